@@ -4,6 +4,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/lights/DynamicLights.h"
+#include "ry2api/ry3d/rylightset.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -155,4 +156,55 @@ void Lighting_EnsureGlobalShadowLights()
         gLevelLights.createShadowLight(container, slot, Lighting_ShadowLightSetup(kGlobalShadowLight, builder));
     if (!haveCutscene)
         gLevelLights.createShadowLight(container, slot, Lighting_ShadowLightSetup(kGlobalShadowLightCutscene, builder));
+}
+
+GameLightStateRecord GameLightState{};
+
+LightPreset gLightPreset = {
+    {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.7071f, 0.7071f}, {0.0f, 0.0f, -1.0f}},
+    {{1.0f, 0.5f, 0.5f}, {0.5f, 1.0f, 0.5f}, {0.5f, 0.5f, 1.0f}},
+    {1.0f, 1.0f, 1.0f},
+    {0.5f, 1.0f, -1.0f},
+};
+
+namespace {
+
+void SetDirectionalAndAmbient(const float (&directions)[3][3], const float (&colours)[3][3], const float* ambient)
+{
+    std::memcpy(GameLightState.directions, directions, sizeof GameLightState.directions);
+    std::memcpy(GameLightState.colours, colours, sizeof GameLightState.colours);
+    std::memcpy(GameLightState.ambient, ambient, sizeof GameLightState.ambient);
+    RyLightSetDirectional(directions[0], colours[0], directions[1], colours[1], directions[2], colours[2]);
+    RyLightSetAmbient(ambient);
+}
+
+} // namespace
+
+void Lighting_SetFlat()
+{
+    const float directions[3][3] = {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+    const float colours[3][3] = {};
+    const float ambient[3] = {};
+    SetDirectionalAndAmbient(directions, colours, ambient);
+}
+
+void Lighting_SetPreset(float strength)
+{
+    const float s = 0.5f * strength;
+    float colours[3][3];
+    float ambient[3];
+    std::memcpy(colours, gLightPreset.colours, sizeof colours);
+    std::memcpy(ambient, gLightPreset.ambient, sizeof ambient);
+    if (s != 1.0f) {
+        for (auto& c : colours)
+            for (float& v : c)
+                v *= s;
+        for (float& v : ambient)
+            v *= s;
+    }
+    SetDirectionalAndAmbient(gLightPreset.directions, colours, ambient);
+    std::memcpy(GameLightState.positional, gLightPreset.positional, sizeof gLightPreset.positional);
+    GameLightState.positional[3] = 0.0f;
+    GameLightState.positionalFlag = 0;
+    RyLightSetPositional(gLightPreset.positional, nullptr);
 }

@@ -63,3 +63,28 @@ void LevelLights_RestoreBackup(WorldInfo* world);
 void Lighting_EnsureGlobalShadowLights();
 // The setup of a new shadow light of this name for a builder level or not.
 ShadowLightSetup Lighting_ShadowLightSetup(const char* name, bool builder);
+
+// The light state the game's drawing code last set.
+struct GameLightStateRecord {
+    float directions[3][3];
+    float colours[3][3];
+    float ambient[3];
+    float positional[4];
+    float positionalColour[4];
+    int32_t positionalFlag;
+};
+extern GameLightStateRecord GameLightState;
+
+// The preset lights (writable game data; the routines never change them).
+struct LightPreset {
+    float directions[3][3];
+    float colours[3][3];
+    float ambient[3];
+    float positional[3];
+};
+extern LightPreset gLightPreset;
+
+// No directional or ambient light.
+void Lighting_SetFlat();
+// The preset at half the strength (2.0: the preset colours as they are).
+void Lighting_SetPreset(float strength);

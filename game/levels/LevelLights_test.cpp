@@ -4,10 +4,12 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/lights/DynamicLights.h"
+#include "ry2api/ry3d/rylightset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -173,3 +175,47 @@ TEST_F(LevelLightsTest, OnlyTheMissingShadowLightsAreMadeWithBuilderCascades)
 }
 
 } // namespace
+
+TEST(LightStateRoutinesTest, PresetAtHalfStrengthFlatClearsEverything)
+{
+    const RyCurrentLights savedLights = ryCurrentLights;
+    const GameLightStateRecord savedState = GameLightState;
+    float savedHighlight[3], savedHighlightColour[4];
+    std::memcpy(savedHighlight, ryHighlightDirection, sizeof savedHighlight);
+    std::memcpy(savedHighlightColour, ryHighlightColour, sizeof savedHighlightColour);
+
+    // Strength 2.0 is the preset as it is.
+    Lighting_SetPreset(2.0f);
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][1], 0.5f);
+    EXPECT_FLOAT_EQ(GameLightState.colours[2][2], 1.0f);
+    EXPECT_FLOAT_EQ(ryCurrentLights.colours[1][1], 1.0f);
+    EXPECT_FLOAT_EQ(ryCurrentLights.ambient[0], 1.0f);
+    EXPECT_FLOAT_EQ(GameLightState.directions[1][2], 0.7071f);
+    EXPECT_FLOAT_EQ(GameLightState.positional[2], -1.0f);
+    EXPECT_FLOAT_EQ(GameLightState.positional[3], 0.0f);
+    EXPECT_EQ(GameLightState.positionalFlag, 0);
+    EXPECT_FLOAT_EQ(ryHighlightDirection[0], 0.5f);
+    EXPECT_FLOAT_EQ(ryHighlightColour[0], savedHighlightColour[0]); // no colour given: kept
+
+    // Other strengths scale colours and ambient by half of it; the preset stays.
+    Lighting_SetPreset(1.0f);
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(ryCurrentLights.colours[2][2], 0.5f);
+    EXPECT_FLOAT_EQ(ryCurrentLights.ambient[2], 0.5f);
+    EXPECT_FLOAT_EQ(gLightPreset.colours[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(gLightPreset.ambient[1], 1.0f);
+
+    Lighting_SetFlat();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(GameLightState.directions[i][0], 1.0f);
+        EXPECT_FLOAT_EQ(GameLightState.directions[i][1], 0.0f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(ryCurrentLights.colours[i][k], 0.0f);
+        EXPECT_FLOAT_EQ(ryCurrentLights.ambient[i], 0.0f);
+    }
+
+    ryCurrentLights = savedLights;
+    GameLightState = savedState;
+    std::memcpy(ryHighlightDirection, savedHighlight, sizeof savedHighlight);
+    std::memcpy(ryHighlightColour, savedHighlightColour, sizeof savedHighlightColour);
+}
