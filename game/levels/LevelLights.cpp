@@ -208,3 +208,85 @@ void Lighting_SetPreset(float strength)
     GameLightState.positionalFlag = 0;
     RyLightSetPositional(gLightPreset.positional, nullptr);
 }
+
+void Lighting_ShadowFocusPoint(const WorldInfo* world, float out[3])
+{
+    float eye[3] = {}, forward[3] = {0.0f, 0.0f, 1.0f};
+    if (gLevelLights.camera)
+        gLevelLights.camera(eye, forward);
+    auto along = [&](float d) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = eye[i] + forward[i] * d;
+    };
+    if (world && world->level && (world->level->flags & kLevelTitles)) {
+        along(-(eye[0] * forward[0] + eye[1] * forward[1] + eye[2] * forward[2]));
+        return;
+    }
+    if (gLevelLights.cutsceneCurrent && gLevelLights.cutsceneCurrent()) {
+        if (!gLevelLights.cutsceneCameraPosition || !gLevelLights.cutsceneCameraPosition(out))
+            along(2.0f);
+        return;
+    }
+    if (gLevelLights.playerCount && gLevelLights.playerCount() > 1 && gLevelLights.viewPlayerPosition &&
+        gLevelLights.viewPlayerPosition(out))
+        return;
+    out[0] = out[1] = out[2] = 0.0f;
+    if (gLevelLights.playersCentre)
+        gLevelLights.playersCentre(out);
+}
+
+void Lighting_UpdateGlobalShadowLights()
+{
+    WorldInfo* world = gActiveWorld;
+    if (!world || !gLevelLights.rtlCount || !gLevelLights.rtlRead)
+        return;
+    LevelContainer* container = world->container;
+    float focus[3];
+    Lighting_ShadowFocusPoint(world, focus);
+    const bool builder = IsBuilderLevel(world);
+    const bool running = !gLevelLights.gameRunning || gLevelLights.gameRunning();
+    const bool shadows = gLevelLights.shadowsOn && gLevelLights.shadowsOn();
+    int32_t main = -1, cutscene = -1;
+    ShadowLightFields mainFields{}, cutsceneFields{};
+    const int32_t count = gLevelLights.rtlCount(container);
+    for (int32_t i = 0; i < count; ++i) {
+        ShadowLightFields f{};
+        if (!gLevelLights.rtlRead(container, i, &f))
+            continue;
+        if (!shadows || f.kind == 0 || f.kind == 3 || f.shadowMethodDir != 1)
+            continue;
+        if (builder) {
+            f.shadowOptions = 3;
+            f.zBias = 0.005f;
+        }
+        float view[4] = {f.position[0], f.position[1], f.position[2], 1.0f};
+        if (running) {
+            std::memcpy(f.position, focus, sizeof focus);
+            std::memcpy(view, focus, sizeof focus);
+        }
+        if (gLevelLights.setShadowViewPosition)
+            gLevelLights.setShadowViewPosition(view);
+        if (gLevelLights.rtlWrite)
+            gLevelLights.rtlWrite(container, i, f);
+        if (f.name && RyStrCmp(f.name, kGlobalShadowLight) == 0) {
+            main = i;
+            mainFields = f;
+        } else if (f.name && RyStrCmp(f.name, kGlobalShadowLightCutscene) == 0) {
+            cutscene = i;
+            cutsceneFields = f;
+        }
+    }
+    mainFields.enabled = cutsceneFields.enabled = 0;
+    const bool cutsceneView = (gLevelLights.cutsceneCurrent && gLevelLights.cutsceneCurrent()) ||
+                              (world->level && (world->level->flags & kLevelTitles));
+    if (cutsceneView && cutscene != -1)
+        cutsceneFields.enabled = 1;
+    else
+        mainFields.enabled = 1;
+    if (!gLevelLights.rtlWrite)
+        return;
+    if (main != -1)
+        gLevelLights.rtlWrite(container, main, mainFields);
+    if (cutscene != -1)
+        gLevelLights.rtlWrite(container, cutscene, cutsceneFields);
+}

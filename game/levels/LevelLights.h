@@ -37,6 +37,18 @@ struct ShadowLightSetup {
     uint8_t enabled;           // 1
 };
 
+// What the per-frame placement of the shadow lights reads and writes of a
+// real-time light object.
+struct ShadowLightFields {
+    const char* name;
+    int32_t kind;
+    int32_t shadowMethodDir; // "Shadow Method (Dir)"
+    int32_t shadowOptions;
+    float zBias;             // "Shadow Z Bias"
+    float position[3];       // "Position"
+    uint8_t enabled;         // "Enabled"
+};
+
 // The neighbours the level lights call; a null entry is not called and the
 // caller goes on as if it had nothing to give.
 struct LevelLightServices {
@@ -49,6 +61,22 @@ struct LevelLightServices {
     int32_t (*rtlCount)(LevelContainer* container);
     const char* (*rtlName)(LevelContainer* container, int32_t index);
     void (*createShadowLight)(LevelContainer* container, int32_t slot, const ShadowLightSetup& setup);
+    // A light object's fields the per-frame placement reads and writes back.
+    bool (*rtlRead)(LevelContainer* container, int32_t index, ShadowLightFields* out);
+    void (*rtlWrite)(LevelContainer* container, int32_t index, const ShadowLightFields& fields);
+    // The options' "ShadowsEnabled" switch with shadow method 2 in force.
+    bool (*shadowsOn)();
+    // No level editor attached, or its play byte set.
+    bool (*gameRunning)();
+    // The shadow view's position.
+    void (*setShadowViewPosition)(const float position[4]);
+    // Where the focus point comes from.
+    void (*camera)(float position[3], float forward[3]);
+    bool (*cutsceneCurrent)();
+    bool (*cutsceneCameraPosition)(float position[3]); // false: no valid position
+    int32_t (*playerCount)();
+    bool (*viewPlayerPosition)(float position[3]);
+    void (*playersCentre)(float position[3]);
 };
 extern LevelLightServices gLevelLights;
 
@@ -61,6 +89,11 @@ void LevelLight_SaveBackup(WorldInfo* world, const DynamicLight* light, int32_t 
 void LevelLights_RestoreBackup(WorldInfo* world);
 
 void Lighting_EnsureGlobalShadowLights();
+// Places the shadow-casting lights at the frame's focus point and enables
+// the main or the cutscene light.
+void Lighting_UpdateGlobalShadowLights();
+// The frame's focus point of the shadow lights.
+void Lighting_ShadowFocusPoint(const WorldInfo* world, float out[3]);
 // The setup of a new shadow light of this name for a builder level or not.
 ShadowLightSetup Lighting_ShadowLightSetup(const char* name, bool builder);
 

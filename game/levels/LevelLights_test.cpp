@@ -176,6 +176,78 @@ TEST_F(LevelLightsTest, OnlyTheMissingShadowLightsAreMadeWithBuilderCascades)
 
 } // namespace
 
+TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOnlyWhenThere)
+{
+    static std::vector<ShadowLightFields> lights;
+    static bool cutscene = false;
+    static std::vector<float> view;
+    lights = {
+        {"GlobalShadowLight", 2, 1, 0, 0.0001f, {9, 9, 9}, 1},
+        {"GlobalShadowLightCUTSCENE", 2, 1, 0, 0.0001f, {9, 9, 9}, 1},
+        {"lamp", 3, 1, 0, 0.0001f, {5, 5, 5}, 1},  // kind 3 casts no sun shadow
+        {"spot", 2, 0, 0, 0.0001f, {5, 5, 5}, 1},  // not a directional shadow method
+    };
+    gLevelLights.rtlCount = [](LevelContainer*) { return int32_t(lights.size()); };
+    gLevelLights.rtlRead = [](LevelContainer*, int32_t i, ShadowLightFields* out) {
+        *out = lights[size_t(i)];
+        return true;
+    };
+    gLevelLights.rtlWrite = [](LevelContainer*, int32_t i, const ShadowLightFields& f) { lights[size_t(i)] = f; };
+    gLevelLights.shadowsOn = [] { return true; };
+    gLevelLights.setShadowViewPosition = [](const float p[4]) { view.assign(p, p + 4); };
+    gLevelLights.camera = [](float e[3], float d[3]) {
+        e[0] = 0; e[1] = 0; e[2] = -10;
+        d[0] = 0; d[1] = 0; d[2] = 1;
+    };
+    gLevelLights.cutsceneCurrent = [] { return cutscene; };
+    gLevelLights.cutsceneCameraPosition = [](float*) { return false; };
+    gLevelLights.playerCount = [] { return 1; };
+    gLevelLights.playersCentre = [](float p[3]) { p[0] = 1; p[1] = 2; p[2] = 3; };
+
+    // Play: both lights at the players' centre, only the main one enabled.
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(lights[0].position[1], 2.0f);
+    EXPECT_FLOAT_EQ(lights[1].position[2], 3.0f);
+    EXPECT_FLOAT_EQ(lights[2].position[0], 5.0f);
+    EXPECT_FLOAT_EQ(lights[3].position[0], 5.0f);
+    EXPECT_EQ(view, (std::vector<float>{1, 2, 3, 1}));
+    EXPECT_EQ(lights[0].enabled, 1);
+    EXPECT_EQ(lights[1].enabled, 0);
+    EXPECT_EQ(lights[2].shadowOptions, 0);
+
+    // A cutscene without a camera position: 2 ahead of the camera, the cutscene light on.
+    cutscene = true;
+    level.flags2 = kLevel2BuiltByBuilder;
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(lights[1].position[2], -8.0f);
+    EXPECT_EQ(lights[0].enabled, 0);
+    EXPECT_EQ(lights[1].enabled, 1);
+    EXPECT_EQ(lights[0].shadowOptions, 3); // builder level
+    EXPECT_FLOAT_EQ(lights[1].zBias, 0.005f);
+    EXPECT_EQ(lights[3].shadowOptions, 0);
+
+    // Without a cutscene light the main one stays on during the cutscene.
+    lights.erase(lights.begin() + 1);
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_EQ(lights[0].enabled, 1);
+
+    // Titles level: the point of the line of sight nearest the origin.
+    cutscene = false;
+    level.flags = kLevelTitles;
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(lights[0].position[2], 0.0f);
+
+    // Shadows off: nothing is placed, and nothing found means nothing enabled.
+    level.flags = 0;
+    lights[0].enabled = 0;
+    lights[0].position[0] = 42;
+    gLevelLights.shadowsOn = [] { return false; };
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(lights[0].position[0], 42.0f);
+    EXPECT_EQ(lights[0].enabled, 0);
+    cutscene = false;
+}
+
 TEST(LightStateRoutinesTest, PresetAtHalfStrengthFlatClearsEverything)
 {
     const RyCurrentLights savedLights = ryCurrentLights;
