@@ -1,6 +1,8 @@
 #include "game/levels/LevelLights.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/lights/DynamicLights.h"
@@ -289,4 +291,59 @@ void Lighting_UpdateGlobalShadowLights()
         gLevelLights.rtlWrite(container, main, mainFields);
     if (cutscene != -1)
         gLevelLights.rtlWrite(container, cutscene, cutsceneFields);
+}
+
+CharacterLightServices gCharacterLightServices{};
+
+namespace {
+
+void DestroyCharacterLights(CharacterInstance& c)
+{
+    for (CharLightSlot& slot : c.typeBlock.lights) {
+        if (slot.object && gCharacterLightServices.destroyObject)
+            gCharacterLightServices.destroyObject(slot.object);
+        slot.object = nullptr;
+    }
+}
+
+} // namespace
+
+void CharacterLights_Reset()
+{
+    if (!gCharacterInstances)
+        return;
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        c.typeBlock.effect = -1;
+        DestroyCharacterLights(c);
+    }
+    for (int32_t i = 0; i < gCharacterCount && i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & 3u) != 3u)
+            continue;
+        c.typeBlock.effect = gCharacterLightServices.instanceAlloc ? gCharacterLightServices.instanceAlloc() : -1;
+        if (c.typeBlock.effect == -1)
+            continue;
+        if (gCharacterLightServices.instanceSetType)
+            gCharacterLightServices.instanceSetType(c.typeBlock.effect, 2);
+        if (gCharacterLightServices.instanceSetVisible)
+            gCharacterLightServices.instanceSetVisible(c.typeBlock.effect, 0);
+    }
+}
+
+void CharacterLights_Release()
+{
+    if (!gCharacterInstances)
+        return;
+    for (int32_t i = 0; i < gCharacterCount && i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & 3u) != 3u)
+            continue;
+        if (c.typeBlock.effect != -1) {
+            if (gCharacterLightServices.instanceFree)
+                gCharacterLightServices.instanceFree(c.typeBlock.effect);
+            c.typeBlock.effect = -1;
+        }
+        DestroyCharacterLights(c);
+    }
 }
