@@ -28,12 +28,6 @@ namespace {
 
 constexpr uint32_t kMusicKind = 16;
 
-bool LoadScenePending(LevelCutscene*, const char*, uint8_t**, uint8_t*)
-{
-    PENDING("CutsceneScene_Load");
-    return false;
-}
-void DestroyScenePending(LevelCutscene*) {}
 bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
 bool PlainPlayPending()
 {
@@ -100,8 +94,8 @@ void PrintPending(const char*, float, float, float, float, uint8_t, uint8_t, uin
 CutsceneServices CutsceneServices_Defaults()
 {
     CutsceneServices s{};
-    s.loadScene = LoadScenePending;
-    s.destroyScene = DestroyScenePending;
+    s.loadScene = CutsceneScene_Load;
+    s.destroyScene = CutsceneScene_Destroy;
     s.gizmosReferTo = GizmosReferPending;
     s.inPlainPlay = PlainPlayPending;
     s.frameTime = FrameTime;
@@ -236,9 +230,13 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
     }
     auto** objects = static_cast<LevelCutscene**>(take(sizeof(LevelCutscene*) * count, alignof(LevelCutscene*)));
     if (!objects) {
-        for (int32_t i = 0; i < count; ++i)
+        for (int32_t i = 0; i < count; ++i) {
+            // The instances live in the region given back below.
+            SceneAnim_Destroy(kept[i]->instance);
+            kept[i]->instance = nullptr;
             if (S().destroyScene)
                 S().destroyScene(kept[i]);
+        }
         *cursor = start;
         return nullptr;
     }

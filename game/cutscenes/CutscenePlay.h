@@ -65,6 +65,13 @@ struct CutsceneServices {
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneServices_Defaults();
 
+// The built scene loader: the ".cu2" within the region, then its instance
+// (stopped) at the region cursor, with the frame count from the scene's keys.
+bool CutsceneScene_Load(LevelCutscene* cutscene, const char* path, uint8_t** cursor, uint8_t* end);
+// Releases the loaded scene's native record.
+void CutsceneScene_Destroy(LevelCutscene* cutscene);
+float CutsceneScene_FrameCount(const struct CutSceneData* data);
+
 // Game-wide cutscene state.
 struct CutsceneState {
     LevelCutscene* current = nullptr;

@@ -11,6 +11,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "gameapi/cutscene/CutSceneImage_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -248,6 +249,50 @@ TEST_F(CutscenePlayTest, SetTakesLevelAndGizmoDefinitionsUpToSixty)
     gCutsceneServices.loadScene = [](LevelCutscene*, const char*, uint8_t**, uint8_t*) { return false; };
     EXPECT_EQ(LoadSet(), nullptr);
     EXPECT_EQ(cursor_, arena_.data());
+}
+
+TEST_F(CutscenePlayTest, RealSceneFilesLoadIntoTheRegionAndPlayTheirKeyedLength)
+{
+    gCutsceneServices.loadScene = CutsceneScene_Load;
+    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Hero", CU2_ACTOR_VISIBLE}});
+    scene.Light({0.0f, 9.0f, 4.0f}, {1, 0, 1}); // the largest key, not the last, ends the scene
+    files_.Write("cut\\cs\\a.cu2", scene.Text());
+    files_.Write("cut\\cs\\broken.cu2", std::string(20, '\x7f'));
+    Defs(Def("a", "level LevelA\n") + Def("broken", "level LevelA\n") + Def("absent", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 1); // the malformed and the missing scene are left out
+    LevelCutscene* c = set->objects[0];
+    auto* data = static_cast<CutSceneData*>(c->scene);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->actorCount, 1);
+    EXPECT_STREQ(data->actors[0].name, "Hero");
+    ASSERT_NE(c->instance, nullptr);
+    EXPECT_EQ(c->instance->base, data);
+    EXPECT_FLOAT_EQ(c->instance->frames, 10.0f);
+    const auto* at = reinterpret_cast<const uint8_t*>(c->instance);
+    EXPECT_TRUE(at >= arena_.data() && at + sizeof(SceneAnimInstance) <= cursor_);
+    EXPECT_EQ(SceneAnim_First(), c->instance);
+
+    // Plays from frame 1 to its last keyed frame, then ends.
+    ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    float before = 0.0f, last = 0.0f;
+    for (int i = 0; i < 100 && Cutscene_IsActive(); ++i) {
+        before = last;
+        last = c->instance->time;
+        Frame();
+    }
+    EXPECT_FALSE(Cutscene_IsActive());
+    // The step reaching frame 9 finishes it, which puts the clock at the frame count.
+    EXPECT_FLOAT_EQ(before, 8.0f);
+    EXPECT_FLOAT_EQ(last, 10.0f);
+
+    LevelCutscenes_Destroy(set);
+    EXPECT_EQ(c->scene, nullptr);
+    EXPECT_EQ(SceneAnim_First(), nullptr);
+    EXPECT_FLOAT_EQ(CutsceneScene_FrameCount(nullptr), 1.0f);
 }
 
 TEST_F(CutscenePlayTest, QueueRefusesDuplicatesAndANinth)

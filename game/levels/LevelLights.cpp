@@ -1,9 +1,12 @@
 #include "game/levels/LevelLights.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/lights/DynamicLights.h"
+#include "ry2api/ry3d/rylightset.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -155,4 +158,192 @@ void Lighting_EnsureGlobalShadowLights()
         gLevelLights.createShadowLight(container, slot, Lighting_ShadowLightSetup(kGlobalShadowLight, builder));
     if (!haveCutscene)
         gLevelLights.createShadowLight(container, slot, Lighting_ShadowLightSetup(kGlobalShadowLightCutscene, builder));
+}
+
+GameLightStateRecord GameLightState{};
+
+LightPreset gLightPreset = {
+    {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.7071f, 0.7071f}, {0.0f, 0.0f, -1.0f}},
+    {{1.0f, 0.5f, 0.5f}, {0.5f, 1.0f, 0.5f}, {0.5f, 0.5f, 1.0f}},
+    {1.0f, 1.0f, 1.0f},
+    {0.5f, 1.0f, -1.0f},
+};
+
+namespace {
+
+void SetDirectionalAndAmbient(const float (&directions)[3][3], const float (&colours)[3][3], const float* ambient)
+{
+    std::memcpy(GameLightState.directions, directions, sizeof GameLightState.directions);
+    std::memcpy(GameLightState.colours, colours, sizeof GameLightState.colours);
+    std::memcpy(GameLightState.ambient, ambient, sizeof GameLightState.ambient);
+    RyLightSetDirectional(directions[0], colours[0], directions[1], colours[1], directions[2], colours[2]);
+    RyLightSetAmbient(ambient);
+}
+
+} // namespace
+
+void Lighting_SetFlat()
+{
+    const float directions[3][3] = {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+    const float colours[3][3] = {};
+    const float ambient[3] = {};
+    SetDirectionalAndAmbient(directions, colours, ambient);
+}
+
+void Lighting_SetPreset(float strength)
+{
+    const float s = 0.5f * strength;
+    float colours[3][3];
+    float ambient[3];
+    std::memcpy(colours, gLightPreset.colours, sizeof colours);
+    std::memcpy(ambient, gLightPreset.ambient, sizeof ambient);
+    if (s != 1.0f) {
+        for (auto& c : colours)
+            for (float& v : c)
+                v *= s;
+        for (float& v : ambient)
+            v *= s;
+    }
+    SetDirectionalAndAmbient(gLightPreset.directions, colours, ambient);
+    std::memcpy(GameLightState.positional, gLightPreset.positional, sizeof gLightPreset.positional);
+    GameLightState.positional[3] = 0.0f;
+    GameLightState.positionalFlag = 0;
+    RyLightSetPositional(gLightPreset.positional, nullptr);
+}
+
+void Lighting_ShadowFocusPoint(const WorldInfo* world, float out[3])
+{
+    float eye[3] = {}, forward[3] = {0.0f, 0.0f, 1.0f};
+    if (gLevelLights.camera)
+        gLevelLights.camera(eye, forward);
+    auto along = [&](float d) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = eye[i] + forward[i] * d;
+    };
+    if (world && world->level && (world->level->flags & kLevelTitles)) {
+        along(-(eye[0] * forward[0] + eye[1] * forward[1] + eye[2] * forward[2]));
+        return;
+    }
+    if (gLevelLights.cutsceneCurrent && gLevelLights.cutsceneCurrent()) {
+        if (!gLevelLights.cutsceneCameraPosition || !gLevelLights.cutsceneCameraPosition(out))
+            along(2.0f);
+        return;
+    }
+    if (gLevelLights.playerCount && gLevelLights.playerCount() > 1 && gLevelLights.viewPlayerPosition &&
+        gLevelLights.viewPlayerPosition(out))
+        return;
+    out[0] = out[1] = out[2] = 0.0f;
+    if (gLevelLights.playersCentre)
+        gLevelLights.playersCentre(out);
+}
+
+void Lighting_UpdateGlobalShadowLights()
+{
+    WorldInfo* world = gActiveWorld;
+    if (!world || !gLevelLights.rtlCount || !gLevelLights.rtlRead)
+        return;
+    LevelContainer* container = world->container;
+    float focus[3];
+    Lighting_ShadowFocusPoint(world, focus);
+    const bool builder = IsBuilderLevel(world);
+    const bool running = !gLevelLights.gameRunning || gLevelLights.gameRunning();
+    const bool shadows = gLevelLights.shadowsOn && gLevelLights.shadowsOn();
+    int32_t main = -1, cutscene = -1;
+    ShadowLightFields mainFields{}, cutsceneFields{};
+    const int32_t count = gLevelLights.rtlCount(container);
+    for (int32_t i = 0; i < count; ++i) {
+        ShadowLightFields f{};
+        if (!gLevelLights.rtlRead(container, i, &f))
+            continue;
+        if (!shadows || f.kind == 0 || f.kind == 3 || f.shadowMethodDir != 1)
+            continue;
+        if (builder) {
+            f.shadowOptions = 3;
+            f.zBias = 0.005f;
+        }
+        float view[4] = {f.position[0], f.position[1], f.position[2], 1.0f};
+        if (running) {
+            std::memcpy(f.position, focus, sizeof focus);
+            std::memcpy(view, focus, sizeof focus);
+        }
+        if (gLevelLights.setShadowViewPosition)
+            gLevelLights.setShadowViewPosition(view);
+        if (gLevelLights.rtlWrite)
+            gLevelLights.rtlWrite(container, i, f);
+        if (f.name && RyStrCmp(f.name, kGlobalShadowLight) == 0) {
+            main = i;
+            mainFields = f;
+        } else if (f.name && RyStrCmp(f.name, kGlobalShadowLightCutscene) == 0) {
+            cutscene = i;
+            cutsceneFields = f;
+        }
+    }
+    mainFields.enabled = cutsceneFields.enabled = 0;
+    const bool cutsceneView = (gLevelLights.cutsceneCurrent && gLevelLights.cutsceneCurrent()) ||
+                              (world->level && (world->level->flags & kLevelTitles));
+    if (cutsceneView && cutscene != -1)
+        cutsceneFields.enabled = 1;
+    else
+        mainFields.enabled = 1;
+    if (!gLevelLights.rtlWrite)
+        return;
+    if (main != -1)
+        gLevelLights.rtlWrite(container, main, mainFields);
+    if (cutscene != -1)
+        gLevelLights.rtlWrite(container, cutscene, cutsceneFields);
+}
+
+CharacterLightServices gCharacterLightServices{};
+
+namespace {
+
+void DestroyCharacterLights(CharacterInstance& c)
+{
+    for (CharLightSlot& slot : c.typeBlock.lights) {
+        if (slot.object && gCharacterLightServices.destroyObject)
+            gCharacterLightServices.destroyObject(slot.object);
+        slot.object = nullptr;
+    }
+}
+
+} // namespace
+
+void CharacterLights_Reset()
+{
+    if (!gCharacterInstances)
+        return;
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        c.typeBlock.effect = -1;
+        DestroyCharacterLights(c);
+    }
+    for (int32_t i = 0; i < gCharacterCount && i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & 3u) != 3u)
+            continue;
+        c.typeBlock.effect = gCharacterLightServices.instanceAlloc ? gCharacterLightServices.instanceAlloc() : -1;
+        if (c.typeBlock.effect == -1)
+            continue;
+        if (gCharacterLightServices.instanceSetType)
+            gCharacterLightServices.instanceSetType(c.typeBlock.effect, 2);
+        if (gCharacterLightServices.instanceSetVisible)
+            gCharacterLightServices.instanceSetVisible(c.typeBlock.effect, 0);
+    }
+}
+
+void CharacterLights_Release()
+{
+    if (!gCharacterInstances)
+        return;
+    for (int32_t i = 0; i < gCharacterCount && i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & 3u) != 3u)
+            continue;
+        if (c.typeBlock.effect != -1) {
+            if (gCharacterLightServices.instanceFree)
+                gCharacterLightServices.instanceFree(c.typeBlock.effect);
+            c.typeBlock.effect = -1;
+        }
+        DestroyCharacterLights(c);
+    }
 }

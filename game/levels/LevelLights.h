@@ -37,6 +37,18 @@ struct ShadowLightSetup {
     uint8_t enabled;           // 1
 };
 
+// What the per-frame placement of the shadow lights reads and writes of a
+// real-time light object.
+struct ShadowLightFields {
+    const char* name;
+    int32_t kind;
+    int32_t shadowMethodDir; // "Shadow Method (Dir)"
+    int32_t shadowOptions;
+    float zBias;             // "Shadow Z Bias"
+    float position[3];       // "Position"
+    uint8_t enabled;         // "Enabled"
+};
+
 // The neighbours the level lights call; a null entry is not called and the
 // caller goes on as if it had nothing to give.
 struct LevelLightServices {
@@ -49,6 +61,22 @@ struct LevelLightServices {
     int32_t (*rtlCount)(LevelContainer* container);
     const char* (*rtlName)(LevelContainer* container, int32_t index);
     void (*createShadowLight)(LevelContainer* container, int32_t slot, const ShadowLightSetup& setup);
+    // A light object's fields the per-frame placement reads and writes back.
+    bool (*rtlRead)(LevelContainer* container, int32_t index, ShadowLightFields* out);
+    void (*rtlWrite)(LevelContainer* container, int32_t index, const ShadowLightFields& fields);
+    // The options' "ShadowsEnabled" switch with shadow method 2 in force.
+    bool (*shadowsOn)();
+    // No level editor attached, or its play byte set.
+    bool (*gameRunning)();
+    // The shadow view's position.
+    void (*setShadowViewPosition)(const float position[4]);
+    // Where the focus point comes from.
+    void (*camera)(float position[3], float forward[3]);
+    bool (*cutsceneCurrent)();
+    bool (*cutsceneCameraPosition)(float position[3]); // false: no valid position
+    int32_t (*playerCount)();
+    bool (*viewPlayerPosition)(float position[3]);
+    void (*playersCentre)(float position[3]);
 };
 extern LevelLightServices gLevelLights;
 
@@ -61,5 +89,53 @@ void LevelLight_SaveBackup(WorldInfo* world, const DynamicLight* light, int32_t 
 void LevelLights_RestoreBackup(WorldInfo* world);
 
 void Lighting_EnsureGlobalShadowLights();
+// Places the shadow-casting lights at the frame's focus point and enables
+// the main or the cutscene light.
+void Lighting_UpdateGlobalShadowLights();
+// The frame's focus point of the shadow lights.
+void Lighting_ShadowFocusPoint(const WorldInfo* world, float out[3]);
 // The setup of a new shadow light of this name for a builder level or not.
 ShadowLightSetup Lighting_ShadowLightSetup(const char* name, bool builder);
+
+// The light state the game's drawing code last set.
+struct GameLightStateRecord {
+    float directions[3][3];
+    float colours[3][3];
+    float ambient[3];
+    float positional[4];
+    float positionalColour[4];
+    int32_t positionalFlag;
+};
+extern GameLightStateRecord GameLightState;
+
+// The preset lights (writable game data; the routines never change them).
+struct LightPreset {
+    float directions[3][3];
+    float colours[3][3];
+    float ambient[3];
+    float positional[3];
+};
+extern LightPreset gLightPreset;
+
+// No directional or ambient light.
+void Lighting_SetFlat();
+// The preset at half the strength (2.0: the preset colours as they are).
+void Lighting_SetPreset(float strength);
+
+// What the character light attachments call: the framework's object
+// destruction and the level instances. Null entries are not called (a null
+// allocator gives no instance).
+struct CharacterLightServices {
+    void (*destroyObject)(void* object);
+    int32_t (*instanceAlloc)(); // -1 none
+    void (*instanceSetType)(int32_t index, int32_t type);
+    void (*instanceSetVisible)(int32_t index, int32_t visible);
+    void (*instanceFree)(int32_t index);
+};
+extern CharacterLightServices gCharacterLightServices;
+
+// Level start: every record's light objects go and its level instance is
+// forgotten; each record in use gets a new hidden level instance of type 2.
+void CharacterLights_Reset();
+// Gives back the level instances and light objects of the records in use.
+void CharacterLights_Release();

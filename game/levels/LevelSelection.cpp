@@ -1,4 +1,5 @@
 #include "game/levels/LevelSelection.h"
+#include "game/levels/LevelLights.h"
 #include "game/levels/ZoneVisibility.h"
 
 #include "game/levels/AreaTable.h"
@@ -299,6 +300,7 @@ void Level_DrawTitle(const WorldInfo* world, float transitionCover, float prompt
 void Level_FrameUpdate(WorldInfo* world)
 {
     ZoneVisibility_FrameStep();
+    Lighting_UpdateGlobalShadowLights();
     if (world && world->level && world->level->callbacks[kSlotPlayUpdate])
         world->level->callbacks[kSlotPlayUpdate](world);
     const float left = gLevelSelection.countdown;

@@ -644,6 +644,7 @@ void Level_StartSetUp(WorldInfo* world)
         gWorldLoad.menuReset();
     if (gWorldLoad.menuPush)
         gWorldLoad.menuPush(menu, item);
+    CharacterLights_Reset();
     world->started = 1;
     if (gLevelStartHooks.start)
         gLevelStartHooks.start(world);
