@@ -48,7 +48,7 @@ SimSet* Sim(GameAnimSet* set) { return reinterpret_cast<SimSet*>(set); }
 
 int32_t gFrog = 5;
 
-class MechanismsLevelTest : public GizmoFixture {
+class WorkMechanismsLevelTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
     void SetUp() override
@@ -157,7 +157,7 @@ protected:
     } walker;
     MixerCharacter thrower;
     int32_t frogsLeft = 2;
-    static inline MechanismsLevelTest* current = nullptr;
+    static inline WorkMechanismsLevelTest* current = nullptr;
 
 private:
     GizmoObstacleHooks savedObstacle_{};
@@ -168,7 +168,7 @@ private:
     int32_t savedIds_[3] = {-1, -1, -1};
 };
 
-TEST_F(MechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)
+TEST_F(WorkMechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)
 {
     root.Write("stuff\\potions.txt", "name Sleep\ningredient Bone 1\nname Strength\ningredient Frog 2\ntime 12\n");
     uint8_t* permCursor = permanent.data();

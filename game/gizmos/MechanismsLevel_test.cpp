@@ -99,7 +99,7 @@ const char kLevelText[] = "some_other_keyword 3\n"
                           "gizhack_start\n type mixer\n name mix\n gizmo lock\n gizmo chain\n gizmo tube1\n"
                           " match_count 2\ngizhack_end\n";
 
-class MechanismsLevelTest : public GizmoFixture {
+class HandMechanismsLevelTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
@@ -142,14 +142,14 @@ protected:
     }
     GIZFLOW* flow = nullptr;
     bool crawling = false;
-    static inline MechanismsLevelTest* current = nullptr;
+    static inline HandMechanismsLevelTest* current = nullptr;
 
 private:
     GizmoTeleportHooks savedTeleport_{};
     GizmoPlugHooks savedPlug_{};
 };
 
-TEST_F(MechanismsLevelTest, CrawlingPluggingAndPullingOpenTheDoor)
+TEST_F(HandMechanismsLevelTest, CrawlingPluggingAndPullingOpenTheDoor)
 {
     ry::test::FileLayerRoot root;
     Giz a;
