@@ -66,7 +66,47 @@ struct CharacterParams {
     // The sound block: 24 sample ids, the two misc slots first; 0xFFFF none.
     uint16_t* sounds = nullptr;
     uint32_t abilities[2] = {}; // the ability set, low word then high word
+    // Movement values of the text file.
+    float stopSpeed = 0.0f;      // "stop_speed"
+    float idleSpeed = 0.0f;      // "idle_speed"
+    float hoverDownSpeed = 0.0f; // "hover_down_speed"
+    float airGravity = -5.0f;    // "air_gravity"
+    float jumpSpeed = 2.0f;      // "jump_speed"
+    float jump2Speed = 0.0f;     // "jump_2_speed"
+    float acceleration = 0.0f;   // "acceleration"
+    float turnRate = 0.0f;       // "turn_rate"
+    float turnRate2 = 0.0f;      // "turn_rate_2"; the first one when not given
+    float jumpTime = 0.0f;       // from the gravity and jump speed
+    float jumpHeight = 0.0f;
+    float jump2Time = 0.0f;
+    float jump2Height = 0.0f;
+    uint8_t weight = 0;          // "weight"
+    uint8_t loopHeight = 0;      // "loop_height"
+    uint8_t hoverTime = 0;       // "hover_time"
+    uint8_t torpedoCapacity = 1; // "torpedo_capacity", 1..5
+    uint16_t coinValue = 0;      // "coinvalue", 0..10000 in tens
+    uint8_t numShootTargets = 0; // "num_shoot_targets"
+    uint8_t blobShadowAlpha = 0; // "blobshadow_alpha"
+    uint8_t chatterDelay = 0;    // "chatter_delay"
+    struct CharHeadLight* headLights = nullptr; // five, null until a head-light locator is given
 };
+// One head light of a type (five per type, numbered 1-5).
+struct CharHeadLight {
+    float reserved = 0.0f;
+    float colour[3] = {2.0f, 2.0f, 1.0f};
+    float cosAngle = 0.82f;
+    float flashOnTime = 0.0f;
+    float flashOffTime = 0.0f;
+    float nearPlane = 1.0f;
+    float falloffStart = 1.0f;
+    float falloffEnd = 2.0f;
+    uint32_t reserved2 = 0;
+    int32_t yrotSpeed = 0; // 16-bit angle units per second
+    uint16_t xang = 0;     // 16-bit angle
+    uint8_t locator = 255;
+    uint8_t reserved3[5] = {};
+};
+static_assert(sizeof(CharHeadLight) == 56, "head-light record");
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
 constexpr uint32_t kTypeNeutral = 0x2;
