@@ -374,7 +374,7 @@ void JumpValues(float g, float v, float& time, float& height)
 
 } // namespace
 
-int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t* arena, uint8_t* arenaEnd,
+int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t** arena, uint8_t* arenaEnd,
     const char* text, uint32_t length, int32_t checkRedirect, const RyParCommandEx* extra, char* work)
 {
     CharListEntry* entry = CharList_Entry(id);
@@ -415,7 +415,7 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     st.entry = entry;
     st.params = params;
     st.id = uint16_t(id);
-    st.arena = arena;
+    st.arena = arena ? *arena : nullptr;
     st.arenaEnd = arenaEnd;
     st.headLights = lights;
 
@@ -467,5 +467,22 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
             params->headLights = block;
         }
     }
+    if (arena && st.arena)
+        *arena = st.arena;
     return redirect;
+}
+
+void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd)
+{
+    std::vector<char> work(kTextMax);
+    for (int32_t id = 0; id < gCharListCount; ++id) {
+        const CharListEntry& e = gCharList[id];
+        if (!fullPass && e.params && e.params->customisable)
+            continue;
+        uint8_t** blocks = fullPass ? arena : nullptr;
+        const int32_t redirect =
+            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 1, extra, work.data());
+        if (redirect == 2)
+            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 0, extra, work.data());
+    }
 }

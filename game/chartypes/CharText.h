@@ -59,8 +59,15 @@ extern const uint32_t kCharTextKeywordCount;
 // Parses one character's text (or, without text, its folder + name + ".txt"
 // file, at most 32 KiB) into its list entry and params. With checkRedirect
 // the redirect scan runs first; the result is the scan's (0 without one).
-// The extra table's handlers get the type's params as their argument.
-int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t* arena, uint8_t* arenaEnd,
+// The extra table's handlers get the type's params as their argument. Blocks
+// come from *arena (advanced past them); a null arena copies none.
+int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t** arena, uint8_t* arenaEnd,
     const char* text, uint32_t length, int32_t checkRedirect, const RyParCommandEx* extra, char* work);
 // Reads a word: 0 red, 1 green, 2 blue, 3 purple, 4 orange, else -1.
 int32_t CharText_ColourByName(RyParser* parser);
+
+// Reads the text files of every listed type from their loose files, the
+// named file of a redirect first and the type's own file on top of it. The
+// full pass takes its blocks from the arena; the level pass (no arena) skips
+// customisable types.
+void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -76,7 +78,8 @@ struct CharTextKeywordsTest : ::testing::Test {
     }
     int32_t Read(const std::string& text, bool withArena = false)
     {
-        return CharText_Parse(0, "x", "x", withArena ? arena : nullptr, withArena ? arena + sizeof arena : nullptr,
+        uint8_t* cursor = arena;
+        return CharText_Parse(0, "x", "x", withArena ? &cursor : nullptr, withArena ? arena + sizeof arena : nullptr,
             text.data(), uint32_t(text.size()), 0, nullptr, nullptr);
     }
 };
@@ -211,6 +214,33 @@ TEST_F(CharTextKeywordsTest, ExtraTableAndColours)
     EXPECT_EQ(CharText_ColourByName(p), -1);
     EXPECT_EQ(CharText_ColourByName(p), -1) << "no word";
     RyParClose(p);
+}
+
+TEST_F(CharTextKeywordsTest, TheRedirectIsReadFirstAndTheOwnFileOnTop)
+{
+    std::strcpy(entry.folder, "heroes");
+    std::strcpy(entry.name, "bob");
+    ry::test::FileLayerRoot root;
+    root.Write("chars/heroes/bob.txt", "txt_file base\nrun_speed 7\n");
+    root.Write("chars/heroes/base.txt", "run_speed 3\nwalk_speed 2\n");
+    uint8_t* cursor = arena;
+    CharText_LoadAll(1, nullptr, &cursor, arena + sizeof arena);
+    EXPECT_FLOAT_EQ(params.walkSpeed, 2.0f) << "the named file was read";
+    EXPECT_FLOAT_EQ(params.runSpeed, 7.0f) << "the own file read on top of it";
+
+    EXPECT_EQ(CharText_Parse(0, "heroes", "bob", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 2);
+    root.Write("chars/heroes/bob.txt", "txt_file base\n");
+    params.runSpeed = 0.0f;
+    EXPECT_EQ(CharText_Parse(0, "heroes", "bob", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 1);
+    EXPECT_FLOAT_EQ(params.runSpeed, 3.0f);
+    root.Write("chars/heroes/bob.txt", "run_speed 9\n");
+    EXPECT_EQ(CharText_Parse(0, "heroes", "bob", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_FLOAT_EQ(params.runSpeed, 9.0f);
+    root.Write("chars/heroes/bob.txt", "txt_file gone\nrun_speed 1\n");
+    EXPECT_EQ(CharText_Parse(0, "heroes", "bob", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 0)
+        << "a missing redirect file ends the parse";
+    EXPECT_FLOAT_EQ(params.runSpeed, 9.0f);
+    EXPECT_EQ(CharText_Parse(0, "heroes", "nobody", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 0);
 }
 
 } // namespace
