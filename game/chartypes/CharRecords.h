@@ -89,6 +89,21 @@ struct CharacterParams {
     uint8_t blobShadowAlpha = 0; // "blobshadow_alpha"
     uint8_t chatterDelay = 0;    // "chatter_delay"
     struct CharHeadLight* headLights = nullptr; // five, null until a head-light locator is given
+    float speedUpTime = 0.0f;    // "speed_up_time"
+    float slowDownTime = 0.0f;   // "slow_down_time"
+    float blobShadowSize = 0.0f; // "blobshadow_size"
+    float banking[2] = {};       // "banking", "banking2"
+    float swapDistance[2] = {};  // "mediumres_swapdist", "lowres_swapdist"
+    uint8_t hairLayer = 255;     // "hair_layer"
+    uint8_t hatLayer = 255;      // "hat_layer"
+    uint8_t awkwardShapeLocator = 255; // "awkward_locator"
+    uint8_t weaponLocators[4] = {255, 255, 255, 255};      // "weapon_locator_1".."_4"
+    uint8_t weaponShootLocators[4] = {255, 255, 255, 255}; // "weapon_shoot_locator_1".."_4"
+    uint8_t lightLocators[2] = {255, 255};                 // head and tail light
+    // "rocket_locator" .. "grapple_gun_locator" in the text file's order
+    // (slot 15, "charplatform_locator", is platformLocator above).
+    uint8_t namedLocators[20] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 };
 // One head light of a type (five per type, numbered 1-5).
 struct CharHeadLight {

@@ -134,6 +134,23 @@ void TimeBase(RyParser* p, CharTextParseState* st, int slot)
     st->params->tbDivider[slot] = uint8_t(Dec(p->wordPtr));
     st->stateFlags |= kCharTextSeenTimeBase;
 }
+// Up to two layers, each 0..31; reading stops at the first missing or larger value.
+void BackpackLayers(RyParser* p, CharTextParseState* st)
+{
+    for (uint8_t& layer : st->params->backpackLayers) {
+        if (!RyParNextWord(p))
+            return;
+        const int32_t v = Dec(p->wordPtr);
+        if (v < 0 || v > 31)
+            return;
+        layer = uint8_t(v);
+    }
+}
+void Customisable(RyParser* p, CharTextParseState* st)
+{
+    st->params->customisable = uint8_t(RyParGetInt(p));
+    st->params->variant = 0;
+}
 void TimeBase1(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 0); }
 void TimeBase2(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 1); }
 void TimeBase3(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 2); }
@@ -283,6 +300,64 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"timebaseupdate3", kCharKwHandler, P, HANDLER(&TimeBase3)},
     {"timebaseupdate4", kCharKwHandler, P, HANDLER(&TimeBase4)},
     {"headlight_start", kCharKwHandler, P, HANDLER(&HeadLightStart)},
+    // Locators.
+    {"rocket_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 0), 1, 0},
+    {"shield_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 1), 1, 0},
+    {"head_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 2), 1, 0},
+    {"collision_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 3), 1, 0},
+    {"thingy_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 4), 1, 0},
+    {"helmet_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 5), 1, 0},
+    {"hat_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 6), 1, 0},
+    {"throw_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 7), 1, 0},
+    {"ride_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 8), 1, 0},
+    {"poo_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 9), 1, 0},
+    {"boost_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 10), 1, 0},
+    {"breath_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 11), 1, 0},
+    {"tgtsight_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 12), 1, 0},
+    {"target_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 12), 1, 0},
+    {"place_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 13), 1, 0},
+    {"extra_character_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 14), 1, 0},
+    {"charplatform_locator", kCharKwLocator, P, PF(platformLocator), 0},
+    {"cable_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 16), 1, 0},
+    {"mixer_count_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 17), 1, 0},
+    {"mixer_use_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 18), 1, 0},
+    {"grapple_gun_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 19), 1, 0},
+    {"weapon_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators)), 1, 0},
+    {"weapon_locator_1", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators) + 0), 1, 0},
+    {"weapon_locator_2", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators) + 1), 1, 0},
+    {"weapon_locator_3", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators) + 2), 1, 0},
+    {"weapon_locator_4", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators) + 3), 1, 0},
+    {"weapon_shoot_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators)), 1, 0},
+    {"weapon_shoot_locator_1", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators) + 0), 1, 0},
+    {"weapon_shoot_locator_2", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators) + 1), 1, 0},
+    {"weapon_shoot_locator_3", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators) + 2), 1, 0},
+    {"weapon_shoot_locator_4", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators) + 3), 1, 0},
+    {"pivot_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, pivotLocators)), 1, 0},
+    {"pivot_locator_1", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, pivotLocators)), 1, 0},
+    {"pivot_locator_2", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, pivotLocators) + 1), 1, 0},
+    {"ry_headlight_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, lightLocators)), 1, 0},
+    {"ry_taillight_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, lightLocators) + 1), 1, 0},
+    {"awkward_locator", kCharKwLocator, P, PF(awkwardShapeLocator), 0},
+    // Layers and other values.
+    {"hair_layer", kCharKwDec, P, PF(hairLayer), 0},
+    {"hair_layer_index", kCharKwDec, P, PF(hairLayer), 0},
+    {"hat_layer", kCharKwDec, P, PF(hatLayer), 0},
+    {"hat_layer_index", kCharKwDec, P, PF(hatLayer), 0},
+    {"cape_layer", kCharKwDec, P, PF(capeLayer), 0},
+    {"cape_layer_index", kCharKwDec, P, PF(capeLayer), 0},
+    {"backpack_layer", kCharKwHandler, P, HANDLER(&BackpackLayers)},
+    {"customisable", kCharKwHandler, P, HANDLER(&Customisable)},
+    {"speed_up_time", kCharKwFloat, P, PF(speedUpTime), 0},
+    {"speedup_time", kCharKwFloat, P, PF(speedUpTime), 0},
+    {"slow_down_time", kCharKwFloat, P, PF(slowDownTime), 0},
+    {"slowdown_time", kCharKwFloat, P, PF(slowDownTime), 0},
+    {"blobshadow_size", kCharKwFloat, P, PF(blobShadowSize), 0},
+    {"banking", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, banking)), 4, 0},
+    {"banking2", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, banking) + 4), 4, 0},
+    {"mediumres_swapdist", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance)), 4, 0},
+    {"mediumres_swapdist_pc", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance)), 4, 0},
+    {"lowres_swapdist", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance) + 4), 4, 0},
+    {"lowres_swapdist_pc", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance) + 4), 4, 0},
 };
 const uint32_t kCharTextKeywordCount = sizeof kCharTextKeywords / sizeof kCharTextKeywords[0];
 
@@ -327,6 +402,16 @@ void RunKeyword(RyParser* p, CharTextParseState* st, const CharTextKeyword& k)
             v = v < 0 ? -v : v;
         ChangeBits(FieldOf(st, k.target, k.offset), k.size, 0xFFFFFFFFu, false);
         ChangeBits(FieldOf(st, k.target, k.offset), k.size, uint32_t(v), true);
+        break;
+    }
+    case kCharKwDec:
+    case kCharKwLocator: {
+        if (!RyParNextWord(p))
+            break;
+        const int32_t v = Dec(p->wordPtr);
+        if (k.kind == kCharKwLocator && (v < -1 || v > 15))
+            break;
+        *FieldOf(st, k.target, k.offset) = uint8_t(v);
         break;
     }
     case kCharKwHandler:

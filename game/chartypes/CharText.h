@@ -49,7 +49,9 @@ struct CharTextKeyword {
     uint32_t mask2 = 0;
     void (*handler)(RyParser*, CharTextParseState*) = nullptr;
 };
-enum : uint8_t { kCharKwFlag, kCharKwFlagSet, kCharKwFlagClear, kCharKwFloat, kCharKwInt, kCharKwHandler };
+enum : uint8_t { kCharKwFlag, kCharKwFlagSet, kCharKwFlagClear, kCharKwFloat, kCharKwInt, kCharKwHandler, kCharKwDec,
+    kCharKwLocator };
+// kCharKwDec: a plain decimal byte; kCharKwLocator: a decimal -1..15 (-1 as 255), others ignored.
 constexpr uint32_t kCharKwValuePositive = 0x1; // only a value above 0 is taken
 constexpr uint32_t kCharKwValueAbs = 0x2;      // the absolute value
 

@@ -243,4 +243,25 @@ TEST_F(CharTextKeywordsTest, TheRedirectIsReadFirstAndTheOwnFileOnTop)
     EXPECT_EQ(CharText_Parse(0, "heroes", "nobody", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 0);
 }
 
+TEST_F(CharTextKeywordsTest, LocatorsLayersAndRanges)
+{
+    Read("head_locator 4\ntarget_locator 6\ngrapple_gun_locator -1\nrocket_locator 16\ncharplatform_locator 2\n"
+         "pivot_locator_2 9\nweapon_locator 1\nweapon_shoot_locator_3 7\nry_taillight_locator 12\n");
+    EXPECT_EQ(params.namedLocators[2], 4);
+    EXPECT_EQ(params.namedLocators[12], 6) << "an alias of the sight locator";
+    EXPECT_EQ(params.namedLocators[19], 255) << "-1 is kept as none";
+    EXPECT_EQ(params.namedLocators[0], 255) << "16 is out of range and ignored";
+    EXPECT_EQ(params.platformLocator, 2);
+    EXPECT_EQ(params.pivotLocators[1], 9);
+    EXPECT_EQ(params.weaponLocators[0], 1);
+    EXPECT_EQ(params.weaponShootLocators[2], 7);
+    EXPECT_EQ(params.lightLocators[1], 12);
+    Read("backpack_layer 3 40 5\ncape_layer 6\nvariant_dummy\ncustomisable 2\n");
+    EXPECT_EQ(params.backpackLayers[0], 3);
+    EXPECT_EQ(params.backpackLayers[1], 255) << "reading stops at a value above 31";
+    EXPECT_EQ(params.capeLayer, 6);
+    EXPECT_EQ(params.customisable, 2);
+    EXPECT_EQ(params.variant, 0) << "a customisable type has variant group 0";
+}
+
 } // namespace
