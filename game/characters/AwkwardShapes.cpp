@@ -145,17 +145,17 @@ void Character_UpdateAwkwardShapes(CharacterInstance* c, int32_t variant)
     const bool attacking = player && FixedAction_Is(action, gFixedActions.specialMoveAttacker) &&
                            c->typeBlock.action.subState != kUnlocatedSubState;
     if (variant == kAwkwardFloatingHead) {
-        if (!player || !floating || !Character_HasLocator(c, p->headLocator))
+        if (!player || !floating || !Character_HasLocator(c, p->namedLocators[kNamedLocatorHead]))
             return;
-        spheres[n++] = {LocatorOf(c, p->headLocator), kHeadRadius, kAwkwardModeTerrain};
+        spheres[n++] = {LocatorOf(c, p->namedLocators[kNamedLocatorHead]), kHeadRadius, kAwkwardModeTerrain};
     } else if (variant == kAwkwardSpecialMoveAttacker ||
                ((variant == kAwkwardOrdinary || variant == kAwkwardPlayerLocator) && attacking)) {
         CharacterInstance* partner = c->typeBlock.action.target;
         const CharacterParams* pp = ParamsOf(partner);
         if (partner) {
             excluded[excludedCount++] = partner;
-            if (pp && Cached(partner) && Character_HasLocator(partner, pp->headLocator))
-                spheres[n++] = {LocatorOf(partner, pp->headLocator), kHeadRadius, kAwkwardModeTerrain};
+            if (pp && Cached(partner) && Character_HasLocator(partner, pp->namedLocators[kNamedLocatorHead]))
+                spheres[n++] = {LocatorOf(partner, pp->namedLocators[kNamedLocatorHead]), kHeadRadius, kAwkwardModeTerrain};
         }
     } else if (variant == kAwkwardPlayerLocator) {
         if (!player || !Character_HasLocator(c, p->awkwardLocator))

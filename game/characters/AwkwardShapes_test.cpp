@@ -34,7 +34,7 @@ protected:
         params[0].runSpeed = 1.0f;
         params[0].terrainPlacement = &shapes;
         params[1].runSpeed = 1.0f;
-        params[1].headLocator = 6;
+        params[1].namedLocators[kNamedLocatorHead] = 6;
     }
     void TearDown() override
     {
@@ -237,7 +237,7 @@ TEST_F(AwkwardShapesTest, TheFloatingHeadIgnoresSurfacesTheCharacterIgnores)
 {
     CharacterInstance* c = Owner(0, 0.0f);
     shapes.locators[0] = 255;
-    params[0].headLocator = 4;
+    params[0].namedLocators[kNamedLocatorHead] = 4;
     SetLocator(c, 4, 0.9f, 1.0f, 0.0f);
     c->typeBlock.action.id = 20;
     gCharacterServices.referenceSpeed = [](const CharacterInstance*) { return 2.0f; };

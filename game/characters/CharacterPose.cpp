@@ -66,8 +66,8 @@ void PoseCarried(CharacterInstance* c, const CharacterParams* p)
     CharacterInstance* carried = c->typeBlock.action.target;
     if (!(c->typeBlock.flags3804 & kCarrying) || !carried)
         return;
-    if (p && Placed(c, p->weaponLocator)) {
-        Character_EvaluatePose(carried, c->typeBlock.locators[p->weaponLocator], carried->typeBlock.locators,
+    if (p && Placed(c, p->weaponLocators[0])) {
+        Character_EvaluatePose(carried, c->typeBlock.locators[p->weaponLocators[0]], carried->typeBlock.locators,
                                carried->layerMask);
         return;
     }
@@ -126,8 +126,8 @@ void Character_PlaceRider(CharacterInstance* c)
         if (InAction(c, gFixedActions.beenTakenOver) || InAction(c, gFixedActions.mindControl)) {
             victimStep = false;
         } else if (!(c->riding & 1) && !(p && (p->riderFlags & kRiderDontDraw))) {
-            if (p && Placed(c, p->rideLocator)) {
-                Character_EvaluatePose(ridden, c->typeBlock.locators[p->rideLocator], ridden->typeBlock.locators,
+            if (p && Placed(c, p->namedLocators[kNamedLocatorRide])) {
+                Character_EvaluatePose(ridden, c->typeBlock.locators[p->namedLocators[kNamedLocatorRide]], ridden->typeBlock.locators,
                                        ridden->layerMask);
             } else {
                 float m[16];

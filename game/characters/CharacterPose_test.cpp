@@ -97,7 +97,7 @@ TEST_F(CharacterPoseTest, TheControlledCharacterSitsOnTheRideLocatorOrAtTheCentr
     mount->typeBlock.flags3804 |= kCharLocatorsCached;
     mount->typeBlock.locators[5][12] = 4.0f;
     mount->typeBlock.locators[5][13] = 2.5f;
-    params[0].rideLocator = 5;
+    params[0].namedLocators[kNamedLocatorRide] = 5;
     Character_PlaceRider(mount);
     ASSERT_NE(Find(rider), nullptr);
     EXPECT_EQ(Find(rider)->matrix[12], 4.0f);
@@ -105,7 +105,7 @@ TEST_F(CharacterPoseTest, TheControlledCharacterSitsOnTheRideLocatorOrAtTheCentr
 
     // Without the locator: the mount's matrix moved to its centre point.
     PosedList().clear();
-    params[0].rideLocator = 7;
+    params[0].namedLocators[kNamedLocatorRide] = 7;
     Character_PlaceRider(mount);
     ASSERT_NE(Find(rider), nullptr);
     EXPECT_EQ(Find(rider)->matrix[13], 1.0f);
@@ -166,7 +166,7 @@ TEST_F(CharacterPoseTest, ACarriedCharacterHangsOnTheWeaponLocatorOrInFront)
     EXPECT_NEAR(p->matrix[14], 0.0f, 1e-5f);
 
     PosedList().clear();
-    params[0].weaponLocator = 5;
+    params[0].weaponLocators[0] = 5;
     carrier->typeBlock.locators[5][12] = 3.0f;
     Character_PlaceRider(carrier);
     ASSERT_NE(Find(carried), nullptr);

@@ -65,15 +65,12 @@ struct CharacterParams {
     uint8_t platformLocator = 255; // "charplatform_locator", 255 none
     // Parts sticking out of the body ("awkward_shape"), null none.
     const struct CharAwkwardShapes* terrainPlacement = nullptr;
-    uint8_t headLocator = 255;    // "head_locator", 255 none
     uint8_t awkwardLocator = 255; // "awkward_locator", 255 none
     uint32_t awkwardFlags = 0;    // kAwkward* bits
     // The tag marker: where it shows, and whether it does.
     uint8_t markerLocator = 255;  // 255: above the head point
     uint32_t tagFlags = 0;        // kTag* bits
     // Riders and carried characters.
-    uint8_t rideLocator = 255;    // "ride_locator"
-    uint8_t weaponLocator = 255;  // the first "weapon_locator"
     uint32_t riderFlags = 0;      // kRider* bits
     uint32_t tiltFlags = 0;       // kTilt* bits
     uint32_t animFlags = 0;       // kAnimates* bits
@@ -92,7 +89,45 @@ struct CharacterParams {
     // The sound block: 24 sample ids, the two misc slots first; 0xFFFF none.
     uint16_t* sounds = nullptr;
     uint32_t abilities[2] = {}; // the ability set, low word then high word
+    // Movement values of the text file.
+    float stopSpeed = 0.0f;      // "stop_speed"
+    float idleSpeed = 0.0f;      // "idle_speed"
+    float hoverDownSpeed = 0.0f; // "hover_down_speed"
+    float airGravity = -5.0f;    // "air_gravity"
+    float jumpSpeed = 2.0f;      // "jump_speed"
+    float jump2Speed = 0.0f;     // "jump_2_speed"
+    float acceleration = 0.0f;   // "acceleration"
+    float turnRate = 0.0f;       // "turn_rate"
+    float turnRate2 = 0.0f;      // "turn_rate_2"; the first one when not given
+    float jumpTime = 0.0f;       // from the gravity and jump speed
+    float jumpHeight = 0.0f;
+    float jump2Time = 0.0f;
+    float jump2Height = 0.0f;
+    uint8_t weight = 0;          // "weight"
+    uint8_t loopHeight = 0;      // "loop_height"
+    uint8_t hoverTime = 0;       // "hover_time"
+    uint8_t torpedoCapacity = 1; // "torpedo_capacity", 1..5
+    uint16_t coinValue = 0;      // "coinvalue", 0..10000 in tens
+    uint8_t numShootTargets = 0; // "num_shoot_targets"
+    uint8_t chatterDelay = 0;    // "chatter_delay"
+    struct CharHeadLight* headLights = nullptr; // five, null until a head-light locator is given
+    float speedUpTime = 0.0f;    // "speed_up_time"
+    float slowDownTime = 0.0f;   // "slow_down_time"
+    float banking[2] = {};       // "banking", "banking2"
+    float swapDistance[2] = {};  // "mediumres_swapdist", "lowres_swapdist"
+    uint8_t hairLayer = 255;     // "hair_layer"
+    uint8_t hatLayer = 255;      // "hat_layer"
+    uint8_t weaponLocators[4] = {255, 255, 255, 255};      // "weapon_locator_1".."_4"
+    uint8_t weaponShootLocators[4] = {255, 255, 255, 255}; // "weapon_shoot_locator_1".."_4"
+    uint8_t lightLocators[2] = {255, 255};                 // head and tail light
+    // "rocket_locator" .. "grapple_gun_locator" in the text file's order
+    // (slot 15, "charplatform_locator", is platformLocator above).
+    uint8_t namedLocators[20] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 };
+// Slots of CharacterParams::namedLocators.
+constexpr int kNamedLocatorHead = 2;
+constexpr int kNamedLocatorRide = 8;
 constexpr uint32_t kAnimatesAlongFacing = 0x1;   // "anim_speedmul_xz"
 constexpr uint32_t kAnimatesByWheels = 0x2;      // "car_wheels"
 constexpr uint32_t kAnimatesWhenTakenOver = 0x4; // "only_animate_when_taken_over"
@@ -117,6 +152,23 @@ constexpr uint8_t kAwkwardModeTerrainXZRadius = 3;
 constexpr uint8_t kAwkwardModeTerrainXZLocator = 4;
 constexpr uint32_t kAwkwardAITerrain = 0x1;   // "ai_terrain_awkwardshape"
 constexpr uint32_t kAwkwardUseShapes = 0x2;   // "use_awkward_shapes"
+// One head light of a type (five per type, numbered 1-5).
+struct CharHeadLight {
+    float reserved = 0.0f;
+    float colour[3] = {2.0f, 2.0f, 1.0f};
+    float cosAngle = 0.82f;
+    float flashOnTime = 0.0f;
+    float flashOffTime = 0.0f;
+    float nearPlane = 1.0f;
+    float falloffStart = 1.0f;
+    float falloffEnd = 2.0f;
+    uint32_t reserved2 = 0;
+    int32_t yrotSpeed = 0; // 16-bit angle units per second
+    uint16_t xang = 0;     // 16-bit angle
+    uint8_t locator = 255;
+    uint8_t reserved3[5] = {};
+};
+static_assert(sizeof(CharHeadLight) == 56, "head-light record");
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
 constexpr uint32_t kTypeNeutral = 0x2;

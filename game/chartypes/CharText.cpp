@@ -1,9 +1,18 @@
 #include "game/chartypes/CharText.h"
 
+#include "game/chartypes/CharRecords.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 void Text_CleanChars(char* text, uint32_t length)
@@ -52,4 +61,513 @@ int32_t CharText_FindRedirect(const char* text, uint32_t length, char* name, uin
     }
     RyParCloseFile(p);
     return result;
+}
+
+namespace {
+
+constexpr uint32_t kTextMax = 32u << 10;
+
+uint8_t* FieldOf(CharTextParseState* st, uint8_t target, uint16_t offset)
+{
+    uint8_t* base = target == 0 ? reinterpret_cast<uint8_t*>(st->entry) : reinterpret_cast<uint8_t*>(st->params);
+    return base + offset;
+}
+
+void ChangeBits(uint8_t* field, uint8_t size, uint32_t mask, bool set)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, field, size);
+    value = set ? (value | mask) : (value & ~mask);
+    std::memcpy(field, &value, size);
+}
+
+// "off" as the next word clears; any other word, or none, sets.
+bool ReadSetWord(RyParser* p, uint8_t kind)
+{
+    if (kind == kCharKwFlagSet)
+        return true;
+    if (kind == kCharKwFlagClear)
+        return false;
+    // Peek: the flag reads its word only when one follows on the line.
+    if (!RyParNextWord(p))
+        return true;
+    return RyStrICmp(p->wordPtr, "off") != 0;
+}
+
+void TurnRate(RyParser* p, CharTextParseState* st)
+{
+    const float v = RyParGetFloat(p);
+    if (v > 0.0f) {
+        st->params->turnRate = v;
+        st->stateFlags |= kCharTextSeenTurnRate;
+    }
+}
+void TurnRate2(RyParser* p, CharTextParseState* st)
+{
+    const float v = RyParGetFloat(p);
+    if (v > 0.0f) {
+        st->params->turnRate2 = v;
+        st->stateFlags |= kCharTextSeenTurnRate2;
+    }
+}
+void TorpedoCapacity(RyParser* p, CharTextParseState* st)
+{
+    const int32_t n = RyParGetInt(p);
+    st->params->torpedoCapacity = uint8_t(n <= 0 ? 1 : (n < 5 ? n : 5));
+}
+void CoinValue(RyParser* p, CharTextParseState* st)
+{
+    int32_t n = RyParGetInt(p);
+    n = n < 0 ? 0 : (n > 10000 ? 10000 : n);
+    st->params->coinValue = uint16_t(n - n % 10);
+}
+int32_t Dec(const char* w) { return int32_t(std::strtol(w, nullptr, 10)); }
+
+void TimeBase(RyParser* p, CharTextParseState* st, int slot)
+{
+    if (!RyParNextWord(p))
+        return;
+    const int32_t distance = Dec(p->wordPtr);
+    if (!RyParNextWord(p))
+        return; // a missing second value leaves both
+    st->params->tbDistance[slot] = uint8_t(distance);
+    st->params->tbDivider[slot] = uint8_t(Dec(p->wordPtr));
+    st->stateFlags |= kCharTextSeenTimeBase;
+}
+// Up to two layers, each 0..31; reading stops at the first missing or larger value.
+void BackpackLayers(RyParser* p, CharTextParseState* st)
+{
+    for (uint8_t& layer : st->params->backpackLayers) {
+        if (!RyParNextWord(p))
+            return;
+        const int32_t v = Dec(p->wordPtr);
+        if (v < 0 || v > 31)
+            return;
+        layer = uint8_t(v);
+    }
+}
+void Customisable(RyParser* p, CharTextParseState* st)
+{
+    st->params->customisable = uint8_t(RyParGetInt(p));
+    st->params->variant = 0;
+}
+void TimeBase1(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 0); }
+void TimeBase2(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 1); }
+void TimeBase3(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 2); }
+void TimeBase4(RyParser* p, CharTextParseState* st) { TimeBase(p, st, 3); }
+
+// "headlight_start" n (1..5): the head-light keywords apply to light n until "}".
+void HeadLightStart(RyParser* p, CharTextParseState* st)
+{
+    const int32_t n = RyParGetInt(p);
+    if (n < 1 || n > 5 || !st->headLights)
+        return; // the following lines read as ordinary keywords
+    CharHeadLight& light = st->headLights[n - 1];
+    while (RyParNextLine(p)) {
+        if (!RyParNextWord(p))
+            continue;
+        const char* w = p->wordPtr;
+        if (std::strcmp(w, "}") == 0)
+            return;
+        if (RyStrICmp(w, "locator") == 0) {
+            if (RyParNextWord(p)) {
+                const int32_t locator = Dec(p->wordPtr);
+                if (locator >= -1 && locator <= 15) {
+                    light.locator = uint8_t(locator);
+                    st->stateFlags |= kCharTextSeenHeadLight;
+                }
+            }
+        } else if (RyStrICmp(w, "colour") == 0) {
+            for (float& c : light.colour)
+                c = RyParGetFloat(p);
+        } else if (RyStrICmp(w, "angle") == 0) {
+            light.cosAngle = std::cos(RyParGetFloat(p) * 3.14159265f / 180.0f);
+        } else if (RyStrICmp(w, "xang") == 0) {
+            light.xang = uint16_t(int32_t(RyParGetFloat(p) * 182.04445f));
+        } else if (RyStrICmp(w, "yrot_speed") == 0) {
+            light.yrotSpeed = int32_t(RyParGetFloat(p) * 182.04445f);
+        } else if (RyStrICmp(w, "flash_on_time") == 0) {
+            const float v = RyParGetFloat(p);
+            if (v > 0.0f)
+                light.flashOnTime = v;
+        } else if (RyStrICmp(w, "flash_off_time") == 0) {
+            const float v = RyParGetFloat(p);
+            if (v > 0.0f)
+                light.flashOffTime = v;
+        } else if (RyStrICmp(w, "nearplane") == 0) {
+            light.nearPlane = RyParGetFloat(p);
+        } else if (RyStrICmp(w, "falloff_start") == 0) {
+            light.falloffStart = RyParGetFloat(p);
+        } else if (RyStrICmp(w, "falloff_end") == 0) {
+            light.falloffEnd = RyParGetFloat(p);
+        }
+    }
+}
+
+constexpr uint8_t E = 0, P = 1;
+#define EF(field) uint16_t(offsetof(CharListEntry, field)), uint8_t(sizeof(CharListEntry::field))
+#define PF(field) uint16_t(offsetof(CharacterParams, field)), uint8_t(sizeof(CharacterParams::field))
+#define PF2(field) P, uint16_t(offsetof(CharacterParams, field)), uint8_t(sizeof(CharacterParams::field))
+#define EF2(field) E, uint16_t(offsetof(CharListEntry, field)), uint8_t(sizeof(CharListEntry::field))
+#define HANDLER(fn) 0, 0, 0, 0, 0xFFFF, 0, 0, fn
+
+} // namespace
+
+const CharTextKeyword kCharTextKeywords[] = {
+    // Shape of the entry.
+    {"mass", kCharKwFloat, E, EF(mass), 0},
+    {"radius", kCharKwFloat, E, EF(radius), 0},
+    {"miny", kCharKwFloat, E, EF(bottom), 0},
+    {"maxy", kCharKwFloat, E, EF(top), 0},
+    {"scale", kCharKwFloat, E, EF(modelScale), 0},
+    {"load_face_anims", kCharKwFlag, E, EF(listFlags), kListLoadFaceAnims},
+    // Class flags of the entry, with the trait or entry bit the characters read.
+    {"baddie", kCharKwFlag, E, EF(kindFlags), 1u << 2, PF2(traits), kTypeBaddie},
+    {"magic", kCharKwFlag, E, EF(kindFlags), 1u << 3},
+    {"orientate", kCharKwFlag, E, EF(kindFlags), 1u << 8},
+    {"neutral", kCharKwFlag, E, EF(kindFlags), 1u << 9, PF2(traits), kTypeNeutral},
+    {"can_open_doors", kCharKwFlag, E, EF(kindFlags), 1u << 10},
+    {"non_stick", kCharKwFlag, E, EF(kindFlags), 1u << 11},
+    {"can_shoot_offscreen", kCharKwFlag, E, EF(kindFlags), 1u << 12, PF2(traits), kTypeCanShootOffscreen},
+    {"vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeVehicle},
+    {"water_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeWaterVehicle},
+    {"floating_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeWaterVehicle},
+    {"flying_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeFlyingVehicle},
+    {"dontpush", kCharKwFlag, E, EF(kindFlags), 1u << 14, EF2(entryFlags), kEntryDontPush},
+    {"dont_push", kCharKwFlag, E, EF(kindFlags), 1u << 14, EF2(entryFlags), kEntryDontPush},
+    {"jetpack", kCharKwFlag, E, EF(kindFlags), 1u << 15},
+    {"complex_shadow", kCharKwFlag, E, EF(kindFlags), 1u << 16},
+    {"complex_shadows", kCharKwFlag, E, EF(kindFlags), 1u << 16},
+    {"teleport", kCharKwFlag, E, EF(kindFlags), 1u << 18},
+    {"untargetable", kCharKwFlag, E, EF(kindFlags), 1u << 19},
+    {"zipup", kCharKwFlag, E, EF(kindFlags), 1u << 20},
+    {"cannotbigjump", kCharKwFlag, E, EF(kindFlags), 1u << 21},
+    {"no_offpath_teleport", kCharKwFlag, E, EF(kindFlags), 1u << 22},
+    {"no_kill_parts", kCharKwFlag, E, EF(kindFlags), 1u << 25},
+    {"respawn", kCharKwFlag, E, EF(kindFlags), 1u << 27, EF2(entryFlags), kEntryRespawn},
+    {"can_fire", kCharKwFlag, E, EF(kindFlags), 1u << 28},
+    {"only_active_when_taken_over", kCharKwFlag, E, EF(kindFlags), 1u << 29, EF2(entryFlags),
+        kEntryOnlyActiveWhenTakenOver},
+    {"beast", kCharKwFlag, E, EF(kindFlags), 1u << 30},
+    {"prefers_brawling", kCharKwFlag, E, EF(kindFlags), 1u << 31},
+    // Traits of the params.
+    {"dont_tb_update", kCharKwFlag, P, PF(traits), kTypeDontTbUpdate},
+    {"no_tiptoe", kCharKwFlag, P, PF(traits), kTypeNoTiptoe},
+    {"turning_circle", kCharKwFlag, P, PF(traits), kTypeTurningCircle},
+    {"cannon", kCharKwFlag, P, PF(traits), kTypeCannon},
+    {"ghost", kCharKwFlag, P, PF(traits), kTypeGhost},
+    {"is_a_girl", kCharKwFlag, P, PF(traits), kTypeGirl},
+    {"can_die", kCharKwFlag, P, PF(traits), kTypeCanDie},
+    {"no_shadow", kCharKwFlag, P, PF(traits), kTypeNoShadow},
+    {"dont_move_out_of_way", kCharKwFlag, P, PF(traits), kTypeDontMoveOutOfWay},
+    {"dragbomb", kCharKwFlag, P, PF(traits), kTypeDragBomb},
+    {"always_regenerate_hearts", kCharKwFlag, P, PF(traits), kTypeAlwaysRegenerateHearts},
+    {"hazard_protection", kCharKwFlag, P, PF(flags), kParamsHazardProtection},
+    {"always_fast_build", kCharKwFlag, P, PF(flags168), 0x1},
+    // Speeds and movement.
+    {"stop_speed", kCharKwFloat, P, PF(stopSpeed), 0},
+    {"idle_speed", kCharKwFloat, P, PF(idleSpeed), 0},
+    {"tiptoe_speed", kCharKwFloat, P, PF(tiptoeSpeed), 0},
+    {"walk_speed", kCharKwFloat, P, PF(walkSpeed), 0},
+    {"run_speed", kCharKwFloat, P, PF(runSpeed), 0},
+    {"hover_down_speed", kCharKwFloat, P, PF(hoverDownSpeed), 0},
+    {"air_gravity", kCharKwFloat, P, PF(airGravity), 0},
+    {"hover_height", kCharKwFloat, P, PF(hoverHeight), 0},
+    {"jump_speed", kCharKwFloat, P, PF(jumpSpeed), 0},
+    {"jump_2_speed", kCharKwFloat, P, PF(jump2Speed), 0},
+    {"acceleration", kCharKwFloat, P, PF(acceleration), 0},
+    {"max_viewheight", kCharKwFloat, P, PF(maxViewHeight), 0},
+    {"min_viewheight", kCharKwFloat, P, PF(minViewHeight), 0},
+    {"turn_rate", kCharKwHandler, P, HANDLER(&TurnRate)},
+    {"turn_rate_1", kCharKwHandler, P, HANDLER(&TurnRate)},
+    {"turn_rate_2", kCharKwHandler, P, HANDLER(&TurnRate2)},
+    // Small integers.
+    {"weight", kCharKwInt, P, PF(weight), kCharKwValueAbs},
+    {"loop_height", kCharKwInt, P, PF(loopHeight), kCharKwValueAbs},
+    {"viewrange", kCharKwInt, P, PF(viewRange), kCharKwValueAbs},
+    {"heardistance", kCharKwInt, P, PF(hearDistance), kCharKwValueAbs},
+    {"hover_time", kCharKwInt, P, PF(hoverTime), kCharKwValueAbs},
+    {"hit_points", kCharKwInt, P, PF(hitPoints), 0},
+    {"shield_hit_points", kCharKwInt, P, PF(shieldHitPoints), 0},
+    {"num_shoot_targets", kCharKwInt, P, PF(numShootTargets), 0},
+    {"blobshadow_alpha", kCharKwInt, P, PF(blobShadowAlpha), 0},
+    {"chatter_delay", kCharKwInt, P, PF(chatterDelay), 0},
+    {"torpedo_capacity", kCharKwHandler, P, HANDLER(&TorpedoCapacity)},
+    {"coinvalue", kCharKwHandler, P, HANDLER(&CoinValue)},
+    {"coin_value", kCharKwHandler, P, HANDLER(&CoinValue)},
+    {"timebaseupdate1", kCharKwHandler, P, HANDLER(&TimeBase1)},
+    {"timebaseupdate2", kCharKwHandler, P, HANDLER(&TimeBase2)},
+    {"timebaseupdate3", kCharKwHandler, P, HANDLER(&TimeBase3)},
+    {"timebaseupdate4", kCharKwHandler, P, HANDLER(&TimeBase4)},
+    {"headlight_start", kCharKwHandler, P, HANDLER(&HeadLightStart)},
+    // Locators.
+    {"rocket_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 0), 1, 0},
+    {"shield_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 1), 1, 0},
+    {"head_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 2), 1, 0},
+    {"collision_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 3), 1, 0},
+    {"thingy_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 4), 1, 0},
+    {"helmet_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 5), 1, 0},
+    {"hat_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 6), 1, 0},
+    {"throw_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 7), 1, 0},
+    {"ride_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 8), 1, 0},
+    {"poo_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 9), 1, 0},
+    {"boost_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 10), 1, 0},
+    {"breath_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 11), 1, 0},
+    {"tgtsight_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 12), 1, 0},
+    {"target_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 12), 1, 0},
+    {"place_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 13), 1, 0},
+    {"extra_character_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 14), 1, 0},
+    {"charplatform_locator", kCharKwLocator, P, PF(platformLocator), 0},
+    {"cable_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 16), 1, 0},
+    {"mixer_count_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 17), 1, 0},
+    {"mixer_use_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 18), 1, 0},
+    {"grapple_gun_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, namedLocators) + 19), 1, 0},
+    {"weapon_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators)), 1, 0},
+    {"weapon_locator_1", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators) + 0), 1, 0},
+    {"weapon_locator_2", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators) + 1), 1, 0},
+    {"weapon_locator_3", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators) + 2), 1, 0},
+    {"weapon_locator_4", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponLocators) + 3), 1, 0},
+    {"weapon_shoot_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators)), 1, 0},
+    {"weapon_shoot_locator_1", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators) + 0), 1, 0},
+    {"weapon_shoot_locator_2", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators) + 1), 1, 0},
+    {"weapon_shoot_locator_3", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators) + 2), 1, 0},
+    {"weapon_shoot_locator_4", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, weaponShootLocators) + 3), 1, 0},
+    {"pivot_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, pivotLocators)), 1, 0},
+    {"pivot_locator_1", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, pivotLocators)), 1, 0},
+    {"pivot_locator_2", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, pivotLocators) + 1), 1, 0},
+    {"ry_headlight_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, lightLocators)), 1, 0},
+    {"ry_taillight_locator", kCharKwLocator, P, uint16_t(offsetof(CharacterParams, lightLocators) + 1), 1, 0},
+    {"awkward_locator", kCharKwLocator, P, PF(awkwardLocator), 0},
+    // Layers and other values.
+    {"hair_layer", kCharKwDec, P, PF(hairLayer), 0},
+    {"hair_layer_index", kCharKwDec, P, PF(hairLayer), 0},
+    {"hat_layer", kCharKwDec, P, PF(hatLayer), 0},
+    {"hat_layer_index", kCharKwDec, P, PF(hatLayer), 0},
+    {"cape_layer", kCharKwDec, P, PF(capeLayer), 0},
+    {"cape_layer_index", kCharKwDec, P, PF(capeLayer), 0},
+    {"backpack_layer", kCharKwHandler, P, HANDLER(&BackpackLayers)},
+    {"customisable", kCharKwHandler, P, HANDLER(&Customisable)},
+    {"speed_up_time", kCharKwFloat, P, PF(speedUpTime), 0},
+    {"speedup_time", kCharKwFloat, P, PF(speedUpTime), 0},
+    {"slow_down_time", kCharKwFloat, P, PF(slowDownTime), 0},
+    {"slowdown_time", kCharKwFloat, P, PF(slowDownTime), 0},
+    {"blobshadow_size", kCharKwFloat, P, PF(blobShadowSize), 0},
+    {"banking", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, banking)), 4, 0},
+    {"banking2", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, banking) + 4), 4, 0},
+    {"mediumres_swapdist", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance)), 4, 0},
+    {"mediumres_swapdist_pc", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance)), 4, 0},
+    {"lowres_swapdist", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance) + 4), 4, 0},
+    {"lowres_swapdist_pc", kCharKwFloat, P, uint16_t(offsetof(CharacterParams, swapDistance) + 4), 4, 0},
+};
+const uint32_t kCharTextKeywordCount = sizeof kCharTextKeywords / sizeof kCharTextKeywords[0];
+
+int32_t CharText_ColourByName(RyParser* parser)
+{
+    static const char* const kNames[] = {"red", "green", "blue", "purple", "orange"};
+    if (!parser || !RyParNextWord(parser))
+        return -1;
+    for (int32_t i = 0; i < 5; ++i)
+        if (RyStrICmp(parser->wordPtr, kNames[i]) == 0)
+            return i;
+    return -1;
+}
+
+namespace {
+
+void RunKeyword(RyParser* p, CharTextParseState* st, const CharTextKeyword& k)
+{
+    switch (k.kind) {
+    case kCharKwFlag:
+    case kCharKwFlagSet:
+    case kCharKwFlagClear: {
+        const bool set = ReadSetWord(p, k.kind);
+        ChangeBits(FieldOf(st, k.target, k.offset), k.size, k.mask, set);
+        if (k.offset2 != 0xFFFF)
+            ChangeBits(FieldOf(st, k.target2, k.offset2),
+                k.size2, k.mask2, set);
+        break;
+    }
+    case kCharKwFloat: {
+        float v = RyParGetFloat(p);
+        if ((k.mask & kCharKwValuePositive) && !(v > 0.0f))
+            break;
+        if (k.mask & kCharKwValueAbs)
+            v = std::fabs(v);
+        std::memcpy(FieldOf(st, k.target, k.offset), &v, sizeof v);
+        break;
+    }
+    case kCharKwInt: {
+        int32_t v = RyParGetInt(p);
+        if (k.mask & kCharKwValueAbs)
+            v = v < 0 ? -v : v;
+        ChangeBits(FieldOf(st, k.target, k.offset), k.size, 0xFFFFFFFFu, false);
+        ChangeBits(FieldOf(st, k.target, k.offset), k.size, uint32_t(v), true);
+        break;
+    }
+    case kCharKwDec:
+    case kCharKwLocator: {
+        if (!RyParNextWord(p))
+            break;
+        const int32_t v = Dec(p->wordPtr);
+        if (k.kind == kCharKwLocator && (v < -1 || v > 15))
+            break;
+        *FieldOf(st, k.target, k.offset) = uint8_t(v);
+        break;
+    }
+    case kCharKwHandler:
+        if (k.handler)
+            k.handler(p, st);
+        break;
+    }
+}
+
+uint32_t LoadText(const char* folder, const char* name, char* work)
+{
+    char path[160];
+    std::snprintf(path, sizeof path, "chars\\%s\\%s.txt", folder ? folder : "", name ? name : "");
+    for (char* c = path; *c; ++c)
+        if (*c == '/')
+            *c = '\\';
+    const int32_t n = RyFileLoad(path, work, int32_t(kTextMax - 1));
+    if (n <= 0)
+        return 0;
+    work[n] = 0;
+    Text_CleanChars(work, uint32_t(n));
+    return uint32_t(n);
+}
+
+template <class T> T* Carve(CharTextParseState* st, uint32_t count)
+{
+    uint8_t* at = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(st->arena) + 3) & ~uintptr_t(3));
+    if (!st->arena || !st->arenaEnd || at + sizeof(T) * count > st->arenaEnd)
+        return nullptr;
+    st->arena = at + sizeof(T) * count;
+    return reinterpret_cast<T*>(at);
+}
+
+void JumpValues(float g, float v, float& time, float& height)
+{
+    if (g * (0.0f - v) != 0.0f) {
+        const float t = -v / g;
+        time = 2.0f * t;
+        height = v * t + g * t * t / 2.0f;
+    } else {
+        time = 0.0f;
+        height = 0.0f;
+    }
+}
+
+} // namespace
+
+int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t** arena, uint8_t* arenaEnd,
+    const char* text, uint32_t length, int32_t checkRedirect, const RyParCommandEx* extra, char* work)
+{
+    CharListEntry* entry = CharList_Entry(id);
+    CharacterParams* params = entry ? (entry->params ? entry->params : CharList_Params(id)) : nullptr;
+    if (!entry || !params)
+        return 0;
+    std::vector<char> own;
+    if (!text) {
+        std::vector<char> buffer;
+        if (!work) {
+            buffer.resize(kTextMax);
+            work = buffer.data();
+        }
+        length = LoadText(folder, name, work);
+        if (length == 0)
+            return 0;
+        own.assign(work, work + length);
+    } else {
+        own.assign(text, text + length);
+        Text_CleanChars(own.data(), length);
+    }
+    int32_t redirect = 0;
+    if (checkRedirect) {
+        char other[64];
+        redirect = CharText_FindRedirect(own.data(), uint32_t(own.size()), other, sizeof other);
+        if (redirect) {
+            std::vector<char> buffer(kTextMax);
+            const uint32_t n = LoadText(folder, other, buffer.data());
+            if (n == 0)
+                return 0; // a missing redirect file ends the parse
+            own.assign(buffer.data(), buffer.data() + n);
+        }
+    }
+    // Strings end at the first zero.
+    own.resize(std::strlen(std::string(own.begin(), own.end()).c_str()));
+    CharHeadLight lights[5];
+    CharTextParseState st;
+    st.entry = entry;
+    st.params = params;
+    st.id = uint16_t(id);
+    st.arena = arena ? *arena : nullptr;
+    st.arenaEnd = arenaEnd;
+    st.headLights = lights;
+
+    if (!own.empty()) {
+        RyParser* p = RyParOpenMem("character", own.data(), uint32_t(own.size()));
+        if (p) {
+            while (RyParNextLine(p)) {
+                bool have = RyParNextWord(p) != 0;
+                while (have) {
+                    const CharTextKeyword* hit = nullptr;
+                    for (uint32_t i = 0; i < kCharTextKeywordCount && !hit; ++i)
+                        if (RyStrICmp(p->wordPtr, kCharTextKeywords[i].name) == 0)
+                            hit = &kCharTextKeywords[i];
+                    if (hit) {
+                        const bool flag = hit->kind <= kCharKwFlagClear;
+                        RunKeyword(p, &st, *hit);
+                        // A flag that took a word other than "off" leaves it to be read as a keyword.
+                        if (flag && hit->kind == kCharKwFlag && p->wordPtr && *p->wordPtr &&
+                            RyStrICmp(p->wordPtr, "off") != 0 && RyStrICmp(p->wordPtr, hit->name) != 0)
+                            continue;
+                    } else if (extra) {
+                        for (const RyParCommandEx* c = extra; c->name; ++c)
+                            if (RyStrICmp(p->wordPtr, c->name) == 0) {
+                                c->handler(p, params);
+                                break;
+                            }
+                    }
+                    have = RyParNextWord(p) != 0;
+                }
+            }
+            RyParClose(p);
+        }
+    }
+    entry->kindFlags |= 0x1; // text read
+
+    if ((st.stateFlags & kCharTextSeenTurnRate) && !(st.stateFlags & kCharTextSeenTurnRate2))
+        params->turnRate2 = params->turnRate;
+    if (!(st.stateFlags & kCharTextSeenTimeBase) && (entry->kindFlags & 0x2000)) {
+        const uint8_t distance[4] = {50, 25, 0, 0}, divider[4] = {4, 2, 0, 0};
+        std::memcpy(params->tbDistance, distance, 4);
+        std::memcpy(params->tbDivider, divider, 4);
+    }
+    JumpValues(params->airGravity, params->jumpSpeed, params->jumpTime, params->jumpHeight);
+    JumpValues(params->airGravity, params->jump2Speed, params->jump2Time, params->jump2Height);
+    if (arena && !params->headLights && (st.stateFlags & kCharTextSeenHeadLight)) {
+        if (CharHeadLight* block = Carve<CharHeadLight>(&st, 5)) {
+            for (int i = 0; i < 5; ++i)
+                new (block + i) CharHeadLight(lights[i]);
+            params->headLights = block;
+        }
+    }
+    if (arena && st.arena)
+        *arena = st.arena;
+    return redirect;
+}
+
+void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd)
+{
+    std::vector<char> work(kTextMax);
+    for (int32_t id = 0; id < gCharListCount; ++id) {
+        const CharListEntry& e = gCharList[id];
+        if (!fullPass && e.params && e.params->customisable)
+            continue;
+        uint8_t** blocks = fullPass ? arena : nullptr;
+        const int32_t redirect =
+            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 1, extra, work.data());
+        if (redirect == 2)
+            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 0, extra, work.data());
+    }
 }

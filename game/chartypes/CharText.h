@@ -12,3 +12,64 @@ void Text_CleanChars(char* text, uint32_t length);
 // instead (its second word, under 64 characters, into name). 0: none; 1:
 // that line ends the text; 2: another line follows it. The text is cleaned.
 int32_t CharText_FindRedirect(const char* text, uint32_t length, char* name, uint32_t capacity);
+
+struct CharListEntry;
+struct CharacterParams;
+struct CharHeadLight;
+struct RyParser;
+struct RyParCommandEx;
+
+// The scratch state of one file's read, reset at its start.
+struct CharTextParseState {
+    CharListEntry* entry = nullptr;
+    CharacterParams* params = nullptr;
+    uint16_t id = 0;
+    uint16_t spareId = 0xFFFF;
+    uint32_t stateFlags = 0; // kCharTextSeen* bits
+    uint8_t* arena = nullptr;
+    uint8_t* arenaEnd = nullptr;
+    CharHeadLight* headLights = nullptr; // five records of scratch
+};
+constexpr uint32_t kCharTextSeenTurnRate = 0x2;
+constexpr uint32_t kCharTextSeenTurnRate2 = 0x4;
+constexpr uint32_t kCharTextSeenTimeBase = 0x8;
+constexpr uint32_t kCharTextSeenHeadLight = 0x40;
+
+// One row of the keyword table: a flag, a value or a handler.
+struct CharTextKeyword {
+    const char* name;
+    uint8_t kind;   // kCharKw*
+    uint8_t target; // 0 the entry, 1 the params
+    uint16_t offset;
+    uint8_t size;   // bytes of the field (flags and integers)
+    uint32_t mask;  // flags: the bits; values: kCharKwValue* options
+    uint8_t target2 = 0;       // flags: a second field set alike (offset 0xFFFF none)
+    uint16_t offset2 = 0xFFFF;
+    uint8_t size2 = 0;
+    uint32_t mask2 = 0;
+    void (*handler)(RyParser*, CharTextParseState*) = nullptr;
+};
+enum : uint8_t { kCharKwFlag, kCharKwFlagSet, kCharKwFlagClear, kCharKwFloat, kCharKwInt, kCharKwHandler, kCharKwDec,
+    kCharKwLocator };
+// kCharKwDec: a plain decimal byte; kCharKwLocator: a decimal -1..15 (-1 as 255), others ignored.
+constexpr uint32_t kCharKwValuePositive = 0x1; // only a value above 0 is taken
+constexpr uint32_t kCharKwValueAbs = 0x2;      // the absolute value
+
+extern const CharTextKeyword kCharTextKeywords[];
+extern const uint32_t kCharTextKeywordCount;
+
+// Parses one character's text (or, without text, its folder + name + ".txt"
+// file, at most 32 KiB) into its list entry and params. With checkRedirect
+// the redirect scan runs first; the result is the scan's (0 without one).
+// The extra table's handlers get the type's params as their argument. Blocks
+// come from *arena (advanced past them); a null arena copies none.
+int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t** arena, uint8_t* arenaEnd,
+    const char* text, uint32_t length, int32_t checkRedirect, const RyParCommandEx* extra, char* work);
+// Reads a word: 0 red, 1 green, 2 blue, 3 purple, 4 orange, else -1.
+int32_t CharText_ColourByName(RyParser* parser);
+
+// Reads the text files of every listed type from their loose files, the
+// named file of a redirect first and the type's own file on top of it. The
+// full pass takes its blocks from the arena; the level pass (no arena) skips
+// customisable types.
+void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd);

@@ -1,7 +1,13 @@
 #include "game/chartypes/CharText.h"
 
+#include "game/chartypes/CharRecords.h"
+
 #include <gtest/gtest.h>
 
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <cstring>
 #include <string>
 
 namespace {
@@ -42,6 +48,220 @@ TEST(CharText, TheRedirectScanNamesTheFileAndSaysWhetherTheOwnTextFollows)
     char name[80];
     EXPECT_EQ(CharText_FindRedirect(tooLong.c_str(), uint32_t(tooLong.size()), name, sizeof name), 0)
         << "a name of 64 characters is no redirect";
+}
+
+} // namespace
+
+namespace {
+
+// One listed type whose text the tests read; the list is put back after.
+struct CharTextKeywordsTest : ::testing::Test {
+    CharListEntry entry;
+    CharacterParams params;
+    CharListEntry* savedList = nullptr;
+    int32_t savedCount = 0;
+    alignas(8) uint8_t arena[1024] = {};
+    void SetUp() override
+    {
+        savedList = gCharList;
+        savedCount = gCharListCount;
+        entry.params = &params;
+        params.tbDistance[0] = 10, params.tbDistance[1] = 5;
+        params.tbDivider[0] = 4, params.tbDivider[1] = 2;
+        gCharList = &entry;
+        gCharListCount = 1;
+    }
+    void TearDown() override
+    {
+        gCharList = savedList;
+        gCharListCount = savedCount;
+    }
+    int32_t Read(const std::string& text, bool withArena = false)
+    {
+        uint8_t* cursor = arena;
+        return CharText_Parse(0, "x", "x", withArena ? &cursor : nullptr, withArena ? arena + sizeof arena : nullptr,
+            text.data(), uint32_t(text.size()), 0, nullptr, nullptr);
+    }
+};
+
+TEST_F(CharTextKeywordsTest, TurnRatesAndClampedValues)
+{
+    Read("turn_rate 2\n");
+    EXPECT_FLOAT_EQ(params.turnRate, 2.0f);
+    EXPECT_FLOAT_EQ(params.turnRate2, 2.0f) << "the first rate stands in for a missing second";
+    Read("turn_rate 3\nturn_rate_2 -1\n");
+    EXPECT_FLOAT_EQ(params.turnRate2, 3.0f) << "a rate of -1 is ignored and does not count as given";
+    Read("turn_rate_2 1.5\nturn_rate 4\n");
+    EXPECT_FLOAT_EQ(params.turnRate, 4.0f);
+    EXPECT_FLOAT_EQ(params.turnRate2, 1.5f);
+
+    Read("torpedo_capacity 0");
+    EXPECT_EQ(params.torpedoCapacity, 1);
+    Read("torpedo_capacity 9");
+    EXPECT_EQ(params.torpedoCapacity, 5);
+    Read("coinvalue 12345");
+    EXPECT_EQ(params.coinValue, 10000);
+    Read("coin_value=1234");
+    EXPECT_EQ(params.coinValue, 1230);
+    Read("COINVALUE -3");
+    EXPECT_EQ(params.coinValue, 0);
+    Read("viewrange -7\nhit_points 3\nmass 2.5 ; heavy\nrun_speed 4\n");
+    EXPECT_EQ(params.viewRange, 7) << "absolute value";
+    EXPECT_EQ(params.hitPoints, 3);
+    EXPECT_FLOAT_EQ(entry.mass, 2.5f);
+    EXPECT_FLOAT_EQ(params.runSpeed, 4.0f);
+    EXPECT_EQ(entry.kindFlags & 1u, 1u) << "text read";
+}
+
+TEST_F(CharTextKeywordsTest, FlagsSetAndOffClears)
+{
+    Read("baddie\nrespawn\ndont_push\nload_face_anims\nno_tiptoe\nunknown_word 3\n");
+    EXPECT_EQ(entry.kindFlags & (1u << 2), 1u << 2);
+    EXPECT_EQ(params.traits & kTypeBaddie, kTypeBaddie) << "the characters' trait follows the class bit";
+    EXPECT_EQ(entry.kindFlags & (1u << 27), 1u << 27);
+    EXPECT_EQ(entry.entryFlags & (kEntryRespawn | kEntryDontPush), kEntryRespawn | kEntryDontPush);
+    EXPECT_EQ(entry.listFlags & kListLoadFaceAnims, kListLoadFaceAnims);
+    EXPECT_EQ(params.traits & kTypeNoTiptoe, kTypeNoTiptoe);
+    Read("baddie off\nrespawn yes\nno_tiptoe OFF\n");
+    EXPECT_EQ(entry.kindFlags & (1u << 2), 0u);
+    EXPECT_EQ(params.traits & kTypeBaddie, 0u);
+    EXPECT_EQ(entry.entryFlags & kEntryRespawn, kEntryRespawn) << "any other word sets";
+    EXPECT_EQ(params.traits & kTypeNoTiptoe, 0u);
+    Read("baddie neutral\n");
+    EXPECT_EQ(entry.kindFlags & ((1u << 2) | (1u << 9)), (1u << 2) | (1u << 9))
+        << "the word after a flag is still read as a keyword";
+}
+
+TEST_F(CharTextKeywordsTest, TimeBaseDefaultsOfVehicles)
+{
+    Read("walk_speed 1\n");
+    EXPECT_EQ(params.tbDistance[0], 10);
+    EXPECT_EQ(params.tbDistance[1], 5);
+    EXPECT_EQ(params.tbDivider[0], 4);
+    EXPECT_EQ(params.tbDivider[1], 2);
+    Read("vehicle\n");
+    const uint8_t distance[4] = {50, 25, 0, 0}, divider[4] = {4, 2, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(params.tbDistance[i], distance[i]);
+        EXPECT_EQ(params.tbDivider[i], divider[i]);
+    }
+    EXPECT_EQ(params.traits & kTypeVehicle, kTypeVehicle);
+    Read("vehicle\ntimebaseupdate1 30 3\ntimebaseupdate2 20\n");
+    EXPECT_EQ(params.tbDistance[0], 30);
+    EXPECT_EQ(params.tbDivider[0], 3);
+    EXPECT_EQ(params.tbDistance[1], 25) << "a missing second value leaves the slot";
+}
+
+TEST_F(CharTextKeywordsTest, JumpTimeAndHeightFromGravity)
+{
+    Read("");
+    EXPECT_NEAR(params.jumpTime, 0.8f, 1e-5f);
+    EXPECT_NEAR(params.jumpHeight, 0.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(params.jump2Time, 0.0f) << "no second jump speed";
+    Read("air_gravity -10\njump_2_speed 5\n");
+    EXPECT_NEAR(params.jump2Time, 1.0f, 1e-5f);
+    EXPECT_NEAR(params.jump2Height, 1.25f, 1e-5f);
+    Read("air_gravity 0\n");
+    EXPECT_FLOAT_EQ(params.jumpTime, 0.0f);
+    EXPECT_FLOAT_EQ(params.jumpHeight, 0.0f);
+}
+
+TEST_F(CharTextKeywordsTest, HeadLightsUntilTheClosingBrace)
+{
+    Read("headlight_start 6\nhit_points 4\n}\n", true);
+    EXPECT_EQ(params.hitPoints, 4) << "no light selected: the lines read as keywords";
+    EXPECT_EQ(params.headLights, nullptr);
+    Read("headlight_start 2\nlocator 3\ncolour 1 0.5 0.25\nangle 60\nhit_points 9\nflash_on_time -1\n}\nhit_points 5\n",
+        true);
+    ASSERT_NE(params.headLights, nullptr);
+    EXPECT_EQ(params.hitPoints, 5) << "inside the block hit_points is not a light keyword";
+    const CharHeadLight& light = params.headLights[1];
+    EXPECT_EQ(light.locator, 3);
+    EXPECT_FLOAT_EQ(light.colour[1], 0.5f);
+    EXPECT_NEAR(light.cosAngle, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(light.flashOnTime, 0.0f);
+    EXPECT_EQ(params.headLights[0].locator, 255);
+    EXPECT_FLOAT_EQ(params.headLights[0].cosAngle, 0.82f);
+    CharHeadLight* first = params.headLights;
+    Read("headlight_start 1\nlocator 7\n}\n", true);
+    EXPECT_EQ(params.headLights, first) << "an existing block stays";
+    EXPECT_EQ(first[0].locator, 255);
+    CharacterParams fresh;
+    entry.params = &fresh;
+    Read("headlight_start 1\nlocator 16\n}\n", true);
+    EXPECT_EQ(fresh.headLights, nullptr) << "locator out of range: none given";
+    Read("headlight_start 1\nlocator 1\n}\n");
+    EXPECT_EQ(fresh.headLights, nullptr) << "no arena, no block";
+    entry.params = &params;
+}
+
+TEST_F(CharTextKeywordsTest, ExtraTableAndColours)
+{
+    static int calls = 0;
+    static const RyParCommandEx extra[] = {{"variant", [](RyParser*, void* a) {
+                                                calls += static_cast<CharacterParams*>(a) != nullptr;
+                                            }},
+        {nullptr, nullptr}};
+    calls = 0;
+    CharText_Parse(0, "x", "x", nullptr, nullptr, "Variant a\nvariant b\n", 20, 0, extra, nullptr);
+    EXPECT_EQ(calls, 2);
+    char text[] = "purple Orange pink";
+    RyParser* p = RyParOpenMem("colour", text, sizeof text - 1);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(RyParNextLine(p));
+    EXPECT_EQ(CharText_ColourByName(p), 3);
+    EXPECT_EQ(CharText_ColourByName(p), 4);
+    EXPECT_EQ(CharText_ColourByName(p), -1);
+    EXPECT_EQ(CharText_ColourByName(p), -1) << "no word";
+    RyParClose(p);
+}
+
+TEST_F(CharTextKeywordsTest, TheRedirectIsReadFirstAndTheOwnFileOnTop)
+{
+    std::strcpy(entry.folder, "heroes");
+    std::strcpy(entry.name, "bob");
+    ry::test::FileLayerRoot root;
+    root.Write("chars/heroes/bob.txt", "txt_file base\nrun_speed 7\n");
+    root.Write("chars/heroes/base.txt", "run_speed 3\nwalk_speed 2\n");
+    uint8_t* cursor = arena;
+    CharText_LoadAll(1, nullptr, &cursor, arena + sizeof arena);
+    EXPECT_FLOAT_EQ(params.walkSpeed, 2.0f) << "the named file was read";
+    EXPECT_FLOAT_EQ(params.runSpeed, 7.0f) << "the own file read on top of it";
+
+    EXPECT_EQ(CharText_Parse(0, "heroes", "bob", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 2);
+    root.Write("chars/heroes/bob.txt", "txt_file base\n");
+    params.runSpeed = 0.0f;
+    EXPECT_EQ(CharText_Parse(0, "heroes", "bob", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 1);
+    EXPECT_FLOAT_EQ(params.runSpeed, 3.0f);
+    root.Write("chars/heroes/bob.txt", "run_speed 9\n");
+    EXPECT_EQ(CharText_Parse(0, "heroes", "bob", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_FLOAT_EQ(params.runSpeed, 9.0f);
+    root.Write("chars/heroes/bob.txt", "txt_file gone\nrun_speed 1\n");
+    EXPECT_EQ(CharText_Parse(0, "heroes", "bob", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 0)
+        << "a missing redirect file ends the parse";
+    EXPECT_FLOAT_EQ(params.runSpeed, 9.0f);
+    EXPECT_EQ(CharText_Parse(0, "heroes", "nobody", nullptr, nullptr, nullptr, 0, 1, nullptr, nullptr), 0);
+}
+
+TEST_F(CharTextKeywordsTest, LocatorsLayersAndRanges)
+{
+    Read("head_locator 4\ntarget_locator 6\ngrapple_gun_locator -1\nrocket_locator 16\ncharplatform_locator 2\n"
+         "pivot_locator_2 9\nweapon_locator 1\nweapon_shoot_locator_3 7\nry_taillight_locator 12\n");
+    EXPECT_EQ(params.namedLocators[2], 4);
+    EXPECT_EQ(params.namedLocators[12], 6) << "an alias of the sight locator";
+    EXPECT_EQ(params.namedLocators[19], 255) << "-1 is kept as none";
+    EXPECT_EQ(params.namedLocators[0], 255) << "16 is out of range and ignored";
+    EXPECT_EQ(params.platformLocator, 2);
+    EXPECT_EQ(params.pivotLocators[1], 9);
+    EXPECT_EQ(params.weaponLocators[0], 1);
+    EXPECT_EQ(params.weaponShootLocators[2], 7);
+    EXPECT_EQ(params.lightLocators[1], 12);
+    Read("backpack_layer 3 40 5\ncape_layer 6\nvariant_dummy\ncustomisable 2\n");
+    EXPECT_EQ(params.backpackLayers[0], 3);
+    EXPECT_EQ(params.backpackLayers[1], 255) << "reading stops at a value above 31";
+    EXPECT_EQ(params.capeLayer, 6);
+    EXPECT_EQ(params.customisable, 2);
+    EXPECT_EQ(params.variant, 0) << "a customisable type has variant group 0";
 }
 
 } // namespace

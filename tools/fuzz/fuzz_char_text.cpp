@@ -1,5 +1,7 @@
-// A character text file's cleaning and redirect scan over arbitrary bytes.
+// A character text file's cleaning, redirect scan and keyword reading over arbitrary bytes.
 #include "game/chartypes/CharText.h"
+
+#include "game/chartypes/CharRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,5 +26,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (c == '=' || c == ',' || c == '"' || c == ';' || c == '#')
             std::abort();
     }
+
+    // The keywords into one listed type, with a small arena for its blocks.
+    CharListEntry entry;
+    CharacterParams params;
+    entry.params = &params;
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = &entry;
+    gCharListCount = 1;
+    alignas(8) static uint8_t arena[512];
+    uint8_t* cursor = arena;
+    CharText_Parse(0, "f", "f", &cursor, arena + sizeof arena, reinterpret_cast<const char*>(data), uint32_t(size), 0,
+        nullptr, nullptr);
+    if (cursor < arena || cursor > arena + sizeof arena || params.torpedoCapacity < 1 || params.torpedoCapacity > 5 ||
+        params.coinValue > 10000 || params.coinValue % 10 != 0 || !(entry.kindFlags & 1u))
+        std::abort();
+    if (params.headLights)
+        for (int i = 0; i < 5; ++i)
+            if (params.headLights[i].locator != 255 && params.headLights[i].locator > 15)
+                std::abort();
+    gCharList = savedList;
+    gCharListCount = savedCount;
     return 0;
 }
