@@ -361,3 +361,23 @@ TEST_F(CrawlTest, TheCrawlTimeComesFromTheAnimationTheDistanceOrTheHatchKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CrawlTest, TheSourceFlapSwingsInWhileTheCharacterIsAtItAndClosesOnceAfter)
+{
+    Character_TeleportUpdate(&world, &c, 1, 0.1f);
+    ASSERT_EQ(c.actionId, 14);
+    std::memcpy(c.centrePoint, a->position, sizeof c.centrePoint);
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    EXPECT_EQ(a->flapTarget, 49152);
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    EXPECT_EQ(sounds, std::vector<int32_t>{160}); // once, not every frame
+    c.centrePoint[0] = 10.0f;
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{160, 161}));
+    EXPECT_TRUE(c.sourceFlapClosed);
+}
+
+} // namespace
