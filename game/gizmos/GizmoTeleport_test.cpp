@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTeleportCrawl.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -209,4 +210,174 @@ TEST_F(TeleportTest, LinksFollowTheHatchesAndFlapsCloseEachFrame)
     EXPECT_NEAR(a->markerFade, 0.4f, 1e-6f);
     EXPECT_EQ(b->markerFade, 0.0f);
 }
+} // namespace
+
+namespace {
+
+// The character side: a crawler record and recording stand-ins for the character services.
+class CrawlTest : public TeleportTest {
+public:
+    void SetUp() override
+    {
+        TeleportTest::SetUp();
+        savedCrawl_ = gTeleportCrawl;
+        gTeleportCrawl = TeleportCrawlHooks{};
+        current = this;
+        gTeleportCrawl.manager = [](WorldInfo*) { return current->Hatches(); };
+        gTeleportCrawl.builderPlay = [](WorldInfo*) { return current->builder; };
+        gTeleportCrawl.actionAllowsUse = [](TeleportCrawler*) { return true; };
+        gTeleportCrawl.hasUseCandidate = [](TeleportCrawler*) { return current->offered != nullptr; };
+        gTeleportCrawl.offerUse = [](TeleportCrawler*, GizmoTeleport* t) { current->offered = t; };
+        gTeleportCrawl.useTarget = [](TeleportCrawler*) { return current->offered; };
+        gTeleportCrawl.playSound = [](int32_t id) { current->sounds.push_back(id); };
+        gTeleportCrawl.hasAnim = [](TeleportCrawler*, int32_t a) { return a == current->anim; };
+        gTeleportCrawl.animLength = [](TeleportCrawler*, int32_t) { return 0.8f; };
+        gTeleportCrawl.animZSpeed = [](TeleportCrawler*, int32_t) { return current->zSpeed; };
+        gTeleportCrawl.animPlaying = [](TeleportCrawler*, int32_t) { return true; };
+        a = Make("a", 0.0f);
+        b = Make("b", 2.0f);
+        b->angleY = 0x1000;
+        a->partner = b;
+        c.typeFlags = 0x40000;
+        c.inputRequest = 1;
+        c.playerControlled = true;
+        std::memcpy(c.searchPoint, a->outerPoint, sizeof c.searchPoint);
+        std::memcpy(c.position, a->outerPoint, sizeof c.position);
+        c.centrePoint[0] = 10.0f; // away from both flaps unless a test moves it
+    }
+    void TearDown() override
+    {
+        gTeleportCrawl = savedCrawl_;
+        TeleportTest::TearDown();
+    }
+    static inline CrawlTest* current = nullptr;
+    GizmoTeleport *a = nullptr, *b = nullptr, *offered = nullptr;
+    TeleportCrawler c;
+    bool builder = false;
+    int32_t anim = -1;
+    float zSpeed = 0.0f;
+    std::vector<int32_t> sounds;
+
+private:
+    TeleportCrawlHooks savedCrawl_{};
+};
+
+TEST_F(CrawlTest, ACrawlGoesInTravelsAndComesOutFacingAwayFromTheOtherHatch)
+{
+    Character_TeleportUpdate(&world, &c, 1, 0.1f);
+    ASSERT_EQ(c.actionId, 14);
+    EXPECT_EQ(c.actionObject, a);
+    EXPECT_EQ(c.destination, b);
+    EXPECT_TRUE(a->options & kTeleportOccupied);
+    EXPECT_TRUE(b->options & kTeleportOccupied);
+    EXPECT_FLOAT_EQ(c.crawlTime, 1.0f); // no animation: a plain hatch takes a second
+    for (int i = 0; i < 10 && c.phase == 0; ++i) Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    ASSERT_EQ(c.phase, 1);
+    EXPECT_TRUE(c.secondHalf);
+    EXPECT_FLOAT_EQ(c.actionTimer, 2.0f);
+    EXPECT_FLOAT_EQ(c.position[0], a->innerPoint[0] + 2.0f);
+    // The character was never at the flap (the stand-in does not move its centre): no flap sounds.
+    EXPECT_TRUE(sounds.empty());
+    Character_TeleportUpdate(&world, &c, 0, 1.0f);
+    EXPECT_NEAR(c.position[0], 1.0f, 1e-5f); // halfway along inner to inner
+    Character_TeleportUpdate(&world, &c, 0, 1.0f);
+    EXPECT_EQ(c.phase, 0);
+    EXPECT_EQ(c.yaw, static_cast<uint16_t>(0x1000 - 32768));
+    EXPECT_EQ(c.facing, c.yaw);
+    for (int i = 0; i < 20 && c.actionId == 14; ++i) Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_FALSE(a->options & kTeleportOccupied);
+    EXPECT_EQ(c.inputRequest, 0);
+    EXPECT_FLOAT_EQ(c.velocity[1], -0.1f);
+    EXPECT_FLOAT_EQ(c.useCooldown, 0.2f);
+    EXPECT_EQ(sounds, std::vector<int32_t>{161}); // the closing sound, flaps never closed
+}
+
+TEST_F(CrawlTest, NoCrawlStartsWithoutTheAbilityInputOrControl)
+{
+    struct Case {
+        const char* what;
+        void (*change)(CrawlTest* t);
+    };
+    const Case cases[] = {
+        {"cannot crawl", [](CrawlTest* t) { t->c.typeFlags = 0x8; }},
+        {"no input", [](CrawlTest* t) { t->c.inputRequest = 0; }},
+        {"use blocked", [](CrawlTest* t) { t->c.useBlocked = 1; }},
+        {"AI not in mode 3", [](CrawlTest* t) { t->c.playerControlled = false; }},
+        {"builder play", [](CrawlTest* t) { t->builder = true; }},
+        {"too far", [](CrawlTest* t) { t->c.searchPoint[0] = 0.4f; }},
+        {"hatch taken", [](CrawlTest* t) { t->a->options |= kTeleportOccupied; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TeleportCrawler saved = c;
+        k.change(this);
+        Character_TeleportUpdate(&world, &c, 1, 0.1f);
+        EXPECT_EQ(c.actionId, -1);
+        c = saved;
+        builder = false;
+        offered = nullptr;
+        a->options &= ~kTeleportOccupied;
+    }
+    // An AI in move mode 3 may crawl; the ability bit stands for the type's.
+    c.playerControlled = false;
+    c.moveMode = 3;
+    c.typeFlags = 0;
+    c.abilityFlags = 0x400;
+    Character_TeleportUpdate(&world, &c, 1, 0.1f);
+    EXPECT_EQ(c.actionId, 14);
+}
+
+TEST_F(CrawlTest, APlayerAtAHatchWithoutPressingIsFlaggedAndTheRecordReleasesBothHatches)
+{
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_TRUE(c.moveFlags & 0x80);
+    EXPECT_EQ(offered, a);
+    Character_TeleportUpdate(&world, &c, 1, 0.1f);
+    ASSERT_EQ(c.actionId, 14);
+    Character_ReleaseTeleports(&c);
+    EXPECT_FALSE(a->options & kTeleportOccupied);
+    EXPECT_FALSE(b->options & kTeleportOccupied);
+}
+
+TEST_F(CrawlTest, TheCrawlTimeComesFromTheAnimationTheDistanceOrTheHatchKind)
+{
+    gTeleportCrawl.smallCrawlIn = 5;
+    c.actionObject = a;
+    const float from[3] = {0, 0, 0}, to[3] = {3, 7, 4};
+    c.actionAnim = 5;
+    GizmoTeleport_SetCrawlTime(&c, from, to);
+    EXPECT_FLOAT_EQ(c.crawlTime, 0.8f); // the small crawl's own length
+    c.actionAnim = 9;
+    anim = 9;
+    zSpeed = -2.0f;
+    GizmoTeleport_SetCrawlTime(&c, from, to);
+    EXPECT_FLOAT_EQ(c.crawlTime, 2.5f); // horizontal 5 at speed 2
+    zSpeed = 0.0f;
+    a->options |= kTeleportDirect;
+    GizmoTeleport_SetCrawlTime(&c, from, to);
+    EXPECT_FLOAT_EQ(c.crawlTime, 3.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CrawlTest, TheSourceFlapSwingsInWhileTheCharacterIsAtItAndClosesOnceAfter)
+{
+    Character_TeleportUpdate(&world, &c, 1, 0.1f);
+    ASSERT_EQ(c.actionId, 14);
+    std::memcpy(c.centrePoint, a->position, sizeof c.centrePoint);
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    EXPECT_EQ(a->flapTarget, 49152);
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    EXPECT_EQ(sounds, std::vector<int32_t>{160}); // once, not every frame
+    c.centrePoint[0] = 10.0f;
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    Character_TeleportUpdate(&world, &c, 0, 0.1f);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{160, 161}));
+    EXPECT_TRUE(c.sourceFlapClosed);
+}
+
 } // namespace
