@@ -202,6 +202,23 @@ void ReleaseForHit(CharacterInstance* attacker, CharacterInstance* victim, uint3
         S().endSpellAction(victim);
 }
 
+void DeathReward(CharacterInstance* victim)
+{
+    if (IsPlayer(victim)) {
+        if (!gHitSettings.studLossLock && S().spillStuds)
+            S().spillStuds(victim, 1);
+        return;
+    }
+    int64_t value = S().dropValue ? S().dropValue(victim) : -1;
+    if (value < 0)
+        value = FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen) || (victim->flags4544 & 0x80000u)
+                    ? 50 + 10 * static_cast<int64_t>(Random16() % 4)
+                    : 0;
+    const int32_t heart = S().rollHeart ? S().rollHeart(victim) : 0;
+    if ((value || heart) && S().spawnValue)
+        S().spawnValue(value, heart, victim->centre);
+}
+
 } // namespace
 
 int32_t Character_PassesDieAirTest(const CharacterInstance* attacker, const CharacterInstance* victim, uint32_t flags)
@@ -561,20 +578,23 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 StartDieAir(attacker, victim);
                 voice = false;
             } else if (remaining <= 0 && !onePoint) {
-                // 23. Death.
+                // 23. Death, and its reward.
                 Character_LoseHitPoints(victim, victim->hitPoints);
-                Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
-                Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
-                if (IsPlayer(victim) && S().cameraJolt)
-                    S().cameraJolt(0.2f);
-                if (S().difficultyStep) {
-                    if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u))
-                        S().difficultyStep(0);
-                    if (IsPlayer(victim) && (flags & kHitFromNonPlayer))
-                        S().difficultyStep(1);
+                DeathReward(victim);
+                if (!(victim->flags4556 & 0x4000u)) {
+                    Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
+                    Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
+                    if (IsPlayer(victim) && S().cameraJolt)
+                        S().cameraJolt(0.2f);
+                    if (S().difficultyStep) {
+                        if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u))
+                            S().difficultyStep(0);
+                        if (IsPlayer(victim) && (flags & kHitFromNonPlayer))
+                            S().difficultyStep(1);
+                    }
+                    result = 2;
+                    voice = false;
                 }
-                result = 2;
-                voice = false;
             } else {
                 // 24. Points lost without death.
                 if (IsPlayer(victim))

@@ -56,6 +56,7 @@ struct HitSettings {
     int32_t playerHitSwitch = 0; // players may hurt AI-driven goodies
     float shieldCooldown = 0.1f;
     int32_t castingHitMode = 0; // 1: casting players may be hit, by evil players only
+    int32_t studLossLock = 0;   // players lose no studs while set
 };
 extern HitSettings gHitSettings;
 
@@ -89,6 +90,13 @@ struct CharacterHitServices {
     // The adaptive difficulty steps by the kill setting (0 by a player, 1 of a player).
     void (*difficultyStep)(int32_t which) = nullptr;
     void (*cameraJolt)(float amount) = nullptr;
+    // A player's stud loss of the kind spilled at its centre.
+    void (*spillStuds)(CharacterInstance*, int32_t kind) = nullptr;
+    // The value a dying non-player drops by the area's and the extras' rules
+    // (coins, character studs): -1 when neither applies.
+    int64_t (*dropValue)(CharacterInstance*) = nullptr;
+    int32_t (*rollHeart)(CharacterInstance*) = nullptr;
+    void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
 

@@ -529,3 +529,40 @@ TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 1}));
     EXPECT_FLOAT_EQ(jolt, 0.2f);
 }
+
+TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutDying)
+{
+    static std::vector<int64_t> values;
+    static std::vector<int32_t> spills;
+    values.clear();
+    spills.clear();
+    gCharacterHitServices.spawnValue = [](int64_t value, int32_t heart, const float*) {
+        values.push_back(value * 10 + heart);
+    };
+    gCharacterHitServices.spillStuds = [](CharacterInstance*, int32_t kind) { spills.push_back(kind); };
+    gFixedActions.frozen = 43;
+    // A frozen creature drops 50, 60, 70 or 80 (the test's random number picks 50).
+    CharacterInstance* frozen = Victim(1);
+    frozen->typeBlock.action.id = 43;
+    EXPECT_EQ(Character_TakeHit(nullptr, frozen, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
+    EXPECT_EQ(values, std::vector<int64_t>{500});
+    // The area's rule comes first; a plain creature with no rule and no heart drops nothing.
+    gCharacterHitServices.dropValue = [](CharacterInstance*) -> int64_t { return 0; };
+    CharacterInstance* plain = Victim(1);
+    Character_TakeHit(nullptr, plain, -1, kHitFromNonPlayer | kHitNeverStun, 0);
+    EXPECT_EQ(values.size(), 1u);
+    // A player spills its studs unless the lock is set.
+    CharacterInstance* p = Player();
+    Character_TakeHit(nullptr, p, -1, kHitFromNonPlayer | kHitThroughProtection, 0);
+    EXPECT_EQ(spills, std::vector<int32_t>{1});
+    gHitSettings.studLossLock = 1;
+    CharacterInstance* q = Player();
+    Character_TakeHit(nullptr, q, -1, kHitFromNonPlayer | kHitThroughProtection, 0);
+    EXPECT_EQ(spills.size(), 1u);
+    // Marked: it reaches zero but is not killed.
+    CharacterInstance* kept = Victim(2);
+    kept->flags4556 |= 0x4000;
+    EXPECT_EQ(Character_TakeHit(nullptr, kept, -1, kHitFromNonPlayer | kHitNeverStun, 0), 0);
+    EXPECT_EQ(kept->hitPoints, 0);
+    EXPECT_EQ(kept->stateFlags >> 24, 0u);
+}
