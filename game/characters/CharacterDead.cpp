@@ -17,6 +17,7 @@ namespace {
 constexpr uint32_t kKeptForRespawn = 0x4000; // +12 bit 14
 constexpr uint32_t kRespawnLimited = 0x8000000; // +4532 bit 27
 constexpr uint32_t kRespawnAllowed = 0x10000000; // +4532 bit 28
+constexpr uint8_t kAIWaitingSpawner = 0;
 constexpr uint8_t kAIWaitingDelay = 1;
 constexpr uint8_t kAIActiveAgain = 2;
 constexpr uint8_t kAICrated = 3;
@@ -57,6 +58,63 @@ void Remove(CharacterInstance* c)
     }
     c->studContainer = nullptr;
     Character_Remove(nullptr, c);
+}
+
+void Reactivate(CharacterInstance* c)
+{
+    if (S().reactivateAtSpawner)
+        S().reactivateAtSpawner(c);
+}
+
+// The member's spacing delay of a group spawner, 0 when none applies.
+float SpacingDelay(const CharSpawnerInfo& s, const CharacterInstance* c)
+{
+    return s.count > 1 && s.spacing > 0.0f && c->formationMember > 0 ? s.spacing * static_cast<float>(c->formationMember)
+                                                                      : 0.0f;
+}
+
+// A spawner's creature waiting to be brought back, by the spawner's mode.
+void WaitForSpawner(CharacterInstance* c, float dt)
+{
+    const CharSpawnerInfo* s = S().spawner ? S().spawner(c->ai.spawnerSlot) : nullptr;
+    if (!s)
+        return;
+    uint8_t mode = s->mode;
+    if (mode == 1 && !s->hasTriggerArea) {
+        mode = 0;
+        if (S().setSpawnerMode)
+            S().setSpawnerMode(c->ai.spawnerSlot, 0);
+    }
+    const bool lowDifficulty = gDifficultyLevel < s->minDifficulty;
+    const bool inArea = mode == 1 && S().playerInArea && S().playerInArea(c->ai.spawnerSlot);
+    if (c->ai.aiState == kAIWaitingSpawner) {
+        if (mode == 2) {
+            if (!lowDifficulty && S().runScript)
+                S().runScript(c);
+            return;
+        }
+        if (mode == 1 && !inArea)
+            return;
+        if (lowDifficulty) {
+            c->ai.aiState = kAIInactive;
+        } else if (mode == 1 && SpacingDelay(*s, c) > 0.0f) {
+            c->ai.delayTimer = SpacingDelay(*s, c);
+            c->ai.aiState = kAIWaitingDelay;
+        } else {
+            Reactivate(c);
+        }
+        return;
+    }
+    if (c->ai.aiState != kAIWaitingDelay || c->formation)
+        return;
+    if (mode == 1 && (!inArea || lowDifficulty)) {
+        if (SpacingDelay(*s, c) > 0.0f)
+            c->ai.delayTimer = SpacingDelay(*s, c);
+        return;
+    }
+    c->ai.delayTimer -= dt;
+    if (c->ai.delayTimer <= 0.0f)
+        Reactivate(c);
 }
 
 } // namespace
@@ -120,6 +178,8 @@ void Characters_UpdateDead()
                 }
             } else if (c->ai.spawnerSlot == 255 && c->ai.aiState != kAICrated && !(c->sideFlags & kKeptForRespawn)) {
                 Remove(c);
+            } else if (c->ai.spawnerSlot != 255) {
+                WaitForSpawner(c, dt);
             }
             continue;
         }

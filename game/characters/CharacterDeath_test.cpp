@@ -230,3 +230,67 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     EXPECT_FLOAT_EQ(q->position[0], -3.0f);
     EXPECT_EQ(trails.size(), 1u);
 }
+
+TEST_F(CharacterDeathTest, SpawnerModesBringTheirCreaturesBack)
+{
+    static CharSpawnerInfo spawner;
+    static int inArea = 0;
+    static std::vector<CharacterInstance*> back, scripts;
+    back.clear();
+    scripts.clear();
+    inArea = 0;
+    spawner = CharSpawnerInfo{};
+    gCharacterDeadServices.spawner = [](uint8_t) -> const CharSpawnerInfo* { return &spawner; };
+    gCharacterDeadServices.playerInArea = [](uint8_t) { return inArea; };
+    gCharacterDeadServices.setSpawnerMode = [](uint8_t, uint8_t mode) { spawner.mode = mode; };
+    gCharacterDeadServices.reactivateAtSpawner = [](CharacterInstance* c) { back.push_back(c); };
+    gCharacterDeadServices.runScript = [](CharacterInstance* c) { scripts.push_back(c); };
+    gDifficultyLevel = 5;
+    auto waiting = [this](int32_t member) {
+        CharacterInstance* c = Live();
+        c->stateFlags &= ~kCharActive;
+        c->ai.spawnerSlot = 0;
+        c->ai.aiState = 0;
+        c->formationMember = member;
+        return c;
+    };
+    // Mode 0: at once, unless the difficulty is below the spawner's minimum.
+    CharacterInstance* a = waiting(0);
+    Characters_UpdateDead();
+    EXPECT_EQ(back, std::vector<CharacterInstance*>{a});
+    spawner.minDifficulty = 6;
+    CharacterInstance* b = waiting(0);
+    back.clear();
+    Characters_UpdateDead();
+    EXPECT_TRUE(back.empty());
+    EXPECT_EQ(b->ai.aiState, 4);
+    // Mode 1: only with the first player in the area; group members wait their spacing.
+    spawner.minDifficulty = 0;
+    spawner.mode = 1;
+    spawner.hasTriggerArea = 1;
+    spawner.count = 3;
+    spawner.spacing = 0.5f;
+    CharacterInstance* c = waiting(2);
+    b->ai.aiState = 4;
+    Characters_UpdateDead();
+    EXPECT_EQ(c->ai.aiState, 0);
+    inArea = 1;
+    Characters_UpdateDead();
+    EXPECT_EQ(c->ai.aiState, 1);
+    EXPECT_FLOAT_EQ(c->ai.delayTimer, 1.0f);
+    for (int i = 0; i < 11 && back.empty(); ++i)
+        Characters_UpdateDead(); // 0.1 s a frame
+    EXPECT_EQ(back, std::vector<CharacterInstance*>{c});
+    // Mode 1 without an area becomes mode 0; mode 2 runs the script.
+    spawner.hasTriggerArea = 0;
+    c->ai.aiState = 4;
+    CharacterInstance* d = waiting(0);
+    back.clear();
+    Characters_UpdateDead();
+    EXPECT_EQ(spawner.mode, 0);
+    EXPECT_EQ(back, std::vector<CharacterInstance*>{d});
+    spawner.mode = 2;
+    d->ai.aiState = 0;
+    Characters_UpdateDead();
+    EXPECT_EQ(scripts, std::vector<CharacterInstance*>{d});
+}
