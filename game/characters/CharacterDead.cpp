@@ -3,6 +3,9 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -117,6 +120,34 @@ void WaitForSpawner(CharacterInstance* c, float dt)
         Reactivate(c);
 }
 
+bool Flooded(const float* p)
+{
+    return S().aboveFlood && !S().aboveFlood(p);
+}
+
+// A respawn point under the flood: players go to the level's placement,
+// others to the first player or just above the water.
+void LeaveFlood(CharacterInstance* c)
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (c->playerIndex < 0 || !level || !(level->flags & 0x2u) || !Flooded(c->position))
+        return;
+    if (c->stateFlags & kCharPlayerControlled) {
+        if (S().placePlayer)
+            S().placePlayer(c);
+    } else {
+        const CharacterInstance* first = PlayerSlots[0];
+        if (first && first != c) {
+            const float* at = Flooded(first->safePosition) ? first->position : first->safePosition;
+            std::memcpy(c->position, at, sizeof c->position);
+        } else {
+            c->position[1] = (S().floodHeight ? S().floodHeight() : c->position[1]) + 2.0f;
+        }
+    }
+    std::memcpy(c->previousPosition, c->position, sizeof c->position);
+    std::memcpy(c->savedPosition, c->position, sizeof c->position);
+}
+
 } // namespace
 
 int32_t Spawner_RespawnLimit(const CharSpawnerInfo& s, int32_t difficulty, uint32_t activations, int32_t hasPlacement)
@@ -141,6 +172,7 @@ void Character_RespawnInPlace(CharacterInstance* c)
     c->velocity[0] = 0.0f;
     c->velocity[1] = -0.1f;
     c->velocity[2] = 0.0f;
+    LeaveFlood(c);
     c->stateFlags &= 0x00FFFFFFu;
     c->hitPoints = static_cast<int8_t>(c->maxHitPoints);
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;

@@ -3,6 +3,9 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 
 #include <string>
 
@@ -293,4 +296,45 @@ TEST_F(CharacterDeathTest, SpawnerModesBringTheirCreaturesBack)
     d->ai.aiState = 0;
     Characters_UpdateDead();
     EXPECT_EQ(scripts, std::vector<CharacterInstance*>{d});
+}
+
+TEST_F(CharacterDeathTest, AFloodedRespawnPointSendsAPlayerToThePlacementAndACompanionToTheFirstPlayer)
+{
+    Keep(gCurrentWorld);
+    Keep(PlayerSlots[0]);
+    static std::vector<CharacterInstance*> placed;
+    placed.clear();
+    WorldInfo world;
+    LevelRecord level;
+    level.flags = 0x2;
+    world.level = &level;
+    gCurrentWorld = &world;
+    gCharacterDeadServices.aboveFlood = [](const float* p) { return p[1] > 0.0f ? 1 : 0; };
+    gCharacterDeadServices.floodHeight = []() { return 0.0f; };
+    gCharacterDeadServices.placePlayer = [](CharacterInstance* c) { placed.push_back(c); };
+    CharacterInstance* first = Live();
+    first->playerIndex = 0;
+    first->stateFlags |= kCharPlayerControlled;
+    first->typeBlock.respawnPoint[1] = -1.0f;
+    PlayerSlots[0] = first;
+    Character_RespawnInPlace(first);
+    EXPECT_EQ(placed, std::vector<CharacterInstance*>{first});
+
+    first->position[1] = 5.0f;
+    first->safePosition[1] = 3.0f;
+    CharacterInstance* companion = Live();
+    companion->playerIndex = 1;
+    companion->typeBlock.respawnPoint[1] = -1.0f;
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], 3.0f);
+    EXPECT_FLOAT_EQ(companion->savedPosition[1], 3.0f);
+    first->safePosition[1] = -2.0f; // flooded too: the player's own position
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], 5.0f);
+    PlayerSlots[0] = nullptr; // no first player: just above the water
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], 2.0f);
+    level.flags = 0; // only in flood levels
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], -1.0f);
 }
