@@ -415,6 +415,7 @@ struct CharacterInstance {
     uint64_t identity = 0;         // +5412, the record's own bit
     uint64_t contactMask = 0;      // +5420
     uint32_t controlFlags = 0;     // +5428
+    float bumpPush[2] = {};        // +5432 x, +5440 z: the push away from a player on the blocker body
     float previousGroundHeight = 0.0f; // +5444
     float groundHeight = 0.0f;     // +5448
     float groundProbes[2] = {};    // +5452
