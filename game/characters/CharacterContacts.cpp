@@ -4,6 +4,7 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/support/FixedActionIds.h"
@@ -106,6 +107,30 @@ bool Flatten(CharacterInstance* a, CharacterInstance* b)
     return gCharacterContactServices.tryFlatten && gCharacterContactServices.tryFlatten(a, b);
 }
 
+// A character carrying a blocker body is pushed away from a player standing
+// on that body, unless the body is also the ground the player stands on.
+void PushPlayersOff(CharacterInstance* c)
+{
+    Entity* body = gCharacterContactServices.blockerEntity ? gCharacterContactServices.blockerEntity(c->blockerBody)
+                                                           : nullptr;
+    if (!body || (c->stateFlags & 0x4u))
+        return;
+    for (CharacterInstance* p : PlayerSlots) {
+        if (!p || p == c || (p->stateFlags & kCharStateMask) != kCharStateMask || p->typeBlock.word3364 == 0 ||
+            p->standingOnBody != body)
+            continue;
+        if (p->groundObject == body && (p->onGround || Character_IsNearGround(p, 3.0f, nullptr, nullptr)))
+            continue;
+        const float dx = c->centre[0] - p->centre[0];
+        const float dz = c->centre[2] - p->centre[2];
+        const float length = std::sqrt(dx * dx + dz * dz);
+        if (length > 0.0f) {
+            c->push[0] = dx / length;
+            c->push[2] = dz / length;
+        }
+    }
+}
+
 } // namespace
 
 ContactActionIds gContactActions;
@@ -199,6 +224,11 @@ void Characters_ContactPass()
             mask = sets.flatteners;
         if (c->pairingRole == 2 && c->pairPartner)
             mask |= c->pairPartner->identity;
+        if (c->blockerBody != -1 &&
+            !(gCharacterContactServices.hasCarryLocator && gCharacterContactServices.hasCarryLocator(c))) {
+            mask |= sets.carriers;
+            PushPlayersOff(c);
+        }
         // A special-move attacker passes through its victim.
         if (Is(c, gFixedActions.specialMoveAttacker) && c->typeBlock.action.target)
             mask |= c->typeBlock.action.target->identity;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class Entity;
+
 struct CharacterInstance;
 
 using CharacterPairCallback = int32_t (*)(CharacterInstance*, CharacterInstance*);
@@ -18,6 +20,11 @@ struct CharacterContactServices {
     int32_t (*isPushKnock)(CharacterInstance*, CharacterInstance*) = nullptr;
     int32_t (*tryFlatten)(CharacterInstance*, CharacterInstance*) = nullptr;
     void (*explosion)(const float* position) = nullptr;
+    // The scene object of a blocker body (null: none).
+    Entity* (*blockerEntity)(int32_t body) = nullptr;
+    // Whether the model has the locator the definition names for carrying
+    // without a blocker (null: it has none).
+    int32_t (*hasCarryLocator)(CharacterInstance*) = nullptr;
 };
 extern CharacterContactServices gCharacterContactServices;
 

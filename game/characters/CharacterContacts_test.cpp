@@ -1,6 +1,7 @@
 #include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/Players.h"
 
 #include <cmath>
 #include <string>
@@ -212,3 +213,34 @@ TEST_F(CharacterContactsTest, InAVehicleAreaANewContactHurtsButNobodyIsFlattened
 }
 
 } // namespace
+
+TEST_F(CharacterContactsTest, ACarrierOfABlockerBodyPassesThroughPlayersAndIsPushedFromUnderAPlayer)
+{
+    Keep(PlayerSlots[0]);
+    static Entity* const kBody = reinterpret_cast<Entity*>(0x1000);
+    gCharacterContactServices.blockerEntity = [](int32_t body) { return body == 3 ? kBody : nullptr; };
+    CharacterInstance* player = Live();
+    player->playerIndex = 0;
+    player->typeBlock.word3364 = 1;
+    player->standingOnBody = kBody;
+    player->centre[0] = 1.0f;
+    PlayerSlots[0] = player;
+    CharacterInstance* carrier = Live();
+    carrier->blockerBody = 3;
+    carrier->centre[0] = 1.0f;
+    carrier->centre[2] = 2.0f;
+    Pass();
+    EXPECT_NE(carrier->bumpExclusion & player->identity, 0u);
+    EXPECT_FLOAT_EQ(carrier->push[0], 0.0f);
+    EXPECT_FLOAT_EQ(carrier->push[2], 1.0f);
+    // The same body as the ground the player stands on: no push.
+    carrier->push[2] = 0.0f;
+    player->groundObject = kBody;
+    player->onGround = 1;
+    Pass();
+    EXPECT_FLOAT_EQ(carrier->push[2], 0.0f);
+    // A model with the carrying locator needs no blocker rule.
+    gCharacterContactServices.hasCarryLocator = [](CharacterInstance*) { return 1; };
+    Pass();
+    EXPECT_EQ(carrier->bumpExclusion & player->identity, 0u);
+}

@@ -3,6 +3,9 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -17,6 +20,7 @@ namespace {
 constexpr uint32_t kKeptForRespawn = 0x4000; // +12 bit 14
 constexpr uint32_t kRespawnLimited = 0x8000000; // +4532 bit 27
 constexpr uint32_t kRespawnAllowed = 0x10000000; // +4532 bit 28
+constexpr uint8_t kAIWaitingSpawner = 0;
 constexpr uint8_t kAIWaitingDelay = 1;
 constexpr uint8_t kAIActiveAgain = 2;
 constexpr uint8_t kAICrated = 3;
@@ -59,6 +63,91 @@ void Remove(CharacterInstance* c)
     Character_Remove(nullptr, c);
 }
 
+void Reactivate(CharacterInstance* c)
+{
+    if (S().reactivateAtSpawner)
+        S().reactivateAtSpawner(c);
+}
+
+// The member's spacing delay of a group spawner, 0 when none applies.
+float SpacingDelay(const CharSpawnerInfo& s, const CharacterInstance* c)
+{
+    return s.count > 1 && s.spacing > 0.0f && c->formationMember > 0 ? s.spacing * static_cast<float>(c->formationMember)
+                                                                      : 0.0f;
+}
+
+// A spawner's creature waiting to be brought back, by the spawner's mode.
+void WaitForSpawner(CharacterInstance* c, float dt)
+{
+    const CharSpawnerInfo* s = S().spawner ? S().spawner(c->ai.spawnerSlot) : nullptr;
+    if (!s)
+        return;
+    uint8_t mode = s->mode;
+    if (mode == 1 && !s->hasTriggerArea) {
+        mode = 0;
+        if (S().setSpawnerMode)
+            S().setSpawnerMode(c->ai.spawnerSlot, 0);
+    }
+    const bool lowDifficulty = gDifficultyLevel < s->minDifficulty;
+    const bool inArea = mode == 1 && S().playerInArea && S().playerInArea(c->ai.spawnerSlot);
+    if (c->ai.aiState == kAIWaitingSpawner) {
+        if (mode == 2) {
+            if (!lowDifficulty && S().runScript)
+                S().runScript(c);
+            return;
+        }
+        if (mode == 1 && !inArea)
+            return;
+        if (lowDifficulty) {
+            c->ai.aiState = kAIInactive;
+        } else if (mode == 1 && SpacingDelay(*s, c) > 0.0f) {
+            c->ai.delayTimer = SpacingDelay(*s, c);
+            c->ai.aiState = kAIWaitingDelay;
+        } else {
+            Reactivate(c);
+        }
+        return;
+    }
+    if (c->ai.aiState != kAIWaitingDelay || c->formation)
+        return;
+    if (mode == 1 && (!inArea || lowDifficulty)) {
+        if (SpacingDelay(*s, c) > 0.0f)
+            c->ai.delayTimer = SpacingDelay(*s, c);
+        return;
+    }
+    c->ai.delayTimer -= dt;
+    if (c->ai.delayTimer <= 0.0f)
+        Reactivate(c);
+}
+
+bool Flooded(const float* p)
+{
+    return S().aboveFlood && !S().aboveFlood(p);
+}
+
+// A respawn point under the flood: players go to the level's placement,
+// others to the first player or just above the water.
+void LeaveFlood(CharacterInstance* c)
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (c->playerIndex < 0 || !level || !(level->flags & 0x2u) || !Flooded(c->position))
+        return;
+    if (c->stateFlags & kCharPlayerControlled) {
+        if (S().placePlayer)
+            S().placePlayer(c);
+    } else {
+        const CharacterInstance* first = PlayerSlots[0];
+        if (first && first != c) {
+            const float* at = Flooded(first->safePosition) ? first->position : first->safePosition;
+            std::memcpy(c->position, at, sizeof c->position);
+        } else {
+            c->position[1] = (S().floodHeight ? S().floodHeight() : c->position[1]) + 2.0f;
+        }
+    }
+    std::memcpy(c->previousPosition, c->position, sizeof c->position);
+    std::memcpy(c->savedPosition, c->position, sizeof c->position);
+}
+
 } // namespace
 
 int32_t Spawner_RespawnLimit(const CharSpawnerInfo& s, int32_t difficulty, uint32_t activations, int32_t hasPlacement)
@@ -83,6 +172,7 @@ void Character_RespawnInPlace(CharacterInstance* c)
     c->velocity[0] = 0.0f;
     c->velocity[1] = -0.1f;
     c->velocity[2] = 0.0f;
+    LeaveFlood(c);
     c->stateFlags &= 0x00FFFFFFu;
     c->hitPoints = static_cast<int8_t>(c->maxHitPoints);
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
@@ -120,6 +210,8 @@ void Characters_UpdateDead()
                 }
             } else if (c->ai.spawnerSlot == 255 && c->ai.aiState != kAICrated && !(c->sideFlags & kKeptForRespawn)) {
                 Remove(c);
+            } else if (c->ai.spawnerSlot != 255) {
+                WaitForSpawner(c, dt);
             }
             continue;
         }

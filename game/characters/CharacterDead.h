@@ -13,6 +13,11 @@ struct CharSpawnerInfo {
     int8_t maxRespawns = -1; // -1 unlimited
     float delayHighest = 0.0f; // at difficulty 10
     float delayLowest = 0.0f;  // at difficulty 1
+    uint8_t count = 1;
+    uint8_t mode = 0; // 0 always, 1 while the first player is in the trigger area, 2 by script
+    uint8_t minDifficulty = 0;
+    int32_t hasTriggerArea = 0;
+    float spacing = 0.0f; // the group spacing delay per formation member
 };
 
 // A crate shut around a creature.
@@ -33,6 +38,17 @@ struct CharacterDeadServices {
     // The part system takes the crate (0: the level has no crate model).
     int32_t (*createCrate)(CratePart*) = nullptr;
     uint16_t (*random16)() = nullptr;
+    // Whether the first player stands in the spawner's trigger area.
+    int32_t (*playerInArea)(uint8_t spawner) = nullptr;
+    void (*setSpawnerMode)(uint8_t spawner, uint8_t mode) = nullptr;
+    void (*reactivateAtSpawner)(CharacterInstance*) = nullptr;
+    // Runs the character's AI script for the frame.
+    void (*runScript)(CharacterInstance*) = nullptr;
+    // The level's flood: whether a point is above it, and its height.
+    int32_t (*aboveFlood)(const float* position) = nullptr;
+    float (*floodHeight)() = nullptr;
+    // The level's player placement for a player whose respawn point is flooded.
+    void (*placePlayer)(CharacterInstance*) = nullptr;
 };
 extern CharacterDeadServices gCharacterDeadServices;
 // The game's difficulty level, 1 to 10.

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/HitPoints.h"
+#include "game/characters/Players.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 
@@ -15,8 +16,20 @@ CharacterDeathServices gCharacterDeathServices;
 int32_t gSkipDeathEffects = 0;
 int32_t gResetCameraOnDeath = 0;
 float gFightTimer = 0.0f;
+int32_t gPlayerDeathCount[2] = {};
 
 namespace {
+
+// Whether a live character other than the one dying stands on the carrier.
+bool OtherRider(const CharacterInstance* carrier, const CharacterInstance* dying)
+{
+    for (int32_t i = 0; i < gCharacterCount && gCharacterInstances; ++i) {
+        const CharacterInstance& o = gCharacterInstances[i];
+        if (&o != dying && o.typeBlock.standOn == carrier && (o.stateFlags & kCharInUse))
+            return true;
+    }
+    return false;
+}
 
 constexpr uint8_t kDying = 3;
 
@@ -96,9 +109,20 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
     }
     c->flags4564 &= ~0x8u;
     const bool player = c->playerIndex >= 0;
+    // 5.
+    if (player) {
+        ++gPlayerDeathCount[0];
+        ++gPlayerDeathCount[1];
+    }
+    if (S().endTempChange)
+        S().endTempChange(c, 2);
     // 6. Effects and voice.
-    if (!skipEffects && S().deathVoice && !FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
-        S().deathVoice(c);
+    if (!skipEffects) {
+        if (S().deathVoice && !FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
+            S().deathVoice(c);
+        if (player && S().rumble)
+            S().rumble(c, 1.0f);
+    }
     // 8. Motion stops.
     if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
         Character_SetAction(&c->typeBlock.action, -1);
@@ -123,7 +147,10 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
                     S().spawnEffect("PhotonExplode", c->centre, 30);
             c->studContainer->studs = 0;
         }
-        std::memcpy(c->position, c->typeBlock.respawnPoint, sizeof c->position);
+        const CharacterInstance* carrier = (c->sideFlags & kCharInert) ? nullptr : c->typeBlock.standOn;
+        if (carrier && OtherRider(carrier, c))
+            carrier = nullptr;
+        std::memcpy(c->position, carrier ? carrier->position : c->typeBlock.respawnPoint, sizeof c->position);
         std::memcpy(c->previousPosition, c->position, sizeof c->position);
         std::memcpy(c->savedPosition, c->position, sizeof c->position);
     }
@@ -160,6 +187,8 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
     // 22.
     if (!player && c->studContainer)
         c->studContainer = nullptr;
+    if (gVehicleAreaFlag && (c->playerIndex == 0 || c->playerIndex == 1) && S().releaseTrail)
+        S().releaseTrail(c->playerIndex);
     return 1;
 }
 

@@ -19,7 +19,14 @@ struct CharacterDeathServices {
                         float launch) = nullptr;
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     void (*onDeathHook)(CharacterInstance*) = nullptr;
+    // Ends a pending temporary character change of the kind.
+    void (*endTempChange)(CharacterInstance*, int32_t kind) = nullptr;
+    void (*rumble)(CharacterInstance*, float strength) = nullptr;
+    // Releases the player's trail emitter of the vehicle areas.
+    void (*releaseTrail)(int32_t player) = nullptr;
 };
+// The game-wide player-death counters (both count every player death).
+extern int32_t gPlayerDeathCount[2];
 extern CharacterDeathServices gCharacterDeathServices;
 // One-shot switches read and cleared by every death.
 extern int32_t gSkipDeathEffects;

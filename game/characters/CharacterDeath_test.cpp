@@ -3,6 +3,9 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 
 #include <string>
 
@@ -191,3 +194,147 @@ TEST_F(CharacterDeathTest, ADeadCreatureNotKeptIsRemovedWithItsBitGoneFromEveryM
 }
 
 } // namespace
+
+TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
+{
+    Keep(gPlayerDeathCount[0]);
+    Keep(gPlayerDeathCount[1]);
+    Keep(gVehicleAreaFlag);
+    static std::vector<int32_t> trails;
+    trails.clear();
+    gCharacterDeathServices.releaseTrail = [](int32_t player) { trails.push_back(player); };
+    gCharacterDeathServices.endTempChange = [](CharacterInstance*, int32_t kind) {
+        Calls().push_back("temp " + std::to_string(kind));
+    };
+    const int32_t before = gPlayerDeathCount[0];
+    CharacterInstance* carrier = Live();
+    carrier->position[0] = 7.0f;
+    CharacterInstance* p = Live();
+    p->playerIndex = 1;
+    p->typeBlock.standOn = carrier;
+    p->typeBlock.respawnPoint[0] = -3.0f;
+    gVehicleAreaFlag = 1;
+    Character_Killed(p, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_FLOAT_EQ(p->position[0], 7.0f);
+    EXPECT_FLOAT_EQ(p->previousPosition[0], 7.0f);
+    EXPECT_EQ(gPlayerDeathCount[0], before + 1);
+    EXPECT_EQ(trails, std::vector<int32_t>{1});
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "temp 2"), 1);
+
+    // With another rider on the carrier the player goes back to its respawn point.
+    CharacterInstance* q = Live();
+    q->playerIndex = 0;
+    q->typeBlock.standOn = carrier;
+    q->typeBlock.respawnPoint[0] = -3.0f;
+    CharacterInstance* other = Live();
+    other->typeBlock.standOn = carrier;
+    gVehicleAreaFlag = 0;
+    Character_Killed(q, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_FLOAT_EQ(q->position[0], -3.0f);
+    EXPECT_EQ(trails.size(), 1u);
+}
+
+TEST_F(CharacterDeathTest, SpawnerModesBringTheirCreaturesBack)
+{
+    static CharSpawnerInfo spawner;
+    static int inArea = 0;
+    static std::vector<CharacterInstance*> back, scripts;
+    back.clear();
+    scripts.clear();
+    inArea = 0;
+    spawner = CharSpawnerInfo{};
+    gCharacterDeadServices.spawner = [](uint8_t) -> const CharSpawnerInfo* { return &spawner; };
+    gCharacterDeadServices.playerInArea = [](uint8_t) { return inArea; };
+    gCharacterDeadServices.setSpawnerMode = [](uint8_t, uint8_t mode) { spawner.mode = mode; };
+    gCharacterDeadServices.reactivateAtSpawner = [](CharacterInstance* c) { back.push_back(c); };
+    gCharacterDeadServices.runScript = [](CharacterInstance* c) { scripts.push_back(c); };
+    gDifficultyLevel = 5;
+    auto waiting = [this](int32_t member) {
+        CharacterInstance* c = Live();
+        c->stateFlags &= ~kCharActive;
+        c->ai.spawnerSlot = 0;
+        c->ai.aiState = 0;
+        c->formationMember = member;
+        return c;
+    };
+    // Mode 0: at once, unless the difficulty is below the spawner's minimum.
+    CharacterInstance* a = waiting(0);
+    Characters_UpdateDead();
+    EXPECT_EQ(back, std::vector<CharacterInstance*>{a});
+    spawner.minDifficulty = 6;
+    CharacterInstance* b = waiting(0);
+    back.clear();
+    Characters_UpdateDead();
+    EXPECT_TRUE(back.empty());
+    EXPECT_EQ(b->ai.aiState, 4);
+    // Mode 1: only with the first player in the area; group members wait their spacing.
+    spawner.minDifficulty = 0;
+    spawner.mode = 1;
+    spawner.hasTriggerArea = 1;
+    spawner.count = 3;
+    spawner.spacing = 0.5f;
+    CharacterInstance* c = waiting(2);
+    b->ai.aiState = 4;
+    Characters_UpdateDead();
+    EXPECT_EQ(c->ai.aiState, 0);
+    inArea = 1;
+    Characters_UpdateDead();
+    EXPECT_EQ(c->ai.aiState, 1);
+    EXPECT_FLOAT_EQ(c->ai.delayTimer, 1.0f);
+    for (int i = 0; i < 11 && back.empty(); ++i)
+        Characters_UpdateDead(); // 0.1 s a frame
+    EXPECT_EQ(back, std::vector<CharacterInstance*>{c});
+    // Mode 1 without an area becomes mode 0; mode 2 runs the script.
+    spawner.hasTriggerArea = 0;
+    c->ai.aiState = 4;
+    CharacterInstance* d = waiting(0);
+    back.clear();
+    Characters_UpdateDead();
+    EXPECT_EQ(spawner.mode, 0);
+    EXPECT_EQ(back, std::vector<CharacterInstance*>{d});
+    spawner.mode = 2;
+    d->ai.aiState = 0;
+    Characters_UpdateDead();
+    EXPECT_EQ(scripts, std::vector<CharacterInstance*>{d});
+}
+
+TEST_F(CharacterDeathTest, AFloodedRespawnPointSendsAPlayerToThePlacementAndACompanionToTheFirstPlayer)
+{
+    Keep(gCurrentWorld);
+    Keep(PlayerSlots[0]);
+    static std::vector<CharacterInstance*> placed;
+    placed.clear();
+    WorldInfo world;
+    LevelRecord level;
+    level.flags = 0x2;
+    world.level = &level;
+    gCurrentWorld = &world;
+    gCharacterDeadServices.aboveFlood = [](const float* p) { return p[1] > 0.0f ? 1 : 0; };
+    gCharacterDeadServices.floodHeight = []() { return 0.0f; };
+    gCharacterDeadServices.placePlayer = [](CharacterInstance* c) { placed.push_back(c); };
+    CharacterInstance* first = Live();
+    first->playerIndex = 0;
+    first->stateFlags |= kCharPlayerControlled;
+    first->typeBlock.respawnPoint[1] = -1.0f;
+    PlayerSlots[0] = first;
+    Character_RespawnInPlace(first);
+    EXPECT_EQ(placed, std::vector<CharacterInstance*>{first});
+
+    first->position[1] = 5.0f;
+    first->safePosition[1] = 3.0f;
+    CharacterInstance* companion = Live();
+    companion->playerIndex = 1;
+    companion->typeBlock.respawnPoint[1] = -1.0f;
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], 3.0f);
+    EXPECT_FLOAT_EQ(companion->savedPosition[1], 3.0f);
+    first->safePosition[1] = -2.0f; // flooded too: the player's own position
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], 5.0f);
+    PlayerSlots[0] = nullptr; // no first player: just above the water
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], 2.0f);
+    level.flags = 0; // only in flood levels
+    Character_RespawnInPlace(companion);
+    EXPECT_FLOAT_EQ(companion->position[1], -1.0f);
+}

@@ -147,6 +147,78 @@ void StartDieAir(CharacterInstance* attacker, CharacterInstance* victim)
         Rumble(attacker, 1.0f);
 }
 
+bool Deactivated34(const CharacterInstance* c)
+{
+    return FixedAction_Is(c->typeBlock.action.id, gFixedActions.deactivated) &&
+           (c->typeBlock.action.subState == 3 || c->typeBlock.action.subState == 4);
+}
+
+// The immunities a victim's action gives.
+bool ActionImmune(const CharacterInstance* attacker, const CharacterInstance* victim, int32_t damage, uint32_t flags)
+{
+    if (HasTrait(victim, kTypeGhost) || Is(victim, gHitActions.dieAir) || Is(victim, gHitActions.dieGround) ||
+        Is(victim, gHitActions.grabThrow))
+        return true;
+    if (Deactivated34(victim) && IsPlayer(attacker) && !(attacker->stateFlags & kCharPlayerControlled))
+        return true;
+    if (!(damage == -1 && (flags & kHitSlam))) {
+        const CharActionBlock& a = victim->typeBlock.action;
+        if (Is(victim, gHitActions.landLunge) || Is(victim, gHitActions.landSlam))
+            return true;
+        if (FixedAction_Is(a.id, gFixedActions.jump) && (a.subState == 3 || a.subState == 4))
+            return true;
+        if (Is(victim, gHitActions.landJump) && a.animation == 91 && HasTrait(victim, kTypeSuperStrength))
+            return true;
+    }
+    if (IsPlayer(victim) && FixedAction_Is(victim->typeBlock.action.id, gFixedActions.specialMoveAttacker) &&
+        victim->typeBlock.action.target)
+        return true;
+    const ActionType* t = Character_ActionType(victim);
+    if (t && (t->flags2 & 0x4u))
+        return !(gHitSettings.castingHitMode == 1 && IsPlayer(attacker) && S().isEvil && S().isEvil(attacker));
+    return false;
+}
+
+void ReleaseForHit(CharacterInstance* attacker, CharacterInstance* victim, uint32_t flags)
+{
+    if (Is(victim, gHitActions.buildIt) && !Character_IsFastBuildOrProtected(victim) && S().dropBuildItem)
+        S().dropBuildItem(victim);
+    const CharActionBlock& a = victim->typeBlock.action;
+    if (Is(victim, gHitActions.magicPushed) && a.subState == 6)
+        return;
+    if (IsPlayer(victim)) {
+        if (Is(victim, gHitActions.punch) || Is(victim, gHitActions.combo) || Is(victim, gHitActions.gizItem) ||
+            Is(victim, gHitActions.alterEgo))
+            return;
+        if (FixedAction_Is(a.id, gFixedActions.specialMoveAttacker) && attacker && a.target == attacker &&
+            (flags & kHitSpecialPartner))
+            return;
+        const ActionType* t = Character_ActionType(victim);
+        if (t && (t->flags2 & 0x2000u))
+            return;
+    }
+    Character_DetachFromGizmos(victim, 0);
+    if (S().endSpellAction)
+        S().endSpellAction(victim);
+}
+
+void DeathReward(CharacterInstance* victim)
+{
+    if (IsPlayer(victim)) {
+        if (!gHitSettings.studLossLock && S().spillStuds)
+            S().spillStuds(victim, 1);
+        return;
+    }
+    int64_t value = S().dropValue ? S().dropValue(victim) : -1;
+    if (value < 0)
+        value = FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen) || (victim->flags4544 & 0x80000u)
+                    ? 50 + 10 * static_cast<int64_t>(Random16() % 4)
+                    : 0;
+    const int32_t heart = S().rollHeart ? S().rollHeart(victim) : 0;
+    if ((value || heart) && S().spawnValue)
+        S().spawnValue(value, heart, victim->centre);
+}
+
 } // namespace
 
 int32_t Character_PassesDieAirTest(const CharacterInstance* attacker, const CharacterInstance* victim, uint32_t flags)
@@ -345,10 +417,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
     if (flags == 0 && attacker)
         flags = IsPlayer(attacker) ? 0x804u : 0x2u;
     // 5. Immunities.
-    if (!HasTrait(victim, kTypeAlwaysTargetable)) {
-        if (HasTrait(victim, kTypeGhost) || Is(victim, gHitActions.dieAir) || Is(victim, gHitActions.dieGround))
-            return 0;
-    }
+    if (!HasTrait(victim, kTypeAlwaysTargetable) && ActionImmune(attacker, victim, damage, flags))
+        return 0;
     // 6. Finishing and launching hits.
     if (flags & kHitFinishing) {
         if (victim->protectionTimer > 0.0f)
@@ -445,6 +515,14 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
     }
     if (attacker)
         victim->lastAttacker = attacker;
+    // 14. A player busy attacking takes nothing.
+    if (IsPlayer(victim) && damage > 0 && !(flags & (kHitBolt | kHitNoActionImmunity))) {
+        if (Is(victim, gHitActions.punch) || Is(victim, gHitActions.combo) || Is(victim, gHitActions.gizItem))
+            damage = 0;
+        else if (FixedAction_Is(victim->typeBlock.action.id, gFixedActions.specialMoveAttacker) && attacker &&
+                 victim->typeBlock.action.target == attacker && (flags & kHitSpecialPartner))
+            damage = 0;
+    }
     // 15. Messages.
     if (!(IsPlayer(attacker) && Message(victim, "TakenHitFromPlayer")))
         Message(victim, "TakenHit");
@@ -476,48 +554,63 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
     } else if (victim->hurtCooldown > 0.0f && damage >= 0 && !IsPlayer(attacker)) {
         // 18. The hurt cooldown lets only player hits and kills through.
         voice = false;
-    } else if (victim->hitPoints <= 0 || (IsPlayer(victim) && Character_IsInvulnerable(victim))) {
-        // 20. Nothing left to lose: a reaction only.
-        Character_HitReaction(victim, attacker, damage != 0, damage != 0);
-        if (IsPlayer(victim))
-            Rumble(victim, 0.5f);
     } else {
-        const int32_t remaining = damage < 0 ? 0 : victim->hitPoints - damage;
-        if (remaining <= 0 && (victim->flags4760 & 0x8u)) {
-            // 21. Switched off until restored instead of dying.
-            Character_StartDeactivated(victim, 1.0e9f);
-            victim->hitPoints = Character_TestStateBit20(victim) ? 0 : static_cast<int8_t>(victim->maxHitPoints);
-            victim->protectionTimer = 0.4f;
-        } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Is(victim, gHitActions.ballooning)) {
-            // 23. A balloon is lost in place of the life.
-            if (S().endBallooning)
-                S().endBallooning(victim);
-            victim->hitPoints = 1;
-        } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
-            StartDieAir(attacker, victim);
-            voice = false;
-        } else if (remaining <= 0 && !onePoint) {
-            // 23. Death.
-            Character_LoseHitPoints(victim, victim->hitPoints);
-            Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
-            Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
-            result = 2;
-            voice = false;
-        } else {
-            // 24. Points lost without death.
+        // 19. A hit interrupts building, gizmo work and spells.
+        ReleaseForHit(attacker, victim, flags);
+        if (victim->hitPoints <= 0 || (IsPlayer(victim) && Character_IsInvulnerable(victim))) {
+            // 20. Nothing left to lose: a reaction only.
+            Character_HitReaction(victim, attacker, damage != 0, damage != 0);
             if (IsPlayer(victim))
                 Rumble(victim, 0.5f);
-            Character_LoseHitPoints(victim, damage);
-            if (damage != 0) {
-                Message(victim, "LostHitPoints");
+        } else {
+            const int32_t remaining = damage < 0 ? 0 : victim->hitPoints - damage;
+            if (remaining <= 0 && (victim->flags4760 & 0x8u)) {
+                // 21. Switched off until restored instead of dying.
+                Character_StartDeactivated(victim, 1.0e9f);
+                victim->hitPoints = Character_TestStateBit20(victim) ? 0 : static_cast<int8_t>(victim->maxHitPoints);
                 victim->protectionTimer = 0.4f;
-                Character_HitReaction(victim, attacker, 1, 1);
-                if (!IsPlayer(victim) && damage > 0)
-                    DropItem(victim, 1);
+            } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Is(victim, gHitActions.ballooning)) {
+                // 23. A balloon is lost in place of the life.
+                if (S().endBallooning)
+                    S().endBallooning(victim);
+                victim->hitPoints = 1;
+            } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
+                StartDieAir(attacker, victim);
+                voice = false;
+            } else if (remaining <= 0 && !onePoint) {
+                // 23. Death, and its reward.
+                Character_LoseHitPoints(victim, victim->hitPoints);
+                DeathReward(victim);
+                if (!(victim->flags4556 & 0x4000u)) {
+                    Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
+                    Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
+                    if (IsPlayer(victim) && S().cameraJolt)
+                        S().cameraJolt(0.2f);
+                    if (S().difficultyStep) {
+                        if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u))
+                            S().difficultyStep(0);
+                        if (IsPlayer(victim) && (flags & kHitFromNonPlayer))
+                            S().difficultyStep(1);
+                    }
+                    result = 2;
+                    voice = false;
+                }
             } else {
-                Character_HitReaction(victim, attacker, 0, 0);
+                // 24. Points lost without death.
+                if (IsPlayer(victim))
+                    Rumble(victim, 0.5f);
+                Character_LoseHitPoints(victim, damage);
+                if (damage != 0) {
+                    Message(victim, "LostHitPoints");
+                    victim->protectionTimer = 0.4f;
+                    Character_HitReaction(victim, attacker, 1, 1);
+                    if (!IsPlayer(victim) && damage > 0)
+                        DropItem(victim, 1);
+                } else {
+                    Character_HitReaction(victim, attacker, 0, 0);
+                }
+                result = 1;
             }
-            result = 1;
         }
     }
     // 25. Finish.

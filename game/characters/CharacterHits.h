@@ -22,6 +22,8 @@ constexpr uint32_t kHitNeverStun = 0x10000;
 constexpr uint32_t kHitStunCosts = 0x20000;
 constexpr uint32_t kHitStunOnly = 0x40000;
 constexpr uint32_t kHitStunsPlayers = 0x80000;
+constexpr uint32_t kHitSpecialPartner = 0x400000;  // between special-move partners
+constexpr uint32_t kHitNoActionImmunity = 0x800000; // with a bolt hit: no action immunities
 constexpr uint32_t kHitFinishing = 0x2000000;
 constexpr uint32_t kHitLaunch = 0x10000000;
 
@@ -53,6 +55,8 @@ struct HitSettings {
     int32_t playerProtection = 0;
     int32_t playerHitSwitch = 0; // players may hurt AI-driven goodies
     float shieldCooldown = 0.1f;
+    int32_t castingHitMode = 0; // 1: casting players may be hit, by evil players only
+    int32_t studLossLock = 0;   // players lose no studs while set
 };
 extern HitSettings gHitSettings;
 
@@ -78,6 +82,21 @@ struct CharacterHitServices {
     void (*endBallooning)(CharacterInstance*) = nullptr;
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
+    // Whether the character's definition has "evil".
+    int32_t (*isEvil)(const CharacterInstance*) = nullptr;
+    // Drops the item a builder builds with.
+    void (*dropBuildItem)(CharacterInstance*) = nullptr;
+    void (*endSpellAction)(CharacterInstance*) = nullptr;
+    // The adaptive difficulty steps by the kill setting (0 by a player, 1 of a player).
+    void (*difficultyStep)(int32_t which) = nullptr;
+    void (*cameraJolt)(float amount) = nullptr;
+    // A player's stud loss of the kind spilled at its centre.
+    void (*spillStuds)(CharacterInstance*, int32_t kind) = nullptr;
+    // The value a dying non-player drops by the area's and the extras' rules
+    // (coins, character studs): -1 when neither applies.
+    int64_t (*dropValue)(CharacterInstance*) = nullptr;
+    int32_t (*rollHeart)(CharacterInstance*) = nullptr;
+    void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
 
@@ -107,6 +126,16 @@ struct HitActionIds {
     int16_t dieGround = -1;
     int16_t activate = -1;
     int16_t ballooning = -1;
+    int16_t grabThrow = -1;
+    int16_t landLunge = -1;
+    int16_t landSlam = -1;
+    int16_t landJump = -1;
+    int16_t punch = -1;
+    int16_t combo = -1;
+    int16_t gizItem = -1;
+    int16_t buildIt = -1;
+    int16_t alterEgo = -1;
+    int16_t magicPushed = -1;
 };
 extern HitActionIds gHitActions;
 // The game's basic bolt type: its hits pick a random hurt animation.

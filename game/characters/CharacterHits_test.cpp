@@ -2,6 +2,8 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/GameRules.h"
 #include "game/characters/HitPoints.h"
+#include "game/actions/ActionTypes.h"
+#include "game/support/FixedActionIds.h"
 
 #include <algorithm>
 #include <set>
@@ -416,3 +418,151 @@ TEST_F(CharacterHitsTest, ALethalPunchSendsTheVictimFlyingOnlyWithDieAirOn)
 }
 
 } // namespace
+
+TEST_F(CharacterHitsTest, ActionImmunitiesAndWhatPassesThem)
+{
+    Keep(gActionTypes);
+    Keep(gActionTypeCount);
+    static ActionType actions[60];
+    actions[50].flags2 = 0x4; // a casting action
+    gActionTypes = actions;
+    gActionTypeCount = 60;
+    gHitActions.grabThrow = 43;
+    gHitActions.landLunge = 44;
+    gHitActions.landSlam = 45;
+    gHitActions.landJump = 46;
+    gFixedActions.jump = 47;
+    gFixedActions.specialMoveAttacker = 48;
+    gFixedActions.deactivated = 49;
+    struct Case {
+        int16_t action;
+        uint8_t subState;
+        int16_t animation;
+        int32_t damage;
+        uint32_t flags;
+        int32_t hit;
+    } cases[] = {
+        {43, 0, 0, 1, kHitFromNonPlayer, 0},             // GrabThrow
+        {44, 0, 0, 1, kHitFromNonPlayer, 0},             // LandLunge
+        {45, 0, 0, -1, kHitFromNonPlayer | kHitSlam, 1}, // a slam kill passes
+        {47, 3, 0, 1, kHitFromNonPlayer, 0},             // Jump, rising
+        {47, 1, 0, 1, kHitFromNonPlayer, 1},
+        {46, 0, 91, 1, kHitFromNonPlayer, 0},            // LandJump 91 with "super_strength"
+        {46, 0, 90, 1, kHitFromNonPlayer, 1},
+    };
+    for (const Case& k : cases) {
+        CharacterInstance* v = Victim(3);
+        v->entry->params->traits |= kTypeSuperStrength;
+        v->typeBlock.action.id = k.action;
+        v->typeBlock.action.subState = k.subState;
+        v->typeBlock.action.animation = k.animation;
+        EXPECT_EQ(Character_TakeHit(nullptr, v, k.damage, k.flags, 0) != 0, k.hit != 0) << k.action;
+        v->entry->params->traits &= ~kTypeSuperStrength;
+    }
+    // A player attacking in a special move with a partner is immune.
+    CharacterInstance* p = Player();
+    CharacterInstance* partner = Victim(3);
+    p->typeBlock.action.id = 48;
+    p->typeBlock.action.target = partner;
+    EXPECT_EQ(Character_TakeHit(partner, p, 1, kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(p->hitPoints, 4);
+    // Casting players are hit only in mode 1 and by an evil player.
+    CharacterInstance* caster = Player();
+    caster->typeBlock.action.id = 50;
+    CharacterInstance* other = Player();
+    other->playerIndex = 1;
+    EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 0);
+    gHitSettings.castingHitMode = 1;
+    EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 0);
+    gCharacterHitServices.isEvil = [](const CharacterInstance* c) { return c->playerIndex == 1 ? 1 : 0; };
+    EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 1);
+    EXPECT_EQ(caster->hitPoints, 3);
+}
+
+TEST_F(CharacterHitsTest, APlayerBusyAttackingTakesNothingButABoltStillHurts)
+{
+    gHitActions.punch = 43;
+    CharacterInstance* p = Player();
+    p->typeBlock.action.id = 43;
+    EXPECT_EQ(Character_TakeHit(nullptr, p, 2, kHitFromNonPlayer | kHitThroughProtection, 0), 1);
+    EXPECT_EQ(p->hitPoints, 4);
+    EXPECT_EQ(Character_TakeHit(nullptr, p, 2, kHitFromNonPlayer | kHitThroughProtection | kHitBolt, 0), 1);
+    EXPECT_EQ(p->hitPoints, 2);
+}
+
+TEST_F(CharacterHitsTest, AHitStopsTheSpellAndDropsTheBuildersItem)
+{
+    static int spells = 0, drops = 0;
+    spells = drops = 0;
+    gCharacterHitServices.endSpellAction = [](CharacterInstance*) { ++spells; };
+    gCharacterHitServices.dropBuildItem = [](CharacterInstance*) { ++drops; };
+    gHitActions.buildIt = 43;
+    gHitActions.punch = 44;
+    CharacterInstance* builder = Victim(3);
+    builder->typeBlock.action.id = 43;
+    Character_TakeHit(nullptr, builder, 1, kHitFromNonPlayer, 0);
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(spells, 1);
+    // A player's own punch goes on.
+    CharacterInstance* p = Player();
+    p->typeBlock.action.id = 44;
+    Character_TakeHit(nullptr, p, 0, kHitFromNonPlayer, 0);
+    EXPECT_EQ(spells, 1);
+}
+
+TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
+{
+    static std::vector<int32_t> steps;
+    static float jolt = 0.0f;
+    steps.clear();
+    jolt = 0.0f;
+    gCharacterHitServices.difficultyStep = [](int32_t which) { steps.push_back(which); };
+    gCharacterHitServices.cameraJolt = [](float amount) { jolt = amount; };
+    CharacterInstance* player = Player();
+    CharacterInstance* baddie = Victim(1);
+    baddie->sideFlags |= 0x1;
+    EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
+    EXPECT_EQ(steps, std::vector<int32_t>{0});
+    EXPECT_FLOAT_EQ(jolt, 0.0f);
+    CharacterInstance* victim = Player();
+    EXPECT_EQ(Character_TakeHit(nullptr, victim, -1, kHitFromNonPlayer | kHitThroughProtection, 0), 2);
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1}));
+    EXPECT_FLOAT_EQ(jolt, 0.2f);
+}
+
+TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutDying)
+{
+    static std::vector<int64_t> values;
+    static std::vector<int32_t> spills;
+    values.clear();
+    spills.clear();
+    gCharacterHitServices.spawnValue = [](int64_t value, int32_t heart, const float*) {
+        values.push_back(value * 10 + heart);
+    };
+    gCharacterHitServices.spillStuds = [](CharacterInstance*, int32_t kind) { spills.push_back(kind); };
+    gFixedActions.frozen = 43;
+    // A frozen creature drops 50, 60, 70 or 80 (the test's random number picks 50).
+    CharacterInstance* frozen = Victim(1);
+    frozen->typeBlock.action.id = 43;
+    EXPECT_EQ(Character_TakeHit(nullptr, frozen, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
+    EXPECT_EQ(values, std::vector<int64_t>{500});
+    // The area's rule comes first; a plain creature with no rule and no heart drops nothing.
+    gCharacterHitServices.dropValue = [](CharacterInstance*) -> int64_t { return 0; };
+    CharacterInstance* plain = Victim(1);
+    Character_TakeHit(nullptr, plain, -1, kHitFromNonPlayer | kHitNeverStun, 0);
+    EXPECT_EQ(values.size(), 1u);
+    // A player spills its studs unless the lock is set.
+    CharacterInstance* p = Player();
+    Character_TakeHit(nullptr, p, -1, kHitFromNonPlayer | kHitThroughProtection, 0);
+    EXPECT_EQ(spills, std::vector<int32_t>{1});
+    gHitSettings.studLossLock = 1;
+    CharacterInstance* q = Player();
+    Character_TakeHit(nullptr, q, -1, kHitFromNonPlayer | kHitThroughProtection, 0);
+    EXPECT_EQ(spills.size(), 1u);
+    // Marked: it reaches zero but is not killed.
+    CharacterInstance* kept = Victim(2);
+    kept->flags4556 |= 0x4000;
+    EXPECT_EQ(Character_TakeHit(nullptr, kept, -1, kHitFromNonPlayer | kHitNeverStun, 0), 0);
+    EXPECT_EQ(kept->hitPoints, 0);
+    EXPECT_EQ(kept->stateFlags >> 24, 0u);
+}
