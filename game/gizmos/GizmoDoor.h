@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoTypes.h"
 
 #include <cstdint>
+#include <type_traits>
 
 constexpr int32_t kDoorMaxEntries = 8;
 constexpr int32_t kDoorCharacterTable = 64;
@@ -110,6 +111,25 @@ public:
     WorldInfo* world = nullptr;
     uint32_t mode = 1;
 };
+
+// Every door of a manager in list order (nothing without a manager); a
+// visitor that answers true ends the walk.
+template <typename F>
+void GizmoDoor_ForEach(GizmoManager* manager, F&& f)
+{
+    if (!manager)
+        return;
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* d = dynamic_cast<GizmoDoor*>(g)) {
+            if constexpr (std::is_same_v<decltype(f(d)), bool>) {
+                if (f(d))
+                    return;
+            } else {
+                f(d);
+            }
+        }
+}
+
 
 // A character as the crossing test sees it; the character code fills it and
 // applies what the test changes (position put back, push velocity).
