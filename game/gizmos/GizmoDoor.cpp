@@ -790,8 +790,22 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         } else {
             RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
         }
+        if (gGizmoDoor.guideDoorUsed)
+            gGizmoDoor.guideDoorUsed(door, character);
         DoorTravel_GatherTravellers();
-        if (gGizmoDoor.startCutscene && gGizmoDoor.startCutscene(world, door, noCutscene)) {
+        if (character && gGizmoDoor.stopsAfterTravellers && gGizmoDoor.stopsAfterTravellers(character))
+            return;
+        const auto progressOf = [](int32_t level) {
+            return level >= 0 && gGizmoDoor.levelProgress ? gGizmoDoor.levelProgress(level) : -1;
+        };
+        const int32_t mainProgress = progressOf(door->level), otherProgress = progressOf(door->otherLevel);
+        if ((door->doorFlags & kDoorByProgress) && gGizmoDoor.levelProgress && door->otherLevel >= 0 &&
+            mainProgress >= 0 && (mainProgress & 1) && otherProgress >= 0 && (otherProgress & 1) && !mainLevel &&
+            gGizmoDoor.openLevelChoice) {
+            FillPlacements(arrival);
+            gGizmoDoor.openLevelChoice(world, door, door->level, door->otherLevel);
+            SetTravelRecord(door, here);
+        } else if (gGizmoDoor.startCutscene && gGizmoDoor.startCutscene(world, door, noCutscene)) {
             SetTravelRecord(door, here);
         } else {
             dest = GizmoDoor_GetDestLevel(door);
@@ -800,9 +814,13 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
             if (dest == here) {
                 FillPlacements(arrival);
                 theDoorSystem.sameArea = 1;
+                if (gGizmoDoor.guideDoorUsed)
+                    gGizmoDoor.guideDoorUsed(door, character);
             } else {
                 if (noCutscene)
                     theDoorSystem.menuFlag = 1;
+                if (gGizmoDoor.areaEntryMenu)
+                    dest = gGizmoDoor.areaEntryMenu(world, door, dest);
                 if (gGizmoDoor.setNextLevel)
                     gGizmoDoor.setNextLevel(dest);
                 const int32_t hereArea = gGizmoDoor.levelArea && here >= 0 ? gGizmoDoor.levelArea(here) : 255;

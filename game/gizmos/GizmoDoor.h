@@ -236,6 +236,15 @@ struct GizmoDoorHooks {
     bool (*splinePoints)(void* spline, float* first, float* second);
     // The player slots' characters for the traveller scan: false for an empty slot.
     bool (*slotCharacter)(int32_t slot, DoorTraveller* out);
+    // The game's guide is told of a door use (absent guide: nothing).
+    void (*guideDoorUsed)(GizmoDoor* door, void* character);
+    // Bit 17 of the character's door-use flags: its use stops after the traveller scan.
+    bool (*stopsAfterTravellers)(void* character);
+    // The area's level choice between the main and the other level; the door's name becomes the pending area door.
+    void (*openLevelChoice)(WorldInfo* world, GizmoDoor* door, int32_t mainLevel, int32_t otherLevel);
+    // The area's entry menu for a change to next (when the current area asks for it): the level that
+    // results, -1 when the change is dropped. Absent: the change stands.
+    int32_t (*areaEntryMenu)(WorldInfo* world, GizmoDoor* door, int32_t next);
 };
 
 // A character of a player slot as the traveller scan reads it.
