@@ -86,11 +86,6 @@ void Ledge_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Ledge_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void SecurityDoor_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("SecurityDoor_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizTurret_Register");

@@ -27,21 +27,6 @@ namespace {
 constexpr float kUprightLimit = 0.49997234f;
 constexpr float kPushSpeed = 10.0f;
 
-// A visitor that answers true ends the walk.
-template <typename F>
-void ForEachDoor(GizmoManager* manager, F&& f)
-{
-    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* d = dynamic_cast<GizmoDoor*>(g)) {
-            if constexpr (std::is_same_v<decltype(f(d)), bool>) {
-                if (f(d))
-                    return;
-            } else {
-                f(d);
-            }
-        }
-}
-
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void Copy32(char* destination, const char* source)
@@ -425,7 +410,7 @@ void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world)
         return;
     manager->world = world;
     GizmoSys* sys = gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(world) : nullptr;
-    ForEachDoor(manager, [&](GizmoDoor* d) {
+    GizmoDoor_ForEach(manager, [&](GizmoDoor* d) {
         if (d->markerPosition[0] == 0.0f && d->markerPosition[1] == 0.0f && d->markerPosition[2] == 0.0f)
             std::memcpy(d->markerPosition, d->position, sizeof d->position);
         if (d->markerAngles[0] == -1 && d->markerAngles[1] == -1) {
@@ -440,7 +425,7 @@ void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world)
     GizmoDoor* start = nullptr;
     const char* pending = gGizmoDoor.pendingStartDoor ? gGizmoDoor.pendingStartDoor() : nullptr;
     GizmoDoor* named = nullptr;
-    ForEachDoor(manager, [&](GizmoDoor* d) {
+    GizmoDoor_ForEach(manager, [&](GizmoDoor* d) {
         if (!start && (d->doorFlags & kDoorStartDoor))
             start = d;
         if (!named && pending && pending[0] && RyStrICmp(d->name, pending) == 0)
@@ -465,7 +450,7 @@ void Doors_SetupLevel(int32_t, WorldInfo* world)
 void GizmoDoorManager::Update(WorldInfo*, float)
 {
     const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
-    ForEachDoor(this, [&](GizmoDoor* d) {
+    GizmoDoor_ForEach(this, [&](GizmoDoor* d) {
         d->networkTouchBits <<= 1;
         if (!d->fadePending)
             return;
@@ -511,7 +496,7 @@ void Character_CheckDoors(GizmoDoorManager* manager, DoorCrosser* c)
     std::memcpy(current, c->position, sizeof current);
     previous[1] += c->raise;
     current[1] += c->raise;
-    ForEachDoor(manager, [&](GizmoDoor* d) {
+    GizmoDoor_ForEach(manager, [&](GizmoDoor* d) {
         if (d->network && c->playerControlled && (c->inputRequest || c->inputRequestPrev) && !(d->networkTouchBits & 1)) {
             float point[3], corners[4][3];
             if (GizmoDoor_GetApproach(point, d, corners, nullptr, nullptr) &&
@@ -562,18 +547,18 @@ GizmoBase* GizmoDoorManager::CloneGizmo(WorldInfo* world, GizmoBase* templateGiz
 GizmoProgress* GizmoDoorManager::CreateProgress(WorldInfo*)
 {
     int32_t n = 0;
-    ForEachDoor(this, [&](GizmoDoor*) { ++n; });
+    GizmoDoor_ForEach(this, [&](GizmoDoor*) { ++n; });
     return GizmoProgress_CreateActiveVisible(n);
 }
 
 void GizmoDoorManager::SaveProgress(WorldInfo*, GizmoProgress* progress)
 {
-    GizmoProgress_SaveActiveVisible(progress, [this](auto&& f) { ForEachDoor(this, f); });
+    GizmoProgress_SaveActiveVisible(progress, [this](auto&& f) { GizmoDoor_ForEach(this, f); });
 }
 
 void GizmoDoorManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 {
-    GizmoProgress_LoadActiveVisible(progress, level, [this](auto&& f) { ForEachDoor(this, f); });
+    GizmoProgress_LoadActiveVisible(progress, level, [this](auto&& f) { GizmoDoor_ForEach(this, f); });
 }
 
 void GizmoDoor_SetProgressDefaults(WorldInfo*, GizmoProgress* progress)
@@ -597,7 +582,7 @@ void GizmoDoorManager::OnGraphBuilt(uint32_t graph)
 {
     const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
     int32_t n = 0;
-    ForEachDoor(this, [&](GizmoDoor* d) {
+    GizmoDoor_ForEach(this, [&](GizmoDoor* d) {
         if (GizmoDoor_GetDestLevel(d) != here || !gGizmoDoor.nodeBelow)
             return;
         float a[3], b[3];
@@ -625,7 +610,7 @@ void GizmoDoorManager::Draw(WorldInfo*, float)
     constexpr float kTwoPi = 6.28318530718f;
     const float time = gGizmoDoor.gameTime ? gGizmoDoor.gameTime() : 0.0f;
     const bool frozen = gGizmoDoor.frozen && gGizmoDoor.frozen();
-    ForEachDoor(this, [&](GizmoDoor* d) {
+    GizmoDoor_ForEach(this, [&](GizmoDoor* d) {
         if ((d->flags & kGizmoActive) && (d->doorFlags & kDoorShowsMarker)) {
             float m[16];
             RyMtxSetIdentity(m);
@@ -805,8 +790,22 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         } else {
             RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
         }
+        if (gGizmoDoor.guideDoorUsed)
+            gGizmoDoor.guideDoorUsed(door, character);
         DoorTravel_GatherTravellers();
-        if (gGizmoDoor.startCutscene && gGizmoDoor.startCutscene(world, door, noCutscene)) {
+        if (character && gGizmoDoor.stopsAfterTravellers && gGizmoDoor.stopsAfterTravellers(character))
+            return;
+        const auto progressOf = [](int32_t level) {
+            return level >= 0 && gGizmoDoor.levelProgress ? gGizmoDoor.levelProgress(level) : -1;
+        };
+        const int32_t mainProgress = progressOf(door->level), otherProgress = progressOf(door->otherLevel);
+        if ((door->doorFlags & kDoorByProgress) && gGizmoDoor.levelProgress && door->otherLevel >= 0 &&
+            mainProgress >= 0 && (mainProgress & 1) && otherProgress >= 0 && (otherProgress & 1) && !mainLevel &&
+            gGizmoDoor.openLevelChoice) {
+            FillPlacements(arrival);
+            gGizmoDoor.openLevelChoice(world, door, door->level, door->otherLevel);
+            SetTravelRecord(door, here);
+        } else if (gGizmoDoor.startCutscene && gGizmoDoor.startCutscene(world, door, noCutscene)) {
             SetTravelRecord(door, here);
         } else {
             dest = GizmoDoor_GetDestLevel(door);
@@ -815,9 +814,13 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
             if (dest == here) {
                 FillPlacements(arrival);
                 theDoorSystem.sameArea = 1;
+                if (gGizmoDoor.guideDoorUsed)
+                    gGizmoDoor.guideDoorUsed(door, character);
             } else {
                 if (noCutscene)
                     theDoorSystem.menuFlag = 1;
+                if (gGizmoDoor.areaEntryMenu)
+                    dest = gGizmoDoor.areaEntryMenu(world, door, dest);
                 if (gGizmoDoor.setNextLevel)
                     gGizmoDoor.setNextLevel(dest);
                 const int32_t hereArea = gGizmoDoor.levelArea && here >= 0 ? gGizmoDoor.levelArea(here) : 255;

@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoTypes.h"
 
 #include <cstdint>
+#include <type_traits>
 
 constexpr int32_t kDoorMaxEntries = 8;
 constexpr int32_t kDoorCharacterTable = 64;
@@ -110,6 +111,25 @@ public:
     WorldInfo* world = nullptr;
     uint32_t mode = 1;
 };
+
+// Every door of a manager in list order (nothing without a manager); a
+// visitor that answers true ends the walk.
+template <typename F>
+void GizmoDoor_ForEach(GizmoManager* manager, F&& f)
+{
+    if (!manager)
+        return;
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* d = dynamic_cast<GizmoDoor*>(g)) {
+            if constexpr (std::is_same_v<decltype(f(d)), bool>) {
+                if (f(d))
+                    return;
+            } else {
+                f(d);
+            }
+        }
+}
+
 
 // A character as the crossing test sees it; the character code fills it and
 // applies what the test changes (position put back, push velocity).
@@ -216,6 +236,15 @@ struct GizmoDoorHooks {
     bool (*splinePoints)(void* spline, float* first, float* second);
     // The player slots' characters for the traveller scan: false for an empty slot.
     bool (*slotCharacter)(int32_t slot, DoorTraveller* out);
+    // The game's guide is told of a door use (absent guide: nothing).
+    void (*guideDoorUsed)(GizmoDoor* door, void* character);
+    // Bit 17 of the character's door-use flags: its use stops after the traveller scan.
+    bool (*stopsAfterTravellers)(void* character);
+    // The area's level choice between the main and the other level; the door's name becomes the pending area door.
+    void (*openLevelChoice)(WorldInfo* world, GizmoDoor* door, int32_t mainLevel, int32_t otherLevel);
+    // The area's entry menu for a change to next (when the current area asks for it): the level that
+    // results, -1 when the change is dropped. Absent: the change stands.
+    int32_t (*areaEntryMenu)(WorldInfo* world, GizmoDoor* door, int32_t next);
 };
 
 // A character of a player slot as the traveller scan reads it.

@@ -13,17 +13,6 @@
 namespace {
 constexpr uint16_t kDoorNoExit = 0x4000;
 
-template <typename F>
-void ForEachDoor(GizmoDoorManager* manager, F&& f)
-{
-    if (!manager)
-        return;
-    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* d = dynamic_cast<GizmoDoor*>(g))
-            if (f(d))
-                return;
-}
-
 float DistanceSquared(const float* a, const float* b)
 {
     const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
@@ -44,7 +33,7 @@ GizmoDoor* GizmoDoorManager_FindByName(GizmoDoorManager* manager, const char* na
 {
     GizmoDoor* found = nullptr;
     if (name)
-        ForEachDoor(manager, [&](GizmoDoor* d) {
+        GizmoDoor_ForEach(manager, [&](GizmoDoor* d) {
             if (RyStrICmp(d->name, name) != 0)
                 return false;
             found = d;
@@ -63,7 +52,7 @@ GizmoDoor* GizmoDoor_FindNearest(int32_t, WorldInfo* world, const float* point)
     GizmoDoor* best = nullptr;
     float bestDistance = 1.0e9f;
     if (point)
-        ForEachDoor(GizmoDoor_Manager(world), [&](GizmoDoor* d) {
+        GizmoDoor_ForEach(GizmoDoor_Manager(world), [&](GizmoDoor* d) {
             const float dist = DistanceSquared(point, d->position);
             if (dist < bestDistance) {
                 bestDistance = dist;
@@ -87,7 +76,7 @@ GizmoDoor* GizmoDoor_FindForLevel(int32_t, WorldInfo* world, int32_t area, int32
     };
     GizmoDoor* best = nullptr;
     float bestDistance = 1.0e6f; // only doors nearer than 1000 units
-    ForEachDoor(GizmoDoor_Manager(world), [&](GizmoDoor* d) {
+    GizmoDoor_ForEach(GizmoDoor_Manager(world), [&](GizmoDoor* d) {
         if ((d->doorFlags & kDoorDisabled) || d->level < 0 || !matches(d))
             return false;
         if (!point) {
@@ -126,7 +115,7 @@ GizmoDoor* GizmoDoor_ChooseExit(GizmoDoorManager* manager, const float* point, c
     };
     std::vector<Candidate> list;
     bool weighted = false;
-    ForEachDoor(manager, [&](GizmoDoor* d) {
+    GizmoDoor_ForEach(manager, [&](GizmoDoor* d) {
         if (!(d->flags & kGizmoActive) || (d->doorFlags & (kDoorDisabled | kDoorNoExit)))
             return false;
         const int32_t dest = GizmoDoor_GetDestLevel(d);

@@ -740,6 +740,44 @@ TEST_F(DoorTravelTest, APendingLevelChangeAndSameLevelTeleports)
     EXPECT_EQ(gTravel.teleportedTo, (std::vector<float>{10.0f, 0.0f, 0.0f}));
     EXPECT_EQ(gTravel.nextLevel, -2);
 }
+
+TEST_F(DoorTravelTest, TheGuideTheStopBitTheLevelChoiceAndTheAreaEntryMenu)
+{
+    static int guideCalls, choiceMain, choiceOther;
+    static bool stop;
+    guideCalls = 0, choiceMain = choiceOther = -1, stop = true;
+    gGizmoDoor.guideDoorUsed = [](GizmoDoor*, void*) { ++guideCalls; };
+    gGizmoDoor.stopsAfterTravellers = [](void*) { return stop; };
+    GizmoDoor* gate = WithEntries("gate", 3, 1);
+    int character = 0;
+    GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
+    EXPECT_EQ(guideCalls, 1);
+    EXPECT_EQ(gTravel.nextLevel, -2) << "a character with the stop bit goes nowhere";
+    stop = false;
+
+    // Both levels finished, a flag-0x40 door: the area's level choice opens instead of a change.
+    gGizmoDoor.levelProgress = [](int32_t) { return 1; };
+    gGizmoDoor.openLevelChoice = [](WorldInfo*, GizmoDoor*, int32_t main, int32_t other) {
+        choiceMain = main, choiceOther = other;
+    };
+    gate->doorFlags |= kDoorByProgress;
+    gate->otherLevel = 4;
+    GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
+    EXPECT_EQ(choiceMain, 3);
+    EXPECT_EQ(choiceOther, 4);
+    EXPECT_EQ(gTravel.nextLevel, -2);
+    EXPECT_EQ(gDoorPlacements[0].position, gate->entries[0].position);
+    choiceMain = -1;
+    GizmoDoor_Enter(gate, &world, &character, 0, 0, 1); // the main level is asked for: no choice
+    EXPECT_EQ(choiceMain, -1);
+    EXPECT_EQ(gTravel.nextLevel, 3);
+
+    // The area's entry menu may drop the change.
+    gate->doorFlags &= ~kDoorByProgress;
+    gGizmoDoor.areaEntryMenu = [](WorldInfo*, GizmoDoor*, int32_t) { return -1; };
+    GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
+    EXPECT_EQ(gTravel.nextLevel, -1);
+}
 } // namespace
 
 namespace {
