@@ -7,6 +7,8 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
+#include "gameapi/gui/GUIText.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/TreeParser.h"
 
@@ -251,6 +253,7 @@ bool TakeCandidate(GUIMenu* menu, int32_t player, int32_t index)
 bool EndMove(GUIMenu* menu, int32_t player, bool moved)
 {
     menu->selectedEntry = menu->VisibleAt(menu->AbsoluteSelection(player));
+    menu->SetEntrySelected(true, -1, player, false);
     PlayEngine::menuSoundRequests |= kSoundMove;
     return moved;
 }
@@ -293,21 +296,135 @@ int32_t GUIMenu::VisibleCount() const
     return count;
 }
 
+uint8_t gGUIPlayerActive[4] = {1, 0, 0, 0};
+
+int32_t GUIMenu::EntryCount()
+{
+    if (!(menuFlags & GUIMenuFlags::kDynamicMenu))
+        return NumEntries();
+    int32_t count = getDynamicEntryCountFunc.function ? getDynamicEntryCountFunc.function(this, 0, nullptr) : 1;
+    if (GUIPage* page = GUIObject_FindPage(this); page && page->handler)
+        page->handler->Handle(this, kGUIEventMenuEntryCount, &count);
+    return count;
+}
+
+void GUIMenu::FillDynamicEntry(GUIDrawObject* row, int32_t index)
+{
+    GUIMenuEntryEventData record(index, row);
+    if (index < 0 || index >= EntryCount()) {
+        row->SetVisibilityOverride(0);
+        return;
+    }
+    if (getDynamicEntryFunc.function)
+        getDynamicEntryFunc.function(this, 0, &record);
+    if (GUIPage* page = GUIObject_FindPage(this); page && page->handler)
+        page->handler->Handle(this, kGUIEventMenuEntryData, &record);
+    row->SetVisibilityOverride(1);
+    if (record.text)
+        GUIText_SetKey(dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(row, "Text")), record.text);
+}
+
+void GUIMenu::SetEntrySelected(bool selected, int32_t index, int32_t player, bool immediate)
+{
+    if (!(menuFlags & GUIMenuFlags::kAllowMultiPlayerInput))
+        player = 0;
+    if (index == -1)
+        index = selection[player & 3];
+    GUIDrawObject* visible = VisibleAt(index);
+    GUIMenuEntry* entry = (menuFlags & GUIMenuFlags::kDynamicMenu) ? EntryAt(0) : EntryAt(index);
+    if (!visible || !entry)
+        return;
+    selectedEntry = selected ? visible : nullptr;
+    auto* clip = dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(visible, "MenuEntry"));
+    if (!clip)
+        return;
+    auto jump = [clip](float frame) {
+        if (frame >= 0.0f && frame <= clip->stopFrame) {
+            clip->time = frame / clip->fps;
+            clip->SetChildrenFrame(frame);
+        }
+    };
+    switch (entry->playMode) {
+    case 0: // plays to its end when selected, back to the start when not
+        if (selected && immediate) {
+            jump(clip->finishFrame);
+        } else if (selected) {
+            clip->clipFlags |= GUIClipFlags::kForward;
+            clip->stopFrame = clip->finishFrame;
+        } else {
+            clip->clipFlags &= ~GUIClipFlags::kForward;
+            clip->stopFrame = 0.0f;
+            if (immediate) {
+                clip->time = 0.0f;
+                clip->SetChildrenFrame(0.0f);
+            }
+        }
+        clip->HandleEvent(kGUIEventResume, nullptr);
+        break;
+    case 1:
+    case 2: // ping-pongs while selected
+        if (selected) {
+            clip->initialPlayMode = kGUIPlayPingPong;
+            clip->clipFlags |= GUIClipFlags::kForward;
+            clip->stopFrame = clip->finishFrame;
+            clip->HandleEvent(kGUIEventResume, nullptr);
+        } else {
+            clip->initialPlayMode = kGUIPlayStopAtEnd;
+            clip->clipFlags &= ~GUIClipFlags::kForward;
+            clip->stopFrame = 0.0f;
+            if (entry->playMode == 2 || immediate) {
+                clip->time = 0.0f;
+                clip->SetChildrenFrame(0.0f);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void GUIMenu::Build()
 {
     children.DeleteAll();
     selectedEntry = nullptr;
     entryHolder = this;
-    firstShownEntry = startEntry;
+    const bool dynamic = menuFlags & GUIMenuFlags::kDynamicMenu;
+    const int32_t count = EntryCount();
+    // The rows a dynamic menu builds, from the first shown entry before this build.
+    int32_t index = 0, end = 0;
+    if (dynamic) {
+        if (Windowed()) {
+            const int32_t at = selection[0] + firstShownEntry;
+            index = at - visibleBeforeSelection;
+            end = at + visibleAfterSelection + 1;
+        } else {
+            end = count;
+        }
+    }
+    if (scrollClipName && *GUIString_Text(scrollClipName) && !scrollClip)
+        scrollClip = PlayEngine::FindInCollections(GUIString_Text(scrollClipName));
+    if (auto* clip = dynamic_cast<GUIClip*>(scrollClip)) {
+        auto* copy = new GUIClip(*clip);
+        children.Adopt(copy);
+        if (auto* holder = GUIDrawObject_FindInTree(copy, "MenuEntry"))
+            entryHolder = holder;
+    }
+    firstShownEntry = dynamic && Windowed() ? startEntry - visibleBeforeSelection : startEntry;
     const int32_t perLine = std::max(numEntriesPerLine, 1);
-    const int32_t count = NumEntries();
     float pen[3] = {defaultEntry * entryOffset[0], defaultEntry * entryOffset[1], defaultEntry * entryOffset[2]};
-    int32_t index = 0;
     const bool radial = menuFlags & GUIMenuFlags::kRadialMenu;
-    for (ISerialise* i = instances.First(); i; i = ISerialiseList::Next(i)) {
-        if (!IsMenuEntry(i))
+    ISerialise* last = nullptr;
+    for (ISerialise* i = instances.First();; i = i ? ISerialiseList::Next(i) : nullptr) {
+        if (dynamic && index >= end)
+            break;
+        // A dynamic menu's last entry is the template of every further row.
+        if (!i && !(dynamic && last))
+            break;
+        if (i && !IsMenuEntry(i))
             continue;
-        auto* entry = static_cast<GUIMenuEntry*>(i);
+        if (i)
+            last = i;
+        auto* entry = static_cast<GUIMenuEntry*>(i ? i : last);
         auto* target = dynamic_cast<GUIClip*>(entry->target);
         if (!target) {
             ++index;
@@ -335,6 +452,10 @@ void GUIMenu::Build()
                 pen[1] -= entryOffset[1];
             }
         }
+        if (dynamic)
+            FillDynamicEntry(copy, index);
+        else if (entry->string)
+            GUIText_SetKey(dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(copy, "Text")), GUIString_Text(entry->string));
         entryHolder->children.Adopt(copy);
         entry->visibleEntry = copy;
         ++index;
@@ -358,7 +479,8 @@ void GUIMenu::SetSelection(int32_t player, int32_t index, bool absolute)
     selection[player] = index - (absolute ? firstShownEntry : 0);
     const int32_t p = currentPlayer & 3;
     selection[p] = std::max(selection[p], 0);
-    selection[p] = std::min(selection[p], NumEntries());
+    const int32_t count = EntryCount();
+    selection[p] = std::min(selection[p], Windowed() ? std::max(visibleBeforeSelection, count) : count);
 }
 
 bool GUIMenu::MoveVertical(uint32_t code)
@@ -374,6 +496,7 @@ bool GUIMenu::MoveVertical(uint32_t code)
         return false;
     if (InputState() == kGUIInputDisabled)
         return false;
+    SetEntrySelected(false, -1, p, false);
     const int32_t step = code == kGUIEventInputFirst ? -perLine : perLine;
     bool moved = false;
     for (int32_t u = t + step; !moved && u >= 0 && u < visible; u += step)
@@ -394,6 +517,7 @@ bool GUIMenu::MoveHorizontal(uint32_t code)
     }
     if (PlayEngine::CurrentFocus() != this || perLine < 2 || InputState() != kGUIInputEnabled || last < 0)
         return false;
+    SetEntrySelected(false, -1, p, false);
     bool moved = false;
     for (int32_t u = t;;) {
         if (left)
@@ -437,15 +561,57 @@ void GUIMenu::Choose()
 
 int32_t GUIMenu::HandleEvent(uint32_t code, void* data)
 {
+    currentPlayer = 0;
+    const bool multi = menuFlags & GUIMenuFlags::kAllowMultiPlayerInput;
+    if (multi) {
+        if (code >= kGUIEventInputFirst && code <= kGUIEventInputFirst + 9 && data)
+            currentPlayer = static_cast<EventInputData*>(data)->pad & 3;
+        if (!gGUIPlayerActive[currentPlayer]) {
+            currentPlayer = 0;
+            return 0;
+        }
+    }
+    const int32_t result = HandleMenuEvent(code, data);
+    currentPlayer = 0;
+    return result;
+}
+
+int32_t GUIMenu::HandleMenuEvent(uint32_t code, void* data)
+{
     if (GUIDrawObject::HandleEvent(code, data) < 1)
         return 0;
+    const bool multi = menuFlags & GUIMenuFlags::kAllowMultiPlayerInput;
     switch (code) {
     case kGUIEventAboutToPlay:
         Build();
         break;
     case kGUIEventInit:
     case kGUIEventReset:
-        SetSelection(0, startEntry ? startEntry : defaultEntry, true);
+        firstShownEntry = Windowed() ? startEntry - visibleBeforeSelection : startEntry;
+        for (int32_t k = 0; k < 4; ++k)
+            SetSelection(k, startEntry ? startEntry : defaultEntry, true);
+        targetEntry = -1;
+        break;
+    case kGUIEventPlay:
+        if ((menuFlags & GUIMenuFlags::kPlayOnlyWithFocus) && PlayEngine::CurrentFocus() != this)
+            break;
+        for (int32_t i = 0, n = VisibleCount(); i < n; ++i) {
+            bool on = false;
+            for (int32_t k = 0; k < (multi ? 4 : 1); ++k)
+                on |= gGUIPlayerActive[k] && selection[k] == i;
+            SetEntrySelected(on, i, 0, false);
+        }
+        break;
+    case kGUIEventGainedFocus:
+        if ((menuFlags & GUIMenuFlags::kPlayOnlyWithFocus) && PlayEngine::CurrentFocus() != this)
+            break;
+        for (int32_t k = 0; k < 4; ++k)
+            if (gGUIPlayerActive[k])
+                SetEntrySelected(true, -1, k, false);
+        break;
+    case kGUIEventLostFocus:
+        if (menuFlags & GUIMenuFlags::kPlayOnlyWithFocus)
+            SetEntrySelected(false, -1, 0, false);
         break;
     case kGUIEventInputFirst:
     case kGUIEventInputFirst + 1:
