@@ -258,6 +258,44 @@ bool EndMove(GUIMenu* menu, int32_t player, bool moved)
     return moved;
 }
 
+GUISerialiseEvent* FindTimeEvent(GUIClip* clip, const char* name)
+{
+    for (ISerialise* e = clip->timeEvents.First(); e; e = ISerialiseList::Next(e))
+        if (GUIName_Equals(GUIString_Text(e->name), name))
+            return static_cast<GUISerialiseEvent*>(e);
+    return nullptr;
+}
+
+// Sets the clip to the frame, children following, when it lies in the clip's run.
+void JumpTo(GUIClip* clip, float frame)
+{
+    if (frame >= 0.0f && frame <= clip->stopFrame) {
+        clip->time = frame / clip->fps;
+        clip->SetChildrenFrame(frame);
+    }
+}
+
+// Starts each "MenuScroll" clip under the menu's children on its part for the
+// direction; the menu holds one further input until the scroll ends.
+void ScrollStart(GUIMenu* menu, bool up)
+{
+    for (ISerialise* c = menu->children.First(); c; c = ISerialiseList::Next(c)) {
+        auto* clip = dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(dynamic_cast<GUIDrawObject*>(c), "MenuScroll"));
+        if (!clip)
+            continue;
+        clip->HandleEvent(kGUIEventResume, nullptr);
+        const float f = clip->CurrentFrame();
+        GUISerialiseEvent* start = FindTimeEvent(clip, up ? "menuEntryStartDown" : "menuEntryStartUp");
+        GUISerialiseEvent* side = FindTimeEvent(clip, up ? "menuEntryStartDown" : "menuEntryFullUp");
+        if (side && (up ? side->frame > f : side->frame < f) && start) {
+            JumpTo(clip, start->frame);
+            TimelineEvent_Execute(clip, start);
+        }
+        menu->SetInputState(kGUIInputQueued);
+        menu->SetPendingInputState(kGUIInputQueued);
+    }
+}
+
 } // namespace
 
 int32_t GUIMenu::NumEntries() const
@@ -497,10 +535,15 @@ bool GUIMenu::MoveVertical(uint32_t code)
     if (InputState() == kGUIInputDisabled)
         return false;
     SetEntrySelected(false, -1, p, false);
-    const int32_t step = code == kGUIEventInputFirst ? -perLine : perLine;
+    const bool up = code == kGUIEventInputFirst;
+    if (up && t >= scrollAfterNumEntries)
+        ScrollStart(this, true);
+    const int32_t step = up ? -perLine : perLine;
     bool moved = false;
     for (int32_t u = t + step; !moved && u >= 0 && u < visible; u += step)
         moved = TakeCandidate(this, p, u);
+    if (!up && AbsoluteSelection(p) >= scrollAfterNumEntries)
+        ScrollStart(this, false);
     return EndMove(this, p, moved);
 }
 
@@ -609,6 +652,10 @@ int32_t GUIMenu::HandleMenuEvent(uint32_t code, void* data)
             if (gGUIPlayerActive[k])
                 SetEntrySelected(true, -1, k, false);
         break;
+    case kGUIEventTimelinePause:
+        if (auto* record = static_cast<TimelineEventData*>(data); record && record->event && record->owner)
+            return ScrollEnd(record->owner, record->event);
+        break;
     case kGUIEventLostFocus:
         if (menuFlags & GUIMenuFlags::kPlayOnlyWithFocus)
             SetEntrySelected(false, -1, 0, false);
@@ -636,4 +683,29 @@ void GUIMenu_SelectEntry(GUIMenu* menu, int32_t index)
 {
     menu->SetSelection(0, index, true);
     menu->selectedEntry = menu->VisibleAt(menu->AbsoluteSelection(0));
+}
+
+int32_t GUIMenu::ScrollEnd(GUIClip* clip, GUISerialiseEvent* event)
+{
+    const char* name = GUIString_Text(event->name);
+    const bool fullUp = GUIName_Equals(name, "menuEntryFullUp");
+    if (!(fullUp || GUIName_Equals(name, "menuEntryFullDown")) || !GUIName_Equals(GUIString_Text(clip->name), "MenuScroll"))
+        return 1;
+    SetPendingInputState(kGUIInputEnabled);
+    if (GUISerialiseEvent* start = FindTimeEvent(clip, fullUp ? "menuEntryStartUp" : "menuEntryStartDown"))
+        JumpTo(clip, clip->CurrentFrame() - event->frame + start->frame);
+    PlayEngine::PauseObject(clip, false, 1, 0.0f);
+    clip->position[1] += fullUp ? entryOffset[1] : -entryOffset[1];
+    if (clipping.enabled) {
+        for (ISerialise* c = entryHolder->children.First(); c; c = ISerialiseList::Next(c)) {
+            auto* object = dynamic_cast<GUIDrawObject*>(c);
+            if (!object)
+                continue;
+            const float d = -clip->position[1] - object->position[1];
+            const bool inside = d >= clipping.minY * entryOffset[1] - 0.0005f &&
+                                d <= clipping.maxY * entryOffset[1] + 0.0005f;
+            object->SetVisibilityOverride(inside ? 1 : 0);
+        }
+    }
+    return 0;
 }

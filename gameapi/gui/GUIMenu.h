@@ -71,6 +71,9 @@ public:
     // Shows or takes back the selected look of one visible entry (index -1:
     // the player's selection) through its "MenuEntry" clip.
     void SetEntrySelected(bool selected, int32_t index, int32_t player, bool immediate);
+    // A scroll clip's "menuEntryFullUp"/"menuEntryFullDown": the held input
+    // is let through, the clip rests one entry step on; 1 for other events.
+    int32_t ScrollEnd(class GUIClip* clip, class GUISerialiseEvent* event);
 
     ISerialiseList timeEvents{this};
     int32_t defaultEntry = 0;

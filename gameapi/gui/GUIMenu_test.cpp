@@ -202,6 +202,7 @@ TEST(GUIMenuNavigation, DisabledChoiceStillSoundsAndTargetWalks)
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/GUIText.h"
+#include "gameapi/gui/GUITimelineEvents.h"
 
 namespace {
 
@@ -336,6 +337,43 @@ TEST(GUIMenuDynamic, SelectedLookFollowsTheMoveAndPlayersOutOfTheGameAreRefused)
 
     gGUIPlayerActive[0] = 0; // without player 0 nothing is taken
     EXPECT_EQ(m.menu->HandleEvent(kGUIEventPlay, nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GUIMenuScroll, DownPastTheThresholdQueuesInputUntilTheClipRestsOneStepOn)
+{
+    BuiltMenu m(4);
+    // The scroll clip: the menu's child "MenuScroll" with its four time events.
+    GUIClip* scroll = GUITest_Add(&m.menu, new GUIClip, "MenuScroll");
+    scroll->stopFrame = 40.0f;
+    const char* names[] = {"menuEntryStartUp", "menuEntryFullUp", "menuEntryStartDown", "menuEntryFullDown"};
+    GUISerialiseEvent* events[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        events[i] = new GUISerialiseEvent;
+        GUITest_SetName(events[i], names[i]);
+        events[i]->frame = float(i * 10);
+        scroll->timeEvents.Adopt(events[i]);
+    }
+    m.menu.scrollAfterNumEntries = 2;
+    EXPECT_EQ(m.Press(kDown, 0), 1); // below the threshold: no scroll
+    EXPECT_EQ(m.menu.InputState(), kGUIInputEnabled);
+    scroll->time = 15.0f / scroll->fps; // past the upward part
+    EXPECT_EQ(m.Press(kDown, 1), 2);
+    EXPECT_EQ(m.menu.InputState(), kGUIInputQueued);
+    EXPECT_NEAR(scroll->CurrentFrame(), 0.0f, 1e-4f); // back to "menuEntryStartUp"
+
+    const float y = scroll->position[1];
+    TimelineEventData other(events[0], scroll);
+    EXPECT_EQ(m.menu.HandleEvent(kGUIEventTimelinePause, &other), 1); // not an end
+    scroll->time = 12.0f / scroll->fps;
+    TimelineEventData end(events[1], scroll);
+    EXPECT_EQ(m.menu.HandleEvent(kGUIEventTimelinePause, &end), 0);
+    EXPECT_EQ(m.menu.PendingInputState(), kGUIInputEnabled);
+    EXPECT_NEAR(scroll->CurrentFrame(), 2.0f, 1e-4f); // 12 - 10 + 0
+    EXPECT_NEAR(scroll->position[1], y + 0.03f, 1e-6f);
 }
 
 } // namespace
