@@ -652,6 +652,11 @@ int32_t GUIMenu::HandleMenuEvent(uint32_t code, void* data)
             if (gGUIPlayerActive[k])
                 SetEntrySelected(true, -1, k, false);
         break;
+    case kGUIEventTime:
+        StepTowardsTarget();
+        if ((menuFlags & GUIMenuFlags::kDynamicMenu) && (menuFlags & GUIMenuFlags::kDynamicMenuLiveUpdate))
+            UpdateLiveRows();
+        break;
     case kGUIEventTimelinePause:
         if (auto* record = static_cast<TimelineEventData*>(data); record && record->event && record->owner)
             return ScrollEnd(record->owner, record->event);
@@ -708,4 +713,57 @@ int32_t GUIMenu::ScrollEnd(GUIClip* clip, GUISerialiseEvent* event)
         }
     }
     return 0;
+}
+
+void GUIMenu::AddEntry(GUIDrawObject* row)
+{
+    const int32_t perLine = std::max(numEntriesPerLine, 1);
+    const int32_t rows = VisibleCount();
+    if (auto* last = dynamic_cast<GUIDrawObject*>(entryHolder->children.Last())) {
+        for (int32_t k = 0; k < 3; ++k)
+            row->position[k] = last->position[k];
+        if ((rows + 1) % perLine == 0)
+            row->position[1] -= entryOffset[1];
+        else
+            row->position[0] += entryOffset[0];
+    }
+    entryHolder->children.Adopt(row);
+    SetEntrySelected(false, VisibleCount() - 1, 0, false);
+    SetEntrySelected(true, -1, 0, false);
+}
+
+void GUIMenu::UpdateLiveRows()
+{
+    const int32_t n = Windowed() ? visibleBeforeSelection + visibleAfterSelection + 1 : EntryCount();
+    int32_t b = VisibleCount();
+    if (n < b) {
+        if (n <= AbsoluteSelection(0)) {
+            SetEntrySelected(false, -1, 0, false);
+            SetSelection(0, n - 1, true);
+            SetEntrySelected(true, -1, 0, false);
+        }
+        for (; b > n; --b) {
+            ISerialise* tail = entryHolder->children.Last();
+            entryHolder->children.Unlink(tail);
+            if (tail == selectedEntry)
+                selectedEntry = nullptr;
+            delete tail;
+        }
+    } else if (n > b) {
+        GUIDrawObject* first = VisibleAt(0);
+        GUIMenuEntry* entry = EntryAt(0);
+        auto* templ = dynamic_cast<GUIClip*>(first ? first : entry ? entry->target : nullptr);
+        for (; templ && b < n; ++b)
+            AddEntry(new GUIClip(*templ));
+        if (!selectedEntry) {
+            SetEntrySelected(false, -1, 0, false);
+            SetSelection(0, 0, true);
+            SetEntrySelected(true, -1, 0, false);
+        }
+    }
+    const int32_t from = Windowed() ? selection[0] + firstShownEntry - visibleBeforeSelection : 0;
+    int32_t row = 0;
+    for (ISerialise* c = entryHolder->children.First(); c; c = ISerialiseList::Next(c), ++row)
+        if (auto* object = dynamic_cast<GUIDrawObject*>(c))
+            FillDynamicEntry(object, from + row);
 }

@@ -74,6 +74,10 @@ public:
     // A scroll clip's "menuEntryFullUp"/"menuEntryFullDown": the held input
     // is let through, the clip rests one entry step on; 1 for other events.
     int32_t ScrollEnd(class GUIClip* clip, class GUISerialiseEvent* event);
+    // Appends a row one step after the last one and renews the selected look.
+    void AddEntry(GUIDrawObject* row);
+    // A live dynamic menu's rows follow its entry count, each refilled.
+    void UpdateLiveRows();
 
     ISerialiseList timeEvents{this};
     int32_t defaultEntry = 0;

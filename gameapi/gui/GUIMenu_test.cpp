@@ -377,3 +377,24 @@ TEST(GUIMenuScroll, DownPastTheThresholdQueuesInputUntilTheClipRestsOneStepOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GUIMenuDynamic, LiveRowsFollowTheCountAndKeepTheSelectionInside)
+{
+    DynamicMenu m(2, GUIMenuFlags::kDynamicMenuLiveUpdate);
+    m.menu->Build();
+    ASSERT_EQ(m.menu->VisibleCount(), 2);
+    gRowCount = 4;
+    m.menu->HandleEvent(kGUIEventTime, nullptr);
+    ASSERT_EQ(m.menu->VisibleCount(), 4);
+    EXPECT_STREQ(m.RowText(3), "row3");
+    EXPECT_NEAR(m.menu->VisibleAt(3)->position[1], -0.09f, 1e-6f);
+    m.menu->SetSelection(0, 3, true);
+    gRowCount = 1;
+    m.menu->HandleEvent(kGUIEventTime, nullptr);
+    EXPECT_EQ(m.menu->VisibleCount(), 1);
+    EXPECT_EQ(m.menu->AbsoluteSelection(0), 0);
+}
+
+} // namespace
