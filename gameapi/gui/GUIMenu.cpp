@@ -7,6 +7,8 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
+#include "gameapi/gui/GUIText.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/TreeParser.h"
 
@@ -251,8 +253,47 @@ bool TakeCandidate(GUIMenu* menu, int32_t player, int32_t index)
 bool EndMove(GUIMenu* menu, int32_t player, bool moved)
 {
     menu->selectedEntry = menu->VisibleAt(menu->AbsoluteSelection(player));
+    menu->SetEntrySelected(true, -1, player, false);
     PlayEngine::menuSoundRequests |= kSoundMove;
     return moved;
+}
+
+GUISerialiseEvent* FindTimeEvent(GUIClip* clip, const char* name)
+{
+    for (ISerialise* e = clip->timeEvents.First(); e; e = ISerialiseList::Next(e))
+        if (GUIName_Equals(GUIString_Text(e->name), name))
+            return static_cast<GUISerialiseEvent*>(e);
+    return nullptr;
+}
+
+// Sets the clip to the frame, children following, when it lies in the clip's run.
+void JumpTo(GUIClip* clip, float frame)
+{
+    if (frame >= 0.0f && frame <= clip->stopFrame) {
+        clip->time = frame / clip->fps;
+        clip->SetChildrenFrame(frame);
+    }
+}
+
+// Starts each "MenuScroll" clip under the menu's children on its part for the
+// direction; the menu holds one further input until the scroll ends.
+void ScrollStart(GUIMenu* menu, bool up)
+{
+    for (ISerialise* c = menu->children.First(); c; c = ISerialiseList::Next(c)) {
+        auto* clip = dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(dynamic_cast<GUIDrawObject*>(c), "MenuScroll"));
+        if (!clip)
+            continue;
+        clip->HandleEvent(kGUIEventResume, nullptr);
+        const float f = clip->CurrentFrame();
+        GUISerialiseEvent* start = FindTimeEvent(clip, up ? "menuEntryStartDown" : "menuEntryStartUp");
+        GUISerialiseEvent* side = FindTimeEvent(clip, up ? "menuEntryStartDown" : "menuEntryFullUp");
+        if (side && (up ? side->frame > f : side->frame < f) && start) {
+            JumpTo(clip, start->frame);
+            TimelineEvent_Execute(clip, start);
+        }
+        menu->SetInputState(kGUIInputQueued);
+        menu->SetPendingInputState(kGUIInputQueued);
+    }
 }
 
 } // namespace
@@ -293,21 +334,135 @@ int32_t GUIMenu::VisibleCount() const
     return count;
 }
 
+uint8_t gGUIPlayerActive[4] = {1, 0, 0, 0};
+
+int32_t GUIMenu::EntryCount()
+{
+    if (!(menuFlags & GUIMenuFlags::kDynamicMenu))
+        return NumEntries();
+    int32_t count = getDynamicEntryCountFunc.function ? getDynamicEntryCountFunc.function(this, 0, nullptr) : 1;
+    if (GUIPage* page = GUIObject_FindPage(this); page && page->handler)
+        page->handler->Handle(this, kGUIEventMenuEntryCount, &count);
+    return count;
+}
+
+void GUIMenu::FillDynamicEntry(GUIDrawObject* row, int32_t index)
+{
+    GUIMenuEntryEventData record(index, row);
+    if (index < 0 || index >= EntryCount()) {
+        row->SetVisibilityOverride(0);
+        return;
+    }
+    if (getDynamicEntryFunc.function)
+        getDynamicEntryFunc.function(this, 0, &record);
+    if (GUIPage* page = GUIObject_FindPage(this); page && page->handler)
+        page->handler->Handle(this, kGUIEventMenuEntryData, &record);
+    row->SetVisibilityOverride(1);
+    if (record.text)
+        GUIText_SetKey(dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(row, "Text")), record.text);
+}
+
+void GUIMenu::SetEntrySelected(bool selected, int32_t index, int32_t player, bool immediate)
+{
+    if (!(menuFlags & GUIMenuFlags::kAllowMultiPlayerInput))
+        player = 0;
+    if (index == -1)
+        index = selection[player & 3];
+    GUIDrawObject* visible = VisibleAt(index);
+    GUIMenuEntry* entry = (menuFlags & GUIMenuFlags::kDynamicMenu) ? EntryAt(0) : EntryAt(index);
+    if (!visible || !entry)
+        return;
+    selectedEntry = selected ? visible : nullptr;
+    auto* clip = dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(visible, "MenuEntry"));
+    if (!clip)
+        return;
+    auto jump = [clip](float frame) {
+        if (frame >= 0.0f && frame <= clip->stopFrame) {
+            clip->time = frame / clip->fps;
+            clip->SetChildrenFrame(frame);
+        }
+    };
+    switch (entry->playMode) {
+    case 0: // plays to its end when selected, back to the start when not
+        if (selected && immediate) {
+            jump(clip->finishFrame);
+        } else if (selected) {
+            clip->clipFlags |= GUIClipFlags::kForward;
+            clip->stopFrame = clip->finishFrame;
+        } else {
+            clip->clipFlags &= ~GUIClipFlags::kForward;
+            clip->stopFrame = 0.0f;
+            if (immediate) {
+                clip->time = 0.0f;
+                clip->SetChildrenFrame(0.0f);
+            }
+        }
+        clip->HandleEvent(kGUIEventResume, nullptr);
+        break;
+    case 1:
+    case 2: // ping-pongs while selected
+        if (selected) {
+            clip->initialPlayMode = kGUIPlayPingPong;
+            clip->clipFlags |= GUIClipFlags::kForward;
+            clip->stopFrame = clip->finishFrame;
+            clip->HandleEvent(kGUIEventResume, nullptr);
+        } else {
+            clip->initialPlayMode = kGUIPlayStopAtEnd;
+            clip->clipFlags &= ~GUIClipFlags::kForward;
+            clip->stopFrame = 0.0f;
+            if (entry->playMode == 2 || immediate) {
+                clip->time = 0.0f;
+                clip->SetChildrenFrame(0.0f);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void GUIMenu::Build()
 {
     children.DeleteAll();
     selectedEntry = nullptr;
     entryHolder = this;
-    firstShownEntry = startEntry;
+    const bool dynamic = menuFlags & GUIMenuFlags::kDynamicMenu;
+    const int32_t count = EntryCount();
+    // The rows a dynamic menu builds, from the first shown entry before this build.
+    int32_t index = 0, end = 0;
+    if (dynamic) {
+        if (Windowed()) {
+            const int32_t at = selection[0] + firstShownEntry;
+            index = at - visibleBeforeSelection;
+            end = at + visibleAfterSelection + 1;
+        } else {
+            end = count;
+        }
+    }
+    if (scrollClipName && *GUIString_Text(scrollClipName) && !scrollClip)
+        scrollClip = PlayEngine::FindInCollections(GUIString_Text(scrollClipName));
+    if (auto* clip = dynamic_cast<GUIClip*>(scrollClip)) {
+        auto* copy = new GUIClip(*clip);
+        children.Adopt(copy);
+        if (auto* holder = GUIDrawObject_FindInTree(copy, "MenuEntry"))
+            entryHolder = holder;
+    }
+    firstShownEntry = dynamic && Windowed() ? startEntry - visibleBeforeSelection : startEntry;
     const int32_t perLine = std::max(numEntriesPerLine, 1);
-    const int32_t count = NumEntries();
     float pen[3] = {defaultEntry * entryOffset[0], defaultEntry * entryOffset[1], defaultEntry * entryOffset[2]};
-    int32_t index = 0;
     const bool radial = menuFlags & GUIMenuFlags::kRadialMenu;
-    for (ISerialise* i = instances.First(); i; i = ISerialiseList::Next(i)) {
-        if (!IsMenuEntry(i))
+    ISerialise* last = nullptr;
+    for (ISerialise* i = instances.First();; i = i ? ISerialiseList::Next(i) : nullptr) {
+        if (dynamic && index >= end)
+            break;
+        // A dynamic menu's last entry is the template of every further row.
+        if (!i && !(dynamic && last))
+            break;
+        if (i && !IsMenuEntry(i))
             continue;
-        auto* entry = static_cast<GUIMenuEntry*>(i);
+        if (i)
+            last = i;
+        auto* entry = static_cast<GUIMenuEntry*>(i ? i : last);
         auto* target = dynamic_cast<GUIClip*>(entry->target);
         if (!target) {
             ++index;
@@ -335,6 +490,10 @@ void GUIMenu::Build()
                 pen[1] -= entryOffset[1];
             }
         }
+        if (dynamic)
+            FillDynamicEntry(copy, index);
+        else if (entry->string)
+            GUIText_SetKey(dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(copy, "Text")), GUIString_Text(entry->string));
         entryHolder->children.Adopt(copy);
         entry->visibleEntry = copy;
         ++index;
@@ -358,7 +517,8 @@ void GUIMenu::SetSelection(int32_t player, int32_t index, bool absolute)
     selection[player] = index - (absolute ? firstShownEntry : 0);
     const int32_t p = currentPlayer & 3;
     selection[p] = std::max(selection[p], 0);
-    selection[p] = std::min(selection[p], NumEntries());
+    const int32_t count = EntryCount();
+    selection[p] = std::min(selection[p], Windowed() ? std::max(visibleBeforeSelection, count) : count);
 }
 
 bool GUIMenu::MoveVertical(uint32_t code)
@@ -374,10 +534,16 @@ bool GUIMenu::MoveVertical(uint32_t code)
         return false;
     if (InputState() == kGUIInputDisabled)
         return false;
-    const int32_t step = code == kGUIEventInputFirst ? -perLine : perLine;
+    SetEntrySelected(false, -1, p, false);
+    const bool up = code == kGUIEventInputFirst;
+    if (up && t >= scrollAfterNumEntries)
+        ScrollStart(this, true);
+    const int32_t step = up ? -perLine : perLine;
     bool moved = false;
     for (int32_t u = t + step; !moved && u >= 0 && u < visible; u += step)
         moved = TakeCandidate(this, p, u);
+    if (!up && AbsoluteSelection(p) >= scrollAfterNumEntries)
+        ScrollStart(this, false);
     return EndMove(this, p, moved);
 }
 
@@ -394,6 +560,7 @@ bool GUIMenu::MoveHorizontal(uint32_t code)
     }
     if (PlayEngine::CurrentFocus() != this || perLine < 2 || InputState() != kGUIInputEnabled || last < 0)
         return false;
+    SetEntrySelected(false, -1, p, false);
     bool moved = false;
     for (int32_t u = t;;) {
         if (left)
@@ -437,15 +604,66 @@ void GUIMenu::Choose()
 
 int32_t GUIMenu::HandleEvent(uint32_t code, void* data)
 {
+    currentPlayer = 0;
+    const bool multi = menuFlags & GUIMenuFlags::kAllowMultiPlayerInput;
+    if (multi) {
+        if (code >= kGUIEventInputFirst && code <= kGUIEventInputFirst + 9 && data)
+            currentPlayer = static_cast<EventInputData*>(data)->pad & 3;
+        if (!gGUIPlayerActive[currentPlayer]) {
+            currentPlayer = 0;
+            return 0;
+        }
+    }
+    const int32_t result = HandleMenuEvent(code, data);
+    currentPlayer = 0;
+    return result;
+}
+
+int32_t GUIMenu::HandleMenuEvent(uint32_t code, void* data)
+{
     if (GUIDrawObject::HandleEvent(code, data) < 1)
         return 0;
+    const bool multi = menuFlags & GUIMenuFlags::kAllowMultiPlayerInput;
     switch (code) {
     case kGUIEventAboutToPlay:
         Build();
         break;
     case kGUIEventInit:
     case kGUIEventReset:
-        SetSelection(0, startEntry ? startEntry : defaultEntry, true);
+        firstShownEntry = Windowed() ? startEntry - visibleBeforeSelection : startEntry;
+        for (int32_t k = 0; k < 4; ++k)
+            SetSelection(k, startEntry ? startEntry : defaultEntry, true);
+        targetEntry = -1;
+        break;
+    case kGUIEventPlay:
+        if ((menuFlags & GUIMenuFlags::kPlayOnlyWithFocus) && PlayEngine::CurrentFocus() != this)
+            break;
+        for (int32_t i = 0, n = VisibleCount(); i < n; ++i) {
+            bool on = false;
+            for (int32_t k = 0; k < (multi ? 4 : 1); ++k)
+                on |= gGUIPlayerActive[k] && selection[k] == i;
+            SetEntrySelected(on, i, 0, false);
+        }
+        break;
+    case kGUIEventGainedFocus:
+        if ((menuFlags & GUIMenuFlags::kPlayOnlyWithFocus) && PlayEngine::CurrentFocus() != this)
+            break;
+        for (int32_t k = 0; k < 4; ++k)
+            if (gGUIPlayerActive[k])
+                SetEntrySelected(true, -1, k, false);
+        break;
+    case kGUIEventTime:
+        StepTowardsTarget();
+        if ((menuFlags & GUIMenuFlags::kDynamicMenu) && (menuFlags & GUIMenuFlags::kDynamicMenuLiveUpdate))
+            UpdateLiveRows();
+        break;
+    case kGUIEventTimelinePause:
+        if (auto* record = static_cast<TimelineEventData*>(data); record && record->event && record->owner)
+            return ScrollEnd(record->owner, record->event);
+        break;
+    case kGUIEventLostFocus:
+        if (menuFlags & GUIMenuFlags::kPlayOnlyWithFocus)
+            SetEntrySelected(false, -1, 0, false);
         break;
     case kGUIEventInputFirst:
     case kGUIEventInputFirst + 1:
@@ -470,4 +688,82 @@ void GUIMenu_SelectEntry(GUIMenu* menu, int32_t index)
 {
     menu->SetSelection(0, index, true);
     menu->selectedEntry = menu->VisibleAt(menu->AbsoluteSelection(0));
+}
+
+int32_t GUIMenu::ScrollEnd(GUIClip* clip, GUISerialiseEvent* event)
+{
+    const char* name = GUIString_Text(event->name);
+    const bool fullUp = GUIName_Equals(name, "menuEntryFullUp");
+    if (!(fullUp || GUIName_Equals(name, "menuEntryFullDown")) || !GUIName_Equals(GUIString_Text(clip->name), "MenuScroll"))
+        return 1;
+    SetPendingInputState(kGUIInputEnabled);
+    if (GUISerialiseEvent* start = FindTimeEvent(clip, fullUp ? "menuEntryStartUp" : "menuEntryStartDown"))
+        JumpTo(clip, clip->CurrentFrame() - event->frame + start->frame);
+    PlayEngine::PauseObject(clip, false, 1, 0.0f);
+    clip->position[1] += fullUp ? entryOffset[1] : -entryOffset[1];
+    if (clipping.enabled) {
+        for (ISerialise* c = entryHolder->children.First(); c; c = ISerialiseList::Next(c)) {
+            auto* object = dynamic_cast<GUIDrawObject*>(c);
+            if (!object)
+                continue;
+            const float d = -clip->position[1] - object->position[1];
+            const bool inside = d >= clipping.minY * entryOffset[1] - 0.0005f &&
+                                d <= clipping.maxY * entryOffset[1] + 0.0005f;
+            object->SetVisibilityOverride(inside ? 1 : 0);
+        }
+    }
+    return 0;
+}
+
+void GUIMenu::AddEntry(GUIDrawObject* row)
+{
+    const int32_t perLine = std::max(numEntriesPerLine, 1);
+    const int32_t rows = VisibleCount();
+    if (auto* last = dynamic_cast<GUIDrawObject*>(entryHolder->children.Last())) {
+        for (int32_t k = 0; k < 3; ++k)
+            row->position[k] = last->position[k];
+        if ((rows + 1) % perLine == 0)
+            row->position[1] -= entryOffset[1];
+        else
+            row->position[0] += entryOffset[0];
+    }
+    entryHolder->children.Adopt(row);
+    SetEntrySelected(false, VisibleCount() - 1, 0, false);
+    SetEntrySelected(true, -1, 0, false);
+}
+
+void GUIMenu::UpdateLiveRows()
+{
+    const int32_t n = Windowed() ? visibleBeforeSelection + visibleAfterSelection + 1 : EntryCount();
+    int32_t b = VisibleCount();
+    if (n < b) {
+        if (n <= AbsoluteSelection(0)) {
+            SetEntrySelected(false, -1, 0, false);
+            SetSelection(0, n - 1, true);
+            SetEntrySelected(true, -1, 0, false);
+        }
+        for (; b > n; --b) {
+            ISerialise* tail = entryHolder->children.Last();
+            entryHolder->children.Unlink(tail);
+            if (tail == selectedEntry)
+                selectedEntry = nullptr;
+            delete tail;
+        }
+    } else if (n > b) {
+        GUIDrawObject* first = VisibleAt(0);
+        GUIMenuEntry* entry = EntryAt(0);
+        auto* templ = dynamic_cast<GUIClip*>(first ? first : entry ? entry->target : nullptr);
+        for (; templ && b < n; ++b)
+            AddEntry(new GUIClip(*templ));
+        if (!selectedEntry) {
+            SetEntrySelected(false, -1, 0, false);
+            SetSelection(0, 0, true);
+            SetEntrySelected(true, -1, 0, false);
+        }
+    }
+    const int32_t from = Windowed() ? selection[0] + firstShownEntry - visibleBeforeSelection : 0;
+    int32_t row = 0;
+    for (ISerialise* c = entryHolder->children.First(); c; c = ISerialiseList::Next(c), ++row)
+        if (auto* object = dynamic_cast<GUIDrawObject*>(c))
+            FillDynamicEntry(object, from + row);
 }

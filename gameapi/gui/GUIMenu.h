@@ -4,6 +4,7 @@
 // the visible entries and the navigation live with the menu layer.
 
 #include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIEventData.h"
 
 #include <cstdint>
 
@@ -37,6 +38,8 @@ public:
     // "abouttoplay" builds the entries; the four directions move the
     // selection and "select" chooses the current entry.
     int32_t HandleEvent(uint32_t code, void* data) override;
+    // The menu's reaction once the player of the event is known.
+    int32_t HandleMenuEvent(uint32_t code, void* data);
 
     // Deletes the previous visible entries and lays out a copy of each
     // menu entry's target in rows and columns, or on a circle.
@@ -58,6 +61,23 @@ public:
     void StepTowardsTarget();
     // Shows the current entry's next screen; requests the select sound.
     void Choose();
+    // The number of entries: a dynamic menu asks its count function (1
+    // without one), then its page's handler; a fixed menu counts its entries.
+    int32_t EntryCount();
+    bool Windowed() const { return visibleBeforeSelection != -1 && visibleAfterSelection != -1; }
+    // Asks the entry function and the page's handler for one row's data and
+    // shows it in the row's "Text" child; rows outside the count are hidden.
+    void FillDynamicEntry(GUIDrawObject* row, int32_t index);
+    // Shows or takes back the selected look of one visible entry (index -1:
+    // the player's selection) through its "MenuEntry" clip.
+    void SetEntrySelected(bool selected, int32_t index, int32_t player, bool immediate);
+    // A scroll clip's "menuEntryFullUp"/"menuEntryFullDown": the held input
+    // is let through, the clip rests one entry step on; 1 for other events.
+    int32_t ScrollEnd(class GUIClip* clip, class GUISerialiseEvent* event);
+    // Appends a row one step after the last one and renews the selected look.
+    void AddEntry(GUIDrawObject* row);
+    // A live dynamic menu's rows follow its entry count, each refilled.
+    void UpdateLiveRows();
 
     ISerialiseList timeEvents{this};
     int32_t defaultEntry = 0;
@@ -81,6 +101,23 @@ public:
     GUIClipSettings clipping;
     int32_t selection[4] = {};
 };
+
+// The record a dynamic menu's entry function fills for one row.
+struct GUIMenuEntryEventData : EventData {
+    GUIMenuEntryEventData(int32_t index, GUIDrawObject* object) : EventData(gGUIFrameDelta), index(index), object(object) {}
+    EventData* Clone() const override { return new GUIMenuEntryEventData(*this); }
+    int32_t index;
+    const char* text = nullptr;
+    const char* bitmaps[2] = {};
+    const char* model = nullptr;
+    GUIDrawObject* object;
+};
+// The codes a page handler sees a dynamic menu's count (with an int32_t
+// record it may change) and each row's record with.
+constexpr uint32_t kGUIEventMenuEntryCount = 42;
+constexpr uint32_t kGUIEventMenuEntryData = 43;
+// Which of the four players take part in multi-player menus; player 0 only at start.
+extern uint8_t gGUIPlayerActive[4];
 
 // Makes the entry at the index the menu's selected one.
 void GUIMenu_SelectEntry(GUIMenu* menu, int32_t index);

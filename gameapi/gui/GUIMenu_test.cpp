@@ -198,3 +198,203 @@ TEST(GUIMenuNavigation, DisabledChoiceStillSoundsAndTargetWalks)
 }
 
 } // namespace
+
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/gui/GUITestTree_test.h"
+#include "gameapi/gui/GUIText.h"
+#include "gameapi/gui/GUITimelineEvents.h"
+
+namespace {
+
+int32_t gRowCount = 0;
+const char* const kRowKeys[] = {"row0", "row1", "row2", "row3", "row4"};
+
+int32_t CountRows(GUIObject*, uint32_t, void*) { return gRowCount; }
+
+int32_t FillRow(GUIObject*, uint32_t, void* data)
+{
+    auto* record = static_cast<GUIMenuEntryEventData*>(data);
+    record->text = kRowKeys[record->index % 5];
+    return 1;
+}
+
+// A handler that takes one row off the count and renames row 1.
+struct RowHandler : GUIPageHandler {
+    RowHandler() : GUIPageHandler("Rows") {}
+    void Handle(GUIDrawObject*, uint32_t code, void* data) override
+    {
+        if (code == kGUIEventMenuEntryCount)
+            --*static_cast<int32_t*>(data);
+        else if (code == kGUIEventMenuEntryData && static_cast<GUIMenuEntryEventData*>(data)->index == 1)
+            static_cast<GUIMenuEntryEventData*>(data)->text = "renamed";
+    }
+};
+
+// A dynamic menu inside a page; its one template entry's clip holds a
+// "Text" and a "MenuEntry" clip that plays the selected look.
+struct DynamicMenu {
+    GUIPage page;
+    GUIClip target;
+    GUIMenu* menu = GUITest_Add(&page, new GUIMenu, "Rows");
+    DynamicMenu(int32_t rows, uint32_t flags = 0)
+    {
+        gRowCount = rows;
+        GUITest_Add(&target, new GUIText, "Text");
+        GUIClip* look = GUITest_Add(&target, new GUIClip, "MenuEntry");
+        look->finishFrame = 10.0f;
+        menu->menuFlags |= GUIMenuFlags::kDynamicMenu | flags;
+        menu->getDynamicEntryCountFunc.function = CountRows;
+        menu->getDynamicEntryFunc.function = FillRow;
+        auto* entry = new GUIMenuEntry;
+        entry->target = &target;
+        menu->instances.Adopt(entry);
+    }
+    ~DynamicMenu()
+    {
+        PlayEngine::RemoveFromFocusLists(menu);
+        PlayEngine::menuSoundRequests = 0;
+        gGUIPlayerActive[0] = 1;
+        for (int32_t k = 1; k < 4; ++k)
+            gGUIPlayerActive[k] = 0;
+    }
+    const char* RowText(int32_t row)
+    {
+        auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(menu->VisibleAt(row), "Text"));
+        return text && text->text ? GUIString_Text(text->text) : "";
+    }
+    GUIClip* Look(int32_t row) { return dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(menu->VisibleAt(row), "MenuEntry")); }
+};
+
+TEST(GUIMenuDynamic, OneTemplateServesEveryRowAndTheHandlerHasItsSay)
+{
+    {
+        DynamicMenu m(5);
+        m.menu->Build();
+        ASSERT_EQ(m.menu->VisibleCount(), 5);
+        EXPECT_STREQ(m.RowText(0), "row0");
+        EXPECT_STREQ(m.RowText(4), "row4");
+        EXPECT_NEAR(m.menu->VisibleAt(4)->position[1], -0.12f, 1e-6f);
+    }
+    {
+        DynamicMenu m(0); // no rows at all
+        m.menu->Build();
+        EXPECT_EQ(m.menu->VisibleCount(), 0);
+    }
+    {
+        DynamicMenu m(5);
+        RowHandler handler;
+        m.page.handler = &handler;
+        EXPECT_EQ(m.menu->EntryCount(), 4);
+        m.menu->Build();
+        ASSERT_EQ(m.menu->VisibleCount(), 4);
+        EXPECT_STREQ(m.RowText(1), "renamed");
+        EXPECT_STREQ(m.RowText(2), "row2");
+        m.page.handler = nullptr;
+    }
+    {
+        // A window of one row either side of selection 0: rows -1 .. 1, the first hidden.
+        DynamicMenu m(5);
+        m.menu->visibleBeforeSelection = 1;
+        m.menu->visibleAfterSelection = 1;
+        m.menu->Build();
+        ASSERT_EQ(m.menu->VisibleCount(), 3);
+        EXPECT_EQ(m.menu->VisibleAt(0)->VisibilityOverride(), 0);
+        EXPECT_EQ(m.menu->VisibleAt(1)->VisibilityOverride(), 1);
+        EXPECT_STREQ(m.RowText(1), "row0");
+        EXPECT_STREQ(m.RowText(2), "row1");
+        EXPECT_EQ(m.menu->firstShownEntry, -1);
+    }
+}
+
+TEST(GUIMenuDynamic, SelectedLookFollowsTheMoveAndPlayersOutOfTheGameAreRefused)
+{
+    DynamicMenu m(3, GUIMenuFlags::kAllowMultiPlayerInput);
+    m.menu->HandleEvent(kGUIEventAboutToPlay, nullptr);
+    m.menu->SetInputState(kGUIInputEnabled);
+    PlayEngine::SetInputFocus(m.menu);
+    m.menu->SetSelection(0, 1, true);
+    m.menu->SetSelection(1, 1, true);
+    m.menu->HandleEvent(kGUIEventPlay, nullptr);
+    EXPECT_TRUE(m.Look(1)->Forward());
+    EXPECT_FLOAT_EQ(m.Look(1)->stopFrame, 10.0f);
+    EXPECT_FALSE(m.Look(0)->Forward());
+    EXPECT_EQ(m.menu->selectedEntry, nullptr); // the last row shown was not selected
+
+    EventInputData pad0(0), pad1(1);
+    EXPECT_EQ(m.menu->HandleEvent(kGUIEventInputFirst + 1, &pad0), 1);
+    EXPECT_EQ(m.menu->AbsoluteSelection(0), 2);
+    EXPECT_FALSE(m.Look(1)->Forward());
+    EXPECT_TRUE(m.Look(2)->Forward());
+    EXPECT_EQ(m.menu->selectedEntry, m.menu->VisibleAt(2));
+
+    EXPECT_EQ(m.menu->HandleEvent(kGUIEventInputFirst, &pad1), 0); // player 1 is not in
+    EXPECT_EQ(m.menu->selection[1], 1);
+    gGUIPlayerActive[1] = 1;
+    EXPECT_EQ(m.menu->HandleEvent(kGUIEventInputFirst, &pad1), 1);
+    EXPECT_EQ(m.menu->selection[1], 0);
+    EXPECT_EQ(m.menu->AbsoluteSelection(0), 2);
+    EXPECT_EQ(m.menu->currentPlayer, 0);
+
+    gGUIPlayerActive[0] = 0; // without player 0 nothing is taken
+    EXPECT_EQ(m.menu->HandleEvent(kGUIEventPlay, nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GUIMenuScroll, DownPastTheThresholdQueuesInputUntilTheClipRestsOneStepOn)
+{
+    BuiltMenu m(4);
+    // The scroll clip: the menu's child "MenuScroll" with its four time events.
+    GUIClip* scroll = GUITest_Add(&m.menu, new GUIClip, "MenuScroll");
+    scroll->stopFrame = 40.0f;
+    const char* names[] = {"menuEntryStartUp", "menuEntryFullUp", "menuEntryStartDown", "menuEntryFullDown"};
+    GUISerialiseEvent* events[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        events[i] = new GUISerialiseEvent;
+        GUITest_SetName(events[i], names[i]);
+        events[i]->frame = float(i * 10);
+        scroll->timeEvents.Adopt(events[i]);
+    }
+    m.menu.scrollAfterNumEntries = 2;
+    EXPECT_EQ(m.Press(kDown, 0), 1); // below the threshold: no scroll
+    EXPECT_EQ(m.menu.InputState(), kGUIInputEnabled);
+    scroll->time = 15.0f / scroll->fps; // past the upward part
+    EXPECT_EQ(m.Press(kDown, 1), 2);
+    EXPECT_EQ(m.menu.InputState(), kGUIInputQueued);
+    EXPECT_NEAR(scroll->CurrentFrame(), 0.0f, 1e-4f); // back to "menuEntryStartUp"
+
+    const float y = scroll->position[1];
+    TimelineEventData other(events[0], scroll);
+    EXPECT_EQ(m.menu.HandleEvent(kGUIEventTimelinePause, &other), 1); // not an end
+    scroll->time = 12.0f / scroll->fps;
+    TimelineEventData end(events[1], scroll);
+    EXPECT_EQ(m.menu.HandleEvent(kGUIEventTimelinePause, &end), 0);
+    EXPECT_EQ(m.menu.PendingInputState(), kGUIInputEnabled);
+    EXPECT_NEAR(scroll->CurrentFrame(), 2.0f, 1e-4f); // 12 - 10 + 0
+    EXPECT_NEAR(scroll->position[1], y + 0.03f, 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GUIMenuDynamic, LiveRowsFollowTheCountAndKeepTheSelectionInside)
+{
+    DynamicMenu m(2, GUIMenuFlags::kDynamicMenuLiveUpdate);
+    m.menu->Build();
+    ASSERT_EQ(m.menu->VisibleCount(), 2);
+    gRowCount = 4;
+    m.menu->HandleEvent(kGUIEventTime, nullptr);
+    ASSERT_EQ(m.menu->VisibleCount(), 4);
+    EXPECT_STREQ(m.RowText(3), "row3");
+    EXPECT_NEAR(m.menu->VisibleAt(3)->position[1], -0.09f, 1e-6f);
+    m.menu->SetSelection(0, 3, true);
+    gRowCount = 1;
+    m.menu->HandleEvent(kGUIEventTime, nullptr);
+    EXPECT_EQ(m.menu->VisibleCount(), 1);
+    EXPECT_EQ(m.menu->AbsoluteSelection(0), 0);
+}
+
+} // namespace
