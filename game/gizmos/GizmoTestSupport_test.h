@@ -225,6 +225,10 @@ protected:
         savedPickup_ = gGizmoPickupType;
         savedMessageType_ = gMessageGizmoType;
         gGizmoTypes = nullptr;
+        // Type indices of an earlier table name other types in this one.
+        gGizmoGroupType = -1;
+        gGizmoPickupType = -1;
+        gMessageGizmoType = -1;
         gGizmoWorld = GizmoWorldHooks{};
         gRecording = &recording;
         gEntryNames.clear();
