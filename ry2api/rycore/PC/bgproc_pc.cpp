@@ -148,7 +148,10 @@ void RyBgProcSystemShutdown(RyBgProcSystem* system)
 
 void RyBgProcSystemFlush(RyBgProcSystem* system)
 {
-    if (!system->queue || !system->workerStarted.load() || system->workerNativeId.load() == GetCurrentThreadId())
+    // A worker that is made but not yet running still owes the queued work.
+    if (!system->queue || !system->threadId)
+        return;
+    if (system->workerStarted.load() && system->workerNativeId.load() == GetCurrentThreadId())
         return;
     // A message leaves the pending count only once it is current, and stops
     // being current after its completion.

@@ -296,6 +296,19 @@ TEST(RyBgProc, FlushReturnsOnceTheQueuedWorkHasRun)
     g_journal = nullptr;
 }
 
+// Work posted before the new worker thread has begun still runs before the flush returns.
+TEST(RyBgProc, FlushRightAfterStartWaitsForTheWorker)
+{
+    static std::atomic<int> ran{0};
+    for (int round = 0; round < 20; ++round) {
+        ran = 0;
+        PrivateSystem bg;
+        RyBgProcSystemPost(bg.system.get(), [](RyBgProcMessage*) { ran.fetch_add(1); }, nullptr, nullptr, 0);
+        RyBgProcSystemFlush(bg.system.get());
+        ASSERT_EQ(ran.load(), 1) << "round " << round;
+    }
+}
+
 TEST(RyBgProc, IdleWorkerEndsAtShutdown)
 {
     EnsureMainThread();
