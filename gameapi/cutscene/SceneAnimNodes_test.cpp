@@ -247,4 +247,56 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     EXPECT_TRUE(rec_.calls.empty());
 }
 
+TEST_F(SceneAnimNodesTest, TheBlendSourcesMatchingNodeTakesOverFromHalfWeight)
+{
+    // This instance's actors a, b, c; the source's only actor is c.
+    uint8_t records[4][92] = {};
+    CutSceneActor to[3] = {{records[0], "a", {}}, {records[1], "b", {}}, {records[2], "c", {}}};
+    CutSceneActor from[1] = {{records[3], "c", {}}};
+    CutSceneData td{};
+    td.actors = to;
+    td.actorCount = 3;
+    CutSceneData fd{};
+    fd.actors = from;
+    fd.actorCount = 1;
+    SceneAnimInstance src;
+    std::memset(&src, 0, sizeof src);
+    src.current = &fd;
+    src.blendSlot = 255;
+    SceneAnimNode srcNode;
+    std::memset(&srcNode, 0, sizeof srcNode);
+    srcNode.matrix[12] = 50.0f;
+    CutObject srcVis;
+    srcVis.defaultFade = 1.0f; // hidden at the source time
+    srcNode.visibility = &srcVis;
+    srcNode.flags = kSceneNodeAnimated;
+    src.nodes = &srcNode;
+    src.nodeCount = 1;
+    p_.current = &td;
+    const uint32_t state = p_.state;
+    ASSERT_EQ(CutScene_BeginBlend(&src, &p_, 1.0f, 0), 1);
+    ASSERT_NE(p_.blendSlot, 255);
+    p_.state = state;
+    src.evaluatedTime = 3.0f;
+    for (auto& n : nodes_)
+        n.transform = nullptr;
+    nodes_[0].matrix[12] = 1.0f;
+    nodes_[2].matrix[12] = 3.0f;
+
+    struct Case {
+        float weight;
+        float node2X;
+        uint8_t node2Visible;
+    };
+    for (const Case& c : {Case{0.6f, 50.0f, 0}, Case{0.4f, 3.0f, 1}, Case{0.0f, 3.0f, 1}}) {
+        p_.blendWeight = c.weight;
+        SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
+        EXPECT_FLOAT_EQ(states_[2].matrix[12], c.node2X) << c.weight;
+        EXPECT_EQ(states_[2].visible, c.node2Visible) << c.weight;
+        EXPECT_FLOAT_EQ(states_[0].matrix[12], 1.0f) << c.weight; // a has no match
+    }
+    SceneAnim_FreeBlendSlot(&p_);
+    CutScene_ResetBlendPool();
+}
+
 } // namespace
