@@ -10,6 +10,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -82,8 +83,12 @@ void LeaveClipViewer()
     if (gClipViewer)
         gClipViewer->flags &= ~1u;
 }
-bool NoFadeMaterial() { return false; }
-void DrawFadePending(int32_t) { PENDING("RyDrawRect"); }
+bool HasFadeMaterial() { return gCutsceneFadeMaterial != nullptr; }
+// One full-screen rectangle, the alpha in the colour's top byte.
+void DrawFade(int32_t alpha)
+{
+    RyDrawRect(0, 0, 10240, 3584, static_cast<uint32_t>(alpha) << 24, gCutsceneFadeMaterial);
+}
 void PrintPending(const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t)
 {
     PENDING("Text_PrintBox");
@@ -125,11 +130,12 @@ CutsceneServices CutsceneServices_Defaults()
     s.specialToAnimationEnd = AnimationEndPending;
     s.clipViewerActive = ClipViewerActive;
     s.leaveClipViewer = LeaveClipViewer;
-    s.hasFadeMaterial = NoFadeMaterial;
-    s.drawFade = DrawFadePending;
+    s.hasFadeMaterial = HasFadeMaterial;
+    s.drawFade = DrawFade;
     s.printText = PrintPending;
     return s;
 }
+RYMTL* gCutsceneFadeMaterial = nullptr;
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
 
 int32_t CutsceneMusic_State(int32_t track)

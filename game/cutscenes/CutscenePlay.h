@@ -64,6 +64,10 @@ struct CutsceneServices {
 };
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneServices_Defaults();
+// The game's fade material, set up with the game's other globals; while
+// null no cutscene fade is drawn.
+struct RYMTL;
+extern RYMTL* gCutsceneFadeMaterial;
 
 // The built scene loader: the ".cu2" within the region, then its instance
 // (stopped) at the region cursor, with the frame count from the scene's keys.

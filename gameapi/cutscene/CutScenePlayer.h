@@ -37,6 +37,8 @@
 struct RyGScene;
 class SpecialObject;
 struct CutScenePlayer;
+struct SceneAnimNode;
+struct SceneAnimNodeState;
 
 constexpr uint32_t CU2_HEADER_BYTES = 68;
 constexpr uint32_t CU2_ACTOR_BYTES = 92;
@@ -228,6 +230,10 @@ struct CutScenePlayer {
     int32_t sceneSlot;                       // -1 none
     uint32_t startDelayEnable;
     uint8_t passIndex;
+    // Animated nodes (null: none): records and one state per record.
+    const SceneAnimNode* nodes;
+    SceneAnimNodeState* nodeStates;
+    uint16_t nodeCount;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;

@@ -1,5 +1,7 @@
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
+#include "gameapi/cutscene/SceneAnimNodes.h"
+
 #include <cmath>
 
 SceneAnimHooks gSceneAnimHooks{};
@@ -44,6 +46,7 @@ float EvalTime(const SceneAnimInstance* p) { return (p->state & kSceneAnimRevers
 void Evaluate(SceneAnimInstance* p, int32_t frozen)
 {
     p->evaluatedTime = p->time;
+    SceneAnim_EvalNodes(p, frozen, 0, EvalTime(p));
     if (gSceneAnimHooks.evaluate)
         gSceneAnimHooks.evaluate(p, frozen, EvalTime(p));
     p->previousTime = p->time;
@@ -86,6 +89,7 @@ void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
     p->state = ended ? p->state | kSceneAnimEnded : p->state & ~kSceneAnimEnded;
     p->marker1 = -1.0f;
     p->mode &= ~(kSceneAnimHoldAtEnd | kSceneAnimEndAtMarker);
+    SceneAnim_EvalNodes(p, 0, 1, EvalTime(p));
     if (gSceneAnimHooks.evaluate)
         gSceneAnimHooks.evaluate(p, 0, EvalTime(p));
     if (gSceneAnimHooks.finished)

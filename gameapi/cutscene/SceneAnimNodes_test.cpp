@@ -1,0 +1,302 @@
+// Animated nodes: evaluation (visibility, matrix, alpha, effects of visible
+// nodes, track-driven nodes left to the draw) and drawing (fading, hooks,
+// actor objects, the previous-frame matrix, free effects).
+#include "gameapi/cutscene/SceneAnimNodes.h"
+
+#include "gameapi/cutscene/CutsceneAnimation.h"
+#include "gameapi/cutscene/CutsceneRenderPass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> calls;
+    std::vector<float> opacities;
+    std::vector<float> previousX; // translation x of the previous-frame matrix, or -1
+    std::vector<float> drawnX;
+    bool previousMode = false;
+};
+Recorder* gRec = nullptr;
+
+// Node tracks of the double: a transform's translation x is t plus the track's
+// base translation x, its alpha the static matrix's [0]; a visibility track is
+// visible while t is below its default fade.
+void Sample(const CutsceneObject* track, float t, float* m, float* alpha)
+{
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, kIdentity, sizeof kIdentity);
+    m[12] = t + track->baseTranslation[0];
+    *alpha = track->staticMatrix[0];
+}
+bool Visibility(const CutObject* track, float t, uint8_t* visible)
+{
+    if (!track)
+        return false;
+    *visible = t < track->defaultFade ? 1 : 0;
+    return true;
+}
+int Valid(const RyHSpecial* s) { return s->special != nullptr; }
+std::string Name(const RyHSpecial* s) { return std::to_string(reinterpret_cast<uintptr_t>(s->special)); }
+
+class SceneAnimNodesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gRec = &rec_;
+        SceneAnim_ClearAll();
+        SceneAnimNodeServices& s = gSceneAnimNodeServices;
+        s.sampleTransform = Sample;
+        s.stepVisibility = Visibility;
+        s.isValid = Valid;
+        s.setVisible = [](const RyHSpecial* sp, int v) { gRec->calls.push_back("vis " + Name(sp) + " " + std::to_string(v)); };
+        s.draw = [](const RyHSpecial* sp, const float* m, const float* prev) {
+            gRec->calls.push_back("draw " + Name(sp));
+            gRec->drawnX.push_back(m[12]);
+            gRec->previousX.push_back(prev ? prev[12] : -1.0f);
+        };
+        s.drawFaded = [](const RyHSpecial* sp, const float* m, float o, const float*) {
+            gRec->calls.push_back("faded " + Name(sp));
+            gRec->opacities.push_back(o);
+            gRec->drawnX.push_back(m[12]);
+        };
+        s.previousMatrixMode = [] { return gRec->previousMode; };
+        s.evalEffects = [](SceneAnimInstance*, int32_t node, float t, const float* m, int32_t) {
+            gRec->calls.push_back("fx " + std::to_string(node) + " " + std::to_string(int(t)) + (m ? " m" : ""));
+        };
+        s.freeEffectsStatic = nullptr;
+        std::memset(&p_, 0, sizeof p_);
+        p_.frames = 20.0f;
+        p_.time = p_.evaluatedTime = 5.0f;
+        p_.alpha = 1.0f;
+        p_.drawnTime = -1.0f;
+        p_.blendSlot = 255;
+        p_.state = kSceneAnimAnimating | kSceneAnimInView;
+        for (int i = 0; i < 3; ++i) {
+            std::memset(&nodes_[i], 0, sizeof nodes_[i]);
+            std::memset(&states_[i], 0, sizeof states_[i]);
+            tracks_[i].baseTranslation[0] = 100.0f * i;
+            tracks_[i].staticMatrix[0] = 1.0f;
+            nodes_[i].transform = &tracks_[i];
+            nodes_[i].visibility = &vis_[i];
+            nodes_[i].flags = kSceneNodeAnimated;
+            nodes_[i].firstEffect = kSceneNodeNoEffect;
+            states_[i].special.special = reinterpret_cast<RySpecial*>(uintptr_t(i + 1));
+            vis_[i].defaultFade = 100.0f;
+        }
+        p_.nodes = nodes_;
+        p_.nodeStates = states_;
+        p_.nodeCount = 3;
+    }
+    void TearDown() override
+    {
+        SceneAnimNodeServices_Reset();
+        CutSceneHooks_Reset();
+        gCutsceneRenderServices = {};
+        SceneAnim_ClearAll();
+        gRec = nullptr;
+    }
+    Recorder rec_;
+    SceneAnimInstance p_;
+    SceneAnimNode nodes_[3];
+    SceneAnimNodeState states_[3];
+    CutsceneObject tracks_[3];
+    CutObject vis_[3];
+};
+
+TEST_F(SceneAnimNodesTest, EvaluationStoresVisibilityMatrixAndAlphaAndRunsEffectsOfVisibleNodesOnly)
+{
+    nodes_[0].effectCount = 1;
+    nodes_[0].firstEffect = 0;
+    nodes_[1].effectCount = 2;
+    nodes_[1].firstEffect = 1;
+    vis_[1].defaultFade = 5.0f; // invisible from t = 5
+    nodes_[2].flags = 0;        // not animated: untouched
+    tracks_[0].staticMatrix[0] = 0.5f;
+    SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "fx 0 5 m", "vis 2 0"}));
+    EXPECT_EQ(states_[0].visible, 1);
+    EXPECT_EQ(states_[1].visible, 0);
+    EXPECT_FLOAT_EQ(states_[0].matrix[12], 5.0f);
+    EXPECT_FLOAT_EQ(states_[1].matrix[12], 105.0f);
+    EXPECT_EQ(states_[0].alpha, 128);
+    EXPECT_EQ(states_[2].visible, 0);
+    EXPECT_FLOAT_EQ(states_[2].matrix[12], 0.0f);
+
+    // The placement matrix follows the sampled one.
+    rec_.calls.clear();
+    p_.state |= kSceneAnimPlaced;
+    for (int i = 0; i < 16; ++i)
+        p_.origin[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    p_.origin[12] = 1000.0f;
+    SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
+    EXPECT_FLOAT_EQ(states_[0].matrix[12], 1005.0f);
+
+    // Without a transform track the static matrix serves, alpha 1.
+    nodes_[0].transform = nullptr;
+    nodes_[0].matrix[12] = 7.0f;
+    p_.state &= ~kSceneAnimPlaced;
+    SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
+    EXPECT_FLOAT_EQ(states_[0].matrix[12], 7.0f);
+    EXPECT_EQ(states_[0].alpha, 255);
+}
+
+TEST_F(SceneAnimNodesTest, TrackDrivenNodesWaitForTheDrawExceptAtTheEnds)
+{
+    nodes_[0].flags |= kSceneNodeTrackDriven;
+    nodes_[1].flags |= kSceneNodeTrackDriven;
+    SpecialObject* attached = reinterpret_cast<SpecialObject*>(uintptr_t(8));
+    states_[1].object = attached; // an attached object makes it an ordinary node
+    nodes_[2].flags = 0;
+    SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 2 1"}));
+    rec_.calls.clear();
+    SceneAnim_EvalNodes(&p_, 0, 1, 5.0f);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1"}));
+
+    // Finishing evaluates at the ends too, at the last frame.
+    rec_.calls.clear();
+    SceneAnim_Finish(&p_);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1"}));
+    EXPECT_FLOAT_EQ(states_[0].matrix[12], 20.0f);
+}
+
+TEST_F(SceneAnimNodesTest, AnInstanceAtHalfAlphaDrawsEveryNodeFaded)
+{
+    for (auto& st : states_)
+        st.visible = 1;
+    p_.alpha = 0.5f;
+    SceneAnim_Draw(&p_, 0);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"faded 1", "faded 2", "faded 3", "fx -1 5"}));
+    EXPECT_EQ(rec_.opacities, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(p_.drawnTime, 5.0f);
+
+    // At full alpha they draw plain.
+    rec_.calls.clear();
+    p_.alpha = 1.0f;
+    SceneAnim_Draw(&p_, 0);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"draw 1", "draw 2", "draw 3", "fx -1 5"}));
+}
+
+TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
+{
+    // Not animating, not in view or disabled: nothing, drawn time -1.
+    for (uint32_t state : {kSceneAnimInView, kSceneAnimAnimating, kSceneAnimAnimating | kSceneAnimInView | kSceneAnimDisabled}) {
+        p_.state = state;
+        p_.drawnTime = 3.0f;
+        SceneAnim_Draw(&p_, 0);
+        EXPECT_FLOAT_EQ(p_.drawnTime, -1.0f);
+    }
+    EXPECT_TRUE(rec_.calls.empty());
+    p_.state = kSceneAnimAnimating | kSceneAnimInView;
+
+    static std::vector<std::string>* hookCalls;
+    std::vector<std::string> calls;
+    hookCalls = &calls;
+    cutSceneHooks.node.store([](CutScenePlayer*, int32_t node, const float*) {
+        hookCalls->push_back("node " + std::to_string(node));
+    });
+    cutSceneHooks.draw.store([](int32_t object, CutScenePlayer*, float t, int32_t) {
+        hookCalls->push_back("object " + std::to_string(object) + " " + std::to_string(int(t)));
+    });
+    gCutsceneRenderServices.objectCount = [](const SceneAnimInstance*) { return 3; };
+    gCutsceneRenderServices.isLateObject = [](const SceneAnimInstance*, int32_t i) { return i == 1; };
+    CutSceneActorInstance actors[3]{};
+    p_.actors = actors;
+
+    nodes_[0].flags |= kSceneNodeTrackDriven; // visible by its track at t
+    vis_[0].defaultFade = 9.0f;
+    states_[1].visible = 0;                    // ordinary and hidden
+    states_[2].visible = 1;
+    states_[2].special.special = nullptr;      // no render object
+    nodes_[0].flags |= 1u << 3;
+    nodes_[0].effectCount = 1;
+    nodes_[0].firstEffect = 0;
+    SceneAnim_Draw(&p_, 0);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"draw 1", "fx -1 5"})); // a track-driven node's effects wait for evaluation
+    EXPECT_EQ(calls, (std::vector<std::string>{"node 0", "object 0 5", "object 2 5"}));
+    EXPECT_EQ(states_[0].visible, 1);
+    EXPECT_FLOAT_EQ(rec_.drawnX[0], 5.0f);
+
+    // The previous-frame matrix is the one at the last drawn time.
+    rec_.previousMode = true;
+    p_.evaluatedTime = 6.0f;
+    SceneAnim_Draw(&p_, 0);
+    ASSERT_EQ(rec_.previousX.size(), 2u);
+    EXPECT_FLOAT_EQ(rec_.previousX[0], -1.0f);
+    EXPECT_FLOAT_EQ(rec_.previousX[1], 5.0f);
+    EXPECT_FLOAT_EQ(rec_.drawnX[1], 6.0f);
+
+    // Past its track's window the node is hidden at the draw.
+    rec_.calls.clear();
+    p_.evaluatedTime = 10.0f;
+    SceneAnim_Draw(&p_, 0);
+    EXPECT_EQ(states_[0].visible, 0);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx -1 10"}));
+
+    // Held at its end, free effects are not evaluated again.
+    rec_.calls.clear();
+    p_.mode |= kSceneAnimHoldAtEnd;
+    p_.time = p_.frames - 1.0f;
+    SceneAnim_Draw(&p_, 0);
+    EXPECT_TRUE(rec_.calls.empty());
+}
+
+TEST_F(SceneAnimNodesTest, TheBlendSourcesMatchingNodeTakesOverFromHalfWeight)
+{
+    // This instance's actors a, b, c; the source's only actor is c.
+    uint8_t records[4][92] = {};
+    CutSceneActor to[3] = {{records[0], "a", {}}, {records[1], "b", {}}, {records[2], "c", {}}};
+    CutSceneActor from[1] = {{records[3], "c", {}}};
+    CutSceneData td{};
+    td.actors = to;
+    td.actorCount = 3;
+    CutSceneData fd{};
+    fd.actors = from;
+    fd.actorCount = 1;
+    SceneAnimInstance src;
+    std::memset(&src, 0, sizeof src);
+    src.current = &fd;
+    src.blendSlot = 255;
+    SceneAnimNode srcNode;
+    std::memset(&srcNode, 0, sizeof srcNode);
+    srcNode.matrix[12] = 50.0f;
+    CutObject srcVis;
+    srcVis.defaultFade = 1.0f; // hidden at the source time
+    srcNode.visibility = &srcVis;
+    srcNode.flags = kSceneNodeAnimated;
+    src.nodes = &srcNode;
+    src.nodeCount = 1;
+    p_.current = &td;
+    const uint32_t state = p_.state;
+    ASSERT_EQ(CutScene_BeginBlend(&src, &p_, 1.0f, 0), 1);
+    ASSERT_NE(p_.blendSlot, 255);
+    p_.state = state;
+    src.evaluatedTime = 3.0f;
+    for (auto& n : nodes_)
+        n.transform = nullptr;
+    nodes_[0].matrix[12] = 1.0f;
+    nodes_[2].matrix[12] = 3.0f;
+
+    struct Case {
+        float weight;
+        float node2X;
+        uint8_t node2Visible;
+    };
+    for (const Case& c : {Case{0.6f, 50.0f, 0}, Case{0.4f, 3.0f, 1}, Case{0.0f, 3.0f, 1}}) {
+        p_.blendWeight = c.weight;
+        SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
+        EXPECT_FLOAT_EQ(states_[2].matrix[12], c.node2X) << c.weight;
+        EXPECT_EQ(states_[2].visible, c.node2Visible) << c.weight;
+        EXPECT_FLOAT_EQ(states_[0].matrix[12], 1.0f) << c.weight; // a has no match
+    }
+    SceneAnim_FreeBlendSlot(&p_);
+    CutScene_ResetBlendPool();
+}
+
+} // namespace
