@@ -15,13 +15,15 @@ SecurityDoorHooks gSecurityDoor = {};
 int32_t GizmoSecurityDoor_TypeId = -1;
 int32_t securityDoorKnockSound = -1;
 
-namespace {
-const SecurityDoorType* TypeOf(const GizmoSecurityDoor* d)
+const SecurityDoorType* SecurityDoor_TypeOf(const GizmoSecurityDoor* d)
 {
-    if (!securityDoorTypes.records || d->typeIndex < 0 || d->typeIndex >= securityDoorTypes.count)
+    if (!d || !securityDoorTypes.records || d->typeIndex < 0 || d->typeIndex >= securityDoorTypes.count)
         return nullptr;
     return &securityDoorTypes.records[d->typeIndex];
 }
+
+namespace {
+const SecurityDoorType* TypeOf(const GizmoSecurityDoor* d) { return SecurityDoor_TypeOf(d); }
 
 bool Has(const SecurityDoorType* t, uint32_t flag) { return t && (t->flags & flag); }
 

@@ -117,6 +117,9 @@ struct SecurityDoorAccessView {
     bool mobjIsLetter = false;
 };
 bool SecurityDoor_HasAccess(const SecurityDoorAccessView& character, const GizmoSecurityDoor* door);
+// The door's type record; null without a table or for an index outside it.
+struct SecurityDoorType;
+const SecurityDoorType* SecurityDoor_TypeOf(const GizmoSecurityDoor* door);
 
 // The character's side of a security door: the fields of the character record
 // that the door search, entry and movement read and write.

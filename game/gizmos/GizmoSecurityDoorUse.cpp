@@ -9,12 +9,7 @@ SecurityDoorIds gSecurityDoorIds;
 void* redbrickCarriedObject = nullptr;
 
 namespace {
-const SecurityDoorType* TypeOf(const GizmoSecurityDoor* d)
-{
-    if (!d || !securityDoorTypes.records || d->typeIndex < 0 || d->typeIndex >= securityDoorTypes.count)
-        return nullptr;
-    return &securityDoorTypes.records[d->typeIndex];
-}
+const SecurityDoorType* TypeOf(const GizmoSecurityDoor* d) { return SecurityDoor_TypeOf(d); }
 
 bool Has(const SecurityDoorType* t, uint32_t flag) { return t && (t->flags & flag); }
 
