@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/gizmos/GizmoSecurityDoor.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GizmoSteps.h"
 
@@ -20,8 +21,10 @@
 namespace {
 using namespace gizmo_test;
 
-constexpr GizmoTypeTableRow kDoorTypes[] = {{RegisterTestA, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr}};
+constexpr GizmoTypeTableRow kDoorTypes[] = {
+    {RegisterTestA, nullptr}, {Door_Register, nullptr}, {SecurityDoor_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeDoor = 1;
+constexpr int32_t kTypeSecurityDoor = 2;
 
 std::vector<GizmoDoor*> gEntered;
 
@@ -830,7 +833,9 @@ TEST_F(DoorTravelTest, APlayerWalksThroughADoorOfOneLevelAndArrivesInTheNext)
 {
     ry::test::FileLayerRoot root;
     root.Write("levels\\door_networks.txt", "door_network_start\nname hub\ndoor lobby level castle\ndoor_network_end\n");
-    root.Write("Stuff\\SecurityDoorTypes.txt", "securitydoortype_start\nname Enemy\nsecuritydoortype_end\n");
+    root.Write("Stuff\\SecurityDoorTypes.txt", "securitydoortype_start\nname Enemy\nsecuritydoortype_end\n"
+                                             "securitydoortype_start\nname Vault\nflags check_access\n"
+                                             "securitydoortype_end\n");
     const SecurityDoorTypeTable savedTypes = securityDoorTypes;
     const int32_t savedRedbrick = redbrickTypeIndex;
     // The permanent-data load's two steps.
@@ -838,20 +843,50 @@ TEST_F(DoorTravelTest, APlayerWalksThroughADoorOfOneLevelAndArrivesInTheNext)
     SecurityDoorSys_Init("SecurityDoorTypes.txt", &cursor, &end);
     ASSERT_EQ(theDoorSystem.networks.size(), 1u);
     EXPECT_EQ(SecurityDoorType_FindByName("enemy"), 0);
-    EXPECT_EQ(securityDoorTypes.count, 1);
+    EXPECT_EQ(securityDoorTypes.count, 2);
 
     // Level 9 has the door "gate" to level 3; level 3 its namesake with two entries.
     GizmoDoor* a = WithEntries("gate", 3, 1);
     a->size = 2.0f;
+    // Each level also has a security door: "Vault" here, "Enemy" there.
+    auto addGuarded = [&](int8_t type) {
+        auto* g = static_cast<GizmoSecurityDoor*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeSecurityDoor), &world, nullptr, 0x4000, 0));
+        g->typeIndex = type;
+        return g;
+    };
+    addGuarded(1);
     ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\nine.giz", nullptr));
     Fresh();
     GizmoDoor* b = WithEntries("gate", 9, 2);
     b->entries[1].position[2] = 4.0f;
+    addGuarded(0);
     ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\three.giz", nullptr));
 
     Fresh();
     ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\nine"));
     Doors_SetupLevel(0, &world);
+    auto guarded = [&] {
+        GizmoManager* m = GizmoSys_GetManager(sys, kTypeSecurityDoor);
+        return m ? dynamic_cast<GizmoSecurityDoor*>(m->gizmos.First()) : nullptr;
+    };
+    GizmoSecurityDoor* vault = guarded();
+    ASSERT_NE(vault, nullptr);
+    EXPECT_EQ(vault->typeIndex, 1);
+    EXPECT_EQ(vault->angleY, 0x4000);
+    SecurityDoorCharacter visitor; // no access to the vault's type
+    EXPECT_FALSE(SecurityDoor_HasAccess(visitor.access, vault));
+    {
+        const SecurityDoorIds savedIds = gSecurityDoorIds;
+        gSecurityDoorIds.actionSecurity = 88;
+        visitor.hasPlayerSlot = visitor.actionAllowsUse = true;
+        std::memcpy(visitor.searchPoint, vault->standPoint, sizeof visitor.searchPoint);
+        Character_UpdateSecurityDoor(&world, GizmoSys_GetManager(sys, kTypeSecurityDoor), &visitor, 0.0f);
+        EXPECT_EQ(vault->doorFlags & (kSecDoorCharacterHere | kSecDoorCharacterAccess), kSecDoorCharacterHere);
+        EXPECT_TRUE(visitor.moveFlags & kMoveUsePrompt);
+        EXPECT_FALSE(visitor.moveFlags & kMovePromptAccess);
+        gSecurityDoorIds = savedIds;
+    }
     auto* manager = static_cast<GizmoDoorManager*>(Doors());
     DoorCrosser player;
     player.playerControlled = true;
@@ -867,6 +902,8 @@ TEST_F(DoorTravelTest, APlayerWalksThroughADoorOfOneLevelAndArrivesInTheNext)
     ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\three"));
     Doors_SetupLevel(0, &world);
     ASSERT_EQ(Doors_SetupArrival(0, &world), 1);
+    ASSERT_NE(guarded(), nullptr);
+    EXPECT_EQ(guarded()->typeIndex, 0);
     auto* there = static_cast<GizmoDoor*>(Doors()->gizmos.First());
     EXPECT_EQ(gDoorPlacements[0].position, there->entries[0].position);
     EXPECT_EQ(gDoorPlacements[1].position[2], 4.0f);

@@ -13,14 +13,17 @@
 
 SecurityDoorHooks gSecurityDoor = {};
 int32_t GizmoSecurityDoor_TypeId = -1;
+int32_t securityDoorKnockSound = -1;
 
-namespace {
-const SecurityDoorType* TypeOf(const GizmoSecurityDoor* d)
+const SecurityDoorType* SecurityDoor_TypeOf(const GizmoSecurityDoor* d)
 {
-    if (!securityDoorTypes.records || d->typeIndex < 0 || d->typeIndex >= securityDoorTypes.count)
+    if (!d || !securityDoorTypes.records || d->typeIndex < 0 || d->typeIndex >= securityDoorTypes.count)
         return nullptr;
     return &securityDoorTypes.records[d->typeIndex];
 }
+
+namespace {
+const SecurityDoorType* TypeOf(const GizmoSecurityDoor* d) { return SecurityDoor_TypeOf(d); }
 
 bool Has(const SecurityDoorType* t, uint32_t flag) { return t && (t->flags & flag); }
 
@@ -132,6 +135,10 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
         const bool guardFinished = true;
         auto setShown = [&](bool on) { f = on ? (f | kSecDoorGuardShown) : (f & ~kSecDoorGuardShown); };
         setShown(Has(t, kSecurityAlwaysDrawCharacter));
+        // A guard that walks out pushes the other characters out of the doorway.
+        if ((f & kSecDoorGuardShown) && (f & 0x2000) && (d->flags & kGizmoVisible) && (d->flags & kGizmoActive) &&
+            gSecurityDoor.pushOut)
+            gSecurityDoor.pushOut(d->position, granted ? 0.18f : 0.6f, d->user, 2.0f);
         auto guardLeaving = [&] {
             d->state = kSecGuardLeaving;
             d->partTime = t->hatchLength;
@@ -157,6 +164,9 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
             if (d->partTime >= t->hatchLength) {
                 d->partTime = t->hatchLength;
                 d->state = kSecHatchOpen;
+                // The knock is answered: the character asks for entry at the open hatch.
+                if (Has(t, kSecurityKnockFirst) && !(f & kSecDoorGranted) && d->user)
+                    SecurityDoor_TryEnter(d->user, d);
             }
             break;
         case kSecHatchOpen:
@@ -168,13 +178,27 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
         case kSecEntryGranted:
             setShown(true);
             if (!granted) {
-                if (Has(t, kSecurityDontCloseHatch) ? guardFinished : d->user == nullptr)
+                if (d->user && d->engineObjects[0] != -1) {
+                    if (guardFinished || !Has(t, kSecurityRedbrick | kSecurityDontCloseHatch))
+                        f |= kSecDoorGranted;
+                    if ((f & kSecDoorGranted) && Has(t, kSecurityRedbrick) && gSecurityDoor.pushMenu)
+                        gSecurityDoor.pushMenu(18);
+                } else if (Has(t, kSecurityDontCloseHatch) ? guardFinished
+                                                            : d->user == nullptr || d->user->statusBit0) {
                     f |= kSecDoorGranted;
-                else
+                }
+                if (!(f & kSecDoorGranted))
                     break;
             }
-            if ((f & 0xC) == kSecDoorRewardDue)
-                f |= kSecDoorRewardGiven;
+            if ((f & 0xC) == kSecDoorRewardDue && gSecurityDoor.spawnRewardStuds) {
+                const float ahead[3] = {0.0f, 0.0f, 1.0f};
+                float tilted[3], direction[3];
+                RyVecRotateX(tilted, ahead, -10922);
+                RyVecRotateY(direction, tilted, d->angleY);
+                const float from[3] = {d->position[0], d->position[1] + 0.21f, d->position[2]};
+                if (gSecurityDoor.spawnRewardStuds(from, direction, 2.0f))
+                    f |= kSecDoorRewardGiven;
+            }
             if (Has(t, kSecurityKnockFirst) ? guardFinished
                 : Has(t, kSecurityDontCloseHatch) ? (f & 0x21) != 0x20 : true)
                 guardLeaving();
@@ -188,8 +212,20 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
                     d->partTime = 0.0f;
                 }
                 d->user = nullptr;
-            } else if (!d->user) {
-                d->state = kSecHatchOpen;
+                break;
+            }
+            if (Has(t, kSecurityAddOutPhase) && d->user && d->user->actionAnimLength <= 0.0f) {
+                d->state = kSecSecondPhase;
+                SecurityDoor_TryEnter(d->user, d);
+            }
+            if (d->state == kSecEntryFailed) {
+                SecurityDoorCharacter* u = d->user;
+                const bool keep = u && u->enabled && gSecurityDoorIds.actionSecurity >= 0 &&
+                                  u->action == gSecurityDoorIds.actionSecurity;
+                if (!keep) {
+                    d->state = kSecHatchOpen;
+                    d->user = nullptr;
+                }
             }
             break;
         case kSecDoorsOpening:
@@ -219,17 +255,26 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
             }
             break;
         case kSecFinished:
+            if (d->user) {
+                if (gSecurityDoor.setAction)
+                    gSecurityDoor.setAction(d->user, -1);
+                d->user->action = -1;
+            }
             d->user = nullptr;
             break;
         case kSecSecondPhase:
             if (d->user) {
+                d->user->stateBits &= ~0x30000u;
                 d->user = nullptr;
                 d->state = kSecClosed;
             }
             break;
         case kSecFadeOut:
-            if (Has(t, kSecurityFadeAtEnd))
+            if (Has(t, kSecurityFadeAtEnd)) {
                 d->state = kSecFinished;
+                if (gSecurityDoor.startFadeOut)
+                    gSecurityDoor.startFadeOut();
+            }
             break;
         default: break;
         }
@@ -307,6 +352,58 @@ GizmoBase* GizmoSecurityDoorManager::NewGizmo(WorldInfo*, const float*, uint16_t
     auto* d = new (std::nothrow) GizmoSecurityDoor();
     if (d)
         d->flags |= kGizmoActive | kGizmoVisible;
+    return d;
+}
+
+void GizmoSecurityDoorManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
+{
+    auto find = [](const char* n) { return gSecurityDoor.sampleIndex && n[0] ? gSecurityDoor.sampleIndex(n) : -1; };
+    for (int32_t i = 0; securityDoorTypes.records && i < securityDoorTypes.count; ++i) {
+        SecurityDoorType& t = securityDoorTypes.records[i];
+        t.openSound = static_cast<int16_t>(find(t.openSoundName));
+        t.closeSound = static_cast<int16_t>(find(t.closeSoundName));
+    }
+    securityDoorKnockSound = find("knock_panel_single");
+    if (!gSecurityDoor.addSound)
+        return;
+    ForEachSecurityDoor(this, [](GizmoSecurityDoor* d) {
+        const SecurityDoorType* t = TypeOf(d);
+        if (!t)
+            return;
+        if (t->openSound >= 0)
+            gSecurityDoor.addSound(t->openSound);
+        if (t->closeSound >= 0)
+            gSecurityDoor.addSound(t->closeSound);
+        if (std::strcmp(t->name, "Enemy") == 0 && securityDoorKnockSound >= 0)
+            gSecurityDoor.addSound(securityDoorKnockSound);
+    });
+}
+
+GizmoBase* GizmoSecurityDoorManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t,
+                                                uint16_t angleY, uint16_t, int32_t)
+{
+    auto* source = dynamic_cast<GizmoSecurityDoor*>(from);
+    if (!level || !source)
+        return nullptr;
+    auto* d = dynamic_cast<GizmoSecurityDoor*>(CreateGizmo(this, level, position, angleY, 0));
+    if (!d)
+        return nullptr;
+    // The placement and state are the template's; the framework's identity fields stay the clone's.
+    d->user = source->user;
+    std::memcpy(d->engineObjects, source->engineObjects, sizeof d->engineObjects);
+    d->doorFlags = source->doorFlags;
+    d->state = source->state;
+    std::memcpy(d->standPoint, source->standPoint, sizeof d->standPoint);
+    d->partTime = source->partTime;
+    d->guardCharacterId = source->guardCharacterId;
+    d->typeIndex = source->typeIndex;
+    d->guardAlpha = source->guardAlpha;
+    std::memcpy(d->linkedName, source->linkedName, sizeof d->linkedName);
+    d->SetFlag(kGizmoActive, (source->flags & kGizmoActive) != 0);
+    d->SetFlag(kGizmoVisible, (source->flags & kGizmoVisible) != 0);
+    if (position)
+        d->SetPosition(position);
+    d->angleY = angleY;
     return d;
 }
 

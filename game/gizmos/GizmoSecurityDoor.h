@@ -33,6 +33,8 @@ enum SecurityDoorState : uint16_t {
     kSecFadeOut = 11,
 };
 
+struct SecurityDoorCharacter;
+
 class GizmoSecurityDoor : public GizmoBase {
 public:
     int32_t GetNumOutputs() override { return 3; }
@@ -43,7 +45,9 @@ public:
     bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
     bool SaveData(WorldInfo* level) override;
 
-    void* user = nullptr; // not owned
+    SecurityDoorCharacter* user = nullptr; // not owned
+    // The first is the frame special's engine object; -1 until the frame special is found.
+    int32_t engineObjects[5] = {-1, -1, -1, -1, -1};
     uint32_t doorFlags = 0;
     uint16_t state = kSecClosed;
     float standPoint[3] = {};
@@ -66,15 +70,38 @@ public:
     uint32_t GetSectionVersion() override { return 6; }
     void OnGizmoDeleted(GizmoBase*) override {}
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    // The level's sounds: each door's open and close sounds, and the knock for the "Enemy" type.
+    void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t, uint16_t angleY,
+                          uint16_t, int32_t owner) override;
 
     WorldInfo* world = nullptr;
     uint8_t openSoundLatch = 1;
 };
 
 // What security doors ask of the sounds and the characters; a missing hook answers as absent.
+struct SecurityDoorCharacter;
 struct SecurityDoorHooks {
     void (*playSound)(int32_t sample, const float* position);
     void (*entryHook)(GizmoSecurityDoor* door);
+    // Characters_ApplyAreaEffect: every character but the user within radius is pushed.
+    void (*pushOut)(const float* centre, float radius, void* excluded, float strength);
+    // Pickups_SpawnValue of the current reward row; false when the row is not valid.
+    bool (*spawnRewardStuds)(const float* position, const float* direction, float speed);
+    void (*pushMenu)(int32_t menu);
+    void (*startFadeOut)();
+    int32_t (*sampleIndex)(const char* name); // -1 when unknown
+    void (*addSound)(int32_t sample);         // List_AddUnique of the level's sound list
+    // The character side: the action row, animations and the refusal.
+    void (*setAction)(SecurityDoorCharacter* c, int32_t action);
+    bool (*hasAnim)(SecurityDoorCharacter* c, int32_t anim);
+    float (*animTime)(SecurityDoorCharacter* c, int32_t anim);
+    void (*playRefusal)(SecurityDoorCharacter* c);
+    void (*resetAnim)(SecurityDoorCharacter* c);
+    bool (*inFlaggedCameraZone)(SecurityDoorCharacter* c);
+    // The letter reward: the collectable rows; false when nothing was collected.
+    bool (*giveLetterCollectable)();
+    void (*hideCarriedItem)(void* item);
 };
 extern SecurityDoorHooks gSecurityDoor;
 extern int32_t GizmoSecurityDoor_TypeId;
@@ -90,6 +117,67 @@ struct SecurityDoorAccessView {
     bool mobjIsLetter = false;
 };
 bool SecurityDoor_HasAccess(const SecurityDoorAccessView& character, const GizmoSecurityDoor* door);
+// The door's type record; null without a table or for an index outside it.
+struct SecurityDoorType;
+const SecurityDoorType* SecurityDoor_TypeOf(const GizmoSecurityDoor* door);
+
+// The character's side of a security door: the fields of the character record
+// that the door search, entry and movement read and write.
+struct SecurityDoorCharacter {
+    bool enabled = true;
+    bool playerControlled = false;
+    bool hasPlayerSlot = false;
+    bool actionAllowsUse = false; // Character_ActionAllowsUse
+    bool carriesLetter = false;   // Character_IsCarryingItem of the letter
+    bool cannotUseSecurityDoors = false; // the type parameters' and record's refusal bits
+    bool lockFacing = false;
+    bool statusBit0 = false;      // charStatusBits bit 0
+    uint8_t actionSubState = 0;
+    int32_t action = -1;
+    int32_t pendingAction = -1;   // Character_IsUsingObject: waiting to begin this action
+    void* actionObject = nullptr;
+    int32_t actionAnim = -1;
+    uint8_t actionPhase = 0;
+    uint32_t actionFlags = 0;
+    float actionTime = 0.0f;
+    float actionAnimLength = 1.0f;
+    bool animPlayingActionAnim = false;
+    int16_t charTypeId = 0;
+    uint16_t facing = 0, yaw = 0, yawCopy = 0;
+    uint32_t stateBits = 0;
+    uint32_t moveFlags = 0;
+    uint8_t promptTypeIndex = 0;
+    float hangDistance = 0.0f;
+    float position[3] = {};
+    float searchPoint[3] = {};
+    float moveVelocity[3] = {};
+    uint32_t padButtons = 0;
+    SecurityDoorAccessView access;
+};
+
+// The game's ids, installed at start-up; -1 when the game has none.
+struct SecurityDoorIds {
+    int32_t actionSecurity = -1, actionWaiting = -1, actionLightUp = -1, actionSuperCarry = -1;
+    int32_t animAccessNo = -1, animSecurity3 = -1, animSwimAccessWave = -1, animIdle = -1, animSecurity = -1;
+    uint32_t useButton = 0x20;
+    bool builderPlaying = false;
+};
+extern SecurityDoorIds gSecurityDoorIds;
+extern void* redbrickCarriedObject;
+extern int32_t securityDoorKnockSound;
+
+constexpr uint32_t kMoveUsePrompt = 0x200;
+constexpr uint32_t kMovePromptAccess = 0x400;
+
+void Character_UpdateSecurityDoor(WorldInfo* level, GizmoManager* manager, SecurityDoorCharacter* c, float dt);
+void SecurityDoor_TryEnter(SecurityDoorCharacter* c, GizmoSecurityDoor* door);
+bool SecurityDoor_ChooseEntryAnims(SecurityDoorCharacter* c, GizmoSecurityDoor* door, int32_t* characterAnim,
+                                   int32_t* guardAnim, bool needGuard);
+bool SecurityAction_Move(SecurityDoorCharacter* c);
+void Character_ReleaseSecurityDoor(SecurityDoorCharacter* c);
+bool SecurityDoor_LetterDoorInReach(GizmoManager* manager, SecurityDoorCharacter* c);
+// The prompt's closeness of the nearest player: 1 at the stand point, 0 at 2 units or more.
+float SecurityDoor_PromptCloseness(const GizmoSecurityDoor* door, const float* playerPosition);
 
 void SecurityDoor_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoSecurityDoor_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
