@@ -479,3 +479,130 @@ void GizSwitch_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.flags = 0x41C0;
     gGizSwitchType = static_cast<int32_t>(typeIndex);
 }
+
+SwitchUserHooks gSwitchUser{};
+
+namespace {
+void EndAction(SwitchUser* c)
+{
+    c->actionId = -1;
+    c->actionObject = nullptr;
+    c->actionAnim = -1;
+    c->actionTimer = 0.0f;
+}
+
+void RunPull(SwitchUser* c, float dt)
+{
+    GizSwitch* sw = c->actionObject;
+    if (!sw || !(sw->switchFlags & kSwitchHeld)) {
+        EndAction(c);
+        return;
+    }
+    if (c->pullComplete) {
+        c->actionTimer += dt;
+        if (c->actionTimer >= c->actionLength) {
+            EndAction(c);
+            GizSwitch_MarkPulledBy(sw, c->definitionFlags);
+        }
+        return;
+    }
+    if (sw->state != kSwitchTaken)
+        return;
+    c->approachBlend = std::fmin(1.0f, c->approachBlend + dt);
+    c->actionTimer += dt;
+    const bool hasAnim = gSwitchUser.hasAnim && gSwitchUser.hasAnim(c, c->actionAnim);
+    const float at = hasAnim ? (gSwitchUser.animFrame ? gSwitchUser.animFrame(c) : 0.0f) : c->actionTimer;
+    if (at >= c->hitFrame) {
+        c->pullComplete = true;
+        GizSwitch_PullHit(sw);
+        c->approachBlend = 0.0f;
+    }
+}
+
+bool MayLook(SwitchUser* c)
+{
+    if (gSwitchUser.modeWord && gSwitchUser.modeWord() == 1)
+        return false;
+    if (!c->active || c->forbidsObjectUse || (c->stateWord & 0x40002000u))
+        return false;
+    if (c->actionId == 153 || c->actionId == 104 || c->actionId == 145)
+        return false;
+    if (!(gSwitchUser.actionAllowsUse && gSwitchUser.actionAllowsUse(c)) && !c->netWaitOnSwitch)
+        return false;
+    return c->playerControlled || c->controlMode == 13;
+}
+} // namespace
+
+void Character_UpdateSwitchUse(WorldInfo* level, SwitchUser* c, float dt)
+{
+    if (!c)
+        return;
+    if (c->actionId == gSwitchUser.switchAction) {
+        RunPull(c, dt);
+        return;
+    }
+    if (!MayLook(c))
+        return;
+    GizmoManager* m = gGizSwitchType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizSwitchType) : nullptr;
+    GizSwitch* nearest = nullptr;
+    if (m && (!gSwitchUser.notUsingGizmo || gSwitchUser.notUsingGizmo(c))) {
+        float d = 0.0f;
+        GizSwitch* found = GizSwitch_FindNearest(level, c->position, &d);
+        const float reach = 0.25f + c->collisionRadius;
+        if (found && d < reach * reach) {
+            nearest = found;
+            if (gSwitchUser.checkUseReach)
+                gSwitchUser.checkUseReach(c, found);
+        }
+    }
+    GizSwitch* chosen = c->controlMode == 13 && !c->playerControlled
+                            ? nearest
+                            : (gSwitchUser.recordedSwitch ? gSwitchUser.recordedSwitch(c) : nullptr);
+    const bool waiting = c->netWaitOnSwitch;
+    if (waiting) {
+        c->actionTimer -= dt;
+        if (c->actionTimer <= 0.0f) {
+            EndAction(c);
+            c->netWaitOnSwitch = false;
+            if (gSwitchUser.clearNetWait)
+                gSwitchUser.clearNetWait(c);
+        }
+    }
+    if (!chosen || !(c->usePressed || waiting))
+        return;
+    c->actionId = gSwitchUser.switchAction;
+    c->actionObject = chosen;
+    c->actionAnim = chosen->pullAnim;
+    c->actionTimer = c->approachBlend = 0.0f;
+    c->hitFrame = c->actionLength = 0.0f;
+    if (gSwitchUser.hasAnim && gSwitchUser.hasAnim(c, c->actionAnim)) {
+        c->hitFrame = gSwitchUser.animKeyFrame ? gSwitchUser.animKeyFrame(c, c->actionAnim) : 0.0f;
+        c->actionLength = gSwitchUser.animTime ? gSwitchUser.animTime(c, c->actionAnim) : 0.0f;
+    }
+    if (!(c->hitFrame > 0.0f))
+        c->hitFrame = 0.5f;
+    if (!(c->actionLength > 0.0f))
+        c->actionLength = 1.0f;
+    c->pullComplete = false;
+    if (!c->lockMovement)
+        c->facing = chosen->angleY;
+    GizSwitch_Take(chosen);
+    if (c->playerControlled && gSwitchUser.markHintSeen)
+        gSwitchUser.markHintSeen(c);
+}
+
+int32_t GizSwitch_MoveToUsePoint(SwitchUser* c)
+{
+    if (c && c->actionObject && !c->lockMovement) {
+        const float k = 10.0f * c->approachBlend + 5.0f;
+        c->steer[0] = (c->actionObject->usePoint[0] - c->position[0]) * k;
+        c->steer[2] = (c->actionObject->usePoint[2] - c->position[2]) * k;
+    }
+    return 1;
+}
+
+void Character_ReleaseSwitch(SwitchUser* c)
+{
+    if (c && c->actionId == gSwitchUser.switchAction)
+        GizSwitch_Release(c->actionObject);
+}

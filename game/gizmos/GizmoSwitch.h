@@ -130,3 +130,53 @@ void GizSwitch_PullHit(GizSwitch* sw);
 void GizSwitch_MarkPulledBy(GizSwitch* sw, uint32_t definitionFlags);
 // A character lets go of everything: a switch not yet down is free again.
 void GizSwitch_Release(GizSwitch* sw);
+
+// What operating a switch reads and writes of a character; the character
+// code fills it and takes back what changed.
+struct SwitchUser {
+    void* character = nullptr;
+    int32_t actionId = -1;
+    GizSwitch* actionObject = nullptr;
+    int32_t actionAnim = -1;
+    float actionTimer = 0.0f, actionLength = 0.0f, hitFrame = 0.0f, approachBlend = 0.0f;
+    bool pullComplete = false;
+    uint32_t definitionFlags = 0; // 0x4 evil, 0x200 neither good nor evil
+    bool forbidsObjectUse = false;
+    uint32_t stateWord = 0;
+    bool active = true;
+    bool playerControlled = false;
+    uint8_t controlMode = 0;
+    bool lockMovement = false;
+    uint16_t facing = 0;
+    float position[3] = {};
+    float collisionRadius = 0.0f;
+    float steer[3] = {};
+    bool usePressed = false; // the pad's use button (0x20) went down this frame
+    bool netWaitOnSwitch = false; // in "NetWait", waiting on the switch action
+};
+
+// The character services operating needs; their owners install them. A
+// missing hook answers as an absent neighbour.
+struct SwitchUserHooks {
+    int32_t switchAction = 126;
+    int32_t (*modeWord)();
+    bool (*actionAllowsUse)(SwitchUser* c);
+    bool (*notUsingGizmo)(SwitchUser* c);
+    // The reach test that records the offered switch as use target GLOW_SWITCH.
+    void (*checkUseReach)(SwitchUser* c, GizSwitch* sw);
+    // The recorded GLOW_SWITCH target (dropped when it is no longer free), null otherwise.
+    GizSwitch* (*recordedSwitch)(SwitchUser* c);
+    void (*clearNetWait)(SwitchUser* c);
+    bool (*hasAnim)(SwitchUser* c, int32_t anim);
+    // The current frame of the animation (a blend's target counted).
+    float (*animFrame)(SwitchUser* c);
+    float (*animKeyFrame)(SwitchUser* c, int32_t anim);
+    float (*animTime)(SwitchUser* c, int32_t anim);
+    void (*markHintSeen)(SwitchUser* c);
+};
+extern SwitchUserHooks gSwitchUser;
+
+void Character_UpdateSwitchUse(WorldInfo* level, SwitchUser* c, float frameTime);
+int32_t GizSwitch_MoveToUsePoint(SwitchUser* c);
+// A character let go of everything: a switch it holds that is not down is free again.
+void Character_ReleaseSwitch(SwitchUser* c);

@@ -293,4 +293,128 @@ TEST_F(GizSwitchTest, CutSectionsReadWithoutCrashing)
     EXPECT_LE(Switches()->gizmos.count, 1u);
 }
 
+// Operating a switch: a character record and the character services as a test double.
+class SwitchUserTest : public GizSwitchTest {
+public:
+    void SetUp() override
+    {
+        savedUser_ = gSwitchUser;
+        GizSwitchTest::SetUp();
+        gSwitchUser = SwitchUserHooks{};
+        gSwitchUser.actionAllowsUse = [](SwitchUser*) { return true; };
+        gSwitchUser.recordedSwitch = [](SwitchUser* c) { return user->recorded[c == &user->b ? 1 : 0]; };
+        gSwitchUser.checkUseReach = [](SwitchUser* c, GizSwitch* sw) { user->recorded[c == &user->b ? 1 : 0] = sw; };
+        gSwitchUser.markHintSeen = [](SwitchUser*) { ++user->hints; };
+        user = this;
+        a.playerControlled = b.playerControlled = true;
+        a.position[1] = b.position[1] = 1.005f;
+    }
+    void TearDown() override
+    {
+        GizSwitchTest::TearDown();
+        gSwitchUser = savedUser_;
+        user = nullptr;
+    }
+    SwitchUser a, b;
+    GizSwitch* recorded[2] = {};
+    int hints = 0;
+    static inline SwitchUserTest* user = nullptr;
+
+private:
+    SwitchUserHooks savedUser_{};
+};
+
+TEST_F(SwitchUserTest, APullTakesTheSwitchDownAtTheHitFrameAndMarksThePuller)
+{
+    GizSwitch* sw = Make(0.0f);
+    sw->angleY = 0x1234;
+    a.position[2] = -0.2f;
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    EXPECT_EQ(recorded[0], sw); // offered
+    EXPECT_EQ(a.actionId, -1);  // not pressed
+    a.usePressed = true;
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    ASSERT_EQ(a.actionId, 126);
+    EXPECT_EQ(a.actionObject, sw);
+    EXPECT_EQ(a.actionAnim, 96);
+    EXPECT_FLOAT_EQ(a.hitFrame, 0.5f); // without the animation
+    EXPECT_FLOAT_EQ(a.actionLength, 1.0f);
+    EXPECT_EQ(a.facing, 0x1234);
+    EXPECT_EQ(sw->state, kSwitchTaken);
+    EXPECT_EQ(hints, 1);
+    GizSwitch_MoveToUsePoint(&a);
+    EXPECT_FLOAT_EQ(a.steer[2], (sw->usePoint[2] - a.position[2]) * 5.0f);
+    for (int i = 0; i < 3; ++i)
+        Character_UpdateSwitchUse(&world, &a, 0.125f);
+    EXPECT_EQ(sw->state, kSwitchTaken);
+    Character_UpdateSwitchUse(&world, &a, 0.125f); // 0.5 s: the hit
+    EXPECT_TRUE(a.pullComplete);
+    EXPECT_EQ(sw->state, kSwitchMovingDown);
+    EXPECT_FLOAT_EQ(a.approachBlend, 0.0f);
+    a.actionTimer = 0.95f;
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    EXPECT_EQ(a.actionId, -1);
+    EXPECT_TRUE(sw->switchFlags & kSwitchPulledGood);
+}
+
+TEST_F(SwitchUserTest, OfTwoCharactersNearOneSwitchOnlyTheFirstTakesIt)
+{
+    GizSwitch* sw = Make(0.0f);
+    a.position[2] = b.position[2] = -0.3f;
+    a.usePressed = b.usePressed = true;
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    recorded[1] = nullptr;
+    Character_UpdateSwitchUse(&world, &b, 0.1f);
+    EXPECT_EQ(a.actionObject, sw);
+    EXPECT_EQ(b.actionId, -1);
+    EXPECT_EQ(recorded[1], nullptr);
+    // Letting go before it is down frees it again.
+    Character_ReleaseSwitch(&a);
+    EXPECT_FALSE(sw->switchFlags & kSwitchHeld);
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    EXPECT_EQ(a.actionId, -1); // its switch is no longer held: the action ends
+}
+
+TEST_F(SwitchUserTest, WhoDoesNotLookForASwitch)
+{
+    Make(0.0f);
+    struct Case {
+        const char* what;
+        void (*set)(SwitchUser&);
+    };
+    const Case cases[] = {
+        {"inactive", [](SwitchUser& c) { c.active = false; }},
+        {"forbidden", [](SwitchUser& c) { c.forbidsObjectUse = true; }},
+        {"state bits", [](SwitchUser& c) { c.stateWord = 0x2000; }},
+        {"LightUp", [](SwitchUser& c) { c.actionId = 153; }},
+        {"Purchase", [](SwitchUser& c) { c.actionId = 145; }},
+        {"AI not in mode 13", [](SwitchUser& c) { c.playerControlled = false; }},
+    };
+    for (const Case& k : cases) {
+        SwitchUser c;
+        c.playerControlled = true;
+        c.usePressed = true;
+        c.position[1] = 1.005f;
+        c.position[2] = -0.3f;
+        k.set(c);
+        const int32_t before = c.actionId;
+        recorded[0] = nullptr;
+        Character_UpdateSwitchUse(&world, &c, 0.1f);
+        EXPECT_EQ(c.actionId, before) << k.what;
+        EXPECT_EQ(recorded[0], nullptr) << k.what;
+    }
+    gSwitchUser.modeWord = [] { return 1; };
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    EXPECT_EQ(recorded[0], nullptr);
+    // A computer character in control mode 13 takes the nearest switch itself.
+    gSwitchUser.modeWord = nullptr;
+    SwitchUser ai;
+    ai.controlMode = 13;
+    ai.usePressed = true;
+    ai.position[1] = 1.005f;
+    ai.position[2] = -0.3f;
+    Character_UpdateSwitchUse(&world, &ai, 0.1f);
+    EXPECT_EQ(ai.actionId, 126);
+}
+
 } // namespace
