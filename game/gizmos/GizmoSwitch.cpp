@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -23,11 +24,6 @@ void ForEachSwitch(GizmoManager* m, Visit visit)
     for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
         if (auto* s = dynamic_cast<GizSwitch*>(g))
             visit(s);
-}
-
-float Approach(float value, float target, float step)
-{
-    return target > value ? std::fmin(target, value + step) : std::fmax(target, value - step);
 }
 
 void PlaySound(GizSwitch* sw, int16_t sound)
@@ -364,7 +360,7 @@ void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
         if (!(gGizSwitch.showAllMarkers && gGizSwitch.showAllMarkers()) && (sw->switchFlags & (kSwitchHeld | kSwitchDown)))
             target = 0.0f;
         if (sw->markerAlpha != target)
-            sw->markerAlpha = Approach(sw->markerAlpha, target, 4.0f * dt);
+            sw->markerAlpha = Math_Approach(sw->markerAlpha, target, 4.0f * dt);
     });
 }
 
