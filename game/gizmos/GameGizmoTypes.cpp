@@ -61,11 +61,6 @@ void Lift_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Lift_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizSwitch_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizSwitch_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizmoPickup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizmoPickup_Register");

@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -29,11 +30,6 @@ void ForEachChain(GizmoManager* m, Visit visit)
     for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
         if (auto* c = dynamic_cast<GizmoPullChain*>(g))
             visit(c);
-}
-
-float Approach(float value, float target, float step)
-{
-    return target > value ? std::fmin(target, value + step) : std::fmax(target, value - step);
 }
 
 // Rotation about y, then the point.
@@ -191,7 +187,7 @@ void GizmoPullChainManager::PostUpdate(WorldInfo*, float dt)
         if (active) {
             const bool paused = gGizmoPullChain.builderPaused && gGizmoPullChain.builderPaused();
             const float target = (c->chainFlags & kChainInUse) && !paused ? 0.0f : 1.0f;
-            c->markerAlpha = Approach(c->markerAlpha, target, 4.0f * dt);
+            c->markerAlpha = Math_Approach(c->markerAlpha, target, 4.0f * dt);
         }
     });
 }

@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -69,10 +70,6 @@ void WriteNames(const GizmoTeleport* t)
             GizmoFile_WriteString(d.teleport->name);
 }
 
-float Approach(float value, float target, float step)
-{
-    return target > value ? std::fmin(target, value + step) : std::fmax(target, value - step);
-}
 } // namespace
 
 uint32_t GizmoTeleport::GetOutput(int32_t index, int32_t)
@@ -245,7 +242,7 @@ void GizmoTeleportManager::PostUpdate(WorldInfo*, float dt)
         if (!anyone)
             t->options &= ~kTeleportOccupied;
         const bool shown = override || (t->IsOn() && !(t->options & kTeleportOccupied));
-        t->markerFade = Approach(t->markerFade, shown ? 1.0f : 0.0f, 4.0f * dt);
+        t->markerFade = Math_Approach(t->markerFade, shown ? 1.0f : 0.0f, 4.0f * dt);
     });
 }
 

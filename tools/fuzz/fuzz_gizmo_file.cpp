@@ -2,7 +2,8 @@
 // data file's memory source into a level with two managed types (one with
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
-// clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes).
+// clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
+// switches).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -13,6 +14,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoPlatform.h"
@@ -94,6 +96,7 @@ const GizmoTypeTableRow kTypes[] = {
     {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {ShadowEditor_Register, nullptr},
     {Plug_Register, nullptr},        {PullChain_Register, nullptr},
     {Teleport_Register, nullptr},    {Tube_Register, nullptr},      {Mixer_Register, nullptr},
+    {GizSwitch_Register, nullptr},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,604 @@
+#include "game/gizmos/GizmoSwitch.h"
+
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+GizSwitchHooks gGizSwitch{};
+int32_t gGizSwitchType = -1;
+
+namespace {
+template <typename Visit>
+void ForEachSwitch(GizmoManager* m, Visit visit)
+{
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* s = dynamic_cast<GizSwitch*>(g))
+            visit(s);
+}
+
+void PlaySound(GizSwitch* sw, int16_t sound)
+{
+    if (sound != -1 && gGizSwitch.playSound)
+        gGizSwitch.playSound(sound, sw->position);
+}
+
+bool SetPlaying(GizSwitch* sw) { return sw->animSet && gGizSwitch.playing && gGizSwitch.playing(sw->animSet); }
+
+// The set's centre at its start frame, else the switch position.
+void MeasureOrigin(GizSwitch* sw)
+{
+    if (!sw->animSet || !gGizSwitch.startCentre || !gGizSwitch.startCentre(sw->animSet, sw->objectOrigin))
+        std::memcpy(sw->objectOrigin, sw->position, sizeof sw->objectOrigin);
+    for (int i = 0; i < 3; ++i)
+        sw->anchor[i] = sw->templateGizmo ? sw->position[i] - sw->objectOrigin[i] : sw->objectOrigin[i];
+}
+
+// The object-reference block of the switch's set; names are cut to 31.
+void ReadObjects(WorldInfo* level, GizSwitch* sw)
+{
+    const int8_t version = GizmoFile_ReadS8();
+    const int8_t count = GizmoFile_ReadS8();
+    for (int32_t i = 0; i < count && !GizmoFile_Overrun(); ++i) {
+        SwitchObjectRef o;
+        GizmoFile_ReadShortName(o.name);
+        o.a = GizmoFile_ReadFloat();
+        o.b = GizmoFile_ReadFloat();
+        if (version >= 2) {
+            o.flags = GizmoFile_ReadS32();
+            if (version < 3)
+                o.flags &= ~2;
+        }
+        if (o.name[0])
+            o.extra = GizmoFile_ReadS16();
+        if (GizmoFile_Overrun())
+            break;
+        if (sw->animSet && gGizSwitch.addObject)
+            gGizSwitch.addObject(level, sw->animSet, o);
+        sw->objects.push_back(o);
+    }
+}
+
+void WriteObjects(const GizSwitch* sw)
+{
+    const size_t n = sw->objects.size() < 127 ? sw->objects.size() : 127;
+    GizmoFile_WriteS8(3);
+    GizmoFile_WriteS8(static_cast<int8_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const SwitchObjectRef& o = sw->objects[i];
+        const size_t len = std::strlen(o.name);
+        GizmoFile_WriteS8(static_cast<int8_t>(len ? len + 1 : 0));
+        if (len)
+            GizmoFile_WriteBytes(o.name, static_cast<int32_t>(len + 1));
+        GizmoFile_WriteFloat(o.a);
+        GizmoFile_WriteFloat(o.b);
+        GizmoFile_WriteS32(o.flags);
+        if (len)
+            GizmoFile_WriteS16(o.extra);
+    }
+}
+
+void WriteFlag(uint32_t flags, uint32_t bit) { GizmoFile_WriteS8((flags & bit) ? 1 : 0); }
+} // namespace
+
+GizSwitch::~GizSwitch()
+{
+    if (animSet && gGizSwitch.destroySet)
+        gGizSwitch.destroySet(animSet);
+}
+
+uint32_t GizSwitch::GetOutput(int32_t index, int32_t force)
+{
+    if (!IsOn() && !force)
+        return 0;
+    if (index >= 3)
+        return Position() + 3 == index ? 1 : 0;
+    // Down needs the down flag: a restored down switch (state 0) and an
+    // exhausted one (flag cleared on the way back) both read off.
+    const bool down = (flags & kGizmoVisible) && (switchFlags & kSwitchDown) &&
+                      ((switchFlags & kSwitchExhausted) || state == kSwitchDownForGood || state == kSwitchHeldDown);
+    switch (index) {
+    case 0:
+        return down ? 1 : 0;
+    case 1:
+        return down && (switchFlags & kSwitchPulledGood) ? 1 : 0;
+    case 2:
+        return down && (switchFlags & kSwitchPulledEvil) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+const char* GizSwitch::GetOutputName(int32_t index)
+{
+    static const char* const kNames[] = {"Down", "Down (Goodie)", "Down (Baddie)"};
+    static char text[24];
+    if (index < 0 || index >= GetNumOutputs())
+        return nullptr;
+    if (index < 3)
+        return kNames[index];
+    std::snprintf(text, sizeof text, "Output %d", static_cast<int>(index - 2));
+    return text;
+}
+
+void GizSwitch::SetVisible(int32_t on)
+{
+    SetFlag(kGizmoVisible, on);
+    if (animSet && gGizSwitch.setVisible)
+        gGizSwitch.setVisible(animSet, on);
+}
+
+void GizSwitch_UpdateUsePoint(GizSwitch* sw)
+{
+    const float behind[3] = {0.0f, 0.0f, sw->useDistance};
+    RyVecRotateY(sw->usePoint, behind, static_cast<uint16_t>(sw->angleY + 0x8000));
+    const float* base = sw->templateGizmo ? sw->position : sw->anchor;
+    for (int i = 0; i < 3; ++i)
+        sw->usePoint[i] += base[i];
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    const float ground = gGizSwitch.groundHeight ? gGizSwitch.groundHeight(sw->usePoint, 0.2f, normal) : kSwitchNoGround;
+    if (ground == kSwitchNoGround) {
+        sw->usePoint[1] = 0.005f;
+        return;
+    }
+    sw->usePoint[1] = ground + 0.005f;
+    if (gGizSwitch.normalAngles)
+        gGizSwitch.normalAngles(normal, &sw->groundAngle1, &sw->groundAngle2);
+}
+
+void GizSwitch_SetState(GizSwitch* sw, uint16_t state)
+{
+    const uint16_t old = sw->state;
+    sw->state = state;
+    if (state == kSwitchMovingDown && old != kSwitchMovingDown) {
+        if (sw->animSet) {
+            if (gGizSwitch.rewind)
+                gGizSwitch.rewind(sw->animSet);
+            if (sw->downFrame > 0.0f) {
+                if (gGizSwitch.playToFrame)
+                    gGizSwitch.playToFrame(sw->animSet, sw->downFrame, sw->animSpeed);
+            } else if (gGizSwitch.play) {
+                gGizSwitch.play(sw->animSet, sw->animSpeed);
+            }
+        }
+        PlaySound(sw, sw->downSound);
+    }
+    if (state == kSwitchDownForGood)
+        sw->switchFlags &= ~kSwitchHeld;
+}
+
+void GizSwitch::Reset(WorldInfo*)
+{
+    MeasureOrigin(this);
+    GizSwitch_UpdateUsePoint(this);
+    flags |= kGizmoActive | kGizmoVisible;
+    switchFlags &= ~kSwitchExhausted;
+    const uint8_t start = StartPosition();
+    SetPosition8(start == 0 || start - 1 >= positionCount ? 0 : static_cast<uint8_t>(start - 1));
+    switchFlags &= ~(kSwitchDown | kSwitchPulledGood | kSwitchPulledEvil);
+    holdTimer = 0.0f;
+    state = kSwitchReady;
+}
+
+bool GizSwitch::LoadData(WorldInfo* level, int32_t v)
+{
+    if (v <= 1) {
+        std::memset(name, 0, sizeof name);
+        if (!GizmoFile_ReadString(name))
+            name[0] = 0;
+        GizmoFile_ReadVec3(position);
+    }
+    angleY = GizmoFile_ReadU16();
+    ReadObjects(level, this);
+    char text[32];
+    if (GizmoFile_ReadString(text) && text[0] && gGizSwitch.findAnim) {
+        const int32_t anim = gGizSwitch.findAnim(text);
+        if (anim >= 0)
+            pullAnim = anim;
+    }
+    animSpeed = GizmoFile_ReadFloat();
+    useDistance = GizmoFile_ReadFloat();
+    downFrame = GizmoFile_ReadFloat();
+    holdTime = GizmoFile_ReadFloat();
+    if (v <= 3) {
+        positionCount = static_cast<uint8_t>(GizmoFile_ReadU16() & 0xFF);
+    } else {
+        positionCount = GizmoFile_ReadU8();
+        mainOutputPosition = GizmoFile_ReadU8();
+    }
+    if (v >= 5) {
+        const uint8_t start = GizmoFile_ReadU8();
+        SetStartPosition(start > positionCount ? positionCount : start);
+    }
+    for (int16_t* sound : {&downSound, &returnSound}) {
+        if (GizmoFile_ReadString(text) && text[0] && gGizSwitch.findSound) {
+            const int16_t found = gGizSwitch.findSound(text);
+            if (found >= 0)
+                *sound = found;
+        }
+    }
+    switchFlags &= ~kSwitchFileFlags;
+    for (uint32_t bit : {kSwitchReturns, kSwitchWraps, kSwitchNoMarker, kSwitchFileFlag4})
+        if (GizmoFile_ReadS8() & 1)
+            switchFlags |= bit;
+    if (v <= 2)
+        GizmoFile_ReadString(text);
+    return true;
+}
+
+bool GizSwitch::SaveData(WorldInfo*)
+{
+    GizmoFile_WriteU16(angleY);
+    WriteObjects(this);
+    const char* anim = gGizSwitch.animName ? gGizSwitch.animName(pullAnim) : nullptr;
+    GizmoFile_WriteString(anim && std::strcmp(anim, "?") != 0 ? anim : nullptr);
+    GizmoFile_WriteFloat(animSpeed);
+    GizmoFile_WriteFloat(useDistance);
+    GizmoFile_WriteFloat(downFrame);
+    GizmoFile_WriteFloat(holdTime);
+    GizmoFile_WriteU8(positionCount);
+    GizmoFile_WriteU8(mainOutputPosition);
+    GizmoFile_WriteU8(StartPosition());
+    for (int16_t sound : {downSound, returnSound})
+        GizmoFile_WriteString(sound != -1 && gGizSwitch.soundName ? gGizSwitch.soundName(sound) : nullptr);
+    for (uint32_t bit : {kSwitchReturns, kSwitchWraps, kSwitchNoMarker, kSwitchFileFlag4})
+        WriteFlag(switchFlags, bit);
+    return true;
+}
+
+int32_t GizSwitch_IsBeingOperated(GizSwitch* sw)
+{
+    return sw && (sw->flags & kGizmoVisible) && (sw->state == kSwitchTaken || sw->state == kSwitchMovingDown) ? 1 : 0;
+}
+
+GizSwitch* GizSwitch_FindNearest(WorldInfo* level, const float* point, float* distanceSq)
+{
+    GizmoManager* m = gGizSwitchType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizSwitchType) : nullptr;
+    GizSwitch* best = nullptr;
+    float bestD = 0.0f;
+    ForEachSwitch(m, [&](GizSwitch* sw) {
+        if (!sw->IsOn() || (sw->switchFlags & (kSwitchHeld | kSwitchDown)) || sw->usePoint[1] == kSwitchNoGround)
+            return;
+        float d = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            d += (sw->usePoint[i] - point[i]) * (sw->usePoint[i] - point[i]);
+        if (!best || d < bestD) {
+            bestD = d;
+            best = sw;
+        }
+    });
+    if (distanceSq)
+        *distanceSq = bestD;
+    return best;
+}
+
+void GizSwitch_Take(GizSwitch* sw)
+{
+    sw->switchFlags |= kSwitchHeld;
+    GizSwitch_SetState(sw, kSwitchTaken);
+}
+
+void GizSwitch_PullHit(GizSwitch* sw) { GizSwitch_SetState(sw, kSwitchMovingDown); }
+
+void GizSwitch_MarkPulledBy(GizSwitch* sw, uint32_t definitionFlags)
+{
+    if (definitionFlags & 0x4)
+        sw->switchFlags |= kSwitchPulledEvil;
+    else if (!(definitionFlags & 0x200))
+        sw->switchFlags |= kSwitchPulledGood;
+}
+
+void GizSwitch_Release(GizSwitch* sw)
+{
+    if (sw && !(sw->switchFlags & kSwitchDown))
+        sw->switchFlags &= ~kSwitchHeld;
+}
+
+void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
+{
+    ForEachSwitch(this, [&](GizSwitch* sw) {
+        GizSwitch_UpdateUsePoint(sw);
+        const bool on = sw->IsOn() && !(sw->switchFlags & kSwitchExhausted);
+        if (sw->animSet && on) {
+            switch (sw->state) {
+            case kSwitchMovingDown:
+                if (!SetPlaying(sw)) {
+                    sw->switchFlags |= kSwitchDown;
+                    if (sw->switchFlags & kSwitchReturns) {
+                        GizSwitch_SetState(sw, kSwitchHeldDown);
+                        sw->holdTimer = sw->holdTime;
+                    } else {
+                        GizSwitch_SetState(sw, kSwitchDownForGood);
+                    }
+                }
+                break;
+            case kSwitchHeldDown:
+                sw->holdTimer -= dt;
+                if (sw->holdTimer <= 0.0f) {
+                    GizSwitch_SetState(sw, kSwitchReturning);
+                    if (sw->downFrame > 0.0f && gGizSwitch.play)
+                        gGizSwitch.play(sw->animSet, sw->animSpeed);
+                    PlaySound(sw, sw->returnSound);
+                }
+                break;
+            case kSwitchReturning:
+                if (!SetPlaying(sw)) {
+                    if (gGizSwitch.rewind)
+                        gGizSwitch.rewind(sw->animSet);
+                    GizSwitch_SetState(sw, kSwitchReady);
+                    sw->switchFlags &= ~(kSwitchHeld | kSwitchDown | kSwitchPulledGood | kSwitchPulledEvil | kSwitchExhausted);
+                    if (sw->positionCount > 1) {
+                        const uint8_t next = static_cast<uint8_t>(sw->Position() + 1);
+                        if (next >= sw->positionCount && (sw->switchFlags & kSwitchWraps)) {
+                            sw->SetPosition8(0);
+                        } else {
+                            sw->SetPosition8(next);
+                            if (next >= sw->positionCount) {
+                                GizSwitch_SetState(sw, kSwitchDownForGood);
+                                sw->switchFlags |= kSwitchExhausted;
+                            }
+                        }
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (!(sw->IsOn() && !(sw->switchFlags & kSwitchExhausted)))
+            return;
+        float target = 1.0f;
+        if (!(gGizSwitch.showAllMarkers && gGizSwitch.showAllMarkers()) && (sw->switchFlags & (kSwitchHeld | kSwitchDown)))
+            target = 0.0f;
+        if (sw->markerAlpha != target)
+            sw->markerAlpha = Math_Approach(sw->markerAlpha, target, 4.0f * dt);
+    });
+}
+
+void GizSwitchManager::Draw(WorldInfo*, float)
+{
+    ForEachSwitch(this, [&](GizSwitch* sw) {
+        if (sw->IsOn() && !(sw->switchFlags & (kSwitchExhausted | kSwitchNoMarker)) && sw->markerAlpha > 0.0f &&
+            gGizSwitch.drawMarker)
+            gGizSwitch.drawMarker(sw->usePoint, sw->groundAngle1, sw->groundAngle2, sw->markerAlpha);
+    });
+}
+
+GizmoProgress* GizSwitchManager::CreateProgress(WorldInfo*)
+{
+    const auto n = static_cast<int32_t>(gizmos.count);
+    if (!n)
+        return nullptr;
+    auto* progress = new GizmoProgress(4);
+    for (int i = 0; i < 3; ++i)
+        progress->items[i]->AllocBits(n);
+    progress->items[3]->AllocBytes(n);
+    return progress;
+}
+
+void GizSwitch_ClearProgress(WorldInfo*, GizmoProgress* progress)
+{
+    if (!progress || progress->count < 4)
+        return;
+    progress->items[0]->SetAll(1);
+    progress->items[1]->SetAll(1);
+    progress->items[2]->SetAll(0);
+    progress->items[3]->SetAll(0xFF);
+}
+
+void GizSwitchManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
+{
+    if (!progress || progress->count < 4)
+        return;
+    GizSwitch_ClearProgress(level, progress);
+    int32_t i = 0;
+    ForEachSwitch(this, [&](GizSwitch* sw) {
+        progress->items[0]->SetBit(i, (sw->flags & kGizmoActive) ? 1 : 0);
+        progress->items[1]->SetBit(i, (sw->flags & kGizmoVisible) ? 1 : 0);
+        progress->items[2]->SetBit(i, (sw->switchFlags & kSwitchDown) ? 1 : 0);
+        progress->items[3]->SetByte(i++, sw->Position());
+    });
+}
+
+void GizSwitchManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
+{
+    int32_t i = 0;
+    ForEachSwitch(this, [&](GizSwitch* sw) {
+        sw->switchFlags &= ~(kSwitchHeld | kSwitchExhausted);
+        sw->Reset(level);
+        if (progress && progress->count >= 4) {
+            sw->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
+            sw->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
+            if (progress->items[2]->GetBit(i))
+                sw->switchFlags |= kSwitchDown;
+            const uint8_t saved = progress->items[3]->GetByte(i);
+            if (saved <= sw->positionCount)
+                sw->SetPosition8(saved);
+        }
+        ++i;
+    });
+}
+
+GizmoBase* GizSwitchManager::NewGizmo(WorldInfo*, const float*, uint16_t)
+{
+    auto* sw = new (std::nothrow) GizSwitch();
+    if (sw && gGizSwitch.createSet)
+        sw->animSet = gGizSwitch.createSet();
+    return sw;
+}
+
+GizmoBase* GizSwitchManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t,
+                                        uint16_t angleY, uint16_t, int32_t)
+{
+    auto* source = dynamic_cast<GizSwitch*>(from);
+    if (!level || !source)
+        return nullptr;
+    auto* sw = dynamic_cast<GizSwitch*>(CreateGizmo(this, level, position, angleY, 0));
+    if (!sw)
+        return nullptr;
+    sw->angleY = angleY;
+    for (const SwitchObjectRef& o : source->objects) {
+        if (sw->animSet && gGizSwitch.addObject)
+            gGizSwitch.addObject(level, sw->animSet, o);
+        sw->objects.push_back(o);
+    }
+    sw->switchFlags = (sw->switchFlags & ~(kSwitchFileFlags | 0xFF00u)) | (source->switchFlags & (kSwitchFileFlags | 0xFF00u));
+    sw->pullAnim = source->pullAnim;
+    sw->useDistance = source->useDistance;
+    sw->animSpeed = source->animSpeed;
+    sw->downFrame = source->downFrame;
+    sw->holdTime = source->holdTime;
+    sw->positionCount = source->positionCount;
+    sw->mainOutputPosition = source->mainOutputPosition;
+    sw->downSound = source->downSound;
+    sw->returnSound = source->returnSound;
+    sw->Reset(level);
+    return sw;
+}
+
+GizmoManager* GizSwitchManager_Create(WorldInfo*) { return new (std::nothrow) GizSwitchManager(); }
+
+void GizSwitch_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "GizSwitch", "", GizSwitchManager_Create);
+    descriptor->spare = 0;
+    descriptor->hooks.resetProgress = GizSwitch_ClearProgress;
+    descriptor->hooks.flags = 0x41C0;
+    gGizSwitchType = static_cast<int32_t>(typeIndex);
+}
+
+SwitchUserHooks gSwitchUser{};
+
+namespace {
+void EndAction(SwitchUser* c)
+{
+    c->actionId = -1;
+    c->actionObject = nullptr;
+    c->actionAnim = -1;
+    c->actionTimer = 0.0f;
+}
+
+void RunPull(SwitchUser* c, float dt)
+{
+    GizSwitch* sw = c->actionObject;
+    if (!sw || !(sw->switchFlags & kSwitchHeld)) {
+        EndAction(c);
+        return;
+    }
+    if (c->pullComplete) {
+        c->actionTimer += dt;
+        if (c->actionTimer >= c->actionLength) {
+            EndAction(c);
+            GizSwitch_MarkPulledBy(sw, c->definitionFlags);
+        }
+        return;
+    }
+    if (sw->state != kSwitchTaken)
+        return;
+    c->approachBlend = std::fmin(1.0f, c->approachBlend + dt);
+    c->actionTimer += dt;
+    const bool hasAnim = gSwitchUser.hasAnim && gSwitchUser.hasAnim(c, c->actionAnim);
+    const float at = hasAnim ? (gSwitchUser.animFrame ? gSwitchUser.animFrame(c) : 0.0f) : c->actionTimer;
+    if (at >= c->hitFrame) {
+        c->pullComplete = true;
+        GizSwitch_PullHit(sw);
+        c->approachBlend = 0.0f;
+    }
+}
+
+bool MayLook(SwitchUser* c)
+{
+    if (gSwitchUser.modeWord && gSwitchUser.modeWord() == 1)
+        return false;
+    if (!c->active || c->forbidsObjectUse || (c->stateWord & 0x40002000u))
+        return false;
+    if (c->actionId == 153 || c->actionId == 104 || c->actionId == 145)
+        return false;
+    if (!(gSwitchUser.actionAllowsUse && gSwitchUser.actionAllowsUse(c)) && !c->netWaitOnSwitch)
+        return false;
+    return c->playerControlled || c->controlMode == 13;
+}
+} // namespace
+
+void Character_UpdateSwitchUse(WorldInfo* level, SwitchUser* c, float dt)
+{
+    if (!c)
+        return;
+    if (c->actionId == gSwitchUser.switchAction) {
+        RunPull(c, dt);
+        return;
+    }
+    if (!MayLook(c))
+        return;
+    GizmoManager* m = gGizSwitchType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizSwitchType) : nullptr;
+    GizSwitch* nearest = nullptr;
+    if (m && (!gSwitchUser.notUsingGizmo || gSwitchUser.notUsingGizmo(c))) {
+        float d = 0.0f;
+        GizSwitch* found = GizSwitch_FindNearest(level, c->position, &d);
+        const float reach = 0.25f + c->collisionRadius;
+        if (found && d < reach * reach) {
+            nearest = found;
+            if (gSwitchUser.checkUseReach)
+                gSwitchUser.checkUseReach(c, found);
+        }
+    }
+    GizSwitch* chosen = c->controlMode == 13 && !c->playerControlled
+                            ? nearest
+                            : (gSwitchUser.recordedSwitch ? gSwitchUser.recordedSwitch(c) : nullptr);
+    const bool waiting = c->netWaitOnSwitch;
+    if (waiting) {
+        c->actionTimer -= dt;
+        if (c->actionTimer <= 0.0f) {
+            EndAction(c);
+            c->netWaitOnSwitch = false;
+            if (gSwitchUser.clearNetWait)
+                gSwitchUser.clearNetWait(c);
+        }
+    }
+    if (!chosen || !(c->usePressed || waiting))
+        return;
+    c->actionId = gSwitchUser.switchAction;
+    c->actionObject = chosen;
+    c->actionAnim = chosen->pullAnim;
+    c->actionTimer = c->approachBlend = 0.0f;
+    c->hitFrame = c->actionLength = 0.0f;
+    if (gSwitchUser.hasAnim && gSwitchUser.hasAnim(c, c->actionAnim)) {
+        c->hitFrame = gSwitchUser.animKeyFrame ? gSwitchUser.animKeyFrame(c, c->actionAnim) : 0.0f;
+        c->actionLength = gSwitchUser.animTime ? gSwitchUser.animTime(c, c->actionAnim) : 0.0f;
+    }
+    if (!(c->hitFrame > 0.0f))
+        c->hitFrame = 0.5f;
+    if (!(c->actionLength > 0.0f))
+        c->actionLength = 1.0f;
+    c->pullComplete = false;
+    if (!c->lockMovement)
+        c->facing = chosen->angleY;
+    GizSwitch_Take(chosen);
+    if (c->playerControlled && gSwitchUser.markHintSeen)
+        gSwitchUser.markHintSeen(c);
+}
+
+int32_t GizSwitch_MoveToUsePoint(SwitchUser* c)
+{
+    if (c && c->actionObject && !c->lockMovement) {
+        const float k = 10.0f * c->approachBlend + 5.0f;
+        c->steer[0] = (c->actionObject->usePoint[0] - c->position[0]) * k;
+        c->steer[2] = (c->actionObject->usePoint[2] - c->position[2]) * k;
+    }
+    return 1;
+}
+
+void Character_ReleaseSwitch(SwitchUser* c)
+{
+    if (c && c->actionId == gSwitchUser.switchAction)
+        GizSwitch_Release(c->actionObject);
+}

@@ -1,0 +1,420 @@
+#include "game/gizmos/GizmoSwitch.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kSwitchTypes[] = {{RegisterTestA, nullptr}, {GizSwitch_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeSwitch = 1;
+
+// A recording animation set: it plays until the test stops it.
+struct FakeSet {
+    bool playing = false;
+    int rewinds = 0;
+    float toFrame = -1.0f;
+    std::vector<std::string> objects;
+};
+FakeSet* Fake(GameAnimSet* set) { return reinterpret_cast<FakeSet*>(set); }
+
+class GizSwitchTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kSwitchTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizSwitch;
+        GizmoFixture::SetUp();
+        self = this;
+        gGizSwitch = GizSwitchHooks{};
+        gGizSwitch.createSet = [] { return reinterpret_cast<GameAnimSet*>(new FakeSet()); };
+        gGizSwitch.destroySet = [](GameAnimSet* s) { delete Fake(s); };
+        gGizSwitch.addObject = [](WorldInfo*, GameAnimSet* s, const SwitchObjectRef& o) { Fake(s)->objects.push_back(o.name); };
+        gGizSwitch.rewind = [](GameAnimSet* s) {
+            ++Fake(s)->rewinds;
+            Fake(s)->playing = false;
+        };
+        gGizSwitch.playToFrame = [](GameAnimSet* s, float frame, float) {
+            Fake(s)->toFrame = frame;
+            Fake(s)->playing = true;
+        };
+        gGizSwitch.play = [](GameAnimSet* s, float) { Fake(s)->playing = true; };
+        gGizSwitch.playing = [](GameAnimSet* s) { return Fake(s)->playing; };
+        gGizSwitch.groundHeight = [](const float* p, float probe, float*) {
+            return probe == 0.2f && p[0] < 50.0f ? 1.0f : kSwitchNoGround;
+        };
+        gGizSwitch.playSound = [](int16_t sound, const float*) { self->sounds.push_back(sound); };
+        gGizSwitch.findAnim = [](const char* name) { return std::string(name) == "pull_lever" ? 12 : -1; };
+        gGizSwitch.findSound = [](const char* name) { return static_cast<int16_t>(std::string(name) == "clunk" ? 5 : -1); };
+        gGizSwitch.drawMarker = [](const float*, uint16_t, uint16_t, float alpha) { self->markers.push_back(alpha); };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizSwitch = saved_;
+        self = nullptr;
+    }
+    GizSwitchManager* Switches() { return static_cast<GizSwitchManager*>(GizmoSys_GetManager(sys, kTypeSwitch)); }
+    GizSwitch* Make(float x, uint8_t positions = 1, uint32_t fileFlags = kSwitchReturns)
+    {
+        auto* sw = static_cast<GizSwitch*>(GizmoManager::CreateGizmo(Switches(), &world, nullptr, 0, 0));
+        sw->position[0] = x;
+        sw->positionCount = positions;
+        sw->switchFlags = (sw->switchFlags & ~kSwitchFileFlags) | fileFlags;
+        sw->downSound = 1;
+        sw->returnSound = 2;
+        sw->Reset(&world);
+        return sw;
+    }
+    void Frame() { Switches()->PostUpdate(&world, 0.1f); }
+    // One pull: taken, hit, the set finishes going down, the hold runs out, the set finishes returning.
+    void Cycle(GizSwitch* sw)
+    {
+        GizSwitch_Take(sw);
+        GizSwitch_PullHit(sw);
+        Fake(sw->animSet)->playing = false;
+        Frame();
+        Frame();
+        Fake(sw->animSet)->playing = false;
+        Frame();
+    }
+    std::vector<int16_t> sounds;
+    std::vector<float> markers;
+    static inline GizSwitchTest* self = nullptr;
+
+private:
+    GizSwitchHooks saved_{};
+};
+
+TEST_F(GizSwitchTest, OutputsByPositionCount)
+{
+    for (uint8_t count : {0, 1}) {
+        GizSwitch* sw = Make(0.0f, count);
+        EXPECT_EQ(sw->GetNumOutputs(), 3);
+        EXPECT_EQ(sw->GetOutputName(3), nullptr);
+    }
+    GizSwitch* multi = Make(0.0f, 3);
+    EXPECT_EQ(multi->GetNumOutputs(), 6);
+    EXPECT_STREQ(multi->GetOutputName(1), "Down (Goodie)");
+    EXPECT_STREQ(multi->GetOutputName(3), "Output 1");
+    EXPECT_STREQ(multi->GetOutputName(5), "Output 3");
+    EXPECT_EQ(multi->GetOutput(3, 0), 1u); // position 0
+    EXPECT_EQ(multi->GetOutput(9, 0), 0u);
+    EXPECT_EQ(multi->MainOutput(), 0);
+    multi->mainOutputPosition = 2;
+    EXPECT_EQ(multi->MainOutput(), 4);
+    multi->SetActive(0);
+    EXPECT_EQ(multi->GetOutput(3, 0), 0u);
+    EXPECT_EQ(multi->GetOutput(3, 1), 1u);
+}
+
+TEST_F(GizSwitchTest, AReturningSwitchWithNoHoldGoesDownHoldsAndReturnsInConsecutiveFrames)
+{
+    GizSwitch* sw = Make(0.0f);
+    EXPECT_FLOAT_EQ(sw->usePoint[1], 1.005f);
+    EXPECT_FLOAT_EQ(sw->usePoint[2], -0.3f);
+    GizSwitch_Take(sw);
+    EXPECT_EQ(sw->state, kSwitchTaken);
+    EXPECT_EQ(GizSwitch_IsBeingOperated(sw), 1);
+    GizSwitch_MarkPulledBy(sw, 0);
+    GizSwitch_PullHit(sw);
+    EXPECT_EQ(sounds, std::vector<int16_t>{1});
+    Frame();
+    EXPECT_EQ(sw->state, kSwitchMovingDown); // still playing
+    Fake(sw->animSet)->playing = false;
+    Frame();
+    EXPECT_EQ(sw->state, kSwitchHeldDown);
+    EXPECT_EQ(sw->GetOutput(0, 0), 1u);
+    EXPECT_EQ(sw->GetOutput(1, 0), 1u);
+    EXPECT_EQ(sw->GetOutput(2, 0), 0u);
+    Frame();
+    EXPECT_EQ(sw->state, kSwitchReturning);
+    Frame(); // without a down frame nothing plays on: the lever snaps back
+    EXPECT_EQ(sw->state, kSwitchReady);
+    EXPECT_EQ(Fake(sw->animSet)->rewinds, 2);
+    EXPECT_EQ(sounds, (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(sw->switchFlags & (kSwitchHeld | kSwitchDown | kSwitchPulledGood), 0u);
+
+    // A switch that does not return stays down for good and lets go of its character.
+    GizSwitch* once = Make(1.0f, 1, 0);
+    once->downFrame = 7.0f;
+    GizSwitch_Take(once);
+    GizSwitch_MarkPulledBy(once, 0x4);
+    GizSwitch_PullHit(once);
+    EXPECT_FLOAT_EQ(Fake(once->animSet)->toFrame, 7.0f);
+    Fake(once->animSet)->playing = false;
+    Frame();
+    EXPECT_EQ(once->state, kSwitchDownForGood);
+    EXPECT_FALSE(once->switchFlags & kSwitchHeld);
+    EXPECT_EQ(once->GetOutput(2, 0), 1u);
+    EXPECT_EQ(once->GetOutput(1, 0), 0u);
+}
+
+TEST_F(GizSwitchTest, MultiPositionSwitchesExhaustOrWrap)
+{
+    GizSwitch* sw = Make(0.0f, 3);
+    GizSwitch* wraps = Make(5.0f, 3, kSwitchReturns | kSwitchWraps);
+    for (int i = 0; i < 3; ++i) {
+        Cycle(sw);
+        Cycle(wraps);
+    }
+    EXPECT_TRUE(sw->switchFlags & kSwitchExhausted);
+    EXPECT_EQ(sw->Position(), 3);
+    for (int n = 3; n <= 5; ++n)
+        EXPECT_EQ(sw->GetOutput(n, 0), 0u) << n;
+    EXPECT_EQ(sw->GetOutput(0, 0), 0u);
+    EXPECT_EQ(wraps->Position(), 0);
+    EXPECT_EQ(wraps->GetOutput(3, 0), 1u);
+    markers.clear();
+    sw->markerAlpha = 1.0f;
+    wraps->markerAlpha = 1.0f;
+    Switches()->Draw(&world, 0.1f);
+    EXPECT_EQ(markers.size(), 1u); // the wrapping one only
+}
+
+TEST_F(GizSwitchTest, ProgressRestoresDownAndPositionButNotAPull)
+{
+    GizSwitch* sw = Make(0.0f, 3);
+    GizSwitch* other = Make(2.0f, 3);
+    Cycle(other);
+    sw->switchFlags |= kSwitchDown;
+    GizmoProgress* progress = Switches()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Switches()->SaveProgress(&world, progress);
+    progress->items[3]->SetByte(0, 0xFF);
+    sw->switchFlags &= ~kSwitchDown;
+    Switches()->LoadProgress(&world, progress);
+    EXPECT_TRUE(sw->switchFlags & kSwitchDown);
+    EXPECT_EQ(sw->state, kSwitchReady);
+    EXPECT_EQ(sw->GetOutput(0, 0), 0u);
+    EXPECT_EQ(sw->Position(), 0); // 0xFF is ignored
+    EXPECT_EQ(other->Position(), 1);
+    float d = 0.0f;
+    const float at[3] = {0.0f, 1.0f, -0.3f};
+    EXPECT_EQ(GizSwitch_FindNearest(&world, at, &d), other); // the down one is not offered
+    GizSwitch_ClearProgress(&world, progress);
+    EXPECT_EQ(progress->items[3]->GetByte(1), 0xFF);
+    EXPECT_EQ(progress->items[0]->GetBit(1), 1);
+    delete progress;
+}
+
+TEST_F(GizSwitchTest, OfTwoCharactersOnlyTheFirstTakesAFreeSwitch)
+{
+    GizSwitch* sw = Make(0.0f);
+    GizSwitch* far = Make(60.0f);
+    const float first[3] = {0.1f, 1.0f, -0.3f};
+    float d = -1.0f;
+    GizSwitch* found = GizSwitch_FindNearest(&world, first, &d);
+    ASSERT_EQ(found, sw);
+    EXPECT_NEAR(d, 0.01f + 0.005f * 0.005f, 1e-6f);
+    GizSwitch_Take(found);
+    EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), far); // the held one is no candidate
+    GizSwitch_Take(far);
+    EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), nullptr);
+    GizSwitch_Release(sw);
+    EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), sw);
+}
+
+TEST_F(GizSwitchTest, SectionsOfEachVersion)
+{
+    // Version 5: angle, objects, names, floats, counts, start position, sounds, flags.
+    Giz body;
+    body.u16(0x4000).i8(3).i8(2);
+    body.str("Lever").f32(1).f32(2).i32(6).i16(9);
+    body.i8(0).f32(0).f32(0).i32(0); // an unnamed entry carries no extra value
+    body.str("pull_lever").f32(2.0f).f32(0.5f).f32(4.0f).f32(1.5f).u8(2).u8(1).u8(9);
+    body.str("clunk").str("unknown").i8(0).i8(1).i8(1).i8(0);
+    body.i32(1).i32(0); // the common record of file version 3
+    Giz v3;
+    v3.str("old").vec(1, 2, 3).u16(0x10).i8(1).i8(0).str("nope").f32(1).f32(0.3f).f32(0).f32(0).u16(0x104);
+    v3.u8(0).u8(0).i8(0).i8(0).i8(0).i8(0).str("dropped");
+    v3.i32(1).i32(0);
+    Giz s5, s1;
+    s5.i32(5).i32(1).raw(body.bytes.data(), body.bytes.size());
+    s1.i32(1).i32(1).raw(v3.bytes.data(), v3.bytes.size());
+    Giz file;
+    file.i32(3).section("GizSwitch", s5).section("GizSwitch", s1).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    ASSERT_EQ(Switches()->gizmos.count, 2u);
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.First());
+    EXPECT_EQ(sw->angleY, 0x4000);
+    ASSERT_EQ(sw->objects.size(), 2u);
+    EXPECT_STREQ(sw->objects[0].name, "Lever");
+    EXPECT_EQ(sw->objects[0].flags, 6);
+    EXPECT_EQ(sw->objects[0].extra, 9);
+    EXPECT_EQ(Fake(sw->animSet)->objects.size(), 2u);
+    EXPECT_EQ(sw->pullAnim, 12);
+    EXPECT_FLOAT_EQ(sw->animSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(sw->useDistance, 0.5f);
+    EXPECT_FLOAT_EQ(sw->holdTime, 1.5f);
+    EXPECT_EQ(sw->positionCount, 2);
+    EXPECT_EQ(sw->mainOutputPosition, 1);
+    EXPECT_EQ(sw->StartPosition(), 2); // clamped to the count
+    EXPECT_EQ(sw->downSound, 5);
+    EXPECT_EQ(sw->returnSound, -1); // unknown name keeps the default
+    EXPECT_EQ(sw->switchFlags & kSwitchFileFlags, kSwitchWraps | kSwitchNoMarker);
+
+    auto* old = static_cast<GizSwitch*>(CSListHeader<GizmoBase>::Next(sw));
+    ASSERT_NE(old, nullptr);
+    EXPECT_STREQ(old->name, "old");
+    EXPECT_FLOAT_EQ(old->position[2], 3.0f);
+    EXPECT_EQ(old->pullAnim, 96);
+    EXPECT_EQ(old->positionCount, 4); // low byte of 0x104
+    EXPECT_TRUE(old->objects.empty());
+
+    // A clone copies the file's settings and objects, not the progress bits.
+    sw->switchFlags |= kSwitchDown;
+    const float at[3] = {3.0f, 0.0f, 0.0f};
+    auto* copy = static_cast<GizSwitch*>(Switches()->CloneGizmo(&world, sw, at, 0, 0x100, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->switchFlags & (kSwitchFileFlags | kSwitchDown), kSwitchWraps | kSwitchNoMarker);
+    EXPECT_EQ(copy->objects.size(), 2u);
+    EXPECT_EQ(copy->positionCount, 2);
+    EXPECT_EQ(copy->downSound, 5);
+    EXPECT_EQ(Switches()->CloneGizmo(nullptr, sw, at, 0, 0, 0, 0), nullptr);
+}
+
+TEST_F(GizSwitchTest, CutSectionsReadWithoutCrashing)
+{
+    Giz body;
+    body.u16(0x4000).i8(3).i8(100).str("Lever").f32(1);
+    Giz section;
+    section.i32(5).i32(1).raw(body.bytes.data(), body.bytes.size());
+    Giz file;
+    file.i32(3).section("GizSwitch", section).i32(0).u8(0);
+    LoadGizBytes(file.bytes);
+    EXPECT_LE(Switches()->gizmos.count, 1u);
+}
+
+// Operating a switch: a character record and the character services as a test double.
+class SwitchUserTest : public GizSwitchTest {
+public:
+    void SetUp() override
+    {
+        savedUser_ = gSwitchUser;
+        GizSwitchTest::SetUp();
+        gSwitchUser = SwitchUserHooks{};
+        gSwitchUser.actionAllowsUse = [](SwitchUser*) { return true; };
+        gSwitchUser.recordedSwitch = [](SwitchUser* c) { return user->recorded[c == &user->b ? 1 : 0]; };
+        gSwitchUser.checkUseReach = [](SwitchUser* c, GizSwitch* sw) { user->recorded[c == &user->b ? 1 : 0] = sw; };
+        gSwitchUser.markHintSeen = [](SwitchUser*) { ++user->hints; };
+        user = this;
+        a.playerControlled = b.playerControlled = true;
+        a.position[1] = b.position[1] = 1.005f;
+    }
+    void TearDown() override
+    {
+        GizSwitchTest::TearDown();
+        gSwitchUser = savedUser_;
+        user = nullptr;
+    }
+    SwitchUser a, b;
+    GizSwitch* recorded[2] = {};
+    int hints = 0;
+    static inline SwitchUserTest* user = nullptr;
+
+private:
+    SwitchUserHooks savedUser_{};
+};
+
+TEST_F(SwitchUserTest, APullTakesTheSwitchDownAtTheHitFrameAndMarksThePuller)
+{
+    GizSwitch* sw = Make(0.0f);
+    sw->angleY = 0x1234;
+    a.position[2] = -0.2f;
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    EXPECT_EQ(recorded[0], sw); // offered
+    EXPECT_EQ(a.actionId, -1);  // not pressed
+    a.usePressed = true;
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    ASSERT_EQ(a.actionId, 126);
+    EXPECT_EQ(a.actionObject, sw);
+    EXPECT_EQ(a.actionAnim, 96);
+    EXPECT_FLOAT_EQ(a.hitFrame, 0.5f); // without the animation
+    EXPECT_FLOAT_EQ(a.actionLength, 1.0f);
+    EXPECT_EQ(a.facing, 0x1234);
+    EXPECT_EQ(sw->state, kSwitchTaken);
+    EXPECT_EQ(hints, 1);
+    GizSwitch_MoveToUsePoint(&a);
+    EXPECT_FLOAT_EQ(a.steer[2], (sw->usePoint[2] - a.position[2]) * 5.0f);
+    for (int i = 0; i < 3; ++i)
+        Character_UpdateSwitchUse(&world, &a, 0.125f);
+    EXPECT_EQ(sw->state, kSwitchTaken);
+    Character_UpdateSwitchUse(&world, &a, 0.125f); // 0.5 s: the hit
+    EXPECT_TRUE(a.pullComplete);
+    EXPECT_EQ(sw->state, kSwitchMovingDown);
+    EXPECT_FLOAT_EQ(a.approachBlend, 0.0f);
+    a.actionTimer = 0.95f;
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    EXPECT_EQ(a.actionId, -1);
+    EXPECT_TRUE(sw->switchFlags & kSwitchPulledGood);
+}
+
+TEST_F(SwitchUserTest, OfTwoCharactersNearOneSwitchOnlyTheFirstTakesIt)
+{
+    GizSwitch* sw = Make(0.0f);
+    a.position[2] = b.position[2] = -0.3f;
+    a.usePressed = b.usePressed = true;
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    recorded[1] = nullptr;
+    Character_UpdateSwitchUse(&world, &b, 0.1f);
+    EXPECT_EQ(a.actionObject, sw);
+    EXPECT_EQ(b.actionId, -1);
+    EXPECT_EQ(recorded[1], nullptr);
+    // Letting go before it is down frees it again.
+    Character_ReleaseSwitch(&a);
+    EXPECT_FALSE(sw->switchFlags & kSwitchHeld);
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    EXPECT_EQ(a.actionId, -1); // its switch is no longer held: the action ends
+}
+
+TEST_F(SwitchUserTest, WhoDoesNotLookForASwitch)
+{
+    Make(0.0f);
+    struct Case {
+        const char* what;
+        void (*set)(SwitchUser&);
+    };
+    const Case cases[] = {
+        {"inactive", [](SwitchUser& c) { c.active = false; }},
+        {"forbidden", [](SwitchUser& c) { c.forbidsObjectUse = true; }},
+        {"state bits", [](SwitchUser& c) { c.stateWord = 0x2000; }},
+        {"LightUp", [](SwitchUser& c) { c.actionId = 153; }},
+        {"Purchase", [](SwitchUser& c) { c.actionId = 145; }},
+        {"AI not in mode 13", [](SwitchUser& c) { c.playerControlled = false; }},
+    };
+    for (const Case& k : cases) {
+        SwitchUser c;
+        c.playerControlled = true;
+        c.usePressed = true;
+        c.position[1] = 1.005f;
+        c.position[2] = -0.3f;
+        k.set(c);
+        const int32_t before = c.actionId;
+        recorded[0] = nullptr;
+        Character_UpdateSwitchUse(&world, &c, 0.1f);
+        EXPECT_EQ(c.actionId, before) << k.what;
+        EXPECT_EQ(recorded[0], nullptr) << k.what;
+    }
+    gSwitchUser.modeWord = [] { return 1; };
+    Character_UpdateSwitchUse(&world, &a, 0.1f);
+    EXPECT_EQ(recorded[0], nullptr);
+    // A computer character in control mode 13 takes the nearest switch itself.
+    gSwitchUser.modeWord = nullptr;
+    SwitchUser ai;
+    ai.controlMode = 13;
+    ai.usePressed = true;
+    ai.position[1] = 1.005f;
+    ai.position[2] = -0.3f;
+    Character_UpdateSwitchUse(&world, &ai, 0.1f);
+    EXPECT_EQ(ai.actionId, 126);
+}
+
+} // namespace
