@@ -10,6 +10,7 @@
 #include "game/support/GameMaths.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/framework/RenderFlag.h"
 #include "ry2api/rycore/rygroundlight.h"
 #include "ry2api/rycore/rymaths.h"
@@ -118,6 +119,21 @@ void Character_QueueModelShadow(CharacterInstance* c, const float* shadow)
         return;
     const float at[3] = {shadow[12], shadow[13], shadow[14]};
     RyBillboardAdd(at, size, static_cast<uint16_t>(alpha), c->slopeAngles[0], 0, c->slopeAngles[1]);
+}
+
+int32_t CharRecord_DrawInstance(CharRecord*, CharInst* instance, const float* matrix, const float* mirror, float*,
+                                uint32_t layerMask, const float* alpha)
+{
+    if (!instance)
+        return 0;
+    // The character's visible layers are the instance's; a change is
+    // evaluated by the next frame's pose, as the instance's own triggers are.
+    if (layerMask)
+        instance->layerMask = layerMask;
+    int32_t drawn = CharInst_Draw(instance, matrix, nullptr, alpha);
+    if (mirror && CharInst_Draw(instance, mirror, nullptr, alpha))
+        drawn = 1;
+    return drawn;
 }
 
 int32_t CharRecord_DrawModel(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,

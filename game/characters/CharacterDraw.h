@@ -75,6 +75,11 @@ int32_t Characters_UpdateDrawState();
 
 // The draw passes: pass 0 to 3 over the instance table, the main scene's pass
 // with the camera's far distance limited, and one character.
+// The model draw's instance draw through the character system: the instance
+// at the matrix and, when given, at its mirror matrix; whether either drew.
+int32_t CharRecord_DrawInstance(CharRecord* record, CharInst* instance, const float* matrix, const float* mirror,
+                                float* joints, uint32_t layerMask, const float* alpha);
+
 void Characters_Draw(int32_t pass);
 void Characters_DrawNear();
 void Character_Draw(CharacterInstance* character);

@@ -2,6 +2,7 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/framework/RenderFlag.h"
@@ -770,6 +771,75 @@ TEST_F(BlobShadowTest, TheShadowMaterialTakesTheGradientAndItsFields)
     EXPECT_NE(m.stateA & 0x400000u, 0u);
     EXPECT_EQ(m.order, 255);
     gShadowMaterial = nullptr;
+}
+
+// ---- end to end on the device -------------------------------------------------
+
+// The draw state and the near pass drawing a character-system model through
+// the render core into a 64 x 64 frame on the emulated device.
+class CharacterDeviceDrawTest : public CharacterDrawTest {
+protected:
+    struct Device : charsys::test::CharacterFrame {
+        void TestBody() override {}
+        using DeviceCreateTest::Create;
+    };
+    void SetUp() override
+    {
+        device.SetUp();
+        CharacterDrawTest::SetUp();
+        gCharacterDrawServices.drawInstance = CharRecord_DrawInstance;
+        gCharacterDrawServices.testVisible = nullptr; // every character in view
+    }
+    void TearDown() override
+    {
+        CharacterDrawTest::TearDown();
+        device.TearDown();
+    }
+    Device device;
+};
+
+TEST_F(CharacterDeviceDrawTest, TheNearPassPutsTheModelIntoTheFrameAndAHiddenCharacterLeavesItClear)
+{
+    charsys::test::HalfTargetMesh::BeforeDevice();
+    ASSERT_TRUE(device.Create());
+    charsys::test::MaterialPool pool;
+    constexpr uint32_t kGreen = 0xFF00FF00u;
+    charsys::test::HalfTargetMesh half;
+    ASSERT_TRUE(half.Make(kGreen));
+    {
+        charsys::test::OneJointCharacter model(half);
+        ASSERT_TRUE(model.ok);
+        CharacterInstance* c = Make(0, 0, 0);
+        c->animation.instance = model.NewInstance(0x3);
+        c->layerMask = 0x3; // the part's layer shown
+
+        struct FrameBack {
+            uint32_t frame = RyFrameCounter;
+            ~FrameBack() { RyFrameCounter = frame; }
+        } frameBack;
+        ++RyFrameCounter; // a frame after the instance was made: its layers are evaluated afresh
+        int green = 0, clear = 0;
+        device.BeginFrame();
+        Characters_UpdateDrawState();
+        EXPECT_EQ(c->sideFlags & kCharNotVisible, 0u);
+        Characters_DrawNear();
+        EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 200.0f) << "the near pass gives the camera back";
+        device.FinishFrame(kGreen, &green, &clear);
+        EXPECT_EQ(green, 32 * 64) << "the model's part covers the left half";
+        EXPECT_EQ(clear, 32 * 64);
+
+        c->stateFlags &= ~kCharActive; // no longer taken and active: not visible
+        ++RyFrameCounter;
+        device.BeginFrame();
+        Characters_UpdateDrawState();
+        EXPECT_NE(c->sideFlags & kCharNotVisible, 0u);
+        Characters_DrawNear();
+        device.FinishFrame(kGreen, &green, &clear);
+        EXPECT_EQ(green, 0);
+        EXPECT_EQ(clear, 64 * 64) << "a character that is not visible leaves the clear colour";
+        c->animation.instance = nullptr;
+    }
+    device.ReleaseDeviceData(&half.mesh);
 }
 
 } // namespace

@@ -65,6 +65,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,61 @@ struct LayeredPart {
     RySkeletonBlendRef layers[2];
     RySkeletonBlendRef* storedBlends = nullptr;
     uint32_t storedBlendCount = 0;
+};
+
+// A character whose model is a written scene of one skeleton joint, the
+// half-target mesh its rigid part on layer 1, with no animation (the rest
+// pose) and action 1 playable from frame 0 to 100. Construct after the
+// device and HalfTargetMesh::Make; check ok.
+struct OneJointCharacter {
+    explicit OneJointCharacter(HalfTargetMesh& half)
+    {
+        SceneFile f;
+        f.skeletons = StreamBytes().count(1).bytes(Skeleton(4, 1)).s;
+        file = f.Bytes();
+        scene = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(file.data(), uint32_t(file.size()), 0));
+        if (!scene)
+            return;
+        part = std::make_unique<LayeredPart>(scene, &half.mesh, half.material);
+        slot.resourceId = RES_CHARACTER;
+        slot.resource = &model;
+        model.character = scene;
+        model.state = 3;
+        world.definition.model.resource = &slot;
+        entry = world.Add({.action = 1, .entryFrame = 0, .exitFrame = 100});
+        ok = part->bound;
+    }
+    ~OneJointCharacter()
+    {
+        for (CharInst* i : world.instances)
+            CharInst_Release(i);
+        world.instances.clear();
+        world.definition.model.resource = nullptr;
+        model.character = nullptr;
+        slot.resource = nullptr;
+        owned.reset(); // the character system's globals go before the scene
+        part.reset();
+        if (scene)
+            RySceneDestroy(scene);
+    }
+    // A new instance showing the layers, playing action 1.
+    CharInst* NewInstance(uint32_t layers)
+    {
+        CharInst* inst = world.NewInstance();
+        inst->layerMask = layers;
+        CharInst_PlayAction(inst, 1, 0, 0);
+        return inst;
+    }
+    std::string file;
+    RyGScene* scene = nullptr;
+    std::unique_ptr<LayeredPart> part;
+    std::unique_ptr<charsys::test::CharWorld> owned = std::make_unique<charsys::test::CharWorld>();
+    charsys::test::CharWorld& world = *owned;
+    CharacterResourceInfo info{"hero.ghg"};
+    ResourceSlot slot{};
+    CharacterResource model{&slot, &info};
+    CharAnimEntry* entry = nullptr;
+    bool ok = false;
 };
 
 } // namespace charsys::test
