@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class GUIObject;
 class GUIPage;
 class GUIDrawObject;
 class PageCollection;
@@ -102,15 +103,31 @@ private:
     void FocusStep();
 };
 
+// The list of save slots the player saves to or loads from.
 class APISaveSlotsPage : public GUIPageHandler {
 public:
     APISaveSlotsPage() : GUIPageHandler("SaveSlotsPage") {}
     int32_t GetTransition(int32_t state) override;
+    // "play" titles the list, shows its prompts, puts a load's cursor on the
+    // last-used slot and gives the slot menu the focus.
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    // Looks up the page (the skinned one when the flow is skinned) and its
+    // clip, menus and title again; false when the page is missing.
+    bool BindList();
     int32_t minusOne = -1;
     int32_t four = 4;
     uint32_t words[2] = {};
     int32_t minusOne2 = -1;
+    GUIDrawObject* clip = nullptr;
+    GameGUI::GUIText* title = nullptr;
 };
+// The slot menu and the save-options menu of the bound list.
+extern GUIMenu* gAPISaveSlotsMenu;
+extern GUIMenu* gAPISaveOptionsMenu;
+// The slot menu's event functions: its count, one slot's texts, and its input.
+int32_t APISaveSlots_OnGetCount(GUIObject* object, uint32_t code, void* data);
+int32_t APISaveSlots_OnEntry(GUIObject* object, uint32_t code, void* data);
+int32_t APISaveSlots_OnMenu(GUIObject* object, uint32_t code, void* data);
 
 class APIPage_PressStartScreen : public GUIPageHandler {
 public:

@@ -201,6 +201,11 @@ void APIMenuFlow::BuildPages()
 
 void APIMenuFlow::RegisterPageHandlers()
 {
+    if (!GUIEventFunctions_Find("OnSaveSlotsMenuGetCount")) {
+        GUIEventFunctions_Register("OnSaveSlotsMenuGetCount", APISaveSlots_OnGetCount);
+        GUIEventFunctions_Register("OnSaveSlotsMenuEntry", APISaveSlots_OnEntry);
+        GUIEventFunctions_Register("OnSaveSlotsMenu", APISaveSlots_OnMenu);
+    }
     GUIPageHandler* const order[] = {&menuPage,     &saveSlotsPage,     &fadePage,        &promptsPage,
                                      &compositePage, &animatingSaveLogo, &pressStartScreen, &mainMenuScreen,
                                      &trailersPage, &levelSelectPage,   &networkMenuScreen, &optionsPage,

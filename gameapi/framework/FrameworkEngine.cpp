@@ -417,6 +417,24 @@ void SaveCoreSetCurrentSlot(int32_t slot)
         RySave.core->selectedSlot = slot;
 }
 
+bool SaveCoreSlotRecord(int32_t slot, FrameworkSaveSlotRecord* record)
+{
+    const RySaveCore* core = RySave.core;
+    if (!core || !record)
+        return false;
+    *record = FrameworkSaveSlotRecord{};
+    if (slot < 0 || slot >= RY_SAVE_SLOTS)
+        return true;
+    record->inUse = core->slotPresent >> slot & 1;
+    record->damaged = RySaveCoreSlotDamaged(core, slot) != 0;
+    record->progress = core->slotValues[slot];
+    const RySaveDate& date = core->slotDates[slot];
+    const uint32_t time[6] = {date.second, date.minute, date.hour, date.day, date.month, date.year};
+    for (int32_t i = 0; i < 6; ++i)
+        record->time[i] = time[i];
+    return true;
+}
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -431,7 +449,7 @@ constexpr FrameworkEngine kDefaults{
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,
-    SaveCoreSetCurrentSlot, RyRequestQuit,
+    SaveCoreSetCurrentSlot, RyRequestQuit, SaveCoreSlotRecord,
 };
 
 } // namespace

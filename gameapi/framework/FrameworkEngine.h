@@ -105,6 +105,17 @@ struct FrameworkEngine {
     void (*saveCoreSetCurrentSlot)(int32_t slot);
     // The program is asked to quit.
     void (*requestQuit)();
+    // One save slot as the slot list shows it; false without a save core.
+    bool (*saveCoreSlotRecord)(int32_t slot, struct FrameworkSaveSlotRecord* record);
+};
+
+// A save slot's state, progress and write time {second, minute, hour, day,
+// month, year}.
+struct FrameworkSaveSlotRecord {
+    uint8_t inUse = 0;
+    uint8_t damaged = 0;
+    double progress = 0.0;
+    uint32_t time[6] = {};
 };
 
 extern FrameworkEngine gFrameworkEngine;

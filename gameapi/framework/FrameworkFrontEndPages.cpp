@@ -7,9 +7,13 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIMenu.h"
+#include "gameapi/gui/GUIStringTable.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/ImposedStateMessage.h"
 #include "gameapi/gui/PlayEngine.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace FrameworkAPIMenu {
 
@@ -303,6 +307,154 @@ void APIMenuFlow::NewGame()
         return;
     }
     StartGame();
+}
+
+} // namespace FrameworkAPIMenu
+
+namespace FrameworkAPIMenu {
+
+GUIMenu* gAPISaveSlotsMenu = nullptr;
+GUIMenu* gAPISaveOptionsMenu = nullptr;
+
+namespace {
+
+constexpr int32_t kOperationSave = 3, kOperationLoad = 4;
+constexpr uint32_t kInputDown = kGUIEventInputFirst + 1;
+
+int32_t SaveOperation()
+{
+    return gAPIMenuFlow ? gAPIMenuFlow->saveOperation : 0;
+}
+
+void SetSlotText(GUIDrawObject* object, const char* text)
+{
+    GUIText_SetKey(dynamic_cast<GUIText*>(object), text);
+}
+
+void ShowSlotText(GUIDrawObject* object, bool shown)
+{
+    if (object)
+        FrameworkGUIObject_SetShown(object, shown);
+}
+
+// The slot under player 0's cursor.
+int32_t CursorSlot()
+{
+    return gAPISaveSlotsMenu ? gAPISaveSlotsMenu->AbsoluteSelection(0) : -1;
+}
+
+} // namespace
+
+bool APISaveSlotsPage::BindList()
+{
+    const bool skinned = gAPIMenuFlow && gAPIMenuFlow->skinFlag;
+    GUIPage* list = PlayEngine::FindPage(skinned ? "SaveSlotsPage_Skinned" : "SaveSlotsPage");
+    if (!list) {
+        // the page is gone with its GUI file: keep no pointer into it
+        gAPISaveSlotsMenu = gAPISaveOptionsMenu = nullptr;
+        title = nullptr;
+        return false;
+    }
+    clip = GUIDrawObject_FindInTree(list, "SaveSlotsPageClip");
+    gAPISaveSlotsMenu = MenuBelow(list, skinned ? "SaveSlotsMenu_Skinned" : "SaveSlotsMenu");
+    gAPISaveOptionsMenu = MenuBelow(list, "SaveOptionsMenu");
+    title = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(list, "Title"));
+    return true;
+}
+
+void APISaveSlotsPage::Handle(GUIDrawObject* object, uint32_t code, void* data)
+{
+    (void)object;
+    (void)data;
+    if (code != kGUIEventPlay || !BindList())
+        return;
+    const int32_t operation = SaveOperation();
+    GUIText_SetKey(title, operation == kOperationSave ? "GEN_SAVEGAME" : "GEN_LOADGAME");
+    ShowPrompts(3);
+    const int32_t lastUsed = gFrameworkEngine.saveCoreLastUsedSlot();
+    if (GUIMenu* menu = gAPISaveSlotsMenu; menu && operation == kOperationLoad && lastUsed >= 0) {
+        menu->SetEntrySelected(false, -1, 0, true);
+        menu->SetSelection(0, lastUsed, true);
+        menu->SetEntrySelected(true, -1, 0, true);
+    }
+    ShowSlotText(gAPISaveOptionsMenu, operation == kOperationSave);
+    if (gAPIMenuFlow)
+        minusOne = gAPIMenuFlow->ReturnState();
+    PlayEngine::SetInputFocus(gAPISaveSlotsMenu);
+}
+
+int32_t APISaveSlots_OnGetCount(GUIObject* object, uint32_t code, void* data)
+{
+    (void)object;
+    (void)code;
+    (void)data;
+    return gAPIMenuFlow ? gAPIMenuFlow->saveSlotsPage.four : 4;
+}
+
+int32_t APISaveSlots_OnEntry(GUIObject* object, uint32_t code, void* data)
+{
+    (void)object;
+    (void)code;
+    auto* entry = data ? dynamic_cast<GUIMenuEntryEventData*>(static_cast<EventData*>(data)) : nullptr;
+    FrameworkSaveSlotRecord slot;
+    if (!entry || !entry->object || !gFrameworkEngine.saveCoreSlotRecord(entry->index, &slot))
+        return 1;
+    GUIDrawObject* text = GUIDrawObject_FindInTree(entry->object, "Text");
+    GUIDrawObject* titleText = GUIDrawObject_FindInTree(entry->object, "SlotTitleText");
+    GUIDrawObject* dateText = GUIDrawObject_FindInTree(entry->object, "SlotDateText");
+    GUIDrawObject* progressText = GUIDrawObject_FindInTree(entry->object, "SlotProgressText");
+    char title[256];
+    GUIText_FormatWith(title, sizeof title, GUIText_LookupText("SAVE_GAME_SLOT_NUM"), "d", entry->index + 1);
+    if (slot.damaged) {
+        ShowSlotText(progressText, false);
+        SetSlotText(dateText, "GEN_CORRUPTED");
+    } else if (slot.inUse) {
+        ShowSlotText(progressText, true);
+    } else {
+        ShowSlotText(progressText, false);
+        SetSlotText(dateText, "GEN_EMPTY");
+    }
+    SetSlotText(titleText, title);
+    if (slot.inUse && !slot.damaged) {
+        char progress[128];
+        GUIText_FormatWith(progress, sizeof progress, GUIText_LookupText("GEN_PROGRESS"), "f", slot.progress);
+        SetSlotText(progressText, progress);
+        const size_t used = strlen(title);
+        snprintf(title + used, sizeof title - used, " - %s", progress);
+        // a time record with odd values is shown as the numbers it holds
+        char date[64];
+        snprintf(date, sizeof date, "%u/%u/%u %u:%.2u", slot.time[4], slot.time[3], slot.time[5], slot.time[2],
+                 slot.time[1]);
+        SetSlotText(dateText, date);
+    }
+    SetSlotText(text, title);
+    return 1;
+}
+
+int32_t APISaveSlots_OnMenu(GUIObject* object, uint32_t code, void* data)
+{
+    (void)object;
+    (void)data;
+    APIMenuFlow* flow = gAPIMenuFlow;
+    if (!flow || !flow->saveSlotsPage.BindList())
+        return 1;
+    const int32_t index = CursorSlot();
+    if (code == kInputA && index >= 0) {
+        FrameworkSaveSlotRecord slot;
+        const bool known = gFrameworkEngine.saveCoreSlotRecord(index, &slot);
+        if (SaveOperation() == kOperationLoad && (!known || !slot.inUse || slot.damaged))
+            return 1; // nothing to load there
+        gFrameworkEngine.saveCoreSetCurrentSlot(index);
+        Request(24);
+    } else if (code == kInputB) {
+        if (flow->promptsPage.promptFlags & 2)
+            GoBack();
+    } else if (code == kInputDown && gAPISaveOptionsMenu && gAPISaveOptionsMenu->IsVisible() &&
+               (index == 2 || index == 3)) {
+        PlayEngine::SetInputFocus(gAPISaveOptionsMenu);
+        PlayEngine::menuSoundRequests |= 1u << 2; // "MenuMove"
+    }
+    return 1;
 }
 
 } // namespace FrameworkAPIMenu

@@ -6,9 +6,12 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIMenu.h"
+#include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/ImposedStateMessage.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ struct RecordingSaveCore {
     bool working = false;
     bool slotInUse = false;
     int32_t lastUsed = -1;
+    FrameworkSaveSlotRecord slots[4];
     int clears = 0;
     int quits = 0;
     std::vector<std::string> log;
@@ -74,6 +78,10 @@ protected:
         gFrameworkEngine.requestQuit = [] { ++gCore->quits; };
         gFrameworkEngine.saveCoreLastUsedSlot = [] { return gCore->lastUsed; };
         gFrameworkEngine.saveCoreSetCurrentSlot = [](int32_t slot) { gCore->currentSlot = slot; };
+        gFrameworkEngine.saveCoreSlotRecord = [](int32_t slot, FrameworkSaveSlotRecord* record) {
+            *record = slot >= 0 && slot < 4 ? gCore->slots[slot] : FrameworkSaveSlotRecord{};
+            return true;
+        };
         CMListBase::PushBack(&framework->listeners, &heard);
         CMListBase::PushBack(&framework->listeners, &framework->save); // as its start does
         flow().BuildPages();
@@ -472,3 +480,146 @@ TEST_F(FrontEndTest, BackFromTheFrontEndsPagesReturnsToTheMainMenuAndATrailerSta
 }
 
 } // namespace
+
+// The slot list on a page of the GUI's collections: a dynamic slot menu whose
+// one template row holds the four slot texts, the save options and the title.
+class SlotListTest : public FrameworkSaveTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkSaveTest::SetUp();
+        files.Write("slots.txt", "LABEL PLATFORM TYPE ENGLISH\nSAVE_GAME_SLOT_NUM All t \"Slot %d\"\n"
+                                 "GEN_PROGRESS All t \"%.0f%%\"\n");
+        RyStringBankSetCurrent(0);
+        ASSERT_GT(RyStringBankLoad("slots.txt", "LABEL", "ENGLISH"), 0);
+        GUITest_SetName(page, "SaveSlotsPage");
+        GUIClip* clip = GUITest_Add(page, new GUIClip, "SaveSlotsPageClip");
+        menu = GUITest_Add(clip, new GUIMenu, "SaveSlotsMenu");
+        options = GUITest_Add(clip, new GUIMenu, "SaveOptionsMenu");
+        title = GUITest_Add(clip, new GUIText, "Title");
+        for (const char* name : {"Text", "SlotTitleText", "SlotDateText", "SlotProgressText"})
+            GUITest_Add(&row, new GUIText, name);
+        menu->menuFlags |= GUIMenuFlags::kDynamicMenu;
+        menu->getDynamicEntryCountFunc.function = FrameworkAPIMenu::APISaveSlots_OnGetCount;
+        menu->getDynamicEntryFunc.function = FrameworkAPIMenu::APISaveSlots_OnEntry;
+        auto* entry = new GUIMenuEntry;
+        entry->target = &row;
+        menu->instances.Adopt(entry);
+        collection.pages.Adopt(page);
+        PlayEngine::collections.push_back(&collection);
+    }
+    void TearDown() override
+    {
+        PlayEngine::RemoveFromFocusLists(menu);
+        PlayEngine::RemoveFromFocusLists(options);
+        PlayEngine::collections.clear();
+        PlayEngine::menuSoundRequests = 0;
+        files.Write("empty.txt", "LABEL PLATFORM TYPE ENGLISH\n");
+        RyStringBankLoad("empty.txt", "LABEL", "ENGLISH");
+        FrameworkSaveTest::TearDown();
+    }
+    void Play(int32_t operation)
+    {
+        flow().saveOperation = operation;
+        menu->Build(); // the menu's own "abouttoplay"
+        EventData record;
+        flow().saveSlotsPage.Handle(page, kGUIEventPlay, &record);
+    }
+    void Press(int32_t slot, uint32_t code)
+    {
+        menu->SetSelection(0, slot, true);
+        EventInputData input(0);
+        FrameworkAPIMenu::APISaveSlots_OnMenu(menu, code, &input);
+    }
+    static const char* TextOf(GUIDrawObject* object)
+    {
+        auto* text = dynamic_cast<GUIText*>(object);
+        return text && text->text ? GUIString_Text(text->text) : "";
+    }
+    const char* RowText(int32_t slot, const char* name)
+    {
+        return TextOf(GUIDrawObject_FindInTree(menu->VisibleAt(slot), name));
+    }
+    bool RowShows(int32_t slot, const char* name)
+    {
+        GUIDrawObject* object = GUIDrawObject_FindInTree(menu->VisibleAt(slot), name);
+        return object && object->IsVisible();
+    }
+    ry::test::FileLayerRoot files;
+    PageCollection collection;
+    GUIPage* page = new GUIPage;
+    GUIClip row;
+    GUIMenu* menu = nullptr;
+    GUIMenu* options = nullptr;
+    GUIText* title = nullptr;
+};
+
+TEST_F(SlotListTest, FourSlotsNumberedOneToFourWithTheirStateProgressAndDate)
+{
+    core.slots[0].inUse = 1;
+    core.slots[0].progress = 25.0;
+    const uint32_t time[6] = {5, 7, 14, 3, 11, 2026};
+    for (int32_t i = 0; i < 6; ++i)
+        core.slots[0].time[i] = time[i];
+    core.slots[1].inUse = 1;
+    core.slots[1].damaged = 1;
+    Play(3);
+    ASSERT_EQ(menu->VisibleCount(), 4);
+    EXPECT_STREQ(RowText(0, "Text"), "Slot 1 - 25%");
+    EXPECT_STREQ(RowText(0, "SlotTitleText"), "Slot 1") << "the title text has no progress";
+    EXPECT_STREQ(RowText(0, "SlotProgressText"), "25%");
+    EXPECT_STREQ(RowText(0, "SlotDateText"), "11/3/2026 14:07");
+    EXPECT_TRUE(RowShows(0, "SlotProgressText"));
+    EXPECT_STREQ(RowText(1, "Text"), "Slot 2");
+    EXPECT_STREQ(RowText(1, "SlotDateText"), "GEN_CORRUPTED");
+    EXPECT_FALSE(RowShows(1, "SlotProgressText"));
+    for (int32_t slot : {2, 3}) {
+        EXPECT_STREQ(RowText(slot, "Text"), slot == 2 ? "Slot 3" : "Slot 4");
+        EXPECT_STREQ(RowText(slot, "SlotDateText"), "GEN_EMPTY");
+        EXPECT_FALSE(RowShows(slot, "SlotProgressText"));
+    }
+    EXPECT_STREQ(TextOf(title), "GEN_SAVEGAME");
+    EXPECT_TRUE(options->IsVisible()) << "the save options show while saving";
+    EXPECT_EQ(PlayEngine::CurrentFocus(), menu);
+    EXPECT_EQ(flow().promptsPage.promptFlags, 3);
+
+    // Saving takes any slot, empty or not, and asks for confirmation.
+    Press(3, kGUIEventInputFirst + 6);
+    EXPECT_EQ(core.currentSlot, 3);
+    EXPECT_EQ(flow().requestedPage, 24);
+
+    // Down from the bottom row goes to the save options.
+    Press(2, kGUIEventInputFirst + 1);
+    EXPECT_EQ(PlayEngine::CurrentFocus(), options);
+    EXPECT_NE(PlayEngine::menuSoundRequests & 4u, 0u);
+}
+
+TEST_F(SlotListTest, ALoadOpensOnTheLastUsedSlotAndIgnoresEmptyOrDamagedOnes)
+{
+    core.lastUsed = 2;
+    core.slots[1].inUse = 1;
+    core.slots[1].damaged = 1;
+    core.slots[2].inUse = 1;
+    Play(4);
+    EXPECT_EQ(menu->AbsoluteSelection(0), 2);
+    EXPECT_STREQ(TextOf(title), "GEN_LOADGAME");
+    EXPECT_FALSE(options->IsVisible());
+    for (int32_t slot : {0, 1}) {
+        Press(slot, kGUIEventInputFirst + 6);
+        EXPECT_EQ(flow().requestedPage, -1) << slot;
+        EXPECT_EQ(core.currentSlot, -1) << slot;
+    }
+    Press(2, kGUIEventInputFirst + 6);
+    EXPECT_EQ(core.currentSlot, 2);
+    EXPECT_EQ(flow().requestedPage, 24);
+}
+
+TEST_F(SlotListTest, AMissingPageLeavesTheListAlone)
+{
+    PlayEngine::collections.clear();
+    EXPECT_FALSE(flow().saveSlotsPage.BindList());
+    EXPECT_EQ(FrameworkAPIMenu::gAPISaveSlotsMenu, nullptr);
+    EventInputData input(0);
+    EXPECT_EQ(FrameworkAPIMenu::APISaveSlots_OnMenu(menu, kGUIEventInputFirst + 6, &input), 1);
+    EXPECT_EQ(flow().requestedPage, -1);
+}
