@@ -163,6 +163,18 @@ int32_t GamePad_Read(int32_t port)
     return 2;
 }
 
+void GamePads_Reset()
+{
+    if (!gGamePads)
+        return;
+    for (int32_t port = 0; port < RY_PAD_PORT_COUNT && port < kGamePadSlots; ++port) {
+        gGamePads[port].engineRecord = nullptr;
+        gGamePads[port].active = 0;
+        gGamePads[port].flags &= ~kPadSlotAllocated;
+    }
+    gGamePads[0].engineRecord = &RyPadRecords[0];
+}
+
 void GamePads_ReadAll()
 {
     for (int32_t port = 0; port < RY_PAD_PORT_COUNT; ++port)

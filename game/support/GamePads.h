@@ -95,6 +95,8 @@ int32_t GamePad_StickChanged(const GamePadState* slot);
 inline int32_t GamePadState_DirectionChanged(const GamePadState* slot) { return GamePad_StickChanged(slot); }
 void PadTimers_Reset(PadTimers* timers);
 void PadTimers_Update(PadTimers* timers);
+// For every framework port: no engine pad, not read, not allocated; then port 0's slot reads engine pad 0.
+void GamePads_Reset();
 // Back to no slots (tests).
 void GamePads_Clear();
 

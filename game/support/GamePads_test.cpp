@@ -438,3 +438,22 @@ TEST_F(GamePadsTest, CharactersTakeTheirPadSlotsFromThePadLayer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GamePadReadTest, ResettingFreesThePortSlotsAndGivesPortZeroItsPad)
+{
+    EXPECT_EQ(GamePad_Read(0), 2);
+    GamePadState* first = GamePad_AllocSlot();
+    GamePadState* spare = &gGamePads[kGamePadSlots - 1];
+    spare->flags |= kPadSlotAllocated; // a character's spare slot, past the ports
+    GamePads_Reset();
+    EXPECT_EQ(gGamePads[0].engineRecord, &RyPadRecords[0]);
+    EXPECT_EQ(gGamePads[1].engineRecord, nullptr);
+    EXPECT_EQ(gGamePads[0].active, 0);
+    EXPECT_FALSE(first->flags & kPadSlotAllocated);
+    EXPECT_TRUE(spare->flags & kPadSlotAllocated);
+    EXPECT_EQ(GamePad_AllocSlot(), first);
+}
+
+} // namespace
