@@ -163,6 +163,18 @@ int32_t GamePad_Read(int32_t port)
     return 2;
 }
 
+void GamePads_Reset()
+{
+    if (!gGamePads)
+        return;
+    for (int32_t port = 0; port < RY_PAD_PORT_COUNT && port < kGamePadSlots; ++port) {
+        gGamePads[port].engineRecord = nullptr;
+        gGamePads[port].active = 0;
+        gGamePads[port].flags &= ~kPadSlotAllocated;
+    }
+    gGamePads[0].engineRecord = &RyPadRecords[0];
+}
+
 void GamePads_ReadAll()
 {
     for (int32_t port = 0; port < RY_PAD_PORT_COUNT; ++port)
@@ -236,3 +248,55 @@ float GamePad_StickSpinRate(const CharacterInstance* character)
         return 0.0f;
     return float(d1) * 1.5258789e-5f / Game_FrameTime;
 }
+
+#include "game/levels/PlayFrame.h"
+
+#include <cmath>
+
+namespace {
+float RunClock() { return gPlayFrame.runClock; }
+
+// The engine pad of a player-controlled character, else null.
+RyPadRecord* PlayerPad(const CharacterInstance* c)
+{
+    if (!c || !Character_IsPlayerControlled(c) || !c->typeBlock.control)
+        return nullptr;
+    return c->typeBlock.control->engineRecord;
+}
+
+void Preset(const CharacterInstance* c, int32_t level, float strength, float seconds)
+{
+    RyPadRecord* pad = PlayerPad(c);
+    if (!pad)
+        return;
+    gPadRumble(pad, 0.0f, level, 0, strength);
+    GamePad_RumbleSeconds(pad, seconds);
+}
+} // namespace
+
+float (*gPadPulseClock)() = RunClock;
+
+void GamePad_RumblePulse(const CharacterInstance* character, float strength, float timeOffset)
+{
+    const float clock = gPadPulseClock ? gPadPulseClock() : 0.0f;
+    const float phase = std::fmod(timeOffset + clock, 1.25f);
+    float s = strength;
+    if (phase < 1.0f)
+        s *= 1.0f - std::fabs(Angle_Sin16(uint32_t(16384 + int32_t(phase * 32768.0f))));
+    else
+        s = 0.0f;
+    const int32_t level = std::min(int32_t(s * 255.0f), 255);
+    if (character) {
+        if (RyPadRecord* pad = PlayerPad(character))
+            gPadRumble(pad, 0.0f, level, 0, s);
+        return;
+    }
+    for (CharacterInstance* c : PlayerSlots)
+        if (RyPadRecord* pad = PlayerPad(c))
+            gPadRumble(pad, 0.0f, level, 0, s);
+}
+
+void Character_RumbleTap(const CharacterInstance* c) { Preset(c, 25, 0.1f, 1.0f); }
+void Character_RumbleHit(const CharacterInstance* c) { Preset(c, 63, 0.25f, 1.0f / Game_FrameRate); }
+void Character_RumbleHeavy(const CharacterInstance* c) { Preset(c, 127, 0.5f, 2.0f / Game_FrameRate); }
+void Character_RumbleMedium(const CharacterInstance* c) { Preset(c, 127, 0.5f, 1.0f / Game_FrameRate); }

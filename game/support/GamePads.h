@@ -95,6 +95,8 @@ int32_t GamePad_StickChanged(const GamePadState* slot);
 inline int32_t GamePadState_DirectionChanged(const GamePadState* slot) { return GamePad_StickChanged(slot); }
 void PadTimers_Reset(PadTimers* timers);
 void PadTimers_Update(PadTimers* timers);
+// For every framework port: no engine pad, not read, not allocated; then port 0's slot reads engine pad 0.
+void GamePads_Reset();
 // Back to no slots (tests).
 void GamePads_Clear();
 
@@ -134,3 +136,14 @@ struct CharacterInstance;
 // Turns per second of a steady spin of player 0's or 1's stick; 0 otherwise.
 float GamePad_StickSpinRate(const CharacterInstance* character);
 inline float GamePadState_MeasureTurnRate(const CharacterInstance* character) { return GamePad_StickSpinRate(character); }
+
+// The game clock the rumble pulse follows (replaceable; the play frame's run clock by default).
+extern float (*gPadPulseClock)();
+// A pulse of period 1.25 s: a sine-shaped swell over the first second, then quiet. To the character's
+// pad (player-controlled, with a pad) or, with null, to every player pad.
+void GamePad_RumblePulse(const CharacterInstance* character, float strength, float timeOffset);
+// Presets for a player-controlled character with a pad: a level/strength request then a time request.
+void Character_RumbleTap(const CharacterInstance* character);
+void Character_RumbleHit(const CharacterInstance* character);
+void Character_RumbleHeavy(const CharacterInstance* character);
+void Character_RumbleMedium(const CharacterInstance* character);

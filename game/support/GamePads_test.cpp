@@ -330,3 +330,130 @@ TEST_F(GamePadReadTest, ASteadySpinOfAPlayersStickGivesItsTurnsPerSecond)
 }
 
 } // namespace
+
+#include "game/characters/CharacterServices.h"
+
+namespace {
+
+class GamePadRumbleTest : public GamePadReadTest {
+protected:
+    void SetUp() override
+    {
+        GamePadReadTest::SetUp();
+        saved_ = gPadRumble;
+        savedClock_ = gPadPulseClock;
+        savedRate_ = Game_FrameRate;
+        Game_FrameRate = 60.0f;
+        gRumbles.clear();
+        gPadRumble = [](RyPadRecord* pad, float seconds, int32_t level, int32_t, float strength) {
+            gRumbles.push_back({pad, seconds, level, strength});
+        };
+        gPadPulseClock = [] { return 0.0f; };
+        gGamePads[0].engineRecord = &RyPadRecords[0];
+        player1_.typeBlock.control = &gGamePads[0];
+        player2_.typeBlock.control = &gGamePads[1];
+    }
+    void TearDown() override
+    {
+        player1_.typeBlock.control = player2_.typeBlock.control = nullptr;
+        gPadRumble = saved_;
+        gPadPulseClock = savedClock_;
+        Game_FrameRate = savedRate_;
+        GamePadReadTest::TearDown();
+    }
+    PadRumbleEntry saved_ = nullptr;
+    float (*savedClock_)() = nullptr;
+    float savedRate_ = 0.0f;
+};
+
+TEST_F(GamePadRumbleTest, APulseSwellsOverTheFirstSecondAndIsQuietAfter)
+{
+    const struct {
+        float offset;
+        int32_t level;
+        float strength;
+    } cases[] = {
+        {0.0f, 0, 0.0f},     // sine at its peak: nothing
+        {0.5f, 204, 0.8f},   // half way: the whole strength
+        {1.1f, 0, 0.0f},     // the quiet quarter
+        {1.25f + 0.5f, 204, 0.8f}, // the period wraps
+    };
+    for (const auto& c : cases) {
+        gRumbles.clear();
+        GamePad_RumblePulse(&player1_, 0.8f, c.offset);
+        ASSERT_EQ(gRumbles.size(), 1u) << c.offset;
+        EXPECT_EQ(gRumbles[0].pad, &RyPadRecords[0]);
+        EXPECT_EQ(gRumbles[0].seconds, 0.0f);
+        EXPECT_EQ(gRumbles[0].level, c.level) << c.offset;
+        EXPECT_NEAR(gRumbles[0].strength, c.strength, 1e-4f) << c.offset;
+    }
+    gRumbles.clear();
+    GamePad_RumblePulse(&player2_, 0.8f, 0.5f); // computer-driven
+    EXPECT_TRUE(gRumbles.empty());
+    player2_.stateFlags = kCharPlayerControlled;
+    GamePad_RumblePulse(nullptr, 2.0f, 0.5f); // every player pad, level capped
+    ASSERT_EQ(gRumbles.size(), 2u);
+    EXPECT_EQ(gRumbles[1].pad, &RyPadRecords[1]);
+    EXPECT_EQ(gRumbles[1].level, 255);
+}
+
+TEST_F(GamePadRumbleTest, EachPresetSendsItsLevelThenItsTime)
+{
+    const struct {
+        void (*preset)(const CharacterInstance*);
+        int32_t level;
+        float strength;
+        float seconds;
+    } cases[] = {
+        {Character_RumbleTap, 25, 0.1f, 1.0f},
+        {Character_RumbleHit, 63, 0.25f, 1.0f / 60.0f},
+        {Character_RumbleHeavy, 127, 0.5f, 2.0f / 60.0f},
+        {Character_RumbleMedium, 127, 0.5f, 1.0f / 60.0f},
+    };
+    for (const auto& c : cases) {
+        gRumbles.clear();
+        c.preset(&player1_);
+        ASSERT_EQ(gRumbles.size(), 2u);
+        EXPECT_EQ(gRumbles[0].seconds, 0.0f);
+        EXPECT_EQ(gRumbles[0].level, c.level);
+        EXPECT_FLOAT_EQ(gRumbles[0].strength, c.strength);
+        EXPECT_FLOAT_EQ(gRumbles[1].seconds, c.seconds);
+        EXPECT_EQ(gRumbles[1].level, 0);
+    }
+    gRumbles.clear();
+    Character_RumbleHeavy(&player2_); // computer-driven
+    Character_RumbleHeavy(nullptr);
+    gGamePads[0].engineRecord = nullptr; // no pad
+    Character_RumbleHeavy(&player1_);
+    EXPECT_TRUE(gRumbles.empty());
+}
+
+TEST_F(GamePadsTest, CharactersTakeTheirPadSlotsFromThePadLayer)
+{
+    ASSERT_EQ(gCharacterServices.allocPad, &GamePad_AllocSlot);
+    GamePadState* slot = gCharacterServices.allocPad();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->flags & kPadSlotAllocated);
+    EXPECT_NE(gCharacterServices.allocPad(), slot);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GamePadReadTest, ResettingFreesThePortSlotsAndGivesPortZeroItsPad)
+{
+    EXPECT_EQ(GamePad_Read(0), 2);
+    GamePadState* first = GamePad_AllocSlot();
+    GamePadState* spare = &gGamePads[kGamePadSlots - 1];
+    spare->flags |= kPadSlotAllocated; // a character's spare slot, past the ports
+    GamePads_Reset();
+    EXPECT_EQ(gGamePads[0].engineRecord, &RyPadRecords[0]);
+    EXPECT_EQ(gGamePads[1].engineRecord, nullptr);
+    EXPECT_EQ(gGamePads[0].active, 0);
+    EXPECT_FALSE(first->flags & kPadSlotAllocated);
+    EXPECT_TRUE(spare->flags & kPadSlotAllocated);
+    EXPECT_EQ(GamePad_AllocSlot(), first);
+}
+
+} // namespace
