@@ -124,7 +124,13 @@ struct CharacterParams {
     // (slot 15, "charplatform_locator", is platformLocator above).
     uint8_t namedLocators[20] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    // The text file's flag words A-F (kFlagWord* indexes); the scattered bits
+    // above that the characters read are kept in step with them.
+    uint32_t flagWords[6] = {};
 };
+enum : int { kFlagWordA, kFlagWordB, kFlagWordC, kFlagWordD, kFlagWordE, kFlagWordF };
+constexpr uint32_t kBrawlerKindShift = 5; // flag word F bits 5-7
+constexpr uint32_t kBrawlerKindMask = 0x7u << kBrawlerKindShift;
 // Slots of CharacterParams::namedLocators.
 constexpr int kNamedLocatorHead = 2;
 constexpr int kNamedLocatorRide = 8;

@@ -132,6 +132,58 @@ TEST_F(CharTextKeywordsTest, FlagsSetAndOffClears)
         << "the word after a flag is still read as a keyword";
 }
 
+TEST_F(CharTextKeywordsTest, FlagWordsWithTheirScatteredBits)
+{
+    Read("techno\nghost\nextra_toggle\ncan_be_towed\ndie_usecurrentlayers\nno_weapon_draw\nswimmer\n"
+         "use_turnmul\ncan_electrocute\nalways_fast_build\nlightning\nlevitation\nno_shadow\n");
+    EXPECT_EQ(params.flagWords[kFlagWordA], 1u | (1u << 15) | (1u << 31));
+    EXPECT_EQ(params.flagWords[kFlagWordB], 1u | (1u << 30));
+    EXPECT_EQ(params.flagWords[kFlagWordC], (1u << 1) | (1u << 30));
+    EXPECT_EQ(params.flagWords[kFlagWordD], 1u | (1u << 31));
+    EXPECT_EQ(params.flagWords[kFlagWordE], 1u | (1u << 31));
+    EXPECT_EQ(params.flagWords[kFlagWordF], 1u | (1u << 31));
+    EXPECT_EQ(params.traits & (kTypeGhost | kTypeNoShadow), kTypeGhost | kTypeNoShadow);
+    EXPECT_EQ(params.flags168 & 1u, 1u) << "fast build, read by the hit points";
+
+    Read("ghost off\nalready_got_hat\nnot_got_hat\nis_a_girl off\nhover_always off\n");
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 15), 0u);
+    EXPECT_EQ(params.traits & kTypeGhost, 0u) << "the trait follows the flag word";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 4), 0u) << "not_got_hat only clears";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 17), 1u << 17) << "is_a_girl only sets";
+    EXPECT_EQ(params.traits & kTypeGirl, kTypeGirl);
+    EXPECT_EQ(params.flagWords[kFlagWordF] & (1u << 4), 1u << 4) << "hover_always only sets";
+    Read("is_a_boy\n");
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 17), 0u);
+    EXPECT_EQ(params.traits & kTypeGirl, 0u);
+
+    // The brawler kind is one 3-bit value; "off" stores 0.
+    Read("advanced_brawler\n");
+    EXPECT_EQ(params.flagWords[kFlagWordF] & kBrawlerKindMask, 2u << kBrawlerKindShift);
+    Read("sniper_brawler\n");
+    EXPECT_EQ(params.flagWords[kFlagWordF] & kBrawlerKindMask, 4u << kBrawlerKindShift);
+    Read("super_brawler off\n");
+    EXPECT_EQ(params.flagWords[kFlagWordF] & kBrawlerKindMask, 0u);
+    EXPECT_EQ(params.flagWords[kFlagWordF] & 1u, 1u) << "the other bits of the word stay";
+}
+
+TEST_F(CharTextKeywordsTest, VehicleFlagsCopyTheirBit)
+{
+    Read("water_vehicle\n");
+    EXPECT_EQ(params.flagWords[kFlagWordD] & (1u << 12), 1u << 12);
+    EXPECT_EQ(params.regionFlags & (1u << 12), 1u << 12);
+    Read("water_vehicle off\nflying_vehicle\n");
+    EXPECT_EQ(params.flagWords[kFlagWordD] & ((1u << 12) | (1u << 14)), 1u << 14)
+        << "each form copies the vehicle bit as it stands after the keyword";
+    Read("flying_vehicle off\n");
+    EXPECT_EQ(params.flagWords[kFlagWordD] & (1u << 14), 0u);
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 31), 0u);
+    Read("vehicle\n");
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 31), 1u << 31) << "a vehicle is outside the item system";
+    Read("vehicle off\n");
+    EXPECT_EQ(entry.kindFlags & (1u << 13), 0u);
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 31), 1u << 31) << "which off does not undo";
+}
+
 TEST_F(CharTextKeywordsTest, TimeBaseDefaultsOfVehicles)
 {
     Read("walk_speed 1\n");
