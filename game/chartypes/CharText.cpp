@@ -1,6 +1,9 @@
 #include "game/chartypes/CharText.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include "ry2api/rycore/ryparse.h"
@@ -231,12 +234,73 @@ void AfterVehicle(RyParser*, CharTextParseState* st)
 void AfterWaterVehicle(RyParser*, CharTextParseState* st) { CopyVehicleBit(st, 1u << 12); }
 void AfterFlyingVehicle(RyParser*, CharTextParseState* st) { CopyVehicleBit(st, 1u << 14); }
 
+// The level's sample id of the next word, 0xFFFF when unknown or missing.
+uint16_t ReadSample(RyParser* p)
+{
+    if (!RyParNextWord(p) || !gSoundSystem)
+        return 0xFFFF;
+    const int32_t i = Sfx_FindSampleIndex(gSoundSystem, p->wordPtr);
+    return i >= 0 && i < 0xFFFF ? uint16_t(i) : uint16_t(0xFFFF);
+}
+void StoreSound(CharTextParseState* st, int slot, uint16_t sample)
+{
+    st->sounds[slot] = sample;
+    if (sample != 0xFFFF)
+        st->stateFlags |= kCharTextSeenSound;
+}
+// Fills the first empty misc slot, unless both hold a sound; the first one
+// taken empties the second.
+void SfxMisc(RyParser* p, CharTextParseState* st)
+{
+    if (st->sounds[0] != 0xFFFF && st->sounds[1] != 0xFFFF)
+        return;
+    const uint16_t sample = ReadSample(p);
+    if (st->sounds[0] == 0xFFFF) {
+        StoreSound(st, 0, sample);
+        st->sounds[1] = 0xFFFF;
+    } else {
+        StoreSound(st, 1, sample);
+    }
+}
+void ClearSfxMisc(RyParser*, CharTextParseState* st)
+{
+    st->sounds[0] = 0xFFFF;
+    st->stateFlags &= ~kCharTextSeenSound;
+}
+// "sfx_engine" sample ["move_only"]: the engine sound, and whether it plays only on the move.
+void SfxEngine(RyParser* p, CharTextParseState* st)
+{
+    StoreSound(st, 6, ReadSample(p));
+    uint32_t& word = st->params->flagWords[kFlagWordD];
+    word &= ~(1u << 5);
+    if (RyParNextWord(p) && RyStrICmp(p->wordPtr, "move_only") == 0)
+        word |= 1u << 5;
+}
+// "combat_roll" ["off"] ["can_get_up"] ["can_direct_land"].
+void CombatRoll(RyParser* p, CharTextParseState* st)
+{
+    uint32_t* w = st->params->flagWords;
+    w[kFlagWordA] |= 1u << 30;
+    w[kFlagWordB] &= ~(1u << 31);
+    w[kFlagWordC] &= ~1u;
+    while (RyParNextWord(p)) {
+        if (RyStrICmp(p->wordPtr, "off") == 0)
+            w[kFlagWordA] &= ~(1u << 30);
+        else if (RyStrICmp(p->wordPtr, "can_get_up") == 0)
+            w[kFlagWordB] |= 1u << 31;
+        else if (RyStrICmp(p->wordPtr, "can_direct_land") == 0)
+            w[kFlagWordC] |= 1u;
+    }
+}
+
 constexpr uint8_t E = 0, P = 1;
 #define EF(field) uint16_t(offsetof(CharListEntry, field)), uint8_t(sizeof(CharListEntry::field))
 #define PF(field) uint16_t(offsetof(CharacterParams, field)), uint8_t(sizeof(CharacterParams::field))
 #define PF2(field) P, uint16_t(offsetof(CharacterParams, field)), uint8_t(sizeof(CharacterParams::field))
 #define EF2(field) E, uint16_t(offsetof(CharListEntry, field)), uint8_t(sizeof(CharListEntry::field))
 #define FW(word) P, uint16_t(offsetof(CharacterParams, flagWords) + 4 * (word)), 4
+#define ACTION(slot) P, uint16_t(offsetof(CharacterParams, actions) + 2 * (slot)), 2, 0
+#define SOUND(slot) P, uint16_t(slot), 2, 0
 #define HANDLER(fn) 0, 0, 0, 0, 0xFFFF, 0, 0, fn
 
 } // namespace
@@ -465,6 +529,61 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"advanced_brawler", kCharKwHandler, P, HANDLER(&Brawler<2>)},
     {"super_brawler", kCharKwHandler, P, HANDLER(&Brawler<3>)},
     {"sniper_brawler", kCharKwHandler, P, HANDLER(&Brawler<4>)},
+    // Actions.
+    {"rider_action", kCharKwAction, P, PF(riderAction), 0},
+    {"ride_action", kCharKwAction, P, PF(riderAction), 0},
+    {"rider_needs_action", kCharKwAction, P, PF(riderNeedsAction), 0},
+    {"dance_action", kCharKwAction, ACTION(kParamsActionDance)},
+    {"idle_action", kCharKwAction, ACTION(kParamsActionIdle)},
+    {"tiptoe_action", kCharKwAction, ACTION(kParamsActionTiptoe)},
+    {"walk_action", kCharKwAction, ACTION(kParamsActionWalk)},
+    {"run_action", kCharKwAction, ACTION(kParamsActionRun)},
+    {"turn_action", kCharKwAction, ACTION(kParamsActionTurn)},
+    {"shoot_action", kCharKwAction, ACTION(kParamsActionShoot)},
+    {"up_action", kCharKwAction, ACTION(kParamsActionUp)},
+    {"down_action", kCharKwAction, ACTION(kParamsActionDown)},
+    {"left_action", kCharKwAction, ACTION(kParamsActionLeft)},
+    {"right_action", kCharKwAction, ACTION(kParamsActionRight)},
+    {"left2_action", kCharKwAction, ACTION(kParamsActionLeft2)},
+    {"right2_action", kCharKwAction, ACTION(kParamsActionRight2)},
+    {"jump_action", kCharKwAction, ACTION(kParamsActionJump)},
+    {"special_action1", kCharKwAction, ACTION(kParamsActionSpecial1)},
+    {"special_action2", kCharKwAction, ACTION(kParamsActionSpecial2)},
+    {"pilot_skill_idle_action", kCharKwAction, ACTION(kParamsActionPilotIdle)},
+    {"pilot_skill_walk_action", kCharKwAction, ACTION(kParamsActionPilotWalk)},
+    {"pilot_skill_run_action", kCharKwAction, ACTION(kParamsActionPilotRun)},
+    {"pilot_skill_turn_action", kCharKwAction, ACTION(kParamsActionPilotTurn)},
+    {"pilot_skill_up_action", kCharKwAction, ACTION(kParamsActionPilotUp)},
+    {"pilot_skill_down_action", kCharKwAction, ACTION(kParamsActionPilotDown)},
+    {"pilot_skill_special1_action", kCharKwAction, ACTION(kParamsActionPilotSpecial1)},
+    {"pilot_skill_special2_action", kCharKwAction, ACTION(kParamsActionPilotSpecial2)},
+    // Sounds: two misc slots, then one slot each.
+    {"sfx_misc", kCharKwHandler, P, HANDLER(&SfxMisc)},
+    {"clear_sfx_misc", kCharKwHandler, P, HANDLER(&ClearSfxMisc)},
+    {"sfx_die", kCharKwSound, SOUND(2)},
+    {"sfx_hurt", kCharKwSound, SOUND(3)},
+    {"sfx_doomed", kCharKwSound, SOUND(4)},
+    {"sfx_grunt", kCharKwSound, SOUND(5)},
+    {"sfx_engine", kCharKwHandler, P, HANDLER(&SfxEngine)},
+    {"sfx_engine_start", kCharKwSound, SOUND(7)},
+    {"sfx_engine_idle", kCharKwSound, SOUND(8)},
+    {"sfx_shoot", kCharKwSound, SOUND(9)},
+    {"sfx_footstep", kCharKwSound, SOUND(10)},
+    {"sfx_footsteps", kCharKwSound, SOUND(10)},
+    {"sfx_chatter", kCharKwSound, SOUND(11)},
+    {"sfx_sword", kCharKwSound, SOUND(12)},
+    {"sfx_punch", kCharKwSound, SOUND(13)},
+    {"sfx_punch_hit", kCharKwSound, SOUND(14)},
+    {"sfx_beepbeep", kCharKwSound, SOUND(15)},
+    {"sfx_phobia", kCharKwSound, SOUND(16)},
+    {"sfx_land_normal", kCharKwSound, SOUND(17)},
+    {"sfx_land_lunge", kCharKwSound, SOUND(18)},
+    {"sfx_land_slam", kCharKwSound, SOUND(19)},
+    {"sfx_land_combatroll", kCharKwSound, SOUND(20)},
+    {"sfx_siren", kCharKwSound, SOUND(21)},
+    {"sfx_jump", kCharKwSound, SOUND(22)},
+    {"sfx_impact", kCharKwSound, SOUND(23)},
+    {"combat_roll", kCharKwHandler, P, HANDLER(&CombatRoll)},
     // Speeds and movement.
     {"stop_speed", kCharKwFloat, P, PF(stopSpeed), 0},
     {"idle_speed", kCharKwFloat, P, PF(idleSpeed), 0},
@@ -590,6 +709,15 @@ void RunKeyword(RyParser* p, CharTextParseState* st, const CharTextKeyword& k)
             k.handler(p, st);
         break;
     }
+    case kCharKwAction:
+        if (RyParNextWord(p)) {
+            const int16_t action = int16_t(CharAnim_FindActionByName(p->wordPtr));
+            std::memcpy(FieldOf(st, k.target, k.offset), &action, sizeof action);
+        }
+        break;
+    case kCharKwSound:
+        StoreSound(st, k.offset, ReadSample(p));
+        break;
     case kCharKwFloat: {
         float v = RyParGetFloat(p);
         if ((k.mask & kCharKwValuePositive) && !(v > 0.0f))
@@ -706,6 +834,8 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     st.arena = arena ? *arena : nullptr;
     st.arenaEnd = arenaEnd;
     st.headLights = lights;
+    for (uint16_t& sound : st.sounds)
+        sound = 0xFFFF;
 
     if (!own.empty()) {
         RyParser* p = RyParOpenMem("character", own.data(), uint32_t(own.size()));
@@ -753,6 +883,12 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
             for (int i = 0; i < 5; ++i)
                 new (block + i) CharHeadLight(lights[i]);
             params->headLights = block;
+        }
+    }
+    if (arena && !params->sounds && (st.stateFlags & kCharTextSeenSound)) {
+        if (uint16_t* block = Carve<uint16_t>(&st, 24)) {
+            std::memcpy(block, st.sounds, sizeof st.sounds);
+            params->sounds = block;
         }
     }
     if (arena && st.arena)
