@@ -1,6 +1,7 @@
 #include "game/chartypes/CharText.h"
 
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -291,6 +292,40 @@ void CombatRoll(RyParser* p, CharTextParseState* st)
         else if (RyStrICmp(p->wordPtr, "can_direct_land") == 0)
             w[kFlagWordC] |= 1u;
     }
+}
+
+template <uint8_t Mode>
+void Painting(RyParser*, CharTextParseState* st)
+{
+    st->entry->paintingMode = Mode;
+    st->entry->painting = Mode;
+}
+void DieAirPunchChance(RyParser* p, CharTextParseState* st)
+{
+    const int32_t n = RyParGetInt(p);
+    if (n > 0)
+        st->params->dieAirPunchChance = uint8_t(n < 100 ? n : 100);
+}
+// One bit per locator 0..15; the first value outside that range ends the list.
+void ShadowLocators(RyParser* p, CharTextParseState* st)
+{
+    st->params->shadowLocators = 0;
+    while (RyParNextWord(p)) {
+        const int32_t v = Dec(p->wordPtr);
+        if (v < 0 || v > 15)
+            return;
+        st->params->shadowLocators |= uint64_t(1) << v;
+    }
+}
+// "use_model" name: the type drawn with another's model (none when it names itself).
+void UseModel(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    if (RyStrICmp(p->wordPtr, "Super_Small") == 0)
+        st->params->flagWords[kFlagWordE] |= 1u << 28;
+    const int32_t model = CharList_FindByName(p->wordPtr);
+    st->entry->modelCharacter = model < 0 || model == st->id ? uint16_t(0xFFFF) : uint16_t(model);
 }
 
 constexpr uint8_t E = 0, P = 1;
@@ -584,6 +619,22 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"sfx_jump", kCharKwSound, SOUND(22)},
     {"sfx_impact", kCharKwSound, SOUND(23)},
     {"combat_roll", kCharKwHandler, P, HANDLER(&CombatRoll)},
+    // Entry keywords with their own grammar, and those accepted without effect.
+    {"use_model", kCharKwHandler, P, HANDLER(&UseModel)},
+    {"painting_only", kCharKwHandler, P, HANDLER(&Painting<1>)},
+    {"painting_never", kCharKwHandler, P, HANDLER(&Painting<2>)},
+    {"DieAir_PunchChance", kCharKwHandler, P, HANDLER(&DieAirPunchChance)},
+    {"shadow_locators", kCharKwHandler, P, HANDLER(&ShadowLocators)},
+    {"layers_default", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_special", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_high", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_medium", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_low", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_dead", kCharKwHandler, P, HANDLER(nullptr)},
+    {"anim_start", kCharKwHandler, P, HANDLER(nullptr)},
+    {"anim_include", kCharKwHandler, P, HANDLER(nullptr)},
+    {"furniture", kCharKwHandler, P, HANDLER(nullptr)},
     // Speeds and movement.
     {"stop_speed", kCharKwFloat, P, PF(stopSpeed), 0},
     {"idle_speed", kCharKwFloat, P, PF(idleSpeed), 0},

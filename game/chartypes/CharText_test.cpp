@@ -246,6 +246,21 @@ TEST_F(CharTextKeywordsTest, ActionsAndCombatRoll)
     EXPECT_EQ(params.flagWords[kFlagWordC] & 1u, 0u);
 }
 
+TEST_F(CharTextKeywordsTest, ModelPaintingShadowLocatorsAndAcceptedWords)
+{
+    Read("use_model Super_Small\npainting_never\nDieAir_PunchChance 250\nshadow_locators 3 15 16 2\n"
+         "layers_default techno\n");
+    EXPECT_EQ(params.flagWords[kFlagWordE] & (1u << 28), 1u << 28);
+    EXPECT_EQ(entry.modelCharacter, 0xFFFF) << "no such character";
+    EXPECT_EQ(entry.paintingMode, 2);
+    EXPECT_EQ(params.dieAirPunchChance, 100);
+    EXPECT_EQ(params.shadowLocators, (uint64_t(1) << 3) | (uint64_t(1) << 15)) << "16 ends the list";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & 1u, 1u) << "an accepted word leaves the next one to the table";
+    Read("DieAir_PunchChance -4\nshadow_locators\n");
+    EXPECT_EQ(params.dieAirPunchChance, 100) << "0 or less is ignored";
+    EXPECT_EQ(params.shadowLocators, 0u);
+}
+
 TEST_F(CharTextKeywordsTest, TimeBaseDefaultsOfVehicles)
 {
     Read("walk_speed 1\n");
