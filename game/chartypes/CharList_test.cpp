@@ -81,7 +81,8 @@ TEST_F(CharListTest, EntriesPastTheMaximumOrTheArenaOverflowAndAreNotRead)
 TEST_F(CharListTest, ParameterBlocksFollowTheEntriesOrTheListIsRefused)
 {
     const std::string text = "char_start file a char_end char_start file b char_end";
-    CharListEntry* list = Read(text, 700, 64 * 1024, 392);
+    constexpr int32_t kParamsBytes = int32_t(sizeof(CharacterParams)); // the size the game configures
+    CharListEntry* list = Read(text, 700, 64 * 1024, kParamsBytes);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(paramsBase, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(paramsBase) % 16, 0u);
@@ -89,7 +90,7 @@ TEST_F(CharListTest, ParameterBlocksFollowTheEntriesOrTheListIsRefused)
     EXPECT_GE(reinterpret_cast<uint8_t*>(list[1].params) - paramsBase, ptrdiff_t(sizeof(CharacterParams)));
     EXPECT_GE(cursor, reinterpret_cast<uint8_t*>(list[1].params + 1));
     // The entries fit but their blocks do not: nothing is taken.
-    EXPECT_EQ(Read(text, 700, 16 + 2 * sizeof(CharListEntry) + sizeof(CharacterParams), 392), nullptr);
+    EXPECT_EQ(Read(text, 700, 16 + 2 * sizeof(CharListEntry) + sizeof(CharacterParams), kParamsBytes), nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(cursor, arena.data() + 1);
 }

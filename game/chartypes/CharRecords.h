@@ -124,7 +124,24 @@ struct CharacterParams {
     // (slot 15, "charplatform_locator", is platformLocator above).
     uint8_t namedLocators[20] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    // The text file's flag words A-F (kFlagWord* indexes); the scattered bits
+    // above that the characters read are kept in step with them.
+    uint32_t flagWords[6] = {};
+    // Action ids of the text file (-1 none): "rider_action", "rider_needs_action",
+    // then "dance_action" .. "pilot_skill_special2_action" in kParamsAction* order.
+    int16_t riderAction = -1;
+    int16_t riderNeedsAction = -1;
+    int16_t actions[24] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
+enum : int { kParamsActionDance, kParamsActionIdle, kParamsActionTiptoe, kParamsActionWalk, kParamsActionRun,
+    kParamsActionTurn, kParamsActionShoot, kParamsActionUp, kParamsActionDown, kParamsActionLeft, kParamsActionRight,
+    kParamsActionLeft2, kParamsActionRight2, kParamsActionJump, kParamsActionSpecial1, kParamsActionSpecial2,
+    kParamsActionPilotIdle, kParamsActionPilotWalk, kParamsActionPilotRun, kParamsActionPilotTurn,
+    kParamsActionPilotUp, kParamsActionPilotDown, kParamsActionPilotSpecial1, kParamsActionPilotSpecial2 };
+enum : int { kFlagWordA, kFlagWordB, kFlagWordC, kFlagWordD, kFlagWordE, kFlagWordF };
+constexpr uint32_t kBrawlerKindShift = 5; // flag word F bits 5-7
+constexpr uint32_t kBrawlerKindMask = 0x7u << kBrawlerKindShift;
 // Slots of CharacterParams::namedLocators.
 constexpr int kNamedLocatorHead = 2;
 constexpr int kNamedLocatorRide = 8;

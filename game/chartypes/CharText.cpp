@@ -1,6 +1,10 @@
 #include "game/chartypes/CharText.h"
 
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include "ry2api/rycore/ryparse.h"
@@ -204,11 +208,134 @@ void HeadLightStart(RyParser* p, CharTextParseState* st)
     }
 }
 
+// The brawler kind, a 3-bit value in flag word F; "off" stores 0.
+template <uint32_t Kind>
+void Brawler(RyParser* p, CharTextParseState* st)
+{
+    uint32_t& word = st->params->flagWords[kFlagWordF];
+    word = (word & ~kBrawlerKindMask) | ((ReadSetWord(p, kCharKwFlag) ? Kind : 0u) << kBrawlerKindShift);
+}
+
+// Run after a vehicle flag's bits change. "vehicle" also marks the type as
+// outside the item system, which "off" leaves; the water and flying forms
+// copy the vehicle bit into flag word D (and the region bits that mirror it).
+bool VehicleBit(const CharTextParseState* st) { return (st->entry->kindFlags & (1u << 13)) != 0; }
+void CopyVehicleBit(CharTextParseState* st, uint32_t bit)
+{
+    const bool on = VehicleBit(st);
+    uint32_t& word = st->params->flagWords[kFlagWordD];
+    word = on ? (word | bit) : (word & ~bit);
+    st->params->regionFlags = on ? (st->params->regionFlags | bit) : (st->params->regionFlags & ~bit);
+}
+void AfterVehicle(RyParser*, CharTextParseState* st)
+{
+    if (VehicleBit(st))
+        st->params->flagWords[kFlagWordC] |= 1u << 31;
+}
+void AfterWaterVehicle(RyParser*, CharTextParseState* st) { CopyVehicleBit(st, 1u << 12); }
+void AfterFlyingVehicle(RyParser*, CharTextParseState* st) { CopyVehicleBit(st, 1u << 14); }
+
+// The level's sample id of the next word, 0xFFFF when unknown or missing.
+uint16_t ReadSample(RyParser* p)
+{
+    if (!RyParNextWord(p) || !gSoundSystem)
+        return 0xFFFF;
+    const int32_t i = Sfx_FindSampleIndex(gSoundSystem, p->wordPtr);
+    return i >= 0 && i < 0xFFFF ? uint16_t(i) : uint16_t(0xFFFF);
+}
+void StoreSound(CharTextParseState* st, int slot, uint16_t sample)
+{
+    st->sounds[slot] = sample;
+    if (sample != 0xFFFF)
+        st->stateFlags |= kCharTextSeenSound;
+}
+// Fills the first empty misc slot, unless both hold a sound; the first one
+// taken empties the second.
+void SfxMisc(RyParser* p, CharTextParseState* st)
+{
+    if (st->sounds[0] != 0xFFFF && st->sounds[1] != 0xFFFF)
+        return;
+    const uint16_t sample = ReadSample(p);
+    if (st->sounds[0] == 0xFFFF) {
+        StoreSound(st, 0, sample);
+        st->sounds[1] = 0xFFFF;
+    } else {
+        StoreSound(st, 1, sample);
+    }
+}
+void ClearSfxMisc(RyParser*, CharTextParseState* st)
+{
+    st->sounds[0] = 0xFFFF;
+    st->stateFlags &= ~kCharTextSeenSound;
+}
+// "sfx_engine" sample ["move_only"]: the engine sound, and whether it plays only on the move.
+void SfxEngine(RyParser* p, CharTextParseState* st)
+{
+    StoreSound(st, 6, ReadSample(p));
+    uint32_t& word = st->params->flagWords[kFlagWordD];
+    word &= ~(1u << 5);
+    if (RyParNextWord(p) && RyStrICmp(p->wordPtr, "move_only") == 0)
+        word |= 1u << 5;
+}
+// "combat_roll" ["off"] ["can_get_up"] ["can_direct_land"].
+void CombatRoll(RyParser* p, CharTextParseState* st)
+{
+    uint32_t* w = st->params->flagWords;
+    w[kFlagWordA] |= 1u << 30;
+    w[kFlagWordB] &= ~(1u << 31);
+    w[kFlagWordC] &= ~1u;
+    while (RyParNextWord(p)) {
+        if (RyStrICmp(p->wordPtr, "off") == 0)
+            w[kFlagWordA] &= ~(1u << 30);
+        else if (RyStrICmp(p->wordPtr, "can_get_up") == 0)
+            w[kFlagWordB] |= 1u << 31;
+        else if (RyStrICmp(p->wordPtr, "can_direct_land") == 0)
+            w[kFlagWordC] |= 1u;
+    }
+}
+
+template <uint8_t Mode>
+void Painting(RyParser*, CharTextParseState* st)
+{
+    st->entry->paintingMode = Mode;
+    st->entry->painting = Mode;
+}
+void DieAirPunchChance(RyParser* p, CharTextParseState* st)
+{
+    const int32_t n = RyParGetInt(p);
+    if (n > 0)
+        st->params->dieAirPunchChance = uint8_t(n < 100 ? n : 100);
+}
+// One bit per locator 0..15; the first value outside that range ends the list.
+void ShadowLocators(RyParser* p, CharTextParseState* st)
+{
+    st->params->shadowLocators = 0;
+    while (RyParNextWord(p)) {
+        const int32_t v = Dec(p->wordPtr);
+        if (v < 0 || v > 15)
+            return;
+        st->params->shadowLocators |= uint64_t(1) << v;
+    }
+}
+// "use_model" name: the type drawn with another's model (none when it names itself).
+void UseModel(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    if (RyStrICmp(p->wordPtr, "Super_Small") == 0)
+        st->params->flagWords[kFlagWordE] |= 1u << 28;
+    const int32_t model = CharList_FindByName(p->wordPtr);
+    st->entry->modelCharacter = model < 0 || model == st->id ? uint16_t(0xFFFF) : uint16_t(model);
+}
+
 constexpr uint8_t E = 0, P = 1;
 #define EF(field) uint16_t(offsetof(CharListEntry, field)), uint8_t(sizeof(CharListEntry::field))
 #define PF(field) uint16_t(offsetof(CharacterParams, field)), uint8_t(sizeof(CharacterParams::field))
 #define PF2(field) P, uint16_t(offsetof(CharacterParams, field)), uint8_t(sizeof(CharacterParams::field))
 #define EF2(field) E, uint16_t(offsetof(CharListEntry, field)), uint8_t(sizeof(CharListEntry::field))
+#define FW(word) P, uint16_t(offsetof(CharacterParams, flagWords) + 4 * (word)), 4
+#define ACTION(slot) P, uint16_t(offsetof(CharacterParams, actions) + 2 * (slot)), 2, 0
+#define SOUND(slot) P, uint16_t(slot), 2, 0
 #define HANDLER(fn) 0, 0, 0, 0, 0xFFFF, 0, 0, fn
 
 } // namespace
@@ -229,10 +356,10 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"can_open_doors", kCharKwFlag, E, EF(kindFlags), 1u << 10},
     {"non_stick", kCharKwFlag, E, EF(kindFlags), 1u << 11},
     {"can_shoot_offscreen", kCharKwFlag, E, EF(kindFlags), 1u << 12, PF2(traits), kTypeCanShootOffscreen},
-    {"vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeVehicle},
-    {"water_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeWaterVehicle},
-    {"floating_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeWaterVehicle},
-    {"flying_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeFlyingVehicle},
+    {"vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeVehicle, &AfterVehicle},
+    {"water_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeWaterVehicle, &AfterWaterVehicle},
+    {"floating_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeWaterVehicle, &AfterWaterVehicle},
+    {"flying_vehicle", kCharKwFlag, E, EF(kindFlags), 1u << 13, PF2(traits), kTypeFlyingVehicle, &AfterFlyingVehicle},
     {"dontpush", kCharKwFlag, E, EF(kindFlags), 1u << 14, EF2(entryFlags), kEntryDontPush},
     {"dont_push", kCharKwFlag, E, EF(kindFlags), 1u << 14, EF2(entryFlags), kEntryDontPush},
     {"jetpack", kCharKwFlag, E, EF(kindFlags), 1u << 15},
@@ -250,20 +377,264 @@ const CharTextKeyword kCharTextKeywords[] = {
         kEntryOnlyActiveWhenTakenOver},
     {"beast", kCharKwFlag, E, EF(kindFlags), 1u << 30},
     {"prefers_brawling", kCharKwFlag, E, EF(kindFlags), 1u << 31},
-    // Traits of the params.
-    {"dont_tb_update", kCharKwFlag, P, PF(traits), kTypeDontTbUpdate},
-    {"no_tiptoe", kCharKwFlag, P, PF(traits), kTypeNoTiptoe},
-    {"turning_circle", kCharKwFlag, P, PF(traits), kTypeTurningCircle},
-    {"cannon", kCharKwFlag, P, PF(traits), kTypeCannon},
-    {"ghost", kCharKwFlag, P, PF(traits), kTypeGhost},
-    {"is_a_girl", kCharKwFlag, P, PF(traits), kTypeGirl},
-    {"can_die", kCharKwFlag, P, PF(traits), kTypeCanDie},
-    {"no_shadow", kCharKwFlag, P, PF(traits), kTypeNoShadow},
-    {"dont_move_out_of_way", kCharKwFlag, P, PF(traits), kTypeDontMoveOutOfWay},
-    {"dragbomb", kCharKwFlag, P, PF(traits), kTypeDragBomb},
-    {"always_regenerate_hearts", kCharKwFlag, P, PF(traits), kTypeAlwaysRegenerateHearts},
-    {"hazard_protection", kCharKwFlag, P, PF(flags), kParamsHazardProtection},
-    {"always_fast_build", kCharKwFlag, P, PF(flags168), 0x1},
+    // Flag words A-F, with the scattered bit the characters read where there is one.
+    // Flag word A.
+    {"techno", kCharKwFlag, FW(kFlagWordA), 1u << 0},
+    {"no_tag_icon", kCharKwFlag, FW(kFlagWordA), 1u << 1, PF2(tagFlags), kTagNoIcon},
+    {"dont_tb_update", kCharKwFlag, FW(kFlagWordA), 1u << 2, PF2(traits), kTypeDontTbUpdate},
+    {"no_tiptoe", kCharKwFlag, FW(kFlagWordA), 1u << 3, PF2(traits), kTypeNoTiptoe},
+    {"already_got_hat", kCharKwFlag, FW(kFlagWordA), 1u << 4},
+    {"not_got_hat", kCharKwFlagClear, FW(kFlagWordA), 1u << 4},
+    {"punch_weapon_out", kCharKwFlag, FW(kFlagWordA), 1u << 5},
+    {"can_take_over", kCharKwFlag, FW(kFlagWordA), 1u << 6, PF2(traits), kTypeCanTakeOver},
+    {"dontmove", kCharKwFlag, FW(kFlagWordA), 1u << 7},
+    {"turning_circle", kCharKwFlag, FW(kFlagWordA), 1u << 8, PF2(traits), kTypeTurningCircle},
+    {"slide_orientation", kCharKwFlag, FW(kFlagWordA), 1u << 9},
+    {"can_use_cable", kCharKwFlag, FW(kFlagWordA), 1u << 10},
+    {"cannon", kCharKwFlag, FW(kFlagWordA), 1u << 11, PF2(traits), kTypeCannon},
+    {"can_flatten", kCharKwFlag, FW(kFlagWordA), 1u << 12, PF2(traits), kTypeCanFlatten},
+    {"dont_move_out_of_way", kCharKwFlag, FW(kFlagWordA), 1u << 13, PF2(traits), kTypeDontMoveOutOfWay},
+    {"resist_zap", kCharKwFlag, FW(kFlagWordA), 1u << 14},
+    {"ghost", kCharKwFlag, FW(kFlagWordA), 1u << 15, PF2(traits), kTypeGhost},
+    {"has_no_turn", kCharKwFlag, FW(kFlagWordA), 1u << 16},
+    {"is_a_girl", kCharKwFlagSet, FW(kFlagWordA), 1u << 17, PF2(traits), kTypeGirl},
+    {"is_a_boy", kCharKwFlagClear, FW(kFlagWordA), 1u << 17, PF2(traits), kTypeGirl},
+    {"tightrope_walk", kCharKwFlag, FW(kFlagWordA), 1u << 19},
+    {"car_wheels", kCharKwFlag, FW(kFlagWordA), 1u << 20, PF2(animFlags), kAnimatesByWheels},
+    {"shadow_orientation", kCharKwFlag, FW(kFlagWordA), 1u << 21},
+    {"high_jump", kCharKwFlag, FW(kFlagWordA), 1u << 22},
+    {"super_strength", kCharKwFlag, FW(kFlagWordA), 1u << 23, PF2(traits), kTypeSuperStrength},
+    {"bypass_security", kCharKwFlag, FW(kFlagWordA), 1u << 25},
+    {"hazard_protection", kCharKwFlag, FW(kFlagWordA), 1u << 26, PF2(flags), kParamsHazardProtection},
+    {"wall_jump", kCharKwFlag, FW(kFlagWordA), 1u << 27},
+    {"tightrope_tilt", kCharKwFlag, FW(kFlagWordA), 1u << 28},
+    {"extra_toggle", kCharKwFlag, FW(kFlagWordA), 1u << 31},
+    // Flag word B.
+    {"can_be_towed", kCharKwFlag, FW(kFlagWordB), 1u << 0},
+    {"use_special", kCharKwFlag, FW(kFlagWordB), 1u << 1},
+    {"get_torpedos", kCharKwFlag, FW(kFlagWordB), 1u << 2},
+    {"dragbomb", kCharKwFlag, FW(kFlagWordB), 1u << 3, PF2(traits), kTypeDragBomb},
+    {"diver", kCharKwFlag, FW(kFlagWordB), 1u << 4},
+    {"torpedo_target", kCharKwFlag, FW(kFlagWordB), 1u << 5},
+    {"zap_first", kCharKwFlag, FW(kFlagWordB), 1u << 6},
+    {"explode_on_impact", kCharKwFlag, FW(kFlagWordB), 1u << 7, PF2(traits), kTypeExplodeOnImpact},
+    {"immune_to_explosions", kCharKwFlag, FW(kFlagWordB), 1u << 8},
+    {"vehicle_explosion", kCharKwFlag, FW(kFlagWordB), 1u << 9},
+    {"has_scene_element", kCharKwFlag, FW(kFlagWordB), 1u << 10},
+    {"dont_turn", kCharKwFlag, FW(kFlagWordB), 1u << 12},
+    {"no_jump", kCharKwFlag, FW(kFlagWordB), 1u << 13},
+    {"no_shoot", kCharKwFlag, FW(kFlagWordB), 1u << 14},
+    {"fixed_layers", kCharKwFlag, FW(kFlagWordB), 1u << 15, PF2(fixedLayers), 1u},
+    {"crowd_character", kCharKwFlag, FW(kFlagWordB), 1u << 16, PF2(traits), kTypeCrowd},
+    {"lift_hover", kCharKwFlag, FW(kFlagWordB), 1u << 17},
+    {"glide_anytime", kCharKwFlag, FW(kFlagWordB), 1u << 18},
+    {"can_communicate", kCharKwFlag, FW(kFlagWordB), 1u << 19},
+    {"immune_to_magnets", kCharKwFlag, FW(kFlagWordB), 1u << 20},
+    {"immune_to_magicpush", kCharKwFlag, FW(kFlagWordB), 1u << 21},
+    {"cannot_kill", kCharKwFlag, FW(kFlagWordB), 1u << 23},
+    {"wait_for_weapon_in_out", kCharKwFlag, FW(kFlagWordB), 1u << 24},
+    {"double_jump_hover", kCharKwFlag, FW(kFlagWordB), 1u << 25},
+    {"no_category", kCharKwFlag, FW(kFlagWordB), 1u << 26},
+    {"no_magic", kCharKwFlag, FW(kFlagWordB), 1u << 27},
+    {"white_flash", kCharKwFlag, FW(kFlagWordB), 1u << 28},
+    {"buck_rider", kCharKwFlag, FW(kFlagWordB), 1u << 29},
+    {"die_usecurrentlayers", kCharKwFlag, FW(kFlagWordB), 1u << 30},
+    // Flag word C.
+    {"no_weapon_draw", kCharKwFlag, FW(kFlagWordC), 1u << 1},
+    {"no_jump_fire", kCharKwFlag, FW(kFlagWordC), 1u << 2},
+    {"hover_over_mud", kCharKwFlag, FW(kFlagWordC), 1u << 3},
+    {"toggle_if_not_in_collection", kCharKwFlag, FW(kFlagWordC), 1u << 4},
+    {"has_grapple", kCharKwFlag, FW(kFlagWordC), 1u << 7},
+    {"hover_wings", kCharKwFlag, FW(kFlagWordC), 1u << 8},
+    {"can_poo", kCharKwFlag, FW(kFlagWordC), 1u << 11},
+    {"can_super_carry", kCharKwFlag, FW(kFlagWordC), 1u << 12},
+    {"can_zap", kCharKwFlag, FW(kFlagWordC), 1u << 13},
+    {"put_weapon_away_on_shoot", kCharKwFlag, FW(kFlagWordC), 1u << 14},
+    {"always_stop_to_shoot", kCharKwFlag, FW(kFlagWordC), 1u << 15},
+    {"second_shot_only", kCharKwFlag, FW(kFlagWordC), 1u << 16},
+    {"no_start_punch_sfx", kCharKwFlag, FW(kFlagWordC), 1u << 17},
+    {"single_jump_slam", kCharKwFlag, FW(kFlagWordC), 1u << 18},
+    {"dont_draw_rider", kCharKwFlag, FW(kFlagWordC), 1u << 19, PF2(traits), kTypeDontDrawRider},
+    {"hero", kCharKwFlag, FW(kFlagWordC), 1u << 20},
+    {"villain", kCharKwFlag, FW(kFlagWordC), 1u << 21},
+    {"shoot_backwards", kCharKwFlag, FW(kFlagWordC), 1u << 22},
+    {"fire_backwards", kCharKwFlag, FW(kFlagWordC), 1u << 22},
+    {"can_scream", kCharKwFlag, FW(kFlagWordC), 1u << 23},
+    {"deflect_bolts", kCharKwFlag, FW(kFlagWordC), 1u << 24},
+    {"can_deflect_bolts", kCharKwFlag, FW(kFlagWordC), 1u << 24},
+    {"needs_paddling", kCharKwFlag, FW(kFlagWordC), 1u << 25},
+    {"mind_control", kCharKwFlag, FW(kFlagWordC), 1u << 26},
+    {"grabber_control", kCharKwFlag, FW(kFlagWordC), 1u << 27},
+    {"float_high", kCharKwFlag, FW(kFlagWordC), 1u << 28},
+    {"move_on_rails", kCharKwFlag, FW(kFlagWordC), 1u << 29},
+    {"swimmer", kCharKwFlag, FW(kFlagWordC), 1u << 30},
+    {"not_using_item_sys", kCharKwFlagSet, FW(kFlagWordC), 1u << 31},
+    // Flag word D.
+    {"use_turnmul", kCharKwFlag, FW(kFlagWordD), 1u << 0},
+    {"dont_trigger_vehicle_proximity", kCharKwFlag, FW(kFlagWordD), 1u << 1},
+    {"wall_shuffle_face_wall", kCharKwFlag, FW(kFlagWordD), 1u << 2},
+    {"wheelie", kCharKwFlag, FW(kFlagWordD), 1u << 3},
+    {"flatten_die", kCharKwFlag, FW(kFlagWordD), 1u << 4, PF2(traits), kTypeFlattenDie},
+    {"can_blend_to_shoot", kCharKwFlag, FW(kFlagWordD), 1u << 6},
+    {"can_blend_to_punch", kCharKwFlag, FW(kFlagWordD), 1u << 7},
+    {"supercounter_character", kCharKwFlag, FW(kFlagWordD), 1u << 8},
+    {"critter", kCharKwFlag, FW(kFlagWordD), 1u << 9, PF2(traits), kTypeCritter},
+    {"deactivate_backtonormal", kCharKwFlag, FW(kFlagWordD), 1u << 10},
+    {"ai_terrain_awkwardshape", kCharKwFlag, FW(kFlagWordD), 1u << 11, PF2(awkwardFlags), kAwkwardAITerrain},
+    {"vehicle_use_riders_items", kCharKwFlag, FW(kFlagWordD), 1u << 13, PF2(riderFlags), kRiderUseRidersItems},
+    {"helicopter", kCharKwFlag, FW(kFlagWordD), 1u << 15},
+    {"fight_sequential", kCharKwFlag, FW(kFlagWordD), 1u << 16},
+    {"sequential_fight", kCharKwFlag, FW(kFlagWordD), 1u << 16},
+    {"can_scare", kCharKwFlag, FW(kFlagWordD), 1u << 17},
+    {"only_animate_when_taken_over", kCharKwFlag, FW(kFlagWordD), 1u << 18, PF2(animFlags), kAnimatesWhenTakenOver},
+    {"cannot_be_frozen", kCharKwFlag, FW(kFlagWordD), 1u << 19},
+    {"always_check_anims", kCharKwFlag, FW(kFlagWordD), 1u << 20},
+    {"freeze_flash", kCharKwFlag, FW(kFlagWordD), 1u << 21},
+    {"shoot_turning_circle", kCharKwFlag, FW(kFlagWordD), 1u << 22},
+    {"sfx_glide_is_brolly", kCharKwFlag, FW(kFlagWordD), 1u << 23},
+    {"always_regenerate_hearts", kCharKwFlag, FW(kFlagWordD), 1u << 24, PF2(traits), kTypeAlwaysRegenerateHearts},
+    {"super_turn", kCharKwFlag, FW(kFlagWordD), 1u << 25},
+    {"no_collision", kCharKwFlag, FW(kFlagWordD), 1u << 26, PF2(traits), kTypeNoCollision},
+    {"no_weapon_check", kCharKwFlag, FW(kFlagWordD), 1u << 27},
+    {"smash_vehicle_proximities", kCharKwFlag, FW(kFlagWordD), 1u << 28},
+    {"use_awkward_shapes", kCharKwFlag, FW(kFlagWordD), 1u << 29, PF2(awkwardFlags), kAwkwardUseShapes},
+    {"throw_kill_parts_up", kCharKwFlag, FW(kFlagWordD), 1u << 30},
+    {"can_electrocute", kCharKwFlag, FW(kFlagWordD), 1u << 31},
+    // Flag word E.
+    {"always_fast_build", kCharKwFlag, FW(kFlagWordE), 1u << 0, PF2(flags168), 0x1u},
+    {"can_always_dig", kCharKwFlag, FW(kFlagWordE), 1u << 1},
+    {"can_always_fix", kCharKwFlag, FW(kFlagWordE), 1u << 2},
+    {"climb_anything", kCharKwFlag, FW(kFlagWordE), 1u << 3},
+    {"magnet_climb_anything", kCharKwFlag, FW(kFlagWordE), 1u << 4},
+    {"can_always_magnet_climb", kCharKwFlag, FW(kFlagWordE), 1u << 5},
+    {"torpedo_respawn", kCharKwFlag, FW(kFlagWordE), 1u << 6},
+    {"side_view", kCharKwFlag, FW(kFlagWordE), 1u << 9},
+    {"sync_rider_anims", kCharKwFlag, FW(kFlagWordE), 1u << 10},
+    {"mixing_ability", kCharKwFlag, FW(kFlagWordE), 1u << 11},
+    {"cannot_take_over", kCharKwFlag, FW(kFlagWordE), 1u << 12},
+    {"cannot_release_take_over", kCharKwFlag, FW(kFlagWordE), 1u << 13},
+    {"auto_release_coupled_take_over", kCharKwFlag, FW(kFlagWordE), 1u << 14},
+    {"takeoverobj_is_decoy_shooter", kCharKwFlag, FW(kFlagWordE), 1u << 15},
+    {"no_punch", kCharKwFlag, FW(kFlagWordE), 1u << 16},
+    {"can_punch", kCharKwFlag, FW(kFlagWordE), 1u << 17},
+    {"dontfixtofloor", kCharKwFlag, FW(kFlagWordE), 1u << 18, PF2(riderFlags), kRiderDontFixToFloor},
+    {"no_slide", kCharKwFlag, FW(kFlagWordE), 1u << 19},
+    {"disable_transformations", kCharKwFlag, FW(kFlagWordE), 1u << 20},
+    {"bus_stop_character", kCharKwFlag, FW(kFlagWordE), 1u << 21},
+    {"builder_tester", kCharKwFlag, FW(kFlagWordE), 1u << 22},
+    {"student", kCharKwFlag, FW(kFlagWordE), 1u << 23},
+    {"teacher", kCharKwFlag, FW(kFlagWordE), 1u << 24},
+    {"evil", kCharKwFlag, FW(kFlagWordE), 1u << 25},
+    {"adult", kCharKwFlag, FW(kFlagWordE), 1u << 26},
+    {"can_die", kCharKwFlag, FW(kFlagWordE), 1u << 27, PF2(traits), kTypeCanDie},
+    {"has_cloak", kCharKwFlag, FW(kFlagWordE), 1u << 29},
+    {"choke", kCharKwFlag, FW(kFlagWordE), 1u << 30},
+    {"lightning", kCharKwFlag, FW(kFlagWordE), 1u << 31},
+    // Flag word F.
+    {"levitation", kCharKwFlag, FW(kFlagWordF), 1u << 0},
+    {"joined_always_allow_whip_target", kCharKwFlag, FW(kFlagWordF), 1u << 1},
+    {"use_pilot_skill", kCharKwFlag, FW(kFlagWordF), 1u << 2},
+    {"pilot_skill_shoot", kCharKwFlag, FW(kFlagWordF), 1u << 3},
+    {"hover_always", kCharKwFlagSet, FW(kFlagWordF), 1u << 4},
+    {"drop_item_when_hit", kCharKwFlag, FW(kFlagWordF), 1u << 8},
+    {"drop_item_when_stunned", kCharKwFlag, FW(kFlagWordF), 1u << 9},
+    {"drop_all_items_when_killed", kCharKwFlag, FW(kFlagWordF), 1u << 10},
+    {"cant_block_if_lost_item", kCharKwFlag, FW(kFlagWordF), 1u << 11},
+    {"non_magic_person", kCharKwFlag, FW(kFlagWordF), 1u << 12},
+    {"allow_coupled_ai_control", kCharKwFlag, FW(kFlagWordF), 1u << 13},
+    {"always_targetable", kCharKwFlag, FW(kFlagWordF), 1u << 14, PF2(traits), kTypeAlwaysTargetable},
+    {"zap_only", kCharKwFlag, FW(kFlagWordF), 1u << 15},
+    {"can_destroy_shiny", kCharKwFlagSet, FW(kFlagWordF), 1u << 16},
+    {"dont_rotate_coupled", kCharKwFlag, FW(kFlagWordF), 1u << 17},
+    {"animal", kCharKwFlag, FW(kFlagWordF), 1u << 18},
+    {"no_jump_sfx", kCharKwFlag, FW(kFlagWordF), 1u << 19},
+    {"auto_align_walls", kCharKwFlag, FW(kFlagWordF), 1u << 20},
+    {"first_shot_only", kCharKwFlag, FW(kFlagWordF), 1u << 21},
+    {"can_always_beepbeep", kCharKwFlag, FW(kFlagWordF), 1u << 22},
+    {"match_rider_anims", kCharKwFlag, FW(kFlagWordF), 1u << 23},
+    {"anim_speedmul_xz", kCharKwFlag, FW(kFlagWordF), 1u << 24, PF2(animFlags), kAnimatesAlongFacing},
+    {"can_stay_level", kCharKwFlag, FW(kFlagWordF), 1u << 25},
+    {"can_lunge", kCharKwFlag, FW(kFlagWordF), 1u << 26},
+    {"no_disguise", kCharKwFlag, FW(kFlagWordF), 1u << 27},
+    {"always_coinmagnet", kCharKwFlag, FW(kFlagWordF), 1u << 28},
+    {"flat_turn", kCharKwFlag, FW(kFlagWordF), 1u << 29},
+    {"flatten_push", kCharKwFlag, FW(kFlagWordF), 1u << 30, PF2(traits), kTypeFlattenPush},
+    {"no_shadow", kCharKwFlag, FW(kFlagWordF), 1u << 31, PF2(traits), kTypeNoShadow},
+    {"standard_brawler", kCharKwHandler, P, HANDLER(&Brawler<1>)},
+    {"advanced_brawler", kCharKwHandler, P, HANDLER(&Brawler<2>)},
+    {"super_brawler", kCharKwHandler, P, HANDLER(&Brawler<3>)},
+    {"sniper_brawler", kCharKwHandler, P, HANDLER(&Brawler<4>)},
+    // Actions.
+    {"rider_action", kCharKwAction, P, PF(riderAction), 0},
+    {"ride_action", kCharKwAction, P, PF(riderAction), 0},
+    {"rider_needs_action", kCharKwAction, P, PF(riderNeedsAction), 0},
+    {"dance_action", kCharKwAction, ACTION(kParamsActionDance)},
+    {"idle_action", kCharKwAction, ACTION(kParamsActionIdle)},
+    {"tiptoe_action", kCharKwAction, ACTION(kParamsActionTiptoe)},
+    {"walk_action", kCharKwAction, ACTION(kParamsActionWalk)},
+    {"run_action", kCharKwAction, ACTION(kParamsActionRun)},
+    {"turn_action", kCharKwAction, ACTION(kParamsActionTurn)},
+    {"shoot_action", kCharKwAction, ACTION(kParamsActionShoot)},
+    {"up_action", kCharKwAction, ACTION(kParamsActionUp)},
+    {"down_action", kCharKwAction, ACTION(kParamsActionDown)},
+    {"left_action", kCharKwAction, ACTION(kParamsActionLeft)},
+    {"right_action", kCharKwAction, ACTION(kParamsActionRight)},
+    {"left2_action", kCharKwAction, ACTION(kParamsActionLeft2)},
+    {"right2_action", kCharKwAction, ACTION(kParamsActionRight2)},
+    {"jump_action", kCharKwAction, ACTION(kParamsActionJump)},
+    {"special_action1", kCharKwAction, ACTION(kParamsActionSpecial1)},
+    {"special_action2", kCharKwAction, ACTION(kParamsActionSpecial2)},
+    {"pilot_skill_idle_action", kCharKwAction, ACTION(kParamsActionPilotIdle)},
+    {"pilot_skill_walk_action", kCharKwAction, ACTION(kParamsActionPilotWalk)},
+    {"pilot_skill_run_action", kCharKwAction, ACTION(kParamsActionPilotRun)},
+    {"pilot_skill_turn_action", kCharKwAction, ACTION(kParamsActionPilotTurn)},
+    {"pilot_skill_up_action", kCharKwAction, ACTION(kParamsActionPilotUp)},
+    {"pilot_skill_down_action", kCharKwAction, ACTION(kParamsActionPilotDown)},
+    {"pilot_skill_special1_action", kCharKwAction, ACTION(kParamsActionPilotSpecial1)},
+    {"pilot_skill_special2_action", kCharKwAction, ACTION(kParamsActionPilotSpecial2)},
+    // Sounds: two misc slots, then one slot each.
+    {"sfx_misc", kCharKwHandler, P, HANDLER(&SfxMisc)},
+    {"clear_sfx_misc", kCharKwHandler, P, HANDLER(&ClearSfxMisc)},
+    {"sfx_die", kCharKwSound, SOUND(2)},
+    {"sfx_hurt", kCharKwSound, SOUND(3)},
+    {"sfx_doomed", kCharKwSound, SOUND(4)},
+    {"sfx_grunt", kCharKwSound, SOUND(5)},
+    {"sfx_engine", kCharKwHandler, P, HANDLER(&SfxEngine)},
+    {"sfx_engine_start", kCharKwSound, SOUND(7)},
+    {"sfx_engine_idle", kCharKwSound, SOUND(8)},
+    {"sfx_shoot", kCharKwSound, SOUND(9)},
+    {"sfx_footstep", kCharKwSound, SOUND(10)},
+    {"sfx_footsteps", kCharKwSound, SOUND(10)},
+    {"sfx_chatter", kCharKwSound, SOUND(11)},
+    {"sfx_sword", kCharKwSound, SOUND(12)},
+    {"sfx_punch", kCharKwSound, SOUND(13)},
+    {"sfx_punch_hit", kCharKwSound, SOUND(14)},
+    {"sfx_beepbeep", kCharKwSound, SOUND(15)},
+    {"sfx_phobia", kCharKwSound, SOUND(16)},
+    {"sfx_land_normal", kCharKwSound, SOUND(17)},
+    {"sfx_land_lunge", kCharKwSound, SOUND(18)},
+    {"sfx_land_slam", kCharKwSound, SOUND(19)},
+    {"sfx_land_combatroll", kCharKwSound, SOUND(20)},
+    {"sfx_siren", kCharKwSound, SOUND(21)},
+    {"sfx_jump", kCharKwSound, SOUND(22)},
+    {"sfx_impact", kCharKwSound, SOUND(23)},
+    {"combat_roll", kCharKwHandler, P, HANDLER(&CombatRoll)},
+    // Entry keywords with their own grammar, and those accepted without effect.
+    {"use_model", kCharKwHandler, P, HANDLER(&UseModel)},
+    {"painting_only", kCharKwHandler, P, HANDLER(&Painting<1>)},
+    {"painting_never", kCharKwHandler, P, HANDLER(&Painting<2>)},
+    {"DieAir_PunchChance", kCharKwHandler, P, HANDLER(&DieAirPunchChance)},
+    {"shadow_locators", kCharKwHandler, P, HANDLER(&ShadowLocators)},
+    {"layers_default", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_special", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_high", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_medium", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_low", kCharKwHandler, P, HANDLER(nullptr)},
+    {"layers_dead", kCharKwHandler, P, HANDLER(nullptr)},
+    {"anim_start", kCharKwHandler, P, HANDLER(nullptr)},
+    {"anim_include", kCharKwHandler, P, HANDLER(nullptr)},
+    {"furniture", kCharKwHandler, P, HANDLER(nullptr)},
     // Speeds and movement.
     {"stop_speed", kCharKwFloat, P, PF(stopSpeed), 0},
     {"idle_speed", kCharKwFloat, P, PF(idleSpeed), 0},
@@ -385,8 +756,19 @@ void RunKeyword(RyParser* p, CharTextParseState* st, const CharTextKeyword& k)
         if (k.offset2 != 0xFFFF)
             ChangeBits(FieldOf(st, k.target2, k.offset2),
                 k.size2, k.mask2, set);
+        if (k.handler)
+            k.handler(p, st);
         break;
     }
+    case kCharKwAction:
+        if (RyParNextWord(p)) {
+            const int16_t action = int16_t(CharAnim_FindActionByName(p->wordPtr));
+            std::memcpy(FieldOf(st, k.target, k.offset), &action, sizeof action);
+        }
+        break;
+    case kCharKwSound:
+        StoreSound(st, k.offset, ReadSample(p));
+        break;
     case kCharKwFloat: {
         float v = RyParGetFloat(p);
         if ((k.mask & kCharKwValuePositive) && !(v > 0.0f))
@@ -503,6 +885,8 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     st.arena = arena ? *arena : nullptr;
     st.arenaEnd = arenaEnd;
     st.headLights = lights;
+    for (uint16_t& sound : st.sounds)
+        sound = 0xFFFF;
 
     if (!own.empty()) {
         RyParser* p = RyParOpenMem("character", own.data(), uint32_t(own.size()));
@@ -550,6 +934,12 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
             for (int i = 0; i < 5; ++i)
                 new (block + i) CharHeadLight(lights[i]);
             params->headLights = block;
+        }
+    }
+    if (arena && !params->sounds && (st.stateFlags & kCharTextSeenSound)) {
+        if (uint16_t* block = Carve<uint16_t>(&st, 24)) {
+            std::memcpy(block, st.sounds, sizeof st.sounds);
+            params->sounds = block;
         }
     }
     if (arena && st.arena)

@@ -29,11 +29,13 @@ struct CharTextParseState {
     uint8_t* arena = nullptr;
     uint8_t* arenaEnd = nullptr;
     CharHeadLight* headLights = nullptr; // five records of scratch
+    uint16_t sounds[24];                 // sample ids, 0xFFFF none; copied into the type's block
 };
 constexpr uint32_t kCharTextSeenTurnRate = 0x2;
 constexpr uint32_t kCharTextSeenTurnRate2 = 0x4;
 constexpr uint32_t kCharTextSeenTimeBase = 0x8;
 constexpr uint32_t kCharTextSeenHeadLight = 0x40;
+constexpr uint32_t kCharTextSeenSound = 0x80;
 
 // One row of the keyword table: a flag, a value or a handler.
 struct CharTextKeyword {
@@ -50,7 +52,9 @@ struct CharTextKeyword {
     void (*handler)(RyParser*, CharTextParseState*) = nullptr;
 };
 enum : uint8_t { kCharKwFlag, kCharKwFlagSet, kCharKwFlagClear, kCharKwFloat, kCharKwInt, kCharKwHandler, kCharKwDec,
-    kCharKwLocator };
+    kCharKwLocator, kCharKwAction, kCharKwSound };
+// kCharKwAction: an animation name as its action id (i16, -1 unknown);
+// kCharKwSound: a sample name into sound slot `offset` of the scratch.
 // kCharKwDec: a plain decimal byte; kCharKwLocator: a decimal -1..15 (-1 as 255), others ignored.
 constexpr uint32_t kCharKwValuePositive = 0x1; // only a value above 0 is taken
 constexpr uint32_t kCharKwValueAbs = 0x2;      // the absolute value

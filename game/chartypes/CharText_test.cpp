@@ -1,6 +1,9 @@
 #include "game/chartypes/CharText.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "gameapi/sound/SoundInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,132 @@ TEST_F(CharTextKeywordsTest, FlagsSetAndOffClears)
     Read("baddie neutral\n");
     EXPECT_EQ(entry.kindFlags & ((1u << 2) | (1u << 9)), (1u << 2) | (1u << 9))
         << "the word after a flag is still read as a keyword";
+}
+
+TEST_F(CharTextKeywordsTest, FlagWordsWithTheirScatteredBits)
+{
+    Read("techno\nghost\nextra_toggle\ncan_be_towed\ndie_usecurrentlayers\nno_weapon_draw\nswimmer\n"
+         "use_turnmul\ncan_electrocute\nalways_fast_build\nlightning\nlevitation\nno_shadow\n");
+    EXPECT_EQ(params.flagWords[kFlagWordA], 1u | (1u << 15) | (1u << 31));
+    EXPECT_EQ(params.flagWords[kFlagWordB], 1u | (1u << 30));
+    EXPECT_EQ(params.flagWords[kFlagWordC], (1u << 1) | (1u << 30));
+    EXPECT_EQ(params.flagWords[kFlagWordD], 1u | (1u << 31));
+    EXPECT_EQ(params.flagWords[kFlagWordE], 1u | (1u << 31));
+    EXPECT_EQ(params.flagWords[kFlagWordF], 1u | (1u << 31));
+    EXPECT_EQ(params.traits & (kTypeGhost | kTypeNoShadow), kTypeGhost | kTypeNoShadow);
+    EXPECT_EQ(params.flags168 & 1u, 1u) << "fast build, read by the hit points";
+
+    Read("ghost off\nalready_got_hat\nnot_got_hat\nis_a_girl off\nhover_always off\n");
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 15), 0u);
+    EXPECT_EQ(params.traits & kTypeGhost, 0u) << "the trait follows the flag word";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 4), 0u) << "not_got_hat only clears";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 17), 1u << 17) << "is_a_girl only sets";
+    EXPECT_EQ(params.traits & kTypeGirl, kTypeGirl);
+    EXPECT_EQ(params.flagWords[kFlagWordF] & (1u << 4), 1u << 4) << "hover_always only sets";
+    Read("is_a_boy\n");
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 17), 0u);
+    EXPECT_EQ(params.traits & kTypeGirl, 0u);
+
+    // The brawler kind is one 3-bit value; "off" stores 0.
+    Read("advanced_brawler\n");
+    EXPECT_EQ(params.flagWords[kFlagWordF] & kBrawlerKindMask, 2u << kBrawlerKindShift);
+    Read("sniper_brawler\n");
+    EXPECT_EQ(params.flagWords[kFlagWordF] & kBrawlerKindMask, 4u << kBrawlerKindShift);
+    Read("super_brawler off\n");
+    EXPECT_EQ(params.flagWords[kFlagWordF] & kBrawlerKindMask, 0u);
+    EXPECT_EQ(params.flagWords[kFlagWordF] & 1u, 1u) << "the other bits of the word stay";
+}
+
+TEST_F(CharTextKeywordsTest, VehicleFlagsCopyTheirBit)
+{
+    Read("water_vehicle\n");
+    EXPECT_EQ(params.flagWords[kFlagWordD] & (1u << 12), 1u << 12);
+    EXPECT_EQ(params.regionFlags & (1u << 12), 1u << 12);
+    Read("water_vehicle off\nflying_vehicle\n");
+    EXPECT_EQ(params.flagWords[kFlagWordD] & ((1u << 12) | (1u << 14)), 1u << 14)
+        << "each form copies the vehicle bit as it stands after the keyword";
+    Read("flying_vehicle off\n");
+    EXPECT_EQ(params.flagWords[kFlagWordD] & (1u << 14), 0u);
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 31), 0u);
+    Read("vehicle\n");
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 31), 1u << 31) << "a vehicle is outside the item system";
+    Read("vehicle off\n");
+    EXPECT_EQ(entry.kindFlags & (1u << 13), 0u);
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 31), 1u << 31) << "which off does not undo";
+}
+
+TEST_F(CharTextKeywordsTest, SoundsFillTheirSlotsAndTheBlockOnce)
+{
+    auto sound = ry::test::SampleTableOf({"hiss", "boom", "roar"}); // sample ids 0, 1, 2
+    SoundInterface* const saved = gSoundSystem;
+    gSoundSystem = sound.get();
+    Read("sfx_die nothing\n", true);
+    EXPECT_EQ(params.sounds, nullptr) << "an unknown sample gives no sound";
+
+    Read("sfx_misc boom\nsfx_misc roar\nsfx_misc hiss\nsfx_die hiss\nsfx_footsteps roar\n"
+         "sfx_engine boom move_only\nsfx_impact boom\n", true);
+    ASSERT_NE(params.sounds, nullptr);
+    EXPECT_EQ(params.sounds[0], 1) << "the first misc slot";
+    EXPECT_EQ(params.sounds[1], 2) << "the second; a third misc sound is ignored";
+    EXPECT_EQ(params.sounds[2], 0);
+    EXPECT_EQ(params.sounds[10], 2);
+    EXPECT_EQ(params.sounds[6], 1);
+    EXPECT_EQ(params.sounds[23], 1);
+    EXPECT_EQ(params.sounds[3], 0xFFFF);
+    EXPECT_EQ(params.flagWords[kFlagWordD] & (1u << 5), 1u << 5) << "move_only";
+    uint16_t* const block = params.sounds;
+    Read("sfx_engine roar\nsfx_die roar\n", true);
+    EXPECT_EQ(params.sounds, block);
+    EXPECT_EQ(block[2], 0) << "an existing block stays";
+    EXPECT_EQ(params.flagWords[kFlagWordD] & (1u << 5), 0u);
+
+    params.sounds = nullptr;
+    Read("sfx_misc boom\nclear_sfx_misc\n", true);
+    EXPECT_EQ(params.sounds, nullptr) << "clearing the misc sound drops the mark";
+    Read("sfx_misc boom\nsfx_misc roar\nclear_sfx_misc\nsfx_misc hiss\n", true);
+    ASSERT_NE(params.sounds, nullptr);
+    EXPECT_EQ(params.sounds[0], 0) << "refilling the first misc slot empties the second";
+    EXPECT_EQ(params.sounds[1], 0xFFFF);
+    params.sounds = nullptr;
+    gSoundSystem = saved;
+}
+
+TEST_F(CharTextKeywordsTest, ActionsAndCombatRoll)
+{
+    const char* const names[] = {"idle", "walk", "ride", nullptr};
+    CharAnim_SetActionNameTables(names, 4, nullptr);
+    Read("walk_action WALK\nride_action ride\nidle_action nothing\npilot_skill_special2_action idle\njump_action\n");
+    EXPECT_EQ(params.actions[kParamsActionWalk], 1);
+    EXPECT_EQ(params.riderAction, 2);
+    EXPECT_EQ(params.actions[kParamsActionIdle], -1) << "an unknown name";
+    EXPECT_EQ(params.actions[kParamsActionPilotSpecial2], 0);
+    EXPECT_EQ(params.actions[kParamsActionJump], -1) << "no name leaves the slot";
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+
+    params.flagWords[kFlagWordB] = 1u << 31;
+    Read("combat_roll can_direct_land\n");
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 30), 1u << 30);
+    EXPECT_EQ(params.flagWords[kFlagWordB] & (1u << 31), 0u) << "the options start cleared";
+    EXPECT_EQ(params.flagWords[kFlagWordC] & 1u, 1u);
+    Read("combat_roll off can_get_up\n");
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 30), 0u);
+    EXPECT_EQ(params.flagWords[kFlagWordB] & (1u << 31), 1u << 31);
+    EXPECT_EQ(params.flagWords[kFlagWordC] & 1u, 0u);
+}
+
+TEST_F(CharTextKeywordsTest, ModelPaintingShadowLocatorsAndAcceptedWords)
+{
+    Read("use_model Super_Small\npainting_never\nDieAir_PunchChance 250\nshadow_locators 3 15 16 2\n"
+         "layers_default techno\n");
+    EXPECT_EQ(params.flagWords[kFlagWordE] & (1u << 28), 1u << 28);
+    EXPECT_EQ(entry.modelCharacter, 0xFFFF) << "no such character";
+    EXPECT_EQ(entry.paintingMode, 2);
+    EXPECT_EQ(params.dieAirPunchChance, 100);
+    EXPECT_EQ(params.shadowLocators, (uint64_t(1) << 3) | (uint64_t(1) << 15)) << "16 ends the list";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & 1u, 1u) << "an accepted word leaves the next one to the table";
+    Read("DieAir_PunchChance -4\nshadow_locators\n");
+    EXPECT_EQ(params.dieAirPunchChance, 100) << "0 or less is ignored";
+    EXPECT_EQ(params.shadowLocators, 0u);
 }
 
 TEST_F(CharTextKeywordsTest, TimeBaseDefaultsOfVehicles)
