@@ -29,7 +29,6 @@ struct CharListEntry {
     uint16_t id = 0;         // the position in the list
     uint16_t icon = 0xFFFF;  // the icon name's index, 0xFFFF none
     uint8_t listFlags = 0;   // kList* bits
-    uint8_t painting = 0;    // 0 normal, 1 painting only, 2 never
     char folder[32] = {};    // "dir", under "chars\"
 };
 constexpr uint8_t kListSuperChar = 0x1;

@@ -298,7 +298,6 @@ template <uint8_t Mode>
 void Painting(RyParser*, CharTextParseState* st)
 {
     st->entry->paintingMode = Mode;
-    st->entry->painting = Mode;
 }
 void DieAirPunchChance(RyParser* p, CharTextParseState* st)
 {
