@@ -1,5 +1,6 @@
 #include "game/actions/ActionTypes.h"
 
+#include "game/actions/CharAction.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "ry2api/rycore/rystring.h"
@@ -203,6 +204,8 @@ int16_t Fixed(const char* name) { return static_cast<int16_t>(ActionType_FindByN
 void ActionTypes_Install()
 {
     gGameTable[1 + 65].handler = ZappedByFloor_Move; // the first ZappedByFloor row
+    gGameTable[1 + 0].handler = CharAction_JumpUpdate;
+    gGameTable[1 + 48].handler = CharAction_RollUpdate;
     gActionTypes = &gGameTable[1];
     gActionTypeCount = kActionTypeCount;
     FixedActionIds& f = gFixedActions;

@@ -487,6 +487,13 @@ struct CharacterInstance {
     uint8_t facingLock = 0;        // facingYaw is not written while set
     CharacterInstance* lastBlockedAttacker = nullptr;
     float desiredVelocity[3] = {}; // the velocity the character wants this frame
+    uint16_t targetYaw = 0;        // the yaw the character wants to face
+    uint16_t controlYaw = 0;       // this frame's stick yaw
+    float catchUp = 1.0f;          // the velocity blend's catch-up multiplier, 1.0 idle
+    float jumpRunSpeed = 0.0f;     // the run speed a jump keeps in its later states
+    uint32_t actionMarks = 0;      // the first per-frame action mark word (taps, waits)
+    float tapTimers[3] = {};       // how long each tap control has been held
+    float slideGrace = 0.0f;       // seconds a character off the ground may still slide
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.
