@@ -55,6 +55,7 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
+#include "ry2api/rymesh/RyTestMeshes_test.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 
@@ -170,39 +171,7 @@ public:
         ryFrameState.currentCamera = savedCamera_;
         DeviceCreateTest::TearDown();
     }
-    static void EndFrame()
-    {
-        Tevra::TvrDirect3DDevice::RequestScreenshot();
-        if (ryRenderLockId > 0) RyCriticalSectionEnter(ryRenderLockId, 1);
-        RyGLContextAcquire();
-        RyRenderThreadSync();
-        RyGLContextRelease();
-        if (ryRenderLockId > 0) RyCriticalSectionLeave(ryRenderLockId);
-        RyRenderKick();
-        RyWaitRenderHandle();
-    }
     static uint32_t At(int x, int y) { return g_picture[size_t(y) * size_t(g_pictureWidth) + size_t(x)]; }
-    // The left half of the target in one colour.
-    static bool LeftHalf(RyVertexBuffer* vb, RyRenderMesh* mesh, float z, uint32_t colour)
-    {
-        uint16_t desc[16] = {};
-        desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
-        desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
-        if (!RyVertexBufferCreate(vb, RYVB_STATIC, 6, desc)) return false;
-        uint8_t* at = RyVertexBufferLock(vb);
-        if (!at) return false;
-        const float corners[6][2] = {{-1, -1}, {-1, 1}, {0, -1}, {0, -1}, {-1, 1}, {0, 1}};
-        for (int v = 0; v < 6; ++v) {
-            const float p[3] = {corners[v][0], corners[v][1], z};
-            std::memcpy(at + v * 16, p, 12);
-            std::memcpy(at + v * 16 + 12, &colour, 4);
-        }
-        RyVertexBufferUnlock(vb);
-        RyRenderMeshConstruct(mesh, &ryMeshNeverFreedArena, 0, 1, 0);
-        if (!RyRenderMeshAddStream(mesh, vb)) return false;
-        RyRenderMeshUpdateVertexFormat(mesh);
-        return mesh->m_vformat != nullptr;
-    }
 
     // Starts a frame of the camera five units before the origin looking down +z.
     void BeginFrame()
@@ -294,7 +263,7 @@ struct HalfTargetMesh {
             RyVertexFormatCacheReset();
             RyMeshDrawStateReset();
             m_vbMaskBits = 0xFFFFFFFFu;
-            if (!CharacterFrame::LeftHalf(&vb, &mesh, 0.5f, colour))
+            if (!ry::test::LeftHalfMesh(&vb, &mesh, 0.5f, colour))
                 return false;
         }
         material = RyMtlCreate(1, 1, 1, 0);

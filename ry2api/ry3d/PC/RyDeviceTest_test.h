@@ -10,6 +10,9 @@
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryrenderthread_gen.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/ryfatalerror.h"
@@ -17,6 +20,7 @@
 #include "ry2api/rycore/rythread_gen.h"
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
@@ -111,6 +115,21 @@ protected:
         ResetTevra();
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
+    }
+    // Ends a frame: asks for the presented picture, hands the frame's work to
+    // the render thread and waits until it has drawn and presented it.
+    static void EndFrame()
+    {
+        Tevra::TvrDirect3DDevice::RequestScreenshot();
+        if (ryRenderLockId > 0)
+            RyCriticalSectionEnter(ryRenderLockId, 1);
+        RyGLContextAcquire();
+        RyRenderThreadSync();
+        RyGLContextRelease();
+        if (ryRenderLockId > 0)
+            RyCriticalSectionLeave(ryRenderLockId);
+        RyRenderKick();
+        RyWaitRenderHandle();
     }
     static void ResetTevra()
     {

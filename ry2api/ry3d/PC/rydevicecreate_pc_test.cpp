@@ -410,19 +410,6 @@ protected:
         DeviceCreateTest::TearDown();
     }
     // The frame end's hand-over, the kick and the wait for the drawn frame.
-    static void EndFrame()
-    {
-        Tevra::TvrDirect3DDevice::RequestScreenshot();
-        if (ryRenderLockId > 0)
-            RyCriticalSectionEnter(ryRenderLockId, 1);
-        RyGLContextAcquire();
-        RyRenderThreadSync();
-        RyGLContextRelease();
-        if (ryRenderLockId > 0)
-            RyCriticalSectionLeave(ryRenderLockId);
-        RyRenderKick();
-        RyWaitRenderHandle();
-    }
     static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
     // One frame whose main layer of context 0 draws the mesh with the
     // material, recorded on this thread, drawn and presented.

@@ -102,17 +102,6 @@ protected:
         RyFrameMemorySet(nullptr, nullptr);
         DeviceCreateTest::TearDown();
     }
-    static void EndFrame()
-    {
-        Tevra::TvrDirect3DDevice::RequestScreenshot();
-        if (ryRenderLockId > 0) RyCriticalSectionEnter(ryRenderLockId, 1);
-        RyGLContextAcquire();
-        RyRenderThreadSync();
-        RyGLContextRelease();
-        if (ryRenderLockId > 0) RyCriticalSectionLeave(ryRenderLockId);
-        RyRenderKick();
-        RyWaitRenderHandle();
-    }
     static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
     // Six clip-space vertices covering x0..x1 of the target in one colour.
     static bool Half(RyVertexBuffer* vb, RyRenderMesh* mesh, float x0, float x1, uint32_t colour)

@@ -46,6 +46,7 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
+#include "ry2api/rymesh/RyTestMeshes_test.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 
@@ -156,40 +157,7 @@ protected:
         std::string& b = files_.back();
         return RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(b.data(), uint32_t(b.size()), 0));
     }
-    static void EndFrame()
-    {
-        Tevra::TvrDirect3DDevice::RequestScreenshot();
-        if (ryRenderLockId > 0) RyCriticalSectionEnter(ryRenderLockId, 1);
-        RyGLContextAcquire();
-        RyRenderThreadSync();
-        RyGLContextRelease();
-        if (ryRenderLockId > 0) RyCriticalSectionLeave(ryRenderLockId);
-        RyRenderKick();
-        RyWaitRenderHandle();
-    }
     static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
-    // The left half of the target (positions as the frame's draw takes them)
-    // in one colour.
-    static bool LeftHalf(RyVertexBuffer* vb, RyRenderMesh* mesh, float z, uint32_t colour)
-    {
-        uint16_t desc[16] = {};
-        desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
-        desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
-        if (!RyVertexBufferCreate(vb, RYVB_STATIC, 6, desc)) return false;
-        uint8_t* at = RyVertexBufferLock(vb);
-        if (!at) return false;
-        const float corners[6][2] = {{-1, -1}, {-1, 1}, {0, -1}, {0, -1}, {-1, 1}, {0, 1}};
-        for (int v = 0; v < 6; ++v) {
-            const float p[3] = {corners[v][0], corners[v][1], z};
-            std::memcpy(at + v * 16, p, 12);
-            std::memcpy(at + v * 16 + 12, &colour, 4);
-        }
-        RyVertexBufferUnlock(vb);
-        RyRenderMeshConstruct(mesh, &ryMeshNeverFreedArena, 0, 1, 0);
-        if (!RyRenderMeshAddStream(mesh, vb)) return false;
-        RyRenderMeshUpdateVertexFormat(mesh);
-        return mesh->m_vformat != nullptr;
-    }
 
     std::vector<uint8_t> memory_;
     uint8_t* cursor_ = nullptr;
@@ -217,7 +185,7 @@ TEST_P(SceneLitFrame, ALitSpecialUnderACascadedSunThenTheSceneGoes)
         RyVertexFormatCacheReset();
         RyMeshDrawStateReset();
         m_vbMaskBits = 0xFFFFFFFFu;
-        ASSERT_TRUE(LeftHalf(&vb, &mesh, 0.5f, kGreen));
+        ASSERT_TRUE(ry::test::LeftHalfMesh(&vb, &mesh, 0.5f, kGreen));
     }
     RYMTL* material = RyMtlCreate(1, 1, 1, 0);
     ASSERT_NE(material, nullptr);
