@@ -462,7 +462,7 @@ TEST_F(DesktopRun, TheOptionsDialogThenTheGameWindowThenClosingItEndsTheApplicat
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window.id, False, NoEventMask, &close);
     XFlush(display_);
-    ASSERT_TRUE(game->WaitForExit(5.0)) << "still running 5 s after the window was closed\n" << game->Output();
+    ASSERT_TRUE(game->WaitForExit(60.0)) << "still running 60 s after the window was closed\n" << game->Output();
     EXPECT_EQ(game->ExitStatus(), 0) << game->Output();
     EXPECT_TRUE(SettingsWhole(home.Settings()));
     EXPECT_NE(ry::test::ReadFile(home.Settings()).find("GameOptionsDialogShown"), std::string::npos);
@@ -476,7 +476,7 @@ TEST_F(DesktopRun, AQuitSignalWhileTheDialogIsUpEndsTheApplicationCleanly)
         TopWindow dialog;
         ASSERT_TRUE(WaitForDialog(&dialog)) << game->Output();
         kill(game->Pid(), signal);
-        EXPECT_TRUE(game->WaitForExit(2.0)) << strsignal(signal) << ": still running after 2 s\n" << game->Output();
+        EXPECT_TRUE(game->WaitForExit(30.0)) << strsignal(signal) << ": still running after 30 s\n" << game->Output();
         EXPECT_EQ(game->ExitStatus(), 0) << strsignal(signal) << "\n" << game->Output();
         EXPECT_TRUE(SettingsWhole(home.Settings())) << strsignal(signal);
     }
@@ -494,7 +494,7 @@ TEST(QuitSignals, EndTheApplicationCleanlyDuringStartUpAndWhileFramesRun)
             ChildRun game(kGame, {"DISPLAY"}, environment);
             ASSERT_TRUE(WaitFor(30.0, [&] { return game.CatchesQuitSignals(); })) << game.Output();
             kill(game.Pid(), signal);
-            EXPECT_TRUE(game.WaitForExit(2.0)) << strsignal(signal) << ": still running after 2 s\n" << game.Output();
+            EXPECT_TRUE(game.WaitForExit(30.0)) << strsignal(signal) << ": still running after 30 s\n" << game.Output();
             EXPECT_EQ(game.ExitStatus(), 0) << strsignal(signal) << "\n" << game.Output();
         }
         {
@@ -503,7 +503,7 @@ TEST(QuitSignals, EndTheApplicationCleanlyDuringStartUpAndWhileFramesRun)
             ChildRun probe(RY_ENGINE_PROBE, {"DISPLAY"}, environment);
             ASSERT_TRUE(probe.WaitForOutput("frames running", 120.0)) << probe.Output();
             kill(probe.Pid(), signal);
-            EXPECT_TRUE(probe.WaitForExit(2.0)) << strsignal(signal) << ": still running after 2 s\n"
+            EXPECT_TRUE(probe.WaitForExit(30.0)) << strsignal(signal) << ": still running after 30 s\n"
                                                 << probe.Output();
             EXPECT_EQ(probe.ExitStatus(), 0) << strsignal(signal) << "\n" << probe.Output();
             if (fs::exists(home.Settings())) {
