@@ -6,6 +6,7 @@
 #include "game/transitions/ScreenFade.h"
 
 #include <algorithm>
+#include <iterator>
 
 StillScreenState gStillScreen;
 FrameFxServices gFrameFxServices;
