@@ -57,6 +57,15 @@ void CountDownDelay()
         --gScreenFadeDelay;
 }
 
+// Uncovering slides the still away; covering shows it over the whole view.
+void DrawStill(bool uncovering)
+{
+    if (uncovering)
+        StillScreen_DrawSlide();
+    else
+        StillScreen_DrawFullView(1);
+}
+
 // The textured quad the cross-fade shows the still on: (-2, -0.75), 641.25 by
 // 224.5 units.
 void StillQuad(int32_t alpha)
@@ -93,33 +102,42 @@ public:
     int32_t GetType() const override { return 1; }
 };
 
-class StillScreenWipe final : public FadeBase {
-public:
-    void Start() override
+// The kinds that show the still once it has been captured: covering asks for
+// a still (always, or when the table allows it) and waits two frames before
+// showing it; uncovering plays the arrival sound.
+class DelayedStillKind : public FadeBase {
+protected:
+    void StartStill(float uncoverRate, float coverRate, bool askAlways, bool pick)
     {
         FadeBase::Start();
-        StartLevels(-4.0f / 3.0f, 2.0f);
-        if (Uncovering())
+        StartLevels(uncoverRate, coverRate);
+        if (Uncovering()) {
             ArrivalSound();
-        else
-            RequestStill();
-        PickVariant();
+        } else {
+            if (askAlways || gScreenFadeTable.stillCapture)
+                StillScreen_Request(1);
+            gScreenFadeDelay = 2;
+        }
+        if (pick)
+            PickVariant();
     }
-    void Update() override
+    void UpdateStill()
     {
         FadeBase::Update();
         CountDownDelay();
         if (!Uncovering() && gScreenFadeDelay == 0)
             gStillScreen.show = 1;
     }
+};
+
+class StillScreenWipe final : public DelayedStillKind {
+public:
+    void Start() override { StartStill(-4.0f / 3.0f, 2.0f, true, true); }
+    void Update() override { UpdateStill(); }
     void Draw() override
     {
-        if (gScreenFadeDelay > 0)
-            return;
-        if (Uncovering())
-            StillScreen_DrawSlide();
-        else
-            StillScreen_DrawFullView(1);
+        if (gScreenFadeDelay == 0)
+            DrawStill(Uncovering());
     }
     int32_t GetType() const override { return 2; }
 };
@@ -142,40 +160,18 @@ public:
     }
     void Draw() override
     {
-        if (gScreenFadeDelay > 0) {
+        if (gScreenFadeDelay > 0)
             --gScreenFadeDelay;
-            return;
-        }
-        if (Uncovering())
-            StillScreen_DrawSlide();
         else
-            StillScreen_DrawFullView(1);
+            DrawStill(Uncovering());
     }
     int32_t GetType() const override { return 3; }
 };
 
-class SpinWipe final : public FadeBase {
+class SpinWipe final : public DelayedStillKind {
 public:
-    void Start() override
-    {
-        FadeBase::Start();
-        StartLevels(-2.0f, 1.0f);
-        if (Uncovering()) {
-            ArrivalSound();
-        } else {
-            if (gScreenFadeTable.stillCapture)
-                StillScreen_Request(1);
-            gScreenFadeDelay = 2;
-        }
-        PickVariant();
-    }
-    void Update() override
-    {
-        FadeBase::Update();
-        CountDownDelay();
-        if (!Uncovering() && gScreenFadeDelay == 0)
-            gStillScreen.show = 1;
-    }
+    void Start() override { StartStill(-2.0f, 1.0f, false, true); }
+    void Update() override { UpdateStill(); }
     void Draw() override
     {
         if (gScreenFadeDelay > 0)
@@ -213,25 +209,10 @@ private:
     }
 };
 
-class CrossFade final : public FadeBase {
+class CrossFade final : public DelayedStillKind {
 public:
-    void Start() override
-    {
-        FadeBase::Start();
-        StartLevels(-4.0f / 3.0f, 2.0f);
-        if (Uncovering())
-            ArrivalSound();
-        else
-            RequestStill();
-        PickVariant();
-    }
-    void Update() override
-    {
-        FadeBase::Update();
-        CountDownDelay();
-        if (!Uncovering() && gScreenFadeDelay == 0)
-            gStillScreen.show = 1;
-    }
+    void Start() override { StartStill(-4.0f / 3.0f, 2.0f, true, true); }
+    void Update() override { UpdateStill(); }
     void Draw() override
     {
         if (gScreenFadeDelay > 0)
@@ -246,20 +227,9 @@ public:
     int32_t GetType() const override { return 5; }
 };
 
-class BlackCrossFade final : public FadeBase {
+class BlackCrossFade final : public DelayedStillKind {
 public:
-    void Start() override
-    {
-        FadeBase::Start();
-        StartLevels(-4.0f / 3.0f, 2.0f);
-        if (Uncovering()) {
-            ArrivalSound();
-        } else {
-            if (gScreenFadeTable.stillCapture)
-                StillScreen_Request(1);
-            gScreenFadeDelay = 2;
-        }
-    }
+    void Start() override { StartStill(-4.0f / 3.0f, 2.0f, false, false); }
     void Update() override
     {
         const int32_t mode = gScreenFadeServices.gameMode ? gScreenFadeServices.gameMode() : 0;
@@ -444,46 +414,45 @@ void BlackWipe_DrawWipe()
     bool strip = true;
     int32_t sx = 0, sy = 0, sw = 0, sh = 0;
     uint32_t colours[4] = {}; // top left, top right, bottom right, bottom left
-    switch (t->variant) {
-    case 1:
-    case 2:
-        if ((t->variant == 1) == covering) {
-            w = static_cast<int32_t>(640.0f * level);
-            sx = w - 16;
-            colours[0] = colours[3] = opaque;
-            colours[1] = colours[2] = clear;
+    const bool horizontal = t->variant == 1 || t->variant == 2;
+    const bool vertical = t->variant == 4 || t->variant == 8;
+    if (horizontal || vertical) {
+        // The covered part grows from the low side (left or top) for variants
+        // 1 and 4 while covering, and from the high side otherwise.
+        const bool fromLow = (t->variant == 1 || t->variant == 4) == covering;
+        const int32_t length = horizontal ? 640 : 224;
+        const float lead = horizontal ? 64.0f : 22.0f;
+        int32_t start = 0, span, edge;
+        if (fromLow) {
+            span = static_cast<int32_t>(static_cast<float>(length) * level);
+            edge = span - 16;
         } else {
-            x0 = static_cast<int32_t>((1.0f - level) * 640.0f);
-            w = 640 - x0;
-            sx = static_cast<int32_t>((1.0f - level) * 640.0f - 64.0f) - 16;
-            colours[0] = colours[3] = clear;
-            colours[1] = colours[2] = opaque;
+            start = static_cast<int32_t>((1.0f - level) * static_cast<float>(length));
+            span = length - start;
+            edge = static_cast<int32_t>((1.0f - level) * static_cast<float>(length) - lead) - 16;
         }
-        sy = -16;
-        sw = 80;
-        sh = 240;
-        break;
-    case 4:
-    case 8:
-        if ((t->variant == 4) == covering) {
-            h = static_cast<int32_t>(224.0f * level);
-            sy = h - 16;
-            colours[0] = colours[1] = opaque;
-            colours[2] = colours[3] = clear;
+        const uint32_t low = fromLow ? opaque : clear, high = fromLow ? clear : opaque;
+        if (horizontal) {
+            x0 = start;
+            w = span;
+            sx = edge;
+            sy = -16;
+            sw = 80;
+            sh = 240;
+            colours[0] = colours[3] = low;
+            colours[1] = colours[2] = high;
         } else {
-            y0 = static_cast<int32_t>((1.0f - level) * 224.0f);
-            h = 224 - y0;
-            sy = static_cast<int32_t>((1.0f - level) * 224.0f - 22.0f) - 16;
-            colours[0] = colours[1] = clear;
-            colours[2] = colours[3] = opaque;
+            y0 = start;
+            h = span;
+            sx = -16;
+            sy = edge;
+            sw = 656;
+            sh = 38;
+            colours[0] = colours[1] = low;
+            colours[2] = colours[3] = high;
         }
-        sx = -16;
-        sw = 656;
-        sh = 38;
-        break;
-    default:
+    } else {
         strip = false;
-        break;
     }
     if (strip)
         Gradient(sx * 16, sy * 16, sw * 16, sh * 16, 0.0f, 0.0f, 1.0f, 1.0f, colours, FrameFx_Materials().gradient);
