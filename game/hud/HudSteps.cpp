@@ -1,6 +1,7 @@
 #include "game/hud/HudSteps.h"
 
 #include "game/hud/KuboapiText.h"
+#include "game/hud/WorldText.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/support/PermBuffer.h"
@@ -29,7 +30,8 @@ void KuboGameText_Init()
     gKuboapiText.InitWithCount(kKuboTextCount, PermBuffer_Cursor(), PermBuffer_End());
     gKuboapiText.AddNamedIds(kKuboExtraKeys);
 }
-void TorpedoPackets_InitPerm() { PENDING("TorpedoPackets_InitPerm"); }
+// The world-text pool lives in the permanent buffer.
+void TorpedoPackets_InitPerm() { WorldText_AllocPool(PermBuffer_Cursor(), PermBuffer_End()); }
 void StatusScreen_Register() { PENDING("StatusScreen_Register"); }
 void Hints_InitGame() { PENDING("Hints_InitGame"); }
 void GameMessages_InitPerm() { PENDING("GameMessages_InitPerm"); }

@@ -120,6 +120,17 @@ void StillScreen_DrawSlide()
     }
 }
 
+void FrameFx_UpdateFreezeFade(int32_t captureHold)
+{
+    if (captureHold || gStillScreen.forceClear)
+        return;
+    const float step = 2.0f * Game_FrameTime;
+    if (Ask(gFrameFxServices.oneView) && !gStillScreen.show)
+        gFreezeFade = std::max(0.0f, gFreezeFade - step);
+    else
+        gFreezeFade = std::min(1.0f, gFreezeFade + step);
+}
+
 int32_t FrameFx_LetterboxHeight(float amount, float fraction, int32_t wide)
 {
     float f = fraction;

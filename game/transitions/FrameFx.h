@@ -57,6 +57,10 @@ void StillScreen_SetOpacity(float opacity);
 void BlackWipe_DrawWipe();
 
 extern float gFreezeFade;
+// Once a frame from the HUD: the freeze fade rises by 2 per second while the
+// frame is frozen (or in split screen) and falls otherwise; a capture hold or
+// the force-clear byte stops it.
+void FrameFx_UpdateFreezeFade(int32_t captureHold);
 extern float gLetterboxAmount;
 // The bars' height in sixteenths for the amount, the bar fraction and the
 // wide flag.

@@ -73,6 +73,33 @@ TEST_F(FrameFxTest, StillRequestsAndCaptures)
     EXPECT_EQ(StillScreen_IsRequested(), 0);
 }
 
+TEST_F(FrameFxTest, TheFreezeFadeFollowsTheFrozenState)
+{
+    static int32_t oneView;
+    oneView = 1;
+    gFrameFxServices.oneView = [] { return oneView; };
+    Game_FrameTime = 0.1f;
+    gFreezeFade = 0.5f;
+    gStillScreen.show = 1;
+    FrameFx_UpdateFreezeFade(0);
+    EXPECT_FLOAT_EQ(gFreezeFade, 0.7f);
+    for (int32_t i = 0; i < 5; ++i)
+        FrameFx_UpdateFreezeFade(0);
+    EXPECT_EQ(gFreezeFade, 1.0f);
+    gStillScreen.show = 0;
+    FrameFx_UpdateFreezeFade(0);
+    EXPECT_FLOAT_EQ(gFreezeFade, 0.8f);
+    FrameFx_UpdateFreezeFade(1);
+    EXPECT_FLOAT_EQ(gFreezeFade, 0.8f) << "held while a capture holds";
+    gStillScreen.forceClear = 1;
+    FrameFx_UpdateFreezeFade(0);
+    EXPECT_FLOAT_EQ(gFreezeFade, 0.8f);
+    gStillScreen.forceClear = 0;
+    oneView = 0; // split screen rises
+    FrameFx_UpdateFreezeFade(0);
+    EXPECT_FLOAT_EQ(gFreezeFade, 1.0f);
+}
+
 TEST_F(FrameFxTest, LetterboxBars)
 {
     EXPECT_EQ(FrameFx_LetterboxHeight(0.5f, 0.125f, 0), static_cast<int32_t>(452 * 0.7071f));
