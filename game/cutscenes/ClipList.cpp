@@ -6,6 +6,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/hud/KuboapiText.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -30,11 +31,7 @@ const char* MovieNamePending(int32_t)
     return nullptr;
 }
 bool KeepAll(const CutsceneClip*) { return true; }
-const char* GameTextPending(int32_t)
-{
-    PENDING("GameText_Get");
-    return nullptr;
-}
+const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 bool NeverMissing(const char*) { return false; }
 bool AreaStoryPending(int32_t)
 {
@@ -61,7 +58,7 @@ void LeaveMenuPending() { PENDING("Menu_Leave"); }
 
 ClipListServices ClipListServices_Defaults()
 {
-    return {MovieFindPending,  MovieNamePending,  KeepAll,          GameTextPending, NeverMissing,
+    return {MovieFindPending,  MovieNamePending,  KeepAll,          GameTextOf, NeverMissing,
             AreaStoryPending,  GameCompletePending, RequestLevel,   TransitionPending, FlowWordsPending,
             PlayMoviePending, PrintPending,        LeaveMenuPending};
 }

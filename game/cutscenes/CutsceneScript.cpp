@@ -1,6 +1,7 @@
 #include "game/cutscenes/LevelCutscene.h"
 
 #include "game/support/GameMusic.h"
+#include "game/hud/KuboapiText.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -49,18 +50,14 @@ const char* TextPending(const char*)
     PENDING("StringBank_Find");
     return nullptr;
 }
-const char* GameTextPending(int32_t)
-{
-    PENDING("GameText_Get");
-    return nullptr;
-}
+const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 
 } // namespace
 
 CutsceneScriptServices CutsceneScriptServices_Defaults()
 {
     return {SoundFindPending, SceneSpecialPending, LevelSpecialPending, GizmoPending,
-            GizmoTypePending, CharacterPending,    TextPending,         GameTextPending};
+            GizmoTypePending, CharacterPending,    TextPending,         GameTextOf};
 }
 CutsceneScriptServices gCutsceneScriptServices = CutsceneScriptServices_Defaults();
 

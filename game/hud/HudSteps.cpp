@@ -1,11 +1,16 @@
 #include "game/hud/HudSteps.h"
 
+#include "game/hud/KuboapiText.h"
+#include "game/hud/WorldText.h"
+#include "game/transitions/FrameFx.h"
+#include "game/transitions/ScreenFade.h"
+#include "game/support/PermBuffer.h"
 #include "platform/foundation/system/Pending.h"
 
 void ScreenOverlay_Step() { PENDING("ScreenOverlay_Step"); }
 void GamePanels_Reset() { PENDING("GamePanels_Reset"); }
 void StillScreen_StoreState() { PENDING("StillScreen_StoreState"); }
-void StillScreen_Request() { PENDING("StillScreen_Request"); }
+void StillScreen_Request() { StillScreen_Request(1); }
 void Text_FrameStep() { PENDING("Text_FrameStep"); }
 void Hud_SetTextMode() { PENDING("Hud_SetTextMode"); }
 void ScreenOverlay_SetTextMode() { PENDING("ScreenOverlay_SetTextMode"); }
@@ -15,13 +20,26 @@ void Text_LanguageStep() { PENDING("Text_LanguageStep"); }
 void ScreenOverlay_LevelFlagsStep() { PENDING("ScreenOverlay_LevelFlagsStep"); }
 void Overlay_DrawFrozenFrame() { PENDING("Overlay_DrawFrozenFrame"); }
 void Text_LevelStep() { PENDING("Text_LevelStep"); }
-void KuboGameText_LoadFont() { PENDING("KuboGameText_LoadFont"); }
-void KuboGameText_Init() { PENDING("KuboGameText_Init"); }
-void TorpedoPackets_InitPerm() { PENDING("TorpedoPackets_InitPerm"); }
+void KuboGameText_LoadFont()
+{
+    if (!gKuboapiText.AttachLoadedFont())
+        gKuboapiText.LoadFont(PermBuffer_Cursor(), PermBuffer_End());
+}
+void KuboGameText_Init()
+{
+    gKuboapiText.InitWithCount(kKuboTextCount, PermBuffer_Cursor(), PermBuffer_End());
+    gKuboapiText.AddNamedIds(kKuboExtraKeys);
+}
+// The world-text pool lives in the permanent buffer.
+void TorpedoPackets_InitPerm() { WorldText_AllocPool(PermBuffer_Cursor(), PermBuffer_End()); }
 void StatusScreen_Register() { PENDING("StatusScreen_Register"); }
 void Hints_InitGame() { PENDING("Hints_InitGame"); }
 void GameMessages_InitPerm() { PENDING("GameMessages_InitPerm"); }
-void ScreenDraw_InitMaterial() { PENDING("ScreenDraw_InitMaterial"); }
+void ScreenDraw_InitMaterial()
+{
+    ScreenFade_RegisterKinds(&gScreenFadeTable);
+    ScreenFade_ConnectServices();
+}
 void Display_ClearOrRefresh() { PENDING("Display_ClearOrRefresh"); }
 void Hud_ClearPending() { PENDING("Hud_ClearPending"); }
 void ScreenDraw_InitPerm() { PENDING("ScreenDraw_InitPerm"); }

@@ -1,5 +1,6 @@
 #include "game/support/LevelStart.h"
 
+#include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -75,6 +76,7 @@ LevelStartServices LevelStartServices_Defaults()
 #define LEVEL_RESET_DEFAULT(n) s.steps[i++] = Pending_##n;
     LEVEL_RESET_STEPS(LEVEL_RESET_DEFAULT)
 #undef LEVEL_RESET_DEFAULT
+    s.steps[kReset_worldTextClear] = [](WorldInfo*, int32_t) { WorldText_Clear(); };
     s.playerCharacter = PendingPlayerCharacter;
     s.describe = PendingDescribe;
     s.scriptHasGroup = PendingHasGroup;

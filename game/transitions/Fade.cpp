@@ -13,6 +13,8 @@ constexpr FadeName kFadeNames[] = {{"blackwipe", 1},  {"stillscreenwipe", 2}, {"
 
 int32_t Fade_TypeFromName(const char* name)
 {
+    if (!name)
+        return 0;
     for (const FadeName& f : kFadeNames)
         if (RyStrICmp(f.name, name) == 0)
             return f.type;

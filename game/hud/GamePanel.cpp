@@ -1,0 +1,138 @@
+#include "game/hud/GamePanel.h"
+
+#include "game/support/GameMaths.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+GamePanelServices gGamePanelServices;
+
+namespace {
+void Sound(int32_t sound)
+{
+    if (gGamePanelServices.playSound)
+        gGamePanelServices.playSound(sound);
+}
+} // namespace
+
+NoticePanel::NoticePanel() { std::fill(std::begin(queue), std::end(queue), kNoNotice); }
+
+int32_t NoticePanel_Queue(NoticePanel* panel, uint16_t id)
+{
+    if (!panel || panel->count >= kNoticeQueue)
+        return 0;
+    panel->queue[panel->count++] = id;
+    return 1;
+}
+
+void NoticePanel_Reset(NoticePanel* panel)
+{
+    std::fill(std::begin(panel->queue), std::end(panel->queue), kNoNotice);
+    panel->count = 0;
+    panel->state = 0;
+}
+
+float NoticePanel_Ease(float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float u = 1.0f - t;
+    return 1.0f - u * u * u;
+}
+
+void NoticePanel_SetState(NoticePanel* panel, int32_t state)
+{
+    panel->state = state;
+    panel->tween = 0.0f;
+    switch (state) {
+    case 1:
+        Sound(kNoticeSoundIn);
+        break;
+    case 2:
+        panel->hold = 1.0f;
+        break;
+    case 3:
+        Sound(kNoticeSoundOut);
+        break;
+    case 5:
+        if (panel->count > 0) {
+            std::copy(panel->queue + 1, panel->queue + kNoticeQueue, panel->queue);
+            panel->queue[kNoticeQueue - 1] = kNoNotice;
+            --panel->count;
+        }
+        panel->hold = 0.5f;
+        break;
+    default:
+        break;
+    }
+}
+
+void NoticePanel_Update(NoticePanel* panel, float dt)
+{
+    switch (panel->state) {
+    case 0:
+        if (panel->count > 0)
+            NoticePanel_SetState(panel, 1);
+        break;
+    case 1:
+    case 3:
+    case 4:
+        panel->tween += dt;
+        if (panel->tween >= kNoticeTween) {
+            if (panel->state == 4)
+                Sound(kNoticeSoundDrop);
+            NoticePanel_SetState(panel, panel->state == 1 ? 2 : panel->state + 1);
+        }
+        break;
+    case 2:
+    case 5:
+        panel->hold -= dt;
+        if (panel->hold <= 0.0f) {
+            if (panel->state == 2)
+                NoticePanel_SetState(panel, 3);
+            else
+                NoticePanel_SetState(panel, panel->count > 0 ? 1 : 0);
+        }
+        break;
+    default:
+        panel->state = 0;
+        break;
+    }
+}
+
+void GamePanel_UpdateNotices(GamePanelNotices* notices, float dt, int32_t paused)
+{
+    if (!notices || paused)
+        return;
+    for (int32_t side = 0; side < 2; ++side) {
+        NoticePanel& panel = notices->sides[side];
+        float& timer = notices->timers[side];
+        timer = std::max(0.0f, timer - dt);
+        // An idle side waits for its timer before it shows a queued notice.
+        if (panel.state == 0 && (timer > 0.0f || panel.count == 0))
+            continue;
+        NoticePanel_Update(&panel, dt);
+    }
+}
+
+int32_t HudElement_ShouldShow(const HudElement* element, const HudElementScene* scene)
+{
+    if (scene->transitionLevel != 0.0f || scene->cutscene || scene->freezeForce)
+        return 0;
+    return (element->showTimer > 0.0f || scene->pinned) ? 1 : 0;
+}
+
+void HudElement_Update(HudElement* element, const HudElementScene* scene, float dt, float rate)
+{
+    const float target = HudElement_ShouldShow(element, scene) ? 1.0f : 0.0f;
+    element->visibility = Math_Approach(element->visibility, target, rate * dt);
+    element->showTimer = std::max(0.0f, element->showTimer - dt);
+}
+
+void GamePanel_FrameRateText(float frameTime, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    const int32_t fps = frameTime > 0.0f ? static_cast<int32_t>(1.0f / frameTime + 0.5f) : 0;
+    std::snprintf(out, size, "fps: %d", fps);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The in-game HUD's own logic: the notice panels that announce unlocks one
+// after another on each player's side, the elements' visibilities that fade
+// with what should be seen, and the frame-rate read-out.
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t kNoticeQueue = 32;
+constexpr uint16_t kNoNotice = 0xFFFF;
+constexpr int32_t kNoticeSoundIn = 283, kNoticeSoundOut = 284, kNoticeSoundDrop = 285;
+// How long each slide of a notice takes.
+constexpr float kNoticeTween = 0.5f;
+
+struct NoticePanel {
+    int32_t state = 0;
+    float hold = 0.0f;
+    float tween = 0.0f; // seconds into the current slide
+    uint16_t queue[kNoticeQueue];
+    int32_t count = 0;
+    NoticePanel();
+};
+
+// What the panel reaches: its sounds (tests record them).
+struct GamePanelServices {
+    void (*playSound)(int32_t sound) = nullptr;
+};
+extern GamePanelServices gGamePanelServices;
+
+// 0 when the queue is full.
+int32_t NoticePanel_Queue(NoticePanel* panel, uint16_t id);
+void NoticePanel_Reset(NoticePanel* panel);
+void NoticePanel_SetState(NoticePanel* panel, int32_t state);
+void NoticePanel_Update(NoticePanel* panel, float dt);
+// The eased slide position 1 - (1 - t)^3 of a slide's time.
+float NoticePanel_Ease(float t);
+
+// The two sides' notice panels and their timers.
+struct GamePanelNotices {
+    NoticePanel sides[2];
+    float timers[2] = {};
+};
+// Outside a pause the timers run and a side whose timer ran out starts its
+// queued notice; during a pause nothing moves.
+void GamePanel_UpdateNotices(GamePanelNotices* notices, float dt, int32_t paused);
+
+struct HudElement {
+    float visibility = 0.0f;
+    float showTimer = 0.0f;
+};
+struct HudElementScene {
+    float transitionLevel = 0.0f; // the current screen transition's level
+    int32_t cutscene = 0;
+    int32_t freezeForce = 0;
+    int32_t pinned = 0; // split screen or the HUD-on flag in states that allow it
+};
+// Whether an element should be seen now.
+int32_t HudElement_ShouldShow(const HudElement* element, const HudElementScene* scene);
+// Moves the visibility towards 1 or 0 by at most rate per second; the show
+// timer runs down.
+void HudElement_Update(HudElement* element, const HudElementScene* scene, float dt, float rate = 1.0f);
+
+// "fps: %d" of the frame time, rounded.
+void GamePanel_FrameRateText(float frameTime, char* out, size_t size);

@@ -1,0 +1,191 @@
+#include "game/hud/KuboapiText.h"
+
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rylang.h"
+#include "ry2api/rycore/rystringbank.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class KuboapiTextTest : public ::testing::Test {
+protected:
+    ry::test::FileLayerRoot files_;
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(16384);
+    uint8_t* cursor_ = buffer_.data();
+    uint8_t* end_ = buffer_.data() + buffer_.size();
+    KuboapiText text_;
+    int32_t savedLanguage_ = RyLangGetCurrent();
+    KuboTextServices savedServices_ = gKuboTextServices;
+    RyQFnt* savedFont_ = gKuboCurrentFont;
+
+    void SetUp() override
+    {
+        ry::test::TestFilesClear();
+        ClearBanks();
+    }
+    void TearDown() override
+    {
+        ClearBanks();
+        ry::test::TestFilesClear();
+        RyLangSetCurrent(savedLanguage_);
+        gKuboTextServices = savedServices_;
+        gKuboCurrentFont = savedFont_;
+        SystemMenuTextSlot = nullptr;
+    }
+    static void ClearBanks()
+    {
+        for (int b = 0; b < RY_STRING_BANKS; ++b) {
+            RyStringBankSetCurrent(b);
+            RyStringBankLoad("none", "LABEL", "ENGLISH");
+        }
+        RyStringBankSetCurrent(0);
+        RySetContextName(nullptr);
+    }
+    // A bank of the API keys (typed for the text table's context) and the
+    // extra keys, as the game's data has them.
+    static void LoadBank(const std::string& rows)
+    {
+        ry::test::TestFileWrite("text.txt", "LABEL PLATFORM TYPE ENGLISH\n" + rows);
+        RyStringBankSetCurrent(0);
+        ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+    }
+    void Build(int32_t count)
+    {
+        text_.InitWithCount(count, &cursor_, &end_);
+        text_.AddNamedIds(kKuboExtraKeys);
+    }
+};
+
+TEST_F(KuboapiTextTest, IdsAnswerTheirKeysAndThePlaceholders)
+{
+    RyLangSetCurrent(2);
+    LoadBank("STUD_TOTAL All KuboAPI \"Stud Total\"\n"
+             "CANCEL All KuboAPI Cancel\n"
+             "EXTRA_TEXT_275 All \"\" \"Last extra\"\n");
+    Build(kKuboTextCount);
+
+    EXPECT_STREQ(text_.GetText(93), "Stud Total");
+    EXPECT_EQ(SystemMenuTextSlot, text_.GetText(93)) << "the system menus share the pointer";
+    EXPECT_STREQ(text_.GetText(9), "Cancel");
+    EXPECT_STREQ(text_.GetText(100), "Cancel") << "a key at two ids fills both";
+    EXPECT_STREQ(text_.GetText(275), "Last extra");
+    for (int32_t id : {-1, kKuboTextCount, 100000})
+        EXPECT_STREQ(text_.GetText(id), "INVALID ID - OUT OF INDEX ARRAY RANGE") << id;
+    EXPECT_EQ(text_.IsMissingText(text_.GetText(-1)), 0) << "out of range is not a missing text";
+
+    // A key no bank holds.
+    EXPECT_STREQ(text_.GetText(7), "INVALID STRING ID");
+    EXPECT_EQ(text_.IsMissingText(text_.GetText(7)), 1);
+    EXPECT_EQ(text_.IsMissingTextId(7), 1);
+    EXPECT_EQ(text_.IsMissingTextId(93), 0);
+    EXPECT_EQ(text_.IsMissingText(RyStringBankMissing), 1);
+    // Pointers are compared, not characters.
+    EXPECT_EQ(text_.IsMissingText("INVALID STRING ID"), 0);
+    EXPECT_EQ(text_.WasLookedUp(7), 1);
+    EXPECT_EQ(text_.WasLookedUp(3), 0);
+
+    const char* fixed[7] = {"#",
+                            "?*?",
+                            "INVALID STRING ID",
+                            "INVALID ID - OUT OF INDEX ARRAY RANGE",
+                            "***TEXT STRING ERROR*** Please update the text string in the DevAduz Editor",
+                            "***TEXT STRING ERROR*** No valid name entry in character text file",
+                            " "};
+    for (int32_t id = 0; id < 7; ++id)
+        EXPECT_STREQ(text_.GetText(id), fixed[id]) << id;
+    EXPECT_EQ(text_.GetText(6), RyStringBankMissing);
+}
+
+TEST_F(KuboapiTextTest, CountsAndTheBufferBoundTheTable)
+{
+    LoadBank("EXTRA_TEXT_209 All \"\" Bonus\nSTUD_TOTAL All KuboAPI Studs\n");
+    Build(209);
+    EXPECT_STREQ(text_.GetText(208), "INVALID STRING ID");
+    EXPECT_STREQ(text_.GetText(209), "INVALID ID - OUT OF INDEX ARRAY RANGE") << "a count of 209 adds no extras";
+
+    // At or below id 93 the menu slot takes the out-of-range text.
+    KuboapiText small;
+    small.InitWithCount(93, &cursor_, &end_);
+    EXPECT_STREQ(SystemMenuTextSlot, "INVALID ID - OUT OF INDEX ARRAY RANGE");
+    EXPECT_STREQ(small.GetText(93), "INVALID ID - OUT OF INDEX ARRAY RANGE");
+
+    // A full buffer leaves no table, yet every lookup still answers.
+    uint8_t* full = end_;
+    KuboapiText none;
+    none.InitWithCount(kKuboTextCount, &full, &end_);
+    EXPECT_STREQ(none.GetText(93), "INVALID ID - OUT OF INDEX ARRAY RANGE");
+    EXPECT_EQ(none.IsMissingTextId(93), 1);
+    none.AddNamedIds(kKuboExtraKeys);
+}
+
+TEST_F(KuboapiTextTest, UnknownLanguageFallsBackToTheFirstRecordsFont)
+{
+    static std::string loadedPath;
+    static int glyphLoads;
+    loadedPath.clear();
+    glyphLoads = 0;
+    gKuboTextServices.findLoadedFont = [](const char*) -> RyQFnt* { return nullptr; };
+    gKuboTextServices.loadFont = [](const char* path, uint8_t**, uint8_t* const*) -> RyQFnt* {
+        loadedPath = path;
+        return nullptr;
+    };
+    gKuboTextServices.loadGlyphs = [](const char* folder, const char* name, float scale, uint8_t**,
+                                      uint8_t* const*) -> RyQFnt* {
+        EXPECT_STREQ(folder, "stuff\\text\\");
+        EXPECT_STREQ(name, "buttons_PC");
+        EXPECT_EQ(scale, 1.0f);
+        ++glyphLoads;
+        return nullptr;
+    };
+
+    RyLangSetCurrent(17); // Russian: its own font folder
+    EXPECT_EQ(text_.AttachLoadedFont(), 0);
+    text_.LoadFont(&cursor_, &end_);
+    EXPECT_EQ(loadedPath, "gui\\font\\font_rus");
+    EXPECT_EQ(glyphLoads, 1);
+
+    RyLangSetCurrent(22); // not in the table
+    text_.LoadFont(&cursor_, &end_);
+    EXPECT_EQ(RyLangGetCurrent(), RY_LANG_NONE);
+    EXPECT_EQ(loadedPath, "gui\\font\\font");
+    RyLangSetCurrent(22);
+    Build(kKuboTextCount);
+    EXPECT_EQ(RyLangGetCurrent(), RY_LANG_NONE);
+    EXPECT_EQ(text_.languageRecord, 0);
+
+    // A full buffer loads nothing.
+    loadedPath.clear();
+    uint8_t* full = end_;
+    text_.LoadFont(&full, &end_);
+    EXPECT_TRUE(loadedPath.empty());
+    EXPECT_EQ(glyphLoads, 2);
+}
+
+TEST_F(KuboapiTextTest, ALoadedFontResourceIsAttached)
+{
+    static int storage;
+    gKuboTextServices.findLoadedFont = [](const char* name) -> RyQFnt* {
+        return std::strcmp(name, "FONT") == 0 ? reinterpret_cast<RyQFnt*>(&storage) : nullptr;
+    };
+    EXPECT_EQ(text_.AttachLoadedFont(), 1);
+    EXPECT_EQ(gKuboCurrentFont, reinterpret_cast<RyQFnt*>(&storage));
+}
+
+TEST_F(KuboapiTextTest, TheGlobalTableAnswersInTheCurrentLanguage)
+{
+    ry::test::TestFileWrite("text.txt", "LABEL PLATFORM TYPE ENGLISH FRENCH\n"
+                                        "LOADING All KuboAPI Loading Chargement\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "FRENCH"), 0);
+    RyLangSetCurrent(5);
+    Build(kKuboTextCount);
+    EXPECT_STREQ(text_.GetText(16), "Chargement");
+    EXPECT_EQ(text_.languageRecord, 4);
+}
+
+} // namespace

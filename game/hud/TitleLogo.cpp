@@ -1,0 +1,80 @@
+#include "game/hud/TitleLogo.h"
+
+#include "game/support/GameAngles.h"
+
+TitleLogoState gTitleLogo;
+TitleLogoServices gTitleLogoServices;
+
+namespace {
+float Sin90(float x) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(x * 16384.0f))); }
+float Cos90(float x) { return Angle_Cos16(static_cast<uint32_t>(static_cast<int32_t>(x * 16384.0f))); }
+} // namespace
+
+float TitleLogo_LogoFactor(float g)
+{
+    if (g < 1.5f)
+        return 0.0f;
+    if (g < 3.0f)
+        return Sin90((g - 1.5f) / 1.5f); // 1 - s with s = 1 - sin
+    return 1.0f;
+}
+
+void TitleLogo_SecondPlacement(float g, float* x, float* factor)
+{
+    if (g < 2.25f) {
+        *x = 2.5f;
+        *factor = 0.0f;
+    } else if (g < 3.0f) {
+        const float s = 1.0f - Sin90((g - 2.25f) / 0.75f);
+        *x = 2.5f * s;
+        *factor = 1.0f - s;
+    } else {
+        *x = 0.0f;
+        *factor = 1.0f;
+    }
+}
+
+float TitleLogo_WorldOpacity(float t)
+{
+    if (t <= 9.3f)
+        return 1.0f;
+    if (t >= 9.9f)
+        return 0.0f;
+    return Cos90((t - 9.3f) / 0.6f);
+}
+
+void TitleLogo_DrawOverlay()
+{
+    const TitleLogoServices& s = gTitleLogoServices;
+    if (s.drawLetterbox)
+        s.drawLetterbox();
+    if (gTitleLogo.skipping)
+        return;
+    const float a = (1.0f - Cos90(gTitleLogo.introTime)) * gTitleLogo.logoFade * gTitleLogo.logoScale;
+    if (a <= 0.0f || !s.drawOverlay)
+        return;
+    const float g = s.gameSeconds ? s.gameSeconds() : 0.0f;
+    if (s.setFixedCamera)
+        s.setFixedCamera(1);
+    if (gTitleLogo.logo)
+        s.drawOverlay(gTitleLogo.logo, 0.0f, 0.5f, 1.0f, 0.6f, a * TitleLogo_LogoFactor(g));
+    if (gTitleLogo.second) {
+        float x, factor;
+        TitleLogo_SecondPlacement(g, &x, &factor);
+        s.drawOverlay(gTitleLogo.second, x, 0.5f, 1.0f, 0.6f, a * factor);
+    }
+    if (s.setFixedCamera)
+        s.setFixedCamera(0);
+}
+
+void TitleLogo_DrawWorld(float frameTime)
+{
+    const TitleLogoServices& s = gTitleLogoServices;
+    gTitleLogo.titleTime += frameTime;
+    const bool waiting = s.attractMode && s.attractMode() == 1;
+    const bool changing = s.levelChangePending && s.levelChangePending();
+    if (waiting && !changing)
+        gTitleLogo.titleTime = 9.3f;
+    if (gTitleLogo.logo && gTitleLogo.titleTime < 9.9f && s.drawFaded)
+        s.drawFaded(gTitleLogo.logo, TitleLogo_WorldOpacity(gTitleLogo.titleTime));
+}

@@ -1,0 +1,95 @@
+#include "game/hud/TitleLogo.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Drawn {
+    void* object;
+    float x, alpha;
+};
+std::vector<Drawn> gDrawn;
+std::vector<float> gFaded;
+float gSeconds;
+int32_t gAttract, gChanging;
+
+class TitleLogoTest : public ::testing::Test {
+protected:
+    TitleLogoState savedState_ = gTitleLogo;
+    TitleLogoServices savedServices_ = gTitleLogoServices;
+    int logo_ = 0, second_ = 0;
+
+    void SetUp() override
+    {
+        gDrawn.clear();
+        gFaded.clear();
+        gAttract = gChanging = 0;
+        gTitleLogo = TitleLogoState{};
+        gTitleLogo.logo = &logo_;
+        gTitleLogo.second = &second_;
+        gTitleLogo.introTime = 1.0f;
+        TitleLogoServices s;
+        s.gameSeconds = [] { return gSeconds; };
+        s.drawOverlay = [](void* o, float x, float, float, float, float alpha) { gDrawn.push_back({o, x, alpha}); };
+        s.drawFaded = [](void*, float opacity) { gFaded.push_back(opacity); };
+        s.attractMode = [] { return gAttract; };
+        s.levelChangePending = [] { return gChanging; };
+        gTitleLogoServices = s;
+    }
+    void TearDown() override
+    {
+        gTitleLogo = savedState_;
+        gTitleLogoServices = savedServices_;
+    }
+};
+
+TEST_F(TitleLogoTest, TheLogoFadesInAndTheSecondObjectSlidesIn)
+{
+    gSeconds = 2.0f;
+    TitleLogo_DrawOverlay();
+    ASSERT_EQ(gDrawn.size(), 2u);
+    EXPECT_GT(gDrawn[0].alpha, 0.0f);
+    EXPECT_LT(gDrawn[0].alpha, 1.0f) << "the logo at partial alpha";
+    EXPECT_EQ(gDrawn[1].alpha, 0.0f) << "the second object not yet";
+    EXPECT_EQ(gDrawn[1].x, 2.5f);
+
+    gDrawn.clear();
+    gSeconds = 2.3f;
+    TitleLogo_DrawOverlay();
+    EXPECT_GT(gDrawn[1].alpha, 0.0f);
+    EXPECT_LT(gDrawn[1].x, 2.5f);
+    EXPECT_GT(gDrawn[1].x, 2.0f) << "sliding in from the right";
+
+    gDrawn.clear();
+    gSeconds = 3.5f;
+    TitleLogo_DrawOverlay();
+    EXPECT_NEAR(gDrawn[0].alpha, 1.0f, 1e-4f);
+    EXPECT_EQ(gDrawn[1].x, 0.0f);
+
+    // Before the intro clock starts nothing is drawn.
+    gDrawn.clear();
+    gTitleLogo.introTime = 0.0f;
+    TitleLogo_DrawOverlay();
+    EXPECT_TRUE(gDrawn.empty());
+}
+
+TEST_F(TitleLogoTest, WaitingAtTheTitleHoldsTheLogo)
+{
+    gAttract = 1;
+    for (int32_t i = 0; i < 600; ++i)
+        TitleLogo_DrawWorld(1.0f / 60.0f);
+    ASSERT_EQ(gFaded.size(), 600u);
+    EXPECT_EQ(gFaded.back(), 1.0f);
+    // A level change lets the title time run out: the logo fades to nothing.
+    gChanging = 1;
+    for (int32_t i = 0; i < 60; ++i)
+        TitleLogo_DrawWorld(1.0f / 60.0f);
+    EXPECT_LT(gFaded.back(), 0.1f);
+    const size_t drawn = gFaded.size();
+    TitleLogo_DrawWorld(1.0f / 60.0f);
+    EXPECT_EQ(gFaded.size(), drawn) << "gone after 9.9 s";
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "game/transitions/FrameFx.h"
+
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/transitions/ScreenFade.h"
+
+#include <algorithm>
+#include <iterator>
+
+StillScreenState gStillScreen;
+FrameFxServices gFrameFxServices;
+float gFreezeFade = 0.0f;
+float gLetterboxAmount = 0.0f;
+FogColours gFogColours;
+MenuRepeatState gMenuRepeat[4];
+
+namespace {
+FrameFxMaterials gMaterials;
+
+int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
+} // namespace
+
+FrameFxMaterials& FrameFx_Materials() { return gMaterials; }
+
+void StillScreen_Request(int32_t on)
+{
+    if (on && Ask(gFrameFxServices.splitScreenShown) && gStillScreen.ready)
+        return;
+    gStillScreen.requested = on ? 1 : 0;
+    gStillScreen.ready = 0;
+}
+
+int32_t StillScreen_IsRequested() { return gStillScreen.requested; }
+int32_t StillScreen_IsShowing() { return gStillScreen.show && gStillScreen.ready ? 1 : 0; }
+RYMTL* StillScreen_GetMaterial() { return gStillScreen.materialB; }
+
+void StillScreen_Capture()
+{
+    if (!Ask(gFrameFxServices.oneView) || !gStillScreen.requested)
+        return;
+    gStillScreen.requested = 0;
+    // Without a copy of the frame nothing is ready, and the still kinds draw
+    // none of it.
+    if (!Ask(gFrameFxServices.captureFrame))
+        return;
+    gStillScreen.ready = 1;
+    gFreezeFade = 0.0f;
+}
+
+void StillScreen_ClearView()
+{
+    if (gFrameFxServices.clearView)
+        gFrameFxServices.clearView();
+}
+
+void StillScreen_SetOpacity(float opacity)
+{
+    if (gFrameFxServices.setStillOpacity)
+        gFrameFxServices.setStillOpacity(opacity);
+}
+
+void StillScreen_DrawFullView(int32_t clear)
+{
+    if (clear && gScreenFadeServices.clearView)
+        gScreenFadeServices.clearView();
+    if (!gStillScreen.ready || !gScreenFadeServices.rectGradientUV)
+        return;
+    const float fade = gFrameFxServices.worldFadeLevel ? gFrameFxServices.worldFadeLevel() : 1.0f;
+    const uint32_t alpha = fade < 1.0f ? static_cast<uint32_t>(static_cast<int32_t>(fade * 128.0f)) : 0x80u;
+    const uint32_t colour = gStillScreen.tint ? ((alpha << 24) | 0x80u) : ((alpha << 24) | 0x808080u);
+    const uint32_t c[4] = {colour, colour, colour, colour};
+    // The texture covers the whole view exactly.
+    gScreenFadeServices.rectGradientUV(0, 0, 10240, 3584, 0.0f, 0.0f, 1.0f, 1.0f, c, gStillScreen.materialA);
+}
+
+void StillScreen_DrawSlide()
+{
+    FadeBase* t = gScreenFadeCurrent;
+    if (!t || !gStillScreen.ready || !gScreenFadeServices.rectGradientUV)
+        return;
+    auto draw = gScreenFadeServices.rectGradientUV;
+    RYMTL* m = gStillScreen.materialB;
+    constexpr int32_t kX = -32, kY = -12, kW = 10260, kH = 3592;
+    constexpr uint32_t kOpaque = 0x80808080u, kClear = 0x00808080u;
+    const uint32_t full[4] = {kOpaque, kOpaque, kOpaque, kOpaque};
+    const float t1 = 1.0f - t->level, t2 = t->level;
+    switch (t->variant) {
+    case 1: {
+        const int32_t x = static_cast<int32_t>(t1 * kW);
+        const uint32_t c[4] = {kClear, kOpaque, kOpaque, kClear};
+        draw(x - 1026, kY, 1026, kH, t1 - 0.1f, 0.0f, t1, 1.0f, c, m);
+        draw(x, kY, kW - x, kH, t1, 0.0f, 1.0f, 1.0f, full, m);
+        break;
+    }
+    case 2: {
+        const int32_t x = static_cast<int32_t>(t2 * kW);
+        const uint32_t c[4] = {kOpaque, kClear, kClear, kOpaque};
+        draw(x - 32, kY, 1026, kH, t2, 0.0f, t2 + 0.1f, 1.0f, c, m);
+        draw(kX, kY, x, kH, 0.0f, 0.0f, t2, 1.0f, full, m);
+        break;
+    }
+    case 4: {
+        const int32_t y = static_cast<int32_t>(t1 * kH);
+        const uint32_t c[4] = {kClear, kClear, kOpaque, kOpaque};
+        draw(kX, y - 359, kW, 359, 0.0f, t1 - 0.1f, 1.0f, t1, c, m);
+        draw(kX, y, kW, kH - y, 0.0f, t1, 1.0f, 1.0f, full, m);
+        break;
+    }
+    case 8: {
+        const int32_t y = static_cast<int32_t>(t2 * kH);
+        const uint32_t c[4] = {kOpaque, kOpaque, kClear, kClear};
+        draw(kX, y - 12, kW, 359, 0.0f, t2, 1.0f, t2 + 0.1f, c, m);
+        draw(kX, kY, kW, y, 0.0f, 0.0f, 1.0f, t2, full, m);
+        break;
+    }
+    default:
+        draw(kX, kY, kW, kH, 0.0f, 0.0f, 1.0f, 1.0f, full, m);
+        break;
+    }
+}
+
+void FrameFx_UpdateFreezeFade(int32_t captureHold)
+{
+    if (captureHold || gStillScreen.forceClear)
+        return;
+    const float step = 2.0f * Game_FrameTime;
+    if (Ask(gFrameFxServices.oneView) && !gStillScreen.show)
+        gFreezeFade = std::max(0.0f, gFreezeFade - step);
+    else
+        gFreezeFade = std::min(1.0f, gFreezeFade + step);
+}
+
+int32_t FrameFx_LetterboxHeight(float amount, float fraction, int32_t wide)
+{
+    float f = fraction;
+    if (wide)
+        f = (4.0f * f - 0.5f) / 3.0f;
+    const float s = Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(amount * 16384.0f)));
+    return static_cast<int32_t>(std::max(f, 0.02f) * 3616.0f * s);
+}
+
+void FrameFx_UpdateLetterbox(int32_t on)
+{
+    gLetterboxAmount = Math_Approach(gLetterboxAmount, on ? 1.0f : 0.0f, 2.0f * Game_FrameTime);
+}
+
+void FrameFx_ResetFogColours() { gFogColours = FogColours{}; }
+
+void FrameFx_AnimateFogColours(int32_t)
+{
+    FogColours& f = gFogColours;
+    if (f.override) {
+        std::fill(std::begin(f.current), std::end(f.current), 0.0f);
+        return;
+    }
+    if (f.wait <= 0.0f) {
+        if (std::equal(std::begin(f.current), std::end(f.current), std::begin(f.target))) {
+            const float r = static_cast<float>(Game_Random() & 0xFFFFu) / 65536.0f;
+            f.wait = 2.5f + 2.5f * r;
+            return;
+        }
+        for (int32_t i = 0; i < 6; ++i)
+            f.current[i] = Math_Approach(f.current[i], f.target[i], 10.0f * Game_FrameTime);
+        return;
+    }
+    f.wait -= Game_FrameTime;
+    if (f.wait <= 0.0f)
+        std::fill(std::begin(f.target), std::end(f.target), 0.0f);
+}
+
+void ScreenCursor_ClampToSafeArea(float* position, float* velocity)
+{
+    if (!position)
+        return;
+    for (int32_t i = 0; i < 2; ++i) {
+        const float clamped = std::clamp(position[i], -0.85f, 0.85f);
+        if (clamped != position[i]) {
+            position[i] = clamped;
+            if (velocity)
+                velocity[i] = 0.0f;
+        }
+    }
+}
+
+uint32_t MenuPad_ReadRepeat(uint32_t pressed, uint32_t held, int32_t player, float firstDelay, float repeatDelay)
+{
+    if (player < 0 || player >= 4)
+        return 0;
+    MenuRepeatState& s = gMenuRepeat[player];
+    // Opposite directions cancel: up/down, left/right.
+    auto cancel = [](uint32_t bits) {
+        if ((bits & 3u) == 3u)
+            bits &= ~3u;
+        if ((bits & 0xCu) == 0xCu)
+            bits &= ~0xCu;
+        return bits;
+    };
+    uint32_t dirPressed = cancel(pressed & 0xFu), dirHeld = cancel(held & 0xFu);
+    uint32_t buttonsPressed = (pressed >> 4) & 0xFu;
+    const uint32_t buttonsHeld = (held >> 4) & 0xFu;
+    for (int32_t i = 0; i < 8; ++i) {
+        const uint32_t bit = 1u << (i & 3);
+        const bool isHeld = ((i < 4 ? dirHeld : buttonsHeld) & bit) != 0;
+        if (!isHeld) {
+            s.timer[i] = firstDelay;
+            s.count[i] = 0;
+            continue;
+        }
+        const bool fresh = ((i < 4 ? pressed & 0xFu : (pressed >> 4) & 0xFu) & bit) != 0;
+        if (fresh) {
+            s.timer[i] = firstDelay;
+            s.count[i] = 0;
+            continue;
+        }
+        s.timer[i] -= Game_FrameTime;
+        if (s.timer[i] <= 0.0f) {
+            s.timer[i] = repeatDelay;
+            ++s.count[i];
+            (i < 4 ? dirPressed : buttonsPressed) |= bit;
+        }
+    }
+    return dirPressed | (dirHeld << 4) | (buttonsPressed << 8) | (buttonsHeld << 12);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The frame's screen effects between the world render and the HUD: the still
+// screen (a captured frame shown frozen and used by the transitions), the
+// overlay materials, the fog colours, the letterbox bars, the 2-D cursor
+// clamp and the auto-repeat of menu directions.
+
+#include <cstdint>
+
+struct RYMTL;
+
+struct StillScreenState {
+    RYMTL* materialA = nullptr; // the full-view still
+    RYMTL* materialB = nullptr; // the still the transitions draw
+    uint8_t requested = 0;
+    uint8_t ready = 0;
+    int32_t show = 0;
+    uint8_t forceClear = 0;
+    uint8_t tint = 0;
+};
+extern StillScreenState gStillScreen;
+
+struct FrameFxMaterials {
+    RYMTL* edge = nullptr;
+    RYMTL* gradient = nullptr;
+    RYMTL* plain = nullptr;
+    RYMTL* fade = nullptr;
+};
+FrameFxMaterials& FrameFx_Materials();
+
+// What the frame effects ask of the framework and the render core (a null
+// entry answers 0 or does nothing).
+struct FrameFxServices {
+    int32_t (*splitScreenShown)() = nullptr;
+    int32_t (*oneView)() = nullptr;
+    // Copies the rendered frame into the still texture; 1 when it did.
+    int32_t (*captureFrame)() = nullptr;
+    float (*worldFadeLevel)() = nullptr; // 1.0 when absent
+    void (*clearView)() = nullptr;
+    void (*setStillOpacity)(float opacity) = nullptr;
+};
+extern FrameFxServices gFrameFxServices;
+
+// With on set while split screen shows a ready still, nothing; else the
+// request takes on and the ready still is dropped.
+void StillScreen_Request(int32_t on);
+int32_t StillScreen_IsRequested();
+int32_t StillScreen_IsShowing();
+RYMTL* StillScreen_GetMaterial();
+// After the world is drawn: in one view a requested capture is taken.
+void StillScreen_Capture();
+void StillScreen_DrawFullView(int32_t clear);
+// The still wiped off in the current transition's direction.
+void StillScreen_DrawSlide();
+void StillScreen_ClearView();
+void StillScreen_SetOpacity(float opacity);
+void BlackWipe_DrawWipe();
+
+extern float gFreezeFade;
+// Once a frame from the HUD: the freeze fade rises by 2 per second while the
+// frame is frozen (or in split screen) and falls otherwise; a capture hold or
+// the force-clear byte stops it.
+void FrameFx_UpdateFreezeFade(int32_t captureHold);
+extern float gLetterboxAmount;
+// The bars' height in sixteenths for the amount, the bar fraction and the
+// wide flag.
+int32_t FrameFx_LetterboxHeight(float amount, float fraction, int32_t wide);
+// Moves the amount towards 1 while on, else towards 0, by 2 per second.
+void FrameFx_UpdateLetterbox(int32_t on);
+
+// Fog colours: two colours of three channels, their targets, the wait timer.
+struct FogColours {
+    float current[6] = {};
+    float target[6] = {};
+    float wait = 0.0f;
+    uint8_t override = 0;
+};
+extern FogColours gFogColours;
+void FrameFx_ResetFogColours();
+void FrameFx_AnimateFogColours(int32_t keep);
+
+// Clamps each coordinate to -0.85 .. 0.85; a clamped coordinate stops its
+// velocity component.
+void ScreenCursor_ClampToSafeArea(float* position, float* velocity);
+
+// Per player: a timer and a repeat count for each of the eight menu inputs
+// (up, down, left, right, four buttons).
+struct MenuRepeatState {
+    float timer[8] = {};
+    uint8_t count[8] = {};
+};
+extern MenuRepeatState gMenuRepeat[4];
+// pressed and held: bits 0-3 up, down, left, right, bits 4-7 four buttons.
+// Writes bits 0-3 pressed directions, 4-7 held directions, 8-11 pressed
+// buttons and 12-15 held buttons; a held input repeats as pressed after the
+// first delay and then every repeat delay.
+uint32_t MenuPad_ReadRepeat(uint32_t pressed, uint32_t held, int32_t player, float firstDelay, float repeatDelay);

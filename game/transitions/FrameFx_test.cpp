@@ -1,0 +1,184 @@
+#include "game/transitions/FrameFx.h"
+
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameFxTest : public ::testing::Test {
+protected:
+    FrameFxServices savedFx_ = gFrameFxServices;
+    StillScreenState savedStill_ = gStillScreen;
+    float savedFrameTime_ = Game_FrameTime;
+    float savedFreeze_ = gFreezeFade;
+    float savedLetterbox_ = gLetterboxAmount;
+    uint32_t savedSeed_ = Game_GetRandomSeed();
+
+    void SetUp() override
+    {
+        gFrameFxServices = FrameFxServices{};
+        gStillScreen = StillScreenState{};
+        for (MenuRepeatState& m : gMenuRepeat)
+            m = MenuRepeatState{};
+        FrameFx_ResetFogColours();
+    }
+    void TearDown() override
+    {
+        gFrameFxServices = savedFx_;
+        gStillScreen = savedStill_;
+        Game_FrameTime = savedFrameTime_;
+        gFreezeFade = savedFreeze_;
+        gLetterboxAmount = savedLetterbox_;
+        Game_SetRandomSeed(savedSeed_);
+        for (MenuRepeatState& m : gMenuRepeat)
+            m = MenuRepeatState{};
+        FrameFx_ResetFogColours();
+    }
+};
+
+TEST_F(FrameFxTest, StillRequestsAndCaptures)
+{
+    static int32_t split, captured;
+    split = 0;
+    captured = 1;
+    gFrameFxServices.splitScreenShown = [] { return split; };
+    gFrameFxServices.oneView = [] { return 1 - split; };
+    gFrameFxServices.captureFrame = [] { return captured; };
+
+    StillScreen_Request(1);
+    EXPECT_EQ(StillScreen_IsRequested(), 1);
+    gFreezeFade = 0.7f;
+    StillScreen_Capture();
+    EXPECT_EQ(StillScreen_IsRequested(), 0);
+    EXPECT_EQ(gStillScreen.ready, 1);
+    EXPECT_EQ(gFreezeFade, 0.0f);
+    EXPECT_EQ(StillScreen_IsShowing(), 0) << "ready but not shown";
+    gStillScreen.show = 1;
+    EXPECT_EQ(StillScreen_IsShowing(), 1);
+
+    // Split screen keeps the ready still.
+    split = 1;
+    StillScreen_Request(1);
+    EXPECT_EQ(gStillScreen.ready, 1);
+    EXPECT_EQ(StillScreen_IsRequested(), 0);
+    // Outside split screen a request drops it; a failed copy leaves none ready.
+    split = 0;
+    captured = 0;
+    StillScreen_Request(1);
+    EXPECT_EQ(gStillScreen.ready, 0);
+    StillScreen_Capture();
+    EXPECT_EQ(gStillScreen.ready, 0);
+    EXPECT_EQ(StillScreen_IsRequested(), 0);
+}
+
+TEST_F(FrameFxTest, TheFreezeFadeFollowsTheFrozenState)
+{
+    static int32_t oneView;
+    oneView = 1;
+    gFrameFxServices.oneView = [] { return oneView; };
+    Game_FrameTime = 0.1f;
+    gFreezeFade = 0.5f;
+    gStillScreen.show = 1;
+    FrameFx_UpdateFreezeFade(0);
+    EXPECT_FLOAT_EQ(gFreezeFade, 0.7f);
+    for (int32_t i = 0; i < 5; ++i)
+        FrameFx_UpdateFreezeFade(0);
+    EXPECT_EQ(gFreezeFade, 1.0f);
+    gStillScreen.show = 0;
+    FrameFx_UpdateFreezeFade(0);
+    EXPECT_FLOAT_EQ(gFreezeFade, 0.8f);
+    FrameFx_UpdateFreezeFade(1);
+    EXPECT_FLOAT_EQ(gFreezeFade, 0.8f) << "held while a capture holds";
+    gStillScreen.forceClear = 1;
+    FrameFx_UpdateFreezeFade(0);
+    EXPECT_FLOAT_EQ(gFreezeFade, 0.8f);
+    gStillScreen.forceClear = 0;
+    oneView = 0; // split screen rises
+    FrameFx_UpdateFreezeFade(0);
+    EXPECT_FLOAT_EQ(gFreezeFade, 1.0f);
+}
+
+TEST_F(FrameFxTest, LetterboxBars)
+{
+    EXPECT_EQ(FrameFx_LetterboxHeight(0.5f, 0.125f, 0), static_cast<int32_t>(452 * 0.7071f));
+    EXPECT_EQ(FrameFx_LetterboxHeight(1.0f, 0.125f, 0), 452);
+    EXPECT_EQ(FrameFx_LetterboxHeight(1.0f, 0.125f, 1), static_cast<int32_t>(0.02f * 3616)) << "wide: at least 0.02";
+    EXPECT_EQ(FrameFx_LetterboxHeight(0.0f, 0.125f, 0), 0);
+
+    Game_FrameTime = 0.1f;
+    gLetterboxAmount = 0.0f;
+    FrameFx_UpdateLetterbox(1);
+    EXPECT_FLOAT_EQ(gLetterboxAmount, 0.2f);
+    for (int32_t i = 0; i < 10; ++i)
+        FrameFx_UpdateLetterbox(1);
+    EXPECT_EQ(gLetterboxAmount, 1.0f);
+    FrameFx_UpdateLetterbox(0);
+    EXPECT_FLOAT_EQ(gLetterboxAmount, 0.8f);
+}
+
+TEST_F(FrameFxTest, HeldDirectionsRepeat)
+{
+    constexpr uint32_t kDown = 2, kUp = 1;
+    Game_FrameTime = 0.05f;
+    // Frame 0 is the press; then held.
+    std::vector<int32_t> reported;
+    for (int32_t frame = 0; frame < 20; ++frame) {
+        const uint32_t out = MenuPad_ReadRepeat(frame == 0 ? kDown : 0, kDown, 0, 0.4f, 0.1f);
+        EXPECT_EQ(out & (kDown << 4), kDown << 4) << "held";
+        if (out & kDown)
+            reported.push_back(frame);
+    }
+    // Pressed at 0, again 0.4 s later (frame 8), then every 0.1 s.
+    EXPECT_EQ(reported, (std::vector<int32_t>{0, 8, 10, 12, 14, 16, 18}));
+
+    // Up and down together cancel.
+    for (int32_t frame = 0; frame < 12; ++frame)
+        EXPECT_EQ(MenuPad_ReadRepeat(frame == 0 ? kUp | kDown : 0, kUp | kDown, 1, 0.4f, 0.1f) & 0xFF, 0u);
+    // Buttons land in bits 8-15; a bad player reads nothing.
+    EXPECT_EQ(MenuPad_ReadRepeat(0x10, 0x10, 2, 0.4f, 0.1f), 0x1100u);
+    EXPECT_EQ(MenuPad_ReadRepeat(kDown, kDown, 4, 0.4f, 0.1f), 0u);
+}
+
+TEST_F(FrameFxTest, CursorClamp)
+{
+    float position[2] = {0.9f, -1.2f}, velocity[2] = {3.0f, 4.0f};
+    ScreenCursor_ClampToSafeArea(position, velocity);
+    EXPECT_EQ(position[0], 0.85f);
+    EXPECT_EQ(position[1], -0.85f);
+    EXPECT_EQ(velocity[0], 0.0f);
+    EXPECT_EQ(velocity[1], 0.0f);
+    float inside[2] = {0.2f, -0.9f}, v2[2] = {1.0f, 1.0f};
+    ScreenCursor_ClampToSafeArea(inside, v2);
+    EXPECT_EQ(inside[0], 0.2f);
+    EXPECT_EQ(v2[0], 1.0f) << "an unclamped coordinate keeps its velocity";
+    EXPECT_EQ(v2[1], 0.0f);
+    ScreenCursor_ClampToSafeArea(inside, nullptr);
+    ScreenCursor_ClampToSafeArea(nullptr, nullptr);
+}
+
+TEST_F(FrameFxTest, FogColoursRestAtZeroAndWait)
+{
+    Game_FrameTime = 1.0f / 60.0f;
+    FrameFx_AnimateFogColours(0);
+    EXPECT_GE(gFogColours.wait, 2.5f);
+    EXPECT_LT(gFogColours.wait, 5.0f);
+    for (float c : gFogColours.current)
+        EXPECT_EQ(c, 0.0f);
+
+    // A target is approached at 10 per second, then the wait runs and the
+    // targets return to 0.
+    gFogColours.wait = 0.0f;
+    gFogColours.target[0] = 1.0f;
+    FrameFx_AnimateFogColours(0);
+    EXPECT_FLOAT_EQ(gFogColours.current[0], 10.0f / 60.0f);
+    gFogColours.wait = 0.01f;
+    FrameFx_AnimateFogColours(1);
+    EXPECT_EQ(gFogColours.target[0], 0.0f);
+    gFogColours.override = 1;
+    FrameFx_AnimateFogColours(0);
+    EXPECT_EQ(gFogColours.current[0], 0.0f);
+}
+
+} // namespace

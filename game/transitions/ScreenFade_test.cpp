@@ -1,0 +1,289 @@
+#include "game/transitions/ScreenFade.h"
+
+#include "game/actions/CharAction.h"
+#include "game/camera/CameraNeighbours.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/transitions/FrameFx.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct DrawCall {
+    int32_t x, y, w, h;
+    uint32_t colour;
+    bool gradient;
+};
+std::vector<DrawCall> gDraws;
+std::vector<int32_t> gSounds;
+
+class ScreenFadeTest : public ::testing::Test {
+protected:
+    ScreenFadeServices savedServices_ = gScreenFadeServices;
+    FrameFxServices savedFx_ = gFrameFxServices;
+    StillScreenState savedStill_ = gStillScreen;
+    FrameFxMaterials savedMaterials_ = FrameFx_Materials();
+    float savedFrameTime_ = Game_FrameTime;
+    uint32_t savedSeed_ = Game_GetRandomSeed();
+    int fadeMaterial_ = 0;
+
+    void SetUp() override
+    {
+        gDraws.clear();
+        gSounds.clear();
+        ScreenFadeServices s;
+        s.rect = [](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, RYMTL*) {
+            gDraws.push_back({x, y, w, h, colour, false});
+        };
+        s.rectGradientUV = [](int32_t x, int32_t y, int32_t w, int32_t h, float, float, float, float,
+                              const uint32_t* colours, RYMTL*) { gDraws.push_back({x, y, w, h, colours[0], true}); };
+        s.arrivalSoundAllowed = [] { return 1; };
+        s.playSound = [](int32_t sound) { gSounds.push_back(sound); };
+        gScreenFadeServices = s;
+        gFrameFxServices = FrameFxServices{};
+        gStillScreen = StillScreenState{};
+        FrameFx_Materials().fade = reinterpret_cast<RYMTL*>(&fadeMaterial_);
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        gScreenFadeCurrent = nullptr;
+        gScreenFadeDelay = 0;
+    }
+    void TearDown() override
+    {
+        for (FadeBase* k : gScreenFadeTable.kinds)
+            if (k)
+                ResetOf(k);
+        gScreenFadeCurrent = nullptr;
+        gScreenFadeDelay = 0;
+        gScreenFadeServices = savedServices_;
+        gFrameFxServices = savedFx_;
+        gStillScreen = savedStill_;
+        FrameFx_Materials() = savedMaterials_;
+        Game_FrameTime = savedFrameTime_;
+        Game_SetRandomSeed(savedSeed_);
+    }
+    static void ResetOf(FadeBase* k)
+    {
+        k->variant = 0;
+        k->level = k->rate = 0.0f;
+        k->justCovered = k->direction = 0;
+        k->active = 0;
+    }
+    static void Begin(int32_t type, int8_t direction, uint32_t parameter = 0)
+    {
+        ASSERT_EQ(ScreenFade_SetCurrent(&gScreenFadeTable, &type, parameter), 1);
+        ScreenFade_Start(&gScreenFadeTable, direction);
+    }
+    static void Frame()
+    {
+        if (gScreenFadeCurrent)
+            gScreenFadeCurrent->Update();
+    }
+};
+
+TEST_F(ScreenFadeTest, ACoveringFadeTakesHalfASecondAndStaysCurrent)
+{
+    Begin(0, 2);
+    Game_FrameTime = 1.0f / 60.0f;
+    int32_t coveredOn = -1;
+    for (int32_t frame = 1; frame <= 40; ++frame) {
+        Frame();
+        if (gScreenFadeCurrent->justCovered == 1) {
+            EXPECT_EQ(coveredOn, -1) << "the counter is 1 on one frame only";
+            coveredOn = frame;
+        }
+    }
+    // 30 frames of 1/60 s at rate 2; float steps may land on the 30th or 31st.
+    EXPECT_GE(coveredOn, 30);
+    EXPECT_LE(coveredOn, 31);
+    EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 0);
+    EXPECT_EQ(gScreenFadeCurrent->rate, 0.0f);
+    EXPECT_EQ(gScreenFadeCurrent->active, 1);
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2);
+
+    // Drawn fully covered: black at alpha 128 over the whole grid.
+    gDraws.clear();
+    gScreenFadeCurrent->Render();
+    ASSERT_EQ(gDraws.size(), 1u);
+    EXPECT_EQ(gDraws[0].w, 10240);
+    EXPECT_EQ(gDraws[0].h, 3584);
+    EXPECT_EQ(gDraws[0].colour, 0x80000000u);
+    // No fade material: nothing drawn.
+    FrameFx_Materials().fade = nullptr;
+    gDraws.clear();
+    gScreenFadeCurrent->Render();
+    EXPECT_TRUE(gDraws.empty());
+}
+
+TEST_F(ScreenFadeTest, TheFrameTimeIsCappedAtAThirtieth)
+{
+    Begin(0, 2);
+    Game_FrameTime = 0.1f;
+    Frame();
+    EXPECT_FLOAT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 2.0f / 30.0f);
+}
+
+TEST_F(ScreenFadeTest, UncoveringToClearLeavesNoneCurrent)
+{
+    Begin(5, 1);
+    EXPECT_EQ(gSounds, std::vector<int32_t>{kArrivalSound});
+    EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
+    FadeBase* kind = gScreenFadeCurrent;
+    Game_FrameTime = 1.0f / 30.0f;
+    for (int32_t i = 0; i < 40 && gScreenFadeCurrent; ++i)
+        Frame();
+    EXPECT_EQ(gScreenFadeCurrent, nullptr);
+    EXPECT_EQ(kind->active, 0);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), -1);
+    EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 0.0f);
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 0);
+    EXPECT_EQ(ScreenFade_GetParams(&gScreenFadeTable), nullptr);
+    // Setters and start do nothing with none current.
+    ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
+    ScreenFade_Start(&gScreenFadeTable, 2);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), -1);
+}
+
+TEST_F(ScreenFadeTest, SetCurrentRefusesMissingKindsAndDropsThePrevious)
+{
+    const int32_t none = -1, past = kScreenFadeKinds, wipe = 1, fade = 0;
+    EXPECT_EQ(ScreenFade_SetCurrent(&gScreenFadeTable, &none, 0), 0);
+    EXPECT_EQ(ScreenFade_SetCurrent(&gScreenFadeTable, &past, 0), 0);
+    ScreenFadeTable empty;
+    EXPECT_EQ(ScreenFade_SetCurrent(&empty, &wipe, 0), 0);
+    Begin(1, 2);
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.4f);
+    FadeBase* first = gScreenFadeCurrent;
+    ASSERT_EQ(ScreenFade_SetCurrent(&gScreenFadeTable, &fade, 7), 1);
+    EXPECT_EQ(first->active, 0);
+    EXPECT_EQ(first->level, 0.4f) << "its level is left alone";
+    EXPECT_EQ(*ScreenFade_GetParams(&gScreenFadeTable), 7u);
+}
+
+TEST_F(ScreenFadeTest, SuccessiveWipesNeverShareADirection)
+{
+    Game_SetRandomSeed(0);
+    uint32_t last = 0;
+    for (int32_t i = 0; i < 200; ++i) {
+        const int32_t type = 1 + (i % 5); // the wipes and the still kinds pick variants
+        FadeBase* kind = ScreenFade_Kind(type);
+        Begin(type, 2, last);
+        const uint32_t v = kind->variant;
+        EXPECT_TRUE(v == 1 || v == 2 || v == 4 || v == 8) << v;
+        EXPECT_NE(v, last);
+        last = v;
+    }
+}
+
+TEST_F(ScreenFadeTest, StillScreenUncoveringHoldsUntilARateIsSet)
+{
+    Begin(3, 1);
+    Game_FrameTime = 1.0f / 30.0f;
+    for (int32_t i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 3);
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.001f);
+    ScreenFade_SetRate(&gScreenFadeTable, -0.75f);
+    Frame();
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), -1);
+}
+
+TEST_F(ScreenFadeTest, StillKindsRequestAStillAndWaitTwoFrames)
+{
+    Begin(2, 2);
+    EXPECT_EQ(StillScreen_IsRequested(), 1);
+    EXPECT_EQ(gScreenFadeDelay, 2);
+    EXPECT_TRUE(gSounds.empty()) << "covering plays no arrival sound";
+    Game_FrameTime = 1.0f / 60.0f;
+    Frame();
+    EXPECT_EQ(gStillScreen.show, 0);
+    Frame();
+    EXPECT_EQ(gStillScreen.show, 1) << "shown once the delay has run";
+
+    // The spin asks for a still only when the table allows it, but waits either way.
+    gScreenFadeTable.stillCapture = 0;
+    gStillScreen = StillScreenState{};
+    Begin(4, 2);
+    EXPECT_EQ(StillScreen_IsRequested(), 0);
+    EXPECT_EQ(gScreenFadeDelay, 2);
+    EXPECT_EQ(gStillScreen.show, 0) << "a start clears the show flag";
+    gScreenFadeTable.stillCapture = 1;
+}
+
+TEST_F(ScreenFadeTest, TheBlackCrossFadeWaitsOnLoadingModes)
+{
+    static int32_t mode, frames;
+    gScreenFadeServices.gameMode = [] { return mode; };
+    gScreenFadeServices.timerFrames = [] { return frames; };
+    Begin(6, 2);
+    Game_FrameTime = 1.0f / 60.0f;
+    struct Case {
+        int32_t mode, frames;
+        bool moves;
+    } cases[] = {{9, 10, false}, {11, 2, false}, {12, 0, false}, {11, 3, true}, {5, 0, true}};
+    for (const Case& c : cases) {
+        mode = c.mode;
+        frames = c.frames;
+        const float before = ScreenFade_GetLevel(&gScreenFadeTable);
+        Frame();
+        EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable) > before, c.moves) << c.mode << " " << c.frames;
+    }
+}
+
+TEST_F(ScreenFadeTest, TheBlackWipeCoversFromItsSide)
+{
+    Begin(1, 2, 0);
+    gScreenFadeCurrent->variant = 1;
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.5f);
+    gDraws.clear();
+    gScreenFadeCurrent->Render();
+    ASSERT_EQ(gDraws.size(), 2u);
+    EXPECT_TRUE(gDraws[0].gradient);
+    EXPECT_EQ(gDraws[0].x, (320 - 16) * 16) << "the soft edge sits at the covered part's end";
+    EXPECT_EQ(gDraws[0].w, 80 * 16);
+    EXPECT_EQ(gDraws[0].colour, 0x80000000u) << "opaque on its left";
+    EXPECT_EQ(gDraws[1].x, -16 * 16);
+    EXPECT_EQ(gDraws[1].w, (320 + 16) * 16);
+
+    gScreenFadeCurrent->variant = 8; // covering from below
+    gDraws.clear();
+    gScreenFadeCurrent->Render();
+    ASSERT_EQ(gDraws.size(), 2u);
+    EXPECT_EQ(gDraws[0].y, (112 - 22 - 16) * 16);
+    EXPECT_EQ(gDraws[1].y, (112 - 16) * 16);
+    EXPECT_EQ(gDraws[1].h, (112 + 16) * 16);
+}
+
+TEST_F(ScreenFadeTest, TheNeighboursAskTheCurrentLevel)
+{
+    CharActionServices savedAction = gCharActionServices;
+    auto savedCharacter = gCharacterServices.screenFadeLevel;
+    auto savedCamera = gGameCamNeighbours.screenFadeLevel;
+    ScreenFade_ConnectServices();
+    EXPECT_EQ(gCharActionServices.screenFadeLevel(), 0);
+    Begin(0, 1);
+    EXPECT_EQ(gCharActionServices.screenFadeLevel(), 1);
+    EXPECT_EQ(gCharacterServices.screenFadeLevel(), 1.0f);
+    gCharActionServices = savedAction;
+    gCharacterServices.screenFadeLevel = savedCharacter;
+    gGameCamNeighbours.screenFadeLevel = savedCamera;
+}
+
+TEST_F(ScreenFadeTest, TypesByName)
+{
+    EXPECT_EQ(ScreenFade_TypeFromName("crossfade"), 5);
+    EXPECT_EQ(ScreenFade_TypeFromName("CROSSFADE"), 5);
+    EXPECT_EQ(ScreenFade_TypeFromName(""), 0);
+    EXPECT_EQ(ScreenFade_TypeFromName("sideways"), 0);
+    EXPECT_EQ(ScreenFade_TypeFromName(nullptr), 0);
+    EXPECT_EQ(ScreenFade_GetInGameType(), 6);
+    EXPECT_EQ(ScreenFade_GetAreaChangeType(), 6);
+}
+
+} // namespace
