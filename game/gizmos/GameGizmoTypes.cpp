@@ -126,11 +126,6 @@ void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizFlock_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Signal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Signal_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("HatMachine_Register");

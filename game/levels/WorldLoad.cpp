@@ -4,6 +4,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelConfig.h"
@@ -19,6 +21,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/kine/LevelKindObjects.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -208,6 +211,9 @@ void WorldInfo_InstallHooks()
     gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
     gGizmoWorld.builtByBuilder = [](WorldInfo* w) { return w->level && (w->level->flags2 & kLevel2BuiltByBuilder); };
     gGizmoWorld.instanceByte = [](WorldInfo* w) -> uint8_t { return w ? w->instanceByte : 0; };
+    gGizmoMixer.createLevelObject = LevelObjects_CreateKindObject;
+    gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
+    gGizmoSignal.releaseLevelObject = LevelObject_Release;
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
@@ -571,6 +577,9 @@ void WorldInfo_Load(WorldInfo* world)
     // 50: the flow boxes' action targets of the level's flow and its complex gizmos.
     if (gWorldLoad.prepareFlowTargets)
         gWorldLoad.prepareFlowTargets(world);
+    // The cauldrons' level objects, once the level is set up.
+    if (world->gizmoSys)
+        GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world));
 
     // 54: done.
     world->loaded = 1;
@@ -629,6 +638,8 @@ void Level_StartSetUp(WorldInfo* world)
             gWorldLoad.setSlotState(slot, 1u | 8u, true);
     if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
         gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);
+    if (world->gizmoSys)
+        Signals_SetupLevel(world);
     WorldInfo_ResetSetActivity(world, 1);
     CallArea(world, kCallbackStart);
     CallLevel(world, kCallbackStart);

@@ -1,5 +1,7 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoSignal.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GameIdTables.h"
@@ -39,6 +41,8 @@ protected:
         GameHooks_Clear();
         GameRules_ResetDefaults();
         gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
+        gMixerLevelObjectKind = -1;
+        gSignalSettings = GizmoSignalSettings{};
         GameCoreTest::TearDown();
     }
     static void List(AreaRecord& area, std::vector<int16_t> levels, uint64_t notStory = 0)
@@ -154,6 +158,22 @@ TEST_F(GameInstallTest, SignalIdsCopyTheHubWordsAndLeaveTheirGap)
     EXPECT_EQ(std::vector<int16_t>(gSignalIds, gSignalIds + kSignalIdCount),
               (std::vector<int16_t>{43, 44, 45, 90, 91, 7, 46, 47, 48, 90, 91}));
     gHubIdWords[0] = gHubIdWords[1] = 0;
+}
+
+TEST_F(GameInstallTest, CauldronAndSignalSettingsComeWithTheHooks)
+{
+    gHubIdWords[0] = 90;
+    gHubIdWords[1] = 91;
+    Game_InstallHooks();
+    gHubIdWords[0] = gHubIdWords[1] = 0;
+    EXPECT_EQ(gMixerLevelObjectKind, 4);
+    EXPECT_EQ(gSignalSettings.levelObjectKind, 2);
+    EXPECT_EQ(gSignalSettings.moonBaseThing, 42);
+    EXPECT_EQ(gSignalSettings.signalAction, 73);
+    EXPECT_EQ(std::vector<int16_t>(gSignalSettings.rows[0], gSignalSettings.rows[0] + 5),
+              (std::vector<int16_t>{43, 44, 45, 90, 91}));
+    EXPECT_EQ(std::vector<int16_t>(gSignalSettings.rows[1], gSignalSettings.rows[1] + 5),
+              (std::vector<int16_t>{46, 47, 48, 90, 91}));
 }
 
 TEST(GameHooks, BuildItSpeedSlowsNearTheStartAndTheEnd)
