@@ -141,3 +141,8 @@ void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Socket_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
+GizmoBase* GizmoSocket_FindByObject(WorldInfo*, GizmoBase*)
+{
+    PENDING("GizmoSocket_FindByObject");
+    return nullptr;
+}

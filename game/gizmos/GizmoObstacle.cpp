@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 GizmoObstacleHooks gGizmoObstacle = {};
@@ -590,4 +591,16 @@ void GizObstacle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.resetProgress = GizmoObstacle_SetProgressDefaults;
     descriptor->hooks.flags = 0x43C0;
     GizmoObstacle_TypeId = static_cast<int32_t>(typeIndex);
+}
+
+void GizmoObstacleManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
+{
+    ForEachObstacle(this, [](GizmoObstacle* o, int32_t) {
+        for (int16_t sound : {o->startSound, o->endSound})
+            if (sound != -1 && gGizmoObstacle.addSound)
+                gGizmoObstacle.addSound(sound);
+        if ((o->kind == 11 || o->kind == 12) && gGizmoObstacle.addGameSound)
+            for (int32_t id = kObstacleTurnSoundFirst; id <= kObstacleTurnSoundLast; ++id)
+                gGizmoObstacle.addGameSound(id);
+    });
 }

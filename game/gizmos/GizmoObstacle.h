@@ -13,6 +13,9 @@
 
 constexpr int32_t kObstacleSectionVersion = 35;
 constexpr uint32_t kObstacleAllOutputsTrue = 0x800000;
+// The game sounds the turning kinds (11 and 12) play.
+constexpr int32_t kObstacleTurnSoundFirst = 271;
+constexpr int32_t kObstacleTurnSoundLast = 276;
 
 // Runtime flags the reader sets.
 constexpr uint32_t kObstacleWaitsCharacter = 0x800;
@@ -185,6 +188,8 @@ public:
     // Resolves every pending blowUpRef by name among the level's destroyable objects; in the level the
     // level table designates, obstacles named "CHEST_SNAP" settle from their objects.
     void EndLoad(WorldInfo* level) override;
+    // Every obstacle's start and end sound; the turning kinds add the game's six turn sounds.
+    void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
     // Trigger character names are looked up again at the next late update.
     void ResolveLinks(WorldInfo* level) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
@@ -338,7 +343,10 @@ struct GizmoObstacleHooks {
     // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
     bool (*averageAtFrame)(GameAnimSet* set, bool endFrame, float* out);
     bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX,
-                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);
+                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);    // The level's bounded sound list: a sample added once (List_AddUnique), and a game sound's
+    // samples (GameSfx_AddToList).
+    void (*addSound)(int32_t sample);
+    void (*addGameSound)(int32_t gameSound);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 

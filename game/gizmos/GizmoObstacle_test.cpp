@@ -245,6 +245,27 @@ TEST_F(ObstacleTest, OutputsAndAllTrueFlag)
     EXPECT_EQ(g->GetOutput(0, 1), 1u);
 }
 
+TEST_F(ObstacleTest, SoundsAreCollectedWithTheTurnSoundsOfTurningKinds)
+{
+    static std::vector<int32_t> samples, gameSounds;
+    samples.clear();
+    gameSounds.clear();
+    GizmoObstacle* a = Make(1);
+    a->startSound = 42;
+    GizmoObstacle* b = Make(11);
+    b->endSound = 7;
+    Make(12);
+    Obstacles()->PreloadSounds(&world, 0, 0, 0); // no list: nothing to add to
+    gGizmoObstacle.addSound = [](int32_t sample) { samples.push_back(sample); };
+    gGizmoObstacle.addGameSound = [](int32_t id) { gameSounds.push_back(id); };
+    Obstacles()->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(samples, (std::vector<int32_t>{42, 7}));
+    ASSERT_EQ(gameSounds.size(), 12u);
+    EXPECT_EQ(gameSounds.front(), 271);
+    EXPECT_EQ(gameSounds[5], 276);
+    EXPECT_EQ(gameSounds[6], 271);
+}
+
 TEST_F(ObstacleTest, PropertiesByKind)
 {
     GizmoObstacle* g = Make(8);
