@@ -2,6 +2,8 @@
 
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -603,4 +605,36 @@ void GizmoObstacleManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
             for (int32_t id = kObstacleTurnSoundFirst; id <= kObstacleTurnSoundLast; ++id)
                 gGizmoObstacle.addGameSound(id);
     });
+}
+
+void GizmoObstacle::OnPlacementChanged()
+{
+    auto* root = dynamic_cast<GizmoObstacle*>(GetRootTemplate(this));
+    if (!root)
+        return;
+    float origin[3];
+    if (!(root->animSetPtr && gGizmoObstacle.averagePosition && gGizmoObstacle.averagePosition(root->animSetPtr, origin)))
+        std::memcpy(origin, root->position, sizeof origin);
+    const bool linked = objectLink && (objectLink->linkFlags & kObjectLinkInUse) && objectLink->kind == 1;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (linked) {
+        GetObjectMatrix(this, m, nullptr, false);
+        if (animSetPtr && gGizmoObstacle.placeSetAtMatrix)
+            gGizmoObstacle.placeSetAtMatrix(animSetPtr, origin, m);
+    } else if (animSetPtr && gGizmoObstacle.placeSet) {
+        gGizmoObstacle.placeSet(animSetPtr, origin, position, angleX, angleY, AngleZ());
+    }
+    // The root's own trigger point is the source: an obstacle that is its own root keeps its point.
+    if (root == this)
+        return;
+    const float offset[3] = {root->triggerPoint[0] - origin[0], root->triggerPoint[1] - origin[1],
+                             root->triggerPoint[2] - origin[2]};
+    if (linked) {
+        RyVecMtxMul(triggerPoint, offset, m);
+    } else {
+        RyVecRotateY(triggerPoint, offset, angleY);
+        for (int32_t i = 0; i < 3; ++i)
+            triggerPoint[i] += position[i];
+    }
+    boxAngle = static_cast<uint16_t>(root->boxAngle + angleY);
 }

@@ -144,6 +144,8 @@ public:
     void SetVisible(int32_t on) override;
     void SetRenderFlag(int32_t value) override;
     GameAnimSet* GetAnimObject() override { return animSetPtr; }
+    // An instance's objects, trigger point and box follow its placement, or the scene object it is linked to.
+    void OnPlacementChanged() override;
 
     // Up is preferred; true when the value changed.
     bool Step(int32_t index, bool up, bool down);
@@ -346,7 +348,10 @@ struct GizmoObstacleHooks {
                              uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);    // The level's bounded sound list: a sample added once (List_AddUnique), and a game sound's
     // samples (GameSfx_AddToList).
     void (*addSound)(int32_t sample);
-    void (*addGameSound)(int32_t gameSound);
+    void (*addGameSound)(int32_t gameSound);    // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
+    void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX, uint16_t angleY,
+                     uint16_t angleZ);
+    void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 

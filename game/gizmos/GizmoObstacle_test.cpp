@@ -266,6 +266,51 @@ TEST_F(ObstacleTest, SoundsAreCollectedWithTheTurnSoundsOfTurningKinds)
     EXPECT_EQ(gameSounds[6], 271);
 }
 
+TEST_F(ObstacleTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
+{
+    struct Placed {
+        float from[3], position[3];
+        uint16_t angleY;
+    };
+    static std::vector<Placed> placed;
+    placed.clear();
+    static int rootSet = 0, ownSet = 0;
+    gGizmoObstacle.createSet = [](WorldInfo*, GizmoObstacle*) { return reinterpret_cast<GameAnimSet*>(&ownSet); };
+    gGizmoObstacle.averagePosition = [](GameAnimSet* set, float* out) {
+        if (set != reinterpret_cast<GameAnimSet*>(&rootSet))
+            return false;
+        out[0] = 1.0f;
+        out[1] = 0.0f;
+        out[2] = 0.0f;
+        return true;
+    };
+    gGizmoObstacle.placeSet = [](GameAnimSet*, const float* from, const float* at, uint16_t, uint16_t ay, uint16_t) {
+        placed.push_back({{from[0], from[1], from[2]}, {at[0], at[1], at[2]}, ay});
+    };
+    GizmoObstacle* root = Make(1);
+    root->animSetPtr = reinterpret_cast<GameAnimSet*>(&rootSet);
+    root->triggerPoint[0] = 3.0f; // 2 along x from the objects' average
+    root->triggerPoint[1] = 0.5f;
+    root->boxAngle = 0x100;
+    const float at[3] = {10.0f, 0.0f, 20.0f};
+    auto* g = static_cast<GizmoObstacle*>(
+        GizmoManager::InstanceGizmo(Obstacles(), &world, root, at, 0, 0, 0, -1, 0, 0, 0));
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->templateGizmo, root);
+    placed.clear();
+    g->SetAngleY(0x4000); // a quarter turn: +x becomes -z
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].from[0], 1.0f);
+    EXPECT_EQ(placed[0].position[2], 20.0f);
+    EXPECT_EQ(placed[0].angleY, 0x4000);
+    EXPECT_NEAR(g->triggerPoint[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(g->triggerPoint[1], 0.5f, 1e-4f);
+    EXPECT_NEAR(std::fabs(g->triggerPoint[2] - 20.0f), 2.0f, 1e-4f);
+    EXPECT_EQ(g->boxAngle, 0x4100);
+    gGizmoObstacle.releaseSet = nullptr;
+    g->animSetPtr = nullptr;
+}
+
 TEST_F(ObstacleTest, PropertiesByKind)
 {
     GizmoObstacle* g = Make(8);
