@@ -638,3 +638,39 @@ void GizmoObstacle::OnPlacementChanged()
     }
     boxAngle = static_cast<uint16_t>(root->boxAngle + angleY);
 }
+
+void GizmoObstacle::SetWorldMatrix(const float* matrix)
+{
+    const GizmoObstacleHooks& h = gGizmoObstacle;
+    if (!matrix || !animSetPtr || !h.objectCount || !h.objectMatrix || !h.setObjectMatrix)
+        return;
+    const int32_t n = h.objectCount(animSetPtr);
+    float sum[3] = {};
+    int32_t placed = 0;
+    float m[16];
+    for (int32_t i = 0; i < n; ++i)
+        if (h.objectMatrix(animSetPtr, i, m)) {
+            for (int32_t k = 0; k < 3; ++k)
+                sum[k] += m[12 + k];
+            ++placed;
+        }
+    if (placed == 0)
+        return;
+    float shift[3];
+    for (int32_t k = 0; k < 3; ++k)
+        shift[k] = matrix[12 + k] - sum[k] / static_cast<float>(placed);
+    for (int32_t i = 0; i < n; ++i)
+        if (h.objectMatrix(animSetPtr, i, m)) {
+            for (int32_t k = 0; k < 3; ++k)
+                m[12 + k] += shift[k];
+            h.setObjectMatrix(animSetPtr, i, m);
+        }
+}
+
+void GizmoObstacle::MoveTo(const float* to)
+{
+    if (!to)
+        return;
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, to[0], to[1], to[2], 1};
+    SetWorldMatrix(m);
+}

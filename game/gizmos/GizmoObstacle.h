@@ -146,6 +146,10 @@ public:
     GameAnimSet* GetAnimObject() override { return animSetPtr; }
     // An instance's objects, trigger point and box follow its placement, or the scene object it is linked to.
     void OnPlacementChanged() override;
+    // The objects' average translation goes to the point (the matrix's translation), each object
+    // keeping its offset from that average and its own turn.
+    void MoveTo(const float* position) override;
+    void SetWorldMatrix(const float* matrix) override;
 
     // Up is preferred; true when the value changed.
     bool Step(int32_t index, bool up, bool down);
@@ -351,7 +355,10 @@ struct GizmoObstacleHooks {
     void (*addGameSound)(int32_t gameSound);    // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
     void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX, uint16_t angleY,
                      uint16_t angleZ);
-    void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);
+    void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);    // The set's objects' specials: their count and world matrices (KuboSpecial::SetMatrix).
+    int32_t (*objectCount)(GameAnimSet* set);
+    bool (*objectMatrix)(GameAnimSet* set, int32_t object, float* matrix);
+    void (*setObjectMatrix)(GameAnimSet* set, int32_t object, const float* matrix);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
