@@ -4,6 +4,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
@@ -102,6 +103,14 @@ void ReleaseCutscenes(WorldInfo* world)
     world->cutscenes = nullptr;
 }
 
+void GizmoTextPass(WorldInfo* world, const char* text)
+{
+    if (gGizHackType >= 0)
+        GizHackManager_LoadHacks(GizmoSys_GetManager(world->gizmoSys, gGizHackType), world, text);
+}
+
+void GizmoLevelObjects(WorldInfo* world) { GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world)); }
+
 } // namespace
 
 WorldLoadServices gWorldLoad = {
@@ -111,7 +120,7 @@ WorldLoadServices gWorldLoad = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
-    TextPakSize, LoadTextPak, RyPakRelease,
+    TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Signals_SetupLevel,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -525,6 +534,9 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->commonPath);
         world->loadFlags |= 1u << 5;
     }
+    // The hack puzzles of the level text watch the gizmos just read.
+    if (hasText && world->gizmoSys && gWorldLoad.gizmoTextPass)
+        gWorldLoad.gizmoTextPass(world, text.get());
     if (Aborted())
         return abort();
 
@@ -578,8 +590,8 @@ void WorldInfo_Load(WorldInfo* world)
     if (gWorldLoad.prepareFlowTargets)
         gWorldLoad.prepareFlowTargets(world);
     // The cauldrons' level objects, once the level is set up.
-    if (world->gizmoSys)
-        GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world));
+    if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
+        gWorldLoad.gizmoLevelObjects(world);
 
     // 54: done.
     world->loaded = 1;
@@ -638,8 +650,8 @@ void Level_StartSetUp(WorldInfo* world)
             gWorldLoad.setSlotState(slot, 1u | 8u, true);
     if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
         gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);
-    if (world->gizmoSys)
-        Signals_SetupLevel(world);
+    if (world->gizmoSys && gWorldLoad.gizmoSetupLevel)
+        gWorldLoad.gizmoSetupLevel(world);
     WorldInfo_ResetSetActivity(world, 1);
     CallArea(world, kCallbackStart);
     CallLevel(world, kCallbackStart);
