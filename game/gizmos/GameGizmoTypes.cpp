@@ -86,16 +86,6 @@ void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizTurret_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizTimer_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizTimer_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void GizRandom_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizRandom_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void RySpecial_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("RySpecial_Register");

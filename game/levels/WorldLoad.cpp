@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelLights.h"
@@ -223,6 +224,7 @@ void WorldInfo_InstallHooks()
     gGizmoMixer.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.releaseLevelObject = LevelObject_Release;
+    GizmoTimer_InstallFlowHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
