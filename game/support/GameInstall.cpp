@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -142,6 +143,9 @@ void Game_InstallHooks()
 
     GameIdTables_FillSignals();
     GameInstall_SignalSettings();
+    gSpellItOptions.altMode = 1;
+    gSpellItOptions.altScale = 0.666f;
+    gSpellItOptions.useLimit = 0.7f;
 
     h.unread = GameHook_True;
     h.hitHandlingIndex = GameHook_MinusOne;

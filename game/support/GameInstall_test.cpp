@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GameIdTables.h"
@@ -43,6 +44,7 @@ protected:
         gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
         gMixerLevelObjectKind = -1;
         gSignalSettings = GizmoSignalSettings{};
+        gSpellItOptions = SpellItOptions{};
         GameCoreTest::TearDown();
     }
     static void List(AreaRecord& area, std::vector<int16_t> levels, uint64_t notStory = 0)
@@ -158,6 +160,19 @@ TEST_F(GameInstallTest, SignalIdsCopyTheHubWordsAndLeaveTheirGap)
     EXPECT_EQ(std::vector<int16_t>(gSignalIds, gSignalIds + kSignalIdCount),
               (std::vector<int16_t>{43, 44, 45, 90, 91, 7, 46, 47, 48, 90, 91}));
     gHubIdWords[0] = gHubIdWords[1] = 0;
+}
+
+TEST_F(GameInstallTest, SpellItStartUpValuesAreChangedByTheHookInstallation)
+{
+    EXPECT_EQ(SpellItOptions{}.altScale, 1.0f);
+    EXPECT_EQ(SpellItOptions{}.useLimit, 4.0f);
+    EXPECT_EQ(SpellItOptions{}.enabled + SpellItOptions{}.altMode + SpellItOptions{}.altMode2, 0);
+    EXPECT_EQ(std::vector<float>(SpellItWobble, SpellItWobble + kSpellItWobbleCount),
+              (std::vector<float>{0.01f, 0.05f, 0.01f, 1.0f}));
+    Game_InstallHooks();
+    EXPECT_EQ(gSpellItOptions.altMode, 1);
+    EXPECT_EQ(gSpellItOptions.altScale, 0.666f);
+    EXPECT_EQ(gSpellItOptions.useLimit, 0.7f);
 }
 
 TEST_F(GameInstallTest, CauldronAndSignalSettingsComeWithTheHooks)
