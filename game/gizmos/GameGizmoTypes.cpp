@@ -106,11 +106,6 @@ void PushBlocks_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("PushBlocks_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Portal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Portal_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");

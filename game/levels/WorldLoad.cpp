@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPortal.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTimer.h"
@@ -225,6 +226,7 @@ void WorldInfo_InstallHooks()
     gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.releaseLevelObject = LevelObject_Release;
     GizmoTimer_InstallFlowHooks();
+    gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
