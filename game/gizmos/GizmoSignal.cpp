@@ -288,17 +288,7 @@ GizmoProgress* GizmoSignalsManager::CreateProgress(WorldInfo*)
 {
     int32_t n = 0;
     ForEachSignal(this, [&](GizmoSignal*) { ++n; });
-    if (n <= 0)
-        return nullptr;
-    auto* progress = new (std::nothrow) GizmoProgress(3);
-    if (!progress)
-        return nullptr;
-    for (int32_t i = 0; i < 2; ++i)
-        if (progress->items[i])
-            progress->items[i]->AllocBits(n);
-    if (progress->items[2])
-        progress->items[2]->AllocBytes(n);
-    return progress;
+    return GizmoProgress_CreateActiveVisibleBytes(n);
 }
 
 void GizmoSignalsManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
@@ -328,11 +318,7 @@ GizmoBase* GizmoSignalsManager::NewGizmo(WorldInfo*, const float*, uint16_t)
 
 void GizmoSignal_SetProgressDefaults(WorldInfo*, GizmoProgress* progress)
 {
-    if (!progress)
-        return;
-    for (int32_t i = 0; i < progress->count; ++i)
-        if (progress->items[i])
-            progress->items[i]->SetAll(i < 2 ? 1 : 0);
+    GizmoProgress_DefaultActiveVisibleBytes(progress);
 }
 
 void GizmoSignal_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)

@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoTimer.h"
 
+#include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -78,17 +79,7 @@ GizmoProgress* GizmoTimerManager::CreateProgress(WorldInfo*)
 {
     int32_t n = 0;
     ForEachOf<GizmoTimer>(this, [&](GizmoTimer*) { ++n; });
-    if (n <= 0)
-        return nullptr;
-    auto* progress = new (std::nothrow) GizmoProgress(3);
-    if (!progress)
-        return nullptr;
-    for (int32_t i = 0; i < 2; ++i)
-        if (progress->items[i])
-            progress->items[i]->AllocBits(n);
-    if (progress->items[2])
-        progress->items[2]->AllocBytes(n);
-    return progress;
+    return GizmoProgress_CreateActiveVisibleBytes(n);
 }
 
 namespace {
@@ -145,14 +136,7 @@ GizmoBase* GizmoTimerManager::CloneGizmo(WorldInfo* level, GizmoBase* templateGi
     return t;
 }
 
-void GizTimer_ClearProgress(WorldInfo*, GizmoProgress* progress)
-{
-    if (!progress)
-        return;
-    for (int32_t i = 0; i < progress->count; ++i)
-        if (progress->items[i])
-            progress->items[i]->SetAll(i < 2 ? 1 : 0);
-}
+void GizTimer_ClearProgress(WorldInfo*, GizmoProgress* progress) { GizmoProgress_DefaultActiveVisibleBytes(progress); }
 
 void GizTimer_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 {
