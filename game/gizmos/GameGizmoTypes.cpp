@@ -86,16 +86,6 @@ void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizTurret_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizTimer_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizTimer_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void GizRandom_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizRandom_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void RySpecial_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("RySpecial_Register");
@@ -116,19 +106,9 @@ void PushBlocks_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("PushBlocks_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Portal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Portal_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void Signal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Signal_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
@@ -145,4 +125,9 @@ void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Socket_Register");
     *descriptor = kGizmoDefaultDescriptor;
+}
+GizmoBase* GizmoSocket_FindByObject(WorldInfo*, GizmoBase*)
+{
+    PENDING("GizmoSocket_FindByObject");
+    return nullptr;
 }

@@ -60,3 +60,8 @@ GAME_GIZMO_TYPES(GAME_GIZMO_DECLARE)
 const GizmoTypeTableRow* GameGizmoTypes_Table();
 // Registers the game's types from the permanent buffer (once).
 void GameGizmoTypes_Register(uint32_t errorTextSize);
+
+class GizmoBase;
+struct WorldInfo;
+// The level's socket whose linked object is the gizmo; null without level or socket manager.
+GizmoBase* GizmoSocket_FindByObject(WorldInfo* level, GizmoBase* object);

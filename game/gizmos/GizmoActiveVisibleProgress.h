@@ -22,6 +22,32 @@ inline GizmoProgress* GizmoProgress_CreateActiveVisible(int32_t gizmos)
     return progress;
 }
 
+// The same with a third item of one byte per gizmo; null for none.
+inline GizmoProgress* GizmoProgress_CreateActiveVisibleBytes(int32_t gizmos)
+{
+    if (gizmos <= 0)
+        return nullptr;
+    auto* progress = new (std::nothrow) GizmoProgress(3);
+    if (!progress)
+        return nullptr;
+    for (int32_t i = 0; i < 2; ++i)
+        if (progress->items[i])
+            progress->items[i]->AllocBits(gizmos);
+    if (progress->items[2])
+        progress->items[2]->AllocBytes(gizmos);
+    return progress;
+}
+
+// Defaults of such a record: both bit items set, the bytes 0.
+inline void GizmoProgress_DefaultActiveVisibleBytes(GizmoProgress* progress)
+{
+    if (!progress)
+        return;
+    for (int32_t i = 0; i < progress->count; ++i)
+        if (progress->items[i])
+            progress->items[i]->SetAll(i < 2 ? 1 : 0);
+}
+
 inline bool GizmoProgress_IsActiveVisible(const GizmoProgress* progress)
 {
     return progress && progress->count >= 2 && progress->items[0] && progress->items[1];

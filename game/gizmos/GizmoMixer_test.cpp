@@ -252,6 +252,36 @@ TEST_F(MixerTest, OutputsAndAPotionWithoutIngredients)
     EXPECT_EQ(m->GetOutput(7, 0), 0u);
 }
 
+TEST_F(MixerTest, LevelObjectsByTheKindSettingAtTheIdentity)
+{
+    const int32_t savedKind = gMixerLevelObjectKind;
+    static std::vector<int32_t> kinds;
+    kinds.clear();
+    gGizmoMixer.createLevelObject = [](float* matrix, int32_t kind) {
+        std::memset(matrix, 0, 16 * sizeof(float));
+        matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
+        kinds.push_back(kind);
+        return 40 + int32_t(kinds.size());
+    };
+    GizmoMixer* a = Make(&potions[0]);
+    GizmoMixer* b = Make(&potions[1]);
+    a->cauldronMatrix[12] = 3.0f;
+
+    gMixerLevelObjectKind = -1; // no level objects: nothing is asked for
+    GizmoMixerManager_CreateLevelObjects(Mixers());
+    EXPECT_EQ(a->levelObjectId, -1);
+    EXPECT_EQ(b->levelObjectId, -1);
+    EXPECT_TRUE(kinds.empty());
+
+    gMixerLevelObjectKind = 4;
+    GizmoMixerManager_CreateLevelObjects(Mixers());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{4, 4}));
+    EXPECT_EQ(a->levelObjectId, 41);
+    EXPECT_EQ(b->levelObjectId, 42);
+    EXPECT_EQ(a->cauldronMatrix[12], 0.0f); // identity until the next reset
+    gMixerLevelObjectKind = savedKind;
+}
+
 TEST_F(MixerTest, NearestByRingMeasureAndTheMouth)
 {
     GizmoMixer* a = Make(&potions[0]);

@@ -2,10 +2,13 @@
 
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 GizmoObstacleHooks gGizmoObstacle = {};
@@ -590,4 +593,84 @@ void GizObstacle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.resetProgress = GizmoObstacle_SetProgressDefaults;
     descriptor->hooks.flags = 0x43C0;
     GizmoObstacle_TypeId = static_cast<int32_t>(typeIndex);
+}
+
+void GizmoObstacleManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
+{
+    ForEachObstacle(this, [](GizmoObstacle* o, int32_t) {
+        for (int16_t sound : {o->startSound, o->endSound})
+            if (sound != -1 && gGizmoObstacle.addSound)
+                gGizmoObstacle.addSound(sound);
+        if ((o->kind == 11 || o->kind == 12) && gGizmoObstacle.addGameSound)
+            for (int32_t id = kObstacleTurnSoundFirst; id <= kObstacleTurnSoundLast; ++id)
+                gGizmoObstacle.addGameSound(id);
+    });
+}
+
+void GizmoObstacle::OnPlacementChanged()
+{
+    auto* root = dynamic_cast<GizmoObstacle*>(GetRootTemplate(this));
+    if (!root)
+        return;
+    float origin[3];
+    if (!(root->animSetPtr && gGizmoObstacle.averagePosition && gGizmoObstacle.averagePosition(root->animSetPtr, origin)))
+        std::memcpy(origin, root->position, sizeof origin);
+    const bool linked = objectLink && (objectLink->linkFlags & kObjectLinkInUse) && objectLink->kind == 1;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (linked) {
+        GetObjectMatrix(this, m, nullptr, false);
+        if (animSetPtr && gGizmoObstacle.placeSetAtMatrix)
+            gGizmoObstacle.placeSetAtMatrix(animSetPtr, origin, m);
+    } else if (animSetPtr && gGizmoObstacle.placeSet) {
+        gGizmoObstacle.placeSet(animSetPtr, origin, position, angleX, angleY, AngleZ());
+    }
+    // The root's own trigger point is the source: an obstacle that is its own root keeps its point.
+    if (root == this)
+        return;
+    const float offset[3] = {root->triggerPoint[0] - origin[0], root->triggerPoint[1] - origin[1],
+                             root->triggerPoint[2] - origin[2]};
+    if (linked) {
+        RyVecMtxMul(triggerPoint, offset, m);
+    } else {
+        RyVecRotateY(triggerPoint, offset, angleY);
+        for (int32_t i = 0; i < 3; ++i)
+            triggerPoint[i] += position[i];
+    }
+    boxAngle = static_cast<uint16_t>(root->boxAngle + angleY);
+}
+
+void GizmoObstacle::SetWorldMatrix(const float* matrix)
+{
+    const GizmoObstacleHooks& h = gGizmoObstacle;
+    if (!matrix || !animSetPtr || !h.objectCount || !h.objectMatrix || !h.setObjectMatrix)
+        return;
+    const int32_t n = h.objectCount(animSetPtr);
+    float sum[3] = {};
+    int32_t placed = 0;
+    float m[16];
+    for (int32_t i = 0; i < n; ++i)
+        if (h.objectMatrix(animSetPtr, i, m)) {
+            for (int32_t k = 0; k < 3; ++k)
+                sum[k] += m[12 + k];
+            ++placed;
+        }
+    if (placed == 0)
+        return;
+    float shift[3];
+    for (int32_t k = 0; k < 3; ++k)
+        shift[k] = matrix[12 + k] - sum[k] / static_cast<float>(placed);
+    for (int32_t i = 0; i < n; ++i)
+        if (h.objectMatrix(animSetPtr, i, m)) {
+            for (int32_t k = 0; k < 3; ++k)
+                m[12 + k] += shift[k];
+            h.setObjectMatrix(animSetPtr, i, m);
+        }
+}
+
+void GizmoObstacle::MoveTo(const float* to)
+{
+    if (!to)
+        return;
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, to[0], to[1], to[2], 1};
+    SetWorldMatrix(m);
 }

@@ -13,6 +13,9 @@
 
 constexpr int32_t kObstacleSectionVersion = 35;
 constexpr uint32_t kObstacleAllOutputsTrue = 0x800000;
+// The game sounds the turning kinds (11 and 12) play.
+constexpr int32_t kObstacleTurnSoundFirst = 271;
+constexpr int32_t kObstacleTurnSoundLast = 276;
 
 // Runtime flags the reader sets.
 constexpr uint32_t kObstacleWaitsCharacter = 0x800;
@@ -141,6 +144,12 @@ public:
     void SetVisible(int32_t on) override;
     void SetRenderFlag(int32_t value) override;
     GameAnimSet* GetAnimObject() override { return animSetPtr; }
+    // An instance's objects, trigger point and box follow its placement, or the scene object it is linked to.
+    void OnPlacementChanged() override;
+    // The objects' average translation goes to the point (the matrix's translation), each object
+    // keeping its offset from that average and its own turn.
+    void MoveTo(const float* position) override;
+    void SetWorldMatrix(const float* matrix) override;
 
     // Up is preferred; true when the value changed.
     bool Step(int32_t index, bool up, bool down);
@@ -185,6 +194,8 @@ public:
     // Resolves every pending blowUpRef by name among the level's destroyable objects; in the level the
     // level table designates, obstacles named "CHEST_SNAP" settle from their objects.
     void EndLoad(WorldInfo* level) override;
+    // Every obstacle's start and end sound; the turning kinds add the game's six turn sounds.
+    void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
     // Trigger character names are looked up again at the next late update.
     void ResolveLinks(WorldInfo* level) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
@@ -338,7 +349,16 @@ struct GizmoObstacleHooks {
     // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
     bool (*averageAtFrame)(GameAnimSet* set, bool endFrame, float* out);
     bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX,
-                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);
+                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);    // The level's bounded sound list: a sample added once (List_AddUnique), and a game sound's
+    // samples (GameSfx_AddToList).
+    void (*addSound)(int32_t sample);
+    void (*addGameSound)(int32_t gameSound);    // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
+    void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX, uint16_t angleY,
+                     uint16_t angleZ);
+    void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);    // The set's objects' specials: their count and world matrices (KuboSpecial::SetMatrix).
+    int32_t (*objectCount)(GameAnimSet* set);
+    bool (*objectMatrix)(GameAnimSet* set, int32_t object, float* matrix);
+    void (*setObjectMatrix)(GameAnimSet* set, int32_t object, const float* matrix);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 

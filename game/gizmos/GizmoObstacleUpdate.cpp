@@ -152,6 +152,8 @@ void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacl
     if (o->obstacleFlags & kObstacleAllOutputsTrue)
         return;
     o->flags &= ~kGizmoWake;
+    if (o->objectLink && GizmoBase::UpdateObjectPosition(o))
+        o->OnPlacementChanged();
     const void* pusher = o->pusher;
     o->pusher = nullptr;
     if (o->runtimeFlags & kObstacleWaitsCharacter) {

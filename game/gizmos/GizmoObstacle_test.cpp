@@ -245,6 +245,96 @@ TEST_F(ObstacleTest, OutputsAndAllTrueFlag)
     EXPECT_EQ(g->GetOutput(0, 1), 1u);
 }
 
+TEST_F(ObstacleTest, SoundsAreCollectedWithTheTurnSoundsOfTurningKinds)
+{
+    static std::vector<int32_t> samples, gameSounds;
+    samples.clear();
+    gameSounds.clear();
+    GizmoObstacle* a = Make(1);
+    a->startSound = 42;
+    GizmoObstacle* b = Make(11);
+    b->endSound = 7;
+    Make(12);
+    Obstacles()->PreloadSounds(&world, 0, 0, 0); // no list: nothing to add to
+    gGizmoObstacle.addSound = [](int32_t sample) { samples.push_back(sample); };
+    gGizmoObstacle.addGameSound = [](int32_t id) { gameSounds.push_back(id); };
+    Obstacles()->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(samples, (std::vector<int32_t>{42, 7}));
+    ASSERT_EQ(gameSounds.size(), 12u);
+    EXPECT_EQ(gameSounds.front(), 271);
+    EXPECT_EQ(gameSounds[5], 276);
+    EXPECT_EQ(gameSounds[6], 271);
+}
+
+TEST_F(ObstacleTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
+{
+    struct Placed {
+        float from[3], position[3];
+        uint16_t angleY;
+    };
+    static std::vector<Placed> placed;
+    placed.clear();
+    static int rootSet = 0, ownSet = 0;
+    gGizmoObstacle.createSet = [](WorldInfo*, GizmoObstacle*) { return reinterpret_cast<GameAnimSet*>(&ownSet); };
+    gGizmoObstacle.averagePosition = [](GameAnimSet* set, float* out) {
+        if (set != reinterpret_cast<GameAnimSet*>(&rootSet))
+            return false;
+        out[0] = 1.0f;
+        out[1] = 0.0f;
+        out[2] = 0.0f;
+        return true;
+    };
+    gGizmoObstacle.placeSet = [](GameAnimSet*, const float* from, const float* at, uint16_t, uint16_t ay, uint16_t) {
+        placed.push_back({{from[0], from[1], from[2]}, {at[0], at[1], at[2]}, ay});
+    };
+    GizmoObstacle* root = Make(1);
+    root->animSetPtr = reinterpret_cast<GameAnimSet*>(&rootSet);
+    root->triggerPoint[0] = 3.0f; // 2 along x from the objects' average
+    root->triggerPoint[1] = 0.5f;
+    root->boxAngle = 0x100;
+    const float at[3] = {10.0f, 0.0f, 20.0f};
+    auto* g = static_cast<GizmoObstacle*>(
+        GizmoManager::InstanceGizmo(Obstacles(), &world, root, at, 0, 0, 0, -1, 0, 0, 0));
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->templateGizmo, root);
+    placed.clear();
+    g->SetAngleY(0x4000); // a quarter turn: +x becomes -z
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].from[0], 1.0f);
+    EXPECT_EQ(placed[0].position[2], 20.0f);
+    EXPECT_EQ(placed[0].angleY, 0x4000);
+    EXPECT_NEAR(g->triggerPoint[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(g->triggerPoint[1], 0.5f, 1e-4f);
+    EXPECT_NEAR(std::fabs(g->triggerPoint[2] - 20.0f), 2.0f, 1e-4f);
+    EXPECT_EQ(g->boxAngle, 0x4100);
+    gGizmoObstacle.releaseSet = nullptr;
+    g->animSetPtr = nullptr;
+}
+
+TEST_F(ObstacleTest, ObjectsAreMovedTogetherToAPoint)
+{
+    static std::vector<std::vector<float>> objects;
+    objects = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 2, 0, 1}};
+    static int set = 0;
+    GizmoObstacle* g = Make(1);
+    g->MoveTo(g->position); // no set: nothing
+    g->animSetPtr = reinterpret_cast<GameAnimSet*>(&set);
+    gGizmoObstacle.objectCount = [](GameAnimSet*) { return int32_t(objects.size()); };
+    gGizmoObstacle.objectMatrix = [](GameAnimSet*, int32_t i, float* m) {
+        std::memcpy(m, objects[size_t(i)].data(), 16 * sizeof(float));
+        return true;
+    };
+    gGizmoObstacle.setObjectMatrix = [](GameAnimSet*, int32_t i, const float* m) {
+        objects[size_t(i)].assign(m, m + 16);
+    };
+    const float to[3] = {10.0f, 5.0f, -1.0f};
+    g->MoveTo(to); // the average (2, 1, 0) goes to the point
+    EXPECT_EQ(std::vector<float>(objects[0].begin() + 12, objects[0].begin() + 15), (std::vector<float>{9, 4, -1}));
+    EXPECT_EQ(std::vector<float>(objects[1].begin() + 12, objects[1].begin() + 15), (std::vector<float>{11, 6, -1}));
+    EXPECT_EQ(objects[1][1], 1.0f); // its own turn kept
+    g->animSetPtr = nullptr;
+}
+
 TEST_F(ObstacleTest, PropertiesByKind)
 {
     GizmoObstacle* g = Make(8);

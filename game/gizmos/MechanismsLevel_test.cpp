@@ -1,4 +1,4 @@
-// A level with hatches, a plug, a pull chain, a tube, its shadow settings and
+// A level with hatches, a plug, a pull chain, a tube, a signal, its shadow settings and
 // two hack puzzles read from a temporary data folder in the level-load order;
 // stand-ins for the characters crawl, plug and pull, and the level's flow
 // reads "Occupied", "Plugged" and "Down" to open a door.
@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/ShadowSettings.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -28,7 +29,7 @@ const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nul
 constexpr GizmoTypeTableRow kTypes[] = {
     {RegisterTestA, nullptr},      {Teleport_Register, "Small Access (Teleport)"}, {Plug_Register, nullptr},
     {PullChain_Register, nullptr}, {Tube_Register, nullptr}, {ShadowEditor_Register, nullptr},
-    {GizHack_Register, nullptr},   {nullptr, nullptr},
+    {GizHack_Register, nullptr},   {GizmoSignal_Register, nullptr}, {nullptr, nullptr},
 };
 
 // The common record of file version 11 with a name and position.
@@ -104,6 +105,9 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
+        savedSignalId_ = GizmoSignal_TypeId;
+        savedSignals_ = gSignalSettings;
+        gSignalSettings.rows[1][0] = 46;
         GizmoFixture::SetUp();
         current = this;
         savedTeleport_ = gGizmoTeleport;
@@ -127,6 +131,8 @@ protected:
         GizmoFixture::TearDown();
         gGizmoTeleport = savedTeleport_;
         gGizmoPlug = savedPlug_;
+        GizmoSignal_TypeId = savedSignalId_;
+        gSignalSettings = savedSignals_;
         current = nullptr;
     }
     template <typename T>
@@ -147,6 +153,8 @@ protected:
 private:
     GizmoTeleportHooks savedTeleport_{};
     GizmoPlugHooks savedPlug_{};
+    int32_t savedSignalId_ = -1;
+    GizmoSignalSettings savedSignals_{};
 };
 
 TEST_F(HandMechanismsLevelTest, CrawlingPluggingAndPullingOpenTheDoor)
@@ -172,6 +180,9 @@ TEST_F(HandMechanismsLevelTest, CrawlingPluggingAndPullingOpenTheDoor)
     for (int i = 0; i < 11; ++i) // b to f, the two reserved values, h to k
         shadow.f32(1.0f + i);
     shadow.i32(0).f32(9.0f);
+    Giz signal;
+    signal.i32(9).i32(1);
+    Common(signal.i8('r').i8('b').i16(0x4000).u16(1).vec(3, 0, 3).i8(0).u8(0), "moon", 16.0f);
     Giz file;
     file.i32(11)
         .section("TestA", a)
@@ -180,6 +191,7 @@ TEST_F(HandMechanismsLevelTest, CrawlingPluggingAndPullingOpenTheDoor)
         .section("PullChain", chain)
         .section("Tube", tube)
         .section("ShadowEditor", shadow)
+        .section("signal", signal)
         .i32(0)
         .u8(0);
     root.Write("levels\\mech\\lvl.giz", file.bytes);
@@ -206,6 +218,13 @@ TEST_F(HandMechanismsLevelTest, CrawlingPluggingAndPullingOpenTheDoor)
     TestGizmo* key = Find<TestGizmo>("key");
     ASSERT_TRUE(hatchA && hatchB && lock && pull && order && mix && door && key);
     ASSERT_NE(Find<GizmoTube>("tube1"), nullptr);
+    auto* moon = Find<GizmoSignal>("moon");
+    ASSERT_NE(moon, nullptr);
+    EXPECT_EQ(moon->angleY, 0x4000);
+    EXPECT_EQ(moon->targetPoint[2], 3.0f);
+    Signals_SetupLevel(&world);
+    EXPECT_EQ(moon->matrix[12], 16.0f);
+    EXPECT_EQ(moon->moonThings[0], 46); // the 'r' variant's row
     EXPECT_EQ(hatchA->destinations[0].teleport, hatchB);
     EXPECT_EQ(order->watchedCount, 3);
     EXPECT_EQ(world.shadowSettings->shadowG, 9.0f);

@@ -4,7 +4,12 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoHack.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPortal.h"
+#include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelLights.h"
@@ -19,6 +24,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/kine/LevelKindObjects.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -99,6 +105,14 @@ void ReleaseCutscenes(WorldInfo* world)
     world->cutscenes = nullptr;
 }
 
+void GizmoTextPass(WorldInfo* world, const char* text)
+{
+    if (gGizHackType >= 0)
+        GizHackManager_LoadHacks(GizmoSys_GetManager(world->gizmoSys, gGizHackType), world, text);
+}
+
+void GizmoLevelObjects(WorldInfo* world) { GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world)); }
+
 } // namespace
 
 WorldLoadServices gWorldLoad = {
@@ -108,7 +122,7 @@ WorldLoadServices gWorldLoad = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
-    TextPakSize, LoadTextPak, RyPakRelease,
+    TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Signals_SetupLevel,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -208,6 +222,11 @@ void WorldInfo_InstallHooks()
     gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
     gGizmoWorld.builtByBuilder = [](WorldInfo* w) { return w->level && (w->level->flags2 & kLevel2BuiltByBuilder); };
     gGizmoWorld.instanceByte = [](WorldInfo* w) -> uint8_t { return w ? w->instanceByte : 0; };
+    gGizmoMixer.createLevelObject = LevelObjects_CreateKindObject;
+    gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
+    gGizmoSignal.releaseLevelObject = LevelObject_Release;
+    GizmoTimer_InstallFlowHooks();
+    gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
@@ -519,6 +538,9 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->commonPath);
         world->loadFlags |= 1u << 5;
     }
+    // The hack puzzles of the level text watch the gizmos just read.
+    if (hasText && world->gizmoSys && gWorldLoad.gizmoTextPass)
+        gWorldLoad.gizmoTextPass(world, text.get());
     if (Aborted())
         return abort();
 
@@ -571,6 +593,9 @@ void WorldInfo_Load(WorldInfo* world)
     // 50: the flow boxes' action targets of the level's flow and its complex gizmos.
     if (gWorldLoad.prepareFlowTargets)
         gWorldLoad.prepareFlowTargets(world);
+    // The cauldrons' level objects, once the level is set up.
+    if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
+        gWorldLoad.gizmoLevelObjects(world);
 
     // 54: done.
     world->loaded = 1;
@@ -629,6 +654,8 @@ void Level_StartSetUp(WorldInfo* world)
             gWorldLoad.setSlotState(slot, 1u | 8u, true);
     if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
         gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);
+    if (world->gizmoSys && gWorldLoad.gizmoSetupLevel)
+        gWorldLoad.gizmoSetupLevel(world);
     WorldInfo_ResetSetActivity(world, 1);
     CallArea(world, kCallbackStart);
     CallLevel(world, kCallbackStart);

@@ -108,6 +108,11 @@ struct WorldLoadServices {
     int64_t (*textPakSize)();
     RYPAKFILE* (*loadTextPak)(uint8_t** cursor, uint8_t* end);
     void (*releaseTextPak)(RYPAKFILE** pak);
+    // Gizmos: the level text's pass after the gizmo file (the hack puzzles), the level objects once
+    // the level is set up (cauldrons), and the level start's set-up (signals).
+    void (*gizmoTextPass)(WorldInfo* world, const char* text);
+    void (*gizmoLevelObjects)(WorldInfo* world);
+    void (*gizmoSetupLevel)(WorldInfo* world);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;

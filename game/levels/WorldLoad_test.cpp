@@ -1,6 +1,7 @@
 #include "game/levels/WorldLoad.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
@@ -337,6 +338,37 @@ TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBloc
     EXPECT_LT(Index("pass 0"), Index("pass 1"));
     EXPECT_LT(Index("pass 1"), Index("pass 2"));
     EXPECT_LT(Index("blocks"), Index("builder terrain"));
+}
+
+TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
+{
+    EXPECT_NE(saved_.gizmoTextPass, nullptr);
+    EXPECT_NE(saved_.gizmoLevelObjects, nullptr);
+    EXPECT_EQ(saved_.gizmoSetupLevel, &Signals_SetupLevel);
+    gWorldLoad.gizmoTextPass = [](WorldInfo*, const char* text) { Note(std::string("hacks ") + text[0]); };
+    gWorldLoad.gizmoLevelObjects = [](WorldInfo*) { Note("level objects"); };
+    gWorldLoad.gizmoSetupLevel = [](WorldInfo*) { Note("gizmo setup"); };
+    rec_.textLength = 10;
+    Load(0);
+    ASSERT_GE(Index("hacks x"), 0);
+    int giz = -1;
+    for (size_t i = 0; i < rec_.calls.size() && giz < 0; ++i)
+        if (rec_.calls[i].rfind("giz ", 0) == 0)
+            giz = int(i);
+    ASSERT_GE(giz, 0);
+    EXPECT_LT(giz, Index("hacks x"));
+    EXPECT_LT(Index("hacks x"), Index("blocks"));
+    EXPECT_LT(Index("blocks"), Index("level objects"));
+    EXPECT_FALSE(Called("gizmo setup"));
+    Level_PostLevelStarted();
+    EXPECT_TRUE(Called("gizmo setup"));
+
+    rec_.calls.clear();
+    rec_.textLength = 0; // no level text: no hack pass, the level objects still come
+    WorldInfo_UnloadAll(1);
+    Load(1);
+    EXPECT_FALSE(Called("hacks x"));
+    EXPECT_TRUE(Called("level objects"));
 }
 
 TEST_F(WorldLoadTest, MissingCameraSceneAndGizmoFileComeFromTheCommonPath)

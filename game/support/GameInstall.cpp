@@ -1,5 +1,8 @@
 #include "game/support/GameInstall.h"
 
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -99,6 +102,18 @@ void Game_RegisterSpecialThings()
     SpecialThing_Register("AlterEgo", 0.0f, nullptr);
 }
 
+// The signal gizmos' rows come from the signal id table (two rows of five,
+// six apart); the moon base thing, the level-object kind and the action.
+static void GameInstall_SignalSettings()
+{
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t i = 0; i < 5; ++i)
+            gSignalSettings.rows[row][i] = gSignalIds[row * 6 + i];
+    gSignalSettings.moonBaseThing = 42;
+    gSignalSettings.levelObjectKind = 2;
+    gSignalSettings.signalAction = 73;
+}
+
 void Game_InstallHooks()
 {
     GameHookWords& h = gGameHooks;
@@ -127,6 +142,10 @@ void Game_InstallHooks()
     // The item pick-up filter stays out on this platform (kGamePlatformWord is 0).
 
     GameIdTables_FillSignals();
+    GameInstall_SignalSettings();
+    gSpellItOptions.altMode = 1;
+    gSpellItOptions.altScale = 0.666f;
+    gSpellItOptions.useLimit = 0.7f;
 
     h.unread = GameHook_True;
     h.hitHandlingIndex = GameHook_MinusOne;
@@ -144,6 +163,7 @@ void Game_InstallHooks()
     gFightSettings.flags[6] = 1;
 
     TechnoGizmo_InitTables();
+    gMixerLevelObjectKind = 4; // the cauldrons' level-object kind
 
     h.collectionRefresh = GameHook_Nothing;
     Collection_Setup(12, cursor, end, GameHook_Nothing);

@@ -1,5 +1,8 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GameIdTables.h"
@@ -39,6 +42,9 @@ protected:
         GameHooks_Clear();
         GameRules_ResetDefaults();
         gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
+        gMixerLevelObjectKind = -1;
+        gSignalSettings = GizmoSignalSettings{};
+        gSpellItOptions = SpellItOptions{};
         GameCoreTest::TearDown();
     }
     static void List(AreaRecord& area, std::vector<int16_t> levels, uint64_t notStory = 0)
@@ -154,6 +160,35 @@ TEST_F(GameInstallTest, SignalIdsCopyTheHubWordsAndLeaveTheirGap)
     EXPECT_EQ(std::vector<int16_t>(gSignalIds, gSignalIds + kSignalIdCount),
               (std::vector<int16_t>{43, 44, 45, 90, 91, 7, 46, 47, 48, 90, 91}));
     gHubIdWords[0] = gHubIdWords[1] = 0;
+}
+
+TEST_F(GameInstallTest, SpellItStartUpValuesAreChangedByTheHookInstallation)
+{
+    EXPECT_EQ(SpellItOptions{}.altScale, 1.0f);
+    EXPECT_EQ(SpellItOptions{}.useLimit, 4.0f);
+    EXPECT_EQ(SpellItOptions{}.enabled + SpellItOptions{}.altMode + SpellItOptions{}.altMode2, 0);
+    EXPECT_EQ(std::vector<float>(SpellItWobble, SpellItWobble + kSpellItWobbleCount),
+              (std::vector<float>{0.01f, 0.05f, 0.01f, 1.0f}));
+    Game_InstallHooks();
+    EXPECT_EQ(gSpellItOptions.altMode, 1);
+    EXPECT_EQ(gSpellItOptions.altScale, 0.666f);
+    EXPECT_EQ(gSpellItOptions.useLimit, 0.7f);
+}
+
+TEST_F(GameInstallTest, CauldronAndSignalSettingsComeWithTheHooks)
+{
+    gHubIdWords[0] = 90;
+    gHubIdWords[1] = 91;
+    Game_InstallHooks();
+    gHubIdWords[0] = gHubIdWords[1] = 0;
+    EXPECT_EQ(gMixerLevelObjectKind, 4);
+    EXPECT_EQ(gSignalSettings.levelObjectKind, 2);
+    EXPECT_EQ(gSignalSettings.moonBaseThing, 42);
+    EXPECT_EQ(gSignalSettings.signalAction, 73);
+    EXPECT_EQ(std::vector<int16_t>(gSignalSettings.rows[0], gSignalSettings.rows[0] + 5),
+              (std::vector<int16_t>{43, 44, 45, 90, 91}));
+    EXPECT_EQ(std::vector<int16_t>(gSignalSettings.rows[1], gSignalSettings.rows[1] + 5),
+              (std::vector<int16_t>{46, 47, 48, 90, 91}));
 }
 
 TEST(GameHooks, BuildItSpeedSlowsNearTheStartAndTheEnd)

@@ -3,6 +3,7 @@
 // driving and following their bodies; the helpers creating objects by name;
 // controllers moving their rigs.
 #include "gameapi/kine/KineObjects.h"
+#include "gameapi/kine/LevelKindObjects.h"
 
 #include "gameapi/charsys/Animation.h"
 #include "gameapi/charsys/AnimationClasses.h"
@@ -592,6 +593,47 @@ TEST_F(KineObjects, NamedMechanismBodiesAreKinematicAtTheIdentity)
     EXPECT_NE(static_cast<RigidBody*>(body)->flags & kBodyKinematic, 0);
     EXPECT_EQ(manager->rigids.count, 2);
     EXPECT_EQ(RigidObject_CreateNamedBody(m, 1), kNoNamedBody); // no spinner arm in any file
+}
+
+TEST_F(KineObjects, KindObjectsAreKnownByIdsThatOutliveTheirObjects)
+{
+    NamedScene& scene = Scene({"lever_base"});
+    AddScene(6, scene, "levels\\lever", KneFile({{"lever_base", 3, 0, 1}}));
+    LevelContainer* previous = gCurrentLevelContainer;
+    gCurrentLevelContainer = &container;
+    float m[16] = {};
+    m[13] = 4.0f;
+    EXPECT_EQ(LevelObjects_CreateKindObject(m, 4), -1); // no body of that kind
+    EXPECT_EQ(m[13], 0.0f);
+    EXPECT_EQ(m[15], 1.0f);
+    const int32_t first = LevelObjects_CreateKindObject(m, 9);
+    const int32_t second = LevelObjects_CreateKindObject(m, 9);
+    EXPECT_EQ(LevelObjects_CreateKindObject(m, 1), -1);
+    gCurrentLevelContainer = previous;
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    RigidObject* a = LevelObject_Find(first);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, LevelObject_Find(second));
+    EXPECT_TRUE(manager->rigids.Holds(a));
+    const int32_t count = manager->rigids.count;
+
+    LevelObject_Release(first);
+    EXPECT_EQ(manager->rigids.count, count - 1);
+    EXPECT_EQ(LevelObject_Find(first), nullptr);
+    LevelObject_Release(first); // already released
+    LevelObject_Release(-1);
+    LevelObject_Release(12345);
+    EXPECT_EQ(manager->rigids.count, count - 1);
+
+    // The level destroys the other object itself: its id then names nothing.
+    RigidObject* b = LevelObject_Find(second);
+    ASSERT_NE(b, nullptr);
+    RigidObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(b), 0, 0, nullptr);
+    EXPECT_EQ(LevelObject_Find(second), nullptr);
+    LevelObject_Release(second);
+    EXPECT_EQ(manager->rigids.count, count - 2);
 }
 
 class KinematicObjects : public KineObjects {

@@ -3,7 +3,7 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches).
+// switches, signals, and the timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -14,8 +14,10 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoGroups.h"
@@ -96,7 +98,8 @@ const GizmoTypeTableRow kTypes[] = {
     {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {ShadowEditor_Register, nullptr},
     {Plug_Register, nullptr},        {PullChain_Register, nullptr},
     {Teleport_Register, nullptr},    {Tube_Register, nullptr},      {Mixer_Register, nullptr},
-    {GizSwitch_Register, nullptr},
+    {GizSwitch_Register, nullptr},   {GizmoSignal_Register, nullptr}, {GizTimer_Register, nullptr},
+    {GizRandom_Register, nullptr},
     {nullptr, nullptr},
 };
 

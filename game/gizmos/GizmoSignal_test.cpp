@@ -1,0 +1,494 @@
+#include "game/gizmos/GizmoSignal.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kSignalTypes[] = {
+    {RegisterTestA, nullptr}, {GizmoSignal_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeSignal = 1;
+constexpr int16_t kWolf = 7;
+constexpr int16_t kMoonBase = 42;
+
+struct Drawn {
+    int16_t thing;
+    float opacity; // -1 for a plain draw
+    float scaleY;
+};
+
+class SignalTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kSignalTypes; }
+    void SetUp() override
+    {
+        savedHooks_ = gGizmoSignal;
+        savedSettings_ = gSignalSettings;
+        savedCharacter_ = gSignalCharacter;
+        savedId_ = GizmoSignal_TypeId;
+        current = this;
+        gSignalSettings = GizmoSignalSettings{};
+        gSignalSettings.rows[0][0] = 43;
+        gSignalSettings.rows[0][1] = 44;
+        gSignalSettings.rows[0][2] = 45;
+        gSignalSettings.rows[0][3] = kWolf;
+        gSignalSettings.rows[1][0] = 46;
+        gSignalSettings.rows[1][1] = 47;
+        gSignalSettings.rows[1][2] = 48;
+        gSignalSettings.rows[1][3] = kWolf + 1;
+        gSignalSettings.moonBaseThing = kMoonBase;
+        gSignalSettings.levelObjectKind = 2;
+        gSignalSettings.targetCharacterType = 30;
+        gSignalSettings.signalAction = 73;
+        gSignalSettings.floatAction = 12;
+        gSignalSettings.changeAnim = 5;
+        gSignalSettings.fallAnim = 6;
+
+        gGizmoSignal = GizmoSignalHooks{};
+        gGizmoSignal.themeRecord = []() -> const SignalThemeRecord* { return current->theme; };
+        gGizmoSignal.createLevelObject = [](float* m, int32_t kind) {
+            m[12] = 0.0f;
+            current->created.push_back(kind);
+            return current->nextObject++;
+        };
+        gGizmoSignal.releaseLevelObject = [](int32_t id) { current->released.push_back(id); };
+        gGizmoSignal.random = []() -> uint32_t { return 65535; };
+        gGizmoSignal.thingLoaded = [](WorldInfo*, int16_t thing) { return thing != current->missingThing; };
+        gGizmoSignal.drawThing = [](WorldInfo*, int16_t thing, const float*) {
+            current->drawn.push_back({thing, -1.0f, 1.0f});
+            return true;
+        };
+        gGizmoSignal.drawThingFaded = [](WorldInfo*, int16_t thing, const float* m, float opacity) {
+            current->drawn.push_back({thing, opacity, std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6])});
+        };
+        gGizmoSignal.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
+            return std::strcmp(name, "tower") == 0 ? reinterpret_cast<KuboSpecial*>(&current->tower) : nullptr;
+        };
+        gGizmoSignal.specialName = [](KuboSpecial*) -> const char* { return "tower"; };
+        gGizmoSignal.specialMatrix = [](KuboSpecial*, float* m) {
+            std::memset(m, 0, 16 * sizeof(float));
+            m[0] = m[5] = m[10] = m[15] = 1.0f;
+            m[12] = current->towerAt[0];
+            m[13] = current->towerAt[1];
+            m[14] = current->towerAt[2];
+            return true;
+        };
+        gGizmoSignal.specialOn = [](KuboSpecial*) { return true; };
+
+        gSignalCharacter = SignalCharacterHooks{};
+        gSignalCharacter.hasAnim = [](SignalCharacter*, int32_t anim) { return anim == 5 && current->hasChange; };
+        gSignalCharacter.animPlaying = [](SignalCharacter*) { return true; };
+        gSignalCharacter.animFrame = [](SignalCharacter*) { return current->frame; };
+        gSignalCharacter.animKeyFrame = [](SignalCharacter*, int32_t, int32_t) { return 10.0f; };
+        gSignalCharacter.animTime = [](SignalCharacter*, int32_t) { return 2.0f; };
+        gSignalCharacter.setAction = [](SignalCharacter* c, int32_t action) {
+            c->action = action;
+            current->actions.push_back(action);
+        };
+        gSignalCharacter.startFall = [](SignalCharacter*) { ++current->falls; };
+        gSignalCharacter.changeType = [](SignalCharacter* c, int16_t to, int16_t from) {
+            current->changes.push_back({from, to});
+            c->charTypeId = to;
+        };
+        gSignalCharacter.playSound = [](int32_t sound, const float*) { current->sounds.push_back(sound); };
+        gSignalCharacter.actionRowFlags = [](int32_t action) -> uint32_t { return action == 20 ? 0x800 : 0; };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoSignal = savedHooks_;
+        gSignalSettings = savedSettings_;
+        gSignalCharacter = savedCharacter_;
+        GizmoSignal_TypeId = savedId_;
+        current = nullptr;
+    }
+    GizmoSignalsManager* Signals() { return static_cast<GizmoSignalsManager*>(GizmoSys_GetManager(sys, kTypeSignal)); }
+    GizmoSignal* Make(float x = 0.0f, float z = 0.0f)
+    {
+        const float at[3] = {x, 0.0f, z};
+        auto* s = static_cast<GizmoSignal*>(GizmoManager::CreateGizmo(Signals(), &world, at, 0, 0));
+        s->Reset(&world);
+        return s;
+    }
+    // A character whose centre is this far from the signal's beam point along x.
+    SignalCharacter At(const GizmoSignal* s, float distance, bool player = true, int16_t type = kWolf)
+    {
+        SignalCharacter c{};
+        c.playerControlled = player;
+        c.charTypeId = type;
+        c.action = -1;
+        c.yaw = 0x1234;
+        std::memcpy(c.centrePoint, s->beamPoint, sizeof c.centrePoint);
+        c.centrePoint[0] += distance;
+        return c;
+    }
+    void Frame(std::vector<SignalCharacter*> characters, float dt = 1.0f / 60)
+    {
+        Signals()->Update(&world, dt);
+        for (SignalCharacter* c : characters)
+            Character_UpdateSignal(&world, c, dt);
+        Signals()->PostUpdate(&world, dt);
+    }
+    GizmoSignal* Read(int32_t version, const Giz& records)
+    {
+        Giz section;
+        section.i32(version).i32(1).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("signal", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return dynamic_cast<GizmoSignal*>(Signals()->gizmos.Last());
+    }
+    void Fresh()
+    {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+    }
+    static std::string Name16(const char* name)
+    {
+        std::string s = name;
+        s.resize(16, '\0');
+        return s;
+    }
+
+    const SignalThemeRecord* theme = nullptr;
+    std::vector<int32_t> created, released, actions, sounds;
+    std::vector<std::pair<int16_t, int16_t>> changes;
+    std::vector<Drawn> drawn;
+    int32_t nextObject = 100;
+    int16_t missingThing = -2;
+    int32_t falls = 0;
+    float frame = 0.0f;
+    bool hasChange = true;
+    int tower = 0;
+    float towerAt[3] = {};
+    static inline SignalTest* current = nullptr;
+
+private:
+    GizmoSignalHooks savedHooks_{};
+    GizmoSignalSettings savedSettings_{};
+    SignalCharacterHooks savedCharacter_{};
+    int32_t savedId_ = -1;
+};
+
+TEST_F(SignalTest, RegistrationOutputAndTheDisableSwitch)
+{
+    EXPECT_EQ(GizmoSignal_TypeId, kTypeSignal);
+    GizmoSignal* s = Make();
+    EXPECT_STREQ(s->GetOutputName(0), "Active");
+    EXPECT_EQ(s->GetOutput(0, 0), 1u);
+    EXPECT_EQ(s->Switch(1, 1), 1u); // asked: switching it off would change it
+    EXPECT_EQ(s->Switch(1, 0), 1u);
+    EXPECT_EQ(s->flags & kGizmoActive, 0u);
+    EXPECT_EQ(s->Switch(1, 1), 0u);
+    EXPECT_EQ(s->GetOutput(0, 0), 0u);
+    EXPECT_EQ(s->Switch(0, 0), 1u);
+    s->SetVisible(0);
+    EXPECT_EQ(s->GetOutput(0, 0), 0u);
+}
+
+TEST_F(SignalTest, TheVariantChoosesTheRowAndTheProbeTiltsAndScalesTheBeam)
+{
+    SignalThemeRecord red{{'r', 'x'}};
+    theme = &red;
+    GizmoSignal* s = Make(2.0f, 3.0f);
+    EXPECT_EQ(s->moonThings[0], 46);
+    EXPECT_EQ(s->moonThings[2], 48);
+    EXPECT_EQ(s->characterType, kWolf + 1);
+    SignalThemeRecord blue{{'b', 'y'}};
+    theme = &blue;
+    s->Reset(&world);
+    EXPECT_EQ(s->moonThings[1], 44);
+    EXPECT_EQ(s->characterType, kWolf);
+    EXPECT_FLOAT_EQ(s->beamPoint[1], 0.0005f + kSignalBeamReach);
+    EXPECT_EQ(s->matrix[12], 2.0f);
+    EXPECT_EQ(s->groundRatio, 1.0f);
+
+    // Ground 0.9 above the signal halves the beam; the normal tilts it.
+    gGizmoSignal.lastGroundProbe = [](float* normal, float* height) {
+        normal[0] = 0.0f;
+        normal[1] = 0.8f;
+        normal[2] = 0.6f;
+        *height = 0.9005f;
+        return true;
+    };
+    s->Reset(&world);
+    EXPECT_NEAR(s->groundRatio, 0.5f, 1e-4f);
+    EXPECT_NE(s->tilt[0] | s->tilt[1], 0);
+    EXPECT_NEAR(std::hypot(s->beamDirection[0], s->beamDirection[1], s->beamDirection[2]), 1.0f, 1e-4f);
+    EXPECT_LT(s->beamDirection[1], 0.99f);
+    gGizmoSignal.lastGroundProbe = [](float* normal, float* height) {
+        normal[1] = 1.0f;
+        *height = kSignalNoGround;
+        return true;
+    };
+    s->Reset(&world);
+    EXPECT_EQ(s->groundRatio, 1.0f);
+}
+
+TEST_F(SignalTest, UnsuitableCharactersDimTheBeamAndQualifiedOnesFarOffAreIgnored)
+{
+    GizmoSignal* s = Make();
+    SignalCharacter stranger = At(s, 0.5f, false);
+    Frame({&stranger});
+    EXPECT_NEAR(s->approach, (0.25f - 0.1225f) / 0.3675f, 1e-5f); // about 0.347
+    EXPECT_NEAR(s->fade, 1.0f - 3.0f / 60, 1e-5f);
+    for (int i = 0; i < 60; ++i)
+        Frame({&stranger});
+    EXPECT_NEAR(s->fade, 0.347f, 1e-3f);
+
+    SignalCharacter close = At(s, 0.3f, true, kWolf + 5); // a player of another type, inside 0.35
+    for (int i = 0; i < 30; ++i)
+        Frame({&close});
+    EXPECT_EQ(s->approach, 0.0f);
+    EXPECT_EQ(s->fade, 0.0f);
+
+    // A qualified player beyond 0.7 changes nothing, and nobody near lets the beam come back.
+    SignalCharacter far = At(s, 0.71f);
+    for (int i = 0; i < 30; ++i)
+        Frame({&far});
+    EXPECT_EQ(far.action, -1);
+    EXPECT_EQ(s->approach, 1.0f);
+    EXPECT_NEAR(s->fade, 1.0f, 1e-5f);
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(SignalTest, AQualifiedPlayerIsDrawnInAndChangedOnce)
+{
+    GizmoSignal* s = Make();
+    SignalCharacter c = At(s, 0.4f);
+    Frame({&c});
+    EXPECT_EQ(c.action, 73);
+    EXPECT_EQ(c.actionObject, s);
+    EXPECT_EQ(c.actionAnim, 5);
+    EXPECT_EQ(c.actionAnimLength, 2.0f);
+    EXPECT_EQ(c.savedYaw, 0x1234);
+    EXPECT_EQ(sounds, std::vector<int32_t>{132});
+    EXPECT_EQ(SignalAction_Move(&c), 3);
+    EXPECT_FLOAT_EQ(c.moveVelocity[0], -0.4f * 5.0f);
+    EXPECT_FLOAT_EQ(c.moveVelocity[2], 0.0f);
+
+    frame = 9.0f; // before the key frame
+    Frame({&c});
+    EXPECT_TRUE(changes.empty());
+    frame = 10.0f;
+    Frame({&c});
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], (std::pair<int16_t, int16_t>{kWolf, 30}));
+    for (int i = 0; i < 200 && c.action == 73; ++i)
+        Frame({&c});
+    EXPECT_EQ(c.action, -1);
+    EXPECT_EQ(falls, 1);
+    EXPECT_EQ(changes.size(), 1u); // not changed again at the end
+}
+
+TEST_F(SignalTest, StartsAreRefusedInBlockingActionsAndWithoutTheChangeTheFallIsUsed)
+{
+    GizmoSignal* s = Make();
+    SignalCharacter floating = At(s, 0.1f);
+    floating.action = 12;
+    SignalCharacter busy = At(s, 0.1f);
+    busy.action = 20; // its row has flag 0x800
+    Frame({&floating, &busy});
+    EXPECT_EQ(floating.action, 12);
+    EXPECT_EQ(busy.action, 20);
+
+    // Waiting to use this very signal starts it whatever the action.
+    gSignalCharacter.isUsingObject = [](SignalCharacter*, int32_t action, void*) { return action == 73; };
+    hasChange = false;
+    Frame({&busy});
+    EXPECT_EQ(busy.action, 73);
+    EXPECT_EQ(busy.actionAnim, 6);
+    EXPECT_EQ(busy.actionAnimLength, 1.0f);
+    for (int i = 0; i < 61; ++i)
+        Frame({&busy});
+    EXPECT_EQ(busy.action, -1);
+    EXPECT_EQ(changes.size(), 1u); // changed when the action ended
+
+    // A switched-off signal cannot be used.
+    SignalCharacter late = At(s, 0.1f);
+    s->Switch(1, 0);
+    Frame({&late});
+    EXPECT_EQ(late.action, -1);
+    EXPECT_EQ(s->fade, 0.0f);
+}
+
+TEST_F(SignalTest, CameraNearTheBeamHidesIt)
+{
+    GizmoSignal* s = Make();
+    struct Case {
+        float x, y, factor;
+    } cases[] = {
+        {0.0f, 1.0f, 0.0f},   {0.7f, 1.0f, 0.0f},   {1.125f, 1.0f, 0.5f}, {1.5f, 1.0f, 1.0f},
+        {0.0f, -0.75f, 1.0f}, {0.0f, 2.75f, 1.0f}, {0.0f, 2.375f, 0.5f}, {3.0f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const float camera[3] = {c.x, s->position[1] + c.y, 0.0f};
+        EXPECT_NEAR(GizmoSignal_CameraFactor(s, camera), c.factor, 1e-4f) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(SignalTest, DrawingTheMoonsAndTheBeam)
+{
+    gGizmoSignal.cameraPosition = [](float* out) {
+        out[0] = 10.0f;
+        out[1] = out[2] = 0.0f;
+        return true;
+    };
+    GizmoSignal* s = Make();
+    s->groundRatio = 0.5f;
+    Signals()->Draw(&world, 0.0f);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].thing, kMoonBase);
+    EXPECT_EQ(drawn[1].thing, 44);
+    EXPECT_EQ(drawn[2].thing, 45);
+    EXPECT_NEAR(drawn[2].opacity, 0.85f, 1e-5f);
+    EXPECT_NEAR(drawn[2].scaleY, 0.5f, 1e-5f);
+    EXPECT_NE(s->signalFlags & kSignalBaseDrawn, 0u);
+
+    // Without the base no moon is drawn, yet the beam is; switched off, the dark moon and no beam.
+    drawn.clear();
+    missingThing = kMoonBase;
+    Signals()->Draw(&world, 0.0f);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].thing, 45);
+    EXPECT_EQ(s->signalFlags & kSignalBaseDrawn, 0u);
+    drawn.clear();
+    missingThing = -2;
+    s->Switch(1, 0);
+    Signals()->Draw(&world, 0.0f);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].thing, 43);
+    drawn.clear();
+    s->SetVisible(0);
+    Signals()->Draw(&world, 0.0f);
+    EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(SignalTest, LevelObjectsFollowVisibility)
+{
+    GizmoSignal* a = Make(1.0f);
+    GizmoSignal* b = Make(2.0f);
+    Signals_SetupLevel(&world);
+    EXPECT_EQ(created, (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(a->levelObject, 100);
+    EXPECT_EQ(b->levelObject, 101);
+    EXPECT_EQ(a->matrix[12], 1.0f); // the reset places it again
+    a->SetVisible(0);
+    EXPECT_EQ(released, std::vector<int32_t>{100});
+    EXPECT_EQ(a->levelObject, -1);
+    a->SetVisible(0);
+    EXPECT_EQ(released.size(), 1u);
+    a->SetVisible(1);
+    EXPECT_EQ(a->levelObject, 102);
+    gSignalSettings.levelObjectKind = -1;
+    b->SetVisible(0);
+    b->SetVisible(1);
+    EXPECT_EQ(b->levelObject, -1);
+    EXPECT_EQ(created.size(), 3u);
+}
+
+TEST_F(SignalTest, ProgressKeepsTheBitsAndTheThemeByte)
+{
+    SignalThemeRecord theme1{{'b', 'q'}};
+    theme = &theme1;
+    GizmoSignal* a = Make();
+    GizmoSignal* b = Make();
+    b->Switch(1, 0);
+    a->SetVisible(0);
+    GizmoProgress* progress = Signals()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Signals()->SaveProgress(&world, progress);
+    EXPECT_EQ(progress->items[0]->GetBit(0), 1);
+    EXPECT_EQ(progress->items[0]->GetBit(1), 0);
+    EXPECT_EQ(progress->items[1]->GetBit(0), 0);
+    EXPECT_EQ(progress->items[2]->GetByte(1), uint8_t('q'));
+    a->SetVisible(1);
+    b->Switch(0, 0);
+    Signals()->LoadProgress(&world, progress);
+    EXPECT_EQ(a->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(b->flags & kGizmoActive, 0u);
+    EXPECT_NE(b->flags & kGizmoVisible, 0u);
+    delete progress;
+    Fresh();
+    EXPECT_EQ(Signals()->CreateProgress(&world), nullptr);
+}
+
+TEST_F(SignalTest, SectionVersions)
+{
+    // Version 1: one variant character, 'b' for the second, y angle 0, no common record.
+    Giz v1;
+    v1.raw(Name16("one").data(), 16).vec(4, 5, 6).i8('r');
+    GizmoSignal* s = Read(1, v1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->name, "one");
+    EXPECT_EQ(s->variant[0], 'r');
+    EXPECT_EQ(s->variant[1], 'b');
+    EXPECT_EQ(s->angleY, 0);
+    EXPECT_EQ(s->moonThings[0], 46);
+    EXPECT_EQ(s->targetPoint[2], 6.0f);
+    EXPECT_EQ(s->position[1], 0.0005f); // reset after reading
+
+    // Version 4: a target point without its bit is the position; version 7's names are skipped.
+    Fresh();
+    Giz v4;
+    v4.raw(Name16("four").data(), 16).vec(1, 2, 3).i8('a').i8('c').i16(0x400).u16(0).vec(9, 9, 9);
+    s = Read(4, v4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->angleY, 0x400);
+    EXPECT_EQ(s->targetFlags, kSignalTargetGiven);
+    EXPECT_EQ(s->targetPoint[0], 1.0f);
+    Fresh();
+    Giz v7;
+    v7.raw(Name16("seven").data(), 16).vec(1, 2, 3).i8('a').i8('c').i16(0).u16(0).vec(9, 8, 7);
+    v7.i8(5).raw("tower", 5).u8(2).i8(2).raw("xy", 2).i8(1).raw("z", 1);
+    s = Read(7, v7);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->targetPoint[1], 8.0f); // kept from version 6 on
+    EXPECT_EQ(s->linkedSpecial, reinterpret_cast<KuboSpecial*>(&tower));
+    EXPECT_EQ(sys->errorText[0], 0);
+}
+
+TEST_F(SignalTest, WrittenSignalsReadBackAndFollowTheirSpecial)
+{
+    ry::test::FileLayerRoot root;
+    GizmoSignal* s = Make(3.0f, 4.0f);
+    std::strcpy(s->name, "moon");
+    s->variant[0] = 'r';
+    s->variant[1] = 'k';
+    s->angleY = 0x2000;
+    s->targetFlags = kSignalTargetGiven;
+    s->targetPoint[0] = 7.0f;
+    s->linkedSpecial = reinterpret_cast<KuboSpecial*>(&tower);
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    Fresh();
+    LoadGizBytes(bytes);
+    ASSERT_EQ(Signals()->gizmos.count, 1u);
+    auto* back = static_cast<GizmoSignal*>(Signals()->gizmos.First());
+    EXPECT_STREQ(back->name, "moon");
+    EXPECT_EQ(back->variant[0], 'r');
+    EXPECT_EQ(back->variant[1], 'k');
+    EXPECT_EQ(back->angleY, 0x2000);
+    EXPECT_EQ(back->targetPoint[0], 7.0f);
+    EXPECT_EQ(back->linkedSpecial, reinterpret_cast<KuboSpecial*>(&tower));
+    EXPECT_EQ(back->position[0], 3.0f);
+
+    // A linked signal follows its special.
+    towerAt[0] = 5.0f;
+    towerAt[1] = 6.0f;
+    Frame({});
+    EXPECT_EQ(back->position[1], 6.0f);
+    EXPECT_EQ(back->matrix[12], 5.0f);
+}
+} // namespace
