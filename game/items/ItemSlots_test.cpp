@@ -3,6 +3,8 @@
 #include "game/items/ItemTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/items/ItemsInstall.h"
 #include "game/support/GameRules.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +224,37 @@ TEST_F(ItemSlotsFixture, NoFreePutAwayPlace)
     EXPECT_EQ(Character_AddItem(C(), Item(kKey), 0, 0, 0, 0.0f, 1), nullptr);
     EXPECT_EQ(gDrops.dropped.size(), 1u);
     EXPECT_EQ(Character_FindSlotByType(C(), &types_->records[kKey]), nullptr);
+}
+
+TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsThroughItsServices)
+{
+    const CharacterServices savedServices = gCharacterServices;
+    const ItemTypeLookups savedLookups = gItemTypeLookups;
+    Items_InstallServices();
+    ASSERT_NE(gCharacterServices.releaseItems, nullptr);
+    EXPECT_NE(gItemTypeLookups.animAction, nullptr);
+    gItemSettings.specialCyclesItems = 1;
+    ASSERT_NE(Character_AddItem(C(), Item(kSword), 1, 1, 0, 0.0f, 0), nullptr);
+    ASSERT_NE(Character_AddItem(C(), Item(kShield), 0, 0, 1, 0.0f, 0), nullptr);
+    int returned = 0;
+    static int* counter;
+    counter = &returned;
+    gItemSlotServices.returnHome = [](GizItem*) {
+        ++*counter;
+        return 1;
+    };
+    gCharacterServices.releaseItems(C());
+    EXPECT_EQ(returned, 2);
+    EXPECT_EQ(Area()->itemList.first, nullptr);
+    EXPECT_EQ(Character_GetAbilityMask(C()), 0u);
+    EXPECT_EQ(Character_GetHeldItem(C()), nullptr);
+    // All four slots are free again.
+    int32_t free = 0;
+    for (ItemSlot* s = Area()->freeList.first; s; s = s->next)
+        ++free;
+    EXPECT_EQ(free, 4);
+    gCharacterServices = savedServices;
+    gItemTypeLookups = savedLookups;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/support/GameInstall.h"
 
+#include "game/items/ItemsInstall.h"
+
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -113,6 +115,7 @@ void Game_InstallHooks()
     AreaTable_SetupFromCursor(cursor, end);
     Collection_LoadFile("chars\\collection.txt", cursor, end);
     Ladder_InitDefault();
+    Items_InstallServices();
 
     h.characterSoundSet = GameHook_False;
     h.hitHandling = GameHook_False;
