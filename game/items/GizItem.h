@@ -4,7 +4,8 @@
 // character's item slot, flying, or waiting to respawn.
 
 #include "game/gizmos/GizmoBase.h"
-#include "game/items/GizItemPersistence.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/items/GizItemPlacement.h"
 #include "game/items/ItemTypes.h"
 
 #include <cstdint>
@@ -34,6 +35,17 @@ constexpr uint8_t kGizItemToCatcher = 0x02;
 
 class GizItem : public GizmoBase {
 public:
+    int32_t GetNumOutputs() override { return 1; }
+    uint32_t GetOutput(int32_t index, int32_t force) override;
+    const char* GetOutputName(int32_t index) override { return index == 0 ? "Picked Up" : nullptr; }
+    void SetVisible(int32_t on) override;
+    void Reset(WorldInfo* level) override;
+    bool LoadData(WorldInfo* level, int32_t version) override;
+    bool SaveData(WorldInfo* level) override;
+    KuboSpecial* GetSpecial() override { return special; }
+    // Back to its home place (1), or deleted (0) when it does not outlive its use.
+    static int32_t ReturnHome(GizItem* item);
+
     // The type's plug bits with the item's own.
     static uint16_t GetItemFlags(const GizItem* item)
     {
@@ -66,3 +78,37 @@ public:
     uint8_t ammo = 0;
     GizItemPlacement placement;
 };
+
+// The item gizmos of one level container.
+class GizItemManager : public GizmoManager {
+public:
+    void Update(WorldInfo* level, float frameTime) override;
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return 7; }
+    const char* ResolveReference(WorldInfo* level, const char* name) override;
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+
+    uint32_t nextOrdinal = 0; // the next persistent item's ordinal
+};
+
+// What items ask of the scene objects, breakables and the frame; an empty
+// entry answers as an absent neighbour (nothing found, nothing shown).
+struct GizItemHooks {
+    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name) = nullptr; // instanced ones skipped
+    KuboSpecial* (*defaultSpecial)(WorldInfo* level) = nullptr;               // "defaultitem"
+    KuboSpecial* (*instanceSpecial)(WorldInfo* level, KuboSpecial* special) = nullptr;
+    const char* (*specialName)(KuboSpecial* special) = nullptr;
+    void (*showSpecial)(KuboSpecial* special, int32_t on) = nullptr;
+    BlowUp* (*findBreakable)(WorldInfo* level, const char* name) = nullptr;
+    const char* (*breakableName)(BlowUp* breakable) = nullptr;
+    uint32_t (*frameCounter)() = nullptr;
+};
+extern GizItemHooks gGizItemHooks;
+// The type index the registration stored, -1 before.
+extern int32_t gGizItemType;
+
+GizItemManager* GizItemManager_Get(WorldInfo* level);
+// The seconds before a returned item of the type is back.
+float GizItem_RespawnTime(const ItemType* type);

@@ -4,30 +4,13 @@
 // items the player characters carry come back in the next level. One global
 // table of 256 records, serialised as 13 bytes each.
 
+#include "game/items/GizItemPlacement.h"
 #include "game/support/ProgressStore.h"
 
 #include <cstdint>
 
 struct WorldInfo;
 struct ItemType;
-
-// Which item of which level: persistent bit, level index (511 none), ordinal.
-class GizItemPlacement : public Serialisable {
-public:
-    static constexpr uint32_t kNoLevel = 511;
-    void Serialise(EdStream* stream) override;
-    // The serialised word: bit 17 persistent, bits 8-16 level, bits 0-7 ordinal.
-    uint32_t Pack() const;
-    void Unpack(uint32_t v);
-    bool SameItem(const GizItemPlacement& o) const
-    {
-        return persistent && o.persistent && level == o.level && ordinal == o.ordinal;
-    }
-
-    uint8_t persistent = 0;
-    uint16_t level = 0;
-    uint8_t ordinal = 0;
-};
 
 constexpr uint8_t kItemRecordInUse = 0x1;
 constexpr uint8_t kItemRecordHidden = 0x2;
