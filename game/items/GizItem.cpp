@@ -284,6 +284,96 @@ const char* GizItemManager::ResolveReference(WorldInfo* level, const char* name)
 
 GizmoBase* GizItemManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) GizItem(); }
 
+GizmoBase* GizItemManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t,
+                                      uint16_t angleY, uint16_t, int32_t)
+{
+    auto* source = dynamic_cast<GizItem*>(from);
+    if (!level || !source)
+        return nullptr;
+    KuboSpecial* special = nullptr;
+    if (source->type && gGizItemHooks.findSpecial)
+        special = gGizItemHooks.findSpecial(level, source->type->objName);
+    if (!special && gGizItemHooks.defaultSpecial)
+        special = gGizItemHooks.defaultSpecial(level);
+    if (!special)
+        return nullptr;
+    auto* item = dynamic_cast<GizItem*>(CreateGizmo(this, level, position, angleY, 0));
+    if (!item)
+        return nullptr;
+    item->type = source->type;
+    if (!item->type)
+        return item;
+    if (gGizItemHooks.instanceSpecial)
+        item->special = gGizItemHooks.instanceSpecial(level, special);
+    Place(item, level);
+    item->lifetime = item->type->lifetime;
+    return item;
+}
+
+GizItem* GizItem_CreateFromType(WorldInfo* level, ItemType* type, int32_t noReset, int32_t runtime,
+                                const float* position)
+{
+    GizItemManager* m = GizItemManager_Get(level);
+    if (!type || !m)
+        return nullptr;
+    GizItem* source = nullptr;
+    ForEachItem(m, [&](GizItem* item) {
+        if (!source && !item->templateGizmo && item->type == type)
+            source = item;
+    });
+    if (!source)
+        return nullptr;
+    static const float kZero[3] = {};
+    auto* item = dynamic_cast<GizItem*>(GizmoManager::InstanceGizmo(m, level, source, position ? position : kZero, 0,
+                                                                     0, 0, -1, 0, 0, !noReset));
+    if (!item)
+        return nullptr;
+    item->status = static_cast<uint16_t>(runtime ? item->status | kGizItemRunTime : item->status & ~kGizItemRunTime);
+    if (!runtime && !noReset && item->placement.persistent) {
+        item->placement = GizItemPlacement{};
+        --m->nextOrdinal;
+    }
+    if (!noReset)
+        item->Reset(level);
+    return item;
+}
+
+void GizItemManager_CreateTypeTemplates(WorldInfo* level, ItemTypeTable* table)
+{
+    GizItemManager* m = GizItemManager_Get(level);
+    if (!m || !table)
+        return;
+    static const float kZero[3] = {};
+    for (int32_t i = 0; i < table->count; ++i) {
+        ItemType* type = &table->records[i];
+        auto* item = dynamic_cast<GizItem*>(GizmoManager::CreateGizmo(m, level, kZero, 0, 1));
+        if (!item)
+            continue;
+        char base[40];
+        std::snprintf(base, sizeof base, "%.*s_item", 31 - 5, type->name);
+        if (!GizmoSys_MakeUniqueName(m->gizmoSys, "", base, item->name, sizeof item->name))
+            item->name[0] = 0;
+        item->status |= kGizItemTemplate;
+        item->flags |= kGizmoReferenceable;
+        item->type = type;
+        item->placement = GizItemPlacement{};
+        item->lifetime = type->lifetime;
+        item->SetActive(0);
+        item->SetVisible(0);
+    }
+}
+
+GizItem* GizItem_FindByOrdinal(WorldInfo* level, int32_t ordinal)
+{
+    GizItem* found = nullptr;
+    int32_t n = 0;
+    ForEachItem(GizItemManager_Get(level), [&](GizItem* item) {
+        if (!found && item->placement.persistent && n++ == ordinal)
+            found = item;
+    });
+    return found;
+}
+
 GizItemManager* GizItemManager_Get(WorldInfo* level)
 {
     if (!level || !level->gizmoSys || gGizItemType < 0)

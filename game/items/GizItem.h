@@ -89,6 +89,8 @@ public:
     uint32_t GetSectionVersion() override { return 7; }
     const char* ResolveReference(WorldInfo* level, const char* name) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
+                          uint16_t angleZ, int32_t ownerId) override;
 
     uint32_t nextOrdinal = 0; // the next persistent item's ordinal
 };
@@ -110,5 +112,13 @@ extern GizItemHooks gGizItemHooks;
 extern int32_t gGizItemType;
 
 GizItemManager* GizItemManager_Get(WorldInfo* level);
+// A new item of the type from its template: a run-time one keeps the next
+// ordinal; without runtime and noReset the ordinal is given back.
+GizItem* GizItem_CreateFromType(WorldInfo* level, ItemType* type, int32_t noReset, int32_t runtime,
+                                const float* position);
+// One inactive, invisible template item per type of the table.
+void GizItemManager_CreateTypeTemplates(WorldInfo* level, ItemTypeTable* table);
+// The level's persistent item with that ordinal (in list order), null when none.
+GizItem* GizItem_FindByOrdinal(WorldInfo* level, int32_t ordinal);
 // The seconds before a returned item of the type is back.
 float GizItem_RespawnTime(const ItemType* type);

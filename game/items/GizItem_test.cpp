@@ -228,4 +228,33 @@ TEST_F(GizItemTest, InvisibleRespawnAndOtherLevelsAndProgress)
     EXPECT_EQ(Items()->ResolveReference(&world, "other"), nullptr);
 }
 
+TEST_F(GizItemTest, TemplatesAndItemsMadeFromATypeTakeOrdinalsAsAsked)
+{
+    world.gizmoSys = sys;
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 1, body).bytes));
+    ASSERT_EQ(First()->placement.ordinal, 0);
+    GizItemManager_CreateTypeTemplates(&world, types_);
+    ASSERT_EQ(Items()->gizmos.count, 3u);
+    GizItem* crateTemplate = Second();
+    EXPECT_STREQ(crateTemplate->name, "Crate_item");
+    EXPECT_EQ(crateTemplate->placement.persistent, 0);
+    EXPECT_FALSE(crateTemplate->IsOn());
+    // The loaded item is an earlier candidate for the type than the template; both serve.
+    GizItem* plain = GizItem_CreateFromType(&world, &types_->records[0], 0, 0, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->placement.persistent, 0);
+    EXPECT_TRUE(plain->IsOn());
+    GizItem* runtime = GizItem_CreateFromType(&world, &types_->records[0], 0, 1, nullptr);
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(runtime->placement.persistent, 1);
+    EXPECT_EQ(runtime->placement.ordinal, 1);
+    EXPECT_NE(runtime->status & kGizItemRunTime, 0);
+    EXPECT_EQ(GizItem_FindByOrdinal(&world, 1), runtime);
+    // A type whose obj name no scene object has, and no "defaultitem": nothing is made.
+    EXPECT_EQ(GizItem_CreateFromType(&world, &types_->records[1], 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GizItem_CreateFromType(nullptr, &types_->records[0], 0, 0, nullptr), nullptr);
+}
+
 } // namespace
