@@ -5,9 +5,10 @@
 // table of 256 records, serialised as 13 bytes each.
 
 #include "game/items/GizItemPlacement.h"
-#include "game/support/ProgressStore.h"
 
 #include <cstdint>
+
+class EdStream;
 
 struct WorldInfo;
 struct ItemType;
@@ -19,9 +20,11 @@ constexpr uint8_t kItemRecordWasCurrent = 0x8;
 constexpr int32_t kItemRecordBytes = 13;
 constexpr int32_t kItemRecords = 256;
 
-class GizitemPersistency : public Serialisable {
+// Records move through edit streams by their own Serialise (the stream's
+// direction decides), as the placement does.
+class GizitemPersistency {
 public:
-    void Serialise(EdStream* stream) override;
+    void Serialise(EdStream* stream);
     // The 13 serialised bytes; Decode answers false (nothing changed) for a
     // short buffer.
     void Encode(uint8_t out[kItemRecordBytes]) const;
@@ -49,12 +52,12 @@ struct GizItemPersistenceHooks {
 };
 extern GizItemPersistenceHooks gGizItemPersistenceHooks;
 
-class GizItemPersistence : public Serialisable {
+class GizItemPersistence {
 public:
     GizItemPersistence() = default;
     GizItemPersistence(const GizItemPersistence&) = delete;
     GizItemPersistence& operator=(const GizItemPersistence&) = delete;
-    ~GizItemPersistence() override;
+    ~GizItemPersistence();
 
     static void CreateEntries(GizItemPersistence* p);
     static void Clear(GizItemPersistence* p);
@@ -68,7 +71,7 @@ public:
     static GizitemPersistency* FreeRecord(GizItemPersistence* p);
 
     // The 256 records in table order; a read shorter than the table changes nothing.
-    void Serialise(EdStream* stream) override;
+    void Serialise(EdStream* stream);
 
     GizitemPersistency* records[kItemRecords] = {};
     uint8_t carryOverOff = 1;

@@ -1,4 +1,10 @@
 #include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemsInstall.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFile.h"
@@ -13,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 using namespace gizmo_test;
@@ -255,6 +262,61 @@ TEST_F(GizItemTest, TemplatesAndItemsMadeFromATypeTakeOrdinalsAsAsked)
     // A type whose obj name no scene object has, and no "defaultitem": nothing is made.
     EXPECT_EQ(GizItem_CreateFromType(&world, &types_->records[1], 0, 0, nullptr), nullptr);
     EXPECT_EQ(GizItem_CreateFromType(nullptr, &types_->records[0], 0, 0, nullptr), nullptr);
+}
+
+TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
+{
+    const ItemTypeLookups savedLookups = gItemTypeLookups;
+    const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
+    const ItemSlotServices savedSlots = gItemSlotServices;
+    const CharacterServices savedCharacters = gCharacterServices;
+    Items_InstallServices();
+    world.gizmoSys = sys;
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    const std::string file = Section(7, 2, body).bytes;
+    ASSERT_TRUE(LoadGizBytes(file));
+    GizItemPersistence table;
+    GizItemPersistence::CreateEntries(&table);
+    // The second crate is put into a plug: recorded as taken.
+    ASSERT_NE(GizItemPersistence::TakeAway(&table, static_cast<int16_t>(Second()->type->typeId), Second()->placement),
+              nullptr);
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    world.gizmoSys = sys;
+    ASSERT_TRUE(LoadGizBytes(file));
+    Items()->LoadProgress(&world, nullptr);
+    GizItemPersistence::Restore(&table, &world);
+    EXPECT_TRUE(First()->IsOn());
+    EXPECT_EQ(Second()->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(Object(Second())->shown, 0);
+
+    // A carried item comes back to its player's character.
+    auto hero = std::make_unique<CharacterInstance>();
+    Character_InitItemSlots(Character_ItemArea(hero.get()));
+    CharacterInstance* savedSlot = PlayerSlots[1];
+    PlayerSlots[1] = hero.get();
+    GizItemPersistence::Clear(&table);
+    table.carryOverOff = 0;
+    GizitemPersistency* r = GizItemPersistence::FreeRecord(&table);
+    r->flags = kItemRecordInUse;
+    r->owner = 1;
+    r->typeId = 0;
+    r->time = 7.0f;
+    r->placement = First()->placement;
+    hero->playerIndex = 1;
+    GizItemPersistence::Restore(&table, &world);
+    ItemSlot* slot = Character_FindSlotByItem(hero.get(), First());
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FLOAT_EQ(First()->lifetime, 7.0f);
+    EXPECT_EQ(r->flags & kItemRecordInUse, 0);
+    Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
+    PlayerSlots[1] = savedSlot;
+    gItemTypeLookups = savedLookups;
+    gGizItemPersistenceHooks = savedPersistence;
+    gItemSlotServices = savedSlots;
+    gCharacterServices = savedCharacters;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/items/GizItemPersistence.h"
 #include "game/items/ItemsInstall.h"
 #include "game/support/GameRules.h"
 
@@ -230,6 +231,7 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsThroughItsServices)
 {
     const CharacterServices savedServices = gCharacterServices;
     const ItemTypeLookups savedLookups = gItemTypeLookups;
+    const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
     Items_InstallServices();
     ASSERT_NE(gCharacterServices.releaseItems, nullptr);
     EXPECT_NE(gItemTypeLookups.animAction, nullptr);
@@ -255,6 +257,7 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsThroughItsServices)
     EXPECT_EQ(free, 4);
     gCharacterServices = savedServices;
     gItemTypeLookups = savedLookups;
+    gGizItemPersistenceHooks = savedPersistence;
 }
 
 } // namespace
