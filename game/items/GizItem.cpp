@@ -1,5 +1,6 @@
 #include "game/items/GizItem.h"
 
+#include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -223,25 +224,16 @@ GizmoProgress* GizItemManager::CreateProgress(WorldInfo*)
 {
     int32_t n = 0;
     ForEachItem(this, [&](GizItem* item) { n += Counted(item); });
-    if (!n)
-        return nullptr;
-    auto* progress = new GizmoProgress(2);
-    progress->items[0]->AllocBits(n);
-    progress->items[1]->AllocBits(n);
-    return progress;
+    return GizmoProgress_CreateActiveVisible(n);
 }
 
-void GizItemManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
+void GizItemManager::SaveProgress(WorldInfo*, GizmoProgress* progress)
 {
-    if (!progress || progress->count < 2)
-        return;
-    ClearProgress(level, progress);
-    int32_t i = 0;
-    ForEachItem(this, [&](GizItem* item) {
-        if (!Counted(item))
-            return;
-        progress->items[0]->SetBit(i, (item->flags & kGizmoActive) ? 1 : 0);
-        progress->items[1]->SetBit(i++, (item->flags & kGizmoVisible) ? 1 : 0);
+    GizmoProgress_SaveActiveVisible(progress, [&](auto&& visit) {
+        ForEachItem(this, [&](GizItem* item) {
+            if (Counted(item))
+                visit(item);
+        });
     });
 }
 

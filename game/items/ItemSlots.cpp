@@ -101,6 +101,21 @@ void Hold(CharacterInstance* c, ItemSlot* s, int32_t mode)
     s->place = &t->hold;
 }
 
+// Whether a candidate takes the place of the best slot so far: preferred
+// slots first, then (when asked) non-default items, then a higher rating or
+// an item that is out.
+bool Beats(const ItemSlot* s, const ItemSlot* best, bool nonDefaultFirst)
+{
+    if (!best)
+        return true;
+    const bool sp = (s->flags2 & kSlotPreferred) != 0, bp = (best->flags2 & kSlotPreferred) != 0;
+    if (sp != bp)
+        return sp;
+    if (nonDefaultFirst && IsDefault(s) != IsDefault(best))
+        return !IsDefault(s);
+    return TypeOf(s)->rating > TypeOf(best)->rating || IsOut(s);
+}
+
 } // namespace
 
 CharItemArea* Character_ItemArea(CharacterInstance* c) { return c ? &c->typeBlock.items : nullptr; }
@@ -461,17 +476,7 @@ ItemSlot* Character_FindBestItem(CharacterInstance* c, uint32_t needLo, uint32_t
             return;
         if ((filter & (kFilterDefault | kFilterOut)) && !IsOut(s))
             return;
-        if (!best) {
-            best = s;
-            return;
-        }
-        const bool sp = (s->flags2 & kSlotPreferred) != 0, bp = (best->flags2 & kSlotPreferred) != 0;
-        if (sp != bp) {
-            if (sp)
-                best = s;
-            return;
-        }
-        if (t->rating > TypeOf(best)->rating || IsOut(s))
+        if (Beats(s, best, false))
             best = s;
     });
     return best;
@@ -490,22 +495,7 @@ ItemSlot* Character_SelectBestItem(CharacterInstance* c, uint32_t needLo, uint32
         if (!t || s->state == kSlotAway || t->hold.locatorId == kItemNone || (t->abilities & need) != need ||
             (excl && (t->abilities & excl) == excl))
             return;
-        if (!best) {
-            best = s;
-            return;
-        }
-        const bool sp = (s->flags2 & kSlotPreferred) != 0, bp = (best->flags2 & kSlotPreferred) != 0;
-        if (sp != bp) {
-            if (sp)
-                best = s;
-            return;
-        }
-        if (IsDefault(s) != IsDefault(best)) {
-            if (!IsDefault(s))
-                best = s;
-            return;
-        }
-        if (t->rating > TypeOf(best)->rating || IsOut(s))
+        if (Beats(s, best, true))
             best = s;
     });
     return best ? Character_TakeOutItem(c, best, mode, makeCurrent, 1) : nullptr;
