@@ -1,6 +1,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemWorld.h"
 #include "game/items/ItemsInstall.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
@@ -317,6 +318,38 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
     gGizItemPersistenceHooks = savedPersistence;
     gItemSlotServices = savedSlots;
     gCharacterServices = savedCharacters;
+}
+
+TEST_F(GizItemTest, NearestItemWithinTheStartDistanceAndTheLaterOnATie)
+{
+    world.gizmoSys = sys;
+    Giz body;
+    for (int i = 0; i < 3; ++i)
+        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 3, body).bytes));
+    GizItem* items[3];
+    int i = 0;
+    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        items[i++] = static_cast<GizItem*>(g);
+    const float at[3][3] = {{1.5f, 0, 0}, {0, 0, 1.5f}, {2.1f, 0, 0}};
+    for (i = 0; i < 3; ++i) {
+        items[i]->Reset(&world);
+        std::memcpy(items[i]->current, at[i], sizeof at[i]);
+    }
+    const float origin[3] = {};
+    float io = 4.0f;
+    EXPECT_EQ(GizItem_FindNearest(nullptr, origin, &io, 0, 0, 0, 0, 0), items[1]);
+    EXPECT_FLOAT_EQ(io, 2.25f);
+    // Beyond 2.0 units only: nothing.
+    items[0]->itemFlags |= kGizItemCarried;
+    items[1]->SetActive(0);
+    io = 4.0f;
+    EXPECT_EQ(GizItem_FindNearest(nullptr, origin, &io, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(GizItem_IsAvailable(items[0], 1.0f, 0), 0);
+    EXPECT_EQ(GizItem_IsAvailable(items[2], 1.0f, 0), 1);
+    // A want mask the type does not meet.
+    io = 10.0f;
+    EXPECT_EQ(GizItem_FindNearest(nullptr, origin, &io, 0, 1u, 0, 0, 0), nullptr);
 }
 
 } // namespace
