@@ -8,6 +8,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/framework/LevelInstances.h"
@@ -185,6 +186,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
     c->sideFlags = 0;
     c->blockerBody = -1;
     c->typeBlock = CharTypeBlock{};
+    Character_InitItemSlots(&c->typeBlock.items);
     c->typeBlock.effect = -1;
     c->playerIndex = -1; // 255: none
     Character_UpdateSecurityAccess(c);

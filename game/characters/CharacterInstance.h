@@ -5,6 +5,7 @@
 // order; blocks that are cleared or copied as one are sub-structs so each clear
 // or copy is one assignment. Later systems add their fields here.
 
+#include "game/items/ItemSlot.h"
 #include "game/support/GamePads.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/CharacterLighting.h"
@@ -132,15 +133,8 @@ struct CharActionBlock {
     uint8_t hitStreak = 0;    // blows landed in a row during this action
 };
 
-// The carried items (+1568): four 40-byte slots with their free and used lists.
-struct CharItemBlock {
-    uint8_t slots[4][40] = {};
-    void* freeList = nullptr;
-    void* itemList = nullptr;
-    uint32_t itemCount = 0;
-    uint32_t puttingAway = 0;
-    uint8_t rest[56] = {};
-};
+// The carried items (+1568): four slots with their free and used lists.
+using CharItemBlock = CharItemArea;
 
 // A light or attached object slot (+3480, five of them).
 struct CharLightSlot {

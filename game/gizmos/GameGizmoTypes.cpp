@@ -41,11 +41,6 @@ void GizLocomote_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizLocomote_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizItem_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizItem_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Painting_Register");

@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/items/ItemsInstall.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -128,6 +129,7 @@ void Game_InstallHooks()
     AreaTable_SetupFromCursor(cursor, end);
     Collection_LoadFile("chars\\collection.txt", cursor, end);
     Ladder_InitDefault();
+    Items_InstallServices();
 
     h.characterSoundSet = GameHook_False;
     h.hitHandling = GameHook_False;

@@ -29,6 +29,10 @@ struct TargetingSettings {
 };
 struct ItemSettings {
     uint8_t specialCyclesItems = 0;
+    uint8_t noThirdUsePass = 1;
+    // Auto put-away: player-controlled, with a player slot, without one.
+    uint8_t autoPutAway[3] = {0, 0, 1};
+    float defaultHoldTime = 15.0f;
 };
 extern FightSettings gFightSettings;
 extern ShootingSettings gShootingSettings;

@@ -1,0 +1,382 @@
+#include "game/items/GizItem.h"
+
+#include "game/gizmos/GizmoActiveVisibleProgress.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/levels/GameWorld.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+GizItemHooks gGizItemHooks;
+int32_t gGizItemType = -1;
+
+namespace {
+
+constexpr uint64_t kCarryAbilities = (1ull << 25) | (1ull << 26) | (1ull << 27);
+
+void ShowSpecial(GizItem* item, int32_t on)
+{
+    if (item->special && gGizItemHooks.showSpecial)
+        gGizItemHooks.showSpecial(item->special, on);
+}
+
+template <typename Visit> void ForEachItem(GizmoManager* m, Visit visit)
+{
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* item = dynamic_cast<GizItem*>(g))
+            visit(item);
+}
+
+// Items whose active and visible bits the level's progress keeps.
+bool Counted(GizItem* item) { return item->placement.persistent && !(item->status & kGizItemRunTime); }
+
+void ClearProgress(WorldInfo*, GizmoProgress* progress)
+{
+    if (!progress || progress->count < 2)
+        return;
+    progress->items[0]->SetAll(1);
+    progress->items[1]->SetAll(1);
+}
+
+GizmoManager* CreateManager(WorldInfo*) { return new (std::nothrow) GizItemManager(); }
+
+// Placement of an item read from the file or cloned: persistent with the
+// level's next ordinal, unless it is a template or a default item.
+void Place(GizItem* item, WorldInfo* level)
+{
+    item->placement.persistent = 0;
+    auto* m = dynamic_cast<GizItemManager*>(item->manager);
+    if ((item->status & kGizItemTemplate) || (item->itemFlags & kGizItemDefault) || !m)
+        return;
+    item->placement.persistent = 1;
+    item->placement.level = static_cast<uint16_t>(
+        level && level->levelIndex >= 0 && level->levelIndex < 511 ? level->levelIndex : GizItemPlacement::kNoLevel);
+    item->placement.ordinal = static_cast<uint8_t>(m->nextOrdinal++);
+}
+
+} // namespace
+
+float GizItem_RespawnTime(const ItemType* type)
+{
+    if (type && (type->abilities & kCarryAbilities))
+        return 5.0f;
+    return type && type->respawnTime > 0.0f ? type->respawnTime : 3.0f;
+}
+
+uint32_t GizItem::GetOutput(int32_t index, int32_t force)
+{
+    if (index != 0 || (!force && !IsOn()))
+        return 0;
+    return flags2 & kGizItemPickedUp;
+}
+
+void GizItem::SetVisible(int32_t on)
+{
+    SetFlag(kGizmoVisible, on);
+    ShowSpecial(this, on && !flight);
+}
+
+void GizItem::Reset(WorldInfo*)
+{
+    for (int i = 0; i < 3; ++i)
+        home[i] = current[i] = position[i];
+    flight = nullptr;
+    const int32_t on = (status & kGizItemTemplate) ? 0 : 1;
+    SetFlag(kGizmoActive, on);
+    SetFlag(kGizmoVisible, on);
+    if (placement.persistent)
+        itemFlags &= static_cast<uint8_t>(~kGizItemCarried);
+    itemFlags = static_cast<uint8_t>((itemFlags & 0x03) | kGizItemAvailable | kGizItemRespawnPending);
+    flags2 &= static_cast<uint8_t>(~kGizItemPickedUp);
+    if (!special)
+        return;
+    if ((flags & kGizmoVisible) && !(itemFlags & kGizItemCarried))
+        ShowSpecial(this, 1);
+    else
+        SetVisible(0);
+}
+
+bool GizItem::LoadData(WorldInfo* level, int32_t v)
+{
+    status |= kGizItemLoaded;
+    if (v > 4) {
+        angleX = GizmoFile_ReadU16();
+        angleY = GizmoFile_ReadU16();
+        StoreAngleZ(GizmoFile_ReadU16());
+    }
+    if (v > 2) {
+        char text[64] = {};
+        GizmoFile_ReadString(text);
+        if (text[0]) {
+            type = ItemType_FindByName(level, text);
+            // An obj name that begins the read name stands for its type.
+            for (int32_t i = 0; !type; ++i) {
+                ItemType* t = ItemType_GetByIndex(level, i);
+                if (!t)
+                    break;
+                const size_t n = std::strlen(t->objName);
+                if (n && !std::strncmp(t->objName, text, n))
+                    type = ItemType_FindByName(level, t->name);
+            }
+        }
+        char object[64] = {};
+        GizmoFile_ReadString(object);
+        if (object[0] && type) {
+            KuboSpecial* found = gGizItemHooks.findSpecial ? gGizItemHooks.findSpecial(level, object) : nullptr;
+            if (!found && gGizItemHooks.defaultSpecial)
+                found = gGizItemHooks.defaultSpecial(level);
+            if (!special && found && gGizItemHooks.instanceSpecial) {
+                special = gGizItemHooks.instanceSpecial(level, found);
+                if (special)
+                    status |= kGizItemOwnSpecial;
+            }
+            Place(this, level);
+            lifetime = type->lifetime;
+        }
+    }
+    if (v > 5)
+        plugMask = GizmoFile_ReadU16();
+    if (v > 6) {
+        char text[64] = {};
+        GizmoFile_ReadString(text);
+        breakable = text[0] && gGizItemHooks.findBreakable ? gGizItemHooks.findBreakable(level, text) : nullptr;
+    }
+    return true;
+}
+
+bool GizItem::SaveData(WorldInfo*)
+{
+    GizmoFile_WriteU16(angleX);
+    GizmoFile_WriteU16(angleY);
+    GizmoFile_WriteU16(AngleZ());
+    GizmoFile_WriteString(type ? type->name : nullptr);
+    GizmoFile_WriteString(special && gGizItemHooks.specialName ? gGizItemHooks.specialName(special) : nullptr);
+    GizmoFile_WriteU16(plugMask);
+    GizmoFile_WriteString(breakable && gGizItemHooks.breakableName ? gGizItemHooks.breakableName(breakable) : nullptr);
+    return true;
+}
+
+int32_t GizItem::ReturnHome(GizItem* item)
+{
+    if (!item)
+        return 0;
+    item->flight = nullptr;
+    item->itemFlags = static_cast<uint8_t>((item->itemFlags | kGizItemRespawnPending) &
+                                           ~(kGizItemAvailable | kGizItemInCarry | kGizItemThrown));
+    item->flags2 = 0;
+    item->catcher = nullptr;
+    item->respawn = GizItem_RespawnTime(item->type);
+    if (item->type && (item->type->behaviour & kItemBehaviourRespawnInvisible)) {
+        item->respawn = 0.0f;
+        item->SetVisible(0);
+        item->SetActive(0);
+        item->itemFlags |= kGizItemAvailable;
+    }
+    if (item->placement.persistent) {
+        if (!gCurrentWorld)
+            return 0;
+        if (item->placement.level < GizItemPlacement::kNoLevel &&
+            static_cast<int32_t>(item->placement.level) != gCurrentWorld->levelIndex) {
+            GizmoManager::DeleteGizmo(item->manager, item, 0);
+            return 0;
+        }
+        if (!item->special)
+            return 1;
+        for (int i = 0; i < 3; ++i)
+            item->current[i] = item->home[i];
+        ShowSpecial(item, 0);
+        GizmoBase::MarkObjectMoved(item);
+        return 1;
+    }
+    GizmoManager::DeleteGizmo(item->manager, item, 0);
+    return 0;
+}
+
+void GizItemManager::Update(WorldInfo*, float frameTime)
+{
+    ForEachItem(this, [&](GizItem* item) {
+        if (item->itemFlags & (kGizItemCarried | kGizItemInMechanism | kGizItemInCarry))
+            return;
+        if (!(item->flags & (kGizmoActive | kGizmoVisible)) || !item->special || item->flight)
+            return;
+        if (!(item->itemFlags & kGizItemRespawnPending) || item->respawn <= 0.0f)
+            return;
+        item->respawn -= frameTime;
+        if (item->respawn <= 0.0f) {
+            item->respawn = 0.0f;
+            item->SetFlag(kGizmoActive, 1);
+            item->itemFlags = static_cast<uint8_t>((item->itemFlags | kGizItemAvailable) &
+                                                   ~(kGizItemInCarry | kGizItemThrown));
+            item->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
+            item->SetVisible(1);
+        } else if (item->respawn <= 2.0f) {
+            const uint32_t frame = gGizItemHooks.frameCounter ? gGizItemHooks.frameCounter() : 0;
+            ShowSpecial(item, frame % 6 < 3);
+        }
+    });
+}
+
+GizmoProgress* GizItemManager::CreateProgress(WorldInfo*)
+{
+    int32_t n = 0;
+    ForEachItem(this, [&](GizItem* item) { n += Counted(item); });
+    return GizmoProgress_CreateActiveVisible(n);
+}
+
+void GizItemManager::SaveProgress(WorldInfo*, GizmoProgress* progress)
+{
+    GizmoProgress_SaveActiveVisible(progress, [&](auto&& visit) {
+        ForEachItem(this, [&](GizItem* item) {
+            if (Counted(item))
+                visit(item);
+        });
+    });
+}
+
+void GizItemManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
+{
+    ForEachItem(this, [&](GizItem* item) { item->Reset(level); });
+    if (!progress || progress->count < 2)
+        return;
+    int32_t i = 0;
+    ForEachItem(this, [&](GizItem* item) {
+        if (!Counted(item))
+            return;
+        item->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
+        const int32_t visible = progress->items[1]->GetBit(i++);
+        if (visible) {
+            item->SetFlag(kGizmoVisible, 1);
+            ShowSpecial(item, 1);
+        } else {
+            item->SetVisible(0);
+        }
+    });
+}
+
+const char* GizItemManager::ResolveReference(WorldInfo* level, const char* name)
+{
+    static char buffer[64];
+    if (!name)
+        return nullptr;
+    for (int32_t i = 0;; ++i) {
+        const ItemType* t = ItemType_GetByIndex(level, i);
+        if (!t)
+            return nullptr;
+        const size_t n = std::strlen(t->objName);
+        if (n && !std::strncmp(t->objName, name, n)) {
+            std::snprintf(buffer, sizeof buffer, "%s_item", t->name);
+            return buffer;
+        }
+    }
+}
+
+GizmoBase* GizItemManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) GizItem(); }
+
+GizmoBase* GizItemManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t,
+                                      uint16_t angleY, uint16_t, int32_t)
+{
+    auto* source = dynamic_cast<GizItem*>(from);
+    if (!level || !source)
+        return nullptr;
+    KuboSpecial* special = nullptr;
+    if (source->type && gGizItemHooks.findSpecial)
+        special = gGizItemHooks.findSpecial(level, source->type->objName);
+    if (!special && gGizItemHooks.defaultSpecial)
+        special = gGizItemHooks.defaultSpecial(level);
+    if (!special)
+        return nullptr;
+    auto* item = dynamic_cast<GizItem*>(CreateGizmo(this, level, position, angleY, 0));
+    if (!item)
+        return nullptr;
+    item->type = source->type;
+    if (!item->type)
+        return item;
+    if (gGizItemHooks.instanceSpecial)
+        item->special = gGizItemHooks.instanceSpecial(level, special);
+    Place(item, level);
+    item->lifetime = item->type->lifetime;
+    return item;
+}
+
+GizItem* GizItem_CreateFromType(WorldInfo* level, ItemType* type, int32_t noReset, int32_t runtime,
+                                const float* position)
+{
+    GizItemManager* m = GizItemManager_Get(level);
+    if (!type || !m)
+        return nullptr;
+    GizItem* source = nullptr;
+    ForEachItem(m, [&](GizItem* item) {
+        if (!source && !item->templateGizmo && item->type == type)
+            source = item;
+    });
+    if (!source)
+        return nullptr;
+    static const float kZero[3] = {};
+    auto* item = dynamic_cast<GizItem*>(GizmoManager::InstanceGizmo(m, level, source, position ? position : kZero, 0,
+                                                                     0, 0, -1, 0, 0, !noReset));
+    if (!item)
+        return nullptr;
+    item->status = static_cast<uint16_t>(runtime ? item->status | kGizItemRunTime : item->status & ~kGizItemRunTime);
+    if (!runtime && !noReset && item->placement.persistent) {
+        item->placement = GizItemPlacement{};
+        --m->nextOrdinal;
+    }
+    if (!noReset)
+        item->Reset(level);
+    return item;
+}
+
+void GizItemManager_CreateTypeTemplates(WorldInfo* level, ItemTypeTable* table)
+{
+    GizItemManager* m = GizItemManager_Get(level);
+    if (!m || !table)
+        return;
+    static const float kZero[3] = {};
+    for (int32_t i = 0; i < table->count; ++i) {
+        ItemType* type = &table->records[i];
+        auto* item = dynamic_cast<GizItem*>(GizmoManager::CreateGizmo(m, level, kZero, 0, 1));
+        if (!item)
+            continue;
+        char base[40];
+        std::snprintf(base, sizeof base, "%.*s_item", 31 - 5, type->name);
+        if (!GizmoSys_MakeUniqueName(m->gizmoSys, "", base, item->name, sizeof item->name))
+            item->name[0] = 0;
+        item->status |= kGizItemTemplate;
+        item->flags |= kGizmoReferenceable;
+        item->type = type;
+        item->placement = GizItemPlacement{};
+        item->lifetime = type->lifetime;
+        item->SetActive(0);
+        item->SetVisible(0);
+    }
+}
+
+GizItem* GizItem_FindByOrdinal(WorldInfo* level, int32_t ordinal)
+{
+    GizItem* found = nullptr;
+    int32_t n = 0;
+    ForEachItem(GizItemManager_Get(level), [&](GizItem* item) {
+        if (!found && item->placement.persistent && n++ == ordinal)
+            found = item;
+    });
+    return found;
+}
+
+GizItemManager* GizItemManager_Get(WorldInfo* level)
+{
+    if (!level || !level->gizmoSys || gGizItemType < 0)
+        return nullptr;
+    return dynamic_cast<GizItemManager*>(GizmoSys_GetManager(level->gizmoSys, gGizItemType));
+}
+
+void GizItem_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "GizItem", "", CreateManager);
+    descriptor->hooks.resetProgress = ClearProgress;
+    descriptor->hooks.flags = 0x69C0;
+    gGizItemType = static_cast<int32_t>(typeIndex);
+}

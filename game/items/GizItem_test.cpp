@@ -1,0 +1,355 @@
+#include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemWorld.h"
+#include "game/items/ItemsInstall.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace gizmo_test;
+
+namespace {
+
+void RegisterItems(uint32_t typeIndex, GizmoTypeDescriptor* d) { GizItem_Register(typeIndex, d); }
+constexpr GizmoTypeTableRow kItemTypes[] = {{RegisterTestA, nullptr}, {RegisterItems, "GizItems"}, {nullptr, nullptr}};
+
+// Scene objects and breakables stand as small records with a name and a shown flag.
+struct FakeObject {
+    std::string name;
+    int shown = -1;
+};
+std::map<std::string, FakeObject> gObjects;
+std::deque<FakeObject> gInstances;
+uint32_t gFrame = 0;
+
+class GizItemTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kItemTypes; }
+    void SetUp() override
+    {
+        savedType_ = gGizItemType;
+        savedHooks_ = gGizItemHooks;
+        savedWorld_ = gCurrentWorld;
+        GizmoFixture::SetUp();
+        gObjects.clear();
+        gInstances.clear();
+        gObjects["crate_obj"].name = "crate_obj";
+        gObjects["barrel"].name = "barrel";
+        gFrame = 0;
+        GizItemHooks& h = gGizItemHooks;
+        h = GizItemHooks{};
+        h.findSpecial = [](WorldInfo*, const char* name) {
+            auto it = gObjects.find(name);
+            return it == gObjects.end() ? nullptr : reinterpret_cast<KuboSpecial*>(&it->second);
+        };
+        h.instanceSpecial = [](WorldInfo*, KuboSpecial* s) {
+            gInstances.push_back(*reinterpret_cast<FakeObject*>(s));
+            return reinterpret_cast<KuboSpecial*>(&gInstances.back());
+        };
+        h.specialName = [](KuboSpecial* s) { return reinterpret_cast<FakeObject*>(s)->name.c_str(); };
+        h.showSpecial = [](KuboSpecial* s, int32_t on) { reinterpret_cast<FakeObject*>(s)->shown = on; };
+        h.findBreakable = [](WorldInfo*, const char* name) {
+            auto it = gObjects.find(name);
+            return it == gObjects.end() ? nullptr : reinterpret_cast<BlowUp*>(&it->second);
+        };
+        h.breakableName = [](BlowUp* b) { return reinterpret_cast<FakeObject*>(b)->name.c_str(); };
+        h.frameCounter = [] { return gFrame; };
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Crate\n obj crate_obj\n lifetime 2\n respawn_time 3\n plug_id 1\n}\n"
+                                    "item_type Ghost\n obj ghost\n respawn_invisible\n}\n";
+        uint8_t* c = region_;
+        uint8_t* e = region_ + sizeof region_;
+        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        ItemTypes_AddContainer(nullptr, types_);
+        ItemTypes_ResolveAll(nullptr, 0);
+        world.levelIndex = 5;
+        gCurrentWorld = &world;
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        ItemTypes_RemoveAll();
+        gGizItemType = savedType_;
+        gGizItemHooks = savedHooks_;
+        gCurrentWorld = savedWorld_;
+    }
+    GizItemManager* Items() { return static_cast<GizItemManager*>(GizmoSys_GetManager(sys, 1)); }
+    GizItem* First() { return static_cast<GizItem*>(Items()->gizmos.First()); }
+    GizItem* Second() { return static_cast<GizItem*>(CSListHeader<GizmoBase>::Next(Items()->gizmos.First())); }
+    static Giz Section(int32_t version, int32_t count, const Giz& body)
+    {
+        Giz s;
+        s.i32(version).i32(count).raw(body.bytes.data(), body.bytes.size());
+        Giz file;
+        file.i32(3).section("GizItems", s).i32(0).u8(0);
+        return file;
+    }
+    FakeObject* Object(GizItem* item) { return reinterpret_cast<FakeObject*>(item->special); }
+
+    alignas(16) uint8_t region_[1 << 14] = {};
+    ItemTypeTable* types_ = nullptr;
+    int32_t savedType_ = -1;
+    GizItemHooks savedHooks_;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(GizItemTest, SectionsReadBackAndVersionSixHasNoBreakable)
+{
+    Giz body;
+    body.u16(0x100).u16(0x200).u16(0x300).str("Crate").str("crate_obj").u16(0x8).str("barrel").i32(1).i32(0);
+    // A type name no type has: no scene object, no placement.
+    body.u16(0).u16(0).u16(0).str("Nothing").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 2, body).bytes));
+    ASSERT_EQ(Items()->gizmos.count, 2u);
+    GizItem* a = First();
+    EXPECT_EQ(a->angleX, 0x100);
+    EXPECT_EQ(a->angleY, 0x200);
+    EXPECT_EQ(a->AngleZ(), 0x300);
+    EXPECT_EQ(a->type, &types_->records[0]);
+    ASSERT_NE(a->special, nullptr);
+    EXPECT_EQ(Object(a)->name, "crate_obj");
+    EXPECT_EQ(a->plugMask, 0x8);
+    EXPECT_EQ(GizItem::GetItemFlags(a), 0x9);
+    EXPECT_EQ(a->breakable, reinterpret_cast<BlowUp*>(&gObjects["barrel"]));
+    EXPECT_FLOAT_EQ(a->lifetime, 2.0f);
+    EXPECT_EQ(a->placement.persistent, 1);
+    EXPECT_EQ(a->placement.level, 5);
+    EXPECT_EQ(a->placement.ordinal, 0);
+    GizItem* b = Second();
+    EXPECT_EQ(b->type, nullptr);
+    EXPECT_EQ(b->special, nullptr);
+    EXPECT_EQ(b->placement.persistent, 0);
+
+    // Saved and read back: the same fields.
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    ASSERT_EQ(Items()->gizmos.count, 2u);
+    GizItem* back = First();
+    EXPECT_EQ(back->angleX, 0x100);
+    EXPECT_EQ(back->angleY, 0x200);
+    EXPECT_EQ(back->AngleZ(), 0x300);
+    EXPECT_EQ(back->type, &types_->records[0]);
+    ASSERT_NE(back->special, nullptr);
+    EXPECT_EQ(Object(back)->name, "crate_obj");
+    EXPECT_EQ(back->plugMask, 0x8);
+    EXPECT_EQ(back->breakable, a == back ? a->breakable : reinterpret_cast<BlowUp*>(&gObjects["barrel"]));
+
+    // Version 6: no breakable name; the next record is still read in step.
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Giz v6;
+    v6.u16(1).u16(2).u16(3).str("crate_obj_7").str("crate_obj").u16(0x2).i32(1).i32(0);
+    v6.u16(4).u16(5).u16(6).str("Crate").str("crate_obj").u16(0x4).i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(6, 2, v6).bytes));
+    ASSERT_EQ(Items()->gizmos.count, 2u);
+    EXPECT_EQ(First()->type, &types_->records[0]); // by the obj-name prefix
+    EXPECT_EQ(First()->breakable, nullptr);
+    EXPECT_EQ(Second()->angleX, 4);
+    EXPECT_EQ(Second()->plugMask, 0x4);
+    EXPECT_EQ(Second()->placement.ordinal, 1);
+}
+
+TEST_F(GizItemTest, RespawnHidesThenBlinksThenComesBack)
+{
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 1, body).bytes));
+    GizItem* item = First();
+    item->Reset(&world);
+    EXPECT_EQ(GizItem::ReturnHome(item), 1);
+    EXPECT_FLOAT_EQ(item->respawn, 3.0f);
+    EXPECT_EQ(item->itemFlags & kGizItemAvailable, 0);
+    EXPECT_EQ(Object(item)->shown, 0);
+    // 0.1 s frames: hidden for the first 1.0 s, then 3 frames shown, 3 hidden.
+    std::string seen;
+    for (int frame = 0; frame < 29; ++frame) {
+        gFrame = static_cast<uint32_t>(frame);
+        Object(item)->shown = 0;
+        Items()->Update(&world, 0.1f);
+        seen += Object(item)->shown ? '#' : '.';
+    }
+    EXPECT_EQ(seen.substr(0, 10), "..........");
+    EXPECT_EQ(seen.substr(10, 12), "..###...###."); // shown while the frame counter mod 6 is below 3
+    EXPECT_EQ(item->itemFlags & kGizItemAvailable, 0);
+    Items()->Update(&world, 0.1f);
+    Items()->Update(&world, 0.1f);
+    EXPECT_FLOAT_EQ(item->respawn, 0.0f);
+    EXPECT_NE(item->itemFlags & kGizItemAvailable, 0);
+    EXPECT_TRUE(item->IsOn());
+    EXPECT_EQ(Object(item)->shown, 1);
+}
+
+TEST_F(GizItemTest, InvisibleRespawnAndOtherLevelsAndProgress)
+{
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Ghost").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 2, body).bytes));
+    GizItem* ghost = First();
+    GizItem* crate = Second();
+    ghost->Reset(&world);
+    EXPECT_EQ(GizItem::ReturnHome(ghost), 1);
+    EXPECT_FLOAT_EQ(ghost->respawn, 0.0f);
+    EXPECT_EQ(ghost->flags & (kGizmoActive | kGizmoVisible), 0u);
+    EXPECT_NE(ghost->itemFlags & kGizItemAvailable, 0);
+
+    // Progress: saved bits come back; without a record every item is reset.
+    GizmoProgress* progress = Items()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Items()->SaveProgress(&world, progress);
+    crate->SetActive(0);
+    Items()->LoadProgress(&world, nullptr);
+    EXPECT_TRUE(crate->IsOn());
+    EXPECT_TRUE(ghost->IsOn());
+    Items()->LoadProgress(&world, progress);
+    EXPECT_FALSE(ghost->IsOn());
+    EXPECT_EQ(Object(ghost)->shown, 0);
+    EXPECT_TRUE(crate->IsOn());
+    delete progress;
+
+    // A persistent item of another level is deleted on its way home.
+    crate->placement.level = 6;
+    EXPECT_EQ(GizItem::ReturnHome(crate), 0);
+    EXPECT_EQ(Items()->gizmos.count, 1u);
+    EXPECT_STREQ(Items()->ResolveReference(&world, "crate_obj12"), "Crate_item");
+    EXPECT_EQ(Items()->ResolveReference(&world, "other"), nullptr);
+}
+
+TEST_F(GizItemTest, TemplatesAndItemsMadeFromATypeTakeOrdinalsAsAsked)
+{
+    world.gizmoSys = sys;
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 1, body).bytes));
+    ASSERT_EQ(First()->placement.ordinal, 0);
+    GizItemManager_CreateTypeTemplates(&world, types_);
+    ASSERT_EQ(Items()->gizmos.count, 3u);
+    GizItem* crateTemplate = Second();
+    EXPECT_STREQ(crateTemplate->name, "Crate_item");
+    EXPECT_EQ(crateTemplate->placement.persistent, 0);
+    EXPECT_FALSE(crateTemplate->IsOn());
+    // The loaded item is an earlier candidate for the type than the template; both serve.
+    GizItem* plain = GizItem_CreateFromType(&world, &types_->records[0], 0, 0, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->placement.persistent, 0);
+    EXPECT_TRUE(plain->IsOn());
+    GizItem* runtime = GizItem_CreateFromType(&world, &types_->records[0], 0, 1, nullptr);
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(runtime->placement.persistent, 1);
+    EXPECT_EQ(runtime->placement.ordinal, 1);
+    EXPECT_NE(runtime->status & kGizItemRunTime, 0);
+    EXPECT_EQ(GizItem_FindByOrdinal(&world, 1), runtime);
+    // A type whose obj name no scene object has, and no "defaultitem": nothing is made.
+    EXPECT_EQ(GizItem_CreateFromType(&world, &types_->records[1], 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GizItem_CreateFromType(nullptr, &types_->records[0], 0, 0, nullptr), nullptr);
+}
+
+TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
+{
+    const ItemTypeLookups savedLookups = gItemTypeLookups;
+    const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
+    const ItemSlotServices savedSlots = gItemSlotServices;
+    const CharacterServices savedCharacters = gCharacterServices;
+    Items_InstallServices();
+    world.gizmoSys = sys;
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    const std::string file = Section(7, 2, body).bytes;
+    ASSERT_TRUE(LoadGizBytes(file));
+    GizItemPersistence table;
+    GizItemPersistence::CreateEntries(&table);
+    // The second crate is put into a plug: recorded as taken.
+    ASSERT_NE(GizItemPersistence::TakeAway(&table, static_cast<int16_t>(Second()->type->typeId), Second()->placement),
+              nullptr);
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    world.gizmoSys = sys;
+    ASSERT_TRUE(LoadGizBytes(file));
+    Items()->LoadProgress(&world, nullptr);
+    GizItemPersistence::Restore(&table, &world);
+    EXPECT_TRUE(First()->IsOn());
+    EXPECT_EQ(Second()->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(Object(Second())->shown, 0);
+
+    // A carried item comes back to its player's character.
+    auto hero = std::make_unique<CharacterInstance>();
+    Character_InitItemSlots(Character_ItemArea(hero.get()));
+    CharacterInstance* savedSlot = PlayerSlots[1];
+    PlayerSlots[1] = hero.get();
+    GizItemPersistence::Clear(&table);
+    table.carryOverOff = 0;
+    GizitemPersistency* r = GizItemPersistence::FreeRecord(&table);
+    r->flags = kItemRecordInUse;
+    r->owner = 1;
+    r->typeId = 0;
+    r->time = 7.0f;
+    r->placement = First()->placement;
+    hero->playerIndex = 1;
+    GizItemPersistence::Restore(&table, &world);
+    ItemSlot* slot = Character_FindSlotByItem(hero.get(), First());
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FLOAT_EQ(First()->lifetime, 7.0f);
+    EXPECT_EQ(r->flags & kItemRecordInUse, 0);
+    Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
+    PlayerSlots[1] = savedSlot;
+    gItemTypeLookups = savedLookups;
+    gGizItemPersistenceHooks = savedPersistence;
+    gItemSlotServices = savedSlots;
+    gCharacterServices = savedCharacters;
+}
+
+TEST_F(GizItemTest, NearestItemWithinTheStartDistanceAndTheLaterOnATie)
+{
+    world.gizmoSys = sys;
+    Giz body;
+    for (int i = 0; i < 3; ++i)
+        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 3, body).bytes));
+    GizItem* items[3];
+    int i = 0;
+    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        items[i++] = static_cast<GizItem*>(g);
+    const float at[3][3] = {{1.5f, 0, 0}, {0, 0, 1.5f}, {2.1f, 0, 0}};
+    for (i = 0; i < 3; ++i) {
+        items[i]->Reset(&world);
+        std::memcpy(items[i]->current, at[i], sizeof at[i]);
+    }
+    const float origin[3] = {};
+    float io = 4.0f;
+    EXPECT_EQ(GizItem_FindNearest(nullptr, origin, &io, 0, 0, 0, 0, 0), items[1]);
+    EXPECT_FLOAT_EQ(io, 2.25f);
+    // Beyond 2.0 units only: nothing.
+    items[0]->itemFlags |= kGizItemCarried;
+    items[1]->SetActive(0);
+    io = 4.0f;
+    EXPECT_EQ(GizItem_FindNearest(nullptr, origin, &io, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(GizItem_IsAvailable(items[0], 1.0f, 0), 0);
+    EXPECT_EQ(GizItem_IsAvailable(items[2], 1.0f, 0), 1);
+    // A want mask the type does not meet.
+    io = 10.0f;
+    EXPECT_EQ(GizItem_FindNearest(nullptr, origin, &io, 0, 1u, 0, 0, 0), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "game/items/ItemsInstall.h"
+
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/SpecialNames.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+
+namespace {
+GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
+
+void GiveToOwner(WorldInfo*, int32_t owner, void* item, int32_t takeOut, int32_t hold, float time)
+{
+    CharacterInstance* c = owner >= 0 && owner < kMaxPlayers ? PlayerSlots[owner] : nullptr;
+    if (c)
+        Character_AddItem(c, AsItem(item), takeOut, hold, 0, time, 1);
+}
+
+void ShowItem(GizItem* item, int32_t on)
+{
+    if (item && item->special && gGizItemHooks.showSpecial)
+        gGizItemHooks.showSpecial(item->special, on);
+}
+
+// A character leaving the game or changing type gives back every item, each going home.
+void RemoveAllItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 1, 1, 0, 0); }
+} // namespace
+
+void Items_InstallServices()
+{
+    ItemTypeLookups& l = gItemTypeLookups;
+    l.animAction = CharAnim_FindActionByName;
+    l.stringIndex = StringTable8_Find;
+    l.groundEffect = EffectNameList_FindIndex;
+    l.character = CharList_FindByName;
+
+    GizItemPersistenceHooks& p = gGizItemPersistenceHooks;
+    p.findItem = [](WorldInfo* level, int32_t ordinal) -> void* { return GizItem_FindByOrdinal(level, ordinal); };
+    p.createFromType = [](WorldInfo* level, ItemType* type) -> void* {
+        return GizItem_CreateFromType(level, type, 0, 0, nullptr);
+    };
+    p.giveToOwner = GiveToOwner;
+    p.setPlacement = [](void* item, const GizItemPlacement& placement) { AsItem(item)->placement = placement; };
+    p.hide = [](void* item) { AsItem(item)->SetVisible(0); };
+
+    gItemSlotServices.returnHome = GizItem::ReturnHome;
+    gItemSlotServices.showItem = ShowItem;
+
+    gCharacterServices.removeItems = RemoveAllItems;
+    gCharacterServices.releaseItems = RemoveAllItems;
+}

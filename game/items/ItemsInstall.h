@@ -1,0 +1,6 @@
+#pragma once
+
+// Connects the item code to the systems that reach it through their service
+// tables (the character record's item operations) and gives the item-type
+// reader the name tables it looks words up in.
+void Items_InstallServices();

@@ -1,0 +1,58 @@
+// The item-type file reader over arbitrary text, into a small region with
+// guard bytes after it, with a locator table so locator blocks are taken.
+#include "game/items/ItemTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace {
+int32_t Locator(const char* name)
+{
+    static const char* const kNames[] = {"left_hand", "right_hand", "back", "hip", "head"};
+    for (int32_t i = 0; i < 5; ++i)
+        if (!strcasecmp(kNames[i], name))
+            return i * 4;
+    return -1;
+}
+int32_t Anything(const char* name) { return name[0] == 'a' ? 1 : -1; }
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    gItemTypeLookups.locator = Locator;
+    gItemTypeLookups.animAction = Anything;
+    gItemTypeLookups.stringIndex = Anything;
+    std::vector<uint8_t> text(data, data + size);
+    constexpr size_t kRegion = 16 * 1024, kGuard = 16;
+    alignas(16) static uint8_t region[kRegion + kGuard];
+    std::memset(region, 0, kRegion);
+    std::memset(region + kRegion, 0x5A, kGuard);
+    uint8_t* cursor = region;
+    uint8_t* end = region + kRegion;
+    ItemTypeTable* t = ItemTypes_LoadMem("PlayerItemTypes.txt", text.data(), static_cast<uint32_t>(text.size()),
+                                         &cursor, &end);
+    for (size_t i = 0; i < kGuard; ++i)
+        if (region[kRegion + i] != 0x5A)
+            std::abort();
+    if (end != region + kRegion || cursor > end)
+        std::abort();
+    if (t) {
+        if (t->count <= 0)
+            std::abort();
+        for (int32_t i = 0; i < t->count; ++i) {
+            const ItemType& r = t->records[i];
+            if (!r.objName[0] || std::strlen(r.name) >= sizeof r.name || std::strlen(r.objName) >= sizeof r.objName ||
+                std::strlen(r.boltTypeName) >= sizeof r.boltTypeName || ItemType_PutAwayCount(&r) > 2 ||
+                ItemType_StreakCount(&r) > 2 || r.extraCount > 4)
+                std::abort();
+        }
+    }
+    gItemTypeLookups = ItemTypeLookups{};
+    return 0;
+}
