@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoHack.h"
 #include "game/levels/ShopFronts.h"
 #include "game/support/ActionRules.h"
+#include "game/support/CrestIcons.h"
 #include "game/support/EnteredCodes.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/ShopRules.h"
@@ -37,6 +38,8 @@ const GameRuleSlots kRuleSlots = {
     Ride_ChooseAnimation,
     Level_AllowAmbientSound,
     ExtrasCode_Check,
+    Pickup_KindAllowed,
+    Crest_DrawCounter,
 };
 
 GameRuleTuning Tuning()

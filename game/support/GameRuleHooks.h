@@ -27,6 +27,8 @@ struct GameRuleSlots {
     void (*rideAnimation)(int32_t* out, void* unused, CharacterInstance* character) = nullptr;
     int32_t (*ambientSoundAllowed)(WorldInfo* world) = nullptr;
     int32_t (*checkEnteredCode)(const char* code, const char** message) = nullptr;
+    int32_t (*pickupKindAllowed)(void* unused, int32_t kind) = nullptr;
+    void (*drawCrestCounter)(WorldInfo* world, int32_t area, float slide, float scale) = nullptr;
 };
 extern GameRuleSlots gRuleSlots;
 

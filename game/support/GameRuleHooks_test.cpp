@@ -7,6 +7,7 @@
 #include "game/levels/WorldLoad.h"
 #include "game/levels/ShopFronts.h"
 #include "game/support/ActionRules.h"
+#include "game/support/CrestIcons.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/EnteredCodes.h"
 #include "game/support/GameConfig.h"
@@ -45,6 +46,8 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     EXPECT_EQ(gRuleSlots.rideAnimation, &Ride_ChooseAnimation);
     EXPECT_EQ(gRuleSlots.ambientSoundAllowed, &Level_AllowAmbientSound);
     EXPECT_EQ(gRuleSlots.checkEnteredCode, &ExtrasCode_Check);
+    EXPECT_EQ(gRuleSlots.pickupKindAllowed, &Pickup_KindAllowed);
+    EXPECT_EQ(gRuleSlots.drawCrestCounter, &Crest_DrawCounter);
 
     const GameRuleTuning& t = gRuleTuning;
     EXPECT_EQ(t.crestIconObject, 344);
