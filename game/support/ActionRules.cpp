@@ -1,6 +1,8 @@
 #include "game/support/ActionRules.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameRandom.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 
@@ -85,6 +87,89 @@ void Character_StepFlashTimer(CharacterInstance* c)
     t = 0.0f;
     c->drawModes[0] = 0;
     c->drawModes[1] |= kFlashDrawBit;
+}
+
+namespace {
+
+bool HasAnim(const CharacterInstance* c, int32_t animation)
+{
+    return gActionRules.hasAnim && gActionRules.hasAnim(c, animation);
+}
+float AnimLength(const CharacterInstance* c, int32_t animation)
+{
+    return gActionRules.animLength ? gActionRules.animLength(c, animation) : 0.0f;
+}
+constexpr uint32_t kScareDone = 0x200; // of the action's second flag word
+
+void StartTimedAction(CharacterInstance* c, int16_t action, int32_t animation)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, action);
+    a.animation = static_cast<int16_t>(animation);
+    a.remaining = AnimLength(c, animation);
+}
+
+void ScareAround(CharacterInstance* ghost)
+{
+    const ActionRuleServices& s = gActionRules;
+    int32_t count = 0;
+    CharacterInstance** all = s.characters ? s.characters(&count) : nullptr;
+    for (int32_t i = 0; all && i < count; ++i) {
+        CharacterInstance* other = all[i];
+        if (!other || other == ghost || (s.mayBeScared && !s.mayBeScared(ghost, other)))
+            continue;
+        float d = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            d += (other->position[k] - ghost->position[k]) * (other->position[k] - ghost->position[k]);
+        if (d >= kGhostScareRangeSq)
+            continue;
+        if (s.playSound)
+            s.playSound(kGhostScareSound, other->position);
+        if (s.startle)
+            s.startle(other, ghost);
+    }
+}
+
+} // namespace
+
+void Character_GhostScare(CharacterInstance* c)
+{
+    if (!c || !(c->stateFlags & kCharActive))
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (gActionRules.actionButtonHeld && gActionRules.actionButtonHeld(c) && a.id != kGhostScareAction)
+        StartTimedAction(c, kGhostScareAction, kGhostScareAnimation);
+    if (a.id != kGhostScareAction)
+        return;
+    a.remaining -= Game_FrameTime;
+    if (a.remaining < 2.0f && !(a.flags2 & kScareDone)) {
+        a.flags2 |= kScareDone;
+        ScareAround(c);
+    }
+    if (a.remaining < 0.0f) {
+        a.flags2 &= ~kScareDone;
+        Character_SetAction(&a, -1);
+    }
+}
+
+void Character_StartEmote(CharacterInstance* c, int32_t pressed)
+{
+    const ActionRuleServices& s = gActionRules;
+    if (!c || s.emoteAction < 0)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id == s.emoteAction) {
+        a.remaining -= Game_FrameTime;
+        if (a.remaining <= 0.0f)
+            Character_SetAction(&a, -1);
+        return;
+    }
+    if (!pressed || (s.mayEmote && !s.mayEmote(c)))
+        return;
+    static const int32_t kEmotes[4] = {8, 101, 102, 103};
+    const int32_t animation = kEmotes[Game_Random() & 3];
+    if (HasAnim(c, animation))
+        StartTimedAction(c, s.emoteAction, animation);
 }
 
 int32_t Hook_AlwaysTrue() { return 1; }
