@@ -5,6 +5,8 @@
 // spell-wheel state made at level start and freed at level end, and the
 // titles level's music and sequence.
 
+#include "game/support/TitlesLevel.h"
+
 #include <cstdint>
 
 struct WorldInfo;
@@ -21,7 +23,7 @@ struct LevelRuleServices {
     uint8_t spellWheelOpen = 0;
     void* (*createSpellWheel)() = nullptr;
     // The titles level's start (the titles module).
-    void (*titlesStart)(WorldInfo* world) = nullptr;
+    void (*titlesStart)(WorldInfo* world) = Titles_Start;
 };
 extern LevelRuleServices gLevelRules;
 
