@@ -145,6 +145,7 @@ struct CharacterParams {
     uint8_t attributeQ = 0;
     int16_t linkedCharacter = -1;
     uint8_t role = 0;
+    int32_t fixedBolt = -1; // the bolt a character without spells casts
 };
 constexpr uint32_t kRuleLinkedCharacter = 1u << 5;
 constexpr uint32_t kRuleShopSpells = 1u << 23;

@@ -1,6 +1,7 @@
 #include "game/support/SpellChoice.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/GameRandom.h"
 #include "game/support/ShopRules.h"
 
@@ -53,6 +54,39 @@ bool HasAnim(const CharacterInstance* c, int32_t animation)
 }
 
 } // namespace
+
+int32_t Spell_ChooseForNonPlayer(CharacterInstance* c)
+{
+    if (!c)
+        return -1;
+    const SpellServices& s = gSpellServices;
+    CharacterInstance* caster = s.controller ? s.controller(c) : c;
+    if (!caster)
+        caster = c;
+    const int32_t forced = s.forcedBolt ? s.forcedBolt(caster) : -1;
+    if (forced >= 0)
+        return forced;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if ((s.broomType >= 0 && c->typeId == s.broomType) || (c->entry && (c->entry->listFlags & kListNoAbilityRules)))
+        return gSpellBolts.generic;
+    if (p && p->wandMarker < 0)
+        return p->fixedBolt;
+    const uint32_t items = s.itemAbilities ? s.itemAbilities(caster) : 0;
+    if ((items & (1u << 19)) || (!(items & (1u << 20)) && (items & 1u)))
+        return s.itemBolt ? s.itemBolt(caster) : -1;
+    if (c->playerIndex < 0)
+        return gSpellBolts.generic;
+    const uint64_t own = Abilities(c);
+    switch (caster->spellMode) {
+    case 2: return Has(own, 24) ? gSpellBolts.levitation : gSpellBolts.generic;
+    case 3: return Has(own, 27) ? gSpellBolts.snareBurning : gSpellBolts.generic;
+    case 4: return gSpellBolts.pixie;
+    case 5: return gSpellBolts.wardrobe;
+    case 6: return gSpellBolts.wraith;
+    case 7: return gSpellBolts.blasting;
+    default: return gSpellBolts.generic;
+    }
+}
 
 int32_t Spell_PickWeighted(CharacterInstance* c, const SpellTarget* target)
 {

@@ -32,6 +32,13 @@ struct SpellServices {
     uint64_t (*abilities)(const CharacterInstance* character) = nullptr; // the 64-bit ability mask
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // The character that really controls this one, its forced bolt (-1 none), the item-chosen
+    // bolt, the alternate (item) ability mask and the broom type (-1 absent).
+    CharacterInstance* (*controller)(CharacterInstance* character) = nullptr;
+    int32_t (*forcedBolt)(const CharacterInstance* character) = nullptr;
+    int32_t (*itemBolt)(const CharacterInstance* character) = nullptr;
+    uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
+    int16_t broomType = -1;
     // The world's water system (null: none) and its freeze at a point.
     void* water = nullptr;
     void (*freezeAt)(void* water, const float point[3], float radius) = nullptr;
@@ -56,6 +63,8 @@ struct SpellBoltRecord {
     float impact[3] = {};
 };
 
+// The bolt a character casts without a target choice (-1 for none).
+int32_t Spell_ChooseForNonPlayer(CharacterInstance* character);
 int32_t Spell_PickWeighted(CharacterInstance* character, const SpellTarget* target);
 int32_t Spell_ChooseCastAnimation(CharacterInstance* character, int32_t proposed, int32_t bolt);
 int32_t Bolt_OnImpact(SpellBoltRecord* bolt);

@@ -1,6 +1,8 @@
 #include "game/support/SpellChoice.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/GameRandom.h"
 #include "game/support/ShopRules.h"
 
@@ -120,6 +122,50 @@ TEST_F(SpellChoice, CastCombo)
     EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 30, gSpellBolts.generic), 30);
     gCastAnimations = CastAnimations{};
     gDefaultCastAnimation = nullptr;
+}
+
+TEST_F(SpellChoice, NonPlayerBolts)
+{
+    EXPECT_EQ(Spell_ChooseForNonPlayer(nullptr), -1);
+    CharListEntry entry;
+    CharacterParams params;
+    entry.params = &params;
+    c_.entry = &entry;
+    c_.playerIndex = -1;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1); // no player slot: the generic spell
+    params.wandMarker = -1;
+    params.fixedBolt = 44;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 44);
+    entry.listFlags = kListNoAbilityRules;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1);
+    entry.listFlags = 0;
+    params.wandMarker = 0;
+    c_.playerIndex = 0;
+    struct Case {
+        uint8_t mode;
+        uint64_t mask;
+        int32_t bolt;
+    };
+    const Case cases[] = {{2, 0, 1}, {2, uint64_t{1} << 24, 3}, {3, 0, 1}, {3, uint64_t{1} << 27, 4}, {4, 0, 5},
+        {5, 0, 6}, {6, 0, 7}, {7, 0, 8}, {0, 0, 1}, {1, 0, 1}, {200, 0, 1}};
+    for (const Case& k : cases) {
+        c_.spellMode = k.mode;
+        gTestMask = k.mask;
+        EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), k.bolt) << int(k.mode);
+    }
+    // Item bit 19, or bit 0 without bit 20: the item-chosen bolt.
+    gSpellServices.itemBolt = [](const CharacterInstance*) { return 55; };
+    static uint32_t items = 0;
+    gSpellServices.itemAbilities = [](const CharacterInstance*) { return items; };
+    for (uint32_t m : {1u << 19, 1u}) {
+        items = m;
+        EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 55);
+    }
+    items = 1u | 1u << 20;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1);
+    gSpellServices.forcedBolt = [](const CharacterInstance*) { return 66; };
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 66);
+    c_.entry = nullptr;
 }
 
 TEST_F(SpellChoice, FreezeBoltNeedsWater)
