@@ -4,6 +4,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/LevelRuleHooks.h"
 #include "game/support/PlayModes.h"
 #include "game/support/ShopRules.h"
 #include "game/support/StoryYears.h"
@@ -16,6 +17,7 @@ YearFlags gYearFlags;
 int32_t gSecurityDoorIndex[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint64_t gAbilityBitsInUse = 0;
 int32_t (*gItemTypeByteByName)(const char* name) = nullptr;
+SpellUseServices gSpellUse;
 
 namespace {
 
@@ -198,4 +200,77 @@ uint32_t Character_UpdateWandLightFlag(CharacterInstance* c)
     else
         c->spellState &= ~0x40u;
     return c->spellState;
+}
+
+namespace {
+
+constexpr uint32_t kRuleSpellBits = kRuleShopSpells | kRuleEverySpellGroup | kRuleExtraBits;
+constexpr int32_t kTransformPotion = 16;
+constexpr int32_t kLevitationLesson = 23;
+
+const CharacterParams* Params(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+int16_t Id(const CharacterInstance* c) { return c->entry ? static_cast<int16_t>(c->entry->id) : -1; }
+uint32_t Items(const CharacterInstance* c) { return gSpellUse.itemAbilities ? gSpellUse.itemAbilities(c) : 0; }
+bool Potion(const CharacterInstance* c)
+{
+    return gSpellUse.transformKind && gSpellUse.transformKind(c) == kTransformPotion;
+}
+bool InPrologue()
+{
+    const WorldInfo* w = gCurrentWorld;
+    return w && w->area && w->area == gAbilityRoles.prologueArea && Game_IsPlainPlay();
+}
+
+// A character the spell rules apply to at all.
+bool SpellUser(const CharacterInstance* c, const CharacterParams* p)
+{
+    const AbilityRoles& r = gAbilityRoles;
+    const int16_t id = Id(c);
+    return p && !(c->entry->listFlags & kListNoAbilityRules) && p->wandMarker >= 0 && !p->noSpellRules &&
+           !Is(id, r.elfServant) && !Is(id, r.ghostGirl) && !Is(id, r.headmistress);
+}
+
+} // namespace
+
+int32_t Character_CanUseSpellNow(const CharacterInstance* c)
+{
+    const CharacterParams* p = c ? Params(c) : nullptr;
+    if (!p || !SpellUser(c, p))
+        return 0;
+    if (Is(Id(c), gAbilityRoles.groundskeeper))
+        return (Items(c) >> 19) & 1;
+    if (!(p->ruleFlags & kRuleSpellBits) || Potion(c))
+        return 0;
+    if (!gCurrentWorld || !gCurrentWorld->area)
+        return 1;
+    if (InPrologue())
+        return 0;
+    return (Mask(p) >> 23 & 1) && gShopRules.lesson != kLevitationLesson ? 1 : 0;
+}
+
+int32_t Character_CanUseMagicTarget(const CharacterInstance* c, int32_t kind)
+{
+    if (!c || c->playerIndex < 0)
+        return 1;
+    const CharacterParams* p = Params(c);
+    if (kind == 35)
+        return p && !p->noSpellRules && (Items(c) >> 10 & 1) ? 1 : 0;
+    if (kind != 0 && kind != 3 && kind != 5 && kind != 6 && kind != 32)
+        return 1;
+    if (!p || !(Mask(p) >> 23 & 1))
+        return 0;
+    const int16_t action = c->typeBlock.action.id;
+    for (int16_t blocked : gSpellUse.blockingActions)
+        if (blocked >= 0 && action == blocked)
+            return 0;
+    if (!gLevelRules.spellWheel || !SpellUser(c, p))
+        return 1;
+    if ((Is(Id(c), gAbilityRoles.groundskeeper) && !(Items(c) >> 19 & 1)) || !(p->ruleFlags & kRuleSpellBits) ||
+        Potion(c) || InPrologue() || gShopRules.lesson == kLevitationLesson)
+        return 1;
+    if (c->playerIndex == 0 || c->playerIndex == 1) {
+        const float cooldown = gSpellUse.spellCooldown ? gSpellUse.spellCooldown(c->playerIndex) : 0.0f;
+        return cooldown == 0.0f && c->spellMode == 2 ? 1 : 0;
+    }
+    return 1;
 }

@@ -33,6 +33,7 @@ struct AbilityRoles {
     const AreaRecord* year3ClosingAreas[3] = {};
     int32_t year3Corridors[2] = {-1, -1};   // level-table slots
     int32_t year2Flashbacks[2] = {-1, -1};  // level-table slots
+    const AreaRecord* prologueArea = nullptr; // the year-1 prologue area
 };
 extern AbilityRoles gAbilityRoles;
 
@@ -60,7 +61,19 @@ extern int32_t gSecurityDoorIndex[9];
 extern uint64_t gAbilityBitsInUse;
 extern int32_t (*gItemTypeByteByName)(const char* name);
 
+// What the spell-use predicates read of the item, transformation and
+// spell-wheel modules.
+struct SpellUseServices {
+    uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
+    int32_t (*transformKind)(const CharacterInstance* character) = nullptr; // 0 none
+    float (*spellCooldown)(int32_t playerSlot) = nullptr;
+    int16_t blockingActions[2] = {-1, -1}; // the two fixed actions that stop magic-target use
+};
+extern SpellUseServices gSpellUse;
+
 void CharDefs_ApplyDoorAbilities();
+int32_t Character_CanUseSpellNow(const CharacterInstance* character);
+int32_t Character_CanUseMagicTarget(const CharacterInstance* character, int32_t kind);
 void Abilities_ApplyYearRules(WorldInfo* world);
 // State bit 0x40 follows spell mode 3 (the light); returns the state word.
 uint32_t Character_UpdateWandLightFlag(CharacterInstance* character);

@@ -1,6 +1,7 @@
 #include "game/support/RulesTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/support/LevelRuleHooks.h"
 
 namespace {
 
@@ -156,6 +157,86 @@ TEST_F(AbilityRules, WandLightFollowsSpellModeThree)
     EXPECT_EQ(Character_UpdateWandLightFlag(&c) & 0x40, 0x40u);
     c.spellMode = 2;
     EXPECT_EQ(Character_UpdateWandLightFlag(&c) & 0x40, 0u);
+}
+
+} // namespace
+
+namespace {
+
+class SpellUse : public RulesWorld {
+protected:
+    void SetUp() override
+    {
+        RulesWorld::SetUp();
+        savedUse_ = gSpellUse;
+        savedWheel_ = gLevelRules.spellWheel;
+        gSpellUse = SpellUseServices{};
+        id_ = AddCharacter(uint64_t{1} << 23);
+        P(id_).ruleFlags = kRuleEverySpellGroup;
+        c_.entry = &entries_[id_];
+        c_.playerIndex = 0;
+    }
+    void TearDown() override
+    {
+        gSpellUse = savedUse_;
+        gLevelRules.spellWheel = savedWheel_;
+        RulesWorld::TearDown();
+    }
+    SpellUseServices savedUse_;
+    void* savedWheel_ = nullptr;
+    int16_t id_ = -1;
+    CharacterInstance c_;
+};
+
+TEST_F(SpellUse, SpellsNow)
+{
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 1); // no world
+    AreaRecord* prologue = MakeArea("Prologue", {});
+    gAbilityRoles.prologueArea = prologue;
+    world_.area = prologue;
+    gCurrentWorld = &world_;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+    gPlayState.freePlay = 1;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 1);
+    gShopRules.lesson = 23;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+    gShopRules.lesson = -1;
+    P(id_).ruleFlags = 0;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+    P(id_).ruleFlags = kRuleExtraBits;
+    gSpellUse.transformKind = [](const CharacterInstance*) { return 16; };
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+    gSpellUse.transformKind = nullptr;
+    P(id_).wandMarker = -1;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+}
+
+TEST_F(SpellUse, MagicTargetsWaitForTheCooldown)
+{
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 7), 1); // not a magic kind
+    gLevelRules.spellWheel = &c_;
+    static float cooldown = 0.0f;
+    gSpellUse.spellCooldown = [](int32_t) { return cooldown; };
+    c_.spellMode = 2;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
+    cooldown = 0.5f;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 0);
+    c_.playerIndex = 2; // other slots are not held back
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
+    c_.playerIndex = 0;
+    gSpellUse.blockingActions[0] = 40;
+    c_.typeBlock.action.id = 40;
+    cooldown = 0.0f;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 0);
+    c_.typeBlock.action.id = -1;
+    P(id_).abilities[0] = 0; // no bit 23
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 5), 0);
+    gSpellUse.itemAbilities = [](const CharacterInstance*) { return 1u << 10; };
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 35), 1);
+    P(id_).noSpellRules = 1;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 35), 0);
+    c_.playerIndex = -1;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
 }
 
 } // namespace
