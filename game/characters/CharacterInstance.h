@@ -488,6 +488,20 @@ struct CharacterInstance {
     uint32_t actionMarks = 0;      // the first per-frame action mark word (taps, waits)
     float tapTimers[3] = {};       // how long each tap control has been held
     float slideGrace = 0.0f;       // seconds a character off the ground may still slide
+    // Spells: the selected spell-wheel slot, the selected shop entry (-1 none), the HUD spell
+    // index shown (255 none), the remembered spell bit (-1 none) and the cast combo.
+    uint8_t spellMode = 0;
+    int16_t selectedShopEntry = -1;
+    uint8_t hudSpell = 255;
+    int8_t rememberedSpellBit = -1;
+    uint8_t comboIndex = 0;
+    float comboTimer = 0.0f;
+    uint32_t spellState = 0; // bit 0x40: the wand light is on
+    // The hit flash: seconds left, the no-flash flag and the two draw-mode words it toggles.
+    float flashTime = 0.0f;
+    uint8_t noFlash = 0;
+    uint32_t drawModes[2] = {};
+    uint8_t recovering = 0; // rescued from a fatal fall, moving back to its safe position
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

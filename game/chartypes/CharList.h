@@ -34,6 +34,7 @@ struct CharListEntry {
 constexpr uint8_t kListSuperChar = 0x1;
 constexpr uint8_t kListLoadFaceAnims = 0x2;
 constexpr uint8_t kListFaceChar = 0x4;
+constexpr uint8_t kListNoAbilityRules = 0x20; // the game's ability rules leave the entry alone
 constexpr uint32_t kEntryRespawn = 0x1;
 constexpr uint32_t kEntryDontPush = 0x2;
 constexpr uint32_t kEntryOnlyActiveWhenTakenOver = 0x4;

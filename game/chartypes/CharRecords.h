@@ -133,7 +133,24 @@ struct CharacterParams {
     int16_t riderNeedsAction = -1;
     int16_t actions[24] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // The game's ability-rule data: the rule-flag word (kRule* bits), attribute flag W (no part in
+    // the spell rules), the wand marker (negative: no spells at all), the three default item
+    // types (0xFFFF none), attribute bytes P and Q, the linked character (-1 none) and the role
+    // byte (4 hero-like, 5 second-friend-like, 6 first-friend-like).
+    uint32_t ruleFlags = 0;
+    uint8_t noSpellRules = 0;
+    int32_t wandMarker = 0;
+    uint16_t defaultItems[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    uint8_t attributeP = 0;
+    uint8_t attributeQ = 0;
+    int16_t linkedCharacter = -1;
+    uint8_t role = 0;
+    int32_t fixedBolt = -1; // the bolt a character without spells casts
 };
+constexpr uint32_t kRuleLinkedCharacter = 1u << 5;
+constexpr uint32_t kRuleShopSpells = 1u << 23;
+constexpr uint32_t kRuleEverySpellGroup = 1u << 24;
+constexpr uint32_t kRuleExtraBits = 1u << 25;
 enum : int { kParamsActionDance, kParamsActionIdle, kParamsActionTiptoe, kParamsActionWalk, kParamsActionRun,
     kParamsActionTurn, kParamsActionShoot, kParamsActionUp, kParamsActionDown, kParamsActionLeft, kParamsActionRight,
     kParamsActionLeft2, kParamsActionRight2, kParamsActionJump, kParamsActionSpecial1, kParamsActionSpecial2,

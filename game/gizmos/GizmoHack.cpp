@@ -35,6 +35,7 @@ bool Is(const char* a, const char* b) { return RyStrICmp(a, b) == 0; }
 const GizHackTypeRow kGizHackTypes[] = {{NewSequence, "sequence"}, {NewMixer, "mixer"}, {nullptr, nullptr}};
 
 void GizHack_SetTypeTable(const GizHackTypeRow* table) { gTypeTable = table; }
+const GizHackTypeRow* GizHack_GetTypeTable() { return gTypeTable; }
 
 uint32_t GizHack::GetOutput(int32_t index, int32_t)
 {

@@ -94,6 +94,7 @@ struct GizHackTypeRow {
 // The game's table ("sequence", "mixer"), which it installs at start-up.
 extern const GizHackTypeRow kGizHackTypes[];
 void GizHack_SetTypeTable(const GizHackTypeRow* table);
+const GizHackTypeRow* GizHack_GetTypeTable();
 
 extern int32_t gGizHackType;
 void GizHack_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

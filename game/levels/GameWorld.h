@@ -100,6 +100,7 @@ struct WorldInfo {
     uint8_t* zoneVisibility = nullptr;
     int32_t zoneVisibilityCount = 0;
     struct ShadowSettings* shadowSettings = nullptr; // in the level buffer, made with the gizmo system
+    int32_t yearIndex = 0; // the loaded level's story year (0-based)
 };
 
 // The current world (null while no level is loaded, and during the

@@ -85,6 +85,7 @@ struct LevelRecord {
     struct CutsceneDef* introCutscene = nullptr; // set by the cutscene table
     uint8_t episodeNumber = 255;       // copied from the area at start-up
     uint8_t tuning[2] = {};            // 50 and 20 in vehicle areas
+    int8_t year = -1;                  // the story year the level belongs to (0-based), -1 none
 };
 
 // First flag word bits.

@@ -1,11 +1,103 @@
 #include "game/support/GameRuleHooks.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "game/gizmos/GizmoHack.h"
+#include "game/levels/ShopFronts.h"
+#include "game/support/ActionRules.h"
+#include "game/support/CrestIcons.h"
+#include "game/support/EnteredCodes.h"
+#include "game/support/LevelRuleHooks.h"
+#include "game/support/ShopRules.h"
+#include "game/support/StoryYears.h"
 
-void Game_InstallRuleHooks(cKuboApiConfig* config)
+GameRuleSlots gRuleSlots;
+GameRuleTuning gRuleTuning;
+
+ShopFrontRow gHubShopFronts[5] = {
+    {"Y1Hub", 0xC0, "ShopFront1", 0},
+    {"Y1Hub", 0x300, "ShopFront2", 0},
+    {"Y1Hub", 0x4C00, "ShopFront3", 0},
+    {"Y2Hub", 0x6, "ShopFront4", 0},
+    {nullptr, 0, nullptr, 0},
+};
+
+namespace {
+
+const GameRuleSlots kRuleSlots = {
+    Extras_CountFound,
+    Extras_AllowedInLevel,
+    Character_DoomedRecovery,
+    Area_IsChristmas,
+    SpellShop_IsBought,
+    Story_IsYearUnlocked,
+    Story_GetCurrentYear,
+    Guide_GetYearHubArea,
+    Level_ResolveYearVariant,
+    Level_ResolveFirstYearVariant,
+    Door_IsTargetOpen,
+    Door_GetTimeScale,
+    Ride_ChooseAnimation,
+    Level_AllowAmbientSound,
+    ExtrasCode_Check,
+    Pickup_KindAllowed,
+    Crest_DrawCounter,
+};
+
+GameRuleTuning Tuning()
 {
-    (void)config;
-    PENDING("Game_InstallRuleHooks");
+    GameRuleTuning t;
+    t.magicSwitch = 1;
+    t.crestIconObject = 344;
+    t.defaultBoltType = 7;
+    t.playerSlotSwitch = 1;
+    t.hookRecordTail = 0;
+    const int32_t bits[17] = {26, 32, 27, 21, 18, 31, 24, 33, 23, 54, 25, 55, 39, 37, 42, 41, 40};
+    for (int i = 0; i < 17; ++i)
+        t.abilityBits[i] = bits[i];
+    t.hubLevelRule = 1;
+    t.attackLimits[0] = 45;
+    t.attackLimits[1] = 60;
+    t.attackFactor = 0.75f;
+    t.markText = "\xE2\x88\x9A";
+    t.hudObject = 312;
+    t.hudTextColour[0] = 191;
+    t.hudTextColour[1] = 127;
+    t.hudTextColour[2] = 255;
+    t.hudOffset = -0.045f;
+    t.statusTextColour[0] = 191;
+    t.statusTextColour[1] = 127;
+    t.statusTextColour[2] = 255;
+    t.characterChangeEffect = 1;
+    for (int i = 0; i < 4; ++i)
+        t.crestPickupKinds[i] = static_cast<uint8_t>(12 + i);
+    t.builderMasks[0] = 0x400;
+    t.builderMasks[1] = 0x800;
+    t.builderMasks[2] = 0x1000;
+    t.hitTime = 1250;
+    t.takeOverFactor = 0.7125f;
+    t.hubScreenOffsets[0] = t.hubScreenOffsets[1] = -0.345f;
+    const float layout[9] = {0.35f, 0.425f, 0.515f, 0.35f, 0.25f, 0.34f, 0.65f, 0.7375f, 0.96f};
+    for (int i = 0; i < 9; ++i)
+        t.hubScreenLayout[i] = layout[i];
+    return t;
 }
 
-void Game_SetUpRules() { PENDING("Game_SetUpRules"); }
+} // namespace
+
+void Game_InstallRuleHooks(cKuboApiConfig*)
+{
+    gRuleSlots = kRuleSlots;
+    gRuleTuning = Tuning();
+    gShopRules.boughtSpells = nullptr; // set when a save is loaded
+    gEnteredCodes.characterCodes = kCharacterCodes;
+    gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
+    GizHack_SetTypeTable(kGizHackTypes);
+    Level_SetShopFrontTable(gHubShopFronts);
+}
+
+void Game_SetUpRules() { LevelRuleHooks_Install(); }
+
+void GameRuleHooks_Reset()
+{
+    gRuleSlots = GameRuleSlots{};
+    gRuleTuning = GameRuleTuning{};
+}

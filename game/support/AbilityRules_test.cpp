@@ -1,0 +1,242 @@
+#include "game/support/RulesTestSupport_test.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/LevelRuleHooks.h"
+
+namespace {
+
+constexpr uint64_t Bit(int n) { return uint64_t{1} << n; }
+
+class AbilityRules : public RulesWorld {
+protected:
+    void SetUp() override
+    {
+        RulesWorld::SetUp();
+        MakeLevels({{"Y1Story", ""}, {"Y1End", ""}, {"Builder", ""}});
+        StoryRoleNames names;
+        names.closingLevel[0] = "Y1End";
+        Story_BindRoles(names);
+        world_.level = &levels_[0];
+        world_.loaded = 1;
+        area_ = MakeArea("Y1Area", {0});
+        world_.area = area_;
+    }
+    AreaRecord* area_ = nullptr;
+};
+
+TEST_F(AbilityRules, ExcludedEntriesKeepTheirMasks)
+{
+    const uint64_t start = 0xFFFFFFFFFFFFull;
+    const int16_t excluded = AddCharacter(start);
+    entries_[excluded].listFlags |= kListNoAbilityRules;
+    const int16_t plain = AddCharacter(start);
+    P(plain).attributeP = 0x80;
+    CharDefs_ApplyDoorAbilities();
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_EQ(Mask(excluded), start);
+    EXPECT_NE(Mask(plain), start);
+}
+
+TEST_F(AbilityRules, BuilderLevelsGiveBit33AndTakeBit24)
+{
+    const int16_t a = AddCharacter(Bit(24));
+    const int16_t b = AddCharacter();
+    P(b).ruleFlags = kRuleEverySpellGroup;
+    const int16_t c = AddCharacter(Bit(24));
+    P(c).ruleFlags = kRuleShopSpells;
+    levels_[2].flags2 |= kLevel2BuiltByBuilder;
+    world_.level = &levels_[2];
+    Abilities_ApplyYearRules(&world_);
+    for (int16_t id : {a, b, c}) {
+        EXPECT_TRUE(Has(Mask(id), 33)) << id;
+        EXPECT_FALSE(Has(Mask(id), 24)) << id;
+    }
+    EXPECT_EQ(gYearFlags.hero, 1);
+    world_.level = &levels_[0];
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_FALSE(Has(Mask(a), 33));
+}
+
+TEST_F(AbilityRules, TheCloakWaitsForItsLessonInYearOne)
+{
+    const int16_t hero = AddCharacter();
+    gAbilityRoles.hero = hero;
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_FALSE(Has(Mask(hero), 21));
+    SetBought(Bit(21));
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_TRUE(Has(Mask(hero), 21));
+    // A role-4 character follows the hero; year 2 gives the cloak without the lesson.
+    SetBought(0);
+    const int16_t heroLike = AddCharacter();
+    P(heroLike).role = 4;
+    Complete(1);
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_TRUE(Has(Mask(hero), 21));
+    EXPECT_TRUE(Has(Mask(heroLike), 21));
+}
+
+TEST_F(AbilityRules, WandBitsFollowTheLinkedCharacter)
+{
+    const int16_t linked = AddCharacter();
+    P(linked).ruleFlags = kRuleLinkedCharacter;
+    const int16_t follower = AddCharacter();
+    P(follower).linkedCharacter = linked;
+    const int16_t noWand = AddCharacter(Bit(20) | Bit(56));
+    P(noWand).linkedCharacter = linked;
+    P(noWand).wandMarker = -1;
+    const int16_t friendOne = AddCharacter();
+    P(friendOne).linkedCharacter = linked;
+    P(friendOne).role = 6;
+    const int16_t friendTwo = AddCharacter();
+    P(friendTwo).linkedCharacter = linked;
+    P(friendTwo).role = 5;
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_TRUE(Has(Mask(follower), 20));
+    EXPECT_TRUE(Has(Mask(follower), 56));
+    EXPECT_TRUE(Has(Mask(friendOne), 20)); // story play before year 4
+    EXPECT_FALSE(Has(Mask(friendTwo), 20)); // year 3 not reached
+    // The negative wand marker is left alone and gains nothing.
+    CharacterParams& p = P(noWand);
+    p.abilities[0] = p.abilities[1] = 0;
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_EQ(Mask(noWand), 0u);
+}
+
+TEST_F(AbilityRules, GrantsRemoveUnboughtSpells)
+{
+    const int16_t all = AddCharacter(Bit(1));
+    P(all).ruleFlags = kRuleEverySpellGroup;
+    gShopRules.entries[2].bit = 28;
+    gShopRules.entries[2].mustBuy = 1;
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_TRUE(Has(Mask(all), 1));
+    EXPECT_TRUE(Has(Mask(all), 55));
+    EXPECT_FALSE(Has(Mask(all), 28));
+    EXPECT_FALSE(Has(Mask(all), 22)); // extra bits only with rule flag 25
+    SetBought(Bit(28));
+    P(all).ruleFlags |= kRuleExtraBits;
+    Abilities_ApplyYearRules(&world_);
+    EXPECT_TRUE(Has(Mask(all), 28));
+    EXPECT_TRUE(Has(Mask(all), 22));
+    EXPECT_TRUE(Has(Mask(all), 54));
+}
+
+TEST_F(AbilityRules, DoorAndItemBits)
+{
+    int32_t (*saved)(const char*) = gItemTypeByteByName;
+    gItemTypeByteByName = [](const char* name) -> int32_t { return name[0] == 'B' ? 7 : -1; }; // no book
+    const int16_t a = AddCharacter();
+    P(a).defaultItems[1] = 7;
+    P(a).attributeQ = 0x02;
+    P(a).attributeP = 0x02;
+    const int16_t b = AddCharacter();
+    P(b).defaultItems[0] = 0xFFFF;
+    CharDefs_ApplyDoorAbilities();
+    EXPECT_TRUE(Has(Mask(a), 45));
+    EXPECT_FALSE(Has(Mask(a), 46));
+    EXPECT_TRUE(Has(Mask(a), 47));
+    EXPECT_TRUE(Has(Mask(a), 49));
+    EXPECT_FALSE(Has(Mask(a), 48));
+    EXPECT_TRUE(Has(Mask(b), 48));
+    gItemTypeByteByName = nullptr; // neither item type exists
+    const int16_t c = AddCharacter();
+    P(c).defaultItems[0] = 0xFFFF;
+    P(c).defaultItems[1] = static_cast<uint16_t>(-1);
+    CharDefs_ApplyDoorAbilities();
+    EXPECT_FALSE(Has(Mask(c), 45));
+    EXPECT_FALSE(Has(Mask(c), 46));
+    EXPECT_EQ(gAbilityBitsInUse & (Bit(57) - 1), Bit(57) - 1);
+    gItemTypeByteByName = saved;
+}
+
+TEST_F(AbilityRules, WandLightFollowsSpellModeThree)
+{
+    CharacterInstance c;
+    c.spellMode = 3;
+    EXPECT_EQ(Character_UpdateWandLightFlag(&c) & 0x40, 0x40u);
+    c.spellMode = 2;
+    EXPECT_EQ(Character_UpdateWandLightFlag(&c) & 0x40, 0u);
+}
+
+} // namespace
+
+namespace {
+
+class SpellUse : public RulesWorld {
+protected:
+    void SetUp() override
+    {
+        RulesWorld::SetUp();
+        savedUse_ = gSpellUse;
+        savedWheel_ = gLevelRules.spellWheel;
+        gSpellUse = SpellUseServices{};
+        id_ = AddCharacter(uint64_t{1} << 23);
+        P(id_).ruleFlags = kRuleEverySpellGroup;
+        c_.entry = &entries_[id_];
+        c_.playerIndex = 0;
+    }
+    void TearDown() override
+    {
+        gSpellUse = savedUse_;
+        gLevelRules.spellWheel = savedWheel_;
+        RulesWorld::TearDown();
+    }
+    SpellUseServices savedUse_;
+    void* savedWheel_ = nullptr;
+    int16_t id_ = -1;
+    CharacterInstance c_;
+};
+
+TEST_F(SpellUse, SpellsNow)
+{
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 1); // no world
+    AreaRecord* prologue = MakeArea("Prologue", {});
+    gAbilityRoles.prologueArea = prologue;
+    world_.area = prologue;
+    gCurrentWorld = &world_;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+    gPlayState.freePlay = 1;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 1);
+    gShopRules.lesson = 23;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+    gShopRules.lesson = -1;
+    P(id_).ruleFlags = 0;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+    P(id_).ruleFlags = kRuleExtraBits;
+    gSpellUse.transformKind = [](const CharacterInstance*) { return 16; };
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+    gSpellUse.transformKind = nullptr;
+    P(id_).wandMarker = -1;
+    EXPECT_EQ(Character_CanUseSpellNow(&c_), 0);
+}
+
+TEST_F(SpellUse, MagicTargetsWaitForTheCooldown)
+{
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 7), 1); // not a magic kind
+    gLevelRules.spellWheel = &c_;
+    static float cooldown = 0.0f;
+    gSpellUse.spellCooldown = [](int32_t) { return cooldown; };
+    c_.spellMode = 2;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
+    cooldown = 0.5f;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 0);
+    c_.playerIndex = 2; // other slots are not held back
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
+    c_.playerIndex = 0;
+    gSpellUse.blockingActions[0] = 40;
+    c_.typeBlock.action.id = 40;
+    cooldown = 0.0f;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 0);
+    c_.typeBlock.action.id = -1;
+    P(id_).abilities[0] = 0; // no bit 23
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 5), 0);
+    gSpellUse.itemAbilities = [](const CharacterInstance*) { return 1u << 10; };
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 35), 1);
+    P(id_).noSpellRules = 1;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 35), 0);
+    c_.playerIndex = -1;
+    EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
+}
+
+} // namespace

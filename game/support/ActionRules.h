@@ -1,0 +1,54 @@
+#pragma once
+
+// Short character rules the character modules ask the game about: the
+// animation of a ridden character, the rescue from a fatal fall, the hit
+// flash, and the permission hook that always allows.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// The ride types by role (-1 absent) and what the rules read of the animation
+// controller and of the movement module.
+struct ActionRuleServices {
+    int16_t whiteKnight = -1;
+    int16_t blackKnight = -1;
+    int16_t broom = -1;
+    int16_t mushroom = -1;
+    int16_t snowball = -1;
+    // Whether the character's animation controller has a frame on the channel.
+    int32_t (*hasFrameOnChannel)(const CharacterInstance* character, int32_t channel) = nullptr;
+    // The rescue from a fatal fall: reset the body, move to the point, play the animation.
+    void (*resetBody)(CharacterInstance* character) = nullptr;
+    void (*startMoveTo)(CharacterInstance* character, const float point[3], float speed, float factor) = nullptr;
+    void (*setAnimation)(CharacterInstance* character, int32_t animation) = nullptr;
+    int32_t recoveryAnimation = -1;
+    // The action button (mask word 3 of the pad), the animation queries and the game sounds.
+    int32_t (*actionButtonHeld)(const CharacterInstance* character) = nullptr;
+    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
+    float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
+    void (*playSound)(int32_t sound, const float position[3]) = nullptr;
+    // The ghost's scare: the characters it may scare (full, visible, non-player, not scared
+    // already, not immune, no fellow ghost) and the startle with the game's strength.
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    int32_t (*mayBeScared)(const CharacterInstance* ghost, const CharacterInstance* other) = nullptr;
+    void (*startle)(CharacterInstance* character, const CharacterInstance* ghost) = nullptr;
+    // The emote: the fixed emote action (-1 unset) and whether the character may emote now
+    // (an active player that may use actions, has the emote attribute and uses no gizmo).
+    int16_t emoteAction = -1;
+    int32_t (*mayEmote)(const CharacterInstance* character) = nullptr;
+};
+extern ActionRuleServices gActionRules;
+
+void Ride_ChooseAnimation(int32_t* outAnimation, void* unused, CharacterInstance* character);
+int32_t Character_DoomedRecovery(CharacterInstance* character);
+void Character_StepFlashTimer(CharacterInstance* character);
+// The ghost girl's scare: once per action, on the first frame below 2.0 s.
+void Character_GhostScare(CharacterInstance* character);
+void Character_StartEmote(CharacterInstance* character, int32_t pressed);
+int32_t Hook_AlwaysTrue();
+
+constexpr int16_t kGhostScareAction = 10;
+constexpr int32_t kGhostScareAnimation = 255;
+constexpr int32_t kGhostScareSound = 299;
+constexpr float kGhostScareRangeSq = 2.0f;

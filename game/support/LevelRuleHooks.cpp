@@ -1,0 +1,56 @@
+#include "game/support/LevelRuleHooks.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/AbilityRules.h"
+#include "game/support/ShopRules.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+LevelRuleServices gLevelRules;
+
+namespace {
+void OnEnding(WorldInfo* world) { Level_OnEnding(nullptr, world); }
+} // namespace
+
+void Level_OnAreaEntered(WorldInfo* world)
+{
+    const int32_t area = gCurrentAreaIndex;
+    if (area < 0 || area == gLastArea || !gAreas || area >= gAreaCount)
+        return;
+    if (gAreas[area].flags & kAreaHub)
+        Abilities_ApplyYearRules(world);
+}
+
+void Level_OnStarted(WorldInfo* world)
+{
+    LevelRuleServices& s = gLevelRules;
+    if (s.createTargetLists)
+        s.createTargetLists(kTargetListCount, kTargetListCapacity);
+    gShopRules.lesson = -1;
+    Abilities_ApplyYearRules(world);
+    if (s.applyShopSpells)
+        s.applyShopSpells();
+    if (world && world->level && gTitlesLevel && world->level == gTitlesLevel && s.titlesStart)
+        s.titlesStart(world);
+    s.spellWheelOpen = 0;
+    if (!s.spellWheel && s.createSpellWheel)
+        s.spellWheel = s.createSpellWheel();
+}
+
+void Level_OnEnding(void*, WorldInfo*)
+{
+    LevelRuleServices& s = gLevelRules;
+    if (s.freeTargetLists)
+        s.freeTargetLists();
+    if (s.spellWheel) {
+        RyMemFree(0, s.spellWheel);
+        s.spellWheel = nullptr;
+    }
+}
+
+void LevelRuleHooks_Install()
+{
+    gLevelStartHooks.loadBegin = Level_OnAreaEntered;
+    gLevelStartHooks.started = Level_OnStarted;
+    gLevelStartHooks.ending = OnEnding;
+}

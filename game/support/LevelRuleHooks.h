@@ -1,0 +1,38 @@
+#pragma once
+
+// The game's hooks of the level-callback record: the ability rules rerun on
+// a hub-area change and at level start, the target-list pool and the
+// spell-wheel state made at level start and freed at level end, and the
+// titles level's music and sequence.
+
+#include "game/support/TitlesLevel.h"
+
+#include <cstdint>
+
+struct WorldInfo;
+
+// What the hooks reach in the spell and target modules and the titles level.
+struct LevelRuleServices {
+    // The pool of target lists (count lists of the given capacity).
+    void (*createTargetLists)(int32_t count, int32_t capacity) = nullptr;
+    void (*freeTargetLists)() = nullptr;
+    // Gives the bought shop spells to the characters that take their spells from the shop.
+    void (*applyShopSpells)() = nullptr;
+    // The spell-wheel state (a heap-0 block), its open byte and the state-creation hook.
+    void* spellWheel = nullptr;
+    uint8_t spellWheelOpen = 0;
+    void* (*createSpellWheel)() = nullptr;
+    // The titles level's start (the titles module).
+    void (*titlesStart)(WorldInfo* world) = Titles_Start;
+};
+extern LevelRuleServices gLevelRules;
+
+constexpr int32_t kTargetListCount = 8;
+constexpr int32_t kTargetListCapacity = 8;
+
+void Level_OnAreaEntered(WorldInfo* world);
+void Level_OnStarted(WorldInfo* world);
+void Level_OnEnding(void* unused, WorldInfo* world);
+
+// Stores the hooks into the level module's level-callback record.
+void LevelRuleHooks_Install();

@@ -1,0 +1,188 @@
+#include "game/support/SpellChoice.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/GameRandom.h"
+#include "game/support/ShopRules.h"
+
+SpellBoltIds gSpellBolts;
+SpellServices gSpellServices;
+CastAnimations gCastAnimations;
+int32_t (*gDefaultCastAnimation)(const CharacterInstance* character) = nullptr;
+int32_t (*gKeepsPlainCast)(const CharacterInstance* character) = nullptr;
+int32_t (*gCasterLightOn)(const CharacterInstance* character) = nullptr;
+
+namespace {
+
+constexpr int32_t kComboFirst = 562;
+constexpr int32_t kComboLength = 5;
+
+// The spell-mode-0 pick list: the bits of spell group 0, each with weight 1.
+struct PickRow {
+    int32_t bit;
+    int32_t weight;
+};
+constexpr PickRow kPickList[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1},
+    {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}};
+
+uint64_t Abilities(const CharacterInstance* c)
+{
+    return gSpellServices.abilities ? gSpellServices.abilities(c) : 0;
+}
+
+bool Has(uint64_t mask, int32_t bit) { return bit >= 0 && bit < 64 && (mask >> bit & 1); }
+
+// The entry's bolt when its slot is the character's spell mode, else -1.
+int32_t EntryBoltForMode(int32_t entry, const CharacterInstance* c)
+{
+    const SpellServices& s = gSpellServices;
+    if (entry < 0 || !s.entrySlot || !s.entryBolt || s.entrySlot(entry) != c->spellMode)
+        return -1;
+    return s.entryBolt(entry);
+}
+
+int32_t BoltOfBit(int32_t bit)
+{
+    const SpellServices& s = gSpellServices;
+    const int32_t entry = s.entryForBit ? s.entryForBit(bit) : -1;
+    return entry >= 0 && s.entryBolt ? s.entryBolt(entry) : -1;
+}
+
+bool HasAnim(const CharacterInstance* c, int32_t animation)
+{
+    return gSpellServices.hasAnim && gSpellServices.hasAnim(c, animation);
+}
+
+} // namespace
+
+int32_t Spell_ChooseForNonPlayer(CharacterInstance* c)
+{
+    if (!c)
+        return -1;
+    const SpellServices& s = gSpellServices;
+    CharacterInstance* caster = s.controller ? s.controller(c) : c;
+    if (!caster)
+        caster = c;
+    const int32_t forced = s.forcedBolt ? s.forcedBolt(caster) : -1;
+    if (forced >= 0)
+        return forced;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if ((s.broomType >= 0 && c->typeId == s.broomType) || (c->entry && (c->entry->listFlags & kListNoAbilityRules)))
+        return gSpellBolts.generic;
+    if (p && p->wandMarker < 0)
+        return p->fixedBolt;
+    const uint32_t items = s.itemAbilities ? s.itemAbilities(caster) : 0;
+    if ((items & (1u << 19)) || (!(items & (1u << 20)) && (items & 1u)))
+        return s.itemBolt ? s.itemBolt(caster) : -1;
+    if (c->playerIndex < 0)
+        return gSpellBolts.generic;
+    const uint64_t own = Abilities(c);
+    switch (caster->spellMode) {
+    case 2: return Has(own, 24) ? gSpellBolts.levitation : gSpellBolts.generic;
+    case 3: return Has(own, 27) ? gSpellBolts.snareBurning : gSpellBolts.generic;
+    case 4: return gSpellBolts.pixie;
+    case 5: return gSpellBolts.wardrobe;
+    case 6: return gSpellBolts.wraith;
+    case 7: return gSpellBolts.blasting;
+    default: return gSpellBolts.generic;
+    }
+}
+
+int32_t Spell_PickWeighted(CharacterInstance* c, const SpellTarget* target)
+{
+    const bool spellable = target && (target->flags & kTargetSpellable);
+    const int32_t fallback = spellable ? gSpellBolts.generic : -1;
+    if (!c)
+        return fallback;
+    const SpellServices& s = gSpellServices;
+    const bool skip18 = target && target->protectedForm;
+    if (s.shopSetUp) {
+        int32_t bolt = EntryBoltForMode(gShopRules.lesson, c);
+        if (bolt < 0)
+            bolt = EntryBoltForMode(c->selectedShopEntry, c);
+        if (bolt >= 0)
+            return bolt;
+    }
+    c->hudSpell = 255;
+    const uint64_t mask = Abilities(c);
+    if (s.shopSetUp && c->rememberedSpellBit >= 0 && !(skip18 && c->rememberedSpellBit == 18)) {
+        if (Has(mask, c->rememberedSpellBit)) {
+            const int32_t bolt = BoltOfBit(c->rememberedSpellBit);
+            if (bolt >= 0)
+                return bolt;
+        } else {
+            c->rememberedSpellBit = -1;
+        }
+    }
+    struct ModeBolt {
+        int32_t SpellBoltIds::*bolt;
+        int32_t bit;
+    };
+    // Mode 6 (the wraith bolt) is granted by bit 29, as the wardrobe bolt is.
+    static const ModeBolt kModes[8] = {{nullptr, -1}, {&SpellBoltIds::killing, 22},
+        {&SpellBoltIds::levitation, 24}, {&SpellBoltIds::snareBurning, 27}, {&SpellBoltIds::pixie, 28},
+        {&SpellBoltIds::wardrobe, 29}, {&SpellBoltIds::wraith, 29}, {&SpellBoltIds::blasting, 31}};
+    if (c->spellMode > 7)
+        return fallback;
+    if (c->spellMode != 0) {
+        const ModeBolt& m = kModes[c->spellMode];
+        return Has(mask, m.bit) ? gSpellBolts.*m.bolt : fallback;
+    }
+    int32_t sum = 0;
+    for (const PickRow& row : kPickList)
+        if (Has(mask, row.bit) && !(skip18 && row.bit == 18))
+            sum += row.weight;
+    if (sum <= 0)
+        return fallback;
+    int32_t r = static_cast<int32_t>(Game_Random() / (0xFFFFu / static_cast<uint32_t>(sum) + 1));
+    for (const PickRow& row : kPickList) {
+        if (!Has(mask, row.bit) || (skip18 && row.bit == 18))
+            continue;
+        r -= row.weight;
+        if (r < 0) {
+            const int32_t bolt = BoltOfBit(row.bit);
+            return bolt >= 0 ? bolt : fallback;
+        }
+    }
+    return fallback;
+}
+
+int32_t Spell_ChooseCastAnimation(CharacterInstance* c, int32_t proposed, int32_t bolt)
+{
+    if (!c)
+        return proposed;
+    const int32_t plain = gDefaultCastAnimation ? gDefaultCastAnimation(c) : -1;
+    if (proposed != plain)
+        return proposed;
+    const bool light = gCasterLightOn && gCasterLightOn(c);
+    int32_t chosen = -1;
+    if (bolt >= 0 && bolt == gSpellBolts.wraith)
+        chosen = gCastAnimations.wraith;
+    else if (bolt >= 0 && bolt == gSpellBolts.levitation)
+        chosen = gCastAnimations.levitation;
+    else if ((bolt >= 0 && bolt == gSpellBolts.snareBurning) || (c->spellMode == 3 && light))
+        chosen = gCastAnimations.light;
+    else if (gKeepsPlainCast && gKeepsPlainCast(c))
+        return proposed;
+    else {
+        c->comboIndex = c->comboTimer == 0.0f ? 0 : static_cast<uint8_t>((c->comboIndex + 1) % kComboLength);
+        chosen = kComboFirst + c->comboIndex;
+        if (HasAnim(c, chosen)) {
+            c->comboTimer = (gSpellServices.animLength ? gSpellServices.animLength(c, chosen) : 0.0f) + 0.5f;
+        } else {
+            c->comboIndex = 0;
+            chosen = kComboFirst;
+        }
+    }
+    return HasAnim(c, chosen) ? chosen : proposed;
+}
+
+int32_t Bolt_OnImpact(SpellBoltRecord* bolt)
+{
+    if (!bolt)
+        return 0;
+    const SpellServices& s = gSpellServices;
+    if (bolt->type >= 0 && bolt->type == gSpellBolts.freeze && s.water && s.freezeAt)
+        s.freezeAt(s.water, bolt->impact, 1.0f);
+    return 1;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// Which bolt a character casts: the weighted pick over its spell bits, the
+// fixed bolt of each spell-wheel slot, the cast animation with its combo,
+// and what a landing bolt does.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// Bolt ids bound by name at load time (-1: the bolt is absent).
+struct SpellBoltIds {
+    int32_t generic = -1; // "magic"
+    int32_t blasting = -1;
+    int32_t levitation = -1;
+    int32_t snareBurning = -1;
+    int32_t pixie = -1;
+    int32_t wardrobe = -1;
+    int32_t wraith = -1;
+    int32_t killing = -1;
+    int32_t freeze = -1; // "freeze"
+    int32_t crossbow = -1; // "crossbow"
+};
+extern SpellBoltIds gSpellBolts;
+
+// What the spell rules need of the shop and of the character records.
+struct SpellServices {
+    uint8_t shopSetUp = 0;
+    int32_t (*entrySlot)(int32_t entry) = nullptr;  // the entry's spell-wheel slot, -1 none
+    int32_t (*entryBolt)(int32_t entry) = nullptr;  // the entry's bolt, -1 none
+    int32_t (*entryForBit)(int32_t bit) = nullptr;  // the entry bound to a bought-spell bit, -1 none
+    uint64_t (*abilities)(const CharacterInstance* character) = nullptr; // the 64-bit ability mask
+    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
+    float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // The character that really controls this one, its forced bolt (-1 none), the item-chosen
+    // bolt, the alternate (item) ability mask and the broom type (-1 absent).
+    CharacterInstance* (*controller)(CharacterInstance* character) = nullptr;
+    int32_t (*forcedBolt)(const CharacterInstance* character) = nullptr;
+    int32_t (*itemBolt)(const CharacterInstance* character) = nullptr;
+    uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
+    int16_t broomType = -1;
+    // The world's water system (null: none) and its freeze at a point.
+    void* water = nullptr;
+    void (*freezeAt)(void* water, const float point[3], float radius) = nullptr;
+};
+extern SpellServices gSpellServices;
+
+// A target record of the targeting lists.
+struct SpellTarget {
+    void* object = nullptr;
+    uint8_t kind = 0;        // 4 bits
+    uint8_t flags = 0;       // bit 6: spellable
+    uint8_t boltChoice = 0;
+    uint8_t protectedForm = 0; // a full character that is transformed or has attribute T
+};
+constexpr uint8_t kTargetSpellable = 0x40;
+
+// The live bolt as the impact hook sees it.
+struct SpellBoltRecord {
+    int32_t type = -1;
+    CharacterInstance* source = nullptr;
+    uint32_t hitFlags = 0;
+    float impact[3] = {};
+};
+
+// The bolt a character casts without a target choice (-1 for none).
+int32_t Spell_ChooseForNonPlayer(CharacterInstance* character);
+int32_t Spell_PickWeighted(CharacterInstance* character, const SpellTarget* target);
+int32_t Spell_ChooseCastAnimation(CharacterInstance* character, int32_t proposed, int32_t bolt);
+int32_t Bolt_OnImpact(SpellBoltRecord* bolt);
+
+// The cast animations bound at game start and the character's default one.
+struct CastAnimations {
+    int32_t wraith = -1;
+    int32_t levitation = -1;
+    int32_t light = -1;
+};
+extern CastAnimations gCastAnimations;
+// The default cast animation of a character (the spell interface's answer).
+extern int32_t (*gDefaultCastAnimation)(const CharacterInstance* character);
+// Whether the groundskeeper with item bit 19 keeps its plain cast.
+extern int32_t (*gKeepsPlainCast)(const CharacterInstance* character);
+// The light flag of a caster (spell mode 3 casts the light animation with it).
+extern int32_t (*gCasterLightOn)(const CharacterInstance* character);

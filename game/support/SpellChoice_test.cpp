@@ -1,0 +1,193 @@
+#include "game/support/SpellChoice.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/GameRandom.h"
+#include "game/support/ShopRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint64_t gTestMask = 0;
+
+class SpellChoice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedBolts_ = gSpellBolts;
+        savedServices_ = gSpellServices;
+        savedShop_ = gShopRules;
+        savedSeed_ = Game_GetRandomSeed();
+        gShopRules = ShopRules{};
+        gSpellBolts = SpellBoltIds{};
+        gSpellBolts.generic = 1;
+        gSpellBolts.killing = 2;
+        gSpellBolts.levitation = 3;
+        gSpellBolts.snareBurning = 4;
+        gSpellBolts.pixie = 5;
+        gSpellBolts.wardrobe = 6;
+        gSpellBolts.wraith = 7;
+        gSpellBolts.blasting = 8;
+        gSpellBolts.freeze = 9;
+        gSpellServices = SpellServices{};
+        gSpellServices.abilities = [](const CharacterInstance*) { return gTestMask; };
+        gSpellServices.entryForBit = [](int32_t bit) { return bit; };
+        gSpellServices.entryBolt = [](int32_t entry) { return 100 + entry; };
+        gTestMask = 0;
+    }
+    void TearDown() override
+    {
+        gSpellBolts = savedBolts_;
+        gSpellServices = savedServices_;
+        gShopRules = savedShop_;
+        Game_SetRandomSeed(savedSeed_);
+    }
+    SpellBoltIds savedBolts_;
+    SpellServices savedServices_;
+    ShopRules savedShop_;
+    uint32_t savedSeed_ = 0;
+    CharacterInstance c_;
+};
+
+TEST_F(SpellChoice, FixedBoltsOfTheWheelSlots)
+{
+    struct Case {
+        uint8_t mode;
+        int bit;
+        int32_t bolt;
+    };
+    const SpellTarget spellable{nullptr, 2, kTargetSpellable, 0, 0};
+    const Case cases[] = {{1, 22, 2}, {2, 24, 3}, {3, 27, 4}, {4, 28, 5}, {5, 29, 6}, {6, 29, 7}, {7, 31, 8}};
+    for (const Case& k : cases) {
+        c_.spellMode = k.mode;
+        gTestMask = uint64_t{1} << k.bit;
+        EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), k.bolt) << int(k.mode);
+        gTestMask = 0;
+        EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), 1) << int(k.mode);
+        EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), -1) << int(k.mode);
+    }
+    // The wraith slot is granted by bit 29, never by bit 30 alone.
+    c_.spellMode = 6;
+    gTestMask = uint64_t{1} << 30;
+    EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), -1);
+    // A mode outside the wheel takes the fallback.
+    c_.spellMode = 9;
+    gTestMask = ~uint64_t{0};
+    EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), 1);
+}
+
+TEST_F(SpellChoice, PickListOverGroupZero)
+{
+    const SpellTarget spellable{nullptr, 2, kTargetSpellable, 0, 0};
+    c_.spellMode = 0;
+    gTestMask = ~uint64_t{0xFFFFE}; // everything but bits 1-19
+    EXPECT_EQ(Spell_PickWeighted(&c_, &spellable), 1);
+    EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), -1);
+    gTestMask = uint64_t{1} << 7;
+    EXPECT_EQ(Spell_PickWeighted(&c_, nullptr), 107);
+    // Only bit 18 set, and the target is a transformed character: nothing to pick.
+    gTestMask = uint64_t{1} << 18;
+    const SpellTarget transformed{nullptr, 2, kTargetSpellable, 0, 1};
+    EXPECT_EQ(Spell_PickWeighted(&c_, &transformed), 1);
+    // Every bit of the group: each draw lands on one of them.
+    gTestMask = 0xFFFFE;
+    Game_SetRandomSeed(12345);
+    for (int i = 0; i < 50; ++i) {
+        const int32_t bolt = Spell_PickWeighted(&c_, nullptr);
+        EXPECT_GE(bolt, 101);
+        EXPECT_LE(bolt, 119);
+    }
+}
+
+TEST_F(SpellChoice, CastCombo)
+{
+    gDefaultCastAnimation = [](const CharacterInstance*) { return 30; };
+    gSpellServices.hasAnim = [](const CharacterInstance*, int32_t) { return 1; };
+    gSpellServices.animLength = [](const CharacterInstance*, int32_t) { return 0.5f; };
+    const int32_t expected[] = {562, 563, 564, 565, 566, 562};
+    for (int32_t animation : expected) {
+        EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 30, gSpellBolts.generic), animation);
+        EXPECT_FLOAT_EQ(c_.comboTimer, 1.0f);
+    }
+    c_.comboTimer = 0.0f;
+    EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 30, gSpellBolts.generic), 562);
+    // Another proposed animation is kept.
+    EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 31, gSpellBolts.generic), 31);
+    gCastAnimations.wraith = 700;
+    EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 30, gSpellBolts.wraith), 700);
+    // Without the combo animation the character keeps what it was given.
+    gSpellServices.hasAnim = [](const CharacterInstance*, int32_t) { return 0; };
+    EXPECT_EQ(Spell_ChooseCastAnimation(&c_, 30, gSpellBolts.generic), 30);
+    gCastAnimations = CastAnimations{};
+    gDefaultCastAnimation = nullptr;
+}
+
+TEST_F(SpellChoice, NonPlayerBolts)
+{
+    EXPECT_EQ(Spell_ChooseForNonPlayer(nullptr), -1);
+    CharListEntry entry;
+    CharacterParams params;
+    entry.params = &params;
+    c_.entry = &entry;
+    c_.playerIndex = -1;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1); // no player slot: the generic spell
+    params.wandMarker = -1;
+    params.fixedBolt = 44;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 44);
+    entry.listFlags = kListNoAbilityRules;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1);
+    entry.listFlags = 0;
+    params.wandMarker = 0;
+    c_.playerIndex = 0;
+    struct Case {
+        uint8_t mode;
+        uint64_t mask;
+        int32_t bolt;
+    };
+    const Case cases[] = {{2, 0, 1}, {2, uint64_t{1} << 24, 3}, {3, 0, 1}, {3, uint64_t{1} << 27, 4}, {4, 0, 5},
+        {5, 0, 6}, {6, 0, 7}, {7, 0, 8}, {0, 0, 1}, {1, 0, 1}, {200, 0, 1}};
+    for (const Case& k : cases) {
+        c_.spellMode = k.mode;
+        gTestMask = k.mask;
+        EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), k.bolt) << int(k.mode);
+    }
+    // Item bit 19, or bit 0 without bit 20: the item-chosen bolt.
+    gSpellServices.itemBolt = [](const CharacterInstance*) { return 55; };
+    static uint32_t items = 0;
+    gSpellServices.itemAbilities = [](const CharacterInstance*) { return items; };
+    for (uint32_t m : {1u << 19, 1u}) {
+        items = m;
+        EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 55);
+    }
+    items = 1u | 1u << 20;
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 1);
+    gSpellServices.forcedBolt = [](const CharacterInstance*) { return 66; };
+    EXPECT_EQ(Spell_ChooseForNonPlayer(&c_), 66);
+    c_.entry = nullptr;
+}
+
+TEST_F(SpellChoice, FreezeBoltNeedsWater)
+{
+    static int frozen = 0;
+    frozen = 0;
+    gSpellServices.freezeAt = [](void*, const float*, float radius) {
+        EXPECT_FLOAT_EQ(radius, 1.0f);
+        ++frozen;
+    };
+    SpellBoltRecord bolt;
+    bolt.type = gSpellBolts.freeze;
+    EXPECT_EQ(Bolt_OnImpact(&bolt), 1);
+    EXPECT_EQ(frozen, 0);
+    int water = 0;
+    gSpellServices.water = &water;
+    EXPECT_EQ(Bolt_OnImpact(&bolt), 1);
+    EXPECT_EQ(frozen, 1);
+    bolt.type = gSpellBolts.generic;
+    EXPECT_EQ(Bolt_OnImpact(&bolt), 1);
+    EXPECT_EQ(frozen, 1);
+    EXPECT_EQ(Bolt_OnImpact(nullptr), 0);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "game/support/TitlesLevel.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/support/LevelRuleHooks.h"
+#include "game/support/RulesTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TitlesObject gObject;
+int gFades = 0;
+int gMode = 11;
+
+class TitlesLevel : public RulesWorld {
+protected:
+    void SetUp() override
+    {
+        RulesWorld::SetUp();
+        saved_ = gTitles;
+        savedRules_ = gLevelRules;
+        gTitles = TitlesState{};
+        gObject = TitlesObject{};
+        gFades = 0;
+        gMode = 11;
+        gTitles.findObject = [](WorldInfo*, const char* name) -> TitlesObject* {
+            return std::string(name) == "Titles" ? &gObject : nullptr;
+        };
+        gTitles.gameMode = [] { return gMode; };
+        gTitles.fade = [](int32_t type, int32_t direction, float level) {
+            EXPECT_EQ(type, 6);
+            EXPECT_EQ(direction, 2);
+            EXPECT_FLOAT_EQ(level, 1.0f);
+            ++gFades;
+        };
+        gTitles.titlesSpeed = 0.8f;
+    }
+    void TearDown() override
+    {
+        gTitles = saved_;
+        gLevelRules = savedRules_;
+        RulesWorld::TearDown();
+    }
+    TitlesState saved_;
+    LevelRuleServices savedRules_;
+};
+
+TEST_F(TitlesLevel, WithoutTheTrackTheObjectStillGetsItsCallback)
+{
+    MakeLevels({{"Titles", ""}});
+    gTitlesLevel = &levels_[0];
+    world_.level = &levels_[0];
+    gLevelRules = LevelRuleServices{};
+    Level_OnStarted(&world_); // no music player: no track
+    EXPECT_EQ(gTitles.musicStep, &Titles_MusicStep);
+    EXPECT_EQ(gObject.step, &Titles_ObjectStep);
+    EXPECT_EQ(gObject.flags & kTitlesCallbackActive, kTitlesCallbackActive);
+    EXPECT_FLOAT_EQ(gObject.speed, 0.8f);
+}
+
+TEST_F(TitlesLevel, TheObjectStepEndsTheTitlesInPlayOnly)
+{
+    Titles_Start(&world_);
+    gMode = 4;
+    Titles_ObjectStep();
+    EXPECT_EQ(gFades, 0);
+    gMode = 12;
+    gTitles.skip = 1; // skipped, counter -1: the cutscene slows, no fade
+    static float cutsceneSpeed = 0.0f;
+    gTitles.setCutsceneSpeed = [](const char*, float speed) { cutsceneSpeed = speed; };
+    Titles_ObjectStep();
+    EXPECT_FLOAT_EQ(cutsceneSpeed, 0.3f);
+    EXPECT_EQ(gFades, 0);
+    gTitles.skip = 0;
+    Titles_ObjectStep();
+    EXPECT_EQ(gFades, 1);
+    EXPECT_EQ(gTitles.finished, 1);
+    EXPECT_EQ(gTitles.counter, 0);
+    EXPECT_EQ(gTitles.leaveTitles, 1);
+}
+
+TEST_F(TitlesLevel, MusicStepSpeeds)
+{
+    Titles_Start(&world_);
+    static int cleared = 0;
+    cleared = 0;
+    gTitles.clearMusicRequest = [] { ++cleared; };
+    gTitles.musicRemaining = [] { return 5.0f; };
+    gObject.animLength = 10.0f;
+    gObject.animTime = 4.0f; // 6 left: the music keeps going
+    Titles_MusicStep(&world_);
+    EXPECT_FLOAT_EQ(gObject.speed, 1.0f);
+    EXPECT_EQ(cleared, 0);
+    gObject.animTime = 6.0f; // 4 left, less than the music's 5
+    Titles_MusicStep(&world_);
+    EXPECT_EQ(cleared, 1);
+    gTitles.skip = 1;
+    Titles_MusicStep(&world_);
+    EXPECT_FLOAT_EQ(gObject.speed, 0.2f);
+}
+
+} // namespace
