@@ -99,7 +99,8 @@ struct WorldInfo {
     // One byte per level-scene zone, non-zero while it can be seen (null: none).
     uint8_t* zoneVisibility = nullptr;
     int32_t zoneVisibilityCount = 0;
-    struct ShadowSettings* shadowSettings = nullptr; // in the level buffer, made with the gizmo system
+    struct ShadowSettings* shadowSettings = nullptr; // in the level buffer, made with the gizmo system    // The level's specials (null until the level's scene objects are made).
+    struct SpecialSystem* specialSystem = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

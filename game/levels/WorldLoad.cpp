@@ -1,3 +1,4 @@
+#include "game/specials/SpecialHookup.h"
 #include "game/levels/WorldLoad.h"
 #include "game/cutscenes/CutscenePlay.h"
 
@@ -208,6 +209,7 @@ void WorldInfo_InstallHooks()
     gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
     gGizmoWorld.builtByBuilder = [](WorldInfo* w) { return w->level && (w->level->flags2 & kLevel2BuiltByBuilder); };
     gGizmoWorld.instanceByte = [](WorldInfo* w) -> uint8_t { return w ? w->instanceByte : 0; };
+    Specials_InstallHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
