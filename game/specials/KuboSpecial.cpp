@@ -1,6 +1,7 @@
 #include "game/specials/KuboSpecial.h"
 
 #include "game/specials/SpecialProgress.h"
+#include "game/support/GameMaths.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
@@ -56,6 +57,7 @@ SpecialHooks gSpecialHooks = [] {
     SpecialHooks hooks;
     hooks.cloneObject = DefaultClone;
     hooks.destroyObject = DefaultDestroy;
+    hooks.frameTime = [] { return Game_FrameTime; };
     return hooks;
 }();
 int32_t gSpecialRigidClass = -1, gSpecialWaterClass = -1, gSpecialSceneClass = -1;

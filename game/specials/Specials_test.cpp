@@ -2,13 +2,17 @@
 // ups and numbering, instances and clone names, body switching, restores,
 // the progress records and their saved bytes, and brick piece sets.
 #include "game/specials/BrickSet.h"
+#include "game/specials/FloatingBricks.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialProgress.h"
+#include "game/gizmos/GizmoSteps.h"
+#include "game/support/GameMaths.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "physics/Entity.h"
+#include "physics/EntityPair.h"
 #include "physics/KineBodyState.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -61,6 +65,10 @@ protected:
     void TearDown() override
     {
         SpecialSystem_DeleteAll(&system);
+        // Original rigid objects belong to their physics file, not to their special.
+        for (SceneObject* object : rigidOriginals)
+            delete object;
+        rigidOriginals.clear();
         gSpecialHooks = saved;
         gSpecialRigidClass = gSpecialWaterClass = gSpecialSceneClass = -1;
         builderMode = 0;
@@ -86,17 +94,20 @@ protected:
         auto* object = new RigidObject(nullptr, RyHSpecial{}, 1);
         object->SetName(name);
         auto* body = new RigidBody(int32_t(MOTION_DYNAMIC));
+        body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
         body->user = static_cast<Placeable*>(object);
         object->body = body;
         object->keepInScene = 1;
         object->SetVisible(1);
         float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
         object->SetMatrix(m);
+        rigidOriginals.push_back(object);
         return SpecialSystem_CreateSpecial(&system, object, 1);
     }
 
     SpecialSystem system;
     SpecialHooks saved;
+    std::vector<SceneObject*> rigidOriginals;
     static inline int32_t builderMode = 0;
 };
 
@@ -469,6 +480,128 @@ TEST_F(BrickSets, UsersShareTheEntriesInAttachOrder)
     EXPECT_EQ(Spawned(), 5);
     BrickSet_Reset(&set, &b);
     EXPECT_EQ(Spawned(), 0);
+}
+
+// Floating bricks and the physics callbacks.
+class Floating : public Specials {
+protected:
+    void SetUp() override
+    {
+        Specials::SetUp();
+        FloatingBricks_Init(&manager);
+        gFloatingBricks = &manager;
+    }
+    void TearDown() override
+    {
+        FloatingBricks_Clear(&manager);
+        gFloatingBricks = nullptr;
+        gCollisionHooks = CollisionHooks{};
+        Specials::TearDown();
+    }
+    FloatingBrickManager manager;
+};
+
+TEST_F(Floating, CentreAndRimBricksFloatForTheirTimes)
+{
+    KuboSpecial* centre = Rigid("centre", 0.0f);
+    KuboSpecial* rim = Rigid("rim", 2.0f);
+    centre->Body()->matrix.row[3].y = 1.0f;
+    EXPECT_EQ(FloatingBrick_Float(&manager, centre, 0.0f), 1);
+    EXPECT_EQ(FloatingBrick_Float(&manager, rim, 1.0f), 1);
+    FloatingBrick* c = FloatingBrick_Find(&manager, centre);
+    FloatingBrick* r = FloatingBrick_Find(&manager, rim);
+    ASSERT_TRUE(c && r);
+    EXPECT_FLOAT_EQ(c->duration, 3.0f);
+    EXPECT_FLOAT_EQ(c->target[1], 1.3f);
+    EXPECT_NEAR(r->duration, 3.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(r->target[1], 0.6f);
+    EXPECT_FLOAT_EQ(r->target[0], 2.0f);
+
+    // Floating again refreshes the duration but keeps the brick and its timer.
+    FloatingBricks_Update(&manager, 0.5f);
+    EXPECT_EQ(FloatingBrick_Float(&manager, centre, 1.0f), 0);
+    EXPECT_EQ(manager.count, 2u);
+    EXPECT_EQ(c->timer, 0.5f);
+    EXPECT_NEAR(c->duration, 3.4f, 1e-5f);
+    // The hover drive pushes the body up towards its target.
+    EXPECT_GT(centre->Body()->state->force.y, 0.0f);
+    for (int i = 0; i < 8; ++i)
+        FloatingBricks_Update(&manager, 0.5f);
+    EXPECT_EQ(manager.count, 0u);
+}
+
+TEST_F(Floating, SpellAreaFloatsAndPushesEnabledBricksOnly)
+{
+    KuboSpecial* near = Rigid("near", 0.5f);
+    KuboSpecial* off = Rigid("off", 0.2f);
+    Rigid("far", 5.0f);
+    off->EnableObject(0);
+    const float point[3] = {0, 0, 0};
+    EXPECT_EQ(SpecialSystem_FloatBricks(&system, point, 1.0f), 1);
+    EXPECT_EQ(manager.count, 1u);
+    ASSERT_NE(FloatingBrick_Find(&manager, near), nullptr);
+    EXPECT_NEAR(FloatingBrick_Find(&manager, near)->duration, 3.2f, 1e-5f);
+
+    const float force[3] = {10, 0, 0};
+    EXPECT_EQ(SpecialSystem_PushBricks(&system, force, point, 0.0f), 0);
+    EXPECT_EQ(near->Body()->state->force.x, 0.0f);
+    EXPECT_EQ(SpecialSystem_PushBricks(&system, force, point, 1.0f), 1);
+    EXPECT_EQ(near->Body()->state->force.x, 10.0f);
+}
+
+TEST_F(Floating, CallbacksDropBumpedBricksAndReportFastBodies)
+{
+    static std::vector<KuboSpecial*> fast;
+    fast.clear();
+    gCollisionHooks.bodyMovedFast = [](KuboSpecial* s) { fast.push_back(s); };
+    KuboSpecial* quick = Rigid("quick");
+    KuboSpecial* slow = Rigid("slow");
+    quick->Body()->state->velocity = KineVec4{3.1f, 0, 0, 0};
+    slow->Body()->state->velocity = KineVec4{3.0f, 0, 0, 0}; // exactly 9.0: not above
+    BodyPair pair(quick->Body(), slow->Body());
+    gCollisionCallBack.OnContacts(&pair, nullptr);
+    ASSERT_EQ(fast.size(), 1u);
+    EXPECT_EQ(fast[0], quick);
+    EXPECT_TRUE(gCollisionCallBack.AllowPair(quick->Body(), slow->Body()));
+    EXPECT_TRUE(gCollisionCallBack.AllowContact(quick->Body(), slow->Body()));
+
+    FloatingBrick_Float(&manager, slow, 0.0f);
+    gCollisionCallBack.OnCharacterHit(nullptr, slow->Body(), nullptr);
+    EXPECT_EQ(FloatingBrick_Find(&manager, slow), nullptr);
+    EXPECT_EQ(manager.count, 0u);
+}
+
+TEST_F(Floating, LevelStartInstallsTheCallbacksAndTheStepRunsTheBricks)
+{
+    KineCallBacks* before = KineGetCallBacks();
+    FloatingBrickManager* mine = gFloatingBricks;
+    FloatingBricks_LevelStart();
+    EXPECT_EQ(KineGetCallBacks(), &gCollisionCallBack);
+    KuboSpecial* brick = Rigid("brick");
+    FloatingBrick_Float(gFloatingBricks, brick, 0.0f);
+    const float savedTime = Game_FrameTime;
+    Game_FrameTime = 0.25f;
+    SpecialSystem_Step();
+    EXPECT_EQ(FloatingBrick_Find(gFloatingBricks, brick)->timer, 0.25f);
+    Game_FrameTime = savedTime;
+    FloatingBricks_LevelEnd();
+    EXPECT_EQ(gFloatingBricks->count, 0u);
+    EXPECT_EQ(KineGetCallBacks(), nullptr);
+    KineSetCallBacks(before);
+    gFloatingBricks = mine;
+}
+
+TEST_F(Specials, LightBodiesAreMarked)
+{
+    KuboSpecial* heavy = Rigid("heavy");
+    auto* object = new RigidObject(nullptr, RyHSpecial{}, 1);
+    auto* body = new RigidBody(int32_t(MOTION_DYNAMIC));
+    body->state->SetBoxMass(0.5f, KineVec(0.1f, 0.1f, 0.1f, 0.0f));
+    object->body = body;
+    rigidOriginals.push_back(object);
+    KuboSpecial* light = SpecialSystem_CreateSpecial(&system, object, 1);
+    EXPECT_NE(light->Body()->flags & BODY_DEBRIS, 0);
+    EXPECT_EQ(heavy->Body()->flags & BODY_DEBRIS, 0);
 }
 
 } // namespace
