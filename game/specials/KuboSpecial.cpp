@@ -396,60 +396,40 @@ void CopyOut(const KineVec4& v, float* out)
 }
 } // namespace
 
-void KuboSpecial::SetLinearVelocity(const float* v)
+namespace {
+// Sets (or adds to) one of the body's velocities, then wakes it when it moves.
+void ChangeVelocity(RigidBody* body, KineVec4 KineBodyState::*which, const float* v, bool add)
 {
-    RigidBody* body = Body();
     if (!body || !body->state || !v)
         return;
-    body->state->velocity = KineVec4{v[0], v[1], v[2], v[3]};
+    KineVec4& target = body->state->*which;
+    if (add) {
+        target.x += v[0];
+        target.y += v[1];
+        target.z += v[2];
+    } else {
+        target = KineVec4{v[0], v[1], v[2], v[3]};
+    }
     WakeWhenMoving(body);
 }
-
-void KuboSpecial::GetLinearVelocity(float* out)
+void ReadVelocity(RigidBody* body, KineVec4 KineBodyState::*which, float* out)
 {
-    if (!out)
-        return;
-    RigidBody* body = Body();
-    CopyOut(body && body->state ? body->state->velocity : KineVec4{}, out);
+    if (out)
+        CopyOut(body && body->state ? body->state->*which : KineVec4{}, out);
 }
+} // namespace
 
+void KuboSpecial::SetLinearVelocity(const float* v) { ChangeVelocity(Body(), &KineBodyState::velocity, v, false); }
+void KuboSpecial::GetLinearVelocity(float* out) { ReadVelocity(Body(), &KineBodyState::velocity, out); }
 void KuboSpecial::SetAngularVelocity(const float* v)
 {
-    RigidBody* body = Body();
-    if (!body || !body->state || !v)
-        return;
-    body->state->angularVelocity = KineVec4{v[0], v[1], v[2], v[3]};
-    WakeWhenMoving(body);
+    ChangeVelocity(Body(), &KineBodyState::angularVelocity, v, false);
 }
-
-void KuboSpecial::GetAngularVelocity(float* out)
-{
-    if (!out)
-        return;
-    RigidBody* body = Body();
-    CopyOut(body && body->state ? body->state->angularVelocity : KineVec4{}, out);
-}
-
-void KuboSpecial::AddVelocity(const float* v)
-{
-    RigidBody* body = Body();
-    if (!body || !body->state || !v)
-        return;
-    body->state->velocity.x += v[0];
-    body->state->velocity.y += v[1];
-    body->state->velocity.z += v[2];
-    WakeWhenMoving(body);
-}
-
+void KuboSpecial::GetAngularVelocity(float* out) { ReadVelocity(Body(), &KineBodyState::angularVelocity, out); }
+void KuboSpecial::AddVelocity(const float* v) { ChangeVelocity(Body(), &KineBodyState::velocity, v, true); }
 void KuboSpecial::AddAngularVelocity(const float* v)
 {
-    RigidBody* body = Body();
-    if (!body || !body->state || !v)
-        return;
-    body->state->angularVelocity.x += v[0];
-    body->state->angularVelocity.y += v[1];
-    body->state->angularVelocity.z += v[2];
-    WakeWhenMoving(body);
+    ChangeVelocity(Body(), &KineBodyState::angularVelocity, v, true);
 }
 
 void KuboSpecial::SetCollision(int32_t on)

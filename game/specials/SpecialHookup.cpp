@@ -7,7 +7,11 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
+
+#include <cstring>
 
 SpecialSystem* Specials_OfLevel(WorldInfo* level) { return level ? level->specialSystem : nullptr; }
 
@@ -118,4 +122,40 @@ void Specials_InstallHooks()
     gGizmoTeleport.findTemplate = FindInLevel;
     gGizmoTeleport.instanceOf = [](WorldInfo* level, KuboSpecial* t) { return InstanceInLevel(level, t, nullptr); };
     gGizmoTeleport.showInstance = SetVisible;
+}
+
+namespace {
+SceneObject* EventObject(FrameworkEventData* event)
+{
+    auto* e = static_cast<FrameworkEventObjectClassData*>(event);
+    return e && e->object ? dynamic_cast<SceneObject*>(static_cast<Placeable*>(e->object)) : nullptr;
+}
+} // namespace
+
+void Specials_OnObjectCreated(FrameworkEventData* event)
+{
+    auto* e = static_cast<FrameworkEventCreateData*>(event);
+    SceneObject* object = EventObject(event);
+    // The creation data is four words; only a level's own objects (kind 2) make specials.
+    if (!object || !e->parameters || e->parameterSize != int32_t(4 * sizeof(uintptr_t)))
+        return;
+    uintptr_t words[4];
+    std::memcpy(words, e->parameters, sizeof words);
+    SpecialSystem_OnObjectCreated(object, e->classNumber, words, 4);
+}
+
+void Specials_OnObjectDestroyed(FrameworkEventData* event)
+{
+    SceneObject* object = EventObject(event);
+    KuboSpecial* special = KuboSpecial_OfObject(object);
+    if (!special)
+        return;
+    if (special->PartController()) {
+        special->ReleaseParts();
+        return;
+    }
+    // An object destroyed from outside leaves its special without an object
+    // rather than with a dangling one.
+    special->object = nullptr;
+    object->special = nullptr;
 }

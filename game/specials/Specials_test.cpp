@@ -5,6 +5,15 @@
 #include "game/specials/FloatingBricks.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialProgress.h"
+#include "game/specials/SpecialHookup.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkEvent.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/editor/EdStream.h"
@@ -602,6 +611,56 @@ TEST_F(Specials, LightBodiesAreMarked)
     KuboSpecial* light = SpecialSystem_CreateSpecial(&system, object, 1);
     EXPECT_NE(light->Body()->flags & BODY_DEBRIS, 0);
     EXPECT_EQ(heavy->Body()->flags & BODY_DEBRIS, 0);
+}
+
+TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
+{
+    const GizmoWorldHooks world = gGizmoWorld;
+    const GizmoMixerHooks mixer = gGizmoMixer;
+    const GizmoPlatformHooks platform = gGizmoPlatform;
+    const GizmoPullChainHooks chain = gGizmoPullChain;
+    const GizmoTeleportHooks teleport = gGizmoTeleport;
+    Specials_InstallHooks();
+
+    auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+    object->SetName("Gate");
+    const uintptr_t words[4] = {2, 0, 0, reinterpret_cast<uintptr_t>(&system)};
+    FrameworkEventCreateData created;
+    created.classNumber = 3;
+    created.object = static_cast<Placeable*>(object);
+    created.parameters = words;
+    created.parameterSize = int32_t(sizeof words);
+    Specials_OnObjectCreated(&created);
+    KuboSpecial* gate = KuboSpecial_OfObject(object);
+    ASSERT_NE(gate, nullptr);
+
+    WorldInfo level;
+    level.specialSystem = &system;
+    EXPECT_EQ(gGizmoWorld.findSpecial(&level, "gate"), gate);
+    EXPECT_EQ(gate->useNumber, 1);
+    EXPECT_TRUE(gGizmoWorld.hasSpecialSystem(&level));
+    gGizmoMixer.setVisible(gate, 0);
+    EXPECT_FALSE(gGizmoMixer.isVisible(gate));
+    gGizmoWorld.specialFlag(gate);
+    EXPECT_NE(gate->flags & kSpecialSaveMatrix, 0u);
+    KuboSpecial* copy = gGizmoMixer.instanceSpecial(&level, gate, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->templateSpecial, gate);
+    gGizmoMixer.releaseSpecial(copy);
+    EXPECT_EQ(SpecialSystem_FindInstance(&system, gate, 0), nullptr);
+
+    // An object destroyed from outside leaves its special without it.
+    FrameworkEventDestroyData destroyed;
+    destroyed.object = static_cast<Placeable*>(object);
+    Specials_OnObjectDestroyed(&destroyed);
+    EXPECT_EQ(gate->object, nullptr);
+    delete object;
+
+    gGizmoWorld = world;
+    gGizmoMixer = mixer;
+    gGizmoPlatform = platform;
+    gGizmoPullChain = chain;
+    gGizmoTeleport = teleport;
 }
 
 } // namespace
