@@ -354,3 +354,113 @@ void Blowup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.flags = 0x49C0;
     gBlowUpTypeId = static_cast<int32_t>(typeIndex);
 }
+
+namespace {
+
+bool Breakable(const BlowUp* b)
+{
+    return (b->flags & kGizmoVisible) && (b->flags & kGizmoActive) && !(b->state & kBlowUpBroken) && b->data;
+}
+
+bool SegmentReachesSphere(const float* a, const float* b, const float* centre, float radius)
+{
+    float d[3], f[3];
+    for (int i = 0; i < 3; ++i) {
+        d[i] = b[i] - a[i];
+        f[i] = a[i] - centre[i];
+    }
+    const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    float t = dd > 0.0f ? -(f[0] * d[0] + f[1] * d[1] + f[2] * d[2]) / dd : 0.0f;
+    t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+    float sq = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float c = f[i] + t * d[i];
+        sq += c * c;
+    }
+    return sq <= radius * radius;
+}
+
+} // namespace
+
+int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float* points, int32_t count,
+                                  float radius, const float* boxMin, const float* boxMax, void* bolt)
+{
+    if (!points || count <= 0 || !boxMin || !boxMax)
+        return 0;
+    BlowUp* best = nullptr;
+    float bestSq = 1e18f;
+    ForEach(this, [&](BlowUp* b) {
+        if (!Breakable(b) || !Has(b, kBlowUpTypeBoltTarget))
+            return;
+        const float r = b->data->size > 0.0f ? b->data->size : b->data->radius;
+        for (int i = 0; i < 3; ++i)
+            if (b->centre[i] + r < boxMin[i] || b->centre[i] - r > boxMax[i])
+                return;
+        bool reached = count == 1 && SegmentReachesSphere(points, points, b->centre, r + radius);
+        for (int32_t k = 0; k + 1 < count && !reached; ++k)
+            reached = SegmentReachesSphere(points + 3 * k, points + 3 * (k + 1), b->centre, r + radius);
+        if (!reached)
+            return;
+        float sq = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            sq += (b->centre[i] - points[i]) * (b->centre[i] - points[i]);
+        if (sq < bestSq) {
+            bestSq = sq;
+            best = b;
+        }
+    });
+    if (!best)
+        return 0;
+    if (!gBlowUpHooks.canBeHitBy || gBlowUpHooks.canBeHitBy(level, best, bolt))
+        best->TakeHit(level);
+    else if (!Has(best, kBlowUpTypeNoBounce) && !(gBlowUpHooks.boltNoBounce && gBlowUpHooks.boltNoBounce(bolt)) &&
+             gBlowUpHooks.bounceBolt)
+        gBlowUpHooks.bounceBolt(bolt, best);
+    if (gBlowUpHooks.hitReport)
+        gBlowUpHooks.hitReport(level, best, character);
+    return 1;
+}
+
+void BlowUp_ClearAIVisits(BlowUpAIVisits* visits)
+{
+    if (visits)
+        *visits = BlowUpAIVisits{};
+}
+
+BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUpAIVisits* visits)
+{
+    if (!manager || !position || !visits)
+        return nullptr;
+    constexpr float kReachSq = 10.0f * 10.0f;
+    BlowUp* best = nullptr;
+    int32_t bestSlot = -1;
+    const uint16_t now = uint16_t(gBlowUpHooks.frameCounter ? gBlowUpHooks.frameCounter() : 0);
+    int32_t slot = 0;
+    auto mark = [&](int32_t i, bool on) {
+        visits->bits[i / 32] = on ? visits->bits[i / 32] | (1u << (i % 32)) : visits->bits[i / 32] & ~(1u << (i % 32));
+    };
+    ForEach(manager, [&](BlowUp* b) {
+        const int32_t i = slot++;
+        if (i >= kBlowUpVisitSlots)
+            return;
+        const float dx = b->centre[0] - position[0], dz = b->centre[2] - position[2];
+        if (dx * dx + dz * dz > kReachSq || !Breakable(b)) {
+            mark(i, false);
+            return;
+        }
+        if (Has(b, kBlowUpTypeTarget) || Has(b, kBlowUpTypeNotSought)) {
+            mark(i, true);
+            return;
+        }
+        // The oldest stamp is the one furthest behind now.
+        if (!best || uint16_t(now - visits->stamps[i]) > uint16_t(now - visits->stamps[bestSlot])) {
+            best = b;
+            bestSlot = i;
+        }
+    });
+    if (best) {
+        visits->stamps[bestSlot] = now;
+        mark(bestSlot, false);
+    }
+    return best;
+}

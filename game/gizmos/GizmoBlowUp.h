@@ -29,6 +29,9 @@ constexpr uint32_t kBlowUpExtraFlag = 0x400;
 
 // Type flag bits.
 constexpr uint32_t kBlowUpTypeNoDecal = 1u << 0;
+constexpr uint32_t kBlowUpTypeTarget = (1u << 1) | (1u << 3);
+constexpr uint32_t kBlowUpTypeBoltTarget = 1u << 6;
+constexpr uint32_t kBlowUpTypeNotSought = 1u << 18;
 constexpr uint32_t kBlowUpTypeShiny = 1u << 16;
 constexpr uint32_t kBlowUpTypeNoBounce = 1u << 20;
 constexpr uint32_t kBlowUpTypeStaysVisible = 1u << 23;
@@ -100,8 +103,30 @@ public:
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX,
                           uint16_t angleY, uint16_t angleZ, int32_t flags) override;
 
+    // A sweep through the points (radius, swept box): breaks the nearest
+    // object it reaches when the bolt may break it, else bounces the bolt.
+    int32_t HitBySweep(WorldInfo* level, void* character, const float* points, int32_t count, float radius,
+                       const float* boxMin, const float* boxMax, void* bolt);
+
     KuboSpecial* defaultDecal = nullptr;
 };
+
+// One AI character's visits: a bit and a time stamp per object slot.
+constexpr int32_t kBlowUpVisitSlots = 1024;
+struct BlowUpAIVisits {
+    uint32_t bits[kBlowUpVisitSlots / 32] = {};
+    uint16_t stamps[kBlowUpVisitSlots] = {};
+};
+// Picks the object an AI character at the position goes for next (null for
+// none): never one more than 10 units away horizontally, broken, inactive or
+// hidden; of the rest the one visited longest ago.
+BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUpAIVisits* visits);
+void BlowUp_ClearAIVisits(BlowUpAIVisits* visits);
+// The other name of the same search.
+inline BlowUp* BlowUp_FindAISeekTarget(GizmoManager* m, const float* p, BlowUpAIVisits* v)
+{
+    return BlowUp_AISeekTarget(m, p, v);
+}
 
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
@@ -115,8 +140,14 @@ struct BlowUpHooks {
     void (*startTimedEffect)(uint16_t effect, const float* at) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
     void (*clearBoltTarget)(BlowUp* target) = nullptr;
-    // The game's frame counter (the respawn blink).
+    // The game's frame counter (the respawn blink, the AI visit stamps).
     uint32_t (*frameCounter)() = nullptr;
+    // The bolt rules: whether the bolt may break the object; whether the
+    // bolt never bounces; the bounce off the object.
+    bool (*canBeHitBy)(WorldInfo* level, BlowUp* target, void* bolt) = nullptr;
+    bool (*boltNoBounce)(void* bolt) = nullptr;
+    void (*bounceBolt)(void* bolt, BlowUp* target) = nullptr;
+    void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr;
 };
 extern BlowUpHooks gBlowUpHooks;
 extern int32_t gBlowUpTypeId;

@@ -275,4 +275,68 @@ TEST_F(BlowUpTest, ProgressBitsRoundTripAndDefaults)
     delete progress;
 }
 
+TEST_F(BlowUpTest, SweepsBreakTheNearestAndFlag20PassesWithoutBouncing)
+{
+    static int bounces;
+    static bool allow;
+    bounces = 0;
+    allow = true;
+    gBlowUpHooks.canBeHitBy = [](WorldInfo*, BlowUp*, void*) { return allow; };
+    gBlowUpHooks.bounceBolt = [](void*, BlowUp*) { ++bounces; };
+    const uint32_t target = kBlowUpTypeBoltTarget;
+    BlowUp* b = Load({Record(12, "near", "crate", target, 0, "", 0.0f, 1),
+                      Record(12, "flag20", "crate", target | kBlowUpTypeNoBounce, 0, "", 0.0f, 1)},
+                     12);
+    ASSERT_NE(b, nullptr);
+    auto* second = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(b));
+    auto* manager = static_cast<BlowUpManager*>(Manager());
+    b->centre[0] = 1.0f;
+    second->centre[0] = 20.0f;
+    const float points[6] = {0, 0, 0, 2, 0, 0};
+    const float lo[3] = {0, -0.5f, -0.5f}, hi[3] = {2, 0.5f, 0.5f};
+    // A sweep that reaches nothing handles nothing.
+    const float away[6] = {0, 9, 0, 2, 9, 0};
+    const float awayLo[3] = {0, 8.5f, -0.5f}, awayHi[3] = {2, 9.5f, 0.5f};
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, away, 2, 0.1f, awayLo, awayHi, nullptr), 0);
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+
+    allow = false;
+    second->centre[0] = 1.0f;
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
+    EXPECT_FALSE(second->state & kBlowUpBroken);
+    EXPECT_EQ(bounces, 0);
+    second->data->typeFlags &= ~kBlowUpTypeNoBounce;
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
+    EXPECT_EQ(bounces, 1);
+}
+
+TEST_F(BlowUpTest, AISeekingStaysWithinTenUnitsAndTakesTheOldestVisit)
+{
+    BlowUp* a = Load({Record(12, "a", "crate", 0, 0, "", 0.0f, 1), Record(12, "b", "crate", 0, 0, "", 0.0f, 1),
+                      Record(12, "far", "crate", 0, 0, "", 0.0f, 1)},
+                     12);
+    ASSERT_NE(a, nullptr);
+    auto* b = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(a));
+    auto* far = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(b));
+    const float at[3] = {0, 0, 0};
+    a->centre[0] = 3.0f;
+    b->centre[2] = -6.0f;
+    b->centre[1] = 50.0f; // height does not count
+    far->centre[0] = 8.0f;
+    far->centre[2] = 6.01f; // just beyond 10 horizontally
+    BlowUpAIVisits visits;
+    std::vector<BlowUp*> picked;
+    for (uint32_t frame = 1; frame <= 4; ++frame) {
+        heard.frame = frame;
+        picked.push_back(BlowUp_AISeekTarget(Manager(), at, &visits));
+    }
+    EXPECT_EQ(picked, (std::vector<BlowUp*>{a, b, a, b}));
+    a->TakeHit(&world);
+    heard.frame = 5;
+    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+    b->TakeHit(&world);
+    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), nullptr);
+}
+
 } // namespace
