@@ -21,11 +21,6 @@ void GameGizmoTypes_Register(uint32_t errorTextSize)
 
 // Types whose modules are not built yet keep the default descriptor, so every
 // row keeps its index and table name.
-void Blowup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Blowup_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizSpellIt_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizSpellIt_Register");

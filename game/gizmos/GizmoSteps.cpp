@@ -27,7 +27,6 @@ void Painting_ViewUpdate() { PENDING("Painting_ViewUpdate"); }
 void DoorSystem_InitPerm() { DoorSystem_InitializePerm(&theDoorSystem, "levels\\door_networks.txt"); }
 void GizBlowup_InitLOS() { PENDING("GizBlowup_InitLOS"); }
 void SecurityDoorSys_Init() { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }
-void SpecialSystem_Step() { PENDING("SpecialSystem_Step"); }
 void Grapple_InitMaterials() { PENDING("Grapple_InitMaterials"); }
 
 int32_t Gizmos_RefusePause()

@@ -101,6 +101,8 @@ struct WorldInfo {
     int32_t zoneVisibilityCount = 0;
     struct ShadowSettings* shadowSettings = nullptr; // in the level buffer, made with the gizmo system
     int32_t yearIndex = 0; // the loaded level's story year (0-based)
+    // The level's specials (null until the level's scene objects are made).
+    struct SpecialSystem* specialSystem = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

@@ -1,3 +1,4 @@
+#include "game/specials/SpecialHookup.h"
 #include "game/levels/WorldLoad.h"
 #include "game/cutscenes/CutscenePlay.h"
 
@@ -227,6 +228,7 @@ void WorldInfo_InstallHooks()
     gGizmoSignal.releaseLevelObject = LevelObject_Release;
     GizmoTimer_InstallFlowHooks();
     gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
+    Specials_InstallHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)

@@ -121,17 +121,6 @@ void GameSound_Play(int32_t id)
     PENDING("GameSound_Play");
 }
 
-void Specials_OnObjectCreated(FrameworkEventData* event)
-{
-    (void)event;
-    PENDING("Specials_OnObjectCreated");
-}
-
-void Specials_OnObjectDestroyed(FrameworkEventData* event)
-{
-    (void)event;
-    PENDING("Specials_OnObjectDestroyed");
-}
 
 void GamePads_OnInputEvent(FrameworkEventData* event)
 {

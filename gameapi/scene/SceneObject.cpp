@@ -1,4 +1,5 @@
 #include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 
 #include "gameapi/charsys/Animation.h"
 
@@ -162,6 +163,8 @@ SceneObject::~SceneObject()
     SceneObjectInstance_Unlink(instance);
     delete instance;
     instance = nullptr;
+    delete anim;
+    anim = nullptr;
     if (HasValidSpecial() && SceneObject_GetSpecialOwner(&drawn.special) == this)
         SceneObject_SetSpecialOwner(&drawn.special, nullptr);
 }

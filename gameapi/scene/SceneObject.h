@@ -14,6 +14,7 @@
 
 class LevelContainer;
 class SceneObject;
+struct SceneObjectAnim;
 
 // Bits of the scene object's state word (the upper half of the draw record's
 // zone word; its low 16 bits hold the cached lighting zone).
@@ -87,6 +88,10 @@ public:
     // The manager's object list.
     SceneObject* next = nullptr;
     SceneObject* prev = nullptr;
+    // The keyframe animation (null when the object has none) and the game's
+    // special record that wraps the object (null when none).
+    SceneObjectAnim* anim = nullptr;
+    void* special = nullptr;
 
 protected:
     void ForceFourthColumn();

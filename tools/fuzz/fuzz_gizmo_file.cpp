@@ -3,9 +3,10 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches, signals, and the timers and random gizmos that read nothing).
+// switches, signals, destroyable objects, and the timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFile.h"
@@ -99,7 +100,7 @@ const GizmoTypeTableRow kTypes[] = {
     {Plug_Register, nullptr},        {PullChain_Register, nullptr},
     {Teleport_Register, nullptr},    {Tube_Register, nullptr},      {Mixer_Register, nullptr},
     {GizSwitch_Register, nullptr},   {GizmoSignal_Register, nullptr}, {GizTimer_Register, nullptr},
-    {GizRandom_Register, nullptr},
+    {GizRandom_Register, nullptr},   {Blowup_Register, nullptr},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,666 @@
+// Specials over real scene and rigid objects with real physics bodies: look-
+// ups and numbering, instances and clone names, body switching, restores,
+// the progress records and their saved bytes, and brick piece sets.
+#include "game/specials/BrickSet.h"
+#include "game/specials/FloatingBricks.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialProgress.h"
+#include "game/specials/SpecialHookup.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "game/gizmos/GizmoSteps.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+#include "physics/Entity.h"
+#include "physics/EntityPair.h"
+#include "physics/KineBodyState.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryrandom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Collects what a progress record writes, and reads it back.
+class ByteStream : public EdStream {
+public:
+    explicit ByteStream(int32_t direction) : EdStream(direction) {}
+    int32_t Write(const void* data, int32_t size, int32_t count) override
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size * count);
+        return size * count;
+    }
+    int32_t Read(void* data, int32_t size, int32_t count) override
+    {
+        const size_t n = size_t(size) * size_t(count);
+        if (cursor + n > bytes.size()) {
+            MarkFailed();
+            std::memset(data, 0, n);
+            return 0;
+        }
+        std::memcpy(data, bytes.data() + cursor, n);
+        cursor += n;
+        return int32_t(n);
+    }
+    std::vector<uint8_t> bytes;
+    size_t cursor = 0;
+};
+
+class Specials : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gSpecialHooks;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialRigidClass = 1;
+        gSpecialWaterClass = 2;
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&system);
+    }
+    void TearDown() override
+    {
+        SpecialSystem_DeleteAll(&system);
+        // Original rigid objects belong to their physics file, not to their special.
+        for (SceneObject* object : rigidOriginals)
+            delete object;
+        rigidOriginals.clear();
+        gSpecialHooks = saved;
+        gSpecialRigidClass = gSpecialWaterClass = gSpecialSceneClass = -1;
+        builderMode = 0;
+    }
+
+    KuboSpecial* Scene(const char* name, bool animated = false)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        object->SetVisible(1);
+        if (animated) {
+            object->anim = new SceneObjectAnim;
+            object->anim->owner = object;
+            object->anim->frameCount = 30;
+            object->anim->flags = kAnimPlaying | kAnimLoop;
+            object->anim->time = 5.0f;
+            object->anim->speed = 2.0f;
+        }
+        return SpecialSystem_CreateSpecial(&system, object, 3);
+    }
+    KuboSpecial* Rigid(const char* name, float x = 0.0f)
+    {
+        auto* object = new RigidObject(nullptr, RyHSpecial{}, 1);
+        object->SetName(name);
+        auto* body = new RigidBody(int32_t(MOTION_DYNAMIC));
+        body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
+        body->user = static_cast<Placeable*>(object);
+        object->body = body;
+        object->keepInScene = 1;
+        object->SetVisible(1);
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+        object->SetMatrix(m);
+        rigidOriginals.push_back(object);
+        return SpecialSystem_CreateSpecial(&system, object, 1);
+    }
+
+    SpecialSystem system;
+    SpecialHooks saved;
+    std::vector<SceneObject*> rigidOriginals;
+    static inline int32_t builderMode = 0;
+};
+
+TEST_F(Specials, FindNumbersTheFirstOfEqualNamesOnce)
+{
+    Scene("Crate");
+    KuboSpecial* first = Scene("crate");
+    Scene("other");
+    // The list's first "Crate" is the one found, whatever the letter case.
+    KuboSpecial* found = SpecialSystem_FindSpecial(&system, "CRATE", 0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, first);
+    EXPECT_EQ(found, system.specials.First());
+    EXPECT_EQ(found->useNumber, 1);
+    EXPECT_EQ(SpecialSystem_FindSpecial(&system, "crate", 0), found);
+    EXPECT_EQ(found->useNumber, 1);
+    EXPECT_EQ(system.useCounter, 2);
+    EXPECT_EQ(SpecialSystem_FindSpecial(&system, "missing", 0), nullptr);
+    EXPECT_EQ(SpecialSystem_CreateSpecial(&system, nullptr, 3), nullptr);
+    EXPECT_EQ(SpecialSystem_IsSpecialClass(7), 0);
+}
+
+TEST_F(Specials, CreateEventsMakeSpecialsOnlyFromLevelCreationData)
+{
+    auto* a = new SceneObject(nullptr, RyHSpecial{}, 3);
+    const uintptr_t level[4] = {2, 0, 0, reinterpret_cast<uintptr_t>(&system)};
+    const uintptr_t clone[4] = {1, 0, 0, reinterpret_cast<uintptr_t>(&system)};
+    EXPECT_EQ(SpecialSystem_OnObjectCreated(a, 3, clone, 4), nullptr);
+    KuboSpecial* s = SpecialSystem_OnObjectCreated(a, 3, level, 4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->system, &system);
+    EXPECT_EQ(KuboSpecial_OfObject(a), s);
+    EXPECT_EQ(SpecialSystem_FindByObject(&system, a), s);
+}
+
+TEST_F(Specials, InstancesShareByOwnerAndClonesStartAtIdentity)
+{
+    KuboSpecial* pipe = Rigid("pipe12", 7.0f);
+    const uint32_t counter = gSpecialRenameCounter;
+    KuboSpecial* a = SpecialSystem_GetInstance(&system, pipe, nullptr, 0x1234);
+    KuboSpecial* b = SpecialSystem_GetInstance(&system, pipe, nullptr, 0x1234);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->useCount, 2);
+    EXPECT_EQ(a->templateSpecial, pipe);
+    EXPECT_EQ(std::string(a->Name()), "pipe" + std::to_string(counter));
+    EXPECT_TRUE(a->IsInstanceObject());
+    EXPECT_TRUE(a->IsRigid());
+    EXPECT_NE(a->Body(), pipe->Body()); // the copy has its own body
+    const float* m = a->GetMatrix();
+    EXPECT_EQ(m[12], 0.0f);
+    EXPECT_EQ(m[0], 1.0f);
+    EXPECT_EQ(a->useNumber, 1);
+
+    KuboSpecial* c = SpecialSystem_GetInstance(&system, pipe, nullptr, 0);
+    KuboSpecial* d = SpecialSystem_GetInstance(&system, pipe, nullptr, 0);
+    EXPECT_NE(c, d);
+    EXPECT_NE(c, a);
+    EXPECT_EQ(SpecialSystem_FindInstanceByName(&system, "PIPE12", 0x1234), a);
+    // Releasing counts down; the last owner's release destroys the instance.
+    a->ReleaseInstance();
+    EXPECT_EQ(SpecialSystem_FindInstance(&system, pipe, 0x1234), a);
+    a->ReleaseInstance();
+    EXPECT_EQ(SpecialSystem_FindInstance(&system, pipe, 0x1234), nullptr);
+    pipe->ReleaseInstance(); // a template is never released
+    EXPECT_EQ(SpecialSystem_FindSpecial(&system, "pipe12", 1), pipe);
+}
+
+TEST_F(Specials, EnableObjectSwitchesTheBodyOnce)
+{
+    KuboSpecial* crate = Rigid("crate");
+    KuboSpecial* scenery = Scene("wall");
+    RigidBody* body = crate->Body();
+    ASSERT_NE(body, nullptr);
+    body->state->velocity = KineVec4{1, 2, 3, 0};
+    EXPECT_EQ(crate->EnableObject(1), 1);
+    EXPECT_EQ(body->state->velocity.x, 1.0f); // nothing changed
+    EXPECT_EQ(scenery->EnableObject(1), 0);
+    EXPECT_EQ(scenery->GetEngineObject(), reinterpret_cast<RigidBody*>(intptr_t(-1)));
+
+    EXPECT_EQ(crate->EnableObject(0), 1);
+    EXPECT_FALSE(crate->BodyEnabled());
+    EXPECT_EQ(body->state->velocity.x, 0.0f);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_EQ(crate->EnableObject(1), 0);
+    EXPECT_FALSE(body->IsSleeping());
+
+    float v[4] = {9, 9, 9, 9};
+    scenery->GetLinearVelocity(v);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[3], 0.0f);
+    // A tiny velocity leaves a sleeping body asleep; a real one wakes it.
+    body->Sleep();
+    const float small[4] = {0.01f, 0, 0, 0};
+    crate->SetLinearVelocity(small);
+    EXPECT_TRUE(body->IsSleeping());
+    const float big[4] = {0.1f, 0, 0, 0};
+    crate->SetLinearVelocity(big);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_EQ(SpecialSystem_FindByBody(&system, body), crate);
+}
+
+TEST_F(Specials, MultiPartOfAContainerSystemIgnoresVisibility)
+{
+    static ControllerObject* controller = reinterpret_cast<ControllerObject*>(uintptr_t(0x40));
+    static int shown = 0;
+    gSpecialHooks.partController = [](SceneObject*) { return controller; };
+    gSpecialHooks.showPartSet = [](ControllerObject*, uint32_t, int32_t) { ++shown; };
+    KuboSpecial* part = Rigid("part");
+    system.partSetId = 0;
+    part->SetVisible(0);
+    EXPECT_TRUE(part->object->IsVisible());
+    EXPECT_EQ(shown, 0);
+    system.partSetId = 5;
+    part->SetVisible(0);
+    EXPECT_EQ(shown, 1);
+    gSpecialHooks.partController = nullptr;
+}
+
+TEST_F(Specials, RestoreInBuilderPlayKeepsTheBodyState)
+{
+    gSpecialHooks.builderMode = [] { return builderMode; };
+    KuboSpecial* crate = Rigid("crate");
+    crate->EnableObject(0);
+    crate->object->SetVisible(0);
+    builderMode = 1;
+    crate->Restore(nullptr);
+    EXPECT_TRUE(crate->object->IsVisible());
+    EXPECT_FALSE(crate->BodyEnabled());
+    builderMode = 0;
+    crate->Restore(nullptr);
+    EXPECT_TRUE(crate->BodyEnabled());
+}
+
+TEST_F(Specials, AnimationControlAndRestoreToStart)
+{
+    KuboSpecial* door = Scene("door", true);
+    EXPECT_TRUE(door->IsAnimated());
+    EXPECT_EQ(door->GetAnimFrameCount(), 30.0f);
+    EXPECT_EQ(door->GetAnimBaseSpeed(), 2.0f);
+    EXPECT_EQ(door->GetAnimDirection(), 0);
+    door->SetAnimFlag24(0);
+    door->SetAnimTime(12.0f);
+    door->SetAnimSpeed(-1.0f);
+    EXPECT_EQ(door->GetAnimDirection(), 1);
+    const float at[3] = {1, 2, 3};
+    door->SetPosition(at);
+    EXPECT_EQ(door->GetPosition()[1], 2.0f);
+    door->Restore(nullptr);
+    EXPECT_EQ(door->GetAnimTime(), 5.0f);
+    EXPECT_EQ(door->GetAnimSpeed(), 2.0f);
+    EXPECT_EQ(door->IsAnimFlag24(), 1);
+    EXPECT_EQ(door->GetPosition()[1], 0.0f);
+    KuboSpecial* plain = Scene("plain");
+    EXPECT_EQ(plain->GetAnimFrameCount(), -1.0f);
+    EXPECT_EQ(plain->GetAnimDirection(), -1);
+    EXPECT_EQ(door->QueryState(0), 1u);
+    EXPECT_EQ(door->QueryState(2), 0u);
+}
+
+TEST_F(Specials, ProgressObjectsFollowTheNumbering)
+{
+    EXPECT_EQ(SpecialSystem_CreateProgress(&system), nullptr);
+    Scene("a");
+    SpecialSystemProgress* none = SpecialSystem_CreateProgress(&system);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->recordCount, 0);
+    EXPECT_EQ(none->records, nullptr);
+    delete none;
+}
+
+TEST_F(Specials, RecordKindsAndTheirSavedBytes)
+{
+    KuboSpecial* kinds[4] = {Scene("n"), Scene("m"), Scene("an", true), Scene("am", true)};
+    kinds[1]->flags |= kSpecialSaveMatrix;
+    kinds[3]->flags |= kSpecialSaveMatrix;
+    const KuboSpecialProgressKind expect[4] = {kSpecialProgressNoAnimNoMatrix, kSpecialProgressNoAnimMatrix,
+                                               kSpecialProgressAnimNoMatrix, kSpecialProgressAnimMatrix};
+    const size_t sizes[4] = {3, 51, 7, 55};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(KuboSpecialProgress_KindOf(kinds[i]), expect[i]);
+        KuboSpecialProgress record(expect[i]);
+        record.Capture(kinds[i]);
+        ByteStream out(ED_STREAM_OUTPUT);
+        record.Serialise(&out);
+        EXPECT_EQ(out.bytes.size(), sizes[i]);
+        ByteStream in(ED_STREAM_INPUT);
+        in.bytes = out.bytes;
+        KuboSpecialProgress back(expect[i]);
+        back.Serialise(&in);
+        EXPECT_EQ(std::memcmp(back.bits, record.bits, sizeof back.bits), 0);
+        EXPECT_EQ(back.alpha, record.alpha);
+        EXPECT_EQ(back.animTime, record.animTime);
+    }
+    KuboSpecialProgress noAnim(kSpecialProgressNoAnimNoMatrix);
+    noAnim.bits[0] = noAnim.bits[2] = 1;
+    EXPECT_EQ(noAnim.PackedState(), 10);
+    KuboSpecialProgress anim(kSpecialProgressAnimNoMatrix);
+    anim.bits[0] = anim.bits[7] = 1;
+    EXPECT_EQ(anim.PackedState(), 129);
+    // Half floats are the engine's.
+    KuboSpecialProgress timed(kSpecialProgressAnimNoMatrix);
+    timed.Capture(kinds[2]);
+    float five = 5.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &five, 4);
+    EXPECT_EQ(timed.animTime, uint16_t(RyFloatToHalf(bits)));
+}
+
+TEST_F(Specials, RestoreAllPutsNumberedSpecialsBackAndOthersToStart)
+{
+    KuboSpecial* crate = Rigid("crate", 1.0f);
+    crate->flags |= kSpecialSaveMatrix;
+    KuboSpecial* lamp = Scene("lamp");
+    KuboSpecial* unnumbered = Scene("loose");
+    SpecialSystem_FindSpecial(&system, "crate", 0);
+    SpecialSystem_FindSpecial(&system, "lamp", 0);
+    SpecialSystemProgress* progress = SpecialSystem_CreateProgress(&system);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->recordCount, 3);
+    EXPECT_EQ(progress->records[0], nullptr);
+
+    // Play: the crate moves and sleeps off, the lamp goes dark.
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+    crate->object->SetMatrix(moved);
+    crate->EnableObject(0);
+    lamp->object->SetVisible(0);
+    unnumbered->object->SetVisible(0);
+    SpecialSystem_SaveProgress(&system, progress);
+
+    // Through the save stream and back.
+    ByteStream out(ED_STREAM_OUTPUT);
+    ASSERT_TRUE(progress->Serialise(&out));
+    SpecialSystemProgress* read = SpecialSystem_CreateProgress(&system);
+    ByteStream in(ED_STREAM_INPUT);
+    in.bytes = out.bytes;
+    ASSERT_TRUE(read->Serialise(&in));
+
+    SpecialSystem_RestoreAll(&system, nullptr);
+    EXPECT_TRUE(crate->BodyEnabled());
+    EXPECT_TRUE(lamp->object->IsVisible());
+    EXPECT_EQ(crate->GetPosition()[0], 1.0f);
+
+    SpecialSystem_RestoreAll(&system, read);
+    EXPECT_FALSE(crate->BodyEnabled());
+    EXPECT_EQ(crate->GetPosition()[0], 4.0f);
+    EXPECT_EQ(crate->GetPosition()[2], 6.0f);
+    EXPECT_FALSE(lamp->object->IsVisible());
+    EXPECT_TRUE(unnumbered->object->IsVisible()); // no record: start state
+
+    // A record count that differs from the level's applies nothing.
+    ByteStream wrong(ED_STREAM_INPUT);
+    const int32_t other = 9;
+    wrong.Write(&other, 4, 1);
+    EXPECT_FALSE(read->Serialise(&wrong));
+    delete read;
+    delete progress;
+}
+
+TEST_F(Specials, AnimatedBodyComesBackWithItsAnimationInactive)
+{
+    KuboSpecial* lift = Rigid("lift");
+    lift->object->anim = new SceneObjectAnim;
+    lift->object->anim->owner = lift->object;
+    lift->object->anim->frameCount = 10;
+    lift->flags |= kSpecialAnimated | kSpecialSaveMatrix;
+    KuboSpecialProgress record(kSpecialProgressAnimMatrix);
+    record.Capture(lift);
+    EXPECT_EQ(record.bits[2], 1);
+    SceneObjectAnim_SetActive(lift->object->anim, 1);
+    record.Restore(lift);
+    EXPECT_EQ(lift->object->anim->active, 0);
+}
+
+// Brick piece sets over rigid pieces.
+class BrickSets : public Specials {
+protected:
+    void SetUp() override
+    {
+        Specials::SetUp();
+        BrickSet_Init(&set, 9);
+        for (int i = 0; i < 9; ++i) {
+            KuboSpecial* piece = Rigid(("brick" + std::to_string(i)).c_str());
+            piece->EnableObject(0);
+            piece->object->SetVisible(0);
+            pieces.push_back(piece);
+            BrickSet_Add(&set, piece);
+        }
+    }
+    void TearDown() override
+    {
+        BrickSet_DetachAll(&set);
+        BrickSet_Free(&set);
+        Specials::TearDown();
+    }
+    int Spawned() const
+    {
+        int n = 0;
+        for (uint32_t i = 0; i < set.count; ++i)
+            n += set.entries[i].piece ? 1 : 0;
+        return n;
+    }
+    BrickSet set;
+    std::vector<KuboSpecial*> pieces;
+    // Members, so that they outlive the set's user list.
+    BrickSetLink link, a, b;
+};
+
+TEST_F(BrickSets, HalfFractionSpawnsTheFirstFiveOnce)
+{
+    BrickSet_Attach(&link, &set);
+    EXPECT_EQ(BrickSet_SpawnForOwner(&link, &system, 0.5f), 5);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(set.entries[i].piece != nullptr, i <= 4);
+        EXPECT_EQ(pieces[size_t(i)]->object->IsVisible() != 0, i <= 4);
+        EXPECT_EQ(pieces[size_t(i)]->BodyEnabled(), i <= 4);
+    }
+    EXPECT_EQ(set.unspawned, 4u);
+    EXPECT_EQ(BrickSet_SpawnForOwner(&link, &system, 0.5f), 0);
+    BrickSet_Reset(&set, nullptr);
+    EXPECT_EQ(set.unspawned, 9u);
+    EXPECT_EQ(BrickSet_SpawnForOwner(&link, &system, 0.5f), 5);
+    EXPECT_EQ(BrickSet_Spawn(&set, nullptr, &link, 1.0f), 0);
+}
+
+TEST_F(BrickSets, AttachingResetsEverySpawnedPiece)
+{
+    EXPECT_EQ(BrickSet_Spawn(&set, &system, nullptr, 1.0f), 9);
+    BrickSet_Attach(&link, &set);
+    EXPECT_EQ(Spawned(), 0);
+    EXPECT_EQ(set.unspawned, 9u);
+    BrickSet_Attach(&link, &set);
+    EXPECT_EQ(set.userCount, 1u);
+}
+
+TEST_F(BrickSets, RandomPushTakesThreeDrawsInReverse)
+{
+    link.flags = kBrickLinkRandomPush | kBrickLinkPlace;
+    link.position[0] = 3.0f;
+    BrickSet_Attach(&link, &set);
+    RyRandSeed(77);
+    const float r1 = RyRandFloat(), r2 = RyRandFloat(), r3 = RyRandFloat();
+    RyRandSeed(77);
+    ASSERT_EQ(BrickSet_Spawn(&set, &system, &link, 0.0f), 1);
+    float v[4];
+    pieces[0]->GetLinearVelocity(v);
+    EXPECT_EQ(v[0], r3 - 0.5f);
+    EXPECT_EQ(v[1], 2.0f * r2 - 0.5f);
+    EXPECT_EQ(v[2], r1 - 0.5f);
+    float m[16];
+    pieces[0]->object->GetMatrix(m);
+    EXPECT_EQ(m[12], 3.0f);
+}
+
+TEST_F(BrickSets, UsersShareTheEntriesInAttachOrder)
+{
+    BrickSet_Attach(&a, &set);
+    BrickSet_Attach(&b, &set);
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(BrickSet_Share(&set, &a, &first, &last));
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(last, 3u);
+    ASSERT_TRUE(BrickSet_Share(&set, &b, &first, &last));
+    EXPECT_EQ(first, 4u);
+    EXPECT_EQ(last, 8u); // the last user takes the remainder
+    EXPECT_EQ(BrickSet_SpawnForOwner(&b, &system, 1.0f), 5);
+    BrickSet_Reset(&set, &a);
+    EXPECT_EQ(Spawned(), 5);
+    BrickSet_Reset(&set, &b);
+    EXPECT_EQ(Spawned(), 0);
+}
+
+// Floating bricks and the physics callbacks.
+class Floating : public Specials {
+protected:
+    void SetUp() override
+    {
+        Specials::SetUp();
+        FloatingBricks_Init(&manager);
+        gFloatingBricks = &manager;
+    }
+    void TearDown() override
+    {
+        FloatingBricks_Clear(&manager);
+        gFloatingBricks = nullptr;
+        gCollisionHooks = CollisionHooks{};
+        Specials::TearDown();
+    }
+    FloatingBrickManager manager;
+};
+
+TEST_F(Floating, CentreAndRimBricksFloatForTheirTimes)
+{
+    KuboSpecial* centre = Rigid("centre", 0.0f);
+    KuboSpecial* rim = Rigid("rim", 2.0f);
+    centre->Body()->matrix.row[3].y = 1.0f;
+    EXPECT_EQ(FloatingBrick_Float(&manager, centre, 0.0f), 1);
+    EXPECT_EQ(FloatingBrick_Float(&manager, rim, 1.0f), 1);
+    FloatingBrick* c = FloatingBrick_Find(&manager, centre);
+    FloatingBrick* r = FloatingBrick_Find(&manager, rim);
+    ASSERT_TRUE(c && r);
+    EXPECT_FLOAT_EQ(c->duration, 3.0f);
+    EXPECT_FLOAT_EQ(c->target[1], 1.3f);
+    EXPECT_NEAR(r->duration, 3.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(r->target[1], 0.6f);
+    EXPECT_FLOAT_EQ(r->target[0], 2.0f);
+
+    // Floating again refreshes the duration but keeps the brick and its timer.
+    FloatingBricks_Update(&manager, 0.5f);
+    EXPECT_EQ(FloatingBrick_Float(&manager, centre, 1.0f), 0);
+    EXPECT_EQ(manager.count, 2u);
+    EXPECT_EQ(c->timer, 0.5f);
+    EXPECT_NEAR(c->duration, 3.4f, 1e-5f);
+    // The hover drive pushes the body up towards its target.
+    EXPECT_GT(centre->Body()->state->force.y, 0.0f);
+    for (int i = 0; i < 8; ++i)
+        FloatingBricks_Update(&manager, 0.5f);
+    EXPECT_EQ(manager.count, 0u);
+}
+
+TEST_F(Floating, SpellAreaFloatsAndPushesEnabledBricksOnly)
+{
+    KuboSpecial* near = Rigid("near", 0.5f);
+    KuboSpecial* off = Rigid("off", 0.2f);
+    Rigid("far", 5.0f);
+    off->EnableObject(0);
+    const float point[3] = {0, 0, 0};
+    EXPECT_EQ(SpecialSystem_FloatBricks(&system, point, 1.0f), 1);
+    EXPECT_EQ(manager.count, 1u);
+    ASSERT_NE(FloatingBrick_Find(&manager, near), nullptr);
+    EXPECT_NEAR(FloatingBrick_Find(&manager, near)->duration, 3.2f, 1e-5f);
+
+    const float force[3] = {10, 0, 0};
+    EXPECT_EQ(SpecialSystem_PushBricks(&system, force, point, 0.0f), 0);
+    EXPECT_EQ(near->Body()->state->force.x, 0.0f);
+    EXPECT_EQ(SpecialSystem_PushBricks(&system, force, point, 1.0f), 1);
+    EXPECT_EQ(near->Body()->state->force.x, 10.0f);
+}
+
+TEST_F(Floating, CallbacksDropBumpedBricksAndReportFastBodies)
+{
+    static std::vector<KuboSpecial*> fast;
+    fast.clear();
+    gCollisionHooks.bodyMovedFast = [](KuboSpecial* s) { fast.push_back(s); };
+    KuboSpecial* quick = Rigid("quick");
+    KuboSpecial* slow = Rigid("slow");
+    quick->Body()->state->velocity = KineVec4{3.1f, 0, 0, 0};
+    slow->Body()->state->velocity = KineVec4{3.0f, 0, 0, 0}; // exactly 9.0: not above
+    BodyPair pair(quick->Body(), slow->Body());
+    gCollisionCallBack.OnContacts(&pair, nullptr);
+    ASSERT_EQ(fast.size(), 1u);
+    EXPECT_EQ(fast[0], quick);
+    EXPECT_TRUE(gCollisionCallBack.AllowPair(quick->Body(), slow->Body()));
+    EXPECT_TRUE(gCollisionCallBack.AllowContact(quick->Body(), slow->Body()));
+
+    FloatingBrick_Float(&manager, slow, 0.0f);
+    gCollisionCallBack.OnCharacterHit(nullptr, slow->Body(), nullptr);
+    EXPECT_EQ(FloatingBrick_Find(&manager, slow), nullptr);
+    EXPECT_EQ(manager.count, 0u);
+}
+
+TEST_F(Floating, LevelStartInstallsTheCallbacksAndTheStepRunsTheBricks)
+{
+    KineCallBacks* before = KineGetCallBacks();
+    FloatingBrickManager* mine = gFloatingBricks;
+    FloatingBricks_LevelStart();
+    EXPECT_EQ(KineGetCallBacks(), &gCollisionCallBack);
+    KuboSpecial* brick = Rigid("brick");
+    FloatingBrick_Float(gFloatingBricks, brick, 0.0f);
+    const float savedTime = Game_FrameTime;
+    Game_FrameTime = 0.25f;
+    SpecialSystem_Step();
+    EXPECT_EQ(FloatingBrick_Find(gFloatingBricks, brick)->timer, 0.25f);
+    Game_FrameTime = savedTime;
+    FloatingBricks_LevelEnd();
+    EXPECT_EQ(gFloatingBricks->count, 0u);
+    EXPECT_EQ(KineGetCallBacks(), nullptr);
+    KineSetCallBacks(before);
+    gFloatingBricks = mine;
+}
+
+TEST_F(Specials, LightBodiesAreMarked)
+{
+    KuboSpecial* heavy = Rigid("heavy");
+    auto* object = new RigidObject(nullptr, RyHSpecial{}, 1);
+    auto* body = new RigidBody(int32_t(MOTION_DYNAMIC));
+    body->state->SetBoxMass(0.5f, KineVec(0.1f, 0.1f, 0.1f, 0.0f));
+    object->body = body;
+    rigidOriginals.push_back(object);
+    KuboSpecial* light = SpecialSystem_CreateSpecial(&system, object, 1);
+    EXPECT_NE(light->Body()->flags & BODY_DEBRIS, 0);
+    EXPECT_EQ(heavy->Body()->flags & BODY_DEBRIS, 0);
+}
+
+TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
+{
+    const GizmoWorldHooks world = gGizmoWorld;
+    const GizmoMixerHooks mixer = gGizmoMixer;
+    const GizmoPlatformHooks platform = gGizmoPlatform;
+    const GizmoPullChainHooks chain = gGizmoPullChain;
+    const GizmoTeleportHooks teleport = gGizmoTeleport;
+    Specials_InstallHooks();
+
+    auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+    object->SetName("Gate");
+    const uintptr_t words[4] = {2, 0, 0, reinterpret_cast<uintptr_t>(&system)};
+    FrameworkEventCreateData created;
+    created.classNumber = 3;
+    created.object = static_cast<Placeable*>(object);
+    created.parameters = words;
+    created.parameterSize = int32_t(sizeof words);
+    Specials_OnObjectCreated(&created);
+    KuboSpecial* gate = KuboSpecial_OfObject(object);
+    ASSERT_NE(gate, nullptr);
+
+    WorldInfo level;
+    level.specialSystem = &system;
+    EXPECT_EQ(gGizmoWorld.findSpecial(&level, "gate"), gate);
+    EXPECT_EQ(gate->useNumber, 1);
+    EXPECT_TRUE(gGizmoWorld.hasSpecialSystem(&level));
+    gGizmoMixer.setVisible(gate, 0);
+    EXPECT_FALSE(gGizmoMixer.isVisible(gate));
+    gGizmoWorld.specialFlag(gate);
+    EXPECT_NE(gate->flags & kSpecialSaveMatrix, 0u);
+    KuboSpecial* copy = gGizmoMixer.instanceSpecial(&level, gate, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->templateSpecial, gate);
+    gGizmoMixer.releaseSpecial(copy);
+    EXPECT_EQ(SpecialSystem_FindInstance(&system, gate, 0), nullptr);
+
+    // An object destroyed from outside leaves its special without it.
+    FrameworkEventDestroyData destroyed;
+    destroyed.object = static_cast<Placeable*>(object);
+    Specials_OnObjectDestroyed(&destroyed);
+    EXPECT_EQ(gate->object, nullptr);
+    delete object;
+
+    gGizmoWorld = world;
+    gGizmoMixer = mixer;
+    gGizmoPlatform = platform;
+    gGizmoPullChain = chain;
+    gGizmoTeleport = teleport;
+}
+
+} // namespace
