@@ -133,6 +133,17 @@ struct CharacterParams {
     int16_t riderNeedsAction = -1;
     int16_t actions[24] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // Other characters a type names (-1 none): "alter_ego", "extra_char",
+    // "fear", "customiser_identity", the whip ("has_whip") and the face of
+    // its super appearance ("super_face"). The loader brings in the alter ego,
+    // the extra character, the whip and the face with the type.
+    int16_t alterEgo = -1;
+    int16_t extraChar = -1;
+    int16_t fearChar = -1;
+    int16_t customiserIdentity = -1;
+    int16_t whipChar = -1;
+    uint8_t whipTexture = 0; // rope texture: 0 brown .. 5 whip, 6 snake
+    int16_t superFaceChar = -1;
 };
 enum : int { kParamsActionDance, kParamsActionIdle, kParamsActionTiptoe, kParamsActionWalk, kParamsActionRun,
     kParamsActionTurn, kParamsActionShoot, kParamsActionUp, kParamsActionDown, kParamsActionLeft, kParamsActionRight,

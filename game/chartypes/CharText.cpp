@@ -327,6 +327,42 @@ void UseModel(RyParser* p, CharTextParseState* st)
     st->entry->modelCharacter = model < 0 || model == st->id ? uint16_t(0xFFFF) : uint16_t(model);
 }
 
+// A character name as its list index, -1 when no such character (or no word).
+template <int16_t CharacterParams::*Field>
+void CharacterName(RyParser* p, CharTextParseState* st)
+{
+    st->params->*Field = int16_t(RyParNextWord(p) ? CharList_FindByName(p->wordPtr) : -1);
+}
+void SuperFace(RyParser* p, CharTextParseState* st)
+{
+    if (RyParNextWord(p))
+        st->params->superFaceChar = int16_t(CharList_FindByName(p->wordPtr));
+}
+// "has_whip" ["off"] ["char" name] ["tex" rope]: C bit 9, the whip and its texture.
+void HasWhip(RyParser* p, CharTextParseState* st)
+{
+    static const char* const kRopes[] = {"Brown", "Grey", "Green", "Vine", "Chain", "Whip", "Snake"};
+    CharacterParams* params = st->params;
+    params->flagWords[kFlagWordC] |= 1u << 9;
+    params->whipChar = int16_t(CharList_FindByName("whip"));
+    params->whipTexture = 5;
+    while (RyParNextWord(p)) {
+        if (RyStrICmp(p->wordPtr, "off") == 0) {
+            params->flagWords[kFlagWordC] &= ~(1u << 9);
+            params->whipChar = -1;
+            return;
+        }
+        if (RyStrICmp(p->wordPtr, "char") == 0) {
+            if (RyParNextWord(p))
+                params->whipChar = int16_t(CharList_FindByName(p->wordPtr));
+        } else if (RyStrICmp(p->wordPtr, "tex") == 0 && RyParNextWord(p)) {
+            for (uint8_t i = 0; i < 7; ++i)
+                if (RyStrICmp(p->wordPtr, kRopes[i]) == 0)
+                    params->whipTexture = i;
+        }
+    }
+}
+
 constexpr uint8_t E = 0, P = 1;
 #define EF(field) uint16_t(offsetof(CharListEntry, field)), uint8_t(sizeof(CharListEntry::field))
 #define PF(field) uint16_t(offsetof(CharacterParams, field)), uint8_t(sizeof(CharacterParams::field))
@@ -717,6 +753,12 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"cape_layer_index", kCharKwDec, P, PF(capeLayer), 0},
     {"backpack_layer", kCharKwHandler, P, HANDLER(&BackpackLayers)},
     {"customisable", kCharKwHandler, P, HANDLER(&Customisable)},
+    {"alter_ego", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::alterEgo>)},
+    {"extra_char", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::extraChar>)},
+    {"fear", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::fearChar>)},
+    {"customiser_identity", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::customiserIdentity>)},
+    {"has_whip", kCharKwHandler, P, HANDLER(&HasWhip)},
+    {"super_face", kCharKwHandler, P, HANDLER(&SuperFace)},
     {"speed_up_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"speedup_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"slow_down_time", kCharKwFloat, P, PF(slowDownTime), 0},

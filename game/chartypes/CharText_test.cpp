@@ -394,3 +394,46 @@ TEST_F(CharTextKeywordsTest, LocatorsLayersAndRanges)
 }
 
 } // namespace
+
+namespace {
+
+// Keywords naming other characters look them up in the list: -1 unknown.
+TEST(CharTextNames, OtherCharactersAndTheWhip)
+{
+    CharListEntry list[3];
+    CharacterParams params;
+    std::strcpy(list[0].name, "hero");
+    std::strcpy(list[1].name, "whip");
+    std::strcpy(list[2].name, "sidekick");
+    list[0].params = &params;
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 3;
+    auto read = [](const std::string& text) {
+        return CharText_Parse(0, "x", "hero", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr,
+                              nullptr);
+    };
+    read("alter_ego Sidekick\nextra_char whip\nfear nobody\ncustomiser_identity hero\nsuper_face sidekick\n"
+         "has_whip tex Chain\n");
+    EXPECT_EQ(params.alterEgo, 2);
+    EXPECT_EQ(params.extraChar, 1);
+    EXPECT_EQ(params.fearChar, -1);
+    EXPECT_EQ(params.customiserIdentity, 0);
+    EXPECT_EQ(params.superFaceChar, 2);
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 9), 1u << 9);
+    EXPECT_EQ(params.whipChar, 1) << "the character named whip by default";
+    EXPECT_EQ(params.whipTexture, 4);
+    read("has_whip char sidekick tex Rope\n");
+    EXPECT_EQ(params.whipChar, 2);
+    EXPECT_EQ(params.whipTexture, 5) << "an unknown rope keeps the whip's own texture";
+    read("has_whip char sidekick off tex Snake\nalter_ego\n");
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 9), 0u);
+    EXPECT_EQ(params.whipChar, -1);
+    EXPECT_EQ(params.whipTexture, 5) << "off ends the keyword";
+    EXPECT_EQ(params.alterEgo, -1) << "no word names no one";
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+} // namespace
