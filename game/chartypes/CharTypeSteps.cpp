@@ -3,6 +3,7 @@
 #include "game/chartypes/AnimIndex.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharSlots.h"
 #include "game/chartypes/GameAnimClasses.h"
 #include "gameapi/editor/EdClassRegistry.h"
 
@@ -13,7 +14,7 @@
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
-void CharSlots_Step() { PENDING("CharSlots_Step"); }
+void CharSlots_Step() { CharSlots_Update(&gCharSlotPool); }
 void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
 void Debris_InitGame() { PENDING("Debris_InitGame"); }
 void CharacterList_Configure()
