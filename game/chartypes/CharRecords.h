@@ -6,6 +6,7 @@
 
 #include "game/chartypes/CharList.h"
 #include "gameapi/levels/ResourceRef.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
 
@@ -144,6 +145,8 @@ struct CharacterParams {
     int16_t whipChar = -1;
     uint8_t whipTexture = 0; // rope texture: 0 brown .. 5 whip, 6 snake
     int16_t superFaceChar = -1;
+    // The hat object of the type's icon scene ("hat_" + the icon name).
+    RyHSpecial hatHandle{nullptr, nullptr};
 };
 enum : int { kParamsActionDance, kParamsActionIdle, kParamsActionTiptoe, kParamsActionWalk, kParamsActionRun,
     kParamsActionTurn, kParamsActionShoot, kParamsActionUp, kParamsActionDown, kParamsActionLeft, kParamsActionRight,

@@ -1,6 +1,7 @@
 #include "game/chartypes/CharTypeSteps.h"
 
 #include "game/chartypes/AnimIndex.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
@@ -23,8 +24,7 @@ void CharacterList_Configure()
     gCharList = CharList_Load("chars\\chars.txt", PermBuffer_Cursor(), *PermBuffer_End(), 700, &gCharListCount,
                               int32_t(sizeof(CharacterParams)), &params);
 }
-void CharScenes_Init() { PENDING("CharScenes_Init"); }
-void IconScenes_Init() { PENDING("IconScenes_Init"); }
+void IconScenes_Init() { IconScenes_Init(nullptr, PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }
 void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
 void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
