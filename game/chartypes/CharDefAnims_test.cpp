@@ -7,6 +7,9 @@
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysClasses.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -354,6 +357,31 @@ TEST_F(TypeAnims, StopAndBreakoutStatesFollowTheCurrentActionsFrame)
     EXPECT_EQ(Character_GetBreakoutState(&ch, nullptr), 1);
     EXPECT_EQ(Character_GetStopState(nullptr, &at), 0);
     EXPECT_FLOAT_EQ(at, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The locator question goes to the render services' model query.
+TEST(CharDefLocators, ALocatorIsAskedOfTheDefinitionsModel)
+{
+    static const ResourceRef* asked = nullptr;
+    CharSysRenderServices services{};
+    services.hasLocator = [](const ResourceRef* model, int32_t locator) {
+        asked = model;
+        return locator == 3;
+    };
+    const CharSysRenderServices* previous = CharSys_SetRenderServices(&services);
+    CharDefinition definition;
+    EXPECT_EQ(CharDef_HasLocator(&definition, 3), 1);
+    EXPECT_EQ(asked, &definition.model);
+    EXPECT_EQ(CharDef_HasLocator(&definition, 4), 0);
+    EXPECT_EQ(CharDef_HasLocator(&definition, -1), 0);
+    EXPECT_EQ(CharDef_HasLocator(nullptr, 3), 0);
+    CharSys_SetRenderServices(nullptr);
+    EXPECT_EQ(CharDef_HasLocator(&definition, 3), 0) << "without the query: no locator";
+    CharSys_SetRenderServices(previous);
 }
 
 } // namespace
