@@ -423,3 +423,41 @@ int32_t APILoadCharactersAndModels(CharTable* table, const CharIdItem* list, Res
     APILoadCharacters(table, list, context, honourLoadFlags, animSets, excludeMask);
     return APILoadCharacterModels(table, list, context, animSets, excludeMask);
 }
+
+const CharExclusionSet* gCharExclusionSet = nullptr;
+CharReservedIds gCharReservedIds;
+
+void CharList_AssignCallbacks(uint32_t entryMask, uint32_t entryValue, uint32_t paramsMask, uint32_t paramsValue,
+                              int32_t group, void (*first)(CharacterInstance*), void (*second)(CharacterInstance*),
+                              void (*third)(CharacterInstance*))
+{
+    for (int32_t id = 0; id < gCharListCount; ++id) {
+        CharListEntry& e = gCharList[id];
+        const uint32_t wordA = e.params ? e.params->flagWords[kFlagWordA] : 0;
+        if ((e.kindFlags & entryMask) != entryValue || (wordA & paramsMask) != paramsValue)
+            continue;
+        if (group != -1 && VariantOf(id) != group)
+            continue;
+        void (*const given[3])(CharacterInstance*) = {first, second, third};
+        for (int i = 0; i < 3; ++i)
+            if (given[i])
+                e.callbacks[i] = given[i];
+    }
+}
+
+int32_t CharType_IsFree(int32_t id)
+{
+    if (id < 0)
+        return 0;
+    if (const CharExclusionSet* x = gCharExclusionSet) {
+        if (id < int32_t(sizeof x->bits * 8) && (x->bits[id >> 3] & (1u << (id & 7))))
+            return 0;
+        if (x->perId && id < x->perIdCount && x->perId[id])
+            return 0;
+    }
+    const int32_t n = gCharReservedIds.count < 3 ? gCharReservedIds.count : 3;
+    for (int32_t i = 0; i < n; ++i)
+        if (gCharReservedIds.ids[i] == id)
+            return 0;
+    return 1;
+}

@@ -10,6 +10,7 @@
 class ResourceInfo;
 struct CharDefinition;
 struct CharRecord;
+struct CharacterInstance;
 struct CharTable;
 struct ResContext;
 
@@ -119,3 +120,27 @@ int32_t APILoadCharacterModels(CharTable* table, const CharIdItem* list, ResCont
                                const CharAnimSetList* animSets, uint8_t excludeMask);
 int32_t APILoadCharactersAndModels(CharTable* table, const CharIdItem* list, ResContext* context,
                                    int32_t honourLoadFlags, const CharAnimSetList* animSets, uint8_t excludeMask);
+
+// Sets the callbacks (a null one leaves its slot) of every entry whose class
+// flags under entryMask are entryValue, whose flag word A under paramsMask
+// is paramsValue and whose variant group is the group (-1 any).
+void CharList_AssignCallbacks(uint32_t entryMask, uint32_t entryValue, uint32_t paramsMask, uint32_t paramsValue,
+                              int32_t group, void (*first)(CharacterInstance*),
+                              void (*second)(CharacterInstance*), void (*third)(CharacterInstance*));
+
+// The game state's excluded characters: a bit part (88 bytes) and a byte per
+// id after it; null while the game state has none.
+struct CharExclusionSet {
+    uint8_t bits[88] = {};
+    const uint8_t* perId = nullptr;
+    int32_t perIdCount = 0;
+};
+extern const CharExclusionSet* gCharExclusionSet;
+// The game's reserved ids: the first count of them are never free.
+struct CharReservedIds {
+    int16_t ids[3] = {-1, -1, -1};
+    int32_t count = 0;
+};
+extern CharReservedIds gCharReservedIds;
+// 0 for -1, an excluded or a reserved id; else 1.
+int32_t CharType_IsFree(int32_t id);

@@ -288,3 +288,51 @@ TEST_F(CharLoadIntoContextTest, ALoadMakesOneRecordPerCharacterAndDropsThoseThat
 }
 
 } // namespace
+
+namespace {
+
+void Move(CharacterInstance*) {}
+void Choose(CharacterInstance*) {}
+void Pose(CharacterInstance*) {}
+
+TEST_F(CharLoadingTest, CallbacksGoToTheMatchingEntriesAndANullOneLeavesItsSlot)
+{
+    entries[1].kindFlags = 1u << 13;
+    entries[2].kindFlags = 1u << 13;
+    params[2].flagWords[kFlagWordA] = 1u << 11;
+    params[3].variant = 1;
+    CharList_AssignCallbacks(0, 0, 0, 0, -1, Pose, nullptr, nullptr);
+    for (const CharListEntry& e : entries)
+        EXPECT_EQ(e.callbacks[0], Pose) << "all masks 0: every entry";
+    CharList_AssignCallbacks(1u << 13, 1u << 13, 1u << 11, 0, -1, Move, Choose, nullptr);
+    EXPECT_EQ(entries[1].callbacks[0], Move);
+    EXPECT_EQ(entries[1].callbacks[1], Choose);
+    EXPECT_EQ(entries[1].callbacks[2], nullptr);
+    EXPECT_EQ(entries[2].callbacks[0], Pose) << "its flag word A does not match";
+    CharList_AssignCallbacks(0, 0, 0, 0, 1, nullptr, nullptr, Choose);
+    EXPECT_EQ(entries[3].callbacks[2], Choose) << "variant group 1 only";
+    EXPECT_EQ(entries[3].callbacks[0], Pose);
+    EXPECT_EQ(entries[0].callbacks[2], nullptr);
+}
+
+TEST(CharTypeFree, ExcludedAndReservedIdsAreNotFree)
+{
+    const CharReservedIds saved = gCharReservedIds;
+    EXPECT_EQ(CharType_IsFree(-1), 0);
+    EXPECT_EQ(CharType_IsFree(5), 1) << "no exclusion set";
+    const uint8_t perId[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    CharExclusionSet set;
+    set.bits[0] = 1u << 5;
+    set.perId = perId;
+    set.perIdCount = 12;
+    gCharExclusionSet = &set;
+    gCharReservedIds = CharReservedIds{{7, 8, 9}, 2};
+    for (auto [id, free] : std::vector<std::pair<int, int>>{{5, 0}, {10, 0}, {11, 1}, {7, 0}, {8, 0}, {9, 1}})
+        EXPECT_EQ(CharType_IsFree(id), free) << id;
+    gCharReservedIds.count = 0;
+    EXPECT_EQ(CharType_IsFree(7), 1) << "a count of 0 reserves nothing";
+    gCharExclusionSet = nullptr;
+    gCharReservedIds = saved;
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "game/chartypes/AnimIndex.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/chartypes/GameAnimClasses.h"
@@ -29,7 +30,11 @@ void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }
 void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
 void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharConfig_ConfigureAll() { PENDING("CharConfig_ConfigureAll"); }
-void ExtraModelList_CreateMaster() { PENDING("ExtraModelList_CreateMaster"); }
+void ExtraModelList_CreateMaster()
+{
+    // The game has no static rules of its own: every rule comes from the types' text.
+    gExtraModelRules = CharList_BuildExtraModelRules(nullptr, PermBuffer_Cursor(), *PermBuffer_End());
+}
 void Characters_LoadPerm() { PENDING("Characters_LoadPerm"); }
 void GameObject_SysInit() { PENDING("GameObject_SysInit"); }
 void Collections_Create() { PENDING("Collections_Create"); }
