@@ -3,10 +3,13 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -988,17 +991,96 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     return redirect;
 }
 
+namespace {
+
+constexpr uint32_t kPakTextMax = 64u << 10;
+
+std::string TextPath(const char* folder, const char* name)
+{
+    std::string path = std::string("chars\\") + (folder ? folder : "") + "\\" + (name ? name : "") + ".txt";
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// The entry's text, cut to the text buffer and cleaned; found says whether it is in the pak.
+std::string PakText(RYPAKFILE* const* pak, const std::string& path, bool* found = nullptr)
+{
+    const uint32_t index = RyPakFindFile(pak, path.c_str());
+    const void* data = nullptr;
+    uint32_t size = 0;
+    const bool there = index != RY_PAK_NOT_FOUND && RyPakGetFileData(pak, index, &data, &size) && data;
+    if (found)
+        *found = there;
+    if (!there)
+        return {};
+    std::string text(static_cast<const char*>(data), size < kPakTextMax - 1 ? size : kPakTextMax - 1);
+    text.resize(std::strlen(text.c_str()));
+    Text_CleanChars(text.data(), uint32_t(text.size()));
+    return text;
+}
+
+bool Blank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The full pass's pak, loaded into the top of the arena; null without one.
+RYPAKFILE* LoadTextPak(uint8_t** arena, uint8_t*& arenaEnd)
+{
+    const int64_t size = RyFilePathSize(kCharTextPak);
+    if (!arena || !*arena || !arenaEnd || size <= 0 || size > arenaEnd - *arena)
+        return nullptr;
+    uint8_t* top = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arenaEnd) - uintptr_t(size)) &
+                                              ~uintptr_t{15});
+    if (top < *arena)
+        return nullptr;
+    uint8_t* cursor = top;
+    RYPAKFILE* pak = RyPakLoadStatic(kCharTextPak, &cursor, arenaEnd, 16, nullptr, 0);
+    if (pak)
+        arenaEnd = top; // the blocks stay below it
+    return pak;
+}
+
+} // namespace
+
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd)
 {
     std::vector<char> work(kTextMax);
+    RYPAKFILE* pak = fullPass ? LoadTextPak(arena, arenaEnd) : nullptr;
     for (int32_t id = 0; id < gCharListCount; ++id) {
         const CharListEntry& e = gCharList[id];
-        if (!fullPass && e.params && e.params->customisable)
+        // The level pass reads the types loaded in the default context, never a customisable one.
+        if (!fullPass && ((e.params && e.params->customisable) || !CharTable_FindRecord(nullptr, nullptr, id)))
             continue;
         uint8_t** blocks = fullPass ? arena : nullptr;
-        const int32_t redirect =
-            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 1, extra, work.data());
+        bool inPak = false;
+        const std::string own = pak ? PakText(&pak, TextPath(e.folder, e.name), &inPak) : std::string();
+        if (!inPak) {
+            // Not in the pak: the loose file.
+            const int32_t redirect =
+                CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 1, extra, work.data());
+            if (redirect == 2)
+                CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 0, extra, work.data());
+            continue;
+        }
+        if (Blank(own))
+            continue;
+        char other[64];
+        const int32_t redirect = CharText_FindRedirect(own.data(), uint32_t(own.size()), other, sizeof other);
+        std::string first = own;
+        if (redirect) {
+            std::string named = PakText(&pak, TextPath(e.folder, other));
+            if (!named.empty())
+                first = std::move(named);
+        }
+        CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, first.data(), uint32_t(first.size()), 0, extra,
+                       work.data());
         if (redirect == 2)
-            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 0, extra, work.data());
+            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, own.data(), uint32_t(own.size()), 0, extra,
+                           work.data());
     }
+    if (pak)
+        RyPakRelease(&pak);
 }

@@ -72,8 +72,12 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
 // Reads a word: 0 red, 1 green, 2 blue, 3 purple, 4 orange, else -1.
 int32_t CharText_ColourByName(RyParser* parser);
 
-// Reads the text files of every listed type from their loose files, the
-// named file of a redirect first and the type's own file on top of it. The
-// full pass takes its blocks from the arena; the level pass (no arena) skips
-// customisable types.
+// The pak the full pass reads the text files from.
+constexpr const char* kCharTextPak = "chars\\charstxt.fpk";
+// Reads the text files of every listed type, the named file of a redirect
+// first and the type's own file on top of it. The full pass loads the pak
+// into the top of the arena for the pass (a type not in it is read from its
+// loose file) and takes its blocks from below it; the level pass (loose
+// files, no arena) reads the types with a record in the default context
+// that are not customisable.
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -432,6 +435,63 @@ TEST(CharTextNames, OtherCharactersAndTheWhip)
     EXPECT_EQ(params.whipChar, -1);
     EXPECT_EQ(params.whipTexture, 5) << "off ends the keyword";
     EXPECT_EQ(params.alterEgo, -1) << "no word names no one";
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+} // namespace
+
+namespace {
+
+// The full pass over the text pak: a redirect inside the pak, and a type
+// missing from it read from its loose file.
+TEST(CharTextPak, TextsComeFromThePakAndAMissingOneFromItsLooseFile)
+{
+    CharListEntry list[3];
+    CharacterParams params[3];
+    const char* names[3] = {"bob", "ann", "eve"};
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(list[i].folder, "heroes");
+        std::strcpy(list[i].name, names[i]);
+        list[i].params = &params[i];
+    }
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 3;
+    ry::test::FileLayerRoot root;
+    root.Write("chars/charstxt.fpk",
+               ry::test::PakBytes({{"chars\\heroes\\bob.txt", "walk_speed 5\ntxt_file base\nrun_speed 7\n"},
+                                   {"chars\\heroes\\base.txt", "run_speed 3\nhover_height 2\nwalk_speed 1\n"},
+                                   {"chars\\heroes\\eve.txt", "  \n"}}));
+    root.Write("chars/heroes/bob.txt", "run_speed 99\n");
+    root.Write("chars/heroes/ann.txt", "run_speed 4\n");
+    root.Write("chars/heroes/eve.txt", "run_speed 8\n");
+    std::vector<uint8_t> arena(64 * 1024);
+    uint8_t* cursor = arena.data();
+    CharText_LoadAll(1, nullptr, &cursor, arena.data() + arena.size());
+    EXPECT_FLOAT_EQ(params[0].hoverHeight, 2.0f) << "the redirect's text from the pak";
+    EXPECT_FLOAT_EQ(params[0].runSpeed, 7.0f) << "the own text on top, from the pak, not the loose file";
+    EXPECT_FLOAT_EQ(params[0].walkSpeed, 5.0f);
+    EXPECT_FLOAT_EQ(params[1].runSpeed, 4.0f) << "not in the pak: the loose file";
+    EXPECT_FLOAT_EQ(params[2].runSpeed, 0.0f) << "an empty text in the pak is skipped";
+    EXPECT_EQ(list[0].kindFlags & 1u, 1u) << "read";
+    EXPECT_EQ(list[2].kindFlags & 1u, 0u);
+
+    // The level pass reads loose files of the types loaded in the default context only.
+    ASSERT_NE(CharTable_Create(3, 878, list, nullptr), nullptr);
+    chartypes::test::LoaderScope loaderScope;
+    CharRecord ann;
+    ann.id = 1;
+    ann.context = gResourceLoader->current;
+    CharTable_AddRecord(nullptr, &ann);
+    root.Write("chars/heroes/ann.txt", "run_speed 6\n");
+    root.Write("chars/heroes/eve.txt", "run_speed 6\n");
+    CharText_LoadAll(0, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(params[1].runSpeed, 6.0f);
+    EXPECT_FLOAT_EQ(params[2].runSpeed, 0.0f) << "no record";
+    CharTable_RemoveRecord(nullptr, &ann);
+    CharTable_Destroy();
     gCharList = savedList;
     gCharListCount = savedCount;
 }

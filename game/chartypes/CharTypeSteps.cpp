@@ -3,6 +3,8 @@
 #include "game/chartypes/AnimIndex.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
+#include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
@@ -29,7 +31,10 @@ void IconScenes_Init() { IconScenes_Init(nullptr, PermBuffer_Cursor(), *PermBuff
 void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }
 void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
 void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
-void CharConfig_ConfigureAll() { PENDING("CharConfig_ConfigureAll"); }
+void CharConfig_ConfigureAll()
+{
+    CharText_LoadAll(1, kCharTextSecurityKeywords, PermBuffer_Cursor(), *PermBuffer_End());
+}
 void ExtraModelList_CreateMaster()
 {
     // The game has no static rules of its own: every rule comes from the types' text.
