@@ -147,7 +147,21 @@ struct CharacterParams {
     int16_t superFaceChar = -1;
     // The hat object of the type's icon scene ("hat_" + the icon name).
     RyHSpecial hatHandle{nullptr, nullptr};
+    // The "wheel_base" block (its mode is also wheelBase above) and the
+    // light-locator block (bytes 0 and 1: head and tail light); null none.
+    const struct CharWheelBase* wheelBaseBlock = nullptr;
+    const uint8_t* lightLocatorBlock = nullptr;
 };
+// The wheels a type turns about: front and back offsets and the pivot mode.
+struct CharWheelBase {
+    float frontX = 0.2f;
+    float frontZ = 0.2f;
+    float backX = 0.2f;
+    float backZ = -0.2f;
+    uint8_t mode = 0;  // as CharacterParams::wheelBase
+    uint8_t flags = 0; // kWheelBaseOneBackWheel
+};
+constexpr uint8_t kWheelBaseOneBackWheel = 0x2;
 enum : int { kParamsActionDance, kParamsActionIdle, kParamsActionTiptoe, kParamsActionWalk, kParamsActionRun,
     kParamsActionTurn, kParamsActionShoot, kParamsActionUp, kParamsActionDown, kParamsActionLeft, kParamsActionRight,
     kParamsActionLeft2, kParamsActionRight2, kParamsActionJump, kParamsActionSpecial1, kParamsActionSpecial2,

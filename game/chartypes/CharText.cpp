@@ -366,6 +366,65 @@ void HasWhip(RyParser* p, CharTextParseState* st)
     }
 }
 
+// "wheel_base" words: the wheels the type turns about.
+void WheelBase(RyParser* p, CharTextParseState* st)
+{
+    static const char* const kPivots[] = {"centre", "back_only", "front_only", "back_to_front", "front_to_back"};
+    CharWheelBase& w = st->wheelBase;
+    st->params->flagWords[kFlagWordA] |= 1u << 21;
+    st->stateFlags |= kCharTextSeenWheelBase;
+    w.mode = 0;
+    w.flags &= uint8_t(~kWheelBaseOneBackWheel);
+    while (RyParNextWord(p)) {
+        const char* word = p->wordPtr;
+        if (RyStrICmp(word, "off") == 0) {
+            st->params->flagWords[kFlagWordA] &= ~(1u << 21);
+            break;
+        }
+        if (RyStrICmp(word, "front_x") == 0)
+            w.frontX = std::fabs(RyParGetFloat(p));
+        else if (RyStrICmp(word, "front_z") == 0)
+            w.frontZ = RyParGetFloat(p);
+        else if (RyStrICmp(word, "back_x") == 0)
+            w.backX = std::fabs(RyParGetFloat(p));
+        else if (RyStrICmp(word, "back_z") == 0)
+            w.backZ = RyParGetFloat(p);
+        else if (RyStrICmp(word, "one_back_wheel") == 0)
+            w.flags |= kWheelBaseOneBackWheel;
+        else if (RyStrICmp(word, "pivot") == 0 && RyParNextWord(p))
+            for (uint8_t i = 0; i < 5; ++i)
+                if (RyStrICmp(p->wordPtr, kPivots[i]) == 0)
+                    w.mode = uint8_t(i + 1);
+    }
+    st->params->wheelBase = w.mode;
+}
+// "awkward_shape" words: one more terrain-placement sphere (four at most).
+void AwkwardShape(RyParser* p, CharTextParseState* st)
+{
+    CharAwkwardShapes& b = st->placement;
+    int slot = 0;
+    while (slot < 4 && b.locators[slot] != 255)
+        ++slot;
+    if (slot == 4)
+        return;
+    b.locators[slot] = 255, b.modes[slot] = 0, b.radii[slot] = 0.0f;
+    static const char* const kModes[] = {"terrain", "terrain_xz", "terrain_xz_with_radius", "terrain_xz_loc"};
+    while (RyParNextWord(p)) {
+        const char* word = p->wordPtr;
+        if (RyStrICmp(word, "locator") == 0) {
+            const int32_t n = RyParGetInt(p);
+            if (n >= 0 && n <= 15)
+                b.locators[slot] = uint8_t(n);
+        } else if (RyStrICmp(word, "radius") == 0) {
+            b.radii[slot] = std::fabs(RyParGetFloat(p));
+        } else {
+            for (uint8_t i = 0; i < 4; ++i)
+                if (RyStrICmp(word, kModes[i]) == 0)
+                    b.modes[slot] = uint8_t(i + 1);
+        }
+    }
+}
+
 constexpr uint8_t E = 0, P = 1;
 #define EF(field) uint16_t(offsetof(CharListEntry, field)), uint8_t(sizeof(CharListEntry::field))
 #define PF(field) uint16_t(offsetof(CharacterParams, field)), uint8_t(sizeof(CharacterParams::field))
@@ -761,6 +820,9 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"fear", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::fearChar>)},
     {"customiser_identity", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::customiserIdentity>)},
     {"has_whip", kCharKwHandler, P, HANDLER(&HasWhip)},
+    {"wheel_base", kCharKwHandler, P, HANDLER(&WheelBase)},
+    {"wheelbase", kCharKwHandler, P, HANDLER(&WheelBase)},
+    {"awkward_shape", kCharKwHandler, P, HANDLER(&AwkwardShape)},
     {"super_face", kCharKwHandler, P, HANDLER(&SuperFace)},
     {"speed_up_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"speedup_time", kCharKwFloat, P, PF(speedUpTime), 0},
@@ -979,6 +1041,22 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
                 new (block + i) CharHeadLight(lights[i]);
             params->headLights = block;
         }
+    }
+    if (arena && !params->wheelBaseBlock && (st.stateFlags & kCharTextSeenWheelBase)) {
+        if (CharWheelBase* block = Carve<CharWheelBase>(&st, 1))
+            params->wheelBaseBlock = new (block) CharWheelBase(st.wheelBase);
+    }
+    if (arena && !params->lightLocatorBlock && (params->lightLocators[0] != 255 || params->lightLocators[1] != 255)) {
+        if (uint8_t* block = Carve<uint8_t>(&st, 80)) {
+            std::memset(block, 0, 80);
+            block[0] = params->lightLocators[0];
+            block[1] = params->lightLocators[1];
+            params->lightLocatorBlock = block;
+        }
+    }
+    if (arena && !params->terrainPlacement && st.placement.locators[0] != 255) {
+        if (CharAwkwardShapes* block = Carve<CharAwkwardShapes>(&st, 1))
+            params->terrainPlacement = new (block) CharAwkwardShapes(st.placement);
     }
     if (arena && !params->sounds && (st.stateFlags & kCharTextSeenSound)) {
         if (uint16_t* block = Carve<uint16_t>(&st, 24)) {

@@ -3,6 +3,8 @@
 // Character text files before their keywords are read: the cleaning rule
 // (comments out, separators to blanks) and the redirect scan.
 
+#include "game/chartypes/CharRecords.h"
+
 #include <cstdint>
 
 // In place: from ';', '#' or "//" to the end of the line becomes blanks (a
@@ -30,10 +32,13 @@ struct CharTextParseState {
     uint8_t* arenaEnd = nullptr;
     CharHeadLight* headLights = nullptr; // five records of scratch
     uint16_t sounds[24];                 // sample ids, 0xFFFF none; copied into the type's block
+    CharWheelBase wheelBase;             // copied into the type's block when given
+    CharAwkwardShapes placement;         // the terrain-placement spheres
 };
 constexpr uint32_t kCharTextSeenTurnRate = 0x2;
 constexpr uint32_t kCharTextSeenTurnRate2 = 0x4;
 constexpr uint32_t kCharTextSeenTimeBase = 0x8;
+constexpr uint32_t kCharTextSeenWheelBase = 0x20;
 constexpr uint32_t kCharTextSeenHeadLight = 0x40;
 constexpr uint32_t kCharTextSeenSound = 0x80;
 

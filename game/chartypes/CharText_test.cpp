@@ -497,3 +497,44 @@ TEST(CharTextPak, TextsComeFromThePakAndAMissingOneFromItsLooseFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharTextKeywordsTest, WheelBaseLightLocatorAndPlacementBlocks)
+{
+    Read("wheel_base front_x -0.5 back_z -0.7 one_back_wheel pivot back_to_front\nry_taillight_locator 3\n"
+         "awkward_shape locator 4 terrain_xz radius -0.25\nawkward_shape radius 1\nawkward_shape locator 6 terrain\n",
+         true);
+    ASSERT_NE(params.wheelBaseBlock, nullptr);
+    EXPECT_FLOAT_EQ(params.wheelBaseBlock->frontX, 0.5f) << "absolute value";
+    EXPECT_FLOAT_EQ(params.wheelBaseBlock->frontZ, 0.2f);
+    EXPECT_FLOAT_EQ(params.wheelBaseBlock->backZ, -0.7f);
+    EXPECT_EQ(params.wheelBaseBlock->mode, 4);
+    EXPECT_EQ(params.wheelBaseBlock->flags, kWheelBaseOneBackWheel);
+    EXPECT_EQ(params.wheelBase, 4) << "the mode the pivots read";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 21), 1u << 21);
+    ASSERT_NE(params.lightLocatorBlock, nullptr);
+    EXPECT_EQ(params.lightLocatorBlock[0], 255);
+    EXPECT_EQ(params.lightLocatorBlock[1], 3);
+    ASSERT_NE(params.terrainPlacement, nullptr);
+    EXPECT_EQ(params.terrainPlacement->locators[0], 4);
+    EXPECT_EQ(params.terrainPlacement->modes[0], kAwkwardModeTerrainXZ);
+    EXPECT_FLOAT_EQ(params.terrainPlacement->radii[0], 0.25f);
+    EXPECT_EQ(params.terrainPlacement->locators[1], 6) << "a sphere without a locator leaves its slot free";
+    EXPECT_EQ(params.terrainPlacement->modes[1], kAwkwardModeTerrain);
+    EXPECT_FLOAT_EQ(params.terrainPlacement->radii[1], 0.0f);
+
+    const CharWheelBase* block = params.wheelBaseBlock;
+    Read("wheel_base front_x 9 off back_x 3\n", true);
+    EXPECT_EQ(params.wheelBaseBlock, block) << "an existing block stays";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 21), 0u);
+    EXPECT_EQ(params.wheelBase, 0);
+    CharacterParams fresh;
+    entry.params = &fresh;
+    Read("wheel_base\n", false);
+    EXPECT_EQ(fresh.wheelBaseBlock, nullptr) << "no arena, no block";
+    EXPECT_EQ(fresh.lightLocatorBlock, nullptr);
+    entry.params = &params;
+}
+
+} // namespace
