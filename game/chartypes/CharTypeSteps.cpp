@@ -3,6 +3,7 @@
 #include "game/chartypes/AnimIndex.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharLoading.h"
@@ -28,7 +29,7 @@ void CharacterList_Configure()
                               int32_t(sizeof(CharacterParams)), &params);
 }
 void IconScenes_Init() { IconScenes_Init(nullptr, PermBuffer_Cursor(), *PermBuffer_End()); }
-void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }
+void CharacterSys_InitPerm() { CharTable_Create(gCharListCount, 878, gCharList, nullptr); }
 void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
 void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharConfig_ConfigureAll()
