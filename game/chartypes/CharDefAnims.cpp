@@ -3,6 +3,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharTable.h"
 #include "game/support/GameRandom.h"
+#include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -10,6 +12,7 @@
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <strings.h>
 
@@ -488,4 +491,31 @@ int32_t Character_GetBreakoutState(CharacterInstance* character, float* outFrame
     if (b == 0.0f)
         return 1;
     return ReachedFrame(character, b) ? 2 : 0;
+}
+
+int32_t CharInst_PoseAt(CharInst* instance, const float* world, float (*locators)[16], int32_t poseFlag)
+{
+    if (!instance)
+        return 0;
+    instance->poseFlag = poseFlag;
+    if (world) {
+        std::memcpy(instance->world, world, sizeof instance->world);
+        CharInst_UpdateAttachmentMatrices(instance, 0.0f);
+    }
+    CharInst_Evaluate(instance);
+    if (locators) {
+        static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const CharModel* model = instance->model;
+        if (instance->alternateModel >= 0 && instance->alternateModels)
+            model = instance->alternateModels[instance->alternateModel];
+        const bool posed = model && model->locators && instance->pose && instance->jointCount > 0;
+        for (int32_t i = 0; i < 16; ++i) {
+            if (posed && uint32_t(i) < model->locatorCount)
+                CharInst_LocatorMatrix(instance, i, kIdentity, instance->world, locators[i]);
+            else
+                std::memcpy(locators[i], kIdentity, sizeof kIdentity);
+        }
+    }
+    CharInst_FireTriggers(instance);
+    return 1;
 }

@@ -95,3 +95,9 @@ int32_t AnimList_PickRandom(const int16_t* list, int32_t count, int32_t avoid);
 // flag whose action is available in the record; the number written.
 int32_t AnimList_FilterAvailable(const CharRecord* record, const uint32_t (*pairs)[2], int32_t count,
                                  uint32_t required, int16_t* out, int32_t capacity);
+
+// Poses the instance: keeps the flag, takes the world matrix (and moves its
+// attachments) when given, evaluates it, writes the world matrices of
+// locators 0-15 (the identity where the model has none) and fires its
+// triggers. 0 for a null instance, else 1.
+int32_t CharInst_PoseAt(CharInst* instance, const float* world, float (*locators)[16], int32_t poseFlag);

@@ -7,8 +7,12 @@
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysClasses.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -354,6 +358,53 @@ TEST_F(TypeAnims, StopAndBreakoutStatesFollowTheCurrentActionsFrame)
     EXPECT_EQ(Character_GetBreakoutState(&ch, nullptr), 1);
     EXPECT_EQ(Character_GetStopState(nullptr, &at), 0);
     EXPECT_FLOAT_EQ(at, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The locator question goes to the render services' model query.
+TEST(CharDefLocators, ALocatorIsAskedOfTheDefinitionsModel)
+{
+    static const ResourceRef* asked = nullptr;
+    CharSysRenderServices services{};
+    services.hasLocator = [](const ResourceRef* model, int32_t locator) {
+        asked = model;
+        return locator == 3;
+    };
+    const CharSysRenderServices* previous = CharSys_SetRenderServices(&services);
+    CharDefinition definition;
+    EXPECT_EQ(CharDef_HasLocator(&definition, 3), 1);
+    EXPECT_EQ(asked, &definition.model);
+    EXPECT_EQ(CharDef_HasLocator(&definition, 4), 0);
+    EXPECT_EQ(CharDef_HasLocator(&definition, -1), 0);
+    EXPECT_EQ(CharDef_HasLocator(nullptr, 3), 0);
+    CharSys_SetRenderServices(nullptr);
+    EXPECT_EQ(CharDef_HasLocator(&definition, 3), 0) << "without the query: no locator";
+    CharSys_SetRenderServices(previous);
+}
+
+} // namespace
+
+namespace {
+
+// Without a loaded model every locator matrix is the identity; the world matrix and the flag are kept.
+TEST(CharInstPose, PosingKeepsTheWorldAndGivesIdentityLocatorsWithoutAModel)
+{
+    CharInst instance;
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
+    float locators[16][16];
+    std::memset(locators, 0x7F, sizeof locators);
+    EXPECT_EQ(CharInst_PoseAt(&instance, world, locators, 2), 1);
+    EXPECT_EQ(instance.poseFlag, 2);
+    EXPECT_FLOAT_EQ(instance.world[13], 4.0f);
+    for (const auto& m : locators)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f);
+    EXPECT_EQ(CharInst_PoseAt(&instance, nullptr, nullptr, 0), 1) << "the world stays without a matrix";
+    EXPECT_FLOAT_EQ(instance.world[12], 3.0f);
+    EXPECT_EQ(CharInst_PoseAt(nullptr, world, locators, 1), 0);
 }
 
 } // namespace

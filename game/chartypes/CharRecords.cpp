@@ -2,7 +2,8 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
-#include "platform/foundation/system/Pending.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysClasses.h"
 
 CharListEntry* CharList_Entry(int32_t id)
 {
@@ -19,10 +20,10 @@ CharacterParams* CharList_Params(int32_t id)
 
 int32_t CharDef_HasLocator(const CharDefinition* definition, int32_t locator)
 {
-    (void)definition;
-    (void)locator;
-    PENDING("CharDef_HasLocator");
-    return 0;
+    const CharSysRenderServices& render = CharSys_RenderServices();
+    if (!definition || locator < 0 || !render.hasLocator)
+        return 0;
+    return render.hasLocator(&definition->model, locator) ? 1 : 0;
 }
 
 void CharacterPool_Free(CharacterPool* pool, CharacterInstance* c)

@@ -6,6 +6,7 @@
 
 #include "game/chartypes/CharList.h"
 #include "gameapi/levels/ResourceRef.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
 
@@ -146,11 +147,38 @@ struct CharacterParams {
     int16_t linkedCharacter = -1;
     uint8_t role = 0;
     int32_t fixedBolt = -1; // the bolt a character without spells casts
+    // Other characters a type names (-1 none): "alter_ego", "extra_char",
+    // "fear", "customiser_identity", the whip ("has_whip") and the face of
+    // its super appearance ("super_face"). The loader brings in the alter ego,
+    // the extra character, the whip and the face with the type.
+    int16_t alterEgo = -1;
+    int16_t extraChar = -1;
+    int16_t fearChar = -1;
+    int16_t customiserIdentity = -1;
+    int16_t whipChar = -1;
+    uint8_t whipTexture = 0; // rope texture: 0 brown .. 5 whip, 6 snake
+    int16_t superFaceChar = -1;
+    // The hat object of the type's icon scene ("hat_" + the icon name).
+    RyHSpecial hatHandle{nullptr, nullptr};
+    // The "wheel_base" block (its mode is also wheelBase above) and the
+    // light-locator block (bytes 0 and 1: head and tail light); null none.
+    const struct CharWheelBase* wheelBaseBlock = nullptr;
+    const uint8_t* lightLocatorBlock = nullptr;
 };
 constexpr uint32_t kRuleLinkedCharacter = 1u << 5;
 constexpr uint32_t kRuleShopSpells = 1u << 23;
 constexpr uint32_t kRuleEverySpellGroup = 1u << 24;
 constexpr uint32_t kRuleExtraBits = 1u << 25;
+// The wheels a type turns about: front and back offsets and the pivot mode.
+struct CharWheelBase {
+    float frontX = 0.2f;
+    float frontZ = 0.2f;
+    float backX = 0.2f;
+    float backZ = -0.2f;
+    uint8_t mode = 0;  // as CharacterParams::wheelBase
+    uint8_t flags = 0; // kWheelBaseOneBackWheel
+};
+constexpr uint8_t kWheelBaseOneBackWheel = 0x2;
 enum : int { kParamsActionDance, kParamsActionIdle, kParamsActionTiptoe, kParamsActionWalk, kParamsActionRun,
     kParamsActionTurn, kParamsActionShoot, kParamsActionUp, kParamsActionDown, kParamsActionLeft, kParamsActionRight,
     kParamsActionLeft2, kParamsActionRight2, kParamsActionJump, kParamsActionSpecial1, kParamsActionSpecial2,

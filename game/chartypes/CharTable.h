@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class ResourceInfo;
@@ -29,6 +30,8 @@ struct CharTable {
     std::vector<CharRecord*> perId;
     uint32_t abort = 0; // bit 0: the running model load stops before its next character
     std::recursive_mutex lock;
+    // Animation sets preloaded for a context: the loader's handle and the context.
+    std::vector<std::pair<void*, ResContext*>> preloadedAnimSets;
 };
 extern CharTable* gCharTable;
 

@@ -3,10 +3,13 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -325,6 +328,101 @@ void UseModel(RyParser* p, CharTextParseState* st)
         st->params->flagWords[kFlagWordE] |= 1u << 28;
     const int32_t model = CharList_FindByName(p->wordPtr);
     st->entry->modelCharacter = model < 0 || model == st->id ? uint16_t(0xFFFF) : uint16_t(model);
+}
+
+// A character name as its list index, -1 when no such character (or no word).
+template <int16_t CharacterParams::*Field>
+void CharacterName(RyParser* p, CharTextParseState* st)
+{
+    st->params->*Field = int16_t(RyParNextWord(p) ? CharList_FindByName(p->wordPtr) : -1);
+}
+void SuperFace(RyParser* p, CharTextParseState* st)
+{
+    if (RyParNextWord(p))
+        st->params->superFaceChar = int16_t(CharList_FindByName(p->wordPtr));
+}
+// "has_whip" ["off"] ["char" name] ["tex" rope]: C bit 9, the whip and its texture.
+void HasWhip(RyParser* p, CharTextParseState* st)
+{
+    static const char* const kRopes[] = {"Brown", "Grey", "Green", "Vine", "Chain", "Whip", "Snake"};
+    CharacterParams* params = st->params;
+    params->flagWords[kFlagWordC] |= 1u << 9;
+    params->whipChar = int16_t(CharList_FindByName("whip"));
+    params->whipTexture = 5;
+    while (RyParNextWord(p)) {
+        if (RyStrICmp(p->wordPtr, "off") == 0) {
+            params->flagWords[kFlagWordC] &= ~(1u << 9);
+            params->whipChar = -1;
+            return;
+        }
+        if (RyStrICmp(p->wordPtr, "char") == 0) {
+            if (RyParNextWord(p))
+                params->whipChar = int16_t(CharList_FindByName(p->wordPtr));
+        } else if (RyStrICmp(p->wordPtr, "tex") == 0 && RyParNextWord(p)) {
+            for (uint8_t i = 0; i < 7; ++i)
+                if (RyStrICmp(p->wordPtr, kRopes[i]) == 0)
+                    params->whipTexture = i;
+        }
+    }
+}
+
+// "wheel_base" words: the wheels the type turns about.
+void WheelBase(RyParser* p, CharTextParseState* st)
+{
+    static const char* const kPivots[] = {"centre", "back_only", "front_only", "back_to_front", "front_to_back"};
+    CharWheelBase& w = st->wheelBase;
+    st->params->flagWords[kFlagWordA] |= 1u << 21;
+    st->stateFlags |= kCharTextSeenWheelBase;
+    w.mode = 0;
+    w.flags &= uint8_t(~kWheelBaseOneBackWheel);
+    while (RyParNextWord(p)) {
+        const char* word = p->wordPtr;
+        if (RyStrICmp(word, "off") == 0) {
+            st->params->flagWords[kFlagWordA] &= ~(1u << 21);
+            break;
+        }
+        if (RyStrICmp(word, "front_x") == 0)
+            w.frontX = std::fabs(RyParGetFloat(p));
+        else if (RyStrICmp(word, "front_z") == 0)
+            w.frontZ = RyParGetFloat(p);
+        else if (RyStrICmp(word, "back_x") == 0)
+            w.backX = std::fabs(RyParGetFloat(p));
+        else if (RyStrICmp(word, "back_z") == 0)
+            w.backZ = RyParGetFloat(p);
+        else if (RyStrICmp(word, "one_back_wheel") == 0)
+            w.flags |= kWheelBaseOneBackWheel;
+        else if (RyStrICmp(word, "pivot") == 0 && RyParNextWord(p))
+            for (uint8_t i = 0; i < 5; ++i)
+                if (RyStrICmp(p->wordPtr, kPivots[i]) == 0)
+                    w.mode = uint8_t(i + 1);
+    }
+    st->params->wheelBase = w.mode;
+}
+// "awkward_shape" words: one more terrain-placement sphere (four at most).
+void AwkwardShape(RyParser* p, CharTextParseState* st)
+{
+    CharAwkwardShapes& b = st->placement;
+    int slot = 0;
+    while (slot < 4 && b.locators[slot] != 255)
+        ++slot;
+    if (slot == 4)
+        return;
+    b.locators[slot] = 255, b.modes[slot] = 0, b.radii[slot] = 0.0f;
+    static const char* const kModes[] = {"terrain", "terrain_xz", "terrain_xz_with_radius", "terrain_xz_loc"};
+    while (RyParNextWord(p)) {
+        const char* word = p->wordPtr;
+        if (RyStrICmp(word, "locator") == 0) {
+            const int32_t n = RyParGetInt(p);
+            if (n >= 0 && n <= 15)
+                b.locators[slot] = uint8_t(n);
+        } else if (RyStrICmp(word, "radius") == 0) {
+            b.radii[slot] = std::fabs(RyParGetFloat(p));
+        } else {
+            for (uint8_t i = 0; i < 4; ++i)
+                if (RyStrICmp(word, kModes[i]) == 0)
+                    b.modes[slot] = uint8_t(i + 1);
+        }
+    }
 }
 
 constexpr uint8_t E = 0, P = 1;
@@ -717,6 +815,15 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"cape_layer_index", kCharKwDec, P, PF(capeLayer), 0},
     {"backpack_layer", kCharKwHandler, P, HANDLER(&BackpackLayers)},
     {"customisable", kCharKwHandler, P, HANDLER(&Customisable)},
+    {"alter_ego", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::alterEgo>)},
+    {"extra_char", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::extraChar>)},
+    {"fear", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::fearChar>)},
+    {"customiser_identity", kCharKwHandler, P, HANDLER(&CharacterName<&CharacterParams::customiserIdentity>)},
+    {"has_whip", kCharKwHandler, P, HANDLER(&HasWhip)},
+    {"wheel_base", kCharKwHandler, P, HANDLER(&WheelBase)},
+    {"wheelbase", kCharKwHandler, P, HANDLER(&WheelBase)},
+    {"awkward_shape", kCharKwHandler, P, HANDLER(&AwkwardShape)},
+    {"super_face", kCharKwHandler, P, HANDLER(&SuperFace)},
     {"speed_up_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"speedup_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"slow_down_time", kCharKwFloat, P, PF(slowDownTime), 0},
@@ -935,6 +1042,22 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
             params->headLights = block;
         }
     }
+    if (arena && !params->wheelBaseBlock && (st.stateFlags & kCharTextSeenWheelBase)) {
+        if (CharWheelBase* block = Carve<CharWheelBase>(&st, 1))
+            params->wheelBaseBlock = new (block) CharWheelBase(st.wheelBase);
+    }
+    if (arena && !params->lightLocatorBlock && (params->lightLocators[0] != 255 || params->lightLocators[1] != 255)) {
+        if (uint8_t* block = Carve<uint8_t>(&st, 80)) {
+            std::memset(block, 0, 80);
+            block[0] = params->lightLocators[0];
+            block[1] = params->lightLocators[1];
+            params->lightLocatorBlock = block;
+        }
+    }
+    if (arena && !params->terrainPlacement && st.placement.locators[0] != 255) {
+        if (CharAwkwardShapes* block = Carve<CharAwkwardShapes>(&st, 1))
+            params->terrainPlacement = new (block) CharAwkwardShapes(st.placement);
+    }
     if (arena && !params->sounds && (st.stateFlags & kCharTextSeenSound)) {
         if (uint16_t* block = Carve<uint16_t>(&st, 24)) {
             std::memcpy(block, st.sounds, sizeof st.sounds);
@@ -946,17 +1069,96 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     return redirect;
 }
 
+namespace {
+
+constexpr uint32_t kPakTextMax = 64u << 10;
+
+std::string TextPath(const char* folder, const char* name)
+{
+    std::string path = std::string("chars\\") + (folder ? folder : "") + "\\" + (name ? name : "") + ".txt";
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// The entry's text, cut to the text buffer and cleaned; found says whether it is in the pak.
+std::string PakText(RYPAKFILE* const* pak, const std::string& path, bool* found = nullptr)
+{
+    const uint32_t index = RyPakFindFile(pak, path.c_str());
+    const void* data = nullptr;
+    uint32_t size = 0;
+    const bool there = index != RY_PAK_NOT_FOUND && RyPakGetFileData(pak, index, &data, &size) && data;
+    if (found)
+        *found = there;
+    if (!there)
+        return {};
+    std::string text(static_cast<const char*>(data), size < kPakTextMax - 1 ? size : kPakTextMax - 1);
+    text.resize(std::strlen(text.c_str()));
+    Text_CleanChars(text.data(), uint32_t(text.size()));
+    return text;
+}
+
+bool Blank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The full pass's pak, loaded into the top of the arena; null without one.
+RYPAKFILE* LoadTextPak(uint8_t** arena, uint8_t*& arenaEnd)
+{
+    const int64_t size = RyFilePathSize(kCharTextPak);
+    if (!arena || !*arena || !arenaEnd || size <= 0 || size > arenaEnd - *arena)
+        return nullptr;
+    uint8_t* top = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(arenaEnd) - uintptr_t(size)) &
+                                              ~uintptr_t{15});
+    if (top < *arena)
+        return nullptr;
+    uint8_t* cursor = top;
+    RYPAKFILE* pak = RyPakLoadStatic(kCharTextPak, &cursor, arenaEnd, 16, nullptr, 0);
+    if (pak)
+        arenaEnd = top; // the blocks stay below it
+    return pak;
+}
+
+} // namespace
+
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd)
 {
     std::vector<char> work(kTextMax);
+    RYPAKFILE* pak = fullPass ? LoadTextPak(arena, arenaEnd) : nullptr;
     for (int32_t id = 0; id < gCharListCount; ++id) {
         const CharListEntry& e = gCharList[id];
-        if (!fullPass && e.params && e.params->customisable)
+        // The level pass reads the types loaded in the default context, never a customisable one.
+        if (!fullPass && ((e.params && e.params->customisable) || !CharTable_FindRecord(nullptr, nullptr, id)))
             continue;
         uint8_t** blocks = fullPass ? arena : nullptr;
-        const int32_t redirect =
-            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 1, extra, work.data());
+        bool inPak = false;
+        const std::string own = pak ? PakText(&pak, TextPath(e.folder, e.name), &inPak) : std::string();
+        if (!inPak) {
+            // Not in the pak: the loose file.
+            const int32_t redirect =
+                CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 1, extra, work.data());
+            if (redirect == 2)
+                CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 0, extra, work.data());
+            continue;
+        }
+        if (Blank(own))
+            continue;
+        char other[64];
+        const int32_t redirect = CharText_FindRedirect(own.data(), uint32_t(own.size()), other, sizeof other);
+        std::string first = own;
+        if (redirect) {
+            std::string named = PakText(&pak, TextPath(e.folder, other));
+            if (!named.empty())
+                first = std::move(named);
+        }
+        CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, first.data(), uint32_t(first.size()), 0, extra,
+                       work.data());
         if (redirect == 2)
-            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, nullptr, 0, 0, extra, work.data());
+            CharText_Parse(id, e.folder, e.name, blocks, arenaEnd, own.data(), uint32_t(own.size()), 0, extra,
+                           work.data());
     }
+    if (pak)
+        RyPakRelease(&pak);
 }

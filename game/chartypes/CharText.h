@@ -3,6 +3,8 @@
 // Character text files before their keywords are read: the cleaning rule
 // (comments out, separators to blanks) and the redirect scan.
 
+#include "game/chartypes/CharRecords.h"
+
 #include <cstdint>
 
 // In place: from ';', '#' or "//" to the end of the line becomes blanks (a
@@ -30,10 +32,13 @@ struct CharTextParseState {
     uint8_t* arenaEnd = nullptr;
     CharHeadLight* headLights = nullptr; // five records of scratch
     uint16_t sounds[24];                 // sample ids, 0xFFFF none; copied into the type's block
+    CharWheelBase wheelBase;             // copied into the type's block when given
+    CharAwkwardShapes placement;         // the terrain-placement spheres
 };
 constexpr uint32_t kCharTextSeenTurnRate = 0x2;
 constexpr uint32_t kCharTextSeenTurnRate2 = 0x4;
 constexpr uint32_t kCharTextSeenTimeBase = 0x8;
+constexpr uint32_t kCharTextSeenWheelBase = 0x20;
 constexpr uint32_t kCharTextSeenHeadLight = 0x40;
 constexpr uint32_t kCharTextSeenSound = 0x80;
 
@@ -72,8 +77,12 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
 // Reads a word: 0 red, 1 green, 2 blue, 3 purple, 4 orange, else -1.
 int32_t CharText_ColourByName(RyParser* parser);
 
-// Reads the text files of every listed type from their loose files, the
-// named file of a redirect first and the type's own file on top of it. The
-// full pass takes its blocks from the arena; the level pass (no arena) skips
-// customisable types.
+// The pak the full pass reads the text files from.
+constexpr const char* kCharTextPak = "chars\\charstxt.fpk";
+// Reads the text files of every listed type, the named file of a redirect
+// first and the type's own file on top of it. The full pass loads the pak
+// into the top of the arena for the pass (a type not in it is read from its
+// loose file) and takes its blocks from below it; the level pass (loose
+// files, no arena) reads the types with a record in the default context
+// that are not customisable.
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -391,6 +394,147 @@ TEST_F(CharTextKeywordsTest, LocatorsLayersAndRanges)
     EXPECT_EQ(params.capeLayer, 6);
     EXPECT_EQ(params.customisable, 2);
     EXPECT_EQ(params.variant, 0) << "a customisable type has variant group 0";
+}
+
+} // namespace
+
+namespace {
+
+// Keywords naming other characters look them up in the list: -1 unknown.
+TEST(CharTextNames, OtherCharactersAndTheWhip)
+{
+    CharListEntry list[3];
+    CharacterParams params;
+    std::strcpy(list[0].name, "hero");
+    std::strcpy(list[1].name, "whip");
+    std::strcpy(list[2].name, "sidekick");
+    list[0].params = &params;
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 3;
+    auto read = [](const std::string& text) {
+        return CharText_Parse(0, "x", "hero", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr,
+                              nullptr);
+    };
+    read("alter_ego Sidekick\nextra_char whip\nfear nobody\ncustomiser_identity hero\nsuper_face sidekick\n"
+         "has_whip tex Chain\n");
+    EXPECT_EQ(params.alterEgo, 2);
+    EXPECT_EQ(params.extraChar, 1);
+    EXPECT_EQ(params.fearChar, -1);
+    EXPECT_EQ(params.customiserIdentity, 0);
+    EXPECT_EQ(params.superFaceChar, 2);
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 9), 1u << 9);
+    EXPECT_EQ(params.whipChar, 1) << "the character named whip by default";
+    EXPECT_EQ(params.whipTexture, 4);
+    read("has_whip char sidekick tex Rope\n");
+    EXPECT_EQ(params.whipChar, 2);
+    EXPECT_EQ(params.whipTexture, 5) << "an unknown rope keeps the whip's own texture";
+    read("has_whip char sidekick off tex Snake\nalter_ego\n");
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 9), 0u);
+    EXPECT_EQ(params.whipChar, -1);
+    EXPECT_EQ(params.whipTexture, 5) << "off ends the keyword";
+    EXPECT_EQ(params.alterEgo, -1) << "no word names no one";
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+} // namespace
+
+namespace {
+
+// The full pass over the text pak: a redirect inside the pak, and a type
+// missing from it read from its loose file.
+TEST(CharTextPak, TextsComeFromThePakAndAMissingOneFromItsLooseFile)
+{
+    CharListEntry list[3];
+    CharacterParams params[3];
+    const char* names[3] = {"bob", "ann", "eve"};
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(list[i].folder, "heroes");
+        std::strcpy(list[i].name, names[i]);
+        list[i].params = &params[i];
+    }
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 3;
+    ry::test::FileLayerRoot root;
+    root.Write("chars/charstxt.fpk",
+               ry::test::PakBytes({{"chars\\heroes\\bob.txt", "walk_speed 5\ntxt_file base\nrun_speed 7\n"},
+                                   {"chars\\heroes\\base.txt", "run_speed 3\nhover_height 2\nwalk_speed 1\n"},
+                                   {"chars\\heroes\\eve.txt", "  \n"}}));
+    root.Write("chars/heroes/bob.txt", "run_speed 99\n");
+    root.Write("chars/heroes/ann.txt", "run_speed 4\n");
+    root.Write("chars/heroes/eve.txt", "run_speed 8\n");
+    std::vector<uint8_t> arena(64 * 1024);
+    uint8_t* cursor = arena.data();
+    CharText_LoadAll(1, nullptr, &cursor, arena.data() + arena.size());
+    EXPECT_FLOAT_EQ(params[0].hoverHeight, 2.0f) << "the redirect's text from the pak";
+    EXPECT_FLOAT_EQ(params[0].runSpeed, 7.0f) << "the own text on top, from the pak, not the loose file";
+    EXPECT_FLOAT_EQ(params[0].walkSpeed, 5.0f);
+    EXPECT_FLOAT_EQ(params[1].runSpeed, 4.0f) << "not in the pak: the loose file";
+    EXPECT_FLOAT_EQ(params[2].runSpeed, 0.0f) << "an empty text in the pak is skipped";
+    EXPECT_EQ(list[0].kindFlags & 1u, 1u) << "read";
+    EXPECT_EQ(list[2].kindFlags & 1u, 0u);
+
+    // The level pass reads loose files of the types loaded in the default context only.
+    ASSERT_NE(CharTable_Create(3, 878, list, nullptr), nullptr);
+    chartypes::test::LoaderScope loaderScope;
+    CharRecord ann;
+    ann.id = 1;
+    ann.context = gResourceLoader->current;
+    CharTable_AddRecord(nullptr, &ann);
+    root.Write("chars/heroes/ann.txt", "run_speed 6\n");
+    root.Write("chars/heroes/eve.txt", "run_speed 6\n");
+    CharText_LoadAll(0, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(params[1].runSpeed, 6.0f);
+    EXPECT_FLOAT_EQ(params[2].runSpeed, 0.0f) << "no record";
+    CharTable_RemoveRecord(nullptr, &ann);
+    CharTable_Destroy();
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharTextKeywordsTest, WheelBaseLightLocatorAndPlacementBlocks)
+{
+    Read("wheel_base front_x -0.5 back_z -0.7 one_back_wheel pivot back_to_front\nry_taillight_locator 3\n"
+         "awkward_shape locator 4 terrain_xz radius -0.25\nawkward_shape radius 1\nawkward_shape locator 6 terrain\n",
+         true);
+    ASSERT_NE(params.wheelBaseBlock, nullptr);
+    EXPECT_FLOAT_EQ(params.wheelBaseBlock->frontX, 0.5f) << "absolute value";
+    EXPECT_FLOAT_EQ(params.wheelBaseBlock->frontZ, 0.2f);
+    EXPECT_FLOAT_EQ(params.wheelBaseBlock->backZ, -0.7f);
+    EXPECT_EQ(params.wheelBaseBlock->mode, 4);
+    EXPECT_EQ(params.wheelBaseBlock->flags, kWheelBaseOneBackWheel);
+    EXPECT_EQ(params.wheelBase, 4) << "the mode the pivots read";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 21), 1u << 21);
+    ASSERT_NE(params.lightLocatorBlock, nullptr);
+    EXPECT_EQ(params.lightLocatorBlock[0], 255);
+    EXPECT_EQ(params.lightLocatorBlock[1], 3);
+    ASSERT_NE(params.terrainPlacement, nullptr);
+    EXPECT_EQ(params.terrainPlacement->locators[0], 4);
+    EXPECT_EQ(params.terrainPlacement->modes[0], kAwkwardModeTerrainXZ);
+    EXPECT_FLOAT_EQ(params.terrainPlacement->radii[0], 0.25f);
+    EXPECT_EQ(params.terrainPlacement->locators[1], 6) << "a sphere without a locator leaves its slot free";
+    EXPECT_EQ(params.terrainPlacement->modes[1], kAwkwardModeTerrain);
+    EXPECT_FLOAT_EQ(params.terrainPlacement->radii[1], 0.0f);
+
+    const CharWheelBase* block = params.wheelBaseBlock;
+    Read("wheel_base front_x 9 off back_x 3\n", true);
+    EXPECT_EQ(params.wheelBaseBlock, block) << "an existing block stays";
+    EXPECT_EQ(params.flagWords[kFlagWordA] & (1u << 21), 0u);
+    EXPECT_EQ(params.wheelBase, 0);
+    CharacterParams fresh;
+    entry.params = &fresh;
+    Read("wheel_base\n", false);
+    EXPECT_EQ(fresh.wheelBaseBlock, nullptr) << "no arena, no block";
+    EXPECT_EQ(fresh.lightLocatorBlock, nullptr);
+    entry.params = &params;
 }
 
 } // namespace

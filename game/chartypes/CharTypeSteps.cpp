@@ -1,8 +1,14 @@
 #include "game/chartypes/CharTypeSteps.h"
 
 #include "game/chartypes/AnimIndex.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharText.h"
+#include "game/characters/CharacterSecurity.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharSlots.h"
 #include "game/chartypes/GameAnimClasses.h"
 #include "gameapi/editor/EdClassRegistry.h"
 
@@ -13,7 +19,7 @@
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
-void CharSlots_Step() { PENDING("CharSlots_Step"); }
+void CharSlots_Step() { CharSlots_Update(&gCharSlotPool); }
 void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
 void Debris_InitGame() { PENDING("Debris_InitGame"); }
 void CharacterList_Configure()
@@ -22,13 +28,19 @@ void CharacterList_Configure()
     gCharList = CharList_Load("chars\\chars.txt", PermBuffer_Cursor(), *PermBuffer_End(), 700, &gCharListCount,
                               int32_t(sizeof(CharacterParams)), &params);
 }
-void CharScenes_Init() { PENDING("CharScenes_Init"); }
-void IconScenes_Init() { PENDING("IconScenes_Init"); }
-void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }
+void IconScenes_Init() { IconScenes_Init(nullptr, PermBuffer_Cursor(), *PermBuffer_End()); }
+void CharacterSys_InitPerm() { CharTable_Create(gCharListCount, 878, gCharList, nullptr); }
 void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
 void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
-void CharConfig_ConfigureAll() { PENDING("CharConfig_ConfigureAll"); }
-void ExtraModelList_CreateMaster() { PENDING("ExtraModelList_CreateMaster"); }
+void CharConfig_ConfigureAll()
+{
+    CharText_LoadAll(1, kCharTextSecurityKeywords, PermBuffer_Cursor(), *PermBuffer_End());
+}
+void ExtraModelList_CreateMaster()
+{
+    // The game has no static rules of its own: every rule comes from the types' text.
+    gExtraModelRules = CharList_BuildExtraModelRules(nullptr, PermBuffer_Cursor(), *PermBuffer_End());
+}
 void Characters_LoadPerm() { PENDING("Characters_LoadPerm"); }
 void GameObject_SysInit() { PENDING("GameObject_SysInit"); }
 void Collections_Create() { PENDING("Collections_Create"); }

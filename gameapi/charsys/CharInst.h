@@ -178,6 +178,7 @@ struct CharInst {
     CharInst* globalPrev = nullptr;
     CharInst* defNext = nullptr;
     CharInst* defPrev = nullptr;
+    int32_t poseFlag = 0; // the game's flag of its last posing
 };
 
 // The sample of the character's sound number `index` (its definition's sound

@@ -90,6 +90,8 @@ struct CharSysRenderServices {
     // then given back.
     bool (*beginOwnLighting)(const float* position);
     void (*endOwnLighting)();
+    // Whether the loaded model has the locator (false without a model).
+    bool (*hasLocator)(const ResourceRef* model, int32_t locator);
 };
 // Replaces the services (null: none, which draws and samples nothing).
 const CharSysRenderServices* CharSys_SetRenderServices(const CharSysRenderServices* services);

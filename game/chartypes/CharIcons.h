@@ -1,0 +1,107 @@
+#pragma once
+
+// Character icons and character scenes. An icon is an object of an icon
+// scene ("stuff\icons\" + icon name + ".gsc") named like the icon; its scene
+// may hold a "hat_" object too. Icon scenes are held globally (the
+// permanent characters), per level (the level's icon list) and per character
+// slot. Some types also have a character scene "chars\<dir>\<name>.gsc"
+// with an object named like the character.
+
+#include "ry2api/ry3d/ryscene.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CharIdItem;
+struct ResContext;
+
+// The game's icon name table: a character's icon field indexes it.
+struct CharIconName {
+    int32_t kind = 0;
+    const char* name = nullptr;
+};
+extern const CharIconName* gCharIconNames;
+extern int32_t gCharIconNameCount;
+// The icons folder, "stuff\icons\" unless replaced.
+extern char gCharIconFolder[64];
+// Null for an index outside the table.
+const char* CharIcon_Name(int32_t index);
+
+// What icons reach of the engine; defaults: the scene loader, release,
+// object lookup and the screen-object drawing.
+struct CharIconServices {
+    RyGScene* (*loadScene)(const char* path, uint8_t** arena, uint8_t* arenaEnd) = nullptr;
+    void (*releaseScene)(RyGScene* scene) = nullptr;
+    int32_t (*findObject)(RyGScene* scene, RyHSpecial* out, const char* name) = nullptr;
+    void (*drawObject)(const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) = nullptr;
+    void (*printLetter)(char letter, float x, float y, float depth, float size, const uint8_t rgb[3],
+                        float alpha) = nullptr;
+};
+extern CharIconServices gCharIconServices;
+CharIconServices CharIcons_DefaultServices();
+
+// A loaded scene and its path, shared by every character naming it.
+struct CharSceneNode {
+    std::string path;
+    RyGScene* scene = nullptr;
+};
+
+void IconScenes_Init(const char* folder, uint8_t** arena, uint8_t* arenaEnd);
+// Loads the global icon scene of every listed character with a load flag
+// that has an icon and no scene yet; one load per path.
+void CharIcons_LoadForList(const CharIdItem* list, int32_t ignored, uint8_t** arena, uint8_t* arenaEnd);
+void CharIcon_BindHat(const CharSceneNode* node, int32_t id, const char* iconName);
+RyGScene* CharIcon_GetScene(int32_t id);
+void IconScenes_ReleaseGlobal();
+
+// A level's icon tables (held by the loaded level).
+constexpr int16_t kCharIconsAll = 999; // one "icons_all" scene
+struct CharLevelIcons {
+    std::vector<int16_t> ids;       // a character id per entry, or kCharIconsAll
+    std::vector<RyGScene*> scenes;  // one per entry
+    std::vector<CharSceneNode> loaded;
+    std::vector<RyHSpecial> specials; // one per icon index
+};
+void IconScenes_InitLevel(CharLevelIcons* level, const char* folder);
+void IconScenes_LoadLevel(CharLevelIcons* level, uint8_t** arena, uint8_t* arenaEnd);
+RyGScene* CharIcon_GetLevelScene(const CharLevelIcons* level, int32_t id, int32_t ignoreIconsAll,
+                                 int32_t ignoreSlots);
+void IconScenes_ReleaseLevel(CharLevelIcons* level);
+
+// Character scenes: a scene and its object per character id.
+struct CharSceneEntry {
+    RyGScene* scene = nullptr;
+    RyHSpecial object{nullptr, nullptr};
+};
+struct CharLevelScenes {
+    std::vector<CharSceneEntry> entries;
+    // Whether the level uses the character (the level's character set).
+    int32_t (*usesCharacter)(int32_t id) = nullptr;
+};
+void CharScenes_Init();
+// For every type with a scene element, none in the global table yet and
+// used by the level: its scene into the level's table.
+void CharScenes_LoadLevel(CharLevelScenes* level, uint8_t** arena, uint8_t* arenaEnd);
+// The same into the global table, for the records of the context whose
+// characters the list names with a load flag.
+void CharScenes_LoadForList(const CharIdItem* list, ResContext* context, uint8_t** arena, uint8_t* arenaEnd);
+const RyHSpecial* CharScene_GetSpecial(const CharLevelScenes* level, int32_t id);
+void CharScenes_ReleaseGlobal();
+void CharScenes_ReleaseLevel(CharLevelScenes* level);
+
+// The one-shot options of the next CharIcon_Draw (cleared by it).
+struct CharIconDrawOptions {
+    bool levelIcons = false;
+    int32_t frameMode = 0;
+    bool alternative = false;
+    bool hat = false;
+};
+extern CharIconDrawOptions gCharIconDrawOptions;
+// The game's default icon index and the one that never steps to its next.
+extern int32_t gCharIconDefault;
+extern int32_t gCharIconSpecial;
+// Draws the character's icon (and its background); returns whether an icon object was drawn.
+int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameSuffix, float x, float y, float depth,
+                      float scale, int32_t background, float alpha, float backgroundAlpha, int32_t drawIcon,
+                      const RyHSpecial* explicitHandle);

@@ -1,0 +1,204 @@
+#include "game/chartypes/CharIcons.h"
+
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoading.h"
+#include "game/chartypes/CharRecords.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A scene in memory whose display record holds the named objects.
+struct MemoryScene {
+    explicit MemoryScene(std::vector<std::string> objectNames) : names(std::move(objectNames))
+    {
+        specials.resize(names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            specials[i].namePtr = names[i].c_str();
+        display.specialCount = uint32_t(specials.size());
+        display.specials = specials.data();
+        scene.displayRecord = &display;
+    }
+    std::vector<std::string> names;
+    std::vector<RySpecial> specials;
+    RySceneDisplay display{};
+    RyGScene scene;
+};
+
+// Four listed characters: a and b share the icon "icon_x", c has "plain", d none.
+struct CharIconsTest : ::testing::Test {
+    CharListEntry entries[4];
+    CharacterParams params[4];
+    const CharIconName names[3] = {{0, "icon_x"}, {0, "plain"}, {0, "plain_alt"}};
+    CharListEntry* savedList = nullptr;
+    int32_t savedCount = 0;
+    CharIconServices savedServices = gCharIconServices;
+    static inline CharIconsTest* self = nullptr;
+    std::map<std::string, std::unique_ptr<MemoryScene>> files;
+    std::vector<std::string> loads;
+    std::vector<RyGScene*> released;
+    struct Drawn {
+        std::string name;
+        float alpha;
+    };
+    std::vector<Drawn> drawn;
+    std::string letters;
+    float letterSize = 0;
+    void SetUp() override
+    {
+        self = this;
+        savedList = gCharList;
+        savedCount = gCharListCount;
+        const uint16_t icons[4] = {0, 0, 1, 0xFFFF};
+        for (int i = 0; i < 4; ++i) {
+            entries[i].name[0] = char('a' + i);
+            std::strcpy(entries[i].folder, "f");
+            entries[i].icon = icons[i];
+            entries[i].params = &params[i];
+        }
+        gCharList = entries;
+        gCharListCount = 4;
+        gCharIconNames = names;
+        gCharIconNameCount = 3;
+        files["stuff\\icons\\icon_x.gsc"] = std::make_unique<MemoryScene>(std::vector<std::string>{"icon_x", "hat_x"});
+        files["stuff\\icons\\plain.gsc"] = std::make_unique<MemoryScene>(std::vector<std::string>{"hat_plain"});
+        files["stuff\\icons\\icons_all.gsc"] = std::make_unique<MemoryScene>(std::vector<std::string>{"plain"});
+        files["chars\\f\\b.gsc"] = std::make_unique<MemoryScene>(std::vector<std::string>{"b"});
+        CharIconServices s = CharIcons_DefaultServices();
+        s.loadScene = [](const char* path, uint8_t**, uint8_t*) -> RyGScene* {
+            self->loads.push_back(path);
+            auto it = self->files.find(path);
+            return it == self->files.end() ? nullptr : &it->second->scene;
+        };
+        s.releaseScene = [](RyGScene* scene) { self->released.push_back(scene); };
+        s.drawObject = [](const RyHSpecial* h, float, float, float, float, float alpha) {
+            self->drawn.push_back({RySpecialGetName(h), alpha});
+        };
+        s.printLetter = [](char c, float, float, float, float size, const uint8_t*, float) {
+            self->letters += c;
+            self->letterSize = size;
+        };
+        gCharIconServices = s;
+        IconScenes_Init(nullptr, nullptr, nullptr);
+        CharScenes_Init();
+    }
+    void TearDown() override
+    {
+        IconScenes_ReleaseGlobal();
+        CharScenes_ReleaseGlobal();
+        gCharIconServices = savedServices;
+        gCharIconNames = nullptr;
+        gCharIconNameCount = 0;
+        gCharList = savedList;
+        gCharListCount = savedCount;
+    }
+    RyGScene* SceneOf(const char* path) { return &files[path]->scene; }
+};
+
+TEST_F(CharIconsTest, CharactersOfOneIconShareOneSceneAndBindTheirHats)
+{
+    const CharIdItem list[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {kCharIdListEnd, 0, 0}};
+    CharIcons_LoadForList(list, 0, nullptr, nullptr);
+    EXPECT_EQ(loads, (std::vector<std::string>{"stuff\\icons\\icon_x.gsc", "stuff\\icons\\plain.gsc"}));
+    EXPECT_EQ(CharIcon_GetScene(0), SceneOf("stuff\\icons\\icon_x.gsc"));
+    EXPECT_EQ(CharIcon_GetScene(1), CharIcon_GetScene(0));
+    EXPECT_EQ(CharIcon_GetScene(3), nullptr) << "no icon";
+    EXPECT_EQ(CharIcon_GetScene(9), nullptr);
+    ASSERT_TRUE(params[0].hatHandle.special);
+    EXPECT_STREQ(RySpecialGetName(&params[0].hatHandle), "hat_x") << "the icon_ prefix is dropped";
+    EXPECT_STREQ(RySpecialGetName(&params[2].hatHandle), "hat_plain") << "no prefix: the whole name";
+
+    IconScenes_ReleaseGlobal();
+    EXPECT_EQ(released.size(), 2u);
+    EXPECT_EQ(CharIcon_GetScene(0), nullptr);
+    EXPECT_EQ(params[0].hatHandle.special, nullptr);
+
+    const CharIdItem unflagged[] = {{0, 0, 0}, {kCharIdListEnd, 0, 0}};
+    loads.clear();
+    CharIcons_LoadForList(unflagged, 0, nullptr, nullptr);
+    EXPECT_TRUE(loads.empty()) << "only characters loaded with their models";
+}
+
+TEST_F(CharIconsTest, LevelIconsLoadEachPathOnceAndIconsAllServesIndexedIcons)
+{
+    CharLevelIcons level;
+    level.ids = {0, 1, 2, 7};
+    IconScenes_InitLevel(&level, "stuff\\icons\\");
+    IconScenes_LoadLevel(&level, nullptr, nullptr);
+    EXPECT_EQ(loads.size(), 2u);
+    EXPECT_EQ(level.scenes[1], level.scenes[0]);
+    EXPECT_EQ(level.scenes[3], nullptr) << "outside the list";
+    EXPECT_EQ(CharIcon_GetLevelScene(&level, 2, 0, 1), SceneOf("stuff\\icons\\plain.gsc"));
+    EXPECT_EQ(CharIcon_GetLevelScene(&level, 3, 0, 1), nullptr);
+    IconScenes_ReleaseLevel(&level);
+    EXPECT_EQ(released.size(), 2u);
+
+    CharLevelIcons all;
+    all.ids = {kCharIconsAll};
+    IconScenes_LoadLevel(&all, nullptr, nullptr);
+    all.specials.resize(3);
+    RySpecialFind(all.scenes[0], &all.specials[1], "plain");
+    EXPECT_EQ(CharIcon_GetLevelScene(&all, 2, 0, 1), all.scenes[0]) << "its special for the icon is valid";
+    EXPECT_EQ(CharIcon_GetLevelScene(&all, 2, 1, 1), nullptr);
+    EXPECT_EQ(CharIcon_GetLevelScene(&all, 0, 0, 1), nullptr);
+    IconScenes_ReleaseLevel(&all);
+}
+
+TEST_F(CharIconsTest, DrawingFindsTheIconAndPrintsTheCustomiserLetter)
+{
+    const CharIdItem list[] = {{0, 1, 0}, {2, 1, 0}, {kCharIdListEnd, 0, 0}};
+    CharIcons_LoadForList(list, 0, nullptr, nullptr);
+    params[0].customisable = 2;
+    gCharIconDrawOptions.levelIcons = true;
+    EXPECT_EQ(CharIcon_Draw(nullptr, 0, nullptr, 1, 2, 3, 2.0f, -1, 0.5f, 1.0f, 1, nullptr), 1);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].name, "icon_x");
+    EXPECT_EQ(letters, "B");
+    EXPECT_FLOAT_EQ(letterSize, 7.6f);
+
+    drawn.clear();
+    EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 0)
+        << "the options were one-shot: without level icons and a level nothing is found";
+    gCharIconDrawOptions.levelIcons = true;
+    gCharIconDrawOptions.hat = true;
+    EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 1);
+    EXPECT_EQ(drawn.back().name, "hat_plain") << "no icon object: the hat";
+
+    CharLevelIcons level;
+    level.specials.resize(3);
+    RySpecialFind(SceneOf("stuff\\icons\\icon_x.gsc"), &level.specials[2], "hat_x");
+    params[2].variant = 0; // a variant group 0 character steps to the next icon
+    drawn.clear();
+    EXPECT_EQ(CharIcon_Draw(&level, 2, nullptr, 0, 0, 0, 1, 2, 1, 0.25f, 0, nullptr), 0);
+    ASSERT_EQ(drawn.size(), 1u) << "the background only";
+    EXPECT_FLOAT_EQ(drawn[0].alpha, 0.25f);
+    EXPECT_EQ(CharIcon_Draw(&level, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 1);
+    EXPECT_EQ(drawn.back().name, "hat_x") << "the level's special of icon 2";
+}
+
+TEST_F(CharIconsTest, CharacterScenesGlobalFirstThenTheLevels)
+{
+    params[1].flagWords[kFlagWordB] = 1u << 10;
+    CharLevelScenes level;
+    level.usesCharacter = [](int32_t id) { return id <= 1 ? 1 : 0; };
+    CharScenes_LoadLevel(&level, nullptr, nullptr);
+    EXPECT_EQ(loads, (std::vector<std::string>{"chars\\f\\b.gsc"})) << "only the type with a scene element";
+    const RyHSpecial* object = CharScene_GetSpecial(&level, 1);
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(RySpecialGetName(object), "b");
+    EXPECT_EQ(CharScene_GetSpecial(&level, 0), nullptr);
+    EXPECT_EQ(CharScene_GetSpecial(nullptr, 1), nullptr);
+    CharScenes_ReleaseLevel(&level);
+    EXPECT_EQ(released.size(), 1u);
+    EXPECT_EQ(CharScene_GetSpecial(&level, 1), nullptr);
+}
+
+} // namespace

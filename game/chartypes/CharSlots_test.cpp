@@ -1,0 +1,165 @@
+#include "game/chartypes/CharSlots.h"
+
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Slots over the real loader and background thread; the character load is a
+// recording double that adds a record to the slot's context.
+struct CharSlotsTest : ::testing::Test {
+    chartypes::test::LoaderScope loaderScope;
+    std::vector<uint8_t> memory = std::vector<uint8_t>(4096);
+    uint8_t* cursor = memory.data();
+    CharSlotPool pool;
+    ResContext* world = nullptr;
+    static inline CharSlotsTest* self = nullptr;
+    std::atomic<bool> gate{true};
+    std::atomic<int> loads{0};
+    std::atomic<bool> onWorker{false};
+    int refreshes = 0;
+    std::vector<void*> releasedScenes;
+    int scenes[8] = {};
+    void SetUp() override
+    {
+        if (!RyBgProcGlobal()->initialised)
+            RyBgProcInit();
+        ASSERT_NE(CharTable_Create(8, 878, nullptr, nullptr), nullptr);
+        world = ResContext_Create(gResourceLoader, "World", nullptr, 0, 0);
+        self = this;
+        pool.services.loadCharacter = [](int32_t id, ResContext* context, int16_t* deps, int32_t capacity) {
+            while (!self->gate.load())
+                std::this_thread::yield();
+            self->onWorker = RyBgProcIsThread() != 0;
+            ++self->loads;
+            if (id == 7)
+                return -1; // no such definition
+            auto* r = new CharRecord;
+            r->id = int16_t(id);
+            r->context = context;
+            CharTable_AddRecord(nullptr, r);
+            int32_t n = 0;
+            for (int16_t d : {int16_t(id + 1), int16_t(id + 2)})
+                if (n < capacity)
+                    deps[n++] = d;
+            return n;
+        };
+        pool.services.iconAvailable = [](int32_t id) { return id == 4 ? 1 : 0; };
+        pool.services.loadIconScene = [](int32_t id, uint8_t** arena, uint8_t* end) -> void* {
+            if (!arena || *arena >= end)
+                return nullptr;
+            ++*arena;
+            return &self->scenes[id];
+        };
+        pool.services.releaseScene = [](void* scene) { self->releasedScenes.push_back(scene); };
+        pool.services.refreshLevelSounds = [] { ++self->refreshes; };
+        CharSlots_Init(&pool, &cursor, memory.data() + memory.size(), 2, 1024);
+    }
+    void TearDown() override
+    {
+        gate = true;
+        CharSlots_Shutdown(&pool);
+        CharTable_Destroy();
+    }
+};
+
+TEST_F(CharSlotsTest, ASlotLoadsOnTheBackgroundThreadIntoItsOwnContext)
+{
+    EXPECT_EQ(pool.free.count, 2);
+    EXPECT_EQ(cursor, memory.data() + 2048) << "each slot carves its block";
+    gate = false;
+    CharSlots_Request(&pool, world, 3);
+    CharSlot* slot = CharSlots_FindSlot(&pool, 3);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->context, nullptr);
+    EXPECT_STREQ(slot->context->name, "CharacterSlot1");
+    EXPECT_EQ(slot->context->parent, world);
+    EXPECT_EQ(CharSlots_IsReady(&pool, 3, 1), 0) << "not before state 2";
+    EXPECT_EQ(CharSlots_FindIconScene(&pool, 3), nullptr);
+    CharSlots_Request(&pool, world, 3);
+    EXPECT_EQ(slot->uses, 2);
+    EXPECT_EQ(pool.free.count, 1) << "a second request of the id shares the slot";
+    gate = true;
+    CharSlots_LoadAllNow(&pool, world);
+    EXPECT_EQ(slot->state.load(), kCharSlotReady);
+    EXPECT_EQ(CharSlots_IsReady(&pool, 3, 0), 1);
+    EXPECT_TRUE(onWorker.load());
+    EXPECT_NE(CharTable_FindRecord(nullptr, slot->context, 3), nullptr);
+    EXPECT_EQ(CharTable_FindRecord(nullptr, world, 3), nullptr) << "the record stays in the slot's context";
+    EXPECT_EQ(CharSlots_FindIconScene(&pool, 3), &scenes[3]);
+    EXPECT_EQ(CharSlots_FindIconScene(&pool, 5), &scenes[5]) << "a dependent's icon";
+    EXPECT_EQ(CharSlots_FindIconScene(&pool, 4), nullptr) << "available elsewhere: not loaded here";
+    EXPECT_EQ(slot->arenaCurrent, slot->arenaStart + 2);
+
+    CharSlots_Update(&pool);
+    CharSlots_Update(&pool);
+    EXPECT_EQ(refreshes, 1) << "the level's sounds once a slot is ready";
+}
+
+TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
+{
+    CharSlots_Request(&pool, world, 3);
+    CharSlots_LoadAllNow(&pool, world);
+    CharSlot* first = CharSlots_FindSlot(&pool, 3);
+    CharSlots_Update(&pool);
+    CharSlots_Release(&pool, 3);
+    EXPECT_EQ(pool.released.count, 1);
+    EXPECT_EQ(first->id, -1);
+    CharSlots_Update(&pool);
+    CharSlots_Request(&pool, world, 3);
+    CharSlot* second = CharSlots_FindSlot(&pool, 3);
+    EXPECT_NE(second, first) << "the released slot waits; a free one is taken";
+    EXPECT_STREQ(second->context->name, "CharacterSlot2");
+    EXPECT_EQ(pool.free.count, 0);
+    CharSlots_Request(&pool, world, 6);
+    EXPECT_EQ(CharSlots_FindSlot(&pool, 6), nullptr) << "no free slot: ignored";
+    CharSlots_LoadAllNow(&pool, world);
+    const int refreshesBefore = refreshes;
+    CharSlots_Update(&pool);
+    EXPECT_EQ(pool.released.count, 1) << "one frame after its release it still waits";
+    CharSlots_Update(&pool);
+    EXPECT_EQ(pool.free.count, 1) << "more than a frame after its release";
+    EXPECT_EQ(first->context, nullptr);
+    EXPECT_EQ(first->arenaCurrent, first->arenaStart);
+    EXPECT_EQ(releasedScenes, (std::vector<void*>{&scenes[3], &scenes[5]})) << "its icon and its dependent's";
+    EXPECT_EQ(gCharTable->records.count, 1) << "only the second slot's record";
+    EXPECT_EQ(refreshes, refreshesBefore + 2) << "the unload and the newly ready slot";
+}
+
+TEST_F(CharSlotsTest, FailedAndAlreadyVisibleCharactersAndTheLevelFallback)
+{
+    CharSlots_Request(&pool, world, 7);
+    CharSlots_LoadAllNow(&pool, world);
+    EXPECT_EQ(CharSlots_FindSlot(&pool, 7)->state.load(), kCharSlotFailed);
+    EXPECT_EQ(CharSlots_IsReady(&pool, 7, 1), 0);
+
+    CharRecord resident;
+    resident.id = 2;
+    resident.context = world;
+    CharTable_AddRecord(nullptr, &resident);
+    const int before = loads;
+    CharSlots_Request(&pool, world, 2);
+    EXPECT_EQ(CharSlots_FindSlot(&pool, 2)->state.load(), kCharSlotReady) << "visible at once: no job";
+    EXPECT_EQ(loads, before);
+    CharSlots_Release(&pool, 2);
+    CharTable_RemoveRecord(nullptr, &resident);
+
+    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 0);
+    pool.services.inLevel = [] { return 1; };
+    pool.services.loadedInLevel = [](int32_t id) { return id == 5 ? 1 : 0; };
+    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 1) << "in a level: the level's record";
+    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 0), 0);
+}
+
+} // namespace
