@@ -143,10 +143,6 @@ constexpr int TIMED_EFFECT_LIVE = 40;
 constexpr int TIMED_EFFECT_RECORDS = 512;
 constexpr int32_t TIMED_EFFECT_RELEASED = 99999;
 
-struct TimedEffectDefinition {
-    char name[16];
-    uint8_t kind; // 0 any, 1..7 a category
-};
 struct TimedEffectInstance {
     int32_t handle; // -1 free
     uint8_t group;
@@ -164,7 +160,6 @@ struct TimedEffectOwner {
     uint8_t fourth;
 };
 struct TimedEffectPools {
-    TimedEffectDefinition definitions[TIMED_EFFECT_DEFINITIONS];
     TimedEffectInstance live[TIMED_EFFECT_LIVE];
     int32_t liveCount;
     uint8_t killRequested[PARTICLE_OWNER_GROUPS];
@@ -175,6 +170,8 @@ struct TimedEffectPools {
 };
 extern TimedEffectPools timedEffects;
 
+// The timed-effect definition (TimedFx.h) a placed instance of file slot
+// `kind` names, or -1.
 int32_t TimedEffect_FindDefinition(const char* name, int32_t kind);
 int32_t TimedEffect_FindDefinitionByName(const char* name);
 void TimedEffect_KillGroup(int32_t group);
