@@ -118,25 +118,29 @@ EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int
     return nullptr;
 }
 
+void Parts_ReleaseBody(PartPhysicsObject* object)
+{
+    if (!object)
+        return;
+    Entity* body = object->body;
+    if (body && body->scene)
+        body->scene->RemoveEntity(body);
+    if (body && body->scene)
+        return; // still in a world: only forgotten
+    if (effectParts.levelObjects) {
+        gLevelEditor.destroying = 1;
+        effectParts.levelObjects->DestroyObject(object, 2, 0, 0);
+        gLevelEditor.destroying = 0;
+    }
+    if (effectParts.attachedObjects > 0)
+        --effectParts.attachedObjects;
+}
+
 void Parts_ReleaseBodies()
 {
     for (int32_t i = 0; i < effectParts.count && effectParts.parts; ++i) {
         EffectPart& p = effectParts.parts[i];
-        PartPhysicsObject* object = p.physics;
-        if (!object)
-            continue;
-        Entity* body = object->body;
-        if (body && body->scene)
-            body->scene->RemoveEntity(body);
-        if (!body || !body->scene) {
-            if (effectParts.levelObjects) {
-                gLevelEditor.destroying = 1;
-                effectParts.levelObjects->DestroyObject(object, 2, 0, 0);
-                gLevelEditor.destroying = 0;
-            }
-            if (effectParts.attachedObjects > 0)
-                --effectParts.attachedObjects;
-        }
+        Parts_ReleaseBody(p.physics);
         p.physics = nullptr;
     }
 }

@@ -4,6 +4,8 @@
 // throw parts from a point in bursts at a rate, and their playback on the
 // effects clock.
 
+#include "gameapi/effects/objects/part/Parts.h"
+
 #include <cstdint>
 
 struct RyGScene;
@@ -67,9 +69,6 @@ struct TimedFxDef {
     float radius;
 };
 
-struct EffectPart;
-using TimedFxPartCallback = void (*)(EffectPart*);
-struct PartDesc;
 using TimedFxDescribe = void (*)(PartDesc*);
 
 struct TimedFxInstance {
@@ -94,7 +93,7 @@ struct TimedFxInstance {
     float colour[3];
     uint8_t quota[8];
     TimedFxDescribe onDescribe;
-    TimedFxPartCallback partCallbacks[11];
+    PartCallbacks partCallbacks;
     int32_t voice;
     int16_t extra[2]; // the two values a version-11 file adds to a placed instance
 };
@@ -104,31 +103,23 @@ struct TimedFxSceneEntry {
     int32_t slot;
 };
 
-// What playback hands the part module for one part.
+// What playback hands the part module for one part: the description and
+// the values it points to.
 struct TimedFxPart {
+    PartDesc desc;
     float position[3];
     float velocity[3];
     float matrix[16];
-    float gravity, bounce, radius, drawScale, effectScale;
-    float life, fadeIn, fadeOut, growIn, shrinkOut;
-    int32_t spinBase[3], spinRange[3];
-    int16_t modelIndex; // -1 unset; 9998 / 9999 no model
-    uint8_t modelScene; // scene table entry
-    uint32_t flags, flags2;
-    int32_t trailType1, trailType2;
-    float trailRate1, trailRate2;
-    int32_t emitterType, hitEffectType, hitPartEffect, endEffectType;
-    float planeHeight;
-    int32_t splashType, splashPartEffect;
-    float ambient[3];
-    const TimedFxPartCallback* callbacks; // 11, or null
+    RyHSpecial special;
     int32_t definition;
 };
+int32_t Part_CreateFromTimedFx(const TimedFxPart* part, int32_t fileSlot);
 
-// The services playback reaches: the part maker (an empty entry refuses every
-// part) and the sound player (an empty entry plays nothing).
+// The services playback reaches: the part maker (the part module's; an
+// empty entry refuses every part) and the sound player (an empty entry plays
+// nothing).
 struct TimedFxServices {
-    int32_t (*createPart)(const TimedFxPart* part, int32_t fileSlot) = nullptr;
+    int32_t (*createPart)(const TimedFxPart* part, int32_t fileSlot) = Part_CreateFromTimedFx;
     void (*playSound)(int32_t sample, const float* position, int32_t* voice) = nullptr;
 };
 

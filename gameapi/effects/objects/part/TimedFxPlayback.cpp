@@ -6,6 +6,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
 #include <cstring>
@@ -71,39 +72,38 @@ int32_t ResolveAgain(int32_t& index, const char* name)
 }
 
 // The fields both emissions fill alike.
-void Describe(TimedFxPart& p, TimedFxDef& d, const float* position, const float* m)
+void Describe(TimedFxPart& part, TimedFxDef& d, const float* position, const float* m)
 {
-    p = TimedFxPart{};
+    part = TimedFxPart{};
+    PartDesc& p = part.desc;
+    p = partModule.defaults;
     p.radius = d.radius;
-    p.drawScale = 1.0f;
-    p.effectScale = 1.0f;
-    p.planeHeight = 2000000.0f;
-    p.splashType = -1;
-    p.splashPartEffect = -1;
+    p.radius2 = d.radius;
     float jitter[3] = {d.posJitter[0] * Jitter(), d.posJitter[1] * Jitter(), d.posJitter[2] * Jitter()};
     float turned[3];
     Turn(m, jitter, turned);
     for (int c = 0; c < 3; ++c)
-        p.position[c] = position[c] + turned[c];
+        part.position[c] = position[c] + turned[c];
     const float v[3] = {d.speedJitter[0] * Jitter(), d.speedY + d.speedJitter[1] * Jitter(),
                         d.speedJitter[2] * Jitter()};
-    Turn(m, v, p.velocity);
+    Turn(m, v, part.velocity);
+    p.velocity = part.velocity;
     p.gravity = d.gravity;
     p.bounce = d.bounce;
-    p.modelIndex = -1;
     p.life = d.life + TimedFx_Random() * d.lifeRandom;
     p.fadeIn = d.fadeIn;
     p.fadeOut = d.fadeOut;
-    Identity(p.matrix);
-    const int32_t a0 = d.spinBase[0] + int32_t(Jitter() * float(d.spinRange[0]));
-    const int32_t a1 = d.spinBase[1] + int32_t(Jitter() * float(d.spinRange[1]));
-    const int32_t a2 = d.spinBase[2] + int32_t(Jitter() * float(d.spinRange[2]));
-    RyMtxRotateX(p.matrix, a0);
-    RyMtxRotateY(p.matrix, a1);
-    RyMtxRotateZ(p.matrix, a2);
-    p.matrix[12] = p.position[0];
-    p.matrix[13] = p.position[1];
-    p.matrix[14] = p.position[2];
+    Identity(part.matrix);
+    int32_t angles[3];
+    for (int a = 0; a < 3; ++a)
+        angles[a] = d.spinBase[a] + int32_t(Jitter() * float(d.spinRange[a]));
+    RyMtxRotateX(part.matrix, angles[0]);
+    RyMtxRotateY(part.matrix, angles[1]);
+    RyMtxRotateZ(part.matrix, angles[2]);
+    part.matrix[12] = part.position[0];
+    part.matrix[13] = part.position[1];
+    part.matrix[14] = part.position[2];
+    p.matrix = part.matrix;
     std::memcpy(p.spinBase, d.spinBase, sizeof p.spinBase);
     std::memcpy(p.spinRange, d.spinRange, sizeof p.spinRange);
     p.flags = d.flags & ~((1u << 17) | (1u << 18));
@@ -122,15 +122,27 @@ void Describe(TimedFxPart& p, TimedFxDef& d, const float* position, const float*
     std::memcpy(p.ambient, d.ambient, sizeof p.ambient);
 }
 
-void SetModel(TimedFxPart& p, const TimedFxDef& d, int32_t object)
+// 9998 and 9999 show no model (9998 makes the part maker refuse); -1 leaves
+// the model unset.
+void SetModel(TimedFxPart& part, const TimedFxDef& d, int32_t object)
 {
-    p.modelIndex = d.objectHandles[object];
-    p.modelScene = d.objectScenes[object];
+    const int16_t handle = d.objectHandles[object];
+    if (handle == -1)
+        return;
+    part.desc.modelIndex = handle;
+    if (handle == TIMED_FX_NULL_OBJECT || handle == TIMED_FX_MISSING_OBJECT)
+        return;
+    const uint8_t entry = d.objectScenes[object];
+    RyGScene* scene = entry < TIMED_FX_SCENES ? timedFx.scenes[entry].scene : nullptr;
+    if (!scene)
+        return;
+    RySpecialFromIndex(&part.special, scene, handle);
+    part.desc.special = &part.special;
 }
 
 int32_t CreatePart(const TimedFxPart& p, int32_t fileSlot)
 {
-    if (p.modelIndex == TIMED_FX_MISSING_OBJECT || !timedFx.services.createPart)
+    if (!timedFx.services.createPart)
         return -1;
     return timedFx.services.createPart(&p, fileSlot);
 }
@@ -165,14 +177,15 @@ int32_t ChooseObject(TimedFxInstance& inst, const TimedFxDef& d)
 
 void MakeInstancePart(TimedFxInstance& inst, TimedFxDef& d, int32_t index)
 {
-    TimedFxPart p;
-    Describe(p, d, inst.position, inst.matrix);
+    TimedFxPart part;
+    Describe(part, d, inst.position, inst.matrix);
+    PartDesc& p = part.desc;
     p.drawScale = d.auxPair[0];
     p.effectScale = d.auxPair[1];
     p.growIn = d.auxTimes[0];
     p.shrinkOut = d.auxTimes[1];
     const int32_t object = ChooseObject(inst, d);
-    SetModel(p, d, object);
+    SetModel(part, d, object);
     if (timedFx.allPhysical)
         p.flags |= 1u << 30;
     p.flags2 = d.auxWord;
@@ -192,10 +205,10 @@ void MakeInstancePart(TimedFxInstance& inst, TimedFxDef& d, int32_t index)
     if (inst.ownColour)
         std::memcpy(p.ambient, inst.colour, sizeof p.ambient);
     p.callbacks = inst.partCallbacks;
-    p.definition = index;
+    part.definition = index;
     if (inst.onDescribe)
-        inst.onDescribe(reinterpret_cast<PartDesc*>(&p));
-    CreatePart(p, inst.fileSlot);
+        inst.onDescribe(&p);
+    CreatePart(part, inst.fileSlot);
 }
 
 struct SwitchWrite {
@@ -427,15 +440,15 @@ int32_t TimedFx_EmitAtRate(int32_t definition, const float* position, float rate
     float t = period + std::trunc(clock / period) * period;
     int32_t made = 0;
     while (t <= clock + window && made < kMaxPasses) {
-        TimedFxPart p;
-        Describe(p, d, position, m);
+        TimedFxPart part;
+        Describe(part, d, position, m);
         const int32_t count = d.objectCount;
         const int32_t object =
             count == 0 || d.variantMode > 1 ? 0 : int32_t(std::trunc(TimedFx_Random() * 65535.0f)) % count;
-        SetModel(p, d, object);
-        p.definition = definition;
-        CreatePart(p, d.fileSlot);
-        PlaySounds(d, 3, p.position, &timedFx.scratchVoice);
+        SetModel(part, d, object);
+        part.definition = definition;
+        CreatePart(part, d.fileSlot);
+        PlaySounds(d, 3, part.position, &timedFx.scratchVoice);
         d.lastEmitTime = t;
         t += period;
         ++made;

@@ -361,8 +361,8 @@ TEST_F(TimedFxTest, PlaybackMakesOnePartPerPeriodDue)
         EXPECT_LE(gMade.size(), 4u) << phase;
     }
     ASSERT_FALSE(gMade.empty());
-    EXPECT_FLOAT_EQ(gMade[0].gravity, 0.0f);
-    EXPECT_EQ(gMade[0].modelIndex, TIMED_FX_NULL_OBJECT);
+    EXPECT_FLOAT_EQ(gMade[0].desc.gravity, 0.0f);
+    EXPECT_EQ(gMade[0].desc.modelIndex, TIMED_FX_NULL_OBJECT);
 
     // A slot whose active flag is clear plays nothing.
     gMade.clear();
