@@ -7,6 +7,8 @@
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
+#include "bench/BenchFileCopy.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -47,36 +49,10 @@ BENCHMARK(BM_ParLoad128Defs);
 
 void BM_ParPlainReadAndCopy(benchmark::State& state)
 {
-    std::vector<uint8_t> bytes = OneHundredTwentyEightDefs();
-    const std::string path = "/tmp/bench_par_" + std::to_string(::getpid()) + ".par";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    std::vector<uint8_t> in(bytes.size()), copy(bytes.size());
-    for (auto _ : state) {
-        FILE* r = std::fopen(path.c_str(), "rb");
-        const size_t n = std::fread(in.data(), 1, in.size(), r);
-        std::fclose(r);
-        std::memcpy(copy.data(), in.data(), n);
-        benchmark::DoNotOptimize(copy.data());
-    }
-    std::remove(path.c_str());
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    Bench_PlainReadAndCopy(state, OneHundredTwentyEightDefs(), ".par");
 }
 BENCHMARK(BM_ParPlainReadAndCopy);
 
-// Level ground at y = 0: the prediction's sphere cast.
-bool Ground(const float* start, const float* d, float, uint32_t, PartSweepHit* hit)
-{
-    if (d[1] >= 0.0f || start[1] + d[1] > 0.0f)
-        return false;
-    hit->fraction = std::fmin(1.0f, std::fmax(0.0f, start[1] / -d[1]));
-    hit->surface = 1;
-    hit->object = -1;
-    hit->normal[0] = hit->normal[2] = 0.0f;
-    hit->normal[1] = 1.0f;
-    return true;
-}
 
 void BM_PartsUpdate192Flying(benchmark::State& state)
 {
@@ -85,7 +61,7 @@ void BM_PartsUpdate192Flying(benchmark::State& state)
     std::vector<uint8_t> memory(sizeof(EffectPart) * PART_POOL_SIZE + 16);
     uint8_t* bump = memory.data();
     Parts_Init(PART_POOL_SIZE, &bump, memory.data() + memory.size(), 0);
-    partSweep.cast = Ground;
+    partSweep.cast = partest::GroundCast;
     int64_t frames = 0;
     for (auto _ : state) {
         // Every part in the air, thrown up again when it has come down.

@@ -17,9 +17,6 @@ namespace {
 
 constexpr int32_t kPartsPass = 19;
 constexpr int32_t kParticlesPass = 18;
-constexpr int32_t kCopy = 4;
-
-Placeable* AsPlaceable(void* object) { return static_cast<Placeable*>(object); }
 
 } // namespace
 
@@ -34,53 +31,19 @@ int32_t TimedFx_GetScaledDef(int32_t definition, float scale)
 
 // ---- parts
 
-PartsManager::~PartsManager()
+void PartsManager::CopyFrom(PartsHolder* holder, const PartsHolder* source)
 {
-    while (PartsHolder* h = holders.First()) {
-        holders.Unlink(h);
-        delete h;
-    }
-}
-
-void* PartsManager::CreateObject(const void* parameters, int32_t kind, uint32_t, uint32_t,
-                                 const EdCreationContext* context)
-{
-    auto* holder = new (std::nothrow) PartsHolder(context);
-    if (!holder)
-        return nullptr;
-    if (kind == kCopy && parameters) {
-        const auto* source = static_cast<const PartsHolder*>(AsPlaceable(const_cast<void*>(parameters)));
-        holder->stateAtInit = source->stateAtInit;
-        holder->state = source->state;
-        std::memcpy(holder->typeName, source->typeName, sizeof holder->typeName);
-        holder->typeName[EFFECT_HOLDER_TYPE_NAME - 1] = '\0';
-        holder->definition = TimedEffect_FindDefinitionByName(holder->typeName);
-        holder->partsPerSecond = source->partsPerSecond;
-        holder->scale = source->scale;
-        std::memcpy(holder->matrix, source->matrix, sizeof holder->matrix);
-    }
-    holders.Append(holder);
-    return static_cast<Placeable*>(holder);
-}
-
-void PartsManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
-{
-    for (PartsHolder* h = holders.First(); h; h = CSListHeader<PartsHolder>::Next(h))
-        if (static_cast<Placeable*>(h) == object) {
-            holders.Unlink(h);
-            delete h;
-            return;
-        }
+    holder->stateAtInit = source->stateAtInit;
+    holder->state = source->state;
+    std::memcpy(holder->typeName, source->typeName, sizeof holder->typeName);
+    holder->typeName[EFFECT_HOLDER_TYPE_NAME - 1] = '\0';
+    holder->definition = TimedEffect_FindDefinitionByName(holder->typeName);
+    holder->partsPerSecond = source->partsPerSecond;
+    holder->scale = source->scale;
+    std::memcpy(holder->matrix, source->matrix, sizeof holder->matrix);
 }
 
 EdClassRecord* PartsManager::GetClass(int32_t index) { return index == 0 ? PartsHelper_Get()->classRecord : nullptr; }
-
-void* PartsManager::NextObject(EdClassRecord*, void* current)
-{
-    PartsHolder* next = current ? CSListHeader<PartsHolder>::Next(static_cast<PartsHolder*>(AsPlaceable(current)))
-                                : holders.First();
-    return next ? static_cast<Placeable*>(next) : nullptr;
-}
 
 void PartsManager::Update(ThingProcessData* data, const int32_t* registration, int32_t)
 {
@@ -104,55 +67,20 @@ void PartsManager::EmitFrame(float frameTime)
 
 // ---- particles
 
-ParticlesManager::~ParticlesManager()
+void ParticlesManager::CopyFrom(ParticlesHolder* holder, const ParticlesHolder* source)
 {
-    while (ParticlesHolder* h = holders.First()) {
-        holders.Unlink(h);
-        delete h;
-    }
-}
-
-void* ParticlesManager::CreateObject(const void* parameters, int32_t kind, uint32_t, uint32_t,
-                                     const EdCreationContext* context)
-{
-    auto* holder = new (std::nothrow) ParticlesHolder(context);
-    if (!holder)
-        return nullptr;
-    if (kind == kCopy && parameters) {
-        const auto* source = static_cast<const ParticlesHolder*>(AsPlaceable(const_cast<void*>(parameters)));
-        holder->stateAtInit = source->stateAtInit;
-        const ParticleType* t = source->type > 0 ? Particles_TypeAt(source->type) : nullptr;
-        holder->type = t ? Particles_FindType(t->name) : -1;
-        holder->particlesPerSecond = source->particlesPerSecond;
-        holder->state = source->state;
-        holder->fixedEffect = source->fixedEffect;
-        std::memcpy(holder->matrix, source->matrix, sizeof holder->matrix);
-    }
-    holders.Append(holder);
-    return static_cast<Placeable*>(holder);
-}
-
-void ParticlesManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
-{
-    for (ParticlesHolder* h = holders.First(); h; h = CSListHeader<ParticlesHolder>::Next(h))
-        if (static_cast<Placeable*>(h) == object) {
-            holders.Unlink(h);
-            delete h;
-            return;
-        }
+    holder->stateAtInit = source->stateAtInit;
+    const ParticleType* t = source->type > 0 ? Particles_TypeAt(source->type) : nullptr;
+    holder->type = t ? Particles_FindType(t->name) : -1;
+    holder->particlesPerSecond = source->particlesPerSecond;
+    holder->state = source->state;
+    holder->fixedEffect = source->fixedEffect;
+    std::memcpy(holder->matrix, source->matrix, sizeof holder->matrix);
 }
 
 EdClassRecord* ParticlesManager::GetClass(int32_t index)
 {
     return index == 0 ? ParticlesHelper_Get()->classRecord : nullptr;
-}
-
-void* ParticlesManager::NextObject(EdClassRecord*, void* current)
-{
-    ParticlesHolder* next =
-        current ? CSListHeader<ParticlesHolder>::Next(static_cast<ParticlesHolder*>(AsPlaceable(current)))
-                : holders.First();
-    return next ? static_cast<Placeable*>(next) : nullptr;
 }
 
 void ParticlesManager::Update(ThingProcessData* data, const int32_t* registration, int32_t)

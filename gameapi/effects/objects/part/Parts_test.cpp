@@ -5,6 +5,7 @@
 
 #include "gameapi/effects/objects/part/PartSweep.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "gameapi/lights/DynamicLights.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,6 @@ void OnRecycle(EffectPart*) { gCalls.push_back("recycle"); }
 void OnEnd(EffectPart*, int32_t reason) { gCalls.push_back("end" + std::to_string(reason)); }
 void OnRest(EffectPart*) { gCalls.push_back("rest"); }
 
-// Level ground at y = 0.
-bool Ground(const float* start, const float* d, float, uint32_t, PartSweepHit* hit)
-{
-    if (d[1] >= 0.0f || start[1] + d[1] > 0.0f)
-        return false;
-    hit->fraction = std::fmin(1.0f, std::fmax(0.0f, start[1] / -d[1]));
-    hit->surface = 1;
-    hit->object = -1;
-    hit->normal[0] = hit->normal[2] = 0.0f;
-    hit->normal[1] = 1.0f;
-    return true;
-}
 
 class PartsTest : public ::testing::Test {
 protected:
@@ -43,7 +32,7 @@ protected:
         savedSweep_ = partSweep;
         effectParts = EffectPartPool{};
         Init(8);
-        partSweep.cast = Ground;
+        partSweep.cast = partest::GroundCast;
         gCalls.clear();
     }
     void TearDown() override

@@ -1,27 +1,19 @@
 #pragma once
 
 // ".par" timed-effect files written from the format's layout, version by
-// version.
+// version, and a level ground for the parts' sweep.
 
+#include "gameapi/effects/objects/part/PartSweep.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace partest {
 
-struct ParBytes {
-    std::vector<uint8_t> b;
-    void U8(uint32_t v) { b.push_back(uint8_t(v)); }
-    void I16(int32_t v) { U8(v & 0xFF); U8((v >> 8) & 0xFF); }
-    void U32(uint32_t v) { for (int i = 0; i < 4; ++i) U8((v >> (8 * i)) & 0xFF); }
-    void F32(float f) { uint32_t u; std::memcpy(&u, &f, 4); U32(u); }
-    void Name(const char* s)
-    {
-        char n[16] = {};
-        std::strncpy(n, s, 16);
-        for (char c : n) U8(uint8_t(c));
-    }
-};
+using ParBytes = ptltest::PtlBytes;
 
 struct ParDef {
     const char* name = "Sparks";
@@ -94,6 +86,19 @@ inline ParBytes ParFile(uint32_t v, const std::vector<ParDef>& defs, const std::
         if (v >= 11) { w.I16(7); w.I16(8); }
     }
     return w;
+}
+
+// Level ground at y = 0, as the parts' sweep sees it.
+inline bool GroundCast(const float* start, const float* d, float, uint32_t, PartSweepHit* hit)
+{
+    if (d[1] >= 0.0f || start[1] + d[1] > 0.0f)
+        return false;
+    hit->fraction = std::fmin(1.0f, std::fmax(0.0f, start[1] / -d[1]));
+    hit->surface = 1;
+    hit->object = -1;
+    hit->normal[0] = hit->normal[2] = 0.0f;
+    hit->normal[1] = 1.0f;
+    return true;
 }
 
 } // namespace partest
