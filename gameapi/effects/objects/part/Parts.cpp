@@ -583,6 +583,13 @@ void Parts_Init(int32_t count, uint8_t** bump, uint8_t*, int32_t allPhysical)
     timedFx.allPhysical = allPhysical;
 }
 
+void Parts_InitPermanent(int32_t allPhysical)
+{
+    alignas(16) static uint8_t pool[sizeof(EffectPart) * PART_POOL_SIZE + 16];
+    uint8_t* bump = pool;
+    Parts_Init(PART_POOL_SIZE, &bump, pool + sizeof pool, allPhysical);
+}
+
 void Parts_ClearGroup(int32_t slot)
 {
     if (slot < 0 || slot >= TIMED_FX_SLOTS)

@@ -104,6 +104,8 @@ extern PartModuleState partModule;
 // Takes `count` records from the bump region (aligned to 16 bytes) and
 // resets the pool and the timed effects.
 void Parts_Init(int32_t count, uint8_t** bump, uint8_t* bumpEnd, int32_t allPhysical);
+// The game's pool of 192 parts, kept for the whole run.
+void Parts_InitPermanent(int32_t allPhysical);
 EffectPart* Part_Create(const PartDesc* desc, int32_t group);
 void Part_Kill(EffectPart* part, int32_t reason);
 // Timed-effect playback, then every live part.

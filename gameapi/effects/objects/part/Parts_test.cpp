@@ -4,6 +4,8 @@
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include "gameapi/effects/objects/part/PartSweep.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "gameapi/lights/DynamicLights.h"
@@ -317,6 +319,24 @@ TEST_F(PartsTest, TimedEffectsThrowPartsThatFallAndRest)
     Parts_ClearGroup(0);
     EXPECT_EQ(timedFx.instanceCount, 0);
     EXPECT_EQ(timedFx.defCount, 0);
+}
+
+TEST_F(PartsTest, TheParticleFrameStepMovesThePartsOncePerFrame)
+{
+    const float savedStep = RyGetParticleTimeStep();
+    const uint8_t savedStepped = particleSystem.stepped;
+    const uint32_t savedLast = particleSystem.lastFrame;
+    RySetParticleTimeStep(0.5f);
+    EffectPart* p = Make(5.0f, -2.0f, PART_NO_COLLISION);
+    const uint32_t frame = particleSystem.lastFrame + 1;
+    Particles_UpdateOncePerFrame(0, frame);
+    Particles_UpdateOncePerFrame(0, frame); // the same frame again: no step
+    EXPECT_FLOAT_EQ(p->position[1], 4.0f);
+    Particles_UpdateOncePerFrame(1, frame + 1); // paused: the parts get no time
+    EXPECT_FLOAT_EQ(p->position[1], 4.0f);
+    particleSystem.stepped = savedStepped;
+    particleSystem.lastFrame = savedLast;
+    RySetParticleTimeStep(savedStep);
 }
 
 } // namespace
