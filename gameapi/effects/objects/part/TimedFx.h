@@ -114,13 +114,15 @@ struct TimedFxPart {
     int32_t definition;
 };
 int32_t Part_CreateFromTimedFx(const TimedFxPart* part, int32_t fileSlot);
+// Plays a sample through the sound system (none: nothing), at full volume.
+void TimedFx_PlaySample(int32_t sample, const float* position, int32_t* voice);
 
 // The services playback reaches: the part maker (the part module's; an
 // empty entry refuses every part) and the sound player (an empty entry plays
 // nothing).
 struct TimedFxServices {
     int32_t (*createPart)(const TimedFxPart* part, int32_t fileSlot) = Part_CreateFromTimedFx;
-    void (*playSound)(int32_t sample, const float* position, int32_t* voice) = nullptr;
+    void (*playSound)(int32_t sample, const float* position, int32_t* voice) = TimedFx_PlaySample;
 };
 
 struct TimedFxState {

@@ -4,6 +4,9 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -250,8 +253,11 @@ void PlayInstance(int32_t index, float frameTime, SwitchWrite* writes, int32_t& 
     }
     const float previous = inst.cameraDistance;
     inst.cameraDistance = Particles_CameraDistance(inst.position);
-    if (inst.hasSound)
+    if (inst.hasSound) {
+        if (gSoundSystem)
+            Sfx_MarkSamplesNeeded(gSoundSystem, d.soundSamples, 4);
         PlaySounds(d, 4, inst.position, &inst.voice);
+    }
     if (d.flags & TIMED_FX_FLAG_DISTANCE_GATE) {
         if (inst.cameraDistance >= d.auxDistance || previous < d.auxDistance) {
             if (inst.burstEnd < inst.burstStart) {
@@ -312,6 +318,15 @@ void PlayInstance(int32_t index, float frameTime, SwitchWrite* writes, int32_t& 
 }
 
 } // namespace
+
+void TimedFx_PlaySample(int32_t sample, const float* position, int32_t* voice)
+{
+    if (!gSoundSystem || !voice)
+        return;
+    uint32_t handle = uint32_t(*voice);
+    Sfx_Play(gSoundSystem, sample, position, &handle, 1.0f, 1.0f, -1, 0, 8);
+    *voice = int32_t(handle);
+}
 
 float TimedFx_Random()
 {

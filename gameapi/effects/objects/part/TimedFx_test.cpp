@@ -363,6 +363,31 @@ TEST_F(TimedFxTest, RepeatsFreeTheInstanceAfterItsBursts)
     EXPECT_LE(gMade.size(), 3u);
 }
 
+std::vector<int32_t> gSounds;
+void RecordSound(int32_t sample, const float*, int32_t*) { gSounds.push_back(sample); }
+
+TEST_F(TimedFxTest, SoundsPlayByTheirTriggers)
+{
+    timedFx.slotWords[8] = 1;
+    timedFx.services.playSound = RecordSound;
+    gSounds.clear();
+    const int32_t d = Def(0.25f, 10.0f, 10.0f);
+    TimedFxDef& def = timedFx.defs[d];
+    def.soundSamples[0] = 5; // every part
+    def.soundTriggers[0] = 3;
+    def.soundSamples[1] = 6; // a burst starts
+    def.soundTriggers[1] = 1;
+    def.soundSamples[2] = 7; // a burst ends
+    def.soundTriggers[2] = 2;
+    timedFx.clock = 1.0f;
+    const int32_t i = TimedFx_Start(d, kAt, 0);
+    timedFx.instances[i].hasSound = 1;
+    TimedFx_UpdateInstances(0.5f);
+    const std::vector<int32_t> want = {5, 5, 5, 7}; // parts at 1.0, 1.1, 1.2; the burst ends at 1.25
+    EXPECT_EQ(gSounds, want);
+    EXPECT_EQ(gMade.size(), 3u);
+}
+
 TEST_F(TimedFxTest, EmitAtRateFillsTheWindow)
 {
     const int32_t d = Def(1.0f, 0.0f, 10.0f);
