@@ -17,6 +17,7 @@
 #include <new>
 
 PartModuleState partModule;
+PartDrawModel partDrawModel = nullptr;
 
 namespace {
 
@@ -581,6 +582,50 @@ void Parts_Init(int32_t count, uint8_t** bump, uint8_t*, int32_t allPhysical)
     partModule.hitCount = 0;
     TimedFx_Reset();
     timedFx.allPhysical = allPhysical;
+}
+
+void Parts_Draw(int32_t paused, uint32_t frame)
+{
+    const bool newFrame = frame != partModule.lastDrawFrame;
+    EffectPartPool& pool = effectParts;
+    for (int32_t i = 0; pool.parts && i < pool.count; ++i) {
+        EffectPart& p = pool.parts[i];
+        if (!Live(p) || (p.partFlags & PART_HIDDEN) || p.physics)
+            continue;
+        if (p.callbacks.onDrawFilter && !p.callbacks.onDrawFilter(&p))
+            continue;
+        bool unseen = false;
+        if (newFrame && (p.partFlags & PART_TRACK_VISIBILITY)) {
+            unseen = (p.flags & PART_STATE_TESTED) && !(p.flags & PART_STATE_SEEN);
+            p.flags = (p.flags | PART_STATE_TESTED) & ~PART_STATE_SEEN;
+        }
+        const float elapsed = p.lifeTotal - p.lifeLeft;
+        float k = p.drawScale;
+        if (p.growIn > 0.0f && elapsed < p.growIn)
+            k *= elapsed / p.growIn;
+        if (p.shrinkOut > 0.0f && p.lifeLeft < p.shrinkOut)
+            k *= p.lifeLeft / p.shrinkOut;
+        if (p.specialRef) {
+            float o = 1.0f;
+            if (p.fadeIn > 0.0f && elapsed < p.fadeIn)
+                o = elapsed / p.fadeIn;
+            if (p.fadeOut > 0.0f && p.lifeLeft < p.fadeOut)
+                o = p.lifeLeft / p.fadeOut;
+            float m[16];
+            std::memcpy(m, p.matrix, sizeof m);
+            if (k != 1.0f)
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c)
+                        m[4 * r + c] *= k;
+            if (partDrawModel && partDrawModel(&p, m, o))
+                p.flags |= PART_STATE_SEEN;
+            if (!unseen)
+                continue;
+        }
+        if (!paused && (!(p.partFlags & PART_TRACK_VISIBILITY) || (p.flags & PART_STATE_FELL)))
+            Part_Kill(&p, 0);
+    }
+    partModule.lastDrawFrame = frame;
 }
 
 void Parts_InitPermanent(int32_t allPhysical)

@@ -37,6 +37,8 @@ constexpr uint32_t PART_STATE_LIVE = 1u << 0;
 constexpr uint32_t PART_STATE_REST = 1u << 1;
 constexpr uint32_t PART_STATE_OWN_LIGHTS = 1u << 3;
 constexpr uint32_t PART_STATE_FELL = 1u << 8;
+constexpr uint32_t PART_STATE_SEEN = 1u << 9;
+constexpr uint32_t PART_STATE_TESTED = 1u << 10;
 constexpr uint32_t PART_STATE_OWN_AMBIENT = 1u << 13;
 constexpr uint32_t PART_STATE_NEW = 1u << 18;
 
@@ -115,6 +117,12 @@ void Parts_Update(float time);
 void Parts_ClearGroup(int32_t slot);
 // Every record zeroed (no callbacks, no effects), the ring at 0.
 void Parts_Reset();
+// The draw pass: models are drawn through the hook (an empty hook draws
+// nothing and reports nothing seen); parts without a model, and tracked ones
+// that fell out, end unless paused. `frame` tells a new frame from a repeat.
+using PartDrawModel = bool (*)(EffectPart* part, const float* matrix, float opacity);
+extern PartDrawModel partDrawModel;
+void Parts_Draw(int32_t paused, uint32_t frame);
 // Predicts the part's next hit over at most `window` seconds.
 void Part_PredictHit(EffectPart* part, float window);
 // A dynamic light made from the set's definition of that key; -1 when none.

@@ -321,6 +321,39 @@ TEST_F(PartsTest, TimedEffectsThrowPartsThatFallAndRest)
     EXPECT_EQ(timedFx.defCount, 0);
 }
 
+float gDrawnOpacity = 0.0f;
+bool DrawSeen(EffectPart*, const float*, float opacity)
+{
+    gDrawnOpacity = opacity;
+    return true;
+}
+
+TEST_F(PartsTest, TheDrawPassEndsPartsWithoutAModelUnlessPaused)
+{
+    EffectPart* plain = Make(5.0f, 0.0f);
+    EffectPart* tracked = Make(5.0f, 0.0f, PART_TRACK_VISIBILITY);
+    EffectPart* modelled = Make(5.0f, 0.0f);
+    modelled->specialRef = &modelled->special;
+    modelled->fadeOut = 1.0f;
+    modelled->lifeLeft = 0.5f;
+    modelled->lifeTotal = 2.0f;
+    const PartDrawModel saved = partDrawModel;
+    partDrawModel = DrawSeen;
+    Parts_Draw(1, 1);
+    EXPECT_TRUE(plain->flags & PART_STATE_LIVE); // paused
+    EXPECT_FLOAT_EQ(gDrawnOpacity, 0.5f);
+    Parts_Draw(0, 2);
+    EXPECT_FALSE(plain->flags & PART_STATE_LIVE);
+    EXPECT_TRUE(tracked->flags & PART_STATE_LIVE);
+    EXPECT_TRUE(modelled->flags & PART_STATE_LIVE);
+    tracked->flags |= PART_STATE_FELL;
+    Parts_Draw(0, 3);
+    EXPECT_FALSE(tracked->flags & PART_STATE_LIVE);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"end0", "end0"}));
+    partDrawModel = saved;
+    modelled->specialRef = nullptr;
+}
+
 TEST_F(PartsTest, TheParticleFrameStepMovesThePartsOncePerFrame)
 {
     const float savedStep = RyGetParticleTimeStep();
