@@ -6,6 +6,8 @@
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
+#include "bench/BenchFileCopy.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -115,21 +117,7 @@ BENCHMARK(BM_PtlLoad400Types);
 // The same bytes read from a file and copied: the floor of any reader.
 void BM_PtlPlainReadAndCopy(benchmark::State& state)
 {
-    std::vector<uint8_t> bytes = FourHundredTypes();
-    const std::string path = "/tmp/bench_ptl_" + std::to_string(::getpid()) + ".ptl";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    std::vector<uint8_t> in(bytes.size()), copy(bytes.size());
-    for (auto _ : state) {
-        FILE* r = std::fopen(path.c_str(), "rb");
-        const size_t n = std::fread(in.data(), 1, in.size(), r);
-        std::fclose(r);
-        std::memcpy(copy.data(), in.data(), n);
-        benchmark::DoNotOptimize(copy.data());
-    }
-    std::remove(path.c_str());
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    Bench_PlainReadAndCopy(state, FourHundredTypes(), ".ptl");
 }
 BENCHMARK(BM_PtlPlainReadAndCopy);
 

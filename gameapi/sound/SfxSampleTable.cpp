@@ -615,3 +615,19 @@ void RySoundRequestResidentSamples(const SoundInterface* sound)
     if (Sfx_BuildResidentRequest(sound, &request) > 0)
         RyBgProcPost(LoadRequestedJob, nullptr, &request, sizeof request);
 }
+
+int32_t Sfx_IsSampleLooped(const SoundInterface* sound, int32_t index)
+{
+    if (index == -1 || !sound || !sound->samples)
+        return -1;
+    if (index < 0 || index >= sound->sampleCount)
+        return -1; // not a record of the table
+    return (sound->samples[index].flags & kSfxLoop) ? 1 : 0;
+}
+
+const char* Sfx_GetSampleName(const SoundInterface* sound, int32_t index)
+{
+    if (index < 0 || !sound || !sound->samples || index >= sound->sampleCount)
+        return nullptr;
+    return sound->samples[index].name;
+}

@@ -137,3 +137,11 @@ int32_t SfxGroup_PickNoRepeat(int32_t group);
 int32_t SfxGroup_PickSomeRepeat(int32_t group);
 int32_t SfxGroup_PickLinear(int32_t group);
 int32_t SfxGroup_PickPingPong(int32_t group);
+// The names the sound player's group selection goes by.
+inline int32_t SampleGroup_SelectRandom(int32_t group) { return SfxGroup_PickNoRepeat(group); }
+inline int32_t SampleGroup_SelectLinear(int32_t group) { return SfxGroup_PickLinear(group); }
+
+// 1 when the sample loops, 0 when not; -1 for index -1 or no sample table.
+int32_t Sfx_IsSampleLooped(const SoundInterface* sound, int32_t index);
+// The sample's name; null for a negative index or no sample table.
+const char* Sfx_GetSampleName(const SoundInterface* sound, int32_t index);

@@ -337,6 +337,12 @@ void SoundObjects_DestroyAll()
         manager->DestroyAll();
 }
 
+void SoundObjects_DestroyLevelSounds()
+{
+    if (gSoundSystem)
+        SoundObjects_DestroyAll();
+}
+
 // ---- the helper
 
 SoundHelper* SoundHelper_Get()

@@ -171,3 +171,5 @@ void SoundObjects_DestroySceneSlot(SoundObjectManager* manager, int32_t sceneSlo
 // Destroys every sound object of the current level container (the global one
 // when none is current).
 void SoundObjects_DestroyAll();
+// The same at game-state changes; nothing without a sound system.
+void SoundObjects_DestroyLevelSounds();

@@ -3,6 +3,9 @@
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/framework/FrameworkListOps.h"
+#include "gameapi/levels/LevelEditor.h"
 
 #include <cmath>
 #include <cstring>
@@ -145,6 +148,23 @@ int32_t GetParticles(ParticlesHolder* h, uint32_t key, int32_t typeId, void* out
     }
 }
 
+// A fixed-effect holder of a loaded scene gets an emitter of its type (never
+// of type 0) at its place.
+void StartFixedEffect(ParticlesHolder* h)
+{
+    if (!h->fixedEffect || h->emitter != -1 || h->type <= 0 || !Particles_TypeAt(h->type))
+        return;
+    if (!SceneTable_IsLoaded(&gLevelEditor, int8_t(h->sceneSlot)))
+        return;
+    int16_t handle = -1;
+    Particles_CreateEmitter(&handle, h->type, h->matrix[12], h->matrix[13], h->matrix[14]);
+    if (handle == -1)
+        return;
+    h->emitter = handle;
+    Particles_SetEmitterPos(handle, h->matrix[12], h->matrix[13], h->matrix[14]);
+    Particles_SetEmitterMatrix(handle, kIdentity);
+}
+
 int32_t SetParticles(ParticlesHolder* h, uint32_t key, int32_t typeId, const void* in, int32_t limit)
 {
     switch (key) {
@@ -153,6 +173,7 @@ int32_t SetParticles(ParticlesHolder* h, uint32_t key, int32_t typeId, const voi
         const int32_t n = TakeText(name, in, limit);
         h->type = Particles_FindType(name);
         h->DetachEmitter();
+        StartFixedEffect(h);
         return n;
     }
     case kEffectHolderRate:
@@ -165,6 +186,7 @@ int32_t SetParticles(ParticlesHolder* h, uint32_t key, int32_t typeId, const voi
         if (!TakeInt(&h->fixedEffect, typeId, in, limit))
             return 0;
         h->DetachEmitter();
+        StartFixedEffect(h);
         return 4;
     default:
         return 0;

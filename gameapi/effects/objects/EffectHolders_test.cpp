@@ -8,6 +8,7 @@
 #include "gameapi/editor/HolderClasses.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,11 @@ protected:
         ASSERT_TRUE(parts && particles);
 
         saved = timedEffects;
-        std::memset(timedEffects.definitions, 0, sizeof timedEffects.definitions);
-        std::strcpy(timedEffects.definitions[3].name, "Sparks");
-        std::memcpy(timedEffects.definitions[5].name, "LongEffectNameXY", 16); // fills all 16
-        std::strcpy(timedEffects.definitions[6].name, "Smoke");
+        savedFx = timedFx;
+        TimedFx_Reset();
+        std::strcpy(timedFx.defs[3].name, "Sparks");
+        std::memcpy(timedFx.defs[5].name, "LongEffectNameXY", 16); // fills all 16
+        std::strcpy(timedFx.defs[6].name, "Smoke");
 
         Particles_Configure(8, 4, 1);
         arena.assign(Particles_BufferBytes() + 32, 0);
@@ -62,6 +64,7 @@ protected:
         M.emitterCount = 0;
         M.types.clear();
         timedEffects = saved;
+        timedFx = savedFx;
         for (const char* name : {"Placeable", "PartsHolder", "ParticlesHolder"})
             ed::test::DeleteProperties(EdClassRegistry_FindClass(&registry, name));
         PartsHelper_Get()->classRecord = nullptr;
@@ -111,6 +114,7 @@ protected:
     EdClassRecord* parts = nullptr;
     EdClassRecord* particles = nullptr;
     TimedEffectPools saved{};
+    TimedFxState savedFx{};
     std::vector<uint8_t> arena;
     ParticleType null{}, fire{}, rain{};
     ParticleEmitter emitters[2];

@@ -8,9 +8,3 @@ void Vfx_CmdBeginInst(RyParser*) { PENDING("Vfx_CmdBeginInst"); }
 void Vfx_CmdVfx(RyParser*) { PENDING("Vfx_CmdVfx"); }
 void Vfx_CmdMatrix(RyParser*) { PENDING("Vfx_CmdMatrix"); }
 void Vfx_CmdEndInst(RyParser*) { PENDING("Vfx_CmdEndInst"); }
-
-int32_t Particles_LoadDefinitionFile(const char*, int32_t, ParticleDefinitionResult*, int32_t)
-{
-    PENDING("Particles_LoadDefinitionFile");
-    return 0;
-}

@@ -4,6 +4,7 @@
 // file is read with (they act on the current effect set) and the particle
 // definition file loader.
 
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "ry2api/rycore/ryparse.h"
 
 struct VfxSet;
@@ -15,11 +16,3 @@ void Vfx_CmdBeginInst(RyParser* parser);
 void Vfx_CmdVfx(RyParser* parser);
 void Vfx_CmdMatrix(RyParser* parser);
 void Vfx_CmdEndInst(RyParser* parser);
-
-// What a particle definition file loads.
-struct ParticleDefinitionResult {
-    void* types;
-    int32_t typeCount;
-};
-// Loads a ".par" file; non-zero on success.
-int32_t Particles_LoadDefinitionFile(const char* name, int32_t kind, ParticleDefinitionResult* result, int32_t flag);

@@ -3,6 +3,7 @@
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/effects/objects/VfxInstanceCommands.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 #include "ry2api/rycore/rymaths.h"
@@ -117,25 +118,29 @@ EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int
     return nullptr;
 }
 
+void Parts_ReleaseBody(PartPhysicsObject* object)
+{
+    if (!object)
+        return;
+    Entity* body = object->body;
+    if (body && body->scene)
+        body->scene->RemoveEntity(body);
+    if (body && body->scene)
+        return; // still in a world: only forgotten
+    if (effectParts.levelObjects) {
+        gLevelEditor.destroying = 1;
+        effectParts.levelObjects->DestroyObject(object, 2, 0, 0);
+        gLevelEditor.destroying = 0;
+    }
+    if (effectParts.attachedObjects > 0)
+        --effectParts.attachedObjects;
+}
+
 void Parts_ReleaseBodies()
 {
     for (int32_t i = 0; i < effectParts.count && effectParts.parts; ++i) {
         EffectPart& p = effectParts.parts[i];
-        PartPhysicsObject* object = p.physics;
-        if (!object)
-            continue;
-        Entity* body = object->body;
-        if (body && body->scene)
-            body->scene->RemoveEntity(body);
-        if (!body || !body->scene) {
-            if (effectParts.levelObjects) {
-                gLevelEditor.destroying = 1;
-                effectParts.levelObjects->DestroyObject(object, 2, 0, 0);
-                gLevelEditor.destroying = 0;
-            }
-            if (effectParts.attachedObjects > 0)
-                --effectParts.attachedObjects;
-        }
+        Parts_ReleaseBody(p.physics);
         p.physics = nullptr;
     }
 }
@@ -329,34 +334,28 @@ void ParticleEmitter_SetMatrixAndPosition(int32_t index, const float* matrix)
 
 // ---- timed effects
 
+// Placed instances name their definition: a level slot's own first (any
+// case), then the permanent file's (exact case).
 int32_t TimedEffect_FindDefinition(const char* name, int32_t kind)
 {
     if (!name || !name[0])
         return -1;
     if (kind >= 1 && kind <= 7) {
-        for (int32_t i = 0; i < TIMED_EFFECT_DEFINITIONS; ++i) {
-            const TimedEffectDefinition& d = timedEffects.definitions[i];
-            if (d.kind == kind && RyStrNICmp(d.name, name, 16) == 0)
+        for (int32_t i = 0; i < TIMED_FX_DEFS; ++i) {
+            const TimedFxDef& d = timedFx.defs[i];
+            if (d.name[0] && d.fileSlot == kind && RyStrNICmp(d.name, name, 16) == 0)
                 return i;
         }
     }
-    for (int32_t i = 0; i < TIMED_EFFECT_DEFINITIONS; ++i) {
-        const TimedEffectDefinition& d = timedEffects.definitions[i];
-        if (d.kind == 0 && RyStrNCmp(d.name, name, 16) == 0)
+    for (int32_t i = 0; i < TIMED_FX_DEFS; ++i) {
+        const TimedFxDef& d = timedFx.defs[i];
+        if (d.name[0] && d.fileSlot == 0 && RyStrNCmp(d.name, name, 16) == 0)
             return i;
     }
     return -1;
 }
 
-int32_t TimedEffect_FindDefinitionByName(const char* name)
-{
-    if (!name || !name[0])
-        return -1;
-    for (int32_t i = 0; i < TIMED_EFFECT_DEFINITIONS; ++i)
-        if (RyStrNICmp(timedEffects.definitions[i].name, name, 16) == 0)
-            return i;
-    return -1;
-}
+int32_t TimedEffect_FindDefinitionByName(const char* name) { return TimedFx_FindByName(name); }
 
 void TimedEffect_KillGroup(int32_t group)
 {

@@ -7,6 +7,7 @@
 // and the particle value stack.
 
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
 
@@ -27,11 +28,32 @@ constexpr uint32_t PART_FLAG_GROWN = 0x40;
 struct EffectPart;
 using EffectPartCallback = void (*)(EffectPart*);
 
+// The owner callbacks a part is made with, in their order.
+struct PartCallbacks {
+    EffectPartCallback onPostUpdate;
+    void (*onMove)(EffectPart*, float time); // replaces the ballistic step
+    EffectPartCallback spare1;               // kept for the owner
+    EffectPartCallback onHit;
+    EffectPartCallback onCheck;
+    void (*onEnd)(EffectPart*, int32_t reason);
+    EffectPartCallback onWorldUpdate;
+    EffectPartCallback onUpdate;
+    EffectPartCallback onRest;
+    EffectPartCallback onRecycle;
+    int32_t (*onDrawFilter)(EffectPart*); // 0 skips drawing
+};
+
+// A part: `flags` holds its state bits (live, at rest, hit predicted, hit
+// object, size mode; PART_STATE_* below), `partFlags` the behaviour bits it
+// was made with; `position` is the fourth row of `matrix`, kept in step.
+// `collisionMask` is the description's second flag word, `stepTime` the
+// time to the predicted hit, `radiusA` the full radius and `radiusB` the
+// current size, `contactPoint`/`contactNormal` the predicted hit.
 struct EffectPart {
     float position[3];
     float boundsMin[3];
     float boundsMax[3];
-    uint32_t owner;
+    uintptr_t owner;
     float radius;
     uint32_t collisionMask;
     uint32_t flags;
@@ -51,6 +73,40 @@ struct EffectPart {
     float stepTime;
     float contactPoint[3];
     float contactNormal[3];
+    // The part module's record.
+    float matrix[16];
+    float prevMatrix[16];
+    float startPosition[3];
+    uintptr_t ownerData;
+    float radius2;
+    float bounce;
+    float killHeight;
+    float growTimer;
+    float lifeLeft, lifeTotal;
+    float planeHeight;
+    float fadeIn, fadeOut, growIn, shrinkOut;
+    uint32_t partFlags;
+    int32_t spinBase[3], spinRange[3], spinRate[3];
+    int32_t tumbleRate1, tumbleRate2;
+    uint16_t pitch, yaw;
+    int16_t modelIndex;
+    uint8_t tumbleAxis1, tumbleAxis2;
+    RyHSpecial special;
+    const RyHSpecial* specialRef;
+    float lighting[7][3]; // three colours, three directions, ambient
+    PartCallbacks callbacks;
+    int16_t ownEmitter;
+    int16_t* emitter;
+    int32_t* light;
+    float trailRate1, trailRate2;
+    int16_t trailType1, trailType2, hitEffectType, endEffectType, hitPartEffect, splashType, splashPartEffect;
+    float effectScale;
+    uint16_t ownerShort;
+    uint8_t ownerByte0, ownerByte1, ownerByte2, hitSurface, ownerFlags, ownerByte3;
+    uintptr_t ownerWord;
+    float drawScale;
+    uintptr_t renderParam;
+    uintptr_t ownerWords[10];
 };
 
 struct EffectPartPool {
@@ -70,6 +126,8 @@ EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int
 // Takes the parts' bodies out of their physics worlds and releases their
 // level objects (at level unload).
 void Parts_ReleaseBodies();
+// One part's body: out of its world, and its level object released.
+void Parts_ReleaseBody(PartPhysicsObject* object);
 // The same when objects are attached, then zeroes the part table.
 void Parts_Clear();
 
@@ -143,10 +201,6 @@ constexpr int TIMED_EFFECT_LIVE = 40;
 constexpr int TIMED_EFFECT_RECORDS = 512;
 constexpr int32_t TIMED_EFFECT_RELEASED = 99999;
 
-struct TimedEffectDefinition {
-    char name[16];
-    uint8_t kind; // 0 any, 1..7 a category
-};
 struct TimedEffectInstance {
     int32_t handle; // -1 free
     uint8_t group;
@@ -164,7 +218,6 @@ struct TimedEffectOwner {
     uint8_t fourth;
 };
 struct TimedEffectPools {
-    TimedEffectDefinition definitions[TIMED_EFFECT_DEFINITIONS];
     TimedEffectInstance live[TIMED_EFFECT_LIVE];
     int32_t liveCount;
     uint8_t killRequested[PARTICLE_OWNER_GROUPS];
@@ -175,6 +228,8 @@ struct TimedEffectPools {
 };
 extern TimedEffectPools timedEffects;
 
+// The timed-effect definition (TimedFx.h) a placed instance of file slot
+// `kind` names, or -1.
 int32_t TimedEffect_FindDefinition(const char* name, int32_t kind);
 int32_t TimedEffect_FindDefinitionByName(const char* name);
 void TimedEffect_KillGroup(int32_t group);

@@ -2,6 +2,7 @@
 // emitter setters, timed effects, effect names, level entity attachments and
 // the value stack.
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -334,14 +335,14 @@ TEST(EmitterSetters, MatrixPositionAndStates)
 
 TEST(TimedEffects, DefinitionLookupsByKindAndCase)
 {
-    timedEffects = TimedEffectPools{};
+    TimedFx_Reset();
     const struct {
         const char* name;
         uint8_t kind;
     } defs[] = {{"Spark", 0}, {"spark", 2}, {"Smoke_Long_Name_A", 0}, {"Glow", 3}};
     for (int i = 0; i < 4; ++i) {
-        std::memcpy(timedEffects.definitions[i].name, defs[i].name, std::min<size_t>(16, strlen(defs[i].name)));
-        timedEffects.definitions[i].kind = defs[i].kind;
+        std::memcpy(timedFx.defs[i].name, defs[i].name, std::min<size_t>(16, strlen(defs[i].name)));
+        timedFx.defs[i].fileSlot = defs[i].kind;
     }
     const struct {
         const char* name;
@@ -364,6 +365,7 @@ TEST(TimedEffects, DefinitionLookupsByKindAndCase)
     EXPECT_EQ(TimedEffect_FindDefinitionByName("GLOW"), 3);
     EXPECT_EQ(TimedEffect_FindDefinitionByName("SPARK"), 0);
     EXPECT_EQ(TimedEffect_FindDefinitionByName(""), -1);
+    TimedFx_Reset();
 }
 
 TEST(TimedEffects, KillResetAndReleaseOwner)

@@ -2,6 +2,7 @@
 // sweep of unused prepared blocks, the running emitters) and the emitters
 // placed by level particle files, started and stopped with the cameras.
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/Parts.h"
 
 #include "gameapi/effects/objects/CharTriggerPtl.h"
 #include "gameapi/effects/objects/part/ParticleClocks.h"
@@ -210,6 +211,8 @@ void Particles_UpdateOncePerFrame(int32_t paused, uint32_t frame)
     S.stepped = 1;
     S.lastFrame = frame;
     Particles_Update(paused);
+    // The parts follow the particles; a paused frame gives them no time.
+    Parts_Update(paused ? 0.0f : Particles_FrameStep());
 }
 
 float Particles_FrameStep()

@@ -185,6 +185,11 @@ float ParticleCurve_Eval(const ParticleCurve& curve, float t);
 // Reads a ".ptl" file into a file slot; mode 0 the permanent file, 1 a
 // level file (owner its scene), 2 the characters' file. The slot, or -1.
 int32_t Particles_LoadTypeFile(const char* path, int32_t mode, const RyGScene* owner);
+// The level load's name for the same loader.
+inline int32_t Particles_LoadPtlFile(const char* path, int32_t mode, const RyGScene* scene)
+{
+    return Particles_LoadTypeFile(path, mode, scene);
+}
 // The same from the buffered data file, already open for reading; the file
 // is left open. The slot, or -1.
 int32_t Particles_ReadTypeStream(int32_t mode, const RyGScene* owner);

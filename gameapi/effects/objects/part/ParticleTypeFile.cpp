@@ -5,6 +5,8 @@
 // ends the file with the records before it kept.
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
+#include "gameapi/effects/objects/part/ParticleFileStream.h"
+
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -22,109 +24,14 @@ constexpr uint32_t kFirstVersion = 5;
 constexpr uint32_t kLastVersion = 51;
 constexpr int32_t kSoundSamples = 1750;
 
-// Reads from the buffered data file a chunk at a time; once a read finds too
-// few bytes left, it and every later read deliver zeros and `short_` stays
-// set. The stream may read ahead of the last record it parses.
-class PtlStream {
-public:
-    bool Take(void* out, int32_t n)
-    {
-        if (short_ || (end_ - at_ < n && !Refill(n))) {
-            short_ = true;
-            std::memset(out, 0, size_t(n));
-            return false;
-        }
-        std::memcpy(out, buffer_ + at_, size_t(n));
-        at_ += n;
-        return true;
-    }
-    void Skip(int32_t n)
-    {
-        uint8_t scratch[64];
-        while (n > 0 && !short_) {
-            const int32_t k = n < int32_t(sizeof scratch) ? n : int32_t(sizeof scratch);
-            Take(scratch, k);
-            n -= k;
-        }
-    }
-    uint8_t U8() { uint8_t b[1]; Take(b, 1); return b[0]; }
-    int16_t I16()
-    {
-        uint8_t b[2];
-        Take(b, 2);
-        return int16_t(uint16_t(b[0] | b[1] << 8));
-    }
-    uint32_t U32()
-    {
-        uint8_t b[4];
-        Take(b, 4);
-        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    }
-    int32_t I32() { return int32_t(U32()); }
-    float F32()
-    {
-        const uint32_t u = U32();
-        float f;
-        std::memcpy(&f, &u, 4);
-        return f;
-    }
-    void Floats(float* out, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = F32();
-    }
-    void Curve(ParticleCurve& c)
-    {
-        for (auto& k : c.key) {
-            k[0] = F32();
-            k[1] = F32();
-        }
-    }
-    // Exactly 16 bytes, terminated.
-    void Name(char* out)
-    {
-        uint8_t b[PARTICLE_NAME_BYTES];
-        Take(b, PARTICLE_NAME_BYTES);
-        std::memcpy(out, b, PARTICLE_NAME_BYTES);
-        out[PARTICLE_NAME_BYTES] = '\0';
-    }
-    bool Short() const { return short_; }
+using PtlStream = ParticleFileStream;
 
-private:
-    // Keeps the unread bytes and fills the rest of the buffer from what the
-    // file still holds; false when fewer than n bytes can be had.
-    bool Refill(int32_t n)
-    {
-        const int32_t kept = end_ - at_;
-        std::memmove(buffer_, buffer_ + at_, size_t(kept));
-        at_ = 0;
-        end_ = kept;
-        const int64_t left = BufferedDataFile_BytesLeft();
-        const int32_t room = int32_t(sizeof buffer_) - kept;
-        const int32_t take = left < room ? int32_t(left) : room;
-        if (take > 0)
-            end_ += BufferedDataFile_Read(buffer_ + kept, take);
-        return end_ >= n;
-    }
-
-    uint8_t buffer_[4096];
-    int32_t at_ = 0;
-    int32_t end_ = 0;
-    bool short_ = false;
-};
-
-int32_t FindSample(const char* name)
+void ReadCurve(PtlStream& in, ParticleCurve& c)
 {
-    SoundInterface* sound = gSoundSystem;
-    if (!name[0] || !sound || !sound->samples)
-        return -1;
-    const int32_t n = sound->sampleCount < kSoundSamples ? sound->sampleCount : kSoundSamples;
-    for (int32_t i = 0; i < n; ++i) {
-        const char* s = sound->samples[i].name;
-        if (s && RyStrNICmp(s, name, PARTICLE_NAME_BYTES) == 0)
-            return i;
+    for (auto& k : c.key) {
+        k[0] = in.F32();
+        k[1] = in.F32();
     }
-    return -1;
 }
 
 int32_t RateFromFrames(int16_t n)
@@ -238,22 +145,22 @@ bool ReadType(ParticleType* out, uint32_t v, PtlStream& in)
                 k.rgba[c] = ColourByte(in.F32());
         }
     }
-    in.Curve(t.alphaCurve);
+    ReadCurve(in, t.alphaCurve);
     if (v >= 21) {
         t.drawParamC = in.F32();
         t.drawParamD = in.F32();
     }
     t.auxSize = in.F32();
     t.sizeMargin = in.F32();
-    in.Curve(t.widthCurve);
-    in.Curve(t.heightCurve);
+    ReadCurve(in, t.widthCurve);
+    ReadCurve(in, t.heightCurve);
     t.auxRangeMin = in.F32();
     t.auxRangeMax = in.F32();
-    in.Curve(t.rotationCurve);
-    in.Curve(t.auxCurve1);
-    in.Curve(t.auxCurve2);
+    ReadCurve(in, t.rotationCurve);
+    ReadCurve(in, t.auxCurve1);
+    ReadCurve(in, t.auxCurve2);
     in.Floats(t.biasedParams, 4);
-    in.Curve(t.childCurve);
+    ReadCurve(in, t.childCurve);
     const uint8_t children = in.U8();
     t.childSlots = int8_t(children > PARTICLE_CHILD_TRACKS ? PARTICLE_CHILD_TRACKS : children);
     if (v >= 17)
@@ -273,9 +180,9 @@ bool ReadType(ParticleType* out, uint32_t v, PtlStream& in)
         t.flags = uint8_t((t.flags & ~2u) | ((in.U8() & 1u) << 1));
     if (v >= 30) {
         in.Floats(t.auxTriple, 3);
-        in.Curve(t.auxCurve3);
-        in.Curve(t.auxCurve4);
-        in.Curve(t.auxCurve5);
+        ReadCurve(in, t.auxCurve3);
+        ReadCurve(in, t.auxCurve4);
+        ReadCurve(in, t.auxCurve5);
     }
     if (v >= 23) {
         const uint32_t n = in.U32();
@@ -286,7 +193,7 @@ bool ReadType(ParticleType* out, uint32_t v, PtlStream& in)
             const int32_t trigger = in.I32();
             const int32_t param = in.I32();
             if (i < PARTICLE_TYPE_SOUNDS)
-                t.sounds[i] = {FindSample(name), trigger, {uint32_t(param), 0}, 0};
+                t.sounds[i] = {Particles_FindSoundSample(name), trigger, {uint32_t(param), 0}, 0};
         }
     } else if (v >= 11) {
         for (ParticleSound& s : t.sounds) {
@@ -555,4 +462,18 @@ void Particles_UnloadTypeSlot(int32_t slot)
         }
     }
     S.slots[slot] = ParticleFileSlot{};
+}
+
+int32_t Particles_FindSoundSample(const char* name)
+{
+    SoundInterface* sound = gSoundSystem;
+    if (!name[0] || !sound || !sound->samples)
+        return -1;
+    const int32_t n = sound->sampleCount < kSoundSamples ? sound->sampleCount : kSoundSamples;
+    for (int32_t i = 0; i < n; ++i) {
+        const char* s = sound->samples[i].name;
+        if (s && RyStrNICmp(s, name, PARTICLE_NAME_BYTES) == 0)
+            return i;
+    }
+    return -1;
 }

@@ -1,0 +1,416 @@
+// Timed effects: ".par" files written from the format's layout and read
+// through the engine's file layer, instance timing, and playback counted
+// through a recording part maker.
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
+
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/levels/BufferedDataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace partest;
+
+std::vector<TimedFxPart> gMade;
+int32_t RecordPart(const TimedFxPart* p, int32_t)
+{
+    gMade.push_back(*p);
+    return int32_t(gMade.size()) - 1;
+}
+
+class TimedFxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedCameras_ = particleFrame.cameraCount;
+        particleFrame.cameraCount = 0;
+        TimedFx_Reset();
+        timedFx.services = TimedFxServices{};
+        timedFx.services.createPart = RecordPart;
+        gMade.clear();
+    }
+    void TearDown() override
+    {
+        timedFx.services = TimedFxServices{};
+        TimedFx_Reset();
+        particleFrame.cameraCount = savedCameras_;
+    }
+    int32_t Load(const ParBytes& w, int32_t mode, const char* file = "t.par")
+    {
+        std::filesystem::create_directories(root.root() / "stuff");
+        FILE* f = std::fopen((root.root() / "stuff" / file).string().c_str(), "wb");
+        std::fwrite(w.b.data(), 1, w.b.size(), f);
+        std::fclose(f);
+        return TimedFx_LoadFile((std::string("stuff\\") + file).c_str(), mode, nullptr, 0);
+    }
+    // A definition made in place, in use (its object "NULL instance").
+    int32_t Def(float on, float off, float rate, uint8_t slot = 0)
+    {
+        for (int32_t i = 0; i < TIMED_FX_DEFS; ++i) {
+            TimedFxDef& d = timedFx.defs[i];
+            if (d.name[0]) continue;
+            std::snprintf(d.name, sizeof d.name, "D%d", i);
+            d.objectHandles[0] = TIMED_FX_NULL_OBJECT;
+            d.objectCount = 1;
+            d.onTime = on;
+            d.offTime = off;
+            d.rate = rate;
+            d.fileSlot = slot;
+            d.auxDistance = 0.0f;
+            d.auxOne = 1.0f;
+            ++timedFx.defCount;
+            return i;
+        }
+        return -1;
+    }
+    ed::test::DataRoot root;
+    int32_t savedCameras_ = 0;
+};
+
+const float kAt[3] = {0.0f, 0.0f, 0.0f};
+
+TEST_F(TimedFxTest, FieldsAbsentFromOlderVersionsTakeTheirDefaults)
+{
+    const struct {
+        uint32_t v;
+        float bounce, auxDistance, radius, trailRate1, trailRate2;
+        uint8_t byte0;
+        int32_t spin1;
+    } cases[] = {
+        {1, 0.75f, 25.0f, 0.1f, 60.0f, 60.0f, 0, -100},
+        {7, 0.75f, 25.0f, 0.1f, 30.0f, 60.0f, 0, -100},
+        {8, 0.5f, 25.0f, 0.1f, 30.0f, 60.0f, 0, -100},
+        {12, 0.5f, 0.0f, 0.1f, 30.0f, 40.0f, 0, -100},
+        {13, 0.5f, 0.0f, 0.1f, 30.0f, 40.0f, 0, 100},
+        {19, 0.5f, 0.0f, 0.1f, 30.0f, 40.0f, 1, 100},
+        {20, 0.5f, 0.0f, 0.3f, 30.0f, 40.0f, 1, 100},
+    };
+    for (const auto& c : cases) {
+        TimedFx_Reset();
+        ASSERT_EQ(Load(ParFile(c.v, {ParDef{}}), 0), 0) << c.v;
+        const TimedFxDef& d = timedFx.defs[0];
+        EXPECT_STREQ(std::string(d.name, 16).c_str(), "Sparks") << c.v;
+        EXPECT_FLOAT_EQ(d.bounce, c.bounce) << c.v;
+        EXPECT_FLOAT_EQ(d.auxDistance, c.auxDistance) << c.v;
+        EXPECT_FLOAT_EQ(d.radius, c.radius) << c.v;
+        EXPECT_FLOAT_EQ(d.trailRate1, c.trailRate1) << c.v;
+        EXPECT_FLOAT_EQ(d.trailRate2, c.trailRate2) << c.v;
+        EXPECT_EQ(d.instanceBytes[0], c.byte0) << c.v;
+        EXPECT_EQ(d.spinBase[1], c.spin1) << c.v;
+        EXPECT_FLOAT_EQ(d.rate, 10.0f) << c.v;
+        EXPECT_EQ(d.objectHandles[0], TIMED_FX_NULL_OBJECT) << c.v;
+        EXPECT_EQ(d.trailType1, -1) << c.v;
+        EXPECT_FLOAT_EQ(d.auxOne, 1.0f) << c.v;
+        EXPECT_EQ(timedFx.defCount, 1) << c.v;
+    }
+}
+
+TEST_F(TimedFxTest, ObjectAndDefinitionNamesResolveOnlyWhereTheyCanBeFound)
+{
+    ParDef missing;
+    missing.name = "Rubble";
+    missing.object = "brick";
+    missing.object2 = "NULL instance";
+    ParDef early;
+    early.name = "Early";
+    early.hitPart = "LATER"; // further down the same file
+    ParDef later;
+    later.name = "Later";
+    later.hitPart = "rubble";
+    ASSERT_EQ(Load(ParFile(20, {missing, early, later}), 0), 0);
+    const TimedFxDef& r = timedFx.defs[0];
+    EXPECT_EQ(r.objectHandles[0], TIMED_FX_MISSING_OBJECT); // no scene registered
+    EXPECT_EQ(r.objectHandles[1], TIMED_FX_NULL_OBJECT);
+    EXPECT_EQ(r.objectHandles[2], -1);
+    EXPECT_EQ(r.objectScenes[0], 255);
+    EXPECT_EQ(r.objectCount, 1);
+    EXPECT_EQ(r.flags & TIMED_FX_FLAG_OBJECT_MISSING, TIMED_FX_FLAG_OBJECT_MISSING);
+    EXPECT_EQ(timedFx.defs[1].flags & TIMED_FX_FLAG_OBJECT_MISSING, 0u);
+    EXPECT_EQ(timedFx.defs[1].hitPartEffect, -1);
+    EXPECT_EQ(timedFx.defs[2].hitPartEffect, 0);
+    EXPECT_EQ(Scene_FindInstanceIndex(nullptr, "NULL instance"), TIMED_FX_NULL_OBJECT);
+    EXPECT_EQ(Scene_FindInstanceIndex(nullptr, "brick"), -1);
+}
+
+TEST_F(TimedFxTest, SlotsAfterThePermanentFileSkipItsActiveWord)
+{
+    ASSERT_EQ(Load(ParFile(20, {}), 0), 0);
+    EXPECT_TRUE(TimedFx_SlotActive(0));
+    std::vector<int32_t> got;
+    for (int i = 0; i < 15; ++i)
+        got.push_back(Load(ParFile(20, {}), 1));
+    const std::vector<int32_t> want = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, -1};
+    EXPECT_EQ(got, want);
+    // Releasing a level slot hands it out again.
+    TimedFx_ReleaseSlot(3);
+    EXPECT_EQ(Load(ParFile(20, {}), 2), 3);
+}
+
+TEST_F(TimedFxTest, BadFilesAreRefusedAndShortRecordsEndTheRead)
+{
+    EXPECT_EQ(Load(ParFile(0, {}), 0), -1);
+    EXPECT_EQ(Load(ParFile(21, {}), 0), -1);
+    EXPECT_EQ(TimedFx_LoadFile("stuff\\none.par", 1, nullptr, 0), -1);
+    EXPECT_EQ(TimedFx_LoadFile(nullptr, 1, nullptr, 0), -1);
+
+    ParDef second;
+    second.name = "Second";
+    const ParBytes whole = ParFile(20, {ParDef{}, second});
+    ParBytes w;
+    w.b.assign(whole.b.begin(), whole.b.end() - 40); // into the second record
+    EXPECT_EQ(Load(w, 1), 1);
+    EXPECT_EQ(timedFx.defCount, 1);
+    EXPECT_EQ(TimedFx_FindByName("Second"), -1);
+    EXPECT_EQ(TimedFx_FindByName("sparks"), 0);
+}
+
+TEST_F(TimedFxTest, PlacedInstancesFindTheirSlotsOrThePermanentDefinitions)
+{
+    ParDef perm;
+    perm.name = "Fountain";
+    ASSERT_EQ(Load(ParFile(20, {perm}), 0), 0);
+    ParInst own;
+    own.def = "LOCAL"; // its own slot's, any case
+    own.angles[1] = 0x4000;
+    ParInst permanent;
+    permanent.def = "Fountain";
+    ParInst wrongCase;
+    wrongCase.def = "FOUNTAIN"; // permanent names compare with case
+    ParInst unknown;
+    unknown.def = "Nothing";
+    ParDef local;
+    local.name = "Local";
+    ASSERT_EQ(Load(ParFile(20, {local}, {own, permanent, wrongCase, unknown}), 1), 1);
+    ASSERT_EQ(timedFx.instanceCount, 2);
+    const TimedFxInstance& a = timedFx.instances[0];
+    EXPECT_EQ(a.definition, 1);
+    EXPECT_EQ(a.fileSlot, 1);
+    EXPECT_EQ(a.extra[0], 7);
+    EXPECT_FLOAT_EQ(a.position[2], 3.0f);
+    // A quarter turn about Y takes the X axis to -Z.
+    EXPECT_NEAR(a.matrix[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(a.matrix[2]), 1.0f, 1e-5f);
+    EXPECT_EQ(timedFx.instances[1].definition, 0);
+    EXPECT_EQ(std::memcmp(a.quota, ParDef{}.bytes, 8), 0);
+
+    // Slot 9 is past the level slots: only the permanent names match.
+    for (int s = 2; s <= 7; ++s)
+        ASSERT_EQ(Load(ParFile(20, {}), 1), s);
+    ASSERT_EQ(Load(ParFile(20, {local}, {own, permanent}), 1), 9);
+    EXPECT_EQ(timedFx.instanceCount, 3);
+
+    // Releasing a slot frees its definitions and instances.
+    TimedFx_ReleaseSlot(1);
+    EXPECT_EQ(timedFx.instanceCount, 2);
+    EXPECT_EQ(timedFx.instances[0].definition, -1);
+    EXPECT_EQ(timedFx.defCount, 2);
+}
+
+TEST_F(TimedFxTest, InstancesTakeTheLowestFreeRecordUntilFortyAreInUse)
+{
+    const int32_t d = Def(1.0f, 0.0f, 4.0f);
+    for (int i = 0; i < TIMED_FX_INSTANCES; ++i)
+        ASSERT_EQ(TimedFx_AddInstance(d, kAt), i);
+    EXPECT_EQ(TimedFx_AddInstance(d, kAt), -1);
+    EXPECT_EQ(TimedFx_Start(d, kAt, 1), -1);
+    EXPECT_EQ(timedFx.instanceCount, 40);
+    TimedFx_FreeInstance(5);
+    TimedFx_FreeInstance(12);
+    EXPECT_EQ(TimedFx_Start(d, kAt, 1), 5);
+    EXPECT_EQ(TimedFx_Start(-1, kAt, 1), -1);
+    EXPECT_EQ(TimedFx_AddInstance(d + 1, kAt), -1); // a free definition
+}
+
+TEST_F(TimedFxTest, BurstTimingFollowsTheGridOrStartsAtOnce)
+{
+    const int32_t d = Def(1.0f, 3.0f, 2.0f);
+    const struct {
+        float clock, burstStart, burstEnd, emitTime;
+    } cases[] = {{10.5f, 12.0f, 9.0f, 11.5f}, {8.7f, 8.0f, 9.0f, 8.5f}};
+    for (const auto& c : cases) {
+        timedFx.clock = c.clock;
+        const int32_t i = TimedFx_AddInstance(d, kAt);
+        ASSERT_GE(i, 0);
+        const TimedFxInstance& inst = timedFx.instances[i];
+        EXPECT_FLOAT_EQ(inst.burstStart, c.burstStart) << c.clock;
+        EXPECT_FLOAT_EQ(inst.burstEnd, c.burstEnd) << c.clock;
+        EXPECT_FLOAT_EQ(inst.emitTime, c.emitTime) << c.clock;
+        EXPECT_FLOAT_EQ(inst.cameraDistance, 9999.9f);
+        EXPECT_EQ(inst.state, 1);
+    }
+    const int32_t fast = Def(1.0f, 0.0f, 4.0f);
+    timedFx.clock = 20.0f;
+    const int32_t s = TimedFx_Start(fast, kAt, 1);
+    EXPECT_FLOAT_EQ(timedFx.instances[s].burstStart, 20.0f);
+    EXPECT_FLOAT_EQ(timedFx.instances[s].emitTime, 19.75f);
+    EXPECT_EQ(timedFx.instances[s].repeats, 1);
+
+    // A rate of 0 and a period of 0 give finite times and no parts.
+    const int32_t none = Def(0.0f, 0.0f, 0.0f);
+    const int32_t z = TimedFx_AddInstance(none, kAt);
+    EXPECT_TRUE(std::isfinite(timedFx.instances[z].burstStart));
+    EXPECT_TRUE(std::isfinite(timedFx.instances[z].emitTime));
+}
+
+TEST_F(TimedFxTest, PlaybackMakesOnePartPerPeriodDue)
+{
+    timedFx.slotWords[8] = 1; // slot 0 active
+    const int32_t d = Def(100.0f, 0.0f, 10.0f);
+    timedFx.clock = 1.0f;
+    int32_t i = TimedFx_AddInstance(d, kAt);
+    for (float phase : {0.0f, 0.02f, 0.05f, 0.07f, 0.099f}) {
+        gMade.clear();
+        timedFx.instances[i].emitTime = 0.9f + phase;
+        timedFx.clock = 1.0f;
+        TimedFx_UpdateInstances(0.35f);
+        EXPECT_GE(gMade.size(), 3u) << phase;
+        EXPECT_LE(gMade.size(), 4u) << phase;
+    }
+    ASSERT_FALSE(gMade.empty());
+    EXPECT_FLOAT_EQ(gMade[0].desc.gravity, 0.0f);
+    EXPECT_EQ(gMade[0].desc.modelIndex, TIMED_FX_NULL_OBJECT);
+
+    // A slot whose active flag is clear plays nothing.
+    gMade.clear();
+    timedFx.slotWords[8] = 0;
+    TimedFx_UpdateInstances(0.35f);
+    EXPECT_TRUE(gMade.empty());
+}
+
+TEST_F(TimedFxTest, TheClockRebaseKeepsEveryPendingTime)
+{
+    const int32_t d = Def(1.0f, 3.0f, 2.0f);
+    timedFx.clock = 899.5f;
+    const int32_t i = TimedFx_AddInstance(d, kAt);
+    timedFx.defs[d].lastEmitTime = 899.0f;
+    const TimedFxInstance before = timedFx.instances[i];
+    TimedFx_Housekeeping(1.0f);
+    EXPECT_FLOAT_EQ(timedFx.clock, 100.5f);
+    const TimedFxInstance& after = timedFx.instances[i];
+    EXPECT_FLOAT_EQ(after.emitTime - timedFx.clock, before.emitTime - 900.5f);
+    EXPECT_FLOAT_EQ(after.burstStart - timedFx.clock, before.burstStart - 900.5f);
+    EXPECT_FLOAT_EQ(after.burstEnd - timedFx.clock, before.burstEnd - 900.5f);
+    EXPECT_FLOAT_EQ(timedFx.defs[d].lastEmitTime, 99.0f);
+}
+
+TEST_F(TimedFxTest, ASwitchOfTwoPlaysOneBurst)
+{
+    timedFx.slotWords[8] = 1;
+    const int32_t d = Def(0.05f, 10.0f, 100.0f);
+    timedFx.clock = 5.0f;
+    const int32_t i = TimedFx_AddInstance(d, kAt);
+    TimedFxInstance& inst = timedFx.instances[i];
+    inst.kind = 1;
+    inst.switchIndex = 7;
+    inst.state = 0;
+    timedFx.switches[7] = 2;
+    TimedFx_UpdateInstances(0.1f);
+    EXPECT_GT(gMade.size(), 0u);
+    EXPECT_EQ(timedFx.switches[7], 4);
+    EXPECT_EQ(inst.state, 0); // the burst ended within the frame
+    timedFx.clock += 0.1f;
+    gMade.clear();
+    TimedFx_UpdateInstances(0.1f);
+    EXPECT_EQ(timedFx.switches[7], 0);
+    EXPECT_TRUE(gMade.empty());
+}
+
+TEST_F(TimedFxTest, ADistantCameraLetsTimeRunWithoutParts)
+{
+    timedFx.slotWords[8] = 1;
+    const int32_t d = Def(100.0f, 0.0f, 10.0f);
+    timedFx.defs[d].auxDistance = 25.0f;
+    particleFrame.cameraCount = 1;
+    particleFrame.cameras[0][0] = 30.0f;
+    particleFrame.cameras[0][1] = 0.0f;
+    particleFrame.cameras[0][2] = 0.0f;
+    timedFx.clock = 1.0f;
+    const int32_t i = TimedFx_AddInstance(d, kAt);
+    const float before = timedFx.instances[i].emitTime;
+    TimedFx_UpdateInstances(0.5f);
+    EXPECT_TRUE(gMade.empty());
+    EXPECT_GT(timedFx.instances[i].emitTime, before);
+    particleFrame.cameras[0][0] = 20.0f;
+    timedFx.clock += 0.5f;
+    TimedFx_UpdateInstances(0.5f);
+    EXPECT_FALSE(gMade.empty());
+}
+
+TEST_F(TimedFxTest, RepeatsFreeTheInstanceAfterItsBursts)
+{
+    timedFx.slotWords[8] = 1;
+    const int32_t d = Def(0.2f, 0.3f, 10.0f);
+    timedFx.clock = 2.0f;
+    const int32_t i = TimedFx_Start(d, kAt, 1);
+    for (int f = 0; f < 20 && timedFx.instances[i].definition != -1; ++f) {
+        TimedFx_UpdateInstances(0.1f);
+        timedFx.clock += 0.1f;
+    }
+    EXPECT_EQ(timedFx.instances[i].definition, -1);
+    EXPECT_EQ(timedFx.instanceCount, 0);
+    EXPECT_GE(gMade.size(), 2u);
+    EXPECT_LE(gMade.size(), 3u);
+}
+
+std::vector<int32_t> gSounds;
+void RecordSound(int32_t sample, const float*, int32_t*) { gSounds.push_back(sample); }
+
+TEST_F(TimedFxTest, SoundsPlayByTheirTriggers)
+{
+    timedFx.slotWords[8] = 1;
+    timedFx.services.playSound = RecordSound;
+    gSounds.clear();
+    const int32_t d = Def(0.25f, 10.0f, 10.0f);
+    TimedFxDef& def = timedFx.defs[d];
+    def.soundSamples[0] = 5; // every part
+    def.soundTriggers[0] = 3;
+    def.soundSamples[1] = 6; // a burst starts
+    def.soundTriggers[1] = 1;
+    def.soundSamples[2] = 7; // a burst ends
+    def.soundTriggers[2] = 2;
+    timedFx.clock = 1.0f;
+    const int32_t i = TimedFx_Start(d, kAt, 0);
+    timedFx.instances[i].hasSound = 1;
+    TimedFx_UpdateInstances(0.5f);
+    const std::vector<int32_t> want = {5, 5, 5, 7}; // parts at 1.0, 1.1, 1.2; the burst ends at 1.25
+    EXPECT_EQ(gSounds, want);
+    EXPECT_EQ(gMade.size(), 3u);
+}
+
+TEST_F(TimedFxTest, EmitAtRateFillsTheWindow)
+{
+    const int32_t d = Def(1.0f, 0.0f, 10.0f);
+    timedFx.clock = 3.0f;
+    EXPECT_EQ(TimedFx_EmitAtRate(d, kAt, 20.0f, 0.5f, nullptr), 10);
+    EXPECT_EQ(TimedFx_EmitAtRate(d, kAt, 0.0f, 0.5f, nullptr), 0);
+    EXPECT_EQ(TimedFx_EmitAtRate(d + 1, kAt, 20.0f, 0.5f, nullptr), 0);
+    EXPECT_EQ(TimedFx_EmitAtRate(d, kAt, -1.0f, 0.5f, nullptr), 5);
+    EXPECT_EQ(gMade.size(), 15u);
+}
+
+TEST_F(TimedFxTest, TheFrameworkLoaderReadsThroughTheSameReader)
+{
+    std::filesystem::create_directories(root.root() / "stuff");
+    const ParBytes w = ParFile(20, {ParDef{}});
+    FILE* f = std::fopen((root.root() / "stuff" / "general.par").string().c_str(), "wb");
+    std::fwrite(w.b.data(), 1, w.b.size(), f);
+    std::fclose(f);
+    ParticleDefinitionResult result{};
+    EXPECT_EQ(Particles_LoadDefinitionFile("stuff\\general.par", 0, &result, 1), 1);
+    EXPECT_EQ(result.typeCount, 0);
+    EXPECT_EQ(TimedEffect_FindDefinition("Sparks", 0), 0);
+    EXPECT_EQ(Particles_LoadParFile("stuff\\missing.par", 1), 0);
+}
+
+} // namespace
