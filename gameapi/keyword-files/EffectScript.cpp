@@ -3,6 +3,7 @@
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
@@ -40,7 +41,8 @@ RyGScene* LoadedSceneDefault(const char*) { PENDING("SceneList_FindLoaded"); ret
 int32_t SampleDefault(const char* name)
 {
     GameFramework* framework = gGameFramework;
-    return framework && framework->soundInterface ? Sfx_FindSampleIndex(framework->soundInterface, name) : -1;
+    SoundInterface* sound = framework && framework->soundInterface ? framework->soundInterface : gSoundSystem;
+    return sound ? Sfx_FindSampleIndex(sound, name) : -1;
 }
 
 const char* KeepName(const char* name)

@@ -1,6 +1,7 @@
 #include "gameapi/sound/SfxSampleTable.h"
 
 #include "gameapi/framework/ConfigPlatform.h"
+#include "gameapi/framework/GameFrameworkOptions.h"
 #include "gameapi/keyword-files/Audio3DDistance.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -390,7 +391,7 @@ void AudioCfg_Load(char** pathHolder, const char* newPath)
 
 void SoundInterface_LoadSampleTable(SoundInterface* sound)
 {
-    if (!sound || rySoundOff)
+    if (!sound || rySoundOff || gFrameworkEngineFlags.noSound)
         return;
     SoundInterface_InitMusic(sound);
     LoadState state;
