@@ -106,11 +106,13 @@ void RySfxInit(const RySoundRecord* table)
     RySoundGlobalsInit();
     uint32_t count = 0;
     // The registry's end marker has no name. The music tracks' own marker
-    // (the first group's last record) is passed over: the samples follow it.
+    // (the first group's last record) is passed over when samples follow it.
     const uint32_t musicEnd =
         table == RySoundNames.records && RySoundNames.firstCount ? RySoundNames.firstCount - 1 : RY_SOUND_RECORDS;
+    auto named = [table](uint32_t i) { return table[i].name && table[i].number != -1; };
     while (table && count < RY_SOUND_RECORDS &&
-           ((table[count].name && table[count].number != -1) || (count == musicEnd && !table[count].name)))
+           (named(count) || (count == musicEnd && !table[count].name && count + 1 < RY_SOUND_RECORDS &&
+                             named(count + 1))))
         ++count;
     if (t->bank && t->bankCount < count) {
         std::free(t->bank);
