@@ -223,6 +223,23 @@ void CmdMatrix(RyParser* p)
         f = RyParGetFloat(p);
 }
 
+// Asks the game's hooks for the named value: count, then get(i) until a
+// name matches; false (out untouched) without hooks or a match.
+template <typename Value>
+bool FindNamed(int32_t (*count)(), void (*get)(int32_t, const char**, Value*), const char* word, Value* out)
+{
+    for (int32_t i = 0, n = count && get ? count() : 0; i < n; ++i) {
+        const char* name = nullptr;
+        Value value{};
+        get(i, &name, &value);
+        if (name && RyStrICmp(name, word) == 0) {
+            *out = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 void CmdParam(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
@@ -232,18 +249,8 @@ void CmdParam(RyParser* p)
         return;
     c->value = RyParGetFloat(p);
     const EffectScriptHooks& h = gEffectScripts->hooks;
-    if (!h.paramCount || !h.paramGet)
-        return;
-    for (int32_t i = 0, n = h.paramCount(); i < n; ++i) {
-        const char* name = nullptr;
-        int32_t value = 0;
-        h.paramGet(i, &name, &value);
-        if (name && RyStrICmp(name, word) == 0) {
-            c->reference = value;
-            return;
-        }
-    }
-    c->name = KeepName(word);
+    if (h.paramCount && h.paramGet && !FindNamed(h.paramCount, h.paramGet, word, &c->reference))
+        c->name = KeepName(word);
 }
 
 void CmdCallback(RyParser* p)
@@ -255,18 +262,8 @@ void CmdCallback(RyParser* p)
         return;
     c->value = RyParGetFloat(p);
     const EffectScriptHooks& h = gEffectScripts->hooks;
-    if (!h.callbackCount || !h.callbackGet)
-        return;
-    for (int32_t i = 0, n = h.callbackCount(); i < n; ++i) {
-        const char* name = nullptr;
-        EffectCallbackFn function = nullptr;
-        h.callbackGet(i, &name, &function);
-        if (name && RyStrICmp(name, word) == 0) {
-            c->callback = function;
-            return;
-        }
-    }
-    c->name = KeepName(word);
+    if (h.callbackCount && h.callbackGet && !FindNamed(h.callbackCount, h.callbackGet, word, &c->callback))
+        c->name = KeepName(word);
 }
 
 float OneForZero(float v) { return v == 0.0f ? 1.0f : v; }
