@@ -137,6 +137,8 @@ void VirtualSplitScreen_Init(VirtualSplitScreen* s)
         slot.view = -1;
         slot.playerSlot = kSplitNoSlot;
     }
+    RyMtxSetIdentity(s->viewMatrices[0]);
+    RyMtxSetIdentity(s->viewMatrices[1]);
 }
 
 int32_t VirtualSplitScreen_IsSplit(const VirtualSplitScreen* s)

@@ -117,6 +117,11 @@ struct VirtualSplitScreen {
     // The phase step's own blend, 0 to 0.5, animated by the frame time; the
     // split weights follow `blend` (B), which the split-weight step moves.
     float splitBlend;
+    // The two player view matrices, eased toward the players' matrices by
+    // the view blend factor (0 keeps them, 1 jumps); the engine's viewer
+    // slots point at them.
+    float viewMatrices[2][16];
+    float viewBlend;
 };
 
 // Camera values a transition saves (eight words of the camera code).
@@ -163,6 +168,14 @@ public:
 // players holds one object per view record.
 int32_t VirtualSplitScreen_AllPlayersReady(VirtualSplitScreen* s, SplitScreenPlayer* const* players);
 int32_t VirtualSplitScreen_IsSplitting(const VirtualSplitScreen* s);
+// Eases the two view matrices toward the given targets (a missing one: both
+// toward the other; neither: unchanged).
+void VirtualSplitScreen_BlendViewMatrices(VirtualSplitScreen* s, const float* first, const float* second);
+// Eases the view matrices toward the players' and fills the engine's four
+// viewer slots: one view while whole, two (with the split cameras linked)
+// while split.
+void VirtualSplitScreen_SetEngineViews(VirtualSplitScreen* s, const float* first, const float* second,
+                                       const float* mainMatrix, const float* split1, const float* split2);
 int32_t VirtualSplitScreen_IsJoining(const VirtualSplitScreen* s);
 
 // The character whose position a join moves towards.

@@ -10,7 +10,9 @@
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
+#include <vector>
 #include <cstring>
+#include <vector>
 #include <new>
 
 int32_t gGUIDrawLayer = 0;
@@ -420,19 +422,14 @@ GUIDrawObject* GUIDrawObject_SearchTree(GUIDrawObject* root, bool (*accepts)(con
 {
     if (!root)
         return nullptr;
-    constexpr uint32_t kRing = 256;
-    GUIDrawObject* ring[kRing];
-    uint32_t head = 0, tail = 0;
-    ring[tail++] = root;
-    while (head != tail) {
-        GUIDrawObject* object = ring[head++ % kRing];
+    // A queue that grows: a wide tree loses no branch of the search.
+    std::vector<GUIDrawObject*> queue{root};
+    for (size_t head = 0; head < queue.size(); ++head) {
+        GUIDrawObject* object = queue[head];
         if (accepts(object, context))
             return object;
-        for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child)) {
-            if (tail - head >= kRing)
-                break;
-            ring[tail++ % kRing] = static_cast<GUIDrawObject*>(child);
-        }
+        for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child))
+            queue.push_back(static_cast<GUIDrawObject*>(child));
     }
     return nullptr;
 }

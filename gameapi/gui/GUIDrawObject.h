@@ -156,8 +156,13 @@ GUIDrawObject* GUI_FindDrawObject(const char* name);
 void GUIDrawObject_Detach(GUIDrawObject* object);
 // Makes the object the last child of the parent, taken from where it was.
 void GUIDrawObject_MoveUnder(GUIDrawObject* object, GUIDrawObject* parent);
-// Breadth first through a ring of 256 objects; nothing allocated.
+// Breadth first from the root itself; the first object of that name
+// (case-insensitive).
 GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name);
+inline GUIDrawObject* GUIDrawObject_FindByName(GUIDrawObject* root, const char* name)
+{
+    return GUIDrawObject_FindInTree(root, name);
+}
 // The first object of the tree, in the same walk, that the test accepts.
 GUIDrawObject* GUIDrawObject_SearchTree(GUIDrawObject* root, bool (*accepts)(const GUIDrawObject*, const void*),
                                         const void* context);

@@ -49,6 +49,21 @@ std::vector<std::string> DrawNames(GUIDrawObject* root)
     return names;
 }
 
+TEST(GUIDrawObjectTest, FindByNameSearchesWideTreesFromTheRootItself)
+{
+    Recorder root("Root");
+    EXPECT_EQ(GUIDrawObject_FindByName(&root, "root"), &root);
+    // More pending objects than a fixed ring of 256 would hold.
+    Recorder* last = nullptr;
+    for (int i = 0; i < 300; ++i)
+        last = AddChild(&root, ("child" + std::to_string(i)).c_str());
+    Recorder* deep = AddChild(last, "Deep");
+    EXPECT_EQ(GUIDrawObject_FindByName(&root, "CHILD299"), last);
+    EXPECT_EQ(GUIDrawObject_FindByName(&root, "deep"), deep);
+    EXPECT_EQ(GUIDrawObject_FindByName(&root, "nobody"), nullptr);
+    EXPECT_EQ(GUIDrawObject_FindByName(nullptr, "deep"), nullptr);
+}
+
 TEST(GUIDrawObjectTest, VisibilityOverrideDecidesOverTheVisibleFloat)
 {
     Recorder root("root");

@@ -5,11 +5,11 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/GameFramework.h"
-#include "gameapi/gui/EffectScript.h"
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/rylang.h"
@@ -172,7 +172,9 @@ void GUI_LoadStartupFiles(RyBgProcMessage*)
         }
         WaitForStage(5);
     }
-    EffectScript_LoadOnce();
+    // With level effects on, the levels load the scripts instead.
+    if (framework && framework->options.flags12[11] && !framework->options.flags12[1])
+        EffectScript_LoadOnce();
     if (framework && framework->soundInterface)
         SoundInterface_LoadSampleTable(framework->soundInterface);
     stage.store(6);

@@ -17,6 +17,7 @@ class Geom;
 class PhysicsEffects;
 struct KineBodyState;
 struct RyGScene;
+struct RYMTL;
 
 // ---- beam definitions
 
@@ -47,6 +48,8 @@ struct BeamDefinition {
     float minAlpha = 0.5f;
     float maxAlpha = 1.0f;
     float alphaSeekSpeed = 0.0f;
+    RYMTL* resolvedPart = nullptr; // the material special's first drawn part
+    RyGScene* scene = nullptr;     // the scene the material special is found in
 };
 
 struct BeamDefinitionList {

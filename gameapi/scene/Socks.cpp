@@ -254,6 +254,7 @@ void CmdGame(RyParser* p, void* a)
 }
 
 void CmdRailOffset(RyParser* p, void* a) { Sock(a)->railOffset = RyParGetFloat(p); }
+void CmdSegmentsAhead(RyParser* p, void* a) { Sock(a)->camSegmentsAhead = static_cast<uint8_t>(RyParGetInt(p)); }
 
 using S = SockRecord;
 const RyParCommandEx kSockCommands[] = {
@@ -266,6 +267,7 @@ const RyParCommandEx kSockCommands[] = {
     {"mid_force_down", SetFlag<SOCK_MID_FORCE_DOWN>},
     {"campos_seek", SetAbsFloat<&S::camPosSeek>},
     {"camang_seek", SetAbsFloat<&S::camAngSeek>},
+    {"cam_segments_ahead", CmdSegmentsAhead},
     {"cam_vertical_ratio", SetFloat<&S::verticalRatio>},
     {"cam_x_offset", SetAxis<&S::camOffset, 0>},
     {"cam_y_offset", SetAxis<&S::camOffset, 1>},

@@ -155,6 +155,30 @@ TEST(Socks, KeywordsStoreClampAndIgnore)
     EXPECT_FLOAT_EQ(s4.midRangeOuter, 1.0f);
 }
 
+TEST(Socks, RatiosPullbackSegmentsAndNameLength)
+{
+    Table t;
+    SpecialScene sc;
+    const char* text = "sock_start 1\nname Short\ncam_look_ratio 1.5\ncam_pullback_ratio 2\n"
+                       "cam_segments_ahead 300\nname SixteenCharsWXYZ\nsock_end\n"
+                       "sock_start 2\ncam_look_ratio -0.2\ncam_pullback_ratio 2 0\nsock_end\n";
+    Socks_Load(t.socks, text, 0, &t.cursor, t.arena + sizeof t.arena, &sc.scene);
+    const SockRecord& a = t.socks[1];
+    for (float r : a.lookRatios)
+        EXPECT_FLOAT_EQ(r, 1.0f);
+    EXPECT_FLOAT_EQ(a.pullbackRatio, 2.0f);
+    EXPECT_FLOAT_EQ(a.pullbackRatio2, 2.0f);
+    EXPECT_FALSE(a.flags & SOCK_PULLBACK_XZ);
+    EXPECT_EQ(a.camSegmentsAhead, 44); // kept as a byte
+    EXPECT_STREQ(a.name, "Short");     // sixteen characters are too many
+    const SockRecord& b = t.socks[2];
+    for (float r : b.lookRatios)
+        EXPECT_FLOAT_EQ(r, 0.0f);
+    EXPECT_FLOAT_EQ(b.pullbackRatio, 2.0f);
+    EXPECT_FLOAT_EQ(b.pullbackRatio2, 0.0f);
+    EXPECT_TRUE(b.flags & SOCK_PULLBACK_XZ);
+}
+
 TEST(Socks, LoadNeedsTableTextAndScene)
 {
     Table t;

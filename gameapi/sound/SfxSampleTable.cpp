@@ -1,6 +1,8 @@
 #include "gameapi/sound/SfxSampleTable.h"
 
 #include "gameapi/framework/ConfigPlatform.h"
+#include "gameapi/framework/GameFrameworkOptions.h"
+#include "gameapi/keyword-files/Audio3DDistance.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryassert.h"
@@ -75,30 +77,12 @@ void CmdBasePath(RyParser* p)
     std::memcpy(gLoad->basePath, word, n + 1);
 }
 
-bool ReadFalloffKind(RyParser* p, int32_t* kind)
-{
-    char word[RY_PAR_BUFFER_BYTES];
-    if (!RyParReadWord(p, word, sizeof word))
-        return false;
-    if (Is(word, "Linear"))
-        *kind = kSfxFalloffLinear;
-    else if (Is(word, "invx2") || Is(word, "inv_xsqr"))
-        *kind = kSfxFalloffInverseSquare;
-    return true;
-}
-
 void CmdDefault(RyParser* p)
 {
+    if (!gLoad || !gLoad->sound)
+        return;
     SfxFalloff& d = gLoad->sound->defaultFalloff;
-    char word[RY_PAR_BUFFER_BYTES];
-    while (RyParReadWord(p, word, sizeof word)) {
-        if (Is(word, "near"))
-            d.nearDist = NextFloat(p);
-        else if (Is(word, "far"))
-            d.farDist = NextFloat(p);
-        else if (Is(word, "falloff"))
-            ReadFalloffKind(p, &d.mode);
-    }
+    Audio3DDistance_Parse(&d, p);
     d.priority = kSfxFalloffFromDefaults;
 }
 
@@ -407,7 +391,7 @@ void AudioCfg_Load(char** pathHolder, const char* newPath)
 
 void SoundInterface_LoadSampleTable(SoundInterface* sound)
 {
-    if (!sound || rySoundOff)
+    if (!sound || rySoundOff || gFrameworkEngineFlags.noSound)
         return;
     SoundInterface_InitMusic(sound);
     LoadState state;

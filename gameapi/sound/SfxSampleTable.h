@@ -103,7 +103,10 @@ inline void Sfx_InitSampleTable(SoundInterface* sound)
 }
 // Reads "audio\audio.cfg" and finishes the engine's sample bank; nothing
 // while sound is disabled.
+// The music list comes first, so the sound table holds the tracks, the
+// music end marker, the samples and the sample end marker in that order.
 void SoundInterface_LoadSampleTable(SoundInterface* sound);
+inline void Sound_LoadConfig(SoundInterface* sound) { SoundInterface_LoadSampleTable(sound); }
 // Stores a new path when one is given, then reads the file it names with the
 // table's command set.
 void AudioCfg_Load(char** pathHolder, const char* newPath);

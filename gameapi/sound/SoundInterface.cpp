@@ -1,7 +1,9 @@
 #include "gameapi/sound/SoundInterface.h"
 
+#include "gameapi/framework/GameFrameworkOptions.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/sound/SoundCallbacks.h"
+#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysamplebank.h"
@@ -120,18 +122,57 @@ void SoundInterface_EngineCallback()
     ++sound->environmentState.updates;
 }
 
+const char* Sound_MusicLanguageSuffix(int32_t language)
+{
+    switch (language) {
+    case 2:
+    case 3:
+    case 5:
+        return "FRE";
+    case 4:
+        return "GER";
+    case 6:
+        return "SPA";
+    case 7:
+        return "ITA";
+    case 8:
+        return "DUT";
+    case 17:
+        return "RUS";
+    default:
+        return "";
+    }
+}
+
 void SoundInterface_InitMusic(SoundInterface* sound)
 {
-    if (!sound)
+    if (!sound || gFrameworkEngineFlags.noMusic)
         return;
+    sound->musicLoaded = 0;
     if (!sound->musicBlock)
         sound->musicBlock =
             static_cast<uint8_t*>(RyMemAlloc(0, SoundInterface::kMusicBlockBytes, 16, "SoundInterface"));
     if (!sound->musicBlock)
         return;
-    RyMusicInstallHandlers();
+    const char* suffix = Sound_MusicLanguageSuffix(RyLangGetCurrent());
     uint8_t* cursor = sound->musicBlock;
-    RyMusicInit(&sound->music, "audio\\music.cfg", 0, &cursor, sound->musicBlock + SoundInterface::kMusicBlockBytes);
+    RyMusicLoadList(&sound->music, "audio\\music.cfg", &cursor, sound->musicBlock + SoundInterface::kMusicBlockBytes,
+                    *suffix ? suffix : nullptr);
+    // The tracks go into the sound table before any sample, as music; one it
+    // refuses ends the music part without its end marker.
+    RyMusicPlayer& music = sound->music;
+    for (uint32_t t = 0; music.tracks && t < music.trackCount && music.tracks[t].path0; ++t) {
+        RyMusicTrack& track = music.tracks[t];
+        const int32_t entry = RySampleLoad(track.path0, 1, 0);
+        if (entry < 0)
+            return;
+        track.sample0 = entry;
+        if (music.streams && t < music.streamCount)
+            music.streams[t].sample0 = entry;
+        RySoundStreamSetPair(int32_t(t), uint32_t(track.sample0), uint32_t(track.sample1));
+    }
+    RySampleLoad(nullptr, 1, 0);
+    sound->musicLoaded = 1;
 }
 
 const SfxFalloff* SoundInterface_DefaultFalloff(const SoundInterface* sound)

@@ -155,6 +155,8 @@ public:
     void* soundEngineCallback = nullptr;
     // The environment state the sound layer reads (rySoundEnvironment).
     RySoundEnvironment environmentState;
+    // Every track of the music list (and its end marker) is in the sound table.
+    uint8_t musicLoaded = 0;
 };
 
 // The one sound system, while it exists (the framework's sound thing).
@@ -167,9 +169,16 @@ extern SoundInterface* gSfxGroupTable;
 void SoundInterface_EngineCallback();
 // Joins the framework's listeners and sets the sample table up.
 void SoundInterface_Setup(SoundInterface* sound);
-// Loads "audio\music.cfg" into the music player, which becomes the engine's
-// registered one, and sets up the tracks' streams.
+// Loads "audio\music.cfg" (its "$lang" the current language's suffix) into
+// the music player, which becomes the engine's registered one, then adds its
+// tracks to the sound table as music and the music end marker; nothing with
+// the no-music switch. A track the table refuses stops the music part
+// without the end marker and leaves musicLoaded clear.
 void SoundInterface_InitMusic(SoundInterface* sound);
+inline void Sound_LoadMusicConfig(SoundInterface* sound) { SoundInterface_InitMusic(sound); }
+// The music file's language suffix: "FRE" for 2, 3 and 5, "GER" 4, "SPA" 6,
+// "ITA" 7, "DUT" 8, "RUS" 17, else empty.
+const char* Sound_MusicLanguageSuffix(int32_t language);
 
 // The falloff a sound uses while no level says otherwise: the level sound
 // manager's default block when it has one, else the sound system's own.

@@ -105,8 +105,15 @@ void RySfxInit(const RySoundRecord* table)
     if (!table) table = RySoundNames.records;
     RySoundGlobalsInit();
     uint32_t count = 0;
-    // The registry's end marker has no name.
-    while (table && count < RY_SOUND_RECORDS && table[count].name && table[count].number != -1) ++count;
+    // The registry's end marker has no name. The music tracks' own marker
+    // (the first group's last record) is passed over when samples follow it.
+    const uint32_t musicEnd =
+        table == RySoundNames.records && RySoundNames.firstCount ? RySoundNames.firstCount - 1 : RY_SOUND_RECORDS;
+    auto named = [table](uint32_t i) { return table[i].name && table[i].number != -1; };
+    while (table && count < RY_SOUND_RECORDS &&
+           (named(count) || (count == musicEnd && !table[count].name && count + 1 < RY_SOUND_RECORDS &&
+                             named(count + 1))))
+        ++count;
     if (t->bank && t->bankCount < count) {
         std::free(t->bank);
         t->bank = nullptr;
@@ -118,6 +125,8 @@ void RySfxInit(const RySoundRecord* table)
         RySoundBankEntry& e = t->bank[i];
         e = RySoundBankEntry{};
         const char* name = table[i].name;
+        if (!name)
+            continue; // the music marker: never loaded
         if (table[i].number < RY_SOUND_ON_DEMAND) {
             e.loaded = 1;
             StreamTrackPath(e.path, root ? root : "", name);

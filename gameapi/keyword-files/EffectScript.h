@@ -1,0 +1,134 @@
+#pragma once
+
+// Effect scripts: named, timed lists of effect commands (particles, parts,
+// sounds, other scripts, named parameters and callbacks, scene specials),
+// read from one keyword file into a process-wide store; the beam types of
+// the same file go to the beam definitions. Main thread only.
+
+#include "gameapi/lights/EnvironmentEffects.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <cstdint>
+
+struct RYMTL;
+struct RyGScene;
+
+constexpr int32_t kEffectScriptCapacity = 150;
+constexpr int32_t kEffectCommandCapacity = 32;
+constexpr int32_t kEffectSpecialCapacity = 350;
+constexpr int32_t kEffectNameAreaBytes = 10240;
+constexpr int32_t kEffectScriptNameBytes = 32;
+
+enum EffectCommandKind : int32_t {
+    kEffectParticle = 0,
+    kEffectPart = 1,
+    kEffectSound = 2,
+    kEffectScript = 3,
+    kEffectSpecial = 4,
+    kEffectParam = 5,
+    kEffectCallback = 6,
+};
+constexpr uint16_t kEffectFlagMarkedSpecial = 0x20;
+
+using EffectCallbackFn = void (*)(void* context, float value);
+
+struct EffectSpecialParams {
+    float values[20];
+    int32_t words[2];
+    bool flag;
+};
+
+struct EffectCommand {
+    float matrix[16]; // row-major, translation in the fourth row
+    int32_t kind;
+    uint16_t flags;
+    // Index (particle type, part, sample, script, special handle entry) or
+    // parameter value; -1 or 0 when unresolved. Callbacks use `callback`.
+    int32_t reference;
+    EffectCallbackFn callback;
+    float value;
+    union {
+        int32_t second;
+        float secondFloat;
+    };
+    float extra[2];
+    float startTime;
+    const char* name; // the unresolved name in the name area, or null
+    EffectSpecialParams* params;
+};
+
+struct EffectScript {
+    EffectCommand* commands;
+    char name[kEffectScriptNameBytes];
+    int8_t commandCount;
+    float time; // the next command's start while loading, then the length
+    uint16_t word;
+};
+
+// What the game answers for named parameters and callbacks.
+struct EffectScriptHooks {
+    int32_t (*paramCount)() = nullptr;
+    int32_t (*callbackCount)() = nullptr;
+    void (*paramGet)(int32_t index, const char** name, int32_t* value) = nullptr;
+    void (*callbackGet)(int32_t index, const char** name, EffectCallbackFn* function) = nullptr;
+};
+
+// The particle system's and sound system's answers the reader needs; the
+// defaults ask those systems, a test may replace them.
+struct EffectScriptLookups {
+    int32_t (*particleType)(const char* name);  // 1 .. n-1, or -1
+    int32_t (*particleClass)(int32_t type);
+    float (*particleLength)(int32_t type);      // the sum of its four phase times
+    int32_t (*part)(const char* name);          // 0 .. 127, or -1
+    float (*partLength)(int32_t part);          // the sum of its four phase times
+    int32_t (*sample)(const char* name);        // -1 when none
+    RyGScene* (*loadedScene)(const char* namePart); // the first loaded scene whose name contains it
+};
+extern EffectScriptLookups gEffectScriptLookups;
+EffectScriptLookups EffectScript_DefaultLookups();
+
+struct EffectScriptStore {
+    char fileName[128];
+    EffectScript* scripts;
+    int16_t scriptCount;
+    int16_t scriptSlots; // slots holding a command buffer
+    // The special handles are the effect file's special references
+    // (vfxSpecialRefs); the store keeps their parameter blocks.
+    EffectSpecialParams* params;
+    int16_t paramCount;
+    RyGScene* scene; // the default scene
+    int32_t sceneWords[2];
+    char* names;
+    char* nameCursor;
+    uint32_t flags; // bit 0: keep the loading capacities
+    uint8_t loadByte;
+    BeamDefinitionList* beams;
+    EffectScriptHooks hooks;
+};
+extern EffectScriptStore* gEffectScripts;
+extern RYMTL* gEffectMaterial;
+// 0 while no store is loaded.
+extern int32_t gEffectScriptLoads;
+
+// Creates the store (and the shared effect material once).
+void EffectScript_Init(bool keep);
+// The level loading's and the start-up's entry: unless a store is loaded,
+// creates one, loads the framework's effect scene and reads its effect-script
+// file; true when it loaded.
+bool EffectScript_LoadOnce();
+// Reads the file into the store; false when it could not be opened (the
+// scripts pointer then stays null).
+bool EffectScript_Load(const char* path, bool keep);
+// The same over an open parser, which stays open.
+void EffectScript_LoadFrom(RyParser* parser, const char* name, bool keep);
+// Counts a load down; at 0 frees the store and its default scene.
+void EffectScript_Release();
+// The index of the store's first script of that name (case-insensitive), -1 when none.
+int32_t EffectScript_Find(const char* name);
+void EffectBeam_ResolveSpecial(BeamDefinition* beam);
+// The reader's current placement matrix, shared with the effect instance lists.
+float* EffectScript_CurrentMatrix();
+
+// The script and command keywords, from "Begin", ending in a null entry.
+extern const RyParCommand kEffectScriptCommands[];

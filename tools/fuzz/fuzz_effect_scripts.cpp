@@ -1,0 +1,49 @@
+// Effect-script files (scripts, their commands, specials and beam types),
+// kept and compacted by turns, then the same text as an effect instance list
+// over the scripts read; everything freed afterwards.
+#include "gameapi/keyword-files/EffectInstanceList.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int32_t Particle(const char* name) { return name[0] == 'p' ? 1 : -1; }
+int32_t Class(int32_t) { return 2; }
+float Length(int32_t) { return 0.5f; }
+int32_t Part(const char* name) { return name[0] == 'q' ? 3 : -1; }
+int32_t Sample(const char* name) { return name[0] == 's' ? 2 : -1; }
+RyGScene* Scene(const char*) { return nullptr; }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > (1u << 20))
+        return 0;
+    const EffectScriptLookups saved = gEffectScriptLookups;
+    gEffectScriptLookups = {Particle, Class, Length, Part, Length, Sample, Scene};
+    std::vector<uint8_t> text(data, data + size);
+    EffectScript_Init(false);
+    if (RyParser* p = RyParOpenMem("fuzz", text.data(), uint32_t(text.size()))) {
+        EffectScript_LoadFrom(p, "fuzz", (data[0] & 1) != 0);
+        RyParClose(p);
+    }
+    gEffectScriptLoads = 1;
+    for (int16_t i = 0; gEffectScripts && gEffectScripts->scripts && i < gEffectScripts->scriptCount; ++i)
+        EffectScript_Find(gEffectScripts->scripts[i].name);
+    EffectInstanceList list;
+    if (RyParser* p = RyParOpenMem("fuzz", text.data(), uint32_t(text.size()))) {
+        EffectInstances_Read(p, &list);
+        RyParClose(p);
+    }
+    EffectInstances_Free(&list);
+    EffectScript_Release();
+    BeamDefinitions_Release();
+    gEffectScriptLookups = saved;
+    return 0;
+}
