@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <cstring>
@@ -102,21 +103,21 @@ void GizmoProgressItem::Fill(uint8_t value)
 }
 void GizmoProgressItem::SetAll(int32_t on) { Fill(on ? 0xFF : 0); }
 
-void GizmoProgressItem::Serialise(GizmoSerialiser* serialiser)
+void GizmoProgressItem::Serialise(EdStream* stream)
 {
-    if (!serialiser)
+    if (!stream)
         return;
     switch (kind) {
     case kProgressBits:
     case kProgressBytes:
-        serialiser->Data(data, 1, byteSize);
+        stream->Move(data, 1, byteSize);
         break;
     case kProgressShorts:
-        serialiser->Data(data, 2, count);
+        stream->Move(data, 2, count);
         break;
     case kProgressInts:
     case kProgressFloats:
-        serialiser->Data(data, 4, count);
+        stream->Move(data, 4, count);
         break;
     default:
         break;
@@ -144,11 +145,11 @@ GizmoProgress::~GizmoProgress()
     RyMemFree(0, items);
 }
 
-void GizmoProgress::Serialise(GizmoSerialiser* serialiser)
+void GizmoProgress::Serialise(EdStream* stream)
 {
     for (int32_t i = 0; items && i < count; ++i)
         if (items[i])
-            items[i]->Serialise(serialiser);
+            items[i]->Serialise(stream);
 }
 
 GizmoProgress** GizmoSys_CreateProgress(WorldInfo* level)

@@ -3,24 +3,12 @@
 // The saved state of a level's gizmos: per type one record of typed arrays,
 // made by the type's manager, serialised with the game's save.
 
+#include "game/support/Serialisable.h"
+
 #include <cstdint>
 
 struct WorldInfo;
 struct GizmoSys;
-
-// The save system's side: one data operation per array, given the element
-// size so that it can convert the byte order element by element.
-class GizmoSerialiser {
-public:
-    virtual ~GizmoSerialiser() = default;
-    virtual void Data(void* data, int32_t elementSize, int32_t count) = 0;
-};
-
-class Serialisable {
-public:
-    virtual void Serialise(GizmoSerialiser* serialiser) = 0;
-    virtual ~Serialisable() = default;
-};
 
 enum GizmoProgressKind : uint32_t {
     kProgressBits = 0,
@@ -35,7 +23,7 @@ public:
     GizmoProgressItem() = default;
     GizmoProgressItem(const GizmoProgressItem&) = delete;
     GizmoProgressItem& operator=(const GizmoProgressItem&) = delete;
-    void Serialise(GizmoSerialiser* serialiser) override;
+    void Serialise(EdStream* stream) override;
     ~GizmoProgressItem() override;
 
     void AllocBits(int32_t n);
@@ -74,7 +62,7 @@ public:
     explicit GizmoProgress(int32_t itemCount);
     GizmoProgress(const GizmoProgress&) = delete;
     GizmoProgress& operator=(const GizmoProgress&) = delete;
-    void Serialise(GizmoSerialiser* serialiser) override;
+    void Serialise(EdStream* stream) override;
     ~GizmoProgress() override;
 
     int32_t count = 0;

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/editor/EdStream.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,15 @@
 namespace {
 using namespace gizmo_test;
 
-class RecordingSerialiser : public GizmoSerialiser {
+// An output stream that records each array it is handed.
+class RecordingSerialiser : public EdStream {
 public:
-    void Data(void* data, int32_t elementSize, int32_t count) override { calls.emplace_back(data, elementSize, count); }
+    RecordingSerialiser() : EdStream(ED_STREAM_OUTPUT) {}
+    int32_t Write(const void* data, int32_t elementSize, int32_t count) override
+    {
+        calls.emplace_back(const_cast<void*>(data), elementSize, count);
+        return count;
+    }
     std::vector<std::tuple<void*, int32_t, int32_t>> calls;
 };
 

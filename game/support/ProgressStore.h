@@ -7,17 +7,11 @@
 // size, kind, data address} and the record's stream; the walk trusts no size
 // it reads.
 
+#include "game/support/Serialisable.h"
+
 #include <cstdint>
 
-class EdStream;
 struct WorldInfo;
-
-// A record that moves its state through an edit stream in either direction.
-class Serialisable {
-public:
-    virtual void Serialise(EdStream* stream) = 0;
-    virtual ~Serialisable() = default;
-};
 
 struct ProgressRegion {
     uint8_t* start = nullptr;
