@@ -136,3 +136,10 @@ void GamePanel_FrameRateText(float frameTime, char* out, size_t size)
     const int32_t fps = frameTime > 0.0f ? static_cast<int32_t>(1.0f / frameTime + 0.5f) : 0;
     std::snprintf(out, size, "fps: %d", fps);
 }
+
+const float kPanelOffsets[10][4] = {
+    {0.0f, -0.4f, 0.0f, 1.0f},   {0.0f, -0.45f, 0.0f, 1.0f},  {0.0f, -1.2f, 0.0f, 1.0f}, {0.0f, -0.45f, 0.0f, 1.0f},
+    {0.0f, -0.45f, 0.0f, 1.0f},  {0.0f, -1.5f, 0.0f, 1.0f},   {0.0f, -0.745f, 0.0f, 1.0f}, {0.0f, 0.3f, 0.0f, 1.0f},
+    {0.8f, -0.75f, 1.0f, 1.0f},  {0.8f, -0.8f, 1.0f, 1.0f},
+};
+const float kPanelItemOffset = -0.775f;

@@ -63,3 +63,8 @@ void HudElement_Update(HudElement* element, const HudElementScene* scene, float 
 
 // "fps: %d" of the frame time, rounded.
 void GamePanel_FrameRateText(float frameTime, char* out, size_t size);
+
+// Screen offsets of the panel's items: entry 0, entries 1-7 and 8-9 serve
+// three drawing routines; the single offset a fourth.
+extern const float kPanelOffsets[10][4];
+extern const float kPanelItemOffset;

@@ -100,6 +100,8 @@ struct WorldInfo {
     uint8_t* zoneVisibility = nullptr;
     int32_t zoneVisibilityCount = 0;
     struct ShadowSettings* shadowSettings = nullptr; // in the level buffer, made with the gizmo system
+    // The level's own font for full-screen text (null: none); the unload releases it.
+    struct RyQFnt* secondaryFont = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the
