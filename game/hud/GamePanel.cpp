@@ -1,6 +1,9 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/hud/Panel.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/gui/GUITextPrint.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -143,3 +146,60 @@ const float kPanelOffsets[10][4] = {
     {0.8f, -0.75f, 1.0f, 1.0f},  {0.8f, -0.8f, 1.0f, 1.0f},
 };
 const float kPanelItemOffset = -0.775f;
+
+GamePanelBarState gGamePanelBar;
+
+void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float size, float scale, float alpha,
+                       uint32_t angle)
+{
+    if (total == 0 || !gPanelServices.drawSpecial)
+        return;
+    if (gGamePanelBar.builderPlayMode != 1 && gGamePanelBar.wideLayout) {
+        scale *= 1.125f;
+        y -= 0.05f;
+    }
+    const double f = 10.0 * static_cast<double>(value) / static_cast<double>(total);
+    const int32_t n = static_cast<int32_t>(f);
+    const float r = static_cast<float>(f - n);
+    const float step = scale * 0.02975f * Angle_Cos16(angle);
+    const float segment = size * 0.085f * scale;
+    const bool full = value >= total;
+    const int32_t shift = static_cast<int32_t>(10.0f * gGamePanelBar.phase);
+    for (int32_t i = 0; i < 10; ++i) {
+        int32_t object;
+        if (full)
+            object = kBarSegmentEmpty + ((((9 - shift + i) % 10) + 10) % 10);
+        else if (i < n)
+            object = kBarSegmentFull;
+        else if (i == n)
+            object = kBarSegmentEmpty + static_cast<int32_t>(r * 9.0f);
+        else
+            object = kBarSegmentEmpty;
+        gPanelServices.drawSpecial(object, x - 4.5f * step + static_cast<float>(i) * step, y,
+                                   1.0f + static_cast<float>(9 - i) * 0.001f, segment, alpha);
+    }
+}
+
+void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
+{
+    if (fade <= 0.0f || !view)
+        return;
+    const float s = Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(fade * 16384.0f)));
+    const float y = s < 0.0f ? -1.255f : -1.255f + 0.655f * (s < 1.0f ? s : 1.0f);
+    auto text = [](int32_t id) {
+        const char* t = gPanelServices.gameText ? gPanelServices.gameText(id) : nullptr;
+        return t ? t : "";
+    };
+    auto print = [](const char* t, float px, float py, float scale) {
+        if (gPanelServices.printAlpha)
+            gPanelServices.printAlpha(t, px, py, 1.0f, scale, scale, scale, GUITextAlign::kTop, 255, 255, 255, 128);
+    };
+    print(view->vehicle ? "Vehicle Purchaser" : text(261), 0.0f, y, 0.32f);
+    if (gPanelServices.drawIcon)
+        gPanelServices.drawIcon(view->characterId, 0, -0.2f, y - 0.15f, kPanelIconSize, 1.0f, 0);
+    print(view->displayName ? view->displayName : "", -0.1f, y - 0.11f, 0.25f);
+    char price[128];
+    std::snprintf(price, sizeof price, "%s: %d", text(262), view->price);
+    print(price, -0.1f, y - 0.16f, 0.25f);
+    print(text(263), 0.0f, y - 0.25f, 0.28f);
+}

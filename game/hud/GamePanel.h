@@ -68,3 +68,25 @@ void GamePanel_FrameRateText(float frameTime, char* out, size_t size);
 // three drawing routines; the single offset a fourth.
 extern const float kPanelOffsets[10][4];
 extern const float kPanelItemOffset;
+
+// The segment bar's game-wide inputs.
+struct GamePanelBarState {
+    int32_t builderPlayMode = 0; // the builder's play-mode word
+    int32_t wideLayout = 0;
+    float phase = 0.0f; // 0 to 1, the shimmer of a full bar
+};
+extern GamePanelBarState gGamePanelBar;
+constexpr int32_t kBarSegmentEmpty = 166, kBarSegmentFull = 175;
+// Ten segment objects showing value / total through the panel's special
+// drawing; nothing for a total of 0.
+void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float size, float scale, float alpha,
+                       uint32_t angle);
+
+// What the purchaser shows of the character at a buy point.
+struct PurchaserView {
+    int32_t characterId = -1;
+    int32_t vehicle = 0;
+    const char* displayName = "";
+    int32_t price = 0;
+};
+void GamePanel_DrawPurchaser(float fade, const PurchaserView* view);
