@@ -1,6 +1,5 @@
 #include "game/front-end/LangText.h"
 
-#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/rylang.h"
@@ -192,20 +191,6 @@ TEST(SecondaryFont, ALevelWithoutItsOwnFontChangesNothing)
     EXPECT_EQ(GUIText_State().horizontalScale, before.horizontalScale);
     EXPECT_EQ(GameText_BeginSecondaryFont(nullptr), 0);
     EXPECT_EQ(TextUnit_AlwaysZero(), 0);
-}
-
-TEST(PlaceholderTexts, IdsZeroToSix)
-{
-    const char* expected[7] = {"#",
-                               "?*?",
-                               "INVALID STRING ID",
-                               "INVALID ID - OUT OF INDEX ARRAY RANGE",
-                               "***TEXT STRING ERROR*** Please update the text string in the DevAduz Editor",
-                               "***TEXT STRING ERROR*** No valid name entry in character text file",
-                               " "};
-    for (int32_t id = 0; id < 7; ++id)
-        EXPECT_STREQ(KuboapiText_Placeholder(id), expected[id]) << id;
-    EXPECT_EQ(KuboapiText_Placeholder(7), nullptr);
 }
 
 } // namespace

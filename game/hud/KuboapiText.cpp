@@ -71,8 +71,6 @@ RyQFnt* LoadGlyphSet(const char* folder, const char* name, float scale, uint8_t*
 
 } // namespace
 
-const char* KuboapiText_Placeholder(int32_t id) { return id >= 0 && id < 7 ? Placeholder(id) : nullptr; }
-
 KuboapiText gKuboapiText;
 RyQFnt* gKuboCurrentFont = nullptr;
 int32_t gKuboFontsLoaded = 0;

@@ -76,6 +76,3 @@ KuboTextServices KuboTextServices_Defaults();
 
 // The text of id in the global table (the services other units reach).
 const char* GameText_Get(int32_t id);
-
-// The fixed text of game text ids 0 to 6 (null for any other id).
-const char* KuboapiText_Placeholder(int32_t id);
