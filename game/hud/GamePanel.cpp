@@ -1,5 +1,6 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -203,3 +204,120 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
     print(price, -0.1f, y - 0.16f, 0.25f);
     print(text(263), 0.0f, y - 0.25f, 0.28f);
 }
+
+GamePanel* gGamePanels[2] = {};
+
+namespace {
+float WrapDegrees(float a) { return a >= 360.0f ? a - 360.0f * static_cast<float>(static_cast<int32_t>(a / 360.0f)) : a; }
+void PrintWhite(const char* t, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha)
+{
+    if (gPanelServices.printAlpha)
+        gPanelServices.printAlpha(t, x, y, 1.0f, scale, scale, scale, GUITextAlign::kTop, r, g, b, alpha);
+}
+} // namespace
+
+GamePanel::GamePanel()
+{
+    for (GamePanel*& slot : gGamePanels)
+        if (!slot) {
+            slot = this;
+            break;
+        }
+}
+
+GamePanel::~GamePanel()
+{
+    for (GamePanel*& slot : gGamePanels)
+        if (slot == this)
+            slot = nullptr;
+}
+
+void GamePanel::Reset()
+{
+    for (HudElement& e : elements)
+        e = HudElement{};
+    purchaserFade = 0.0f;
+    for (NoticePanel& side : notices.sides)
+        NoticePanel_Reset(&side);
+    notices.timers[0] = notices.timers[1] = 0.0f;
+}
+
+void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
+{
+    const float dt = Game_FrameTime;
+    spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
+    spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
+    const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;
+    GamePanel_UpdateNotices(&notices, dt, paused);
+    UpdateElements(dt);
+}
+
+void GamePanel::UpdateElements(float dt)
+{
+    HudElementScene scene;
+    if (gGamePanelServices.scene)
+        gGamePanelServices.scene(&scene);
+    for (int32_t i = 0; i < kHudElements; ++i)
+        HudElement_Update(&elements[i], &scene, dt, i == kHudElementAll ? 5.0f : 1.0f);
+}
+
+void GamePanel::ReadPlayerColours()
+{
+    for (float* c : playerColours) {
+        c[0] = 0.8f;
+        c[1] = 0.2f;
+        c[2] = 0.8f;
+    }
+}
+
+void GamePanel::DrawPrompt()
+{
+    if (!promptLabel || !promptLabel[0])
+        return;
+    const float y = 1.255f - 0.51f * Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(gGameHud.slide * 16384.0f)));
+    char text[kGUITextBytes];
+    std::snprintf(text, sizeof text, "(%s)", promptLabel);
+    PrintWhite(text, 0.0f, y, 0.7f, 255, 255, 255, 128);
+}
+
+void GamePanel::PlayPanelSound(int32_t sound) { Sound(sound); }
+
+void GamePanel::Draw()
+{
+    if (purchaserFade > 0.0f)
+        GamePanel_DrawPurchaser(purchaserFade, &purchaser);
+    if (frameRateShown) {
+        char text[32];
+        GamePanel_FrameRateText(Game_FrameTime, text, sizeof text);
+        PrintWhite(text, 0.85f, -0.85f, 0.4f, 255, 255, 255, 128);
+    }
+    DrawPlayers();
+}
+
+void GamePanel::DrawPlayers()
+{
+    if (gPanelServices.coverLevel && gPanelServices.coverLevel() != 0.0f)
+        return;
+    const float y0 = 1.255f - 0.51f * Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(gGameHud.slide * 16384.0f)));
+    for (int32_t player = 0; player < 2; ++player) {
+        const CharacterInstance* c = gPanelHudCharacters[player];
+        if (!c)
+            continue;
+        const float side = player == 0 ? -1.0f : 1.0f;
+        if (gPanelServices.drawSlotIcon)
+            gPanelServices.drawSlotIcon(2 + player, side * 0.775f, y0, kPanelIconSize, 1.0f);
+        Panel_DrawHearts(this, c, side * (gPanelLayout.narrow ? 0.67f : 0.65f), y0, kPanelHeartSize, 1.0f,
+                         player == 0 ? 2 : 8, 1.0f, 1, nullptr);
+    }
+}
+
+int32_t GamePanel::IsBlocked(int32_t player) { return gGamePanelServices.blocked ? gGamePanelServices.blocked(player) : 0; }
+
+void GamePanel::DrawMultiplierText(int32_t value, float alpha)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "x%d", value);
+    const float a = 128.0f * alpha;
+    PrintWhite(text, 0.0f, 0.0f, 0.3f, 255, 0, 255, static_cast<uint8_t>(a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a)));
+}
+

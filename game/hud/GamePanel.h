@@ -4,6 +4,8 @@
 // after another on each player's side, the elements' visibilities that fade
 // with what should be seen, and the frame-rate read-out.
 
+#include "game/hud/Panel.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,9 +24,17 @@ struct NoticePanel {
     NoticePanel();
 };
 
+struct HudElementScene;
+using HudElementSceneRef = HudElementScene*;
+
 // What the panel reaches: its sounds (tests record them).
 struct GamePanelServices {
     void (*playSound)(int32_t sound) = nullptr;
+    // The frame's pause and the elements' conditions (null: none apply).
+    int32_t (*paused)() = nullptr;
+    void (*scene)(HudElementSceneRef out) = nullptr;
+    // Level flag bit 11, or the player outside the level's panel zones.
+    int32_t (*blocked)(int32_t player) = nullptr;
 };
 extern GamePanelServices gGamePanelServices;
 
@@ -90,3 +100,36 @@ struct PurchaserView {
     int32_t price = 0;
 };
 void GamePanel_DrawPurchaser(float fade, const PurchaserView* view);
+
+// The in-game HUD thing: the notice panels, the elements' fades, the
+// purchaser, the frame-rate read-out and the per-player icons and hearts,
+// drawn through the panel base.
+constexpr int32_t kHudElements = 8;
+constexpr int32_t kHudElementAll = 0; // the all-elements alpha
+class GamePanel : public Panel {
+public:
+    GamePanel();
+    ~GamePanel() override;
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    void ReadPlayerColours() override;
+    void DrawPrompt() override;
+    void PlayPanelSound(int32_t sound) override;
+    void Draw() override;
+    void UpdateElements(float dt) override;
+    void DrawPlayers() override;
+    int32_t IsBlocked(int32_t player) override;
+    void DrawMultiplierText(int32_t value, float alpha) override;
+    // Back to its state at level start.
+    void Reset();
+
+    HudElement elements[kHudElements];
+    float purchaserFade = 0.0f;
+    PurchaserView purchaser;
+    GamePanelNotices notices;
+    float spins[2] = {}; // degrees, turning at 135 and 90 per second
+    int32_t frameRateShown = 0;
+    const char* promptLabel = nullptr;
+    float playerColours[2][3] = {};
+};
+// The game's panels (null when absent); each registers itself while it lives.
+extern GamePanel* gGamePanels[2];

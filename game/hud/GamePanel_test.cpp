@@ -198,3 +198,69 @@ TEST_F(GamePanelDrawTest, PurchaserShowsTitleNamePriceAndHint)
 }
 
 } // namespace
+
+#include "game/hud/GameTimers.h"
+#include "game/hud/HudSteps.h"
+#include "game/support/GameMaths.h"
+
+namespace {
+
+TEST(GamePanelThing, UpdateTurnsItsSpinsRunsNoticesAndFadesElements)
+{
+    const float saved = Game_FrameTime;
+    const GamePanelServices savedServices = gGamePanelServices;
+    Game_FrameTime = 0.5f;
+    gGamePanelServices = GamePanelServices{};
+    {
+        GamePanel panel;
+        EXPECT_STREQ(panel.GetName(), "Panel");
+        ASSERT_TRUE(gGamePanels[0] == &panel || gGamePanels[1] == &panel);
+        panel.elements[1].showTimer = 2.0f;
+        NoticePanel_Queue(&panel.notices.sides[0], 7);
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(panel.spins[0], 67.5f);
+        EXPECT_FLOAT_EQ(panel.spins[1], 45.0f);
+        EXPECT_EQ(panel.notices.sides[0].state, 1);
+        EXPECT_FLOAT_EQ(panel.elements[1].visibility, 0.5f);
+        EXPECT_FLOAT_EQ(panel.elements[2].visibility, 0.0f);
+        for (int i = 0; i < 10; ++i)
+            panel.Update(nullptr, nullptr, 0);
+        EXPECT_LT(panel.spins[0], 360.0f);
+        // The level start's reset through the game core's step.
+        panel.purchaserFade = 1.0f;
+        GamePanels_Reset();
+        EXPECT_EQ(panel.notices.sides[0].count, 0);
+        EXPECT_FLOAT_EQ(panel.purchaserFade, 0.0f);
+        EXPECT_FLOAT_EQ(panel.elements[1].visibility, 0.0f);
+    }
+    EXPECT_EQ(gGamePanels[0], nullptr);
+    EXPECT_EQ(gGamePanels[1], nullptr);
+    GamePanels_Reset(); // no panels: nothing
+    Game_FrameTime = saved;
+    gGamePanelServices = savedServices;
+}
+
+TEST_F(GamePanelDrawTest, DrawShowsThePurchaserAndTheFrameRate)
+{
+    GamePanel panel;
+    panel.purchaserFade = 1.0f;
+    panel.purchaser.displayName = "Someone";
+    panel.frameRateShown = 1;
+    const float saved = Game_FrameTime;
+    Game_FrameTime = 1.0f / 30.0f;
+    panel.Draw();
+    Game_FrameTime = saved;
+    ASSERT_GE(printed.size(), 5u);
+    EXPECT_EQ(printed[0], "Buy");
+    EXPECT_EQ(printed[4], "fps: 30");
+    printed.clear();
+    panel.promptLabel = "Enter";
+    panel.DrawPrompt();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "(Enter)");
+    printed.clear();
+    panel.DrawMultiplierText(4, 1.0f);
+    EXPECT_EQ(printed.back(), "x4");
+}
+
+} // namespace
