@@ -62,7 +62,6 @@ void EndFont()
         gCreditsServices.endSecondaryFont();
 }
 float Cover() { return gCreditsServices.coverLevel ? gCreditsServices.coverLevel() : 0.0f; }
-float SinQuarter(float t) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(t * 16384.0f))); }
 
 uint8_t ColourByte(float v, float scale)
 {
@@ -460,7 +459,7 @@ void Credits_Update(MenuState* state)
             if (gCreditsServices.playSound)
                 gCreditsServices.playSound(64, 1.0f);
         } else {
-            c.fade = SinQuarter(c.elapsed);
+            c.fade = Angle_SinQuarter(c.elapsed);
         }
         break;
     case 2:
@@ -473,7 +472,7 @@ void Credits_Update(MenuState* state)
     default:
         if (c.elapsed >= kExitTime && gCreditsServices.requestNextLevel)
             gCreditsServices.requestNextLevel();
-        c.fade = c.elapsed > 1.0f ? 0.0f : SinQuarter(1.0f - c.elapsed);
+        c.fade = c.elapsed > 1.0f ? 0.0f : Angle_SinQuarter(1.0f - c.elapsed);
         break;
     }
 }

@@ -26,8 +26,6 @@ void Sub(const float* a, const float* b, float* out)
     for (int i = 0; i < 3; ++i)
         out[i] = a[i] - b[i];
 }
-float SinQuarter(float t) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(t * 16384.0f))); }
-float CosHalf(float t) { return Angle_Cos16(static_cast<uint32_t>(static_cast<int32_t>(t * 32768.0f))); }
 
 // Heading angles of a vector: yaw about the vertical from +z, pitch up.
 uint32_t YawOf(const float* v) { return static_cast<uint32_t>(static_cast<int32_t>(std::atan2(v[0], v[2]) * kAngleUnitsPerRadian)) & 0xFFFFu; }
@@ -307,7 +305,7 @@ void BoltCharges_Follow(BoltCharacter* c)
             place[k] += c->position[k];
         place[1] -= 0.075f;
         if (i == r->count - 1 && r->popIn < kBoltPopInTime) {
-            const float f = 0.5f * (1.0f - CosHalf(r->popIn / kBoltPopInTime));
+            const float f = 0.5f * (1.0f - Angle_CosQuarter(2.0f * r->popIn / kBoltPopInTime));
             for (int k = 0; k < 3; ++k)
                 r->positions[i][k] += (place[k] - r->positions[i][k]) * f;
         } else {
@@ -374,7 +372,7 @@ void BoltCharges_Draw(const BoltCharacter* c)
         uint32_t spin = c->spin;
         if (i == r->count - 1 && r->popIn < kBoltPopInTime)
             spin = static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(Angle_Diff16(0, c->spin)) *
-                                                              SinQuarter(r->popIn / kBoltPopInTime)));
+                                                              Angle_SinQuarter(r->popIn / kBoltPopInTime)));
         const uint32_t xTurn = (0x4000u - spin) & 0xFFFFu;
         if (!type) {
             gBoltServices.drawCharge(-1, r->positions[i], 1.0f, xTurn, c->yaw);
@@ -449,8 +447,7 @@ void HomingBolt_Steer(HomingBolt* bolt, BoltRecord* r)
     if (r->flags & kBoltDeflectRunning)
         return;
     const float period = type->period > 0.0f ? type->period : 1.0f;
-    const float rate = 500.0f * bolt->age * (1.0f - Angle_Cos16(static_cast<uint32_t>(static_cast<int32_t>(
-                                                      bolt->age / period * 16384.0f))));
+    const float rate = 500.0f * bolt->age * (1.0f - Angle_CosQuarter(bolt->age / period));
     const uint32_t yaw = Angle_LerpFrameScaled(YawOf(bolt->velocity), YawOf(way), rate);
     const uint32_t pitch = Angle_LerpFrameScaled(PitchOf(bolt->velocity), PitchOf(way), rate);
     FromAngles(yaw, pitch, bolt->speed, bolt->velocity);

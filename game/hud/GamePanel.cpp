@@ -185,7 +185,7 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
 {
     if (fade <= 0.0f || !view)
         return;
-    const float s = Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(fade * 16384.0f)));
+    const float s = Angle_SinQuarter(fade);
     const float y = s < 0.0f ? -1.255f : -1.255f + 0.655f * (s < 1.0f ? s : 1.0f);
     auto text = [](int32_t id) {
         const char* t = gPanelServices.gameText ? gPanelServices.gameText(id) : nullptr;
@@ -208,6 +208,8 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
 GamePanel* gGamePanels[2] = {};
 
 namespace {
+// The panel's height by the HUD slide, shared by the prompt and the players' row.
+float GamePanel_Height() { return 1.255f - 0.51f * Angle_SinQuarter(gGameHud.slide); }
 float WrapDegrees(float a) { return a >= 360.0f ? a - 360.0f * static_cast<float>(static_cast<int32_t>(a / 360.0f)) : a; }
 void PrintWhite(const char* t, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha)
 {
@@ -274,7 +276,7 @@ void GamePanel::DrawPrompt()
 {
     if (!promptLabel || !promptLabel[0])
         return;
-    const float y = 1.255f - 0.51f * Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(gGameHud.slide * 16384.0f)));
+    const float y = GamePanel_Height();
     char text[kGUITextBytes];
     std::snprintf(text, sizeof text, "(%s)", promptLabel);
     PrintWhite(text, 0.0f, y, 0.7f, 255, 255, 255, 128);
@@ -298,7 +300,7 @@ void GamePanel::DrawPlayers()
 {
     if (gPanelServices.coverLevel && gPanelServices.coverLevel() != 0.0f)
         return;
-    const float y0 = 1.255f - 0.51f * Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(gGameHud.slide * 16384.0f)));
+    const float y0 = GamePanel_Height();
     for (int32_t player = 0; player < 2; ++player) {
         const CharacterInstance* c = gPanelHudCharacters[player];
         if (!c)

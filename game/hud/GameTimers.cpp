@@ -12,17 +12,13 @@ FramePhases gFramePhases;
 int32_t gFramePhasesEnabled = 0;
 
 namespace {
-
 void DefaultWorldTextUpdate() { WorldText_Update(); }
-
-// sin(720 degrees x (f mod 0.5)): two cycles a second of the timer's fraction.
-float Wave(float fraction)
-{
-    const float f = RyFMod(fraction, 0.5f);
-    return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(f * 2.0f * 65536.0f)));
-}
-
 } // namespace
+
+float GameTimers_Wave(float fraction)
+{
+    return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(RyFMod(fraction, 0.5f) * 131072.0f)));
+}
 
 GameTimerServices gGameTimerServices = {nullptr, DefaultWorldTextUpdate};
 
@@ -92,8 +88,8 @@ void GameTimers_Step(const GameTimerConditions* c, float dt, float* accumulator)
 
     GameTimer_Advance(&t.hud, dt);
     hud.blink = RyFMod(t.hud.fraction, 0.2f) < 0.1f ? 1 : 0;
-    hud.wave1 = Wave(t.play.fraction);
-    hud.wave2 = Wave(t.hud.fraction);
+    hud.wave1 = GameTimers_Wave(t.play.fraction);
+    hud.wave2 = GameTimers_Wave(t.hud.fraction);
     hud.follow = Math_Approach(hud.follow, hud.followTarget, dt);
     Game_Random();
 }

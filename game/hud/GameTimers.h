@@ -67,6 +67,8 @@ extern GameTimerServices gGameTimerServices;
 void GameTimers_Step(const GameTimerConditions* conditions, float dt, float* accumulator);
 // The world update's call: the conditions come from the gather service.
 void GameTimers_Update(const WorldInfo* world, float* accumulator);
+// sin(720 degrees x (fraction mod 0.5)): two cycles a second of a timer's fraction.
+float GameTimers_Wave(float fraction);
 // Every timer and the HUD timing back to the start values.
 void GameTimers_Reset();
 

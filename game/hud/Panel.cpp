@@ -26,13 +26,6 @@ using namespace GUITextAlign;
 
 constexpr uint32_t kCentred = kTop;
 
-// sin(t x 90 degrees) in the game's 16-bit angles.
-float SinQuarter(float t) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(t * 16384.0f))); }
-// sin(720 degrees x (f mod 0.5)): two cycles a second.
-float SinTwoBeats(float fraction)
-{
-    return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(RyFMod(fraction, 0.5f) * 131072.0f)));
-}
 
 uint8_t Alpha128(float a)
 {
@@ -111,24 +104,24 @@ Panel::Panel() { flags &= ~1u; }
 
 float Panel_SlideX(float t, float from, float to)
 {
-    const float v = from + (to - from) * SinQuarter(t);
+    const float v = from + (to - from) * Angle_SinQuarter(t);
     return gPanelLayout.alternative ? -v : v + 0.045f;
 }
 
 float Panel_SlideEdge(float t)
 {
-    const float v = 1.255f - 0.51f * SinQuarter(t);
+    const float v = 1.255f - 0.51f * Angle_SinQuarter(t);
     return gPanelLayout.alternative ? -v : v + 0.045f;
 }
 
-float Panel_Pulse() { return 0.5f + 0.2f * SinTwoBeats(gGameTimers.hud.fraction); }
+float Panel_Pulse() { return 0.5f + 0.2f * GameTimers_Wave(gGameTimers.hud.fraction); }
 
 int32_t Panel_AddLevelBob(float* y)
 {
     if (!Ask(gPanelServices.hudSwitch))
         return 0;
     if (y)
-        *y += 0.1f * SinQuarter(gGameHud.slide);
+        *y += 0.1f * Angle_SinQuarter(gGameHud.slide);
     return 1;
 }
 
@@ -304,7 +297,7 @@ void DrawPromptColumn(int32_t player, const PanelPrompts& p, int32_t blinkArg)
     const float textX = side * (gPanelLayout.narrow ? 0.6375f : 0.6125f);
     const uint32_t textAlign = kTop | (player == 0 ? kLeft : kRight);
     const bool blinking = blinkArg && gGameHud.blink;
-    const float glyphScale = 0.5f + 0.05f * SinTwoBeats(gGameTimers.hud.fraction);
+    const float glyphScale = 0.5f + 0.05f * GameTimers_Wave(gGameTimers.hud.fraction);
     const bool separate = gPanelServices.padConnected && gPanelServices.padConnected(player);
 
     struct Line {
