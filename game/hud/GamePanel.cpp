@@ -1,6 +1,10 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/hud/GameTimers.h"
+#include "game/hud/Panel.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/gui/GUITextPrint.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -136,3 +140,186 @@ void GamePanel_FrameRateText(float frameTime, char* out, size_t size)
     const int32_t fps = frameTime > 0.0f ? static_cast<int32_t>(1.0f / frameTime + 0.5f) : 0;
     std::snprintf(out, size, "fps: %d", fps);
 }
+
+const float kPanelOffsets[10][4] = {
+    {0.0f, -0.4f, 0.0f, 1.0f},   {0.0f, -0.45f, 0.0f, 1.0f},  {0.0f, -1.2f, 0.0f, 1.0f}, {0.0f, -0.45f, 0.0f, 1.0f},
+    {0.0f, -0.45f, 0.0f, 1.0f},  {0.0f, -1.5f, 0.0f, 1.0f},   {0.0f, -0.745f, 0.0f, 1.0f}, {0.0f, 0.3f, 0.0f, 1.0f},
+    {0.8f, -0.75f, 1.0f, 1.0f},  {0.8f, -0.8f, 1.0f, 1.0f},
+};
+const float kPanelItemOffset = -0.775f;
+
+GamePanelBarState gGamePanelBar;
+
+void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float size, float scale, float alpha,
+                       uint32_t angle)
+{
+    if (total == 0 || !gPanelServices.drawSpecial)
+        return;
+    if (gGamePanelBar.builderPlayMode != 1 && gGamePanelBar.wideLayout) {
+        scale *= 1.125f;
+        y -= 0.05f;
+    }
+    const double f = 10.0 * static_cast<double>(value) / static_cast<double>(total);
+    const int32_t n = static_cast<int32_t>(f);
+    const float r = static_cast<float>(f - n);
+    const float step = scale * 0.02975f * Angle_Cos16(angle);
+    const float segment = size * 0.085f * scale;
+    const bool full = value >= total;
+    const int32_t shift = static_cast<int32_t>(10.0f * gGamePanelBar.phase);
+    for (int32_t i = 0; i < 10; ++i) {
+        int32_t object;
+        if (full)
+            object = kBarSegmentEmpty + ((((9 - shift + i) % 10) + 10) % 10);
+        else if (i < n)
+            object = kBarSegmentFull;
+        else if (i == n)
+            object = kBarSegmentEmpty + static_cast<int32_t>(r * 9.0f);
+        else
+            object = kBarSegmentEmpty;
+        gPanelServices.drawSpecial(object, x - 4.5f * step + static_cast<float>(i) * step, y,
+                                   1.0f + static_cast<float>(9 - i) * 0.001f, segment, alpha);
+    }
+}
+
+void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
+{
+    if (fade <= 0.0f || !view)
+        return;
+    const float s = Angle_SinQuarter(fade);
+    const float y = s < 0.0f ? -1.255f : -1.255f + 0.655f * (s < 1.0f ? s : 1.0f);
+    auto text = [](int32_t id) {
+        const char* t = gPanelServices.gameText ? gPanelServices.gameText(id) : nullptr;
+        return t ? t : "";
+    };
+    auto print = [](const char* t, float px, float py, float scale) {
+        if (gPanelServices.printAlpha)
+            gPanelServices.printAlpha(t, px, py, 1.0f, scale, scale, scale, GUITextAlign::kTop, 255, 255, 255, 128);
+    };
+    print(view->vehicle ? "Vehicle Purchaser" : text(261), 0.0f, y, 0.32f);
+    if (gPanelServices.drawIcon)
+        gPanelServices.drawIcon(view->characterId, 0, -0.2f, y - 0.15f, kPanelIconSize, 1.0f, 0);
+    print(view->displayName ? view->displayName : "", -0.1f, y - 0.11f, 0.25f);
+    char price[128];
+    std::snprintf(price, sizeof price, "%s: %d", text(262), view->price);
+    print(price, -0.1f, y - 0.16f, 0.25f);
+    print(text(263), 0.0f, y - 0.25f, 0.28f);
+}
+
+GamePanel* gGamePanels[2] = {};
+
+namespace {
+// The panel's height by the HUD slide, shared by the prompt and the players' row.
+float GamePanel_Height() { return 1.255f - 0.51f * Angle_SinQuarter(gGameHud.slide); }
+float WrapDegrees(float a) { return a >= 360.0f ? a - 360.0f * static_cast<float>(static_cast<int32_t>(a / 360.0f)) : a; }
+void PrintWhite(const char* t, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha)
+{
+    if (gPanelServices.printAlpha)
+        gPanelServices.printAlpha(t, x, y, 1.0f, scale, scale, scale, GUITextAlign::kTop, r, g, b, alpha);
+}
+} // namespace
+
+GamePanel::GamePanel()
+{
+    for (GamePanel*& slot : gGamePanels)
+        if (!slot) {
+            slot = this;
+            break;
+        }
+}
+
+GamePanel::~GamePanel()
+{
+    for (GamePanel*& slot : gGamePanels)
+        if (slot == this)
+            slot = nullptr;
+}
+
+void GamePanel::Reset()
+{
+    for (HudElement& e : elements)
+        e = HudElement{};
+    purchaserFade = 0.0f;
+    for (NoticePanel& side : notices.sides)
+        NoticePanel_Reset(&side);
+    notices.timers[0] = notices.timers[1] = 0.0f;
+}
+
+void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
+{
+    const float dt = Game_FrameTime;
+    spins[0] = WrapDegrees(spins[0] + 135.0f * dt);
+    spins[1] = WrapDegrees(spins[1] + 90.0f * dt);
+    const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;
+    GamePanel_UpdateNotices(&notices, dt, paused);
+    UpdateElements(dt);
+}
+
+void GamePanel::UpdateElements(float dt)
+{
+    HudElementScene scene;
+    if (gGamePanelServices.scene)
+        gGamePanelServices.scene(&scene);
+    for (int32_t i = 0; i < kHudElements; ++i)
+        HudElement_Update(&elements[i], &scene, dt, i == kHudElementAll ? 5.0f : 1.0f);
+}
+
+void GamePanel::ReadPlayerColours()
+{
+    for (float* c : playerColours) {
+        c[0] = 0.8f;
+        c[1] = 0.2f;
+        c[2] = 0.8f;
+    }
+}
+
+void GamePanel::DrawPrompt()
+{
+    if (!promptLabel || !promptLabel[0])
+        return;
+    const float y = GamePanel_Height();
+    char text[kGUITextBytes];
+    std::snprintf(text, sizeof text, "(%s)", promptLabel);
+    PrintWhite(text, 0.0f, y, 0.7f, 255, 255, 255, 128);
+}
+
+void GamePanel::PlayPanelSound(int32_t sound) { Sound(sound); }
+
+void GamePanel::Draw()
+{
+    if (purchaserFade > 0.0f)
+        GamePanel_DrawPurchaser(purchaserFade, &purchaser);
+    if (frameRateShown) {
+        char text[32];
+        GamePanel_FrameRateText(Game_FrameTime, text, sizeof text);
+        PrintWhite(text, 0.85f, -0.85f, 0.4f, 255, 255, 255, 128);
+    }
+    DrawPlayers();
+}
+
+void GamePanel::DrawPlayers()
+{
+    if (gPanelServices.coverLevel && gPanelServices.coverLevel() != 0.0f)
+        return;
+    const float y0 = GamePanel_Height();
+    for (int32_t player = 0; player < 2; ++player) {
+        const CharacterInstance* c = gPanelHudCharacters[player];
+        if (!c)
+            continue;
+        const float side = player == 0 ? -1.0f : 1.0f;
+        if (gPanelServices.drawSlotIcon)
+            gPanelServices.drawSlotIcon(2 + player, side * 0.775f, y0, kPanelIconSize, 1.0f);
+        Panel_DrawHearts(this, c, side * (gPanelLayout.narrow ? 0.67f : 0.65f), y0, kPanelHeartSize, 1.0f,
+                         player == 0 ? 2 : 8, 1.0f, 1, nullptr);
+    }
+}
+
+int32_t GamePanel::IsBlocked(int32_t player) { return gGamePanelServices.blocked ? gGamePanelServices.blocked(player) : 0; }
+
+void GamePanel::DrawMultiplierText(int32_t value, float alpha)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "x%d", value);
+    const float a = 128.0f * alpha;
+    PrintWhite(text, 0.0f, 0.0f, 0.3f, 255, 0, 255, static_cast<uint8_t>(a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a)));
+}
+

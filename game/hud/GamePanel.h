@@ -4,6 +4,8 @@
 // after another on each player's side, the elements' visibilities that fade
 // with what should be seen, and the frame-rate read-out.
 
+#include "game/hud/Panel.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,9 +24,17 @@ struct NoticePanel {
     NoticePanel();
 };
 
+struct HudElementScene;
+using HudElementSceneRef = HudElementScene*;
+
 // What the panel reaches: its sounds (tests record them).
 struct GamePanelServices {
     void (*playSound)(int32_t sound) = nullptr;
+    // The frame's pause and the elements' conditions (null: none apply).
+    int32_t (*paused)() = nullptr;
+    void (*scene)(HudElementSceneRef out) = nullptr;
+    // Level flag bit 11, or the player outside the level's panel zones.
+    int32_t (*blocked)(int32_t player) = nullptr;
 };
 extern GamePanelServices gGamePanelServices;
 
@@ -63,3 +73,63 @@ void HudElement_Update(HudElement* element, const HudElementScene* scene, float 
 
 // "fps: %d" of the frame time, rounded.
 void GamePanel_FrameRateText(float frameTime, char* out, size_t size);
+
+// Screen offsets of the panel's items: entry 0, entries 1-7 and 8-9 serve
+// three drawing routines; the single offset a fourth.
+extern const float kPanelOffsets[10][4];
+extern const float kPanelItemOffset;
+
+// The segment bar's game-wide inputs.
+struct GamePanelBarState {
+    int32_t builderPlayMode = 0; // the builder's play-mode word
+    int32_t wideLayout = 0;
+    float phase = 0.0f; // 0 to 1, the shimmer of a full bar
+};
+extern GamePanelBarState gGamePanelBar;
+constexpr int32_t kBarSegmentEmpty = 166, kBarSegmentFull = 175;
+// Ten segment objects showing value / total through the panel's special
+// drawing; nothing for a total of 0.
+void GamePanel_DrawBar(float x, float y, uint64_t value, uint64_t total, float size, float scale, float alpha,
+                       uint32_t angle);
+
+// What the purchaser shows of the character at a buy point.
+struct PurchaserView {
+    int32_t characterId = -1;
+    int32_t vehicle = 0;
+    const char* displayName = "";
+    int32_t price = 0;
+};
+void GamePanel_DrawPurchaser(float fade, const PurchaserView* view);
+
+// The in-game HUD thing: the notice panels, the elements' fades, the
+// purchaser, the frame-rate read-out and the per-player icons and hearts,
+// drawn through the panel base.
+constexpr int32_t kHudElements = 8;
+constexpr int32_t kHudElementAll = 0; // the all-elements alpha
+class GamePanel : public Panel {
+public:
+    GamePanel();
+    ~GamePanel() override;
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    void ReadPlayerColours() override;
+    void DrawPrompt() override;
+    void PlayPanelSound(int32_t sound) override;
+    void Draw() override;
+    void UpdateElements(float dt) override;
+    void DrawPlayers() override;
+    int32_t IsBlocked(int32_t player) override;
+    void DrawMultiplierText(int32_t value, float alpha) override;
+    // Back to its state at level start.
+    void Reset();
+
+    HudElement elements[kHudElements];
+    float purchaserFade = 0.0f;
+    PurchaserView purchaser;
+    GamePanelNotices notices;
+    float spins[2] = {}; // degrees, turning at 135 and 90 per second
+    int32_t frameRateShown = 0;
+    const char* promptLabel = nullptr;
+    float playerColours[2][3] = {};
+};
+// The game's panels (null when absent); each registers itself while it lives.
+extern GamePanel* gGamePanels[2];

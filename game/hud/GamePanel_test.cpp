@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,6 +108,159 @@ TEST_F(GamePanelTest, FrameRateReadOut)
     EXPECT_STREQ(text, "fps: 30");
     GamePanel_FrameRateText(0.0f, text, sizeof text);
     EXPECT_STREQ(text, "fps: 0");
+}
+
+} // namespace
+
+#include "game/hud/Panel.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Segment {
+    int32_t object;
+    float x, y, z, size;
+};
+std::vector<Segment>* gSegments;
+std::vector<std::string>* gPrinted;
+
+struct GamePanelDrawTest : ::testing::Test {
+    std::vector<Segment> segments;
+    std::vector<std::string> printed;
+    void SetUp() override
+    {
+        gSegments = &segments;
+        gPrinted = &printed;
+        PanelServices s;
+        s.drawSpecial = [](int32_t o, float x, float y, float z, float size, float) {
+            gSegments->push_back({o, x, y, z, size});
+        };
+        s.printAlpha = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t, uint8_t,
+                          uint8_t) { gPrinted->push_back(t); };
+        s.gameText = [](int32_t id) { return id == 261 ? "Buy" : (id == 262 ? "Price" : "Press"); };
+        gPanelServices = s;
+        gGamePanelBar = GamePanelBarState{};
+    }
+    void TearDown() override
+    {
+        Panel_ResetServices();
+        gGamePanelBar = GamePanelBarState{};
+    }
+    std::vector<int32_t> Objects() const
+    {
+        std::vector<int32_t> o;
+        for (const Segment& s : segments)
+            o.push_back(s.object);
+        return o;
+    }
+};
+
+TEST_F(GamePanelDrawTest, SegmentBarShowsTheFractionInTenObjects)
+{
+    GamePanel_DrawBar(0.0f, 0.5f, 35, 100, 1.0f, 1.0f, 1.0f, 0);
+    EXPECT_EQ(Objects(), (std::vector<int32_t>{175, 175, 175, 170, 166, 166, 166, 166, 166, 166}));
+    EXPECT_NEAR(segments[0].x, -4.5f * 0.02975f, 1e-6f);
+    EXPECT_NEAR(segments[0].z, 1.009f, 1e-6f);
+    EXPECT_NEAR(segments[9].z, 1.0f, 1e-6f);
+    EXPECT_NEAR(segments[0].size, 0.085f, 1e-6f);
+    // A full bar shimmers: each segment one object further, from 10 x phase before 175.
+    segments.clear();
+    gGamePanelBar.phase = 0.25f;
+    GamePanel_DrawBar(0.0f, 0.5f, 100, 100, 1.0f, 1.0f, 1.0f, 0);
+    EXPECT_EQ(Objects(), (std::vector<int32_t>{173, 174, 175, 166, 167, 168, 169, 170, 171, 172}));
+    // The wide layout outside the builder's play mode scales and lowers the bar.
+    segments.clear();
+    gGamePanelBar.wideLayout = 1;
+    GamePanel_DrawBar(0.0f, 0.5f, 0, 100, 1.0f, 1.0f, 1.0f, 0);
+    EXPECT_NEAR(segments[0].y, 0.45f, 1e-6f);
+    EXPECT_NEAR(segments[0].size, 0.085f * 1.125f, 1e-6f);
+    // A total of 0 draws nothing rather than dividing by it.
+    segments.clear();
+    GamePanel_DrawBar(0.0f, 0.5f, 5, 0, 1.0f, 1.0f, 1.0f, 0);
+    EXPECT_TRUE(segments.empty());
+}
+
+TEST_F(GamePanelDrawTest, PurchaserShowsTitleNamePriceAndHint)
+{
+    PurchaserView view;
+    view.displayName = "Someone";
+    view.price = 2500;
+    GamePanel_DrawPurchaser(0.0f, &view);
+    EXPECT_TRUE(printed.empty());
+    GamePanel_DrawPurchaser(1.0f, &view);
+    EXPECT_EQ(printed, (std::vector<std::string>{"Buy", "Someone", "Price: 2500", "Press"}));
+    printed.clear();
+    view.vehicle = 1;
+    GamePanel_DrawPurchaser(0.5f, &view);
+    EXPECT_EQ(printed.front(), "Vehicle Purchaser");
+}
+
+} // namespace
+
+#include "game/hud/GameTimers.h"
+#include "game/hud/HudSteps.h"
+#include "game/support/GameMaths.h"
+
+namespace {
+
+TEST(GamePanelThing, UpdateTurnsItsSpinsRunsNoticesAndFadesElements)
+{
+    const float saved = Game_FrameTime;
+    const GamePanelServices savedServices = gGamePanelServices;
+    Game_FrameTime = 0.5f;
+    gGamePanelServices = GamePanelServices{};
+    {
+        GamePanel panel;
+        EXPECT_STREQ(panel.GetName(), "Panel");
+        ASSERT_TRUE(gGamePanels[0] == &panel || gGamePanels[1] == &panel);
+        panel.elements[1].showTimer = 2.0f;
+        NoticePanel_Queue(&panel.notices.sides[0], 7);
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_FLOAT_EQ(panel.spins[0], 67.5f);
+        EXPECT_FLOAT_EQ(panel.spins[1], 45.0f);
+        EXPECT_EQ(panel.notices.sides[0].state, 1);
+        EXPECT_FLOAT_EQ(panel.elements[1].visibility, 0.5f);
+        EXPECT_FLOAT_EQ(panel.elements[2].visibility, 0.0f);
+        for (int i = 0; i < 10; ++i)
+            panel.Update(nullptr, nullptr, 0);
+        EXPECT_LT(panel.spins[0], 360.0f);
+        // The level start's reset through the game core's step.
+        panel.purchaserFade = 1.0f;
+        GamePanels_Reset();
+        EXPECT_EQ(panel.notices.sides[0].count, 0);
+        EXPECT_FLOAT_EQ(panel.purchaserFade, 0.0f);
+        EXPECT_FLOAT_EQ(panel.elements[1].visibility, 0.0f);
+    }
+    EXPECT_EQ(gGamePanels[0], nullptr);
+    EXPECT_EQ(gGamePanels[1], nullptr);
+    GamePanels_Reset(); // no panels: nothing
+    Game_FrameTime = saved;
+    gGamePanelServices = savedServices;
+}
+
+TEST_F(GamePanelDrawTest, DrawShowsThePurchaserAndTheFrameRate)
+{
+    GamePanel panel;
+    panel.purchaserFade = 1.0f;
+    panel.purchaser.displayName = "Someone";
+    panel.frameRateShown = 1;
+    const float saved = Game_FrameTime;
+    Game_FrameTime = 1.0f / 30.0f;
+    panel.Draw();
+    Game_FrameTime = saved;
+    ASSERT_GE(printed.size(), 5u);
+    EXPECT_EQ(printed[0], "Buy");
+    EXPECT_EQ(printed[4], "fps: 30");
+    printed.clear();
+    panel.promptLabel = "Enter";
+    panel.DrawPrompt();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "(Enter)");
+    printed.clear();
+    panel.DrawMultiplierText(4, 1.0f);
+    EXPECT_EQ(printed.back(), "x4");
 }
 
 } // namespace

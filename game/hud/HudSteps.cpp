@@ -1,5 +1,6 @@
 #include "game/hud/HudSteps.h"
 
+#include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
 #include "game/transitions/FrameFx.h"
@@ -8,7 +9,12 @@
 #include "platform/foundation/system/Pending.h"
 
 void ScreenOverlay_Step() { PENDING("ScreenOverlay_Step"); }
-void GamePanels_Reset() { PENDING("GamePanels_Reset"); }
+void GamePanels_Reset()
+{
+    for (GamePanel* panel : gGamePanels)
+        if (panel)
+            panel->Reset();
+}
 void StillScreen_StoreState() { PENDING("StillScreen_StoreState"); }
 void StillScreen_Request() { StillScreen_Request(1); }
 void Text_FrameStep() { PENDING("Text_FrameStep"); }

@@ -53,8 +53,9 @@ int32_t gSceneNameCounter = 0;
 uint8_t gLevelStreaming = 1;
 uint8_t gTwoWorlds = 0;
 uint8_t gForceReload = 0;
-float gPickupRadius = 5.76f;
-float gPickupRadiusDouble = 11.52f;
+float gPickupRadius = kPickupRadiusStart;
+// Three times the radius until the first level sets it to twice.
+float gPickupRadiusDouble = kPickupRadiusDoubleStart;
 int32_t gPendingStartMenu = -1;
 int32_t gPendingStartItem = -1;
 int32_t gPreviousAreaIndex = -1;

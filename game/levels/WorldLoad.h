@@ -31,6 +31,9 @@ extern uint8_t gTwoWorlds;         // the game-mode code's two-world flag
 extern uint8_t gForceReload;
 extern float gPickupRadius;
 extern float gPickupRadiusDouble;
+// Their values before the first level loads.
+constexpr float kPickupRadiusStart = 5.76f;
+constexpr float kPickupRadiusDoubleStart = 3.0f * kPickupRadiusStart;
 extern int32_t gPendingStartMenu; // -1 none
 extern int32_t gPendingStartItem;
 extern int32_t gPreviousAreaIndex;

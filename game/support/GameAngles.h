@@ -21,6 +21,9 @@ float Angle_CosDiff16(uint32_t a, uint32_t b);
 // The shared polynomial sine is the engine's.
 inline float Angle_Sin16(uint32_t a) { return RySinAngle(static_cast<int32_t>(a & 0xFFFFu)); }
 inline float Angle_Cos16(uint32_t a) { return RyCosAngle(static_cast<int32_t>(a & 0xFFFFu)); }
+// The sine and cosine of t quarter turns (t x 90 degrees) in the 16-bit angles.
+inline float Angle_SinQuarter(float t) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(t * 16384.0f))); }
+inline float Angle_CosQuarter(float t) { return Angle_Cos16(static_cast<uint32_t>(static_cast<int32_t>(t * 16384.0f))); }
 
 // Radians to angle units.
 constexpr float kAngleUnitsPerRadian = 10430.378f;

@@ -1,0 +1,3 @@
+#include "game/displays/DisplayState.h"
+
+DisplayStateRecord gDisplayState;

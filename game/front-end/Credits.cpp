@@ -1,0 +1,488 @@
+#include "game/front-end/Credits.h"
+
+#include "game/front-end/LangText.h"
+#include "game/hud/KuboapiText.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/support/PermBuffer.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+CreditsState gCredits;
+
+namespace {
+
+constexpr CreditStyle kStyleStart[kCreditStyles] = {
+    {"heading", 0.4f, 1.65f, {255, 255, 255, 128}, {255, 255, 255, 128}, 0},
+    {"company", 0.6f, 1.65f, {255, 255, 255, 128}, {255, 255, 255, 128}, 1},
+    {"title", 0.45f, 0.825f, {255, 255, 255, 128}, {255, 255, 255, 128}, 2},
+    {"name", 0.45f, 0.825f, {255, 255, 255, 128}, {255, 255, 255, 128}, 3},
+    {"credit", 0.45f, 1.65f, {255, 255, 255, 128}, {255, 255, 255, 128}, 4},
+    {"thanks", 0.3f, 0.5f, {255, 255, 255, 128}, {255, 255, 255, 128}, 5},
+};
+
+constexpr float kRollTail = 2.2f;
+constexpr float kExitTime = 1.1f;
+
+void RealPrintBox(const char* text, float x, float y, float scale, uint32_t flags, uint8_t r, uint8_t g, uint8_t b,
+                  float width, uint8_t alpha)
+{
+    GUIText_PrintBox(text, x, y, 1.0f, scale, scale, scale, flags, r, g, b, width, 1, nullptr, false, alpha, false);
+}
+int32_t RealBeginFont() { return GameText_BeginSecondaryFont(gCurrentWorld); }
+void RealEndFont() { GameText_EndSecondaryFont(gCurrentWorld); }
+// The level record's own name text (the area table's chapter names are not
+// kept on the level records yet).
+const char* RealChapterTitle()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level ? (level->nameText ? level->nameText : level->name) : nullptr;
+}
+const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
+float RealCover() { return ScreenFade_GetLevel(&gScreenFadeTable); }
+
+void PrintBox(const char* text, float x, float y, float scale, uint32_t flags, const uint8_t* rgb, float width,
+              uint8_t alpha)
+{
+    if (gCreditsServices.printBox && text)
+        gCreditsServices.printBox(text, x, y, scale, flags, rgb[0], rgb[1], rgb[2], width, alpha);
+}
+int32_t BeginFont() { return gCreditsServices.beginSecondaryFont ? gCreditsServices.beginSecondaryFont() : 0; }
+void EndFont()
+{
+    if (gCreditsServices.endSecondaryFont)
+        gCreditsServices.endSecondaryFont();
+}
+float Cover() { return gCreditsServices.coverLevel ? gCreditsServices.coverLevel() : 0.0f; }
+
+uint8_t ColourByte(float v, float scale)
+{
+    if (v > 1.0f)
+        return static_cast<uint8_t>(scale);
+    if (!(v >= 0.0f))
+        return 0;
+    return static_cast<uint8_t>(v * scale);
+}
+
+struct Filter {
+    const char* word;
+    int32_t language; // -1 skip the line, -2 always pass
+};
+constexpr Filter kFilters[] = {
+    {"360_only", -1},     {"ps2_only", -1},     {"ps3_only", -1},    {"psp_only", -1},     {"wii_only", -1},
+    {"pc_only", -2},      {"bink", -2},         {"english_only", 2}, {"american_only", 3}, {"german_only", 4},
+    {"french_only", 5},   {"spanish_only", 6},  {"italian_only", 7}, {"danish_only", 10},
+};
+
+const Filter* FindFilter(const char* word)
+{
+    for (const Filter& f : kFilters)
+        if (RyStrICmp(word, f.word) == 0)
+            return &f;
+    return nullptr;
+}
+
+int32_t FindStyle(const char* word)
+{
+    for (int32_t k = 0; k < kCreditStyles; ++k)
+        if (RyStrICmp(word, gCreditStyles[k].keyword) == 0)
+            return k;
+    return -1;
+}
+
+// The running placement of one load.
+struct Placement {
+    float position = 0.0f;
+    int32_t column = 0;
+    uint8_t* cursor = nullptr;
+    uint8_t* end = nullptr;
+
+    float Step(int32_t kind) const
+    {
+        const float company = gCreditStyles[kCreditCompany].size;
+        return company != 0.0f ? 0.2f * gCreditStyles[kind].size / company : 0.0f;
+    }
+    const CreditLine* Previous() const
+    {
+        return gCredits.lineCount > 0 ? &gCredits.lines[gCredits.lineCount - 1] : nullptr;
+    }
+    // The text's copy in the region; false when it does not fit.
+    bool CopyText(const char* text, const char** out)
+    {
+        *out = nullptr;
+        // The parser gives an empty quoted text as one blank.
+        if (!text[0] || std::strcmp(text, " ") == 0)
+            return true;
+        const size_t n = std::strlen(text) + 1;
+        if (!cursor || static_cast<size_t>(end - cursor) < n)
+            return false;
+        std::memcpy(cursor, text, n);
+        *out = reinterpret_cast<const char*>(cursor);
+        cursor += n;
+        return true;
+    }
+
+    void Add(int32_t kind, const char* text)
+    {
+        if (gCredits.lineCount >= kCreditLineCapacity)
+            return;
+        const CreditLine* prev = Previous();
+        bool thanksRow = false;
+        if (prev && prev->kind == kCreditThanks) {
+            if (column <= 2 && kind == kCreditThanks) {
+                thanksRow = true;
+            } else {
+                position += Step(kCreditThanks);
+                column = 0;
+            }
+        }
+        CreditLine line{};
+        if (!CopyText(text, &line.text))
+            return;
+        line.alignment = 1;
+        float advance = 0.0f;
+        switch (kind) {
+        case kCreditHeading:
+            if (!prev || prev->kind != kCreditCompany)
+                position += Step(kCreditHeading);
+            advance = Step(kCreditHeading);
+            break;
+        case kCreditCompany:
+            if (prev && prev->kind != kCreditHeading && prev->kind != kCreditCompany)
+                position += 0.2f;
+            line.flags = kCreditLineCompany;
+            advance = 0.2f;
+            break;
+        case kCreditTitle:
+            line.x = -0.015f;
+            line.alignment = 9;
+            break;
+        case kCreditName:
+            line.x = 0.015f;
+            line.alignment = 3;
+            advance = Step(kCreditName);
+            break;
+        case kCreditCredit:
+            advance = Step(kCreditCredit);
+            break;
+        default:
+            (void)thanksRow;
+            line.x = column == 0 ? -0.6f : (column == 1 ? 0.0f : 0.6f);
+            ++column;
+            break;
+        }
+        line.y = position;
+        position += advance;
+        const CreditStyle& style = gCreditStyles[kind];
+        line.size = style.size;
+        line.red = style.colour[0];
+        line.green = style.colour[1];
+        line.blue = style.colour[2];
+        line.alpha = style.colour[3];
+        line.kind = static_cast<uint8_t>(kind);
+        gCredits.lines[gCredits.lineCount++] = line;
+    }
+};
+
+void ReadStyleLine(RyParser* p, int32_t kind, Placement* place)
+{
+    char word[RY_PAR_BUFFER_BYTES];
+    if (!RyParReadWord(p, word, sizeof word))
+        return;
+    CreditStyle& style = gCreditStyles[kind];
+    if (RyStrICmp(word, "colour") == 0) {
+        for (int32_t i = 0; i < 4; ++i) {
+            char number[64];
+            if (!RyParReadWord(p, number, sizeof number))
+                break;
+            style.colour[i] = ColourByte(RyStrToFloat(number), i == 3 ? 128.0f : 255.0f);
+        }
+    } else if (RyStrICmp(word, "scale") == 0) {
+        char number[64];
+        if (RyParReadWord(p, number, sizeof number))
+            style.size = std::fabs(RyStrToFloat(number));
+    } else {
+        place->Add(kind, word);
+    }
+}
+
+} // namespace
+
+CreditStyle gCreditStyles[kCreditStyles] = {
+    kStyleStart[0], kStyleStart[1], kStyleStart[2], kStyleStart[3], kStyleStart[4], kStyleStart[5],
+};
+
+CreditsServices gCreditsServices = [] {
+    CreditsServices s;
+    s.printBox = RealPrintBox;
+    s.beginSecondaryFont = RealBeginFont;
+    s.endSecondaryFont = RealEndFont;
+    s.gameText = RealGameText;
+    s.coverLevel = RealCover;
+    s.chapterTitle = RealChapterTitle;
+    return s;
+}();
+
+void CreditStyles_Reset()
+{
+    for (int32_t k = 0; k < kCreditStyles; ++k)
+        gCreditStyles[k] = kStyleStart[k];
+}
+
+void Credits_MakeFilePath(char* buffer, int32_t size, int32_t language)
+{
+    if (!buffer || size < 1)
+        return;
+    buffer[0] = 0;
+    std::snprintf(buffer, static_cast<size_t>(size), "stuff\\text\\%s_credits.txt", Language_GetFileStem(language));
+}
+
+int32_t Credits_Read(RyParser* p, uint8_t** cursor, uint8_t* end)
+{
+    gCredits.rollLength = 0.0f;
+    gCredits.duration = kCreditDefaultDuration;
+    for (int32_t k = 0; k < kCreditStyles; ++k) {
+        std::memcpy(gCreditStyles[k].colour, gCreditStyles[k].defaultColour, 4);
+        gCreditStyles[k].kind = static_cast<uint8_t>(k);
+    }
+    gCredits.lineCount = 0;
+    gCredits.lines = nullptr;
+    if (!cursor || !*cursor || !end)
+        return 0;
+    uint8_t* const* endRef = &end;
+    void* block = Game_BumpAlloc(cursor, endRef, sizeof(CreditLine) * kCreditLineCapacity);
+    if (!block)
+        return 0;
+    std::memset(block, 0, sizeof(CreditLine) * kCreditLineCapacity);
+    gCredits.lines = static_cast<CreditLine*>(block);
+    if (!p)
+        return 1;
+
+    Placement place;
+    place.cursor = *cursor;
+    place.end = end;
+    char word[RY_PAR_BUFFER_BYTES];
+    while (RyParNextLine(p) > 0) {
+        if (RyParReadWord(p, word, sizeof word)) {
+            bool skip = false;
+            if (const Filter* f = FindFilter(word)) {
+                skip = f->language == -1 ||
+                       (f->language >= 0 && gGameLanguage != static_cast<uint32_t>(f->language)) ||
+                       !RyParReadWord(p, word, sizeof word);
+            }
+            if (!skip) {
+                if (RyStrICmp(word, "duration") == 0) {
+                    char number[64];
+                    if (RyParReadWord(p, number, sizeof number)) {
+                        const float v = RyStrToFloat(number);
+                        if (gCredits.duration == kCreditDefaultDuration && v > 0.0f)
+                            gCredits.duration = v;
+                    }
+                } else if (const int32_t kind = FindStyle(word); kind >= 0) {
+                    ReadStyleLine(p, kind, &place);
+                }
+            }
+        }
+        gCredits.rollLength = place.position + kRollTail;
+    }
+    *cursor = place.cursor;
+    return 1;
+}
+
+void Credits_Load(WorldInfo*, uint8_t** cursor, uint8_t* end)
+{
+    char path[128];
+    Credits_MakeFilePath(path, sizeof path, static_cast<int32_t>(gGameLanguage));
+    RyParser* p = RyParOpenFile(path);
+    if (!p) {
+        Credits_MakeFilePath(path, sizeof path, 2);
+        p = RyParOpenFile(path);
+    }
+    if (!p) {
+        gCredits.lineCount = 0;
+        gCredits.lines = nullptr;
+        gCredits.duration = kCreditDefaultDuration;
+        gCredits.rollLength = 0.0f;
+        return;
+    }
+    Credits_Read(p, cursor, end);
+    RyParCloseFile(p);
+}
+
+float Credits_RollPosition()
+{
+    return gCredits.duration > 0.0f ? gCredits.elapsed / gCredits.duration * gCredits.rollLength : 0.0f;
+}
+
+void Credits_CompletionText(char* out, int32_t size)
+{
+    int32_t total = 0;
+    const int32_t counter = gCreditsServices.completion ? gCreditsServices.completion(&total) : 0;
+    const float percent = total > 0 ? static_cast<float>(counter) * 100.0f / static_cast<float>(total) : 0.0f;
+    std::snprintf(out, static_cast<size_t>(size), "%.1f%%", percent);
+}
+
+void Credits_Draw()
+{
+    if (gCredits.phase == 0) {
+        const float roll = Credits_RollPosition();
+        for (int32_t i = 0; gCredits.lines && i < gCredits.lineCount; ++i) {
+            const CreditLine& line = gCredits.lines[i];
+            if (!line.text)
+                break;
+            if (roll < line.y || roll > line.y + kRollTail)
+                continue;
+            const float y = -1.0f - (line.y - roll);
+            const uint8_t alpha = static_cast<uint8_t>(static_cast<float>(line.alpha) * gCredits.fade);
+            const float width = gCreditStyles[line.kind < kCreditStyles ? line.kind : 0].boxWidth;
+            if (line.flags & kCreditLineCompany) {
+                static const uint8_t kWhite[3] = {255, 255, 255};
+                BeginFont();
+                PrintBox(line.text, line.x, y, 0.75f * line.size, line.alignment, kWhite, width, alpha);
+                EndFont();
+            } else {
+                const uint8_t rgb[3] = {line.red, line.green, line.blue};
+                PrintBox(line.text, line.x, y, line.size, line.alignment, rgb, width, alpha);
+            }
+        }
+        return;
+    }
+    char text[32];
+    Credits_CompletionText(text, sizeof text);
+    const float f = gCredits.fade;
+    const float x = gCredits.phase == 1 ? 0.1f - 0.1f * f : (gCredits.phase == 2 ? 0.0f : -0.1f * (1.0f - f));
+    int32_t alpha = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(f * 128.0f)) * 0.75f);
+    if (alpha > 96)
+        alpha = 96;
+    static const uint8_t kOrange[3] = {255, 191, 0};
+    BeginFont();
+    PrintBox(text, x, 0.0f, 0.875f, 0, kOrange, 1.7f, static_cast<uint8_t>(alpha < 0 ? 0 : alpha));
+    EndFont();
+}
+
+void Credits_Reset()
+{
+    gCredits.fade = 1.0f;
+    gCredits.titleCardTimer = 0.0f;
+    gCredits.elapsed = 0.0f;
+    gCredits.exitTimer = 0.0f;
+    gCredits.phase = 0;
+    gCredits.titleCardSounds = 0;
+    const bool status = gCreditsServices.currentLevelIsStatus && gCreditsServices.currentLevelIsStatus();
+    if (!status && gCreditsServices.resetStatusCounters)
+        gCreditsServices.resetStatusCounters();
+}
+
+void Credits_DrawTitleCard(WorldInfo*)
+{
+    const float t = gCredits.titleCardTimer;
+    const char* chapter = gCreditsServices.chapterTitle ? gCreditsServices.chapterTitle() : nullptr;
+    const struct {
+        const char* text;
+        float scale;
+        bool secondary;
+        float start, peak, volume;
+    } lines[3] = {
+        {gCreditsServices.gameText ? gCreditsServices.gameText(133) : "", 0.45f, true, 0.5f, 255.0f, 0.4f},
+        {gCreditsServices.gameText ? gCreditsServices.gameText(134) : "", 0.5f, false, 2.0f, 90.0f, 0.15f},
+        {chapter ? chapter : "Testers of the Big Game", 0.24f, true, 3.0f, 255.0f, 0.35f},
+    };
+    static const uint8_t kWhite[3] = {255, 255, 255};
+    for (int32_t i = 0; i < 3; ++i) {
+        float factor = t - lines[i].start;
+        factor = factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor);
+        if (factor > 0.001f && gCredits.titleCardSounds == i) {
+            if (gCreditsServices.playSound)
+                gCreditsServices.playSound(274, lines[i].volume);
+            ++gCredits.titleCardSounds;
+        }
+        const float* at = gCredits.titleCardPositions[i];
+        if (lines[i].secondary)
+            BeginFont();
+        PrintBox(lines[i].text ? lines[i].text : "", at[0], at[1], lines[i].scale, 0, kWhite, 1.7f,
+                 static_cast<uint8_t>(lines[i].peak * factor));
+        if (lines[i].secondary)
+            EndFont();
+    }
+}
+
+void Credits_Update(MenuState* state)
+{
+    const float dt = Game_FrameTime;
+    CreditsState& c = gCredits;
+    if (gCreditsServices.cutscenePlaying && gCreditsServices.cutscenePlaying()) {
+        if (Cover() == 0.0f)
+            c.titleCardTimer += dt;
+        return;
+    }
+    const float setting = gCreditsServices.musicSetting ? gCreditsServices.musicSetting() : 1.0f;
+    auto setVolume = [](float v) {
+        if (gCreditsServices.setMusicVolume)
+            gCreditsServices.setMusicVolume(v);
+    };
+    if (c.phase == 0) {
+        if (Cover() == 0.0f)
+            c.elapsed += dt;
+        if (c.exitTimer > 0.0f) {
+            c.exitTimer += dt;
+            if (c.exitTimer >= kExitTime) {
+                c.phase = 1;
+                c.fade = 0.0f;
+                c.elapsed = 0.0f;
+            } else {
+                c.fade = c.fade - dt > 0.0f ? c.fade - dt : 0.0f;
+            }
+        } else if ((gCreditsServices.skipPressed && gCreditsServices.skipPressed(state)) || c.elapsed >= c.duration) {
+            c.exitTimer = 0.001f;
+        }
+        setVolume(setting * c.fade);
+        return;
+    }
+    setVolume(0.0f);
+    const float before = c.elapsed;
+    c.elapsed += dt;
+    switch (c.phase) {
+    case 1:
+        if (before < 0.1f && c.elapsed >= 0.1f && gCreditsServices.stopMusic)
+            gCreditsServices.stopMusic();
+        if (c.elapsed >= 1.0f) {
+            c.phase = 2;
+            c.fade = 1.0f;
+            if (gCreditsServices.playSound)
+                gCreditsServices.playSound(64, 1.0f);
+        } else {
+            c.fade = Angle_SinQuarter(c.elapsed);
+        }
+        break;
+    case 2:
+        c.fade = 1.0f;
+        if (c.elapsed >= 3.0f && !(gCreditsServices.systemMenuActive && gCreditsServices.systemMenuActive())) {
+            c.phase = 3;
+            c.elapsed = 0.0f;
+        }
+        break;
+    default:
+        if (c.elapsed >= kExitTime && gCreditsServices.requestNextLevel)
+            gCreditsServices.requestNextLevel();
+        c.fade = c.elapsed > 1.0f ? 0.0f : Angle_SinQuarter(1.0f - c.elapsed);
+        break;
+    }
+}
+
+void Credits_GetState(float* duration, int32_t* phase, float* fade)
+{
+    if (duration)
+        *duration = gCredits.duration;
+    if (phase)
+        *phase = gCredits.phase;
+    if (fade)
+        *fade = gCredits.fade;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The end credits: the credits text file with its styles and filters, the
+// placement of its lines along the roll, the roll and the completion display,
+// the title card of the credits cut-scene, and the per-frame phases that the
+// game's code-driven menu 32 runs.
+
+#include <cstdint>
+
+struct MenuState;
+struct RyParser;
+struct WorldInfo;
+
+struct CreditStyle {
+    const char* keyword;
+    float size;
+    float boxWidth;
+    uint8_t defaultColour[4];
+    uint8_t colour[4];
+    uint8_t kind;
+};
+enum CreditKind : uint8_t { kCreditHeading, kCreditCompany, kCreditTitle, kCreditName, kCreditCredit, kCreditThanks };
+constexpr int32_t kCreditStyles = 6;
+extern CreditStyle gCreditStyles[kCreditStyles];
+// The styles' start values (sizes are otherwise kept between loads).
+void CreditStyles_Reset();
+
+constexpr uint8_t kCreditLineCompany = 1;
+struct CreditLine {
+    const char* text; // null ends the roll
+    float x, y;
+    float size;
+    uint8_t red, green, blue, alpha;
+    uint8_t alignment;
+    uint8_t kind;
+    uint8_t flags;
+};
+constexpr int32_t kCreditLineCapacity = 1000;
+constexpr float kCreditDefaultDuration = 120.0f;
+
+struct CreditsState {
+    float fade = 1.0f;
+    float titleCardTimer = 0.0f;
+    float elapsed = 0.0f;
+    float exitTimer = 0.0f;
+    int32_t phase = 0;
+    uint8_t titleCardSounds = 0;
+    CreditLine* lines = nullptr;
+    int32_t lineCount = 0;
+    float rollLength = 0.0f;
+    float duration = kCreditDefaultDuration;
+    float titleCardPositions[3][4] = {{0, 0.6f, 0, 1}, {0, -0.475f, 0, 1}, {0, -0.6f, 0, 1}};
+};
+extern CreditsState gCredits;
+
+// What the credits reach outside the front end; tests record these.
+struct CreditsServices {
+    void (*printBox)(const char* text, float x, float y, float scale, uint32_t flags, uint8_t red, uint8_t green,
+                     uint8_t blue, float boxWidth, uint8_t alpha) = nullptr;
+    int32_t (*beginSecondaryFont)() = nullptr;
+    void (*endSecondaryFont)() = nullptr;
+    const char* (*gameText)(int32_t id) = nullptr;
+    // The chapter title of the current level record; null when there is none.
+    const char* (*chapterTitle)() = nullptr;
+    void (*playSound)(int32_t sound, float volume) = nullptr;
+    float (*coverLevel)() = nullptr;
+    int32_t (*cutscenePlaying)() = nullptr;
+    int32_t (*skipPressed)(MenuState* state) = nullptr;
+    int32_t (*systemMenuActive)() = nullptr;
+    float (*musicSetting)() = nullptr; // 1.0 without a save record
+    void (*setMusicVolume)(float volume) = nullptr;
+    void (*stopMusic)() = nullptr;
+    void (*requestNextLevel)() = nullptr;
+    // The save record's completion counter (0 without one) and the total.
+    int32_t (*completion)(int32_t* total) = nullptr;
+    int32_t (*currentLevelIsStatus)() = nullptr;
+    void (*resetStatusCounters)() = nullptr;
+};
+extern CreditsServices gCreditsServices;
+
+// "stuff\text\<stem>_credits.txt"; nothing for a null buffer or size below 1.
+void Credits_MakeFilePath(char* buffer, int32_t size, int32_t language);
+// The level's initialisation: the line table and its texts from the region.
+void Credits_Load(WorldInfo* world, uint8_t** cursor, uint8_t* end);
+// Reads a credits file's lines into the line table that [*cursor, end) gives
+// room for; 0 when the table could not be made.
+int32_t Credits_Read(RyParser* parser, uint8_t** cursor, uint8_t* end);
+void Credits_Draw();
+void Credits_Reset();
+void Credits_DrawTitleCard(WorldInfo* world);
+// Code-driven menu 32's update.
+void Credits_Update(MenuState* state);
+void Credits_GetState(float* duration, int32_t* phase, float* fade);
+// The roll position after the elapsed time.
+float Credits_RollPosition();
+// "87.5%" of the completion counter.
+void Credits_CompletionText(char* out, int32_t size);

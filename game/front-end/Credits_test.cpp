@@ -1,0 +1,337 @@
+#include "game/front-end/Credits.h"
+
+#include "game/front-end/LangText.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Drawn {
+    std::string text;
+    float x, y, scale;
+    uint32_t flags;
+    uint8_t r, g, b, a;
+    bool secondary;
+};
+
+struct Record {
+    std::vector<Drawn> drawn;
+    std::vector<std::pair<int32_t, float>> sounds;
+    int32_t fontDepth = 0;
+    int32_t skip = 0, menu = 0, cutscene = 0, next = 0, stops = 0, statusResets = 0;
+    float cover = 0.0f, volume = -1.0f;
+    int32_t counter = 0, total = 0;
+};
+Record* rec;
+
+struct CreditsTest : ::testing::Test {
+    Record r;
+    CreditsServices saved = gCreditsServices;
+    CreditsState savedState = gCredits;
+    uint32_t savedLanguage = gGameLanguage;
+    float savedFrame = Game_FrameTime;
+    std::vector<uint8_t> region = std::vector<uint8_t>(sizeof(CreditLine) * kCreditLineCapacity + 16384);
+
+    void SetUp() override
+    {
+        rec = &r;
+        CreditStyles_Reset();
+        gCredits = CreditsState{};
+        CreditsServices s;
+        s.printBox = [](const char* t, float x, float y, float sc, uint32_t f, uint8_t cr, uint8_t cg, uint8_t cb,
+                        float, uint8_t a) { rec->drawn.push_back({t, x, y, sc, f, cr, cg, cb, a, rec->fontDepth > 0}); };
+        s.beginSecondaryFont = [] { return ++rec->fontDepth; };
+        s.endSecondaryFont = [] { --rec->fontDepth; };
+        s.gameText = [](int32_t id) { return id == 133 ? "Line one" : "Line two"; };
+        s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
+        s.coverLevel = [] { return rec->cover; };
+        s.cutscenePlaying = [] { return rec->cutscene; };
+        s.skipPressed = [](MenuState*) { return rec->skip; };
+        s.systemMenuActive = [] { return rec->menu; };
+        s.setMusicVolume = [](float v) { rec->volume = v; };
+        s.stopMusic = [] { ++rec->stops; };
+        s.requestNextLevel = [] { ++rec->next; };
+        s.completion = [](int32_t* total) {
+            *total = rec->total;
+            return rec->counter;
+        };
+        s.resetStatusCounters = [] { ++rec->statusResets; };
+        gCreditsServices = s;
+    }
+    void TearDown() override
+    {
+        gCreditsServices = saved;
+        gCredits = savedState;
+        CreditStyles_Reset();
+        gGameLanguage = savedLanguage;
+        Game_FrameTime = savedFrame;
+        rec = nullptr;
+    }
+    int32_t Load(std::string text)
+    {
+        uint8_t* cursor = region.data();
+        RyParser* p = RyParOpenMem("credits.txt", text.data(), static_cast<uint32_t>(text.size()));
+        const int32_t ok = Credits_Read(p, &cursor, region.data() + region.size());
+        if (p)
+            RyParCloseFile(p);
+        return ok;
+    }
+    const CreditLine& Line(int32_t i) const { return gCredits.lines[i]; }
+    void Frames(float seconds, float dt = 0.05f)
+    {
+        Game_FrameTime = dt;
+        for (long n = std::lround(seconds / dt); n > 0; --n)
+            Credits_Update(nullptr);
+    }
+};
+
+TEST_F(CreditsTest, TitleAndNameShareARow)
+{
+    ASSERT_EQ(Load("title \"Producer\"\nname \"A. Person\"\n"), 1);
+    ASSERT_EQ(gCredits.lineCount, 2);
+    EXPECT_FLOAT_EQ(Line(0).y, Line(1).y);
+    EXPECT_FLOAT_EQ(Line(0).x, -0.015f);
+    EXPECT_EQ(Line(0).alignment, 9);
+    EXPECT_FLOAT_EQ(Line(1).x, 0.015f);
+    EXPECT_EQ(Line(1).alignment, 3);
+    EXPECT_STREQ(Line(1).text, "A. Person");
+    // P moved by one name step (0.2 x 0.45 / 0.6).
+    EXPECT_NEAR(gCredits.rollLength, 0.15f + 2.2f, 1e-5f);
+}
+
+TEST_F(CreditsTest, ThanksFillThreeColumnsThenANewRow)
+{
+    Load("thanks a\nthanks b\nthanks c\nthanks d\n");
+    ASSERT_EQ(gCredits.lineCount, 4);
+    EXPECT_FLOAT_EQ(Line(0).x, -0.6f);
+    EXPECT_FLOAT_EQ(Line(1).x, 0.0f);
+    EXPECT_FLOAT_EQ(Line(2).x, 0.6f);
+    EXPECT_FLOAT_EQ(Line(3).x, -0.6f);
+    EXPECT_FLOAT_EQ(Line(0).y, Line(2).y);
+    EXPECT_NEAR(Line(3).y - Line(0).y, 0.1f, 1e-6f);
+}
+
+TEST_F(CreditsTest, GapsBetweenHeadingsCompaniesAndCredits)
+{
+    Load("company \"Studio\"\nheading \"Design\"\ncredit \"someone\"\ncompany \"Other\"\n");
+    ASSERT_EQ(gCredits.lineCount, 4);
+    EXPECT_FLOAT_EQ(Line(0).y, 0.0f);
+    EXPECT_EQ(Line(0).flags & kCreditLineCompany, kCreditLineCompany);
+    // No gap before a heading after a company line.
+    EXPECT_NEAR(Line(1).y, 0.2f, 1e-6f);
+    const float creditY = Line(2).y;
+    EXPECT_NEAR(creditY, 0.2f + 0.2f * 0.4f / 0.6f, 1e-6f);
+    // A company line after a credit line: one credit step, then a 0.2 gap.
+    EXPECT_NEAR(Line(3).y, creditY + 0.15f + 0.2f, 1e-5f);
+    // A heading not after a company line has its gap.
+    Load("credit x\nheading y\n");
+    EXPECT_NEAR(Line(1).y, 0.15f + 0.2f * 0.4f / 0.6f, 1e-5f);
+}
+
+TEST_F(CreditsTest, DurationScaleColourAndFilters)
+{
+    Load("duration 0\nduration 60\nduration 90\n");
+    EXPECT_FLOAT_EQ(gCredits.duration, 60.0f);
+    Load("duration 0\n");
+    EXPECT_FLOAT_EQ(gCredits.duration, 120.0f);
+
+    Load("credit scale -0.5\ncredit colour 2, 0.5, -1, 0.5\ncredit \"tinted\"\ncredit colour 0\n");
+    EXPECT_FLOAT_EQ(gCreditStyles[kCreditCredit].size, 0.5f);
+    ASSERT_EQ(gCredits.lineCount, 1);
+    EXPECT_EQ(Line(0).red, 255);
+    EXPECT_EQ(Line(0).green, 127);
+    EXPECT_EQ(Line(0).blue, 0);
+    EXPECT_EQ(Line(0).alpha, 64);
+    EXPECT_FLOAT_EQ(Line(0).size, 0.5f);
+    // A later load keeps the size and starts again from the default colours.
+    Load("credit again\n");
+    EXPECT_FLOAT_EQ(Line(0).size, 0.5f);
+    EXPECT_EQ(Line(0).green, 255);
+
+    const char* filtered = "french_only credit \"fr\"\n360_only credit \"console\"\npc_only credit \"pc\"\n"
+                           "bink\nunknown credit x\ncredit\ncredit_only credit y\n";
+    gGameLanguage = 5;
+    Load(filtered);
+    ASSERT_EQ(gCredits.lineCount, 2);
+    EXPECT_STREQ(Line(0).text, "fr");
+    EXPECT_STREQ(Line(1).text, "pc");
+    gGameLanguage = 2;
+    Load(filtered);
+    ASSERT_EQ(gCredits.lineCount, 1);
+    EXPECT_STREQ(Line(0).text, "pc");
+}
+
+TEST_F(CreditsTest, RollPlacesLinesAndStopsAtAnEmptyText)
+{
+    Load("credit a\ncredit \"\"\ncredit c\n");
+    ASSERT_EQ(gCredits.lineCount, 3);
+    EXPECT_EQ(Line(1).text, nullptr);
+    gCredits.elapsed = 1.0f;
+    gCredits.duration = 1.0f; // R = roll length
+    Credits_Draw();
+    ASSERT_EQ(r.drawn.size(), 0u) << "R past every line's window";
+    gCredits.elapsed = 0.0f;
+    Credits_Draw();
+    ASSERT_EQ(r.drawn.size(), 1u) << "drawing stops at the line without text";
+    EXPECT_FLOAT_EQ(r.drawn[0].y, -1.0f);
+
+    gCredits.duration = 60.0f;
+    gCredits.rollLength = 12.2f;
+    gCredits.elapsed = 30.0f;
+    EXPECT_NEAR(Credits_RollPosition(), 6.1f, 1e-5f);
+
+    // Company lines are drawn in the level's font, white, at 0.75 of their size.
+    r.drawn.clear();
+    Load("credit colour 1 0 0 1\ncompany Studio\n");
+    gCredits.elapsed = 0.0f;
+    gCredits.duration = 60.0f;
+    gCredits.fade = 0.5f;
+    Credits_Draw();
+    ASSERT_EQ(r.drawn.size(), 1u);
+    EXPECT_TRUE(r.drawn[0].secondary);
+    EXPECT_FLOAT_EQ(r.drawn[0].scale, 0.45f);
+    EXPECT_EQ(r.drawn[0].g, 255);
+    EXPECT_EQ(r.drawn[0].a, 64);
+    EXPECT_EQ(r.fontDepth, 0);
+}
+
+TEST_F(CreditsTest, LineTableHoldsAThousandLinesAndNeedsItsRegion)
+{
+    std::string text;
+    for (int i = 0; i < 1005; ++i)
+        text += "credit n" + std::to_string(i) + "\n";
+    text += "duration 30\n";
+    Load(text);
+    EXPECT_EQ(gCredits.lineCount, kCreditLineCapacity);
+    EXPECT_FLOAT_EQ(gCredits.duration, 30.0f);
+    // A region too small for the table reads nothing.
+    std::vector<uint8_t> small(64);
+    uint8_t* cursor = small.data();
+    std::string one = "credit a\n";
+    RyParser* p = RyParOpenMem("c.txt", one.data(), static_cast<uint32_t>(one.size()));
+    EXPECT_EQ(Credits_Read(p, &cursor, small.data() + small.size()), 0);
+    RyParCloseFile(p);
+    EXPECT_EQ(gCredits.lineCount, 0);
+    EXPECT_EQ(gCredits.lines, nullptr);
+    Credits_Draw();
+    EXPECT_TRUE(r.drawn.empty() || r.drawn.back().text != "a");
+}
+
+TEST_F(CreditsTest, CompletionAndTitleCard)
+{
+    char text[16];
+    r.counter = 350;
+    r.total = 400;
+    Credits_CompletionText(text, sizeof text);
+    EXPECT_STREQ(text, "87.5%");
+
+    gCreditsServices.chapterTitle = [] { return static_cast<const char*>(nullptr); };
+    gCredits.titleCardTimer = 0.0f;
+    Credits_DrawTitleCard(nullptr);
+    ASSERT_EQ(r.drawn.size(), 3u);
+    EXPECT_EQ(r.drawn[2].text, "Testers of the Big Game");
+    EXPECT_EQ(r.drawn[0].a, 0);
+    EXPECT_TRUE(r.sounds.empty());
+    // The sounds play once each, in order, as their lines first show.
+    for (float t : {0.6f, 0.7f, 2.5f, 3.5f, 4.0f}) {
+        gCredits.titleCardTimer = t;
+        Credits_DrawTitleCard(nullptr);
+    }
+    ASSERT_EQ(r.sounds.size(), 3u);
+    EXPECT_FLOAT_EQ(r.sounds[0].second, 0.4f);
+    EXPECT_FLOAT_EQ(r.sounds[1].second, 0.15f);
+    EXPECT_FLOAT_EQ(r.sounds[2].second, 0.35f);
+    EXPECT_EQ(r.drawn.back().a, 255);
+}
+
+TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
+{
+    Credits_Reset();
+    EXPECT_EQ(r.statusResets, 1);
+    gCredits.duration = 120.0f;
+    // The title card runs while the cut-scene plays, and only uncovered.
+    r.cutscene = 1;
+    Frames(0.5f);
+    EXPECT_NEAR(gCredits.titleCardTimer, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(gCredits.elapsed, 0.0f);
+    r.cutscene = 0;
+
+    Frames(1.0f);
+    EXPECT_NEAR(gCredits.elapsed, 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(gCredits.exitTimer, 0.0f);
+    r.skip = 1;
+    Frames(0.05f);
+    EXPECT_GT(gCredits.exitTimer, 0.0f);
+    r.skip = 0;
+    Frames(1.0f);
+    EXPECT_EQ(gCredits.phase, 0);
+    EXPECT_LT(gCredits.fade, 0.1f);
+    EXPECT_NEAR(r.volume, gCredits.fade, 1e-6f);
+    Frames(0.1f); // the exit timer reaches 1.1 on the second frame
+    ASSERT_EQ(gCredits.phase, 1) << "1.1 s after the skip";
+    EXPECT_FLOAT_EQ(gCredits.fade, 0.0f);
+
+    Frames(0.5f);
+    EXPECT_EQ(r.stops, 1);
+    EXPECT_NEAR(gCredits.fade, std::sin(0.5f * 3.14159265f / 2.0f), 2e-3f);
+    Frames(0.5f);
+    ASSERT_EQ(gCredits.phase, 2);
+    ASSERT_EQ(r.sounds.size(), 1u);
+    EXPECT_EQ(r.sounds[0].first, 64);
+    // Phase 3 waits for 3 s and for the system menu to close.
+    r.menu = 1;
+    Frames(3.5f);
+    EXPECT_EQ(gCredits.phase, 2);
+    r.menu = 0;
+    Frames(0.05f);
+    ASSERT_EQ(gCredits.phase, 3);
+    Frames(1.05f);
+    EXPECT_EQ(r.next, 0);
+    Frames(0.1f);
+    EXPECT_GE(r.next, 1);
+    EXPECT_FLOAT_EQ(gCredits.fade, 0.0f) << gCredits.elapsed;
+
+    float duration = 0.0f, fade = -1.0f;
+    int32_t phase = -1;
+    Credits_GetState(&duration, &phase, &fade);
+    EXPECT_EQ(phase, 3);
+    EXPECT_FLOAT_EQ(duration, 120.0f);
+    EXPECT_FLOAT_EQ(fade, 0.0f);
+}
+
+TEST_F(CreditsTest, FilesOfTheGameLanguageOrEnglishThroughTheFileLayer)
+{
+    ry::test::FileLayerRoot root;
+    char path[64];
+    Credits_MakeFilePath(path, sizeof path, 5);
+    EXPECT_STREQ(path, "stuff\\text\\french_credits.txt");
+    Credits_MakeFilePath(path, 0, 5);
+    root.Write("stuff\\text\\english_credits.txt", "credit \"In English\"\n");
+    root.Write("stuff\\text\\german_credits.txt", "credit \"Auf Deutsch\"\n");
+    uint8_t* cursor = region.data();
+    gGameLanguage = 4;
+    Credits_Load(nullptr, &cursor, region.data() + region.size());
+    ASSERT_EQ(gCredits.lineCount, 1);
+    EXPECT_STREQ(Line(0).text, "Auf Deutsch");
+    // No French file: the English lines.
+    cursor = region.data();
+    gGameLanguage = 5;
+    Credits_Load(nullptr, &cursor, region.data() + region.size());
+    ASSERT_EQ(gCredits.lineCount, 1);
+    EXPECT_STREQ(Line(0).text, "In English");
+    // Neither file: nothing, the default duration.
+    root.Clear();
+    cursor = region.data();
+    Credits_Load(nullptr, &cursor, region.data() + region.size());
+    EXPECT_EQ(gCredits.lineCount, 0);
+    EXPECT_FLOAT_EQ(gCredits.duration, 120.0f);
+}
+
+} // namespace

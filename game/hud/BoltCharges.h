@@ -1,0 +1,180 @@
+#pragma once
+
+// Bolt charges: the small bolt objects some characters trail behind them in a
+// chain, which regenerate up to a capacity, lock on to a target, are handed
+// over to nearby players and are fired as homing bolts; and the homing bolt
+// types' steering, hits and deflection.
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t kBoltChargeSlots = 5;
+constexpr int32_t kBoltPoolRecords = 16;
+
+// Target kinds.
+constexpr uint32_t kBoltTargetCharacter = 2, kBoltTargetGizmo = 5, kBoltTargetObject = 6, kBoltTargetModel = 12;
+
+// Record flags.
+constexpr uint8_t kBoltInUse = 1u << 0, kBoltLocked = 1u << 1, kBoltSteering = 1u << 2,
+                  kBoltDeflectRequested = 1u << 3, kBoltDeflectRunning = 1u << 4, kBoltMayHandOver = 1u << 5;
+
+struct BoltRecord {
+    void* target = nullptr;
+    uint32_t targetKind = 0; // low 4 bits
+    uint8_t count = 0;
+    uint8_t flags = 0;
+    uint8_t deflectArmed = 0;
+    uint8_t fresh = 0;
+    float popIn = 0.0f;
+    float deflectTimer = 0.0f;
+    float handOverCooldown = 0.0f;
+    int32_t yaws[kBoltChargeSlots] = {};
+    int32_t pitches[kBoltChargeSlots] = {};
+    float positions[kBoltChargeSlots][3] = {};
+    float deflectPoint[3] = {};
+};
+
+constexpr float kBoltHandOverDistance = 2.0f, kBoltHandOverCooldown = 2.0f, kBoltLifetimeLimit = 10.0f;
+constexpr float kBoltPopInTime = 0.4f, kBoltLockTime = 0.25f;
+
+// A bolt type's record as the charges and homing bolts read it.
+constexpr uint32_t kBoltTypeNoHitJolt = 0x4, kBoltTypeDropsFirst = 0x8000;
+struct BoltTypeInfo {
+    uint32_t flags = 0;
+    float range = 0.0f, factor = 1.0f;
+    float period = 1.0f; // of the steering's turn-in
+    float scale = 1.0f;
+    int32_t models[2] = {-1, -1};
+    int32_t hint = -1;
+    int32_t burstParticles = -1;
+};
+
+// What a character that carries charges offers them.
+struct BoltCharacterDef {
+    uint8_t capacity = 3; // 0: 3
+    int32_t canFire = 1;
+    int32_t regenerates = 0;
+    int32_t refills = 0;
+    int32_t boltType = -1;
+};
+struct BoltCharacter {
+    BoltRecord* record = nullptr;
+    const BoltCharacterDef* def = nullptr;
+    float position[3] = {};
+    float centre[3] = {};
+    float facing[3] = {0.0f, 0.0f, 1.0f};
+    uint16_t yaw = 0;
+    int16_t pitch = 0;
+    uint16_t spin = 0;
+    float size = 1.0f;
+    uint8_t playerByte = 255; // 255: in no player slot
+    int32_t playerControlled = 0;
+    int32_t busy = 0;
+    int32_t boltType = -1; // current, -1: the definition's
+    float fireCooldown = 0.0f;
+    float lockTimer = 0.0f;
+    uint32_t firingFlags = 0;
+    uint32_t kindFlags = 0; // 0x202: a player character
+    int32_t blocked = 0;
+};
+
+// A bolt in flight as the homing callbacks read it.
+constexpr uint32_t kBoltHoming = 1u << 0, kBoltFromCharge = 1u << 1, kBoltNoOrigin = 1u << 2;
+struct HomingBolt {
+    float position[3] = {};
+    float velocity[3] = {};
+    float direction[3] = {};
+    float start[3] = {};
+    float speed = 0.0f;
+    float age = 0.0f;
+    float lifetime = 0.0f;
+    BoltCharacter* caster = nullptr;
+    uint32_t flags = 0;
+    int32_t type = -1;
+    int32_t ended = 0; // 1 ended, 2 ended in a hit
+};
+
+// A target the search may take.
+constexpr uint32_t kCandidateTargetable = 1u << 0, kCandidateExcluded = 1u << 1, kCandidatePlayer = 1u << 2,
+                   kCandidateImmune = 1u << 3, kCandidateCasterSide = 1u << 4, kCandidateActive = 1u << 5,
+                   kCandidateModel = 1u << 6;
+struct BoltCandidate {
+    void* object = nullptr;
+    float position[3] = {};
+    float radius = 0.0f;
+    uint32_t flags = 0;
+    uint32_t teamBits = 0;
+};
+
+// What the charges reach; tests put recording doubles here.
+struct BoltServices {
+    // The candidates of a kind (5 gizmos, 2 characters, 12 model gizmos).
+    int32_t (*candidates)(uint32_t kind, const BoltCandidate** out) = nullptr;
+    const BoltTypeInfo* (*boltType)(int32_t type) = nullptr;
+    // Whether a bolt the character cast of the type is still in flight.
+    int32_t (*boltInFlight)(const BoltCharacter* character, int32_t type) = nullptr;
+    HomingBolt* (*launch)(BoltCharacter* character, int32_t type, const float* position, uint32_t yaw) = nullptr;
+    void (*endBolt)(HomingBolt* bolt, int32_t hit) = nullptr;
+    int32_t (*pathBlocked)(const HomingBolt* bolt) = nullptr;
+    void (*burst)(int32_t particles, const float* position) = nullptr;
+    void (*trail)(const float* from, const float* to) = nullptr;
+    void (*deflectBurst)(const float* position) = nullptr;
+    void (*playSound)(int32_t sound, const float* position) = nullptr;
+    void (*rumble)(const BoltCharacter* character, float strength, int32_t frames) = nullptr; // null character: all
+    void (*markHintSeen)(int32_t hint) = nullptr;
+    int32_t (*refillExtraOn)() = nullptr;
+    // The player characters that may receive a charge.
+    int32_t (*players)(BoltCharacter* const** out) = nullptr;
+    void (*addMarker)(const float* position, float size) = nullptr;
+    void (*spawnPickup)(const float* position) = nullptr;
+    void (*drawCharge)(int32_t model, const float* position, float scale, uint32_t xTurn, uint32_t yTurn) = nullptr;
+    // Hits on targets by kind.
+    void (*hitTarget)(uint32_t kind, void* target, const float* position, uint8_t playerByte) = nullptr;
+    void (*cameraJolt)(float amount) = nullptr;
+    int32_t gameModeWord = 0;
+};
+extern BoltServices gBoltServices;
+
+// The pool of 16 records, made from the permanent buffer at the permanent load.
+BoltRecord* BoltPool_Create(uint8_t** cursor, uint8_t* end);
+BoltRecord* BoltPool_Alloc();
+void BoltPool_Free(BoltRecord** holder);
+// The pool's records (null before it is made); tests give their own.
+extern BoltRecord* gBoltPool;
+
+extern int32_t gBoltLowTargetMode;
+extern int32_t gBoltLowTargetFrames;
+void BoltTargetMode_Tick();
+
+// The score of a candidate (lower is better), or a negative value when the
+// candidate is behind the caster.
+float Bolt_Score(uint32_t kind, const float* from, const float* facing, const float* at);
+void* Bolt_FindTarget(const float* position, float maxScore, uint32_t* outKind, uint32_t firstKind,
+                      uint32_t secondKind, const BoltCharacter* caster);
+
+int32_t Bolt_Capacity(const BoltCharacter* character);
+float Bolt_Reach(const BoltCharacter* character);
+
+void BoltCharges_Update(BoltCharacter* character, int32_t fireRequest, float cooldown);
+void BoltCharges_Follow(BoltCharacter* character);
+void BoltCharges_Fire(BoltCharacter* character);
+void BoltCharges_Draw(const BoltCharacter* character);
+void BoltCharges_Spill(BoltRecord* record, int32_t count);
+// Moves the lock timer and the target for one frame.
+void BoltCharges_UpdateLock(BoltCharacter* character);
+
+void HomingBolt_Launch(HomingBolt* bolt);
+void HomingBolt_Steer(HomingBolt* bolt, BoltRecord* record);
+void HomingBolt_Update(HomingBolt* bolt);
+void HomingBolt_Hit(HomingBolt* bolt);
+void* HomingBolt_SetDeflect(HomingBolt* bolt, const float* point);
+void HomingBolt_Deflect(HomingBolt* bolt);
+
+// Numbers a table of 16-byte entries ended by a zero first word: 1, 2, 3 ...
+// into each entry's second word. The count.
+struct IdTableEntry {
+    int32_t first;
+    int32_t number;
+    int32_t spare[2];
+};
+int32_t IdTable_Number(IdTableEntry* table);

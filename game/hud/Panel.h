@@ -1,0 +1,152 @@
+#pragma once
+
+// The base of the game's heads-up display panel and its drawing routines:
+// hearts, player icons, icon rows and grids, times, counters and the button
+// prompt columns, slid in and out at the screen edges by the HUD slide.
+
+#include "gameapi/framework/BaseThing.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct FrameworkProcessData;
+
+class Panel : public BaseThing {
+public:
+    Panel();
+    ~Panel() override = default;
+    const char* GetName() const override { return "Panel"; }
+    void Update(ThingProcessData*, const int32_t*, int32_t) override {}
+    void Render(ThingRenderData*, const int32_t*, int32_t) override {}
+    // The operations every derived panel supplies.
+    virtual void ReadPlayerColours() = 0;
+    virtual void DrawPrompt() = 0;
+    virtual void PlayPanelSound(int32_t sound) = 0;
+    virtual void Draw() = 0;
+    virtual void UpdateElements(float dt) = 0;
+    virtual void DrawPlayers() = 0;
+    virtual int32_t IsBlocked(int32_t player) = 0;
+    virtual void DrawMultiplierText(int32_t value, float alpha) = 0;
+
+    int32_t word1 = 0;
+    float scaleA[3] = {}; // x and y factors of the hearts
+    int32_t words[2] = {};
+    float scaleB[3] = {};
+    int32_t word2 = 0;
+    float fades[4] = {}; // the first and third scale the player icons' alpha
+    float pairs[2][2] = {};
+    float targetOffset = -0.1f;
+    float farValue = 2000000.0f;
+    int32_t secondRowRequest = 0;
+    uint32_t flags = 0;
+    int32_t word3 = 0;
+    int32_t index = -1;
+    float scales[2] = {1.0f, 1.0f};
+    float position[2] = {0.375f, -0.285f};
+};
+
+// Layout of the panel's items.
+constexpr float kPanelHeartSpacingX = 0.3f, kPanelHeartSpacingY = 0.14f, kPanelHeartSize = 0.2f;
+constexpr float kPanelHeartRowY = 0.47f, kPanelIconRowY = 0.6125f, kPanelIconSize = 0.16f;
+constexpr float kPanelIconRestY = 0.745f;
+
+// One heart of a recorded row.
+struct PanelHeart {
+    float x, y, depth, scale, alpha;
+    int32_t special;
+};
+constexpr int32_t kPanelHeartRecordCapacity = 16;
+struct PanelHeartRecord {
+    int32_t count = 0;
+    PanelHeart hearts[kPanelHeartRecordCapacity];
+};
+// The panel's own recording buffers and the icon buffer: hearts written
+// there are drawn at once as well.
+extern PanelHeartRecord gPanelHeartBuffers[4];
+extern PanelHeartRecord gPanelIconHearts;
+
+// What the hearts read of a character.
+struct PanelHeartView {
+    int32_t maxHearts = 0;
+    int32_t hearts = 0;
+    int32_t twoRows = 0;          // the character asks for two rows
+    int32_t rides = 0;            // rides something (another heart model)
+    int32_t playerControlled = 0;
+    int32_t hidden = 0;           // not drawn: no icons
+    int32_t hiddenState = 0;      // draining
+    int32_t playerByte = 255;
+    float drainFraction = 0.0f;
+};
+
+// What the panel draws through and reads; tests put recording doubles here.
+struct PanelServices {
+    void (*printAlpha)(const char* text, float x, float y, float z, float horizontalScale, float verticalScale,
+                       float thirdScale, uint32_t flags, uint8_t red, uint8_t green, uint8_t blue,
+                       uint8_t alpha) = nullptr;
+    void (*printBox)(const char* text, float x, float y, float z, float horizontalScale, float verticalScale,
+                     float thirdScale, uint32_t flags, uint8_t red, uint8_t green, uint8_t blue, float boxWidth,
+                     int32_t maxLines, uint8_t alpha) = nullptr;
+    void (*drawIcon)(int32_t characterId, int32_t variant, float x, float y, float size, float alpha,
+                     int32_t moving) = nullptr;
+    int32_t (*iconValid)(int32_t characterId, int32_t variant) = nullptr;
+    void (*drawSlotIcon)(int32_t slot, float x, float y, float size, float alpha) = nullptr;
+    void (*prepareSlot)(const CharacterInstance* character, int32_t slot) = nullptr;
+    // Draws a special object of the loaded level at a point with a scale.
+    void (*drawSpecial)(int32_t special, float x, float y, float z, float scale, float alpha) = nullptr;
+    int32_t (*specialValid)(int32_t special) = nullptr;
+    float (*coverLevel)() = nullptr;
+    int32_t (*padConnected)(int32_t player) = nullptr;
+    void (*pushPad)(int32_t player) = nullptr;
+    void (*popPad)() = nullptr;
+    const char* (*gameText)(int32_t id) = nullptr;
+    // The button-name substitution of a glyph token for a player.
+    void (*substButton)(int32_t player, const char* glyph, char* out, int32_t size) = nullptr;
+    int32_t (*hudSwitch)() = nullptr;    // the per-level-kind HUD switch
+    int32_t (*iconRowMode)() = nullptr;  // the game-mode test for the icon row
+    int32_t (*specialLevel)() = nullptr; // the loaded level is the special level
+    int32_t (*ridingForbidden)() = nullptr;
+    void (*heartsOf)(const CharacterInstance* character, PanelHeartView* out) = nullptr;
+};
+extern PanelServices gPanelServices;
+// The services back to the real printer, icons, transition and pads.
+void Panel_ResetServices();
+
+// Layout switches and shared values.
+struct PanelLayout {
+    int32_t narrow = 0;      // split screen or a 4:3 display
+    int32_t alternative = 0; // mirrors the slide curves
+    int32_t halfHearts = 0;
+    float iconSlide = 1.0f;
+    float displayAspect = 16.0f / 9.0f;
+    int32_t aspectSetting = 0; // 0 4:3, 1 16:9, 2 16:10, 3 from the screen
+    int32_t heartSpecials[2] = {-1, -1}; // walking, riding
+};
+extern PanelLayout gPanelLayout;
+extern const CharacterInstance* gPanelHudCharacters[2];
+
+float Panel_SlideX(float t, float from, float to);
+float Panel_SlideEdge(float t);
+float Panel_Pulse();
+int32_t Panel_AddLevelBob(float* y);
+float Panel_IconEase(float slide);
+void Panel_GetIconAnchor(float* iconY, float* heartY);
+
+void Panel_SetHudCharacters(const CharacterInstance* first, const CharacterInstance* second);
+void Panel_DrawNumberPair(float y, int32_t bright, int32_t brightSecond, float alpha, const int32_t* pair);
+int32_t Panel_DrawHearts(Panel* panel, const CharacterInstance* character, float x, float y, float size, float scale,
+                         int32_t alignment, float alpha, int32_t beat, PanelHeartRecord* out);
+void Panel_DrawTimeWithTarget(Panel* panel, float y, float time, float target, int32_t side, int32_t format,
+                              float alpha);
+int32_t Panel_DrawPlayerIcons(Panel* panel, const CharacterInstance* character, const CharacterInstance* second);
+
+// One player's prompt column.
+struct PanelPrompts {
+    int32_t active = 0;
+    float alpha = 1.0f;
+    int32_t accept = 0, square = 0, circle = 0, triangle = 0, fifth = 0;
+};
+void Panel_DrawButtonPrompts(const PanelPrompts* players, int32_t blink);
+void Panel_DrawIconRow(const int32_t* ids, const uint8_t* greyed, const float* alphas, int32_t count,
+                       int32_t variant, int32_t alternativeVariant, float size, int32_t limit, float yOffset,
+                       int32_t moving);
+void Panel_DrawIconGrid(const int32_t* ids, const uint8_t* greyed, const float* alphas, int32_t count);

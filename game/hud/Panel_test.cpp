@@ -1,0 +1,349 @@
+#include "game/hud/Panel.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/hud/GameTimers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Printed {
+    std::string text;
+    float x, y, scale;
+    uint32_t flags;
+    uint8_t r, g, b, a;
+    bool box;
+};
+struct Heart {
+    int32_t special;
+    float x, y, z, scale, alpha;
+};
+struct Icon {
+    int32_t id;
+    float x, y, size, alpha;
+};
+
+struct Recorder {
+    std::vector<Printed> printed;
+    std::vector<Heart> hearts;
+    std::vector<Icon> icons;
+    PanelHeartView view;
+    float cover = 0.0f;
+    int32_t pad = 1;
+};
+Recorder* rec;
+
+class TestPanel : public Panel {
+public:
+    void ReadPlayerColours() override {}
+    void DrawPrompt() override {}
+    void PlayPanelSound(int32_t) override {}
+    void Draw() override {}
+    void UpdateElements(float) override {}
+    void DrawPlayers() override {}
+    int32_t IsBlocked(int32_t) override { return 0; }
+    void DrawMultiplierText(int32_t, float) override {}
+};
+
+struct PanelTest : ::testing::Test {
+    Recorder r;
+    PanelLayout savedLayout = gPanelLayout;
+    std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
+    TestPanel panel;
+
+    void SetUp() override
+    {
+        rec = &r;
+        GameTimers_Reset();
+        PanelServices s;
+        s.printAlpha = [](const char* t, float x, float y, float, float hs, float, float, uint32_t f, uint8_t cr,
+                          uint8_t cg, uint8_t cb, uint8_t a) {
+            rec->printed.push_back({t, x, y, hs, f, cr, cg, cb, a, false});
+        };
+        s.printBox = [](const char* t, float x, float y, float, float hs, float, float, uint32_t f, uint8_t cr,
+                        uint8_t cg, uint8_t cb, float, int32_t, uint8_t a) {
+            rec->printed.push_back({t, x, y, hs, f, cr, cg, cb, a, true});
+        };
+        s.drawSpecial = [](int32_t sp, float x, float y, float z, float sc, float a) {
+            rec->hearts.push_back({sp, x, y, z, sc, a});
+        };
+        s.drawIcon = [](int32_t id, int32_t, float x, float y, float size, float a, int32_t) {
+            rec->icons.push_back({id, x, y, size, a});
+        };
+        s.drawSlotIcon = [](int32_t slot, float x, float y, float size, float a) {
+            rec->icons.push_back({slot, x, y, size, a});
+        };
+        s.coverLevel = [] { return rec->cover; };
+        s.padConnected = [](int32_t) { return rec->pad; };
+        s.gameText = [](int32_t id) { return id == 10 ? "Accept" : "Other"; };
+        s.heartsOf = [](const CharacterInstance*, PanelHeartView* v) { *v = rec->view; };
+        s.iconRowMode = [] { return 1; };
+        gPanelServices = s;
+        gPanelLayout = PanelLayout{};
+        gPanelLayout.heartSpecials[0] = 7;
+        panel.scaleA[0] = panel.scaleA[1] = 1.0f;
+    }
+    void TearDown() override
+    {
+        Panel_ResetServices();
+        gPanelLayout = savedLayout;
+        GameTimers_Reset();
+        rec = nullptr;
+    }
+    std::vector<float> PromptYs() const
+    {
+        std::vector<float> ys;
+        for (const Printed& p : r.printed)
+            if (p.box)
+                ys.push_back(p.y);
+        return ys;
+    }
+};
+
+TEST_F(PanelTest, ConstructedWithItsStartValues)
+{
+    EXPECT_STREQ(panel.GetName(), "Panel");
+    EXPECT_FLOAT_EQ(panel.targetOffset, -0.1f);
+    EXPECT_FLOAT_EQ(panel.farValue, 2000000.0f);
+    EXPECT_EQ(panel.index, -1);
+    EXPECT_FLOAT_EQ(panel.position[0], 0.375f);
+    EXPECT_FLOAT_EQ(panel.position[1], -0.285f);
+    EXPECT_FLOAT_EQ(panel.scales[1], 1.0f);
+}
+
+TEST_F(PanelTest, OneOfThreeHeartsBeatsFromOneAndAHalfToOne)
+{
+    r.view.maxHearts = 3;
+    r.view.hearts = 1;
+    for (float fraction : {0.0f, 0.25f, 0.4999f, 0.5f}) {
+        r.hearts.clear();
+        gGameTimers.hud.fraction = fraction;
+        EXPECT_EQ(Panel_DrawHearts(&panel, character.get(), 0.0f, 0.5f, 0.2f, 1.0f, 0, 1.0f, 1, nullptr), 1);
+        ASSERT_EQ(r.hearts.size(), 3u);
+        EXPECT_NEAR(r.hearts[0].scale, 1.5f - fraction + (fraction >= 0.5f ? 0.5f : 0.0f), 1e-3f) << fraction;
+        EXPECT_FLOAT_EQ(r.hearts[0].z, 0.999f);
+        EXPECT_FLOAT_EQ(r.hearts[0].alpha, 0.99f);
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(r.hearts[i].scale, 1.0f);
+            EXPECT_FLOAT_EQ(r.hearts[i].alpha, 0.5f);
+            EXPECT_FLOAT_EQ(r.hearts[i].z, 1.001f);
+        }
+        // Centred: three hearts 0.06 apart around x 0.
+        EXPECT_NEAR(r.hearts[0].x, -0.06f, 1e-6f);
+        EXPECT_NEAR(r.hearts[2].x, 0.06f, 1e-6f);
+    }
+}
+
+TEST_F(PanelTest, HalfHeartModeHalvesAPlayersHearts)
+{
+    gPanelLayout.halfHearts = 1;
+    r.view.playerControlled = 1;
+    const struct {
+        int32_t max, current, shownMax, shownFilled;
+    } cases[] = {{5, 3, 3, 2}, {5, 5, 3, 2}, {4, 4, 2, 2}, {6, 1, 3, 1}};
+    for (const auto& k : cases) {
+        r.hearts.clear();
+        r.view.maxHearts = k.max;
+        r.view.hearts = k.current;
+        Panel_DrawHearts(&panel, character.get(), 0.0f, 0.0f, 0.2f, 1.0f, 0, 0.5f, 0, nullptr);
+        ASSERT_EQ(static_cast<int32_t>(r.hearts.size()), k.shownMax) << k.max << "/" << k.current;
+        int32_t filled = 0;
+        for (const Heart& h : r.hearts)
+            filled += h.alpha == 0.5f;
+        EXPECT_EQ(filled, k.shownFilled) << k.max << "/" << k.current;
+    }
+}
+
+TEST_F(PanelTest, HeartsNeedAValidModelAndRecordIntoOtherBuffersWithoutDrawing)
+{
+    r.view.maxHearts = 2;
+    r.view.hearts = 2;
+    gPanelLayout.heartSpecials[0] = -1;
+    EXPECT_EQ(Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, nullptr), 0);
+    gPanelLayout.heartSpecials[0] = 7;
+    PanelHeartRecord own;
+    EXPECT_EQ(Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, &own), 2);
+    EXPECT_EQ(own.count, 2);
+    EXPECT_TRUE(r.hearts.empty());
+    EXPECT_EQ(Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, &gPanelHeartBuffers[1]), 2);
+    EXPECT_EQ(r.hearts.size(), 2u);
+    // Two rows on request: the second row starts again at the first heart's x, lower.
+    r.hearts.clear();
+    r.view.maxHearts = r.view.hearts = 4;
+    r.view.twoRows = 1;
+    panel.secondRowRequest = 1;
+    Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, nullptr);
+    EXPECT_EQ(panel.secondRowRequest, 0);
+    ASSERT_EQ(r.hearts.size(), 4u);
+    EXPECT_FLOAT_EQ(r.hearts[2].x, r.hearts[0].x);
+    EXPECT_NEAR(r.hearts[2].y, -0.2f * 0.14f, 1e-6f);
+}
+
+TEST_F(PanelTest, PromptColumnsStackFromTheirCount)
+{
+    PanelPrompts players[2];
+    players[0].active = 1;
+    players[0].accept = 10;
+    Panel_DrawButtonPrompts(players, 0);
+    EXPECT_EQ(PromptYs(), (std::vector<float>{0.745f}));
+
+    r.printed.clear();
+    players[0].triangle = players[0].square = players[0].circle = 11;
+    Panel_DrawButtonPrompts(players, 0);
+    std::vector<float> ys = PromptYs();
+    ASSERT_EQ(ys.size(), 4u);
+    EXPECT_NEAR(ys.front(), 0.495f, 1e-5f);
+    EXPECT_NEAR(ys.back(), 0.795f, 1e-5f);
+
+    r.printed.clear();
+    players[0].fifth = 12;
+    Panel_DrawButtonPrompts(players, 0);
+    ys = PromptYs();
+    ASSERT_EQ(ys.size(), 5u);
+    EXPECT_NEAR(ys.front(), 0.395f, 1e-5f);
+    EXPECT_NEAR(ys.back(), 0.795f, 1e-5f);
+    EXPECT_EQ(r.printed.back().r, 255);
+    EXPECT_EQ(r.printed.back().g, 0);
+    EXPECT_EQ(r.printed.back().b, 255);
+
+    // A -1 counts for the placement but draws nothing: the top slot stays empty.
+    r.printed.clear();
+    players[0] = PanelPrompts{};
+    players[0].active = 1;
+    players[0].accept = 10;
+    players[0].triangle = -1;
+    Panel_DrawButtonPrompts(players, 0);
+    EXPECT_EQ(PromptYs(), (std::vector<float>{0.695f}));
+    // The accept line: glyph centred at the left edge, text in green left-aligned.
+    ASSERT_EQ(r.printed.size(), 2u);
+    EXPECT_EQ(r.printed[0].text, "[[accept]]");
+    EXPECT_FLOAT_EQ(r.printed[0].x, -0.65f);
+    EXPECT_EQ(r.printed[1].text, "Accept");
+    EXPECT_FLOAT_EQ(r.printed[1].x, -0.6125f);
+    EXPECT_EQ(r.printed[1].g, 255);
+
+    // Without a pad each line is one box of text and glyph.
+    r.printed.clear();
+    r.pad = 0;
+    Panel_DrawButtonPrompts(players, 0);
+    ASSERT_EQ(r.printed.size(), 1u);
+    EXPECT_EQ(r.printed[0].text, "Accept ~0[[accept]]");
+}
+
+TEST_F(PanelTest, BlinkPhaseDrawsOnlyTheColon)
+{
+    const int32_t pair[2] = {3, 12};
+    gGameHud.blink = 1;
+    Panel_DrawNumberPair(0.2f, 1, 1, 1.0f, pair);
+    ASSERT_EQ(r.printed.size(), 1u);
+    EXPECT_EQ(r.printed[0].text, ":");
+    r.printed.clear();
+    gGameHud.blink = 0;
+    Panel_DrawNumberPair(0.2f, 1, 0, 1.0f, pair);
+    ASSERT_EQ(r.printed.size(), 3u);
+    EXPECT_EQ(r.printed[1].text, "3");
+    EXPECT_FLOAT_EQ(r.printed[1].x, -0.015f);
+    EXPECT_EQ(r.printed[1].a, 128);
+    EXPECT_EQ(r.printed[2].text, "12");
+    EXPECT_EQ(r.printed[2].a, 32);
+}
+
+TEST_F(PanelTest, TimeTurnsRedOnceItReachesItsTarget)
+{
+    Panel_DrawTimeWithTarget(&panel, 0.3f, 59.0f, 60.0f, 1, 0, 1.0f);
+    ASSERT_EQ(r.printed.size(), 2u);
+    EXPECT_EQ(r.printed[0].g, 191);
+    EXPECT_NEAR(r.printed[1].y, 0.2f, 1e-6f);
+    EXPECT_EQ(r.printed[1].text.front(), '(');
+    EXPECT_EQ(r.printed[1].a, 48);
+    r.printed.clear();
+    Panel_DrawTimeWithTarget(&panel, 0.3f, 60.0f, 60.0f, 0, 0, 1.0f);
+    EXPECT_EQ(r.printed[0].g, 31);
+    EXPECT_NEAR(r.printed[1].y, 0.4f, 1e-6f);
+    // No target: the time alone, never red.
+    r.printed.clear();
+    Panel_DrawTimeWithTarget(&panel, 0.3f, 600.0f, 0.0f, 0, 0, 1.0f);
+    ASSERT_EQ(r.printed.size(), 1u);
+    EXPECT_EQ(r.printed[0].g, 191);
+}
+
+TEST_F(PanelTest, PartlyCoveredScreenHidesIconsAndPrompts)
+{
+    r.view.maxHearts = r.view.hearts = 2;
+    PanelPrompts players[2];
+    players[0].active = players[1].active = 1;
+    players[0].accept = players[1].accept = 10;
+    const int32_t ids[3] = {1, 2, 3};
+    r.cover = 0.5f;
+    panel.secondRowRequest = 1;
+    EXPECT_EQ(Panel_DrawPlayerIcons(&panel, character.get(), nullptr), 0);
+    EXPECT_EQ(panel.secondRowRequest, 0);
+    Panel_DrawButtonPrompts(players, 0);
+    Panel_DrawIconRow(ids, nullptr, nullptr, 3, 0, -1, 1.0f, 5, 0.0f, 0);
+    Panel_DrawIconGrid(ids, nullptr, nullptr, 3);
+    EXPECT_TRUE(r.printed.empty());
+    EXPECT_TRUE(r.icons.empty());
+    EXPECT_TRUE(r.hearts.empty());
+    r.cover = 0.0f;
+    EXPECT_EQ(Panel_DrawPlayerIcons(&panel, character.get(), nullptr), 1);
+    EXPECT_EQ(r.icons.size(), 1u);
+    EXPECT_EQ(r.hearts.size(), 2u);
+}
+
+TEST_F(PanelTest, IconsRestLowerAsTheIconSlideFalls)
+{
+    float iconY = 0.0f, heartY = 0.0f;
+    gPanelLayout.iconSlide = 1.0f;
+    Panel_GetIconAnchor(&iconY, &heartY);
+    EXPECT_NEAR(iconY, 0.6125f, 1e-6f);
+    EXPECT_NEAR(heartY, 0.47f, 1e-6f);
+    gPanelLayout.iconSlide = 0.0f;
+    Panel_GetIconAnchor(&iconY, &heartY);
+    EXPECT_NEAR(iconY, 0.745f, 1e-6f);
+    EXPECT_NEAR(heartY, 0.6025f, 1e-6f);
+    // Without the game-mode test the icons always rest low.
+    gPanelServices.iconRowMode = nullptr;
+    gPanelLayout.iconSlide = 1.0f;
+    Panel_GetIconAnchor(&iconY, nullptr);
+    EXPECT_NEAR(iconY, 0.745f, 1e-6f);
+}
+
+TEST_F(PanelTest, IconRowSpacingAndGreyedIcons)
+{
+    const int32_t ids[3] = {4, 5, 6};
+    const uint8_t greyed[3] = {0, 1, 0};
+    gPanelLayout.iconSlide = 1.0f;
+    Panel_DrawIconRow(ids, greyed, nullptr, 3, 0, -1, 1.0f, 5, 0.0f, 0);
+    // A plain icon under each, then the icon at its alpha.
+    ASSERT_EQ(r.icons.size(), 6u);
+    EXPECT_NEAR(r.icons[0].x, -0.12f, 1e-6f);
+    EXPECT_NEAR(r.icons[4].x, 0.12f, 1e-6f);
+    EXPECT_NEAR(r.icons[1].y, 0.645f, 1e-6f);
+    EXPECT_FLOAT_EQ(r.icons[3].alpha, 0.25f);
+    EXPECT_FLOAT_EQ(r.icons[1].alpha, 1.0f);
+    EXPECT_NEAR(r.icons[1].size, 0.128f, 1e-6f);
+}
+
+TEST_F(PanelTest, SlideAndPulseCurves)
+{
+    EXPECT_NEAR(Panel_SlideEdge(0.0f), 1.3f, 1e-4f);
+    EXPECT_NEAR(Panel_SlideEdge(1.0f), 0.79f, 1e-4f);
+    EXPECT_NEAR(Panel_SlideX(1.0f, 0.0f, 0.5f), 0.545f, 1e-4f);
+    gPanelLayout.alternative = 1;
+    EXPECT_NEAR(Panel_SlideEdge(1.0f), -0.745f, 1e-4f);
+    EXPECT_NEAR(Panel_SlideX(1.0f, 0.0f, 0.5f), -0.5f, 1e-4f);
+    gGameTimers.hud.fraction = 0.125f;
+    EXPECT_NEAR(Panel_Pulse(), 0.7f, 1e-3f);
+    float y = 0.0f;
+    EXPECT_EQ(Panel_AddLevelBob(&y), 0);
+    gPanelServices.hudSwitch = [] { return 1; };
+    gGameHud.slide = 1.0f;
+    EXPECT_EQ(Panel_AddLevelBob(&y), 1);
+    EXPECT_NEAR(y, 0.1f, 1e-4f);
+}
+
+} // namespace
