@@ -41,3 +41,165 @@ ConeRanges Target_DefaultConeRanges(uint16_t coneAngle)
 }
 
 bool Target_AimQualifies(float dx, float dy) { return std::fabs(dx) < 0.1f && std::fabs(dy) < 0.2f; }
+
+PickServices gPickServices;
+
+namespace {
+
+constexpr uint64_t kBitLift = uint64_t{1} << 24;
+constexpr uint64_t kBitBlasting = uint64_t{1} << 31;
+constexpr int32_t kPickBatch = 64;
+
+struct PickBest {
+    float score = 10000.0f;
+    const CharacterInstance* character = nullptr;
+    PickCandidate candidate;
+    bool found = false;
+};
+
+// Projects the points in batches and keeps the one nearest the aim point inside the window.
+template <typename PointOf, typename Take>
+void ScanBatch(const CharacterInstance* caster, const float aim[2], int32_t n, PointOf pointOf, Take take,
+               PickBest& best)
+{
+    float in[kPickBatch * 3];
+    float out[kPickBatch * 3];
+    int32_t index[kPickBatch];
+    for (int32_t first = 0; first < n; first += kPickBatch) {
+        int32_t m = 0;
+        for (int32_t i = first; i < n && i < first + kPickBatch; ++i)
+            if (pointOf(i, in + 3 * m))
+                index[m++] = i;
+        if (m == 0)
+            continue;
+        gPickServices.projectPoints(caster, in, out, m);
+        for (int32_t k = 0; k < m; ++k) {
+            const float dx = out[3 * k] - aim[0];
+            const float dy = out[3 * k + 1] - aim[1];
+            if (!Target_AimQualifies(dx, dy))
+                continue;
+            const float score = dx * dx + dy * dy;
+            if (score < best.score) {
+                best.score = score;
+                take(index[k], in + 3 * k);
+            }
+        }
+    }
+}
+
+} // namespace
+
+int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetRecord* out)
+{
+    const PickServices& s = gPickServices;
+    if (!world || !c || !out)
+        return 0;
+    *out = TargetRecord{};
+    float aim[2];
+    if (!s.projectPoints || !s.aimPoint || !s.aimPoint(c, aim))
+        return 0;
+    const uint64_t abilities = s.abilities ? s.abilities(c) : 0;
+    PickBest best;
+
+    int32_t count = 0;
+    CharacterInstance** list = s.characters ? s.characters(&count) : nullptr;
+    if (list)
+        ScanBatch(
+            c, aim, count,
+            [&](int32_t i, float* p) {
+                const CharacterInstance* o = list[i];
+                if (!o || o == c || (s.characterQualifies && !s.characterQualifies(c, o)))
+                    return false;
+                if (!s.chestPoint || !s.chestPoint(o, p))
+                    for (int k = 0; k < 3; ++k)
+                        p[k] = o->centre[k];
+                return true;
+            },
+            [&](int32_t i, const float* p) {
+                best.found = true;
+                best.character = list[i];
+                best.candidate = PickCandidate{};
+                best.candidate.object = list[i];
+                best.candidate.kind = 2;
+                for (int k = 0; k < 3; ++k)
+                    best.candidate.point[k] = p[k];
+            },
+            best);
+
+    for (int32_t pass = 0; pass < kPickPasses && s.candidates; ++pass) {
+        if (pass == kPickLiftTargets && !(abilities & kBitLift))
+            continue;
+        if (pass == kPickLessonKinds && !(s.grantsLessonKinds && s.grantsLessonKinds(c)))
+            continue;
+        const PickCandidate* items = nullptr;
+        const int32_t n = s.candidates(pass, c, &items);
+        if (!items || n <= 0)
+            continue;
+        ScanBatch(
+            c, aim, n,
+            [&](int32_t i, float* p) {
+                for (int k = 0; k < 3; ++k)
+                    p[k] = items[i].point[k];
+                return true;
+            },
+            [&](int32_t i, const float*) {
+                best.found = true;
+                best.character = nullptr;
+                best.candidate = items[i];
+                if ((pass == kPickObstacles || pass == kPickDestroyables) && (abilities & kBitBlasting))
+                    best.candidate.bolt = kBoltAutomatic;
+            },
+            best);
+    }
+    if (!best.found)
+        return 0;
+
+    const PickCandidate& w = best.candidate;
+    out->object = w.object;
+    out->word = w.kind & kTargetKindMask;
+    for (int k = 0; k < 3; ++k)
+        out->position[k] = w.point[k];
+    out->value = w.value;
+    out->bolt = w.bolt;
+    if (w.subIndex >= 0) {
+        out->word |= kTargetHasSub;
+        out->subIndex = static_cast<uint8_t>(w.subIndex);
+    }
+    if (best.character) {
+        out->value = -1;
+        out->bolt = kBoltAutomatic;
+        if (s.lessonTarget && s.lessonTarget(c, best.character) && Target_CanLockOn(c, best.character))
+            out->bolt = kBoltLesson;
+        else if (!(abilities & kBitBlasting) && s.plainMagicOnly && s.plainMagicOnly(c, best.character))
+            out->bolt = 0;
+    }
+
+    // The eye: the centre's x and z at the mean of the centre and head heights.
+    const float eye[3] = {c->centre[0], (c->centre[1] + c->topPoint[1]) * 0.5f, c->centre[2]};
+    float d2 = 0.0f;
+    for (int k = 0; k < 3; ++k)
+        d2 += (out->position[k] - eye[k]) * (out->position[k] - eye[k]);
+    auto setClass = [&](int32_t cls) {
+        out->word = (out->word & ~(3u << kTargetViewShift)) | (static_cast<uint32_t>(cls & 3) << kTargetViewShift);
+    };
+    if (d2 > 400.0f) {
+        setClass(2);
+        return 0;
+    }
+    const int32_t cls = s.viewClass ? s.viewClass(c, eye, out, 0) : 0;
+    setClass(cls);
+    if (cls == 0)
+        return 1;
+    if (cls != 1)
+        return 0;
+    const int32_t fromCamera = s.viewClass ? s.viewClass(c, eye, out, 1) : -1;
+    if (fromCamera != 0)
+        return 0;
+    if ((out->word & kTargetKindMask) == 8) {
+        setClass(2);
+        return 0;
+    }
+    setClass(0);
+    out->word |= kTargetFromCamera;
+    return 1;
+}

@@ -36,3 +36,66 @@ ConeRanges Target_DefaultConeRanges(uint16_t coneAngle);
 
 // An aim candidate qualifies when |dx| < 0.1 and |dy| < 0.2 from the aim point.
 bool Target_AimQualifies(float dx, float dy);
+
+// A target record: the object, the word (low 4 bits the kind, bits 4-5 the view class, bit 6
+// spellable, bit 7 a sub-index, bits 11-12 held, bit 13 seen only from the camera), the
+// sub-index, the bolt choice (0xFD automatic, 0x17 levitation lesson, 0x18 fixed), the
+// position, the hold time and a value (-1 none).
+struct TargetRecord {
+    void* object = nullptr;
+    uint32_t word = 1;
+    uint8_t subIndex = 0;
+    uint8_t bolt = 0;
+    float position[3] = {};
+    float holdTime = 0.0f;
+    int32_t value = -1;
+};
+constexpr uint32_t kTargetKindMask = 0xF;
+constexpr uint32_t kTargetViewShift = 4;
+constexpr uint32_t kTargetHasSub = 0x80;
+constexpr uint32_t kTargetFromCamera = 0x2000;
+constexpr uint8_t kBoltAutomatic = 0xFD;
+constexpr uint8_t kBoltLesson = 0x17;
+constexpr uint8_t kBoltFixed = 0x18;
+
+// One candidate of a pass of the pointer aim, as its owner module lists it (already filtered by
+// placement, visibility and state): its object, point, kind, value, bolt byte and sub-index.
+struct PickCandidate {
+    void* object = nullptr;
+    float point[3] = {};
+    uint8_t kind = 0;
+    int32_t value = -1;
+    uint8_t bolt = 0;
+    int16_t subIndex = -1;
+};
+// The passes after the characters: obstacles, destroyables, lift magic targets (ability bit
+// 24) and the lesson kinds 9-11 (the magic interface's ability hook).
+enum PickPass : int32_t { kPickObstacles, kPickDestroyables, kPickLiftTargets, kPickLessonKinds, kPickPasses };
+
+struct PickServices {
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    // The character pass's tests other than the caster itself (full, visible, team, actions,
+    // snare zone, creature-form holder); and its point (chest locator, else centre).
+    int32_t (*characterQualifies)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
+    int32_t (*chestPoint)(const CharacterInstance* character, float out[3]) = nullptr;
+    int32_t (*candidates)(int32_t pass, const CharacterInstance* caster, const PickCandidate** out) = nullptr;
+    // Projects n points (x, y, z each) to the caster's screen (x, y, depth each).
+    void (*projectPoints)(const CharacterInstance* caster, const float* in, float* out, int32_t n) = nullptr;
+    // The caster's aim point on screen; false without one.
+    int32_t (*aimPoint)(const CharacterInstance* caster, float out[2]) = nullptr;
+    uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
+    int32_t (*grantsLessonKinds)(const CharacterInstance* caster) = nullptr; // the ability hook's bit 23
+    // The line-of-sight class (0 clear, 1 hidden, 2 rejected, 3 unseen zone) of the record from
+    // the eye (with the zone test) or from the camera; -1 when the camera view is missing.
+    int32_t (*viewClass)(const CharacterInstance* caster, const float eye[3], const TargetRecord* target,
+                         int32_t fromCamera) = nullptr;
+    // The character winner's bolt byte rule: spell mode 2 or the forest spider, and the
+    // magic-vulnerable exception (1: the bolt byte becomes 0).
+    int32_t (*lessonTarget)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
+    int32_t (*plainMagicOnly)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
+};
+extern PickServices gPickServices;
+
+// The object nearest the caster's aim point on screen among characters, obstacles, destroyables
+// and magic targets, classed by line of sight; 1 with a usable target in out.
+int32_t Target_PickOnScreen(void* world, CharacterInstance* character, void* unused, TargetRecord* out);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(TargetRules, ScreenEdgeIsInside)
@@ -57,6 +59,128 @@ TEST(TargetRules, ConeDefaultsAndAimWindow)
     EXPECT_FALSE(Target_AimQualifies(-0.1f, 0.0f));
     EXPECT_TRUE(Target_AimQualifies(0.099f, 0.199f));
     EXPECT_FALSE(Target_AimQualifies(0.0f, 0.2f));
+}
+
+// The pointer aim over a screen that is the world's x and y (identity projection), aim at 0.
+struct PickScene {
+    std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
+    std::vector<CharacterInstance*> list;
+    std::vector<PickCandidate> passes[kPickPasses];
+    uint64_t abilities = 0;
+    int32_t eyeClass = 0;
+    int32_t cameraClass = 0;
+};
+PickScene* gPick = nullptr;
+
+class TargetPick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gPickServices;
+        gPick = &scene_;
+        for (CharacterInstance& c : scene_.characters) {
+            c.centre[0] = 5.0f; // off the aim window unless moved
+            scene_.list.push_back(&c);
+        }
+        PickServices s;
+        s.characters = [](int32_t* n) {
+            *n = static_cast<int32_t>(gPick->list.size());
+            return gPick->list.data();
+        };
+        s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
+            *out = gPick->passes[pass].data();
+            return static_cast<int32_t>(gPick->passes[pass].size());
+        };
+        s.projectPoints = [](const CharacterInstance*, const float* in, float* out, int32_t n) {
+            for (int32_t i = 0; i < 3 * n; ++i)
+                out[i] = in[i];
+        };
+        s.aimPoint = [](const CharacterInstance*, float out[2]) {
+            out[0] = out[1] = 0.0f;
+            return 1;
+        };
+        s.abilities = [](const CharacterInstance*) { return gPick->abilities; };
+        s.viewClass = [](const CharacterInstance*, const float*, const TargetRecord*, int32_t camera) {
+            return camera ? gPick->cameraClass : gPick->eyeClass;
+        };
+        gPickServices = s;
+    }
+    void TearDown() override
+    {
+        gPickServices = saved_;
+        gPick = nullptr;
+    }
+    CharacterInstance& Caster() { return scene_.characters[0]; }
+    static PickCandidate At(float x, float y, uint8_t kind)
+    {
+        PickCandidate p;
+        p.point[0] = x;
+        p.point[1] = y;
+        p.kind = kind;
+        return p;
+    }
+    PickServices saved_;
+    PickScene scene_;
+    int world_ = 0;
+};
+
+TEST_F(TargetPick, TheWindowIsOpenBelowATenthAcross)
+{
+    TargetRecord out;
+    EXPECT_EQ(Target_PickOnScreen(nullptr, &Caster(), nullptr, &out), 0);
+    scene_.passes[kPickObstacles] = {At(0.1f, 0.0f, 6), At(0.0f, 0.2f, 6)};
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word, 1u); // cleared to no target
+    scene_.passes[kPickObstacles].push_back(At(0.099f, 0.0f, 6));
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.word & kTargetKindMask, 6u);
+    EXPECT_FLOAT_EQ(out.position[0], 0.099f);
+}
+
+TEST_F(TargetPick, LaterPassesReplaceOnlyANearerWinner)
+{
+    scene_.characters[1].centre[0] = 0.05f;
+    scene_.passes[kPickDestroyables] = {At(0.06f, 0.0f, 5)};
+    scene_.passes[kPickLiftTargets] = {At(0.0f, 0.01f, 8)}; // needs ability bit 24
+    TargetRecord out;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &scene_.characters[1]);
+    EXPECT_EQ(out.word & kTargetKindMask, 2u);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    EXPECT_EQ(out.value, -1);
+    scene_.abilities = uint64_t{1} << 24;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.word & kTargetKindMask, 8u);
+    // The caster is never its own target.
+    Caster().centre[0] = 0.0f;
+    scene_.abilities = 0;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &scene_.characters[1]);
+}
+
+TEST_F(TargetPick, LineOfSightClasses)
+{
+    scene_.passes[kPickObstacles] = {At(0.0f, 0.0f, 6)};
+    TargetRecord out;
+    scene_.eyeClass = 1; // hidden from the eye, seen from the camera
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_NE(out.word & kTargetFromCamera, 0u);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 0u);
+    scene_.cameraClass = -1; // no camera view
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    scene_.cameraClass = 0;
+    scene_.passes[kPickObstacles] = {At(0.0f, 0.0f, 8)}; // a magic target seen only from the camera
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
+    scene_.eyeClass = 3;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    // Farther than 20 from the eye: rejected whatever the view.
+    scene_.eyeClass = 0;
+    PickCandidate far = At(0.0f, 0.0f, 6);
+    far.point[2] = 20.5f;
+    scene_.passes[kPickObstacles] = {far};
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
 }
 
 } // namespace
