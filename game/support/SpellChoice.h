@@ -42,8 +42,26 @@ struct SpellServices {
     // The world's water system (null: none) and its freeze at a point.
     void* water = nullptr;
     void (*freezeAt)(void* water, const float point[3], float radius) = nullptr;
+    // The cast button state (1 cast, 2 held, 0 none), the light flag, the hero's type (-1
+    // absent) and a character's creature-form id (-1 none).
+    int32_t (*castButtonState)(const CharacterInstance* character) = nullptr;
+    int32_t (*lightOn)(const CharacterInstance* character) = nullptr;
+    int16_t heroType = -1;
+    int16_t defaultForm = -1;
+    int16_t (*creatureForm)(const CharacterInstance* character) = nullptr;
+    // A target character's role for the special bolts and its magic-vulnerable attribute.
+    int32_t (*targetRole)(const CharacterInstance* target) = nullptr; // a SpellTargetRole
+    int32_t (*magicVulnerable)(const CharacterInstance* target) = nullptr;
 };
 extern SpellServices gSpellServices;
+
+enum SpellTargetRole : int32_t {
+    kRolePlain,
+    kRoleWraith,
+    kRoleSnarePlant,
+    kRolePixie,
+    kRoleWardrobeCreature,
+};
 
 // A target record of the targeting lists.
 struct SpellTarget {
@@ -52,6 +70,7 @@ struct SpellTarget {
     uint8_t flags = 0;       // bit 6: spellable
     uint8_t boltChoice = 0;
     uint8_t protectedForm = 0; // a full character that is transformed or has attribute T
+    uint8_t fullCharacter = 0; // a character target (kind 2) that is a full character
 };
 constexpr uint8_t kTargetSpellable = 0x40;
 
@@ -66,6 +85,8 @@ struct SpellBoltRecord {
 // The bolt a character casts without a target choice (-1 for none).
 int32_t Spell_ChooseForNonPlayer(CharacterInstance* character);
 int32_t Spell_PickWeighted(CharacterInstance* character, const SpellTarget* target);
+// The bolt a character casts at a target record (null: no target); sets the HUD spell index.
+int32_t Spell_ChooseForTarget(CharacterInstance* caster, const SpellTarget* target);
 int32_t Spell_ChooseCastAnimation(CharacterInstance* character, int32_t proposed, int32_t bolt);
 int32_t Bolt_OnImpact(SpellBoltRecord* bolt);
 

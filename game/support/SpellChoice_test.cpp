@@ -190,4 +190,70 @@ TEST_F(SpellChoice, FreezeBoltNeedsWater)
     EXPECT_EQ(Bolt_OnImpact(nullptr), 0);
 }
 
+TEST_F(SpellChoice, AtATargetByItsKindAndRole)
+{
+    CharacterInstance caster, target;
+    SpellTarget object;
+    object.kind = 5;
+    object.flags = kTargetSpellable;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), 1);
+    EXPECT_EQ(caster.hudSpell, 0);
+    gTestMask = uint64_t{1} << 31;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), 8); // spellable with bit 31: the blasting bolt
+    EXPECT_EQ(caster.hudSpell, 31);
+    object.flags = 0;
+    gTestMask = 0;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), -1); // nothing fits: the weighted pick's F
+    EXPECT_EQ(caster.hudSpell, 255);
+    EXPECT_EQ(Spell_ChooseForTarget(nullptr, &object), -1);
+
+    static int32_t role = kRoleWraith;
+    gSpellServices.targetRole = [](const CharacterInstance*) { return role; };
+    gSpellServices.creatureForm = [](const CharacterInstance* c) { return static_cast<int16_t>(c->number); };
+    SpellTarget character;
+    character.kind = 2;
+    character.object = &target;
+    character.fullCharacter = 1;
+    character.flags = kTargetSpellable;
+    gTestMask = uint64_t{1} << 30;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7);
+    EXPECT_EQ(caster.hudSpell, 30);
+    // Not spellable: the bit must be in the spell group of the caster's mode.
+    character.flags = 0;
+    caster.spellMode = 0;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), -1);
+    caster.spellMode = 6;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7);
+
+    // A wardrobe creature of the caster's form takes the wardrobe bolt, except from the hero.
+    role = kRoleWardrobeCreature;
+    character.flags = kTargetSpellable;
+    gTestMask = uint64_t{1} << 29;
+    caster.number = 4;
+    target.number = 4;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 6);
+    target.number = 3;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7); // another form: the weighted pick, mode 6 with bit 29
+    caster.spellMode = 0;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 1); // no pick row: F, the generic spell
+    target.number = 4;
+    gSpellServices.heroType = 11;
+    caster.typeId = 11;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 1);
+}
+
+TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
+{
+    CharacterInstance caster;
+    caster.playerIndex = 0;
+    caster.spellMode = 7;
+    gTestMask = uint64_t{1} << 31;
+    gSpellServices.castButtonState = [](const CharacterInstance*) { return 1; };
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 1);
+    gSpellServices.castButtonState = [](const CharacterInstance*) { return 2; };
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 8); // the weighted pick: mode 7 with bit 31
+    gSpellServices.forcedBolt = [](const CharacterInstance*) { return 42; };
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 42);
+}
+
 } // namespace
