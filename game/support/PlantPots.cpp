@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/SpellChoice.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@
 PotRuleServices gPotRules;
 PotMarkerState gPotMarker;
 float gPlayerSlotPositions[8][3] = {};
-int16_t gObstaclePlayerBolts[3] = {-1, -1, -1};
 
 namespace {
 
@@ -305,11 +305,11 @@ void Obstacle_AttractCaster(GizmoObstacle* o, int32_t pass)
         S().registerBuilder(o);
 }
 
-int32_t Obstacle_BoltAllowed(GizmoObstacleManager*, GizmoObstacle*, const ObstacleBoltInfo* bolt)
+int32_t Obstacle_BoltAllowed(GizmoObstacleManager*, GizmoObstacle*, const SpellBoltRecord* bolt)
 {
-    if (!bolt || !bolt->firedByPlayer)
+    if (!bolt || !Bolt_FromPlayer(bolt))
         return 1;
-    for (int16_t t : gObstaclePlayerBolts)
+    for (int32_t t : {gSpellBolts.generic, gSpellBolts.blasting, gSpellBolts.crossbow})
         if (t >= 0 && bolt->type == t)
             return 1;
     return 0;

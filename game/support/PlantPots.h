@@ -120,13 +120,9 @@ void Obstacle_Highlight(GizmoObstacle* obstacle, int32_t unused);
 void Obstacle_ShowPotMarker(GizmoObstacleManager* manager, GizmoObstacle* obstacle);
 void Obstacle_UpdateSpecial(GizmoObstacle* obstacle, int32_t pass);
 void Obstacle_AttractCaster(GizmoObstacle* obstacle, int32_t pass);
-// Bolts fired by a player: only the generic, blasting and crossbow bolts.
-struct ObstacleBoltInfo {
-    int32_t firedByPlayer = 1; // a bolt without a source counts as a player's
-    int16_t type = -1;
-};
-extern int16_t gObstaclePlayerBolts[3];
-int32_t Obstacle_BoltAllowed(GizmoObstacleManager* manager, GizmoObstacle* obstacle, const ObstacleBoltInfo* bolt);
+// Bolts fired by a player (or without a source): only the generic, blasting and crossbow bolts.
+struct SpellBoltRecord;
+int32_t Obstacle_BoltAllowed(GizmoObstacleManager* manager, GizmoObstacle* obstacle, const SpellBoltRecord* bolt);
 int32_t SpecialMove_PlantAllowed(CharacterInstance* character);
 GizmoObstacle* Obstacle_FindNearestFilled(WorldInfo* world, const float position[3], const CharacterInstance* character,
                                           uint32_t kindMask);

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -266,20 +267,21 @@ TEST_F(PlantPots, ACreatureOfAnotherFormIsSentBack)
 
 TEST_F(PlantPots, PlayersBoltsThatMayHitAnObstacle)
 {
-    const int16_t saved[3] = {gObstaclePlayerBolts[0], gObstaclePlayerBolts[1], gObstaclePlayerBolts[2]};
-    gObstaclePlayerBolts[0] = 7;
-    gObstaclePlayerBolts[1] = 3;
-    gObstaclePlayerBolts[2] = 9;
-    ObstacleBoltInfo bolt;
+    const SpellBoltIds saved = gSpellBolts;
+    gSpellBolts.generic = 7;
+    gSpellBolts.blasting = 3;
+    gSpellBolts.crossbow = 9;
+    SpellBoltRecord bolt;
     EXPECT_EQ(Obstacle_BoltAllowed(nullptr, nullptr, nullptr), 1);
     bolt.type = 3;
     EXPECT_EQ(Obstacle_BoltAllowed(nullptr, nullptr, &bolt), 1);
     bolt.type = 4;
     EXPECT_EQ(Obstacle_BoltAllowed(nullptr, nullptr, &bolt), 0);
-    bolt.firedByPlayer = 0;
+    CharacterInstance npc;
+    npc.playerIndex = -1;
+    bolt.source = &npc;
     EXPECT_EQ(Obstacle_BoltAllowed(nullptr, nullptr, &bolt), 1);
-    for (int i = 0; i < 3; ++i)
-        gObstaclePlayerBolts[i] = saved[i];
+    gSpellBolts = saved;
 }
 
 TEST_F(PlantPots, InPotSteersTowardThePot)

@@ -1,13 +1,20 @@
 #include "game/support/SpellChoice.h"
 
+#include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/GameRandom.h"
 #include "game/support/ShopRules.h"
 
 SpellBoltIds gSpellBolts;
-SpellServices gSpellServices;
+SpellServices gSpellServices = [] {
+    SpellServices s;
+    s.boltType = BoltType_Get;
+    return s;
+}();
 CastAnimations gCastAnimations;
 int32_t (*gDefaultCastAnimation)(const CharacterInstance* character) = nullptr;
 int32_t (*gKeepsPlainCast)(const CharacterInstance* character) = nullptr;
@@ -303,5 +310,66 @@ int32_t Bolt_OnImpact(SpellBoltRecord* bolt)
     const SpellServices& s = gSpellServices;
     if (bolt->type >= 0 && bolt->type == gSpellBolts.freeze && s.water && s.freezeAt)
         s.freezeAt(s.water, bolt->impact, 1.0f);
+    return 1;
+}
+
+namespace {
+
+bool Is(int32_t bolt, int32_t id) { return id >= 0 && bolt == id; }
+
+bool FromPlayer(const SpellBoltRecord* bolt) { return Bolt_FromPlayer(bolt) != 0; }
+
+} // namespace
+
+int32_t Bolt_FromPlayer(const SpellBoltRecord* bolt)
+{
+    const CharacterInstance* source = bolt ? bolt->source : nullptr;
+    if (!source)
+        return 1;
+    return source->playerIndex >= 0 || (source->controlling && source->controlling->playerIndex >= 0) ? 1 : 0;
+}
+
+int32_t Bolt_AppliesEffect(CharacterInstance* c, const SpellBoltRecord* bolt, const BoltType* type)
+{
+    if (!c || !bolt)
+        return 0;
+    const SpellServices& s = gSpellServices;
+    const int32_t affects = type && type->affectsCharacters ? 1 : 0;
+    if (!FromPlayer(bolt))
+        return affects;
+    if (s.protectedServant && s.protectedServant(c))
+        return 0;
+    const int32_t role = s.targetRole ? s.targetRole(c) : kRolePlain;
+    const int32_t id = bolt->type;
+    if ((role == kRoleSnarePlant && Is(id, gSpellBolts.snareBurning)) || (role == kRolePixie && Is(id, gSpellBolts.pixie)) ||
+        (role == kRoleWardrobeCreature && Is(id, gSpellBolts.wardrobe)) || (role == kRoleWraith && Is(id, gSpellBolts.wraith)))
+        return 1;
+    if (!Is(id, gSpellBolts.killing) && !(s.magicVulnerable && s.magicVulnerable(c)))
+        return 0;
+    return affects;
+}
+
+int32_t BlowUp_BoltHit(void*, BlowUp* object, const SpellBoltRecord* bolt)
+{
+    if (!object || !bolt)
+        return 0;
+    if (!FromPlayer(bolt))
+        return 1;
+    const uint32_t typeFlags = object->data ? object->data->typeFlags : 0;
+    const int32_t id = bolt->type;
+    if (typeFlags & 0x100) {
+        if (!(bolt->boltFlags & 1u))
+            return 0;
+    } else if (!Is(id, gSpellBolts.generic) && !Is(id, gSpellBolts.blasting) && !Is(id, gSpellBolts.crossbow)) {
+        return 0;
+    }
+    if ((typeFlags & 0x8000) && !(bolt->boltFlags & 4u))
+        return 0;
+    if (typeFlags & 0x100000) {
+        const BoltType* type = gSpellServices.boltType ? gSpellServices.boltType(id) : nullptr;
+        if (!type || !(type->flags2 & 2u))
+            return 0;
+    }
+    object->TakeHit(gCurrentWorld);
     return 1;
 }

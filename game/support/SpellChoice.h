@@ -7,6 +7,8 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct BoltType;
+class BlowUp;
 
 // Bolt ids bound by name at load time (-1: the bolt is absent).
 struct SpellBoltIds {
@@ -52,6 +54,9 @@ struct SpellServices {
     // A target character's role for the special bolts and its magic-vulnerable attribute.
     int32_t (*targetRole)(const CharacterInstance* target) = nullptr; // a SpellTargetRole
     int32_t (*magicVulnerable)(const CharacterInstance* target) = nullptr;
+    // The elf servant in its protected state, and the bolt types (the bolt module's records).
+    int32_t (*protectedServant)(const CharacterInstance* character) = nullptr;
+    const BoltType* (*boltType)(int32_t id) = nullptr;
 };
 extern SpellServices gSpellServices;
 
@@ -80,6 +85,7 @@ struct SpellBoltRecord {
     CharacterInstance* source = nullptr;
     uint32_t hitFlags = 0;
     float impact[3] = {};
+    uint32_t boltFlags = 0; // bit 0 breaks type-0x100 objects, bit 2 type-0x8000 objects
 };
 
 // The bolt a character casts without a target choice (-1 for none).
@@ -89,6 +95,12 @@ int32_t Spell_PickWeighted(CharacterInstance* character, const SpellTarget* targ
 int32_t Spell_ChooseForTarget(CharacterInstance* caster, const SpellTarget* target);
 int32_t Spell_ChooseCastAnimation(CharacterInstance* character, int32_t proposed, int32_t bolt);
 int32_t Bolt_OnImpact(SpellBoltRecord* bolt);
+// A bolt without a source, or from a player or a player's ride, is a player's.
+int32_t Bolt_FromPlayer(const SpellBoltRecord* bolt);
+// Whether a landing bolt's effect applies to the character (the special bolts on their forms).
+int32_t Bolt_AppliesEffect(CharacterInstance* character, const SpellBoltRecord* bolt, const BoltType* type);
+// A destroyable object hit by a bolt: 1 when the bolt is used (a non-player's bolt without a hit).
+int32_t BlowUp_BoltHit(void* manager, BlowUp* object, const SpellBoltRecord* bolt);
 
 // The cast animations bound at game start and the character's default one.
 struct CastAnimations {
