@@ -1,6 +1,9 @@
 #include "game/support/TargetRules.h"
 
+#include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/GameAngles.h"
+#include "game/support/SpellChoice.h"
 
 #include <cmath>
 
@@ -38,6 +41,77 @@ ConeRanges Target_DefaultConeRanges(uint16_t coneAngle)
     ConeRanges r;
     r.angles[0] = coneAngle;
     return r;
+}
+
+CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float origin[3], const float direction[3],
+                                     float halfSize, float maxDistance, float minDistance, int32_t useFacing,
+                                     int32_t mustBeVisible, int32_t bolt, uint16_t coneAngle, uint32_t flagsA,
+                                     uint32_t flagsB, int32_t ignoreTeams)
+{
+    const TargetServices& s = gTargetServices;
+    if (s.frozen || !caster || !origin || !direction || !s.characters)
+        return nullptr;
+    const bool generic = bolt == -1;
+    if (generic)
+        bolt = s.genericBolt;
+    const BoltType* type = gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+    ConeRanges ranges = Target_DefaultConeRanges(coneAngle);
+    if (type) {
+        ranges.nearRange = type->nearRange;
+        ranges.farRange = type->farRange;
+        for (int i = 0; i < 3; ++i)
+            ranges.angles[i] = type->angles[i];
+    }
+    float dir[3] = {direction[0], type && (type->flags & kBoltFlatAim) ? 0.0f : direction[1], direction[2]};
+    const float dirH = std::sqrt(dir[0] * dir[0] + dir[2] * dir[2]);
+    constexpr uint32_t kTeamBit = 0x100, kSideBits = 0x10001;
+    int32_t count = 0;
+    CharacterInstance** list = s.characters(&count);
+    CharacterInstance* best = nullptr;
+    float bestDistance = maxDistance;
+    for (int32_t i = 0; list && i < count; ++i) {
+        CharacterInstance* t = list[i];
+        if (!t || t == caster || (mustBeVisible && !t->visible))
+            continue;
+        if ((t->sideFlags & kTeamBit) != (caster->sideFlags & kTeamBit))
+            continue;
+        if (s.candidateOk && !s.candidateOk(caster, t, generic ? 1 : 0, bolt))
+            continue;
+        if (!ignoreTeams && !(s.allTeams && s.allTeams(t))) {
+            if (flagsA == 0 && flagsB == 0) {
+                if ((t->sideFlags & kSideBits) != (caster->sideFlags & kSideBits))
+                    continue;
+            } else if (!(t->sideFlags & flagsA) || (t->sideFlags & flagsB)) {
+                continue;
+            }
+        }
+        if (caster->playerIndex >= 0 && t->playerIndex >= 0)
+            continue;
+        const int32_t mode = s.neededSpellMode ? s.neededSpellMode(caster, t) : -1;
+        if (mode >= 0 && caster->spellMode != mode)
+            continue;
+        if (caster->playerIndex >= 0 && s.inSight && !s.inSight(caster, t))
+            continue;
+        const float off[3] = {t->position[0] - origin[0], t->position[1] - origin[1], t->position[2] - origin[2]};
+        if (std::fabs(off[0]) > halfSize || std::fabs(off[2]) > halfSize)
+            continue;
+        const float d2 = off[0] * off[0] + off[1] * off[1] + off[2] * off[2];
+        const float d = std::sqrt(d2);
+        if (d < minDistance || d >= bestDistance)
+            continue;
+        uint16_t angle = ranges.angles[2];
+        if (useFacing && d2 < ranges.nearRange)
+            angle = ranges.angles[0];
+        else if (d2 < ranges.farRange)
+            angle = ranges.angles[1];
+        const float offH = std::sqrt(off[0] * off[0] + off[2] * off[2]);
+        const float cosine = dirH > 0.0f && offH > 0.0f ? (dir[0] * off[0] + dir[2] * off[2]) / (dirH * offH) : 1.0f;
+        if (cosine < Angle_Sin16(static_cast<uint32_t>(angle) + 0x4000u))
+            continue;
+        best = t;
+        bestDistance = d;
+    }
+    return best;
 }
 
 bool Target_AimQualifies(float dx, float dy) { return std::fabs(dx) < 0.1f && std::fabs(dy) < 0.2f; }

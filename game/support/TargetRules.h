@@ -14,6 +14,18 @@ struct TargetServices {
     bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
     // The character tests of a lock-on before the distance (actions, ghost, attributes, rides).
     int32_t (*lockable)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
+    // The cone search: the game-wide target freeze, the characters, a candidate's own tests (full,
+    // alive, not excluded, the magic-proof attributes in generic mode, the flagged-target flag
+    // the bolt type demands, the non-targetable actions), its all-teams attribute, the spell mode
+    // a special form needs (-1 any) and, for a player caster, the line of sight.
+    uint8_t frozen = 0;
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    int32_t (*candidateOk)(const CharacterInstance* caster, const CharacterInstance* candidate, int32_t generic,
+                           int32_t bolt) = nullptr;
+    int32_t (*allTeams)(const CharacterInstance* candidate) = nullptr;
+    int32_t (*neededSpellMode)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
+    int32_t (*inSight)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
+    int32_t genericBolt = -1;
 };
 extern TargetServices gTargetServices;
 
@@ -33,6 +45,13 @@ struct ConeRanges {
     uint16_t angles[3] = {0, 0x2000, 0x1555};
 };
 ConeRanges Target_DefaultConeRanges(uint16_t coneAngle);
+
+// The nearest character in the cone in front of the caster (ranges and angles of the bolt type,
+// the defaults without one; squared distances against the ranges); null when none.
+CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float origin[3], const float direction[3],
+                                     float halfSize, float maxDistance, float minDistance, int32_t useFacing,
+                                     int32_t mustBeVisible, int32_t bolt, uint16_t coneAngle, uint32_t flagsA,
+                                     uint32_t flagsB, int32_t ignoreTeams);
 
 // An aim candidate qualifies when |dx| < 0.1 and |dy| < 0.2 from the aim point.
 bool Target_AimQualifies(float dx, float dy);

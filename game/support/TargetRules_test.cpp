@@ -1,9 +1,11 @@
 #include "game/support/TargetRules.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -181,6 +183,88 @@ TEST_F(TargetPick, LineOfSightClasses)
     scene_.passes[kPickObstacles] = {far};
     EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
     EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<CharacterInstance*> gConeList;
+
+class ConeSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gTargetServices;
+        savedSpell_ = gSpellServices;
+        gSpellServices = SpellServices{}; // no bolt types: the defaults
+        gTargetServices = TargetServices{};
+        gTargetServices.characters = [](int32_t* n) {
+            *n = static_cast<int32_t>(gConeList.size());
+            return gConeList.data();
+        };
+        caster_.playerIndex = 0;
+        gConeList = {&caster_, &a_, &b_};
+        a_.playerIndex = b_.playerIndex = -1;
+        a_.visible = b_.visible = 1;
+    }
+    void TearDown() override
+    {
+        gTargetServices = saved_;
+        gSpellServices = savedSpell_;
+        gConeList.clear();
+    }
+    // A point at distance d, deg degrees off the +z facing.
+    static void Place(CharacterInstance& c, float d, float deg)
+    {
+        const float r = deg * 3.14159265f / 180.0f;
+        c.position[0] = d * std::sin(r);
+        c.position[2] = d * std::cos(r);
+    }
+    CharacterInstance* Find(int32_t useFacing = 1)
+    {
+        const float origin[3] = {}, dir[3] = {0.0f, 0.0f, 1.0f};
+        return Target_FindInCone(&caster_, origin, dir, 50.0f, 40.0f, 0.0f, useFacing, 1, 7, 0x0800, 0, 0, 0);
+    }
+    TargetServices saved_;
+    SpellServices savedSpell_;
+    CharacterInstance caster_, a_, b_;
+};
+
+TEST_F(ConeSearch, WithoutABoltTypeTheDefaultRangesPickTheAngle)
+{
+    b_.visible = 0;
+    Place(a_, 2.0f, 30.0f); // inside 6.25 (squared): the narrow cone angle
+    EXPECT_EQ(Find(), nullptr);
+    EXPECT_EQ(Find(0), &a_); // without facing the near band takes the second angle
+    Place(a_, 5.0f, 30.0f); // up to 100: the 45-degree angle
+    EXPECT_EQ(Find(), &a_);
+    Place(a_, 11.0f, 35.0f); // beyond 100: the 30-degree angle
+    EXPECT_EQ(Find(), nullptr);
+    Place(a_, 11.0f, 25.0f);
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.frozen = 1;
+    EXPECT_EQ(Find(), nullptr);
+}
+
+TEST_F(ConeSearch, NearestOfTheCastersSideAndNeverAnotherPlayer)
+{
+    Place(a_, 6.0f, 0.0f);
+    Place(b_, 4.0f, 0.0f);
+    EXPECT_EQ(Find(), &b_);
+    b_.sideFlags = 0x1; // another side
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.allTeams = [](const CharacterInstance* c) { return c->sideFlags ? 1 : 0; };
+    EXPECT_EQ(Find(), &b_);
+    b_.playerIndex = 1; // a player caster never targets a player
+    EXPECT_EQ(Find(), &a_);
+    b_.playerIndex = -1;
+    b_.visible = 0;
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.neededSpellMode = [](const CharacterInstance*, const CharacterInstance*) { return 6; };
+    EXPECT_EQ(Find(), nullptr);
+    caster_.spellMode = 6;
+    EXPECT_EQ(Find(), &a_);
 }
 
 } // namespace
