@@ -4,6 +4,7 @@
 #include "game/support/LevelRuleHooks.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/CrestIcons.h"
+#include "game/transitions/Fade.h"
 #include "game/support/RulesTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,22 @@ TEST(LevelRuleHooks, TheStatusScreenOpensOnThePendingPage)
     EXPECT_EQ(calls, (std::vector<int32_t>{100, 37, 1}));
     gStatusScreen = saved;
     gCrests = savedCrests;
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelRuleHooks, TheTitlesFadeIsTheScreenTransition)
+{
+    const ScreenTransition saved = gTransition;
+    ASSERT_NE(gTitles.fade, nullptr);
+    gTitles.fade(5, 2, 0.25f);
+    EXPECT_EQ(gTransition.type, 5);
+    EXPECT_EQ(gTransition.direction, 2);
+    EXPECT_FLOAT_EQ(gTransition.level, 0.25f);
+    EXPECT_EQ(gTransition.state, 1);
+    gTransition = saved;
 }
 
 } // namespace
