@@ -277,3 +277,92 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     out->word |= kTargetFromCamera;
     return 1;
 }
+
+TargetListServices gTargetLists;
+
+namespace {
+
+uint32_t KindOf(uint32_t word) { return word & kTargetKindMask; }
+bool MagicKind(uint32_t word) { return KindOf(word) >= 8 && KindOf(word) <= 11; }
+// A character target counts as "full" unless the record says it is held by the lesson.
+bool Replaceable(const TargetListEntry& e) { return KindOf(e.word) != 2 || !(e.word & kTargetHeld); }
+
+} // namespace
+
+bool Target_IsHoldKind(uint32_t word, uint8_t bolt) { return MagicKind(word) || (KindOf(word) == 2 && bolt == kBoltLesson); }
+
+int32_t TargetList_MarkHeld(void*, TargetRecord* record)
+{
+    if (record && Target_IsHoldKind(record->word, record->bolt))
+        record->word |= kTargetHeld;
+    return 1;
+}
+
+int32_t TargetList_Add(CharacterInstance* c, TargetRecord* record, void*)
+{
+    if (!c || !record)
+        return 0;
+    const bool held = Target_IsHoldKind(record->word, record->bolt);
+    if (held)
+        record->word = (record->word | kTargetHeld) & ~kTargetReleased;
+    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    if (!list || !list->entries || list->capacity == 0)
+        return 1;
+    const TargetListEntry entry{record->object, record->word, record->holdTime};
+    if (list->count == 0) {
+        list->entries[list->count++] = entry;
+        return held ? 0 : 1;
+    }
+    if (held) {
+        TargetListEntry& last = list->entries[list->count - 1];
+        if (last.word & kTargetHeld) {
+            if (gTargetLists.handBack)
+                gTargetLists.handBack(c, &last);
+            last = entry;
+            return 1;
+        }
+        if (list->count >= list->capacity) {
+            for (int32_t i = 1; i < list->count; ++i)
+                list->entries[i - 1] = list->entries[i];
+            --list->count;
+        }
+        if (list->count == 0) { // a one-entry list: nothing stays to insert before
+            list->entries[list->count++] = entry;
+            return 0;
+        }
+        // Before the last entry.
+        list->entries[list->count] = list->entries[list->count - 1];
+        list->entries[list->count - 1] = entry;
+        ++list->count;
+        return 0;
+    }
+    for (int32_t i = 0; i < list->count; ++i)
+        if (Replaceable(list->entries[i])) {
+            list->entries[i] = entry;
+            return 1;
+        }
+    if (list->count < list->capacity)
+        list->entries[list->count++] = entry;
+    return 1;
+}
+
+void TargetList_RemoveHeld(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    c->hudSpell = 255;
+    if (!gTargetLists.targeting)
+        return;
+    TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
+    if (list && list->entries) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < list->count; ++i)
+            if (!MagicKind(list->entries[i].word))
+                list->entries[kept++] = list->entries[i];
+        list->count = static_cast<uint8_t>(kept);
+        return;
+    }
+    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    if (current && MagicKind(current->word))
+        *current = TargetRecord{};
+}

@@ -118,3 +118,34 @@ extern PickServices gPickServices;
 // The object nearest the caster's aim point on screen among characters, obstacles, destroyables
 // and magic targets, classed by line of sight; 1 with a usable target in out.
 int32_t Target_PickOnScreen(void* world, CharacterInstance* character, void* unused, TargetRecord* out);
+
+// A player's target list (while the targeting switch is on): entries with their hold time.
+struct TargetListEntry {
+    void* object = nullptr;
+    uint32_t word = 1;
+    float holdTime = 0.0f;
+};
+struct TargetList {
+    TargetListEntry* entries = nullptr;
+    uint8_t capacity = 0;
+    uint8_t count = 0;
+};
+constexpr uint32_t kTargetHeld = 0x1000;
+constexpr uint32_t kTargetReleased = 0x800;
+
+// What the list rules reach: the targeting switch (master switch 2), a character's list (null
+// none) and current target, and the hand-back of a held entry that is replaced.
+struct TargetListServices {
+    uint8_t targeting = 0;
+    TargetList* (*listOf)(const CharacterInstance* character) = nullptr;
+    TargetRecord* (*currentTarget)(CharacterInstance* character) = nullptr;
+    void (*handBack)(CharacterInstance* character, const TargetListEntry* entry) = nullptr;
+};
+extern TargetListServices gTargetLists;
+
+// Magic-gizmo records (kinds 8-11) and levitation-lesson character records are held ones.
+bool Target_IsHoldKind(uint32_t word, uint8_t bolt);
+int32_t TargetList_MarkHeld(void* unused, TargetRecord* record);
+// 1, except 0 when a held record is inserted normally.
+int32_t TargetList_Add(CharacterInstance* character, TargetRecord* record, void* unused);
+void TargetList_RemoveHeld(CharacterInstance* character);

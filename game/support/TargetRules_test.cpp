@@ -268,3 +268,108 @@ TEST_F(ConeSearch, NearestOfTheCastersSideAndNeverAnotherPlayer)
 }
 
 } // namespace
+
+namespace {
+
+TargetList* gList = nullptr;
+std::vector<void*> gHandedBack;
+
+class TargetLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gTargetLists;
+        gList = &list_;
+        gHandedBack.clear();
+        list_.entries = entries_;
+        list_.capacity = 3;
+        gTargetLists = TargetListServices{};
+        gTargetLists.targeting = 1;
+        gTargetLists.listOf = [](const CharacterInstance*) { return gList; };
+        gTargetLists.handBack = [](CharacterInstance*, const TargetListEntry* e) { gHandedBack.push_back(e->object); };
+    }
+    void TearDown() override
+    {
+        gTargetLists = saved_;
+        gList = nullptr;
+    }
+    TargetRecord Record(int id, uint32_t kind, uint8_t bolt = 0)
+    {
+        TargetRecord r;
+        r.object = &objects_[id];
+        r.word = kind;
+        r.bolt = bolt;
+        return r;
+    }
+    void* Object(int id) { return &objects_[id]; }
+    TargetListServices saved_;
+    TargetList list_;
+    TargetListEntry entries_[3];
+    int objects_[8] = {};
+    CharacterInstance c_;
+};
+
+TEST_F(TargetLists, HeldRecordsGoBeforeTheLastOrReplaceAHeldLast)
+{
+    TargetRecord a = Record(0, 2), b = Record(1, 8), d = Record(2, 9), e = Record(3, 2, kBoltLesson);
+    EXPECT_EQ(TargetList_Add(&c_, &a, nullptr), 1);
+    EXPECT_EQ(TargetList_Add(&c_, &b, nullptr), 0); // held, inserted before the last
+    EXPECT_NE(b.word & kTargetHeld, 0u);
+    ASSERT_EQ(list_.count, 2);
+    EXPECT_EQ(entries_[0].object, Object(1));
+    EXPECT_EQ(entries_[1].object, Object(0));
+    EXPECT_EQ(TargetList_Add(&c_, &d, nullptr), 0);
+    ASSERT_EQ(list_.count, 3);
+    EXPECT_EQ(entries_[1].object, Object(2));
+    EXPECT_EQ(entries_[2].object, Object(0));
+    // Full: the oldest goes.
+    EXPECT_EQ(TargetList_Add(&c_, &e, nullptr), 0);
+    ASSERT_EQ(list_.count, 3);
+    EXPECT_EQ(entries_[0].object, Object(2));
+    EXPECT_EQ(entries_[1].object, Object(3));
+    EXPECT_EQ(entries_[2].object, Object(0));
+    // A held last entry is handed back and replaced.
+    TargetRecord f = Record(4, 10), g = Record(5, 11);
+    list_.count = 1;
+    entries_[0] = TargetListEntry{Object(6), 8 | kTargetHeld, 0.0f};
+    EXPECT_EQ(TargetList_Add(&c_, &f, nullptr), 1);
+    EXPECT_EQ(gHandedBack, std::vector<void*>{Object(6)});
+    EXPECT_EQ(entries_[0].object, Object(4));
+    // A one-entry list drops its only entry for the new one.
+    list_.capacity = 1;
+    entries_[0].word = 2;
+    EXPECT_EQ(TargetList_Add(&c_, &g, nullptr), 0);
+    EXPECT_EQ(list_.count, 1);
+    EXPECT_EQ(entries_[0].object, Object(5));
+}
+
+TEST_F(TargetLists, MarkingAndRemovingTheHeldKinds)
+{
+    TargetRecord character = Record(0, 2), lesson = Record(1, 2, kBoltLesson), magic = Record(2, 10);
+    TargetList_MarkHeld(nullptr, &character);
+    TargetList_MarkHeld(nullptr, &lesson);
+    EXPECT_EQ(TargetList_MarkHeld(nullptr, &magic), 1);
+    EXPECT_EQ(character.word & kTargetHeld, 0u);
+    EXPECT_NE(lesson.word & kTargetHeld, 0u);
+    EXPECT_NE(magic.word & kTargetHeld, 0u);
+
+    entries_[0] = TargetListEntry{Object(0), 2, 0.0f};
+    entries_[1] = TargetListEntry{Object(1), 8 | kTargetHeld, 0.0f};
+    entries_[2] = TargetListEntry{Object(2), 5, 0.0f};
+    list_.count = 3;
+    c_.hudSpell = 4;
+    TargetList_RemoveHeld(&c_);
+    EXPECT_EQ(c_.hudSpell, 255);
+    ASSERT_EQ(list_.count, 2);
+    EXPECT_EQ(entries_[1].object, Object(2));
+    // Without a list the single current target of such a kind is cleared.
+    static TargetRecord current;
+    current = Record(3, 9);
+    gList = nullptr;
+    gTargetLists.currentTarget = [](CharacterInstance*) { return &current; };
+    TargetList_RemoveHeld(&c_);
+    EXPECT_EQ(current.word, 1u);
+    EXPECT_EQ(current.object, nullptr);
+}
+
+} // namespace
