@@ -366,3 +366,50 @@ void TargetList_RemoveHeld(CharacterInstance* c)
     if (current && MagicKind(current->word))
         *current = TargetRecord{};
 }
+
+TargetSearchServices gTargetSearch;
+
+int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, float range)
+{
+    if (!c)
+        return 0;
+    const TargetSearchServices& s = gTargetSearch;
+    int32_t bolt = gTargetServices.genericBolt;
+    const uint32_t items = s.itemAbilities ? s.itemAbilities(c) : 0;
+    if (s.groundskeeper >= 0 && c->typeId == s.groundskeeper && (items & (1u << 19)) && c->spellMode != 2)
+        bolt = s.crossbowBolt;
+    const BoltType* type = gSpellServices.boltType && bolt >= 0 ? gSpellServices.boltType(bolt) : nullptr;
+    if (type && (type->flags & kBoltNeedsNoTarget))
+        return 0;
+    float origin[3] = {c->position[0], c->position[1], c->position[2]};
+    float direction[3] = {c->facing[0], c->facing[1], c->facing[2]};
+    if (s.boltAim)
+        s.boltAim(c, origin, direction);
+    TargetRecord* current = gTargetLists.currentTarget ? gTargetLists.currentTarget(c) : nullptr;
+    auto take = [&](CharacterInstance* found) {
+        if (s.setCharacterTarget)
+            s.setCharacterTarget(c, found);
+        return 1;
+    };
+    if (CharacterInstance* found =
+            Target_FindInCone(c, origin, direction, range, range, 0.0f, 1, 1, bolt, 0x1555, 0, 0, 0))
+        return take(found);
+    TargetRecord gizmo;
+    uint32_t typeFlags = 0;
+    if (!(type && (type->flags2 & 0x10)) && s.findGizmoTarget &&
+        s.findGizmoTarget(c, gTargetServices.genericBolt, range, &gizmo, &typeFlags)) {
+        const uint32_t kind = gizmo.word & kTargetKindMask;
+        const bool counts = (kind == 5 && !(typeFlags & 0x100)) || kind == 6 || kind == 11;
+        if (counts && (!screenCheck || Target_IsOnScreen(c, gizmo.position))) {
+            if (current)
+                *current = gizmo;
+            return 1;
+        }
+    }
+    if (CharacterInstance* found =
+            Target_FindInCone(c, origin, direction, range, range, 0.0f, 0, 1, bolt, 0x1555, 0, 0, 0))
+        return take(found);
+    if (current)
+        *current = TargetRecord{};
+    return 0;
+}

@@ -373,3 +373,52 @@ TEST_F(TargetLists, MarkingAndRemovingTheHeldKinds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
+{
+    const TargetSearchServices savedSearch = gTargetSearch;
+    const TargetListServices savedLists = gTargetLists;
+    static TargetRecord current;
+    static CharacterInstance* set = nullptr;
+    current = TargetRecord{};
+    set = nullptr;
+    gTargetLists = TargetListServices{};
+    gTargetLists.currentTarget = [](CharacterInstance*) { return &current; };
+    gTargetSearch = TargetSearchServices{};
+    gTargetSearch.boltAim = [](const CharacterInstance*, float origin[3], float direction[3]) {
+        origin[0] = origin[1] = origin[2] = 0.0f;
+        direction[0] = direction[1] = 0.0f;
+        direction[2] = 1.0f;
+        return 1;
+    };
+    gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { set = t; };
+    static uint32_t kind = 5, flags = 0x100;
+    gTargetSearch.findGizmoTarget = [](CharacterInstance*, int32_t, float, TargetRecord* out, uint32_t* typeFlags) {
+        out->word = kind;
+        *typeFlags = flags;
+        return 1;
+    };
+    b_.visible = 0;
+    Place(a_, 2.0f, 20.0f); // inside the narrow cone (0x1555 is 30 degrees)
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(set, &a_);
+    set = nullptr;
+    Place(a_, 2.0f, 40.0f); // outside it, inside the wide band's 45 degrees
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1); // a type-0x100 destroyable does not count
+    EXPECT_EQ(set, &a_);
+    set = nullptr;
+    flags = 0;
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(set, nullptr);
+    EXPECT_EQ(current.word, 5u);
+    Place(a_, 2.0f, 80.0f);
+    kind = 8; // magic targets do not count here
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
+    EXPECT_EQ(current.word, 1u);
+    gTargetSearch = savedSearch;
+    gTargetLists = savedLists;
+}
+
+} // namespace
