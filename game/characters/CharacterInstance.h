@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Entity;
+class GizmoObstacle;
 struct CharInst;
 struct CharacterInstance;
 struct Brain;
@@ -502,6 +503,12 @@ struct CharacterInstance {
     uint8_t noFlash = 0;
     uint32_t drawModes[2] = {};
     uint8_t recovering = 0; // rescued from a fatal fall, moving back to its safe position
+    // Carrying and pots: who carries the character, the pot it belongs to, its pot phase byte
+    // and the carrier's flag word (0x10000: it holds a plant at a pot).
+    CharacterInstance* carrier = nullptr;
+    GizmoObstacle* pot = nullptr;
+    uint8_t potPhase = 0;
+    uint32_t carryFlags = 0;
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

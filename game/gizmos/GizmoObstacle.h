@@ -97,6 +97,17 @@ struct ObstacleFields {
     std::uintptr_t triggerSource = 0;
     const void* triggerCharacter = nullptr; // resolved from triggerCharacterName
     uint32_t settleFlags = 0; // bit 0: a stopped set recomputes its play state from its objects
+    // The game's special kinds (gameFlags bit 0 wardrobe, bit 1 plant pot): their state words, the
+    // attached character and the wardrobe's creature, the linked scene object's name (empty none),
+    // the interaction point, the highlight radius and the word the marker pass clears every frame.
+    uint32_t potState = 0;      // bit 2 a plant sits in the pot, bit 7 occupied
+    uint32_t wardrobeState = 0; // bit 26 destroyed, bit 27 reset, bit 31 finished
+    struct CharacterInstance* attached = nullptr;
+    struct CharacterInstance* creature = nullptr;
+    char sceneObjectName[32] = {};
+    float interactionPoint[3] = {};
+    float highlightRadius = 0.0f;
+    uint32_t frameWord = 0;
 };
 
 // What the presence machine reads of one character; its owner fills it every frame.
@@ -359,6 +370,8 @@ struct GizmoObstacleHooks {
     int32_t (*objectCount)(GameAnimSet* set);
     bool (*objectMatrix)(GameAnimSet* set, int32_t object, float* matrix);
     void (*setObjectMatrix)(GameAnimSet* set, int32_t object, const float* matrix);
+    // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
+    void (*gameLateUpdate)(GizmoObstacle* obstacle, int32_t pass);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 

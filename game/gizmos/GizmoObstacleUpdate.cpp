@@ -267,6 +267,11 @@ void GizmoObstacleManager::PostUpdate(WorldInfo* level, float dt)
     cameraObstacle = nullptr;
     GizmoObstacle_BeginCandidateFrame();
     ForEach(this, [&](GizmoObstacle* o) { LateUpdateOne(this, level, o, dt); });
+    if (gGizmoObstacle.gameLateUpdate)
+        ForEach(this, [](GizmoObstacle* o) {
+            if (o->gameFlags && !o->Destroyed())
+                gGizmoObstacle.gameLateUpdate(o, 1);
+        });
     GizmoObstacle_EndCandidateFrame();
     UpdateActiveList(this);
     GizmoObstacle_ClearPresences();

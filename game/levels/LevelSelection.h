@@ -28,6 +28,8 @@ struct LevelStartHooks {
     void (*start)(WorldInfo* world) = nullptr;
     void (*started)(WorldInfo* world) = nullptr;
     void (*ending)(WorldInfo* world) = nullptr;
+    // After the level's placed effects are loaded.
+    void (*effectsLoaded)() = nullptr;
 };
 extern LevelStartHooks gLevelStartHooks;
 

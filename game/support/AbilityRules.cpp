@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/items/ItemSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/LevelRuleHooks.h"
 #include "game/support/PlayModes.h"
@@ -273,4 +274,21 @@ int32_t Character_CanUseMagicTarget(const CharacterInstance* c, int32_t kind)
         return cooldown == 0.0f && c->spellMode == 2 ? 1 : 0;
     }
     return 1;
+}
+
+void Character_ApplyItemRules(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const AbilityRoles& r = gAbilityRoles;
+    if (r.groundskeeper >= 0 && c->typeId == r.groundskeeper) {
+        bool keeps = false;
+        for (int32_t slot : r.groundskeeperItemLevels)
+            keeps = keeps || IsLevelSlot(gCurrentWorld, slot);
+        if (!keeps)
+            if (ItemSlot* best = Character_FindBestItem(c, 0x80000u, 0, 0, 0, 0))
+                Character_RemoveItem(c, best, 0, 0);
+    }
+    const bool flag = (Character_GetAbilityMask(c) >> 20 & 1) || (r.elfServant >= 0 && c->typeId == r.elfServant);
+    c->stateFlags = flag ? (c->stateFlags | kCharacterItemFlag) : (c->stateFlags & ~kCharacterItemFlag);
 }

@@ -34,6 +34,9 @@ struct AbilityRoles {
     int32_t year3Corridors[2] = {-1, -1};   // level-table slots
     int32_t year2Flashbacks[2] = {-1, -1};  // level-table slots
     const AreaRecord* prologueArea = nullptr; // the year-1 prologue area
+    // Where the groundskeeper keeps its carried item (level-table slots): the two forest
+    // levels of year 1, the enclosure and the forest level of year 4.
+    int32_t groundskeeperItemLevels[4] = {-1, -1, -1, -1};
 };
 extern AbilityRoles gAbilityRoles;
 
@@ -75,5 +78,10 @@ void CharDefs_ApplyDoorAbilities();
 int32_t Character_CanUseSpellNow(const CharacterInstance* character);
 int32_t Character_CanUseMagicTarget(const CharacterInstance* character, int32_t kind);
 void Abilities_ApplyYearRules(WorldInfo* world);
+// After a character got its default items: the groundskeeper gives up its best item of item
+// ability 0x80000 outside its four levels, and state flag 0x1000 follows item-ability bit 20
+// (always set for the elf servant).
+constexpr uint32_t kCharacterItemFlag = 0x1000;
+void Character_ApplyItemRules(CharacterInstance* character);
 // State bit 0x40 follows spell mode 3 (the light); returns the state word.
 uint32_t Character_UpdateWandLightFlag(CharacterInstance* character);

@@ -2,6 +2,10 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/LevelRuleHooks.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 
 namespace {
 
@@ -237,6 +241,91 @@ TEST_F(SpellUse, MagicTargetsWaitForTheCooldown)
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 35), 0);
     c_.playerIndex = -1;
     EXPECT_EQ(Character_CanUseMagicTarget(&c_, 3), 1);
+}
+
+} // namespace
+
+// The item rules over real item slots and types.
+namespace {
+
+using ry::items_test::ItemTypesFixture;
+
+class ItemRules : public ItemTypesFixture {
+protected:
+    void SetUp() override
+    {
+        ItemTypesFixture::SetUp();
+        savedRoles_ = gAbilityRoles;
+        savedWorld_ = gCurrentWorld;
+        savedLevels_ = gLevels;
+        savedLevelCount_ = gLevelCount;
+        gLevels = levels_;
+        gLevelCount = 3;
+        world_.level = &levels_[0];
+        gCurrentWorld = &world_;
+        gAbilityRoles = AbilityRoles{};
+        gAbilityRoles.groundskeeper = 40;
+        gAbilityRoles.elfServant = 41;
+        gAbilityRoles.groundskeeperItemLevels[2] = 1;
+        types_ = Load("item_type Crossbow\n obj crossbow\n crossbow\n}\nitem_type Wand\n obj wand\n wand\n}\n");
+        ASSERT_NE(types_, nullptr);
+        Character_InitItemSlots(Character_ItemArea(&c_));
+    }
+    void TearDown() override
+    {
+        gAbilityRoles = savedRoles_;
+        gCurrentWorld = savedWorld_;
+        gLevels = savedLevels_;
+        gLevelCount = savedLevelCount_;
+        ItemTypesFixture::TearDown();
+    }
+    GizItem* Item(int32_t type)
+    {
+        items_[type].type = &types_->records[type];
+        return &items_[type];
+    }
+    AbilityRoles savedRoles_;
+    WorldInfo* savedWorld_ = nullptr;
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedLevelCount_ = 0;
+    LevelRecord levels_[3];
+    WorldInfo world_;
+    ItemTypeTable* types_ = nullptr;
+    GizItem items_[2];
+    CharacterInstance c_;
+};
+
+TEST_F(ItemRules, TheGroundskeeperKeepsItsCrossbowOnlyOnItsLevels)
+{
+    c_.typeId = 40;
+    ASSERT_NE(Character_AddItem(&c_, Item(0), 0, 0, 1, 0.0f, 0), nullptr);
+    world_.level = &levels_[1]; // one of its levels
+    Character_ApplyItemRules(&c_);
+    EXPECT_NE(Character_FindBestItem(&c_, 0x80000u, 0, 0, 0, 0), nullptr);
+    world_.level = &levels_[2];
+    Character_ApplyItemRules(&c_);
+    EXPECT_EQ(Character_FindBestItem(&c_, 0x80000u, 0, 0, 0, 0), nullptr);
+    // Another character keeps the same item anywhere.
+    CharacterInstance other;
+    Character_InitItemSlots(Character_ItemArea(&other));
+    ASSERT_NE(Character_AddItem(&other, Item(0), 0, 0, 1, 0.0f, 0), nullptr);
+    Character_ApplyItemRules(&other);
+    EXPECT_NE(Character_FindBestItem(&other, 0x80000u, 0, 0, 0, 0), nullptr);
+}
+
+TEST_F(ItemRules, TheItemFlagFollowsTheWandBit)
+{
+    c_.stateFlags = kCharacterItemFlag;
+    Character_ApplyItemRules(&c_);
+    EXPECT_EQ(c_.stateFlags & kCharacterItemFlag, 0u);
+    ASSERT_NE(Character_AddItem(&c_, Item(1), 0, 0, 1, 0.0f, 0), nullptr);
+    Character_ApplyItemRules(&c_);
+    EXPECT_NE(c_.stateFlags & kCharacterItemFlag, 0u);
+    CharacterInstance elf;
+    elf.typeId = 41;
+    Character_ApplyItemRules(&elf);
+    EXPECT_NE(elf.stateFlags & kCharacterItemFlag, 0u);
+    Character_ApplyItemRules(nullptr);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "game/support/CrestIcons.h"
 
+#include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GameRuleHooks.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/SaveData.h"
 
+#include <cmath>
 #include <cstdio>
 
 LevelStatus gLevelStatus;
@@ -52,12 +55,12 @@ int32_t Pickup_KindAllowed(void*, int32_t kind)
     return !gCrests.currentAreaHistory || gCrests.currentAreaHistory() == -1 ? 1 : 0;
 }
 
-void TokenPickup_Collect(WorldInfo* world, int32_t character)
+int32_t TokenPickup_Collect(WorldInfo* world, int32_t character)
 {
     CrestServices& s = gCrests;
     s.pendingToken = -1;
     if (character < 0)
-        return;
+        return 0;
     const AreaRecord* area = world ? world->area : nullptr;
     const bool bossLevel = world && world->level && gLevels && s.bonusBossLevel >= 0 &&
                            s.bonusBossLevel < gLevelCount && world->level == &gLevels[s.bonusBossLevel];
@@ -65,7 +68,7 @@ void TokenPickup_Collect(WorldInfo* world, int32_t character)
         if (gLevelStatus.count < 16)
             gLevelStatus.characters[gLevelStatus.count++] = static_cast<int16_t>(character);
         s.pendingToken = 0;
-        return;
+        return 1;
     }
     if (s.unlockedCharacters && character / 8 < s.unlockedBytes)
         s.unlockedCharacters[character / 8] |= static_cast<uint8_t>(1u << (character & 7));
@@ -73,6 +76,7 @@ void TokenPickup_Collect(WorldInfo* world, int32_t character)
     s.pendingStatusPage = 37;
     if (s.pushStatusScreen)
         s.pushStatusScreen();
+    return 0;
 }
 
 void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float scale)
@@ -127,4 +131,197 @@ void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float s
     static const uint8_t kHudColour[3] = {191, 127, 255};
     if (s.print)
         s.print(text, x, y, scale * s.hudTextScale, kHudColour, 128);
+}
+
+namespace {
+
+// The item's yaw faces the camera from the given yaw; its spin runs with the second clock.
+void SetUpSpin(WorldTextEntry* e, uint16_t yaw)
+{
+    e->yaw = static_cast<uint16_t>(Angle_Diff16(gCrests.cameraYaw, yaw));
+    const uint32_t clockTurn = static_cast<uint32_t>(std::fmod(gCrests.clock, 4.0f) * 0.25f * 65536.0f) & 0xFFFFu;
+    e->extraSpin = static_cast<int16_t>(Angle_Diff16(e->yaw, clockTurn));
+}
+
+WorldTextEntry* Fly(const float* from, const float* to, float scale, uint32_t flags, float time, int32_t object,
+                    WorldTextCallback arrive, WorldTextDrawCallback draw)
+{
+    WorldTextRequest r;
+    r.position = from;
+    r.endPosition = to;
+    r.size = r.endSize = scale;
+    r.flags = flags;
+    r.duration = time;
+    r.objectId = static_cast<int16_t>(object);
+    r.update = FlyingIcon_Spin;
+    r.draw = draw;
+    r.end = arrive;
+    return WorldText_Add(&r);
+}
+
+void Acknowledge()
+{
+    if (gCrests.rumbleAll)
+        gCrests.rumbleAll(0.6f);
+    if (gCrests.jolt)
+        gCrests.jolt(-0.2f);
+}
+
+void DrawWith(const WorldTextEntry* e, const float* position, float scale, int32_t second)
+{
+    if (!gCrests.drawAngles || !e || !position)
+        return;
+    if (e->objectId >= 0)
+        gCrests.drawAngles(e->objectId, position, scale, e->pitch, e->yaw, e->roll);
+    if (second >= 0)
+        gCrests.drawAngles(second, position, scale, e->pitch, e->yaw, e->roll);
+}
+
+} // namespace
+
+void CrestPickup_OnCollect(void*, const CollectedPickup* pickup, int32_t kind, int32_t, int32_t)
+{
+    if (!pickup)
+        return;
+    if ((kind == 17 || kind == 18) && gCrests.currentAreaHistory && gCrests.currentAreaHistory() != -1)
+        return;
+    Crest_SpawnFlyingIcon(pickup->position, pickup->name, kind, pickup->yaw, pickup->spin);
+}
+
+WorldTextEntry* Crest_SpawnFlyingIcon(const float position[3], const char*, int32_t kind, uint16_t yaw, uint16_t)
+{
+    CrestServices& s = gCrests;
+    s.lastCrestKind = kind;
+    float target[3];
+    if (!Crest_ScreenTarget(kind, target))
+        return nullptr;
+    const int32_t object = s.iconObject ? s.iconObject(kind) : -1;
+    WorldTextEntry* e = Fly(position, target, 0.275f, kCrestIconFlags, 1.0f, object, Crest_OnIconArrived,
+                            Crest_DrawFlyingIcon);
+    if (e) {
+        e->category = kIconTypeCrest;
+        SetUpSpin(e, yaw);
+    }
+    s.collectablesShow = 1.0f;
+    if (s.collectEffect && position)
+        s.collectEffect(position);
+    return e;
+}
+
+void FlyingIcon_Spin(WorldTextEntry* e)
+{
+    if (!e)
+        return;
+    const float perSecond = e->duration > 0.0f ? static_cast<float>(e->extraSpin) / e->duration : 0.0f;
+    const int32_t step = static_cast<int32_t>(Game_FrameTime * 16384.0f + Game_FrameTime * perSecond);
+    e->yaw = static_cast<uint16_t>((e->yaw + step) & 0xFFFF);
+    e->pitch = static_cast<uint16_t>(static_cast<int32_t>(Angle_Sin16(2u * e->yaw) * 1820.0f) & 0xFFFF);
+}
+
+void Crest_DrawFlyingIcon(void*, WorldTextEntry* e, const float* position, float scale)
+{
+    DrawWith(e, position, scale, gRuleTuning.crestIconObject);
+}
+
+void Crest_OnIconArrived(WorldTextEntry* e)
+{
+    if (!e)
+        return;
+    CrestServices& s = gCrests;
+    if (s.levelLoaded && e->objectId >= 0)
+        for (int k = 0; k < 4; ++k)
+            if (s.crestObjects[k] == e->objectId)
+                gLevelStatus.flags |= 1u << (k + 1);
+    SetUpSpin(e, s.lastZorezirYaw);
+    if (s.playSound)
+        s.playSound(59, nullptr, 0);
+    Acknowledge();
+    s.panelShow = 2.7f;
+    s.panelHold = 2.5f;
+}
+
+void Zorezir_OnIconArrived(WorldTextEntry* e)
+{
+    if (!e)
+        return;
+    CrestServices& s = gCrests;
+    Acknowledge();
+    const float to[3] = {s.zorezirCounter[0], s.zorezirCounter[1] + s.zorezirHeightOffset, 1.0f};
+    const int32_t object = s.zorezirObject ? s.zorezirObject(static_cast<int32_t>(e->user1)) : -1;
+    WorldTextEntry* next = Fly(e->position, to, s.zorezirScale, kZorezirIconFlags, 1.0f, object, nullptr, nullptr);
+    if (next) {
+        next->category = kIconTypeCrest;
+        next->yaw = e->yaw;
+        next->extraSpin = e->extraSpin;
+    }
+    s.zorezirShow = 3.0f;
+}
+
+void TokenPickup_OnCollect(WorldInfo* world, const CollectedPickup* pickup, int32_t kind)
+{
+    if (!pickup) {
+        return;
+    }
+    if (!TokenPickup_Collect(world, pickup->character))
+        return;
+    CrestServices& s = gCrests;
+    const int32_t object = s.iconObject ? s.iconObject(kind) : -1;
+    WorldTextEntry* e = Fly(pickup->position, nullptr, 0.8f, kCrestIconFlags, 1.0f, object, Token_OnIconArrived,
+                            Crest_DrawFlyingIcon);
+    if (e) {
+        e->category = kIconTypeToken;
+        e->user1 = static_cast<uint32_t>(pickup->character);
+    }
+    if (s.collectEffect)
+        s.collectEffect(pickup->position);
+    if (s.playSound)
+        s.playSound(58, pickup->position, 3);
+}
+
+void Token_OnIconArrived(WorldTextEntry* e)
+{
+    if (!e)
+        return;
+    CrestServices& s = gCrests;
+    const int32_t character = static_cast<int32_t>(e->user1);
+    const int32_t icon = s.characterIcon ? s.characterIcon(character) : e->objectId;
+    WorldTextRequest r;
+    r.position = e->position;
+    r.size = r.endSize = 0.8f;
+    r.flags = kTokenFloatFlags;
+    r.duration = 3.3f;
+    r.objectId = static_cast<int16_t>(icon);
+    r.draw = Crest_DrawFlyingIcon;
+    if (WorldTextEntry* floating = WorldText_Add(&r))
+        floating->category = kIconTypeToken;
+    if (s.playSound)
+        s.playSound(59, nullptr, 0);
+    Acknowledge();
+    const char* name = s.characterName ? s.characterName(character) : nullptr;
+    if (name && name[0]) {
+        WorldTextRequest t;
+        const float below[3] = {e->position[0], e->position[1] - 0.25f, e->position[2]};
+        t.text = name;
+        t.position = below;
+        t.size = t.endSize = 0.6f;
+        t.flags = 0x7400000;
+        t.duration = 3.3f;
+        WorldText_Add(&t);
+    }
+}
+
+WorldTextEntry* Character_ShowOverheadIcon(const float position[3], int32_t object)
+{
+    WorldTextRequest r;
+    r.position = r.endPosition = position;
+    r.size = r.endSize = 0.1f;
+    r.flags = kOverheadIconFlags;
+    r.objectId = static_cast<int16_t>(object);
+    r.draw = OverheadIcon_Draw;
+    return WorldText_Add(&r);
+}
+
+void OverheadIcon_Draw(void*, WorldTextEntry* e, const float* position, float scale)
+{
+    DrawWith(e, position, scale, gCrests.overheadHudObject);
 }

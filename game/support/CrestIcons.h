@@ -40,8 +40,65 @@ struct CrestServices {
     int32_t pendingToken = -1;
     int32_t pendingStatusPage = -1;
     void (*pushStatusScreen)() = nullptr;
+    // The flying icons: the kind's icon object (-1 not loaded), the camera's yaw, the game
+    // sounds, the pads' rumble, the default camera's jolt, the collect effect, the HUD panels'
+    // show and hold times and the zorezir counter, and a character's display name.
+    int32_t (*iconObject)(int32_t kind) = nullptr;
+    uint16_t cameraYaw = 0;
+    uint16_t lastZorezirYaw = 0;
+    int32_t lastCrestKind = -1;
+    void (*playSound)(int32_t sound, const float* position, int32_t volumeClass) = nullptr;
+    void (*rumbleAll)(float strength) = nullptr;
+    void (*jolt)(float amount) = nullptr;
+    void (*collectEffect)(const float position[3]) = nullptr;
+    float collectablesShow = 0.0f;
+    float panelShow = 0.0f;
+    float panelHold = 0.0f;
+    float zorezirShow = 0.0f;
+    float zorezirCounter[3] = {};
+    float zorezirScale = 1.0f;
+    float zorezirHeightOffset = 0.0f;
+    int32_t (*zorezirObject)(int32_t kind) = nullptr;
+    const char* (*characterName)(int32_t character) = nullptr;
+    int32_t (*characterIcon)(int32_t character) = nullptr;
+    int32_t overheadHudObject = -1; // the second bound HUD object under an overhead icon
+    void (*drawAngles)(int32_t object, const float* position, float scale, uint16_t pitch, uint16_t yaw,
+                       uint16_t roll) = nullptr;
+    // The level area is loaded (crest arrivals mark the level status).
+    uint8_t levelLoaded = 0;
 };
 extern CrestServices gCrests;
+
+// What the pickup module hands the collect callbacks of a collected pickup.
+struct CollectedPickup {
+    float position[3] = {};
+    const char* name = nullptr;
+    uint16_t yaw = 0;
+    uint16_t spin = 0;
+    int32_t character = -1; // the token's character id
+    int32_t kind = -1;
+};
+
+// The flying icons (world-text items): flags of crest and token icons, of the zorezir
+// icons' second flight, of overhead icons and of the token's floating icon.
+constexpr uint32_t kCrestIconFlags = 0x2112D;
+constexpr uint32_t kZorezirIconFlags = 0x2112C;
+constexpr uint32_t kOverheadIconFlags = 0x21081;
+constexpr uint32_t kTokenFloatFlags = 0x2401000;
+constexpr uint8_t kIconTypeCrest = 6;
+constexpr uint8_t kIconTypeToken = 11;
+struct WorldTextEntry;
+void CrestPickup_OnCollect(void* manager, const CollectedPickup* pickup, int32_t kind, int32_t, int32_t);
+WorldTextEntry* Crest_SpawnFlyingIcon(const float position[3], const char* name, int32_t kind, uint16_t yaw,
+                                      uint16_t spin);
+void FlyingIcon_Spin(WorldTextEntry* item);
+void Crest_DrawFlyingIcon(void* unused, WorldTextEntry* item, const float* position, float scale);
+void Crest_OnIconArrived(WorldTextEntry* item);
+void Zorezir_OnIconArrived(WorldTextEntry* item);
+void TokenPickup_OnCollect(WorldInfo* world, const CollectedPickup* pickup, int32_t kind);
+void Token_OnIconArrived(WorldTextEntry* item);
+WorldTextEntry* Character_ShowOverheadIcon(const float position[3], int32_t object);
+void OverheadIcon_Draw(void* unused, WorldTextEntry* item, const float* position, float scale);
 
 constexpr uint32_t kAreaTrueHero = 1u << 31;
 constexpr uint32_t kAreaNotCounted = 0x2166;
@@ -52,6 +109,7 @@ bool Crest_ScreenTarget(int32_t kind, float out[3]);
 int32_t Pickup_KindAllowed(void* unused, int32_t kind);
 // A collected character token: recorded in the level in a "truehero" area
 // (or the bonus boss level), else unlocked at once and shown on the status page.
-void TokenPickup_Collect(WorldInfo* world, int32_t character);
+// 1 when recorded in the level.
+int32_t TokenPickup_Collect(WorldInfo* world, int32_t character);
 // The status panel's crest counter for one area, or the overview (area -1).
 void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float scale);

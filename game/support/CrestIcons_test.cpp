@@ -2,6 +2,9 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/support/SaveData.h"
+#include "game/hud/WorldText.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
 
@@ -143,3 +146,110 @@ TEST_F(CrestIcons, KindsSeventeenAndEighteenWaitForNoAreaHistory)
 }
 
 } // namespace
+
+// The flying icons are items of the real world-text pool.
+class FlyingIcons : public CrestIcons {
+protected:
+    void SetUp() override
+    {
+        CrestIcons::SetUp();
+        savedPool_ = gWorldTextPool;
+        savedServices_ = gWorldTextServices;
+        savedFrame_ = Game_FrameTime;
+        gWorldTextServices = WorldTextServices{};
+        uint8_t* cursor = buffer_.data();
+        uint8_t* end = buffer_.data() + buffer_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        gCrests.iconObject = [](int32_t kind) { return kind == 14 ? 120 : kind == 12 ? 100 : 140; };
+        gCrests.playSound = [](int32_t sound, const float*, int32_t) { gDrawn.push_back(-sound); };
+        gCrests.levelLoaded = 1;
+        Game_FrameTime = 0.25f;
+    }
+    void TearDown() override
+    {
+        gWorldTextPool = savedPool_;
+        gWorldTextCursor = 0;
+        gWorldTextServices = savedServices_;
+        Game_FrameTime = savedFrame_;
+        CrestIcons::TearDown();
+    }
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* savedPool_ = nullptr;
+    WorldTextServices savedServices_;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(FlyingIcons, CrestsFlyToTheirSlotsAndMarkTheLevelOnArrival)
+{
+    CollectedPickup pickup;
+    pickup.position[0] = 5.0f;
+    CrestPickup_OnCollect(nullptr, &pickup, 12, 0, 0);
+    ASSERT_TRUE(gWorldTextPool[0].inUse);
+    const WorldTextEntry& a = gWorldTextPool[0];
+    EXPECT_FLOAT_EQ(a.end[0], 0.68f);
+    EXPECT_FLOAT_EQ(a.end[1], -0.665f);
+    EXPECT_FLOAT_EQ(a.start[0], 5.0f);
+    EXPECT_EQ(a.flags, kCrestIconFlags);
+    EXPECT_EQ(a.category, kIconTypeCrest);
+    EXPECT_EQ(gCrests.lastCrestKind, 12);
+    EXPECT_FLOAT_EQ(gCrests.collectablesShow, 1.0f);
+
+    WorldTextEntry* b = Crest_SpawnFlyingIcon(pickup.position, "crest", 14, 0, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->end[0], 0.7f);
+    EXPECT_FLOAT_EQ(b->end[1], -0.645f);
+
+    // Fly until both arrive: the pool calls the arrival hook at the end.
+    for (int frame = 0; frame < 12; ++frame)
+        WorldText_Update();
+    EXPECT_EQ(gLevelStatus.flags, (1u << 1) | (1u << 3));
+    EXPECT_EQ(std::count(gDrawn.begin(), gDrawn.end(), -59), 2);
+    EXPECT_FLOAT_EQ(gCrests.panelShow, 2.7f);
+    EXPECT_FLOAT_EQ(gCrests.panelHold, 2.5f);
+
+    // Collected while an area history entry is current: kinds 17 and 18 fly nowhere.
+    gCrests.currentAreaHistory = [] { return 2; };
+    WorldText_Clear();
+    CrestPickup_OnCollect(nullptr, &pickup, 17, 0, 0);
+    EXPECT_EQ(gCrests.lastCrestKind, 14);
+    CrestPickup_OnCollect(nullptr, nullptr, 12, 0, 0);
+    EXPECT_EQ(gCrests.lastCrestKind, 14);
+}
+
+TEST_F(FlyingIcons, TheSpinWrapsAndWobbles)
+{
+    WorldTextEntry e{};
+    e.duration = 1.0f;
+    e.yaw = 0xF000;
+    e.extraSpin = 0;
+    FlyingIcon_Spin(&e);
+    EXPECT_EQ(e.yaw, 0x0000); // 0xF000 + 0.25 x 16384 wraps to 16 bits
+    EXPECT_EQ(e.pitch, 0);
+    FlyingIcon_Spin(&e);
+    EXPECT_EQ(e.yaw, 0x1000);
+    EXPECT_EQ(static_cast<int16_t>(e.pitch), static_cast<int16_t>(Angle_Sin16(0x2000) * 1820.0f));
+}
+
+TEST_F(FlyingIcons, ATrueHeroTokenFliesAndIsNotUnlocked)
+{
+    uint8_t unlocked[4] = {};
+    gCrests.unlockedCharacters = unlocked;
+    gCrests.unlockedBytes = 4;
+    areas_[0].flags = kAreaTrueHero;
+    world_.area = &areas_[0];
+    CollectedPickup token;
+    token.character = 9;
+    TokenPickup_OnCollect(&world_, &token, 20);
+    EXPECT_EQ(gLevelStatus.count, 1);
+    EXPECT_EQ(unlocked[1], 0);
+    ASSERT_TRUE(gWorldTextPool[0].inUse);
+    EXPECT_EQ(gWorldTextPool[0].category, kIconTypeToken);
+    EXPECT_EQ(gWorldTextPool[0].user1, 9u);
+    EXPECT_EQ(gDrawn, std::vector<int32_t>{-58});
+    // Outside such areas nothing flies.
+    world_.area = &areas_[1];
+    WorldText_Clear();
+    TokenPickup_OnCollect(&world_, &token, 20);
+    EXPECT_FALSE(gWorldTextPool[0].inUse);
+    EXPECT_EQ(unlocked[1], 1u << 1);
+}

@@ -1,11 +1,13 @@
 #include "game/support/GameRuleHooks.h"
 
 #include "game/gizmos/GizmoHack.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/ShopFronts.h"
 #include "game/support/ActionRules.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/EnteredCodes.h"
 #include "game/support/LevelRuleHooks.h"
+#include "game/support/PlantPots.h"
 #include "game/support/ShopRules.h"
 #include "game/support/StoryYears.h"
 
@@ -92,6 +94,15 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
     gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
     GizHack_SetTypeTable(kGizHackTypes);
     Level_SetShopFrontTable(gHubShopFronts);
+    // The special obstacles: update (pass 0), late step (pass 1 and the caster pull) and the pot marker.
+    gGizmoObstacle.gameUpdate = Obstacle_UpdateSpecial;
+    gGizmoObstacle.gameLateUpdate = [](GizmoObstacle* o, int32_t pass) {
+        Obstacle_UpdateSpecial(o, pass);
+        Obstacle_AttractCaster(o, 0);
+    };
+    gGizmoObstacle.gameDraw = [](WorldInfo* level, GizmoObstacle* o) {
+        Obstacle_ShowPotMarker(GizmoObstacle_Manager(level), o);
+    };
 }
 
 void Game_SetUpRules() { LevelRuleHooks_Install(); }
@@ -100,4 +111,7 @@ void GameRuleHooks_Reset()
 {
     gRuleSlots = GameRuleSlots{};
     gRuleTuning = GameRuleTuning{};
+    gGizmoObstacle.gameUpdate = nullptr;
+    gGizmoObstacle.gameLateUpdate = nullptr;
+    gGizmoObstacle.gameDraw = nullptr;
 }

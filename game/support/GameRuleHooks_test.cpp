@@ -1,4 +1,6 @@
 #include "game/support/GameRuleHooks.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/support/PlantPots.h"
 
 #include "game/gizmos/GizmoHack.h"
 #include "game/levels/Episodes.h"
@@ -48,6 +50,10 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     EXPECT_EQ(gRuleSlots.checkEnteredCode, &ExtrasCode_Check);
     EXPECT_EQ(gRuleSlots.pickupKindAllowed, &Pickup_KindAllowed);
     EXPECT_EQ(gRuleSlots.drawCrestCounter, &Crest_DrawCounter);
+    // The special obstacles' update, late step and marker go to the obstacle gizmos.
+    EXPECT_EQ(gGizmoObstacle.gameUpdate, &Obstacle_UpdateSpecial);
+    EXPECT_NE(gGizmoObstacle.gameLateUpdate, nullptr);
+    EXPECT_NE(gGizmoObstacle.gameDraw, nullptr);
 
     const GameRuleTuning& t = gRuleTuning;
     EXPECT_EQ(t.crestIconObject, 344);

@@ -3,6 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/AbilityRules.h"
+#include "game/support/CrestIcons.h"
 #include "game/support/ShopRules.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -53,4 +54,36 @@ void LevelRuleHooks_Install()
     gLevelStartHooks.loadBegin = Level_OnAreaEntered;
     gLevelStartHooks.started = Level_OnStarted;
     gLevelStartHooks.ending = OnEnding;
+    gLevelStartHooks.effectsLoaded = Level_OnEffectsLoaded;
+}
+
+void Level_OnEffectsLoaded()
+{
+    LevelRuleServices& s = gLevelRules;
+    s.wandMuzzleEffect = s.findEffectIndex && s.wandMuzzleEffectName ? s.findEffectIndex(s.wandMuzzleEffectName) : -1;
+}
+
+StatusScreenServices gStatusScreen;
+
+void StatusScreen_Enter()
+{
+    const int32_t page = gCrests.pendingStatusPage;
+    if (page == -1)
+        return;
+    if (gStatusScreen.resetSelection)
+        gStatusScreen.resetSelection(0);
+    if (gStatusScreen.open)
+        gStatusScreen.open(page);
+}
+
+void StatusScreen_Update()
+{
+    if (gStatusScreen.update)
+        gStatusScreen.update();
+}
+
+void StatusScreen_Draw()
+{
+    if (gStatusScreen.draw)
+        gStatusScreen.draw(gStatusScreen.textRecord);
 }

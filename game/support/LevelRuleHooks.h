@@ -24,6 +24,11 @@ struct LevelRuleServices {
     void* (*createSpellWheel)() = nullptr;
     // The titles level's start (the titles module).
     void (*titlesStart)(WorldInfo* world) = Titles_Start;
+    // The placed-effect index of an effect by name (-1 unknown), the wand-light muzzle
+    // effect's name (data) and the index the wand light reads (-1 none).
+    int32_t (*findEffectIndex)(const char* name) = nullptr;
+    const char* wandMuzzleEffectName = nullptr;
+    int32_t wandMuzzleEffect = -1;
 };
 extern LevelRuleServices gLevelRules;
 
@@ -32,7 +37,22 @@ constexpr int32_t kTargetListCapacity = 8;
 
 void Level_OnAreaEntered(WorldInfo* world);
 void Level_OnStarted(WorldInfo* world);
+void Level_OnEffectsLoaded();
 void Level_OnEnding(void* unused, WorldInfo* world);
 
 // Stores the hooks into the level module's level-callback record.
 void LevelRuleHooks_Install();
+
+// Screen-table entry 33, the status screen: its page is the pending status page.
+constexpr int32_t kStatusScreenEntry = 33;
+struct StatusScreenServices {
+    void (*resetSelection)(int32_t argument) = nullptr; // the level table's selection
+    void (*open)(int32_t page) = nullptr;
+    void (*update)() = nullptr;
+    void (*draw)(const void* textRecord) = nullptr;
+    const void* textRecord = nullptr; // the game's text record
+};
+extern StatusScreenServices gStatusScreen;
+void StatusScreen_Enter();
+void StatusScreen_Update();
+void StatusScreen_Draw();

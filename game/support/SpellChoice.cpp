@@ -1,12 +1,20 @@
 #include "game/support/SpellChoice.h"
 
+#include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/AbilityRules.h"
 #include "game/support/GameRandom.h"
 #include "game/support/ShopRules.h"
 
 SpellBoltIds gSpellBolts;
-SpellServices gSpellServices;
+SpellServices gSpellServices = [] {
+    SpellServices s;
+    s.boltType = BoltType_Get;
+    return s;
+}();
 CastAnimations gCastAnimations;
 int32_t (*gDefaultCastAnimation)(const CharacterInstance* character) = nullptr;
 int32_t (*gKeepsPlainCast)(const CharacterInstance* character) = nullptr;
@@ -53,27 +61,145 @@ bool HasAnim(const CharacterInstance* c, int32_t animation)
     return gSpellServices.hasAnim && gSpellServices.hasAnim(c, animation);
 }
 
+CharacterInstance* Controller(CharacterInstance* c)
+{
+    CharacterInstance* caster = gSpellServices.controller ? gSpellServices.controller(c) : c;
+    return caster ? caster : c;
+}
+
+// The choices that come before any target rule: the forced bolt, brooms and list-flagged
+// characters (the generic spell), characters without spells (their fixed bolt) and the item
+// bolt. True with the bolt in out.
+bool SourceBolt(CharacterInstance* c, CharacterInstance* caster, int32_t* out)
+{
+    const SpellServices& s = gSpellServices;
+    const int32_t forced = s.forcedBolt ? s.forcedBolt(caster) : -1;
+    if (forced >= 0) {
+        *out = forced;
+        return true;
+    }
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if ((s.broomType >= 0 && c->typeId == s.broomType) || (c->entry && (c->entry->listFlags & kListNoAbilityRules))) {
+        *out = gSpellBolts.generic;
+        return true;
+    }
+    if (p && p->wandMarker < 0) {
+        *out = p->fixedBolt;
+        return true;
+    }
+    const uint32_t items = s.itemAbilities ? s.itemAbilities(caster) : 0;
+    if ((items & (1u << 19)) || (!(items & (1u << 20)) && (items & 1u))) {
+        *out = s.itemBolt ? s.itemBolt(caster) : -1;
+        return true;
+    }
+    return false;
+}
+
+bool LightOn(const CharacterInstance* c) { return gSpellServices.lightOn && gSpellServices.lightOn(c); }
+
+// A lesson or selected shop entry qualifies when its slot is the caster's spell mode and it
+// has a bolt (entry 27 only with the light flag).
+bool EntryQualifies(int32_t entry, const CharacterInstance* c, int32_t* bolt)
+{
+    if (entry == 27 && !LightOn(c))
+        return false;
+    *bolt = EntryBoltForMode(entry, c);
+    return *bolt >= 0;
+}
+
 } // namespace
+
+int32_t Spell_ChooseForTarget(CharacterInstance* c, const SpellTarget* target)
+{
+    if (!c)
+        return -1;
+    const SpellServices& s = gSpellServices;
+    c->hudSpell = 255;
+    const bool spellable = target && (target->flags & kTargetSpellable);
+    CharacterInstance* caster = Controller(c);
+    int32_t bolt = -1;
+    if (SourceBolt(c, caster, &bolt))
+        return bolt;
+    if (s.castButtonState && s.castButtonState(c) == 1 && !spellable)
+        return gSpellBolts.generic;
+    const uint8_t kind = target ? (target->kind & 0xF) : 0;
+    if (!target || (kind == 2 && !target->fullCharacter))
+        return Spell_PickWeighted(c, target);
+    const uint64_t mask = Abilities(c);
+    int32_t index = -1;
+    if (kind == 5 || kind == 6) {
+        if ((c->spellMode == 7 || spellable) && Has(mask, 31)) {
+            c->hudSpell = 31;
+            return gSpellBolts.blasting;
+        }
+        if (spellable) {
+            c->hudSpell = 0;
+            return gSpellBolts.generic;
+        }
+    } else if (kind == 2) {
+        const CharacterInstance* t = static_cast<const CharacterInstance*>(target->object);
+        const int32_t role = t && s.targetRole ? s.targetRole(t) : kRolePlain;
+        const int16_t casterForm = s.creatureForm ? s.creatureForm(caster) : int16_t{-1};
+        const int16_t targetForm = t && s.creatureForm ? s.creatureForm(t) : int16_t{-1};
+        const bool hero = s.heroType >= 0 && caster->typeId == s.heroType;
+        if (role == kRoleWraith)
+            index = 30;
+        else if (role == kRoleSnarePlant)
+            index = 27;
+        else if (role == kRolePixie)
+            index = 28;
+        else if (role == kRoleWardrobeCreature && !hero &&
+                 (targetForm == casterForm || (casterForm < 0 && targetForm == s.defaultForm)))
+            index = 29;
+        else if (t && s.magicVulnerable && s.magicVulnerable(t)) {
+            if (spellable)
+                index = 0;
+            else if (c->spellMode == 7 && Has(mask, 31))
+                index = 31;
+        }
+    }
+    if (index < 0 && s.shopSetUp && EntryQualifies(gShopRules.lesson, c, &bolt)) {
+        c->hudSpell = static_cast<uint8_t>(gShopRules.lesson);
+        return bolt;
+    }
+    if (s.shopSetUp && c->selectedShopEntry >= 0 && EntryQualifies(c->selectedShopEntry, c, &bolt)) {
+        c->hudSpell = static_cast<uint8_t>(c->selectedShopEntry);
+        return bolt;
+    }
+    if (index == 0) {
+        c->hudSpell = 0;
+        return gSpellBolts.generic;
+    }
+    if (index > 0) {
+        uint64_t allowed = mask;
+        if (!spellable)
+            allowed &= c->spellMode < 8 ? kSpellGroupMasks[c->spellMode] : 0;
+        const bool light = spellable || index != 27 || LightOn(c);
+        int32_t chosen = -1;
+        switch (index) {
+        case 27: chosen = gSpellBolts.snareBurning; break;
+        case 28: chosen = gSpellBolts.pixie; break;
+        case 29: chosen = gSpellBolts.wardrobe; break;
+        case 30: chosen = gSpellBolts.wraith; break;
+        case 31: chosen = gSpellBolts.blasting; break;
+        default: break;
+        }
+        if (Has(allowed, index) && light && chosen >= 0) {
+            c->hudSpell = static_cast<uint8_t>(index);
+            return chosen;
+        }
+    }
+    return Spell_PickWeighted(c, target);
+}
 
 int32_t Spell_ChooseForNonPlayer(CharacterInstance* c)
 {
     if (!c)
         return -1;
-    const SpellServices& s = gSpellServices;
-    CharacterInstance* caster = s.controller ? s.controller(c) : c;
-    if (!caster)
-        caster = c;
-    const int32_t forced = s.forcedBolt ? s.forcedBolt(caster) : -1;
-    if (forced >= 0)
-        return forced;
-    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-    if ((s.broomType >= 0 && c->typeId == s.broomType) || (c->entry && (c->entry->listFlags & kListNoAbilityRules)))
-        return gSpellBolts.generic;
-    if (p && p->wandMarker < 0)
-        return p->fixedBolt;
-    const uint32_t items = s.itemAbilities ? s.itemAbilities(caster) : 0;
-    if ((items & (1u << 19)) || (!(items & (1u << 20)) && (items & 1u)))
-        return s.itemBolt ? s.itemBolt(caster) : -1;
+    CharacterInstance* caster = Controller(c);
+    int32_t bolt = -1;
+    if (SourceBolt(c, caster, &bolt))
+        return bolt;
     if (c->playerIndex < 0)
         return gSpellBolts.generic;
     const uint64_t own = Abilities(c);
@@ -184,5 +310,66 @@ int32_t Bolt_OnImpact(SpellBoltRecord* bolt)
     const SpellServices& s = gSpellServices;
     if (bolt->type >= 0 && bolt->type == gSpellBolts.freeze && s.water && s.freezeAt)
         s.freezeAt(s.water, bolt->impact, 1.0f);
+    return 1;
+}
+
+namespace {
+
+bool Is(int32_t bolt, int32_t id) { return id >= 0 && bolt == id; }
+
+bool FromPlayer(const SpellBoltRecord* bolt) { return Bolt_FromPlayer(bolt) != 0; }
+
+} // namespace
+
+int32_t Bolt_FromPlayer(const SpellBoltRecord* bolt)
+{
+    const CharacterInstance* source = bolt ? bolt->source : nullptr;
+    if (!source)
+        return 1;
+    return source->playerIndex >= 0 || (source->controlling && source->controlling->playerIndex >= 0) ? 1 : 0;
+}
+
+int32_t Bolt_AppliesEffect(CharacterInstance* c, const SpellBoltRecord* bolt, const BoltType* type)
+{
+    if (!c || !bolt)
+        return 0;
+    const SpellServices& s = gSpellServices;
+    const int32_t affects = type && type->affectsCharacters ? 1 : 0;
+    if (!FromPlayer(bolt))
+        return affects;
+    if (s.protectedServant && s.protectedServant(c))
+        return 0;
+    const int32_t role = s.targetRole ? s.targetRole(c) : kRolePlain;
+    const int32_t id = bolt->type;
+    if ((role == kRoleSnarePlant && Is(id, gSpellBolts.snareBurning)) || (role == kRolePixie && Is(id, gSpellBolts.pixie)) ||
+        (role == kRoleWardrobeCreature && Is(id, gSpellBolts.wardrobe)) || (role == kRoleWraith && Is(id, gSpellBolts.wraith)))
+        return 1;
+    if (!Is(id, gSpellBolts.killing) && !(s.magicVulnerable && s.magicVulnerable(c)))
+        return 0;
+    return affects;
+}
+
+int32_t BlowUp_BoltHit(void*, BlowUp* object, const SpellBoltRecord* bolt)
+{
+    if (!object || !bolt)
+        return 0;
+    if (!FromPlayer(bolt))
+        return 1;
+    const uint32_t typeFlags = object->data ? object->data->typeFlags : 0;
+    const int32_t id = bolt->type;
+    if (typeFlags & 0x100) {
+        if (!(bolt->boltFlags & 1u))
+            return 0;
+    } else if (!Is(id, gSpellBolts.generic) && !Is(id, gSpellBolts.blasting) && !Is(id, gSpellBolts.crossbow)) {
+        return 0;
+    }
+    if ((typeFlags & 0x8000) && !(bolt->boltFlags & 4u))
+        return 0;
+    if (typeFlags & 0x100000) {
+        const BoltType* type = gSpellServices.boltType ? gSpellServices.boltType(id) : nullptr;
+        if (!type || !(type->flags2 & 2u))
+            return 0;
+    }
+    object->TakeHit(gCurrentWorld);
     return 1;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct BoltType;
+class BlowUp;
 
 // Bolt ids bound by name at load time (-1: the bolt is absent).
 struct SpellBoltIds {
@@ -42,8 +44,29 @@ struct SpellServices {
     // The world's water system (null: none) and its freeze at a point.
     void* water = nullptr;
     void (*freezeAt)(void* water, const float point[3], float radius) = nullptr;
+    // The cast button state (1 cast, 2 held, 0 none), the light flag, the hero's type (-1
+    // absent) and a character's creature-form id (-1 none).
+    int32_t (*castButtonState)(const CharacterInstance* character) = nullptr;
+    int32_t (*lightOn)(const CharacterInstance* character) = nullptr;
+    int16_t heroType = -1;
+    int16_t defaultForm = -1;
+    int16_t (*creatureForm)(const CharacterInstance* character) = nullptr;
+    // A target character's role for the special bolts and its magic-vulnerable attribute.
+    int32_t (*targetRole)(const CharacterInstance* target) = nullptr; // a SpellTargetRole
+    int32_t (*magicVulnerable)(const CharacterInstance* target) = nullptr;
+    // The elf servant in its protected state, and the bolt types (the bolt module's records).
+    int32_t (*protectedServant)(const CharacterInstance* character) = nullptr;
+    const BoltType* (*boltType)(int32_t id) = nullptr;
 };
 extern SpellServices gSpellServices;
+
+enum SpellTargetRole : int32_t {
+    kRolePlain,
+    kRoleWraith,
+    kRoleSnarePlant,
+    kRolePixie,
+    kRoleWardrobeCreature,
+};
 
 // A target record of the targeting lists.
 struct SpellTarget {
@@ -52,6 +75,7 @@ struct SpellTarget {
     uint8_t flags = 0;       // bit 6: spellable
     uint8_t boltChoice = 0;
     uint8_t protectedForm = 0; // a full character that is transformed or has attribute T
+    uint8_t fullCharacter = 0; // a character target (kind 2) that is a full character
 };
 constexpr uint8_t kTargetSpellable = 0x40;
 
@@ -61,13 +85,22 @@ struct SpellBoltRecord {
     CharacterInstance* source = nullptr;
     uint32_t hitFlags = 0;
     float impact[3] = {};
+    uint32_t boltFlags = 0; // bit 0 breaks type-0x100 objects, bit 2 type-0x8000 objects
 };
 
 // The bolt a character casts without a target choice (-1 for none).
 int32_t Spell_ChooseForNonPlayer(CharacterInstance* character);
 int32_t Spell_PickWeighted(CharacterInstance* character, const SpellTarget* target);
+// The bolt a character casts at a target record (null: no target); sets the HUD spell index.
+int32_t Spell_ChooseForTarget(CharacterInstance* caster, const SpellTarget* target);
 int32_t Spell_ChooseCastAnimation(CharacterInstance* character, int32_t proposed, int32_t bolt);
 int32_t Bolt_OnImpact(SpellBoltRecord* bolt);
+// A bolt without a source, or from a player or a player's ride, is a player's.
+int32_t Bolt_FromPlayer(const SpellBoltRecord* bolt);
+// Whether a landing bolt's effect applies to the character (the special bolts on their forms).
+int32_t Bolt_AppliesEffect(CharacterInstance* character, const SpellBoltRecord* bolt, const BoltType* type);
+// A destroyable object hit by a bolt: 1 when the bolt is used (a non-player's bolt without a hit).
+int32_t BlowUp_BoltHit(void* manager, BlowUp* object, const SpellBoltRecord* bolt);
 
 // The cast animations bound at game start and the character's default one.
 struct CastAnimations {

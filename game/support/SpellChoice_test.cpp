@@ -3,6 +3,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/actions/BoltTypes.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/support/GameRandom.h"
 #include "game/support/ShopRules.h"
 
@@ -188,6 +190,164 @@ TEST_F(SpellChoice, FreezeBoltNeedsWater)
     EXPECT_EQ(Bolt_OnImpact(&bolt), 1);
     EXPECT_EQ(frozen, 1);
     EXPECT_EQ(Bolt_OnImpact(nullptr), 0);
+}
+
+TEST_F(SpellChoice, AtATargetByItsKindAndRole)
+{
+    CharacterInstance caster, target;
+    SpellTarget object;
+    object.kind = 5;
+    object.flags = kTargetSpellable;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), 1);
+    EXPECT_EQ(caster.hudSpell, 0);
+    gTestMask = uint64_t{1} << 31;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), 8); // spellable with bit 31: the blasting bolt
+    EXPECT_EQ(caster.hudSpell, 31);
+    object.flags = 0;
+    gTestMask = 0;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &object), -1); // nothing fits: the weighted pick's F
+    EXPECT_EQ(caster.hudSpell, 255);
+    EXPECT_EQ(Spell_ChooseForTarget(nullptr, &object), -1);
+
+    static int32_t role = kRoleWraith;
+    gSpellServices.targetRole = [](const CharacterInstance*) { return role; };
+    gSpellServices.creatureForm = [](const CharacterInstance* c) { return static_cast<int16_t>(c->number); };
+    SpellTarget character;
+    character.kind = 2;
+    character.object = &target;
+    character.fullCharacter = 1;
+    character.flags = kTargetSpellable;
+    gTestMask = uint64_t{1} << 30;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7);
+    EXPECT_EQ(caster.hudSpell, 30);
+    // Not spellable: the bit must be in the spell group of the caster's mode.
+    character.flags = 0;
+    caster.spellMode = 0;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), -1);
+    caster.spellMode = 6;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7);
+
+    // A wardrobe creature of the caster's form takes the wardrobe bolt, except from the hero.
+    role = kRoleWardrobeCreature;
+    character.flags = kTargetSpellable;
+    gTestMask = uint64_t{1} << 29;
+    caster.number = 4;
+    target.number = 4;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 6);
+    target.number = 3;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 7); // another form: the weighted pick, mode 6 with bit 29
+    caster.spellMode = 0;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 1); // no pick row: F, the generic spell
+    target.number = 4;
+    gSpellServices.heroType = 11;
+    caster.typeId = 11;
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, &character), 1);
+}
+
+TEST_F(SpellChoice, ACastPressAtNothingSpellableIsTheGenericSpell)
+{
+    CharacterInstance caster;
+    caster.playerIndex = 0;
+    caster.spellMode = 7;
+    gTestMask = uint64_t{1} << 31;
+    gSpellServices.castButtonState = [](const CharacterInstance*) { return 1; };
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 1);
+    gSpellServices.castButtonState = [](const CharacterInstance*) { return 2; };
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 8); // the weighted pick: mode 7 with bit 31
+    gSpellServices.forcedBolt = [](const CharacterInstance*) { return 42; };
+    EXPECT_EQ(Spell_ChooseForTarget(&caster, nullptr), 42);
+}
+
+} // namespace
+
+namespace {
+
+class BoltRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedBolts_ = gSpellBolts;
+        savedServices_ = gSpellServices;
+        gSpellBolts = SpellBoltIds{};
+        gSpellBolts.generic = 1;
+        gSpellBolts.killing = 2;
+        gSpellBolts.wardrobe = 6;
+        gSpellBolts.blasting = 8;
+        gSpellBolts.crossbow = 10;
+        gSpellServices = SpellServices{};
+    }
+    void TearDown() override
+    {
+        gSpellBolts = savedBolts_;
+        gSpellServices = savedServices_;
+    }
+    SpellBoltIds savedBolts_;
+    SpellServices savedServices_;
+};
+
+TEST_F(BoltRules, WhoseEffectsApply)
+{
+    CharacterInstance target, npc;
+    npc.playerIndex = -1;
+    BoltType affecting;
+    affecting.affectsCharacters = 1;
+    SpellBoltRecord bolt;
+    bolt.type = 1;
+    static int32_t role = kRolePlain;
+    static int32_t vulnerable = 0;
+    gSpellServices.targetRole = [](const CharacterInstance*) { return role; };
+    gSpellServices.magicVulnerable = [](const CharacterInstance*) { return vulnerable; };
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 0); // a player's plain bolt on a plain character
+    EXPECT_EQ(Bolt_AppliesEffect(&target, nullptr, &affecting), 0);
+    bolt.type = 2; // the killing bolt
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 1);
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, nullptr), 0);
+    bolt.type = 1;
+    vulnerable = 1;
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 1);
+    vulnerable = 0;
+    role = kRoleWardrobeCreature;
+    bolt.type = 6;
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, nullptr), 1); // always, whatever the type says
+    // A non-player's bolt follows the type's byte alone.
+    bolt.source = &npc;
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, nullptr), 0);
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 1);
+    gSpellServices.protectedServant = [](const CharacterInstance*) { return 1; };
+    bolt.source = nullptr;
+    EXPECT_EQ(Bolt_AppliesEffect(&target, &bolt, &affecting), 0);
+}
+
+TEST_F(BoltRules, WhichBoltsBreakADestroyable)
+{
+    BlowUpData data;
+    data.typeFlags = 0;
+    BlowUp object;
+    object.data = &data;
+    SpellBoltRecord bolt;
+    bolt.type = 2; // the killing bolt breaks nothing
+    EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 0);
+    CharacterInstance npc;
+    npc.playerIndex = -1;
+    bolt.source = &npc; // a non-player's bolt is used up without a hit
+    EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 1);
+    EXPECT_EQ(object.state & kBlowUpBroken, 0u);
+    bolt.source = nullptr;
+    data.typeFlags = 0x8000;
+    bolt.type = 10;
+    EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 0); // needs bolt flag bit 2
+    data.typeFlags = 0x100000;
+    bolt.boltFlags = 4;
+    EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 0); // no bolt type: no second flag word
+    static BoltType breaking;
+    breaking.flags2 = 2;
+    gSpellServices.boltType = [](int32_t) -> const BoltType* { return &breaking; };
+    EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 1);
+    EXPECT_NE(object.state & kBlowUpBroken, 0u);
+    data.typeFlags = 0x100; // needs bolt flag bit 0, whatever the bolt
+    bolt.type = 2;
+    bolt.boltFlags = 0;
+    EXPECT_EQ(BlowUp_BoltHit(nullptr, &object, &bolt), 0);
 }
 
 } // namespace

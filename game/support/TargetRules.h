@@ -14,6 +14,18 @@ struct TargetServices {
     bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
     // The character tests of a lock-on before the distance (actions, ghost, attributes, rides).
     int32_t (*lockable)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
+    // The cone search: the game-wide target freeze, the characters, a candidate's own tests (full,
+    // alive, not excluded, the magic-proof attributes in generic mode, the flagged-target flag
+    // the bolt type demands, the non-targetable actions), its all-teams attribute, the spell mode
+    // a special form needs (-1 any) and, for a player caster, the line of sight.
+    uint8_t frozen = 0;
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    int32_t (*candidateOk)(const CharacterInstance* caster, const CharacterInstance* candidate, int32_t generic,
+                           int32_t bolt) = nullptr;
+    int32_t (*allTeams)(const CharacterInstance* candidate) = nullptr;
+    int32_t (*neededSpellMode)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
+    int32_t (*inSight)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
+    int32_t genericBolt = -1;
 };
 extern TargetServices gTargetServices;
 
@@ -34,5 +46,124 @@ struct ConeRanges {
 };
 ConeRanges Target_DefaultConeRanges(uint16_t coneAngle);
 
+// The nearest character in the cone in front of the caster (ranges and angles of the bolt type,
+// the defaults without one; squared distances against the ranges); null when none.
+CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float origin[3], const float direction[3],
+                                     float halfSize, float maxDistance, float minDistance, int32_t useFacing,
+                                     int32_t mustBeVisible, int32_t bolt, uint16_t coneAngle, uint32_t flagsA,
+                                     uint32_t flagsB, int32_t ignoreTeams);
+
 // An aim candidate qualifies when |dx| < 0.1 and |dy| < 0.2 from the aim point.
 bool Target_AimQualifies(float dx, float dy);
+
+// A target record: the object, the word (low 4 bits the kind, bits 4-5 the view class, bit 6
+// spellable, bit 7 a sub-index, bits 11-12 held, bit 13 seen only from the camera), the
+// sub-index, the bolt choice (0xFD automatic, 0x17 levitation lesson, 0x18 fixed), the
+// position, the hold time and a value (-1 none).
+struct TargetRecord {
+    void* object = nullptr;
+    uint32_t word = 1;
+    uint8_t subIndex = 0;
+    uint8_t bolt = 0;
+    float position[3] = {};
+    float holdTime = 0.0f;
+    int32_t value = -1;
+};
+constexpr uint32_t kTargetKindMask = 0xF;
+constexpr uint32_t kTargetViewShift = 4;
+constexpr uint32_t kTargetHasSub = 0x80;
+constexpr uint32_t kTargetFromCamera = 0x2000;
+constexpr uint8_t kBoltAutomatic = 0xFD;
+constexpr uint8_t kBoltLesson = 0x17;
+constexpr uint8_t kBoltFixed = 0x18;
+
+// One candidate of a pass of the pointer aim, as its owner module lists it (already filtered by
+// placement, visibility and state): its object, point, kind, value, bolt byte and sub-index.
+struct PickCandidate {
+    void* object = nullptr;
+    float point[3] = {};
+    uint8_t kind = 0;
+    int32_t value = -1;
+    uint8_t bolt = 0;
+    int16_t subIndex = -1;
+};
+// The passes after the characters: obstacles, destroyables, lift magic targets (ability bit
+// 24) and the lesson kinds 9-11 (the magic interface's ability hook).
+enum PickPass : int32_t { kPickObstacles, kPickDestroyables, kPickLiftTargets, kPickLessonKinds, kPickPasses };
+
+struct PickServices {
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    // The character pass's tests other than the caster itself (full, visible, team, actions,
+    // snare zone, creature-form holder); and its point (chest locator, else centre).
+    int32_t (*characterQualifies)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
+    int32_t (*chestPoint)(const CharacterInstance* character, float out[3]) = nullptr;
+    int32_t (*candidates)(int32_t pass, const CharacterInstance* caster, const PickCandidate** out) = nullptr;
+    // Projects n points (x, y, z each) to the caster's screen (x, y, depth each).
+    void (*projectPoints)(const CharacterInstance* caster, const float* in, float* out, int32_t n) = nullptr;
+    // The caster's aim point on screen; false without one.
+    int32_t (*aimPoint)(const CharacterInstance* caster, float out[2]) = nullptr;
+    uint64_t (*abilities)(const CharacterInstance* character) = nullptr;
+    int32_t (*grantsLessonKinds)(const CharacterInstance* caster) = nullptr; // the ability hook's bit 23
+    // The line-of-sight class (0 clear, 1 hidden, 2 rejected, 3 unseen zone) of the record from
+    // the eye (with the zone test) or from the camera; -1 when the camera view is missing.
+    int32_t (*viewClass)(const CharacterInstance* caster, const float eye[3], const TargetRecord* target,
+                         int32_t fromCamera) = nullptr;
+    // The character winner's bolt byte rule: spell mode 2 or the forest spider, and the
+    // magic-vulnerable exception (1: the bolt byte becomes 0).
+    int32_t (*lessonTarget)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
+    int32_t (*plainMagicOnly)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
+};
+extern PickServices gPickServices;
+
+// The object nearest the caster's aim point on screen among characters, obstacles, destroyables
+// and magic targets, classed by line of sight; 1 with a usable target in out.
+int32_t Target_PickOnScreen(void* world, CharacterInstance* character, void* unused, TargetRecord* out);
+
+// A player's target list (while the targeting switch is on): entries with their hold time.
+struct TargetListEntry {
+    void* object = nullptr;
+    uint32_t word = 1;
+    float holdTime = 0.0f;
+};
+struct TargetList {
+    TargetListEntry* entries = nullptr;
+    uint8_t capacity = 0;
+    uint8_t count = 0;
+};
+constexpr uint32_t kTargetHeld = 0x1000;
+constexpr uint32_t kTargetReleased = 0x800;
+
+// What the list rules reach: the targeting switch (master switch 2), a character's list (null
+// none) and current target, and the hand-back of a held entry that is replaced.
+struct TargetListServices {
+    uint8_t targeting = 0;
+    TargetList* (*listOf)(const CharacterInstance* character) = nullptr;
+    TargetRecord* (*currentTarget)(CharacterInstance* character) = nullptr;
+    void (*handBack)(CharacterInstance* character, const TargetListEntry* entry) = nullptr;
+};
+extern TargetListServices gTargetLists;
+
+// Magic-gizmo records (kinds 8-11) and levitation-lesson character records are held ones.
+bool Target_IsHoldKind(uint32_t word, uint8_t bolt);
+int32_t TargetList_MarkHeld(void* unused, TargetRecord* record);
+// 1, except 0 when a held record is inserted normally.
+int32_t TargetList_Add(CharacterInstance* character, TargetRecord* record, void* unused);
+void TargetList_RemoveHeld(CharacterInstance* character);
+
+// What the basic target search reaches: the groundskeeper's type (-1 absent) and its item
+// abilities, the crossbow bolt, the bolt interface's origin and direction, the gizmo target
+// search (a record and its destroyable type flags; false when none) and the character's target.
+struct TargetSearchServices {
+    int16_t groundskeeper = -1;
+    int32_t crossbowBolt = -1;
+    uint32_t (*itemAbilities)(const CharacterInstance* character) = nullptr;
+    int32_t (*boltAim)(const CharacterInstance* character, float origin[3], float direction[3]) = nullptr;
+    int32_t (*findGizmoTarget)(CharacterInstance* character, int32_t bolt, float range, TargetRecord* out,
+                               uint32_t* typeFlags) = nullptr;
+    void (*setCharacterTarget)(CharacterInstance* character, CharacterInstance* target) = nullptr;
+};
+extern TargetSearchServices gTargetSearch;
+
+// The cone search, then the gizmo targets, then the cone without facing; 1 with a target set,
+// 0 with the current target cleared (or a bolt that needs no target).
+int32_t Target_FindBasic(CharacterInstance* character, int32_t screenCheck, uint16_t cone, float range);

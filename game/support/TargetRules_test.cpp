@@ -1,8 +1,12 @@
 #include "game/support/TargetRules.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/support/SpellChoice.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,364 @@ TEST(TargetRules, ConeDefaultsAndAimWindow)
     EXPECT_FALSE(Target_AimQualifies(-0.1f, 0.0f));
     EXPECT_TRUE(Target_AimQualifies(0.099f, 0.199f));
     EXPECT_FALSE(Target_AimQualifies(0.0f, 0.2f));
+}
+
+// The pointer aim over a screen that is the world's x and y (identity projection), aim at 0.
+struct PickScene {
+    std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
+    std::vector<CharacterInstance*> list;
+    std::vector<PickCandidate> passes[kPickPasses];
+    uint64_t abilities = 0;
+    int32_t eyeClass = 0;
+    int32_t cameraClass = 0;
+};
+PickScene* gPick = nullptr;
+
+class TargetPick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gPickServices;
+        gPick = &scene_;
+        for (CharacterInstance& c : scene_.characters) {
+            c.centre[0] = 5.0f; // off the aim window unless moved
+            scene_.list.push_back(&c);
+        }
+        PickServices s;
+        s.characters = [](int32_t* n) {
+            *n = static_cast<int32_t>(gPick->list.size());
+            return gPick->list.data();
+        };
+        s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
+            *out = gPick->passes[pass].data();
+            return static_cast<int32_t>(gPick->passes[pass].size());
+        };
+        s.projectPoints = [](const CharacterInstance*, const float* in, float* out, int32_t n) {
+            for (int32_t i = 0; i < 3 * n; ++i)
+                out[i] = in[i];
+        };
+        s.aimPoint = [](const CharacterInstance*, float out[2]) {
+            out[0] = out[1] = 0.0f;
+            return 1;
+        };
+        s.abilities = [](const CharacterInstance*) { return gPick->abilities; };
+        s.viewClass = [](const CharacterInstance*, const float*, const TargetRecord*, int32_t camera) {
+            return camera ? gPick->cameraClass : gPick->eyeClass;
+        };
+        gPickServices = s;
+    }
+    void TearDown() override
+    {
+        gPickServices = saved_;
+        gPick = nullptr;
+    }
+    CharacterInstance& Caster() { return scene_.characters[0]; }
+    static PickCandidate At(float x, float y, uint8_t kind)
+    {
+        PickCandidate p;
+        p.point[0] = x;
+        p.point[1] = y;
+        p.kind = kind;
+        return p;
+    }
+    PickServices saved_;
+    PickScene scene_;
+    int world_ = 0;
+};
+
+TEST_F(TargetPick, TheWindowIsOpenBelowATenthAcross)
+{
+    TargetRecord out;
+    EXPECT_EQ(Target_PickOnScreen(nullptr, &Caster(), nullptr, &out), 0);
+    scene_.passes[kPickObstacles] = {At(0.1f, 0.0f, 6), At(0.0f, 0.2f, 6)};
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word, 1u); // cleared to no target
+    scene_.passes[kPickObstacles].push_back(At(0.099f, 0.0f, 6));
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.word & kTargetKindMask, 6u);
+    EXPECT_FLOAT_EQ(out.position[0], 0.099f);
+}
+
+TEST_F(TargetPick, LaterPassesReplaceOnlyANearerWinner)
+{
+    scene_.characters[1].centre[0] = 0.05f;
+    scene_.passes[kPickDestroyables] = {At(0.06f, 0.0f, 5)};
+    scene_.passes[kPickLiftTargets] = {At(0.0f, 0.01f, 8)}; // needs ability bit 24
+    TargetRecord out;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &scene_.characters[1]);
+    EXPECT_EQ(out.word & kTargetKindMask, 2u);
+    EXPECT_EQ(out.bolt, kBoltAutomatic);
+    EXPECT_EQ(out.value, -1);
+    scene_.abilities = uint64_t{1} << 24;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.word & kTargetKindMask, 8u);
+    // The caster is never its own target.
+    Caster().centre[0] = 0.0f;
+    scene_.abilities = 0;
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_EQ(out.object, &scene_.characters[1]);
+}
+
+TEST_F(TargetPick, LineOfSightClasses)
+{
+    scene_.passes[kPickObstacles] = {At(0.0f, 0.0f, 6)};
+    TargetRecord out;
+    scene_.eyeClass = 1; // hidden from the eye, seen from the camera
+    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
+    EXPECT_NE(out.word & kTargetFromCamera, 0u);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 0u);
+    scene_.cameraClass = -1; // no camera view
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    scene_.cameraClass = 0;
+    scene_.passes[kPickObstacles] = {At(0.0f, 0.0f, 8)}; // a magic target seen only from the camera
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
+    scene_.eyeClass = 3;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    // Farther than 20 from the eye: rejected whatever the view.
+    scene_.eyeClass = 0;
+    PickCandidate far = At(0.0f, 0.0f, 6);
+    far.point[2] = 20.5f;
+    scene_.passes[kPickObstacles] = {far};
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<CharacterInstance*> gConeList;
+
+class ConeSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gTargetServices;
+        savedSpell_ = gSpellServices;
+        gSpellServices = SpellServices{}; // no bolt types: the defaults
+        gTargetServices = TargetServices{};
+        gTargetServices.characters = [](int32_t* n) {
+            *n = static_cast<int32_t>(gConeList.size());
+            return gConeList.data();
+        };
+        caster_.playerIndex = 0;
+        gConeList = {&caster_, &a_, &b_};
+        a_.playerIndex = b_.playerIndex = -1;
+        a_.visible = b_.visible = 1;
+    }
+    void TearDown() override
+    {
+        gTargetServices = saved_;
+        gSpellServices = savedSpell_;
+        gConeList.clear();
+    }
+    // A point at distance d, deg degrees off the +z facing.
+    static void Place(CharacterInstance& c, float d, float deg)
+    {
+        const float r = deg * 3.14159265f / 180.0f;
+        c.position[0] = d * std::sin(r);
+        c.position[2] = d * std::cos(r);
+    }
+    CharacterInstance* Find(int32_t useFacing = 1)
+    {
+        const float origin[3] = {}, dir[3] = {0.0f, 0.0f, 1.0f};
+        return Target_FindInCone(&caster_, origin, dir, 50.0f, 40.0f, 0.0f, useFacing, 1, 7, 0x0800, 0, 0, 0);
+    }
+    TargetServices saved_;
+    SpellServices savedSpell_;
+    CharacterInstance caster_, a_, b_;
+};
+
+TEST_F(ConeSearch, WithoutABoltTypeTheDefaultRangesPickTheAngle)
+{
+    b_.visible = 0;
+    Place(a_, 2.0f, 30.0f); // inside 6.25 (squared): the narrow cone angle
+    EXPECT_EQ(Find(), nullptr);
+    EXPECT_EQ(Find(0), &a_); // without facing the near band takes the second angle
+    Place(a_, 5.0f, 30.0f); // up to 100: the 45-degree angle
+    EXPECT_EQ(Find(), &a_);
+    Place(a_, 11.0f, 35.0f); // beyond 100: the 30-degree angle
+    EXPECT_EQ(Find(), nullptr);
+    Place(a_, 11.0f, 25.0f);
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.frozen = 1;
+    EXPECT_EQ(Find(), nullptr);
+}
+
+TEST_F(ConeSearch, NearestOfTheCastersSideAndNeverAnotherPlayer)
+{
+    Place(a_, 6.0f, 0.0f);
+    Place(b_, 4.0f, 0.0f);
+    EXPECT_EQ(Find(), &b_);
+    b_.sideFlags = 0x1; // another side
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.allTeams = [](const CharacterInstance* c) { return c->sideFlags ? 1 : 0; };
+    EXPECT_EQ(Find(), &b_);
+    b_.playerIndex = 1; // a player caster never targets a player
+    EXPECT_EQ(Find(), &a_);
+    b_.playerIndex = -1;
+    b_.visible = 0;
+    EXPECT_EQ(Find(), &a_);
+    gTargetServices.neededSpellMode = [](const CharacterInstance*, const CharacterInstance*) { return 6; };
+    EXPECT_EQ(Find(), nullptr);
+    caster_.spellMode = 6;
+    EXPECT_EQ(Find(), &a_);
+}
+
+} // namespace
+
+namespace {
+
+TargetList* gList = nullptr;
+std::vector<void*> gHandedBack;
+
+class TargetLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gTargetLists;
+        gList = &list_;
+        gHandedBack.clear();
+        list_.entries = entries_;
+        list_.capacity = 3;
+        gTargetLists = TargetListServices{};
+        gTargetLists.targeting = 1;
+        gTargetLists.listOf = [](const CharacterInstance*) { return gList; };
+        gTargetLists.handBack = [](CharacterInstance*, const TargetListEntry* e) { gHandedBack.push_back(e->object); };
+    }
+    void TearDown() override
+    {
+        gTargetLists = saved_;
+        gList = nullptr;
+    }
+    TargetRecord Record(int id, uint32_t kind, uint8_t bolt = 0)
+    {
+        TargetRecord r;
+        r.object = &objects_[id];
+        r.word = kind;
+        r.bolt = bolt;
+        return r;
+    }
+    void* Object(int id) { return &objects_[id]; }
+    TargetListServices saved_;
+    TargetList list_;
+    TargetListEntry entries_[3];
+    int objects_[8] = {};
+    CharacterInstance c_;
+};
+
+TEST_F(TargetLists, HeldRecordsGoBeforeTheLastOrReplaceAHeldLast)
+{
+    TargetRecord a = Record(0, 2), b = Record(1, 8), d = Record(2, 9), e = Record(3, 2, kBoltLesson);
+    EXPECT_EQ(TargetList_Add(&c_, &a, nullptr), 1);
+    EXPECT_EQ(TargetList_Add(&c_, &b, nullptr), 0); // held, inserted before the last
+    EXPECT_NE(b.word & kTargetHeld, 0u);
+    ASSERT_EQ(list_.count, 2);
+    EXPECT_EQ(entries_[0].object, Object(1));
+    EXPECT_EQ(entries_[1].object, Object(0));
+    EXPECT_EQ(TargetList_Add(&c_, &d, nullptr), 0);
+    ASSERT_EQ(list_.count, 3);
+    EXPECT_EQ(entries_[1].object, Object(2));
+    EXPECT_EQ(entries_[2].object, Object(0));
+    // Full: the oldest goes.
+    EXPECT_EQ(TargetList_Add(&c_, &e, nullptr), 0);
+    ASSERT_EQ(list_.count, 3);
+    EXPECT_EQ(entries_[0].object, Object(2));
+    EXPECT_EQ(entries_[1].object, Object(3));
+    EXPECT_EQ(entries_[2].object, Object(0));
+    // A held last entry is handed back and replaced.
+    TargetRecord f = Record(4, 10), g = Record(5, 11);
+    list_.count = 1;
+    entries_[0] = TargetListEntry{Object(6), 8 | kTargetHeld, 0.0f};
+    EXPECT_EQ(TargetList_Add(&c_, &f, nullptr), 1);
+    EXPECT_EQ(gHandedBack, std::vector<void*>{Object(6)});
+    EXPECT_EQ(entries_[0].object, Object(4));
+    // A one-entry list drops its only entry for the new one.
+    list_.capacity = 1;
+    entries_[0].word = 2;
+    EXPECT_EQ(TargetList_Add(&c_, &g, nullptr), 0);
+    EXPECT_EQ(list_.count, 1);
+    EXPECT_EQ(entries_[0].object, Object(5));
+}
+
+TEST_F(TargetLists, MarkingAndRemovingTheHeldKinds)
+{
+    TargetRecord character = Record(0, 2), lesson = Record(1, 2, kBoltLesson), magic = Record(2, 10);
+    TargetList_MarkHeld(nullptr, &character);
+    TargetList_MarkHeld(nullptr, &lesson);
+    EXPECT_EQ(TargetList_MarkHeld(nullptr, &magic), 1);
+    EXPECT_EQ(character.word & kTargetHeld, 0u);
+    EXPECT_NE(lesson.word & kTargetHeld, 0u);
+    EXPECT_NE(magic.word & kTargetHeld, 0u);
+
+    entries_[0] = TargetListEntry{Object(0), 2, 0.0f};
+    entries_[1] = TargetListEntry{Object(1), 8 | kTargetHeld, 0.0f};
+    entries_[2] = TargetListEntry{Object(2), 5, 0.0f};
+    list_.count = 3;
+    c_.hudSpell = 4;
+    TargetList_RemoveHeld(&c_);
+    EXPECT_EQ(c_.hudSpell, 255);
+    ASSERT_EQ(list_.count, 2);
+    EXPECT_EQ(entries_[1].object, Object(2));
+    // Without a list the single current target of such a kind is cleared.
+    static TargetRecord current;
+    current = Record(3, 9);
+    gList = nullptr;
+    gTargetLists.currentTarget = [](CharacterInstance*) { return &current; };
+    TargetList_RemoveHeld(&c_);
+    EXPECT_EQ(current.word, 1u);
+    EXPECT_EQ(current.object, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
+{
+    const TargetSearchServices savedSearch = gTargetSearch;
+    const TargetListServices savedLists = gTargetLists;
+    static TargetRecord current;
+    static CharacterInstance* set = nullptr;
+    current = TargetRecord{};
+    set = nullptr;
+    gTargetLists = TargetListServices{};
+    gTargetLists.currentTarget = [](CharacterInstance*) { return &current; };
+    gTargetSearch = TargetSearchServices{};
+    gTargetSearch.boltAim = [](const CharacterInstance*, float origin[3], float direction[3]) {
+        origin[0] = origin[1] = origin[2] = 0.0f;
+        direction[0] = direction[1] = 0.0f;
+        direction[2] = 1.0f;
+        return 1;
+    };
+    gTargetSearch.setCharacterTarget = [](CharacterInstance*, CharacterInstance* t) { set = t; };
+    static uint32_t kind = 5, flags = 0x100;
+    gTargetSearch.findGizmoTarget = [](CharacterInstance*, int32_t, float, TargetRecord* out, uint32_t* typeFlags) {
+        out->word = kind;
+        *typeFlags = flags;
+        return 1;
+    };
+    b_.visible = 0;
+    Place(a_, 2.0f, 20.0f); // inside the narrow cone (0x1555 is 30 degrees)
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(set, &a_);
+    set = nullptr;
+    Place(a_, 2.0f, 40.0f); // outside it, inside the wide band's 45 degrees
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1); // a type-0x100 destroyable does not count
+    EXPECT_EQ(set, &a_);
+    set = nullptr;
+    flags = 0;
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
+    EXPECT_EQ(set, nullptr);
+    EXPECT_EQ(current.word, 5u);
+    Place(a_, 2.0f, 80.0f);
+    kind = 8; // magic targets do not count here
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
+    EXPECT_EQ(current.word, 1u);
+    gTargetSearch = savedSearch;
+    gTargetLists = savedLists;
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "game/support/TitlesLevel.h"
 
+#include "game/transitions/Fade.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 
-TitlesState gTitles;
+// The screen fade is the transitions module's.
+TitlesState gTitles = [] {
+    TitlesState t;
+    t.fade = Transition_Start;
+    return t;
+}();
 
 namespace {
 constexpr uint32_t kMenuMusicKind = 0x10;

@@ -2,9 +2,15 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/support/LevelRuleHooks.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/CrestIcons.h"
+#include "game/transitions/Fade.h"
 #include "game/support/RulesTestSupport_test.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +103,68 @@ TEST_F(TitlesLevel, MusicStepSpeeds)
     gTitles.skip = 1;
     Titles_MusicStep(&world_);
     EXPECT_FLOAT_EQ(gObject.speed, 0.2f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelRuleHooks, TheMuzzleEffectIsLookedUpWhenEffectsLoad)
+{
+    const LevelRuleServices saved = gLevelRules;
+    const LevelStartHooks savedHooks = gLevelStartHooks;
+    LevelRuleHooks_Install();
+    EXPECT_EQ(gLevelStartHooks.effectsLoaded, &Level_OnEffectsLoaded);
+    gLevelRules = LevelRuleServices{};
+    gLevelRules.wandMuzzleEffect = 4;
+    Level_OnEffectsLoaded(); // no lookup: none
+    EXPECT_EQ(gLevelRules.wandMuzzleEffect, -1);
+    gLevelRules.wandMuzzleEffectName = "WandTip";
+    gLevelRules.findEffectIndex = [](const char* name) { return std::string(name) == "WandTip" ? 12 : -1; };
+    gLevelStartHooks.effectsLoaded();
+    EXPECT_EQ(gLevelRules.wandMuzzleEffect, 12);
+    gLevelRules = saved;
+    gLevelStartHooks = savedHooks;
+}
+
+TEST(LevelRuleHooks, TheStatusScreenOpensOnThePendingPage)
+{
+    const StatusScreenServices saved = gStatusScreen;
+    const CrestServices savedCrests = gCrests;
+    static std::vector<int32_t> calls;
+    calls.clear();
+    gStatusScreen = StatusScreenServices{};
+    gStatusScreen.resetSelection = [](int32_t argument) { calls.push_back(100 + argument); };
+    gStatusScreen.open = [](int32_t page) { calls.push_back(page); };
+    gStatusScreen.draw = [](const void* text) { calls.push_back(text ? 1 : 0); };
+    static const int textRecord = 0;
+    gStatusScreen.textRecord = &textRecord;
+    gCrests.pendingStatusPage = -1;
+    StatusScreen_Enter();
+    EXPECT_TRUE(calls.empty());
+    gCrests.pendingStatusPage = 37;
+    StatusScreen_Enter();
+    StatusScreen_Update(); // no update step installed: nothing
+    StatusScreen_Draw();
+    EXPECT_EQ(calls, (std::vector<int32_t>{100, 37, 1}));
+    gStatusScreen = saved;
+    gCrests = savedCrests;
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelRuleHooks, TheTitlesFadeIsTheScreenTransition)
+{
+    const ScreenTransition saved = gTransition;
+    ASSERT_NE(gTitles.fade, nullptr);
+    gTitles.fade(5, 2, 0.25f);
+    EXPECT_EQ(gTransition.type, 5);
+    EXPECT_EQ(gTransition.direction, 2);
+    EXPECT_FLOAT_EQ(gTransition.level, 0.25f);
+    EXPECT_EQ(gTransition.state, 1);
+    gTransition = saved;
 }
 
 } // namespace

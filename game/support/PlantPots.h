@@ -1,0 +1,149 @@
+#pragma once
+
+// The game's two special obstacles: the plant pot, into which a carried plant
+// creature is put (only there may it do its special move), and the wardrobe,
+// out of which a shape-changing creature steps in the form linked to the
+// nearest player, and which the matching bolt banishes.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct WorldInfo;
+class GizmoObstacle;
+class GizmoObstacleManager;
+
+// Special-kind word (the obstacle's game flags).
+constexpr uint32_t kSpecialWardrobe = 0x1;
+constexpr uint32_t kSpecialPlantPot = 0x2;
+constexpr uint32_t kSpecialWandLight = 0x4;
+constexpr uint32_t kSpecialGoblinOnly = 0x80;
+constexpr uint32_t kSpecialHighlight = 0x200;
+constexpr uint32_t kSpecialBuilderMask = 0x1C00;
+constexpr uint32_t kSpecialNoPull = 0x2000;
+// Pot and wardrobe state words.
+constexpr uint32_t kPotHasPlant = 0x4;
+constexpr uint32_t kPotOccupied = 0x80;
+constexpr uint32_t kWardrobeDestroyed = 1u << 26;
+constexpr uint32_t kWardrobeReset = 1u << 27;
+constexpr uint32_t kWardrobeDone = 1u << 31;
+
+// The actions and animations the rules name.
+constexpr int16_t kActionCarried = 47;
+constexpr int16_t kActionPuttingDown = 105;
+constexpr int16_t kActionReturn = 46;
+constexpr int16_t kActionReturning = 853;
+constexpr int16_t kActionBanished = 854;
+constexpr int32_t kAnimPotDrop = 103;
+constexpr int32_t kAnimInPot = 664;
+constexpr int32_t kAnimStepFirst = 878;
+constexpr uint32_t kCreatureHitLock = 0x800000;
+
+// The roles bound by name at start-up (-1 absent) and what the rules reach of
+// the character, animation, effect and sound modules. A null entry answers 0.
+struct PotRuleServices {
+    int16_t plantCreature = -1;
+    int16_t goblin = -1;
+    int16_t spiderForm = -1;
+    int16_t wraithForms[2] = {-1, -1};
+    int16_t defaultForm = -1;
+    int16_t potAction = -1;     // the fixed pot action
+    int16_t fearAction = -1;    // the fixed fear action
+    int16_t castingAction = -1; // the fixed casting action
+    int16_t wardrobeBolt = -1;
+    int16_t wraithBolt = -1;
+    int32_t lessonLevel = -1;   // the year-3 spell lesson level (level-table slot)
+    int32_t currentLevel = -1;
+    uint8_t storyPlay = 0;
+
+    // The creature-form id of a character's game data (-1 none) and its untouchable marks
+    // (transformed, or the game data's attribute bits), its attribute byte R and its list flags.
+    int16_t (*creatureForm)(const CharacterInstance* character) = nullptr;
+    int32_t (*untouchable)(const CharacterInstance* character) = nullptr;
+    uint8_t (*attributeR)(const CharacterInstance* character) = nullptr;
+    uint32_t (*listFlags)(const CharacterInstance* character) = nullptr;
+    // The list entry's height offset (the plant sits lowered by it).
+    float (*heightOffset)(const CharacterInstance* character) = nullptr;
+    // Animation: whether the character's animation has ended, has the animation, the frames played.
+    int32_t (*animEnded)(const CharacterInstance* character) = nullptr;
+    int32_t (*hasAnimation)(const CharacterInstance* character, int32_t animation) = nullptr;
+    float (*animFrames)(const CharacterInstance* character) = nullptr;
+    float (*exitFrame)(const CharacterInstance* character, int16_t action) = nullptr;
+    // Actions: start an action, queue the two-step animation (878 then the action).
+    void (*startAction)(CharacterInstance* character, int16_t action) = nullptr;
+    void (*queueAction)(CharacterInstance* character, int16_t action) = nullptr;
+    void (*teleport)(CharacterInstance* character, const float position[3]) = nullptr;
+    void (*setCarried)(CharacterInstance* character, int32_t on) = nullptr;
+    void (*detachFromGizmos)(CharacterInstance* character) = nullptr;
+    int32_t (*onScreen)(const CharacterInstance* character) = nullptr;
+    int32_t (*hitFlag)(const CharacterInstance* character) = nullptr;
+    void (*setHidden)(CharacterInstance* character, int32_t hidden) = nullptr;
+    // Creation and removal (reason 1 removed, 3 killed).
+    CharacterInstance* (*create)(int16_t form, const float position[3], uint16_t yaw, const char* name) = nullptr;
+    void (*killed)(CharacterInstance* character, int32_t reason) = nullptr;
+    // The obstacle's animation set: its state (2 at the end), paused, stop, play, jump to end,
+    // objects' mode, speed and scale; the destroy step.
+    int32_t (*setState)(GizmoObstacle* obstacle) = nullptr;
+    int32_t (*setPaused)(GizmoObstacle* obstacle) = nullptr;
+    int32_t (*setStopped)(GizmoObstacle* obstacle) = nullptr;
+    void (*stopSet)(GizmoObstacle* obstacle) = nullptr;
+    void (*playSet)(GizmoObstacle* obstacle, float speed) = nullptr;
+    void (*jumpToEnd)(GizmoObstacle* obstacle) = nullptr;
+    void (*objectsMode)(GizmoObstacle* obstacle, int32_t mode) = nullptr;
+    float (*setSpeed)(GizmoObstacle* obstacle) = nullptr;
+    float (*setScale)(GizmoObstacle* obstacle) = nullptr;
+    void (*destroy)(GizmoObstacle* obstacle) = nullptr;
+    float (*wardrobeHeight)(GizmoObstacle* obstacle) = nullptr;
+    // Sounds and particle effects by name.
+    void (*playNamed)(const char* name, const float position[3]) = nullptr;
+    void (*effectAt)(const char* name, const float position[3]) = nullptr;
+    // The player slots (0..7): their characters and the recorded positions.
+    CharacterInstance* (*player)(int32_t slot) = nullptr;
+    int32_t (*playerColour)(int32_t slot, uint8_t rgb[3]) = nullptr;
+    int32_t (*castStage)(const CharacterInstance* character) = nullptr;
+    void (*releaseAtPoint)(CharacterInstance* character, const float point[3]) = nullptr;
+    void (*highlight)(int32_t kind, const float position[3], float radius) = nullptr;
+    int32_t (*registerBuilder)(GizmoObstacle* obstacle) = nullptr; // the area allows the builder
+    // The obstacles of a world for the searches.
+    GizmoObstacle* (*nearestObstacle)(const float position[3], float* distance) = nullptr;
+    int32_t (*obstacleCount)() = nullptr;
+    GizmoObstacle* (*obstacleAt)(int32_t index) = nullptr;
+    int32_t (*averagePosition)(GizmoObstacle* obstacle, float out[3]) = nullptr;
+    float (*clock)() = nullptr;
+    // The marker's world-text item (kind 135, style 4) of this frame.
+    void (*drawMarker)(const struct PotMarkerState* marker) = nullptr;
+};
+extern PotRuleServices gPotRules;
+
+int32_t Obstacle_IgnoresCharacter(GizmoObstacle* obstacle, CharacterInstance* character, int32_t unused);
+int32_t Obstacle_GetKindCode(GizmoObstacle* obstacle);
+void Obstacle_Highlight(GizmoObstacle* obstacle, int32_t unused);
+void Obstacle_ShowPotMarker(GizmoObstacleManager* manager, GizmoObstacle* obstacle);
+void Obstacle_UpdateSpecial(GizmoObstacle* obstacle, int32_t pass);
+void Obstacle_AttractCaster(GizmoObstacle* obstacle, int32_t pass);
+// Bolts fired by a player (or without a source): only the generic, blasting and crossbow bolts.
+struct SpellBoltRecord;
+int32_t Obstacle_BoltAllowed(GizmoObstacleManager* manager, GizmoObstacle* obstacle, const SpellBoltRecord* bolt);
+int32_t SpecialMove_PlantAllowed(CharacterInstance* character);
+GizmoObstacle* Obstacle_FindNearestFilled(WorldInfo* world, const float position[3], const CharacterInstance* character,
+                                          uint32_t kindMask);
+int32_t Action_InPot(CharacterInstance* character);
+int32_t Action_RunToPlayer(CharacterInstance* character);
+
+void Pot_Update(GizmoObstacle* obstacle);
+void Wardrobe_Update(GizmoObstacle* obstacle);
+void Wardrobe_SendBack(GizmoObstacle* obstacle);
+void Wardrobe_Burst(CharacterInstance* character);
+bool Wardrobe_IsMain(const GizmoObstacle* obstacle);
+
+// The pot marker of the last draw pass (for the HUD and tests): shown, colour, scale, alpha.
+struct PotMarkerState {
+    int32_t shown = 0;
+    float position[3] = {};
+    uint8_t colour[3] = {};
+    float scale = 0.0f;
+    float alpha = 0.0f;
+};
+extern PotMarkerState gPotMarker;
+
+// The recorded player-slot positions Action_RunToPlayer runs towards.
+extern float gPlayerSlotPositions[8][3];
