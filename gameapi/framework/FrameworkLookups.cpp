@@ -8,6 +8,8 @@
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "platform/foundation/system/Pending.h"
 
 #include <algorithm>
 #include <cstring>
@@ -206,4 +208,48 @@ void Quad_ScaleCorners(void*, void*, float* quad)
         return;
     for (int i = 0; i < 4; ++i)
         quad[4 + i] = quad[i] * gQuadCornerScale;
+}
+
+void Segment_PlaceAlong(ChainSegment*, SegmentPlacement*, float, float) { PENDING("Segment_PlaceAlong"); }
+void (*gSegmentPlaceAlong)(ChainSegment*, SegmentPlacement*, float, float) = Segment_PlaceAlong;
+
+namespace {
+
+float DotFrom(const float* p, const float* origin, const float* axis)
+{
+    return (p[0] - origin[0]) * axis[0] + (p[1] - origin[1]) * axis[1] + (p[2] - origin[2]) * axis[2];
+}
+
+} // namespace
+
+ChainSegment* SegmentChain_Place(ChainSegment* first, SegmentPlacement* out, const float* point, float offset,
+                                 float spread, int32_t clamp)
+{
+    if (!first || !out || !point)
+        return nullptr;
+    ChainSegment* segment = first;
+    const ChainBoundary& A = segment->a;
+    const ChainBoundary& B = segment->b;
+    const float a = DotFrom(point, A.point, A.normal), b = DotFrom(point, B.point, B.normal);
+    float along = 0.0f, lateral = 0.0f;
+    if (a != b && segment->length != 0.0f && A.edgeLength != 0.0f && B.edgeLength != 0.0f) {
+        const float across = a / (a - b);
+        along = DotFrom(point, B.point, B.direction) * across / B.edgeLength +
+                DotFrom(point, A.point, A.direction) * (1.0f - across) / A.edgeLength + offset / segment->length;
+        while (along >= 1.0f) {
+            ChainSegment* next = segment->next;
+            if (!next)
+                return nullptr;
+            along = next->length != 0.0f ? (along - 1.0f) * segment->length / next->length : 0.0f;
+            segment = next;
+        }
+        const float width = (1.0f - along) * segment->a.width + along * segment->b.width;
+        const float r = RyRandFloat();
+        lateral = width != 0.0f ? across + (2.0f * r - 1.0f) * spread / width : across;
+    }
+    lateral = clamp ? std::clamp(lateral, 0.25f, 0.75f) : std::clamp(lateral, 0.0f, 1.0f);
+    if (gSegmentPlaceAlong)
+        gSegmentPlaceAlong(segment, out, along, lateral);
+    out->middleBand = lateral > 0.25f && lateral < 0.75f ? 1.0f : 0.0f;
+    return segment;
 }

@@ -125,3 +125,32 @@ void Bounds_FromBoxAndMatrix(const float* matrix, BoxedObject* object);
 extern float gQuadCornerScale;
 // Floats 4-7 of the quad become floats 0-3 times the scale.
 void Quad_ScaleCorners(void*, void*, float* quad);
+
+// ---- segment chains
+
+struct ChainBoundary {
+    float point[3];
+    float normal[3];
+    float direction[3];
+    float edgeLength;
+    float width;
+};
+struct ChainSegment {
+    ChainSegment* next;
+    ChainBoundary a, b;
+    float length;
+};
+struct SegmentPlacement {
+    float along, lateral;
+    float position[3];
+    float middleBand; // 1.0 inside the middle half of the width
+};
+// The characters' segment routine that stores a placement; replaceable.
+void Segment_PlaceAlong(ChainSegment* segment, SegmentPlacement* out, float along, float lateral);
+extern void (*gSegmentPlaceAlong)(ChainSegment* segment, SegmentPlacement* out, float along, float lateral);
+// Places a point along the chain from the segment, offset along it and spread
+// across it at random; the segment reached, or null past the chain's end. A
+// degenerate segment (zero length, edge length or width, or a point as far
+// from both boundary planes) keeps the placement at the segment's start.
+ChainSegment* SegmentChain_Place(ChainSegment* first, SegmentPlacement* out, const float* point, float offset,
+                                 float spread, int32_t clamp);

@@ -246,9 +246,72 @@ TEST(FrameworkLookups, ScreenEffectTargetsSharedInModeTwoElseScaled)
 
 TEST(FrameworkLookups, EventPostWithoutAFrameworkAnswersOne)
 {
-    if (gGameFramework)
-        GTEST_SKIP() << "a framework is running";
+    GameFramework* running = gGameFramework;
+    gGameFramework = nullptr;
     EXPECT_EQ(FrameworkEvent_Post(1, nullptr), 1);
+    gGameFramework = running;
+}
+
+} // namespace
+
+namespace {
+
+struct Placed {
+    ChainSegment* segment;
+    float along, lateral;
+};
+std::vector<Placed> gPlaced;
+void RecordPlacement(ChainSegment* segment, SegmentPlacement* out, float along, float lateral)
+{
+    gPlaced.push_back({segment, along, lateral});
+    out->along = along, out->lateral = lateral;
+}
+
+// A straight chain along +z, 2 wide: segment k from z = 4k to 4k + 4, its
+// side boundaries at x = -1 and x = 1 with normals across the chain.
+ChainBoundary Boundary(float x, float z)
+{
+    return ChainBoundary{{x, 0, z}, {1, 0, 0}, {0, 0, 1}, 4.0f, 2.0f};
+}
+
+TEST(FrameworkLookups, SegmentChainPlacesAlongAcrossAndOnward)
+{
+    auto* saved = gSegmentPlaceAlong;
+    gSegmentPlaceAlong = RecordPlacement;
+    ChainSegment second{nullptr, Boundary(-1, 4), Boundary(1, 4), 4.0f};
+    ChainSegment first{&second, Boundary(-1, 0), Boundary(1, 0), 4.0f};
+    const float point[3] = {-0.5f, 0, 1};
+    SegmentPlacement out{};
+    gPlaced.clear();
+    // No spread: across = a / (a - b) = 0.5 / 2; along = 1/4 x 1/4 + 1/4 x 3/4.
+    EXPECT_EQ(SegmentChain_Place(&first, &out, point, 0.0f, 0.0f, 0), &first);
+    ASSERT_EQ(gPlaced.size(), 1u);
+    EXPECT_FLOAT_EQ(gPlaced[0].lateral, 0.25f);
+    EXPECT_FLOAT_EQ(gPlaced[0].along, 0.25f);
+    EXPECT_EQ(out.middleBand, 0.0f); // 0.25 is not inside the middle band
+    // The clamp keeps it in the middle half; an offset past the end moves on.
+    EXPECT_EQ(SegmentChain_Place(&first, &out, point, 3.5f, 0.0f, 1), &second);
+    EXPECT_FLOAT_EQ(gPlaced[1].along, 0.125f);
+    EXPECT_FLOAT_EQ(gPlaced[1].lateral, 0.25f);
+    EXPECT_EQ(SegmentChain_Place(&first, &out, point, 9.0f, 0.0f, 0), nullptr); // past the chain
+    EXPECT_EQ(gPlaced.size(), 2u);
+    // A spread of at most the width stays within 0 to 1 and reaches the band.
+    const float middle[3] = {0, 0, 2};
+    for (int i = 0; i < 20; ++i) {
+        SegmentChain_Place(&first, &out, middle, 0.0f, 0.5f, 0);
+        EXPECT_GE(gPlaced.back().lateral, 0.25f - 1e-6f);
+        EXPECT_LE(gPlaced.back().lateral, 0.75f + 1e-6f);
+        EXPECT_EQ(out.middleBand, gPlaced.back().lateral > 0.25f && gPlaced.back().lateral < 0.75f ? 1.0f : 0.0f);
+    }
+    // Degenerate segments keep the placement at their start.
+    ChainSegment flat{nullptr, Boundary(-1, 0), Boundary(1, 0), 0.0f};
+    ChainSegment same{nullptr, Boundary(-1, 0), Boundary(-1, 0), 4.0f};
+    for (ChainSegment* s : {&flat, &same}) {
+        EXPECT_EQ(SegmentChain_Place(s, &out, point, 1.0f, 0.5f, 0), s);
+        EXPECT_EQ(gPlaced.back().along, 0.0f);
+        EXPECT_EQ(gPlaced.back().lateral, 0.0f);
+    }
+    gSegmentPlaceAlong = saved;
 }
 
 } // namespace
