@@ -9,6 +9,7 @@
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "platform/foundation/system/CDebugLog.h"
+#include "platform/foundation/system/Pending.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
@@ -311,8 +312,11 @@ TEST_F(FrameworkEndToEnd, AnImposedPagePausesTheTrackStopsTheRumbleAndGrabsTheFr
         EXPECT_TRUE(s.streamResumed);
         // Shutdown stops both system streams.
         EXPECT_TRUE(padtest::PadFixture::WaitFor([] { return RyStreamStatus(0) == 0 && RyStreamStatus(1) == 0; }));
-        // The capture works: services of neighbours not built yet do report themselves.
-        EXPECT_NE(gLog.find("pending: "), std::string::npos) << gLog;
+        // The capture works: a service not built yet reports itself (probed
+        // here, so the check holds whichever neighbours are built), and none
+        // of the bridged services did.
+        ReportPending("capture probe");
+        EXPECT_NE(gLog.find("pending: capture probe"), std::string::npos) << gLog;
         for (const char* service : kBridgeServices)
             EXPECT_EQ(gLog.find(std::string("pending: ") + service), std::string::npos) << service << "\n" << gLog;
         gFrameworkEngine = FrameworkEngine_Defaults();
