@@ -238,6 +238,15 @@ TEST(FrameworkLookups, ScreenEffectTargetsSharedInModeTwoElseScaled)
         for (ScreenEffectLayer& l : layers)
             RyMtlRelease(l.material);
     }
+    // A zero scale gives an empty target and no divisor (not a division by zero).
+    gMade.clear();
+    ScreenEffectLayer flat[1] = {{nullptr, nullptr, 0, {0.0f, 0.5f}}};
+    ScreenEffectLayers flatSet{1, flat};
+    ScreenEffect_CreateTargets(&flatSet, 0);
+    ASSERT_EQ(gMade.size(), 1u);
+    EXPECT_EQ(gMade[0].width, 0u);
+    EXPECT_EQ(flat[0].texture->hardwareRecord->screenDivisor, 0u);
+    RyMtlRelease(flat[0].material);
     gScreenEffectMakeTarget = savedMake;
     gScreenEffectScreenSize = savedSize;
     gScreenEffectSharedTarget = savedShared;
