@@ -255,6 +255,7 @@ void APIMenuFlow::Reset()
 void RegisterGUICallbacks()
 {
     GUIEventFunctions_Register("OnGUIEventBigMessage", BigMessage_OnGUIEvent);
+    GUIEventFunctions_Register("OnGUIEventSystemPage", OnGUIEventSystemPage);
     if (APIMenuFlow* flow = gAPIMenuFlow)
         flow->RegisterPageHandlers();
 }

@@ -9,6 +9,7 @@
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "platform/foundation/system/CDebugLog.h"
+#include "platform/foundation/system/Pending.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
@@ -262,7 +263,6 @@ TEST_F(FrameworkEndToEnd, AnImposedPagePausesTheTrackStopsTheRumbleAndGrabsTheFr
         CDebugLog* log = CDebugLog::GetInstance();
         log->SetHooks(OpenLog, PrintLog, FlushLog, CloseLog);
         log->SetOutputs(kLogFile);
-        log->Log("test", kLogWarning, "log captured");
 
         WriteDescription("pad.plist", padtest::XInputPadDescription());
         padtest::VirtualPad& pad = Attach(0x1234, 0x5678, 6, 4, 0, true);
@@ -312,8 +312,11 @@ TEST_F(FrameworkEndToEnd, AnImposedPagePausesTheTrackStopsTheRumbleAndGrabsTheFr
         EXPECT_TRUE(s.streamResumed);
         // Shutdown stops both system streams.
         EXPECT_TRUE(padtest::PadFixture::WaitFor([] { return RyStreamStatus(0) == 0 && RyStreamStatus(1) == 0; }));
-        // The log is captured, and none of the bridged services reports itself as waiting.
-        EXPECT_NE(gLog.find("log captured"), std::string::npos) << gLog;
+        // The capture works: a service not built yet reports itself (probed
+        // here, so the check holds whichever neighbours are built), and none
+        // of the bridged services did.
+        ReportPending("capture probe");
+        EXPECT_NE(gLog.find("pending: capture probe"), std::string::npos) << gLog;
         for (const char* service : kBridgeServices)
             EXPECT_EQ(gLog.find(std::string("pending: ") + service), std::string::npos) << service << "\n" << gLog;
         gFrameworkEngine = FrameworkEngine_Defaults();

@@ -235,6 +235,10 @@ void PopupQueue_Add(FrameworkThing* thing, const char* text, uint8_t alternate);
 // With none shown, shows the first queued text on its clip over the pages;
 // a record whose clip or "PopupText" is missing is dropped.
 void PopupQueue_ShowNext(FrameworkThing* thing);
+// The system page's event function: at the shown popup clip's
+// "PopupFinished" label the clip leaves the system page and the popup is
+// freed. Answers 1 for every event.
+int32_t OnGUIEventSystemPage(class GUIObject* object, uint32_t code, void* data);
 
 extern FrameworkThing gFrameworkThing;
 // Set while the engine time is in the first half of each 0.2 s.

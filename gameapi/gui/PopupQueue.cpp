@@ -3,9 +3,13 @@
 #include "gameapi/framework/FrameworkImpose.h"
 
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIEventData.h"
+#include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/GUIString.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/PlayEngine.h"
+
+#include "ry2api/rycore/rystring.h"
 
 #include <cstring>
 
@@ -44,4 +48,23 @@ void PopupQueue_ShowNext(FrameworkThing* thing)
     thing->shownPopup = record;
     GUIDrawObject_MoveUnder(clip, system);
     PlayEngine::StartPlay(clip, true, 1, 0.0f, -1.0f, 1);
+}
+
+int32_t OnGUIEventSystemPage(GUIObject*, uint32_t code, void* data)
+{
+    if (code != kGUIEventTimelineLabel || !data)
+        return 1;
+    const auto* label = dynamic_cast<TimelineEventData*>(static_cast<EventData*>(data));
+    if (!label || !label->event || RyStrICmp(label->event->Name(), "PopupFinished") != 0)
+        return 1;
+    FrameworkThing* thing = &gFrameworkThing;
+    PopupRecord* record = thing->shownPopup;
+    if (!record)
+        return 1;
+    GUIDrawObject* clip = record->alternate ? thing->subtitleMessage : thing->popupMessage;
+    if (clip && clip->parent == PlayEngine::roots[PlayEngine::kSystemRoot])
+        GUIDrawObject_Detach(clip);
+    thing->shownPopup = nullptr;
+    delete record;
+    return 1;
 }

@@ -1,6 +1,8 @@
 #include "gameapi/framework/FrameworkImpose.h"
 
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIEventData.h"
+#include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/GUIString.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUITestTree_test.h"
@@ -58,6 +60,38 @@ TEST_F(PopupQueueTest, OnePopupAtATimeOnItsClipAndOnesWithoutAClipAreDropped)
     PopupQueue_ShowNext(&gFrameworkThing); // one is shown: the next waits
     EXPECT_STREQ(GUIString_Text(text->text), "first");
     EXPECT_EQ(gFrameworkThing.popups.count, 1u);
+    GUIDrawObject_Detach(clip);
+    library.children.Adopt(clip);
+}
+
+TEST_F(PopupQueueTest, TheFinishedLabelTakesTheClipOffTheSystemPageAndFreesThePopup)
+{
+    GUITimelineLabelEvent finished, other;
+    GUITest_SetName(&finished, "popupFINISHED");
+    GUITest_SetName(&other, "PopupHalfway");
+    TimelineEventData atFinish(&finished, clip), atOther(&other, clip);
+    // Nothing shown: every event is answered with 1 and nothing changes.
+    EXPECT_EQ(OnGUIEventSystemPage(clip, kGUIEventTimelineLabel, &atFinish), 1);
+
+    PopupQueue_Add(&gFrameworkThing, "first", 0);
+    PopupQueue_Add(&gFrameworkThing, "second", 0);
+    PopupQueue_ShowNext(&gFrameworkThing);
+    PopupRecord* shown = gFrameworkThing.shownPopup;
+    ASSERT_NE(shown, nullptr);
+    for (uint32_t code : {uint32_t(kGUIEventPlay), uint32_t(kGUIEventTimelineLabel) + 1})
+        EXPECT_EQ(OnGUIEventSystemPage(clip, code, &atFinish), 1);
+    EXPECT_EQ(OnGUIEventSystemPage(clip, kGUIEventTimelineLabel, &atOther), 1);
+    EXPECT_EQ(OnGUIEventSystemPage(clip, kGUIEventTimelineLabel, nullptr), 1);
+    EXPECT_EQ(gFrameworkThing.shownPopup, shown);
+    EXPECT_EQ(clip->parent, &system);
+
+    EXPECT_EQ(OnGUIEventSystemPage(clip, kGUIEventTimelineLabel, &atFinish), 1);
+    EXPECT_EQ(gFrameworkThing.shownPopup, nullptr);
+    EXPECT_EQ(clip->parent, nullptr);
+    EXPECT_EQ(system.children.First(), nullptr);
+    PopupQueue_ShowNext(&gFrameworkThing); // the next one can show now
+    ASSERT_NE(gFrameworkThing.shownPopup, nullptr);
+    EXPECT_STREQ(GUIString_Text(text->text), "second");
     GUIDrawObject_Detach(clip);
     library.children.Adopt(clip);
 }

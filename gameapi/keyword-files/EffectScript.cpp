@@ -1,6 +1,8 @@
 #include "gameapi/keyword-files/EffectScript.h"
 
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -32,10 +34,27 @@ struct ReaderState {
 ReaderState gReader;
 
 // The loading arrays while a load keeps its capacities or before compaction.
-int32_t ParticleClassDefault(int32_t) { PENDING("ParticleType_Class"); return -1; }
-float ParticleLengthDefault(int32_t) { PENDING("ParticleType_PhaseTimes"); return 0.0f; }
-int32_t PartDefault(const char*) { PENDING("Parts_FindByName"); return -1; }
-float PartLengthDefault(int32_t) { PENDING("Part_PhaseTimes"); return 0.0f; }
+// A type's class is its drawing kind; its length the burst and pause times with
+// their random extensions.
+int32_t ParticleClassDefault(int32_t type)
+{
+    const ParticleType* t = Particles_TypeAt(type);
+    return t ? int32_t(t->kind) : -1;
+}
+float ParticleLengthDefault(int32_t type)
+{
+    const ParticleType* t = Particles_TypeAt(type);
+    return t ? t->burstBase + t->burstRange + t->gapBase + t->gapRange : 0.0f;
+}
+// The particle parts are the timed-effect definitions.
+int32_t PartDefault(const char* name) { return TimedFx_FindByName(name); }
+float PartLengthDefault(int32_t part)
+{
+    if (part < 0 || part >= TIMED_FX_DEFS || !timedFx.defs[part].name[0])
+        return 0.0f;
+    const TimedFxDef& d = timedFx.defs[part];
+    return d.onTime + d.onRandom + d.offTime + d.offRandom;
+}
 RyGScene* LoadedSceneDefault(const char*) { PENDING("SceneList_FindLoaded"); return nullptr; }
 
 int32_t SampleDefault(const char* name)

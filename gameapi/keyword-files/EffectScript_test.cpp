@@ -5,12 +5,15 @@
 
 #include "gameapi/keyword-files/Audio3DDistance.h"
 #include "gameapi/keyword-files/EffectInstanceList.h"
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,48 @@ TEST_F(EffectScriptTest, TimingFlagsAndLengths)
     EXPECT_EQ(three.commands[1].second, 9);
     EXPECT_EQ(three.commands[2].second, 0);
     EXPECT_FLOAT_EQ(three.time, 2.5f);
+}
+
+// The default lookups against the particle module's type table and the
+// timed-effect definitions (the particle parts).
+TEST_F(EffectScriptTest, DefaultLookupsReadTypesAndParts)
+{
+    gEffectScriptLookups = EffectScript_DefaultLookups();
+    const std::vector<const ParticleType*> savedTypes = particleModule.types;
+    static ParticleType small{}, plain{};
+    small = ParticleType{};
+    plain = ParticleType{};
+    std::strcpy(small.name, "Smoke");
+    small.kind = 7;
+    small.burstBase = 0.5f, small.burstRange = 0.25f, small.gapBase = 1.0f, small.gapRange = 0.25f;
+    std::strcpy(plain.name, "Glow");
+    plain.kind = 5;
+    particleModule.types = {nullptr, &small, &plain};
+    TimedFx_Reset();
+    TimedFxDef& d = timedFx.defs[4];
+    std::memcpy(d.name, "ShardsOfGlassXYZ", 16); // all 16 characters used
+    d.onTime = 0.5f, d.onRandom = 0.5f, d.offTime = 1.0f, d.offRandom = 1.0f;
+
+    Load("Begin A\nParticle smoke 0 0\nParticle GLOW 0 0\nParticle smoke 0 5 1.5\nEnd\n"
+         "Begin B\nWait 1\nPART shardsofglassxyzw 0 0\nPART nothing 0 0\nEnd\n");
+    particleModule.types = savedTypes;
+    TimedFx_Reset();
+
+    const EffectScript& a = Script(0);
+    ASSERT_EQ(a.commandCount, 3);
+    EXPECT_EQ(a.commands[0].reference, 1);
+    EXPECT_EQ(a.commands[0].second, 10000); // class 7
+    EXPECT_EQ(a.commands[1].reference, 2);
+    EXPECT_EQ(a.commands[1].second, 0); // class 5 has no default
+    EXPECT_EQ(a.commands[2].second, 5);
+    EXPECT_FLOAT_EQ(a.time, 2.0f);      // Smoke's four phase times
+    const EffectScript& b = Script(1);
+    ASSERT_EQ(b.commandCount, 2);
+    EXPECT_EQ(b.commands[0].reference, 4); // compared on 16 characters
+    EXPECT_EQ(b.commands[1].reference, -1);
+    ASSERT_NE(b.commands[1].name, nullptr);
+    EXPECT_STREQ(b.commands[1].name, "nothing");
+    EXPECT_FLOAT_EQ(b.time, 4.0f); // 1 + the definition's 3 seconds
 }
 
 TEST_F(EffectScriptTest, NamesScriptsParamsAndCallbacks)

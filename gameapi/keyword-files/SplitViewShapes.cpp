@@ -1,6 +1,7 @@
 #include "gameapi/keyword-files/SplitViewShapes.h"
 
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rygeometry.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryviewstack.h"
@@ -14,23 +15,6 @@ void (*gSplitViewSelectTarget)() = nullptr;
 namespace {
 
 constexpr uint32_t kVertexFormat = 0x25;
-
-// The parameters of the closest approach of the lines p + t d and q + u e;
-// false when they are parallel.
-bool LineLine(const float* p, const float* d, const float* q, const float* e, float* t, float* u)
-{
-    float w[3];
-    for (int i = 0; i < 3; ++i)
-        w[i] = p[i] - q[i];
-    auto dot = [](const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-    const float a = dot(d, d), b = dot(d, e), c = dot(e, e), dd = dot(d, w), ee = dot(e, w);
-    const float den = a * c - b * b;
-    if (std::fabs(den) <= 1e-12f * (a * c > 0 ? a * c : 1.0f))
-        return false;
-    *t = (b * ee - c * dd) / den;
-    *u = (a * ee - b * dd) / den;
-    return true;
-}
 
 bool Within(float v) { return v >= 0.0f && v <= 1.0f; }
 
@@ -58,20 +42,6 @@ void PrimEmit(void*, const float* position, const float* uv)
 
 } // namespace
 
-float SplitView_ScreenAspect()
-{
-    switch (ryFrameState.aspectMode) {
-    case 1:
-        return 16.0f / 9.0f;
-    case 2:
-        return 1.6f;
-    case 3:
-        return ryFrameState.screenRatio;
-    default:
-        return 4.0f / 3.0f;
-    }
-}
-
 int32_t SplitView_EllipseVertices(const SplitViewRecord* view, float aspect, SplitViewEmit emit, void* context)
 {
     Ellipse e{view, emit, context, 0};
@@ -95,12 +65,12 @@ int32_t SplitView_EllipseVertices(const SplitViewRecord* view, float aspect, Spl
         const float QA[3] = {C[0] + rA[0], C[1] + rA[1], 0.0f};
         const float rim[3] = {rB[0] - rA[0], rB[1] - rA[1], 0.0f};
         float t, u;
-        bool cut = LineLine(QA, rim, L0, Ld, &t, &u) && Within(t) && Within(u);
+        bool cut = RyLineLineIntersect(QA, rim, L0, Ld, &t, &u) && Within(t) && Within(u);
         const float X[2] = {QA[0] + t * rim[0], QA[1] + t * rim[1]};
         float tA = 1.0f, tB = 1.0f;
-        if (LineLine(c3, rA, L0, Ld, &t, &u) && Within(t) && Within(u))
+        if (RyLineLineIntersect(c3, rA, L0, Ld, &t, &u) && Within(t) && Within(u))
             tA = t;
-        if (LineLine(c3, rB, L0, Ld, &t, &u) && Within(t) && Within(u))
+        if (RyLineLineIntersect(c3, rB, L0, Ld, &t, &u) && Within(t) && Within(u))
             tB = t;
         const float Ax = C[0] + tA * rA[0], Ay = C[1] + tA * rA[1];
         const float Bx = C[0] + tB * rB[0], By = C[1] + tB * rB[1];
@@ -143,7 +113,7 @@ void SplitView_DrawEllipse(const SplitViewRecord* view)
 {
     RyViewStackPush(2, 0);
     RyPrimBegin2D(0, kVertexFormat, view->material, 0, 0);
-    SplitView_EllipseVertices(view, SplitView_ScreenAspect(), PrimEmit, nullptr);
+    SplitView_EllipseVertices(view, RyGetScreenAspect(), PrimEmit, nullptr);
     RyPrimEnd2D(0);
     RyViewStackPop(2);
 }

@@ -47,8 +47,6 @@ using SplitViewEmit = void (*)(void* context, const float* position, const float
 int32_t SplitView_EllipseVertices(const SplitViewRecord* view, float aspect, SplitViewEmit emit, void* context);
 int32_t SplitView_RectOrPolygonVertices(const SplitViewRecord* view, SplitViewEmit emit, void* context);
 
-// The screen's width-to-height ratio by the engine's aspect mode.
-float SplitView_ScreenAspect();
 void SplitView_DrawEllipse(const SplitViewRecord* view);
 void SplitView_DrawRectOrPolygon(const SplitViewRecord* view);
 void SplitView_Draw(const SplitViewRecord* view, int32_t unused);

@@ -3,6 +3,7 @@
 // the aspect and cut by the divider line; the entry's view test.
 #include "gameapi/keyword-files/SplitViewShapes.h"
 
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,21 @@ TEST_F(SplitViewShapesTest, TheEllipseIsNarrowedByTheAspectAndCutByTheDivider)
     EXPECT_NEAR(reachedLeft, -0.5f, 1e-3f); // the far side keeps its rim
     // The picture is shifted from the centre to the reference point.
     EXPECT_FLOAT_EQ(out_[0].u, 0.0f);
+}
+
+TEST(SplitViewAspect, TheAspectModesGiveTheScreenRatio)
+{
+    const RyFrameState saved = ryFrameState;
+    ryFrameState.screenRatio = 2.5f;
+    const struct {
+        int32_t mode;
+        float ratio;
+    } cases[] = {{0, 4.0f / 3.0f}, {1, 16.0f / 9.0f}, {2, 1.6f}, {3, 2.5f}, {7, 4.0f / 3.0f}};
+    for (const auto& c : cases) {
+        ryFrameState.aspectMode = c.mode;
+        EXPECT_FLOAT_EQ(RyGetScreenAspect(), c.ratio) << c.mode;
+    }
+    ryFrameState = saved;
 }
 
 int gTargets = 0;

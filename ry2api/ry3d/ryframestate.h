@@ -60,3 +60,14 @@ constexpr float kRyVirtualScreenHeight = 4096.0f;
 
 // One frame state for the whole process.
 inline RyFrameState ryFrameState;
+
+// The screen's width-to-height ratio by the aspect mode.
+inline float RyGetScreenAspect()
+{
+    switch (ryFrameState.aspectMode) {
+    case 1: return 16.0f / 9.0f;
+    case 2: return 1.6f;
+    case 3: return ryFrameState.screenRatio;
+    default: return 4.0f / 3.0f;
+    }
+}

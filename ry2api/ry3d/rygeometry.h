@@ -19,6 +19,11 @@ uint32_t RyPointInTriangle(const float* p, const float* a, const float* b, const
 // Parameters of the closest points p1 + t1 d1 and p2 + t2 d2; 0 (and both
 // parameters 0) for parallel directions, else 1.
 uint32_t RyLineClosestParams(const float* p1, const float* d1, const float* p2, const float* d2, float* t1, float* t2);
+// The same closest approach under the name the 2-D shape code uses.
+inline uint32_t RyLineLineIntersect(const float* pa, const float* da, const float* pb, const float* db, float* t, float* u)
+{
+    return RyLineClosestParams(pa, da, pb, db, t, u);
+}
 // Rotation by a 16-bit angle about a unit axis; translation zero, (3, 3) = 1.
 void RyMtxRotateAxisAngle(float* out, int32_t angle, const float* axis);
 // v = (sin(angle) length, 0, cos(angle) length); the low 16 bits count.

@@ -51,15 +51,7 @@ float Distance(const float* a, const float* b)
 
 } // namespace
 
-float RyPrimCurveAspect()
-{
-    switch (ryFrameState.aspectMode) {
-    case 1: return 1.7777778f;
-    case 2: return 1.6f;
-    case 3: return ryFrameState.screenRatio;
-    default: return 1.3333334f;
-    }
-}
+float RyPrimCurveAspect() { return RyGetScreenAspect(); }
 
 int32_t RyPrimCurveSegment(int32_t state, uint32_t context, const float a[4], const float b[4], float startWidth,
                            float endWidth, float band, float* v, int32_t lastPiece, float pieceLength, RYMTL* material,
