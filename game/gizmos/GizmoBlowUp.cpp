@@ -305,6 +305,11 @@ void BlowUpManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
     });
 }
 
+void BlowUpManager::ResolveLinks(WorldInfo* level)
+{
+    ForEach(this, [level](BlowUp* b) { BrickSetLink_Resolve(&b->pieceLink, level); });
+}
+
 GizmoBase* BlowUpManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) BlowUp(); }
 
 GizmoBase* BlowUpManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX,

@@ -99,6 +99,8 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return kBlowUpSectionVersion; }
+    // Every object's piece link finds its set once the level's gizmos are in.
+    void ResolveLinks(WorldInfo* level) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angle) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX,
                           uint16_t angleY, uint16_t angleZ, int32_t flags) override;
