@@ -16,10 +16,13 @@ public:
     virtual void Data(void* data, int32_t elementSize, int32_t count) = 0;
 };
 
-class Serialisable {
+// The gizmo records' own base: the save's record base (ProgressStore.h)
+// moves bytes through an edit stream, these through the serialiser, so the
+// two must not share a name in one program.
+class GizmoSerialisable {
 public:
     virtual void Serialise(GizmoSerialiser* serialiser) = 0;
-    virtual ~Serialisable() = default;
+    virtual ~GizmoSerialisable() = default;
 };
 
 enum GizmoProgressKind : uint32_t {
@@ -30,7 +33,7 @@ enum GizmoProgressKind : uint32_t {
     kProgressFloats = 4,
 };
 
-class GizmoProgressItem : public Serialisable {
+class GizmoProgressItem : public GizmoSerialisable {
 public:
     GizmoProgressItem() = default;
     GizmoProgressItem(const GizmoProgressItem&) = delete;
@@ -69,7 +72,7 @@ private:
     void Alloc(int32_t n, uint32_t itemKind, int32_t elementSize);
 };
 
-class GizmoProgress : public Serialisable {
+class GizmoProgress : public GizmoSerialisable {
 public:
     explicit GizmoProgress(int32_t itemCount);
     GizmoProgress(const GizmoProgress&) = delete;
