@@ -343,6 +343,26 @@ GizmoBase* BlowUpManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const fl
 
 GizmoManager* BlowUpManager_Create(WorldInfo*) { return new (std::nothrow) BlowUpManager(); }
 
+int32_t BlowUp_BreakAt(WorldInfo* level, GizmoBase* templateHolder, const float* position)
+{
+    auto* holder = dynamic_cast<BlowUp*>(templateHolder);
+    if (!holder || !holder->data || !holder->manager || !position)
+        return 0;
+    auto* b = dynamic_cast<BlowUp*>(GizmoManager::CreateGizmo(holder->manager, level, position, 0, 1));
+    if (!b)
+        return 0;
+    // The template's data, without its special: only the effects, sound and studs happen here.
+    b->data = holder->data;
+    b->ownsData = false;
+    std::memcpy(b->centre, position, sizeof b->centre);
+    b->SetActive(1);
+    const int32_t broke = b->TakeHit(level);
+    b->SetActive(0);
+    b->SetVisible(0);
+    GizmoManager::DeleteGizmo(holder->manager, b, 0);
+    return broke;
+}
+
 void Blowup_SetProgressDefaults(WorldInfo*, GizmoProgress* progress)
 {
     if (!progress)

@@ -154,6 +154,10 @@ struct BlowUpHooks {
 extern BlowUpHooks gBlowUpHooks;
 extern int32_t gBlowUpTypeId;
 
+// A one-shot break of a placed destroyable object's kind at a position: a
+// temporary object with the template's data is broken there and deleted.
+// 1 when it broke.
+int32_t BlowUp_BreakAt(WorldInfo* level, GizmoBase* templateHolder, const float* position);
 void Blowup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void Blowup_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 GizmoManager* BlowUpManager_Create(WorldInfo* level);

@@ -387,4 +387,19 @@ TEST_F(BlowUpTest, PieceLinksResolveToTheNamedGizmosSetAndBreakingSpawnsIt)
     EXPECT_EQ(linked->pieceLink.set, nullptr);
 }
 
+TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
+{
+    BlowUp* placed = Load({Record(12, "barrel", "crate", 0, 50, "smash", 0.0f, 3)}, 12);
+    ASSERT_NE(placed, nullptr);
+    const float at[3] = {7, 0, 2};
+    EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
+    EXPECT_EQ(heard.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
+    EXPECT_EQ(Manager()->gizmos.First(), placed);
+    EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
+    EXPECT_FALSE(placed->state & kBlowUpBroken);
+    EXPECT_TRUE(placed->special->object->IsVisible());
+    EXPECT_EQ(BlowUp_BreakAt(&world, nullptr, at), 0);
+}
+
 } // namespace
