@@ -125,6 +125,8 @@ public:
     virtual bool GetPosition(float* out);
     virtual GameAnimSet* GetAnimObject() { return nullptr; }
     virtual KuboSpecial* GetSpecial() { return nullptr; }
+    // The brick piece set this gizmo builds and hands out; null for most types.
+    virtual struct BrickSet* GetBrickSet() { return nullptr; }
     virtual void SetObjectsParam(uint32_t value);
     virtual void PlayAnimation(int32_t on);
     virtual void SetCollisionLayer(int32_t) {}

@@ -305,6 +305,11 @@ void BlowUpManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
     });
 }
 
+void BlowUpManager::ResolveLinks(WorldInfo* level)
+{
+    ForEach(this, [level](BlowUp* b) { BrickSetLink_Resolve(&b->pieceLink, level); });
+}
+
 GizmoBase* BlowUpManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) BlowUp(); }
 
 GizmoBase* BlowUpManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX,
@@ -337,6 +342,26 @@ GizmoBase* BlowUpManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const fl
 }
 
 GizmoManager* BlowUpManager_Create(WorldInfo*) { return new (std::nothrow) BlowUpManager(); }
+
+int32_t BlowUp_BreakAt(WorldInfo* level, GizmoBase* templateHolder, const float* position)
+{
+    auto* holder = dynamic_cast<BlowUp*>(templateHolder);
+    if (!holder || !holder->data || !holder->manager || !position)
+        return 0;
+    auto* b = dynamic_cast<BlowUp*>(GizmoManager::CreateGizmo(holder->manager, level, position, 0, 1));
+    if (!b)
+        return 0;
+    // The template's data, without its special: only the effects, sound and studs happen here.
+    b->data = holder->data;
+    b->ownsData = false;
+    std::memcpy(b->centre, position, sizeof b->centre);
+    b->SetActive(1);
+    const int32_t broke = b->TakeHit(level);
+    b->SetActive(0);
+    b->SetVisible(0);
+    GizmoManager::DeleteGizmo(holder->manager, b, 0);
+    return broke;
+}
 
 void Blowup_SetProgressDefaults(WorldInfo*, GizmoProgress* progress)
 {

@@ -99,6 +99,8 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return kBlowUpSectionVersion; }
+    // Every object's piece link finds its set once the level's gizmos are in.
+    void ResolveLinks(WorldInfo* level) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angle) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX,
                           uint16_t angleY, uint16_t angleZ, int32_t flags) override;
@@ -152,6 +154,10 @@ struct BlowUpHooks {
 extern BlowUpHooks gBlowUpHooks;
 extern int32_t gBlowUpTypeId;
 
+// A one-shot break of a placed destroyable object's kind at a position: a
+// temporary object with the template's data is broken there and deleted.
+// 1 when it broke.
+int32_t BlowUp_BreakAt(WorldInfo* level, GizmoBase* templateHolder, const float* position);
 void Blowup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void Blowup_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 GizmoManager* BlowUpManager_Create(WorldInfo* level);

@@ -39,12 +39,12 @@ void Common(Giz& g, const std::string& name)
 
 // One record in the layout of the version, from the field list of the type.
 Giz Record(int32_t v, const std::string& name, const std::string& special, uint32_t typeFlags, int32_t studs,
-           const std::string& sample, float respawn, uint8_t hits)
+           const std::string& sample, float respawn, uint8_t hits, const std::string& pieceOwner = "")
 {
     Giz g;
     g.str(name).str(special).vec(1, 2, 3).i32(77).f32(1.5f);
     if (v > 2)
-        g.str("");
+        g.str(pieceOwner);
     if (v > 3) {
         g.str("burst").str("").str("").str("return").str("").str("").str("");
         g.str("").str("");
@@ -337,6 +337,69 @@ TEST_F(BlowUpTest, AISeekingStaysWithinTenUnitsAndTakesTheOldestVisit)
     EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
     b->TakeHit(&world);
     EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), nullptr);
+}
+
+// A gizmo that builds a piece set and hands it out, as the spell-built ones do.
+class PieceOwner : public GizmoBase {
+public:
+    ~PieceOwner() override { BrickSet_Free(&set); }
+    BrickSet* GetBrickSet() override { return &set; }
+    BrickSet set;
+};
+
+TEST_F(BlowUpTest, PieceLinksResolveToTheNamedGizmosSetAndBreakingSpawnsIt)
+{
+    KuboSpecial* brick = SpecialSystem_FindSpecial(&specials, "ScorchMark", 0);
+    brick->object->SetVisible(0);
+    auto* owner = new PieceOwner;
+    std::strcpy(owner->name, "wall");
+    BrickSet_Init(&owner->set, 2);
+    BrickSet_Add(&owner->set, brick);
+    // The level's loading starts from empty managers; the owner joins after.
+    ASSERT_NE(Load({Record(12, "crate1", "crate", 0, 0, "", 0.0f, 1, "wall"),
+                    Record(12, "crate2", "crate", 0, 0, "", 0.0f, 1, "nobody"),
+                    Record(12, "crate3", "crate", 0, 0, "", 0.0f, 1, "")},
+                   12),
+              nullptr);
+    GizmoSys_GetManager(sys, 0)->gizmos.Append(owner);
+    GizmoSys_ResolveLinks(&world);
+    auto* linked = dynamic_cast<BlowUp*>(GizmoManager::FindGizmo(Manager(), "crate1"));
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->pieceLink.set, &owner->set);
+    EXPECT_EQ(linked->pieceLink.gizmo, owner);
+    EXPECT_EQ(owner->set.userCount, 1u);
+    for (const char* unlinked : {"crate2", "crate3"}) {
+        auto* b = dynamic_cast<BlowUp*>(GizmoManager::FindGizmo(Manager(), unlinked));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->pieceLink.set, nullptr) << unlinked;
+        EXPECT_EQ(b->pieceLink.gizmo, nullptr) << unlinked;
+    }
+    // Resolving again keeps one user.
+    GizmoSys_ResolveLinks(&world);
+    EXPECT_EQ(owner->set.userCount, 1u);
+
+    EXPECT_EQ(linked->TakeHit(&world), 1);
+    ASSERT_NE(owner->set.entries[0].piece, nullptr);
+    EXPECT_TRUE(brick->object->IsVisible());
+
+    // A set that goes away takes its links with it.
+    BrickSet_Free(&owner->set);
+    EXPECT_EQ(linked->pieceLink.set, nullptr);
+}
+
+TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
+{
+    BlowUp* placed = Load({Record(12, "barrel", "crate", 0, 50, "smash", 0.0f, 3)}, 12);
+    ASSERT_NE(placed, nullptr);
+    const float at[3] = {7, 0, 2};
+    EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
+    EXPECT_EQ(heard.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
+    EXPECT_EQ(Manager()->gizmos.First(), placed);
+    EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
+    EXPECT_FALSE(placed->state & kBlowUpBroken);
+    EXPECT_TRUE(placed->special->object->IsVisible());
+    EXPECT_EQ(BlowUp_BreakAt(&world, nullptr, at), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
+#include "game/specials/FloatingBricks.h"
 #include "game/support/PlayModes.h"
 #include "game/support/Pause.h"
 #include "game/support/SaveData.h"
@@ -82,6 +83,7 @@ GameStep gLevelStartSteps[] = {
     {"Builder_ResetLevelState", Builder_ResetLevelState},
     {"LevelResources_Step", LevelResources_Step},
     {"Level_StartReset", Level_StartReset},
+    {"FloatingBricks_LevelStart", FloatingBricks_LevelStart},
     {"GameMusic_TitlesVolume", GameMusic_TitlesVolume},
     {"Display_ClearOrRefresh", Display_ClearOrRefresh},
     {"CharLogic_LevelStart", CharLogic_LevelStart},

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
+#include "game/specials/FloatingBricks.h"
 #include "game/support/Pause.h"
 #include "game/support/PlayModes.h"
 #include "game/support/GameAngles.h"
@@ -199,6 +200,7 @@ GameStep gChangeSteps[] = {
     {"Area_EndHook", Area_EndHook},
     {"Level_EndHook", Level_EndHook},
     {"Specials_ReleaseWorld", Specials_ReleaseWorld},
+    {"FloatingBricks_LevelEnd", FloatingBricks_LevelEnd},
     {"Builder_LevelEnd", Builder_LevelEnd},
     {"Framework_EndOfLevel", Framework_EndOfLevel},
     {"Pause_ClearState", Pause_ClearCurrent},

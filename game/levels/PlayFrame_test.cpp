@@ -235,6 +235,7 @@ TEST_F(GameCoreTest, LevelChangeWithARestartPendingReturnsEight)
     rec_.steps.clear();
     EXPECT_EQ(Game_LevelChange(&thing_), kModePrepareArea);
     EXPECT_TRUE(rec_.InOrder({"Level_DispatchFinished", "TakeOver_Reset", "Level_SelectNext", "Level_RequestLoad"}));
+    EXPECT_TRUE(rec_.InOrder({"Specials_ReleaseWorld", "FloatingBricks_LevelEnd", "Builder_LevelEnd"}));
 }
 
 TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)

@@ -1,6 +1,9 @@
 #include "game/specials/BrickSet.h"
 
 #include "game/specials/KuboSpecial.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -88,6 +91,8 @@ void BrickSet_Free(BrickSet* set)
         return;
     for (uint32_t i = 0; i < set->count; ++i)
         ResetEntry(set, set->entries[i]);
+    // No link may keep pointing at a set that is gone.
+    BrickSet_DetachAll(set);
     delete[] set->entries;
     set->entries = nullptr;
     set->count = set->capacity = set->unspawned = 0;
@@ -197,4 +202,20 @@ void BrickSetLink_HideTemplates(BrickSetLink* link)
     for (uint32_t i = first; i <= last && i < link->set->count; ++i)
         if (!link->set->entries[i].piece && link->set->entries[i].templateSpecial)
             link->set->entries[i].templateSpecial->SetVisible(0);
+}
+
+void BrickSetLink_Resolve(BrickSetLink* link, WorldInfo* level)
+{
+    if (!link)
+        return;
+    BrickSet_Attach(link, nullptr);
+    link->gizmo = nullptr;
+    GizmoSys* gizmoSys = GizmoWorld_GizmoSys(level);
+    if (!link->ownerName[0] || !gizmoSys)
+        return;
+    GizmoBase* owner = GizmoSys_FindManagedGizmo(gizmoSys, -1, link->ownerName);
+    if (BrickSet* set = owner ? owner->GetBrickSet() : nullptr) {
+        link->gizmo = owner;
+        BrickSet_Attach(link, set);
+    }
 }

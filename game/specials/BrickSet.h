@@ -10,6 +10,7 @@ class KuboSpecial;
 class GizmoBase;
 struct SpecialSystem;
 struct BrickSetLink;
+struct WorldInfo;
 
 struct BrickPiece {
     BrickPiece* next = nullptr;
@@ -65,3 +66,7 @@ void BrickSet_DetachAll(BrickSet* set);
 // The first and last entry of the link's share; false for an empty share.
 bool BrickSet_Share(const BrickSet* set, const BrickSetLink* link, uint32_t* first, uint32_t* last);
 void BrickSetLink_HideTemplates(BrickSetLink* link);
+// Attaches the link to the set of the level's gizmo named by its owner name
+// (any gizmo type); a link without a name, or naming no gizmo with a set,
+// ends up with none.
+void BrickSetLink_Resolve(BrickSetLink* link, WorldInfo* level);

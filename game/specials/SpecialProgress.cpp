@@ -109,6 +109,7 @@ void KuboSpecialProgress::Capture(KuboSpecial* special)
 {
     if (!special)
         return;
+    atStart = false;
     SceneObject* object = special->object;
     bits[0] = (special->flags & kSpecialWakeOnEnable) ? 1 : 0;
     bits[1] = object && object->IsVisible() ? 1 : 0;
@@ -138,6 +139,7 @@ void KuboSpecialProgress::CaptureStart(KuboSpecial* special)
 {
     if (!special)
         return;
+    atStart = false;
     bits[0] = 1;
     bits[1] = (special->flags & kSpecialStartVisible) ? 1 : 0;
     bits[2] = (special->flags & kSpecialStartEnabled) ? 1 : 0;
@@ -209,11 +211,17 @@ bool SpecialSystemProgress::Serialise(EdStream* stream)
         stream->Write(&count, 4, 1);
     else if (stream->Read(&count, 4, 1) != 4 || count != recordCount)
         return false;
+    const bool reading = !stream->IsWriting();
     for (int32_t i = 0; i < recordCount && records; ++i)
         if (records[i]) {
             records[i]->Serialise(stream);
-            if (stream->Failed())
+            if (stream->Failed()) {
+                if (reading)
+                    for (int32_t j = i; j < recordCount; ++j)
+                        if (records[j])
+                            records[j]->atStart = true;
                 return false;
+            }
         }
     return true;
 }
@@ -268,6 +276,6 @@ void SpecialSystem_RestoreAll(SpecialSystem* system, SpecialSystemProgress* prog
         KuboSpecialProgress* record = nullptr;
         if (progress && progress->records && s->useNumber < progress->recordCount)
             record = progress->records[s->useNumber];
-        s->Restore(record);
+        s->Restore(record && !record->atStart ? record : nullptr);
     }
 }

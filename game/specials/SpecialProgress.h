@@ -38,6 +38,9 @@ public:
     uint16_t animSpeed = 0;
     uint16_t alpha = 0;
     float matrix[12] = {};
+    // Set when a short save stream ended before this record: restoring it
+    // gives the start state; a capture clears it.
+    bool atStart = false;
 };
 
 KuboSpecialProgress* KuboSpecialProgress_Create(KuboSpecialProgressKind kind);
@@ -48,7 +51,8 @@ public:
     virtual ~SpecialSystemProgress();
     // Writes or reads the record count and every present record; reading
     // with a count other than this object's applies nothing and returns false
-    // (the caller skips the rest of the level's record).
+    // (the caller skips the rest of the level's record). A stream that ends
+    // partway leaves the unread records to restore to their start state.
     bool Serialise(EdStream* stream);
 
     int32_t recordCount = 0;

@@ -377,6 +377,51 @@ TEST_F(Specials, RestoreAllPutsNumberedSpecialsBackAndOthersToStart)
     delete progress;
 }
 
+TEST_F(Specials, ShortSaveStreamLeavesUnreadRecordsAtTheirStartState)
+{
+    KuboSpecial* crate = Rigid("crate", 1.0f);
+    crate->flags |= kSpecialSaveMatrix;
+    KuboSpecial* lamp = Scene("lamp");
+    SpecialSystem_FindSpecial(&system, "crate", 0);
+    SpecialSystem_FindSpecial(&system, "lamp", 0);
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+    crate->object->SetMatrix(moved);
+    crate->EnableObject(0);
+    lamp->object->SetVisible(0);
+    SpecialSystemProgress* saved = SpecialSystem_CreateProgress(&system);
+    ASSERT_NE(saved, nullptr);
+    ByteStream out(ED_STREAM_OUTPUT);
+    ASSERT_TRUE(saved->Serialise(&out));
+    ASSERT_EQ(out.bytes.size(), 4u + 51u + 3u);
+
+    // Cut inside the lamp's record, inside the crate's, and right after the count.
+    const struct {
+        size_t keep;
+        bool crateAsSaved;
+    } cuts[] = {{4 + 51 + 1, true}, {30, false}, {4, false}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.keep);
+        SpecialSystemProgress* read = SpecialSystem_CreateProgress(&system);
+        ByteStream in(ED_STREAM_INPUT);
+        in.bytes.assign(out.bytes.begin(), out.bytes.begin() + long(cut.keep));
+        EXPECT_FALSE(read->Serialise(&in));
+        SpecialSystem_RestoreAll(&system, read);
+        EXPECT_EQ(crate->BodyEnabled(), !cut.crateAsSaved);
+        EXPECT_EQ(crate->GetPosition()[0], cut.crateAsSaved ? 4.0f : 1.0f);
+        EXPECT_TRUE(lamp->object->IsVisible());
+        // A later capture makes the record whole again.
+        SpecialSystem_SaveProgress(&system, read);
+        lamp->object->SetVisible(0);
+        SpecialSystem_RestoreAll(&system, read);
+        EXPECT_TRUE(lamp->object->IsVisible());
+        crate->object->SetMatrix(moved);
+        crate->EnableObject(0);
+        lamp->object->SetVisible(0);
+        delete read;
+    }
+    delete saved;
+}
+
 TEST_F(Specials, AnimatedBodyComesBackWithItsAnimationInactive)
 {
     KuboSpecial* lift = Rigid("lift");

@@ -1,0 +1,217 @@
+// A small level end to end: rigid and animated scene objects on a real
+// physics scene become specials through the framework's create events, a
+// "Blowup" section read from .giz bytes makes a crate breakable, a sweep
+// breaks it and its piece set falls under the physics, and the specials'
+// progress puts every special, body and animation back as captured.
+#include "game/gizmos/GizmoBlowUp.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialProgress.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kLevelTypes[] = {
+    {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kRigidClass = 1;
+constexpr int32_t kSceneClass = 3;
+
+// The gizmo that builds the bricks' piece set.
+class WallGizmo : public GizmoBase {
+public:
+    ~WallGizmo() override { BrickSet_Free(&set); }
+    BrickSet* GetBrickSet() override { return &set; }
+    BrickSet set;
+};
+
+KineMatrix At(float x, float y, float z)
+{
+    KineMatrix m = KineIdentity();
+    m.row[3] = KineVec(x, y, z);
+    return m;
+}
+
+class BlowUpLevel : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
+    void SetUp() override
+    {
+        savedHooks_ = gBlowUpHooks;
+        savedSpecialHooks_ = gSpecialHooks;
+        GizmoFixture::SetUp();
+        gBlowUpHooks = BlowUpHooks{};
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialRigidClass = kRigidClass;
+        gSpecialSceneClass = kSceneClass;
+        SpecialSystem_Init(&specials);
+        world.specialSystem = &specials;
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene = new KineScene(1280);
+        floor = kinetest::MakeBoxBody(KineVec(50, 1, 50, 0), At(0, -1, 0), 0.0f);
+        scene->AddEntity(floor);
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        SpecialSystem_DeleteAll(&specials);
+        // The rigid objects own their bodies and take them out of the scene.
+        for (SceneObject* object : rigid)
+            delete object;
+        scene->RemoveEntity(floor);
+        delete floor;
+        delete scene;
+        gBlowUpHooks = savedHooks_;
+        gSpecialHooks = savedSpecialHooks_;
+        gSpecialRigidClass = gSpecialSceneClass = -1;
+    }
+
+    // The framework's create event with a special's creation data.
+    KuboSpecial* Created(SceneObject* object, int32_t classNumber)
+    {
+        const uintptr_t words[4] = {2, 0, 0, reinterpret_cast<uintptr_t>(&specials)};
+        FrameworkEventCreateData created;
+        created.classNumber = classNumber;
+        created.object = static_cast<Placeable*>(object);
+        created.parameters = words;
+        created.parameterSize = int32_t(sizeof words);
+        Specials_OnObjectCreated(&created);
+        return KuboSpecial_OfObject(object);
+    }
+    KuboSpecial* RigidSpecial(const char* name, float half, float mass, const KineMatrix& pose, bool on)
+    {
+        auto* object = new RigidObject(nullptr, RyHSpecial{}, kRigidClass);
+        object->SetName(name);
+        RigidBody* body = kinetest::MakeBoxBody(KineVec(half, half, half, 0), pose, mass);
+        body->user = static_cast<Placeable*>(object);
+        object->body = body;
+        object->keepInScene = 1;
+        object->SetVisible(on ? 1 : 0);
+        float m[16];
+        std::memcpy(m, &pose, sizeof m);
+        object->SetMatrix(m);
+        scene->AddEntity(body);
+        if (!on)
+            body->flags |= BODY_NO_RESPONSE; // placed with its body switched off
+        rigid.push_back(object);
+        return Created(object, kRigidClass);
+    }
+    static float Height(KuboSpecial* s) { return s->Body()->matrix.row[3].y; }
+
+    SpecialSystem specials;
+    KineScene* scene = nullptr;
+    RigidBody* floor = nullptr;
+    std::vector<SceneObject*> rigid;
+    BlowUpHooks savedHooks_;
+    SpecialHooks savedSpecialHooks_;
+};
+
+TEST_F(BlowUpLevel, ASweepBreaksACrateItsBricksFallAndProgressPutsEverythingBack)
+{
+    KuboSpecial* crate = RigidSpecial("crate", 0.5f, 2.0f, At(0, 0.5f, 0), true);
+    KuboSpecial* brick = RigidSpecial("brick", 0.2f, 0.5f, At(6, 3, 0), false);
+    auto* lampObject = new SceneObject(nullptr, RyHSpecial{}, kSceneClass);
+    lampObject->SetName("lamp");
+    lampObject->SetVisible(1);
+    lampObject->anim = new SceneObjectAnim;
+    lampObject->anim->owner = lampObject;
+    lampObject->anim->frameCount = 30;
+    lampObject->anim->flags = kAnimPlaying | kAnimLoop;
+    lampObject->anim->time = 5.0f;
+    lampObject->anim->speed = 1.0f;
+    KuboSpecial* lamp = Created(lampObject, kSceneClass);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(brick, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    lamp->flags |= kSpecialAnimated;
+    crate->flags |= kSpecialSaveMatrix;
+    brick->flags |= kSpecialSaveMatrix;
+
+    // The crate's "Blowup" record (newest layout), its pieces owned by "wall".
+    Giz record;
+    record.str("crate1").str("crate").vec(3, 1, 0).i32(0).f32(0.6f).str("wall");
+    record.str("").str("").str("").str("").str("").str("").str("").str("").str("");
+    record.i32(0).i32(int32_t(kBlowUpTypeBoltTarget)).i32(0).i8(1).i8(0);
+    record.str("").i8(3).f32(0.5f).f32(0.02f).i8(0).i8(0).i16(-1).i8(0).f32(0.0f).f32(0.0f).u8(1);
+    record.str("crate1").vec(3, 1, 0).u8(1).u8(0).i32(0).u8(0);
+    Giz section;
+    section.i32(int32_t(kBlowUpSectionVersion)).i32(1).raw(record.bytes.data(), record.bytes.size());
+    Giz file;
+    file.i32(11).section("Blowup", section).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    auto* manager = static_cast<BlowUpManager*>(GizmoSys_GetManager(sys, 1));
+    auto* crateGizmo = dynamic_cast<BlowUp*>(manager->gizmos.First());
+    ASSERT_NE(crateGizmo, nullptr);
+    EXPECT_EQ(crateGizmo->special, crate);
+
+    auto* wall = new WallGizmo;
+    std::strcpy(wall->name, "wall");
+    BrickSet_Init(&wall->set, 1);
+    BrickSet_Add(&wall->set, brick);
+    GizmoSys_GetManager(sys, 0)->gizmos.Append(wall);
+    GizmoSys_ResolveLinks(&world);
+    crateGizmo->Reset(&world);
+    ASSERT_EQ(crateGizmo->pieceLink.set, &wall->set);
+
+    // The level's gizmos number what they use; the progress captures it.
+    for (const char* name : {"crate", "brick", "lamp"})
+        ASSERT_NE(SpecialSystem_FindSpecial(&specials, name, 0), nullptr);
+    SpecialSystemProgress* progress = SpecialSystem_CreateProgress(&world.specialSystem[0]);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->recordCount, 4);
+
+    // A sweep through the crate breaks it and lets its brick go.
+    const float points[6] = {-1, 0.5f, 0, 1, 0.5f, 0};
+    const float lo[3] = {-1, 0, -0.5f}, hi[3] = {1, 1, 0.5f};
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
+    EXPECT_TRUE(crateGizmo->state & kBlowUpBroken);
+    EXPECT_FALSE(crate->object->IsVisible());
+    EXPECT_TRUE(brick->object->IsVisible());
+    EXPECT_TRUE(brick->BodyEnabled());
+    const float placed = Height(brick);
+    EXPECT_FLOAT_EQ(placed, 1.0f); // at the crate's gizmo, beside the crate
+
+    // The brick falls onto the floor under the physics; the lamp plays on.
+    KineLocalList<Entity, 2048> moved;
+    for (int frame = 0; frame < 90; ++frame) {
+        scene->Step(1.0f / 30.0f, moved);
+        moved.count = 0;
+    }
+    EXPECT_LT(Height(brick), 0.3f);
+    EXPECT_GT(Height(brick), 0.1f);
+    lampObject->anim->time = 17.0f;
+    lampObject->anim->flags &= ~kAnimPlaying;
+    lampObject->SetVisible(0);
+
+    SpecialSystem_RestoreAll(&specials, progress);
+    EXPECT_TRUE(crate->object->IsVisible());
+    EXPECT_TRUE(crate->BodyEnabled());
+    EXPECT_FLOAT_EQ(crate->GetPosition()[1], 0.5f);
+    EXPECT_FALSE(brick->object->IsVisible());
+    EXPECT_FALSE(brick->BodyEnabled());
+    EXPECT_FLOAT_EQ(brick->GetPosition()[0], 6.0f);
+    EXPECT_FLOAT_EQ(brick->GetPosition()[1], 3.0f);
+    EXPECT_TRUE(lampObject->IsVisible());
+    EXPECT_NE(lampObject->anim->flags & kAnimPlaying, 0u);
+    EXPECT_FLOAT_EQ(lampObject->anim->time, 5.0f);
+    delete progress;
+}
+
+} // namespace
