@@ -4,6 +4,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/SpecialNames.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -335,6 +337,88 @@ template <int16_t CharacterParams::*Field>
 void CharacterName(RyParser* p, CharTextParseState* st)
 {
     st->params->*Field = int16_t(RyParNextWord(p) ? CharList_FindByName(p->wordPtr) : -1);
+}
+
+// "icon" name: its index in the icon name table; the full pass adds an
+// absent name (and the name + "1") as icon scenes.
+void Icon(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", p->wordPtr);
+    int32_t index = StringTable8_Find(name);
+    if (index < 0 && gCharTextFullPass) {
+        StringTable8_Add(name, 4);
+        index = StringTable8_Find(name);
+        char second[66];
+        std::snprintf(second, sizeof second, "%s1", name);
+        StringTable8_Add(second, 4);
+    }
+    st->entry->icon = index < 0 || index > 0xFFFE ? uint16_t(0xFFFF) : uint16_t(index);
+}
+
+// "weapon" name [scene kind words]: the weapon object's icon-table index;
+// the full pass adds an absent name with the last kind given.
+void Weapon(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", p->wordPtr);
+    int32_t index = StringTable8_Find(name);
+    if (index < 0 && gCharTextFullPass) {
+        static const struct {
+            const char* word;
+            uint8_t kind;
+        } kKinds[] = {{"level_scene", 2}, {"area_scene", 3}, {"icon_scene", 4}, {"vehicle_scene", 6}};
+        uint8_t kind = 0;
+        while (RyParNextWord(p))
+            for (const auto& k : kKinds)
+                if (RyStrICmp(p->wordPtr, k.word) == 0)
+                    kind = k.kind;
+        StringTable8_Add(name, kind);
+        index = StringTable8_Find(name);
+    }
+    st->params->weaponObject = int16_t(index < 0 || index > 0x7FFF ? -1 : index);
+}
+
+// The first "default_item" or "clear_default_items" of a file empties the slots.
+void FirstDefaultItem(CharTextParseState* st)
+{
+    if (st->stateFlags & kCharTextSeenDefaultItem)
+        return;
+    st->stateFlags |= kCharTextSeenDefaultItem;
+    for (uint32_t& slot : st->params->defaultItems)
+        slot = 0xFFFF;
+}
+void ClearDefaultItems(RyParser*, CharTextParseState* st)
+{
+    FirstDefaultItem(st);
+    for (uint32_t& slot : st->params->defaultItems)
+        slot = 0xFFFF;
+}
+// "default_item" item ["always_got"...]: the first empty slot takes it.
+void DefaultItem(RyParser* p, CharTextParseState* st)
+{
+    FirstDefaultItem(st);
+    if (!RyParNextWord(p))
+        return;
+    uint32_t* slot = nullptr;
+    for (uint32_t& s : st->params->defaultItems)
+        if ((s & 0xFFFF) == 0xFFFF) {
+            slot = &s;
+            break;
+        }
+    if (!slot)
+        return;
+    const int32_t item = ItemType_GetIdByName(nullptr, p->wordPtr);
+    if (item < 0)
+        return;
+    *slot = uint32_t(item) & 0xFFFF;
+    while (RyParNextWord(p))
+        if (RyStrICmp(p->wordPtr, "always_got") == 0)
+            *slot |= 1u << 16;
 }
 void SuperFace(RyParser* p, CharTextParseState* st)
 {
@@ -824,6 +908,10 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"wheelbase", kCharKwHandler, P, HANDLER(&WheelBase)},
     {"awkward_shape", kCharKwHandler, P, HANDLER(&AwkwardShape)},
     {"super_face", kCharKwHandler, P, HANDLER(&SuperFace)},
+    {"icon", kCharKwHandler, P, HANDLER(&Icon)},
+    {"weapon", kCharKwHandler, P, HANDLER(&Weapon)},
+    {"default_item", kCharKwHandler, P, HANDLER(&DefaultItem)},
+    {"clear_default_items", kCharKwHandler, P, HANDLER(&ClearDefaultItems)},
     {"speed_up_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"speedup_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"slow_down_time", kCharKwFloat, P, PF(slowDownTime), 0},
@@ -1123,8 +1211,11 @@ RYPAKFILE* LoadTextPak(uint8_t** arena, uint8_t*& arenaEnd)
 
 } // namespace
 
+int32_t gCharTextFullPass = 0;
+
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd)
 {
+    gCharTextFullPass = fullPass ? 1 : 0;
     std::vector<char> work(kTextMax);
     RYPAKFILE* pak = fullPass ? LoadTextPak(arena, arenaEnd) : nullptr;
     for (int32_t id = 0; id < gCharListCount; ++id) {
