@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace ptltest;
+
 class ParticleNames : public ::testing::Test {
 protected:
     void SetUp() override { scope = std::make_unique<ParticleSystemScope>(); }
