@@ -59,6 +59,31 @@ void Mtx_FaceCamera(float* m)
     m[15] = 1.0f;
 }
 
+void RyMtxFaceCameraY(float* m)
+{
+    if (!m)
+        return;
+    const float scale[3] = {std::sqrt(Dot(m, m)), std::sqrt(Dot(m + 4, m + 4)), std::sqrt(Dot(m + 8, m + 8))};
+    const float t[3] = {m[12], m[13], m[14]};
+    const float* eye = CameraPosition();
+    // The height difference is ignored: the matrix stays upright.
+    float z[3] = {eye[0] - t[0], 0.0f, eye[2] - t[2]};
+    Normalise(z);
+    const float y[3] = {0.0f, 1.0f, 0.0f};
+    float x[3];
+    Cross(y, z, x);
+    const float* axes[3] = {x, y, z};
+    for (int row = 0; row < 3; ++row) {
+        for (int k = 0; k < 3; ++k)
+            m[4 * row + k] = axes[row][k] * scale[row];
+        m[4 * row + 3] = 0.0f;
+    }
+    m[12] = t[0];
+    m[13] = t[1];
+    m[14] = t[2];
+    m[15] = 1.0f;
+}
+
 void Ribbon_SegmentQuad(const RibbonSettings* settings, const float* a, const float* b, float* u, float quad[4][4])
 {
     if (!settings || !a || !b || !u || !quad)
