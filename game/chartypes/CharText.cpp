@@ -339,48 +339,61 @@ void CharacterName(RyParser* p, CharTextParseState* st)
     st->params->*Field = int16_t(RyParNextWord(p) ? CharList_FindByName(p->wordPtr) : -1);
 }
 
-// "icon" name: its index in the icon name table; the full pass adds an
-// absent name (and the name + "1") as icon scenes.
-void Icon(RyParser* p, CharTextParseState* st)
+// The icon-name-table index of the parser's next word; the full pass adds
+// an absent name with the kind kindOf then gives (after reading its words).
+// -1 without a word or a place in the table.
+template <typename KindOf>
+int32_t IconTableIndex(RyParser* p, char (&name)[64], KindOf kindOf)
 {
     if (!RyParNextWord(p))
-        return;
-    char name[64];
+        return -1;
     std::snprintf(name, sizeof name, "%s", p->wordPtr);
     int32_t index = StringTable8_Find(name);
     if (index < 0 && gCharTextFullPass) {
-        StringTable8_Add(name, 4);
+        StringTable8_Add(name, kindOf(p));
         index = StringTable8_Find(name);
+    }
+    return index;
+}
+
+// "icon" name: the entry's icon; the full pass adds an absent name (and the
+// name + "1") as icon scenes.
+void Icon(RyParser* p, CharTextParseState* st)
+{
+    char name[64] = {};
+    bool added = false;
+    const int32_t index = IconTableIndex(p, name, [&](RyParser*) {
+        added = true;
+        return uint8_t(4);
+    });
+    if (added) {
         char second[66];
         std::snprintf(second, sizeof second, "%s1", name);
         StringTable8_Add(second, 4);
     }
-    st->entry->icon = index < 0 || index > 0xFFFE ? uint16_t(0xFFFF) : uint16_t(index);
+    if (name[0])
+        st->entry->icon = index < 0 || index > 0xFFFE ? uint16_t(0xFFFF) : uint16_t(index);
 }
 
-// "weapon" name [scene kind words]: the weapon object's icon-table index;
-// the full pass adds an absent name with the last kind given.
+// "weapon" name [scene kind words]: the weapon object; the full pass adds an
+// absent name with the last kind given.
 void Weapon(RyParser* p, CharTextParseState* st)
 {
-    if (!RyParNextWord(p))
-        return;
-    char name[64];
-    std::snprintf(name, sizeof name, "%s", p->wordPtr);
-    int32_t index = StringTable8_Find(name);
-    if (index < 0 && gCharTextFullPass) {
+    char name[64] = {};
+    const int32_t index = IconTableIndex(p, name, [](RyParser* q) {
         static const struct {
             const char* word;
             uint8_t kind;
         } kKinds[] = {{"level_scene", 2}, {"area_scene", 3}, {"icon_scene", 4}, {"vehicle_scene", 6}};
         uint8_t kind = 0;
-        while (RyParNextWord(p))
+        while (RyParNextWord(q))
             for (const auto& k : kKinds)
-                if (RyStrICmp(p->wordPtr, k.word) == 0)
+                if (RyStrICmp(q->wordPtr, k.word) == 0)
                     kind = k.kind;
-        StringTable8_Add(name, kind);
-        index = StringTable8_Find(name);
-    }
-    st->params->weaponObject = int16_t(index < 0 || index > 0x7FFF ? -1 : index);
+        return kind;
+    });
+    if (name[0])
+        st->params->weaponObject = int16_t(index < 0 || index > 0x7FFF ? -1 : index);
 }
 
 // The first "default_item" or "clear_default_items" of a file empties the slots.

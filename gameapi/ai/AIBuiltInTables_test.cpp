@@ -114,6 +114,23 @@ struct Creature {
     Creature() { c.ai = &ai; }
 };
 
+// An AI system whose node list holds n nodes at x = 0, 10, 20, ...
+struct NodeChain {
+    AIGraphNode nodes[5] = {};
+    AISystem s{};
+    explicit NodeChain(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            nodes[i].position[0] = float(10 * i);
+            nodes[i].next = i < n - 1 ? &nodes[i + 1] : nullptr;
+            nodes[i].prev = i > 0 ? &nodes[i - 1] : nullptr;
+        }
+        s.nodeHead = &nodes[0];
+        s.nodeTail = &nodes[n - 1];
+        s.nodeCount = n;
+    }
+};
+
 TEST(AIBuiltInActions, SetZoneAbilityWordsAndTheCharacterHook)
 {
     struct Case {
@@ -353,16 +370,8 @@ TEST(AIBuiltInConditions, EvaluatorsAndPreparers)
 
 TEST(AIBuiltInConditions, OpponentToOriginWalksTheNodeListOrAsksTheHook)
 {
-    AIGraphNode nodes[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        nodes[i].position[0] = float(10 * i);
-        nodes[i].next = i < 4 ? &nodes[i + 1] : nullptr;
-        nodes[i].prev = i > 0 ? &nodes[i - 1] : nullptr;
-    }
-    AISystem s{};
-    s.nodeHead = &nodes[0];
-    s.nodeTail = &nodes[4];
-    s.nodeCount = 5;
+    NodeChain chain(5);
+    AISystem& s = chain.s;
     Creature me, foe;
     me.c.opponent = &foe.c;
     struct Case {
@@ -546,16 +555,8 @@ TEST_F(AICharacterHandlers, InTriggerAreaReadsTheAreasBitOfTheMask)
 
 TEST_F(AICharacterHandlers, ResetToOriginAlwaysCompletes)
 {
-    AIGraphNode nodes[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        nodes[i].position[0] = float(10 * i);
-        nodes[i].next = i < 2 ? &nodes[i + 1] : nullptr;
-        nodes[i].prev = i > 0 ? &nodes[i - 1] : nullptr;
-    }
-    AISystem s{};
-    s.nodeHead = &nodes[0];
-    s.nodeTail = &nodes[2];
-    s.nodeCount = 3;
+    NodeChain chain(3);
+    AISystem& s = chain.s;
     Creature me;
     me.c.origin = 2;
     EXPECT_EQ(AIAction_ResetToOrigin(&s, nullptr, &me.c, nullptr, 0, 1), 1);
