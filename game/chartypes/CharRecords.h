@@ -166,7 +166,16 @@ struct CharacterParams {
     const struct CharWheelBase* wheelBaseBlock = nullptr;
     const uint8_t* lightLocatorBlock = nullptr;
     int16_t weaponObject = -1; // "weapon": its index in the icon name table
+    // Motion streaks 1-4: colour (CharText_ColourByName, 255 none), locator
+    // pairs (255 none) and times (0..128 for 0..1).
+    uint8_t streakColours[4] = {255, 255, 255, 255};
+    uint8_t streakLocators[4][2] = {{255, 255}, {255, 255}, {255, 255}, {255, 255}};
+    uint8_t streakTimes[4] = {32, 32, 32, 32};
 };
+// The game-wide skin group names ("skin_group"), in order of first use.
+constexpr int32_t kCharSkinGroups = 20;
+extern char gCharSkinGroupNames[kCharSkinGroups][32];
+extern int32_t gCharSkinGroupCount;
 constexpr uint32_t kRuleLinkedCharacter = 1u << 5;
 constexpr uint32_t kRuleShopSpells = 1u << 23;
 constexpr uint32_t kRuleEverySpellGroup = 1u << 24;

@@ -396,6 +396,49 @@ void Weapon(RyParser* p, CharTextParseState* st)
         st->params->weaponObject = int16_t(index < 0 || index > 0x7FFF ? -1 : index);
 }
 
+// "streak", "streak_col" colour: every streak's colour.
+void StreakColour(RyParser* p, CharTextParseState* st)
+{
+    const int32_t colour = CharText_ColourByName(p);
+    for (uint8_t& c : st->params->streakColours)
+        c = uint8_t(colour < 0 ? 255 : colour);
+}
+// "streak_N_locators" a b ["col"|"colour" colour] ["time" t]...
+template <int N>
+void StreakLocators(RyParser* p, CharTextParseState* st)
+{
+    CharacterParams& params = *st->params;
+    for (uint8_t& locator : params.streakLocators[N]) {
+        const int32_t v = RyParNextWord(p) ? RyParParseInt(p->wordPtr) : -1;
+        locator = v >= 0 && v <= 15 ? uint8_t(v) : uint8_t(255);
+    }
+    while (RyParNextWord(p)) {
+        if (RyStrICmp(p->wordPtr, "col") == 0 || RyStrICmp(p->wordPtr, "colour") == 0) {
+            const int32_t colour = CharText_ColourByName(p);
+            params.streakColours[N] = uint8_t(colour < 0 ? 255 : colour);
+        } else if (RyStrICmp(p->wordPtr, "time") == 0) {
+            const float t = RyParGetFloat(p);
+            params.streakTimes[N] = t < 0.0f ? uint8_t(0) : t > 1.0f ? uint8_t(128) : uint8_t(t * 128.0f);
+        }
+    }
+}
+// "skin_group" name: its index among the game's groups; a new name becomes
+// the next group while the type has none and fewer than 20 exist.
+void SkinGroup(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    for (int32_t i = 0; i < gCharSkinGroupCount; ++i)
+        if (RyStrICmp(gCharSkinGroupNames[i], p->wordPtr) == 0) {
+            st->params->skinGroup = uint8_t(i);
+            return;
+        }
+    if (st->params->skinGroup != 255 || gCharSkinGroupCount >= kCharSkinGroups)
+        return;
+    std::snprintf(gCharSkinGroupNames[gCharSkinGroupCount], sizeof gCharSkinGroupNames[0], "%s", p->wordPtr);
+    st->params->skinGroup = uint8_t(gCharSkinGroupCount++);
+}
+
 // The first "default_item" or "clear_default_items" of a file empties the slots.
 void FirstDefaultItem(CharTextParseState* st)
 {
@@ -922,6 +965,14 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"awkward_shape", kCharKwHandler, P, HANDLER(&AwkwardShape)},
     {"super_face", kCharKwHandler, P, HANDLER(&SuperFace)},
     {"icon", kCharKwHandler, P, HANDLER(&Icon)},
+    {"streak", kCharKwHandler, P, HANDLER(&StreakColour)},
+    {"streak_col", kCharKwHandler, P, HANDLER(&StreakColour)},
+    {"streak_locators", kCharKwHandler, P, HANDLER(&StreakLocators<0>)},
+    {"streak_1_locators", kCharKwHandler, P, HANDLER(&StreakLocators<0>)},
+    {"streak_2_locators", kCharKwHandler, P, HANDLER(&StreakLocators<1>)},
+    {"streak_3_locators", kCharKwHandler, P, HANDLER(&StreakLocators<2>)},
+    {"streak_4_locators", kCharKwHandler, P, HANDLER(&StreakLocators<3>)},
+    {"skin_group", kCharKwHandler, P, HANDLER(&SkinGroup)},
     {"weapon", kCharKwHandler, P, HANDLER(&Weapon)},
     {"default_item", kCharKwHandler, P, HANDLER(&DefaultItem)},
     {"clear_default_items", kCharKwHandler, P, HANDLER(&ClearDefaultItems)},
@@ -1225,6 +1276,8 @@ RYPAKFILE* LoadTextPak(uint8_t** arena, uint8_t*& arenaEnd)
 } // namespace
 
 int32_t gCharTextFullPass = 0;
+char gCharSkinGroupNames[kCharSkinGroups][32] = {};
+int32_t gCharSkinGroupCount = 0;
 
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd)
 {

@@ -590,3 +590,38 @@ TEST_F(CharTextKeywordsTest, DefaultItemsIconsAndWeapons)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharTextKeywordsTest, StreaksAndSkinGroups)
+{
+    Read("streak blue\nstreak_locators 3 16 col red time 0.5\nstreak_4_locators 15 -1 time 2 colour orange\n"
+         "streak_2_locators 1 2 time -1\n");
+    EXPECT_EQ(params.streakColours[0], 0);
+    EXPECT_EQ(params.streakColours[1], 2);
+    EXPECT_EQ(params.streakColours[3], 4);
+    EXPECT_EQ(params.streakLocators[0][0], 3);
+    EXPECT_EQ(params.streakLocators[0][1], 255) << "a locator above 15 is none";
+    EXPECT_EQ(params.streakTimes[0], 64);
+    EXPECT_EQ(params.streakTimes[3], 128);
+    EXPECT_EQ(params.streakTimes[1], 0);
+    EXPECT_EQ(params.streakTimes[2], 32);
+
+    const int32_t savedCount = gCharSkinGroupCount;
+    gCharSkinGroupCount = 0;
+    Read("skin_group pale\n");
+    EXPECT_EQ(params.skinGroup, 0);
+    Read("skin_group dark\n");
+    EXPECT_EQ(params.skinGroup, 0) << "a type with a group adds no new one";
+    params.skinGroup = 255;
+    Read("skin_group dark\nskin_group PALE\n");
+    EXPECT_EQ(gCharSkinGroupCount, 2);
+    EXPECT_EQ(params.skinGroup, 0) << "a known name in any case";
+    gCharSkinGroupCount = kCharSkinGroups;
+    params.skinGroup = 255;
+    Read("skin_group another\n");
+    EXPECT_EQ(params.skinGroup, 255) << "twenty groups at most";
+    gCharSkinGroupCount = savedCount;
+}
+
+} // namespace
