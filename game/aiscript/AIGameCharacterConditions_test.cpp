@@ -2,6 +2,7 @@
 // script text through the game's tables.
 
 #include "game/aiscript/AIGameTables.h"
+#include "gameapi/ai/AIBuiltInTables.h"
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
@@ -200,6 +201,34 @@ TEST_F(AIGameCharacterConditions, OpponentRangesAndYawDifference)
     for (size_t i : {0u, 1u})
         EXPECT_EQ(Eval(i, uses, nullptr), 1000000000.0f);
     EXPECT_EQ(Eval(2, uses, nullptr), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AIGameCharacterConditions, TheBuiltInHandlersReachTheCharacterBehindTheCreature)
+{
+    CharacterInstance* self = Make("Guard", kCharInUse | kCharActive);
+    CharacterInstance* foe = Make("Foe", kCharInUse | kCharActive);
+    const AICharacterAccess saved = gAICharacterAccess;
+    AIGame_InstallCharacterAccess();
+    AICreature* creature = &self->ai.creature;
+    self->yaw = 16384;
+    creature->position[0] = creature->position[2] = 0.0f;
+    creature->opponent = &foe->ai.creature;
+    creature->opponent->position[0] = 0.0f;
+    creature->opponent->position[2] = 5.0f;
+    EXPECT_NEAR(AICondition_YawToOpponent(nullptr, nullptr, creature, nullptr, 0), -90.0f, 0.01f);
+    creature->opponent = nullptr;
+    static const float there[3] = {1, 2, 3};
+    AIHook_GetOrigin = [](AISystem*, AICreature*) { return there; };
+    EXPECT_EQ(AIAction_ResetToOrigin(nullptr, nullptr, creature, nullptr, 0, 1), 1);
+    EXPECT_FLOAT_EQ(self->position[2], 3.0f);
+    AIHook_GetOrigin = nullptr;
+    AICreature stray{};
+    EXPECT_EQ(gAICharacterAccess.hasCharacter(&stray), 0) << "a creature of no character";
+    gAICharacterAccess = saved;
 }
 
 } // namespace

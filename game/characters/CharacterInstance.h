@@ -354,6 +354,12 @@ struct CharacterInstance {
     // The type's own per-frame move in place of the control step, or null.
     void (*customUpdate)(CharacterInstance*) = nullptr;
     int16_t baseIdle = 1;          // +4960, the type's standing animation
+    // The default action slots after the base idle (+4962 to +5002): tiptoe,
+    // walk, run, +4968, +4970, the five shooting slots, jump, land, turn, the
+    // pair +4988/+4990 and the six held-item slots; -1 none.
+    int16_t defaultActions[21] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    uint32_t pendingActionFlags = 0; // +5004, bits 24-28 pending overrides
+    int16_t pendingActions[4] = {-1, -1, -1, -1}; // +5008 (idle), +5010 (jump), +5012, +5014 (land)
     float facing[3] = {};          // the unit vector of the yaw
     uint8_t visible = 0;
     uint8_t framesSinceCreation[2] = {};
@@ -437,7 +443,7 @@ struct CharacterInstance {
         uint32_t kind = 0;
     } backLink;                    // +5620, the body's user pointer
     uint64_t hostilityMask = 0;    // +5652
-    struct TempChange* tempChange = nullptr; // +5648, 16-bit state at its byte 8
+    struct TempChange* tempChange = nullptr; // +5648, the change in progress (its slot)
     void* customiser = nullptr;    // +5680
     CharInst* extraAnim[2] = {};   // +5684, +5688
     uint32_t extraAnimCount = 0;   // +5692
@@ -524,11 +530,21 @@ struct CharVariation {
     uint32_t named = 0;         // +24
 };
 
-// A temporary change record: its state word.
+// A temporary change slot (CharacterTempChange.h): the game keeps 16.
 struct TempChange {
-    uint8_t spare[8] = {};
-    uint16_t state = 0;
+    uint32_t flags = 0;     // bit 1 never replaced; bit 2 not restarted by its source
+    float timeLeft = 0.0f;  // counts down while above 0; 0 or less: no limit
+    int16_t source = 0;     // who made it (the take-over 16, the potion 0)
+    int16_t formerType = -1;
+    int16_t playerIndex = -1;
+    int16_t detonatorType = -1;
+    void (*endHook)(CharacterInstance*, int32_t) = nullptr; // null: the default ending
+    uint8_t active = 0;
+    uint8_t savedSafeFlag = 0; // bit 0: bit 22 of +4556
+    uint16_t savedSafeYaw = 0;
+    float savedSafePosition[3] = {};
 };
+using TempChangeSlot = TempChange;
 
 // The 64-bit mask bit of a pool index.
 constexpr uint64_t Character_Bit(uint32_t index) { return index < 64 ? uint64_t{1} << index : 0; }

@@ -360,7 +360,7 @@ void Players_RecordTypes(PlayerTable* table, int32_t force, const int16_t* ids)
         if (!p || !p->recordable)
             continue;
         const CharacterInstance* c = PlayerSlots[i];
-        if (!c || c->typeId != id || (c->tempChange && c->tempChange->state == 16))
+        if (!c || c->typeId != id || (c->tempChange && c->tempChange->source == 16))
             continue;
         if (Players_UsesType(table, id, 1))
             continue;

@@ -1,5 +1,7 @@
 #include "game/chartypes/CharIcons.h"
 
+#include "game/levels/SpecialNames.h"
+
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
@@ -102,7 +104,10 @@ CharIconServices CharIcons_DefaultServices()
 
 const char* CharIcon_Name(int32_t index)
 {
-    return gCharIconNames && index >= 0 && index < gCharIconNameCount ? gCharIconNames[index].name : nullptr;
+    // Without a table of its own the game's icon name table (the special object names) answers.
+    if (!gCharIconNames)
+        return index >= 0 && index < SpecialNames_Count() ? SpecialNames_GetName(index) : nullptr;
+    return index >= 0 && index < gCharIconNameCount ? gCharIconNames[index].name : nullptr;
 }
 
 void IconScenes_Init(const char* folder, uint8_t**, uint8_t*)
@@ -280,7 +285,7 @@ int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameS
     const CharIconDrawOptions options = gCharIconDrawOptions;
     gCharIconDrawOptions = CharIconDrawOptions{};
     const CharIconServices& sv = gCharIconServices;
-    if (!gCharIconNames || !sv.drawObject)
+    if ((!gCharIconNames && SpecialNames_Count() <= 0) || !sv.drawObject)
         return 0;
     auto draw = [&](const RyHSpecial& h, float a) { sv.drawObject(&h, x, y, depth + 1.0f, scale, a); };
     auto levelSpecial = [&](int32_t index) -> const RyHSpecial* {

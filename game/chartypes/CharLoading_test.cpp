@@ -3,7 +3,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypeSteps.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/support/PermData.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/levels/Resources.h"
@@ -285,6 +287,32 @@ TEST_F(CharLoadIntoContextTest, ALoadMakesOneRecordPerCharacterAndDropsThoseThat
     EXPECT_EQ(released, (std::vector<void*>(2, &set))) << "each load held the set once";
     CharAnimSetList_Clear(&sets);
     ResourceLoader_FreeContext(gResourceLoader, &cutscene);
+}
+
+TEST_F(CharLoadIntoContextTest, ThePermanentStepLoadsTheListAndWhatItsRulesBring)
+{
+    const CharIdItem a[] = {{0, 0, 0}, {kCharIdListEnd, 0, 0}};
+    const CharIdItem brings[] = {{3, 1, 0}, {kCharIdListEnd, 0, 0}};
+    const ExtraModelRule rules[] = {{a, -1, brings}, {nullptr, -1, nullptr}};
+    const CharIdItem perm[] = {{0, 0, 0}, {1, 0, 0}, {kCharIdListEnd, 0, 0}};
+    ResContext* savedContext = gPermResContext;
+    const ExtraModelRule* savedRules = gExtraModelRules;
+    Characters_LoadPerm();
+    EXPECT_EQ(gCharTable->records.count, 0) << "nothing without a list";
+    gPermResContext = gResourceLoader->current;
+    gExtraModelRules = rules;
+    gCharPermList = perm;
+    Characters_LoadPerm();
+    EXPECT_EQ(RecordsIn(gPermResContext), 3);
+    EXPECT_NE(CharTable_FindRecord(nullptr, gPermResContext, 3), nullptr) << "the rule's character comes too";
+    EXPECT_EQ(CharTable_FindRecord(nullptr, gPermResContext, 3)->flags & kCharRecordModelsLoaded,
+              kCharRecordModelsLoaded);
+    Characters_LoadPerm();
+    EXPECT_EQ(RecordsIn(gPermResContext), 3) << "a second run makes no second record";
+    CharTable_UnloadContext(nullptr, gPermResContext);
+    gCharPermList = nullptr;
+    gExtraModelRules = savedRules;
+    gPermResContext = savedContext;
 }
 
 } // namespace

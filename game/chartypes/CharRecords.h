@@ -141,7 +141,8 @@ struct CharacterParams {
     uint32_t ruleFlags = 0;
     uint8_t noSpellRules = 0;
     int32_t wandMarker = 0;
-    uint16_t defaultItems[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    // Bits 0-15 the item type (0xFFFF none), bit 16 "always_got".
+    uint32_t defaultItems[3] = {0xFFFF, 0xFFFF, 0xFFFF};
     uint8_t attributeP = 0;
     uint8_t attributeQ = 0;
     int16_t linkedCharacter = -1;
@@ -164,7 +165,17 @@ struct CharacterParams {
     // light-locator block (bytes 0 and 1: head and tail light); null none.
     const struct CharWheelBase* wheelBaseBlock = nullptr;
     const uint8_t* lightLocatorBlock = nullptr;
+    int16_t weaponObject = -1; // "weapon": its index in the icon name table
+    // Motion streaks 1-4: colour (CharText_ColourByName, 255 none), locator
+    // pairs (255 none) and times (0..128 for 0..1).
+    uint8_t streakColours[4] = {255, 255, 255, 255};
+    uint8_t streakLocators[4][2] = {{255, 255}, {255, 255}, {255, 255}, {255, 255}};
+    uint8_t streakTimes[4] = {32, 32, 32, 32};
 };
+// The game-wide skin group names ("skin_group"), in order of first use.
+constexpr int32_t kCharSkinGroups = 20;
+extern char gCharSkinGroupNames[kCharSkinGroups][32];
+extern int32_t gCharSkinGroupCount;
 constexpr uint32_t kRuleLinkedCharacter = 1u << 5;
 constexpr uint32_t kRuleShopSpells = 1u << 23;
 constexpr uint32_t kRuleEverySpellGroup = 1u << 24;

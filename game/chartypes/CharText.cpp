@@ -4,6 +4,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/SpecialNames.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -335,6 +337,144 @@ template <int16_t CharacterParams::*Field>
 void CharacterName(RyParser* p, CharTextParseState* st)
 {
     st->params->*Field = int16_t(RyParNextWord(p) ? CharList_FindByName(p->wordPtr) : -1);
+}
+
+// The icon-name-table index of the parser's next word; the full pass adds
+// an absent name with the kind kindOf then gives (after reading its words).
+// -1 without a word or a place in the table.
+template <typename KindOf>
+int32_t IconTableIndex(RyParser* p, char (&name)[64], KindOf kindOf)
+{
+    if (!RyParNextWord(p))
+        return -1;
+    std::snprintf(name, sizeof name, "%s", p->wordPtr);
+    int32_t index = StringTable8_Find(name);
+    if (index < 0 && gCharTextFullPass) {
+        StringTable8_Add(name, kindOf(p));
+        index = StringTable8_Find(name);
+    }
+    return index;
+}
+
+// "icon" name: the entry's icon; the full pass adds an absent name (and the
+// name + "1") as icon scenes.
+void Icon(RyParser* p, CharTextParseState* st)
+{
+    char name[64] = {};
+    bool added = false;
+    const int32_t index = IconTableIndex(p, name, [&](RyParser*) {
+        added = true;
+        return uint8_t(4);
+    });
+    if (added) {
+        char second[66];
+        std::snprintf(second, sizeof second, "%s1", name);
+        StringTable8_Add(second, 4);
+    }
+    if (name[0])
+        st->entry->icon = index < 0 || index > 0xFFFE ? uint16_t(0xFFFF) : uint16_t(index);
+}
+
+// "weapon" name [scene kind words]: the weapon object; the full pass adds an
+// absent name with the last kind given.
+void Weapon(RyParser* p, CharTextParseState* st)
+{
+    char name[64] = {};
+    const int32_t index = IconTableIndex(p, name, [](RyParser* q) {
+        static const struct {
+            const char* word;
+            uint8_t kind;
+        } kKinds[] = {{"level_scene", 2}, {"area_scene", 3}, {"icon_scene", 4}, {"vehicle_scene", 6}};
+        uint8_t kind = 0;
+        while (RyParNextWord(q))
+            for (const auto& k : kKinds)
+                if (RyStrICmp(q->wordPtr, k.word) == 0)
+                    kind = k.kind;
+        return kind;
+    });
+    if (name[0])
+        st->params->weaponObject = int16_t(index < 0 || index > 0x7FFF ? -1 : index);
+}
+
+// "streak", "streak_col" colour: every streak's colour.
+void StreakColour(RyParser* p, CharTextParseState* st)
+{
+    const int32_t colour = CharText_ColourByName(p);
+    for (uint8_t& c : st->params->streakColours)
+        c = uint8_t(colour < 0 ? 255 : colour);
+}
+// "streak_N_locators" a b ["col"|"colour" colour] ["time" t]...
+template <int N>
+void StreakLocators(RyParser* p, CharTextParseState* st)
+{
+    CharacterParams& params = *st->params;
+    for (uint8_t& locator : params.streakLocators[N]) {
+        const int32_t v = RyParNextWord(p) ? RyParParseInt(p->wordPtr) : -1;
+        locator = v >= 0 && v <= 15 ? uint8_t(v) : uint8_t(255);
+    }
+    while (RyParNextWord(p)) {
+        if (RyStrICmp(p->wordPtr, "col") == 0 || RyStrICmp(p->wordPtr, "colour") == 0) {
+            const int32_t colour = CharText_ColourByName(p);
+            params.streakColours[N] = uint8_t(colour < 0 ? 255 : colour);
+        } else if (RyStrICmp(p->wordPtr, "time") == 0) {
+            const float t = RyParGetFloat(p);
+            params.streakTimes[N] = t < 0.0f ? uint8_t(0) : t > 1.0f ? uint8_t(128) : uint8_t(t * 128.0f);
+        }
+    }
+}
+// "skin_group" name: its index among the game's groups; a new name becomes
+// the next group while the type has none and fewer than 20 exist.
+void SkinGroup(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    for (int32_t i = 0; i < gCharSkinGroupCount; ++i)
+        if (RyStrICmp(gCharSkinGroupNames[i], p->wordPtr) == 0) {
+            st->params->skinGroup = uint8_t(i);
+            return;
+        }
+    if (st->params->skinGroup != 255 || gCharSkinGroupCount >= kCharSkinGroups)
+        return;
+    std::snprintf(gCharSkinGroupNames[gCharSkinGroupCount], sizeof gCharSkinGroupNames[0], "%s", p->wordPtr);
+    st->params->skinGroup = uint8_t(gCharSkinGroupCount++);
+}
+
+// The first "default_item" or "clear_default_items" of a file empties the slots.
+void FirstDefaultItem(CharTextParseState* st)
+{
+    if (st->stateFlags & kCharTextSeenDefaultItem)
+        return;
+    st->stateFlags |= kCharTextSeenDefaultItem;
+    for (uint32_t& slot : st->params->defaultItems)
+        slot = 0xFFFF;
+}
+void ClearDefaultItems(RyParser*, CharTextParseState* st)
+{
+    FirstDefaultItem(st);
+    for (uint32_t& slot : st->params->defaultItems)
+        slot = 0xFFFF;
+}
+// "default_item" item ["always_got"...]: the first empty slot takes it.
+void DefaultItem(RyParser* p, CharTextParseState* st)
+{
+    FirstDefaultItem(st);
+    if (!RyParNextWord(p))
+        return;
+    uint32_t* slot = nullptr;
+    for (uint32_t& s : st->params->defaultItems)
+        if ((s & 0xFFFF) == 0xFFFF) {
+            slot = &s;
+            break;
+        }
+    if (!slot)
+        return;
+    const int32_t item = ItemType_GetIdByName(nullptr, p->wordPtr);
+    if (item < 0)
+        return;
+    *slot = uint32_t(item) & 0xFFFF;
+    while (RyParNextWord(p))
+        if (RyStrICmp(p->wordPtr, "always_got") == 0)
+            *slot |= 1u << 16;
 }
 void SuperFace(RyParser* p, CharTextParseState* st)
 {
@@ -824,6 +964,18 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"wheelbase", kCharKwHandler, P, HANDLER(&WheelBase)},
     {"awkward_shape", kCharKwHandler, P, HANDLER(&AwkwardShape)},
     {"super_face", kCharKwHandler, P, HANDLER(&SuperFace)},
+    {"icon", kCharKwHandler, P, HANDLER(&Icon)},
+    {"streak", kCharKwHandler, P, HANDLER(&StreakColour)},
+    {"streak_col", kCharKwHandler, P, HANDLER(&StreakColour)},
+    {"streak_locators", kCharKwHandler, P, HANDLER(&StreakLocators<0>)},
+    {"streak_1_locators", kCharKwHandler, P, HANDLER(&StreakLocators<0>)},
+    {"streak_2_locators", kCharKwHandler, P, HANDLER(&StreakLocators<1>)},
+    {"streak_3_locators", kCharKwHandler, P, HANDLER(&StreakLocators<2>)},
+    {"streak_4_locators", kCharKwHandler, P, HANDLER(&StreakLocators<3>)},
+    {"skin_group", kCharKwHandler, P, HANDLER(&SkinGroup)},
+    {"weapon", kCharKwHandler, P, HANDLER(&Weapon)},
+    {"default_item", kCharKwHandler, P, HANDLER(&DefaultItem)},
+    {"clear_default_items", kCharKwHandler, P, HANDLER(&ClearDefaultItems)},
     {"speed_up_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"speedup_time", kCharKwFloat, P, PF(speedUpTime), 0},
     {"slow_down_time", kCharKwFloat, P, PF(slowDownTime), 0},
@@ -1123,8 +1275,13 @@ RYPAKFILE* LoadTextPak(uint8_t** arena, uint8_t*& arenaEnd)
 
 } // namespace
 
+int32_t gCharTextFullPass = 0;
+char gCharSkinGroupNames[kCharSkinGroups][32] = {};
+int32_t gCharSkinGroupCount = 0;
+
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd)
 {
+    gCharTextFullPass = fullPass ? 1 : 0;
     std::vector<char> work(kTextMax);
     RYPAKFILE* pak = fullPass ? LoadTextPak(arena, arenaEnd) : nullptr;
     for (int32_t id = 0; id < gCharListCount; ++id) {

@@ -41,6 +41,7 @@ constexpr uint32_t kCharTextSeenTimeBase = 0x8;
 constexpr uint32_t kCharTextSeenWheelBase = 0x20;
 constexpr uint32_t kCharTextSeenHeadLight = 0x40;
 constexpr uint32_t kCharTextSeenSound = 0x80;
+constexpr uint32_t kCharTextSeenDefaultItem = 0x100;
 
 // One row of the keyword table: a flag, a value or a handler.
 struct CharTextKeyword {
@@ -85,4 +86,7 @@ constexpr const char* kCharTextPak = "chars\\charstxt.fpk";
 // loose file) and takes its blocks from below it; the level pass (loose
 // files, no arena) reads the types with a record in the default context
 // that are not customisable.
+// The pass running (1 the full pass): "icon" and "weapon" add absent names
+// to the icon name table only in the full pass.
+extern int32_t gCharTextFullPass;
 void CharText_LoadAll(int32_t fullPass, const RyParCommandEx* extra, uint8_t** arena, uint8_t* arenaEnd);

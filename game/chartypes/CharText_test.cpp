@@ -9,12 +9,15 @@
 
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/SpecialNames.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -535,6 +538,90 @@ TEST_F(CharTextKeywordsTest, WheelBaseLightLocatorAndPlacementBlocks)
     EXPECT_EQ(fresh.wheelBaseBlock, nullptr) << "no arena, no block";
     EXPECT_EQ(fresh.lightLocatorBlock, nullptr);
     entry.params = &params;
+}
+
+} // namespace
+
+namespace {
+
+// Default items name the game's item types; icons and weapons its icon name table.
+TEST_F(CharTextKeywordsTest, DefaultItemsIconsAndWeapons)
+{
+    ItemType types[2];
+    std::strcpy(types[0].name, "Key");
+    types[0].typeId = 7;
+    std::strcpy(types[1].name, "Book");
+    types[1].typeId = 9;
+    ItemTypeTable table{types, 2};
+    ItemTypes_AddContainer(nullptr, &table);
+    std::vector<uint8_t> names(64 * 1024);
+    uint8_t* cursor = names.data();
+    const SpecialNameEntry none[] = {{0xFF, 0, nullptr}};
+    SpecialNames_Init(none, &cursor, names.data() + names.size(), 16, 512);
+    StringTable8_Add("wand", 2);
+
+    params.defaultItems[0] = 3;
+    Read("default_item key always_got\ndefault_item nothing\ndefault_item BOOK\n");
+    EXPECT_EQ(params.defaultItems[0], 7u | 1u << 16) << "the file's first keyword empties the slots";
+    EXPECT_EQ(params.defaultItems[1], 9u) << "an unknown item takes no slot";
+    EXPECT_EQ(params.defaultItems[2], 0xFFFFu);
+    Read("default_item key\ndefault_item book\ndefault_item key\ndefault_item book always_got\n");
+    EXPECT_EQ(params.defaultItems[2], 7u);
+    EXPECT_EQ(params.defaultItems[0] | params.defaultItems[1] | params.defaultItems[2], 0xFu)
+        << "a fourth item and its always_got mark nothing";
+    Read("default_item key\nclear_default_items\n");
+    EXPECT_EQ(params.defaultItems[0], 0xFFFFu);
+
+    gCharTextFullPass = 0;
+    Read("icon newicon\nweapon wand\n");
+    EXPECT_EQ(entry.icon, 0xFFFF) << "only the full pass adds names";
+    EXPECT_EQ(params.weaponObject, 0);
+    gCharTextFullPass = 1;
+    Read("icon newicon\nweapon sword level_scene vehicle_scene\n");
+    ASSERT_NE(entry.icon, 0xFFFF);
+    EXPECT_STREQ(StringTable8_Get(entry.icon), "newicon");
+    EXPECT_EQ(StringTable8_Find("newicon1"), entry.icon + 1) << "the name with 1 is added too";
+    ASSERT_EQ(params.weaponObject, entry.icon + 2);
+    EXPECT_STREQ(StringTable8_Get(params.weaponObject), "sword");
+    gCharTextFullPass = 0;
+
+    SpecialNames_Reset();
+    ItemTypes_RemoveAll();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharTextKeywordsTest, StreaksAndSkinGroups)
+{
+    Read("streak blue\nstreak_locators 3 16 col red time 0.5\nstreak_4_locators 15 -1 time 2 colour orange\n"
+         "streak_2_locators 1 2 time -1\n");
+    EXPECT_EQ(params.streakColours[0], 0);
+    EXPECT_EQ(params.streakColours[1], 2);
+    EXPECT_EQ(params.streakColours[3], 4);
+    EXPECT_EQ(params.streakLocators[0][0], 3);
+    EXPECT_EQ(params.streakLocators[0][1], 255) << "a locator above 15 is none";
+    EXPECT_EQ(params.streakTimes[0], 64);
+    EXPECT_EQ(params.streakTimes[3], 128);
+    EXPECT_EQ(params.streakTimes[1], 0);
+    EXPECT_EQ(params.streakTimes[2], 32);
+
+    const int32_t savedCount = gCharSkinGroupCount;
+    gCharSkinGroupCount = 0;
+    Read("skin_group pale\n");
+    EXPECT_EQ(params.skinGroup, 0);
+    Read("skin_group dark\n");
+    EXPECT_EQ(params.skinGroup, 0) << "a type with a group adds no new one";
+    params.skinGroup = 255;
+    Read("skin_group dark\nskin_group PALE\n");
+    EXPECT_EQ(gCharSkinGroupCount, 2);
+    EXPECT_EQ(params.skinGroup, 0) << "a known name in any case";
+    gCharSkinGroupCount = kCharSkinGroups;
+    params.skinGroup = 255;
+    Read("skin_group another\n");
+    EXPECT_EQ(params.skinGroup, 255) << "twenty groups at most";
+    gCharSkinGroupCount = savedCount;
 }
 
 } // namespace

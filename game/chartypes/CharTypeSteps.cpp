@@ -7,6 +7,8 @@
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharLoading.h"
+#include "game/chartypes/CharDefaultActions.h"
+#include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/chartypes/GameAnimClasses.h"
@@ -14,10 +16,13 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/PermData.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
+
+#include <vector>
 
 void CharSlots_Step() { CharSlots_Update(&gCharSlotPool); }
 void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
@@ -41,7 +46,31 @@ void ExtraModelList_CreateMaster()
     // The game has no static rules of its own: every rule comes from the types' text.
     gExtraModelRules = CharList_BuildExtraModelRules(nullptr, PermBuffer_Cursor(), *PermBuffer_End());
 }
-void Characters_LoadPerm() { PENDING("Characters_LoadPerm"); }
+const CharIdItem* gCharPermList = nullptr;
+
+void Characters_LoadPerm()
+{
+    // The permanent characters, the ones their rules bring with them, their
+    // models and their icon scenes, into the permanent context.
+    if (!gCharPermList || !gCharTable || !gPermResContext)
+        return;
+    int32_t count = 0;
+    while (gCharPermList[count].id != kCharIdListEnd)
+        ++count;
+    std::vector<CharIdItem> all(gCharPermList, gCharPermList + count);
+    std::vector<CharIdItem> dependents(size_t(count) * 4 + 2);
+    CharList_CollectDependentIds(gCharPermList, count, gExtraModelRules, dependents.data(),
+                                 int32_t(dependents.size()), 0);
+    for (const CharIdItem& d : dependents) {
+        if (d.id == kCharIdListEnd)
+            break;
+        if (!IdPairList_Find(gCharPermList, d.id, nullptr))
+            all.push_back(d);
+    }
+    all.push_back(CharIdItem{kCharIdListEnd, 0, 0});
+    APILoadCharactersAndModels(gCharTable, all.data(), gPermResContext, 1, nullptr, 0);
+    CharIcons_LoadForList(all.data(), 0, PermBuffer_Cursor(), *PermBuffer_End());
+}
 void GameObject_SysInit() { PENDING("GameObject_SysInit"); }
 void Collections_Create() { PENDING("Collections_Create"); }
 void DoraVavu_Init() { PENDING("DoraVavu_Init"); }
@@ -78,6 +107,8 @@ void CharSys_ConfigureForGame()
     config->defaultBlendIn = 0.2f;
     config->defaultBlendOut = 0.2f;
     config->actionLookup = LookUpGameAction;
+    if (!gCharacterServices.setDefaultActions)
+        gCharacterServices.setDefaultActions = Character_SetDefaultActions;
 }
 void CharIcons_SetCategoryTable() { PENDING("CharIcons_SetCategoryTable"); }
 void CharSys_RegisterGameClasses() { GameAnimClasses_Register(&gEdClassRegistry); }

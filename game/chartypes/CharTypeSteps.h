@@ -18,6 +18,9 @@ void DefinedLocators_Init();
 void AnimIndexes_Configure();
 void CharConfig_ConfigureAll();
 void ExtraModelList_CreateMaster();
+// The game's permanent characters (end-marked; null none), loaded with their
+// dependents, models and icon scenes into the permanent context.
+extern const struct CharIdItem* gCharPermList;
 void Characters_LoadPerm();
 void GameObject_SysInit();
 void Collections_Create();

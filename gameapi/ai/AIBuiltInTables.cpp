@@ -9,6 +9,7 @@
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cmath>
 #include <cstring>
 
 AIHookOrigin AIHook_GetOrigin = nullptr;
@@ -247,7 +248,7 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"GotLocator", GotLocator, nullptr},
     E{"GotLocatorSet", GotLocatorSet, nullptr},
     E{"CurrentLocatorIs", CurrentLocatorIs, AIPrepare_FindLocator},
-    E{"InTriggerArea", nullptr, nullptr},
+    E{"InTriggerArea", AICondition_InTriggerArea, nullptr},
     E{"PlayerRange", nullptr, nullptr},
     E{"Player2Range", AICondition_Player2Range, nullptr},
     E{"NearestPlayerRange", nullptr, nullptr},
@@ -269,7 +270,7 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"OpponentOnSamePath", GotOpponent, nullptr},
     E{"OpponentRange", OpponentRange, nullptr},
     E{"NearestOpponentRange", NearestOpponentRange, nullptr},
-    E{"YawToOpponent", nullptr, nullptr},
+    E{"YawToOpponent", AICondition_YawToOpponent, nullptr},
     E{"OpponentBelow", OpponentBelow, nullptr},
     E{"OriginRange", nullptr, nullptr},
     E{"OriginRangeXZ", nullptr, nullptr},
@@ -346,7 +347,7 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
     Act("SetRespawnLocator", AIAction_SetRespawnLocator),
     Act("FollowPath"),
     Act("NoLosCheck", BehaviourFlag<kAIBehaveNoLosCheck>),
-    Act("ResetToOrigin"),
+    Act("ResetToOrigin", AIAction_ResetToOrigin),
     Act("SetInterrupt"),
     Act("ClearInterrupt", AIAction_ClearInterrupt),
     Act("SetIgnoreAntinodes"),
@@ -421,30 +422,88 @@ float AICondition_PlayerIs(AISystem* s, AIScriptInstance*, AICreature*, const ch
     return argument && character->name && RyStrICmp(character->name, argument) == 0 ? 1.0f : 0.0f;
 }
 
+namespace {
+
+// The position of the creature's origin node (walked from the nearer end of
+// the node list); null for no origin or one beyond the list.
+const float* OriginNodePosition(const AISystem* s, const AICreature* c)
+{
+    if (!s || c->origin == 255 || c->origin >= s->nodeCount)
+        return nullptr;
+    const AIGraphNode* node = nullptr;
+    if (c->origin <= s->nodeCount / 2) {
+        node = s->nodeHead;
+        for (int32_t i = 0; node && i < c->origin; ++i)
+            node = node->next;
+    } else {
+        node = s->nodeTail;
+        for (int32_t i = s->nodeCount - 1; node && i > c->origin; --i)
+            node = node->prev;
+    }
+    return node ? node->position : nullptr;
+}
+
+} // namespace
+
+AICharacterAccess gAICharacterAccess;
+
 float AICondition_OpponentToOrigin(AISystem* s, AIScriptInstance*, AICreature* c, const char*, uintptr_t)
 {
     if (!c || !c->opponent)
         return kFloatMax;
     const float* origin = AIHook_GetOrigin ? AIHook_GetOrigin(s, c) : nullptr;
-    if (!origin) {
-        // An origin number beyond the node list names no node.
-        if (!s || c->origin == 255 || c->origin >= s->nodeCount)
-            return kFloatMax;
-        const AIGraphNode* node = nullptr;
-        if (c->origin <= s->nodeCount / 2) {
-            node = s->nodeHead;
-            for (int32_t i = 0; node && i < c->origin; ++i)
-                node = node->next;
-        } else {
-            node = s->nodeTail;
-            for (int32_t i = s->nodeCount - 1; node && i > c->origin; --i)
-                node = node->prev;
-        }
-        if (!node)
-            return kFloatMax;
-        origin = node->position;
-    }
+    if (!origin)
+        origin = OriginNodePosition(s, c);
+    if (!origin)
+        return kFloatMax;
     return RyVecDist(c->opponent->position, origin, nullptr);
+}
+
+int32_t AIAction_ResetToOrigin(AISystem* s, AIScriptInstance*, AICreature* c, char**, int32_t, int32_t)
+{
+    const AICharacterAccess& a = gAICharacterAccess;
+    if (!c || !a.setPosition)
+        return 1;
+    if (const float* origin = AIHook_GetOrigin ? AIHook_GetOrigin(s, c) : nullptr) {
+        a.setPosition(c, origin);
+        return 1;
+    }
+    if (!a.aiControlled || !a.aiControlled(c))
+        return 1;
+    if (const float* origin = OriginNodePosition(s, c))
+        a.setPosition(c, origin);
+    return 1;
+}
+
+float AICondition_YawToOpponent(AISystem*, AIScriptInstance*, AICreature* c, const char*, uintptr_t)
+{
+    if (!c || !c->opponent)
+        return -180.0f;
+    const float dx = c->opponent->position[0] - c->position[0];
+    const float dz = c->opponent->position[2] - c->position[2];
+    const uint16_t yaw = gAICharacterAccess.yaw ? gAICharacterAccess.yaw(c) : 0;
+    // Turn the vector by minus the heading.
+    const double turn = -double(yaw) * 6.283185307179586 / 65536.0;
+    const double x = dx * std::cos(turn) + dz * std::sin(turn);
+    const double z = -dx * std::sin(turn) + dz * std::cos(turn);
+    const int32_t units = int32_t(std::atan2(x, z) * 65536.0 / 6.283185307179586);
+    return float(units) * 360.0f / 65536.0f;
+}
+
+float AICondition_InTriggerArea(AISystem*, AIScriptInstance* i, AICreature* c, const char*, uintptr_t prepared)
+{
+    const AICharacterAccess& a = gAICharacterAccess;
+    if (!c || !a.hasCharacter || !a.hasCharacter(c))
+        return 0.0f;
+    const AITriggerArea* area =
+        prepared ? reinterpret_cast<const AITriggerArea*>(prepared) : i ? i->triggerArea : nullptr;
+    if (!area || !a.areaIndex || !a.areaMask)
+        return 0.0f;
+    const int32_t index = a.areaIndex(area);
+    // The mask has 64 bits: an area further down the list is never inside.
+    if (index < 0 || index >= 64)
+        return 0.0f;
+    return (a.areaMask(c) >> index) & 1 ? 1.0f : 0.0f;
 }
 
 uintptr_t AIPrepare_FloatOrOne(AISystem*, const char* argument)

@@ -40,6 +40,31 @@ extern AIHookCharacter AIHook_FindCharacter;
 using AIHookPlayerLookup = uintptr_t (*)(const char* name);
 using AIHookSpeedKeyword = int32_t (*)(const char* characterName, const char* word);
 
+// What the handlers read and move of the character behind a creature (the
+// game installs it; a null entry is the neutral answer: no character, yaw 0,
+// no areas, not AI-controlled, the position left alone).
+struct AICharacterAccess {
+    int32_t (*hasCharacter)(AICreature* creature) = nullptr;
+    uint16_t (*yaw)(AICreature* creature) = nullptr; // 65536 = a full turn
+    uint64_t (*areaMask)(AICreature* creature) = nullptr;
+    int32_t (*aiControlled)(AICreature* creature) = nullptr;
+    void (*setPosition)(AICreature* creature, const float* position) = nullptr;
+    // The area's position in its AI data's area list, -1 none.
+    int32_t (*areaIndex)(const AITriggerArea* area) = nullptr;
+};
+extern AICharacterAccess gAICharacterAccess;
+
+// "ResetToOrigin": back to the origin; completes at once (1) in every case.
+int32_t AIAction_ResetToOrigin(AISystem* system, AIScriptInstance* instance, AICreature* creature, char** arguments,
+                               int32_t count, int32_t run);
+// Degrees to the opponent from the character's heading, -180 without one.
+float AICondition_YawToOpponent(AISystem* system, AIScriptInstance* instance, AICreature* creature,
+                                const char* argument, uintptr_t prepared);
+// 1.0 while the character stands inside the named area (or the script's
+// current one), else 0.0; always 0.0 in a level script.
+float AICondition_InTriggerArea(AISystem* system, AIScriptInstance* instance, AICreature* creature,
+                                const char* argument, uintptr_t prepared);
+
 // The script instance "NotifyStateChange" named last (null: none).
 extern AIScriptInstance* gAIStateChangeTarget;
 

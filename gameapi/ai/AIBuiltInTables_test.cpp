@@ -114,6 +114,23 @@ struct Creature {
     Creature() { c.ai = &ai; }
 };
 
+// An AI system whose node list holds n nodes at x = 0, 10, 20, ...
+struct NodeChain {
+    AIGraphNode nodes[5] = {};
+    AISystem s{};
+    explicit NodeChain(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            nodes[i].position[0] = float(10 * i);
+            nodes[i].next = i < n - 1 ? &nodes[i + 1] : nullptr;
+            nodes[i].prev = i > 0 ? &nodes[i - 1] : nullptr;
+        }
+        s.nodeHead = &nodes[0];
+        s.nodeTail = &nodes[n - 1];
+        s.nodeCount = n;
+    }
+};
+
 TEST(AIBuiltInActions, SetZoneAbilityWordsAndTheCharacterHook)
 {
     struct Case {
@@ -353,16 +370,8 @@ TEST(AIBuiltInConditions, EvaluatorsAndPreparers)
 
 TEST(AIBuiltInConditions, OpponentToOriginWalksTheNodeListOrAsksTheHook)
 {
-    AIGraphNode nodes[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        nodes[i].position[0] = float(10 * i);
-        nodes[i].next = i < 4 ? &nodes[i + 1] : nullptr;
-        nodes[i].prev = i > 0 ? &nodes[i - 1] : nullptr;
-    }
-    AISystem s{};
-    s.nodeHead = &nodes[0];
-    s.nodeTail = &nodes[4];
-    s.nodeCount = 5;
+    NodeChain chain(5);
+    AISystem& s = chain.s;
     Creature me, foe;
     me.c.opponent = &foe.c;
     struct Case {
@@ -462,6 +471,118 @@ TEST(AIBuiltInActions, BlockAndStateActionsOnTheInstance)
     EXPECT_EQ(gAIStateChangeTarget, &i);
     Act(AIAction_NotifyStateChange, nullptr, {"False"}, &i);
     EXPECT_EQ(gAIStateChangeTarget, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The character behind a test creature: its yaw, area mask and control flag.
+struct Behind {
+    uint16_t yaw = 0;
+    uint64_t areas = 0;
+    int32_t aiControlled = 1;
+    float moved[3] = {-1, -1, -1};
+    int moves = 0;
+};
+Behind gBehind;
+AITriggerArea gAreas[64];
+
+class AICharacterHandlers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gBehind = Behind{};
+        AICharacterAccess a;
+        a.hasCharacter = [](AICreature*) { return 1; };
+        a.yaw = [](AICreature*) { return gBehind.yaw; };
+        a.areaMask = [](AICreature*) { return gBehind.areas; };
+        a.aiControlled = [](AICreature*) { return gBehind.aiControlled; };
+        a.setPosition = [](AICreature*, const float* p) {
+            std::memcpy(gBehind.moved, p, sizeof gBehind.moved);
+            ++gBehind.moves;
+        };
+        a.areaIndex = [](const AITriggerArea* area) { return int32_t(area - gAreas); };
+        gAICharacterAccess = a;
+    }
+    void TearDown() override
+    {
+        gAICharacterAccess = AICharacterAccess{};
+        AIHook_GetOrigin = nullptr;
+    }
+};
+
+TEST_F(AICharacterHandlers, YawToOpponentTurnsByTheHeading)
+{
+    Creature me, foe;
+    EXPECT_EQ(AICondition_YawToOpponent(nullptr, nullptr, &me.c, nullptr, 0), -180.0f) << "no opponent";
+    me.c.opponent = &foe.c;
+    struct Case {
+        float x, z;
+        uint16_t yaw;
+        float degrees;
+    } cases[] = {{0, 5, 0, 0.0f}, {0, -5, 0, 180.0f}, {5, 0, 0, 90.0f}, {5, 0, 16384, 0.0f}, {0, 5, 16384, -90.0f}};
+    for (const Case& k : cases) {
+        foe.c.position[0] = k.x;
+        foe.c.position[2] = k.z;
+        gBehind.yaw = k.yaw;
+        EXPECT_NEAR(AICondition_YawToOpponent(nullptr, nullptr, &me.c, nullptr, 0), k.degrees, 0.01f)
+            << k.x << "," << k.z << " yaw " << k.yaw;
+    }
+    bool row = false;
+    for (int i = 0; gAIBuiltInConditions[i].name; ++i)
+        row |= std::strcmp(gAIBuiltInConditions[i].name, "YawToOpponent") == 0 &&
+               gAIBuiltInConditions[i].evaluate == AICondition_YawToOpponent;
+    EXPECT_TRUE(row) << "the table's row runs it";
+}
+
+TEST_F(AICharacterHandlers, InTriggerAreaReadsTheAreasBitOfTheMask)
+{
+    Creature me;
+    gBehind.areas = uint64_t{1} << 40;
+    AIScriptInstance script{};
+    EXPECT_EQ(AICondition_InTriggerArea(nullptr, &script, nullptr, nullptr, uintptr_t(&gAreas[40])), 0.0f)
+        << "a level script has no character";
+    EXPECT_EQ(AICondition_InTriggerArea(nullptr, &script, &me.c, nullptr, uintptr_t(&gAreas[40])), 1.0f);
+    EXPECT_EQ(AICondition_InTriggerArea(nullptr, &script, &me.c, nullptr, uintptr_t(&gAreas[8])), 0.0f);
+    EXPECT_EQ(AICondition_InTriggerArea(nullptr, &script, &me.c, nullptr, 0), 0.0f) << "no area at all";
+    script.triggerArea = &gAreas[40];
+    EXPECT_EQ(AICondition_InTriggerArea(nullptr, &script, &me.c, nullptr, 0), 1.0f) << "the script's own area";
+    gAICharacterAccess.areaIndex = [](const AITriggerArea*) { return 64; };
+    gBehind.areas = ~uint64_t{0};
+    EXPECT_EQ(AICondition_InTriggerArea(nullptr, &script, &me.c, nullptr, 0), 0.0f) << "beyond the mask";
+}
+
+TEST_F(AICharacterHandlers, ResetToOriginAlwaysCompletes)
+{
+    NodeChain chain(3);
+    AISystem& s = chain.s;
+    Creature me;
+    me.c.origin = 2;
+    EXPECT_EQ(AIAction_ResetToOrigin(&s, nullptr, &me.c, nullptr, 0, 1), 1);
+    EXPECT_FLOAT_EQ(gBehind.moved[0], 20.0f);
+    me.c.origin = 3;
+    EXPECT_EQ(AIAction_ResetToOrigin(&s, nullptr, &me.c, nullptr, 0, 1), 1);
+    EXPECT_EQ(gBehind.moves, 1) << "an origin beyond the list leaves it";
+    me.c.origin = 1;
+    gBehind.aiControlled = 0;
+    EXPECT_EQ(AIAction_ResetToOrigin(&s, nullptr, &me.c, nullptr, 0, 1), 1);
+    EXPECT_EQ(gBehind.moves, 1) << "only an AI-controlled character goes to its node";
+    static const float there[3] = {0, 6, 0};
+    AIHook_GetOrigin = [](AISystem*, AICreature*) { return there; };
+    EXPECT_EQ(AIAction_ResetToOrigin(&s, nullptr, &me.c, nullptr, 0, 1), 1);
+    EXPECT_FLOAT_EQ(gBehind.moved[1], 6.0f) << "the hook's origin for any character";
+    EXPECT_EQ(AIAction_ResetToOrigin(&s, nullptr, nullptr, nullptr, 0, 1), 1);
+}
+
+TEST(AIActionMacros, AMacroWithoutLinesFreesOnlyItsName)
+{
+    AIScriptActionMacro m{};
+    m.name = RyStrDup(0, "macro", "test");
+    AIActionMacro_Free(&m);
+    EXPECT_EQ(m.name, nullptr);
+    EXPECT_EQ(m.actions.first, nullptr);
+    AIActionMacro_Free(nullptr);
 }
 
 } // namespace

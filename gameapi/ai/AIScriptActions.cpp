@@ -136,6 +136,15 @@ void AIScript_FreeActionList(AIScriptActionList* list)
     list->first = list->last = nullptr;
 }
 
+void AIActionMacro_Free(AIScriptActionMacro* macro)
+{
+    if (!macro)
+        return;
+    Free(macro->name);
+    macro->name = nullptr;
+    AIScript_FreeActionList(&macro->actions);
+}
+
 void AIScript_FreeActions(AIScript* script)
 {
     auto& bodies = Bodies();
@@ -153,8 +162,7 @@ void AIScript_FreeActions(AIScript* script)
     }
     for (AIScriptActionMacro* m = body.actionMacros.first; m;) {
         AIScriptActionMacro* next = m->next;
-        AIScript_FreeActionList(&m->actions);
-        Free(m->name);
+        AIActionMacro_Free(m);
         Free(m);
         m = next;
     }

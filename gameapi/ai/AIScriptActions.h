@@ -64,6 +64,9 @@ struct AIScriptBody {
 AIScriptBody* AIScript_Body(AIScript* script);
 // Frees the script's states (with their condition and action lists) and macros.
 void AIScript_FreeActions(AIScript* script);
+// Frees what a macro owns (its name, then its lines with their words); the
+// record itself stays the caller's.
+void AIActionMacro_Free(AIScriptActionMacro* macro);
 
 // Appends a named state to the script (null when it cannot).
 AIScriptState* AIScript_AddState(AIScript* script, const char* name);

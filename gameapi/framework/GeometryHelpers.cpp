@@ -35,18 +35,23 @@ void Node_GetUnscaledMatrix(float* out, const SceneNode* node)
         SceneNode_WorldMatrix(node, out);
 }
 
-void Mtx_FaceCamera(float* m)
+namespace {
+
+// Turns Z towards the camera (in the horizontal plane when upright), keeping
+// the axis lengths and the translation.
+void FaceCamera(float* m, bool upright)
 {
     if (!m)
         return;
     const float scale[3] = {std::sqrt(Dot(m, m)), std::sqrt(Dot(m + 4, m + 4)), std::sqrt(Dot(m + 8, m + 8))};
     const float t[3] = {m[12], m[13], m[14]};
     const float* eye = CameraPosition();
-    float z[3] = {eye[0] - t[0], eye[1] - t[1], eye[2] - t[2]};
+    float z[3] = {eye[0] - t[0], upright ? 0.0f : eye[1] - t[1], eye[2] - t[2]};
     Normalise(z);
     float y[3] = {0.0f, 1.0f, 0.0f}, x[3];
     Cross(y, z, x);
-    Cross(z, x, y);
+    if (!upright)
+        Cross(z, x, y);
     const float* axes[3] = {x, y, z};
     for (int row = 0; row < 3; ++row) {
         for (int k = 0; k < 3; ++k)
@@ -58,6 +63,11 @@ void Mtx_FaceCamera(float* m)
     m[14] = t[2];
     m[15] = 1.0f;
 }
+
+} // namespace
+
+void Mtx_FaceCamera(float* m) { FaceCamera(m, false); }
+void RyMtxFaceCameraY(float* m) { FaceCamera(m, true); }
 
 void Ribbon_SegmentQuad(const RibbonSettings* settings, const float* a, const float* b, float* u, float quad[4][4])
 {

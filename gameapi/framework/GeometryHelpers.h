@@ -14,6 +14,10 @@ void Node_GetUnscaledMatrix(float* out, const SceneNode* node);
 // Turns the matrix's Z axis towards the current camera, keeping its axis
 // lengths and translation.
 void Mtx_FaceCamera(float* matrix);
+// The same about the vertical axis only: Z the horizontal direction to the
+// camera, Y world up, X = Y x Z.
+void RyMtxFaceCameraY(float* matrix);
+inline void RyMtxFaceCameraUpright(float* matrix) { RyMtxFaceCameraY(matrix); }
 
 // What a ribbon segment takes from its effect's settings.
 struct RibbonSettings {

@@ -101,6 +101,18 @@ TEST_F(Geometry, FacingTheCameraKeepsScaleAndPlace)
     EXPECT_EQ((std::vector<float>{below[0], below[1], below[2]}), (std::vector<float>{0, 0, 0}));
     Mtx_FaceCamera(nullptr);
 
+    // Upright: the camera above and to the side turns only the yaw.
+    float upright[16] = {3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 1, 0, 1};
+    PlaceCamera(5, 40, 10);
+    RyMtxFaceCameraY(upright);
+    EXPECT_EQ((std::vector<float>{upright[8], upright[9], upright[10]}), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ((std::vector<float>{upright[4], upright[5], upright[6]}), (std::vector<float>{0, 1, 0}));
+    EXPECT_EQ((std::vector<float>{upright[0], upright[1], upright[2]}), (std::vector<float>{3, 0, 0}))
+        << "the first axis keeps its length";
+    EXPECT_EQ((std::vector<float>{upright[12], upright[13], upright[14], upright[15]}),
+              (std::vector<float>{5, 1, 0, 1}));
+    RyMtxFaceCameraUpright(nullptr);
+
     float out[16];
     Node_GetUnscaledMatrix(out, nullptr);
     EXPECT_EQ(out[0], 1.0f);

@@ -148,6 +148,13 @@ TEST_F(PostEffects, KeyedPropertiesConvertTheirValues)
     EXPECT_EQ(m[12], 1.0f);
     EXPECT_EQ(m[14], 3.0f);
     EXPECT_EQ(m[15], 1.0f);
+    // A turned matrix keeps only its translation: a volume has no rotation.
+    const float turned[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 4, 5, 6, 9};
+    o->SetMatrix(turned);
+    o->GetMatrix(m);
+    const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m[i], expected[i]) << i;
     o->SetVisible(0);
     EXPECT_EQ(o->record->enabled, 0);
 }

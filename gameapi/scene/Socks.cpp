@@ -229,9 +229,14 @@ void CmdObj(RyParser* p, void* a)
     *s_cursor = start + count * sizeof(RyHSpecial);
 }
 
-void CmdBlend(RyParser* p, void* a)
+void CmdBlend(RyParser* p, void* a) { CamZone_ParseBlend(p, Sock(a)); }
+
+} // namespace
+
+void CamZone_ParseBlend(RyParser* p, SockRecord* s)
 {
-    SockRecord* s = Sock(a);
+    if (!p || !s)
+        return;
     const int32_t value = RyParGetInt(p);
     char word[64];
     int8_t side = -1;
@@ -246,6 +251,8 @@ void CmdBlend(RyParser* p, void* a)
         return;
     s->blends[s->blendCount++] = {static_cast<int8_t>(value), side};
 }
+
+namespace {
 
 void CmdGame(RyParser* p, void* a)
 {

@@ -161,6 +161,11 @@ struct SockTrackPosition {
 using SockGameCommandHook = void (*)(RyParser* parser, SockRecord* sock);
 void Socks_SetGameCommandHook(SockGameCommandHook hook);
 
+// "blend" <integer> <word>: appends (the integer as a byte, 0 "SIDE", 1
+// "END", -1 any other word, in any case) to the zone's four entries; a
+// fifth is ignored.
+void CamZone_ParseBlend(RyParser* parser, SockRecord* sock);
+
 // Parses a "socks" block (text up to its terminator, at most 65535 bytes)
 // into the table. Nothing for a missing table, block or scene.
 void Socks_Load(SockRecord* table, const char* text, int32_t unused, uint8_t** cursor, uint8_t* end,

@@ -95,7 +95,7 @@ TEST(Socks, KeywordsStoreClampAndIgnore)
                        "CamCutPlayerReset 1 first\n"
                        "CamCutPlayerReset 2 second\n"
                        "CamCutPlayerReset 3 third\n"
-                       "blend 1 SIDE\nblend 2 END\nblend 3 other\nblend 4 SIDE\nblend 5 END\n"
+                       "blend 1 side\nblend 2 End\nblend 3 top\nblend 4 SIDE\nblend 5 END\n"
                        "obj Lamp Missing Door\n"
                        "unknown_word 5\n"
                        "circuit\n"
