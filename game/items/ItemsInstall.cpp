@@ -1,5 +1,6 @@
 #include "game/items/ItemsInstall.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -8,7 +9,10 @@
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/levels/SpecialNames.h"
+#include "game/support/ActionBlock.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 namespace {
@@ -51,6 +55,28 @@ void Items_InstallServices()
     gItemSlotServices.returnHome = GizItem::ReturnHome;
     gItemSlotServices.showItem = ShowItem;
 
+    ItemSlotServices& slots = gItemSlotServices;
+    slots.dropItem = [](CharacterInstance* c, ItemSlot* s, int32_t withThrow) -> int32_t {
+        return Character_DropItem(c, s, withThrow, nullptr) != nullptr;
+    };
+    slots.startItemAction = [](CharacterInstance* c, ItemSlot* s, int32_t phase, int32_t flag) {
+        const ItemType* t = s->item->type;
+        const uint16_t anim = phase == 4 ? t->outAction : t->inAction;
+        Character_StartItemAction(c, static_cast<uint8_t>(phase), s, anim == kItemNone ? -1 : anim);
+        c->typeBlock.action.itemMakeCurrent = static_cast<uint8_t>(flag);
+    };
+    slots.itemPhase = [](const CharacterInstance* c, ItemSlot** slot) -> int32_t {
+        if (!Character_InItemAction(c, -1))
+            return 0;
+        *slot = static_cast<ItemSlot*>(c->typeBlock.action.object);
+        return c->typeBlock.action.subState;
+    };
+    slots.endItemAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
+
     gCharacterServices.removeItems = RemoveAllItems;
     gCharacterServices.releaseItems = RemoveAllItems;
+    gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
+        Character_DropItemsOnHit(c, cause);
+        Character_ClearItems(c);
+    };
 }
