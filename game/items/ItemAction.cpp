@@ -558,9 +558,12 @@ void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, 
             if (same) {
                 Character_TakeOutItem(c, same, 2, 1, 1);
             } else {
-                GizItem* item = a->pickupCandidate ? a->pickupCandidate : PickUpOffer(c, 0);
-                if (item && Character_BeginPickUp(c, item))
-                    return;
+                float d = 1.0e9f;
+                if (GizItem_FindNearest(c, nullptr, &d, 0, 0, 0, 0, 0)) {
+                    GizItem* item = a->pickupCandidate ? a->pickupCandidate : PickUpOffer(c, 0);
+                    if (item && Character_BeginPickUp(c, item))
+                        return;
+                }
             }
         }
     }

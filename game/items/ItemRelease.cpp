@@ -392,3 +392,33 @@ void GizItem_StartFlight(GizItem* item, int32_t flags, const float* matrix, cons
     item->flight = S().createFlight ? S().createFlight(nullptr, m, velocity, item, flags, target, time) : nullptr;
     item->SetVisible(1);
 }
+
+int32_t ItemWeaponClass_FromWord(const char* word)
+{
+    static const char* const kWords[] = {"standard", "advanced", "super", "sniper"};
+    for (int32_t i = 0; word && i < 4; ++i)
+        if (std::strcmp(word, kWords[i]) == 0)
+            return i + 1;
+    return 0;
+}
+
+void Character_SetWeaponClass(CharacterInstance* c, int32_t weaponClass, const uint8_t definitionBytes[2])
+{
+    static const uint32_t kImmunity[5] = {0, 0, 256, 1981, 736};
+    CharItemArea* a = Character_ItemArea(c);
+    if (!a || weaponClass < 0 || weaponClass > 4)
+        return;
+    a->weaponClass = static_cast<uint8_t>(weaponClass);
+    a->behaviourByte = 0x4;
+    if (weaponClass == 0)
+        a->behaviourByte |= 0x3;
+    if (weaponClass == 3 && (a->carriedAbilities & kItemAbilitySword))
+        a->behaviourByte |= 0x8;
+    c->immunityMask = kImmunity[weaponClass];
+    if (weaponClass != 0) {
+        a->weaponBytes[0] = a->weaponBytes[1] = 4;
+    } else if (c->playerIndex < 0 && definitionBytes) {
+        a->weaponBytes[0] = definitionBytes[0];
+        a->weaponBytes[1] = definitionBytes[1];
+    }
+}

@@ -70,6 +70,9 @@ struct CharItemArea {
     void* throwTarget = nullptr;
     uint8_t throwWord = 1;
     uint8_t dropFlags = 0; // on hit 1, on stun 2, on death 4, losing the hit immunity 8
+    uint8_t weaponClass = 0;   // 0..4
+    uint8_t behaviourByte = 0; // bit 2 always, 0-1 class 0, 3 class 3 with a sword
+    uint8_t weaponBytes[2] = {};
 };
 constexpr uint8_t kItemDropOnHit = 1, kItemDropOnStun = 2, kItemDropOnDeath = 4, kItemDropLosesImmunity = 8;
 constexpr uint8_t kItemInputPass = 0x01;

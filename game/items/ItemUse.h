@@ -131,6 +131,10 @@ GizItem* Character_DropCurrentItem(CharacterInstance* c, int32_t mode, const flo
 void Character_DropItemRandomly(CharacterInstance* c, ItemSlot* slot, int32_t cause, const float* velocity);
 void Character_DropItemsOnHit(CharacterInstance* c, int32_t cause);
 void Character_PlayItemPickupSound(CharacterInstance* c, const ItemType* type);
+// Classes 0-4 ("standard", "advanced", "super", "sniper"; any other word 0) with their
+// item-hit immunity; definitionBytes are the weapon bytes a class-0 non-player takes.
+int32_t ItemWeaponClass_FromWord(const char* word);
+void Character_SetWeaponClass(CharacterInstance* c, int32_t weaponClass, const uint8_t definitionBytes[2]);
 int32_t GizItem_Launch(GizItem* item, int32_t thrown, const ItemFlightTarget* target, const float* matrix,
                        const float* velocity, CharacterInstance* catcher, float time);
 void GizItem_StartFlight(GizItem* item, int32_t flags, const float* matrix, const float* velocity,

@@ -336,4 +336,30 @@ TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
     gOthers = nullptr;
 }
 
+TEST_F(ItemUseFixture, WeaponClassWordsAndTheirImmunityAgainstHitKinds)
+{
+    struct Case {
+        const char* word;
+        int32_t cls;
+        bool immune[4]; // 0x401, 0x92, 0x84, 0x29
+    } cases[] = {
+        {"standard", 1, {false, false, false, false}}, {"advanced", 2, {false, false, false, false}},
+        {"super", 3, {true, true, true, true}},         {"sniper", 4, {false, true, true, true}},
+        {"elite", 0, {false, false, false, false}},     {"", 0, {false, false, false, false}},
+    };
+    const uint32_t kinds[4] = {0x401, 0x92, 0x84, 0x29};
+    for (const Case& k : cases) {
+        const int32_t cls = ItemWeaponClass_FromWord(k.word);
+        EXPECT_EQ(cls, k.cls) << k.word;
+        Character_SetWeaponClass(c_, cls, nullptr);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ((c_->immunityMask & kinds[i]) != 0, k.immune[i]) << k.word << " " << i;
+        EXPECT_TRUE(Character_ItemArea(c_)->behaviourByte & 0x4);
+    }
+    Character_SetWeaponClass(c_, 3, nullptr);
+    Character_SetWeaponClass(c_, 7, nullptr); // no such class: nothing changes
+    EXPECT_EQ(Character_ItemArea(c_)->weaponClass, 3);
+    EXPECT_EQ(c_->immunityMask, 1981u);
+}
+
 } // namespace
