@@ -63,6 +63,14 @@ void TakeBackPrevious(CharacterInstance* c)
     if (a->puttingAway)
         Character_TakeOutItem(c, a->puttingAway, (a->inputFlags & kItemInputActionLatch) ? 0 : 2, 1, 1);
 }
+// Throws and blows end on their timer and take the previous item back.
+void EndTakingBackOnTimeOut(CharacterInstance* c)
+{
+    if (B(c).remaining > 0.0f)
+        return;
+    End(c);
+    TakeBackPrevious(c);
+}
 void MarkBusy(ItemSlot* s)
 {
     if (s)
@@ -174,10 +182,7 @@ void ThrowPhase(CharacterInstance* c)
             b.object = nullptr;
         }
     }
-    if (b.remaining <= 0.0f) {
-        End(c);
-        TakeBackPrevious(c);
-    }
+    EndTakingBackOnTimeOut(c);
 }
 
 void BashPhase(CharacterInstance* c)
@@ -205,10 +210,7 @@ void BashPhase(CharacterInstance* c)
             }
         }
     }
-    if (b.remaining <= 0.0f) {
-        End(c);
-        TakeBackPrevious(c);
-    }
+    EndTakingBackOnTimeOut(c);
 }
 
 void PutAwayPhase(CharacterInstance* c)
@@ -400,15 +402,19 @@ void ThrowPass(CharacterInstance* c, int32_t attackIntent, int32_t useIntent)
 
 } // namespace
 
+int16_t ItemAction_Lookup(ItemActionName& action)
+{
+    if (action.table != gActionTypes) {
+        action.table = gActionTypes;
+        action.id = static_cast<int16_t>(ActionType_FindByName(action.name));
+    }
+    return action.id;
+}
+
 int16_t ItemAction_Id()
 {
-    static const ActionType* table = nullptr;
-    static int16_t id = -1;
-    if (table != gActionTypes) {
-        table = gActionTypes;
-        id = static_cast<int16_t>(ActionType_FindByName("GizItem"));
-    }
-    return id;
+    static ItemActionName item{"GizItem"};
+    return ItemAction_Lookup(item);
 }
 
 int32_t Character_InItemAction(const CharacterInstance* c, int32_t phase)
@@ -523,7 +529,8 @@ void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, 
     const bool player = PlayerControlled(c);
     const bool pad = HasPad(c);
     int32_t attackIntent = 0, useIntent = 0;
-    const int16_t jump = static_cast<int16_t>(ActionType_FindByName("Jump"));
+    static ItemActionName jumpAction{"Jump"};
+    const int16_t jump = ItemAction_Lookup(jumpAction);
     const bool mayAct = (jump >= 0 && B(c).id == jump) || Character_ActionAllowsUse(c);
     if (mayAct) {
         if (pad && (a->inputFlags & kItemInputAttackLatch) && !Held(c, kPadAttack))
@@ -602,7 +609,8 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
             continue;
         (t->abilities & kBanana ? banana : other) = true;
     }
-    const int16_t aiming = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
+    static ItemActionName aimAction{"Throw_Targeting"};
+    const int16_t aiming = ItemAction_Lookup(aimAction);
     const bool screen = S().usingTargeting && aiming >= 0 && B(c).id == aiming;
     if (S().usingTargeting && !screen && !S().quickTargeting)
         return 0;

@@ -38,6 +38,15 @@ void Translation(float m[16], const float* p)
     m[13] = p[1];
     m[14] = p[2];
 }
+// The launch matrix (a translation to the fallback without one), raised by the item's centre height.
+void LaunchMatrix(float m[16], const float* matrix, const float* fallback, float height)
+{
+    if (matrix)
+        std::memcpy(m, matrix, 16 * sizeof(float));
+    else
+        Translation(m, fallback);
+    m[13] += height;
+}
 void NormaliseRows(float m[16])
 {
     for (int r = 0; r < 3; ++r) {
@@ -173,11 +182,7 @@ GizItem* Character_ReleaseItem(CharacterInstance* c, ItemSlot* slot, int32_t mod
     item->lifetime = time;
     item->respawn = 0.0f;
     float m[16];
-    if (matrix)
-        std::memcpy(m, matrix, sizeof m);
-    else
-        Translation(m, c->centre);
-    m[13] += item->centreHeight;
+    LaunchMatrix(m, matrix, c->centre, item->centreHeight);
     item->current[0] = m[12];
     item->current[1] = m[13];
     item->current[2] = m[14];
@@ -384,11 +389,7 @@ void GizItem_StartFlight(GizItem* item, int32_t flags, const float* matrix, cons
         item->respawn = 5.0f;
     }
     float m[16];
-    if (matrix)
-        std::memcpy(m, matrix, sizeof m);
-    else
-        Translation(m, item->current);
-    m[13] += item->centreHeight;
+    LaunchMatrix(m, matrix, item->current, item->centreHeight);
     item->flight = S().createFlight ? S().createFlight(nullptr, m, velocity, item, flags, target, time) : nullptr;
     item->SetVisible(1);
 }

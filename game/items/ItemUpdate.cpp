@@ -32,10 +32,6 @@ void SetBlend(ItemSlot* s, uint8_t mode)
 }
 bool InAction(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
 
-int16_t Named(const char* name)
-{
-    return static_cast<int16_t>(ActionType_FindByName(name));
-}
 
 // The take-out completing: the item is in the hand.
 void CompleteTakeOut(CharacterInstance* c, ItemSlot* s)
@@ -49,15 +45,15 @@ void CompleteTakeOut(CharacterInstance* c, ItemSlot* s)
 // Whether a held item's hold timer is kept full this frame.
 bool KeepsHolding(CharacterInstance* c)
 {
-    static const char* const kBusy[] = {"Magic", "MagicPush", "MagicDeflect", "Choose"};
+    static ItemActionName kBusy[] = {{"Magic"}, {"MagicPush"}, {"MagicDeflect"}, {"Choose"}};
     const int16_t id = c->typeBlock.action.id;
     if (InAction(c, gFixedActions.shoot) || InAction(c, gFixedActions.superCarry) || InAction(c, gFixedActions.lightUp))
         return true;
     if (Character_InItemAction(c, kPhaseThrow) || Character_InItemAction(c, kPhaseBash) ||
         Character_InItemAction(c, kPhasePull))
         return true;
-    for (const char* n : kBusy)
-        if (id >= 0 && id == Named(n))
+    for (ItemActionName& n : kBusy)
+        if (id >= 0 && id == ItemAction_Lookup(n))
             return true;
     return false;
 }
@@ -154,7 +150,8 @@ void Character_UpdateItems(CharacterInstance* c)
         s = next;
     }
 
-    const int16_t inBarrel = Named("InBarrel");
+    static ItemActionName barrelAction{"InBarrel"};
+    const int16_t inBarrel = ItemAction_Lookup(barrelAction);
     const bool barrel = inBarrel >= 0 && c->typeBlock.action.id == inBarrel;
     ItemSlot* actionSlot = nullptr;
     if (Character_InItemAction(c, kPhasePutAway) || Character_InItemAction(c, kPhaseTakeOut))

@@ -99,6 +99,13 @@ struct ItemUseServices {
 };
 extern ItemUseServices gItemUseServices;
 
+// An action id by name, looked up again only when another table is put in use.
+struct ItemActionName {
+    const char* name;
+    const void* table = nullptr;
+    int16_t id = -1;
+};
+int16_t ItemAction_Lookup(ItemActionName& action);
 // The "GizItem" action id of the table in use, -1 without one.
 int16_t ItemAction_Id();
 int32_t Character_InItemAction(const CharacterInstance* c, int32_t phase);
