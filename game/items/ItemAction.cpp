@@ -2,11 +2,14 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
@@ -342,6 +345,87 @@ GizItem* PickUpOffer(CharacterInstance* c, int32_t inFront)
     return item;
 }
 
+GizmoManager* Plugs()
+{
+    WorldInfo* w = gCurrentWorld;
+    return w && w->gizmoSys && gGizmoPlugType >= 0 ? GizmoSys_GetManager(w->gizmoSys, gGizmoPlugType) : nullptr;
+}
+bool Covers(const GizmoPlug* p, float d) { return p && d <= p->reach * p->reach; }
+// The empty plug nearest to the character that takes one of the bits (only: that plug alone).
+GizmoPlug* AcceptingPlug(CharacterInstance* c, uint16_t bits, GizmoPlug* only)
+{
+    float d = 0.0f;
+    GizmoPlug* p = GizmoPlug_FindNearest(Plugs(), c->position, &d, true, true, bits, true, false, only);
+    return Covers(p, d) ? p : nullptr;
+}
+GizmoPlug* UnclipPlug(CharacterInstance* c)
+{
+    float d = 0.0f;
+    GizmoPlug* p = GizmoPlug_FindNearest(Plugs(), c->position, &d, true, false, 0, false, true, nullptr);
+    auto* item = p ? dynamic_cast<GizItem*>(p->item) : nullptr;
+    if (!item || !item->type || (item->type->abilities & (kItemAbilitySupercarry | kAbility26 | kAbility27)))
+        return nullptr;
+    return Covers(p, d) ? p : nullptr;
+}
+
+void PlugOffers(CharacterInstance* c, UseLinkRecord* link)
+{
+    if (!Plugs() || (link && link->requestedObject))
+        return;
+    const uint16_t bits = Character_GetCarriedPlugMask(c);
+    if (GizmoPlug* p = bits ? AcceptingPlug(c, bits, nullptr) : nullptr)
+        Offer(c, GLOW_PLUG_ITEM, p, 0);
+    if (GizmoPlug* p = UnclipPlug(c))
+        Offer(c, GLOW_UNCLIP_ITEM, p, 0);
+}
+
+// Plugging the matching item into the use-target plug, or taking the plug's item out.
+bool PlugOrUnclip(CharacterInstance* c, UseLinkRecord* link)
+{
+    auto* plug = link ? dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(link->currentObject)) : nullptr;
+    if (!plug)
+        return false;
+    CharItemArea* a = Character_ItemArea(c);
+    if (UseInfo_Kind(link->currentInfo) == GLOW_PLUG_ITEM) {
+        if (!AcceptingPlug(c, Character_GetCarriedPlugMask(c), plug))
+            return false;
+        ItemSlot *held = nullptr, *first = nullptr;
+        for (ItemSlot* s = a->itemList.first; s; s = s->next) {
+            if (!(GizItem::GetItemFlags(s->item) & plug->acceptMask))
+                continue;
+            first = first ? first : s;
+            if (s->state == kSlotHeld)
+                held = s;
+        }
+        ItemSlot* s = held ? held : first;
+        if (!s || !(s->state == kSlotHeld ? s : Character_TakeOutItem(c, s, 2, 1, 1)))
+            return false;
+        const int32_t anim = (s->item->type->abilities & (1ull << 15)) ? Anim("staff_attach") : -1;
+        Character_StartItemAction(c, kPhasePlug, s, anim);
+        CharActionBlock& b = B(c);
+        b.targetRecord = plug;
+        b.velocityX = plug->position[0], b.targetY = plug->position[1], b.velocityZ = plug->position[2];
+        Face(c, plug->position);
+        return true;
+    }
+    if (UseInfo_Kind(link->currentInfo) != GLOW_UNCLIP_ITEM)
+        return false;
+    auto* item = dynamic_cast<GizItem*>(plug->item);
+    if (!item)
+        return false;
+    item->status |= kGizItemBeingPickedUp;
+    if (Character_IsHoldingItem(c)) {
+        Character_PutAwayItems(c, 2, 1, 1);
+        return true;
+    }
+    Character_StartItemAction(c, kPhaseUnclip, nullptr, -1);
+    CharActionBlock& b = B(c);
+    b.targetRecord = plug;
+    b.velocityX = plug->position[0], b.targetY = plug->position[1], b.velocityZ = plug->position[2];
+    Face(c, plug->position);
+    return true;
+}
+
 } // namespace
 
 int32_t Character_StartThrowPhase(CharacterInstance* c, ItemSlot* s)
@@ -573,6 +657,9 @@ void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, 
                 }
             }
         }
+        PlugOffers(c, link);
+        if (useIntent && PlugOrUnclip(c, link))
+            return;
     }
     if (pass == 0 && (attackIntent || (useIntent && pad && !gItemSettings.specialCyclesItems)) && attackIntent &&
         (a->carriedAbilities & kItemAbilityBash) &&

@@ -4,6 +4,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/items/GizItemPersistence.h"
@@ -360,6 +361,38 @@ TEST_F(ItemUseFixture, WeaponClassWordsAndTheirImmunityAgainstHitKinds)
     Character_SetWeaponClass(c_, 7, nullptr); // no such class: nothing changes
     EXPECT_EQ(Character_ItemArea(c_)->weaponClass, 3);
     EXPECT_EQ(c_->immunityMask, 1981u);
+}
+
+TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFlight)
+{
+    const GizmoPlugHooks savedPlug = gGizmoPlug;
+    const ItemUseServices mine = gItemUseServices;
+    Items_InstallServices();
+    ItemUseServices& u = gItemUseServices;
+    u.createFlight = mine.createFlight;
+    static int stopped;
+    stopped = 0;
+    u.stopFlight = [](GizItem*) { ++stopped; };
+    GizmoPlug plug;
+    plug.acceptMask = 0x2;
+    GizItem* wrong = Item(3);
+    wrong->plugMask = 0x4;
+    wrong->flight = wrong;
+    EXPECT_EQ(Character_PlugItem(&plug, nullptr, nullptr, wrong, 2), 0);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(plug.pluggedBits, 0);
+    wrong->flight = nullptr;
+
+    ItemSlot* s = Give(c_, 3);
+    ASSERT_NE(s, nullptr);
+    GizItem* key = s->item;
+    key->plugMask = 0x2;
+    EXPECT_EQ(Character_PlugItem(&plug, c_, s, nullptr, 0), 1);
+    EXPECT_EQ(Character_FindSlotByItem(c_, key), nullptr) << "taken off the character";
+    EXPECT_EQ(plug.pluggedBits, 0x2);
+    EXPECT_TRUE(key->status & kGizItemInPlug);
+    EXPECT_EQ(Character_PlugItem(&plug, nullptr, nullptr, Item(3), 2), 0) << "the plug is full";
+    gGizmoPlug = savedPlug;
 }
 
 } // namespace

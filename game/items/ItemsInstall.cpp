@@ -5,6 +5,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
@@ -72,6 +73,48 @@ void Items_InstallServices()
         return c->typeBlock.action.subState;
     };
     slots.endItemAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
+
+    // Plugs take items: the plug side of the item code, and the item side of the plugs.
+    ItemUseServices& u = gItemUseServices;
+    u.plugAccepts = [](GizmoBase* plug, uint16_t bits) -> int32_t {
+        auto* p = static_cast<GizmoPlug*>(plug);
+        return (p->acceptMask & bits) && !p->pluggedBits;
+    };
+    u.plugInsert = [](GizmoBase* plug, CharacterInstance* c, GizItem* item, uint16_t bits) -> int32_t {
+        return GizmoPlug_Insert(static_cast<GizmoPlug*>(plug), c, bits, item, item->type);
+    };
+    u.plugRelease = [](GizmoBase* plug) -> GizItem* {
+        return dynamic_cast<GizItem*>(GizmoPlug_Eject(static_cast<GizmoPlug*>(plug)));
+    };
+    u.plugPosition = [](GizmoBase* plug, float out[3]) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = plug->position[i];
+    };
+    GizmoPlugHooks& g = gGizmoPlug;
+    g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
+    g.itemType = [](GizmoBase* item) -> void* {
+        auto* i = dynamic_cast<GizItem*>(item);
+        return i ? i->type : nullptr;
+    };
+    g.itemInPlug = [](GizmoBase* item) {
+        auto* i = dynamic_cast<GizItem*>(item);
+        return i && (i->status & kGizItemInPlug);
+    };
+    g.setItemInPlug = [](GizmoBase* item, bool in) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            i->status = static_cast<uint16_t>(in ? i->status | kGizItemInPlug : i->status & ~kGizItemInPlug);
+    };
+    g.persistentOrdinal = [](GizmoBase* item) -> int32_t {
+        auto* i = dynamic_cast<GizItem*>(item);
+        return i && i->placement.persistent ? i->placement.ordinal : -1;
+    };
+    g.findItemByOrdinal = [](WorldInfo* level, int32_t ordinal) -> GizmoBase* {
+        return GizItem_FindByOrdinal(level, ordinal);
+    };
+    g.typeByName = [](WorldInfo* level, const char* name) -> void* { return ItemType_FindByName(level, name); };
+    g.typeName = [](void* type) -> const char* { return static_cast<ItemType*>(type)->name; };
+    g.typeIndex = [](void* type) -> int32_t { return static_cast<ItemType*>(type)->typeId; };
+    g.typeByIndex = [](WorldInfo* level, int32_t index) -> void* { return ItemType_GetByIndex(level, index); };
 
     gCharacterServices.removeItems = RemoveAllItems;
     gCharacterServices.releaseItems = RemoveAllItems;
