@@ -708,7 +708,26 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
     const float fx = std::sin(c->yaw * (6.2831853f / 65536.0f)), fz = std::cos(c->yaw * (6.2831853f / 65536.0f));
     float best = screen ? 0.0225f : 16.0f;
     int32_t bestAngle = 5461;
-    CharacterInstance* found = nullptr;
+    void* found = nullptr;
+    uint8_t kind = kThrowTargetNone;
+    const auto headingOff = [&](float dx, float dz) {
+        const int32_t diff = static_cast<int16_t>(static_cast<uint16_t>(Action_YawTowards(dx, dz) - c->yaw));
+        return diff < 0 ? -diff : diff;
+    };
+    const uint16_t plugBits = gItemSettings.specialCyclesItems
+                                  ? (a->current ? GizItem::GetItemFlags(a->current->item) : uint16_t(0))
+                                  : a->throwablePlugMask;
+    if (plugBits && !screen && Plugs()) {
+        float d = 0.0f;
+        GizmoPlug* p = GizmoPlug_FindNearest(Plugs(), c->centre, &d, true, true, plugBits, true, false, nullptr);
+        const float dx = p ? p->position[0] - c->centre[0] : 0.0f, dz = p ? p->position[2] - c->centre[2] : 0.0f;
+        if (p && d < best && d > kNearest && dx * fx + dz * fz > 0.0f && headingOff(dx, dz) <= 5460) {
+            best = d;
+            bestAngle = headingOff(dx, dz);
+            found = p;
+            kind = kThrowTargetPlug;
+        }
+    }
     const int32_t n = S().characterCount ? S().characterCount() : 0;
     for (int32_t i = 0; i < n; ++i) {
         CharacterInstance* o = S().characterAt(i);
@@ -732,29 +751,37 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
                 continue;
             best = sd;
             found = o;
+            kind = kThrowTargetCharacter;
             continue;
         }
         if (d >= best || d <= kNearest || dx * fx + dz * fz <= 0.0f)
             continue;
-        int32_t diff = static_cast<int16_t>(static_cast<uint16_t>(Action_YawTowards(dx, dz) - c->yaw));
-        diff = diff < 0 ? -diff : diff;
+        const int32_t diff = headingOff(dx, dz);
         if (diff >= bestAngle)
             continue;
         best = d;
         bestAngle = diff;
         found = o;
+        kind = kThrowTargetCharacter;
     }
     if (!found)
         return 0;
-    uint8_t word = kThrowTargetCharacter;
-    const float dx = found->centre[0] - c->centre[0], dy = found->centre[1] - c->centre[1],
-                dz = found->centre[2] - c->centre[2];
+    // The point the throw aims at: a character's chest, or the plug.
+    float to[3];
+    if (kind == kThrowTargetCharacter) {
+        const auto* o = static_cast<const CharacterInstance*>(found);
+        to[0] = o->centre[0], to[1] = o->centre[1] + 0.5f * (o->boxMax[1] - o->centre[1]), to[2] = o->centre[2];
+    } else {
+        const auto* p = static_cast<const GizmoPlug*>(found);
+        to[0] = p->position[0], to[1] = p->position[1], to[2] = p->position[2];
+    }
+    uint8_t word = kind;
+    const float* at = kind == kThrowTargetCharacter ? static_cast<const CharacterInstance*>(found)->centre : to;
+    const float dx = at[0] - c->centre[0], dy = at[1] - c->centre[1], dz = at[2] - c->centre[2];
     if (dx * dx + dy * dy + dz * dz >= 36.0f) {
         word |= kThrowTargetFar;
     } else if (S().castRay) {
         const float from[3] = {c->centre[0], c->centre[1] + 0.5f * (c->boxMax[1] - c->centre[1]), c->centre[2]};
-        const float to[3] = {found->centre[0], found->centre[1] + 0.5f * (found->boxMax[1] - found->centre[1]),
-                             found->centre[2]};
         const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
         if (S().castRay(from, d))
             word |= kThrowTargetBlocked;
