@@ -790,3 +790,106 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
     a->throwWord = word;
     return 1;
 }
+
+namespace {
+
+int32_t ThrowGlow(uint8_t kind)
+{
+    return kind == kThrowTargetCharacter ? GLOW_THROW_OBJ
+           : kind == kThrowTargetBlowUp  ? GLOW_THROW_BLOWUP
+           : kind == kThrowTargetPlug    ? GLOW_THROW_PLUG
+                                         : GLOW_THROW_NO_TGT;
+}
+
+// One frame inside the aiming action.
+void Aim(WorldInfo* world, CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    CharItemArea* a = Character_ItemArea(c);
+    if (!PlayerControlled(c)) {
+        End(c);
+        return;
+    }
+    if (S().inputFrozen && S().inputFrozen())
+        return;
+    if (!Held(c, kPadAttack) && b.timer >= 1.0f) {
+        if (S().flashAimMarker)
+            S().flashAimMarker(c);
+        return;
+    }
+    const bool aimAnim = b.animation >= 0 && HasAnim(c, b.animation);
+    if (aimAnim && S().frameOf && S().frameOf(c, b.animation) < 0.0f) {
+        if (S().clampAimPoint)
+            S().clampAimPoint(c);
+        if (S().showAimMarker)
+            S().showAimMarker(c, nullptr, 0);
+        return;
+    }
+    b.timer += Game_FrameTime;
+    if (S().moveAimPoint)
+        S().moveAimPoint(c);
+    UseLinkRecord* link = Link(c);
+    void* confirmed = link ? link->currentObject : nullptr;
+    // The remembered target: the object, its glow kind and the aim lock.
+    float& lock = b.floats[1];
+    if (Character_FindThrowTarget(world, c, Lo(kItemAbilityThrow), Hi(kItemAbilityThrow))) {
+        if (a->throwTarget == confirmed && UseInfo_Kind(link->currentInfo) == ThrowGlow(a->throwWord & 0x0F)) {
+            b.itemTargetClass = static_cast<uint8_t>(ThrowTarget_Class(a->throwWord));
+            b.targetRecord = a->throwTarget;
+            b.words[0] = static_cast<uint32_t>(ThrowGlow(a->throwWord & 0x0F));
+            lock = 1.0f;
+        } else if (S().showAimMarker) {
+            S().showAimMarker(c, nullptr, 0);
+        }
+        Offer(c, ThrowGlow(a->throwWord & 0x0F), a->throwTarget, ThrowTarget_Class(a->throwWord));
+    } else if (b.targetRecord) {
+        lock -= Game_FrameTime;
+        if (lock > 0.0f) {
+            Offer(c, static_cast<int32_t>(b.words[0]), b.targetRecord, b.itemTargetClass);
+        } else {
+            b.targetRecord = nullptr;
+            b.words[0] = GLOW_THROW_NO_TGT;
+            if (S().flashAimMarker)
+                S().flashAimMarker(c);
+        }
+    }
+    if (S().clampAimPoint)
+        S().clampAimPoint(c);
+    if (S().showAimMarker) {
+        const bool same = confirmed && confirmed == b.targetRecord;
+        S().showAimMarker(c, same ? link->aimPoint : nullptr, same ? b.itemTargetClass : 0);
+    }
+}
+
+} // namespace
+
+void Character_UpdateThrowAiming(WorldInfo* world, CharacterInstance* c)
+{
+    static ItemActionName aiming{"Throw_Targeting"};
+    const int16_t aimId = ItemAction_Lookup(aiming);
+    CharItemArea* a = Character_ItemArea(c);
+    if (!a || !S().usingTargeting || aimId < 0 || ItemAction_Id() < 0 || (S().canCarry && !S().canCarry(c)) ||
+        (a->heldAbilities & kItemAbilityWhip))
+        return;
+    if (B(c).id == aimId) {
+        Aim(world, c);
+        return;
+    }
+    if (!PlayerControlled(c) || !HasPad(c) || !Character_ActionAllowsUse(c) ||
+        !(a->carriedAbilities & kItemAbilityThrow) || !S().attackHoldTime)
+        return;
+    const float held = S().attackHoldTime(c);
+    if (held < 0.25f || held - Game_FrameTime >= 0.25f)
+        return;
+    if (!(a->heldAbilities & kItemAbilityThrow) &&
+        (Character_IsHoldingItem(c) || !Character_SelectBestItem(c, Lo(kItemAbilityThrow), 0, 0, 0, 0, 1)))
+        return;
+    const ItemSlot* s = a->current;
+    const int32_t anim = s && s->item ? TypeAnim(c, s->item->type->targetAction, "throw_target") : Anim("throw_target");
+    Character_SetAction(&B(c), aimId);
+    B(c).animation = static_cast<int16_t>(anim);
+    if (anim >= 0 && S().playAnim)
+        S().playAnim(c, anim);
+    if (S().startAim)
+        S().startAim(c, 1);
+}

@@ -94,6 +94,15 @@ struct ItemUseServices {
     int32_t (*targetable)(const CharacterInstance* thrower, const CharacterInstance* other) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.
     int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
+    // Aiming a throw: the attack button's hold time, the input freeze, the aim point and its marker.
+    float (*attackHoldTime)(const CharacterInstance*) = nullptr;
+    int32_t (*inputFrozen)() = nullptr;
+    void (*startAim)(CharacterInstance*, int32_t mode) = nullptr;
+    void (*moveAimPoint)(CharacterInstance*) = nullptr;
+    void (*clampAimPoint)(CharacterInstance*) = nullptr;
+    // point null: the marker without a target.
+    void (*showAimMarker)(CharacterInstance*, const float* point, int32_t targetClass) = nullptr;
+    void (*flashAimMarker)(CharacterInstance*) = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
 };
@@ -160,3 +169,5 @@ int32_t Character_StartThrowPhase(CharacterInstance* c, ItemSlot* s);
 
 // The throw target search: in front of the character, or near the aim point while aiming.
 int32_t Character_FindThrowTarget(WorldInfo* world, CharacterInstance* c, uint32_t needLo, uint32_t needHi);
+// The aiming action before a throw: entered when the attack button has been held 0.25 s.
+void Character_UpdateThrowAiming(WorldInfo* world, CharacterInstance* c);

@@ -10,6 +10,7 @@
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemsInstall.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
 
@@ -393,6 +394,37 @@ TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFli
     EXPECT_TRUE(key->status & kGizItemInPlug);
     EXPECT_EQ(Character_PlugItem(&plug, nullptr, nullptr, Item(3), 2), 0) << "the plug is full";
     gGizmoPlug = savedPlug;
+}
+
+TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
+{
+    static float hold;
+    static int aims;
+    aims = 0;
+    gItemUseServices.usingTargeting = 1;
+    gItemUseServices.attackHoldTime = [](const CharacterInstance*) { return hold; };
+    gItemUseServices.startAim = [](CharacterInstance*, int32_t mode) { aims += mode; };
+    GamePadState pad;
+    pad.words[1] = 0x80;
+    c_->typeBlock.control = &pad;
+    c_->stateFlags |= kCharPlayerControlled;
+    ASSERT_NE(Give(c_, 3), nullptr);
+    const int16_t aimId = static_cast<int16_t>(ActionType_FindByName("Throw_Targeting"));
+    for (float h : {0.0f, 0.25f}) {
+        hold = h;
+        Character_UpdateThrowAiming(nullptr, c_);
+    }
+    EXPECT_EQ(c_->typeBlock.action.id, aimId);
+    EXPECT_EQ(aims, 1);
+    // Held on past the crossing frame: no second start; a character no player controls leaves at once.
+    Character_SetAction(&c_->typeBlock.action, -1);
+    hold = 0.5f;
+    Character_UpdateThrowAiming(nullptr, c_);
+    EXPECT_EQ(c_->typeBlock.action.id, -1);
+    Character_SetAction(&c_->typeBlock.action, aimId);
+    c_->stateFlags &= ~kCharPlayerControlled;
+    Character_UpdateThrowAiming(nullptr, c_);
+    EXPECT_EQ(c_->typeBlock.action.id, -1);
 }
 
 } // namespace
