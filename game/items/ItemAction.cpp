@@ -1,6 +1,7 @@
 #include "game/items/ItemUse.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
@@ -188,6 +189,21 @@ void ThrowPhase(CharacterInstance* c)
     EndTakingBackOnTimeOut(c);
 }
 
+// A blow at a character in reach and not immune to the item: 1 when delivered,
+// whether or not it landed.
+bool HitCharacter(CharacterInstance* c, ItemSlot* s, CharacterInstance* target)
+{
+    const ItemType* t = s->item->type;
+    if (!S().targetInReach || !S().targetInReach(c, target, gFightSettings.punchGapCharacters) ||
+        (target->immunityMask & t->hitKinds))
+        return false;
+    const uint32_t flags = Character_GetTargetFlags(c) | ((t->abilities & kItemAbilityWhip) ? 0xA000u : 0x2000u);
+    const int32_t damage = target->playerIndex >= 0 ? (t->damage ? 1 : 0) : t->damage;
+    if (Character_TakeHit(c, target, damage, flags, 0) == 1)
+        Character_DropItemsOnHit(target, 1);
+    return true;
+}
+
 void BashPhase(CharacterInstance* c)
 {
     CharActionBlock& b = B(c);
@@ -195,8 +211,8 @@ void BashPhase(CharacterInstance* c)
     if (s && s->item && Acts(c)) {
         Character_TakeOutItem(c, s, 0, 1, 0);
         MarkBusy(s);
-        const bool delivered =
-            b.itemTargets[0] && S().hitBlowUp && S().hitBlowUp(b.itemTargets[0], c, s, s->item, 1);
+        const bool delivered = b.itemTargets[0] ? S().hitBlowUp && S().hitBlowUp(b.itemTargets[0], c, s, s->item, 1)
+                                                : b.target && HitCharacter(c, s, b.target);
         if (delivered) {
             if (s->item->type->abilities & kItemAbilitySmash) {
                 float m[16];
@@ -225,9 +241,9 @@ void PutAwayPhase(CharacterInstance* c)
         BlendScale(c, s, s->place ? s->place->scale : t->hold.scale, FirstPutAwayScale(t));
         if (FrameCome(c, 1) || b.remaining <= 0.0f) {
             GizItem* item = s->item;
-            if (!ItemSlot_Stow(c, s, 1, b.itemMakeCurrent) || (s->item == item && s->state != kSlotStowed))
-                if (s->item == item)
-                    Hold(c, s);
+            const bool stowed = ItemSlot_Stow(c, s, 1, b.itemMakeCurrent) && s->state == kSlotStowed;
+            if (!stowed && s->item == item)
+                Hold(c, s);
             b.object = nullptr;
         }
     }

@@ -88,6 +88,8 @@ struct ItemUseServices {
     // Destroyables: its centre, and the hit with an item (1 when taken).
     void (*blowUpCentre)(void* blowUp, float out[3]) = nullptr;
     int32_t (*hitBlowUp)(void* blowUp, CharacterInstance*, ItemSlot*, GizItem*, int32_t mode) = nullptr;
+    // A blow's target character is within the margin of the attacker's reach.
+    int32_t (*targetInReach)(CharacterInstance*, CharacterInstance* target, float margin) = nullptr;
     // The characters the throw target search walks.
     int32_t (*characterCount)() = nullptr;
     CharacterInstance* (*characterAt)(int32_t index) = nullptr;

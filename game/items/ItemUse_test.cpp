@@ -427,4 +427,33 @@ TEST_F(ItemUseFixture, AimingStartsWhenTheAttackHoldCrossesAQuarterSecond)
     EXPECT_EQ(c_->typeBlock.action.id, -1);
 }
 
+TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
+{
+    gItemUseServices.targetInReach = [](CharacterInstance*, CharacterInstance*, float) { return 1; };
+    static int explosions;
+    explosions = 0;
+    gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
+    CharacterInstance* target = Make(-1);
+    struct Case {
+        int32_t isDefault;
+        uint32_t immunity;
+        bool kept, used;
+    } cases[] = {{0, 0, false, true}, {1, 0, true, true}, {0, 0xFFFF, true, false}};
+    for (const Case& k : cases) {
+        explosions = 0;
+        CharacterInstance* c = Make(-1);
+        target->immunityMask = k.immunity;
+        ItemSlot* s = Give(c, 4, k.isDefault);
+        ASSERT_NE(s, nullptr);
+        GizItem* mace = s->item;
+        Character_StartItemAction(c, kPhaseBash, s, -1);
+        c->typeBlock.action.target = target;
+        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
+            Character_UpdateItemUse(c, 0, 0, 0);
+        EXPECT_EQ(Character_FindSlotByItem(c, mace) != nullptr, k.kept) << k.isDefault << " " << k.immunity;
+        EXPECT_EQ(explosions > 0, k.used) << k.isDefault << " " << k.immunity;
+        Character_RemoveItems(c, 1, 1, 0, 0, 0);
+    }
+}
+
 } // namespace
