@@ -132,6 +132,10 @@ struct CharActionBlock {
     uint32_t flags = 0;       // the action's state bits
     uint32_t flags2 = 0;
     uint8_t hitStreak = 0;    // blows landed in a row during this action
+    void* itemTargets[2] = {}; // the item action's target destroyable and plug
+    float itemFuse = 0.0f;     // handed to the item action's throw
+    uint8_t itemTargetClass = 0;
+    uint8_t itemMakeCurrent = 0;
 };
 
 // The carried items (+1568): four slots with their free and used lists.

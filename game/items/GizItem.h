@@ -21,6 +21,7 @@ constexpr uint16_t kGizItemRunTime = 0x008;
 constexpr uint16_t kGizItemLoaded = 0x010;
 constexpr uint16_t kGizItemInPlug = 0x020;
 constexpr uint16_t kGizItemBeingPickedUp = 0x100;
+constexpr uint16_t kGizItemFused = 0x200;
 // Flag bits.
 constexpr uint8_t kGizItemCarried = 0x01;
 constexpr uint8_t kGizItemDefault = 0x02;

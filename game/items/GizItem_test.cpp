@@ -2,6 +2,9 @@
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
+#include "game/items/ItemUse.h"
+#include "game/actions/ActionTypes.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemsInstall.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
@@ -350,6 +353,182 @@ TEST_F(GizItemTest, NearestItemWithinTheStartDistanceAndTheLaterOnATie)
     // A want mask the type does not meet.
     io = 10.0f;
     EXPECT_EQ(GizItem_FindNearest(nullptr, origin, &io, 0, 1u, 0, 0, 0), nullptr);
+}
+
+// A level's item is picked up through the item action, thrown, put into a
+// plug, and after the level is loaded again it stays hidden.
+TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
+{
+    const ItemTypeLookups savedLookups = gItemTypeLookups;
+    const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
+    const ItemSlotServices savedSlots = gItemSlotServices;
+    const CharacterServices savedCharacters = gCharacterServices;
+    const ItemUseServices savedUse = gItemUseServices;
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    ActionTypes_Install();
+    Items_InstallServices();
+    static int flights;
+    flights = 0;
+    gItemUseServices = ItemUseServices{};
+    gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float*, GizItem*, int32_t,
+                                       const ItemFlightTarget*, float) -> void* {
+        ++flights;
+        return nullptr;
+    };
+    gItemUseServices.plugAccepts = [](GizmoBase*, uint16_t bits) -> int32_t { return (bits & 1) != 0; };
+    world.gizmoSys = sys;
+    Giz body;
+    for (int i = 0; i < 2; ++i)
+        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    const std::string file = Section(7, 2, body).bytes;
+    ASSERT_TRUE(LoadGizBytes(file));
+    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        g->Reset(&world);
+    GizItem* crate = Second();
+    ASSERT_TRUE(crate->placement.persistent);
+    const bool hadRecords = gGizItemPersistence.records[0] != nullptr;
+    if (!hadRecords)
+        GizItemPersistence::CreateEntries(&gGizItemPersistence);
+    GizItemPersistence::Clear(&gGizItemPersistence);
+
+    auto hero = std::make_unique<CharacterInstance>();
+    hero->typeBlock.action.id = -1;
+    hero->playerIndex = 0;
+    Character_InitItemSlots(Character_ItemArea(hero.get()));
+    ASSERT_EQ(Character_BeginPickUp(hero.get(), crate), 1);
+    for (int i = 0; i < 60 && Character_InItemAction(hero.get(), -1); ++i)
+        Character_UpdateItemUse(hero.get(), 0, 0, 0);
+    ItemSlot* slot = Character_FindSlotByItem(hero.get(), crate);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(crate->flags2 & kGizItemPickedUp);
+    EXPECT_EQ(crate->GetOutput(0, 1), 1u);
+
+    ASSERT_EQ(Character_StartThrowPhase(hero.get(), slot), 1);
+    for (int i = 0; i < 60 && Character_InItemAction(hero.get(), -1); ++i)
+        Character_UpdateItemUse(hero.get(), 0, 0, 0);
+    EXPECT_EQ(flights, 1);
+    EXPECT_EQ(Character_FindSlotByItem(hero.get(), crate), nullptr);
+    EXPECT_TRUE(crate->itemFlags & kGizItemThrown);
+
+    GizmoBase plug;
+    ASSERT_EQ(Character_PlugItem(&plug, nullptr, nullptr, crate, 2), 1);
+    EXPECT_EQ(crate->plug, &plug);
+
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    world.gizmoSys = sys;
+    ASSERT_TRUE(LoadGizBytes(file));
+    Items()->LoadProgress(&world, nullptr);
+    GizItemPersistence::Restore(&gGizItemPersistence, &world);
+    EXPECT_TRUE(First()->IsOn());
+    EXPECT_EQ(Second()->flags & kGizmoVisible, 0u);
+
+    GizItemPersistence::Clear(&gGizItemPersistence);
+    gItemTypeLookups = savedLookups;
+    gGizItemPersistenceHooks = savedPersistence;
+    gItemSlotServices = savedSlots;
+    gCharacterServices = savedCharacters;
+    gItemUseServices = savedUse;
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
+}
+
+// Attack and use pressed in one frame count as the attack alone: the bash
+// starts and the item offered for picking up stays where it is.
+TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
+{
+    const ItemSlotServices savedSlots = gItemSlotServices;
+    const ItemUseServices savedUse = gItemUseServices;
+    const GizmoUseHooks savedUseHooks = gGizmoUse;
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    ActionTypes_Install();
+    gItemUseServices = ItemUseServices{};
+    world.gizmoSys = sys;
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 1, body).bytes));
+    First()->Reset(&world);
+    static UseLinkRecord link;
+    link = UseLinkRecord{};
+    link.currentObject = First();
+    link.currentInfo = GLOW_PICKUP_ITEM;
+    gGizmoUse.linkRecord = [](CharacterInstance*) { return &link; };
+
+    uint8_t region[4096];
+    uint8_t* c = region;
+    uint8_t* e = region + sizeof region;
+    static const char kClub[] = "item_type Club\n obj club\n bash\n hold_locator\n  locator right_hand\n }\n}\n";
+    const ItemTypeLookups savedLookups = gItemTypeLookups;
+    gItemTypeLookups.locator = [](const char*) { return 4; };
+    ItemTypeTable* clubs = ItemTypes_LoadMem("c", reinterpret_cast<const uint8_t*>(kClub), sizeof kClub - 1, &c, &e);
+    gItemTypeLookups = savedLookups;
+    ASSERT_NE(clubs, nullptr);
+    GizItem club;
+    club.type = &clubs->records[0];
+
+    for (int both = 1; both >= 0; --both) {
+        GamePadState pad;
+        auto hero = std::make_unique<CharacterInstance>();
+        hero->typeBlock.action.id = -1;
+        hero->playerIndex = 0;
+        hero->stateFlags = kCharStateMask | kCharPlayerControlled;
+        hero->typeBlock.control = &pad;
+        Character_InitItemSlots(Character_ItemArea(hero.get()));
+        ASSERT_NE(Character_AddItem(hero.get(), &club, 1, 1, 1, 0.0f, 0), nullptr);
+        Character_UpdateItemUse(hero.get(), both, 1, 0);
+        EXPECT_EQ(Character_InItemAction(hero.get(), kPhaseBash), both == 1) << both;
+        EXPECT_EQ(Character_InItemAction(hero.get(), kPhasePickUp), both == 0) << both;
+        Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
+        First()->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
+    }
+    gItemSlotServices = savedSlots;
+    gItemUseServices = savedUse;
+    gGizmoUse = savedUseHooks;
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
+}
+
+TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
+{
+    const ItemWorldHooks savedWorldHooks = gItemWorldHooks;
+    gItemWorldHooks.flightLife = [](const GizItem* item) { return item->lifetime; };
+    gItemWorldHooks.setFlightLife = [](GizItem* item, float life) { item->lifetime = life; };
+    world.gizmoSys = sys;
+    Giz body;
+    for (int i = 0; i < 3; ++i)
+        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(0).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 3, body).bytes));
+    GizItem* items[3];
+    int n = 0;
+    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        items[n++] = static_cast<GizItem*>(g);
+    const float lives[3] = {4.0f, 2.5f, 3.0f};
+    for (int i = 0; i < 3; ++i) {
+        items[i]->Reset(&world);
+        items[i]->placement.persistent = 0;
+        items[i]->flight = items[i];
+        items[i]->lifetime = lives[i];
+    }
+    CharacterInstance players[2];
+    CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    for (int i = 0; i < 2; ++i) {
+        players[i].stateFlags = kCharStateMask | kCharPlayerControlled;
+        players[i].playerIndex = static_cast<int8_t>(i);
+        Character_InitItemSlots(Character_ItemArea(&players[i]));
+        PlayerSlots[i] = &players[i];
+    }
+    EXPECT_EQ(GizItems_TrimDropped(items[0]), 1);
+    EXPECT_FLOAT_EQ(items[1]->lifetime, 1.0f);
+    EXPECT_FLOAT_EQ(items[0]->lifetime, 4.0f);
+    items[2]->itemFlags |= kGizItemCarried; // two free, two takers
+    EXPECT_EQ(GizItems_TrimDropped(items[0]), 0);
+    for (GizItem* item : items)
+        item->flight = nullptr;
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
+    gItemWorldHooks = savedWorldHooks;
 }
 
 } // namespace

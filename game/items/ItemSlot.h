@@ -60,4 +60,22 @@ struct CharItemArea {
     uint16_t throwablePlugMask = 0;
     // Set exactly when a held item is a gun, combo, sword or spear.
     uint8_t weaponHolding = 0;
+    // One bit per type id below 64: a copy of a default item of it was thrown this frame.
+    uint64_t thrownTypes = 0;
+    uint8_t inputFlags = 0;        // attack latch 0x2, use latch 0x4, item-action latch 0x8, pass 0x1
+    float weaponPickupTimer = 0.0f; // seconds since a weapon was picked up, counting down
+    GizItem* pickupCandidate = nullptr;
+    // The throw target: a character, destroyable or plug, and its word
+    // (kind bits 0-3, blocked 0x10, far 0x20).
+    void* throwTarget = nullptr;
+    uint8_t throwWord = 1;
+    uint8_t dropFlags = 0; // on hit 1, on stun 2, on death 4, losing the hit immunity 8
+    uint8_t weaponClass = 0;   // 0..4
+    uint8_t behaviourByte = 0; // bit 2 always, 0-1 class 0, 3 class 3 with a sword
+    uint8_t weaponBytes[2] = {};
 };
+constexpr uint8_t kItemDropOnHit = 1, kItemDropOnStun = 2, kItemDropOnDeath = 4, kItemDropLosesImmunity = 8;
+constexpr uint8_t kItemInputPass = 0x01;
+constexpr uint8_t kItemInputAttackLatch = 0x02;
+constexpr uint8_t kItemInputUseLatch = 0x04;
+constexpr uint8_t kItemInputActionLatch = 0x08;

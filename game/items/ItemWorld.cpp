@@ -2,6 +2,9 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
+#include "game/characters/Players.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 
 #include <cmath>
@@ -14,6 +17,13 @@ bool Lying(const GizItem* item)
 {
     return (item->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) &&
            (item->itemFlags & kGizItemAvailable) && !(item->itemFlags & kNotFree);
+}
+template <typename F> void ForEachItem(WorldInfo* level, F&& f)
+{
+    GizItemManager* m = GizItemManager_Get(level);
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* item = dynamic_cast<GizItem*>(g))
+            f(item);
 }
 } // namespace
 
@@ -67,4 +77,93 @@ int32_t GizItem_IsAvailable(GizItem* item, float life, int32_t raise)
     if (gItemWorldHooks.setFlightLife)
         gItemWorldHooks.setFlightLife(item, life);
     return 1;
+}
+
+GizItem* GizItem_FindInPlug(WorldInfo* level, const void* plug)
+{
+    GizItem* found = nullptr;
+    ForEachItem(level, [&](GizItem* item) {
+        if (!found && plug && item->plug == plug)
+            found = item;
+    });
+    return found;
+}
+
+GizItem* GizItem_FindByPlacement(WorldInfo* level, const GizItemPlacement& placement)
+{
+    if (!level)
+        level = gCurrentWorld;
+    if (!level || !placement.persistent || static_cast<int32_t>(placement.level) != level->levelIndex)
+        return nullptr;
+    return GizItem_FindByOrdinal(level, placement.ordinal);
+}
+
+void GizItem_SetShownInPlug(GizItem* item, int32_t on)
+{
+    if (!item || !item->special)
+        return;
+    item->status = static_cast<uint16_t>(on ? item->status | kGizItemInPlug : item->status & ~kGizItemInPlug);
+    if (gGizItemHooks.showSpecial)
+        gGizItemHooks.showSpecial(item->special, on);
+}
+
+int32_t GizItems_TrimDropped(GizItem* item)
+{
+    if (!item || !item->type || item->placement.persistent || (item->type->abilities & kItemAbilityExplode))
+        return 0;
+    int32_t takers = 0;
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask || !(c->stateFlags & kCharPlayerControlled) ||
+            c->playerIndex < 0 || c->playerIndex > 254)
+            continue;
+        if (!Character_FindSlotByType(c, item->type))
+            ++takers;
+    }
+    int32_t free = 0;
+    GizItem* oldest = nullptr;
+    float least = 0.0f;
+    ForEachItem(gCurrentWorld, [&](GizItem* o) {
+        if (o->type != item->type || o->placement.persistent || !(o->itemFlags & kGizItemAvailable) ||
+            (o->itemFlags & kGizItemCarried) || !o->flight || !gItemWorldHooks.flightLife)
+            return;
+        const float life = gItemWorldHooks.flightLife(o);
+        if (life <= 0.0f)
+            return;
+        ++free;
+        if (!oldest || life < least) {
+            oldest = o;
+            least = life;
+        }
+    });
+    if (free <= takers)
+        return 0;
+    if (least > 1.0f && gItemWorldHooks.setFlightLife)
+        gItemWorldHooks.setFlightLife(oldest, 1.0f);
+    return 1;
+}
+
+void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark)
+{
+    if (!c || !item || !Lying(item) || item->respawn > 0.0f)
+        return;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, item->current[0], item->current[1], item->current[2], 1};
+    if (item->flight) {
+        if (gItemWorldHooks.flightLife && gItemWorldHooks.setFlightLife && gItemWorldHooks.flightLife(item) < 1.0f)
+            gItemWorldHooks.setFlightLife(item, 1.0f);
+        if (gItemUseServices.releaseFlight)
+            gItemUseServices.releaseFlight(item);
+        item->flight = nullptr;
+    }
+    const float v[4] = {c->centre[0] - item->current[0], c->centre[1] - item->current[1],
+                        c->centre[2] - item->current[2], 1.0f};
+    const ItemFlightTarget target{c, kThrowTargetCharacter};
+    GizItem_StartFlight(item, 1, m, v, &target, c, item->lifetime);
+    const char* anim = "force";
+    if (gItemUseServices.findAnim && gItemUseServices.hasAnim) {
+        if (gItemUseServices.hasAnim(c, gItemUseServices.findAnim("vorsa_cast")))
+            anim = "vorsa_cast";
+    }
+    Character_StartItemAction(c, kPhasePull, item, gItemUseServices.findAnim ? gItemUseServices.findAnim(anim) : -1);
+    if (mark)
+        c->typeBlock.action.flags |= 0x10000000u;
 }

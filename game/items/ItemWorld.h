@@ -3,9 +3,12 @@
 // Items lying in the world: which one a character may take and the nearest
 // one for a need.
 
+#include "game/items/GizItemPlacement.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
+struct WorldInfo;
 class GizItem;
 
 // What the queries ask of flights and the game's rules; an empty entry lets
@@ -27,3 +30,14 @@ extern ItemWorldHooks gItemWorldHooks;
 GizItem* GizItem_FindNearest(CharacterInstance* c, const float* point, float* io, int32_t inFront, uint32_t wantLo,
                              uint32_t wantHi, uint32_t exclLo, uint32_t exclHi);
 int32_t GizItem_IsAvailable(GizItem* item, float life, int32_t raise);
+
+// The first item of the level that a plug holds, null when none.
+GizItem* GizItem_FindInPlug(WorldInfo* level, const void* plug);
+// The level's persistent item at that placement (level null: the current one).
+GizItem* GizItem_FindByPlacement(WorldInfo* level, const GizItemPlacement& placement);
+void GizItem_SetShownInPlug(GizItem* item, int32_t on);
+// 1 when more items of the type lie free than characters could take: the one
+// with the least remaining life is then cut to 1.0 s.
+int32_t GizItems_TrimDropped(GizItem* item);
+// The item flies to the character, who casts the summoning animation.
+void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark);

@@ -1,14 +1,19 @@
 #include "game/items/ItemsInstall.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/levels/SpecialNames.h"
+#include "game/support/ActionBlock.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 namespace {
@@ -51,6 +56,70 @@ void Items_InstallServices()
     gItemSlotServices.returnHome = GizItem::ReturnHome;
     gItemSlotServices.showItem = ShowItem;
 
+    ItemSlotServices& slots = gItemSlotServices;
+    slots.dropItem = [](CharacterInstance* c, ItemSlot* s, int32_t withThrow) -> int32_t {
+        return Character_DropItem(c, s, withThrow, nullptr) != nullptr;
+    };
+    slots.startItemAction = [](CharacterInstance* c, ItemSlot* s, int32_t phase, int32_t flag) {
+        const ItemType* t = s->item->type;
+        const uint16_t anim = phase == 4 ? t->outAction : t->inAction;
+        Character_StartItemAction(c, static_cast<uint8_t>(phase), s, anim == kItemNone ? -1 : anim);
+        c->typeBlock.action.itemMakeCurrent = static_cast<uint8_t>(flag);
+    };
+    slots.itemPhase = [](const CharacterInstance* c, ItemSlot** slot) -> int32_t {
+        if (!Character_InItemAction(c, -1))
+            return 0;
+        *slot = static_cast<ItemSlot*>(c->typeBlock.action.object);
+        return c->typeBlock.action.subState;
+    };
+    slots.endItemAction = [](CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); };
+
+    // Plugs take items: the plug side of the item code, and the item side of the plugs.
+    ItemUseServices& u = gItemUseServices;
+    u.plugAccepts = [](GizmoBase* plug, uint16_t bits) -> int32_t {
+        auto* p = static_cast<GizmoPlug*>(plug);
+        return (p->acceptMask & bits) && !p->pluggedBits;
+    };
+    u.plugInsert = [](GizmoBase* plug, CharacterInstance* c, GizItem* item, uint16_t bits) -> int32_t {
+        return GizmoPlug_Insert(static_cast<GizmoPlug*>(plug), c, bits, item, item->type);
+    };
+    u.plugRelease = [](GizmoBase* plug) -> GizItem* {
+        return dynamic_cast<GizItem*>(GizmoPlug_Eject(static_cast<GizmoPlug*>(plug)));
+    };
+    u.plugPosition = [](GizmoBase* plug, float out[3]) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = plug->position[i];
+    };
+    GizmoPlugHooks& g = gGizmoPlug;
+    g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
+    g.itemType = [](GizmoBase* item) -> void* {
+        auto* i = dynamic_cast<GizItem*>(item);
+        return i ? i->type : nullptr;
+    };
+    g.itemInPlug = [](GizmoBase* item) {
+        auto* i = dynamic_cast<GizItem*>(item);
+        return i && (i->status & kGizItemInPlug);
+    };
+    g.setItemInPlug = [](GizmoBase* item, bool in) {
+        if (auto* i = dynamic_cast<GizItem*>(item))
+            i->status = static_cast<uint16_t>(in ? i->status | kGizItemInPlug : i->status & ~kGizItemInPlug);
+    };
+    g.persistentOrdinal = [](GizmoBase* item) -> int32_t {
+        auto* i = dynamic_cast<GizItem*>(item);
+        return i && i->placement.persistent ? i->placement.ordinal : -1;
+    };
+    g.findItemByOrdinal = [](WorldInfo* level, int32_t ordinal) -> GizmoBase* {
+        return GizItem_FindByOrdinal(level, ordinal);
+    };
+    g.typeByName = [](WorldInfo* level, const char* name) -> void* { return ItemType_FindByName(level, name); };
+    g.typeName = [](void* type) -> const char* { return static_cast<ItemType*>(type)->name; };
+    g.typeIndex = [](void* type) -> int32_t { return static_cast<ItemType*>(type)->typeId; };
+    g.typeByIndex = [](WorldInfo* level, int32_t index) -> void* { return ItemType_GetByIndex(level, index); };
+
     gCharacterServices.removeItems = RemoveAllItems;
     gCharacterServices.releaseItems = RemoveAllItems;
+    gCharacterDeathServices.releaseItems = [](CharacterInstance* c, int32_t cause) {
+        Character_DropItemsOnHit(c, cause);
+        Character_ClearItems(c);
+    };
 }

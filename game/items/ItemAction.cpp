@@ -1,0 +1,911 @@
+#include "game/items/ItemUse.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/items/GizItem.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRules.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kPadAttack = 0x80, kPadUse = 0x20;
+// Targets this close are not thrown at (0.74 units, squared as the distances are).
+constexpr float kNearest = 0.74f * 0.74f;
+constexpr uint64_t kCombo = 1ull << 4, kBanana = 1ull << 13, kAiCanThrow = (1ull << 3) | (1ull << 36),
+                   kThrowWithAttack = 1ull << 37, kPartyCantUse = 1ull << 4, kAbility26 = 1ull << 26,
+                   kAbility27 = 1ull << 27;
+
+ItemUseServices& S() { return gItemUseServices; }
+CharActionBlock& B(CharacterInstance* c) { return c->typeBlock.action; }
+bool PlayerControlled(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+bool HasPad(const CharacterInstance* c) { return c->typeBlock.control != nullptr; }
+bool Held(const CharacterInstance* c, uint32_t bit) { return HasPad(c) && (c->typeBlock.control->words[1] & bit); }
+uint32_t Lo(uint64_t m) { return static_cast<uint32_t>(m); }
+uint32_t Hi(uint64_t m) { return static_cast<uint32_t>(m >> 32); }
+
+int32_t Anim(const char* name) { return S().findAnim ? S().findAnim(name) : -1; }
+bool HasAnim(CharacterInstance* c, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(c, anim); }
+int32_t TypeAnim(CharacterInstance* c, uint16_t typeAnim, const char* fallback)
+{
+    return typeAnim != kItemNone && HasAnim(c, typeAnim) ? typeAnim : Anim(fallback);
+}
+
+bool FrameCome(CharacterInstance* c, int32_t which)
+{
+    const int32_t anim = B(c).animation;
+    if (anim < 0 || !S().keyFrame || !S().frameOf)
+        return false;
+    const float k = S().keyFrame(c, anim, which);
+    return k > 1.0f && S().frameOf(c, anim) >= k;
+}
+bool Acts(CharacterInstance* c) { return FrameCome(c, 0) || B(c).remaining <= 0.0f; }
+void End(CharacterInstance* c) { Character_SetAction(&B(c), -1); }
+
+void Face(CharacterInstance* c, const float* p)
+{
+    if (c->facingLock)
+        return;
+    c->yaw = Action_YawTowards(p[0] - c->position[0], p[2] - c->position[2]);
+    c->facingYaw = c->yaw;
+}
+
+void TakeBackPrevious(CharacterInstance* c)
+{
+    CharItemArea* a = Character_ItemArea(c);
+    if (a->puttingAway)
+        Character_TakeOutItem(c, a->puttingAway, (a->inputFlags & kItemInputActionLatch) ? 0 : 2, 1, 1);
+}
+// Throws and blows end on their timer and take the previous item back.
+void EndTakingBackOnTimeOut(CharacterInstance* c)
+{
+    if (B(c).remaining > 0.0f)
+        return;
+    End(c);
+    TakeBackPrevious(c);
+}
+void MarkBusy(ItemSlot* s)
+{
+    if (s)
+        s->flags |= kSlotTakenOutThisFrame;
+}
+void Hold(CharacterInstance* c, ItemSlot* s)
+{
+    const ItemType* t = s->item->type;
+    ItemSlot_SetState(c, s, kSlotHeld);
+    s->place = &t->hold;
+    s->holdTimer = t->holdTime;
+}
+bool Available(const GizItem* item)
+{
+    return item && (item->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) &&
+           (item->itemFlags & kGizItemAvailable) && item->respawn <= 0.0f;
+}
+UseLinkRecord* Link(CharacterInstance* c) { return gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr; }
+void Offer(CharacterInstance* c, int32_t kind, void* object, int32_t sub)
+{
+    Character_CheckUseReach(c, kind, object, sub, 0);
+}
+
+// The scale of a slot blended between two places by the key frames.
+void BlendScale(CharacterInstance* c, ItemSlot* s, float from, float to)
+{
+    const int32_t anim = B(c).animation;
+    const float hit = S().keyFrame ? S().keyFrame(c, anim, 0) : 0.0f;
+    const float end = S().keyFrame ? S().keyFrame(c, anim, 1) : 0.0f;
+    if (anim < 0 || hit < 1.0f || end <= hit || !S().frameOf) {
+        s->scale = Math_Approach(s->scale, to, 2.0f * Game_FrameTime);
+        return;
+    }
+    const float f = S().frameOf(c, anim);
+    if (f < 0.0f) {
+        s->scale = from;
+        return;
+    }
+    float k = (f - hit) / (end - hit);
+    k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
+    s->scale = from + (to - from) * k;
+}
+float FirstPutAwayScale(const ItemType* t) { return ItemType_PutAwayCount(t) ? t->putAway[0].scale : 0.0f; }
+
+void TryPickUp(CharacterInstance* c);
+void PickUpPhase(CharacterInstance* c)
+{
+    TryPickUp(c);
+    if (Character_InItemAction(c, kPhasePickUp) && B(c).remaining <= 0.0f)
+        End(c);
+}
+void TryPickUp(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    CharItemArea* a = Character_ItemArea(c);
+    auto* item = static_cast<GizItem*>(b.object);
+    if ((b.flags & kItemActionPickedUp) && HasPad(c) && c->typeBlock.control->stickMagnitude > 0.0f) {
+        End(c);
+        return;
+    }
+    if (!item)
+        return;
+    if (!Acts(c)) {
+        if (!Available(item)) {
+            item->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
+            b.object = nullptr;
+        }
+        return;
+    }
+    if (!Available(item))
+        return;
+    float time = item->type->lifetime;
+    if (item->flight) {
+        if (S().flightTime)
+            time = S().flightTime(item);
+        if (S().releaseFlight)
+            S().releaseFlight(item);
+        item->flight = nullptr;
+    }
+    item->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
+    b.flags |= kItemActionPickedUp;
+    if (!Character_AddItem(c, item, 1, 1, 0, time, 0))
+        return; // no slot: tried again next frame
+    b.object = nullptr;
+    item->flags2 |= kGizItemPickedUp;
+    Character_PlayItemPickupSound(c, item->type);
+    if (item->type->abilities & (kItemAbilityGun | kItemAbilityBash | kItemAbilityThrow))
+        a->weaponPickupTimer = 5.0f;
+}
+
+void ThrowPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    if (s) {
+        MarkBusy(s);
+        if (b.itemTargets[0])
+            Offer(c, GLOW_THROW_BLOWUP, b.itemTargets[0], 0);
+        else if (b.target)
+            Offer(c, GLOW_THROW_OBJ, b.target, 0);
+        else if (b.itemTargets[1])
+            Offer(c, GLOW_THROW_PLUG, b.itemTargets[1], 0);
+        if (Acts(c)) {
+            const bool targets = b.itemTargets[0] || b.target || b.itemTargets[1];
+            const float offset[4] = {b.velocityX, b.targetY, b.velocityZ, 1.0f};
+            Character_ThrowItem(c, s, targets ? ThrowTarget_Class(c->typeBlock.items.throwWord) : 0, nullptr,
+                                offset, b.itemFuse);
+            b.itemFuse = 0.0f;
+            b.object = nullptr;
+        }
+    }
+    EndTakingBackOnTimeOut(c);
+}
+
+// A blow at a character in reach and not immune to the item: 1 when delivered,
+// whether or not it landed.
+bool HitCharacter(CharacterInstance* c, ItemSlot* s, CharacterInstance* target)
+{
+    const ItemType* t = s->item->type;
+    if (!S().targetInReach || !S().targetInReach(c, target, gFightSettings.punchGapCharacters) ||
+        (target->immunityMask & t->hitKinds))
+        return false;
+    const uint32_t flags = Character_GetTargetFlags(c) | ((t->abilities & kItemAbilityWhip) ? 0xA000u : 0x2000u);
+    const int32_t damage = target->playerIndex >= 0 ? (t->damage ? 1 : 0) : t->damage;
+    if (Character_TakeHit(c, target, damage, flags, 0) == 1)
+        Character_DropItemsOnHit(target, 1);
+    return true;
+}
+
+void BashPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    if (s && s->item && Acts(c)) {
+        Character_TakeOutItem(c, s, 0, 1, 0);
+        MarkBusy(s);
+        const bool delivered = b.itemTargets[0] ? S().hitBlowUp && S().hitBlowUp(b.itemTargets[0], c, s, s->item, 1)
+                                                : b.target && HitCharacter(c, s, b.target);
+        if (delivered) {
+            if (s->item->type->abilities & kItemAbilitySmash) {
+                float m[16];
+                ItemSlot_GetLocatorMatrix(c, s, m);
+                if (S().explode)
+                    S().explode(s->item, 0, m, c);
+                b.object = nullptr;
+                if (s->item->itemFlags & kGizItemDefault)
+                    Character_PutAwayItem(c, s, 0, 0, 0);
+                else
+                    Character_RemoveItem(c, s, 1, 1);
+            } else {
+                b.object = nullptr;
+            }
+        }
+    }
+    EndTakingBackOnTimeOut(c);
+}
+
+void PutAwayPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    if (s && s->item) {
+        const ItemType* t = s->item->type;
+        BlendScale(c, s, s->place ? s->place->scale : t->hold.scale, FirstPutAwayScale(t));
+        if (FrameCome(c, 1) || b.remaining <= 0.0f) {
+            GizItem* item = s->item;
+            const bool stowed = ItemSlot_Stow(c, s, 1, b.itemMakeCurrent) && s->state == kSlotStowed;
+            if (!stowed && s->item == item)
+                Hold(c, s);
+            b.object = nullptr;
+        }
+    }
+    if (b.remaining <= 0.0f)
+        End(c);
+}
+
+void TakeOutPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    if (s && s->item) {
+        const ItemType* t = s->item->type;
+        BlendScale(c, s, FirstPutAwayScale(t), t->hold.scale);
+        if (Acts(c) && (s->flags & kSlotFilled) && s->place != &t->hold) {
+            Hold(c, s);
+            if (b.itemMakeCurrent)
+                Character_ItemArea(c)->current = s;
+        }
+    }
+    if (b.remaining <= 0.0f)
+        End(c);
+}
+
+void PlugPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* s = static_cast<ItemSlot*>(b.object);
+    auto* plug = static_cast<GizmoBase*>(b.targetRecord);
+    if (s && plug && Acts(c)) {
+        MarkBusy(s);
+        Character_PlugItem(plug, c, s, nullptr, 0);
+        b.object = nullptr;
+    }
+    if (b.remaining <= 0.0f)
+        End(c);
+}
+
+void UnclipPhase(CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    auto* plug = static_cast<GizmoBase*>(b.targetRecord);
+    if (plug && Acts(c) && S().plugRelease) {
+        if (GizItem* item = S().plugRelease(plug)) {
+            item->status &= static_cast<uint16_t>(~(kGizItemBeingPickedUp | kGizItemInPlug));
+            item->plug = nullptr;
+            GizItemPersistence::Return(&gGizItemPersistence, item->placement);
+            Character_AddItem(c, item, 1, 1, 0, item->type->lifetime, 0);
+        }
+        b.targetRecord = nullptr;
+    }
+    if (b.remaining <= 0.0f)
+        End(c);
+}
+
+void PullPhase(CharacterInstance* c, int32_t attackForPull)
+{
+    CharActionBlock& b = B(c);
+    auto* item = static_cast<GizItem*>(b.object);
+    if (Held(c, attackForPull ? kPadAttack : kPadUse)) {
+        if (!item || !item->flight)
+            End(c);
+        else
+            Offer(c, GLOW_MAGICPULL_GIZITEM, item, 0);
+        return;
+    }
+    if (item && item->flight && S().stopFlight)
+        S().stopFlight(item);
+    End(c);
+}
+
+void UpdatePhases(CharacterInstance* c, int32_t attack)
+{
+    CharActionBlock& b = B(c);
+    b.remaining -= Game_FrameTime;
+    switch (b.subState) {
+    case kPhasePickUp: PickUpPhase(c); break;
+    case kPhaseThrow: ThrowPhase(c); break;
+    case kPhaseBash: BashPhase(c); break;
+    case kPhasePutAway: PutAwayPhase(c); break;
+    case kPhaseTakeOut: TakeOutPhase(c); break;
+    case kPhasePlug: PlugPhase(c); break;
+    case kPhaseUnclip: UnclipPhase(c); break;
+    case kPhasePull: PullPhase(c, 0); break;
+    default:
+        if (b.remaining <= 0.0f)
+            End(c);
+        break;
+    }
+    CharItemArea* a = Character_ItemArea(c);
+    if (attack) {
+        a->inputFlags |= kItemInputActionLatch;
+        a->inputFlags &= static_cast<uint8_t>(~kItemInputAttackLatch);
+    }
+}
+
+float PickUpReach(const CharacterInstance* c, const GizItem* item) { return c->scaledRadius + item->radius + 0.5f; }
+
+// The nearest lying item in reach that the character would take.
+GizItem* PickUpOffer(CharacterInstance* c, int32_t inFront)
+{
+    float d = 1.0e9f;
+    GizItem* item = GizItem_FindNearest(c, nullptr, &d, inFront, 0, 0, 0, 0);
+    if (!item)
+        return nullptr;
+    const float r = PickUpReach(c, item);
+    if (d > r * r)
+        return nullptr;
+    CharItemArea* a = Character_ItemArea(c);
+    const ItemSlot* same = Character_FindSlotByType(c, item->type);
+    if (same && (!S().pickUpGetOut || (a->current && a->current->item->type == item->type)))
+        return nullptr;
+    if (c->playerIndex >= 0 && (item->type->behaviour & kPartyCantUse))
+        return nullptr;
+    return item;
+}
+
+GizmoManager* Plugs()
+{
+    WorldInfo* w = gCurrentWorld;
+    return w && w->gizmoSys && gGizmoPlugType >= 0 ? GizmoSys_GetManager(w->gizmoSys, gGizmoPlugType) : nullptr;
+}
+bool Covers(const GizmoPlug* p, float d) { return p && d <= p->reach * p->reach; }
+// The empty plug nearest to the character that takes one of the bits (only: that plug alone).
+GizmoPlug* AcceptingPlug(CharacterInstance* c, uint16_t bits, GizmoPlug* only)
+{
+    float d = 0.0f;
+    GizmoPlug* p = GizmoPlug_FindNearest(Plugs(), c->position, &d, true, true, bits, true, false, only);
+    return Covers(p, d) ? p : nullptr;
+}
+GizmoPlug* UnclipPlug(CharacterInstance* c)
+{
+    float d = 0.0f;
+    GizmoPlug* p = GizmoPlug_FindNearest(Plugs(), c->position, &d, true, false, 0, false, true, nullptr);
+    auto* item = p ? dynamic_cast<GizItem*>(p->item) : nullptr;
+    if (!item || !item->type || (item->type->abilities & (kItemAbilitySupercarry | kAbility26 | kAbility27)))
+        return nullptr;
+    return Covers(p, d) ? p : nullptr;
+}
+
+void PlugOffers(CharacterInstance* c, UseLinkRecord* link)
+{
+    if (!Plugs() || (link && link->requestedObject))
+        return;
+    const uint16_t bits = Character_GetCarriedPlugMask(c);
+    if (GizmoPlug* p = bits ? AcceptingPlug(c, bits, nullptr) : nullptr)
+        Offer(c, GLOW_PLUG_ITEM, p, 0);
+    if (GizmoPlug* p = UnclipPlug(c))
+        Offer(c, GLOW_UNCLIP_ITEM, p, 0);
+}
+
+// Plugging the matching item into the use-target plug, or taking the plug's item out.
+bool PlugOrUnclip(CharacterInstance* c, UseLinkRecord* link)
+{
+    auto* plug = link ? dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(link->currentObject)) : nullptr;
+    if (!plug)
+        return false;
+    CharItemArea* a = Character_ItemArea(c);
+    if (UseInfo_Kind(link->currentInfo) == GLOW_PLUG_ITEM) {
+        if (!AcceptingPlug(c, Character_GetCarriedPlugMask(c), plug))
+            return false;
+        ItemSlot *held = nullptr, *first = nullptr;
+        for (ItemSlot* s = a->itemList.first; s; s = s->next) {
+            if (!(GizItem::GetItemFlags(s->item) & plug->acceptMask))
+                continue;
+            first = first ? first : s;
+            if (s->state == kSlotHeld)
+                held = s;
+        }
+        ItemSlot* s = held ? held : first;
+        if (!s || !(s->state == kSlotHeld ? s : Character_TakeOutItem(c, s, 2, 1, 1)))
+            return false;
+        const int32_t anim = (s->item->type->abilities & (1ull << 15)) ? Anim("staff_attach") : -1;
+        Character_StartItemAction(c, kPhasePlug, s, anim);
+        CharActionBlock& b = B(c);
+        b.targetRecord = plug;
+        b.velocityX = plug->position[0], b.targetY = plug->position[1], b.velocityZ = plug->position[2];
+        Face(c, plug->position);
+        return true;
+    }
+    if (UseInfo_Kind(link->currentInfo) != GLOW_UNCLIP_ITEM)
+        return false;
+    auto* item = dynamic_cast<GizItem*>(plug->item);
+    if (!item)
+        return false;
+    item->status |= kGizItemBeingPickedUp;
+    if (Character_IsHoldingItem(c)) {
+        Character_PutAwayItems(c, 2, 1, 1);
+        return true;
+    }
+    Character_StartItemAction(c, kPhaseUnclip, nullptr, -1);
+    CharActionBlock& b = B(c);
+    b.targetRecord = plug;
+    b.velocityX = plug->position[0], b.targetY = plug->position[1], b.velocityZ = plug->position[2];
+    Face(c, plug->position);
+    return true;
+}
+
+} // namespace
+
+int32_t Character_StartThrowPhase(CharacterInstance* c, ItemSlot* s)
+{
+    CharItemArea* a = Character_ItemArea(c);
+    if (!a || !s || !s->item)
+        return 0;
+    const ItemType* t = s->item->type;
+    if (t->typeId < 64 && (a->thrownTypes & (1ull << t->typeId)))
+        return 0;
+    UseLinkRecord* link = Link(c);
+    Character_StartItemAction(c, kPhaseThrow, s, TypeAnim(c, t->throwAction, "throw_bottle"));
+    CharActionBlock& b = B(c);
+    b.flags &= ~0x20000u;
+    b.target = nullptr;
+    b.itemTargets[0] = b.itemTargets[1] = nullptr;
+    switch (link ? UseInfo_Kind(link->currentInfo) : -1) {
+    case GLOW_THROW_OBJ: b.target = static_cast<CharacterInstance*>(link->currentObject); break;
+    case GLOW_THROW_BLOWUP: b.itemTargets[0] = link->currentObject; break;
+    case GLOW_THROW_PLUG: b.itemTargets[1] = link->currentObject; break;
+    default: break;
+    }
+    return 1;
+}
+
+namespace {
+
+void ThrowPass(CharacterInstance* c, int32_t attackIntent, int32_t useIntent)
+{
+    CharItemArea* a = Character_ItemArea(c);
+    const bool player = PlayerControlled(c);
+    uint64_t need = player ? kItemAbilityThrow : kAiCanThrow;
+    if (!(a->carriedAbilities & need) || !HasPad(c) || !Character_ActionAllowsUse(c) || S().usingTargeting)
+        return;
+    UseLinkRecord* link = Link(c);
+    if (!player || (link && link->requestedObject))
+        return;
+    if (Character_FindThrowTarget(nullptr, c, Lo(need), Hi(need))) {
+        const uint8_t kind = a->throwWord & 0x0F;
+        const int32_t glow = kind == kThrowTargetCharacter ? GLOW_THROW_OBJ
+                             : kind == kThrowTargetBlowUp  ? GLOW_THROW_BLOWUP
+                                                           : GLOW_THROW_PLUG;
+        Offer(c, glow, a->throwTarget, ThrowTarget_Class(a->throwWord));
+    } else if (a->heldAbilities & kItemAbilityThrow) {
+        Offer(c, GLOW_THROW_NO_TGT, nullptr, 0);
+    }
+    if (attackIntent)
+        need |= kThrowWithAttack;
+    else if (!useIntent)
+        return;
+    if (!link || (!link->currentObject && UseInfo_Kind(link->currentInfo) != GLOW_THROW_NO_TGT))
+        return;
+    const bool blowUp = UseInfo_Kind(link->currentInfo) == GLOW_THROW_BLOWUP;
+    ItemSlot* s = Character_SelectBestItem(c, Lo(need), Hi(need), blowUp ? Lo(kBanana) : 0, 0, 2, 1);
+    if (s)
+        Character_StartThrowPhase(c, s);
+}
+
+} // namespace
+
+int16_t ItemAction_Lookup(ItemActionName& action)
+{
+    if (action.table != gActionTypes) {
+        action.table = gActionTypes;
+        action.id = static_cast<int16_t>(ActionType_FindByName(action.name));
+    }
+    return action.id;
+}
+
+int16_t ItemAction_Id()
+{
+    static ItemActionName item{"GizItem"};
+    return ItemAction_Lookup(item);
+}
+
+int32_t Character_InItemAction(const CharacterInstance* c, int32_t phase)
+{
+    const int16_t id = ItemAction_Id();
+    return c && id >= 0 && c->typeBlock.action.id == id && (phase < 0 || c->typeBlock.action.subState == phase);
+}
+
+void Character_StartItemAction(CharacterInstance* c, uint8_t phase, void* actionItem, int32_t anim)
+{
+    const int16_t id = ItemAction_Id();
+    if (!c || id < 0)
+        return;
+    CharActionBlock& b = B(c);
+    Character_SetAction(&b, id);
+    b.subState = phase;
+    b.object = actionItem;
+    b.animation = static_cast<int16_t>(anim);
+    const float length = anim >= 0 && S().animLength ? S().animLength(c, anim) : 0.0f;
+    b.remaining = length > 0.0f ? length : 0.5f;
+    if (anim >= 0 && S().playAnim)
+        S().playAnim(c, anim);
+}
+
+int32_t Character_BeginPickUp(CharacterInstance* c, GizItem* item)
+{
+    if (!c || !item || !item->type || (S().canCarry && !S().canCarry(c)))
+        return 0;
+    const ItemType* t = item->type;
+    if (t->abilities & (kItemAbilitySupercarry | kAbility26 | kAbility27))
+        return 0;
+    if (!Character_PutAwayConflictingItems(c, t, nullptr, 0))
+        return 0;
+    int32_t anim;
+    if (item->current[1] > c->centre[1])
+        anim = Anim((t->behaviour & kItemBehaviourLeftHand) ? "item_grab_left" : "item_grab");
+    else if (t->behaviour & kItemBehaviourLeftHand)
+        anim = TypeAnim(c, t->pickupLeftAction, "item_pickup_left");
+    else
+        anim = TypeAnim(c, t->pickupAction, "item_pickup");
+    Character_StartItemAction(c, kPhasePickUp, item, anim);
+    item->status |= kGizItemBeingPickedUp;
+    Face(c, item->current);
+    return 1;
+}
+
+int32_t Character_FaceItemActionTarget(CharacterInstance* c)
+{
+    if (!Character_InItemAction(c, -1))
+        return 0;
+    CharActionBlock& b = B(c);
+    float p[3];
+    switch (b.subState) {
+    case kPhaseThrow:
+        if (!b.object)
+            return 0;
+        if (b.itemTargets[0] && S().blowUpCentre) {
+            S().blowUpCentre(b.itemTargets[0], p);
+        } else if (b.target) {
+            p[0] = b.target->centre[0], p[1] = b.target->centre[1], p[2] = b.target->centre[2];
+        } else if (b.itemTargets[1] && S().plugPosition) {
+            S().plugPosition(static_cast<GizmoBase*>(b.itemTargets[1]), p);
+        } else {
+            return 0;
+        }
+        Face(c, p);
+        return 1;
+    case kPhasePlug:
+        Face(c, &b.velocityX);
+        return 0;
+    case kPhasePickUp: {
+        auto* item = static_cast<GizItem*>(b.object);
+        if (!item || (item->flags & (kGizmoActive | kGizmoVisible)) != (kGizmoActive | kGizmoVisible))
+            return 0;
+        Face(c, item->current);
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+int32_t GizItemAction_Update(CharacterInstance* c)
+{
+    if (!c || c->facingLock)
+        return 0;
+    CharActionBlock& b = B(c);
+    switch (b.subState) {
+    case kPhasePull:
+        c->velocity[0] = c->velocity[2] = 0.0f;
+        return 1;
+    case kPhaseTechno:
+        c->velocity[0] = 5.0f * (b.velocityX - c->position[0]);
+        c->velocity[2] = 5.0f * (b.velocityZ - c->position[2]);
+        return 1;
+    default: return 0;
+    }
+}
+
+void Character_UpdateItemUse(CharacterInstance* c, int32_t attack, int32_t use, int32_t pass)
+{
+    CharItemArea* a = Character_ItemArea(c);
+    if (!a || ItemAction_Id() < 0 || (S().canCarry && !S().canCarry(c)) || pass == 2)
+        return;
+    a->weaponPickupTimer = a->weaponPickupTimer > Game_FrameTime ? a->weaponPickupTimer - Game_FrameTime : 0.0f;
+    if (Character_InItemAction(c, -1)) {
+        if (pass == 0)
+            UpdatePhases(c, attack);
+        return;
+    }
+    if (pass == 0)
+        a->inputFlags &= static_cast<uint8_t>(~kItemInputActionLatch);
+    const bool player = PlayerControlled(c);
+    const bool pad = HasPad(c);
+    int32_t attackIntent = 0, useIntent = 0;
+    static ItemActionName jumpAction{"Jump"};
+    const int16_t jump = ItemAction_Lookup(jumpAction);
+    const bool mayAct = (jump >= 0 && B(c).id == jump) || Character_ActionAllowsUse(c);
+    if (mayAct) {
+        if (pad && (a->inputFlags & kItemInputAttackLatch) && !Held(c, kPadAttack))
+            attackIntent = 1;
+        if (pad && (a->inputFlags & kItemInputUseLatch) && !Held(c, kPadUse))
+            useIntent = 1;
+        if (attack && pad) {
+            if (S().usingTargeting && player) {
+                const uint64_t aimed = kItemAbilityGun | kItemAbilityThrow | kItemAbilityWhip;
+                if ((a->heldAbilities & aimed) || (!Character_IsHoldingItem(c) && (a->carriedAbilities & aimed))) {
+                    a->inputFlags |= kItemInputAttackLatch;
+                } else {
+                    attackIntent = 1;
+                    a->inputFlags &= static_cast<uint8_t>(~kItemInputAttackLatch);
+                }
+            } else {
+                attackIntent = 1;
+                a->inputFlags &= static_cast<uint8_t>(~kItemInputAttackLatch);
+            }
+        } else if (use && (pad || gItemSettings.specialCyclesItems)) {
+            useIntent = 1;
+        }
+    }
+    if (pass == 0 && player && pad && Character_ActionAllowsUse(c)) {
+        UseLinkRecord* link = Link(c);
+        if (GizItem* offer = (!link || !link->requestedObject) ? PickUpOffer(c, 1) : nullptr)
+            Offer(c, GLOW_PICKUP_ITEM, offer, 0);
+        if (useIntent && link && UseInfo_Kind(link->currentInfo) == GLOW_PICKUP_ITEM &&
+            Available(static_cast<GizItem*>(link->currentObject))) {
+            GizItem* target = static_cast<GizItem*>(link->currentObject);
+            ItemSlot* same = S().pickUpGetOut ? Character_FindSlotByType(c, target->type) : nullptr;
+            if (same) {
+                Character_TakeOutItem(c, same, 2, 1, 1);
+            } else {
+                float d = 1.0e9f;
+                if (GizItem_FindNearest(c, nullptr, &d, 0, 0, 0, 0, 0)) {
+                    GizItem* item = a->pickupCandidate ? a->pickupCandidate : PickUpOffer(c, 0);
+                    if (item && Character_BeginPickUp(c, item))
+                        return;
+                }
+            }
+        }
+        PlugOffers(c, link);
+        if (useIntent && PlugOrUnclip(c, link))
+            return;
+    }
+    if (pass == 0 && (attackIntent || (useIntent && pad && !gItemSettings.specialCyclesItems)) && attackIntent &&
+        (a->carriedAbilities & kItemAbilityBash) &&
+        !(a->carriedAbilities & (kItemAbilityGun | kThrowWithAttack))) {
+        ItemSlot* s = (a->heldAbilities & kItemAbilityBash)
+                          ? Character_SelectBestItem(c, Lo(kItemAbilityBash), 0, 0, 0, 2, 1)
+                          : nullptr;
+        if (s) {
+            Character_StartItemAction(c, kPhaseBash, s, TypeAnim(c, s->item->type->bashAction, "supercarry_bash"));
+            MarkBusy(s);
+            return;
+        }
+    }
+    if (pass == 1)
+        ThrowPass(c, attackIntent, useIntent);
+    if (!Character_InItemAction(c, -1)) {
+        if (!(a->inputFlags & kItemInputActionLatch) && !Held(c, kPadAttack))
+            a->inputFlags &= static_cast<uint8_t>(~kItemInputAttackLatch);
+        if (!Held(c, kPadUse))
+            a->inputFlags &= static_cast<uint8_t>(~kItemInputUseLatch);
+    }
+}
+
+int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t needLo, uint32_t needHi)
+{
+    CharItemArea* a = Character_ItemArea(c);
+    if (!a)
+        return 0;
+    const uint64_t need = static_cast<uint64_t>(needLo) | (static_cast<uint64_t>(needHi) << 32);
+    bool banana = false, other = false;
+    for (const ItemSlot* s = a->itemList.first; s; s = s->next) {
+        const ItemType* t = s->item->type;
+        if (!(t->abilities & need))
+            continue;
+        (t->abilities & kBanana ? banana : other) = true;
+    }
+    static ItemActionName aimAction{"Throw_Targeting"};
+    const int16_t aiming = ItemAction_Lookup(aimAction);
+    const bool screen = S().usingTargeting && aiming >= 0 && B(c).id == aiming;
+    if (S().usingTargeting && !screen && !S().quickTargeting)
+        return 0;
+    a->throwTarget = nullptr;
+    a->throwWord = kThrowTargetNone;
+    if (!banana && !other)
+        return 0;
+    const float fx = std::sin(c->yaw * (6.2831853f / 65536.0f)), fz = std::cos(c->yaw * (6.2831853f / 65536.0f));
+    float best = screen ? 0.0225f : 16.0f;
+    int32_t bestAngle = 5461;
+    void* found = nullptr;
+    uint8_t kind = kThrowTargetNone;
+    const auto headingOff = [&](float dx, float dz) {
+        const int32_t diff = static_cast<int16_t>(static_cast<uint16_t>(Action_YawTowards(dx, dz) - c->yaw));
+        return diff < 0 ? -diff : diff;
+    };
+    const uint16_t plugBits = gItemSettings.specialCyclesItems
+                                  ? (a->current ? GizItem::GetItemFlags(a->current->item) : uint16_t(0))
+                                  : a->throwablePlugMask;
+    if (plugBits && !screen && Plugs()) {
+        float d = 0.0f;
+        GizmoPlug* p = GizmoPlug_FindNearest(Plugs(), c->centre, &d, true, true, plugBits, true, false, nullptr);
+        const float dx = p ? p->position[0] - c->centre[0] : 0.0f, dz = p ? p->position[2] - c->centre[2] : 0.0f;
+        if (p && d < best && d > kNearest && dx * fx + dz * fz > 0.0f && headingOff(dx, dz) <= 5460) {
+            best = d;
+            bestAngle = headingOff(dx, dz);
+            found = p;
+            kind = kThrowTargetPlug;
+        }
+    }
+    const int32_t n = S().characterCount ? S().characterCount() : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        CharacterInstance* o = S().characterAt(i);
+        if (!o || o == c || (o->stateFlags & kCharStateMask) != kCharStateMask)
+            continue;
+        if (S().targetable && !S().targetable(c, o))
+            continue;
+        if (!banana && ((o->sideFlags ^ c->sideFlags) & 0x10001u) == 0)
+            continue;
+        const float dx = o->centre[0] - c->centre[0], dy = o->centre[1] - c->centre[1],
+                    dz = o->centre[2] - c->centre[2];
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (screen) {
+            // Nearest to the aim point on the screen, within 0.1 across and 0.2 up.
+            float p[2];
+            if (!S().project || !S().project(c, o->centre, p))
+                continue;
+            const float sx = p[0] - B(c).velocityX, sy = p[1] - B(c).targetY;
+            const float sd = sx * sx + sy * sy;
+            if (std::fabs(sx) > 0.1f || std::fabs(sy) > 0.2f || sd >= best)
+                continue;
+            best = sd;
+            found = o;
+            kind = kThrowTargetCharacter;
+            continue;
+        }
+        if (d >= best || d <= kNearest || dx * fx + dz * fz <= 0.0f)
+            continue;
+        const int32_t diff = headingOff(dx, dz);
+        if (diff >= bestAngle)
+            continue;
+        best = d;
+        bestAngle = diff;
+        found = o;
+        kind = kThrowTargetCharacter;
+    }
+    if (!found)
+        return 0;
+    // The point the throw aims at: a character's chest, or the plug.
+    float to[3];
+    if (kind == kThrowTargetCharacter) {
+        const auto* o = static_cast<const CharacterInstance*>(found);
+        to[0] = o->centre[0], to[1] = o->centre[1] + 0.5f * (o->boxMax[1] - o->centre[1]), to[2] = o->centre[2];
+    } else {
+        const auto* p = static_cast<const GizmoPlug*>(found);
+        to[0] = p->position[0], to[1] = p->position[1], to[2] = p->position[2];
+    }
+    uint8_t word = kind;
+    const float* at = kind == kThrowTargetCharacter ? static_cast<const CharacterInstance*>(found)->centre : to;
+    const float dx = at[0] - c->centre[0], dy = at[1] - c->centre[1], dz = at[2] - c->centre[2];
+    if (dx * dx + dy * dy + dz * dz >= 36.0f) {
+        word |= kThrowTargetFar;
+    } else if (S().castRay) {
+        const float from[3] = {c->centre[0], c->centre[1] + 0.5f * (c->boxMax[1] - c->centre[1]), c->centre[2]};
+        const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        if (S().castRay(from, d))
+            word |= kThrowTargetBlocked;
+    }
+    a->throwTarget = found;
+    a->throwWord = word;
+    return 1;
+}
+
+namespace {
+
+int32_t ThrowGlow(uint8_t kind)
+{
+    return kind == kThrowTargetCharacter ? GLOW_THROW_OBJ
+           : kind == kThrowTargetBlowUp  ? GLOW_THROW_BLOWUP
+           : kind == kThrowTargetPlug    ? GLOW_THROW_PLUG
+                                         : GLOW_THROW_NO_TGT;
+}
+
+// One frame inside the aiming action.
+void Aim(WorldInfo* world, CharacterInstance* c)
+{
+    CharActionBlock& b = B(c);
+    CharItemArea* a = Character_ItemArea(c);
+    if (!PlayerControlled(c)) {
+        End(c);
+        return;
+    }
+    if (S().inputFrozen && S().inputFrozen())
+        return;
+    if (!Held(c, kPadAttack) && b.timer >= 1.0f) {
+        if (S().flashAimMarker)
+            S().flashAimMarker(c);
+        return;
+    }
+    const bool aimAnim = b.animation >= 0 && HasAnim(c, b.animation);
+    if (aimAnim && S().frameOf && S().frameOf(c, b.animation) < 0.0f) {
+        if (S().clampAimPoint)
+            S().clampAimPoint(c);
+        if (S().showAimMarker)
+            S().showAimMarker(c, nullptr, 0);
+        return;
+    }
+    b.timer += Game_FrameTime;
+    if (S().moveAimPoint)
+        S().moveAimPoint(c);
+    UseLinkRecord* link = Link(c);
+    void* confirmed = link ? link->currentObject : nullptr;
+    // The remembered target: the object, its glow kind and the aim lock.
+    float& lock = b.floats[1];
+    if (Character_FindThrowTarget(world, c, Lo(kItemAbilityThrow), Hi(kItemAbilityThrow))) {
+        if (a->throwTarget == confirmed && UseInfo_Kind(link->currentInfo) == ThrowGlow(a->throwWord & 0x0F)) {
+            b.itemTargetClass = static_cast<uint8_t>(ThrowTarget_Class(a->throwWord));
+            b.targetRecord = a->throwTarget;
+            b.words[0] = static_cast<uint32_t>(ThrowGlow(a->throwWord & 0x0F));
+            lock = 1.0f;
+        } else if (S().showAimMarker) {
+            S().showAimMarker(c, nullptr, 0);
+        }
+        Offer(c, ThrowGlow(a->throwWord & 0x0F), a->throwTarget, ThrowTarget_Class(a->throwWord));
+    } else if (b.targetRecord) {
+        lock -= Game_FrameTime;
+        if (lock > 0.0f) {
+            Offer(c, static_cast<int32_t>(b.words[0]), b.targetRecord, b.itemTargetClass);
+        } else {
+            b.targetRecord = nullptr;
+            b.words[0] = GLOW_THROW_NO_TGT;
+            if (S().flashAimMarker)
+                S().flashAimMarker(c);
+        }
+    }
+    if (S().clampAimPoint)
+        S().clampAimPoint(c);
+    if (S().showAimMarker) {
+        const bool same = confirmed && confirmed == b.targetRecord;
+        S().showAimMarker(c, same ? link->aimPoint : nullptr, same ? b.itemTargetClass : 0);
+    }
+}
+
+} // namespace
+
+void Character_UpdateThrowAiming(WorldInfo* world, CharacterInstance* c)
+{
+    static ItemActionName aiming{"Throw_Targeting"};
+    const int16_t aimId = ItemAction_Lookup(aiming);
+    CharItemArea* a = Character_ItemArea(c);
+    if (!a || !S().usingTargeting || aimId < 0 || ItemAction_Id() < 0 || (S().canCarry && !S().canCarry(c)) ||
+        (a->heldAbilities & kItemAbilityWhip))
+        return;
+    if (B(c).id == aimId) {
+        Aim(world, c);
+        return;
+    }
+    if (!PlayerControlled(c) || !HasPad(c) || !Character_ActionAllowsUse(c) ||
+        !(a->carriedAbilities & kItemAbilityThrow) || !S().attackHoldTime)
+        return;
+    const float held = S().attackHoldTime(c);
+    if (held < 0.25f || held - Game_FrameTime >= 0.25f)
+        return;
+    if (!(a->heldAbilities & kItemAbilityThrow) &&
+        (Character_IsHoldingItem(c) || !Character_SelectBestItem(c, Lo(kItemAbilityThrow), 0, 0, 0, 0, 1)))
+        return;
+    const ItemSlot* s = a->current;
+    const int32_t anim = s && s->item ? TypeAnim(c, s->item->type->targetAction, "throw_target") : Anim("throw_target");
+    Character_SetAction(&B(c), aimId);
+    B(c).animation = static_cast<int16_t>(anim);
+    if (anim >= 0 && S().playAnim)
+        S().playAnim(c, anim);
+    if (S().startAim)
+        S().startAim(c, 1);
+}
