@@ -86,11 +86,6 @@ void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizTurret_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void RySpecial_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("RySpecial_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizDig_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizDig_Register");

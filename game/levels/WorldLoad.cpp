@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoPortal.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelConfig.h"
@@ -226,6 +227,7 @@ void WorldInfo_InstallHooks()
     gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.releaseLevelObject = LevelObject_Release;
     GizmoTimer_InstallFlowHooks();
+    GizmoSpecial_InstallFlowHooks();
     gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
 }
 
