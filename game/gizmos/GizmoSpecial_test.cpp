@@ -4,6 +4,8 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTimer.h"
+#include "game/support/GameRandom.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -104,8 +106,9 @@ void InstallSceneDouble()
     };
 }
 
-constexpr GizmoTypeTableRow kSpecialTypes[] = {
-    {RegisterTestA, nullptr}, {RySpecial_Register, nullptr}, {nullptr, nullptr}};
+constexpr GizmoTypeTableRow kSpecialTypes[] = {{RegisterTestA, nullptr},      {RySpecial_Register, nullptr},
+                                               {GizTimer_Register, nullptr},  {GizRandom_Register, nullptr},
+                                               {nullptr, nullptr}};
 
 class SpecialTest : public GizmoFixture {
 protected:
@@ -113,6 +116,8 @@ protected:
     void SetUp() override
     {
         savedType_ = gGizmoSpecialType;
+        savedTimer_ = gGizmoTimerType;
+        savedRandom_ = gGizmoRandomType;
         savedHooks_ = gGizmoSpecial;
         GizmoFixture::SetUp();
         gScene = &scene;
@@ -123,6 +128,8 @@ protected:
         GizmoFixture::TearDown();
         gGizmoSpecial = savedHooks_;
         gGizmoSpecialType = savedType_;
+        gGizmoTimerType = savedTimer_;
+        gGizmoRandomType = savedRandom_;
         gScene = nullptr;
     }
     FakeObject* Object(const std::string& name, float x = 0.0f)
@@ -139,7 +146,7 @@ protected:
     Scene scene;
 
 private:
-    int32_t savedType_ = -1;
+    int32_t savedType_ = -1, savedTimer_ = -1, savedRandom_ = -1;
     GizmoSpecialHooks savedHooks_{};
 };
 
@@ -346,5 +353,85 @@ TEST_F(SpecialTest, TheFlowLoaderHookMakesTheSameGizmo)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(Gizmo_AsBase(h), GizmoSpecial_Create(&world, "lift"));
     EXPECT_EQ(gGizmoWorld.specialGizmo(&world, sys, "none"), nullptr);
+}
+
+std::vector<std::string> gSaid;
+void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
+const GizmoActionRow kSayActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nullptr}};
+
+// A level flow names a timer, a random gizmo and a special: the loader makes
+// all three through their creation routines, and the special plays to its
+// end once the timer pings.
+TEST_F(SpecialTest, AFlowsTimerPingStartsItsSpecialWhichPlaysToItsEnd)
+{
+    static GIZFLOW* flow = nullptr;
+    gGizmoWorld.levelFlow = [](WorldInfo*) { return flow; };
+    gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { flow = f; };
+    GizmoTimer_InstallFlowHooks();
+    GizmoSpecial_InstallFlowHooks();
+    GIZFLOW_SetActionTable(kSayActions);
+    gSaid.clear();
+    const uint32_t seed = Game_GetRandomSeed();
+    Game_SetRandomSeed(5);
+    Object("gate");
+
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\spec\\lvl.git", R"(FlowBox {
+	Child 1
+	Gizmo {
+		Type "GizTimer"
+		Name "wait"
+		Timer 0.5 0.5
+	}
+}
+FlowBox {
+	Parent 0 0
+	Child 2
+	Gizmo {
+		Type "GizRandom"
+		Name "pick"
+		NumRandomOutputs 1
+		RandomOutputChance 0 100
+	}
+}
+FlowBox {
+	Parent 1 0
+	Child 3
+	Gizmo {
+		Type "RySpecial"
+		Name "gate"
+	}
+}
+FlowBox {
+	Parent 2 0
+	Action {
+		Say "open"
+	}
+}
+)");
+    ASSERT_NE(GIZFLOW_Load(&world, sys, "levels\\spec\\lvl.git", 0, 0, nullptr, 0), nullptr);
+    ASSERT_NE(flow, nullptr);
+    GIZFLOW_Reset(flow, nullptr, 0);
+    auto* gate = dynamic_cast<GizmoSpecial*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, gGizmoSpecialType, "qaz_gate")));
+    ASSERT_NE(gate, nullptr);
+    ASSERT_EQ(GizmoSys_GetManager(sys, gGizmoTimerType)->gizmos.count, 1u);
+    ASSERT_EQ(GizmoSys_GetManager(sys, gGizmoRandomType)->gizmos.count, 1u);
+    FakeSet* set = Of(gate->animSet);
+
+    int frames = 0;
+    for (; frames < 200 && gSaid.empty(); ++frames) {
+        GizmoSys_Update(sys, &world, 0.1f);
+        GIZFLOW_Update(flow);
+        set->Advance(1.0f);
+    }
+    ASSERT_EQ(gSaid.size(), 1u);
+    EXPECT_EQ(gSaid[0], "open");
+    EXPECT_EQ(set->frame, set->length);
+    EXPECT_EQ(gate->GetOutput(0, 0), 1u);
+    EXPECT_GE(frames, 10); // half a second of timer and ten animation frames
+    GIZFLOW_SetActionTable(nullptr);
+    delete flow;
+    flow = nullptr;
+    Game_SetRandomSeed(seed);
 }
 } // namespace
