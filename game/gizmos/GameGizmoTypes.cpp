@@ -96,11 +96,6 @@ void GizPuzzle_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizPuzzle_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void PushBlocks_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("PushBlocks_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
