@@ -159,19 +159,7 @@ bool GizmoPushblock::LoadData(WorldInfo* level, int32_t v)
         ReadOptions(this, {kPushStayPut, kPushOptionB, kPushLockZ, kPushLockX, kPushRepeatable, kPushKeepCompletion,
                            kPushNoNegative, kPushNoPositive, kPushReverseAttached});
         ReadAttachedAnimation(this);
-        targetCount = 0;
-        const float frames = special && gGizmoPushblock.animFrameCount ? gGizmoPushblock.animFrameCount(special) : 0.0f;
-        const float* here = special && gGizmoPushblock.translation ? gGizmoPushblock.translation(special) : nullptr;
-        if (frames > 0.0f && gGizmoPushblock.animTranslation) {
-            targetCount = static_cast<int32_t>(frames) & 7;
-            for (int32_t k = 0; k < targetCount; ++k) {
-                float at[3] = {};
-                gGizmoPushblock.animTranslation(special, static_cast<float>(k + 1), at);
-                for (int32_t c = 0; c < 3; ++c)
-                    targets[k][c] = at[c] + (here ? here[c] : 0.0f);
-            }
-        }
-        outputCount = targetCount;
+        ComputeTargets();
         return true;
     }
     if (v >= 8) {
@@ -209,6 +197,23 @@ bool GizmoPushblock::LoadData(WorldInfo* level, int32_t v)
         attachedOptions = kPushAnimateWhilePushed;
     }
     return false;
+}
+
+void GizmoPushblock::ComputeTargets()
+{
+    targetCount = 0;
+    const float frames = special && gGizmoPushblock.animFrameCount ? gGizmoPushblock.animFrameCount(special) : 0.0f;
+    const float* here = special && gGizmoPushblock.translation ? gGizmoPushblock.translation(special) : nullptr;
+    if (frames > 0.0f && gGizmoPushblock.animTranslation) {
+        targetCount = static_cast<int32_t>(frames) & 7;
+        for (int32_t k = 0; k < targetCount; ++k) {
+            float at[3] = {};
+            gGizmoPushblock.animTranslation(special, static_cast<float>(k + 1), at);
+            for (int32_t c = 0; c < 3; ++c)
+                targets[k][c] = at[c] + (here ? here[c] : 0.0f);
+        }
+    }
+    outputCount = targetCount;
 }
 
 bool GizmoPushblock::SaveData(WorldInfo*)

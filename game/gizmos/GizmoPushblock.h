@@ -61,6 +61,8 @@ public:
     void OnPlacementChanged() override;
     KuboSpecial* GetSpecial() override { return special; }
 
+    // Targets from the special's animation: count = frame count & 7, target k at time k + 1.
+    void ComputeTargets();
     int32_t CurrentTarget() const { return static_cast<int32_t>((state & kPushTargetMask) >> kPushTargetShift); }
 
     KuboSpecial* special = nullptr;
@@ -106,6 +108,7 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
+    void Update(WorldInfo* level, float frameTime) override;
 
     int32_t blockCount = 0;
 };
@@ -134,8 +137,48 @@ struct GizmoPushblockHooks {
     // The AI: navigation edges tied to the block opened or closed, and the object group's present bit.
     void (*setEdgesOpen)(GizmoPushblock* block, int32_t open);
     void (*setGroupPresent)(int32_t engineObject, int32_t present);
-    // The obstacle table's push-block marker.
+    // The obstacle table's push-block marker, and the target table it reads.
     void (*clearObstacleMarker)(WorldInfo* level);
+    void (*registerObstacleTarget)(WorldInfo* level, const float* position);
+
+    // Movement: the special's state and body.
+    bool (*specialShown)(KuboSpecial* special);
+    void (*advanceAnimation)(KuboSpecial* special);
+    void (*setBodyEnabled)(KuboSpecial* special, int32_t on);
+    void (*wakeBody)(KuboSpecial* special);
+    void (*refreshBounds)(KuboSpecial* special);
+    float (*sphereRadius)(KuboSpecial* special);
+    // An attached special's animation: time, setting it, its base speed, playing at a speed (0 stops).
+    float (*animTime)(KuboSpecial* special);
+    void (*setAnimTime)(KuboSpecial* special, float time);
+    float (*animBaseSpeed)(KuboSpecial* special);
+    void (*playAnim)(KuboSpecial* special, float speed);
+    // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
+    bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
+    bool (*isPushMaterial)(uint8_t material);
+    // Whether a surface of the level's table is slippery; its friction is given for every surface.
+    bool (*slipperySurface)(int32_t surface, float* friction);
+    bool (*settleOnGround)(WorldInfo* level);
+    float (*gameClock)();
+    // The AI graph's dynamic links tied to the block follow it.
+    void (*refreshLinks)(WorldInfo* level, GizmoPushblock* block);
+
+    // The pushing character.
+    int32_t (*characterAction)(CharacterInstance* character);
+    uint16_t (*characterFacing)(CharacterInstance* character);
+    void (*characterPosition)(CharacterInstance* character, float* out);
+    // Its vertical extent (the two extent heights) and collision radius.
+    void (*characterExtent)(CharacterInstance* character, float* low, float* high);
+    float (*characterRadius)(CharacterInstance* character);
+    void (*characterVelocity)(CharacterInstance* character, float* out);
+    bool (*characterIsPlayer)(CharacterInstance* character);
+    void (*setCharacterPushing)(CharacterInstance* character, int32_t on);
+    // The game's last acting character (its team side from its position).
+    void (*noteActingCharacter)(CharacterInstance* character, const float* position);
+    void (*rumble)(CharacterInstance* character, float strength, float seconds);
+    void (*cameraJolt)(CharacterInstance* character);
+    void (*playLoop)(int32_t sound, const float* position, float volume, uint32_t* handle);
+    void (*playSoundFor)(int32_t sound, const float* position, CharacterInstance* character);
 };
 extern GizmoPushblockHooks gGizmoPushblock;
 extern int32_t gGizmoPushblockType;
@@ -144,3 +187,19 @@ void PushBlocks_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoPushblockManager* GizmoPushblock_GetManager(WorldInfo* level);
 // Every active and visible bit set, locked bits and completion bytes cleared.
 void GizmoPushblock_ResetProgress(WorldInfo* level, GizmoProgress* progress);
+
+// The character's "Push" action asks each frame; 1 when it pushes a block now.
+int32_t GizmoPushblock_TryPush(WorldInfo* level, CharacterInstance* character);
+// The block the character may push (squared horizontal distance below the limit), or null.
+GizmoPushblock* GizmoPushblock_FindPushable(GizmoPushblockManager* manager, WorldInfo* level,
+                                            CharacterInstance* character, float limitSquared);
+// Level start: targets of instanced blocks, resets, offsets, corner probes, blocks lowered to the ground.
+void GizmoPushblock_InitLevel(GizmoPushblockManager* manager, WorldInfo* level);
+// The first other block whose box overlaps this one's; null when none.
+GizmoPushblock* GizmoPushblock_FindCollision(GizmoPushblockManager* manager, GizmoPushblock* block);
+// The facing angle's push axis: 0 +z, 1 +x, 2 -z, 3 -x; -1 off every axis by more than the tolerance.
+int32_t GizmoPushblock_PushDirection(uint16_t facing);
+// Whether every bottom corner stands on push ground, and the corner test on four probed materials.
+bool GizmoPushblock_CornersOnPush(const uint8_t* materials);
+// The push axis a character's velocity chooses: true for x (|vx| > |vz|), false for z.
+inline bool GizmoPushblock_PushAlongX(float vx, float vz) { return (vx < 0 ? -vx : vx) > (vz < 0 ? -vz : vz); }
