@@ -46,46 +46,14 @@ void MeasureOrigin(GizSwitch* sw)
 // The object-reference block of the switch's set; names are cut to 31.
 void ReadObjects(WorldInfo* level, GizSwitch* sw)
 {
-    const int8_t version = GizmoFile_ReadS8();
-    const int8_t count = GizmoFile_ReadS8();
-    for (int32_t i = 0; i < count && !GizmoFile_Overrun(); ++i) {
-        SwitchObjectRef o;
-        GizmoFile_ReadShortName(o.name);
-        o.a = GizmoFile_ReadFloat();
-        o.b = GizmoFile_ReadFloat();
-        if (version >= 2) {
-            o.flags = GizmoFile_ReadS32();
-            if (version < 3)
-                o.flags &= ~2;
-        }
-        if (o.name[0])
-            o.extra = GizmoFile_ReadS16();
-        if (GizmoFile_Overrun())
-            break;
+    for (const SwitchObjectRef& o : GizmoFile_ReadObjectRef(true)) {
         if (sw->animSet && gGizSwitch.addObject)
             gGizSwitch.addObject(level, sw->animSet, o);
         sw->objects.push_back(o);
     }
 }
 
-void WriteObjects(const GizSwitch* sw)
-{
-    const size_t n = sw->objects.size() < 127 ? sw->objects.size() : 127;
-    GizmoFile_WriteS8(3);
-    GizmoFile_WriteS8(static_cast<int8_t>(n));
-    for (size_t i = 0; i < n; ++i) {
-        const SwitchObjectRef& o = sw->objects[i];
-        const size_t len = std::strlen(o.name);
-        GizmoFile_WriteS8(static_cast<int8_t>(len ? len + 1 : 0));
-        if (len)
-            GizmoFile_WriteBytes(o.name, static_cast<int32_t>(len + 1));
-        GizmoFile_WriteFloat(o.a);
-        GizmoFile_WriteFloat(o.b);
-        GizmoFile_WriteS32(o.flags);
-        if (len)
-            GizmoFile_WriteS16(o.extra);
-    }
-}
+void WriteObjects(const GizSwitch* sw) { GizmoFile_WriteObjectRef(sw->objects, true); }
 
 void WriteFlag(uint32_t flags, uint32_t bit) { GizmoFile_WriteS8((flags & bit) ? 1 : 0); }
 } // namespace

@@ -4,6 +4,7 @@
 // animation set and either stays down or holds and returns; a multi-position
 // switch counts completed pulls and offers one output per position.
 
+#include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
 
@@ -30,12 +31,7 @@ constexpr float kSwitchNoGround = 2000000.0f;
 enum SwitchState : uint16_t { kSwitchReady, kSwitchTaken, kSwitchMovingDown, kSwitchHeldDown, kSwitchReturning, kSwitchDownForGood };
 
 // One object of the switch's animation set as the file names it.
-struct SwitchObjectRef {
-    char name[32] = {};
-    float a = 0.0f, b = 0.0f;
-    int32_t flags = 0;
-    int16_t extra = 0;
-};
+using SwitchObjectRef = GizmoObjectRef;
 
 class GizSwitch : public GizmoBase {
 public:
