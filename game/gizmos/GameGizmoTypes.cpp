@@ -26,11 +26,6 @@ void Blowup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Blowup_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizSpellIt_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizSpellIt_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Magic_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Magic_Register");
