@@ -1,9 +1,11 @@
 #include "game/gizmos/GizmoSpellIt.h"
 
+#include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -373,5 +375,68 @@ TEST_F(SpellItTest, TheGlintCountCarriesToTheNextFrame)
     Frames(1);
     EXPECT_EQ(glints, 1);
     EXPECT_EQ(lastRate, 2.0f);
+}
+
+// One record of section version 3 or 4, with a name block behind the flag.
+Giz& SpellRecord(Giz& g, int32_t version, uint16_t options)
+{
+    for (int k = 0; k < 5; ++k)
+        g.vec(static_cast<float>(k), 0, 0);
+    g.i8(3).i8(1).str("piece").f32(0).f32(10).i32(0); // the reference block, no extra value
+    g.f32(2.0f).i16(500).i8(7).f32(1.5f).f32(0);      // fraction (clamped to 1), reward, byte, camera, reserved
+    for (int k = 0; k < 9; ++k)
+        g.f32(k == 6 ? 8.0f : 1.0f); // build time 8
+    g.i8(0).i16(0x100).i16(0x200).vec(0, 1, 0).f32(1.75f).i16(static_cast<int16_t>(options));
+    if (version >= 4)
+        g.u8(1); // landing sound on
+    g.i16(0).u8(1);
+    for (int k = 0; k < 32; ++k)
+        g.u8(0xEE); // the name block, read and dropped
+    return g;
+}
+
+TEST_F(SpellItTest, SectionRecordsLoadWithTheirNameBlockAndSaveAsVersionFour)
+{
+    static std::vector<GizmoObjectRef> added;
+    added.clear();
+    gGizmoSpellIt.addObject = [](WorldInfo*, GameAnimSet*, const GizmoObjectRef& o) { added.push_back(o); };
+    Giz records;
+    SpellRecord(records, 3, 0x21).str("pile").vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0);
+    Giz body;
+    body.u8(3).u16(1).raw(records.bytes.data(), records.bytes.size());
+    Giz file;
+    file.i32(11).section("GizSpellIt", body).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    ASSERT_EQ(SpellIts()->gizmos.count, 1u);
+    auto* s = static_cast<GizmoSpellIt*>(SpellIts()->gizmos.First());
+    EXPECT_STREQ(s->name, "pile");
+    EXPECT_EQ(s->reservedFraction, 1.0f);
+    EXPECT_EQ(s->rewardValue, 500);
+    EXPECT_EQ(s->buildTime, 8.0f);
+    EXPECT_EQ(s->swirlMode, 0);
+    EXPECT_EQ(s->options, 0x21);
+    EXPECT_EQ(s->landingSound, 1); // version 3 has no byte for it
+    EXPECT_EQ(s->endPosition[0], 2.0f);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_STREQ(added[0].name, "piece");
+    EXPECT_EQ(s->effectIds[3], -1);
+
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    Giz again;
+    SpellRecord(again, 4, 0x21);
+    const std::string expect = again.bytes.substr(0, again.bytes.size() - 35); // up to the reserved word
+    EXPECT_NE(bytes.find(Giz().u8(4).u16(1).bytes), std::string::npos);
+    const size_t at = bytes.find(Giz().vec(0, 0, 0).vec(1, 0, 0).bytes);
+    ASSERT_NE(at, std::string::npos);
+    // The fraction comes back clamped; everything else as read, with the flag byte 0.
+    std::string saved = bytes.substr(at, expect.size() + 3);
+    std::string want = expect;
+    const size_t fractionAt = 60 + 1 + 1 + 1 + 6 + 4 + 4 + 4;
+    float one = 1.0f;
+    want.replace(fractionAt, 4, reinterpret_cast<const char*>(&one), 4);
+    want += Giz().i16(0).u8(0).bytes;
+    EXPECT_EQ(saved, want);
 }
 } // namespace

@@ -100,7 +100,7 @@ const GizmoTypeTableRow kTypes[] = {
     {Teleport_Register, nullptr},    {Tube_Register, nullptr},      {Mixer_Register, nullptr},
     {GizSwitch_Register, nullptr},   {GizmoSignal_Register, nullptr}, {GizTimer_Register, nullptr},
     {GizRandom_Register, nullptr},
-    {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr},
+    {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {GizSpellIt_Register, nullptr},
     {nullptr, nullptr},
 };
 
