@@ -259,3 +259,94 @@ int32_t GizmoSpellIt_GlintCount();
 void GizmoSpellIt_ResetGlintCount();
 // Rotation by quaternion slerp, translation by linear interpolation.
 void SpellIt_InterpolateMatrix(float* out, const float* from, const float* to, float t);
+
+// What casting reads and writes of a character; the character code fills it
+// and takes back what changed.
+struct SpellItCaster {
+    void* character = nullptr;
+    int32_t actionId = -1;
+    GizmoSpellIt* actionTarget = nullptr;
+    int32_t actionAnim = -1;
+    float castTimer = 0.0f;
+    uint16_t actionWord = 0;
+    uint32_t flags = 0;          // bit 0x20000 cleared at the start of a cast
+    bool castByAiming = false;
+    bool usingWithSpellIt = false; // using an object with the SpellIt action (its used object below)
+    GizmoBase* usedObject = nullptr;
+    int32_t useType = 0;         // of the gizmo-use record; 32 = a spell-it part
+    uint32_t buttonsHeld = 0;
+    uint32_t buttonsPressed = 0;
+    float centre[3] = {};
+    float position[3] = {};
+    uint16_t yaw = 0;
+    uint8_t enabled = 1;
+    uint32_t gameDataFlags = 0x8;
+    bool playerDriven = false;
+    bool blockedAction = false; // "Shrug", "InBarrel", "SuperCarry", "SpecialMoveAttacker", "ShootTargetting", "Doomed"
+    float velocity[3] = {};
+};
+
+constexpr uint32_t kSpellItCastButton = 32;
+constexpr uint32_t kSpellItAltCastButton = 128;
+constexpr uint32_t kSpellItStopButton = 64;
+constexpr int32_t kSpellItUseType = 32;
+
+// The character services casting needs; their owners install them. A missing
+// hook answers as an absent neighbour.
+struct SpellItCasterHooks {
+    int32_t spellItAction = -1; // the action table's "SpellIt"; -1 without one
+    int32_t spellitAnim = -1;   // "spellit"
+    int32_t swimAnim = -1;      // "Swim_Spellit"
+    uint8_t altCastFlag = 1;    // the game's alternative-cast flag
+    int32_t (*modeWord)();      // the level builder's
+    bool (*hasAnim)(SpellItCaster* c, int32_t anim);
+    bool (*animPlaying)(SpellItCaster* c, int32_t anim);
+    bool (*actionAllowsUse)(SpellItCaster* c);
+    bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
+    void (*selectItem)(SpellItCaster* c); // takes it out
+    // The game's use-permission hook for a kind; absent answers yes.
+    bool (*canUse)(SpellItCaster* c, int32_t kind);
+    bool (*inSwimZone)(SpellItCaster* c);
+    void (*setAction)(SpellItCaster* c, int32_t action, int32_t anim);
+    void (*cameraBlend)(SpellItCaster* c, float time, float delay);
+    void (*recordHook)(SpellItCaster* c);
+    void (*checkUseReach)(SpellItCaster* c, GizmoSpellIt* gizmo, int32_t part);
+    bool (*notUsingGizmo)(SpellItCaster* c);
+    GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
+    // The eight player-slot characters (null for an empty slot).
+    SpellItCaster* (*playerSlot)(int32_t slot);
+    // A special's world translation, from its engine object's matrix; its engine object id (-1 without).
+    bool (*partPosition)(KuboSpecial* special, float* out);
+    int32_t (*engineObject)(KuboSpecial* special);
+    // Whether the set may be targeted at all.
+    bool (*targetable)(GameAnimSet* set);
+    // The point on the screen of the caster's player; false when behind the view.
+    bool (*project)(SpellItCaster* c, const float* point, float* x, float* y);
+    // The first player-driven character within the radius of a point.
+    SpellItCaster* (*playerNear)(const float* point, float radius);
+};
+extern SpellItCasterHooks gSpellItCaster;
+
+int32_t Character_CanSpellIt(SpellItCaster* c);
+void GizmoSpellIt_StartCast(SpellItCaster* c, GizmoSpellIt* gizmo, int32_t autoBuild, int32_t mark);
+void GizmoSpellIt_StopCast(SpellItCaster* c, int32_t slow);
+void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float frameTime);
+GizmoSpellIt* GizmoSpellIt_FindNearestPiece(GizmoSpellItManager* manager, SpellItCaster* c, int32_t* part,
+                                            float* distance);
+GizmoSpellIt* GizmoSpellIt_FindScreenTarget(GizmoSpellItManager* manager, SpellItCaster* c, float aimX, float aimY,
+                                            float maxDx, float maxDy, float* distance, int32_t* part, int32_t* nearOut);
+// Object n of the animation set (every object counted); false past its end.
+bool GizmoSpellIt_GetPartNode(GizmoSpellIt* gizmo, int32_t n, SpellItAnimObject* out);
+bool GizmoSpellIt_GetPartPosition(GizmoSpellIt* gizmo, float* out, int32_t part);
+int32_t GizmoSpellIt_HasPart(GizmoSpellIt* gizmo, const void* a, const void* b, const void* c, int32_t id);
+void GizmoSpellIt_GetNextPieceTarget(SpellItCaster* c, float* out);
+void GizmoSpellIt_GetCameraFocus(GizmoSpellIt* gizmo, float* point, float* scale);
+int32_t CharAction_SpellIt(SpellItCaster* c);
+// Hint 8 ("SPELLIT_POS") or 9 ("SPELLIT_NEG").
+int32_t GizmoSpellIt_HintCondition(WorldInfo* level, int32_t hintId);
+// The AI command: the named spell-it auto-builds and the character casts at it.
+void GizmoSpellIt_UseByName(WorldInfo* level, SpellItCaster* c, const char* name);
+// Whether a player-slot character casts at the gizmo (and the first that does).
+SpellItCaster* GizmoSpellIt_PlayerCaster(GizmoSpellIt* gizmo);
+// Installs the gizmo's caster test over the player slots.
+void GizmoSpellIt_InstallCasterHooks();

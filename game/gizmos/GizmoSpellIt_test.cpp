@@ -439,4 +439,158 @@ TEST_F(SpellItTest, SectionRecordsLoadWithTheirNameBlockAndSaveAsVersionFour)
     want += Giz().i16(0).u8(0).bytes;
     EXPECT_EQ(saved, want);
 }
+
+class SpellItCastTest : public SpellItTest {
+protected:
+    void SetUp() override
+    {
+        SpellItTest::SetUp();
+        savedCaster_ = gSpellItCaster;
+        gSpellItCaster = SpellItCasterHooks{};
+        gSpellItCaster.spellItAction = 40;
+        gSpellItCaster.spellitAnim = 7;
+        gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
+        gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
+        gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
+        gSpellItCaster.modeWord = []() { return gMode; };
+        gSpellItCaster.playerSlot = [](int32_t i) { return i < 2 ? gSlots[i] : nullptr; };
+        // A part lies where its piece lies now.
+        gSpellItCaster.partPosition = [](KuboSpecial* s, float* out) {
+            for (GizmoBase* g = gSpellIts->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                for (SpellItPiece* p = static_cast<GizmoSpellIt*>(g)->pieces.First(); p;
+                     p = CSListHeader<SpellItPiece>::Next(p))
+                    if (p->special == s) {
+                        std::memcpy(out, p->currentMatrix + 12, 12);
+                        return true;
+                    }
+            return false;
+        };
+        gSpellItCaster.spellItTarget = [](SpellItCaster*) { return gTarget; };
+        GizmoSpellIt_InstallCasterHooks();
+        gSpellIts = SpellIts();
+        gMode = 0;
+        gSlots[0] = gSlots[1] = nullptr;
+        gTarget = nullptr;
+    }
+    void TearDown() override
+    {
+        gSpellItCaster = savedCaster_;
+        gSpellIts = nullptr;
+        SpellItTest::TearDown();
+    }
+    static inline int32_t gMode = 0;
+    static inline SpellItCaster* gSlots[2] = {};
+    static inline GizmoSpellIt* gTarget = nullptr;
+    static inline GizmoSpellItManager* gSpellIts = nullptr;
+
+private:
+    SpellItCasterHooks savedCaster_{};
+};
+
+TEST_F(SpellItCastTest, TheNearestPieceIsAheadWithinOneAndNeverFarFromItsPile)
+{
+    GizmoSpellIt* g = Make(3); // pieces at x = 0, 0.1, 0.2 on the pile's floor
+    SpellItCaster c;
+    static constexpr struct {
+        float x, z;
+        uint16_t yaw;
+        int32_t part; // -1: none
+    } kCases[] = {{0.2f, -0.5f, 0, 2}, {0.0f, -1.2f, 0, -1}, {0.0f, 0.5f, 0, -1}, {0.0f, 0.5f, 0x8000, 0},
+                  {-0.6f, 0.0f, 0x4000, 0}};
+    for (const auto& k : kCases) {
+        c.position[0] = k.x;
+        c.position[2] = k.z;
+        c.yaw = k.yaw;
+        int32_t part = -1;
+        GizmoSpellIt* found = GizmoSpellIt_FindNearestPiece(SpellIts(), &c, &part, nullptr);
+        EXPECT_EQ(found, k.part < 0 ? nullptr : g) << k.x << " " << k.z;
+        if (k.part >= 0) {
+            EXPECT_EQ(part, k.part);
+        }
+    }
+    // A piece lying 2.5 from its pile centre is not offered, however near the caster.
+    SpellItPiece* last = g->pieces.First();
+    last->currentMatrix[12] = 2.5f;
+    c.position[0] = 2.5f;
+    c.position[2] = -0.3f;
+    c.yaw = 0;
+    int32_t part = -1;
+    EXPECT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &c, &part, nullptr), nullptr);
+}
+
+TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
+{
+    GizmoSpellIt* g = Make(3);
+    SpellItCaster player, other;
+    player.playerDriven = true;
+    gSlots[0] = &player;
+    other.position[2] = -0.5f;
+    int32_t part = -1;
+    ASSERT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &other, &part, nullptr), g);
+    GizmoSpellIt_StartCast(&player, g, 0, 1);
+    EXPECT_EQ(player.actionId, 40);
+    EXPECT_EQ(player.actionTarget, g);
+    EXPECT_EQ(player.castTimer, 0.5f);
+    EXPECT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &other, &part, nullptr), nullptr);
+    gSpellItCaster.project = [](SpellItCaster*, const float* p, float* x, float* y) {
+        *x = p[0];
+        *y = p[2];
+        return true;
+    };
+    float distance = 100.0f;
+    int32_t nearOut = 0;
+    EXPECT_EQ(GizmoSpellIt_FindScreenTarget(SpellIts(), &other, 0, 0, 0.1f, 0.2f, &distance, &part, &nearOut), nullptr);
+    // The caster's presence builds the pile; letting go runs the cast down within 0.2 s.
+    Frames(1);
+    EXPECT_EQ(g->state, kSpellItBuilding);
+    float focus[3] = {}, scale = 0.0f;
+    GizmoSpellIt_GetCameraFocus(g, focus, &scale);
+    EXPECT_EQ(scale, 1.0f);
+    player.buttonsHeld = kSpellItCastButton;
+    Character_UpdateSpellIt(&world, &player, kFrame);
+    EXPECT_EQ(player.castTimer, 0.5f);
+    player.buttonsHeld = 0;
+    player.castTimer = 0.2f;
+    int frames = 0;
+    for (; frames < 60 && player.actionId == 40; ++frames)
+        Character_UpdateSpellIt(&world, &player, kFrame);
+    EXPECT_EQ(player.actionId, -1);
+    EXPECT_LE(frames, 13);
+    GizmoSpellIt_StopCast(&player, 0); // nothing to stop
+    EXPECT_EQ(player.actionId, -1);
+}
+
+TEST_F(SpellItCastTest, WithTheBuilderModeWordOneNoOneCasts)
+{
+    GizmoSpellIt* g = Make(3);
+    SpellItCaster c;
+    c.playerDriven = true;
+    c.useType = kSpellItUseType;
+    c.buttonsHeld = kSpellItCastButton;
+    gTarget = g;
+    EXPECT_EQ(Character_CanSpellIt(&c), 1);
+    gMode = 1;
+    EXPECT_EQ(Character_CanSpellIt(&c), 0);
+    Character_UpdateSpellIt(&world, &c, kFrame);
+    EXPECT_EQ(c.actionId, -1);
+    gMode = 0;
+    Character_UpdateSpellIt(&world, &c, kFrame);
+    EXPECT_EQ(c.actionId, 40);
+    EXPECT_EQ(c.actionTarget, g);
+    c.gameDataFlags = 0; // without the flag no cast starts
+    EXPECT_EQ(Character_CanSpellIt(&c), 0);
+}
+
+TEST_F(SpellItCastTest, TheAICommandAutoBuildsANamedPile)
+{
+    gSpellItOptions.altMode = 1;
+    GizmoSpellIt* g = Make(2);
+    std::strcpy(g->name, "Bridge");
+    SpellItCaster ai;
+    GizmoSpellIt_UseByName(&world, &ai, "bridge");
+    EXPECT_EQ(g->autoBuild, 1);
+    EXPECT_EQ(ai.actionId, -1); // it builds by itself
+    Until([&] { return g->state == kSpellItFinished; });
+    EXPECT_EQ(g->state, kSpellItFinished);
+}
 } // namespace
