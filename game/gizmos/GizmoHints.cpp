@@ -252,13 +252,7 @@ void ResetHintProgress(WorldInfo*, GizmoProgress* progress)
 GizmoManager* MakeHintManager(WorldInfo* level)
 {
     auto* manager = new (std::nothrow) GizmoHintManager();
-    LevelContainer* container = GizmoWorld_Container(level);
-    if (manager && container && !LevelContainer_GetManager(container, kHintClassId) &&
-        LevelContainer_SetManager(container, kHintClassId, manager)) {
-        LevelContainer::AddThing(container, manager);
-        manager->inClassTable = 1;
-        manager->classTableIndex = kHintClassId;
-    }
+    KuboGizmoManager_EnterClassTable(manager, level, kHintClassId);
     return manager;
 }
 } // namespace

@@ -378,6 +378,17 @@ void GizmoManager::SaveGizmos(WorldInfo* level, int32_t fileVersion)
             g->Save(level);
 }
 
+void KuboGizmoManager_EnterClassTable(KuboGizmoManager* manager, WorldInfo* level, int32_t classId)
+{
+    LevelContainer* container = GizmoWorld_Container(level);
+    if (manager && container && !LevelContainer_GetManager(container, classId) &&
+        LevelContainer_SetManager(container, classId, manager)) {
+        LevelContainer::AddThing(container, manager);
+        manager->inClassTable = 1;
+        manager->classTableIndex = static_cast<uint32_t>(classId);
+    }
+}
+
 void KuboLevelContainer::Setup()
 {
     hintManager = GizmoHintManager_Create(this);

@@ -117,6 +117,10 @@ public:
     const char* GetName() const override = 0;
 };
 
+// An editor-aware manager enters its level container's class table under
+// its class id (once per container), where the editor finds it.
+void KuboGizmoManager_EnterClassTable(KuboGizmoManager* manager, WorldInfo* level, int32_t classId);
+
 class GizmoHintManager;
 
 // The game's level container; Setup is called once by whoever creates it.

@@ -31,12 +31,13 @@ float gNoPlacement[3] = {};
 
 const GizmoPushblockHooks& H() { return gGizmoPushblock; }
 
+// Every gizmo of the manager's list is a block (its NewGizmo and CloneGizmo
+// make nothing else), so the passes, run many times a frame, need no type test.
 template <typename F>
-void ForEach(GizmoManager* m, F&& f)
+void ForEach(GizmoPushblockManager* m, F&& f)
 {
     for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* b = dynamic_cast<GizmoPushblock*>(g))
-            f(b);
+        f(static_cast<GizmoPushblock*>(g));
 }
 
 float* Pos(GizmoPushblock* b) { return b->placement ? b->placement : gNoPlacement; }

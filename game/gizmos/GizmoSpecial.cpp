@@ -188,13 +188,7 @@ void GizmoSpecialHelper::SetTag(void* object, uint16_t tag) const
 GizmoManager* GizmoSpecialManager_Create(WorldInfo* level)
 {
     auto* manager = new (std::nothrow) GizmoSpecialManager();
-    LevelContainer* container = GizmoWorld_Container(level);
-    if (manager && container && !LevelContainer_GetManager(container, kGizmoSpecialClassId) &&
-        LevelContainer_SetManager(container, kGizmoSpecialClassId, manager)) {
-        LevelContainer::AddThing(container, manager);
-        manager->inClassTable = 1;
-        manager->classTableIndex = kGizmoSpecialClassId;
-    }
+    KuboGizmoManager_EnterClassTable(manager, level, kGizmoSpecialClassId);
     return manager;
 }
 
