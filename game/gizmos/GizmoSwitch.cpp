@@ -103,6 +103,22 @@ void GizSwitch::SetVisible(int32_t on)
     SetFlag(kGizmoVisible, on);
     if (animSet && gGizSwitch.setVisible)
         gGizSwitch.setVisible(animSet, on);
+    if (on)
+        GizSwitch_ShowHandle(this);
+}
+
+void GizSwitch_ShowHandle(GizSwitch* sw)
+{
+    if (!sw || !sw->animSet || !gGizSwitch.multiSwitchPiece || !gGizSwitch.multiSwitchPiece(sw) ||
+        !gGizSwitch.findObject || !gGizSwitch.setObjectVisible)
+        return;
+    void* first = gGizSwitch.findObject(sw->animSet, "MultiSwich_Handle");
+    void* second = gGizSwitch.findObject(sw->animSet, "MultiSwich_HandleB");
+    if (!first || !second)
+        return;
+    const bool atStart = sw->Position() == 0;
+    gGizSwitch.setObjectVisible(first, atStart ? 1 : 0);
+    gGizSwitch.setObjectVisible(second, atStart ? 0 : 1);
 }
 
 void GizSwitch_UpdateUsePoint(GizSwitch* sw)
@@ -152,6 +168,7 @@ void GizSwitch::Reset(WorldInfo*)
     switchFlags &= ~kSwitchExhausted;
     const uint8_t start = StartPosition();
     SetPosition8(start == 0 || start - 1 >= positionCount ? 0 : static_cast<uint8_t>(start - 1));
+    GizSwitch_ShowHandle(this);
     switchFlags &= ~(kSwitchDown | kSwitchPulledGood | kSwitchPulledEvil);
     holdTimer = 0.0f;
     state = kSwitchReady;
@@ -316,6 +333,7 @@ void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
                             }
                         }
                     }
+                    GizSwitch_ShowHandle(sw);
                 }
                 break;
             default:
@@ -389,8 +407,10 @@ void GizSwitchManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
             if (progress->items[2]->GetBit(i))
                 sw->switchFlags |= kSwitchDown;
             const uint8_t saved = progress->items[3]->GetByte(i);
-            if (saved <= sw->positionCount)
+            if (saved <= sw->positionCount) {
                 sw->SetPosition8(saved);
+                GizSwitch_ShowHandle(sw);
+            }
         }
         ++i;
     });

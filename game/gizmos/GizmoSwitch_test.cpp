@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,33 @@ TEST_F(GizSwitchTest, OfTwoCharactersOnlyTheFirstTakesAFreeSwitch)
     EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), nullptr);
     GizSwitch_Release(sw);
     EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), sw);
+}
+
+TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
+{
+    static bool multi = false;
+    static std::map<std::string, bool> shown;
+    shown = {{"MultiSwich_Handle", false}, {"MultiSwich_HandleB", false}};
+    gGizSwitch.multiSwitchPiece = [](GizSwitch*) { return multi; };
+    gGizSwitch.findObject = [](GameAnimSet*, const char* name) -> void* {
+        auto it = shown.find(name);
+        return it == shown.end() ? nullptr : &it->second;
+    };
+    gGizSwitch.setObjectVisible = [](void* o, int32_t on) { *static_cast<bool*>(o) = on != 0; };
+    GizSwitch* sw = Make(0.0f, 3, kSwitchReturns | kSwitchWraps);
+    EXPECT_FALSE(shown["MultiSwich_Handle"]); // not a multi-switch piece: untouched
+    multi = true;
+    sw->Reset(&world);
+    EXPECT_TRUE(shown["MultiSwich_Handle"]);
+    EXPECT_FALSE(shown["MultiSwich_HandleB"]);
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        Cycle(sw);
+        const bool atStart = sw->Position() == 0;
+        EXPECT_EQ(shown["MultiSwich_Handle"], atStart) << cycle;
+        EXPECT_EQ(shown["MultiSwich_HandleB"], !atStart) << cycle;
+    }
+    EXPECT_EQ(sw->Position(), 0); // wrapped
+    multi = false;
 }
 
 TEST_F(GizSwitchTest, SectionsOfEachVersion)
