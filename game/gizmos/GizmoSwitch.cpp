@@ -416,6 +416,15 @@ void GizSwitchManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
     });
 }
 
+void GizSwitchManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
+{
+    ForEachSwitch(this, [](GizSwitch* sw) {
+        for (int16_t sound : {sw->downSound, sw->returnSound})
+            if (sound != -1 && gGizSwitch.addSound)
+                gGizSwitch.addSound(sound);
+    });
+}
+
 GizmoBase* GizSwitchManager::NewGizmo(WorldInfo*, const float*, uint16_t)
 {
     auto* sw = new (std::nothrow) GizSwitch();

@@ -80,6 +80,7 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 5; }
+    void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
@@ -111,6 +112,8 @@ struct GizSwitchHooks {
     // A set object by its scene name (case-insensitive), and showing or hiding it.
     void* (*findObject)(GameAnimSet* set, const char* name);
     void (*setObjectVisible)(void* object, int32_t on);
+    // The level's sound list takes a sample once (the list keeps it unique).
+    void (*addSound)(int32_t sample);
 };
 extern GizSwitchHooks gGizSwitch;
 extern int32_t gGizSwitchType;

@@ -250,6 +250,19 @@ TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
     multi = false;
 }
 
+TEST_F(GizSwitchTest, TheLevelsSoundListGetsEveryDownAndReturnSound)
+{
+    static std::vector<int32_t> samples;
+    samples.clear();
+    gGizSwitch.addSound = [](int32_t sample) { samples.push_back(sample); };
+    Make(0.0f);
+    GizSwitch* quiet = Make(1.0f);
+    quiet->downSound = -1;
+    quiet->returnSound = 7;
+    Switches()->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(samples, (std::vector<int32_t>{1, 2, 7}));
+}
+
 TEST_F(GizSwitchTest, SectionsOfEachVersion)
 {
     // Version 5: angle, objects, names, floats, counts, start position, sounds, flags.
