@@ -371,6 +371,61 @@ GizmoBase* GizmoPushblockManager::CloneGizmo(WorldInfo* level, GizmoBase* from, 
     return b;
 }
 
+uint32_t GizmoPushblockManager::DrawPreview(GizmoBase* gizmo, const float* at, int32_t ax, int32_t ay, int32_t az, float,
+                                            int32_t colour, int32_t, int32_t)
+{
+    auto* b = dynamic_cast<GizmoPushblock*>(gizmo);
+    if (!b || !b->special || !at || !gGizmoPushblock.engineObject || gGizmoPushblock.engineObject(b->special) < 0 ||
+        !gGizmoPushblock.drawGhost)
+        return 0;
+    const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
+    gGizmoPushblock.drawGhost(b->special, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                              static_cast<uint16_t>(az), alpha);
+    return 1;
+}
+
+void GizmoPushblockManager::OnGraphEvent103(uint32_t graph)
+{
+    GizmoManager::OnGraphEvent103(graph);
+    ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
+        if (b->special && gGizmoPushblock.markMovableNode)
+            gGizmoPushblock.markMovableNode(graph, b->engineObject);
+    });
+}
+
+// Links around each block for the AI: at one and three times its width and
+// depth, each point once with the area at the link's first end and once at its second.
+void GizmoPushblockManager::OnGraphBuilt(uint32_t graph)
+{
+    GizmoManager::OnGraphBuilt(graph);
+    if (!gGizmoPushblock.areaBelow || !gGizmoPushblock.addDynamicLink)
+        return;
+    ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
+        const float* p = b->placement ? b->placement : gZeroPlacement;
+        const float start[3] = {p[0], p[1] + 0.4f, p[2]};
+        void* area = gGizmoPushblock.areaBelow(graph, start, 150.0f);
+        if (!area)
+            return;
+        const float w = b->boundsMax[0] - b->boundsMin[0], d = b->boundsMax[2] - b->boundsMin[2];
+        for (float scale : {1.0f, 3.0f})
+            for (int32_t areaFirst : {1, 0}) {
+                const float offsets[4][2] = {{w, 0}, {-w, 0}, {0, d}, {0, -d}};
+                for (const auto& o : offsets) {
+                    const float point[3] = {p[0] + o[0] * scale, p[1], p[2] + o[1] * scale};
+                    gGizmoPushblock.addDynamicLink(graph, area, point, areaFirst, b, "Jump", "DoubleJump");
+                }
+            }
+    });
+}
+
+void GizmoPushblock_MarkSpecials(GizmoPushblockManager* manager)
+{
+    ForEachBlock(manager, [](GizmoPushblock* b, int32_t) {
+        if (b->special && gGizmoPushblock.markSpecial)
+            gGizmoPushblock.markSpecial(b->special);
+    });
+}
+
 GizmoPushblockManager* GizmoPushblock_GetManager(WorldInfo* level)
 {
     return gGizmoPushblockType >= 0

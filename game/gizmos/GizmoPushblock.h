@@ -109,6 +109,12 @@ public:
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
     void Update(WorldInfo* level, float frameTime) override;
+    // The ghost: the block's special at the placement, faded to the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
+    // The AI graph: each block's dynamic node is a movable object; its area gets links around the block.
+    void OnGraphEvent103(uint32_t graph) override;
+    void OnGraphBuilt(uint32_t graph) override;
 
     int32_t blockCount = 0;
 };
@@ -179,6 +185,16 @@ struct GizmoPushblockHooks {
     void (*cameraJolt)(CharacterInstance* character);
     void (*playLoop)(int32_t sound, const float* position, float volume, uint32_t* handle);
     void (*playSoundFor)(int32_t sound, const float* position, CharacterInstance* character);
+
+    // Drawing a special at a placement with an alpha; flag 2 of a special.
+    void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
+    void (*markSpecial)(KuboSpecial* special);
+    // The AI graph: the dynamic node of an engine special marked movable, the area a
+    // downward probe crosses (null when none) and a dynamic link that follows the block.
+    void (*markMovableNode)(uint32_t graph, int32_t engineObject);
+    void* (*areaBelow)(uint32_t graph, const float* start, float depth);
+    void (*addDynamicLink)(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
+                           const char* linkType, const char* secondLinkType);
 };
 extern GizmoPushblockHooks gGizmoPushblock;
 extern int32_t gGizmoPushblockType;
@@ -187,6 +203,9 @@ void PushBlocks_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoPushblockManager* GizmoPushblock_GetManager(WorldInfo* level);
 // Every active and visible bit set, locked bits and completion bytes cleared.
 void GizmoPushblock_ResetProgress(WorldInfo* level, GizmoProgress* progress);
+
+// Flag 2 on every block's special.
+void GizmoPushblock_MarkSpecials(GizmoPushblockManager* manager);
 
 // The character's "Push" action asks each frame; 1 when it pushes a block now.
 int32_t GizmoPushblock_TryPush(WorldInfo* level, CharacterInstance* character);
