@@ -614,6 +614,19 @@ GizmoBase* GizmoSpellItManager::CloneGizmo(WorldInfo* level, GizmoBase* from, co
     return s;
 }
 
+uint32_t GizmoSpellItManager::DrawPreview(GizmoBase* gizmo, const float* at, int32_t ax, int32_t ay, int32_t az, float,
+                                          int32_t colour, int32_t, int32_t)
+{
+    auto* s = dynamic_cast<GizmoSpellIt*>(gizmo);
+    if (!s || !s->animSet || !at || !H().transformObjects)
+        return 0;
+    const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
+    return H().transformObjects(s->animSet, s->position, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                static_cast<uint16_t>(az), 1.0f, alpha)
+               ? 1
+               : 0;
+}
+
 bool GizmoSpellItManager::Contains(GizmoSpellItManager* m, GizmoBase* gizmo)
 {
     for (GizmoBase* g = m && gizmo ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))

@@ -174,6 +174,9 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
+    // The ghost: the set moved from the gizmo's position to the placement, faded to the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
 
     static bool Contains(GizmoSpellItManager* manager, GizmoBase* gizmo);
     static GizmoSpellIt* FindByName(GizmoSpellItManager* manager, const char* name);
@@ -205,6 +208,9 @@ struct GizmoSpellItHooks {
     // The template's objects copied into a new set with the object flags.
     void (*copyObjects)(GameAnimSet* from, GameAnimSet* to, int32_t objectFlags);
     void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
+    // Draws the set moved from the origin to the placement, with a scale and an alpha; false when it could not.
+    bool (*transformObjects)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                             uint16_t az, float scale, float alpha);
     bool (*hasAnimation)(KuboSpecial* special); // flag 0x400
     void (*matrixAtTime)(KuboSpecial* special, float time, float* matrix);
     // Spawned copies of the group's scene pieces.

@@ -263,6 +263,23 @@ TEST_F(SpellItTest, TheFastBuildExtraHalvesTheBuildTime)
     EXPECT_NEAR(frames[1], 150, 4);
 }
 
+TEST_F(SpellItTest, TheGhostMovesTheSetToThePlacementFaded)
+{
+    static float alpha = -1.0f, scale = -1.0f;
+    gGizmoSpellIt.transformObjects = [](GameAnimSet*, const float*, const float*, uint16_t, uint16_t, uint16_t, float s,
+                                        float a) {
+        scale = s;
+        alpha = a;
+        return true;
+    };
+    GizmoSpellIt* s = Make(2);
+    const float at[3] = {4, 0, 4};
+    EXPECT_EQ(SpellIts()->DrawPreview(s, at, 0, 0x4000, 0, 2.0f, static_cast<int32_t>(0x33FFFFFFu), 0, 0), 1u);
+    EXPECT_NEAR(alpha, 0x33 / 255.0f, 1e-6f);
+    EXPECT_EQ(scale, 1.0f);
+    EXPECT_EQ(SpellIts()->DrawPreview(nullptr, at, 0, 0, 0, 1.0f, -1, 0, 0), 0u);
+}
+
 TEST_F(SpellItTest, FlightSlotsShareWhatTheReleaseLeaves)
 {
     GizmoSpellIt* one = Make(1, 1);
