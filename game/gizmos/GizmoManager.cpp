@@ -389,6 +389,16 @@ void KuboGizmoManager_EnterClassTable(KuboGizmoManager* manager, WorldInfo* leve
     }
 }
 
+void* GizmoManager_NextInList(GizmoManager* manager, void* current)
+{
+    if (!current)
+        return manager->gizmos.First();
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g == current)
+            return CSListHeader<GizmoBase>::Next(g);
+    return nullptr;
+}
+
 void KuboLevelContainer::Setup()
 {
     hintManager = GizmoHintManager_Create(this);

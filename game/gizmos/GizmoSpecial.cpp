@@ -163,15 +163,7 @@ void* GizmoSpecialManager::CreateObject(const void*, int32_t, uint32_t, uint32_t
 
 int32_t GizmoSpecialManager::CountObjects(EdClassRecord*) { return static_cast<int32_t>(gizmos.count); }
 
-void* GizmoSpecialManager::NextObject(EdClassRecord*, void* current)
-{
-    if (!current)
-        return gizmos.First();
-    for (GizmoBase* g = gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (g == current)
-            return CSListHeader<GizmoBase>::Next(g);
-    return nullptr;
-}
+void* GizmoSpecialManager::NextObject(EdClassRecord*, void* current) { return GizmoManager_NextInList(this, current); }
 
 uint16_t GizmoSpecialHelper::GetTag(void* object) const
 {
