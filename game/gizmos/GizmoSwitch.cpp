@@ -43,6 +43,16 @@ void MeasureOrigin(GizSwitch* sw)
         sw->anchor[i] = sw->templateGizmo ? sw->position[i] - sw->objectOrigin[i] : sw->objectOrigin[i];
 }
 
+// A switch follows the scene object its link holds (the link in use).
+bool Follows(const GizSwitch* sw) { return sw->objectLink && (sw->objectLink->linkFlags & kObjectLinkInUse); }
+
+// The followed object's matrix, from a start matrix turned by the switch's y angle.
+void FollowMatrix(GizSwitch* sw, float* m)
+{
+    Gizmo_MatrixFromAngles(m, 0, sw->angleY, 0);
+    GizmoBase::GetObjectMatrix(sw, m, nullptr, false);
+}
+
 // The object-reference block of the switch's set; names are cut to 31.
 void ReadObjects(WorldInfo* level, GizSwitch* sw)
 {
@@ -288,9 +298,48 @@ void GizSwitch_Release(GizSwitch* sw)
         sw->switchFlags &= ~kSwitchHeld;
 }
 
+void GizSwitch::OnPlacementChanged()
+{
+    auto* root = dynamic_cast<GizSwitch*>(GizmoBase::GetRootTemplate(this));
+    if (!root || root == this || !animSet)
+        return;
+    float origin[3];
+    if (!root->animSet || !gGizSwitch.startCentre || !gGizSwitch.startCentre(root->animSet, origin))
+        std::memcpy(origin, root->position, sizeof origin);
+    if (!Follows(this)) {
+        MeasureOrigin(this);
+        if (gGizSwitch.placeSet)
+            gGizSwitch.placeSet(animSet, origin, position, angleX, angleY, AngleZ());
+    } else {
+        float m[16];
+        FollowMatrix(this, m);
+        if (gGizSwitch.applyMatrix)
+            gGizSwitch.applyMatrix(animSet, origin, m);
+    }
+    MeasureOrigin(this);
+}
+
+uint32_t GizSwitchManager::DrawPreview(GizmoBase* gizmo, const float* at, int32_t ax, int32_t ay, int32_t az, float scale,
+                                       int32_t colour, int32_t, int32_t)
+{
+    auto* sw = dynamic_cast<GizSwitch*>(gizmo);
+    if (!sw || !sw->animSet || !at || !gGizSwitch.drawGhost)
+        return 0;
+    const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
+    return gGizSwitch.drawGhost(sw->animSet, sw->objectOrigin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                static_cast<uint16_t>(az), scale, alpha)
+               ? 1
+               : 0;
+}
+
 void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
 {
     ForEachSwitch(this, [&](GizSwitch* sw) {
+        if ((sw->flags & kGizmoVisible) && Follows(sw)) {
+            float m[16];
+            FollowMatrix(sw, m);
+            std::memcpy(sw->position, m + 12, sizeof sw->position);
+        }
         GizSwitch_UpdateUsePoint(sw);
         const bool on = sw->IsOn() && !(sw->switchFlags & kSwitchExhausted);
         if (sw->animSet && on) {
@@ -353,6 +402,12 @@ void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
 void GizSwitchManager::Draw(WorldInfo*, float)
 {
     ForEachSwitch(this, [&](GizSwitch* sw) {
+        if (Follows(sw) && sw->animSet && gGizSwitch.applyMatrix) {
+            float m[16];
+            FollowMatrix(sw, m);
+            gGizSwitch.applyMatrix(sw->animSet, sw->objectOrigin, m);
+            MeasureOrigin(sw);
+        }
         if (sw->IsOn() && !(sw->switchFlags & (kSwitchExhausted | kSwitchNoMarker)) && sw->markerAlpha > 0.0f &&
             gGizSwitch.drawMarker)
             gGizSwitch.drawMarker(sw->usePoint, sw->groundAngle1, sw->groundAngle2, sw->markerAlpha);

@@ -45,6 +45,8 @@ public:
     bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
     bool SaveData(WorldInfo* level) override;
     GameAnimSet* GetAnimObject() override { return animSet; }
+    // An instance places its set from the template's object origin, or from the object it follows.
+    void OnPlacementChanged() override;
     int32_t MainOutput() const { return mainOutputPosition ? mainOutputPosition + 2 : 0; }
     uint8_t Position() const { return static_cast<uint8_t>(switchFlags & 0xFF); }
     uint8_t StartPosition() const { return static_cast<uint8_t>((switchFlags >> 8) & 0xFF); }
@@ -81,6 +83,9 @@ public:
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 5; }
     void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
+    // The ghost: the set moved from its object origin to the placement, faded to the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
@@ -114,6 +119,12 @@ struct GizSwitchHooks {
     void (*setObjectVisible)(void* object, int32_t on);
     // The level's sound list takes a sample once (the list keeps it unique).
     void (*addSound)(int32_t sample);
+    // The set placed from an origin at a position and three angles, or by a world matrix from the origin.
+    void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
+    void (*applyMatrix)(GameAnimSet* set, const float* origin, const float* matrix);
+    // Draws the set moved so; false when it did not.
+    bool (*drawGhost)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                      uint16_t az, float scale, float alpha);
 };
 extern GizSwitchHooks gGizSwitch;
 extern int32_t gGizSwitchType;

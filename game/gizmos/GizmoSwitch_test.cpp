@@ -250,6 +250,51 @@ TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
     multi = false;
 }
 
+TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    gGizSwitch.placeSet = [](GameAnimSet*, const float* origin, const float* p, uint16_t, uint16_t ay, uint16_t) {
+        calls.push_back("place " + std::to_string(static_cast<int>(origin[0])) + " " +
+                        std::to_string(static_cast<int>(p[0])) + " " + std::to_string(ay));
+    };
+    gGizSwitch.applyMatrix = [](GameAnimSet*, const float*, const float* m) {
+        calls.push_back("matrix " + std::to_string(static_cast<int>(m[12])));
+    };
+    gGizSwitch.drawGhost = [](GameAnimSet*, const float*, const float*, uint16_t, uint16_t, uint16_t, float,
+                              float alpha) {
+        calls.push_back("ghost " + std::to_string(static_cast<int>(alpha * 255.0f + 0.5f)));
+        return true;
+    };
+    GizSwitch* root = Make(2.0f);
+    const float at[3] = {9.0f, 0.0f, 0.0f};
+    auto* copy = static_cast<GizSwitch*>(Switches()->CloneGizmo(&world, root, at, 0, 0x100, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    copy->templateGizmo = root;
+    copy->OnPlacementChanged();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "place 2 9 256");
+
+    // Following a scene object: the placement comes from its matrix.
+    static float object[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return object; };
+    GizmoObjectLink link;
+    link.kind = 1;
+    link.linkFlags = kObjectLinkInUse;
+    link.target = object;
+    copy->objectLink = &link;
+    copy->OnPlacementChanged();
+    EXPECT_EQ(calls.back(), "matrix 5");
+    Frame();
+    EXPECT_FLOAT_EQ(copy->position[0], 5.0f);
+    Switches()->Draw(&world, 0.1f);
+    EXPECT_EQ(calls.back(), "matrix 5");
+    copy->objectLink = nullptr;
+
+    EXPECT_EQ(Switches()->DrawPreview(root, at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x40FFFFFFu), 0, 0), 1u);
+    EXPECT_EQ(calls.back(), "ghost 64");
+}
+
 TEST_F(GizSwitchTest, TheLevelsSoundListGetsEveryDownAndReturnSound)
 {
     static std::vector<int32_t> samples;
