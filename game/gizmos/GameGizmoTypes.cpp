@@ -21,11 +21,6 @@ void GameGizmoTypes_Register(uint32_t errorTextSize)
 
 // Types whose modules are not built yet keep the default descriptor, so every
 // row keeps its index and table name.
-void GizSpellIt_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizSpellIt_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Magic_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Magic_Register");
@@ -76,11 +71,6 @@ void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizTurret_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void RySpecial_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("RySpecial_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizDig_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizDig_Register");
@@ -89,11 +79,6 @@ void GizDig_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void GizPuzzle_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizPuzzle_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void PushBlocks_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("PushBlocks_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)

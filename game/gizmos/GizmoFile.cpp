@@ -162,6 +162,49 @@ void GizmoFile_EndWindow(const GizmoFileWindow& saved)
     gOverrun = saved.outerOverrun;
 }
 
+std::vector<GizmoObjectRef> GizmoFile_ReadObjectRef(bool withExtra)
+{
+    std::vector<GizmoObjectRef> objects;
+    const int8_t version = GizmoFile_ReadS8();
+    const int8_t count = GizmoFile_ReadS8();
+    for (int32_t i = 0; i < count && !GizmoFile_Overrun(); ++i) {
+        GizmoObjectRef o;
+        GizmoFile_ReadShortName(o.name);
+        o.a = GizmoFile_ReadFloat();
+        o.b = GizmoFile_ReadFloat();
+        if (version >= 2) {
+            o.flags = GizmoFile_ReadS32();
+            if (version < 3)
+                o.flags &= ~2;
+        }
+        if (withExtra && o.name[0])
+            o.extra = GizmoFile_ReadS16();
+        if (GizmoFile_Overrun())
+            break;
+        objects.push_back(o);
+    }
+    return objects;
+}
+
+void GizmoFile_WriteObjectRef(const std::vector<GizmoObjectRef>& objects, bool withExtra)
+{
+    const size_t n = objects.size() < 127 ? objects.size() : 127;
+    GizmoFile_WriteS8(3);
+    GizmoFile_WriteS8(static_cast<int8_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const GizmoObjectRef& o = objects[i];
+        const size_t len = strnlen(o.name, sizeof o.name - 1);
+        GizmoFile_WriteS8(static_cast<int8_t>(len ? len + 1 : 0));
+        if (len)
+            GizmoFile_WriteBytes(o.name, static_cast<int32_t>(len + 1));
+        GizmoFile_WriteFloat(o.a);
+        GizmoFile_WriteFloat(o.b);
+        GizmoFile_WriteS32(o.flags);
+        if (withExtra && len)
+            GizmoFile_WriteS16(o.extra);
+    }
+}
+
 namespace {
 void AppendError(GizmoSys* gizmoSys, const char* piece)
 {

@@ -4,6 +4,7 @@
 // bounded read primitives, and the whole-level reader and writer.
 
 #include <cstdint>
+#include <vector>
 
 struct WorldInfo;
 struct GizmoSys;
@@ -58,6 +59,19 @@ struct GizmoFileWindow {
 };
 GizmoFileWindow GizmoFile_BeginWindow(int64_t n);
 void GizmoFile_EndWindow(const GizmoFileWindow& saved);
+
+// One object of an object-reference block: its scene name, start and end
+// frames, flags and, for types that keep one, an extra value per named entry.
+struct GizmoObjectRef {
+    char name[32] = {};
+    float a = 0.0f, b = 0.0f;
+    int32_t flags = 0;
+    int16_t extra = 0;
+};
+// Reads a block (s8 version, s8 count, entries); stops at the end of the data.
+std::vector<GizmoObjectRef> GizmoFile_ReadObjectRef(bool withExtra);
+// Writes a block of version 3 (at most 127 entries).
+void GizmoFile_WriteObjectRef(const std::vector<GizmoObjectRef>& objects, bool withExtra);
 
 class KuboSpecial;
 // The level's special of that name; when there is none while the system reads

@@ -252,13 +252,7 @@ void ResetHintProgress(WorldInfo*, GizmoProgress* progress)
 GizmoManager* MakeHintManager(WorldInfo* level)
 {
     auto* manager = new (std::nothrow) GizmoHintManager();
-    LevelContainer* container = GizmoWorld_Container(level);
-    if (manager && container && !LevelContainer_GetManager(container, kHintClassId) &&
-        LevelContainer_SetManager(container, kHintClassId, manager)) {
-        LevelContainer::AddThing(container, manager);
-        manager->inClassTable = 1;
-        manager->classTableIndex = kHintClassId;
-    }
+    KuboGizmoManager_EnterClassTable(manager, level, kHintClassId);
     return manager;
 }
 } // namespace
@@ -320,15 +314,7 @@ void GizmoHintManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreatio
 
 int32_t GizmoHintManager::CountObjects(EdClassRecord*) { return static_cast<int32_t>(gizmos.count); }
 
-void* GizmoHintManager::NextObject(EdClassRecord*, void* current)
-{
-    if (!current)
-        return gizmos.First();
-    for (GizmoBase* g = gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (g == current)
-            return CSListHeader<GizmoBase>::Next(g);
-    return nullptr;
-}
+void* GizmoHintManager::NextObject(EdClassRecord*, void* current) { return GizmoManager_NextInList(this, current); }
 
 GizmoHint* GizmoHint_FindNearest(GizmoHintManager* manager, CharacterInstance* character, int32_t mode)
 {

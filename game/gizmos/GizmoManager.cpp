@@ -378,6 +378,27 @@ void GizmoManager::SaveGizmos(WorldInfo* level, int32_t fileVersion)
             g->Save(level);
 }
 
+void KuboGizmoManager_EnterClassTable(KuboGizmoManager* manager, WorldInfo* level, int32_t classId)
+{
+    LevelContainer* container = GizmoWorld_Container(level);
+    if (manager && container && !LevelContainer_GetManager(container, classId) &&
+        LevelContainer_SetManager(container, classId, manager)) {
+        LevelContainer::AddThing(container, manager);
+        manager->inClassTable = 1;
+        manager->classTableIndex = static_cast<uint32_t>(classId);
+    }
+}
+
+void* GizmoManager_NextInList(GizmoManager* manager, void* current)
+{
+    if (!current)
+        return manager->gizmos.First();
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g == current)
+            return CSListHeader<GizmoBase>::Next(g);
+    return nullptr;
+}
+
 void KuboLevelContainer::Setup()
 {
     hintManager = GizmoHintManager_Create(this);

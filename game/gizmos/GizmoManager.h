@@ -117,6 +117,13 @@ public:
     const char* GetName() const override = 0;
 };
 
+// An editor-aware manager enters its level container's class table under
+// its class id (once per container), where the editor finds it.
+void KuboGizmoManager_EnterClassTable(KuboGizmoManager* manager, WorldInfo* level, int32_t classId);
+// The editor's walk of a manager's list: the first gizmo for null, else the
+// one after the given gizmo; null at the end or for a gizmo not in the list.
+void* GizmoManager_NextInList(GizmoManager* manager, void* current);
+
 class GizmoHintManager;
 
 // The game's level container; Setup is called once by whoever creates it.

@@ -43,49 +43,27 @@ void MeasureOrigin(GizSwitch* sw)
         sw->anchor[i] = sw->templateGizmo ? sw->position[i] - sw->objectOrigin[i] : sw->objectOrigin[i];
 }
 
+// A switch follows the scene object its link holds (the link in use).
+bool Follows(const GizSwitch* sw) { return sw->objectLink && (sw->objectLink->linkFlags & kObjectLinkInUse); }
+
+// The followed object's matrix, from a start matrix turned by the switch's y angle.
+void FollowMatrix(GizSwitch* sw, float* m)
+{
+    Gizmo_MatrixFromAngles(m, 0, sw->angleY, 0);
+    GizmoBase::GetObjectMatrix(sw, m, nullptr, false);
+}
+
 // The object-reference block of the switch's set; names are cut to 31.
 void ReadObjects(WorldInfo* level, GizSwitch* sw)
 {
-    const int8_t version = GizmoFile_ReadS8();
-    const int8_t count = GizmoFile_ReadS8();
-    for (int32_t i = 0; i < count && !GizmoFile_Overrun(); ++i) {
-        SwitchObjectRef o;
-        GizmoFile_ReadShortName(o.name);
-        o.a = GizmoFile_ReadFloat();
-        o.b = GizmoFile_ReadFloat();
-        if (version >= 2) {
-            o.flags = GizmoFile_ReadS32();
-            if (version < 3)
-                o.flags &= ~2;
-        }
-        if (o.name[0])
-            o.extra = GizmoFile_ReadS16();
-        if (GizmoFile_Overrun())
-            break;
+    for (const SwitchObjectRef& o : GizmoFile_ReadObjectRef(true)) {
         if (sw->animSet && gGizSwitch.addObject)
             gGizSwitch.addObject(level, sw->animSet, o);
         sw->objects.push_back(o);
     }
 }
 
-void WriteObjects(const GizSwitch* sw)
-{
-    const size_t n = sw->objects.size() < 127 ? sw->objects.size() : 127;
-    GizmoFile_WriteS8(3);
-    GizmoFile_WriteS8(static_cast<int8_t>(n));
-    for (size_t i = 0; i < n; ++i) {
-        const SwitchObjectRef& o = sw->objects[i];
-        const size_t len = std::strlen(o.name);
-        GizmoFile_WriteS8(static_cast<int8_t>(len ? len + 1 : 0));
-        if (len)
-            GizmoFile_WriteBytes(o.name, static_cast<int32_t>(len + 1));
-        GizmoFile_WriteFloat(o.a);
-        GizmoFile_WriteFloat(o.b);
-        GizmoFile_WriteS32(o.flags);
-        if (len)
-            GizmoFile_WriteS16(o.extra);
-    }
-}
+void WriteObjects(const GizSwitch* sw) { GizmoFile_WriteObjectRef(sw->objects, true); }
 
 void WriteFlag(uint32_t flags, uint32_t bit) { GizmoFile_WriteS8((flags & bit) ? 1 : 0); }
 } // namespace
@@ -135,6 +113,22 @@ void GizSwitch::SetVisible(int32_t on)
     SetFlag(kGizmoVisible, on);
     if (animSet && gGizSwitch.setVisible)
         gGizSwitch.setVisible(animSet, on);
+    if (on)
+        GizSwitch_ShowHandle(this);
+}
+
+void GizSwitch_ShowHandle(GizSwitch* sw)
+{
+    if (!sw || !sw->animSet || !gGizSwitch.multiSwitchPiece || !gGizSwitch.multiSwitchPiece(sw) ||
+        !gGizSwitch.findObject || !gGizSwitch.setObjectVisible)
+        return;
+    void* first = gGizSwitch.findObject(sw->animSet, "MultiSwich_Handle");
+    void* second = gGizSwitch.findObject(sw->animSet, "MultiSwich_HandleB");
+    if (!first || !second)
+        return;
+    const bool atStart = sw->Position() == 0;
+    gGizSwitch.setObjectVisible(first, atStart ? 1 : 0);
+    gGizSwitch.setObjectVisible(second, atStart ? 0 : 1);
 }
 
 void GizSwitch_UpdateUsePoint(GizSwitch* sw)
@@ -184,6 +178,7 @@ void GizSwitch::Reset(WorldInfo*)
     switchFlags &= ~kSwitchExhausted;
     const uint8_t start = StartPosition();
     SetPosition8(start == 0 || start - 1 >= positionCount ? 0 : static_cast<uint8_t>(start - 1));
+    GizSwitch_ShowHandle(this);
     switchFlags &= ~(kSwitchDown | kSwitchPulledGood | kSwitchPulledEvil);
     holdTimer = 0.0f;
     state = kSwitchReady;
@@ -303,9 +298,48 @@ void GizSwitch_Release(GizSwitch* sw)
         sw->switchFlags &= ~kSwitchHeld;
 }
 
+void GizSwitch::OnPlacementChanged()
+{
+    auto* root = dynamic_cast<GizSwitch*>(GizmoBase::GetRootTemplate(this));
+    if (!root || root == this || !animSet)
+        return;
+    float origin[3];
+    if (!root->animSet || !gGizSwitch.startCentre || !gGizSwitch.startCentre(root->animSet, origin))
+        std::memcpy(origin, root->position, sizeof origin);
+    if (!Follows(this)) {
+        MeasureOrigin(this);
+        if (gGizSwitch.placeSet)
+            gGizSwitch.placeSet(animSet, origin, position, angleX, angleY, AngleZ());
+    } else {
+        float m[16];
+        FollowMatrix(this, m);
+        if (gGizSwitch.applyMatrix)
+            gGizSwitch.applyMatrix(animSet, origin, m);
+    }
+    MeasureOrigin(this);
+}
+
+uint32_t GizSwitchManager::DrawPreview(GizmoBase* gizmo, const float* at, int32_t ax, int32_t ay, int32_t az, float scale,
+                                       int32_t colour, int32_t, int32_t)
+{
+    auto* sw = dynamic_cast<GizSwitch*>(gizmo);
+    if (!sw || !sw->animSet || !at || !gGizSwitch.drawGhost)
+        return 0;
+    const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
+    return gGizSwitch.drawGhost(sw->animSet, sw->objectOrigin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                static_cast<uint16_t>(az), scale, alpha)
+               ? 1
+               : 0;
+}
+
 void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
 {
     ForEachSwitch(this, [&](GizSwitch* sw) {
+        if ((sw->flags & kGizmoVisible) && Follows(sw)) {
+            float m[16];
+            FollowMatrix(sw, m);
+            std::memcpy(sw->position, m + 12, sizeof sw->position);
+        }
         GizSwitch_UpdateUsePoint(sw);
         const bool on = sw->IsOn() && !(sw->switchFlags & kSwitchExhausted);
         if (sw->animSet && on) {
@@ -348,6 +382,7 @@ void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
                             }
                         }
                     }
+                    GizSwitch_ShowHandle(sw);
                 }
                 break;
             default:
@@ -367,6 +402,12 @@ void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
 void GizSwitchManager::Draw(WorldInfo*, float)
 {
     ForEachSwitch(this, [&](GizSwitch* sw) {
+        if (Follows(sw) && sw->animSet && gGizSwitch.applyMatrix) {
+            float m[16];
+            FollowMatrix(sw, m);
+            gGizSwitch.applyMatrix(sw->animSet, sw->objectOrigin, m);
+            MeasureOrigin(sw);
+        }
         if (sw->IsOn() && !(sw->switchFlags & (kSwitchExhausted | kSwitchNoMarker)) && sw->markerAlpha > 0.0f &&
             gGizSwitch.drawMarker)
             gGizSwitch.drawMarker(sw->usePoint, sw->groundAngle1, sw->groundAngle2, sw->markerAlpha);
@@ -421,10 +462,21 @@ void GizSwitchManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
             if (progress->items[2]->GetBit(i))
                 sw->switchFlags |= kSwitchDown;
             const uint8_t saved = progress->items[3]->GetByte(i);
-            if (saved <= sw->positionCount)
+            if (saved <= sw->positionCount) {
                 sw->SetPosition8(saved);
+                GizSwitch_ShowHandle(sw);
+            }
         }
         ++i;
+    });
+}
+
+void GizSwitchManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
+{
+    ForEachSwitch(this, [](GizSwitch* sw) {
+        for (int16_t sound : {sw->downSound, sw->returnSound})
+            if (sound != -1 && gGizSwitch.addSound)
+                gGizSwitch.addSound(sound);
     });
 }
 

@@ -4,6 +4,7 @@
 // animation set and either stays down or holds and returns; a multi-position
 // switch counts completed pulls and offers one output per position.
 
+#include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
 
@@ -30,12 +31,7 @@ constexpr float kSwitchNoGround = 2000000.0f;
 enum SwitchState : uint16_t { kSwitchReady, kSwitchTaken, kSwitchMovingDown, kSwitchHeldDown, kSwitchReturning, kSwitchDownForGood };
 
 // One object of the switch's animation set as the file names it.
-struct SwitchObjectRef {
-    char name[32] = {};
-    float a = 0.0f, b = 0.0f;
-    int32_t flags = 0;
-    int16_t extra = 0;
-};
+using SwitchObjectRef = GizmoObjectRef;
 
 class GizSwitch : public GizmoBase {
 public:
@@ -49,6 +45,8 @@ public:
     bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
     bool SaveData(WorldInfo* level) override;
     GameAnimSet* GetAnimObject() override { return animSet; }
+    // An instance places its set from the template's object origin, or from the object it follows.
+    void OnPlacementChanged() override;
     int32_t MainOutput() const { return mainOutputPosition ? mainOutputPosition + 2 : 0; }
     uint8_t Position() const { return static_cast<uint8_t>(switchFlags & 0xFF); }
     uint8_t StartPosition() const { return static_cast<uint8_t>((switchFlags >> 8) & 0xFF); }
@@ -84,6 +82,10 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 5; }
+    void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
+    // The ghost: the set moved from its object origin to the placement, faded to the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
@@ -110,6 +112,19 @@ struct GizSwitchHooks {
     const char* (*soundName)(int16_t sound);
     int32_t (*showAllMarkers)();
     void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
+    // The level builder's piece of the switch has the multi-switch flag (bit 0x40 of its flag byte).
+    bool (*multiSwitchPiece)(GizSwitch* sw);
+    // A set object by its scene name (case-insensitive), and showing or hiding it.
+    void* (*findObject)(GameAnimSet* set, const char* name);
+    void (*setObjectVisible)(void* object, int32_t on);
+    // The level's sound list takes a sample once (the list keeps it unique).
+    void (*addSound)(int32_t sample);
+    // The set placed from an origin at a position and three angles, or by a world matrix from the origin.
+    void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
+    void (*applyMatrix)(GameAnimSet* set, const float* origin, const float* matrix);
+    // Draws the set moved so; false when it did not.
+    bool (*drawGhost)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                      uint16_t az, float scale, float alpha);
 };
 extern GizSwitchHooks gGizSwitch;
 extern int32_t gGizSwitchType;
@@ -119,6 +134,8 @@ GizmoManager* GizSwitchManager_Create(WorldInfo* level);
 void GizSwitch_ClearProgress(WorldInfo* level, GizmoProgress* progress);
 void GizSwitch_UpdateUsePoint(GizSwitch* sw);
 void GizSwitch_SetState(GizSwitch* sw, uint16_t state);
+// A multi-switch builder piece shows its first handle at position 0, its second elsewhere.
+void GizSwitch_ShowHandle(GizSwitch* sw);
 int32_t GizSwitch_IsBeingOperated(GizSwitch* sw);
 // The nearest switch a character at a point may take (on, neither held nor
 // down, its use point on ground) and its squared distance; null when none.

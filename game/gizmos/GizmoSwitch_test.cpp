@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,91 @@ TEST_F(GizSwitchTest, OfTwoCharactersOnlyTheFirstTakesAFreeSwitch)
     EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), nullptr);
     GizSwitch_Release(sw);
     EXPECT_EQ(GizSwitch_FindNearest(&world, first, &d), sw);
+}
+
+TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
+{
+    static bool multi = false;
+    static std::map<std::string, bool> shown;
+    shown = {{"MultiSwich_Handle", false}, {"MultiSwich_HandleB", false}};
+    gGizSwitch.multiSwitchPiece = [](GizSwitch*) { return multi; };
+    gGizSwitch.findObject = [](GameAnimSet*, const char* name) -> void* {
+        auto it = shown.find(name);
+        return it == shown.end() ? nullptr : &it->second;
+    };
+    gGizSwitch.setObjectVisible = [](void* o, int32_t on) { *static_cast<bool*>(o) = on != 0; };
+    GizSwitch* sw = Make(0.0f, 3, kSwitchReturns | kSwitchWraps);
+    EXPECT_FALSE(shown["MultiSwich_Handle"]); // not a multi-switch piece: untouched
+    multi = true;
+    sw->Reset(&world);
+    EXPECT_TRUE(shown["MultiSwich_Handle"]);
+    EXPECT_FALSE(shown["MultiSwich_HandleB"]);
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        Cycle(sw);
+        const bool atStart = sw->Position() == 0;
+        EXPECT_EQ(shown["MultiSwich_Handle"], atStart) << cycle;
+        EXPECT_EQ(shown["MultiSwich_HandleB"], !atStart) << cycle;
+    }
+    EXPECT_EQ(sw->Position(), 0); // wrapped
+    multi = false;
+}
+
+TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    gGizSwitch.placeSet = [](GameAnimSet*, const float* origin, const float* p, uint16_t, uint16_t ay, uint16_t) {
+        calls.push_back("place " + std::to_string(static_cast<int>(origin[0])) + " " +
+                        std::to_string(static_cast<int>(p[0])) + " " + std::to_string(ay));
+    };
+    gGizSwitch.applyMatrix = [](GameAnimSet*, const float*, const float* m) {
+        calls.push_back("matrix " + std::to_string(static_cast<int>(m[12])));
+    };
+    gGizSwitch.drawGhost = [](GameAnimSet*, const float*, const float*, uint16_t, uint16_t, uint16_t, float,
+                              float alpha) {
+        calls.push_back("ghost " + std::to_string(static_cast<int>(alpha * 255.0f + 0.5f)));
+        return true;
+    };
+    GizSwitch* root = Make(2.0f);
+    const float at[3] = {9.0f, 0.0f, 0.0f};
+    auto* copy = static_cast<GizSwitch*>(Switches()->CloneGizmo(&world, root, at, 0, 0x100, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    copy->templateGizmo = root;
+    copy->OnPlacementChanged();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "place 2 9 256");
+
+    // Following a scene object: the placement comes from its matrix.
+    static float object[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return object; };
+    GizmoObjectLink link;
+    link.kind = 1;
+    link.linkFlags = kObjectLinkInUse;
+    link.target = object;
+    copy->objectLink = &link;
+    copy->OnPlacementChanged();
+    EXPECT_EQ(calls.back(), "matrix 5");
+    Frame();
+    EXPECT_FLOAT_EQ(copy->position[0], 5.0f);
+    Switches()->Draw(&world, 0.1f);
+    EXPECT_EQ(calls.back(), "matrix 5");
+    copy->objectLink = nullptr;
+
+    EXPECT_EQ(Switches()->DrawPreview(root, at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x40FFFFFFu), 0, 0), 1u);
+    EXPECT_EQ(calls.back(), "ghost 64");
+}
+
+TEST_F(GizSwitchTest, TheLevelsSoundListGetsEveryDownAndReturnSound)
+{
+    static std::vector<int32_t> samples;
+    samples.clear();
+    gGizSwitch.addSound = [](int32_t sample) { samples.push_back(sample); };
+    Make(0.0f);
+    GizSwitch* quiet = Make(1.0f);
+    quiet->downSound = -1;
+    quiet->returnSound = 7;
+    Switches()->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(samples, (std::vector<int32_t>{1, 2, 7}));
 }
 
 TEST_F(GizSwitchTest, SectionsOfEachVersion)

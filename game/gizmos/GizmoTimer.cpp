@@ -22,8 +22,6 @@ void ForEachOf(GizmoManager* manager, F&& f)
             f(t);
 }
 
-float Random01() { return static_cast<float>(Game_Random() & 0xFFFFu) / 65535.0f; }
-
 GizmoManager* MakeTimers(WorldInfo*) { return new (std::nothrow) GizmoTimerManager(); }
 GizmoManager* MakeRandoms(WorldInfo*) { return new (std::nothrow) GizmoRandomManager(); }
 

@@ -10,6 +10,8 @@
 #include "game/gizmos/GizmoPortal.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoSpecial.h"
+#include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelConfig.h"
@@ -228,6 +230,8 @@ void WorldInfo_InstallHooks()
     gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
     gGizmoSignal.releaseLevelObject = LevelObject_Release;
     GizmoTimer_InstallFlowHooks();
+    GizmoSpecial_InstallFlowHooks();
+    GizmoSpellIt_InstallCasterHooks();
     gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
     Specials_InstallHooks();
 }

@@ -3,7 +3,8 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches, signals, destroyable objects, and the timers and random gizmos that read nothing).
+// switches, signals, destroyable objects, push blocks, specials, spell-its, and the timers and
+// random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -101,6 +102,7 @@ const GizmoTypeTableRow kTypes[] = {
     {Teleport_Register, nullptr},    {Tube_Register, nullptr},      {Mixer_Register, nullptr},
     {GizSwitch_Register, nullptr},   {GizmoSignal_Register, nullptr}, {GizTimer_Register, nullptr},
     {GizRandom_Register, nullptr},   {Blowup_Register, nullptr},
+    {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {GizSpellIt_Register, nullptr},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,224 @@
+#pragma once
+
+// Push blocks: a scene special a character shoves across push ground. Its
+// own keyframe animation gives up to seven target points; a block that
+// reaches one reports it complete through its outputs. Up to two attached
+// specials travel with it.
+
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoTypes.h"
+
+#include <cstdint>
+
+class KuboSpecial;
+struct CharacterInstance;
+
+// Run-time state bits.
+constexpr uint32_t kPushPushed = 0x1;
+constexpr uint32_t kPushPushedLast = 0x2;
+constexpr uint32_t kPushCarried = 0x4;
+constexpr uint32_t kPushFalling = 0x8;
+constexpr uint32_t kPushFallingLast = 0x10;
+constexpr uint32_t kPushSliding = 0x20;
+constexpr uint32_t kPushFinished = 0x40;
+constexpr uint32_t kPushIntoTarget = 0x80;
+constexpr uint32_t kPushUnsafe = 0x100;
+constexpr uint32_t kPushLanded = 0x200;
+constexpr uint32_t kPushSettled = 0x400;
+constexpr uint32_t kPushLocked = 0x800;
+constexpr uint32_t kPushTargetShift = 12; // 3 bits: the current target
+constexpr uint32_t kPushTargetMask = 0x7000;
+// Stored options.
+constexpr uint32_t kPushLockZ = 0x10000;
+constexpr uint32_t kPushLockX = 0x20000;
+constexpr uint32_t kPushNoNegative = 0x40000;
+constexpr uint32_t kPushNoPositive = 0x80000;
+constexpr uint32_t kPushStayPut = 0x100000;
+constexpr uint32_t kPushOptionB = 0x200000;
+constexpr uint32_t kPushRepeatable = 0x400000;
+constexpr uint32_t kPushKeepCompletion = 0x800000;
+constexpr uint32_t kPushReverseAttached = 0x1000000;
+constexpr uint32_t kPushAlwaysAnimateAttached = 0x2000000;
+constexpr uint32_t kPushNoAttachedControl = 0x4000000;
+// Attached-animation options.
+constexpr uint8_t kPushAnimateWhileComplete = 0x1;
+constexpr uint8_t kPushAnimateWhilePushed = 0x2;
+
+constexpr int32_t kPushMaxTargets = 8;
+constexpr int32_t kPushMaxAttached = 2;
+
+class GizmoPushblock : public GizmoBase {
+public:
+    ~GizmoPushblock() override;
+    int32_t GetNumOutputs() override { return outputCount; }
+    uint32_t GetOutput(int32_t index, int32_t arg) override;
+    const char* GetOutputName(int32_t index) override;
+    void SetActive(int32_t on) override;
+    void SetVisible(int32_t on) override;
+    void Reset(WorldInfo* level) override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+    void OnPlacementChanged() override;
+    KuboSpecial* GetSpecial() override { return special; }
+
+    // Targets from the special's animation: count = frame count & 7, target k at time k + 1.
+    void ComputeTargets();
+    int32_t CurrentTarget() const { return static_cast<int32_t>((state & kPushTargetMask) >> kPushTargetShift); }
+
+    KuboSpecial* special = nullptr;
+    CharacterInstance* pushingCharacter = nullptr;
+    int32_t engineObject = -1;
+    float snapRadius = 0.1f;
+    char specialName[32] = {};
+    float fallHeight = 0.0f;
+    float groundHeight = 0.0f;
+    float slideTimer = 0.0f;
+    float landingHeight = 0.0f;
+    uint8_t cornerMaterials[4] = {};
+    uint8_t safeCornerMaterials[4] = {};
+    int8_t cornerSurfaces[4] = {};
+    float targets[kPushMaxTargets][3] = {};
+    float* placement = nullptr; // the special's translation (a fixed zero vector without one)
+    float animSpeed = 1.0f;
+    KuboSpecial* attached[kPushMaxAttached] = {};
+    float attachedOffsets[kPushMaxAttached][3] = {};
+    float attachedSlideStarts[kPushMaxAttached][3] = {};
+    float velocity[3] = {};
+    float wantedVelocity[3] = {};
+    float anchor[3] = {};
+    float boundsMin[3] = {};
+    float boundsMax[3] = {};
+    uint32_t pushSound = 0;
+    uint32_t state = 0;
+    int32_t targetCount = 0;
+    int32_t outputCount = 0;
+    uint8_t attachedCount = 0;
+    uint8_t completion = 0;
+    uint8_t attachedOptions = kPushAnimateWhilePushed;
+};
+
+class GizmoPushblockManager : public GizmoManager {
+public:
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return 10; }
+    void EndLoad(WorldInfo* level) override;
+    void OnGizmoDeleted(GizmoBase* gizmo) override;
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
+                          uint16_t angleZ, int32_t root) override;
+    void Update(WorldInfo* level, float frameTime) override;
+    // The ghost: the block's special at the placement, faded to the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
+    // The AI graph: each block's dynamic node is a movable object; its area gets links around the block.
+    void OnGraphEvent103(uint32_t graph) override;
+    void OnGraphBuilt(uint32_t graph) override;
+
+    int32_t blockCount = 0;
+};
+
+// What push blocks need of the scene specials, the AI and the obstacles;
+// their owners install them. A missing hook answers as an absent neighbour.
+struct GizmoPushblockHooks {
+    const char* (*specialName)(KuboSpecial* special);
+    int32_t (*engineObject)(KuboSpecial* special); // -1 without one
+    // The special's world translation, written to move it; null when unknown.
+    float* (*translation)(KuboSpecial* special);
+    // Bounds relative to the special's position; false without any.
+    bool (*bounds)(KuboSpecial* special, float* min, float* max);
+    void (*setVisible)(KuboSpecial* special, int32_t on);
+    // The special's animation: frame count (0 without one) and its translation at a time.
+    float (*animFrameCount)(KuboSpecial* special);
+    bool (*animTranslation)(KuboSpecial* special, float time, float* out);
+    // Keeps the special at its current rotation at the position, as its placement.
+    void (*place)(KuboSpecial* special, const float* position);
+    // Marks the level's special-table entry holding the special (flag 0x10000).
+    void (*markSpecialEntry)(WorldInfo* level, KuboSpecial* special);
+    // An instance of the special at the position, turned by the y angle, for the owner.
+    KuboSpecial* (*instanceSpecial)(WorldInfo* level, KuboSpecial* special, const float* position, uint16_t angleY,
+                                    int32_t owner);
+    void (*releaseSpecial)(KuboSpecial* special);
+    // The AI: navigation edges tied to the block opened or closed, and the object group's present bit.
+    void (*setEdgesOpen)(GizmoPushblock* block, int32_t open);
+    void (*setGroupPresent)(int32_t engineObject, int32_t present);
+    // The obstacle table's push-block marker, and the target table it reads.
+    void (*clearObstacleMarker)(WorldInfo* level);
+    void (*registerObstacleTarget)(WorldInfo* level, const float* position);
+
+    // Movement: the special's state and body.
+    bool (*specialShown)(KuboSpecial* special);
+    void (*advanceAnimation)(KuboSpecial* special);
+    void (*setBodyEnabled)(KuboSpecial* special, int32_t on);
+    void (*wakeBody)(KuboSpecial* special);
+    void (*refreshBounds)(KuboSpecial* special);
+    float (*sphereRadius)(KuboSpecial* special);
+    // An attached special's animation: time, setting it, its base speed, playing at a speed (0 stops).
+    float (*animTime)(KuboSpecial* special);
+    void (*setAnimTime)(KuboSpecial* special, float time);
+    float (*animBaseSpeed)(KuboSpecial* special);
+    void (*playAnim)(KuboSpecial* special, float speed);
+    // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
+    bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
+    bool (*isPushMaterial)(uint8_t material);
+    // Whether a surface of the level's table is slippery; its friction is given for every surface.
+    bool (*slipperySurface)(int32_t surface, float* friction);
+    bool (*settleOnGround)(WorldInfo* level);
+    float (*gameClock)();
+    // The AI graph's dynamic links tied to the block follow it.
+    void (*refreshLinks)(WorldInfo* level, GizmoPushblock* block);
+
+    // The pushing character.
+    int32_t (*characterAction)(CharacterInstance* character);
+    uint16_t (*characterFacing)(CharacterInstance* character);
+    void (*characterPosition)(CharacterInstance* character, float* out);
+    // Its vertical extent (the two extent heights) and collision radius.
+    void (*characterExtent)(CharacterInstance* character, float* low, float* high);
+    float (*characterRadius)(CharacterInstance* character);
+    void (*characterVelocity)(CharacterInstance* character, float* out);
+    bool (*characterIsPlayer)(CharacterInstance* character);
+    void (*setCharacterPushing)(CharacterInstance* character, int32_t on);
+    // The game's last acting character (its team side from its position).
+    void (*noteActingCharacter)(CharacterInstance* character, const float* position);
+    void (*rumble)(CharacterInstance* character, float strength, float seconds);
+    void (*cameraJolt)(CharacterInstance* character);
+    void (*playLoop)(int32_t sound, const float* position, float volume, uint32_t* handle);
+    void (*playSoundFor)(int32_t sound, const float* position, CharacterInstance* character);
+
+    // Drawing a special at a placement with an alpha; flag 2 of a special.
+    void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
+    void (*markSpecial)(KuboSpecial* special);
+    // The AI graph: the dynamic node of an engine special marked movable, the area a
+    // downward probe crosses (null when none) and a dynamic link that follows the block.
+    void (*markMovableNode)(uint32_t graph, int32_t engineObject);
+    void* (*areaBelow)(uint32_t graph, const float* start, float depth);
+    void (*addDynamicLink)(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
+                           const char* linkType, const char* secondLinkType);
+};
+extern GizmoPushblockHooks gGizmoPushblock;
+extern int32_t gGizmoPushblockType;
+
+void PushBlocks_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+GizmoPushblockManager* GizmoPushblock_GetManager(WorldInfo* level);
+// Every active and visible bit set, locked bits and completion bytes cleared.
+void GizmoPushblock_ResetProgress(WorldInfo* level, GizmoProgress* progress);
+
+// Flag 2 on every block's special.
+void GizmoPushblock_MarkSpecials(GizmoPushblockManager* manager);
+
+// The character's "Push" action asks each frame; 1 when it pushes a block now.
+int32_t GizmoPushblock_TryPush(WorldInfo* level, CharacterInstance* character);
+// The block the character may push (squared horizontal distance below the limit), or null.
+GizmoPushblock* GizmoPushblock_FindPushable(GizmoPushblockManager* manager, WorldInfo* level,
+                                            CharacterInstance* character, float limitSquared);
+// Level start: targets of instanced blocks, resets, offsets, corner probes, blocks lowered to the ground.
+void GizmoPushblock_InitLevel(GizmoPushblockManager* manager, WorldInfo* level);
+// The first other block whose box overlaps this one's; null when none.
+GizmoPushblock* GizmoPushblock_FindCollision(GizmoPushblockManager* manager, GizmoPushblock* block);
+// The facing angle's push axis: 0 +z, 1 +x, 2 -z, 3 -x; -1 off every axis by more than the tolerance.
+int32_t GizmoPushblock_PushDirection(uint16_t facing);
+// Whether every bottom corner stands on push ground, and the corner test on four probed materials.
+bool GizmoPushblock_CornersOnPush(const uint8_t* materials);
+// The push axis a character's velocity chooses: true for x (|vx| > |vz|), false for z.
+inline bool GizmoPushblock_PushAlongX(float vx, float vz) { return (vx < 0 ? -vx : vx) > (vz < 0 ? -vz : vz); }

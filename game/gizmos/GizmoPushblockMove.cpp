@@ -1,0 +1,671 @@
+// Push-block movement: the push request, the six passes of the per-frame
+// update, the move step with collisions and carrying, and the level start.
+
+#include "game/gizmos/GizmoPushblock.h"
+
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr int32_t kPushAction = 38;
+constexpr int32_t kFacingTolerance = 909;
+constexpr float kCornerInset = 0.006f;
+constexpr float kProbeStart = 0.001f + 0.025f;
+constexpr float kProbeSize = 0.05f;
+constexpr float kCentreProbeSize = 0.01f;
+constexpr float kGroundTolerance = 0.01f;
+constexpr float kOverlapMargin = 0.01f;
+constexpr float kTargetTaken = 0.05f;
+constexpr float kSlideDuration = 0.25f;
+constexpr float kFrictionScale = 20.0f;
+constexpr uint8_t kLastMaterial = 16;
+constexpr int32_t kPushLoopSound = 109;
+constexpr int32_t kPushStartSound = 108;
+constexpr uint32_t kStopsMoving = kPushIntoTarget | kPushFinished | kPushLocked;
+float gNoPlacement[3] = {};
+
+const GizmoPushblockHooks& H() { return gGizmoPushblock; }
+
+// Every gizmo of the manager's list is a block (its NewGizmo and CloneGizmo
+// make nothing else), so the passes, run many times a frame, need no type test.
+template <typename F>
+void ForEach(GizmoPushblockManager* m, F&& f)
+{
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        f(static_cast<GizmoPushblock*>(g));
+}
+
+float* Pos(GizmoPushblock* b) { return b->placement ? b->placement : gNoPlacement; }
+bool Visible(const GizmoPushblock* b) { return (b->flags & kGizmoVisible) != 0; }
+bool Shown(GizmoPushblock* b) { return b->special && (!H().specialShown || H().specialShown(b->special)); }
+bool Has(const GizmoPushblock* b, uint32_t bits) { return (b->state & bits) != 0; }
+void Set(GizmoPushblock* b, uint32_t bits, bool on) { b->state = on ? (b->state | bits) : (b->state & ~bits); }
+
+void Advance(KuboSpecial* s)
+{
+    if (s && H().advanceAnimation)
+        H().advanceAnimation(s);
+}
+
+void PlaceAttached(GizmoPushblock* b, bool wake)
+{
+    const float* p = Pos(b);
+    for (int32_t i = 0; i < kPushMaxAttached; ++i) {
+        KuboSpecial* a = b->attached[i];
+        if (!a)
+            continue;
+        const float at[3] = {p[0] + b->attachedOffsets[i][0], p[1] + b->attachedOffsets[i][1],
+                             p[2] + b->attachedOffsets[i][2]};
+        if (H().place)
+            H().place(a, at);
+        if (wake && H().wakeBody)
+            H().wakeBody(a);
+        if (wake)
+            Advance(a);
+    }
+}
+
+bool Probe(const float* point, float size, float* height, int32_t* surface, uint8_t* material)
+{
+    *height = -kNoCoordinate;
+    *surface = -1;
+    *material = 0xFF;
+    return H().groundProbe && H().groundProbe(point, size, height, surface, material);
+}
+
+// The four bottom corners, inset, probed from just above the underside with the block's own body out of the way.
+void ProbeCorners(GizmoPushblock* b, float* heights)
+{
+    const float* p = Pos(b);
+    const float a = std::fabs(b->boundsMin[0]) - kCornerInset, bx = std::fabs(b->boundsMax[0]) - kCornerInset;
+    const float c = std::fabs(b->boundsMin[2]) - kCornerInset, d = std::fabs(b->boundsMax[2]) - kCornerInset;
+    const float y = p[1] - std::fabs(b->boundsMin[1]) + kProbeStart;
+    const float corners[4][3] = {{p[0] - a, y, p[2] - c}, {p[0] + bx, y, p[2] - c}, {p[0] + bx, y, p[2] + d},
+                                 {p[0] - a, y, p[2] + d}};
+    if (b->special && H().setBodyEnabled)
+        H().setBodyEnabled(b->special, 0);
+    for (int32_t i = 0; i < 4; ++i) {
+        int32_t surface;
+        Probe(corners[i], kProbeSize, &heights[i], &surface, &b->cornerMaterials[i]);
+        b->cornerSurfaces[i] = static_cast<int8_t>(surface);
+    }
+    if (b->special && H().setBodyEnabled)
+        H().setBodyEnabled(b->special, 1);
+}
+
+bool SameSurface(const GizmoPushblock* b)
+{
+    return b->cornerSurfaces[0] == b->cornerSurfaces[1] && b->cornerSurfaces[1] == b->cornerSurfaces[2] &&
+           b->cornerSurfaces[2] == b->cornerSurfaces[3];
+}
+
+bool Slippery(int32_t surface, float* friction)
+{
+    *friction = 0.0f;
+    return surface >= 0 && surface < 32 && H().slipperySurface && H().slipperySurface(surface, friction);
+}
+
+// Overlap of the two footprints along one axis.
+float FootprintOverlap(const GizmoPushblock* a, const float* pa, const GizmoPushblock* b, const float* pb, int32_t axis)
+{
+    const float lo = std::fmax(pa[axis] + a->boundsMin[axis], pb[axis] + b->boundsMin[axis]);
+    const float hi = std::fmin(pa[axis] + a->boundsMax[axis], pb[axis] + b->boundsMax[axis]);
+    return hi - lo;
+}
+
+bool StandsOver(GizmoPushblock* upper, GizmoPushblock* lower)
+{
+    const float* pu = Pos(upper);
+    const float* pl = Pos(lower);
+    return pu[1] > pl[1] && FootprintOverlap(upper, pu, lower, pl, 0) > kOverlapMargin &&
+           FootprintOverlap(upper, pu, lower, pl, 2) > kOverlapMargin;
+}
+
+bool CarryCandidate(GizmoPushblock* b, GizmoPushblock* other)
+{
+    return other != b && Visible(other) && !Has(other, kPushStayPut) && StandsOver(other, b);
+}
+
+// Moves the blocks standing on this one by (delta.x, -delta.y, delta.z); a
+// block that stands on another of them is left, so only one layer moves.
+void Carry(GizmoPushblockManager* m, GizmoPushblock* b, const float* delta)
+{
+    if (Has(b, kPushUnsafe))
+        return;
+    ForEach(m, [&](GizmoPushblock* o) {
+        if (!CarryCandidate(b, o))
+            return;
+        bool onAnother = false;
+        ForEach(m, [&](GizmoPushblock* under) {
+            onAnother = onAnother || (under != o && CarryCandidate(b, under) && StandsOver(o, under));
+        });
+        if (onAnother)
+            return;
+        float* p = Pos(o);
+        std::memcpy(o->anchor, p, sizeof o->anchor);
+        p[0] += delta[0];
+        p[1] -= delta[1];
+        p[2] += delta[2];
+        o->fallHeight -= delta[1];
+        Set(o, kPushCarried, true);
+        if (GizmoPushblock_FindCollision(m, o))
+            Set(o, kPushUnsafe, true);
+        Advance(o->special);
+    });
+}
+
+float SphereRadius(GizmoPushblock* b) { return b->special && H().sphereRadius ? H().sphereRadius(b->special) : 0.0f; }
+
+bool TargetFree(GizmoPushblockManager* m, GizmoPushblock* b, const float* target)
+{
+    bool taken = false;
+    const float r1 = SphereRadius(b);
+    ForEach(m, [&](GizmoPushblock* o) {
+        if (taken || o == b || !Visible(o) || !(o->flags & kGizmoActive) || Has(o, kPushStayPut) || !Shown(o))
+            return;
+        const float* p = Pos(o);
+        const float r2 = SphereRadius(o);
+        const float dx = p[0] - target[0], dz = p[2] - target[2];
+        taken = std::sqrt(dx * dx + dz * dz) < std::sqrt(r1 * r1 + r2 * r2);
+    });
+    return !taken;
+}
+
+float Distance(const float* a, const float* b)
+{
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void MoveStep(GizmoPushblockManager* m, WorldInfo* level, GizmoPushblock* b, const float* v)
+{
+    float* p = Pos(b);
+    p[0] += v[0];
+    p[2] += v[2];
+    Advance(b->special);
+    PlaceAttached(b, false);
+    if (GizmoPushblock_FindCollision(m, b)) {
+        Set(b, kPushUnsafe, true);
+    } else {
+        const float flat[3] = {v[0], 0.0f, v[2]};
+        Carry(m, b, flat);
+        if (b->pushingCharacter && (std::fabs(v[0]) > 0.001f || std::fabs(v[2]) > 0.001f) && H().gameClock &&
+            std::fmod(H().gameClock(), 0.25f) < 0.1f && H().rumble) {
+            const float r = static_cast<float>(Game_Random() & 0xFFFF) / 65535.0f;
+            H().rumble(b->pushingCharacter, r * 0.05f, 0.0f);
+        }
+    }
+    if (!Has(b, kPushFalling))
+        return;
+    p[1] -= v[1];
+    b->fallHeight -= v[1];
+    if (H().settleOnGround && H().settleOnGround(level) && b->fallHeight < 0.0f) {
+        p[1] -= b->fallHeight;
+        b->fallHeight = 0.0f;
+        float h;
+        int32_t surface;
+        uint8_t material;
+        if (Probe(p, kProbeSize, &h, &surface, &material))
+            p[1] = h;
+    }
+    if (GizmoPushblock* under = GizmoPushblock_FindCollision(m, b)) {
+        b->landingHeight = Pos(under)[1] + under->boundsMax[1];
+        Set(b, kPushLanded, true);
+    } else {
+        const float down[3] = {0.0f, v[1], 0.0f};
+        Carry(m, b, down);
+    }
+    Advance(b->special);
+}
+
+// Pass 1 steps 4-6: the slide into a target, or the scan for one. True when the block is done for the pass.
+bool UpdateTargets(GizmoPushblockManager* m, GizmoPushblock* b, float ft)
+{
+    float* p = Pos(b);
+    if (Has(b, kPushIntoTarget)) {
+        const int32_t k = b->CurrentTarget();
+        if (b->slideTimer <= kSlideDuration) {
+            const float s = std::sin(1.5707964f * b->slideTimer / kSlideDuration);
+            for (int32_t c = 0; c < 3; ++c)
+                p[c] = b->anchor[c] + (b->targets[k][c] - b->anchor[c]) * s;
+            for (int32_t i = 0; i < kPushMaxAttached; ++i)
+                if (KuboSpecial* a = b->attached[i]) {
+                    const float* start = b->attachedSlideStarts[i];
+                    const float at[3] = {start[0] + (b->targets[k][0] - start[0]) * s, start[1],
+                                         start[2] + (b->targets[k][2] - start[2]) * s};
+                    if (H().place)
+                        H().place(a, at);
+                }
+            Advance(b->special);
+            b->slideTimer += ft;
+            return true;
+        }
+        b->completion = static_cast<uint8_t>(b->completion | (1u << k));
+        Set(b, kPushIntoTarget, false);
+        if (!Has(b, kPushRepeatable))
+            Set(b, kPushFinished | kPushLocked, true);
+        if (b->pushingCharacter && H().characterIsPlayer && H().characterIsPlayer(b->pushingCharacter)) {
+            if (H().cameraJolt)
+                H().cameraJolt(b->pushingCharacter);
+            if (H().rumble)
+                H().rumble(b->pushingCharacter, 1.0f, 0.1f);
+        }
+        return false;
+    }
+    bool atTarget = false;
+    for (int32_t k = 1; b->targetCount >= 2 && k < b->targetCount; ++k) {
+        if (Distance(p, b->targets[k]) >= b->snapRadius)
+            continue;
+        bool occupied = false;
+        ForEach(m, [&](GizmoPushblock* o) {
+            occupied = occupied || (o != b && Has(o, kStopsMoving) && Distance(Pos(o), b->targets[k]) < kTargetTaken);
+        });
+        if (occupied)
+            continue;
+        atTarget = true;
+        if (!Has(b, kPushSettled) && TargetFree(m, b, b->targets[k])) {
+            Set(b, kPushIntoTarget, true);
+            if (Has(b, kPushRepeatable))
+                Set(b, kPushSettled, true);
+            b->anchor[0] = p[0];
+            b->anchor[2] = p[2];
+            for (int32_t i = 0; i < kPushMaxAttached; ++i)
+                if (b->attached[i] && H().translation)
+                    if (const float* t = H().translation(b->attached[i]))
+                        std::memcpy(b->attachedSlideStarts[i], t, sizeof b->attachedSlideStarts[i]);
+            b->state = (b->state & ~kPushTargetMask) | (static_cast<uint32_t>(k) << kPushTargetShift);
+            b->slideTimer = ft;
+            break;
+        }
+    }
+    if (!atTarget) {
+        if (Has(b, kPushRepeatable))
+            b->state &= ~(kPushTargetMask | kPushSettled);
+        if (!Has(b, kPushKeepCompletion))
+            b->completion = 0;
+    }
+    return false;
+}
+
+void Steer(GizmoPushblock* b, float ft, float* pushSign)
+{
+    const float* p = Pos(b);
+    const bool pushEnded = Has(b, kPushPushedLast) && !Has(b, kPushPushed);
+    const bool atAnchor = p[0] == b->anchor[0] && p[2] == b->anchor[2];
+    if (!Has(b, kPushSliding) && !(atAnchor && !pushEnded)) {
+        b->velocity[0] = b->velocity[2] = 0.0f;
+        b->wantedVelocity[0] = b->wantedVelocity[2] = 0.0f;
+    }
+    if (!Has(b, kPushPushed | kPushFalling | kPushSliding))
+        return;
+    const bool same = SameSurface(b);
+    float friction = 0.0f;
+    const bool slippery = Slippery(b->cornerSurfaces[0], &friction);
+    if (Has(b, kPushPushed | kPushSliding) && same)
+        Set(b, kPushSliding, slippery);
+    if (!b->pushingCharacter) {
+        if (same) {
+            b->wantedVelocity[0] = Math_LerpFrameScaled(b->wantedVelocity[0], 0.0f, kFrictionScale * friction);
+            b->wantedVelocity[2] = Math_LerpFrameScaled(b->wantedVelocity[2], 0.0f, kFrictionScale * friction);
+        } else {
+            b->velocity[0] = b->velocity[2] = b->wantedVelocity[0] = b->wantedVelocity[2] = 0.0f;
+        }
+    } else {
+        if (!Has(b, kPushSliding))
+            b->wantedVelocity[0] = b->wantedVelocity[2] = 0.0f;
+        float cv[3] = {};
+        if (H().characterVelocity)
+            H().characterVelocity(b->pushingCharacter, cv);
+        float chosen;
+        if (!GizmoPushblock_PushAlongX(cv[0], cv[2])) {
+            b->velocity[0] = b->wantedVelocity[0] = 0.0f;
+            chosen = b->wantedVelocity[2] = cv[2] * ft;
+        } else {
+            chosen = b->wantedVelocity[0] = cv[0] * ft;
+            b->velocity[2] = b->wantedVelocity[2] = 0.0f;
+        }
+        *pushSign = chosen < 0.0f ? -1.0f : 1.0f;
+    }
+    b->velocity[0] = Math_LerpFrameScaled(b->velocity[0], b->wantedVelocity[0], 1.0f);
+    b->velocity[2] = Math_LerpFrameScaled(b->velocity[2], b->wantedVelocity[2], 1.0f);
+    const float stop = 30.0f * ft * 0.00001f;
+    if (b->velocity[0] != 0.0f && std::fabs(b->velocity[0]) <= stop) {
+        b->velocity[0] = b->wantedVelocity[0] = 0.0f;
+        Set(b, kPushSliding, false);
+    } else if (b->velocity[0] == 0.0f && std::fabs(b->velocity[2]) <= stop) {
+        b->velocity[2] = b->wantedVelocity[2] = 0.0f;
+        Set(b, kPushSliding, false);
+    }
+    if (Has(b, kPushFalling)) {
+        b->velocity[0] = b->velocity[2] = b->wantedVelocity[0] = b->wantedVelocity[2] = 0.0f;
+        b->wantedVelocity[1] = 10.0f * ft;
+        b->velocity[1] = Math_LerpFrameScaled(b->velocity[1], b->wantedVelocity[1], 1.0f);
+    } else {
+        b->wantedVelocity[1] = 0.0f;
+    }
+}
+
+void Ground(GizmoPushblock* b)
+{
+    float h[4];
+    ProbeCorners(b, h);
+    const float* p = Pos(b);
+    const bool allBelow = h[0] < b->groundHeight - kGroundTolerance && h[1] < b->groundHeight - kGroundTolerance &&
+                          h[2] < b->groundHeight - kGroundTolerance && h[3] < b->groundHeight - kGroundTolerance;
+    const bool allAbove = h[0] > b->groundHeight + kGroundTolerance && h[1] > b->groundHeight + kGroundTolerance &&
+                          h[2] > b->groundHeight + kGroundTolerance && h[3] > b->groundHeight + kGroundTolerance;
+    if (allBelow || allAbove) {
+        b->groundHeight = (h[0] + h[1] + h[2] + h[3]) * 0.25f + kGroundTolerance;
+        b->fallHeight = (p[1] + b->boundsMin[1]) - b->groundHeight;
+        Set(b, kPushFalling, true);
+    }
+    if (b->fallHeight <= kGroundTolerance && Has(b, kPushFalling)) {
+        b->landingHeight = b->groundHeight;
+        Set(b, kPushFalling, false);
+        Set(b, kPushLanded, true);
+    } else if (b->fallHeight > kGroundTolerance) {
+        Set(b, kPushFalling, true);
+    }
+    if (!GizmoPushblock_CornersOnPush(b->cornerMaterials))
+        Set(b, kPushUnsafe, true);
+}
+
+void AnimateAttached(GizmoPushblock* b, float pushSign)
+{
+    if (Has(b, kPushNoAttachedControl))
+        return;
+    bool play = ((b->attachedOptions & kPushAnimateWhilePushed) && Has(b, kPushPushed) && !Has(b, kPushUnsafe)) ||
+                Has(b, kPushAlwaysAnimateAttached);
+    if (!play)
+        play = (b->attachedOptions & kPushAnimateWhileComplete) && b->completion;
+    const bool reverse = Has(b, kPushReverseAttached);
+    for (KuboSpecial* a : b->attached) {
+        const float frames = a && H().animFrameCount ? H().animFrameCount(a) : 0.0f;
+        if (frames <= 0.0f || !H().playAnim)
+            continue;
+        if (!play) {
+            H().playAnim(a, 0.0f);
+            continue;
+        }
+        const float dir = Has(b, kPushAlwaysAnimateAttached) ? (reverse ? -1.0f : 1.0f)
+                                                               : (reverse ? -pushSign : pushSign);
+        const float t = H().animTime ? H().animTime(a) : 0.0f;
+        if (H().setAnimTime) {
+            if (dir > 0.0f && t >= frames)
+                H().setAnimTime(a, 1.0f);
+            else if (dir < 0.0f && t <= 1.0f)
+                H().setAnimTime(a, frames);
+        }
+        const float base = H().animBaseSpeed ? H().animBaseSpeed(a) : 1.0f;
+        H().playAnim(a, base * b->animSpeed * dir);
+    }
+}
+
+void SoundsAndReturns(GizmoPushblock* b)
+{
+    float* p = Pos(b);
+    const bool unsafe = Has(b, kPushUnsafe);
+    if (Has(b, kPushPushed) && !unsafe && H().playLoop)
+        H().playLoop(kPushLoopSound, p, 1.0f, &b->pushSound);
+    if (!unsafe && !Has(b, kPushLanded) && Has(b, kPushPushed) && !Has(b, kPushPushedLast) && b->pushingCharacter &&
+        H().playSoundFor) {
+        float at[3] = {};
+        if (H().characterPosition)
+            H().characterPosition(b->pushingCharacter, at);
+        H().playSoundFor(kPushStartSound, at, b->pushingCharacter);
+    }
+    if (unsafe) {
+        p[0] = b->anchor[0];
+        p[2] = b->anchor[2];
+        std::memcpy(b->cornerMaterials, b->safeCornerMaterials, sizeof b->cornerMaterials);
+        b->velocity[0] = b->velocity[2] = b->wantedVelocity[0] = b->wantedVelocity[2] = 0.0f;
+        Set(b, kPushSliding, false);
+        Advance(b->special);
+        PlaceAttached(b, false);
+        Set(b, kPushUnsafe | kPushPushed, false);
+    }
+    if (Has(b, kPushLanded)) {
+        b->velocity[1] = b->wantedVelocity[1] = 0.0f;
+        Set(b, kPushLanded | kPushFalling, false);
+        b->groundHeight = b->landingHeight;
+        p[1] = b->landingHeight - b->boundsMin[1];
+        b->fallHeight = 0.0f;
+    }
+}
+
+void Bookkeeping(WorldInfo* level, GizmoPushblock* b)
+{
+    if (CharacterInstance* c = b->pushingCharacter) {
+        const bool pushing = b->engineObject >= 0 && Has(b, kPushPushed | kPushFalling);
+        if (H().setCharacterPushing)
+            H().setCharacterPushing(c, pushing ? 1 : 0);
+        if (pushing && H().refreshBounds && b->special)
+            H().refreshBounds(b->special);
+    }
+    if (!Has(b, kPushIntoTarget) && GizmoPushblock_CornersOnPush(b->cornerMaterials)) {
+        std::memcpy(b->anchor, Pos(b), sizeof b->anchor);
+        std::memcpy(b->safeCornerMaterials, b->cornerMaterials, sizeof b->safeCornerMaterials);
+    }
+    if (Has(b, kPushPushed | kPushFalling | kPushSliding) && H().refreshLinks)
+        H().refreshLinks(level, b);
+    Set(b, kPushPushedLast, Has(b, kPushPushed));
+    Set(b, kPushFallingLast, Has(b, kPushFalling));
+    Set(b, kPushPushed | kPushCarried, false);
+    b->pushingCharacter = nullptr;
+}
+} // namespace
+
+int32_t GizmoPushblock_PushDirection(uint16_t a)
+{
+    if (a <= kFacingTolerance || a >= 65536 - kFacingTolerance)
+        return 0;
+    for (int32_t dir = 1; dir < 4; ++dir) {
+        const int32_t centre = dir * 16384;
+        if (a >= centre - kFacingTolerance && a <= centre + kFacingTolerance)
+            return dir;
+    }
+    return -1;
+}
+
+bool GizmoPushblock_CornersOnPush(const uint8_t* materials)
+{
+    for (int32_t i = 0; i < 4; ++i)
+        if (materials[i] > kLastMaterial || !H().isPushMaterial || !H().isPushMaterial(materials[i]))
+            return false;
+    return true;
+}
+
+GizmoPushblock* GizmoPushblock_FindCollision(GizmoPushblockManager* m, GizmoPushblock* b)
+{
+    GizmoPushblock* found = nullptr;
+    const float* p = Pos(b);
+    ForEach(m, [&](GizmoPushblock* o) {
+        if (found || o == b || Has(o, kPushLocked) || !Shown(o))
+            return;
+        const float* q = Pos(o);
+        auto inside = [&](int32_t axis, float margin) {
+            const float d = p[axis] - q[axis];
+            return d > o->boundsMin[axis] - b->boundsMax[axis] + margin &&
+                   d < o->boundsMax[axis] - b->boundsMin[axis] - margin;
+        };
+        if (inside(0, kOverlapMargin) && inside(2, kOverlapMargin) && inside(1, 0.0f))
+            found = o;
+    });
+    return found;
+}
+
+GizmoPushblock* GizmoPushblock_FindPushable(GizmoPushblockManager* m, WorldInfo* level, CharacterInstance* ch,
+                                            float limitSquared)
+{
+    if (!m || !level || !ch || !m->gizmos.count || !H().characterAction || H().characterAction(ch) != kPushAction)
+        return nullptr;
+    const uint16_t facing = H().characterFacing ? H().characterFacing(ch) : 0;
+    const int32_t dir = GizmoPushblock_PushDirection(facing);
+    if (dir < 0)
+        return nullptr;
+    float c[3] = {}, low = 0.0f, high = 0.0f;
+    if (H().characterPosition)
+        H().characterPosition(ch, c);
+    if (H().characterExtent)
+        H().characterExtent(ch, &low, &high);
+    const float bandLow = low + (high - low) * 0.25f, bandHigh = low + (high - low) * 0.75f;
+    const float reach = 2.0f * (kOverlapMargin + (H().characterRadius ? H().characterRadius(ch) : 0.0f));
+    GizmoPushblock* best = nullptr;
+    float bestD = limitSquared;
+    ForEach(m, [&](GizmoPushblock* b) {
+        const float* p = Pos(b);
+        if (p[1] - std::fabs(b->boundsMin[1]) > bandHigh || p[1] + std::fabs(b->boundsMax[1]) < bandLow)
+            return;
+        if ((b->special && !Shown(b)) || Has(b, kStopsMoving))
+            return;
+        const float dx = p[0] - c[0], dz = p[2] - c[2];
+        const bool inZ = c[2] > p[2] + b->boundsMin[2] - kOverlapMargin && c[2] < p[2] + b->boundsMax[2] - kOverlapMargin;
+        const bool inX = c[0] > p[0] + b->boundsMin[0] - kOverlapMargin && c[0] < p[0] + b->boundsMax[0] - kOverlapMargin;
+        const bool lockX = Has(b, kPushLockX), lockZ = Has(b, kPushLockZ);
+        float gap;
+        switch (dir) {
+        case 1: // +x
+            if (!inZ || lockX || (lockZ && Has(b, kPushNoPositive)))
+                return;
+            gap = dx - std::fabs(b->boundsMin[0]);
+            break;
+        case 3: // -x
+            if (!inZ || lockX || (lockZ && Has(b, kPushNoNegative)))
+                return;
+            gap = std::fabs(dx) - b->boundsMax[0];
+            break;
+        case 0: // +z
+            if (!inX || lockZ || (lockX && Has(b, kPushNoPositive)))
+                return;
+            gap = dz - std::fabs(b->boundsMin[2]);
+            break;
+        default: // -z
+            if (!inX || lockZ || (lockX && Has(b, kPushNoNegative)))
+                return;
+            gap = std::fabs(dz) - b->boundsMax[2];
+            break;
+        }
+        if (gap > reach)
+            return;
+        const auto toward = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(dx, dz) * (32768.0f / 3.14159265f)));
+        const auto diff = static_cast<int16_t>(static_cast<uint16_t>(toward - facing));
+        if (diff > 8192 || diff < -8192)
+            return;
+        const float d = dx * dx + dz * dz;
+        if (d < bestD) {
+            bestD = d;
+            best = b;
+        }
+    });
+    return best;
+}
+
+int32_t GizmoPushblock_TryPush(WorldInfo* level, CharacterInstance* character)
+{
+    GizmoPushblock* b = GizmoPushblock_FindPushable(GizmoPushblock_GetManager(level), level, character, 2.0f);
+    if (!b || !(b->flags & kGizmoActive))
+        return 0;
+    Set(b, kPushPushed, true);
+    b->pushingCharacter = character;
+    if (H().noteActingCharacter) {
+        float at[3] = {};
+        if (H().characterPosition)
+            H().characterPosition(character, at);
+        H().noteActingCharacter(character, at);
+    }
+    return 1;
+}
+
+void GizmoPushblockManager::Update(WorldInfo* level, float ft)
+{
+    if (!level || !gizmos.count)
+        return;
+    float pushSign = -1.0f;
+    ForEach(this, [&](GizmoPushblock* b) {
+        if (Visible(b) != Shown(b))
+            return;
+        if (H().registerObstacleTarget)
+            H().registerObstacleTarget(level, Pos(b));
+        if (Has(b, kPushFinished | kPushLocked))
+            return;
+        if (!UpdateTargets(this, b, ft))
+            Steer(b, ft, &pushSign);
+    });
+    ForEach(this, [&](GizmoPushblock* b) {
+        if (!Visible(b) || Has(b, kStopsMoving))
+            return;
+        if (Has(b, kPushPushed | kPushFalling | kPushSliding)) {
+            MoveStep(this, level, b, b->velocity);
+            if (b->special && H().wakeBody)
+                H().wakeBody(b->special);
+        }
+        PlaceAttached(b, true);
+    });
+    ForEach(this, [&](GizmoPushblock* b) {
+        if (Visible(b) && !Has(b, kPushLocked) && Shown(b) &&
+            Has(b, kPushPushed | kPushCarried | kPushFalling | kPushSliding))
+            Ground(b);
+    });
+    ForEach(this, [&](GizmoPushblock* b) { AnimateAttached(b, pushSign); });
+    ForEach(this, [&](GizmoPushblock* b) {
+        if (Visible(b) && !Has(b, kPushFinished | kPushLocked))
+            SoundsAndReturns(b);
+    });
+    ForEach(this, [&](GizmoPushblock* b) {
+        if (Visible(b))
+            Bookkeeping(level, b);
+    });
+}
+
+void GizmoPushblock_InitLevel(GizmoPushblockManager* m, WorldInfo* level)
+{
+    if (!m)
+        return;
+    ForEach(m, [&](GizmoPushblock* b) {
+        if (b->templateGizmo)
+            b->ComputeTargets();
+    });
+    ForEach(m, [&](GizmoPushblock* b) { b->Reset(level); });
+    ForEach(m, [&](GizmoPushblock* b) {
+        float* p = Pos(b);
+        for (int32_t i = 0; i < kPushMaxAttached; ++i) {
+            KuboSpecial* a = b->attached[i];
+            const float* t = a && H().translation ? H().translation(a) : nullptr;
+            if (!t)
+                continue;
+            for (int32_t c = 0; c < 3; ++c)
+                b->attachedOffsets[i][c] = t[c] - p[c];
+            if (!Has(b, kPushNoAttachedControl) && H().playAnim)
+                H().playAnim(a, H().animBaseSpeed ? H().animBaseSpeed(a) : 1.0f);
+        }
+        std::memset(b->velocity, 0, sizeof b->velocity);
+        std::memset(b->wantedVelocity, 0, sizeof b->wantedVelocity);
+        std::memcpy(b->anchor, p, sizeof b->anchor);
+        float h[4];
+        ProbeCorners(b, h);
+        if (h[0] == h[1] && h[1] == h[2] && h[2] == h[3]) {
+            int32_t surface;
+            uint8_t material;
+            float centre;
+            b->groundHeight = Probe(p, kCentreProbeSize, &centre, &surface, &material) ? centre : 0.0f;
+        } else {
+            b->groundHeight = (h[0] + h[1] + h[2] + h[3]) * 0.25f;
+        }
+        std::memcpy(b->safeCornerMaterials, b->cornerMaterials, sizeof b->safeCornerMaterials);
+    });
+    ForEach(m, [&](GizmoPushblock* b) {
+        if (b->templateGizmo)
+            return;
+        float* p = Pos(b);
+        b->fallHeight = (p[1] + b->boundsMin[1]) - b->groundHeight;
+        if (b->fallHeight > kGroundTolerance) {
+            p[1] -= b->fallHeight;
+            b->fallHeight = 0.0f;
+        }
+    });
+}

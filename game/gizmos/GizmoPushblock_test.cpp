@@ -1,0 +1,571 @@
+#include "game/gizmos/GizmoPushblock.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+using namespace gizmo_test;
+
+// Scene specials by name: a translation, bounds and an animation of some frames
+// whose translation at time t is (t, 0, 0).
+struct FakeSpecial {
+    std::string name;
+    float translation[3] = {};
+    float frames = 0.0f;
+    bool visible = true;
+    bool bodyOn = true;
+};
+struct Scene {
+    std::map<std::string, FakeSpecial> specials;
+    std::vector<std::string> calls;
+};
+Scene* gScene = nullptr;
+FakeSpecial* Of(KuboSpecial* s) { return reinterpret_cast<FakeSpecial*>(s); }
+
+constexpr GizmoTypeTableRow kPushTypes[] = {{RegisterTestA, nullptr}, {PushBlocks_Register, nullptr}, {nullptr, nullptr}};
+
+class PushblockTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kPushTypes; }
+    void SetUp() override
+    {
+        savedType_ = gGizmoPushblockType;
+        savedHooks_ = gGizmoPushblock;
+        GizmoFixture::SetUp();
+        gScene = &scene;
+        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
+            auto it = gScene->specials.find(name);
+            return it == gScene->specials.end() ? nullptr : reinterpret_cast<KuboSpecial*>(&it->second);
+        };
+        gGizmoPushblock.specialName = [](KuboSpecial* s) { return Of(s)->name.c_str(); };
+        gGizmoPushblock.engineObject = [](KuboSpecial*) { return 5; };
+        gGizmoPushblock.translation = [](KuboSpecial* s) { return Of(s)->translation; };
+        gGizmoPushblock.bounds = [](KuboSpecial*, float* mn, float* mx) {
+            for (int i = 0; i < 3; ++i) {
+                mn[i] = -0.5f;
+                mx[i] = 0.5f;
+            }
+            return true;
+        };
+        gGizmoPushblock.setVisible = [](KuboSpecial* s, int32_t on) { Of(s)->visible = on != 0; };
+        gGizmoPushblock.animFrameCount = [](KuboSpecial* s) { return Of(s)->frames; };
+        gGizmoPushblock.animTranslation = [](KuboSpecial*, float t, float* out) {
+            out[0] = t;
+            out[1] = out[2] = 0.0f;
+            return true;
+        };
+        gGizmoPushblock.markSpecialEntry = [](WorldInfo*, KuboSpecial* s) { gScene->calls.push_back("mark " + Of(s)->name); };
+        gGizmoPushblock.setGroupPresent = [](int32_t object, int32_t on) {
+            gScene->calls.push_back("group " + std::to_string(object) + " " + std::to_string(on));
+        };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoPushblock = savedHooks_;
+        gGizmoPushblockType = savedType_;
+        gScene = nullptr;
+    }
+    FakeSpecial& Special(const std::string& name, float frames = 0.0f, float x = 0.0f)
+    {
+        FakeSpecial& s = scene.specials[name];
+        s.name = name;
+        s.frames = frames;
+        s.translation[0] = x;
+        return s;
+    }
+    GizmoPushblockManager* Blocks() { return GizmoPushblock_GetManager(&world); }
+    // Every block and special gone.
+    void Fresh()
+    {
+        while (GizmoBase* g = Blocks()->gizmos.First())
+            GizmoManager::DeleteGizmo(Blocks(), g, 0);
+        scene.specials.clear();
+    }
+    GizmoPushblock* Block(int i)
+    {
+        int n = 0;
+        for (GizmoBase* g = Blocks()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            if (n++ == i)
+                return static_cast<GizmoPushblock*>(g);
+        return nullptr;
+    }
+    bool Load(int32_t version, int32_t count, const Giz& records)
+    {
+        Giz body;
+        body.i32(version).i32(count).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("PushBlocks", body).i32(0).u8(0);
+        return LoadGizBytes(file.bytes);
+    }
+    static Giz& Common(Giz& g, const std::string& name) { return g.str(name).vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0); }
+    // Version 10 fields of one block.
+    static Giz& V10(Giz& g, const std::string& special, std::initializer_list<std::string> attached, uint8_t options = 0)
+    {
+        g.str(special).f32(0.25f).f32(2.0f).u8(static_cast<uint8_t>(attached.size()));
+        for (const std::string& a : attached)
+            g.str(a);
+        for (int i = 0; i < 13; ++i)
+            g.u8(i == options ? 1 : 0);
+        return g;
+    }
+    Scene scene;
+
+private:
+    int32_t savedType_ = -1;
+    GizmoPushblockHooks savedHooks_{};
+};
+
+TEST_F(PushblockTest, AVersion10SectionTakesTargetsFromTheAnimationAndRoundTrips)
+{
+    Special("crate", 3.0f, 10.0f);
+    Special("flat");
+    Special("wheel");
+    Giz r;
+    Common(V10(r, "crate", {"ghost", "wheel"}, 4), "first"); // option 4: repeatable
+    Common(V10(r, "flat", {}), "second");
+    Common(V10(r, "nowhere", {}), "third");
+    ASSERT_TRUE(Load(10, 3, r));
+    ASSERT_EQ(Blocks()->gizmos.count, 2u); // the block without special is gone
+    GizmoPushblock* b = Block(0);
+    EXPECT_STREQ(b->name, "first");
+    EXPECT_EQ(b->snapRadius, 0.25f);
+    EXPECT_EQ(b->animSpeed, 2.0f);
+    EXPECT_TRUE(b->state & kPushRepeatable);
+    EXPECT_EQ(b->attached[0], nullptr);
+    EXPECT_NE(b->attached[1], nullptr);
+    ASSERT_EQ(b->targetCount, 3);
+    EXPECT_EQ(b->targets[0][0], 11.0f); // sampled at time 1, plus the translation
+    EXPECT_EQ(b->targets[2][0], 13.0f);
+    EXPECT_EQ(b->GetNumOutputs(), 3);
+    EXPECT_STREQ(b->GetOutputName(0), "Any Complete");
+    EXPECT_STREQ(b->GetOutputName(2), "2 Complete");
+    EXPECT_EQ(b->GetOutputName(4), nullptr);
+    EXPECT_EQ(Block(1)->targetCount, 0); // no animation: no targets, no outputs
+    EXPECT_EQ(Block(1)->GetNumOutputs(), 0);
+    ASSERT_EQ(scene.calls.size(), 3u); // deleted block leaves its group, then the marks
+    EXPECT_EQ(scene.calls[1], "mark crate");
+
+    b->completion = 0x4;
+    EXPECT_EQ(b->GetOutput(0, 0), 1u);
+    EXPECT_EQ(b->GetOutput(2, 0), 1u);
+    EXPECT_EQ(b->GetOutput(1, 0), 0u);
+
+    // Only the found attached special is written, and a block without special says so.
+    auto* bare = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
+    ASSERT_NE(bare, nullptr);
+    std::strcpy(bare->name, "bare");
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    EXPECT_NE(bytes.find(Giz().str("NO_SPECIAL").bytes), std::string::npos);
+    Giz firstSaved;
+    firstSaved.str("crate").f32(0.25f).f32(2.0f).u8(1).str("wheel");
+    EXPECT_NE(bytes.find(firstSaved.bytes), std::string::npos);
+}
+
+TEST_F(PushblockTest, OlderLayoutsKeepTheirDefaults)
+{
+    Special("crate");
+    Special("a");
+    Giz v5;
+    v5.str("crate").f32(0.5f).u8(0).u8(0).u8(1).u8(0); // stay-put, option-B, lock-z, lock-x
+    v5.u8(1).u8(0).u8(0).u8(1);                          // repeatable, keep, no-negative, no-positive
+    v5.u8(1).str("a");
+    ASSERT_TRUE(Load(5, 1, v5));
+    GizmoPushblock* b = Block(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->animSpeed, 1.0f);
+    EXPECT_EQ(b->attachedOptions, kPushAnimateWhilePushed);
+    EXPECT_TRUE(b->state & kPushLockZ);
+    EXPECT_TRUE(b->state & kPushNoPositive);
+    EXPECT_FALSE(b->state & kPushNoNegative);
+    EXPECT_NE(b->attached[0], nullptr);
+    EXPECT_EQ(b->snapRadius, 0.5f);
+    EXPECT_TRUE(b->flags & kGizmoActive);
+}
+
+TEST_F(PushblockTest, AnAttachedCountAboveTwoReadsTheExtraNamesAndDropsThem)
+{
+    Special("crate");
+    Special("a");
+    Special("b");
+    Special("c");
+    Giz r;
+    Common(V10(r, "crate", {"a", "b", "c"}), "one");
+    Common(V10(r, "crate", {}), "two");
+    ASSERT_TRUE(Load(10, 2, r));
+    ASSERT_EQ(Blocks()->gizmos.count, 2u);
+    EXPECT_EQ(Block(0)->attachedCount, 2);
+    EXPECT_STREQ(Block(1)->name, "two"); // the next record still lines up
+}
+
+TEST_F(PushblockTest, TheAIGraphGetsMovableNodesAndLinksAroundEachBlock)
+{
+    static std::vector<std::string> links;
+    static std::vector<int32_t> nodes;
+    links.clear();
+    nodes.clear();
+    gGizmoPushblock.markMovableNode = [](uint32_t, int32_t object) { nodes.push_back(object); };
+    gGizmoPushblock.areaBelow = [](uint32_t, const float* start, float depth) -> void* {
+        static int area;
+        return start[1] == 0.9f && depth == 150.0f ? &area : nullptr;
+    };
+    gGizmoPushblock.addDynamicLink = [](uint32_t, void*, const float* p, int32_t first, GizmoPushblock*,
+                                        const char* a, const char* b) {
+        links.push_back(std::to_string(static_cast<int>(p[0])) + "," + std::to_string(static_cast<int>(p[2])) + ":" +
+                        std::to_string(first) + " " + a + "/" + b);
+    };
+    Special("crate", 0.0f, 10.0f).translation[1] = 0.5f;
+    Giz r;
+    Common(V10(r, "crate", {}), "one");
+    ASSERT_TRUE(Load(10, 1, r));
+    Blocks()->LoadProgress(&world, nullptr);
+    Blocks()->OnGraphEvent103(3);
+    EXPECT_EQ(nodes, (std::vector<int32_t>{5}));
+    Blocks()->OnGraphBuilt(3);
+    ASSERT_EQ(links.size(), 16u);
+    EXPECT_EQ(links[0], "11,0:1 Jump/DoubleJump");
+    EXPECT_EQ(links[3], "10,-1:1 Jump/DoubleJump");
+    EXPECT_EQ(links[4], "11,0:0 Jump/DoubleJump");
+    EXPECT_EQ(links[8], "13,0:1 Jump/DoubleJump");
+    EXPECT_EQ(links[13], "7,0:0 Jump/DoubleJump");
+
+    static float ghostAlpha = -1.0f;
+    gGizmoPushblock.drawGhost = [](KuboSpecial*, const float*, uint16_t, uint16_t, uint16_t, float alpha) {
+        ghostAlpha = alpha;
+    };
+    const float at[3] = {1, 2, 3};
+    EXPECT_EQ(Blocks()->DrawPreview(Block(0), at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
+    EXPECT_NEAR(ghostAlpha, 128.0f / 255.0f, 1e-6f);
+}
+
+TEST_F(PushblockTest, ProgressKeepsActiveVisibleLockedAndCompletion)
+{
+    Special("crate");
+    Giz r;
+    Common(V10(r, "crate", {}), "one");
+    Common(V10(r, "crate", {}), "two");
+    ASSERT_TRUE(Load(10, 2, r));
+    GizmoPushblock* a = Block(0);
+    GizmoPushblock* b = Block(1);
+    GizmoProgress** records = GizmoSys_CreateProgress(&world);
+    ASSERT_NE(records, nullptr);
+    GizmoProgress* p = records[gGizmoPushblockType];
+    ASSERT_NE(p, nullptr);
+    // The reset callback: active, visible, unlocked, no completion.
+    EXPECT_EQ(p->items[0]->GetBit(1), 1);
+    EXPECT_EQ(p->items[1]->GetBit(1), 1);
+    EXPECT_EQ(p->items[2]->GetBit(1), 0);
+    EXPECT_EQ(p->items[3]->GetByte(1), 0);
+    b->state |= kPushLocked | kPushFinished;
+    b->completion = 0x2;
+    a->SetActive(0);
+    GizmoSys_SaveProgress(&world, records);
+    a->SetActive(1);
+    b->state = 0;
+    b->completion = 0;
+    GizmoSys_LoadProgress(sys, &world, records);
+    EXPECT_FALSE(a->flags & kGizmoActive);
+    EXPECT_TRUE(b->state & kPushLocked);
+    EXPECT_EQ(b->completion, 0x2);
+    EXPECT_EQ(b->engineObject, 5);
+    EXPECT_EQ(b->boundsMax[0], 0.5f);
+    EXPECT_EQ(b->placement, scene.specials["crate"].translation);
+    GizmoSys_FreeProgress(records);
+
+    b->SetVisible(0);
+    EXPECT_FALSE(scene.specials["crate"].visible);
+    EXPECT_TRUE(b->flags & kGizmoVisible); // the gizmo's own bit stays
+}
+
+// The ground of a room: a floor at height 0 whose material is push ground
+// inside a region and plain outside, with a slippery surface beyond z = 20;
+// the tops of other blocks are push ground too.
+struct FakeCharacter {
+    int32_t action = 38;
+    uint16_t facing = 0;
+    float position[3] = {};
+    float velocity[3] = {};
+    float radius = 0.3f;
+};
+constexpr uint8_t kPushMaterial = 3, kPlainMaterial = 1;
+constexpr int32_t kSlipperySurface = 2;
+struct Room {
+    float pushMinX = -50, pushMaxX = 50, pushMinZ = -50, pushMaxZ = 50;
+    float friction = 0.5f;
+};
+Room* gRoom = nullptr;
+
+class PushMoveTest : public PushblockTest {
+protected:
+    void SetUp() override
+    {
+        PushblockTest::SetUp();
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = kFrame;
+        gRoom = &room;
+        gGizmoPushblock.place = [](KuboSpecial* s, const float* at) { std::memcpy(Of(s)->translation, at, 12); };
+        gGizmoPushblock.setBodyEnabled = [](KuboSpecial* s, int32_t on) { Of(s)->bodyOn = on != 0; };
+        gGizmoPushblock.isPushMaterial = [](uint8_t m) { return m == kPushMaterial; };
+        gGizmoPushblock.slipperySurface = [](int32_t surface, float* friction) {
+            *friction = gRoom->friction;
+            return surface == kSlipperySurface;
+        };
+        gGizmoPushblock.sphereRadius = [](KuboSpecial*) { return 0.8f; };
+        gGizmoPushblock.groundProbe = [](const float* p, float, float* h, int32_t* surface, uint8_t* material) {
+            const Room& r = *gRoom;
+            const bool push = p[0] > r.pushMinX && p[0] < r.pushMaxX && p[2] > r.pushMinZ && p[2] < r.pushMaxZ;
+            *h = 0.0f;
+            *material = push ? kPushMaterial : kPlainMaterial;
+            *surface = p[2] > 20.0f ? kSlipperySurface : 0;
+            // Tops of the other blocks (unit cubes) below the probe's start.
+            for (auto& [name, s] : gScene->specials) {
+                const float* t = s.translation;
+                if (!s.bodyOn || std::fabs(p[0] - t[0]) >= 0.5f || std::fabs(p[2] - t[2]) >= 0.5f)
+                    continue;
+                const float top = t[1] + 0.5f;
+                if (top <= p[1] && top > *h) {
+                    *h = top;
+                    *material = kPushMaterial;
+                    *surface = 0;
+                }
+            }
+            return true;
+        };
+        gGizmoPushblock.characterAction = [](CharacterInstance* c) { return Ch(c)->action; };
+        gGizmoPushblock.characterFacing = [](CharacterInstance* c) { return Ch(c)->facing; };
+        gGizmoPushblock.characterPosition = [](CharacterInstance* c, float* out) { std::memcpy(out, Ch(c)->position, 12); };
+        gGizmoPushblock.characterExtent = [](CharacterInstance* c, float* low, float* high) {
+            *low = Ch(c)->position[1];
+            *high = Ch(c)->position[1] + 1.8f;
+        };
+        gGizmoPushblock.characterRadius = [](CharacterInstance* c) { return Ch(c)->radius; };
+        gGizmoPushblock.characterVelocity = [](CharacterInstance* c, float* out) { std::memcpy(out, Ch(c)->velocity, 12); };
+    }
+    void TearDown() override
+    {
+        Game_FrameTime = savedFrame_;
+        gRoom = nullptr;
+        PushblockTest::TearDown();
+    }
+    static FakeCharacter* Ch(CharacterInstance* c) { return reinterpret_cast<FakeCharacter*>(c); }
+    CharacterInstance* Who() { return reinterpret_cast<CharacterInstance*>(&pusher); }
+    GizmoPushblock* MakeBlock(const std::string& name, float x, float y, float z)
+    {
+        FakeSpecial& s = Special(name);
+        s.translation[0] = x;
+        s.translation[1] = y;
+        s.translation[2] = z;
+        auto* b = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
+        b->special = reinterpret_cast<KuboSpecial*>(&s);
+        b->Reset(&world);
+        return b;
+    }
+    // The pusher stands just behind the block's face for its facing and pushes with a velocity.
+    void StandBehind(GizmoPushblock* b, int32_t dir, float vx, float vz)
+    {
+        static constexpr float kAway[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+        pusher.facing = static_cast<uint16_t>(dir * 16384);
+        pusher.position[0] = b->placement[0] + kAway[dir][0] * 0.8f;
+        pusher.position[1] = b->placement[1] - 0.5f;
+        pusher.position[2] = b->placement[2] + kAway[dir][1] * 0.8f;
+        pusher.velocity[0] = vx;
+        pusher.velocity[2] = vz;
+    }
+    // Frames of the character's push request and the manager's update; the pusher follows the block.
+    void Push(GizmoPushblock* b, int32_t dir, float vx, float vz, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            StandBehind(b, dir, vx, vz);
+            GizmoPushblock_TryPush(&world, Who());
+            Blocks()->Update(&world, kFrame);
+        }
+    }
+    void Idle(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            Blocks()->Update(&world, kFrame);
+    }
+    static constexpr float kFrame = 1.0f / 60.0f;
+    FakeCharacter pusher;
+    Room room;
+
+private:
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(PushMoveTest, OnlyAFacingWithin909UnitsOfAnAxisPushes)
+{
+    static constexpr struct {
+        uint16_t facing;
+        int32_t dir;
+    } kCases[] = {{0, 0},     {909, 0},     {910, -1},    {1092, -1} /* 6 degrees */, {64627, 0}, {64626, -1},
+                  {16384, 1}, {17293, 1},   {17294, -1},  {32768, 2},  {33677, 2},  {48243, 3}, {50062, -1}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(GizmoPushblock_PushDirection(c.facing), c.dir) << c.facing;
+
+    GizmoPushblock* b = MakeBlock("crate", 0, 0.5f, 2);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    StandBehind(b, 0, 0, 1);
+    EXPECT_EQ(GizmoPushblock_FindPushable(Blocks(), &world, Who(), 2.0f), b);
+    pusher.facing = 1092;
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, Who()), 0);
+    pusher.facing = 0;
+    pusher.action = 7;
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, Who()), 0);
+    pusher.action = 38;
+    b->state |= kPushLockZ;
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, Who()), 0);
+    b->state &= ~kPushLockZ;
+    b->SetActive(0);
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, Who()), 0);
+    b->SetActive(1);
+    EXPECT_EQ(GizmoPushblock_TryPush(&world, Who()), 1);
+    EXPECT_TRUE(b->state & kPushPushed);
+    EXPECT_EQ(b->pushingCharacter, Who());
+}
+
+TEST_F(PushMoveTest, ADiagonalPushMovesAlongTheFasterAxisAndAlongZOnEqualSpeeds)
+{
+    static constexpr struct {
+        float vx, vz;
+        bool alongX;
+    } kCases[] = {{1.0f, 2.0f, false}, {2.0f, 1.0f, true}, {1.5f, 1.5f, false}, {-2.0f, 1.0f, true}};
+    for (const auto& c : kCases) {
+        EXPECT_EQ(GizmoPushblock_PushAlongX(c.vx, c.vz), c.alongX);
+        Fresh();
+        GizmoPushblock* b = MakeBlock("crate", 0, 0.5f, 0);
+        GizmoPushblock_InitLevel(Blocks(), &world);
+        Push(b, c.alongX ? (c.vx > 0 ? 1 : 3) : 0, c.vx, c.vz, 30);
+        const float* p = b->placement;
+        if (c.alongX) {
+            EXPECT_NE(p[0], 0.0f);
+            EXPECT_EQ(p[2], 0.0f);
+        } else {
+            EXPECT_GT(p[2], 0.0f);
+            EXPECT_EQ(p[0], 0.0f);
+        }
+    }
+}
+
+TEST_F(PushMoveTest, ABlockPushedOffPushGroundReturnsToItsLastGoodPosition)
+{
+    // Push ground ends at z = 3 ahead of one block and at x = -3 to the left of another.
+    room.pushMaxZ = 3.0f;
+    room.pushMinX = -3.0f;
+    for (int dir : {0, 3}) {
+        Fresh();
+        GizmoPushblock* b = MakeBlock("crate", 0, 0.5f, 0);
+        GizmoPushblock_InitLevel(Blocks(), &world);
+        const int axis = dir == 0 ? 2 : 0;
+        const float sign = dir == 0 ? 1.0f : -1.0f;
+        float furthest = 0.0f;
+        for (int i = 0; i < 600; ++i) {
+            Push(b, dir, dir == 3 ? -4.0f : 0.0f, dir == 0 ? 4.0f : 0.0f, 1);
+            furthest = std::fmax(furthest, sign * b->placement[axis]);
+            // Every frame ends with all four corners on push ground.
+            ASSERT_LT(sign * b->placement[axis] + 0.5f - 0.006f, 3.0f) << i;
+        }
+        EXPECT_GT(furthest, 2.3f); // it went right up to the edge
+        EXPECT_EQ(b->placement[axis], b->anchor[axis]);
+    }
+}
+
+TEST_F(PushMoveTest, TargetsAreScannedFromIndexOneAndASlideFinishesAndLocks)
+{
+    GizmoPushblock* one = MakeBlock("lone", -10, 0.5f, 0);
+    one->targetCount = one->outputCount = 1;
+    const float startOne[3] = {-10, 0.5f, 0.03f};
+    std::memcpy(one->targets[0], startOne, 12);
+    GizmoPushblock* two = MakeBlock("pair", 10, 0.5f, 0);
+    two->targetCount = two->outputCount = 2;
+    const float start[3] = {10, 0.5f, 0}, goal[3] = {10, 0.5f, 0.4f};
+    std::memcpy(two->targets[0], start, 12);
+    std::memcpy(two->targets[1], goal, 12);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    EXPECT_EQ(one->targetCount, 1); // not instances: the targets stay as given
+
+    Push(one, 0, 0, 3.0f, 60);
+    EXPECT_FALSE(one->state & (kPushIntoTarget | kPushFinished));
+    EXPECT_EQ(one->completion, 0);
+
+    int frames = 0;
+    while (!(two->state & kPushIntoTarget) && frames++ < 600)
+        Push(two, 0, 0, 3.0f, 1);
+    ASSERT_TRUE(two->state & kPushIntoTarget);
+    EXPECT_EQ(two->CurrentTarget(), 1);
+    Idle(20); // 0.25 s of slide and a little more
+    EXPECT_FALSE(two->state & kPushIntoTarget);
+    EXPECT_TRUE(two->state & kPushFinished);
+    EXPECT_TRUE(two->state & kPushLocked);
+    EXPECT_NEAR(two->placement[2], 0.4f, 1e-4f);
+    EXPECT_EQ(two->GetOutput(0, 0), 1u);
+    EXPECT_EQ(two->GetOutput(1, 0), 1u);
+    // Locked: no longer offered to a pusher.
+    StandBehind(two, 0, 0, 3.0f);
+    EXPECT_EQ(GizmoPushblock_FindPushable(Blocks(), &world, Who(), 2.0f), nullptr);
+}
+
+TEST_F(PushMoveTest, OnSlipperyGroundABlockSlidesOnUntilItsDisplacementIsTiny)
+{
+    GizmoPushblock* b = MakeBlock("ice", 0, 0.5f, 25);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    Push(b, 0, 0, 3.0f, 20);
+    EXPECT_TRUE(b->state & kPushSliding);
+    const float released = b->placement[2];
+    const float stop = 30.0f * kFrame * 0.00001f;
+    float lastMoving = 0.0f;
+    int frames = 0;
+    for (; frames < 20000 && (b->state & kPushSliding); ++frames) {
+        Idle(1);
+        if (b->velocity[2] != 0.0f)
+            lastMoving = b->velocity[2];
+    }
+    ASSERT_FALSE(b->state & kPushSliding);
+    EXPECT_GT(frames, 10);
+    EXPECT_GT(b->placement[2], released + 0.05f);
+    EXPECT_EQ(b->velocity[2], 0.0f);
+    EXPECT_GT(lastMoving, stop);
+    EXPECT_LT(lastMoving, 1.5f * stop);
+    // On plain ground the same push stops with the pusher.
+    GizmoPushblock* c = MakeBlock("stone", 5, 0.5f, 0);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    Push(c, 0, 0, 3.0f, 20);
+    const float at = c->placement[2];
+    Idle(10);
+    EXPECT_EQ(c->placement[2], at);
+}
+
+TEST_F(PushMoveTest, ABlockOnAPushedBlockIsCarriedButAThirdOnTopIsNot)
+{
+    GizmoPushblock* a = MakeBlock("a", 0, 0.5f, 0);
+    GizmoPushblock* b = MakeBlock("b", 0, 1.5f, 0);
+    GizmoPushblock* c = MakeBlock("c", 0, 2.5f, 0);
+    GizmoPushblock_InitLevel(Blocks(), &world);
+    EXPECT_EQ(b->placement[1], 1.5f); // standing on a, not lowered to the floor
+    Push(a, 0, 0, 3.0f, 20);
+    EXPECT_GT(a->placement[2], 0.05f);
+    EXPECT_EQ(b->placement[2], a->placement[2]);
+    EXPECT_EQ(c->placement[2], 0.0f);
+    EXPECT_EQ(b->placement[1], 1.5f);
+    // A stay-put block is never carried.
+    b->state |= kPushStayPut;
+    const float bz = b->placement[2];
+    const float az = a->placement[2];
+    Push(a, 0, 0, 3.0f, 1);
+    EXPECT_GT(a->placement[2], az);
+    EXPECT_EQ(b->placement[2], bz);
+}
+} // namespace

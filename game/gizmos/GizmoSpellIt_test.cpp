@@ -1,0 +1,613 @@
+#include "game/gizmos/GizmoSpellIt.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/Extras.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+// A pile of pieces: object i lies at (0.1 i, 0, 0) at its start frame and
+// stands at (i, 1, 5) at its end frame. The scene's clock, the caster and
+// the reward are recorded.
+struct FakePiece {
+    int32_t index;
+    bool resting = false;
+};
+struct FakeSet {
+    std::vector<std::unique_ptr<FakePiece>> pieces;
+    int32_t finishes = 0;
+};
+struct Scene {
+    std::vector<std::unique_ptr<FakeSet>> sets;
+    float clock = 0.0f;
+    bool caster = false;
+    int32_t rewards = 0;
+    int32_t rewardValue = 0;
+};
+Scene* gScene = nullptr;
+FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
+FakePiece* Piece(KuboSpecial* s) { return reinterpret_cast<FakePiece*>(s); }
+
+constexpr GizmoTypeTableRow kSpellTypes[] = {{RegisterTestA, nullptr}, {GizSpellIt_Register, nullptr}, {nullptr, nullptr}};
+
+class SpellItTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kSpellTypes; }
+    void SetUp() override
+    {
+        savedType_ = gGizmoSpellItType;
+        savedHooks_ = gGizmoSpellIt;
+        savedOptions_ = gSpellItOptions;
+        savedMask_ = gExtras.mask;
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = kFrame;
+        GizmoSpellIt_ResetGlintCount();
+        GizmoFixture::SetUp();
+        gScene = &scene;
+        gGizmoSpellIt = GizmoSpellItHooks{};
+        auto& h = gGizmoSpellIt;
+        h.createSet = [](WorldInfo*) {
+            gScene->sets.push_back(std::make_unique<FakeSet>());
+            return reinterpret_cast<GameAnimSet*>(gScene->sets.back().get());
+        };
+        h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Of(s)->pieces.size()); };
+        h.object = [](GameAnimSet* s, int32_t i, SpellItAnimObject* out) {
+            out->special = reinterpret_cast<KuboSpecial*>(Of(s)->pieces[static_cast<size_t>(i)].get());
+            out->startFrame = 0.0f;
+            out->endFrame = 10.0f;
+            return true;
+        };
+        h.hasAnimation = [](KuboSpecial*) { return true; };
+        h.matrixAtTime = [](KuboSpecial* s, float t, float* m) {
+            std::memset(m, 0, 16 * sizeof(float));
+            m[0] = m[5] = m[10] = m[15] = 1.0f;
+            const float i = static_cast<float>(Piece(s)->index);
+            m[12] = t == 0.0f ? 0.1f * i : i;
+            m[13] = t == 0.0f ? 0.0f : 1.0f;
+            m[14] = t == 0.0f ? 0.0f : 5.0f;
+        };
+        h.finishSet = [](GameAnimSet* s) { ++Of(s)->finishes; };
+        h.casterPresent = [](GizmoSpellIt*) { return gScene->caster; };
+        h.gameTime = []() { return gScene->clock; };
+        h.spawnReward = [](int32_t value, const float*, const float*) {
+            ++gScene->rewards;
+            gScene->rewardValue = value;
+        };
+        h.resting = [](KuboSpecial* o) { return Piece(o)->resting; };
+        h.stateQuery = [](KuboSpecial*) { return true; };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoSpellIt = savedHooks_;
+        gGizmoSpellItType = savedType_;
+        gSpellItOptions = savedOptions_;
+        gExtras.mask = savedMask_;
+        Game_FrameTime = savedFrame_;
+        GizmoSpellIt_ResetGlintCount();
+        gScene = nullptr;
+    }
+    GizmoSpellItManager* SpellIts()
+    {
+        return static_cast<GizmoSpellItManager*>(GizmoSys_GetManager(sys, gGizmoSpellItType));
+    }
+    GizmoSpellIt* Make(int32_t pieces, int32_t swirl = 0)
+    {
+        const float at[3] = {0, 0, 0};
+        auto* s = static_cast<GizmoSpellIt*>(GizmoManager::CreateGizmo(SpellIts(), &world, at, 0, 0));
+        for (int32_t i = 0; i < pieces; ++i) {
+            Of(s->animSet)->pieces.push_back(std::make_unique<FakePiece>());
+            Of(s->animSet)->pieces.back()->index = i;
+        }
+        s->swirlMode = swirl;
+        s->BuildPieces();
+        s->Reset(&world);
+        return s;
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            scene.clock += kFrame;
+            SpellIts()->PostUpdate(&world, kFrame);
+        }
+    }
+    // Frames until the condition holds (at most a minute of game time); the number taken.
+    template <typename F>
+    int Until(F&& done)
+    {
+        int n = 0;
+        while (!done() && n < 3600) {
+            Frames(1);
+            ++n;
+        }
+        return n;
+    }
+    static constexpr float kFrame = 1.0f / 60.0f;
+    Scene scene;
+
+private:
+    int32_t savedType_ = -1;
+    GizmoSpellItHooks savedHooks_{};
+    SpellItOptions savedOptions_{};
+    uint64_t savedMask_ = 0;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(SpellItTest, StartUpValuesAndOutputsByState)
+{
+    const SpellItOptions fresh;
+    EXPECT_EQ(fresh.altScale, 1.0f);
+    EXPECT_EQ(fresh.useLimit, 4.0f);
+    EXPECT_EQ(fresh.enabled, 0);
+    EXPECT_EQ(fresh.hook, nullptr);
+    EXPECT_EQ(std::vector<float>(SpellItWobble, SpellItWobble + 4), (std::vector<float>{0.01f, 0.05f, 0.01f, 1.0f}));
+
+    GizmoSpellIt* s = Make(3);
+    EXPECT_EQ(s->PieceCount(), 3);
+    EXPECT_STREQ(s->GetOutputName(0), "Finished");
+    EXPECT_STREQ(s->GetOutputName(1), "Building");
+    EXPECT_EQ(s->GetOutputName(2), nullptr);
+    static constexpr struct {
+        uint32_t state, finished, building;
+    } kStates[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 1}, {3, 1, 0}};
+    for (const auto& c : kStates) {
+        s->state = c.state;
+        EXPECT_EQ(s->GetOutput(0, 0), c.finished) << c.state;
+        EXPECT_EQ(s->GetOutput(1, 0), c.building) << c.state;
+    }
+    s->SetFlag(kGizmoVisible, 0);
+    EXPECT_EQ(s->GetOutput(0, 0), 0u);
+    EXPECT_EQ(s->GetOutput(0, 1), 1u);
+}
+
+TEST_F(SpellItTest, ACasterLettingGoAfterOneOfFivePiecesCollapsesAfterTwoItFinishes)
+{
+    for (int letGoAfter : {1, 2}) {
+        GizmoSpellIt* s = Make(5);
+        scene.caster = true;
+        Until([&] { return s->placedCount >= letGoAfter; });
+        ASSERT_EQ(s->placedCount, letGoAfter);
+        EXPECT_EQ(s->state, kSpellItBuilding);
+        scene.caster = false;
+        Frames(1);
+        if (letGoAfter == 1) {
+            EXPECT_EQ(s->state, kSpellItIdle);
+            EXPECT_EQ(s->placedCount, 0);
+        } else {
+            Until([&] { return s->state == kSpellItFinished; });
+            EXPECT_EQ(s->state, kSpellItFinished);
+            EXPECT_EQ(s->placedCount, 5);
+            EXPECT_EQ(Of(s->animSet)->finishes, 1);
+        }
+        GizmoManager::DeleteGizmo(SpellIts(), s, 0);
+    }
+}
+
+TEST_F(SpellItTest, TheRewardComesOncePerGameUnlessTheOptionRearmsIt)
+{
+    GizmoSpellIt* s = Make(2);
+    s->rewardValue = 250;
+    scene.caster = true;
+    Until([&] { return s->state == kSpellItFinished; });
+    Frames(10);
+    EXPECT_EQ(scene.rewards, 1);
+    EXPECT_EQ(scene.rewardValue, 250);
+    EXPECT_EQ(Of(s->animSet)->finishes, 1); // the finish actions run once
+
+    for (bool rearm : {false, true}) {
+        if (rearm)
+            s->options |= kSpellItRearmReward;
+        s->SetActive(0);
+        s->SetActive(1); // collapses to a pile again
+        EXPECT_EQ(s->state, kSpellItIdle);
+        Until([&] { return s->state == kSpellItFinished; });
+        Frames(2);
+        EXPECT_EQ(scene.rewards, rearm ? 2 : 1);
+    }
+}
+
+TEST_F(SpellItTest, RestoredFinishedFromProgressItStandsPlacedAndDoesNotFinishAgain)
+{
+    GizmoSpellIt* s = Make(4);
+    s->state = kSpellItFinished;
+    s->rewardGiven = 1;
+    GizmoProgress** records = GizmoSys_CreateProgress(&world);
+    ASSERT_NE(records, nullptr);
+    GizmoSys_SaveProgress(&world, records);
+    EXPECT_EQ(records[gGizmoSpellItType]->items[0]->GetByte(0), 0x0F);
+    s->state = kSpellItIdle;
+    s->placedCount = 0;
+    s->rewardGiven = 0;
+    GizmoSys_LoadProgress(sys, &world, records);
+    GizmoSys_FreeProgress(records);
+    EXPECT_EQ(s->state, kSpellItFinished);
+    EXPECT_EQ(s->placedCount, 4);
+    EXPECT_EQ(s->landed, 1);
+    Frames(30);
+    EXPECT_EQ(Of(s->animSet)->finishes, 0);
+    EXPECT_EQ(scene.rewards, 0);
+    // Every piece stands at its place.
+    int i = 0;
+    for (SpellItPiece* p = s->pieces.First(); p; p = CSListHeader<SpellItPiece>::Next(p), ++i)
+        EXPECT_EQ(p->currentMatrix[12], static_cast<float>(i));
+
+    // The reset hook fills the bytes with active and visible.
+    GizmoProgress** fresh = GizmoSys_CreateProgress(&world);
+    EXPECT_EQ(fresh[gGizmoSpellItType]->items[0]->GetByte(0), 0x06);
+    GizmoSys_FreeProgress(fresh);
+}
+
+TEST_F(SpellItTest, TheFastBuildExtraHalvesTheBuildTime)
+{
+    int frames[2] = {};
+    for (int fast : {0, 1}) {
+        gExtras.mask = fast ? 0x800000u : 0u;
+        GizmoSpellIt* s = Make(5);
+        scene.caster = true;
+        frames[fast] = Until([&] { return s->state == kSpellItSettling; });
+        GizmoManager::DeleteGizmo(SpellIts(), s, 0);
+    }
+    // A few frames of state changes come on top of 5 s, or 2.5 s.
+    EXPECT_NEAR(frames[0], 300, 4);
+    EXPECT_NEAR(frames[1], 150, 4);
+}
+
+TEST_F(SpellItTest, TheGhostMovesTheSetToThePlacementFaded)
+{
+    static float alpha = -1.0f, scale = -1.0f;
+    gGizmoSpellIt.transformObjects = [](GameAnimSet*, const float*, const float*, uint16_t, uint16_t, uint16_t, float s,
+                                        float a) {
+        scale = s;
+        alpha = a;
+        return true;
+    };
+    GizmoSpellIt* s = Make(2);
+    const float at[3] = {4, 0, 4};
+    EXPECT_EQ(SpellIts()->DrawPreview(s, at, 0, 0x4000, 0, 2.0f, static_cast<int32_t>(0x33FFFFFFu), 0, 0), 1u);
+    EXPECT_NEAR(alpha, 0x33 / 255.0f, 1e-6f);
+    EXPECT_EQ(scale, 1.0f);
+    EXPECT_EQ(SpellIts()->DrawPreview(nullptr, at, 0, 0, 0, 1.0f, -1, 0, 0), 0u);
+}
+
+TEST_F(SpellItTest, FlightSlotsShareWhatTheReleaseLeaves)
+{
+    GizmoSpellIt* one = Make(1, 1);
+    float start, length;
+    one->FlightSlot(0, &start, &length);
+    EXPECT_FLOAT_EQ(start, 2.0f); // D × release share
+    EXPECT_FLOAT_EQ(length, 3.0f); // D - S
+    GizmoSpellIt* five = Make(5, 0);
+    five->FlightSlot(3, &start, &length);
+    EXPECT_FLOAT_EQ(start, 3.0f);
+    EXPECT_FLOAT_EQ(length, 1.0f);
+}
+
+TEST_F(SpellItTest, AReleasedPieceStartsItsFlightFromItsLastSwirlPose)
+{
+    GizmoSpellIt* s = Make(3, 1);
+    scene.caster = true;
+    SpellItPiece* first = s->pieces.First();
+    float last[3] = {first->currentMatrix[12], first->currentMatrix[13], first->currentMatrix[14]};
+    float start, length;
+    s->FlightSlot(0, &start, &length);
+    float jumpAtRelease = -1.0f;
+    while (s->state == kSpellItBuilding || s->state == kSpellItIdle) {
+        const float before = s->timer;
+        Frames(1);
+        const float* t = first->currentMatrix + 12;
+        const float step = std::sqrt((t[0] - last[0]) * (t[0] - last[0]) + (t[1] - last[1]) * (t[1] - last[1]) +
+                                     (t[2] - last[2]) * (t[2] - last[2]));
+        if (before <= start && s->timer > start)
+            jumpAtRelease = step;
+        std::memcpy(last, t, sizeof last);
+        if (scene.clock > 30.0f)
+            break;
+    }
+    ASSERT_GE(jumpAtRelease, 0.0f);
+    EXPECT_LT(jumpAtRelease, 0.2f);
+    EXPECT_EQ(s->state, kSpellItSettling);
+}
+
+TEST_F(SpellItTest, APieceOutsideThePileTooLongGoesBack)
+{
+    GizmoSpellIt* s = Make(1);
+    SpellItPiece* p = s->pieces.First();
+    FakePiece fake{0};
+    p->object = reinterpret_cast<KuboSpecial*>(&fake);
+    static constexpr struct {
+        bool resting;
+        float y, age;
+        bool back;
+    } kCases[] = {{true, 0.0f, 24.9f, false}, {true, 0.0f, 25.1f, true}, {true, -1.0f, 5.1f, true},
+                  {false, 0.0f, 4.9f, false}, {false, 0.0f, 5.1f, true}};
+    for (const auto& c : kCases) {
+        fake.resting = c.resting;
+        p->currentMatrix[12] = 3.0f;
+        p->currentMatrix[13] = c.y;
+        p->timeStamp = 100.0f;
+        scene.clock = 100.0f + c.age;
+        EXPECT_EQ(s->RespawnPiece(p), c.back) << c.age;
+        if (c.back) {
+            const float x = p->currentMatrix[12] - s->startPosition[0], z = p->currentMatrix[14] - s->startPosition[2];
+            EXPECT_LE(x * x + z * z, s->pileRadius * s->pileRadius + 1e-6f);
+        }
+    }
+}
+
+TEST_F(SpellItTest, AFloatDropFromAPivotOneAboveIsSpedUpToLandAtTheSettleTime)
+{
+    GizmoSpellIt* s = Make(2);
+    s->options |= kSpellItFloat;
+    s->floatPivot[0] = s->endPosition[0];
+    s->floatPivot[1] = s->endPosition[1] + 1.0f;
+    s->floatPivot[2] = s->endPosition[2];
+    s->placedCount = 2;
+    s->SetState(kSpellItSettling);
+    SpellItPiece* p = s->pieces.First();
+    s->timer = 0.3f;
+    s->UpdateDrop();
+    EXPECT_EQ(s->landed, 0);
+    EXPECT_GT(p->currentMatrix[13], p->endMatrix[13] + 0.1f);
+    s->timer = 0.599f;
+    s->UpdateDrop();
+    EXPECT_EQ(s->landed, 0);
+    s->timer = 0.6f;
+    s->UpdateDrop();
+    EXPECT_EQ(s->landed, 1);
+    for (int k = 0; k < 16; ++k) // no wobble at the landing
+        EXPECT_NEAR(p->currentMatrix[k], p->endMatrix[k], 1e-5f) << k;
+}
+
+TEST_F(SpellItTest, TheGlintCountCarriesToTheNextFrame)
+{
+    static int glints = 0;
+    static float lastRate = 0.0f;
+    glints = 0;
+    gSpellItOptions.enabled = 1;
+    gSpellItOptions.hook = [](GizmoSpellIt*, const float*, float, float rate) {
+        ++glints;
+        lastRate = rate;
+    };
+    gGizmoSpellIt.partSphere = [](KuboSpecial*, float* c, float* r) {
+        c[0] = c[1] = c[2] = 0.0f;
+        *r = 0.5f;
+        return true;
+    };
+    Make(2);
+    Make(2);
+    Frames(1);
+    EXPECT_EQ(glints, 0); // no count from an earlier frame
+    EXPECT_EQ(GizmoSpellIt_GlintCount(), 2);
+    Frames(1);
+    EXPECT_EQ(glints, 1);
+    EXPECT_EQ(lastRate, 2.0f);
+}
+
+// One record of section version 3 or 4, with a name block behind the flag.
+Giz& SpellRecord(Giz& g, int32_t version, uint16_t options)
+{
+    for (int k = 0; k < 5; ++k)
+        g.vec(static_cast<float>(k), 0, 0);
+    g.i8(3).i8(1).str("piece").f32(0).f32(10).i32(0); // the reference block, no extra value
+    g.f32(2.0f).i16(500).i8(7).f32(1.5f).f32(0);      // fraction (clamped to 1), reward, byte, camera, reserved
+    for (int k = 0; k < 9; ++k)
+        g.f32(k == 6 ? 8.0f : 1.0f); // build time 8
+    g.i8(0).i16(0x100).i16(0x200).vec(0, 1, 0).f32(1.75f).i16(static_cast<int16_t>(options));
+    if (version >= 4)
+        g.u8(1); // landing sound on
+    g.i16(0).u8(1);
+    for (int k = 0; k < 32; ++k)
+        g.u8(0xEE); // the name block, read and dropped
+    return g;
+}
+
+TEST_F(SpellItTest, SectionRecordsLoadWithTheirNameBlockAndSaveAsVersionFour)
+{
+    static std::vector<GizmoObjectRef> added;
+    added.clear();
+    gGizmoSpellIt.addObject = [](WorldInfo*, GameAnimSet*, const GizmoObjectRef& o) { added.push_back(o); };
+    Giz records;
+    SpellRecord(records, 3, 0x21).str("pile").vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0);
+    Giz body;
+    body.u8(3).u16(1).raw(records.bytes.data(), records.bytes.size());
+    Giz file;
+    file.i32(11).section("GizSpellIt", body).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    ASSERT_EQ(SpellIts()->gizmos.count, 1u);
+    auto* s = static_cast<GizmoSpellIt*>(SpellIts()->gizmos.First());
+    EXPECT_STREQ(s->name, "pile");
+    EXPECT_EQ(s->reservedFraction, 1.0f);
+    EXPECT_EQ(s->rewardValue, 500);
+    EXPECT_EQ(s->buildTime, 8.0f);
+    EXPECT_EQ(s->swirlMode, 0);
+    EXPECT_EQ(s->options, 0x21);
+    EXPECT_EQ(s->landingSound, 1); // version 3 has no byte for it
+    EXPECT_EQ(s->endPosition[0], 2.0f);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_STREQ(added[0].name, "piece");
+    EXPECT_EQ(s->effectIds[3], -1);
+
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    Giz again;
+    SpellRecord(again, 4, 0x21);
+    const std::string expect = again.bytes.substr(0, again.bytes.size() - 35); // up to the reserved word
+    EXPECT_NE(bytes.find(Giz().u8(4).u16(1).bytes), std::string::npos);
+    const size_t at = bytes.find(Giz().vec(0, 0, 0).vec(1, 0, 0).bytes);
+    ASSERT_NE(at, std::string::npos);
+    // The fraction comes back clamped; everything else as read, with the flag byte 0.
+    std::string saved = bytes.substr(at, expect.size() + 3);
+    std::string want = expect;
+    const size_t fractionAt = 60 + 1 + 1 + 1 + 6 + 4 + 4 + 4;
+    float one = 1.0f;
+    want.replace(fractionAt, 4, reinterpret_cast<const char*>(&one), 4);
+    want += Giz().i16(0).u8(0).bytes;
+    EXPECT_EQ(saved, want);
+}
+
+class SpellItCastTest : public SpellItTest {
+protected:
+    void SetUp() override
+    {
+        SpellItTest::SetUp();
+        savedCaster_ = gSpellItCaster;
+        gSpellItCaster = SpellItCasterHooks{};
+        gSpellItCaster.spellItAction = 40;
+        gSpellItCaster.spellitAnim = 7;
+        gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
+        gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
+        gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
+        gSpellItCaster.modeWord = []() { return gMode; };
+        gSpellItCaster.playerSlot = [](int32_t i) { return i < 2 ? gSlots[i] : nullptr; };
+        // A part lies where its piece lies now.
+        gSpellItCaster.partPosition = [](KuboSpecial* s, float* out) {
+            for (GizmoBase* g = gSpellIts->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                for (SpellItPiece* p = static_cast<GizmoSpellIt*>(g)->pieces.First(); p;
+                     p = CSListHeader<SpellItPiece>::Next(p))
+                    if (p->special == s) {
+                        std::memcpy(out, p->currentMatrix + 12, 12);
+                        return true;
+                    }
+            return false;
+        };
+        gSpellItCaster.spellItTarget = [](SpellItCaster*) { return gTarget; };
+        GizmoSpellIt_InstallCasterHooks();
+        gSpellIts = SpellIts();
+        gMode = 0;
+        gSlots[0] = gSlots[1] = nullptr;
+        gTarget = nullptr;
+    }
+    void TearDown() override
+    {
+        gSpellItCaster = savedCaster_;
+        gSpellIts = nullptr;
+        SpellItTest::TearDown();
+    }
+    static inline int32_t gMode = 0;
+    static inline SpellItCaster* gSlots[2] = {};
+    static inline GizmoSpellIt* gTarget = nullptr;
+    static inline GizmoSpellItManager* gSpellIts = nullptr;
+
+private:
+    SpellItCasterHooks savedCaster_{};
+};
+
+TEST_F(SpellItCastTest, TheNearestPieceIsAheadWithinOneAndNeverFarFromItsPile)
+{
+    GizmoSpellIt* g = Make(3); // pieces at x = 0, 0.1, 0.2 on the pile's floor
+    SpellItCaster c;
+    static constexpr struct {
+        float x, z;
+        uint16_t yaw;
+        int32_t part; // -1: none
+    } kCases[] = {{0.2f, -0.5f, 0, 2}, {0.0f, -1.2f, 0, -1}, {0.0f, 0.5f, 0, -1}, {0.0f, 0.5f, 0x8000, 0},
+                  {-0.6f, 0.0f, 0x4000, 0}};
+    for (const auto& k : kCases) {
+        c.position[0] = k.x;
+        c.position[2] = k.z;
+        c.yaw = k.yaw;
+        int32_t part = -1;
+        GizmoSpellIt* found = GizmoSpellIt_FindNearestPiece(SpellIts(), &c, &part, nullptr);
+        EXPECT_EQ(found, k.part < 0 ? nullptr : g) << k.x << " " << k.z;
+        if (k.part >= 0) {
+            EXPECT_EQ(part, k.part);
+        }
+    }
+    // A piece lying 2.5 from its pile centre is not offered, however near the caster.
+    SpellItPiece* last = g->pieces.First();
+    last->currentMatrix[12] = 2.5f;
+    c.position[0] = 2.5f;
+    c.position[2] = -0.3f;
+    c.yaw = 0;
+    int32_t part = -1;
+    EXPECT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &c, &part, nullptr), nullptr);
+}
+
+TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
+{
+    GizmoSpellIt* g = Make(3);
+    SpellItCaster player, other;
+    player.playerDriven = true;
+    gSlots[0] = &player;
+    other.position[2] = -0.5f;
+    int32_t part = -1;
+    ASSERT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &other, &part, nullptr), g);
+    GizmoSpellIt_StartCast(&player, g, 0, 1);
+    EXPECT_EQ(player.actionId, 40);
+    EXPECT_EQ(player.actionTarget, g);
+    EXPECT_EQ(player.castTimer, 0.5f);
+    EXPECT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &other, &part, nullptr), nullptr);
+    gSpellItCaster.project = [](SpellItCaster*, const float* p, float* x, float* y) {
+        *x = p[0];
+        *y = p[2];
+        return true;
+    };
+    float distance = 100.0f;
+    int32_t nearOut = 0;
+    EXPECT_EQ(GizmoSpellIt_FindScreenTarget(SpellIts(), &other, 0, 0, 0.1f, 0.2f, &distance, &part, &nearOut), nullptr);
+    // The caster's presence builds the pile; letting go runs the cast down within 0.2 s.
+    Frames(1);
+    EXPECT_EQ(g->state, kSpellItBuilding);
+    float focus[3] = {}, scale = 0.0f;
+    GizmoSpellIt_GetCameraFocus(g, focus, &scale);
+    EXPECT_EQ(scale, 1.0f);
+    player.buttonsHeld = kSpellItCastButton;
+    Character_UpdateSpellIt(&world, &player, kFrame);
+    EXPECT_EQ(player.castTimer, 0.5f);
+    player.buttonsHeld = 0;
+    player.castTimer = 0.2f;
+    int frames = 0;
+    for (; frames < 60 && player.actionId == 40; ++frames)
+        Character_UpdateSpellIt(&world, &player, kFrame);
+    EXPECT_EQ(player.actionId, -1);
+    EXPECT_LE(frames, 13);
+    GizmoSpellIt_StopCast(&player, 0); // nothing to stop
+    EXPECT_EQ(player.actionId, -1);
+}
+
+TEST_F(SpellItCastTest, WithTheBuilderModeWordOneNoOneCasts)
+{
+    GizmoSpellIt* g = Make(3);
+    SpellItCaster c;
+    c.playerDriven = true;
+    c.useType = kSpellItUseType;
+    c.buttonsHeld = kSpellItCastButton;
+    gTarget = g;
+    EXPECT_EQ(Character_CanSpellIt(&c), 1);
+    gMode = 1;
+    EXPECT_EQ(Character_CanSpellIt(&c), 0);
+    Character_UpdateSpellIt(&world, &c, kFrame);
+    EXPECT_EQ(c.actionId, -1);
+    gMode = 0;
+    Character_UpdateSpellIt(&world, &c, kFrame);
+    EXPECT_EQ(c.actionId, 40);
+    EXPECT_EQ(c.actionTarget, g);
+    c.gameDataFlags = 0; // without the flag no cast starts
+    EXPECT_EQ(Character_CanSpellIt(&c), 0);
+}
+
+TEST_F(SpellItCastTest, TheAICommandAutoBuildsANamedPile)
+{
+    gSpellItOptions.altMode = 1;
+    GizmoSpellIt* g = Make(2);
+    std::strcpy(g->name, "Bridge");
+    SpellItCaster ai;
+    GizmoSpellIt_UseByName(&world, &ai, "bridge");
+    EXPECT_EQ(g->autoBuild, 1);
+    EXPECT_EQ(ai.actionId, -1); // it builds by itself
+    Until([&] { return g->state == kSpellItFinished; });
+    EXPECT_EQ(g->state, kSpellItFinished);
+}
+} // namespace

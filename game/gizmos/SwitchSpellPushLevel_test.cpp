@@ -1,0 +1,316 @@
+// A level whose gizmo file holds a switch, a spell-it and a push block and
+// whose flow raises one action for each: loaded from a temporary data folder
+// through the framework and played with character stand-ins that pull the
+// switch, build the spell-it and push the block into its target.
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoSpellIt.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kLevelTypes[] = {
+    {GizSwitch_Register, nullptr}, {GizSpellIt_Register, nullptr}, {PushBlocks_Register, nullptr}, {nullptr, nullptr}};
+
+std::vector<std::string> gSaid;
+void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
+const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nullptr}};
+
+// The scene: the block's special and the spell-it's pieces.
+struct Special {
+    float translation[3] = {};
+    float frames = 0.0f;
+    int32_t index = 0;
+};
+struct AnimSet {
+    std::vector<Special*> objects;
+    bool playing = false;
+};
+
+class SwitchSpellPushLevelTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
+    void SetUp() override
+    {
+        savedSwitch_ = gGizSwitch;
+        savedSpell_ = gGizmoSpellIt;
+        savedCaster_ = gSpellItCaster;
+        savedPush_ = gGizmoPushblock;
+        savedOptions_ = gSpellItOptions;
+        savedTypes_[0] = gGizSwitchType;
+        savedTypes_[1] = gGizmoSpellItType;
+        savedTypes_[2] = gGizmoPushblockType;
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = kFrame;
+        GizmoFixture::SetUp();
+        self = this;
+        gSaid.clear();
+        gGizmoWorld.levelFlow = [](WorldInfo*) { return self->flow; };
+        gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { self->flow = f; };
+        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
+            return std::string(name) == "crate" ? reinterpret_cast<KuboSpecial*>(&self->crate) : nullptr;
+        };
+        GIZFLOW_SetActionTable(kActions);
+        InstallSwitch();
+        InstallSpellIt();
+        InstallPush();
+    }
+    void TearDown() override
+    {
+        GIZFLOW_SetActionTable(nullptr);
+        delete flow;
+        GizmoFixture::TearDown();
+        gGizSwitch = savedSwitch_;
+        gGizmoSpellIt = savedSpell_;
+        gSpellItCaster = savedCaster_;
+        gGizmoPushblock = savedPush_;
+        gSpellItOptions = savedOptions_;
+        gGizSwitchType = savedTypes_[0];
+        gGizmoSpellItType = savedTypes_[1];
+        gGizmoPushblockType = savedTypes_[2];
+        Game_FrameTime = savedFrame_;
+        self = nullptr;
+    }
+    static AnimSet* Set(GameAnimSet* s) { return reinterpret_cast<AnimSet*>(s); }
+    static Special* Of(KuboSpecial* s) { return reinterpret_cast<Special*>(s); }
+    GameAnimSet* NewSet()
+    {
+        sets.push_back(std::make_unique<AnimSet>());
+        return reinterpret_cast<GameAnimSet*>(sets.back().get());
+    }
+    void InstallSwitch()
+    {
+        gGizSwitch = GizSwitchHooks{};
+        gGizSwitch.createSet = [] { return self->NewSet(); };
+        gGizSwitch.play = [](GameAnimSet* s, float) { Set(s)->playing = true; };
+        gGizSwitch.playToFrame = [](GameAnimSet* s, float, float) { Set(s)->playing = true; };
+        gGizSwitch.playing = [](GameAnimSet* s) { return Set(s)->playing; };
+        gGizSwitch.groundHeight = [](const float*, float, float*) { return 0.0f; };
+    }
+    void InstallSpellIt()
+    {
+        gGizmoSpellIt = GizmoSpellItHooks{};
+        auto& h = gGizmoSpellIt;
+        h.createSet = [](WorldInfo*) { return self->NewSet(); };
+        // Every object the file names is one piece of the pile.
+        h.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef&) {
+            self->pieces.push_back(std::make_unique<Special>());
+            self->pieces.back()->index = static_cast<int32_t>(Set(s)->objects.size());
+            Set(s)->objects.push_back(self->pieces.back().get());
+        };
+        h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Set(s)->objects.size()); };
+        h.object = [](GameAnimSet* s, int32_t i, SpellItAnimObject* out) {
+            out->special = reinterpret_cast<KuboSpecial*>(Set(s)->objects[static_cast<size_t>(i)]);
+            out->startFrame = 0.0f;
+            out->endFrame = 10.0f;
+            return true;
+        };
+        h.hasAnimation = [](KuboSpecial*) { return true; };
+        h.matrixAtTime = [](KuboSpecial* s, float t, float* m) {
+            std::memset(m, 0, 16 * sizeof(float));
+            m[0] = m[5] = m[10] = m[15] = 1.0f;
+            m[12] = 20.0f + 0.1f * static_cast<float>(Of(s)->index);
+            m[13] = t == 0.0f ? 0.0f : 1.0f;
+        };
+        h.gameTime = []() { return self->clock; };
+        gSpellItCaster = SpellItCasterHooks{};
+        gSpellItCaster.spellItAction = 40;
+        gSpellItCaster.spellitAnim = 7;
+        gSpellItCaster.hasAnim = [](SpellItCaster*, int32_t) { return true; };
+        gSpellItCaster.actionAllowsUse = [](SpellItCaster*) { return true; };
+        gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
+        gSpellItCaster.playerSlot = [](int32_t i) { return i == 0 ? &self->caster : nullptr; };
+        gSpellItCaster.spellItTarget = [](SpellItCaster* c) {
+            return c->useType == kSpellItUseType ? self->bridge : nullptr;
+        };
+        GizmoSpellIt_InstallCasterHooks();
+    }
+    void InstallPush()
+    {
+        gGizmoPushblock = GizmoPushblockHooks{};
+        auto& h = gGizmoPushblock;
+        h.translation = [](KuboSpecial* s) { return Of(s)->translation; };
+        h.bounds = [](KuboSpecial*, float* mn, float* mx) {
+            for (int i = 0; i < 3; ++i) {
+                mn[i] = -0.5f;
+                mx[i] = 0.5f;
+            }
+            return true;
+        };
+        h.engineObject = [](KuboSpecial*) { return 1; };
+        // Two keys: the start, and a target 0.3 further along z.
+        h.animFrameCount = [](KuboSpecial*) { return 2.0f; };
+        h.animTranslation = [](KuboSpecial*, float t, float* out) {
+            out[0] = out[1] = 0.0f;
+            out[2] = 0.3f * (t - 1.0f);
+            return true;
+        };
+        h.groundProbe = [](const float*, float, float* height, int32_t* surface, uint8_t* material) {
+            *height = 0.0f;
+            *surface = 0;
+            *material = 3;
+            return true;
+        };
+        h.isPushMaterial = [](uint8_t m) { return m == 3; };
+        h.characterAction = [](CharacterInstance*) { return 38; };
+        h.characterFacing = [](CharacterInstance*) -> uint16_t { return 0; };
+        h.characterPosition = [](CharacterInstance*, float* out) {
+            std::memcpy(out, self->pusherAt, sizeof self->pusherAt);
+        };
+        h.characterExtent = [](CharacterInstance*, float* low, float* high) {
+            *low = 0.0f;
+            *high = 1.8f;
+        };
+        h.characterRadius = [](CharacterInstance*) { return 0.3f; };
+        h.characterVelocity = [](CharacterInstance*, float* out) {
+            out[0] = out[1] = 0.0f;
+            out[2] = 2.0f;
+        };
+    }
+    static Giz& Common(Giz& g, const std::string& name) { return g.str(name).vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0); }
+    void WriteLevel(ry::test::FileLayerRoot& root)
+    {
+        Giz sw;
+        sw.u16(0).i8(3).i8(0).str("").f32(1.0f).f32(0.5f).f32(1.0f).f32(0.0f).u8(1).u8(0).u8(0);
+        sw.str("").str("").i8(0).i8(0).i8(0).i8(0); // not returning: it stays down
+        Common(sw, "lever");
+        Giz spell;
+        for (int k = 0; k < 5; ++k)
+            spell.vec(20, 0, 0);
+        spell.i8(3).i8(3);
+        for (const char* piece : {"a", "b", "c"})
+            spell.str(piece).f32(0).f32(10).i32(0);
+        spell.f32(1).i16(0).i8(100).f32(1).f32(0);
+        for (int k = 0; k < 9; ++k)
+            spell.f32(k == 6 ? 1.5f : 1.0f); // built in 1.5 s
+        spell.i8(0).i16(0).i16(0).vec(0, 0, 0).f32(1.75f).i16(0x00F8).u8(1).i16(0).u8(0);
+        Common(spell, "bridge");
+        Giz push;
+        push.str("crate").f32(0.1f).f32(1.0f).u8(0);
+        for (int k = 0; k < 13; ++k)
+            push.u8(k == 12 ? 1 : 0);
+        Common(push, "block");
+        Giz file;
+        file.i32(11);
+        file.section("GizSwitch", Giz().i32(5).i32(1).raw(sw.bytes.data(), sw.bytes.size()));
+        file.section("GizSpellIt", Giz().u8(4).u16(1).raw(spell.bytes.data(), spell.bytes.size()));
+        file.section("PushBlocks", Giz().i32(10).i32(1).raw(push.bytes.data(), push.bytes.size()));
+        file.i32(0).u8(0);
+        root.Write("levels\\room\\lvl.giz", file.bytes);
+        std::string text;
+        const struct {
+            const char* type;
+            const char* name;
+            const char* say;
+        } kBoxes[] = {{"GizSwitch", "lever", "switch"}, {"GizSpellIt", "bridge", "built"}, {"PushBlocks", "block", "pushed"}};
+        int box = 0;
+        for (const auto& b : kBoxes) {
+            text += "FlowBox {\n\tChild " + std::to_string(box + 1) + "\n\tGizmo {\n\t\tType \"" + b.type +
+                    "\"\n\t\tName \"" + b.name + "\"\n\t}\n}\n";
+            text += "FlowBox {\n\tParent " + std::to_string(box) + " 0\n\tAction {\n\t\tSay \"" + b.say + "\"\n\t}\n}\n";
+            box += 2;
+        }
+        root.Write("levels\\room\\lvl.git", text);
+    }
+    void Frame()
+    {
+        clock += kFrame;
+        GizmoSys_Update(sys, &world, kFrame);
+        GizmoSys_PostUpdate(sys, &world, kFrame);
+        GIZFLOW_Update(flow);
+    }
+    static constexpr float kFrame = 1.0f / 30.0f;
+    static inline SwitchSpellPushLevelTest* self = nullptr;
+    GIZFLOW* flow = nullptr;
+    std::vector<std::unique_ptr<AnimSet>> sets;
+    std::vector<std::unique_ptr<Special>> pieces;
+    Special crate;
+    SpellItCaster caster;
+    GizmoSpellIt* bridge = nullptr;
+    float pusherAt[3] = {};
+    float clock = 0.0f;
+
+private:
+    GizSwitchHooks savedSwitch_{};
+    GizmoSpellItHooks savedSpell_{};
+    SpellItCasterHooks savedCaster_{};
+    GizmoPushblockHooks savedPush_{};
+    SpellItOptions savedOptions_{};
+    int32_t savedTypes_[3] = {-1, -1, -1};
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowOutput)
+{
+    ry::test::FileLayerRoot root;
+    crate.translation[1] = 0.5f;
+    WriteLevel(root);
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\room\\lvl"));
+    ASSERT_NE(GIZFLOW_Load(&world, sys, "levels\\room\\lvl.git", 0, 0, nullptr, 0), nullptr);
+    ASSERT_NE(flow, nullptr);
+    GizmoSys_LoadProgress(sys, &world, nullptr);
+    GIZFLOW_Reset(flow, nullptr, 0);
+    GizmoPushblock_InitLevel(GizmoPushblock_GetManager(&world), &world);
+
+    auto* lever = static_cast<GizSwitch*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, gGizSwitchType, "lever")));
+    bridge = static_cast<GizmoSpellIt*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, gGizmoSpellItType, "bridge")));
+    auto* block = static_cast<GizmoPushblock*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, gGizmoPushblockType, "block")));
+    ASSERT_NE(lever, nullptr);
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(bridge->PieceCount(), 3);
+    EXPECT_EQ(block->targetCount, 2);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(gSaid.empty());
+
+    // The switch: taken by a character, pulled to its hit frame, its animation runs down.
+    GizSwitch_Take(lever);
+    GizSwitch_PullHit(lever);
+    for (int i = 0; i < 5; ++i) {
+        Set(lever->animSet)->playing = false;
+        Frame();
+    }
+    ASSERT_EQ(gSaid.size(), 1u);
+    EXPECT_EQ(gSaid[0], "switch");
+
+    // The spell-it: a player holds the cast on it until it stands.
+    caster.playerDriven = true;
+    caster.useType = kSpellItUseType;
+    caster.buttonsHeld = kSpellItCastButton;
+    for (int i = 0; i < 200 && gSaid.size() < 2; ++i) {
+        Character_UpdateSpellIt(&world, &caster, kFrame);
+        Frame();
+    }
+    ASSERT_EQ(gSaid.size(), 2u);
+    EXPECT_EQ(gSaid[1], "built");
+    EXPECT_EQ(bridge->state, kSpellItFinished);
+
+    // The block: pushed along z until it slides into its target.
+    for (int i = 0; i < 200 && gSaid.size() < 3; ++i) {
+        pusherAt[0] = block->placement[0];
+        pusherAt[2] = block->placement[2] - 0.8f;
+        GizmoPushblock_TryPush(&world, reinterpret_cast<CharacterInstance*>(&caster));
+        Frame();
+    }
+    ASSERT_EQ(gSaid.size(), 3u);
+    EXPECT_EQ(gSaid[2], "pushed");
+    EXPECT_TRUE(block->state & kPushLocked);
+    // The slide's last step at 30 frames a second leaves it a hair short of the target.
+    EXPECT_NEAR(block->placement[2], 0.3f, 1e-3f);
+}
+} // namespace
