@@ -125,13 +125,18 @@ void Parts_ReleaseBody(PartPhysicsObject* object)
     Entity* body = object->body;
     if (body && body->scene)
         body->scene->RemoveEntity(body);
-    if (body && body->scene)
-        return; // still in a world: only forgotten
-    if (effectParts.levelObjects) {
+    if (body && body->scene) { // still in a world: only forgotten
+        object->body = nullptr;
+        object->levelObject = nullptr;
+        return;
+    }
+    if (effectParts.levelObjects && object->levelObject) {
         gLevelEditor.destroying = 1;
-        effectParts.levelObjects->DestroyObject(object, 2, 0, 0);
+        effectParts.levelObjects->DestroyObject(object->levelObject, 2, 0, 0);
         gLevelEditor.destroying = 0;
     }
+    object->body = nullptr;
+    object->levelObject = nullptr;
     if (effectParts.attachedObjects > 0)
         --effectParts.attachedObjects;
 }

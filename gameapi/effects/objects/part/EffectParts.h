@@ -14,9 +14,11 @@
 class EdClassInterface;
 class Entity;
 
-// A physics object attached to a part: its body, in a physics world or not.
+// A physics object attached to a part: its body, in a physics world or not,
+// and the level object that owns the body (what the releasing helper gets).
 struct PartPhysicsObject {
     Entity* body;
+    void* levelObject = nullptr;
 };
 
 constexpr uint32_t PART_FLAG_ACTIVE = 0x1;

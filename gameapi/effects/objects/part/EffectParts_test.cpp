@@ -522,7 +522,8 @@ TEST(EffectPartBodies, LevelUnloadTakesBodiesOutAndReleasesTheirObjects)
     RigidBody* inWorld = kinetest::MakeBoxBody(KineVec(1, 1, 1, 0), pose, 1.0f);
     RigidBody* loose = kinetest::MakeBoxBody(KineVec(1, 1, 1, 0), pose, 1.0f);
     ASSERT_TRUE(world.AddEntity(inWorld));
-    PartPhysicsObject a{inWorld}, b{loose};
+    int ownerA = 0, ownerB = 0; // stand for the level objects that own the bodies
+    PartPhysicsObject a{inWorld, &ownerA}, b{loose, &ownerB};
 
     PartTable t(3);
     t.parts[0].physics = &a;
@@ -533,7 +534,8 @@ TEST(EffectPartBodies, LevelUnloadTakesBodiesOutAndReleasesTheirObjects)
     t.parts[1].kind = 9;
     Parts_Clear();
     EXPECT_EQ(inWorld->scene, nullptr);
-    EXPECT_EQ(recorder.released, (std::vector<void*>{&a, &b}));
+    EXPECT_EQ(recorder.released, (std::vector<void*>{&ownerA, &ownerB}));
+    EXPECT_EQ(b.body, nullptr); // released: the record can be used again
     EXPECT_EQ(recorder.kinds, (std::vector<uint32_t>{2, 2}));
     EXPECT_EQ(recorder.flagDuringCall, 1);
     EXPECT_EQ(gLevelEditor.destroying, 0);
