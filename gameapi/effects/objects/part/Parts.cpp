@@ -802,7 +802,7 @@ PartPhysicsObject* Part_CreateBody(EffectPart* part)
     std::memcpy(pose.Data(), part->matrix, sizeof part->matrix);
     body->SetMatrix(pose);
     if (body->state) {
-        body->state->velocity = KineVec(part->velocity[0], part->velocity[1], part->velocity[2], 0.0f);
+        body->state->velocity = KineVec(part->velocity[0], part->velocity[1], part->velocity[2]);
         body->state->angularVelocity = AngularVelocity(*part);
     }
 
