@@ -366,9 +366,9 @@ void TimedEffect_KillGroup(int32_t group)
 {
     if (!ValidGroup(group))
         return;
-    for (TimedEffectInstance& t : timedEffects.live)
-        if (t.handle != -1 && t.group == group)
-            t.age = 9999.9f;
+    for (TimedFxInstance& t : timedFx.instances)
+        if (t.definition != -1 && t.fileSlot == group)
+            t.cameraDistance = 9999.9f;
     timedEffects.killRequested[group] = 1;
 }
 
@@ -470,13 +470,8 @@ void LevelEntity_ReleaseAttachments(LevelEntityData* data, int32_t key)
         if (a->kind == 0) {
             int16_t handle = int16_t(a->value);
             Particles_DetachEmitter(&handle);
-        } else if (a->kind == 1 && a->value >= 0 && a->value < TIMED_EFFECT_LIVE) {
-            TimedEffectInstance& t = timedEffects.live[a->value];
-            if (t.handle != -1) {
-                t.handle = -1;
-                if (timedEffects.liveCount > 0)
-                    --timedEffects.liveCount;
-            }
+        } else if (a->kind == 1) {
+            TimedFx_FreeInstance(a->value);
         }
         a->value = -1;
         RyMemFree(0, a);
