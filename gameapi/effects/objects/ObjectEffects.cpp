@@ -104,6 +104,25 @@ bool RunEntries(ObjectEffectLink& link, const float* w, const SpecialAnimState* 
     return ran;
 }
 
+// Sound entries are carried, not played: those naming no sample go.
+void DropUnresolvedSounds(ObjectEffectLink& link)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < link.soundCount && i < OBJECT_EFFECT_ENTRIES; ++i) {
+        if (link.soundNames[i][0] && link.soundSamples[i] == -1)
+            continue;
+        if (kept != i) {
+            std::memcpy(link.soundNames[kept], link.soundNames[i], 16);
+            link.soundSamples[kept] = link.soundSamples[i];
+            link.soundModes[kept] = link.soundModes[i];
+            link.soundTimes[kept] = link.soundTimes[i];
+            std::memcpy(link.soundOffsets[kept], link.soundOffsets[i], sizeof link.soundOffsets[i]);
+        }
+        ++kept;
+    }
+    link.soundCount = kept;
+}
+
 } // namespace
 
 void ObjectEffects_Reset() { objectEffects = ObjectEffectsState{}; }
@@ -244,6 +263,7 @@ void ObjectEffects_Update(float dt)
                 s = static_cast<SpecialAnimState*>(RySpecialGetLink(&h));
             }
         }
+        DropUnresolvedSounds(link);
         const bool present = RySpecialIsValid(&h) != 0;
         if (s) {
             float distance = 0.0f;

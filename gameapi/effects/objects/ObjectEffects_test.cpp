@@ -149,6 +149,13 @@ TEST(ObjectEffectLinks, TheUpdateDrivesALoadedScenesSpecialAndDropsUnknownTypes)
     link.action = 11;
     link.particleCount = 2;
     std::strcpy(link.particleNames[0], "NoSuchSmoke");
+    link.soundCount = 3;
+    std::strcpy(link.soundNames[0], "creak");
+    std::strcpy(link.soundNames[1], "missing");
+    std::strcpy(link.soundNames[2], "hum");
+    link.soundSamples[0] = 4;
+    link.soundSamples[2] = 6;
+    link.soundTimes[2] = 2.5f;
     objectEffects.scenes[1][1] = &scene;
 
     ObjectEffects_Update(0.1f); // the scene is not loaded yet
@@ -161,6 +168,10 @@ TEST(ObjectEffectLinks, TheUpdateDrivesALoadedScenesSpecialAndDropsUnknownTypes)
     EXPECT_EQ(link.special, &special);
     EXPECT_EQ(link.particleCount, 1); // the unknown name went; the empty entry stays
     EXPECT_FLOAT_EQ(link.lastAnimTime, -6.0f);
+    ASSERT_EQ(link.soundCount, 2); // the sound naming no sample went
+    EXPECT_STREQ(link.soundNames[1], "hum");
+    EXPECT_EQ(link.soundSamples[1], 6);
+    EXPECT_FLOAT_EQ(link.soundTimes[1], 2.5f);
 
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     EXPECT_EQ(ObjectEffects_UpdateForObject(2, &special, identity, &state, 0.1f), 1);
