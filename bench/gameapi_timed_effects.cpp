@@ -63,6 +63,27 @@ void BM_ParPlainReadAndCopy(benchmark::State& state)
 BENCHMARK(BM_ParPlainReadAndCopy);
 
 
+// Every part in the air, thrown up again when it has come down: a grid of
+// 16 columns at the spacing from the corner (x0, z0), at heights from y0.
+void Rethrow(float spacing, float x0, float y0, float z0, float bounce)
+{
+    for (int32_t i = 0; i < effectParts.count; ++i) {
+        EffectPart& p = effectParts.parts[i];
+        if ((p.flags & PART_STATE_LIVE) && !(p.flags & PART_STATE_REST))
+            continue;
+        const float at[3] = {x0 + float(i % 16) * spacing, y0 + float(i % 7), z0 + float(i / 16) * spacing};
+        const float v[3] = {1.0f, 6.0f, -0.5f};
+        PartDesc d = partModule.defaults;
+        d.position = at;
+        d.velocity = v;
+        d.gravity = -9.8f;
+        d.bounce = bounce;
+        d.flags = PART_SPIN | PART_TUMBLE;
+        d.spinBase[1] = 4000;
+        Part_Create(&d, 0);
+    }
+}
+
 void BM_PartsUpdate192Flying(benchmark::State& state)
 {
     const EffectPartPool savedPool = effectParts;
@@ -73,21 +94,7 @@ void BM_PartsUpdate192Flying(benchmark::State& state)
     partSweep.cast = partest::GroundCast;
     int64_t frames = 0;
     for (auto _ : state) {
-        // Every part in the air, thrown up again when it has come down.
-        for (int32_t i = 0; i < effectParts.count; ++i) {
-            EffectPart& p = effectParts.parts[i];
-            if ((p.flags & PART_STATE_LIVE) && !(p.flags & PART_STATE_REST))
-                continue;
-            const float at[3] = {float(i % 16), 2.0f + float(i % 7), float(i / 16)};
-            const float v[3] = {1.0f, 6.0f, -0.5f};
-            PartDesc d = partModule.defaults;
-            d.position = at;
-            d.velocity = v;
-            d.gravity = -9.8f;
-            d.flags = PART_SPIN | PART_TUMBLE;
-            d.spinBase[1] = 4000;
-            Part_Create(&d, 0);
-        }
+        Rethrow(1.0f, 0.0f, 2.0f, 0.0f, partModule.defaults.bounce);
         Parts_Update(1.0f / 60.0f);
         ++frames;
     }
@@ -126,49 +133,44 @@ LevelMesh& Level()
     return level;
 }
 
-// Keeps every part in the air over the mesh: a landed one is thrown again.
-void Rethrow()
-{
-    for (int32_t i = 0; i < effectParts.count; ++i) {
-        EffectPart& p = effectParts.parts[i];
-        if ((p.flags & PART_STATE_LIVE) && !(p.flags & PART_STATE_REST))
-            continue;
-        const float at[3] = {float(i % 16) * 2.0f - 16.0f, 3.0f + float(i % 7), float(i / 16) * 2.0f - 12.0f};
-        const float v[3] = {1.0f, 6.0f, -0.5f};
-        PartDesc d = partModule.defaults;
-        d.position = at;
-        d.velocity = v;
-        d.gravity = -9.8f;
-        d.bounce = 0.2f;
-        d.flags = PART_SPIN | PART_TUMBLE;
-        d.spinBase[1] = 4000;
-        Part_Create(&d, 0);
+// The pool of 192 parts over the level mesh, the real sweep, and the
+// globals given back afterwards.
+class MeshRun {
+public:
+    MeshRun() : savedWorld_(Collision_GetWorld()), savedPool_(effectParts), savedSweep_(partSweep)
+    {
+        Collision_SetWorld(&Level().world);
+        partSweep = PartSweepSettings{};
+        memory_.resize(sizeof(EffectPart) * PART_POOL_SIZE + 16);
+        uint8_t* bump = memory_.data();
+        Parts_Init(PART_POOL_SIZE, &bump, memory_.data() + memory_.size(), 0);
     }
-}
+    ~MeshRun()
+    {
+        Parts_Reset();
+        effectParts = savedPool_;
+        partSweep = savedSweep_;
+        TimedFx_Reset();
+        Collision_SetWorld(savedWorld_);
+    }
+
+private:
+    KineScene* savedWorld_;
+    EffectPartPool savedPool_;
+    PartSweepSettings savedSweep_;
+    std::vector<uint8_t> memory_;
+};
 
 void BM_PartsUpdate192OnALevelMesh(benchmark::State& state)
 {
-    LevelMesh& level = Level();
-    KineScene* savedWorld = Collision_GetWorld();
-    Collision_SetWorld(&level.world);
-    const EffectPartPool savedPool = effectParts;
-    const PartSweepSettings savedSweep = partSweep;
-    partSweep = PartSweepSettings{}; // the sweep through the world
-    std::vector<uint8_t> memory(sizeof(EffectPart) * PART_POOL_SIZE + 16);
-    uint8_t* bump = memory.data();
-    Parts_Init(PART_POOL_SIZE, &bump, memory.data() + memory.size(), 0);
+    MeshRun run;
     int64_t frames = 0;
     for (auto _ : state) {
-        Rethrow();
+        Rethrow(2.0f, -16.0f, 3.0f, -12.0f, 0.2f);
         Parts_Update(1.0f / 60.0f);
         ++frames;
     }
     state.SetItemsProcessed(frames);
-    Parts_Reset();
-    effectParts = savedPool;
-    partSweep = savedSweep;
-    TimedFx_Reset();
-    Collision_SetWorld(savedWorld);
 }
 BENCHMARK(BM_PartsUpdate192OnALevelMesh);
 
@@ -177,18 +179,10 @@ BENCHMARK(BM_PartsUpdate192OnALevelMesh);
 // way, with one ray cast each per frame on top.
 void BM_PartsUpdate192PlusOneRayCastEach(benchmark::State& state)
 {
-    LevelMesh& level = Level();
-    KineScene* savedWorld = Collision_GetWorld();
-    Collision_SetWorld(&level.world);
-    const EffectPartPool savedPool = effectParts;
-    const PartSweepSettings savedSweep = partSweep;
-    partSweep = PartSweepSettings{};
-    std::vector<uint8_t> memory(sizeof(EffectPart) * PART_POOL_SIZE + 16);
-    uint8_t* bump = memory.data();
-    Parts_Init(PART_POOL_SIZE, &bump, memory.data() + memory.size(), 0);
+    MeshRun run;
     int64_t frames = 0, hits = 0;
     for (auto _ : state) {
-        Rethrow();
+        Rethrow(2.0f, -16.0f, 3.0f, -12.0f, 0.2f);
         Parts_Update(1.0f / 60.0f);
         for (int32_t i = 0; i < effectParts.count; ++i) {
             const EffectPart& p = effectParts.parts[i];
@@ -199,11 +193,6 @@ void BM_PartsUpdate192PlusOneRayCastEach(benchmark::State& state)
     }
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(frames);
-    Parts_Reset();
-    effectParts = savedPool;
-    partSweep = savedSweep;
-    TimedFx_Reset();
-    Collision_SetWorld(savedWorld);
 }
 BENCHMARK(BM_PartsUpdate192PlusOneRayCastEach);
 
