@@ -25,6 +25,8 @@
 #include "game/support/PermBuffer.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/LevelKindObjects.h"
@@ -117,6 +119,23 @@ void GizmoTextPass(WorldInfo* world, const char* text)
 
 void GizmoLevelObjects(WorldInfo* world) { GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world)); }
 
+void LoadLevelEffects(WorldInfo* world)
+{
+    char path[300];
+    std::snprintf(path, sizeof path, "%s.par", world->commonScene && world->commonPath[0] ? world->commonPath
+                                                                                         : world->levelPath);
+    RyGScene* const scenes[] = {world->levelScene, world->commonScene};
+    world->effectGroup = Particles_LoadParFile(path, 1, scenes, world->commonScene ? 2 : 1);
+}
+
+void ReleaseLevelEffects(WorldInfo* world)
+{
+    if (world->effectGroup >= 0)
+        Parts_ClearGroup(world->effectGroup);
+    world->effectGroup = -1;
+    Parts_ReleaseBodies();
+}
+
 } // namespace
 
 WorldLoadServices gWorldLoad = {
@@ -127,6 +146,7 @@ WorldLoadServices gWorldLoad = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
     TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Signals_SetupLevel,
+    LoadLevelEffects, ReleaseLevelEffects,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -510,6 +530,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 16: the level's timed effects, once its scenes are registered.
+    if (gWorldLoad.loadEffects)
+        gWorldLoad.loadEffects(world);
+    if (Aborted())
+        return abort();
+
     // 17: the level's world is loaded under its scene name (its zone
     // visibility table first, from the level scene's zones).
     ZoneVisibility_PrepareLevel(world);
@@ -731,6 +757,8 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     CallArea(world, kCallbackUnload);
     CallLevel(world, kCallbackUnload);
+    if (gWorldLoad.releaseEffects)
+        gWorldLoad.releaseEffects(world);
     if (world->cutscenes && gWorldLoad.releaseCutscenes)
         gWorldLoad.releaseCutscenes(world);
     if (ZoneVisibilityTable && ZoneVisibilityTable == world->zoneVisibility) {

@@ -116,6 +116,11 @@ struct WorldLoadServices {
     void (*gizmoTextPass)(WorldInfo* world, const char* text);
     void (*gizmoLevelObjects)(WorldInfo* world);
     void (*gizmoSetupLevel)(WorldInfo* world);
+    // The level's timed-effect file (base path + ".par") into the world's
+    // effect group (-1 missing); its release at unload with the parts that
+    // show its scenes, and every part body.
+    void (*loadEffects)(WorldInfo* world);
+    void (*releaseEffects)(WorldInfo* world);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;

@@ -16,6 +16,8 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/levels/PortalDoors.h"
 #include "game/levels/LevelConfig.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,28 @@ TEST_F(WorldLoadTest, PreparationBuildsThePathsAndACommonPathOnlyWithFolderAndFi
     WorldInfo_Prepare(w, 1);
     EXPECT_EQ(w->bufferCursor, w->bufferStart);
     EXPECT_EQ(w->bufferStart[0], 0);
+}
+
+TEST_F(WorldLoadTest, TheLevelsTimedEffectsComeWithItAndGoAtItsUnload)
+{
+    ry::test::FileLayerRoot root;
+    const partest::ParBytes file = partest::ParFile(20, {partest::ParDef{}}, {partest::ParInst{}});
+    root.Write("levels\\Hub\\hub.par", std::string(file.b.begin(), file.b.end()));
+    gWorldLoad.loadEffects = saved_.loadEffects;
+    gWorldLoad.releaseEffects = saved_.releaseEffects;
+    TimedFx_Reset();
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Load(0);
+    WorldInfo* w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
+    ASSERT_TRUE(w->inUse);
+    EXPECT_GE(w->effectGroup, 1); // a level slot, never the permanent one
+    EXPECT_EQ(timedFx.defCount, 1);
+    EXPECT_EQ(timedFx.instanceCount, 1);
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->effectGroup, -1);
+    EXPECT_EQ(timedFx.defCount, 0);
+    EXPECT_EQ(timedFx.instanceCount, 0);
+    TimedFx_Reset();
 }
 
 TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)

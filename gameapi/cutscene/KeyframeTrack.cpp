@@ -526,14 +526,19 @@ void KeyframeTrackMatrix::Apply(float frame, void* destination)
     ScaleX.Apply(frame, &scaleValue[0]);
     ScaleY.Apply(frame, &scaleValue[1]);
     ScaleZ.Apply(frame, &scaleValue[2]);
-    if (!property || !destination)
+    KeyframeTrackMatrix_Apply(this, destination);
+}
+
+void KeyframeTrackMatrix_Apply(KeyframeTrackMatrix* track, void* object)
+{
+    if (!track || !track->property || !object)
         return;
     // The matrix, then the time step and the second word of the timed set.
     alignas(16) float value[18];
-    BuildMatrix(value);
+    track->BuildMatrix(value);
     value[16] = kKeyframeTimeStep;
     value[17] = 0.0f;
-    property->SetValue(destination, kKeyframeTimedMatrixKind, value, static_cast<int32_t>(sizeof value));
+    track->property->SetValue(object, kKeyframeTimedMatrixKind, value, static_cast<int32_t>(sizeof value));
 }
 
 void KeyframeTrackMatrix::Serialise(EdStream*, ValueSnapshot*) {}

@@ -222,6 +222,11 @@ public:
     float endFrame = 0.0f;
 };
 
+// The output step of a matrix track's evaluation: the transform of its
+// sampled scale, rotation (X, then Y, then Z) and position, written through
+// its property into the object with the keyframe time step.
+void KeyframeTrackMatrix_Apply(KeyframeTrackMatrix* track, void* object);
+
 // A new track of the type for the property (or null); with a template the
 // track copies it (matrix and colour tracks take only its property). The
 // scene slot is set last. Types 9 and 15 without property or template make

@@ -255,6 +255,32 @@ TEST_F(CompositeTracks, MatrixWithoutKeysWritesZeroScaleUnlessCaptured)
     EXPECT_EQ(object.steps.size(), 1u);
 }
 
+TEST_F(CompositeTracks, TheMatrixOutputStepTurnsScalesAndPlaces)
+{
+    RecordingPlaceable object;
+    KeyframeTrackMatrix track(&mtx);
+    const float scale[3] = {1, 1, 1}, turn[3] = {0, 90, 0}, at[3] = {4, 5, 6};
+    for (int a = 0; a < 3; ++a) {
+        track.scaleValue[a] = scale[a];
+        track.rotationValue[a] = turn[a];
+        track.positionValue[a] = at[a];
+    }
+    KeyframeTrackMatrix_Apply(&track, static_cast<Placeable*>(&object));
+    const float rows[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 4, 5, 6, 1}; // x turns onto -z
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(object.matrix[i], rows[i], 1e-4f) << i;
+    // 360 degrees is the same turn as 0.
+    float full[16], none[16];
+    track.rotationValue[1] = 360.0f;
+    track.BuildMatrix(full);
+    track.rotationValue[1] = 0.0f;
+    track.BuildMatrix(none);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(full[i], none[i], 1e-4f) << i;
+    KeyframeTrackMatrix_Apply(nullptr, &object);
+    KeyframeTrackMatrix_Apply(&track, nullptr);
+}
+
 TEST_F(CompositeTracks, ColourChannelsAndEmptiness)
 {
     struct Colour {

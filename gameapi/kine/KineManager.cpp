@@ -493,7 +493,11 @@ void DestroyEntityObject(void* object, bool water)
     EntityObject* o = AsEntity(object);
     if (!o)
         return;
-    if (KineManager* manager = KineManager_ForSlot(o->GetSceneSlot()))
+    // An object made without a scene slot sits in the current level's manager.
+    KineManager* manager = KineManager_ForSlot(o->GetSceneSlot());
+    if (!manager && o->GetSceneSlot() < 0)
+        manager = ManagerFor(nullptr);
+    if (manager)
         (water ? manager->waters : manager->rigids).Unlink(o);
     delete o;
 }

@@ -211,9 +211,14 @@ SfxGroupMode ModeOf(const char* word)
     return kSfxNoRepeat;
 }
 
-void CmdGroup(RyParser* p)
+} // namespace
+
+// Works on the table being read, else on the running sound system's.
+void AudioCfg_Group(RyParser* p)
 {
-    SoundInterface* sound = gLoad->sound;
+    SoundInterface* sound = gLoad ? gLoad->sound : gSoundSystem;
+    if (!sound || !p)
+        return;
     char word[RY_PAR_BUFFER_BYTES];
     if (!RyParReadWord(p, word, sizeof word))
         return;
@@ -265,6 +270,8 @@ void CmdGroup(RyParser* p)
     }
 }
 
+namespace {
+
 void CmdVolScale3D(RyParser* p)
 {
     gLoad->sound->volumeScale3D = NextFloat(p);
@@ -277,7 +284,7 @@ const RyParCommand kAudioCfgCommands[] = {
     {"BasePath", CmdBasePath},
     {"Default", CmdDefault},
     {"Sample", CmdSample},
-    {"Group", CmdGroup},
+    {"Group", AudioCfg_Group},
     {"VolScale3D", CmdVolScale3D},
     {"Audio", CmdIgnored},
     {"Reverb", CmdIgnored},

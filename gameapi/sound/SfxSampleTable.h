@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class SoundInterface;
+struct RyParser;
 
 constexpr int32_t kSfxMaxSamples = 1750;
 constexpr int32_t kSfxBuckets = 256;
@@ -110,6 +111,9 @@ inline void Sound_LoadConfig(SoundInterface* sound) { SoundInterface_LoadSampleT
 // Stores a new path when one is given, then reads the file it names with the
 // table's command set.
 void AudioCfg_Load(char** pathHolder, const char* newPath);
+// The "Group" line's handler: a group led by a known sample, its known
+// members and its "seq" mode; 240 groups or 1200 members open no more.
+void AudioCfg_Group(RyParser* parser);
 // Seconds the last AudioCfg_Load took.
 extern float gAudioCfgLoadSeconds;
 

@@ -186,6 +186,19 @@ TEST_F(SampleTableTest, GroupsTakeKnownMembersAndTheirMode)
     EXPECT_EQ(SfxGroup_PickSomeRepeat(1), 0);
 }
 
+TEST_F(SampleTableTest, The241stGroupLineOpensNoGroup)
+{
+    std::string text = "Sample name a fname a.wav\nSample name b fname b.wav\n";
+    for (int g = 0; g < 240; ++g)
+        text += "Group a\n";
+    text += "Group b a\n";
+    Load(text);
+    EXPECT_EQ(sound_->groupCount, 240);
+    EXPECT_EQ(sound_->memberCount, 240);
+    EXPECT_EQ(Sample("a").group, 239);
+    EXPECT_EQ(Sample("b").group, 65535); // no group number given
+}
+
 TEST_F(SampleTableTest, NeededSamplesFollowGroupsAndTheLevelsExclusions)
 {
     Load("Sample name a fname a.wav\n"

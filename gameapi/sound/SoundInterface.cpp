@@ -204,6 +204,7 @@ void SoundLevelManager::Reset()
     defaultFalloff = nullptr;
     for (SoundBlockList& list : extra)
         SoundBlockList_Clear(&list);
+    SoundBlockList_Clear(&ungrouped);
 }
 
 const SoundLevelOverride* SoundLevelManager::FindOverride(int32_t sampleIndex) const

@@ -75,6 +75,13 @@ public:
     // second for a group's first member).
     const uint16_t* excluded[2] = {};
     int32_t excludedCount[2] = {};
+    // Engine samples the level plays on their own, outside their group
+    // (UngroupedSample blocks).
+    SoundBlockList ungrouped;
+};
+
+struct UngroupedSample {
+    uint16_t sample; // engine sample number
 };
 
 // Which fields of a sample an override replaces.

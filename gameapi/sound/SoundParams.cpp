@@ -183,6 +183,75 @@ void Config_SampleDisableCommand(RyParser* p)
     Config_DisableSample(&gSoundConfig, name);
 }
 
+namespace {
+
+// The running sound system when its sample table is there.
+SoundInterface* SampleTable()
+{
+    SoundInterface* sound = gSoundSystem;
+    return sound && sound->samples && sound->buckets ? sound : nullptr;
+}
+
+void GroupOverrideSetting(RyParser* p, void*) { Config_GroupOverrideCommand(p); }
+void SampleDisableSetting(RyParser* p, void*) { Config_SampleDisableCommand(p); }
+
+} // namespace
+
+void LevelSettings_SampleOverride(RyParser* p, void* user)
+{
+    auto* manager = static_cast<SoundLevelManager*>(user);
+    SoundInterface* sound = SampleTable();
+    if (!p || !manager || !sound || !RyParNextWord(p))
+        return;
+    char name[RY_PAR_BUFFER_BYTES];
+    RyParWordText(p, name, sizeof name);
+    const int32_t index = Sfx_FindSampleIndex(sound, name);
+    if (index < 0)
+        return;
+    SoundOverride* record = NewOverride(index);
+    if (!record)
+        return;
+    SoundParams_Read(record, p);
+    manager->AddOverride(record);
+}
+
+void SoundLevelManager_UngroupSample(SoundLevelManager* manager, const char* name)
+{
+    SoundInterface* sound = SampleTable();
+    if (!manager || !name || !sound)
+        return;
+    const int32_t index = Sfx_FindSampleIndex(sound, name);
+    if (index < 0)
+        return;
+    const auto sample = static_cast<uint16_t>(sound->samples[index].Handle());
+    for (const SoundBlockNode* n = manager->ungrouped.first; n; n = n->next)
+        if (static_cast<const UngroupedSample*>(n->block)->sample == sample)
+            return;
+    auto* node = static_cast<UngroupedSample*>(RyMemAlloc(0, sizeof(UngroupedSample), 4, "SampleUngroup"));
+    if (!node)
+        return;
+    node->sample = sample;
+    if (!Append(&manager->ungrouped, node))
+        RyMemFree(0, node);
+}
+
+void LevelSettings_SampleUngroup(RyParser* p, void* user)
+{
+    if (!p || !RyParNextWord(p))
+        return;
+    char name[RY_PAR_BUFFER_BYTES];
+    RyParWordText(p, name, sizeof name);
+    SoundLevelManager_UngroupSample(static_cast<SoundLevelManager*>(user), name);
+}
+
+const RyParCommandEx kLevelSettingsSoundCommands[] = {
+    {"SampleOverride", &LevelSettings_SampleOverride},
+    {"SampleUngroup", &LevelSettings_SampleUngroup},
+    {"GroupOverride", &GroupOverrideSetting},
+    {"SampleDisable", &SampleDisableSetting},
+    {nullptr, nullptr},
+};
+
 void SoundConfig_Clear(SoundConfigRecord* config)
 {
     if (!config) return;

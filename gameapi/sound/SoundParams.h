@@ -5,6 +5,7 @@
 // "GroupOverride" and "SampleDisable" keywords.
 
 #include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/ryparse.h"
 
 #include <cstdint>
 
@@ -34,6 +35,16 @@ void Config_GroupOverrideCommand(RyParser* parser);
 // "SampleDisable" <name>.
 void Config_SampleDisableCommand(RyParser* parser);
 void Config_DisableSample(SoundConfigRecord* config, const char* name);
+// The level settings' sample keywords; the parser's argument is the level's
+// SoundLevelManager and names are those of the running sound system.
+// "SampleOverride" <name> <words...>: one override of the sample.
+void LevelSettings_SampleOverride(RyParser* parser, void* manager);
+// "SampleUngroup" <name>.
+void LevelSettings_SampleUngroup(RyParser* parser, void* manager);
+// Lists the sample's engine number once in the manager's `ungrouped`.
+void SoundLevelManager_UngroupSample(SoundLevelManager* manager, const char* name);
+// The level-settings keywords of the sound code (null-ended).
+extern const RyParCommandEx kLevelSettingsSoundCommands[];
 // Frees every node and block of both lists.
 void SoundConfig_Clear(SoundConfigRecord* config);
 

@@ -158,4 +158,43 @@ TEST_F(SoundConfigTest, NothingHappensWithoutASampleTable)
     EXPECT_EQ(gSoundConfig.disabled.count, 0);
 }
 
+// The level settings' sample keywords, run with the level's manager.
+void RunLevelSettings(const std::string& text, SoundLevelManager* manager)
+{
+    std::string copy = text;
+    RyParser* p = RyParOpenMem("level.txt", copy.data(), uint32_t(copy.size()));
+    ASSERT_NE(p, nullptr);
+    RyParPushCommandsEx(p, kLevelSettingsSoundCommands);
+    while (RyParNextLine(p)) {
+        RyParNextWord(p);
+        RyParDoCommandEx(p, manager);
+    }
+    RyParPopCommands(p);
+    RyParCloseFile(p);
+}
+
+TEST_F(SoundConfigTest, LevelSettingsOverrideAndUngroupKnownSamplesOnce)
+{
+    SoundLevelManager level;
+    RunLevelSettings("SampleOverride nobody volume 50\n"
+                     "SampleUngroup b\n"
+                     "SampleUngroup B\n"
+                     "SampleUngroup nobody\n"
+                     "SampleOverride lone volume 50 loop\n",
+                     &level);
+    ASSERT_EQ(level.overrides.count, 1); // the unknown name changed nothing
+    const SoundLevelOverride* o = level.FindOverride(Sfx_FindSampleIndex(sound_.get(), "lone"));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->volume, 50);
+    EXPECT_EQ(o->mask, kOverrideVolume | kOverrideLoop);
+    ASSERT_EQ(level.ungrouped.count, 1);
+    EXPECT_EQ(static_cast<const UngroupedSample*>(level.ungrouped.first->block)->sample,
+              uint16_t(Sample("b").Handle()));
+    SoundLevelManager_UngroupSample(&level, nullptr);
+    SoundLevelManager_UngroupSample(nullptr, "b");
+    EXPECT_EQ(level.ungrouped.count, 1);
+    level.Reset();
+    EXPECT_EQ(level.ungrouped.count, 0);
+}
+
 } // namespace

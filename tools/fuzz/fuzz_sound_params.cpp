@@ -1,5 +1,6 @@
 // The game configuration's sound keywords over arbitrary text: sound
 // parameter words, "GroupOverride", "SampleDisable" and platform sections,
+// then the same text as level settings ("SampleOverride", "SampleUngroup"),
 // against a small sample table; every record freed afterwards.
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/framework/ConfigPlatform.h"
@@ -59,6 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RyParser* p = RyParOpenMem("game.cfg", text.data(), static_cast<uint32_t>(text.size()));
     if (p) {
         RyParRunCommands(p, kConfig);
+        RyParCloseFile(p);
+    }
+    // The level settings: the parser's argument is the level's manager.
+    p = RyParOpenMem("level.txt", text.data(), static_cast<uint32_t>(text.size()));
+    if (p) {
+        SoundLevelManager level;
+        if (RyParPushCommandsEx(p, kLevelSettingsSoundCommands) > 0) {
+            while (RyParNextLine(p)) {
+                RyParNextWord(p);
+                RyParDoCommandEx(p, &level);
+            }
+            RyParPopCommands(p);
+        }
         RyParCloseFile(p);
     }
     SoundConfig_Clear(&gSoundConfig);

@@ -7,7 +7,6 @@
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkEvent.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,15 +18,6 @@ constexpr int32_t kPartsPass = 19;
 constexpr int32_t kParticlesPass = 18;
 
 } // namespace
-
-int32_t TimedFx_GetScaledDef(int32_t definition, float scale)
-{
-    if (!TimedFx_DefInUse(definition))
-        return -1;
-    if (std::fabs(scale - 1.0f) > 0.05f)
-        PENDING("TimedFx_GetScaledDef"); // scaled copies: the unscaled definition meanwhile
-    return definition;
-}
 
 // ---- parts
 

@@ -87,5 +87,3 @@ protected:
     void CopyFrom(ParticlesHolder* holder, const ParticlesHolder* source) override;
 };
 
-// The definition to use at a scale: the definition itself near 1.
-int32_t TimedFx_GetScaledDef(int32_t definition, float scale);

@@ -125,13 +125,18 @@ void Parts_ReleaseBody(PartPhysicsObject* object)
     Entity* body = object->body;
     if (body && body->scene)
         body->scene->RemoveEntity(body);
-    if (body && body->scene)
-        return; // still in a world: only forgotten
-    if (effectParts.levelObjects) {
+    if (body && body->scene) { // still in a world: only forgotten
+        object->body = nullptr;
+        object->levelObject = nullptr;
+        return;
+    }
+    if (effectParts.levelObjects && object->levelObject) {
         gLevelEditor.destroying = 1;
-        effectParts.levelObjects->DestroyObject(object, 2, 0, 0);
+        effectParts.levelObjects->DestroyObject(object->levelObject, 2, 0, 0);
         gLevelEditor.destroying = 0;
     }
+    object->body = nullptr;
+    object->levelObject = nullptr;
     if (effectParts.attachedObjects > 0)
         --effectParts.attachedObjects;
 }
@@ -361,9 +366,9 @@ void TimedEffect_KillGroup(int32_t group)
 {
     if (!ValidGroup(group))
         return;
-    for (TimedEffectInstance& t : timedEffects.live)
-        if (t.handle != -1 && t.group == group)
-            t.age = 9999.9f;
+    for (TimedFxInstance& t : timedFx.instances)
+        if (t.definition != -1 && t.fileSlot == group)
+            t.cameraDistance = 9999.9f;
     timedEffects.killRequested[group] = 1;
 }
 
@@ -465,13 +470,8 @@ void LevelEntity_ReleaseAttachments(LevelEntityData* data, int32_t key)
         if (a->kind == 0) {
             int16_t handle = int16_t(a->value);
             Particles_DetachEmitter(&handle);
-        } else if (a->kind == 1 && a->value >= 0 && a->value < TIMED_EFFECT_LIVE) {
-            TimedEffectInstance& t = timedEffects.live[a->value];
-            if (t.handle != -1) {
-                t.handle = -1;
-                if (timedEffects.liveCount > 0)
-                    --timedEffects.liveCount;
-            }
+        } else if (a->kind == 1) {
+            TimedFx_FreeInstance(a->value);
         }
         a->value = -1;
         RyMemFree(0, a);

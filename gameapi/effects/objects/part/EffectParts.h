@@ -14,9 +14,11 @@
 class EdClassInterface;
 class Entity;
 
-// A physics object attached to a part: its body, in a physics world or not.
+// A physics object attached to a part: its body, in a physics world or not,
+// and the level object that owns the body (what the releasing helper gets).
 struct PartPhysicsObject {
     Entity* body;
+    void* levelObject = nullptr;
 };
 
 constexpr uint32_t PART_FLAG_ACTIVE = 0x1;
@@ -197,15 +199,9 @@ void ParticleEmitter_SetMatrixAndPosition(int32_t index, const float* matrix);
 // ---- timed effects
 
 constexpr int TIMED_EFFECT_DEFINITIONS = 128;
-constexpr int TIMED_EFFECT_LIVE = 40;
 constexpr int TIMED_EFFECT_RECORDS = 512;
 constexpr int32_t TIMED_EFFECT_RELEASED = 99999;
 
-struct TimedEffectInstance {
-    int32_t handle; // -1 free
-    uint8_t group;
-    float age;
-};
 struct TimedEffectRecord {
     int16_t emitter;
     int32_t state; // -1 free, TIMED_EFFECT_RELEASED released
@@ -217,9 +213,9 @@ struct TimedEffectOwner {
     uint8_t third;
     uint8_t fourth;
 };
+// The live timed-effect instances are TimedFx.h's; these are the group kill
+// requests and the long-lived emitter records of the owners.
 struct TimedEffectPools {
-    TimedEffectInstance live[TIMED_EFFECT_LIVE];
-    int32_t liveCount;
     uint8_t killRequested[PARTICLE_OWNER_GROUPS];
     TimedEffectRecord records[TIMED_EFFECT_RECORDS];
     TimedEffectOwner owners[PARTICLE_OWNER_GROUPS];
@@ -232,6 +228,8 @@ extern TimedEffectPools timedEffects;
 // `kind` names, or -1.
 int32_t TimedEffect_FindDefinition(const char* name, int32_t kind);
 int32_t TimedEffect_FindDefinitionByName(const char* name);
+// Every instance in use of the file slot is treated as seen from afar
+// (its camera distance 9999.9), and the slot's kill byte is set.
 void TimedEffect_KillGroup(int32_t group);
 void TimedEffect_ClearKill(int32_t group);
 void TimedEffect_ResetAll();

@@ -375,13 +375,21 @@ TEST(TimedEffects, KillResetAndReleaseOwner)
     M.emitters = emitters;
     M.emitterCount = 1;
     timedEffects = TimedEffectPools{};
-    timedEffects.live[0] = {4, 2, 1.0f};
-    timedEffects.live[1] = {-1, 2, 1.0f};
-    timedEffects.live[2] = {5, 3, 1.0f};
+    TimedFx_Reset();
+    const struct {
+        int32_t definition;
+        uint8_t slot;
+    } instances[3] = {{4, 2}, {-1, 2}, {5, 3}};
+    for (int i = 0; i < 3; ++i) {
+        timedFx.instances[i].definition = instances[i].definition;
+        timedFx.instances[i].fileSlot = instances[i].slot;
+        timedFx.instances[i].cameraDistance = 1.0f;
+    }
     TimedEffect_KillGroup(2);
-    EXPECT_FLOAT_EQ(timedEffects.live[0].age, 9999.9f);
-    EXPECT_EQ(timedEffects.live[1].age, 1.0f);
-    EXPECT_EQ(timedEffects.live[2].age, 1.0f);
+    EXPECT_FLOAT_EQ(timedFx.instances[0].cameraDistance, 9999.9f);
+    EXPECT_EQ(timedFx.instances[1].cameraDistance, 1.0f);
+    EXPECT_EQ(timedFx.instances[2].cameraDistance, 1.0f);
+    TimedFx_Reset();
     EXPECT_EQ(timedEffects.killRequested[2], 1);
     TimedEffect_ClearKill(2);
     EXPECT_EQ(timedEffects.killRequested[2], 0);
@@ -449,8 +457,9 @@ TEST(LevelEntities, PositionAndAttachments)
     M.emitters = emitters;
     M.emitterCount = 1;
     timedEffects = TimedEffectPools{};
-    timedEffects.live[5].handle = 3;
-    timedEffects.liveCount = 1;
+    TimedFx_Reset();
+    timedFx.instances[5].definition = 3;
+    timedFx.instanceCount = 1;
     auto node = [](int32_t value, int32_t kind, LevelEntityAttachment* next) {
         auto* a = static_cast<LevelEntityAttachment*>(RyMemAlloc(0, sizeof(LevelEntityAttachment), 8, "attach"));
         *a = {next, value, kind};
@@ -463,8 +472,9 @@ TEST(LevelEntities, PositionAndAttachments)
     EXPECT_EQ(entries[7].attachmentCount, 0);
     EXPECT_EQ(entries[7].flags & LEVEL_ENTITY_HAS_ATTACHMENTS, 0u);
     EXPECT_EQ(emitters[0].inUse, 0);
-    EXPECT_EQ(timedEffects.live[5].handle, -1);
-    EXPECT_EQ(timedEffects.liveCount, 0);
+    EXPECT_EQ(timedFx.instances[5].definition, -1);
+    EXPECT_EQ(timedFx.instanceCount, 0);
+    TimedFx_Reset();
     M.emitters = nullptr;
     M.emitterCount = 0;
 }
@@ -522,7 +532,8 @@ TEST(EffectPartBodies, LevelUnloadTakesBodiesOutAndReleasesTheirObjects)
     RigidBody* inWorld = kinetest::MakeBoxBody(KineVec(1, 1, 1, 0), pose, 1.0f);
     RigidBody* loose = kinetest::MakeBoxBody(KineVec(1, 1, 1, 0), pose, 1.0f);
     ASSERT_TRUE(world.AddEntity(inWorld));
-    PartPhysicsObject a{inWorld}, b{loose};
+    int ownerA = 0, ownerB = 0; // stand for the level objects that own the bodies
+    PartPhysicsObject a{inWorld, &ownerA}, b{loose, &ownerB};
 
     PartTable t(3);
     t.parts[0].physics = &a;
@@ -533,7 +544,8 @@ TEST(EffectPartBodies, LevelUnloadTakesBodiesOutAndReleasesTheirObjects)
     t.parts[1].kind = 9;
     Parts_Clear();
     EXPECT_EQ(inWorld->scene, nullptr);
-    EXPECT_EQ(recorder.released, (std::vector<void*>{&a, &b}));
+    EXPECT_EQ(recorder.released, (std::vector<void*>{&ownerA, &ownerB}));
+    EXPECT_EQ(b.body, nullptr); // released: the record can be used again
     EXPECT_EQ(recorder.kinds, (std::vector<uint32_t>{2, 2}));
     EXPECT_EQ(recorder.flagDuringCall, 1);
     EXPECT_EQ(gLevelEditor.destroying, 0);

@@ -5,10 +5,17 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/PartSweep.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/kine/KineObjects.h"
 #include "gameapi/lights/DynamicLights.h"
-#include "platform/foundation/system/Pending.h"
+#include "physics/ComplexGeom.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineBodyState.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -280,30 +287,9 @@ void Move(EffectPart& p, float t)
     Plane(p, old, s);
 }
 
-void UpdatePart(EffectPart& p, float t)
+// Callbacks and life, while the part is live.
+void UpdateLife(EffectPart& p, float t)
 {
-    std::memcpy(p.prevMatrix, p.matrix, sizeof p.matrix);
-    p.age += t;
-    Move(p, t);
-    if (!(p.flags & PART_STATE_FELL) && p.killHeight != PART_NO_HEIGHT && p.position[1] < p.killHeight)
-        p.flags |= PART_STATE_FELL;
-    Bounds(p);
-    if ((p.flags & kSizeBits) == PART_FLAG_GROWING) {
-        p.growTimer += t;
-        p.radiusB = p.growTimer / kGrowDuration * p.radiusA;
-        if (p.radiusB >= p.radiusA) {
-            p.radiusB = p.radiusA;
-            SetFullSize(p);
-        }
-    } else if ((p.flags & kSizeBits) == PART_FLAG_GROWN) {
-        p.growTimer -= t;
-        if (p.growTimer <= 0.0f)
-            Part_Kill(&p, 0);
-        else
-            p.radiusB = p.growTimer / kGrowDuration * p.radiusA;
-    }
-    Rotate(p, t);
-    SyncPosition(p);
     if (Live(p)) {
         bool ended = false;
         if ((p.partFlags & PART_CALL_CHECK) && p.callbacks.onCheck) {
@@ -320,6 +306,12 @@ void UpdatePart(EffectPart& p, float t)
             }
         }
     }
+}
+
+// Emitter, trails, light and the last callback: for every part live at the
+// start of its update.
+void UpdateFollowers(EffectPart& p, float t)
+{
     const bool quiet = ((p.partFlags & PART_QUIET_AT_REST) && (p.flags & PART_STATE_REST)) ||
                        (p.partFlags & PART_HIDDEN);
     if ((p.partFlags & PART_EMITTER_FOLLOWS) && p.emitter && *p.emitter != -1) {
@@ -351,6 +343,66 @@ void UpdatePart(EffectPart& p, float t)
     if (p.callbacks.onPostUpdate)
         p.callbacks.onPostUpdate(&p);
     p.flags &= ~PART_STATE_NEW;
+}
+
+// A part with a body follows it: no sweep, size or rotation of its own.
+void FollowBody(EffectPart& p)
+{
+    Entity* e = p.physics->body;
+    const float* m = e->matrix.Data();
+    p.position[0] = m[12];
+    p.position[1] = m[13];
+    p.position[2] = m[14];
+    const RigidBody* b = e->type == ENTITY_BODY ? static_cast<const RigidBody*>(e) : nullptr;
+    if (!b || !b->state || Speed2(b->state->velocity.Data()) < kRestSpeed2)
+        p.flags |= PART_STATE_REST;
+    SyncPosition(p);
+}
+
+void FaceVelocity(EffectPart& p)
+{
+    float m[16];
+    std::memcpy(m, RyMtxIdentity, sizeof m);
+    m[12] = m[13] = m[14] = 0.0f;
+    const float back[3] = {-p.velocity[0], -p.velocity[1], -p.velocity[2]};
+    RyMtxPointAt(m, back);
+    std::memcpy(p.matrix, m, 12 * sizeof(float));
+}
+
+void UpdatePart(EffectPart& p, float t)
+{
+    std::memcpy(p.prevMatrix, p.matrix, sizeof p.matrix);
+    p.age += t;
+    if (p.physics && p.physics->body) {
+        FollowBody(p);
+        UpdateLife(p, t);
+        UpdateFollowers(p, t);
+        return;
+    }
+    Move(p, t);
+    if (!(p.flags & PART_STATE_FELL) && p.killHeight != PART_NO_HEIGHT && p.position[1] < p.killHeight)
+        p.flags |= PART_STATE_FELL;
+    Bounds(p);
+    if ((p.flags & kSizeBits) == PART_FLAG_GROWING) {
+        p.growTimer += t;
+        p.radiusB = p.growTimer / kGrowDuration * p.radiusA;
+        if (p.radiusB >= p.radiusA) {
+            p.radiusB = p.radiusA;
+            SetFullSize(p);
+        }
+    } else if ((p.flags & kSizeBits) == PART_FLAG_GROWN) {
+        p.growTimer -= t;
+        if (p.growTimer <= 0.0f)
+            Part_Kill(&p, 0);
+        else
+            p.radiusB = p.growTimer / kGrowDuration * p.radiusA;
+    }
+    Rotate(p, t);
+    if (p.partFlags & PART_FACE_VELOCITY)
+        FaceVelocity(p);
+    SyncPosition(p);
+    UpdateLife(p, t);
+    UpdateFollowers(p, t);
 }
 
 } // namespace
@@ -674,8 +726,107 @@ int32_t Part_CreateFromTimedFx(const TimedFxPart* part, int32_t fileSlot)
     return Part_Create(&part->desc, fileSlot) ? 0 : -1;
 }
 
-PartPhysicsObject* Part_CreateBody(EffectPart*)
+void Parts_SetBodyOwner(int32_t slot, int32_t value)
 {
-    PENDING("Part_CreateBody");
-    return nullptr;
+    if (slot >= 0 && slot < PART_BODY_OWNER_SLOTS)
+        partModule.bodyOwners[slot] = value;
+}
+
+namespace {
+
+// The records the pool's bodies are known by; a free one has no body.
+PartPhysicsObject gPartBodies[PART_MAX_BODIES];
+
+// The angular velocity of the part's turn rates: the tumble rates at their
+// axes when both are set, else the spin rates, read as one rotation.
+KineVec4 AngularVelocity(const EffectPart& p)
+{
+    int32_t a[3] = {p.spinRate[0], p.spinRate[1], p.spinRate[2]};
+    if (p.tumbleAxis1 >= 1 && p.tumbleAxis1 <= 3 && p.tumbleAxis2 >= 1 && p.tumbleAxis2 <= 3) {
+        a[0] = a[1] = a[2] = 0;
+        a[p.tumbleAxis1 - 1] = p.tumbleRate1;
+        a[p.tumbleAxis2 - 1] = p.tumbleRate2;
+    }
+    float r[16];
+    std::memcpy(r, RyMtxIdentity, sizeof r);
+    RyMtxPreRotateX(r, a[0]);
+    RyMtxPreRotateY(r, a[1]);
+    RyMtxPreRotateZ(r, a[2]);
+    const float c = std::fmax(-1.0f, std::fmin(1.0f, (r[0] + r[5] + r[10] - 1.0f) * 0.5f));
+    const float angle = std::acos(c); // radians per second: the rates are per second
+    float axis[3] = {r[6] - r[9], r[8] - r[2], r[1] - r[4]};
+    const float len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (len < 1e-6f || angle < 1e-6f)
+        return KineVec(0.0f, 0.0f, 0.0f, 0.0f);
+    // Row vectors: the turn is the transpose's, so the axis is negated.
+    return KineVec(-axis[0] / len * angle, -axis[1] / len * angle, -axis[2] / len * angle, 0.0f);
+}
+
+} // namespace
+
+PartPhysicsObject* Part_CreateBody(EffectPart* part)
+{
+    if (!part || !RySpecialIsValid(&part->special) || effectParts.attachedObjects >= PART_MAX_BODIES)
+        return nullptr;
+    PartPhysicsObject* record = nullptr;
+    for (PartPhysicsObject& r : gPartBodies)
+        if (!r.body && !record)
+            record = &r;
+    if (!record)
+        return nullptr;
+    float lo[3], hi[3];
+    RySpecialGetExtents(&part->special, lo, hi);
+    const KineVec4 half = KineVec((hi[0] - lo[0]) * 0.5f, (hi[1] - lo[1]) * 0.5f, (hi[2] - lo[2]) * 0.5f, 0.0f);
+    const float centre[3] = {(hi[0] + lo[0]) * 0.5f, (hi[1] + lo[1]) * 0.5f, (hi[2] + lo[2]) * 0.5f};
+    Geom* geom = new BoxGeom(half);
+    if (centre[0] * centre[0] + centre[1] * centre[1] + centre[2] * centre[2] > 1.1920929e-7f * 1.1920929e-7f) {
+        auto* offset = new TransformGeom(geom);
+        KineMatrix local = KineIdentity();
+        float* m = local.Data();
+        if (const float* model = RySpecialGetMatrix(&part->special))
+            std::memcpy(m, model, 12 * sizeof(float));
+        m[3] = m[7] = m[11] = 0.0f;
+        m[12] = centre[0];
+        m[13] = centre[1];
+        m[14] = centre[2];
+        m[15] = 1.0f;
+        offset->SetLocalMatrix(local);
+        geom = offset;
+    }
+    auto* body = new RigidBody(MOTION_DYNAMIC);
+    body->SetGeom(geom);
+    body->ComputeMassProperties(-1.0f);
+    body->layer = 14;
+    body->ignoreLayers |= uint16_t(1u << 14); // parts' bodies pass through each other
+    KineMatrix pose;
+    std::memcpy(pose.Data(), part->matrix, sizeof part->matrix);
+    body->SetMatrix(pose);
+    if (body->state) {
+        body->state->velocity = KineVec(part->velocity[0], part->velocity[1], part->velocity[2]);
+        body->state->angularVelocity = AngularVelocity(*part);
+    }
+
+    RigidCreateParams params;
+    params.body = body;
+    params.special = &part->special;
+    const EdCreationContext context{1, partModule.bodyOwners[0], 0};
+    RigidObjectHelper* helper = RigidObjectHelper_Get();
+    void* object = EdClass_CreateObject(&gEdClassRegistry, helper, &params, int32_t(sizeof params), 0, 0, 0, &context);
+    if (!object) {
+        delete body; // takes its geometry with it
+        return nullptr;
+    }
+    auto* rigid = static_cast<RigidObject*>(static_cast<Placeable*>(object));
+    rigid->SetMatrix(part->matrix);
+    if (KineScene* world = Collision_GetWorld()) {
+        if (!body->scene)
+            world->AddEntity(body);
+        if (part->collisionMask & PART_AWAKE_BY_OWNER)
+            body->ignoreLayers &= uint16_t(~(1u << 14));
+    }
+    effectParts.levelObjects = helper;
+    ++effectParts.attachedObjects;
+    record->body = body;
+    record->levelObject = object;
+    return record;
 }

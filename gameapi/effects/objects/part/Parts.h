@@ -20,6 +20,7 @@ constexpr uint32_t PART_TUMBLE = 1u << 7;
 constexpr uint32_t PART_STOP_AT_HIT = 1u << 8;
 constexpr uint32_t PART_NEVER_RECYCLE = 1u << 9;
 constexpr uint32_t PART_NO_COLLISION = 1u << 10;
+constexpr uint32_t PART_FACE_VELOCITY = 1u << 11;
 constexpr uint32_t PART_HIDDEN = 1u << 12;
 constexpr uint32_t PART_MAKE_LIGHT = 1u << 13;
 constexpr uint32_t PART_EMITTER_FOLLOWS = 1u << 17;
@@ -30,6 +31,7 @@ constexpr uint32_t PART_QUIET_AT_REST = 1u << 21;
 constexpr uint32_t PART_PLANE_BOUNCE = 1u << 29;
 constexpr uint32_t PART_PHYSICAL = 1u << 30;
 // Second flag word: bit 1 keeps the part from recycling and keeps its body.
+constexpr uint32_t PART_AWAKE_BY_OWNER = 1u << 0;
 constexpr uint32_t PART_KEEP = 1u << 1;
 
 // State bits (the part's `flags`).
@@ -46,6 +48,7 @@ constexpr float PART_NO_HEIGHT = 2000000.0f;
 constexpr int32_t PART_KILL_SILENT = 6;
 constexpr int PART_POOL_SIZE = 192;
 constexpr int PART_MAX_BODIES = 32;
+constexpr int PART_BODY_OWNER_SLOTS = 4;
 
 struct PartDesc {
     const float* matrix = nullptr;   // rows; the fourth the position
@@ -100,6 +103,9 @@ struct PartModuleState {
     int32_t hits[4] = {};
     int32_t hitCount = 0;
     uint32_t lastDrawFrame = 0;
+    // The creation scene slot of part bodies' level objects (slot 0); -1 the
+    // current level.
+    int32_t bodyOwners[PART_BODY_OWNER_SLOTS] = {-1, -1, -1, -1};
 };
 extern PartModuleState partModule;
 
@@ -130,3 +136,5 @@ int32_t Parts_CreateLightFromTemplate(LightSet* owner, int32_t key);
 float Parts_Random();
 // The physical body of a part flagged physical; null without one.
 PartPhysicsObject* Part_CreateBody(EffectPart* part);
+// The owner value part bodies are made with (slot 0: their scene slot).
+void Parts_SetBodyOwner(int32_t slot, int32_t value);

@@ -147,6 +147,10 @@ extern TimedFxState timedFx;
 // Frees every definition, instance, slot and scene entry; clock 0.
 void TimedFx_Reset();
 bool TimedFx_DefInUse(int32_t index);
+// The definition to use at a scale: the unscaled one at 1, else its closest
+// scaled copy, made in a free record when none is within a mismatch of 1.1;
+// -1 for a free definition.
+int32_t TimedFx_GetScaledDef(int32_t definition, float scale);
 bool TimedFx_SlotActive(int32_t slot);
 // Sets or clears the active flag of slot 0..7; setting it makes the slot's
 // distance-gated instances start a burst as soon as a camera is in range.

@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -422,6 +423,65 @@ void TimedFx_Housekeeping(float frameTime)
     d.objectHandles[0] = -1;
     if (timedFx.defCount > 0)
         --timedFx.defCount;
+}
+
+namespace {
+
+// A scaled copy carries its scale in `auxOne` (1.0 for a definition as read)
+// and its unscaled definition in `auxZero`.
+bool IsScaledCopy(const TimedFxDef& d) { return d.auxOne != 1.0f; }
+
+} // namespace
+
+int32_t TimedFx_GetScaledDef(int32_t definition, float scale)
+{
+    if (!TimedFx_DefInUse(definition))
+        return -1;
+    int32_t base = definition;
+    if (IsScaledCopy(timedFx.defs[definition])) {
+        base = int32_t(timedFx.defs[definition].auxZero);
+        if (!TimedFx_DefInUse(base))
+            return -1;
+    }
+    if (scale == 1.0f && base != 0)
+        return base;
+    if (scale < 0.01f)
+        scale = 0.01f;
+    int32_t best = base;
+    float bestMismatch = std::fabs(scale / timedFx.defs[base].auxOne - 1.0f);
+    for (int32_t i = 0; i < TIMED_FX_DEFS; ++i) {
+        const TimedFxDef& c = timedFx.defs[i];
+        if (i == base || !TimedFx_DefInUse(i) || !IsScaledCopy(c) || int32_t(c.auxZero) != base)
+            continue;
+        const float mismatch = std::fabs(scale / c.auxOne - 1.0f);
+        if (mismatch < bestMismatch) {
+            best = i;
+            bestMismatch = mismatch;
+        }
+    }
+    if (best != 0 && bestMismatch < 1.1f)
+        return best;
+    int32_t slot = -1;
+    for (int32_t i = 0; i < TIMED_FX_DEFS && slot < 0; ++i)
+        if (!TimedFx_DefInUse(i))
+            slot = i;
+    if (slot <= 0)
+        return best;
+    const TimedFxDef& from = timedFx.defs[base];
+    TimedFxDef& d = timedFx.defs[slot];
+    d = from;
+    for (float* v : {&d.auxPair[0], &d.auxPair[1], &d.speedY, &d.gravity, &d.posJitter[0], &d.posJitter[1],
+                     &d.posJitter[2], &d.speedJitter[0], &d.speedJitter[1], &d.speedJitter[2], &d.auxDistance})
+        *v *= scale;
+    d.lastEmitTime = timedFx.clock;
+    d.auxOne = scale;
+    d.auxZero = float(base);
+    char stem[13];
+    std::memcpy(stem, from.name, 12);
+    stem[12] = '\0';
+    std::snprintf(d.name, sizeof d.name, "%.12s%03d", stem, int(slot % 1000));
+    ++timedFx.defCount;
+    return slot;
 }
 
 void TimedFx_UpdateInstances(float frameTime)

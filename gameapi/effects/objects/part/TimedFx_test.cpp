@@ -288,6 +288,44 @@ TEST_F(TimedFxTest, PlaybackMakesOnePartPerPeriodDue)
     EXPECT_TRUE(gMade.empty());
 }
 
+TEST_F(TimedFxTest, ScaledDefinitionsAreCopiesFoundAgainByTheirScale)
+{
+    Def(1.0f, 1.0f, 1.0f); // record 0 stays taken
+    const int32_t d = Def(1.0f, 3.0f, 2.0f);
+    std::strcpy(timedFx.defs[d].name, "AVeryLongName");
+    timedFx.defs[d].speedY = 2.0f;
+    timedFx.defs[d].gravity = -10.0f;
+    timedFx.defs[d].posJitter[1] = 0.5f;
+    timedFx.defs[d].rate = 7.0f;
+    timedFx.clock = 42.0f;
+    EXPECT_EQ(TimedFx_GetScaledDef(d, 1.0f), d);
+    EXPECT_EQ(TimedFx_GetScaledDef(5, 2.0f), -1); // free
+
+    const int32_t big = TimedFx_GetScaledDef(d, 3.0f);
+    ASSERT_GT(big, d);
+    const TimedFxDef& c = timedFx.defs[big];
+    EXPECT_STREQ(c.name, ("AVeryLongNam" + std::string(big < 10 ? "00" : "0") + std::to_string(big)).c_str());
+    EXPECT_FLOAT_EQ(c.speedY, 6.0f);
+    EXPECT_FLOAT_EQ(c.gravity, -30.0f);
+    EXPECT_FLOAT_EQ(c.posJitter[1], 1.5f);
+    EXPECT_FLOAT_EQ(c.rate, 7.0f); // not a scaled field
+    EXPECT_FLOAT_EQ(c.lastEmitTime, 42.0f);
+    EXPECT_FLOAT_EQ(c.auxOne, 3.0f);
+    EXPECT_EQ(timedFx.defCount, 3);
+
+    // Close scales find the copy again; a copy given stands for its original.
+    EXPECT_EQ(TimedFx_GetScaledDef(d, 3.2f), big);
+    EXPECT_EQ(TimedFx_GetScaledDef(big, 3.0f), big);
+    EXPECT_EQ(TimedFx_GetScaledDef(big, 1.0f), d);
+    // Scales below 0.01 count as 0.01: within 1.1 of the original, no copy.
+    EXPECT_EQ(TimedFx_GetScaledDef(d, 0.0f), d);
+    EXPECT_EQ(timedFx.defCount, 3);
+    // A copy whose original went is refused.
+    timedFx.defs[d].name[0] = '\0';
+    timedFx.defs[d].objectHandles[0] = -1;
+    EXPECT_EQ(TimedFx_GetScaledDef(big, 3.0f), -1);
+}
+
 TEST_F(TimedFxTest, TheClockRebaseKeepsEveryPendingTime)
 {
     const int32_t d = Def(1.0f, 3.0f, 2.0f);
