@@ -2,6 +2,7 @@
 
 #include "game/front-end/LangText.h"
 #include "game/hud/KuboapiText.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameAngles.h"
@@ -39,12 +40,17 @@ void RealPrintBox(const char* text, float x, float y, float scale, uint32_t flag
 }
 int32_t RealBeginFont() { return GameText_BeginSecondaryFont(gCurrentWorld); }
 void RealEndFont() { GameText_EndSecondaryFont(gCurrentWorld); }
-// The level record's own name text (the area table's chapter names are not
-// kept on the level records yet).
+// The name text of the level's chapter (its area index, a signed byte) for
+// chapters 0 to 5, else the level record's own name text.
 const char* RealChapterTitle()
 {
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    return level ? (level->nameText ? level->nameText : level->name) : nullptr;
+    if (!level)
+        return nullptr;
+    const int32_t chapter = static_cast<int8_t>(level->areaIndex);
+    if (chapter >= 0 && chapter <= 5 && gAreas && chapter < gAreaCount && gAreas[chapter].nameText)
+        return gAreas[chapter].nameText;
+    return level->nameText ? level->nameText : level->name;
 }
 const char* RealGameText(int32_t id) { return gKuboapiText.GetText(id); }
 float RealCover() { return ScreenFade_GetLevel(&gScreenFadeTable); }

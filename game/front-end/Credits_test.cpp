@@ -1,6 +1,9 @@
 #include "game/front-end/Credits.h"
 
 #include "game/front-end/LangText.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -249,6 +253,51 @@ TEST_F(CreditsTest, CompletionAndTitleCard)
     EXPECT_FLOAT_EQ(r.sounds[1].second, 0.15f);
     EXPECT_FLOAT_EQ(r.sounds[2].second, 0.35f);
     EXPECT_EQ(r.drawn.back().a, 255);
+}
+
+TEST_F(CreditsTest, TheChapterTitleIsTheLevelsAreaNameForChaptersZeroToFive)
+{
+    const auto title = saved.chapterTitle; // the game's own
+    ASSERT_NE(title, nullptr);
+    WorldInfo* savedWorld = gCurrentWorld;
+    AreaRecord* savedAreas = gAreas;
+    const int32_t savedCount = gAreaCount;
+    std::vector<AreaRecord> areas(7);
+    const char* names[7] = {"Chapter A", "Chapter B", "Chapter C", "Chapter D", "Chapter E", "Chapter F", "Extra"};
+    for (int i = 0; i < 7; ++i)
+        areas[i].nameText = names[i];
+    gAreas = areas.data();
+    gAreaCount = 7;
+    WorldInfo world;
+    LevelRecord level;
+    std::strcpy(level.name, "lvl");
+    level.nameText = "Level Own Name";
+    world.level = &level;
+
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(title(), nullptr); // the card then shows its fallback line
+    gCurrentWorld = &world;
+    struct Case {
+        uint8_t index;
+        const char* expected;
+    } cases[] = {{0, "Chapter A"}, {5, "Chapter F"}, {6, "Level Own Name"}, {255, "Level Own Name"},
+                 {200, "Level Own Name"}};
+    for (const Case& k : cases) {
+        level.areaIndex = k.index;
+        EXPECT_STREQ(title(), k.expected) << int(k.index);
+    }
+    // A chapter past the loaded table, or one without a name, keeps the level's text.
+    level.areaIndex = 3;
+    gAreaCount = 3;
+    EXPECT_STREQ(title(), "Level Own Name");
+    gAreaCount = 7;
+    areas[3].nameText = nullptr;
+    level.nameText = nullptr;
+    EXPECT_STREQ(title(), "lvl");
+
+    gCurrentWorld = savedWorld;
+    gAreas = savedAreas;
+    gAreaCount = savedCount;
 }
 
 TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)

@@ -1,9 +1,12 @@
 #include "game/hud/BoltCharges.h"
 
 #include "game/support/GameAngles.h"
+#include "game/support/GamePart.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/PermBuffer.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +16,8 @@ BoltServices gBoltServices;
 BoltRecord* gBoltPool = nullptr;
 int32_t gBoltLowTargetMode = 0;
 int32_t gBoltLowTargetFrames = 0;
+int32_t gBoltGlowObject = -1;
+const BoltPartSpawner* gBoltPartSpawner = nullptr;
 
 namespace {
 
@@ -577,4 +582,40 @@ int32_t IdTable_Number(IdTableEntry* table)
     for (; table && table[n].first != 0; ++n)
         table[n].number = n + 1;
     return n;
+}
+
+int32_t HomingBolt_DrawGlow(EffectPart* part)
+{
+    const int32_t drawn = Part_DefaultDraw(part);
+    if (!drawn || gBoltGlowObject < 0 || !gBoltServices.objectValid || !gBoltServices.drawObject ||
+        !gBoltServices.objectValid(gBoltGlowObject))
+        return drawn;
+    float m[16];
+    std::memcpy(m, part->matrix, sizeof m);
+    for (int i = 0; i < 12; ++i)
+        if (i % 4 != 3)
+            m[i] *= kBoltPartScale;
+    gBoltServices.drawObject(gBoltGlowObject, m);
+    return drawn;
+}
+
+EffectPart* HomingBolt_SpawnPart(const float* position, const void*, const void*, const void*)
+{
+    const BoltPartSpawner* s = gBoltPartSpawner;
+    if (!position || !s || !RySpecialIsValid(&s->object))
+        return nullptr;
+    static const float kStill[3] = {0.0f, 0.0f, 0.0f};
+    PartDesc d = partModule.defaults;
+    d.position = position;
+    d.matrix = nullptr;
+    d.velocity = kStill;
+    d.radius = s->sizes[0] * kBoltPartScale;
+    d.radius2 = s->sizes[1] * kBoltPartScale;
+    d.special = &s->object;
+    d.gravity = kBoltPartGravity;
+    d.callbacks.onDrawFilter = HomingBolt_DrawGlow;
+    EffectPart* part = Part_Create(&d, 0);
+    if (part)
+        part->ownerShort = static_cast<uint16_t>(Game_Random());
+    return part;
 }

@@ -5,8 +5,12 @@
 // over to nearby players and are fired as homing bolts; and the homing bolt
 // types' steering, hits and deflection.
 
+#include "ry2api/ry3d/ryscene.h"
+
 #include <cstddef>
 #include <cstdint>
+
+struct EffectPart;
 
 constexpr int32_t kBoltChargeSlots = 5;
 constexpr int32_t kBoltPoolRecords = 16;
@@ -131,6 +135,10 @@ struct BoltServices {
     // Hits on targets by kind.
     void (*hitTarget)(uint32_t kind, void* target, const float* position, uint8_t playerByte) = nullptr;
     void (*cameraJolt)(float amount) = nullptr;
+    // Scene objects by index (the glow object): whether one exists, and
+    // drawing it at a matrix (rows, the fourth the position).
+    int32_t (*objectValid)(int32_t object) = nullptr;
+    void (*drawObject)(int32_t object, const float* matrix) = nullptr;
     int32_t gameModeWord = 0;
 };
 extern BoltServices gBoltServices;
@@ -169,6 +177,25 @@ void HomingBolt_Update(HomingBolt* bolt);
 void HomingBolt_Hit(HomingBolt* bolt);
 void* HomingBolt_SetDeflect(HomingBolt* bolt, const float* point);
 void HomingBolt_Deflect(HomingBolt* bolt);
+
+// The glow object's index; -1 until start-up sets it.
+extern int32_t gBoltGlowObject;
+// What the bolt effect that is spawning parts gives them: two sizes and the
+// model they show.
+struct BoltPartSpawner {
+    float sizes[2] = {0.1f, 0.1f};
+    RyHSpecial object = {nullptr, nullptr};
+};
+// The spawner whose parts are being made; null between effects.
+extern const BoltPartSpawner* gBoltPartSpawner;
+constexpr float kBoltPartGravity = -10.0f, kBoltPartScale = 4.0f;
+// Draw filter of the bolt effect parts: the part's default draw test, and
+// when it passes the glow object at the part's matrix scaled by 4. The test's
+// result.
+int32_t HomingBolt_DrawGlow(EffectPart* part);
+// Makes one bolt effect part at the position from the current spawner (when
+// its model is valid); the other arguments are unused. The part or null.
+EffectPart* HomingBolt_SpawnPart(const float* position, const void*, const void*, const void*);
 
 // Numbers a table of 16-byte entries ended by a zero first word: 1, 2, 3 ...
 // into each entry's second word. The count.

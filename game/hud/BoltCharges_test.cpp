@@ -1,9 +1,13 @@
 #include "game/hud/BoltCharges.h"
 
 #include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -304,3 +308,119 @@ TEST(IdTables, NumberedFromOne)
 }
 
 } // namespace
+
+// The bolt effect parts over the real part pool: the spawn from the current
+// spawner and the glow drawn through the parts' draw filter.
+namespace {
+
+struct GlowDraw {
+    int32_t object;
+    float matrix[16];
+};
+std::vector<GlowDraw> gGlowDraws;
+int32_t gValidObject = -1;
+
+struct BoltPartsTest : ::testing::Test {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(sizeof(EffectPart) * 4 + 16, 0);
+    EffectPartPool savedPool = effectParts;
+    PartModuleState savedModule = partModule;
+    BoltServices saved = gBoltServices;
+    uint32_t savedSeed = Game_GetRandomSeed();
+    GameFramework* savedFramework = gGameFramework;
+    uint32_t savedFrame = gKuboGameFramework.frame.frameCount;
+    RySpecial* model = reinterpret_cast<RySpecial*>(&memory); // stands for a loaded model; never read
+    BoltPartSpawner spawner;
+
+    void SetUp() override
+    {
+        effectParts = EffectPartPool{};
+        uint8_t* bump = memory.data();
+        Parts_Init(4, &bump, memory.data() + memory.size(), 0);
+        BoltServices s;
+        s.objectValid = [](int32_t object) { return object == gValidObject ? 1 : 0; };
+        s.drawObject = [](int32_t object, const float* m) {
+            GlowDraw d{object, {}};
+            std::memcpy(d.matrix, m, sizeof d.matrix);
+            gGlowDraws.push_back(d);
+        };
+        gBoltServices = s;
+        gGlowDraws.clear();
+        gValidObject = 7;
+        gBoltGlowObject = 7;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 0;
+        spawner.sizes[0] = 0.25f;
+        spawner.sizes[1] = 0.5f;
+        spawner.object = RyHSpecial{nullptr, model};
+        gBoltPartSpawner = &spawner;
+    }
+    void TearDown() override
+    {
+        gBoltPartSpawner = nullptr;
+        gBoltGlowObject = -1;
+        gKuboGameFramework.frame.frameCount = savedFrame;
+        gGameFramework = savedFramework;
+        Game_SetRandomSeed(savedSeed);
+        gBoltServices = saved;
+        effectParts = savedPool;
+        partModule = savedModule;
+    }
+};
+
+} // namespace
+
+TEST_F(BoltPartsTest, ASpawnedPartTakesTheSpawnersSizesAndModelAndASeed)
+{
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    Game_SetRandomSeed(100);
+    EffectPart* p = HomingBolt_SpawnPart(at, nullptr, nullptr, nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p, &effectParts.parts[0]);
+    EXPECT_NE(p->flags & PART_STATE_LIVE, 0u);
+    EXPECT_FLOAT_EQ(p->matrix[12], 1.0f);
+    EXPECT_FLOAT_EQ(p->matrix[13], 2.0f);
+    EXPECT_FLOAT_EQ(p->matrix[14], 3.0f);
+    EXPECT_FLOAT_EQ(p->radiusA, 1.0f);
+    EXPECT_FLOAT_EQ(p->radius2, 2.0f);
+    EXPECT_FLOAT_EQ(p->gravity, -10.0f);
+    EXPECT_EQ(p->special.special, model);
+    EXPECT_EQ(p->callbacks.onDrawFilter, &HomingBolt_DrawGlow);
+    Game_SetRandomSeed(100);
+    EXPECT_EQ(p->ownerShort, Game_Random());
+
+    // Without a spawner, or with one whose model is not loaded, nothing is made.
+    gBoltPartSpawner = nullptr;
+    EXPECT_EQ(HomingBolt_SpawnPart(at, nullptr, nullptr, nullptr), nullptr);
+    spawner.object = RyHSpecial{nullptr, nullptr};
+    gBoltPartSpawner = &spawner;
+    EXPECT_EQ(HomingBolt_SpawnPart(at, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(HomingBolt_SpawnPart(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(BoltPartsTest, TheGlowFollowsTheDefaultDrawTestAtFourTimesThePartsMatrix)
+{
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    EffectPart* p = HomingBolt_SpawnPart(at, nullptr, nullptr, nullptr);
+    ASSERT_NE(p, nullptr);
+    p->lifeLeft = 0.5f; // near its end: blinks in frames 3-5
+    p->matrix[1] = 0.5f;
+    EXPECT_EQ(HomingBolt_DrawGlow(p), 1);
+    ASSERT_EQ(gGlowDraws.size(), 1u);
+    EXPECT_EQ(gGlowDraws[0].object, 7);
+    const float expected[16] = {4, 2, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(gGlowDraws[0].matrix[i], expected[i]) << i;
+
+    gKuboGameFramework.frame.frameCount = 4;
+    EXPECT_EQ(HomingBolt_DrawGlow(p), 0);
+    EXPECT_EQ(gGlowDraws.size(), 1u);
+
+    // The test passes, but the glow object is unset or not loaded: nothing drawn.
+    p->lifeLeft = 3.0f;
+    gBoltGlowObject = -1;
+    EXPECT_EQ(HomingBolt_DrawGlow(p), 1);
+    gBoltGlowObject = 7;
+    gValidObject = 8;
+    EXPECT_EQ(HomingBolt_DrawGlow(p), 1);
+    EXPECT_EQ(gGlowDraws.size(), 1u);
+}

@@ -3,6 +3,7 @@
 // The fields of a flying part that the game's own part routines touch.
 
 #include "game/aiscript/AIGameTables.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <cstdint>
 
@@ -18,3 +19,13 @@ constexpr uint32_t kPartBouncedBack = 0x80;
 // Throws a part back roughly the way it came (135 to 225 degrees about the
 // vertical), a quarter as fast across and always upwards.
 void Part_BounceBack(GamePart* part);
+
+// Owner-flag bits of an effect part that choose how it blinks near its end:
+// 8 keeps it drawn (unless its second flag word keeps its body), else 1 and 2
+// pick how early the blink starts.
+constexpr uint8_t kPartBlinkLate = 1u << 0, kPartBlinkEarly = 1u << 1, kPartNoBlink = 1u << 3;
+
+// 1 when the part is drawn this frame: always once its time has run out and
+// in three of every six frames; otherwise only while enough time is left, so
+// parts blink before they end.
+int32_t Part_DefaultDraw(const EffectPart* part);
