@@ -5,10 +5,9 @@
 // table of 256 records, serialised as 13 bytes each.
 
 #include "game/items/GizItemPlacement.h"
+#include "game/support/Serialisable.h"
 
 #include <cstdint>
-
-class EdStream;
 
 struct WorldInfo;
 struct ItemType;
@@ -20,11 +19,10 @@ constexpr uint8_t kItemRecordWasCurrent = 0x8;
 constexpr int32_t kItemRecordBytes = 13;
 constexpr int32_t kItemRecords = 256;
 
-// Records move through edit streams by their own Serialise (the stream's
-// direction decides), as the placement does.
-class GizitemPersistency {
+// Records move through edit streams in the stream's direction.
+class GizitemPersistency : public Serialisable {
 public:
-    void Serialise(EdStream* stream);
+    void Serialise(EdStream* stream) override;
     // The 13 serialised bytes; Decode answers false (nothing changed) for a
     // short buffer.
     void Encode(uint8_t out[kItemRecordBytes]) const;
@@ -52,12 +50,12 @@ struct GizItemPersistenceHooks {
 };
 extern GizItemPersistenceHooks gGizItemPersistenceHooks;
 
-class GizItemPersistence {
+class GizItemPersistence : public Serialisable {
 public:
     GizItemPersistence() = default;
     GizItemPersistence(const GizItemPersistence&) = delete;
     GizItemPersistence& operator=(const GizItemPersistence&) = delete;
-    ~GizItemPersistence();
+    ~GizItemPersistence() override;
 
     static void CreateEntries(GizItemPersistence* p);
     static void Clear(GizItemPersistence* p);
@@ -71,7 +69,7 @@ public:
     static GizitemPersistency* FreeRecord(GizItemPersistence* p);
 
     // The 256 records in table order; a read shorter than the table changes nothing.
-    void Serialise(EdStream* stream);
+    void Serialise(EdStream* stream) override;
 
     GizitemPersistency* records[kItemRecords] = {};
     uint8_t carryOverOff = 1;

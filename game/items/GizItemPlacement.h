@@ -5,8 +5,8 @@
 class EdStream;
 
 // Which item of which level: persistent bit, level index (511 none), ordinal.
-// Moved through edit streams by its own Serialise; it is kept free of the
-// progress record base so gizmo code can hold it.
+// Moved through edit streams by its own Serialise; a plain value with no
+// record base, as gizmo records hold and copy it.
 class GizItemPlacement {
 public:
     static constexpr uint32_t kNoLevel = 511;
