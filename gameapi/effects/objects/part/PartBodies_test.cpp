@@ -7,6 +7,7 @@
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/PartSweep.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"
@@ -205,22 +206,7 @@ TEST_F(PartBodies, BodiesNeedAModelAndAFreeBodyAndEndingKeepsThemOnlyWhenAsked)
 
 TEST_F(PartBodies, TimedEffectPartsBounceOnARealGroundAndRest)
 {
-    TimedFxDef& d = timedFx.defs[0];
-    std::strcpy(d.name, "Fountain");
-    d.objectHandles[0] = TIMED_FX_NULL_OBJECT;
-    d.objectCount = 1;
-    d.onTime = 0.2f;
-    d.offTime = 100.0f;
-    d.rate = 20.0f;
-    d.speedY = 3.0f;
-    d.gravity = -9.8f;
-    d.bounce = 0.3f;
-    d.life = 0.0f;
-    d.radius = 0.1f;
-    d.flags = 0;
-    timedFx.defCount = 1;
-    TimedFx_SetSlotActive(0, true);
-    timedFx.clock = 1.0f;
+    partest::DefineFountain();
     const float at[3] = {0.0f, 1.0f, 0.0f};
     ASSERT_GE(TimedFx_Start(0, at, 1), 0);
     Step(250);

@@ -4,6 +4,7 @@
 // version, and a level ground for the parts' sweep.
 
 #include "gameapi/effects/objects/part/PartSweep.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
 #include <cmath>
@@ -29,6 +30,28 @@ struct ParDef {
     uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     float radius = 0.3f;
 };
+
+// Definition 0, the only one: a short burst of bouncing parts thrown
+// upwards, with the slot active and the effects clock at 1.0.
+inline void DefineFountain()
+{
+    TimedFxDef& d = timedFx.defs[0];
+    std::strcpy(d.name, "Fountain");
+    d.objectHandles[0] = TIMED_FX_NULL_OBJECT;
+    d.objectCount = 1;
+    d.onTime = 0.2f;
+    d.offTime = 100.0f;
+    d.rate = 20.0f;
+    d.speedY = 3.0f;
+    d.gravity = -9.8f;
+    d.bounce = 0.3f;
+    d.life = 0.0f;
+    d.radius = 0.1f;
+    d.flags = 0;
+    timedFx.defCount = 1;
+    TimedFx_SetSlotActive(0, true);
+    timedFx.clock = 1.0f;
+}
 
 struct ParInst {
     float position[3] = {1.0f, 2.0f, 3.0f};
