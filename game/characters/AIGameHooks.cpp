@@ -4,7 +4,10 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterServices.h"
+#include "game/levels/GameWorld.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
@@ -496,6 +499,9 @@ int32_t AIGame_Register()
     // The game's script rows and the AI library's own handlers find characters by name here.
     AIGame_SetCharacterLookup(AIGame_FindCharacterByName);
     AIHook_FindCharacter = FindCharacterRecord;
+
+    // The per-character update runs the AI pass on the current level.
+    gCharacterServices.aiPass = [] { AIGame_CharacterPass(gCurrentWorld); };
 
     gAIHooks.scale = 0.2f;
     AIHooks_SetMode(1);

@@ -77,6 +77,7 @@ TEST_F(AIGameHooksTest, RegistrationInstallsTablesHooksAndSettings)
     EXPECT_EQ(gAIGameItemIndexHook, &AIGame_FindDefaultItemIndex);
     EXPECT_FLOAT_EQ(gAIHooks.scale, 0.2f);
     EXPECT_EQ(gAIMode, 1);
+    EXPECT_NE(gCharacterServices.aiPass, nullptr);
 
     // The game's rows and the library's handlers now find characters by name.
     CharacterInstance* c = Take();
