@@ -5,6 +5,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
+#include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
@@ -500,6 +501,7 @@ int32_t AIGame_Register()
     AIGame_SetCharacterLookup(AIGame_FindCharacterByName);
     AIHook_FindCharacter = FindCharacterRecord;
 
+    AIGame_InstallPathSources();
     // The per-character update runs the AI pass on the current level.
     gCharacterServices.aiPass = [] { AIGame_CharacterPass(gCurrentWorld); };
 
