@@ -201,6 +201,7 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
         gAISpawnerServices.assignScript(system, c, spawner, nullptr);
     Character_UpdateCentrePoint(c);
     std::memcpy(c->ai.aiPosition, position, sizeof position);
+    Character_ResetPhysicsBody(c, 1);
     ++c->ai.activations;
     c->ai.aiState = kAIStateActive;
     std::memcpy(c->safePosition, position, sizeof position);
