@@ -6,6 +6,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/AISpawners.h"
 #include "game/characters/AttackOrder.h"
+#include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
 #include "game/characters/Players.h"
@@ -24,12 +25,12 @@ constexpr uint32_t kSchedExcluded = 0x1;       // scheduling bit 0
 constexpr uint32_t kSchedSign = 0x80000000u;
 constexpr uint32_t kKindUntargetable = 1u << 19;
 
-bool Alive(const CharacterInstance& c) { return (c.stateFlags >> 24) == 0; }
+bool Alive(const CharacterInstance& c) { return CharAI_Alive(c); }
 bool AliveOrLingering(const CharacterInstance& c) { return Alive(c) || c.deadTime > 0.0f; }
 bool ActiveAlive(const CharacterInstance& c) { return (c.stateFlags & kCharActive) && Alive(c); }
 bool PlayerControlled(const CharacterInstance& c) { return c.stateFlags & kCharPlayerControlled; }
-bool InAction(const CharacterInstance& c, int16_t id) { return FixedAction_Is(c.typeBlock.action.id, id); }
-uint32_t Traits(const CharacterInstance& c) { return c.entry && c.entry->params ? c.entry->params->traits : 0; }
+bool InAction(const CharacterInstance& c, int16_t id) { return CharAI_InAction(c, id); }
+uint32_t Traits(const CharacterInstance& c) { return CharAI_Traits(c); }
 bool Party(const CharacterInstance& c) { return c.playerIndex >= 0 && c.playerIndex < kMaxPlayers; }
 
 void ClearTargeting(CharacterInstance& c)

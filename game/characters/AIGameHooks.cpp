@@ -9,6 +9,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
+#include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
@@ -43,7 +44,7 @@ bool Equal(const char* a, const char* b) { return a && b && RyStrICmp(a, b) == 0
 
 int16_t ActionId(const CharacterInstance* c) { return c->typeBlock.action.id; }
 
-bool Alive(const CharacterInstance* c) { return (c->stateFlags >> 24) == 0; }
+bool Alive(const CharacterInstance* c) { return CharAI_Alive(*c); }
 
 const CharListEntry* TypeEntry(int32_t typeId)
 {
@@ -56,7 +57,7 @@ const CharacterParams* TypeParams(int32_t typeId)
     return e ? e->params : nullptr;
 }
 
-uint32_t KindFlags(const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0; }
+uint32_t KindFlags(const CharacterInstance* c) { return CharAI_KindFlags(*c); }
 
 bool ExcludedType(int32_t typeId)
 {

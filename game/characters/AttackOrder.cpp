@@ -2,6 +2,7 @@
 
 #include "game/characters/AttackOrder.h"
 
+#include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 
@@ -16,12 +17,6 @@ constexpr float kEndMark = 1.0e9f;
 constexpr int32_t kRemembered = 4;
 
 int32_t gListLength[kMaxPlayers];
-
-float DistSqr(const float* a, const float* b)
-{
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
 
 bool Qualifies(const CharacterInstance& c)
 {
@@ -53,7 +48,7 @@ void AttackOrder_Update()
         // A full list takes no more: the character is left waiting.
         if (p == kMaxPlayers || gListLength[p] >= kAttackListCharacters)
             continue;
-        gAttackLists[p][gListLength[p]++] = {&c, DistSqr(PlayerSlots[p]->centre, c.centre)};
+        gAttackLists[p][gListLength[p]++] = {&c, CharAI_DistSqr(PlayerSlots[p]->centre, c.centre)};
     }
 
     for (int32_t p = 0; p < kMaxPlayers; ++p) {

@@ -3,6 +3,7 @@
 
 #include "game/characters/CharacterSight.h"
 
+#include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
@@ -25,8 +26,8 @@ constexpr uint32_t kKindUntargetable = 1u << 19;
 uint64_t Bit(const CharacterInstance* c) { return Character_Bit(c->index); }
 bool Has(uint64_t mask, const CharacterInstance* c) { return (mask & Bit(c)) != 0; }
 
-uint32_t Traits(const CharacterInstance* c) { return c->entry && c->entry->params ? c->entry->params->traits : 0; }
-uint32_t KindFlags(const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0; }
+uint32_t Traits(const CharacterInstance* c) { return CharAI_Traits(*c); }
+uint32_t KindFlags(const CharacterInstance* c) { return CharAI_KindFlags(*c); }
 bool Untargetable(const CharacterInstance* c) { return KindFlags(c) & kKindUntargetable; }
 bool Goodie(const CharacterInstance* c) { return !(c->sideFlags & (kCharSideBaddie | kCharSideNeutral)); }
 bool AIControlled(const CharacterInstance* c) { return c->sideFlags & kCharAIControlled; }
@@ -35,11 +36,7 @@ bool Party(const CharacterInstance* c) { return c->playerIndex >= 0 && c->player
 bool CameraTarget(const CharacterInstance* c) { return c == PlayerFocus1 || c == PlayerFocus2; }
 int32_t Group(const CharacterInstance* c) { return int32_t((c->flags4556 >> 5) & 7); }
 
-float DistSqr(const float* a, const float* b)
-{
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
+float DistSqr(const float* a, const float* b) { return CharAI_DistSqr(a, b); }
 
 // Whether a notices b: within its view range (stretched by b's reach) with
 // b's body inside a's awareness window, or always within reach.
@@ -111,7 +108,7 @@ bool Sees(const CharacterInstance* a, const CharacterInstance* b)
     return pool && (pool->sight[a->index] & Bit(b));
 }
 
-bool InAction(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
+bool InAction(const CharacterInstance* c, int16_t id) { return CharAI_InAction(*c, id); }
 
 // The truce allows a new hostility between the two.
 bool TruceAllows(const CharacterInstance* a, const CharacterInstance* b)
