@@ -86,6 +86,13 @@ TEST_F(AIGameHooksTest, RegistrationInstallsTablesHooksAndSettings)
     EXPECT_EQ(GameHook_Call(&system, "type0"), c);
     ASSERT_NE(AIHook_FindCharacter, nullptr);
     EXPECT_EQ(AIHook_FindCharacter(&system, "type0"), &c->ai.creature.ai);
+
+    // The library's handlers call slots 14 and 45 in the hooks' own forms.
+    uint8_t mode = 9;
+    EXPECT_EQ(reinterpret_cast<AIHookSpeedKeyword>(gAIHooks.slots[14])("walk", &mode), 1);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(reinterpret_cast<AIHookPlayerLookup>(gAIHooks.slots[45])(&system, "type0"), uintptr_t(c));
+    EXPECT_EQ(AIPrepare_FindPlayer(&system, "type0"), uintptr_t(c));
 }
 
 TEST_F(AIGameHooksTest, NameToSlotHooks)
