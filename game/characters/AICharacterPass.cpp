@@ -24,6 +24,8 @@ constexpr float kFar = 1.0e9f;
 constexpr uint32_t kSchedExcluded = 0x1;       // scheduling bit 0
 constexpr uint32_t kSchedSign = 0x80000000u;
 constexpr uint32_t kKindUntargetable = 1u << 19;
+constexpr uint32_t kKindCanFire = 1u << 28;
+constexpr uint32_t kFlagCHoverWings = 1u << 8;
 
 bool Alive(const CharacterInstance& c) { return CharAI_Alive(c); }
 bool AliveOrLingering(const CharacterInstance& c) { return Alive(c) || c.deadTime > 0.0f; }
@@ -170,6 +172,37 @@ void StuckRule(CharacterInstance& c)
     }
 }
 
+// A player's type says whether it may fire; a non-player with hover wings
+// flaps (a jump request) when its stick stays slow while hovering, or fast
+// while walking.
+void FireAndHover(CharacterInstance& c)
+{
+    const CharacterParams* params = c.entry ? c.entry->params : nullptr;
+    if (PlayerControlled(c) && !(c.sideFlags & kCharAIControlled)) {
+        const bool canFire = c.entry && (c.entry->kindFlags & kKindCanFire);
+        c.stateFlags = canFire ? c.stateFlags | kCharAlwaysInReach : c.stateFlags & ~kCharAlwaysInReach;
+        c.flags4536 &= ~(1u << 9);
+    } else {
+        c.stateFlags &= ~kCharAlwaysInReach;
+    }
+    if (PlayerControlled(c) || !params || !(params->flagWords[kFlagWordC] & kFlagCHoverWings) || !c.typeBlock.control) {
+        c.typeBlock.hoverInput = 0.0f;
+        return;
+    }
+    const float v = params->walkSpeed - 0.01f, stick = c.typeBlock.control->stickMagnitude;
+    const bool hovering = c.typeBlock.byte3815 == 1;
+    const float limit = hovering ? 0.1f : 1.0f;
+    if (hovering ? stick <= v : stick > v) {
+        c.typeBlock.hoverInput += Game_FrameTime;
+        if (c.typeBlock.hoverInput > limit) {
+            Request(c, kRequestJump);
+            c.typeBlock.hoverInput = 0.0f;
+        }
+    } else {
+        c.typeBlock.hoverInput = 0.0f;
+    }
+}
+
 void AvoidanceEntry(CharacterInstance& c)
 {
     AIPassState& p = gAIPass;
@@ -246,8 +279,14 @@ void AIGame_CharacterPass(WorldInfo* world)
                 StuckRule(c);
             else if (c.flags4544 & (1u << 21) && s.scriptStep)
                 s.scriptStep(system, &c, Game_FrameTime);
+            FireAndHover(c);
         }
         AvoidanceEntry(c);
+        // A player moving faster than tiptoeing can be heard.
+        const CharacterParams* params = c.entry ? c.entry->params : nullptr;
+        if (PlayerControlled(c) && c.onGround && params && c.typeBlock.control &&
+            c.typeBlock.control->stickMagnitude > params->tiptoeSpeed)
+            c.flags4532 |= kCharHeardMoving;
         if (!(c.ai.aiFlags & kAIFlagInAvoidList) && !(c.deadTime > 0.0f)) {
             c.ai.previousNearest = nullptr;
             c.ai.target = nullptr;

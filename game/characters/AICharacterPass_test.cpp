@@ -151,6 +151,52 @@ TEST_F(AICharacterPassTest, PartyDelaysGoToTheAIControlledMembersInSlotOrder)
         EXPECT_FLOAT_EQ(gAIPass.partyDelays[i], expected[i]) << i;
 }
 
+TEST_F(AICharacterPassTest, HoverWingsFlapAndPlayersAreHeardMoving)
+{
+    GamePadState pads[2];
+    CharacterInstance* flyer = Live();
+    flyer->entry = &entries[1];
+    params[1].flagWords[kFlagWordC] |= 1u << 8;
+    params[1].walkSpeed = 1.0f;
+    flyer->typeBlock.control = &pads[0];
+    flyer->typeBlock.byte3815 = 1; // hovering with a slow stick
+    int32_t flaps = 0;
+    for (int32_t f = 0; f < 30; ++f) {
+        pads[0].requested = 0;
+        AIGame_CharacterPass(nullptr);
+        flaps += (pads[0].requested & kRequestJump) != 0;
+    }
+    EXPECT_EQ(flaps, 4) << "every 0.1 s and a frame at 60 frames a second";
+
+    // A running player is heard by a baddie that faces away from it.
+    flyer->typeBlock.control = nullptr;
+    gCharacterSight.truce = 0;
+    gCharacterSight.truceLock = 1;
+    CharacterInstance* runner = Live();
+    runner->stateFlags |= kCharPlayerControlled;
+    runner->playerIndex = 0;
+    PlayerSlots[0] = runner;
+    runner->onGround = 1;
+    runner->halfHeight = 0.5f;
+    runner->typeBlock.control = &pads[1];
+    static int engine = 0;
+    pads[1].engineRecord = reinterpret_cast<RyPadRecord*>(&engine); // a pad: its stick is kept
+    CharacterInstance* b = Live();
+    b->sideFlags |= kCharSideBaddie | kCharAIControlled;
+    b->centre[2] = 3.0f;
+    b->facing[2] = 1.0f;
+    b->viewRange = b->hearDistance = 10.0f;
+    b->maxViewHeight = b->minViewHeight = 5.0f;
+    pads[1].stickMagnitude = 0.0f;
+    for (int32_t f = 0; f < 4; ++f)
+        AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(b->hostilityMask & Character_Bit(runner->index), 0u) << "standing still behind it";
+    pads[1].stickMagnitude = 2.0f;
+    for (int32_t f = 0; f < 4; ++f)
+        AIGame_CharacterPass(nullptr);
+    EXPECT_NE(b->hostilityMask & Character_Bit(runner->index), 0u);
+}
+
 TEST_F(AICharacterPassTest, NothingWithoutAnAISystem)
 {
     gAIPassServices.system = nullptr;
