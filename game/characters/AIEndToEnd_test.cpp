@@ -35,6 +35,7 @@ protected:
         CharacterMakeTest::SetUp();
         Keep(gAIHooks);
         Keep(gAIMode);
+        Keep(gAILinkFlags);
         Keep(gAIActionTables);
         Keep(gAIConditionTables);
         Keep(AIHook_FindCharacter);

@@ -509,6 +509,8 @@ int32_t AIGame_Register()
     gAIHooks.scale = 0.2f;
     AIHooks_SetMode(1);
 
+    // The navigation abilities are registered afresh by the game's AI interface.
+    AINavLinkFlags_Reset();
     if (gAIGameServices.registerNavigation)
         return gAIGameServices.registerNavigation();
     if (gKuboGame && gKuboGame->ai) {

@@ -16,6 +16,7 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gAIHooks);
         Keep(gAIMode);
+        Keep(gAILinkFlags);
         Keep(gAIActionTables);
         Keep(gAIConditionTables);
         Keep(gAIGameServices);
@@ -46,6 +47,7 @@ AIHookFn H(F* f)
 TEST_F(AIGameHooksTest, RegistrationInstallsTablesHooksAndSettings)
 {
     AIScript_ResetTables();
+    AINavLinkFlags_Register("Old", "Old", 0x4000);
     gAIGameServices.registerNavigation = [] { return 7; };
     EXPECT_EQ(AIGame_Register(), 7);
 
@@ -77,6 +79,7 @@ TEST_F(AIGameHooksTest, RegistrationInstallsTablesHooksAndSettings)
     EXPECT_EQ(gAIGameItemIndexHook, &AIGame_FindDefaultItemIndex);
     EXPECT_FLOAT_EQ(gAIHooks.scale, 0.2f);
     EXPECT_EQ(gAIMode, 1);
+    EXPECT_EQ(AINavLinkFlags_Find("Old"), 0u) << "the link flags start afresh";
     EXPECT_NE(gCharacterServices.aiPass, nullptr);
 
     // The game's rows and the library's handlers now find characters by name.
