@@ -8,7 +8,6 @@ void AIPathControlSys_Update() { PENDING("AIPathControlSys_Update"); }
 void AIPathControl_Reset() { PENDING("AIPathControl_Reset"); }
 void AIScript_LoadAll() { PENDING("AIScript_LoadAll"); }
 void Parts_Init() { Parts_InitPermanent(0); }
-void AIGame_Register() { PENDING("AIGame_Register"); }
 
 void AIPathControl_SetValue(int32_t value)
 {

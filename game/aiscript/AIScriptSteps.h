@@ -9,5 +9,6 @@ void AIPathControlSys_Update();
 void AIPathControl_Reset();
 void AIScript_LoadAll();
 void Parts_Init();
-void AIGame_Register();
+// Built with the game hooks (game/characters/AIGameHooks.h).
+int32_t AIGame_Register();
 void AIPathControl_SetValue(int32_t value);

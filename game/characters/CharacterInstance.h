@@ -83,6 +83,7 @@ struct CharacterAIBlock {
     uint32_t navAbilities = 0;             // +524
     uint32_t activations = 0;              // +528, times its spawner brought it back
     float delayTimer = 0.0f;               // +532
+    uint8_t moveMode = 0;                  // +435: 0 run, 1 walk, 2 tiptoe
 };
 
 // The camera zone state (+1104).
@@ -519,6 +520,18 @@ struct CharacterInstance {
     GizmoObstacle* pot = nullptr;
     uint8_t potPhase = 0;
     uint32_t carryFlags = 0;
+    // AI: sight, hostility, targets, the attack order and the slot table.
+    uint8_t admittedPlayer = 255;  // +4844, the player slot whose list admits it to attack, 255 none
+    CharacterInstance* alertedBy = nullptr; // +4492
+    float alertTime = 0.0f;        // +4496
+    float extraReach = 0.0f;       // +5464
+    int8_t spawnGroupFilter = -1;  // +5491, -1 none
+    uint8_t ignoredGroups = 0;     // +4573, bit k ignores characters of group k
+    uint16_t avoidPriority = 0;    // the avoidance list's priority
+    uint16_t priorityBonus = 0;    // added to the avoidance priority
+    CharacterInstance* forcedTarget = nullptr; // +4896
+    uint8_t slotRecord = 255;      // the slot record it was sent to, 255 none
+    uint32_t excludedRecords = 0;  // bit r: never sent to slot record r
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

@@ -518,10 +518,10 @@ uintptr_t AIPrepare_FindLocator(AISystem* system, const char* argument)
     return reinterpret_cast<uintptr_t>(FindLocator(system->levelData, argument));
 }
 
-uintptr_t AIPrepare_FindPlayer(AISystem*, const char* argument)
+uintptr_t AIPrepare_FindPlayer(AISystem* system, const char* argument)
 {
     auto lookup = reinterpret_cast<AIHookPlayerLookup>(gAIHooks.slots[45]);
-    return argument && lookup ? lookup(argument) : 0;
+    return argument && lookup ? lookup(system, argument) : 0;
 }
 
 // ---- actions ----------------------------------------------------------------
@@ -735,7 +735,8 @@ int32_t AIAction_FaceLocator(AISystem*, AIScriptInstance* instance, AICreature* 
         const char* a = args[i];
         if (!a)
             continue;
-        if (speed && speed(c->name, a)) {
+        uint8_t mode = 0;
+        if (speed && speed(a, &mode)) {
             if (c->ai->firstObject)
                 c->ai->firstObject->mode = 7;
             continue;

@@ -35,10 +35,10 @@ using AIHookCharacter = AICreatureAI** (*)(AISystem* system, const char* name);
 extern AIHookCharacter AIHook_FindCharacter;
 
 // The forms of the callback slots the handlers call (the game sets them with
-// these types): slot 45 the player character lookup, slot 14 the movement
-// speed keyword test for a character.
-using AIHookPlayerLookup = uintptr_t (*)(const char* name);
-using AIHookSpeedKeyword = int32_t (*)(const char* characterName, const char* word);
+// these types): slot 45 the character lookup by name, slot 14 the movement
+// speed word (1, with the mode written, when the word is one).
+using AIHookPlayerLookup = uintptr_t (*)(AISystem* system, const char* name);
+using AIHookSpeedKeyword = int32_t (*)(const char* word, uint8_t* mode);
 
 // What the handlers read and move of the character behind a creature (the
 // game installs it; a null entry is the neutral answer: no character, yaw 0,

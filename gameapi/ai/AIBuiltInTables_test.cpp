@@ -431,7 +431,8 @@ TEST(AIBuiltInActions, LocatorsByNameForPreparersRespawnAndFacing)
     EXPECT_EQ(i.facingLocator, nullptr);
     // The speed keyword callback takes its words first.
     static int calls = 0;
-    AIHookSpeedKeyword speed = [](const char*, const char* word) { ++calls;
+    AIHookSpeedKeyword speed = [](const char* word, uint8_t* mode) { ++calls;
+        *mode = 0;
         return int32_t(std::string(word) == "RUN"); };
     gAIHooks.slots[14] = reinterpret_cast<AIHookFn>(speed);
     AIMoveObject move{0};

@@ -1,0 +1,55 @@
+#pragma once
+
+// The game's half of character AI for one frame: timers, the truce, the
+// goodie, baddie and neutral lists, the slot table, the AI system's update
+// of every active character with the game's own rules (unstuck, hover), the
+// avoidance list, then sight, steering, hostility, turrets and the attack order.
+
+#include <cstdint>
+
+struct AISystem;
+struct CharacterInstance;
+struct WorldInfo;
+
+constexpr int32_t kAIPassListSize = 64;
+
+struct AIPassState {
+    float partyDelays[8] = {};
+    float crowdPressure = 0.0f;
+    int32_t loopIndex = 0;
+    int32_t visibleCount = 0;   // the AI-visible characters' counter, cleared each frame
+    // Lists of the last frame: goodies (A), baddies then neutrals (B), neutrals (C), avoidance.
+    CharacterInstance* goodies[kAIPassListSize] = {};
+    CharacterInstance* baddies[kAIPassListSize * 2] = {};
+    CharacterInstance* neutrals[kAIPassListSize] = {};
+    CharacterInstance* avoid[kAIPassListSize] = {};
+    int32_t goodieCount = 0, baddieCount = 0, neutralCount = 0, avoidCount = 0;
+    uint64_t hostileUnion = 0;
+    // The level's values the pass reads.
+    uint8_t sightStep = 0;      // the line-of-sight step length (level byte 278)
+    uint32_t levelFlags84 = 0;  // bit 1: neutral avoidance priority counts down
+    float extraReach = 2.0f;    // the game setting for characters something is hostile to
+};
+extern AIPassState gAIPass;
+
+// The AI system's operations the pass runs (null: skipped).
+struct AIPassServices {
+    AISystem* (*system)(WorldInfo* world) = nullptr; // the level's AI system, null without one
+    void (*setPlayers)(AISystem* system, CharacterInstance* first, CharacterInstance* second) = nullptr;
+    void (*updateCharacter)(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime,
+                            int32_t updated) = nullptr;
+    void (*scriptStep)(AISystem* system, CharacterInstance* c, float frameTime) = nullptr;
+    void (*steer)(AISystem* system, int32_t count, CharacterInstance** avoid, float frameTime) = nullptr;
+    float (*followDistance)(AISystem* system) = nullptr;
+    void (*turretTargeting)(CharacterInstance** goodies, int32_t goodieCount, CharacterInstance** baddies,
+                            int32_t baddieCount) = nullptr;
+    void (*refreshSlots)() = nullptr; // the character slot table's refresh
+};
+extern AIPassServices gAIPassServices;
+
+constexpr uint32_t kNavJump = 0x1;         // the "Jump" navigation ability
+constexpr uint32_t kAIFlagStuck = 1u << 18;
+constexpr uint32_t kAIFlagInAvoidList = 1u << 11;
+constexpr uint32_t kRequestJump = 64;
+
+void AIGame_CharacterPass(WorldInfo* world);

@@ -1,0 +1,208 @@
+#include "game/characters/AICharacterPass.h"
+
+#include "game/characters/AttackOrder.h"
+#include "game/characters/CharacterSight.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/ai/AISystem.h"
+
+#include <vector>
+
+namespace {
+
+AISystem gSystem{};
+std::vector<CharacterInstance*>* gUpdated = nullptr;
+float gFollow = 0.0f;
+
+class AICharacterPassTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gAIPass);
+        Keep(gAIPassServices);
+        Keep(gCharacterSight);
+        Keep(gAttackOrder);
+        Keep(PlayerFocus1);
+        Keep(PlayerFocus2);
+        gAIPass = AIPassState{};
+        gCharacterSight = CharacterSightState{};
+        gAIPassServices = AIPassServices{};
+        gAIPassServices.system = [](WorldInfo*) { return &gSystem; };
+        gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance* c, int32_t, float, int32_t) {
+            gUpdated->push_back(c);
+        };
+        gAIPassServices.followDistance = [](AISystem*) { return gFollow; };
+        gUpdated = &updated;
+        gFollow = 0.0f;
+        Game_FrameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        gUpdated = nullptr;
+        CharacterLevelTest::TearDown();
+    }
+
+    CharacterInstance* Live()
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        return c;
+    }
+
+    bool Listed(const CharacterInstance* c) const
+    {
+        for (int32_t i = 0; i < gAIPass.goodieCount; ++i)
+            if (gAIPass.goodies[i] == c)
+                return true;
+        return false;
+    }
+
+    std::vector<CharacterInstance*> updated;
+};
+
+TEST_F(AICharacterPassTest, TheTruceLockKeepsTheSwitch)
+{
+    CharacterInstance* p = Live();
+    p->playerIndex = 0;
+    PlayerSlots[0] = p; // a type that breaks the truce (no mode flag)
+    gCharacterSight.truce = 1;
+    gCharacterSight.truceLock = 1;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(gCharacterSight.truce, 1);
+    gCharacterSight.truceLock = 0;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(gCharacterSight.truce, 0);
+}
+
+TEST_F(AICharacterPassTest, OffScreenPartyMembersStayListedWithoutAFollowDistance)
+{
+    CharacterInstance* p = Live();
+    p->playerIndex = 0;
+    PlayerSlots[0] = p;
+    p->typeBlock.screenPoint[0] = 2.0f;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_TRUE(Listed(p));
+    gFollow = 3.0f;
+    p->ai.target = p;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_FALSE(Listed(p));
+    EXPECT_EQ(p->ai.target, nullptr);
+}
+
+TEST_F(AICharacterPassTest, AStuckCharacterJumpsOnlyWithTheJumpAbility)
+{
+    GamePadState pads[2];
+    CharacterInstance* jumper = Live();
+    CharacterInstance* walker = Live();
+    jumper->typeBlock.control = &pads[0];
+    walker->typeBlock.control = &pads[1];
+    jumper->ai.navAbilities = kNavJump;
+    jumper->stillTime = walker->stillTime = 2.0f;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_NE(pads[0].requested & kRequestJump, 0u);
+    EXPECT_FLOAT_EQ(jumper->stillTime, 0.0f);
+    EXPECT_EQ(jumper->ai.aiFlags & kAIFlagStuck, 0u);
+    EXPECT_EQ(pads[1].requested & kRequestJump, 0u);
+    EXPECT_NE(walker->ai.aiFlags & kAIFlagStuck, 0u);
+}
+
+TEST_F(AICharacterPassTest, NeutralAvoidancePriority)
+{
+    CharacterInstance* n = Live();
+    n->sideFlags |= kCharSideNeutral;
+    n->priorityBonus = 3;
+    CharacterInstance* other = Live();
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(n->avoidPriority, 32768);
+    EXPECT_EQ(other->avoidPriority, 5);
+    gAIPass.levelFlags84 = 2;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(n->avoidPriority, 32768 - 8);
+}
+
+TEST_F(AICharacterPassTest, TakenOverAndMindControlledCharactersSkipTheAI)
+{
+    Keep(gFixedActions);
+    gFixedActions.beenTakenOver = 7;
+    gFixedActions.mindControl = 8;
+    CharacterInstance* a = Live();
+    CharacterInstance* b = Live();
+    CharacterInstance* c = Live();
+    a->typeBlock.action.id = 7;
+    b->typeBlock.action.id = 8;
+    AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(updated, (std::vector<CharacterInstance*>{c}));
+}
+
+TEST_F(AICharacterPassTest, PartyDelaysGoToTheAIControlledMembersInSlotOrder)
+{
+    CharacterInstance* human = Live();
+    human->stateFlags |= kCharPlayerControlled;
+    human->playerIndex = 0;
+    PlayerSlots[0] = human;
+    for (int32_t i = 1; i < 4; ++i) {
+        CharacterInstance* m = Live();
+        m->playerIndex = int8_t(i);
+        PlayerSlots[i] = m;
+    }
+    AIGame_CharacterPass(nullptr);
+    const float expected[8] = {0.5f, 0.0f, 0.2f, 0.4f, 0.5f, 0.5f, 0.5f, 0.5f};
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(gAIPass.partyDelays[i], expected[i]) << i;
+}
+
+TEST_F(AICharacterPassTest, HoverWingsFlapAndPlayersAreHeardMoving)
+{
+    GamePadState pads[2];
+    CharacterInstance* flyer = Live();
+    flyer->entry = &entries[1];
+    params[1].flagWords[kFlagWordC] |= 1u << 8;
+    params[1].walkSpeed = 1.0f;
+    flyer->typeBlock.control = &pads[0];
+    flyer->typeBlock.byte3815 = 1; // hovering with a slow stick
+    int32_t flaps = 0;
+    for (int32_t f = 0; f < 30; ++f) {
+        pads[0].requested = 0;
+        AIGame_CharacterPass(nullptr);
+        flaps += (pads[0].requested & kRequestJump) != 0;
+    }
+    EXPECT_EQ(flaps, 4) << "every 0.1 s and a frame at 60 frames a second";
+
+    // A running player is heard by a baddie that faces away from it.
+    flyer->typeBlock.control = nullptr;
+    gCharacterSight.truce = 0;
+    gCharacterSight.truceLock = 1;
+    CharacterInstance* runner = Live();
+    runner->stateFlags |= kCharPlayerControlled;
+    runner->playerIndex = 0;
+    PlayerSlots[0] = runner;
+    runner->onGround = 1;
+    runner->halfHeight = 0.5f;
+    runner->typeBlock.control = &pads[1];
+    static int engine = 0;
+    pads[1].engineRecord = reinterpret_cast<RyPadRecord*>(&engine); // a pad: its stick is kept
+    CharacterInstance* b = Live();
+    b->sideFlags |= kCharSideBaddie | kCharAIControlled;
+    b->centre[2] = 3.0f;
+    b->facing[2] = 1.0f;
+    b->viewRange = b->hearDistance = 10.0f;
+    b->maxViewHeight = b->minViewHeight = 5.0f;
+    pads[1].stickMagnitude = 0.0f;
+    for (int32_t f = 0; f < 4; ++f)
+        AIGame_CharacterPass(nullptr);
+    EXPECT_EQ(b->hostilityMask & Character_Bit(runner->index), 0u) << "standing still behind it";
+    pads[1].stickMagnitude = 2.0f;
+    for (int32_t f = 0; f < 4; ++f)
+        AIGame_CharacterPass(nullptr);
+    EXPECT_NE(b->hostilityMask & Character_Bit(runner->index), 0u);
+}
+
+TEST_F(AICharacterPassTest, NothingWithoutAnAISystem)
+{
+    gAIPassServices.system = nullptr;
+    Live();
+    AIGame_CharacterPass(nullptr);
+    EXPECT_TRUE(updated.empty());
+}
+
+} // namespace

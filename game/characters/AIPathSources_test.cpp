@@ -1,0 +1,120 @@
+#include "game/characters/AIPathSources.h"
+
+#include "game/gizmos/GizmoBase.h"
+
+#include <gtest/gtest.h>
+
+#if __has_include("gameapi/ai/AIPathControl.h")
+#include "gameapi/ai/AIPathControl.h"
+#define RY_AI_PATH_CONTROLLERS 1
+#endif
+
+namespace {
+
+class AIPathSourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedReaders = gAIPathSourceReaders;
+        savedTimer = gAIPathTimer;
+        gAIPathSourceReaders = AIPathSourceReaders{};
+        gAIPathSourceReaders.state = [](int32_t, void* source) { return *static_cast<uint32_t*>(source); };
+    }
+    void TearDown() override
+    {
+        gAIPathSourceReaders = savedReaders;
+        gAIPathTimer = savedTimer;
+    }
+    AIPathSourceReaders savedReaders;
+    AIPathTimer savedTimer;
+};
+
+// A gizmo whose output 2 is on.
+class OutputGizmo : public GizmoBase {
+public:
+    uint32_t GetOutput(int32_t index, int32_t) override { return index == 2; }
+};
+
+TEST_F(AIPathSourcesTest, TheKindTable)
+{
+    uint32_t word = 0;
+    const struct {
+        int32_t kind;
+        uint32_t state;
+        int32_t holds;
+    } cases[] = {
+        {2, 2, 1}, {2, 1, 0},                 // build-it at state 2
+        {11, 0x80, 1}, {11, 0x7F, 0},         // dig with bit 7
+        {8, 2, 1}, {8, 3, 0},                 // obstacle state 2
+        {13, 2, 1}, {13, 0, 0},               // lift state 2
+        {6, 0x2, 1}, {6, 0x1, 0},             // flow box bit 1
+        {9, 0xC0, 1}, {9, 0x40, 0},           // object with both bits
+        {10, 0x30000, 1}, {10, 0x10000, 0},   // grapple with both bits
+        {12, 0xFFFFFFFF, 0},                  // never
+        {4, 0, 1}, {99, 0, 1},                // blow-up and others: always
+    };
+    for (const auto& k : cases) {
+        word = k.state;
+        EXPECT_EQ(AIGame_PathSourceTest(k.kind, &word, -1, 0), k.holds) << k.kind << " " << k.state;
+    }
+    EXPECT_EQ(AIGame_PathSourceTest(13, nullptr, -1, 0), 0) << "a missing lift";
+    EXPECT_EQ(AIGame_PathSourceTest(7, &word, -1, 0), 0) << "no magic reader";
+}
+
+TEST_F(AIPathSourcesTest, SpecialsAndGizmos)
+{
+    EXPECT_EQ(AIGame_PathSourceTest(0, nullptr, -1, 1), 1) << "no source holds";
+    int special = 0;
+    EXPECT_EQ(AIGame_PathSourceTest(0, &special, -1, 0), 1);
+    EXPECT_EQ(AIGame_PathSourceTest(0, &special, -1, 1), 0) << "option bit 0 needs the attached test";
+    gAIPathSourceReaders.attachedPasses = [](void*) { return 1; };
+    EXPECT_EQ(AIGame_PathSourceTest(0, &special, -1, 1), 1);
+    EXPECT_FLOAT_EQ(AIGame_PathSourceFrameCount(0, nullptr), 1.0f);
+
+    OutputGizmo gizmo;
+    EXPECT_EQ(AIGame_PathSourceTest(3, nullptr, 2, 0), 1);
+    EXPECT_EQ(AIGame_PathSourceTest(3, &gizmo, -1, 0), 1) << "a negative sub-index has no test";
+    EXPECT_EQ(AIGame_PathSourceTest(3, &gizmo, 2, 0), 1);
+    EXPECT_EQ(AIGame_PathSourceTest(3, &gizmo, 1, 0), 0);
+
+    gAIPathTimer = {12.5f, 40.0f};
+    EXPECT_FLOAT_EQ(AIGame_PathSourceFrame(5, nullptr), 12.5f);
+    EXPECT_FLOAT_EQ(AIGame_PathSourceFrameCount(5, nullptr), 40.0f);
+}
+
+#ifdef RY_AI_PATH_CONTROLLERS
+// On the AI system's own controllers, with a timer source of 100 frames.
+TEST_F(AIPathSourcesTest, ControllersFollowTheirSources)
+{
+    AIPathTargetHooks saved = gAIPathTargetHooks;
+    AIGame_InstallPathSources();
+    AIPathController special;
+    special.kind = 0;
+    EXPECT_TRUE(AIPathController_Decide(&special)) << "kind 0 without a range holds";
+
+    AIPathController timer;
+    timer.kind = 5;
+    gAIPathTimer = {0.0f, 100.0f};
+    AIPathController_SetFrameRange(&timer, 66, 90);
+    const struct {
+        float time;
+        bool holds;
+    } cases[] = {{65.9f, false}, {66.0f, true}, {90.9f, true}, {91.0f, false}, {100.0f, false}, {0.5f, false}};
+    for (const auto& k : cases) {
+        gAIPathTimer.current = k.time;
+        EXPECT_EQ(AIPathController_Decide(&timer), k.holds) << k.time;
+    }
+    AIPathController_SetFrameRange(&timer, 1, 1);
+    gAIPathTimer.current = 0.5f;
+    EXPECT_TRUE(AIPathController_Decide(&timer)) << "a time below 1 tests frame 1";
+
+    AIPathController never, always;
+    never.kind = 12;
+    always.kind = 4;
+    EXPECT_FALSE(AIPathController_Decide(&never));
+    EXPECT_TRUE(AIPathController_Decide(&always));
+    gAIPathTargetHooks = saved;
+}
+#endif
+
+} // namespace

@@ -1,0 +1,289 @@
+// Spawner characters: creation, activation with stagger, placement at the
+// spawner in formation, deactivation and the inactive record.
+
+#include "game/characters/AISpawners.h"
+
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/AIGameHooks.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/characters/CharacterServices.h"
+
+#include <cmath>
+#include <cstring>
+
+AISpawnerServices gAISpawnerServices;
+int32_t gNoSpawn = 0;
+int32_t gSpawnerKeptType = -1;
+
+namespace {
+
+constexpr uint32_t kSpawnerActivated = 0x1;
+constexpr float kAngleToRadians = 6.283185307f / 65536.0f;
+constexpr uint32_t kKeepsSpawnPoint = 1u << 11; // +4548
+
+const AISpawnerRecord* Spawner(AISystem* system, uint8_t slot)
+{
+    const AISpawnerServices& s = gAISpawnerServices;
+    if (!system || slot == 255 || !s.count || !s.get || slot >= s.count(system))
+        return nullptr;
+    return s.get(system, slot);
+}
+
+uint32_t* Flags(AISystem* system)
+{
+    static uint32_t none = 0;
+    uint32_t* f = gAISpawnerServices.flagWord ? gAISpawnerServices.flagWord(system) : nullptr;
+    return f ? f : &none;
+}
+
+bool Active(const CharacterInstance& c) { return (c.stateFlags & kCharInUse) && (c.sideFlags & kCharAIControlled); }
+
+uint64_t* InactiveMask() { return gAISpawnerServices.inactiveMask ? gAISpawnerServices.inactiveMask() : nullptr; }
+
+// The offset turned by a 16-bit angle about the vertical (sine with x, cosine with z).
+void Turn(const float* offset, uint16_t angle, float* out)
+{
+    const float a = float(angle) * kAngleToRadians, s = std::sin(a), c = std::cos(a);
+    out[0] = offset[0] * c + offset[2] * s;
+    out[1] = offset[1];
+    out[2] = -offset[0] * s + offset[2] * c;
+}
+
+} // namespace
+
+void AISpawner_FormationOffset(int32_t column, int32_t row, float spacingX, float spacingZ, float* out)
+{
+    const float side = float((column + 1) >> 1) * spacingX;
+    out[0] = (column & 1) ? -side : side;
+    out[1] = 0.0f;
+    out[2] = -spacingZ * float(row);
+}
+
+void AISpawners_CreateCharacters(AISystem* system)
+{
+    const AISpawnerServices& s = gAISpawnerServices;
+    if (gNoSpawn || !system || !s.count || !s.get)
+        return;
+    const int32_t n = s.count(system);
+    for (int32_t k = 0; k < n && k < 255; ++k) {
+        const AISpawnerRecord* spawner = s.get(system, k);
+        if (!spawner || spawner->count == 0)
+            continue;
+        CharacterFormation* formation = nullptr;
+        const int32_t perRow = spawner->perRow ? spawner->perRow : spawner->count;
+        for (int32_t i = 0; i < spawner->count; ++i) {
+            CharacterInstance* c = Character_CreateOfType(spawner->type, 1);
+            if (!c)
+                break;
+            c->ai.spawnerSlot = uint8_t(k);
+            c->formationMember = i;
+            c->formationColumn = i % perRow;
+            c->formationRow = i / perRow;
+            Character_ReactivateAtSpawner(c, system);
+            Character_ResetPhysicsBody(c, 0);
+            c->sideFlags |= kCharAIControlled;
+            const uint32_t kind = c->entry ? c->entry->kindFlags : 0;
+            if (kind & (1u << 9))
+                c->sideFlags |= kCharSideNeutral;
+            else if (kind & (1u << 2))
+                c->sideFlags |= kCharSideBaddie;
+            c->flags4760 |= 1;
+            if (i == 0 && spawner->count > 1 && spawner->staggerDelay <= 0.0f && s.createFormation)
+                formation = s.createFormation(spawner, c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f);
+            c->formation = formation;
+            c->ai.spawnGroup = spawner->spawnGroup;
+        }
+    }
+    *Flags(system) &= ~kSpawnerActivated;
+}
+
+void AISpawners_Activate(AISystem* system)
+{
+    uint32_t* flags = Flags(system);
+    if (!system || (*flags & kSpawnerActivated))
+        return;
+    *flags |= kSpawnerActivated;
+    const AISpawnerServices& s = gAISpawnerServices;
+    const uint64_t* inactive = InactiveMask();
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if (!Active(c))
+            continue;
+        Character_ResetPhysicsBody(&c, 0);
+        const bool recorded = inactive && (*inactive & Character_Bit(c.index));
+        const bool keptType = gSpawnerKeptType >= 0 && c.typeId == gSpawnerKeptType;
+        if (recorded && !keptType) {
+            c.ai.aiState = kAIStateInactive;
+            c.disabledByte = 1;
+            continue;
+        }
+        const AISpawnerRecord* spawner = Spawner(system, c.ai.spawnerSlot);
+        if (s.assignScript)
+            s.assignScript(system, &c, spawner, "InActive");
+        c.ai.activations = 0;
+        c.ai.aiState = kAIStateScripted;
+        if (spawner && s.inState && s.inState(&c, "InActive"))
+            const_cast<AISpawnerRecord*>(spawner)->state = 2;
+        c.flags4548 = recorded ? c.flags4548 | kKeepsSpawnPoint : c.flags4548 & ~kKeepsSpawnPoint;
+        if (!spawner || spawner->state != 0)
+            continue;
+        if (s.progressLevel && s.progressLevel() < spawner->requiredLevel) {
+            c.ai.aiState = kAIStateInactive;
+        } else if (spawner->count < 2 || spawner->staggerDelay <= 0.0f || c.formationMember == 0) {
+            Character_ReactivateAtSpawner(&c, system);
+        } else {
+            c.ai.delayTimer = spawner->staggerDelay * float(c.formationMember);
+            c.ai.aiState = kAIStateStaggered;
+        }
+    }
+}
+
+void AISpawners_UpdateStagger(AISystem* system, float frameTime)
+{
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if (!Active(c) || c.ai.aiState != kAIStateStaggered)
+            continue;
+        c.ai.delayTimer -= frameTime;
+        if (c.ai.delayTimer <= 0.0f)
+            Character_ReactivateAtSpawner(&c, system);
+    }
+}
+
+void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
+{
+    if (!c)
+        return;
+    c->deadTime = 0.0f;
+    if (!system)
+        return;
+    Character_ResetTypeState(c, 0);
+    Character_ResetIdle(c);
+    Character_ResetActionState(c);
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (p) {
+        c->hitPoints = int8_t(p->hitPoints);
+        c->maxHitPoints = p->hitPoints;
+        c->typeBlock.shieldHitPoints = p->shieldHitPoints;
+    }
+    c->typeBlock.playerHealth = 4;
+    const AISpawnerRecord* spawner = Spawner(system, c->ai.spawnerSlot);
+    if (!spawner)
+        return;
+    if (gCharacterServices.removeItems)
+        gCharacterServices.removeItems(c);
+    c->ai.spawnGroup = spawner->spawnGroup;
+    c->ai.aiFlags = (c->ai.aiFlags & ~((1u << 5) | (1u << 16))) | ((spawner->flags & 1) ? 1u << 5 : 0);
+    c->viewRange = spawner->perception[0];
+    c->hearDistance = spawner->perception[1];
+    c->maxViewHeight = spawner->perception[2];
+    c->minViewHeight = spawner->perception[3];
+
+    float offset[3], turned[3];
+    AISpawner_FormationOffset(c->formationColumn, c->formationRow, spawner->spacingX, spawner->spacingZ, offset);
+    const bool placed = c->ai.activations && spawner->placement;
+    const float* base = placed ? spawner->placement->position : spawner->position;
+    const uint16_t angle = placed ? spawner->placement->angle : spawner->angle;
+    Turn(offset, angle, turned);
+    float position[3] = {base[0] + turned[0], base[1] + turned[1], base[2] + turned[2]};
+    Character_Teleport(c, position);
+    std::memcpy(c->centre, position, sizeof position);
+    std::memcpy(c->previousPosition, position, sizeof position);
+    std::memcpy(c->previousCentre, position, sizeof position);
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    c->yaw = c->creationYaw = c->bodyYaw = angle;
+    c->disabledByte = 0;
+    if (gAISpawnerServices.assignScript)
+        gAISpawnerServices.assignScript(system, c, spawner, nullptr);
+    Character_UpdateCentrePoint(c);
+    std::memcpy(c->ai.aiPosition, position, sizeof position);
+    Character_ResetPhysicsBody(c, 1);
+    ++c->ai.activations;
+    c->ai.aiState = kAIStateActive;
+    std::memcpy(c->safePosition, position, sizeof position);
+    std::memcpy(c->savedPosition, position, sizeof position);
+    if (!c->body)
+        Character_CreatePhysicsBody(c);
+}
+
+CharacterInstance* Character_ActivateByName(AISystem* system, const char* name, const float* position,
+                                            int32_t hasAngle, uint16_t angle)
+{
+    CharacterInstance* c = GameHook_Call(system, name);
+    if (!c)
+        return nullptr;
+    if (!(c->stateFlags & kCharPlayerControlled)) {
+        if (c->ai.spawnerSlot == 255) {
+            Character_ResetPhysicsBody(c, 1);
+            if (gAISpawnerServices.gotoState)
+                gAISpawnerServices.gotoState(c, "Base");
+        } else {
+            Character_ReactivateAtSpawner(c, system);
+        }
+    }
+    if (hasAngle)
+        c->yaw = c->bodyYaw = angle;
+    if (position) {
+        Character_SetPosition(c, position);
+        std::memcpy(c->centre, position, sizeof c->centre);
+        std::memcpy(c->previousPosition, position, sizeof c->previousPosition);
+        std::memcpy(c->checkpoint, position, sizeof c->checkpoint);
+        std::memcpy(c->safePosition, position, sizeof c->safePosition);
+        std::memcpy(c->savedPosition, position, sizeof c->savedPosition);
+        c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+        Character_UpdateCentrePoint(c);
+    }
+    return c;
+}
+
+void Character_Deactivate(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if (CharacterInstance* ridden = c->typeBlock.controller) {
+        if (c->sideFlags & (1u << 14)) {
+            if (gCharacterServices.takeOverRelease)
+                gCharacterServices.takeOverRelease(ridden, 0, 0);
+        } else if (gAISpawnerServices.killCharacter) {
+            gAISpawnerServices.killCharacter(ridden, 5);
+        }
+    }
+    Character_ResetPhysicsBody(c, 0);
+    if (c->ai.spawnerSlot != 255 && gAISpawnerServices.gotoState && gAISpawnerServices.gotoState(c, "InActive")) {
+        c->ai.aiState = kAIStateScripted;
+        return;
+    }
+    c->ai.aiState = kAIStateInactive;
+}
+
+void Character_DeactivateByName(AISystem* system, const char* name)
+{
+    CharacterInstance* c = GameHook_Call(system, name);
+    if (c && !(c->stateFlags & kCharPlayerControlled))
+        Character_Deactivate(c);
+}
+
+void AICharacters_RecordInactive()
+{
+    uint64_t* mask = InactiveMask();
+    if (!mask)
+        return;
+    *mask = 0;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        const CharacterInstance& c = gCharacterInstances[i];
+        // Character_Bit gives no bit at 64 and above.
+        if (Active(c) && c.ai.aiState == kAIStateInactive)
+            *mask |= Character_Bit(c.index);
+    }
+}
+
+void AICharacters_RemoveAll()
+{
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if (Active(gCharacterInstances[i]))
+            Character_Remove(nullptr, &gCharacterInstances[i]);
+}

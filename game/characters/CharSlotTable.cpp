@@ -1,0 +1,211 @@
+// Slot records filled from the level's groups and refreshed every frame.
+
+#include "game/characters/CharSlotTable.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoSwitch.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+CharSlotHooks gCharSlotHooks;
+
+namespace {
+
+bool GizmoActive(const GizmoBase* g) { return g->flags & kGizmoActive; }
+
+// A switch held in its pulled states keeps its slot engaged and its waiter away.
+bool SwitchBusy(const GizSwitch* sw)
+{
+    return (sw->state == 1 || sw->state == 2) && (sw->flags & kGizmoVisible);
+}
+
+bool Works(const CharacterInstance* c, const GizmoBase* g)
+{
+    return c && gCharSlotHooks.works && gCharSlotHooks.works(c, g);
+}
+
+void Free(CharSlotTable* t, CharSlotRecord& r, int32_t s)
+{
+    const uint8_t c = r.assigned[s];
+    if (c < 64) {
+        t->characterRecord[c] = kCharSlotNone;
+        t->characterSlot[c] = kCharSlotNone;
+    }
+    r.assigned[s] = kCharSlotNone;
+}
+
+bool Eligible(const CharacterInstance& c, int32_t recordIndex, const CharSlotTable* t, bool anyEngaged,
+              const CharSlotLink* link)
+{
+    if (c.index >= 64 || t->characterSlot[c.index] != kCharSlotNone)
+        return false;
+    if ((c.stateFlags & kCharStateMask) != kCharStateMask || (c.stateFlags & kCharPlayerControlled))
+        return false;
+    if (c.typeBlock.controller && (c.typeBlock.controller->stateFlags & kCharPlayerControlled))
+        return false;
+    if (!(c.sched & kSchedSlotEligible) || (c.sched & 1) || (c.excludedRecords & (1u << recordIndex)))
+        return false;
+    if (!anyEngaged && c.slotRecord != recordIndex)
+        return false;
+    if (!gCharSlotHooks.modeFlag) {
+        if (link->kind == kSlotSwitch && !(c.flags4536 & kCharSwitchAbility))
+            return false;
+        if (link->kind == kSlotGrapple && !(c.ai.navAbilities & 0x10))
+            return false;
+    }
+    return true;
+}
+
+bool Usable(const CharSlotLink* link)
+{
+    const GizmoBase* g = link->gizmo;
+    if (!g || !GizmoActive(g))
+        return false;
+    if (link->kind == kSlotSwitch)
+        return !SwitchBusy(static_cast<const GizSwitch*>(g));
+    return false;
+}
+
+} // namespace
+
+uint32_t CharSlots_Facing(float dx, float dz)
+{
+    if (dx == 0.0f)
+        return dz >= 0.0f ? 0 : 32768;
+    return uint32_t(int32_t(std::atan2(dx, dz) * 10430.378f)) & 0xFFFF;
+}
+
+CharSlotTable* CharSlots_Create(RyMemContext*)
+{
+    CharSlotTable* t = new (std::nothrow) CharSlotTable;
+    CharSlots_Reset(t);
+    return t;
+}
+
+void CharSlots_Destroy(CharSlotTable* table) { delete table; }
+
+void CharSlots_Reset(CharSlotTable* table)
+{
+    if (!table)
+        return;
+    std::memset(table, 0, sizeof *table);
+    std::memset(table->characterRecord, kCharSlotNone, sizeof table->characterRecord);
+    std::memset(table->characterSlot, kCharSlotNone, sizeof table->characterSlot);
+    for (CharSlotRecord& r : table->records)
+        std::memset(r.assigned, kCharSlotNone, sizeof r.assigned);
+}
+
+void CharSlots_Build(AISystem* system, CharSlotTable* table, const CharSlotGroup* groups, int32_t count)
+{
+    if (!table || !groups)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        const CharSlotGroup& g = groups[i];
+        if (g.off || g.record < 1 || g.record > kCharSlotRecords)
+            continue;
+        CharSlotRecord& r = table->records[g.record - 1];
+        if (!(r.flags & 1)) {
+            r.flags |= 1;
+            r.owner = nullptr;
+        }
+        for (int32_t k = 0; k < g.linkCount; ++k)
+            CharSlots_AddSlot(system, &r, &g.links[k]);
+    }
+}
+
+int32_t CharSlots_AddSlot(AISystem* system, CharSlotRecord* record, CharSlotLink* link)
+{
+    if (!system || !record || !(record->flags & 1) || record->count >= kCharSlotsPerRecord || !link || !link->gizmo)
+        return 0;
+    CharSlotPlace place{};
+    GizmoBase* g = link->gizmo;
+    if (!(gCharSlotHooks.locator && gCharSlotHooks.locator(system, g->name, &place))) {
+        if (link->kind != kSlotSwitch)
+            return 0; // only switches stand their helpers themselves here
+        const GizSwitch* sw = static_cast<const GizSwitch*>(g);
+        std::memcpy(place.position, sw->usePoint, sizeof place.position);
+        place.facing = CharSlots_Facing(g->position[0] - sw->usePoint[0], g->position[2] - sw->usePoint[2]);
+    }
+    const int32_t s = record->count++;
+    record->links[s] = link;
+    record->places[s] = place;
+    return 1;
+}
+
+void CharSlots_Refresh(CharSlotTable* table)
+{
+    if (!table)
+        return;
+    const CharacterInstance* players[2] = {PlayerFocus1, PlayerFocus2};
+    for (int32_t ri = 0; ri < kCharSlotRecords; ++ri) {
+        CharSlotRecord& r = table->records[ri];
+        if (!(r.flags & 1))
+            continue;
+        const bool off = r.owner && (*r.owner & (1u << 17));
+        bool anyAssigned = false;
+        for (int32_t s = 0; s < r.count; ++s) {
+            if (r.assigned[s] != kCharSlotNone)
+                anyAssigned = true;
+            CharSlotLink* link = r.links[s];
+            const uint16_t bit = uint16_t(1u << s);
+            if (!link || !link->gizmo) {
+                r.engaged &= uint16_t(~bit);
+                Free(table, r, s);
+                continue;
+            }
+            if (link->kind != kSlotSwitch)
+                continue;
+            const GizSwitch* sw = static_cast<const GizSwitch*>(link->gizmo);
+            if (Works(players[0], sw) || Works(players[1], sw))
+                r.engaged |= bit;
+            else if (!SwitchBusy(sw))
+                r.engaged &= uint16_t(~bit);
+            if (SwitchBusy(sw) && r.assigned[s] < gCharacterCount && !Works(&gCharacterInstances[r.assigned[s]], sw))
+                Free(table, r, s);
+        }
+        if ((!r.engaged && !(r.flags & 2)) || off) {
+            for (int32_t s = 0; s < r.count; ++s)
+                Free(table, r, s);
+            r.flags &= ~2u;
+            continue;
+        }
+        if (anyAssigned && !r.engaged)
+            for (int32_t s = 0; s < r.count; ++s) {
+                const uint8_t c = r.assigned[s];
+                if (c < gCharacterCount && gCharacterInstances[c].slotRecord != ri)
+                    Free(table, r, s);
+            }
+        const int32_t playerCount = PlayerFocus2 ? 2 : 1;
+        auto filled = [&] {
+            int32_t n = 0;
+            for (int32_t s = 0; s < r.count; ++s)
+                n += r.assigned[s] != kCharSlotNone;
+            return n;
+        };
+        for (int32_t s = 0; s < r.count && filled() + playerCount < r.count; ++s) {
+            if ((r.engaged & (1u << s)) || r.assigned[s] != kCharSlotNone || !r.links[s] || !Usable(r.links[s]))
+                continue;
+            CharacterInstance* best = nullptr;
+            float bestD = 0.0f;
+            for (int32_t i = 0; i < gCharacterCount; ++i) {
+                CharacterInstance& c = gCharacterInstances[i];
+                if (!Eligible(c, ri, table, r.engaged != 0, r.links[s]))
+                    continue;
+                const float* p = r.places[s].position;
+                const float dx = p[0] - c.ai.aiPosition[0], dy = p[1] - c.ai.aiPosition[1], dz = p[2] - c.ai.aiPosition[2];
+                const float d = dx * dx + dy * dy + dz * dz;
+                if (!best || d < bestD)
+                    best = &c, bestD = d;
+            }
+            if (best) {
+                r.assigned[s] = best->index;
+                table->characterRecord[best->index] = uint8_t(ri);
+                table->characterSlot[best->index] = uint8_t(s);
+            }
+        }
+        r.flags &= ~2u;
+    }
+}

@@ -1,0 +1,284 @@
+#include "game/characters/LevelScripts.h"
+
+#include "game/characters/AISpawners.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AIData.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small AI system: named scripts, areas, spawners, and the calls made.
+struct FakeAI {
+    std::vector<std::string> scripts;
+    std::vector<AIScript> records;
+    std::vector<std::unique_ptr<AIConvexArea>> areas;
+    std::vector<uint8_t> occupants;
+    std::vector<AISpawnerRecord> spawners;
+    std::vector<std::string> calls;
+    std::vector<AIScriptInstance*> stepped;
+    uint32_t flags = 0;
+    uint64_t inactive = 0;
+};
+FakeAI* gFake = nullptr;
+
+class LevelScriptsTest : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        Keep(gLevelScriptServices);
+        Keep(gAISpawnerServices);
+        Keep(gLevelScripts);
+        Keep(gAIAreaCursor);
+        Keep(gGenericCreatureTypes[0]);
+        Keep(gGenericCreatureTypes[1]);
+        Keep(gNoSpawn);
+        MakeTypes(4);
+        gFake = &fake;
+        fake.records.resize(32);
+        LevelScriptServices& s = gLevelScriptServices;
+        s.findScript = [](AISystem*, const char* name) -> AIScript* {
+            for (size_t i = 0; i < gFake->scripts.size(); ++i)
+                if (gFake->scripts[i] == name)
+                    return &gFake->records[i];
+            return nullptr;
+        };
+        s.assign = [](AISystem*, AIScriptInstance* instance, AIScript* script) { instance->script = script; };
+        s.update = [](AISystem*, AIScriptInstance* instance, float) { gFake->stepped.push_back(instance); };
+        s.held = [](const AIScriptInstance* instance) { return int32_t(instance->flags & 2); };
+        s.bindGizmos = [](const LevelScriptTable*) { gFake->calls.push_back("bind"); };
+        s.clearPathControllers = [](AISystem*) { gFake->calls.push_back("clear"); };
+        s.areaCount = [](AISystem*) { return int32_t(gFake->areas.size()); };
+        s.area = [](AISystem*, int32_t i) { return gFake->areas[size_t(i)].get(); };
+        s.occupants = [](AIConvexArea* a) {
+            for (size_t i = 0; i < gFake->areas.size(); ++i)
+                if (gFake->areas[i].get() == a)
+                    return &gFake->occupants[i];
+            return static_cast<uint8_t*>(nullptr);
+        };
+        AISpawnerServices& p = gAISpawnerServices;
+        p.count = [](AISystem*) { return int32_t(gFake->spawners.size()); };
+        p.get = [](AISystem*, int32_t k) { return &gFake->spawners[size_t(k)]; };
+        p.flagWord = [](AISystem*) { return &gFake->flags; };
+        p.inactiveMask = [] { return &gFake->inactive; };
+        p.gotoState = [](CharacterInstance*, const char* state) { return int32_t(std::string(state) == "InActive"); };
+    }
+    void TearDown() override
+    {
+        gFake = nullptr;
+        CharacterMakeTest::TearDown();
+    }
+
+    AIConvexArea* AddArea(float x, float y, float z, float w, float h, float d, uint16_t yaw = 0)
+    {
+        auto a = std::make_unique<AIConvexArea>();
+        a->position[0] = x, a->position[1] = y, a->position[2] = z;
+        a->size[0] = w, a->size[1] = h, a->size[2] = d;
+        a->heading = yaw;
+        fake.areas.push_back(std::move(a));
+        fake.occupants.push_back(0xF0);
+        return fake.areas.back().get();
+    }
+
+    CharacterInstance* At(float x, float y, float z)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->position[0] = x, c->position[1] = y, c->position[2] = z;
+        return c;
+    }
+
+    FakeAI fake;
+    AISystem system{};
+};
+
+TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
+{
+    fake.scripts = {"Level3", "Level"};
+    gGenericCreatureTypes[0] = gGenericCreatureTypes[1] = 7;
+    LevelScripts_Setup(&system);
+    ASSERT_EQ(gLevelScripts.count, 2);
+    EXPECT_STREQ(gLevelScripts.records[0].name, "Level");
+    EXPECT_EQ(gLevelScripts.records[0].instance.script, &fake.records[1]);
+    EXPECT_STREQ(gLevelScripts.records[1].name, "Level3");
+    EXPECT_EQ(gLevelScripts.records[1].instance.script, &fake.records[0]);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"clear", "bind"}));
+    EXPECT_EQ(gGenericCreatureTypes[0], -1);
+    EXPECT_EQ(gGenericCreatureTypes[1], -1);
+}
+
+TEST_F(LevelScriptsTest, ALevelWithoutScriptsBindsNothingButStillResets)
+{
+    fake.scripts = {"Level32", "Other"};
+    gGenericCreatureTypes[0] = gGenericCreatureTypes[1] = 7;
+    At(0, 0, 0)->ai.spawnGroup = 3;
+    gSpawnGroupCounts[2] = 9;
+    LevelScripts_Setup(&system);
+    EXPECT_EQ(gLevelScripts.count, 0);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"clear"}));
+    EXPECT_EQ(gGenericCreatureTypes[0], -1);
+    EXPECT_EQ(gSpawnGroupCounts[2], 1) << "the spawn groups were recounted";
+    // Without an AI system only the recount runs.
+    gGenericCreatureTypes[0] = 7;
+    LevelScripts_Setup(nullptr);
+    EXPECT_EQ(gGenericCreatureTypes[0], 7);
+}
+
+TEST_F(LevelScriptsTest, HeldScriptsAreNotStepped)
+{
+    fake.scripts = {"Level", "Level1"};
+    LevelScripts_Setup(&system);
+    gLevelScripts.records[0].instance.flags |= 2;
+    LevelScripts_Update(&system);
+    ASSERT_EQ(fake.stepped.size(), 1u);
+    EXPECT_EQ(fake.stepped[0], &gLevelScripts.records[1].instance);
+}
+
+TEST_F(LevelScriptsTest, OneAreaAFrameInTurn)
+{
+    LevelScripts_Update(&system);
+    EXPECT_EQ(gAIAreaCursor, 0) << "no areas: the cursor stays";
+    for (int32_t i = 0; i < 3; ++i)
+        AddArea(float(i) * 10.0f, 0, 0, 1, 2, 1);
+    CharacterInstance* c = At(0, 0, 0);
+    std::vector<int32_t> tested;
+    for (int32_t f = 0; f < 5; ++f) {
+        tested.push_back(gAIAreaCursor);
+        // Move the character into the area about to be tested.
+        c->position[0] = float(gAIAreaCursor) * 10.0f;
+        LevelScripts_Update(&system);
+    }
+    EXPECT_EQ(tested, (std::vector<int32_t>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(c->areaMask, 0x7u);
+}
+
+TEST_F(LevelScriptsTest, TheBoxReachesALittleBelowItsCentre)
+{
+    AIAreaBox box{{0, 5, 0}, 1, 2, 1, 0};
+    const struct {
+        float y;
+        bool inside;
+    } cases[] = {{4.9f, true}, {4.89f, false}, {7.0f, true}, {7.01f, false}};
+    for (const auto& k : cases) {
+        const float p[3] = {0.5f, k.y, -1.0f};
+        EXPECT_EQ(AIArea_Contains(box, p), k.inside) << k.y;
+    }
+    // A turned box: long along its own z, which now runs along x.
+    AIAreaBox turned{{0, 0, 0}, 1, 2, 5, 16384};
+    const float along[3] = {4.0f, 0.0f, 0.0f}, across[3] = {0.0f, 0.0f, 4.0f};
+    EXPECT_TRUE(AIArea_Contains(turned, along));
+    EXPECT_FALSE(AIArea_Contains(turned, across));
+}
+
+TEST_F(LevelScriptsTest, OccupantsAndDeadCharacters)
+{
+    AddArea(0, 0, 0, 3, 2, 3);
+    CharacterInstance* player = At(0, 0, 0);
+    player->stateFlags |= kCharPlayerControlled;
+    CharacterInstance* baddie = At(1, 0, 0);
+    baddie->sideFlags |= kCharSideBaddie;
+    CharacterInstance* neutral = At(-1, 0, 0);
+    neutral->sideFlags |= kCharSideNeutral;
+    CharacterInstance* dead = At(9, 0, 0);
+    dead->stateFlags |= 1u << 24;
+    dead->areaMask = 1;
+    AIArea_UpdateOccupants(&system, 0);
+    EXPECT_EQ(fake.occupants[0], 0xF0 | kAreaHasPlayer | kAreaHasGoodie | kAreaHasBaddie);
+    EXPECT_EQ(dead->areaMask, 1u) << "a dead creature keeps its bits";
+    EXPECT_EQ(neutral->areaMask, 1u);
+    // A dead player is still tested.
+    player->stateFlags |= 1u << 24;
+    player->position[0] = 20.0f;
+    AIArea_UpdateOccupants(&system, 0);
+    EXPECT_EQ(player->areaMask, 0u);
+    EXPECT_EQ(fake.occupants[0] & kAreaHasPlayer, 0);
+}
+
+TEST_F(LevelScriptsTest, AreasPastSixtyFourKeepOccupantsWithoutBits)
+{
+    for (int32_t i = 0; i < 66; ++i)
+        AddArea(0, 0, 0, 3, 2, 3);
+    CharacterInstance* c = At(0, 0, 0);
+    AIArea_UpdateOccupants(&system, 65);
+    EXPECT_EQ(c->areaMask, 0u);
+    EXPECT_NE(fake.occupants[65] & kAreaHasGoodie, 0);
+    WorldInfo world;
+    AIAreas_UpdateAll(&world, &system);
+    EXPECT_EQ(c->areaMask, ~0ull);
+}
+
+TEST_F(LevelScriptsTest, AStaggeredSpawnerActivatesInTurn)
+{
+    AISpawnerRecord s;
+    s.type = 1;
+    s.count = 3;
+    s.perRow = 4;
+    s.staggerDelay = 2.0f;
+    s.spacingX = 1.5f;
+    s.position[2] = 10.0f;
+    fake.spawners.push_back(s);
+    LevelScripts_Setup(&system);
+    std::vector<CharacterInstance*> made;
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if (gCharacterInstances[i].ai.spawnerSlot == 0 && (gCharacterInstances[i].sideFlags & kCharAIControlled))
+            made.push_back(&gCharacterInstances[i]);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0]->ai.aiState, kAIStateActive);
+    EXPECT_EQ(made[1]->ai.aiState, kAIStateStaggered);
+    EXPECT_EQ(made[2]->ai.aiState, kAIStateStaggered);
+    float t = 0.0f;
+    float when[3] = {0.0f, -1.0f, -1.0f};
+    while (t < 5.0f) {
+        AISpawners_UpdateStagger(&system, 0.25f);
+        t += 0.25f;
+        for (int32_t i = 1; i < 3; ++i)
+            if (when[i] < 0.0f && made[size_t(i)]->ai.aiState == kAIStateActive)
+                when[i] = t;
+    }
+    EXPECT_FLOAT_EQ(when[1], 2.0f);
+    EXPECT_FLOAT_EQ(when[2], 4.0f);
+    // They stand at their columns' offsets from the spawner.
+    EXPECT_FLOAT_EQ(made[1]->position[0], -1.5f);
+    EXPECT_FLOAT_EQ(made[2]->position[0], 1.5f);
+    // Activation runs once per level.
+    made[0]->ai.aiState = kAIStateInactive;
+    AISpawners_Activate(&system);
+    EXPECT_EQ(made[0]->ai.aiState, kAIStateInactive);
+}
+
+TEST_F(LevelScriptsTest, FormationColumnsAlternateSides)
+{
+    const float expected[4] = {0.0f, -1.0f, 1.0f, -2.0f};
+    for (int32_t column = 0; column < 4; ++column) {
+        float o[3];
+        AISpawner_FormationOffset(column, 2, 2.0f, 3.0f, o);
+        EXPECT_FLOAT_EQ(o[0], expected[column] * 2.0f) << column;
+        EXPECT_FLOAT_EQ(o[2], -6.0f);
+    }
+}
+
+TEST_F(LevelScriptsTest, DeactivationAndTheInactiveRecord)
+{
+    CharacterInstance* plain = At(0, 0, 0);
+    plain->ai.spawnerSlot = 255;
+    plain->sideFlags |= kCharAIControlled;
+    Character_Deactivate(plain);
+    EXPECT_EQ(plain->ai.aiState, kAIStateInactive);
+    CharacterInstance* spawned = At(1, 0, 0);
+    spawned->ai.spawnerSlot = 0;
+    spawned->sideFlags |= kCharAIControlled;
+    Character_Deactivate(spawned);
+    EXPECT_EQ(spawned->ai.aiState, kAIStateScripted) << "its script went to InActive";
+
+    AICharacters_RecordInactive();
+    EXPECT_EQ(fake.inactive, Character_Bit(plain->index));
+    // A pool index of 64 or more has no bit.
+    plain->index = 64;
+    AICharacters_RecordInactive();
+    EXPECT_EQ(fake.inactive, 0u);
+}
+
+} // namespace
