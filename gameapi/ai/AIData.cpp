@@ -1,5 +1,7 @@
 #include "gameapi/ai/AIData.h"
 
+#include "gameapi/ai/AIGroup.h"
+
 #include "gameapi/ai/AIBehaviour.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
@@ -1267,6 +1269,7 @@ AIManager::~AIManager()
     for (int i = kQueryLists - 1; i >= 0; --i)
         queries[i].DeleteQueued();
     AIManager_DeleteGroups(this);
+    AIManager_ReleaseBrainsAndGroups(this);
     AIWorld_ClearGraph(this, 0);
     current = nullptr;
     delete savedEdges;
@@ -1367,7 +1370,7 @@ void AIManager::RunQueries(float budgetMs)
         // requester: it leaves the queue without a search.
         if (q->state != kQueryFinished && q->state != kQueryFailed) {
             current = q;
-            left -= SearchQuery_Process(q, left);
+            left -= (processQuery ? processQuery : SearchQuery_Process)(q, left);
             if (q->state == kQuerySearching)
                 return; // out of budget: it goes on next frame
         }
@@ -1441,6 +1444,11 @@ void AIManager_AddEdgeCostPenalty(AIManager* manager, AStarItem* edge, uint32_t 
     p->endTime = manager->clock + seconds;
     manager->costPenalties.Append(p);
     edge->RaiseCost(amount);
+}
+
+void AIManager_AddEdgePenalty(AIManager* manager, AStarItem* edge, float duration, float amount)
+{
+    AIManager_AddEdgeCostPenalty(manager, edge, amount > 0.0f ? uint32_t(std::min(amount, 255.0f)) : 0u, duration);
 }
 
 void AIManager_RelinkEdges(AIManager* manager)
