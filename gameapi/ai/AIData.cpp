@@ -1406,7 +1406,10 @@ void AIManager::Update(ThingProcessData* data, const int32_t*, int32_t)
     for (CSListHeader<RouteCacheEntry>* list : {&routes, &failedKeys})
         for (RouteCacheEntry* r = list->First(); r;) {
             RouteCacheEntry* next = CSListHeader<RouteCacheEntry>::Next(r);
-            if (r->users.count == 0) {
+            // In use: the countdown starts again from the base life.
+            if (r->users.count != 0) {
+                r->remainingTime = r->baseTime;
+            } else {
                 r->remainingTime -= dt;
                 if (r->remainingTime < 0.0f)
                     RouteCacheEntry_Release(list, r);
@@ -1416,6 +1419,7 @@ void AIManager::Update(ThingProcessData* data, const int32_t*, int32_t)
     float step = dt;
     for (AIBehaviour* b = behaviours.First(); b; b = CSListHeader<AIBehaviour>::Next(b))
         b->Update(&step);
+    AIManager_EvaluateGroups(this, dt);
 }
 
 void AIManager_RestoreEdgeCosts(AIManager* manager, AStarItem* edge)
