@@ -6,6 +6,7 @@
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/ai/AIWorld.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -1340,6 +1341,7 @@ int32_t AIManager::HandleEvent(uint32_t code, FrameworkEventData*)
             AIManager_RelinkEdges(this);
         break;
     case kEventAIWorldReset:
+        Brain_ResetList(&brains);
         for (ConvexGraph* g = graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
             for (auto& cell : g->cells)
                 cell.clear();

@@ -29,6 +29,18 @@ void Set3(float* v, float x, float y, float z)
     v[0] = x, v[1] = y, v[2] = z;
 }
 
+// An edge of the kind from one cell into another, its ends on the ground.
+template <class Edge = ConvexEdge>
+Edge* Join(ConvexNode* from, ConvexNode* to, float x0, float z0, float x1, float z1)
+{
+    Edge* e = new Edge;
+    Set3(e->min, x0, 0, z0);
+    Set3(e->max, x1, 0, z1);
+    from->AddEdge(e);
+    e->destination = to;
+    return e;
+}
+
 class RouteFollowing : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,11 +79,7 @@ protected:
 
 TEST_F(RouteFollowing, ATemporarilyBlockedLinkBlocksAboveCost20)
 {
-    ConvexLink* link = new ConvexLink;
-    Set3(link->min, 0.5f, 0, 0.5f);
-    Set3(link->max, 3.5f, 0, 0.5f);
-    a->AddEdge(link);
-    link->destination = c;
+    ConvexLink* link = Join<ConvexLink>(a, c, 0.5f, 0.5f, 3.5f, 0.5f);
     link->required |= kEdgeFlagBlock;
     route.AppendPoint(PointOn(link, 0.5f, 0, 0.5f));
     link->SetCost(20);
@@ -86,11 +94,7 @@ TEST_F(RouteFollowing, ATemporarilyBlockedLinkBlocksAboveCost20)
 
 TEST_F(RouteFollowing, AimPointsAndLinkEnds)
 {
-    ConvexEdge* portal = new ConvexEdge;
-    Set3(portal->min, 1, 0, 1);
-    Set3(portal->max, 1, 0, 0);
-    a->AddEdge(portal);
-    portal->destination = b;
+    ConvexEdge* portal = Join(a, b, 1, 1, 1, 0);
     AIRoutePoint* p = PointOn(portal, 1, 0, 0.5f);
     float aim[3];
     AIRoutePoint_GetAimPoint(p, aim);
@@ -98,12 +102,8 @@ TEST_F(RouteFollowing, AimPointsAndLinkEnds)
     EXPECT_FLOAT_EQ(aim[2], 0.5f);
     delete p;
 
-    ConvexLink* link = new ConvexLink;
-    Set3(link->min, 0.5f, 0, 0.5f);
-    Set3(link->max, 2.5f, 0, 0.5f);
+    ConvexLink* link = Join<ConvexLink>(a, c, 0.5f, 0.5f, 2.5f, 0.5f);
     link->destRadius = 0.7f;
-    a->AddEdge(link);
-    link->destination = c;
     route.AppendPoint(PointOn(link, 1.5f, 0, 0.5f));
     route.current = route.head;
     AIRoute_SnapCurrentToNearerLinkEnd(&route);
@@ -125,16 +125,8 @@ TEST_F(RouteFollowing, AimPointsAndLinkEnds)
 TEST_F(RouteFollowing, SmoothingPlacesThePointInsideTheWindow)
 {
     // Current portal x = 1, z 0..2; the next one lies wholly on its low side.
-    ConvexEdge* first = new ConvexEdge;
-    Set3(first->min, 1, 0, 0);
-    Set3(first->max, 1, 0, 2);
-    a->AddEdge(first);
-    first->destination = b;
-    ConvexEdge* next = new ConvexEdge;
-    Set3(next->min, 2, 0, -5);
-    Set3(next->max, 2, 0, -3);
-    b->AddEdge(next);
-    next->destination = c;
+    ConvexEdge* first = Join(a, b, 1, 0, 1, 2);
+    ConvexEdge* next = Join(b, c, 2, -5, 2, -3);
     route.AppendPoint(PointOn(first, 1, 0, 1));
     route.AppendPoint(PointOn(next, 2, 0, -4));
     route.current = route.head;
@@ -164,11 +156,7 @@ TEST_F(RouteFollowing, SmoothingPlacesThePointInsideTheWindow)
 
 TEST_F(RouteFollowing, AStuckBrainPenalisesItsEdgeAndEmptiesTheCache)
 {
-    ConvexEdge* portal = new ConvexEdge;
-    Set3(portal->min, 1, 0, 0);
-    Set3(portal->max, 1, 0, 1);
-    a->AddEdge(portal);
-    portal->destination = b;
+    ConvexEdge* portal = Join(a, b, 1, 0, 1, 1);
     portal->SetCost(10);
     AIRoute_CreateForBrain(brain);
     brain->route->AppendPoint(PointOn(portal, 1, 0, 0.5f));
@@ -207,8 +195,7 @@ TEST_F(RouteFollowing, AStuckBrainPenalisesItsEdgeAndEmptiesTheCache)
 
 TEST_F(RouteFollowing, PenaltiesLiftTogetherAndNeverWrap)
 {
-    ConvexEdge* e = new ConvexEdge;
-    a->AddEdge(e);
+    ConvexEdge* e = Join(a, b, 1, 0, 1, 1);
     e->SetCost(10);
     AIManager_AddEdgePenalty(&manager, e, 1.0f, 30.0f);
     AIManager_AddEdgePenalty(&manager, e, 1.0f, 50.0f);

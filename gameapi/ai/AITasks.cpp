@@ -60,48 +60,31 @@ void Task_ResetGoalClamp()
 
 // ---- orders -------------------------------------------------------------------
 
+namespace {
+
+// Per mode: the order kept when it already heads the root task, else made
+// (0: none), and the behaviour kind.
+struct ModeRule {
+    uint32_t order;
+    uint32_t behaviour;
+};
+constexpr ModeRule kModeRules[8] = {{0, 1}, {kTaskFollow, 1}, {0, 6}, {0, 5}, {kTaskWander, 1}, {0, 4}, {0, 0}, {0, 3}};
+
+} // namespace
+
 void Brain_SetMode(Brain* b, const uint32_t* mode)
 {
-    if (!b || !mode)
+    if (!b || !mode || *mode >= 8 || *mode == 6)
         return;
-    switch (*mode) {
-    case 0:
-        ClearOrders(b);
-        SetBehaviourKind(b, 1);
-        break;
-    case 1:
-        if (HeadOrder(b) && HeadOrder(b)->type == kTaskFollow)
-            return;
-        ClearOrders(b);
+    const ModeRule& rule = kModeRules[*mode];
+    if (rule.order && HeadOrder(b) && HeadOrder(b)->type == rule.order)
+        return;
+    ClearOrders(b);
+    if (rule.order == kTaskFollow)
         b->root.AddSubTask(new Task_Follow, 0);
-        SetBehaviourKind(b, 1);
-        break;
-    case 2:
-        ClearOrders(b);
-        SetBehaviourKind(b, 6);
-        break;
-    case 3:
-        ClearOrders(b);
-        SetBehaviourKind(b, 5);
-        break;
-    case 4:
-        if (HeadOrder(b) && HeadOrder(b)->type == kTaskWander)
-            return;
-        ClearOrders(b);
+    else if (rule.order == kTaskWander)
         b->root.AddSubTask(new Task_Wander, 0);
-        SetBehaviourKind(b, 1);
-        break;
-    case 5:
-        ClearOrders(b);
-        SetBehaviourKind(b, 4);
-        break;
-    case 7:
-        ClearOrders(b);
-        SetBehaviourKind(b, 3);
-        break;
-    default:
-        break;
-    }
+    SetBehaviourKind(b, rule.behaviour);
 }
 
 void Brain_FollowGroupFormation(Brain* b)

@@ -324,6 +324,12 @@ void Brain_Unregister(Brain* b, AIManager* manager)
     Brain_LeaveGroup(b);
 }
 
+void Character_UnregisterBrain(AICreature* character, AIManager* manager)
+{
+    if (character && character->brain)
+        Brain_Unregister(character->brain, manager);
+}
+
 namespace {
 
 float Sq(float x)

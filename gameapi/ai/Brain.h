@@ -186,6 +186,8 @@ void Brain_DeactivateList(CSListHeader<Brain>* list);
 // Appends the brain to the manager's brain list and marks it active.
 void Brain_Register(Brain* brain, AIManager* manager);
 void Brain_Unregister(Brain* brain, AIManager* manager);
+// The same for a character's brain; nothing for a character without one.
+void Character_UnregisterBrain(AICreature* character, AIManager* manager);
 // The speed level from the squared distance and radius (the brain's own when
 // null), with hysteresis on the previous level.
 void Brain_UpdateSpeedLevel(Brain* brain, const float* distanceSquared, const float* radius);
