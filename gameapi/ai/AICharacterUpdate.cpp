@@ -14,17 +14,46 @@
 
 AIBrainHooks gAIBrainHooks;
 AICharacterHooks gAICharacterHooks;
-AIScriptEnterNamedFn gAIScriptEnterNamed = nullptr;
-AIScriptReenterFn gAIScriptReenter = nullptr;
-
-// The script runner is the script system's; until it is linked in, this
-// stand-in yields to it (weak, so the real one replaces it).
+// The script runner is the script system's; until it is linked in, these
+// stand-ins yield to it (weak, so the real ones replace them).
 __attribute__((weak)) void AIScript_Update(AISystem*, void*, AICreature*, AIScriptInstance*, float, int32_t)
 {
     PENDING("AIScript_Update");
 }
 
+__attribute__((weak)) AIScriptState* AIScript_FindState(AIScript*, const char*)
+{
+    PENDING("AIScript_FindState");
+    return nullptr;
+}
+
+__attribute__((weak)) void AIScript_EnterState(AIScriptInstance*, AIScriptState*)
+{
+    PENDING("AIScript_EnterState");
+}
+
+namespace {
+
+int32_t EnterNamed(AIScriptInstance* instance, const char* name, void** previous)
+{
+    AIScriptState* state = instance && instance->script ? AIScript_FindState(instance->script, name) : nullptr;
+    if (!state)
+        return 0;
+    *previous = instance->state;
+    AIScript_EnterState(instance, state);
+    return 1;
+}
+
+void Reenter(AIScriptInstance* instance, void* state)
+{
+    AIScript_EnterState(instance, static_cast<AIScriptState*>(state));
+}
+
+} // namespace
+
 AIScriptRunFn gAIScriptRun = AIScript_Update;
+AIScriptEnterNamedFn gAIScriptEnterNamed = EnterNamed;
+AIScriptReenterFn gAIScriptReenter = Reenter;
 
 namespace {
 

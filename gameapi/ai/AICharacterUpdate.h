@@ -33,15 +33,21 @@ struct AICharacterHooks {
 };
 extern AICharacterHooks gAICharacterHooks;
 
-// The script runner's frame (the AI script system's).
+// The script runner's frame, state lookup and state entry (the AI script
+// system's).
+struct AIScript;
+struct AIScriptState;
 void AIScript_Update(AISystem* system, void* owner, AICreature* character, AIScriptInstance* instance, float frameTime,
                      int32_t checkReferences);
+AIScriptState* AIScript_FindState(AIScript* script, const char* name);
+void AIScript_EnterState(AIScriptInstance* instance, AIScriptState* state);
 // The script runner the update calls (AIScript_Update unless a test puts a
 // recorder in its place), and the state lookup "Initialise" needs.
 using AIScriptRunFn = void (*)(AISystem*, void*, AICreature*, AIScriptInstance*, float, int32_t);
 extern AIScriptRunFn gAIScriptRun;
 // Enters the state of that name of the instance's current script (1), or
-// leaves the instance alone (0); the current state goes to previous.
+// leaves the instance alone (0); the current state goes to previous. By
+// default through the script system's lookup and state entry.
 using AIScriptEnterNamedFn = int32_t (*)(AIScriptInstance* instance, const char* name, void** previous);
 using AIScriptReenterFn = void (*)(AIScriptInstance* instance, void* state);
 extern AIScriptEnterNamedFn gAIScriptEnterNamed;

@@ -159,6 +159,41 @@ TEST_F(CharacterUpdate, TheFirstUpdateMarksTheCharacterAndRunsItsScript)
     EXPECT_EQ(runs.back().first, &other);
 }
 
+namespace {
+
+std::vector<std::string>* gEntered = nullptr;
+int32_t EnterInitialise(AIScriptInstance*, const char* name, void** previous)
+{
+    gEntered->push_back(name);
+    *previous = &gEntered;
+    return 1;
+}
+void Reenter(AIScriptInstance*, void* state)
+{
+    gEntered->push_back(state == &gEntered ? "back" : "elsewhere");
+}
+
+} // namespace
+
+TEST_F(CharacterUpdate, AnInitialiseStateRunsOnceWithNoTime)
+{
+    std::vector<std::string> entered;
+    gEntered = &entered;
+    AIScriptEnterNamedFn enter = gAIScriptEnterNamed;
+    AIScriptReenterFn reenter = gAIScriptReenter;
+    gAIScriptEnterNamed = EnterInitialise;
+    gAIScriptReenter = Reenter;
+    Update(0.1f);
+    Update(0.1f);
+    gAIScriptEnterNamed = enter;
+    gAIScriptReenter = reenter;
+    gEntered = nullptr;
+    EXPECT_EQ(entered, (std::vector<std::string>{"Initialise", "back"}));
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_FLOAT_EQ(runs[0].second, 0.0f);
+    EXPECT_FLOAT_EQ(runs[1].second, 0.1f);
+}
+
 TEST_F(CharacterUpdate, AGoalHandsItsRadiiToTheBrain)
 {
     creature.aiFlags |= 1;
