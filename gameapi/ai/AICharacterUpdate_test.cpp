@@ -264,6 +264,24 @@ TEST_F(CharacterUpdate, PathTasksAtTheEdgesOfTheGraph)
     EXPECT_EQ(b->speedLevel, 4u);
     b->currentNode = floor.At(1, 0);
     EXPECT_EQ(back.Update(b, &dt), uint32_t(kTaskDone)) << "already in a node";
+
+    // A goal off the graph moves into the nearest node, by at most the clamp
+    // length the first brain fixed (twice its radius).
+    for (float radius : {0.1f, 0.5f}) {
+        b->bodyRadius = radius;
+        b->targetNode = nullptr;
+        b->moveTarget[0] = 5.0f, b->moveTarget[2] = 0.5f;
+        const float in[3] = {0.5f, 0, 0.5f};
+        b->SetPosition(in);
+        b->currentNode = floor.At(0, 0);
+        Task_GeneratePath path;
+        path.Update(b, &dt);
+        EXPECT_EQ(b->targetNode, floor.At(1, 0));
+        EXPECT_NEAR(b->moveTarget[0], 1.8f, 1e-4f) << radius;
+        EXPECT_FLOAT_EQ(b->arrivalRadius, 4.0f * radius);
+        delete b->route;
+        b->route = nullptr;
+    }
 }
 
 namespace {

@@ -586,12 +586,18 @@ public:
     SearchQuery* query = nullptr;
 };
 
+// The brains' task pool (Brain.h), which route points share.
+void* TaskPool_Alloc(size_t size);
+void TaskPool_Free(void* block, size_t size);
+
 // One crossing of a route: the edge, where to aim and how near is near enough.
 struct AIRoutePoint {
     AIRoutePoint() = default;
     AIRoutePoint(const AIRoutePoint&) = delete;
     AIRoutePoint& operator=(const AIRoutePoint&) = delete;
     virtual ~AIRoutePoint() = default;
+    static void* operator new(size_t size) noexcept { return TaskPool_Alloc(size); }
+    static void operator delete(void* block, size_t size) { TaskPool_Free(block, size); }
     AIRoutePoint* next = nullptr;
     AIRoutePoint* prev = nullptr;
     AStarItem* item = nullptr;
