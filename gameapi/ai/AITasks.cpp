@@ -266,28 +266,45 @@ uint32_t Task_ReturnToGraph::Update(Brain* b, const float*)
 
 // ---- standing orders -------------------------------------------------------------
 
-void Task_Follow::Start()
-{
-    if (state == kTaskNotStarted && !subTasks.head) {
-        AddSubTask(new Task_GeneratePath, 0);
-        AddSubTask(new Task_Traverse, 0);
-    }
-    AITask::Start();
-}
+namespace {
 
-uint32_t Task_Follow::Update(Brain* b, const float* frameTime)
+// Runs the sub-tasks in order without removing them: a finished or failed
+// one is stopped (its next visit starts it afresh), a running one ends the
+// walk.
+void CycleSubTasks(AITask* self, Brain* b, const float* frameTime)
 {
-    for (AITask* t = subTasks.head; t; t = t->next) {
+    for (AITask* t = self->subTasks.head; t; t = t->next) {
         if (t->state == kTaskNotStarted)
             t->Start();
         if (t->state != kTaskRunning)
             continue;
         const uint32_t r = t->Update(b, frameTime);
         if (r == kTaskRunning)
-            break;
+            return;
         if (r == kTaskDone || r == kTaskFailed)
             t->Stop();
     }
+}
+
+// The route is asked for, then walked.
+void AddPathTasks(AITask* self)
+{
+    self->AddSubTask(new Task_GeneratePath, 0);
+    self->AddSubTask(new Task_Traverse, 0);
+}
+
+} // namespace
+
+void Task_Follow::Start()
+{
+    if (state == kTaskNotStarted && !subTasks.head)
+        AddPathTasks(this);
+    AITask::Start();
+}
+
+uint32_t Task_Follow::Update(Brain* b, const float* frameTime)
+{
+    CycleSubTasks(this, b, frameTime);
     return kTaskRunning;
 }
 
@@ -368,8 +385,7 @@ uint32_t Task_Wander::Update(Brain* b, const float* frameTime)
 void Task_PathToLocation::Start()
 {
     if (!setUp) {
-        AddSubTask(new Task_GeneratePath, 0);
-        AddSubTask(new Task_Traverse, 0);
+        AddPathTasks(this);
         setUp = true;
     }
     AITask::Start();
@@ -408,17 +424,7 @@ uint32_t Task_PathToLocation::Arrive(Brain* b, const float* frameTime)
         b->speedLevel = 1;
         return kTaskRunning;
     }
-    for (AITask* t = subTasks.head; t; t = t->next) {
-        if (t->state == kTaskNotStarted)
-            t->Start();
-        if (t->state != kTaskRunning)
-            continue;
-        const uint32_t r = t->Update(b, frameTime);
-        if (r == kTaskRunning)
-            return kTaskRunning;
-        if (r == kTaskDone || r == kTaskFailed)
-            t->Stop();
-    }
+    CycleSubTasks(this, b, frameTime);
     return kTaskRunning;
 }
 
