@@ -367,3 +367,37 @@ TEST_F(CharacterUpdate, ABrainFollowsThroughThreeDoorwaysRoundABox)
     delete crate;
     gTestScene = nullptr;
 }
+
+TEST(BrainsAndTheirManager, AManagerGoingFirstLeavesItsBrainsSafe)
+{
+    AICreatureAI ai{};
+    AICreature creature{};
+    creature.ai = &ai;
+    Brain* b = Brain_Create(&creature);
+    {
+        AIManager manager;
+        ConvexNode* from = ai::test::SquareCell(0, 0, 1);
+        ConvexNode* to = ai::test::SquareCell(4, 0, 1);
+        ConvexGraph* graph = new ConvexGraph;
+        manager.graphs.Append(graph);
+        graph->AddNode(from);
+        graph->AddNode(to);
+        ConvexEdge* e = new ConvexEdge;
+        e->min[0] = e->max[0] = 1.0f;
+        e->max[2] = 1.0f;
+        e->destination = to;
+        from->AddEdge(e);
+        AIWorld_SetUpGraph(&manager);
+        Brain_Register(b, &manager);
+        const uint32_t wander = 4;
+        Brain_SetBehaviour(&manager, &b->behaviour, &wander);
+        AIRoute_CreateForBrain(b);
+        // A request left queued: the route owns the query.
+        const float start[3] = {0.5f, 0, 0.5f}, goal[3] = {4.5f, 0, 0.5f};
+        EXPECT_EQ(b->route->RequestPath(b, start, goal, 0.1f, 0, from, to, &b->zoneMask), kRouteQueued);
+    }
+    EXPECT_EQ(b->brainList, nullptr);
+    EXPECT_EQ(b->behaviour, nullptr);
+    EXPECT_EQ(b->route, nullptr);
+    delete b;
+}

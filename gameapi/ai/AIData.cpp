@@ -1265,12 +1265,13 @@ AIManager::AIManager(LevelContainer* owner) : container(owner)
 
 AIManager::~AIManager()
 {
+    // The brains' routes own their queries: they let go of them first.
+    AIManager_ReleaseBrainsAndGroups(this);
     // Queries still queued go with their lists (last list first) before the
     // clearing, which would only unlink them.
     for (int i = kQueryLists - 1; i >= 0; --i)
         queries[i].DeleteQueued();
     AIManager_DeleteGroups(this);
-    AIManager_ReleaseBrainsAndGroups(this);
     AIWorld_ClearGraph(this, 0);
     current = nullptr;
     delete savedEdges;
