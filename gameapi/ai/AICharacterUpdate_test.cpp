@@ -401,3 +401,63 @@ TEST(BrainsAndTheirManager, AManagerGoingFirstLeavesItsBrainsSafe)
     EXPECT_EQ(b->route, nullptr);
     delete b;
 }
+
+TEST_F(CharacterUpdate, WaitingAtAClosedEdgeGivesItUpAfterSixSeconds)
+{
+    Floor floor(&manager, {{0, 0}, {1, 0}});
+    AIWorld_SetUpGraph(&manager);
+    Brain* b = creature.brain;
+    b->currentNode = floor.At(0, 0);
+    ConvexEdge* door = floor.At(0, 0)->edges.First();
+    ASSERT_NE(door, nullptr);
+    door->SetCost(10);
+    door->required |= kEdgeFlagBlock;
+    AIRoute_CreateForBrain(b);
+    AIRoutePoint* p = new AIRoutePoint;
+    p->item = door;
+    p->position[0] = 1.0f, p->position[2] = 0.5f;
+    b->route->AppendPoint(p);
+    b->route->current = p;
+    const float dt = 1.0f;
+    for (int second = 1; second <= 6; ++second) {
+        Brain_Update(b, &dt);
+        EXPECT_NE(b->status & kBrainWaitingClosed, 0u) << second;
+        EXPECT_EQ(b->route->count, 1) << second;
+    }
+    Brain_Update(b, &dt);
+    EXPECT_FLOAT_EQ(door->GetCost(), 110.0f) << "given up: the edge costs 100 more";
+    EXPECT_EQ(b->route->count, 0);
+    EXPECT_EQ(b->status & kBrainStuck, 0u);
+    AIManager_RestoreEdgeCosts(&manager, nullptr);
+}
+
+TEST_F(CharacterUpdate, AnUnbrokenRouteToTheGoalIsKept)
+{
+    Floor floor(&manager, {{0, 0}, {1, 0}, {2, 0}});
+    AIWorld_SetUpGraph(&manager);
+    Brain* b = creature.brain;
+    b->currentNode = floor.At(0, 0);
+    b->targetNode = floor.At(2, 0);
+    const float start[3] = {0.5f, 0, 0.5f};
+    b->SetPosition(start);
+    b->moveTarget[0] = 2.5f, b->moveTarget[2] = 0.5f;
+    const float dt = 0.1f;
+    Task_GeneratePath path;
+    uint32_t r = kTaskRunning;
+    for (int frame = 0; frame < 20 && r == kTaskRunning; ++frame) {
+        r = path.Update(b, &dt);
+        manager.RunQueries(manager.searchBudget);
+    }
+    ASSERT_EQ(r, uint32_t(kTaskDone));
+    ASSERT_EQ(b->route->count, 2);
+    AIRoutePoint* first = b->route->head;
+    EXPECT_EQ(path.Update(b, &dt), uint32_t(kTaskDone));
+    EXPECT_EQ(b->route->head, first) << "kept";
+    EXPECT_EQ(manager.queries[1].count, 0u) << "no new search";
+    // Past 2.5 s away from the route's node it is asked for again.
+    while (RouteCacheEntry* e = manager.routes.First())
+        RouteCacheEntry_Release(&manager.routes, e);
+    b->timers[kTimerRoute] = 3.0f;
+    path.Update(b, &dt);
+    EXPECT_EQ(manager.queries[1].count, 1u);
+}
