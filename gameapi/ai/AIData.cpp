@@ -1,9 +1,12 @@
 #include "gameapi/ai/AIData.h"
 
+#include "gameapi/ai/AIGroup.h"
+
 #include "gameapi/ai/AIBehaviour.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/ai/AIWorld.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -1262,6 +1265,8 @@ AIManager::AIManager(LevelContainer* owner) : container(owner)
 
 AIManager::~AIManager()
 {
+    // The brains' routes own their queries: they let go of them first.
+    AIManager_ReleaseBrainsAndGroups(this);
     // Queries still queued go with their lists (last list first) before the
     // clearing, which would only unlink them.
     for (int i = kQueryLists - 1; i >= 0; --i)
@@ -1337,6 +1342,7 @@ int32_t AIManager::HandleEvent(uint32_t code, FrameworkEventData*)
             AIManager_RelinkEdges(this);
         break;
     case kEventAIWorldReset:
+        Brain_ResetList(&brains);
         for (ConvexGraph* g = graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
             for (auto& cell : g->cells)
                 cell.clear();
@@ -1367,7 +1373,7 @@ void AIManager::RunQueries(float budgetMs)
         // requester: it leaves the queue without a search.
         if (q->state != kQueryFinished && q->state != kQueryFailed) {
             current = q;
-            left -= SearchQuery_Process(q, left);
+            left -= (processQuery ? processQuery : SearchQuery_Process)(q, left);
             if (q->state == kQuerySearching)
                 return; // out of budget: it goes on next frame
         }
@@ -1403,7 +1409,10 @@ void AIManager::Update(ThingProcessData* data, const int32_t*, int32_t)
     for (CSListHeader<RouteCacheEntry>* list : {&routes, &failedKeys})
         for (RouteCacheEntry* r = list->First(); r;) {
             RouteCacheEntry* next = CSListHeader<RouteCacheEntry>::Next(r);
-            if (r->users.count == 0) {
+            // In use: the countdown starts again from the base life.
+            if (r->users.count != 0) {
+                r->remainingTime = r->baseTime;
+            } else {
                 r->remainingTime -= dt;
                 if (r->remainingTime < 0.0f)
                     RouteCacheEntry_Release(list, r);
@@ -1413,6 +1422,7 @@ void AIManager::Update(ThingProcessData* data, const int32_t*, int32_t)
     float step = dt;
     for (AIBehaviour* b = behaviours.First(); b; b = CSListHeader<AIBehaviour>::Next(b))
         b->Update(&step);
+    AIManager_EvaluateGroups(this, dt);
 }
 
 void AIManager_RestoreEdgeCosts(AIManager* manager, AStarItem* edge)
@@ -1441,6 +1451,11 @@ void AIManager_AddEdgeCostPenalty(AIManager* manager, AStarItem* edge, uint32_t 
     p->endTime = manager->clock + seconds;
     manager->costPenalties.Append(p);
     edge->RaiseCost(amount);
+}
+
+void AIManager_AddEdgePenalty(AIManager* manager, AStarItem* edge, float duration, float amount)
+{
+    AIManager_AddEdgeCostPenalty(manager, edge, amount > 0.0f ? uint32_t(std::min(amount, 255.0f)) : 0u, duration);
 }
 
 void AIManager_RelinkEdges(AIManager* manager)

@@ -586,12 +586,18 @@ public:
     SearchQuery* query = nullptr;
 };
 
+// The brains' task pool (Brain.h), which route points share.
+void* TaskPool_Alloc(size_t size);
+void TaskPool_Free(void* block, size_t size);
+
 // One crossing of a route: the edge, where to aim and how near is near enough.
 struct AIRoutePoint {
     AIRoutePoint() = default;
     AIRoutePoint(const AIRoutePoint&) = delete;
     AIRoutePoint& operator=(const AIRoutePoint&) = delete;
     virtual ~AIRoutePoint() = default;
+    static void* operator new(size_t size) noexcept { return TaskPool_Alloc(size); }
+    static void operator delete(void* block, size_t size) { TaskPool_Free(block, size); }
     AIRoutePoint* next = nullptr;
     AIRoutePoint* prev = nullptr;
     AStarItem* item = nullptr;
@@ -689,6 +695,8 @@ struct AILevelData {
 };
 
 class AIBehaviour;
+class Brain;
+struct AIGroup;
 struct LocatorGrid;
 
 // What a node's out edge was, kept while the node's edges are rebuilt.
@@ -756,6 +764,14 @@ public:
     CSListHeader<NodeGroup> nodeGroups;
     // The cell grid over the "VecRespawn" locator set, made at set-up.
     LocatorGrid* locatorGrid = nullptr;
+    // The registered brains (owned by their characters) and the named
+    // groups (owned).
+    CSListHeader<Brain> brains;
+    AIGroup* firstGroup = nullptr;
+    AIGroup* lastGroup = nullptr;
+    // What the route searches may spend a frame, in the unit the search
+    // reports; tests install a counter of their own.
+    float (*processQuery)(SearchQuery* query, float budget) = nullptr;
 };
 
 // Ends the edge's timed cost raises (every edge's for null): its cost byte
@@ -763,6 +779,8 @@ public:
 void AIManager_RestoreEdgeCosts(AIManager* manager, AStarItem* edge);
 // Raises the edge's cost byte by amount (saturating) until clock + seconds.
 void AIManager_AddEdgeCostPenalty(AIManager* manager, AStarItem* edge, uint32_t amount, float seconds);
+// The same raise by the whole part of amount for duration seconds.
+void AIManager_AddEdgePenalty(AIManager* manager, AStarItem* edge, float duration, float amount);
 // Points every edge of every graph at the node of its stored target id and
 // turns plain edges so that their owner lies on the side of (max - min) x up.
 void AIManager_RelinkEdges(AIManager* manager);

@@ -66,3 +66,40 @@ void ConvexNode_CollectExitEdges(ConvexNode* start, uint32_t mask, std::vector<C
 // Squared distance from the point to the node's polygon (FLT_MAX without
 // one); the closest point goes to closest when given.
 float ConvexNode_DistanceSquared(const ConvexNode* node, const float* point, float* closest);
+
+// ---- following a route ------------------------------------------------------
+
+class AITask;
+class Task_Traverse;
+
+// Replaces the brain's route by an empty one bound to its manager.
+void AIRoute_CreateForBrain(Brain* brain);
+inline void Brain_CreateRoute(Brain* brain) { AIRoute_CreateForBrain(brain); }
+// Drops the current point and aims the rest from the point (links at their
+// roots, portals clipped towards the target or the first link's root).
+void AIRoute_Advance(AIRoute* route, const float* from, const float* fallbackTarget, float radius);
+inline void AIRoute_PopPoint(AIRoute* route, const float* from, const float* target, float radius)
+{
+    AIRoute_Advance(route, from, target, radius);
+}
+// Places the current point on its portal where a straight line from start
+// passes the following portals (funnel smoothing).
+void AIRoute_Smooth(AIRoute* route, const float* start, const float* endTarget, const float* bodyRadius);
+// 1 when some point can no longer be passed by the brain.
+int32_t AIRoute_IsBlocked(AIRoute* route, const Brain* brain);
+void AIRoutePoint_SetToLinkDest(AIRoutePoint* point);
+void AIRoutePoint_GetAimPoint(const AIRoutePoint* point, float* out);
+void AIRoutePoint_SnapToNearerLinkEnd(AIRoutePoint* point);
+void AIRoute_SnapCurrentToNearerLinkEnd(AIRoute* route);
+// A link's two ends (a dynamic node's position stands for its end).
+void ConvexLink_RootPoint(const AStarItem* link, float* out);
+void ConvexLink_DestPoint(const AStarItem* link, float* out);
+// 3 without a current point, else 1.
+int32_t Brain_SteerAlongRoute(Task_Traverse* task, Brain* brain);
+void Brain_RouteSpeedLevel(AITask* task, Brain* brain, const float* squaredLength);
+// The per-frame hold step while the game moves the character over a link.
+void Brain_LinkHoldStep(Brain* brain);
+// After six seconds at a closed edge: a penalty on the edge, the cache
+// emptied, the route dropped.
+void Brain_StuckStep(Brain* brain);
+inline void Brain_GiveUpClosedEdge(Brain* brain) { Brain_StuckStep(brain); }

@@ -1,6 +1,7 @@
 #include "gameapi/ai/AIWorld.h"
 
 #include "gameapi/ai/AIBehaviour.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
@@ -249,8 +250,10 @@ void AIWorld_ClearGraph(AIManager* manager, int32_t postEvent)
         return;
     if (postEvent)
         AIManager_PostEvent(manager, kEventAIRespawn);
-    // Groups point at edges and cells about to go.
+    // Groups point at edges and cells about to go; so do the brains'
+    // routes, nodes and behaviours.
     AIManager_DeleteGroups(manager);
+    Brain_ResetList(&manager->brains);
     manager->clock = 0.0f;
     delete manager->savedEdges;
     manager->savedEdges = nullptr;
