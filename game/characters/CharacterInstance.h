@@ -519,6 +519,8 @@ struct CharacterInstance {
     GizmoObstacle* pot = nullptr;
     uint8_t potPhase = 0;
     uint32_t carryFlags = 0;
+    // Spell-its: the cast was started by aiming at the pile (the alternative cast control).
+    uint8_t castByAiming = 0;
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.
