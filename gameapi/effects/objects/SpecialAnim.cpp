@@ -3,12 +3,10 @@
 
 #include "gameapi/effects/objects/ObjectEffects.h"
 
-#include "ry2api/ry3d/ryanimjoints.h"
+#include "gameapi/scene/SpecialObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
-#include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
-#include <cstring>
 
 SpecialAnimServices gSpecialAnim;
 
@@ -93,15 +91,8 @@ void SpecialAnim_Update(SpecialAnimator* a, float dt)
                 o->SetStateByte(state);
         }
         if (anim && o) {
-            float j[16], alpha = 1.0f;
-            RyAnimGetJointMatrix(anim, 0, v, j, &alpha);
-            float base[16];
-            std::memcpy(base, a->baseMatrix, sizeof base);
-            base[12] = base[13] = base[14] = 0.0f;
-            float placed[16];
-            RyMtxMul(placed, j, base);
-            for (int i = 0; i < 3; ++i)
-                placed[12 + i] += a->baseMatrix[12 + i];
+            float placed[16], alpha = 1.0f;
+            AnimPose_OnBase(anim, v, a->baseMatrix, placed, &alpha);
             const float clamped = std::fmin(std::fmax(alpha, 0.0f), 1.0f);
             o->SetAlpha(static_cast<uint8_t>(clamped * 255.0f));
             o->PlaceAt(placed, dt, 0);
