@@ -407,7 +407,6 @@ int32_t AIAct_PlayActionMusic(RY_AIACT_ARGS) { (void)system; (void)instance; (vo
 int32_t AIAct_UpdateSockPos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UpdateSockPos"); return 1; }
 int32_t AIAct_ThrowPart(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ThrowPart"); return 1; }
 int32_t AIAct_UseMagic(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseMagic"); return 1; }
-int32_t AIAct_UseSpellIt(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseSpellIt"); return 1; }
 int32_t AIAct_TriggerBlowUp(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_TriggerBlowUp"); return 1; }
 int32_t AIAct_MagicPush(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_MagicPush"); return 1; }
 int32_t AIAct_ZapOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ZapOpponent"); return 1; }

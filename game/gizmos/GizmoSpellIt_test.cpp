@@ -1,5 +1,11 @@
 #include "game/gizmos/GizmoSpellIt.h"
 
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSpellIt.h"
+
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -609,5 +615,136 @@ TEST_F(SpellItCastTest, TheAICommandAutoBuildsANamedPile)
     EXPECT_EQ(ai.actionId, -1); // it builds by itself
     Until([&] { return g->state == kSpellItFinished; });
     EXPECT_EQ(g->state, kSpellItFinished);
+}
+
+// The AI command over a character of the pool: the table's "UseSpellIt" row.
+class SpellItCommandTest : public SpellItCastTest {
+protected:
+    void SetUp() override
+    {
+        SpellItCastTest::SetUp();
+        keptInstances_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
+        records_ = std::make_unique<CharacterInstance[]>(2);
+        gCharacterInstances = records_.get();
+        gCharacterCount = 2;
+        for (int32_t i = 0; i < 2; ++i)
+            records_[i].typeBlock.action.id = -1;
+        for (const AIScriptCommand* row = AIGame_ActionTable; row->name; ++row)
+            if (std::strcmp(row->name, "UseSpellIt") == 0)
+                row_ = row->handler;
+        ASSERT_NE(row_, nullptr);
+    }
+    void TearDown() override
+    {
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        SpellItCastTest::TearDown();
+    }
+    int32_t Run(AICreature* creature, std::vector<const char*> words, int32_t first)
+    {
+        return row_(nullptr, nullptr, creature, const_cast<char**>(words.data()), int32_t(words.size()), first);
+    }
+    CharacterInstance& Character(int32_t i) { return records_[size_t(i)]; }
+    AICreature* Creature(int32_t i) { return &records_[size_t(i)].ai.creature; }
+
+private:
+    std::unique_ptr<CharacterInstance[]> records_;
+    AIScriptHandler row_ = nullptr;
+    CharacterInstance* keptInstances_ = nullptr;
+    int32_t keptCount_ = 0;
+};
+
+TEST_F(SpellItCommandTest, NamedPilesBuildThemselvesAndTheRowIsDoneOnTheNextCall)
+{
+    gSpellItOptions.altMode = 1;
+    GizmoSpellIt* bridge = Make(2);
+    GizmoSpellIt* gate = Make(2);
+    GizmoSpellIt* other = Make(2);
+    std::strcpy(bridge->name, "Bridge");
+    std::strcpy(gate->name, "Gate");
+    std::strcpy(other->name, "Other");
+    EXPECT_EQ(Run(Creature(1), {"name=bridge", "GATE", "nobody"}, 1), 0);
+    EXPECT_EQ(bridge->autoBuild, 1);
+    EXPECT_EQ(gate->autoBuild, 1);
+    EXPECT_EQ(other->autoBuild, 0);
+    EXPECT_EQ(Character(1).typeBlock.action.id, -1); // the piles build by themselves
+    EXPECT_EQ(Run(Creature(1), {"name=bridge", "GATE", "nobody"}, 0), 1);
+    Until([&] { return bridge->state == kSpellItFinished && gate->state == kSpellItFinished; });
+    EXPECT_EQ(bridge->state, kSpellItFinished);
+    EXPECT_EQ(gate->state, kSpellItFinished);
+    EXPECT_EQ(other->state, kSpellItIdle);
+}
+
+TEST_F(SpellItCommandTest, WithoutSelfBuildingTheCharacterEntersTheCastOnThePile)
+{
+    gSpellItOptions.altMode = 0;
+    GizmoSpellIt* g = Make(2);
+    std::strcpy(g->name, "Bridge");
+    CharacterInstance& c = Character(0);
+    c.typeBlock.action.flags = 0x20001;
+    c.typeBlock.action.half = 9;
+    EXPECT_EQ(Run(Creature(0), {"name=Bridge"}, 1), 0);
+    EXPECT_EQ(g->autoBuild, 1);
+    EXPECT_EQ(c.typeBlock.action.id, 40);
+    EXPECT_EQ(c.typeBlock.action.animation, 7);
+    EXPECT_EQ(c.typeBlock.action.remaining, 0.5f);
+    EXPECT_EQ(c.typeBlock.action.targetRecord, g);
+    EXPECT_EQ(c.typeBlock.action.flags, 0u); // wiped with the new action, 0x20000 cleared
+    EXPECT_EQ(c.typeBlock.action.half, 0);
+    // The view read back from the character names the same cast.
+    SpellItCaster view;
+    Character_FillSpellItCaster(&c, &view);
+    EXPECT_EQ(view.character, &c);
+    EXPECT_EQ(view.actionId, 40);
+    EXPECT_EQ(view.actionTarget, g);
+    EXPECT_EQ(view.castTimer, 0.5f);
+    EXPECT_EQ(Run(Creature(0), {"name=Bridge"}, 0), 1);
+}
+
+TEST_F(SpellItCommandTest, ACreatureOfNoCharacterStartsNothing)
+{
+    gSpellItOptions.altMode = 1;
+    GizmoSpellIt* g = Make(2);
+    std::strcpy(g->name, "Bridge");
+    AICreature stray{};
+    EXPECT_EQ(Run(&stray, {"name=Bridge"}, 1), 0);
+    EXPECT_EQ(Run(nullptr, {"name=Bridge"}, 1), 0);
+    EXPECT_EQ(g->autoBuild, 0);
+    EXPECT_EQ(Run(&stray, {"name=Bridge"}, 0), 1);
+}
+
+TEST(SpellItCasterView, ATargetIsReadOnlyDuringTheCastAndTheAimingMarkComesBack)
+{
+    const SpellItCasterHooks saved = gSpellItCaster;
+    gSpellItCaster.spellItAction = 40;
+    auto c = std::make_unique<CharacterInstance>();
+    int marker = 0;
+    c->typeBlock.action.id = 3;
+    c->typeBlock.action.targetRecord = &marker;
+    c->stateFlags = kCharPlayerControlled;
+    c->position[1] = 2.0f;
+    c->yaw = 0x4000;
+    GamePadState pad;
+    pad.words[1] = kSpellItCastButton;
+    pad.requested = kSpellItStopButton;
+    c->typeBlock.control = &pad;
+    SpellItCaster view;
+    Character_FillSpellItCaster(c.get(), &view);
+    EXPECT_EQ(view.actionTarget, nullptr); // another action's target is no pile
+    EXPECT_TRUE(view.playerDriven);
+    EXPECT_EQ(view.buttonsHeld, kSpellItCastButton);
+    EXPECT_EQ(view.buttonsPressed, kSpellItStopButton);
+    EXPECT_EQ(view.position[1], 2.0f);
+    EXPECT_EQ(view.yaw, 0x4000);
+    view.castByAiming = true;
+    view.velocity[0] = 0.0f;
+    Character_TakeSpellItCaster(c.get(), view);
+    EXPECT_EQ(c->castByAiming, 1);
+    EXPECT_EQ(c->typeBlock.action.id, 3); // the same action keeps its block
+    EXPECT_EQ(c->typeBlock.action.targetRecord, &marker);
+    Character_FillSpellItCaster(nullptr, &view);
+    EXPECT_EQ(view.character, nullptr);
+    gSpellItCaster = saved;
 }
 } // namespace

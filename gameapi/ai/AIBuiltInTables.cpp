@@ -134,6 +134,12 @@ float BaddyInTriggerArea(AISystem*, AIScriptInstance* i, AICreature*, const char
     return area && (area->flags & 4) ? 1.0f : 0.0f;
 }
 
+// The creature's opponent inside the condition's trigger area (or the script's).
+float OpponentInTriggerArea(AISystem* s, AIScriptInstance* i, AICreature* c, const char* word, uintptr_t prepared)
+{
+    return c && c->opponent ? AICondition_InTriggerArea(s, i, c->opponent, word, prepared) : 0.0f;
+}
+
 float GotOpponent(AISystem*, AIScriptInstance*, AICreature* c, const char*, uintptr_t)
 {
     return c && c->opponent ? 1.0f : 0.0f;
@@ -264,7 +270,7 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"EitherPlayerInTriggerArea", nullptr, nullptr},
     E{"BaddyInTriggerArea", BaddyInTriggerArea, nullptr},
     E{"GoodyInTriggerArea", nullptr, nullptr},
-    E{"OpponentInTriggerArea", nullptr, nullptr},
+    E{"OpponentInTriggerArea", OpponentInTriggerArea, nullptr},
     E{"GotOpponent", GotOpponent, nullptr},
     E{"OpponentIsAThreat", OpponentIsAThreat, nullptr},
     E{"OpponentOnSamePath", GotOpponent, nullptr},

@@ -554,6 +554,29 @@ TEST_F(AICharacterHandlers, InTriggerAreaReadsTheAreasBitOfTheMask)
     EXPECT_EQ(AICondition_InTriggerArea(nullptr, &script, &me.c, nullptr, 0), 0.0f) << "beyond the mask";
 }
 
+TEST_F(AICharacterHandlers, OpponentInTriggerAreaReadsTheOpponentsMask)
+{
+    Creature me, foe;
+    static AICreature* gFoe;
+    gFoe = &foe.c;
+    gAICharacterAccess.areaMask = [](AICreature* c) { return c == gFoe ? uint64_t{1} << 3 : uint64_t{1} << 5; };
+    const AIConditionEntry* row = nullptr;
+    for (const AIConditionEntry* e = gAIBuiltInConditions; e->name; ++e)
+        if (std::strcmp(e->name, "OpponentInTriggerArea") == 0)
+            row = e;
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->evaluate, nullptr);
+    AIScriptInstance script{};
+    script.triggerArea = &gAreas[3];
+    EXPECT_EQ(row->evaluate(nullptr, &script, &me.c, nullptr, 0), 0.0f) << "no opponent";
+    me.c.opponent = &foe.c;
+    EXPECT_EQ(row->evaluate(nullptr, &script, &me.c, nullptr, 0), 1.0f) << "the opponent stands in area 3";
+    EXPECT_EQ(row->evaluate(nullptr, &script, &me.c, nullptr, uintptr_t(&gAreas[5])), 0.0f)
+        << "the creature's own area is not the opponent's";
+    script.triggerArea = nullptr;
+    EXPECT_EQ(row->evaluate(nullptr, &script, &me.c, nullptr, 0), 0.0f) << "no area";
+}
+
 TEST_F(AICharacterHandlers, ResetToOriginAlwaysCompletes)
 {
     NodeChain chain(3);

@@ -9,7 +9,6 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/ryrandom.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <algorithm>
 #include <cstring>
@@ -210,7 +209,21 @@ void Quad_ScaleCorners(void*, void*, float* quad)
         quad[4 + i] = quad[i] * gQuadCornerScale;
 }
 
-void Segment_PlaceAlong(ChainSegment*, SegmentPlacement*, float, float) { PENDING("Segment_PlaceAlong"); }
+void Segment_PlaceAlong(ChainSegment* segment, SegmentPlacement* out, float along, float lateral)
+{
+    if (!segment || !out)
+        return;
+    out->along = along;
+    out->lateral = lateral;
+    // The point "along" each boundary's edge, then "lateral" of the way from A's to B's.
+    const ChainBoundary& A = segment->a;
+    const ChainBoundary& B = segment->b;
+    for (int i = 0; i < 3; ++i) {
+        const float a = A.point[i] + along * A.edgeLength * A.direction[i];
+        const float b = B.point[i] + along * B.edgeLength * B.direction[i];
+        out->position[i] = a + lateral * (b - a);
+    }
+}
 void (*gSegmentPlaceAlong)(ChainSegment*, SegmentPlacement*, float, float) = Segment_PlaceAlong;
 
 namespace {

@@ -323,4 +323,37 @@ TEST(FrameworkLookups, SegmentChainPlacesAlongAcrossAndOnward)
     gSegmentPlaceAlong = saved;
 }
 
+TEST(FrameworkLookups, ThePlacementWithoutSpreadLandsOnThePointItCameFrom)
+{
+    ASSERT_EQ(gSegmentPlaceAlong, Segment_PlaceAlong);
+    ChainSegment second{nullptr, Boundary(-1, 4), Boundary(1, 4), 4.0f};
+    ChainSegment first{&second, Boundary(-1, 0), Boundary(1, 0), 4.0f};
+    const struct {
+        float point[3];
+        float offset;
+        ChainSegment* reached;
+        float position[3];
+    } cases[] = {
+        {{-0.5f, 0, 1}, 0.0f, &first, {-0.5f, 0, 1}},
+        {{0.6f, 0, 3}, 0.0f, &first, {0.6f, 0, 3}},
+        {{-0.5f, 0, 1}, 3.5f, &second, {-0.5f, 0, 4.5f}}, // moved on along the chain
+    };
+    for (const auto& c : cases) {
+        SegmentPlacement out{};
+        ASSERT_EQ(SegmentChain_Place(&first, &out, c.point, c.offset, 0.0f, 0), c.reached);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(out.position[i], c.position[i], 1e-5f) << i;
+    }
+    // A wider segment: the lateral fraction spans its own width.
+    ChainSegment wide{nullptr, ChainBoundary{{-2, 0, 0}, {1, 0, 0}, {0, 0, 1}, 4.0f, 4.0f},
+                           ChainBoundary{{2, 0, 0}, {1, 0, 0}, {0, 0, 1}, 4.0f, 4.0f}, 4.0f};
+    SegmentPlacement out{};
+    Segment_PlaceAlong(&wide, &out, 0.5f, 0.75f);
+    EXPECT_FLOAT_EQ(out.position[0], 1.0f);
+    EXPECT_FLOAT_EQ(out.position[2], 2.0f);
+    EXPECT_FLOAT_EQ(out.lateral, 0.75f);
+    Segment_PlaceAlong(nullptr, &out, 0.5f, 0.5f); // nothing without a segment
+    EXPECT_FLOAT_EQ(out.position[0], 1.0f);
+}
+
 } // namespace

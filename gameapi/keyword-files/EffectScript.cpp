@@ -6,7 +6,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -55,7 +55,7 @@ float PartLengthDefault(int32_t part)
     const TimedFxDef& d = timedFx.defs[part];
     return d.onTime + d.onRandom + d.offTime + d.offRandom;
 }
-RyGScene* LoadedSceneDefault(const char*) { PENDING("SceneList_FindLoaded"); return nullptr; }
+RyGScene* LoadedSceneDefault(const char* name) { return RySceneFindLoaded(name); }
 
 int32_t SampleDefault(const char* name)
 {

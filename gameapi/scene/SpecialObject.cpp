@@ -157,6 +157,19 @@ float PlaceableInstance_GetRadius(const SpecialObject* o)
 
 RySpecial* PlaceableInstance_GetSpecial(const SpecialObject* o) { return o ? o->special.special : nullptr; }
 
+void AnimPose_OnBase(const RyAnimData* clip, float time, const float* base, float* out, float* visibility)
+{
+    float sampled[16];
+    RyAnimGetJointMatrix(clip, 0, time, sampled, visibility);
+    float turn[16];
+    std::memcpy(turn, base, sizeof turn);
+    turn[12] = turn[13] = turn[14] = 0.0f;
+    RyMtxMul(out, sampled, turn);
+    out[12] += base[12];
+    out[13] += base[13];
+    out[14] += base[14];
+}
+
 void AnimHolder_SetActive(AnimHolder* h, int32_t active)
 {
     if (!h)
@@ -187,17 +200,9 @@ void AnimHolder_GotoTime(AnimHolder* h, float time)
         return;
     SpecialObject* o = h->object;
     if (const RyAnimData* clip = ClipOf(h)) {
-        float sampled[16];
         float visibility = 1.0f;
-        RyAnimGetJointMatrix(clip, 0, time, sampled, &visibility);
-        float base[16];
-        std::memcpy(base, s->baseMatrix, sizeof base);
-        base[12] = base[13] = base[14] = 0.0f;
         float out[16];
-        RyMtxMul(out, sampled, base);
-        out[12] += s->baseMatrix[12];
-        out[13] += s->baseMatrix[13];
-        out[14] += s->baseMatrix[14];
+        AnimPose_OnBase(clip, time, s->baseMatrix, out, &visibility);
         if (o) {
             ClassObject_SetAlpha(o, visibility);
             o->SetMatrixSlot(out);

@@ -49,6 +49,11 @@ struct AnimHolder {
     uint8_t active;
 };
 
+// Joint 0 of an animation at a time laid on a base matrix: the joint's pose
+// turned by the base's rotation, then moved by its translation; the joint's
+// visibility comes back through visibility.
+void AnimPose_OnBase(const RyAnimData* clip, float time, const float* base, float* out, float* visibility);
+
 class SpecialObject {
 public:
     virtual ~SpecialObject() = default;

@@ -246,6 +246,11 @@ void RyRenderUploadTransforms()
 
 void RyRenderUseIdentityWorld()
 {
+    // The programmable path reads the world from its uniform, which only a
+    // view's lists and the object commands set: a 2-D list drawn in a frame
+    // with no 3-D list before it would take an empty one and draw nothing.
+    static const float kIdentityRows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    RyShaderSetUniform(0, RY_UNIFORM_WORLD, kIdentityRows);
     if (ryDeviceWorldIsIdentity)
         return;
     ryDeviceWorldIsIdentity = true;

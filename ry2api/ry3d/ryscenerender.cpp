@@ -5,9 +5,11 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rytexanimset.h"
 
+#include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rythread_gen.h"
 #include "platform/foundation/system/CDebugLog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -227,6 +229,27 @@ void RyAnimTexSetListRemove(RyTexAnimSet* set)
     if (set->listNext)
         set->listNext->listPrevious = set->listPrevious;
     set->listPrevious = set->listNext = nullptr;
+}
+
+RyGScene* RySceneFindLoaded(const char* text)
+{
+    if (!text)
+        return nullptr;
+    SectionHold hold(&ryDisplayTableLockId);
+    for (uint32_t i = 0; i < rySceneDisplayCount; ++i) {
+        const RyGScene* scene = rySceneDisplayTable[i] ? rySceneDisplayTable[i]->scene : nullptr;
+        const RyAlignedBuffer& path = scene ? scene->display.sourcePath : RyAlignedBuffer{};
+        if (!path.data || !path.size)
+            continue;
+        // The stored path need not end in a terminator inside its buffer.
+        char name[256];
+        const size_t n = std::min<size_t>(path.size, sizeof name - 1);
+        std::memcpy(name, path.data, n);
+        name[n] = '\0';
+        if (RyStrIStr(name, text))
+            return const_cast<RyGScene*>(scene);
+    }
+    return nullptr;
 }
 
 void RySceneRegister(RyGScene* scene)

@@ -31,6 +31,11 @@ extern uint32_t ryDisplaySortedCount;
 extern RySceneDisplaySecondary* ryDisplaySecondaryChain;
 extern int ryDisplayTableLockId;
 
+// The engine's list of loaded scenes is the drawable display table: the
+// first scene there whose source path contains the text (case ignored), or
+// null. Takes the display-table section.
+RyGScene* RySceneFindLoaded(const char* text);
+
 // Sets the visible byte of every drawable table entry of the scene (the
 // render state may be null); nothing for a null scene or an empty table.
 // Scene drawing skips a scene whose entry is hidden.

@@ -181,3 +181,35 @@ TEST(SceneRegistration, ALoadedSceneIsRegisteredUntilItsMemoryIsGivenBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SceneDisplayTable, TheLoadedSceneIsFoundByAPartOfItsPath)
+{
+    // Paths as a scene file stores them: the second without a terminator.
+    static const char kYard[] = "levels\\Yard\\yard.gsc";
+    static const char kBeams[] = {'s', 't', 'u', 'f', 'f', '\\', 'b', 'e', 'a', 'm', 's'};
+    RyGScene yard, beams, nameless;
+    yard.display.sourcePath = {reinterpret_cast<uint8_t*>(const_cast<char*>(kYard)), uint32_t(sizeof kYard)};
+    beams.display.sourcePath = {reinterpret_cast<uint8_t*>(const_cast<char*>(kBeams)), uint32_t(sizeof kBeams)};
+    Display a(std::vector<uint32_t>{}), b(std::vector<uint32_t>{}), c(std::vector<uint32_t>{});
+    a.record.scene = &yard;
+    b.record.scene = &beams;
+    c.record.scene = &nameless;
+    EXPECT_EQ(RySceneFindLoaded("BEAMS"), nullptr) << "not loaded yet";
+    RySceneDisplayRegister(&c.record);
+    RySceneDisplayRegister(&a.record);
+    RySceneDisplayRegister(&b.record);
+    EXPECT_EQ(RySceneFindLoaded("BEAMS"), &beams);
+    EXPECT_EQ(RySceneFindLoaded("yard"), &yard);
+    EXPECT_EQ(RySceneFindLoaded("gsc"), &yard) << "the first that matches";
+    EXPECT_EQ(RySceneFindLoaded("stuff\\beams.gsc"), nullptr);
+    EXPECT_EQ(RySceneFindLoaded(nullptr), nullptr);
+    RySceneDisplayUnregister(&a.record);
+    EXPECT_EQ(RySceneFindLoaded("gsc"), nullptr) << "an unloaded scene is gone from the list";
+    RySceneDisplayUnregister(&b.record);
+    RySceneDisplayUnregister(&c.record);
+    EXPECT_EQ(RySceneFindLoaded("BEAMS"), nullptr);
+}
+
+} // namespace

@@ -80,3 +80,91 @@ void ObjectEffects_ApplyAction(const ObjectEffectLink& link, SpecialAnimState* s
 void ObjectEffects_RemoveParticle(ObjectEffectLink* link, int32_t index);
 // Advances the animation time by the frames and returns the frame shown.
 float SpecialAnim_Advance(SpecialAnimState* state, float frames);
+
+// ---- animated specials -------------------------------------------------------
+
+struct RyAnimData;
+struct SpecialAnimatorList;
+
+// The scene object an animated special moves, through the scene code's
+// operations on it.
+class SpecialAnimObject {
+public:
+    virtual ~SpecialAnimObject() = default;
+    virtual void GetMatrix(float* out) = 0;
+    virtual void PlaceAt(const float* matrix, float frameTime, int32_t flags) = 0;
+    virtual bool IsPresent() = 0;
+    virtual void SetStateByte(uint8_t state) = 0;
+    virtual void SetAlpha(uint8_t alpha) = 0;
+};
+
+// What a special's keyframe animation needs beside its locator: the base
+// matrix the joint pose is laid on, the animation, the event track's state.
+struct SpecialAnimator {
+    uint8_t active = 0;
+    RyGScene* scene = nullptr;
+    RySpecial* special = nullptr;
+    SpecialAnimState* state = nullptr;
+    float baseMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float previousTime = 0.0f;
+    uint16_t animIndex = 0xFFFF;
+    uint8_t trackState = 0;
+    void* eventTrack = nullptr; // optional
+    SpecialAnimObject* object = nullptr;
+    SpecialAnimatorList* owner = nullptr;
+    int16_t linkIndex = -1;
+    SpecialAnimator* next = nullptr;
+    SpecialAnimator* prev = nullptr;
+};
+
+// An owner's animators: active ones at the front, gone-still ones at the end.
+struct SpecialAnimatorList {
+    SpecialAnimator* first = nullptr;
+    SpecialAnimator* last = nullptr;
+};
+void SpecialAnimatorList_Append(SpecialAnimatorList* list, SpecialAnimator* animator);
+void SpecialAnimatorList_Remove(SpecialAnimatorList* list, SpecialAnimator* animator);
+
+// The scene code's side of the playback; an empty entry answers as absent
+// (rate 0, no animation, no new track state).
+struct SpecialAnimServices {
+    float globalRate = 0.0f; // frames per second for every scene when not 0
+    float (*sceneRate)(RyGScene* scene) = nullptr;
+    const RyAnimData* (*animation)(RyGScene* scene, uint16_t index) = nullptr;
+    // Runs the event track at a time; true with a new state byte.
+    bool (*runEventTrack)(void* track, float time, uint8_t* state) = nullptr;
+};
+extern SpecialAnimServices gSpecialAnim;
+
+// The special record's disabled bit (bit 7 of its second flag byte).
+constexpr uint32_t SPECIAL_DISABLED = 0x8000;
+constexpr uint32_t SPECIAL_ANIM_CHANGED = 1u << 30;
+
+// Advances and applies a special's keyframe animation, and runs its effect link.
+void SpecialAnim_Update(SpecialAnimator* animator, float frameTime);
+
+// ---- the level's effect-link file -------------------------------------------
+
+struct SoundInterface;
+
+// The link records back to back (at most 64), each in the record's field
+// order, little-endian: the special is a 32-bit word of the file, unused
+// (the update finds the special by index); names are 16 bytes.
+constexpr int32_t OBJECT_EFFECT_LINK_BYTES = 742;
+
+// What the level gives the load: its effect-link file, the effect scenes of
+// both tables (a slot with a scene in either counts as loaded) and the sound
+// system whose samples the sound entries name (null: none resolve).
+struct ObjectEffectsLevelData {
+    const char* path = nullptr;
+    RyGScene* scenes[2][OBJECT_EFFECT_SCENES] = {};
+    SoundInterface* sound = nullptr;
+};
+
+// Reads the links from the open buffered data file into the table (it is
+// reset first); records with counts above 8, a scene slot outside 0 to 7 or
+// an index below -1 stay free. A record cut short ends the read. Returns the
+// links read, -1 when no file is open.
+int32_t ObjectEffects_ReadLinks(SoundInterface* sound);
+// Registers the level's effect scenes and reads its file; the links read, or -1.
+int32_t ObjectEffects_Load(const ObjectEffectsLevelData* level);
