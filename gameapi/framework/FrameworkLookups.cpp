@@ -11,6 +11,7 @@
 #include "ry2api/rycore/ryrandom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 RyTexture* gScreenEffectSharedTarget = nullptr;
@@ -265,4 +266,37 @@ ChainSegment* SegmentChain_Place(ChainSegment* first, SegmentPlacement* out, con
         gSegmentPlaceAlong(segment, out, along, lateral);
     out->middleBand = lateral > 0.25f && lateral < 0.75f ? 1.0f : 0.0f;
     return segment;
+}
+
+RayTestState gRayTestState{};
+
+void RayTest_Begin(RayTestState* state, const float* start, const float* end)
+{
+    int32_t axis = 0;
+    float best = -1.0f;
+    for (int32_t i = 0; i < 3; ++i) {
+        state->start[i] = start[i];
+        state->end[i] = end[i];
+        const float d = std::fabs(end[i] - start[i]);
+        if (d > best) {
+            best = d;
+            axis = i;
+        }
+    }
+    state->axis = axis;
+    state->sign = end[axis] < start[axis] ? -1 : 1;
+    state->hit = 0;
+}
+
+int32_t GroundProbe(const CollisionOwner* owner, const float* start, const float* end, int32_t ownerFilter)
+{
+    const float from[3] = {start[0], start[1] + 0.1f, start[2]};
+    const float to[3] = {start[0], end[1] - 0.1f, start[2]};
+    RayTest_Begin(&gRayTestState, from, to);
+    if (!owner)
+        return 0;
+    for (const CollisionItem* item = owner->items; item; item = item->next)
+        if (item->rayTest && (ownerFilter == -1 || item->ownerId == ownerFilter))
+            item->rayTest(item, &gRayTestState);
+    return gRayTestState.hit;
 }

@@ -154,3 +154,33 @@ extern void (*gSegmentPlaceAlong)(ChainSegment* segment, SegmentPlacement* out, 
 // from both boundary planes) keeps the placement at the segment's start.
 ChainSegment* SegmentChain_Place(ChainSegment* first, SegmentPlacement* out, const float* point, float offset,
                                  float spread, int32_t clamp);
+
+// ---- ground probes
+
+// The ray a collision item is tested against: the segment, its dominant axis
+// (0 x, 1 y, 2 z) and sign (+1 or -1), and the hit flag the tests leave.
+struct RayTestState {
+    float start[3];
+    float end[3];
+    int32_t axis;
+    int32_t sign;
+    int32_t hit;
+};
+extern RayTestState gRayTestState;
+void RayTest_Begin(RayTestState* state, const float* start, const float* end);
+
+// One collision item of an owner's list; its ray test sets the state's hit flag
+// (and may shorten the segment to the hit).
+struct CollisionItem {
+    CollisionItem* next;
+    int32_t ownerId;
+    void (*rayTest)(const CollisionItem* item, RayTestState* state);
+    void* data;
+};
+struct CollisionOwner {
+    CollisionItem* items;
+};
+// A vertical ray from 0.1 above the start point down to 0.1 below the end
+// point's height, against the owner's items whose owner id equals the filter
+// (every item for -1); the hit flag the tests left.
+int32_t GroundProbe(const CollisionOwner* owner, const float* start, const float* end, int32_t ownerFilter);

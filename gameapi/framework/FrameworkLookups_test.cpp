@@ -356,4 +356,42 @@ TEST(FrameworkLookups, ThePlacementWithoutSpreadLandsOnThePointItCameFrom)
     EXPECT_FLOAT_EQ(out.position[0], 1.0f);
 }
 
+// A horizontal floor at its height: hit when the probe's segment spans it.
+void FloorTest(const CollisionItem* item, RayTestState* state)
+{
+    const float h = *static_cast<const float*>(item->data);
+    if (state->start[1] >= h && state->end[1] <= h)
+        state->hit = 1;
+}
+
+TEST(GroundProbe, TestsTheOwnersItemsOverTheWidenedDownwardRay)
+{
+    float low = -2.05f, high = 0.05f, deep = -2.15f;
+    CollisionItem c{nullptr, 7, FloorTest, &deep};
+    CollisionItem b{&c, 3, FloorTest, &high};
+    CollisionItem a{&b, 7, FloorTest, &low};
+    CollisionItem highOnly{nullptr, 3, FloorTest, &high};
+    CollisionOwner all{&a}, deepOnly{&c}, aboveStart{&highOnly};
+    const float start[3] = {1, 0, 2}, end[3] = {5, -2, 9};
+    const struct {
+        const CollisionOwner* owner;
+        int32_t filter;
+        int32_t hit;
+    } cases[] = {
+        {&all, -1, 1}, {&all, 7, 1}, {&all, 3, 1}, {&all, 9, 0},
+        {&deepOnly, -1, 0},  // 0.15 below the end point: out of reach
+        {&aboveStart, -1, 1}, // 0.05 above the start point: within the margin
+        {&deepOnly, 3, 0},
+    };
+    for (const auto& t : cases)
+        EXPECT_EQ(GroundProbe(t.owner, start, end, t.filter), t.hit) << t.filter;
+    EXPECT_EQ(gRayTestState.axis, 1); // vertical at the start point, whatever the end's x and z
+    EXPECT_EQ(gRayTestState.sign, -1);
+    EXPECT_FLOAT_EQ(gRayTestState.start[0], 1.0f);
+    EXPECT_FLOAT_EQ(gRayTestState.end[2], 2.0f);
+    EXPECT_FLOAT_EQ(gRayTestState.start[1], 0.1f);
+    EXPECT_FLOAT_EQ(gRayTestState.end[1], -2.1f);
+    EXPECT_EQ(GroundProbe(nullptr, start, end, -1), 0);
+}
+
 } // namespace
