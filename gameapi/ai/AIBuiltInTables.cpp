@@ -1,4 +1,5 @@
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIScriptRunner.h"
 
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGroup.h"
@@ -290,7 +291,7 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"IAm", nullptr, AIPrepare_FindPlayer},
     E{"PlayerIs", AICondition_PlayerIs, AIPrepare_FindPlayer},
     E{"StuckTime", StuckTime, nullptr},
-    E{"Param", nullptr, nullptr},
+    E{"Param", AICondition_Param, nullptr},
     E{"PlatformWii", Zero, nullptr},
     E{"APIMenuOnScreen", nullptr, nullptr},
     E{"PlayerIsOnNodeGroup", nullptr, nullptr},
@@ -309,9 +310,9 @@ A Act(const char* name, AIScriptHandler handler = nullptr)
 // The entries without a handler here are the AI system's behaviour: its own
 // table, registered later, is searched first.
 AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
-    Act("Idle"),
-    Act("SetState"),
-    Act("ResetTimer"),
+    Act("Idle", AIAction_Idle),
+    Act("SetState", AIAction_SetState),
+    Act("ResetTimer", AIAction_ResetTimer),
     Act("RetreatFromNearestOpponent"),
     Act("RetreatFromOpponent"),
     Act("MoveAwayFromPlayer"),
@@ -348,22 +349,22 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
     Act("FollowPath"),
     Act("NoLosCheck", BehaviourFlag<kAIBehaveNoLosCheck>),
     Act("ResetToOrigin", AIAction_ResetToOrigin),
-    Act("SetInterrupt"),
+    Act("SetInterrupt", AIAction_SetInterrupt),
     Act("ClearInterrupt", AIAction_ClearInterrupt),
     Act("SetIgnoreAntinodes"),
     Act("NoShadows", AIAction_NoShadows),
-    Act("SetParam"),
+    Act("SetParam", AIAction_SetParam),
     Act("SetReturnToState", SetReturnToState),
     Act("ReturnToState", AIAction_ReturnToState),
     Act("NotifyStateChange", AIAction_NotifyStateChange),
-    Act("If"),
+    Act("If", AIAction_If),
     Act("Else", AIAction_Else),
-    Act("ElseIf"),
-    Act("AndIf"),
-    Act("OrIf"),
+    Act("ElseIf", AIAction_ElseIf),
+    Act("AndIf", AIAction_AndIf),
+    Act("OrIf", AIAction_OrIf),
     Act("EndIf", AIAction_EndIf),
     Act("Label", AIAction_Label),
-    Act("GotoLabel"),
+    Act("GotoLabel", AIScript_GotoLabel),
     Act("EdgeGroupFlags", AIAction_EdgeGroupFlags),
     Act("SetZoneAbility", AIAction_SetZoneAbility),
     Act("SetGraphID"),
@@ -557,12 +558,16 @@ int32_t AIAction_ClearInterrupt(AISystem*, AIScriptInstance* instance, AICreatur
         if (at && std::strlen(at) >= 6)
             name = at + 6;
     }
-    if (!name || !instance->interrupt || !instance->interrupt->name ||
-        RyStrCmp(instance->interrupt->name, name) != 0)
+    const char* armed = instance->interruptState ? instance->interruptState->name
+                        : instance->interrupt                  ? instance->interrupt->name
+                                                               : nullptr;
+    if (!name || !armed || RyStrCmp(armed, name) != 0)
         return 1;
     instance->interruptBytes[0] = instance->interruptBytes[1] = 0;
     instance->interruptWord = 0;
     instance->interrupt = nullptr;
+    instance->interruptState = nullptr;
+    instance->interruptTimer = 0.0f;
     return 1;
 }
 
@@ -755,7 +760,7 @@ int32_t AIAction_ReturnToState(AISystem*, AIScriptInstance* instance, AICreature
 {
     if (!instance || !instance->returnState)
         return 1;
-    instance->state = instance->returnState;
+    instance->pendingState = instance->returnState;
     instance->returnState = nullptr;
     return 0;
 }

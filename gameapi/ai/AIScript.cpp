@@ -441,3 +441,18 @@ void AIScript_FreeConditions(AIConditionList* list)
     }
     list->first = list->last = nullptr;
 }
+
+void AIScript_FreeReferences(AIScriptReferenceList* list)
+{
+    if (!list)
+        return;
+    for (AIScriptReference* r = list->first; r;) {
+        AIScriptReference* next = r->next;
+        Free(r->script);
+        Free(r->returnState);
+        AIScript_FreeConditions(&r->conditions);
+        Free(r);
+        r = next;
+    }
+    list->first = list->last = nullptr;
+}
