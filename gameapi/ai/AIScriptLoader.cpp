@@ -57,7 +57,10 @@ bool CopyText(char* slot, size_t capacity, const char* text, const char* suffix 
 struct LoaderState {
     AIScriptConstant constants[kAIMaxConstants];
     int32_t constantCount = 0;
+    int32_t includeDepth = 0;
 };
+// Files including each other stop here instead of recursing without end.
+constexpr int32_t kMaxIncludeDepth = 8;
 LoaderState gLoader;
 
 // Opens a file from the pak when it holds the bare name with data, else
@@ -199,10 +202,12 @@ void ReadBody(RyParser* p, AIScript* script, RYPAKFILE** pak, const char* folder
         } else if (Is(word, "DERIVEFROMSCRIPT")) {
             ReadDerive(p, script);
         } else if (Is(word, "INCLUDE")) {
-            if (!RyParReadWord(p, word, sizeof word))
+            if (!RyParReadWord(p, word, sizeof word) || gLoader.includeDepth >= kMaxIncludeDepth)
                 continue;
             AIScript* current = script;
+            ++gLoader.includeDepth;
             AIScript_ReadFile(&current, pak, word, folder);
+            --gLoader.includeDepth;
             gAIScriptParser.script = script;
             // The included file leaves no reference list behind.
             gAIScriptParser.references = nullptr;

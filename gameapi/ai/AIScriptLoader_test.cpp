@@ -202,6 +202,19 @@ TEST_F(ScriptFiles, ReferencesBetweenStatesBelongToTheFirstAndIncludeSwapsConsta
     EXPECT_FLOAT_EQ(s->params[1].defaultValue, 2.5f);
 }
 
+TEST_F(ScriptFiles, FilesIncludingEachOtherStop)
+{
+    ASSERT_NE(Load({{"script.txt", "a\n"},
+                    {"a.scp", "INCLUDE b.scp\nSTATE Base\n{\n}\n"},
+                    {"b.scp", "INCLUDE a.scp\nPARAM 0 Depth 1\n"}},
+                   true),
+              nullptr);
+    AIScript* a = Named(data_->scripts, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->params[0].name, "Depth");
+    EXPECT_FALSE(StateNames(a).empty());
+}
+
 TEST_F(ScriptFiles, LevelScriptsDeriveMissingStatesAndCyclesStop)
 {
     LoadGlobal({{"script.txt", "default\nbasic\n"},
