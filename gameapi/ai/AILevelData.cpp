@@ -24,29 +24,35 @@ T* FindNamed(const CSListHeader<T>& list, const char* name)
     return nullptr;
 }
 
+// The lists a record reaches: its world's, or its own when it is a manager's.
+const AILevelData* Lists(const AILevelData* data)
+{
+    return data->world ? static_cast<const AILevelData*>(data->world) : data;
+}
+
 } // namespace
 
 AIConvexLocator* AILevelData_FindLocator(AILevelData* data, const char* name)
 {
-    return data && data->world ? FindNamed(data->world->locators, name) : nullptr;
+    return data ? FindNamed(Lists(data)->locators, name) : nullptr;
 }
 
 AIConvexLocatorSet* AILevelData_FindLocatorSet(AILevelData* data, const char* name)
 {
-    return data && data->world ? FindNamed(data->world->locatorSets, name) : nullptr;
+    return data ? FindNamed(Lists(data)->locatorSets, name) : nullptr;
 }
 
 AIConvexArea* AILevelData_FindArea(AILevelData* data, const char* name)
 {
-    return data && data->world ? FindNamed(data->world->areas, name) : nullptr;
+    return data ? FindNamed(Lists(data)->areas, name) : nullptr;
 }
 
 int32_t AILevelData_GetAreaIndex(AILevelData* data, const AIConvexArea* area)
 {
-    if (!data || !data->world)
+    if (!data)
         return -1;
     int32_t i = 0;
-    for (AIConvexArea* a = data->world->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a), ++i)
+    for (AIConvexArea* a = Lists(data)->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a), ++i)
         if (a == area)
             return i;
     return -1;
@@ -54,29 +60,30 @@ int32_t AILevelData_GetAreaIndex(AILevelData* data, const AIConvexArea* area)
 
 int32_t AILevelData_GetAreaCount(AILevelData* data)
 {
-    return data && data->world ? int32_t(data->world->areas.count) : 0;
+    return data ? int32_t(Lists(data)->areas.count) : 0;
 }
 
 int32_t AILevelData_GetCreatureCount(AILevelData* data)
 {
-    return data && data->world ? int32_t(data->world->spawners.count) : 0;
+    return data ? int32_t(Lists(data)->spawners.count) : 0;
 }
 
 AIConvexCreature* AILevelData_GetCreature(AILevelData* data, int32_t index)
 {
-    if (!data || !data->world)
+    if (!data)
         return nullptr;
-    const int32_t count = int32_t(data->world->spawners.count);
+    const CSListHeader<AIConvexCreature>& spawners = Lists(data)->spawners;
+    const int32_t count = int32_t(spawners.count);
     if (index < 0 || index >= count)
         return nullptr;
     // The tail is nearer for the upper half.
     if (index > (count >> 1)) {
-        CSListLinkBase* link = data->world->spawners.last;
+        CSListLinkBase* link = spawners.last;
         for (int32_t i = count - index - 1; i > 0 && link; --i)
             link = link->prev;
         return link ? CSListLink<AIConvexCreature>::ObjectOf(link) : nullptr;
     }
-    AIConvexCreature* c = data->world->spawners.First();
+    AIConvexCreature* c = spawners.First();
     for (int32_t i = 0; i < index && c; ++i)
         c = CSListHeader<AIConvexCreature>::Next(c);
     return c;

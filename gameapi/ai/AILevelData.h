@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-// The record lists nothing of its own: every look-up reads its world.
+// Every look-up reads the record's world (its AI manager), or the record's
+// own lists when it has no world (a manager's own record).
 AIConvexLocator* AILevelData_FindLocator(AILevelData* data, const char* name);
 AIConvexLocatorSet* AILevelData_FindLocatorSet(AILevelData* data, const char* name);
 AIConvexArea* AILevelData_FindArea(AILevelData* data, const char* name);

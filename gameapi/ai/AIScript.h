@@ -233,7 +233,10 @@ struct AIScriptInstance {
     uint8_t formationRank;
     uint8_t formationPoint;
     uint8_t spawnerIndex; // the character's spawner in the level's list, 255 none
-    void* brain;          // the character's brain, null without one
+    AICreature* character; // the creature the instance runs for, null when none
+    uint32_t completion;  // a brain task's report to its line: 0 none, 1 running, 2 done, 3 failed
+    AIConvexLocator* chosenLocator; // set by "SetLocator"
+    void* lineObject;     // the running line's object (its locator), cleared at every new line
 };
 
 // Bits of an instance's run flags.

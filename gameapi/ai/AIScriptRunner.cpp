@@ -387,7 +387,14 @@ void RunLines(AISystem* system, AICreature* character, AIScriptInstance* instanc
                 instance->smoothed[0] = instance->smoothed[1] = instance->smoothed[2] = 0.0f;
                 instance->offset = 0.0f;
                 instance->scratch[0] = instance->scratch[1] = 0;
+                instance->lineObject = nullptr;
                 instance->lineWord = 0;
+                // Every line starts running, at no goal range and facing nothing.
+                if (character) {
+                    character->gait = 0;
+                    character->goalRadius = 0.0f;
+                    character->facingTarget[0] = character->facingTarget[1] = character->facingTarget[2] = 0.0f;
+                }
                 instance->runFlags &= uint8_t(~kAIRunNewLine);
                 first = 1;
             }

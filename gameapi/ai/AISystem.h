@@ -46,6 +46,9 @@ struct AIEdgeGroup {
 };
 
 struct AICreature;
+class Brain;
+class ConvexNode;
+struct AIScriptInstance;
 
 struct AIGroupMember {
     AIGroupMember* next;
@@ -112,6 +115,24 @@ struct AICreature {
     AIConvexLocator* respawnLocator;
     float facingTarget[3];
     uint8_t origin; // node number, 255: none
+    // The per-character AI update's fields: this frame's goal, the brain's
+    // wish and the point handed to the locomotion.
+    Brain* brain;
+    AIScriptInstance* scriptInstance;
+    AIScriptInstance* scriptOverride;
+    uint32_t aiFlags;        // bits 0-3 goal mode, 14 initialised, 18 path blocked, 21-24 a countdown
+    float goalPoint[3];
+    ConvexNode* goalNode;
+    float targetRadius;
+    float goalRadius;
+    void* goalCharacter;     // the game's character record the goal follows
+    float steerPosition[3];
+    float stopDistance;
+    float movePoint[3];
+    float moveRadius;
+    uint8_t gait;            // 0 run, 1 walk, 2 tiptoe
+    uint32_t edgePermissions;
+    uint8_t frameBytes[2];
 };
 
 struct AISystem {
