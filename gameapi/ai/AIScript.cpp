@@ -93,23 +93,6 @@ int32_t ParamByName(const AIScript* script, const char* word)
     return -1;
 }
 
-const AIConditionEntry* FindCondition(const char* name)
-{
-    const AIConditionRegistry& r = gAIConditionTables;
-    if (r.count <= 0) {
-        // Before the AI system registers anything only the built-in table is known.
-        for (const AIConditionEntry* e = gAIDefaultConditionTable; e && e->name; ++e)
-            if (Is(e->name, name))
-                return e;
-        return nullptr;
-    }
-    for (int32_t t = (r.count < kAIScriptTables ? r.count : kAIScriptTables) - 1; t >= 0; --t)
-        for (const AIConditionEntry* e = r.tables[t]; e && e->name; ++e)
-            if (Is(e->name, name))
-                return e;
-    return nullptr;
-}
-
 // The value word of an "IF" line.
 void ReadValue(AIScriptCondition* c, const char* word, int32_t* expressions)
 {
@@ -149,7 +132,7 @@ void ReadIf(RyParser* p, int32_t* expressions)
     char word[RY_PAR_BUFFER_BYTES];
     if (!RyParReadWord(p, word, sizeof word))
         return;
-    const AIConditionEntry* entry = FindCondition(word);
+    const AIConditionEntry* entry = AIScript_FindCondition(word);
     if (!entry || !gAIScriptParser.conditions)
         return;
     AIScriptCondition* c = Make<AIScriptCondition>();
@@ -455,4 +438,23 @@ void AIScript_FreeReferences(AIScriptReferenceList* list)
         r = next;
     }
     list->first = list->last = nullptr;
+}
+
+const AIConditionEntry* AIScript_FindCondition(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const AIConditionRegistry& r = gAIConditionTables;
+    if (r.count <= 0) {
+        // Before the AI system registers anything only the built-in table is known.
+        for (const AIConditionEntry* e = gAIDefaultConditionTable; e && e->name; ++e)
+            if (Is(e->name, name))
+                return e;
+        return nullptr;
+    }
+    for (int32_t t = (r.count < kAIScriptTables ? r.count : kAIScriptTables) - 1; t >= 0; --t)
+        for (const AIConditionEntry* e = r.tables[t]; e && e->name; ++e)
+            if (Is(e->name, name))
+                return e;
+    return nullptr;
 }

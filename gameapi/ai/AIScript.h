@@ -285,6 +285,9 @@ extern AIHookNamedValue AIHook_GetNamedValue;
 // Reads condition lines into the current list up to a "}" line or the end of
 // the file; returns 0.
 int32_t AIScript_ParseConditionBlock(RyParser* parser);
+// The condition-table entry of a name: the tables from the last registered,
+// the built-in one alone before any is registered; null when none names it.
+const AIConditionEntry* AIScript_FindCondition(const char* name);
 // Appends a copy of every condition of source to destination.
 void AIScript_CopyConditions(const AIConditionList* source, AIConditionList* destination);
 // The words after a condition's value: "goto" state ["KeepBlockedMessages"], "and", "return".

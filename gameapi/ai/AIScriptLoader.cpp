@@ -487,6 +487,48 @@ void AIScript_BindAll(AILevelData* data)
         BindScript(data, s, keep, data != nullptr);
 }
 
+namespace {
+
+// A pack read whole into a 32-aligned buffer of its own; null (and no
+// buffer) when there is none, it is empty or the pak reader refuses it.
+RYPAKFILE* OpenPack(const char* path, uint8_t** buffer)
+{
+    *buffer = nullptr;
+    if (!gAIPacksEnabled)
+        return nullptr;
+    const int64_t size = RyFilePathSize(path);
+    if (size <= 0 || size >= 0x40000000)
+        return nullptr;
+    *buffer = static_cast<uint8_t*>(RyMemAlloc(0, uint32_t(size + 32), 32, kTag));
+    if (!*buffer)
+        return nullptr;
+    uint8_t* cursor = *buffer;
+    return RyPakLoadStatic(path, &cursor, *buffer + size + 32, 32, nullptr, 0);
+}
+
+void ClosePack(RYPAKFILE** pak, uint8_t* buffer)
+{
+    if (*pak)
+        RyPakRelease(pak);
+    if (buffer)
+        RyMemFree(0, buffer);
+}
+
+} // namespace
+
+void AIScripts_LoadGlobal(const char* folder, AILevelData* data)
+{
+    if (!folder)
+        return;
+    char path[kAIMaxPath + 2];
+    uint8_t* buffer = nullptr;
+    RYPAKFILE* pak = nullptr;
+    if (std::snprintf(path, sizeof path, "%s\\ai.pak", folder) <= kAIMaxPath)
+        pak = OpenPack(path, &buffer);
+    AIScripts_ReadList(pak ? &pak : nullptr, folder, data);
+    ClosePack(&pak, buffer);
+}
+
 AILevelData* AILevelData_Load(void*, const char* folder, const char*, const char* aiFolder, const char*,
                               LevelContainer* container, void* editorData)
 {
@@ -494,17 +536,9 @@ AILevelData* AILevelData_Load(void*, const char* folder, const char*, const char
     uint8_t* buffer = nullptr;
     char path[kAIMaxPath + 2];
     const char* root = gAIDataRoot ? gAIDataRoot : "";
-    if (gAIPacksEnabled && folder && aiFolder &&
-        std::snprintf(path, sizeof path, "%sLevels\\%s\\%s\\ai.pak", root, folder, aiFolder) <= kAIMaxPath) {
-        const int64_t size = RyFilePathSize(path);
-        if (size > 0 && size < 0x40000000) {
-            buffer = static_cast<uint8_t*>(RyMemAlloc(0, uint32_t(size + 32), 32, kTag));
-            if (buffer) {
-                uint8_t* cursor = buffer;
-                pak = RyPakLoadStatic(path, &cursor, buffer + size + 32, 32, nullptr, 0);
-            }
-        }
-    }
+    if (folder && aiFolder &&
+        std::snprintf(path, sizeof path, "%sLevels\\%s\\%s\\ai.pak", root, folder, aiFolder) <= kAIMaxPath)
+        pak = OpenPack(path, &buffer);
     AILevelData* data = new (std::nothrow) AILevelData();
     if (data) {
         data->container = container;
@@ -518,10 +552,7 @@ AILevelData* AILevelData_Load(void*, const char* folder, const char*, const char
             std::snprintf(scripts, sizeof scripts, "%sLevels\\%s\\%s", root, folder, aiFolder) <= kAIMaxPath)
             AIScripts_ReadList(pak ? &pak : nullptr, scripts, data);
     }
-    if (pak)
-        RyPakRelease(&pak);
-    if (buffer)
-        RyMemFree(0, buffer);
+    ClosePack(&pak, buffer);
     return data;
 }
 

@@ -25,6 +25,8 @@ int32_t AIScript_ReadFile(AIScript** script, RYPAKFILE** pak, const char* fileNa
 // Reads folder's "script.txt" and its scripts into the level's list (the
 // global list without level data), then derives a level's scripts.
 void AIScripts_ReadList(RYPAKFILE** pak, const char* folder, AILevelData* data);
+// Start-up: the global scripts from folder (its "ai.pak" when present).
+void AIScripts_LoadGlobal(const char* folder, AILevelData* data);
 // Resolves every condition's goto state within its script.
 void AIScript_ResolveGotos(AIScript* script);
 // Merges pending bases into the level's scripts, in passes; a cycle stops

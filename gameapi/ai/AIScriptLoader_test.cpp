@@ -267,6 +267,20 @@ TEST_F(ScriptFiles, BindingDropsSelfReferencesAndFallsBackToDefault)
     EXPECT_EQ(s->baseState->conditions.first->setupResult, 2u); // level scripts are always set up again
 }
 
+TEST_F(ScriptFiles, GlobalScriptsComeFromTheirPack)
+{
+    root_.Write("scripts\\ai.pak", ry::test::PakBytes({{"script.txt", "default\nwalker\n"},
+                                                        {"default.scp", "STATE Base\n{\n}\n"},
+                                                        {"walker.scp", "STATE Base\n{\n}\nSTATE Walk\n{\n}\n"}}));
+    AIScripts_LoadGlobal("scripts", nullptr);
+    EXPECT_EQ(Count(gAIGlobalScripts), 2);
+    AIScript* walker = Named(gAIGlobalScripts, "walker");
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(walker->loadFlags & kAIScriptLevel, 0u);
+    EXPECT_EQ(AIScript_Find(nullptr, "missing", 1, 1, 1), Named(gAIGlobalScripts, "default"));
+    EXPECT_EQ(AIScript_Find(nullptr, "missing", 0, 1, 1), nullptr);
+}
+
 TEST_F(ScriptFiles, LevelLookupsOfTheLoadedRecordReachTheContainersManager)
 {
     LevelContainer container("lv", nullptr);

@@ -97,6 +97,18 @@ bool CountDown(AIScriptInstance* i)
     return true;
 }
 
+// Takes a "mintime=" or "maxtime=" word.
+bool WaitBound(AIScriptInstance* i, AICreature* c, const char* w, float* minTime, float* maxTime)
+{
+    if (Has(w, "mintime"))
+        *minTime = AIScript_EvalValueWord(AIScript_KeyValue(w, "mintime"), i, c);
+    else if (Has(w, "maxtime"))
+        *maxTime = AIScript_EvalValueWord(AIScript_KeyValue(w, "maxtime"), i, c);
+    else
+        return false;
+    return true;
+}
+
 // mintime / maxtime, drawn once when no bare wait was given.
 void DrawWait(AIScriptInstance* i, float minTime, float maxTime, bool bare)
 {
@@ -528,11 +540,8 @@ int32_t AIAction_FacePlayer(AISystem* system, AIScriptInstance* i, AICreature* c
         bool bare = false;
         for (int32_t k = 0; words && k < count; ++k) {
             const char* w = words[k];
-            if (Has(w, "mintime"))
-                minTime = Value(i, c, AIScript_KeyValue(w, "mintime"));
-            else if (Has(w, "maxtime"))
-                maxTime = Value(i, c, AIScript_KeyValue(w, "maxtime"));
-            else if (Has(w, "SeekSpeed"))
+            if (WaitBound(i, c, w, &minTime, &maxTime)) {
+            } else if (Has(w, "SeekSpeed"))
                 i->offset = Value(i, c, AIScript_KeyValue(w, "SeekSpeed"));
             else {
                 i->waitTime = Value(i, c, w);
@@ -568,11 +577,8 @@ int32_t AIAction_FaceOpponent(AISystem*, AIScriptInstance* i, AICreature* c, cha
             const char* w = words[k];
             if (const int32_t g = GaitCode(w); g != kNoGait)
                 ApplyGait(c, g);
-            else if (Has(w, "mintime"))
-                minTime = Value(i, c, AIScript_KeyValue(w, "mintime"));
-            else if (Has(w, "maxtime"))
-                maxTime = Value(i, c, AIScript_KeyValue(w, "maxtime"));
-            else if (Has(w, "faceoffset"))
+            else if (WaitBound(i, c, w, &minTime, &maxTime)) {
+            } else if (Has(w, "faceoffset"))
                 i->offset = Value(i, c, AIScript_KeyValue(w, "faceoffset"));
             else if (Has(w, "endwhenfacing"))
                 i->scratchBytes[0] |= kEndWhenFacing;
@@ -750,10 +756,7 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
             } else if (Has(w, "waittime")) {
                 i->waitTime = Value(i, c, AIScript_KeyValue(w, "waittime"));
                 waitGiven = true;
-            } else if (Has(w, "mintime")) {
-                minTime = Value(i, c, AIScript_KeyValue(w, "mintime"));
-            } else if (Has(w, "maxtime")) {
-                maxTime = Value(i, c, AIScript_KeyValue(w, "maxtime"));
+            } else if (WaitBound(i, c, w, &minTime, &maxTime)) {
             } else if (Has(w, "goalrange")) {
                 c->goalRadius = Value(i, c, AIScript_KeyValue(w, "goalrange"));
             } else if (Is(w, "on_ground")) {

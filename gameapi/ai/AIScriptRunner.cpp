@@ -179,24 +179,6 @@ const char* AIScript_KeyValue(const char* word, const char* key)
 
 // ---- conditions ----------------------------------------------------------------
 
-const AIConditionEntry* AIScript_FindCondition(const char* name)
-{
-    if (!name)
-        return nullptr;
-    const AIConditionRegistry& r = gAIConditionTables;
-    if (r.count <= 0) {
-        for (const AIConditionEntry* e = gAIDefaultConditionTable; e && e->name; ++e)
-            if (Is(e->name, name))
-                return e;
-        return nullptr;
-    }
-    for (int32_t t = (r.count < kAIScriptTables ? r.count : kAIScriptTables) - 1; t >= 0; --t)
-        for (const AIConditionEntry* e = r.tables[t]; e && e->name; ++e)
-            if (Is(e->name, name))
-                return e;
-    return nullptr;
-}
-
 int32_t AIScriptCondition_Evaluate(AISystem* system, AIScriptInstance* instance, AICreature* character,
                                    AIScriptCondition* c, int32_t set)
 {

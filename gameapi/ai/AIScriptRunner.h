@@ -41,8 +41,6 @@ AIScriptCondition* AIScript_EvaluateConditionList(AISystem* system, AIConditionL
 // The words of an If-family line: name [argument] operator value.
 int32_t AIScript_EvaluateConditionWords(AISystem* system, AICreature* character, AIScriptInstance* instance,
                                         char** words, int32_t count, int32_t cacheSet);
-// The condition-table entry of a name (last registered table first), or null.
-const AIConditionEntry* AIScript_FindCondition(const char* name);
 
 // ---- states and lines ------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIScriptLoader.h"
 
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 
 #include <cstddef>
@@ -16,34 +17,6 @@
 #include <vector>
 
 namespace {
-
-void Put(std::string& s, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s[at + size_t(i)] = char(v >> (8 * i));
-}
-
-// A version-0 pak of (name, bytes) entries.
-std::string Pak(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string s(12 + entries.size() * RY_PAK_ENTRY_SIZE, '\0');
-    std::vector<size_t> names;
-    for (const auto& e : entries) {
-        names.push_back(s.size());
-        s += e.first;
-        s.push_back('\0');
-    }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Put(s, 12 + RY_PAK_ENTRY_SIZE * i, uint32_t(names[i]));
-        Put(s, 12 + RY_PAK_ENTRY_SIZE * i + 4, uint32_t(s.size()));
-        Put(s, 12 + RY_PAK_ENTRY_SIZE * i + 8, uint32_t(entries[i].second.size()));
-        s += entries[i].second;
-    }
-    Put(s, 0, 0x12345678u);
-    Put(s, 4, uint32_t(entries.size()));
-    Put(s, 8, uint32_t(s.size()));
-    return s;
-}
 
 const char* const kBase = "STATE Base\n{\n CONDITIONS\n {\n  IF Timer > 1 goto Other\n }\n"
                           " ACTIONS\n {\n  Idle 0.5\n  SetParam P inc=1\n }\n}\n"
@@ -80,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         image = rest;
         break;
     case 1:
-        image = Pak({{"script.txt", "a\nb\n"}, {"a.scp", rest}, {"b.scp", kBase}});
+        image = ry::test::PakBytes({{"script.txt", "a\nb\n"}, {"a.scp", rest}, {"b.scp", kBase}});
         break;
     default:
-        image = Pak({{"script.txt", rest}, {"a.scp", kBase}, {"b.scp", "DERIVEFROMSCRIPT\n{\n Script=a\n Source=Level\n}\n"}});
+        image = ry::test::PakBytes({{"script.txt", rest}, {"a.scp", kBase}, {"b.scp", "DERIVEFROMSCRIPT\n{\n Script=a\n Source=Level\n}\n"}});
         break;
     }
     // The pack's reader takes an aligned image of its own.
