@@ -111,7 +111,8 @@ void ReadValue(AIScriptCondition* c, const char* word, int32_t* expressions)
     }
     for (int32_t i = 0; gAIScriptParser.constants && i < gAIScriptParser.constantCount; ++i) {
         const AIScriptConstant& k = gAIScriptParser.constants[i];
-        if (std::strncmp(k.name, word, sizeof k.name) == 0 && std::strlen(word) < sizeof k.name) {
+        // Constant names match in any case.
+        if (std::strlen(word) < sizeof k.name && RyStrICmp(k.name, word) == 0) {
             c->constant = k.value;
             return;
         }

@@ -176,6 +176,7 @@ TEST_F(ScriptFiles, ReferencesBetweenStatesBelongToTheFirstAndIncludeSwapsConsta
                        "  {\n"
                        "    IF Timer > far goto Base\n"
                        "    IF Timer > near goto Base\n"
+                       "    IF Timer > FAR goto Base\n"
                        "  }\n"
                        "}\n";
     const char* extra = "CONST far 7\nPARAM 5 Ignored 1\nPARAM 1 Speed 2.5\n";
@@ -198,6 +199,10 @@ TEST_F(ScriptFiles, ReferencesBetweenStatesBelongToTheFirstAndIncludeSwapsConsta
     ASSERT_NE(far->next, nullptr);
     // "near" is gone after the INCLUDE: it is read as an expression instead.
     EXPECT_NE(far->next->flags & kAICondExpression, 0u);
+    // Constant names match in any case.
+    ASSERT_NE(far->next->next, nullptr);
+    EXPECT_EQ(far->next->next->flags & kAICondExpression, 0u);
+    EXPECT_EQ(far->next->next->constant, far->constant);
     EXPECT_STREQ(s->params[1].name, "Speed");
     EXPECT_FLOAT_EQ(s->params[1].defaultValue, 2.5f);
 }
