@@ -25,17 +25,22 @@ namespace {
 constexpr int kInstances = 500;
 constexpr int kStates = 10;
 
-// Ten states; each If-blocks over the timer and a parameter and leaves for
-// the next state once its timer passes a cached random threshold.
+// Ten states; each restarts the timer, runs an If block over it and leaves
+// for the next state once the timer passes a cached threshold.
 std::string TenStateScript()
 {
+    auto stateName = [](int i) { return i % kStates == 0 ? std::string("Base") : std::string("S") += std::to_string(i); };
     std::string s = "PARAM 0 Speed 2\n";
     for (int i = 0; i < kStates; ++i) {
-        const std::string name = i == 0 ? "Base" : "S" + std::to_string(i);
-        const std::string next = i + 1 == kStates ? "Base" : "S" + std::to_string(i + 1);
-        s += "STATE " + name + "\n{\n CONDITIONS\n {\n";
-        s += "  IF Timer > Speed*Rand+" + std::to_string(i % 3 + 1) + " goto " + next + "\n";
+        s += "STATE ";
+        s += stateName(i);
+        s += "\n{\n CONDITIONS\n {\n  IF Timer > Speed*Rand+";
+        s += std::to_string(i % 3 + 1);
+        s += " goto ";
+        s += stateName(i + 1);
+        s += "\n";
         s += "  IF Random < 0.0001 goto Base\n }\n ACTIONS\n {\n";
+        s += "  ResetTimer\n";
         s += "  If Timer < 0.5\n  SetParam Speed inc=0.001\n  Else\n  SetParam Speed dec=0.001\n  EndIf\n";
         s += "  Idle 100\n }\n}\n";
     }
@@ -101,9 +106,13 @@ void BM_AIConditionsDirect(benchmark::State& state)
         for (int k = 0; k < kInstances; ++k) {
             AIScriptInstance& i = instances[size_t(k)];
             i.stateTimer += 1.0f / 30.0f;
-            fired += timer->evaluate(nullptr, &i, nullptr, nullptr, 0) > thresholds[k];
+            const bool next = timer->evaluate(nullptr, &i, nullptr, nullptr, 0) > thresholds[k];
+            fired += next;
             fired += random->evaluate(nullptr, &i, nullptr, nullptr, 0) < 0.0001f;
-            i.params[0] += i.stateTimer < 0.5f ? 0.001f : -0.001f;
+            if (next) {
+                i.stateTimer = 0.0f;
+                i.params[0] += i.stateTimer < 0.5f ? 0.001f : -0.001f;
+            }
         }
     benchmark::DoNotOptimize(fired);
     state.counters["us_per_instance"] =
@@ -118,13 +127,17 @@ std::string SixtyFourScriptPak()
     std::string list;
     const std::string body = TenStateScript();
     for (int i = 0; i < 64; ++i) {
-        const std::string name = "s" + std::to_string(i);
-        list += name + "\n";
+        std::string name = "s";
+        name += std::to_string(i);
+        list += name;
+        list += "\n";
         // Every other script derives from its neighbour and names a reference.
         std::string text = body;
-        if (i & 1)
-            text = "DERIVEFROMSCRIPT\n{\n Script=s" + std::to_string(i - 1) + "\n Source=Level\n}\n" +
-                   "REFERENCESCRIPT\n{\n Script=s0\n}\nSTATE Base\n{\n}\n";
+        if (i & 1) {
+            text = "DERIVEFROMSCRIPT\n{\n Script=s";
+            text += std::to_string(i - 1);
+            text += "\n Source=Level\n}\nREFERENCESCRIPT\n{\n Script=s0\n}\nSTATE Base\n{\n}\n";
+        }
         files.push_back({name + ".scp", text});
     }
     files.insert(files.begin(), {"script.txt", list});
