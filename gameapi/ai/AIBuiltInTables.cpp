@@ -294,7 +294,7 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"StuckTime", StuckTime, nullptr},
     E{"Param", AICondition_Param, nullptr},
     E{"PlatformWii", Zero, nullptr},
-    E{"APIMenuOnScreen", nullptr, nullptr},
+    E{"APIMenuOnScreen", AICondition_APIMenuOnScreen, nullptr},
     E{"PlayerIsOnNodeGroup", nullptr, nullptr},
     E{"PlayerOnPathHACKHACKHACK", nullptr, nullptr},
     E{nullptr, nullptr, nullptr},

@@ -264,6 +264,19 @@ void AICharacter_SetGoal(AICreature* character, const float* target, float targe
           reinterpret_cast<uintptr_t>(node));
 }
 
+void AICharacter_Follow(AICreature* character, const float* point, AICreature* followed, uint32_t flags,
+                        float distance)
+{
+    if (!character)
+        return;
+    if (followed) {
+        const float radius = (flags & kAIFollowIgnoreRadius) ? 0.0f : followed->moveRadius;
+        AICharacter_SetGoal(character, followed->position, radius, 1, distance, followed, nullptr);
+    } else if (point) {
+        AICharacter_SetGoal(character, point, 0.0f, 1, distance, nullptr, nullptr);
+    }
+}
+
 // ---- names -------------------------------------------------------------------------------
 
 void AIScript_LocatorName(char* out, const char* name, AICreature* c, int32_t indexed, int32_t personal,

@@ -74,6 +74,14 @@ void AIScriptInstance_SetOrder(AIScriptInstance* instance, const float* target, 
 void AICharacter_SetGoal(AICreature* character, const float* target, float targetRadius, uint32_t mode,
                          float goalRadius, void* targetCharacter, ConvexNode* node);
 
+// A follow request: a follow order to the followed character (at its move
+// radius, 0 with flag 2 "ignore radius") or else to the point, at the
+// distance. Flag 1 ("can go off path") is kept by the caller, read by no step.
+constexpr uint32_t kAIFollowOffPath = 1;
+constexpr uint32_t kAIFollowIgnoreRadius = 2;
+void AICharacter_Follow(AICreature* character, const float* point, AICreature* followed, uint32_t flags,
+                        float distance);
+
 // The game's gait words ("RUN" 0, "WALK" 1, "TIPTOE" 2); 16 when the word is
 // not one. Null: no gait words.
 using AIHookGaitWord = int32_t (*)(const char* word);

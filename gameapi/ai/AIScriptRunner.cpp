@@ -1,6 +1,7 @@
 #include "gameapi/ai/AIScriptRunner.h"
 
 #include "gameapi/ai/AIData.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryexpr.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
@@ -281,6 +282,11 @@ int32_t AIScript_EvaluateConditionWords(AISystem* system, AICreature* character,
 float AICondition_Param(AISystem*, AIScriptInstance* instance, AICreature* character, const char* argument, uintptr_t)
 {
     return AIScript_EvalValueWord(argument, instance, character);
+}
+
+float AICondition_APIMenuOnScreen(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t)
+{
+    return gGameFramework && gGameFramework->apiMenuFlow.IsBlockingPageShowing() ? 1.0f : 0.0f;
 }
 
 // ---- states and lines --------------------------------------------------------------

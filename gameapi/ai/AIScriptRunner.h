@@ -105,3 +105,6 @@ int32_t AIAction_OrIf(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t
 int32_t AIScript_GotoLabel(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 // The condition "Param": its argument read as a value word.
 float AICondition_Param(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+// The condition "APIMenuOnScreen": 1.0 while the framework's menu flow
+// shows a blocking page, else 0.0.
+float AICondition_APIMenuOnScreen(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
