@@ -1,4 +1,6 @@
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIScriptMoves.h"
+#include "gameapi/ai/AIScriptRunner.h"
 
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGroup.h"
@@ -296,9 +298,9 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"IAm", nullptr, AIPrepare_FindPlayer},
     E{"PlayerIs", AICondition_PlayerIs, AIPrepare_FindPlayer},
     E{"StuckTime", StuckTime, nullptr},
-    E{"Param", nullptr, nullptr},
+    E{"Param", AICondition_Param, nullptr},
     E{"PlatformWii", Zero, nullptr},
-    E{"APIMenuOnScreen", nullptr, nullptr},
+    E{"APIMenuOnScreen", AICondition_APIMenuOnScreen, nullptr},
     E{"PlayerIsOnNodeGroup", nullptr, nullptr},
     E{"PlayerOnPathHACKHACKHACK", nullptr, nullptr},
     E{nullptr, nullptr, nullptr},
@@ -315,22 +317,22 @@ A Act(const char* name, AIScriptHandler handler = nullptr)
 // The entries without a handler here are the AI system's behaviour: its own
 // table, registered later, is searched first.
 AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
-    Act("Idle"),
-    Act("SetState"),
-    Act("ResetTimer"),
-    Act("RetreatFromNearestOpponent"),
-    Act("RetreatFromOpponent"),
-    Act("MoveAwayFromPlayer"),
+    Act("Idle", AIAction_Idle),
+    Act("SetState", AIAction_SetState),
+    Act("ResetTimer", AIAction_ResetTimer),
+    Act("RetreatFromNearestOpponent", AIAction_RetreatFromNearestOpponent),
+    Act("RetreatFromOpponent", AIAction_RetreatFromOpponent),
+    Act("MoveAwayFromPlayer", AIAction_MoveAwayFromPlayer),
     Act("MoveAwayFromPlayer2"),
     Act("SetCircleDirection", AIAction_SetCircleDirection),
-    Act("Circle"),
-    Act("CircleOpponent"),
-    Act("CirclePlayer"),
-    Act("FollowPlayer"),
-    Act("MoveAwayFromOpponent"),
-    Act("FollowOpponent"),
-    Act("FacePlayer"),
-    Act("FaceOpponent"),
+    Act("Circle", AIAction_Circle),
+    Act("CircleOpponent", AIAction_CircleOpponent),
+    Act("CirclePlayer", AIAction_CirclePlayer),
+    Act("FollowPlayer", AIAction_FollowPlayer),
+    Act("MoveAwayFromOpponent", AIAction_MoveAwayFromOpponent),
+    Act("FollowOpponent", AIAction_FollowOpponent),
+    Act("FacePlayer", AIAction_FacePlayer),
+    Act("FaceOpponent", AIAction_FaceOpponent),
     Act("FaceLocator", AIAction_FaceLocator),
     Act("IgnoreWallSplines", CreatureFlag<kAICreatureIgnoreWallSplines>),
     Act("CheckWallSplines", CreatureFlag<kAICreatureCheckWallSplines>),
@@ -342,34 +344,34 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
     Act("CanSeeBehind", BehaviourFlag<kAIBehaveCanSeeBehind>),
     Act("RequiresLOS", CreatureFlag<kAICreatureRequiresLOS>),
     Act("SetFullPathSearch", SetFullPathSearch),
-    Act("SetViewDistance"),
-    Act("SetMaxViewHeight"),
-    Act("SetMinViewHeight"),
-    Act("SetHearDistance"),
-    Act("SetMoveRadius"),
+    Act("SetViewDistance", AIAction_SetViewDistance),
+    Act("SetMaxViewHeight", AIAction_SetMaxViewHeight),
+    Act("SetMinViewHeight", AIAction_SetMinViewHeight),
+    Act("SetHearDistance", AIAction_SetHearDistance),
+    Act("SetMoveRadius", AIAction_SetMoveRadius),
     Act("GoToOrigin"),
-    Act("GoToLocator"),
-    Act("SetLocator"),
+    Act("GoToLocator", AIAction_GoToLocator),
+    Act("SetLocator", AIAction_SetLocator),
     Act("SetRespawnLocator", AIAction_SetRespawnLocator),
     Act("FollowPath"),
     Act("NoLosCheck", BehaviourFlag<kAIBehaveNoLosCheck>),
     Act("ResetToOrigin", AIAction_ResetToOrigin),
-    Act("SetInterrupt"),
+    Act("SetInterrupt", AIAction_SetInterrupt),
     Act("ClearInterrupt", AIAction_ClearInterrupt),
     Act("SetIgnoreAntinodes"),
     Act("NoShadows", AIAction_NoShadows),
-    Act("SetParam"),
+    Act("SetParam", AIAction_SetParam),
     Act("SetReturnToState", SetReturnToState),
     Act("ReturnToState", AIAction_ReturnToState),
     Act("NotifyStateChange", AIAction_NotifyStateChange),
-    Act("If"),
+    Act("If", AIAction_If),
     Act("Else", AIAction_Else),
-    Act("ElseIf"),
-    Act("AndIf"),
-    Act("OrIf"),
+    Act("ElseIf", AIAction_ElseIf),
+    Act("AndIf", AIAction_AndIf),
+    Act("OrIf", AIAction_OrIf),
     Act("EndIf", AIAction_EndIf),
     Act("Label", AIAction_Label),
-    Act("GotoLabel"),
+    Act("GotoLabel", AIScript_GotoLabel),
     Act("EdgeGroupFlags", AIAction_EdgeGroupFlags),
     Act("SetZoneAbility", AIAction_SetZoneAbility),
     Act("SetGraphID"),
@@ -563,12 +565,16 @@ int32_t AIAction_ClearInterrupt(AISystem*, AIScriptInstance* instance, AICreatur
         if (at && std::strlen(at) >= 6)
             name = at + 6;
     }
-    if (!name || !instance->interrupt || !instance->interrupt->name ||
-        RyStrCmp(instance->interrupt->name, name) != 0)
+    const char* armed = instance->interruptState ? instance->interruptState->name
+                        : instance->interrupt                  ? instance->interrupt->name
+                                                               : nullptr;
+    if (!name || !armed || RyStrCmp(armed, name) != 0)
         return 1;
     instance->interruptBytes[0] = instance->interruptBytes[1] = 0;
     instance->interruptWord = 0;
     instance->interrupt = nullptr;
+    instance->interruptState = nullptr;
+    instance->interruptTimer = 0.0f;
     return 1;
 }
 
@@ -762,7 +768,7 @@ int32_t AIAction_ReturnToState(AISystem*, AIScriptInstance* instance, AICreature
 {
     if (!instance || !instance->returnState)
         return 1;
-    instance->state = instance->returnState;
+    instance->pendingState = instance->returnState;
     instance->returnState = nullptr;
     return 0;
 }

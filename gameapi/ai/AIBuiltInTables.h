@@ -51,6 +51,16 @@ struct AICharacterAccess {
     void (*setPosition)(AICreature* creature, const float* position) = nullptr;
     // The area's position in its AI data's area list, -1 none.
     int32_t (*areaIndex)(const AITriggerArea* area) = nullptr;
+    // The character instance's radius and speed, its index byte (255 none),
+    // personal name (null none) and whether it stands on the ground.
+    float (*radius)(AICreature* creature) = nullptr;
+    float (*speed)(AICreature* creature) = nullptr;
+    uint8_t (*index)(AICreature* creature) = nullptr;
+    const char* (*personalName)(AICreature* creature) = nullptr;
+    int32_t (*onGround)(AICreature* creature) = nullptr;
+    // Where a perception setting lives (0 view distance, 1 hear distance,
+    // 2 maximum view height, 3 minimum view height), null when none.
+    float* (*perception)(AICreature* creature, int32_t which) = nullptr;
 };
 extern AICharacterAccess gAICharacterAccess;
 

@@ -464,7 +464,7 @@ TEST(AIBuiltInActions, BlockAndStateActionsOnTheInstance)
     auto* saved = reinterpret_cast<AIScriptState*>(&i);
     i.returnState = saved;
     EXPECT_EQ(AIAction_ReturnToState(nullptr, &i, nullptr, nullptr, 0, 1), 0);
-    EXPECT_EQ(i.state, saved);
+    EXPECT_EQ(i.pendingState, saved); // entered by the runner at its next update
     EXPECT_EQ(i.returnState, nullptr);
     EXPECT_EQ(AIAction_ReturnToState(nullptr, &i, nullptr, nullptr, 0, 1), 1);
 

@@ -6,6 +6,7 @@
 // and the AI manager of a level container that lists them all together
 // with its path queries and route cache.
 
+#include "gameapi/ai/AIScript.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/framework/CSList.h"
 #include "gameapi/scene/Placeable.h"
@@ -692,6 +693,13 @@ struct AILevelData {
     CSListHeader<AIConvexLocatorLink> links;
     CSListHeader<AIConvexLocatorSet> locatorSets;
     CSListHeader<AISpline> splines; // wander paths
+    // The level's AI record: made by AILevelData_Load, it reaches the level
+    // container's AI manager through world (its own lists above stay empty).
+    AIManager* world = nullptr;
+    LevelContainer* container = nullptr;
+    uint8_t levelFlag = 0;
+    AIScriptList scripts = {}; // the level's own scripts, in list-file order
+    uint8_t bindFlags = 0;     // bit 2: binding keeps references already resolved
 };
 
 class AIBehaviour;

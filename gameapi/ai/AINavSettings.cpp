@@ -34,3 +34,24 @@ void AINavSettings_Reset(AINavSettings* s)
     if (s)
         *s = AINavSettings{};
 }
+
+uint16_t gAISpecialRenderMode = 0;
+
+void EdRefAIProperties_SetProperty(AINavSettings* record, uint32_t id, const void* value)
+{
+    if (!value)
+        return;
+    switch (id) {
+    case kAIPropMaxStepAngle:
+        AINavSettings_SetMaxStepAngle(record, *static_cast<const float*>(value));
+        break;
+    case kAIPropMaxDropAngle:
+        AINavSettings_SetMaxDropAngle(record, *static_cast<const float*>(value));
+        break;
+    case kAIPropSpecialRenderMode:
+        gAISpecialRenderMode = *static_cast<const uint16_t*>(value);
+        break;
+    default:
+        break;
+    }
+}

@@ -40,3 +40,14 @@ void AINavSettings_SetMaxStepAngle(AINavSettings* settings, float degrees);
 void AINavSettings_SetMaxDropAngle(AINavSettings* settings, float degrees);
 // Back to the defaults.
 void AINavSettings_Reset(AINavSettings* settings);
+
+// The editor's computed properties of the record: "Max Step Angle Diff"
+// (0x80000001) and "Max Drop Angle (0=vert, 90=hori)" (0x80000002) store the
+// degrees and their cosine; "Special Render Mode" (0x80000009) stores its
+// 16-bit value in the global below. Any other id is ignored.
+constexpr uint32_t kAIPropMaxStepAngle = 0x80000001u;
+constexpr uint32_t kAIPropMaxDropAngle = 0x80000002u;
+constexpr uint32_t kAIPropSpecialRenderMode = 0x80000009u;
+void EdRefAIProperties_SetProperty(AINavSettings* record, uint32_t id, const void* value);
+// The AI manager's debug rendering mode.
+extern uint16_t gAISpecialRenderMode;

@@ -93,23 +93,6 @@ int32_t ParamByName(const AIScript* script, const char* word)
     return -1;
 }
 
-const AIConditionEntry* FindCondition(const char* name)
-{
-    const AIConditionRegistry& r = gAIConditionTables;
-    if (r.count <= 0) {
-        // Before the AI system registers anything only the built-in table is known.
-        for (const AIConditionEntry* e = gAIDefaultConditionTable; e && e->name; ++e)
-            if (Is(e->name, name))
-                return e;
-        return nullptr;
-    }
-    for (int32_t t = (r.count < kAIScriptTables ? r.count : kAIScriptTables) - 1; t >= 0; --t)
-        for (const AIConditionEntry* e = r.tables[t]; e && e->name; ++e)
-            if (Is(e->name, name))
-                return e;
-    return nullptr;
-}
-
 // The value word of an "IF" line.
 void ReadValue(AIScriptCondition* c, const char* word, int32_t* expressions)
 {
@@ -128,7 +111,8 @@ void ReadValue(AIScriptCondition* c, const char* word, int32_t* expressions)
     }
     for (int32_t i = 0; gAIScriptParser.constants && i < gAIScriptParser.constantCount; ++i) {
         const AIScriptConstant& k = gAIScriptParser.constants[i];
-        if (std::strncmp(k.name, word, sizeof k.name) == 0 && std::strlen(word) < sizeof k.name) {
+        // Constant names match in any case.
+        if (std::strlen(word) < sizeof k.name && RyStrICmp(k.name, word) == 0) {
             c->constant = k.value;
             return;
         }
@@ -149,7 +133,7 @@ void ReadIf(RyParser* p, int32_t* expressions)
     char word[RY_PAR_BUFFER_BYTES];
     if (!RyParReadWord(p, word, sizeof word))
         return;
-    const AIConditionEntry* entry = FindCondition(word);
+    const AIConditionEntry* entry = AIScript_FindCondition(word);
     if (!entry || !gAIScriptParser.conditions)
         return;
     AIScriptCondition* c = Make<AIScriptCondition>();
@@ -440,4 +424,38 @@ void AIScript_FreeConditions(AIConditionList* list)
         c = next;
     }
     list->first = list->last = nullptr;
+}
+
+void AIScript_FreeReferences(AIScriptReferenceList* list)
+{
+    if (!list)
+        return;
+    for (AIScriptReference* r = list->first; r;) {
+        AIScriptReference* next = r->next;
+        Free(r->script);
+        Free(r->returnState);
+        AIScript_FreeConditions(&r->conditions);
+        Free(r);
+        r = next;
+    }
+    list->first = list->last = nullptr;
+}
+
+const AIConditionEntry* AIScript_FindCondition(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const AIConditionRegistry& r = gAIConditionTables;
+    if (r.count <= 0) {
+        // Before the AI system registers anything only the built-in table is known.
+        for (const AIConditionEntry* e = gAIDefaultConditionTable; e && e->name; ++e)
+            if (Is(e->name, name))
+                return e;
+        return nullptr;
+    }
+    for (int32_t t = (r.count < kAIScriptTables ? r.count : kAIScriptTables) - 1; t >= 0; --t)
+        for (const AIConditionEntry* e = r.tables[t]; e && e->name; ++e)
+            if (Is(e->name, name))
+                return e;
+    return nullptr;
 }

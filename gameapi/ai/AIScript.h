@@ -25,6 +25,10 @@ using AIConditionEvaluate = float (*)(AISystem* system, AIScriptInstance* instan
 using AIConditionPrepare = uintptr_t (*)(AISystem* system, const char* argument);
 
 // An entry of a condition table; a null name ends the table.
+struct AIScriptState;
+struct AIScriptCondition;
+struct AIScript;
+
 struct AIConditionEntry {
     const char* name;
     AIConditionEvaluate evaluate;
@@ -65,6 +69,11 @@ struct AIScriptCondition {
     const AIConditionEntry* entry;
     char* gotoTarget;
     uint32_t spare[3];
+    // Filled when the script is bound and run.
+    uint32_t setupResult;      // what the entry's prepare handler returned
+    AIScriptState* gotoState;  // the target state of the same script, null when none
+    AIScriptCondition* linked; // a second record a prepare handler made, prepared alike
+    AIScriptCondition* rightHand; // its value is the right-hand side, when set
 };
 
 struct AIConditionList {
@@ -96,6 +105,9 @@ struct AIScriptReference {
     uint32_t sources; // kAIRef* bits
     AIConditionList conditions;
     uint32_t spare[2];
+    // Resolved when the script is bound.
+    AIScript* target;
+    AIScriptState* returnTo;
 };
 
 struct AIScriptReferenceList {
@@ -110,10 +122,50 @@ struct AIScriptParam {
     float defaultValue;
 };
 
+struct AIScriptStateList {
+    AIScriptState* first;
+    AIScriptState* last;
+};
+
+struct AIScriptActionMacro;
+struct AIScriptActionMacroList {
+    AIScriptActionMacro* first;
+    AIScriptActionMacro* last;
+};
+
+// The states and action macros of a script.
+struct AIScriptBody {
+    AIScriptStateList states;
+    AIScriptActionMacroList actionMacros;
+};
+
+// Bits of a script's load flags.
+constexpr uint32_t kAIScriptLevel = 0x1;        // one of a level's scripts
+constexpr uint32_t kAIScriptDerivePending = 0x2;
+constexpr uint32_t kAIScriptBaseInLevel = 0x4;  // its base is searched among the level's scripts
+constexpr uint32_t kAIScriptOwnPath = 0x8;      // read from a "path=" folder of its list
+
 // The AI system's script record: the fields the text here fills.
 struct AIScript {
     AIScriptParam params[kAIScriptParams];
     AIConditionMacroList macros;
+    // The loader's and the runner's fields.
+    AIScript* next;
+    AIScript* prev;
+    char* name;          // the file name without ".scp"
+    uint32_t work;       // cleared after loading
+    char* baseName;      // DERIVEFROMSCRIPT
+    AIScriptBody body;   // "Base" first, the rest in file order
+    AIScriptState* baseState; // the state named "Base", set at binding
+    uint32_t loadFlags;  // kAIScript* bits
+    AIScriptReferenceList references; // REFERENCESCRIPT blocks before the first STATE
+    uint16_t unresolved; // 1: a placeholder for the loaded script of this name
+    AIScriptState* startState; // the dispatcher state when entered as a reference (its first state)
+};
+
+struct AIScriptList {
+    AIScript* first;
+    AIScript* last;
 };
 
 // The AI system's running script: the fields the value parser and the
@@ -122,6 +174,7 @@ struct AIScriptInterrupt {
     char* name;
 };
 struct AIScriptState;
+struct AIScriptAction;
 
 struct AIScriptInstance {
     AIScript* script;
@@ -139,7 +192,60 @@ struct AIScriptInstance {
     uint32_t flags;     // bits 8 and 9: the open "If" block
     uint8_t interruptId;
     AIScriptState* returnState;
+    // The runner's fields (the flags above hold the open "If" block in bits 8
+    // and 9, the label the goto line with 255 none; interruptBytes[0] is the
+    // armed interrupt's priority).
+    AIScript* baseScript; // the character's own script
+    AIScriptAction* line; // the action line to run, null past the state's last
+    AIScriptState* pendingState;
+    float cached[2][4];   // right-hand values of the list last evaluated in each cache set
+    uint8_t cacheRefresh[2];
+    uint8_t cacheRefreshAll[2];
+    uint8_t runFlags;     // kAIRun* bits
+    AIScriptReference* referenceStack[4]; // innermost last
+    int32_t referenceCount;
+    uint8_t scratchBytes[2]; // per-line working fields, cleared at every new line
+    uint16_t scratchWord;
+    float waitTime;
+    float smoothed[3];
+    float offset;
+    uint32_t scratch[2];
+    uint16_t blockedMessages;
+    uint16_t lineWord;
+    float interruptTimer;
+    AIScriptState* interruptState;
+    // Assignment and orders.
+    AIScript* firstScript; // the first script ever assigned
+    uint32_t stateCounter;
+    uint8_t stateEntered;
+    uint16_t stateWord;
+    uint8_t stateBytes[2];
+    uint32_t stateWords[3];
+    float orderTarget[3];
+    uintptr_t orderD;     // pointer-sized: it may hold a navigation node
+    float orderA;
+    float orderB;
+    const float* lookAt;
+    float lookTarget[3];
+    void* orderC;
+    uint32_t orderWord;   // bits 0-3 the mode, kAIOrderPlaced, kAIOrderCentred
+    struct AIFormation* formation;
+    uint8_t formationRank;
+    uint8_t formationPoint;
+    uint8_t spawnerIndex; // the character's spawner in the level's list, 255 none
+    AICreature* character; // the creature the instance runs for, null when none
+    uint32_t completion;  // a brain task's report to its line: 0 none, 1 running, 2 done, 3 failed
+    AIConvexLocator* chosenLocator; // set by "SetLocator"
+    void* lineObject;     // the running line's object (its locator), cleared at every new line
 };
+
+// Bits of an instance's run flags.
+constexpr uint8_t kAIRunNewLine = 0x1;
+constexpr uint8_t kAIRunKeepBlocked = 0x4;
+// Bits of an instance's order word.
+constexpr uint32_t kAIOrderModeMask = 0xF;
+constexpr uint32_t kAIOrderPlaced = 0x10;
+constexpr uint32_t kAIOrderCentred = 0x100000;
 
 // A constant of the script (CONST).
 struct AIScriptConstant {
@@ -179,6 +285,9 @@ extern AIHookNamedValue AIHook_GetNamedValue;
 // Reads condition lines into the current list up to a "}" line or the end of
 // the file; returns 0.
 int32_t AIScript_ParseConditionBlock(RyParser* parser);
+// The condition-table entry of a name: the tables from the last registered,
+// the built-in one alone before any is registered; null when none names it.
+const AIConditionEntry* AIScript_FindCondition(const char* name);
 // Appends a copy of every condition of source to destination.
 void AIScript_CopyConditions(const AIConditionList* source, AIConditionList* destination);
 // The words after a condition's value: "goto" state ["KeepBlockedMessages"], "and", "return".
@@ -203,3 +312,5 @@ int32_t AIScript_ParseValue(const char* word, float* value, int32_t* integer);
 
 // Frees a condition list made here (records and their own strings).
 void AIScript_FreeConditions(AIConditionList* list);
+// Frees a reference list (names, conditions, records).
+void AIScript_FreeReferences(AIScriptReferenceList* list);

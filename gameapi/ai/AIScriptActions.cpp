@@ -8,19 +8,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <unordered_map>
 
 AIScriptActionList* gAIScriptCurrentActions = nullptr;
 
 namespace {
 
 constexpr const char* kTag = "AIScriptAction";
-
-std::unordered_map<AIScript*, AIScriptBody>& Bodies()
-{
-    static auto* bodies = new std::unordered_map<AIScript*, AIScriptBody>;
-    return *bodies;
-}
 
 bool Is(const char* a, const char* b)
 {
@@ -106,11 +99,6 @@ const char* FindState(const char* text)
 
 } // namespace
 
-AIScriptBody* AIScript_Body(AIScript* script)
-{
-    return &Bodies()[script];
-}
-
 AIScriptState* AIScript_AddState(AIScript* script, const char* name)
 {
     if (!script)
@@ -147,15 +135,14 @@ void AIActionMacro_Free(AIScriptActionMacro* macro)
 
 void AIScript_FreeActions(AIScript* script)
 {
-    auto& bodies = Bodies();
-    auto it = bodies.find(script);
-    if (it == bodies.end())
+    if (!script)
         return;
-    AIScriptBody& body = it->second;
+    AIScriptBody& body = script->body;
     for (AIScriptState* s = body.states.first; s;) {
         AIScriptState* next = s->next;
         AIScript_FreeActionList(&s->actions);
         AIScript_FreeConditions(&s->conditions);
+        AIScript_FreeReferences(&s->references);
         Free(s->name);
         Free(s);
         s = next;
@@ -166,7 +153,7 @@ void AIScript_FreeActions(AIScript* script)
         Free(m);
         m = next;
     }
-    bodies.erase(it);
+    body = AIScriptBody{};
 }
 
 const AIScriptCommand* AIScript_FindAction(const char* name)

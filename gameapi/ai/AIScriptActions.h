@@ -36,10 +36,6 @@ struct AIScriptActionMacro {
     AIScriptActionList actions;
 };
 
-struct AIScriptActionMacroList {
-    AIScriptActionMacro* first;
-    AIScriptActionMacro* last;
-};
 
 // A state of a script: its name, conditions and actions.
 struct AIScriptState {
@@ -48,20 +44,11 @@ struct AIScriptState {
     char* name;
     AIConditionList conditions;
     AIScriptActionList actions;
+    AIScriptReferenceList references; // REFERENCESCRIPT blocks met after the state opened
 };
 
-struct AIScriptStateList {
-    AIScriptState* first;
-    AIScriptState* last;
-};
-
-// The states and action macros of a script, made on first use and kept
-// until AIScript_FreeActions.
-struct AIScriptBody {
-    AIScriptStateList states;
-    AIScriptActionMacroList actionMacros;
-};
-AIScriptBody* AIScript_Body(AIScript* script);
+// The script's states and action macros.
+inline AIScriptBody* AIScript_Body(AIScript* script) { return script ? &script->body : nullptr; }
 // Frees the script's states (with their condition and action lists) and macros.
 void AIScript_FreeActions(AIScript* script);
 // Frees what a macro owns (its name, then its lines with their words); the
