@@ -4,34 +4,16 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/ai/ObjectSteering.h"
 #include "gameapi/kine/CollisionQueries.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cmath>
 #include <cstring>
 
 AIBrainHooks gAIBrainHooks;
 AICharacterHooks gAICharacterHooks;
-// The script runner is the script system's; until it is linked in, these
-// stand-ins yield to it (weak, so the real ones replace them).
-__attribute__((weak)) void AIScript_Update(AISystem*, void*, AICreature*, AIScriptInstance*, float, int32_t)
-{
-    PENDING("AIScript_Update");
-}
-
-__attribute__((weak)) AIScriptState* AIScript_FindState(AIScript*, const char*)
-{
-    PENDING("AIScript_FindState");
-    return nullptr;
-}
-
-__attribute__((weak)) void AIScript_EnterState(AIScriptInstance*, AIScriptState*)
-{
-    PENDING("AIScript_EnterState");
-}
-
 namespace {
 
 int32_t EnterNamed(AIScriptInstance* instance, const char* name, void** previous)

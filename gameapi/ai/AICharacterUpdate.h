@@ -33,14 +33,6 @@ struct AICharacterHooks {
 };
 extern AICharacterHooks gAICharacterHooks;
 
-// The script runner's frame, state lookup and state entry (the AI script
-// system's).
-struct AIScript;
-struct AIScriptState;
-void AIScript_Update(AISystem* system, void* owner, AICreature* character, AIScriptInstance* instance, float frameTime,
-                     int32_t checkReferences);
-AIScriptState* AIScript_FindState(AIScript* script, const char* name);
-void AIScript_EnterState(AIScriptInstance* instance, AIScriptState* state);
 // The script runner the update calls (AIScript_Update unless a test puts a
 // recorder in its place), and the state lookup "Initialise" needs.
 using AIScriptRunFn = void (*)(AISystem*, void*, AICreature*, AIScriptInstance*, float, int32_t);
