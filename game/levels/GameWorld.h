@@ -114,6 +114,11 @@ struct WorldInfo {
     struct SpecialSfxBinding* sfxFirst = nullptr;
     struct SpecialSfxBinding* sfxLast = nullptr;
     int32_t sfxBindingCount = 0;
+    // The level's sets (null: none), from level load to unload.
+    struct LevelSetList* setList = nullptr;
+    // The level's particle table and effect table (in the level buffer).
+    struct ParticleNameTable* particleTable = nullptr;
+    struct LevelEffectTable* effectTable = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the
