@@ -2,6 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/CheckedDataReader.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/editor/EdClassInterface.h"
@@ -41,33 +42,19 @@ constexpr int32_t kKindNameBytes = 128;
 
 const PathKindRow* gKinds = nullptr;
 
-// Reads through the open data file, refusing any read past its end, so a
-// short or lying file fails instead of delivering zeros.
-struct CheckedReader {
-    bool ok = true;
-    bool Has(int64_t n)
-    {
-        if (ok && (n < 0 || BufferedDataFile_BytesLeft() < n))
-            ok = false;
-        return ok;
+// The points of a path, all or nothing.
+bool ReadPoints(CheckedDataReader& in, RySceneSpline* s, int32_t n)
+{
+    if (!in.Has(int64_t(n) * 12))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        RyPoint3& p = s->points.data[i];
+        p.x = BufferedDataFile_ReadF32();
+        p.y = BufferedDataFile_ReadF32();
+        p.z = BufferedDataFile_ReadF32();
     }
-    int32_t S32() { return Has(4) ? BufferedDataFile_ReadS32() : 0; }
-    int16_t S16() { return Has(2) ? BufferedDataFile_ReadS16() : 0; }
-    int8_t S8() { return Has(1) ? BufferedDataFile_ReadS8() : 0; }
-    bool Bytes(void* out, int32_t n) { return Has(n) && BufferedDataFile_Read(out, n) == n; }
-    bool Points(RySceneSpline* s, int32_t n)
-    {
-        if (!Has(int64_t(n) * 12))
-            return false;
-        for (int32_t i = 0; i < n; ++i) {
-            RyPoint3& p = s->points.data[i];
-            p.x = BufferedDataFile_ReadF32();
-            p.y = BufferedDataFile_ReadF32();
-            p.z = BufferedDataFile_ReadF32();
-        }
-        return true;
-    }
-};
+    return true;
+}
 
 RySceneSpline* NewSpline(uint8_t** cursor, uint8_t* const* end, int32_t nameBytes, int32_t points)
 {
@@ -123,7 +110,7 @@ void MakeAISplines(WorldInfo* world)
     }
 }
 
-bool ReadEntry(CheckedReader& in, WorldInfo* world, int32_t version, PathRecord* record, uint8_t** cursor,
+bool ReadEntry(CheckedDataReader& in, WorldInfo* world, int32_t version, PathRecord* record, uint8_t** cursor,
                uint8_t* const* end)
 {
     in.S8();
@@ -156,7 +143,7 @@ bool ReadEntry(CheckedReader& in, WorldInfo* world, int32_t version, PathRecord*
             target = offset;
         }
     }
-    if (!in.Points(target, points))
+    if (!ReadPoints(in, target, points))
         return false;
     if (record->attached)
         Path_ApplyObjectMatrix(record);
@@ -200,7 +187,7 @@ int32_t Paths_LoadSplineFile(WorldInfo* world, const char* fileName, uint8_t** c
     if (!BufferedDataFile_Open(fileName, 0))
         return 0;
     uint8_t* const start = *cursor;
-    CheckedReader in;
+    CheckedDataReader in;
     char magic[12];
     int32_t count = 0;
     bool ok = in.Bytes(magic, 12) && std::memcmp(magic, kMagic, 12) == 0;

@@ -1,6 +1,7 @@
 #include "game/support/LevelPaths.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/support/LittleEndianBytes_test.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -20,17 +21,8 @@ struct SplineSpec {
     std::string kind;
 };
 
-void Put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char(v >> (8 * i)));
-}
-void PutF(std::string& out, float f)
-{
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Put32(out, v);
-}
+using support_test::Put32;
+using support_test::PutF;
 
 // A spline file as the level editor writes it.
 std::string SplineFile(int32_t version, const std::vector<SplineSpec>& splines, char fourth = 'P')

@@ -2,6 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/CheckedDataReader.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/scene/SceneObject.h"
@@ -78,32 +79,19 @@ uint16_t FindSample(const char* name)
     return i < 0 || i >= kSpecialSfxNoSample ? kSpecialSfxNoSample : uint16_t(i);
 }
 
-// Reads through the open data file, failing any read past its end.
-struct SfxReader {
-    bool ok = true;
-    bool Has(int64_t n)
-    {
-        if (ok && (n < 0 || BufferedDataFile_BytesLeft() < n))
-            ok = false;
-        return ok;
+// A 16-bit length and its bytes, terminated in out.
+bool ReadText(CheckedDataReader& in, char (&out)[kNameBuffer])
+{
+    const int16_t n = in.Has(2) ? in.S16() : int16_t(-1);
+    if (n < 0 || n >= kNameBuffer || !in.Bytes(out, n)) {
+        in.ok = false;
+        return false;
     }
-    int32_t S32() { return Has(4) ? BufferedDataFile_ReadS32() : 0; }
-    int8_t S8() { return Has(1) ? BufferedDataFile_ReadS8() : 0; }
-    float F32() { return Has(4) ? BufferedDataFile_ReadF32() : 0.0f; }
-    // A 16-bit length and its bytes, terminated in out.
-    bool Text(char (&out)[kNameBuffer])
-    {
-        const int16_t n = Has(2) ? BufferedDataFile_ReadS16() : int16_t(-1);
-        if (n < 0 || n >= kNameBuffer || !Has(n) || BufferedDataFile_Read(out, n) != n) {
-            ok = false;
-            return false;
-        }
-        out[n] = 0;
-        return true;
-    }
-};
+    out[n] = 0;
+    return true;
+}
 
-bool ReadBody(SfxReader& in, SpecialSfxSlot* slot)
+bool ReadBody(CheckedDataReader& in, SpecialSfxSlot* slot)
 {
     const int32_t version = in.S32();
     const int32_t groups = in.S32();
@@ -114,7 +102,7 @@ bool ReadBody(SfxReader& in, SpecialSfxSlot* slot)
     int32_t total = 0;
     for (int32_t g = 0; g < groups; ++g) {
         SpecialSfxGroup& group = slot->groups[g];
-        if (!in.Text(name))
+        if (!ReadText(in, name))
             return false;
         RySpecialFind(slot->scene, &group.special, name);
         group.entryCount = in.S8();
@@ -129,7 +117,7 @@ bool ReadBody(SfxReader& in, SpecialSfxSlot* slot)
         return false;
     for (int32_t e = 0; e < total; ++e) {
         SpecialSfxEntry& entry = slot->entries[e];
-        if (!in.Text(name))
+        if (!ReadText(in, name))
             return false;
         entry.name[0] = 0;
         if (version >= 4)
@@ -320,7 +308,7 @@ int32_t SpecialSfx_ReadFile(const char* fileName, SpecialSfxSlot* slot)
     BufferedDataFile_SetSource(BDF_SOURCE_FILE);
     if (!BufferedDataFile_Open(fileName, 0))
         return 0;
-    SfxReader in;
+    CheckedDataReader in;
     const bool ok = ReadBody(in, slot);
     BufferedDataFile_Close();
     if (!ok) {

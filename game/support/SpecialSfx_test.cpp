@@ -1,6 +1,7 @@
 #include "game/support/SpecialSfx.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/support/LittleEndianBytes_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
@@ -30,17 +31,8 @@ struct GroupSpec {
     uint8_t value = 0;
 };
 
-void Put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char(v >> (8 * i)));
-}
-void PutF(std::string& out, float f)
-{
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Put32(out, v);
-}
+using support_test::Put32;
+using support_test::PutF;
 void PutText(std::string& out, const std::string& s)
 {
     out.push_back(char(s.size()));
