@@ -105,6 +105,20 @@ struct WorldInfo {
     struct SpecialSystem* specialSystem = nullptr;
     // The level's own font for full-screen text (null: none); the unload releases it.
     struct RyQFnt* secondaryFont = nullptr;
+    // The level's editor paths (in the level buffer, null when none).
+    struct PathRecord* paths = nullptr;
+    int32_t pathCount = 0;
+    // The level's sound-trigger slot (null: none) and the bindings of its
+    // groups to the world's specials, in list order.
+    struct SpecialSfxSlot* sfxSlot = nullptr;
+    struct SpecialSfxBinding* sfxFirst = nullptr;
+    struct SpecialSfxBinding* sfxLast = nullptr;
+    int32_t sfxBindingCount = 0;
+    // The level's sets (null: none), from level load to unload.
+    struct LevelSetList* setList = nullptr;
+    // The level's particle table and effect table (in the level buffer).
+    struct ParticleNameTable* particleTable = nullptr;
+    struct LevelEffectTable* effectTable = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

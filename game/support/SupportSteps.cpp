@@ -45,7 +45,6 @@ void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
 void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
 void GameOptions_SetLowBits() { PENDING("GameOptions_SetLowBits"); }
 void StickCam_Step() { PENDING("StickCam_Step"); }
-void Hint_Dismiss() { PENDING("Hint_Dismiss"); }
 void Mixer_InitFont3D() { PENDING("Mixer_InitFont3D"); }
 void Effects_LoadGeneralPar() { PENDING("Effects_LoadGeneralPar"); }
 void Effects_Step() { PENDING("Effects_Step"); }

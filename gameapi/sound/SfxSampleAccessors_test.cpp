@@ -13,6 +13,8 @@ TEST(SfxSampleAccessors, LoopFlagAndNameOrTheirRefusals)
     EXPECT_EQ(Sfx_IsSampleLooped(sound.get(), 0), 0);
     EXPECT_EQ(Sfx_IsSampleLooped(sound.get(), 1), 1);
     EXPECT_EQ(Sfx_IsSampleLooped(sound.get(), -1), -1);
+    EXPECT_EQ(Sfx_GetSampleFlag(sound.get(), 1), 1);
+    EXPECT_EQ(Sfx_GetSampleFlag(sound.get(), -1), -1);
     EXPECT_STREQ(Sfx_GetSampleName(sound.get(), 1), "hum");
     EXPECT_EQ(Sfx_GetSampleName(sound.get(), -1), nullptr);
     // Before the sample list is read every index is refused.

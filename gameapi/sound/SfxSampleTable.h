@@ -150,5 +150,10 @@ inline int32_t SampleGroup_SelectLinear(int32_t group) { return SfxGroup_PickLin
 
 // 1 when the sample loops, 0 when not; -1 for index -1 or no sample table.
 int32_t Sfx_IsSampleLooped(const SoundInterface* sound, int32_t index);
+// The other name of the same query, as the sound triggers read it.
+inline int32_t Sfx_GetSampleFlag(const SoundInterface* sound, int32_t index)
+{
+    return Sfx_IsSampleLooped(sound, index);
+}
 // The sample's name; null for a negative index or no sample table.
 const char* Sfx_GetSampleName(const SoundInterface* sound, int32_t index);

@@ -169,6 +169,9 @@ void TimedFx_ReleaseSlot(int32_t slot);
 int32_t Scene_FindInstanceIndex(RyGScene* scene, const char* name);
 // The first definition whose name matches in 16 characters, case-insensitively.
 int32_t TimedFx_FindByName(const char* name);
+// A level's definition of the name: first among those of the group's file
+// (groups 1 to 7), then among the game-wide ones (slot 0); -1 when none.
+int32_t TimedFx_FindDefinition(const char* name, int32_t group);
 
 // Instances. -1 when all 40 are in use or the definition is free.
 int32_t TimedFx_AddInstance(int32_t definition, const float* position);

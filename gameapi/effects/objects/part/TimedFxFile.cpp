@@ -355,14 +355,27 @@ int32_t Scene_FindInstanceIndex(RyGScene* scene, const char* name)
     return -1;
 }
 
-int32_t TimedFx_FindByName(const char* name)
+namespace {
+// The first definition of the name (16 characters, any case), of one file
+// slot or of any (-1).
+int32_t FindDefinitionIn(const char* name, int32_t slot)
 {
     if (!name || !name[0])
         return -1;
     for (int32_t i = 0; i < TIMED_FX_DEFS; ++i)
-        if (timedFx.defs[i].name[0] && RyStrNICmp(timedFx.defs[i].name, name, 16) == 0)
+        if (timedFx.defs[i].name[0] && (slot < 0 || timedFx.defs[i].fileSlot == slot) &&
+            RyStrNICmp(timedFx.defs[i].name, name, 16) == 0)
             return i;
     return -1;
+}
+} // namespace
+
+int32_t TimedFx_FindByName(const char* name) { return FindDefinitionIn(name, -1); }
+
+int32_t TimedFx_FindDefinition(const char* name, int32_t group)
+{
+    const int32_t own = group >= 1 && group <= 7 ? FindDefinitionIn(name, group) : -1;
+    return own >= 0 ? own : FindDefinitionIn(name, 0);
 }
 
 int32_t TimedFx_ReadStream(int32_t mode, RyGScene* const* scenes, int32_t sceneCount)

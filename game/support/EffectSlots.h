@@ -1,0 +1,61 @@
+#pragma once
+
+// Effect spawning for gameplay code: spawn routines that check their
+// arguments and hand the request to the particle system or the placed-effect
+// system, and the effect slot table, one effect reference per gameplay use,
+// filled at start-up from "stuff\ParticleEffectTypes.txt" so that data can
+// switch a use between a particle type and a placed effect.
+
+#include <cstdint>
+
+struct WorldInfo;
+
+// A 16-bit index (0xFFFF none) and a flag half whose bit 0 says the index
+// names a placed-effect definition.
+struct EffectRef {
+    uint16_t index;
+    uint16_t flags;
+};
+constexpr uint16_t kEffectNone = 0xFFFF;
+constexpr uint16_t kEffectRefVfx = 0x1;
+
+constexpr int32_t kEffectSlots = 201;
+constexpr int32_t kEffectKeyRows = 201;
+constexpr int32_t kEffectNameBytes = 22;
+constexpr int32_t kEffectSlotRain = 155;
+
+struct EffectKeyRow {
+    const char* key; // null: an empty row
+    uint32_t slot;
+    uint16_t gameKind; // 0: every game kind
+};
+extern const EffectKeyRow kEffectKeys[kEffectKeyRows];
+// The effect names the last load read, one per key row.
+extern char gEffectKeyNames[kEffectKeyRows][kEffectNameBytes];
+extern EffectRef gEffectSlots[kEffectSlots];
+
+// The placed-effect system and the game camera, which the spawn routines
+// reach through this table; an empty entry answers as the neighbour being
+// absent (no definition, nothing started, no camera).
+struct EffectServices {
+    int32_t (*findVfx)(const char* name) = nullptr;
+    // Starts a placed effect on the level's placed-effect set.
+    void (*startVfx)(int32_t definition, const float* matrix, int32_t id, int32_t flag) = nullptr;
+    // The default game camera's position and forward axis; false without one.
+    bool (*camera)(float* position, float* forward) = nullptr;
+    float (*frameTime)() = nullptr;
+};
+extern EffectServices gEffectServices;
+
+uint32_t Effect_Spawn(int32_t type, const float* position, int32_t parameter);
+uint32_t Effect_SpawnXYZ(int32_t type, float x, float y, float z, int32_t parameter);
+uint32_t Effect_SpawnRef(EffectRef ref, const float* position, int32_t parameter);
+uint32_t Effect_SpawnRefXYZ(EffectRef ref, float x, float y, float z, int32_t parameter);
+uint32_t Effect_EmitBurst(int32_t type, const float* position, int32_t amount, const float* velocity);
+uint32_t Effect_EmitBurstTurned(int32_t type, const float* position, int32_t amount, const float* matrix);
+uint32_t Effect_EmitAngled(int32_t type, const float* position, int32_t amount, int32_t yaw, int32_t pitch);
+uint32_t Effect_StartEmitter(int32_t type, const float* position, const float* a, const float* b);
+int32_t Effect_FindParticleType(const char* name);
+
+void EffectSlots_Load(const char* path, int16_t gameKind);
+void Effect_UpdateRain(const WorldInfo* world, int32_t type);
