@@ -1,10 +1,13 @@
 #include "game/support/EngineSteps.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DynamicLights.h"
 #include "platform/foundation/system/Pending.h"
@@ -52,7 +55,18 @@ void Framework_ReleaseGlobalScene() { PENDING("Framework_ReleaseGlobalScene"); }
 void Framework_EndOfLevel() { PENDING("Framework_EndOfLevel"); }
 void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
 void Framework_EndOfFrame() { PENDING("Framework_EndOfFrame"); }
-void SplitScreen_FrameStep() { PENDING("SplitScreen_FrameStep"); }
+// The split-screen phase step with the game cameras as the players' views; the
+// state runs it only in its split modes.
+void SplitScreen_FrameStep()
+{
+    VirtualSplitScreen* state = Framework_GetSplitScreen();
+    if (!state)
+        return;
+    SplitScreenCameraAdaptor* adaptors[kGameCamSplitCount];
+    for (int32_t i = 0; i < kGameCamSplitCount; ++i)
+        adaptors[i] = gGameCamSplitAdaptors[i];
+    VirtualSplitScreen_Update(state, &Game_FrameTime, gPlayerCount, 0, 0, nullptr, adaptors);
+}
 void Transition_LevelChangeStep() { PENDING("Transition_LevelChangeStep"); }
 // The framework's table of menu state records is the menu stack.
 void StateRecordTable_Reset() { Menu_ResetStack(); }
