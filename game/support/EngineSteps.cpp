@@ -22,21 +22,22 @@
 
 // The framework's frame (GameFramework::RunFrame) runs these jobs itself around
 // the game thing's update: the engine's frame start before it, the timer step
-// as its clock advance, the pad records through the engine's pad update, the
-// scene-slot updates as its world step, the level containers' animated items
-// as the object-set step, and the closing clock read and frame start as the
-// end of frame. Running them again from the play frame would run them twice a
-// frame, so the play frame's steps keep their place in the order and leave the
-// work to the framework.
+// as its clock advance, the scene-slot updates as its world step, the level
+// containers' animated items as the object-set step, and the closing clock
+// read and frame start as the end of frame. Running them again from the play
+// frame would run them twice a frame, so the play frame's steps keep their
+// place in the order and leave the work to the framework.
 void Engine_FrameStart() {}
 // The frame timer's profile scope; the engine has no profiler here.
 void Profile_StartFrameTimer() { RyProfileStart(); }
 void Framework_TimerStep() {}
-void Engine_SetPlayerPads() {}
 void Framework_WorldStep() {}
 void Framework_ObjectSetStep() {}
 void Engine_EndOfFrame() {}
 
+// Which player pad records the engine gets (by the players' flags) is no job
+// the framework's own pad update does.
+void Engine_SetPlayerPads() { PENDING("Engine_SetPlayerPads"); }
 void Framework_PostFrameStep() { PENDING("Framework_PostFrameStep"); }
 void Framework_ViewStep() { PENDING("Framework_ViewStep"); }
 void Engine_StreamStep() { PENDING("Engine_StreamStep"); }

@@ -16,8 +16,8 @@ namespace {
 int gEngineCalls = 0;
 
 // The play frame runs inside the framework's frame, which has already begun
-// the engine frame, advanced the clock, updated the pads, the scene slots and
-// the animated items: the play frame's steps for those jobs must not do them
+// the engine frame, advanced the clock, updated the scene slots and the
+// animated items: the play frame's steps for those jobs must not do them
 // a second time.
 TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
 {
@@ -27,12 +27,10 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     gFrameworkEngine.updateSystem = [] { ++gEngineCalls; return 0.0f; };
     gFrameworkEngine.beginFrame = [] { ++gEngineCalls; return 0; };
     gFrameworkEngine.requestTimerReset = [] { ++gEngineCalls; };
-    gFrameworkEngine.padUpdate = [](void**) { ++gEngineCalls; };
     gFrameworkEngine.sceneUpdate = [](RYSCENE*, float) { ++gEngineCalls; };
     gFrameworkEngine.levelContainerItemUpdate = [](void*, float) { ++gEngineCalls; };
     Engine_FrameStart();
     Framework_TimerStep();
-    Engine_SetPlayerPads();
     Framework_WorldStep();
     Framework_ObjectSetStep();
     Engine_EndOfFrame();
