@@ -1,6 +1,13 @@
 #include "game/support/EngineSteps.h"
 
+#include "game/camera/GameCamera.h"
+#include "game/characters/Players.h"
+#include "game/support/GameMaths.h"
 #include "game/support/PermBuffer.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DynamicLights.h"
 #include "platform/foundation/system/Pending.h"
@@ -8,32 +15,68 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryprofile.h"
 
-void Engine_FrameStart() { PENDING("Engine_FrameStart"); }
+// The framework's frame (GameFramework::RunFrame) runs these jobs itself around
+// the game thing's update: the engine's frame start before it, the timer step
+// as its clock advance, the scene-slot updates as its world step, the level
+// containers' animated items as the object-set step, and the closing clock
+// read and frame start as the end of frame. Running them again from the play
+// frame would run them twice a frame, so the play frame's steps keep their
+// place in the order and leave the work to the framework.
+void Engine_FrameStart() {}
 // The frame timer's profile scope; the engine has no profiler here.
 void Profile_StartFrameTimer() { RyProfileStart(); }
-void Framework_TimerStep() { PENDING("Framework_TimerStep"); }
+void Framework_TimerStep() {}
+void Framework_WorldStep() {}
+void Framework_ObjectSetStep() {}
+void Engine_EndOfFrame() {}
+
+// Which player pad records the engine gets (by the players' flags) is no job
+// the framework's own pad update does.
 void Engine_SetPlayerPads() { PENDING("Engine_SetPlayerPads"); }
-void Framework_WorldStep() { PENDING("Framework_WorldStep"); }
-void Framework_ObjectSetStep() { PENDING("Framework_ObjectSetStep"); }
 void Framework_PostFrameStep() { PENDING("Framework_PostFrameStep"); }
 void Framework_ViewStep() { PENDING("Framework_ViewStep"); }
 void Engine_StreamStep() { PENDING("Engine_StreamStep"); }
 void Engine_PausedFlags() { PENDING("Engine_PausedFlags"); }
 void Framework_DisplayStep() { PENDING("Framework_DisplayStep"); }
-void Framework_GlobalSceneUpdate() { PENDING("Framework_GlobalSceneUpdate"); }
-void Engine_EndOfFrame() { PENDING("Engine_EndOfFrame"); }
+
+// The global scene is the things scene the permanent load hands the framework;
+// it is no scene slot, so the framework's slot updates never reach it.
+void Framework_GlobalSceneUpdate()
+{
+    if (RyGScene* scene = Framework_GetThingsScene())
+        RySceneUpdate(scene, Game_FrameTime);
+}
+
 void Framework_ReleaseGlobalScene() { PENDING("Framework_ReleaseGlobalScene"); }
 void Framework_EndOfLevel() { PENDING("Framework_EndOfLevel"); }
 void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
 void Framework_EndOfFrame() { PENDING("Framework_EndOfFrame"); }
-void SplitScreen_FrameStep() { PENDING("SplitScreen_FrameStep"); }
+// The split-screen phase step with the game cameras as the players' views; the
+// state runs it only in its split modes.
+void SplitScreen_FrameStep()
+{
+    VirtualSplitScreen* state = Framework_GetSplitScreen();
+    if (!state)
+        return;
+    SplitScreenCameraAdaptor* adaptors[kGameCamSplitCount];
+    for (int32_t i = 0; i < kGameCamSplitCount; ++i)
+        adaptors[i] = gGameCamSplitAdaptors[i];
+    VirtualSplitScreen_Update(state, &Game_FrameTime, gPlayerCount, 0, 0, nullptr, adaptors);
+}
 void Transition_LevelChangeStep() { PENDING("Transition_LevelChangeStep"); }
-void StateRecordTable_Reset() { PENDING("StateRecordTable_Reset"); }
-void SystemMenuFlow_Open() { PENDING("SystemMenuFlow_Open"); }
+// The framework's table of menu state records is the menu stack.
+void StateRecordTable_Reset() { Menu_ResetStack(); }
+
+void SystemMenuFlow_Open()
+{
+    if (gAPIMenuFlow)
+        gAPIMenuFlow->RequestPage(0);
+}
 
 RYCAMERA gPermCamera;
 RyGScene* gSaveIconScene = nullptr;
