@@ -1,6 +1,7 @@
 // The game's three AI command tables, in row order.
 
 #include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AIGameConditions.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 
@@ -95,7 +96,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"DigComplete", AICond_DigComplete, nullptr}, // 86
     {"BlowupBlownup", AICond_BlowupBlownup, nullptr}, // 87
     {"IAm", AICond_IAm, AIGame_SetupCharacterByName}, // 88
-    {"IAmA", AICond_IAmA, nullptr}, // 89
+    {"IAmA", AICond_IAmA, AIGame_SetupCharType}, // 89
     {"OpponentIsA", AICond_OpponentIsA, nullptr}, // 90
     {"OpponentOpposesMe", AICond_OpponentOpposesMe, nullptr}, // 91
     {"OpponentIsPlayer1", AICond_OpponentIsPlayer1, nullptr}, // 92
@@ -113,10 +114,10 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"EitherPlayerIs", AICond_EitherPlayerIs, AIGame_SetupCharacterByName}, // 104
     {"Player1Is", AICond_Player1Is, AIGame_SetupCharacterByName}, // 105
     {"Player2Is", AICond_Player2Is, AIGame_SetupCharacterByName}, // 106
-    {"Player1Variant", AICond_Player1Variant, nullptr}, // 107
-    {"Player2Variant", AICond_Player2Variant, nullptr}, // 108
+    {"Player1Variant", AICond_Player1Variant, AIGame_SetupVariant}, // 107
+    {"Player2Variant", AICond_Player2Variant, AIGame_SetupVariant}, // 108
     {"PlayerModelIs", AICond_PlayerModelIs, nullptr}, // 109
-    {"IAmVarient", AICond_IAmVarient, nullptr}, // 110
+    {"IAmVarient", AICond_IAmVarient, AIGame_SetupVariant}, // 110
     {"IsSetAlive", AICond_IsSetAlive, nullptr}, // 111
     {"NumInSetAlive", AICond_NumInSetAlive, nullptr}, // 112
     {"Context", AICond_Context, nullptr}, // 113
@@ -184,7 +185,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"UnderPlayerControl", AICond_UnderPlayerControl, AIGame_SetupCharacterByName}, // 175
     {"PlayerIdIs", AICond_PlayerIdIs, AIGame_SetupCharacterByName}, // 176
     {"CharacterExists", AICond_CharacterExists, AIGame_SetupCharacterByName}, // 177
-    {"CharacterTypeExists", AICond_CharacterTypeExists, nullptr}, // 178
+    {"CharacterTypeExists", AICond_CharacterTypeExists, AIGame_SetupCharType}, // 178
     {"GotLocatorInSet", AICond_GotLocatorInSet, nullptr}, // 179
     {"LocatorIsFirstInSet", AICond_LocatorIsFirstInSet, nullptr}, // 180
     {"GotOpponentLOS", AICond_GotOpponentLOS, nullptr}, // 181
@@ -203,7 +204,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"HeadTurnRestricted", AICond_HeadTurnRestricted, nullptr}, // 194
     {"ShopActive", AICond_ShopActive, nullptr}, // 195
     {"StatusScreenActive", AICond_StatusScreenActive, nullptr}, // 196
-    {"Side", AICond_Side, nullptr}, // 197
+    {"Side", AICond_Side, AIGame_SetupSide}, // 197
     {"NearestPartyRange", AICond_NearestPartyRange, nullptr}, // 198
     {"NearestPartyXZRange", AICond_NearestPartyXZRange, nullptr}, // 199
     {"OpponentToPlayerRange", AICond_OpponentToPlayerRange, nullptr}, // 200
@@ -234,9 +235,9 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player1SuperCarrying", AICond_Player1SuperCarrying, nullptr}, // 225
     {"Player2SuperCarrying", AICond_Player2SuperCarrying, nullptr}, // 226
     {"EitherPlayerSuperCarrying", AICond_EitherPlayerSuperCarrying, nullptr}, // 227
-    {"IsContextAnimationFinished", AICond_IsContextAnimationFinished, nullptr}, // 228
+    {"IsContextAnimationFinished", AICond_IsContextAnimationFinished, AIGame_SetupCharacterKey}, // 228
     {"ContextAnimationFrame", AICond_ContextAnimationFrame, nullptr}, // 229
-    {"AnimationPlaying", AICond_AnimationPlaying, nullptr}, // 230
+    {"AnimationPlaying", AICond_AnimationPlaying, AIGame_SetupAnimAction}, // 230
     {"OnRideObject", AICond_OnRideObject, nullptr}, // 231
     {"AnyPartyOnRideObject", AICond_AnyPartyOnRideObject, nullptr}, // 232
     {"AnyPartyInTriggerArea", AICond_AnyPartyInTriggerArea, nullptr}, // 233
@@ -245,7 +246,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"IAmWoozy", AICond_IAmWoozy, nullptr}, // 236
     {"IAmUnderMimicbrew", AICond_IAmUnderMimicbrew, nullptr}, // 237
     {"ImAGirl", AICond_ImAGirl, nullptr}, // 238
-    {"GotCnxCapability", AICond_GotCnxCapability, nullptr}, // 239
+    {"GotCnxCapability", AICond_GotCnxCapability, AIGame_SetupCapability}, // 239
     {"CheckCoupled", AICond_CheckCoupled, nullptr}, // 240
     {"HasAbility", AICond_HasAbility, nullptr}, // 241
     {"AlertRange", AICond_AlertRange, nullptr}, // 242
@@ -271,7 +272,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player2InDeepWater", AICond_Player2InDeepWater, nullptr}, // 262
     {"CharacterPurchased", AICond_CharacterPurchased, nullptr}, // 263
     {"BeenHitByBolt", AICond_BeenHitByBolt, nullptr}, // 264
-    {"BeenHitByBolttypeId", AICond_BeenHitByBolttypeId, AIGame_SetupCharacterByName}, // 265
+    {"BeenHitByBolttypeId", AICond_BeenHitByBolttypeId, AIGame_SetupCharacterKey}, // 265
     {"BolttypeId", AICond_BolttypeId, nullptr}, // 266
     {"HasValidMyGizmo", AICond_HasValidMyGizmo, nullptr}, // 267
     {"MyGizmoIsObstacle", AICond_MyGizmoIsObstacle, nullptr}, // 268

@@ -139,6 +139,8 @@ struct AIScriptInstance {
     uint32_t flags;     // bits 8 and 9: the open "If" block
     uint8_t interruptId;
     AIScriptState* returnState;
+    uint8_t spawnSet;   // 1 to 32, 0 none
+    float lightBeamHit;
 };
 
 // A constant of the script (CONST).

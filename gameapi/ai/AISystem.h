@@ -112,6 +112,13 @@ struct AICreature {
     AIConvexLocator* respawnLocator;
     float facingTarget[3];
     uint8_t origin; // node number, 255: none
+    // What the game's conditions read.
+    uint8_t activation;   // 2 active
+    uint8_t spawnerIndex; // 255 none
+    uint32_t spawnCount;
+    uint8_t pathStatus;   // bit 2: cannot reach the destination
+    uint32_t capability;  // tested against the capability table's masks
+    float destination[3];
 };
 
 struct AISystem {
