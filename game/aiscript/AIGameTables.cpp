@@ -15,8 +15,8 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PrefersBrawling", AICond_PrefersBrawling, nullptr}, // 5
     {"LocatorExist", AICond_LocatorExist, nullptr}, // 6
     {"LocatorSetExist", AICond_LocatorSetExist, nullptr}, // 7
-    {"LocatorSetRangeXZ", AICond_LocatorSetRangeXZ, nullptr}, // 8
-    {"LocatorSetRangeDP", AICond_LocatorSetRangeDP, nullptr}, // 9
+    {"LocatorSetRangeXZ", AICond_LocatorSetRangeXZ, AIGame_SetupLocatorSet}, // 8
+    {"LocatorSetRangeDP", AICond_LocatorSetRangeDP, AIGame_SetupLocatorSet}, // 9
     {"IsAlive", AICond_IsAlive, AIGame_SetupCharacterByName}, // 10
     {"IsOnScreen", AICond_IsOnScreen, AIGame_SetupCharacterByName}, // 11
     {"OffScreenTimer", AICond_OffScreenTimer, AIGame_SetupCharacterByName}, // 12
@@ -24,7 +24,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"OnSameObjectAsPlayer", AICond_OnSameObjectAsPlayer, nullptr}, // 14
     {"PlayerOnObject", AICond_PlayerOnObject, nullptr}, // 15
     {"EitherPlayerOnObject", AICond_EitherPlayerOnObject, nullptr}, // 16
-    {"EitherPlayerLocatorRangeXZ", AICond_EitherPlayerLocatorRangeXZ, nullptr}, // 17
+    {"EitherPlayerLocatorRangeXZ", AICond_EitherPlayerLocatorRangeXZ, AIGame_SetupLocator}, // 17
     {"OnGround", AICond_OnGround, nullptr}, // 18
     {"InMud", AICond_InMud, nullptr}, // 19
     {"BeenAlerted", AICond_BeenAlerted, nullptr}, // 20
@@ -97,7 +97,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"BlowupBlownup", AICond_BlowupBlownup, nullptr}, // 87
     {"IAm", AICond_IAm, AIGame_SetupCharacterByName}, // 88
     {"IAmA", AICond_IAmA, AIGame_SetupCharType}, // 89
-    {"OpponentIsA", AICond_OpponentIsA, nullptr}, // 90
+    {"OpponentIsA", AICond_OpponentIsA, AIGame_SetupCharType}, // 90
     {"OpponentOpposesMe", AICond_OpponentOpposesMe, nullptr}, // 91
     {"OpponentIsPlayer1", AICond_OpponentIsPlayer1, nullptr}, // 92
     {"OpponentIsPlayer2", AICond_OpponentIsPlayer2, nullptr}, // 93
@@ -129,7 +129,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"OpponentContext", AICond_OpponentContext, AIGame_SetupActionByName}, // 119
     {"TakeOverContext", AICond_TakeOverContext, AIGame_SetupActionByName}, // 120
     {"InLayer", AICond_InLayer, AIGame_LayerByName}, // 121
-    {"OpponentInLayer", AICond_OpponentInLayer, nullptr}, // 122
+    {"OpponentInLayer", AICond_OpponentInLayer, AIGame_LayerByName}, // 122
     {"Player2Active", AICond_Player2Active, nullptr}, // 123
     {"NumBaddies", AICond_NumBaddies, nullptr}, // 124
     {"BeenToLevel", AICond_BeenToLevel, nullptr}, // 125
@@ -161,7 +161,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"BoltsDontGetDeflectedBack", AICond_BoltsDontGetDeflectedBack, nullptr}, // 151
     {"CheatProgress", AICond_CheatProgress, nullptr}, // 152
     {"BigJumpComplete", AICond_BigJumpComplete, nullptr}, // 153
-    {"RespawnLocatorIs", AICond_RespawnLocatorIs, nullptr}, // 154
+    {"RespawnLocatorIs", AICond_RespawnLocatorIs, AIGame_SetupLocator}, // 154
     {"InMiniCut", AICond_InMiniCut, nullptr}, // 155
     {"DropBackInTimer", AICond_DropBackInTimer, nullptr}, // 156
     {"HelpWithTriggers", AICond_HelpWithTriggers, nullptr}, // 157
@@ -186,14 +186,14 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PlayerIdIs", AICond_PlayerIdIs, AIGame_SetupCharacterByName}, // 176
     {"CharacterExists", AICond_CharacterExists, AIGame_SetupCharacterByName}, // 177
     {"CharacterTypeExists", AICond_CharacterTypeExists, AIGame_SetupCharType}, // 178
-    {"GotLocatorInSet", AICond_GotLocatorInSet, nullptr}, // 179
+    {"GotLocatorInSet", AICond_GotLocatorInSet, AIGame_SetupLocatorSet}, // 179
     {"LocatorIsFirstInSet", AICond_LocatorIsFirstInSet, nullptr}, // 180
     {"GotOpponentLOS", AICond_GotOpponentLOS, nullptr}, // 181
     {"EmptyTakeOver", AICond_EmptyTakeOver, nullptr}, // 182
-    {"HasTakeOverTarget", AICond_HasTakeOverTarget, nullptr}, // 183
-    {"HasTakeOverObject", AICond_HasTakeOverObject, nullptr}, // 184
+    {"HasTakeOverTarget", AICond_HasTakeOverTarget, AIGame_SetupCharacterKey}, // 183
+    {"HasTakeOverObject", AICond_HasTakeOverObject, AIGame_SetupCharacterKey}, // 184
     {"TakeOverRange", AICond_TakeOverRange, nullptr}, // 185
-    {"TakeOverTargetInTriggerArea", AICond_TakeOverTargetInTriggerArea, nullptr}, // 186
+    {"TakeOverTargetInTriggerArea", AICond_TakeOverTargetInTriggerArea, AIGame_SetupArea}, // 186
     {"EitherPlayerInMyTriggerArea", AICond_EitherPlayerInMyTriggerArea, nullptr}, // 187
     {"InMultiTriggerArea", AICond_InMultiTriggerArea, nullptr}, // 188
     {"GotVictim", AICond_GotVictim, nullptr}, // 189
@@ -240,8 +240,8 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"AnimationPlaying", AICond_AnimationPlaying, AIGame_SetupAnimAction}, // 230
     {"OnRideObject", AICond_OnRideObject, nullptr}, // 231
     {"AnyPartyOnRideObject", AICond_AnyPartyOnRideObject, nullptr}, // 232
-    {"AnyPartyInTriggerArea", AICond_AnyPartyInTriggerArea, nullptr}, // 233
-    {"AllPartyInTriggerArea", AICond_AllPartyInTriggerArea, nullptr}, // 234
+    {"AnyPartyInTriggerArea", AICond_AnyPartyInTriggerArea, AIGame_SetupArea}, // 233
+    {"AllPartyInTriggerArea", AICond_AllPartyInTriggerArea, AIGame_SetupArea}, // 234
     {"NumOfMySetInTriggerArea", AICond_NumOfMySetInTriggerArea, nullptr}, // 235
     {"IAmWoozy", AICond_IAmWoozy, nullptr}, // 236
     {"IAmUnderMimicbrew", AICond_IAmUnderMimicbrew, nullptr}, // 237
@@ -250,7 +250,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"CheckCoupled", AICond_CheckCoupled, nullptr}, // 240
     {"HasAbility", AICond_HasAbility, nullptr}, // 241
     {"AlertRange", AICond_AlertRange, nullptr}, // 242
-    {"LocatorSetIs", AICond_LocatorSetIs, nullptr}, // 243
+    {"LocatorSetIs", AICond_LocatorSetIs, AIGame_SetupLocatorSet}, // 243
     {"MindControlled", AICond_MindControlled, nullptr}, // 244
     {"GoopVehicle", AICond_GoopVehicle, nullptr}, // 245
     {"NotTaggableSet", AICond_NotTaggableSet, AIGame_SetupCharacterByName}, // 246
@@ -259,7 +259,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"IAmInSpecialMove", AICond_IAmInSpecialMove, nullptr}, // 249
     {"OpponentAngle", AICond_OpponentAngle, nullptr}, // 250
     {"OpponentIsAVehicle", AICond_OpponentIsAVehicle, nullptr}, // 251
-    {"NeutralInTriggerArea", AICond_NeutralInTriggerArea, nullptr}, // 252
+    {"NeutralInTriggerArea", AICond_NeutralInTriggerArea, AIGame_SetupArea}, // 252
     {"CompareHouse", AICond_CompareHouse, nullptr}, // 253
     {"InBarrel", AICond_InBarrel, nullptr}, // 254
     {"HalderHubNeedsToCrossSea", AICond_HalderHubNeedsToCrossSea, nullptr}, // 255
