@@ -118,6 +118,8 @@ struct AIGameWorldState {
     uint32_t miniCutCamera = 0;
     uint64_t unlockedAbilities = 0;
     uint8_t spawnSetAlive[33] = {}; // per spawn set 1 to 32
+    uint8_t demo = 0;          // the engine's demo byte
+    float screenWipe = 0.0f;   // the framework's screen-wipe amount
     // The level clock that stops while the framework's menus are up.
     float levelClockNoMenus = 0.0f;
     // Per character slot, bit n: slot n seen.
@@ -127,3 +129,5 @@ struct AIGameWorldState {
 };
 extern AIGameWorldState gAIGameWorld;
 uintptr_t AIGame_SetupSide(AISystem* system, const char* word);
+uintptr_t AIGame_SetupLevel(AISystem* system, const char* word);
+uintptr_t AIGame_SetupParam(AISystem* system, const char* word);

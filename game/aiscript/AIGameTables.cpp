@@ -118,8 +118,8 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player2Variant", AICond_Player2Variant, AIGame_SetupVariant}, // 108
     {"PlayerModelIs", AICond_PlayerModelIs, nullptr}, // 109
     {"IAmVarient", AICond_IAmVarient, AIGame_SetupVariant}, // 110
-    {"IsSetAlive", AICond_IsSetAlive, nullptr}, // 111
-    {"NumInSetAlive", AICond_NumInSetAlive, nullptr}, // 112
+    {"IsSetAlive", AICond_IsSetAlive, AIGame_SetupSpawnSet}, // 111
+    {"NumInSetAlive", AICond_NumInSetAlive, AIGame_SetupSpawnSet}, // 112
     {"Context", AICond_Context, nullptr}, // 113
     {"InContext", AICond_InContext, AIGame_SetupActionByName}, // 114
     {"Player1InContext", AICond_Player1InContext, AIGame_SetupActionByName}, // 115
@@ -132,10 +132,10 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"OpponentInLayer", AICond_OpponentInLayer, AIGame_LayerByName}, // 122
     {"Player2Active", AICond_Player2Active, nullptr}, // 123
     {"NumBaddies", AICond_NumBaddies, nullptr}, // 124
-    {"BeenToLevel", AICond_BeenToLevel, nullptr}, // 125
-    {"LastLevel", AICond_LastLevel, nullptr}, // 126
+    {"BeenToLevel", AICond_BeenToLevel, AIGame_SetupLevel}, // 125
+    {"LastLevel", AICond_LastLevel, AIGame_SetupLevel}, // 126
     {"Message", AICond_Message, nullptr}, // 127
-    {"ScriptParam", AICond_ScriptParam, nullptr}, // 128
+    {"ScriptParam", AICond_ScriptParam, AIGame_SetupParam}, // 128
     {"CutSceneStarted", AICond_CutSceneStarted, nullptr}, // 129
     {"CutSceneFinished", AICond_CutSceneFinished, nullptr}, // 130
     {"CutSceneExists", AICond_CutSceneExists, nullptr}, // 131
@@ -242,7 +242,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"AnyPartyOnRideObject", AICond_AnyPartyOnRideObject, nullptr}, // 232
     {"AnyPartyInTriggerArea", AICond_AnyPartyInTriggerArea, AIGame_SetupArea}, // 233
     {"AllPartyInTriggerArea", AICond_AllPartyInTriggerArea, AIGame_SetupArea}, // 234
-    {"NumOfMySetInTriggerArea", AICond_NumOfMySetInTriggerArea, nullptr}, // 235
+    {"NumOfMySetInTriggerArea", AICond_NumOfMySetInTriggerArea, AIGame_SetupArea}, // 235
     {"IAmWoozy", AICond_IAmWoozy, nullptr}, // 236
     {"IAmUnderMimicbrew", AICond_IAmUnderMimicbrew, nullptr}, // 237
     {"ImAGirl", AICond_ImAGirl, nullptr}, // 238
@@ -290,11 +290,11 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player1House", AICond_Player1House, nullptr}, // 280
     {"Player2House", AICond_Player2House, nullptr}, // 281
     {"MyHouse", AICond_MyHouse, nullptr}, // 282
-    {"AbilityUnlocked", AICond_AbilityUnlocked, nullptr}, // 283
-    {"FightGroupKilled", AICond_FightGroupKilled, nullptr}, // 284
-    {"FightGroupActive", AICond_FightGroupActive, nullptr}, // 285
-    {"FightGroupInActiveState", AICond_FightGroupInActiveState, nullptr}, // 286
-    {"FightGroupComplete", AICond_FightGroupComplete, nullptr}, // 287
+    {"AbilityUnlocked", AICond_AbilityUnlocked, AIGame_SetupAbility}, // 283
+    {"FightGroupKilled", AICond_FightGroupKilled, AIGame_SetupGroupNumber}, // 284
+    {"FightGroupActive", AICond_FightGroupActive, AIGame_SetupGroupNumber}, // 285
+    {"FightGroupInActiveState", AICond_FightGroupInActiveState, AIGame_SetupGroupNumber}, // 286
+    {"FightGroupComplete", AICond_FightGroupComplete, AIGame_SetupGroupNumber}, // 287
     {"InFightGroupArea", AICond_InFightGroupArea, nullptr}, // 288
     {"FrontOfFightGroupCue", AICond_FrontOfFightGroupCue, nullptr}, // 289
     {"JumpedFromFlyingMachine", AICond_JumpedFromFlyingMachine, nullptr}, // 290
@@ -327,7 +327,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"IAmBugPitSafe", AICond_IAmBugPitSafe, nullptr}, // 317
     {"IAmBeingGreetedDist", AICond_IAmBeingGreetedDist, nullptr}, // 318
     {"IAmBeingGreeted", AICond_IAmBeingGreeted, nullptr}, // 319
-    {"LevelTimePast", AICond_LevelTimePast, nullptr}, // 320
+    {"LevelTimePast", AICond_LevelTimePast, AIGame_SetupFloatBits}, // 320
     {"LevelTime", AICond_LevelTime, nullptr}, // 321
     {"LevelTimeNoAPI", AICond_LevelTimeNoAPI, nullptr}, // 322
     {"StoredPosRange", AICond_StoredPosRange, nullptr}, // 323
