@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameConditions.h"
 
 #include "game/aiscript/AIGameServices.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/PlayModes.h"
@@ -24,6 +25,20 @@ float FromBits(uintptr_t bits)
 }
 
 } // namespace
+
+bool AIMessage_GetValue(const char* name, float* value)
+{
+    if (!name)
+        return false;
+    KUBOMessageSys* sys = KUBOMessageSys::Get();
+    for (KUBOMessage* m = sys ? sys->globals.messages.First() : nullptr; m; m = CSListHeader<KUBOMessage>::Next(m))
+        if (m->scope == 0 && RyStrICmp(m->name, name) == 0) {
+            if (value)
+                *value = m->value;
+            return true;
+        }
+    return false;
+}
 
 uintptr_t AIGame_SetupLevel(AISystem*, const char* word) { return uintptr_t(intptr_t(Level_FindByName(word))); }
 

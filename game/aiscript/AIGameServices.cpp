@@ -115,11 +115,6 @@ int32_t Level_PreviousIndex()
     return -1;
 }
 
-bool AIMessage_GetValue(const char*,  float*)
-{
-    PENDING("AIMessage_GetValue");
-    return false;
-}
 
 int32_t CutScene_Exists(const char*)
 {
