@@ -26,16 +26,6 @@
 
 namespace {
 
-CharacterInstance* LookupByTypeName(AISystem*, const char* name)
-{
-    for (int32_t i = 0; i < gCharacterCount; ++i) {
-        CharacterInstance& c = gCharacterInstances[i];
-        if ((c.stateFlags & kCharInUse) && c.typeName && RyStrICmp(c.typeName, name) == 0)
-            return &c;
-    }
-    return nullptr;
-}
-
 const AIConditionEntry* Row(const char* name)
 {
     for (const AIConditionEntry* e = AIGame_ConditionTable; e->name; ++e)
@@ -67,7 +57,7 @@ protected:
         for (CharacterInstance*& s : PlayerSlots)
             s = nullptr;
         PlayerFocus1 = PlayerFocus2 = nullptr;
-        AIGame_SetCharacterLookup(LookupByTypeName);
+        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
         system_.levelData = &data_;
         instance_.script = &script_;
         self_ = Make("Guard");

@@ -116,17 +116,10 @@ bool AIGame_InAreaBox(const AIConvexArea* area, const float* point)
     return std::fabs(x) <= area->size[0] && dy >= -0.1f && dy <= area->size[1] && std::fabs(z) <= area->size[2];
 }
 
+// The framework's locator look-up by name.
 AIConvexLocator* AIGame_FindLocator(AISystem* system, const char* name)
 {
-    AILevelData* data = LevelData(system);
-    if (!data || !name)
-        return nullptr;
-    for (AIConvexLocator* l = data->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l)) {
-        const char* own = l->GetName();
-        if (own && RyStrICmp(own, name) == 0)
-            return l;
-    }
-    return nullptr;
+    return reinterpret_cast<AIConvexLocator*>(AIPrepare_FindLocator(system, name));
 }
 
 AIConvexLocatorSet* AIGame_FindLocatorSet(AISystem* system, const char* name)
@@ -162,15 +155,7 @@ uintptr_t AIGame_SetupCharacterKey(AISystem* system, const char* word)
     return name ? AIGame_SetupCharacterByName(system, name) : 0;
 }
 
-int32_t AIGame_CharTypeByName(const char* name)
-{
-    if (!name || !gCharList)
-        return -1;
-    for (int32_t i = 0; i < gCharListCount; ++i)
-        if (RyStrICmp(gCharList[i].name, name) == 0)
-            return i;
-    return -1;
-}
+int32_t AIGame_CharTypeByName(const char* name) { return CharList_FindByName(name); }
 
 const char* AIGame_TypeName(const CharacterInstance* c)
 {

@@ -131,3 +131,7 @@ extern AIGameWorldState gAIGameWorld;
 uintptr_t AIGame_SetupSide(AISystem* system, const char* word);
 uintptr_t AIGame_SetupLevel(AISystem* system, const char* word);
 uintptr_t AIGame_SetupParam(AISystem* system, const char* word);
+uintptr_t AIGame_SetupObstacle(AISystem* system, const char* word);
+uintptr_t AIGame_SetupSpecial(AISystem* system, const char* word);
+uintptr_t AIGame_SetupBlowUp(AISystem* system, const char* word);
+uintptr_t AIGame_SetupAnyGizmo(AISystem* system, const char* word);

@@ -11,22 +11,14 @@ float AICond_PlayerOnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (voi
 float AICond_EitherPlayerOnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerOnObject"); return 0.0f; }
 float AICond_LocatorOnScreen(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_LocatorOnScreen"); return 0.0f; }
 float AICond_OnDynamicGrapple(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OnDynamicGrapple"); return 0.0f; }
-float AICond_OnGrapple(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OnGrapple"); return 0.0f; }
-float AICond_EitherPlayerOnLedge(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerOnLedge"); return 0.0f; }
-float AICond_ObstacleAtStart(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleAtStart"); return 0.0f; }
-float AICond_ObstacleAtEnd(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleAtEnd"); return 0.0f; }
 float AICond_ObstaclePlaying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstaclePlaying"); return 0.0f; }
 float AICond_ObstacleWithinActiveFrames(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleWithinActiveFrames"); return 0.0f; }
-float AICond_SpecialAtStart(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SpecialAtStart"); return 0.0f; }
-float AICond_SpecialAtEnd(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SpecialAtEnd"); return 0.0f; }
 float AICond_ObstacleLockedOpen(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleLockedOpen"); return 0.0f; }
 float AICond_ObstacleLockedShut(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleLockedShut"); return 0.0f; }
 float AICond_ObstacleOpenedByPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleOpenedByPlayer"); return 0.0f; }
 float AICond_ObstacleOpenedByEitherPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleOpenedByEitherPlayer"); return 0.0f; }
 float AICond_AnimationFinished(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_AnimationFinished"); return 0.0f; }
 float AICond_LeverActive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_LeverActive"); return 0.0f; }
-float AICond_EitherPlayerPullingLever(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerPullingLever"); return 0.0f; }
-float AICond_EitherPlayerUsingTechno(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerUsingTechno"); return 0.0f; }
 float AICond_ForceAtStart(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ForceAtStart"); return 0.0f; }
 float AICond_ForceAtEnd(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ForceAtEnd"); return 0.0f; }
 float AICond_MagicAtEnd(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_MagicAtEnd"); return 0.0f; }
@@ -45,18 +37,11 @@ float AICond_ForceFinished(RY_AICOND_ARGS) { (void)system; (void)instance; (void
 float AICond_TurretAlive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_TurretAlive"); return 0.0f; }
 float AICond_BuildItComplete(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_BuildItComplete"); return 0.0f; }
 float AICond_DigComplete(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_DigComplete"); return 0.0f; }
-float AICond_BlowupBlownup(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_BlowupBlownup"); return 0.0f; }
 float AICond_PlayerInSock(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerInSock"); return 0.0f; }
 float AICond_RigidAnimFrame(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_RigidAnimFrame"); return 0.0f; }
 float AICond_SockXDistanceToPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SockXDistanceToPlayer"); return 0.0f; }
 float AICond_FinishedSpline(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_FinishedSpline"); return 0.0f; }
-float AICond_EitherPlayerPushingSpinner(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerPushingSpinner"); return 0.0f; }
 float AICond_IsVisible(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsVisible"); return 0.0f; }
-float AICond_GizmoOutput0(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_GizmoOutput0"); return 0.0f; }
-float AICond_GizmoOutput1(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_GizmoOutput1"); return 0.0f; }
-float AICond_GizmoOutput2(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_GizmoOutput2"); return 0.0f; }
-float AICond_GizmoOutput3(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_GizmoOutput3"); return 0.0f; }
-float AICond_GizmoOutput4(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_GizmoOutput4"); return 0.0f; }
 float AICond_GizmoVisibility(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_GizmoVisibility"); return 0.0f; }
 float AICond_WithinProxOfGizObstacleOnGround(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_WithinProxOfGizObstacleOnGround"); return 0.0f; }
 float AICond_PickupBeenTurnedOn(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PickupBeenTurnedOn"); return 0.0f; }
@@ -65,22 +50,14 @@ float AICond_CharacterLoaded(RY_AICOND_ARGS) { (void)system; (void)instance; (vo
 float AICond_Player1SuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player1SuperCarrying"); return 0.0f; }
 float AICond_Player2SuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player2SuperCarrying"); return 0.0f; }
 float AICond_EitherPlayerSuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerSuperCarrying"); return 0.0f; }
-float AICond_HasValidMyGizmo(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_HasValidMyGizmo"); return 0.0f; }
-float AICond_MyGizmoIsObstacle(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_MyGizmoIsObstacle"); return 0.0f; }
 float AICond_PlayerItemBeenPickedUp(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerItemBeenPickedUp"); return 0.0f; }
 float AICond_IsCarryingPlayerItem(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsCarryingPlayerItem"); return 0.0f; }
 float AICond_IsHoldingPlayerItem(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsHoldingPlayerItem"); return 0.0f; }
-float AICond_HasCurrentPlayerItem(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_HasCurrentPlayerItem"); return 0.0f; }
 float AICond_EitherPlayerIsCarryingItem(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerIsCarryingItem"); return 0.0f; }
 float AICond_PlayerItemInTriggerArea(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerItemInTriggerArea"); return 0.0f; }
 float AICond_SuperCarryInTriggerArea(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SuperCarryInTriggerArea"); return 0.0f; }
-float AICond_MyGizmoRange(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_MyGizmoRange"); return 0.0f; }
-float AICond_MyGizmoRangeXZ(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_MyGizmoRangeXZ"); return 0.0f; }
-float AICond_HitByMyLightBeam(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_HitByMyLightBeam"); return 0.0f; }
-float AICond_CharacterOnLedge(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_CharacterOnLedge"); return 0.0f; }
 float AICond_HeadingIntoDoor(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_HeadingIntoDoor"); return 0.0f; }
 float AICond_ProximityTriggered(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ProximityTriggered"); return 0.0f; }
-float AICond_ObstacleDone(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleDone"); return 0.0f; }
 int32_t AIAct_Activate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_Activate"); return 1; }
 int32_t AIAct_DeActivate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DeActivate"); return 1; }
 int32_t AIAct_ActivateChar(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ActivateChar"); return 1; }

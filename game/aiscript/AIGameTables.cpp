@@ -45,8 +45,8 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"HoverPhase", AICond_HoverPhase, nullptr}, // 35
     {"HitPoints", AICond_HitPoints, AIGame_SetupCharacterByName}, // 36
     {"OnDynamicGrapple", AICond_OnDynamicGrapple, AIGame_SetupCharacterByName}, // 37
-    {"OnGrapple", AICond_OnGrapple, nullptr}, // 38
-    {"EitherPlayerOnLedge", AICond_EitherPlayerOnLedge, nullptr}, // 39
+    {"OnGrapple", AICond_OnGrapple, AIGame_SetupAnyGizmo}, // 38
+    {"EitherPlayerOnLedge", AICond_EitherPlayerOnLedge, AIGame_SetupAnyGizmo}, // 39
     {"XPos", AICond_XPos, AIGame_SetupCharacterByName}, // 40
     {"YPos", AICond_YPos, AIGame_SetupCharacterByName}, // 41
     {"ZPos", AICond_ZPos, AIGame_SetupCharacterByName}, // 42
@@ -56,12 +56,12 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"CollidingWithOpponent", AICond_CollidingWithOpponent, nullptr}, // 46
     {"CollidingWithObject", AICond_CollidingWithObject, nullptr}, // 47
     {"Colliding", AICond_Colliding, nullptr}, // 48
-    {"ObstacleAtStart", AICond_ObstacleAtStart, nullptr}, // 49
-    {"ObstacleAtEnd", AICond_ObstacleAtEnd, nullptr}, // 50
+    {"ObstacleAtStart", AICond_ObstacleAtStart, AIGame_SetupObstacle}, // 49
+    {"ObstacleAtEnd", AICond_ObstacleAtEnd, AIGame_SetupObstacle}, // 50
     {"ObstaclePlaying", AICond_ObstaclePlaying, nullptr}, // 51
     {"ObstacleWithinActiveFrames", AICond_ObstacleWithinActiveFrames, nullptr}, // 52
-    {"SpecialAtStart", AICond_SpecialAtStart, nullptr}, // 53
-    {"SpecialAtEnd", AICond_SpecialAtEnd, nullptr}, // 54
+    {"SpecialAtStart", AICond_SpecialAtStart, AIGame_SetupSpecial}, // 53
+    {"SpecialAtEnd", AICond_SpecialAtEnd, AIGame_SetupSpecial}, // 54
     {"ObstacleLockedOpen", AICond_ObstacleLockedOpen, nullptr}, // 55
     {"ObstacleLockedShut", AICond_ObstacleLockedShut, nullptr}, // 56
     {"ObstacleOpenedByPlayer", AICond_ObstacleOpenedByPlayer, nullptr}, // 57
@@ -94,7 +94,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PlayerDeflectingPart", AICond_PlayerDeflectingPart, nullptr}, // 84
     {"BuildItComplete", AICond_BuildItComplete, nullptr}, // 85
     {"DigComplete", AICond_DigComplete, nullptr}, // 86
-    {"BlowupBlownup", AICond_BlowupBlownup, nullptr}, // 87
+    {"BlowupBlownup", AICond_BlowupBlownup, AIGame_SetupBlowUp}, // 87
     {"IAm", AICond_IAm, AIGame_SetupCharacterByName}, // 88
     {"IAmA", AICond_IAmA, AIGame_SetupCharType}, // 89
     {"OpponentIsA", AICond_OpponentIsA, AIGame_SetupCharType}, // 90
@@ -213,11 +213,11 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"OpponentRangeXZ", AICond_OpponentRangeXZ, nullptr}, // 203
     {"OpponentRangeXZMinusRadiuses", AICond_OpponentRangeXZMinusRadiuses, nullptr}, // 204
     {"NearestVehicleRange", AICond_NearestVehicleRange, nullptr}, // 205
-    {"GizmoOutput0", AICond_GizmoOutput0, nullptr}, // 206
-    {"GizmoOutput1", AICond_GizmoOutput1, nullptr}, // 207
-    {"GizmoOutput2", AICond_GizmoOutput2, nullptr}, // 208
-    {"GizmoOutput3", AICond_GizmoOutput3, nullptr}, // 209
-    {"GizmoOutput4", AICond_GizmoOutput4, nullptr}, // 210
+    {"GizmoOutput0", AICond_GizmoOutput0, AIGame_SetupAnyGizmo}, // 206
+    {"GizmoOutput1", AICond_GizmoOutput1, AIGame_SetupAnyGizmo}, // 207
+    {"GizmoOutput2", AICond_GizmoOutput2, AIGame_SetupAnyGizmo}, // 208
+    {"GizmoOutput3", AICond_GizmoOutput3, AIGame_SetupAnyGizmo}, // 209
+    {"GizmoOutput4", AICond_GizmoOutput4, AIGame_SetupAnyGizmo}, // 210
     {"GizmoVisibility", AICond_GizmoVisibility, nullptr}, // 211
     {"WithinProxOfGizObstacleOnGround", AICond_WithinProxOfGizObstacleOnGround, nullptr}, // 212
     {"AngleAboutMyLocatorToPlayer", AICond_AngleAboutMyLocatorToPlayer, AIGame_SetupPlayerSelector}, // 213
@@ -310,7 +310,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"TaskCompleted", AICond_TaskCompleted, nullptr}, // 300
     {"CurrentTaskIs", AICond_CurrentTaskIs, nullptr}, // 301
     {"DistanceToCurrentTaskWaypoint", AICond_DistanceToCurrentTaskWaypoint, nullptr}, // 302
-    {"CharacterOnLedge", AICond_CharacterOnLedge, nullptr}, // 303
+    {"CharacterOnLedge", AICond_CharacterOnLedge, AIGame_SetupAnyGizmo}, // 303
     {"MyTurnToAttack", AICond_MyTurnToAttack, nullptr}, // 304
     {"NeedToTurn", AICond_NeedToTurn, nullptr}, // 305
     {"PlayerMovingTowards", AICond_PlayerMovingTowards, nullptr}, // 306
@@ -322,7 +322,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"TakenOverObj", AICond_TakenOverObj, nullptr}, // 312
     {"PlayerTakenOverObj", AICond_PlayerTakenOverObj, nullptr}, // 313
     {"EitherPlayerTakenOverObj", AICond_EitherPlayerTakenOverObj, nullptr}, // 314
-    {"ObstacleDone", AICond_ObstacleDone, nullptr}, // 315
+    {"ObstacleDone", AICond_ObstacleDone, AIGame_SetupAnyGizmo}, // 315
     {"DestPosRange", AICond_DestPosRange, nullptr}, // 316
     {"IAmBugPitSafe", AICond_IAmBugPitSafe, nullptr}, // 317
     {"IAmBeingGreetedDist", AICond_IAmBeingGreetedDist, nullptr}, // 318

@@ -563,13 +563,14 @@ struct CharacterInstance {
     struct CharAlterEgo* alterEgo = nullptr;
     struct CharPartGroup* partGroup = nullptr;
     // Interaction with a gizmo target.
-    void* interactionTarget = nullptr;
-    void* lastInteractionTarget = nullptr;
+    struct GizmoHead* interactionTarget = nullptr;
+    struct GizmoHead* lastInteractionTarget = nullptr;
     uint32_t interactionWord = 0;
     uint8_t interactionBytes[2] = {};
     float contactPoint[3] = {};
     float contactNormal[3] = {};
-    void* myGizmo = nullptr;       // the obstacle found nearby
+    struct GizmoHead* myGizmo = nullptr; // the obstacle found nearby
+    struct GizmoHead* actionGizmo = nullptr; // the gizmo the current action uses
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
