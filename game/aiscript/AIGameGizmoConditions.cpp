@@ -188,3 +188,10 @@ float AICond_ObstacleDone(RY_AICOND_ARGS)
         return 0.0f;
     return AIGame_Truth(static_cast<GizmoObstacle*>(g)->stateFlags & 2u);
 }
+
+float AICond_GizmoVisibility(RY_AICOND_ARGS)
+{
+    GZ_ARGS;
+    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    return AIGame_Truth(setup && Gizmo_IsVisible(level, Setup(setup)));
+}

@@ -95,6 +95,7 @@ TEST_F(AIGameGizmoConditions, OutputsOfGizmosFoundByName)
         {"BlowupBlownup", "lamp", 1.0f},      {"GizmoOutput0", "lamp", 1.0f},
         {"GizmoOutput4", "lamp", 1.0f},       {"GizmoOutput1", "lamp", 0.0f},
         {"GizmoOutput0", "missing", 0.0f},    {"GizmoOutput0", "door", 0.0f},
+        {"GizmoVisibility", "door", 1.0f},    {"GizmoVisibility", "missing", 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.row, c.word), c.expected) << c.row << " " << c.word;

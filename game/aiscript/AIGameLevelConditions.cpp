@@ -8,6 +8,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/PlayModes.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
@@ -139,3 +140,15 @@ float AICond_Y4PitMsgComp(RY_AICOND_ARGS)
 }
 float AICond_IsDemo(RY_AICOND_ARGS) { LV_ARGS; return float(gAIGameWorld.demo); }
 float AICond_IsDemoFreeplay(RY_AICOND_ARGS) { LV_ARGS; return float(gAIGameWorld.demoFreeplay); }
+
+// The setup keeps the word: the special is found in the level scene at each look.
+float AICond_IsVisible(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    const char* name = reinterpret_cast<const char*>(setup);
+    RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
+    RyHSpecial special{};
+    if (!name || !scene || !RySpecialFind(scene, &special, name))
+        return 0.0f;
+    return AIGame_Truth(RySpecialIsVisible(&special));
+}

@@ -41,8 +41,6 @@ float AICond_PlayerInSock(RY_AICOND_ARGS) { (void)system; (void)instance; (void)
 float AICond_RigidAnimFrame(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_RigidAnimFrame"); return 0.0f; }
 float AICond_SockXDistanceToPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SockXDistanceToPlayer"); return 0.0f; }
 float AICond_FinishedSpline(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_FinishedSpline"); return 0.0f; }
-float AICond_IsVisible(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsVisible"); return 0.0f; }
-float AICond_GizmoVisibility(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_GizmoVisibility"); return 0.0f; }
 float AICond_WithinProxOfGizObstacleOnGround(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_WithinProxOfGizObstacleOnGround"); return 0.0f; }
 float AICond_PickupBeenTurnedOn(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PickupBeenTurnedOn"); return 0.0f; }
 float AICond_FlowBoxComplete(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_FlowBoxComplete"); return 0.0f; }

@@ -197,7 +197,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"EitherPlayerInMyTriggerArea", AICond_EitherPlayerInMyTriggerArea, nullptr}, // 187
     {"InMultiTriggerArea", AICond_InMultiTriggerArea, nullptr}, // 188
     {"GotVictim", AICond_GotVictim, nullptr}, // 189
-    {"IsVisible", AICond_IsVisible, nullptr}, // 190
+    {"IsVisible", AICond_IsVisible, AIGame_SetupWordItself}, // 190
     {"MySet", AICond_MySet, nullptr}, // 191
     {"ScreenWipe", AICond_ScreenWipe, nullptr}, // 192
     {"IAmPlayer2", AICond_IAmPlayer2, nullptr}, // 193
@@ -218,7 +218,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"GizmoOutput2", AICond_GizmoOutput2, AIGame_SetupAnyGizmo}, // 208
     {"GizmoOutput3", AICond_GizmoOutput3, AIGame_SetupAnyGizmo}, // 209
     {"GizmoOutput4", AICond_GizmoOutput4, AIGame_SetupAnyGizmo}, // 210
-    {"GizmoVisibility", AICond_GizmoVisibility, nullptr}, // 211
+    {"GizmoVisibility", AICond_GizmoVisibility, AIGame_SetupAnyGizmo}, // 211
     {"WithinProxOfGizObstacleOnGround", AICond_WithinProxOfGizObstacleOnGround, nullptr}, // 212
     {"AngleAboutMyLocatorToPlayer", AICond_AngleAboutMyLocatorToPlayer, AIGame_SetupPlayerSelector}, // 213
     {"AnimSpeedMul", AICond_AnimSpeedMul, nullptr}, // 214
