@@ -513,4 +513,21 @@ TEST_F(AIGameConditionFamilies, SpawnSetRows)
     EXPECT_EQ(Eval("MySet"), 4.0f);
 }
 
+TEST_F(AIGameConditionFamilies, ItemSlotRows)
+{
+    ItemSlot slot;
+    slot.state = kSlotAway;
+    self_->typeBlock.items.itemList.first = self_->typeBlock.items.itemList.last = &slot;
+    EXPECT_EQ(Eval("IsCarryingPlayerItem"), 0.0f) << "an item put away is not carried";
+    slot.state = kSlotTakingOut;
+    EXPECT_EQ(Eval("IsCarryingPlayerItem"), 1.0f);
+    EXPECT_EQ(Eval("IsHoldingPlayerItem"), 0.0f);
+    slot.state = kSlotHeld;
+    EXPECT_EQ(Eval("IsHoldingPlayerItem"), 1.0f);
+    EXPECT_EQ(Eval("IsHoldingPlayerItem", "NoSuchType"), 0.0f) << "an unknown type is held by nobody";
+    PlayerSlots[0] = self_;
+    EXPECT_EQ(Eval("EitherPlayerIsCarryingItem"), 0.0f) << "no type: 0.0";
+    self_->typeBlock.items.itemList.first = self_->typeBlock.items.itemList.last = nullptr;
+}
+
 } // namespace

@@ -135,3 +135,4 @@ uintptr_t AIGame_SetupObstacle(AISystem* system, const char* word);
 uintptr_t AIGame_SetupSpecial(AISystem* system, const char* word);
 uintptr_t AIGame_SetupBlowUp(AISystem* system, const char* word);
 uintptr_t AIGame_SetupAnyGizmo(AISystem* system, const char* word);
+uintptr_t AIGame_SetupItemType(AISystem* system, const char* word);

@@ -10,7 +10,9 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
@@ -194,4 +196,54 @@ float AICond_GizmoVisibility(RY_AICOND_ARGS)
     GZ_ARGS;
     WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
     return AIGame_Truth(setup && Gizmo_IsVisible(level, Setup(setup)));
+}
+
+namespace {
+
+// An entry of the character's item-slot list of the kind (any but "away"
+// when kind is -1) holding an item of the type (any when type is null).
+bool HasItem(const CharacterInstance* c, int32_t kind, const ItemType* type)
+{
+    if (!c)
+        return false;
+    for (const ItemSlot* s = c->typeBlock.items.itemList.first; s; s = s->next) {
+        bool kindMatches = kind < 0 ? s->state != kSlotAway : s->state == kind;
+        if (kindMatches && (!type || (s->item && s->item->type == type)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+uintptr_t AIGame_SetupItemType(AISystem*, const char* word)
+{
+    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    return word && word[0] ? reinterpret_cast<uintptr_t>(ItemType_FindByName(level, word)) : 0;
+}
+
+float AICond_IsCarryingPlayerItem(RY_AICOND_ARGS)
+{
+    GZ_ARGS;
+    if (word && word[0] && !setup)
+        return 0.0f; // a type that does not exist is carried by nobody
+    return AIGame_Truth(HasItem(AIGame_CreatureCharacter(creature), -1, reinterpret_cast<const ItemType*>(setup)));
+}
+float AICond_IsHoldingPlayerItem(RY_AICOND_ARGS)
+{
+    GZ_ARGS;
+    if (word && word[0] && !setup)
+        return 0.0f;
+    return AIGame_Truth(
+        HasItem(AIGame_CreatureCharacter(creature), kSlotHeld, reinterpret_cast<const ItemType*>(setup)));
+}
+float AICond_EitherPlayerIsCarryingItem(RY_AICOND_ARGS)
+{
+    GZ_ARGS;
+    if (!setup)
+        return 0.0f;
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        if (AIGame_InUseAlive(AIGame_Slot(i)) && HasItem(AIGame_Slot(i), -1, reinterpret_cast<const ItemType*>(setup)))
+            return 1.0f;
+    return 0.0f;
 }

@@ -277,10 +277,10 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"HasValidMyGizmo", AICond_HasValidMyGizmo, nullptr}, // 267
     {"MyGizmoIsObstacle", AICond_MyGizmoIsObstacle, nullptr}, // 268
     {"PlayerItemBeenPickedUp", AICond_PlayerItemBeenPickedUp, nullptr}, // 269
-    {"IsCarryingPlayerItem", AICond_IsCarryingPlayerItem, nullptr}, // 270
-    {"IsHoldingPlayerItem", AICond_IsHoldingPlayerItem, nullptr}, // 271
+    {"IsCarryingPlayerItem", AICond_IsCarryingPlayerItem, AIGame_SetupItemType}, // 270
+    {"IsHoldingPlayerItem", AICond_IsHoldingPlayerItem, AIGame_SetupItemType}, // 271
     {"HasCurrentPlayerItem", AICond_HasCurrentPlayerItem, nullptr}, // 272
-    {"EitherPlayerIsCarryingItem", AICond_EitherPlayerIsCarryingItem, nullptr}, // 273
+    {"EitherPlayerIsCarryingItem", AICond_EitherPlayerIsCarryingItem, AIGame_SetupItemType}, // 273
     {"PlayerItemInTriggerArea", AICond_PlayerItemInTriggerArea, nullptr}, // 274
     {"SuperCarryInTriggerArea", AICond_SuperCarryInTriggerArea, nullptr}, // 275
     {"NumberOfActiveSwords", AICond_NumberOfActiveSwords, nullptr}, // 276
