@@ -389,6 +389,19 @@ TEST_F(AIGameConditionFamilies, TriggerAreasAndLocators)
     EXPECT_EQ(Eval("NeutralInTriggerArea", "Gate_0"), 1.0f);
     EXPECT_EQ(Eval("NeutralInTriggerArea", "Gate_1"), 0.0f);
 
+    // The current locator inside the box of an area the character is in.
+    AIConvexLocator locator;
+    for (int i = 0; i < 16; ++i)
+        locator.matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    locator.matrix[12] = 10.0f;
+    instance_.locator = &locator;
+    self_->areaMask = 1u << 1;
+    EXPECT_EQ(Eval("LocatorInSameArea"), 1.0f);
+    self_->areaMask = 1u << 0;
+    EXPECT_EQ(Eval("LocatorInSameArea"), 0.0f) << "inside Gate_1's box, but the character is in Gate_0";
+    instance_.locator = nullptr;
+    EXPECT_EQ(Eval("LocatorInSameArea"), 0.0f);
+
     self_->speed = 0.3f;
     EXPECT_EQ(Eval("NeedToTurn"), 1.0f) << "moving faster than 0.2";
     EXPECT_EQ(Eval("NeedToTurn", nullptr, nullptr, true), 0.0f);

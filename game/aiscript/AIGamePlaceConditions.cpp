@@ -52,6 +52,18 @@ int32_t HeadingAbout(const float* locator, const float* point)
     return int32_t(std::atan2(point[0] - locator[0], point[2] - locator[2]) * 10430.378f);
 }
 
+// The creature's character when the level has AI areas and the instance a
+// current locator, whose position goes to out; else null.
+const CharacterInstance* CharacterAndLocator(AISystem* system, AIScriptInstance* instance, AICreature* creature,
+                                             float* out)
+{
+    const CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !system || !system->levelData || !instance || !instance->locator)
+        return nullptr;
+    LocatorPosition(instance->locator, out);
+    return c;
+}
+
 const CharacterInstance* NearerPlayer(const float* point)
 {
     const CharacterInstance* a = AIGame_Player1();
@@ -287,11 +299,10 @@ float AICond_NeutralInTriggerArea(RY_AICOND_ARGS)
 float AICond_LocatorInSameArea(RY_AICOND_ARGS)
 {
     PL_ARGS;
-    const CharacterInstance* c = AIGame_CreatureCharacter(creature);
-    if (!c || !system || !system->levelData || !instance || !instance->locator)
-        return 0.0f;
     float l[3];
-    LocatorPosition(instance->locator, l);
+    const CharacterInstance* c = CharacterAndLocator(system, instance, creature, l);
+    if (!c)
+        return 0.0f;
     int32_t bit = 0;
     for (AIConvexArea* a = system->levelData->areas.First(); a && bit < 64;
          a = CSListHeader<AIConvexArea>::Next(a), ++bit)
@@ -303,11 +314,10 @@ float AICond_LocatorInSameArea(RY_AICOND_ARGS)
 float AICond_HalderHubNeedsToCrossSea(RY_AICOND_ARGS)
 {
     PL_ARGS;
-    const CharacterInstance* c = AIGame_CreatureCharacter(creature);
-    if (!c || !system || !system->levelData || !instance || !instance->locator)
-        return 0.0f;
     float l[3];
-    LocatorPosition(instance->locator, l);
+    const CharacterInstance* c = CharacterAndLocator(system, instance, creature, l);
+    if (!c)
+        return 0.0f;
     bool characterOn = false, locatorOn = false;
     int32_t bit = 0;
     for (AIConvexArea* a = system->levelData->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a), ++bit) {
