@@ -21,3 +21,5 @@ constexpr uint32_t kBoltFlatAim = 0x20000;
 
 // The bolt type of an id; null for an id without a type.
 const BoltType* BoltType_Get(int32_t id);
+// The id of the bolt type of that name; -1 when none.
+int32_t BoltType_FindByName(const char* name);

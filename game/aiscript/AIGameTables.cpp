@@ -1,6 +1,7 @@
 // The game's three AI command tables, in row order.
 
 #include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AIGameConditions.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 
@@ -14,8 +15,8 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PrefersBrawling", AICond_PrefersBrawling, nullptr}, // 5
     {"LocatorExist", AICond_LocatorExist, nullptr}, // 6
     {"LocatorSetExist", AICond_LocatorSetExist, nullptr}, // 7
-    {"LocatorSetRangeXZ", AICond_LocatorSetRangeXZ, nullptr}, // 8
-    {"LocatorSetRangeDP", AICond_LocatorSetRangeDP, nullptr}, // 9
+    {"LocatorSetRangeXZ", AICond_LocatorSetRangeXZ, AIGame_SetupLocatorSet}, // 8
+    {"LocatorSetRangeDP", AICond_LocatorSetRangeDP, AIGame_SetupLocatorSet}, // 9
     {"IsAlive", AICond_IsAlive, AIGame_SetupCharacterByName}, // 10
     {"IsOnScreen", AICond_IsOnScreen, AIGame_SetupCharacterByName}, // 11
     {"OffScreenTimer", AICond_OffScreenTimer, AIGame_SetupCharacterByName}, // 12
@@ -23,7 +24,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"OnSameObjectAsPlayer", AICond_OnSameObjectAsPlayer, nullptr}, // 14
     {"PlayerOnObject", AICond_PlayerOnObject, nullptr}, // 15
     {"EitherPlayerOnObject", AICond_EitherPlayerOnObject, nullptr}, // 16
-    {"EitherPlayerLocatorRangeXZ", AICond_EitherPlayerLocatorRangeXZ, nullptr}, // 17
+    {"EitherPlayerLocatorRangeXZ", AICond_EitherPlayerLocatorRangeXZ, AIGame_SetupLocator}, // 17
     {"OnGround", AICond_OnGround, nullptr}, // 18
     {"InMud", AICond_InMud, nullptr}, // 19
     {"BeenAlerted", AICond_BeenAlerted, nullptr}, // 20
@@ -44,8 +45,8 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"HoverPhase", AICond_HoverPhase, nullptr}, // 35
     {"HitPoints", AICond_HitPoints, AIGame_SetupCharacterByName}, // 36
     {"OnDynamicGrapple", AICond_OnDynamicGrapple, AIGame_SetupCharacterByName}, // 37
-    {"OnGrapple", AICond_OnGrapple, nullptr}, // 38
-    {"EitherPlayerOnLedge", AICond_EitherPlayerOnLedge, nullptr}, // 39
+    {"OnGrapple", AICond_OnGrapple, AIGame_SetupAnyGizmo}, // 38
+    {"EitherPlayerOnLedge", AICond_EitherPlayerOnLedge, AIGame_SetupAnyGizmo}, // 39
     {"XPos", AICond_XPos, AIGame_SetupCharacterByName}, // 40
     {"YPos", AICond_YPos, AIGame_SetupCharacterByName}, // 41
     {"ZPos", AICond_ZPos, AIGame_SetupCharacterByName}, // 42
@@ -55,12 +56,12 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"CollidingWithOpponent", AICond_CollidingWithOpponent, nullptr}, // 46
     {"CollidingWithObject", AICond_CollidingWithObject, nullptr}, // 47
     {"Colliding", AICond_Colliding, nullptr}, // 48
-    {"ObstacleAtStart", AICond_ObstacleAtStart, nullptr}, // 49
-    {"ObstacleAtEnd", AICond_ObstacleAtEnd, nullptr}, // 50
+    {"ObstacleAtStart", AICond_ObstacleAtStart, AIGame_SetupObstacle}, // 49
+    {"ObstacleAtEnd", AICond_ObstacleAtEnd, AIGame_SetupObstacle}, // 50
     {"ObstaclePlaying", AICond_ObstaclePlaying, nullptr}, // 51
     {"ObstacleWithinActiveFrames", AICond_ObstacleWithinActiveFrames, nullptr}, // 52
-    {"SpecialAtStart", AICond_SpecialAtStart, nullptr}, // 53
-    {"SpecialAtEnd", AICond_SpecialAtEnd, nullptr}, // 54
+    {"SpecialAtStart", AICond_SpecialAtStart, AIGame_SetupSpecial}, // 53
+    {"SpecialAtEnd", AICond_SpecialAtEnd, AIGame_SetupSpecial}, // 54
     {"ObstacleLockedOpen", AICond_ObstacleLockedOpen, nullptr}, // 55
     {"ObstacleLockedShut", AICond_ObstacleLockedShut, nullptr}, // 56
     {"ObstacleOpenedByPlayer", AICond_ObstacleOpenedByPlayer, nullptr}, // 57
@@ -93,10 +94,10 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PlayerDeflectingPart", AICond_PlayerDeflectingPart, nullptr}, // 84
     {"BuildItComplete", AICond_BuildItComplete, nullptr}, // 85
     {"DigComplete", AICond_DigComplete, nullptr}, // 86
-    {"BlowupBlownup", AICond_BlowupBlownup, nullptr}, // 87
+    {"BlowupBlownup", AICond_BlowupBlownup, AIGame_SetupBlowUp}, // 87
     {"IAm", AICond_IAm, AIGame_SetupCharacterByName}, // 88
-    {"IAmA", AICond_IAmA, nullptr}, // 89
-    {"OpponentIsA", AICond_OpponentIsA, nullptr}, // 90
+    {"IAmA", AICond_IAmA, AIGame_SetupCharType}, // 89
+    {"OpponentIsA", AICond_OpponentIsA, AIGame_SetupCharType}, // 90
     {"OpponentOpposesMe", AICond_OpponentOpposesMe, nullptr}, // 91
     {"OpponentIsPlayer1", AICond_OpponentIsPlayer1, nullptr}, // 92
     {"OpponentIsPlayer2", AICond_OpponentIsPlayer2, nullptr}, // 93
@@ -113,12 +114,12 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"EitherPlayerIs", AICond_EitherPlayerIs, AIGame_SetupCharacterByName}, // 104
     {"Player1Is", AICond_Player1Is, AIGame_SetupCharacterByName}, // 105
     {"Player2Is", AICond_Player2Is, AIGame_SetupCharacterByName}, // 106
-    {"Player1Variant", AICond_Player1Variant, nullptr}, // 107
-    {"Player2Variant", AICond_Player2Variant, nullptr}, // 108
+    {"Player1Variant", AICond_Player1Variant, AIGame_SetupVariant}, // 107
+    {"Player2Variant", AICond_Player2Variant, AIGame_SetupVariant}, // 108
     {"PlayerModelIs", AICond_PlayerModelIs, nullptr}, // 109
-    {"IAmVarient", AICond_IAmVarient, nullptr}, // 110
-    {"IsSetAlive", AICond_IsSetAlive, nullptr}, // 111
-    {"NumInSetAlive", AICond_NumInSetAlive, nullptr}, // 112
+    {"IAmVarient", AICond_IAmVarient, AIGame_SetupVariant}, // 110
+    {"IsSetAlive", AICond_IsSetAlive, AIGame_SetupSpawnSet}, // 111
+    {"NumInSetAlive", AICond_NumInSetAlive, AIGame_SetupSpawnSet}, // 112
     {"Context", AICond_Context, nullptr}, // 113
     {"InContext", AICond_InContext, AIGame_SetupActionByName}, // 114
     {"Player1InContext", AICond_Player1InContext, AIGame_SetupActionByName}, // 115
@@ -128,13 +129,13 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"OpponentContext", AICond_OpponentContext, AIGame_SetupActionByName}, // 119
     {"TakeOverContext", AICond_TakeOverContext, AIGame_SetupActionByName}, // 120
     {"InLayer", AICond_InLayer, AIGame_LayerByName}, // 121
-    {"OpponentInLayer", AICond_OpponentInLayer, nullptr}, // 122
+    {"OpponentInLayer", AICond_OpponentInLayer, AIGame_LayerByName}, // 122
     {"Player2Active", AICond_Player2Active, nullptr}, // 123
     {"NumBaddies", AICond_NumBaddies, nullptr}, // 124
-    {"BeenToLevel", AICond_BeenToLevel, nullptr}, // 125
-    {"LastLevel", AICond_LastLevel, nullptr}, // 126
+    {"BeenToLevel", AICond_BeenToLevel, AIGame_SetupLevel}, // 125
+    {"LastLevel", AICond_LastLevel, AIGame_SetupLevel}, // 126
     {"Message", AICond_Message, nullptr}, // 127
-    {"ScriptParam", AICond_ScriptParam, nullptr}, // 128
+    {"ScriptParam", AICond_ScriptParam, AIGame_SetupParam}, // 128
     {"CutSceneStarted", AICond_CutSceneStarted, nullptr}, // 129
     {"CutSceneFinished", AICond_CutSceneFinished, nullptr}, // 130
     {"CutSceneExists", AICond_CutSceneExists, nullptr}, // 131
@@ -160,7 +161,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"BoltsDontGetDeflectedBack", AICond_BoltsDontGetDeflectedBack, nullptr}, // 151
     {"CheatProgress", AICond_CheatProgress, nullptr}, // 152
     {"BigJumpComplete", AICond_BigJumpComplete, nullptr}, // 153
-    {"RespawnLocatorIs", AICond_RespawnLocatorIs, nullptr}, // 154
+    {"RespawnLocatorIs", AICond_RespawnLocatorIs, AIGame_SetupLocator}, // 154
     {"InMiniCut", AICond_InMiniCut, nullptr}, // 155
     {"DropBackInTimer", AICond_DropBackInTimer, nullptr}, // 156
     {"HelpWithTriggers", AICond_HelpWithTriggers, nullptr}, // 157
@@ -184,26 +185,26 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"UnderPlayerControl", AICond_UnderPlayerControl, AIGame_SetupCharacterByName}, // 175
     {"PlayerIdIs", AICond_PlayerIdIs, AIGame_SetupCharacterByName}, // 176
     {"CharacterExists", AICond_CharacterExists, AIGame_SetupCharacterByName}, // 177
-    {"CharacterTypeExists", AICond_CharacterTypeExists, nullptr}, // 178
-    {"GotLocatorInSet", AICond_GotLocatorInSet, nullptr}, // 179
+    {"CharacterTypeExists", AICond_CharacterTypeExists, AIGame_SetupCharType}, // 178
+    {"GotLocatorInSet", AICond_GotLocatorInSet, AIGame_SetupLocatorSet}, // 179
     {"LocatorIsFirstInSet", AICond_LocatorIsFirstInSet, nullptr}, // 180
     {"GotOpponentLOS", AICond_GotOpponentLOS, nullptr}, // 181
     {"EmptyTakeOver", AICond_EmptyTakeOver, nullptr}, // 182
-    {"HasTakeOverTarget", AICond_HasTakeOverTarget, nullptr}, // 183
-    {"HasTakeOverObject", AICond_HasTakeOverObject, nullptr}, // 184
+    {"HasTakeOverTarget", AICond_HasTakeOverTarget, AIGame_SetupCharacterKey}, // 183
+    {"HasTakeOverObject", AICond_HasTakeOverObject, AIGame_SetupCharacterKey}, // 184
     {"TakeOverRange", AICond_TakeOverRange, nullptr}, // 185
-    {"TakeOverTargetInTriggerArea", AICond_TakeOverTargetInTriggerArea, nullptr}, // 186
+    {"TakeOverTargetInTriggerArea", AICond_TakeOverTargetInTriggerArea, AIGame_SetupArea}, // 186
     {"EitherPlayerInMyTriggerArea", AICond_EitherPlayerInMyTriggerArea, nullptr}, // 187
     {"InMultiTriggerArea", AICond_InMultiTriggerArea, nullptr}, // 188
     {"GotVictim", AICond_GotVictim, nullptr}, // 189
-    {"IsVisible", AICond_IsVisible, nullptr}, // 190
+    {"IsVisible", AICond_IsVisible, AIGame_SetupWordItself}, // 190
     {"MySet", AICond_MySet, nullptr}, // 191
     {"ScreenWipe", AICond_ScreenWipe, nullptr}, // 192
     {"IAmPlayer2", AICond_IAmPlayer2, nullptr}, // 193
     {"HeadTurnRestricted", AICond_HeadTurnRestricted, nullptr}, // 194
     {"ShopActive", AICond_ShopActive, nullptr}, // 195
     {"StatusScreenActive", AICond_StatusScreenActive, nullptr}, // 196
-    {"Side", AICond_Side, nullptr}, // 197
+    {"Side", AICond_Side, AIGame_SetupSide}, // 197
     {"NearestPartyRange", AICond_NearestPartyRange, nullptr}, // 198
     {"NearestPartyXZRange", AICond_NearestPartyXZRange, nullptr}, // 199
     {"OpponentToPlayerRange", AICond_OpponentToPlayerRange, nullptr}, // 200
@@ -212,12 +213,12 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"OpponentRangeXZ", AICond_OpponentRangeXZ, nullptr}, // 203
     {"OpponentRangeXZMinusRadiuses", AICond_OpponentRangeXZMinusRadiuses, nullptr}, // 204
     {"NearestVehicleRange", AICond_NearestVehicleRange, nullptr}, // 205
-    {"GizmoOutput0", AICond_GizmoOutput0, nullptr}, // 206
-    {"GizmoOutput1", AICond_GizmoOutput1, nullptr}, // 207
-    {"GizmoOutput2", AICond_GizmoOutput2, nullptr}, // 208
-    {"GizmoOutput3", AICond_GizmoOutput3, nullptr}, // 209
-    {"GizmoOutput4", AICond_GizmoOutput4, nullptr}, // 210
-    {"GizmoVisibility", AICond_GizmoVisibility, nullptr}, // 211
+    {"GizmoOutput0", AICond_GizmoOutput0, AIGame_SetupAnyGizmo}, // 206
+    {"GizmoOutput1", AICond_GizmoOutput1, AIGame_SetupAnyGizmo}, // 207
+    {"GizmoOutput2", AICond_GizmoOutput2, AIGame_SetupAnyGizmo}, // 208
+    {"GizmoOutput3", AICond_GizmoOutput3, AIGame_SetupAnyGizmo}, // 209
+    {"GizmoOutput4", AICond_GizmoOutput4, AIGame_SetupAnyGizmo}, // 210
+    {"GizmoVisibility", AICond_GizmoVisibility, AIGame_SetupAnyGizmo}, // 211
     {"WithinProxOfGizObstacleOnGround", AICond_WithinProxOfGizObstacleOnGround, nullptr}, // 212
     {"AngleAboutMyLocatorToPlayer", AICond_AngleAboutMyLocatorToPlayer, AIGame_SetupPlayerSelector}, // 213
     {"AnimSpeedMul", AICond_AnimSpeedMul, nullptr}, // 214
@@ -234,22 +235,22 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player1SuperCarrying", AICond_Player1SuperCarrying, nullptr}, // 225
     {"Player2SuperCarrying", AICond_Player2SuperCarrying, nullptr}, // 226
     {"EitherPlayerSuperCarrying", AICond_EitherPlayerSuperCarrying, nullptr}, // 227
-    {"IsContextAnimationFinished", AICond_IsContextAnimationFinished, nullptr}, // 228
+    {"IsContextAnimationFinished", AICond_IsContextAnimationFinished, AIGame_SetupCharacterKey}, // 228
     {"ContextAnimationFrame", AICond_ContextAnimationFrame, nullptr}, // 229
-    {"AnimationPlaying", AICond_AnimationPlaying, nullptr}, // 230
+    {"AnimationPlaying", AICond_AnimationPlaying, AIGame_SetupAnimAction}, // 230
     {"OnRideObject", AICond_OnRideObject, nullptr}, // 231
     {"AnyPartyOnRideObject", AICond_AnyPartyOnRideObject, nullptr}, // 232
-    {"AnyPartyInTriggerArea", AICond_AnyPartyInTriggerArea, nullptr}, // 233
-    {"AllPartyInTriggerArea", AICond_AllPartyInTriggerArea, nullptr}, // 234
-    {"NumOfMySetInTriggerArea", AICond_NumOfMySetInTriggerArea, nullptr}, // 235
+    {"AnyPartyInTriggerArea", AICond_AnyPartyInTriggerArea, AIGame_SetupArea}, // 233
+    {"AllPartyInTriggerArea", AICond_AllPartyInTriggerArea, AIGame_SetupArea}, // 234
+    {"NumOfMySetInTriggerArea", AICond_NumOfMySetInTriggerArea, AIGame_SetupArea}, // 235
     {"IAmWoozy", AICond_IAmWoozy, nullptr}, // 236
     {"IAmUnderMimicbrew", AICond_IAmUnderMimicbrew, nullptr}, // 237
     {"ImAGirl", AICond_ImAGirl, nullptr}, // 238
-    {"GotCnxCapability", AICond_GotCnxCapability, nullptr}, // 239
+    {"GotCnxCapability", AICond_GotCnxCapability, AIGame_SetupCapability}, // 239
     {"CheckCoupled", AICond_CheckCoupled, nullptr}, // 240
     {"HasAbility", AICond_HasAbility, nullptr}, // 241
     {"AlertRange", AICond_AlertRange, nullptr}, // 242
-    {"LocatorSetIs", AICond_LocatorSetIs, nullptr}, // 243
+    {"LocatorSetIs", AICond_LocatorSetIs, AIGame_SetupLocatorSet}, // 243
     {"MindControlled", AICond_MindControlled, nullptr}, // 244
     {"GoopVehicle", AICond_GoopVehicle, nullptr}, // 245
     {"NotTaggableSet", AICond_NotTaggableSet, AIGame_SetupCharacterByName}, // 246
@@ -258,7 +259,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"IAmInSpecialMove", AICond_IAmInSpecialMove, nullptr}, // 249
     {"OpponentAngle", AICond_OpponentAngle, nullptr}, // 250
     {"OpponentIsAVehicle", AICond_OpponentIsAVehicle, nullptr}, // 251
-    {"NeutralInTriggerArea", AICond_NeutralInTriggerArea, nullptr}, // 252
+    {"NeutralInTriggerArea", AICond_NeutralInTriggerArea, AIGame_SetupArea}, // 252
     {"CompareHouse", AICond_CompareHouse, nullptr}, // 253
     {"InBarrel", AICond_InBarrel, nullptr}, // 254
     {"HalderHubNeedsToCrossSea", AICond_HalderHubNeedsToCrossSea, nullptr}, // 255
@@ -271,15 +272,15 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player2InDeepWater", AICond_Player2InDeepWater, nullptr}, // 262
     {"CharacterPurchased", AICond_CharacterPurchased, nullptr}, // 263
     {"BeenHitByBolt", AICond_BeenHitByBolt, nullptr}, // 264
-    {"BeenHitByBolttypeId", AICond_BeenHitByBolttypeId, AIGame_SetupCharacterByName}, // 265
+    {"BeenHitByBolttypeId", AICond_BeenHitByBolttypeId, AIGame_SetupCharacterKey}, // 265
     {"BolttypeId", AICond_BolttypeId, nullptr}, // 266
     {"HasValidMyGizmo", AICond_HasValidMyGizmo, nullptr}, // 267
     {"MyGizmoIsObstacle", AICond_MyGizmoIsObstacle, nullptr}, // 268
     {"PlayerItemBeenPickedUp", AICond_PlayerItemBeenPickedUp, nullptr}, // 269
-    {"IsCarryingPlayerItem", AICond_IsCarryingPlayerItem, nullptr}, // 270
-    {"IsHoldingPlayerItem", AICond_IsHoldingPlayerItem, nullptr}, // 271
+    {"IsCarryingPlayerItem", AICond_IsCarryingPlayerItem, AIGame_SetupItemType}, // 270
+    {"IsHoldingPlayerItem", AICond_IsHoldingPlayerItem, AIGame_SetupItemType}, // 271
     {"HasCurrentPlayerItem", AICond_HasCurrentPlayerItem, nullptr}, // 272
-    {"EitherPlayerIsCarryingItem", AICond_EitherPlayerIsCarryingItem, nullptr}, // 273
+    {"EitherPlayerIsCarryingItem", AICond_EitherPlayerIsCarryingItem, AIGame_SetupItemType}, // 273
     {"PlayerItemInTriggerArea", AICond_PlayerItemInTriggerArea, nullptr}, // 274
     {"SuperCarryInTriggerArea", AICond_SuperCarryInTriggerArea, nullptr}, // 275
     {"NumberOfActiveSwords", AICond_NumberOfActiveSwords, nullptr}, // 276
@@ -289,11 +290,11 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player1House", AICond_Player1House, nullptr}, // 280
     {"Player2House", AICond_Player2House, nullptr}, // 281
     {"MyHouse", AICond_MyHouse, nullptr}, // 282
-    {"AbilityUnlocked", AICond_AbilityUnlocked, nullptr}, // 283
-    {"FightGroupKilled", AICond_FightGroupKilled, nullptr}, // 284
-    {"FightGroupActive", AICond_FightGroupActive, nullptr}, // 285
-    {"FightGroupInActiveState", AICond_FightGroupInActiveState, nullptr}, // 286
-    {"FightGroupComplete", AICond_FightGroupComplete, nullptr}, // 287
+    {"AbilityUnlocked", AICond_AbilityUnlocked, AIGame_SetupAbility}, // 283
+    {"FightGroupKilled", AICond_FightGroupKilled, AIGame_SetupGroupNumber}, // 284
+    {"FightGroupActive", AICond_FightGroupActive, AIGame_SetupGroupNumber}, // 285
+    {"FightGroupInActiveState", AICond_FightGroupInActiveState, AIGame_SetupGroupNumber}, // 286
+    {"FightGroupComplete", AICond_FightGroupComplete, AIGame_SetupGroupNumber}, // 287
     {"InFightGroupArea", AICond_InFightGroupArea, nullptr}, // 288
     {"FrontOfFightGroupCue", AICond_FrontOfFightGroupCue, nullptr}, // 289
     {"JumpedFromFlyingMachine", AICond_JumpedFromFlyingMachine, nullptr}, // 290
@@ -309,7 +310,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"TaskCompleted", AICond_TaskCompleted, nullptr}, // 300
     {"CurrentTaskIs", AICond_CurrentTaskIs, nullptr}, // 301
     {"DistanceToCurrentTaskWaypoint", AICond_DistanceToCurrentTaskWaypoint, nullptr}, // 302
-    {"CharacterOnLedge", AICond_CharacterOnLedge, nullptr}, // 303
+    {"CharacterOnLedge", AICond_CharacterOnLedge, AIGame_SetupAnyGizmo}, // 303
     {"MyTurnToAttack", AICond_MyTurnToAttack, nullptr}, // 304
     {"NeedToTurn", AICond_NeedToTurn, nullptr}, // 305
     {"PlayerMovingTowards", AICond_PlayerMovingTowards, nullptr}, // 306
@@ -321,12 +322,12 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"TakenOverObj", AICond_TakenOverObj, nullptr}, // 312
     {"PlayerTakenOverObj", AICond_PlayerTakenOverObj, nullptr}, // 313
     {"EitherPlayerTakenOverObj", AICond_EitherPlayerTakenOverObj, nullptr}, // 314
-    {"ObstacleDone", AICond_ObstacleDone, nullptr}, // 315
+    {"ObstacleDone", AICond_ObstacleDone, AIGame_SetupAnyGizmo}, // 315
     {"DestPosRange", AICond_DestPosRange, nullptr}, // 316
     {"IAmBugPitSafe", AICond_IAmBugPitSafe, nullptr}, // 317
     {"IAmBeingGreetedDist", AICond_IAmBeingGreetedDist, nullptr}, // 318
     {"IAmBeingGreeted", AICond_IAmBeingGreeted, nullptr}, // 319
-    {"LevelTimePast", AICond_LevelTimePast, nullptr}, // 320
+    {"LevelTimePast", AICond_LevelTimePast, AIGame_SetupFloatBits}, // 320
     {"LevelTime", AICond_LevelTime, nullptr}, // 321
     {"LevelTimeNoAPI", AICond_LevelTimeNoAPI, nullptr}, // 322
     {"StoredPosRange", AICond_StoredPosRange, nullptr}, // 323

@@ -534,6 +534,70 @@ struct CharacterInstance {
     uint32_t excludedRecords = 0;  // bit r: never sent to slot record r
     // Spell-its: the cast was started by aiming at the pile (the alternative cast control).
     uint8_t castByAiming = 0;
+    // What the AI script conditions read, by role.
+    uint8_t onScreen = 0;          // set while a view shows the character
+    float offScreenTime = 0.0f;    // seconds since a view last showed it
+    float flickerTime = 0.0f;      // the hit flicker's time left
+    uint32_t alertWord = 0;        // non-zero once alerted
+    uint8_t hoverPhase = 0;
+    uint8_t boltFlags = 0;         // bit 2: its bolts are not deflected back
+    uint8_t victimByte = 0;        // bit 2: holds a victim
+    uint8_t headTurnByte = 0;      // bit 0: the head turn is restricted
+    float animSpeedMul = 1.0f;
+    CharacterInstance* attachedTo = nullptr; // the character towing or carrying it
+    uint8_t towByte = 0;           // bit 1: tows what is attached to it
+    uint8_t statusByte = 0;        // bit 2 in a pot, bit 4 phobia triggered, bit 7 woozy
+    CharacterInstance* ownerLink = nullptr; // the character whose status and gizmo it shares
+    int16_t disguiseIndex = -1;    // the potion disguise worn, -1 none
+    uint8_t disguiseByte = 0;      // bits 6-7: 2 disguised
+    uint8_t mindControl = 0;       // bit 0: mind controlled
+    uint8_t tagByte = 0;           // bit 1: not taggable
+    uint8_t flyingMachine = 0;     // bit 0 shape-changer, bit 1 jumped from a flying machine
+    uint32_t invisibility = 0;     // bits 16, 17: invisible
+    uint8_t madeInvisible = 0;     // bit 2 cloaked, bit 3 made invisible
+    float burnValue = 0.0f;
+    CharacterInstance* greeter = nullptr;
+    uint32_t greetingPartner = 0;
+    float storedPosition[3] = {};
+    uint8_t vehicleByte = 0;       // bit 2: armoured
+    uint8_t chatByte = 0;          // bits 0-1: the chat wish
+    uint32_t exclusionWord = 0;    // bit 0 excluded from the party, bit 19 female
+    uint32_t attackState = 0;      // 0x10001 in the low byte and bit 16: attacking now
+    float weaponPickupTimer = 0.0f;
+    uint8_t sockIndex = 255;       // the sock it is in, 255 none
+    float sockDistance = 0.0f;     // its distance along that sock
+    uint8_t stickWaggleCount = 0;
+    int8_t chooserIndex = -1;
+    int32_t groundObjectId = -1;   // the scene object stood on, -1 none
+    int32_t lastGroundObjectId = -1;
+    // Take-over: the linked character, the one it aims to take over, the coupled object.
+    CharacterInstance* takeOverLink = nullptr;
+    CharacterInstance* takeOverTarget = nullptr;
+    CharacterInstance* coupledObject = nullptr;
+    uint8_t takeOverByte = 0;      // bit 2: can be taken over
+    struct CharAlterEgo* alterEgo = nullptr;
+    struct CharPartGroup* partGroup = nullptr;
+    // Interaction with a gizmo target.
+    struct GizmoHead* interactionTarget = nullptr;
+    struct GizmoHead* lastInteractionTarget = nullptr;
+    uint32_t interactionWord = 0;
+    uint8_t interactionBytes[2] = {};
+    float contactPoint[3] = {};
+    float contactNormal[3] = {};
+    struct GizmoHead* myGizmo = nullptr; // the obstacle found nearby
+    struct GizmoHead* actionGizmo = nullptr; // the gizmo the current action uses
+};
+
+// An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
+struct CharAlterEgo {
+    uint32_t kind = 0;
+    int16_t formId = -1;
+};
+
+// A character made of parts: each part has its own flag word.
+struct CharPartGroup {
+    int32_t count = 0;
+    const uint32_t* partFlags = nullptr;
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

@@ -171,7 +171,14 @@ struct CharacterParams {
     uint8_t streakColours[4] = {255, 255, 255, 255};
     uint8_t streakLocators[4][2] = {{255, 255}, {255, 255}, {255, 255}, {255, 255}};
     uint8_t streakTimes[4] = {32, 32, 32, 32};
+    // The abilities scripts ask about by name (kTypeAbility* bits).
+    uint8_t namedAbilities = 0;
 };
+constexpr uint8_t kTypeAbilityHazard = 0x1;
+constexpr uint8_t kTypeAbilitySecurity = 0x2;
+constexpr uint8_t kTypeAbilityHighJump = 0x4;
+constexpr uint8_t kTypeAbilityGlide = 0x8;
+constexpr uint8_t kTypeAbilityNoSwim = 0x10;
 // The game-wide skin group names ("skin_group"), in order of first use.
 constexpr int32_t kCharSkinGroups = 20;
 extern char gCharSkinGroupNames[kCharSkinGroups][32];

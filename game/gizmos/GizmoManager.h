@@ -76,6 +76,13 @@ public:
     {
         return nullptr;
     }
+    // The type's best target for the character within the search, with its
+    // distance, contact point and normal and an extra byte; null for none.
+    virtual GizmoHead* FindTarget(struct CharacterInstance*, const struct GizmoTargetSearch*, float*, float*, float*,
+                                  uint8_t*)
+    {
+        return nullptr;
+    }
 
     static GizmoBase* CreateGizmo(GizmoManager* manager, WorldInfo* level, const float* position, uint16_t angleY,
                                   int32_t runtime);

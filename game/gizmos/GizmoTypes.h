@@ -49,6 +49,15 @@ struct GizmoTypeHooks {
     void (*preloadSounds)(WorldInfo* level, uintptr_t levelValue, int32_t a, int32_t b);
     void (*saveSection)(WorldInfo* level, uintptr_t levelValue);
     uint32_t flags;
+    // A data-only type's candidate for a character's gizmo target search.
+    GizmoHead* (*findTarget)(struct GizmoSysSlot* slot, float* distance, float* point, float* normal,
+                             struct CharacterInstance* character, const struct GizmoTargetSearch* search);
+};
+
+// The search shape a caller of the gizmo target search chooses, handed
+// unchanged to every candidate search.
+struct GizmoTargetSearch {
+    uintptr_t words[7];
 };
 
 // Type flag bits with a reader in the framework.

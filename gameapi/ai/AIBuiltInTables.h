@@ -103,3 +103,11 @@ int32_t AIAction_ReturnToState(AISystem*, AIScriptInstance*, AICreature*, char**
 int32_t AIAction_Else(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_EndIf(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_Label(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+
+// The framework's capability table: a mask and a short name per entry, ended
+// by a null name; null while the AI system has none.
+struct AICapabilityName {
+    uint32_t mask;
+    const char* name;
+};
+const AICapabilityName* AI_CapabilityTable();

@@ -237,6 +237,8 @@ struct AIScriptInstance {
     uint32_t completion;  // a brain task's report to its line: 0 none, 1 running, 2 done, 3 failed
     AIConvexLocator* chosenLocator; // set by "SetLocator"
     void* lineObject;     // the running line's object (its locator), cleared at every new line
+    uint8_t spawnSet;   // 1 to 32, 0 none
+    float lightBeamHit;
 };
 
 // Bits of an instance's run flags.

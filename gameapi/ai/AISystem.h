@@ -140,6 +140,13 @@ struct AICreature {
     uint8_t gait;            // 0 run, 1 walk, 2 tiptoe
     uint32_t edgePermissions;
     uint8_t frameBytes[2];
+    // What the game's conditions read.
+    uint8_t activation;   // 2 active
+    uint8_t spawnerIndex; // 255 none
+    uint32_t spawnCount;
+    uint8_t pathStatus;   // bit 2: cannot reach the destination
+    uint32_t capability;  // tested against the capability table's masks
+    float destination[3];
 };
 
 struct AISystem {

@@ -1,0 +1,154 @@
+// Conditions on level-wide and game-wide state: levels, the level clock,
+// cut scenes, hints, AI messages, script parameters, music and play modes.
+
+#include "game/aiscript/AIGameConditions.h"
+
+#include "game/aiscript/AIGameServices.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/PlayModes.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstring>
+
+namespace {
+
+#define LV_ARGS (void)system, (void)instance, (void)creature, (void)word, (void)setup
+
+float FromBits(uintptr_t bits)
+{
+    uint32_t b = uint32_t(bits);
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+
+} // namespace
+
+bool AIMessage_GetValue(const char* name, float* value)
+{
+    if (!name)
+        return false;
+    KUBOMessageSys* sys = KUBOMessageSys::Get();
+    for (KUBOMessage* m = sys ? sys->globals.messages.First() : nullptr; m; m = CSListHeader<KUBOMessage>::Next(m))
+        if (m->scope == 0 && RyStrICmp(m->name, name) == 0) {
+            if (value)
+                *value = m->value;
+            return true;
+        }
+    return false;
+}
+
+uintptr_t AIGame_SetupLevel(AISystem*, const char* word) { return uintptr_t(intptr_t(Level_FindByName(word))); }
+
+uintptr_t AIGame_SetupParam(AISystem*, const char* word)
+{
+    // A number word is the parameter's number; a name is resolved against the
+    // running script at evaluation (the link does not know the script).
+    if (!word)
+        return uintptr_t(intptr_t(-1));
+    if (word[0] >= '0' && word[0] <= '9')
+        return uintptr_t(intptr_t(AIGame_ToInt(RyStrToFloat(word))));
+    return uintptr_t(intptr_t(-1));
+}
+
+float AICond_BeenToLevel(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    return AIGame_Truth(intptr_t(setup) >= 0 && (Level_ProgressWord(int32_t(setup)) & (1u << 26)));
+}
+float AICond_LastLevel(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    return AIGame_Truth(intptr_t(setup) >= 0 && Level_PreviousIndex() == intptr_t(setup));
+}
+float AICond_Message(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    float value = 0.0f;
+    return word && AIMessage_GetValue(word, &value) ? value : 0.0f;
+}
+float AICond_ScriptParam(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    if (!instance)
+        return 0.0f;
+    int32_t i = int32_t(intptr_t(setup));
+    if (i < 0)
+        i = AIGame_ParamByName(instance->script, word);
+    return i >= 0 && i < kAIScriptParams ? instance->params[i] : 0.0f;
+}
+float AICond_CutSceneStarted(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Started(word)); }
+float AICond_CutSceneFinished(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Finished(word)); }
+float AICond_CutSceneExists(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Exists(word)); }
+float AICond_CutScenePlaying(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(CutScene_Playing(word && word[0] ? word : nullptr)); }
+float AICond_CurrentHintId(RY_AICOND_ARGS) { LV_ARGS; return float(Hint_CurrentId()); }
+float AICond_CurrentHint(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    int32_t id = word ? Hint_FindId(word) : -1;
+    return AIGame_Truth(id >= 0 && id == Hint_CurrentId());
+}
+float AICond_HintAvailable(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && Hint_IsAvailable(word)); }
+float AICond_HintComplete(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && Hint_IsComplete(word)); }
+float AICond_Freeplay(RY_AICOND_ARGS) { LV_ARGS; return float(gPlayState.freePlay); }
+float AICond_ChallengeMode(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(gPlayState.challengeMode != 0); }
+float AICond_PSP(RY_AICOND_ARGS) { LV_ARGS; return 0.0f; }
+float AICond_PS2(RY_AICOND_ARGS) { LV_ARGS; return 0.0f; }
+float AICond_CheatProgress(RY_AICOND_ARGS) { LV_ARGS; return 0.0f; }
+float AICond_NetworkGameOnGoing(RY_AICOND_ARGS) { LV_ARGS; return 0.0f; }
+float AICond_InMiniCut(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    return AIGame_Truth(gAIGameWorld.miniCutRunning || (word && word[0] && gAIGameWorld.miniCutCamera));
+}
+float AICond_ScreenWipe(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(gAIGameWorld.screenWipe > 0.0f); }
+float AICond_ShopActive(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(gCurrentAreaIndex == 17); }
+float AICond_StatusScreenActive(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(gCurrentAreaIndex == 33); }
+float AICond_MusicOn(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(gAIGameWorld.musicOn != 0); }
+float AICond_MusicOther(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(gAIGameWorld.musicOther != 0); }
+float AICond_AreaComplete(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && Progress_IsAreaCompleteByName(word)); }
+float AICond_NumberOfActiveSwords(RY_AICOND_ARGS) { LV_ARGS; return float(gAIGameWorld.activeSwords); }
+float AICond_AbilityUnlocked(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    intptr_t bit = intptr_t(setup);
+    if (bit < 0 || bit > 63 || !Game_IsPlainPlay())
+        return 0.0f;
+    return AIGame_Truth((gAIGameWorld.unlockedAbilities >> bit) & 1u);
+}
+// True in the one frame in which the clock passes the time.
+float AICond_LevelTimePast(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    float time = FromBits(setup);
+    const GameTimer& clock = gGameTimers.levelClock;
+    return AIGame_Truth(clock.previousTime < time && time <= clock.time);
+}
+float AICond_LevelTime(RY_AICOND_ARGS) { LV_ARGS; return gGameTimers.levelClock.time; }
+float AICond_LevelTimeNoAPI(RY_AICOND_ARGS) { LV_ARGS; return gAIGameWorld.levelClockNoMenus; }
+float AICond_LevelPlay(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(gAIGameWorld.playMode == 1); }
+float AICond_Y4PitMsgComp(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    float a = 0.0f, b = 0.0f;
+    if (!AIMessage_GetValue("TagetPlinth", &a) || !AIMessage_GetValue("InArea", &b))
+        return 0.0f;
+    return a == b ? 1.0f : a > b ? 2.0f : -1.0f;
+}
+float AICond_IsDemo(RY_AICOND_ARGS) { LV_ARGS; return float(gAIGameWorld.demo); }
+float AICond_IsDemoFreeplay(RY_AICOND_ARGS) { LV_ARGS; return float(gAIGameWorld.demoFreeplay); }
+
+// The setup keeps the word: the special is found in the level scene at each look.
+float AICond_IsVisible(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    const char* name = reinterpret_cast<const char*>(setup);
+    RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
+    RyHSpecial special{};
+    if (!name || !scene || !RySpecialFind(scene, &special, name))
+        return 0.0f;
+    return AIGame_Truth(RySpecialIsVisible(&special));
+}

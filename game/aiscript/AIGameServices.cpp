@@ -1,0 +1,141 @@
+// Neutral answers of the services the conditions ask, until their systems land.
+#include "game/aiscript/AIGameServices.h"
+#include "platform/foundation/system/Pending.h"
+
+int32_t RandomMap_PickCharacterType()
+{
+    PENDING("RandomMap_PickCharacterType");
+    return -1;
+}
+
+int32_t IdTable28_Find(int32_t)
+{
+    PENDING("IdTable28_Find");
+    return -1;
+}
+
+int32_t CharType_IsAvailable(int32_t)
+{
+    PENDING("CharType_IsAvailable");
+    return 0;
+}
+
+void Character_UpdateStickWaggle(CharacterInstance*)
+{
+    PENDING("Character_UpdateStickWaggle");
+}
+
+int32_t Character_MayAttackTarget(CharacterInstance*)
+{
+    PENDING("Character_MayAttackTarget");
+    return 0;
+}
+
+void* Character_FindRideRecord(const CharacterInstance*)
+{
+    PENDING("Character_FindRideRecord");
+    return nullptr;
+}
+
+FightGroup* SpawnGroups_FindBySet(int32_t)
+{
+    PENDING("SpawnGroups_FindBySet");
+    return nullptr;
+}
+
+FightGroup* SpawnGroups_FindByName(const char*)
+{
+    PENDING("SpawnGroups_FindByName");
+    return nullptr;
+}
+
+CharacterInstance* SpawnGroups_FrontOfQueue()
+{
+    PENDING("SpawnGroups_FrontOfQueue");
+    return nullptr;
+}
+
+GuideState* GuideManager_Get()
+{
+    PENDING("GuideManager_Get");
+    return nullptr;
+}
+
+int32_t GuideManager_IsTaskComplete(const char*)
+{
+    PENDING("GuideManager_IsTaskComplete");
+    return 0;
+}
+
+int32_t Hint_CurrentId()
+{
+    PENDING("Hint_CurrentId");
+    return -1;
+}
+
+int32_t Hint_FindId(const char*)
+{
+    PENDING("Hint_FindId");
+    return -1;
+}
+
+int32_t Hint_IsAvailable(const char*)
+{
+    PENDING("Hint_IsAvailable");
+    return 0;
+}
+
+int32_t Hint_IsComplete(const char*)
+{
+    PENDING("Hint_IsComplete");
+    return 0;
+}
+
+int32_t Progress_IsAreaCompleteByName(const char*)
+{
+    PENDING("Progress_IsAreaCompleteByName");
+    return 0;
+}
+
+int32_t Level_FindByName(const char*)
+{
+    PENDING("Level_FindByName");
+    return -1;
+}
+
+uint32_t Level_ProgressWord(int32_t)
+{
+    PENDING("Level_ProgressWord");
+    return 0;
+}
+
+int32_t Level_PreviousIndex()
+{
+    PENDING("Level_PreviousIndex");
+    return -1;
+}
+
+
+int32_t CutScene_Exists(const char*)
+{
+    PENDING("CutScene_Exists");
+    return 0;
+}
+
+int32_t CutScene_Started(const char*)
+{
+    PENDING("CutScene_Started");
+    return 0;
+}
+
+int32_t CutScene_Finished(const char*)
+{
+    PENDING("CutScene_Finished");
+    return 0;
+}
+
+int32_t CutScene_Playing(const char*)
+{
+    PENDING("CutScene_Playing");
+    return 0;
+}
