@@ -7,6 +7,8 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/Hints.h"
 #include "game/support/PlayModes.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"
@@ -41,7 +43,13 @@ bool AIMessage_GetValue(const char* name, float* value)
     return false;
 }
 
-uintptr_t AIGame_SetupLevel(AISystem*, const char* word) { return uintptr_t(intptr_t(Level_FindByName(word))); }
+uintptr_t AIGame_SetupLevel(AISystem*, const char* word)
+{
+    int32_t index = -1;
+    if (!word || !Level_FindByName(word, &index))
+        index = -1;
+    return uintptr_t(intptr_t(index));
+}
 
 uintptr_t AIGame_SetupParam(AISystem*, const char* word)
 {
@@ -84,15 +92,15 @@ float AICond_CutSceneStarted(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word
 float AICond_CutSceneFinished(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Finished(word)); }
 float AICond_CutSceneExists(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Exists(word)); }
 float AICond_CutScenePlaying(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(CutScene_Playing(word && word[0] ? word : nullptr)); }
-float AICond_CurrentHintId(RY_AICOND_ARGS) { LV_ARGS; return float(Hint_CurrentId()); }
+float AICond_CurrentHintId(RY_AICOND_ARGS) { LV_ARGS; return float(Hint_GetCurrentId()); }
 float AICond_CurrentHint(RY_AICOND_ARGS)
 {
     LV_ARGS;
-    int32_t id = word ? Hint_FindId(word) : -1;
-    return AIGame_Truth(id >= 0 && id == Hint_CurrentId());
+    const HintRecord* hint = word ? Hint_FindByName(word, 1) : nullptr;
+    return AIGame_Truth(hint && hint->id == Hint_GetCurrentId());
 }
 float AICond_HintAvailable(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && Hint_IsAvailable(word)); }
-float AICond_HintComplete(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && Hint_IsComplete(word)); }
+float AICond_HintComplete(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && Hint_GetStateByName(word) != kHintPending); }
 float AICond_Freeplay(RY_AICOND_ARGS) { LV_ARGS; return float(gPlayState.freePlay); }
 float AICond_ChallengeMode(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(gPlayState.challengeMode != 0); }
 float AICond_PSP(RY_AICOND_ARGS) { LV_ARGS; return 0.0f; }

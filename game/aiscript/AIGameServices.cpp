@@ -67,29 +67,9 @@ int32_t GuideManager_IsTaskComplete(const char*)
     return 0;
 }
 
-int32_t Hint_CurrentId()
-{
-    PENDING("Hint_CurrentId");
-    return -1;
-}
 
-int32_t Hint_FindId(const char*)
-{
-    PENDING("Hint_FindId");
-    return -1;
-}
 
-int32_t Hint_IsAvailable(const char*)
-{
-    PENDING("Hint_IsAvailable");
-    return 0;
-}
 
-int32_t Hint_IsComplete(const char*)
-{
-    PENDING("Hint_IsComplete");
-    return 0;
-}
 
 int32_t Progress_IsAreaCompleteByName(const char*)
 {
@@ -97,11 +77,6 @@ int32_t Progress_IsAreaCompleteByName(const char*)
     return 0;
 }
 
-int32_t Level_FindByName(const char*)
-{
-    PENDING("Level_FindByName");
-    return -1;
-}
 
 uint32_t Level_ProgressWord(int32_t)
 {

@@ -44,16 +44,9 @@ struct GuideState {
 GuideState* GuideManager_Get();
 int32_t GuideManager_IsTaskComplete(const char* task);
 
-// Hints by name: the shown hint's id (-1 none), a hint's id, availability and completion.
-int32_t Hint_CurrentId();
-int32_t Hint_FindId(const char* name);
-int32_t Hint_IsAvailable(const char* name);
-int32_t Hint_IsComplete(const char* name);
-
 // Whether the named area is complete in the game's progress record.
 int32_t Progress_IsAreaCompleteByName(const char* name);
-// A level's index by name (-1 none or no level loaded), its progress word, the previous level's index.
-int32_t Level_FindByName(const char* name);
+// A level's progress word, the previous level's index (-1 none).
 uint32_t Level_ProgressWord(int32_t index);
 int32_t Level_PreviousIndex();
 
