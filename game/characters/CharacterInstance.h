@@ -519,6 +519,10 @@ struct CharacterInstance {
     GizmoObstacle* pot = nullptr;
     uint8_t potPhase = 0;
     uint32_t carryFlags = 0;
+    // Script movement: the behaviour flag words, the hover state and the take-over target.
+    uint32_t behaviourFlags[8] = {}; // behaviour flags words 1 to 8 (index 0 is word 1)
+    uint8_t hoverState = 0;          // 1 hovering
+    CharacterInstance* takeOverTarget = nullptr;
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

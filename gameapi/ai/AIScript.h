@@ -139,6 +139,18 @@ struct AIScriptInstance {
     uint32_t flags;     // bits 8 and 9: the open "If" block
     uint8_t interruptId;
     AIScriptState* returnState;
+    uint8_t scratchBytes[2]; // per-line working fields, cleared at every new line
+    uint16_t scratchWord;
+    float waitTime;
+    float smoothed[3];
+    float offset;
+    uint32_t scratch[2];
+    uint16_t lineWord;
+    const float* lookAt;
+    // The current spline ("myspline"), and the line's pointer (a locator or a
+    // character), cleared with the other working fields.
+    const struct RySpline* spline;
+    void* scratchPointer;
 };
 
 // A constant of the script (CONST).

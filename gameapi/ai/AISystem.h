@@ -63,6 +63,7 @@ struct AIGroup {
 // The creature's first movement object: its mode word.
 struct AIMoveObject {
     int32_t mode;
+    uint32_t flags; // low byte 1 with bit 0x10000: a follower waiting for its leader
 };
 
 // Bits of a creature's AI record.
@@ -112,6 +113,8 @@ struct AICreature {
     AIConvexLocator* respawnLocator;
     float facingTarget[3];
     uint8_t origin; // node number, 255: none
+    uint8_t gait;            // 0 run, 1 walk, 2 tiptoe
+    float followDistance;    // cleared at every new line
 };
 
 struct AISystem {
