@@ -472,13 +472,13 @@ TEST_F(AIGameMotionTest, JumpAndHoverRowsHoldTheJumpButton)
     EXPECT_EQ(Call("PressJumpButton", {}, true), 1);
     EXPECT_EQ(pad.words[1] & gPadMasks[2], gPadMasks[2]);
     pad.words[1] = 0;
-    self->hoverState = 0;
+    self->hoverPhase = 0;
     EXPECT_EQ(Call("SetHoverPhase", {}, true), 0);
     EXPECT_EQ(pad.words[1], gPadMasks[2]);
-    self->hoverState = 1;
+    self->hoverPhase = 1;
     EXPECT_EQ(Call("SetHoverPhase", {}, false), 1);
     EXPECT_EQ(Call("SetHoverPhase", {"FALSE"}, true), 0);
-    self->hoverState = 3;
+    self->hoverPhase = 3;
     EXPECT_EQ(Call("SetHoverPhase", {"FALSE"}, false), 1);
 }
 

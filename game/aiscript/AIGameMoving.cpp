@@ -348,7 +348,7 @@ int32_t AIAct_SetHoverPhase(RY_AIACT_ARGS)
             if (Is(words[i], "FALSE"))
                 hovering = 0;
     }
-    if ((c->hoverState == 1) == (hovering != 0))
+    if ((c->hoverPhase == 1) == (hovering != 0))
         return 1;
     AIGame_HoldButtons(c, gPadMasks[2]);
     return 0;

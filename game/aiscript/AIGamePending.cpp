@@ -340,23 +340,7 @@ float AICond_MusicOther(RY_AICOND_ARGS) { (void)system; (void)instance; (void)cr
 float AICond_CharacterRadius(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_CharacterRadius"); return 0.0f; }
 float AICond_IsDemo(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsDemo"); return 0.0f; }
 float AICond_IsDemoFreeplay(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsDemoFreeplay"); return 0.0f; }
-int32_t AIAct_Activate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_Activate"); return 1; }
-int32_t AIAct_DeActivate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DeActivate"); return 1; }
-int32_t AIAct_ActivateChar(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ActivateChar"); return 1; }
-int32_t AIAct_LastPartyActivate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LastPartyActivate"); return 1; }
-int32_t AIAct_ReEvaluateKrawlyGrid(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ReEvaluateKrawlyGrid"); return 1; }
-int32_t AIAct_WhipTie(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_WhipTie"); return 1; }
-int32_t AIAct_ActivatePlayer(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ActivatePlayer"); return 1; }
-int32_t AIAct_DeActivatePlayer(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DeActivatePlayer"); return 1; }
-int32_t AIAct_DeactivateAllPlayers(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DeactivateAllPlayers"); return 1; }
-int32_t AIAct_SnapToLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SnapToLocator"); return 1; }
-int32_t AIAct_SetLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLocator"); return 1; }
 int32_t AIAct_SetLocatorSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLocatorSet"); return 1; }
-int32_t AIAct_SnapToOrigin(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SnapToOrigin"); return 1; }
-int32_t AIAct_BigJump(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_BigJump"); return 1; }
-int32_t AIAct_SetDoomedEscapeLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetDoomedEscapeLocator"); return 1; }
-int32_t AIAct_SnapToPosition(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SnapToPosition"); return 1; }
-int32_t AIAct_SnapToSockPosition(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SnapToSockPosition"); return 1; }
 int32_t AIAct_ContextSetAnimation(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ContextSetAnimation"); return 1; }
 int32_t AIAct_AnimTimeRandom(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AnimTimeRandom"); return 1; }
 int32_t AIAct_StopAlterEgoReturn(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopAlterEgoReturn"); return 1; }
@@ -393,9 +377,6 @@ int32_t AIAct_AttackOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (voi
 int32_t AIAct_EngageOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageOpponent"); return 1; }
 int32_t AIAct_ShootAtOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShootAtOpponent"); return 1; }
 int32_t AIAct_EngageObject(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageObject"); return 1; }
-int32_t AIAct_SplitCoOpActivate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SplitCoOpActivate"); return 1; }
-int32_t AIAct_SplitCoOpDeActivate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SplitCoOpDeActivate"); return 1; }
-int32_t AIAct_SetDeActivated(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetDeActivated"); return 1; }
 int32_t AIAct_CanBlock(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CanBlock"); return 1; }
 int32_t AIAct_CanCauseDamage(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CanCauseDamage"); return 1; }
 int32_t AIAct_DontAimAt(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DontAimAt"); return 1; }
@@ -416,7 +397,6 @@ int32_t AIAct_Kill(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature
 int32_t AIAct_Explode(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_Explode"); return 1; }
 int32_t AIAct_SetScriptState(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetScriptState"); return 1; }
 int32_t AIAct_SetAIOverrideControl(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAIOverrideControl"); return 1; }
-int32_t AIAct_SetLastSafePathPos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLastSafePathPos"); return 1; }
 int32_t AIAct_SetDisableContextProcessing(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetDisableContextProcessing"); return 1; }
 int32_t AIAct_SetDontMove(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetDontMove"); return 1; }
 int32_t AIAct_DontSetStoppedFlag(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DontSetStoppedFlag"); return 1; }

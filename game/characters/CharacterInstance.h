@@ -521,8 +521,13 @@ struct CharacterInstance {
     uint32_t carryFlags = 0;
     // Script movement: the behaviour flag words, the hover state and the take-over target.
     uint32_t behaviourFlags[8] = {}; // behaviour flags words 1 to 8 (index 0 is word 1)
-    uint8_t hoverState = 0;          // 1 hovering
+    uint8_t hoverPhase = 0;
     CharacterInstance* takeOverTarget = nullptr;
+    float storedPosition[3] = {};
+    // Placement and activation by script.
+    float lastSafePathPosition[3] = {};
+    AIConvexLocator* doomedEscapeLocator = nullptr; // bit 19 of behaviour word 2: it takes damage there
+    uint8_t deactivationType = 0; // 1 mind trick, 2 super disable, 3 whip, 4 chain
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

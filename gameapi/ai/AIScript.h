@@ -151,6 +151,7 @@ struct AIScriptInstance {
     // character), cleared with the other working fields.
     const struct RySpline* spline;
     void* scratchPointer;
+    uint8_t spawnSet;   // 1 to 32, 0 none
 };
 
 // A constant of the script (CONST).

@@ -46,6 +46,7 @@ struct AIEdgeGroup {
 };
 
 struct AICreature;
+struct AIScriptInstance;
 
 struct AIGroupMember {
     AIGroupMember* next;
@@ -115,6 +116,7 @@ struct AICreature {
     uint8_t origin; // node number, 255: none
     uint8_t gait;            // 0 run, 1 walk, 2 tiptoe
     float followDistance;    // cleared at every new line
+    AIScriptInstance* scriptInstance;
 };
 
 struct AISystem {
