@@ -44,24 +44,34 @@ const char* After(const char* word, size_t n)
     return word + i;
 }
 
-// The yaw "roty=original" stands for: the spawner's, else the builder piece's plus a quarter turn.
-bool OriginalYaw(const CharacterInstance* c, uint16_t* yaw)
-{
-    if (c->ai.spawnerSlot != 255 && gAIGameMotion.spawnerYaw && gAIGameMotion.spawnerYaw(c->ai.spawnerSlot, yaw))
-        return true;
-    uint16_t piece = 0;
-    if (gAIGameMotion.pieceYaw && gAIGameMotion.pieceYaw(c, &piece)) {
-        *yaw = uint16_t(piece + 0x4000);
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // ---- shared helpers ---------------------------------------------------------
 
 float AIGame_FrameTime() { return Game_FrameTime; }
+
+bool AIGame_YawWord(const AIScriptInstance* instance, const CharacterInstance* c, char** word, uint16_t* yaw)
+{
+    if (!*word)
+        return false;
+    if (RyStrIStr(*word, "roty=original")) {
+        uint16_t y = 0;
+        if (c->ai.spawnerSlot != 255 && gAIGameMotion.spawnerYaw && gAIGameMotion.spawnerYaw(c->ai.spawnerSlot, &y))
+            *yaw = y;
+        else if (gAIGameMotion.pieceYaw && gAIGameMotion.pieceYaw(c, &y))
+            *yaw = uint16_t(y + 0x4000);
+        return true;
+    }
+    if (const char* v = AIGame_FindKeyValue(word, 1, "roty=")) {
+        *yaw = AIGame_DegreesToYaw(AIScript_WordValue(instance, v));
+        return true;
+    }
+    if (const char* p = AIGame_FindKeyValue(word, 1, "plus=")) {
+        *yaw = uint16_t(*yaw + AIGame_DegreesToYaw(AIScript_WordValue(instance, p)));
+        return true;
+    }
+    return false;
+}
 
 int32_t AIGame_SpeedWord(const char* word)
 {
@@ -235,13 +245,9 @@ int32_t AIAct_FaceDirection(RY_AIACT_ARGS)
             const char* w = words[i];
             if (!w)
                 continue;
-            if (RyStrIStr(w, "roty=original"))
-                OriginalYaw(c, &yaw);
-            else if (const char* v = AIGame_FindKeyValue(&words[i], 1, "roty="))
-                yaw = AIGame_DegreesToYaw(AIScript_WordValue(instance, v));
-            else if (const char* p = AIGame_FindKeyValue(&words[i], 1, "plus="))
-                yaw = uint16_t(yaw + AIGame_DegreesToYaw(AIScript_WordValue(instance, p)));
-            else if (const char* t = AIGame_FindKeyValue(&words[i], 1, "time="))
+            if (AIGame_YawWord(instance, c, &words[i], &yaw))
+                continue;
+            if (const char* t = AIGame_FindKeyValue(&words[i], 1, "time="))
                 Timer(instance) = AIScript_WordValue(instance, t);
         }
         instance->scratchWord = yaw;

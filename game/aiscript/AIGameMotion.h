@@ -43,6 +43,12 @@ struct AIGameMotionServices {
     // The yaw of the spawner record and of the builder piece a character came from; 0 when none.
     int32_t (*spawnerYaw)(int32_t spawner, uint16_t* yaw) = nullptr;
     int32_t (*pieceYaw)(const CharacterInstance* character, uint16_t* yaw) = nullptr;
+    // Ends the creature's current move request (its move bits 0 to 3).
+    void (*stopMove)(AICreature* creature) = nullptr;
+    // The game's answer for a destination the path search found unreachable: non-zero gives up.
+    int32_t (*unreachable)(AICreature* creature, const float* point) = nullptr;
+    // The position of the builder piece a character came from; 0 when none.
+    int32_t (*piecePosition)(const CharacterInstance* character, float* position) = nullptr;
     // Players' follow offsets, and the game-wide override (above 0: 0.01 for every player).
     float followOffsets[8] = {};
     float followOverride = 0.0f;
@@ -65,6 +71,10 @@ float AIGame_Evaluate(AIScriptInstance* instance, const char* word);
 float AI_RandomRange(float a, float b);
 // Script degrees as a 16-bit angle: truncated to whole degrees, times 182.04445, wrapped to 16 bits.
 uint16_t AIGame_DegreesToYaw(float degrees);
+// The yaw words of the facing and walking rows: "roty=original" (the
+// spawner's yaw, else the builder piece's plus a quarter turn), "roty="
+// degrees and "plus=" degrees change *yaw. False for any other word.
+bool AIGame_YawWord(const AIScriptInstance* instance, const CharacterInstance* character, char** word, uint16_t* yaw);
 // The point one unit from a position along a yaw: position + (sin, 0, cos).
 void AIGame_PointAlongYaw(const float* position, uint16_t yaw, float* out);
 // The timed rule: done (1) on the call that brings a positive timer to 0 or below.
@@ -74,5 +84,12 @@ void AIGame_HoldButtons(CharacterInstance* character, uint32_t buttons);
 // The line's two 32-bit working words read and written as floats.
 float AIGame_LineFloat(const AIScriptInstance* instance, int32_t n);
 void AIGame_SetLineFloat(AIScriptInstance* instance, int32_t n, float value);
+// The go-to rows' arrival test: the squared distance (horizontal with xzOnly)
+// from the creature to the target within (frame time x speed + goal range + 0.1)^2.
+bool AIGame_Arrived(const AICreature* creature, const CharacterInstance* character, const float* target,
+                    float goalRange, bool xzOnly);
+// The go-to rows' wait at the target: 0 while the wait timer runs down, then
+// the move request ends and 1.
+int32_t AIGame_HoldAtTarget(AIScriptInstance* instance, AICreature* creature);
 // The character a creature's opponent is, or null.
 CharacterInstance* AIGame_OpponentCharacter(AICreature* creature);

@@ -106,6 +106,8 @@ protected:
         self->ai.creature.ai = &selfAI;
         selfAI.firstObject = &steering;
         self->typeBlock.control = &pad;
+        self->self = self;
+        system_.levelData = &data_;
     }
     void TearDown() override
     {
@@ -146,7 +148,8 @@ protected:
             Creature()->gait = 0;
             Creature()->followDistance = 0.0f;
         }
-        return row ? row(nullptr, &instance, Creature(), pointers_.data(), int32_t(pointers_.size()), firstCall ? 1 : 0) : -1;
+        return row ? row(&system_, &instance, Creature(), pointers_.data(), int32_t(pointers_.size()), firstCall ? 1 : 0)
+                   : -1;
     }
     // Calls until the row finishes; the number of calls it took, or -1.
     int32_t CallsUntilDone(const char* name, std::vector<std::string> words, int32_t limit = 200)
@@ -171,6 +174,18 @@ protected:
         owned.push_back(wall);
     }
 
+    AIConvexLocator* Locator(const char* name, float x, float y, float z)
+    {
+        auto* l = new AIConvexLocator(-1);
+        l->SetName(name);
+        const float at[3] = {x, y, z};
+        l->SetPosition(at);
+        data_.locators.Append(l);
+        return l;
+    }
+
+    AIManager data_;
+    AISystem system_{};
     AIScriptInstance instance{};
     AICreatureAI selfAI{};
     AIMoveObject steering{};
@@ -545,6 +560,214 @@ TEST_F(AIGameMotionTest, JumpAwayFromOpponentAgainstARealScene)
     // Without an opponent the row is done at once.
     Creature()->opponent = nullptr;
     EXPECT_EQ(Call("JumpAwayFromOpponent", {}, true), 1);
+}
+
+// ---- destinations ----------------------------------------------------------------------------
+
+TEST_F(AIGameMotionTest, GoToLocatorBuildsItsNameArrivesAndWaitsOutItsTimer)
+{
+    Locator("Post", 0, 0, 8);
+    AIConvexLocator* mine = Locator("Post_2", 4, 0, 0);
+    self->playerIndex = 2;
+    Call("GoToLocator", {"personal", "name", "Post"}, true);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].point[0], 4.0f) << "personal before the name: the player index";
+    EXPECT_EQ(instance.scratchPointer, mine);
+    Moves().clear();
+    Call("GoToLocator", {"name", "Post", "personal", "ignore_path", "2"}, true);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].point[2], 8.0f) << "personal after the name: the plain name";
+    EXPECT_EQ(Moves()[0].mode, 7);
+    EXPECT_EQ(Moves()[0].goal, 2.0f);
+
+    // Arrival: within (frame time x speed + goal range + 0.1), then the wait timer (0.01 s by default).
+    self->speed = 2.0f; // 0.25 a frame
+    // Arrived: the call that runs the wait timer out returns 0, the next one is done.
+    struct Case {
+        float distance;
+        bool arrives;
+    } cases[] = {{2.0f + 0.25f + 0.1f + 0.01f, false}, {2.0f + 0.25f + 0.1f - 0.01f, true}, {0.0f, true}};
+    for (const Case& c : cases) {
+        Call("GoToLocator", {"name", "Post", "2"}, true);
+        Creature()->position[0] = 0.0f, Creature()->position[1] = 0.0f;
+        Creature()->position[2] = 8.0f - c.distance;
+        EXPECT_EQ(Call("GoToLocator", {"name", "Post", "2"}, false), 0) << c.distance;
+        EXPECT_EQ(Call("GoToLocator", {"name", "Post", "2"}, false), c.arrives ? 1 : 0) << c.distance;
+    }
+    // A longer wait runs out on the target.
+    Call("GoToLocator", {"name", "Post", "waittime=0.3"}, true);
+    Creature()->position[2] = 8.0f;
+    EXPECT_EQ(Call("GoToLocator", {}, false), 0);
+    EXPECT_EQ(Call("GoToLocator", {}, false), 0);
+    EXPECT_EQ(Call("GoToLocator", {}, false), 0);
+    EXPECT_EQ(Call("GoToLocator", {}, false), 1);
+    ASSERT_NE(instance.lookAt, nullptr);
+    EXPECT_EQ(instance.lookAt[2], 8.0f);
+
+    // "teleport" to an unknown name: done at once, not moved.
+    self->position[0] = 1.5f;
+    Moves().clear();
+    EXPECT_EQ(Call("GoToLocator", {"teleport", "Nowhere"}, true), 1);
+    EXPECT_EQ(self->position[0], 1.5f);
+    EXPECT_TRUE(Moves().empty());
+    EXPECT_EQ(Call("GoToLocator", {"teleport", "Post"}, true), 1);
+    EXPECT_EQ(self->position[2], 8.0f);
+    // Not set up: nothing.
+    self->self = nullptr;
+    EXPECT_EQ(Call("GoToLocator", {"name", "Post"}, true), 1);
+}
+
+TEST_F(AIGameMotionTest, StoredPositionsAndTurningTowardsCharacters)
+{
+    self->position[0] = 3.0f;
+    Call("StorePos", {}, true);
+    EXPECT_EQ(self->storedPosition[0], 3.0f);
+    Moves().clear();
+    self->position[0] = 0.0f;
+    Creature()->position[0] = 0.0f;
+    EXPECT_EQ(Call("GoToStoredPos", {"roty=90"}, true), 0);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].point[0], 3.0f);
+    EXPECT_FLOAT_EQ(Moves()[0].goal, 0.2f);
+    Creature()->position[0] = 3.0f;
+    Creature()->position[1] = self->storedPosition[1];
+    EXPECT_EQ(Call("GoToStoredPos", {"roty=90"}, false), 0) << "the 0.01 s wait";
+    EXPECT_EQ(Call("GoToStoredPos", {"roty=90"}, false), 1);
+    EXPECT_NEAR(instance.lookAt[0], 4.0f, 1e-4f) << "one unit along the wanted yaw";
+
+    // TurnToFaceOpponent waits without an opponent; done once facing it.
+    EXPECT_EQ(CallsUntilDone("TurnToFaceOpponent", {}, 20), -1);
+    CharacterInstance* opponent = Place(0.0f, 5.0f);
+    Creature()->opponent = &opponent->ai.creature;
+    self->yaw = 0;
+    EXPECT_EQ(Call("TurnToFaceOpponent", {}, true), 1);
+    self->yaw = 16384;
+    EXPECT_EQ(CallsUntilDone("TurnToFaceOpponent", {"0.5"}), 4) << "the time limit runs out";
+
+    // FaceClosestPlayer: the nearest live player; without a time it never finishes.
+    CharacterInstance* far = Place(0.0f, 9.0f);
+    CharacterInstance* near = Place(0.0f, -2.0f);
+    far->stateFlags |= kCharPlayerControlled;
+    near->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = far;
+    PlayerSlots[1] = near;
+    EXPECT_EQ(CallsUntilDone("FaceClosestPlayer", {}, 50), -1);
+    EXPECT_EQ(instance.lookAt, near->position);
+    EXPECT_EQ(CallsUntilDone("FaceClosestPlayer", {"0.25"}), 2);
+}
+
+TEST_F(AIGameMotionTest, ZipDownRisesAndStartsTheZipUnlessItFalls)
+{
+    struct Case {
+        std::vector<std::string> words;
+        float height;
+        bool zips;
+    } cases[] = {
+        {{}, 3.0f, true},
+        {{"height=5"}, 5.0f, true},
+        {{"height=2", "fall_chance=1"}, 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        self->position[1] = 0.5f;
+        self->typeBlock.action.id = -1;
+        EXPECT_EQ(Call("ZipDown", c.words, true), 1);
+        EXPECT_FLOAT_EQ(self->position[1], 0.5f + c.height);
+        EXPECT_FLOAT_EQ(self->lastSafePathPosition[1], 0.5f + c.height);
+        EXPECT_EQ(self->typeBlock.action.id == 52, c.zips);
+    }
+}
+
+TEST_F(AIGameMotionTest, CircleLocatorAndTheScriptAnimationRows)
+{
+    EXPECT_EQ(Call("CircleLocator", {}, true), 1) << "no locator";
+    Locator("Ring", 2, 0, 2);
+    EXPECT_EQ(Call("CircleLocator", {"name=Ring", "clockwise", "1.5"}, true), 0);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].mode, 3);
+    EXPECT_EQ(Moves()[0].radius, 1.5f);
+    EXPECT_TRUE(selfAI.direction & kAICircleClockwise);
+    Call("CircleLocator", {"name=Ring", "reverse"}, true);
+    EXPECT_FALSE(selfAI.direction & kAICircleClockwise);
+
+    Call("AIScriptAnimContextReset", {}, true);
+    EXPECT_EQ(self->typeBlock.action.id, 104);
+    Call("ResetContextAIAnimation", {}, true);
+    EXPECT_EQ(self->typeBlock.action.id, -1);
+    steering.flags = 0;
+    Call("SetMove3D", {}, true);
+    EXPECT_EQ(steering.flags, 0x10u);
+    Call("SetMove3D", {"FALSE"}, true);
+    EXPECT_EQ(steering.flags, 0u);
+}
+
+// ---- avoidance and greeting -------------------------------------------------------------------
+
+TEST_F(AIGameMotionTest, AvoidanceBitsGoToTheNamedCharactersSteeringRecord)
+{
+    CharacterInstance* other = Place(3.0f, 3.0f);
+    other->typeName = "Other";
+    AICreatureAI otherAI{};
+    AIMoveObject otherSteering{};
+    otherAI.firstObject = &otherSteering;
+    other->ai.creature.ai = &otherAI;
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].typeName && RyStrICmp(gCharacterInstances[i].typeName, name) == 0)
+                return &gCharacterInstances[i];
+        return nullptr;
+    });
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        uint32_t own, others;
+    } cases[] = {
+        {"StopCharacterJumpingToAvoid", {"name=Other", "FALSE"}, 0, 0x4},
+        {"StopCharacterJumpingToAvoid", {"name=Other"}, 0, 0},
+        {"StopCharacterJumpingToAvoid", {"FALSE"}, 0x4, 0},
+        {"StopCharacterJumpingToAvoid", {"name=Nobody", "FALSE"}, 0, 0},
+        {"SetCharacterObstacleAvoid", {"name=Other"}, 0, 0x2},
+        {"SetCharacterObstacleAvoid", {}, 0x2, 0},
+    };
+    for (const Case& c : cases) {
+        steering.flags = otherSteering.flags = 0;
+        EXPECT_EQ(Call(c.row, c.words, true), 1);
+        EXPECT_EQ(steering.flags, c.own) << c.row << " " << c.words.size();
+        EXPECT_EQ(otherSteering.flags, c.others) << c.row << " " << c.words.size();
+    }
+    // The light-up request of a named character: kind 15 at level 50, kind 0 with "false".
+    Call("CanUseLightUp", {"character=Other"}, true);
+    EXPECT_EQ(other->controlMode, 15);
+    EXPECT_EQ(other->controlValue, 50.0f);
+    Call("CanUseLightUp", {"character=Other", "false"}, true);
+    EXPECT_EQ(other->controlMode, 0);
+    AIGame_SetCharacterLookup(nullptr);
+}
+
+TEST_F(AIGameMotionTest, WantChatKeepsTwoBitsAndGoToGreeterArrivesOnTheFlat)
+{
+    struct Case {
+        const char* word;
+        uint8_t stored;
+    } cases[] = {{"value=6", 2}, {"value=3", 3}, {"other", 0}};
+    for (const Case& c : cases) {
+        Call("SetWantChat", {c.word}, true);
+        EXPECT_EQ(self->chatByte, c.stored) << c.word;
+    }
+
+    EXPECT_EQ(Call("GoToGreeter", {"goalrange=1"}, true), 0) << "waits for a greeter";
+    CharacterInstance* greeter = Place(0.0f, 5.0f);
+    greeter->position[1] = 9.0f; // the height does not count
+    self->greeter = greeter;
+    Moves().clear();
+    EXPECT_EQ(Call("GoToGreeter", {"goalrange=1"}, true), 0);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].goal, 1.0f);
+    EXPECT_EQ(instance.lookAt, greeter->position);
+    Creature()->position[2] = 4.0f;
+    EXPECT_EQ(Call("GoToGreeter", {}, false), 0) << "the wait runs out";
+    EXPECT_EQ(Call("GoToGreeter", {}, false), 1);
+    Call("ClearGreeter", {}, true);
+    EXPECT_EQ(self->greeter, nullptr);
 }
 
 } // namespace

@@ -68,17 +68,9 @@ int32_t AIAct_MoveForward(RY_AIACT_ARGS)
                 speed = uint8_t(mode);
                 continue;
             }
-            if (RyStrIStr(w, "roty=original")) {
-                uint16_t y = 0;
-                if (c->ai.spawnerSlot != 255 && gAIGameMotion.spawnerYaw && gAIGameMotion.spawnerYaw(c->ai.spawnerSlot, &y))
-                    yaw = y;
-                else if (gAIGameMotion.pieceYaw && gAIGameMotion.pieceYaw(c, &y))
-                    yaw = uint16_t(y + 0x4000);
-            } else if (const char* v = AIGame_FindKeyValue(&words[i], 1, "roty=")) {
-                yaw = AIGame_DegreesToYaw(AIScript_WordValue(instance, v));
-            } else if (const char* p = AIGame_FindKeyValue(&words[i], 1, "plus=")) {
-                yaw = uint16_t(yaw + AIGame_DegreesToYaw(AIScript_WordValue(instance, p)));
-            } else if (const char* a = AIGame_FindKeyValue(&words[i], 1, "min_turn=")) {
+            if (AIGame_YawWord(instance, c, &words[i], &yaw))
+                continue;
+            if (const char* a = AIGame_FindKeyValue(&words[i], 1, "min_turn=")) {
                 low = AIScript_WordValue(instance, a), ranged = true;
             } else if (const char* b = AIGame_FindKeyValue(&words[i], 1, "max_turn=")) {
                 high = AIScript_WordValue(instance, b), ranged = true;

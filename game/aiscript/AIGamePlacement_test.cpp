@@ -370,4 +370,28 @@ TEST_F(AIGamePlacementTest, BigJumpChoosesItsDestinationAndRunsWhileJumping)
     EXPECT_EQ(Call("BigJump", {}, nullptr, 0), 1);
 }
 
+TEST_F(AIGamePlacementTest, SetLastAttackerNamesOrClearsTheLastAttacker)
+{
+    CharacterInstance* bob = Make("Bob", 1, 1);
+    CharacterInstance* eve = Make("Eve", 2, 2);
+    struct Case {
+        std::vector<std::string> words;
+        CharacterInstance* before;
+        CharacterInstance* selfAfter;
+    } cases[] = {
+        {{"attacker=Bob"}, nullptr, bob},
+        {{"NULL"}, eve, nullptr},
+        {{"attacker=opponent"}, eve, eve}, // no opponent: unchanged
+        {{"attacker=Nobody"}, eve, eve},
+    };
+    for (const Case& c : cases) {
+        self->lastAttacker = c.before;
+        EXPECT_EQ(Call("SetLastAttacker", c.words), 1);
+        EXPECT_EQ(self->lastAttacker, c.selfAfter) << c.words[0];
+    }
+    self->ai.creature.opponent = &bob->ai.creature;
+    Call("SetLastAttacker", {"victim=Eve", "attacker=opponent"});
+    EXPECT_EQ(eve->lastAttacker, bob);
+}
+
 } // namespace

@@ -528,6 +528,8 @@ struct CharacterInstance {
     float lastSafePathPosition[3] = {};
     AIConvexLocator* doomedEscapeLocator = nullptr; // bit 19 of behaviour word 2: it takes damage there
     uint8_t deactivationType = 0; // 1 mind trick, 2 super disable, 3 whip, 4 chain
+    CharacterInstance* greeter = nullptr;
+    uint8_t chatByte = 0;          // bits 0-1: the chat wish
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

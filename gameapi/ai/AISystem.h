@@ -64,7 +64,7 @@ struct AIGroup {
 // The creature's first movement object: its mode word.
 struct AIMoveObject {
     int32_t mode;
-    uint32_t flags; // low byte 1 with bit 0x10000: a follower waiting for its leader
+    uint32_t flags; // bit 4 moves in 3-D; low byte 1 with bit 0x10000: a follower waiting for its leader
 };
 
 // Bits of a creature's AI record.
@@ -117,6 +117,7 @@ struct AICreature {
     uint8_t gait;            // 0 run, 1 walk, 2 tiptoe
     float followDistance;    // cleared at every new line
     AIScriptInstance* scriptInstance;
+    uint8_t pathStatus;   // bit 2: cannot reach the destination
 };
 
 struct AISystem {
