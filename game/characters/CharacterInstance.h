@@ -586,6 +586,12 @@ struct CharacterInstance {
     float contactNormal[3] = {};
     struct GizmoHead* myGizmo = nullptr; // the obstacle found nearby
     struct GizmoHead* actionGizmo = nullptr; // the gizmo the current action uses
+    // Script movement: the behaviour flag words.
+    uint32_t behaviourFlags[8] = {}; // behaviour flags words 1 to 8 (index 0 is word 1)
+    // Placement and activation by script.
+    float lastSafePathPosition[3] = {};
+    AIConvexLocator* doomedEscapeLocator = nullptr; // bit 19 of behaviour word 2: it takes damage there
+    uint8_t deactivationType = 0; // 1 mind trick, 2 super disable, 3 whip, 4 chain
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

@@ -239,6 +239,10 @@ struct AIScriptInstance {
     void* lineObject;     // the running line's object (its locator), cleared at every new line
     uint8_t spawnSet;   // 1 to 32, 0 none
     float lightBeamHit;
+    // The current spline ("myspline"), and the line's pointer (a locator or a
+    // character), cleared with the other working fields.
+    const struct RySpline* spline;
+    void* scratchPointer;
 };
 
 // Bits of an instance's run flags.

@@ -73,6 +73,7 @@ struct AIGroup {
 // The creature's first movement object: its mode word.
 struct AIMoveObject {
     int32_t mode;
+    uint32_t flags; // bit 4 moves in 3-D; low byte 1 with bit 0x10000: a follower waiting for its leader
 };
 
 // Bits of a creature's AI record.
@@ -147,6 +148,7 @@ struct AICreature {
     uint8_t pathStatus;   // bit 2: cannot reach the destination
     uint32_t capability;  // tested against the capability table's masks
     float destination[3];
+    float followDistance;    // cleared at every new line
 };
 
 struct AISystem {

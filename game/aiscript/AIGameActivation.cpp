@@ -1,0 +1,249 @@
+// Script rows that switch characters into and out of play: one at a time,
+// by name or by set number; players disabled for a time; the split-screen
+// co-op mode; the creature-swarm grid.
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameTables.h"
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "ry2api/rycore/rystring.h"
+
+AIGamePlacementServices gAIGamePlacement;
+uint8_t gAIGameActiveSets[32] = {};
+float gAIGameLastSnap[3] = {};
+
+namespace {
+
+constexpr float kForever = 1000000000.0f;
+constexpr int32_t kDebugChars = 8;
+
+bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+
+// The own character, or the one "character=" names (none when unknown).
+CharacterInstance* Target(AISystem* system, AICreature* creature, char** words, int32_t count)
+{
+    if (const char* name = AIGame_FindKeyValue(words, count, "character="))
+        return GameHook_Call(system, name);
+    return AIGame_CreatureCharacter(creature);
+}
+
+bool InUse(const CharacterInstance& c) { return (c.stateFlags & kCharInUse) != 0; }
+bool Active(const CharacterInstance& c) { return (c.stateFlags & kCharStateMask) == kCharStateMask; }
+
+// Every character of the set that passes the test, in pool order.
+template <class Test, class Act>
+void ForSet(int32_t set, Test test, Act act)
+{
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount && i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if (test(c) && AIGame_CharacterSet(&c) == set)
+            act(&c);
+    }
+}
+
+} // namespace
+
+AIScriptInstance* AIGame_CharacterScript(CharacterInstance* character)
+{
+    return character ? character->ai.creature.scriptInstance : nullptr;
+}
+
+int32_t AIGame_CharacterSet(CharacterInstance* character)
+{
+    AIScriptInstance* s = AIGame_CharacterScript(character);
+    return s && s->spawnSet >= 1 && s->spawnSet <= 32 ? s->spawnSet : 0;
+}
+
+void AIGame_ActivateCharacter(AISystem* system, CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if (c->ai.spawnerSlot == 255) {
+        Character_ResetPhysicsBody(c, 1);
+        if (gAIGamePlacement.assignPlayerScript)
+            gAIGamePlacement.assignPlayerScript(c, 1);
+        else if (gAIGamePlacement.gotoState)
+            gAIGamePlacement.gotoState(c, "Base");
+    } else if (gAIGamePlacement.respawnFromSpawner) {
+        gAIGamePlacement.respawnFromSpawner(c, system);
+    }
+    // Counted on every activation, also of a character already active.
+    if (int32_t set = AIGame_CharacterSet(c))
+        ++gAIGameActiveSets[set - 1];
+}
+
+int32_t AIAct_Activate(RY_AIACT_ARGS)
+{
+    if (!first)
+        return 1;
+    if (int32_t set = AIGame_SetWord(instance, words, count)) {
+        ForSet(set, InUse, [system](CharacterInstance* c) { AIGame_ActivateCharacter(system, c); });
+        return 1;
+    }
+    AIGame_ActivateCharacter(system, Target(system, creature, words, count));
+    return 1;
+}
+
+int32_t AIAct_DeActivate(RY_AIACT_ARGS)
+{
+    if (!first || !gAIGamePlacement.deactivate)
+        return 1;
+    if (int32_t set = AIGame_SetWord(instance, words, count)) {
+        ForSet(set, Active, gAIGamePlacement.deactivate);
+        return 1;
+    }
+    if (CharacterInstance* c = Target(system, creature, words, count))
+        gAIGamePlacement.deactivate(c);
+    return 1;
+}
+
+int32_t AIAct_ActivateChar(RY_AIACT_ARGS)
+{
+    (void)instance;
+    if (!first || !AIGame_CreatureCharacter(creature) || !gAIGamePlacement.activateByName)
+        return 1;
+    for (int32_t i = 0; words && i < count; ++i)
+        if (const char* name = AIGame_FindKeyValue(&words[i], 1, "creature="))
+            gAIGamePlacement.activateByName(system, name);
+    return 1;
+}
+
+int32_t AIAct_LastPartyActivate(RY_AIACT_ARGS)
+{
+    (void)instance;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!first || !c || (gAIGamePlacement.frontEndSwitch && *gAIGamePlacement.frontEndSwitch != 0))
+        return 1;
+    int32_t types[kDebugChars];
+    int32_t typeCount = 0;
+    for (int32_t i = 0; words && i < count && typeCount < kDebugChars; ++i) {
+        const char* name = AIGame_FindKeyValue(&words[i], 1, "DebugChar=");
+        for (int32_t t = 0; name && gCharList && t < gCharListCount; ++t)
+            if (RyStrICmp(gCharList[t].name, name) == 0) {
+                types[typeCount++] = t;
+                break;
+            }
+    }
+    int32_t slot = -1;
+    if (!gAIGamePlacement.partyCount || gAIGamePlacement.partyCount() == 0) {
+        for (int32_t k = 0; k < typeCount && slot < 0; ++k)
+            if (types[k] == c->typeId)
+                slot = k;
+    } else if (gAIGamePlacement.partySlot) {
+        slot = gAIGamePlacement.partySlot(c->typeId);
+    }
+    if (slot < 0)
+        return 1;
+    c->typeBlock.action.flags &= ~0x200u; // no longer untaggable
+    AIGame_ActivateCharacter(system, c);
+    if (slot < kMaxPlayers && PlayerSlots[slot] && PlayerSlots[slot] != c && gAIGamePlacement.tagTo) {
+        int32_t kept = gAIGamePlacement.noticeSwitch ? *gAIGamePlacement.noticeSwitch : 0;
+        if (gAIGamePlacement.noticeSwitch)
+            *gAIGamePlacement.noticeSwitch = 0;
+        gAIGamePlacement.tagTo(PlayerSlots[slot], c, 0);
+        if (gAIGamePlacement.noticeSwitch)
+            *gAIGamePlacement.noticeSwitch = kept;
+    }
+    return 1;
+}
+
+int32_t AIAct_ReEvaluateKrawlyGrid(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature;
+    if (!first || !gAIGamePlacement.rebuildSwarmGrid)
+        return 1;
+    const char* area = AIGame_FindKeyValue(words, count, "PlayArea=");
+    bool dynamic = false;
+    for (int32_t i = 0; words && i < count; ++i)
+        dynamic |= Is(words[i], "dynamic");
+    gAIGamePlacement.rebuildSwarmGrid(area, dynamic ? 1 : 0);
+    return 1;
+}
+
+int32_t AIAct_WhipTie(RY_AIACT_ARGS)
+{
+    (void)instance;
+    if (first)
+        Character_Disable(Target(system, creature, words, count), 5.0f);
+    return 1;
+}
+
+int32_t AIAct_ActivatePlayer(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!first || !c)
+        return 1;
+    for (int32_t i = 0; words && i < count; ++i)
+        if (Is(words[i], "character=rideobject"))
+            c = c->typeBlock.controller;
+    if (c)
+        Character_EndDeactivated(c);
+    return 1;
+}
+
+int32_t AIAct_DeActivatePlayer(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count;
+    if (first)
+        Character_Disable(AIGame_CreatureCharacter(creature), kForever);
+    return 1;
+}
+
+int32_t AIAct_DeactivateAllPlayers(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count;
+    if (!first)
+        return 1;
+    for (CharacterInstance* c : PlayerSlots)
+        if (c) {
+            Character_Disable(c, kForever);
+            Character_ResetPhysicsBody(c, 0);
+        }
+    return 1;
+}
+
+int32_t AIAct_SplitCoOpActivate(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    if (gAIGamePlacement.setCoOpState)
+        gAIGamePlacement.setCoOpState(2, gPlayerCount);
+    return 1;
+}
+
+int32_t AIAct_SplitCoOpDeActivate(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    if (gAIGamePlacement.setCoOpState)
+        gAIGamePlacement.setCoOpState(3, gPlayerCount);
+    return 1;
+}
+
+int32_t AIAct_SetDeActivated(RY_AIACT_ARGS)
+{
+    if (!first)
+        return 1;
+    CharacterInstance* c = Target(system, creature, words, count);
+    if (!c)
+        return 1;
+    float seconds = kForever;
+    if (const char* t = AIGame_FindKeyValue(words, count, "time="))
+        seconds = AIScript_WordValue(instance, t);
+    // The attacker word names who did it; the disable itself does not use it.
+    uint8_t type = 0;
+    if (const char* kind = AIGame_FindKeyValue(words, count, "type=")) {
+        static const char* const kTypes[] = {"mindtrick", "superdisable", "whip", "chain"};
+        for (int32_t k = 0; k < 4; ++k)
+            if (RyStrICmp(kind, kTypes[k]) == 0)
+                type = uint8_t(k + 1);
+    }
+    Character_Disable(c, seconds);
+    c->deactivationType = type;
+    return 1;
+}

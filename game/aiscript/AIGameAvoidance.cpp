@@ -1,0 +1,114 @@
+// Script rows on how characters avoid and greet: their steering record's
+// avoidance bits, walking to the greeter, and the wish to chat.
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGameTables.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "ry2api/rycore/rystring.h"
+
+namespace {
+
+// Bits of the steering record's movement word.
+constexpr uint32_t kAvoidObstacles = 0x2;
+constexpr uint32_t kNoJumpToAvoid = 0x4;
+
+bool HasFalse(char** words, int32_t count)
+{
+    for (int32_t i = 0; words && i < count; ++i)
+        if (words[i] && RyStrICmp(words[i], "FALSE") == 0)
+            return true;
+    return false;
+}
+
+// The steering record of the caller's character, or of the one "name=" names (none when unknown).
+AIMoveObject* NamedSteering(AISystem* system, AICreature* creature, char** words, int32_t count)
+{
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (const char* name = AIGame_FindKeyValue(words, count, "name="))
+        c = GameHook_Call(system, name);
+    return c && c->ai.creature.ai ? c->ai.creature.ai->firstObject : nullptr;
+}
+
+void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
+
+} // namespace
+
+int32_t AIAct_SetCharacterObstacleAvoid(RY_AIACT_ARGS)
+{
+    (void)instance, (void)first;
+    if (AIMoveObject* steering = NamedSteering(system, creature, words, count))
+        SetBit(steering->flags, kAvoidObstacles, !HasFalse(words, count));
+    return 1;
+}
+
+int32_t AIAct_StopCharacterJumpingToAvoid(RY_AIACT_ARGS)
+{
+    (void)instance, (void)first;
+    if (AIMoveObject* steering = NamedSteering(system, creature, words, count))
+        SetBit(steering->flags, kNoJumpToAvoid, HasFalse(words, count));
+    return 1;
+}
+
+int32_t AIAct_SetWantChat(RY_AIACT_ARGS)
+{
+    (void)system, (void)first;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c)
+        return 1;
+    const char* value = AIGame_FindKeyValue(words, count, "value=");
+    c->chatByte = uint8_t(AIGame_ToInt(value ? AIScript_WordValue(instance, value) : 0.0f) & 3);
+    return 1;
+}
+
+int32_t AIAct_ClearGreeter(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count, (void)first;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (c && c->self)
+        c->greeter = nullptr;
+    return 1;
+}
+
+int32_t AIAct_GoToGreeter(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !c->self || !instance)
+        return 1;
+    if (first) {
+        instance->offset = 0.0f;
+        for (int32_t i = 0; words && i < count; ++i)
+            if (const char* at = words[i] ? RyStrIStr(words[i], "goalrange") : nullptr)
+                instance->offset = AIGame_Evaluate(instance, at[9] ? at + 10 : at + 9);
+        instance->waitTime = 0.01f;
+    }
+    CharacterInstance* greeter = c->greeter;
+    if (!greeter)
+        return 0;
+    if (gAIGameMotion.moveTo)
+        gAIGameMotion.moveTo(creature, greeter->position, 1, 0.0f, instance->offset);
+    instance->lookAt = greeter->position;
+    if (!AIGame_Arrived(creature, c, greeter->position, instance->offset, true))
+        return 0;
+    return AIGame_HoldAtTarget(instance, creature);
+}
+
+int32_t AIAct_CanUseLightUp(RY_AIACT_ARGS)
+{
+    (void)instance, (void)creature, (void)first;
+    if (!words || count <= 0)
+        return 1;
+    const char* name = AIGame_FindKeyValue(words, count, "character=");
+    CharacterInstance* target = name ? GameHook_Call(system, name) : nullptr;
+    if (!target)
+        return 1;
+    bool off = false;
+    for (int32_t i = 0; i < count; ++i)
+        off |= words[i] && RyStrICmp(words[i], "false") == 0;
+    // Light-up is special request kind 15 at level 50; "false" leaves kind 0.
+    Character_SetSpecialRequest(target, nullptr, off ? 0 : 15, 0, 50.0f);
+    return 1;
+}

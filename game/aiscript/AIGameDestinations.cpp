@@ -1,0 +1,506 @@
+// Script rows that take the caller's character to a destination and hold it
+// there (a locator, a stored position), circle a locator, turn to the
+// opponent or the nearest player, zip down from a height and place
+// characters directly. One arrival test and one wait timer serve every go-to row.
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameTables.h"
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GamePads.h"
+#include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIData.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Go-to flags (whole words).
+constexpr uint16_t kOnGround = 0x1;
+constexpr uint16_t kXZRange = 0x2;
+constexpr uint16_t kFaceOpponent = 0x4;
+constexpr uint16_t kIgnorePath = 0x8;
+constexpr uint16_t kMustReach = 0x10;
+constexpr uint16_t kJump = 0x20;
+constexpr uint16_t kFaceCamera = 0x40;
+
+constexpr int16_t kScriptAnimationAction = 104;
+constexpr int16_t kZipDownAction = 52;
+constexpr int32_t kNameSize = 128;
+
+bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+
+uint16_t GoToFlag(const char* w)
+{
+    struct Flag {
+        const char* name;
+        uint16_t bit;
+    };
+    static const Flag kFlags[] = {{"on_ground", kOnGround},       {"xz_rangecheck", kXZRange}, {"face_opponent", kFaceOpponent},
+                                  {"ignore_path", kIgnorePath},   {"must_reach_destination", kMustReach},
+                                  {"jump", kJump},                {"face_camera", kFaceCamera}};
+    for (const Flag& f : kFlags)
+        if (Is(w, f.name))
+            return f.bit;
+    return 0;
+}
+
+// The value after a key and one character ("waittime=2" -> "2").
+const char* ValueAfter(const char* word, const char* key)
+{
+    const char* at = RyStrIStr(word, key);
+    if (!at)
+        return nullptr;
+    at += std::strlen(key);
+    return *at ? at + 1 : at;
+}
+
+// The go-to rows' working fields: target point, wait timer, goal range, flags.
+float* Target(AIScriptInstance* i) { return i->smoothed; }
+float& Wait(AIScriptInstance* i) { return i->waitTime; }
+float& Goal(AIScriptInstance* i) { return i->offset; }
+uint16_t& Flags(AIScriptInstance* i) { return i->lineWord; }
+
+void StopMoving(AICreature* creature)
+{
+    if (gAIGameMotion.stopMove)
+        gAIGameMotion.stopMove(creature);
+}
+
+bool SetUp(const CharacterInstance* c) { return c && c->self; }
+
+// The wait words of the go-to rows ("waittime", "mintime", "maxtime", the
+// value after the key and one character) and the timer they give: the wait
+// time, else a random time between min and max when min < max, else 0.01 s.
+struct WaitWords {
+    bool given = false;
+    float wait = 0.0f, low = 0.0f, high = 0.0f;
+    bool Take(const AIScriptInstance* instance, const char* w)
+    {
+        if (const char* v = ValueAfter(w, "waittime"))
+            wait = AIScript_WordValue(instance, v), given = true;
+        else if (const char* lo = ValueAfter(w, "mintime"))
+            low = AIScript_WordValue(instance, lo);
+        else if (const char* hi = ValueAfter(w, "maxtime"))
+            high = AIScript_WordValue(instance, hi);
+        else
+            return false;
+        return true;
+    }
+    float Timer() const
+    {
+        if (given)
+            return wait;
+        if (low < high)
+            return low + RyRandFloat() * (high - low);
+        return 0.01f;
+    }
+};
+
+float DistSqr(const float* a, const float* b, bool xzOnly)
+{
+    float x = a[0] - b[0], y = xzOnly ? 0.0f : a[1] - b[1], z = a[2] - b[2];
+    return x * x + y * y + z * z;
+}
+
+} // namespace
+
+bool AIGame_Arrived(const AICreature* creature, const CharacterInstance* c, const float* target, float goalRange,
+                    bool xzOnly)
+{
+    const float reach = AIGame_FrameTime() * c->speed + goalRange + 0.1f;
+    return DistSqr(creature->position, target, xzOnly) <= reach * reach;
+}
+
+int32_t AIGame_HoldAtTarget(AIScriptInstance* instance, AICreature* creature)
+{
+    float& wait = Wait(instance);
+    if (wait > 0.0f) {
+        wait = std::fmax(0.0f, wait - AIGame_FrameTime());
+        return 0;
+    }
+    StopMoving(creature);
+    return 1;
+}
+
+int32_t AIAct_GoToLocator(RY_AIACT_ARGS)
+{
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!SetUp(c) || !instance)
+        return 1;
+    if (first) {
+        Flags(instance) = 0;
+        instance->scratchPointer = instance->locator;
+        bool personal = false, indexed = false;
+        int32_t random = 0;
+        WaitWords waits;
+        Goal(instance) = 0.0f;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            if (!w || AIGame_ApplySpeedWord(creature, w))
+                continue;
+            const bool teleport = RyStrIStr(w, "teleport") && !RyStrIStr(w, "TelNoYChange");
+            if (RyStrIStr(w, "TelNoYChange")) {
+                if (auto* l = static_cast<AIConvexLocator*>(instance->scratchPointer)) {
+                    float p[3];
+                    l->GetPosition(p);
+                    p[1] = c->position[1];
+                    Character_Teleport(c, p);
+                }
+                return 1;
+            }
+            if ((RyStrIStr(w, "name") || teleport) && i + 1 < count && words[i + 1]) {
+                // Here "personal" appends the player index and "indexed" the character's name.
+                char name[kNameSize];
+                AIGame_LocatorName(name, kNameSize, words[++i], c, personal, indexed, random);
+                instance->scratchPointer = reinterpret_cast<AIConvexLocator*>(AIPrepare_FindLocator(system, name));
+                if (teleport) {
+                    if (auto* l = static_cast<AIConvexLocator*>(instance->scratchPointer)) {
+                        float p[3];
+                        l->GetPosition(p);
+                        Character_Teleport(c, p);
+                    }
+                    return 1;
+                }
+            } else if (Is(w, "personal")) {
+                personal = true;
+            } else if (Is(w, "indexed")) {
+                indexed = true;
+            } else if (const char* r = AIGame_FindKeyValue(&words[i], 1, "random=")) {
+                random = AIGame_ToInt(AIScript_WordValue(instance, r));
+            } else if (waits.Take(instance, w)) {
+                continue;
+            } else if (const char* g = ValueAfter(w, "goalrange")) {
+                auto* l = static_cast<AIConvexLocator*>(instance->scratchPointer);
+                Goal(instance) = Is(g, "locator_radius") ? (l ? l->radius : 0.0f) : AIScript_WordValue(instance, g);
+            } else if (uint16_t flag = GoToFlag(w)) {
+                Flags(instance) |= flag;
+            } else {
+                Goal(instance) = AIScript_WordValue(instance, w);
+            }
+        }
+        Wait(instance) = waits.Timer();
+    }
+    auto* locator = static_cast<AIConvexLocator*>(instance->scratchPointer);
+    if (!first)
+        for (int32_t i = 0; words && i < count; ++i)
+            AIGame_ApplySpeedWord(creature, words[i]);
+    if (!locator) {
+        if (!first)
+            StopMoving(creature);
+        return 1;
+    }
+    const uint16_t flags = Flags(instance);
+    float* target = Target(instance);
+    locator->GetPosition(target);
+    if (flags & kXZRange)
+        target[1] = c->position[1];
+    const int32_t mode = flags & kIgnorePath ? 7 : 1;
+    if (gAIGameMotion.moveTo)
+        gAIGameMotion.moveTo(creature, target, mode, 0.0f, Goal(instance));
+    if (first)
+        return 0;
+    if (flags & kJump)
+        AIGame_HoldButtons(c, gPadMasks[2]);
+    CharacterInstance* opponent = AIGame_OpponentCharacter(creature);
+    const bool facesOpponent = (flags & kFaceOpponent) && opponent;
+    if (facesOpponent)
+        instance->lookAt = opponent->position;
+    else if ((flags & kFaceCamera) && gAIGameMotion.eyePosition && gAIGameMotion.eyePosition(instance->smoothed))
+        instance->lookAt = instance->smoothed;
+    if ((flags & kOnGround) && !c->onGround)
+        return 0;
+    if (!AIGame_Arrived(creature, c, target, Goal(instance), flags & kXZRange)) {
+        if ((creature->pathStatus & 0x4) && (flags & kMustReach) && gAIGameMotion.unreachable &&
+            gAIGameMotion.unreachable(creature, target)) {
+            StopMoving(creature);
+            return 1;
+        }
+        return 0;
+    }
+    if (!facesOpponent)
+        instance->lookAt = target;
+    return AIGame_HoldAtTarget(instance, creature);
+}
+
+int32_t AIAct_StorePos(RY_AIACT_ARGS)
+{
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    (void)instance;
+    if (!first || !c)
+        return 1;
+    bool origin = false;
+    for (int32_t i = 0; words && i < count; ++i)
+        origin |= Is(words[i], "origin");
+    if (origin) {
+        float p[3];
+        uint16_t yaw = 0;
+        if (c->ai.spawnerSlot != 255) {
+            if (gAIGamePlacement.spawnerPlace && gAIGamePlacement.spawnerPlace(system, c->ai.spawnerSlot, p, &yaw))
+                std::memcpy(c->storedPosition, p, sizeof p);
+        } else if (gAIGameMotion.piecePosition && gAIGameMotion.piecePosition(c, p)) {
+            std::memcpy(c->storedPosition, p, sizeof p);
+        }
+        return 1;
+    }
+    const float* from = (c->stateFlags & kCharHasCheckpoint) ? c->lastSafePathPosition : c->position;
+    std::memcpy(c->storedPosition, from, sizeof c->storedPosition);
+    return 1;
+}
+
+int32_t AIAct_GoToStoredPos(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    if (first) {
+        Flags(instance) = 0;
+        Goal(instance) = 0.2f;
+        WaitWords waits;
+        uint16_t yaw = c->yaw;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            if (!w || AIGame_ApplySpeedWord(creature, w))
+                continue;
+            if (AIGame_YawWord(instance, c, &words[i], &yaw) || waits.Take(instance, w))
+                continue;
+            if (const char* g = AIGame_FindKeyValue(&words[i], 1, "goalrange=")) {
+                Goal(instance) = AIScript_WordValue(instance, g);
+            } else if (Is(w, "xz_rangecheck")) {
+                Flags(instance) |= kXZRange;
+            } else {
+                Goal(instance) = AIScript_WordValue(instance, w);
+            }
+        }
+        Wait(instance) = waits.Timer();
+        instance->scratchWord = yaw;
+    }
+    if (gAIGameMotion.moveTo)
+        gAIGameMotion.moveTo(creature, c->storedPosition, 1, 0.0f, Goal(instance));
+    if (!AIGame_Arrived(creature, c, c->storedPosition, Goal(instance), Flags(instance) & kXZRange))
+        return 0;
+    AIGame_PointAlongYaw(c->storedPosition, instance->scratchWord, Target(instance));
+    instance->lookAt = Target(instance);
+    return AIGame_HoldAtTarget(instance, creature);
+}
+
+int32_t AIAct_CircleLocator(RY_AIACT_ARGS)
+{
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!SetUp(c) || !instance)
+        return 1;
+    if (first) {
+        instance->scratchPointer = instance->locator;
+        Goal(instance) = 0.0f;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            if (!w || AIGame_ApplySpeedWord(creature, w))
+                continue;
+            if (const char* n = AIGame_FindKeyValue(&words[i], 1, "name="))
+                instance->scratchPointer = reinterpret_cast<AIConvexLocator*>(AIPrepare_FindLocator(system, n));
+            else if (const char* g = AIGame_FindKeyValue(&words[i], 1, "goalrange="))
+                Goal(instance) = AIScript_WordValue(instance, g);
+            else if (creature->ai && Is(w, "reverse"))
+                creature->ai->direction ^= kAICircleClockwise;
+            else if (creature->ai && Is(w, "anticlockwise"))
+                creature->ai->direction &= ~kAICircleClockwise;
+            else if (creature->ai && Is(w, "clockwise"))
+                creature->ai->direction |= kAICircleClockwise;
+            else if (!RyStrIStr(w, "teleport"))
+                Goal(instance) = AIScript_WordValue(instance, w);
+        }
+    }
+    auto* locator = static_cast<AIConvexLocator*>(instance->scratchPointer);
+    if (!locator)
+        return 1;
+    locator->GetPosition(Target(instance));
+    if (gAIGameMotion.moveTo)
+        gAIGameMotion.moveTo(creature, Target(instance), 3, Goal(instance), Goal(instance));
+    return 0;
+}
+
+int32_t AIAct_TurnToFaceOpponent(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    if (first) {
+        Goal(instance) = 0.0f;  // the step length
+        Wait(instance) = 1.0f;  // the time limit
+        instance->scratchBytes[0] = 0;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            if (!w)
+                continue;
+            if (const char* s = AIGame_FindKeyValue(&words[i], 1, "speed="))
+                Goal(instance) = AIScript_WordValue(instance, s);
+            else if (Is(w, "nearest_opponent"))
+                instance->scratchBytes[0] = 1;
+            else if (!RyStrIStr(w, "turret="))
+                Wait(instance) = AIScript_WordValue(instance, w);
+        }
+    }
+    AICreature* targetCreature = instance->scratchBytes[0] ? creature->nearestOpponent : creature->opponent;
+    CharacterInstance* target = AIGame_CreatureCharacter(targetCreature);
+    if (!target)
+        return 0;
+    float d[3] = {target->position[0] - c->position[0], 0.0f, target->position[2] - c->position[2]};
+    float length = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    if (length > 0.0f)
+        d[0] /= length, d[2] /= length;
+    float a = float(c->yaw) * (6.28318531f / 65536.0f);
+    float f[3] = {std::sin(a), 0.0f, std::cos(a)};
+    if (d[0] * f[0] + d[2] * f[2] >= 0.95f)
+        return 1;
+    float* look = Target(instance);
+    look[0] = c->position[0] + d[0] * Goal(instance) + f[0];
+    look[1] = target->position[1];
+    look[2] = c->position[2] + d[2] * Goal(instance) + f[2];
+    instance->lookAt = look;
+    return AIGame_RunTimer(&Wait(instance), AIGame_FrameTime());
+}
+
+int32_t AIAct_FaceClosestPlayer(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    float& interval = Goal(instance);
+    float& repick = instance->smoothed[0];
+    if (first) {
+        interval = 3.0f;
+        repick = 0.0f;
+        Wait(instance) = 0.0f;
+        float low = 0.0f, high = 0.0f;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            if (!w)
+                continue;
+            if (const char* lo = AIGame_FindKeyValue(&words[i], 1, "mintime="))
+                low = AIScript_WordValue(instance, lo);
+            else if (const char* hi = AIGame_FindKeyValue(&words[i], 1, "maxtime="))
+                high = AIScript_WordValue(instance, hi);
+            else if (const char* ch = ValueAfter(w, "ChangePlayerTime"))
+                interval = AIScript_WordValue(instance, ch);
+            else
+                Wait(instance) = AIScript_WordValue(instance, w);
+        }
+        if (Wait(instance) == 0.0f && low < high)
+            Wait(instance) = low + RyRandFloat() * (high - low);
+        instance->scratchPointer = nullptr;
+    }
+    if (repick > 0.0f) {
+        repick -= AIGame_FrameTime();
+    } else {
+        CharacterInstance* best = nullptr;
+        float bestDist = 1000000000.0f;
+        for (CharacterInstance* p : PlayerSlots) {
+            if (!p || (p->stateFlags & (kCharActive | kCharPlayerControlled)) != (kCharActive | kCharPlayerControlled) ||
+                (p->stateFlags >> 24) != 0)
+                continue;
+            float d = DistSqr(p->position, c->position, false);
+            if (d < bestDist)
+                bestDist = d, best = p;
+        }
+        instance->scratchPointer = best;
+        repick = interval;
+    }
+    if (auto* player = static_cast<CharacterInstance*>(instance->scratchPointer))
+        instance->lookAt = player->position;
+    return AIGame_RunTimer(&Wait(instance), AIGame_FrameTime());
+}
+
+int32_t AIAct_ZipDown(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!first || !c)
+        return 1;
+    float height = 3.0f, low = 3.0f, high = 3.0f, fall = 0.0f;
+    for (int32_t i = 0; words && i < count; ++i) {
+        if (const char* lo = AIGame_FindKeyValue(&words[i], 1, "minheight="))
+            low = AIScript_WordValue(instance, lo);
+        else if (const char* hi = AIGame_FindKeyValue(&words[i], 1, "maxheight="))
+            high = AIScript_WordValue(instance, hi);
+        else if (const char* f = AIGame_FindKeyValue(&words[i], 1, "fall_chance="))
+            fall = AIScript_WordValue(instance, f);
+        else if (const char* h = AIGame_FindKeyValue(&words[i], 1, "height="))
+            height = AIScript_WordValue(instance, h);
+    }
+    if (low < high)
+        height = low + RyRandFloat() * (high - low);
+    if (gCharacterServices.alignToGround)
+        gCharacterServices.alignToGround(c);
+    if (gCharacterServices.placeOnGround)
+        gCharacterServices.placeOnGround(c, 0, 0);
+    float p[3] = {c->position[0], c->position[1] + height, c->position[2]};
+    Character_SetPosition(c, p);
+    for (float* v : {c->previousPosition, c->previousCentre, c->lastSafePathPosition, gAIGameLastSnap})
+        std::memcpy(v, p, sizeof p);
+    for (float& v : c->velocity)
+        v = 0.0f;
+    if (fall > 0.0f && RyRandFloat() < fall)
+        return 1; // it simply falls
+    Character_SetAction(&c->typeBlock.action, kZipDownAction);
+    c->typeBlock.action.subState = 43;
+    c->typeBlock.action.velocityX = p[0];
+    c->typeBlock.action.targetY = p[1] + 0.5f;
+    c->typeBlock.action.velocityZ = p[2];
+    c->typeBlock.action.flags &= ~0x200u;
+    return 1;
+}
+
+int32_t AIAct_AIScriptAnimContextReset(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count, (void)first;
+    if (CharacterInstance* c = AIGame_CreatureCharacter(creature))
+        Character_SetAction(&c->typeBlock.action, kScriptAnimationAction);
+    return 1;
+}
+
+int32_t AIAct_ResetContextAIAnimation(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (first && c && c->typeBlock.action.id == kScriptAnimationAction)
+        Character_SetAction(&c->typeBlock.action, -1);
+    return 1;
+}
+
+int32_t AIAct_SwitchToLocatorPath(RY_AIACT_ARGS)
+{
+    // Both names are resolved; switching paths is not a thing the level does.
+    (void)instance, (void)creature, (void)first;
+    if (const char* name = AIGame_FindKeyValue(words, count, "character="))
+        (void)GameHook_Call(system, name);
+    if (const char* name = AIGame_FindKeyValue(words, count, "Locator="))
+        (void)AIPrepare_FindLocator(system, name);
+    return 1;
+}
+
+int32_t AIAct_SetMove3D(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance;
+    if (!first || !creature || !creature->ai || !creature->ai->firstObject)
+        return 1;
+    bool on = true;
+    for (int32_t i = 0; words && i < count; ++i)
+        if (Is(words[i], "FALSE"))
+            on = false;
+    uint32_t& word = creature->ai->firstObject->flags;
+    word = on ? (word | 0x10u) : (word & ~0x10u);
+    return 1;
+}

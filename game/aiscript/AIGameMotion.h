@@ -1,0 +1,95 @@
+#pragma once
+
+// What the moving, facing and following script rows need of the AI
+// system's orders, the level's splines, the view and the character actions.
+// The game fills the table at registration; a null entry is skipped and the
+// row goes on as when the thing it asks for is not there.
+
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AISystem.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct RySpline;
+
+// Follow flags.
+constexpr uint32_t kAIFollowOffPath = 1;
+constexpr uint32_t kAIFollowIgnoreRadius = 2;
+
+// Bit 0x800000 of behaviour flags word 2: the character walks backwards.
+constexpr uint32_t kAIBehaviourWalkBackwards = 0x800000;
+
+struct AIGameMotionServices {
+    // A move request of the creature towards a point (mode 1 path, 2 away,
+    // 7 straight on) with a radius and a goal range.
+    void (*moveTo)(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange) = nullptr;
+    // A follow request of the character after another.
+    void (*follow)(CharacterInstance* character, CharacterInstance* followed, uint32_t flags, float distance) = nullptr;
+    // A script expression's value in the instance; null: the word's number.
+    float (*evaluate)(AIScriptInstance* instance, const char* word) = nullptr;
+    // Level splines: by name, and every spline whose name holds the text.
+    const RySpline* (*findSpline)(const char* name) = nullptr;
+    int32_t (*findSplines)(const char* text, const RySpline** out, int32_t max) = nullptr;
+    // Starts the character on the spline at a distance along it.
+    void (*startPath)(CharacterInstance* character, const RySpline* spline, float distance, int32_t looping) = nullptr;
+    // Starts a mode action of the character (mode 0: its jump).
+    void (*startModeAction)(CharacterInstance* character, int32_t mode) = nullptr;
+    // The current view's eye position; 0 without a view.
+    int32_t (*eyePosition)(float* out) = nullptr;
+    // The level's line-of-sight table and the on-screen test.
+    int32_t (*canSee)(const CharacterInstance* from, const CharacterInstance* to) = nullptr;
+    int32_t (*onScreen)(const CharacterInstance* character) = nullptr;
+    // The yaw of the spawner record and of the builder piece a character came from; 0 when none.
+    int32_t (*spawnerYaw)(int32_t spawner, uint16_t* yaw) = nullptr;
+    int32_t (*pieceYaw)(const CharacterInstance* character, uint16_t* yaw) = nullptr;
+    // Ends the creature's current move request (its move bits 0 to 3).
+    void (*stopMove)(AICreature* creature) = nullptr;
+    // The game's answer for a destination the path search found unreachable: non-zero gives up.
+    int32_t (*unreachable)(AICreature* creature, const float* point) = nullptr;
+    // The position of the builder piece a character came from; 0 when none.
+    int32_t (*piecePosition)(const CharacterInstance* character, float* position) = nullptr;
+    // Players' follow offsets, and the game-wide override (above 0: 0.01 for every player).
+    float followOffsets[8] = {};
+    float followOverride = 0.0f;
+};
+extern AIGameMotionServices gAIGameMotion;
+
+// The spline SelectRandomSpline chose last (null none), read by the spline creature rows.
+extern const RySpline* gAIGameSelectedSpline;
+
+// The frame time of the script update running now (the rows take none of their own).
+float AIGame_FrameTime();
+// A speed word: "RUN" 0, "WALK" 1, "TIPTOE" 2, any other -1.
+int32_t AIGame_SpeedWord(const char* word);
+// Offers the word as a speed word: an accepted one sets the creature's speed
+// mode and steering mode 7. True when accepted.
+bool AIGame_ApplySpeedWord(AICreature* creature, const char* word);
+// A word's expression value (the number it gives without an evaluator).
+float AIGame_Evaluate(AIScriptInstance* instance, const char* word);
+// min(b, max(a, a + r (b - a + 0.1))) for the engine's random r in [0, 1).
+float AI_RandomRange(float a, float b);
+// Script degrees as a 16-bit angle: truncated to whole degrees, times 182.04445, wrapped to 16 bits.
+uint16_t AIGame_DegreesToYaw(float degrees);
+// The yaw words of the facing and walking rows: "roty=original" (the
+// spawner's yaw, else the builder piece's plus a quarter turn), "roty="
+// degrees and "plus=" degrees change *yaw. False for any other word.
+bool AIGame_YawWord(const AIScriptInstance* instance, const CharacterInstance* character, char** word, uint16_t* yaw);
+// The point one unit from a position along a yaw: position + (sin, 0, cos).
+void AIGame_PointAlongYaw(const float* position, uint16_t yaw, float* out);
+// The timed rule: done (1) on the call that brings a positive timer to 0 or below.
+int32_t AIGame_RunTimer(float* timer, float frameTime);
+// Adds buttons to the character's held-buttons word (nothing without a pad).
+void AIGame_HoldButtons(CharacterInstance* character, uint32_t buttons);
+// The line's two 32-bit working words read and written as floats.
+float AIGame_LineFloat(const AIScriptInstance* instance, int32_t n);
+void AIGame_SetLineFloat(AIScriptInstance* instance, int32_t n, float value);
+// The go-to rows' arrival test: the squared distance (horizontal with xzOnly)
+// from the creature to the target within (frame time x speed + goal range + 0.1)^2.
+bool AIGame_Arrived(const AICreature* creature, const CharacterInstance* character, const float* target,
+                    float goalRange, bool xzOnly);
+// The go-to rows' wait at the target: 0 while the wait timer runs down, then
+// the move request ends and 1.
+int32_t AIGame_HoldAtTarget(AIScriptInstance* instance, AICreature* creature);
+// The character a creature's opponent is, or null.
+CharacterInstance* AIGame_OpponentCharacter(AICreature* creature);

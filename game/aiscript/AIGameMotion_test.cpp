@@ -1,0 +1,773 @@
+// The waiting, facing, following and moving script rows on records of the
+// real character pool, reached through the game's action table; the AI
+// system's orders and the level's splines are recording fakes, the rays of
+// the jump-away row run on a real physics scene.
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGameTables.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+struct MoveCall {
+    AICreature* creature;
+    float point[3];
+    int32_t mode;
+    float radius;
+    float goal;
+};
+struct FollowCall {
+    CharacterInstance* character;
+    CharacterInstance* followed;
+    uint32_t flags;
+    float distance;
+};
+std::vector<MoveCall>& Moves()
+{
+    static std::vector<MoveCall> v;
+    return v;
+}
+std::vector<FollowCall>& Follows()
+{
+    static std::vector<FollowCall> v;
+    return v;
+}
+// Fake level splines: records by address, named "a", "b" and "c".
+struct FakeSplines {
+    int32_t records[3] = {};
+    const RySpline* Get(int32_t i) const { return reinterpret_cast<const RySpline*>(&records[i]); }
+};
+FakeSplines& Splines()
+{
+    static FakeSplines s;
+    return s;
+}
+int32_t gJumpId = 40;
+
+// The row of the game's action table a script line names.
+AIScriptHandler Row(const char* name)
+{
+    for (const AIScriptCommand* row = AIGame_ActionTable; row->name; ++row)
+        if (RyStrICmp(row->name, name) == 0)
+            return row->handler;
+    return nullptr;
+}
+
+class AIGameMotionTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gAIGameMotion);
+        Keep(gAIGameSelectedSpline);
+        Keep(gFixedActions);
+        Game_FrameTime = 0.125f; // exact in binary: timers end on a known call
+        Moves().clear();
+        Follows().clear();
+        gAIGameMotion = AIGameMotionServices{};
+        gAIGameMotion.moveTo = [](AICreature* c, const float* p, int32_t mode, float radius, float goal) {
+            Moves().push_back({c, {p[0], p[1], p[2]}, mode, radius, goal});
+        };
+        gAIGameMotion.follow = [](CharacterInstance* c, CharacterInstance* f, uint32_t flags, float d) {
+            Follows().push_back({c, f, flags, d});
+        };
+        gAIGameMotion.findSpline = [](const char* name) -> const RySpline* {
+            if (name[0] >= 'a' && name[0] <= 'c' && name[1] == '\0')
+                return Splines().Get(name[0] - 'a');
+            return nullptr;
+        };
+        gAIGameMotion.findSplines = [](const char*, const RySpline** out, int32_t max) -> int32_t {
+            int32_t n = 0;
+            for (; n < 3 && n < max; ++n)
+                out[n] = Splines().Get(n);
+            return n;
+        };
+        gAIGameMotion.startModeAction = [](CharacterInstance* c, int32_t mode) {
+            if (mode == 0)
+                c->typeBlock.action.id = int16_t(gJumpId);
+        };
+        gFixedActions.jump = int16_t(gJumpId);
+        instance = AIScriptInstance{};
+        self = Place(0.0f, 0.0f);
+        self->ai.creature.ai = &selfAI;
+        selfAI.firstObject = &steering;
+        self->typeBlock.control = &pad;
+        self->self = self;
+        system_.levelData = &data_;
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld_);
+        CharacterLevelTest::TearDown();
+    }
+
+    CharacterInstance* Place(float x, float z)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags = kCharInUse | kCharActive;
+        c->position[0] = x;
+        c->position[1] = 0.5f;
+        c->position[2] = z;
+        c->ai.spawnerSlot = 255;
+        return c;
+    }
+    AICreature* Creature() { return &self->ai.creature; }
+
+    // Calls a row as the framework does: the first call, then later ones.
+    int32_t Call(const char* name, std::vector<std::string> words, bool firstCall)
+    {
+        words_ = std::move(words);
+        pointers_.clear();
+        for (std::string& w : words_)
+            pointers_.push_back(w.data());
+        AIScriptHandler row = Row(name);
+        EXPECT_NE(row, nullptr) << name;
+        if (firstCall) {
+            // What the framework clears before a new instruction.
+            instance.scratchPointer = nullptr;
+            instance.scratchBytes[0] = instance.scratchBytes[1] = 0;
+            instance.scratchWord = instance.lineWord = 0;
+            instance.waitTime = instance.offset = 0.0f;
+            instance.smoothed[0] = instance.smoothed[1] = instance.smoothed[2] = 0.0f;
+            instance.scratch[0] = instance.scratch[1] = 0;
+            instance.lookAt = nullptr;
+            Creature()->gait = 0;
+            Creature()->followDistance = 0.0f;
+        }
+        return row ? row(&system_, &instance, Creature(), pointers_.data(), int32_t(pointers_.size()), firstCall ? 1 : 0)
+                   : -1;
+    }
+    // Calls until the row finishes; the number of calls it took, or -1.
+    int32_t CallsUntilDone(const char* name, std::vector<std::string> words, int32_t limit = 200)
+    {
+        if (Call(name, words, true))
+            return 1;
+        for (int32_t i = 2; i <= limit; ++i)
+            if (Call(name, words, false))
+                return i;
+        return -1;
+    }
+    void UseRealScene()
+    {
+        MakeScene();
+        previousWorld_ = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+    void Wall(float x, float z, float halfX, float halfZ)
+    {
+        RigidBody* wall = kinetest::MakeBoxBody(KineVec(halfX, 3, halfZ, 0), KineIdentityAt(x, 1, z), 0.0f);
+        scene->AddEntity(wall);
+        owned.push_back(wall);
+    }
+
+    AIConvexLocator* Locator(const char* name, float x, float y, float z)
+    {
+        auto* l = new AIConvexLocator(-1);
+        l->SetName(name);
+        const float at[3] = {x, y, z};
+        l->SetPosition(at);
+        data_.locators.Append(l);
+        return l;
+    }
+
+    AIManager data_;
+    AISystem system_{};
+    AIScriptInstance instance{};
+    AICreatureAI selfAI{};
+    AIMoveObject steering{};
+    GamePadState pad{};
+    CharacterInstance* self = nullptr;
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+    KineScene* previousWorld_ = nullptr;
+};
+
+// ---- waiting and facing -----------------------------------------------------------
+
+TEST_F(AIGameMotionTest, WaitRunsOutItsTimeCountingTheFirstFrame)
+{
+    struct Case {
+        std::vector<std::string> words;
+        int32_t calls;
+    } cases[] = {
+        {{}, 40},          // 5 s at 0.125 s a frame
+        {{"2", "2"}, 16},  // a random time between 2 and 2
+        {{"0"}, 1},        // no time: done at once
+        {{"-1"}, 2},       // negative: 0 once, then done
+        {{"0.25"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const std::string& w : c.words)
+            text += w + " ";
+        EXPECT_EQ(CallsUntilDone("Wait", c.words), c.calls) << text;
+    }
+    EXPECT_EQ(Call("Wait", {"-1"}, true), 0);
+    EXPECT_EQ(Call("Wait", {"-1"}, false), 1);
+}
+
+TEST_F(AIGameMotionTest, FaceDirectionFinishesWithinADegreeOrWhenItsTimeIsUp)
+{
+    struct Case {
+        uint16_t yaw;
+        std::vector<std::string> words;
+        int32_t done; // the first call's result
+    } cases[] = {
+        {uint16_t(16384 - 182), {"roty=90"}, 1},
+        {uint16_t(16384 + 181), {"roty=90"}, 1},
+        {uint16_t(16384 - 183), {"roty=90"}, 0},
+        {uint16_t(16384 + 182), {"roty=90"}, 0},
+        {0, {"roty=45", "plus=45"}, 0},
+        {16384, {"roty=45", "plus=45"}, 1},
+        {uint16_t(65536 - 16384), {"roty=-90"}, 1}, // negative degrees wrap
+        {0, {"roty=90", "time=0.5"}, 0},
+    };
+    for (const Case& c : cases) {
+        self->yaw = c.yaw;
+        EXPECT_EQ(Call("FaceDirection", c.words, true), c.done) << c.words[0] << " at " << c.yaw;
+        ASSERT_NE(instance.lookAt, nullptr);
+    }
+    // The look-at point is one unit ahead along the wanted yaw.
+    self->yaw = 0;
+    Call("FaceDirection", {"roty=90"}, true);
+    EXPECT_NEAR(instance.lookAt[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(instance.lookAt[2], 0.0f, 1e-4f);
+    // With a time it finishes after half a second whatever the facing.
+    self->yaw = 16384;
+    EXPECT_EQ(CallsUntilDone("FaceDirection", {"roty=90", "time=0.5"}), 4);
+}
+
+TEST_F(AIGameMotionTest, FacingRowsLookAtTheirTargetAndOnlyATimerEndsThem)
+{
+    AIScriptInstance* s = &instance;
+    AIConvexLocator locator;
+    // Scripts name locators through the AI system; this one is the script's own.
+    locator.matrix[12] = 3.0f, locator.matrix[13] = 0.0f, locator.matrix[14] = 4.0f;
+    locator.heading = 16384;
+    s->locator = &locator;
+    float at[3];
+    locator.GetPosition(at);
+
+    // FaceLocator without "time" never finishes; the script's own locator is the default.
+    EXPECT_EQ(CallsUntilDone("FaceLocator", {}), -1);
+    ASSERT_NE(instance.lookAt, nullptr);
+    EXPECT_EQ(instance.lookAt[0], at[0]);
+    EXPECT_EQ(instance.lookAt[2], at[2]);
+    EXPECT_EQ(CallsUntilDone("FaceLocator", {"time=0.3"}), 3);
+    // FaceLocatorDir looks one unit ahead of the character along the locator's yaw.
+    Call("FaceLocatorDir", {}, true);
+    EXPECT_NEAR(instance.lookAt[0], self->position[0] + 1.0f, 1e-4f);
+    EXPECT_NEAR(instance.lookAt[2], self->position[2], 1e-4f);
+    // A locator name that is not found leaves no look-at point.
+    Call("FaceLocator", {"locator=nowhere"}, true);
+    EXPECT_EQ(instance.lookAt, nullptr);
+
+    // FaceCharacter: the named character's position; an unknown name none.
+    CharacterInstance* other = Place(5.0f, 5.0f);
+    other->typeName = "Bob";
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].typeName && RyStrICmp(gCharacterInstances[i].typeName, name) == 0)
+                return &gCharacterInstances[i];
+        return nullptr;
+    });
+    EXPECT_EQ(Call("FaceCharacter", {"character=Bob"}, true), 0);
+    EXPECT_EQ(instance.lookAt, other->position);
+    EXPECT_EQ(CallsUntilDone("FaceCharacter", {"character=Nobody", "0.2"}), 2);
+    EXPECT_EQ(instance.lookAt, nullptr);
+    AIGame_SetCharacterLookup(nullptr);
+
+    // SpinOnSpot turns by rate x frame time a call from the current yaw.
+    self->yaw = 0;
+    self->centre[0] = self->centre[2] = 0.0f;
+    Call("SpinOnSpot", {"rot_rate=90", "time=1"}, true);
+    EXPECT_EQ(instance.scratchWord, 2048) << "an eighth of a second at 90 degrees a second";
+    EXPECT_EQ(CallsUntilDone("SpinOnSpot", {"rot_rate=90", "time=1"}), 8);
+
+    // No character: done at once.
+    self->ai.creature.ai = nullptr;
+    AICreature loose{};
+    EXPECT_EQ(Row("FaceDirection")(nullptr, &instance, &loose, nullptr, 0, 1), 1);
+    EXPECT_EQ(Row("FaceLocator")(nullptr, &instance, nullptr, nullptr, 0, 1), 1);
+}
+
+// ---- speed words, following and moving away ------------------------------------------
+
+TEST_F(AIGameMotionTest, SpeedWordsSetTheSpeedModeAndSteeringModeSeven)
+{
+    CharacterInstance* player = Place(2.0f, 0.0f);
+    PlayerSlots[0] = player;
+    struct Case {
+        const char* word;
+        int32_t speed;
+    } cases[] = {{"RUN", 0}, {"walk", 1}, {"TIPTOE", 2}, {"SPRINT", -1}};
+    for (const Case& c : cases) {
+        Call("FollowPlayer", {"TIPTOE"}, true);
+        steering.mode = 0;
+        Call("FollowPlayer", {c.word}, true); // the framework cleared the speed mode first
+        if (c.speed < 0) {
+            EXPECT_EQ(Creature()->gait, 0) << c.word;
+            EXPECT_EQ(steering.mode, 0) << c.word;
+            EXPECT_FLOAT_EQ(Creature()->followDistance, 0.0f) << "an unknown word is a follow distance";
+        } else {
+            EXPECT_EQ(Creature()->gait, c.speed) << c.word;
+            EXPECT_EQ(steering.mode, 7) << c.word;
+        }
+    }
+}
+
+TEST_F(AIGameMotionTest, FollowRowsAskTheAISystemWithTheirFlagsAndDistance)
+{
+    CharacterInstance* one = Place(10.0f, 0.0f);
+    CharacterInstance* two = Place(3.0f, 0.0f);
+    PlayerSlots[0] = one;
+    PlayerSlots[1] = two;
+
+    Call("FollowPlayer", {"ignore_radius", "can_go_off_path", "2.5", "7"}, true);
+    ASSERT_EQ(Follows().size(), 1u);
+    EXPECT_EQ(Follows()[0].followed, one);
+    EXPECT_EQ(Follows()[0].flags, kAIFollowIgnoreRadius | kAIFollowOffPath);
+    EXPECT_FLOAT_EQ(Follows()[0].distance, 2.5f) << "only the first distance word counts";
+    // A waiting follower keeps half a unit more.
+    steering.flags = 0x10001;
+    EXPECT_EQ(Call("FollowPlayer", {"nearest", "1"}, true), 0);
+    EXPECT_EQ(Follows().back().followed, two);
+    EXPECT_FLOAT_EQ(Follows().back().distance, 1.5f);
+    steering.flags = 0;
+    // A player's character adds its player's offset, or 0.01 under the override.
+    self->stateFlags |= kCharPlayerControlled;
+    self->playerIndex = 1;
+    gAIGameMotion.followOffsets[1] = 0.75f;
+    Call("FollowPlayer", {"1"}, true);
+    EXPECT_FLOAT_EQ(Follows().back().distance, 1.75f);
+    gAIGameMotion.followOverride = 1.0f;
+    Call("FollowPlayer", {"1"}, true);
+    EXPECT_FLOAT_EQ(Follows().back().distance, 0.01f);
+
+    // FollowCharacter: the opponent, with "ignore_radius"; it waits without one.
+    Follows().clear();
+    EXPECT_EQ(Call("FollowCharacter", {"Opponent", "3"}, true), 0);
+    EXPECT_TRUE(Follows().empty());
+    Creature()->opponent = &two->ai.creature;
+    two->entry = &entries[1];
+    Call("FollowCharacter", {"Opponent", "ignore_radius", "3"}, false);
+    ASSERT_EQ(Follows().size(), 1u);
+    EXPECT_EQ(Follows()[0].followed, two);
+    EXPECT_EQ(Follows()[0].flags, kAIFollowIgnoreRadius);
+    EXPECT_FLOAT_EQ(Follows()[0].distance, 3.0f);
+    // Without a model the followed character is waited for.
+    two->entry = nullptr;
+    Call("FollowCharacter", {"Opponent"}, false);
+    EXPECT_EQ(Follows().size(), 1u);
+}
+
+TEST_F(AIGameMotionTest, MoveAwayRowsAndWalkBackwardsRequestModeTwoMoves)
+{
+    CharacterInstance* attacker = Place(1.0f, 1.0f);
+    attacker->ai.aiPosition[0] = 1.0f, attacker->ai.aiPosition[2] = 1.5f;
+    attacker->scaledRadius = 0.4f;
+    // Nothing without a last attacker.
+    EXPECT_EQ(Call("MoveAwayFromLastAttacker", {"4"}, true), 0);
+    EXPECT_TRUE(Moves().empty());
+    self->lastAttacker = attacker;
+    Call("MoveAwayFromLastAttacker", {"WALK", "face", "4"}, true);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].mode, 2);
+    EXPECT_FLOAT_EQ(Moves()[0].point[2], 1.5f) << "away from the attacker's tracking point";
+    EXPECT_FLOAT_EQ(Moves()[0].radius, 0.4f);
+    EXPECT_FLOAT_EQ(Moves()[0].goal, 4.0f);
+    EXPECT_EQ(instance.lookAt, attacker->position);
+    EXPECT_EQ(Creature()->gait, 1);
+
+    // The nearest vehicle by horizontal distance, chosen on the first call.
+    CharacterInstance* far = Place(9.0f, 0.0f);
+    CharacterInstance* near = Place(0.0f, 3.0f);
+    near->position[1] = 50.0f; // height does not count
+    far->flags4548 = near->flags4548 = 1u << 20;
+    Moves().clear();
+    Call("MoveAwayFromNearestVehicle", {"2"}, true);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_FLOAT_EQ(Moves()[0].point[2], 3.0f);
+    EXPECT_FLOAT_EQ(Moves()[0].goal, 2.0f);
+
+    // WalkBackwards: away from the opponent's AI point, walking backwards at walk speed.
+    Moves().clear();
+    EXPECT_EQ(Call("WalkBackwards", {}, true), 0);
+    EXPECT_TRUE(Moves().empty()) << "waits without an opponent";
+    Creature()->opponent = &attacker->ai.creature;
+    attacker->ai.avoidanceRadius = 0.6f;
+    Call("WalkBackwards", {"RUN"}, true);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_FLOAT_EQ(Moves()[0].goal, 1.0f) << "the default distance";
+    EXPECT_FLOAT_EQ(Moves()[0].radius, 0.6f);
+    EXPECT_TRUE(self->behaviourFlags[1] & kAIBehaviourWalkBackwards);
+    EXPECT_EQ(self->ai.creature.gait, 1);
+}
+
+TEST_F(AIGameMotionTest, MoveForwardWalksTenUnitsAheadAlongItsYawOnceThereIsAPlayer)
+{
+    self->yaw = 0;
+    EXPECT_EQ(Call("MoveForward", {"roty=90"}, true), 0);
+    EXPECT_TRUE(Moves().empty()) << "waits for the first player's character";
+    PlayerSlots[0] = Place(20.0f, 20.0f);
+    struct Case {
+        std::vector<std::string> words;
+        float x, z;
+    } cases[] = {
+        {{"roty=90"}, 10.0f, 0.0f},
+        {{"roty=90", "plus=90"}, 0.0f, -10.0f},
+        {{"turn=-90"}, -10.0f, 0.0f},
+        {{}, 0.0f, 10.0f},
+    };
+    for (const Case& c : cases) {
+        Moves().clear();
+        Call("MoveForward", c.words, true);
+        ASSERT_EQ(Moves().size(), 1u);
+        EXPECT_NEAR(Moves()[0].point[0], c.x, 1e-3f);
+        EXPECT_NEAR(Moves()[0].point[2], c.z, 1e-3f);
+        EXPECT_EQ(Moves()[0].mode, 7);
+        EXPECT_FLOAT_EQ(Moves()[0].goal, 0.01f);
+    }
+    // A speed word is applied on every call, not only the first.
+    steering.mode = 0;
+    Call("MoveForward", {"TIPTOE"}, true);
+    Creature()->gait = 0;
+    steering.mode = 0;
+    Call("MoveForward", {"TIPTOE"}, false);
+    EXPECT_EQ(Creature()->gait, 2);
+    EXPECT_EQ(steering.mode, 7);
+}
+
+// ---- splines, buttons and hovering --------------------------------------------------------
+
+TEST_F(AIGameMotionTest, SplineRowsStartPathsAndSelectOnlyUnusedOnes)
+{
+    self->pathDistance = 3.0f;
+    EXPECT_EQ(Call("SetSpline", {"spline=b", "looping"}, true), 1);
+    EXPECT_EQ(self->path, Splines().Get(1));
+    EXPECT_EQ(self->pathDistance, 0.0f);
+    EXPECT_EQ(Call("SetSpline", {}, true), 1);
+    EXPECT_EQ(self->path, nullptr) << "no words only clears";
+
+    Call("SelectRandomSpline", {"spline=c"}, true);
+    EXPECT_EQ(gAIGameSelectedSpline, Splines().Get(2));
+    // Every listed spline in use: nothing is selected.
+    CharacterInstance* a = Place(1, 1);
+    CharacterInstance* b = Place(2, 2);
+    CharacterInstance* c = Place(3, 3);
+    a->path = Splines().Get(0), b->path = Splines().Get(1), c->path = Splines().Get(2);
+    Call("SelectRandomSpline", {"splines=any", "unused"}, true);
+    EXPECT_EQ(gAIGameSelectedSpline, nullptr);
+    // One free: always that one; an inactive follower does not hold its spline.
+    b->stateFlags = kCharInUse;
+    for (int32_t i = 0; i < 8; ++i) {
+        Call("SelectRandomSpline", {"splines=any", "unused"}, true);
+        EXPECT_EQ(gAIGameSelectedSpline, Splines().Get(1));
+    }
+}
+
+TEST_F(AIGameMotionTest, JumpAndHoverRowsHoldTheJumpButton)
+{
+    EXPECT_EQ(Call("PressJumpButton", {}, true), 1);
+    EXPECT_EQ(pad.words[1] & gPadMasks[2], gPadMasks[2]);
+    pad.words[1] = 0;
+    self->hoverPhase = 0;
+    EXPECT_EQ(Call("SetHoverPhase", {}, true), 0);
+    EXPECT_EQ(pad.words[1], gPadMasks[2]);
+    self->hoverPhase = 1;
+    EXPECT_EQ(Call("SetHoverPhase", {}, false), 1);
+    EXPECT_EQ(Call("SetHoverPhase", {"FALSE"}, true), 0);
+    self->hoverPhase = 3;
+    EXPECT_EQ(Call("SetHoverPhase", {"FALSE"}, false), 1);
+}
+
+TEST_F(AIGameMotionTest, FollowDirectionHeadsAlongTheLocatorsAndFiresWhenItSees)
+{
+    Call("FollowDirection", {}, true);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].mode, 1);
+    EXPECT_FLOAT_EQ(Moves()[0].point[2], self->position[2] + 100.0f);
+
+    CharacterInstance* opponent = Place(0.0f, 3.0f);
+    opponent->entry = &entries[1];
+    Creature()->opponent = &opponent->ai.creature;
+    gAIGameMotion.canSee = [](const CharacterInstance*, const CharacterInstance*) -> int32_t { return 1; };
+    gAIGameMotion.onScreen = [](const CharacterInstance*) -> int32_t { return 1; };
+    Call("FollowDirection", {"firerange=5", "fireinterval=0"}, true);
+    EXPECT_EQ(pad.words[1] & gPadMasks[3], gPadMasks[3]);
+    EXPECT_EQ(self->ai.target, opponent);
+    // Out of range: no shot.
+    pad.words[1] = 0;
+    self->ai.target = nullptr;
+    Call("FollowDirection", {"firerange=2", "fireinterval=0"}, true);
+    EXPECT_EQ(pad.words[1], 0u);
+    EXPECT_EQ(self->ai.target, nullptr);
+}
+
+// ---- jumping away on the physics library ------------------------------------------------------
+
+TEST_F(AIGameMotionTest, JumpAwayFromOpponentAgainstARealScene)
+{
+    UseRealScene();
+    CharacterInstance* opponent = Place(0.0f, -2.0f);
+    Creature()->opponent = &opponent->ai.creature;
+
+    // In the open: one unit straight away, advancing each call while jumping.
+    EXPECT_EQ(Call("JumpAwayFromOpponent", {"distance=3"}, true), 0);
+    ASSERT_NE(instance.lookAt, nullptr);
+    EXPECT_NEAR(instance.lookAt[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(instance.lookAt[2], 1.0f, 1e-5f);
+    EXPECT_NEAR(self->position[2], 0.375f, 1e-5f);
+    EXPECT_EQ(Call("JumpAwayFromOpponent", {"distance=3"}, false), 0);
+    EXPECT_NEAR(self->position[2], 0.75f, 1e-5f);
+    self->typeBlock.action.id = 0;
+    EXPECT_EQ(Call("JumpAwayFromOpponent", {"distance=3"}, false), 1) << "done once the jump is over";
+
+    // A wall closer than 0.5 behind: the jump goes sideways.
+    self->position[0] = 0.0f, self->position[2] = 0.0f;
+    Wall(0.0f, 0.7f, 3.0f, 0.3f); // face at z = 0.4
+    Call("JumpAwayFromOpponent", {}, true);
+    const float* target = instance.lookAt;
+    ASSERT_NE(target, nullptr);
+    EXPECT_NEAR(std::fabs(target[0]), 1.0f, 1e-5f);
+    EXPECT_NEAR(target[2], 0.0f, 1e-5f);
+
+    // Walls on both sides too: no sideways direction.
+    Wall(0.7f, 0.0f, 0.3f, 0.3f);
+    Wall(-0.7f, 0.0f, 0.3f, 0.3f);
+    self->position[0] = 0.0f, self->position[2] = 0.0f;
+    Call("JumpAwayFromOpponent", {}, true);
+    ASSERT_NE(instance.lookAt, nullptr);
+    EXPECT_EQ(instance.lookAt[0], self->position[0]);
+    EXPECT_EQ(instance.lookAt[2], self->position[2]);
+
+    // Without an opponent the row is done at once.
+    Creature()->opponent = nullptr;
+    EXPECT_EQ(Call("JumpAwayFromOpponent", {}, true), 1);
+}
+
+// ---- destinations ----------------------------------------------------------------------------
+
+TEST_F(AIGameMotionTest, GoToLocatorBuildsItsNameArrivesAndWaitsOutItsTimer)
+{
+    Locator("Post", 0, 0, 8);
+    AIConvexLocator* mine = Locator("Post_2", 4, 0, 0);
+    self->playerIndex = 2;
+    Call("GoToLocator", {"personal", "name", "Post"}, true);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].point[0], 4.0f) << "personal before the name: the player index";
+    EXPECT_EQ(instance.scratchPointer, mine);
+    Moves().clear();
+    Call("GoToLocator", {"name", "Post", "personal", "ignore_path", "2"}, true);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].point[2], 8.0f) << "personal after the name: the plain name";
+    EXPECT_EQ(Moves()[0].mode, 7);
+    EXPECT_EQ(Moves()[0].goal, 2.0f);
+
+    // Arrival: within (frame time x speed + goal range + 0.1), then the wait timer (0.01 s by default).
+    self->speed = 2.0f; // 0.25 a frame
+    // Arrived: the call that runs the wait timer out returns 0, the next one is done.
+    struct Case {
+        float distance;
+        bool arrives;
+    } cases[] = {{2.0f + 0.25f + 0.1f + 0.01f, false}, {2.0f + 0.25f + 0.1f - 0.01f, true}, {0.0f, true}};
+    for (const Case& c : cases) {
+        Call("GoToLocator", {"name", "Post", "2"}, true);
+        Creature()->position[0] = 0.0f, Creature()->position[1] = 0.0f;
+        Creature()->position[2] = 8.0f - c.distance;
+        EXPECT_EQ(Call("GoToLocator", {"name", "Post", "2"}, false), 0) << c.distance;
+        EXPECT_EQ(Call("GoToLocator", {"name", "Post", "2"}, false), c.arrives ? 1 : 0) << c.distance;
+    }
+    // A longer wait runs out on the target.
+    Call("GoToLocator", {"name", "Post", "waittime=0.3"}, true);
+    Creature()->position[2] = 8.0f;
+    EXPECT_EQ(Call("GoToLocator", {}, false), 0);
+    EXPECT_EQ(Call("GoToLocator", {}, false), 0);
+    EXPECT_EQ(Call("GoToLocator", {}, false), 0);
+    EXPECT_EQ(Call("GoToLocator", {}, false), 1);
+    ASSERT_NE(instance.lookAt, nullptr);
+    EXPECT_EQ(instance.lookAt[2], 8.0f);
+
+    // "teleport" to an unknown name: done at once, not moved.
+    self->position[0] = 1.5f;
+    Moves().clear();
+    EXPECT_EQ(Call("GoToLocator", {"teleport", "Nowhere"}, true), 1);
+    EXPECT_EQ(self->position[0], 1.5f);
+    EXPECT_TRUE(Moves().empty());
+    EXPECT_EQ(Call("GoToLocator", {"teleport", "Post"}, true), 1);
+    EXPECT_EQ(self->position[2], 8.0f);
+    // Not set up: nothing.
+    self->self = nullptr;
+    EXPECT_EQ(Call("GoToLocator", {"name", "Post"}, true), 1);
+}
+
+TEST_F(AIGameMotionTest, StoredPositionsAndTurningTowardsCharacters)
+{
+    self->position[0] = 3.0f;
+    Call("StorePos", {}, true);
+    EXPECT_EQ(self->storedPosition[0], 3.0f);
+    Moves().clear();
+    self->position[0] = 0.0f;
+    Creature()->position[0] = 0.0f;
+    EXPECT_EQ(Call("GoToStoredPos", {"roty=90"}, true), 0);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].point[0], 3.0f);
+    EXPECT_FLOAT_EQ(Moves()[0].goal, 0.2f);
+    Creature()->position[0] = 3.0f;
+    Creature()->position[1] = self->storedPosition[1];
+    EXPECT_EQ(Call("GoToStoredPos", {"roty=90"}, false), 0) << "the 0.01 s wait";
+    EXPECT_EQ(Call("GoToStoredPos", {"roty=90"}, false), 1);
+    EXPECT_NEAR(instance.lookAt[0], 4.0f, 1e-4f) << "one unit along the wanted yaw";
+
+    // TurnToFaceOpponent waits without an opponent; done once facing it.
+    EXPECT_EQ(CallsUntilDone("TurnToFaceOpponent", {}, 20), -1);
+    CharacterInstance* opponent = Place(0.0f, 5.0f);
+    Creature()->opponent = &opponent->ai.creature;
+    self->yaw = 0;
+    EXPECT_EQ(Call("TurnToFaceOpponent", {}, true), 1);
+    self->yaw = 16384;
+    EXPECT_EQ(CallsUntilDone("TurnToFaceOpponent", {"0.5"}), 4) << "the time limit runs out";
+
+    // FaceClosestPlayer: the nearest live player; without a time it never finishes.
+    CharacterInstance* far = Place(0.0f, 9.0f);
+    CharacterInstance* near = Place(0.0f, -2.0f);
+    far->stateFlags |= kCharPlayerControlled;
+    near->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = far;
+    PlayerSlots[1] = near;
+    EXPECT_EQ(CallsUntilDone("FaceClosestPlayer", {}, 50), -1);
+    EXPECT_EQ(instance.lookAt, near->position);
+    EXPECT_EQ(CallsUntilDone("FaceClosestPlayer", {"0.25"}), 2);
+}
+
+TEST_F(AIGameMotionTest, ZipDownRisesAndStartsTheZipUnlessItFalls)
+{
+    struct Case {
+        std::vector<std::string> words;
+        float height;
+        bool zips;
+    } cases[] = {
+        {{}, 3.0f, true},
+        {{"height=5"}, 5.0f, true},
+        {{"height=2", "fall_chance=1"}, 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        self->position[1] = 0.5f;
+        self->typeBlock.action.id = -1;
+        EXPECT_EQ(Call("ZipDown", c.words, true), 1);
+        EXPECT_FLOAT_EQ(self->position[1], 0.5f + c.height);
+        EXPECT_FLOAT_EQ(self->lastSafePathPosition[1], 0.5f + c.height);
+        EXPECT_EQ(self->typeBlock.action.id == 52, c.zips);
+    }
+}
+
+TEST_F(AIGameMotionTest, CircleLocatorAndTheScriptAnimationRows)
+{
+    EXPECT_EQ(Call("CircleLocator", {}, true), 1) << "no locator";
+    Locator("Ring", 2, 0, 2);
+    EXPECT_EQ(Call("CircleLocator", {"name=Ring", "clockwise", "1.5"}, true), 0);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].mode, 3);
+    EXPECT_EQ(Moves()[0].radius, 1.5f);
+    EXPECT_TRUE(selfAI.direction & kAICircleClockwise);
+    Call("CircleLocator", {"name=Ring", "reverse"}, true);
+    EXPECT_FALSE(selfAI.direction & kAICircleClockwise);
+
+    Call("AIScriptAnimContextReset", {}, true);
+    EXPECT_EQ(self->typeBlock.action.id, 104);
+    Call("ResetContextAIAnimation", {}, true);
+    EXPECT_EQ(self->typeBlock.action.id, -1);
+    steering.flags = 0;
+    Call("SetMove3D", {}, true);
+    EXPECT_EQ(steering.flags, 0x10u);
+    Call("SetMove3D", {"FALSE"}, true);
+    EXPECT_EQ(steering.flags, 0u);
+}
+
+// ---- avoidance and greeting -------------------------------------------------------------------
+
+TEST_F(AIGameMotionTest, AvoidanceBitsGoToTheNamedCharactersSteeringRecord)
+{
+    CharacterInstance* other = Place(3.0f, 3.0f);
+    other->typeName = "Other";
+    AICreatureAI otherAI{};
+    AIMoveObject otherSteering{};
+    otherAI.firstObject = &otherSteering;
+    other->ai.creature.ai = &otherAI;
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].typeName && RyStrICmp(gCharacterInstances[i].typeName, name) == 0)
+                return &gCharacterInstances[i];
+        return nullptr;
+    });
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        uint32_t own, others;
+    } cases[] = {
+        {"StopCharacterJumpingToAvoid", {"name=Other", "FALSE"}, 0, 0x4},
+        {"StopCharacterJumpingToAvoid", {"name=Other"}, 0, 0},
+        {"StopCharacterJumpingToAvoid", {"FALSE"}, 0x4, 0},
+        {"StopCharacterJumpingToAvoid", {"name=Nobody", "FALSE"}, 0, 0},
+        {"SetCharacterObstacleAvoid", {"name=Other"}, 0, 0x2},
+        {"SetCharacterObstacleAvoid", {}, 0x2, 0},
+    };
+    for (const Case& c : cases) {
+        steering.flags = otherSteering.flags = 0;
+        EXPECT_EQ(Call(c.row, c.words, true), 1);
+        EXPECT_EQ(steering.flags, c.own) << c.row << " " << c.words.size();
+        EXPECT_EQ(otherSteering.flags, c.others) << c.row << " " << c.words.size();
+    }
+    // The light-up request of a named character: kind 15 at level 50, kind 0 with "false".
+    Call("CanUseLightUp", {"character=Other"}, true);
+    EXPECT_EQ(other->controlMode, 15);
+    EXPECT_EQ(other->controlValue, 50.0f);
+    Call("CanUseLightUp", {"character=Other", "false"}, true);
+    EXPECT_EQ(other->controlMode, 0);
+    AIGame_SetCharacterLookup(nullptr);
+}
+
+TEST_F(AIGameMotionTest, WantChatKeepsTwoBitsAndGoToGreeterArrivesOnTheFlat)
+{
+    struct Case {
+        const char* word;
+        uint8_t stored;
+    } cases[] = {{"value=6", 2}, {"value=3", 3}, {"other", 0}};
+    for (const Case& c : cases) {
+        Call("SetWantChat", {c.word}, true);
+        EXPECT_EQ(self->chatByte, c.stored) << c.word;
+    }
+
+    EXPECT_EQ(Call("GoToGreeter", {"goalrange=1"}, true), 0) << "waits for a greeter";
+    CharacterInstance* greeter = Place(0.0f, 5.0f);
+    greeter->position[1] = 9.0f; // the height does not count
+    self->greeter = greeter;
+    Moves().clear();
+    EXPECT_EQ(Call("GoToGreeter", {"goalrange=1"}, true), 0);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].goal, 1.0f);
+    EXPECT_EQ(instance.lookAt, greeter->position);
+    Creature()->position[2] = 4.0f;
+    EXPECT_EQ(Call("GoToGreeter", {}, false), 0) << "the wait runs out";
+    EXPECT_EQ(Call("GoToGreeter", {}, false), 1);
+    Call("ClearGreeter", {}, true);
+    EXPECT_EQ(self->greeter, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the activation and placement script rows need of the character
+// systems, the AI system, take-over, split screen and the level's socks and
+// specials. The game fills the table at registration; a null entry is
+// skipped and the row goes on as when the thing it asks for is not there.
+
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AISystem.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+class AIConvexLocator;
+
+struct AIGamePlacementServices {
+    // The activation hook: gives a player character the script of the game mode.
+    void (*assignPlayerScript)(CharacterInstance* character, int32_t on) = nullptr;
+    // Switches the character's script to a state of that name.
+    void (*gotoState)(CharacterInstance* character, const char* state) = nullptr;
+    // Rebuilds and activates a spawned character from its spawner record.
+    void (*respawnFromSpawner)(CharacterInstance* character, AISystem* system) = nullptr;
+    void (*deactivate)(CharacterInstance* character) = nullptr;
+    CharacterInstance* (*activateByName)(AISystem* system, const char* name) = nullptr;
+    // The swarm grid of a play area rebuilt; the split-screen co-op state.
+    void (*rebuildSwarmGrid)(const char* area, int32_t dynamic) = nullptr;
+    void (*setCoOpState)(int32_t state, int32_t players) = nullptr;
+    // Control passes from a player's character to another.
+    void (*tagTo)(CharacterInstance* from, CharacterInstance* to, int32_t flags) = nullptr;
+    // The party list: its count, and the party slot of a character type (-1 none).
+    int32_t (*partyCount)() = nullptr;
+    int32_t (*partySlot)(int32_t type) = nullptr;
+    // The spawner's position and yaw of a spawned character; 0 when none.
+    int32_t (*spawnerPlace)(AISystem* system, int32_t spawner, float* position, uint16_t* yaw) = nullptr;
+    // A vehicle the character rides is moved with it.
+    void (*moveRiddenVehicle)(CharacterInstance* character) = nullptr;
+    // A sock cursor at the sock's start (from its end backwards) advanced by a
+    // distance; 0 for a sock outside 0-31 or without points.
+    int32_t (*sockPoint)(int32_t sock, int32_t fromEnd, float distance, float* position, uint16_t* pitch,
+                         uint16_t* yaw) = nullptr;
+    // A level scene special's position; 0 when none.
+    int32_t (*specialPosition)(const char* name, float* position) = nullptr;
+    // The point 2 units behind the camera; 0 without a camera.
+    int32_t (*behindCamera)(float* position) = nullptr;
+    // The game camera's position and yaw; 0 without a camera.
+    int32_t (*cameraPlace)(float* position, uint16_t* yaw) = nullptr;
+    // Starts the big jump to a point.
+    void (*startMoveTo)(CharacterInstance* character, const float* point, int32_t slam, float factor, float speed,
+                        int32_t checkTerrain, int32_t flags) = nullptr;
+    // The front-end switch (hub, level select and front-end screens set it) and the notice switch.
+    int32_t* frontEndSwitch = nullptr;
+    int32_t* noticeSwitch = nullptr;
+};
+extern AIGamePlacementServices gAIGamePlacement;
+
+// Active-set counters, one per set number 1-32 (index 0 is set 1).
+extern uint8_t gAIGameActiveSets[32];
+// The game's last snap position.
+extern float gAIGameLastSnap[3];
+
+// The script instance a character runs (null without one).
+AIScriptInstance* AIGame_CharacterScript(CharacterInstance* character);
+// A character's set number, 1 to 32, 0 none.
+int32_t AIGame_CharacterSet(CharacterInstance* character);
+// Activates one character: a placed one gets its body back and the activation
+// hook (state "Base" without one), a spawned one is rebuilt from its spawner;
+// its set counter goes up.
+void AIGame_ActivateCharacter(AISystem* system, CharacterInstance* character);
+
+// The locator name rows build: the base, then "_" and the player index (when
+// the character has one) for byIndex, "_" and the character's record name for
+// byName, "_" and a random number below randomCount, the first that applies.
+bool AIGame_LocatorName(char* out, int32_t size, const char* base, const CharacterInstance* character,
+                        bool byIndex, bool byName, int32_t randomCount);
+// The placement after a snap: moved (set for locators, teleported for the
+// others), headed, its remembered positions and the game's last snap
+// position the new one, standing still, aligned and, unless told, on the ground.
+void AIGame_PlaceCharacter(CharacterInstance* character, const float* position, uint16_t yaw, bool teleport,
+                           bool placeOnGround);

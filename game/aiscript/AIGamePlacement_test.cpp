@@ -1,0 +1,397 @@
+// The activation and placement script rows on records of the real character
+// pool, with the level's locators in real AI data; the character systems'
+// neighbours that are not here are recording fakes.
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameTables.h"
+
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/ai/AIData.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using chartest::Calls;
+using chartest::CharacterLevelTest;
+
+AIScriptHandler Row(const char* name)
+{
+    for (const AIScriptCommand* row = AIGame_ActionTable; row->name; ++row)
+        if (RyStrICmp(row->name, name) == 0)
+            return row->handler;
+    return nullptr;
+}
+
+CharacterInstance* ByTypeName(AISystem*, const char* name)
+{
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if (gCharacterInstances[i].typeName && RyStrICmp(gCharacterInstances[i].typeName, name) == 0)
+            return &gCharacterInstances[i];
+    return nullptr;
+}
+
+class AIGamePlacementTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gAIGamePlacement);
+        std::memcpy(keptSets_, gAIGameActiveSets, sizeof keptSets_);
+        std::memcpy(keptSnap_, gAIGameLastSnap, sizeof keptSnap_);
+        Keep(gCharacterHitServices);
+        Keep(gPlayerCount);
+        gAIGamePlacement = AIGamePlacementServices{};
+        gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) {
+            Calls().push_back(std::string("state ") + state + " " + c->typeName);
+        };
+        gAIGamePlacement.respawnFromSpawner = [](CharacterInstance* c, AISystem*) {
+            Calls().push_back(std::string("respawn ") + c->typeName);
+        };
+        gAIGamePlacement.deactivate = [](CharacterInstance* c) { Calls().push_back(std::string("off ") + c->typeName); };
+        for (uint8_t& v : gAIGameActiveSets)
+            v = 0;
+        system_.levelData = &data_;
+        AIGame_SetCharacterLookup(ByTypeName);
+        self = Make("Self", 0.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        AIGame_SetCharacterLookup(nullptr);
+        std::memcpy(gAIGameActiveSets, keptSets_, sizeof keptSets_);
+        std::memcpy(gAIGameLastSnap, keptSnap_, sizeof keptSnap_);
+        CharacterLevelTest::TearDown();
+    }
+
+    CharacterInstance* Make(const char* name, float x, float z, int32_t set = 0)
+    {
+        CharacterInstance* c = Take();
+        c->typeName = name;
+        c->stateFlags = kCharInUse | kCharActive;
+        c->position[0] = x, c->position[2] = z;
+        c->ai.spawnerSlot = 255;
+        scripts_.push_back(std::make_unique<AIScriptInstance>());
+        scripts_.back()->spawnSet = uint8_t(set);
+        c->ai.creature.scriptInstance = scripts_.back().get();
+        return c;
+    }
+    AIConvexLocator* Locator(const char* name, float x, float y, float z, int32_t heading = 0)
+    {
+        auto* l = new AIConvexLocator(-1);
+        l->SetName(name);
+        const float at[3] = {x, y, z};
+        l->SetPosition(at);
+        l->heading = heading;
+        data_.locators.Append(l);
+        return l;
+    }
+    int32_t Call(const char* name, std::vector<std::string> words, CharacterInstance* who = nullptr, int32_t first = 1)
+    {
+        std::vector<char*> p;
+        for (std::string& w : words)
+            p.push_back(w.data());
+        who = who ? who : self;
+        AIScriptHandler row = Row(name);
+        EXPECT_NE(row, nullptr) << name;
+        return row ? row(&system_, who->ai.creature.scriptInstance, &who->ai.creature, p.data(), int32_t(p.size()), first)
+                   : -1;
+    }
+
+    CharacterInstance* self = nullptr;
+    AIManager data_;
+    AISystem system_{};
+
+private:
+    std::vector<std::unique_ptr<AIScriptInstance>> scripts_;
+    uint8_t keptSets_[32] = {};
+    float keptSnap_[3] = {};
+};
+
+// ---- activation -------------------------------------------------------------------
+
+TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
+{
+    self->stateFlags = kCharInUse;
+    EXPECT_EQ(Call("Activate", {}), 1);
+    EXPECT_EQ(self->stateFlags & kCharActive, kCharActive) << "the placed character's body was reset on";
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"state Base Self"}));
+
+    // With the activation hook installed the state is left to it.
+    Calls().clear();
+    gAIGamePlacement.assignPlayerScript = [](CharacterInstance* c, int32_t on) {
+        Calls().push_back(std::string("assign ") + c->typeName + " " + std::to_string(on));
+    };
+    CharacterInstance* a = Make("A", 1, 1, 5);
+    CharacterInstance* b = Make("B", 2, 2, 5);
+    b->ai.spawnerSlot = 3;
+    Make("C", 3, 3, 6);
+    CharacterInstance* d = Make("D", 4, 4, 5);
+    d->stateFlags = 0; // not in use
+    (void)a;
+    Call("Activate", {"set=5"});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"assign A 1", "respawn B"}));
+    EXPECT_EQ(gAIGameActiveSets[4], 2) << "one per activation, also of one already active";
+    Call("Activate", {"set=5"});
+    EXPECT_EQ(gAIGameActiveSets[4], 4);
+    EXPECT_EQ(gAIGameActiveSets[5], 0);
+
+    // A set of 0 or above 32 activates only the own character.
+    for (const char* word : {"set=0", "set=33"}) {
+        Calls().clear();
+        Call("Activate", {word});
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"assign Self 1"})) << word;
+    }
+    // Later calls do nothing.
+    Calls().clear();
+    Call("Activate", {}, nullptr, 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(AIGamePlacementTest, DeActivateTakesTheNamedOrTheActiveOfASet)
+{
+    Make("A", 1, 1, 7);
+    CharacterInstance* b = Make("B", 1, 1, 7);
+    b->stateFlags = kCharInUse; // not active
+    Call("DeActivate", {"set=7"});
+    Call("DeActivate", {"character=Nobody"});
+    Call("DeActivate", {"character=B"});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"off A", "off B"}));
+}
+
+TEST_F(AIGamePlacementTest, SetDeActivatedDisablesForItsTimeAndStoresTheType)
+{
+    gCharacterHitServices.hasAnim = [](CharacterInstance*, int32_t a) -> int32_t { return a == 134; };
+    gFixedActions.deactivated = 50;
+    struct Case {
+        std::vector<std::string> words;
+        float seconds;
+        uint8_t type;
+    } cases[] = {
+        {{"type=whip", "time=2"}, 2.0f, 3},
+        {{"type=chain"}, 1000000000.0f, 4},
+        {{"type=mindtrick", "time=1", "attacker=Self"}, 1.0f, 1},
+        {{"time=3"}, 3.0f, 0},
+        {{"type=unknown", "time=4"}, 4.0f, 0},
+    };
+    for (const Case& c : cases) {
+        self->typeBlock.action.id = -1;
+        EXPECT_EQ(Call("SetDeActivated", c.words), 1);
+        EXPECT_EQ(self->typeBlock.action.id, 50) << c.words[0];
+        EXPECT_FLOAT_EQ(self->typeBlock.action.remaining, c.seconds) << c.words[0];
+        EXPECT_EQ(self->deactivationType, c.type) << c.words[0];
+    }
+    self->typeBlock.action.id = -1;
+    Call("WhipTie", {});
+    EXPECT_FLOAT_EQ(self->typeBlock.action.remaining, 5.0f);
+}
+
+// ---- placement ---------------------------------------------------------------------
+
+TEST_F(AIGamePlacementTest, SnapToLocatorPlacesTheWholePartyAndCopiesEveryRememberedPosition)
+{
+    AIConvexLocator* gate = Locator("Gate", 4, 1, 5, 0x4000);
+    CharacterInstance* one = Make("One", 0, 0);
+    CharacterInstance* three = Make("Three", 9, 9);
+    PlayerSlots[0] = one;
+    PlayerSlots[1] = self;
+    PlayerSlots[2] = three;
+    for (CharacterInstance* c : {one, self, three})
+        c->velocity[0] = 3.0f;
+    EXPECT_EQ(Call("SnapToLocator", {"name=Gate", "allParty"}), 1);
+    float at[3];
+    gate->GetPosition(at);
+    for (CharacterInstance* c : {one, self, three}) {
+        const float* copies[] = {c->position,     c->previousPosition,     c->centre,      c->savedPosition,
+                                 c->safePosition, c->lastSafePathPosition, gAIGameLastSnap};
+        for (const float* v : copies)
+            EXPECT_EQ(v[0] == at[0] && v[1] == at[1] && v[2] == at[2], true) << c->typeName;
+        EXPECT_EQ(c->velocity[0], 0.0f);
+        EXPECT_EQ(c->yaw, 0x4000);
+    }
+
+    // Without "name=" the character's assigned locator; none: nothing happens.
+    self->position[0] = 7.0f;
+    Call("SnapToLocator", {});
+    EXPECT_EQ(self->position[0], 7.0f);
+    self->ai.creature.scriptInstance->locator = gate;
+    Call("SnapToLocator", {"height_only"});
+    EXPECT_EQ(self->position[0], 7.0f);
+    EXPECT_EQ(self->position[1], 1.0f);
+
+    // "player=" counts from 1 within the player count; others do nothing.
+    gPlayerCount = 2;
+    Locator("Far", 50, 0, 50);
+    Call("SnapToLocator", {"name=Far", "player=2"});
+    EXPECT_EQ(self->position[0], 50.0f);
+    three->position[0] = 9.0f;
+    Call("SnapToLocator", {"name=Far", "player=3"});
+    Call("SnapToLocator", {"name=Far", "player=0"});
+    EXPECT_EQ(three->position[0], 9.0f);
+    EXPECT_EQ(one->position[0], at[0]);
+}
+
+TEST_F(AIGamePlacementTest, SnapNamesTakeTheIndexOrTheRecordName)
+{
+    Locator("Spot_1", 1, 0, 0);
+    Locator("Spot_type0", 2, 0, 0);
+    Locator("Spot", 3, 0, 0);
+    self->playerIndex = 1;
+    Call("SnapToLocator", {"name=Spot", "indexed"});
+    EXPECT_EQ(self->position[0], 1.0f);
+    Call("SnapToLocator", {"name=Spot", "personal"});
+    EXPECT_EQ(self->position[0], 2.0f);
+    Call("SnapToLocator", {"name=Spot"});
+    EXPECT_EQ(self->position[0], 3.0f);
+    // Without a player index "indexed" falls through to the next rule.
+    self->playerIndex = -1;
+    Call("SnapToLocator", {"name=Spot", "indexed", "personal"});
+    EXPECT_EQ(self->position[0], 2.0f);
+}
+
+TEST_F(AIGamePlacementTest, SetLocatorPicksTheNearestOrAnEmptyNumberedLocator)
+{
+    AIConvexLocator* l0 = Locator("Post_0", 3, 0, 0);
+    AIConvexLocator* l1 = Locator("Post_1", 1, 0, 0);
+    AIConvexLocator* l2 = Locator("Post_2", -1, 0, 0); // as near as Post_1
+    Locator("Post_4", 0, 0, 0);                        // after the gap: never tried
+    AIScriptInstance* own = self->ai.creature.scriptInstance;
+    Call("SetLocator", {"name=Post", "nearest"});
+    EXPECT_EQ(own->locator, l1) << "the lower number on a tie";
+
+    // "empty": a locator with an active character on it does not count.
+    self->position[2] = 10.0f; // off every post
+    self->scaledRadius = 0.5f;
+    self->bodyHeight = 2.0f;
+    CharacterInstance* blocker = Make("Blocker", 1.2f, 0.0f);
+    blocker->scaledRadius = 0.5f;
+    blocker->bodyHeight = 2.0f;
+    Call("SetLocator", {"name=Post", "nearest", "empty"});
+    EXPECT_EQ(own->locator, l2);
+    Call("SetLocator", {"name=Post", "empty"});
+    EXPECT_EQ(own->locator, l2) << "only empty: the last counted";
+    CharacterInstance* b2 = Make("B2", -1.0f, 0.3f);
+    CharacterInstance* b3 = Make("B3", 3.0f, 0.0f);
+    for (CharacterInstance* b : {b2, b3})
+        b->scaledRadius = 0.5f, b->bodyHeight = 2.0f;
+    Call("SetLocator", {"name=Post", "empty"});
+    EXPECT_EQ(own->locator, nullptr) << "every one occupied";
+    (void)l0;
+
+    // "nearestto=" measures from the named character's centre.
+    CharacterInstance* guide = Make("Guide", 0, 0);
+    guide->centre[0] = 3.0f;
+    for (CharacterInstance* b : {blocker, b2, b3})
+        b->stateFlags = kCharInUse;
+    Call("SetLocator", {"name=Post", "nearestto=Guide"});
+    EXPECT_EQ(own->locator, l0);
+}
+
+TEST_F(AIGamePlacementTest, SafePathPositionsWaitForTheirLocatorAndSockIndicesAreChecked)
+{
+    self->position[0] = 6.0f;
+    EXPECT_EQ(Call("SetLastSafePathPos", {"locator=Later"}), 0);
+    EXPECT_EQ(Call("SetLastSafePathPos", {"locator=Later"}, nullptr, 0), 0);
+    Locator("Later", 8, 1, 2);
+    EXPECT_EQ(Call("SetLastSafePathPos", {"locator=Later"}, nullptr, 0), 1);
+    EXPECT_EQ(self->safePosition[0], 8.0f);
+    EXPECT_EQ(self->lastSafePathPosition[2], 2.0f);
+    EXPECT_EQ(Call("SetLastSafePathPos", {}), 1);
+    EXPECT_EQ(self->lastSafePathPosition[0], 6.0f) << "no locator: its own position";
+
+    static int32_t asked = 0;
+    asked = 0;
+    gAIGamePlacement.sockPoint = [](int32_t, int32_t, float d, float* p, uint16_t*, uint16_t* yaw) -> int32_t {
+        ++asked;
+        p[0] = d, p[1] = 0.0f, p[2] = 0.0f;
+        *yaw = 0x2000;
+        return 1;
+    };
+    self->position[0] = 0.0f;
+    EXPECT_EQ(Call("SnapToSockPosition", {"sock=40", "distance=3"}), 1);
+    EXPECT_EQ(Call("SnapToSockPosition", {"sock=-1", "distance=3"}), 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(self->position[0], 0.0f);
+    Call("SnapToSockPosition", {"sock=4", "distance=3"});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(self->position[0], 3.0f);
+    EXPECT_EQ(self->yaw, 0x2000);
+}
+
+TEST_F(AIGamePlacementTest, SnapToPositionAndDoomedEscapeLocator)
+{
+    self->storedPosition[0] = 4.0f;
+    Call("SnapToPosition", {"x=1", "y=2", "z=3", "roty=90"});
+    EXPECT_EQ(self->position[0], 1.0f);
+    EXPECT_EQ(self->position[1], 2.0f);
+    EXPECT_EQ(self->position[2], 3.0f);
+    EXPECT_EQ(self->yaw, 16384);
+    Call("SnapToPosition", {"StoredPos"});
+    EXPECT_EQ(self->position[0], 4.0f);
+    EXPECT_EQ(self->yaw, 0) << "the default heading";
+
+    AIConvexLocator* exit = Locator("Exit", 0, 0, 0);
+    self->behaviourFlags[1] = 1u << 19;
+    Call("SetDoomedEscapeLocator", {"name=Nowhere", "take_damage"});
+    EXPECT_EQ(self->doomedEscapeLocator, nullptr);
+    EXPECT_EQ(self->behaviourFlags[1], 0u);
+    Call("SetDoomedEscapeLocator", {"name=Exit", "take_damage"});
+    EXPECT_EQ(self->doomedEscapeLocator, exit);
+    EXPECT_EQ(self->behaviourFlags[1], 1u << 19);
+}
+
+TEST_F(AIGamePlacementTest, BigJumpChoosesItsDestinationAndRunsWhileJumping)
+{
+    static float to[3];
+    gAIGamePlacement.startMoveTo = [](CharacterInstance* c, const float* p, int32_t, float, float, int32_t, int32_t) {
+        to[0] = p[0], to[1] = p[1], to[2] = p[2];
+        c->typeBlock.action.id = 30;
+    };
+    self->centre[0] = 5.0f, self->centre[1] = 1.0f, self->centre[2] = 5.0f;
+    EXPECT_EQ(Call("BigJump", {"x=1", "y=2"}), 0);
+    EXPECT_EQ(to[0], 5.0f) << "two axes only: on the spot";
+    EXPECT_EQ(to[2], 5.0f);
+    Call("BigJump", {"x=1", "y=2", "z=3"});
+    EXPECT_EQ(to[0], 1.0f);
+    EXPECT_EQ(to[2], 3.0f);
+    Locator("Peak", 7, 8, 9);
+    Call("BigJump", {"toLoc=Peak"});
+    EXPECT_EQ(to[1], 8.0f);
+    EXPECT_EQ(Call("BigJump", {}, nullptr, 0), 0);
+    self->typeBlock.action.id = 0;
+    EXPECT_EQ(Call("BigJump", {}, nullptr, 0), 1);
+}
+
+TEST_F(AIGamePlacementTest, SetLastAttackerNamesOrClearsTheLastAttacker)
+{
+    CharacterInstance* bob = Make("Bob", 1, 1);
+    CharacterInstance* eve = Make("Eve", 2, 2);
+    struct Case {
+        std::vector<std::string> words;
+        CharacterInstance* before;
+        CharacterInstance* selfAfter;
+    } cases[] = {
+        {{"attacker=Bob"}, nullptr, bob},
+        {{"NULL"}, eve, nullptr},
+        {{"attacker=opponent"}, eve, eve}, // no opponent: unchanged
+        {{"attacker=Nobody"}, eve, eve},
+    };
+    for (const Case& c : cases) {
+        self->lastAttacker = c.before;
+        EXPECT_EQ(Call("SetLastAttacker", c.words), 1);
+        EXPECT_EQ(self->lastAttacker, c.selfAfter) << c.words[0];
+    }
+    self->ai.creature.opponent = &bob->ai.creature;
+    Call("SetLastAttacker", {"victim=Eve", "attacker=opponent"});
+    EXPECT_EQ(eve->lastAttacker, bob);
+}
+
+} // namespace
