@@ -543,6 +543,7 @@ struct CharacterInstance {
     CharacterInstance* fightOpponent = nullptr;
     CharacterInstance* currentTarget = nullptr;
     int16_t recoilOverride = -1;     // -1 none
+    CharacterInstance* lastTakeOverObject = nullptr;
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

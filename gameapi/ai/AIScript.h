@@ -139,6 +139,14 @@ struct AIScriptInstance {
     uint32_t flags;     // bits 8 and 9: the open "If" block
     uint8_t interruptId;
     AIScriptState* returnState;
+    // The current spline ("myspline") and the per-instruction scratch the
+    // framework clears before each new instruction's first call.
+    const struct RySpline* spline;
+    uint8_t scratchBytes[2];
+    uint16_t scratchValue;
+    void* scratchPointer;
+    float scratchValues[7];
+    uint16_t scratchValue2;
 };
 
 // A constant of the script (CONST).
