@@ -1,7 +1,9 @@
 // The switch, value, side, damage and defence rows on records of the real
 // character pool, reached through the game's action table by name.
 
+#include "game/aiscript/AIGameFightGroups.h"
 #include "game/aiscript/AIGameSwitches.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
@@ -480,3 +482,197 @@ TEST_F(AIGameActions, ScriptLinesReachTheRowsAndEndAsTheRowsSay)
 }
 
 } // namespace
+
+// ---- fight groups and take-overs, through recording services -------------------------
+
+namespace {
+
+struct GroupRecorder {
+    static GroupRecorder* current;
+    std::vector<std::string> parsed;
+    int32_t finished = 0;
+    int32_t nextSet = -1;
+    SpawnGroup* teams[2] = {reinterpret_cast<SpawnGroup*>(1), reinterpret_cast<SpawnGroup*>(1)};
+    float pause = 7.0f;
+    SpawnGroup* groups[3] = {reinterpret_cast<SpawnGroup*>(0x10), reinterpret_cast<SpawnGroup*>(0x20),
+                             reinterpret_cast<SpawnGroup*>(0x30)};
+};
+GroupRecorder* GroupRecorder::current = nullptr;
+
+// The first word of a new definition must name the group.
+SpawnGroup* RecordParse(SpawnGroup* group, const char* word, int32_t mode)
+{
+    GroupRecorder& r = *GroupRecorder::current;
+    r.parsed.push_back(std::string(word) + "/" + std::to_string(mode));
+    if (!group && RyStrIStr(word, "GroupName=") != word)
+        return nullptr;
+    return r.groups[0];
+}
+SpawnGroup* RecordFind(const char* name)
+{
+    GroupRecorder& r = *GroupRecorder::current;
+    if (std::strcmp(name, "A") == 0)
+        return r.groups[0];
+    if (std::strcmp(name, "B") == 0)
+        return r.groups[1];
+    if (std::strcmp(name, "C") == 0)
+        return r.groups[2];
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(AIGameActions, FightGroupRowsCallTheSpawnGroupServices)
+{
+    GroupRecorder rec;
+    GroupRecorder::current = &rec;
+    const AIGameSpawnGroupServices kept = gAIGameSpawnGroups;
+    gAIGameSpawnGroups = {};
+    gAIGameSpawnGroups.exists = [] { return int32_t(1); };
+    gAIGameSpawnGroups.parseWord = RecordParse;
+    gAIGameSpawnGroups.finish = [](SpawnGroup*) { ++GroupRecorder::current->finished; };
+    gAIGameSpawnGroups.findByName = RecordFind;
+    gAIGameSpawnGroups.setNextSet = [](int32_t n) { GroupRecorder::current->nextSet = n; };
+    gAIGameSpawnGroups.setOpponentTeams = [](SpawnGroup* a, SpawnGroup* b) {
+        GroupRecorder::current->teams[0] = a;
+        GroupRecorder::current->teams[1] = b;
+    };
+    gAIGameSpawnGroups.pauseTimer = &rec.pause;
+
+    EXPECT_EQ(Run("CreateFightGroup", {"Spawn=3", "GroupName=A"}, nullptr), 1);
+    EXPECT_EQ(rec.parsed.size(), 1u) << "stops at the first word that yields no group";
+    EXPECT_EQ(rec.finished, 0);
+    Run("CreateFightGroup", {"GroupName=A", "Spawn=3"}, nullptr);
+    EXPECT_EQ(rec.parsed.back(), "Spawn=3/3");
+    EXPECT_EQ(rec.finished, 1);
+    Run("CreateFightGroup", {"GroupName=A"}, nullptr, 0);
+    EXPECT_EQ(rec.finished, 1) << "first call only";
+
+    struct SetCase {
+        const char* word;
+        int32_t next;
+    };
+    for (const SetCase& s : {SetCase{"0", -1}, SetCase{"256", -1}, SetCase{"3", 2}}) {
+        rec.nextSet = -1;
+        Run("SetFightGroupStartSet", {s.word}, nullptr);
+        EXPECT_EQ(rec.nextSet, s.next) << s.word;
+    }
+
+    Run("SetFightGroupPauseTimer", {"-1"}, nullptr);
+    EXPECT_EQ(rec.pause, 7.0f);
+    Run("SetFightGroupPauseTimer", {}, nullptr);
+    EXPECT_EQ(rec.pause, 0.0f);
+    Run("SetFightGroupPauseTimer", {"1", "2.5"}, nullptr);
+    EXPECT_EQ(rec.pause, 2.5f);
+
+    Run("SetFightGroupOpponentTeams", {"GroupName=A", "GroupName=Nobody", "GroupName=B", "GroupName=C"}, nullptr);
+    EXPECT_EQ(rec.teams[0], rec.groups[0]);
+    EXPECT_EQ(rec.teams[1], rec.groups[1]);
+    Run("SetFightGroupOpponentTeams", {"GroupName=C"}, nullptr);
+    EXPECT_EQ(rec.teams[0], nullptr);
+    EXPECT_EQ(rec.teams[1], nullptr);
+
+    // Without the level's system nothing is called.
+    gAIGameSpawnGroups.exists = [] { return int32_t(0); };
+    Run("SetFightGroupPauseTimer", {"4"}, nullptr);
+    EXPECT_EQ(rec.pause, 2.5f);
+    gAIGameSpawnGroups = kept;
+    GroupRecorder::current = nullptr;
+}
+
+namespace {
+
+struct TakeOverRecorder {
+    static TakeOverRecorder* current;
+    std::vector<std::pair<CharacterInstance*, CharacterInstance*>> begun;
+    std::vector<CharacterInstance*> released;
+    std::vector<int32_t> blockAtBegin;
+    int32_t moves = 0;
+    int32_t block = 0;
+};
+TakeOverRecorder* TakeOverRecorder::current = nullptr;
+
+} // namespace
+
+TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
+{
+    TakeOverRecorder rec;
+    TakeOverRecorder::current = &rec;
+    const AIGameTakeOverServices kept = gAIGameTakeOvers;
+    gAIGameTakeOvers = {};
+    gAIGameTakeOvers.begin = [](CharacterInstance* a, CharacterInstance* b, int32_t, int32_t) {
+        TakeOverRecorder::current->begun.push_back({a, b});
+        TakeOverRecorder::current->blockAtBegin.push_back(TakeOverRecorder::current->block);
+    };
+    gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) {
+        TakeOverRecorder::current->released.push_back(c);
+    };
+    gAIGameTakeOvers.canBeTakenOver = [](const CharacterInstance*) { return int32_t(1); };
+    gAIGameTakeOvers.moveTo = [](AICreature*, const float*) { ++TakeOverRecorder::current->moves; };
+    gAIGameTakeOvers.cutSceneBlock = &rec.block;
+
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* car = Make("Car");
+    CharListEntry objectEntry;
+    objectEntry.kindFlags = kTypeTakeOverObjectA;
+    car->entry = &objectEntry;
+
+    EXPECT_EQ(Run("TakeOver", {"release"}, self), 1);
+    ASSERT_EQ(rec.released.size(), 1u);
+    EXPECT_EQ(rec.released[0], self);
+    EXPECT_TRUE(rec.begun.empty());
+
+    car->stateFlags = kCharInUse; // dead
+    EXPECT_EQ(Run("TakeOver", {"target=Car"}, self, 1), 0);
+    EXPECT_EQ(Run("TakeOver", {"target=Car"}, self, 0), 1);
+    EXPECT_TRUE(rec.begun.empty());
+
+    car->stateFlags = kCharInUse | kCharActive;
+    rec.block = 5;
+    EXPECT_EQ(Run("TakeOver", {"target=Car"}, self), 1);
+    ASSERT_EQ(rec.begun.size(), 1u);
+    EXPECT_EQ(rec.blockAtBegin[0], 0) << "the block is lifted for this take-over";
+    EXPECT_EQ(rec.block, 5) << "and in force again afterwards";
+    rec.begun.clear();
+
+    // Nearest: beyond 50 ignored, within 0.2 taken over, between them approached.
+    struct NearCase {
+        float distance;
+        int32_t moves, begun, result;
+    };
+    for (const NearCase& n : {NearCase{7.1f, 0, 0, 1}, NearCase{0.5f, 1, 0, 0}, NearCase{0.3f, 0, 1, 0}}) {
+        rec.moves = 0;
+        rec.begun.clear();
+        car->centre[0] = n.distance; // squared: 50.41, 0.25, 0.09
+        EXPECT_EQ(Run("TakeOverNearest", {}, self), n.result) << n.distance;
+        EXPECT_EQ(rec.moves, n.moves) << n.distance;
+        EXPECT_EQ(int32_t(rec.begun.size()), n.begun) << n.distance;
+    }
+
+    // Pairing both ways, and the old partner let go.
+    CharacterInstance* bike = Make("Bike");
+    CharListEntry list[2];
+    std::strcpy(list[0].name, "Car");
+    std::strcpy(list[1].name, "Bike");
+    list[0].params = &params_[0];
+    list[1].params = &params_[1];
+    gCharList = list;
+    car->typeId = 0;
+    bike->typeId = 1;
+    Run("SetTakeOverTarget", {"type=Car"}, self);
+    EXPECT_EQ(self->takeOverTarget, car) << "the caller is of that type too, and never its own partner";
+    EXPECT_EQ(car->takeOverTarget, self);
+    Run("SetTakeOverTarget", {"type=Bike"}, self);
+    EXPECT_EQ(self->takeOverTarget, bike);
+    EXPECT_EQ(bike->takeOverTarget, self);
+    EXPECT_EQ(car->takeOverTarget, nullptr);
+    gCharList = entries_;
+
+    Run("CanTakeOver", {"FALSE"}, self);
+    EXPECT_TRUE(self->typeBlock.flags3804 & kCharUntaggable);
+    Run("CanTakeOver", {}, self);
+    EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable);
+
+    gAIGameTakeOvers = kept;
+    TakeOverRecorder::current = nullptr;
+}

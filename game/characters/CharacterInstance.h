@@ -543,7 +543,10 @@ struct CharacterInstance {
     CharacterInstance* fightOpponent = nullptr;
     CharacterInstance* currentTarget = nullptr;
     int16_t recoilOverride = -1;     // -1 none
-    CharacterInstance* lastTakeOverObject = nullptr;
+    CharacterInstance* lastTakeOverObject = nullptr; // the one it took over last
+    CharacterInstance* takeOverTarget = nullptr;
+    CharacterInstance* takeOverLink = nullptr; // the one it took over, or that took it over
+    void* exitLocator = nullptr;     // the locator it leaves its fight group by
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.
