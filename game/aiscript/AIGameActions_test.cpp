@@ -11,6 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameMaths.h"
@@ -675,4 +676,92 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
 
     gAIGameTakeOvers = kept;
     TakeOverRecorder::current = nullptr;
+}
+
+// ---- buttons, animations, opponents ---------------------------------------------------
+
+TEST_F(AIGameActions, ScriptedButtons)
+{
+    CharacterInstance* self = Make("Guard");
+    GamePadState pad;
+    self->typeBlock.control = &pad;
+    const uint32_t special = gPadMasks[4];
+
+    // Held: never finishes, pressed on every call.
+    for (int32_t call = 0; call < 3; ++call) {
+        pad = GamePadState{};
+        EXPECT_EQ(Run("PressSpecialButton", {"hold_button"}, self, call == 0), 0);
+        EXPECT_TRUE(pad.requested & special);
+        EXPECT_TRUE(pad.words[1] & special);
+    }
+    // Debounced: pressed once, then only held.
+    pad = GamePadState{};
+    EXPECT_EQ(Run("PressSpecialButton", {"hold_button", "debounce"}, self, 1), 0);
+    EXPECT_TRUE(pad.requested & special);
+    for (int32_t call = 0; call < 2; ++call) {
+        pad = GamePadState{};
+        EXPECT_EQ(Run("PressSpecialButton", {"hold_button", "debounce"}, self, 0), 0);
+        EXPECT_FALSE(pad.requested & special);
+        EXPECT_TRUE(pad.words[1] & special);
+    }
+    pad = GamePadState{};
+    EXPECT_EQ(Run("PressSpecialButton", {}, self, 1), 1);
+    EXPECT_TRUE(pad.requested & special);
+    EXPECT_FALSE(pad.words[1] & special);
+
+    pad = GamePadState{};
+    EXPECT_EQ(Run("PressActionButton", {"attack_override=SHOOT"}, self), 1);
+    EXPECT_EQ(self->attackOverride, 7);
+    EXPECT_TRUE(pad.requested & gPadMasks[3]);
+    EXPECT_EQ(self->behaviourFlags[0] & 0x21000u, 0x21000u);
+    Run("PressActionButton", {"attack_override=NOSUCH"}, self);
+    EXPECT_EQ(self->attackOverride, 7) << "no override: the byte is kept";
+    self->typeBlock.control = nullptr;
+}
+
+TEST_F(AIGameActions, ContextAnimationWaitsForItsAction)
+{
+    CharacterInstance* self = Make("Guard");
+    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished"}, self, 1), 1)
+        << "an unknown animation starts nothing";
+    EXPECT_NE(self->typeBlock.action.id, 104);
+
+    static const char* const kNames[] = {"Idle", "Wave"};
+    CharAnim_SetActionNameTables(kNames, 2, nullptr);
+    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished", "infinite"}, self, 1), 0);
+    EXPECT_EQ(self->typeBlock.action.id, 104);
+    EXPECT_EQ(self->typeBlock.action.animation, 1);
+    EXPECT_EQ(self->animation.current, 1);
+    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished", "infinite"}, self, 0), 0);
+    self->typeBlock.action.id = 3; // another action took over
+    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished", "infinite"}, self, 0), 1);
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+
+    Run("OverrideAnimation", {"from=All"}, self);
+    EXPECT_EQ(self->ai.animRequests[0], -1);
+    EXPECT_EQ(self->ai.animRequests[1], -1);
+}
+
+TEST_F(AIGameActions, OpponentChoiceKeepsTheLastWord)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* bob = Make("Bob");
+    CharacterInstance* ann = Make("Ann");
+    CharacterInstance* p0 = Make("Hero");
+    PlayerSlots[0] = p0;
+    Run("SetOpponent", {"opponent=Bob", "opponent=Ann"}, self);
+    EXPECT_EQ(self->fightOpponent, ann);
+    Run("SetOpponent", {"opponent=Ann", "opponent=Player1"}, self);
+    EXPECT_EQ(self->fightOpponent, p0);
+    Run("SetOpponent", {"opponent=Player1", "opponent=nearest_enemy"}, self);
+    EXPECT_EQ(self->fightOpponent, nullptr);
+    self->lastAttacker = bob;
+    Run("SetOpponent", {"last_attacker"}, self);
+    EXPECT_EQ(self->fightOpponent, bob);
+    p0->stateFlags |= kCharPlayerControlled;
+    Run("SetOpponent", {"opponent=nearest_player"}, self);
+    EXPECT_EQ(self->fightOpponent, p0);
+    p0->behaviourFlags[2] |= 0x1; // not with the party
+    Run("SetOpponent", {"opponent=nearest_player"}, self);
+    EXPECT_EQ(self->fightOpponent, nullptr);
 }

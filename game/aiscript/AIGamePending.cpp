@@ -357,14 +357,12 @@ int32_t AIAct_BigJump(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creat
 int32_t AIAct_SetDoomedEscapeLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetDoomedEscapeLocator"); return 1; }
 int32_t AIAct_SnapToPosition(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SnapToPosition"); return 1; }
 int32_t AIAct_SnapToSockPosition(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SnapToSockPosition"); return 1; }
-int32_t AIAct_ContextSetAnimation(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ContextSetAnimation"); return 1; }
 int32_t AIAct_AnimTimeRandom(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AnimTimeRandom"); return 1; }
 int32_t AIAct_ResetContext(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetContext"); return 1; }
 int32_t AIAct_ResetVFX(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetVFX"); return 1; }
 int32_t AIAct_SetTaggable(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetTaggable"); return 1; }
 int32_t AIAct_TagCharacter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_TagCharacter"); return 1; }
 int32_t AIAct_SetStateArea(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetStateArea"); return 1; }
-int32_t AIAct_SetOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetOpponent"); return 1; }
 int32_t AIAct_AttackOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AttackOpponent"); return 1; }
 int32_t AIAct_EngageOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageOpponent"); return 1; }
 int32_t AIAct_ShootAtOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShootAtOpponent"); return 1; }
@@ -383,9 +381,6 @@ int32_t AIAct_Explode(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creat
 int32_t AIAct_SetScriptState(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetScriptState"); return 1; }
 int32_t AIAct_SetAIOverrideControl(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAIOverrideControl"); return 1; }
 int32_t AIAct_SetLastSafePathPos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLastSafePathPos"); return 1; }
-int32_t AIAct_PressSpecialButton(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PressSpecialButton"); return 1; }
-int32_t AIAct_PressTagButton(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PressTagButton"); return 1; }
-int32_t AIAct_PressActionButton(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PressActionButton"); return 1; }
 int32_t AIAct_UseWeapon(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseWeapon"); return 1; }
 int32_t AIAct_SetBrawlerClass(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetBrawlerClass"); return 1; }
 int32_t AIAct_SetVehicleImpact(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetVehicleImpact"); return 1; }
@@ -525,7 +520,6 @@ int32_t AIAct_PutAwayCurrentItem(RY_AIACT_ARGS) { (void)system; (void)instance; 
 int32_t AIAct_GetDefaultItemOut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GetDefaultItemOut"); return 1; }
 int32_t AIAct_DestroyItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DestroyItem"); return 1; }
 int32_t AIAct_TagHint(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_TagHint"); return 1; }
-int32_t AIAct_StunOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StunOpponent"); return 1; }
 int32_t AIAct_VThrowItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_VThrowItem"); return 1; }
 int32_t AIAct_SetVThrowItemType(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetVThrowItemType"); return 1; }
 int32_t AIAct_VLockToPosition(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_VLockToPosition"); return 1; }
@@ -577,7 +571,6 @@ int32_t AIAct_ThrowBlowUp(RY_AIACT_ARGS) { (void)system; (void)instance; (void)c
 int32_t AIAct_ActivateDoor(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ActivateDoor"); return 1; }
 int32_t AIAct_UseFreezeGun(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseFreezeGun"); return 1; }
 int32_t AIAct_GoThroughDoor(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GoThroughDoor"); return 1; }
-int32_t AIAct_OverrideAnimation(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_OverrideAnimation"); return 1; }
 int32_t AIAct_SetAnimLessonComplete(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAnimLessonComplete"); return 1; }
 int32_t AIAct_LessonComplete(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LessonComplete"); return 1; }
 int32_t AIAct_LevelUnlockAbility(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LevelUnlockAbility"); return 1; }

@@ -547,6 +547,7 @@ struct CharacterInstance {
     CharacterInstance* takeOverTarget = nullptr;
     CharacterInstance* takeOverLink = nullptr; // the one it took over, or that took it over
     void* exitLocator = nullptr;     // the locator it leaves its fight group by
+    uint8_t attackOverride = 0;      // the attack a scripted press asks for, 0 none (7 shoot)
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.
