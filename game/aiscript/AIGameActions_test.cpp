@@ -2,6 +2,7 @@
 // character pool, reached through the game's action table by name.
 
 #include "game/aiscript/AIGameFightGroups.h"
+#include "game/aiscript/AIGameSoundPreload.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AIGameTables.h"
@@ -764,4 +765,17 @@ TEST_F(AIGameActions, OpponentChoiceKeepsTheLastWord)
     p0->behaviourFlags[2] |= 0x1; // not with the party
     Run("SetOpponent", {"opponent=nearest_player"}, self);
     EXPECT_EQ(self->fightOpponent, nullptr);
+}
+
+TEST_F(AIGameActions, SoundRowsOfLoadedScriptsArePreloaded)
+{
+    static std::vector<std::string> preloaded;
+    preloaded.clear();
+    gAIGameSfxPreload = [](const char* name) { preloaded.push_back(name); };
+    AIGameScript text;
+    text.ReadActions("{\nPlaySfx name=Bang volume=2 name=Boom\nSetSide baddie name=NotASound\n"
+                     "PlayLoopingSfx Name=Hum\nSetLoopingSfx name=Other\n}\n");
+    AIGame_PreloadScriptSounds(text.actions.first);
+    EXPECT_EQ(preloaded, (std::vector<std::string>{"Bang", "Boom", "Hum"}));
+    gAIGameSfxPreload = nullptr;
 }
