@@ -16,7 +16,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScriptActions.h"
+#include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
@@ -476,7 +478,7 @@ TEST_F(AIGameActions, ScriptLinesReachTheRowsAndEndAsTheRowsSay)
     EXPECT_EQ(run(1), 1);
     EXPECT_EQ(self->hitPoints, 3);
     EXPECT_EQ(run(2), 1);
-    EXPECT_LE(self->hitPoints, 3) << "through the character's own hit handling";
+    EXPECT_EQ(self->hitPoints, 2) << "through the character's own hit handling";
     EXPECT_EQ(run(3), 1);
     EXPECT_TRUE(self->behaviourFlags[2] & 0x4);
     EXPECT_EQ(run(4), 1);
@@ -778,4 +780,52 @@ TEST_F(AIGameActions, SoundRowsOfLoadedScriptsArePreloaded)
     AIGame_PreloadScriptSounds(text.actions.first);
     EXPECT_EQ(preloaded, (std::vector<std::string>{"Bang", "Boom", "Hum"}));
     gAIGameSfxPreload = nullptr;
+}
+
+TEST_F(AIGameActions, DamageAndDeathByAreaReachAreasAbove31)
+{
+    AILevelData level{};
+    std::vector<std::unique_ptr<AIConvexArea>> areas;
+    for (int32_t i = 0; i < 41; ++i) {
+        areas.push_back(std::make_unique<AIConvexArea>());
+        areas.back()->name = ShortString_Create(("Area" + std::to_string(i)).c_str());
+        level.areas.Append(areas.back().get());
+    }
+    AISystem system{};
+    system.levelData = &level;
+    EXPECT_EQ(AIGame_AreaIndexByName(&system, "area40"), 40);
+    EXPECT_EQ(AIGame_AreaIndexByName(&system, "Nowhere"), -1);
+
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* inside = Make("Hero");
+    CharacterInstance* outside = Make("Sidekick");
+    CharacterInstance* aiInside = Make("Goon");
+    const int32_t keptPlayers = gPlayerCount;
+    gPlayerCount = 2;
+    PlayerSlots[0] = inside;
+    PlayerSlots[1] = outside;
+    for (CharacterInstance* c : {inside, outside, aiInside}) {
+        c->hitPoints = 5;
+        c->maxHitPoints = 5;
+    }
+    inside->stateFlags |= kCharPlayerControlled;
+    outside->stateFlags |= kCharPlayerControlled;
+    inside->areaMask = Character_Bit(40);
+    aiInside->areaMask = Character_Bit(40);
+    outside->areaMask = Character_Bit(8);
+
+    std::vector<std::string> words = {"PlayersInTriggerArea=Area40", "damage=2"};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    const AIScriptCommand* takeDamage = nullptr;
+    for (const AIScriptCommand* r = AIGame_ActionTable; r->name; ++r)
+        if (std::strcmp(r->name, "TakeDamage") == 0)
+            takeDamage = r;
+    ASSERT_NE(takeDamage, nullptr);
+    EXPECT_EQ(takeDamage->handler(&system, &instance_, &self->ai.creature, argv.data(), 2, 1), 1);
+    EXPECT_LT(inside->hitPoints, 5) << "the player standing in area 40";
+    EXPECT_EQ(outside->hitPoints, 5);
+    EXPECT_EQ(aiInside->hitPoints, 5) << "only player characters";
+    gPlayerCount = keptPlayers;
 }

@@ -11,6 +11,7 @@
 #include "game/characters/Players.h"
 #include "game/support/GamePads.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
@@ -44,7 +45,7 @@ int32_t AIGame_AreaIndexByName(AISystem* system, const char* name)
         return -1;
     int32_t i = 0;
     for (AIConvexArea* a = system->levelData->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a), ++i)
-        if (a->name && RyStrICmp(reinterpret_cast<const char*>(a->name) + 1, name) == 0)
+        if (a->name && RyStrICmp(ShortString_Text(a->name), name) == 0)
             return i;
     return -1;
 }

@@ -88,3 +88,6 @@ using AIGameGetCharTypeId = int32_t (*)(AISystem* system, int32_t place);
 void AIGame_SetCharTypeLookups(AIGameFindCharTypeIndex findIndex, AIGameGetCharTypeId getId);
 // The character type a name gives, -1 when none.
 int32_t AIGame_TypeIdByName(AISystem* system, const char* name);
+
+// The place of a named AI area in the level's list (its bit in the area masks), -1 when none.
+int32_t AIGame_AreaIndexByName(AISystem* system, const char* name);
