@@ -30,16 +30,6 @@
 
 namespace {
 
-CharacterInstance* LookupByTypeName(AISystem*, const char* name)
-{
-    for (int32_t i = 0; i < gCharacterCount; ++i) {
-        CharacterInstance& c = gCharacterInstances[i];
-        if ((c.stateFlags & kCharInUse) && c.typeName && RyStrICmp(c.typeName, name) == 0)
-            return &c;
-    }
-    return nullptr;
-}
-
 class AIGameActions : public testing::Test {
 protected:
     void SetUp() override
@@ -63,7 +53,7 @@ protected:
         params_[0].hitPoints = 6;
         gCharList = entries_;
         gCharListCount = 2;
-        AIGame_SetCharacterLookup(LookupByTypeName);
+        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
     }
     void TearDown() override
     {
@@ -828,4 +818,62 @@ TEST_F(AIGameActions, DamageAndDeathByAreaReachAreasAbove31)
     EXPECT_EQ(outside->hitPoints, 5);
     EXPECT_EQ(aiInside->hitPoints, 5) << "only player characters";
     gPlayerCount = keptPlayers;
+}
+
+TEST_F(AIGameActions, VisibilityDrawingAndGenericTypes)
+{
+    CharacterInstance* self = Make("Guard");
+    const uint32_t kModeAndBit = 0xB0000;
+    struct InvisibleCase {
+        std::vector<std::string> words;
+        uint32_t expect;
+    };
+    const InvisibleCase cases[] = {{{}, 0x90000}, {{"FALSE"}, 0}, {{"DONT_RENDER"}, 0x20000}};
+    for (const InvisibleCase& k : cases) {
+        self->behaviourFlags[4] = kModeAndBit;
+        self->invisibilityTimer = 3.0f;
+        Run("TurnInvisible", k.words, self);
+        EXPECT_EQ(self->behaviourFlags[4] & kModeAndBit, k.expect);
+        EXPECT_EQ(self->invisibilityTimer, 0.0f);
+    }
+    PlayerSlots[2] = self;
+    self->behaviourFlags[4] = kModeAndBit | 0x1;
+    Run("MakeAllVisible", {}, nullptr);
+    EXPECT_EQ(self->behaviourFlags[4], 0x1u);
+
+    Run("SetDontDrawNumFrames", {}, self);
+    EXPECT_EQ(self->dontDrawFrames, 1);
+    Run("SetDontDrawNumFrames", {"num_frames=4"}, self);
+    EXPECT_EQ(self->dontDrawFrames, 4);
+
+    Run("SetGenericGoon", {"no_gun"}, nullptr);
+    EXPECT_EQ(gAIGameGenericGoonNoGunType, -1) << "no type= word";
+    Run("SetGenericGoon", {"type=Nobody"}, nullptr);
+    EXPECT_EQ(gAIGameGenericGoonType, 255) << "a name that gives no type";
+    gAIGameGenericGoonType = -1;
+}
+
+TEST_F(AIGameActions, FreezeGunAimedNeedsAnOpponentAndSprayEndsWithItsTime)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* foe = Make("Foe");
+    GamePadState pad;
+    self->typeBlock.control = &pad;
+    Game_FrameTime = 0.5f;
+    for (int32_t call = 0; call < 12; ++call)
+        EXPECT_EQ(Run("UseFreezeGun", {"time=2"}, self, call == 0), 0) << "aimed without an opponent never finishes";
+    EXPECT_FALSE(pad.requested & gPadMasks[3]);
+
+    self->ai.creature.opponent = &foe->ai.creature;
+    foe->centre[0] = 3.0f; // straight along +x
+    EXPECT_EQ(Run("UseFreezeGun", {"time=2"}, self, 1), 0);
+    EXPECT_EQ(self->targetYaw, 0x4000);
+    EXPECT_TRUE(pad.requested & gPadMasks[3]);
+    EXPECT_TRUE(pad.words[1] & gPadMasks[3]);
+
+    int32_t calls = 1;
+    while (Run("UseFreezeGun", {"spray", "time=2"}, self, calls == 1) == 0 && calls < 20)
+        ++calls;
+    EXPECT_EQ(calls, 4) << "0.5 s steps: done on the call that reaches 2 s";
+    self->typeBlock.control = nullptr;
 }

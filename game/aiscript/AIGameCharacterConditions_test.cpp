@@ -21,17 +21,6 @@
 
 namespace {
 
-// The game's lookup by name is not here yet: this one searches the live
-// instances by type name, as the game's does first.
-CharacterInstance* LookupByTypeName(AISystem*, const char* name)
-{
-    for (int32_t i = 0; i < gCharacterCount; ++i) {
-        CharacterInstance& c = gCharacterInstances[i];
-        if ((c.stateFlags & kCharInUse) && c.typeName && RyStrICmp(c.typeName, name) == 0)
-            return &c;
-    }
-    return nullptr;
-}
 
 class AIGameCharacterConditions : public testing::Test {
 protected:
@@ -50,7 +39,7 @@ protected:
         types_[2].name = "TakeHit";
         gActionTypes = types_;
         gActionTypeCount = 3;
-        AIGame_SetCharacterLookup(LookupByTypeName);
+        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
         text_ = std::make_unique<AIGameScript>();
     }
     void TearDown() override

@@ -1,31 +1,29 @@
 // Scripted buttons and animations, the opponent choice, stuns and the
 // animation override.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
 
+using namespace aigame;
+
 namespace {
 
-bool Whole(const char* w, const char* literal) { return w && RyStrICmp(w, literal) == 0; }
-bool Holds(const char* w, const char* literal) { return w && RyStrIStr(w, literal) != nullptr; }
-const char* After(const char* w, const char* key)
-{
-    const char* at = w ? RyStrIStr(w, key) : nullptr;
-    return at ? at + std::strlen(key) : nullptr;
-}
-int32_t PoolCount() { return gCharacterInstances ? (gCharacterCount < kCharacterPoolSize ? gCharacterCount : kCharacterPoolSize) : 0; }
 
 // The game-wide button masks.
 uint32_t ActionButton() { return gPadMasks[3]; }
@@ -214,14 +212,6 @@ bool InPlay(const CharacterInstance* c) { return (c->stateFlags >> 24) == 0 || c
 bool ActiveInWorld(const CharacterInstance* c) { return (c->stateFlags & kCharActive) != 0; }
 bool NotWithParty(const CharacterInstance* c) { return (c->behaviourFlags[2] & 0x1u) != 0; }
 
-float DistanceSq(const float* a, const float* b)
-{
-    float d = 0.0f;
-    for (int k = 0; k < 3; ++k)
-        d += (a[k] - b[k]) * (a[k] - b[k]);
-    return d;
-}
-
 CharacterInstance* NearestPlayer(const CharacterInstance* from, bool underControl, bool visible)
 {
     CharacterInstance* best = nullptr;
@@ -322,4 +312,55 @@ int32_t AIAct_StunOpponent(RY_AIACT_ARGS)
     if (victim)
         Character_Stun(victim, attacker, time, flags, 15, -1, 0.0f);
     return 1;
+}
+
+// ---- the freeze gun ------------------------------------------------------------------
+
+// Scratch: byte 0 spraying; values 0 the elapsed time, 1 the duration, 2 the base yaw.
+int32_t AIAct_UseFreezeGun(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c)
+        return 1;
+    if (first) {
+        instance->scratchBytes[0] = 0;
+        instance->scratchValues[0] = 0.0f;
+        instance->scratchValues[1] = 4.0f;
+        instance->scratchValues[2] = float(c->yaw);
+        for (int32_t i = 0; i < count; ++i) {
+            const char* w = words[i];
+            if (Whole(w, "spray"))
+                instance->scratchBytes[0] = 1;
+            else if (const char* t = After(w, "time="))
+                instance->scratchValues[1] = AIScript_WordValue(instance, t);
+            else if (const char* r = RyStrIStr(w, "roty"))
+                instance->scratchValues[2] =
+                    float(uint16_t(AIGame_ToInt(AIScript_WordValue(instance, std::strlen(r) > 5 ? r + 5 : "") * 182.04445f)));
+        }
+    }
+    // Aiming needs an opponent: without one the row waits, never timing out.
+    const bool spray = instance->scratchBytes[0] != 0;
+    const CharacterInstance* o = spray ? nullptr : AIGame_CreatureCharacter(creature->opponent);
+    if (!spray && !o)
+        return 0;
+    float& elapsed = instance->scratchValues[0];
+    const float duration = instance->scratchValues[1];
+    elapsed += Game_FrameTime;
+    if (elapsed >= duration)
+        return 1;
+    uint16_t yaw;
+    if (spray) {
+        constexpr int32_t kSweeps = 2, kAmplitude = 0x2AAA;
+        const uint32_t phase = uint32_t(AIGame_ToInt(elapsed * 65536.0f * kSweeps / duration));
+        yaw = uint16_t(AIGame_ToInt(instance->scratchValues[2]) + AIGame_ToInt(kAmplitude * Angle_Sin16(phase)));
+    } else {
+        yaw = Angle_FromVector(o->centre[0] - c->centre[0], o->centre[2] - c->centre[2]);
+    }
+    c->targetYaw = yaw;
+    constexpr uint8_t kFreezeGunRequest = 9;
+    Character_SetSpecialRequest(c, nullptr, kFreezeGunRequest, 2, 0.0f);
+    Hold(c, ActionButton());
+    Press(c, ActionButton());
+    return 0;
 }

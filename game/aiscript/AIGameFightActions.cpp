@@ -1,5 +1,6 @@
 // Sides, damage, death and defence rows.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
@@ -16,20 +17,14 @@
 
 #include <cstring>
 
+using namespace aigame;
+
 uint32_t gAIGameGoodieTargetMask = 0x1;
 uint32_t gAIGameBaddieTargetMask = 0x2;
 
 namespace {
 
-bool Whole(const char* w, const char* literal) { return w && RyStrICmp(w, literal) == 0; }
-bool Holds(const char* w, const char* literal) { return w && RyStrIStr(w, literal) != nullptr; }
-const char* After(const char* w, const char* key)
-{
-    const char* at = w ? RyStrIStr(w, key) : nullptr;
-    return at ? at + std::strlen(key) : nullptr;
-}
 
-int32_t PoolCount() { return gCharacterInstances ? (gCharacterCount < kCharacterPoolSize ? gCharacterCount : kCharacterPoolSize) : 0; }
 bool Active(const CharacterInstance& c) { return (c.stateFlags & kCharStateMask) == kCharStateMask; }
 bool AISpawned(const CharacterInstance& c) { return c.ai.spawnerSlot != 255; }
 bool DyingOrShielded(const CharacterInstance& c) { return (c.stateFlags >> 24) != 0 || c.protectionTimer > 0.0f; }
@@ -86,9 +81,7 @@ int32_t AIAct_SetSide(RY_AIACT_ARGS)
     (void)instance;
     if (!first)
         return 1;
-    constexpr int32_t kMaxTypes = 10;
-    int32_t types[kMaxTypes];
-    int32_t typeCount = 0;
+    TypeList types;
     int32_t side = 0;
     float range = 0.0f;
     CharacterInstance* own = AIGame_CreatureCharacter(creature);
@@ -112,27 +105,18 @@ int32_t AIAct_SetSide(RY_AIACT_ARGS)
             range = AIScript_WordValue(instance, r);
         else if (const char* n = After(w, "character="))
             reference = GameHook_Call(system, n);
-        else if (RyStrNICmp(w, "type", 4) == 0 && std::strlen(w) > 5) {
-            const int32_t type = AIGame_TypeIdByName(system, w + 5);
-            if (type >= 0 && typeCount < kMaxTypes)
-                types[typeCount++] = type;
-        }
+        else
+            types.Read(system, w);
     }
-    if (typeCount || range > 0.0f) {
+    if (types.count || range > 0.0f) {
         for (int32_t i = 0; i < PoolCount(); ++i) {
             CharacterInstance& c = gCharacterInstances[i];
             if (!Active(c) || !AISpawned(c))
                 continue;
-            bool typed = typeCount == 0;
-            for (int32_t t = 0; t < typeCount; ++t)
-                typed |= c.typeId == types[t];
-            if (!typed)
+            if (types.count && !types.Has(c.typeId))
                 continue;
             if (range > 0.0f && reference) {
-                float d = 0.0f;
-                for (int k = 0; k < 3; ++k)
-                    d += (c.position[k] - reference->position[k]) * (c.position[k] - reference->position[k]);
-                if (!(d < range * range))
+                if (!(DistanceSq(c.position, reference->position) < range * range))
                     continue;
             }
             TakeSide(&c, side);
@@ -198,10 +182,7 @@ int32_t AIAct_TakeDamage(RY_AIACT_ARGS)
                     GamePad_RumbleSeconds(pad->engineRecord, 0.1f);
                 }
             } else if (own) {
-                float d = 0.0f;
-                for (int k = 0; k < 3; ++k)
-                    d += (c->position[k] - own->position[k]) * (c->position[k] - own->position[k]);
-                if (d < range)
+                if (DistanceSq(c->position, own->position) < range)
                     Character_TakeHit(hitter, c, damage, 0, 1);
             }
         }
@@ -356,9 +337,7 @@ int32_t AIAct_SetInvulnerable(RY_AIACT_ARGS)
     (void)instance;
     if (!first)
         return 1;
-    constexpr int32_t kMaxTypes = 10;
-    int32_t types[kMaxTypes];
-    int32_t typeCount = 0;
+    TypeList types;
     uint32_t except = 0, include = 0;
     bool off = false, takeHitAnim = false;
     CharacterInstance* target = AIGame_CreatureCharacter(creature);
@@ -374,19 +353,15 @@ int32_t AIAct_SetInvulnerable(RY_AIACT_ARGS)
             off = true;
         else if (Whole(w, "still_do_take_hit_anim"))
             takeHitAnim = true;
-        else if (RyStrNICmp(w, "type", 4) == 0 && std::strlen(w) > 5) {
-            const int32_t type = AIGame_TypeIdByName(system, w + 5);
-            if (type >= 0 && typeCount < kMaxTypes)
-                types[typeCount++] = type;
-        }
+        else
+            types.Read(system, w);
     }
     const uint32_t mask = except & ~include;
-    if (typeCount) {
+    if (types.count) {
         for (int32_t i = 0; i < PoolCount(); ++i) {
             CharacterInstance& c = gCharacterInstances[i];
-            for (int32_t t = 0; t < typeCount; ++t)
-                if (Active(c) && c.typeId == types[t])
-                    SetInvulnerable(&c, !off, mask, takeHitAnim);
+            if (Active(c) && types.Has(c.typeId))
+                SetInvulnerable(&c, !off, mask, takeHitAnim);
         }
         return 1;
     }

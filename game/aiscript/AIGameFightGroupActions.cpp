@@ -3,7 +3,9 @@
 
 #include "game/aiscript/AIGameFightGroups.h"
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -11,27 +13,19 @@
 
 #include <cstring>
 
+using namespace aigame;
+
 AIGameSpawnGroupServices gAIGameSpawnGroups;
 
 namespace {
 
 const AIGameSpawnGroupServices& S() { return gAIGameSpawnGroups; }
 bool Ready(int32_t first) { return first && S().exists && S().exists(); }
-bool Whole(const char* w, const char* literal) { return w && RyStrICmp(w, literal) == 0; }
-const char* After(const char* w, const char* key)
-{
-    const char* at = w ? RyStrIStr(w, key) : nullptr;
-    return at ? at + std::strlen(key) : nullptr;
-}
 
 // Own, or the "character=" one; an unknown name gives none, a later word may set it again.
 CharacterInstance* Target(AISystem* system, AICreature* creature, char** words, int32_t count)
 {
-    CharacterInstance* target = AIGame_CreatureCharacter(creature);
-    for (int32_t i = 0; i < count; ++i)
-        if (const char* n = After(words[i], "character="))
-            target = GameHook_Call(system, n);
-    return target;
+    return AIGame_LastNamedOrOwn(system, creature, words, count);
 }
 
 int32_t KillMode(char** words, int32_t count)

@@ -3,6 +3,7 @@
 
 #include "game/aiscript/AIGameSwitches.h"
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 
@@ -16,6 +17,8 @@
 
 #include <cstring>
 
+using namespace aigame;
+
 int32_t gAIGameActionMusic = 0;
 int32_t gAIGameNarrowSocksDisabled = 0;
 int32_t gAIGamePartyNotUnderCover = 0;
@@ -25,8 +28,6 @@ int32_t gAIGameColdLevel = 0;
 
 namespace {
 
-bool Whole(const char* w, const char* literal) { return w && RyStrICmp(w, literal) == 0; }
-bool Holds(const char* w, const char* literal) { return w && RyStrIStr(w, literal) != nullptr; }
 
 } // namespace
 
@@ -69,6 +70,15 @@ CharacterInstance* AIGame_OwnOrNamed(AISystem* system, AICreature* creature, cha
     if (const char* name = AIGame_FindKeyValue(words, count, "character="))
         return GameHook_Call(system, name);
     return AIGame_CreatureCharacter(creature);
+}
+
+CharacterInstance* AIGame_LastNamedOrOwn(AISystem* system, AICreature* creature, char** words, int32_t count)
+{
+    CharacterInstance* target = AIGame_CreatureCharacter(creature);
+    for (int32_t i = 0; i < count; ++i)
+        if (const char* n = After(words[i], "character="))
+            target = GameHook_Call(system, n);
+    return target;
 }
 
 CharacterInstance* AIGame_ContainsCharacter(AISystem* system, char** words, int32_t count, bool* given)
@@ -388,9 +398,7 @@ int32_t AIAct_DontPush(RY_AIACT_ARGS)
 {
     if (!first)
         return 1;
-    constexpr int32_t kMaxTypes = 10;
-    int32_t types[kMaxTypes];
-    int32_t typeCount = 0;
+    TypeList types;
     CharacterInstance* target = AIGame_CreatureCharacter(creature);
     int32_t value = 1;
     for (int32_t i = 0; i < count; ++i) {
@@ -399,26 +407,20 @@ int32_t AIAct_DontPush(RY_AIACT_ARGS)
             target = GameHook_Call(system, RyStrIStr(w, "character=") + 10);
         } else if (Holds(w, "set=")) {
             // read below
-        } else if (Holds(w, "type")) {
-            const char* name = std::strlen(w) > 5 ? w + 5 : "";
-            const int32_t type = AIGame_TypeIdByName(system, name);
-            if (type >= 0 && typeCount < kMaxTypes)
-                types[typeCount++] = type;
+        } else if (types.Read(system, w)) {
+            // a type word
         } else if (Whole(w, "FALSE")) {
             value = 0;
         }
     }
     const int32_t set = AIGame_SetWord(instance, words, count);
-    const int32_t n = gCharacterInstances ? (gCharacterCount < kCharacterPoolSize ? gCharacterCount : kCharacterPoolSize) : 0;
-    if (typeCount) {
+    const int32_t n = PoolCount();
+    if (types.count) {
         // Only the characters of those types, spawned by the AI.
         for (int32_t i = 0; i < n; ++i) {
             CharacterInstance& c = gCharacterInstances[i];
-            if ((c.stateFlags & kCharStateMask) != kCharStateMask || c.ai.spawnerSlot == 255)
-                continue;
-            for (int32_t t = 0; t < typeCount; ++t)
-                if (c.typeId == types[t])
-                    AIGame_WriteBit(&c.stateFlags, kCharNoPush, value);
+            if ((c.stateFlags & kCharStateMask) == kCharStateMask && c.ai.spawnerSlot != 255 && types.Has(c.typeId))
+                AIGame_WriteBit(&c.stateFlags, kCharNoPush, value);
         }
         return 1;
     }

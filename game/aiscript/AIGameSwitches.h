@@ -77,6 +77,8 @@ void AIGame_WriteBit(uint32_t* word, uint32_t bit, int32_t value);
 CharacterInstance* AIGame_ContainsCharacter(AISystem* system, char** words, int32_t count, bool* given);
 // Own, or the "character=" one (null when that name is not found).
 CharacterInstance* AIGame_OwnOrNamed(AISystem* system, AICreature* creature, char** words, int32_t count);
+// Own, or the character the last "character=" word names (null when that name is not found).
+CharacterInstance* AIGame_LastNamedOrOwn(AISystem* system, AICreature* creature, char** words, int32_t count);
 // The value a row's truth words give, starting from its default.
 int32_t AIGame_SwitchValue(const AIGameSwitchRow& row, char** words, int32_t count);
 
@@ -91,3 +93,7 @@ int32_t AIGame_TypeIdByName(AISystem* system, const char* name);
 
 // The place of a named AI area in the level's list (its bit in the area masks), -1 when none.
 int32_t AIGame_AreaIndexByName(AISystem* system, const char* name);
+
+// The generic-enemy character types (-1 none; 255 a type name that gave none).
+extern int32_t gAIGameGenericGoonType;
+extern int32_t gAIGameGenericGoonNoGunType;

@@ -2,7 +2,9 @@
 
 #include "game/aiscript/AIGameTakeOvers.h"
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -12,6 +14,8 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
+
+using namespace aigame;
 
 AIGameTakeOverServices gAIGameTakeOvers;
 
@@ -23,13 +27,6 @@ constexpr int16_t kActionBuck = 61;
 constexpr float kFar = 1000000000.0f;
 
 const AIGameTakeOverServices& S() { return gAIGameTakeOvers; }
-bool Whole(const char* w, const char* literal) { return w && RyStrICmp(w, literal) == 0; }
-bool Holds(const char* w, const char* literal) { return w && RyStrIStr(w, literal) != nullptr; }
-const char* After(const char* w, const char* key)
-{
-    const char* at = w ? RyStrIStr(w, key) : nullptr;
-    return at ? at + std::strlen(key) : nullptr;
-}
 
 uint32_t TypeFlags(const CharacterInstance* c) { return c && c->entry ? c->entry->kindFlags : 0; }
 bool InUseAlive(const CharacterInstance& c) { return (c.stateFlags & kCharStateMask) == kCharStateMask; }
@@ -47,14 +44,6 @@ bool FreeFor(const CharacterInstance& c, const CharacterInstance* x)
     return !c.takeOverLink || (c.typeBlock.action.id == kActionBeenTakenOver &&
                                c.takeOverLink->typeBlock.action.id != kActionBeenTakenOver);
 }
-float DistanceSq(const CharacterInstance* a, const CharacterInstance* b)
-{
-    float d = 0.0f;
-    for (int k = 0; k < 3; ++k)
-        d += (a->centre[k] - b->centre[k]) * (a->centre[k] - b->centre[k]);
-    return d;
-}
-int32_t PoolCount() { return gCharacterInstances ? (gCharacterCount < kCharacterPoolSize ? gCharacterCount : kCharacterPoolSize) : 0; }
 
 void Release(CharacterInstance* c)
 {
@@ -132,10 +121,7 @@ int32_t AIAct_ReleaseTakeOver(RY_AIACT_ARGS)
     (void)instance;
     if (!first)
         return 1;
-    CharacterInstance* target = AIGame_CreatureCharacter(creature);
-    for (int32_t i = 0; i < count; ++i)
-        if (const char* n = After(words[i], "character="))
-            target = GameHook_Call(system, n);
+    CharacterInstance* target = AIGame_LastNamedOrOwn(system, creature, words, count);
     if (target && target->takeOverLink)
         Release(target);
     return 1;
@@ -167,7 +153,7 @@ int32_t AIAct_TakeOverNearest(RY_AIACT_ARGS)
         CharacterInstance& c = gCharacterInstances[i];
         if (&c == x || !InUseAlive(c) || !TakeOverObject(c) || !FreeFor(c, x))
             continue;
-        const float d = DistanceSq(x, &c);
+        const float d = DistanceSq(x->centre, c.centre);
         if (d < 50.0f && d < best) {
             best = d;
             choice = &c;
@@ -190,10 +176,7 @@ int32_t AIAct_RegisterTakeOverObject(RY_AIACT_ARGS)
     (void)instance;
     if (!first)
         return 1;
-    CharacterInstance* target = AIGame_CreatureCharacter(creature);
-    for (int32_t i = 0; i < count; ++i)
-        if (const char* n = After(words[i], "character="))
-            target = GameHook_Call(system, n);
+    CharacterInstance* target = AIGame_LastNamedOrOwn(system, creature, words, count);
     if (target && S().registerObject)
         S().registerObject(target);
     return 1;
@@ -234,7 +217,7 @@ int32_t AIAct_SetTakeOverTarget(RY_AIACT_ARGS)
         // Never itself: a character of the type would otherwise pair with itself at distance 0.
         if (&c == x || !InUseAlive(c) || c.typeId != type || !FreeFor(c, x))
             continue;
-        const float d = DistanceSq(x, &c);
+        const float d = DistanceSq(x->centre, c.centre);
         if (d < best) {
             best = d;
             candidate = &c;

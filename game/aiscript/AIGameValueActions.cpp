@@ -1,6 +1,7 @@
 // The value rows: animation speed, hover height, the alter-ego hold, drop
 // items, speeds, turn limit, hit points, scale and the stored values.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
@@ -20,18 +21,12 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace aigame;
+
 namespace {
 
 constexpr float kNone = 1.0e9f;
 
-bool Whole(const char* w, const char* literal) { return w && RyStrICmp(w, literal) == 0; }
-bool Holds(const char* w, const char* literal) { return w && RyStrIStr(w, literal) != nullptr; }
-// The text after key inside the word, or null.
-const char* After(const char* w, const char* key)
-{
-    const char* at = w ? RyStrIStr(w, key) : nullptr;
-    return at ? at + std::strlen(key) : nullptr;
-}
 // The text from the nth character of a word (1-based), "" past its end.
 const char* From(const char* w, size_t n) { return std::strlen(w) >= n ? w + n - 1 : ""; }
 
@@ -497,5 +492,106 @@ int32_t AIAct_ModifyPushPriority(RY_AIACT_ARGS)
         if (!Holds(words[i], "character="))
             value = AIGame_ToInt(AIScript_WordValue(instance, words[i]));
     target->pushPriority = uint8_t(value);
+    return 1;
+}
+
+// ---- visibility, drawing, waggles and the generic enemy types -------------------------
+
+int32_t gAIGameGenericGoonType = -1;
+int32_t gAIGameGenericGoonNoGunType = -1;
+
+namespace {
+constexpr uint32_t kInvisibleModeShift = 16;
+constexpr uint32_t kInvisibleModeBits = 0x30000;
+constexpr uint32_t kInvisibleBit = 1u << 19;
+} // namespace
+
+int32_t AIAct_TurnInvisible(RY_AIACT_ARGS)
+{
+    (void)instance, (void)first;
+    CharacterInstance* own = AIGame_CreatureCharacter(creature);
+    CharacterInstance* target = own;
+    if (const char* n = AIGame_FindKeyValue(words, count, "character="))
+        if (CharacterInstance* named = GameHook_Call(system, n))
+            target = named;
+    uint32_t mode = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (Whole(words[i], "FALSE")) {
+            mode = 0;
+        } else if (Whole(words[i], "DONT_RENDER") && target) {
+            target->behaviourFlags[4] &= ~kInvisibleBit;
+            mode = 2;
+        }
+    }
+    if (!target)
+        return 1;
+    uint32_t& w = target->behaviourFlags[4];
+    w = (w & ~kInvisibleModeBits) | (mode << kInvisibleModeShift);
+    target->invisibilityTimer = 0.0f;
+    if (mode < 2)
+        AIGame_WriteBit(&w, kInvisibleBit, int32_t(mode));
+    return 1;
+}
+
+int32_t AIAct_MakeAllVisible(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    for (CharacterInstance* c : PlayerSlots)
+        if (c)
+            c->behaviourFlags[4] &= ~(kInvisibleBit | kInvisibleModeBits);
+    return 1;
+}
+
+int32_t AIAct_SetDontDrawNumFrames(RY_AIACT_ARGS)
+{
+    (void)system, (void)first;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c)
+        return 1;
+    float frames = 1.0f;
+    for (int32_t i = 0; i < count; ++i)
+        if (const char* at = RyStrIStr(words[i], "num_frames"))
+            frames = AIScript_WordValue(instance, std::strlen(at) > 11 ? at + 11 : "");
+    const int32_t n = AIGame_ToInt(frames);
+    c->dontDrawFrames = uint8_t(n);
+    return 1;
+}
+
+int32_t AIAct_ResetWaggleCount(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    if (CharacterInstance* c = PlayerFocus1) {
+        c->waggleCount = 0;
+        c->waggleAllowance = 0;
+    }
+    return 1;
+}
+
+int32_t AIAct_WaggleFree(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count, (void)first;
+    if (CharacterInstance* c = AIGame_CreatureCharacter(creature)) {
+        c->waggleCount = 0;
+        c->waggleAllowance = 20;
+    }
+    return 1;
+}
+
+int32_t AIAct_SetGenericGoon(RY_AIACT_ARGS)
+{
+    (void)instance, (void)creature, (void)first;
+    if (count == 0)
+        return 1;
+    int32_t type = -1;
+    bool noGun = false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (const char* t = After(words[i], "type=")) {
+            const int32_t id = AIGame_TypeIdByName(system, t);
+            type = id < 0 ? 255 : id;
+        } else if (Whole(words[i], "no_gun")) {
+            noGun = true;
+        }
+    }
+    (noGun ? gAIGameGenericGoonNoGunType : gAIGameGenericGoonType) = type;
     return 1;
 }

@@ -548,6 +548,10 @@ struct CharacterInstance {
     CharacterInstance* takeOverLink = nullptr; // the one it took over, or that took it over
     void* exitLocator = nullptr;     // the locator it leaves its fight group by
     uint8_t attackOverride = 0;      // the attack a scripted press asks for, 0 none (7 shoot)
+    float invisibilityTimer = 0.0f;
+    uint8_t dontDrawFrames = 0;      // frames left without drawing
+    int32_t waggleCount = 0;
+    uint8_t waggleAllowance = 0;
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.
