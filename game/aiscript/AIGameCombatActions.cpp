@@ -364,3 +364,31 @@ int32_t AIAct_UseFreezeGun(RY_AIACT_ARGS)
     Press(c, ActionButton());
     return 0;
 }
+
+// ---- rows without effect ---------------------------------------------------------
+
+namespace {
+int32_t NoEffect() { return 1; }
+} // namespace
+
+int32_t AIAct_AddExplosion(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    return NoEffect();
+}
+int32_t AIAct_SuppressBookend(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    return NoEffect();
+}
+// The words are compared by the game and nothing else happens.
+int32_t AIAct_FireSeed(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    return NoEffect();
+}
+int32_t AIAct_SetZoneCapabilites(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    return NoEffect();
+}

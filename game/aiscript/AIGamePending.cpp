@@ -407,7 +407,6 @@ int32_t AIAct_SetMessageToRandomIntFromNumberSet(RY_AIACT_ARGS) { (void)system; 
 int32_t AIAct_SetScriptParam(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetScriptParam"); return 1; }
 int32_t AIAct_AddPart(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPart"); return 1; }
 int32_t AIAct_AddPartDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPartDebris"); return 1; }
-int32_t AIAct_AddExplosion(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddExplosion"); return 1; }
 int32_t AIAct_LaunchGuidedMissile(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LaunchGuidedMissile"); return 1; }
 int32_t AIAct_SetHoverPhase(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetHoverPhase"); return 1; }
 int32_t AIAct_UseCurrentSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseCurrentSpeed"); return 1; }
@@ -496,7 +495,6 @@ int32_t AIAct_LetGoOfBalloon(RY_AIACT_ARGS) { (void)system; (void)instance; (voi
 int32_t AIAct_DrawBossHitPoints(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DrawBossHitPoints"); return 1; }
 int32_t AIAct_CompleteLevel(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CompleteLevel"); return 1; }
 int32_t AIAct_GoToNewLevel(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GoToNewLevel"); return 1; }
-int32_t AIAct_SuppressBookend(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SuppressBookend"); return 1; }
 int32_t AIAct_CircleLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CircleLocator"); return 1; }
 int32_t AIAct_SecDoorButtonHack(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SecDoorButtonHack"); return 1; }
 int32_t AIAct_GizmoActivate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GizmoActivate"); return 1; }
@@ -559,7 +557,6 @@ int32_t AIAct_ZipDown(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creat
 int32_t AIAct_FadeCover(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FadeCover"); return 1; }
 int32_t AIAct_EngageBlowup(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageBlowup"); return 1; }
 int32_t AIAct_EngageLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageLocator"); return 1; }
-int32_t AIAct_FireSeed(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FireSeed"); return 1; }
 int32_t AIAct_ClearBoltTargPos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ClearBoltTargPos"); return 1; }
 int32_t AIAct_StartSpecialMove(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StartSpecialMove"); return 1; }
 int32_t AIAct_SpecialMoveReleaseVictim(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SpecialMoveReleaseVictim"); return 1; }
@@ -608,7 +605,6 @@ int32_t AIAct_SetGizmoAvoid(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_SetCharacterObstacleAvoid(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetCharacterObstacleAvoid"); return 1; }
 int32_t AIAct_SetAvoidPlayerRadius(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAvoidPlayerRadius"); return 1; }
 int32_t AIAct_BurstShoot(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_BurstShoot"); return 1; }
-int32_t AIAct_SetZoneCapabilites(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetZoneCapabilites"); return 1; }
 int32_t AIAct_FollowRaceLocSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FollowRaceLocSet"); return 1; }
 int32_t AIAct_BlockEdgeGroup(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_BlockEdgeGroup"); return 1; }
 int32_t AIAct_FaceClosestPlayer(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FaceClosestPlayer"); return 1; }
