@@ -662,6 +662,24 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
     EXPECT_EQ(car->takeOverTarget, nullptr);
     gCharList = entries_;
 
+    // Tagging away from a player-controlled character: untaggable only when control moved.
+    static int32_t tagResult = 0;
+    static CharacterInstance* taggedTo = nullptr;
+    gAIGameTakeOvers.tagTo = [](CharacterInstance*, CharacterInstance* to, int32_t) {
+        taggedTo = to;
+        return tagResult;
+    };
+    self->stateFlags |= kCharPlayerControlled;
+    Run("SetTaggable", {"tag_to=Car", "FALSE"}, self);
+    EXPECT_EQ(taggedTo, car);
+    EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable) << "the tag-over failed";
+    tagResult = 1;
+    Run("SetTaggable", {"tag_to=Car", "FALSE"}, self);
+    EXPECT_TRUE(self->typeBlock.flags3804 & kCharUntaggable);
+    Run("SetTaggable", {}, self);
+    EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable);
+    self->stateFlags &= ~kCharPlayerControlled;
+
     Run("CanTakeOver", {"FALSE"}, self);
     EXPECT_TRUE(self->typeBlock.flags3804 & kCharUntaggable);
     Run("CanTakeOver", {}, self);

@@ -274,3 +274,63 @@ int32_t AIAct_ClearTakeOverTarget(RY_AIACT_ARGS)
     x->takeOverTarget = nullptr;
     return 1;
 }
+
+// ---- tagging -----------------------------------------------------------------------
+
+int32_t AIAct_SetTaggable(RY_AIACT_ARGS)
+{
+    (void)instance;
+    if (!first)
+        return 1;
+    CharacterInstance* target = AIGame_LastNamedOrOwn(system, creature, words, count);
+    CharacterInstance* tagTo = nullptr;
+    bool untaggable = false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (const char* t = After(words[i], "tag_to="))
+            tagTo = GameHook_Call(system, t);
+        else if (Whole(words[i], "FALSE"))
+            untaggable = true;
+    }
+    if (!target)
+        return 1;
+    if (!untaggable) {
+        target->typeBlock.flags3804 &= ~kCharUntaggable;
+        return 1;
+    }
+    bool moved = true;
+    if (target->stateFlags & kCharPlayerControlled) {
+        // Control moves off the character before it becomes untaggable.
+        if (!target->takeOverLink)
+            moved = S().tagTo && S().tagTo(target, tagTo, 0) != 0;
+        else
+            Release(target);
+        Players_UpdateMainCharacters();
+    }
+    if (moved)
+        target->typeBlock.flags3804 |= kCharUntaggable;
+    return 1;
+}
+
+int32_t AIAct_TagCharacter(RY_AIACT_ARGS)
+{
+    (void)instance;
+    if (!first)
+        return 1;
+    CharacterInstance* source = AIGame_CreatureCharacter(creature);
+    CharacterInstance* destination = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* w = words[i];
+        if (const char* v = After(w, "characterVariant="))
+            source = Player_FindByVariant(system, v);
+        else if (const char* n = After(w, "character="))
+            source = GameHook_Call(system, n);
+        else if (const char* tv = After(w, "tag_to_variant="))
+            destination = Player_FindByVariant(system, tv);
+        else if (const char* t = After(w, "tag_to="))
+            destination = GameHook_Call(system, t);
+    }
+    if (S().tagTo)
+        S().tagTo(source, destination, 0);
+    Players_UpdateMainCharacters();
+    return 1;
+}
