@@ -838,6 +838,29 @@ TEST_F(AIGameActions, DamageAndDeathByAreaReachAreasAbove31)
     gPlayerCount = keptPlayers;
 }
 
+TEST_F(AIGameActions, ResetContextEndsTheActionOfItsTargets)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* member = Make("Member");
+    CharacterInstance* other = Make("Other");
+    member->ai.spawnGroup = 5;
+    for (CharacterInstance* c : {self, member, other})
+        c->typeBlock.action.id = 7;
+    Run("ResetContext", {"set=5"}, self);
+    EXPECT_EQ(member->typeBlock.action.id, -1);
+    EXPECT_EQ(self->typeBlock.action.id, 7);
+    Run("ResetContext", {"character=Other"}, self);
+    EXPECT_EQ(other->typeBlock.action.id, -1);
+    EXPECT_EQ(self->typeBlock.action.id, 7);
+    PlayerSlots[0] = self;
+    self->stateFlags |= 0x01000000u; // dying and unprotected: left alone
+    Run("ResetContext", {"allPlayers"}, nullptr);
+    EXPECT_EQ(self->typeBlock.action.id, 7);
+    self->protectionTimer = 1.0f;
+    Run("ResetContext", {"allPlayers"}, nullptr);
+    EXPECT_EQ(self->typeBlock.action.id, -1);
+}
+
 TEST_F(AIGameActions, VisibilityDrawingAndGenericTypes)
 {
     CharacterInstance* self = Make("Guard");

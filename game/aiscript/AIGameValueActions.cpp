@@ -8,6 +8,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -593,5 +594,50 @@ int32_t AIAct_SetGenericGoon(RY_AIACT_ARGS)
         }
     }
     (noGun ? gAIGameGenericGoonNoGunType : gAIGameGenericGoonType) = type;
+    return 1;
+}
+
+// ---- context reset and special requests -------------------------------------------
+
+namespace {
+void ReleaseAndReset(CharacterInstance* c)
+{
+    Character_DetachFromGizmos(c, 1);
+    Character_ResetActionState(c);
+}
+} // namespace
+
+int32_t AIAct_ResetContext(RY_AIACT_ARGS)
+{
+    if (!first)
+        return 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Whole(words[i], "allPlayers"))
+            continue;
+        for (CharacterInstance* p : PlayerSlots)
+            if (p && (p->stateFlags & kCharActive) && ((p->stateFlags >> 24) == 0 || p->protectionTimer > 0.0f))
+                ReleaseAndReset(p);
+        return 1;
+    }
+    if (const int32_t set = AIGame_SetWord(instance, words, count)) {
+        for (int32_t i = 0; i < PoolCount(); ++i) {
+            CharacterInstance& c = gCharacterInstances[i];
+            if ((c.stateFlags & kCharInUse) && c.ai.spawnGroup == set)
+                ReleaseAndReset(&c);
+        }
+        return 1;
+    }
+    if (CharacterInstance* target = AIGame_OwnOrNamed(system, creature, words, count))
+        ReleaseAndReset(target);
+    return 1;
+}
+
+int32_t AIAct_SetMagnetClimb(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count;
+    constexpr uint8_t kMagnetClimb = 11;
+    if (CharacterInstance* c = AIGame_CreatureCharacter(creature))
+        if (first)
+            Character_SetSpecialRequest(c, nullptr, kMagnetClimb, 0, 1.0f);
     return 1;
 }
