@@ -6,6 +6,8 @@
 
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "game/characters/CharacterInstance.h"
@@ -15,6 +17,18 @@
 
 #include <string>
 #include <vector>
+
+// The game's lookup by name is not here yet: this one searches the live
+// instances by type name, as the game's does first.
+inline CharacterInstance* AIGameTest_LookupByTypeName(AISystem*, const char* name)
+{
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & kCharInUse) && c.typeName && RyStrICmp(c.typeName, name) == 0)
+            return &c;
+    }
+    return nullptr;
+}
 
 class AIGameScript {
 public:
@@ -71,15 +85,3 @@ public:
     AIConditionList conditions{};
     AIScriptActionList actions{};
 };
-
-// The game's lookup by name is not here yet: this one searches the live
-// instances by type name, as the game's does first.
-inline CharacterInstance* AIGameTest_LookupByTypeName(AISystem*, const char* name)
-{
-    for (int32_t i = 0; i < gCharacterCount; ++i) {
-        CharacterInstance& c = gCharacterInstances[i];
-        if ((c.stateFlags & kCharInUse) && c.typeName && RyStrICmp(c.typeName, name) == 0)
-            return &c;
-    }
-    return nullptr;
-}

@@ -592,6 +592,34 @@ struct CharacterInstance {
     float lastSafePathPosition[3] = {};
     AIConvexLocator* doomedEscapeLocator = nullptr; // bit 19 of behaviour word 2: it takes damage there
     uint8_t deactivationType = 0; // 1 mind trick, 2 super disable, 3 whip, 4 chain
+    // Script switches and values: the AI actions write them, the character systems read them.
+    uint32_t damageOptions = 0;      // bit 4 torpedo target, 12 can always die, 15 immune to impacts
+    uint32_t mindControlFlags = 0;   // bit 18 can be mind-controlled or black-sleeped
+    float blackSleepMaxTime = 0.0f;
+    uint32_t avoidanceFlags = 0;     // bit 29 nobody avoids it
+    uint32_t noScriptChangeOnTag = 0;
+    uint32_t vehicleFlags = 0;       // bit 1 no jump, 2 armour, 3 custom impact, 5 trackable, 15 unlit
+    float alterEgoReturnDelay = 0.0f;
+    float turnSeekLimit = 1.0e9f;    // 1.0e9 none
+    float scaleOverride = 1.0e9f;    // 1.0e9 none
+    uint16_t blockMask = 0;          // the hit kinds it blocks
+    uint32_t invulnerableExceptions = 0; // the hit kinds that still hurt while invulnerable
+    uint8_t ignoredBrawlerClasses = 0;
+    uint8_t onlyAttackSet = 255;     // 255 any set
+    uint8_t shootInaccuracy = 0;     // 0 perfect aim, 255 worst
+    uint8_t pushPriority = 0;
+    uint32_t ignoredTriggerSets = 0; // bit n-1 for set n
+    uint32_t targetMask = 0;         // the side's target mask values
+    CharacterInstance* fightOpponent = nullptr;
+    CharacterInstance* currentTarget = nullptr;
+    int16_t recoilOverride = -1;     // -1 none
+    CharacterInstance* lastTakeOverObject = nullptr; // the one it took over last
+    void* exitLocator = nullptr;     // the locator it leaves its fight group by
+    uint8_t attackOverride = 0;      // the attack a scripted press asks for, 0 none (7 shoot)
+    float invisibilityTimer = 0.0f;
+    uint8_t dontDrawFrames = 0;      // frames left without drawing
+    int32_t waggleCount = 0;
+    uint8_t waggleAllowance = 0;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

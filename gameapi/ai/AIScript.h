@@ -243,6 +243,10 @@ struct AIScriptInstance {
     // character), cleared with the other working fields.
     const struct RySpline* spline;
     void* scratchPointer;
+    // More per-line working fields, cleared at every new line.
+    uint16_t scratchValue;
+    float scratchValues[7];
+    uint16_t scratchValue2;
 };
 
 // Bits of an instance's run flags.

@@ -377,6 +377,10 @@ void RunLines(AISystem* system, AICreature* character, AIScriptInstance* instanc
                 instance->scratch[0] = instance->scratch[1] = 0;
                 instance->lineObject = nullptr;
                 instance->lineWord = 0;
+                instance->scratchPointer = nullptr;
+                instance->scratchValue = instance->scratchValue2 = 0;
+                for (float& v : instance->scratchValues)
+                    v = 0.0f;
                 // Every line starts running, at no goal range and facing nothing.
                 if (character) {
                     character->gait = 0;

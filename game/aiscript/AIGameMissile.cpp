@@ -1,0 +1,95 @@
+// The guided missile's flight.
+
+#include "game/aiscript/AIGameMissile.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterLocomote.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+
+void (*gAIGameMissileTrail)(const float* position, const float* direction) = nullptr;
+
+namespace {
+
+// Rotation rows about X (pitch, up positive), about Y (yaw) and their product a * b.
+void RotX(float* m, uint32_t a)
+{
+    const float s = Angle_Sin16(a), c = Angle_Cos16(a);
+    const float r[9] = {1, 0, 0, 0, c, s, 0, -s, c};
+    for (int i = 0; i < 9; ++i)
+        m[i] = r[i];
+}
+void RotY(float* m, uint32_t a)
+{
+    const float s = Angle_Sin16(a), c = Angle_Cos16(a);
+    const float r[9] = {c, 0, -s, 0, 1, 0, s, 0, c};
+    for (int i = 0; i < 9; ++i)
+        m[i] = r[i];
+}
+void Mul(float* out, const float* a, const float* b)
+{
+    float t[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            t[i * 3 + j] = a[i * 3] * b[j] + a[i * 3 + 1] * b[3 + j] + a[i * 3 + 2] * b[6 + j];
+    for (int i = 0; i < 9; ++i)
+        out[i] = t[i];
+}
+
+} // namespace
+
+void AIGameMissile_Update(AIGameMissile* m, float dt)
+{
+    if (!m)
+        return;
+    m->age += dt;
+    if (m->age > 8.0f) {
+        m->spinRate = Math_LerpFrameScaled(m->spinRate, 0.0f, 2.0f);
+    } else if (m->age <= 0.5f || !m->target) {
+        m->spinRate = kAIGameMissileSpin;
+    } else {
+        const float dx = m->target->centre[0] - m->position[0];
+        const float dy = m->target->centre[1] + 0.5f - m->position[1];
+        const float dz = m->target->centre[2] - m->position[2];
+        const uint16_t wantYaw = Angle_FromVector(dx, dz);
+        const uint16_t wantPitch = Angle_FromVector(dy, std::sqrt(dx * dx + dz * dz));
+        m->pitch = uint16_t(Angle_LerpFrameScaled(m->pitch, wantPitch, 1.0f));
+        m->yaw = uint16_t(Angle_LerpFrameScaled(m->yaw, wantYaw, 3.0f));
+        m->spinRate = kAIGameMissileSpin;
+    }
+    m->roll = std::fmod(m->roll + m->spinRate * dt, 65536.0f);
+
+    // (0, 0, speed) turned by the pitch about X, then by the yaw about Y.
+    const float sp = Angle_Sin16(m->pitch), cp = Angle_Cos16(m->pitch);
+    const float sy = Angle_Sin16(m->yaw), cy = Angle_Cos16(m->yaw);
+    m->velocity[0] = kAIGameMissileSpeed * cp * sy;
+    m->velocity[1] = kAIGameMissileSpeed * sp;
+    m->velocity[2] = kAIGameMissileSpeed * cp * cy;
+    for (int k = 0; k < 3; ++k)
+        m->position[k] += dt * m->velocity[k];
+    m->position[1] += dt * m->verticalSpeed;
+
+    // The model lies along Y: a quarter turn more of pitch, then the yaw, the roll first.
+    float r[9], x[9], y[9], spin[9];
+    RotY(spin, uint32_t(int32_t(m->roll)));
+    RotX(x, uint32_t(m->pitch) + 0x4000u);
+    RotY(y, m->yaw);
+    Mul(r, x, y);
+    Mul(r, spin, r);
+    const float scale = m->age < 0.2f ? m->age / 0.2f : 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            m->matrix[i * 4 + j] = r[i * 3 + j] * scale;
+        m->matrix[i * 4 + 3] = 0.0f;
+    }
+    for (int k = 0; k < 3; ++k)
+        m->matrix[12 + k] = m->position[k];
+    m->matrix[15] = 1.0f;
+
+    if (m->trail && gAIGameMissileTrail) {
+        const float back[3] = {-m->velocity[0], -m->velocity[1], -m->velocity[2]};
+        gAIGameMissileTrail(m->position, back);
+    }
+}

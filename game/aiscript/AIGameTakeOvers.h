@@ -1,0 +1,35 @@
+#pragma once
+
+// What the take-over rows need of the take-over system, the cut-scene block
+// and the AI moves. The game fills the table at registration; a null entry
+// is skipped, as when the thing it stands for is not there.
+
+#include "gameapi/ai/AISystem.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// Type flags (the character list entry's class flags).
+constexpr uint32_t kTypeMayNotTakeOver = 0x10;
+constexpr uint32_t kTypeTakeOverObjectA = 0x2000;
+constexpr uint32_t kTypeTakeOverObjectB = 0x20000000;
+constexpr uint32_t kTypeTakeOverWaits = 0x40000000;
+// The untaggable bit of the action flags word.
+constexpr uint32_t kCharUntaggable = 0x200;
+
+struct AIGameTakeOverServices {
+    void (*begin)(CharacterInstance* taker, CharacterInstance* target, int32_t joining, int32_t instant) = nullptr;
+    void (*release)(CharacterInstance* character, int32_t a, int32_t b) = nullptr;
+    void (*registerObject)(CharacterInstance* character) = nullptr;
+    // Passes player control from one character to another; 0 when refused.
+    int32_t (*tagTo)(CharacterInstance* from, CharacterInstance* to, int32_t mode) = nullptr;
+    // The definition's can-be-taken-over bit.
+    int32_t (*canBeTakenOver)(const CharacterInstance* character) = nullptr;
+    // An approach move request of the creature towards a point.
+    void (*moveTo)(AICreature* creature, const float* point) = nullptr;
+    void (*deactivate)(CharacterInstance* character) = nullptr;
+    // The cut-scene take-over block word (non-zero: no take-over begins); null none.
+    int32_t* cutSceneBlock = nullptr;
+};
+extern AIGameTakeOverServices gAIGameTakeOvers;
