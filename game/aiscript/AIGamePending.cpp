@@ -809,13 +809,8 @@ int32_t AIAct_SetWantChat(RY_AIACT_ARGS) { (void)system; (void)instance; (void)c
 int32_t AIAct_NobodyAvoidCharacter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_NobodyAvoidCharacter"); return 1; }
 int32_t AIAct_NoShadows(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_NoShadows"); return 1; }
 void FlowAct_SetVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetVisibility"); }
-void FlowAct_SetGizmoVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetGizmoVisibility"); }
 void FlowAct_SetPickupVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetPickupVisibility"); }
-void FlowAct_ActivateGizmo(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateGizmo"); }
 void FlowAct_ActivateChar(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateChar"); }
-void FlowAct_TurnOnFlowBox(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_TurnOnFlowBox"); }
-void FlowAct_ActivateEffect(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateEffect"); }
-void FlowAct_ActivatePartEffect(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivatePartEffect"); }
 void FlowAct_ChangeTechnoTarget(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ChangeTechnoTarget"); }
 void FlowAct_SetAIMessage(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAIMessage"); }
 void FlowAct_SetAIState(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAIState"); }
@@ -824,17 +819,13 @@ void FlowAct_GoToNewLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words;
 void FlowAct_StreamLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_StreamLevel"); }
 void FlowAct_GoThroughDoor(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GoThroughDoor"); }
 void FlowAct_PlayObstacle(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayObstacle"); }
-void FlowAct_SetObstacleSpeed(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetObstacleSpeed"); }
 void FlowAct_StopObstacle(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_StopObstacle"); }
 void FlowAct_ResetObstacle(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ResetObstacle"); }
 void FlowAct_PlaySpecial(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlaySpecial"); }
 void FlowAct_PlayForce(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayForce"); }
-void FlowAct_ChangeObstTriggerType(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ChangeObstTriggerType"); }
 void FlowAct_PlayCutscene(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayCutscene"); }
 void FlowAct_StopCutscene(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_StopCutscene"); }
-void FlowAct_HitBlowup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_HitBlowup"); }
 void FlowAct_ActivateBelt(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateBelt"); }
-void FlowAct_EnableSock(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_EnableSock"); }
 void FlowAct_ActivateGrabber(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateGrabber"); }
 void FlowAct_canTakeOver(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_canTakeOver"); }
 void FlowAct_canReleaseTakeOver(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_canReleaseTakeOver"); }
@@ -845,7 +836,6 @@ void FlowAct_PlayOverlay(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; 
 void FlowAct_SetSuperCounter(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetSuperCounter"); }
 void FlowAct_ActivateEpisodeLevelSelect(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateEpisodeLevelSelect"); }
 void FlowAct_SetRTL(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetRTL"); }
-void FlowAct_ForceBoxReProcess(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ForceBoxReProcess"); }
 void FlowAct_GizCutSetNextClip(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GizCutSetNextClip"); }
 void FlowAct_SetGizmoDynamic(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetGizmoDynamic"); }
 void FlowAct_SetLEDObjectVisible(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetLEDObjectVisible"); }

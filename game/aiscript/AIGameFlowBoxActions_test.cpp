@@ -1,0 +1,247 @@
+// Flow-box commands called as the gizmo framework calls them, on a level
+// gizmo system holding real obstacles and blow-ups and on a real flow graph.
+
+#include "game/aiscript/AIGameFlowBoxActions.h"
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/camera/SockRules.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gizmo_test::GizmoFixture;
+
+constexpr GizmoTypeTableRow kFlowTypes[] = {{gizmo_test::RegisterTestA, nullptr},
+                                            {GizObstacle_Register, nullptr},
+                                            {Blowup_Register, nullptr},
+                                            {nullptr, nullptr}};
+
+const GizmoActionRow* Row(const char* name)
+{
+    for (const GizmoActionRow* r = AIGame_FlowBoxActionTable; r->name; ++r)
+        if (std::strcmp(r->name, name) == 0)
+            return r;
+    return nullptr;
+}
+
+class AIGameFlowBoxActions : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kFlowTypes; }
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        kept_[0] = GizmoObstacle_TypeId;
+        kept_[1] = gBlowUpTypeId;
+        GizmoObstacle_TypeId = 1;
+        gBlowUpTypeId = 2;
+        flow.gizmoSys = sys;
+    }
+    void TearDown() override
+    {
+        GizmoObstacle_TypeId = kept_[0];
+        gBlowUpTypeId = kept_[1];
+        GizmoFixture::TearDown();
+    }
+    // One command with its words, through its table row.
+    void Run(const char* command, std::vector<std::string> words)
+    {
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        const GizmoActionRow* row = Row(command);
+        ASSERT_NE(row, nullptr) << command;
+        row->handler(&flow, nullptr, argv.data(), static_cast<int32_t>(argv.size()));
+    }
+    FLOWBOX* Box(const char* name, uint16_t flags, uint8_t mark)
+    {
+        auto* b = new FLOWBOX;
+        b->name = GizmoFlow_CopyText(name);
+        b->flags = flags;
+        b->updateMark = mark;
+        flow.boxes.Append(b); // the graph deletes its boxes
+        return b;
+    }
+    template <typename T> T* Make(int32_t type, const char* name)
+    {
+        auto* g = dynamic_cast<T*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, type), &world, nullptr, 0, 0));
+        if (g)
+            std::strncpy(g->name, name, sizeof g->name - 1);
+        return g;
+    }
+
+    GIZFLOW flow;
+    int32_t kept_[2] = {};
+};
+
+TEST_F(AIGameFlowBoxActions, RegistrationHandsTheTableToTheFlowReader)
+{
+    AIScript_ResetTables();
+    AIGame_RegisterTables();
+    EXPECT_EQ(GIZFLOW_FindAction("turnonflowbox"), &AIGame_FlowBoxActionTable[5]);
+    EXPECT_EQ(GIZFLOW_FindAction("HitBlowup"), &AIGame_FlowBoxActionTable[24]);
+    GIZFLOW_SetActionTable(nullptr);
+    AIScript_ResetTables();
+}
+
+TEST_F(AIGameFlowBoxActions, BoxesOfTheNameAndOnlyThose)
+{
+    FLOWBOX* a = Box("gate", kFlowPending | kFlowReverseArmed, 50);
+    FLOWBOX* b = Box("GATE", 0, 5);
+    FLOWBOX* other = Box("gates", kFlowPending, 40);
+    struct Case {
+        std::vector<std::string> words;
+        uint16_t a, b;
+    } cases[] = {
+        {{"name=gate", "Complete"}, kFlowOutput | kFlowReverseArmed, kFlowOutput},
+        {{"name=gate", "FALSE"}, kFlowOutput, kFlowOutput},
+        {{"name=gate"}, kFlowOutput | kFlowPending, kFlowOutput | kFlowPending},
+        {{"name=nobox"}, kFlowOutput | kFlowPending, kFlowOutput | kFlowPending},
+        {{"Complete"}, kFlowOutput | kFlowPending, kFlowOutput | kFlowPending}, // no name
+    };
+    for (Case& c : cases) {
+        Run("TurnOnFlowBox", c.words);
+        EXPECT_EQ(a->flags, c.a) << c.words[0];
+        EXPECT_EQ(b->flags, c.b) << c.words[0];
+        EXPECT_EQ(other->flags, kFlowPending);
+    }
+    Run("ForceBoxReProcess", {"name=gate"});
+    EXPECT_EQ(a->updateMark, 40);
+    EXPECT_EQ(b->updateMark, 251); // the byte wraps
+    EXPECT_EQ(other->updateMark, 40);
+}
+
+TEST_F(AIGameFlowBoxActions, EffectSwitchesInRangeOnly)
+{
+    uint8_t keptSwitch[kAIGameEffectSwitches];
+    uint32_t keptMask[4];
+    std::memcpy(keptSwitch, gAIGameEffectSwitch, sizeof keptSwitch);
+    std::memcpy(keptMask, gAIGameLevelEffectOff, sizeof keptMask);
+    std::memset(gAIGameEffectSwitch, 0, sizeof gAIGameEffectSwitch);
+    std::memset(gAIGameLevelEffectOff, 0, sizeof gAIGameLevelEffectOff);
+
+    Run("ActivateEffect", {"switch_id=100", "FALSE"});
+    EXPECT_EQ(gAIGameEffectSwitch[100], 0);
+    EXPECT_EQ(gAIGameLevelEffectOff[3], 1u << 4);
+    Run("ActivateEffect", {"switch_id=100"});
+    EXPECT_EQ(gAIGameEffectSwitch[100], 1);
+    EXPECT_EQ(gAIGameLevelEffectOff[3], 0u);
+    Run("ActivatePartEffect", {"part_effect_id=33", "FALSE"});
+    EXPECT_EQ(gAIGameLevelEffectOff[1], 1u << 1);
+    for (const char* id : {"switch_id=128", "switch_id=-1", "switch_id=99999999999"}) {
+        Run("ActivateEffect", {id, "FALSE"});
+        EXPECT_EQ(gAIGameLevelEffectOff[0] | gAIGameLevelEffectOff[2] | gAIGameLevelEffectOff[3], 0u) << id;
+    }
+
+    std::memcpy(gAIGameEffectSwitch, keptSwitch, sizeof keptSwitch);
+    std::memcpy(gAIGameLevelEffectOff, keptMask, sizeof keptMask);
+}
+
+TEST_F(AIGameFlowBoxActions, SocksByIndexOrName)
+{
+    std::vector<SockRecord> socks(SOCK_COUNT);
+    std::memset(socks.data(), 0, socks.size() * sizeof(SockRecord));
+    std::strcpy(socks[7].name, "bridge");
+    socks[7].active = 1;
+    SockRecord* kept = gGameSocks;
+    gGameSocks = socks.data();
+    Run("EnableSock", {"ix=3", "FALSE"});
+    EXPECT_EQ(socks[3].flags, SOCK_TURNED_OFF);
+    Run("EnableSock", {"ix=3"});
+    EXPECT_EQ(socks[3].flags, 0u);
+    Run("EnableSock", {"name=bridge", "isFALSE"}); // "FALSE" anywhere
+    EXPECT_EQ(socks[7].flags, SOCK_TURNED_OFF);
+    for (const char* ix : {"ix=32", "ix=-1"})
+        Run("EnableSock", {ix, "FALSE"});
+    Run("EnableSock", {"name=nowhere", "FALSE"});
+    for (int32_t i = 0; i < SOCK_COUNT; ++i)
+        EXPECT_EQ(socks[i].flags, i == 7 ? SOCK_TURNED_OFF : 0u) << i;
+    gGameSocks = kept;
+}
+
+TEST_F(AIGameFlowBoxActions, ObstacleSpeedsAndTriggers)
+{
+    GizmoObstacle* o = Make<GizmoObstacle>(1, "door");
+    ASSERT_NE(o, nullptr);
+    struct Case {
+        std::vector<std::string> words;
+        float forward, back;
+    } cases[] = {
+        {{"Name=door", "Speed=25"}, 10.0f, 10.0f},
+        {{"Name=door", "Speed=2", "FORWARD"}, 2.0f, 10.0f},
+        {{"Name=door", "Speed=3", "BACKWARD"}, 2.0f, 3.0f},
+        {{"Name=hatch", "Speed=4"}, 2.0f, 3.0f},
+    };
+    for (Case& c : cases) {
+        Run("SetObstacleSpeed", c.words);
+        EXPECT_FLOAT_EQ(o->forwardSpeed, c.forward) << c.words[1];
+        EXPECT_FLOAT_EQ(o->returnSpeed, c.back) << c.words[1];
+    }
+
+    o->kind = 1;
+    Run("ChangeObstTriggerType", {"name=door"});
+    EXPECT_EQ(o->kind, 1) << "no trigger word";
+    Run("ChangeObstTriggerType", {"name=door", "inboxandground"});
+    EXPECT_EQ(o->kind, 6);
+    Run("ChangeObstTriggerType", {"PUSHONLY"});
+    EXPECT_EQ(o->kind, 6) << "no name";
+    Run("ChangeObstTriggerType", {"name=door", "PUSHONLY"});
+    EXPECT_EQ(o->kind, 7);
+}
+
+TEST_F(AIGameFlowBoxActions, BlowUpLosesOneHitPerCommand)
+{
+    BlowUpData data;
+    BlowUp* b = Make<BlowUp>(2, "crate");
+    ASSERT_NE(b, nullptr);
+    b->data = &data;
+    b->hitsLeft = 3;
+    b->flags |= kGizmoActive;
+    struct Case {
+        std::vector<std::string> words;
+        int8_t hitsLeft;
+    } cases[] = {
+        {{"name=crate"}, 3},                   // no damage
+        {{"name=crate", "damage=0.5"}, 3},     // truncates to 0
+        {{"damage=5"}, 3},                     // no name
+        {{"name=barrel", "damage=5"}, 3},      // no such blow-up
+        {{"name=crate", "damage=-1"}, 2},      // negative counts
+        {{"name=crate", "damage=1000"}, 1},    // one point whatever the damage
+    };
+    for (Case& c : cases) {
+        Run("HitBlowup", c.words);
+        EXPECT_EQ(b->hitsLeft, c.hitsLeft) << c.words[0] << " " << c.words.size();
+    }
+    EXPECT_FALSE(b->state & kBlowUpBroken);
+    Run("HitBlowup", {"name=crate", "damage=1", "BLOWUP"});
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    EXPECT_FALSE(b->flags & kGizmoActive);
+    b->data = nullptr;
+}
+
+TEST_F(AIGameFlowBoxActions, GizmosByWords)
+{
+    gizmo_test::TestGizmo* lamp = Make<gizmo_test::TestGizmo>(0, "lamp");
+    ASSERT_NE(lamp, nullptr);
+    lamp->flags |= kGizmoActive | kGizmoVisible;
+    bool on = true;
+    EXPECT_EQ(AIGame_FlowGizmoByWords(&flow, nullptr, 0, &on), nullptr);
+    Run("ActivateGizmo", {"name=lamp", "FALSE"});
+    EXPECT_FALSE(lamp->flags & kGizmoActive);
+    EXPECT_TRUE(lamp->flags & kGizmoVisible);
+    Run("SetGizmoVisibility", {"name=lamp", "FALSE"});
+    EXPECT_FALSE(lamp->flags & kGizmoVisible);
+    Run("ActivateGizmo", {"name=lamp"});
+    EXPECT_TRUE(lamp->flags & kGizmoActive);
+    EXPECT_TRUE(lamp->flags & kGizmoVisible);
+    Run("ActivateGizmo", {"name=lamp", "type=GizObstacle", "FALSE"}); // not of that type
+    EXPECT_TRUE(lamp->flags & kGizmoActive);
+}
+
+} // namespace
