@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTimer.h"
 #include "game/levels/GameWorld.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
@@ -244,4 +245,65 @@ void FlowAct_EnableSock(RY_FLOWACT_ARGS)
         gGameSocks[index].flags |= SOCK_TURNED_OFF;
     else
         gGameSocks[index].flags &= ~SOCK_TURNED_OFF;
+}
+
+void FlowAct_PlayObstacle(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
+    auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr;
+    if (!o)
+        return;
+    const bool backward = AIGame_FlowHasWord(words, count, "BACKWARD");
+    if (AIGame_FlowHasWord(words, count, "SNAP")) {
+        if (backward)
+            GizmoObstacle_ResetToStart(o);
+        else
+            GizmoObstacle_JumpToEnd(o);
+    } else if (backward) {
+        Obstacle_PlayBackward(o);
+    } else {
+        Obstacle_PlayForward(o, 1);
+    }
+    const uint32_t stay = (AIGame_FlowHasWord(words, count, "STAYOPEN") ? kAIGameObstacleStayOpen : 0u) |
+                          (AIGame_FlowHasWord(words, count, "STAYSHUT") ? kAIGameObstacleStayShut : 0u);
+    o->runtimeFlags = (o->runtimeFlags & ~(kAIGameObstacleStayOpen | kAIGameObstacleStayShut)) | stay;
+}
+
+void FlowAct_StopObstacle(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
+    if (auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr)
+        GizmoObstacle_StopAndSettle(o);
+}
+
+void FlowAct_ResetObstacle(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
+    if (auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr)
+        GizmoObstacle_ResetToStart(o);
+}
+
+void FlowAct_SetObstacleLooping(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
+    auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr;
+    if (!o)
+        return;
+    if (AIGame_FlowHasWord(words, count, "FALSE"))
+        o->runtimeFlags &= ~kAIGameObstacleLooping;
+    else
+        o->runtimeFlags |= kAIGameObstacleLooping;
+}
+
+void FlowAct_ResetGizmoTimer(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    FlowName name(AIGame_FindKeyValue(words, count, "name="));
+    // The time a timer loads when it is switched, without switching it.
+    if (auto* t = name.given ? Named<GizmoTimer>(flow, gGizmoTimerType, name.text) : nullptr)
+        t->timeLeft = t->maximum;
 }

@@ -7,6 +7,8 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/SockRules.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
@@ -242,6 +244,110 @@ TEST_F(AIGameFlowBoxActions, GizmosByWords)
     EXPECT_TRUE(lamp->flags & kGizmoVisible);
     Run("ActivateGizmo", {"name=lamp", "type=GizObstacle", "FALSE"}); // not of that type
     EXPECT_TRUE(lamp->flags & kGizmoActive);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AIGameFlowBoxActions, ObstaclePlayWordsAndLoopBit)
+{
+    GizmoObstacle* o = Make<GizmoObstacle>(1, "door");
+    ASSERT_NE(o, nullptr);
+    o->runtimeFlags = 0x4; // a bit of the obstacle's own
+    Run("PlayObstacle", {"Name=door", "STAYOPEN"});
+    EXPECT_EQ(o->runtimeFlags, 0x4u | kAIGameObstacleStayOpen);
+    Run("PlayObstacle", {"Name=door", "BACKWARD", "STAYSHUT"});
+    EXPECT_EQ(o->runtimeFlags, 0x4u | kAIGameObstacleStayShut);
+    Run("PlayObstacle", {"Name=door", "SNAP"});
+    EXPECT_EQ(o->runtimeFlags, 0x4u);
+    Run("SetObstacleLooping", {"Name=door"});
+    EXPECT_EQ(o->runtimeFlags, 0x4u | kAIGameObstacleLooping);
+    Run("SetObstacleLooping", {"Name=door", "FALSE"});
+    EXPECT_EQ(o->runtimeFlags, 0x4u);
+    Run("SetObstacleLooping", {"Name=hatch"});
+    Run("StopObstacle", {"Name=door"}); // no animation set: left alone
+    Run("ResetObstacle", {"Name=door"});
+    EXPECT_EQ(o->runtimeFlags, 0x4u);
+}
+
+TEST_F(AIGameFlowBoxActions, MessagesSetOrChangedByTheLastNumberWord)
+{
+    struct Case {
+        std::vector<std::string> words;
+        float expected;
+    } cases[] = {
+        {{"Name=gate", "Val=5"}, 5.0f},
+        {{"Name=gate", "increment=2", "Val=5"}, 10.0f}, // adds the later value
+        {{"Name=gate", "decrement=1"}, 9.0f},
+        {{"Name=gate", "increment=3", "decrement=4"}, 5.0f}, // the later word decides
+        {{"Val=100"}, 5.0f},                                 // no name
+        {{"Name=My.gate", "Val=100"}, 5.0f},                 // no script instance to own it
+    };
+    for (Case& c : cases) {
+        Run("SetAIMessage", c.words);
+        KUBOMessage* m = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), nullptr, "gate", 0, nullptr);
+        ASSERT_NE(m, nullptr);
+        EXPECT_FLOAT_EQ(m->value, c.expected) << c.words.back();
+    }
+}
+
+TEST_F(AIGameFlowBoxActions, SwitchWordsInOrder)
+{
+    const int32_t keptLock = gAIGameTakeOverReleaseLock;
+    const int32_t keptBelt = gAIGameBeltSwitch;
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        int32_t* value;
+        int32_t expected;
+    } cases[] = {
+        {"canReleaseTakeOver", {"TRUE", "FALSE"}, &gAIGameTakeOverReleaseLock, 1},
+        {"canReleaseTakeOver", {"FALSE", "true"}, &gAIGameTakeOverReleaseLock, 0},
+        {"canReleaseTakeOver", {}, &gAIGameTakeOverReleaseLock, 0},
+        {"ActivateBelt", {"FALSE"}, &gAIGameBeltSwitch, 0},
+        {"ActivateBelt", {}, &gAIGameBeltSwitch, 1},
+        {"ActivateBelt", {"FALSE", "TRUE", "FALSE"}, &gAIGameBeltSwitch, 0},
+    };
+    for (Case& c : cases) {
+        Run(c.row, c.words);
+        EXPECT_EQ(*c.value, c.expected) << c.row << " " << c.words.size();
+    }
+    gAIGameTakeOverReleaseLock = keptLock;
+    gAIGameBeltSwitch = keptBelt;
+}
+
+TEST_F(AIGameFlowBoxActions, StreamRequestOfAnUnknownLevelIsNone)
+{
+    const int32_t kept = gForcedStreamLevel;
+    const uint8_t keptOn = gLevelStreaming;
+    gLevelStreaming = 1;
+    gForcedStreamLevel = 4;
+    Run("StreamLevel", {"level=nowhere"});
+    EXPECT_EQ(gForcedStreamLevel, -1);
+    gForcedStreamLevel = 4;
+    Run("StreamLevel", {});
+    EXPECT_EQ(gForcedStreamLevel, -1);
+    gForcedStreamLevel = kept;
+    gLevelStreaming = keptOn;
+}
+
+TEST(AIGameSfxPreload, CountsToTwoFiftyFiveAndTakesSixtyFourSamples)
+{
+    AIGameSfxPreloadList list;
+    for (int32_t i = 0; i < 300; ++i)
+        EXPECT_TRUE(AIGame_SfxPreloadAdd(&list, 7, nullptr));
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].count, 255);
+    EXPECT_EQ(list.entries[0].sample, 7);
+    for (int32_t s = 100; s < 163; ++s)
+        EXPECT_TRUE(AIGame_SfxPreloadAdd(&list, s, nullptr));
+    EXPECT_EQ(list.count, 64);
+    EXPECT_FALSE(AIGame_SfxPreloadAdd(&list, 500, nullptr)) << "full";
+    EXPECT_TRUE(AIGame_SfxPreloadAdd(&list, 120, nullptr)) << "one already in is still counted";
+    EXPECT_EQ(list.entries[21].count, 2);
+    EXPECT_FALSE(AIGame_SfxPreloadAdd(&list, -1, nullptr));
+    EXPECT_EQ(list.count, 64);
 }
 
 } // namespace
