@@ -8,6 +8,7 @@
 #include "game/camera/SockRules.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTimer.h"
@@ -306,4 +307,12 @@ void FlowAct_ResetGizmoTimer(RY_FLOWACT_ARGS)
     // The time a timer loads when it is switched, without switching it.
     if (auto* t = name.given ? Named<GizmoTimer>(flow, gGizmoTimerType, name.text) : nullptr)
         t->timeLeft = t->maximum;
+}
+
+void FlowAct_SetDevAduzComplete(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    FlowName name(AIGame_FindKeyValue(words, count, "name="));
+    if (auto* hint = name.given ? Named<GizmoHint>(flow, gGizmoHintType, name.text) : nullptr)
+        GizmoHint_SetComplete(hint, !AnyFalse(words, count));
 }

@@ -7,7 +7,9 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/SockRules.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoTimer.h"
 #include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -23,6 +25,8 @@ using gizmo_test::GizmoFixture;
 constexpr GizmoTypeTableRow kFlowTypes[] = {{gizmo_test::RegisterTestA, nullptr},
                                             {GizObstacle_Register, nullptr},
                                             {Blowup_Register, nullptr},
+                                            {DevAduz_Register, nullptr},
+                                            {GizTimer_Register, nullptr},
                                             {nullptr, nullptr}};
 
 const GizmoActionRow* Row(const char* name)
@@ -41,6 +45,8 @@ protected:
         GizmoFixture::SetUp();
         kept_[0] = GizmoObstacle_TypeId;
         kept_[1] = gBlowUpTypeId;
+        kept_[2] = gGizmoHintType;
+        kept_[3] = gGizmoTimerType;
         GizmoObstacle_TypeId = 1;
         gBlowUpTypeId = 2;
         flow.gizmoSys = sys;
@@ -49,6 +55,8 @@ protected:
     {
         GizmoObstacle_TypeId = kept_[0];
         gBlowUpTypeId = kept_[1];
+        gGizmoHintType = kept_[2];
+        gGizmoTimerType = kept_[3];
         GizmoFixture::TearDown();
     }
     // One command with its words, through its table row.
@@ -79,7 +87,7 @@ protected:
     }
 
     GIZFLOW flow;
-    int32_t kept_[2] = {};
+    int32_t kept_[4] = {};
 };
 
 TEST_F(AIGameFlowBoxActions, RegistrationHandsTheTableToTheFlowReader)
@@ -269,6 +277,27 @@ TEST_F(AIGameFlowBoxActions, ObstaclePlayWordsAndLoopBit)
     Run("StopObstacle", {"Name=door"}); // no animation set: left alone
     Run("ResetObstacle", {"Name=door"});
     EXPECT_EQ(o->runtimeFlags, 0x4u);
+}
+
+TEST_F(AIGameFlowBoxActions, HintCompletionAndTimerReset)
+{
+    ASSERT_EQ(gGizmoHintType, 3);
+    ASSERT_EQ(gGizmoTimerType, 4);
+    GizmoHint* hint = Make<GizmoHint>(3, "jump");
+    GizmoTimer* timer = Make<GizmoTimer>(4, "clock");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(timer, nullptr);
+    Run("SetDevAduzComplete", {"name=jump"});
+    EXPECT_TRUE(hint->hintFlags & kHintComplete);
+    Run("SetDevAduzComplete", {"name=jump", "notFALSE"});
+    EXPECT_FALSE(hint->hintFlags & kHintComplete);
+    Run("SetDevAduzComplete", {"name=clock"}); // not a hint
+    timer->maximum = 4.0f;
+    timer->timeLeft = -1.0f;
+    const uint32_t flags = timer->flags;
+    Run("ResetGizmoTimer", {"name=clock"});
+    EXPECT_FLOAT_EQ(timer->timeLeft, 4.0f);
+    EXPECT_EQ(timer->flags, flags) << "reset, not switched";
 }
 
 TEST_F(AIGameFlowBoxActions, MessagesSetOrChangedByTheLastNumberWord)

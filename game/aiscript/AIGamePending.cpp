@@ -838,7 +838,6 @@ void FlowAct_CharModNoTimeLimit(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)
 void FlowAct_BlockEdgeGroup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_BlockEdgeGroup"); }
 void FlowAct_TriggerAutoSave(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_TriggerAutoSave"); }
 void FlowAct_SetAreaAchievement(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAreaAchievement"); }
-void FlowAct_SetDevAduzComplete(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetDevAduzComplete"); }
 void FlowAct_EdgeGroupFlags(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_EdgeGroupFlags"); }
 void FlowAct_SetZoneAbility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetZoneAbility"); }
 void FlowAct_SetGraphID(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetGraphID"); }
