@@ -483,10 +483,7 @@ int32_t AIAct_SetVisibility(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_SpecialObjSetPos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SpecialObjSetPos"); return 1; }
 int32_t AIAct_EnableSock(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EnableSock"); return 1; }
 int32_t AIAct_AddDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddDebris"); return 1; }
-int32_t AIAct_JudderGameCamera(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_JudderGameCamera"); return 1; }
-int32_t AIAct_CameraShake(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraShake"); return 1; }
 int32_t AIAct_CameraRoll(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraRoll"); return 1; }
-int32_t AIAct_ResetGameCamera(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetGameCamera"); return 1; }
 int32_t AIAct_PlayCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayCutScene"); return 1; }
 int32_t AIAct_StopCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopCutScene"); return 1; }
 int32_t AIAct_StopAllCutScenes(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopAllCutScenes"); return 1; }
