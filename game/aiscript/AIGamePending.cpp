@@ -458,12 +458,7 @@ int32_t AIAct_SetWalkSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (void)
 int32_t AIAct_SetMaxYRotSeek(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetMaxYRotSeek"); return 1; }
 int32_t AIAct_SetHitPoints(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetHitPoints"); return 1; }
 int32_t AIAct_SetShieldHitPoints(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetShieldHitPoints"); return 1; }
-int32_t AIAct_SetMessage(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetMessage"); return 1; }
 int32_t AIAct_MakeMeAGhost(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_MakeMeAGhost"); return 1; }
-int32_t AIAct_AddIntToRandomNumberSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddIntToRandomNumberSet"); return 1; }
-int32_t AIAct_SetIntInRandomNumberSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetIntInRandomNumberSet"); return 1; }
-int32_t AIAct_SetMessageToRandomIntFromNumberSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetMessageToRandomIntFromNumberSet"); return 1; }
-int32_t AIAct_SetScriptParam(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetScriptParam"); return 1; }
 int32_t AIAct_AddPart(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPart"); return 1; }
 int32_t AIAct_AddPartDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPartDebris"); return 1; }
 int32_t AIAct_AddExplosion(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddExplosion"); return 1; }
