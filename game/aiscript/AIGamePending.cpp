@@ -492,7 +492,6 @@ int32_t AIAct_CancelHint(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cr
 int32_t AIAct_CycleCharacter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CycleCharacter"); return 1; }
 int32_t AIAct_CnxController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CnxController"); return 1; }
 int32_t AIAct_SetLoopingSfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLoopingSfx"); return 1; }
-int32_t AIAct_PlaySfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlaySfx"); return 1; }
 int32_t AIAct_PlayLoopingSfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayLoopingSfx"); return 1; }
 int32_t AIAct_SetPunchSfxOverride(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetPunchSfxOverride"); return 1; }
 int32_t AIAct_CameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraCut"); return 1; }
