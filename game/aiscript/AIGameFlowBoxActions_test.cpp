@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTimer.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -377,6 +378,39 @@ TEST(AIGameSfxPreload, CountsToTwoFiftyFiveAndTakesSixtyFourSamples)
     EXPECT_EQ(list.entries[21].count, 2);
     EXPECT_FALSE(AIGame_SfxPreloadAdd(&list, -1, nullptr));
     EXPECT_EQ(list.count, 64);
+}
+
+} // namespace
+
+namespace {
+
+// The script rows reach the level's gizmos through the current world.
+TEST_F(AIGameFlowBoxActions, ScriptGizmoSwitchesByNameOrTheCallersOwn)
+{
+    WorldInfo* keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    gizmo_test::TestGizmo* lamp = Make<gizmo_test::TestGizmo>(0, "lamp");
+    gizmo_test::TestGizmo* mine = Make<gizmo_test::TestGizmo>(0, "mine");
+    ASSERT_TRUE(lamp && mine);
+    lamp->flags |= kGizmoActive | kGizmoVisible;
+    mine->flags |= kGizmoActive | kGizmoVisible;
+    auto run = [](int32_t (*action)(RY_AIACT_ARGS), std::vector<std::string> words, int32_t first) {
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        EXPECT_EQ(action(nullptr, nullptr, nullptr, argv.data(), int32_t(argv.size()), first), 1);
+    };
+    run(AIAct_GizmoActivate, {"name=lamp", "FALSE"}, 0);
+    EXPECT_TRUE(lamp->flags & kGizmoActive) << "first call only";
+    run(AIAct_GizmoActivate, {"name=lamp", "FALSE"}, 1);
+    EXPECT_FALSE(lamp->flags & kGizmoActive);
+    run(AIAct_GizmoSetVisibility, {"name=lamp", "FALSE"}, 1);
+    EXPECT_FALSE(lamp->flags & kGizmoVisible);
+    run(AIAct_GizmoActivate, {"name=lamp"}, 1);
+    EXPECT_TRUE(lamp->flags & (kGizmoActive | kGizmoVisible));
+    run(AIAct_GizmoActivate, {"my_gizmo", "FALSE"}, 1); // no caller's character
+    EXPECT_TRUE(mine->flags & kGizmoActive);
+    gCurrentWorld = keptWorld;
 }
 
 } // namespace

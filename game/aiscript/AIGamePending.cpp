@@ -578,8 +578,6 @@ int32_t AIAct_GoToNewLevel(RY_AIACT_ARGS) { (void)system; (void)instance; (void)
 int32_t AIAct_SuppressBookend(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SuppressBookend"); return 1; }
 int32_t AIAct_CircleLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CircleLocator"); return 1; }
 int32_t AIAct_SecDoorButtonHack(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SecDoorButtonHack"); return 1; }
-int32_t AIAct_GizmoActivate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GizmoActivate"); return 1; }
-int32_t AIAct_GizmoSetVisibility(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GizmoSetVisibility"); return 1; }
 int32_t AIAct_FaceGizmo(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FaceGizmo"); return 1; }
 int32_t AIAct_FaceSpecial(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FaceSpecial"); return 1; }
 int32_t AIAct_TurnOnPickup(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_TurnOnPickup"); return 1; }

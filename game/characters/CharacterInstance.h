@@ -532,6 +532,7 @@ struct CharacterInstance {
     CharacterInstance* forcedTarget = nullptr; // +4896
     uint8_t slotRecord = 255;      // the slot record it was sent to, 255 none
     uint32_t excludedRecords = 0;  // bit r: never sent to slot record r
+    struct GizmoHead* myGizmo = nullptr; // the obstacle found nearby
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.
