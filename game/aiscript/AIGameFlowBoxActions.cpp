@@ -8,6 +8,7 @@
 #include "game/camera/SockRules.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
@@ -51,6 +52,13 @@ int32_t KeyInt(char** words, int32_t count, const char* key, int32_t fallback)
 template <typename T> T* Named(GIZFLOW* flow, int32_t type, const char* name)
 {
     return type < 0 ? nullptr : dynamic_cast<T*>(AIGame_FlowNamedGizmo(flow, type, name));
+}
+
+// The obstacle a "Name" word (+1) names.
+GizmoObstacle* NamedObstacle(GIZFLOW* flow, char** words, int32_t count)
+{
+    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
+    return name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr;
 }
 
 // Every box of the graph with that name.
@@ -180,8 +188,7 @@ void FlowAct_ActivatePartEffect(RY_FLOWACT_ARGS)
 void FlowAct_SetObstacleSpeed(RY_FLOWACT_ARGS)
 {
     (void)box;
-    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
-    auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr;
+    GizmoObstacle* o = NamedObstacle(flow, words, count);
     if (!o)
         return;
     const char* sv = AIGame_FlowKeyValue(words, count, "Speed");
@@ -251,8 +258,7 @@ void FlowAct_EnableSock(RY_FLOWACT_ARGS)
 void FlowAct_PlayObstacle(RY_FLOWACT_ARGS)
 {
     (void)box;
-    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
-    auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr;
+    GizmoObstacle* o = NamedObstacle(flow, words, count);
     if (!o)
         return;
     const bool backward = AIGame_FlowHasWord(words, count, "BACKWARD");
@@ -274,24 +280,21 @@ void FlowAct_PlayObstacle(RY_FLOWACT_ARGS)
 void FlowAct_StopObstacle(RY_FLOWACT_ARGS)
 {
     (void)box;
-    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
-    if (auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr)
+    if (GizmoObstacle* o = NamedObstacle(flow, words, count))
         GizmoObstacle_StopAndSettle(o);
 }
 
 void FlowAct_ResetObstacle(RY_FLOWACT_ARGS)
 {
     (void)box;
-    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
-    if (auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr)
+    if (GizmoObstacle* o = NamedObstacle(flow, words, count))
         GizmoObstacle_ResetToStart(o);
 }
 
 void FlowAct_SetObstacleLooping(RY_FLOWACT_ARGS)
 {
     (void)box;
-    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
-    auto* o = name.given ? Named<GizmoObstacle>(flow, GizmoObstacle_TypeId, name.text) : nullptr;
+    GizmoObstacle* o = NamedObstacle(flow, words, count);
     if (!o)
         return;
     if (AIGame_FlowHasWord(words, count, "FALSE"))
@@ -315,4 +318,43 @@ void FlowAct_SetDevAduzComplete(RY_FLOWACT_ARGS)
     FlowName name(AIGame_FindKeyValue(words, count, "name="));
     if (auto* hint = name.given ? Named<GizmoHint>(flow, gGizmoHintType, name.text) : nullptr)
         GizmoHint_SetComplete(hint, !AnyFalse(words, count));
+}
+
+void FlowAct_GizCutSetNextClip(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    const char* name = nullptr;
+    char clipName[128] = {};
+    char transName[128] = {};
+    int32_t clip = -1, transition = -1;
+    bool loop = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* w = words[i];
+        const char* v = nullptr;
+        if (!w)
+            continue;
+        // The transition keys first: they hold the clip keys.
+        if (RyStrNICmp(w, "name=", 5) == 0)
+            name = w + 5;
+        else if ((v = AIGame_FindKeyValue(&words[i], 1, "transClipId=")))
+            transition = AIGame_ToInt(RyStrToFloat(v));
+        else if ((v = AIGame_FindKeyValue(&words[i], 1, "clipId=")))
+            clip = AIGame_ToInt(RyStrToFloat(v));
+        else if ((v = AIGame_FindKeyValue(&words[i], 1, "transClipName=")))
+            RyStrNCpy(transName, v, sizeof transName);
+        else if ((v = AIGame_FindKeyValue(&words[i], 1, "clipName=")))
+            RyStrNCpy(clipName, v, sizeof clipName);
+        else if (RyStrICmp(w, "noLoop") == 0)
+            loop = false;
+    }
+    FlowName gizmoName(name);
+    auto* g = gizmoName.given ? Named<GizmoCutscene>(flow, gGizmoCutsceneType, gizmoName.text) : nullptr;
+    if (!g)
+        return;
+    if (clipName[0])
+        clip = GizmoCutscene_FindClipByName(g, clipName);
+    if (transName[0])
+        transition = GizmoCutscene_FindClipByName(g, transName);
+    if (clip >= 0 && clip < static_cast<int32_t>(g->clips.size()))
+        GizmoCutscene_QueueClip(g, clip, transition, loop ? 1 : 0);
 }

@@ -7,6 +7,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/SockRules.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTimer.h"
@@ -28,6 +29,7 @@ constexpr GizmoTypeTableRow kFlowTypes[] = {{gizmo_test::RegisterTestA, nullptr}
                                             {Blowup_Register, nullptr},
                                             {DevAduz_Register, nullptr},
                                             {GizTimer_Register, nullptr},
+                                            {GizCutscene_Register, nullptr},
                                             {nullptr, nullptr}};
 
 const GizmoActionRow* Row(const char* name)
@@ -48,6 +50,7 @@ protected:
         kept_[1] = gBlowUpTypeId;
         kept_[2] = gGizmoHintType;
         kept_[3] = gGizmoTimerType;
+        kept_[4] = gGizmoCutsceneType;
         GizmoObstacle_TypeId = 1;
         gBlowUpTypeId = 2;
         flow.gizmoSys = sys;
@@ -58,6 +61,7 @@ protected:
         gBlowUpTypeId = kept_[1];
         gGizmoHintType = kept_[2];
         gGizmoTimerType = kept_[3];
+        gGizmoCutsceneType = kept_[4];
         GizmoFixture::TearDown();
     }
     // One command with its words, through its table row.
@@ -88,7 +92,7 @@ protected:
     }
 
     GIZFLOW flow;
-    int32_t kept_[4] = {};
+    int32_t kept_[5] = {};
 };
 
 TEST_F(AIGameFlowBoxActions, RegistrationHandsTheTableToTheFlowReader)
@@ -299,6 +303,37 @@ TEST_F(AIGameFlowBoxActions, HintCompletionAndTimerReset)
     Run("ResetGizmoTimer", {"name=clock"});
     EXPECT_FLOAT_EQ(timer->timeLeft, 4.0f);
     EXPECT_EQ(timer->flags, flags) << "reset, not switched";
+}
+
+TEST_F(AIGameFlowBoxActions, CutSceneGizmoQueuesTheNextClip)
+{
+    ASSERT_EQ(gGizmoCutsceneType, 5);
+    GizmoCutscene* g = Make<GizmoCutscene>(5, "intro");
+    ASSERT_NE(g, nullptr);
+    int defs[3] = {};
+    g->clips = {&defs[0], &defs[1], &defs[2]};
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::pair<int32_t, int32_t>> queued; // clip, mode
+    } cases[] = {
+        {{"name=intro", "clipId=1"}, {{1, 1}}},
+        {{"name=intro", "clipId=2", "noLoop"}, {{2, 0}}},
+        {{"name=intro", "transClipId=0", "clipId=1"}, {{0, 0}, {1, 1}}},
+        {{"name=intro", "clipId=3"}, {}},    // beyond the clip list
+        {{"xname=intro", "clipId=1"}, {}},   // the name must begin its word
+        {{"name=outro", "clipId=1"}, {}},
+    };
+    for (Case& c : cases) {
+        Run("GizCutSetNextClip", c.words);
+        std::vector<std::pair<int32_t, int32_t>> queued;
+        for (CutsceneCommand* q : g->queue)
+            queued.emplace_back(q->clip, q->mode);
+        EXPECT_EQ(queued, c.queued) << c.words[0] << " " << c.words[1];
+        for (CutsceneCommand* q : g->queue)
+            delete q;
+        g->queue.clear();
+    }
+    g->clips.clear();
 }
 
 TEST_F(AIGameFlowBoxActions, MessagesSetOrChangedByTheLastNumberWord)

@@ -20,11 +20,46 @@ namespace {
 
 enum class Mode { Set, Add, Subtract, Bit, Negate };
 
-const char* After(const char* word, const char* key)
-{
-    const char* at = word ? RyStrIStr(word, key) : nullptr;
-    return at ? at + std::strlen(key) : nullptr;
-}
+// The value and mode words SetMessage and SetScriptParam share; false when
+// the word is none of them.
+struct ValueWords {
+    float value = 0.0f, min = 0.0f, max = 0.0f;
+    bool haveMin = false, haveMax = false;
+    Mode mode = Mode::Set;
+
+    bool Take(const AIScriptInstance* instance, const char* w)
+    {
+        static const struct {
+            const char* key;
+            Mode mode;
+        } kModes[] = {{"value=", Mode::Set}, {"increment=", Mode::Add}, {"decrement=", Mode::Subtract}};
+        for (const auto& m : kModes)
+            if (const char* v = AIGame_AfterKey(w, m.key)) {
+                value = AIScript_WordValue(instance, v);
+                mode = m.mode;
+                return true;
+            }
+        if (const char* v = AIGame_AfterKey(w, "min=")) {
+            min = AIScript_WordValue(instance, v);
+            haveMin = true;
+            return true;
+        }
+        if (const char* v = AIGame_AfterKey(w, "max=")) {
+            max = AIScript_WordValue(instance, v);
+            haveMax = true;
+            return true;
+        }
+        return false;
+    }
+    // With both bounds, a value drawn between them.
+    float Value() const
+    {
+        if (!(haveMin && haveMax))
+            return value;
+        const float r = RyRandFloat();
+        return (1.0f - r) * min + r * max;
+    }
+};
 
 // The message a script names, in the scope its prefix gives; null when the
 // scope cannot be had here.
@@ -40,13 +75,13 @@ KUBOMessage* ScriptMessage(AIScriptInstance* instance, AICreature* creature, con
     return bare ? KUBOMessageSys::FindOrCreateMessage(sys, gCurrentWorld, bare, scope, nullptr) : nullptr;
 }
 
-float Between(float min, float max)
-{
-    const float r = RyRandFloat();
-    return (1.0f - r) * min + r * max;
-}
-
 } // namespace
+
+const char* AIGame_AfterKey(const char* word, const char* key)
+{
+    const char* at = word && key ? RyStrIStr(word, key) : nullptr;
+    return at ? at + std::strlen(key) : nullptr;
+}
 
 bool AIGame_NumberSetAdd(AIGameNumberSet* set, int32_t value)
 {
@@ -85,47 +120,30 @@ int32_t AIAct_SetMessage(RY_AIACT_ARGS)
     if (!first || count < 1)
         return 1;
     const char* name = nullptr;
-    float value = 0.0f, min = 0.0f, max = 0.0f;
-    bool haveMin = false, haveMax = false;
-    Mode mode = Mode::Set;
+    ValueWords values;
     for (int32_t i = 0; i < count; ++i) {
         const char* w = words[i];
         const char* v = nullptr;
         if (!w)
             continue;
-        if ((v = After(w, "name="))) {
+        if ((v = AIGame_AfterKey(w, "name="))) {
             name = v;
         } else if (RyStrICmp(w, "value=hitpoints") == 0) {
             if (CharacterInstance* c = AIGame_CreatureCharacter(creature))
-                value = static_cast<float>(c->hitPoints);
-        } else if ((v = After(w, "value="))) {
-            value = AIScript_WordValue(instance, v);
-            mode = Mode::Set;
-        } else if ((v = After(w, "increment="))) {
-            value = AIScript_WordValue(instance, v);
-            mode = Mode::Add;
-        } else if ((v = After(w, "decrement="))) {
-            value = AIScript_WordValue(instance, v);
-            mode = Mode::Subtract;
-        } else if ((v = After(w, "bit="))) {
-            value = AIScript_WordValue(instance, v);
-            mode = Mode::Bit;
+                values.value = static_cast<float>(c->hitPoints);
+        } else if (values.Take(instance, w)) {
+        } else if ((v = AIGame_AfterKey(w, "bit="))) {
+            values.value = AIScript_WordValue(instance, v);
+            values.mode = Mode::Bit;
         } else if (RyStrICmp(w, "negate") == 0) {
-            mode = Mode::Negate;
-        } else if ((v = After(w, "min="))) {
-            min = AIScript_WordValue(instance, v);
-            haveMin = true;
-        } else if ((v = After(w, "max="))) {
-            max = AIScript_WordValue(instance, v);
-            haveMax = true;
+            values.mode = Mode::Negate;
         }
     }
-    if (haveMin && haveMax)
-        value = Between(min, max);
+    const float value = values.Value();
     KUBOMessage* m = ScriptMessage(instance, creature, name);
     if (!m)
         return 1;
-    switch (mode) {
+    switch (values.mode) {
     case Mode::Set: m->value = value; break;
     case Mode::Add: m->value += value; break;
     case Mode::Subtract: m->value -= value; break;
@@ -155,11 +173,11 @@ int32_t AIAct_AddIntToRandomNumberSet(RY_AIACT_ARGS)
             continue;
         if (RyStrICmp(w, "CLEAR") == 0)
             AIGame_NumberSetClear(set);
-        else if ((v = After(w, "add_int=")))
+        else if ((v = AIGame_AfterKey(w, "add_int=")))
             AIGame_NumberSetAdd(set, AIGame_ToInt(AIScript_WordValue(instance, v)));
-        else if ((v = After(w, "remove_int=")))
+        else if ((v = AIGame_AfterKey(w, "remove_int=")))
             AIGame_NumberSetRemove(set, AIGame_ToInt(AIScript_WordValue(instance, v)));
-        else if ((v = After(w, "remove_message_val=")) && set->count > 0)
+        else if ((v = AIGame_AfterKey(w, "remove_message_val=")) && set->count > 0)
             if (KUBOMessage* m = ScriptMessage(instance, creature, v))
                 AIGame_NumberSetRemove(set, AIGame_ToInt(m->value));
     }
@@ -178,7 +196,7 @@ int32_t AIAct_SetMessageToRandomIntFromNumberSet(RY_AIACT_ARGS)
         return 1;
     const char* name = nullptr;
     for (int32_t i = 0; i < count; ++i)
-        if (const char* v = After(words[i], "message="))
+        if (const char* v = AIGame_AfterKey(words[i], "message="))
             name = v;
     if (KUBOMessage* m = ScriptMessage(instance, creature, name))
         m->value = static_cast<float>(gAIGameNumberSet.values[RyRand() % uint32_t(gAIGameNumberSet.count)]);
@@ -192,43 +210,27 @@ int32_t AIAct_SetScriptParam(RY_AIACT_ARGS)
     if (!first || !instance || !instance->script || count < 1)
         return 1;
     int32_t chosen = -1;
-    float value = 0.0f, min = 0.0f, max = 0.0f;
-    bool haveMin = false, haveMax = false;
-    Mode mode = Mode::Set;
+    ValueWords values;
     for (int32_t i = 0; i < count; ++i) {
         const char* w = words[i];
         const char* v = nullptr;
         if (!w)
             continue;
-        if ((v = After(w, "name="))) {
+        if ((v = AIGame_AfterKey(w, "name="))) {
             for (int32_t p = 0; p < kAIScriptParams; ++p)
                 if (instance->script->params[p].name && RyStrICmp(instance->script->params[p].name, v) == 0)
                     chosen = p;
-        } else if ((v = After(w, "ix="))) {
+        } else if ((v = AIGame_AfterKey(w, "ix="))) {
             const int32_t ix = AIGame_ToInt(AIScript_WordValue(instance, v));
             chosen = ix >= 0 && ix < kAIScriptParams ? ix : -1;
-        } else if ((v = After(w, "value="))) {
-            value = AIScript_WordValue(instance, v);
-            mode = Mode::Set;
-        } else if ((v = After(w, "increment="))) {
-            value = AIScript_WordValue(instance, v);
-            mode = Mode::Add;
-        } else if ((v = After(w, "decrement="))) {
-            value = AIScript_WordValue(instance, v);
-            mode = Mode::Subtract;
-        } else if ((v = After(w, "min="))) {
-            min = AIScript_WordValue(instance, v);
-            haveMin = true;
-        } else if ((v = After(w, "max="))) {
-            max = AIScript_WordValue(instance, v);
-            haveMax = true;
+        } else {
+            values.Take(instance, w);
         }
     }
     if (chosen < 0)
         return 1;
-    if (haveMin && haveMax)
-        value = Between(min, max);
+    const float value = values.Value();
     float& param = instance->params[chosen];
-    param = mode == Mode::Add ? param + value : mode == Mode::Subtract ? param - value : value;
+    param = values.mode == Mode::Add ? param + value : values.mode == Mode::Subtract ? param - value : value;
     return 1;
 }

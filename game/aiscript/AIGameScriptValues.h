@@ -16,3 +16,6 @@ bool AIGame_NumberSetAdd(AIGameNumberSet* set, int32_t value);
 // Removes the first equal value, moving the later ones down; false when none is equal.
 bool AIGame_NumberSetRemove(AIGameNumberSet* set, int32_t value);
 void AIGame_NumberSetClear(AIGameNumberSet* set);
+
+// The text after the key, found anywhere in the word (case-insensitive); null without it.
+const char* AIGame_AfterKey(const char* word, const char* key);

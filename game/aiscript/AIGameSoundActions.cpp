@@ -3,6 +3,7 @@
 #include "game/aiscript/AIGameSoundActions.h"
 
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameScriptValues.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "gameapi/ai/AIBuiltInTables.h"
@@ -16,12 +17,6 @@ AIGameSoundServices gAIGameSound;
 namespace {
 
 constexpr float kUnset = 1000000000.0f;
-
-const char* After(const char* word, const char* key)
-{
-    const char* at = word ? RyStrIStr(word, key) : nullptr;
-    return at ? at + std::strlen(key) : nullptr;
-}
 
 } // namespace
 
@@ -41,24 +36,24 @@ int32_t AIAct_PlaySfx(RY_AIACT_ARGS)
         if (!w)
             continue;
         // In this order: the delay keys hold "y=".
-        if ((v = After(w, "name="))) {
+        if ((v = AIGame_AfterKey(w, "name="))) {
             name = v;
-        } else if ((v = After(w, "playcount="))) {
+        } else if ((v = AIGame_AfterKey(w, "playcount="))) {
             playCount = static_cast<int8_t>(AIGame_ToInt(AIScript_WordValue(instance, v)));
-        } else if ((v = After(w, "repdelay="))) {
+        } else if ((v = AIGame_AfterKey(w, "repdelay="))) {
             repeatDelay = AIScript_WordValue(instance, v);
-        } else if ((v = After(w, "startdelay="))) {
+        } else if ((v = AIGame_AfterKey(w, "startdelay="))) {
             startDelay = AIScript_WordValue(instance, v);
-        } else if ((v = After(w, "x="))) {
+        } else if ((v = AIGame_AfterKey(w, "x="))) {
             at[0] = AIScript_WordValue(instance, v);
-        } else if ((v = After(w, "y="))) {
+        } else if ((v = AIGame_AfterKey(w, "y="))) {
             at[1] = AIScript_WordValue(instance, v);
-        } else if ((v = After(w, "z="))) {
+        } else if ((v = AIGame_AfterKey(w, "z="))) {
             at[2] = AIScript_WordValue(instance, v);
-        } else if ((v = After(w, "character="))) {
+        } else if ((v = AIGame_AfterKey(w, "character="))) {
             if (CharacterInstance* c = GameHook_Call(system, v))
                 std::memcpy(at, c->centre, sizeof at);
-        } else if ((v = After(w, "locator="))) {
+        } else if ((v = AIGame_AfterKey(w, "locator="))) {
             if (auto* l = reinterpret_cast<AIConvexLocator*>(AIPrepare_FindLocator(system, v)))
                 l->GetPosition(at);
         }
