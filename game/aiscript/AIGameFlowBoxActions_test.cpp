@@ -45,12 +45,13 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kFlowTypes; }
     void SetUp() override
     {
-        GizmoFixture::SetUp();
+        // Registration sets the types' indices: keep the ones before it.
         kept_[0] = GizmoObstacle_TypeId;
         kept_[1] = gBlowUpTypeId;
         kept_[2] = gGizmoHintType;
         kept_[3] = gGizmoTimerType;
         kept_[4] = gGizmoCutsceneType;
+        GizmoFixture::SetUp();
         GizmoObstacle_TypeId = 1;
         gBlowUpTypeId = 2;
         flow.gizmoSys = sys;
