@@ -83,11 +83,6 @@ int32_t AIAct_FormationMove(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_CreateCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CreateCreatures"); return 1; }
 int32_t AIAct_CreateSplineCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CreateSplineCreatures"); return 1; }
 int32_t AIAct_SetCurrentSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetCurrentSpeed"); return 1; }
-int32_t AIAct_SetMessage(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetMessage"); return 1; }
-int32_t AIAct_AddIntToRandomNumberSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddIntToRandomNumberSet"); return 1; }
-int32_t AIAct_SetIntInRandomNumberSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetIntInRandomNumberSet"); return 1; }
-int32_t AIAct_SetMessageToRandomIntFromNumberSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetMessageToRandomIntFromNumberSet"); return 1; }
-int32_t AIAct_SetScriptParam(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetScriptParam"); return 1; }
 int32_t AIAct_AddPart(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPart"); return 1; }
 int32_t AIAct_AddPartDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPartDebris"); return 1; }
 int32_t AIAct_LaunchGuidedMissile(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LaunchGuidedMissile"); return 1; }
@@ -98,10 +93,7 @@ int32_t AIAct_SetVisibility(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_SpecialObjSetPos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SpecialObjSetPos"); return 1; }
 int32_t AIAct_EnableSock(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EnableSock"); return 1; }
 int32_t AIAct_AddDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddDebris"); return 1; }
-int32_t AIAct_JudderGameCamera(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_JudderGameCamera"); return 1; }
-int32_t AIAct_CameraShake(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraShake"); return 1; }
 int32_t AIAct_CameraRoll(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraRoll"); return 1; }
-int32_t AIAct_ResetGameCamera(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetGameCamera"); return 1; }
 int32_t AIAct_PlayCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayCutScene"); return 1; }
 int32_t AIAct_StopCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopCutScene"); return 1; }
 int32_t AIAct_StopAllCutScenes(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopAllCutScenes"); return 1; }
@@ -112,7 +104,6 @@ int32_t AIAct_CancelHint(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cr
 int32_t AIAct_CycleCharacter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CycleCharacter"); return 1; }
 int32_t AIAct_CnxController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CnxController"); return 1; }
 int32_t AIAct_SetLoopingSfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLoopingSfx"); return 1; }
-int32_t AIAct_PlaySfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlaySfx"); return 1; }
 int32_t AIAct_PlayLoopingSfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayLoopingSfx"); return 1; }
 int32_t AIAct_SetPunchSfxOverride(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetPunchSfxOverride"); return 1; }
 int32_t AIAct_CameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraCut"); return 1; }
@@ -165,8 +156,6 @@ int32_t AIAct_DrawBossHitPoints(RY_AIACT_ARGS) { (void)system; (void)instance; (
 int32_t AIAct_CompleteLevel(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CompleteLevel"); return 1; }
 int32_t AIAct_GoToNewLevel(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GoToNewLevel"); return 1; }
 int32_t AIAct_SecDoorButtonHack(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SecDoorButtonHack"); return 1; }
-int32_t AIAct_GizmoActivate(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GizmoActivate"); return 1; }
-int32_t AIAct_GizmoSetVisibility(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GizmoSetVisibility"); return 1; }
 int32_t AIAct_FaceGizmo(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FaceGizmo"); return 1; }
 int32_t AIAct_FaceSpecial(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FaceSpecial"); return 1; }
 int32_t AIAct_TurnOnPickup(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_TurnOnPickup"); return 1; }
@@ -291,44 +280,23 @@ int32_t AIAct_SetCatchupSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (vo
 int32_t AIAct_SetMinVehicleVelocity(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetMinVehicleVelocity"); return 1; }
 int32_t AIAct_UsePlayerNodeMagic(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UsePlayerNodeMagic"); return 1; }
 void FlowAct_SetVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetVisibility"); }
-void FlowAct_SetGizmoVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetGizmoVisibility"); }
 void FlowAct_SetPickupVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetPickupVisibility"); }
-void FlowAct_ActivateGizmo(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateGizmo"); }
 void FlowAct_ActivateChar(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateChar"); }
-void FlowAct_TurnOnFlowBox(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_TurnOnFlowBox"); }
-void FlowAct_ActivateEffect(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateEffect"); }
-void FlowAct_ActivatePartEffect(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivatePartEffect"); }
 void FlowAct_ChangeTechnoTarget(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ChangeTechnoTarget"); }
-void FlowAct_SetAIMessage(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAIMessage"); }
 void FlowAct_SetAIState(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAIState"); }
 void FlowAct_CompleteLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_CompleteLevel"); }
 void FlowAct_GoToNewLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GoToNewLevel"); }
-void FlowAct_StreamLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_StreamLevel"); }
 void FlowAct_GoThroughDoor(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GoThroughDoor"); }
-void FlowAct_PlayObstacle(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayObstacle"); }
-void FlowAct_SetObstacleSpeed(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetObstacleSpeed"); }
-void FlowAct_StopObstacle(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_StopObstacle"); }
-void FlowAct_ResetObstacle(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ResetObstacle"); }
 void FlowAct_PlaySpecial(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlaySpecial"); }
 void FlowAct_PlayForce(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayForce"); }
-void FlowAct_ChangeObstTriggerType(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ChangeObstTriggerType"); }
 void FlowAct_PlayCutscene(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayCutscene"); }
 void FlowAct_StopCutscene(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_StopCutscene"); }
-void FlowAct_HitBlowup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_HitBlowup"); }
-void FlowAct_ActivateBelt(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateBelt"); }
-void FlowAct_EnableSock(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_EnableSock"); }
-void FlowAct_ActivateGrabber(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateGrabber"); }
 void FlowAct_canTakeOver(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_canTakeOver"); }
-void FlowAct_canReleaseTakeOver(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_canReleaseTakeOver"); }
 void FlowAct_SetRailSpecial(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetRailSpecial"); }
-void FlowAct_PlaySfx(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlaySfx"); }
-void FlowAct_SetObstacleLooping(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetObstacleLooping"); }
 void FlowAct_PlayOverlay(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayOverlay"); }
 void FlowAct_SetSuperCounter(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetSuperCounter"); }
 void FlowAct_ActivateEpisodeLevelSelect(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateEpisodeLevelSelect"); }
 void FlowAct_SetRTL(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetRTL"); }
-void FlowAct_ForceBoxReProcess(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ForceBoxReProcess"); }
-void FlowAct_GizCutSetNextClip(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GizCutSetNextClip"); }
 void FlowAct_SetGizmoDynamic(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetGizmoDynamic"); }
 void FlowAct_SetLEDObjectVisible(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetLEDObjectVisible"); }
 void FlowAct_PlayLEDAnimation(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayLEDAnimation"); }
@@ -340,11 +308,8 @@ void FlowAct_CharModNoTimeLimit(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)
 void FlowAct_BlockEdgeGroup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_BlockEdgeGroup"); }
 void FlowAct_TriggerAutoSave(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_TriggerAutoSave"); }
 void FlowAct_SetAreaAchievement(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAreaAchievement"); }
-void FlowAct_ResetGizmoTimer(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ResetGizmoTimer"); }
-void FlowAct_SetDevAduzComplete(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetDevAduzComplete"); }
 void FlowAct_EdgeGroupFlags(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_EdgeGroupFlags"); }
 void FlowAct_SetZoneAbility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetZoneAbility"); }
 void FlowAct_SetGraphID(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetGraphID"); }
 void FlowAct_NodeGroup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_NodeGroup"); }
-void FlowAct_PlaySfx_Setup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlaySfx_Setup"); }
 // clang-format on

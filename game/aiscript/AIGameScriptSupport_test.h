@@ -47,6 +47,7 @@ public:
         AIScript_FreeActions(&script);
         AIScript_ResetParser();
         AIScript_ResetTables();
+        GIZFLOW_SetActionTable(nullptr);
         gAIScriptCurrentActions = nullptr;
     }
     AIGameScript(const AIGameScript&) = delete;

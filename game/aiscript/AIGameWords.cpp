@@ -31,6 +31,7 @@ void AIGame_RegisterTables()
 {
     AIScript_RegisterActionTable(AIGame_ActionTable);
     AIScript_RegisterConditionTable(AIGame_ConditionTable);
+    GIZFLOW_SetActionTable(AIGame_FlowBoxActionTable);
 }
 
 int32_t AIGame_ToInt(float value)

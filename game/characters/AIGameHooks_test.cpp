@@ -54,6 +54,8 @@ TEST_F(AIGameHooksTest, RegistrationInstallsTablesHooksAndSettings)
     ASSERT_EQ(gAIActionTables.count, 2);
     EXPECT_EQ(gAIActionTables.tables[1], AIGame_ActionTable);
     EXPECT_EQ(gAIConditionTables.tables[gAIConditionTables.count - 1], AIGame_ConditionTable);
+    EXPECT_EQ(GIZFLOW_FindAction("PlaySfx"), &AIGame_FlowBoxActionTable[31]);
+    GIZFLOW_SetActionTable(nullptr);
 
     const struct {
         int32_t slot;

@@ -1,0 +1,57 @@
+#pragma once
+
+// The flow-box commands' shared look-ups and the game state they switch.
+
+#include "game/gizmos/GizmoFlow.h"
+
+#include <cstdint>
+
+class GizmoBase;
+
+// The game's effect switches, one byte per id, and the loaded level's mask of
+// the effects switched off (bit n of word n / 32).
+constexpr int32_t kAIGameEffectSwitches = 128;
+extern uint8_t gAIGameEffectSwitch[kAIGameEffectSwitches];
+extern uint32_t gAIGameLevelEffectOff[kAIGameEffectSwitches / 32];
+
+// Obstacle run-time bits the flow commands set: hold at the open or shut end,
+// and loop the animation.
+constexpr uint32_t kAIGameObstacleStayOpen = 1u << 26;
+constexpr uint32_t kAIGameObstacleStayShut = 1u << 27;
+constexpr uint32_t kAIGameObstacleLooping = 1u << 30;
+
+// The value of the first word holding the key (anywhere, case-insensitive)
+// with one more character, the separator, skipped; null when absent.
+const char* AIGame_FlowKeyValue(char** words, int32_t count, const char* key);
+// Whether a word equals the literal (case-insensitive).
+bool AIGame_FlowHasWord(char** words, int32_t count, const char* literal);
+
+// A gizmo of the type (-1 any) by name: first among the parts of the graph's
+// own complex gizmo, then among the level's managed gizmos.
+GizmoBase* AIGame_FlowNamedGizmo(GIZFLOW* flow, int32_t type, const char* name);
+// The gizmo the words name ("name=", "type="); *on is false when any word
+// holds "FALSE". Null without "name=".
+GizmoBase* AIGame_FlowGizmoByWords(GIZFLOW* flow, char** words, int32_t count, bool* on);
+
+// Game switches the flow commands set: the take-over release lock (1 forbids
+// releasing), and the level's conveyor-belt switch (1 runs them).
+extern int32_t gAIGameTakeOverReleaseLock;
+extern int32_t gAIGameBeltSwitch;
+
+// The loaded level's sound preload list: a sample once, counted to 255.
+constexpr int32_t kAIGameSfxPreloadMax = 64;
+struct AIGameSfxPreload {
+    float position[3];
+    uint16_t sample;
+    uint8_t count;
+};
+struct AIGameSfxPreloadList {
+    AIGameSfxPreload entries[kAIGameSfxPreloadMax] = {};
+    int32_t count = 0;
+};
+extern AIGameSfxPreloadList gAIGameLevelSfxPreload;
+extern float gAIGameDefaultSfxPosition[3];
+// False when the list is full or the sample is none.
+bool AIGame_SfxPreloadAdd(AIGameSfxPreloadList* list, int32_t sample, const float* position);
+// Plays a sample once with the game's default sound settings; the sound code installs it.
+extern void (*gAIGameFlowPlaySample)(int32_t sample);
