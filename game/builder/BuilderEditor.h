@@ -138,7 +138,10 @@ public:
     // Save, load and undo.
     int32_t undoCount = 0;
     int32_t undoStep = 0;
-    uint8_t baseMapOptions[8] = {0, 0, 0, 0, 3, 3, 3, 3};
+    // The shared 2 x 2 maps of pieces without a base-map block.
+    uint8_t defaultBaseMap[4] = {0, 0, 0, 0};
+    uint8_t defaultHeightMap[4] = {3, 3, 3, 3};
+    int32_t piecePosition = 0; // the merge pass's last matched position
     BuilderCreature creatures[kBuilderCreatures];
     int32_t creatureCount = 0;
     int32_t autoState = 0;

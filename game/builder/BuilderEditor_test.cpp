@@ -32,8 +32,8 @@ TEST(BuilderEditor, ConstructionListensForSaveEventsWithAFullLinkPool)
     EXPECT_EQ(b->levelBounds[0], -1);
     EXPECT_EQ(b->linkFree, &b->linkPool[0]);
     EXPECT_EQ(b->linkPool[kBuilderLinkCount - 1].next, nullptr);
-    EXPECT_EQ(b->baseMapOptions[0], 0);
-    EXPECT_EQ(b->baseMapOptions[7], 3);
+    EXPECT_EQ(b->defaultBaseMap[0], 0);
+    EXPECT_EQ(b->defaultHeightMap[3], 3);
 }
 
 TEST(BuilderEditor, SaveRequestHandsOverTheBlockOnlyForBuilderData)
@@ -167,7 +167,7 @@ TEST(BuilderEditor, StartupRegistersTheClassesInOrderAndLeavesOutUnflaggedMasks)
 TEST(BuilderModes, ClassTableHoldsThirtyTwoEntries)
 {
     auto b = MakeEditor();
-    static char names[33][8];
+    static char names[33][16];
     for (int32_t i = 0; i < 33; ++i) {
         std::snprintf(names[i], sizeof names[i], "c%d", i);
         Builder_RegisterClass(b.get(), names[i], 1u << (i % 32), 1);

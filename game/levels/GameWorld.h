@@ -105,6 +105,12 @@ struct WorldInfo {
     struct SpecialSystem* specialSystem = nullptr;
     // The level's own font for full-screen text (null: none); the unload releases it.
     struct RyQFnt* secondaryFont = nullptr;
+    // A builder level's piece chain (in the level arena) and the first piece of
+    // each special kind: socket input, socket output, race start, race
+    // checkpoint, race finish and the zorezir piece.
+    struct BuilderPiece* builderPieces = nullptr;
+    int32_t builderPieceCount = 0;
+    struct BuilderPiece* builderSpecialPieces[6] = {};
 };
 
 // The current world (null while no level is loaded, and during the
