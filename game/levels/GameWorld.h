@@ -111,6 +111,9 @@ struct WorldInfo {
     struct BuilderPiece* builderPieces = nullptr;
     int32_t builderPieceCount = 0;
     struct BuilderPiece* builderSpecialPieces[6] = {};
+    // The builder menu rows' icons and highlighted icons (164 each, level arena).
+    struct BuilderIconHandle* builderIcons = nullptr;
+    struct BuilderIconHandle* builderIconsHighlighted = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the
