@@ -57,8 +57,6 @@ void Builder_ParseBaseMap(WorldInfo* world, RyParser* parser, BuilderPiece* piec
 {
     if (!world || !parser || !piece)
         return;
-    const float stud = Builder_Stud();
-    const float plate = Builder_Plate();
     Block block;
     auto closeBlock = [&] {
         if (block.grid)
@@ -82,7 +80,6 @@ void Builder_ParseBaseMap(WorldInfo* world, RyParser* parser, BuilderPiece* piec
     char word[256];
     char arg[256];
     auto argument = [&] { return RyParReadWord(parser, arg, sizeof arg); };
-    auto floatArg = [&](float* out, float unit) { return argument() && (*out = RyStrToFloat(arg) * unit, true); };
     auto is = [&](const char* k) { return strcasecmp(word, k) == 0; };
     while (RyParNextLine(parser) > 0) {
         while (RyParReadWord(parser, word, sizeof word)) {
@@ -121,20 +118,8 @@ void Builder_ParseBaseMap(WorldInfo* world, RyParser* parser, BuilderPiece* piec
                     if (v > 0)
                         piece->tyOffset = static_cast<uint8_t>(v > 255 ? 255 : v);
                 }
-            } else if (is("carry") || is("global")) {
-                float* out = is("carry") ? piece->carry : piece->global;
-                float x, y, z;
-                if (floatArg(&x, stud) && floatArg(&y, plate) && floatArg(&z, stud)) {
-                    out[0] = x;
-                    out[1] = y;
-                    out[2] = z;
-                }
-            } else if (is("carry_x") || is("global_x")) {
-                floatArg(&(is("carry_x") ? piece->carry : piece->global)[0], stud);
-            } else if (is("carry_y") || is("global_y")) {
-                floatArg(&(is("carry_y") ? piece->carry : piece->global)[1], plate);
-            } else if (is("carry_z") || is("global_z")) {
-                floatArg(&(is("carry_z") ? piece->carry : piece->global)[2], stud);
+            } else if (Builder_ReadOffsetKeyword(parser, word, piece->carry, piece->global)) {
+                // the offset keyword took its values
             } else if (is("basemap")) {
                 openBlock(&piece->baseMap, 0);
             } else if (is("heightmap")) {

@@ -1,8 +1,12 @@
 #include "game/builder/BuilderFiles.h"
 
+#include "game/builder/BuilderModes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelWords.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <strings.h>
 
 #include <cctype>
 #include <cstdint>
@@ -59,4 +63,38 @@ bool Builder_ContainsNoCase(const char* text, const char* part)
             return true;
     }
     return n == 0;
+}
+
+bool Builder_ReadOffsetKeyword(RyParser* parser, const char* word, float carry[3], float global[3])
+{
+    float* out = nullptr;
+    if (!strncasecmp(word, "carry", 5))
+        out = carry;
+    else if (!strncasecmp(word, "global", 6))
+        out = global;
+    if (!out)
+        return false;
+    const char* rest = word + (out == carry ? 5 : 6);
+    const float stud = Builder_Stud();
+    const float unit[3] = {stud, Builder_Plate(), stud};
+    char arg[256];
+    auto value = [&](int32_t axis, float* v) {
+        if (!RyParReadWord(parser, arg, sizeof arg))
+            return false;
+        *v = RyStrToFloat(arg) * unit[axis];
+        return true;
+    };
+    if (!rest[0]) {
+        float v[3];
+        if (value(0, &v[0]) && value(1, &v[1]) && value(2, &v[2]))
+            std::memcpy(out, v, sizeof v);
+        return true;
+    }
+    if (rest[0] != '_' || !rest[1] || rest[2])
+        return false;
+    const char axis = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[1])));
+    if (axis < 'x' || axis > 'z')
+        return false;
+    value(axis - 'x', &out[axis - 'x']);
+    return true;
 }

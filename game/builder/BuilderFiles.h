@@ -21,3 +21,8 @@ bool BuilderTextFile_Open(BuilderTextFile* file, WorldInfo* world, RYPAKFILE* pa
 void BuilderTextFile_Close(BuilderTextFile* file, WorldInfo* world);
 
 bool Builder_ContainsNoCase(const char* text, const char* part);
+
+// The "carry" and "global" keywords and their one-axis forms (x, z in studs,
+// y in plates); false when the word is none of them. A missing value
+// changes nothing.
+bool Builder_ReadOffsetKeyword(RyParser* parser, const char* word, float carry[3], float global[3]);

@@ -190,11 +190,8 @@ void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, Ry
     char mapName[256] = {};
     char word[256];
     char arg[256];
-    const float stud = Builder_Stud();
-    const float plate = Builder_Plate();
     auto argument = [&] { return RyParReadWord(parser, arg, sizeof arg); };
     auto intArg = [&](int32_t* out) { return argument() && (*out = RyParParseInt(arg), true); };
-    auto floatArg = [&](float* out, float unit) { return argument() && (*out = RyStrToFloat(arg) * unit, true); };
     while (RyParReadWord(parser, word, sizeof word)) {
         int32_t v = 0;
         bool flagWord = false;
@@ -232,20 +229,8 @@ void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, Ry
         } else if (Is(word, "aiscript")) {
             if (argument())
                 std::snprintf(piece->aiScript, sizeof piece->aiScript, "%.15s", arg);
-        } else if (Is(word, "carry") || Is(word, "global")) {
-            float* out = Is(word, "carry") ? piece->carry : piece->global;
-            float x, y, z;
-            if (floatArg(&x, stud) && floatArg(&y, plate) && floatArg(&z, stud)) {
-                out[0] = x;
-                out[1] = y;
-                out[2] = z;
-            }
-        } else if (Is(word, "carry_x") || Is(word, "global_x")) {
-            floatArg(&(word[0] == 'c' || word[0] == 'C' ? piece->carry : piece->global)[0], stud);
-        } else if (Is(word, "carry_y") || Is(word, "global_y")) {
-            floatArg(&(word[0] == 'c' || word[0] == 'C' ? piece->carry : piece->global)[1], plate);
-        } else if (Is(word, "carry_z") || Is(word, "global_z")) {
-            floatArg(&(word[0] == 'c' || word[0] == 'C' ? piece->carry : piece->global)[2], stud);
+        } else if (Builder_ReadOffsetKeyword(parser, word, piece->carry, piece->global)) {
+            // the offset keyword took its values
         } else if (Is(word, "char") || Is(word, "couple")) {
             if (argument()) {
                 const int32_t index = gBuilderPieceServices.findCharacter(arg);
