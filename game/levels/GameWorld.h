@@ -119,6 +119,15 @@ struct WorldInfo {
     // The level's particle table and effect table (in the level buffer).
     struct ParticleNameTable* particleTable = nullptr;
     struct LevelEffectTable* effectTable = nullptr;
+    // A builder level's piece chain (in the level arena) and the first piece of
+    // each special kind: socket input, socket output, race start, race
+    // checkpoint, race finish and the zorezir piece.
+    struct BuilderPiece* builderPieces = nullptr;
+    int32_t builderPieceCount = 0;
+    struct BuilderPiece* builderSpecialPieces[6] = {};
+    // The builder menu rows' icons and highlighted icons (164 each, level arena).
+    struct BuilderIconHandle* builderIcons = nullptr;
+    struct BuilderIconHandle* builderIconsHighlighted = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

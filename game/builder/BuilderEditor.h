@@ -1,0 +1,201 @@
+#pragma once
+
+// The level builder's run-time object: per-player builder state, the save
+// hand-over with the framework's save system, the class table, the template
+// lists and the link pool that ties placed pieces to what they rest on.
+
+#include "gameapi/framework/FrameworkEvent.h"
+
+#include <cstdint>
+
+struct GizmoBase;
+struct BuilderPiece;
+struct BuilderLevelRecord;
+
+constexpr int32_t kBuilderPlayers = 2;
+constexpr int32_t kBuilderClassCapacity = 32;
+constexpr int32_t kBuilderLinkCount = 5000;
+constexpr int32_t kBuilderObstacleGroups = 3;
+constexpr int32_t kBuilderGroupGates = 10;
+constexpr int32_t kBuilderCreatures = 16;
+constexpr int32_t kBuilderMenuItems = 164;
+constexpr uint32_t kBuilderEventMask = 0x1000;
+constexpr uint8_t kBuilderRoaming = 1;
+
+struct BuilderClassEntry {
+    const char* name = nullptr;
+    uint32_t mask = 0;
+    uint16_t flags = 0;
+};
+
+// A doubly linked list of node pointers with its count.
+struct BuilderPointerList {
+    void* head = nullptr;
+    void* tail = nullptr;
+    int32_t count = 0;
+};
+
+// Plain node of the template and template-set lists.
+struct BuilderListNode {
+    BuilderListNode* next = nullptr;
+    BuilderListNode* previous = nullptr;
+    void* item = nullptr;
+};
+
+struct BuilderLink {
+    GizmoBase* gizmo = nullptr;
+    BuilderLink* next = nullptr;
+    BuilderLink* partner = nullptr;
+};
+
+struct BuilderObstacleGroup {
+    GizmoBase* gates[kBuilderGroupGates] = {};
+    float timer = 0.0f;
+    uint16_t sound[2] = {};
+    uint8_t gateCount = 0;
+    uint8_t nextGate = 0;
+};
+
+struct BuilderCreature {
+    void* character = nullptr;
+    int16_t typeId = -1;
+    uint8_t flag = 0;
+};
+
+class BuilderEditor : public IFrameworkEventListener {
+public:
+    BuilderEditor();
+    ~BuilderEditor() override;
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+
+    virtual int32_t GetAutoState() const { return autoState; }
+    virtual uint8_t IsTutorialActive() const { return tutorialActive; }
+    virtual int32_t GetTutorialNumber() const { return tutorialNumber; }
+    virtual int32_t GetTutorialStep() const { return tutorialStep; }
+    virtual uint8_t IsTutorialComplete() const { return tutorialComplete; }
+    virtual uint8_t IsPremadeLevel() const { return isPremadeLevel; }
+    virtual uint8_t IsPremadeLoaded() const { return premadeLoaded; }
+    virtual int32_t GetPlayerState(int32_t player) const;
+
+    // Menu and prompt state per player.
+    uint8_t layoutShape[kBuilderPlayers][2] = {};
+    uint8_t menuCommand[kBuilderPlayers] = {};
+    uint8_t returnState[kBuilderPlayers] = {};
+    uint8_t startSnapped[kBuilderPlayers] = {};
+    float playerClock[kBuilderPlayers] = {};
+    uint8_t playerClockRate[kBuilderPlayers] = {};
+    const char* hintText[kBuilderPlayers] = {};
+    float hintFade[kBuilderPlayers] = {};
+    uint8_t hintVariant[kBuilderPlayers] = {};
+    const char* promptText[kBuilderPlayers][4] = {}; // triangle, circle, square, cross
+    uint8_t promptFlag[kBuilderPlayers][4] = {};
+
+    // Play-run data.
+    BuilderObstacleGroup obstacleGroups[kBuilderObstacleGroups];
+    uint8_t activeGroup[kBuilderPlayers] = {255, 255};
+    int32_t goalTotal = 0;
+    int32_t goalCount = 0;
+    GizmoBase* lastPiece[kBuilderPlayers] = {};
+
+    // Cursor and selection per player.
+    float cursorPosition[kBuilderPlayers][3] = {};
+    uint16_t cursorYaw[kBuilderPlayers] = {};
+    void* menuEntry[kBuilderPlayers] = {};
+    void* copyEntry[kBuilderPlayers] = {};
+    void* lastEntry[kBuilderPlayers] = {};
+    uint8_t playerState[kBuilderPlayers] = {kBuilderRoaming, kBuilderRoaming};
+    uint8_t menuSelection[kBuilderPlayers] = {255, 255};
+    GizmoBase* targetGizmo[kBuilderPlayers] = {};
+    BuilderPiece* targetPiece[kBuilderPlayers] = {};
+    float savedPosition[kBuilderPlayers][3] = {};
+    uint16_t targetYaw[kBuilderPlayers] = {};
+    float adjustValue[kBuilderPlayers] = {};
+    uint8_t editStarted[kBuilderPlayers] = {};
+    GizmoBase* hoverGizmo[kBuilderPlayers] = {};
+    float hoverFade[kBuilderPlayers][2] = {};
+    float editRamp[kBuilderPlayers] = {};
+    uint16_t menuOpenBits = 0;
+
+    // Lists and editing state.
+    BuilderClassEntry classes[kBuilderClassCapacity];
+    int32_t classCount = 0;
+    uint32_t classMask = 0;
+    BuilderPointerList templateSets;
+    BuilderPointerList templates;
+    uint8_t supportMoved = 0;
+    uint8_t changed = 0;
+    uint8_t supportRestart = 0;
+    uint8_t rebuildNeeded = 1;
+    uint8_t layoutDirty = 0;
+    int32_t levelBounds[4] = {-1, -1, -1, -1};
+
+    // Link pool.
+    BuilderLink linkPool[kBuilderLinkCount];
+    BuilderLink* linkHead = nullptr;
+    BuilderLink* linkFree = nullptr;
+    int32_t linkCount = 0;
+
+    // Save, load and undo.
+    int32_t undoCount = 0;
+    int32_t undoStep = 0;
+    // The shared 2 x 2 maps of pieces without a base-map block.
+    uint8_t defaultBaseMap[4] = {0, 0, 0, 0};
+    uint8_t defaultHeightMap[4] = {3, 3, 3, 3};
+    int32_t piecePosition = 0; // the merge pass's last matched position
+    BuilderCreature creatures[kBuilderCreatures];
+    int32_t creatureCount = 0;
+    int32_t autoState = 0;
+    int32_t loadStep = 0;
+    int32_t loadError = 0;
+    int32_t autoRequest = 0;
+    float autoTimer = 0.0f;
+
+    // Tutorial, hints and hand-over.
+    uint8_t tutorialActive = 0;
+    uint8_t tutorialComplete = 0;
+    int32_t tutorialNumber = 0;
+    int32_t tutorialStep = 0;
+    float tutorialStepTime = 0.0f;
+    uint8_t isPremadeLevel = 0;
+    uint8_t premadeLoaded = 0;
+    uint8_t groupsLoaded = 0;
+    uint8_t levelRunning = 0;
+    const char* hintMessage = nullptr;
+    float hintTime = 0.0f;
+    uint8_t tooManyCharacters = 0;
+    uint8_t ageLineFull = 0;
+    uint8_t loadPending = 0;
+    uint8_t savePending = 0;
+    int32_t saveSlot = 0;
+    void* saveBlock = nullptr;
+    BuilderPointerList pendingList; // placed pieces: nodes {next, previous, gizmo}
+};
+
+extern BuilderEditor* theBuilderEditor;
+
+// The class-mask globals the per-player update tests pieces against.
+struct BuilderClassMasks {
+    uint32_t basePlates = 0;
+    uint32_t terrain = 0;
+    uint32_t creatures = 0;
+    uint32_t playerItems = 0;
+    uint32_t director = 0;
+    uint32_t propsAndMechanical = 0;
+};
+extern BuilderClassMasks gBuilderClassMasks;
+
+// Puts every link node back on the free list, in pool order.
+void Builder_ResetLinkPool(BuilderEditor* builder);
+// Level unload: links, running flag, hint and the placed-piece list.
+void Builder_ResetLevelData(BuilderEditor* builder);
+
+// Class table.
+void Builder_RegisterClass(BuilderEditor* builder, const char* name, uint32_t mask, uint16_t flags);
+uint32_t Builder_FindClass(const BuilderEditor* builder, const char* name);
+// The start-up classes, in their fixed order, and the masks beside them.
+void Builder_RegisterStartupClasses(BuilderEditor* builder);
+
+
+
+
+

@@ -1,0 +1,197 @@
+#include "game/builder/BuilderModes.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rystringbank.h"
+
+#include <strings.h>
+
+int32_t gBuilderPendingMode = 0;
+uint32_t gBuilderActiveClassMask = 0;
+float gBuilderStudScale = 0.00762f;
+uint8_t* gBuilderUnlockSet = nullptr;
+float gBuilderLevelTime = 0.0f;
+
+namespace {
+
+int32_t NoUnlock(int32_t) { return 0; }
+void NoPlayEnd() {}
+
+void PendingBlend(float) { PENDING("GameCam_BlendDefault"); }
+void PendingEntryWords() { PENDING("Builder_ClearEntryWords"); }
+void PendingScreen(int32_t) { PENDING("Menu_Push"); }
+uint32_t* PendingProgress(WorldInfo*)
+{
+    PENDING("LevelProgress_Flags");
+    return nullptr;
+}
+float PendingTime(WorldInfo*)
+{
+    PENDING("LevelProgress_RecordTime");
+    return 0.0f;
+}
+BuilderLevelRecord* PendingRecord(WorldInfo*)
+{
+    PENDING("Builder_LevelRecordOf");
+    return nullptr;
+}
+int32_t PendingTrack(const char*, int32_t)
+{
+    PENDING("RyMusicFindTrack");
+    return -2;
+}
+
+const WorldInfo* WorldOrCurrent(const WorldInfo* world) { return world ? world : gCurrentWorld; }
+
+bool InBuilderArea(const WorldInfo* world)
+{
+    world = WorldOrCurrent(world);
+    return world && world->area && (world->area->flags & kAreaCanUseBuilder);
+}
+
+// Our own theme names; only their indexes are fixed.
+const char* const kSetNames[kBuilderThemes] = {
+    "ThemeMeadow", "ThemeCastle", "ThemeDesert", "ThemeHarbour",
+    "ThemeForest", "ThemeCavern", "ThemeCity",   "ThemeStation",
+};
+const char* const kSceneNames[kBuilderScenes] = {
+    "MeadowIn",  "MeadowOut",  "CastleIn", "CastleOut", "DesertIn",  "DesertOut",  "HarbourIn",
+    "HarbourOut", "ForestIn", "ForestOut", "CavernIn",  "CavernOut", "CityIn",     "CityOut",
+};
+struct ThemePair {
+    const char* builderArea;
+    const char* area;
+};
+const ThemePair kThemePairs[kBuilderThemes] = {
+    {"BuildMeadow", "Meadow"}, {"BuildCastle", "Castle"}, {"BuildDesert", "Desert"},
+    {"BuildHarbour", "Harbour"}, {"BuildForest", "Forest"}, {"BuildCavern", "Cavern"},
+    {"BuildCity", "City"},     {"BuildStation", "Station"},
+};
+struct ThemeMusicRecord {
+    const char* track;
+    int32_t ids[3];
+};
+ThemeMusicRecord gThemeMusic[kBuilderThemes] = {
+    {"meadow", {-1, -1, -1}}, {"castle", {-1, -1, -1}}, {"desert", {-1, -1, -1}},
+    {"harbour", {-1, -1, -1}}, {"forest", {-1, -1, -1}}, {"cavern", {-1, -1, -1}},
+    {"city", {-1, -1, -1}},   {"station", {-1, -1, -1}},
+};
+constexpr int32_t kTrackKinds[3] = {1, 2, 32};
+
+bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+
+} // namespace
+
+int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
+void (*Builder_PlayEndHook)() = NoPlayEnd;
+int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = PendingTrack;
+BuilderSessionServices gBuilderSessionServices = {PendingBlend,    PendingEntryWords, PendingScreen,
+                                                  PendingProgress, PendingTime,       PendingRecord};
+
+int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
+
+int32_t Builder_IsTestPlayMode(const WorldInfo* world)
+{
+    return InBuilderArea(world) && (gBuilderMode == 2 || gBuilderMode == 3) ? 1 : 0;
+}
+
+int32_t Builder_IsPlayerBusy(const BuilderEditor* builder, int32_t playerSlot)
+{
+    if (!builder || gBuilderMode != 1)
+        return 0;
+    auto busy = [&](int32_t p) { return builder->playerState[p] >= 2 && builder->playerState[p] <= 16; };
+    if (playerSlot < 0)
+        return busy(0) || busy(1) ? 1 : 0;
+    return playerSlot < kBuilderPlayers && busy(playerSlot) ? 1 : 0;
+}
+
+BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
+{
+    (void)builder;
+    const BuilderSessionServices& s = gBuilderSessionServices;
+    s.blendDefaultCamera(1.0f);
+    s.clearEntryWords();
+    gBuilderLevelTime = 0.0f;
+    if (gBuilderMode == 3) {
+        s.pushScreen(27);
+        BuilderLevelRecord* record = s.levelRecord(world);
+        if (record)
+            record->state = kBuilderRecordValidated;
+        return record;
+    }
+    if (uint32_t* flags = s.levelProgressFlags(world))
+        *flags |= 1u << 24;
+    s.blendDefaultCamera(1.0f);
+    s.pushScreen(30);
+    if (gBuilderMode == 0)
+        gBuilderLevelTime = s.recordCompletionTime(world);
+    return nullptr;
+}
+
+int32_t Builder_IsPieceUnlocked(int32_t unlockIndex)
+{
+    if (unlockIndex <= 0 || unlockIndex > 511 || !gBuilderUnlockSet)
+        return 0;
+    return (gBuilderUnlockSet[unlockIndex >> 3] >> (unlockIndex & 7)) & 1;
+}
+
+const char* Builder_SetName(const BuilderEditor*, int32_t index)
+{
+    return index >= 0 && index < kBuilderThemes ? kSetNames[index] : nullptr;
+}
+
+const char* Builder_SceneName(const BuilderEditor*, int32_t index)
+{
+    return index >= 0 && index < kBuilderScenes ? kSceneNames[index] : nullptr;
+}
+
+int32_t Builder_ThemeOfNames(const char* areaName, const char* builderAreaName)
+{
+    for (int32_t i = 0; i < kBuilderThemes; ++i)
+        if (SameName(areaName, kThemePairs[i].area) || SameName(builderAreaName, kThemePairs[i].builderArea))
+            return i;
+    return -1;
+}
+
+bool Builder_ThemeMusic(int32_t theme, int32_t* out[3])
+{
+    if (theme < 0 || theme >= kBuilderThemes || !out)
+        return false;
+    ThemeMusicRecord& m = gThemeMusic[theme];
+    bool any = false;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (m.ids[k] == -1) {
+            const int32_t id = Builder_MusicTrackLookup ? Builder_MusicTrackLookup(m.track, kTrackKinds[k]) : -2;
+            m.ids[k] = id < 0 ? -2 : id;
+        }
+        out[k] = m.ids[k] >= 0 ? &m.ids[k] : nullptr;
+        any = any || out[k];
+    }
+    return any;
+}
+
+const char* Builder_Text(const char* key, const char* fallback)
+{
+    if (!key)
+        return fallback;
+    RySetContextName("builder");
+    const char* text = RyStringBankFind(key);
+    RySetContextName(nullptr);
+    return text && text != RyStringBankMissing ? text : fallback;
+}
+
+float Builder_Stud() { return 10.0f * gBuilderStudScale; }
+float Builder_Plate() { return 0.4f * Builder_Stud(); }
+
+void Builder_BlockCentre(int32_t x, int32_t z, float out[3])
+{
+    const float block = 32.0f * Builder_Stud();
+    out[0] = (static_cast<float>(x - 5) + 0.5f) * block;
+    out[1] = 0.0f;
+    out[2] = (static_cast<float>(z - 5) + 0.5f) * block;
+}
+
+float Builder_MaximumHeight() { return 120.0f * Builder_Plate(); }

@@ -1,0 +1,80 @@
+#pragma once
+
+// The builder's game-wide words and the small queries the rest of the game
+// makes without knowing the builder object.
+
+#include <cstdint>
+
+struct WorldInfo;
+class BuilderEditor;
+
+// The mode word itself is the characters' gBuilderMode: 0 no session,
+// 1 editing, 2 test play from the builder character, 3 test play from the
+// start points. The pending mode is applied at the next builder level start.
+extern int32_t gBuilderPendingMode;
+// The active class mask the gizmos' builder class words are tested against.
+extern uint32_t gBuilderActiveClassMask;
+// Stud scale: one stud is 10 x this, one plate 0.4 stud.
+extern float gBuilderStudScale;
+// The progress data's piece unlock set (512 bits, least significant first).
+extern uint8_t* gBuilderUnlockSet;
+
+constexpr uint32_t kAreaCanUseBuilder = 1u << 24;
+constexpr uint8_t kBuilderRecordValidated = 2;
+
+// One saved builder level slot.
+struct BuilderLevelRecord {
+    uint8_t state = 0; // 2 validated
+};
+
+// Replaceable hooks: the palette's answer for a locked piece, and the hub's
+// step when a level is left after builder play.
+extern int32_t (*Builder_PieceUnlockHook)(int32_t unlockIndex);
+extern void (*Builder_PlayEndHook)();
+
+// What ending a session reaches outside the builder; the defaults wait for
+// their subsystems.
+struct BuilderSessionServices {
+    void (*blendDefaultCamera)(float seconds);
+    void (*clearEntryWords)();
+    void (*pushScreen)(int32_t screen);
+    // The current level's progress flag word (null: none).
+    uint32_t* (*levelProgressFlags)(WorldInfo* world);
+    // Records the level's completion time and answers it.
+    float (*recordCompletionTime)(WorldInfo* world);
+    // The world's builder level record (null: none).
+    BuilderLevelRecord* (*levelRecord)(WorldInfo* world);
+};
+extern BuilderSessionServices gBuilderSessionServices;
+// The game's level-time value a session end clears and mode 0 refills.
+extern float gBuilderLevelTime;
+
+int32_t Builder_IsEditorActive(const WorldInfo* world);
+int32_t Builder_IsTestPlayMode(const WorldInfo* world);
+// 1 while editing and the player (or, for -1, either player) is in a busy
+// state 2..16.
+int32_t Builder_IsPlayerBusy(const BuilderEditor* builder, int32_t playerSlot);
+BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world);
+
+// 1 when unlock index 1..511 has its bit set.
+int32_t Builder_IsPieceUnlocked(int32_t unlockIndex);
+
+// Theme tables.
+constexpr int32_t kBuilderThemes = 8;
+constexpr int32_t kBuilderScenes = 14;
+const char* Builder_SetName(const BuilderEditor* builder, int32_t index);
+const char* Builder_SceneName(const BuilderEditor* builder, int32_t index);
+int32_t Builder_ThemeOfNames(const char* areaName, const char* builderAreaName);
+// The theme's three music track ids (kinds 1, 2 and 32), resolved through
+// the lookup on first use (-2 once not found); false for other indices.
+bool Builder_ThemeMusic(int32_t theme, int32_t* out[3]);
+extern int32_t (*Builder_MusicTrackLookup)(const char* name, int32_t kind);
+
+// The key's text under the builder's text context, or the fallback.
+const char* Builder_Text(const char* key, const char* fallback);
+
+float Builder_Stud();
+float Builder_Plate();
+// The world position at the centre of block (x, z), y 0.
+void Builder_BlockCentre(int32_t x, int32_t z, float out[3]);
+float Builder_MaximumHeight();

@@ -1,0 +1,99 @@
+#pragma once
+
+// A builder level's palette: the pieces files of its sets read into a chain
+// of piece records in the level arena, each with its base-map fields.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct RyParser;
+struct GizmoBase;
+class BuilderEditor;
+class RYPAKFILE;
+
+struct BuilderIconHandle {
+    void* scene = nullptr;
+    void* special = nullptr;
+};
+
+// Piece flag bits.
+constexpr uint32_t kPieceWireFrom = 0x1;
+constexpr uint32_t kPieceWireTo = 0x2;
+constexpr uint32_t kPieceStartPoint = 0x4;
+constexpr uint32_t kPiecePlayer1 = 0x8;
+constexpr uint32_t kPiecePlayer2 = 0x10;
+constexpr uint32_t kPieceSocketInput = 0x20;
+constexpr uint32_t kPieceSocketOutput = 0x40;
+constexpr uint32_t kPieceEndDoor = 0x100;
+constexpr uint32_t kPieceRaceStart = 0x2000;
+constexpr uint32_t kPieceRaceCheckpoint = 0x4000;
+constexpr uint32_t kPieceRaceFinish = 0x8000;
+constexpr uint32_t kPieceCamera = 0x200000;
+constexpr uint32_t kPieceToggle = 0x400000;
+constexpr uint32_t kPieceSlowCategory = 0x800000;
+
+// The world info's special-piece slots.
+enum BuilderSpecialPiece : int32_t {
+    kSpecialSocketInput,
+    kSpecialSocketOutput,
+    kSpecialRaceStart,
+    kSpecialRaceCheckpoint,
+    kSpecialRaceFinish,
+    kSpecialZorezir,
+};
+
+struct BuilderPiece {
+    BuilderPiece* next;
+    const char* nameText;
+    const char* hintText;
+    GizmoBase* templateGizmo;
+    void* owned[2];
+    BuilderIconHandle icon;
+    BuilderIconHandle iconHighlighted;
+    int8_t mapSizeX, mapSizeZ, mapOffsetX, mapOffsetZ;
+    float carry[3];
+    float global[3];
+    int32_t yShift;
+    uint8_t* baseMap;
+    uint8_t* heightMap;
+    int32_t cost;
+    uint32_t flags;
+    int16_t character;
+    int16_t coupleCharacter;
+    int8_t items;
+    int8_t category;
+    uint8_t menu;
+    uint8_t tyOffset, ignoreTiles, studSnap, heightSnap, flatten, embed, notOnTop;
+    uint16_t unlock;
+    uint8_t navMesh;
+    uint8_t rotation; // 0 free, 1 about x, 2 about z, 3 none
+    char aiScript[16];
+    char name[32];
+    float renderScale;
+};
+
+// What the pieces loader reaches outside the builder.
+struct BuilderPieceServices {
+    // The level's sets, then the global ones: false when there is no global
+    // set list at all, else the count; set n's name and path.
+    bool (*hasSets)(WorldInfo* world);
+    int32_t (*setCount)(WorldInfo* world);
+    bool (*setAt)(WorldInfo* world, int32_t index, const char** name, const char** path);
+    // A character-list entry by name: its index (-1 none) and display name.
+    int32_t (*findCharacter)(const char* name);
+    const char* (*characterName)(int32_t index);
+    // Fills the handle from a scene locator of that name; false leaves it empty.
+    bool (*findLocator)(WorldInfo* world, const char* name, BuilderIconHandle* out);
+};
+extern BuilderPieceServices gBuilderPieceServices;
+
+void ConfigurePieces(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak);
+void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParser* parser, BuilderPiece* piece);
+// Applies the base-map defaults to a piece that has none, then reads its
+// base-map file when the name is not empty.
+void Builder_ReadBaseMap(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, const char* name,
+                         BuilderPiece* piece);
+// Reads base-map keyword text into a piece (the file's body).
+void Builder_ParseBaseMap(WorldInfo* world, RyParser* parser, BuilderPiece* piece);
+// One cell word of a map block as its stored byte.
+uint8_t Builder_MapCellValue(const char* word);
