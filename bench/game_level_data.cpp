@@ -166,13 +166,19 @@ struct PathFixture {
     }
 };
 
+// The query point walks over the paths' area, frame by frame.
+void Wander(float* point)
+{
+    point[0] = point[0] > 190.0f ? 0.0f : point[0] + 3.7f;
+    point[2] = point[2] > 90.0f ? 0.0f : point[2] + 1.3f;
+}
+
 void BM_PathFindNearest(benchmark::State& state)
 {
     PathFixture f;
     float point[3] = {0.0f, 1.0f, 0.0f};
     for (auto _ : state) {
-        point[0] = point[0] > 190.0f ? 0.0f : point[0] + 3.7f;
-        point[2] = point[2] > 90.0f ? 0.0f : point[2] + 1.3f;
+        Wander(point);
         float d = 0.0f, at[3];
         benchmark::DoNotOptimize(Path_FindNearest(&f.world, point, &d, at, 1, nullptr));
         benchmark::DoNotOptimize(d);
@@ -187,8 +193,7 @@ void BM_NearestSegmentLoop(benchmark::State& state)
     PathFixture f;
     float point[3] = {0.0f, 1.0f, 0.0f};
     for (auto _ : state) {
-        point[0] = point[0] > 190.0f ? 0.0f : point[0] + 3.7f;
-        point[2] = point[2] > 90.0f ? 0.0f : point[2] + 1.3f;
+        Wander(point);
         float best = 1.0e9f;
         for (int p = 0; p < kPaths; ++p)
             for (int i = 1; i < kPoints; ++i) {
