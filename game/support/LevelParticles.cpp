@@ -3,7 +3,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/charsys/ParticleNameTable.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 const char* const* gEffectNames = nullptr;
 int32_t gEffectNameCount = 0;
+int32_t gGameGroups[2] = {-1, -1}; // characters, general
 
 // "%s.ext" of the second scene's base path when the level has one.
 bool LevelFile(const WorldInfo* world, const char* extension, char (&path)[300])
@@ -60,6 +63,7 @@ void LevelParticles_LoadPar(WorldInfo* world)
         return;
     world->effectGroup = -1;
     world->effectTable = nullptr;
+    Particles_SetTimedGroup(world->particleGroup);
     if (world->level && (world->level->flags & kLevelNoEffects))
         return;
     char path[300];
@@ -109,4 +113,54 @@ void ObjTable_StartEffectByIndex(const LevelEffectTable* table, int32_t index, c
     const int32_t definition = table->entries[index].index;
     if (definition != -1)
         TimedFx_Start(definition, position, 1);
+}
+
+void LevelParticles_SetGameGroups(int32_t characters, int32_t general)
+{
+    gGameGroups[0] = characters;
+    gGameGroups[1] = general;
+}
+
+void LevelParticles_Suspend(WorldInfo* world)
+{
+    if (!world)
+        return;
+    if (world->levelAnimation != -1)
+        Particles_ReleaseGroupEmitters(world->levelAnimation);
+    if (world->particleGroup != -1)
+        Particles_DisableGroup(world->particleGroup);
+    for (int32_t group : gGameGroups)
+        if (group != -1)
+            Particles_DisableGroup(group);
+    Particles_ReleaseMarkedEmitters();
+}
+
+void LevelParticles_Resume(WorldInfo* world)
+{
+    if (!world)
+        return;
+    if (world->particleGroup != -1)
+        Particles_EnableGroup(world->particleGroup);
+    Particles_SetActive(1);
+    if (world->levelAnimation != -1)
+        Particles_ActivateGroup(world->levelAnimation);
+}
+
+void LevelEffects_Suspend(WorldInfo* world)
+{
+    if (world && world->effectGroup != -1)
+        TimedFx_SuspendGroup(world->effectGroup);
+}
+
+void LevelEffects_Resume(WorldInfo* world)
+{
+    if (world && world->effectGroup != -1)
+        TimedFx_ResumeGroup(world->effectGroup);
+}
+
+void Particles_SetEmitterStateByTypeName(const char* typeName, int32_t on)
+{
+    const int32_t index = Particles_FindType(typeName);
+    if (index != -1)
+        Particles_SetEmitterState(index, on ? 2 : 0);
 }

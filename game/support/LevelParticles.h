@@ -34,3 +34,18 @@ void LevelParticles_LoadPar(WorldInfo* world);
 // game-wide definitions, resolved against the group first.
 LevelEffectTable* LevelEffects_Build(uint8_t** cursor, uint8_t* end, int32_t capacity, int32_t group);
 void ObjTable_StartEffectByIndex(const LevelEffectTable* table, int32_t index, const float* position);
+
+// The game-wide particle groups loaded at start-up from "stuff\char.ptl" and
+// "stuff\general.ptl" (-1 not loaded); a suspend disables them too.
+void LevelParticles_SetGameGroups(int32_t characters, int32_t general);
+// Suspend stops the level's placed emitters, the animation set's emitters
+// and the game-wide groups; resume lets the level's group and the animation
+// set run again. Resume does not re-enable the game-wide groups.
+void LevelParticles_Suspend(WorldInfo* world);
+void LevelParticles_Resume(WorldInfo* world);
+// Pause and release the level's timed-effect group.
+void LevelEffects_Suspend(WorldInfo* world);
+void LevelEffects_Resume(WorldInfo* world);
+// Switches the emitter at the named particle type's index on (state 2) or
+// off (0); an unknown name does nothing.
+void Particles_SetEmitterStateByTypeName(const char* typeName, int32_t on);

@@ -2,6 +2,8 @@
 
 #include "game/levels/GameWorld.h"
 #include "gameapi/charsys/ParticleNameTable.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -104,6 +106,72 @@ TEST_F(LevelParticlesTest, TheLevelsDefinitionWinsAndOnlyTheGameIndicesStart)
     for (const TimedFxInstance& i : timedFx.instances)
         running += i.definition == 2;
     EXPECT_EQ(running, 1);
+}
+
+TEST_F(LevelParticlesTest, EffectGroupsPauseAndResumeWithTheLevel)
+{
+    world_.effectGroup = 2;
+    timedFx.slotWords[2] = 1;
+    LevelEffects_Suspend(&world_);
+    EXPECT_TRUE(TimedFx_GroupPaused(2));
+    LevelEffects_Resume(&world_);
+    EXPECT_FALSE(TimedFx_GroupPaused(2));
+    // A level without its own ".par" leaves the game-wide group alone.
+    world_.effectGroup = -1;
+    LevelEffects_Suspend(&world_);
+    EXPECT_FALSE(TimedFx_GroupPaused(0));
+    LevelEffects_Suspend(nullptr);
+}
+
+TEST_F(LevelParticlesTest, ParticlesStopWithTheLevelAndStartAgain)
+{
+    ParticleSystemScope scope;
+    ptltest::TypeFields spark;
+    spark.name = "Spark";
+    const ptltest::PtlBytes file = ptltest::File(51, {spark}, 2);
+    root_.Write("levels\\test\\test.ptl", std::string(file.b.begin(), file.b.end()));
+    const char* names[] = {"Spark"};
+    LevelParticles_LoadPtl(&world_, names, 8, 1);
+    ASSERT_GE(world_.particleGroup, 0);
+    LevelParticles_LoadPar(&world_);
+    EXPECT_EQ(Particles_TimedGroup(), world_.particleGroup);
+    auto running = [] {
+        int n = 0;
+        for (const ParticlePlacement& p : particleSystem.placements)
+            n += p.emitter >= 0 && p.emitter != PARTICLE_PLACEMENT_IDLE;
+        return n;
+    };
+    LevelParticles_Resume(&world_);
+    EXPECT_EQ(running(), 2);
+    EXPECT_EQ(particleSystem.on, 1);
+
+    particleSystem.on = 0;
+    LevelParticles_Suspend(&world_);
+    EXPECT_EQ(running(), 0);
+    LevelParticles_Resume(&world_);
+    EXPECT_EQ(running(), 2);
+    EXPECT_EQ(particleSystem.on, 1);
+
+    // The emitter at the type's own index takes the state.
+    const int32_t type = Particles_FindType("Spark");
+    ASSERT_GT(type, 0);
+    std::vector<int16_t> extra;
+    while (!Particles_EmitterAt(type)->inUse && extra.size() < 8) {
+        extra.push_back(-1);
+        Particles_CreateEmitter(&extra.back(), type, 0, 0, 0);
+    }
+    ASSERT_NE(Particles_EmitterAt(type)->inUse, 0);
+    Particles_SetEmitterStateByTypeName("spark", 0);
+    EXPECT_EQ(Particles_EmitterAt(type)->state, 0);
+    Particles_SetEmitterStateByTypeName("Spark", 1);
+    EXPECT_EQ(Particles_EmitterAt(type)->state, 2);
+    Particles_SetEmitterStateByTypeName("NoSuchType", 0);
+    Particles_SetEmitterStateByTypeName(nullptr, 0);
+    EXPECT_EQ(Particles_EmitterAt(type)->state, 2);
+
+    LevelParticles_Suspend(&world_);
+    Particles_UnloadTypeSlot(world_.particleGroup);
+    Particles_SetTimedGroup(-1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // written here from the format's layout, emitters, spawning, emission,
 // prepared draw data, layer drawing (into a recording block drawer) and the
 // frame step with placed emitters.
+#include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
@@ -562,6 +563,63 @@ TEST_F(ParticleSystemTest, LongSessionsRebaseTheClocksWithTheDrawClocksAndDrawTi
         EXPECT_FLOAT_EQ(M.clocks[0] - t->lastDrawTime, 51.0f) << i;
         EXPECT_LE(M.clocks[0], 950.0f);
     }
+}
+
+TEST_F(ParticleSystemTest, LevelSwitchesStopAndRestartGroupsAndSetEmitterStates)
+{
+    auto running = [] {
+        int n = 0;
+        for (const ParticlePlacement& p : S.placements)
+            n += p.emitter >= 0 && p.emitter != PARTICLE_PLACEMENT_IDLE;
+        return n;
+    };
+    const int32_t slot = Load(File(51, {TypeFields{}}, 2), 1);
+    ASSERT_GE(slot, 0);
+    Particles_EnableGroup(slot);
+    EXPECT_EQ(running(), 2);
+    Particles_DisableGroup(slot);
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(S.slots[slot].active, 0u);
+    Particles_EnableGroup(slot);
+    ASSERT_EQ(running(), 2);
+
+    int32_t placed = -1, type = -1;
+    for (const ParticlePlacement& p : S.placements)
+        if (p.emitter >= 0 && p.emitter != PARTICLE_PLACEMENT_IDLE) {
+            placed = p.emitter;
+            type = p.type;
+        }
+    ASSERT_GE(type, 0);
+    Particles_SetEmitterState(placed, 0);
+    EXPECT_EQ(Particles_EmitterAt(placed)->state, 0);
+    Particles_SetEmitterState(placed, 2);
+    EXPECT_EQ(Particles_EmitterAt(placed)->state, 2);
+    Particles_SetEmitterState(-1, 2);
+    Particles_SetEmitterState(PARTICLE_EMITTER_POOL + 5, 2);
+
+    // Only emitters with their release flag set go.
+    int16_t marked = -1, kept = -1;
+    Particles_CreateEmitter(&marked, type, 0, 0, 0);
+    Particles_CreateEmitter(&kept, type, 0, 0, 0);
+    ASSERT_NE(marked, -1);
+    ASSERT_NE(kept, -1);
+    Particles_EmitterAt(marked)->flag = 1;
+    Particles_ReleaseMarkedEmitters();
+    EXPECT_EQ(Particles_EmitterAt(marked)->inUse, 0);
+    EXPECT_NE(Particles_EmitterAt(kept)->inUse, 0);
+    // A released emitter's state is left alone.
+    Particles_SetEmitterState(marked, 2);
+    EXPECT_NE(Particles_EmitterAt(marked)->state, 2);
+
+    const uint8_t on = S.on;
+    Particles_SetActive(0);
+    EXPECT_EQ(S.on, 0);
+    Particles_SetActive(7);
+    EXPECT_EQ(S.on, 1);
+    S.on = on;
+
+    Particles_DisableGroup(slot);
+    Particles_UnloadTypeSlot(slot);
 }
 
 TEST_F(ParticleSystemTest, RefreshCoversTheRingFromTheCursor)

@@ -141,6 +141,8 @@ struct TimedFxState {
     int32_t housekeepingCursor;
     int32_t scratchVoice;
     TimedFxServices services;
+    // Groups suspended by the level: their instances are not played.
+    uint8_t paused[TIMED_FX_SLOTS];
 };
 extern TimedFxState timedFx;
 

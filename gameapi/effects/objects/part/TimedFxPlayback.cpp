@@ -232,7 +232,8 @@ void Restart(TimedFxInstance& inst, const TimedFxDef& d, float now)
 void PlayInstance(int32_t index, float frameTime, SwitchWrite* writes, int32_t& writeCount)
 {
     TimedFxInstance& inst = timedFx.instances[index];
-    if (inst.definition == -1 || !TimedFx_SlotActive(inst.fileSlot) || !TimedFx_DefInUse(inst.definition))
+    if (inst.definition == -1 || !TimedFx_SlotActive(inst.fileSlot) || timedFx.paused[inst.fileSlot] ||
+        !TimedFx_DefInUse(inst.definition))
         return;
     TimedFxDef& d = timedFx.defs[inst.definition];
     const float clock = timedFx.clock;

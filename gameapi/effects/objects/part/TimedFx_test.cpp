@@ -6,6 +6,7 @@
 
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
@@ -362,6 +363,42 @@ TEST_F(TimedFxTest, ASwitchOfTwoPlaysOneBurst)
     TimedFx_UpdateInstances(0.1f);
     EXPECT_EQ(timedFx.switches[7], 0);
     EXPECT_TRUE(gMade.empty());
+}
+
+TEST_F(TimedFxTest, ASuspendedGroupPlaysNothingUntilResumed)
+{
+    timedFx.slotWords[3] = 1;
+    TimedFx_SetSlotActive(3, true);
+    const int32_t d = Def(100.0f, 0.0f, 50.0f, 3);
+    timedFx.clock = 5.0f;
+    const int32_t i = TimedFx_AddInstance(d, kAt);
+    ASSERT_GE(i, 0);
+    TimedFx_UpdateInstances(0.1f);
+    EXPECT_FALSE(gMade.empty());
+    gMade.clear();
+
+    timedFx.instances[i].cameraDistance = 1.0f;
+    TimedFx_SuspendGroup(3);
+    EXPECT_TRUE(TimedFx_GroupPaused(3));
+    EXPECT_FLOAT_EQ(timedFx.instances[i].cameraDistance, TIMED_FX_SUSPENDED_TIME);
+    timedFx.clock += 0.1f;
+    TimedFx_UpdateInstances(0.1f);
+    EXPECT_TRUE(gMade.empty());
+
+    TimedFx_ResumeGroup(3);
+    EXPECT_FALSE(TimedFx_GroupPaused(3));
+    timedFx.clock += 0.1f;
+    TimedFx_UpdateInstances(0.1f);
+    EXPECT_FALSE(gMade.empty());
+
+    // The game-wide group and slots not in use are never paused.
+    TimedFx_SuspendGroup(0);
+    TimedFx_SuspendGroup(5);
+    TimedFx_SuspendGroup(-1);
+    TimedFx_SuspendGroup(TIMED_FX_SLOTS);
+    EXPECT_FALSE(TimedFx_GroupPaused(0));
+    EXPECT_FALSE(TimedFx_GroupPaused(5));
+    EXPECT_FALSE(TimedFx_GroupPaused(-1));
 }
 
 TEST_F(TimedFxTest, ADistantCameraLetsTimeRunWithoutParts)
