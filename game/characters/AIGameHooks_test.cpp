@@ -2,6 +2,7 @@
 
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AISpawners.h"
@@ -38,6 +39,7 @@ protected:
         Keep(gAIGameMotion);
         Keep(gAIGamePlacement);
         Keep(gLevelScriptServices);
+        Keep(gAIScriptBrainHooks);
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
         gAIGameServices = AIGameServices{};
@@ -45,6 +47,7 @@ protected:
     void TearDown() override
     {
         AIGame_SetCharacterLookup(nullptr);
+        AIGame_SetCharTypeLookups(nullptr, nullptr);
         for (const char*& n : gExcludedTypeNames)
             n = nullptr;
         CharacterLevelTest::TearDown();
@@ -299,6 +302,7 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     ASSERT_NE(gLevelScriptServices.assign, nullptr);
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
+    ASSERT_NE(gAIScriptBrainHooks.setMode, nullptr);
 
     char scriptName[] = "guard", base[] = "Base", go[] = "Go", speed[] = "Speed";
     AIScript script{};

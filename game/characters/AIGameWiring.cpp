@@ -3,6 +3,7 @@
 
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
@@ -10,6 +11,7 @@
 #include "game/characters/LevelScripts.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
 
@@ -105,4 +107,9 @@ void AIGame_InstallAIServices()
     gLevelScriptServices.findScript = FindScript;
     gLevelScriptServices.assign = AssignScript;
     gLevelScriptServices.update = UpdateLevelScript;
+
+    gAIScriptBrainHooks.setMode = [](Brain* brain, uint32_t mode) { Brain_SetMode(brain, &mode); };
+    // Type words name a place in the level's character list.
+    AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },
+                              [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
 }
