@@ -6,6 +6,7 @@
 // row goes on as when the thing it asks for is not there.
 
 #include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AISystem.h"
 
 #include <cstdint>
@@ -13,9 +14,7 @@
 struct CharacterInstance;
 struct RySpline;
 
-// Follow flags.
-constexpr uint32_t kAIFollowOffPath = 1;
-constexpr uint32_t kAIFollowIgnoreRadius = 2;
+// Follow flags are the AI system's (kAIFollowOffPath, kAIFollowIgnoreRadius).
 
 // Bit 0x800000 of behaviour flags word 2: the character walks backwards.
 constexpr uint32_t kAIBehaviourWalkBackwards = 0x800000;

@@ -503,6 +503,7 @@ int32_t AIGame_Register()
     AIHook_FindCharacter = FindCharacterRecord;
 
     AIGame_InstallPathSources();
+    AIGame_InstallAIServices();
     // The per-character update runs the AI pass on the current level.
     gCharacterServices.aiPass = [] { AIGame_CharacterPass(gCurrentWorld); };
 

@@ -56,6 +56,9 @@ struct AIGameServices {
     int32_t (*registerNavigation)() = nullptr;
 };
 extern AIGameServices gAIGameServices;
+// Points the pass, spawner, placement, motion and level-script tables at the
+// AI system's update, script runner and orders.
+void AIGame_InstallAIServices();
 
 // The item-name and item-index hooks, kept in the game's own words.
 extern const char* (*gAIGameItemNameHook)(int32_t typeId, int32_t k);

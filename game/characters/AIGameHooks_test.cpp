@@ -1,8 +1,17 @@
 #include "game/characters/AIGameHooks.h"
 
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AISpawners.h"
+#include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIScriptActions.h"
+#include "gameapi/ai/AIScriptRunner.h"
+#include "ry2api/rycore/rylist.h"
 
 #include <cstring>
 #include <vector>
@@ -25,6 +34,12 @@ protected:
         Keep(gAIGameItemNameHook);
         Keep(gAIGameItemIndexHook);
         Keep(AIHook_FindCharacter);
+        Keep(gAIPassServices);
+        Keep(gAISpawnerServices);
+        Keep(gAIGameMotion);
+        Keep(gAIGamePlacement);
+        Keep(gLevelScriptServices);
+        Keep(gAIScriptBrainHooks);
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
         gAIGameServices = AIGameServices{};
@@ -32,6 +47,7 @@ protected:
     void TearDown() override
     {
         AIGame_SetCharacterLookup(nullptr);
+        AIGame_SetCharTypeLookups(nullptr, nullptr);
         for (const char*& n : gExcludedTypeNames)
             n = nullptr;
         CharacterLevelTest::TearDown();
@@ -274,3 +290,54 @@ TEST_F(AIGameHooksTest, NullCharactersAreNothing)
 }
 
 } // namespace
+
+// Registration points the game's tables at the AI system: a script's state
+// change, the standing order, expressions and the per-character update.
+TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
+{
+    gAIGameServices.registerNavigation = [] { return 1; };
+    AIGame_Register();
+    ASSERT_NE(gAIPassServices.updateCharacter, nullptr);
+    ASSERT_NE(gAIPassServices.scriptStep, nullptr);
+    ASSERT_NE(gLevelScriptServices.assign, nullptr);
+    ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
+    ASSERT_NE(gAIGameMotion.moveTo, nullptr);
+    ASSERT_NE(gAIScriptBrainHooks.setMode, nullptr);
+
+    char scriptName[] = "guard", base[] = "Base", go[] = "Go", speed[] = "Speed";
+    AIScript script{};
+    script.name = scriptName;
+    script.params[1].name = speed;
+    AIScriptState states[2] = {};
+    states[0].name = base;
+    states[1].name = go;
+    for (AIScriptState& st : states)
+        RyLinkAppend(script.body.states.first, script.body.states.last, &st);
+    script.startState = &states[0];
+
+    CharacterInstance* c = Take();
+    ASSERT_NE(c, nullptr);
+    AIScriptInstance instance{};
+    c->ai.creature.scriptInstance = &instance;
+    gLevelScriptServices.assign(nullptr, &instance, &script);
+    ASSERT_EQ(instance.script, &script);
+    EXPECT_EQ(instance.state, &states[0]);
+    instance.character = &c->ai.creature;
+
+    EXPECT_EQ(gAISpawnerServices.gotoState(c, "go"), 1);
+    EXPECT_EQ(instance.state, &states[1]);
+    EXPECT_EQ(gAISpawnerServices.gotoState(c, "Missing"), 0);
+    EXPECT_EQ(instance.state, &states[1]);
+
+    instance.params[1] = 4.0f;
+    EXPECT_FLOAT_EQ(gAIGameMotion.evaluate(&instance, "Speed*2"), 8.0f);
+    EXPECT_FLOAT_EQ(gAIGameMotion.evaluate(&instance, "3"), 3.0f);
+
+    const float point[3] = {2.0f, 0.0f, 5.0f};
+    gAIGameMotion.moveTo(&c->ai.creature, point, 1, 0.5f, 2.0f);
+    EXPECT_FLOAT_EQ(instance.orderTarget[2], 5.0f);
+    EXPECT_FLOAT_EQ(instance.orderA, 0.5f);
+    EXPECT_FLOAT_EQ(instance.orderB, 2.0f);
+    EXPECT_FLOAT_EQ(c->ai.creature.goalPoint[0], 2.0f);
+    c->ai.creature.scriptInstance = nullptr;
+}

@@ -1,0 +1,115 @@
+// The game's service tables pointed at the AI system: the per-character
+// update, the script runner, its orders and the level scripts.
+
+#include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/aiscript/AIGameSwitches.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AIGameHooks.h"
+#include "game/characters/AISpawners.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/LevelScripts.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/Brain.h"
+#include "gameapi/ai/AIScriptMoves.h"
+#include "gameapi/ai/AIScriptRunner.h"
+
+AISystem* gLevelAISystem = nullptr;
+
+namespace {
+
+AICreature* CreatureOf(CharacterInstance* c)
+{
+    return c ? &c->ai.creature : nullptr;
+}
+
+AISystem* CurrentSystem()
+{
+    return gAIPassServices.system ? gAIPassServices.system(gCurrentWorld) : nullptr;
+}
+
+AILevelData* LevelData(AISystem* system)
+{
+    return system ? system->levelData : nullptr;
+}
+
+void UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime, int32_t)
+{
+    AICharacter_Update(system, c, CreatureOf(c), 0, updateTime, canNavigate);
+}
+
+void ScriptStep(AISystem* system, CharacterInstance* c, float frameTime)
+{
+    AICreature* creature = CreatureOf(c);
+    AIScript_Update(system, c, creature, creature->scriptInstance, frameTime, 1);
+}
+
+int32_t CharacterGotoState(CharacterInstance* c, const char* state)
+{
+    AICreature* creature = CreatureOf(c);
+    if (!creature || !creature->scriptInstance)
+        return 0;
+    return AIScript_GotoState(CurrentSystem(), c, creature, creature->scriptInstance, state);
+}
+
+void MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange)
+{
+    if (creature && creature->scriptInstance)
+        AIScriptInstance_SetOrder(creature->scriptInstance, point, radius, uint32_t(mode), goalRange, nullptr, 0);
+    else if (creature)
+        AICharacter_SetGoal(creature, point, radius, uint32_t(mode), goalRange, nullptr, nullptr);
+}
+
+void Follow(CharacterInstance* c, CharacterInstance* followed, uint32_t flags, float distance)
+{
+    if (c && followed)
+        AICharacter_Follow(CreatureOf(c), nullptr, CreatureOf(followed), flags, distance);
+}
+
+float Evaluate(AIScriptInstance* instance, const char* word)
+{
+    return AIExpr_Evaluate(word, instance, instance ? instance->character : nullptr);
+}
+
+AIScript* FindScript(AISystem* system, const char* name)
+{
+    return AIScript_Find(LevelData(system), name, 0, 1, 1);
+}
+
+void AssignScript(AISystem* system, AIScriptInstance* instance, AIScript* script)
+{
+    AIScript_Assign(LevelData(system), nullptr, instance, nullptr, nullptr, nullptr, 0, script, nullptr);
+}
+
+void UpdateLevelScript(AISystem* system, AIScriptInstance* instance, float frameTime)
+{
+    AIScript_Update(system, nullptr, nullptr, instance, frameTime, 1);
+}
+
+} // namespace
+
+void AIGame_InstallAIServices()
+{
+    AIPassServices& pass = gAIPassServices;
+    if (!pass.system)
+        pass.system = [](WorldInfo*) { return gLevelAISystem; };
+    pass.updateCharacter = UpdateCharacter;
+    pass.scriptStep = ScriptStep;
+
+    gAISpawnerServices.gotoState = CharacterGotoState;
+    gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) { CharacterGotoState(c, state); };
+
+    gAIGameMotion.moveTo = MoveTo;
+    gAIGameMotion.follow = Follow;
+    gAIGameMotion.evaluate = Evaluate;
+
+    gLevelScriptServices.findScript = FindScript;
+    gLevelScriptServices.assign = AssignScript;
+    gLevelScriptServices.update = UpdateLevelScript;
+
+    gAIScriptBrainHooks.setMode = [](Brain* brain, uint32_t mode) { Brain_SetMode(brain, &mode); };
+    // Type words name a place in the level's character list.
+    AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },
+                              [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
+}
