@@ -10,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,40 @@ TEST_F(AIGamePlacementTest, SetLocatorPicksTheNearestOrAnEmptyNumberedLocator)
         b->stateFlags = kCharInUse;
     Call("SetLocator", {"name=Post", "nearestto=Guide"});
     EXPECT_EQ(own->locator, l0);
+}
+
+TEST_F(AIGamePlacementTest, SetLocatorSetTakesANamedSetOrTheLastHoldingTheCurrentLocator)
+{
+    AIConvexLocator* post = Locator("Post", 0, 0, 0);
+    AIConvexLocator* other = Locator("Other", 5, 0, 0);
+    AIConvexLocatorSet* sets[3];
+    const char* names[3] = {"Ring", "Yard", "Far"};
+    for (int i = 0; i < 3; ++i) {
+        sets[i] = new AIConvexLocatorSet;
+        sets[i]->name = ShortString_Create(names[i]);
+        data_.locatorSets.Append(sets[i]);
+    }
+    AIConvexLocatorSet_AddLocator(sets[0], post);
+    AIConvexLocatorSet_AddLocator(sets[1], post);
+    AIConvexLocatorSet_AddLocator(sets[2], other);
+    AIScriptInstance* own = self->ai.creature.scriptInstance;
+
+    Call("SetLocatorSet", {"name=Far"});
+    EXPECT_EQ(own->locatorSet, sets[2]);
+    Call("SetLocatorSet", {"name=Nowhere"});
+    EXPECT_EQ(own->locatorSet, nullptr) << "an unknown name leaves no set";
+
+    own->locatorSet = sets[2];
+    own->locator = nullptr;
+    Call("SetLocatorSet", {"from_current_loc"});
+    EXPECT_EQ(own->locatorSet, sets[2]) << "no current locator: unchanged";
+    own->locator = post;
+    Call("SetLocatorSet", {"from_current_loc"}, nullptr, 0);
+    EXPECT_EQ(own->locatorSet, sets[2]) << "acts on its first call only";
+    Call("SetLocatorSet", {"from_current_loc"});
+    EXPECT_EQ(own->locatorSet, sets[1]) << "the last set holding the locator";
+    Call("SetLocatorSet", {"xfrom_current_loc"});
+    EXPECT_EQ(own->locatorSet, sets[1]) << "the whole word only";
 }
 
 TEST_F(AIGamePlacementTest, SafePathPositionsWaitForTheirLocatorAndSockIndicesAreChecked)
