@@ -330,6 +330,60 @@ TEST_F(AIGamePlacementTest, SetLocatorSetTakesANamedSetOrTheLastHoldingTheCurren
     EXPECT_EQ(own->locatorSet, sets[1]) << "the whole word only";
 }
 
+TEST_F(AIGamePlacementTest, AssignAndReleaseLocatorWriteOwnersAndTheCurrentLocator)
+{
+    AIConvexLocator* post = Locator("Post", 0, 0, 0);
+    AIConvexLocator* gate = Locator("Gate", 2, 0, 0);
+    auto* ring = new AIConvexLocatorSet;
+    ring->name = ShortString_Create("Ring");
+    data_.locatorSets.Append(ring);
+    AIConvexLocatorSet_AddLocator(ring, post);
+    AIConvexLocatorSet_AddLocator(ring, gate);
+    ASSERT_EQ(ring->members.size(), 2u);
+    for (AIConvexLocatorSet::Member& m : ring->members)
+        m.mark = 0xFFFF;
+    self->self = self;
+    self->index = 7;
+    CharacterInstance* guard = Make("Guard", 5, 0);
+    guard->index = 9;
+    AIScriptInstance* own = self->ai.creature.scriptInstance;
+    own->locator = post;
+
+    struct Case {
+        std::vector<std::string> words;
+        uint16_t post, gate;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"locator=mylocator", "set=Ring", "reserve"}, 0x0080, 0xFFFF, "my locator reserved"},
+        {{"locator=mylocator", "set=Ring", "unreserve"}, 0xFFFF, 0xFFFF, "and freed"},
+        {{"locator=Gate", "set=Ring"}, 0xFFFF, 7, "held by the caller's index"},
+        {{"set=Ring", "locator=Post", "character=Guard"}, 9, 7, "the named character holds it"},
+        {{"locator=Nowhere", "set=Ring", "reserve"}, 9, 7, "an unknown locator changes nothing"},
+        {{"locator=Post", "reserve"}, 9, 7, "no set changes nothing"},
+        {{"locator=Gate", "set=Ring", "character=Nobody"}, 9, 0xFFFF, "an unknown character frees it"},
+    };
+    for (const Case& c : cases) {
+        Call("AssignLocator", c.words);
+        EXPECT_EQ(ring->members[0].mark, c.post) << c.why;
+        EXPECT_EQ(ring->members[1].mark, c.gate) << c.why;
+    }
+    Call("AssignLocator", {"locator=Gate", "set=Ring", "reserve"}, nullptr, 0);
+    EXPECT_EQ(ring->members[1].mark, 0xFFFF) << "acts on its first call only";
+
+    // Releasing takes the current locator away and leaves the owner in place.
+    AIScriptInstance* guardOwn = guard->ai.creature.scriptInstance;
+    guardOwn->locator = post;
+    Call("ReleaseLocator", {"character=Self", "character=Guard"});
+    EXPECT_EQ(guardOwn->locator, nullptr) << "the last name wins";
+    EXPECT_EQ(own->locator, post);
+    EXPECT_EQ(ring->members[0].mark, 9);
+    Call("ReleaseLocator", {"character=Nobody"});
+    EXPECT_EQ(own->locator, post) << "an unknown name leaves no target";
+    Call("ReleaseLocator", {});
+    EXPECT_EQ(own->locator, nullptr);
+}
+
 TEST_F(AIGamePlacementTest, SafePathPositionsWaitForTheirLocatorAndSockIndicesAreChecked)
 {
     self->position[0] = 6.0f;
