@@ -128,7 +128,6 @@ int32_t AIAct_UseTechno(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cre
 int32_t AIAct_UseGrapple(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseGrapple"); return 1; }
 int32_t AIAct_UseLedge(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseLedge"); return 1; }
 int32_t AIAct_PickUpItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PickUpItem"); return 1; }
-int32_t AIAct_GetLocatorFromSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GetLocatorFromSet"); return 1; }
 int32_t AIAct_AlertCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AlertCreatures"); return 1; }
 int32_t AIAct_LinkTurretToController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LinkTurretToController"); return 1; }
 int32_t AIAct_AddGameMsgCount(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddGameMsgCount"); return 1; }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -382,6 +383,74 @@ TEST_F(AIGamePlacementTest, AssignAndReleaseLocatorWriteOwnersAndTheCurrentLocat
     EXPECT_EQ(own->locator, post) << "an unknown name leaves no target";
     Call("ReleaseLocator", {});
     EXPECT_EQ(own->locator, nullptr);
+}
+
+TEST_F(AIGamePlacementTest, GetLocatorFromSetTakesByIndexWalksTheSetAndPicksWithinRange)
+{
+    auto* line = new AIConvexLocatorSet;
+    line->name = ShortString_Create("Line");
+    data_.locatorSets.Append(line);
+    AIConvexLocator* posts[5];
+    for (int i = 0; i < 5; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "P%d", i);
+        posts[i] = Locator(name, float(10 + i * 10), 0, 0);
+        AIConvexLocatorSet_AddLocator(line, posts[i]);
+    }
+    ASSERT_EQ(line->members.size(), 5u);
+    for (AIConvexLocatorSet::Member& m : line->members)
+        m.mark = 0xFFFF;
+    self->index = 6;
+    AIScriptInstance* own = self->ai.creature.scriptInstance;
+
+    Call("GetLocatorFromSet", {"name=Line", "index=2"});
+    EXPECT_EQ(own->locator, posts[2]);
+    EXPECT_EQ(line->members[2].mark, 6) << "held by the target";
+    Call("GetLocatorFromSet", {"name=Line", "index=5"});
+    EXPECT_EQ(own->locator, posts[2]) << "an index past the end changes nothing";
+    Call("GetLocatorFromSet", {"index=0"});
+    EXPECT_EQ(own->locator, posts[2]) << "no current set: nothing";
+
+    // The walk bounces off the last entry and turns the direction bit on;
+    // without "previous" the bit is cleared again and it walks forward.
+    own->locator = posts[4];
+    Call("GetLocatorFromSet", {"name=Line", "next"});
+    EXPECT_EQ(own->locator, posts[3]);
+    EXPECT_EQ(line->members[4].mark, 0xFFFF) << "the start is let go";
+    EXPECT_EQ(self->flags4536 & 1u, 1u);
+    Call("GetLocatorFromSet", {"name=Line", "next"});
+    EXPECT_EQ(own->locator, posts[4]);
+    EXPECT_EQ(self->flags4536 & 1u, 0u);
+    Call("GetLocatorFromSet", {"name=Line", "next", "looping"});
+    EXPECT_EQ(own->locator, posts[0]) << "looping wraps round";
+    Call("GetLocatorFromSet", {"name=Line", "next", "previous", "looping"});
+    EXPECT_EQ(own->locator, posts[4]);
+    Call("GetLocatorFromSet", {"name=Line", "next", "finish_at_end"});
+    EXPECT_EQ(own->locator, nullptr) << "the walk ends past the last entry";
+    Call("GetLocatorFromSet", {"name=Line", "first"});
+    EXPECT_EQ(own->locator, posts[0]);
+
+    // A set of one entry never walks.
+    auto* single = new AIConvexLocatorSet;
+    single->name = ShortString_Create("Single");
+    data_.locatorSets.Append(single);
+    AIConvexLocatorSet_AddLocator(single, posts[1]);
+    Call("GetLocatorFromSet", {"name=Single", "next"});
+    EXPECT_EQ(own->locator, posts[0]);
+
+    // Nearest by default, only strictly inside the range; owners respected.
+    for (AIConvexLocatorSet::Member& m : line->members)
+        m.mark = 0xFFFF;
+    own->locator = nullptr;
+    self->position[0] = 5.0f;
+    Call("GetLocatorFromSet", {"name=Line", "max_range=5"});
+    EXPECT_EQ(own->locator, nullptr) << "every locator 5 or more away";
+    Call("GetLocatorFromSet", {"name=Line", "max_range=6"});
+    EXPECT_EQ(own->locator, posts[0]);
+    Call("GetLocatorFromSet", {"name=Line", "max_range=6"}, nullptr, 0);
+    EXPECT_EQ(own->locator, posts[0]) << "acts on its first call only";
+    Call("GetLocatorFromSet", {"name=Line", "furthest_from_opponent"});
+    EXPECT_EQ(own->locator, posts[4]) << "without an opponent: from the target";
 }
 
 TEST_F(AIGamePlacementTest, SafePathPositionsWaitForTheirLocatorAndSockIndicesAreChecked)
