@@ -103,7 +103,9 @@ void WalkSet(AIConvexLocatorSet* set, CharacterInstance* target, const WalkWords
             backAtStart = true;
             continue;
         }
-        if (!w.respectOwners || (m.mark != kAILocatorFree && m.mark != kAILocatorReserved)) {
+        // Respecting owners, only free entries, as the picks take them:
+        // two walkers never share an entry.
+        if (!w.respectOwners || m.mark == kAILocatorFree) {
             TakeEntry(m, target);
             return;
         }
@@ -237,9 +239,9 @@ int32_t AIAct_AssignLocator(RY_AIACT_ARGS)
         } else if ((v = AfterKey(w, "locator"))) {
             locator = AIGame_FindLocator(system, v);
         } else if ((v = AfterKey(w, "character"))) {
-            // An unknown name leaves no holder and frees the entry.
-            holder = GameHook_Call(system, v);
-            value = holder ? holder->index : kAILocatorFree;
+            // An unknown name leaves the holder and the value as they were.
+            if (CharacterInstance* named = GameHook_Call(system, v))
+                holder = named, value = named->index;
         } else if ((v = AfterKey(w, "set"))) {
             set = AIGame_FindLocatorSet(system, v);
         } else if (Is(w, "reserve")) {

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILocatorSetPicks.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -362,7 +363,7 @@ TEST_F(AIGamePlacementTest, AssignAndReleaseLocatorWriteOwnersAndTheCurrentLocat
         {{"set=Ring", "locator=Post", "character=Guard"}, 9, 7, "the named character holds it"},
         {{"locator=Nowhere", "set=Ring", "reserve"}, 9, 7, "an unknown locator changes nothing"},
         {{"locator=Post", "reserve"}, 9, 7, "no set changes nothing"},
-        {{"locator=Gate", "set=Ring", "character=Nobody"}, 9, 0xFFFF, "an unknown character frees it"},
+        {{"locator=Gate", "set=Ring", "character=Guard", "character=Nobody"}, 9, 9, "an unknown character keeps the last"},
     };
     for (const Case& c : cases) {
         Call("AssignLocator", c.words);
@@ -370,7 +371,7 @@ TEST_F(AIGamePlacementTest, AssignAndReleaseLocatorWriteOwnersAndTheCurrentLocat
         EXPECT_EQ(ring->members[1].mark, c.gate) << c.why;
     }
     Call("AssignLocator", {"locator=Gate", "set=Ring", "reserve"}, nullptr, 0);
-    EXPECT_EQ(ring->members[1].mark, 0xFFFF) << "acts on its first call only";
+    EXPECT_EQ(ring->members[1].mark, 9) << "acts on its first call only";
 
     // Releasing takes the current locator away and leaves the owner in place.
     AIScriptInstance* guardOwn = guard->ai.creature.scriptInstance;
@@ -451,6 +452,26 @@ TEST_F(AIGamePlacementTest, GetLocatorFromSetTakesByIndexWalksTheSetAndPicksWith
     EXPECT_EQ(own->locator, posts[0]) << "acts on its first call only";
     Call("GetLocatorFromSet", {"name=Line", "furthest_from_opponent"});
     EXPECT_EQ(own->locator, posts[4]) << "without an opponent: from the target";
+
+    // From the opponent: the entry under it is never the furthest.
+    CharacterInstance* foe = Make("Foe", 50, 0);
+    self->ai.creature.opponent = &foe->ai.creature;
+    for (AIConvexLocatorSet::Member& m : line->members)
+        m.mark = 0xFFFF;
+    Call("GetLocatorFromSet", {"name=Line", "furthest_from_opponent"});
+    EXPECT_EQ(own->locator, posts[0]);
+    self->ai.creature.opponent = nullptr;
+
+    // A walk respecting owners steps over an entry another character holds.
+    const AILocatorSetHooks keptHooks = gAILocatorSetHooks;
+    gAILocatorSetHooks.holds = [](uint16_t who, AIConvexLocator*) { return int32_t(who == 3); };
+    for (AIConvexLocatorSet::Member& m : line->members)
+        m.mark = 0xFFFF;
+    line->members[1].mark = 3;
+    Call("GetLocatorFromSet", {"name=Line", "next", "ignore_assigned=TRUE"});
+    gAILocatorSetHooks = keptHooks;
+    EXPECT_EQ(own->locator, posts[2]);
+    EXPECT_EQ(line->members[1].mark, 3);
 }
 
 TEST_F(AIGamePlacementTest, SafePathPositionsWaitForTheirLocatorAndSockIndicesAreChecked)
