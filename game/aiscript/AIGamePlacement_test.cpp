@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -472,6 +473,43 @@ TEST_F(AIGamePlacementTest, GetLocatorFromSetTakesByIndexWalksTheSetAndPicksWith
     gAILocatorSetHooks = keptHooks;
     EXPECT_EQ(own->locator, posts[2]);
     EXPECT_EQ(line->members[1].mark, 3);
+}
+
+TEST_F(AIGamePlacementTest, AttackerSettingRowsStoreClampedValues)
+{
+    const AttackOrderSettings kept = gAttackOrder;
+    gAttackOrder = AttackOrderSettings{};
+    EXPECT_EQ(gAttackOrder.maxAttackers, 1);
+    EXPECT_EQ(gAttackOrder.attackersPerRow, 32);
+    EXPECT_FLOAT_EQ(gAttackOrder.rowDist, 0.75f);
+    EXPECT_FLOAT_EQ(gAttackOrder.initRowDist, 0.75f);
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        int32_t maxAttackers, perRow;
+        float rowDist, initRowDist;
+    };
+    const Case cases[] = {
+        {"SetAO_MaxAttackers", {"max=3"}, 3, 32, 0.75f, 0.75f},
+        {"SetAO_MaxAttackers", {"max=9"}, 4, 32, 0.75f, 0.75f},
+        {"SetAO_MaxAttackers", {"max=-2"}, 0, 32, 0.75f, 0.75f},
+        {"SetAO_MaxAttackers", {"other=2"}, 0, 32, 0.75f, 0.75f},
+        {"SetAO_AttackersPerRow", {"num=5"}, 0, 5, 0.75f, 0.75f},
+        {"SetAO_AttackersPerRow", {"num=-1"}, 0, 0, 0.75f, 0.75f},
+        {"SetAO_RowDist", {"Dist=1.5"}, 0, 0, 1.5f, 0.75f},
+        {"SetAO_InitRowDist", {"Dist=-3"}, 0, 0, 1.5f, 0.0f},
+        {"SetAO_InitRowDist", {"Dist=2"}, 0, 0, 1.5f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        Call(c.row, c.words);
+        EXPECT_EQ(gAttackOrder.maxAttackers, c.maxAttackers) << c.row << " " << c.words[0];
+        EXPECT_EQ(gAttackOrder.attackersPerRow, c.perRow) << c.row << " " << c.words[0];
+        EXPECT_FLOAT_EQ(gAttackOrder.rowDist, c.rowDist) << c.row << " " << c.words[0];
+        EXPECT_FLOAT_EQ(gAttackOrder.initRowDist, c.initRowDist) << c.row << " " << c.words[0];
+    }
+    Call("SetAO_MaxAttackers", {"max=2"}, nullptr, 0);
+    EXPECT_EQ(gAttackOrder.maxAttackers, 0) << "acts on its first call only";
+    gAttackOrder = kept;
 }
 
 TEST_F(AIGamePlacementTest, SafePathPositionsWaitForTheirLocatorAndSockIndicesAreChecked)
