@@ -53,7 +53,6 @@ float AICond_PlayerItemInTriggerArea(RY_AICOND_ARGS) { (void)system; (void)insta
 float AICond_SuperCarryInTriggerArea(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SuperCarryInTriggerArea"); return 0.0f; }
 float AICond_HeadingIntoDoor(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_HeadingIntoDoor"); return 0.0f; }
 float AICond_ProximityTriggered(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ProximityTriggered"); return 0.0f; }
-int32_t AIAct_SetLocatorSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLocatorSet"); return 1; }
 int32_t AIAct_AnimTimeRandom(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AnimTimeRandom"); return 1; }
 int32_t AIAct_ResetVFX(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetVFX"); return 1; }
 int32_t AIAct_SetStateArea(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetStateArea"); return 1; }
@@ -129,9 +128,6 @@ int32_t AIAct_UseTechno(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cre
 int32_t AIAct_UseGrapple(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseGrapple"); return 1; }
 int32_t AIAct_UseLedge(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseLedge"); return 1; }
 int32_t AIAct_PickUpItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PickUpItem"); return 1; }
-int32_t AIAct_ReleaseLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ReleaseLocator"); return 1; }
-int32_t AIAct_AssignLocator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AssignLocator"); return 1; }
-int32_t AIAct_GetLocatorFromSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GetLocatorFromSet"); return 1; }
 int32_t AIAct_AlertCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AlertCreatures"); return 1; }
 int32_t AIAct_LinkTurretToController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LinkTurretToController"); return 1; }
 int32_t AIAct_AddGameMsgCount(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddGameMsgCount"); return 1; }
@@ -146,10 +142,6 @@ int32_t AIAct_ThrowDetonator(RY_AIACT_ARGS) { (void)system; (void)instance; (voi
 int32_t AIAct_MagicLightning(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_MagicLightning"); return 1; }
 int32_t AIAct_Vorzak(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_Vorzak"); return 1; }
 int32_t AIAct_AddScriptProcessor(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddScriptProcessor"); return 1; }
-int32_t AIAct_SetAO_MaxAttackers(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAO_MaxAttackers"); return 1; }
-int32_t AIAct_SetAO_AttackersPerRow(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAO_AttackersPerRow"); return 1; }
-int32_t AIAct_SetAO_RowDist(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAO_RowDist"); return 1; }
-int32_t AIAct_SetAO_InitRowDist(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAO_InitRowDist"); return 1; }
 int32_t AIAct_SetTechnoComplete(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetTechnoComplete"); return 1; }
 int32_t AIAct_LetGoOfBalloon(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LetGoOfBalloon"); return 1; }
 int32_t AIAct_DrawBossHitPoints(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DrawBossHitPoints"); return 1; }

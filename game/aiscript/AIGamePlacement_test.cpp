@@ -6,14 +6,18 @@
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILocatorSetPicks.h"
+#include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -293,6 +297,219 @@ TEST_F(AIGamePlacementTest, SetLocatorPicksTheNearestOrAnEmptyNumberedLocator)
         b->stateFlags = kCharInUse;
     Call("SetLocator", {"name=Post", "nearestto=Guide"});
     EXPECT_EQ(own->locator, l0);
+}
+
+TEST_F(AIGamePlacementTest, SetLocatorSetTakesANamedSetOrTheLastHoldingTheCurrentLocator)
+{
+    AIConvexLocator* post = Locator("Post", 0, 0, 0);
+    AIConvexLocator* other = Locator("Other", 5, 0, 0);
+    AIConvexLocatorSet* sets[3];
+    const char* names[3] = {"Ring", "Yard", "Far"};
+    for (int i = 0; i < 3; ++i) {
+        sets[i] = new AIConvexLocatorSet;
+        sets[i]->name = ShortString_Create(names[i]);
+        data_.locatorSets.Append(sets[i]);
+    }
+    AIConvexLocatorSet_AddLocator(sets[0], post);
+    AIConvexLocatorSet_AddLocator(sets[1], post);
+    AIConvexLocatorSet_AddLocator(sets[2], other);
+    AIScriptInstance* own = self->ai.creature.scriptInstance;
+
+    Call("SetLocatorSet", {"name=Far"});
+    EXPECT_EQ(own->locatorSet, sets[2]);
+    Call("SetLocatorSet", {"name=Nowhere"});
+    EXPECT_EQ(own->locatorSet, nullptr) << "an unknown name leaves no set";
+
+    own->locatorSet = sets[2];
+    own->locator = nullptr;
+    Call("SetLocatorSet", {"from_current_loc"});
+    EXPECT_EQ(own->locatorSet, sets[2]) << "no current locator: unchanged";
+    own->locator = post;
+    Call("SetLocatorSet", {"from_current_loc"}, nullptr, 0);
+    EXPECT_EQ(own->locatorSet, sets[2]) << "acts on its first call only";
+    Call("SetLocatorSet", {"from_current_loc"});
+    EXPECT_EQ(own->locatorSet, sets[1]) << "the last set holding the locator";
+    Call("SetLocatorSet", {"xfrom_current_loc"});
+    EXPECT_EQ(own->locatorSet, sets[1]) << "the whole word only";
+}
+
+TEST_F(AIGamePlacementTest, AssignAndReleaseLocatorWriteOwnersAndTheCurrentLocator)
+{
+    AIConvexLocator* post = Locator("Post", 0, 0, 0);
+    AIConvexLocator* gate = Locator("Gate", 2, 0, 0);
+    auto* ring = new AIConvexLocatorSet;
+    ring->name = ShortString_Create("Ring");
+    data_.locatorSets.Append(ring);
+    AIConvexLocatorSet_AddLocator(ring, post);
+    AIConvexLocatorSet_AddLocator(ring, gate);
+    ASSERT_EQ(ring->members.size(), 2u);
+    for (AIConvexLocatorSet::Member& m : ring->members)
+        m.mark = 0xFFFF;
+    self->self = self;
+    self->index = 7;
+    CharacterInstance* guard = Make("Guard", 5, 0);
+    guard->index = 9;
+    AIScriptInstance* own = self->ai.creature.scriptInstance;
+    own->locator = post;
+
+    struct Case {
+        std::vector<std::string> words;
+        uint16_t post, gate;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"locator=mylocator", "set=Ring", "reserve"}, 0x0080, 0xFFFF, "my locator reserved"},
+        {{"locator=mylocator", "set=Ring", "unreserve"}, 0xFFFF, 0xFFFF, "and freed"},
+        {{"locator=Gate", "set=Ring"}, 0xFFFF, 7, "held by the caller's index"},
+        {{"set=Ring", "locator=Post", "character=Guard"}, 9, 7, "the named character holds it"},
+        {{"locator=Nowhere", "set=Ring", "reserve"}, 9, 7, "an unknown locator changes nothing"},
+        {{"locator=Post", "reserve"}, 9, 7, "no set changes nothing"},
+        {{"locator=Gate", "set=Ring", "character=Guard", "character=Nobody"}, 9, 9, "an unknown character keeps the last"},
+    };
+    for (const Case& c : cases) {
+        Call("AssignLocator", c.words);
+        EXPECT_EQ(ring->members[0].mark, c.post) << c.why;
+        EXPECT_EQ(ring->members[1].mark, c.gate) << c.why;
+    }
+    Call("AssignLocator", {"locator=Gate", "set=Ring", "reserve"}, nullptr, 0);
+    EXPECT_EQ(ring->members[1].mark, 9) << "acts on its first call only";
+
+    // Releasing takes the current locator away and leaves the owner in place.
+    AIScriptInstance* guardOwn = guard->ai.creature.scriptInstance;
+    guardOwn->locator = post;
+    Call("ReleaseLocator", {"character=Self", "character=Guard"});
+    EXPECT_EQ(guardOwn->locator, nullptr) << "the last name wins";
+    EXPECT_EQ(own->locator, post);
+    EXPECT_EQ(ring->members[0].mark, 9);
+    Call("ReleaseLocator", {"character=Nobody"});
+    EXPECT_EQ(own->locator, post) << "an unknown name leaves no target";
+    Call("ReleaseLocator", {});
+    EXPECT_EQ(own->locator, nullptr);
+}
+
+TEST_F(AIGamePlacementTest, GetLocatorFromSetTakesByIndexWalksTheSetAndPicksWithinRange)
+{
+    auto* line = new AIConvexLocatorSet;
+    line->name = ShortString_Create("Line");
+    data_.locatorSets.Append(line);
+    AIConvexLocator* posts[5];
+    for (int i = 0; i < 5; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "P%d", i);
+        posts[i] = Locator(name, float(10 + i * 10), 0, 0);
+        AIConvexLocatorSet_AddLocator(line, posts[i]);
+    }
+    ASSERT_EQ(line->members.size(), 5u);
+    for (AIConvexLocatorSet::Member& m : line->members)
+        m.mark = 0xFFFF;
+    self->index = 6;
+    AIScriptInstance* own = self->ai.creature.scriptInstance;
+
+    Call("GetLocatorFromSet", {"name=Line", "index=2"});
+    EXPECT_EQ(own->locator, posts[2]);
+    EXPECT_EQ(line->members[2].mark, 6) << "held by the target";
+    Call("GetLocatorFromSet", {"name=Line", "index=5"});
+    EXPECT_EQ(own->locator, posts[2]) << "an index past the end changes nothing";
+    Call("GetLocatorFromSet", {"index=0"});
+    EXPECT_EQ(own->locator, posts[2]) << "no current set: nothing";
+
+    // The walk bounces off the last entry and turns the direction bit on;
+    // without "previous" the bit is cleared again and it walks forward.
+    own->locator = posts[4];
+    Call("GetLocatorFromSet", {"name=Line", "next"});
+    EXPECT_EQ(own->locator, posts[3]);
+    EXPECT_EQ(line->members[4].mark, 0xFFFF) << "the start is let go";
+    EXPECT_EQ(self->flags4536 & 1u, 1u);
+    Call("GetLocatorFromSet", {"name=Line", "next"});
+    EXPECT_EQ(own->locator, posts[4]);
+    EXPECT_EQ(self->flags4536 & 1u, 0u);
+    Call("GetLocatorFromSet", {"name=Line", "next", "looping"});
+    EXPECT_EQ(own->locator, posts[0]) << "looping wraps round";
+    Call("GetLocatorFromSet", {"name=Line", "next", "previous", "looping"});
+    EXPECT_EQ(own->locator, posts[4]);
+    Call("GetLocatorFromSet", {"name=Line", "next", "finish_at_end"});
+    EXPECT_EQ(own->locator, nullptr) << "the walk ends past the last entry";
+    Call("GetLocatorFromSet", {"name=Line", "first"});
+    EXPECT_EQ(own->locator, posts[0]);
+
+    // A set of one entry never walks.
+    auto* single = new AIConvexLocatorSet;
+    single->name = ShortString_Create("Single");
+    data_.locatorSets.Append(single);
+    AIConvexLocatorSet_AddLocator(single, posts[1]);
+    Call("GetLocatorFromSet", {"name=Single", "next"});
+    EXPECT_EQ(own->locator, posts[0]);
+
+    // Nearest by default, only strictly inside the range; owners respected.
+    for (AIConvexLocatorSet::Member& m : line->members)
+        m.mark = 0xFFFF;
+    own->locator = nullptr;
+    self->position[0] = 5.0f;
+    Call("GetLocatorFromSet", {"name=Line", "max_range=5"});
+    EXPECT_EQ(own->locator, nullptr) << "every locator 5 or more away";
+    Call("GetLocatorFromSet", {"name=Line", "max_range=6"});
+    EXPECT_EQ(own->locator, posts[0]);
+    Call("GetLocatorFromSet", {"name=Line", "max_range=6"}, nullptr, 0);
+    EXPECT_EQ(own->locator, posts[0]) << "acts on its first call only";
+    Call("GetLocatorFromSet", {"name=Line", "furthest_from_opponent"});
+    EXPECT_EQ(own->locator, posts[4]) << "without an opponent: from the target";
+
+    // From the opponent: the entry under it is never the furthest.
+    CharacterInstance* foe = Make("Foe", 50, 0);
+    self->ai.creature.opponent = &foe->ai.creature;
+    for (AIConvexLocatorSet::Member& m : line->members)
+        m.mark = 0xFFFF;
+    Call("GetLocatorFromSet", {"name=Line", "furthest_from_opponent"});
+    EXPECT_EQ(own->locator, posts[0]);
+    self->ai.creature.opponent = nullptr;
+
+    // A walk respecting owners steps over an entry another character holds.
+    const AILocatorSetHooks keptHooks = gAILocatorSetHooks;
+    gAILocatorSetHooks.holds = [](uint16_t who, AIConvexLocator*) { return int32_t(who == 3); };
+    for (AIConvexLocatorSet::Member& m : line->members)
+        m.mark = 0xFFFF;
+    line->members[1].mark = 3;
+    Call("GetLocatorFromSet", {"name=Line", "next", "ignore_assigned=TRUE"});
+    gAILocatorSetHooks = keptHooks;
+    EXPECT_EQ(own->locator, posts[2]);
+    EXPECT_EQ(line->members[1].mark, 3);
+}
+
+TEST_F(AIGamePlacementTest, AttackerSettingRowsStoreClampedValues)
+{
+    const AttackOrderSettings kept = gAttackOrder;
+    gAttackOrder = AttackOrderSettings{};
+    EXPECT_EQ(gAttackOrder.maxAttackers, 1);
+    EXPECT_EQ(gAttackOrder.attackersPerRow, 32);
+    EXPECT_FLOAT_EQ(gAttackOrder.rowDist, 0.75f);
+    EXPECT_FLOAT_EQ(gAttackOrder.initRowDist, 0.75f);
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        int32_t maxAttackers, perRow;
+        float rowDist, initRowDist;
+    };
+    const Case cases[] = {
+        {"SetAO_MaxAttackers", {"max=3"}, 3, 32, 0.75f, 0.75f},
+        {"SetAO_MaxAttackers", {"max=9"}, 4, 32, 0.75f, 0.75f},
+        {"SetAO_MaxAttackers", {"max=-2"}, 0, 32, 0.75f, 0.75f},
+        {"SetAO_MaxAttackers", {"other=2"}, 0, 32, 0.75f, 0.75f},
+        {"SetAO_AttackersPerRow", {"num=5"}, 0, 5, 0.75f, 0.75f},
+        {"SetAO_AttackersPerRow", {"num=-1"}, 0, 0, 0.75f, 0.75f},
+        {"SetAO_RowDist", {"Dist=1.5"}, 0, 0, 1.5f, 0.75f},
+        {"SetAO_InitRowDist", {"Dist=-3"}, 0, 0, 1.5f, 0.0f},
+        {"SetAO_InitRowDist", {"Dist=2"}, 0, 0, 1.5f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        Call(c.row, c.words);
+        EXPECT_EQ(gAttackOrder.maxAttackers, c.maxAttackers) << c.row << " " << c.words[0];
+        EXPECT_EQ(gAttackOrder.attackersPerRow, c.perRow) << c.row << " " << c.words[0];
+        EXPECT_FLOAT_EQ(gAttackOrder.rowDist, c.rowDist) << c.row << " " << c.words[0];
+        EXPECT_FLOAT_EQ(gAttackOrder.initRowDist, c.initRowDist) << c.row << " " << c.words[0];
+    }
+    Call("SetAO_MaxAttackers", {"max=2"}, nullptr, 0);
+    EXPECT_EQ(gAttackOrder.maxAttackers, 0) << "acts on its first call only";
+    gAttackOrder = kept;
 }
 
 TEST_F(AIGamePlacementTest, SafePathPositionsWaitForTheirLocatorAndSockIndicesAreChecked)

@@ -4,6 +4,7 @@
 // the scripted big jump. All act on their first call, the big jump until it
 // is over.
 
+#include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
@@ -228,6 +229,28 @@ int32_t AIAct_SetLocator(RY_AIACT_ARGS)
     }
     if (own)
         own->locator = chosen;
+    return 1;
+}
+
+// The script's current locator set: by name, or the last set of the level's
+// AI data holding its current locator.
+int32_t AIAct_SetLocatorSet(RY_AIACT_ARGS)
+{
+    (void)creature;
+    if (!first || !instance)
+        return 1;
+    if (const char* name = AIGame_FindKeyValue(words, count, "name="))
+        instance->locatorSet = AIGame_FindLocatorSet(system, name);
+    AILevelData* data = system ? system->levelData : nullptr;
+    if (!Has(words, count, "from_current_loc") || !instance->locator || !data)
+        return 1;
+    AIConvexLocatorSet* last = nullptr;
+    for (AIConvexLocatorSet* s = data->locatorSets.First(); s; s = CSListHeader<AIConvexLocatorSet>::Next(s))
+        for (const AIConvexLocatorSet::Member& m : s->members)
+            if (m.locator == instance->locator)
+                last = s;
+    if (last)
+        instance->locatorSet = last;
     return 1;
 }
 
