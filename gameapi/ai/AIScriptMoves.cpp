@@ -2,6 +2,7 @@
 
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AITasks.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-AIScriptBrainHooks gAIScriptBrainHooks;
 AIHookGaitWord AIHook_GaitFromWord = nullptr;
 AIHookPerceptionDefault AIHook_PerceptionDefault = nullptr;
 AIHookReachDestination AIHook_ReachDestination = nullptr;
@@ -70,8 +70,9 @@ void ApplyGait(AICreature* c, int32_t code)
     if (code == kNoGait || code < 0)
         return;
     c->gait = uint8_t(code);
-    if (c->brain && gAIScriptBrainHooks.setMovementMode)
-        gAIScriptBrainHooks.setMovementMode(c->brain, 7);
+    // Movement mode 7: a gait the script fixed this frame.
+    if (c->brain)
+        c->brain->speedLevel = 7;
 }
 
 const float* PlayerPosition(AISystem* system, int32_t second)
@@ -140,6 +141,24 @@ void Order(AIScriptInstance* instance, AICreature* c, const float* target, float
            uintptr_t d);
 
 } // namespace
+
+int32_t AIScript_BrainPathToLocator(Brain* b, AIConvexLocator* locator, uint32_t* completion, int32_t queue)
+{
+    if (!b || !locator)
+        return 0;
+    auto* wrapper = new Task_ScriptWrapper(completion);
+    auto* path = new Task_PathToLocator(locator);
+    if (!wrapper || !path) {
+        delete wrapper;
+        delete path;
+        return 0;
+    }
+    wrapper->AddSubTask(path, 0);
+    if (!queue)
+        b->root.ClearSubTasks();
+    b->root.AddSubTask(wrapper, 0);
+    return 1;
+}
 
 // ---- formations ----------------------------------------------------------------
 
@@ -243,8 +262,10 @@ void Order(AIScriptInstance* instance, AICreature* c, const float* target, float
     c->goalCharacter = p;
     c->goalNode = reinterpret_cast<ConvexNode*>(d);
     c->aiFlags = (c->aiFlags & ~kGoalModeMask) | (mode & kGoalModeMask);
-    if (c->brain && gAIScriptBrainHooks.setMode)
-        gAIScriptBrainHooks.setMode(c->brain, mode & kAIOrderModeMask);
+    if (c->brain) {
+        const uint32_t m = mode & kAIOrderModeMask;
+        Brain_SetMode(c->brain, &m);
+    }
 }
 
 } // namespace
@@ -797,9 +818,9 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
         target->GetPosition(at);
         const bool direct = (i->scratchBytes[0] & kIgnorePath) != 0;
         const bool queue = (i->scratchBytes[0] & kQueue) != 0;
-        if (!direct && c->brain && gAIScriptBrainHooks.pathToLocator) {
+        if (!direct && c->brain && target->node) {
             i->completion = 1;
-            if (!gAIScriptBrainHooks.pathToLocator(c->brain, target, &i->completion, queue))
+            if (!AIScript_BrainPathToLocator(c->brain, target, &i->completion, queue))
                 i->completion = 0;
         } else {
             AICharacter_SetGoal(c, at, 0.0f, direct ? 7 : 1, c->goalRadius, nullptr, nullptr);

@@ -2,6 +2,7 @@
 
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AITasks.h"
 #include "gameapi/framework/ShortString.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +27,12 @@ int32_t Gait(const char* word)
     return w == "WALK" ? 1 : w == "TIPTOE" ? 2 : w == "RUN" ? 0 : 16;
 }
 
-struct PathCall {
-    AIConvexLocator* locator;
-    int32_t queue;
-};
-std::vector<PathCall> gPaths;
-int32_t RecordPath(Brain*, AIConvexLocator* locator, uint32_t*, int32_t queue)
+// The path task a wrapper on the brain's root carries, or null.
+const Task_PathToLocator* WrappedPath(const AITask* t)
 {
-    gPaths.push_back({locator, queue});
-    return 1;
+    if (!t || t->type != kTaskScriptWrapper || !t->subTasks.head || t->subTasks.head->type != kTaskPathToLocator)
+        return nullptr;
+    return static_cast<const Task_PathToLocator*>(t->subTasks.head);
 }
 
 class Moves : public ::testing::Test {
@@ -50,7 +48,6 @@ protected:
         gYaw = 0;
         gIndex = 255;
         gSpeed = 0.0f;
-        gPaths.clear();
         ai_ = AICreatureAI{};
         creature_.ai = &ai_;
         creature_.scriptInstance = &instance_;
@@ -65,7 +62,6 @@ protected:
     {
         gAICharacterAccess = saved_;
         AIHook_GaitFromWord = nullptr;
-        gAIScriptBrainHooks = {};
         gAIScriptFrameTime = 0.0f;
     }
     AIConvexLocator* Locator(const char* name, float x, float z)
@@ -155,20 +151,30 @@ TEST_F(Moves, GoToLocatorIndexedNamesAndArrival)
 TEST_F(Moves, GoToLocatorQueuesOnTheBrainAndGoesOn)
 {
     AIConvexLocator* post = Locator("Post", 0.0f, 5.0f);
-    int dummy = 0;
-    creature_.brain = reinterpret_cast<Brain*>(&dummy);
-    gAIScriptBrainHooks.pathToLocator = RecordPath;
+    alignas(16) static unsigned char nodeBytes[512] = {};
+    post->node = reinterpret_cast<ConvexNode*>(nodeBytes); // queued, never run here
+    Brain brain(&creature_);
+    creature_.brain = &brain;
+    brain.root.AddSubTask(new Task_Wander, 0);
     EXPECT_EQ(Call(AIAction_GoToLocator, {"name", "Post", "queue"}, 1), 1); // the script goes on at once
+    ASSERT_EQ(brain.root.subTasks.count, 2);
+    EXPECT_EQ(brain.root.subTasks.head->type, uint32_t(kTaskWander)); // earlier tasks kept
+    ASSERT_NE(WrappedPath(brain.root.subTasks.tail), nullptr);
+    EXPECT_EQ(WrappedPath(brain.root.subTasks.tail)->locator, post);
+    // Without "queue" the new path replaces them.
     EXPECT_EQ(Call(AIAction_GoToLocator, {"name", "post"}, 1), 0);
-    ASSERT_EQ(gPaths.size(), 2u);
-    EXPECT_EQ(gPaths[0].locator, post);
-    EXPECT_EQ(gPaths[0].queue, 1);
-    EXPECT_EQ(gPaths[1].queue, 0);
+    ASSERT_EQ(brain.root.subTasks.count, 1);
+    EXPECT_EQ(WrappedPath(brain.root.subTasks.head)->locator, post);
     // The task reports through the completion word.
     EXPECT_EQ(Call(AIAction_GoToLocator, {}, 0), 0);
     instance_.completion = 2;
     EXPECT_EQ(Call(AIAction_GoToLocator, {}, 0), 1);
     EXPECT_EQ(instance_.completion, 0u);
+    // A locator off the graph is walked to by the standing order instead.
+    post->node = nullptr;
+    EXPECT_EQ(Call(AIAction_GoToLocator, {"name", "Post"}, 1), 0);
+    EXPECT_FLOAT_EQ(creature_.goalPoint[2], 5.0f);
+    creature_.brain = nullptr;
 }
 
 TEST_F(Moves, SetLocatorChoosesWhatGoToLocatorTeleportsTo)
