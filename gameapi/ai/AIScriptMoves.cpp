@@ -864,3 +864,40 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
     }
     return 1;
 }
+
+int32_t AIAction_FollowPath(AISystem*, AIScriptInstance* i, AICreature* c, char** words, int32_t count, int32_t first)
+{
+    Brain* b = c ? c->brain : nullptr;
+    if (!i || !b)
+        return 1;
+    const uint32_t orderMode = 8;
+    const AITask* head = b->root.subTasks.head;
+    if (!first && head && head->type == kTaskWander) {
+        c->aiFlags = (c->aiFlags & ~kGoalModeMask) | orderMode;
+        return 0;
+    }
+    const uint32_t none = 1;
+    Brain_SetBehaviour(b->manager, &b->behaviour, &none);
+    b->root.ClearSubTasks();
+    auto* wander = new Task_Wander;
+    if (wander) {
+        wander->lookAhead = 0.8f;
+        wander->jitter = 0.2f;
+        wander->modeFlags = 0;
+        wander->speedLevel = 3;
+        for (int32_t k = 0; words && k < count; ++k) {
+            const char* w = words[k];
+            if (Is(w, "walk"))
+                wander->speedLevel = 3;
+            else if (Is(w, "run"))
+                wander->speedLevel = 4;
+            else if (Has(w, "lookahead="))
+                wander->lookAhead = ParamOrNumber(i, RyStrIStr(w, "lookahead=") + 10);
+            else if (Has(w, "changerate="))
+                wander->jitter = ParamOrNumber(i, RyStrIStr(w, "changerate=") + 11);
+        }
+        b->root.AddSubTask(wander, 0);
+    }
+    c->aiFlags = (c->aiFlags & ~kGoalModeMask) | orderMode;
+    return 0;
+}

@@ -177,6 +177,36 @@ TEST_F(Moves, GoToLocatorQueuesOnTheBrainAndGoesOn)
     creature_.brain = nullptr;
 }
 
+TEST_F(Moves, FollowPathHandsTheBrainOneWanderTaskAndNeverFinishes)
+{
+    EXPECT_EQ(Call(AIAction_FollowPath, {"run"}, 1), 1); // no brain: finishes at once
+    Brain brain(&creature_);
+    creature_.brain = &brain;
+    brain.root.AddSubTask(new Task_Follow, 0);
+    instance_.params[2] = 1.5f;
+    EXPECT_EQ(Call(AIAction_FollowPath, {"run", "lookahead=param2", "changerate=0.4"}, 1), 0);
+    ASSERT_EQ(brain.root.subTasks.count, 1); // earlier tasks deleted
+    ASSERT_EQ(brain.root.subTasks.head->type, uint32_t(kTaskWander));
+    const auto* w = static_cast<const Task_Wander*>(brain.root.subTasks.head);
+    EXPECT_EQ(w->speedLevel, 4u);
+    EXPECT_FLOAT_EQ(w->lookAhead, 1.5f);
+    EXPECT_FLOAT_EQ(w->jitter, 0.4f);
+    EXPECT_EQ(w->modeFlags, 0u);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 8u);
+    // Later frames keep the same task.
+    creature_.aiFlags &= ~0xFu;
+    EXPECT_EQ(Call(AIAction_FollowPath, {}, 0), 0);
+    EXPECT_EQ(brain.root.subTasks.head, w);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 8u);
+    // Defaults: walk, 0.8 ahead, 0.2 change rate.
+    EXPECT_EQ(Call(AIAction_FollowPath, {"walk"}, 1), 0);
+    const auto* d = static_cast<const Task_Wander*>(brain.root.subTasks.head);
+    EXPECT_EQ(d->speedLevel, 3u);
+    EXPECT_FLOAT_EQ(d->lookAhead, 0.8f);
+    EXPECT_FLOAT_EQ(d->jitter, 0.2f);
+    creature_.brain = nullptr;
+}
+
 TEST_F(Moves, SetLocatorChoosesWhatGoToLocatorTeleportsTo)
 {
     AIConvexLocator* post = Locator("Post_1", 0.0f, 5.0f);
