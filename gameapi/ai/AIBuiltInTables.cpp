@@ -349,7 +349,7 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
     Act("SetMinViewHeight", AIAction_SetMinViewHeight),
     Act("SetHearDistance", AIAction_SetHearDistance),
     Act("SetMoveRadius", AIAction_SetMoveRadius),
-    Act("GoToOrigin"),
+    Act("GoToOrigin", AIAction_GoToOrigin),
     Act("GoToLocator", AIAction_GoToLocator),
     Act("SetLocator", AIAction_SetLocator),
     Act("SetRespawnLocator", AIAction_SetRespawnLocator),

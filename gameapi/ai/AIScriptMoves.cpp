@@ -865,6 +865,58 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
     return 1;
 }
 
+int32_t AIAction_GoToOrigin(AISystem* system, AIScriptInstance* i, AICreature* c, char** words, int32_t count,
+                            int32_t first)
+{
+    if (!c || !i || i->spawnerIndex == 255)
+        return 1;
+    AIConvexCreature* spawner = AILevelData_GetCreature(system ? system->levelData : nullptr, i->spawnerIndex);
+    const float* hook = AIHook_GetOrigin ? AIHook_GetOrigin(system, c) : nullptr;
+    if (!hook && !spawner)
+        return 1; // a spawner index past the list: no origin
+    float origin[3];
+    Copy3(origin, hook ? hook : spawner->position);
+    if (first) {
+        i->scratchBytes[0] = 0;
+        c->goalRadius = 0.2f;
+        float minTime = 0.0f, maxTime = 0.0f;
+        bool waitGiven = false;
+        for (int32_t k = 0; words && k < count; ++k) {
+            const char* w = words[k];
+            if (const int32_t g = GaitCode(w); g != kNoGait) {
+                ApplyGait(c, g);
+            } else if (Has(w, "waittime")) {
+                i->waitTime = Value(i, c, AIScript_KeyValue(w, "waittime"));
+                waitGiven = true;
+            } else if (WaitBound(i, c, w, &minTime, &maxTime)) {
+            } else if (Has(w, "goalrange")) {
+                c->goalRadius = Value(i, c, AIScript_KeyValue(w, "goalrange"));
+            } else if (Is(w, "xz_rangecheck")) {
+                i->scratchBytes[0] |= kXZ;
+            } else {
+                c->goalRadius = Value(i, c, w);
+            }
+        }
+        if (!waitGiven)
+            i->waitTime = minTime < maxTime ? minTime + RyRandFloat() * (maxTime - minTime) : 0.01f;
+        AICharacter_SetGoal(c, origin, 0.0f, 1, c->goalRadius, nullptr, nullptr);
+        Turned(i->smoothed, origin, spawner ? spawner->yaw : 0, 1.0f);
+        return 0;
+    }
+    AICharacter_SetGoal(c, origin, 0.0f, 1, c->goalRadius, nullptr, nullptr);
+    const float d = (i->scratchBytes[0] & kXZ) ? DistXZ(c->position, origin) : Dist3(c->position, origin);
+    const float speed = gAICharacterAccess.speed ? gAICharacterAccess.speed(c) : 0.0f;
+    if (d >= gAIScriptFrameTime * speed + c->goalRadius + 0.1f)
+        return 0;
+    Copy3(c->facingTarget, i->smoothed);
+    if (i->waitTime <= 0.0f)
+        return 1;
+    i->waitTime -= gAIScriptFrameTime;
+    if (i->waitTime < 0.0f)
+        i->waitTime = 0.0f;
+    return 0;
+}
+
 int32_t AIAction_FollowPath(AISystem*, AIScriptInstance* i, AICreature* c, char** words, int32_t count, int32_t first)
 {
     Brain* b = c ? c->brain : nullptr;

@@ -115,5 +115,7 @@ int32_t AIAction_SetMaxViewHeight(AISystem*, AIScriptInstance*, AICreature*, cha
 int32_t AIAction_SetMinViewHeight(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_SetLocator(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_GoToLocator(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+// Walks the character back to its spawn origin, then waits.
+int32_t AIAction_GoToOrigin(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 // "FollowPath" and "Meander": hands the brain a wander task; never finishes.
 int32_t AIAction_FollowPath(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);

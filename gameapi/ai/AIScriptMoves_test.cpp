@@ -207,6 +207,30 @@ TEST_F(Moves, FollowPathHandsTheBrainOneWanderTaskAndNeverFinishes)
     creature_.brain = nullptr;
 }
 
+TEST_F(Moves, GoToOriginWalksBackThenWaits)
+{
+    instance_.spawnerIndex = 255;
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 1), 1); // no spawner
+    instance_.spawnerIndex = 3;
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 1), 1); // past the (empty) spawner list, no hook
+    static const float home[3] = {4.0f, 0.0f, 0.0f};
+    AIHook_GetOrigin = [](AISystem*, AICreature*) { return home; };
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {"waittime=0.15", "goalrange=0.5"}, 1), 0);
+    EXPECT_FLOAT_EQ(creature_.goalPoint[0], 4.0f);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 1u);
+    EXPECT_FLOAT_EQ(creature_.goalRadius, 0.5f);
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 0), 0); // on the way
+    creature_.position[0] = 3.7f;                    // within goal range + 0.1
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 0), 0);  // 0.15 - 0.1 left
+    EXPECT_FLOAT_EQ(creature_.facingTarget[2], 1.0f); // faces the spawn heading
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 0), 0);  // clamped at 0
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 0), 1);
+    // A bare word is the goal radius; the default is 0.2.
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {"WALK"}, 1), 0);
+    EXPECT_FLOAT_EQ(creature_.goalRadius, 0.2f);
+    AIHook_GetOrigin = nullptr;
+}
+
 TEST_F(Moves, SetLocatorChoosesWhatGoToLocatorTeleportsTo)
 {
     AIConvexLocator* post = Locator("Post_1", 0.0f, 5.0f);
