@@ -323,7 +323,7 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
     Act("RetreatFromNearestOpponent", AIAction_RetreatFromNearestOpponent),
     Act("RetreatFromOpponent", AIAction_RetreatFromOpponent),
     Act("MoveAwayFromPlayer", AIAction_MoveAwayFromPlayer),
-    Act("MoveAwayFromPlayer2"),
+    Act("MoveAwayFromPlayer2", AIAction_MoveAwayFromPlayer2),
     Act("SetCircleDirection", AIAction_SetCircleDirection),
     Act("Circle", AIAction_Circle),
     Act("CircleOpponent", AIAction_CircleOpponent),

@@ -1,5 +1,6 @@
 #include "gameapi/ai/AIScriptMoves.h"
 
+#include "gameapi/ai/AIBehaviour.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AITasks.h"
@@ -464,7 +465,7 @@ int32_t Follow(bool opponent, AISystem* system, AIScriptInstance* i, AICreature*
     return 0;
 }
 
-int32_t Retreat(bool nearest, AIScriptInstance* i, AICreature* c, char** words, int32_t count, int32_t first)
+int32_t RetreatFrom(bool nearest, AIScriptInstance* i, AICreature* c, char** words, int32_t count, int32_t first)
 {
     if (!c || !i)
         return 1;
@@ -548,12 +549,12 @@ int32_t AIAction_FollowOpponent(AISystem* s, AIScriptInstance* i, AICreature* c,
 }
 int32_t AIAction_RetreatFromOpponent(AISystem*, AIScriptInstance* i, AICreature* c, char** w, int32_t n, int32_t f)
 {
-    return Retreat(false, i, c, w, n, f);
+    return RetreatFrom(false, i, c, w, n, f);
 }
 int32_t AIAction_RetreatFromNearestOpponent(AISystem*, AIScriptInstance* i, AICreature* c, char** w, int32_t n,
                                             int32_t f)
 {
-    return Retreat(true, i, c, w, n, f);
+    return RetreatFrom(true, i, c, w, n, f);
 }
 int32_t AIAction_MoveAwayFromPlayer(AISystem* s, AIScriptInstance* i, AICreature* c, char** w, int32_t n, int32_t f)
 {
@@ -863,6 +864,36 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
         return 0;
     }
     return 1;
+}
+
+int32_t AIAction_MoveAwayFromPlayer2(AISystem* system, AIScriptInstance* i, AICreature* c, char** words, int32_t count,
+                                     int32_t first)
+{
+    if (!c || !i)
+        return 1;
+    if (first) {
+        i->scratchBytes[0] = 0;
+        for (int32_t k = 0; words && k < count; ++k) {
+            const char* w = words[k];
+            if (const int32_t g = GaitCode(w); g != kNoGait)
+                ApplyGait(c, g);
+            else if (Is(w, "face"))
+                i->scratchBytes[0] |= kFacing;
+            else
+                c->goalRadius = Value(i, c, w);
+        }
+    }
+    const float* from = PlayerPosition(system, 1);
+    if (!from)
+        return 0;
+    if (c->brain && c->brain->behaviour && c->brain->behaviour->kind == kBehaviourWander)
+        static_cast<Wander*>(c->brain->behaviour)->distance = c->goalRadius;
+    const bool face = (i->scratchBytes[0] & kFacing) != 0;
+    // Players carry no move radius of their own.
+    AICharacter_SetGoal(c, from, 0.0f, face ? 2 : 4, c->goalRadius, system->secondPlayer->character, nullptr);
+    if (face)
+        Copy3(c->facingTarget, from);
+    return 0;
 }
 
 int32_t AIAction_GoToOrigin(AISystem* system, AIScriptInstance* i, AICreature* c, char** words, int32_t count,

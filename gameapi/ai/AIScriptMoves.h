@@ -105,6 +105,8 @@ int32_t AIAction_FollowOpponent(AISystem*, AIScriptInstance*, AICreature*, char*
 int32_t AIAction_RetreatFromOpponent(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_RetreatFromNearestOpponent(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_MoveAwayFromPlayer(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+// Keeps away from player 2 (a wandering brain keeps the goal radius away).
+int32_t AIAction_MoveAwayFromPlayer2(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_MoveAwayFromOpponent(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_FacePlayer(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_FaceOpponent(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);

@@ -231,6 +231,24 @@ TEST_F(Moves, GoToOriginWalksBackThenWaits)
     AIHook_GetOrigin = nullptr;
 }
 
+TEST_F(Moves, MoveAwayFromPlayer2KeepsAwayFromTheSecondPlayer)
+{
+    EXPECT_EQ(Call(AIAction_MoveAwayFromPlayer2, {"3", "face"}, 1), 0); // no player 2: stays, no goal
+    EXPECT_EQ(creature_.aiFlags & 0xF, 0u);
+    AICharacter second{};
+    second.position[2] = -6.0f;
+    AIPlayer slot{&second};
+    system_.secondPlayer = &slot;
+    EXPECT_EQ(Call(AIAction_MoveAwayFromPlayer2, {}, 0), 0);
+    EXPECT_FLOAT_EQ(creature_.goalPoint[2], -6.0f);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 2u);
+    EXPECT_FLOAT_EQ(creature_.facingTarget[2], -6.0f);
+    EXPECT_EQ(Call(AIAction_MoveAwayFromPlayer2, {"5"}, 1), 0);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 4u);
+    EXPECT_FLOAT_EQ(creature_.goalRadius, 5.0f);
+    system_.secondPlayer = nullptr;
+}
+
 TEST_F(Moves, SetLocatorChoosesWhatGoToLocatorTeleportsTo)
 {
     AIConvexLocator* post = Locator("Post_1", 0.0f, 5.0f);
