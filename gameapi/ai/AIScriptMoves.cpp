@@ -123,6 +123,30 @@ float Value(AIScriptInstance* i, AICreature* c, const char* word)
     return AIScript_EvalValueWord(word, i, c);
 }
 
+// The wait and range words of the go-to commands: "waittime", "mintime",
+// "maxtime" and "goalrange"; without a wait, one drawn or 0.01.
+struct GoToWaitWords {
+    float minTime = 0.0f, maxTime = 0.0f;
+    bool waitGiven = false;
+    bool Take(AIScriptInstance* i, AICreature* c, const char* w)
+    {
+        if (Has(w, "waittime")) {
+            i->waitTime = Value(i, c, AIScript_KeyValue(w, "waittime"));
+            waitGiven = true;
+        } else if (Has(w, "goalrange")) {
+            c->goalRadius = Value(i, c, AIScript_KeyValue(w, "goalrange"));
+        } else {
+            return WaitBound(i, c, w, &minTime, &maxTime);
+        }
+        return true;
+    }
+    void Finish(AIScriptInstance* i) const
+    {
+        if (!waitGiven)
+            i->waitTime = minTime < maxTime ? minTime + RyRandFloat() * (maxTime - minTime) : 0.01f;
+    }
+};
+
 // A parameter reference ("paramN" or a parameter name) or a plain number.
 float ParamOrNumber(AIScriptInstance* i, const char* text)
 {
@@ -770,8 +794,7 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
         i->scratchBytes[0] = 0;
         target = i->chosenLocator;
         NameWords mods;
-        float minTime = 0.0f, maxTime = 0.0f;
-        bool waitGiven = false;
+        GoToWaitWords waits;
         for (int32_t k = 0; words && k < count; ++k) {
             const char* w = words[k];
             if (const int32_t g = GaitCode(w); g != kNoGait) {
@@ -788,12 +811,7 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
                     }
                     return 1;
                 }
-            } else if (Has(w, "waittime")) {
-                i->waitTime = Value(i, c, AIScript_KeyValue(w, "waittime"));
-                waitGiven = true;
-            } else if (WaitBound(i, c, w, &minTime, &maxTime)) {
-            } else if (Has(w, "goalrange")) {
-                c->goalRadius = Value(i, c, AIScript_KeyValue(w, "goalrange"));
+            } else if (waits.Take(i, c, w)) {
             } else if (Is(w, "on_ground")) {
                 i->scratchBytes[0] |= kOnGround;
             } else if (Is(w, "xz_rangecheck")) {
@@ -810,8 +828,7 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
                 c->goalRadius = Value(i, c, w);
             }
         }
-        if (!waitGiven)
-            i->waitTime = minTime < maxTime ? minTime + RyRandFloat() * (maxTime - minTime) : 0.01f;
+        waits.Finish(i);
         i->lineObject = target;
         if (!target)
             return 1;
@@ -910,26 +927,19 @@ int32_t AIAction_GoToOrigin(AISystem* system, AIScriptInstance* i, AICreature* c
     if (first) {
         i->scratchBytes[0] = 0;
         c->goalRadius = 0.2f;
-        float minTime = 0.0f, maxTime = 0.0f;
-        bool waitGiven = false;
+        GoToWaitWords waits;
         for (int32_t k = 0; words && k < count; ++k) {
             const char* w = words[k];
             if (const int32_t g = GaitCode(w); g != kNoGait) {
                 ApplyGait(c, g);
-            } else if (Has(w, "waittime")) {
-                i->waitTime = Value(i, c, AIScript_KeyValue(w, "waittime"));
-                waitGiven = true;
-            } else if (WaitBound(i, c, w, &minTime, &maxTime)) {
-            } else if (Has(w, "goalrange")) {
-                c->goalRadius = Value(i, c, AIScript_KeyValue(w, "goalrange"));
+            } else if (waits.Take(i, c, w)) {
             } else if (Is(w, "xz_rangecheck")) {
                 i->scratchBytes[0] |= kXZ;
             } else {
                 c->goalRadius = Value(i, c, w);
             }
         }
-        if (!waitGiven)
-            i->waitTime = minTime < maxTime ? minTime + RyRandFloat() * (maxTime - minTime) : 0.01f;
+        waits.Finish(i);
         AICharacter_SetGoal(c, origin, 0.0f, 1, c->goalRadius, nullptr, nullptr);
         Turned(i->smoothed, origin, spawner ? spawner->yaw : 0, 1.0f);
         return 0;
