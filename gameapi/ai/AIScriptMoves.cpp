@@ -1,7 +1,9 @@
 #include "gameapi/ai/AIScriptMoves.h"
 
+#include "gameapi/ai/AIBehaviour.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AITasks.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -9,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-AIScriptBrainHooks gAIScriptBrainHooks;
 AIHookGaitWord AIHook_GaitFromWord = nullptr;
 AIHookPerceptionDefault AIHook_PerceptionDefault = nullptr;
 AIHookReachDestination AIHook_ReachDestination = nullptr;
@@ -70,8 +71,9 @@ void ApplyGait(AICreature* c, int32_t code)
     if (code == kNoGait || code < 0)
         return;
     c->gait = uint8_t(code);
-    if (c->brain && gAIScriptBrainHooks.setMovementMode)
-        gAIScriptBrainHooks.setMovementMode(c->brain, 7);
+    // Movement mode 7: a gait the script fixed this frame.
+    if (c->brain)
+        c->brain->speedLevel = 7;
 }
 
 const float* PlayerPosition(AISystem* system, int32_t second)
@@ -121,6 +123,30 @@ float Value(AIScriptInstance* i, AICreature* c, const char* word)
     return AIScript_EvalValueWord(word, i, c);
 }
 
+// The wait and range words of the go-to commands: "waittime", "mintime",
+// "maxtime" and "goalrange"; without a wait, one drawn or 0.01.
+struct GoToWaitWords {
+    float minTime = 0.0f, maxTime = 0.0f;
+    bool waitGiven = false;
+    bool Take(AIScriptInstance* i, AICreature* c, const char* w)
+    {
+        if (Has(w, "waittime")) {
+            i->waitTime = Value(i, c, AIScript_KeyValue(w, "waittime"));
+            waitGiven = true;
+        } else if (Has(w, "goalrange")) {
+            c->goalRadius = Value(i, c, AIScript_KeyValue(w, "goalrange"));
+        } else {
+            return WaitBound(i, c, w, &minTime, &maxTime);
+        }
+        return true;
+    }
+    void Finish(AIScriptInstance* i) const
+    {
+        if (!waitGiven)
+            i->waitTime = minTime < maxTime ? minTime + RyRandFloat() * (maxTime - minTime) : 0.01f;
+    }
+};
+
 // A parameter reference ("paramN" or a parameter name) or a plain number.
 float ParamOrNumber(AIScriptInstance* i, const char* text)
 {
@@ -140,6 +166,24 @@ void Order(AIScriptInstance* instance, AICreature* c, const float* target, float
            uintptr_t d);
 
 } // namespace
+
+int32_t AIScript_BrainPathToLocator(Brain* b, AIConvexLocator* locator, uint32_t* completion, int32_t queue)
+{
+    if (!b || !locator)
+        return 0;
+    auto* wrapper = new Task_ScriptWrapper(completion);
+    auto* path = new Task_PathToLocator(locator);
+    if (!wrapper || !path) {
+        delete wrapper;
+        delete path;
+        return 0;
+    }
+    wrapper->AddSubTask(path, 0);
+    if (!queue)
+        b->root.ClearSubTasks();
+    b->root.AddSubTask(wrapper, 0);
+    return 1;
+}
 
 // ---- formations ----------------------------------------------------------------
 
@@ -243,8 +287,10 @@ void Order(AIScriptInstance* instance, AICreature* c, const float* target, float
     c->goalCharacter = p;
     c->goalNode = reinterpret_cast<ConvexNode*>(d);
     c->aiFlags = (c->aiFlags & ~kGoalModeMask) | (mode & kGoalModeMask);
-    if (c->brain && gAIScriptBrainHooks.setMode)
-        gAIScriptBrainHooks.setMode(c->brain, mode & kAIOrderModeMask);
+    if (c->brain) {
+        const uint32_t m = mode & kAIOrderModeMask;
+        Brain_SetMode(c->brain, &m);
+    }
 }
 
 } // namespace
@@ -443,7 +489,7 @@ int32_t Follow(bool opponent, AISystem* system, AIScriptInstance* i, AICreature*
     return 0;
 }
 
-int32_t Retreat(bool nearest, AIScriptInstance* i, AICreature* c, char** words, int32_t count, int32_t first)
+int32_t RetreatFrom(bool nearest, AIScriptInstance* i, AICreature* c, char** words, int32_t count, int32_t first)
 {
     if (!c || !i)
         return 1;
@@ -527,12 +573,12 @@ int32_t AIAction_FollowOpponent(AISystem* s, AIScriptInstance* i, AICreature* c,
 }
 int32_t AIAction_RetreatFromOpponent(AISystem*, AIScriptInstance* i, AICreature* c, char** w, int32_t n, int32_t f)
 {
-    return Retreat(false, i, c, w, n, f);
+    return RetreatFrom(false, i, c, w, n, f);
 }
 int32_t AIAction_RetreatFromNearestOpponent(AISystem*, AIScriptInstance* i, AICreature* c, char** w, int32_t n,
                                             int32_t f)
 {
-    return Retreat(true, i, c, w, n, f);
+    return RetreatFrom(true, i, c, w, n, f);
 }
 int32_t AIAction_MoveAwayFromPlayer(AISystem* s, AIScriptInstance* i, AICreature* c, char** w, int32_t n, int32_t f)
 {
@@ -748,8 +794,7 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
         i->scratchBytes[0] = 0;
         target = i->chosenLocator;
         NameWords mods;
-        float minTime = 0.0f, maxTime = 0.0f;
-        bool waitGiven = false;
+        GoToWaitWords waits;
         for (int32_t k = 0; words && k < count; ++k) {
             const char* w = words[k];
             if (const int32_t g = GaitCode(w); g != kNoGait) {
@@ -766,12 +811,7 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
                     }
                     return 1;
                 }
-            } else if (Has(w, "waittime")) {
-                i->waitTime = Value(i, c, AIScript_KeyValue(w, "waittime"));
-                waitGiven = true;
-            } else if (WaitBound(i, c, w, &minTime, &maxTime)) {
-            } else if (Has(w, "goalrange")) {
-                c->goalRadius = Value(i, c, AIScript_KeyValue(w, "goalrange"));
+            } else if (waits.Take(i, c, w)) {
             } else if (Is(w, "on_ground")) {
                 i->scratchBytes[0] |= kOnGround;
             } else if (Is(w, "xz_rangecheck")) {
@@ -788,8 +828,7 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
                 c->goalRadius = Value(i, c, w);
             }
         }
-        if (!waitGiven)
-            i->waitTime = minTime < maxTime ? minTime + RyRandFloat() * (maxTime - minTime) : 0.01f;
+        waits.Finish(i);
         i->lineObject = target;
         if (!target)
             return 1;
@@ -797,9 +836,9 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
         target->GetPosition(at);
         const bool direct = (i->scratchBytes[0] & kIgnorePath) != 0;
         const bool queue = (i->scratchBytes[0] & kQueue) != 0;
-        if (!direct && c->brain && gAIScriptBrainHooks.pathToLocator) {
+        if (!direct && c->brain && target->node) {
             i->completion = 1;
-            if (!gAIScriptBrainHooks.pathToLocator(c->brain, target, &i->completion, queue))
+            if (!AIScript_BrainPathToLocator(c->brain, target, &i->completion, queue))
                 i->completion = 0;
         } else {
             AICharacter_SetGoal(c, at, 0.0f, direct ? 7 : 1, c->goalRadius, nullptr, nullptr);
@@ -842,4 +881,116 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
         return 0;
     }
     return 1;
+}
+
+int32_t AIAction_MoveAwayFromPlayer2(AISystem* system, AIScriptInstance* i, AICreature* c, char** words, int32_t count,
+                                     int32_t first)
+{
+    if (!c || !i)
+        return 1;
+    if (first) {
+        i->scratchBytes[0] = 0;
+        for (int32_t k = 0; words && k < count; ++k) {
+            const char* w = words[k];
+            if (const int32_t g = GaitCode(w); g != kNoGait)
+                ApplyGait(c, g);
+            else if (Is(w, "face"))
+                i->scratchBytes[0] |= kFacing;
+            else
+                c->goalRadius = Value(i, c, w);
+        }
+    }
+    const float* from = PlayerPosition(system, 1);
+    if (!from)
+        return 0;
+    if (c->brain && c->brain->behaviour && c->brain->behaviour->kind == kBehaviourWander)
+        static_cast<Wander*>(c->brain->behaviour)->distance = c->goalRadius;
+    const bool face = (i->scratchBytes[0] & kFacing) != 0;
+    // Players carry no move radius of their own.
+    AICharacter_SetGoal(c, from, 0.0f, face ? 2 : 4, c->goalRadius, system->secondPlayer->character, nullptr);
+    if (face)
+        Copy3(c->facingTarget, from);
+    return 0;
+}
+
+int32_t AIAction_GoToOrigin(AISystem* system, AIScriptInstance* i, AICreature* c, char** words, int32_t count,
+                            int32_t first)
+{
+    if (!c || !i || i->spawnerIndex == 255)
+        return 1;
+    AIConvexCreature* spawner = AILevelData_GetCreature(system ? system->levelData : nullptr, i->spawnerIndex);
+    const float* hook = AIHook_GetOrigin ? AIHook_GetOrigin(system, c) : nullptr;
+    if (!hook && !spawner)
+        return 1; // a spawner index past the list: no origin
+    float origin[3];
+    Copy3(origin, hook ? hook : spawner->position);
+    if (first) {
+        i->scratchBytes[0] = 0;
+        c->goalRadius = 0.2f;
+        GoToWaitWords waits;
+        for (int32_t k = 0; words && k < count; ++k) {
+            const char* w = words[k];
+            if (const int32_t g = GaitCode(w); g != kNoGait) {
+                ApplyGait(c, g);
+            } else if (waits.Take(i, c, w)) {
+            } else if (Is(w, "xz_rangecheck")) {
+                i->scratchBytes[0] |= kXZ;
+            } else {
+                c->goalRadius = Value(i, c, w);
+            }
+        }
+        waits.Finish(i);
+        AICharacter_SetGoal(c, origin, 0.0f, 1, c->goalRadius, nullptr, nullptr);
+        Turned(i->smoothed, origin, spawner ? spawner->yaw : 0, 1.0f);
+        return 0;
+    }
+    AICharacter_SetGoal(c, origin, 0.0f, 1, c->goalRadius, nullptr, nullptr);
+    const float d = (i->scratchBytes[0] & kXZ) ? DistXZ(c->position, origin) : Dist3(c->position, origin);
+    const float speed = gAICharacterAccess.speed ? gAICharacterAccess.speed(c) : 0.0f;
+    if (d >= gAIScriptFrameTime * speed + c->goalRadius + 0.1f)
+        return 0;
+    Copy3(c->facingTarget, i->smoothed);
+    if (i->waitTime <= 0.0f)
+        return 1;
+    i->waitTime -= gAIScriptFrameTime;
+    if (i->waitTime < 0.0f)
+        i->waitTime = 0.0f;
+    return 0;
+}
+
+int32_t AIAction_FollowPath(AISystem*, AIScriptInstance* i, AICreature* c, char** words, int32_t count, int32_t first)
+{
+    Brain* b = c ? c->brain : nullptr;
+    if (!i || !b)
+        return 1;
+    const uint32_t orderMode = 8;
+    const AITask* head = b->root.subTasks.head;
+    if (!first && head && head->type == kTaskWander) {
+        c->aiFlags = (c->aiFlags & ~kGoalModeMask) | orderMode;
+        return 0;
+    }
+    const uint32_t none = 1;
+    Brain_SetBehaviour(b->manager, &b->behaviour, &none);
+    b->root.ClearSubTasks();
+    auto* wander = new Task_Wander;
+    if (wander) {
+        wander->lookAhead = 0.8f;
+        wander->jitter = 0.2f;
+        wander->modeFlags = 0;
+        wander->speedLevel = 3;
+        for (int32_t k = 0; words && k < count; ++k) {
+            const char* w = words[k];
+            if (Is(w, "walk"))
+                wander->speedLevel = 3;
+            else if (Is(w, "run"))
+                wander->speedLevel = 4;
+            else if (Has(w, "lookahead="))
+                wander->lookAhead = ParamOrNumber(i, RyStrIStr(w, "lookahead=") + 10);
+            else if (Has(w, "changerate="))
+                wander->jitter = ParamOrNumber(i, RyStrIStr(w, "changerate=") + 11);
+        }
+        b->root.AddSubTask(wander, 0);
+    }
+    c->aiFlags = (c->aiFlags & ~kGoalModeMask) | orderMode;
+    return 0;
 }

@@ -54,16 +54,10 @@ void Formation_PlaceMember(AIScriptInstance* instance);
 
 // ---- orders and goals --------------------------------------------------------------
 
-// The brain side of orders and route tasks (each may be null: no brain call).
-struct AIScriptBrainHooks {
-    void (*setMode)(Brain* brain, uint32_t mode) = nullptr;
-    // The brain's movement mode; 7 marks a gait the script fixed this frame.
-    void (*setMovementMode)(Brain* brain, uint32_t mode) = nullptr;
-    // Queues a path to the locator reporting to *completion; without queue
-    // the brain's earlier tasks go first. 0 when no task was made.
-    int32_t (*pathToLocator)(Brain* brain, AIConvexLocator* locator, uint32_t* completion, int32_t queue) = nullptr;
-};
-extern AIScriptBrainHooks gAIScriptBrainHooks;
+// Puts a path to the locator on the brain, reporting its task state to
+// *completion; without queue the brain's earlier tasks go first. 0 when no
+// task was made.
+int32_t AIScript_BrainPathToLocator(Brain* brain, AIConvexLocator* locator, uint32_t* completion, int32_t queue);
 
 // The standing order: target point (null keeps the last), a = speed or
 // radius, mode (0-7 as the brain's modes, 8 the group formation), b = goal
@@ -111,6 +105,8 @@ int32_t AIAction_FollowOpponent(AISystem*, AIScriptInstance*, AICreature*, char*
 int32_t AIAction_RetreatFromOpponent(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_RetreatFromNearestOpponent(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_MoveAwayFromPlayer(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+// Keeps away from player 2 (a wandering brain keeps the goal radius away).
+int32_t AIAction_MoveAwayFromPlayer2(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_MoveAwayFromOpponent(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_FacePlayer(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_FaceOpponent(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
@@ -121,3 +117,7 @@ int32_t AIAction_SetMaxViewHeight(AISystem*, AIScriptInstance*, AICreature*, cha
 int32_t AIAction_SetMinViewHeight(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_SetLocator(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_GoToLocator(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+// Walks the character back to its spawn origin, then waits.
+int32_t AIAction_GoToOrigin(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+// "FollowPath" and "Meander": hands the brain a wander task; never finishes.
+int32_t AIAction_FollowPath(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);

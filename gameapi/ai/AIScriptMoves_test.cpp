@@ -2,6 +2,7 @@
 
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AITasks.h"
 #include "gameapi/framework/ShortString.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +27,12 @@ int32_t Gait(const char* word)
     return w == "WALK" ? 1 : w == "TIPTOE" ? 2 : w == "RUN" ? 0 : 16;
 }
 
-struct PathCall {
-    AIConvexLocator* locator;
-    int32_t queue;
-};
-std::vector<PathCall> gPaths;
-int32_t RecordPath(Brain*, AIConvexLocator* locator, uint32_t*, int32_t queue)
+// The path task a wrapper on the brain's root carries, or null.
+const Task_PathToLocator* WrappedPath(const AITask* t)
 {
-    gPaths.push_back({locator, queue});
-    return 1;
+    if (!t || t->type != kTaskScriptWrapper || !t->subTasks.head || t->subTasks.head->type != kTaskPathToLocator)
+        return nullptr;
+    return static_cast<const Task_PathToLocator*>(t->subTasks.head);
 }
 
 class Moves : public ::testing::Test {
@@ -50,7 +48,6 @@ protected:
         gYaw = 0;
         gIndex = 255;
         gSpeed = 0.0f;
-        gPaths.clear();
         ai_ = AICreatureAI{};
         creature_.ai = &ai_;
         creature_.scriptInstance = &instance_;
@@ -65,7 +62,6 @@ protected:
     {
         gAICharacterAccess = saved_;
         AIHook_GaitFromWord = nullptr;
-        gAIScriptBrainHooks = {};
         gAIScriptFrameTime = 0.0f;
     }
     AIConvexLocator* Locator(const char* name, float x, float z)
@@ -155,20 +151,102 @@ TEST_F(Moves, GoToLocatorIndexedNamesAndArrival)
 TEST_F(Moves, GoToLocatorQueuesOnTheBrainAndGoesOn)
 {
     AIConvexLocator* post = Locator("Post", 0.0f, 5.0f);
-    int dummy = 0;
-    creature_.brain = reinterpret_cast<Brain*>(&dummy);
-    gAIScriptBrainHooks.pathToLocator = RecordPath;
+    alignas(16) static unsigned char nodeBytes[512] = {};
+    post->node = reinterpret_cast<ConvexNode*>(nodeBytes); // queued, never run here
+    Brain brain(&creature_);
+    creature_.brain = &brain;
+    brain.root.AddSubTask(new Task_Wander, 0);
     EXPECT_EQ(Call(AIAction_GoToLocator, {"name", "Post", "queue"}, 1), 1); // the script goes on at once
+    ASSERT_EQ(brain.root.subTasks.count, 2);
+    EXPECT_EQ(brain.root.subTasks.head->type, uint32_t(kTaskWander)); // earlier tasks kept
+    ASSERT_NE(WrappedPath(brain.root.subTasks.tail), nullptr);
+    EXPECT_EQ(WrappedPath(brain.root.subTasks.tail)->locator, post);
+    // Without "queue" the new path replaces them.
     EXPECT_EQ(Call(AIAction_GoToLocator, {"name", "post"}, 1), 0);
-    ASSERT_EQ(gPaths.size(), 2u);
-    EXPECT_EQ(gPaths[0].locator, post);
-    EXPECT_EQ(gPaths[0].queue, 1);
-    EXPECT_EQ(gPaths[1].queue, 0);
+    ASSERT_EQ(brain.root.subTasks.count, 1);
+    EXPECT_EQ(WrappedPath(brain.root.subTasks.head)->locator, post);
     // The task reports through the completion word.
     EXPECT_EQ(Call(AIAction_GoToLocator, {}, 0), 0);
     instance_.completion = 2;
     EXPECT_EQ(Call(AIAction_GoToLocator, {}, 0), 1);
     EXPECT_EQ(instance_.completion, 0u);
+    // A locator off the graph is walked to by the standing order instead.
+    post->node = nullptr;
+    EXPECT_EQ(Call(AIAction_GoToLocator, {"name", "Post"}, 1), 0);
+    EXPECT_FLOAT_EQ(creature_.goalPoint[2], 5.0f);
+    creature_.brain = nullptr;
+}
+
+TEST_F(Moves, FollowPathHandsTheBrainOneWanderTaskAndNeverFinishes)
+{
+    EXPECT_EQ(Call(AIAction_FollowPath, {"run"}, 1), 1); // no brain: finishes at once
+    Brain brain(&creature_);
+    creature_.brain = &brain;
+    brain.root.AddSubTask(new Task_Follow, 0);
+    instance_.params[2] = 1.5f;
+    EXPECT_EQ(Call(AIAction_FollowPath, {"run", "lookahead=param2", "changerate=0.4"}, 1), 0);
+    ASSERT_EQ(brain.root.subTasks.count, 1); // earlier tasks deleted
+    ASSERT_EQ(brain.root.subTasks.head->type, uint32_t(kTaskWander));
+    const auto* w = static_cast<const Task_Wander*>(brain.root.subTasks.head);
+    EXPECT_EQ(w->speedLevel, 4u);
+    EXPECT_FLOAT_EQ(w->lookAhead, 1.5f);
+    EXPECT_FLOAT_EQ(w->jitter, 0.4f);
+    EXPECT_EQ(w->modeFlags, 0u);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 8u);
+    // Later frames keep the same task.
+    creature_.aiFlags &= ~0xFu;
+    EXPECT_EQ(Call(AIAction_FollowPath, {}, 0), 0);
+    EXPECT_EQ(brain.root.subTasks.head, w);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 8u);
+    // Defaults: walk, 0.8 ahead, 0.2 change rate.
+    EXPECT_EQ(Call(AIAction_FollowPath, {"walk"}, 1), 0);
+    const auto* d = static_cast<const Task_Wander*>(brain.root.subTasks.head);
+    EXPECT_EQ(d->speedLevel, 3u);
+    EXPECT_FLOAT_EQ(d->lookAhead, 0.8f);
+    EXPECT_FLOAT_EQ(d->jitter, 0.2f);
+    creature_.brain = nullptr;
+}
+
+TEST_F(Moves, GoToOriginWalksBackThenWaits)
+{
+    instance_.spawnerIndex = 255;
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 1), 1); // no spawner
+    instance_.spawnerIndex = 3;
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 1), 1); // past the (empty) spawner list, no hook
+    static const float home[3] = {4.0f, 0.0f, 0.0f};
+    AIHook_GetOrigin = [](AISystem*, AICreature*) { return home; };
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {"waittime=0.15", "goalrange=0.5"}, 1), 0);
+    EXPECT_FLOAT_EQ(creature_.goalPoint[0], 4.0f);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 1u);
+    EXPECT_FLOAT_EQ(creature_.goalRadius, 0.5f);
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 0), 0); // on the way
+    creature_.position[0] = 3.7f;                    // within goal range + 0.1
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 0), 0);  // 0.15 - 0.1 left
+    EXPECT_FLOAT_EQ(creature_.facingTarget[2], 1.0f); // faces the spawn heading
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 0), 0);  // clamped at 0
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {}, 0), 1);
+    // A bare word is the goal radius; the default is 0.2.
+    EXPECT_EQ(Call(AIAction_GoToOrigin, {"WALK"}, 1), 0);
+    EXPECT_FLOAT_EQ(creature_.goalRadius, 0.2f);
+    AIHook_GetOrigin = nullptr;
+}
+
+TEST_F(Moves, MoveAwayFromPlayer2KeepsAwayFromTheSecondPlayer)
+{
+    EXPECT_EQ(Call(AIAction_MoveAwayFromPlayer2, {"3", "face"}, 1), 0); // no player 2: stays, no goal
+    EXPECT_EQ(creature_.aiFlags & 0xF, 0u);
+    AICharacter second{};
+    second.position[2] = -6.0f;
+    AIPlayer slot{&second};
+    system_.secondPlayer = &slot;
+    EXPECT_EQ(Call(AIAction_MoveAwayFromPlayer2, {}, 0), 0);
+    EXPECT_FLOAT_EQ(creature_.goalPoint[2], -6.0f);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 2u);
+    EXPECT_FLOAT_EQ(creature_.facingTarget[2], -6.0f);
+    EXPECT_EQ(Call(AIAction_MoveAwayFromPlayer2, {"5"}, 1), 0);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 4u);
+    EXPECT_FLOAT_EQ(creature_.goalRadius, 5.0f);
+    system_.secondPlayer = nullptr;
 }
 
 TEST_F(Moves, SetLocatorChoosesWhatGoToLocatorTeleportsTo)
