@@ -39,7 +39,6 @@ protected:
         Keep(gAIGameMotion);
         Keep(gAIGamePlacement);
         Keep(gLevelScriptServices);
-        Keep(gAIScriptBrainHooks);
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
         gAIGameServices = AIGameServices{};
@@ -302,7 +301,6 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     ASSERT_NE(gLevelScriptServices.assign, nullptr);
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
-    ASSERT_NE(gAIScriptBrainHooks.setMode, nullptr);
 
     char scriptName[] = "guard", base[] = "Base", go[] = "Go", speed[] = "Speed";
     AIScript script{};

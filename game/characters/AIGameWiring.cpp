@@ -11,7 +11,6 @@
 #include "game/characters/LevelScripts.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AICharacterUpdate.h"
-#include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
 
@@ -108,7 +107,6 @@ void AIGame_InstallAIServices()
     gLevelScriptServices.assign = AssignScript;
     gLevelScriptServices.update = UpdateLevelScript;
 
-    gAIScriptBrainHooks.setMode = [](Brain* brain, uint32_t mode) { Brain_SetMode(brain, &mode); };
     // Type words name a place in the level's character list.
     AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },
                               [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
