@@ -25,12 +25,6 @@ void Character_UpdateStickWaggle(CharacterInstance*)
     PENDING("Character_UpdateStickWaggle");
 }
 
-int32_t Character_MayAttackTarget(CharacterInstance*)
-{
-    PENDING("Character_MayAttackTarget");
-    return 0;
-}
-
 void* Character_FindRideRecord(const CharacterInstance*)
 {
     PENDING("Character_FindRideRecord");

@@ -15,8 +15,6 @@ int32_t IdTable28_Find(int32_t id);
 int32_t CharType_IsAvailable(int32_t typeId);
 // Refreshes the stick-waggle count from the character's pad.
 void Character_UpdateStickWaggle(CharacterInstance* character);
-// Whether the character may attack its current target now (turn taking).
-int32_t Character_MayAttackTarget(CharacterInstance* character);
 // The ride record (of four) the character rides, or null.
 void* Character_FindRideRecord(const CharacterInstance* character);
 
