@@ -85,11 +85,6 @@ int32_t Level_PreviousIndex()
 }
 
 
-int32_t CutScene_Exists(const char*)
-{
-    PENDING("CutScene_Exists");
-    return 0;
-}
 
 int32_t CutScene_Started(const char*)
 {
@@ -103,8 +98,3 @@ int32_t CutScene_Finished(const char*)
     return 0;
 }
 
-int32_t CutScene_Playing(const char*)
-{
-    PENDING("CutScene_Playing");
-    return 0;
-}

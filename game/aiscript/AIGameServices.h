@@ -50,8 +50,6 @@ int32_t Level_PreviousIndex();
 
 // AI messages: the value of a global message; false when there is none.
 bool AIMessage_GetValue(const char* name, float* value);
-// Cut scenes by name: exists, started, finished, playing (null name: any).
-int32_t CutScene_Exists(const char* name);
+// Cut scenes by name: started, finished.
 int32_t CutScene_Started(const char* name);
 int32_t CutScene_Finished(const char* name);
-int32_t CutScene_Playing(const char* name);
