@@ -24,11 +24,18 @@ CharacterInstance* AIGame_CreatureCharacter(AICreature* creature)
 {
     if (!creature || !gCharacterInstances)
         return nullptr;
-    // Only a record embedded in an instance of the level is a character's.
-    for (int32_t i = 0; i < gCharacterCount && i < kCharacterPoolSize; ++i)
-        if (&gCharacterInstances[i].ai.creature == creature)
-            return &gCharacterInstances[i];
-    return nullptr;
+    // Only a record embedded in an instance of the level is a character's:
+    // found from its address, since every condition asks it.
+    const int32_t count = gCharacterCount < kCharacterPoolSize ? gCharacterCount : kCharacterPoolSize;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&gCharacterInstances[0].ai.creature);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(creature);
+    if (count <= 0 || at < first)
+        return nullptr;
+    const uintptr_t step = at - first;
+    const uintptr_t index = step / sizeof(CharacterInstance);
+    if (step % sizeof(CharacterInstance) != 0 || index >= uintptr_t(count))
+        return nullptr;
+    return &gCharacterInstances[index];
 }
 
 CharacterInstance* AIGame_NamedOrOwn(AICreature* creature, uintptr_t setup)

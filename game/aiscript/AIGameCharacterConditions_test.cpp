@@ -7,9 +7,12 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterPool.h"
 #include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +220,76 @@ TEST_F(AIGameCharacterConditions, TheBuiltInHandlersReachTheCharacterBehindTheCr
     AICreature stray{};
     EXPECT_EQ(gAICharacterAccess.hasCharacter(&stray), 0) << "a creature of no character";
     gAICharacterAccess = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The same lines run through the framework's evaluator: the setups it keeps
+// hold whole pointers, so a linked character is reached on a 64-bit build.
+TEST_F(AIGameCharacterConditions, TheEvaluatorRunsTheScriptLinesOnTheGameRows)
+{
+    CharacterInstance* self = Make("Guard", kCharInUse | kCharActive);
+    CharacterInstance* bob = Make("Bob", kCharInUse | kCharActive);
+    self->hitPoints = 5;
+    bob->hitPoints = 12;
+    auto uses = ReadAndLink("IF IsAlive Bob = 1\nIF HitPoints Bob > 10\nIF HitPoints Nobody < 6\n");
+    ASSERT_EQ(uses.size(), 3u);
+    for (size_t i = 0; i < uses.size(); ++i)
+        uses[i]->setupResult = setups_[i];
+    EXPECT_EQ(uses[0]->setupResult, reinterpret_cast<uintptr_t>(bob));
+    AIScriptInstance instance{};
+    AICreature* creature = &self->ai.creature;
+    for (AIScriptCondition* c : uses)
+        EXPECT_EQ(AIScriptCondition_Evaluate(nullptr, &instance, creature, c, 0), 1) << c->entry->name;
+    EXPECT_EQ(AIScript_EvaluateConditionList(nullptr, &text_->conditions, creature, &instance, 0), uses[0]);
+
+    bob->stateFlags = kCharInUse;
+    bob->hitPoints = 3;
+    EXPECT_EQ(AIScriptCondition_Evaluate(nullptr, &instance, creature, uses[0], 0), 0);
+    EXPECT_EQ(AIScriptCondition_Evaluate(nullptr, &instance, creature, uses[1], 0), 0);
+    EXPECT_EQ(AIScript_EvaluateConditionList(nullptr, &text_->conditions, creature, &instance, 0), uses[2]);
+
+    // An "If" line's words are set up when the line runs.
+    std::string words[] = {"HitPoints", "Bob", "==", "3"};
+    char* w[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data()};
+    EXPECT_EQ(AIScript_EvaluateConditionWords(nullptr, creature, &instance, w, 4, 0), 1);
+    words[3] = "12";
+    w[3] = words[3].data();
+    EXPECT_EQ(AIScript_EvaluateConditionWords(nullptr, creature, &instance, w, 4, 0), 0);
+    // A level script (no creature): the named character still answers.
+    words[3] = "3";
+    w[3] = words[3].data();
+    EXPECT_EQ(AIScript_EvaluateConditionWords(nullptr, nullptr, &instance, w, 4, 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AIGameCharacterConditions, MyTurnToAttackAsksTheAttackOrder)
+{
+    CharacterInstance* self = Make("Guard", kCharInUse | kCharActive);
+    CharacterInstance* hero = Make("Hero", kCharInUse | kCharActive);
+    CharacterInstance* kept = PlayerSlots[0];
+    auto uses = ReadAndLink("IF MyTurnToAttack = 1\n");
+    ASSERT_EQ(uses.size(), 1u);
+    AICreature* creature = &self->ai.creature;
+    hero->playerIndex = 0;
+    PlayerSlots[0] = hero;
+    EXPECT_EQ(Eval(0, uses, creature), 0.0f) << "no target";
+    self->ai.target = hero;
+    EXPECT_EQ(Eval(0, uses, creature), 1.0f) << "a character that does not take turns";
+    self->sched |= kSchedAttackOrder;
+    EXPECT_EQ(Eval(0, uses, creature), 0.0f) << "taking turns and not admitted";
+    self->admittedPlayer = 0;
+    EXPECT_EQ(Eval(0, uses, creature), 1.0f);
+    hero->playerIndex = -1;
+    self->admittedPlayer = kAttackNotAdmitted;
+    EXPECT_EQ(Eval(0, uses, creature), 1.0f) << "the target is no player";
+    EXPECT_EQ(Eval(0, uses, nullptr), 0.0f);
+    PlayerSlots[0] = kept;
 }
 
 } // namespace

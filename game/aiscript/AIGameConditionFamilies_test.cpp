@@ -7,6 +7,8 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
@@ -541,6 +543,48 @@ TEST_F(AIGameConditionFamilies, ItemSlotRows)
     PlayerSlots[0] = self_;
     EXPECT_EQ(Eval("EitherPlayerIsCarryingItem"), 0.0f) << "no type: 0.0";
     self_->typeBlock.items.itemList.first = self_->typeBlock.items.itemList.last = nullptr;
+}
+
+TEST_F(AIGameConditionFamilies, CutSceneRowsFindTheLevelsCutScenesByName)
+{
+    WorldInfo* keptWorld = gCurrentWorld;
+    const CutsceneState keptCutscenes = gCutscenes;
+    char introName[] = "Intro", outroName[] = "Outro";
+    CutsceneDef introDef, outroDef;
+    introDef.name = introName;
+    outroDef.name = outroName;
+    LevelCutscene intro, outro;
+    intro.def = &introDef;
+    outro.def = &outroDef;
+    LevelCutscene* objects[] = {&intro, &outro};
+    LevelCutsceneSet set;
+    set.objects = objects;
+    set.count = 2;
+    WorldInfo world;
+    world.cutscenes = &set;
+    gCutscenes = CutsceneState{};
+
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(Eval("CutSceneExists", "Intro"), 0.0f) << "no level";
+    gCurrentWorld = &world;
+    EXPECT_EQ(Eval("CutSceneExists", "intro"), 1.0f);
+    EXPECT_EQ(Eval("CutSceneExists", "Credits"), 0.0f);
+    EXPECT_EQ(Eval("CutScenePlaying"), 0.0f) << "nothing playing or queued";
+    EXPECT_EQ(Eval("CutScenePlaying", "Intro"), 0.0f);
+
+    gCutscenes.queue[0] = &intro;
+    gCutscenes.queue[1] = &outro;
+    gCutscenes.queueCount = 2;
+    EXPECT_EQ(Eval("CutScenePlaying"), 1.0f);
+    EXPECT_EQ(Eval("CutScenePlaying", "Outro"), 1.0f) << "the last queued";
+    EXPECT_EQ(Eval("CutScenePlaying", "Intro"), 0.0f) << "queued, but not last";
+    gCutscenes.queueCount = 0;
+    gCutscenes.current = &intro;
+    EXPECT_EQ(Eval("CutScenePlaying", "Intro"), 1.0f) << "the current one";
+    EXPECT_EQ(Eval("CutScenePlaying", "Credits"), 0.0f);
+
+    gCutscenes = keptCutscenes;
+    gCurrentWorld = keptWorld;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameConditions.h"
 
 #include "game/aiscript/AIGameServices.h"
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
@@ -25,6 +26,12 @@ float FromBits(uintptr_t bits)
     float f;
     std::memcpy(&f, &b, 4);
     return f;
+}
+
+// The current level's cut scene of that name, or null.
+LevelCutscene* FindLevelCutscene(const char* name)
+{
+    return gCurrentWorld ? LevelCutscenes_FindByName(gCurrentWorld->cutscenes, name) : nullptr;
 }
 
 } // namespace
@@ -90,8 +97,18 @@ float AICond_ScriptParam(RY_AICOND_ARGS)
 }
 float AICond_CutSceneStarted(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Started(word)); }
 float AICond_CutSceneFinished(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Finished(word)); }
-float AICond_CutSceneExists(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(word && CutScene_Exists(word)); }
-float AICond_CutScenePlaying(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(CutScene_Playing(word && word[0] ? word : nullptr)); }
+float AICond_CutSceneExists(RY_AICOND_ARGS) { LV_ARGS; return AIGame_Truth(FindLevelCutscene(word) != nullptr); }
+float AICond_CutScenePlaying(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    const int32_t queued = gCutscenes.queueCount;
+    if (!gCutscenes.current && queued <= 0)
+        return 0.0f;
+    if (!word || !word[0])
+        return 1.0f;
+    const LevelCutscene* c = FindLevelCutscene(word);
+    return AIGame_Truth(c && (c == gCutscenes.current || (queued > 0 && queued <= 8 && c == gCutscenes.queue[queued - 1])));
+}
 float AICond_CurrentHintId(RY_AICOND_ARGS) { LV_ARGS; return float(Hint_GetCurrentId()); }
 float AICond_CurrentHint(RY_AICOND_ARGS)
 {

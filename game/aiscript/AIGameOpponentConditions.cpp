@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameServices.h"
 #include "game/chartypes/CharList.h"
 
+#include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterInstance.h"
 #include "gameapi/ai/AISystem.h"
 #include "ry2api/rycore/ryangle.h"
@@ -234,8 +235,8 @@ float AICond_OpponentIsAVehicle(RY_AICOND_ARGS)
 float AICond_MyTurnToAttack(RY_AICOND_ARGS)
 {
     OPP_ARGS;
-    CharacterInstance* self = AIGame_CreatureCharacter(creature);
-    return AIGame_Truth(self && Character_MayAttackTarget(self));
+    const CharacterInstance* self = AIGame_CreatureCharacter(creature);
+    return AIGame_Truth(self && self->ai.target && AttackOrder_IsMyTurn(self, self->ai.target));
 }
 float AICond_OpponentToStoredPosRange(RY_AICOND_ARGS)
 {

@@ -25,12 +25,6 @@ void Character_UpdateStickWaggle(CharacterInstance*)
     PENDING("Character_UpdateStickWaggle");
 }
 
-int32_t Character_MayAttackTarget(CharacterInstance*)
-{
-    PENDING("Character_MayAttackTarget");
-    return 0;
-}
-
 void* Character_FindRideRecord(const CharacterInstance*)
 {
     PENDING("Character_FindRideRecord");
@@ -91,11 +85,6 @@ int32_t Level_PreviousIndex()
 }
 
 
-int32_t CutScene_Exists(const char*)
-{
-    PENDING("CutScene_Exists");
-    return 0;
-}
 
 int32_t CutScene_Started(const char*)
 {
@@ -109,8 +98,3 @@ int32_t CutScene_Finished(const char*)
     return 0;
 }
 
-int32_t CutScene_Playing(const char*)
-{
-    PENDING("CutScene_Playing");
-    return 0;
-}

@@ -15,8 +15,6 @@ int32_t IdTable28_Find(int32_t id);
 int32_t CharType_IsAvailable(int32_t typeId);
 // Refreshes the stick-waggle count from the character's pad.
 void Character_UpdateStickWaggle(CharacterInstance* character);
-// Whether the character may attack its current target now (turn taking).
-int32_t Character_MayAttackTarget(CharacterInstance* character);
 // The ride record (of four) the character rides, or null.
 void* Character_FindRideRecord(const CharacterInstance* character);
 
@@ -52,8 +50,6 @@ int32_t Level_PreviousIndex();
 
 // AI messages: the value of a global message; false when there is none.
 bool AIMessage_GetValue(const char* name, float* value);
-// Cut scenes by name: exists, started, finished, playing (null name: any).
-int32_t CutScene_Exists(const char* name);
+// Cut scenes by name: started, finished.
 int32_t CutScene_Started(const char* name);
 int32_t CutScene_Finished(const char* name);
-int32_t CutScene_Playing(const char* name);

@@ -70,7 +70,7 @@ struct AIScriptCondition {
     char* gotoTarget;
     uint32_t spare[3];
     // Filled when the script is bound and run.
-    uint32_t setupResult;      // what the entry's prepare handler returned
+    uintptr_t setupResult;     // what the entry's prepare handler returned (a pointer or a number)
     AIScriptState* gotoState;  // the target state of the same script, null when none
     AIScriptCondition* linked; // a second record a prepare handler made, prepared alike
     AIScriptCondition* rightHand; // its value is the right-hand side, when set

@@ -263,9 +263,9 @@ void PrepareConditions(AILevelData* data, AIScript* script, AIConditionList* lis
             continue;
         if (keepSet && c->setupResult != 0)
             continue;
-        c->setupResult = uint32_t(c->entry->prepare(data ? &system : nullptr, c->argument));
+        c->setupResult = c->entry->prepare(data ? &system : nullptr, c->argument);
         if (c->linked && c->linked->entry && c->linked->entry->prepare)
-            c->linked->setupResult = uint32_t(c->linked->entry->prepare(data ? &system : nullptr, c->linked->argument));
+            c->linked->setupResult = c->linked->entry->prepare(data ? &system : nullptr, c->linked->argument);
     }
     (void)script;
 }

@@ -264,7 +264,7 @@ int32_t AIScript_EvaluateConditionWords(AISystem* system, AICreature* character,
     }
     AIScript* script = instance ? instance->script : nullptr;
     if (entry->prepare)
-        c.setupResult = uint32_t(entry->prepare(system, c.argument));
+        c.setupResult = entry->prepare(system, c.argument);
     const int32_t n = value ? ParamWordNumber(value) : -1;
     if (n >= 0 && n < kAIScriptParams) {
         c.flags |= kAICondParam;
