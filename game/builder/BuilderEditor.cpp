@@ -1,6 +1,8 @@
 #include "game/builder/BuilderEditor.h"
 
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -168,4 +170,5 @@ void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
     if (gGameFramework)
         CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(theBuilderEditor));
     Builder_RegisterStartupClasses(theBuilderEditor);
+    gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
 }

@@ -1,0 +1,171 @@
+#include "game/builder/BuilderPlacement.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/levels/GameWorld.h"
+
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+// The chain's first piece of this name.
+BuilderPiece* PieceNamed(WorldInfo* world, const char* name)
+{
+    for (BuilderPiece* piece = world ? world->builderPieces : nullptr; piece; piece = piece->next)
+        if (strcasecmp(piece->name, name) == 0)
+            return piece;
+    return nullptr;
+}
+
+void AppendPlaced(BuilderEditor* builder, GizmoBase* gizmo)
+{
+    auto* node = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
+    if (!node)
+        return;
+    node->item = gizmo;
+    node->previous = static_cast<BuilderListNode*>(builder->pendingList.tail);
+    if (node->previous)
+        node->previous->next = node;
+    else
+        builder->pendingList.head = node;
+    builder->pendingList.tail = node;
+    ++builder->pendingList.count;
+}
+
+int32_t MapValue(uint8_t v) { return v >= 128 ? v - 128 : v; }
+
+} // namespace
+
+void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world)
+{
+    if (!gizmo)
+        return;
+    if (!world)
+        world = gCurrentWorld;
+    float pivot[3], snapped[3];
+    BuilderSnap snap{};
+    Builder_GetPivot(builder, gizmo, pivot);
+    Builder_SnapToGrid(builder, nullptr, gizmo, pivot, snapped, &snap);
+    BuilderPiece* piece = Builder_FindPiece(builder, gizmo, world);
+    if (!piece) {
+        GizmoBase* root = GizmoBase::GetRootTemplate(gizmo);
+        piece = PieceNamed(world, root ? root->name : gizmo->name);
+    }
+    if (!piece)
+        return;
+    auto* record = static_cast<BuilderPlacement*>(gizmo->builderRecord);
+    if (!record) {
+        record = static_cast<BuilderPlacement*>(std::calloc(1, sizeof(BuilderPlacement)));
+        if (!record)
+            return;
+        if (builder)
+            AppendPlaced(builder, gizmo);
+        gizmo->builderRecord = record;
+    }
+    record->studX = snap.studX;
+    record->level = snap.level;
+    record->studZ = snap.studZ;
+    record->plateX = snap.plateX;
+    record->plateZ = snap.plateZ;
+    const uint8_t rule = gizmo->builderPiece ? piece->rotation : 0;
+    const uint16_t angle = Builder_FootprintAngle(rule, gizmo->angleY);
+    int32_t minX, maxX, minZ, maxZ;
+    Builder_FootprintExtents(piece->mapSizeX, piece->mapSizeZ, piece->mapOffsetX, piece->mapOffsetZ, record->studX,
+                             record->studZ, angle, &minX, &maxX, &minZ, &maxZ);
+    record->minX = static_cast<int16_t>(minX);
+    record->maxX = static_cast<int16_t>(maxX);
+    record->minZ = static_cast<int16_t>(minZ);
+    record->maxZ = static_cast<int16_t>(maxZ);
+    int32_t lowest = 255, highest = 0;
+    const int32_t cells = piece->mapSizeX * piece->mapSizeZ;
+    for (int32_t n = 0; n < cells; ++n) {
+        if (piece->baseMap && piece->baseMap[n] != 255 && MapValue(piece->baseMap[n]) < lowest)
+            lowest = MapValue(piece->baseMap[n]);
+        if (piece->heightMap && piece->heightMap[n] != 255 && MapValue(piece->heightMap[n]) > highest)
+            highest = MapValue(piece->heightMap[n]);
+    }
+    record->bottom = static_cast<int16_t>(record->level + lowest);
+    record->top = static_cast<int16_t>(record->level + highest);
+}
+
+void Builder_ReleasePlacement(GizmoBase* gizmo)
+{
+    std::free(gizmo->builderRecord);
+    gizmo->builderRecord = nullptr;
+}
+
+namespace {
+
+// Whether a solid-stud piece has a base cell inside the query window.
+bool HasSolidCellIn(const BuilderPiece* piece, const GizmoBase* gizmo, const BuilderPlacement& r, int32_t x,
+                    int32_t z)
+{
+    if (!piece->baseMap)
+        return false;
+    int32_t s, c;
+    Builder_QuarterTurn(gizmo->angleY, &s, &c);
+    for (int32_t i = 0; i < piece->mapSizeX; ++i)
+        for (int32_t j = 0; j < piece->mapSizeZ; ++j) {
+            if (piece->baseMap[i * piece->mapSizeZ + j] >= 128)
+                continue;
+            int32_t cx, cz;
+            Builder_FootprintCell(i, j, piece->mapOffsetX, piece->mapOffsetZ, r.studX, r.studZ, s, c, &cx, &cz);
+            if (cx >= x - 1 && cx <= x && cz >= z - 1 && cz <= z)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+int32_t Builder_BlockAtCell(int32_t x, int32_t z, float height)
+{
+    WorldInfo* world = gCurrentWorld;
+    GizmoSys* sys = world ? world->gizmoSys : nullptr;
+    if (!sys || !sys->slots)
+        return kBuilderNoBlock;
+    const float H = Builder_PlateHeight();
+    const int32_t level = Builder_GridCell(height, H);
+    int32_t result = kBuilderNoBlock;
+    for (int32_t t = 0; t < GizmoTypes_Count(); ++t) {
+        GizmoManager* manager = sys->slots[t].manager;
+        if (!manager)
+            continue;
+        for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+            const auto* piece = static_cast<const BuilderPiece*>(g->builderPiece);
+            if (!piece || piece->navMesh == 0)
+                continue;
+            static const BuilderPlacement kEmpty{};
+            const BuilderPlacement& r = g->builderRecord ? *static_cast<const BuilderPlacement*>(g->builderRecord) : kEmpty;
+            if (r.minX > x || r.maxX < x - 1 || r.minZ > z || r.maxZ < z - 1)
+                continue;
+            if (piece->navMesh == 3 && !HasSolidCellIn(piece, g, r, x, z))
+                continue;
+            if (static_cast<float>(r.bottom - level) * H > 0.45f)
+                continue;
+            if (piece->navMesh == 2) {
+                result = kBuilderJumpBlock;
+                continue;
+            }
+            result = kBuilderBlocked;
+            break;
+        }
+    }
+    return result;
+}
+
+int32_t Builder_BlockAtPoint(float x, float z, float height)
+{
+    // A fixed half stud at the default scale, whatever the scale setting.
+    const float p[3] = {x + 0.0381f, 0.0f, z + 0.0381f};
+    int32_t studX, studZ;
+    Builder_StudCellAt(p, &studX, &studZ);
+    if (studX == -1 || studZ == -1)
+        return kBuilderNoCell;
+    return Builder_BlockAtCell(studX, studZ, height);
+}

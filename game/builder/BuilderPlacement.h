@@ -1,0 +1,34 @@
+#pragma once
+
+// What a placed piece occupies: its stud rectangle and band of levels, hung
+// on the gizmo, and the blocking query the character code probes.
+
+#include <cstdint>
+
+struct WorldInfo;
+class GizmoBase;
+class BuilderEditor;
+
+struct BuilderPlacement {
+    int16_t studX, level, studZ;
+    int16_t minX, maxX;
+    int16_t bottom, top;
+    int16_t minZ, maxZ;
+    int16_t plateX, plateZ;
+    int16_t spare;
+    uint32_t carriedHead; // carried and support lists
+    uint32_t supportHead;
+};
+
+// Block answers.
+constexpr int32_t kBuilderNoBlock = 0;
+constexpr int32_t kBuilderBlocked = 2;
+constexpr int32_t kBuilderJumpBlock = 3;
+constexpr int32_t kBuilderNoCell = 4;
+
+// Recomputes the gizmo's record (created and listed on first placement).
+void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world);
+// Frees the gizmo's record (the gizmo's end).
+void Builder_ReleasePlacement(GizmoBase* gizmo);
+int32_t Builder_BlockAtCell(int32_t studX, int32_t studZ, float height);
+int32_t Builder_BlockAtPoint(float x, float z, float height);

@@ -1,0 +1,151 @@
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A level of two gizmo types, each with its manager, and pieces of 2 x 2 studs.
+struct PlacementFixture : ::testing::Test {
+    static constexpr int32_t kTypes = 2;
+    GizmoTypeRegistry* keptTypes = gGizmoTypes;
+    WorldInfo* keptWorld = gCurrentWorld;
+    void (*keptRelease)(GizmoBase*) = gGizmoWorld.builderReleaseRecord;
+    GizmoTypeRecord records[kTypes] = {};
+    GizmoTypeRegistry registry{kTypes, 0, records};
+    GizmoSysSlot slots[kTypes] = {};
+    std::unique_ptr<GizmoManager> managers[kTypes];
+    GizmoSys sys{};
+    WorldInfo world;
+    std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
+    uint8_t baseMap[4] = {0, 0, 0, 0};
+    uint8_t heightMap[4] = {3, 3, 3, 3};
+    BuilderPiece pieces[2] = {};
+
+    void SetUp() override
+    {
+        gGizmoTypes = &registry;
+        gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
+        for (int32_t t = 0; t < kTypes; ++t) {
+            managers[t] = std::make_unique<GizmoManager>();
+            slots[t] = GizmoSysSlot{&records[t], 0, 0, nullptr, 0, managers[t].get()};
+        }
+        sys.slots = slots;
+        world.gizmoSys = &sys;
+        gCurrentWorld = &world;
+        for (BuilderPiece& p : pieces) {
+            p.mapSizeX = p.mapSizeZ = 2;
+            p.baseMap = baseMap;
+            p.heightMap = heightMap;
+            p.studSnap = 1;
+        }
+        std::strcpy(pieces[0].name, "Jump");
+        pieces[0].navMesh = 2;
+        std::strcpy(pieces[1].name, "Wall");
+        pieces[1].navMesh = 1;
+        world.builderPieces = &pieces[0];
+        pieces[0].next = &pieces[1];
+    }
+    void TearDown() override
+    {
+        for (auto& m : managers)
+            m.reset();
+        gGizmoTypes = keptTypes;
+        gCurrentWorld = keptWorld;
+        gGizmoWorld.builderReleaseRecord = keptRelease;
+    }
+    // A placed gizmo of the piece at (x, y, z) in studs and levels.
+    GizmoBase* Place(int32_t type, BuilderPiece* piece, float x, float levels, float z)
+    {
+        auto* g = new GizmoBase();
+        std::strcpy(g->name, piece->name);
+        g->builderPiece = piece;
+        const float S = Builder_StudSize(), H = Builder_PlateHeight();
+        const float p[3] = {x * S, levels * H, z * S};
+        std::memcpy(g->position, p, sizeof p);
+        managers[type]->gizmos.Append(g);
+        Builder_UpdatePlacement(builder.get(), g, nullptr);
+        return g;
+    }
+};
+
+TEST_F(PlacementFixture, RecordHoldsFootprintAndHeightsAndJoinsThePlacedList)
+{
+    pieces[1].mapSizeX = 4;
+    pieces[1].mapOffsetX = 1;
+    uint8_t base[8] = {255, 2, 130, 5, 255, 255, 7, 4};
+    uint8_t height[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+    pieces[1].baseMap = base;
+    pieces[1].heightMap = height;
+    GizmoBase* g = Place(0, &pieces[1], 10.0f, 3.0f, 10.0f);
+    auto* r = static_cast<BuilderPlacement*>(g->builderRecord);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->studX, 170);
+    EXPECT_EQ(r->studZ, 170);
+    EXPECT_EQ(r->level, 3);
+    EXPECT_EQ(r->minX, 169);
+    EXPECT_EQ(r->maxX, 172);
+    EXPECT_EQ(r->minZ, 170);
+    EXPECT_EQ(r->maxZ, 171);
+    EXPECT_EQ(r->bottom, 3 + 2); // 130 is 2 with the tile mark
+    EXPECT_EQ(r->top, 3); // every height cell empty
+    ASSERT_EQ(builder->pendingList.count, 1);
+    EXPECT_EQ(static_cast<BuilderListNode*>(builder->pendingList.head)->item, g);
+
+    g->angleY = 16384;
+    Builder_UpdatePlacement(builder.get(), g, nullptr);
+    EXPECT_EQ(builder->pendingList.count, 1) << "one node per gizmo";
+    EXPECT_EQ(r->minX, 170);
+    EXPECT_EQ(r->maxX, 171);
+    EXPECT_EQ(r->minZ, 167);
+    EXPECT_EQ(r->maxZ, 170);
+}
+
+TEST_F(PlacementFixture, BlockHeightsAndTypeOrder)
+{
+    // At the default scale a piece 14 levels above the probe blocks, 15 does not.
+    Place(0, &pieces[1], 20.0f, 14.0f, 20.0f);
+    Place(0, &pieces[1], 30.0f, 15.0f, 30.0f);
+    Place(0, &pieces[1], 40.0f, -5.0f, 40.0f);
+    const float S = Builder_StudSize();
+    EXPECT_EQ(Builder_BlockAtCell(180, 180, 0.0f), kBuilderBlocked);
+    EXPECT_EQ(Builder_BlockAtCell(190, 190, 0.0f), kBuilderNoBlock);
+    EXPECT_EQ(Builder_BlockAtCell(200, 200, 0.0f), kBuilderBlocked);
+    EXPECT_EQ(Builder_BlockAtCell(100, 100, 0.0f), kBuilderNoBlock);
+    EXPECT_EQ(Builder_BlockAtPoint(20.0f * S, 20.0f * S, 0.0f), kBuilderBlocked);
+    EXPECT_EQ(Builder_BlockAtPoint(-161.5f * S, 0.0f, 0.0f), kBuilderNoCell);
+
+    // A jump piece of type 0 and a wall of type 1 under one point answer blocked; swapped, jump.
+    Place(0, &pieces[0], 50.0f, 0.0f, 50.0f);
+    Place(1, &pieces[1], 50.0f, 0.0f, 50.0f);
+    EXPECT_EQ(Builder_BlockAtCell(210, 210, 0.0f), kBuilderBlocked);
+    for (int32_t t = 0; t < kTypes; ++t) {
+        managers[t] = std::make_unique<GizmoManager>();
+        slots[t].manager = managers[t].get();
+    }
+    Place(0, &pieces[1], 50.0f, 0.0f, 50.0f);
+    Place(1, &pieces[0], 50.0f, 0.0f, 50.0f);
+    EXPECT_EQ(Builder_BlockAtCell(210, 210, 0.0f), kBuilderJumpBlock);
+}
+
+TEST_F(PlacementFixture, SolidStudPiecesBlockOnlyOverTheirSolidCells)
+{
+    pieces[1].navMesh = 3;
+    uint8_t base[4] = {0, 200, 200, 200};
+    pieces[1].baseMap = base;
+    Place(0, &pieces[1], 10.0f, 0.0f, 10.0f); // cells 170-171 by 170-171, solid at (170, 170)
+    EXPECT_EQ(Builder_BlockAtCell(170, 170, 0.0f), kBuilderBlocked);
+    EXPECT_EQ(Builder_BlockAtCell(172, 172, 0.0f), kBuilderNoBlock);
+}
+
+} // namespace
