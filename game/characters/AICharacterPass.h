@@ -46,6 +46,8 @@ struct AIPassServices {
     void (*refreshSlots)() = nullptr; // the character slot table's refresh
 };
 extern AIPassServices gAIPassServices;
+// The level's AI system the default pass reads, set by the level's AI data load.
+extern AISystem* gLevelAISystem;
 
 constexpr uint32_t kNavJump = 0x1;         // the "Jump" navigation ability
 constexpr uint32_t kAIFlagStuck = 1u << 18;
