@@ -1,12 +1,15 @@
 // The rows that send other scripts to a named state, on records of the real
 // character pool with scripts of the real runner.
 
+#include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/ai/AIScriptRunner.h"
@@ -201,6 +204,43 @@ TEST_F(AIGameStateRequests, ScriptStateSwitchesAtOnce)
     // A character without a script is passed over.
     bob->ai.creature.scriptInstance = nullptr;
     Run("SetScriptState", {"character=Bob", "state=Alert"}, self, own);
+}
+
+TEST_F(AIGameStateRequests, FlowBoxStateRequestsByListPlace)
+{
+    CharListEntry list[2];
+    std::strcpy(list[0].name, "guard");
+    std::strcpy(list[1].name, "dog");
+    CharListEntry* keptList = gCharList;
+    const int32_t keptListCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 2;
+    CharacterInstance* bob = Make("Bob", 0, 0.0f);
+    CharacterInstance* guard = Make("Guard", 0, 3.0f);
+    CharacterInstance* dog = Make("Dog", 1, 3.0f);
+    CharacterInstance* farDog = Make("Dog", 1, 30.0f);
+    auto flow = [](std::vector<std::string> words) {
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        FlowAct_SetAIState(nullptr, nullptr, argv.data(), int32_t(argv.size()));
+    };
+    flow({"Character=Bob", "State=Alert"});
+    EXPECT_STREQ(Pending(bob), "Alert") << "no types and no range: the named character only";
+    EXPECT_STREQ(Pending(guard), "");
+    flow({"State=Alert"});
+    EXPECT_STREQ(Pending(guard), "") << "nothing without a named character";
+    flow({"Character=Bob", "type=dog", "range=5", "State=Sleep"});
+    EXPECT_STREQ(Pending(dog), "Sleep");
+    EXPECT_STREQ(Pending(farDog), "") << "outside the range from the named character";
+    EXPECT_STREQ(Pending(guard), "");
+    flow({"type=dog", "State=Sleep"});
+    EXPECT_STREQ(Pending(farDog), "Sleep") << "types alone: every distance";
+    flow({"range=50", "State=Nowhere"});
+    EXPECT_STREQ(Pending(dog), "") << "an unknown state clears the request";
+    EXPECT_STREQ(Pending(farDog), "");
+    gCharList = keptList;
+    gCharListCount = keptListCount;
 }
 
 } // namespace
