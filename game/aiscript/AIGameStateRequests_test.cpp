@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,17 +87,9 @@ protected:
     static const char* Current(const CharacterInstance* c) { return c->ai.creature.scriptInstance->state->name; }
     int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self, AIScriptInstance* own)
     {
-        const AIScriptCommand* entry = nullptr;
-        for (const AIScriptCommand* r = AIGame_ActionTable; r->name && !entry; ++r)
-            if (std::strcmp(r->name, row) == 0)
-                entry = r;
-        EXPECT_NE(entry, nullptr) << row;
-        if (!entry)
-            return -1;
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        return entry->handler(nullptr, own, self ? &self->ai.creature : nullptr, argv.data(), int32_t(argv.size()), 1);
+        const int32_t done = AIGameTest_RunRow(row, std::move(words), own, self ? &self->ai.creature : nullptr, 1);
+        EXPECT_NE(done, -1) << row;
+        return done;
     }
 
     CharacterInstance* keptInstances_ = nullptr;
