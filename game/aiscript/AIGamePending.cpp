@@ -97,8 +97,6 @@ int32_t AIAct_StopCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)
 int32_t AIAct_StopAllCutScenes(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopAllCutScenes"); return 1; }
 int32_t AIAct_CycleCharacter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CycleCharacter"); return 1; }
 int32_t AIAct_CnxController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CnxController"); return 1; }
-int32_t AIAct_SetLoopingSfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLoopingSfx"); return 1; }
-int32_t AIAct_SetPunchSfxOverride(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetPunchSfxOverride"); return 1; }
 int32_t AIAct_CameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraCut"); return 1; }
 int32_t AIAct_DynamicCameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DynamicCameraCut"); return 1; }
 int32_t AIAct_DynamicCameraCut_AddSubtitle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DynamicCameraCut_AddSubtitle"); return 1; }

@@ -130,3 +130,44 @@ int32_t AIAct_PlayLoopingSfx(RY_AIACT_ARGS)
     }
     return 1;
 }
+
+namespace {
+
+// The sample index of the last "name=" word, 0xFFFF without one or when unknown.
+uint16_t NamedSample(char** words, int32_t count)
+{
+    const char* name = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        if (const char* v = words[i] ? AIGame_AfterKey(words[i], "name=") : nullptr)
+            name = v;
+    const int32_t index = name && gAIGameSound.findSample ? gAIGameSound.findSample(name) : -1;
+    return index >= 0 && index < 0xFFFF ? uint16_t(index) : uint16_t(0xFFFF);
+}
+
+} // namespace
+
+int32_t AIAct_SetLoopingSfx(RY_AIACT_ARGS)
+{
+    (void)system;
+    (void)instance;
+    if (!first)
+        return 1;
+    if (CharacterInstance* c = AIGame_CreatureCharacter(creature))
+        c->loopSound = int16_t(NamedSample(words, count));
+    return 1;
+}
+
+int32_t AIAct_SetPunchSfxOverride(RY_AIACT_ARGS)
+{
+    (void)instance;
+    if (!first)
+        return 1;
+    CharacterInstance* target = AIGame_CreatureCharacter(creature);
+    // The last "character=" word wins; a name not found leaves no target.
+    for (int32_t i = 0; i < count; ++i)
+        if (const char* v = words[i] ? AIGame_AfterKey(words[i], "character=") : nullptr)
+            target = GameHook_Call(system, v);
+    if (target)
+        target->punchSoundOverride = NamedSample(words, count);
+    return 1;
+}

@@ -15,6 +15,8 @@
 
 namespace {
 
+using AIScriptHandlerFn = int32_t (*)(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+
 struct Heard {
     std::string name;
     float startDelay, repeatDelay;
@@ -159,6 +161,33 @@ TEST_F(AIGameSoundActions, HeldSoundRenewsForItsTime)
         EXPECT_EQ(gRenewed.size(), c.renewals) << c.words[0];
     }
     EXPECT_FLOAT_EQ(gRenewed[0].at[1], 5.0f);
+}
+
+TEST_F(AIGameSoundActions, CharacterSoundsTakeTheLastNameOrNone)
+{
+    AICreature* me = &self_->ai.creature;
+    auto run = [me](AIScriptHandlerFn row, std::vector<std::string> words, int32_t first = 1) {
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        return row(nullptr, nullptr, me, argv.data(), int32_t(argv.size()), first);
+    };
+    EXPECT_EQ(run(AIAct_SetLoopingSfx, {"name=quiet", "name=hum"}), 1);
+    EXPECT_EQ(uint16_t(self_->loopSound), 7);
+    run(AIAct_SetLoopingSfx, {}, 0);
+    EXPECT_EQ(uint16_t(self_->loopSound), 7) << "first call only";
+    run(AIAct_SetLoopingSfx, {});
+    EXPECT_EQ(uint16_t(self_->loopSound), 0xFFFF) << "no name clears it";
+    run(AIAct_SetLoopingSfx, {"name=hum"});
+    run(AIAct_SetLoopingSfx, {"name=quiet"});
+    EXPECT_EQ(uint16_t(self_->loopSound), 0xFFFF) << "an unknown name gives none";
+
+    run(AIAct_SetPunchSfxOverride, {"name=hum"});
+    EXPECT_EQ(self_->punchSoundOverride, 7);
+    run(AIAct_SetPunchSfxOverride, {"character=Nobody"});
+    EXPECT_EQ(self_->punchSoundOverride, 7) << "a name not found leaves no target";
+    run(AIAct_SetPunchSfxOverride, {});
+    EXPECT_EQ(self_->punchSoundOverride, 0xFFFF);
 }
 
 } // namespace
