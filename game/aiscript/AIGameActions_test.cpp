@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,18 +83,10 @@ protected:
     // Runs the row of that name for the character's creature (null: a level script).
     int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self, int32_t first = 1)
     {
-        const AIScriptCommand* entry = nullptr;
-        for (const AIScriptCommand* r = AIGame_ActionTable; r->name && !entry; ++r)
-            if (std::strcmp(r->name, row) == 0)
-                entry = r;
-        EXPECT_NE(entry, nullptr) << row;
-        if (!entry)
-            return -1;
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        return entry->handler(nullptr, &instance_, self ? &self->ai.creature : nullptr, argv.data(),
-                              int32_t(argv.size()), first);
+        const int32_t done =
+            AIGameTest_RunRow(row, std::move(words), &instance_, self ? &self->ai.creature : nullptr, first);
+        EXPECT_NE(done, -1) << row;
+        return done;
     }
 
     CharacterInstance* keptInstances_ = nullptr;

@@ -55,7 +55,6 @@ float AICond_HeadingIntoDoor(RY_AICOND_ARGS) { (void)system; (void)instance; (vo
 float AICond_ProximityTriggered(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ProximityTriggered"); return 0.0f; }
 int32_t AIAct_AnimTimeRandom(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AnimTimeRandom"); return 1; }
 int32_t AIAct_ResetVFX(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetVFX"); return 1; }
-int32_t AIAct_SetStateArea(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetStateArea"); return 1; }
 int32_t AIAct_AttackOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AttackOpponent"); return 1; }
 int32_t AIAct_EngageOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageOpponent"); return 1; }
 int32_t AIAct_ShootAtOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShootAtOpponent"); return 1; }
@@ -67,7 +66,6 @@ int32_t AIAct_TriggerBlowUp(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_MagicPush(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_MagicPush"); return 1; }
 int32_t AIAct_ZapOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ZapOpponent"); return 1; }
 int32_t AIAct_Explode(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_Explode"); return 1; }
-int32_t AIAct_SetScriptState(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetScriptState"); return 1; }
 int32_t AIAct_SetAIOverrideControl(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAIOverrideControl"); return 1; }
 int32_t AIAct_UseWeapon(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseWeapon"); return 1; }
 int32_t AIAct_SetBrawlerClass(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetBrawlerClass"); return 1; }
@@ -96,15 +94,8 @@ int32_t AIAct_CameraRoll(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cr
 int32_t AIAct_PlayCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayCutScene"); return 1; }
 int32_t AIAct_StopCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopCutScene"); return 1; }
 int32_t AIAct_StopAllCutScenes(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopAllCutScenes"); return 1; }
-int32_t AIAct_SetHint(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetHint"); return 1; }
-int32_t AIAct_EnableHint(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EnableHint"); return 1; }
-int32_t AIAct_SetHintComplete(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetHintComplete"); return 1; }
-int32_t AIAct_CancelHint(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CancelHint"); return 1; }
 int32_t AIAct_CycleCharacter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CycleCharacter"); return 1; }
 int32_t AIAct_CnxController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CnxController"); return 1; }
-int32_t AIAct_SetLoopingSfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLoopingSfx"); return 1; }
-int32_t AIAct_PlayLoopingSfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayLoopingSfx"); return 1; }
-int32_t AIAct_SetPunchSfxOverride(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetPunchSfxOverride"); return 1; }
 int32_t AIAct_CameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraCut"); return 1; }
 int32_t AIAct_DynamicCameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DynamicCameraCut"); return 1; }
 int32_t AIAct_DynamicCameraCut_AddSubtitle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DynamicCameraCut_AddSubtitle"); return 1; }
@@ -275,7 +266,6 @@ void FlowAct_SetVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words
 void FlowAct_SetPickupVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetPickupVisibility"); }
 void FlowAct_ActivateChar(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateChar"); }
 void FlowAct_ChangeTechnoTarget(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ChangeTechnoTarget"); }
-void FlowAct_SetAIState(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAIState"); }
 void FlowAct_CompleteLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_CompleteLevel"); }
 void FlowAct_GoToNewLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GoToNewLevel"); }
 void FlowAct_GoThroughDoor(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GoThroughDoor"); }
@@ -300,8 +290,4 @@ void FlowAct_CharModNoTimeLimit(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)
 void FlowAct_BlockEdgeGroup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_BlockEdgeGroup"); }
 void FlowAct_TriggerAutoSave(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_TriggerAutoSave"); }
 void FlowAct_SetAreaAchievement(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAreaAchievement"); }
-void FlowAct_EdgeGroupFlags(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_EdgeGroupFlags"); }
-void FlowAct_SetZoneAbility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetZoneAbility"); }
-void FlowAct_SetGraphID(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetGraphID"); }
-void FlowAct_NodeGroup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_NodeGroup"); }
 // clang-format on

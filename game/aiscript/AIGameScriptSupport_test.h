@@ -15,6 +15,7 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ inline CharacterInstance* AIGameTest_LookupByTypeName(AISystem*, const char* nam
             return &c;
     }
     return nullptr;
+}
+
+// Runs the game's action row of that name with the words; -1 when no row has the name.
+inline int32_t AIGameTest_RunRow(const char* row, std::vector<std::string> words, AIScriptInstance* instance,
+                                 AICreature* creature, int32_t first)
+{
+    const AIScriptCommand* entry = nullptr;
+    for (const AIScriptCommand* r = AIGame_ActionTable; r->name && !entry; ++r)
+        if (std::strcmp(r->name, row) == 0)
+            entry = r;
+    if (!entry)
+        return -1;
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    return entry->handler(nullptr, instance, creature, argv.data(), int32_t(argv.size()), first);
 }
 
 class AIGameScript {

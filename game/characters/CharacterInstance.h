@@ -620,6 +620,8 @@ struct CharacterInstance {
     uint8_t dontDrawFrames = 0;      // frames left without drawing
     int32_t waggleCount = 0;
     uint8_t waggleAllowance = 0;
+    // Script sound choices.
+    uint16_t punchSoundOverride = 0xFFFF; // the sample its punches play, 0xFFFF none
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
