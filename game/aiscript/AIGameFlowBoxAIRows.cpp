@@ -8,8 +8,6 @@
 #include "gameapi/ai/AIRegistration.h"
 #include "ry2api/rycore/rystring.h"
 
-AISystem* gLevelAISystem = nullptr;
-
 namespace {
 
 // Nothing without a level AI system or while the AI action has no handler.
