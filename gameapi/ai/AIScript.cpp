@@ -1,6 +1,7 @@
 #include "gameapi/ai/AIScript.h"
 
 #include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIScriptHeap.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "ry2api/rycore/ryexpr.h"
 #include "ry2api/rycore/rylist.h"
@@ -16,29 +17,13 @@ AIHookNamedValue AIHook_GetNamedValue = nullptr;
 
 namespace {
 
-constexpr const char* kTag = "AIScript";
+constexpr char kTag[] = "AIScript";
+using Heap = AIScriptHeap<kTag>;
 constexpr float kFloatMax = 3.4028235e38f;
 
 bool Is(const char* a, const char* b)
 {
     return RyStrICmp(a, b) == 0;
-}
-
-template <class T>
-T* Make()
-{
-    return static_cast<T*>(RyMemAlloc(0, sizeof(T), alignof(T), kTag));
-}
-
-char* Dup(const char* text)
-{
-    return text ? RyStrDup(0, text, kTag) : nullptr;
-}
-
-void Free(void* p)
-{
-    if (p)
-        RyMemFree(0, p);
 }
 
 // Links the node at the list's tail.
@@ -124,7 +109,7 @@ void ReadValue(AIScriptCondition* c, const char* word, int32_t* expressions)
         c->flags |= kAICondExpression;
         c->index = uint8_t(*expressions);
         ++*expressions;
-        c->expression = Dup(word);
+        c->expression = Heap::Dup(word);
     }
 }
 
@@ -136,7 +121,7 @@ void ReadIf(RyParser* p, int32_t* expressions)
     const AIConditionEntry* entry = AIScript_FindCondition(word);
     if (!entry || !gAIScriptParser.conditions)
         return;
-    AIScriptCondition* c = Make<AIScriptCondition>();
+    AIScriptCondition* c = Heap::Make<AIScriptCondition>();
     if (!c)
         return;
     c->entry = entry;
@@ -146,7 +131,7 @@ void ReadIf(RyParser* p, int32_t* expressions)
         return;
     int32_t op = Operator(word);
     if (op < 0) {
-        c->argument = Dup(word);
+        c->argument = Heap::Dup(word);
         if (!RyParReadWord(p, word, sizeof word))
             return;
         op = Operator(word);
@@ -211,14 +196,14 @@ void AIScript_CopyConditions(const AIConditionList* source, AIConditionList* des
     // The source's end as it was: a list copied onto itself stops there.
     const AIScriptCondition* end = source->last;
     for (const AIScriptCondition* s = source->first; s; s = s->next) {
-        AIScriptCondition* c = Make<AIScriptCondition>();
+        AIScriptCondition* c = Heap::Make<AIScriptCondition>();
         if (!c)
             return;
         *c = *s;
-        c->argument = Dup(s->argument);
-        c->gotoTarget = Dup(s->gotoTarget);
+        c->argument = Heap::Dup(s->argument);
+        c->gotoTarget = Heap::Dup(s->gotoTarget);
         // Each copy owns its text, so the script can free every list alike.
-        c->expression = Dup(s->expression);
+        c->expression = Heap::Dup(s->expression);
         Append(destination, c);
         if (s == end)
             break;
@@ -235,8 +220,8 @@ void AIScript_ParseConditionTail(AIScriptCondition* c, RyParser* p)
     if (Is(word, "goto")) {
         c->flags &= ~kAICondKeepBlocked;
         RyParReadWord(p, word, sizeof word);
-        Free(c->gotoTarget);
-        c->gotoTarget = Dup(word);
+        Heap::Free(c->gotoTarget);
+        c->gotoTarget = Heap::Dup(word);
         if (RyParReadWord(p, word, sizeof word) && Is(word, "KeepBlockedMessages"))
             c->flags |= kAICondKeepBlocked;
     } else if (Is(word, "and")) {
@@ -275,12 +260,12 @@ void AIScript_ConditionMacroCommand(RyParser* p)
     char word[RY_PAR_BUFFER_BYTES];
     if (!p || !RyParReadWord(p, word, sizeof word) || !word[0] || !gAIScriptParser.script)
         return;
-    AIConditionMacro* m = Make<AIConditionMacro>();
+    AIConditionMacro* m = Heap::Make<AIConditionMacro>();
     if (!m)
         return;
-    m->name = Dup(word);
+    m->name = Heap::Dup(word);
     if (!m->name) {
-        Free(m);
+        Heap::Free(m);
         return;
     }
     Append(&gAIScriptParser.script->macros, m);
@@ -295,7 +280,7 @@ void AIScript_ReferenceScriptCommand(RyParser* p)
 {
     if (!p || !gAIScriptParser.references)
         return;
-    AIScriptReference* r = Make<AIScriptReference>();
+    AIScriptReference* r = Heap::Make<AIScriptReference>();
     if (!r)
         return;
     char word[RY_PAR_BUFFER_BYTES];
@@ -309,13 +294,13 @@ void AIScript_ReferenceScriptCommand(RyParser* p)
             // "Script=name" and "ReturnState=name": the text after the sign, when there is any.
             if (const char* at = RyStrIStr(word, "Script")) {
                 if (std::strlen(at) >= 7) {
-                    Free(r->script);
-                    r->script = Dup(at + 7);
+                    Heap::Free(r->script);
+                    r->script = Heap::Dup(at + 7);
                 }
             } else if (const char* at2 = RyStrIStr(word, "ReturnState")) {
                 if (std::strlen(at2) >= 12) {
-                    Free(r->returnState);
-                    r->returnState = Dup(at2 + 12);
+                    Heap::Free(r->returnState);
+                    r->returnState = Heap::Dup(at2 + 12);
                 }
             } else if (Is(word, "CONDITIONS")) {
                 AIConditionList* saved = gAIScriptParser.conditions;
@@ -332,8 +317,8 @@ void AIScript_ReferenceScriptCommand(RyParser* p)
     }
     if (!r->script) {
         AIScript_FreeConditions(&r->conditions);
-        Free(r->returnState);
-        Free(r);
+        Heap::Free(r->returnState);
+        Heap::Free(r);
         return;
     }
     if (!r->sources)
@@ -351,8 +336,8 @@ void AIScript_ParamCommand(RyParser* p)
         return;
     char word[RY_PAR_BUFFER_BYTES];
     RyParReadWord(p, word, sizeof word);
-    Free(script->params[n].name);
-    script->params[n].name = Dup(word);
+    Heap::Free(script->params[n].name);
+    script->params[n].name = Heap::Dup(word);
     script->params[n].defaultValue = RyParGetFloat(p);
 }
 
@@ -417,10 +402,10 @@ void AIScript_FreeConditions(AIConditionList* list)
         return;
     for (AIScriptCondition* c = list->first; c;) {
         AIScriptCondition* next = c->next;
-        Free(c->expression);
-        Free(c->argument);
-        Free(c->gotoTarget);
-        Free(c);
+        Heap::Free(c->expression);
+        Heap::Free(c->argument);
+        Heap::Free(c->gotoTarget);
+        Heap::Free(c);
         c = next;
     }
     list->first = list->last = nullptr;
@@ -432,10 +417,10 @@ void AIScript_FreeReferences(AIScriptReferenceList* list)
         return;
     for (AIScriptReference* r = list->first; r;) {
         AIScriptReference* next = r->next;
-        Free(r->script);
-        Free(r->returnState);
+        Heap::Free(r->script);
+        Heap::Free(r->returnState);
         AIScript_FreeConditions(&r->conditions);
-        Free(r);
+        Heap::Free(r);
         r = next;
     }
     list->first = list->last = nullptr;

@@ -1,5 +1,6 @@
 #include "gameapi/ai/AIScriptActions.h"
 
+#include "gameapi/ai/AIScriptHeap.h"
 #include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
@@ -13,26 +14,12 @@ AIScriptActionList* gAIScriptCurrentActions = nullptr;
 
 namespace {
 
-constexpr const char* kTag = "AIScriptAction";
+constexpr char kTag[] = "AIScriptAction";
+using Heap = AIScriptHeap<kTag>;
 
 bool Is(const char* a, const char* b)
 {
     return RyStrICmp(a, b) == 0;
-}
-
-template <class T>
-T* Make()
-{
-    void* p = RyMemAlloc(0, sizeof(T), alignof(T), kTag);
-    if (p)
-        std::memset(p, 0, sizeof(T));
-    return static_cast<T*>(p);
-}
-
-void Free(void* p)
-{
-    if (p)
-        RyMemFree(0, p);
 }
 
 // Links the node at the list's tail.
@@ -47,8 +34,8 @@ void FreeParams(AIScriptAction* a)
     if (!a->params)
         return;
     for (int32_t i = 0; i < a->paramCount; ++i)
-        Free(a->params[i]);
-    Free(a->params);
+        Heap::Free(a->params[i]);
+    Heap::Free(a->params);
     a->params = nullptr;
     a->paramCount = 0;
 }
@@ -103,7 +90,7 @@ AIScriptState* AIScript_AddState(AIScript* script, const char* name)
 {
     if (!script)
         return nullptr;
-    AIScriptState* s = Make<AIScriptState>();
+    AIScriptState* s = Heap::MakeZeroed<AIScriptState>();
     if (!s)
         return nullptr;
     s->name = name ? RyStrDup(0, name, kTag) : nullptr;
@@ -118,7 +105,7 @@ void AIScript_FreeActionList(AIScriptActionList* list)
     for (AIScriptAction* a = list->first; a;) {
         AIScriptAction* next = a->next;
         FreeParams(a);
-        Free(a);
+        Heap::Free(a);
         a = next;
     }
     list->first = list->last = nullptr;
@@ -128,7 +115,7 @@ void AIActionMacro_Free(AIScriptActionMacro* macro)
 {
     if (!macro)
         return;
-    Free(macro->name);
+    Heap::Free(macro->name);
     macro->name = nullptr;
     AIScript_FreeActionList(&macro->actions);
 }
@@ -143,14 +130,14 @@ void AIScript_FreeActions(AIScript* script)
         AIScript_FreeActionList(&s->actions);
         AIScript_FreeConditions(&s->conditions);
         AIScript_FreeReferences(&s->references);
-        Free(s->name);
-        Free(s);
+        Heap::Free(s->name);
+        Heap::Free(s);
         s = next;
     }
     for (AIScriptActionMacro* m = body.actionMacros.first; m;) {
         AIScriptActionMacro* next = m->next;
         AIActionMacro_Free(m);
-        Free(m);
+        Heap::Free(m);
         m = next;
     }
     body = AIScriptBody{};
@@ -177,7 +164,7 @@ void AIScript_CopyActions(const AIScriptActionList* source, AIScriptActionList* 
     // The end as it was: copying a list onto its own end must stop.
     const AIScriptAction* end = source->last;
     for (const AIScriptAction* s = source->first; s; s = s->next) {
-        AIScriptAction* a = Make<AIScriptAction>();
+        AIScriptAction* a = Heap::MakeZeroed<AIScriptAction>();
         if (!a)
             return;
         a->entry = s->entry;
@@ -226,7 +213,7 @@ int32_t AIScript_ReadActionsBlock(RyParser* p)
         const AIScriptCommand* entry = AIScript_FindAction(word);
         if (!entry || !gAIScriptCurrentActions)
             continue;
-        AIScriptAction* action = Make<AIScriptAction>();
+        AIScriptAction* action = Heap::MakeZeroed<AIScriptAction>();
         if (!action)
             continue;
         Append(gAIScriptCurrentActions, action);
@@ -265,7 +252,7 @@ int32_t AIScript_ReadActionMacro(RyParser* p)
     char word[RY_PAR_BUFFER_BYTES];
     if (!RyParReadWord(p, word, sizeof word) || !word[0] || !gAIScriptParser.script)
         return 0;
-    AIScriptActionMacro* macro = Make<AIScriptActionMacro>();
+    AIScriptActionMacro* macro = Heap::MakeZeroed<AIScriptActionMacro>();
     if (!macro)
         return 0;
     macro->name = RyStrDup(0, word, kTag);

@@ -1,5 +1,6 @@
 #include "gameapi/ai/AIScriptLoader.h"
 
+#include "gameapi/ai/AIScriptHeap.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
@@ -18,28 +19,12 @@ const char* gAIDataRoot = "";
 
 namespace {
 
-constexpr const char* kTag = "AIScriptLoad";
+constexpr char kTag[] = "AIScriptLoad";
+using Heap = AIScriptHeap<kTag>;
 
 bool Is(const char* a, const char* b)
 {
     return a && b && RyStrICmp(a, b) == 0;
-}
-
-template <class T>
-T* Make()
-{
-    return static_cast<T*>(RyMemAlloc(0, sizeof(T), alignof(T), kTag));
-}
-
-char* Dup(const char* text)
-{
-    return text ? RyStrDup(0, text, kTag) : nullptr;
-}
-
-void Free(void* p)
-{
-    if (p)
-        RyMemFree(0, p);
 }
 
 // Copies text into a slot; false (nothing written) when it does not fit.
@@ -105,8 +90,8 @@ void ReadDerive(RyParser* p, AIScript* script)
             if (keep)
                 continue;
             if (const char* name = AfterKey(word, "Script")) {
-                Free(script->baseName);
-                script->baseName = Dup(name);
+                Heap::Free(script->baseName);
+                script->baseName = Heap::Dup(name);
             } else if (RyStrIStr(word, "Source") && RyStrIStr(word, "Level")) {
                 script->loadFlags |= kAIScriptBaseInLevel;
             } else if (RyStrIStr(word, "Source") && RyStrIStr(word, "Global")) {
@@ -138,10 +123,10 @@ void ReadConst(RyParser* p)
 
 AIScriptState* OpenState(AIScript* script, const char* name)
 {
-    AIScriptState* s = Make<AIScriptState>();
+    AIScriptState* s = Heap::Make<AIScriptState>();
     if (!s)
         return nullptr;
-    s->name = Dup(name);
+    s->name = Heap::Dup(name);
     AIScriptStateList& list = script->body.states;
     if (Is(name, "Base")) {
         // "Base" goes first, wherever it stands in the file.
@@ -217,11 +202,11 @@ void ReadBody(RyParser* p, AIScript* script, RYPAKFILE** pak, const char* folder
 
 AIScriptReference* CopyReference(const AIScriptReference* r)
 {
-    AIScriptReference* c = Make<AIScriptReference>();
+    AIScriptReference* c = Heap::Make<AIScriptReference>();
     if (!c)
         return nullptr;
-    c->script = Dup(r->script);
-    c->returnState = Dup(r->returnState);
+    c->script = Heap::Dup(r->script);
+    c->returnState = Heap::Dup(r->returnState);
     c->sources = r->sources;
     AIScript_CopyConditions(&r->conditions, &c->conditions);
     return c;
@@ -229,10 +214,10 @@ AIScriptReference* CopyReference(const AIScriptReference* r)
 
 void CopyState(AIScript* script, const AIScriptState* base)
 {
-    AIScriptState* s = Make<AIScriptState>();
+    AIScriptState* s = Heap::Make<AIScriptState>();
     if (!s)
         return;
-    s->name = Dup(base->name);
+    s->name = Heap::Dup(base->name);
     AIScript_CopyConditions(&base->conditions, &s->conditions);
     AIScript_CopyActions(&base->actions, &s->actions);
     for (const AIScriptReference* r = base->references.first; r; r = r->next)
@@ -248,7 +233,7 @@ void Merge(AIScript* script, const AIScript* base)
             CopyState(script, s);
     for (int32_t k = 0; k < kAIScriptParams; ++k)
         if (base->params[k].name && !script->params[k].name) {
-            script->params[k].name = Dup(base->params[k].name);
+            script->params[k].name = Heap::Dup(base->params[k].name);
             script->params[k].defaultValue = base->params[k].defaultValue;
         }
     AIScript_ResolveGotos(script);
@@ -324,12 +309,12 @@ int32_t AIScript_ReadFile(AIScript** script, RYPAKFILE** pak, const char* fileNa
     if (!p)
         return 0;
     if (!*script) {
-        *script = Make<AIScript>();
+        *script = Heap::Make<AIScript>();
         if (!*script) {
             RyParCloseFile(p);
             return 0;
         }
-        (*script)->name = Dup(name);
+        (*script)->name = Heap::Dup(name);
     }
     AIScriptParserState saved = gAIScriptParser;
     gAIScriptParser.script = *script;
@@ -443,17 +428,17 @@ void AIScript_Free(AIScript* script)
     AIScript_FreeActions(script);
     for (AIConditionMacro* m = script->macros.first; m;) {
         AIConditionMacro* next = m->next;
-        Free(m->name);
+        Heap::Free(m->name);
         AIScript_FreeConditions(&m->conditions);
-        Free(m);
+        Heap::Free(m);
         m = next;
     }
     AIScript_FreeReferences(&script->references);
     for (AIScriptParam& param : script->params)
-        Free(param.name);
-    Free(script->name);
-    Free(script->baseName);
-    Free(script);
+        Heap::Free(param.name);
+    Heap::Free(script->name);
+    Heap::Free(script->baseName);
+    Heap::Free(script);
 }
 
 void AILevelData_FreeScripts(AILevelData* data)
