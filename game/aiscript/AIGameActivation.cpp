@@ -2,6 +2,7 @@
 // by name or by set number; players disabled for a time; the split-screen
 // co-op mode; the creature-swarm grid.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr float kForever = 1000000000.0f;
 constexpr int32_t kDebugChars = 8;
 
-bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+using aigame::Whole;
 
 // The own character, or the one "character=" names (none when unknown).
 CharacterInstance* Target(AISystem* system, AICreature* creature, char** words, int32_t count)
@@ -161,7 +162,7 @@ int32_t AIAct_ReEvaluateKrawlyGrid(RY_AIACT_ARGS)
     const char* area = AIGame_FindKeyValue(words, count, "PlayArea=");
     bool dynamic = false;
     for (int32_t i = 0; words && i < count; ++i)
-        dynamic |= Is(words[i], "dynamic");
+        dynamic |= Whole(words[i], "dynamic");
     gAIGamePlacement.rebuildSwarmGrid(area, dynamic ? 1 : 0);
     return 1;
 }
@@ -181,7 +182,7 @@ int32_t AIAct_ActivatePlayer(RY_AIACT_ARGS)
     if (!first || !c)
         return 1;
     for (int32_t i = 0; words && i < count; ++i)
-        if (Is(words[i], "character=rideobject"))
+        if (Whole(words[i], "character=rideobject"))
             c = c->typeBlock.controller;
     if (c)
         Character_EndDeactivated(c);

@@ -3,6 +3,7 @@
 // opponent or the nearest player, zip down from a height and place
 // characters directly. One arrival test and one wait timer serve every go-to row.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
@@ -38,7 +39,7 @@ constexpr int16_t kScriptAnimationAction = 104;
 constexpr int16_t kZipDownAction = 52;
 constexpr int32_t kNameSize = 128;
 
-bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+using aigame::Whole;
 
 uint16_t GoToFlag(const char* w)
 {
@@ -50,7 +51,7 @@ uint16_t GoToFlag(const char* w)
                                   {"ignore_path", kIgnorePath},   {"must_reach_destination", kMustReach},
                                   {"jump", kJump},                {"face_camera", kFaceCamera}};
     for (const Flag& f : kFlags)
-        if (Is(w, f.name))
+        if (Whole(w, f.name))
             return f.bit;
     return 0;
 }
@@ -172,9 +173,9 @@ int32_t AIAct_GoToLocator(RY_AIACT_ARGS)
                     }
                     return 1;
                 }
-            } else if (Is(w, "personal")) {
+            } else if (Whole(w, "personal")) {
                 personal = true;
-            } else if (Is(w, "indexed")) {
+            } else if (Whole(w, "indexed")) {
                 indexed = true;
             } else if (const char* r = AIGame_FindKeyValue(&words[i], 1, "random=")) {
                 random = AIGame_ToInt(AIScript_WordValue(instance, r));
@@ -182,7 +183,7 @@ int32_t AIAct_GoToLocator(RY_AIACT_ARGS)
                 continue;
             } else if (const char* g = ValueAfter(w, "goalrange")) {
                 auto* l = static_cast<AIConvexLocator*>(instance->scratchPointer);
-                Goal(instance) = Is(g, "locator_radius") ? (l ? l->radius : 0.0f) : AIScript_WordValue(instance, g);
+                Goal(instance) = Whole(g, "locator_radius") ? (l ? l->radius : 0.0f) : AIScript_WordValue(instance, g);
             } else if (uint16_t flag = GoToFlag(w)) {
                 Flags(instance) |= flag;
             } else {
@@ -241,7 +242,7 @@ int32_t AIAct_StorePos(RY_AIACT_ARGS)
         return 1;
     bool origin = false;
     for (int32_t i = 0; words && i < count; ++i)
-        origin |= Is(words[i], "origin");
+        origin |= Whole(words[i], "origin");
     if (origin) {
         float p[3];
         uint16_t yaw = 0;
@@ -277,7 +278,7 @@ int32_t AIAct_GoToStoredPos(RY_AIACT_ARGS)
                 continue;
             if (const char* g = AIGame_FindKeyValue(&words[i], 1, "goalrange=")) {
                 Goal(instance) = AIScript_WordValue(instance, g);
-            } else if (Is(w, "xz_rangecheck")) {
+            } else if (Whole(w, "xz_rangecheck")) {
                 Flags(instance) |= kXZRange;
             } else {
                 Goal(instance) = AIScript_WordValue(instance, w);
@@ -311,11 +312,11 @@ int32_t AIAct_CircleLocator(RY_AIACT_ARGS)
                 instance->scratchPointer = reinterpret_cast<AIConvexLocator*>(AIPrepare_FindLocator(system, n));
             else if (const char* g = AIGame_FindKeyValue(&words[i], 1, "goalrange="))
                 Goal(instance) = AIScript_WordValue(instance, g);
-            else if (creature->ai && Is(w, "reverse"))
+            else if (creature->ai && Whole(w, "reverse"))
                 creature->ai->direction ^= kAICircleClockwise;
-            else if (creature->ai && Is(w, "anticlockwise"))
+            else if (creature->ai && Whole(w, "anticlockwise"))
                 creature->ai->direction &= ~kAICircleClockwise;
-            else if (creature->ai && Is(w, "clockwise"))
+            else if (creature->ai && Whole(w, "clockwise"))
                 creature->ai->direction |= kAICircleClockwise;
             else if (!RyStrIStr(w, "teleport"))
                 Goal(instance) = AIScript_WordValue(instance, w);
@@ -346,7 +347,7 @@ int32_t AIAct_TurnToFaceOpponent(RY_AIACT_ARGS)
                 continue;
             if (const char* s = AIGame_FindKeyValue(&words[i], 1, "speed="))
                 Goal(instance) = AIScript_WordValue(instance, s);
-            else if (Is(w, "nearest_opponent"))
+            else if (Whole(w, "nearest_opponent"))
                 instance->scratchBytes[0] = 1;
             else if (!RyStrIStr(w, "turret="))
                 Wait(instance) = AIScript_WordValue(instance, w);
@@ -498,7 +499,7 @@ int32_t AIAct_SetMove3D(RY_AIACT_ARGS)
         return 1;
     bool on = true;
     for (int32_t i = 0; words && i < count; ++i)
-        if (Is(words[i], "FALSE"))
+        if (Whole(words[i], "FALSE"))
             on = false;
     uint32_t& word = creature->ai->firstObject->flags;
     word = on ? (word | 0x10u) : (word & ~0x10u);

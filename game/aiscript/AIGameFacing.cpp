@@ -2,6 +2,7 @@
 // locator, a direction, the camera or a character, and spinning on the spot.
 // Their state between frames is the instance's per-instruction scratch.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
@@ -28,7 +29,7 @@ float* LookPoint(AIScriptInstance* instance) { return instance->smoothed; }
 float& Timer(AIScriptInstance* instance) { return instance->waitTime; }
 float& Rate(AIScriptInstance* instance) { return instance->offset; }
 
-bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+using aigame::Whole;
 
 AIConvexLocator* Locator(AISystem* system, const char* name)
 {
@@ -75,11 +76,11 @@ bool AIGame_YawWord(const AIScriptInstance* instance, const CharacterInstance* c
 
 int32_t AIGame_SpeedWord(const char* word)
 {
-    if (Is(word, "RUN"))
+    if (Whole(word, "RUN"))
         return 0;
-    if (Is(word, "WALK"))
+    if (Whole(word, "WALK"))
         return 1;
-    if (Is(word, "TIPTOE"))
+    if (Whole(word, "TIPTOE"))
         return 2;
     return -1;
 }
@@ -270,7 +271,7 @@ int32_t AIAct_FaceCamera(RY_AIACT_ARGS)
         Timer(instance) = 0.0f;
         for (int32_t i = 0; words && i < count; ++i) {
             const char* w = words[i];
-            if (!w || Is(w, "look_at_camera"))
+            if (!w || Whole(w, "look_at_camera"))
                 continue;
             if (RyStrIStr(w, "mintime"))
                 low = AIGame_Evaluate(instance, After(w, 8));

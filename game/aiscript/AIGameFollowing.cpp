@@ -2,6 +2,7 @@
 // between two locators (firing at the opponent on the way), a character or a
 // player. They never finish on their own.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+using aigame::Whole;
 
 bool HasModel(const CharacterInstance* c) { return c && (c->stateFlags & kCharInUse) && c->entry; }
 
@@ -118,13 +119,13 @@ int32_t AIAct_FollowCharacter(RY_AIACT_ARGS)
             continue;
         if (const char* name = AIGame_FindKeyValue(&words[i], 1, "character="))
             followed = GameHook_Call(system, name);
-        else if (Is(w, "ignore_radius"))
+        else if (Whole(w, "ignore_radius"))
             flags |= kAIFollowIgnoreRadius;
-        else if (Is(w, "can_go_off_path"))
+        else if (Whole(w, "can_go_off_path"))
             flags |= kAIFollowOffPath;
-        else if (Is(w, "Opponent"))
+        else if (Whole(w, "Opponent"))
             followed = AIGame_OpponentCharacter(creature);
-        else if (Is(w, "TakeOverTarget"))
+        else if (Whole(w, "TakeOverTarget"))
             followed = c->takeOverTarget;
         else
             creature->followDistance = AIScript_WordValue(instance, w);
@@ -150,17 +151,17 @@ int32_t AIAct_FollowPlayer(RY_AIACT_ARGS)
             const char* w = words[i];
             if (!w || AIGame_ApplySpeedWord(creature, w))
                 continue;
-            if (Is(w, "ignore_radius"))
+            if (Whole(w, "ignore_radius"))
                 followFlags |= kAIFollowIgnoreRadius;
-            else if (Is(w, "can_go_off_path"))
+            else if (Whole(w, "can_go_off_path"))
                 followFlags |= kAIFollowOffPath;
-            else if (Is(w, "hold_special_button"))
+            else if (Whole(w, "hold_special_button"))
                 options |= kHoldSpecial;
-            else if (Is(w, "light_up_player"))
+            else if (Whole(w, "light_up_player"))
                 options |= kLightUpPlayer;
-            else if (Is(w, "facecamera"))
+            else if (Whole(w, "facecamera"))
                 options |= kFaceCamera;
-            else if (Is(w, "nearest")) {
+            else if (Whole(w, "nearest")) {
                 CharacterInstance* one = PlayerSlots[0];
                 CharacterInstance* two = PlayerSlots[1];
                 if (one && two && DistSqr(c->position, two->position) < DistSqr(c->position, one->position))

@@ -3,6 +3,7 @@
 // nearest or the furthest), marking an entry held, reserved or free, and
 // taking a character's current locator away. All act on their first call only.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr uint16_t kLocatorReservedByScript = 0x0080;
 
-bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+using aigame::Whole;
 
 // The text after the key and one separator; null when the word lacks the key.
 const char* AfterKey(const char* word, const char* key)
@@ -145,27 +146,27 @@ int32_t AIAct_GetLocatorFromSet(RY_AIACT_ARGS)
             set = AIGame_FindLocatorSet(system, v);
         } else if ((v = AIGame_FindKeyValue(one, 1, "index="))) {
             index = AIGame_ToInt(AIScript_WordValue(instance, v));
-        } else if (Is(w, "random")) {
+        } else if (Whole(w, "random")) {
             random = true;
-        } else if (Is(w, "next")) {
+        } else if (Whole(w, "next")) {
             next = true;
-        } else if (Is(w, "previous")) {
+        } else if (Whole(w, "previous")) {
             previous = true;
-        } else if (Is(w, "first")) {
+        } else if (Whole(w, "first")) {
             firstEntry = true;
-        } else if (Is(w, "looping")) {
+        } else if (Whole(w, "looping")) {
             walk.looping = true;
-        } else if (Is(w, "finish_at_end")) {
+        } else if (Whole(w, "finish_at_end")) {
             walk.finishAtEnd = true;
-        } else if (Is(w, "ignore_assigned=TRUE")) {
+        } else if (Whole(w, "ignore_assigned=TRUE")) {
             respect = 1;
-        } else if (Is(w, "ignore_assigned=FALSE")) {
+        } else if (Whole(w, "ignore_assigned=FALSE")) {
             respect = 0;
-        } else if (Is(w, "furthest_from_opponent")) {
+        } else if (Whole(w, "furthest_from_opponent")) {
             furthest = fromOpponent = true;
-        } else if (Is(w, "furthest_from_either_player")) {
+        } else if (Whole(w, "furthest_from_either_player")) {
             furthest = fromPlayers = eitherPlayer = true;
-        } else if (Is(w, "nearest_either_player")) {
+        } else if (Whole(w, "nearest_either_player")) {
             fromPlayers = eitherPlayer = true;
         }
     }
@@ -233,7 +234,7 @@ int32_t AIAct_AssignLocator(RY_AIACT_ARGS)
     for (int32_t i = 0; words && i < count; ++i) {
         const char* w = words[i];
         const char* v = nullptr;
-        if (Is(w, "locator=mylocator")) {
+        if (Whole(w, "locator=mylocator")) {
             AIScriptInstance* own = AIGame_CharacterScript(holder);
             locator = own ? own->locator : nullptr;
         } else if ((v = AfterKey(w, "locator"))) {
@@ -244,9 +245,9 @@ int32_t AIAct_AssignLocator(RY_AIACT_ARGS)
                 holder = named, value = named->index;
         } else if ((v = AfterKey(w, "set"))) {
             set = AIGame_FindLocatorSet(system, v);
-        } else if (Is(w, "reserve")) {
+        } else if (Whole(w, "reserve")) {
             value = kLocatorReservedByScript;
-        } else if (Is(w, "unreserve")) {
+        } else if (Whole(w, "unreserve")) {
             value = kAILocatorFree;
         }
     }

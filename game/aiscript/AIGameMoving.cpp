@@ -2,6 +2,7 @@
 // backing away from an attacker, a vehicle or the opponent, jumping away from
 // the opponent, path splines, and the jump button.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+using aigame::Whole;
 
 constexpr uint8_t kNoSpeed = 0x10;
 constexpr int32_t kSplineChoices = 32;
@@ -37,7 +38,7 @@ bool MoveAwayWords(AIScriptInstance* instance, AICreature* creature, char** word
         const char* w = words[i];
         if (!w || AIGame_ApplySpeedWord(creature, w))
             continue;
-        if (Is(w, "face"))
+        if (Whole(w, "face"))
             face = true;
         else
             creature->followDistance = AIScript_WordValue(instance, w);
@@ -264,7 +265,7 @@ int32_t AIAct_SetSpline(RY_AIACT_ARGS)
     for (int32_t i = 0; words && i < count; ++i) {
         if (const char* name = AIGame_FindKeyValue(&words[i], 1, "spline="))
             spline = gAIGameMotion.findSpline ? gAIGameMotion.findSpline(name) : nullptr;
-        else if (Is(words[i], "looping"))
+        else if (Whole(words[i], "looping"))
             looping = true;
     }
     if (spline) {
@@ -337,7 +338,7 @@ int32_t AIAct_SetHoverPhase(RY_AIACT_ARGS)
     if (first) {
         hovering = 1;
         for (int32_t i = 0; words && i < count; ++i)
-            if (Is(words[i], "FALSE"))
+            if (Whole(words[i], "FALSE"))
                 hovering = 0;
     }
     if ((c->hoverPhase == 1) == (hovering != 0))

@@ -4,6 +4,7 @@
 // the scripted big jump. All act on their first call, the big jump until it
 // is over.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
@@ -31,11 +32,11 @@ constexpr int32_t kNameSize = 128;
 constexpr uint32_t kEscapeTakesDamage = 1u << 19; // behaviour word 2
 constexpr int16_t kBigJumpAction = 30;
 
-bool Is(const char* word, const char* name) { return word && RyStrICmp(word, name) == 0; }
+using aigame::Whole;
 bool Has(char** words, int32_t count, const char* name)
 {
     for (int32_t i = 0; words && i < count; ++i)
-        if (Is(words[i], name))
+        if (Whole(words[i], name))
             return true;
     return false;
 }
@@ -299,9 +300,9 @@ int32_t AIAct_SnapToPosition(RY_AIACT_ARGS)
         const char* w = words[i];
         if (!w)
             continue;
-        if (Is(w, "player1") || Is(w, "player"))
+        if (Whole(w, "player1") || Whole(w, "player"))
             c = PlayerSlots[0];
-        else if (Is(w, "player2"))
+        else if (Whole(w, "player2"))
             c = PlayerSlots[1];
     }
     if (!c)
@@ -311,11 +312,11 @@ int32_t AIAct_SnapToPosition(RY_AIACT_ARGS)
         if (!w)
             continue;
         const char* value = w[0] && w[1] ? w + 2 : "";
-        if (Is(w, "UseCurrentPos"))
+        if (Whole(w, "UseCurrentPos"))
             Copy3(p, c->position);
-        else if (Is(w, "StoredPos"))
+        else if (Whole(w, "StoredPos"))
             Copy3(p, c->storedPosition);
-        else if (Is(w, "BehindCamera")) {
+        else if (Whole(w, "BehindCamera")) {
             if (gAIGamePlacement.behindCamera)
                 gAIGamePlacement.behindCamera(p);
         } else if (Contains(&words[i], 1, "dont_check_terrain"))
@@ -356,11 +357,11 @@ int32_t AIAct_SnapToSockPosition(RY_AIACT_ARGS)
         const char* w = words[i];
         if (!w)
             continue;
-        if (Is(w, "player1") || Is(w, "player"))
+        if (Whole(w, "player1") || Whole(w, "player"))
             targets[0] = PlayerSlots[0], n = 1;
-        else if (Is(w, "player2"))
+        else if (Whole(w, "player2"))
             targets[0] = PlayerSlots[1], n = 1;
-        else if (Is(w, "party")) {
+        else if (Whole(w, "party")) {
             n = 0;
             for (CharacterInstance* p : PlayerSlots)
                 if (p)
