@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameConditions.h"
 
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/ryangle.h"
@@ -344,8 +345,9 @@ float AICond_NeedToTurn(RY_AICOND_ARGS)
     float probe[3] = {c->position[0] + float(std::sin(yaw)) * ahead, c->position[1] + 0.3f,
                       c->position[2] + float(std::cos(yaw)) * ahead};
     float ray[3] = {0.0f, -0.5f, 0.0f};
-    // The level's AI data is its AI manager.
-    auto* manager = static_cast<AIManager*>(system->levelData);
+    AIManager* manager = AISystem_Manager(system);
+    if (!manager)
+        return 1.0f;
     return AIGame_Truth(!ConvexGraph_FindNodeAt(manager, probe, ray, -1, 0));
 }
 // Without a creature character the destination is out of reach.

@@ -1,18 +1,24 @@
 #include "game/aiscript/AIScriptSteps.h"
 
+#include "game/characters/AIPathSources.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
-#include "platform/foundation/system/Pending.h"
-
-void AIPathControlSys_Update() { PENDING("AIPathControlSys_Update"); }
-void AIPathControl_Reset() { PENDING("AIPathControl_Reset"); }
+// The current level's controllers, re-decided once a frame; nothing without
+// AI data or a system.
+void AIPathControlSys_Update()
+{
+    WorldInfo* world = gCurrentWorld;
+    if (world && world->aiData)
+        AIPathControlSys_Update(world->pathControl);
+}
+// The game-wide timer the kind-5 controllers follow starts again at 0.
+void AIPathControl_Reset() { gAIPathTimer.current = 0.0f; }
 // The global scripts, read once at start-up and kept for the program.
 void AIScript_LoadAll() { AIScripts_LoadGlobal("scripts", nullptr); }
 void Parts_Init() { Parts_InitPermanent(0); }
 
-void AIPathControl_SetValue(int32_t value)
-{
-    (void)value;
-    PENDING("AIPathControl_SetValue");
-}
+// The game event's value is the timer's current frame.
+void AIPathControl_SetValue(int32_t value) { gAIPathTimer.current = float(value); }

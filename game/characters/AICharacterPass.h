@@ -48,6 +48,16 @@ struct AIPassServices {
 extern AIPassServices gAIPassServices;
 // The level's AI system the default pass reads, set by the level's AI data load.
 extern AISystem* gLevelAISystem;
+// Level start: the system over the world's AI data (none without), the
+// scripts bound to it, then the level scripts set up.
+void AIGame_LevelStart(WorldInfo* world);
+// The level's AI data is about to go: a system over it is dropped with the
+// level scripts that run its scripts.
+void AIGame_ForgetLevelData(struct AILevelData* data);
+// The world update's level-script step (nothing without a system).
+void AIGame_LevelScriptsStep();
+// The character's script switched to the named state; 0 when it has none.
+int32_t AIGame_CharacterGotoState(CharacterInstance* c, const char* state);
 
 constexpr uint32_t kNavJump = 0x1;         // the "Jump" navigation ability
 constexpr uint32_t kAIFlagStuck = 1u << 18;

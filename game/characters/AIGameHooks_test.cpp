@@ -8,6 +8,7 @@
 #include "game/characters/AISpawners.h"
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/LevelStart.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/ai/AIScriptRunner.h"
@@ -302,13 +303,14 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
 
-    char scriptName[] = "guard", base[] = "Base", go[] = "Go", speed[] = "Speed";
+    char scriptName[] = "guard", base[] = "Base", go[] = "Go", speed[] = "Speed", inactive[] = "InActive";
     AIScript script{};
     script.name = scriptName;
     script.params[1].name = speed;
-    AIScriptState states[2] = {};
+    AIScriptState states[3] = {};
     states[0].name = base;
     states[1].name = go;
+    states[2].name = inactive;
     for (AIScriptState& st : states)
         RyLinkAppend(script.body.states.first, script.body.states.last, &st);
     script.startState = &states[0];
@@ -326,6 +328,10 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     EXPECT_EQ(instance.state, &states[1]);
     EXPECT_EQ(gAISpawnerServices.gotoState(c, "Missing"), 0);
     EXPECT_EQ(instance.state, &states[1]);
+    // The level start's player reset sends a character to "InActive" the same way.
+    EXPECT_EQ(LevelStartServices_Defaults().gotoInactive(nullptr, c), 1);
+    EXPECT_EQ(instance.state, &states[2]);
+    instance.state = &states[1];
 
     instance.params[1] = 4.0f;
     EXPECT_FLOAT_EQ(gAIGameMotion.evaluate(&instance, "Speed*2"), 8.0f);

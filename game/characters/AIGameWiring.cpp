@@ -11,12 +11,17 @@
 #include "game/characters/LevelScripts.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
 
 AISystem* gLevelAISystem = nullptr;
 
 namespace {
+
+// The started level's AI system: its AI data and what the AI pass keeps.
+AISystem gLevelSystemRecord{};
 
 AICreature* CreatureOf(CharacterInstance* c)
 {
@@ -106,8 +111,46 @@ void AIGame_InstallAIServices()
     gLevelScriptServices.findScript = FindScript;
     gLevelScriptServices.assign = AssignScript;
     gLevelScriptServices.update = UpdateLevelScript;
+    gLevelScriptServices.clearPathControllers = [](AISystem*) {
+        if (gCurrentWorld)
+            AIPathControlSys_Clear(gCurrentWorld->pathControl);
+    };
 
     // Type words name a place in the level's character list.
     AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },
                               [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
+}
+
+int32_t AIGame_CharacterGotoState(CharacterInstance* c, const char* state)
+{
+    return CharacterGotoState(c, state);
+}
+
+void AIGame_LevelStart(WorldInfo* world)
+{
+    AILevelData* data = world ? world->aiData : nullptr;
+    if (data) {
+        gLevelSystemRecord = AISystem{};
+        gLevelSystemRecord.levelData = data;
+        gLevelAISystem = &gLevelSystemRecord;
+        AIScript_BindAll(data);
+    } else {
+        gLevelAISystem = nullptr;
+    }
+    LevelScripts_Setup(gLevelAISystem);
+}
+
+void AIGame_ForgetLevelData(AILevelData* data)
+{
+    if (!data || !gLevelAISystem || gLevelAISystem->levelData != data)
+        return;
+    // The level scripts run the level's own scripts, which go with it.
+    gLevelScripts.count = 0;
+    gLevelAISystem = nullptr;
+}
+
+void AIGame_LevelScriptsStep()
+{
+    if (gLevelAISystem)
+        LevelScripts_Update(gLevelAISystem);
 }

@@ -5,10 +5,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/specials/KuboSpecial.h"
 
-#if __has_include("gameapi/ai/AIPathControl.h")
 #include "gameapi/ai/AIPathControl.h"
-#define RY_AI_PATH_CONTROLLERS 1
-#endif
 
 AIPathTimer gAIPathTimer;
 AIPathSourceReaders gAIPathSourceReaders;
@@ -95,10 +92,8 @@ float AIGame_PathSourceFrameCount(int32_t kind, void* source)
 
 void AIGame_InstallPathSources()
 {
-#ifdef RY_AI_PATH_CONTROLLERS
     gAIPathTargetHooks.find = AIGame_PathSourceFind;
     gAIPathTargetHooks.test = AIGame_PathSourceTest;
     gAIPathTargetHooks.frame = AIGame_PathSourceFrame;
     gAIPathTargetHooks.frameCount = AIGame_PathSourceFrameCount;
-#endif
 }

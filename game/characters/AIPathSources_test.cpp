@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include("gameapi/ai/AIPathControl.h")
 #include "gameapi/ai/AIPathControl.h"
-#define RY_AI_PATH_CONTROLLERS 1
-#endif
 
 namespace {
 
@@ -82,7 +79,6 @@ TEST_F(AIPathSourcesTest, SpecialsAndGizmos)
     EXPECT_FLOAT_EQ(AIGame_PathSourceFrameCount(5, nullptr), 40.0f);
 }
 
-#ifdef RY_AI_PATH_CONTROLLERS
 // On the AI system's own controllers, with a timer source of 100 frames.
 TEST_F(AIPathSourcesTest, ControllersFollowTheirSources)
 {
@@ -115,6 +111,5 @@ TEST_F(AIPathSourcesTest, ControllersFollowTheirSources)
     EXPECT_TRUE(AIPathController_Decide(&always));
     gAIPathTargetHooks = saved;
 }
-#endif
 
 } // namespace

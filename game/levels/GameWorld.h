@@ -128,6 +128,10 @@ struct WorldInfo {
     // The builder menu rows' icons and highlighted icons (164 each, level arena).
     struct BuilderIconHandle* builderIcons = nullptr;
     struct BuilderIconHandle* builderIconsHighlighted = nullptr;
+    // The level's AI data and its path controllers (null without AI), from
+    // level load to unload.
+    struct AILevelData* aiData = nullptr;
+    class AIPathControlSys* pathControl = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

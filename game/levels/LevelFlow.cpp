@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
 #include "game/camera/CameraSteps.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/front-end/FrontEndSteps.h"
@@ -82,6 +83,7 @@ GameStep gLevelStartSteps[] = {
     {"Transition_LevelStart", Transition_LevelStart},
     {"Builder_ResetLevelState", Builder_ResetLevelState},
     {"LevelResources_Step", LevelResources_Step},
+    {"AIGame_LevelStart", [] { AIGame_LevelStart(gCurrentWorld); }},
     {"Level_StartReset", Level_StartReset},
     {"FloatingBricks_LevelStart", FloatingBricks_LevelStart},
     {"GameMusic_TitlesVolume", GameMusic_TitlesVolume},

@@ -242,7 +242,7 @@ TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)
         EXPECT_EQ(gTransition.speedFactors[1], 1.0f) << c.what;
         EXPECT_EQ(thing_.mode, kModeLevelIntro) << c.what;
     }
-    EXPECT_TRUE(rec_.InOrder({"Level_StartReset", "FloatingBricks_LevelStart", "CharLogic_LevelStart"}));
+    EXPECT_TRUE(rec_.InOrder({"AIGame_LevelStart", "Level_StartReset", "FloatingBricks_LevelStart", "CharLogic_LevelStart"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/actions/ActionSteps.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -100,6 +101,7 @@ GameStep gWorldPlay[] = {
     {"Builder_Update", Builder_Update, StepWhen::NotBuilderPlay},
     {"Area_ScriptHook", Area_ScriptHook},
     {"Level_ScriptHook", Level_ScriptHook},
+    {"LevelScripts_Update", AIGame_LevelScriptsStep},
     {"LevelSound_Step", LevelSound_Step, StepWhen::NoCutscene},
     {"Game_CountDownFirstTimers", [] {
          for (int i = 0; i < 2; ++i)

@@ -2,6 +2,7 @@
 #include "game/levels/WorldLoad.h"
 #include "game/cutscenes/CutscenePlay.h"
 
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -24,6 +25,8 @@
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/PermBuffer.h"
 #include "game/transitions/Fade.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -599,6 +602,14 @@ void WorldInfo_Load(WorldInfo* world)
 
     // 40: AI.
     world->noAI = (!(flags & (1u << 1)) || (flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) ? 1 : 0;
+    if (!world->noAI) {
+        AlignCursor(world, 4);
+        world->aiData = AILevelData_LoadForLevel(world->levelScene, level->folder ? level->folder : "", level->name,
+                                                 "ai", world->container, nullptr);
+        if (world->aiData)
+            world->aiData->levelFlag = (level->flags2 & (1u << 1)) ? 1 : 0;
+        world->pathControl = AIPathControlSys_Create();
+    }
     // 41: pickup radius.
     gPickupRadius = world->area && (world->area->flags & kAreaVehicle) ? 23.04f : 5.76f;
     gPickupRadiusDouble = 2.0f * gPickupRadius;
@@ -748,6 +759,13 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     if (gWorldLoad.progressUnload)
         gWorldLoad.progressUnload(world);
+    AIPathControlSys_Delete(world->pathControl);
+    world->pathControl = nullptr;
+    if (world->aiData) {
+        AIGame_ForgetLevelData(world->aiData);
+        AILevelData_Free(world->aiData);
+        world->aiData = nullptr;
+    }
     if (world->gizmoSys) {
         if (gWorldLoad.gizmoLevelEnd)
             gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);

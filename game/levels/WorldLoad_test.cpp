@@ -1,11 +1,26 @@
 #include "game/levels/WorldLoad.h"
 
+#include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "gameapi/ai/AICharacterUpdate.h"
+#include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/AIWorld.h"
+#include "gameapi/ai/Brain.h"
+#include "gameapi/ai/ConvexCells_test.h"
+#include "gameapi/framework/ShortString.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
+#include "ry2api/rycore/rytimer.h"
+#include "gameapi/ai/AIScriptLoader.h"
+#include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -21,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -346,6 +363,207 @@ TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)
     levels_[3].flags = kLevelScene;
     Load(3);
     EXPECT_TRUE(Called("add other_scene temp_scene"));
+}
+
+TEST_F(WorldLoadTest, AnAILevelReadsItsScriptsAndMakesItsPathControlUntilItsUnload)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("Levels\\Hub\\ai\\script.txt", "walker\n");
+    root.Write("Levels\\Hub\\ai\\walker.scp", "STATE Base\n{\n}\n");
+    levels_[0].flags2 = kLevel2BuiltByBuilder;
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world->aiData, nullptr);
+    ASSERT_NE(world->pathControl, nullptr);
+    EXPECT_EQ(world->aiData->container, world->container);
+    EXPECT_EQ(world->aiData->levelFlag, 1);
+    ASSERT_NE(world->aiData->scripts.first, nullptr);
+    EXPECT_STREQ(world->aiData->scripts.first->name, "walker");
+    // A system over the data goes with it; the unload leaves nothing behind.
+    AISystem system{};
+    system.levelData = world->aiData;
+    gLevelAISystem = &system;
+    WorldInfo_Unload(world);
+    EXPECT_EQ(world->aiData, nullptr);
+    EXPECT_EQ(world->pathControl, nullptr);
+    EXPECT_EQ(gLevelAISystem, nullptr);
+
+    // Without the camera bit, and in intro levels, there is no AI.
+    levels_[1].flags = kLevelScene;
+    levels_[3].flags |= kLevelIntro;
+    for (int32_t level : {1, 3}) {
+        Load(level);
+        EXPECT_EQ(gLoadingWorld->noAI, 1u) << level;
+        EXPECT_EQ(gLoadingWorld->aiData, nullptr) << level;
+        EXPECT_EQ(gLoadingWorld->pathControl, nullptr) << level;
+    }
+}
+
+// The editor-object loader's part of the end to end below: the level
+// container's AI manager with a floor of 6 x 2 unit cells and two locators.
+AICharacterState gWalker{};
+void MakeFloor(AIManager* manager)
+{
+    auto* graph = new ConvexGraph;
+    manager->graphs.Append(graph);
+    ConvexNode* cells[6][2];
+    for (int x = 0; x < 6; ++x)
+        for (int z = 0; z < 2; ++z) {
+            cells[x][z] = ai::test::SquareCell(float(x), float(z), 1);
+            graph->AddNode(cells[x][z]);
+        }
+    auto join = [&](int x0, int z0, int x1, int z1) {
+        if (x1 < 0 || x1 > 5 || z1 < 0 || z1 > 1)
+            return;
+        ConvexEdge* e = new ConvexEdge;
+        if (x0 != x1) {
+            e->min[0] = e->max[0] = float(std::max(x0, x1));
+            e->min[2] = float(x1 > x0 ? z0 : z0 + 1);
+            e->max[2] = float(x1 > x0 ? z0 + 1 : z0);
+        } else {
+            e->min[2] = e->max[2] = float(std::max(z0, z1));
+            e->min[0] = float(z1 > z0 ? x0 + 1 : x0);
+            e->max[0] = float(z1 > z0 ? x0 : x0 + 1);
+        }
+        e->destination = cells[x1][z1];
+        cells[x0][z0]->AddEdge(e);
+    };
+    for (int x = 0; x < 6; ++x)
+        for (int z = 0; z < 2; ++z) {
+            join(x, z, x + 1, z);
+            join(x, z, x - 1, z);
+            join(x, z, x, z + 1);
+            join(x, z, x, z - 1);
+        }
+    AIWorld_SetUpGraph(manager);
+    const struct {
+        const char* name;
+        float x, z;
+        ConvexNode* node;
+    } placed[] = {{"Post", 2.5f, 0.5f, cells[2][0]}, {"Target", 5.5f, 1.5f, cells[5][1]}};
+    for (const auto& p : placed) {
+        auto* l = new AIConvexLocator();
+        l->name = ShortString_Create(p.name);
+        const float at[3] = {p.x, 0.0f, p.z};
+        l->SetPosition(at);
+        l->radius = 0.3f;
+        l->node = p.node;
+        manager->locators.Append(l);
+    }
+}
+
+TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitchesState)
+{
+    RyTimerInit();
+    const AIScriptRegistry keptActions = gAIActionTables;
+    const AIConditionRegistry keptConditions = gAIConditionTables;
+    const AICharacterHooks keptHooks = gAICharacterHooks;
+    AIScript_ResetTables();
+    AIScript_ResetParser();
+    AIScript_RegisterActionTable(gAIDefaultActionTable);
+    AIScript_RegisterConditionTable(gAIDefaultConditionTable);
+
+    ry::test::FileLayerRoot root;
+    const char* walker = "PARAM 0 Arrived 0\n"
+                         "STATE Base\n{\n"
+                         "  CONDITIONS\n  {\n    IF Param Arrived == 1 and\n    IF Timer > 0 goto Rest\n  }\n"
+                         "  ACTIONS\n  {\n    GoToLocator name target\n    SetParam Arrived 1\n    ResetTimer\n"
+                         "    Idle 100\n  }\n"
+                         "}\n"
+                         "STATE Rest\n{\n}\n";
+    root.Write("Levels\\Hub\\ai\\ai.pak", ry::test::PakBytes({{"script.txt", "walker\nwaiter\n"},
+                                                               {"walker.scp", walker},
+                                                               {"waiter.scp", "STATE Base\n{\n}\n"}}));
+    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
+    gWorldLoad.destroyContainer = [](LevelContainer* container) {
+        AIManager_Detach(container);
+        delete container;
+    };
+    gWorldLoad.addScene = [](const char*, const char*, RyGScene*, LevelContainer* container) {
+        if (container && !container->aiManager)
+            MakeFloor(AIManager_Attach(container));
+        return 1;
+    };
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world->aiData, nullptr);
+    AIManager* manager = world->aiData->world;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->levelAIRecord, world->aiData);
+    AIGame_LevelStart(world);
+    ASSERT_NE(gLevelAISystem, nullptr);
+    EXPECT_EQ(AISystem_Manager(gLevelAISystem), manager);
+    AIScript* script = AIScript_Find(world->aiData, "walker", 0, 1, 0);
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(AIScript_Find(world->aiData, "waiter", 0, 1, 0), nullptr);
+
+    AICreatureAI ai{};
+    AICreature creature{};
+    AIScriptInstance instance{};
+    creature.ai = &ai;
+    creature.scriptInstance = &instance;
+    instance.character = &creature;
+    instance.spawnerIndex = 255;
+    creature.moveRadius = 0.5f;
+    Brain_Create(&creature);
+    Brain_Register(creature.brain, manager);
+    gWalker = AICharacterState{};
+    gWalker.brain = creature.brain;
+    gWalker.onGround = 1;
+    gWalker.radius = 0.25f;
+    gWalker.position[0] = 0.5f;
+    gWalker.position[2] = 0.5f;
+    gAICharacterHooks.read = [](void*, AICharacterState* out) {
+        *out = gWalker;
+        return 1;
+    };
+    AIScript_Assign(world->aiData, nullptr, &instance, nullptr, nullptr, nullptr, 0, script, nullptr);
+    ASSERT_NE(instance.state, nullptr);
+    EXPECT_STREQ(instance.state->name, "Base");
+    const AIScriptAction* goLine = instance.line;
+    ASSERT_NE(goLine, nullptr);
+
+    const float dt = 1.0f / 30.0f;
+    int arrived = -1, finished = -1, switched = -1;
+    for (int frame = 0; frame < 600 && switched < 0; ++frame) {
+        ThingProcessData tick;
+        tick.frameTime = dt;
+        manager->Update(&tick, nullptr, 0);
+        const bool onLine = instance.line == goLine;
+        AICharacter_Update(gLevelAISystem, &gWalker, &creature, 0, dt, 1);
+        if (arrived < 0 && instance.completion == 2)
+            arrived = frame;
+        if (finished < 0 && onLine && instance.line != goLine)
+            finished = frame;
+        if (instance.state && std::string(instance.state->name) == "Rest")
+            switched = frame;
+        // The locomotion: towards the move point at 3 units a second.
+        float* p = gWalker.position;
+        const float v[2] = {creature.movePoint[0] - p[0], creature.movePoint[2] - p[2]};
+        const float l = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+        const float step = std::min(l, 3.0f * dt);
+        if (l > 0.0f) {
+            p[0] += v[0] / l * step;
+            p[2] += v[1] / l * step;
+        }
+        std::memcpy(creature.position, p, sizeof creature.position);
+    }
+    ASSERT_GT(arrived, 30) << "five units at three a second";
+    EXPECT_EQ(finished, arrived + 1) << "the line ends on the frame after the arrival";
+    // The timer reset with the arrival has grown by the next frame.
+    EXPECT_EQ(switched, finished + 1) << "the condition switches on the next frame";
+    EXPECT_LE(std::hypot(gWalker.position[0] - 5.5f, gWalker.position[2] - 1.5f), 0.3f + 3.0f * dt)
+        << "within the locator's radius (and a frame's step)";
+    EXPECT_FLOAT_EQ(instance.params[0], 1.0f);
+
+    delete creature.brain;
+    WorldInfo_Unload(world);
+    EXPECT_EQ(world->aiData, nullptr);
+    EXPECT_EQ(gLevelAISystem, nullptr);
+    gAICharacterHooks = keptHooks;
+    gAIActionTables = keptActions;
+    gAIConditionTables = keptConditions;
+    AIScript_ResetParser();
 }
 
 TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBlock)

@@ -1,5 +1,6 @@
 #include "game/support/LevelStart.h"
 
+#include "game/characters/AICharacterPass.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -39,11 +40,7 @@ int32_t PendingHasGroup(WorldInfo*, const char*)
     return 0;
 }
 void PendingAttach(WorldInfo*, CharacterInstance*, const char*, int32_t) { PENDING("AIScript_AttachToGroup"); }
-int32_t PendingGotoInactive(WorldInfo*, CharacterInstance*)
-{
-    PENDING("AIScript_GotoState");
-    return 0;
-}
+int32_t GotoInactive(WorldInfo*, CharacterInstance* c) { return AIGame_CharacterGotoState(c, "InActive"); }
 GuiVariable* PendingGuiVariable(const char*)
 {
     PENDING("GuiVariable_FindOrCreate");
@@ -81,7 +78,7 @@ LevelStartServices LevelStartServices_Defaults()
     s.describe = PendingDescribe;
     s.scriptHasGroup = PendingHasGroup;
     s.scriptAttach = PendingAttach;
-    s.gotoInactive = PendingGotoInactive;
+    s.gotoInactive = GotoInactive;
     s.guiVariable = PendingGuiVariable;
     s.yearUnlocked = PendingYear;
     s.menuDepth = PendingMenuDepth;

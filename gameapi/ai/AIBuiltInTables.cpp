@@ -1,5 +1,6 @@
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIScriptMoves.h"
+#include "gameapi/ai/AIScriptSplines.h"
 #include "gameapi/ai/AIScriptRunner.h"
 
 #include "gameapi/ai/AIData.h"
@@ -376,8 +377,8 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
     Act("SetZoneAbility", AIAction_SetZoneAbility),
     Act("SetGraphID"),
     Act("NodeGroup"),
-    Act("FollowSpline"),
-    Act("Wander"),
+    Act("FollowSpline", AIAction_FollowSpline),
+    Act("Wander", AIAction_FollowSpline),
     Act("Meander", AIAction_FollowPath),
     Act("AddEvaluator"),
     Act("Evaluator"),

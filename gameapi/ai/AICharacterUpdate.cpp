@@ -1,5 +1,7 @@
 #include "gameapi/ai/AICharacterUpdate.h"
 
+#include "gameapi/ai/AILevelData.h"
+
 #include "gameapi/ai/AIBehaviour.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIRoute.h"
@@ -218,7 +220,7 @@ void AICharacter_Update(AISystem* system, void* character, AICreature* c, uint32
     AICharacterState s;
     ReadCharacter(character, c, &s);
     Brain* b = s.brain ? s.brain : c->brain;
-    AIManager* manager = system->levelData ? static_cast<AIManager*>(system->levelData) : nullptr;
+    AIManager* manager = AISystem_Manager(system);
     if (active) {
         if (b) {
             const float a = float(s.yaw) * 6.2831855f / 65536.0f;

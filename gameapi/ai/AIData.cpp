@@ -1260,6 +1260,7 @@ void QueryList::DeleteQueued()
 AIManager::AIManager(LevelContainer* owner) : container(owner)
 {
     this->owner = owner;
+    world = this; // its lists are its own
     thingFlags = (thingFlags & ~kThingRunsUnderPages) | kThingNoProcess | kThingNoRender;
 }
 

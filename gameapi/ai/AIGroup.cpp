@@ -1,5 +1,7 @@
 #include "gameapi/ai/AIGroup.h"
 
+#include "gameapi/ai/AILevelData.h"
+
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/Brain.h"
@@ -165,7 +167,7 @@ namespace {
 
 AIManager* ManagerOf(AISystem* system)
 {
-    return system && system->levelData ? static_cast<AIManager*>(system->levelData) : nullptr;
+    return AISystem_Manager(system);
 }
 
 const char* ValueOf(const char* word, const char* key)

@@ -1,6 +1,9 @@
 #include "gameapi/ai/AILevelData.h"
 
+#include "gameapi/ai/AISystem.h"
+
 #include "gameapi/framework/ShortString.h"
+#include "gameapi/scene/WanderSpline.h"
 #include "ry2api/rycore/rystring.h"
 
 namespace {
@@ -13,6 +16,7 @@ bool Named(const char* text, const char* name)
 const char* NameOf(AIConvexLocator* l) { return l->name ? ShortString_Text(l->name) : nullptr; }
 const char* NameOf(AIConvexLocatorSet* s) { return s->name ? ShortString_Text(s->name) : nullptr; }
 const char* NameOf(AIConvexArea* a) { return a->name ? ShortString_Text(a->name) : nullptr; }
+const char* NameOf(AISpline* s) { return s->GetName(); }
 
 // The first object of the list with that name (any case): the earliest placed wins.
 template <class T>
@@ -45,6 +49,16 @@ AIConvexLocatorSet* AILevelData_FindLocatorSet(AILevelData* data, const char* na
 AIConvexArea* AILevelData_FindArea(AILevelData* data, const char* name)
 {
     return data ? FindNamed(Lists(data)->areas, name) : nullptr;
+}
+
+AIManager* AISystem_Manager(AISystem* system)
+{
+    return system && system->levelData ? system->levelData->world : nullptr;
+}
+
+AISpline* AILevelData_FindSpline(AILevelData* data, const char* name)
+{
+    return data ? FindNamed(Lists(data)->splines, name) : nullptr;
 }
 
 int32_t AILevelData_GetAreaIndex(AILevelData* data, const AIConvexArea* area)

@@ -8,11 +8,18 @@
 
 #include <cstdint>
 
+struct AISystem;
+
 // Every look-up reads the record's world (its AI manager), or the record's
 // own lists when it has no world (a manager's own record).
 AIConvexLocator* AILevelData_FindLocator(AILevelData* data, const char* name);
 AIConvexLocatorSet* AILevelData_FindLocatorSet(AILevelData* data, const char* name);
 AIConvexArea* AILevelData_FindArea(AILevelData* data, const char* name);
+// The level's AI manager: its AI data's world (a manager is its own world);
+// null without a system, data or manager.
+AIManager* AISystem_Manager(AISystem* system);
+// The first wander spline whose name (its name query) is that, any case.
+AISpline* AILevelData_FindSpline(AILevelData* data, const char* name);
 // The area's 0-based position in the area list, -1 when it is not there.
 int32_t AILevelData_GetAreaIndex(AILevelData* data, const AIConvexArea* area);
 int32_t AILevelData_GetAreaCount(AILevelData* data);

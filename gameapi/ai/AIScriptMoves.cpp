@@ -178,6 +178,9 @@ int32_t AIScript_BrainPathToLocator(Brain* b, AIConvexLocator* locator, uint32_t
         delete path;
         return 0;
     }
+    // The locator's own radius is the reach (the task's update reads it).
+    path->arrival = kArriveRadius;
+    path->radius = 0.1f;
     wrapper->AddSubTask(path, 0);
     if (!queue)
         b->root.ClearSubTasks();
@@ -760,6 +763,14 @@ AIConvexLocator* FindNamed(AISystem* system, AICreature* c, const char* name, co
     return AILevelData_FindLocator(system ? system->levelData : nullptr, wanted);
 }
 
+// The per-character update steps a brain only in a frame with a goal mode:
+// mode 8 runs the brain's own task list (no mode change) towards the point.
+void RunBrainTasks(AICreature* c, const float* at)
+{
+    Copy3(c->goalPoint, at);
+    c->aiFlags = (c->aiFlags & ~kGoalModeMask) | 8u;
+}
+
 // Bits of the "GoToLocator" line's flags.
 constexpr uint8_t kOnGround = 1, kXZ = 2, kFaceOpponent = 4, kIgnorePath = 8, kMustReach = 16, kQueue = 32;
 
@@ -840,14 +851,22 @@ int32_t AIAction_GoToLocator(AISystem* system, AIScriptInstance* i, AICreature* 
             i->completion = 1;
             if (!AIScript_BrainPathToLocator(c->brain, target, &i->completion, queue))
                 i->completion = 0;
+            else
+                RunBrainTasks(c, at);
         } else {
             AICharacter_SetGoal(c, at, 0.0f, direct ? 7 : 1, c->goalRadius, nullptr, nullptr);
         }
         Turned(i->smoothed, at, uint32_t(target->heading), 1.0f);
         return queue ? 1 : 0;
     }
-    if (i->completion == 1)
+    if (i->completion == 1) {
+        if (target) {
+            float at[3];
+            target->GetPosition(at);
+            RunBrainTasks(c, at);
+        }
         return 0;
+    }
     if (i->completion == 2) {
         i->completion = 0;
         return 1;
@@ -956,6 +975,15 @@ int32_t AIAction_GoToOrigin(AISystem* system, AIScriptInstance* i, AICreature* c
     if (i->waitTime < 0.0f)
         i->waitTime = 0.0f;
     return 0;
+}
+
+int32_t AIScript_TakeGaitWord(AICreature* character, const char* word)
+{
+    const int32_t g = GaitCode(word);
+    if (!character || g == kNoGait)
+        return 0;
+    ApplyGait(character, g);
+    return 1;
 }
 
 int32_t AIAction_FollowPath(AISystem*, AIScriptInstance* i, AICreature* c, char** words, int32_t count, int32_t first)

@@ -121,3 +121,5 @@ int32_t AIAction_GoToLocator(AISystem*, AIScriptInstance*, AICreature*, char**, 
 int32_t AIAction_GoToOrigin(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 // "FollowPath" and "Meander": hands the brain a wander task; never finishes.
 int32_t AIAction_FollowPath(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+// Applies a gait word through the game's hook; 0 when the word is none.
+int32_t AIScript_TakeGaitWord(AICreature* character, const char* word);

@@ -161,12 +161,20 @@ TEST_F(Moves, GoToLocatorQueuesOnTheBrainAndGoesOn)
     EXPECT_EQ(brain.root.subTasks.head->type, uint32_t(kTaskWander)); // earlier tasks kept
     ASSERT_NE(WrappedPath(brain.root.subTasks.tail), nullptr);
     EXPECT_EQ(WrappedPath(brain.root.subTasks.tail)->locator, post);
+    EXPECT_EQ(WrappedPath(brain.root.subTasks.tail)->arrival, uint32_t(kArriveRadius));
     // Without "queue" the new path replaces them.
     EXPECT_EQ(Call(AIAction_GoToLocator, {"name", "post"}, 1), 0);
     ASSERT_EQ(brain.root.subTasks.count, 1);
     EXPECT_EQ(WrappedPath(brain.root.subTasks.head)->locator, post);
+    // While the task runs, each frame marks goal mode 8 so the character's
+    // update steps the brain's own tasks towards the locator.
+    EXPECT_EQ(creature_.aiFlags & 0xF, 8u);
+    EXPECT_FLOAT_EQ(creature_.goalPoint[2], 5.0f);
+    creature_.aiFlags &= ~0xFu;
     // The task reports through the completion word.
     EXPECT_EQ(Call(AIAction_GoToLocator, {}, 0), 0);
+    EXPECT_EQ(creature_.aiFlags & 0xF, 8u);
+    EXPECT_EQ(brain.root.subTasks.count, 1) << "the brain's tasks stay";
     instance_.completion = 2;
     EXPECT_EQ(Call(AIAction_GoToLocator, {}, 0), 1);
     EXPECT_EQ(instance_.completion, 0u);

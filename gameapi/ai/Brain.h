@@ -50,6 +50,9 @@ void* TaskPool_Alloc(size_t size);
 void TaskPool_Free(void* block, size_t size);
 // Blocks carved from the pool so far (freed ones stay carved).
 uint64_t TaskPool_CarvedCount();
+// The AI object pool under its service name: tasks and route points come
+// from it and go back to it.
+inline void AIPool_Init() { TaskPool_Init(); }
 
 class AITask;
 

@@ -38,6 +38,7 @@ public:
     uint32_t word2 = 0;
     uint32_t word3 = 1;
     int32_t sceneSlot = -1;
+    uint32_t flagCursor = 0; // the point whose flags the AI refreshes next
 };
 
 // Creation parameter: the scene slot (the creation context's). Without the

@@ -1,0 +1,44 @@
+#pragma once
+
+// Walking a wander spline from point to point: "FollowSpline" and "Wander"
+// pick the next point by distance, heading, range and the points' on-screen
+// and obstructed flags, and keep the character heading for it.
+
+#include "gameapi/ai/AISystem.h"
+
+#include <cstdint>
+
+class AISpline;
+struct AISplinePoint;
+
+// A repeatable position inside the point's radius: the same seed and index
+// give the same position.
+void AISpline_PickPointTarget(const AISplinePoint* point, float* out, int32_t index, int32_t seed);
+// The game's view of a point: bit 0 on screen, bit 1 obstructed.
+using AIHookSplinePointFlags = uint32_t (*)(const AISplinePoint* point);
+extern AIHookSplinePointFlags AIHook_SplinePointFlags;
+// Refreshes the flags of the spline's next point in turn (through the hook;
+// without it the flags stay).
+void AISpline_UpdatePointFlags(AISpline* spline);
+
+// What a spline line keeps while it runs.
+struct AISplineWalk {
+    AISpline* spline;
+    uint8_t randomAngle;   // 256-unit steps each way, 0-128
+    uint8_t stayOnScreen;  // 0-255
+    uint8_t range;         // 0-255, tenths
+    uint8_t closeRange;    // 0-255, tenths; 0 uses 0.15
+    bool useObstructed;
+    bool randomise;
+    float target[3];
+    float pointTimer;
+    uint8_t cooldown;
+    uint8_t currentPoint; // 255 none
+};
+AISplineWalk AIScript_SplineWalkOf(const AIScriptInstance* instance);
+
+// The one handler of both commands; a given spline is used as is (the
+// action table gives none). Never finishes while it has a spline.
+int32_t AIScript_FollowSpline(AISystem* system, AIScriptInstance* instance, AICreature* character, char** words,
+                              int32_t count, int32_t first, AISpline* given);
+int32_t AIAction_FollowSpline(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
