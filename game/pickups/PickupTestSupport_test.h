@@ -105,6 +105,7 @@ public:
         };
         h.zorezirOwned = [](WorldInfo*, GizmoPickup*) { return int32_t{gRec->zorezirOwned}; };
         h.goldBrickOwned = [](WorldInfo*) { return int32_t{gRec->goldBrickOwned}; };
+        rec.camera[0] = rec.camera[2] = 100.0f; // beside the players
         world.area = &area;
         world.loaded = 1;
         gCurrentWorld = &world;
