@@ -114,6 +114,8 @@ public:
     float clock = 0.0f;
     PickupDisplayLight* displayLights = nullptr;
     uint32_t displayLightCount = 0;
+    // The frame whose first draw cleared the drawn bits (views after it keep them).
+    uint32_t drawnFrame = 0xFFFFFFFFu;
 };
 
 // The type index the registration stored (the framework's pickup type).

@@ -1,6 +1,12 @@
 #include "game/pickups/PickupTestSupport_test.h"
 
+#include "game/characters/CharacterHits.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/pickups/PickupsInstall.h"
+
 #include <algorithm>
+#include <cmath>
 
 using namespace pickup_test;
 
@@ -322,6 +328,56 @@ TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestores
     for (GizmoPickup* p : Placed())
         EXPECT_TRUE(p->Has(kPickupCollected)) << p->name;
     delete progress;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables)
+{
+    const CharacterHitServices savedHits = gCharacterHitServices;
+    const BlowUpHooks savedBlowUp = gBlowUpHooks;
+    const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
+    gCharacterHitServices = CharacterHitServices{};
+    gBlowUpHooks = BlowUpHooks{};
+    gGizmoObstacle = GizmoObstacleHooks{};
+    gPickupHooks.collectFilter = nullptr;
+    Pickups_InstallServices();
+    ASSERT_NE(gCharacterHitServices.spillStuds, nullptr);
+    gPlayerStudRecords[0].studs = 1000;
+    gCharacterHitServices.spillStuds(&players[0], 3); // 200 lost and thrown out
+    EXPECT_EQ(Studs(0), 800u);
+    EXPECT_EQ(LiveParts(), 2);
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    gBlowUpHooks.spawnStuds(&world, 30, at);
+    EXPECT_EQ(LiveParts(), 5);
+    EXPECT_EQ(gPickupHooks.collectFilter(nullptr, kPickupSilver), 1);
+    gCharacterHitServices = savedHits;
+    gBlowUpHooks = savedBlowUp;
+    gGizmoObstacle = savedObstacle;
+}
+
+TEST_F(PickupCollectTest, AnInstanceSpillsAlongItsOwnTurn)
+{
+    GizmoPickup* placed = Place('s', 0, 0, 0, "p");
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    const float offset[3] = {1.0f, 0.0f, 0.0f};
+    Gizmo_SpawnValueAt(placed, 10, 0, at, offset, 0, 0);
+    ASSERT_EQ(LiveParts(), 1);
+    EXPECT_FLOAT_EQ(effectParts.parts[0].startPosition[0], 1.0f);
+    Parts_Reset();
+    GizmoPickup copy;
+    copy.templateGizmo = placed;
+    copy.angleY = 16384; // a quarter turn
+    Gizmo_SpawnValueAt(&copy, 10, 0, at, offset, 0, 0);
+    int32_t live = -1;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        if (effectParts.parts[i].flags & PART_STATE_LIVE)
+            live = i;
+    ASSERT_GE(live, 0);
+    EXPECT_NEAR(std::fabs(effectParts.parts[live].startPosition[2]), 1.0f, 1e-4f);
+    EXPECT_NEAR(effectParts.parts[live].startPosition[0], 0.0f, 1e-4f);
 }
 
 } // namespace

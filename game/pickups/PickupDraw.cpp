@@ -145,6 +145,12 @@ void GizmoPickupManager::Draw(WorldInfo* level, float)
 {
     if (gPickupGame.alternateView && level && level->level && (level->level->flags & 0xE0))
         return;
+    // Collection needs the bits of this frame's draw: cleared by the first view only.
+    const uint32_t frame = Pickups_FrameCounter();
+    if (frame != drawnFrame) {
+        drawnFrame = frame;
+        Pickups_ClearDrawnBits(this);
+    }
     for (GizmoBase* g = gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
         if (auto* p = dynamic_cast<GizmoPickup*>(g))
             Pickups_DrawOne(this, level, p, nullptr, nullptr);

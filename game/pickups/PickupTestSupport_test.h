@@ -67,6 +67,7 @@ public:
         savedPool_ = effectParts;
         savedModule_ = partModule;
         savedSeed_ = Game_GetRandomSeed();
+        savedKinds_ = gPickupKinds;
         savedFrame_ = Game_FrameTime;
         for (int i = 0; i < kMaxPlayers; ++i)
             savedSlots_[i] = PlayerSlots[i];
@@ -145,6 +146,7 @@ public:
         for (int i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
         Pickups_InstallKinds(1);
+        gPickupKinds = savedKinds_;
         gPickupScale = 1.0f;
         gPickupGravity = -6.0f;
     }
@@ -235,6 +237,7 @@ private:
     EffectPartPool savedPool_;
     PartModuleState savedModule_;
     uint32_t savedSeed_ = 0;
+    PickupKind* savedKinds_ = nullptr;
     float savedFrame_ = 0.0f;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     std::vector<uint8_t> partMemory_;
