@@ -30,8 +30,7 @@ constexpr int32_t kProgressItems = 4; // active, visible, collected, appeared
 template <typename Visit> void ForEachPlaced(GizmoManager* m, Visit visit)
 {
     for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* p = dynamic_cast<GizmoPickup*>(g))
-            visit(p);
+        visit(Pickup_InList(g));
 }
 
 bool HasItems(const GizmoProgress* progress)

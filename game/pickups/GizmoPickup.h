@@ -77,6 +77,10 @@ public:
     uint16_t loopVoice[2] = {};
 };
 
+// The manager's two lists hold only pickups (its NewGizmo and CloneGizmo
+// make nothing else), so their links need no checked cast.
+inline GizmoPickup* Pickup_InList(GizmoBase* g) { return static_cast<GizmoPickup*>(g); }
+
 // A dynamic light of an active zorezir-like pickup.
 struct PickupDisplayLight {
     uint32_t on = 1;

@@ -183,8 +183,8 @@ GizmoPickup* Pickups_FindTouched(GizmoPickupManager* m, CharacterInstance* c, in
     const float b = gPickupScale;
     const CSListHeader<GizmoBase>& list = selector == 0 ? m->runtimePickups : m->gizmos;
     for (GizmoBase* g = list.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
-        auto* p = dynamic_cast<GizmoPickup*>(g);
-        if (!p || !p->Has(kPickupLive) || p->Has(kPickupCollected) || !(p->flags & kGizmoActive) ||
+        GizmoPickup* p = Pickup_InList(g);
+        if (!p->Has(kPickupLive) || p->Has(kPickupCollected) || !(p->flags & kGizmoActive) ||
             !p->Has(kPickupDrawn))
             continue;
         const PickupKind* k = Pickups_Kind(Pickups_SubstituteKind(p));

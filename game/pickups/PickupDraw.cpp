@@ -62,8 +62,8 @@ void UpdateList(GizmoPickupManager* m, WorldInfo* level, float dt, bool placed)
     GizmoBase* next = nullptr;
     for (GizmoBase* g = placed ? m->gizmos.First() : m->runtimePickups.First(); g; g = next) {
         next = CSListHeader<GizmoBase>::Next(g);
-        auto* p = dynamic_cast<GizmoPickup*>(g);
-        if (!p || !p->Has(kPickupLive))
+        GizmoPickup* p = Pickup_InList(g);
+        if (!p->Has(kPickupLive))
             continue;
         p->spin = static_cast<uint16_t>(p->spin + static_cast<int32_t>(16384.0f * dt));
         p->stateBits |= kPickupShown;
@@ -123,8 +123,7 @@ bool ZoneVisible(const WorldInfo* level, uint8_t zone)
 void Pickups_ClearDrawnBits(GizmoPickupManager* m)
 {
     for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* p = dynamic_cast<GizmoPickup*>(g))
-            p->stateBits &= static_cast<uint16_t>(~kPickupDrawn);
+        Pickup_InList(g)->stateBits &= static_cast<uint16_t>(~kPickupDrawn);
 }
 
 void GizmoPickupManager::PostUpdate(WorldInfo* level, float frameTime)
@@ -152,18 +151,16 @@ void GizmoPickupManager::Draw(WorldInfo* level, float)
         Pickups_ClearDrawnBits(this);
     }
     for (GizmoBase* g = gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* p = dynamic_cast<GizmoPickup*>(g))
-            Pickups_DrawOne(this, level, p, nullptr, nullptr);
+        Pickups_DrawOne(this, level, Pickup_InList(g), nullptr, nullptr);
     for (GizmoBase* g = runtimePickups.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* p = dynamic_cast<GizmoPickup*>(g))
-            Pickups_DrawOne(this, level, p, nullptr, nullptr);
+        Pickups_DrawOne(this, level, Pickup_InList(g), nullptr, nullptr);
 }
 
 void Pickups_DrawDistances(const GizmoPickupManager* m, const WorldInfo* level, const GizmoPickup* p, float* full,
                            float* shadow)
 {
     float d = m ? m->drawDistance : 10.0f;
-    if (p && Pickups_KindFromLetter(p->kindCode) == kPickupGoldBrick)
+    if (p && p->kind == kPickupGoldBrick) // the kind its code gave at reset
         d *= 2.0f;
     if (Pickups_VehicleArea(level) && d < 100.0f) {
         *full = 100.0f;
