@@ -1,0 +1,53 @@
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/pickups/PickupTestSupport_test.h"
+
+#include <string>
+#include <vector>
+
+using namespace pickup_test;
+
+namespace {
+
+class PickupScriptRowsTest : public PickupFixture {
+public:
+    // Runs a row over the words of a line.
+    template <typename Row> void Run(Row row, std::vector<std::string> line)
+    {
+        std::vector<char*> words;
+        for (std::string& w : line)
+            words.push_back(w.data());
+        row(words.data(), static_cast<int32_t>(words.size()));
+    }
+};
+
+TEST_F(PickupScriptRowsTest, ScriptsSwitchShowAndAskAboutPickups)
+{
+    GizmoPickup* a = Place('m', 0, 0, 0, "mk_a");
+    GizmoPickup* b = Place('s', 1, 0, 0, "b");
+    GizmoPickup* c = Place('s', 2, 0, 0, "c");
+    b->group = c->group = 4;
+    c->stateBits |= kPickupCollected;
+    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "MK_A", 0), 1.0f);
+    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "none", 0), 0.0f);
+    auto turnOn = [](char** w, int32_t n, int32_t first) { return AIAct_TurnOnPickup(nullptr, nullptr, nullptr, w, n, first); };
+    Run([&](char** w, int32_t n) { turnOn(w, n, 0); }, {"name=mk_a", "OFF"});
+    EXPECT_TRUE(a->IsOn()); // only the first call acts
+    Run([&](char** w, int32_t n) { turnOn(w, n, 1); }, {"name=mk_a", "OFF"});
+    EXPECT_FALSE(a->IsOn());
+    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "mk_a", 0), 0.0f);
+
+    auto show = [](char** w, int32_t n) { FlowAct_SetPickupVisibility(nullptr, nullptr, w, n); };
+    Run(show, {"id=4", "FALSE"});
+    EXPECT_FALSE(b->IsOn());
+    Run(show, {"id=4"});
+    EXPECT_TRUE(b->IsOn());
+    EXPECT_TRUE(b->Has(kPickupAppeared));
+    EXPECT_FALSE(c->Has(kPickupAppeared)); // a collected one is not shown by the row itself
+    Run(show, {"name=mk_a"});
+    EXPECT_TRUE(a->IsOn());
+    EXPECT_TRUE(a->Has(kPickupAppeared));
+    Run(show, {"FALSE"}); // neither a name nor an id: nothing
+    EXPECT_TRUE(a->IsOn());
+}
+
+} // namespace
