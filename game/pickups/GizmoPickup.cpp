@@ -9,6 +9,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupDraw.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/support/GameRandom.h"
@@ -414,6 +415,41 @@ GizmoBase* GizmoPickupManager::CloneGizmo(WorldInfo* level, GizmoBase* from, con
     p->Reset(level);
     return p;
 }
+
+uint32_t GizmoPickupManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY,
+                                         int32_t angleZ, float, int32_t, int32_t, int32_t)
+{
+    auto* p = dynamic_cast<GizmoPickup*>(gizmo);
+    if (!p)
+        return 0;
+    const uint16_t angles[3] = {static_cast<uint16_t>(angleX), static_cast<uint16_t>(angleY),
+                                static_cast<uint16_t>(angleZ)};
+    Pickups_DrawOne(this, GizmoManager_GetLevel(this), p, position, angles);
+    return 1;
+}
+
+void* GizmoPickupManager::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
+{
+    return static_cast<GizmoBase*>(Pickups_CreateForEditor(this));
+}
+
+void GizmoPickupManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
+{
+    auto* p = static_cast<GizmoPickup*>(static_cast<GizmoBase*>(object));
+    if (!p)
+        return;
+    if (p->Has(kPickupRuntime))
+        Pickups_DeleteRuntime(this, p);
+    else
+        Pickups_FreeDisplayLight(this, Pickups_FindDisplayLight(this, p));
+}
+
+int32_t GizmoPickupManager::CountObjects(EdClassRecord*)
+{
+    return static_cast<int32_t>(gizmos.count + runtimePickups.count);
+}
+
+void* GizmoPickupManager::NextObject(EdClassRecord*, void* current) { return GizmoManager_NextInList(this, current); }
 
 // ---- operations -----------------------------------------------------------------------
 

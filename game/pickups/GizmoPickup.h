@@ -108,6 +108,17 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t ownerId) override;
+    // The builder's ghost: one pickup at a position with three angles; 0 for none.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ, float,
+                         int32_t, int32_t, int32_t) override;
+
+    // The editor's view: placed and runtime pickups counted, placed ones
+    // walked, runtime ones made and deleted.
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    void DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*) override;
+    int32_t CountObjects(EdClassRecord* record) override;
+    void* NextObject(EdClassRecord* record, void* current) override;
 
     // Linked through the gizmo's own list link; never in the gizmo list.
     CSListHeader<GizmoBase> runtimePickups;

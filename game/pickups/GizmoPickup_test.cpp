@@ -186,3 +186,39 @@ TEST_F(GizmoPickupTest, LevelSettingsFollowTheArea)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GizmoPickupTest, TheEditorCountsWalksMakesAndDeletesPickups)
+{
+    GizmoPickup* a = Place('s', 0, 0, 0, "a");
+    void* made = Pickups()->CreateObject(nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* runtime = static_cast<GizmoPickup*>(static_cast<GizmoBase*>(made));
+    EXPECT_TRUE(runtime->Has(kPickupRuntime | kPickupLive));
+    EXPECT_FLOAT_EQ(runtime->lifetime, 5.0f);
+    EXPECT_EQ(Pickups()->CountObjects(nullptr), 2);
+    EXPECT_EQ(Pickups()->NextObject(nullptr, nullptr), static_cast<GizmoBase*>(a));
+    EXPECT_EQ(Pickups()->NextObject(nullptr, static_cast<GizmoBase*>(a)), nullptr);
+    Pickups()->DestroyObject(made, 0, 0, nullptr);
+    EXPECT_EQ(Pickups()->CountObjects(nullptr), 1);
+    EXPECT_EQ(Pickups()->DrawPreview(nullptr, nullptr, 0, 0, 0, 0.0f, 0, 0, 0), 0u);
+    const float at[3] = {100.0f, 0.0f, 100.0f};
+    EXPECT_EQ(Pickups()->DrawPreview(a, at, 0, 0, 0, 0.0f, 0, 0, 0), 1u);
+    EXPECT_EQ(rec.drawn.size(), 1u); // drawn at the given place, near the camera
+}
+
+TEST_F(GizmoPickupTest, AreasThatAwardDirectlyCountStudsWithoutFlyingParts)
+{
+    area.flags = kAreaVehicle;
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    Pickups_SpawnValue(1230, 0, 0, at, nullptr, 0, 1.0f, kPickupNoGround, nullptr, 0, 0);
+    EXPECT_EQ(LiveParts(), 0);
+    EXPECT_EQ(Studs(0), 1230u); // each icon counted (no icon pool here)
+    EXPECT_FLOAT_EQ(gPickupGame.counterFlash, 2.0f);
+    rec.unloaded = {180, 181, 182, 183}; // silver models that are not loaded are not awarded
+    Pickups_AwardValue(10, at, 0, 0);
+    EXPECT_EQ(Studs(0), 1230u);
+}
+
+} // namespace
