@@ -264,12 +264,7 @@ bool GizmoPickupManager::Load(WorldInfo* level, int32_t fileVersion)
         return true;
     }
     LoadSectionHeader(level);
-    for (int32_t i = 0; i < count && !GizmoFile_Overrun() && GizmoFile_ReadLeft() > 0; ++i) {
-        GizmoBase* gizmo = CreateGizmo(this, level, nullptr, 0, 0);
-        if (!gizmo)
-            break;
-        gizmo->Load(level, fileVersion, version);
-    }
+    LoadRecords(this, level, fileVersion, version, count);
     return true;
 }
 
