@@ -121,7 +121,6 @@ int32_t AIAct_PickUpItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cr
 int32_t AIAct_AlertCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AlertCreatures"); return 1; }
 int32_t AIAct_LinkTurretToController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LinkTurretToController"); return 1; }
 int32_t AIAct_AddGameMsgCount(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddGameMsgCount"); return 1; }
-int32_t AIAct_AddMiscPickups(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddMiscPickups"); return 1; }
 int32_t AIAct_SetLayer(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLayer"); return 1; }
 int32_t AIAct_SuperCharSetLayer(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SuperCharSetLayer"); return 1; }
 int32_t AIAct_CreateRider(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CreateRider"); return 1; }

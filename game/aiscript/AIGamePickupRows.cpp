@@ -1,12 +1,16 @@
 // Script rows on pickups: whether one is switched on, switching one on or
-// off, and showing a named pickup or an uncollected group.
+// off, showing a named pickup or an uncollected group, and studs and
+// torpedoes spilled at a character.
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdlib>
@@ -66,4 +70,20 @@ void FlowAct_SetPickupVisibility(RY_FLOWACT_ARGS)
         if (p->group == group && !p->Has(kPickupCollected))
             Show(p, on);
     }
+}
+
+int32_t AIAct_AddMiscPickups(RY_AIACT_ARGS)
+{
+    (void)instance, (void)first;
+    const char* value = AIGame_FindKeyValue(words, count, "value=");
+    const char* torpedoes = AIGame_FindKeyValue(words, count, "torpedo=");
+    const int32_t v = value ? std::atoi(value) : 0;
+    const int32_t t = torpedoes ? std::atoi(torpedoes) : 0;
+    CharacterInstance* c = AIGame_OwnOrNamed(system, creature, words, count);
+    if (!c || (v == 0 && t == 0))
+        return 1;
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    Pickups_SpawnValue(v > 0 ? static_cast<uint64_t>(v) : 0, 0, t, c->centre, kUp, -1, 1.0f, kPickupNoGround, nullptr,
+                       0, 0);
+    return 1;
 }

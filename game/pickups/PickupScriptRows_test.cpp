@@ -50,4 +50,12 @@ TEST_F(PickupScriptRowsTest, ScriptsSwitchShowAndAskAboutPickups)
     EXPECT_TRUE(a->IsOn());
 }
 
+TEST_F(PickupScriptRowsTest, AScriptSpillsAValueAtACharacter)
+{
+    auto add = [&](char** w, int32_t n) { AIAct_AddMiscPickups(nullptr, nullptr, nullptr, w, n, 1); };
+    Run(add, {"value=1100"}); // without a character nothing appears
+    EXPECT_EQ(LiveParts(), 0);
+    EXPECT_TRUE(rec.sounds.empty());
+}
+
 } // namespace
