@@ -11,7 +11,9 @@
 #include "game/pickups/PickupDraw.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupPointers.h"
 #include "game/pickups/StudValues.h"
+#include "game/support/Extras.h"
 
 #include <cmath>
 #include <cstring>
@@ -55,6 +57,41 @@ CharacterInstance* FirstActivePlayer()
     return nullptr;
 }
 
+constexpr uint8_t kCrestColours[4][3] = {{192, 0, 0}, {0, 192, 0}, {0, 144, 192}, {192, 144, 0}};
+
+// A detector extra's blinking pointer over a collectable not yet owned.
+void DetectorHint(WorldInfo* level, const GizmoPickup* p, const PickupKind* k)
+{
+    const uint64_t on = gExtras.mask;
+    const PickupHooks& h = gPickupHooks;
+    const uint32_t f = k->kindFlags;
+    uint8_t c[3] = {255, 255, 255};
+    float above = 0.0f;
+    if ((f & kPickupDisplayLight) && (on & 0x400)) {
+        above = 0.2f;
+    } else if ((f & kPickupRedBrickHint) && (on & 0x80000) && !(h.redBrickOwned && h.redBrickOwned(level))) {
+        c[1] = c[2] = 0;
+        above = 0.2f;
+    } else if ((f & kPickupCrest) && (on & (1ull << 36))) {
+        const int32_t crest = p->kind - kPickupCrest1;
+        if (h.crestOwned && h.crestOwned(level, crest))
+            return;
+        const bool known = crest >= 0 && crest < 4;
+        for (int i = 0; i < 3; ++i)
+            c[i] = known ? kCrestColours[crest][i] : (i == 0 ? 255 : i == 1 ? 223 : 0);
+        above = 0.15f;
+    } else if ((f & kPickupGoldBrickHint) && (on & (1ull << 37)) && !(h.goldBrickOwned && h.goldBrickOwned(level))) {
+        c[1] = 223, c[2] = 0;
+        above = 0.1f;
+    } else if ((f & kPickupTokenHint) && (on & (1ull << 39)) && !(h.tokenOwned && h.tokenOwned(p->characterId))) {
+        above = 0.1f;
+    } else {
+        return;
+    }
+    const float at[3] = {p->position[0], p->position[1] + above, p->position[2]};
+    Pickups_ShowPointer(at, c[0], c[1], c[2]);
+}
+
 void UpdateList(GizmoPickupManager* m, WorldInfo* level, float dt, bool placed)
 {
     CharacterInstance* first = FirstActivePlayer();
@@ -70,6 +107,8 @@ void UpdateList(GizmoPickupManager* m, WorldInfo* level, float dt, bool placed)
         const PickupKind* k = Pickups_Kind(Pickups_SubstituteKind(p));
         const bool enabled = k && !k->disabled;
         if (!p->Has(kPickupCollected) && enabled && (k->kindFlags & kPickupDetectorFlags)) {
+            if (placed)
+                DetectorHint(level, p, k);
             if (first) {
                 p->drawFade = 1.0f;
                 if (gPickupHooks.collectFilter && !gPickupHooks.collectFilter(nullptr, p->kind)) {

@@ -87,6 +87,7 @@ struct PickupGameState {
     int32_t flush = 0;           // set while pending icons are counted at once
     float counterFlash = 0.0f;   // the status display's counter flash
     float awardDelay[2] = {};    // the next icon's delay, per player
+    float pointerRange = 10.0f;  // the level's pointer range
 };
 extern PickupGameState gPickupGame;
 

@@ -79,3 +79,70 @@ TEST_F(PickupSpecialsTest, AGizmoBorneRecordDrawsItsPickupAtTheGizmo)
 }
 
 } // namespace
+
+#include "game/hud/WorldText.h"
+#include "game/pickups/PickupPointers.h"
+
+namespace {
+
+TEST(PickupPointerTest, PointersClampToTheEdgeWithTheLargerOverflowsGlyph)
+{
+    struct Case {
+        float x, y;
+        bool edge;
+        float outX, outY;
+        const char* glyph;
+    } cases[] = {
+        {0.1f, 0.2f, false, 0.1f, 0.2f, nullptr},
+        {0.9f, 0.1f, false, 0.825f, 0.1f, ">"},
+        {-1.5f, 0.9f, false, -0.825f, 0.825f, "<"},
+        {0.1f, -0.3f, true, 0.825f, -0.825f, ">"},
+    };
+    for (const Case& c : cases) {
+        const PickupPointerLayout l = Pickups_PointerLayout(c.x, c.y, c.edge);
+        EXPECT_FLOAT_EQ(l.x, c.outX);
+        EXPECT_FLOAT_EQ(l.y, c.outY);
+        if (c.glyph)
+            EXPECT_STREQ(l.glyph, c.glyph);
+        else
+            EXPECT_EQ(l.glyph, nullptr);
+    }
+    EXPECT_EQ(Pickups_PointerLayout(0.9f, 2.0f, false).glyph, gPickupPointerGlyphs[1]);
+    EXPECT_FLOAT_EQ(Pickups_PointerOpacity(0.1f), 128.0f);
+    EXPECT_FLOAT_EQ(Pickups_PointerOpacity(0.5f), 96.0f);
+    EXPECT_FLOAT_EQ(Pickups_PointerOpacity(2.0f), 64.0f);
+}
+
+TEST_F(PickupSpecialsTest, DetectorExtrasPointAtCollectablesNotYetOwned)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = pool.data();
+    uint8_t* end = pool.data() + pool.size();
+    WorldTextEntry* savedPool = gWorldTextPool;
+    ASSERT_TRUE(WorldText_AllocPool(&cursor, &end));
+    auto shown = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            n += gWorldTextPool[i].inUse ? 1 : 0;
+        return n;
+    };
+    Place('m', 100.0f, 0.5f, 100.0f, "mk");
+    Place('G', 100.0f, 0.5f, 101.0f, "gb");
+    rec.time = 0.95f; // in the blink's dark half
+    Pickups()->PostUpdate(&world, 0.0f);
+    EXPECT_EQ(shown(), 0);
+    gExtras.mask = 0x400 | (1ull << 37);
+    Pickups()->PostUpdate(&world, 0.0f);
+    EXPECT_EQ(shown(), 0); // dark half
+    rec.time = 1.02f;
+    Pickups()->PostUpdate(&world, 0.0f);
+    EXPECT_EQ(shown(), 2);
+    WorldText_Clear();
+    rec.goldBrickOwned = true;
+    Pickups()->PostUpdate(&world, 0.0f);
+    EXPECT_EQ(shown(), 1);
+    WorldText_Clear();
+    gWorldTextPool = savedPool;
+}
+
+} // namespace
