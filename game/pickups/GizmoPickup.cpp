@@ -216,7 +216,7 @@ void GizmoPickup::SetActive(int32_t on)
         Pickups_FreeDisplayLight(m, Pickups_FindDisplayLight(m, this));
     } else {
         if (kind == kPickupPerilKind && ContainsPeril(name)) {
-            // The peril sequence belongs to the status display; the pickup stays a stud.
+            Pickups_StartPeril(this, level);
         } else if (gPickupHooks.superCounterAdvance) {
             gPickupHooks.superCounterAdvance(level, this);
         }

@@ -9,6 +9,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/StudValues.h"
+#include "game/hud/WorldText.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
@@ -321,3 +322,58 @@ void Pickups_CollectToken(WorldInfo* level, GizmoPickup* p, int32_t kind, Charac
 }
 
 void Pickups_CollectNothing(WorldInfo*, GizmoPickup*, int32_t, CharacterInstance*, int32_t) {}
+
+// ---- the peril sequence -------------------------------------------------------------------
+
+void Pickups_PerilEnd(WorldTextEntry*)
+{
+    gPickupGame.screenFlash = 2.0f;
+    gPickupGame.perilState = 2;
+    Pickups_PlaySound(59, nullptr);
+}
+
+int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
+{
+    if (!p)
+        return 0;
+    p->SetFlag(kGizmoActive, 1);
+    p->SetFlag(kGizmoVisible, 1);
+    const PickupHooks& h = gPickupHooks;
+    const bool perilArea = level && level->area && (level->area->areaBits & 0x1);
+    if (perilArea) {
+        if (h.perilDone && h.perilDone(level, 1))
+            return 0; // an ordinary stud of its kind
+        gPickupGame.perilState = 1;
+        gPickupGame.screenFlash = 2.0f;
+        if (h.spawnEffect)
+            h.spawnEffect(128, p->position);
+        Pickups_PlaySound(58, p->position);
+        WorldTextEntry* flight = nullptr;
+        if (Pickups_ModelLoaded(gPickupGame.perilModel) && gWorldTextPool) {
+            static const float kTarget[3] = {-0.7f, -0.645f, 1.0f};
+            WorldTextRequest q;
+            q.position = p->position;
+            q.endPosition = kTarget;
+            q.size = 0.25f;
+            q.endSize = 0.55f;
+            q.duration = 1.0f;
+            q.objectId = static_cast<int16_t>(gPickupGame.perilModel);
+            q.end = Pickups_PerilEnd;
+            flight = WorldText_Add(&q);
+        }
+        if (!flight)
+            gPickupGame.perilState = 2;
+    } else {
+        if (h.perilDone && h.perilDone(level, 0))
+            return 0;
+        if (h.markPerilDone)
+            h.markPerilDone(level);
+        if (h.openPage)
+            h.openPage(39);
+        if (h.perilReward)
+            h.perilReward(-1, 50);
+    }
+    p->SetFlag(kGizmoActive, 0);
+    p->SetFlag(kGizmoVisible, 0);
+    return 1;
+}

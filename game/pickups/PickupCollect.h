@@ -29,5 +29,10 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup* pickup, int32_t kin
 void Pickups_CollectZorezir(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t flag);
 void Pickups_CollectCrest(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t flag);
 void Pickups_CollectToken(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);
+// The peril sequence of a peril-kind pickup named "...peril...": 1 when it ran
+// (the pickup is then switched off), 0 when the peril was done already.
+int32_t Pickups_StartPeril(GizmoPickup* pickup, WorldInfo* level);
+struct WorldTextEntry;
+void Pickups_PerilEnd(WorldTextEntry* entry);
 // Red bricks, torpedoes and flags: the level's flow reads "Collected".
 void Pickups_CollectNothing(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);

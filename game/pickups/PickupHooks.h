@@ -44,6 +44,11 @@ struct PickupHooks {
     int32_t (*characterIdFromName)(const char* name) = nullptr;
     void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
     void (*openPage)(int32_t page) = nullptr;
+    // The peril of the area (inArea 1) or of the level, done or marked done;
+    // the game's reward outside peril areas.
+    int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
+    void (*markPerilDone)(WorldInfo*) = nullptr;
+    void (*perilReward)(int32_t a, int32_t b) = nullptr;
     // The level's super counters: told that a pickup was switched on.
     void (*superCounterAdvance)(WorldInfo*, GizmoPickup*) = nullptr;
     // The status display's counter anchor x of player 1 (player 0's negated).
@@ -80,6 +85,8 @@ struct PickupGameState {
     int32_t charkitCounter = 0;
     int32_t goldBrickCounter = 0;
     int32_t perilState = 0;
+    int32_t perilModel = -1;     // the game's peril model id
+    float screenFlash = 0.0f;    // the status display's screen-flash timer
     int32_t holdFlags[2] = {};
     int32_t alternateView = 0;
     int32_t builderMode = 0;

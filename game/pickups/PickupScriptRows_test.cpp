@@ -1,6 +1,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/pickups/PickupTestSupport_test.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,41 @@ TEST_F(PickupScriptRowsTest, AScriptSpillsAValueAtACharacter)
     Run(add, {"value=1100"}); // without a character nothing appears
     EXPECT_EQ(LiveParts(), 0);
     EXPECT_TRUE(rec.sounds.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequenceUnlessThePerilIsDone)
+{
+    area.areaBits = 0x1; // an area with a peril
+    static int32_t gDone = 0;
+    gDone = 1;
+    gPickupHooks.perilDone = [](WorldInfo*, int32_t inArea) { return inArea ? gDone : 0; };
+    GizmoPickup* p = Place('p', 0, 0, 0, "the_peril");
+    p->SetActive(1);
+    EXPECT_TRUE(p->IsOn()); // done: an ordinary purple stud
+    EXPECT_EQ(gPickupGame.perilState, 0);
+    gDone = 0;
+    p->SetActive(1);
+    EXPECT_FALSE(p->IsOn());
+    EXPECT_EQ(gPickupGame.perilState, 2); // no peril model: straight to its end
+    EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 58), 1);
+
+    area.areaBits = 0;
+    static int32_t gPages = 0, gRewards = 0;
+    gPages = gRewards = 0;
+    gPickupHooks.openPage = [](int32_t page) { gPages += page == 39; };
+    gPickupHooks.perilReward = [](int32_t a, int32_t b) { gRewards += a == -1 && b == 50; };
+    GizmoPickup* q = Place('p', 1, 0, 0, "PerilToo");
+    q->SetActive(1);
+    EXPECT_FALSE(q->IsOn());
+    EXPECT_EQ(gPages, 1);
+    EXPECT_EQ(gRewards, 1);
+    GizmoPickup* plain = Place('p', 2, 0, 0, "purple");
+    plain->SetActive(1);
+    EXPECT_TRUE(plain->IsOn());
 }
 
 } // namespace
