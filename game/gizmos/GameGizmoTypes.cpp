@@ -46,11 +46,6 @@ void Lift_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Lift_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizmoPickup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizmoPickup_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("LightBeam_Register");

@@ -345,15 +345,19 @@ bool GizmoManager::Load(WorldInfo* level, int32_t fileVersion)
         count = GizmoFile_ReadS32();
     }
     LoadSectionHeader(level);
+    LoadRecords(this, level, fileVersion, sectionVersion, count);
+    return true;
+}
+
+void GizmoManager::LoadRecords(GizmoManager* manager, WorldInfo* level, int32_t fileVersion, int32_t sectionVersion,
+                               int32_t count)
+{
     for (int32_t i = 0; i < count && !GizmoFile_Overrun() && GizmoFile_ReadLeft() > 0; ++i) {
-        GizmoBase* gizmo = NewGizmo(level, nullptr, 0);
+        GizmoBase* gizmo = CreateGizmo(manager, level, nullptr, 0, 0);
         if (!gizmo)
             break; // the rest of the section is skipped by the reader
-        Link(this, gizmo, 0);
-        gizmo->angleY = 0;
         gizmo->Load(level, fileVersion, sectionVersion);
     }
-    return true;
 }
 
 void GizmoManager::SaveGizmos(WorldInfo* level, int32_t fileVersion)

@@ -508,12 +508,7 @@ bool GizmoObstacleManager::Load(WorldInfo* level, int32_t fileVersion)
         GizmoFile_Skip(GizmoFile_ReadLeft());
         return true;
     }
-    for (int32_t i = 0; i < count && !GizmoFile_Overrun() && GizmoFile_ReadLeft() > 0; ++i) {
-        GizmoBase* gizmo = CreateGizmo(this, level, nullptr, 0, 0);
-        if (!gizmo)
-            break;
-        gizmo->Load(level, fileVersion, version);
-    }
+    LoadRecords(this, level, fileVersion, version, count);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -224,11 +225,13 @@ protected:
         savedGroupType_ = gGizmoGroupType;
         savedPickup_ = gGizmoPickupType;
         savedMessageType_ = gMessageGizmoType;
+        savedPlugType_ = gGizmoPlugType;
         gGizmoTypes = nullptr;
         // Type indices of an earlier table name other types in this one.
         gGizmoGroupType = -1;
         gGizmoPickupType = -1;
         gMessageGizmoType = -1;
+        gGizmoPlugType = -1;
         gGizmoWorld = GizmoWorldHooks{};
         gRecording = &recording;
         gEntryNames.clear();
@@ -257,6 +260,7 @@ protected:
         gGizmoGroupType = savedGroupType_;
         gGizmoPickupType = savedPickup_;
         gMessageGizmoType = savedMessageType_;
+        gGizmoPlugType = savedPlugType_;
         KUBOMessageSys_Destroy();
         gRecording = nullptr;
         gFixture = nullptr;
@@ -310,6 +314,7 @@ private:
     int32_t savedGroupType_ = -1;
     int32_t savedPickup_ = -1;
     int32_t savedMessageType_ = -1;
+    int32_t savedPlugType_ = -1;
 };
 
 } // namespace gizmo_test

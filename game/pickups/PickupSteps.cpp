@@ -2,9 +2,7 @@
 
 #include "platform/foundation/system/Pending.h"
 
-void Pickups_Step() { PENDING("Pickups_Step"); }
 void PickupGroup_Update() { PENDING("PickupGroup_Update"); }
 void PickupGroup_Release() { PENDING("PickupGroup_Release"); }
 void Pickups_PlayerStep() { PENDING("Pickups_PlayerStep"); }
-void Pickups_SelectGameConfig() { PENDING("Pickups_SelectGameConfig"); }
 void Pickups_SetConfig() { PENDING("Pickups_SetConfig"); }

@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/items/ItemsInstall.h"
+#include "game/pickups/PickupsInstall.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -130,6 +131,7 @@ void Game_InstallHooks()
     Collection_LoadFile("chars\\collection.txt", cursor, end);
     Ladder_InitDefault();
     Items_InstallServices();
+    Pickups_InstallServices();
 
     h.characterSoundSet = GameHook_False;
     h.hitHandling = GameHook_False;

@@ -3,7 +3,7 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches, signals, destroyable objects, push blocks, specials, spell-its, and the timers and
+// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, and the timers and
 // random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
@@ -28,6 +28,7 @@
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/ShadowSettings.h"
 #include "game/levels/GameWorld.h"
+#include "game/pickups/GizmoPickup.h"
 #include "tools/fuzz/FuzzGizmoLevel.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
@@ -103,6 +104,7 @@ const GizmoTypeTableRow kTypes[] = {
     {GizSwitch_Register, nullptr},   {GizmoSignal_Register, nullptr}, {GizTimer_Register, nullptr},
     {GizRandom_Register, nullptr},   {Blowup_Register, nullptr},
     {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {GizSpellIt_Register, nullptr},
+    {GizmoPickup_Register, nullptr},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,379 @@
+#include "game/pickups/PickupCollect.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/PickupKinds.h"
+#include "game/pickups/StudValues.h"
+#include "game/hud/WorldText.h"
+#include "game/support/CrestIcons.h"
+#include "game/support/Extras.h"
+#include "game/support/GameMaths.h"
+#include "game/support/PlayModes.h"
+
+#include <cmath>
+
+PickupHooks gPickupHooks;
+PickupGameState gPickupGame;
+
+namespace {
+
+constexpr uint32_t kCharNoCollect = 1u << 18;
+constexpr uint64_t kExtraStudMagnet = 0x10000;
+// Substitute kinds of the owned bits 0x20, 0x40, 0x80, 0x100, 0x200.
+constexpr uint8_t kSubstitutes[5] = {kPickupBlue, kPickupPurple, kPickupPurple, kPickupBlue, kPickupBlue};
+
+bool Overlaps(const GizmoPickup* p, const CharacterInstance* c, float r, float h, bool wide, uint32_t kindFlags)
+{
+    const float* at = p->position;
+    if (at[0] < c->boxMin[0] - r || at[0] > c->boxMax[0] + r || at[2] < c->boxMin[2] - r ||
+        at[2] > c->boxMax[2] + r)
+        return false;
+    const float dx = at[0] - c->centre[0], dz = at[2] - c->centre[2];
+    const float flat = std::sqrt(dx * dx + dz * dz);
+    if (wide && !(kindFlags & kPickupEllipsoidAlways))
+        return flat < r + c->scaledRadius;
+    if (at[1] < c->boxMin[1] - h || at[1] > c->boxMax[1] + h)
+        return false;
+    if (c->riding & 1)
+        return flat < r + c->scaledRadius;
+    return Math_EllipsoidsOverlap(at, r, h, c->centre, c->scaledRadius, c->halfHeight) != 0;
+}
+
+CollectedPickup Describe(const GizmoPickup* p, int32_t kind)
+{
+    CollectedPickup d;
+    for (int i = 0; i < 3; ++i)
+        d.position[i] = p->position[i];
+    d.name = p->name;
+    d.yaw = p->angleY;
+    d.spin = p->spin;
+    d.character = p->characterId;
+    d.kind = kind;
+    return d;
+}
+
+void CountHeart(CharacterInstance* c, const float* position, bool full)
+{
+    if (!c)
+        return;
+    if (c->hitPoints > 0 && c->hitPoints < c->maxHitPoints)
+        c->hitPoints = full ? static_cast<int8_t>(c->maxHitPoints) : static_cast<int8_t>(c->hitPoints + 1);
+    if (c->typeBlock.playerHealth < 4)
+        ++c->typeBlock.playerHealth;
+    Pickups_PlaySound(60, position);
+}
+
+} // namespace
+
+// ---- helpers over the neighbours -------------------------------------------------
+
+bool Pickups_ChallengeMode() { return gPlayState.challengeMode != 0; }
+
+bool Pickups_AreaFlag(const WorldInfo* level, uint32_t bit) { return level && level->area && (level->area->flags & bit); }
+
+bool Pickups_VehicleArea(const WorldInfo* level) { return Pickups_AreaFlag(level, kAreaVehicle); }
+
+float Pickups_GameTime() { return gPickupHooks.gameTime ? gPickupHooks.gameTime() : 0.0f; }
+
+uint32_t Pickups_FrameCounter() { return gPickupHooks.frameCounter ? gPickupHooks.frameCounter() : 0; }
+
+void Pickups_PlaySound(int32_t id, const float* position)
+{
+    if (gPickupHooks.playSound)
+        gPickupHooks.playSound(id, position);
+}
+
+void Pickups_PlayNamed(const char* name, const float* position)
+{
+    if (name && gPickupHooks.playNamed)
+        gPickupHooks.playNamed(name, position);
+}
+
+bool Pickups_ModelLoaded(int32_t modelId)
+{
+    return modelId >= 0 && gPickupHooks.modelHandle && gPickupHooks.modelHandle(modelId);
+}
+
+bool Pickups_IsVehicle(const CharacterInstance* c) { return c && gPickupHooks.isVehicle && gPickupHooks.isVehicle(c); }
+
+bool Pickups_PlayerOverlaps(const float* position, float radius, float halfHeight)
+{
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        if (const CharacterInstance* c = PlayerSlots[i])
+            if (Math_EllipsoidsOverlap(position, radius, halfHeight, c->centre, c->scaledRadius, c->halfHeight))
+                return true;
+    return false;
+}
+
+// ---- kinds -------------------------------------------------------------------------
+
+void Pickups_UpdateKindAvailability(WorldInfo* level)
+{
+    if (!gPickupKinds)
+        return;
+    const bool challenge = Pickups_ChallengeMode();
+    for (int32_t i = 0; i < kPickupKindCount; ++i) {
+        uint8_t off = 0;
+        if (i == kPickupCharkit)
+            off = !challenge;
+        else if (challenge)
+            off = 1;
+        else if (i == kPickupRedBrick)
+            off = gPickupHooks.redBrickOwned && gPickupHooks.redBrickOwned(level);
+        else if (i == kPickupZorezir)
+            off = gPickupGame.separateCount != 0;
+        gPickupKinds[i].disabled = off;
+    }
+}
+
+int32_t Pickups_SubstituteKind(const GizmoPickup* pickup)
+{
+    if (!pickup)
+        return 0;
+    for (int32_t b = 0; b < 5; ++b)
+        if (pickup->stateBits & (kPickupOwnedZorezir << b))
+            return kSubstitutes[b];
+    return pickup->kind;
+}
+
+void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
+{
+    if (!p)
+        return;
+    const PickupHooks& h = gPickupHooks;
+    const bool separate = gPickupGame.separateCount != 0;
+    const PickupKind* k = Pickups_Kind(p->kind);
+    uint16_t bit = 0;
+    if (p->kind == kPickupZorezir)
+        bit = separate || (h.zorezirOwned && h.zorezirOwned(level, p)) ? kPickupOwnedZorezir : 0;
+    else if (p->kind == kPickupRedBrick)
+        bit = separate || (h.redBrickOwned && h.redBrickOwned(level)) ? kPickupOwnedRedBrick : 0;
+    else if (p->kind == kPickupGoldBrick)
+        bit = h.goldBrickOwned && h.goldBrickOwned(level) ? kPickupOwnedGoldBrick : 0;
+    else if (k && (k->kindFlags & kPickupCrest))
+        bit = separate || (level && level->area && h.crestOwned && h.crestOwned(level, p->kind - kPickupCrest1))
+                  ? kPickupOwnedCrest
+                  : 0;
+    else if (k && (k->kindFlags & kPickupTokenHint))
+        bit = p->characterId >= 0 && h.tokenOwned && h.tokenOwned(p->characterId) ? kPickupOwnedToken : 0;
+    p->stateBits |= bit;
+}
+
+// ---- touching and taking -------------------------------------------------------------
+
+GizmoPickup* Pickups_FindTouched(GizmoPickupManager* m, CharacterInstance* c, int32_t selector)
+{
+    if (!m || !c || !gPickupKinds)
+        return nullptr;
+    WorldInfo* level = GizmoManager_GetLevel(m);
+    const bool vehicleArea = Pickups_VehicleArea(level);
+    bool wide = vehicleArea && Pickups_IsVehicle(c);
+    float f = 1.0f;
+    if (gPickupHooks.collectRange)
+        wide = gPickupHooks.collectRange(c, &f) != 0;
+    const bool magnet = (gExtras.mask & kExtraStudMagnet) || c->typeBlock.protectionTime > 0.0f ||
+                        (gPickupHooks.hasStudMagnet && gPickupHooks.hasStudMagnet(c));
+    float s = gPickupScale * f * (magnet ? 3.0f : 1.0f);
+    if (wide && vehicleArea)
+        s *= 2.0f;
+    const float b = gPickupScale;
+    const CSListHeader<GizmoBase>& list = selector == 0 ? m->runtimePickups : m->gizmos;
+    for (GizmoBase* g = list.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+        GizmoPickup* p = Pickup_InList(g);
+        if (!p->Has(kPickupLive) || p->Has(kPickupCollected) || !(p->flags & kGizmoActive) ||
+            !p->Has(kPickupDrawn))
+            continue;
+        const PickupKind* k = Pickups_Kind(Pickups_SubstituteKind(p));
+        if (!k || k->disabled)
+            continue;
+        if (p->options & kPickupAnywhere)
+            return p;
+        const float scale = k->value ? s : b;
+        const float r = scale * k->collectRadius;
+        const float h = scale * (magnet ? k->collectHalfHeight : k->halfHeight);
+        if (!Overlaps(p, c, r, h, wide, k->kindFlags))
+            continue;
+        if (gPickupHooks.collectFilter && !gPickupHooks.collectFilter(c, p->kind)) {
+            p->stateBits |= kPickupRefused;
+            return nullptr;
+        }
+        return p;
+    }
+    return nullptr;
+}
+
+void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
+{
+    if (!c || (c->stateFlags & kCharNoCollect) || gPickupGame.builderMode == 1)
+        return;
+    GizmoPickupManager* m = Pickups_GetManager(level);
+    GizmoPickup* p = Pickups_FindTouched(m, c, 0);
+    if (!p)
+        p = Pickups_FindTouched(m, c, 1);
+    if (!p)
+        return;
+    CharacterInstance* collector = c;
+    if (gPickupHooks.techOperator)
+        if (CharacterInstance* op = gPickupHooks.techOperator(c))
+            collector = op;
+    p->stateBits |= kPickupCollected;
+    const int32_t kind = Pickups_SubstituteKind(p);
+    const PickupKind* k = Pickups_Kind(kind);
+    if (k && k->collect)
+        k->collect(level, p, kind, collector, 0);
+    if (k && p->respawnTimer <= 0.0f && k->collectSample && !(k->kindFlags & kPickupOwnSample))
+        Pickups_PlayNamed(k->collectSample, p->position);
+    if (k && k->collectEffect >= 0 && gPickupHooks.spawnEffect)
+        gPickupHooks.spawnEffect(k->collectEffect, p->position);
+    if (k && (k->kindFlags & kPickupRumble) && gPickupHooks.rumble) {
+        const bool bonus = Pickups_AreaFlag(level, kAreaBonus) && !Pickups_AreaFlag(level, kAreaSuperBonus);
+        gPickupHooks.rumble(collector, 0.1f, k->value && bonus ? 2 : 0);
+    }
+    if (k && (k->kindFlags & kPickupCounts) && k->value == 0)
+        ++gPickupGame.pickupCounter;
+    if (PickupDisplayLight* light = Pickups_FindDisplayLight(m, p))
+        light->on = 0;
+    if (p->Has(kPickupRuntime))
+        Pickups_DeleteRuntime(m, p);
+}
+
+// ---- collect routines ------------------------------------------------------------------
+
+void Pickups_CollectCoinPickup(WorldInfo* level, GizmoPickup* p, int32_t kind, CharacterInstance* c, int32_t)
+{
+    if (p)
+        Pickups_CollectCoin(level, p->position, kind, p->variant, c);
+}
+
+void Pickups_CollectHeart(WorldInfo*, GizmoPickup* p, int32_t, CharacterInstance* c, int32_t)
+{
+    CountHeart(c, p ? p->position : nullptr, false);
+}
+
+void Pickups_CollectHealth(WorldInfo*, GizmoPickup* p, int32_t, CharacterInstance* c, int32_t)
+{
+    CountHeart(c, p ? p->position : nullptr, true);
+}
+
+void Pickups_HeartPickedUp(CharacterInstance* c, const float* position, int32_t, int32_t full)
+{
+    CountHeart(c, position, full != 0);
+}
+
+void Pickups_CollectCharkit(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t)
+{
+    const PickupKind* k = Pickups_Kind(kind);
+    if (!k || !Pickups_ModelLoaded(k->modelId))
+        return;
+    gPickupGame.counterFlash = 2.0f;
+    if (gPickupGame.charkitCounter < 10)
+        ++gPickupGame.charkitCounter;
+}
+
+void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t)
+{
+    if (kind < 0)
+        return;
+    const PickupHooks& h = gPickupHooks;
+    if (level && level->level && (level->level->flags2 & 0x2u)) {
+        // A goal level: the players' studs go to the shared counter first.
+        if (gPickupGame.builderMode == 0)
+            for (int32_t i = 0; i < 2; ++i)
+                if (PlayerStudRecord* r = Pickups_StudRecordOf(PlayerSlots[i]))
+                    gPickupGame.sharedStuds += r->studs;
+        if (h.openPage)
+            h.openPage(19);
+        return;
+    }
+    if (h.goldBrickOwned && h.goldBrickOwned(level))
+        return;
+    if (h.markGoldBrickOwned)
+        h.markGoldBrickOwned(level);
+    ++gPickupGame.goldBrickCounter;
+    if (h.openPage)
+        h.openPage(19);
+}
+
+void Pickups_CollectZorezir(WorldInfo* level, GizmoPickup* p, int32_t kind, CharacterInstance* c, int32_t flag)
+{
+    if (gPickupHooks.collectZorezir)
+        gPickupHooks.collectZorezir(level, p, kind, c, flag);
+}
+
+void Pickups_CollectCrest(WorldInfo*, GizmoPickup* p, int32_t kind, CharacterInstance*, int32_t flag)
+{
+    if (!p)
+        return;
+    const CollectedPickup d = Describe(p, kind);
+    CrestPickup_OnCollect(nullptr, &d, kind, flag, 0);
+}
+
+void Pickups_CollectToken(WorldInfo* level, GizmoPickup* p, int32_t kind, CharacterInstance*, int32_t)
+{
+    if (!p || p->characterId < 0)
+        return;
+    const CollectedPickup d = Describe(p, kind);
+    TokenPickup_OnCollect(level, &d, kind);
+}
+
+void Pickups_CollectNothing(WorldInfo*, GizmoPickup*, int32_t, CharacterInstance*, int32_t) {}
+
+// ---- the peril sequence -------------------------------------------------------------------
+
+void Pickups_PerilEnd(WorldTextEntry*)
+{
+    gPickupGame.screenFlash = 2.0f;
+    gPickupGame.perilState = 2;
+    Pickups_PlaySound(59, nullptr);
+}
+
+int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
+{
+    if (!p)
+        return 0;
+    p->SetFlag(kGizmoActive, 1);
+    p->SetFlag(kGizmoVisible, 1);
+    const PickupHooks& h = gPickupHooks;
+    const bool perilArea = level && level->area && (level->area->areaBits & 0x1);
+    if (perilArea) {
+        if (h.perilDone && h.perilDone(level, 1))
+            return 0; // an ordinary stud of its kind
+        gPickupGame.perilState = 1;
+        gPickupGame.screenFlash = 2.0f;
+        if (h.spawnEffect)
+            h.spawnEffect(128, p->position);
+        Pickups_PlaySound(58, p->position);
+        WorldTextEntry* flight = nullptr;
+        if (Pickups_ModelLoaded(gPickupGame.perilModel) && gWorldTextPool) {
+            static const float kTarget[3] = {-0.7f, -0.645f, 1.0f};
+            WorldTextRequest q;
+            q.position = p->position;
+            q.endPosition = kTarget;
+            q.size = 0.25f;
+            q.endSize = 0.55f;
+            q.duration = 1.0f;
+            q.objectId = static_cast<int16_t>(gPickupGame.perilModel);
+            q.end = Pickups_PerilEnd;
+            flight = WorldText_Add(&q);
+        }
+        if (!flight)
+            gPickupGame.perilState = 2;
+    } else {
+        if (h.perilDone && h.perilDone(level, 0))
+            return 0;
+        if (h.markPerilDone)
+            h.markPerilDone(level);
+        if (h.openPage)
+            h.openPage(39);
+        if (h.perilReward)
+            h.perilReward(-1, 50);
+    }
+    p->SetFlag(kGizmoActive, 0);
+    p->SetFlag(kGizmoVisible, 0);
+    return 1;
+}

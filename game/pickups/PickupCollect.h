@@ -1,0 +1,38 @@
+#pragma once
+
+// Which pickups a character touches and takes, the kinds' collect routines,
+// the per-frame availability of kinds and the owned substitution.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct CharacterInstance;
+class GizmoPickup;
+class GizmoPickupManager;
+
+void Pickups_UpdateKindAvailability(WorldInfo* level);
+// The kind the pickup shows and counts as (an owned collectable shows as a stud).
+int32_t Pickups_SubstituteKind(const GizmoPickup* pickup);
+void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* pickup);
+// The first touchable pickup of the runtime list (selector 0) or the placed
+// list (1); null when none, or when the collect filter refused it.
+GizmoPickup* Pickups_FindTouched(GizmoPickupManager* manager, CharacterInstance* character, int32_t selector);
+// At most one pickup a call.
+void Character_CollectPickups(WorldInfo* level, CharacterInstance* character);
+
+void Pickups_CollectCoinPickup(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);
+void Pickups_CollectHeart(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);
+void Pickups_CollectHealth(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);
+void Pickups_HeartPickedUp(CharacterInstance* character, const float* position, int32_t, int32_t full);
+void Pickups_CollectCharkit(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);
+void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);
+void Pickups_CollectZorezir(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t flag);
+void Pickups_CollectCrest(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t flag);
+void Pickups_CollectToken(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);
+// The peril sequence of a peril-kind pickup named "...peril...": 1 when it ran
+// (the pickup is then switched off), 0 when the peril was done already.
+int32_t Pickups_StartPeril(GizmoPickup* pickup, WorldInfo* level);
+struct WorldTextEntry;
+void Pickups_PerilEnd(WorldTextEntry* entry);
+// Red bricks, torpedoes and flags: the level's flow reads "Collected".
+void Pickups_CollectNothing(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);

@@ -1,0 +1,383 @@
+#include "game/pickups/PickupTestSupport_test.h"
+
+#include "game/characters/CharacterHits.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/pickups/PickupsInstall.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace pickup_test;
+
+namespace {
+
+class PickupCollectTest : public PickupFixture {
+public:
+    void SetUp() override
+    {
+        PickupFixture::SetUp();
+        Pickups()->LoadProgress(&world, nullptr);
+    }
+    int32_t Count(int32_t id) const { return static_cast<int32_t>(std::count(rec.sounds.begin(), rec.sounds.end(), id)); }
+};
+
+TEST_F(PickupCollectTest, ChallengeModeShowsAndCollectsOnlyCharkits)
+{
+    GizmoPickup* stud = Place('s', 100.0f, 0.5f, 100.0f, "stud");
+    GizmoPickup* kit = Place('c', 100.0f, 0.5f, 100.2f, "kit");
+    gPlayState.challengeMode = 1;
+    Frame();
+    EXPECT_FALSE(stud->Has(kPickupDrawn));
+    EXPECT_FALSE(stud->Has(kPickupCollected));
+    EXPECT_TRUE(kit->Has(kPickupCollected));
+    EXPECT_EQ(gPickupGame.charkitCounter, 1);
+    gPlayState.challengeMode = 0;
+    Frame();
+    EXPECT_TRUE(stud->Has(kPickupCollected));
+}
+
+TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
+{
+    GizmoPickup* zorezir = Place('m', 100.0f, 0.5f, 100.0f, "mk1");
+    GizmoPickup* brick = Place('G', 0.0f, 0.5f, 0.0f, "gb");
+    rec.zorezirOwned = rec.goldBrickOwned = true;
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupBlue);
+    EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupPurple);
+    Frame();
+    EXPECT_TRUE(zorezir->Has(kPickupCollected));
+    EXPECT_EQ(Studs(0), 1000u);
+    EXPECT_EQ(rec.drawn.front(), 196 + zorezir->variant); // drawn as a blue stud
+}
+
+TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)
+{
+    GizmoPickup* far = Place('s', 0.0f, 0.5f, 0.0f, "far");
+    GizmoPickup* near = Place('g', 100.9f, 0.5f, 100.0f, "near"); // 0.6 beyond the box, reach 0.45
+    rec.camera[0] = 50.0f, rec.camera[2] = 50.0f;
+    Pickups()->drawDistance = 1000.0f;
+    Frame();
+    EXPECT_FALSE(far->Has(kPickupCollected));
+    EXPECT_FALSE(near->Has(kPickupCollected));
+    far->options = kPickupAnywhere;
+    Frame();
+    EXPECT_TRUE(far->Has(kPickupCollected));
+    gExtras.mask = 0x10000; // the magnet triples the reach of valued studs
+    Frame();
+    EXPECT_TRUE(near->Has(kPickupCollected));
+    EXPECT_EQ(Studs(0), 110u);
+
+    GizmoPickup* token = Place('G', 100.0f, 0.5f, 100.0f, "gb");
+    gPickupHooks.collectFilter = [](CharacterInstance*, int32_t kind) { return kind == kPickupGoldBrick ? 0 : 1; };
+    Frame();
+    EXPECT_FALSE(token->Has(kPickupCollected));
+    EXPECT_TRUE(token->Has(kPickupRefused));
+}
+
+TEST_F(PickupCollectTest, HeartsAtFullHitPointsStillCountAndSound)
+{
+    GizmoPickup* heart = Place('h', 100.0f, 0.5f, 100.0f, "h");
+    players[0].typeBlock.playerHealth = 3;
+    Frame();
+    EXPECT_TRUE(heart->Has(kPickupCollected));
+    EXPECT_EQ(players[0].hitPoints, 4);
+    EXPECT_EQ(players[0].typeBlock.playerHealth, 4);
+    EXPECT_EQ(Count(60), 1);
+    players[0].hitPoints = 2;
+    Pickups_HeartPickedUp(&players[0], players[0].centre, 1, 0);
+    EXPECT_EQ(players[0].hitPoints, 3);
+    EXPECT_EQ(players[0].typeBlock.playerHealth, 4); // not past 4
+    Pickups_HeartPickedUp(&players[0], players[0].centre, 1, 1);
+    EXPECT_EQ(players[0].hitPoints, 4);
+}
+
+TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)
+{
+    struct Case {
+        uint64_t value;
+        int32_t counts[4];
+        int32_t sounds;
+    } cases[] = {
+        {12345, {4, 3, 2, 1}, 1},
+        {600000, {0, 0, 2, 51}, 1},
+        {5, {0, 0, 0, 0}, 0},
+    };
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    for (const Case& c : cases) {
+        Parts_Reset();
+        rec.sounds.clear();
+        Pickups_SpawnValue(c.value, 0, 0, at, nullptr, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
+        int32_t counts[4] = {};
+        for (int32_t i = 0; i < effectParts.count; ++i) {
+            const EffectPart& p = effectParts.parts[i];
+            if (!(p.flags & PART_STATE_LIVE))
+                continue;
+            GizmoPickup probe;
+            Pickups_KindFromModel(Pickups_PartModel(&p), &probe);
+            ++counts[probe.kind];
+        }
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(counts[k], c.counts[k]) << c.value << " kind " << k;
+        EXPECT_EQ(Count(239), c.sounds) << c.value;
+    }
+    Parts_Reset();
+    gPlayState.challengeMode = 1;
+    Pickups_SpawnValue(1000, 0, 0, at, nullptr, 0, 1.0f, kPickupNoGround, nullptr, 0, 1);
+    EXPECT_EQ(LiveParts(), 0);
+    EXPECT_EQ(Studs(0), 0u);
+}
+
+TEST_F(PickupCollectTest, AHitTakesStudsAndTheMultiplierFollowsItsCap)
+{
+    gPlayerStudRecords[0].studs = 150;
+    EXPECT_EQ(Character_GetStudLoss(&players[0], 1), 150u);
+    EXPECT_EQ(Studs(0), 0u);
+    gPlayerStudRecords[0].studs = 5000;
+    EXPECT_EQ(Character_GetStudLoss(&players[0], 2), 1000u);
+    EXPECT_EQ(Studs(0), 4000u);
+
+    struct Case {
+        uint32_t boost;
+        int32_t extra;
+        uint8_t after;
+    } cases[] = {{1, 0, 4}, {0, 1, 3}, {0, 0, 3}};
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    for (const Case& c : cases) {
+        gPlayerStudRecords[0] = PlayerStudRecord{};
+        gPlayerStudRecords[0].multiplier = 3;
+        gPickupGame.boostMask = c.boost;
+        gPickupGame.multiplierExtra = c.extra;
+        Pickups_CollectCoin(&world, at, kPickupSilver, 0, &players[0]);
+        EXPECT_EQ(Studs(0), 30u);
+        EXPECT_EQ(gPlayerStudRecords[0].multiplier, c.after);
+    }
+    gPlayerStudRecords[0] = PlayerStudRecord{};
+    gPickupGame.boostMask = 0;
+    gPickupGame.multiplierExtra = 0;
+    Pickups_CollectCoin(&world, at, kPickupSilver, 0, &players[0]);
+    EXPECT_EQ(gPlayerStudRecords[0].multiplier, 1);
+    gPickupGame.boostMask = 1;
+    Pickups_CollectCoin(&world, at, kPickupSilver, 0, &players[0]);
+    EXPECT_EQ(gPlayerStudRecords[0].multiplier, 2);
+    EXPECT_EQ(Studs(0), 20u);
+}
+
+TEST_F(PickupCollectTest, HeartDropChanceFollowsTheSaveByte)
+{
+    struct Case {
+        uint8_t b;
+        uint32_t chance;
+    } cases[] = {{9, 0}, {12, 0}, {8, 65536 / 4}, {6, 3 * 65536 / 4}, {5, 3 * 65536 / 4}};
+    for (const Case& c : cases) {
+        gPickupGame.saveGameByte = c.b;
+        EXPECT_EQ(Pickups_HeartDropChance(), c.chance) << int(c.b);
+    }
+    gPickupGame.saveGameByte = 9;
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(Pickups_RollHeartDrop(), 0);
+}
+
+TEST_F(PickupCollectTest, WithoutGravityStudsDriftThenRestAsRuntimePickupsThatExpire)
+{
+    gPickupGravity = 0.0f;
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    const float v[3] = {1.0f, 0.0f, 0.0f};
+    EffectPart* part = Pickups_SpawnStudPart(kPickupBlue, at, v, kPickupNoGround, 1.0f);
+    ASSERT_NE(part, nullptr);
+    int frames = 0;
+    while (Pickups()->runtimePickups.count == 0 && frames < 400) {
+        Parts_Update(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_GE(frames, 4 * 60);
+    EXPECT_LE(frames, 5 * 60 + 2);
+    EXPECT_FALSE(part->flags & PART_STATE_LIVE);
+    ASSERT_EQ(Pickups()->runtimePickups.count, 1u);
+    auto* p = static_cast<GizmoPickup*>(Pickups()->runtimePickups.First());
+    EXPECT_EQ(p->kind, kPickupBlue);
+    EXPECT_GT(p->position[0], 0.5f);
+    EXPECT_LT(p->position[0], 3.0f); // slowed linearly to rest
+    EXPECT_FLOAT_EQ(p->lifetime, 5.0f);
+    bool blinked = false;
+    for (int i = 0; i < 60 * 5 + 2 && Pickups()->runtimePickups.count; ++i) {
+        Frame();
+        if (Pickups()->runtimePickups.count && !static_cast<GizmoPickup*>(Pickups()->runtimePickups.First())->Has(kPickupShown))
+            blinked = p->lifetime < 2.0f;
+    }
+    EXPECT_TRUE(blinked);
+    EXPECT_EQ(Pickups()->runtimePickups.count, 0u);
+}
+
+TEST_F(PickupCollectTest, HeartPartsHomeGhostsHangAndHeartsCanBeSwitchedOff)
+{
+    area.flags = kAreaVehicle; // awards directly: hearts home in
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    const float zero[3] = {};
+    Put(&players[0], 10.0f, -0.5f, 0.0f); // centre (10, 0, 0)
+    EffectPart* heart = Pickups_SpawnHeartPart(&players[0], at, zero, 1.0f, kPickupNoGround, nullptr);
+    ASSERT_NE(heart, nullptr);
+    EXPECT_FLOAT_EQ(heart->lifeLeft, 2.0f);
+    heart->lifeLeft = 1.0f;
+    Pickups_HeartHoming(heart, 0.0f);
+    EXPECT_NEAR(heart->position[0], 5.0f, 1e-4f);
+    EXPECT_NEAR(heart->position[1], 2.0f, 1e-4f); // 2.0 above the line at its middle
+    heart->lifeLeft = 0.0f;
+    Pickups_HeartHoming(heart, 0.0f);
+    EXPECT_NEAR(heart->position[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(heart->position[1], 0.0f, 1e-4f);
+
+    area.flags = 0;
+    EffectPart* ghost = Pickups_SpawnGhostPart(at, zero, kPickupNoGround, 1.0f);
+    ASSERT_NE(ghost, nullptr);
+    for (int i = 0; i < 600; ++i)
+        Parts_Update(1.0f / 60.0f);
+    EXPECT_TRUE(ghost->flags & PART_STATE_LIVE);
+    EXPECT_FLOAT_EQ(ghost->position[1], 0.0f);
+
+    gGameConfig.heartsCollect = 0;
+    EXPECT_EQ(Pickups_SpawnHeartPart(&players[0], at, zero, 1.0f, kPickupNoGround, nullptr), nullptr);
+}
+
+TEST_F(PickupCollectTest, DrawingCullsByZoneAndDistance)
+{
+    uint8_t zones[2] = {1, 0};
+    world.zoneVisibility = zones;
+    world.zoneVisibilityCount = 2;
+    GizmoPickup* hidden = Place('s', 100.0f, 0.5f, 100.0f, "a");
+    hidden->zone = 1;
+    Frame();
+    EXPECT_FALSE(hidden->Has(kPickupDrawn));
+    EXPECT_FALSE(hidden->Has(kPickupCollected)); // not drawn, not collected
+    hidden->zone = 0;
+    Frame();
+    EXPECT_TRUE(hidden->Has(kPickupCollected));
+
+    rec.camera[0] = rec.camera[2] = 0.0f;
+    GizmoPickup* brick = Place('G', 15.0f, 0.0f, 0.0f, "gb");
+    GizmoPickup* stud = Place('s', 15.0f, 0.0f, 0.0f, "s");
+    EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, brick, nullptr, nullptr)); // 15 within 2 x 10
+    EXPECT_FALSE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
+
+    stud->groundHeight = -1.0f;
+    stud->position[0] = 4.0f;
+    rec.shadows = 0;
+    EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
+    EXPECT_EQ(rec.shadows, 1);
+    area.flags = kAreaVehicle;
+    float full = 0.0f, shadow = 0.0f;
+    Pickups_DrawDistances(Pickups(), &world, stud, &full, &shadow);
+    EXPECT_FLOAT_EQ(full, 100.0f);
+    EXPECT_FLOAT_EQ(shadow, 50.0f);
+    stud->position[0] = 90.0f;
+    rec.shadows = 0;
+    EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
+    EXPECT_EQ(rec.shadows, 0);
+}
+
+TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestoresThem)
+{
+    Giz body;
+    Record(body, 's', "s1", 1.0f, 0.5f, 0.0f);
+    Record(body, 'g', "g1", 2.0f, 0.5f, 0.0f);
+    Record(body, 'h', "h1", 3.0f, 0.5f, 0.0f);
+    Record(body, 'G', "gb", 4.0f, 0.5f, 0.0f);
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(File(Section(11, 4, body)).bytes));
+    Pickups()->LoadProgress(&world, nullptr);
+    players[0].hitPoints = 3;
+    rec.camera[0] = rec.camera[2] = 0.0f;
+    rec.ground = 0.0f;
+    int32_t pages = 0;
+    static int32_t* gPages = nullptr;
+    gPages = &pages;
+    gPickupHooks.openPage = [](int32_t page) { *gPages += page == 19; };
+    for (int step = 0; step <= 50; ++step) { // walks along the row of pickups
+        Put(&players[0], 0.1f * static_cast<float>(step), 0.0f, 0.0f);
+        Frame();
+    }
+    for (GizmoPickup* p : Placed())
+        EXPECT_TRUE(p->Has(kPickupCollected)) << p->name;
+    EXPECT_EQ(Studs(0), 110u);
+    EXPECT_EQ(players[0].hitPoints, 4);
+    EXPECT_EQ(gPickupGame.goldBrickCounter, 1);
+    EXPECT_EQ(pages, 1);
+
+    // A hit spills the studs; in a level without gravity they settle and are collected again.
+    gPickupGravity = 0.0f;
+    const uint64_t lost = Character_GetStudLoss(&players[0], 4);
+    EXPECT_EQ(lost, 20u);
+    EXPECT_EQ(Studs(0), 90u);
+    Pickups_SpawnValue(lost, 0, 0, players[0].centre, nullptr, 0, 1.0f, kPickupNoGround, nullptr, 0, 0);
+    EXPECT_EQ(LiveParts(), 2);
+    for (int i = 0; i < 60 * 6 && Studs(0) < 110u; ++i) {
+        if (GizmoBase* rested = Pickups()->runtimePickups.First()) // walks over to a settled stud
+            Put(&players[0], rested->position[0], rested->position[1] - 0.25f, rested->position[2]);
+        Frame();
+    }
+    EXPECT_EQ(Pickups()->runtimePickups.count, 0u);
+    EXPECT_EQ(Studs(0), 110u);
+
+    GizmoProgress* progress = Pickups()->CreateProgress(&world);
+    Pickups()->SaveProgress(&world, progress);
+    Pickups()->LoadProgress(&world, nullptr);
+    for (GizmoPickup* p : Placed())
+        EXPECT_FALSE(p->Has(kPickupCollected));
+    Pickups()->LoadProgress(&world, progress);
+    for (GizmoPickup* p : Placed())
+        EXPECT_TRUE(p->Has(kPickupCollected)) << p->name;
+    delete progress;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables)
+{
+    const CharacterHitServices savedHits = gCharacterHitServices;
+    const BlowUpHooks savedBlowUp = gBlowUpHooks;
+    const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
+    gCharacterHitServices = CharacterHitServices{};
+    gBlowUpHooks = BlowUpHooks{};
+    gGizmoObstacle = GizmoObstacleHooks{};
+    gPickupHooks.collectFilter = nullptr;
+    Pickups_InstallServices();
+    ASSERT_NE(gCharacterHitServices.spillStuds, nullptr);
+    gPlayerStudRecords[0].studs = 1000;
+    gCharacterHitServices.spillStuds(&players[0], 3); // 200 lost and thrown out
+    EXPECT_EQ(Studs(0), 800u);
+    EXPECT_EQ(LiveParts(), 2);
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    gBlowUpHooks.spawnStuds(&world, 30, at);
+    EXPECT_EQ(LiveParts(), 5);
+    EXPECT_EQ(gPickupHooks.collectFilter(nullptr, kPickupSilver), 1);
+    gCharacterHitServices = savedHits;
+    gBlowUpHooks = savedBlowUp;
+    gGizmoObstacle = savedObstacle;
+}
+
+TEST_F(PickupCollectTest, AnInstanceSpillsAlongItsOwnTurn)
+{
+    GizmoPickup* placed = Place('s', 0, 0, 0, "p");
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    const float offset[3] = {1.0f, 0.0f, 0.0f};
+    Gizmo_SpawnValueAt(placed, 10, 0, at, offset, 0, 0);
+    ASSERT_EQ(LiveParts(), 1);
+    EXPECT_FLOAT_EQ(effectParts.parts[0].startPosition[0], 1.0f);
+    Parts_Reset();
+    GizmoPickup copy;
+    copy.templateGizmo = placed;
+    copy.angleY = 16384; // a quarter turn
+    Gizmo_SpawnValueAt(&copy, 10, 0, at, offset, 0, 0);
+    int32_t live = -1;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        if (effectParts.parts[i].flags & PART_STATE_LIVE)
+            live = i;
+    ASSERT_GE(live, 0);
+    EXPECT_NEAR(std::fabs(effectParts.parts[live].startPosition[2]), 1.0f, 1e-4f);
+    EXPECT_NEAR(effectParts.parts[live].startPosition[0], 0.0f, 1e-4f);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#pragma once
+
+// What the pickup code asks of the game core, the characters, the models,
+// the status display and the level progress. An empty entry answers as an
+// absent neighbour: nothing plays, nothing is loaded or owned, no hit.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct CharacterInstance;
+class GizmoPickup;
+
+struct PickupHooks {
+    // Game sounds by id and samples by name, at a position.
+    void (*playSound)(int32_t id, const float* position) = nullptr;
+    void (*playNamed)(const char* name, const float* position) = nullptr;
+    // Models of the game's shared model table: the handle of a loaded one.
+    const struct RyHSpecial* (*modelHandle)(int32_t modelId) = nullptr;
+    int32_t (*drawModel)(int32_t modelId, const float* matrix, float opacity) = nullptr;
+    void (*drawShadow)(const float* position, float size, float opacity, uint16_t angleA, uint16_t angleB) = nullptr;
+    // The ground below a position within the probe length (2000000.0 none);
+    // the hit normal into normal.
+    float (*groundHeight)(const float* position, float probe, float* normal) = nullptr;
+    int32_t (*cameraPosition)(float* out) = nullptr;
+    float (*gameTime)() = nullptr;
+    uint32_t (*frameCounter)() = nullptr;
+    // Effects of the game's effect-reference table; the sparkle emission.
+    void (*spawnEffect)(int32_t entry, const float* position) = nullptr;
+    void (*emitSparkles)(int32_t entry, const float* position, float rate) = nullptr;
+    void (*rumble)(CharacterInstance* character, float seconds, int32_t pattern) = nullptr;
+    // Character facts: the definition's vehicle, stud-magnet and no-stud-loss bits.
+    int32_t (*isVehicle)(const CharacterInstance*) = nullptr;
+    int32_t (*hasStudMagnet)(const CharacterInstance*) = nullptr;
+    int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
+    // The operator of a machine character worked through a techno gizmo.
+    CharacterInstance* (*techOperator)(CharacterInstance*) = nullptr;
+    // Collectables recorded in the level's progress and save data.
+    int32_t (*zorezirOwned)(WorldInfo*, GizmoPickup*) = nullptr;
+    int32_t (*redBrickOwned)(WorldInfo*) = nullptr;
+    int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
+    void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
+    int32_t (*crestOwned)(WorldInfo*, int32_t crest) = nullptr;
+    int32_t (*tokenOwned)(int32_t characterId) = nullptr;
+    int32_t (*characterIdFromName)(const char* name) = nullptr;
+    void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
+    void (*openPage)(int32_t page) = nullptr;
+    // The peril of the area (inArea 1) or of the level, done or marked done;
+    // the game's reward outside peril areas.
+    int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
+    void (*markPerilDone)(WorldInfo*) = nullptr;
+    void (*perilReward)(int32_t a, int32_t b) = nullptr;
+    // The level's super counters: told that a pickup was switched on.
+    void (*superCounterAdvance)(WorldInfo*, GizmoPickup*) = nullptr;
+    // The status display's counter anchor x of player 1 (player 0's negated).
+    float (*counterAnchorX)() = nullptr;
+    // The game's part-ground routine for flying parts.
+    void (*partGround)(struct EffectPart* part) = nullptr;
+    // Set at start-up by the game: the collect filter, the collect range
+    // (factor, answers the wide flag) and the pickup-drawn hook.
+    int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;
+    int32_t (*collectRange)(CharacterInstance*, float* factor) = nullptr;
+    void (*pickupDrawn)(GizmoPickup*, int32_t kind, const float* matrix, float opacity) = nullptr;
+};
+extern PickupHooks gPickupHooks;
+
+// The game-wide values the pickup code reads and counts into.
+struct PickupGameState {
+    int32_t gameType = 1;         // 1: this game (the kind table is installed)
+    int32_t separateCount = 0;    // the separate-count mode
+    uint64_t separateStuds = 0;   // its own counter
+    uint64_t sharedStuds = 0;     // the game's shared stud counter
+    uint64_t bonusStuds = 0;      // the super-bonus counter
+    uint64_t studTarget = 1000000;
+    uint64_t studTargetDefault = 1000000; // set by game start-up
+    uint32_t boostMask = 0;       // multiplier boost, a bit per player
+    int32_t multiplierExtra = 0;  // the multiplier extra is on
+    int32_t studLossExtra = 0;    // the stud-loss extra is on
+    uint8_t studLossSetting = 0;  // 1 doubles, 255 halves
+    int32_t heartChanceExtra = 0; // extra 65
+    uint8_t heartChanceSetting = 0; // 1 halves, 255 doubles
+    uint8_t saveGameByte = 0;     // byte 1 of the save data
+    int32_t studMeter = 0;
+    int32_t capPending = -1;
+    uint32_t pickupCounter = 0;
+    int32_t charkitCounter = 0;
+    int32_t goldBrickCounter = 0;
+    int32_t perilState = 0;
+    int32_t perilModel = -1;     // the game's peril model id
+    float screenFlash = 0.0f;    // the status display's screen-flash timer
+    int32_t holdFlags[2] = {};
+    int32_t alternateView = 0;
+    int32_t builderMode = 0;
+    int32_t progressRefresh = 0; // the level's progress-refresh bit
+    int32_t flush = 0;           // set while pending icons are counted at once
+    float counterFlash = 0.0f;   // the status display's counter flash
+    float awardDelay[2] = {};    // the next icon's delay, per player
+    float pointerRange = 10.0f;  // the level's pointer range
+};
+extern PickupGameState gPickupGame;
+
+// Helpers over the hooks and the area record.
+bool Pickups_ChallengeMode();
+bool Pickups_AreaFlag(const WorldInfo* level, uint32_t bit);
+bool Pickups_VehicleArea(const WorldInfo* level);
+float Pickups_GameTime();
+uint32_t Pickups_FrameCounter();
+void Pickups_PlaySound(int32_t id, const float* position);
+void Pickups_PlayNamed(const char* name, const float* position);
+bool Pickups_ModelLoaded(int32_t modelId);
+// 1 when a player slot's character overlaps the ellipsoid.
+bool Pickups_PlayerOverlaps(const float* position, float radius, float halfHeight);
+// 1 when the character's definition has its vehicle bit.
+bool Pickups_IsVehicle(const CharacterInstance* c);

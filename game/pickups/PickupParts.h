@@ -1,0 +1,37 @@
+#pragma once
+
+// Studs, ghost coins and hearts flying as parts of the effects module's
+// pool, with the routines the pickup code gives them; a stud that comes to
+// rest becomes a runtime pickup.
+
+#include <cstdint>
+
+struct EffectPart;
+struct CharacterInstance;
+class GizmoPickup;
+
+// The owner word of every pickup part.
+constexpr uintptr_t kPickupPartOwner = 0x50494B;
+
+// A random launch vector: upward spread without a direction, a 60-degree
+// cone about one with it, times scale.
+void Parts_LaunchVector(float* out, const float* direction, float scale);
+
+EffectPart* Pickups_SpawnStudPart(int32_t kind, const float* position, const float* velocity, float floorHeight,
+                                  float scale);
+EffectPart* Pickups_SpawnGhostPart(const float* position, const float* velocity, float floorHeight, float scale);
+EffectPart* Pickups_SpawnHeartPart(CharacterInstance* collector, const float* position, const float* velocity,
+                                   float scale, float floorHeight, void (*rest)(EffectPart*));
+// The model id a pickup part shows (-1 for other parts).
+int32_t Pickups_PartModel(const EffectPart* part);
+void Pickups_KindFromModel(int32_t model, GizmoPickup* pickup);
+
+void Pickups_FloatMotion(EffectPart* part, float time);
+void Pickups_StudBounce(EffectPart* part);
+void Pickups_HeartBounce(EffectPart* part);
+void Pickups_HeartSpin(EffectPart* part);
+void Pickups_HeartHoming(EffectPart* part, float time);
+void Pickups_SparkleBlue(EffectPart* part);
+void Pickups_SparklePurple(EffectPart* part);
+void Pickups_StudPartCollected(EffectPart* part);
+void Pickups_StudPartRest(EffectPart* part);

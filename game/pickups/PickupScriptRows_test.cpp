@@ -1,0 +1,97 @@
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/pickups/PickupTestSupport_test.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace pickup_test;
+
+namespace {
+
+class PickupScriptRowsTest : public PickupFixture {
+public:
+    // Runs a row over the words of a line.
+    template <typename Row> void Run(Row row, std::vector<std::string> line)
+    {
+        std::vector<char*> words;
+        for (std::string& w : line)
+            words.push_back(w.data());
+        row(words.data(), static_cast<int32_t>(words.size()));
+    }
+};
+
+TEST_F(PickupScriptRowsTest, ScriptsSwitchShowAndAskAboutPickups)
+{
+    GizmoPickup* a = Place('m', 0, 0, 0, "mk_a");
+    GizmoPickup* b = Place('s', 1, 0, 0, "b");
+    GizmoPickup* c = Place('s', 2, 0, 0, "c");
+    b->group = c->group = 4;
+    c->stateBits |= kPickupCollected;
+    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "MK_A", 0), 1.0f);
+    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "none", 0), 0.0f);
+    auto turnOn = [](char** w, int32_t n, int32_t first) { return AIAct_TurnOnPickup(nullptr, nullptr, nullptr, w, n, first); };
+    Run([&](char** w, int32_t n) { turnOn(w, n, 0); }, {"name=mk_a", "OFF"});
+    EXPECT_TRUE(a->IsOn()); // only the first call acts
+    Run([&](char** w, int32_t n) { turnOn(w, n, 1); }, {"name=mk_a", "OFF"});
+    EXPECT_FALSE(a->IsOn());
+    EXPECT_FLOAT_EQ(AICond_PickupBeenTurnedOn(nullptr, nullptr, nullptr, "mk_a", 0), 0.0f);
+
+    auto show = [](char** w, int32_t n) { FlowAct_SetPickupVisibility(nullptr, nullptr, w, n); };
+    Run(show, {"id=4", "FALSE"});
+    EXPECT_FALSE(b->IsOn());
+    Run(show, {"id=4"});
+    EXPECT_TRUE(b->IsOn());
+    EXPECT_TRUE(b->Has(kPickupAppeared));
+    EXPECT_FALSE(c->Has(kPickupAppeared)); // a collected one is not shown by the row itself
+    Run(show, {"name=mk_a"});
+    EXPECT_TRUE(a->IsOn());
+    EXPECT_TRUE(a->Has(kPickupAppeared));
+    Run(show, {"FALSE"}); // neither a name nor an id: nothing
+    EXPECT_TRUE(a->IsOn());
+}
+
+TEST_F(PickupScriptRowsTest, AScriptSpillsAValueAtACharacter)
+{
+    auto add = [&](char** w, int32_t n) { AIAct_AddMiscPickups(nullptr, nullptr, nullptr, w, n, 1); };
+    Run(add, {"value=1100"}); // without a character nothing appears
+    EXPECT_EQ(LiveParts(), 0);
+    EXPECT_TRUE(rec.sounds.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequenceUnlessThePerilIsDone)
+{
+    area.areaBits = 0x1; // an area with a peril
+    static int32_t gDone = 0;
+    gDone = 1;
+    gPickupHooks.perilDone = [](WorldInfo*, int32_t inArea) { return inArea ? gDone : 0; };
+    GizmoPickup* p = Place('p', 0, 0, 0, "the_peril");
+    p->SetActive(1);
+    EXPECT_TRUE(p->IsOn()); // done: an ordinary purple stud
+    EXPECT_EQ(gPickupGame.perilState, 0);
+    gDone = 0;
+    p->SetActive(1);
+    EXPECT_FALSE(p->IsOn());
+    EXPECT_EQ(gPickupGame.perilState, 2); // no peril model: straight to its end
+    EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 58), 1);
+
+    area.areaBits = 0;
+    static int32_t gPages = 0, gRewards = 0;
+    gPages = gRewards = 0;
+    gPickupHooks.openPage = [](int32_t page) { gPages += page == 39; };
+    gPickupHooks.perilReward = [](int32_t a, int32_t b) { gRewards += a == -1 && b == 50; };
+    GizmoPickup* q = Place('p', 1, 0, 0, "PerilToo");
+    q->SetActive(1);
+    EXPECT_FALSE(q->IsOn());
+    EXPECT_EQ(gPages, 1);
+    EXPECT_EQ(gRewards, 1);
+    GizmoPickup* plain = Place('p', 2, 0, 0, "purple");
+    plain->SetActive(1);
+    EXPECT_TRUE(plain->IsOn());
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#pragma once
+
+// A level with the pickup type registered, the kind table, a recording of
+// the sounds and models the pickup code asks for, two player characters with
+// stud records and a part pool for flying studs.
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupDraw.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupParts.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/Extras.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameRules.h"
+#include "game/support/PlayModes.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pickup_test {
+
+using namespace gizmo_test;
+
+inline void RegisterPickups(uint32_t typeIndex, GizmoTypeDescriptor* d) { GizmoPickup_Register(typeIndex, d); }
+constexpr GizmoTypeTableRow kPickupTypes[] = {
+    {RegisterTestA, nullptr}, {RegisterPickups, "GizmoPickups"}, {nullptr, nullptr}};
+
+struct PickupRecording {
+    std::vector<int32_t> sounds;
+    std::vector<std::string> samples;
+    std::vector<int32_t> drawn;
+    int32_t shadows = 0;
+    std::set<int32_t> unloaded; // model ids not loaded
+    float camera[3] = {};
+    uint32_t frame = 0;
+    float time = 0.0f;
+    float ground = kPickupNoGround;
+    bool zorezirOwned = false, goldBrickOwned = false;
+};
+inline PickupRecording* gRec = nullptr;
+inline RySpecial* FakeSpecial() { static uint8_t b; return reinterpret_cast<RySpecial*>(&b); }
+
+class PickupFixture : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kPickupTypes; }
+    void SetUp() override
+    {
+        savedHooks_ = gPickupHooks;
+        savedGame_ = gPickupGame;
+        savedWorld_ = gCurrentWorld;
+        savedPlay_ = gPlayState;
+        savedConfig_ = gGameConfig;
+        savedExtras_ = gExtras.mask;
+        savedPool_ = effectParts;
+        savedModule_ = partModule;
+        savedSeed_ = Game_GetRandomSeed();
+        savedKinds_ = gPickupKinds;
+        savedFrame_ = Game_FrameTime;
+        for (int i = 0; i < kMaxPlayers; ++i)
+            savedSlots_[i] = PlayerSlots[i];
+        GizmoFixture::SetUp();
+        gRec = &rec;
+        gPickupGame = PickupGameState{};
+        gPlayState = PlayState{};
+        gExtras.mask = 0;
+        Game_FrameTime = 1.0f / 60.0f;
+        Pickups_InstallKinds(1);
+        gPickupScale = 1.0f;
+        gPickupGravity = -6.0f;
+        PickupHooks& h = gPickupHooks;
+        h = PickupHooks{};
+        h.playSound = [](int32_t id, const float*) { gRec->sounds.push_back(id); };
+        h.playNamed = [](const char* name, const float*) { gRec->samples.push_back(name); };
+        h.modelHandle = [](int32_t id) -> const RyHSpecial* {
+            static RyHSpecial handle{nullptr, FakeSpecial()};
+            return gRec->unloaded.count(id) ? nullptr : &handle;
+        };
+        h.drawModel = [](int32_t id, const float*, float) {
+            gRec->drawn.push_back(id);
+            return int32_t{1};
+        };
+        h.drawShadow = [](const float*, float, float, uint16_t, uint16_t) { ++gRec->shadows; };
+        h.cameraPosition = [](float* out) {
+            for (int i = 0; i < 3; ++i)
+                out[i] = gRec->camera[i];
+            return int32_t{1};
+        };
+        h.frameCounter = [] { return gRec->frame; };
+        h.gameTime = [] { return gRec->time; };
+        h.groundHeight = [](const float*, float, float* normal) {
+            normal[0] = 0.0f, normal[1] = 1.0f, normal[2] = 0.0f;
+            return gRec->ground;
+        };
+        h.zorezirOwned = [](WorldInfo*, GizmoPickup*) { return int32_t{gRec->zorezirOwned}; };
+        h.goldBrickOwned = [](WorldInfo*) { return int32_t{gRec->goldBrickOwned}; };
+        rec.camera[0] = rec.camera[2] = 100.0f; // beside the players
+        world.area = &area;
+        world.loaded = 1;
+        gCurrentWorld = &world;
+        for (int i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            gPlayerStudRecords[i] = PlayerStudRecord{};
+            players[i].playerIndex = static_cast<int8_t>(i);
+            players[i].stateFlags = 3;
+            players[i].maxHitPoints = 4;
+            players[i].hitPoints = 4;
+            players[i].scaledRadius = 0.3f;
+            players[i].halfHeight = 0.5f;
+            Pickups_AttachStudRecord(&players[i], i);
+            Put(&players[i], 100.0f + 10.0f * i, 0.0f, 100.0f);
+        }
+        PlayerSlots[0] = &players[0];
+        effectParts = EffectPartPool{};
+        partMemory_.assign(sizeof(EffectPart) * 192 + 16, 0);
+        uint8_t* bump = partMemory_.data();
+        Parts_Init(192, &bump, partMemory_.data() + partMemory_.size(), 0);
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gRec = nullptr;
+        gPickupHooks = savedHooks_;
+        gPickupGame = savedGame_;
+        gCurrentWorld = savedWorld_;
+        gPlayState = savedPlay_;
+        gGameConfig = savedConfig_;
+        gExtras.mask = savedExtras_;
+        effectParts = savedPool_;
+        partModule = savedModule_;
+        Game_SetRandomSeed(savedSeed_);
+        Game_FrameTime = savedFrame_;
+        for (int i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        Pickups_InstallKinds(1);
+        gPickupKinds = savedKinds_;
+        gPickupScale = 1.0f;
+        gPickupGravity = -6.0f;
+    }
+    // Stands a character with its centre at (x, y + 0.5, z).
+    static void Put(CharacterInstance* c, float x, float y, float z)
+    {
+        const float at[3] = {x, y + 0.5f, z};
+        for (int i = 0; i < 3; ++i) {
+            c->position[i] = i == 1 ? y : at[i];
+            c->centre[i] = at[i];
+            c->boxMin[i] = at[i] - (i == 1 ? 0.5f : 0.3f);
+            c->boxMax[i] = at[i] + (i == 1 ? 0.5f : 0.3f);
+        }
+    }
+    GizmoPickupManager* Pickups() { return static_cast<GizmoPickupManager*>(GizmoSys_GetManager(sys, 1)); }
+    GizmoPickup* Place(char code, float x, float y, float z, const char* name = "")
+    {
+        auto* p = static_cast<GizmoPickup*>(GizmoManager::CreateGizmo(Pickups(), &world, nullptr, 0, 0));
+        p->kindCode = static_cast<uint8_t>(code);
+        std::strcpy(p->name, name);
+        const float at[3] = {x, y, z};
+        p->SetPosition(at);
+        p->Reset(&world);
+        return p;
+    }
+    // One frame: the world update's availability, the drawn bits, the draw
+    // pass, each player's collection, then the manager's post-update.
+    void Frame(float dt = 1.0f / 60.0f)
+    {
+        Game_FrameTime = dt;
+        ++rec.frame;
+        rec.time += dt;
+        Pickups_UpdateKindAvailability(&world);
+        Pickups_ClearDrawnBits(Pickups());
+        Pickups()->Draw(&world, dt);
+        for (int i = 0; i < 2; ++i)
+            if (PlayerSlots[i])
+                Character_CollectPickups(&world, PlayerSlots[i]);
+        Parts_Update(dt);
+        Pickups()->PostUpdate(&world, dt);
+    }
+    static Giz Section(int32_t version, int32_t count, const Giz& body, float drawDistance = 10.0f)
+    {
+        Giz s;
+        s.i32(version).i32(count).i32(77).f32(drawDistance).f32(1.0f).raw(body.bytes.data(), body.bytes.size());
+        return s;
+    }
+    static Giz File(const Giz& section, int32_t fileVersion = 11)
+    {
+        Giz file;
+        file.i32(fileVersion).section("GizmoPickups", section).i32(0).u8(0);
+        return file;
+    }
+    // A version-11 record with its common gizmo record.
+    static Giz& Record(Giz& g, char code, const std::string& name, float x, float y, float z, uint8_t options = 0,
+                       uint8_t group = 0, int16_t tag = 0, float respawn = 0.0f)
+    {
+        return g.u8(static_cast<uint8_t>(code)).u8(options).u8(group).i16(tag).f32(respawn).str(name).vec(x, y, z)
+            .u8(0).u8(0).i32(0).u8(0);
+    }
+    std::vector<GizmoPickup*> Placed()
+    {
+        std::vector<GizmoPickup*> out;
+        for (GizmoBase* g = Pickups()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            out.push_back(static_cast<GizmoPickup*>(g));
+        return out;
+    }
+    int32_t LiveParts() const
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < effectParts.count; ++i)
+            n += (effectParts.parts[i].flags & PART_STATE_LIVE) ? 1 : 0;
+        return n;
+    }
+    uint64_t Studs(int i) const { return gPlayerStudRecords[i].studs; }
+
+    PickupRecording rec;
+    AreaRecord area;
+    CharacterInstance players[2];
+
+private:
+    PickupHooks savedHooks_;
+    PickupGameState savedGame_;
+    WorldInfo* savedWorld_ = nullptr;
+    PlayState savedPlay_;
+    GameConfigValues savedConfig_;
+    uint64_t savedExtras_ = 0;
+    EffectPartPool savedPool_;
+    PartModuleState savedModule_;
+    uint32_t savedSeed_ = 0;
+    PickupKind* savedKinds_ = nullptr;
+    float savedFrame_ = 0.0f;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    std::vector<uint8_t> partMemory_;
+};
+
+} // namespace pickup_test

@@ -1,0 +1,59 @@
+#include "game/pickups/PickupsInstall.h"
+
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/levels/GameWorld.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupSteps.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/CrestIcons.h"
+
+namespace {
+
+const float kUp[3] = {0.0f, 1.0f, 0.0f};
+
+void SpawnAt(int64_t value, int32_t hearts, const float* at)
+{
+    if (at && (value > 0 || hearts > 0))
+        Pickups_SpawnValue(value > 0 ? static_cast<uint64_t>(value) : 0, hearts, 0, at, kUp, -1, 1.0f,
+                           kPickupNoGround, nullptr, 0, 0);
+}
+
+} // namespace
+
+void Pickups_InstallServices()
+{
+    CharacterHitServices& hits = gCharacterHitServices;
+    if (!hits.spawnValue)
+        hits.spawnValue = [](int64_t value, int32_t heart, const float* at) { SpawnAt(value, heart, at); };
+    if (!hits.rollHeart)
+        hits.rollHeart = [](CharacterInstance*) { return Pickups_RollHeartDrop(); };
+    if (!hits.spillStuds)
+        hits.spillStuds = [](CharacterInstance* c, int32_t severity) {
+            const uint64_t lost = Character_GetStudLoss(c, severity);
+            if (c && lost)
+                Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
+        };
+    if (!gBlowUpHooks.spawnStuds)
+        gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t value, const float* at) { SpawnAt(value, 0, at); };
+    if (!gGizmoObstacle.spawnStuds)
+        gGizmoObstacle.spawnStuds = [](GizmoObstacle* o, uint64_t value) {
+            if (o)
+                Gizmo_SpawnValueAt(o, value, 0, o->centre, o->studOffset, o->studPitch, o->studYaw);
+        };
+    PickupHooks& h = gPickupHooks;
+    if (!h.collectFilter)
+        h.collectFilter = [](CharacterInstance*, int32_t kind) { return Pickup_KindAllowed(nullptr, kind); };
+    gPickupGame.studTargetDefault = 1000000;
+}
+
+// The world update's availability of kinds.
+void Pickups_Step() { Pickups_UpdateKindAvailability(gCurrentWorld); }
+
+// The permanent load of this game installs the kind table.
+void Pickups_SelectGameConfig() { Pickups_InstallKinds(gPickupGame.gameType); }

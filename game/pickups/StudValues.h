@@ -1,0 +1,62 @@
+#pragma once
+
+// Studs: values split into stud pickups or awarded straight to the counter,
+// coins counted with the multiplier, studs lost on hits, heart drops, and
+// the per-frame stud record of each player.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct CharacterInstance;
+struct WorldTextEntry;
+
+// A player's stud record; the character's stud-record pointer addresses its
+// first field.
+struct PlayerStudRecord {
+    uint64_t studs = 0;
+    float pulse = 1.0f;
+    uint16_t lastStudModel = 0;
+    uint8_t multiplier = 1;
+    float multiplierTime = 0.0f;
+};
+extern PlayerStudRecord gPlayerStudRecords[2];
+
+constexpr uint64_t kStudValueCap = 512000;
+
+// The record behind the character's stud-record pointer; null without one.
+PlayerStudRecord* Pickups_StudRecordOf(const CharacterInstance* c);
+// Points a player's character at its record.
+void Pickups_AttachStudRecord(CharacterInstance* c, int32_t player);
+// 1 while the character is in play (both side bits, no death state).
+bool Pickups_InPlay(const CharacterInstance* c);
+
+// Counts per stud kind (ascending) of a value: greedy from the top, or drawn
+// at random with Pickups_RandomStudKind.
+void Pickups_SplitValue(uint64_t value, int32_t randomSplit, int32_t counts[4]);
+int32_t Pickups_SpawnValue(uint64_t value, int32_t hearts, int32_t torpedoes, const float* position,
+                           const float* launch, int32_t player, float scale, float floorHeight,
+                           CharacterInstance* heartCollector, int32_t randomSplit, int32_t direct);
+int32_t Pickups_SpawnValueWithHeart(const float* position, int32_t player, uint64_t value, int32_t torpedoes,
+                                    int32_t randomSplit);
+void Pickups_AwardValue(uint64_t value, const float* position, int32_t player, int32_t randomSplit);
+void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, int32_t variant,
+                         CharacterInstance* collector);
+// End routine of a flying stud icon.
+void Pickups_CountStud(WorldTextEntry* icon);
+uint64_t Character_GetStudLoss(CharacterInstance* c, int32_t severity);
+// The chance (16.16) of a heart drop.
+uint32_t Pickups_HeartDropChance();
+int32_t Pickups_RollHeartDrop();
+void Pickups_StepMultiplier(CharacterInstance* c, int32_t step, int32_t maximum, float time);
+void Pickups_ResetStudRecord(PlayerStudRecord* record);
+void Pickups_UpdateStudRecord(PlayerStudRecord* record, int32_t inPlay, int32_t player);
+void Pickups_SetStudTarget(WorldInfo* level);
+int32_t Pickups_AwardsDirectly(const WorldInfo* level);
+int32_t Pickups_IsSharedCounterArea(const WorldInfo* level);
+
+class GizmoBase;
+// A gizmo's stud value spilled at point + offset, thrown up tilted by pitch
+// about X and turned by yaw about Y; for an instance the offset and the
+// direction are turned by the gizmo's own angles.
+void Gizmo_SpawnValueAt(GizmoBase* gizmo, uint64_t value, int32_t hearts, const float* point, const float* offset,
+                        uint16_t pitch, uint16_t yaw);
