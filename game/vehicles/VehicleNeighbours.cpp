@@ -1,0 +1,3 @@
+#include "game/vehicles/VehicleNeighbours.h"
+
+VehicleNeighbours gVehicleNeighbours;
