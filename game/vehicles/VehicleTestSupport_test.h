@@ -1,0 +1,86 @@
+#pragma once
+
+// A vehicle on the real physics library for tests: a scene with an optional
+// box ground, a box body and a poVehicle set up from setup text.
+
+#include "game/vehicles/VehicleSetup.h"
+#include "game/vehicles/poVehicle.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineBodyState.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vehicletest {
+
+// Four wheels at the corners of a 2 x 3 footprint under the body, radius
+// 0.4, travel 1.0.
+inline const char* kCarSetup = "VEHICLETYPE car\nKINEOBJECT CarBody\nENGINEPOWER 1500\nBRAKEPOWER 3000\n"
+                               "MAXVELOCITY 20\nWHEELBASE 3\nWHEELTRACK 2\nRADIUS 0.4\nSHOCKTRAVEL 1.0\n"
+                               "SPRINGRATE 1.0\nWHEELSTART\nLOCALPOS -1 -0.3 1\nWHEELEND\n"
+                               "WHEELSTART\nLOCALPOS 1 -0.3 1\nWHEELEND\n"
+                               "WHEELSTART\nLOCALPOS -1 -0.3 -1\nSTEERING 0\nWHEELEND\n"
+                               "WHEELSTART\nLOCALPOS 1 -0.3 -1\nSTEERING 0\nWHEELEND\n";
+
+inline KineMatrix At(float x, float y, float z)
+{
+    KineMatrix m = KineIdentity();
+    m.row[3] = KineVec(x, y, z, 1.0f);
+    return m;
+}
+
+class VehicleScene : public ::testing::Test {
+protected:
+    KineScene* scene = nullptr;
+    RigidBody* ground = nullptr;
+    poVehicle* pv = nullptr;
+    VehicleSetup setup{};
+
+    void SetUp() override
+    {
+        scene = new KineScene(256);
+        Vehicle_BuildFrameFactors(1.0f / 30.0f);
+        VehicleCurves_Build();
+    }
+    void TearDown() override
+    {
+        if (pv) {
+            poVehicle_Teardown(pv);
+            delete pv;
+        }
+        if (ground) {
+            scene->RemoveEntity(ground);
+            delete ground;
+        }
+        delete scene;
+    }
+    void AddGround(float top = 0.0f)
+    {
+        ground = kinetest::MakeBoxBody(KineVec(50.0f, 0.5f, 50.0f), At(0, top - 0.5f, 0), 0.0f);
+        scene->AddEntity(ground);
+    }
+    void Parse(const std::string& text)
+    {
+        VehicleSetup_ParseText(&setup, "Car", text.data(), uint32_t(text.size()));
+    }
+    // The vehicle on a body of its own, placed at the matrix.
+    poVehicle* Make(const std::string& text, const KineMatrix& at, float mass = 400.0f)
+    {
+        Parse(text);
+        RigidBody* body = kinetest::MakeBoxBody(KineVec(1.0f, 0.3f, 1.8f), at, mass);
+        return MakeOn(body, at);
+    }
+    poVehicle* MakeOn(RigidBody* body, const KineMatrix& at)
+    {
+        pv = new poVehicle;
+        poVehicle_Setup(pv, scene, body, &setup, &at);
+        return pv;
+    }
+};
+
+} // namespace vehicletest
