@@ -5,10 +5,12 @@
 
 #include "game/vehicles/VehicleSetup.h"
 #include "game/vehicles/poVehicle.h"
+#include "physics/Agent.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
+#include "physics/KineSolver.h"
 #include "physics/testing/BoxBody.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +24,10 @@ namespace vehicletest {
 // 0.4, travel 1.0.
 inline const char* kCarSetup = "VEHICLETYPE car\nKINEOBJECT CarBody\nENGINEPOWER 1500\nBRAKEPOWER 3000\n"
                                "MAXVELOCITY 20\nWHEELBASE 3\nWHEELTRACK 2\nRADIUS 0.4\nSHOCKTRAVEL 1.0\n"
-                               "SPRINGRATE 1.0\nWHEELSTART\nLOCALPOS -1 -0.3 1\nWHEELEND\n"
-                               "WHEELSTART\nLOCALPOS 1 -0.3 1\nWHEELEND\n"
-                               "WHEELSTART\nLOCALPOS -1 -0.3 -1\nSTEERING 0\nWHEELEND\n"
-                               "WHEELSTART\nLOCALPOS 1 -0.3 -1\nSTEERING 0\nWHEELEND\n";
+                               "SPRINGRATE 1.0\nDAMPING 1.0\nWHEELSTART\nLOCALPOS -1 0.5 1\nWHEELEND\n"
+                               "WHEELSTART\nLOCALPOS 1 0.5 1\nWHEELEND\n"
+                               "WHEELSTART\nLOCALPOS -1 0.5 -1\nSTEERING 0\nWHEELEND\n"
+                               "WHEELSTART\nLOCALPOS 1 0.5 -1\nSTEERING 0\nWHEELEND\n";
 
 inline KineMatrix At(float x, float y, float z)
 {
@@ -33,6 +35,8 @@ inline KineMatrix At(float x, float y, float z)
     m.row[3] = KineVec(x, y, z, 1.0f);
     return m;
 }
+
+inline float kGroundHalf = 50.0f;
 
 class VehicleScene : public ::testing::Test {
 protected:
@@ -43,6 +47,9 @@ protected:
 
     void SetUp() override
     {
+        KineAgentTable_Fill();
+        if (!KineSolver::instance)
+            KineSolver::Create();
         scene = new KineScene(256);
         Vehicle_BuildFrameFactors(1.0f / 30.0f);
         VehicleCurves_Build();
@@ -61,7 +68,7 @@ protected:
     }
     void AddGround(float top = 0.0f)
     {
-        ground = kinetest::MakeBoxBody(KineVec(50.0f, 0.5f, 50.0f), At(0, top - 0.5f, 0), 0.0f);
+        ground = kinetest::MakeBoxBody(KineVec(kGroundHalf, 0.5f, kGroundHalf), At(0, top - 0.5f, 0), 0.0f);
         scene->AddEntity(ground);
     }
     void Parse(const std::string& text)
