@@ -13,4 +13,36 @@ struct VehicleNeighbours {
     int32_t (*findParticleEffect)(const char* name) = nullptr;
 };
 
+// Calls the vehicle code makes into the engine and the game core.
+struct VehicleServices {
+    // The vehicle model scene from its path (permanent scene memory), or null.
+    void* (*loadScene)(const char* path) = nullptr;
+    // Stops one sound voice.
+    void (*stopVoice)(uint32_t voice) = nullptr;
+    // Starts vehicle effect n of the manager's effect table at a point.
+    void (*startEffect)(int32_t effect, const float* point) = nullptr;
+    // The character's hit from an attacker (damage, flags), as the character code takes it.
+    void (*takeHit)(struct CharacterInstance* attacker, struct CharacterInstance* victim, int32_t damage,
+                    uint32_t flags) = nullptr;
+    // The character killed by its vehicle's wreck.
+    void (*killed)(struct CharacterInstance* character) = nullptr;
+    // Ends the take-over of a vehicle's character, ejecting its riders.
+    void (*ejectRiders)(struct CharacterInstance* character) = nullptr;
+    // The character's play-area test: true when its centre lies outside the
+    // boundary polygon, with the nearest boundary segment a..b.
+    bool (*outsideBoundary)(struct CharacterInstance* character, float* a, float* b) = nullptr;
+    // True when the character's centre lies inside its keep-out zone.
+    bool (*insideKeepOut)(struct CharacterInstance* character) = nullptr;
+    // Game sound n at a point through a voice slot (0: none).
+    uint32_t (*playSound)(int32_t sound, const float* point) = nullptr;
+    void (*rumbleHit)(struct CharacterInstance* character) = nullptr;
+    // The character flags the damage rules read (false when not asked).
+    bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
+    bool (*noDamage)(const struct CharacterInstance* character) = nullptr;
+    bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
+    // The first player's character (null: none).
+    struct CharacterInstance* (*firstPlayer)() = nullptr;
+};
+
+extern VehicleServices gVehicleServices;
 extern VehicleNeighbours gVehicleNeighbours;

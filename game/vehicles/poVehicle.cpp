@@ -1,6 +1,7 @@
 #include "game/vehicles/poVehicle.h"
 
 #include "game/support/GameAngles.h"
+#include "game/vehicles/VehicleAIDrive.h"
 #include "physics/Entity.h"
 #include "physics/Geom.h"
 #include "physics/Joint.h"
@@ -143,6 +144,17 @@ poVehicle::poVehicle()
 }
 
 poVehicle::~poVehicle() = default;
+
+void* poVehicle::operator new(size_t size) noexcept
+{
+    // Non-throwing: a new-expression gives null when the heap is full.
+    return RyMemAlloc(0, uint32_t(size), 16, "poVehicle");
+}
+
+void poVehicle::operator delete(void* block)
+{
+    RyMemFree(0, block);
+}
 
 void poVehicle::AddToScene(KineScene* s)
 {
@@ -879,8 +891,7 @@ void poVehicle_Step(poVehicle* pv, float dt, VehicleControls* controls)
     for (int32_t i = 0; i < pv->wheelCount; ++i)
         sum += Dot(pv->wheels[i]->tyreForce, pv->wheels[i]->tyreForce);
     pv->meanTyreForce = sum < 0.01f ? 0.0f : Clamp01(std::sqrt(sum) / float(pv->wheelCount) * 0.06666667f);
-    if (gVehicleAIDrive)
-        gVehicleAIDrive(pv);
+    Vehicle_AIDrive(pv);
     poVehicle_UpdateSteering(pv);
     if (!controls || !(controls->flags & VEHICLE_CONTROL_AI)) {
         if (!(pv->flags & POVEHICLE_DRIVEN)) {
@@ -923,5 +934,3 @@ void poVehicle_Step(poVehicle* pv, float dt, VehicleControls* controls)
     poVehicle_ApplyForces(pv);
     pv->bodyMatrix = pv->body->matrix;
 }
-
-void (*gVehicleAIDrive)(poVehicle* pv) = nullptr;

@@ -8,6 +8,8 @@
 #include "physics/Controller.h"
 #include "physics/KineTypes.h"
 
+#include <cstddef>
+
 class RigidBody;
 class ContactJoint;
 struct KineBodyState;
@@ -94,6 +96,9 @@ enum : uint32_t {
 struct poVehicle : public Controller {
     poVehicle();
     ~poVehicle() override;
+    // Controllers live in the engine heap.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block);
 
     void AddToScene(KineScene* scene) override;
     void RemoveFromScene(KineScene* scene) override;
@@ -195,8 +200,6 @@ void poVehicle_CreateWheelJoints(poVehicle* pv);
 void poVehicle_ApplyAirSteering(poVehicle* pv);
 // Keeps a flying vehicle's nose along its travel and its wings level.
 void poVehicle_AlignInAir(poVehicle* pv);
-// The AI driver the step runs before steering (null: none).
-extern void (*gVehicleAIDrive)(poVehicle* pv);
 
 // Cars: the wheel pairs (0, 1), (2, 3), ... move their spins towards each other.
 void poVehicle_ShareAxleSpin(poVehicle* pv, float dt);
