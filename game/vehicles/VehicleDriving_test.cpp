@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleAIDrive.h"
+#include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleBuoyancy.h"
 #include "game/vehicles/VehicleDriving.h"
 #include "game/vehicles/VehicleManager.h"
@@ -256,6 +257,71 @@ TEST_F(VehicleFloating, ABoatAboveTheWaterFloatsNotAndASubmergedOneGetsTheFullSp
     EXPECT_TRUE(vi.flags & VEHICLE_ON_WATER);
     EXPECT_NEAR(pv->bodyState->force.y, 6000.0f, 1.0f);
     EXPECT_NEAR(vi.waterlinePoint.y, 0.8f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+using VehicleAttachment = VehicleDriving;
+
+TEST_F(VehicleAttachment, TheSpawnPointFollowsAFarBodyAndHitPointsPickTheDamagePose)
+{
+    Attach(At(0, 50, 0));
+    const KineVec4 p = pv->body->matrix.row[3];
+    float* spawn = character->typeBlock.respawnPoint;
+    spawn[0] = p.x + 0.4f, spawn[1] = p.y, spawn[2] = p.z;
+    character->hitPoints = 1;
+    Vehicle_AttachCharacter(&vi);
+    EXPECT_FLOAT_EQ(spawn[0], p.x + 0.4f) << "0.4 away is kept";
+    EXPECT_EQ(vi.damagePose, 0);
+    spawn[0] = p.x + 0.6f;
+    character->hitPoints = 20;
+    Vehicle_AttachCharacter(&vi);
+    EXPECT_FLOAT_EQ(spawn[0], p.x) << "0.6 away moves to the body";
+    EXPECT_EQ(vi.damagePose, 8);
+    EXPECT_EQ(vi.previousDamagePose, 8);
+    EXPECT_EQ(Vehicle_DamagePoseIndex(5, true), 4);
+}
+
+TEST_F(VehicleAttachment, OnlyAMarkedComputerDrivenVehicleShowsItsMarker)
+{
+    Attach(At(0, 50, 0));
+    static int requests;
+    requests = 0;
+    gVehicleServices.worldText = [](const char*, const float*, float, uint32_t, int32_t, int32_t) { ++requests; };
+    gVehicleServices.playerPosition = [](int32_t i, float* out) {
+        out[0] = 3.0f, out[1] = 50.6f, out[2] = 0.0f; // exactly 3 units from the body
+        return i == 0;
+    };
+    character->vehicleFlags |= 1u << 5;
+    EXPECT_FALSE(Vehicle_DrawMarker(&vi)) << "driven by a player";
+    EXPECT_EQ(requests, 0);
+    vi.flags &= ~VEHICLE_PLAYER_DRIVEN;
+    pv->body->SetPosition(KineVec(0, 50.6f, 0));
+    EXPECT_TRUE(Vehicle_DrawMarker(&vi));
+    EXPECT_GT(requests, 0);
+    EXPECT_FLOAT_EQ(vi.markerFade, Game_FrameTime) << "within 3 units the fade rises";
+    character->vehicleFlags &= ~(1u << 5);
+    EXPECT_FALSE(Vehicle_DrawMarker(&vi));
+}
+
+TEST_F(VehicleAttachment, AStretchedPartScalesToItsLengthAndThickness)
+{
+    Attach(At(0, 50, 0));
+    KineMatrix m;
+    const KineVec4 a = KineVec(1.0f, 2.0f, 3.0f);
+    Vehicle_StretchedPartMatrix(&vi, m, a, KineVec(1.3f, 2.0f, 3.0f), 0.02f);
+    auto len = [](const KineVec4& r) { return std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z); };
+    EXPECT_NEAR(len(m.row[1]), 3.0f, 1e-4f);
+    EXPECT_NEAR(len(m.row[0]), 1.4f, 1e-4f);
+    EXPECT_NEAR(len(m.row[2]), 1.4f, 1e-4f);
+    EXPECT_EQ(m.row[3].x, 1.0f);
+    Vehicle_StretchedPartMatrix(&vi, m, a, a, 0.02f);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(len(m.row[r]), 0.0f) << r;
+    EXPECT_EQ(m.row[3].z, 3.0f);
+    EXPECT_EQ(m.row[3].w, 1.0f);
 }
 
 } // namespace

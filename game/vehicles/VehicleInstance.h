@@ -118,6 +118,11 @@ struct VehicleInstance {
     float backOffTimer = 0.0f;
     float clearanceTimer = 0.0f;
     uint8_t bumpMarker = 0;
+    // The attachment's saved character values and the damage pose.
+    float savedRadius = 0.0f;
+    uint16_t damagePose = 0;
+    uint16_t previousDamagePose = 0;
+    float markerFade = 0.0f;
 };
 
 // Every field its initial value.

@@ -40,6 +40,14 @@ struct VehicleServices {
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*noDamage)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
+    // Player i's character position (false when there is no such player).
+    bool (*playerPosition)(int32_t player, float* out) = nullptr;
+    // One world-text request of the marker: text (null: none), point, size,
+    // flags, alpha, scene object (-1: none).
+    void (*worldText)(const char* text, const float* point, float size, uint32_t flags, int32_t alpha,
+                      int32_t object) = nullptr;
+    // The game clock's pulse, -1..1.
+    float (*pulse)() = nullptr;
     // The first player's character (null: none).
     struct CharacterInstance* (*firstPlayer)() = nullptr;
 };
