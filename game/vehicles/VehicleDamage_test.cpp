@@ -236,3 +236,37 @@ TEST(VehicleCollisionLayer, AmphibiousVehiclesAlwaysTake27)
 }
 
 } // namespace
+
+#include "game/vehicles/VehicleSteps.h"
+
+namespace {
+
+TEST(VehicleSteps, TheFrameStartBuildsTheFactorsAndThePermanentDataMakesOneManager)
+{
+    const float savedTime = Game_FrameTime;
+    VehicleManager* const saved = gVehicleManager;
+    Game_FrameTime = 0.1f;
+    Vehicles_FrameStart();
+    EXPECT_NEAR(gVehicleSmoothing[VS_0_1], 0.5f, 1e-5f);
+    Game_FrameTime = savedTime;
+
+    ry::test::FileLayerRoot root;
+    gVehicleManager = nullptr;
+    Vehicles_CreateManagerPerm();
+    VehicleManager* m = gVehicleManager;
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->flags & VEHICLE_MANAGER_LOADED);
+    EXPECT_EQ(m->freeCount, 16);
+    EXPECT_EQ(m->instances[3].manager, m);
+    EXPECT_EQ(m->emitters[63].kind, 55u);
+    Vehicles_CreateManagerPerm();
+    EXPECT_EQ(gVehicleManager, m) << "one manager for the run";
+    Vehicles_SetNightEffects(1);
+    EXPECT_TRUE(m->flags & VEHICLE_MANAGER_NIGHT);
+    RyMemFree(0, m->workStart);
+    m->~VehicleManager();
+    RyMemFree(0, m);
+    gVehicleManager = saved;
+}
+
+} // namespace
