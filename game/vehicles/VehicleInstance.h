@@ -45,6 +45,15 @@ struct VehicleContact {
 
 constexpr int32_t VEHICLE_CONTACTS = 8;
 
+// One model part shown at a wheel: wheel, axle or shock absorber.
+struct VehicleVisual {
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float a = 0.0f;
+    float b = 1.0f;
+    void* special = nullptr; // the model part in the vehicle scene
+    uint32_t flags = 0;      // bit 0 the part exists (wheels) or is named (axles, shocks)
+};
+
 struct VehicleInstance {
     float steerInput = 0.0f;
     float throttleInput = 0.0f;
@@ -102,6 +111,9 @@ struct VehicleInstance {
     uint16_t damageStageShown = 0;
     uint16_t damageStage = 0;
     uint32_t voices[16] = {};
+    VehicleVisual wheelVisuals[VEHICLE_MAX_WHEELS];
+    VehicleVisual shockVisuals[VEHICLE_MAX_WHEELS];
+    VehicleVisual axleVisuals[VEHICLE_MAX_WHEELS];
     uint32_t sphereCount = 0;
     VehicleDamageSphere spheres[VEHICLE_DAMAGE_SPHERES] = {};
     uint32_t sphereFlags[VEHICLE_DAMAGE_SPHERES] = {};

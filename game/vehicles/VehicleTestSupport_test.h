@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,85 @@ inline KineMatrix At(float x, float y, float z)
     KineMatrix m = KineIdentity();
     m.row[3] = KineVec(x, y, z, 1.0f);
     return m;
+}
+
+// Little-endian scene-file bytes: one dynamic box body of the given mass and
+// half extents, named name, at the origin.
+inline std::string BodySceneFile(const char* name, float mass, const float half[3])
+{
+    std::string b;
+    auto u8 = [&](uint8_t v) { b.push_back(char(v)); };
+    auto u16 = [&](uint16_t v) { u8(uint8_t(v)); u8(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) u8(uint8_t(v >> (8 * i))); };
+    auto f32 = [&](float f) { uint32_t u; std::memcpy(&u, &f, 4); u32(u); };
+    auto align = [&] { while (b.size() % 16) u8(0xCD); };
+    auto header = [&](int16_t count, int16_t version) { u16(uint16_t(count)); u16(uint16_t(version)); u32(0xDEADBEEF); };
+    u32(19);
+    header(1, 1);  // names
+    header(1, 1);  // matrices
+    header(1, 19); // entities
+    header(0, 15);
+    header(0, 15); // joints
+    header(1, 19); // geometries
+    header(0, 2);  // splines
+    header(0, 3);  // controllers
+    header(0, 2);
+    header(0, 14);
+    header(0, 14);
+    header(0, 15);
+    align();
+    u32(0);
+    b.append(name);
+    u8(0);
+    align();
+    for (int k = 0; k < 16; ++k)
+        f32(k % 5 == 0 ? 1.0f : 0.0f);
+    align();
+    f32(mass);
+    f32(0);
+    f32(0);
+    u16(0);  // name
+    u16(0);  // matrix
+    u8(1);   // dynamic
+    u8(1);
+    u8(0);
+    u8(0);   // the mass as given
+    u8(0);
+    u8(1);   // a body
+    u8(2);
+    u8(0);
+    for (int i = 0; i < 3; ++i)
+        f32(half[i]);
+    u32(1);
+    u8(2);
+    u8(1);
+    u8(0);
+    u8(0);
+    u16(0);
+    u16(0);
+    align(); // meshes
+    align();
+    align(); // joints
+    for (int i = 0; i < 3; ++i)
+        f32(half[i]);
+    f32(-1.0f);
+    u16(0);      // entity 0
+    u16(0xFFFF);
+    u16(0xFFFF);
+    u16(0);
+    u8(0);
+    u8(2);
+    u8(0);
+    u8(3);       // box
+    for (int i = 0; i < 4; ++i)
+        u8(0);
+    align();
+    align(); // controllers
+    align();
+    align();
+    align();
+    align();
+    return b;
 }
 
 inline float kGroundHalf = 50.0f;
