@@ -278,6 +278,39 @@ struct BodyHidden {
     }
 };
 
+// The sweep against the candidate bodies gathered for this step: the first
+// hit of any of them, as the scene's own sphere cast would report it.
+bool SweepCandidates(const KineList<Entity>& candidates, const KineVec4& from, const KineVec4& move, float radius,
+                     FirstPointCollector& hit)
+{
+    SphereRay ray;
+    ray.origin = from;
+    ray.displacement = move;
+    ray.radius = radius;
+    hit.Reset();
+    bool found = false;
+    for (int32_t i = 0; i < candidates.count; ++i) {
+        Entity* e = candidates.array[i];
+        if (!e || !(ray.entityTypeMask & e->type) || !KineCastAccepts(ray, e->geom, e))
+            continue;
+        FirstPointCollector one;
+        one.Reset();
+        SphereRay local = ray;
+        KineCastToLocal(local, e->matrix);
+        one.matrix = e->matrix;
+        if (e->geom->CastSphere(local, one) && one.fraction >= 0.0f && one.fraction < hit.fraction) {
+            const float f = one.fraction;
+            hit.OnHit(f, one.geometry ? one.geometry : e->geom, one.point, one.normal);
+            hit.entity = one.entity ? one.entity : e;
+            hit.material = one.material;
+            hit.surfaceTag = one.surfaceTag;
+            hit.groupBits = one.groupBits;
+            found = true;
+        }
+    }
+    return found && hit.fraction < 1.0f;
+}
+
 bool SweepSphere(KineScene* scene, const KineVec4& from, const KineVec4& move, float radius,
                  FirstPointCollector& hit)
 {
@@ -651,7 +684,7 @@ void Wheel_UpdateContactJoint(VehicleWheel* w)
     j->solve = w->smoothedLoad >= 10.0f ? 1 : 0;
 }
 
-void Wheel_UpdateSuspension(VehicleWheel* w)
+void Wheel_UpdateSuspension(VehicleWheel* w, const KineList<Entity>* candidates)
 {
     poVehicle* pv = w->owner;
     const KineMatrix& m = BodyMatrix(pv);
@@ -667,9 +700,12 @@ void Wheel_UpdateSuspension(VehicleWheel* w)
     bool touching = false;
     {
         BodyHidden hidden(pv->body);
-        touching = pv->scene &&
-                   SweepSphere(pv->scene, Along(w->worldMount, down, w->radius), Scale(down, cast - w->radius),
-                               w->radius, hit);
+        const KineVec4 from = Along(w->worldMount, down, w->radius);
+        const KineVec4 move = Scale(down, cast - w->radius);
+        if (candidates)
+            touching = SweepCandidates(*candidates, from, move, w->radius, hit);
+        else
+            touching = pv->scene && SweepSphere(pv->scene, from, move, w->radius, hit);
     }
     if (!touching) {
         w->contactPoint = Along(w->worldMount, down, L);
@@ -723,7 +759,7 @@ bool Handbrake(const poVehicle* pv, const VehicleWheel* w)
 
 } // namespace
 
-void Wheel_UpdateDrive(VehicleWheel* w)
+void Wheel_UpdateDrive(VehicleWheel* w, const KineList<Entity>* candidates)
 {
     if (!(w->flags & WHEEL_PRESENT))
         return;
@@ -744,7 +780,7 @@ void Wheel_UpdateDrive(VehicleWheel* w)
     if (Handbrake(pv, w))
         s = 0.0f;
     w->spin = s;
-    Wheel_UpdateSuspension(w);
+    Wheel_UpdateSuspension(w, candidates);
     Wheel_ApplyTyreForce(w);
     if (Handbrake(pv, w))
         w->spin = 0.0f;
@@ -781,8 +817,20 @@ void poVehicle_ApplyForces(poVehicle* pv)
             pv->bodyState->AddForceAtPoint(Scale(m.row[1], -k2), m.row[3]);
         }
     }
+    // One broad-phase query serves every wheel's sweep: the body's bounds
+    // reaching one unit further down.
+    KineVec4 lo, hi;
+    pv->body->GetBounds(lo, hi);
+    const KineVec4 down = Scale(m.row[1], -1.0f);
+    for (int k = 0; k < 3; ++k) {
+        lo[k] += std::fmin(down[k], 0.0f);
+        hi[k] += std::fmax(down[k], 0.0f);
+    }
+    KineLocalList<Entity, 64> candidates;
+    if (pv->scene)
+        pv->scene->QueryBodiesInBox(Scale(Add(lo, hi), 0.5f), Scale(Sub(hi, lo), 0.5f), candidates, 3);
     for (int32_t i = 0; i < pv->wheelCount; ++i)
-        Wheel_UpdateDrive(pv->wheels[i]);
+        Wheel_UpdateDrive(pv->wheels[i], pv->scene ? &candidates : nullptr);
 }
 
 void poVehicle_ApplyAirSteering(poVehicle* pv)

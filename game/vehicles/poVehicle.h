@@ -207,8 +207,10 @@ void poVehicle_Step(poVehicle* pv, float dt, VehicleControls* controls);
 void poVehicle_ApplyForces(poVehicle* pv);
 void poVehicle_UpdateSteering(poVehicle* pv);
 void poVehicle_UpdateWheelSlip(poVehicle* pv);
-void Wheel_UpdateDrive(VehicleWheel* w);
-void Wheel_UpdateSuspension(VehicleWheel* w);
+// Candidates: the bodies one broad-phase query gathered for the vehicle this
+// step; null sweeps the whole scene.
+void Wheel_UpdateDrive(VehicleWheel* w, const KineList<Entity>* candidates = nullptr);
+void Wheel_UpdateSuspension(VehicleWheel* w, const KineList<Entity>* candidates = nullptr);
 void Wheel_UpdateContactJoint(VehicleWheel* w);
 void Wheel_ApplyTyreForce(VehicleWheel* w);
 // 1 when the slip passed the static limit.
