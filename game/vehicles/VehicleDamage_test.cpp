@@ -6,6 +6,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
+#include "game/support/PermData.h"
+#include "ry2api/rycore/rystring.h"
 #include "physics/Agent.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -267,6 +269,63 @@ TEST(VehicleSteps, TheFrameStartBuildsTheFactorsAndThePermanentDataMakesOneManag
     m->~VehicleManager();
     RyMemFree(0, m);
     gVehicleManager = saved;
+}
+
+} // namespace
+
+#include "game/chartypes/CharList.h"
+
+namespace {
+
+TEST(VehicleLevelSetups, TheLevelsVehicleCharactersAreAskedForAndReleasedByName)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("Stuff/Vehicles/Setups/Kart.txt", "VEHICLETYPE car\n");
+    root.Write("Stuff/Vehicles/Setups/Boat.txt", "VEHICLETYPE boat\n");
+    root.Write("Stuff/Vehicles/Setups/Hero.txt", "VEHICLETYPE car\n");
+    CharListEntry list[4];
+    RyStrNCpy(list[0].name, "Hero", sizeof list[0].name);
+    RyStrNCpy(list[1].name, "Kart", sizeof list[1].name);
+    list[1].definitionFlags = 1u << 14;
+    RyStrNCpy(list[2].name, "Boat", sizeof list[2].name);
+    list[2].kindFlags = (1u << 13) | (1u << 21) | (1u << 20);
+    RyStrNCpy(list[3].name, "Half", sizeof list[3].name);
+    list[3].kindFlags = 1u << 13; // without bits 20 and 21: not a vehicle
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    VehicleManager* const savedManager = gVehicleManager;
+    const uint8_t savedBackground = gPermBackgroundLoad;
+    gPermBackgroundLoad = 0; // immediate loads
+    gCharList = list;
+    gCharListCount = 4;
+    auto m = std::make_unique<VehicleManager>();
+    VehicleSetupTable_Clear(&m->setups);
+    gVehicleManager = m.get();
+
+    const uint32_t ids[] = {0x50000u, 0x10001u, 99u};
+    const uint16_t extra[] = {3, 0, 2, 7, 0xFFFF, 0};
+    const uint16_t* lists[2] = {extra, nullptr};
+    Vehicles_PreloadLevelSetups(ids, 3, lists);
+    EXPECT_EQ(m->setups.count, 2);
+    EXPECT_NE(VehicleSetupTable_Find(&m->setups, "kart"), nullptr);
+    EXPECT_NE(VehicleSetupTable_Find(&m->setups, "boat"), nullptr);
+    EXPECT_EQ(VehicleSetupTable_Find(&m->setups, "hero"), nullptr) << "not a vehicle";
+    CharacterInstance c;
+    c.entry = &list[2];
+    EXPECT_EQ(Character_IsVehicle(&c), 1u);
+    c.entry = &list[3];
+    EXPECT_EQ(Character_IsVehicle(&c), 0u);
+    EXPECT_EQ(Character_IsVehicle(nullptr), 0u);
+
+    Vehicles_ReleaseSetupForCharacter(1);
+    EXPECT_EQ(m->setups.count, 1);
+    EXPECT_STREQ(m->setups.slots[0]->name, "Boat");
+
+    VehicleSetupTable_FreeAll(&m->setups);
+    gVehicleManager = savedManager;
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    gPermBackgroundLoad = savedBackground;
 }
 
 } // namespace

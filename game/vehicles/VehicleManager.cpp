@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleManager.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "physics/KineScene.h"
@@ -211,4 +212,51 @@ uint16_t Vehicle_CollisionLayer(uint32_t type, uint32_t flags)
     if (flags & 0x1000u)
         return 26;
     return (flags & 0x4000u) ? 11 : 27;
+}
+
+uint32_t CharListEntry_IsVehicle(const CharListEntry* e)
+{
+    if (!e)
+        return 0;
+    if (e->definitionFlags & ((1u << 14) | (1u << 12)))
+        return 1;
+    const uint32_t need = (1u << 13) | (1u << 21) | (1u << 20);
+    return (e->kindFlags & need) == need ? 1u : 0u;
+}
+
+uint32_t Character_IsVehicle(const CharacterInstance* character)
+{
+    return character ? CharListEntry_IsVehicle(character->entry) : 0u;
+}
+
+namespace {
+
+const CharListEntry* ListEntry(uint32_t id)
+{
+    return gCharList && id < uint32_t(gCharListCount) ? &gCharList[id] : nullptr;
+}
+
+} // namespace
+
+void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint16_t* const* extraLists)
+{
+    if (!ids && !extraLists)
+        return;
+    auto request = [](uint32_t id) {
+        const CharListEntry* e = ListEntry(id);
+        if (e && CharListEntry_IsVehicle(e))
+            VehicleSetup_Load(gVehicleManager ? &gVehicleManager->setups : nullptr, e->name, 0);
+    };
+    for (int32_t i = 0; ids && i < count; ++i)
+        request(ids[i] & 0xFFFFu);
+    for (int32_t l = 0; extraLists && l < 2; ++l)
+        for (const uint16_t* p = extraLists[l]; p && p[0] != 0xFFFFu; p += 2)
+            request(p[0]);
+}
+
+void Vehicles_ReleaseSetupForCharacter(int16_t characterId)
+{
+    const CharListEntry* e = characterId >= 0 ? ListEntry(uint32_t(characterId)) : nullptr;
+    if (gVehicleManager && e && CharListEntry_IsVehicle(e))
+        VehicleSetups_Release(&gVehicleManager->setups, e->name);
 }

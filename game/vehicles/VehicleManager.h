@@ -73,3 +73,16 @@ VehicleInstance* Vehicles_FindForCharacter(VehicleManager* manager, const Charac
 // The collision layer of a new vehicle: 26 with the definition's vehicle flag
 // 0x1000, else 11 with 0x4000, else 27; amphibious vehicles always 27.
 uint16_t Vehicle_CollisionLayer(uint32_t type, uint32_t definitionVehicleFlags);
+
+struct CharListEntry;
+// A character-list entry whose definition makes it a vehicle: definition flag
+// bit 14 or 12, or class flag bit 13 together with bits 21 and 20.
+uint32_t CharListEntry_IsVehicle(const CharListEntry* entry);
+uint32_t Character_IsVehicle(const CharacterInstance* character);
+// Asks for the setups of a level's vehicle characters: the ids of the level's
+// character list (low 16 bits), then those of two further lists of
+// {id, value} pairs ended by an id of 65535 or more (either may be null).
+void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint16_t* const* extraLists);
+// A released character model's setups go: every cached setup of its
+// list entry's name, when that entry is a vehicle.
+void Vehicles_ReleaseSetupForCharacter(int16_t characterId);
