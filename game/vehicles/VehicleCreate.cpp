@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleCreate.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "game/vehicles/VehicleAttach.h"
@@ -188,4 +189,62 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
     Vehicles_ConfigureCollisionLayersIn(pv->scene);
     vi->startPosition = body->matrix.row[3];
     return 1;
+}
+
+void Vehicle_SyncCharacter(VehicleInstance* vi)
+{
+    KineMatrix m;
+    CharacterInstance* ch = vi ? vi->character : nullptr;
+    if (!ch || !Vehicle_GetMatrix(vi, m))
+        return;
+    const KineVec4& up = m.row[1];
+    for (int k = 0; k < 3; ++k)
+        ch->position[k] = m.row[3][k] + vi->chassisOffset * up[k];
+    ch->position[1] -= 0.05f;
+    // The centre height of the character's type, from its list entry.
+    const float h = ch->entry ? (ch->entry->top + ch->entry->bottom) * 0.5f : 0.0f;
+    for (int k = 0; k < 3; ++k)
+        ch->centre[k] = ch->previousCentre[k] = ch->position[k] + h * up[k];
+}
+
+int32_t Vehicle_GetMatrixForCharacter(CharacterInstance* ch, float* out)
+{
+    VehicleManager* m = gVehicleManager;
+    if (!m || !(m->flags & VEHICLE_MANAGER_LOADED) || !ch)
+        return 0;
+    VehicleInstance* vi = Vehicles_FindForCharacter(m, ch);
+    if (!vi && m->freeCount > 0 && m->activeCount < VEHICLE_INSTANCES) {
+        vi = m->free[--m->freeCount];
+        m->free[m->freeCount] = nullptr;
+        m->active[m->activeCount++] = vi;
+        vi->manager = m;
+        if (Vehicle_Create(vi, m, ch, 0)) {
+            const uint32_t def = gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(ch) : 0;
+            const bool player = (ch->stateFlags & kCharPlayerControlled) != 0;
+            if (player && ((def & 0x4000u) || (def & 0x1000u)))
+                vi->flags |= VEHICLE_PLAYER_CHARACTER;
+        } else if ((vi->flags & VEHICLE_PLACEHOLDER) != VEHICLE_PLACEHOLDER) {
+            // A failed creation gives the instance back.
+            vi->flags &= ~VEHICLE_READY;
+            m->free[m->freeCount++] = vi;
+            m->active[--m->activeCount] = nullptr;
+            return 0;
+        }
+    }
+    if (!vi || (vi->flags & VEHICLE_NOT_DRIVABLE) || !(vi->flags & VEHICLE_READY) || !vi->controller ||
+        !vi->controller->body)
+        return 0;
+    if (out)
+        std::memcpy(out, vi->controller->body->matrix.Data(), 16 * sizeof(float));
+    Vehicle_SyncCharacter(vi);
+    return 1;
+}
+
+void Vehicle_PlaceForCharacter(CharacterInstance* ch, const KineMatrix& at)
+{
+    VehicleInstance* vi = Vehicles_FindForCharacter(gVehicleManager, ch);
+    if (!vi || !vi->controller)
+        return;
+    poVehicle_Place(vi->controller, at);
+    vi->settle = 0.5f;
 }

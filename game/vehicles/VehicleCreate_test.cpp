@@ -102,3 +102,36 @@ TEST_F(VehicleCreation, NoMatchingSetupLeavesAPlaceholder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VehicleCreation, AskingForTheMatrixMakesTheVehicleOnceAndMovesTheCharacterWithIt)
+{
+    VehicleManager* const saved = gVehicleManager;
+    gVehicleManager = manager.get();
+    manager->flags |= VEHICLE_MANAGER_LOADED;
+    manager->freeCount = 1;
+    manager->free[0] = &manager->instances[0];
+    character->hitPoints = 3;
+    float m[16] = {};
+    ASSERT_EQ(Vehicle_GetMatrixForCharacter(character.get(), m), 1);
+    EXPECT_EQ(manager->activeCount, 1);
+    EXPECT_EQ(manager->freeCount, 0);
+    VehicleInstance& vi = manager->instances[0];
+    EXPECT_FLOAT_EQ(m[13], vi.controller->body->matrix.row[3].y);
+    EXPECT_NEAR(character->position[1], m[13] - 0.05f, 1e-5f) << "the character rides the body";
+    ASSERT_EQ(Vehicle_GetMatrixForCharacter(character.get(), m), 1);
+    EXPECT_EQ(manager->activeCount, 1) << "made once";
+
+    KineMatrix at = At(7.0f, 60.0f, 0);
+    Vehicle_PlaceForCharacter(character.get(), at);
+    EXPECT_NEAR(vi.controller->body->matrix.row[3].x, 7.0f, 1e-5f);
+    EXPECT_EQ(vi.settle, 0.5f);
+
+    CharacterInstance stranger;
+    stranger.typeName = "Nobody";
+    EXPECT_EQ(Vehicle_GetMatrixForCharacter(&stranger, m), 0) << "no free instance left";
+    gVehicleManager = saved;
+}
+
+} // namespace
