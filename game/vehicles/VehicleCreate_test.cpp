@@ -1,0 +1,137 @@
+#include "game/vehicles/VehicleCreate.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleTestSupport_test.h"
+#include "physics/KineSceneFile.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using vehicletest::At;
+
+int gSpecials[2];
+
+class VehicleCreation : public vehicletest::VehicleScene {
+protected:
+    std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
+    std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
+    VehicleServices saved;
+    static inline KineScene* sScene = nullptr;
+
+    void SetUp() override
+    {
+        VehicleScene::SetUp();
+        saved = gVehicleServices;
+        sScene = scene;
+        gVehicleServices.levelScene = [] { return sScene; };
+        // Only "Wheel1" and "Axle" exist in the vehicle scene.
+        gVehicleServices.findSpecial = [](void*, const char* name) -> void* {
+            if (RyStrICmp(name, "Wheel1") == 0)
+                return &gSpecials[0];
+            return RyStrICmp(name, "Axle") == 0 ? &gSpecials[1] : nullptr;
+        };
+        VehicleSetupTable_Clear(&manager->setups);
+        const float half[3] = {1.0f, 0.3f, 1.8f};
+        const std::string bytes = vehicletest::BodySceneFile("CarBody", 400.0f, half);
+        manager->physicsFile = KineSceneFileParse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr);
+        ASSERT_NE(manager->physicsFile, nullptr);
+        auto* s = static_cast<VehicleSetup*>(RyMemAlloc(0, sizeof(VehicleSetup), 16, "test"));
+        const std::string text = "AXLESPECIAL Axle\nDAMAGECLASS 3\n" + std::string(vehicletest::kCarSetup);
+        VehicleSetup_ParseText(s, "Jeep", text.data(), uint32_t(text.size()));
+        manager->setups.slots[0] = s;
+        manager->setups.count = 1;
+        character->typeName = "jeep";
+        character->maxHitPoints = 6;
+        character->position[0] = 4.0f, character->position[1] = 9.0f;
+        const float spawn[3] = {1.0f, 2.0f, 3.0f};
+        std::memcpy(character->typeBlock.respawnPoint, spawn, sizeof spawn);
+    }
+    void TearDown() override
+    {
+        VehicleInstance& vi = manager->instances[0];
+        VehicleInstance_Release(&vi);
+        VehicleSetupTable_FreeAll(&manager->setups);
+        KineSceneFileDestroy(manager->physicsFile);
+        gVehicleServices = saved;
+        VehicleScene::TearDown();
+    }
+};
+
+TEST_F(VehicleCreation, AFallenCharacterComesBackAtItsSpawnPointAndTheWheelIsFoundWithADigit)
+{
+    character->hitPoints = 0;
+    VehicleInstance& vi = manager->instances[0];
+    ASSERT_EQ(Vehicle_Create(&vi, manager.get(), character.get(), 0), 1);
+    EXPECT_EQ(character->hitPoints, 6);
+    EXPECT_FLOAT_EQ(character->position[0], 1.0f);
+    EXPECT_FLOAT_EQ(character->position[2], 3.0f);
+    ASSERT_NE(vi.controller, nullptr);
+    EXPECT_EQ(vi.controller->GetType(), 6);
+    EXPECT_EQ(vi.controller->wheelCount, 4);
+    EXPECT_EQ(vi.controller->body->scene, scene);
+    EXPECT_EQ(vi.controller->ownerCharacter, character.get());
+    EXPECT_EQ(vi.wheelVisuals[0].special, &gSpecials[0]) << "found as Wheel1";
+    EXPECT_EQ(vi.wheelVisuals[0].flags & 1u, 1u);
+    EXPECT_EQ(vi.axleVisuals[2].special, &gSpecials[1]);
+    EXPECT_EQ(vi.shockVisuals[2].flags, 0u) << "no shock named";
+    EXPECT_TRUE(vi.flags & VEHICLE_READY);
+    EXPECT_FALSE(vi.flags & VEHICLE_NOT_DRIVABLE);
+    EXPECT_EQ(vi.damageClass, 3);
+    EXPECT_EQ(vi.sphereCount, 1u);
+    EXPECT_EQ(vi.settle, 0.5f);
+    EXPECT_EQ(vi.controller->collisionLayer, 27);
+    EXPECT_EQ(scene->GetLayerMask(3) & (1u << 1), 0u) << "the vehicle layer pairs are off";
+}
+
+TEST_F(VehicleCreation, NoMatchingSetupLeavesAPlaceholder)
+{
+    character->typeName = "Tractor";
+    character->hitPoints = 3;
+    VehicleInstance& vi = manager->instances[0];
+    EXPECT_EQ(Vehicle_Create(&vi, manager.get(), character.get(), 0), 0);
+    EXPECT_EQ(vi.flags & VEHICLE_PLACEHOLDER, VEHICLE_PLACEHOLDER);
+    EXPECT_EQ(vi.controller, nullptr);
+    EXPECT_EQ(Vehicle_Create(&vi, manager.get(), character.get(), 0), 0) << "a placeholder is skipped";
+    EXPECT_EQ(Vehicle_Create(&vi, manager.get(), nullptr, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VehicleCreation, AskingForTheMatrixMakesTheVehicleOnceAndMovesTheCharacterWithIt)
+{
+    VehicleManager* const saved = gVehicleManager;
+    gVehicleManager = manager.get();
+    manager->flags |= VEHICLE_MANAGER_LOADED;
+    manager->freeCount = 1;
+    manager->free[0] = &manager->instances[0];
+    character->hitPoints = 3;
+    float m[16] = {};
+    ASSERT_EQ(Vehicle_GetMatrixForCharacter(character.get(), m), 1);
+    EXPECT_EQ(manager->activeCount, 1);
+    EXPECT_EQ(manager->freeCount, 0);
+    VehicleInstance& vi = manager->instances[0];
+    EXPECT_FLOAT_EQ(m[13], vi.controller->body->matrix.row[3].y);
+    EXPECT_NEAR(character->position[1], m[13] - 0.05f, 1e-5f) << "the character rides the body";
+    ASSERT_EQ(Vehicle_GetMatrixForCharacter(character.get(), m), 1);
+    EXPECT_EQ(manager->activeCount, 1) << "made once";
+
+    KineMatrix at = At(7.0f, 60.0f, 0);
+    Vehicle_PlaceForCharacter(character.get(), at);
+    EXPECT_NEAR(vi.controller->body->matrix.row[3].x, 7.0f, 1e-5f);
+    EXPECT_EQ(vi.settle, 0.5f);
+
+    CharacterInstance stranger;
+    stranger.typeName = "Nobody";
+    EXPECT_EQ(Vehicle_GetMatrixForCharacter(&stranger, m), 0) << "no free instance left";
+    gVehicleManager = saved;
+}
+
+} // namespace

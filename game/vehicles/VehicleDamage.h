@@ -1,0 +1,19 @@
+#pragma once
+
+// Vehicle collisions: bumps between vehicles, the damage classes' rules,
+// terrain impacts and wrecking.
+
+#include <cstdint>
+
+struct VehicleInstance;
+struct VehicleContact;
+
+void Vehicle_UpdateContacts(VehicleInstance* vi);
+// Wrecks a vehicle whose character has no hit points left; effects at E's matrix.
+void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi);
+void Vehicle_CheckTerrainImpact(VehicleInstance* vi, const VehicleContact& c);
+void Vehicle_BumpVehicles(VehicleInstance* a, VehicleInstance* b, const VehicleContact& c, uint8_t flag);
+void Vehicle_ResolveVehicleImpact(VehicleInstance* vi, VehicleInstance* a, VehicleInstance* b, const VehicleContact& c,
+                                  uint8_t flag, uint8_t* hitA, uint8_t* hitB);
+void Vehicle_ApplyVehicleDamage(VehicleInstance* vi, VehicleInstance* x, VehicleInstance* v, int32_t hp,
+                                uint8_t knock, float cooldown);

@@ -1,0 +1,327 @@
+#include "game/vehicles/VehicleAIDrive.h"
+#include "game/vehicles/VehicleAttach.h"
+#include "game/vehicles/VehicleBuoyancy.h"
+#include "game/vehicles/VehicleDriving.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleTestSupport_test.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using vehicletest::At;
+using vehicletest::kCarSetup;
+
+KineMatrix Turned180(float x, float y, float z)
+{
+    KineMatrix m = At(x, y, z);
+    m.row[0] = KineVec(-1.0f, 0, 0, 0);
+    m.row[2] = KineVec(0, 0, -1.0f, 0);
+    return m;
+}
+
+class VehicleDriving : public vehicletest::VehicleScene {
+protected:
+    std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
+    VehicleInstance vi;
+    float savedFrameTime = 0.0f;
+    VehicleServices savedServices;
+
+    void SetUp() override
+    {
+        VehicleScene::SetUp();
+        savedFrameTime = Game_FrameTime;
+        savedServices = gVehicleServices;
+        Game_FrameTime = 1.0f / 30.0f;
+    }
+    void TearDown() override
+    {
+        Game_FrameTime = savedFrameTime;
+        gVehicleServices = savedServices;
+        VehicleScene::TearDown();
+    }
+    void Attach(const KineMatrix& at, float mass = 400.0f)
+    {
+        pv = Make(kCarSetup, at, mass);
+        vi.controller = pv;
+        vi.character = character.get();
+        vi.flags = VEHICLE_READY | VEHICLE_PLAYER_DRIVEN;
+        vi.topSpeed = vi.baseTopSpeed = 20.0f;
+        pv->ownerCharacter = character.get();
+    }
+};
+
+TEST_F(VehicleDriving, TheStickGivesNothingOnItsSideAQuarterAtHalfAndTwoInReverse)
+{
+    KineMatrix side = At(0, 50, 0);
+    side.row[0] = KineVec(0, 1.0f, 0, 0);
+    side.row[1] = KineVec(-1.0f, 0, 0, 0);
+    Attach(side);
+    vi.steerInput = 1.0f;
+    vi.throttleInput = 1.0f;
+    Vehicle_PlayerDriveInput(&vi);
+    EXPECT_EQ(vi.accelerate, 0.0f);
+    EXPECT_EQ(vi.controls.flags & VEHICLE_CONTROL_ACCELERATE, 0u);
+    EXPECT_EQ(vi.steeringAngle, 0.0f);
+    EXPECT_EQ(vi.yawAssist, 0.0f);
+    EXPECT_EQ(Vehicle_Uprightness(0.25f), 0.25f);
+}
+
+TEST_F(VehicleDriving, HalfDeflectionTargetsAQuarterAndReverseIsCappedAtTwo)
+{
+    Attach(At(0, 50, 0));
+    vi.throttleInput = 0.5f;
+    pv->speedLimit = 0.0f;
+    Vehicle_PlayerDriveInput(&vi);
+    EXPECT_FLOAT_EQ(vi.accelerate, 0.25f);
+    EXPECT_NEAR(pv->speedLimit, gVehicleSmoothing[VS_0_1] * 5.0f, 1e-4f);
+    EXPECT_TRUE(vi.controls.flags & VEHICLE_CONTROL_ACCELERATE);
+
+    pv->speedLimit = 0.0f;
+    vi.baseTopSpeed = 40.0f;
+    vi.controlBits = 0x8;
+    vi.throttleInput = 1.0f;
+    Vehicle_PlayerDriveInput(&vi);
+    EXPECT_NEAR(pv->speedLimit, gVehicleSmoothing[VS_0_1] * 2.0f, 1e-4f);
+    EXPECT_EQ(vi.throttleInput, -1.0f) << "the stick is mirrored";
+}
+
+TEST(VehicleYawAssist, HasADeadZoneAndSaturatesAndFadesAtLowSpeed)
+{
+    EXPECT_EQ(Vehicle_YawAssist(3.0f, 5.0f, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(Vehicle_YawAssist(85.0f, 5.0f, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Vehicle_YawAssist(-85.0f, 5.0f, 1.0f), -1.0f);
+    EXPECT_FLOAT_EQ(Vehicle_YawAssist(85.0f, 0.05f, 1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(Vehicle_YawAssist(45.0f, 5.0f, 1.0f), 0.5f);
+}
+
+TEST_F(VehicleDriving, ATurnBackTakesTheLongWayRoundOnlyWhenAWallStandsBetween)
+{
+    Attach(Turned180(0, 1.0f, 0));
+    character->yaw = 0;
+    const KineVec4 side = KineVec(-1.0f, 0, 0); // the target heading 0x4000
+    const KineVec4 a = KineVec(-3.0f, 0, 5.0f), b = KineVec(3.0f, 0, 5.0f);
+    Vehicle_BeginTurnBack(&vi, side, a, b);
+    EXPECT_TRUE(vi.flags & VEHICLE_TURNING_BACK);
+    EXPECT_EQ(vi.turnTimer, 2.0f);
+    EXPECT_EQ(vi.turnRate, 8192.0f) << "no wall: the short way";
+
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(0.2f, 2.0f, 2.0f), At(0, 1.0f, 5.0f), 0.0f);
+    scene->AddEntity(wall);
+    vi.flags &= ~VEHICLE_TURNING_BACK;
+    Vehicle_BeginTurnBack(&vi, side, a, b);
+    EXPECT_EQ(vi.turnRate, -24576.0f) << "-0xC000 over 2 s";
+    scene->RemoveEntity(wall);
+    delete wall;
+}
+
+TEST_F(VehicleDriving, TheTurnRunsTwoSecondsAndWaitsUntilTheVehicleIsBackInside)
+{
+    Attach(At(0, 50, 0));
+    static bool outside;
+    outside = true;
+    gVehicleServices.outsideBoundary = [](CharacterInstance*, float* a, float* b) {
+        a[0] = -3.0f, a[2] = 5.0f, b[0] = 3.0f, b[2] = 5.0f;
+        return outside;
+    };
+    Game_FrameTime = 0.5f;
+    Vehicle_UpdateTurnBack(&vi);
+    ASSERT_TRUE(vi.flags & VEHICLE_TURNING_BACK);
+    for (int i = 0; i < 6; ++i)
+        Vehicle_UpdateTurnBack(&vi);
+    EXPECT_EQ(vi.turnTimer, 0.0f);
+    EXPECT_TRUE(vi.flags & VEHICLE_TURNING_BACK) << "still outside";
+    EXPECT_TRUE(vi.controlBits & 0x10u);
+    EXPECT_TRUE(character->vehicleFlags & 0x40u);
+    outside = false;
+    Game_FrameTime = 0.1f;
+    Vehicle_UpdateTurnBack(&vi);
+    EXPECT_FLOAT_EQ(vi.turnRearm, 0.2f);
+    Vehicle_UpdateTurnBack(&vi);
+    EXPECT_TRUE(vi.flags & VEHICLE_TURNING_BACK) << "inside for only 0.1 s";
+    for (int i = 0; i < 3 && (vi.flags & VEHICLE_TURNING_BACK); ++i)
+        Vehicle_UpdateTurnBack(&vi);
+    EXPECT_FALSE(vi.flags & VEHICLE_TURNING_BACK);
+}
+
+class VehicleAI : public VehicleDriving {
+protected:
+    VehicleControls controls;
+    // A target relative to the body.
+    void Drive(const KineVec4& offset)
+    {
+        const KineVec4& p = pv->body->matrix.row[3];
+        const KineVec4 target = KineVec(p.x + offset.x, p.y + offset.y, p.z + offset.z);
+        controls.flags = VEHICLE_CONTROL_ACTIVE | VEHICLE_CONTROL_AI;
+        controls.target = target;
+        controls.lookAhead = target;
+        controls.speedLimit = 100.0f;
+        pv->controls = &controls;
+        pv->flags |= POVEHICLE_DRIVEN;
+        pv->timeStep = 0.1f;
+    }
+};
+
+TEST_F(VehicleAI, TheTargetSpeedFollowsTheDistanceToTheTarget)
+{
+    Attach(At(0, 50, 0));
+    Drive(KineVec(0, 0, 2.5f));
+    Vehicle_AIDrive(pv);
+    EXPECT_EQ(pv->aiTargetSpeed, 0.0f);
+    Drive(KineVec(0, 0, 3.5f));
+    Vehicle_AIDrive(pv);
+    EXPECT_NEAR(pv->aiTargetSpeed, 1.0f * 67.041664f * 0.04f, 1e-3f);
+    EXPECT_TRUE(controls.flags & VEHICLE_CONTROL_ACCELERATE);
+    EXPECT_GT(pv->throttle, 0.0f);
+
+    pv->maxTyreForce = 0.5f;
+    Vehicle_AIDrive(pv);
+    EXPECT_EQ(pv->throttle, 0.0f) << "no throttle while the tyres are at their limit";
+}
+
+TEST_F(VehicleAI, ARecoveringVehicleReversesMirroredUntilTenUnitsAway)
+{
+    Attach(At(0, 50, 0));
+    Drive(KineVec(5.0f, 0, 20.0f));
+    Vehicle_AIDrive(pv);
+    const float steer = pv->steerAngle;
+    ASSERT_NE(steer, 0.0f);
+    pv->flags |= POVEHICLE_AI_RECOVERY;
+    pv->stuckPoint = pv->body->matrix.row[3];
+    Vehicle_AIDrive(pv);
+    EXPECT_FLOAT_EQ(pv->steerAngle, -steer);
+    EXPECT_FLOAT_EQ(pv->aiTargetSpeed, -4.4694443f);
+    EXPECT_TRUE(pv->flags & POVEHICLE_AI_RECOVERY);
+
+    pv->stuckPoint = pv->body->matrix.row[3];
+    pv->stuckPoint.z += 10.5f;
+    Vehicle_AIDrive(pv);
+    EXPECT_FALSE(pv->flags & POVEHICLE_AI_RECOVERY);
+    EXPECT_EQ(pv->aiStuckRearm, 5.0f);
+    EXPECT_LT(pv->aiRecoveryFade, 5.0f) << "the fade started and is running";
+}
+
+TEST_F(VehicleAI, AStuckObstacleStartsARecoveryAfterASecond)
+{
+    Attach(At(0, 50, 0));
+    Drive(KineVec(0, 0, 30.0f));
+    for (int i = 0; i < 12 && !(pv->flags & POVEHICLE_AI_RECOVERY); ++i) {
+        pv->obstacleMeasure = 0.5f;
+        pv->obstacleSide = 1.0f;
+        Vehicle_AIDrive(pv);
+    }
+    EXPECT_TRUE(pv->flags & POVEHICLE_AI_RECOVERY);
+    EXPECT_EQ(pv->obstacleMeasure, 0.0f);
+}
+
+class VehicleFloating : public VehicleDriving {
+protected:
+    RigidBody* water = nullptr;
+    void SetUp() override
+    {
+        VehicleDriving::SetUp();
+        water = kinetest::MakeBoxBody(KineVec(20.0f, 5.0f, 20.0f), At(0, -5.0f, 0), 0.0f);
+        scene->AddEntity(water);
+    }
+    void TearDown() override
+    {
+        scene->RemoveEntity(water);
+        delete water;
+        VehicleDriving::TearDown();
+    }
+};
+
+TEST_F(VehicleFloating, ABoatAboveTheWaterFloatsNotAndASubmergedOneGetsTheFullSpring)
+{
+    Attach(At(0, 0.3f, 0));
+    pv->body->SetMatrix(At(0, 0.3f, 0));
+    vi.type = VEHICLE_BOAT;
+    vi.waterNormal = KineVec(0.6f, 0.8f, 0, 1.0f);
+    pv->bodyState->force = KineVec(0, 0, 0, 0);
+    Boat_UpdateBuoyancy(&vi);
+    EXPECT_FALSE(vi.flags & VEHICLE_ON_WATER);
+    EXPECT_EQ(pv->bodyState->force.y, 0.0f);
+    EXPECT_GT(vi.waterNormal.y, 0.8f) << "the normal relaxes towards straight up";
+    EXPECT_EQ(pv->collisionLayer, 27);
+
+    pv->body->SetMatrix(At(0, -1.0f, 0));
+    pv->bodyState->velocity = KineVec(0, 0, 0, 0);
+    vi.waterNormal = KineVec(0, 1.0f, 0, 1.0f);
+    vi.buoyancyDepth = 1.0f;
+    Boat_UpdateBuoyancy(&vi);
+    EXPECT_TRUE(vi.flags & VEHICLE_ON_WATER);
+    EXPECT_NEAR(pv->bodyState->force.y, 6000.0f, 1.0f);
+    EXPECT_NEAR(vi.waterlinePoint.y, 0.8f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+using VehicleAttachment = VehicleDriving;
+
+TEST_F(VehicleAttachment, TheSpawnPointFollowsAFarBodyAndHitPointsPickTheDamagePose)
+{
+    Attach(At(0, 50, 0));
+    const KineVec4 p = pv->body->matrix.row[3];
+    float* spawn = character->typeBlock.respawnPoint;
+    spawn[0] = p.x + 0.4f, spawn[1] = p.y, spawn[2] = p.z;
+    character->hitPoints = 1;
+    Vehicle_AttachCharacter(&vi);
+    EXPECT_FLOAT_EQ(spawn[0], p.x + 0.4f) << "0.4 away is kept";
+    EXPECT_EQ(vi.damagePose, 0);
+    spawn[0] = p.x + 0.6f;
+    character->hitPoints = 20;
+    Vehicle_AttachCharacter(&vi);
+    EXPECT_FLOAT_EQ(spawn[0], p.x) << "0.6 away moves to the body";
+    EXPECT_EQ(vi.damagePose, 8);
+    EXPECT_EQ(vi.previousDamagePose, 8);
+    EXPECT_EQ(Vehicle_DamagePoseIndex(5, true), 4);
+}
+
+TEST_F(VehicleAttachment, OnlyAMarkedComputerDrivenVehicleShowsItsMarker)
+{
+    Attach(At(0, 50, 0));
+    static int requests;
+    requests = 0;
+    gVehicleServices.worldText = [](const char*, const float*, float, uint32_t, int32_t, int32_t) { ++requests; };
+    gVehicleServices.playerPosition = [](int32_t i, float* out) {
+        out[0] = 3.0f, out[1] = 50.6f, out[2] = 0.0f; // exactly 3 units from the body
+        return i == 0;
+    };
+    character->vehicleFlags |= 1u << 5;
+    EXPECT_FALSE(Vehicle_DrawMarker(&vi)) << "driven by a player";
+    EXPECT_EQ(requests, 0);
+    vi.flags &= ~VEHICLE_PLAYER_DRIVEN;
+    pv->body->SetPosition(KineVec(0, 50.6f, 0));
+    EXPECT_TRUE(Vehicle_DrawMarker(&vi));
+    EXPECT_GT(requests, 0);
+    EXPECT_FLOAT_EQ(vi.markerFade, Game_FrameTime) << "within 3 units the fade rises";
+    character->vehicleFlags &= ~(1u << 5);
+    EXPECT_FALSE(Vehicle_DrawMarker(&vi));
+}
+
+TEST_F(VehicleAttachment, AStretchedPartScalesToItsLengthAndThickness)
+{
+    Attach(At(0, 50, 0));
+    KineMatrix m;
+    const KineVec4 a = KineVec(1.0f, 2.0f, 3.0f);
+    Vehicle_StretchedPartMatrix(&vi, m, a, KineVec(1.3f, 2.0f, 3.0f), 0.02f);
+    auto len = [](const KineVec4& r) { return std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z); };
+    EXPECT_NEAR(len(m.row[1]), 3.0f, 1e-4f);
+    EXPECT_NEAR(len(m.row[0]), 1.4f, 1e-4f);
+    EXPECT_NEAR(len(m.row[2]), 1.4f, 1e-4f);
+    EXPECT_EQ(m.row[3].x, 1.0f);
+    Vehicle_StretchedPartMatrix(&vi, m, a, a, 0.02f);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(len(m.row[r]), 0.0f) << r;
+    EXPECT_EQ(m.row[3].z, 3.0f);
+    EXPECT_EQ(m.row[3].w, 1.0f);
+}
+
+} // namespace

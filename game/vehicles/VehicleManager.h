@@ -1,0 +1,88 @@
+#pragma once
+
+// What all vehicles share: the vehicle scenes, the setup table, sixteen
+// vehicle instances with their active and free lists, and the effect pool.
+
+#include "game/vehicles/VehicleInstance.h"
+#include "game/vehicles/VehicleSetup.h"
+
+#include <cstdint>
+
+struct KineSceneFile;
+
+enum : uint32_t {
+    VEHICLE_MANAGER_LOADED = 1u << 8,
+    VEHICLE_MANAGER_BIT9 = 1u << 9,
+    VEHICLE_MANAGER_BIT10 = 1u << 10,
+    VEHICLE_MANAGER_EFFECTS_RESOLVED = 1u << 11,
+    VEHICLE_MANAGER_NIGHT = 1u << 12,
+};
+
+constexpr int32_t VEHICLE_INSTANCES = 16;
+constexpr int32_t VEHICLE_EMITTER_POOL = 64;
+
+struct VehicleTimedEmitter {
+    uint32_t kind = 55; // 55: no effect
+    int32_t handle = -1;
+    uint32_t ownerKey = 0;
+    uint32_t effectKey = 0;
+    uint16_t framesLeft = 0;
+};
+
+struct VehicleManager {
+    uint32_t flags = 0;
+    void* scene = nullptr;           // "Stuff\\Vehicles\\Vehicles2.gsc"
+    KineSceneFile* physicsFile = nullptr; // "Stuff\\Vehicles\\KineVehicles"
+    uint8_t* workStart = nullptr;
+    uint8_t* workEnd = nullptr;
+    uint8_t* workCursor = nullptr;
+    uint8_t* workSaved = nullptr;
+    float clock = 0.0f;
+    uint8_t inputEnabled = 1; // 0: the players' driving input is ignored
+    CharacterInstance* focus = nullptr;
+    int32_t activeCount = 0;
+    int32_t freeCount = 0;
+    VehicleInstance* active[VEHICLE_INSTANCES] = {};
+    VehicleInstance* free[VEHICLE_INSTANCES] = {};
+    VehicleInstance instances[VEHICLE_INSTANCES];
+    VehicleSetupTable setups{};
+    int32_t emitterCount = 0;
+    VehicleTimedEmitter emitters[VEHICLE_EMITTER_POOL];
+};
+
+// The manager the game's permanent data made (null before).
+extern VehicleManager* gVehicleManager;
+
+void Vehicles_LoadPerm(VehicleManager* manager);
+// The framework-code handler: code 0x4001 loads the permanent data; always 1.
+int32_t VehicleManager_OnFrameworkCode(VehicleManager* manager, uint32_t code);
+void VehicleManager_ResetState(VehicleManager* manager);
+void VehicleTimedEmitters_Init(VehicleManager* manager);
+void VehicleEmitterDef_Reset(VehicleEmitterDef* def);
+// Switches off the vehicle layer pairs of the current world's physics scene.
+void Vehicles_ConfigureCollisionLayers();
+void Vehicles_ConfigureCollisionLayersIn(struct KineScene* scene);
+void VehicleInstance_StopSounds(VehicleInstance* vi);
+void VehicleInstance_Release(VehicleInstance* vi);
+void Vehicles_ReleaseAll(VehicleManager* manager);
+// The cached setup of that name through the global manager; null without one.
+VehicleSetup* VehicleSetup_LoadByName(const char* name);
+void Vehicles_SetNightEffects(uint8_t on);
+// The active instance of a character, or null.
+VehicleInstance* Vehicles_FindForCharacter(VehicleManager* manager, const CharacterInstance* character);
+// The collision layer of a new vehicle: 26 with the definition's vehicle flag
+// 0x1000, else 11 with 0x4000, else 27; amphibious vehicles always 27.
+uint16_t Vehicle_CollisionLayer(uint32_t type, uint32_t definitionVehicleFlags);
+
+struct CharListEntry;
+// A character-list entry whose definition makes it a vehicle: definition flag
+// bit 14 or 12, or class flag bit 13 together with bits 21 and 20.
+uint32_t CharListEntry_IsVehicle(const CharListEntry* entry);
+uint32_t Character_IsVehicle(const CharacterInstance* character);
+// Asks for the setups of a level's vehicle characters: the ids of the level's
+// character list (low 16 bits), then those of two further lists of
+// {id, value} pairs ended by an id of 65535 or more (either may be null).
+void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint16_t* const* extraLists);
+// A released character model's setups go: every cached setup of its
+// list entry's name, when that entry is a vehicle.
+void Vehicles_ReleaseSetupForCharacter(int16_t characterId);

@@ -1,0 +1,4 @@
+#include "game/vehicles/VehicleNeighbours.h"
+
+VehicleNeighbours gVehicleNeighbours;
+VehicleServices gVehicleServices;

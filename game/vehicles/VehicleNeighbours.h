@@ -1,0 +1,62 @@
+#pragma once
+
+// What the vehicle code asks of subsystems outside it, one table; an empty
+// entry gives the neutral answer.
+
+#include <cstdint>
+
+struct VehicleNeighbours {
+    // Index among the 128 timed-effect definitions (first 16 characters,
+    // any case), or -1.
+    int32_t (*findTimedEffect)(const char* name) = nullptr;
+    // Index in the particle effect name list (entries 1 onward, any case), or -1.
+    int32_t (*findParticleEffect)(const char* name) = nullptr;
+};
+
+// Calls the vehicle code makes into the engine and the game core.
+struct VehicleServices {
+    // The vehicle model scene from its path (permanent scene memory), or null.
+    void* (*loadScene)(const char* path) = nullptr;
+    // Stops one sound voice.
+    void (*stopVoice)(uint32_t voice) = nullptr;
+    // Starts vehicle effect n of the manager's effect table at a point.
+    void (*startEffect)(int32_t effect, const float* point) = nullptr;
+    // The character's hit from an attacker (damage, flags), as the character code takes it.
+    void (*takeHit)(struct CharacterInstance* attacker, struct CharacterInstance* victim, int32_t damage,
+                    uint32_t flags) = nullptr;
+    // The character killed by its vehicle's wreck.
+    void (*killed)(struct CharacterInstance* character) = nullptr;
+    // Ends the take-over of a vehicle's character, ejecting its riders.
+    void (*ejectRiders)(struct CharacterInstance* character) = nullptr;
+    // The character's play-area test: true when its centre lies outside the
+    // boundary polygon, with the nearest boundary segment a..b.
+    bool (*outsideBoundary)(struct CharacterInstance* character, float* a, float* b) = nullptr;
+    // True when the character's centre lies inside its keep-out zone.
+    bool (*insideKeepOut)(struct CharacterInstance* character) = nullptr;
+    // Game sound n at a point through a voice slot (0: none).
+    uint32_t (*playSound)(int32_t sound, const float* point) = nullptr;
+    void (*rumbleHit)(struct CharacterInstance* character) = nullptr;
+    // The character flags the damage rules read (false when not asked).
+    bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
+    bool (*noDamage)(const struct CharacterInstance* character) = nullptr;
+    bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
+    // Player i's character position (false when there is no such player).
+    bool (*playerPosition)(int32_t player, float* out) = nullptr;
+    // One world-text request of the marker: text (null: none), point, size,
+    // flags, alpha, scene object (-1: none).
+    void (*worldText)(const char* text, const float* point, float size, uint32_t flags, int32_t alpha,
+                      int32_t object) = nullptr;
+    // The game clock's pulse, -1..1.
+    float (*pulse)() = nullptr;
+    // A named model part of the vehicle scene, or null.
+    void* (*findSpecial)(void* scene, const char* name) = nullptr;
+    // The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...).
+    uint32_t (*definitionVehicleFlags)(const struct CharacterInstance* character) = nullptr;
+    // The physics scene vehicles are created in (null: the current world's).
+    struct KineScene* (*levelScene)() = nullptr;
+    // The first player's character (null: none).
+    struct CharacterInstance* (*firstPlayer)() = nullptr;
+};
+
+extern VehicleServices gVehicleServices;
+extern VehicleNeighbours gVehicleNeighbours;
