@@ -29,6 +29,7 @@
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
 #include "game/support/PermResources.h"
+#include "game/support/SpecialSfx.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -115,6 +116,7 @@ GameStep gWorldPlay[] = {
     {"Customiser_Step", Customiser_Step, StepWhen::NoCutscene},
     {"Utility_Step", Utility_Step, StepWhen::NoCutscene},
     {"Support_WorldStep", Support_WorldStep, StepWhen::NoCutscene},
+    {"SpecialSfx_Update", [] { SpecialSfx_Update(gCurrentWorld); }, StepWhen::NoCutscene},
     {"Area_Step", Area_Step, StepWhen::NoCutscene},
     {"Level_Step", Level_Step, StepWhen::NoCutscene},
     {"Bolts_Step", Bolts_Step, StepWhen::NoCutscene},

@@ -22,7 +22,11 @@
 #include "game/levels/PortalDoors.h"
 #include "game/levels/Terrain.h"
 #include "game/levels/ZoneVisibility.h"
+#include "game/support/LevelParticles.h"
+#include "game/support/LevelPaths.h"
+#include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/SpecialSfx.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/Parts.h"
@@ -119,21 +123,64 @@ void GizmoTextPass(WorldInfo* world, const char* text)
 
 void GizmoLevelObjects(WorldInfo* world) { GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world)); }
 
-void LoadLevelEffects(WorldInfo* world)
-{
-    char path[300];
-    std::snprintf(path, sizeof path, "%s.par", world->commonScene && world->commonPath[0] ? world->commonPath
-                                                                                         : world->levelPath);
-    RyGScene* const scenes[] = {world->levelScene, world->commonScene};
-    world->effectGroup = Particles_LoadParFile(path, 1, scenes, world->commonScene ? 2 : 1);
-}
+void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
 
 void ReleaseLevelEffects(WorldInfo* world)
 {
+    // Slot 0 is the permanent file; a level's file never lands there.
+    if (world->particleGroup > 0)
+        Particles_UnloadTypeSlot(world->particleGroup);
+    world->particleGroup = -1;
     if (world->effectGroup >= 0)
         Parts_ClearGroup(world->effectGroup);
     world->effectGroup = -1;
     Parts_ReleaseBodies();
+}
+
+void LoadSets(WorldInfo* world, const char* listPath)
+{
+    RyPak* pak = gHeldLevelTextPak ? reinterpret_cast<RyPak*>(&gHeldLevelTextPak) : nullptr;
+    world->setList = LevelSets_Load(world, listPath, pak, &world->bufferCursor, &world->bufferEnd);
+}
+// The started world's sets become the ones the framework's look-up walks.
+void SetsStarted(WorldInfo* world)
+{
+    LevelSetList* list = world->setList;
+    LevelSets_SetList(list && list->head ? &list->head->set->link : nullptr);
+    LevelSets_OnLevelStarted(list);
+}
+void SetsEnding(WorldInfo* world) { LevelSets_OnLevelEnding(world->setList); }
+void ReleaseSets(WorldInfo* world)
+{
+    if (!world->setList)
+        return;
+    LevelSets_Free(world->setList);
+    delete world->setList;
+    world->setList = nullptr;
+}
+
+void LoadSplines(WorldInfo* world)
+{
+    char path[300];
+    if (std::snprintf(path, sizeof path, "%s.spl", world->levelPath) < int(sizeof path))
+        Paths_LoadSplineFile(world, path, &world->bufferCursor, &world->bufferEnd);
+}
+
+// From the common path with the common scene when the level has one.
+void LoadSpecialSfx(WorldInfo* world)
+{
+    const bool common = world->commonPath[0] != 0;
+    if (common)
+        world->loadFlags |= 1u << 6;
+    world->sfxSlot = SpecialSfx_LoadFile(common ? world->commonPath : world->levelPath, world,
+                                         common ? world->commonScene : world->levelScene, &world->bufferCursor,
+                                         &world->bufferEnd);
+}
+void ReleaseSpecialSfx(WorldInfo* world)
+{
+    SpecialSfx_FreeBindings(world);
+    SpecialSfx_FreeOwnerSlots(world);
+    world->sfxSlot = nullptr;
 }
 
 } // namespace
@@ -147,6 +194,9 @@ WorldLoadServices gWorldLoad = {
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
     TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Signals_SetupLevel,
     LoadLevelEffects, ReleaseLevelEffects,
+    LoadSets, SetsStarted, SetsEnding, ReleaseSets,
+    LoadSplines,
+    LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -254,6 +304,7 @@ void WorldInfo_InstallHooks()
     GizmoSpellIt_InstallCasterHooks();
     gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
     Specials_InstallHooks();
+    SpecialSfx_InstallHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
@@ -444,6 +495,18 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 3: the level's sets, from the common folder when the level names one.
+    if (gWorldLoad.loadSets) {
+        char listPath[160];
+        if (level->commonFolder && level->commonFolder[0])
+            std::snprintf(listPath, sizeof listPath, "levels\\%s\\KuboSets.txt", level->commonFolder);
+        else
+            std::snprintf(listPath, sizeof listPath, "%s\\KuboSets.txt", world->levelFolderPath);
+        gWorldLoad.loadSets(world, listPath);
+    }
+    if (Aborted())
+        return abort();
+
     // 4: things inactive until level start; no scene slots yet.
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 0);
@@ -558,6 +621,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 23: the editor splines.
+    if (gWorldLoad.loadSplines)
+        gWorldLoad.loadSplines(world);
+    if (Aborted())
+        return abort();
+
     // 25: the flock extras of the level text.
     if (hasText && world->flocks)
         Flock_LoadExtras(world->flocks, text.get(), false, &world->bufferCursor, world->bufferEnd);
@@ -617,6 +686,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 47: the special sounds.
+    if (gWorldLoad.loadSpecialSfx)
+        gWorldLoad.loadSpecialSfx(world);
+    if (Aborted())
+        return abort();
+
     // 48, 49: the area's and the level's initialisation.
     CallArea(world, kCallbackInit);
     CallLevel(world, kCallbackInit);
@@ -629,6 +704,10 @@ void WorldInfo_Load(WorldInfo* world)
     // The cauldrons' level objects, once the level is set up.
     if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
         gWorldLoad.gizmoLevelObjects(world);
+
+    // 53: the special sounds bound to their objects.
+    if (gWorldLoad.bindSpecialSfx)
+        gWorldLoad.bindSpecialSfx(world);
 
     // 54: done.
     world->loaded = 1;
@@ -658,6 +737,8 @@ void Level_PostLevelStarted()
         return;
     gActiveWorld = world;
     gCurrentWorld = world;
+    if (gWorldLoad.setsStarted)
+        gWorldLoad.setsStarted(world);
     gCharacterLevel.pool = world->characterPool;
     gCharacterLevel.physics = world->physicsScene;
     ThingLevelData data;
@@ -715,6 +796,8 @@ void Level_PostLevelEnding()
     WorldInfo* world = gActiveWorld;
     if (!world || !world->started)
         return;
+    if (world->setList && gWorldLoad.setsEnding)
+        gWorldLoad.setsEnding(world);
     if (world->gizmoSys && gWorldLoad.gizmoLevelEnd)
         gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
     for (int32_t slot : world->sceneSlots)
@@ -739,6 +822,8 @@ void WorldInfo_Unload(WorldInfo* world)
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
+    if (gWorldLoad.releaseSets)
+        gWorldLoad.releaseSets(world);
     if (world->container) {
         ThingEventData data;
         data.container = -1;
@@ -780,6 +865,8 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     world->levelScene = world->screenScene = world->cameraScene = nullptr;
     world->commonScene = world->commonTextureScene = world->terrainScene = nullptr;
+    if (gWorldLoad.releaseSpecialSfx)
+        gWorldLoad.releaseSpecialSfx(world);
     world->inUse = 0;
     if (gActiveWorld == world && gCurrentWorld == world)
         gCurrentWorld = nullptr;

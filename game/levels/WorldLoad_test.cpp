@@ -333,6 +333,45 @@ TEST_F(WorldLoadTest, TheLevelsTimedEffectsComeWithItAndGoAtItsUnload)
     TimedFx_Reset();
 }
 
+TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
+{
+    gWorldLoad.loadSets = [](WorldInfo*, const char* path) { Note(std::string("sets ") + path); };
+    gWorldLoad.setsStarted = [](WorldInfo*) { Note("sets started"); };
+    gWorldLoad.setsEnding = [](WorldInfo*) { Note("sets ending"); };
+    gWorldLoad.releaseSets = [](WorldInfo*) { Note("sets released"); };
+    gWorldLoad.loadSplines = [](WorldInfo*) { Note("splines"); };
+    gWorldLoad.loadSpecialSfx = [](WorldInfo*) { Note("sfx"); };
+    gWorldLoad.bindSpecialSfx = [](WorldInfo*) { Note("sfx bound"); };
+    gWorldLoad.releaseSpecialSfx = [](WorldInfo*) { Note("sfx released"); };
+    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
+    gWorldLoad.destroyContainer = [](LevelContainer* c) {
+        Note("container destroyed");
+        delete c;
+    };
+    Load(0);
+    EXPECT_LT(Index("sets levels\\Hub\\KuboSets.txt"), Index("scene levels\\Hub\\hub.gsc"));
+    EXPECT_LT(Index("pass 1"), Index("splines"));
+    EXPECT_LT(Index("splines"), Index("giz levels\\Hub\\hub"));
+    EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("sfx"));
+    EXPECT_LT(Index("sfx"), Index("flow targets"));
+    EXPECT_LT(Index("flow targets"), Index("sfx bound"));
+    Level_PostLevelStarted();
+    EXPECT_LT(Index("sets started"), Index("fw 4004"));
+    Level_PostLevelEnding();
+    EXPECT_LT(Index("sets ending"), Index("fw 4005"));
+    WorldInfo_UnloadAll(1);
+    // The sets go first; the sounds after the container.
+    EXPECT_LT(Index("sets released"), Index("fw 4006"));
+    EXPECT_LT(Index("container destroyed"), Index("sfx released"));
+
+    // A level with a common folder reads the common folder's list.
+    char common[8] = "Shared";
+    levels_[1].commonFolder = common;
+    rec_.calls.clear();
+    Load(1);
+    EXPECT_TRUE(Called("sets levels\\Shared\\KuboSets.txt"));
+}
+
 TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)
 {
     levels_[0].flags = 0;
