@@ -36,6 +36,7 @@
 #include "gameapi/kine/LevelKindObjects.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
+#include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
@@ -183,6 +184,11 @@ void ReleaseSpecialSfx(WorldInfo* world)
     world->sfxSlot = nullptr;
 }
 
+int32_t LoadLevelAnimation(const char* path, RyGScene* levelScene, RyGScene* commonScene, int32_t particleGroup)
+{
+    return LevelAnimFile_Load(path, levelScene, commonScene, uint32_t(particleGroup));
+}
+
 } // namespace
 
 WorldLoadServices gWorldLoad = {
@@ -197,6 +203,7 @@ WorldLoadServices gWorldLoad = {
     LoadSets, SetsStarted, SetsEnding, ReleaseSets,
     LoadSplines,
     LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
+    LoadLevelAnimation, LevelAnimFile_Free,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -666,6 +673,17 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 39: the level animation, for levels that play.
+    if (gWorldLoad.loadLevelAnimation && world->levelAnimation == -1 &&
+        !(flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) {
+        std::snprintf(path, sizeof path, "%s.anm", world->commonScene ? world->commonPath : world->levelPath);
+        if (RyFilePathExists(path))
+            world->levelAnimation =
+                gWorldLoad.loadLevelAnimation(path, world->levelScene, world->commonScene, world->particleGroup);
+    }
+    if (Aborted())
+        return abort();
+
     // 40: AI.
     world->noAI = (!(flags & (1u << 1)) || (flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) ? 1 : 0;
     // 41: pickup radius.
@@ -844,6 +862,9 @@ void WorldInfo_Unload(WorldInfo* world)
     CallLevel(world, kCallbackUnload);
     if (gWorldLoad.releaseEffects)
         gWorldLoad.releaseEffects(world);
+    if (world->levelAnimation != -1 && gWorldLoad.releaseLevelAnimation)
+        gWorldLoad.releaseLevelAnimation(world->levelAnimation);
+    world->levelAnimation = -1;
     if (world->cutscenes && gWorldLoad.releaseCutscenes)
         gWorldLoad.releaseCutscenes(world);
     if (ZoneVisibilityTable && ZoneVisibilityTable == world->zoneVisibility) {

@@ -134,6 +134,10 @@ struct WorldLoadServices {
     void (*loadSpecialSfx)(WorldInfo* world);
     void (*bindSpecialSfx)(WorldInfo* world);
     void (*releaseSpecialSfx)(WorldInfo* world);
+    // Load step 39: the level animation file into a load slot (-1 none); its release at unload.
+    int32_t (*loadLevelAnimation)(const char* path, RyGScene* levelScene, RyGScene* commonScene,
+                                  int32_t particleGroup);
+    void (*releaseLevelAnimation)(int32_t handle);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;

@@ -372,6 +372,31 @@ TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
     EXPECT_TRUE(Called("sets levels\\Shared\\KuboSets.txt"));
 }
 
+TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    gWorldLoad.loadLevelAnimation = [](const char* path, RyGScene* scene, RyGScene*, int32_t group) {
+        seen.push_back(std::string(path) + (scene ? " scene " : " none ") + std::to_string(group));
+        return int32_t(seen.size());
+    };
+    gWorldLoad.releaseLevelAnimation = [](int32_t handle) { seen.push_back("free " + std::to_string(handle)); };
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\hub.anm", "x");
+    root.Write("levels\\Hub\\next.anm", "x");
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    levels_[1].flags |= kLevelMidtro; // a cutscene level plays none
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    EXPECT_EQ(w->levelAnimation, 1);
+    Load(1);
+    Load(3); // no file
+    EXPECT_EQ(gLoadingWorld->levelAnimation, -1);
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->levelAnimation, -1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"levels\\Hub\\hub.anm scene -1", "free 1"}));
+}
+
 TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)
 {
     levels_[0].flags = 0;
