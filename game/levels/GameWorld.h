@@ -128,6 +128,8 @@ struct WorldInfo {
     // The builder menu rows' icons and highlighted icons (164 each, level arena).
     struct BuilderIconHandle* builderIcons = nullptr;
     struct BuilderIconHandle* builderIconsHighlighted = nullptr;
+    // The level text's character-carried platforms (in the level buffer, null: none).
+    struct CharPlatformTable* charPlatforms = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

@@ -2,6 +2,7 @@
 #include "game/levels/WorldLoad.h"
 #include "game/cutscenes/CutscenePlay.h"
 
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -124,6 +125,13 @@ void GizmoTextPass(WorldInfo* world, const char* text)
 
 void GizmoLevelObjects(WorldInfo* world) { GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world)); }
 
+// Step 32's blocks of the level text that follow the after-load pass.
+void TextBlocks(WorldInfo* world, const char* text)
+{
+    world->charPlatforms = CharPlatforms_LoadFromText(world->levelScene, text, std::strlen(text),
+                                                      &world->bufferCursor, world->bufferEnd);
+}
+
 void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
 
 void ReleaseLevelEffects(WorldInfo* world)
@@ -192,7 +200,7 @@ int32_t LoadLevelAnimation(const char* path, RyGScene* levelScene, RyGScene* com
 } // namespace
 
 WorldLoadServices gWorldLoad = {
-    LoadSceneFile, nullptr, nullptr, nullptr, LoadLevelText, RunConfigPass, nullptr, nullptr, MakeContainer,
+    LoadSceneFile, nullptr, nullptr, nullptr, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
     GizmoSys_LevelStarted, GizmoSys_LevelEnded,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,

@@ -1,6 +1,8 @@
 #include "game/levels/WorldLoad.h"
 
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
@@ -395,6 +397,35 @@ TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)
     WorldInfo_UnloadAll(1);
     EXPECT_EQ(w->levelAnimation, -1);
     EXPECT_EQ(seen, (std::vector<std::string>{"levels\\Hub\\hub.anm scene -1", "free 1"}));
+}
+
+TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
+{
+    CharListEntry chars[1] = {};
+    std::strcpy(chars[0].name, "Hero");
+    gCharList = chars;
+    gCharListCount = 1;
+    const CharPlatformServices savedPlatforms = gCharPlatformServices;
+    gCharPlatformServices.findSpecial = [](RyGScene* scene, RyHSpecial* handle, const char* name) {
+        handle->scene = scene;
+        return std::strcmp(name, "raft") == 0 ? 1 : 0;
+    };
+    gWorldLoad.textBlocks = saved_.textBlocks;
+    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
+        static const char kText[] = "char_platform Hero raft\nchar_platform Hero nothing\n";
+        if (alternative)
+            return 0;
+        std::memcpy(out, kText, sizeof kText);
+        return int32_t(sizeof kText - 1);
+    };
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Load(0);
+    ASSERT_NE(gLoadingWorld->charPlatforms, nullptr);
+    EXPECT_EQ(gLoadingWorld->charPlatforms->count, 1);
+    // Without a scene there are no platforms.
+    Load(1);
+    EXPECT_EQ(gLoadingWorld->charPlatforms, nullptr);
+    gCharPlatformServices = savedPlatforms;
 }
 
 TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)
