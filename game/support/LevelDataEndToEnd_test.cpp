@@ -104,26 +104,6 @@ std::string OnePath(const std::string& name)
     return out;
 }
 
-// A version-0 pak of one file.
-std::string OneFilePak(const std::string& name, const std::string& data)
-{
-    auto put = [](std::string& s, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s[at + size_t(i)] = char(v >> (8 * i));
-    };
-    std::string s(12 + RY_PAK_ENTRY_SIZE, '\0');
-    const size_t nameAt = s.size();
-    s += name;
-    s.push_back('\0');
-    put(s, 12, uint32_t(nameAt));
-    put(s, 16, uint32_t(s.size()));
-    put(s, 20, uint32_t(data.size()));
-    s += data;
-    put(s, 0, 0x12345678u);
-    put(s, 4, 1);
-    put(s, 8, uint32_t(s.size()));
-    return s;
-}
 
 class LevelDataEndToEnd : public ry::test::SoundPlayerTest {
 protected:
@@ -303,7 +283,7 @@ TEST_F(LevelDataEndToEnd, ASetsTriggerSoundsAtItsKeyFrameAndTheUnloadGivesEveryt
 TEST_F(LevelDataEndToEnd, TheSetListComesFromTheHeldTextPak)
 {
     // No list file on disk: the pak holds it under its name without "levels\".
-    root_.Write("levels\\LEVELSTXT.pak", OneFilePak("town\\KuboSets.txt", "level Crate\n"));
+    root_.Write("levels\\LEVELSTXT.pak", LevelsTest_OneFilePak("town\\KuboSets.txt", "level Crate\n"));
     Load(0);
     WorldInfo* world = gLoadingWorld;
     ASSERT_NE(world, nullptr);
