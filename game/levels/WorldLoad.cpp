@@ -29,6 +29,7 @@
 #include "game/support/PermBuffer.h"
 #include "game/support/SpecialSfx.h"
 #include "game/transitions/Fade.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -137,8 +138,11 @@ void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
 void ReleaseLevelEffects(WorldInfo* world)
 {
     // Slot 0 is the permanent file; a level's file never lands there.
-    if (world->particleGroup > 0)
+    if (world->particleGroup > 0) {
+        if (Particles_TimedGroup() == world->particleGroup)
+            Particles_SetTimedGroup(-1);
         Particles_UnloadTypeSlot(world->particleGroup);
+    }
     world->particleGroup = -1;
     if (world->effectGroup >= 0)
         Parts_ClearGroup(world->effectGroup);

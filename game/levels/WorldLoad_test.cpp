@@ -18,6 +18,8 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/levels/PortalDoors.h"
 #include "game/levels/LevelConfig.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
@@ -426,6 +428,31 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
     Load(1);
     EXPECT_EQ(gLoadingWorld->charPlatforms, nullptr);
     gCharPlatformServices = savedPlatforms;
+}
+
+TEST_F(WorldLoadTest, TheLevelsParticleFileComesWithItAndGoesAtItsUnload)
+{
+    ParticleSystemScope scope;
+    ry::test::FileLayerRoot root;
+    ptltest::TypeFields spark;
+    spark.name = "Spark";
+    const ptltest::PtlBytes file = ptltest::File(51, {spark}, 2);
+    root.Write("levels\\Hub\\hub.ptl", std::string(file.b.begin(), file.b.end()));
+    gWorldLoad.loadEffects = saved_.loadEffects;
+    gWorldLoad.releaseEffects = saved_.releaseEffects;
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    const int32_t slot = w->particleGroup;
+    ASSERT_GE(slot, 1); // a level slot, never the permanent one
+    EXPECT_TRUE(particleSystem.slots[slot].inUse);
+    EXPECT_EQ(Particles_TimedGroup(), slot);
+    EXPECT_NE(w->particleTable, nullptr);
+    EXPECT_NE(w->effectTable, nullptr) << "built without a \".par\" too";
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->particleGroup, -1);
+    EXPECT_FALSE(particleSystem.slots[slot].inUse);
+    EXPECT_EQ(Particles_TimedGroup(), -1);
 }
 
 TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)
