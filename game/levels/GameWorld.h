@@ -130,6 +130,8 @@ struct WorldInfo {
     struct BuilderIconHandle* builderIconsHighlighted = nullptr;
     // The level text's character-carried platforms (in the level buffer, null: none).
     struct CharPlatformTable* charPlatforms = nullptr;
+    // The camera sock set of a level with cameras (in the level buffer, null: none).
+    struct SockTableHeader* cameraSocks = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

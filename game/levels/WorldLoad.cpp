@@ -40,6 +40,7 @@
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -671,6 +672,11 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 30: the camera sock set, from the camera scene or else the level scene.
+    if (cameras)
+        world->cameraSocks = Socks_Create(&world->bufferCursor, world->bufferEnd,
+                                          world->cameraScene ? world->cameraScene : world->levelScene);
+
     // 32: text-driven objects; without a level text only the builder terrain block.
     if (hasText) {
         if (gWorldLoad.configPass)
@@ -684,6 +690,17 @@ void WorldInfo_Load(WorldInfo* world)
     releasePak();
     if (Aborted())
         return abort();
+
+    // 36: the sock blocks of the text that goes with the camera scene, then
+    // the set's geometry.
+    if (world->cameraSocks) {
+        const char* sockText = world->loadFlags & (1u << 4) ? commonText.get() : text.get();
+        if (sockText[0])
+            Socks_Load(world->cameraSocks->table, sockText, 0, &world->bufferCursor, world->bufferEnd,
+                       world->levelScene);
+        AlignCursor(world, 4);
+        Socks_BuildGeometry(world->cameraSocks->table, &world->bufferCursor, world->bufferEnd);
+    }
 
     // 39: the level animation, for levels that play.
     if (gWorldLoad.loadLevelAnimation && world->levelAnimation == -1 &&

@@ -10,6 +10,7 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/scene/Socks.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
@@ -453,6 +454,35 @@ TEST_F(WorldLoadTest, TheLevelsParticleFileComesWithItAndGoesAtItsUnload)
     EXPECT_EQ(w->particleGroup, -1);
     EXPECT_FALSE(particleSystem.slots[slot].inUse);
     EXPECT_EQ(Particles_TimedGroup(), -1);
+}
+
+TEST_F(WorldLoadTest, ALevelWithCamerasReadsItsSockBlocksIntoItsSockSet)
+{
+    static const char* common;
+    common = "sock_start 2\nname FromCommon\nsock_end\n";
+    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
+        const char* text = alternative ? common : "sock_start 1\nname Gate\nsock_end\n";
+        std::strcpy(out, text);
+        return int32_t(std::strlen(text));
+    };
+    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc",
+                   "levels\\Shared\\com_cam.gsc"};
+    Load(0);
+    SockTableHeader* socks = gLoadingWorld->cameraSocks;
+    ASSERT_NE(socks, nullptr);
+    EXPECT_STREQ(socks->table[1].name, "Gate");
+    // The camera scene from the common path takes the common text's blocks.
+    char folder[8] = "Shared";
+    levels_[1].commonFolder = folder;
+    std::strcpy(levels_[1].commonFile, "com");
+    Load(1);
+    ASSERT_NE(gLoadingWorld->cameraSocks, nullptr);
+    EXPECT_STREQ(gLoadingWorld->cameraSocks->table[2].name, "FromCommon");
+    EXPECT_STRNE(gLoadingWorld->cameraSocks->table[1].name, "Gate");
+    // A cutscene level has no camera step and no sock set.
+    levels_[3].flags |= kLevelIntro;
+    Load(3);
+    EXPECT_EQ(gLoadingWorld->cameraSocks, nullptr);
 }
 
 TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)
