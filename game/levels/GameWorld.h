@@ -132,6 +132,10 @@ struct WorldInfo {
     // level load to unload.
     struct AILevelData* aiData = nullptr;
     class AIPathControlSys* pathControl = nullptr;
+    // The level text's character-carried platforms (in the level buffer, null: none).
+    struct CharPlatformTable* charPlatforms = nullptr;
+    // The camera sock set of a level with cameras (in the level buffer, null: none).
+    struct SockTableHeader* cameraSocks = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

@@ -1,6 +1,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelConfig.h"
+#include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
 #include "game/support/GameServices.h"
@@ -185,32 +186,11 @@ TEST(LevelConfigText, ReadsTheWorldsLevelTextFromTheFileLayer)
     EXPECT_EQ(level.farClip, 10);
 }
 
-// A version-0 pak of one file.
-std::string OneFilePak(const std::string& name, const std::string& data)
-{
-    auto put = [](std::string& s, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s[at + size_t(i)] = char(v >> (8 * i));
-    };
-    std::string s(12 + RY_PAK_ENTRY_SIZE, '\0');
-    const size_t nameAt = s.size();
-    s += name;
-    s.push_back('\0');
-    put(s, 12, uint32_t(nameAt));
-    put(s, 16, uint32_t(s.size()));
-    put(s, 20, uint32_t(data.size()));
-    s += data;
-    put(s, 0, 0x12345678u);
-    put(s, 4, 1);
-    put(s, 8, uint32_t(s.size()));
-    return s;
-}
-
 TEST(LevelConfigText, ReadsFromTheLevelTextPakWithoutItsFolderPrefix)
 {
     ry::test::FileLayerRoot root;
     root.Write("levels\\d\\lev.txt", "farclip 99\n"); // the pak wins over the file
-    std::string image = OneFilePak("d\\lev.txt", "metal ; from the pak\n");
+    std::string image = LevelsTest_OneFilePak("d\\lev.txt", "metal ; from the pak\n");
     RYPAKFILE* pak = RyPakLoadStaticImage(reinterpret_cast<uint8_t*>(image.data()), int64_t(image.size()), nullptr, 0);
     ASSERT_NE(pak, nullptr);
     WorldInfo world;

@@ -8,6 +8,9 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
+
+#include <string>
 
 inline void LevelsTest_ClearCatalogues()
 {
@@ -22,4 +25,25 @@ inline void LevelsTest_ClearCatalogues()
     gUnnumberedAreaCount = 0;
     gCharList = nullptr;
     gCharListCount = 0;
+}
+
+// A version-0 pak of one file, as the level text pak is stored.
+inline std::string LevelsTest_OneFilePak(const std::string& name, const std::string& data)
+{
+    auto put = [](std::string& s, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s[at + size_t(i)] = char(v >> (8 * i));
+    };
+    std::string s(12 + RY_PAK_ENTRY_SIZE, '\0');
+    const size_t nameAt = s.size();
+    s += name;
+    s.push_back('\0');
+    put(s, 12, uint32_t(nameAt));
+    put(s, 16, uint32_t(s.size()));
+    put(s, 20, uint32_t(data.size()));
+    s += data;
+    put(s, 0, 0x12345678u);
+    put(s, 4, 1);
+    put(s, 8, uint32_t(s.size()));
+    return s;
 }

@@ -30,6 +30,10 @@
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
 #include "game/support/PermResources.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/Hints.h"
+#include "game/support/LevelPaths.h"
+#include "game/support/SpecialSfx.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -117,6 +121,14 @@ GameStep gWorldPlay[] = {
     {"Customiser_Step", Customiser_Step, StepWhen::NoCutscene},
     {"Utility_Step", Utility_Step, StepWhen::NoCutscene},
     {"Support_WorldStep", Support_WorldStep, StepWhen::NoCutscene},
+    {"SpecialSfx_Update", [] { SpecialSfx_Update(gCurrentWorld); }, StepWhen::NoCutscene},
+    {"Hint_Update", [] { Hint_Update(Game_FrameTime); }, StepWhen::NoCutscene},
+    {"Paths_UpdateAttached", [] { Paths_UpdateAttached(gCurrentWorld); }, StepWhen::NoCutscene},
+    {"Effect_UpdateRain", [] {
+         const EffectRef rain = gEffectSlots[kEffectSlotRain];
+         if (rain.index != kEffectNone && !(rain.flags & kEffectRefVfx))
+             Effect_UpdateRain(gCurrentWorld, rain.index);
+     }, StepWhen::NoCutscene},
     {"Area_Step", Area_Step, StepWhen::NoCutscene},
     {"Level_Step", Level_Step, StepWhen::NoCutscene},
     {"Bolts_Step", Bolts_Step, StepWhen::NoCutscene},

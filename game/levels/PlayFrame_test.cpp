@@ -28,6 +28,22 @@ TEST_F(GameCoreTest, WorldUpdateRunsTheNeighboursInOrder)
     EXPECT_FALSE(rec_.Saw("Pickups_PlayerStep")); // the paused branch
 }
 
+TEST_F(GameCoreTest, TheLevelDataStepsFollowTheSupportWorldStepOutsideCutscenes)
+{
+    const std::vector<std::string> steps = {"SpecialSfx_Update", "Hint_Update", "Paths_UpdateAttached",
+                                            "Effect_UpdateRain"};
+    World_Update(nullptr, nullptr);
+    std::vector<std::string> order = {"Support_WorldStep"};
+    order.insert(order.end(), steps.begin(), steps.end());
+    order.push_back("Area_Step");
+    EXPECT_TRUE(rec_.InOrder(order));
+    rec_.steps.clear();
+    gCutscenePlaying = 1;
+    World_Update(nullptr, nullptr);
+    for (const std::string& step : steps)
+        EXPECT_FALSE(rec_.Saw(step)) << step;
+}
+
 TEST_F(GameCoreTest, DuringACutsceneCharactersAndPathControlRestAndOnlyPadsRefresh)
 {
     gCutscenePlaying = 1;

@@ -3,6 +3,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 
 #include "game/characters/AICharacterPass.h"
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -23,10 +24,15 @@
 #include "game/levels/PortalDoors.h"
 #include "game/levels/Terrain.h"
 #include "game/levels/ZoneVisibility.h"
+#include "game/support/LevelParticles.h"
+#include "game/support/LevelPaths.h"
+#include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/SpecialSfx.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIScriptLoader.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -35,7 +41,9 @@
 #include "gameapi/kine/LevelKindObjects.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
+#include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -122,27 +130,85 @@ void GizmoTextPass(WorldInfo* world, const char* text)
 
 void GizmoLevelObjects(WorldInfo* world) { GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world)); }
 
-void LoadLevelEffects(WorldInfo* world)
+// Step 32's blocks of the level text that follow the after-load pass.
+void TextBlocks(WorldInfo* world, const char* text)
 {
-    char path[300];
-    std::snprintf(path, sizeof path, "%s.par", world->commonScene && world->commonPath[0] ? world->commonPath
-                                                                                         : world->levelPath);
-    RyGScene* const scenes[] = {world->levelScene, world->commonScene};
-    world->effectGroup = Particles_LoadParFile(path, 1, scenes, world->commonScene ? 2 : 1);
+    world->charPlatforms = CharPlatforms_LoadFromText(world->levelScene, text, std::strlen(text),
+                                                      &world->bufferCursor, world->bufferEnd);
 }
+
+void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
 
 void ReleaseLevelEffects(WorldInfo* world)
 {
+    // Slot 0 is the permanent file; a level's file never lands there.
+    if (world->particleGroup > 0) {
+        if (Particles_TimedGroup() == world->particleGroup)
+            Particles_SetTimedGroup(-1);
+        Particles_UnloadTypeSlot(world->particleGroup);
+    }
+    world->particleGroup = -1;
     if (world->effectGroup >= 0)
         Parts_ClearGroup(world->effectGroup);
     world->effectGroup = -1;
     Parts_ReleaseBodies();
 }
 
+void LoadSets(WorldInfo* world, const char* listPath)
+{
+    RyPak* pak = gHeldLevelTextPak ? reinterpret_cast<RyPak*>(&gHeldLevelTextPak) : nullptr;
+    world->setList = LevelSets_Load(world, listPath, pak, &world->bufferCursor, &world->bufferEnd);
+}
+// The started world's sets become the ones the framework's look-up walks.
+void SetsStarted(WorldInfo* world)
+{
+    LevelSetList* list = world->setList;
+    LevelSets_SetList(list && list->head ? &list->head->set->link : nullptr);
+    LevelSets_OnLevelStarted(list);
+}
+void SetsEnding(WorldInfo* world) { LevelSets_OnLevelEnding(world->setList); }
+void ReleaseSets(WorldInfo* world)
+{
+    if (!world->setList)
+        return;
+    LevelSets_Free(world->setList);
+    delete world->setList;
+    world->setList = nullptr;
+}
+
+void LoadSplines(WorldInfo* world)
+{
+    char path[300];
+    if (std::snprintf(path, sizeof path, "%s.spl", world->levelPath) < int(sizeof path))
+        Paths_LoadSplineFile(world, path, &world->bufferCursor, &world->bufferEnd);
+}
+
+// From the common path with the common scene when the level has one.
+void LoadSpecialSfx(WorldInfo* world)
+{
+    const bool common = world->commonPath[0] != 0;
+    if (common)
+        world->loadFlags |= 1u << 6;
+    world->sfxSlot = SpecialSfx_LoadFile(common ? world->commonPath : world->levelPath, world,
+                                         common ? world->commonScene : world->levelScene, &world->bufferCursor,
+                                         &world->bufferEnd);
+}
+void ReleaseSpecialSfx(WorldInfo* world)
+{
+    SpecialSfx_FreeBindings(world);
+    SpecialSfx_FreeOwnerSlots(world);
+    world->sfxSlot = nullptr;
+}
+
+int32_t LoadLevelAnimation(const char* path, RyGScene* levelScene, RyGScene* commonScene, int32_t particleGroup)
+{
+    return LevelAnimFile_Load(path, levelScene, commonScene, uint32_t(particleGroup));
+}
+
 } // namespace
 
 WorldLoadServices gWorldLoad = {
-    LoadSceneFile, nullptr, nullptr, nullptr, LoadLevelText, RunConfigPass, nullptr, nullptr, MakeContainer,
+    LoadSceneFile, nullptr, nullptr, nullptr, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
     GizmoSys_LevelStarted, GizmoSys_LevelEnded,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
@@ -150,6 +216,10 @@ WorldLoadServices gWorldLoad = {
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
     TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Signals_SetupLevel,
     LoadLevelEffects, ReleaseLevelEffects,
+    LoadSets, SetsStarted, SetsEnding, ReleaseSets,
+    LoadSplines,
+    LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
+    LoadLevelAnimation, LevelAnimFile_Free,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -257,6 +327,7 @@ void WorldInfo_InstallHooks()
     GizmoSpellIt_InstallCasterHooks();
     gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
     Specials_InstallHooks();
+    SpecialSfx_InstallHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
@@ -447,6 +518,18 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 3: the level's sets, from the common folder when the level names one.
+    if (gWorldLoad.loadSets) {
+        char listPath[160];
+        if (level->commonFolder && level->commonFolder[0])
+            std::snprintf(listPath, sizeof listPath, "levels\\%s\\KuboSets.txt", level->commonFolder);
+        else
+            std::snprintf(listPath, sizeof listPath, "%s\\KuboSets.txt", world->levelFolderPath);
+        gWorldLoad.loadSets(world, listPath);
+    }
+    if (Aborted())
+        return abort();
+
     // 4: things inactive until level start; no scene slots yet.
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 0);
@@ -561,6 +644,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 23: the editor splines.
+    if (gWorldLoad.loadSplines)
+        gWorldLoad.loadSplines(world);
+    if (Aborted())
+        return abort();
+
     // 25: the flock extras of the level text.
     if (hasText && world->flocks)
         Flock_LoadExtras(world->flocks, text.get(), false, &world->bufferCursor, world->bufferEnd);
@@ -586,6 +675,11 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 30: the camera sock set, from the camera scene or else the level scene.
+    if (cameras)
+        world->cameraSocks = Socks_Create(&world->bufferCursor, world->bufferEnd,
+                                          world->cameraScene ? world->cameraScene : world->levelScene);
+
     // 32: text-driven objects; without a level text only the builder terrain block.
     if (hasText) {
         if (gWorldLoad.configPass)
@@ -597,6 +691,28 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
     // 35: the text pak's space goes back to the buffer.
     releasePak();
+    if (Aborted())
+        return abort();
+
+    // 36: the sock blocks of the text that goes with the camera scene, then
+    // the set's geometry.
+    if (world->cameraSocks) {
+        const char* sockText = world->loadFlags & (1u << 4) ? commonText.get() : text.get();
+        if (sockText[0])
+            Socks_Load(world->cameraSocks->table, sockText, 0, &world->bufferCursor, world->bufferEnd,
+                       world->levelScene);
+        AlignCursor(world, 4);
+        Socks_BuildGeometry(world->cameraSocks->table, &world->bufferCursor, world->bufferEnd);
+    }
+
+    // 39: the level animation, for levels that play.
+    if (gWorldLoad.loadLevelAnimation && world->levelAnimation == -1 &&
+        !(flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) {
+        std::snprintf(path, sizeof path, "%s.anm", world->commonScene ? world->commonPath : world->levelPath);
+        if (RyFilePathExists(path))
+            world->levelAnimation =
+                gWorldLoad.loadLevelAnimation(path, world->levelScene, world->commonScene, world->particleGroup);
+    }
     if (Aborted())
         return abort();
 
@@ -628,6 +744,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 47: the special sounds.
+    if (gWorldLoad.loadSpecialSfx)
+        gWorldLoad.loadSpecialSfx(world);
+    if (Aborted())
+        return abort();
+
     // 48, 49: the area's and the level's initialisation.
     CallArea(world, kCallbackInit);
     CallLevel(world, kCallbackInit);
@@ -640,6 +762,10 @@ void WorldInfo_Load(WorldInfo* world)
     // The cauldrons' level objects, once the level is set up.
     if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
         gWorldLoad.gizmoLevelObjects(world);
+
+    // 53: the special sounds bound to their objects.
+    if (gWorldLoad.bindSpecialSfx)
+        gWorldLoad.bindSpecialSfx(world);
 
     // 54: done.
     world->loaded = 1;
@@ -669,6 +795,8 @@ void Level_PostLevelStarted()
         return;
     gActiveWorld = world;
     gCurrentWorld = world;
+    if (gWorldLoad.setsStarted)
+        gWorldLoad.setsStarted(world);
     gCharacterLevel.pool = world->characterPool;
     gCharacterLevel.physics = world->physicsScene;
     ThingLevelData data;
@@ -726,6 +854,8 @@ void Level_PostLevelEnding()
     WorldInfo* world = gActiveWorld;
     if (!world || !world->started)
         return;
+    if (world->setList && gWorldLoad.setsEnding)
+        gWorldLoad.setsEnding(world);
     if (world->gizmoSys && gWorldLoad.gizmoLevelEnd)
         gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
     for (int32_t slot : world->sceneSlots)
@@ -750,6 +880,8 @@ void WorldInfo_Unload(WorldInfo* world)
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
+    if (gWorldLoad.releaseSets)
+        gWorldLoad.releaseSets(world);
     if (world->container) {
         ThingEventData data;
         data.container = -1;
@@ -777,6 +909,9 @@ void WorldInfo_Unload(WorldInfo* world)
     CallLevel(world, kCallbackUnload);
     if (gWorldLoad.releaseEffects)
         gWorldLoad.releaseEffects(world);
+    if (world->levelAnimation != -1 && gWorldLoad.releaseLevelAnimation)
+        gWorldLoad.releaseLevelAnimation(world->levelAnimation);
+    world->levelAnimation = -1;
     if (world->cutscenes && gWorldLoad.releaseCutscenes)
         gWorldLoad.releaseCutscenes(world);
     if (ZoneVisibilityTable && ZoneVisibilityTable == world->zoneVisibility) {
@@ -798,6 +933,8 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     world->levelScene = world->screenScene = world->cameraScene = nullptr;
     world->commonScene = world->commonTextureScene = world->terrainScene = nullptr;
+    if (gWorldLoad.releaseSpecialSfx)
+        gWorldLoad.releaseSpecialSfx(world);
     world->inUse = 0;
     if (gActiveWorld == world && gCurrentWorld == world)
         gCurrentWorld = nullptr;

@@ -116,11 +116,28 @@ struct WorldLoadServices {
     void (*gizmoTextPass)(WorldInfo* world, const char* text);
     void (*gizmoLevelObjects)(WorldInfo* world);
     void (*gizmoSetupLevel)(WorldInfo* world);
-    // The level's timed-effect file (base path + ".par") into the world's
-    // effect group (-1 missing); its release at unload with the parts that
-    // show its scenes, and every part body.
+    // Load step 16: the level's particle file (base path + ".ptl") and its
+    // particle table, then its timed-effect file (+ ".par") and effect table
+    // (-1 missing); their release at unload with the parts that show the
+    // level's scenes, and every part body.
     void (*loadEffects)(WorldInfo* world);
     void (*releaseEffects)(WorldInfo* world);
+    // The level's set list (load step 3, with the text pak while it is held),
+    // its passes at level start and ending, and its release first at unload.
+    void (*loadSets)(WorldInfo* world, const char* listPath);
+    void (*setsStarted)(WorldInfo* world);
+    void (*setsEnding)(WorldInfo* world);
+    void (*releaseSets)(WorldInfo* world);
+    // Load step 23: the editor splines (the level path + ".spl").
+    void (*loadSplines)(WorldInfo* world);
+    // Load step 47: the special sounds; step 53 binds them; unload step 33 lets them go.
+    void (*loadSpecialSfx)(WorldInfo* world);
+    void (*bindSpecialSfx)(WorldInfo* world);
+    void (*releaseSpecialSfx)(WorldInfo* world);
+    // Load step 39: the level animation file into a load slot (-1 none); its release at unload.
+    int32_t (*loadLevelAnimation)(const char* path, RyGScene* levelScene, RyGScene* commonScene,
+                                  int32_t particleGroup);
+    void (*releaseLevelAnimation)(int32_t handle);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;

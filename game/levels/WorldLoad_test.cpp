@@ -1,7 +1,9 @@
 #include "game/levels/WorldLoad.h"
 
 #include "game/characters/AICharacterPass.h"
+#include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
@@ -23,6 +25,7 @@
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/scene/Socks.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
@@ -31,6 +34,8 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/levels/PortalDoors.h"
 #include "game/levels/LevelConfig.h"
+#include "gameapi/effects/objects/part/ParticleGroups.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
@@ -348,6 +353,153 @@ TEST_F(WorldLoadTest, TheLevelsTimedEffectsComeWithItAndGoAtItsUnload)
     EXPECT_EQ(timedFx.defCount, 0);
     EXPECT_EQ(timedFx.instanceCount, 0);
     TimedFx_Reset();
+}
+
+TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
+{
+    gWorldLoad.loadSets = [](WorldInfo*, const char* path) { Note(std::string("sets ") + path); };
+    gWorldLoad.setsStarted = [](WorldInfo*) { Note("sets started"); };
+    gWorldLoad.setsEnding = [](WorldInfo*) { Note("sets ending"); };
+    gWorldLoad.releaseSets = [](WorldInfo*) { Note("sets released"); };
+    gWorldLoad.loadSplines = [](WorldInfo*) { Note("splines"); };
+    gWorldLoad.loadSpecialSfx = [](WorldInfo*) { Note("sfx"); };
+    gWorldLoad.bindSpecialSfx = [](WorldInfo*) { Note("sfx bound"); };
+    gWorldLoad.releaseSpecialSfx = [](WorldInfo*) { Note("sfx released"); };
+    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
+    gWorldLoad.destroyContainer = [](LevelContainer* c) {
+        Note("container destroyed");
+        delete c;
+    };
+    Load(0);
+    EXPECT_LT(Index("sets levels\\Hub\\KuboSets.txt"), Index("scene levels\\Hub\\hub.gsc"));
+    EXPECT_LT(Index("pass 1"), Index("splines"));
+    EXPECT_LT(Index("splines"), Index("giz levels\\Hub\\hub"));
+    EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("sfx"));
+    EXPECT_LT(Index("sfx"), Index("flow targets"));
+    EXPECT_LT(Index("flow targets"), Index("sfx bound"));
+    Level_PostLevelStarted();
+    EXPECT_LT(Index("sets started"), Index("fw 4004"));
+    Level_PostLevelEnding();
+    EXPECT_LT(Index("sets ending"), Index("fw 4005"));
+    WorldInfo_UnloadAll(1);
+    // The sets go first; the sounds after the container.
+    EXPECT_LT(Index("sets released"), Index("fw 4006"));
+    EXPECT_LT(Index("container destroyed"), Index("sfx released"));
+
+    // A level with a common folder reads the common folder's list.
+    char common[8] = "Shared";
+    levels_[1].commonFolder = common;
+    rec_.calls.clear();
+    Load(1);
+    EXPECT_TRUE(Called("sets levels\\Shared\\KuboSets.txt"));
+}
+
+TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    gWorldLoad.loadLevelAnimation = [](const char* path, RyGScene* scene, RyGScene*, int32_t group) {
+        seen.push_back(std::string(path) + (scene ? " scene " : " none ") + std::to_string(group));
+        return int32_t(seen.size());
+    };
+    gWorldLoad.releaseLevelAnimation = [](int32_t handle) { seen.push_back("free " + std::to_string(handle)); };
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\hub.anm", "x");
+    root.Write("levels\\Hub\\next.anm", "x");
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    levels_[1].flags |= kLevelMidtro; // a cutscene level plays none
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    EXPECT_EQ(w->levelAnimation, 1);
+    Load(1);
+    Load(3); // no file
+    EXPECT_EQ(gLoadingWorld->levelAnimation, -1);
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->levelAnimation, -1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"levels\\Hub\\hub.anm scene -1", "free 1"}));
+}
+
+TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
+{
+    CharListEntry chars[1] = {};
+    std::strcpy(chars[0].name, "Hero");
+    gCharList = chars;
+    gCharListCount = 1;
+    const CharPlatformServices savedPlatforms = gCharPlatformServices;
+    gCharPlatformServices.findSpecial = [](RyGScene* scene, RyHSpecial* handle, const char* name) {
+        handle->scene = scene;
+        return std::strcmp(name, "raft") == 0 ? 1 : 0;
+    };
+    gWorldLoad.textBlocks = saved_.textBlocks;
+    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
+        static const char kText[] = "char_platform Hero raft\nchar_platform Hero nothing\n";
+        if (alternative)
+            return 0;
+        std::memcpy(out, kText, sizeof kText);
+        return int32_t(sizeof kText - 1);
+    };
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Load(0);
+    ASSERT_NE(gLoadingWorld->charPlatforms, nullptr);
+    EXPECT_EQ(gLoadingWorld->charPlatforms->count, 1);
+    // Without a scene there are no platforms.
+    Load(1);
+    EXPECT_EQ(gLoadingWorld->charPlatforms, nullptr);
+    gCharPlatformServices = savedPlatforms;
+}
+
+TEST_F(WorldLoadTest, TheLevelsParticleFileComesWithItAndGoesAtItsUnload)
+{
+    ParticleSystemScope scope;
+    ry::test::FileLayerRoot root;
+    ptltest::TypeFields spark;
+    spark.name = "Spark";
+    const ptltest::PtlBytes file = ptltest::File(51, {spark}, 2);
+    root.Write("levels\\Hub\\hub.ptl", std::string(file.b.begin(), file.b.end()));
+    gWorldLoad.loadEffects = saved_.loadEffects;
+    gWorldLoad.releaseEffects = saved_.releaseEffects;
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    const int32_t slot = w->particleGroup;
+    ASSERT_GE(slot, 1); // a level slot, never the permanent one
+    EXPECT_TRUE(particleSystem.slots[slot].inUse);
+    EXPECT_EQ(Particles_TimedGroup(), slot);
+    EXPECT_NE(w->particleTable, nullptr);
+    EXPECT_NE(w->effectTable, nullptr) << "built without a \".par\" too";
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->particleGroup, -1);
+    EXPECT_FALSE(particleSystem.slots[slot].inUse);
+    EXPECT_EQ(Particles_TimedGroup(), -1);
+}
+
+TEST_F(WorldLoadTest, ALevelWithCamerasReadsItsSockBlocksIntoItsSockSet)
+{
+    static const char* common;
+    common = "sock_start 2\nname FromCommon\nsock_end\n";
+    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
+        const char* text = alternative ? common : "sock_start 1\nname Gate\nsock_end\n";
+        std::strcpy(out, text);
+        return int32_t(std::strlen(text));
+    };
+    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc",
+                   "levels\\Shared\\com_cam.gsc"};
+    Load(0);
+    SockTableHeader* socks = gLoadingWorld->cameraSocks;
+    ASSERT_NE(socks, nullptr);
+    EXPECT_STREQ(socks->table[1].name, "Gate");
+    // The camera scene from the common path takes the common text's blocks.
+    char folder[8] = "Shared";
+    levels_[1].commonFolder = folder;
+    std::strcpy(levels_[1].commonFile, "com");
+    Load(1);
+    ASSERT_NE(gLoadingWorld->cameraSocks, nullptr);
+    EXPECT_STREQ(gLoadingWorld->cameraSocks->table[2].name, "FromCommon");
+    EXPECT_STRNE(gLoadingWorld->cameraSocks->table[1].name, "Gate");
+    // A cutscene level has no camera step and no sock set.
+    levels_[3].flags |= kLevelIntro;
+    Load(3);
+    EXPECT_EQ(gLoadingWorld->cameraSocks, nullptr);
 }
 
 TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)

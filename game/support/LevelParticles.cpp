@@ -19,6 +19,16 @@ namespace {
 
 const char* const* gEffectNames = nullptr;
 int32_t gEffectNameCount = 0;
+const char* const* gParticleNames = nullptr;
+int32_t gParticleNameCount = 0;
+
+int32_t CountNames(const char* const* list)
+{
+    int32_t n = 0;
+    while (list && list[n])
+        ++n;
+    return n;
+}
 int32_t gGameGroups[2] = {-1, -1}; // characters, general
 
 // "%s.ext" of the second scene's base path when the level has one.
@@ -39,9 +49,19 @@ void CopyName(char (&out)[16], const char* name)
 void LevelEffects_SetNameList(const char* const* list)
 {
     gEffectNames = list;
-    gEffectNameCount = 0;
-    while (list && list[gEffectNameCount])
-        ++gEffectNameCount;
+    gEffectNameCount = CountNames(list);
+}
+
+void LevelParticles_SetNameList(const char* const* list)
+{
+    gParticleNames = list;
+    gParticleNameCount = CountNames(list);
+}
+
+void LevelParticles_Load(WorldInfo* world)
+{
+    LevelParticles_LoadPtl(world, gParticleNames, kLevelParticleCapacity, gParticleNameCount);
+    LevelParticles_LoadPar(world);
 }
 
 int32_t LevelEffects_NameCount() { return gEffectNameCount; }

@@ -29,6 +29,10 @@ void LevelEffects_SetNameList(const char* const* list);
 int32_t LevelEffects_NameCount();
 
 void LevelParticles_LoadPtl(WorldInfo* world, const char* const* names, int32_t capacity, int32_t nameCount);
+// The game's particle names the level load's table starts with (set at
+// start-up; none until then), and the load's call with them.
+void LevelParticles_SetNameList(const char* const* list);
+void LevelParticles_Load(WorldInfo* world);
 void LevelParticles_LoadPar(WorldInfo* world);
 // The effect table from the bump region: the game's names, then the defined
 // game-wide definitions, resolved against the group first.

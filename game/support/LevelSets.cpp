@@ -3,18 +3,55 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/levels/LevelWords.h"
 #include "game/support/SpecialSfx.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryfile/ryfiledat.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
+
+namespace {
+
+RyGScene* LoadSetScene(const char* path, uint8_t** cursor, uint8_t** end)
+{
+    return cursor && *cursor && end && *end ? RySceneLoad(cursor, *end, path) : nullptr;
+}
+
+int32_t AddSetScene(const char* name, const char* basePath, RyGScene* scene, LevelContainer* owner, SpecialSystem*)
+{
+    SceneAddRequest add;
+    add.name = name;
+    add.path = basePath;
+    add.scene = reinterpret_cast<RYSCENE*>(scene);
+    add.container = owner;
+    return SceneTable_AddScene(&gLevelEditor, &add);
+}
+
+void RemoveSetScene(int32_t slot) { SceneTable_RemoveScene(&gLevelEditor, slot, nullptr); }
+
+// The engine's scene reader and the framework's scene table; the rest stays
+// with the neighbours that install it.
+LevelSetServices DefaultServices()
+{
+    LevelSetServices services;
+    services.loadScene = LoadSetScene;
+    services.addSceneSlot = AddSetScene;
+    services.removeSceneSlot = RemoveSetScene;
+    return services;
+}
+
+} // namespace
 
 LevelSetList* gBuilderSetList = nullptr;
 int32_t gLevelSetCounter = 1;
-LevelSetServices gLevelSetServices;
+LevelSetServices gLevelSetServices = DefaultServices();
 
 namespace {
 
@@ -155,11 +192,21 @@ void LevelSets_ReadListFile(LevelSetList* list, const char* path, RyPak* pak, ui
 {
     if (!list || !path || OnStack(path) || gReading.depth == kListDepth)
         return;
-    // A pak holds the list under its name without the leading "levels\".
-    const char* name = path;
-    if (pak && RyStrNICmp(name, "levels\\", 7) == 0)
-        name += 7;
-    RyParser* parser = RyParOpenFile(pak ? name : path);
+    // The held text pak serves the list (under its name without the leading
+    // "levels\\") unless the file is patched, as it serves the level texts.
+    std::vector<char> copy;
+    RyParser* parser = nullptr;
+    if (pak && !RyDatIsPatched(path)) {
+        uint32_t size = 0;
+        const char* data =
+            LevelWords_FetchText(path, *reinterpret_cast<RYPAKFILE**>(pak), nullptr, nullptr, 0, &size);
+        if (data && size) {
+            copy.assign(data, data + size);
+            parser = RyParOpenMem(path, copy.data(), size);
+        }
+    } else {
+        parser = RyParOpenFile(path);
+    }
     if (!parser)
         return;
     std::snprintf(gReading.names[gReading.depth++], kLevelSetPathBytes, "%s", path);

@@ -3,6 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/CheckedDataReader.h"
+#include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/scene/SceneObject.h"
@@ -318,15 +319,11 @@ int32_t SpecialSfx_ReadFile(const char* fileName, SpecialSfxSlot* slot)
     return 1;
 }
 
-void SpecialSfx_Bind(WorldInfo* world)
+namespace {
+
+void BindObjects(WorldInfo* world, SpecialSystem* system)
 {
-    for (int32_t s = 0; s < kSpecialSfxSlots; ++s)
-        if (gSpecialSfxUsed[s])
-            for (int32_t e = 0; e < gSpecialSfxSlots[s].entryCount; ++e)
-                gSpecialSfxSlots[s].entries[e].flags &= uint8_t(~kSfxEntryBound);
-    if (!world || !world->specialSystem)
-        return;
-    for (KuboSpecial* object = world->specialSystem->specials.First(); object;
+    for (KuboSpecial* object = system ? system->specials.First() : nullptr; object;
          object = CSListHeader<KuboSpecial>::Next(object)) {
         SpecialSfxSlot* slot = OriginSlot(object);
         if (!slot)
@@ -357,6 +354,23 @@ void SpecialSfx_Bind(WorldInfo* world)
             Append(world, b);
         }
     }
+}
+
+} // namespace
+
+void SpecialSfx_Bind(WorldInfo* world)
+{
+    for (int32_t s = 0; s < kSpecialSfxSlots; ++s)
+        if (gSpecialSfxUsed[s])
+            for (int32_t e = 0; e < gSpecialSfxSlots[s].entryCount; ++e)
+                gSpecialSfxSlots[s].entries[e].flags &= uint8_t(~kSfxEntryBound);
+    if (!world)
+        return;
+    // The level's objects, then those of its sets (each set keeps its own
+    // objects), head to tail.
+    BindObjects(world, world->specialSystem);
+    for (LevelSetNode* n = world->setList ? world->setList->head : nullptr; n; n = n->next)
+        BindObjects(world, n->set->specials);
 }
 
 void SpecialSfx_BindAndPrime(WorldInfo* world)
@@ -449,4 +463,15 @@ void SpecialSfx_FreeSlotOf(SpecialSfxSlot** slot)
         return;
     FreeSlot(*slot);
     *slot = nullptr;
+}
+
+void SpecialSfx_InstallHooks()
+{
+    gSpecialHooks.sfxTable = [](void* owner, uint8_t ownerKind) -> void* {
+        if (!owner)
+            return nullptr;
+        if (ownerKind == 1)
+            return static_cast<LevelSet*>(owner)->sfx;
+        return static_cast<WorldInfo*>(owner)->sfxSlot;
+    };
 }

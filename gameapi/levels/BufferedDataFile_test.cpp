@@ -313,6 +313,35 @@ TEST_F(LevelAnimTest, TimesKeysAndScenesByVersion)
     }
 }
 
+TEST_F(LevelAnimTest, FreeingASlotGivesItsEntriesBackAndHalfReadEntriesKeepNoPlace)
+{
+    AnimWriter two;
+    two.U32(6);
+    two.U32(2);
+    two.Entry(6, "Door", {1});
+    two.Entry(6, "Lift", {2});
+    ASSERT_EQ(Load(two), 0);
+    // The second file stops inside its entry: only its first entry stays.
+    AnimWriter cut;
+    cut.bytes.assign(two.bytes.begin(), two.bytes.end() - 6);
+    ASSERT_EQ(Load(cut), 1);
+    EXPECT_EQ(gLevelAnimTable.loadedCount, 3);
+    LevelAnimFile_Free(0);
+    EXPECT_EQ(gLevelAnimTable.loadedCount, 1);
+    EXPECT_FALSE(gLevelAnimTable.slots[0].used);
+    LevelAnimFile_Free(0); // already free
+    LevelAnimFile_Free(LEVEL_ANIM_SLOTS);
+    LevelAnimFile_Free(1);
+    EXPECT_EQ(gLevelAnimTable.loadedCount, 0);
+    for (const LevelAnimEntry& e : gLevelAnimTable.entries) {
+        EXPECT_EQ(e.specialIndex, -1);
+        EXPECT_EQ(e.loadSlot, -1);
+    }
+    // Both slots load again.
+    EXPECT_EQ(Load(two), 0);
+    EXPECT_EQ(Load(two), 1);
+}
+
 TEST_F(LevelAnimTest, RefusedAndShortFiles)
 {
     AnimWriter newer;

@@ -14,6 +14,14 @@ namespace {
 LevelAnimSceneOps gOps = {};
 bool gReady = false;
 
+void ClearEntry(LevelAnimEntry& entry)
+{
+    std::memset(&entry, 0, sizeof entry);
+    entry.specialIndex = -1;
+    entry.physicsObject = -1;
+    entry.loadSlot = -1;
+}
+
 void EnsureReady()
 {
     if (!gReady)
@@ -123,13 +131,26 @@ void LevelAnimFile_SetSceneOps(const LevelAnimSceneOps* ops) { gOps = ops ? *ops
 void LevelAnimFile_Reset()
 {
     std::memset(&gLevelAnimTable, 0, sizeof gLevelAnimTable);
-    for (LevelAnimEntry& entry : gLevelAnimTable.entries) {
-        entry.specialIndex = -1;
-        entry.physicsObject = -1;
-        entry.loadSlot = -1;
-    }
+    for (LevelAnimEntry& entry : gLevelAnimTable.entries)
+        ClearEntry(entry);
     gLevelAnimTable.currentEntry = -1;
     gReady = true;
+}
+
+void LevelAnimFile_Free(int32_t slot)
+{
+    EnsureReady();
+    LevelAnimTable& t = gLevelAnimTable;
+    if (slot < 0 || slot >= LEVEL_ANIM_SLOTS || !t.slots[slot].used)
+        return;
+    for (LevelAnimEntry& entry : t.entries)
+        if (entry.loadSlot == slot) {
+            ClearEntry(entry);
+            if (t.loadedCount > 0)
+                --t.loadedCount;
+        }
+    t.slots[slot] = LevelAnimSlot{};
+    t.currentEntry = -1;
 }
 
 int32_t LevelAnimFile_Load(const char* path, void* firstScene, void* secondScene, uint32_t userWord)
@@ -183,8 +204,12 @@ int32_t LevelAnimFile_LoadOpen(void* firstScene, void* secondScene, uint32_t use
                 break;
             }
         LevelAnimEntry scratch{};
-        if (!ReadEntry(entry ? entry : &scratch, version, firstScene, secondScene, slot))
+        if (!ReadEntry(entry ? entry : &scratch, version, firstScene, secondScene, slot)) {
+            // A half-read entry must not keep its place in the table.
+            if (entry)
+                ClearEntry(*entry);
             break;
+        }
         if (entry)
             ++t.loadedCount;
     }

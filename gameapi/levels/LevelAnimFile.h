@@ -66,6 +66,8 @@ void LevelAnimFile_SetSceneOps(const LevelAnimSceneOps* ops);
 
 // Empties the table and every load slot.
 void LevelAnimFile_Reset();
+// Gives a load slot and its entries back (an unused slot is ignored).
+void LevelAnimFile_Free(int32_t slot);
 // Loads the file; the load slot (0 to 7) or -1.
 int32_t LevelAnimFile_Load(const char* path, void* firstScene, void* secondScene, uint32_t userWord);
 // The same from the buffered data file already open for reading; closes it.
