@@ -128,6 +128,10 @@ struct WorldInfo {
     // The builder menu rows' icons and highlighted icons (164 each, level arena).
     struct BuilderIconHandle* builderIcons = nullptr;
     struct BuilderIconHandle* builderIconsHighlighted = nullptr;
+    // A builder level's terrain (in the level arena; null elsewhere) and the
+    // centre of its playing area between the walls.
+    struct BuilderTerrain* builderTerrain = nullptr;
+    float builderAreaCentre[3] = {};
 };
 
 // The current world (null while no level is loaded, and during the
