@@ -3,6 +3,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/PermBuffer.h"
 #include "game/support/LevelSets.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/ComplexGeom.h"
@@ -131,19 +132,6 @@ void KwEnd(RyParser*) { gBlockEnded = true; }
 
 void UnknownWord(RyParser*) {}
 
-void* BumpAlloc(WorldInfo* world, size_t bytes, size_t align)
-{
-    if (!world || !world->bufferCursor || !world->bufferEnd)
-        return nullptr;
-    const uintptr_t at = (reinterpret_cast<uintptr_t>(world->bufferCursor) + align - 1) & ~(uintptr_t(align) - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(world->bufferEnd);
-    if (at > end || bytes > end - at)
-        return nullptr;
-    world->bufferCursor = reinterpret_cast<uint8_t*>(at + bytes);
-    std::memset(reinterpret_cast<void*>(at), 0, bytes);
-    return reinterpret_cast<void*>(at);
-}
-
 void SetField(RYMTL* m, int shift, uint32_t width, uint32_t value)
 {
     const uint32_t mask = ((1u << width) - 1u) << shift;
@@ -193,7 +181,7 @@ void BuilderTerrain_LevelLoad(WorldInfo* world, const char* text)
 {
     if (!world || !world->level || !(world->level->flags2 & kLevel2BuiltByBuilder) || world->builderTerrain)
         return;
-    void* memory = BumpAlloc(world, sizeof(BuilderTerrain), alignof(BuilderTerrain));
+    void* memory = Game_BumpAlloc(&world->bufferCursor, &world->bufferEnd, sizeof(BuilderTerrain));
     if (!memory) {
         CDebugLog::GetInstance()->Log("BuilderTerrain", kLogError, "the level arena cannot hold the terrain");
         return;

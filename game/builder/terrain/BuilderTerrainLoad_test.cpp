@@ -2,7 +2,12 @@
 
 #include "game/builder/BuilderModes.h"
 #include "game/levels/LevelTable.h"
+#include "physics/Agent.h"
 #include "physics/ComplexGeom.h"
+#include "physics/KineCast.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 
 #include <string>
 
@@ -143,4 +148,106 @@ TEST(BuilderTerrainShades, GreysRunFromTheLowestToTheHighestCorner)
         EXPECT_EQ(e[2], c.grey);
         EXPECT_EQ(e[3], 127);
     }
+}
+
+namespace {
+
+KineMatrix Pose(float x, float y, float z)
+{
+    KineMatrix m = KineIdentity();
+    m.row[3] = KineVec(x, y, z);
+    return m;
+}
+
+// A builder level loaded into a real physics scene.
+class BuilderTerrainLevelTest : public BuilderTerrainLoadTest {
+protected:
+    void SetUp() override
+    {
+        BuilderTerrainLoadTest::SetUp();
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene = new KineScene(1280);
+        world.physicsScene = scene;
+    }
+    void TearDown() override
+    {
+        BuilderTerrainLoadTest::TearDown();
+        for (RigidBody* b : bodies) {
+            scene->RemoveEntity(b);
+            delete b;
+        }
+        delete scene;
+    }
+    // The height a ray straight down at (x, z) lands on; none: below -10.
+    float GroundAt(float x, float z)
+    {
+        KineRay ray;
+        ray.origin = KineVec(x, 5.0f, z);
+        ray.displacement = KineVec(0.0f, -15.0f, 0.0f);
+        FirstPointCollector hit;
+        if (!scene->CastRay(ray, hit) || hit.entity != world.builderTerrain->body)
+            return -11.0f;
+        return 5.0f - 15.0f * hit.GetFraction();
+    }
+
+    KineScene* scene = nullptr;
+    std::vector<RigidBody*> bodies;
+};
+
+} // namespace
+
+TEST_F(BuilderTerrainLevelTest, EditedGroundSettlesIntoThePhysicsScene)
+{
+    BuilderTerrain* t = Load("; the level text\n"
+                             "builderterrain_start\n"
+                             "grid_size 24\n"
+                             "pos_x -3.6576\n"
+                             "pos_z 3.6576\n"
+                             "builderterrain_end\n");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->body->scene, scene);
+    const float cs = t->cellSize;
+    const float x = t->origin[0] + 10.9f * cs, z = t->origin[2] - 12.5f * cs;
+    EXPECT_NEAR(GroundAt(x, z), 0.0f, 1e-4f);
+
+    // A crate resting on the cell is refreshed when the ground under it moves.
+    bodies.push_back(kinetest::MakeBoxBody(KineVec(0.05f, 0.05f, 0.05f, 0), Pose(x - 0.6f * cs, 0.05f, z), 1.0f));
+    scene->AddEntity(bodies.back());
+
+    BuilderTerrain_RaiseLowerArea(t, 10, 12, 1, 1, 6, 0, -18, 60);
+    int frames = 0;
+    for (; t->dirty && frames < 100; ++frames) {
+        BuilderTerrain_UpdateSettle(t);
+        if (frames == 2) {
+            EXPECT_NEAR(GroundAt(x, z), 3 * 0.03048f, 1e-4f);
+        }
+    }
+    EXPECT_EQ(frames, 7);
+    EXPECT_NEAR(GroundAt(x, z), 6 * 0.03048f, 1e-4f);
+    EXPECT_NEAR(GroundAt(x + cs, z), 0.0f, 1e-4f);
+
+    // A saved section of another size resizes the collision with it.
+    std::vector<uint8_t> image(kTerrainSectionBytes, 0);
+    image[3] = 1;
+    image[7] = 12;
+    image[8 + (3 * 74 + 4) * 4 + 0] = image[8 + (3 * 74 + 4) * 4 + 1] = 10;
+    image[8 + (3 * 74 + 4) * 4 + 2] = image[8 + (3 * 74 + 4) * 4 + 3] = 10;
+    const uint8_t* cursor = image.data();
+    ASSERT_EQ(BuilderTerrain_ReadSection(t, &cursor), 1);
+    EXPECT_EQ(t->gridSize, 12);
+    EXPECT_NEAR(GroundAt(t->origin[0] + 3.5f * cs, t->origin[2] - 4.5f * cs), 10 * 0.03048f, 1e-4f);
+    EXPECT_EQ(GroundAt(x, z), -11.0f); // beyond the smaller grid
+
+    RigidBody* body = t->body;
+    BuilderTerrain_Release(t);
+    EXPECT_EQ(t->body, nullptr);
+    KineList<Entity> all;
+    Entity* storage[64];
+    all.array = storage;
+    all.capacity = 64;
+    scene->GetBodies(all);
+    for (int32_t i = 0; i < all.count; ++i)
+        EXPECT_NE(all.array[i], body);
+    world.builderTerrain = nullptr;
 }

@@ -45,6 +45,41 @@ void PutU32(uint8_t* p, uint32_t v)
 
 uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+// A section may bring another grid size than the one the terrain started
+// with: the geometry derived from it follows, so that collision, texture
+// repeats and bounds keep matching the heights.
+void ApplyGridSize(BuilderTerrain* t, int32_t n)
+{
+    if (n == t->gridSize)
+        return;
+    t->gridSize = n;
+    const float size = float(n) * t->cellSize;
+    t->uvPerMetre = (1.0f / float(n)) * 10.0f / t->cellSize;
+    t->bounds[2] = t->origin[2] - size;
+    t->bounds[3] = t->origin[0] + size;
+    t->activeRange[1] = std::min(t->activeRange[1], n);
+    t->activeRange[3] = std::min(t->activeRange[3], n);
+    t->activeRange[0] = std::min(t->activeRange[0], t->activeRange[1]);
+    t->activeRange[2] = std::min(t->activeRange[2], t->activeRange[3]);
+    if (t->tileMap)
+        t->tileMap->SetGrid(size, size, int16_t(n), int16_t(n));
+    if (t->body) {
+        KineScene* scene = t->body->scene;
+        if (scene)
+            scene->RemoveEntity(t->body);
+        t->body->SetGeom(t->tileMap);
+        t->body->SetPosition(KineVec(t->origin[0] + size / 2, 0.0f, t->origin[2] - size / 2, 1.0f));
+        if (scene)
+            scene->AddEntity(t->body);
+    }
+}
+
+void Refuse(const char* what, long value, const char* range)
+{
+    CDebugLog::GetInstance()->Log("BuilderTerrain", kLogWarning, "terrain section refused: %s %ld (%s)", what, value,
+                                  range);
+}
+
 } // namespace
 
 int32_t BuilderTerrain_Settle(BuilderTerrain* t, int32_t step, int32_t i0, int32_t j0, int32_t width, int32_t depth)
@@ -204,20 +239,20 @@ int32_t BuilderTerrain_ReadSection(BuilderTerrain* t, const uint8_t** cursor)
     const uint8_t* p = *cursor;
     const uint32_t version = GetU32(p), grid = GetU32(p + 4);
     if (version != 1) {
-        CDebugLog::GetInstance()->Log("BuilderTerrain", kLogWarning, "section version %u refused (only 1 is read)", version);
+        Refuse("version", long(version), "only 1 is read");
         return 0;
     }
     if (grid < 1 || grid > uint32_t(kTerrainStore)) {
-        CDebugLog::GetInstance()->Log("BuilderTerrain", kLogWarning, "section grid size %u refused (1..74)", grid);
+        Refuse("grid size", long(grid), "1..74");
         return 0;
     }
     const int8_t* heights = reinterpret_cast<const int8_t*>(p + 8);
     for (int32_t n = 0; n < kHeightBytes; ++n)
         if (heights[n] < kTerrainMinHeight || heights[n] > kTerrainMaxHeight) {
-            CDebugLog::GetInstance()->Log("BuilderTerrain", kLogWarning, "section height %d refused (-18..60)", heights[n]);
+            Refuse("height", heights[n], "-18..60");
             return 0;
         }
-    t->gridSize = int32_t(grid);
+    ApplyGridSize(t, int32_t(grid));
     std::memcpy(&t->target[0][0][0], heights, kHeightBytes);
     std::memcpy(&t->shown[0][0][0], heights, kHeightBytes);
     *cursor = p + kTerrainSectionBytes;
