@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 17))
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    constexpr size_t kArena = sizeof(BuilderTerrain) + 4096, kGuard = 16;
-    static uint8_t* arena = static_cast<uint8_t*>(std::aligned_alloc(64, kArena + 64));
+    constexpr size_t kArena = (sizeof(BuilderTerrain) + 4096 + 63) / 64 * 64, kGuard = 64;
+    static uint8_t* arena = static_cast<uint8_t*>(std::aligned_alloc(64, kArena + kGuard));
     std::memset(arena + kArena, 0x5A, kGuard);
     static LevelRecord* level = new LevelRecord();
     level->flags2 = kLevel2BuiltByBuilder;

@@ -12,12 +12,15 @@
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -122,8 +125,12 @@ template <int Axis>
 void KwPos(RyParser* p)
 {
     char w[64];
-    if (Value(p, w, sizeof w))
-        Block().pos[Axis] = std::strtof(w, nullptr);
+    if (!Value(p, w, sizeof w))
+        return;
+    const float v = std::strtof(w, nullptr);
+    // An origin that is not a finite number puts no point on the grid.
+    if (std::isfinite(v))
+        Block().pos[Axis] = v;
 }
 
 void KwSafety(RyParser*) { Block().safety = 1; }
@@ -138,7 +145,17 @@ void SetField(RYMTL* m, int shift, uint32_t width, uint32_t value)
     m->stateA = (m->stateA & ~mask) | ((value << shift) & mask);
 }
 
-void PendingDrawMesh(RYMTL*, const float*, RyRenderMesh*) { PENDING("RyMeshDrawAdd"); }
+// Queues a built mesh on its material's display list with the terrain matrix.
+void QueueMesh(RYMTL* material, const float* matrix, RyRenderMesh* mesh)
+{
+    if (!material || !material->dlistRecord || !mesh || mesh->vertexCount == 0)
+        return;
+    RYDLISTMTL* record = material->dlistRecord;
+    RyDListMarkDrawn(record);
+    RyDListRecordMaterialState(material, record->snapshot, &ryRenderState, &record->dyn_list);
+    const RyDListDrawItem item{RY_DL_GEOMETRY, mesh};
+    RyDListRecordDraw(material, record, &item, matrix, 0, nullptr, 1.0f);
+}
 float PendingPulse()
 {
     PENDING("Game_PulseValue");
@@ -157,7 +174,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 BuilderTerrainServices gBuilderTerrainServices = {
     PendingPlate,   PendingSupport, PendingSettleArea, PendingSnapshot, PendingPad,
     PendingFlattenHeld, PendingAbility, PendingPush,   PendingWall,     PendingMoveWall,
-    PendingPlayer,  PendingWandTip, SpecialMaterial,   PendingEffect,   PendingDrawMesh,
+    PendingPlayer,  PendingWandTip, SpecialMaterial,   PendingEffect,   QueueMesh,
     PendingPulse,   PendingParticles,
 };
 

@@ -125,11 +125,13 @@ TEST_F(BuilderTerrainLoadTest, TheBlocksKeywordsAndWhereTheyStand)
 
 TEST_F(BuilderTerrainLoadTest, OutOfRangeBlockValuesKeepTheDefaults)
 {
-    for (const char* text : {"grid_size 0\ntile_width -3\n", "grid_size 75\ntile_width 0\n"}) {
+    for (const char* text : {"grid_size 0\ntile_width -3\npos_x nan\n", "grid_size 75\ntile_width 0\npos_z inf\n"}) {
         BuilderTerrain* t = Load(text);
         ASSERT_NE(t, nullptr) << text;
         EXPECT_EQ(t->gridSize, 72) << text;
         EXPECT_EQ(t->tileWidth, 4) << text;
+        EXPECT_FLOAT_EQ(t->origin[0], -9.7536f);
+        EXPECT_FLOAT_EQ(t->origin[2], 9.7536f);
         BuilderTerrain_Shutdown(t);
         world.builderTerrain = nullptr;
     }
