@@ -1,6 +1,9 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 
 #include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/PermBuffer.h"
@@ -28,6 +31,7 @@
 namespace {
 
 constexpr uint32_t kBlockParseBytes = 65535;
+constexpr int32_t kWandLocator = 4;
 
 int32_t PendingPlate(const float*)
 {
@@ -63,12 +67,15 @@ int32_t PendingWall(WorldInfo*, int32_t, float*)
     return 0;
 }
 void PendingMoveWall(WorldInfo*, const float*, const float*, int32_t, int32_t) { PENDING("BuilderWalls_Move"); }
-CharacterInstance* PendingPlayer(int32_t)
+CharacterInstance* PlayerInSlot(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
+// The wand locator's point when the model has one, else the character's position.
+void WandTip(CharacterInstance* c, float* out)
 {
-    PENDING("Player_GetCharacter");
-    return nullptr;
+    const float* point = nullptr;
+    if (!Character_GetLocatorPoint(c, kWandLocator, &point) || !point)
+        point = c->position;
+    std::copy(point, point + 3, out);
 }
-void PendingWandTip(CharacterInstance*, float* out) { std::fill(out, out + 3, 0.0f); PENDING("Character_WandTip"); }
 int32_t PendingEffect(const char*)
 {
     PENDING("Particles_FindEffect");
@@ -174,7 +181,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 BuilderTerrainServices gBuilderTerrainServices = {
     PendingPlate,   PendingSupport, PendingSettleArea, PendingSnapshot, PendingPad,
     PendingFlattenHeld, PendingAbility, PendingPush,   PendingWall,     PendingMoveWall,
-    PendingPlayer,  PendingWandTip, SpecialMaterial,   PendingEffect,   QueueMesh,
+    PlayerInSlot,   WandTip, SpecialMaterial,   PendingEffect,   QueueMesh,
     PendingPulse,   PendingParticles,
 };
 

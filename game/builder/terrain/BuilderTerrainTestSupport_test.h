@@ -77,7 +77,7 @@ class BuilderTerrainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gBuilderTerrainServices;
+        defaults = gBuilderTerrainServices;
         savedEditor_ = theBuilderEditor;
         theBuilderEditor = nullptr;
         gDoubles = &doubles;
@@ -91,7 +91,7 @@ protected:
     {
         BuilderTerrain_Release(terrain.get());
         terrain.reset();
-        gBuilderTerrainServices = savedServices_;
+        gBuilderTerrainServices = defaults;
         theBuilderEditor = savedEditor_;
         gDoubles = nullptr;
     }
@@ -107,9 +107,9 @@ protected:
 
     Doubles doubles;
     std::unique_ptr<BuilderTerrain> terrain;
+    BuilderTerrainServices defaults{}; // what the terrain reaches without the doubles
 
 private:
-    BuilderTerrainServices savedServices_{};
     BuilderEditor* savedEditor_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
 
 using terraintest::BuilderTerrainTest;
@@ -216,4 +217,22 @@ TEST_F(BuilderTerrainToolTest, WallsGlideOntoTheCellLines)
         EXPECT_NEAR(doubles.walls[k.wall][0], k.target, 1e-5f) << k.wall << " " << k.fi;
         EXPECT_EQ(doubles.walls[k.wall][1], 0.5f);
     }
+}
+
+TEST_F(BuilderTerrainToolTest, WithoutDoublesThePlayerSlotsAndThePositionServe)
+{
+    gBuilderTerrainServices.player = defaults.player;
+    gBuilderTerrainServices.wandTip = defaults.wandTip;
+    CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    PlayerSlots[0] = nullptr;
+    PlayerSlots[1] = player.get();
+    player->playerIndex = 1;
+    BuilderTerrain_SetArea(terrain.get(), 20, 30, 1, 1, 7, 0, 0);
+    BuilderTerrain_LiftPlayers(terrain.get());
+    EXPECT_FLOAT_EQ(player->position[1], 7 * 0.03048f);
+    BuilderTerrain_UpdatePlayerTool(terrain.get(), player.get());
+    EXPECT_FLOAT_EQ(terrain->wandTip[1][0], player->position[0]); // no wand locator: the position
+    EXPECT_FLOAT_EQ(terrain->wandTip[1][1], player->position[1]);
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
 }
