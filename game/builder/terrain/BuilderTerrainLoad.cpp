@@ -365,10 +365,15 @@ void BuilderTerrain_Release(BuilderTerrain* t)
         delete t->tileMap;
     }
     t->tileMap = nullptr;
+    // Meshes made in the level's region go with it; without a level they came
+    // from the engine's heap.
+    RyMemArena* arena = t->world ? &ryMeshNeverFreedArena : &ryMeshDefaultArena;
     for (auto& row : t->rowMeshes)
         for (BuilderTerrainRowMesh& m : row) {
-            if (m.fill && m.fill->bufferCount > 0)
-                RyVertexBufferReleaseStorage(m.fill->buffers[0].buffer);
+            if (m.fill) {
+                RyRenderMeshRelease(m.fill, arena);
+                RyMeshArenaFree(arena, m.fill);
+            }
             m.fill = m.built = nullptr;
         }
     if (t->cursorMaterial) {
