@@ -2,6 +2,10 @@
 // device: a raised cell changes the picture where it stands.
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 
+#include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/GameWorld.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
 #include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
@@ -124,6 +128,34 @@ TEST_F(BuilderTerrainOnTheDevice, TheRaisedCellShowsInTheFrame)
     EXPECT_NE(raised, flat) << "the raised cell is lighter";
     EXPECT_GT(raised & 0xFF, flat & 0xFF) << std::hex << raised << " " << flat;
     EXPECT_EQ(Frame(2, 2), flat) << "the ground away from it is unchanged";
+
+    // While editing, a player's brush lies over the cells around the cursor.
+    AreaRecord area;
+    area.flags = kAreaCanUseBuilder;
+    WorldInfo world;
+    world.area = &area;
+    terrain->world = &world;
+    auto builder = std::make_unique<BuilderEditor>();
+    BuilderEditor* savedEditor = theBuilderEditor;
+    theBuilderEditor = builder.get();
+    const int32_t savedMode = gBuilderMode;
+    gBuilderMode = 1;
+    auto player = std::make_unique<CharacterInstance>();
+    player->playerIndex = 0;
+    terraintest::gDoubles->players[0] = player.get();
+    terrain->cursorI[0] = 2;
+    terrain->cursorJ[0] = 2;
+    terrain->brushRadius[0] = 2;
+    const uint32_t brushed = Frame(2, 2);
+    EXPECT_NE(brushed, flat) << "the brush is drawn";
+    EXPECT_EQ(terrain->cursorSnap[0], 0);
+    EXPECT_FLOAT_EQ(terrain->cursorCorner[0][0].x, terrain->vertices[1][1][0].x);
+    terrain->cursorI[0] = -1; // outside the active range: no brush
+    EXPECT_EQ(Frame(2, 2), flat);
+    gBuilderMode = savedMode;
+    theBuilderEditor = savedEditor;
+    terraintest::gDoubles->players[0] = nullptr;
+    terrain->world = nullptr;
 
     RyMtlRelease(gGrass);
     RyMtlRelease(gRock);
