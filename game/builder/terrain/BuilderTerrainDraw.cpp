@@ -4,6 +4,8 @@
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryview.h"
 
@@ -149,7 +151,10 @@ void BuilderTerrain_Draw(BuilderTerrain* t)
         const float max[4] = {t->origin[0] + float(r + 1) * cs, t->origin[1] + 1.8288f, t->origin[2], 1.0f};
         uint32_t& word = gTerrainVisibleRows[r >> 5];
         const uint32_t bit = 1u << (r & 31);
-        if (!RyViewCullBox(min, max, nullptr, 0.0f)) {
+        // A row a shadow light sees is drawn too: its meshes cast the shadows.
+        const bool shadowMaps = RyEngineSettings.shadowsEnabled && RyEngineSettings.shadowMethod == 2;
+        const bool seen = RyViewCullBox(min, max, nullptr, 0.0f) != 0;
+        if (!(shadowMaps ? RyShadowTestBox(min, max, nullptr, 1) != 0 || seen : seen)) {
             word &= ~bit;
             continue;
         }
