@@ -218,6 +218,7 @@ void BuilderTerrain_LevelLoad(WorldInfo* world, const char* text)
                                ? gBuilderTerrainServices.effectIndex(p == 0 ? "wand_tip1" : "wand_tip2")
                                : -1;
     world->builderTerrain = t;
+    t->world = world; // also when the text cannot be read: the unload finds it
     gBuilderTerrainBlock = BuilderTerrainBlock{};
     world->level->farClip = 50;
     world->level->nearClip = 0.5f;

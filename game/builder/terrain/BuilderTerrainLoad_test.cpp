@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderModes.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
 #include "physics/Agent.h"
 #include "physics/ComplexGeom.h"
 #include "physics/KineCast.h"
@@ -97,7 +98,7 @@ TEST_F(BuilderTerrainLoadTest, ABasePlateLevelPutsTheSideWallsAtTheGridEdges)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->initialised, 0u);
     BuilderTerrain_Shutdown(t);
-    world.builderTerrain = nullptr;
+    EXPECT_EQ(world.builderTerrain, nullptr);
     t = Load("\n");
     ASSERT_NE(t, nullptr);
     EXPECT_FLOAT_EQ(t->wallLeftX, t->bounds[0]);
@@ -241,8 +242,14 @@ TEST_F(BuilderTerrainLevelTest, EditedGroundSettlesIntoThePhysicsScene)
     EXPECT_NEAR(GroundAt(t->origin[0] + 3.5f * cs, t->origin[2] - 4.5f * cs), 10 * 0.03048f, 1e-4f);
     EXPECT_EQ(GroundAt(x, z), -11.0f); // beyond the smaller grid
 
+    // The level's unload takes the terrain out of the scene and off the world.
     RigidBody* body = t->body;
-    BuilderTerrain_Release(t);
+    const WorldLoadServices savedLoad = gWorldLoad;
+    gWorldLoad = WorldLoadServices{};
+    world.inUse = 1;
+    WorldInfo_Unload(&world);
+    gWorldLoad = savedLoad;
+    EXPECT_EQ(world.builderTerrain, nullptr);
     EXPECT_EQ(t->body, nullptr);
     KineList<Entity> all;
     Entity* storage[64];
@@ -251,5 +258,6 @@ TEST_F(BuilderTerrainLevelTest, EditedGroundSettlesIntoThePhysicsScene)
     scene->GetBodies(all);
     for (int32_t i = 0; i < all.count; ++i)
         EXPECT_NE(all.array[i], body);
-    world.builderTerrain = nullptr;
+    // A new load of the same world makes a new terrain.
+    EXPECT_NE(Load("\n"), nullptr);
 }
