@@ -1,6 +1,7 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 
 #include "game/builder/BuilderModes.h"
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -56,10 +57,16 @@ int32_t PendingAbility(CharacterInstance*)
     PENDING("Builder_CharacterClassWord");
     return 0;
 }
-int32_t PendingPush()
+// -1 without the push-wall action; 1 while a player character performs it.
+int32_t WallPushState()
 {
-    PENDING("BuilderWalls_IsBeingPushed");
-    return -1;
+    const int32_t push = ActionType_FindByName("BuilderPushWall");
+    if (push < 0)
+        return -1;
+    for (CharacterInstance* c : PlayerSlots)
+        if (c && c->playerIndex >= 0 && c->typeBlock.action.id == push)
+            return 1;
+    return 0;
 }
 int32_t PendingWall(WorldInfo*, int32_t, float*)
 {
@@ -180,7 +187,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 
 BuilderTerrainServices gBuilderTerrainServices = {
     PendingPlate,   PendingSupport, PendingSettleArea, PendingSnapshot, PendingPad,
-    PendingFlattenHeld, PendingAbility, PendingPush,   PendingWall,     PendingMoveWall,
+    PendingFlattenHeld, PendingAbility, WallPushState,   PendingWall,     PendingMoveWall,
     PlayerInSlot,   WandTip, SpecialMaterial,   PendingEffect,   QueueMesh,
     PendingPulse,   PendingParticles,
 };

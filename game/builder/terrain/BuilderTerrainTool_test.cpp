@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
 
@@ -233,6 +234,36 @@ TEST_F(BuilderTerrainToolTest, WithoutDoublesThePlayerSlotsAndThePositionServe)
     BuilderTerrain_UpdatePlayerTool(terrain.get(), player.get());
     EXPECT_FLOAT_EQ(terrain->wandTip[1][0], player->position[0]); // no wand locator: the position
     EXPECT_FLOAT_EQ(terrain->wandTip[1][1], player->position[1]);
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
+}
+
+TEST_F(BuilderTerrainToolTest, APlayerPushingAWallHoldsTheAlignment)
+{
+    gBuilderTerrainServices.wallPushState = defaults.wallPushState;
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    ActionType rows[2] = {};
+    rows[0].name = "Walk";
+    rows[1].name = "BuilderPushWall";
+    gActionTypes = rows;
+    gActionTypeCount = 1;
+    PlayerSlots[0] = player.get();
+    PlayerSlots[1] = nullptr;
+    doubles.wallPresent[0] = true;
+    doubles.walls[0][0] = terrain->origin[0] + 24.3f * terrain->cellSize;
+    BuilderTerrain_AlignWalls(terrain.get(), nullptr); // no push-wall action: nothing
+    EXPECT_EQ(doubles.moves, 0);
+    gActionTypeCount = 2;
+    player->typeBlock.action.id = 1;
+    BuilderTerrain_AlignWalls(terrain.get(), nullptr);
+    EXPECT_EQ(doubles.moves, 0);
+    player->typeBlock.action.id = 0;
+    BuilderTerrain_AlignWalls(terrain.get(), nullptr);
+    EXPECT_EQ(doubles.moves, 1);
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
     PlayerSlots[0] = saved[0];
     PlayerSlots[1] = saved[1];
 }
