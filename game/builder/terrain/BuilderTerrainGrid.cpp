@@ -237,8 +237,7 @@ void BuilderTerrain_FixNeighbours(BuilderTerrain* t, int32_t i, int32_t j, int32
             (nb.dj > 0 && j >= a[3] - 1))
             continue;
         const int32_t ni = i + nb.di, nj = j + nb.dj;
-        GrowDirty(t, std::min(t->dirtyRect[0], ni), std::max(t->dirtyRect[1], ni), std::min(t->dirtyRect[2], nj),
-                  std::max(t->dirtyRect[3], nj));
+        GrowDirty(t, ni, ni, nj, nj);
         if (PlateAtCell(t, ni, nj))
             continue;
         int8_t* target = t->target[ni][nj];

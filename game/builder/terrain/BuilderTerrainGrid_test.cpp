@@ -32,7 +32,13 @@ TEST_F(BuilderTerrainTest, RaisingOneCellDragsItsJoinedNeighboursWithinTheStepLi
     EXPECT_EQ(Of(T(12, 10)), (Corners{1, 0, 1, 0}));
     EXPECT_EQ(Of(T(13, 10)), (Corners{0, 0, 0, 0}));
     EXPECT_EQ(terrain->dirty, 1);
+    // The settle covers every cell the fix-up looked at.
+    EXPECT_EQ(terrain->dirtyRect[0], 8);
+    EXPECT_EQ(terrain->dirtyRect[1], 12);
+    EXPECT_EQ(terrain->dirtyRect[2], 8);
+    EXPECT_EQ(terrain->dirtyRect[3], 12);
     EXPECT_EQ(terrain->raisedValid, 1);
+    EXPECT_NEAR(terrain->raisedBounds[4], 7 * 0.03048f, 1e-6f);
 }
 
 TEST_F(BuilderTerrainTest, SteppedEditsAndCliffsLeaveNeighboursAlone)
