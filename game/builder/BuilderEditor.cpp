@@ -2,7 +2,9 @@
 
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlacement.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/WorldLoad.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -171,4 +173,5 @@ void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
         CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(theBuilderEditor));
     Builder_RegisterStartupClasses(theBuilderEditor);
     gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
+    gWorldLoad.builderTerrain = BuilderTerrain_LevelLoad;
 }

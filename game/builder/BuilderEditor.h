@@ -169,6 +169,8 @@ public:
     int32_t saveSlot = 0;
     void* saveBlock = nullptr;
     BuilderPointerList pendingList; // placed pieces: nodes {next, previous, gizmo}
+    // The second player bit set: bit p while player p's terrain tool is pressed.
+    uint16_t terrainToolBits = 0;
 };
 
 extern BuilderEditor* theBuilderEditor;

@@ -1,5 +1,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/levels/WorldLoad.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -131,12 +133,16 @@ TEST(BuilderEditor, PlayerStateWidensAsASignedByte)
 TEST(BuilderEditor, StartupRegistersTheClassesInOrderAndLeavesOutUnflaggedMasks)
 {
     BuilderEditor* saved = theBuilderEditor;
+    const auto savedTerrainLoad = gWorldLoad.builderTerrain;
     alignas(16) static uint8_t region[sizeof(BuilderEditor) + 64];
     uint8_t* cursor = region;
     Builder_CreateEditor(&cursor, region + sizeof region);
     BuilderEditor* b = theBuilderEditor;
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b, saved);
+    // Builder levels get their terrain from the level text.
+    EXPECT_EQ(gWorldLoad.builderTerrain, &BuilderTerrain_LevelLoad);
+    gWorldLoad.builderTerrain = savedTerrainLoad;
     EXPECT_GT(cursor, region);
     struct Row {
         const char* name;

@@ -25,6 +25,11 @@ constexpr uint8_t kBuilderRecordValidated = 2;
 // One saved builder level slot.
 struct BuilderLevelRecord {
     uint8_t state = 0; // 2 validated
+    // The walls of the playing area; custom once a player has moved them.
+    float wallLeftX = 0.0f;
+    float wallRightX = 0.0f;
+    float wallBackZ = 0.0f;
+    uint8_t customWalls = 0;
 };
 
 // Replaceable hooks: the palette's answer for a locked piece, and the hub's

@@ -136,6 +136,10 @@ struct WorldInfo {
     struct CharPlatformTable* charPlatforms = nullptr;
     // The camera sock set of a level with cameras (in the level buffer, null: none).
     struct SockTableHeader* cameraSocks = nullptr;
+    // A builder level's terrain (in the level arena; null elsewhere) and the
+    // centre of its playing area between the walls.
+    struct BuilderTerrain* builderTerrain = nullptr;
+    float builderAreaCentre[3] = {};
 };
 
 // The current world (null while no level is loaded, and during the

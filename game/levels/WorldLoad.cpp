@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoPortal.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoTimer.h"
@@ -920,6 +921,9 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     world->zoneVisibility = nullptr;
     world->zoneVisibilityCount = 0;
+    // A builder level's terrain leaves the physics scene before its region goes.
+    if (world->builderTerrain)
+        BuilderTerrain_Shutdown(world->builderTerrain);
     for (int32_t& slot : world->sceneSlots) {
         if (slot != -1 && gWorldLoad.removeScene)
             gWorldLoad.removeScene(slot);

@@ -1,0 +1,269 @@
+#include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
+
+#include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionTypes.h"
+#include "game/characters/Players.h"
+#include "game/support/GameMaths.h"
+
+using terraintest::BuilderTerrainTest;
+
+namespace {
+
+class BuilderTerrainToolTest : public BuilderTerrainTest {
+protected:
+    void SetUp() override
+    {
+        BuilderTerrainTest::SetUp();
+        builder = std::make_unique<BuilderEditor>();
+        theBuilderEditor = builder.get();
+        player = std::make_unique<CharacterInstance>();
+        player->playerIndex = 0;
+        StandOn(20, 30);
+        savedFrameTime_ = Game_FrameTime;
+        Game_FrameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        Game_FrameTime = savedFrameTime_;
+        theBuilderEditor = nullptr;
+        BuilderTerrainTest::TearDown();
+    }
+    void StandOn(int32_t i, int32_t j)
+    {
+        const float cs = terrain->cellSize;
+        player->position[0] = terrain->origin[0] + (float(i) + 0.5f) * cs;
+        player->position[1] = 0.0f;
+        player->position[2] = terrain->origin[2] - (float(j) + 0.5f) * cs;
+    }
+    void Press(uint32_t pad, int frames = 1)
+    {
+        doubles.pad[0] = pad;
+        for (int n = 0; n < frames; ++n)
+            BuilderTerrain_UpdatePlayerTool(terrain.get(), player.get());
+        doubles.pad[0] = 0;
+    }
+
+    std::unique_ptr<BuilderEditor> builder;
+    std::unique_ptr<CharacterInstance> player;
+
+private:
+    float savedFrameTime_ = 0.0f;
+};
+
+} // namespace
+
+TEST_F(BuilderTerrainToolTest, ARadiusTwoRaiseLiftsTheThreeByThreeCellsByOne)
+{
+    terrain->brushRadius[0] = 2;
+    terrain->brushStepped[0] = 1;
+    Press(0x200);
+    EXPECT_EQ(terrain->cursorI[0], 20);
+    EXPECT_EQ(terrain->cursorJ[0], 30);
+    for (int i = 18; i <= 22; ++i)
+        for (int j = 28; j <= 32; ++j) {
+            const int want = (i >= 19 && i <= 21 && j >= 29 && j <= 31) ? 1 : 0;
+            ASSERT_EQ(T(i, j)[3], want) << i << "," << j;
+        }
+    EXPECT_EQ(terrain->editedThisFrame[0], 1);
+    EXPECT_EQ(terrain->recentEdit[0], 20);
+    EXPECT_EQ(builder->layoutDirty, 1);
+    EXPECT_EQ(builder->terrainToolBits & 1, 1);
+    // Never above 60, nor more than one over the cursor cell's highest corner.
+    BuilderTerrain_SetArea(terrain.get(), 19, 29, 3, 3, 60, 0, 0);
+    BuilderTerrain_SetArea(terrain.get(), 20, 30, 1, 1, 59, 0, 0);
+    Press(0x200, 3);
+    EXPECT_EQ(T(20, 30)[0], 60);
+    EXPECT_EQ(T(19, 29)[0], 60);
+}
+
+TEST_F(BuilderTerrainToolTest, LoweringAndTheCursorOfACharacterWithoutTheAbility)
+{
+    terrain->brushRadius[0] = 1;
+    Press(0x400);
+    EXPECT_EQ(T(20, 30)[0], -1);
+    doubles.ability = 0;
+    Press(0x400);
+    EXPECT_EQ(terrain->cursorI[0], -1);
+    EXPECT_EQ(terrain->cursorJ[0], -1);
+    EXPECT_EQ(T(20, 30)[0], -1);
+}
+
+TEST_F(BuilderTerrainToolTest, OnABasePlateTheWholePlateCellIsSetAtOnce)
+{
+    BuilderTerrain_SetArea(terrain.get(), 20, 30, 1, 1, 4, 0, 0);
+    for (int i = 0; i < 74; ++i)
+        for (int j = 0; j < 74; ++j)
+            doubles.plates.insert({i, j});
+    Press(0x200);
+    ASSERT_EQ(terrain->onPlate[0], 1);
+    int32_t ci = 0, cj = 0;
+    ASSERT_EQ(BuilderTerrain_WorldToCell(terrain.get(), terrain->plateCentre[0], &ci, &cj), 1);
+    const int8_t level = int8_t(ci == 20 && cj == 30 ? 5 : 1);
+    int raised = 0;
+    for (int i = 0; i < 74; ++i)
+        for (int j = 0; j < 74; ++j)
+            raised += T(i, j)[0] == level;
+    EXPECT_EQ(raised, 64);
+    EXPECT_EQ(T(ci, cj)[0], level);
+    EXPECT_EQ(T(ci - 4, cj - 4)[0], level);
+    EXPECT_NE(T(ci + 4, cj + 4)[0], level);
+    int32_t rect[4];
+    BuilderTerrain_BrushRect(terrain.get(), 0, rect);
+    EXPECT_EQ(rect[1] - rect[0], 8);
+    EXPECT_EQ(rect[3] - rect[2], 8);
+}
+
+TEST_F(BuilderTerrainToolTest, FlattenKeepsItsLevelUntilTheButtonIsLetGo)
+{
+    terrain->brushRadius[0] = 1;
+    Cell(20, 30, 4, 4, 4, 5); // mean 4
+    doubles.flattenHeld[0] = 1;
+    Press(0x800);
+    EXPECT_EQ(terrain->flattenLevel, 4);
+    Press(0); // still held between repeats
+    StandOn(21, 30);
+    Cell(21, 30, 9, 9, 9, 9);
+    Press(0x800);
+    EXPECT_EQ(T(21, 30)[0], 4);
+    EXPECT_EQ(T(21, 30)[3], 4);
+    doubles.flattenHeld[0] = 0;
+    Press(0);
+    EXPECT_EQ(terrain->flattenLevel, kTerrainNoFlatten);
+    Cell(21, 30, 9, 9, 9, 9);
+    Press(0x800);
+    EXPECT_EQ(terrain->flattenLevel, 9);
+}
+
+TEST_F(BuilderTerrainToolTest, ThePulseRisesWhileEditingAndFallsAfter)
+{
+    Press(0x200, 12);
+    EXPECT_EQ(terrain->pulse[0], 10);
+    for (int n = 0; n < 10; ++n)
+        Press(0);
+    EXPECT_EQ(terrain->pulse[0], 0);
+    EXPECT_EQ(terrain->recentEdit[0], 10);
+}
+
+TEST_F(BuilderTerrainToolTest, RisingGroundLiftsTheCharacterAndRebuildsLiftThePlayers)
+{
+    BuilderTerrain_SetArea(terrain.get(), 20, 30, 1, 1, 5, 0, 0);
+    terrain->target[20][30][3] = 8;
+    player->playerIndex = -1; // the lift comes before the player test
+    BuilderTerrain_UpdatePlayerTool(terrain.get(), player.get());
+    EXPECT_FLOAT_EQ(player->position[1], 5 * 0.03048f);
+    doubles.players[0] = player.get();
+    BuilderTerrain_LiftPlayers(terrain.get());
+    EXPECT_FLOAT_EQ(player->position[1], 8 * 0.03048f);
+}
+
+TEST_F(BuilderTerrainToolTest, BrushRectanglesAreClippedToTheActiveRange)
+{
+    terrain->cursorI[0] = 20;
+    terrain->cursorJ[0] = 30;
+    int32_t rect[4];
+    BuilderTerrain_BrushRect(terrain.get(), 0, rect);
+    EXPECT_EQ(rect[0], 18);
+    EXPECT_EQ(rect[1], 23);
+    EXPECT_EQ(rect[2], 28);
+    EXPECT_EQ(rect[3], 33);
+    terrain->cursorI[0] = 0;
+    terrain->activeRange[2] = 29;
+    BuilderTerrain_BrushRect(terrain.get(), 0, rect);
+    EXPECT_EQ(rect[0], 0);
+    EXPECT_EQ(rect[1], 3);
+    EXPECT_EQ(rect[2], 29);
+}
+
+TEST_F(BuilderTerrainToolTest, NothingIsDrawnWithoutBothMaterials)
+{
+    RYMTL grass{};
+    terrain->grassMaterial = &grass;
+    BuilderTerrain_Draw(terrain.get());
+    EXPECT_EQ(doubles.meshDraws, 0);
+    terrain->grassMaterial = nullptr;
+    terrain->rockMaterial = &grass;
+    BuilderTerrain_Draw(terrain.get());
+    EXPECT_EQ(doubles.meshDraws, 0);
+    terrain->rockMaterial = nullptr;
+}
+
+TEST_F(BuilderTerrainToolTest, WallsGlideOntoTheCellLines)
+{
+    const float cs = terrain->cellSize, ox = terrain->origin[0];
+    struct Case {
+        int32_t wall;
+        float fi;
+        float target;
+    } cases[] = {{0, 24.3f, ox + 24 * cs - 0.001f}, {0, 24.97f, ox + 25 * cs - 0.001f},
+                 {1, 48.03f, ox + 48 * cs + 0.001f}, {1, 48.5f, ox + 49 * cs + 0.001f},
+                 {0, -3.0f, ox - 0.001f}};
+    for (const Case& k : cases) {
+        doubles.wallPresent[0] = doubles.wallPresent[1] = doubles.wallPresent[2] = false;
+        doubles.wallPresent[k.wall] = true;
+        doubles.walls[k.wall][0] = ox + k.fi * cs;
+        doubles.walls[k.wall][1] = 0.5f;
+        doubles.walls[k.wall][2] = 0.0f;
+        doubles.pushState = 1; // a player pushes: nothing moves
+        BuilderTerrain_AlignWalls(terrain.get(), nullptr);
+        EXPECT_FLOAT_EQ(doubles.walls[k.wall][0], ox + k.fi * cs);
+        doubles.pushState = 0;
+        int frames = 0;
+        for (; frames < 1000; ++frames) {
+            BuilderTerrain_AlignWalls(terrain.get(), nullptr);
+            if (!terrain->wallsMoved)
+                break;
+        }
+        EXPECT_LT(frames, 1000);
+        EXPECT_NEAR(doubles.walls[k.wall][0], k.target, 1e-5f) << k.wall << " " << k.fi;
+        EXPECT_EQ(doubles.walls[k.wall][1], 0.5f);
+    }
+}
+
+TEST_F(BuilderTerrainToolTest, WithoutDoublesThePlayerSlotsAndThePositionServe)
+{
+    gBuilderTerrainServices.player = defaults.player;
+    gBuilderTerrainServices.wandTip = defaults.wandTip;
+    CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    PlayerSlots[0] = nullptr;
+    PlayerSlots[1] = player.get();
+    player->playerIndex = 1;
+    BuilderTerrain_SetArea(terrain.get(), 20, 30, 1, 1, 7, 0, 0);
+    BuilderTerrain_LiftPlayers(terrain.get());
+    EXPECT_FLOAT_EQ(player->position[1], 7 * 0.03048f);
+    BuilderTerrain_UpdatePlayerTool(terrain.get(), player.get());
+    EXPECT_FLOAT_EQ(terrain->wandTip[1][0], player->position[0]); // no wand locator: the position
+    EXPECT_FLOAT_EQ(terrain->wandTip[1][1], player->position[1]);
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
+}
+
+TEST_F(BuilderTerrainToolTest, APlayerPushingAWallHoldsTheAlignment)
+{
+    gBuilderTerrainServices.wallPushState = defaults.wallPushState;
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    ActionType rows[2] = {};
+    rows[0].name = "Walk";
+    rows[1].name = "BuilderPushWall";
+    gActionTypes = rows;
+    gActionTypeCount = 1;
+    PlayerSlots[0] = player.get();
+    PlayerSlots[1] = nullptr;
+    doubles.wallPresent[0] = true;
+    doubles.walls[0][0] = terrain->origin[0] + 24.3f * terrain->cellSize;
+    BuilderTerrain_AlignWalls(terrain.get(), nullptr); // no push-wall action: nothing
+    EXPECT_EQ(doubles.moves, 0);
+    gActionTypeCount = 2;
+    player->typeBlock.action.id = 1;
+    BuilderTerrain_AlignWalls(terrain.get(), nullptr);
+    EXPECT_EQ(doubles.moves, 0);
+    player->typeBlock.action.id = 0;
+    BuilderTerrain_AlignWalls(terrain.get(), nullptr);
+    EXPECT_EQ(doubles.moves, 1);
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
+}
