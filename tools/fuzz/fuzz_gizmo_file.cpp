@@ -3,7 +3,7 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches, signals, destroyable objects, push blocks, specials, spell-its, and the timers and
+// switches, signals, destroyable objects, push blocks, specials, spell-its, magic targets, and the timers and
 // random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMiniCut.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -103,6 +104,7 @@ const GizmoTypeTableRow kTypes[] = {
     {GizSwitch_Register, nullptr},   {GizmoSignal_Register, nullptr}, {GizTimer_Register, nullptr},
     {GizRandom_Register, nullptr},   {Blowup_Register, nullptr},
     {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {GizSpellIt_Register, nullptr},
+    {Magic_Register, nullptr},
     {nullptr, nullptr},
 };
 
