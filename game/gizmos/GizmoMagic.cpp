@@ -179,13 +179,11 @@ uint32_t GizmoMagic::Switch(int32_t value, int32_t mode)
     if (mode & 1)
         return (value != 0) != ((magicState & kMagicDisabled) != 0) ? 1 : 0;
     if (value) {
-        if (animSet && H().play)
-            H().play(animSet, -1, backwardSpeed);
+        PlayToStart();
         magicState |= kMagicDisabled;
         SetFlag(kGizmoActive, 0);
     } else {
-        if (animSet && H().play)
-            H().play(animSet, 1, forwardSpeed);
+        PlayToEnd();
         magicState &= ~kMagicDisabled;
         SetFlag(kGizmoActive, 1);
     }

@@ -5,6 +5,7 @@
 // may rest, swap for a finished model, blow up a destroyable object, drop a
 // reward or land on a stack with the other targets of their group.
 
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
@@ -98,6 +99,12 @@ public:
 
     // "At end": the animation's end pose, or its start when the direction is flipped.
     bool AtEnd() const;
+    // Any of: released at once; a hold not reached; a swap not made.
+    bool Holding() const;
+    void PlayToEnd();
+    void PlayToStart();
+    // One frame of the update (the sparkle pick and the eligible count run through the frame).
+    void Step(WorldInfo* level, float frameTime, int32_t* pick, int32_t* eligible, int32_t lastCount);
     // Centre and radius from the objects, starting from the position and 1.0.
     void Rebound();
 
@@ -140,9 +147,25 @@ public:
     std::vector<GizmoObjectRef> objects; // the file's reference block, written back as read
 };
 
+// The game mode's magic settings; the game core sets them each frame.
+struct GizmoMagicSettings {
+    uint8_t sparkles = 0;
+    uint8_t callbackMode = 0;
+    uint8_t speedUp = 0;
+    uint8_t holdBack = 0;
+    float speedMultiplier = 1.0f;
+    float levitationThreshold = 4.0f;
+    // (target, point, radius, eligible targets of the last frame)
+    void (*callback)(GizmoMagic* target, const float* point, float radius, int32_t count) = nullptr;
+};
+extern GizmoMagicSettings gGizmoMagicSettings;
+
 class GizmoMagicManager : public GizmoManager {
 public:
     ~GizmoMagicManager() override;
+    // The frame's move of every target, after the characters have cast.
+    void PostUpdate(WorldInfo* level, float frameTime) override;
+    void LateUpdate(WorldInfo* level, float frameTime);
     void Draw(WorldInfo* level, float frameTime) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
@@ -191,8 +214,23 @@ struct GizmoMagicHooks {
     void (*setVisible)(GameAnimSet* set, int32_t on) = nullptr;
     void (*forEachSetByte)(GameAnimSet* set, int32_t value) = nullptr;
     void (*forEachSetValue)(GameAnimSet* set, uint32_t value) = nullptr;
-    // Plays toward the end (direction 1) or the start (-1) at a speed.
-    void (*play)(GameAnimSet* set, int32_t direction, float speed) = nullptr;
+    // Plays at a signed speed (positive toward the end pose); every object's play mode first.
+    void (*play)(GameAnimSet* set, float speed) = nullptr;
+    void (*setObjectsMode)(GameAnimSet* set, int32_t mode) = nullptr;
+    // The set's flag word: 0x10000 and 0x40000 moving, 0x20000 playing, bits 8-15 the finish byte.
+    uint32_t (*flagWord)(GameAnimSet* set) = nullptr;
+    float (*playedFrames)(GameAnimSet* set) = nullptr;
+    // The share of the animation played, 0 to 1.
+    float (*progress)(GameAnimSet* set) = nullptr;
+    void (*setOffset)(GameAnimSet* set, const float* offset) = nullptr;
+    // The highest top minus the lowest bottom of the objects' boxes; -2e9 without objects.
+    float (*objectsHeight)(GameAnimSet* set) = nullptr;
+    void (*refreshBounds)(GameAnimSet* set) = nullptr;
+    // Object index: its world position, its world sphere, whether its node hides it.
+    bool (*objectPosition)(GameAnimSet* set, int32_t index, float* out) = nullptr;
+    bool (*objectSphere)(GameAnimSet* set, int32_t index, float* centre, float* radius) = nullptr;
+    bool (*objectHidden)(GameAnimSet* set, int32_t index) = nullptr;
+    void (*clearObjectBit16)(GameAnimSet* set) = nullptr;
     void (*jumpToEnd)(GameAnimSet* set) = nullptr;
     void (*removeOffset)(GameAnimSet* set) = nullptr;
     // Grows the sphere (centre, radius) over the objects; false without objects.
@@ -215,6 +253,27 @@ struct GizmoMagicHooks {
     uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
     const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
     void (*rumble)(int32_t player, float amount) = nullptr;
+    // The views: how many, and whether view i sees a sphere (no hook: nothing is culled).
+    int32_t (*viewCount)() = nullptr;
+    bool (*sphereVisible)(int32_t view, const float* centre, float radius) = nullptr;
+    // The caster: still in the action "Magic"; dropped (action none, no chosen target); its boost timer.
+    bool (*userInMagic)(CharacterInstance* user) = nullptr;
+    void (*dropUser)(CharacterInstance* user) = nullptr;
+    float (*boostTimer)(CharacterInstance* user) = nullptr;
+    // An extra with the speed-up flag is on.
+    bool (*boostExtra)() = nullptr;
+    // A player uses the target (its use prompt).
+    bool (*playerUsing)(GizmoMagic* target) = nullptr;
+    // Sounds: a sample at a point, whether it repeats, a game sound.
+    void (*playSample)(uint16_t sample, const float* at) = nullptr;
+    bool (*sampleRepeats)(uint16_t sample) = nullptr;
+    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
+    // The finish: a copy of the destroyable object broken at a point; the studs.
+    int32_t (*breakAt)(WorldInfo* level, GizmoBase* destroyable, const float* at) = BlowUp_BreakAt;
+    void (*spawnReward)(GizmoMagic* target) = nullptr;
+    // Sparkles: the game's density, and one emission of the purple (or, dark, the evil) particles.
+    int32_t (*density)() = nullptr;
+    void (*emitSparkles)(int32_t dark, const float* at, int32_t count, float frameTime) = nullptr;
 };
 extern GizmoMagicHooks gGizmoMagic;
 extern int32_t GizmoMagic_TypeId;
@@ -238,3 +297,6 @@ void GizmoMagic_LevelHook(WorldInfo* level);
 // The swap special's name for an object: up to and including its first "_"
 // (the whole name without one, at most 63 characters) followed by "b".
 void GizmoMagic_SwapName(const char* objectName, char* out, int32_t size);
+// The eligible targets the last frame counted (the sparkle pick's range).
+int32_t GizmoMagic_LastEligibleCount();
+void GizmoMagic_ResetEligibleCount();

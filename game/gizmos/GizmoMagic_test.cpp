@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,22 @@ struct FakeSet {
     int32_t state = 0;
     bool visible = true;
     std::vector<std::string> calls;
+    // The course: the share played, the signed speed of the last play, the flag word.
+    float pos = 0.0f;
+    float speed = 0.0f;
+    uint32_t word = 0;
+    uint32_t finishByte = 0x100;
+    float offsetY = 0.0f;
+    // One frame of playing: moves along the course and keeps the state and the flag word.
+    void Advance(float dt)
+    {
+        const float before = pos;
+        pos = std::min(1.0f, std::max(0.0f, pos + speed * dt));
+        word = pos != before ? 0x20000u | 0x10000u : 0u;
+        state = pos <= 0.0f ? 0 : pos >= 1.0f ? 2 : 4;
+        if (state == 2)
+            word |= finishByte;
+    }
 };
 std::vector<std::string>* gTried = nullptr;
 std::map<std::string, uint16_t> gSamples = {{"hum", 3}, {"arrive", 4}, {"back", 5}};
@@ -138,7 +155,16 @@ public:
             F(s)->calls.push_back("stop");
         };
         gGizmoMagic.setVisible = [](GameAnimSet* s, int32_t on) { F(s)->visible = on != 0; };
-        gGizmoMagic.play = [](GameAnimSet* s, int32_t d, float) { F(s)->calls.push_back(d > 0 ? "fwd" : "back"); };
+        gGizmoMagic.play = [](GameAnimSet* s, float v) {
+            F(s)->calls.push_back(v > 0 ? "fwd" : "back");
+            F(s)->speed = v;
+        };
+        gGizmoMagic.flagWord = [](GameAnimSet* s) { return F(s)->word; };
+        gGizmoMagic.progress = [](GameAnimSet* s) { return F(s)->pos; };
+        gGizmoMagic.playedFrames = [](GameAnimSet* s) { return F(s)->pos * 30.0f; };
+        gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 2.0f; };
+        gGizmoMagic.setOffset = [](GameAnimSet* s, const float* o) { F(s)->offsetY = o[1]; };
+        gGizmoMagic.removeOffset = [](GameAnimSet* s) { F(s)->offsetY = 0.0f; };
         gGizmoMagic.jumpToEnd = [](GameAnimSet* s) { F(s)->state = 2; };
         gGizmoMagic.findSample = [](WorldInfo*, const char* n) -> uint16_t {
             auto it = gSamples.find(n);
@@ -155,6 +181,9 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        gGizmoMagicSettings = GizmoMagicSettings{};
+        GizmoMagic_ResetEligibleCount();
+        Game_FrameTime = savedFrameTime_;
         gGizmoMagic = saved_;
         gTried = nullptr;
     }
@@ -190,9 +219,26 @@ public:
         sys = CreateGizmoSys(&world, &cursor, &end);
     }
 
+    // Frames of the update, each followed by the sets' own playing.
+    void Frames(int32_t n, const std::vector<std::pair<GizmoMagic*, CharacterInstance*>>& casters = {})
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            for (const auto& c : casters)
+                c.first->user = c.second;
+            Magic()->LateUpdate(&world, kDt);
+            for (GizmoMagic* t : Targets())
+                F(t->animSet)->Advance(kDt);
+        }
+    }
+    static constexpr float kDt = 0.1f;
+
     GizmoMagicHooks saved_;
+    float savedFrameTime_ = Game_FrameTime;
     std::vector<std::string> tried;
 };
+
+CharacterInstance* const kCaster = reinterpret_cast<CharacterInstance*>(0x100);
+CharacterInstance* const kSecond = reinterpret_cast<CharacterInstance*>(0x200);
 
 TEST_F(MagicTest, RegistersTheTypeWithItsFlagsAndProgressDefaults)
 {
@@ -523,6 +569,201 @@ TEST_F(MagicTest, SoundsAreCollectedOnceIntoABoundedList)
     EXPECT_EQ(Magic()->CollectSounds(list, 0, 4), 3);
     EXPECT_EQ(list[0], 3);
     EXPECT_EQ(Magic()->CollectSounds(list, 0, 2), 2);
+}
+
+// ---- the frame's update
+
+TEST_F(MagicTest, ReleasedAtItsEndItStaysUnlessReleasedAtOnceOrDelayed)
+{
+    Fields stays, releases, delayed;
+    releases.flags = kMagicReleaseAtOnce;
+    auto t = Load(20, {stays, releases, delayed});
+    t[2]->returnDelay = 0.5f;
+    Magic()->LoadProgress(&world, nullptr);
+    Frames(15, {{t[0], kCaster}, {t[1], kCaster}, {t[2], kCaster}});
+    for (GizmoMagic* g : t)
+        ASSERT_EQ(F(g->animSet)->state, 2);
+    Frames(3);
+    EXPECT_EQ(F(t[2]->animSet)->state, 2); // still counting its delay
+    Frames(30);
+    EXPECT_EQ(F(t[0]->animSet)->state, 2);
+    EXPECT_EQ(F(t[1]->animSet)->state, 0);
+    EXPECT_EQ(F(t[2]->animSet)->state, 0);
+    EXPECT_EQ(t[0]->GetOutput(6, 0), 1u);
+    EXPECT_EQ(t[1]->GetOutput(6, 0), 0u);
+}
+
+TEST_F(MagicTest, AHoldIsReachedOnceAndTheFinishRunsOncePerArming)
+{
+    Fields f;
+    auto t = Load(20, {f})[0];
+    Magic()->LoadProgress(&world, nullptr);
+    t->holdTime = 0.3f;
+    int32_t rewards = 0;
+    static int32_t* gRewards;
+    gRewards = &rewards;
+    gGizmoMagic.spawnReward = [](GizmoMagic*) { ++*gRewards; };
+    Frames(12, {{t, kCaster}});
+    EXPECT_EQ(F(t->animSet)->state, 2);
+    EXPECT_EQ(t->magicState & kMagicHoldReached, 0u); // at the end, still holding
+    EXPECT_EQ(t->GetOutput(6, 0), 0u);
+    EXPECT_EQ(rewards, 0);
+    Frames(4, {{t, kCaster}});
+    EXPECT_NE(t->magicState & kMagicHoldReached, 0u);
+    EXPECT_EQ(t->holdTimer, 0.0f);
+    Frames(10, {{t, kCaster}});
+    Frames(10);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_NE(t->magicState & kMagicFinished, 0u);
+    EXPECT_EQ(t->GetOutput(6, 0), 1u);
+
+    // Re-armed without the reward flag: the finish again, the reward not.
+    t->SetActive(0);
+    t->SetActive(1);
+    F(t->animSet)->pos = 0.0f;
+    F(t->animSet)->state = 0;
+    Frames(20, {{t, kCaster}});
+    EXPECT_EQ(rewards, 1);
+    EXPECT_NE(t->magicState & kMagicFinished, 0u);
+    t->magicFlags |= kMagicRearmReward;
+    t->SetActive(0);
+    t->SetActive(1);
+    F(t->animSet)->pos = 0.0f;
+    F(t->animSet)->state = 0;
+    Frames(20, {{t, kCaster}});
+    EXPECT_EQ(rewards, 2);
+}
+
+TEST_F(MagicTest, FinishingBreaksTheResolvedDestroyableAtTheCentre)
+{
+    auto* crate = GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeBlowUp), &world, nullptr, 0, 0);
+    std::strcpy(crate->name, "crate");
+    Fields hit, miss;
+    hit.blowUp = "crate";
+    miss.blowUp = "barrel";
+    auto t = Load(20, {hit, miss});
+    Magic()->LoadProgress(&world, nullptr);
+    static std::vector<GizmoBase*>* gBroken;
+    std::vector<GizmoBase*> broken;
+    gBroken = &broken;
+    gGizmoMagic.breakAt = [](WorldInfo*, GizmoBase* d, const float*) {
+        gBroken->push_back(d);
+        return 1;
+    };
+    Frames(15, {{t[0], kCaster}, {t[1], kCaster}});
+    EXPECT_EQ(broken, std::vector<GizmoBase*>{crate});
+    EXPECT_NE(t[0]->magicState & kMagicDestroyed, 0u);
+    EXPECT_FALSE(F(t[0]->animSet)->visible);
+    EXPECT_EQ(t[1]->magicState & kMagicDestroyed, 0u); // never resolved, never hit
+    EXPECT_EQ(t[0]->GetOutput(5, 0), 1u);
+}
+
+TEST_F(MagicTest, StacksReportCompleteAndInOrderByTheirMasks)
+{
+    for (int8_t forbidden : {int8_t(0), int8_t(1)}) {
+        Fresh();
+        std::vector<Fields> fields(3);
+        for (int32_t i = 0; i < 3; ++i) {
+            fields[size_t(i)].group = 2;
+            fields[size_t(i)].order = static_cast<int8_t>(1 << i);
+        }
+        if (forbidden)
+            fields[1].order = 0x4; // position 1 is not allowed for it
+        auto t = Load(20, fields);
+        Magic()->LoadProgress(&world, nullptr);
+        GizmoMagicGroup& g = Magic()->groups[2];
+        ASSERT_EQ(g.total, 3);
+        for (int32_t i = 0; i < 3; ++i) {
+            Frames(15, {{t[size_t(i)], kCaster}});
+            Frames(2);
+            EXPECT_EQ(g.count, i + 1) << int(forbidden);
+            EXPECT_EQ(g.members[i], t[size_t(i)]);
+            EXPECT_NE(t[size_t(i)]->magicState & kMagicFlipped, 0u); // at rest on the stack
+        }
+        EXPECT_EQ(g.stackHeight, 4.0f);
+        EXPECT_EQ(t[0]->GetOutput(3, 0), 1u) << int(forbidden);
+        EXPECT_EQ(t[2]->GetOutput(4, 0), forbidden ? 0u : 1u);
+        // The top comes back off when cast at again (a cast held on after that would lift it back on).
+        for (int32_t i = 0; i < 30 && !(i > 0 && F(t[2]->animSet)->state == 0); ++i)
+            Frames(1, {{t[2], kCaster}});
+        Frames(2);
+        EXPECT_EQ(F(t[2]->animSet)->state, 0);
+        EXPECT_EQ(g.count, 2);
+        EXPECT_EQ(t[2]->magicState & (kMagicStacked | kMagicFlipped), 0u);
+        EXPECT_EQ(t[0]->GetOutput(3, 0), 0u);
+    }
+}
+
+TEST_F(MagicTest, ASecondCasterInAMovingGroupIsDropped)
+{
+    Fields a, b;
+    a.group = 0;
+    b.group = 0;
+    auto t = Load(20, {a, b});
+    Magic()->LoadProgress(&world, nullptr);
+    static std::vector<CharacterInstance*>* gDropped;
+    std::vector<CharacterInstance*> dropped;
+    gDropped = &dropped;
+    gGizmoMagic.userInMagic = [](CharacterInstance*) { return true; };
+    gGizmoMagic.dropUser = [](CharacterInstance* c) { gDropped->push_back(c); };
+    Frames(2, {{t[0], kCaster}}); // the first is on the stack and moving
+    ASSERT_NE(t[0]->magicState & kMagicStacked, 0u);
+    Frames(1, {{t[0], kCaster}, {t[1], kSecond}});
+    EXPECT_EQ(dropped, std::vector<CharacterInstance*>{kSecond});
+    EXPECT_EQ(t[1]->magicState & kMagicHadCaster, 0u);
+    EXPECT_NE(t[0]->magicState & kMagicHadCaster, 0u);
+    EXPECT_EQ(t[0]->GetOutput(7, 0), 1u);
+}
+
+TEST_F(MagicTest, PlaySpeedEasesTowardThreeUnderABoost)
+{
+    auto t = Load(20, {Fields{}})[0];
+    Magic()->LoadProgress(&world, nullptr);
+    Game_FrameTime = 0.1f; // easing rate 5: half the way each frame
+    static float gBoost;
+    gBoost = 1.0f;
+    gGizmoMagic.boostTimer = [](CharacterInstance*) { return gBoost; };
+    Frames(1, {{t, kCaster}});
+    EXPECT_FLOAT_EQ(t->playSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(F(t->animSet)->speed, 2.0f);
+    Frames(1, {{t, kCaster}});
+    EXPECT_FLOAT_EQ(t->playSpeed, 2.5f);
+    gBoost = 0.0f;
+    Frames(1, {{t, kCaster}});
+    EXPECT_FLOAT_EQ(t->playSpeed, 1.75f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(t->playSpeed, 1.375f);
+    EXPECT_LT(F(t->animSet)->speed, 0.0f); // released: back toward its start
+}
+
+TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
+{
+    auto t = Load(20, {Fields{}})[0];
+    Magic()->LoadProgress(&world, nullptr);
+    static int32_t gCalls, gCount;
+    gCalls = 0;
+    gCount = -1;
+    gGizmoMagicSettings.sparkles = 1;
+    gGizmoMagicSettings.callbackMode = 1;
+    gGizmoMagicSettings.callback = [](GizmoMagic*, const float*, float, int32_t n) {
+        ++gCalls;
+        gCount = n;
+    };
+    ASSERT_EQ(GizmoMagic_LastEligibleCount(), 0);
+    Magic()->LateUpdate(&world, kDt);
+    EXPECT_EQ(gCalls, 0);
+    EXPECT_EQ(GizmoMagic_LastEligibleCount(), 1);
+    EXPECT_EQ(Magic()->visible, std::vector<GizmoMagic*>{t});
+    Magic()->LateUpdate(&world, kDt);
+    EXPECT_EQ(gCalls, 1);
+    EXPECT_EQ(gCount, 1);
+
+    // Unseen by every view: neither eligible nor listed.
+    gGizmoMagic.sphereVisible = [](int32_t, const float*, float) { return false; };
+    Magic()->LateUpdate(&world, kDt);
+    EXPECT_EQ(GizmoMagic_LastEligibleCount(), 0);
+    EXPECT_TRUE(Magic()->visible.empty());
+    EXPECT_EQ(t->magicState & kMagicListed, 0u);
 }
 
 } // namespace
