@@ -148,8 +148,12 @@ void Character_FindMagicTarget(WorldInfo* level, MagicCaster* c)
 {
     if (!c || (C().magicAction >= 0 && c->actionId == C().magicAction))
         return;
-    GizmoMagicManager* m = GizmoMagic_GetManager(level);
-    if (!m)
+    Character_FindMagicTargetIn(GizmoMagic_GetManager(level), c);
+}
+
+void Character_FindMagicTargetIn(GizmoMagicManager* m, MagicCaster* c)
+{
+    if (!m || !c || (C().magicAction >= 0 && c->actionId == C().magicAction))
         return;
     const bool allMagic = C().allMagic && C().allMagic(c);
     c->magicTarget = nullptr;
@@ -157,7 +161,9 @@ void Character_FindMagicTarget(WorldInfo* level, MagicCaster* c)
     const float a = static_cast<float>(c->yaw) * (3.14159265f / 32768.0f);
     const float sy = std::sin(a), cy = std::cos(a);
 
-    std::vector<Candidate> candidates;
+    // Kept from search to search: the list is rebuilt every frame for every caster.
+    static thread_local std::vector<Candidate> candidates;
+    candidates.clear();
     auto offer = [&](GizmoMagic* t, int32_t object, int32_t index, const float* point) {
         const float dx = point[0] - c->centre[0], dz = point[2] - c->centre[2];
         if (sy * dx + cy * dz < 0.0f)

@@ -91,6 +91,8 @@ extern MagicCastHooks gMagicCast;
 
 // The best target in front of the character into magicTarget (and magicTargetObject).
 void Character_FindMagicTarget(WorldInfo* level, MagicCaster* c);
+// The same search over a manager's visible list.
+void Character_FindMagicTargetIn(GizmoMagicManager* manager, MagicCaster* c);
 // Enters "Magic" on the target unless it is refused (then "magic_fail"); true when it did.
 bool Character_StartMagicAction(MagicCaster* c, GizmoMagic* target, int32_t speedUp, int32_t rumble);
 // One frame of the action "Magic" (held: the cast button is down; pressed: this frame).
