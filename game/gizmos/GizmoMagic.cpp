@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameMaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -671,3 +672,92 @@ int32_t GizmoMagic_HasTaggedObject(GizmoMagic* t, int32_t objectId)
 }
 
 void GizmoMagic_LevelHook(WorldInfo*) {}
+
+// ---- bolts
+
+namespace {
+constexpr int32_t kSendBackSound = 62;
+constexpr uint32_t kBoltKindMagic = 9;
+
+bool Hittable(const GizmoMagic* t)
+{
+    return (t->flags & kGizmoVisible) && (t->flags & kGizmoActive) && !(t->magicState & kMagicDestroyed);
+}
+
+// Reacts, or sends the bolt back from the centre with its sound; the bolt system hears of it either way.
+void Struck(WorldInfo* level, GizmoMagic* t, void* bolt, const MagicBolt& b, float rumble)
+{
+    if (!GizmoMagic_HitByBolt(t, b.player)) {
+        float away[3] = {b.position[0] - t->centre[0], b.position[1] - t->centre[1], b.position[2] - t->centre[2]};
+        if (H().sendBack)
+            H().sendBack(bolt, away);
+        if (H().playGameSound)
+            H().playGameSound(kSendBackSound, t->centre);
+    } else if (b.player >= 0 && rumble > 0.0f && H().rumble) {
+        H().rumble(b.player, rumble);
+    }
+    if (H().boltHit)
+        H().boltHit(level, bolt, t);
+}
+} // namespace
+
+uint32_t GizmoMagicManager::TestBoltOverlap(WorldInfo* level, void* caster, const float* points, int32_t count,
+                                            float boltRadius, const float* boxMin, const float* boxMax, void* bolt,
+                                            int32_t, void*)
+{
+    MagicBolt b;
+    if (!points || count <= 0 || !boxMin || !boxMax || !H().readBolt || !H().readBolt(bolt, &b))
+        return 0;
+    if (b.restricted && b.target && (b.targetKind & 0xF) != kBoltKindMagic)
+        return 0;
+    GizmoMagic* best = nullptr;
+    float bestD = 0.0f;
+    for (GizmoMagic* t : visible) {
+        if (!Hittable(t) || (t->magicState & kMagicTagged) || (b.restricted && b.target && b.target != t))
+            continue;
+        bool inBox = true;
+        for (int32_t i = 0; i < 3; ++i)
+            inBox = inBox && t->centre[i] + t->radius >= boxMin[i] && t->centre[i] - t->radius <= boxMax[i];
+        if (!inBox)
+            continue;
+        // The trail from its newest point back.
+        const float* reached = nullptr;
+        for (int32_t k = count - 1; k >= 0 && !reached; --k)
+            if (Math_SpheresOverlap(t->centre, t->radius, points + 3 * k, boltRadius))
+                reached = points + 3 * k;
+        if (!reached)
+            continue;
+        float from[3] = {reached[0], reached[1], reached[2]};
+        if (caster && H().casterCentre)
+            H().casterCentre(caster, from);
+        float d = 0.0f;
+        for (int32_t i = 0; i < 3; ++i)
+            d += (t->centre[i] - from[i]) * (t->centre[i] - from[i]);
+        if (!best || d < bestD) {
+            best = t;
+            bestD = d;
+        }
+    }
+    if (!best)
+        return 0;
+    Struck(level, best, bolt, b, 0.4f);
+    return 1;
+}
+
+uint32_t GizmoMagicManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
+{
+    MagicBolt b;
+    if (!H().readBolt || !H().readBolt(bolt, &b) || b.struckObject == -1)
+        return 0;
+    if (b.restricted && b.target && (b.targetKind & 0xF) != kBoltKindMagic)
+        return 0;
+    for (GizmoMagic* t : visible) {
+        if (!Hittable(t) || (b.restricted && b.target && b.target != t))
+            continue;
+        if (GizmoMagic_HasTaggedObject(t, b.struckObject)) {
+            Struck(level, t, bolt, b, 0.0f);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -167,6 +167,11 @@ public:
     void PostUpdate(WorldInfo* level, float frameTime) override;
     void LateUpdate(WorldInfo* level, float frameTime);
     void Draw(WorldInfo* level, float frameTime) override;
+    // A sweeping bolt (trail points, bolt radius, swept box): hits the reached target nearest the caster.
+    uint32_t TestBoltOverlap(WorldInfo* level, void* caster, const float* points, int32_t count, float radius,
+                             const float* boxMin, const float* boxMax, void* bolt, int32_t mode, void*) override;
+    // A bolt that struck a level object: the target whose tagged objects include it.
+    uint32_t BoltHit(WorldInfo* level, void* bolt, int32_t arg) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
@@ -186,6 +191,17 @@ public:
 
     std::vector<GizmoMagic*> visible; // the update's visible list
     GizmoMagicGroup groups[kMagicGroups];
+};
+
+// What a spell bolt tells a target: its target restriction, where it is, the
+// level object it struck (for a bolt that hit a body) and who cast it.
+struct MagicBolt {
+    bool restricted = false;   // bolt flag 0x20000
+    uint32_t targetKind = 0;   // low four bits: 9 a magic target
+    GizmoBase* target = nullptr;
+    float position[3] = {};
+    int32_t struckObject = -1; // engine id of the struck level object
+    int32_t player = -1;       // the caster's player slot, -1 not player controlled
 };
 
 // What the targets need of the animation sets, the scenes, the sounds and the
@@ -253,6 +269,7 @@ struct GizmoMagicHooks {
     uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
     const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
     void (*rumble)(int32_t player, float amount) = nullptr;
+    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The views: how many, and whether view i sees a sphere (no hook: nothing is culled).
     int32_t (*viewCount)() = nullptr;
     bool (*sphereVisible)(int32_t view, const float* centre, float radius) = nullptr;
@@ -267,13 +284,17 @@ struct GizmoMagicHooks {
     // Sounds: a sample at a point, whether it repeats, a game sound.
     void (*playSample)(uint16_t sample, const float* at) = nullptr;
     bool (*sampleRepeats)(uint16_t sample) = nullptr;
-    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The finish: a copy of the destroyable object broken at a point; the studs.
     int32_t (*breakAt)(WorldInfo* level, GizmoBase* destroyable, const float* at) = BlowUp_BreakAt;
     void (*spawnReward)(GizmoMagic* target) = nullptr;
     // Sparkles: the game's density, and one emission of the purple (or, dark, the evil) particles.
     int32_t (*density)() = nullptr;
     void (*emitSparkles)(int32_t dark, const float* at, int32_t count, float frameTime) = nullptr;
+    // Bolts: what one tells, sending it back along a direction, the bolt system's hit callback, a caster's centre.
+    bool (*readBolt)(void* bolt, MagicBolt* out) = nullptr;
+    void (*sendBack)(void* bolt, const float* direction) = nullptr;
+    void (*boltHit)(WorldInfo* level, void* bolt, GizmoMagic* target) = nullptr;
+    bool (*casterCentre)(void* caster, float* out) = nullptr;
 };
 extern GizmoMagicHooks gGizmoMagic;
 extern int32_t GizmoMagic_TypeId;

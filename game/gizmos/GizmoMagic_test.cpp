@@ -766,4 +766,69 @@ TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
     EXPECT_EQ(t->magicState & kMagicListed, 0u);
 }
 
+TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
+{
+    Fields plain, completes, tagged;
+    completes.flags = kMagicBoltCompletes;
+    tagged.flags = kMagicBoltDestroys;
+    auto t = Load(20, {plain, completes, tagged});
+    F(t[2]->animSet)->engineIds[0] = 31;
+    Magic()->LoadProgress(&world, nullptr);
+    for (GizmoMagic* g : t)
+        g->centre[1] = g->centre[2] = 0.0f;
+    t[0]->centre[0] = 0.0f;
+    t[1]->centre[0] = 3.0f;
+    t[2]->centre[0] = 8.0f;
+    Magic()->visible = {t[0], t[1], t[2]};
+    static MagicBolt gBolt;
+    gBolt = MagicBolt{};
+    gBolt.player = 1;
+    gBolt.position[0] = 1.0f;
+    gGizmoMagic.readBolt = [](void*, MagicBolt* out) {
+        *out = gBolt;
+        return true;
+    };
+    gGizmoMagic.sendBack = [](void*, const float* d) { gTried->push_back("back " + std::to_string(int(d[0]))); };
+    gGizmoMagic.boltHit = [](WorldInfo*, void*, GizmoMagic*) { gTried->push_back("hit"); };
+    const float box[2][3] = {{-10, -10, -10}, {10, 10, 10}};
+    // A trail through both, each as near to its own reaching point: the first in the list; it does not react.
+    const float trail[2][3] = {{0.5f, 0, 0}, {3.5f, 0, 0}};
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
+    EXPECT_EQ(tried, (std::vector<std::string>{"back 1", "hit"})); // the first, sent back from its centre
+    // With a caster, the target nearest the caster's centre.
+    tried.clear();
+    gGizmoMagic.casterCentre = [](void*, float* out) {
+        out[0] = 4.0f;
+        out[1] = out[2] = 0.0f;
+        return true;
+    };
+    int caster = 0;
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, &caster, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
+    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"})); // the second reacts
+    gGizmoMagic.casterCentre = nullptr;
+    t[1]->magicState &= ~kMagicCompleting;
+    tried.clear();
+    // Restricted to the second target: it completes, and the player's pad rumbles.
+    gBolt.restricted = true;
+    gBolt.target = t[1];
+    gBolt.targetKind = 9;
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
+    EXPECT_NE(t[1]->magicState & kMagicCompleting, 0u);
+    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"}));
+    gBolt.targetKind = 3; // restricted to something else than a magic target
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 0u);
+    // Out of the swept box: nothing.
+    gBolt = MagicBolt{};
+    const float small[2][3] = {{5, 5, 5}, {6, 6, 6}};
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, small[0], small[1], &gBolt, 0, nullptr), 0u);
+
+    // A bolt that struck a level object finds the target whose tagged object it is.
+    tried.clear();
+    gBolt.struckObject = 31;
+    EXPECT_EQ(Magic()->BoltHit(&world, &gBolt, 0), 1u);
+    EXPECT_NE(t[2]->magicState & kMagicDestroyed, 0u);
+    gBolt.struckObject = 32;
+    EXPECT_EQ(Magic()->BoltHit(&world, &gBolt, 0), 0u);
+}
+
 } // namespace
