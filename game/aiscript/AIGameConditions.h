@@ -134,5 +134,7 @@ uintptr_t AIGame_SetupParam(AISystem* system, const char* word);
 uintptr_t AIGame_SetupObstacle(AISystem* system, const char* word);
 uintptr_t AIGame_SetupSpecial(AISystem* system, const char* word);
 uintptr_t AIGame_SetupBlowUp(AISystem* system, const char* word);
+// The level's magic target of that name.
+uintptr_t AIGame_SetupMagic(AISystem* system, const char* word);
 uintptr_t AIGame_SetupAnyGizmo(AISystem* system, const char* word);
 uintptr_t AIGame_SetupItemType(AISystem* system, const char* word);

@@ -7,6 +7,7 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -89,6 +90,10 @@ uintptr_t AIGame_SetupSpecial(AISystem*, const char* word)
 uintptr_t AIGame_SetupBlowUp(AISystem*, const char* word)
 {
     return reinterpret_cast<uintptr_t>(FindGizmo(gBlowUpTypeId, word));
+}
+uintptr_t AIGame_SetupMagic(AISystem*, const char* word)
+{
+    return reinterpret_cast<uintptr_t>(FindGizmo(GizmoMagic_TypeId, word));
 }
 uintptr_t AIGame_SetupAnyGizmo(AISystem*, const char* word) { return reinterpret_cast<uintptr_t>(FindGizmo(-1, word)); }
 

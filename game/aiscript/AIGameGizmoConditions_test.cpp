@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
@@ -99,6 +100,27 @@ TEST_F(AIGameGizmoConditions, OutputsOfGizmosFoundByName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.row, c.word), c.expected) << c.row << " " << c.word;
+}
+
+TEST_F(AIGameGizmoConditions, MagicTargetsAtTheirStartAndEnd)
+{
+    const int32_t kept = GizmoMagic_TypeId;
+    GizmoMagic_TypeId = 1; // TestB
+    Make(1, "boulder", 0b01);
+    Make(1, "lid", 0b10);
+    Make(0, "door", 0b01);
+    struct Case {
+        const char* row;
+        const char* word;
+        float expected;
+    } cases[] = {
+        {"ForceAtEnd", "boulder", 1.0f},  {"MagicAtEnd", "boulder", 1.0f}, {"ForceAtStart", "boulder", 1.0f},
+        {"ForceAtEnd", "lid", 0.0f},      {"ForceAtStart", "lid", 0.0f},   {"MagicAtEnd", "door", 0.0f},
+        {"ForceAtStart", "missing", 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.row, c.word), c.expected) << c.row << " " << c.word;
+    GizmoMagic_TypeId = kept;
 }
 
 TEST_F(AIGameGizmoConditions, TheGizmoOfTheCurrentAction)

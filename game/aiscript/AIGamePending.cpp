@@ -19,9 +19,6 @@ float AICond_ObstacleOpenedByPlayer(RY_AICOND_ARGS) { (void)system; (void)instan
 float AICond_ObstacleOpenedByEitherPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleOpenedByEitherPlayer"); return 0.0f; }
 float AICond_AnimationFinished(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_AnimationFinished"); return 0.0f; }
 float AICond_LeverActive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_LeverActive"); return 0.0f; }
-float AICond_ForceAtStart(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ForceAtStart"); return 0.0f; }
-float AICond_ForceAtEnd(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ForceAtEnd"); return 0.0f; }
-float AICond_MagicAtEnd(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_MagicAtEnd"); return 0.0f; }
 float AICond_PlayerUsingForce(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerUsingForce"); return 0.0f; }
 float AICond_EitherPlayerUsingForce(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerUsingForce"); return 0.0f; }
 float AICond_UsingForce(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_UsingForce"); return 0.0f; }

@@ -74,9 +74,9 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PartyUnderCover", AICond_PartyUnderCover, nullptr}, // 64
     {"NumBaddiesThatCanSeePlayers", AICond_NumBaddiesThatCanSeePlayers, nullptr}, // 65
     {"PlayerCelebrating", AICond_PlayerCelebrating, nullptr}, // 66
-    {"ForceAtStart", AICond_ForceAtStart, nullptr}, // 67
-    {"ForceAtEnd", AICond_ForceAtEnd, nullptr}, // 68
-    {"MagicAtEnd", AICond_MagicAtEnd, nullptr}, // 69
+    {"ForceAtStart", AICond_ForceAtStart, AIGame_SetupMagic}, // 67
+    {"ForceAtEnd", AICond_ForceAtEnd, AIGame_SetupMagic}, // 68
+    {"MagicAtEnd", AICond_MagicAtEnd, AIGame_SetupMagic}, // 69
     {"PlayerUsingForce", AICond_PlayerUsingForce, nullptr}, // 70
     {"EitherPlayerUsingForce", AICond_EitherPlayerUsingForce, nullptr}, // 71
     {"UsingForce", AICond_UsingForce, nullptr}, // 72

@@ -21,11 +21,6 @@ void GameGizmoTypes_Register(uint32_t errorTextSize)
 
 // Types whose modules are not built yet keep the default descriptor, so every
 // row keeps its index and table name.
-void Magic_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Magic_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizLocomote_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizLocomote_Register");

@@ -5,6 +5,7 @@
 #include "game/support/DovanConfig.h"
 #include "game/support/GameProgress.h"
 #include "game/support/GameRuleHooks.h"
+#include "game/support/GizmoMagicInterface.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/CMacGame.h"
@@ -105,7 +106,27 @@ void DovanAI::SetCharacterAIFlags(CharacterInstance* character)
 
 const GizmoTypeEntry* DefaultGizmo::GetGizmoTypeTable() { return kNoGizmoTypes; }
 const GizmoTypeEntry* DovanGizmo::GetGizmoTypeTable() { return GameGizmoTypes_Table(); }
-void DovanGizmo::Install() { PENDING("DovanGizmo::Install"); }
+// The magic and locomote answers live as long as the gizmo interface that installed them.
+void DovanGizmo::Install()
+{
+    ReleaseInterfaces();
+    magic = new Dovan_GizmoMagicInterface;
+    locomote = new Dovan_LocomoteInterface;
+    gGizmoMagicInterface = magic;
+    gLocomoteInterface = locomote;
+}
+void DovanGizmo::ReleaseInterfaces()
+{
+    if (gGizmoMagicInterface == magic)
+        gGizmoMagicInterface = nullptr;
+    if (gLocomoteInterface == locomote)
+        gLocomoteInterface = nullptr;
+    delete magic;
+    delete locomote;
+    magic = nullptr;
+    locomote = nullptr;
+}
+DovanGizmo::~DovanGizmo() { ReleaseInterfaces(); }
 
 DefaultGame::~DefaultGame()
 {

@@ -79,10 +79,19 @@ public:
     const GizmoTypeEntry* GetGizmoTypeTable() override;
     void Install() override {}
 };
+class GizmoMagicInterface;
+class LocomoteInterface;
 class DovanGizmo : public DefaultGizmo {
 public:
+    ~DovanGizmo() override;
     const GizmoTypeEntry* GetGizmoTypeTable() override;
+    // Creates the game's magic and locomote answers into their globals.
     void Install() override;
+
+private:
+    void ReleaseInterfaces();
+    GizmoMagicInterface* magic = nullptr;
+    LocomoteInterface* locomote = nullptr;
 };
 
 class cKuboApiConfig;

@@ -3,7 +3,8 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, and the timers and
+// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, and the
+// timers and
 // random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
@@ -12,6 +13,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMiniCut.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -105,6 +107,7 @@ const GizmoTypeTableRow kTypes[] = {
     {GizRandom_Register, nullptr},   {Blowup_Register, nullptr},
     {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {GizSpellIt_Register, nullptr},
     {GizmoPickup_Register, nullptr},
+    {Magic_Register, nullptr},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,323 @@
+#pragma once
+
+// Magic targets ("Magic"): level objects a character's spell plays from their
+// start pose to their end pose. Released, they slide back; finished, they
+// may rest, swap for a finished model, blow up a destroyable object, drop a
+// reward or land on a stack with the other targets of their group.
+
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "ry2api/ry3d/ryscene.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CharacterInstance;
+class GizmoMagic;
+
+constexpr uint32_t kMagicSectionVersion = 20;
+constexpr uint16_t kMagicNoSound = 0xFFFF;
+constexpr int32_t kMagicGroups = 8;
+constexpr int32_t kMagicStackSize = 8;
+constexpr int32_t kMagicOutputs = 8;
+
+// magicFlags.
+constexpr uint32_t kMagicReleaseAtOnce = 0x2;
+constexpr uint32_t kMagicShadow = 0x4;
+constexpr uint32_t kMagicRearmReward = 0x8;
+constexpr uint32_t kMagicDark = 0x10;
+constexpr uint32_t kMagicLegacy = 0x20;
+constexpr uint32_t kMagicSwap = 0x40;
+constexpr uint32_t kMagicBoltCompletes = 0x100;
+constexpr uint32_t kMagicBoltDestroys = 0x200;
+constexpr uint32_t kMagicPerObject = 0x400;
+constexpr uint32_t kMagicLineOfSight = 0x800;
+constexpr uint32_t kMagicKeepBounds = 0x2000;
+constexpr uint32_t kMagicRearmAtOnce = 0x4000;
+
+// magicState.
+constexpr uint32_t kMagicDisabled = 0x4;
+constexpr uint32_t kMagicStacked = 0x8;
+constexpr uint32_t kMagicFlipped = 0x10;
+constexpr uint32_t kMagicTagged = 0x20;
+constexpr uint32_t kMagicRewardDropped = 0x40;
+constexpr uint32_t kMagicUnresolved = 0x80;
+constexpr uint32_t kMagicSwapped = 0x100;
+constexpr uint32_t kMagicJiggled = 0x200;
+constexpr uint32_t kMagicHoldReached = 0x400;
+constexpr uint32_t kMagicFinished = 0x800;
+constexpr uint32_t kMagicCompleting = 0x1000;
+constexpr uint32_t kMagicDestroyed = 0x2000;
+constexpr uint32_t kMagicFrameScratch = 0x4000;
+constexpr uint32_t kMagicHadCaster = 0x40000;
+constexpr uint32_t kMagicListed = 0x80000;
+constexpr uint32_t kMagicSpeedBoost = 0x100000;
+constexpr uint32_t kMagicSpringBack = 0x200000;
+constexpr uint32_t kMagicForcedBack = 0x400000;
+
+// Group flags.
+constexpr uint8_t kMagicGroupMoved = 0x1;
+constexpr uint8_t kMagicGroupComplete = 0x2;
+constexpr uint8_t kMagicGroupInOrder = 0x4;
+
+struct GizmoMagicGroup {
+    GizmoMagic* members[kMagicStackSize] = {};
+    float stackHeight = 0.0f;
+    uint8_t flags = 0;
+    uint8_t count = 0;
+    uint8_t total = 0;
+};
+
+class GizmoMagic : public GizmoBase {
+public:
+    GizmoMagic();
+    ~GizmoMagic() override;
+    int32_t GetNumOutputs() override { return kMagicOutputs; }
+    uint32_t GetOutput(int32_t index, int32_t force) override;
+    const char* GetOutputName(int32_t index) override;
+    void SetActive(int32_t on) override;
+    // The disable switch: with query bit 0, whether value differs from the disabled bit.
+    uint32_t Switch(int32_t value, int32_t mode) override;
+    void SetVisible(int32_t on) override;
+    void SetInstanceByte(uint8_t value, int32_t raiseOnly) override;
+    void SetObjectEnabled(int32_t on) override;
+    void SetRenderFlag(int32_t on) override;
+    void Reset(WorldInfo* level) override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+    void OnPlacementChanged() override;
+    bool GetPosition(float* out) override;
+    void SetCollisionLayer(int32_t layer) override;
+    void SetObjectsParam(uint32_t value) override;
+    GameAnimSet* GetAnimObject() override { return animSet; }
+    void GetUsePointA(float* out) override;
+    void GetUsePointB(float* out) override;
+    void GetUsePointC(float* out, int32_t, int32_t) override;
+
+    // "At end": the animation's end pose, or its start when the direction is flipped.
+    bool AtEnd() const;
+    // Any of: released at once; a hold not reached; a swap not made.
+    bool Holding() const;
+    void PlayToEnd();
+    void PlayToStart();
+    // One frame of the update (the sparkle pick and the eligible count run through the frame).
+    void Step(WorldInfo* level, float frameTime, int32_t* pick, int32_t* eligible, int32_t lastCount);
+    // Centre and radius from the objects, starting from the position and 1.0.
+    void Rebound();
+
+    GameAnimSet* animSet = nullptr; // owned
+    RyHSpecial swapSpecial = {};
+    float centre[3] = {};
+    CharacterInstance* user = nullptr;
+    uintptr_t claim = 0;
+    GizmoMagicGroup* group = nullptr;
+    float returnDelay = 0.0f;
+    float returnTimer = 0.0f;
+    float holdTime = 0.0f;
+    float holdTimer = 0.0f;
+    float targetRange = 3.0f;
+    float playSpeed = 1.0f;
+    float forwardSpeed = 1.0f;
+    float backwardSpeed = 1.0f;
+    float autoCompleteFrames = 0.0f;
+    float radius = 1.0f;
+    float shadowOffset = 0.0f;
+    float effectScale = 1.0f;
+    uint32_t magicFlags = kMagicLineOfSight;
+    int8_t groupIndex = -1;
+    int8_t stackOrderMask = 0;
+    GizmoRef* blowUpRef = nullptr; // owned
+    int8_t fileByte = 0;
+    uint8_t viewMask = 0;
+    uint16_t zone = 0xFFFF;
+    uint16_t holdSound = kMagicNoSound;
+    uint16_t arriveSound = kMagicNoSound;
+    uint16_t returnSound = kMagicNoSound;
+    int16_t legacyTrigger = -1;
+    int16_t rewardCount = 0;
+    int16_t rewardAngleY = 0;
+    int16_t rewardAngleZ = 0;
+    float rewardOffset[3] = {};
+    float rewardSpread = 1.75f;
+    uint32_t magicState = 0;
+    float fileFloat = 0.5f;
+    std::vector<GizmoObjectRef> objects; // the file's reference block, written back as read
+};
+
+// The game mode's magic settings; the game core sets them each frame.
+struct GizmoMagicSettings {
+    uint8_t sparkles = 0;
+    uint8_t callbackMode = 0;
+    uint8_t speedUp = 0;
+    uint8_t holdBack = 0;
+    float speedMultiplier = 1.0f;
+    float levitationThreshold = 4.0f;
+    // (target, point, radius, eligible targets of the last frame)
+    void (*callback)(GizmoMagic* target, const float* point, float radius, int32_t count) = nullptr;
+};
+extern GizmoMagicSettings gGizmoMagicSettings;
+
+class GizmoMagicManager : public GizmoManager {
+public:
+    ~GizmoMagicManager() override;
+    // The frame's move of every target, after the characters have cast.
+    void PostUpdate(WorldInfo* level, float frameTime) override;
+    void LateUpdate(WorldInfo* level, float frameTime);
+    void Draw(WorldInfo* level, float frameTime) override;
+    // A sweeping bolt (trail points, bolt radius, swept box): hits the reached target nearest the caster.
+    uint32_t TestBoltOverlap(WorldInfo* level, void* caster, const float* points, int32_t count, float radius,
+                             const float* boxMin, const float* boxMax, void* bolt, int32_t mode, void*) override;
+    // A bolt that struck a level object: the target whose tagged objects include it.
+    uint32_t BoltHit(WorldInfo* level, void* bolt, int32_t arg) override;
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return kMagicSectionVersion; }
+    void EndLoad(WorldInfo* level) override;
+    void OnGizmoDeleted(GizmoBase* gizmo) override;
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
+                          uint16_t angleZ, int32_t flags) override;
+    // The builder's ghost: the objects moved from their start to the placement, faded by the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
+    // Adds every target's three samples to a bounded list once each; the new count.
+    int32_t CollectSounds(uint16_t* list, int32_t count, int32_t maximum);
+
+    void Unlist(GizmoMagic* target);
+
+    std::vector<GizmoMagic*> visible; // the update's visible list
+    GizmoMagicGroup groups[kMagicGroups];
+};
+
+// What a spell bolt tells a target: its target restriction, where it is, the
+// level object it struck (for a bolt that hit a body) and who cast it.
+struct MagicBolt {
+    bool restricted = false;   // bolt flag 0x20000
+    uint32_t targetKind = 0;   // low four bits: 9 a magic target
+    GizmoBase* target = nullptr;
+    float position[3] = {};
+    int32_t struckObject = -1; // engine id of the struck level object
+    int32_t player = -1;       // the caster's player slot, -1 not player controlled
+};
+
+// What the targets need of the animation sets, the scenes, the sounds and the
+// pads; their owners install them. A missing hook answers as an absent neighbour.
+struct GizmoMagicHooks {
+    GameAnimSet* (*createSet)(WorldInfo* level, int32_t capacity) = nullptr;
+    void (*destroySet)(GameAnimSet* set) = nullptr;
+    // Adds an object the file's reference block names (type label "GizMagic").
+    void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object) = nullptr;
+    // The template's scene objects into an instance's set.
+    void (*copyFromScene)(GameAnimSet* from, GameAnimSet* to) = nullptr;
+    int32_t (*objectCount)(GameAnimSet* set) = nullptr;
+    const char* (*objectName)(GameAnimSet* set, int32_t index) = nullptr;
+    // A special of that name in the scene of object index.
+    bool (*findInObjectScene)(GameAnimSet* set, int32_t index, const char* name, RyHSpecial* out) = nullptr;
+    // The engine object id of object index (-1 without one).
+    int32_t (*engineObject)(GameAnimSet* set, int32_t index) = nullptr;
+    // 0 at the start pose, 2 at the end pose, others while moving.
+    int32_t (*state)(GameAnimSet* set) = nullptr;
+    void (*stopAtStart)(GameAnimSet* set) = nullptr;
+    void (*resetPlayState)(GameAnimSet* set) = nullptr;
+    void (*restoreObjectFlags)(GameAnimSet* set) = nullptr;
+    void (*setFlagB)(GameAnimSet* set, int32_t on) = nullptr;
+    void (*setFlag19)(GameAnimSet* set, int32_t on) = nullptr;
+    void (*setInstanceByte)(GameAnimSet* set, uint8_t value, int32_t raiseOnly) = nullptr;
+    void (*setVisible)(GameAnimSet* set, int32_t on) = nullptr;
+    void (*forEachSetByte)(GameAnimSet* set, int32_t value) = nullptr;
+    void (*forEachSetValue)(GameAnimSet* set, uint32_t value) = nullptr;
+    // Plays at a signed speed (positive toward the end pose); every object's play mode first.
+    void (*play)(GameAnimSet* set, float speed) = nullptr;
+    void (*setObjectsMode)(GameAnimSet* set, int32_t mode) = nullptr;
+    // The set's flag word: 0x10000 and 0x40000 moving, 0x20000 playing, bits 8-15 the finish byte.
+    uint32_t (*flagWord)(GameAnimSet* set) = nullptr;
+    float (*playedFrames)(GameAnimSet* set) = nullptr;
+    // The share of the animation played, 0 to 1.
+    float (*progress)(GameAnimSet* set) = nullptr;
+    void (*setOffset)(GameAnimSet* set, const float* offset) = nullptr;
+    // The highest top minus the lowest bottom of the objects' boxes; -2e9 without objects.
+    float (*objectsHeight)(GameAnimSet* set) = nullptr;
+    void (*refreshBounds)(GameAnimSet* set) = nullptr;
+    // Object index: its world position, its world sphere, whether its node hides it.
+    bool (*objectPosition)(GameAnimSet* set, int32_t index, float* out) = nullptr;
+    bool (*objectSphere)(GameAnimSet* set, int32_t index, float* centre, float* radius) = nullptr;
+    bool (*objectHidden)(GameAnimSet* set, int32_t index) = nullptr;
+    void (*clearObjectBit16)(GameAnimSet* set) = nullptr;
+    void (*jumpToEnd)(GameAnimSet* set) = nullptr;
+    void (*removeOffset)(GameAnimSet* set) = nullptr;
+    // Grows the sphere (centre, radius) over the objects; false without objects.
+    bool (*bound)(GameAnimSet* set, float* centre, float* radius) = nullptr;
+    // The average start-frame position of the objects not excluded by the mask.
+    bool (*averagePosition)(GameAnimSet* set, int32_t frameChoice, uint32_t excludeMask, float* out) = nullptr;
+    void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                     uint16_t az) = nullptr;
+    bool (*drawMoved)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                      uint16_t az, float scale, float alpha) = nullptr;
+    void (*drawShadow)(GameAnimSet* set, int32_t axis, float offset) = nullptr;
+    void (*drawSpecial)(const RyHSpecial& special, GameAnimSet* matrixFrom, int32_t shadow, float offset) = nullptr;
+    // The level: whether it has a physics scene; the zone holding a point (0xFFFF none); whether a zone is hidden.
+    bool (*hasPhysics)(WorldInfo* level) = nullptr;
+    uint16_t (*findZone)(WorldInfo* level, const float* position) = nullptr;
+    bool (*zoneHidden)(WorldInfo* level, uint16_t zone) = nullptr;
+    // The level record's flag bit 0 (the wide reward spread).
+    bool (*wideSpread)(WorldInfo* level) = nullptr;
+    // Sound samples by name (0xFFFF unknown) and back.
+    uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
+    const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
+    void (*rumble)(int32_t player, float amount) = nullptr;
+    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
+    // The views: how many, and whether view i sees a sphere (no hook: nothing is culled).
+    int32_t (*viewCount)() = nullptr;
+    bool (*sphereVisible)(int32_t view, const float* centre, float radius) = nullptr;
+    // The caster: still in the action "Magic"; dropped (action none, no chosen target); its boost timer.
+    bool (*userInMagic)(CharacterInstance* user) = nullptr;
+    void (*dropUser)(CharacterInstance* user) = nullptr;
+    float (*boostTimer)(CharacterInstance* user) = nullptr;
+    // An extra with the speed-up flag is on.
+    bool (*boostExtra)() = nullptr;
+    // A player uses the target (its use prompt).
+    bool (*playerUsing)(GizmoMagic* target) = nullptr;
+    // Sounds: a sample at a point, whether it repeats, a game sound.
+    void (*playSample)(uint16_t sample, const float* at) = nullptr;
+    bool (*sampleRepeats)(uint16_t sample) = nullptr;
+    // The finish: a copy of the destroyable object broken at a point; the studs.
+    int32_t (*breakAt)(WorldInfo* level, GizmoBase* destroyable, const float* at) = BlowUp_BreakAt;
+    void (*spawnReward)(GizmoMagic* target) = nullptr;
+    // Sparkles: the game's density, and one emission of the purple (or, dark, the evil) particles.
+    int32_t (*density)() = nullptr;
+    void (*emitSparkles)(int32_t dark, const float* at, int32_t count, float frameTime) = nullptr;
+    // Bolts: what one tells, sending it back along a direction, the bolt system's hit callback, a caster's centre.
+    bool (*readBolt)(void* bolt, MagicBolt* out) = nullptr;
+    void (*sendBack)(void* bolt, const float* direction) = nullptr;
+    void (*boltHit)(WorldInfo* level, void* bolt, GizmoMagic* target) = nullptr;
+    bool (*casterCentre)(void* caster, float* out) = nullptr;
+};
+extern GizmoMagicHooks gGizmoMagic;
+extern int32_t GizmoMagic_TypeId;
+
+void GizmoMagic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+// The game table's name of the same registration.
+void Magic_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+GizmoManager* GizmoMagicManager_Create(WorldInfo* level);
+void GizmoMagic_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
+GizmoMagicManager* GizmoMagic_GetManager(WorldInfo* level);
+
+// A bolt reaching the target: 1 when it reacts (completes with 0x100, is
+// destroyed with 0x200) and the player's pad rumbles.
+int32_t GizmoMagic_HitByBolt(GizmoMagic* target, int32_t player);
+// The studs of the level's targets (0 without a manager).
+int32_t GizmoMagic_SumRewards(WorldInfo* level);
+// 1 when the target has collision-tagged objects and one bears the id.
+int32_t GizmoMagic_HasTaggedObject(GizmoMagic* target, int32_t objectId);
+// The level load's hook: nothing to do.
+void GizmoMagic_LevelHook(WorldInfo* level);
+// The swap special's name for an object: up to and including its first "_"
+// (the whole name without one, at most 63 characters) followed by "b".
+void GizmoMagic_SwapName(const char* objectName, char* out, int32_t size);
+// The eligible targets the last frame counted (the sparkle pick's range).
+int32_t GizmoMagic_LastEligibleCount();
+void GizmoMagic_ResetEligibleCount();

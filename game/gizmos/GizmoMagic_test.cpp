@@ -1,0 +1,834 @@
+// Magic targets read from "Magic" sections of real .giz bytes, over a small
+// recording animation set: the layouts by version, names and references,
+// write-back, outputs, progress, re-arming, the disable switch and bolts.
+#include "game/gizmos/GizmoMagic.h"
+
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kMagicTypes[] = {
+    {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeBlowUp = 1, kTypeMagic = 2;
+
+// A recording animation set: its objects' names, a play state and the calls it heard.
+struct FakeSet {
+    std::vector<std::string> names;
+    std::vector<int32_t> engineIds;
+    int32_t state = 0;
+    bool visible = true;
+    std::vector<std::string> calls;
+    // The course: the share played, the signed speed of the last play, the flag word.
+    float pos = 0.0f;
+    float speed = 0.0f;
+    uint32_t word = 0;
+    uint32_t finishByte = 0x100;
+    float offsetY = 0.0f;
+    // One frame of playing: moves along the course and keeps the state and the flag word.
+    void Advance(float dt)
+    {
+        const float before = pos;
+        pos = std::min(1.0f, std::max(0.0f, pos + speed * dt));
+        word = pos != before ? 0x20000u | 0x10000u : 0u;
+        state = pos <= 0.0f ? 0 : pos >= 1.0f ? 2 : 4;
+        if (state == 2)
+            word |= finishByte;
+    }
+};
+std::vector<std::string>* gTried = nullptr;
+std::map<std::string, uint16_t> gSamples = {{"hum", 3}, {"arrive", 4}, {"back", 5}};
+
+FakeSet* F(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
+
+// The three sample names and the blow-up name, written in a record's layout.
+struct Fields {
+    std::string name = "target";
+    uint32_t flags = 0;
+    int8_t group = -1;
+    int8_t order = 0;
+    std::vector<std::string> objects = {"rock_a"};
+    std::string sounds[3] = {"hum", "arrive", "back"};
+    std::string blowUp;
+};
+
+// One record in the layout of the version, from the field table of the type.
+Giz Record(int32_t v, const Fields& f)
+{
+    Giz g;
+    if (v <= 17) {
+        char raw[16] = {};
+        std::memcpy(raw, f.name.data(), std::min<size_t>(f.name.size(), 16));
+        g.raw(raw, 16);
+    } else {
+        g.str(f.name);
+    }
+    g.vec(1, 2, 3);
+    if (v == 1)
+        g.vec(0, 0, 0);
+    g.f32(0.0f); // returnDelay
+    if (v >= 8)
+        g.f32(0.0f); // holdTime
+    g.f32(3.0f);
+    if (v == 1)
+        g.vec(0, 0, 0).i16(0);
+    g.i32(int32_t(f.flags)).i8(f.group);
+    if (v >= 11)
+        g.i8(f.order);
+    g.i8(9); // fileByte
+    if (v == 1)
+        g.i8(0);
+    g.i8(3).i8(int8_t(f.objects.size()));
+    for (const std::string& o : f.objects) {
+        g.str(o).f32(0.0f).f32(30.0f).i32(0);
+        if (v >= 9 && !o.empty())
+            g.i16(17);
+    }
+    g.f32(1.0f).f32(1.0f);
+    if (v >= 6)
+        g.f32(0.0f);
+    if (v >= 7)
+        g.f32(1.5f);
+    if (v >= 3)
+        g.f32(0.25f);
+    if (v == 4)
+        g.i16(-1);
+    else if (v > 4)
+        g.i8(0);
+    if (v >= 4)
+        g.i16(25).i16(10).i16(20).vec(0, 1, 0);
+    if (v >= 10)
+        g.f32(2.0f);
+    if (v >= 14)
+        for (const std::string& s : f.sounds)
+            g.str(s);
+    if (v >= 17)
+        g.f32(0.75f);
+    if (v >= 20)
+        g.str(f.blowUp);
+    if (v >= 19)
+        g.str(f.name).vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0);
+    return g;
+}
+
+class MagicTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kMagicTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoMagic;
+        GizmoFixture::SetUp();
+        gTried = &tried;
+        gGizmoMagic = GizmoMagicHooks{};
+        gGizmoMagic.createSet = [](WorldInfo*, int32_t) { return reinterpret_cast<GameAnimSet*>(new FakeSet); };
+        gGizmoMagic.destroySet = [](GameAnimSet* s) { delete F(s); };
+        gGizmoMagic.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef& o) {
+            F(s)->names.push_back(o.name);
+            F(s)->engineIds.push_back(-1);
+        };
+        gGizmoMagic.objectCount = [](GameAnimSet* s) { return int32_t(F(s)->names.size()); };
+        gGizmoMagic.objectName = [](GameAnimSet* s, int32_t i) { return F(s)->names[size_t(i)].c_str(); };
+        gGizmoMagic.findInObjectScene = [](GameAnimSet*, int32_t, const char* n, RyHSpecial* out) {
+            gTried->push_back(n);
+            if (std::string(n) != "rock_b" && std::string(n) != "boulderb")
+                return false;
+            out->special = reinterpret_cast<RySpecial*>(0x10);
+            return true;
+        };
+        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) { return F(s)->engineIds[size_t(i)]; };
+        gGizmoMagic.hasPhysics = [](WorldInfo*) { return true; };
+        gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->state; };
+        gGizmoMagic.stopAtStart = [](GameAnimSet* s) {
+            F(s)->state = 0;
+            F(s)->calls.push_back("stop");
+        };
+        gGizmoMagic.setVisible = [](GameAnimSet* s, int32_t on) { F(s)->visible = on != 0; };
+        gGizmoMagic.play = [](GameAnimSet* s, float v) {
+            F(s)->calls.push_back(v > 0 ? "fwd" : "back");
+            F(s)->speed = v;
+        };
+        gGizmoMagic.flagWord = [](GameAnimSet* s) { return F(s)->word; };
+        gGizmoMagic.progress = [](GameAnimSet* s) { return F(s)->pos; };
+        gGizmoMagic.playedFrames = [](GameAnimSet* s) { return F(s)->pos * 30.0f; };
+        gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 2.0f; };
+        gGizmoMagic.setOffset = [](GameAnimSet* s, const float* o) { F(s)->offsetY = o[1]; };
+        gGizmoMagic.removeOffset = [](GameAnimSet* s) { F(s)->offsetY = 0.0f; };
+        gGizmoMagic.jumpToEnd = [](GameAnimSet* s) { F(s)->state = 2; };
+        gGizmoMagic.findSample = [](WorldInfo*, const char* n) -> uint16_t {
+            auto it = gSamples.find(n);
+            return it == gSamples.end() ? kMagicNoSound : it->second;
+        };
+        gGizmoMagic.sampleName = [](WorldInfo*, uint16_t s) -> const char* {
+            for (const auto& e : gSamples)
+                if (e.second == s)
+                    return e.first.c_str();
+            return nullptr;
+        };
+        gGizmoMagic.rumble = [](int32_t, float a) { gTried->push_back("rumble " + std::to_string(a)); };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoMagicSettings = GizmoMagicSettings{};
+        GizmoMagic_ResetEligibleCount();
+        Game_FrameTime = savedFrameTime_;
+        gGizmoMagic = saved_;
+        gTried = nullptr;
+    }
+    GizmoMagicManager* Magic() { return static_cast<GizmoMagicManager*>(GizmoSys_GetManager(sys, kTypeMagic)); }
+    static Giz File(int32_t v, const std::vector<Giz>& records)
+    {
+        Giz section;
+        section.i8(int8_t(v)).i16(int16_t(records.size()));
+        for (const Giz& r : records)
+            section.raw(r.bytes.data(), r.bytes.size());
+        Giz file;
+        file.i32(11).section("Magic", section).i32(0).u8(0);
+        return file;
+    }
+    std::vector<GizmoMagic*> Load(int32_t v, const std::vector<Fields>& fields)
+    {
+        std::vector<Giz> records;
+        for (const Fields& f : fields)
+            records.push_back(Record(v, f));
+        EXPECT_TRUE(LoadGizBytes(File(v, records).bytes));
+        return Targets();
+    }
+    std::vector<GizmoMagic*> Targets()
+    {
+        std::vector<GizmoMagic*> out;
+        for (GizmoBase* g = Magic()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            out.push_back(static_cast<GizmoMagic*>(g));
+        return out;
+    }
+    void Fresh()
+    {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+    }
+
+    // Frames of the update, each followed by the sets' own playing.
+    void Frames(int32_t n, const std::vector<std::pair<GizmoMagic*, CharacterInstance*>>& casters = {})
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            for (const auto& c : casters)
+                c.first->user = c.second;
+            Magic()->LateUpdate(&world, kDt);
+            for (GizmoMagic* t : Targets())
+                F(t->animSet)->Advance(kDt);
+        }
+    }
+    static constexpr float kDt = 0.1f;
+
+    GizmoMagicHooks saved_;
+    float savedFrameTime_ = Game_FrameTime;
+    std::vector<std::string> tried;
+};
+
+CharacterInstance* const kCaster = reinterpret_cast<CharacterInstance*>(0x100);
+CharacterInstance* const kSecond = reinterpret_cast<CharacterInstance*>(0x200);
+
+TEST_F(MagicTest, RegistersTheTypeWithItsFlagsAndProgressDefaults)
+{
+    const GizmoTypeRecord* r = GizmoTypes_Record(kTypeMagic);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, "Magic");
+    EXPECT_EQ(r->hooks.flags, 0x4380u);
+    EXPECT_EQ(r->hooks.resetProgress, GizmoMagic_SetProgressDefaults);
+    EXPECT_EQ(GizmoMagic_TypeId, kTypeMagic);
+    EXPECT_EQ(Magic()->GetSectionVersion(), 20u);
+}
+
+TEST_F(MagicTest, StackOrderLineOfSightAndSoundsByVersion)
+{
+    struct Row {
+        int32_t version;
+        int8_t order;
+        int8_t mask;
+        bool lineOfSightAdded;
+        uint16_t hold;
+    } rows[] = {
+        {10, 3, 0, true, kMagicNoSound},  // no stack order yet
+        {11, 3, 4, true, kMagicNoSound},  // a position, made a mask
+        {11, 8, -128, true, kMagicNoSound},
+        {11, 9, 0, true, kMagicNoSound},  // past the mask: any position
+        {12, 5, 5, true, kMagicNoSound},  // a mask as written
+        {13, 5, 5, false, kMagicNoSound},
+        {14, 5, 5, false, kMagicNoSound}, // names read, not looked up
+        {15, 5, 5, false, 3},
+        {20, 6, 6, false, 3},
+    };
+    for (const Row& row : rows) {
+        Fresh();
+        Fields f;
+        f.order = row.order;
+        auto t = Load(row.version, {f});
+        ASSERT_EQ(t.size(), 1u) << row.version;
+        EXPECT_EQ(t[0]->stackOrderMask, row.mask) << row.version;
+        EXPECT_EQ((t[0]->magicFlags & kMagicLineOfSight) != 0, row.lineOfSightAdded) << row.version;
+        EXPECT_EQ(t[0]->holdSound, row.hold) << row.version;
+        EXPECT_EQ(t[0]->returnSound, row.hold == kMagicNoSound ? kMagicNoSound : 5) << row.version;
+        EXPECT_STREQ(t[0]->name, "target") << row.version;
+        EXPECT_EQ(t[0]->fileByte, 9);
+        EXPECT_EQ(t[0]->fileFloat, row.version >= 17 ? 0.75f : 1.0f);
+        EXPECT_EQ(t[0]->rewardCount, 25);
+        EXPECT_EQ(t[0]->rewardSpread, row.version >= 10 ? 2.0f : 1.75f);
+        EXPECT_EQ(F(t[0]->animSet)->names, std::vector<std::string>{"rock_a"});
+    }
+}
+
+TEST_F(MagicTest, OldLayoutsReadTheirOwnRows)
+{
+    for (int32_t v : {1, 3, 4, 6, 8}) {
+        Fresh();
+        auto t = Load(v, {Fields{}});
+        ASSERT_EQ(t.size(), 1u) << v;
+        EXPECT_EQ(t[0]->targetRange, 3.0f) << v;
+        EXPECT_EQ(t[0]->forwardSpeed, 1.0f) << v;
+        EXPECT_EQ(t[0]->shadowOffset, v >= 3 ? 0.25f : 0.0f) << v;
+        EXPECT_EQ(t[0]->effectScale, v >= 7 ? 1.5f : 1.0f) << v;
+        EXPECT_EQ(t[0]->legacyTrigger, -1) << v;
+        EXPECT_EQ(t[0]->rewardAngleZ, v >= 4 ? 20 : 0) << v;
+        EXPECT_FALSE(GizmoFile_Overrun()) << v;
+    }
+}
+
+TEST_F(MagicTest, SwapSpecialIsTheNameUpToItsFirstUnderscoreAndB)
+{
+    char out[80];
+    GizmoMagic_SwapName("rock_a_top", out, sizeof out);
+    EXPECT_STREQ(out, "rock_b");
+    GizmoMagic_SwapName("boulder", out, sizeof out);
+    EXPECT_STREQ(out, "boulderb");
+    GizmoMagic_SwapName(std::string(70, 'x').c_str(), out, sizeof out);
+    EXPECT_EQ(std::strlen(out), 64u);
+
+    Fields f;
+    f.flags = kMagicSwap;
+    f.objects = {"pebble", "boulder"};
+    auto t = Load(20, {f});
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(tried, (std::vector<std::string>{"pebbleb", "boulderb"}));
+    EXPECT_NE(t[0]->swapSpecial.special, nullptr);
+
+    Fresh();
+    tried.clear();
+    f.flags = 0;
+    t = Load(20, {f});
+    EXPECT_TRUE(tried.empty()); // only a swapping target looks
+    EXPECT_EQ(t[0]->swapSpecial.special, nullptr);
+}
+
+TEST_F(MagicTest, VersionTwentyWritesBackByteForByte)
+{
+    ry::test::FileLayerRoot root;
+    Fields a;
+    a.flags = kMagicSwap | kMagicShadow;
+    a.group = 2;
+    a.order = 6;
+    a.objects = {"rock_a", "rock_c"};
+    a.blowUp = "crate";
+    Fields b;
+    b.name = "second";
+    b.sounds[1] = "";
+    const std::string bytes = File(20, {Record(20, a), Record(20, b)}).bytes;
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    ASSERT_EQ(Targets().size(), 2u);
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    EXPECT_EQ(root.Read("lvl"), bytes);
+}
+
+TEST_F(MagicTest, BlowUpReferenceResolvesOnlyByName)
+{
+    auto* crate = GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeBlowUp), &world, nullptr, 0, 0);
+    std::strcpy(crate->name, "crate");
+    Fields hit, miss, none;
+    hit.blowUp = "CRATE";
+    miss.blowUp = "barrel";
+    auto t = Load(20, {hit, miss, none});
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0]->magicState & kMagicUnresolved, 0u);
+    ASSERT_NE(t[0]->blowUpRef, nullptr);
+    EXPECT_EQ(t[0]->blowUpRef->id, reinterpret_cast<uintptr_t>(crate));
+    EXPECT_NE(t[1]->magicState & kMagicUnresolved, 0u);
+    EXPECT_EQ(t[1]->blowUpRef->id, 0u);
+    EXPECT_EQ(t[2]->blowUpRef, nullptr);
+    EXPECT_EQ(t[2]->magicState & kMagicUnresolved, 0u);
+}
+
+TEST_F(MagicTest, MalformedSectionsStopAtTheirEnd)
+{
+    // A raw name without terminator ends at 15 characters.
+    Fields longName;
+    longName.name = "abcdefghijklmnopq";
+    auto t = Load(12, {longName});
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_STREQ(t[0]->name, "abcdefghijklmno");
+
+    // A string past its field is cut and the rest skipped; unknown samples stay unset.
+    Fresh();
+    Fields wide;
+    wide.name = std::string(40, 'n');
+    wide.sounds[0] = "nosuch";
+    t = Load(20, {wide});
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(std::strlen(t[0]->name), 31u);
+    EXPECT_EQ(t[0]->holdSound, kMagicNoSound);
+    EXPECT_EQ(t[0]->arriveSound, 4);
+
+    // An object count past the section, and every cut of a record: no read past the bound.
+    const Giz whole = Record(20, Fields{});
+    for (size_t cut = 0; cut < whole.bytes.size(); cut += 3) {
+        Fresh();
+        Giz part;
+        part.raw(whole.bytes.data(), cut);
+        Giz section;
+        section.i8(20).i16(5).raw(part.bytes.data(), part.bytes.size());
+        Giz file;
+        file.i32(11).section("Magic", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        EXPECT_LE(Targets().size(), 1u);
+    }
+    Fresh();
+    Giz lying;
+    lying.str("x").vec(0, 0, 0).f32(0).f32(0).f32(3).i32(0).i8(-1).i8(0).i8(0).i8(3).i8(100).str("only");
+    Giz section;
+    section.i8(20).i16(1).raw(lying.bytes.data(), lying.bytes.size());
+    Giz file;
+    file.i32(11).section("Magic", section).i32(0).u8(0);
+    LoadGizBytes(file.bytes);
+    ASSERT_EQ(Targets().size(), 1u);
+    EXPECT_LE(F(Targets()[0]->animSet)->names.size(), 1u);
+}
+
+TEST_F(MagicTest, OutputsAnswerOnlyWhenOnOrForced)
+{
+    auto t = Load(20, {Fields{}})[0];
+    FakeSet* set = F(t->animSet);
+    set->state = 2;
+    t->magicState |= kMagicHadCaster | kMagicDestroyed;
+    t->SetVisible(0);
+    t->SetFlag(kGizmoActive, 0);
+    for (int32_t i = 0; i < kMagicOutputs + 2; ++i)
+        EXPECT_EQ(t->GetOutput(i, 0), 0u) << i;
+    EXPECT_EQ(t->GetOutput(0, 1), 1u);
+    EXPECT_EQ(t->GetOutput(5, 1), 1u);
+    EXPECT_EQ(t->GetOutput(7, 1), 1u);
+    EXPECT_EQ(t->GetOutput(8, 1), 0u);
+    EXPECT_EQ(t->GetOutput(9, 1), 0u);
+    EXPECT_STREQ(t->GetOutputName(5), "Destroyed/Thrown");
+    EXPECT_EQ(t->GetOutputName(8), nullptr);
+
+    t->SetVisible(1);
+    t->SetFlag(kGizmoActive, 1);
+    EXPECT_EQ(t->GetOutput(0, 0), 1u);
+    EXPECT_EQ(t->GetOutput(1, 0), 1u);
+    EXPECT_EQ(t->GetOutput(2, 0), 0u);
+    EXPECT_EQ(t->GetOutput(3, 0), 0u); // no group
+    t->magicState |= kMagicSpringBack;
+    EXPECT_EQ(t->GetOutput(7, 0), 0u);
+
+    // "Complete": at end, unless released at once, holding or waiting to swap.
+    EXPECT_EQ(t->GetOutput(6, 0), 1u);
+    t->magicFlags |= kMagicReleaseAtOnce;
+    EXPECT_EQ(t->GetOutput(6, 0), 0u);
+    t->magicFlags &= ~kMagicReleaseAtOnce;
+    t->holdTime = 1.0f;
+    EXPECT_EQ(t->GetOutput(6, 0), 0u);
+    t->magicState |= kMagicHoldReached;
+    EXPECT_EQ(t->GetOutput(6, 0), 1u);
+    t->magicFlags |= kMagicSwap;
+    EXPECT_EQ(t->GetOutput(6, 0), 0u);
+    t->magicState |= kMagicSwapped;
+    EXPECT_EQ(t->GetOutput(6, 0), 1u);
+    t->magicState |= kMagicFlipped; // the end is the start pose now
+    EXPECT_EQ(t->GetOutput(6, 0), 0u);
+    set->state = 0;
+    EXPECT_EQ(t->GetOutput(6, 0), 1u);
+}
+
+TEST_F(MagicTest, ProgressRoundTripsSevenArraysAndCountsGroups)
+{
+    Fields a, b, c;
+    a.group = 1;
+    b.group = 1;
+    c.group = 8; // no group
+    auto t = Load(20, {a, b, c});
+    ASSERT_EQ(t.size(), 3u);
+    GizmoProgress* p = Magic()->CreateProgress(&world);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->count, 7);
+    EXPECT_EQ(p->items[0]->GetBit(2), 1);
+    EXPECT_EQ(p->items[1]->GetBit(0), 1);
+    EXPECT_EQ(p->items[4]->GetBit(1), 0);
+
+    t[0]->SetFlag(kGizmoActive, 0);
+    t[1]->SetFlag(kGizmoVisible, 0);
+    t[1]->magicState |= kMagicRewardDropped | kMagicFinished | kMagicDestroyed;
+    t[2]->magicState |= kMagicSwapped | kMagicCompleting;
+    Magic()->SaveProgress(&world, p);
+    for (GizmoMagic* g : t) {
+        g->SetFlag(kGizmoActive | kGizmoVisible, 1);
+        g->magicState = 0;
+    }
+    Magic()->LoadProgress(&world, p);
+    EXPECT_EQ(t[0]->flags & kGizmoActive, 0u);
+    EXPECT_NE(t[0]->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(t[1]->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(t[1]->magicState & (kMagicRewardDropped | kMagicFinished | kMagicDestroyed),
+              kMagicRewardDropped | kMagicFinished | kMagicDestroyed);
+    EXPECT_EQ(t[2]->magicState & (kMagicSwapped | kMagicCompleting), kMagicSwapped | kMagicCompleting);
+    EXPECT_EQ(t[0]->group, &Magic()->groups[1]);
+    EXPECT_EQ(Magic()->groups[1].total, 2);
+    EXPECT_EQ(t[2]->group, nullptr);
+
+    // Defaults: arrays 0 and 1 set, 2 to 6 cleared.
+    GizmoMagic_SetProgressDefaults(&world, p);
+    for (int32_t a2 = 0; a2 < 7; ++a2)
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(p->items[a2]->GetBit(i), a2 < 2 ? 1 : 0) << a2 << " " << i;
+    delete p;
+}
+
+TEST_F(MagicTest, ResetAndSetActiveRearmTheTarget)
+{
+    auto t = Load(20, {Fields{}})[0];
+    F(t->animSet)->engineIds[0] = 44;
+    t->claim = 5;
+    t->magicState = kMagicUnresolved | kMagicFinished | kMagicRewardDropped | 0x1000000;
+    t->Reset(&world);
+    EXPECT_EQ(t->claim, 0u);
+    EXPECT_EQ(t->magicState, kMagicUnresolved | kMagicTagged | 0x1000000);
+    EXPECT_EQ(GizmoMagic_HasTaggedObject(t, 44), 1);
+    EXPECT_EQ(GizmoMagic_HasTaggedObject(t, 45), 0);
+
+    t->magicState |= kMagicFinished | kMagicRewardDropped | kMagicHoldReached | kMagicDestroyed;
+    t->holdTimer = 2.0f;
+    t->SetActive(1); // already active: the objects stay where they are
+    EXPECT_TRUE(F(t->animSet)->calls.empty());
+    EXPECT_EQ(t->magicState & (kMagicFinished | kMagicHoldReached | kMagicDestroyed), 0u);
+    EXPECT_NE(t->magicState & kMagicRewardDropped, 0u);
+    EXPECT_EQ(t->holdTimer, 0.0f);
+    t->SetActive(0);
+    t->magicFlags |= kMagicRearmReward;
+    t->SetActive(1);
+    EXPECT_EQ(F(t->animSet)->calls, std::vector<std::string>{"stop"});
+    EXPECT_EQ(t->magicState & kMagicRewardDropped, 0u);
+}
+
+TEST_F(MagicTest, DisableSwitchPlaysBackAndAnswersItsQuery)
+{
+    auto t = Load(20, {Fields{}})[0];
+    EXPECT_EQ(t->Switch(1, 1), 1u); // would change
+    EXPECT_EQ(t->Switch(0, 1), 0u);
+    EXPECT_EQ(t->Switch(1, 0), 1u);
+    EXPECT_NE(t->magicState & kMagicDisabled, 0u);
+    EXPECT_EQ(t->flags & kGizmoActive, 0u);
+    EXPECT_EQ(t->Switch(1, 1), 0u);
+    t->Switch(0, 0);
+    EXPECT_NE(t->flags & kGizmoActive, 0u);
+    EXPECT_EQ(F(t->animSet)->calls, (std::vector<std::string>{"back", "fwd"}));
+}
+
+TEST_F(MagicTest, BoltsCompleteOrDestroyOnlyWhenTheTargetReacts)
+{
+    Fields plain, completes, destroys;
+    completes.flags = kMagicBoltCompletes;
+    destroys.flags = kMagicBoltDestroys;
+    auto t = Load(20, {plain, completes, destroys});
+    EXPECT_EQ(GizmoMagic_HitByBolt(t[0], 0), 0);
+    EXPECT_EQ(GizmoMagic_HitByBolt(t[1], 0), 1);
+    EXPECT_NE(t[1]->magicState & kMagicCompleting, 0u);
+    EXPECT_EQ(GizmoMagic_HitByBolt(t[2], 1), 1);
+    EXPECT_NE(t[2]->magicState & kMagicDestroyed, 0u);
+    EXPECT_EQ(F(t[2]->animSet)->state, 2);
+    EXPECT_FALSE(F(t[2]->animSet)->visible);
+    EXPECT_EQ(GizmoMagic_HitByBolt(t[2], 1), 0); // once destroyed, no more
+    EXPECT_EQ(tried.size(), 2u);
+    EXPECT_EQ(GizmoMagic_SumRewards(&world), 75);
+}
+
+TEST_F(MagicTest, SoundsAreCollectedOnceIntoABoundedList)
+{
+    Fields a, b;
+    b.sounds[0] = "arrive";
+    Load(20, {a, b});
+    uint16_t list[4] = {};
+    EXPECT_EQ(Magic()->CollectSounds(list, 0, 4), 3);
+    EXPECT_EQ(list[0], 3);
+    EXPECT_EQ(Magic()->CollectSounds(list, 0, 2), 2);
+}
+
+// ---- the frame's update
+
+TEST_F(MagicTest, ReleasedAtItsEndItStaysUnlessReleasedAtOnceOrDelayed)
+{
+    Fields stays, releases, delayed;
+    releases.flags = kMagicReleaseAtOnce;
+    auto t = Load(20, {stays, releases, delayed});
+    t[2]->returnDelay = 0.5f;
+    Magic()->LoadProgress(&world, nullptr);
+    Frames(15, {{t[0], kCaster}, {t[1], kCaster}, {t[2], kCaster}});
+    for (GizmoMagic* g : t)
+        ASSERT_EQ(F(g->animSet)->state, 2);
+    Frames(3);
+    EXPECT_EQ(F(t[2]->animSet)->state, 2); // still counting its delay
+    Frames(30);
+    EXPECT_EQ(F(t[0]->animSet)->state, 2);
+    EXPECT_EQ(F(t[1]->animSet)->state, 0);
+    EXPECT_EQ(F(t[2]->animSet)->state, 0);
+    EXPECT_EQ(t[0]->GetOutput(6, 0), 1u);
+    EXPECT_EQ(t[1]->GetOutput(6, 0), 0u);
+}
+
+TEST_F(MagicTest, AHoldIsReachedOnceAndTheFinishRunsOncePerArming)
+{
+    Fields f;
+    auto t = Load(20, {f})[0];
+    Magic()->LoadProgress(&world, nullptr);
+    t->holdTime = 0.3f;
+    int32_t rewards = 0;
+    static int32_t* gRewards;
+    gRewards = &rewards;
+    gGizmoMagic.spawnReward = [](GizmoMagic*) { ++*gRewards; };
+    Frames(12, {{t, kCaster}});
+    EXPECT_EQ(F(t->animSet)->state, 2);
+    EXPECT_EQ(t->magicState & kMagicHoldReached, 0u); // at the end, still holding
+    EXPECT_EQ(t->GetOutput(6, 0), 0u);
+    EXPECT_EQ(rewards, 0);
+    Frames(4, {{t, kCaster}});
+    EXPECT_NE(t->magicState & kMagicHoldReached, 0u);
+    EXPECT_EQ(t->holdTimer, 0.0f);
+    Frames(10, {{t, kCaster}});
+    Frames(10);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_NE(t->magicState & kMagicFinished, 0u);
+    EXPECT_EQ(t->GetOutput(6, 0), 1u);
+
+    // Re-armed without the reward flag: the finish again, the reward not.
+    t->SetActive(0);
+    t->SetActive(1);
+    F(t->animSet)->pos = 0.0f;
+    F(t->animSet)->state = 0;
+    Frames(20, {{t, kCaster}});
+    EXPECT_EQ(rewards, 1);
+    EXPECT_NE(t->magicState & kMagicFinished, 0u);
+    t->magicFlags |= kMagicRearmReward;
+    t->SetActive(0);
+    t->SetActive(1);
+    F(t->animSet)->pos = 0.0f;
+    F(t->animSet)->state = 0;
+    Frames(20, {{t, kCaster}});
+    EXPECT_EQ(rewards, 2);
+}
+
+TEST_F(MagicTest, FinishingBreaksTheResolvedDestroyableAtTheCentre)
+{
+    auto* crate = GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeBlowUp), &world, nullptr, 0, 0);
+    std::strcpy(crate->name, "crate");
+    Fields hit, miss;
+    hit.blowUp = "crate";
+    miss.blowUp = "barrel";
+    auto t = Load(20, {hit, miss});
+    Magic()->LoadProgress(&world, nullptr);
+    static std::vector<GizmoBase*>* gBroken;
+    std::vector<GizmoBase*> broken;
+    gBroken = &broken;
+    gGizmoMagic.breakAt = [](WorldInfo*, GizmoBase* d, const float*) {
+        gBroken->push_back(d);
+        return 1;
+    };
+    Frames(15, {{t[0], kCaster}, {t[1], kCaster}});
+    EXPECT_EQ(broken, std::vector<GizmoBase*>{crate});
+    EXPECT_NE(t[0]->magicState & kMagicDestroyed, 0u);
+    EXPECT_FALSE(F(t[0]->animSet)->visible);
+    EXPECT_EQ(t[1]->magicState & kMagicDestroyed, 0u); // never resolved, never hit
+    EXPECT_EQ(t[0]->GetOutput(5, 0), 1u);
+}
+
+TEST_F(MagicTest, StacksReportCompleteAndInOrderByTheirMasks)
+{
+    for (int8_t forbidden : {int8_t(0), int8_t(1)}) {
+        Fresh();
+        std::vector<Fields> fields(3);
+        for (int32_t i = 0; i < 3; ++i) {
+            fields[size_t(i)].group = 2;
+            fields[size_t(i)].order = static_cast<int8_t>(1 << i);
+        }
+        if (forbidden)
+            fields[1].order = 0x4; // position 1 is not allowed for it
+        auto t = Load(20, fields);
+        Magic()->LoadProgress(&world, nullptr);
+        GizmoMagicGroup& g = Magic()->groups[2];
+        ASSERT_EQ(g.total, 3);
+        for (int32_t i = 0; i < 3; ++i) {
+            Frames(15, {{t[size_t(i)], kCaster}});
+            Frames(2);
+            EXPECT_EQ(g.count, i + 1) << int(forbidden);
+            EXPECT_EQ(g.members[i], t[size_t(i)]);
+            EXPECT_NE(t[size_t(i)]->magicState & kMagicFlipped, 0u); // at rest on the stack
+        }
+        EXPECT_EQ(g.stackHeight, 4.0f);
+        EXPECT_EQ(t[0]->GetOutput(3, 0), 1u) << int(forbidden);
+        EXPECT_EQ(t[2]->GetOutput(4, 0), forbidden ? 0u : 1u);
+        // The top comes back off when cast at again (a cast held on after that would lift it back on).
+        for (int32_t i = 0; i < 30 && !(i > 0 && F(t[2]->animSet)->state == 0); ++i)
+            Frames(1, {{t[2], kCaster}});
+        Frames(2);
+        EXPECT_EQ(F(t[2]->animSet)->state, 0);
+        EXPECT_EQ(g.count, 2);
+        EXPECT_EQ(t[2]->magicState & (kMagicStacked | kMagicFlipped), 0u);
+        EXPECT_EQ(t[0]->GetOutput(3, 0), 0u);
+    }
+}
+
+TEST_F(MagicTest, ASecondCasterInAMovingGroupIsDropped)
+{
+    Fields a, b;
+    a.group = 0;
+    b.group = 0;
+    auto t = Load(20, {a, b});
+    Magic()->LoadProgress(&world, nullptr);
+    static std::vector<CharacterInstance*>* gDropped;
+    std::vector<CharacterInstance*> dropped;
+    gDropped = &dropped;
+    gGizmoMagic.userInMagic = [](CharacterInstance*) { return true; };
+    gGizmoMagic.dropUser = [](CharacterInstance* c) { gDropped->push_back(c); };
+    Frames(2, {{t[0], kCaster}}); // the first is on the stack and moving
+    ASSERT_NE(t[0]->magicState & kMagicStacked, 0u);
+    Frames(1, {{t[0], kCaster}, {t[1], kSecond}});
+    EXPECT_EQ(dropped, std::vector<CharacterInstance*>{kSecond});
+    EXPECT_EQ(t[1]->magicState & kMagicHadCaster, 0u);
+    EXPECT_NE(t[0]->magicState & kMagicHadCaster, 0u);
+    EXPECT_EQ(t[0]->GetOutput(7, 0), 1u);
+}
+
+TEST_F(MagicTest, PlaySpeedEasesTowardThreeUnderABoost)
+{
+    auto t = Load(20, {Fields{}})[0];
+    Magic()->LoadProgress(&world, nullptr);
+    Game_FrameTime = 0.1f; // easing rate 5: half the way each frame
+    static float gBoost;
+    gBoost = 1.0f;
+    gGizmoMagic.boostTimer = [](CharacterInstance*) { return gBoost; };
+    Frames(1, {{t, kCaster}});
+    EXPECT_FLOAT_EQ(t->playSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(F(t->animSet)->speed, 2.0f);
+    Frames(1, {{t, kCaster}});
+    EXPECT_FLOAT_EQ(t->playSpeed, 2.5f);
+    gBoost = 0.0f;
+    Frames(1, {{t, kCaster}});
+    EXPECT_FLOAT_EQ(t->playSpeed, 1.75f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(t->playSpeed, 1.375f);
+    EXPECT_LT(F(t->animSet)->speed, 0.0f); // released: back toward its start
+}
+
+TEST_F(MagicTest, TheSparkleCallbackWaitsForAnEligibleTargetLastFrame)
+{
+    auto t = Load(20, {Fields{}})[0];
+    Magic()->LoadProgress(&world, nullptr);
+    static int32_t gCalls, gCount;
+    gCalls = 0;
+    gCount = -1;
+    gGizmoMagicSettings.sparkles = 1;
+    gGizmoMagicSettings.callbackMode = 1;
+    gGizmoMagicSettings.callback = [](GizmoMagic*, const float*, float, int32_t n) {
+        ++gCalls;
+        gCount = n;
+    };
+    ASSERT_EQ(GizmoMagic_LastEligibleCount(), 0);
+    Magic()->LateUpdate(&world, kDt);
+    EXPECT_EQ(gCalls, 0);
+    EXPECT_EQ(GizmoMagic_LastEligibleCount(), 1);
+    EXPECT_EQ(Magic()->visible, std::vector<GizmoMagic*>{t});
+    Magic()->LateUpdate(&world, kDt);
+    EXPECT_EQ(gCalls, 1);
+    EXPECT_EQ(gCount, 1);
+
+    // Unseen by every view: neither eligible nor listed.
+    gGizmoMagic.sphereVisible = [](int32_t, const float*, float) { return false; };
+    Magic()->LateUpdate(&world, kDt);
+    EXPECT_EQ(GizmoMagic_LastEligibleCount(), 0);
+    EXPECT_TRUE(Magic()->visible.empty());
+    EXPECT_EQ(t->magicState & kMagicListed, 0u);
+}
+
+TEST_F(MagicTest, SweepingBoltsHitTheReachedTargetNearestTheCasterOrAreSentBack)
+{
+    Fields plain, completes, tagged;
+    completes.flags = kMagicBoltCompletes;
+    tagged.flags = kMagicBoltDestroys;
+    auto t = Load(20, {plain, completes, tagged});
+    F(t[2]->animSet)->engineIds[0] = 31;
+    Magic()->LoadProgress(&world, nullptr);
+    for (GizmoMagic* g : t)
+        g->centre[1] = g->centre[2] = 0.0f;
+    t[0]->centre[0] = 0.0f;
+    t[1]->centre[0] = 3.0f;
+    t[2]->centre[0] = 8.0f;
+    Magic()->visible = {t[0], t[1], t[2]};
+    static MagicBolt gBolt;
+    gBolt = MagicBolt{};
+    gBolt.player = 1;
+    gBolt.position[0] = 1.0f;
+    gGizmoMagic.readBolt = [](void*, MagicBolt* out) {
+        *out = gBolt;
+        return true;
+    };
+    gGizmoMagic.sendBack = [](void*, const float* d) { gTried->push_back("back " + std::to_string(int(d[0]))); };
+    gGizmoMagic.boltHit = [](WorldInfo*, void*, GizmoMagic*) { gTried->push_back("hit"); };
+    const float box[2][3] = {{-10, -10, -10}, {10, 10, 10}};
+    // A trail through both, each as near to its own reaching point: the first in the list; it does not react.
+    const float trail[2][3] = {{0.5f, 0, 0}, {3.5f, 0, 0}};
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
+    EXPECT_EQ(tried, (std::vector<std::string>{"back 1", "hit"})); // the first, sent back from its centre
+    // With a caster, the target nearest the caster's centre.
+    tried.clear();
+    gGizmoMagic.casterCentre = [](void*, float* out) {
+        out[0] = 4.0f;
+        out[1] = out[2] = 0.0f;
+        return true;
+    };
+    int caster = 0;
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, &caster, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
+    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"})); // the second reacts
+    gGizmoMagic.casterCentre = nullptr;
+    t[1]->magicState &= ~kMagicCompleting;
+    tried.clear();
+    // Restricted to the second target: it completes, and the player's pad rumbles.
+    gBolt.restricted = true;
+    gBolt.target = t[1];
+    gBolt.targetKind = 9;
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 1u);
+    EXPECT_NE(t[1]->magicState & kMagicCompleting, 0u);
+    EXPECT_EQ(tried, (std::vector<std::string>{"rumble 0.100000", "rumble 0.400000", "hit"}));
+    gBolt.targetKind = 3; // restricted to something else than a magic target
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, box[0], box[1], &gBolt, 0, nullptr), 0u);
+    // Out of the swept box: nothing.
+    gBolt = MagicBolt{};
+    const float small[2][3] = {{5, 5, 5}, {6, 6, 6}};
+    EXPECT_EQ(Magic()->TestBoltOverlap(&world, nullptr, trail[0], 2, 0.2f, small[0], small[1], &gBolt, 0, nullptr), 0u);
+
+    // A bolt that struck a level object finds the target whose tagged object it is.
+    tried.clear();
+    gBolt.struckObject = 31;
+    EXPECT_EQ(Magic()->BoltHit(&world, &gBolt, 0), 1u);
+    EXPECT_NE(t[2]->magicState & kMagicDestroyed, 0u);
+    gBolt.struckObject = 32;
+    EXPECT_EQ(Magic()->BoltHit(&world, &gBolt, 0), 0u);
+}
+
+} // namespace

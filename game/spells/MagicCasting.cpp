@@ -1,0 +1,380 @@
+#include "game/spells/MagicCasting.h"
+
+#include "game/gizmos/GizmoMagic.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GizmoMagicInterface.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+MagicCastHooks gMagicCast;
+
+namespace {
+const MagicCastHooks& C() { return gMagicCast; }
+
+constexpr uint32_t kMagicSetMovingWord = 0x70000;
+constexpr uint32_t kMagicCastPadFlag = 0x10000000;
+constexpr int32_t kThrowSound = 226;
+constexpr int32_t kImpactSound = 137;
+
+struct Candidate {
+    GizmoMagic* target;
+    int32_t object; // -1 for the whole target
+    float distance2;
+    int32_t index;  // -1: without objects, no line-of-sight round
+    float point[3];
+};
+
+float Distance2(const float* a, const float* b)
+{
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+int32_t Objects(GizmoMagic* t)
+{
+    return t->animSet && gGizmoMagic.objectCount ? gGizmoMagic.objectCount(t->animSet) : 0;
+}
+
+int32_t ObjectId(GizmoMagic* t, int32_t i)
+{
+    return t->animSet && gGizmoMagic.engineObject ? gGizmoMagic.engineObject(t->animSet, i) : -1;
+}
+
+bool MayCast(MagicCaster* c, GizmoMagic* t, bool allMagic)
+{
+    if (allMagic)
+        return true;
+    GizmoMagicInterface* answers = gGizmoMagicInterface;
+    if (!answers)
+        return false;
+    return (t->magicFlags & kMagicDark) ? answers->CanUseDarkMagic(c->character) != 0
+                                        : answers->CanUseMagic(c->character) != 0;
+}
+
+// A tagged target whose objects carry the caster's tag, or the special character's.
+bool CarriesTag(MagicCaster* c, GizmoMagic* t)
+{
+    if (!(t->magicState & kMagicTagged))
+        return false;
+    const uint32_t special = C().specialTag ? C().specialTag() : 0;
+    for (int32_t i = 0; i < Objects(t); ++i) {
+        const int32_t id = ObjectId(t, i);
+        if (id == -1)
+            continue;
+        if (static_cast<uint32_t>(id) == c->ownerTag || (special && static_cast<uint32_t>(id) == special))
+            return true;
+    }
+    return false;
+}
+
+bool StackBlocks(GizmoMagic* t)
+{
+    GizmoMagicGroup* g = t->group;
+    if (!g || g->count == 0)
+        return false;
+    GizmoMagic* top = g->members[g->count - 1];
+    if (!top || top == t)
+        return false;
+    if ((g->flags & kMagicGroupMoved) || t->AtEnd())
+        return true;
+    const uint32_t word = top->animSet && gGizmoMagic.flagWord ? gGizmoMagic.flagWord(top->animSet) : 0;
+    return (word & kMagicSetMovingWord) || top->user;
+}
+
+bool Finished(GizmoMagic* t) { return !t->Holding() && t->AtEnd(); }
+
+// The round's check of one candidate: one ray to the point; its own object may be hit.
+void Check(MagicCaster* c, const Candidate& k)
+{
+    MagicBlock* b = c->magicBlock;
+    const uint32_t bit = 1u << (k.index & 31);
+    uint32_t& word = b->valid[k.index >> 5];
+    if (!(k.target->magicFlags & kMagicLineOfSight)) {
+        word |= bit;
+        return;
+    }
+    word &= ~bit;
+    int32_t hit = -1;
+    if (!C().castRay || !C().castRay(c->centre, k.point, &hit)) {
+        word |= bit;
+        return;
+    }
+    bool own = false;
+    if (k.object >= 0)
+        own = ObjectId(k.target, k.object) == hit;
+    else if (k.target->magicState & kMagicTagged)
+        for (int32_t i = 0; i < Objects(k.target) && !own; ++i)
+            own = ObjectId(k.target, i) == hit;
+    if (own)
+        word |= bit;
+}
+
+void Stop(MagicCaster* c)
+{
+    if (C().setAction)
+        C().setAction(c, -1, -1);
+    c->actionId = -1;
+    c->magicTarget = nullptr;
+    c->magicTargetObject = -1;
+}
+
+int32_t Anim(MagicCaster* c, const char* name) { return C().findAnim ? C().findAnim(c, name) : -1; }
+
+int32_t CastAnim(MagicCaster* c)
+{
+    const int32_t force2 = Anim(c, "force2");
+    return force2 >= 0 ? force2 : Anim(c, "force");
+}
+} // namespace
+
+void Character_ClearMagicBlock(MagicBlock* block)
+{
+    if (block)
+        *block = MagicBlock{};
+}
+
+uint16_t Magic_YawTo(const float* from, const float* to)
+{
+    const float dx = to[0] - from[0], dz = to[2] - from[2];
+    if (dx == 0.0f && dz < 0.0f)
+        return 0x8000;
+    const float a = std::atan2(dx, dz);
+    return static_cast<uint16_t>(static_cast<int32_t>(std::lround(a * (32768.0f / 3.14159265f))));
+}
+
+void Character_FindMagicTarget(WorldInfo* level, MagicCaster* c)
+{
+    if (!c || (C().magicAction >= 0 && c->actionId == C().magicAction))
+        return;
+    Character_FindMagicTargetIn(GizmoMagic_GetManager(level), c);
+}
+
+void Character_FindMagicTargetIn(GizmoMagicManager* m, MagicCaster* c)
+{
+    if (!m || !c || (C().magicAction >= 0 && c->actionId == C().magicAction))
+        return;
+    const bool allMagic = C().allMagic && C().allMagic(c);
+    c->magicTarget = nullptr;
+    c->magicTargetObject = -1;
+    const float a = static_cast<float>(c->yaw) * (3.14159265f / 32768.0f);
+    const float sy = std::sin(a), cy = std::cos(a);
+
+    // Kept from search to search: the list is rebuilt every frame for every caster.
+    static thread_local std::vector<Candidate> candidates;
+    candidates.clear();
+    auto offer = [&](GizmoMagic* t, int32_t object, int32_t index, const float* point) {
+        const float dx = point[0] - c->centre[0], dz = point[2] - c->centre[2];
+        if (sy * dx + cy * dz < 0.0f)
+            return;
+        Candidate k{t, object, Distance2(point, c->centre), index, {point[0], point[1], point[2]}};
+        candidates.push_back(k);
+    };
+    for (GizmoMagic* t : m->visible) {
+        if (t->user || t->claim)
+            continue;
+        if (c->player && (c->playerIndex < 0 || c->playerIndex > 7 || !(t->viewMask & (1u << c->playerIndex))))
+            continue;
+        if (!MayCast(c, t, allMagic))
+            continue;
+        if (StackBlocks(t))
+            continue;
+        if (!t->group && !(t->magicFlags & kMagicReleaseAtOnce) && !t->Holding() && t->AtEnd())
+            continue;
+        if (CarriesTag(c, t))
+            continue;
+        if (Distance2(t->centre, c->centre) > t->targetRange * t->targetRange)
+            continue;
+        const int32_t n = Objects(t);
+        if ((t->magicFlags & kMagicPerObject) && n > 0) {
+            for (int32_t i = 0; i < n && i < kMagicCandidates; ++i) {
+                float at[3];
+                if (gGizmoMagic.objectPosition && gGizmoMagic.objectPosition(t->animSet, i, at))
+                    offer(t, i, i, at);
+            }
+        } else {
+            offer(t, -1, n > 0 ? 0 : -1, t->centre);
+        }
+    }
+    if (candidates.empty())
+        return;
+
+    const Candidate* winner = nullptr;
+    if (!c->magicBlock) {
+        for (const Candidate& k : candidates)
+            if (!winner || k.distance2 < winner->distance2)
+                winner = &k;
+    } else {
+        // The oldest stamp takes this frame's ray (stamps compare by difference, through the wrap).
+        const uint32_t now = C().frameNumber ? C().frameNumber() : 0;
+        const Candidate* oldest = nullptr;
+        uint32_t oldestAge = 0;
+        for (const Candidate& k : candidates) {
+            if (k.index < 0)
+                continue;
+            const uint32_t age = now - c->magicBlock->stamps[k.index];
+            if (!oldest || age > oldestAge) {
+                oldest = &k;
+                oldestAge = age;
+            }
+        }
+        if (oldest) {
+            c->magicBlock->stamps[oldest->index] = now;
+            Check(c, *oldest);
+        }
+        for (const Candidate& k : candidates) {
+            const bool valid = k.index < 0 || (c->magicBlock->valid[k.index >> 5] >> (k.index & 31) & 1);
+            if (valid && (!winner || k.distance2 < winner->distance2))
+                winner = &k;
+        }
+    }
+    if (winner) {
+        c->magicTarget = winner->target;
+        c->magicTargetObject = winner->object;
+    }
+}
+
+bool Character_StartMagicAction(MagicCaster* c, GizmoMagic* t, int32_t speedUp, int32_t rumble)
+{
+    if (!c || !t)
+        return false;
+    speedUp = (t->magicState & kMagicSpeedBoost) ? 1 : 0;
+    if (gGizmoMagicInterface && gGizmoMagicInterface->RefusesTarget(c->character, t)) {
+        if (C().playAnimOnce)
+            C().playAnimOnce(c, "magic_fail");
+        return false;
+    }
+    if (speedUp && gGizmoMagicSettings.speedUp && !gGizmoMagicSettings.holdBack)
+        return false; // the target plays by itself
+    c->magicTarget = t;
+    c->actionId = C().magicAction;
+    c->actionTime = kMagicActionTime;
+    t->user = c->character;
+    c->facing = Magic_YawTo(c->position, t->centre);
+    int32_t anim = -1;
+    if (C().inWater && C().inWater(c))
+        anim = Anim(c, "Swim_Spellit");
+    if (anim < 0 && (t->magicFlags & kMagicDark) && C().darkAnim)
+        anim = C().darkAnim(c);
+    if (anim < 0)
+        anim = CastAnim(c);
+    c->actionAnim = anim;
+    if (C().setAction)
+        C().setAction(c, C().magicAction, anim);
+    if (C().padFlag && rumble)
+        c->actionFlags |= kMagicCastPadFlag;
+    if (C().rumble)
+        C().rumble(c, 0.6f);
+    if (C().cameraBlend)
+        C().cameraBlend(c, 0.5f);
+    t->magicState &= ~(kMagicSpringBack | kMagicForcedBack);
+    return true;
+}
+
+void Character_UpdateMagicAction(WorldInfo* level, MagicCaster* c, bool pressed, bool held)
+{
+    if (!c || C().magicAction < 0)
+        return;
+    GizmoMagicInterface* answers = gGizmoMagicInterface;
+    if (c->actionId == C().magicAction) {
+        GizmoMagic* t = c->magicTarget;
+        if (!t || (!held && (!c->player || !(t->magicState & kMagicSpeedBoost))) ||
+            !(answers && answers->AcknowledgeAct(c->character)) || Finished(t) || CarriesTag(c, t)) {
+            Stop(c);
+            if (C().cameraBlend)
+                C().cameraBlend(c, 0.5f);
+            return;
+        }
+        t->user = c->character;
+        c->facing = Magic_YawTo(c->position, t->centre);
+        return;
+    }
+    if (C().throwAction >= 0 && c->actionId == C().throwAction)
+        return;
+    Character_FindMagicTarget(level, c);
+    if (c->magicTarget && (!c->player || pressed))
+        Character_StartMagicAction(c, c->magicTarget, 0, 0);
+}
+
+void GizmoMagic_Throw(MagicCaster* c, GizmoMagic* t, float speed, float gravity)
+{
+    if (!c || !t)
+        return;
+    const float* at = c->victim ? c->victim->centre : c->centre;
+    c->projectile = C().launch ? C().launch(c, t, at, speed, gravity) : nullptr;
+    if (C().rumble)
+        C().rumble(c, 0.5f);
+    if (C().playGameSound)
+        C().playGameSound(kThrowSound, c->centre);
+    if (t->animSet && gGizmoMagic.setVisible)
+        gGizmoMagic.setVisible(t->animSet, 0);
+    t->magicState |= kMagicDestroyed;
+}
+
+void GizmoMagic_ThrowImpact(const float* at)
+{
+    if (C().cameraJolt)
+        C().cameraJolt(0.7f);
+    if (C().cameraShake)
+        C().cameraShake((Game_Random() & 1) ? 0.4f : -0.4f);
+    if (C().rumbleAll)
+        C().rumbleAll(0.6f, 0.6f, 1.0f);
+    if (C().playGameSound)
+        C().playGameSound(kImpactSound, at);
+}
+
+void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, float dt)
+{
+    if (!c || C().throwAction < 0)
+        return;
+    if (c->actionId == C().throwAction) {
+        if (c->victim && c->victim->active)
+            c->facing = Magic_YawTo(c->position, c->victim->centre);
+        const float before = c->actionTime;
+        c->actionTime -= dt;
+        if (before > kMagicThrowLaunch && c->actionTime <= kMagicThrowLaunch && c->magicTarget)
+            GizmoMagic_Throw(c, c->magicTarget, kMagicThrowSpeed, kMagicThrowGravity);
+        else if (C().rumble)
+            C().rumble(c, static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f * 0.5f);
+        if (c->actionTime <= 0.0f)
+            Stop(c);
+        return;
+    }
+    if (!pressed)
+        return;
+    if (c->player)
+        Character_FindMagicTarget(level, c);
+    GizmoMagic* t = c->magicTarget;
+    if (!t || !(t->magicFlags & kMagicThrowable))
+        return;
+    // The victim: the nearest active, visible other character of the player slots
+    // (an AI caster prefers one that is not a player).
+    MagicCaster* victim = nullptr;
+    for (int32_t pass = 0; pass < 2 && !victim; ++pass) {
+        float best = 0.0f;
+        for (int32_t s = 0; s < 8 && C().playerSlot; ++s) {
+            MagicCaster* v = C().playerSlot(s);
+            if (!v || v == c || !v->active || !v->visible)
+                continue;
+            if (pass == 0 && !c->player && v->player)
+                continue;
+            const float d = Distance2(v->centre, c->centre);
+            if (!victim || d < best) {
+                victim = v;
+                best = d;
+            }
+        }
+    }
+    c->victim = victim;
+    c->actionId = C().throwAction;
+    c->actionTime = kMagicThrowTime;
+    c->actionAnim = CastAnim(c);
+    if (C().setAction)
+        C().setAction(c, C().throwAction, c->actionAnim);
+    if (C().rumble)
+        C().rumble(c, 0.6f);
+    t->user = c->character;
+    if (C().cameraBlend)
+        C().cameraBlend(c, 0.5f);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// Casting at magic targets: the per-frame search for the best target in
+// front of a character (with one amortised line-of-sight ray per frame), the
+// action "Magic" that holds a target on its course, and "MagicThrow", which
+// flings a throwable target's objects at another character.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct CharacterInstance;
+class GizmoMagic;
+class GizmoMagicManager;
+
+constexpr int32_t kMagicCandidates = 384;
+constexpr float kMagicActionTime = 0.5f;
+constexpr float kMagicThrowTime = 2.0f;
+constexpr float kMagicThrowLaunch = 1.0f;
+constexpr float kMagicThrowSpeed = 5.0f;
+constexpr float kMagicThrowGravity = -2.5f;
+constexpr uint32_t kMagicThrowable = 0x80;
+
+// A character's line-of-sight memory: a valid bit and a check stamp (frame
+// number) per candidate index.
+struct MagicBlock {
+    uint32_t valid[kMagicCandidates / 32] = {};
+    uint32_t stamps[kMagicCandidates] = {};
+};
+void Character_ClearMagicBlock(MagicBlock* block);
+
+// What casting reads and writes of a character; the character code fills it
+// and takes back what changed.
+struct MagicCaster {
+    CharacterInstance* character = nullptr; // asked of the game's magic answers
+    float position[3] = {};
+    float centre[3] = {};
+    uint16_t yaw = 0;
+    uint16_t facing = 0;
+    bool player = false;
+    int8_t playerIndex = -1;
+    uint32_t ownerTag = 0;
+    int32_t actionId = -1;
+    int32_t actionAnim = -1;
+    float actionTime = 0.0f;
+    uint32_t actionFlags = 0;
+    MagicCaster* victim = nullptr; // the throw's victim
+    void* projectile = nullptr;    // the thrown part
+    GizmoMagic* magicTarget = nullptr;
+    int32_t magicTargetObject = -1; // object index of a per-object target, -1 none
+    MagicBlock* magicBlock = nullptr;
+    float magicBoostTimer = 0.0f;
+    bool active = true;
+    bool visible = true;
+};
+
+// The character services casting needs; their owners install them. A missing
+// hook answers as an absent neighbour.
+struct MagicCastHooks {
+    int32_t magicAction = -1; // the action table's "Magic", -1 without one
+    int32_t throwAction = -1; // "MagicThrow"
+    // An animation of the character by name (-1 when it has none).
+    int32_t (*findAnim)(MagicCaster* c, const char* name) = nullptr;
+    void (*setAction)(MagicCaster* c, int32_t action, int32_t anim) = nullptr;
+    void (*playAnimOnce)(MagicCaster* c, const char* name) = nullptr;
+    // The all-magic cheat or debug permission.
+    bool (*allMagic)(MagicCaster* c) = nullptr;
+    // Standing in a zone flagged as water.
+    bool (*inWater)(MagicCaster* c) = nullptr;
+    // A ray from a point to a point: true when it hits, with the hit object's engine id.
+    bool (*castRay)(const float* from, const float* to, int32_t* hitObject) = nullptr;
+    uint32_t (*frameNumber)() = nullptr;
+    void (*rumble)(MagicCaster* c, float amount) = nullptr;
+    void (*cameraBlend)(MagicCaster* c, float time) = nullptr;
+    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
+    // The throw: a moving part with the object's special, aimed at a point; its handle.
+    void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
+    // The level's special character's tag (0 none).
+    uint32_t (*specialTag)() = nullptr;
+    // The eight player slots (null for an empty slot).
+    MagicCaster* (*playerSlot)(int32_t slot) = nullptr;
+    // The character's dark-cast animation, -1 none.
+    int32_t (*darkAnim)(MagicCaster* c) = nullptr;
+    // The game's pad-flag setting (marks a rumbling cast in the action flags).
+    bool padFlag = false;
+    // The impact: a camera jolt, a camera shake, a rumble of every player (left, right, time).
+    void (*cameraJolt)(float strength) = nullptr;
+    void (*cameraShake)(float amount) = nullptr;
+    void (*rumbleAll)(float left, float right, float time) = nullptr;
+};
+extern MagicCastHooks gMagicCast;
+
+// The best target in front of the character into magicTarget (and magicTargetObject).
+void Character_FindMagicTarget(WorldInfo* level, MagicCaster* c);
+// The same search over a manager's visible list.
+void Character_FindMagicTargetIn(GizmoMagicManager* manager, MagicCaster* c);
+// Enters "Magic" on the target unless it is refused (then "magic_fail"); true when it did.
+bool Character_StartMagicAction(MagicCaster* c, GizmoMagic* target, int32_t speedUp, int32_t rumble);
+// One frame of the action "Magic" (held: the cast button is down; pressed: this frame).
+void Character_UpdateMagicAction(WorldInfo* level, MagicCaster* c, bool pressed, bool held);
+// "MagicThrow": started on pressed at a throwable target, counted down, launched at 1.0 s.
+void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, float frameTime);
+// Launches the target's first object at the victim; hides the target (0x2000).
+void GizmoMagic_Throw(MagicCaster* c, GizmoMagic* target, float speed, float gravity);
+// The other name of the same launch.
+inline void MagicGizmo_Throw(MagicCaster* c, GizmoMagic* target, float speed, float gravity)
+{
+    GizmoMagic_Throw(c, target, speed, gravity);
+}
+void GizmoMagic_ThrowImpact(const float* at);
+// The 16-bit yaw from a point to a point (0x8000 straight behind on the z axis).
+uint16_t Magic_YawTo(const float* from, const float* to);

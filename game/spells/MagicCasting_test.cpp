@@ -1,0 +1,326 @@
+// Casting at magic targets over a level's magic manager: the target search
+// (range, facing, ties, the line-of-sight round), starting and holding the
+// action "Magic", refusals, and the timing of "MagicThrow".
+#include "game/spells/MagicCasting.h"
+
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/GizmoMagicInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeMagic = 1;
+
+// A set of up to four objects at fixed points with engine ids.
+struct Set {
+    int32_t n = 0;
+    float at[4][3] = {};
+    int32_t ids[4] = {-1, -1, -1, -1};
+};
+Set* S(GameAnimSet* s) { return reinterpret_cast<Set*>(s); }
+
+class Answers : public GizmoMagicInterface {
+public:
+    int32_t CanUseMagic(CharacterInstance*) override { return 1; }
+    int32_t CanUseDarkMagic(CharacterInstance*) override { return dark; }
+    int32_t AcknowledgeAct(CharacterInstance*) override { return 1; }
+    int32_t RefusesTarget(CharacterInstance*, GizmoBase*) override { return refuse; }
+    int32_t dark = 0;
+    int32_t refuse = 0;
+};
+
+struct Heard {
+    std::vector<std::string> events;
+    int32_t rays = 0;
+    bool wall = false;
+    uint32_t frame = 0;
+    std::vector<std::string> anims = {"force"};
+    float launchSpeed = 0, launchGravity = 0;
+};
+Heard* gHeard = nullptr;
+
+class CastTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        savedMagic_ = gGizmoMagic;
+        savedCast_ = gMagicCast;
+        savedAnswers_ = gGizmoMagicInterface;
+        GizmoFixture::SetUp();
+        gHeard = &heard;
+        gGizmoMagicInterface = &answers;
+        gGizmoMagic = GizmoMagicHooks{};
+        gGizmoMagic.objectCount = [](GameAnimSet* s) { return S(s)->n; };
+        gGizmoMagic.objectPosition = [](GameAnimSet* s, int32_t i, float* out) {
+            for (int32_t k = 0; k < 3; ++k)
+                out[k] = S(s)->at[i][k];
+            return true;
+        };
+        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) { return S(s)->ids[i]; };
+        gGizmoMagic.setVisible = [](GameAnimSet*, int32_t on) { gHeard->events.push_back(on ? "show" : "hide"); };
+        gMagicCast = MagicCastHooks{};
+        gMagicCast.magicAction = 11;
+        gMagicCast.throwAction = 12;
+        gMagicCast.findAnim = [](MagicCaster*, const char* n) {
+            for (size_t i = 0; i < gHeard->anims.size(); ++i)
+                if (gHeard->anims[i] == n)
+                    return int32_t(i) + 100;
+            return -1;
+        };
+        gMagicCast.setAction = [](MagicCaster*, int32_t a, int32_t anim) {
+            gHeard->events.push_back("action " + std::to_string(a) + " " + std::to_string(anim));
+        };
+        gMagicCast.playAnimOnce = [](MagicCaster*, const char* n) { gHeard->events.push_back(std::string("once ") + n); };
+        gMagicCast.frameNumber = [] { return gHeard->frame; };
+        // A wall on the left hides the points there.
+        gMagicCast.castRay = [](const float*, const float* to, int32_t* hit) {
+            ++gHeard->rays;
+            *hit = 999;
+            return gHeard->wall && to[0] < 0.0f;
+        };
+        gMagicCast.playGameSound = [](int32_t s, const float*) { gHeard->events.push_back("sound " + std::to_string(s)); };
+        gMagicCast.launch = [](MagicCaster*, GizmoMagic*, const float*, float v, float g) -> void* {
+            gHeard->launchSpeed = v;
+            gHeard->launchGravity = g;
+            return gHeard;
+        };
+        caster.character = reinterpret_cast<CharacterInstance*>(0x40);
+    }
+    void TearDown() override
+    {
+        for (Set* s : sets_)
+            delete s;
+        for (GizmoMagic* t : Magics())
+            t->animSet = nullptr;
+        GizmoFixture::TearDown();
+        gGizmoMagic = savedMagic_;
+        gMagicCast = savedCast_;
+        gGizmoMagicInterface = savedAnswers_;
+        gHeard = nullptr;
+    }
+    GizmoMagicManager* Magic() { return static_cast<GizmoMagicManager*>(GizmoSys_GetManager(sys, kTypeMagic)); }
+    std::vector<GizmoMagic*> Magics()
+    {
+        std::vector<GizmoMagic*> out;
+        for (GizmoBase* g = Magic()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            out.push_back(static_cast<GizmoMagic*>(g));
+        return out;
+    }
+    // A visible target with its centre at a point (a set of objects when given).
+    GizmoMagic* Target(float x, float z, std::vector<std::vector<float>> objects = {})
+    {
+        auto* t = static_cast<GizmoMagic*>(GizmoManager::CreateGizmo(Magic(), &world, nullptr, 0, 0));
+        t->centre[0] = x;
+        t->centre[2] = z;
+        t->viewMask = 0xFF;
+        t->magicFlags = 0;
+        // A whole target is one object at its centre.
+        const bool perObject = !objects.empty();
+        if (!perObject)
+            objects = {{x, z}};
+        auto* s = new Set;
+        sets_.push_back(s);
+        for (const auto& o : objects) {
+            s->at[s->n][0] = o[0];
+            s->at[s->n][2] = o[1];
+            ++s->n;
+        }
+        t->animSet = reinterpret_cast<GameAnimSet*>(s);
+        if (perObject)
+            t->magicFlags = kMagicPerObject | kMagicLineOfSight;
+        Magic()->visible.push_back(t);
+        return t;
+    }
+
+    MagicCaster caster;
+    Answers answers;
+    Heard heard;
+    MagicBlock block;
+    std::vector<Set*> sets_;
+    GizmoMagicHooks savedMagic_;
+    MagicCastHooks savedCast_;
+    GizmoMagicInterface* savedAnswers_ = nullptr;
+};
+
+TEST_F(CastTest, ACandidateIsInRangeUpToExactlyItsRangeAndInFront)
+{
+    struct Row {
+        float x, z;
+        bool picked;
+    } rows[] = {
+        {0.0f, 3.0f, true},     // exactly at targetRange
+        {0.0f, 3.0001f, false}, // a hair farther
+        {3.0f, 0.0f, true},     // beside: not behind
+        {0.0f, -1.0f, false},   // behind
+        {-0.5f, -0.01f, false},
+    };
+    for (const Row& r : rows) {
+        Magic()->visible.clear();
+        GizmoMagic* t = Target(r.x, r.z);
+        Character_FindMagicTarget(&world, &caster);
+        EXPECT_EQ(caster.magicTarget == t, r.picked) << r.x << " " << r.z;
+    }
+    // Players need their view's bit; a used or claimed target is skipped.
+    Magic()->visible.clear();
+    GizmoMagic* t = Target(0.0f, 1.0f);
+    caster.player = true;
+    caster.playerIndex = 1;
+    t->viewMask = 0x1;
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, nullptr);
+    t->viewMask = 0x2;
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, t);
+    t->claim = 1;
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, nullptr);
+    // Dark targets need the dark-magic answer.
+    t->claim = 0;
+    t->magicFlags |= kMagicDark;
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, nullptr);
+    answers.dark = 1;
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, t);
+}
+
+TEST_F(CastTest, OfTwoAtOneDistanceTheEarlierInTheVisibleListWins)
+{
+    GizmoMagic* a = Target(1.0f, 1.0f);
+    GizmoMagic* b = Target(-1.0f, 1.0f);
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, a);
+    std::swap(Magic()->visible[0], Magic()->visible[1]);
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, b);
+    caster.magicBlock = &block; // without the line-of-sight flag no ray is cast
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTarget, b);
+    EXPECT_EQ(heard.rays, 0);
+}
+
+TEST_F(CastTest, OneRayAFrameAndABlockedCandidateWaitsForItsTurn)
+{
+    caster.magicBlock = &block;
+    GizmoMagic* t = Target(0.0f, 1.5f, {{-0.2f, 1.2f}, {0.3f, 1.6f}, {0.3f, 1.8f}});
+    heard.wall = true; // the nearest, object 0, is hidden
+    // The frame counter wraps during the round: stamps compare by difference.
+    const uint32_t frames[] = {0xFFFFFFFDu, 0xFFFFFFFEu, 0xFFFFFFFFu, 0u, 1u};
+    const int32_t expected[] = {-1, 1, 1, 0, 0};
+    for (int32_t f = 0; f < 5; ++f) {
+        heard.frame = frames[f];
+        if (f == 1)
+            heard.wall = false; // gone, but object 0 stays invalid until its next turn
+        const int32_t raysBefore = heard.rays;
+        Character_FindMagicTarget(&world, &caster);
+        EXPECT_EQ(heard.rays - raysBefore, 1) << f;
+        EXPECT_EQ(caster.magicTargetObject, expected[f]) << f;
+        EXPECT_EQ(caster.magicTarget, expected[f] < 0 ? nullptr : t) << f;
+    }
+    // A ray that hits the target's own object leaves it valid.
+    heard.wall = true;
+    S(t->animSet)->ids[0] = 999;
+    Character_ClearMagicBlock(&block);
+    heard.frame = 7;
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTargetObject, 0);
+}
+
+TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
+{
+    GizmoMagic* t = Target(0.0f, 2.0f);
+    answers.refuse = 1;
+    EXPECT_FALSE(Character_StartMagicAction(&caster, t, 0, 0));
+    EXPECT_EQ(heard.events, std::vector<std::string>{"once magic_fail"});
+    EXPECT_EQ(caster.actionId, -1);
+    EXPECT_EQ(t->user, nullptr);
+
+    answers.refuse = 0;
+    heard.events.clear();
+    t->magicState |= kMagicSpringBack | kMagicForcedBack;
+    ASSERT_TRUE(Character_StartMagicAction(&caster, t, 0, 0));
+    EXPECT_EQ(caster.actionId, 11);
+    EXPECT_EQ(caster.actionTime, 0.5f);
+    EXPECT_EQ(caster.actionAnim, 100); // "force" without "force2"
+    EXPECT_EQ(t->user, caster.character);
+    EXPECT_EQ(t->magicState & (kMagicSpringBack | kMagicForcedBack), 0u);
+    heard.anims = {"force", "force2"};
+    caster.actionId = -1;
+    Character_StartMagicAction(&caster, t, 0, 0);
+    EXPECT_EQ(caster.actionAnim, 101);
+    EXPECT_EQ(Magic_YawTo(caster.position, t->centre), 0);
+    EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){0.0f, 0.0f, -1.0f}), 0x8000);
+    EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){1.0f, 0.0f, 0.0f}), 0x4000);
+}
+
+TEST_F(CastTest, TheActionHoldsItsTargetWhileHeldAndStopsOnRelease)
+{
+    GizmoMagic* t = Target(0.0f, 2.0f);
+    Character_UpdateMagicAction(&world, &caster, false, false); // an AI caster starts at once
+    ASSERT_EQ(caster.actionId, 11);
+    ASSERT_EQ(caster.magicTarget, t);
+    t->user = nullptr;
+    Character_UpdateMagicAction(&world, &caster, false, true);
+    EXPECT_EQ(t->user, caster.character);
+    Character_UpdateMagicAction(&world, &caster, false, false);
+    EXPECT_EQ(caster.actionId, -1);
+    EXPECT_EQ(caster.magicTarget, nullptr);
+
+    // A player waits for the press.
+    caster.player = true;
+    caster.playerIndex = 0;
+    t->user = nullptr;
+    Character_UpdateMagicAction(&world, &caster, false, true);
+    EXPECT_EQ(caster.actionId, -1);
+    Character_UpdateMagicAction(&world, &caster, true, true);
+    EXPECT_EQ(caster.actionId, 11);
+}
+
+TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
+{
+    GizmoMagic* t = Target(0.0f, 2.0f);
+    t->magicFlags |= kMagicThrowable;
+    MagicCaster victim;
+    victim.centre[2] = 5.0f;
+    static MagicCaster* gVictim;
+    gVictim = &victim;
+    gMagicCast.playerSlot = [](int32_t s) { return s == 3 ? gVictim : nullptr; };
+    caster.player = true;
+    caster.playerIndex = 0;
+    Character_UpdateMagicThrow(&world, &caster, true, 0.0f);
+    ASSERT_EQ(caster.actionId, 12);
+    EXPECT_EQ(caster.actionTime, 2.0f);
+    EXPECT_EQ(caster.victim, &victim);
+    float elapsed = 0.0f;
+    while (caster.actionId == 12 && elapsed < 3.0f) {
+        Character_UpdateMagicThrow(&world, &caster, false, 0.25f);
+        elapsed += 0.25f;
+        if (elapsed < 1.0f)
+            EXPECT_EQ(t->magicState & kMagicDestroyed, 0u) << elapsed;
+        else
+            EXPECT_NE(t->magicState & kMagicDestroyed, 0u) << elapsed;
+    }
+    EXPECT_FLOAT_EQ(elapsed, 2.0f);
+    EXPECT_EQ(heard.launchSpeed, 5.0f);
+    EXPECT_EQ(heard.launchGravity, -2.5f);
+    EXPECT_EQ(caster.projectile, &heard);
+    EXPECT_EQ(t->GetOutput(5, 0), 1u); // "Destroyed/Thrown"
+    EXPECT_NE(std::find(heard.events.begin(), heard.events.end(), "sound 226"), heard.events.end());
+    EXPECT_EQ(heard.events.back(), "action -1 -1"); // ended at 0
+    // A target that is not throwable starts nothing.
+    t->magicFlags &= ~kMagicThrowable;
+    t->magicState = 0;
+    Character_UpdateMagicThrow(&world, &caster, true, 0.0f);
+    EXPECT_EQ(caster.actionId, -1);
+}
+
+} // namespace

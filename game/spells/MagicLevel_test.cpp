@@ -1,0 +1,200 @@
+// A level's magic targets end to end: a .giz file with a destroyable object
+// and a "Magic" section of two stacked targets and a third that finishes by
+// blowing the destroyable up and dropping its reward, read by the level
+// loader; a caster casts at each through the search and the action, the
+// targets play to their ends over a stand-in animation set, their outputs
+// turn on, and the saved progress brings their bits back.
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/spells/MagicCasting.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GizmoMagicInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
+constexpr float kDt = 0.1f;
+
+struct Course {
+    float pos = 0.0f, speed = 0.0f;
+    uint32_t word = 0;
+    bool shown = true;
+    void Advance()
+    {
+        const float before = pos;
+        pos = std::min(1.0f, std::max(0.0f, pos + speed * kDt));
+        word = pos != before ? 0x30000u : 0u;
+        if (pos >= 1.0f)
+            word |= 0x100;
+    }
+    int32_t State() const { return pos <= 0.0f ? 0 : pos >= 1.0f ? 2 : 4; }
+};
+Course* K(GameAnimSet* s) { return reinterpret_cast<Course*>(s); }
+
+struct Heard {
+    std::vector<std::vector<float>> breaks;
+    int32_t rewards = 0;
+};
+Heard* gHeard = nullptr;
+
+class Answers : public GizmoMagicInterface {
+public:
+    int32_t CanUseMagic(CharacterInstance*) override { return 1; }
+    int32_t AcknowledgeAct(CharacterInstance*) override { return 1; }
+};
+
+Giz MagicRecord(const std::string& name, float x, int8_t group, const std::string& blowUp, int16_t reward)
+{
+    Giz g;
+    g.str(name).vec(x, 0, 2).f32(0).f32(0).f32(3.0f).i32(int32_t(kMagicLineOfSight)).i8(group).i8(0).i8(0);
+    g.i8(3).i8(1).str(name + "_obj").f32(0).f32(30).i32(0).i16(0);
+    g.f32(1).f32(1).f32(0).f32(1).f32(0).i8(0).i16(reward).i16(0).i16(0).vec(0, 1, 0).f32(1.75f);
+    g.str("").str("").str("").f32(1).str(blowUp);
+    g.str(name).vec(x, 0, 2).u8(1).u8(0).i32(0).u8(0);
+    return g;
+}
+
+class MagicLevel : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        savedMagic_ = gGizmoMagic;
+        savedBlowUp_ = gBlowUpHooks;
+        savedAnswers_ = gGizmoMagicInterface;
+        savedCast_ = gMagicCast;
+        savedFrame_ = Game_FrameTime;
+        GizmoFixture::SetUp();
+        Game_FrameTime = kDt;
+        gHeard = &heard;
+        gGizmoMagicInterface = &answers;
+        gGizmoMagic = GizmoMagicHooks{};
+        gGizmoMagic.createSet = [](WorldInfo*, int32_t) { return reinterpret_cast<GameAnimSet*>(new Course); };
+        gGizmoMagic.destroySet = [](GameAnimSet* s) { delete K(s); };
+        gGizmoMagic.state = [](GameAnimSet* s) { return K(s)->State(); };
+        gGizmoMagic.flagWord = [](GameAnimSet* s) { return K(s)->word; };
+        gGizmoMagic.progress = [](GameAnimSet* s) { return K(s)->pos; };
+        gGizmoMagic.play = [](GameAnimSet* s, float v) { K(s)->speed = v; };
+        gGizmoMagic.setVisible = [](GameAnimSet* s, int32_t on) { K(s)->shown = on != 0; };
+        gGizmoMagic.objectCount = [](GameAnimSet*) { return 1; };
+        gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 1.0f; };
+        gGizmoMagic.spawnReward = [](GizmoMagic*) { ++gHeard->rewards; };
+        gBlowUpHooks = BlowUpHooks{};
+        gBlowUpHooks.playGameSound = [](int32_t, const float* at) {
+            gHeard->breaks.push_back({at[0], at[1], at[2]});
+        };
+        gMagicCast = MagicCastHooks{};
+        gMagicCast.magicAction = 11;
+        caster.character = reinterpret_cast<CharacterInstance*>(0x40);
+        caster.player = true;
+        caster.playerIndex = 0;
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoMagic = savedMagic_;
+        gBlowUpHooks = savedBlowUp_;
+        gGizmoMagicInterface = savedAnswers_;
+        gMagicCast = savedCast_;
+        gGizmoMagicSettings = GizmoMagicSettings{};
+        GizmoMagic_ResetEligibleCount();
+        Game_FrameTime = savedFrame_;
+        gHeard = nullptr;
+    }
+    GizmoMagicManager* Magic() { return GizmoMagic_GetManager(&world); }
+    GizmoMagic* Target(const char* name)
+    {
+        return static_cast<GizmoMagic*>(GizmoSys_FindManagedGizmo(sys, GizmoMagic_TypeId, name));
+    }
+    // One frame: the caster's action (pressed and held), then the targets, then the sets.
+    void Frame(bool pressed, bool held)
+    {
+        Character_UpdateMagicAction(&world, &caster, pressed, held);
+        Magic()->LateUpdate(&world, kDt);
+        for (GizmoBase* g = Magic()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            K(static_cast<GizmoMagic*>(g)->animSet)->Advance();
+    }
+    // Steps up to the target, presses, holds until it is at its end, lets go.
+    void CastAt(GizmoMagic* t)
+    {
+        caster.centre[0] = caster.position[0] = t->centre[0];
+        caster.centre[2] = caster.position[2] = t->centre[2] - 1.0f;
+        caster.yaw = 0;
+        Frame(false, false); // listed as visible
+        Frame(true, true);
+        ASSERT_EQ(caster.magicTarget, t);
+        for (int32_t i = 0; i < 30 && K(t->animSet)->State() != 2; ++i)
+            Frame(false, true);
+        Frame(false, true);
+        Frame(false, false);
+        Frame(false, false);
+    }
+
+    MagicCaster caster;
+    Answers answers;
+    Heard heard;
+    GizmoMagicHooks savedMagic_;
+    BlowUpHooks savedBlowUp_;
+    GizmoMagicInterface* savedAnswers_ = nullptr;
+    MagicCastHooks savedCast_;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(MagicLevel, CastTargetsFinishBlowUpTheirDestroyableAndKeepTheirProgress)
+{
+    Giz blowUps;
+    blowUps.i32(2).i32(1).str("crate").str("").vec(9, 0, 9).i32(0).f32(1.0f).str("crate").vec(9, 0, 9).u8(1).u8(0).i32(0).u8(0);
+    Giz magic;
+    magic.i8(20).i16(3);
+    for (const Giz& r : {MagicRecord("lower", -1.0f, 0, "", 0), MagicRecord("upper", 1.0f, 0, "", 0),
+                         MagicRecord("door", 0.0f, -1, "crate", 40)})
+        magic.raw(r.bytes.data(), r.bytes.size());
+    Giz file;
+    file.i32(11).section("Blowup", blowUps).section("Magic", magic).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    GizmoSys_LoadProgress(sys, &world, nullptr);
+    GizmoMagic* lower = Target("lower");
+    GizmoMagic* upper = Target("upper");
+    GizmoMagic* door = Target("door");
+    ASSERT_TRUE(lower && upper && door);
+    EXPECT_EQ(door->magicState & kMagicUnresolved, 0u);
+    EXPECT_EQ(Magic()->groups[0].total, 2);
+
+    CastAt(lower);
+    CastAt(upper);
+    EXPECT_EQ(Magic()->groups[0].count, 2);
+    EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(lower), 3, 0), 1u); // "StackComplete"
+    EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(upper), 4, 0), 1u); // "StackCompleteInOrder"
+    EXPECT_TRUE(heard.breaks.empty());
+
+    CastAt(door);
+    EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(door), 0, 0), 1u); // "AtEnd"
+    EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(door), 6, 0), 1u); // "Complete"
+    ASSERT_EQ(heard.breaks.size(), 1u);                        // the crate's kind broke at the door's centre
+    EXPECT_EQ(heard.breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
+    EXPECT_EQ(heard.rewards, 1);
+    EXPECT_NE(door->magicState & kMagicDestroyed, 0u);
+    EXPECT_FALSE(K(door->animSet)->shown);
+
+    // Saved and restored at the next level start: the bits come back.
+    GizmoProgress** saved = GizmoSys_CreateProgress(&world);
+    GizmoSys_SaveProgress(&world, saved);
+    door->magicState &= ~(kMagicDestroyed | kMagicRewardDropped | kMagicFinished);
+    GizmoSys_LoadProgress(sys, &world, saved);
+    EXPECT_EQ(door->magicState & (kMagicDestroyed | kMagicRewardDropped | kMagicFinished),
+              kMagicDestroyed | kMagicRewardDropped | kMagicFinished);
+    EXPECT_EQ(Magic()->groups[0].total, 2);
+    GizmoSys_FreeProgress(saved);
+}
+
+} // namespace

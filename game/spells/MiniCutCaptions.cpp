@@ -1,0 +1,53 @@
+#include "game/spells/MiniCutCaptions.h"
+
+#include <cstring>
+
+MiniCutRecord gMiniCut;
+MiniCutCaptionHooks gMiniCutCaptions;
+
+void MiniCut_Clear() { gMiniCut = MiniCutRecord{}; }
+
+void MiniCut_AddCaption(const MiniCutCaptionDef* d)
+{
+    if (!d || d->textId == 0 || gMiniCut.captionCount >= kMiniCutCaptions || gMiniCut.captionCount < 0)
+        return;
+    MiniCutCaption& c = gMiniCut.captions[gMiniCut.captionCount];
+    c.text = gMiniCutCaptions.getText ? gMiniCutCaptions.getText(d->textId) : nullptr;
+    std::memcpy(c.style, d->style, sizeof c.style);
+    c.start = d->start + ((d->flags & kCaptionStartRelative) ? gMiniCut.clock : 0.0f);
+    c.end = d->end + ((d->flags & kCaptionEndRelative) ? gMiniCut.clock : 0.0f);
+    c.fade = d->fade;
+    std::memcpy(c.box, d->box, sizeof c.box);
+    ++gMiniCut.captionCount;
+}
+
+float MiniCut_CaptionFactor(const MiniCutCaption& c, float clock)
+{
+    if (clock < c.start || clock > c.end)
+        return 0.0f;
+    if (c.fade > 0.0f) {
+        if (clock < c.start + c.fade)
+            return (clock - c.start) / c.fade;
+        if (clock > c.end - c.fade)
+            return 1.0f - (clock - (c.end - c.fade)) / c.fade;
+    }
+    return 1.0f;
+}
+
+void MiniCut_DrawCaptions()
+{
+    for (int32_t i = 0; i < gMiniCut.captionCount && i < kMiniCutCaptions; ++i) {
+        const MiniCutCaption& c = gMiniCut.captions[i];
+        if (gMiniCut.clock < c.start || gMiniCut.clock > c.end)
+            continue;
+        const float f = MiniCut_CaptionFactor(c, gMiniCut.clock);
+        if (gMiniCutCaptions.printBox)
+            gMiniCutCaptions.printBox(c.text, c.style, static_cast<uint8_t>(static_cast<float>(c.style[0]) * f),
+                                      c.box);
+    }
+}
+
+void MiniCut_SetCaptionsOn(int32_t on)
+{
+    gMiniCut.flags = on ? (gMiniCut.flags | kMiniCutCaptionsOn) : (gMiniCut.flags & ~kMiniCutCaptionsOn);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The character spells beside casting: lifting another character
+// ("MagicPush"/"MagicPushed"), the force points that push characters back
+// ("ForcedBack"), and the mind-control link ("MindControl"). They read and
+// write the small record below; the character code fills it and takes back
+// what changed.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+struct SpellCharacter {
+    CharacterInstance* character = nullptr;
+    float position[3] = {};
+    float centre[3] = {};
+    uint16_t facing = 0;
+    bool player = false;
+    bool activeShown = true; // the flag word masked with 0xFF000003 is 3
+    bool visible = true;
+    uint8_t teamSide = 0;
+    uint32_t moveFlags = 0;       // 0x20 immune to lifting
+    uint32_t definitionFlags = 0; // 0x10 lifts without a fight; bit 21 never lifted
+    uint8_t liftFlags = 0;        // 0x40 lift flag, 0x80 lift-proof
+    bool ignoresForcePoints = false;
+    int32_t actionId = -1;
+    uint8_t actionSubState = 0;
+    float actionTime = 0.0f;
+    float actionAnimTimer = 0.0f;
+    float actionLength = 0.0f; // the animation's length
+    uint8_t forceSlot = 0;      // 1 to 4, 0 none
+    SpellCharacter* partner = nullptr;
+    float holdPoint[3] = {};
+    float moveVelocity[3] = {};
+    uint32_t spellFlags = 0;
+    // The mind-control link.
+    bool canBeMindControlled = false; // linkFlags 0x40000
+    bool mindControlled = false;      // linkFlags 0x10000
+    SpellCharacter* linkPartner = nullptr;
+    uint8_t linkMode = 0;             // 1 timed
+    float linkTimer = 0.0f;
+};
+
+// What the spells ask of the characters; their owners install them.
+struct SpellCharacterHooks {
+    bool (*hasAnim)(SpellCharacter* c, const char* name) = nullptr;
+    bool (*inAction)(SpellCharacter* c, const char* name) = nullptr;
+    void (*setAction)(SpellCharacter* c, const char* action, const char* anim) = nullptr;
+    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
+    // The link ends (the take-over is released).
+    void (*releaseTakeOver)(SpellCharacter* controller) = nullptr;
+};
+extern SpellCharacterHooks gSpellCharacters;
+
+constexpr float kLiftRadius = 1.25f;
+constexpr float kMindControlRadius = 3.0f;
+constexpr float kMindControlBreak = 5.0f;
+
+// Lifting.
+bool Character_CanBeLifted(SpellCharacter* c, SpellCharacter* caster);
+// Which way a character is lifted; null when it cannot be (see the rules in the source).
+SpellCharacter* Character_PickLiftMode(SpellCharacter* c, bool a, bool b, int32_t* deactivated, int32_t* keepA,
+                                       int32_t* keepB);
+// The nearest liftable character within (not at) 1.25 of the caster on its facing side.
+SpellCharacter* Character_FindLiftTarget(SpellCharacter* caster, SpellCharacter* const* characters, int32_t count);
+
+// Force points: four slots filled round-robin.
+constexpr int32_t kForcePoints = 4;
+struct ForcePoint {
+    uint16_t active = 0;
+    SpellCharacter* source = nullptr;
+    const float* position = nullptr;
+    uint32_t kind = 0;
+    uintptr_t caller = 0;
+    float reach = 0.0f;
+    float reach2 = 0.0f;
+    uint32_t caught = 0;
+    uint32_t flags = 0; // bit 1 catches nobody, bit 2 pushes forward
+};
+extern ForcePoint gForcePoints[kForcePoints];
+// The slot (1 to 4) the point took.
+int32_t ForcePoints_Add(SpellCharacter* source, const float* position, uint32_t kind, uintptr_t caller, float radius,
+                        uint32_t flags);
+void ForcePoints_Clear();
+// Catches a character in a point's reach into "ForcedBack"; counts an action down.
+void Character_UpdateForcePoints(SpellCharacter* c, float frameTime);
+
+// Mind control.
+SpellCharacter* MindControl_FindCandidate(SpellCharacter* c, SpellCharacter* const* characters, int32_t count);
+void MindControl_Begin(SpellCharacter* controller, SpellCharacter* controlled, int32_t mode, float time);
+// One frame of a link, from either side; false once it has ended.
+bool MindControl_Update(SpellCharacter* c, float frameTime);
+void MindControl_End(SpellCharacter* c);
+// The other name of the link's start.
+inline void MindControl_Start(SpellCharacter* controller, SpellCharacter* controlled, int32_t mode, float time)
+{
+    MindControl_Begin(controller, controlled, mode, time);
+}
