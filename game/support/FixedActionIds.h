@@ -50,6 +50,12 @@ struct FixedActionIds {
     int16_t takeHit = -1;
     int16_t activate = -1;
     int16_t hold = -1; // the guard
+    // The shooting controller's actions.
+    int16_t shootTargetting = -1;
+    int16_t dodge = -1;
+    int16_t weaponIn = -1;
+    int16_t weaponOut = -1;
+    int16_t barrelRoll = -1;
 };
 extern FixedActionIds gFixedActions;
 
