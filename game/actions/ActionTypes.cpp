@@ -254,4 +254,7 @@ void ActionTypes_Install()
     f.weaponIn = Fixed("WeaponIn");
     f.weaponOut = Fixed("WeaponOut");
     f.barrelRoll = Fixed("BarrelRoll");
+    f.throwDetonator = Fixed("ThrowDetonator");
+    f.placeDetonator = Fixed("PlaceDetonator");
+    f.pickUpDetonator = Fixed("PickUpDetonator");
 }

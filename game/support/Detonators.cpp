@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Blasts.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 
@@ -470,7 +471,7 @@ void EnterAction(CharacterInstance* c, int16_t action, int32_t anim)
 void ControlTail(CharacterInstance* c, bool held)
 {
     CharActionBlock& a = c->typeBlock.action;
-    if (InAction(c, S().placeAction) || InAction(c, S().pickUpAction)) {
+    if (InAction(c, gFixedActions.placeDetonator) || InAction(c, gFixedActions.pickUpDetonator)) {
         c->velocity[0] = c->velocity[2] = 0.0f;
         const bool has = S().hasAnim && S().hasAnim(c, a.animation);
         if (has && S().restartAnim && c->animation.current == a.animation)
@@ -503,12 +504,12 @@ void PlaceOrPickUp(void* world, CharacterInstance* c, bool placing)
 
 void Character_DetonatorControl(void* world, CharacterInstance* c)
 {
-    if (!c || S().placeAction == -1 || S().pickUpAction == -1)
+    if (!c || gFixedActions.placeDetonator == -1 || gFixedActions.pickUpDetonator == -1)
         return;
     CharActionBlock& a = c->typeBlock.action;
     const float dt = Game_FrameTime;
-    const bool placing = InAction(c, S().placeAction);
-    if (placing || InAction(c, S().pickUpAction)) {
+    const bool placing = InAction(c, gFixedActions.placeDetonator);
+    if (placing || InAction(c, gFixedActions.pickUpDetonator)) {
         c->detonateHoldTime = 0.0f;
         c->flags4536 |= kLatch;
         const bool has = S().hasAnim && S().hasAnim(c, a.animation);
@@ -579,7 +580,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
             }
         }
         if (nearest) {
-            EnterAction(c, S().pickUpAction, S().pickupAnim);
+            EnterAction(c, gFixedActions.pickUpDetonator, S().pickupAnim);
             a.object = nearest;
             if (!(S().noTurning && S().noTurning(c)))
                 c->yaw = Yaw(nearest->base[0] - c->position[0], nearest->base[2] - c->position[2]);
@@ -610,7 +611,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
     if (refused) {
         Refuse(c);
     } else {
-        EnterAction(c, S().placeAction, S().putdownAnim);
+        EnterAction(c, gFixedActions.placeDetonator, S().putdownAnim);
         a.angles[0] = c->pitch;
         a.angles[1] = static_cast<uint16_t>(Game_Random());
         a.angles[2] = c->roll;

@@ -138,7 +138,6 @@ struct DetonatorServices {
     // The pad's detonator button: held and pressed this frame.
     bool (*buttonHeld)(const CharacterInstance* c) = nullptr;
     bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
-    int16_t placeAction = 70, pickUpAction = 71;
     int32_t putdownAnim = 146, pickupAnim = 107;
 };
 extern DetonatorServices gDetonatorServices;

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Blasts.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ struct DetonatorsTest : ::testing::Test {
     DetonatorServices saved = gDetonatorServices;
     BlastServices savedBlasts = gBlastServices;
     float savedFrame = Game_FrameTime;
+    FixedActionIds savedIds = gFixedActions;
     alignas(16) uint8_t region[4096] = {};
     static inline std::vector<int32_t> sounds;
     static inline bool held = false, pressed = false, moreDetonators = false;
@@ -51,6 +53,8 @@ struct DetonatorsTest : ::testing::Test {
         Detonators_Init(12, 1, 2, 3, 0, &cursor, 0, nullptr);
         Detonators_RegisterGameTypes("WalkingBomb");
         Game_FrameTime = 1.0f / 64.0f;
+        gFixedActions.placeDetonator = 70;
+        gFixedActions.pickUpDetonator = 71;
     }
     void TearDown() override
     {
@@ -58,6 +62,7 @@ struct DetonatorsTest : ::testing::Test {
         gDetonatorServices = saved;
         gBlastServices = savedBlasts;
         Game_FrameTime = savedFrame;
+        gFixedActions = savedIds;
         Blasts_Clear();
     }
     static void Player(CharacterInstance& c)
@@ -218,7 +223,7 @@ TEST_F(DetonatorsTest, ALongTapNeitherPlacesNorPicksUp)
     Character_DetonatorControl(nullptr, &c);
     pressed = held = false;
     Character_DetonatorControl(nullptr, &c);
-    EXPECT_EQ(c.typeBlock.action.id, gDetonatorServices.pickUpAction);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.pickUpDetonator);
     for (int i = 0; i < 80 && c.typeBlock.action.id != -1; ++i)
         Character_DetonatorControl(nullptr, &c);
     EXPECT_EQ(InUse(), 0);

@@ -56,6 +56,10 @@ struct FixedActionIds {
     int16_t weaponIn = -1;
     int16_t weaponOut = -1;
     int16_t barrelRoll = -1;
+    // The detonator actions.
+    int16_t throwDetonator = -1;
+    int16_t placeDetonator = -1;
+    int16_t pickUpDetonator = -1;
 };
 extern FixedActionIds gFixedActions;
 
