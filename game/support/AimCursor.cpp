@@ -7,6 +7,7 @@
 #include "game/support/RangedTargeting.h"
 #include "game/support/Targets.h"
 #include "game/transitions/FrameFx.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ AimCursorServices gAimCursorServices;
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr int32_t kSoundAimStart = 183;
 
 float ClockFraction()
@@ -67,7 +67,7 @@ float Pulse(const CharActionBlock& a, bool ramp)
 {
     const float f = std::fmod(ClockFraction(), 0.5f);
     const uint16_t angle = static_cast<uint16_t>(static_cast<int32_t>(f * 2.0f * 65536.0f));
-    float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(angle) * (kTwoPi / 65536.0f));
+    float pulse = 0.85f + 0.15f * RySinAngle(angle);
     if (ramp && a.timer < 0.25f)
         pulse *= a.timer * 4.0f;
     return pulse;

@@ -12,6 +12,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameRandom.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,9 +199,9 @@ void Resolve(Blast& b)
     const float max[3] = {b.centre[0] + r, b.centre[1] + r, b.centre[2] + r};
     if ((b.options & kBlastSparks) && b.sparkEffect >= 0 && S().emitAngled) {
         for (int32_t k = 0; k < 5; ++k) {
-            const float a = static_cast<float>(static_cast<uint16_t>(b.sparkAngle + k * 0x3333)) *
-                            (6.2831853f / 65536.0f);
-            const float at[3] = {b.centre[0] + r * std::sin(a), b.centre[1] + t * 0.1f, b.centre[2] + r * std::cos(a)};
+            const int32_t a = static_cast<uint16_t>(b.sparkAngle + k * 0x3333);
+            const float at[3] = {b.centre[0] + r * RySinAngle(a), b.centre[1] + t * 0.1f,
+                                 b.centre[2] + r * RyCosAngle(a)};
             const int32_t n = Rand_RateCount(40.0f, Game_FrameTime);
             if (n > 0)
                 S().emitAngled(b.sparkEffect, at, n);

@@ -4,6 +4,7 @@
 #include "game/support/GameRandom.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,8 +23,6 @@ constexpr float kTwoPi = 6.2831853f;
 
 float Random01() { return static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f; }
 
-float Sin16(int32_t a) { return std::sin(static_cast<float>(static_cast<uint16_t>(a)) * (kTwoPi / 65536.0f)); }
-float Cos16(int32_t a) { return std::cos(static_cast<float>(static_cast<uint16_t>(a)) * (kTwoPi / 65536.0f)); }
 
 void SetPull(EffectPart* p, float v)
 {
@@ -71,8 +70,8 @@ int32_t Character_SpawnPieces(CharacterInstance* c, int32_t onlyLayer, int32_t s
                     for (int k = 0; k < 3; ++k)
                         v[k] += 0.75f * c->push[k];
                 } else if (heading) {
-                    v[0] += Sin16(*heading) * headingSpeed;
-                    v[2] += Cos16(*heading) * headingSpeed;
+                    v[0] += RySinAngle(*heading) * headingSpeed;
+                    v[2] += RyCosAngle(*heading) * headingSpeed;
                 }
             } else {
                 for (int k = 0; k < 3; ++k)
@@ -149,7 +148,7 @@ void Piece_Update(EffectPart* part)
         for (int k = 0; k < 3; ++k)
             part->velocity[k] += pull[k];
     if (gClatterGuard <= 0.0f && speed > 0.0f) {
-        const float volume = speed > 1.0f ? 1.0f : Sin16(static_cast<int32_t>((1.0f - speed) * 16384.0f) + 16384);
+        const float volume = speed > 1.0f ? 1.0f : RySinAngle(static_cast<int32_t>((1.0f - speed) * 16384.0f) + 16384);
         if (gPieceServices.playSound)
             gPieceServices.playSound(kSoundClatter, part->position, volume);
         gClatterGuard = 0.1f;
@@ -222,7 +221,7 @@ EffectPart* Parts_FindInCone(CharacterInstance* c, const float position[3], cons
                               : distance < middleDistance        ? angles[1]
                                                                  : angles[2];
         const float dot = a[0] * d[0] + a[1] * d[1] + a[2] * d[2];
-        if (!(dot > Cos16(cone)))
+        if (!(dot > RyCosAngle(cone)))
             continue;
         if (&p == grabbed) {
             fallback = &p;
@@ -254,8 +253,8 @@ void Scatter_Velocity(float out[3], const float* direction, float speed)
     const int32_t az = first - 5461 + static_cast<int32_t>((Game_Random() & 0xFFFF) / 6);
     const int32_t ax = second - 5461 + static_cast<int32_t>((Game_Random() & 0xFFFF) / 6);
     // (0, 1, 0) about Z by az, then about X by ax.
-    const float x = -Sin16(az), y1 = Cos16(az);
+    const float x = -RySinAngle(az), y1 = RyCosAngle(az);
     out[0] = x * speed;
-    out[1] = y1 * Cos16(ax) * speed;
-    out[2] = y1 * Sin16(ax) * speed;
+    out[1] = y1 * RyCosAngle(ax) * speed;
+    out[2] = y1 * RySinAngle(ax) * speed;
 }

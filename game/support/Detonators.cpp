@@ -6,6 +6,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,18 +35,14 @@ void Sound(int32_t id, const float at[3])
         S().playSound(id, at);
 }
 
-float Sin16(uint16_t a) { return std::sin(static_cast<float>(a) * (6.2831853f / 65536.0f)); }
-float Cos16(uint16_t a) { return std::cos(static_cast<float>(a) * (6.2831853f / 65536.0f)); }
-
 // base + (0, lift, 0) turned by the roll about Z, then by the pitch about X.
 void Lifted(const PlacedDetonator& r, float out[3])
 {
-    const float sr = Sin16(r.angles[2]), cr = Cos16(r.angles[2]);
-    const float sp = Sin16(r.angles[0]), cp = Cos16(r.angles[0]);
-    const float x = -kDetonatorLift * sr, y0 = kDetonatorLift * cr;
-    out[0] = r.base[0] + x;
-    out[1] = r.base[1] + y0 * cp;
-    out[2] = r.base[2] + y0 * sp;
+    float lift[3] = {0.0f, kDetonatorLift, 0.0f};
+    RyVecRotateZ(lift, lift, r.angles[2]);
+    RyVecRotateX(lift, lift, r.angles[0]);
+    for (int i = 0; i < 3; ++i)
+        out[i] = r.base[i] + lift[i];
 }
 
 int32_t OwnedCount(const CharacterInstance* c)
@@ -84,26 +81,9 @@ uint16_t Yaw(float dx, float dz) { return Action_YawTowards(dx, dz); }
 // The matrix: about Y by the yaw, then Z by the roll, then X by the pitch, at the base.
 void RecordMatrix(const PlacedDetonator& r, float m[16])
 {
-    const float sy = Sin16(r.angles[1]), cy = Cos16(r.angles[1]);
-    const float sr = Sin16(r.angles[2]), cr = Cos16(r.angles[2]);
-    const float sp = Sin16(r.angles[0]), cp = Cos16(r.angles[0]);
-    const float ry[9] = {cy, 0, -sy, 0, 1, 0, sy, 0, cy};
-    const float rz[9] = {cr, sr, 0, -sr, cr, 0, 0, 0, 1};
-    const float rx[9] = {1, 0, 0, 0, cp, sp, 0, -sp, cp};
-    float a[9], b[9];
-    const auto mul = [](const float* p, const float* q, float* o) {
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                o[i * 3 + j] = p[i * 3] * q[j] + p[i * 3 + 1] * q[3 + j] + p[i * 3 + 2] * q[6 + j];
-    };
-    mul(ry, rz, a);
-    mul(a, rx, b);
-    for (int i = 0; i < 3; ++i) {
-        m[i * 4 + 0] = b[i * 3 + 0];
-        m[i * 4 + 1] = b[i * 3 + 1];
-        m[i * 4 + 2] = b[i * 3 + 2];
-        m[i * 4 + 3] = 0.0f;
-    }
+    RyMtxSetRotationY(m, r.angles[1]);
+    RyMtxRotateZ(m, r.angles[2]);
+    RyMtxRotateX(m, r.angles[0]);
     m[12] = r.base[0];
     m[13] = r.base[1];
     m[14] = r.base[2];
@@ -584,9 +564,9 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
             a.object = nearest;
             if (!(S().noTurning && S().noTurning(c)))
                 c->yaw = Yaw(nearest->base[0] - c->position[0], nearest->base[2] - c->position[2]);
-            a.point[0] = nearest->base[0] - Sin16(c->yaw) * kPickUpBack;
+            a.point[0] = nearest->base[0] - RySinAngle(c->yaw) * kPickUpBack;
             a.point[1] = nearest->base[1];
-            a.point[2] = nearest->base[2] - Cos16(c->yaw) * kPickUpBack;
+            a.point[2] = nearest->base[2] - RyCosAngle(c->yaw) * kPickUpBack;
             a.angles[1] = static_cast<uint16_t>(static_cast<int16_t>(c->yaw - nearest->angles[1]));
             ControlTail(c, held);
             return;
@@ -655,7 +635,7 @@ void Detonators_Update(void* world)
         } else if (t.flags & kDetDrives) {
             // Straight ahead at the walking speed; walls bounce it, explosive walls set it off.
             const float speed = t.spare;
-            const float walk[3] = {Sin16(r.angles[1]) * speed, 0.0f, Cos16(r.angles[1]) * speed};
+            const float walk[3] = {RySinAngle(r.angles[1]) * speed, 0.0f, RyCosAngle(r.angles[1]) * speed};
             if (carried->typeBlock.action.id < 0) {
                 carried->velocity[0] = walk[0];
                 carried->velocity[2] = walk[2];
@@ -664,8 +644,8 @@ void Detonators_Update(void* world)
             }
             if (S().wallProbe) {
                 const float reach = carried->scaledRadius + 0.1f;
-                const float to[3] = {carried->centre[0] + Sin16(r.angles[1]) * reach, carried->centre[1],
-                                     carried->centre[2] + Cos16(r.angles[1]) * reach};
+                const float to[3] = {carried->centre[0] + RySinAngle(r.angles[1]) * reach, carried->centre[1],
+                                     carried->centre[2] + RyCosAngle(r.angles[1]) * reach};
                 int32_t surface = 0;
                 float n[3] = {};
                 if (S().wallProbe(carried->centre, to, &surface, n)) {

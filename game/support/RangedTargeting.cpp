@@ -8,6 +8,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/Shooting.h"
 #include "game/support/Targets.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,10 +48,9 @@ bool ScreenCharacterOk(const CharacterInstance* shooter, const CharacterInstance
 
 void Forward(uint16_t yaw, float out[3])
 {
-    const float a = static_cast<float>(yaw) * (6.2831853f / 65536.0f);
-    out[0] = std::sin(a);
+    out[0] = RySinAngle(yaw);
     out[1] = 0.0f;
-    out[2] = std::cos(a);
+    out[2] = RyCosAngle(yaw);
 }
 
 void Turn(const float in[3], float out[3], int32_t quarter)

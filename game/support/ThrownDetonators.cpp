@@ -9,6 +9,7 @@
 #include "game/support/GameMaths.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
 #include <cstring>
@@ -24,8 +25,6 @@ constexpr float kNone = 2000000.0f;
 
 const ThrownDetonatorServices& S() { return gThrownDetonatorServices; }
 
-float Sin16(uint16_t a) { return std::sin(static_cast<float>(a) * (6.2831853f / 65536.0f)); }
-float Cos16(uint16_t a) { return std::cos(static_cast<float>(a) * (6.2831853f / 65536.0f)); }
 
 void Kill(EffectPart* p)
 {
@@ -81,8 +80,8 @@ void WallCorrection(const CharacterInstance* c, bool hasLocator, float m[16], fl
     if (!S().castRay(from, m + 12, hit))
         return;
     const uint16_t h = Action_YawTowards(c->centre[0] - hit[0], c->centre[2] - hit[2]);
-    v[0] = 2.0f * Sin16(h);
-    v[2] = 2.0f * Cos16(h);
+    v[0] = 2.0f * RySinAngle(h);
+    v[2] = 2.0f * RyCosAngle(h);
     m[12] = c->centre[0];
     m[14] = c->centre[2];
 }
@@ -183,7 +182,7 @@ EffectPart* Character_ThrowDetonator(CharacterInstance* c)
     float m[16];
     bool hasLocator = false;
     StartMatrix(c, m, &hasLocator);
-    float v[3] = {c->velocity[0] + 2.0f * Sin16(c->yaw), 2.0f, c->velocity[2] + 2.0f * Cos16(c->yaw)};
+    float v[3] = {c->velocity[0] + 2.0f * RySinAngle(c->yaw), 2.0f, c->velocity[2] + 2.0f * RyCosAngle(c->yaw)};
     const CharActionBlock& a = c->typeBlock.action;
     if (c->playerIndex < 0 && InThrowAction(c) && a.target && S().lob)
         S().lob(m + 12, a.target->centre, 2.0f, -5.0f, v);
@@ -222,7 +221,7 @@ int32_t Character_ThrowDetonatorSpread(CharacterInstance* c, int32_t mode, float
     const CharActionBlock& a = c->typeBlock.action;
     const bool recompute = c->playerIndex < 0 && InThrowAction(c);
     const float* vc = c->velocity;
-    const float sa = Sin16(c->yaw), ca = Cos16(c->yaw);
+    const float sa = RySinAngle(c->yaw), ca = RyCosAngle(c->yaw);
     float v[3] = {vc[0], 2.0f, vc[2]};
     int32_t thrown = 0;
     for (float s = first; s < last; s += spacing) {

@@ -7,6 +7,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
 #include <cstring>
@@ -40,48 +41,27 @@ ItemFlight* FreeFlight()
     return nullptr;
 }
 
-float Sin16(int32_t a) { return std::sin(static_cast<float>(static_cast<uint16_t>(a)) * (kTwoPi / 65536.0f)); }
-float Cos16(int32_t a) { return std::cos(static_cast<float>(static_cast<uint16_t>(a)) * (kTwoPi / 65536.0f)); }
-
-void RotateX(float m[16], uint16_t angle)
-{
-    const float s = Sin16(angle), c = Cos16(angle);
-    const float r[12] = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0};
-    std::memcpy(m, r, sizeof r);
-}
 
 // A long item points along the direction and spins about its long axis.
 void Orient(EffectPart* p, ItemFlight* f, const float dir[3], bool longItem, float age)
 {
     if (!longItem) {
-        RotateX(p->matrix, static_cast<uint16_t>(static_cast<int32_t>(age * 720.0f) * 65536 / 360));
+        RyMtxSetRotateX(p->matrix, static_cast<int32_t>(age * 720.0f) * 65536 / 360);
         return;
     }
     const uint16_t yaw = Action_YawTowards(dir[0], dir[2]);
-    const float sy = Sin16(yaw), cy = Cos16(yaw);
-    const float z = dir[0] * sy + dir[2] * cy; // the direction turned by -yaw
+    float turned[3];
+    RyVecRotateY(turned, dir, -static_cast<int32_t>(yaw));
     uint16_t pitch;
-    if (dir[1] == 0.0f)
-        pitch = z < 0.0f ? 49152 : 16384;
+    if (turned[1] == 0.0f)
+        pitch = turned[2] < 0.0f ? 49152 : 16384;
     else
-        pitch = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(-dir[1], z) * (65536.0f / kTwoPi)) + 16384);
+        pitch = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(-turned[1], turned[2]) * (65536.0f / kTwoPi)) +
+                                      16384);
     f->spin = static_cast<uint16_t>(f->spin + static_cast<int32_t>(Game_FrameTime * 131072.0f));
-    // Rows of rotY(spin) · rotX(pitch) · rotY(yaw).
-    const float sp = Sin16(pitch), cp = Cos16(pitch), ss = Sin16(f->spin), cs = Cos16(f->spin);
-    const float rx[9] = {1, 0, 0, 0, cp, sp, 0, -sp, cp};
-    const float ry[9] = {cy, 0, -sy, 0, 1, 0, sy, 0, cy};
-    const float rs[9] = {cs, 0, -ss, 0, 1, 0, ss, 0, cs};
-    float a[9], b[9];
-    const auto mul = [](const float* l, const float* r, float* o) {
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                o[i * 3 + j] = l[i * 3] * r[j] + l[i * 3 + 1] * r[3 + j] + l[i * 3 + 2] * r[6 + j];
-    };
-    mul(rx, ry, a);
-    mul(rs, a, b);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            p->matrix[i * 4 + j] = b[i * 3 + j];
+    RyMtxSetRotateX(p->matrix, pitch);
+    RyMtxRotateY(p->matrix, yaw);
+    RyMtxPreRotateY(p->matrix, f->spin);
 }
 
 void SetPosition(EffectPart* p, const float at[3])
@@ -229,7 +209,7 @@ void ThrownItem_HomingFlight(EffectPart* p)
     }
     float o[3] = {d[0] * a / T, d[1] * a / T, d[2] * a / T};
     if (!(info.flags1 & 0x400000))
-        o[1] += T * 0.5f * Sin16(static_cast<int32_t>((1.0f - a / T) * 32768.0f));
+        o[1] += T * 0.5f * RySinAngle(static_cast<int32_t>((1.0f - a / T) * 32768.0f));
     Orient(p, f, o, longItem, a);
     if (info.flags3 & 0x400000)
         o[1] *= 0.5f;
@@ -365,7 +345,7 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
         S().playSound(info.bounceSound, p->position);
     // Back within 45 degrees of straight back, a quarter as fast across, always upwards.
     const int32_t turn = static_cast<int16_t>(40960 - static_cast<int32_t>((Game_Random() & 0xFFFF) / 4));
-    const float s = Sin16(turn), co = Cos16(turn);
+    const float s = RySinAngle(turn), co = RyCosAngle(turn);
     const float vx = p->velocity[0], vz = p->velocity[2];
     p->velocity[0] = (vx * co + vz * s) * 0.25f;
     p->velocity[2] = (vz * co - vx * s) * 0.25f;
