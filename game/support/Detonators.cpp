@@ -6,6 +6,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/LevelPaths.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
@@ -304,7 +305,27 @@ int32_t Detonators_AllowedFor(const CharacterInstance* character, int32_t type)
     return 3;
 }
 
-PlacedDetonator* Detonator_Place(void*, CharacterInstance* c)
+void Detonator_AlignToPath(void* world, PlacedDetonator* r)
+{
+    if (!r || !r->carried)
+        return;
+    const float forward[3] = {RySinAngle(r->angles[1]), 0.0f, RyCosAngle(r->angles[1])};
+    float distanceSq = 0.0f, nearest[3] = {};
+    const bool found = S().nearestPath
+                           ? S().nearestPath(world, r->carried->centre, &distanceSq, nearest)
+                           : (world && Path_FindNearest(static_cast<WorldInfo*>(world), r->carried->centre, &distanceSq,
+                                                        nearest, gPathKindWalkingBomb, nullptr) != nullptr);
+    if (!found || !(distanceSq < 1.0f))
+        return;
+    const float dx = nearest[0] - r->base[0], dz = nearest[2] - r->base[2];
+    const float l = std::sqrt(dx * dx + dz * dz);
+    if (l <= 0.0f)
+        return;
+    if ((dx * forward[0] + dz * forward[2]) / l > 0.93972176f)
+        r->angles[1] = Yaw(dx, dz);
+}
+
+PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
 {
     if (!c)
         return nullptr;
@@ -351,8 +372,8 @@ PlacedDetonator* Detonator_Place(void*, CharacterInstance* c)
             Character_SetAction(&carried->typeBlock.action, -1);
             if (S().restartAnim)
                 S().restartAnim(carried, type.startAnimation);
-            if ((type.flags & kDetDrives) && S().alignToPath)
-                S().alignToPath(r);
+            if (type.flags & kDetDrives)
+                Detonator_AlignToPath(world, r);
             std::memcpy(carried->position, r->base, sizeof r->base);
             std::memcpy(carried->centre, r->base, sizeof r->base);
             if (!(S().noTurning && S().noTurning(carried))) {

@@ -117,7 +117,9 @@ struct DetonatorServices {
     bool (*typeLoaded)(int32_t type) = nullptr;
     CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
     void (*killCharacter)(CharacterInstance* c, int32_t how) = nullptr;
-    void (*alignToPath)(PlacedDetonator* record) = nullptr;
+    // The nearest walking-bomb path to a point: its squared distance and nearest point; false when
+    // none (null: the level's path table).
+    bool (*nearestPath)(void* world, const float at[3], float* distanceSq, float nearest[3]) = nullptr;
     // The carried character's placed-object bit (0x2000000 of its stance bits) and its one house-target update.
     void (*markPlaced)(CharacterInstance* c) = nullptr;
     void (*houseTarget)(CharacterInstance* c) = nullptr;
@@ -166,6 +168,8 @@ bool Detonator_IsArmed(const PlacedDetonator* record);
 int32_t Detonators_AllowedFor(const CharacterInstance* character, int32_t type);
 void Character_DetonatorControl(void* world, CharacterInstance* character);
 PlacedDetonator* Detonator_Place(void* world, CharacterInstance* character);
+// Turns a new object with a carried character towards a walking-bomb path within 20 degrees ahead.
+void Detonator_AlignToPath(void* world, PlacedDetonator* record);
 void Detonators_Explode(void* world, PlacedDetonator* record, int32_t keepCarried);
 uint32_t PickUpDetonator_Move(CharacterInstance* character);
 void Detonators_Update(void* world);

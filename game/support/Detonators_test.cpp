@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -293,6 +294,30 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
     gDetonatorServices.world = nullptr;
     Detonators_Explode(nullptr, again, 0);
     EXPECT_TRUE(again->flags & kDetInUse);
+}
+
+TEST_F(DetonatorsTest, AWalkingBombTurnsToAPathJustAhead)
+{
+    static float pathPoint[3];
+    gDetonatorServices.nearestPath = [](void*, const float*, float* distanceSq, float nearest[3]) {
+        *distanceSq = 0.25f;
+        for (int i = 0; i < 3; ++i)
+            nearest[i] = pathPoint[i];
+        return true;
+    };
+    CharacterInstance c;
+    Player(c);
+    detonatorType = 1;
+    pathPoint[0] = 0.3f, pathPoint[1] = 0.0f, pathPoint[2] = 1.0f; // about 17 degrees to the right
+    PlacedDetonator* r = PlaceAt(c, 0.0f);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r->angles[1], 0);
+    EXPECT_NEAR(r->angles[1], static_cast<int>(std::atan2(0.3f, 1.0f) * 10430.378f), 2);
+    Detonators_Clear();
+    pathPoint[0] = 1.0f; // 45 degrees: too far round
+    r = PlaceAt(c, 0.0f);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->angles[1], 0);
 }
 
 TEST_F(DetonatorsTest, OwnerLookupsPreferTheOldestAndTheDrawnOrNear)
