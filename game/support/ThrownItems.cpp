@@ -143,6 +143,7 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
     d.callbacks.onCheck = Part_HitCharactersOn;
     d.callbacks.onWorldUpdate = ThrownItem_Update;
     d.callbacks.onRest = ThrownItem_OnRest;
+    d.callbacks.onDrawFilter = ThrownItem_Draw;
     d.callbacks.onMove = kind != kTargetNone ? HomingMove : (longItem ? ThrownItem_SpinFlight : nullptr);
     EffectPart* p = S().createPart ? S().createPart(&d) : Part_Create(&d, -1);
     if (!p)
@@ -291,6 +292,12 @@ void ThrownItem_Update(EffectPart* p)
     ItemFlight* f = ThrownItem_Flight(p);
     if (!f || !f->item || !(p->flags & PART_FLAG_ACTIVE))
         return;
+    if (S().setItemPosition)
+        S().setItemPosition(f->item, p->position);
+    if (S().floorHeight && p->position[1] < S().floorHeight()) {
+        GoHome(f);
+        return;
+    }
     ThrownItemInfo info;
     Info(f, &info);
     if (f->catchTime > 0.0f) {
@@ -304,6 +311,10 @@ void ThrownItem_Update(EffectPart* p)
             }
         }
     }
+    if (S().flightNotice)
+        S().flightNotice(f->item, p, f->catchTime);
+    if ((p->flags & kPartStopped) && (info.flags3 & 0x4) && S().areaPush)
+        S().areaPush(p->position, 0.6f * info.radius, 5.0f, 5);
     CharacterInstance* catcher = info.catcher;
     if (!(p->flags & kPartStopped) && catcher && (catcher->stateFlags & 0xFF000003u) == 3u) {
         const float dx = catcher->centre[0] - p->position[0], dz = catcher->centre[2] - p->position[2];
@@ -354,5 +365,22 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
         p->partFlags |= 0x80u;
     p->callbacks.onCheck = nullptr;
     p->callbacks.onMove = nullptr;
+    return 0;
+}
+
+int32_t ThrownItem_Draw(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item || !Part_IsShown(p) || !S().drawNotice)
+        return 0;
+    ThrownItemInfo info;
+    Info(f, &info);
+    float m[16];
+    std::memcpy(m, p->matrix, sizeof m);
+    for (int k = 0; k < 3; ++k)
+        m[12 + k] -= info.holdHeight * m[4 + k];
+    if (!(S().drawItem && S().drawItem(f->item, m)))
+        return 0;
+    S().drawNotice(f->item, m, f->catchTime);
     return 0;
 }

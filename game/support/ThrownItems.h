@@ -66,6 +66,15 @@ struct ThrownItemServices {
     void (*dropItems)(CharacterInstance* c) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
     void (*bounceNotice)(void* item) = nullptr;
+    // The per-frame upkeep: the item follows the part, the level's floor height (2000000 none), the
+    // flight notice (hook 3), the area push of pushing types once stopped.
+    void (*setItemPosition)(void* item, const float at[3]) = nullptr;
+    float (*floorHeight)() = nullptr;
+    void (*flightNotice)(void* item, EffectPart* part, float catchTime) = nullptr;
+    void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
+    // The draw: the item's special drawn at a matrix (false without one), then the draw notice (hook 4).
+    bool (*drawItem)(void* item, const float matrix[16]) = nullptr;
+    void (*drawNotice)(void* item, const float matrix[16], float catchTime) = nullptr;
 };
 extern ThrownItemServices gThrownItemServices;
 
@@ -84,3 +93,4 @@ void ThrownItem_OnRest(EffectPart* part);
 void ThrownItem_OnEnd(EffectPart* part, int32_t reason);
 void ThrownItem_Update(EffectPart* part);
 int32_t ThrownItem_HitCharacter(EffectPart* part, CharacterInstance* character);
+int32_t ThrownItem_Draw(EffectPart* part);

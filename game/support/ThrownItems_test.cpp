@@ -184,4 +184,44 @@ TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
     EXPECT_FLOAT_EQ(p->velocity[1], 0.6f);
 }
 
+TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
+{
+    gThrownItemServices.floorHeight = [] { return -10.0f; };
+    EffectPart* p = Launch(nullptr);
+    p->position[1] = -11.0f;
+    ThrownItem_Update(p);
+    EXPECT_EQ(homes, 1);
+    p->position[1] = 0.0f;
+
+    static float drawnAt[3];
+    static int notices = 0;
+    notices = 0;
+    gThrownItemServices.drawItem = [](void*, const float m[16]) {
+        drawnAt[0] = m[12], drawnAt[1] = m[13], drawnAt[2] = m[14];
+        return true;
+    };
+    gThrownItemServices.drawNotice = [](void*, const float*, float) { ++notices; };
+    info.holdHeight = 0.25f;
+    p->lifeLeft = 0.0f; // shown whatever the frame
+    p->matrix[13] = 1.0f;
+    EXPECT_EQ(ThrownItem_Draw(p), 0);
+    EXPECT_EQ(notices, 1);
+    EXPECT_FLOAT_EQ(drawnAt[1], 0.75f); // moved down its own up axis by the hold height
+
+    static int pushes = 0;
+    pushes = 0;
+    gThrownItemServices.areaPush = [](const float*, float radius, float strength, uint32_t options) {
+        EXPECT_FLOAT_EQ(strength, 5.0f);
+        EXPECT_EQ(options, 5u);
+        EXPECT_FLOAT_EQ(radius, 0.06f);
+        ++pushes;
+    };
+    info.flags3 = 0x4;
+    ThrownItem_Update(p);
+    EXPECT_EQ(pushes, 0); // still flying
+    p->flags |= 0x2;
+    ThrownItem_Update(p);
+    EXPECT_EQ(pushes, 1);
+}
+
 } // namespace
