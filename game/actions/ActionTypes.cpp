@@ -249,4 +249,12 @@ void ActionTypes_Install()
     f.dropOut = Fixed("DropOut");
     f.ledge = Fixed("Ledge");
     f.zappedByFloor = Fixed("ZappedByFloor");
+    f.shootTargetting = Fixed("ShootTargetting");
+    f.dodge = Fixed("Dodge");
+    f.weaponIn = Fixed("WeaponIn");
+    f.weaponOut = Fixed("WeaponOut");
+    f.barrelRoll = Fixed("BarrelRoll");
+    f.throwDetonator = Fixed("ThrowDetonator");
+    f.placeDetonator = Fixed("PlaceDetonator");
+    f.pickUpDetonator = Fixed("PickUpDetonator");
 }

@@ -9,6 +9,7 @@
 #include "game/support/GamePads.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/CharacterLighting.h"
+#include "game/support/TargetRecord.h"
 #include "gameapi/ai/AISystem.h"
 
 #include <cstdint>
@@ -622,6 +623,30 @@ struct CharacterInstance {
     uint8_t waggleAllowance = 0;
     // Script sound choices.
     uint16_t punchSoundOverride = 0xFFFF; // the sample its punches play, 0xFFFF none
+    // Ranged targeting and shooting: the target aimed at, with its aim point and velocity (the
+    // aim offset), the player's target list, the aim origin, the side-step animations (right,
+    // left, behind), the fire request the bolt code consumes and the shooting timers.
+    TargetRecord targetRecord;
+    float aimPoint[3] = {};
+    float aimVelocity[3] = {};
+    TargetList* targetList = nullptr;
+    uint32_t rangedStatus = 0;       // bit 0x1000 has a target; 0x40000 a fire request is posted
+    CharacterInstance* lastTarget = nullptr;
+    float aimOrigin[3] = {};
+    int16_t sideStepAnims[3] = {-1, -1, -1};
+    int8_t fireBoltType = -1;
+    uint8_t fireShots = 0;
+    uint8_t fireItemEffect = 0;
+    float shootCooldown = 0.0f;
+    float chargeTimer = 0.0f;
+    float shootTimer = 0.0f;         // counted down to 0 each frame
+    uint8_t shotCounter = 0;
+    uint8_t firedKeyFrames = 0;      // bit k: key frame k fired in this Shoot
+    uint32_t queuedPresses = 0;      // 0x2000 fire pressed again, 0x4000 the other press
+    float fireHeldTime = 0.0f;
+    int32_t physicsObjectId = -1;
+    // Detonators: how long the detonate button has been held (0 when not holding).
+    float detonateHoldTime = 0.0f;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

@@ -586,7 +586,7 @@ int32_t IdTable_Number(IdTableEntry* table)
 
 int32_t HomingBolt_DrawGlow(EffectPart* part)
 {
-    const int32_t drawn = Part_DefaultDraw(part);
+    const int32_t drawn = Part_IsShown(part);
     if (!drawn || gBoltGlowObject < 0 || !gBoltServices.objectValid || !gBoltServices.drawObject ||
         !gBoltServices.objectValid(gBoltGlowObject))
         return drawn;

@@ -50,6 +50,16 @@ struct FixedActionIds {
     int16_t takeHit = -1;
     int16_t activate = -1;
     int16_t hold = -1; // the guard
+    // The shooting controller's actions.
+    int16_t shootTargetting = -1;
+    int16_t dodge = -1;
+    int16_t weaponIn = -1;
+    int16_t weaponOut = -1;
+    int16_t barrelRoll = -1;
+    // The detonator actions.
+    int16_t throwDetonator = -1;
+    int16_t placeDetonator = -1;
+    int16_t pickUpDetonator = -1;
 };
 extern FixedActionIds gFixedActions;
 

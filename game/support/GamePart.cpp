@@ -3,7 +3,7 @@
 #include "game/support/GameModes.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
-int32_t Part_DefaultDraw(const EffectPart* part)
+int32_t Part_IsShown(const EffectPart* part)
 {
     if (!part)
         return 0;

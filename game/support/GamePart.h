@@ -28,4 +28,4 @@ constexpr uint8_t kPartBlinkLate = 1u << 0, kPartBlinkEarly = 1u << 1, kPartNoBl
 // 1 when the part is drawn this frame: always once its time has run out and
 // in three of every six frames; otherwise only while enough time is left, so
 // parts blink before they end.
-int32_t Part_DefaultDraw(const EffectPart* part);
+int32_t Part_IsShown(const EffectPart* part);

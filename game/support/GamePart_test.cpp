@@ -38,18 +38,18 @@ EffectPart MakePart(float left, uint8_t ownerFlags, uint32_t flags2 = 0)
 
 } // namespace
 
-TEST(PartDefaultDraw, ThreeOfSixFramesAlwaysDrawTheOthersByTimeLeftAndBlinkBits)
+TEST(PartIsShown, ThreeOfSixFramesAlwaysDrawTheOthersByTimeLeftAndBlinkBits)
 {
     FrameScope frames;
     // Frames 0-2 and 6-8 draw anything; an ended part draws in every frame.
     for (uint32_t n : {0u, 1u, 2u, 6u, 8u, 600u}) {
         frames.Frame(n);
         EffectPart p = MakePart(0.5f, 0);
-        EXPECT_EQ(Part_DefaultDraw(&p), 1) << n;
+        EXPECT_EQ(Part_IsShown(&p), 1) << n;
     }
     frames.Frame(5);
     for (EffectPart p : {MakePart(0.0f, 0), MakePart(-1.0f, kPartBlinkEarly), MakePart(0.0f, kPartNoBlink, PART_KEEP)})
-        EXPECT_EQ(Part_DefaultDraw(&p), 1);
+        EXPECT_EQ(Part_IsShown(&p), 1);
 
     struct Case {
         float left;
@@ -69,8 +69,8 @@ TEST(PartDefaultDraw, ThreeOfSixFramesAlwaysDrawTheOthersByTimeLeftAndBlinkBits)
         frames.Frame(n);
         for (const Case& k : cases) {
             EffectPart p = MakePart(k.left, k.ownerFlags, k.flags2);
-            EXPECT_EQ(Part_DefaultDraw(&p), k.drawn) << n << " " << k.left << " " << int(k.ownerFlags);
+            EXPECT_EQ(Part_IsShown(&p), k.drawn) << n << " " << k.left << " " << int(k.ownerFlags);
         }
     }
-    EXPECT_EQ(Part_DefaultDraw(nullptr), 0);
+    EXPECT_EQ(Part_IsShown(nullptr), 0);
 }

@@ -68,6 +68,9 @@ struct TargetRecord {
     float position[3] = {};
     float holdTime = 0.0f;
     int32_t value = -1;
+    // The aiming side's second point and word.
+    float second[3] = {};
+    uint32_t extra = 0;
 };
 constexpr uint32_t kTargetKindMask = 0xF;
 constexpr uint32_t kTargetViewShift = 4;
@@ -129,6 +132,15 @@ struct TargetList {
     TargetListEntry* entries = nullptr;
     uint8_t capacity = 0;
     uint8_t count = 0;
+    // While a player aims: the insertion limit, the next entry to re-test, the hover target
+    // record's head, the object under the cursor, how long it has been there, the marker position.
+    uint8_t limit = 0;
+    uint8_t cursor = 0;
+    void* hoverTarget = nullptr;
+    uint32_t hoverKind = 1;
+    void* hoverObject = nullptr;
+    float hoverTime = 0.0f;
+    float marker[3] = {};
 };
 constexpr uint32_t kTargetHeld = 0x1000;
 constexpr uint32_t kTargetReleased = 0x800;

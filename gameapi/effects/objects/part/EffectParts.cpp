@@ -10,6 +10,7 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cmath>
 #include <cstring>
 
 EffectPartPool effectParts;
@@ -93,6 +94,51 @@ EffectPart* Parts_FindNearest(const float* position, int32_t kind, uint32_t owne
         }
     }
     return best;
+}
+
+EffectPart* Parts_FindNearest(uintptr_t skipOwner, const float* point, float radius, uint32_t kindMask, float range)
+{
+    if (!effectParts.parts || !point)
+        return nullptr;
+    EffectPart* best = nullptr;
+    float bestDistance = range > 0.0f ? range : 100.0f;
+    for (int32_t i = 0; i < effectParts.count; ++i) {
+        EffectPart& p = effectParts.parts[i];
+        if (!(p.flags & PART_FLAG_ACTIVE) || p.owner == skipOwner ||
+            (static_cast<uint32_t>(p.kind) & kindMask) != kindMask)
+            continue;
+        const float d[3] = {point[0] - p.position[0], point[1] - p.position[1], point[2] - p.position[2]};
+        const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const float distance = std::sqrt(d2);
+        if (range > 0.0f) {
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = &p;
+            }
+            continue;
+        }
+        const float speed = std::sqrt(p.velocity[0] * p.velocity[0] + p.velocity[1] * p.velocity[1] +
+                                      p.velocity[2] * p.velocity[2]);
+        if (speed <= 0.0f || d2 > (speed * 0.5f) * (speed * 0.5f) || !(distance < bestDistance))
+            continue;
+        // Squared distance of the point from the line of flight ahead of the part.
+        const float along = (d[0] * p.velocity[0] + d[1] * p.velocity[1] + d[2] * p.velocity[2]) / speed;
+        if (along < 0.0f || d2 - along * along > radius * radius)
+            continue;
+        bestDistance = distance;
+        best = &p;
+    }
+    return best;
+}
+
+EffectPart* Parts_FindOwned(int32_t kind, uintptr_t owner)
+{
+    for (int32_t i = 0; effectParts.parts && i < effectParts.count; ++i) {
+        EffectPart& p = effectParts.parts[i];
+        if ((p.flags & PART_FLAG_ACTIVE) && p.kind == kind && p.owner == owner)
+            return &p;
+    }
+    return nullptr;
 }
 
 EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int32_t pointCount, float extraRadius,

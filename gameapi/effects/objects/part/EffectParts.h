@@ -123,6 +123,13 @@ extern EffectPartPool effectParts;
 void Parts_RunFrameCallbacks();
 void Parts_FreeBuffers();
 EffectPart* Parts_FindNearest(const float* position, int32_t kind, uint32_t owner);
+// Live parts not owned by skipOwner whose kind holds every bit of kindMask:
+// with a range above 0 the nearest to the point within it; otherwise (best
+// distance 100) the nearest moving part whose path passes the point: within
+// half its speed of it and within the radius of its line of flight.
+EffectPart* Parts_FindNearest(uintptr_t skipOwner, const float* point, float radius, uint32_t kindMask, float range);
+// The first live part of the kind made by the owner; null when none.
+EffectPart* Parts_FindOwned(int32_t kind, uintptr_t owner);
 EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int32_t pointCount, float extraRadius,
                                const float* boxMin, const float* boxMax, uint32_t mask);
 // Takes the parts' bodies out of their physics worlds and releases their

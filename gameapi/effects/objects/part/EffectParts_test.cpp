@@ -77,6 +77,40 @@ TEST(EffectParts, FindNearestFiltersAndKeepsTheFirstOfEqualDistances)
     EXPECT_EQ(Parts_FindNearest(nullptr, -1, 0), nullptr);
 }
 
+TEST(EffectParts, FindNearestByMaskRangeOrLineOfFlight)
+{
+    PartTable t(4);
+    t.Add(0, 3.0f, 0x0A, 7);                 // owned by the skipped owner
+    t.Add(1, 2.0f, 0x0B, 8);
+    t.Add(2, 1.5f, 0x02, 8);                 // lacks bit 3 of the mask
+    EffectPart& flying = t.Add(3, -1.0f, 0x0A, 9);
+    const float origin[3] = {0, 0, 0};
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, origin, 0.0f, 0x0Au, 5.0f), &flying); // 1 away
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, origin, 0.0f, 0x0Au, 0.5f), nullptr);
+    flying.flags = 0;
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, origin, 0.0f, 0x0Au, 5.0f), &t.parts[1]);
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, origin, 0.0f, 0x0Au, 1.9f), nullptr);
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{0}, origin, 0.0f, 0x0Au, 5.0f), &t.parts[1]); // 3 is farther
+    flying.flags = PART_FLAG_ACTIVE;
+    // No range: only a part flying at the point, within half its speed, and near its line.
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, origin, 0.1f, 0x0Au, 0.0f), nullptr); // at rest
+    flying.velocity[0] = 4.0f;
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, origin, 0.1f, 0x0Au, 0.0f), &flying);
+    flying.velocity[0] = -4.0f; // flying away
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, origin, 0.1f, 0x0Au, 0.0f), nullptr);
+    flying.velocity[0] = 1.0f; // too slow to reach it: half a second covers 0.5
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, origin, 0.1f, 0x0Au, 0.0f), nullptr);
+    const float aside[3] = {0.0f, 0.5f, 0.0f};
+    flying.velocity[0] = 4.0f;
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, aside, 0.1f, 0x0Au, 0.0f), nullptr);
+    EXPECT_EQ(Parts_FindNearest(uintptr_t{7}, nullptr, 0.1f, 0x0Au, 5.0f), nullptr);
+
+    EXPECT_EQ(Parts_FindOwned(0x0B, 8), &t.parts[1]);
+    EXPECT_EQ(Parts_FindOwned(0x0B, 9), nullptr);
+    t.parts[1].flags = 0;
+    EXPECT_EQ(Parts_FindOwned(0x0B, 8), nullptr);
+}
+
 TEST(EffectParts, FindTouchingNeedsOwnerMaskBoxAndAPointInReach)
 {
     PartTable t(2);

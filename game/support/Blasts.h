@@ -1,0 +1,100 @@
+#pragma once
+
+// Blasts: spheres that grow from nothing to their radius over a short time
+// and damage, push or set off what they reach, each thing once. Eight live in
+// a ring; a ninth overwrites the oldest. Game_Explosion is the game's whole
+// explosion: effects, sound, rumble, camera shake and a blast.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+struct Blast {
+    uint32_t hitMaskA = 0; // the hit-mask words of the characters damaged already
+    uint32_t hitMaskB = 0;
+    CharacterInstance* source = nullptr;
+    float centre[3] = {};
+    float radius = 0.0f;
+    float age = 0.0f;
+    float duration = 0.0f;
+    uint32_t options = 0;
+    uint32_t targetFlags = 0;
+    uint16_t sparkAngle = 0;
+    int16_t sparkEffect = -1;
+    uint16_t hitCount = 0; // characters it killed
+    uint8_t damage = 1;
+    uint8_t playerIndex = 255;
+    uint8_t kind = 255;    // the detonator type, 255 none
+};
+
+enum : uint32_t {
+    kBlastDamage = 0x1,
+    kBlastBreakables = 0x2,
+    kBlastParts = 0x4,
+    kBlastPush = 0x8,
+    kBlastSparks = 0x10,
+    kBlastPierce = 0x20,
+    kBlastRumble = 0x40,
+    kBlastSpareTypeFlag = 0x80,
+    kBlastNoCharacters = 0x100,
+    kBlastHitFlag4000 = 0x200,
+    kBlastKill = 0x800,
+    kBlastBig = 0x1000,
+    kBlastInvulnerableToo = 0x2000,
+    kBlastNonPlayersOnly = 0x4000,
+    kBlastBreakKind8 = 0x8000,
+    kBlastSpareOwnKind = 0x20000,
+    kBlastNoHarm = 0x40000,
+};
+
+constexpr int32_t kBlastRing = 8;
+constexpr int32_t kSoundExplosion = 140;
+
+// The neighbours a blast reaches; an empty entry gives the neutral answer
+// (nobody, no hit, nothing drawn or shaken).
+struct BlastServices {
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
+    // Character tests: the game data's "ghost" flag, the type record's flag 0x10, the game data's
+    // "detonator_type" (-1 none) and the detonator ability, the protection against blasts (bit
+    // 0x40000000 of its protection bits without 0x200 in its accepted-hit mask), special status
+    // 0x2000 or stance 0x4000, the enemy bit, the distance measure of state bit 20 (limit 7.5).
+    bool (*ghost)(const CharacterInstance* c) = nullptr;
+    bool (*typeFlag10)(const CharacterInstance* c) = nullptr;
+    int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
+    bool (*lacksDetonatorAbility)(const CharacterInstance* c) = nullptr;
+    bool (*blastProtected)(const CharacterInstance* c) = nullptr;
+    bool (*specialStatus)(const CharacterInstance* c) = nullptr;
+    bool (*enemy)(const CharacterInstance* c) = nullptr;
+    float (*stateDistance)(const CharacterInstance* c, const float centre[3], float limit) = nullptr;
+    bool (*invulnerable)(const CharacterInstance* c) = nullptr;
+    // The hit and the shield (null: the character hit routines).
+    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) =
+        nullptr;
+    void (*shieldHit)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
+    // Breakables in the area (hit kind) and flying parts in the box: 1 on a hit.
+    int32_t (*breakablesInArea)(CharacterInstance* source, const float centre[3], float radius, const float min[3],
+                                const float max[3], int32_t kind) = nullptr;
+    int32_t (*partsInBox)(CharacterInstance* source, const float centre[3], const float min[3],
+                          const float max[3]) = nullptr;
+    // Pads, camera, effects and sounds.
+    void (*rumblePad)(CharacterInstance* c, float strength, float seconds) = nullptr;
+    void (*rumbleAll)(float strength, float seconds, int32_t frames) = nullptr;
+    void (*cameraJolt)(float amount, int32_t type, const float from[3]) = nullptr;
+    void (*cameraJoltSmall)() = nullptr;
+    void (*cameraShake)(float strength, float time, float speed) = nullptr;
+    void (*spawnEffect)(int32_t slot, const float at[3]) = nullptr;
+    void (*levelEffect)(int32_t slot, const float at[3]) = nullptr;
+    void (*emitAngled)(int32_t type, const float at[3], int32_t amount) = nullptr;
+    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
+};
+extern BlastServices gBlastServices;
+BlastServices BlastServices_Defaults();
+
+Blast* Blast_Add(const float centre[3], float radius, float duration, CharacterInstance* source,
+                 int32_t sparkEffect, uint32_t options, int32_t kind);
+void Blasts_Clear();
+void Blasts_Update();
+Blast* Blasts_Get(int32_t index);
+int32_t Blasts_NextIndex();
+Blast* Game_Explosion(const float position[3], uint32_t options, float radius);

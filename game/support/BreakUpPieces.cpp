@@ -1,0 +1,260 @@
+#include "game/support/BreakUpPieces.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameRandom.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+#include <cstring>
+
+PieceServices gPieceServices;
+float gPiecePull[3] = {};
+float gClatterGuard = 0.0f;
+float gScatterSpeed = 1.0f;
+float gScatterLift = 0.0f;
+
+namespace {
+
+constexpr int32_t kMaxPieces = 64;
+constexpr int32_t kPullSlot = 9; // the owner word that keeps the pull counter
+constexpr float kTwoPi = 6.2831853f;
+
+float Random01() { return static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f; }
+
+
+void SetPull(EffectPart* p, float v)
+{
+    uintptr_t bits = 0;
+    std::memcpy(&bits, &v, sizeof v);
+    p->ownerWords[kPullSlot] = bits;
+}
+
+bool Live(const EffectPart& p) { return (p.flags & PART_FLAG_ACTIVE) != 0; }
+
+} // namespace
+
+float Piece_PullCount(const EffectPart* part)
+{
+    float v = 0.0f;
+    if (part) {
+        const uintptr_t bits = part->ownerWords[kPullSlot];
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return v;
+}
+
+int32_t Character_SpawnPieces(CharacterInstance* c, int32_t onlyLayer, int32_t skippedLayer, int32_t bright,
+                              float upSpeed, int32_t useStoredVelocity, const uint16_t* heading, float headingSpeed,
+                              uint8_t tag)
+{
+    const PieceServices& s = gPieceServices;
+    if (!c || !s.pieces)
+        return 0;
+    CharacterPiece pieces[kMaxPieces];
+    const int32_t n = s.pieces(c, onlyLayer, skippedLayer, pieces, kMaxPieces);
+    const bool flag2000 = s.typeFlag2000 && s.typeFlag2000(c);
+    int32_t made = 0;
+    for (int32_t i = 0; i < n && i < kMaxPieces; ++i) {
+        PartDesc d = partModule.defaults;
+        d.matrix = pieces[i].matrix;
+        d.special = pieces[i].special;
+        d.gravity = -5.0f;
+        float v[3] = {Random01() * 2.0f - 1.0f, Random01(), Random01() * 2.0f - 1.0f};
+        float spin = 0.1f;
+        if (s.pieceMode == 0 || !flag2000) {
+            v[1] += upSpeed + (onlyLayer >= 0 ? 1.0f : 0.0f);
+            if (!flag2000) {
+                if (useStoredVelocity) {
+                    for (int k = 0; k < 3; ++k)
+                        v[k] += 0.75f * c->push[k];
+                } else if (heading) {
+                    v[0] += RySinAngle(*heading) * headingSpeed;
+                    v[2] += RyCosAngle(*heading) * headingSpeed;
+                }
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    v[k] += 0.75f * c->velocity[k];
+            }
+        } else {
+            float lift = 2.0f;
+            if (c->regenBlockTimer > 0.0f) {
+                d.gravity = -10.0f;
+                lift = 6.0f;
+            }
+            for (int k = 0; k < 3; ++k)
+                v[k] = v[k] * 4.0f + 0.75f * c->velocity[k];
+            v[1] += lift;
+            spin = 0.4f;
+        }
+        d.velocity = v;
+        d.spinBase[0] = d.spinBase[1] = static_cast<int32_t>(spin * 65536.0f);
+        d.flags |= bright ? 0x90u : 0x480u;
+        d.ownerByte2 = tag;
+        d.owner = reinterpret_cast<uintptr_t>(c);
+        d.callbacks.onRest = Piece_OnLand;
+        d.callbacks.onDrawFilter = Piece_Draw;
+        d.callbacks.onUpdate = Piece_Update;
+        EffectPart* p = s.createPart ? s.createPart(&d) : Part_Create(&d, -1);
+        if (!p)
+            continue;
+        p->lifeLeft = 700.0f + 2.0f * Random01();
+        SetPull(p, 0.0f);
+        ++made;
+    }
+    return made;
+}
+
+void Piece_OnLand(EffectPart* part)
+{
+    if (!part)
+        return;
+    part->lifeLeft = (part->ownerFlags & kPartBlinkLate)    ? 2.5f
+                     : (part->ownerFlags & kPartBlinkEarly) ? 10.0f
+                                                            : kPieceLandedLife;
+}
+
+int32_t Piece_Draw(EffectPart* part)
+{
+    if (!Part_IsShown(part))
+        return 0;
+    if (gPieceServices.drawAttached)
+        gPieceServices.drawAttached(part);
+    return 1;
+}
+
+void Piece_Update(EffectPart* part)
+{
+    if (!part)
+        return;
+    const float* pull = gPiecePull;
+    const bool pulled = pull[0] != 0.0f || pull[1] != 0.0f || pull[2] != 0.0f;
+    if (pulled) {
+        const float count = Piece_PullCount(part) + 1.0f;
+        SetPull(part, count);
+        if (count > 10.0f) {
+            if (gPieceServices.killPart)
+                gPieceServices.killPart(part, 0);
+            else
+                Part_Kill(part, 0);
+            return;
+        }
+    }
+    const float* v = part->velocity;
+    const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const float strength = std::sqrt(pull[0] * pull[0] + pull[1] * pull[1] + pull[2] * pull[2]);
+    if (strength > speed)
+        for (int k = 0; k < 3; ++k)
+            part->velocity[k] += pull[k];
+    if (gClatterGuard <= 0.0f && speed > 0.0f) {
+        const float volume = speed > 1.0f ? 1.0f : RySinAngle(static_cast<int32_t>((1.0f - speed) * 16384.0f) + 16384);
+        if (gPieceServices.playSound)
+            gPieceServices.playSound(kSoundClatter, part->position, volume);
+        gClatterGuard = 0.1f;
+    }
+}
+
+void Part_HitCharactersOn(EffectPart* part)
+{
+    if (part && gPieceServices.hitCharacters)
+        gPieceServices.hitCharacters(part, 1);
+}
+
+void Part_HitCharactersOff(EffectPart* part)
+{
+    if (part && gPieceServices.hitCharacters)
+        gPieceServices.hitCharacters(part, 0);
+}
+
+EffectPart* Parts_FindBySpecial(const RyHSpecial* special)
+{
+    if (!special)
+        return nullptr;
+    for (int32_t i = 0; effectParts.parts && i < effectParts.count; ++i) {
+        EffectPart& p = effectParts.parts[i];
+        if (Live(p) && RySpecialEqual(&p.special, special))
+            return &p;
+    }
+    return nullptr;
+}
+
+EffectPart* Parts_FindInCone(CharacterInstance* c, const float position[3], const float aim[3], float squareRadius,
+                             float range, int32_t useAim, int32_t boltType)
+{
+    float nearDistance = 0.0f, middleDistance = 0.0f;
+    uint16_t angles[3] = {};
+    bool flat = false;
+    if (!position || !gPieceServices.boltCone ||
+        !gPieceServices.boltCone(boltType, &nearDistance, &middleDistance, angles, &flat))
+        return nullptr;
+    EffectPart* grabbed = gPieceServices.grabbed ? gPieceServices.grabbed(c) : nullptr;
+    EffectPart* best = nullptr;
+    EffectPart* fallback = nullptr;
+    float bestDistance = range;
+    for (int32_t i = 0; effectParts.parts && i < effectParts.count; ++i) {
+        EffectPart& p = effectParts.parts[i];
+        const uint32_t kind = static_cast<uint32_t>(p.kind);
+        if (!Live(p) || !((kind & (1u << 27)) || (kind & 0xAu) == 0xAu))
+            continue;
+        if (std::fabs(p.position[0] - position[0]) > squareRadius || std::fabs(p.position[2] - position[2]) > squareRadius)
+            continue;
+        float d[3] = {p.position[0] - position[0], p.position[1] - position[1], p.position[2] - position[2]};
+        if (flat)
+            d[1] = 0.0f;
+        const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (!(distance < bestDistance) || distance <= 0.0f)
+            continue;
+        for (float& x : d)
+            x /= distance;
+        float a[3] = {d[0], d[1], d[2]};
+        if (useAim && aim) {
+            std::memcpy(a, aim, sizeof a);
+            if (flat)
+                a[1] = 0.0f;
+            const float l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+            if (l > 0.0f)
+                for (float& x : a)
+                    x /= l;
+        }
+        const uint16_t cone = (useAim && distance < nearDistance) ? angles[0]
+                              : distance < middleDistance        ? angles[1]
+                                                                 : angles[2];
+        const float dot = a[0] * d[0] + a[1] * d[1] + a[2] * d[2];
+        if (!(dot > RyCosAngle(cone)))
+            continue;
+        if (&p == grabbed) {
+            fallback = &p;
+            continue;
+        }
+        best = &p;
+        bestDistance = distance;
+    }
+    return best ? best : fallback;
+}
+
+void Scatter_Velocity(float out[3], const float* direction, float speed)
+{
+    if (!out)
+        return;
+    if (!direction) {
+        const float r0 = static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f;
+        const float r1 = static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f;
+        const float r2 = static_cast<float>(Game_Random() & 0xFFFF) / 65536.0f;
+        out[0] = (2.0f * r0 - 1.0f) * gScatterSpeed;
+        out[1] = (gScatterLift != 0.0f ? r1 + 1.0f : 0.0f) * gScatterSpeed;
+        out[2] = (2.0f * r2 - 1.0f) * gScatterSpeed;
+        return;
+    }
+    // The direction's two angles, then up turned about Z and X by them less 30 degrees, spread by up to 60.
+    const float h = std::sqrt(direction[0] * direction[0] + direction[2] * direction[2]);
+    const int32_t first = static_cast<int32_t>(std::atan2(direction[0], direction[2]) * (65536.0f / kTwoPi));
+    const int32_t second = static_cast<int32_t>(std::atan2(h, direction[1]) * (65536.0f / kTwoPi));
+    const int32_t az = first - 5461 + static_cast<int32_t>((Game_Random() & 0xFFFF) / 6);
+    const int32_t ax = second - 5461 + static_cast<int32_t>((Game_Random() & 0xFFFF) / 6);
+    // (0, 1, 0) about Z by az, then about X by ax.
+    const float x = -RySinAngle(az), y1 = RyCosAngle(az);
+    out[0] = x * speed;
+    out[1] = y1 * RyCosAngle(ax) * speed;
+    out[2] = y1 * RySinAngle(ax) * speed;
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+// Placed detonators: one fixed table of objects characters put down (timed
+// bombs, walking bombs, decoys and doubles of their owner), the type registry,
+// lookups by owner, drawing with the blinking lamp, the control routine that
+// places, picks up and sets them off with one button, and the per-frame
+// update that runs their fuses and moves what they carry.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct PlacedDetonator;
+
+constexpr int32_t kDetonatorTypes = 5;
+constexpr int32_t kDetonatorNameChars = 16;
+constexpr float kDetonatorTapTime = 0.3f;
+constexpr float kDetonatorFuseDelay = 0.7f;
+constexpr float kDetonatorLift = 0.0775f;
+constexpr float kDetonatorSpacing = 0.155f;
+constexpr int32_t kSoundDetonatorRefused = 71;
+extern float gDetonateHoldTime; // 0.7 + the tap time
+
+enum : uint16_t {
+    kDetCarriesCharacter = 0x01,
+    kDetDrives = 0x02,
+    kDetRootMotion = 0x04,
+    kDetFollowsPath = 0x08,
+    kDetNoFuse = 0x10,
+    kDetCopiesOwner = 0x20,
+    kDetNoBlast = 0x80,
+    kDetFacesOwner = 0x100,
+};
+
+enum : uint32_t {
+    kDetInUse = 0x100,
+    kDetDrawn = 0x200,
+    kDetOnPath = 0x400,
+    kDetBackwards = 0x800,
+    kDetJoinedPath = 0x1000,
+};
+
+struct DetonatorType {
+    float fuse = 0.0f;
+    float spare = 0.0f; // the walking speed of walking bombs
+    uint16_t flags = 0;
+    int16_t placedObject = -1;
+    int16_t litObject = -1;
+    int16_t unlitObject = -1;
+    float drawOffset[3] = {};
+    int16_t placeSound = -1;
+    int16_t tickSound = -1;
+    int16_t beepSound = -1;
+    int16_t armedTickSound = -1;
+    int16_t explodeSound = -1;
+    int16_t characterType = -1;
+    int16_t startAnimation = -1;
+    char name[kDetonatorNameChars] = {};
+    void (*placeHook)(PlacedDetonator* record) = nullptr;
+};
+
+struct PlacedDetonator {
+    float base[3];
+    float world[3];
+    float screen[3];
+    CharacterInstance* owner;
+    uint32_t flags; // low byte the type
+    uint16_t angles[3]; // pitch, yaw, roll
+    float age;
+    CharacterInstance* carried;
+    void* gridNode;
+    void* path;
+    int16_t pathPoint;
+    uint8_t pathFinished;
+    float pathDistance;
+    float pathPosition[3];
+    float pathStartFraction;
+    uint8_t playerIndex;
+};
+
+struct DetonatorName {
+    uint16_t id;
+    const char* name;
+};
+
+struct DetonatorTable {
+    PlacedDetonator* records;
+    DetonatorType types[kDetonatorTypes];
+    uint8_t recordCount;
+    uint8_t typeCount;
+    int16_t effects[3];
+    int16_t timedEffect;
+    void (*explodeHook)(PlacedDetonator* record, float* radius);
+    const DetonatorName* names;
+};
+
+// What the table reaches; an empty entry answers as the neighbour being absent.
+struct DetonatorServices {
+    bool (*world)() = nullptr; // a world is loaded
+    // Drawing: the object handle's draw at a matrix (bit 0 of the result: drawn) and whether it is loaded.
+    int32_t (*drawObject)(int32_t object, const float matrix[16]) = nullptr;
+    bool (*objectLoaded)(int32_t object) = nullptr;
+    int32_t (*frameCounter)() = nullptr;
+    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
+    // The ground below a point (2000000.0 none).
+    float (*groundHeight)(const float at[3]) = nullptr;
+    // The character's "detonator_type" (-1 none), animations, its type's turning lock.
+    int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
+    bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*animTime)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t k) = nullptr;
+    void (*restartAnim)(CharacterInstance* c, int32_t anim) = nullptr;
+    bool (*noTurning)(const CharacterInstance* c) = nullptr;
+    bool (*actionAllowsUse)(const CharacterInstance* c) = nullptr;
+    bool (*builderPlay)() = nullptr;
+    bool (*extraOn)(const char* name) = nullptr;
+    // The carried character: whether its type is loaded, its creation and its death.
+    bool (*typeLoaded)(int32_t type) = nullptr;
+    CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
+    void (*killCharacter)(CharacterInstance* c, int32_t how) = nullptr;
+    // The nearest walking-bomb path to a point: its squared distance and nearest point; false when
+    // none (null: the level's path table).
+    bool (*nearestPath)(void* world, const float at[3], float* distanceSq, float nearest[3]) = nullptr;
+    // The carried character's placed-object bit (0x2000000 of its stance bits) and its one house-target update.
+    void (*markPlaced)(CharacterInstance* c) = nullptr;
+    void (*houseTarget)(CharacterInstance* c) = nullptr;
+    // The spatial grid of things.
+    void* (*gridInsert)(const float at[3], float radius, const CharacterInstance* exclude) = nullptr;
+    void (*gridRemove)(void* node) = nullptr;
+    void (*gridUpdate)(void* node, const float at[3], float radius, float band) = nullptr;
+    // Explosion effects, rumble and shake.
+    void (*spawnEffect)(int32_t effect, const float at[3]) = nullptr;
+    void (*levelEffect)(int32_t index, const float at[3]) = nullptr;
+    void (*rumbleAll)(float strength, float seconds) = nullptr;
+    void (*cameraShake)(float strength, float time, float speed) = nullptr;
+    // The view projection and the push-out of characters near the object.
+    void (*project)(const float at[3], float out[3]) = nullptr;
+    void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
+    // A wall ahead of a walking bomb: 1 on a hit, its surface kind and normal.
+    int32_t (*wallProbe)(const float from[3], const float to[3], int32_t* surface, float normal[3]) = nullptr;
+    // The pad's detonator button: held and pressed this frame.
+    bool (*buttonHeld)(const CharacterInstance* c) = nullptr;
+    bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
+    int32_t putdownAnim = 146, pickupAnim = 107;
+};
+extern DetonatorServices gDetonatorServices;
+DetonatorServices DetonatorServices_Defaults();
+
+// The table (null until set up).
+DetonatorTable* Detonators_Table();
+void Detonators_Init(int32_t recordCount, int16_t effect1, int16_t effect2, int16_t effect3, int16_t timedEffect,
+                     uint8_t** bumpCursor, int32_t ignored, const DetonatorName* names);
+// Forgets the table (the permanent region that held it is gone).
+void Detonators_Release();
+void Detonators_SetExplodeHook(void (*hook)(PlacedDetonator* record, float* radius));
+int32_t Detonators_RegisterType(const DetonatorType* definition);
+int16_t Detonators_GetLitObject(int32_t type);
+PlacedDetonator* Detonators_FindFirstOwnedBy(const CharacterInstance* character);
+int32_t Detonators_OwnerHasType(const CharacterInstance* character, int32_t type);
+PlacedDetonator* Thing_FindOwnedBy(const CharacterInstance* owner, float range);
+void Detonators_Clear();
+int32_t Detonators_TypeIdByName(const char* name);
+void Detonators_Draw();
+// The game's four types, registered at start-up.
+void Detonators_RegisterGameTypes(const char* walkingBombName);
+
+// Armed: the fuse has burnt to its time, or the owner holds the button long enough.
+bool Detonator_IsArmed(const PlacedDetonator* record);
+int32_t Detonators_AllowedFor(const CharacterInstance* character, int32_t type);
+void Character_DetonatorControl(void* world, CharacterInstance* character);
+PlacedDetonator* Detonator_Place(void* world, CharacterInstance* character);
+// Turns a new object with a carried character towards a walking-bomb path within 20 degrees ahead.
+void Detonator_AlignToPath(void* world, PlacedDetonator* record);
+void Detonators_Explode(void* world, PlacedDetonator* record, int32_t keepCarried);
+uint32_t PickUpDetonator_Move(CharacterInstance* character);
+void Detonators_Update(void* world);

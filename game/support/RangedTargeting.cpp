@@ -1,0 +1,309 @@
+#include "game/support/RangedTargeting.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/BoltTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/AimCursor.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/Shooting.h"
+#include "game/support/Targets.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+#include <cstring>
+
+RangedTargetingSettings gRangedTargeting;
+RangedServices gRangedServices;
+
+namespace {
+
+uint8_t gSkipCharacters = 0;
+
+bool Live(const CharacterInstance* c) { return (c->stateFlags & 0xFF000003u) == 3u; }
+
+bool InAction(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+
+// Non-players of another team: the control words' bits 0x10001 differ and 0x10004 is clear.
+int32_t TeamRule(const CharacterInstance* shooter, const CharacterInstance* c)
+{
+    if (c->playerIndex >= 0)
+        return 0;
+    return ((shooter->sideFlags ^ c->sideFlags) & 0x10001u) != 0 && !(c->sideFlags & 0x10004u) ? 1 : 0;
+}
+
+bool ScreenCharacterOk(const CharacterInstance* shooter, const CharacterInstance* c)
+{
+    if (c == shooter || !Live(c) || !c->onScreen)
+        return false;
+    if (const ActionType* t = ActionType_Get(c->typeBlock.action.id))
+        if (t->flags & 0x8000u)
+            return false;
+    if (InAction(c, gFixedActions.beenTakenOver) || InAction(c, gFixedActions.eaten) ||
+        InAction(c, gFixedActions.getIn))
+        return false;
+    const RangedServices& s = gRangedServices;
+    return (s.screenTargetable ? s.screenTargetable(shooter, c) : TeamRule(shooter, c)) != 0;
+}
+
+void Forward(uint16_t yaw, float out[3])
+{
+    out[0] = RySinAngle(yaw);
+    out[1] = 0.0f;
+    out[2] = RyCosAngle(yaw);
+}
+
+void Turn(const float in[3], float out[3], int32_t quarter)
+{
+    // quarter 1 turns right, -1 left, 2 reverses
+    if (quarter == 2) {
+        out[0] = -in[0];
+        out[2] = -in[2];
+    } else if (quarter == 1) {
+        out[0] = in[2];
+        out[2] = -in[0];
+    } else {
+        out[0] = -in[2];
+        out[2] = in[0];
+    }
+    out[1] = in[1];
+}
+
+CharacterInstance* Cone(CharacterInstance* c, const float origin[3], const float dir[3], float range, uint16_t angle,
+                        uint32_t options)
+{
+    return gRangedServices.findInCone ? gRangedServices.findInCone(c, origin, dir, range, angle, options) : nullptr;
+}
+
+} // namespace
+
+uint8_t Targeting_GetSkipCharacters() { return gSkipCharacters; }
+void Targeting_SetSkipCharacters(uint8_t value) { gSkipCharacters = value; }
+
+CharacterInstance* Character_GetShooter(CharacterInstance* character)
+{
+    if (character && character->controlling && gRangedServices.takeOverShoots &&
+        gRangedServices.takeOverShoots(character))
+        return character->controlling;
+    return character;
+}
+
+CharacterInstance* Character_ShooterOf(CharacterInstance* character)
+{
+    return gRangedTargeting.shooter ? gRangedTargeting.shooter(character) : Character_GetShooter(character);
+}
+
+int32_t Character_SetTargetCharacter(CharacterInstance* shooter, CharacterInstance* target)
+{
+    if (!shooter || !target)
+        return 1;
+    const RangedServices& s = gRangedServices;
+    std::memcpy(shooter->aimPoint, target->centre, sizeof shooter->aimPoint);
+    const bool flat = s.flatAim && s.flatAim(shooter);
+    if (!flat && (shooter->sideFlags & 0x1u) && s.aimHeight)
+        shooter->aimPoint[1] += s.aimHeight(target);
+    if (s.stateBit20 && s.stateBit20(target))
+        std::memcpy(shooter->aimPoint, target->position, sizeof shooter->aimPoint);
+    shooter->aimVelocity[0] = shooter->aimVelocity[1] = shooter->aimVelocity[2] = 0.0f;
+    shooter->rangedStatus |= kHasTarget;
+    shooter->lastTarget = s.worldFrozen ? nullptr : target;
+    shooter->targetRecord.word = (shooter->targetRecord.word & ~kTargetKindMask) | kTargetCharacter;
+    shooter->targetRecord.object = target;
+    return 1;
+}
+
+int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void* bolt, TargetRecord* out)
+{
+    (void)bolt;
+    if (!out)
+        return 0;
+    *out = TargetRecord{};
+    if (!shooter)
+        return 0;
+    const RangedServices& s = gRangedServices;
+    const CharActionBlock& a = shooter->typeBlock.action;
+    const float cursor[2] = {a.velocityX, a.targetY};
+    float best = 10000.0f;
+    const auto consider = [&](const float point[3], float& bestValue) {
+        float p[3];
+        if (!s.project || !s.project(shooter, point, p))
+            return false;
+        const float dx = p[0] - cursor[0], dy = p[1] - cursor[1];
+        if (!(std::fabs(dx) < kScreenPickHalfWidth && std::fabs(dy) < kScreenPickHalfHeight))
+            return false;
+        const float d = dx * dx + dy * dy;
+        if (!(d < bestValue))
+            return false;
+        bestValue = d;
+        return true;
+    };
+    bool noSight = false;
+    if (gSkipCharacters) {
+        gSkipCharacters = 0;
+    } else if (s.characters) {
+        int32_t count = 0;
+        CharacterInstance** list = s.characters(&count);
+        for (int32_t i = 0; list && i < count; ++i) {
+            CharacterInstance* c = list[i];
+            if (!c || !ScreenCharacterOk(shooter, c))
+                continue;
+            float point[3];
+            if (!(gTargetObjectServices.aimLocator && gTargetObjectServices.aimLocator(c, point)))
+                std::memcpy(point, c->centre, sizeof point);
+            if (consider(point, best)) {
+                *out = TargetRecord{};
+                out->object = c;
+                out->word = kTargetCharacter;
+                std::memcpy(out->position, point, sizeof point);
+            }
+        }
+    }
+    if (s.objectCandidates) {
+        ScreenCandidate candidates[64];
+        const int32_t n = s.objectCandidates(shooter, candidates, 64);
+        for (int32_t i = 0; i < n && i < 64; ++i) {
+            const ScreenCandidate& c = candidates[i];
+            if (!c.object || !consider(c.point, best))
+                continue;
+            *out = TargetRecord{};
+            out->object = c.object;
+            out->word = static_cast<uint32_t>(c.kind);
+            out->value = c.id;
+            std::memcpy(out->position, c.point, sizeof c.point);
+            noSight = c.noSightTest != 0;
+        }
+    }
+    if (!out->object)
+        return 0;
+    out->word = Target_WithVisibility(out->word, kTargetVisible);
+    const float eye[3] = {shooter->centre[0],
+                          (shooter->centre[1] + (s.headHeight ? s.headHeight(shooter) : shooter->centre[1])) * 0.5f,
+                          shooter->centre[2]};
+    const float d[3] = {out->position[0] - eye[0], out->position[1] - eye[1], out->position[2] - eye[2]};
+    if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kScreenPickRangeSquared) {
+        out->word = Target_WithVisibility(out->word, kTargetOutOfRange);
+        return 0;
+    }
+    if (noSight)
+        return 1;
+    const int32_t seen = Target_TestLineOfSight(a.angles[0], eye, out, 1);
+    out->word = Target_WithVisibility(out->word, seen);
+    if (seen == kTargetVisible)
+        return 1;
+    if (seen == kTargetBlocked && gTargetMarkerSettings.cameraRetest && s.cameraPoint) {
+        float camera[3];
+        if (s.cameraPoint(shooter, camera) && Target_TestLineOfSight(a.angles[0], camera, out, 1) == kTargetVisible)
+            return 1; // returned as blocked
+    }
+    return 0;
+}
+
+int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t boltType, float range, int32_t,
+                                      int32_t anyDirection, int16_t* outAnimation)
+{
+    if (!character)
+        return 0;
+    const RangedServices& s = gRangedServices;
+    const BoltType* bolt = s.boltRecord ? s.boltRecord(boltType) : BoltType_Get(boltType);
+    if (!bolt)
+        boltType = s.defaultBoltType; // acquires as the default type, which has no record
+    if (bolt && (bolt->flags & kBoltNeedsNoTarget))
+        return 0;
+    float origin[3] = {character->centre[0], character->centre[1], character->centre[2]};
+    float dir[3];
+    Forward(character->yaw, dir);
+    if (s.aimOrigin)
+        s.aimOrigin(character, boltType, origin, dir);
+    if (outAnimation)
+        *outAnimation = character->typeBlock.action.animation;
+    CharacterInstance* found = Cone(character, origin, dir, range, 0x2000, 0);
+    const bool player = character->playerIndex >= 0;
+    if (!found && player && (!s.stickCentred || s.stickCentred(character)) &&
+        (character->onGround || (s.inFlaggedZone && s.inFlaggedZone(character))) &&
+        !FixedAction_Is(character->typeBlock.action.id, gFixedActions.jump)) {
+        static const int32_t turns[3] = {1, -1, 2};
+        for (int32_t k = 0; k < 3 && !found; ++k) {
+            const int16_t anim = character->sideStepAnims[k];
+            if (anim < 0 || !(s.hasAnim && s.hasAnim(character, anim)) || character->animation.current == anim)
+                continue;
+            float side[3];
+            Turn(dir, side, turns[k]);
+            found = Cone(character, origin, side, range, 0x2AAA, 0);
+            if (found && outAnimation)
+                *outAnimation = anim;
+        }
+    }
+    if (!found && !(bolt && (bolt->flags2 & 0x10u))) {
+        TargetRecord r;
+        if ((s.levelObjectTarget && s.levelObjectTarget(character, origin, dir, range, &r)) ||
+            (s.gizmoTarget && s.gizmoTarget(character, origin, dir, range, &r))) {
+            character->targetRecord.object = r.object;
+            character->targetRecord.word = r.word;
+            Target_ComputeAimPoint(character->aimPoint, 0, &r);
+            std::memcpy(character->aimVelocity, r.second, sizeof r.second);
+            character->rangedStatus |= kHasTarget;
+        } else {
+            found = Cone(character, origin, dir, range, 0x2AAA, 0x200);
+            if (!found) {
+                Target_Clear(&character->targetRecord);
+                return 0;
+            }
+        }
+    }
+    if (found)
+        Character_SetTargetCharacter(character, found);
+    if (!anyDirection)
+        return 1;
+    float p[3];
+    if (s.project && s.project(character, character->aimPoint, p) && std::fabs(p[0]) <= 1.1f &&
+        std::fabs(p[1]) <= 1.1f)
+        return 1;
+    Target_Clear(&character->targetRecord);
+    return 0;
+}
+
+void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation)
+{
+    if (!character)
+        return;
+    const RangedServices& s = gRangedServices;
+    character->rangedStatus &= ~kHasTarget;
+    const int32_t boltType = s.boltType ? s.boltType(character) : s.defaultBoltType;
+    const float range = s.boltRange ? s.boltRange(character, boltType) : 0.0f;
+    float origin[3] = {character->centre[0], character->centre[1], character->centre[2]};
+    float dir[3];
+    Forward(character->yaw, dir);
+    if (s.aimOrigin)
+        s.aimOrigin(character, boltType, origin, dir);
+    CharacterInstance* found = Cone(character, origin, dir, range, 0x2AAA, 0);
+    if (found) {
+        Character_SetTargetCharacter(character, found);
+    } else if (character->playerIndex >= 0) {
+        TargetRecord r;
+        if ((s.levelObjectTarget && s.levelObjectTarget(character, origin, dir, range, &r)) ||
+            (s.gizmoTarget && s.gizmoTarget(character, origin, dir, range, &r))) {
+            character->targetRecord.object = r.object;
+            character->targetRecord.word = r.word;
+            Target_ComputeAimPoint(character->aimPoint, 0, &r);
+            character->rangedStatus |= kHasTarget;
+        } else if ((found = Cone(character, origin, dir, range, 0x2AAA, 0x200)) != nullptr) {
+            Character_SetTargetCharacter(character, found);
+        }
+    }
+    CharActionBlock& a = character->typeBlock.action;
+    Character_SetAction(&a, gFixedActions.shoot);
+    a.animation = static_cast<int16_t>(animation);
+    const float length =
+        s.animLength ? s.animLength(character, animation, animation == s.combatRollFire ? 0 : 1) : 0.0f;
+    a.timer = length;
+    a.remaining = length;
+    if (s.restartAnim)
+        s.restartAnim(character, animation);
+    character->animation.state |= 0x10u;
+    if (!(character->playerIndex >= 0 && s.facingLocked && s.facingLocked(character))) {
+        const float hit = s.hitKeyFrame ? s.hitKeyFrame(character, animation) : 0.0f;
+        Character_RequestShot(character, boltType, hit <= 1.0f ? 3 : 1, nullptr);
+    }
+    character->shootCooldown = 0.0f;
+    ++character->shotCounter;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The shooting controller: tapping fire starts a Shoot whose animation key
+// frames release the bolts; holding it charges a triple shot or, past 0.25 s,
+// enters ShootTargetting, where the player collects targets with the aim
+// cursor and fires one Shoot per target on release. The bolt code consumes
+// the fire request these routines post.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+
+// The neighbours the controller asks; an empty entry gives the neutral answer
+// (allowed, no animation, length 0, not upper-body).
+struct ShootingServices {
+    // Animations: the character's shoot animation by variant (0 normal, 1 the flagged-zone one,
+    // 2 "shoot2", 3 the charged one), the held item's, the aiming one, and the wand's by shot counter.
+    int32_t (*shootAnimation)(CharacterInstance* character, int32_t variant, const void* heldItemType) = nullptr;
+    int32_t (*aimAnimation)(CharacterInstance* character, const void* heldItemType) = nullptr;
+    int32_t (*queuedAnimation)(CharacterInstance* character, const void* heldItemType) = nullptr;
+    // Upper-body animations (the action-name table's second flag word) and their blend-in time.
+    bool (*upperBody)(const CharacterInstance* character, int32_t animation) = nullptr;
+    float (*blendIn)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // Key frame k (0 Hit, 1 End, 2 Breakout, 3 Settle) of the animation; 0 none.
+    float (*keyFrame)(const CharacterInstance* character, int32_t animation, int32_t k) = nullptr;
+    void (*playUpperBody)(CharacterInstance* character, int32_t animation) = nullptr;
+    // Game data: aiming allowed, shooting forbidden in Shoot, the Shoot action forbidden, stop after
+    // the first key frame, shooting while drawing the weapon; an enemy character.
+    bool (*allowsAiming)(const CharacterInstance* character) = nullptr;
+    bool (*noShootInShoot)(const CharacterInstance* character) = nullptr;
+    bool (*noShootAction)(const CharacterInstance* character) = nullptr;
+    bool (*stopAfterFirst)(const CharacterInstance* character) = nullptr;
+    bool (*shootsWhileDrawing)(const CharacterInstance* character) = nullptr;
+    bool (*enemy)(const CharacterInstance* character) = nullptr;
+    // The character is idle, being removed; the number of jumps it made; a renewed fire press (1 fire,
+    // 2 the other press); the aim start may draw the wand first.
+    bool (*idle)(const CharacterInstance* character) = nullptr;
+    bool (*beingRemoved)(const CharacterInstance* character) = nullptr;
+    int32_t (*jumpCount)(const CharacterInstance* character) = nullptr;
+    int32_t (*pressedAgain)(CharacterInstance* character) = nullptr;
+    void (*drawWand)(CharacterInstance* character) = nullptr;
+    // The held item's effect byte; the pad rumble; a game sound at a point.
+    uint8_t (*itemEffect)(const void* heldItemType) = nullptr;
+    void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
+    bool (*lightRumble)(const CharacterInstance* character) = nullptr;
+    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
+    // The disarm extra (null: "CHEAT_DISARM_GOONS" by name), the game pause, the builder.
+    bool (*disarmOn)() = nullptr;
+    bool (*paused)() = nullptr;
+    bool (*inBuilder)(const CharacterInstance* character) = nullptr;
+    uint8_t blocked = 0;        // the game-wide block
+    uint8_t keepAimStartOpen = 0; // the game option that lets a longer hold still start aiming
+};
+extern ShootingServices gShootingServices;
+
+constexpr int32_t kSoundAiming = 111;
+constexpr int32_t kSoundRefused = 71;
+constexpr float kAimStartHold = 0.25f;
+constexpr float kChargedShot = 1.0f;
+
+int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad, int32_t fire, int32_t hold,
+                                 int32_t extra, int32_t mode, int32_t allowInAir, int32_t variant);
+int32_t Character_UpdateShootingAI(CharacterInstance* character, int32_t fire, int32_t hold, float minimumCooldown);
+void Character_FireAtQueuedTargets(CharacterInstance* character, const void* heldItemType);
+void Character_RequestShot(CharacterInstance* character, int32_t boltType, int32_t shots, const void* heldItemType);
+int32_t Character_AimingAllowed(CharacterInstance* character);

@@ -1,0 +1,336 @@
+#include "game/support/AimingTestSupport_test.h"
+
+#include <cmath>
+
+namespace {
+
+using TargetsTest = AimingFixture;
+
+TargetRecord CharacterRecord(CharacterInstance* c, int32_t visibility = kTargetVisible)
+{
+    TargetRecord r;
+    r.object = c;
+    r.word = Target_WithVisibility(kTargetCharacter, visibility);
+    return r;
+}
+
+TEST_F(TargetsTest, AFullListDropsItsOldestEntry)
+{
+    TargetLists_Create(2, 3);
+    CharacterInstance player, t[4];
+    MakePlayer(player);
+    player.targetList = TargetLists_Get(0);
+    for (CharacterInstance& c : t) {
+        const TargetRecord r = CharacterRecord(&c);
+        Character_LockTarget(&player, &r);
+    }
+    const TargetList* list = player.targetList;
+    ASSERT_EQ(list->count, 3);
+    EXPECT_EQ(list->entries[0].object, &t[1]);
+    EXPECT_EQ(list->entries[1].object, &t[2]);
+    EXPECT_EQ(list->entries[2].object, &t[3]);
+    EXPECT_TRUE(list->entries[2].word & kTargetKept);
+    EXPECT_FLOAT_EQ(list->entries[2].holdTime, 1.0f);
+    EXPECT_EQ(player.typeBlock.action.targetRecord, &t[3]);
+    EXPECT_FLOAT_EQ(player.typeBlock.action.value, 1.0f); // the lock fade
+
+    // Locking a target already listed only moves the hover object; a blocked one only hovers.
+    const TargetRecord again = CharacterRecord(&t[2]);
+    Character_LockTarget(&player, &again);
+    EXPECT_EQ(list->count, 3);
+    EXPECT_EQ(list->hoverObject, &t[2]);
+    CharacterInstance hidden;
+    const TargetRecord blocked = CharacterRecord(&hidden, kTargetBlocked);
+    Character_LockTarget(&player, &blocked);
+    EXPECT_EQ(list->count, 3);
+    EXPECT_EQ(list->hoverTarget, &hidden);
+
+    // An object that is freed leaves every list first.
+    TargetLists_RemoveObject(&t[2]);
+    TargetLists_RemoveObject(&hidden);
+    ASSERT_EQ(list->count, 2);
+    EXPECT_EQ(list->entries[1].object, &t[3]);
+    EXPECT_EQ(list->hoverTarget, nullptr);
+    EXPECT_EQ(TargetLists_Get(2), nullptr);
+    EXPECT_EQ(TargetLists_Get(-1), nullptr);
+}
+
+TEST_F(TargetsTest, TheAddHookCanRefuseAndTheLockHookGuardsTheSingleTarget)
+{
+    TargetLists_Create(1, 2);
+    CharacterInstance player, a, b;
+    MakePlayer(player);
+    player.targetList = TargetLists_Get(0);
+    gTargetMarkerSettings.addHook = [](CharacterInstance*, const TargetListEntry*) { return 0; };
+    const TargetRecord ra = CharacterRecord(&a);
+    Character_LockTarget(&player, &ra);
+    EXPECT_EQ(player.targetList->count, 0);
+
+    CharacterInstance single;
+    MakePlayer(single);
+    Character_LockTarget(&single, &ra);
+    EXPECT_EQ(single.targetRecord.object, &a);
+    EXPECT_EQ(single.targetRecord.word & 0x840u, 0x840u);
+    gTargetMarkerSettings.lockHook = [](CharacterInstance*, const TargetRecord*) { return 0; };
+    const TargetRecord rb = CharacterRecord(&b);
+    Character_LockTarget(&single, &rb);
+    EXPECT_EQ(single.targetRecord.object, &a); // refused
+    EXPECT_EQ(single.typeBlock.action.targetRecord, &b); // the cursor still rests on it
+}
+
+TEST_F(TargetsTest, RemovingTheLastEntryUnderTheCursorResetsTheCursor)
+{
+    TargetLists_Create(1, 4);
+    TargetList* list = TargetLists_Get(0);
+    int objects[3];
+    for (int& o : objects) {
+        const TargetListEntry e{&o, kTargetCharacter, 1.0f};
+        TargetList_InsertAt(list, list->count, &e);
+    }
+    list->cursor = 2;
+    TargetList_RemoveAt(list, 2);
+    EXPECT_EQ(list->count, 2);
+    EXPECT_EQ(list->cursor, 0);
+    list->cursor = 1;
+    TargetList_PopFront(list);
+    EXPECT_EQ(list->entries[0].object, &objects[1]);
+    EXPECT_EQ(list->cursor, 0);
+    // Out-of-range indices and a full list change nothing.
+    const TargetListEntry e{&objects[0], kTargetCharacter, 1.0f};
+    TargetList_InsertAt(list, 5, &e);
+    TargetList_RemoveAt(list, 3);
+    EXPECT_EQ(list->count, 1);
+    list->limit = 1;
+    TargetList_InsertAt(list, 0, &e);
+    EXPECT_EQ(list->count, 1);
+}
+
+TEST_F(TargetsTest, LineOfSightByZoneRayAndBodyRadius)
+{
+    CharacterInstance target;
+    MakeTarget(target, 0.0f, 1.0f, 10.0f);
+    const TargetRecord r = CharacterRecord(&target);
+    const float eye[3] = {0.0f, 1.0f, 0.0f};
+
+    gTargetObjectServices.zoneVisible = [](const float*) { return 0; };
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetHiddenZone);
+    EXPECT_EQ(rays, 0);
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 0), kTargetVisible); // zones unchecked
+    EXPECT_EQ(rays, 1);
+    gTargetObjectServices.zoneVisible = nullptr; // a level without zones
+
+    static float hitAt[3];
+    gTargetObjectServices.castRay = [](const float*, const float*, float* hit, int32_t* id) {
+        hit[0] = hitAt[0];
+        hit[1] = hitAt[1];
+        hit[2] = hitAt[2];
+        *id = 7;
+        return 1;
+    };
+    hitAt[0] = 0.0f, hitAt[1] = 1.0f, hitAt[2] = 9.6f; // within the body radius
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetVisible);
+    hitAt[2] = 5.0f; // a wall half way
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &r, 1), kTargetBlocked);
+
+    // Level objects answer through their kind's own ray test (items with a tolerance of 0.1).
+    static float tolerance = -1.0f;
+    gTargetObjectServices.hitPoint = [](void*, int32_t, uint16_t, int32_t, float out[3]) {
+        out[0] = out[1] = out[2] = 0.0f;
+        return true;
+    };
+    gTargetObjectServices.rayReaches = [](void*, int32_t, const float*, const float*, int32_t id, float tol) {
+        tolerance = tol;
+        return id == 7 ? 1 : 0;
+    };
+    int item = 0;
+    TargetRecord ri;
+    ri.object = &item;
+    ri.word = kTargetItem;
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetVisible);
+    EXPECT_FLOAT_EQ(tolerance, 0.1f);
+    ri.word = kTargetObjectStored; // kinds without a test are blocked
+    EXPECT_EQ(Target_TestLineOfSight(0, eye, &ri, 1), kTargetBlocked);
+}
+
+TEST_F(TargetsTest, QueriesByKind)
+{
+    CharacterInstance c;
+    MakeTarget(c, 1.0f, 2.0f, 3.0f);
+    c.velocity[0] = 4.0f;
+    TargetRecord r = CharacterRecord(&c);
+    float p[3];
+    Target_ComputeAimPoint(p, 0, &r);
+    EXPECT_FLOAT_EQ(p[1], 2.0f);
+    gTargetObjectServices.aimLocator = [](const CharacterInstance*, float out[3]) {
+        out[0] = out[2] = 0.0f;
+        out[1] = 9.0f;
+        return true;
+    };
+    Target_ComputeAimPoint(p, 0, &r);
+    EXPECT_FLOAT_EQ(p[1], 9.0f);
+    c.stateFlags = 1u; // not live: the centre
+    Target_ComputeAimPoint(p, 0, &r);
+    EXPECT_FLOAT_EQ(p[1], 2.0f);
+    EXPECT_EQ(Target_IsValid(&r), 0);
+    Target_GetVelocity(p, &r);
+    EXPECT_FLOAT_EQ(p[0], 4.0f);
+    EXPECT_EQ(Target_HasCollisionObject(&r), 0);
+    c.physicsObjectId = 12;
+    EXPECT_EQ(Target_HasCollisionObject(&r), 1);
+    EXPECT_EQ(Target_OwnsCollisionObject(12, &r), 1);
+    EXPECT_EQ(Target_OwnsCollisionObject(-1, &r), 0);
+
+    // Destroyables: not broken and active (flags 0x10000 and 0x20000).
+    static uint32_t state = 0, flags = 0x30000;
+    gTargetObjectServices.stateByte = [](void*, int32_t) { return state; };
+    gTargetObjectServices.flags = [](void*, int32_t) { return flags; };
+    int blowUp = 0;
+    TargetRecord d;
+    d.object = &blowUp;
+    d.word = kTargetDestroyable;
+    EXPECT_EQ(Target_IsValid(&d), 1);
+    state = 0x2;
+    EXPECT_EQ(Target_IsValid(&d), 0);
+    state = 0, flags = 0x10000;
+    EXPECT_EQ(Target_IsValid(&d), 0);
+    d.word = kTargetMagic; // other kinds count as valid
+    EXPECT_EQ(Target_IsValid(&d), 1);
+    d.object = nullptr;
+    EXPECT_EQ(Target_IsValid(&d), 0);
+
+    // Kinds 3 and 4 keep their positions in the record.
+    TargetRecord stored;
+    stored.word = kTargetObjectSecond;
+    stored.second[1] = 5.0f;
+    stored.position[1] = 6.0f;
+    Target_ComputeAimPoint(p, 0, &stored);
+    EXPECT_FLOAT_EQ(p[1], 5.0f);
+    stored.word = kTargetObjectStored;
+    Target_ComputeAimPoint(p, 0, &stored);
+    EXPECT_FLOAT_EQ(p[1], 6.0f);
+
+    // Clearing keeps the high bits of the word only.
+    r.word = 0xFFFFFFFFu;
+    r.subIndex = 4;
+    Target_Clear(&r);
+    EXPECT_EQ(r.word, 0xFFFFC001u);
+    EXPECT_EQ(r.subIndex, 0);
+    EXPECT_EQ(r.object, nullptr);
+}
+
+TEST_F(TargetsTest, WithinRadiusFallsBackToTheDistance)
+{
+    int o = 0;
+    const float a[3] = {0, 0, 0}, b[3] = {0.9f, 0, 0};
+    struct Case {
+        int32_t id, other;
+        float radius;
+        int32_t expected;
+    };
+    const Case cases[] = {{5, 5, 0.0f, 1}, {5, -1, 1.0f, 1}, {-1, -1, 1.0f, 1}, {5, -1, 0.9f, 0}, {5, 6, 0.0f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Target_IsWithinRadius(&o, a, b, c.id, c.other, c.radius), c.expected) << c.id << " " << c.other;
+    EXPECT_EQ(Target_IsWithinRadius(nullptr, a, b, 5, 5, 1.0f), 0);
+    EXPECT_EQ(Target_IsWithinRadius(&o, nullptr, b, 5, 5, 1.0f), 0);
+}
+
+TEST_F(TargetsTest, TheMarkerStartsAtTheTargetUnlessOneIsMoving)
+{
+    TargetLists_Create(1, 3);
+    CharacterInstance player, t;
+    MakePlayer(player);
+    MakeTarget(t, 3.0f, 4.0f, 5.0f);
+    player.targetList = TargetLists_Get(0);
+    const TargetRecord r = CharacterRecord(&t);
+    int arg = 0;
+    TargetList_SetMarkerFrom(&player, &arg, &r);
+    EXPECT_FLOAT_EQ(player.targetList->marker[0], 3.0f);
+    player.targetList->marker[0] = 0.0f;
+    const TargetListEntry moving{&t, kTargetCharacter | kTargetMarkerMoving, 1.0f};
+    TargetList_InsertAt(player.targetList, 0, &moving);
+    TargetList_SetMarkerFrom(&player, &arg, nullptr); // the moving entry is the target
+    EXPECT_FLOAT_EQ(player.targetList->marker[0], 0.0f);
+    EXPECT_FALSE(player.targetList->entries[0].word & kTargetMarkerMoving);
+    TargetList_SetMarkerFrom(&player, nullptr, &r); // no second argument: nothing
+    EXPECT_FLOAT_EQ(player.targetList->marker[0], 0.0f);
+}
+
+TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
+{
+    CharacterInstance shooter, side, near, far;
+    MakePlayer(shooter);
+    shooter.centre[1] = 0.0f;
+    // The cursor at (0, 0); each target's screen point is its world x and y.
+    MakeTarget(side, 0.1f, 0.0f, 5.0f); // exactly 0.1 to the side
+    characters = {&side};
+    TargetRecord out;
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    EXPECT_EQ(out.object, nullptr);
+
+    MakeTarget(near, 0.05f, 0.0f, 5.0f);
+    MakeTarget(far, 0.01f, 0.0f, 21.0f); // nearer the cursor but 21 away
+    characters = {&side, &near};
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
+    EXPECT_EQ(out.object, &near);
+    characters = {&near, &far};
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    EXPECT_EQ(out.object, &far);
+    EXPECT_EQ(Target_Visibility(out.word), kTargetOutOfRange);
+
+    // The skip byte ignores characters once.
+    characters = {&near};
+    Targeting_SetSkipCharacters(1);
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    EXPECT_EQ(Targeting_GetSkipCharacters(), 0);
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
+
+    // A blocked target is returned as blocked when the camera sees it and the retest is on.
+    gTargetObjectServices.castRay = [](const float* from, const float*, float* hit, int32_t*) {
+        hit[0] = hit[1] = 0.0f;
+        hit[2] = 1.0f;
+        return from[2] < 0.0f ? 0 : 1; // the camera stands behind, with a free view
+    };
+    gRangedServices.cameraPoint = [](const CharacterInstance*, float out[3]) {
+        out[0] = out[1] = 0.0f;
+        out[2] = -5.0f;
+        return true;
+    };
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    gTargetMarkerSettings.cameraRetest = 1;
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
+    EXPECT_EQ(Target_Visibility(out.word), kTargetBlocked);
+}
+
+TEST_F(TargetsTest, ConePickFallsBackToSideSteps)
+{
+    CharacterInstance shooter, target;
+    MakePlayer(shooter);
+    MakeTarget(target, 5.0f, 0.0f, 0.0f);
+    static CharacterInstance* only = nullptr;
+    static std::vector<uint16_t> angles;
+    angles.clear();
+    only = &target;
+    // Only a search to the right (+x) finds the target.
+    gRangedServices.findInCone = [](CharacterInstance*, const float*, const float* dir, float, uint16_t angle,
+                                    uint32_t) -> CharacterInstance* {
+        angles.push_back(angle);
+        return dir[0] > 0.5f ? only : nullptr;
+    };
+    gRangedServices.hasAnim = [](const CharacterInstance*, int32_t) { return true; };
+    shooter.sideStepAnims[0] = 40;
+    int16_t anim = -1;
+    EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 1);
+    EXPECT_EQ(anim, 40);
+    EXPECT_EQ(shooter.targetRecord.object, &target);
+    EXPECT_TRUE(shooter.rangedStatus & kHasTarget);
+    ASSERT_EQ(angles.size(), 2u);
+    EXPECT_EQ(angles[0], 0x2000);
+    EXPECT_EQ(angles[1], 0x2AAA);
+
+    // A non-player gets no side steps: nothing is found and the record is cleared.
+    shooter.playerIndex = -1;
+    EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 0);
+    EXPECT_EQ(shooter.targetRecord.object, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+// Thrown detonators: a tap of the detonator button throws one as a flying
+// part, a second tap sets it off once it lies still; a creature attack
+// throws a spread. The part callbacks make it beep before its end, stick to
+// sticky ground, splash into water, draw its blinking lamp and explode.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct EffectPart;
+struct PartDesc;
+
+constexpr int32_t kThrownDetonatorKind = 1;
+constexpr int32_t kThrownDetonatorBody = 251;
+constexpr float kThrownDetonatorRestLife = 5.0f;
+constexpr uint32_t kThrownAtRest = 0x2;
+constexpr uint32_t kThrownBeeped = 0x4000;
+constexpr uint32_t kThrownUnderWater = 0x8000;
+constexpr uint32_t kThrownShiny = 0x20000;
+
+struct ThrownDetonatorServices {
+    bool (*bodyLoaded)() = nullptr;
+    bool (*useSpecial)(const CharacterInstance* c) = nullptr; // the game data's "use_special"
+    bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
+    bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*animTime)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t k) = nullptr;
+    void (*restartAnim)(CharacterInstance* c, int32_t anim) = nullptr;
+    // The throw locator's matrix (false without one) and the hand-in-wall ray (1 on a hit).
+    bool (*throwLocator)(const CharacterInstance* c, float matrix[16]) = nullptr;
+    int32_t (*castRay)(const float from[3], const float to[3], float hit[3]) = nullptr;
+    // A lob at a point (launch speed, gravity); false when out of reach.
+    bool (*lob)(const float from[3], const float to[3], float speed, float gravity, float out[3]) = nullptr;
+    EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
+    void (*killPart)(EffectPart* part, int32_t reason) = nullptr; // null: Part_Kill
+    EffectPart* (*findOwned)(int32_t kind, const CharacterInstance* owner) = nullptr; // null: Parts_FindOwned
+    void (*rumble)(CharacterInstance* c, int32_t frames) = nullptr;
+    // The ground and water under a part: height (2000000 none), sticky and shiny surfaces, water.
+    float (*ground)(const float at[3], bool* sticky, bool* shiny) = nullptr;
+    float (*water)(const float at[3]) = nullptr; // the water surface, 2000000 none
+    void (*playSample)(int32_t which, const float at[3]) = nullptr; // 0 beep, 1 attach, 2 bounce
+    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
+    void (*bounceEffect)(EffectPart* part) = nullptr;
+    bool (*superDetonators)() = nullptr;
+    uint32_t (*frame)() = nullptr;
+    int32_t (*drawObject)(int32_t object, const float matrix[16]) = nullptr;
+    bool (*objectLoaded)(int32_t object) = nullptr;
+    float debrisSwitch = 0.0f;
+};
+extern ThrownDetonatorServices gThrownDetonatorServices;
+
+int32_t Character_UpdateThrowDetonator(CharacterInstance* character, int32_t strict);
+EffectPart* Character_ThrowDetonator(CharacterInstance* character);
+int32_t Character_ThrowDetonatorSpread(CharacterInstance* character, int32_t mode, float spacing, int32_t object);
+void ThrownDetonator_Update(EffectPart* part);
+void ThrownDetonator_OnBounce(EffectPart* part);
+void ThrownDetonator_OnEnd(EffectPart* part, int32_t reason);
+// The debris rest rule for thrown detonators: five seconds left.
+void ThrownDetonator_OnRest(EffectPart* part);
+int32_t ThrownDetonator_Draw(EffectPart* part);

@@ -1,0 +1,386 @@
+#include "game/support/ThrownItems.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/BreakUpPieces.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+#include <cstring>
+
+ThrownItemServices gThrownItemServices;
+
+namespace {
+
+constexpr int32_t kFlights = PART_POOL_SIZE;
+constexpr uint32_t kPartStopped = 0x2;
+constexpr uint32_t kPartContact = 0x4;
+constexpr uint32_t kLongItem = 0x60;
+constexpr float kTwoPi = 6.2831853f;
+
+ItemFlight gFlights[kFlights];
+float gHomingSpeed = kDefaultHomingSpeed;
+
+const ThrownItemServices& S() { return gThrownItemServices; }
+
+bool Info(const ItemFlight* f, ThrownItemInfo* out)
+{
+    *out = ThrownItemInfo{};
+    return f && f->item && S().info && S().info(f->item, out);
+}
+
+ItemFlight* FreeFlight()
+{
+    for (ItemFlight& f : gFlights)
+        if (!f.part)
+            return &f;
+    return nullptr;
+}
+
+
+// A long item points along the direction and spins about its long axis.
+void Orient(EffectPart* p, ItemFlight* f, const float dir[3], bool longItem, float age)
+{
+    if (!longItem) {
+        RyMtxSetRotateX(p->matrix, static_cast<int32_t>(age * 720.0f) * 65536 / 360);
+        return;
+    }
+    const uint16_t yaw = Action_YawTowards(dir[0], dir[2]);
+    float turned[3];
+    RyVecRotateY(turned, dir, -static_cast<int32_t>(yaw));
+    uint16_t pitch;
+    if (turned[1] == 0.0f)
+        pitch = turned[2] < 0.0f ? 49152 : 16384;
+    else
+        pitch = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(-turned[1], turned[2]) * (65536.0f / kTwoPi)) +
+                                      16384);
+    f->spin = static_cast<uint16_t>(f->spin + static_cast<int32_t>(Game_FrameTime * 131072.0f));
+    RyMtxSetRotateX(p->matrix, pitch);
+    RyMtxRotateY(p->matrix, yaw);
+    RyMtxPreRotateY(p->matrix, f->spin);
+}
+
+void SetPosition(EffectPart* p, const float at[3])
+{
+    std::memcpy(p->position, at, sizeof p->position);
+    p->matrix[12] = at[0];
+    p->matrix[13] = at[1];
+    p->matrix[14] = at[2];
+}
+
+void HomingMove(EffectPart* p, float) { ThrownItem_HomingFlight(p); }
+
+void GoHome(ItemFlight* f)
+{
+    if (f && f->item && S().goHome)
+        S().goHome(f->item);
+}
+
+} // namespace
+
+ItemFlight* ThrownItem_Flight(const EffectPart* part)
+{
+    if (!part || part->ownerData == 0 || part->ownerData > static_cast<uintptr_t>(kFlights))
+        return nullptr;
+    ItemFlight* f = &gFlights[part->ownerData - 1];
+    return f->part == part ? f : nullptr;
+}
+
+void ThrownItem_SetHomingSpeed(float speed) { gHomingSpeed = speed < 0.0f ? kDefaultHomingSpeed : speed; }
+float ThrownItem_HomingSpeed() { return gHomingSpeed; }
+
+EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, const float* velocity, void* item,
+                              uint32_t throwFlags, const TargetRecord* target, float catchTime)
+{
+    if (!item || !matrix || !velocity)
+        return nullptr;
+    ItemFlight* f = FreeFlight();
+    if (!f)
+        return nullptr;
+    ThrownItemInfo info;
+    if (S().info)
+        S().info(item, &info);
+    uint32_t options = 0x290;
+    if (throwFlags & 0x4)
+        options = ((info.flags1 & 0x4) || (info.flags3 & 0x1000000)) ? 0x393 : 0x292;
+    if (info.flags1 & 0x200000)
+        options |= 0x800A;
+    const bool longItem = (info.flags1 & kLongItem) != 0;
+    if (longItem)
+        options |= 0x100;
+    int32_t kind = kTargetNone;
+    float point[3] = {};
+    void* object = nullptr;
+    if (target && target->object) {
+        const int32_t k = Target_Kind(target->word);
+        if (k == kTargetCharacter) {
+            const auto* c = static_cast<const CharacterInstance*>(target->object);
+            std::memcpy(point, c->centre, sizeof point);
+            const float top = S().topHeight ? S().topHeight(c) : c->centre[1];
+            point[1] = (c->centre[1] + top) * 0.5f;
+            kind = k;
+            if (c->flags4548 & 0x10000u)
+                options |= 0x400;
+        } else if ((k == kTargetDestroyable || k == 7) && S().targetPoint && S().targetPoint(target->object, k, point)) {
+            kind = k;
+        }
+        if (kind != kTargetNone)
+            object = target->object;
+    }
+    PartDesc d = partModule.defaults;
+    d.matrix = matrix;
+    d.velocity = velocity;
+    d.owner = reinterpret_cast<uintptr_t>(thrower);
+    d.radius = d.radius2 = (info.flags1 & 0x40) ? info.radius * 0.75f : info.radius;
+    d.gravity = -5.0f;
+    d.flags = options;
+    d.callbacks.onEnd = ThrownItem_OnEnd;
+    d.callbacks.onHit = ThrownItem_OnBounce;
+    d.callbacks.onCheck = Part_HitCharactersOn;
+    d.callbacks.onWorldUpdate = ThrownItem_Update;
+    d.callbacks.onRest = ThrownItem_OnRest;
+    d.callbacks.onDrawFilter = ThrownItem_Draw;
+    d.callbacks.onMove = kind != kTargetNone ? HomingMove : (longItem ? ThrownItem_SpinFlight : nullptr);
+    EffectPart* p = S().createPart ? S().createPart(&d) : Part_Create(&d, -1);
+    if (!p)
+        return nullptr;
+    *f = ItemFlight{};
+    f->item = item;
+    f->part = p;
+    f->catchTime = catchTime;
+    f->targetKind = kind;
+    std::memcpy(f->targetPoint, point, sizeof point);
+    f->targetObject = object;
+    std::memcpy(f->start, matrix + 12, sizeof f->start);
+    std::memcpy(f->previous, f->start, sizeof f->previous);
+    f->collisionMask = Character_GetTargetFlags(thrower);
+    if (info.flags3 & 0x200000)
+        f->collisionMask |= 0x10000u;
+    if (throwFlags & 0x4)
+        f->collisionMask |= 0x20000u;
+    p->ownerData = static_cast<uintptr_t>(f - gFlights) + 1;
+    return p;
+}
+
+void ThrownItem_KillPart(EffectPart* part)
+{
+    ItemFlight* f = ThrownItem_Flight(part);
+    if (f)
+        *f = ItemFlight{};
+    if (!part)
+        return;
+    part->callbacks.onEnd = nullptr;
+    if (S().killPart)
+        S().killPart(part);
+    else
+        Part_Kill(part, PART_KILL_SILENT);
+}
+
+void ThrownItem_HomingFlight(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || (p->flags & kPartStopped))
+        return;
+    ThrownItemInfo info;
+    Info(f, &info);
+    const bool longItem = (info.flags1 & kLongItem) != 0;
+    const float d[3] = {f->targetPoint[0] - f->start[0], f->targetPoint[1] - f->start[1],
+                        f->targetPoint[2] - f->start[2]};
+    const float T = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / gHomingSpeed;
+    const float a = p->age;
+    if (T < a) {
+        if (!f->item)
+            return;
+        if (f->targetKind == 7 && f->targetObject && S().offerToSocket && S().offerToSocket(f->item, f->targetObject))
+            return;
+        if (f->targetKind == kTargetDestroyable && f->targetObject) {
+            if (S().hitBreakable)
+                S().hitBreakable(f->item, f->targetObject);
+            if ((info.flags1 & 0x4) || (info.flags3 & 0x2000000)) {
+                GoHome(f);
+                return;
+            }
+        }
+        p->callbacks.onMove = longItem ? ThrownItem_SpinFlight : nullptr;
+        return;
+    }
+    float o[3] = {d[0] * a / T, d[1] * a / T, d[2] * a / T};
+    if (!(info.flags1 & 0x400000))
+        o[1] += T * 0.5f * RySinAngle(static_cast<int32_t>((1.0f - a / T) * 32768.0f));
+    Orient(p, f, o, longItem, a);
+    if (info.flags3 & 0x400000)
+        o[1] *= 0.5f;
+    const float at[3] = {f->start[0] + o[0], f->start[1] + o[1], f->start[2] + o[2]};
+    std::memcpy(f->previous, p->position, sizeof f->previous);
+    SetPosition(p, at);
+    const float dt = Game_FrameTime;
+    for (int k = 0; k < 3; ++k)
+        p->velocity[k] = dt != 0.0f ? (at[k] - f->previous[k]) / dt : 0.0f;
+    if (info.flags3 & 0x400000)
+        p->velocity[1] *= 0.5f;
+}
+
+void ThrownItem_SpinFlight(EffectPart* p, float step)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || (p->flags & kPartStopped))
+        return;
+    Orient(p, f, p->velocity, true, p->age);
+    const float at[3] = {p->position[0] + step * p->velocity[0], p->position[1] + step * p->velocity[1],
+                         p->position[2] + step * p->velocity[2]};
+    SetPosition(p, at);
+    p->velocity[1] += step * p->gravity;
+}
+
+void ThrownItem_OnBounce(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item)
+        return;
+    ThrownItemInfo info;
+    Info(f, &info);
+    if (f->targetKind == 7 && f->targetObject && S().offerToSocket && S().offerToSocket(f->item, f->targetObject))
+        return;
+    if ((p->flags & kPartContact) && f->targetKind == kTargetDestroyable && f->targetObject && S().hitBreakable)
+        S().hitBreakable(f->item, f->targetObject);
+    if (S().bounceNotice)
+        S().bounceNotice(f->item);
+    if ((p->flags & kPartContact) && p->hitObject == -1)
+        p->callbacks.onMove = nullptr;
+    if (info.flags3 & 0x40000) {
+        if (p->velocity[1] > 0.6f)
+            p->velocity[1] = 0.6f;
+    } else if (info.flags1 & kLongItem) {
+        for (float& v : p->velocity)
+            v *= 0.2f;
+    }
+    if (info.bounceSound >= 0 && S().playSound)
+        S().playSound(info.bounceSound, p->position);
+}
+
+void ThrownItem_OnRest(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item)
+        return;
+    if ((p->partFlags & 0x1) || (p->flags & 0x10)) {
+        ThrownItem_OnBounce(p);
+        return;
+    }
+    ThrownItemInfo info;
+    Info(f, &info);
+    if (info.lifetime == 0.0f)
+        p->lifeLeft = info.catcher ? (info.pickupTime > 0.0f ? info.pickupTime : 6.0f) : 1.0f;
+    p->callbacks.onCheck = nullptr;
+}
+
+void ThrownItem_OnEnd(EffectPart* p, int32_t)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f)
+        return;
+    GoHome(f);
+    *f = ItemFlight{};
+}
+
+void ThrownItem_Update(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item || !(p->flags & PART_FLAG_ACTIVE))
+        return;
+    if (S().setItemPosition)
+        S().setItemPosition(f->item, p->position);
+    if (S().floorHeight && p->position[1] < S().floorHeight()) {
+        GoHome(f);
+        return;
+    }
+    ThrownItemInfo info;
+    Info(f, &info);
+    if (f->catchTime > 0.0f) {
+        f->catchTime -= Game_FrameTime;
+        if (f->catchTime <= 0.0f) {
+            f->catchTime = 0.0f;
+            p->lifeLeft = 1.0f;
+            if (info.flags2 & 0x1) {
+                GoHome(f);
+                return;
+            }
+        }
+    }
+    if (S().flightNotice)
+        S().flightNotice(f->item, p, f->catchTime);
+    if ((p->flags & kPartStopped) && (info.flags3 & 0x4) && S().areaPush)
+        S().areaPush(p->position, 0.6f * info.radius, 5.0f, 5);
+    CharacterInstance* catcher = info.catcher;
+    if (!(p->flags & kPartStopped) && catcher && (catcher->stateFlags & 0xFF000003u) == 3u) {
+        const float dx = catcher->centre[0] - p->position[0], dz = catcher->centre[2] - p->position[2];
+        const float reach = catcher->scaledRadius + p->radius + 0.1f;
+        if (dx * dx + dz * dz < reach * reach && S().addToCatcher && S().addToCatcher(catcher, f->item, f->catchTime))
+            ThrownItem_KillPart(p);
+    }
+}
+
+int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item || !c)
+        return 1;
+    ThrownItemInfo info;
+    Info(f, &info);
+    if ((info.catcher && info.catcher == c) || (info.flags2 & 0x1))
+        return 1; // never hurts its catcher; harmless types pass through
+    if (info.flags3 & 0x20000)
+        return 1;
+    const uint16_t guard = S().guardBits ? S().guardBits(c) : 0;
+    if (!(guard & info.guardMask)) {
+        uint32_t mask = f->collisionMask | ((info.flags3 & 0x80000) ? 0xC0000u : 0u);
+        const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
+        const int32_t strength = player ? (info.hitStrength ? 1 : 0) : info.hitStrength;
+        if (strength != 0 && !(S().protectedFrom && S().protectedFrom(c, mask))) {
+            const int32_t r = S().takeHit ? S().takeHit(reinterpret_cast<CharacterInstance*>(p->owner), c, strength, mask)
+                                          : 0;
+            if (r == 1 && S().dropItems)
+                S().dropItems(c);
+            c->stateFlags |= 0x40u;
+        }
+    }
+    if ((info.flags1 & 0x4) || (info.flags3 & 0x3000000)) {
+        GoHome(f);
+        return 1;
+    }
+    if (info.bounceSound >= 0 && S().playSound)
+        S().playSound(info.bounceSound, p->position);
+    // Back within 45 degrees of straight back, a quarter as fast across, always upwards.
+    const int32_t turn = static_cast<int16_t>(40960 - static_cast<int32_t>((Game_Random() & 0xFFFF) / 4));
+    const float s = RySinAngle(turn), co = RyCosAngle(turn);
+    const float vx = p->velocity[0], vz = p->velocity[2];
+    p->velocity[0] = (vx * co + vz * s) * 0.25f;
+    p->velocity[2] = (vz * co - vx * s) * 0.25f;
+    p->velocity[1] = std::fabs(p->velocity[1]);
+    if (!(info.flags1 & kLongItem))
+        p->partFlags |= 0x80u;
+    p->callbacks.onCheck = nullptr;
+    p->callbacks.onMove = nullptr;
+    return 0;
+}
+
+int32_t ThrownItem_Draw(EffectPart* p)
+{
+    ItemFlight* f = ThrownItem_Flight(p);
+    if (!f || !f->item || !Part_IsShown(p) || !S().drawNotice)
+        return 0;
+    ThrownItemInfo info;
+    Info(f, &info);
+    float m[16];
+    std::memcpy(m, p->matrix, sizeof m);
+    for (int k = 0; k < 3; ++k)
+        m[12 + k] -= info.holdHeight * m[4 + k];
+    if (!(S().drawItem && S().drawItem(f->item, m)))
+        return 0;
+    S().drawNotice(f->item, m, f->catchTime);
+    return 0;
+}

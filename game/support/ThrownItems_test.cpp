@@ -1,0 +1,227 @@
+#include "game/support/ThrownItems.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct ThrownItemsTest : ::testing::Test {
+    ThrownItemServices saved = gThrownItemServices;
+    float savedFrame = Game_FrameTime;
+    static inline EffectPart part;
+    static inline ThrownItemInfo info;
+    static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits;
+    static inline int32_t homes = 0, kills = 0, catches = 0;
+
+    void SetUp() override
+    {
+        std::memset(static_cast<void*>(&part), 0, sizeof part);
+        info = ThrownItemInfo{};
+        hits.clear();
+        homes = kills = catches = 0;
+        gThrownItemServices = ThrownItemServices{};
+        gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
+            *out = info;
+            return true;
+        };
+        gThrownItemServices.createPart = [](const PartDesc* d) {
+            part.flags = PART_FLAG_ACTIVE;
+            part.owner = d->owner;
+            part.partFlags = d->flags;
+            part.callbacks = d->callbacks;
+            part.radius = d->radius;
+            std::memcpy(part.matrix, d->matrix, sizeof part.matrix);
+            std::memcpy(part.position, d->matrix + 12, sizeof part.position);
+            std::memcpy(part.velocity, d->velocity, sizeof part.velocity);
+            return &part;
+        };
+        gThrownItemServices.killPart = [](EffectPart* p) {
+            p->flags = 0;
+            ++kills;
+        };
+        gThrownItemServices.goHome = [](void*) { ++homes; };
+        gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t strength, uint32_t) {
+            hits.emplace_back(v, strength);
+            return 1;
+        };
+        gThrownItemServices.addToCatcher = [](CharacterInstance*, void*, float) {
+            ++catches;
+            return 1;
+        };
+        ThrownItem_SetHomingSpeed(-1.0f);
+        Game_FrameTime = 0.0625f;
+    }
+    void TearDown() override
+    {
+        if (ThrownItem_Flight(&part))
+            ThrownItem_KillPart(&part);
+        gThrownItemServices = saved;
+        Game_FrameTime = savedFrame;
+        ThrownItem_SetHomingSpeed(-1.0f);
+    }
+    static EffectPart* Launch(const TargetRecord* target, float catchTime = 0.0f)
+    {
+        static int item = 0;
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float v[3] = {0, 0, 1};
+        return ThrownItem_Launch(nullptr, m, v, &item, 0, target, catchTime);
+    }
+};
+
+TEST_F(ThrownItemsTest, HomingReachesItsTargetOnAnArc)
+{
+    EXPECT_FLOAT_EQ(ThrownItem_HomingSpeed(), 2.8f);
+    CharacterInstance target;
+    target.centre[2] = 5.6f; // top height defaults to the centre: the point is the centre
+    TargetRecord r;
+    r.object = &target;
+    r.word = kTargetCharacter;
+    EffectPart* p = Launch(&r);
+    ASSERT_EQ(p, &part);
+    ASSERT_NE(p->callbacks.onMove, nullptr);
+    EXPECT_EQ(p->partFlags, 0x290u);
+    p->age = 1.0f;
+    p->callbacks.onMove(p, Game_FrameTime);
+    EXPECT_NEAR(p->position[2], 2.8f, 1e-4f);
+    EXPECT_NEAR(p->position[1], 1.0f, 1e-4f); // the top of the arc, half the 2 s above the line
+    p->age = 2.0f;
+    p->callbacks.onMove(p, Game_FrameTime);
+    EXPECT_NEAR(p->position[2], 5.6f, 1e-4f);
+    EXPECT_NEAR(p->position[1], 0.0f, 1e-4f);
+    p->age = 2.01f; // arrived: it flies on ballistically
+    p->callbacks.onMove(p, Game_FrameTime);
+    EXPECT_EQ(p->callbacks.onMove, nullptr);
+
+    // Without an arc it follows the line.
+    ThrownItem_KillPart(p);
+    info.flags1 = 0x400000;
+    p = Launch(&r);
+    p->age = 1.0f;
+    p->callbacks.onMove(p, Game_FrameTime);
+    EXPECT_NEAR(p->position[1], 0.0f, 1e-4f);
+}
+
+TEST_F(ThrownItemsTest, HitsByStrengthAndNeverTheCatcher)
+{
+    CharacterInstance npc, player, catcher;
+    npc.stateFlags = 3u;
+    player.stateFlags = 3u | kCharPlayerControlled;
+    info.hitStrength = 3;
+    info.catcher = &catcher;
+    EffectPart* p = Launch(nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 1);
+    EXPECT_TRUE(hits.empty());
+    p->velocity[0] = 0.0f, p->velocity[1] = -1.0f, p->velocity[2] = 4.0f;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, &npc), 0);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].second, 3);
+    EXPECT_GT(p->velocity[1], 0.0f); // thrown back upwards
+    EXPECT_LT(p->velocity[2], 0.0f); // and back the way it came, a quarter as fast
+    EXPECT_LE(std::hypot(p->velocity[0], p->velocity[2]), 1.0f + 1e-4f);
+    EXPECT_EQ(ThrownItem_HitCharacter(p, &player), 0);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[1].second, 1);
+    info.hitStrength = 0;
+    ThrownItem_HitCharacter(p, &npc);
+    ThrownItem_HitCharacter(p, &player);
+    EXPECT_EQ(hits.size(), 2u); // strength 0 hurts nobody
+    // A guard that shares a bit with the type's mask is not hurt either.
+    info.hitStrength = 3;
+    info.guardMask = 0x4;
+    gThrownItemServices.guardBits = [](const CharacterInstance*) { return uint16_t{0x4}; };
+    ThrownItem_HitCharacter(p, &npc);
+    EXPECT_EQ(hits.size(), 2u);
+}
+
+TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
+{
+    CharacterInstance catcher;
+    catcher.stateFlags = 3u;
+    catcher.scaledRadius = 0.3f;
+    catcher.centre[0] = 1.0f;
+    info.catcher = &catcher;
+    EffectPart* p = Launch(nullptr, 0.5f);
+    ThrownItem_Update(p);
+    EXPECT_EQ(catches, 0); // 1.0 away, beyond 0.3 + 0.1 + 0.1
+    catcher.centre[0] = 0.4f;
+    ThrownItem_Update(p);
+    EXPECT_EQ(catches, 1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(ThrownItem_Flight(p), nullptr);
+    EXPECT_EQ(homes, 0); // a kill without the end callback
+
+    // The catch time running out gives it one second; harmless types go home at once.
+    info = ThrownItemInfo{};
+    info.flags2 = 0x1;
+    p = Launch(nullptr, 0.05f);
+    ThrownItem_Update(p);
+    EXPECT_EQ(homes, 1);
+    ThrownItem_OnEnd(p, 0);
+    EXPECT_EQ(homes, 2);
+    EXPECT_EQ(ThrownItem_Flight(p), nullptr);
+}
+
+TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
+{
+    info.flags1 = 0x20; // a long item spins along its path
+    EffectPart* p = Launch(nullptr);
+    EXPECT_EQ(p->partFlags & 0x100u, 0x100u);
+    EXPECT_NE(p->callbacks.onMove, nullptr);
+    p->velocity[1] = 2.0f;
+    ThrownItem_OnBounce(p);
+    EXPECT_NEAR(p->velocity[1], 0.4f, 1e-5f);
+    info.flags3 = 0x40000;
+    p->velocity[1] = 2.0f;
+    ThrownItem_OnBounce(p);
+    EXPECT_FLOAT_EQ(p->velocity[1], 0.6f);
+}
+
+TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
+{
+    gThrownItemServices.floorHeight = [] { return -10.0f; };
+    EffectPart* p = Launch(nullptr);
+    p->position[1] = -11.0f;
+    ThrownItem_Update(p);
+    EXPECT_EQ(homes, 1);
+    p->position[1] = 0.0f;
+
+    static float drawnAt[3];
+    static int notices = 0;
+    notices = 0;
+    gThrownItemServices.drawItem = [](void*, const float m[16]) {
+        drawnAt[0] = m[12], drawnAt[1] = m[13], drawnAt[2] = m[14];
+        return true;
+    };
+    gThrownItemServices.drawNotice = [](void*, const float*, float) { ++notices; };
+    info.holdHeight = 0.25f;
+    p->lifeLeft = 0.0f; // shown whatever the frame
+    p->matrix[13] = 1.0f;
+    EXPECT_EQ(ThrownItem_Draw(p), 0);
+    EXPECT_EQ(notices, 1);
+    EXPECT_FLOAT_EQ(drawnAt[1], 0.75f); // moved down its own up axis by the hold height
+
+    static int pushes = 0;
+    pushes = 0;
+    gThrownItemServices.areaPush = [](const float*, float radius, float strength, uint32_t options) {
+        EXPECT_FLOAT_EQ(strength, 5.0f);
+        EXPECT_EQ(options, 5u);
+        EXPECT_FLOAT_EQ(radius, 0.06f);
+        ++pushes;
+    };
+    info.flags3 = 0x4;
+    ThrownItem_Update(p);
+    EXPECT_EQ(pushes, 0); // still flying
+    p->flags |= 0x2;
+    ThrownItem_Update(p);
+    EXPECT_EQ(pushes, 1);
+}
+
+} // namespace
