@@ -128,6 +128,8 @@ struct WorldInfo {
     // The builder menu rows' icons and highlighted icons (164 each, level arena).
     struct BuilderIconHandle* builderIcons = nullptr;
     struct BuilderIconHandle* builderIconsHighlighted = nullptr;
+    // The level's 64 bolt-type records (null: none); an empty name holds no type.
+    struct BoltType* boltTypes = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the
