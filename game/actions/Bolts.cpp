@@ -768,6 +768,25 @@ bool FriendlyRule(const Bolt* b, const CharacterInstance* c)
 
 bool Flag(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c); }
 
+// The character's vertical ellipsoid against the points, front first; a
+// "2DCollision" bolt past its scale time ignores heights.
+int32_t HitByPoints(Bolt* b, CharacterInstance* c, BoltPoints* points, float radius)
+{
+    const BoltType* type = b->type;
+    const bool flat = (type->flags & kBolt2DCollision) && b->age >= type->scaleTime;
+    for (int i : {2, 1, 0}) {
+        if ((type->flags & kBoltSingle) && i != 1)
+            continue;
+        const float at[3] = {points->p[i][0], flat ? 0.0f : points->p[i][1], points->p[i][2]};
+        const float centre[3] = {c->position[0], flat ? 0.0f : c->position[1], c->position[2]};
+        if (Math_EllipsoidsOverlap(centre, c->halfWidth, c->halfHeight, at, radius, radius)) {
+            Bolt_HitCharacter(b, c, points, i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int32_t Bolt_TestCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, float radius)
@@ -785,20 +804,7 @@ int32_t Bolt_TestCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, fl
         if (!BoxesMeet(b, c, !(type->flags & kBolt2DCollision)))
             return 0;
     }
-    const bool flat = (type->flags & kBolt2DCollision) && b->age >= type->scaleTime;
-    const int order[3] = {2, 1, 0};
-    for (int k = 0; k < 3; ++k) {
-        const int i = order[k];
-        if ((type->flags & kBoltSingle) && i != 1)
-            continue;
-        float at[3] = {points->p[i][0], flat ? 0.0f : points->p[i][1], points->p[i][2]};
-        float centre[3] = {c->position[0], flat ? 0.0f : c->position[1], c->position[2]};
-        if (Math_EllipsoidsOverlap(centre, c->halfWidth, c->halfHeight, at, radius, radius)) {
-            Bolt_HitCharacter(b, c, points, i);
-            return 1;
-        }
-    }
-    return 0;
+    return HitByPoints(b, c, points, radius);
 }
 
 int32_t Bolt_TestCharacters(Bolt* b, BoltPoints* points, float radius)
@@ -822,17 +828,8 @@ int32_t Bolt_TestCharacters(Bolt* b, BoltPoints* points, float radius)
             ((c == b->owner && !((type->flags2 & kBolt2PlayerDeflect) && b->age >= 0.25f)) ||
              Flag(gBoltWorldServices.specialLocked, c) || Flag(gBoltWorldServices.neverHitByBolts, c)))
             continue;
-        const bool flat = (type->flags & kBolt2DCollision) && b->age >= type->scaleTime;
-        for (int i : {2, 1, 0}) {
-            if ((type->flags & kBoltSingle) && i != 1)
-                continue;
-            float at[3] = {points->p[i][0], flat ? 0.0f : points->p[i][1], points->p[i][2]};
-            float centre[3] = {c->position[0], flat ? 0.0f : c->position[1], c->position[2]};
-            if (Math_EllipsoidsOverlap(centre, c->halfWidth, c->halfHeight, at, radius, radius)) {
-                Bolt_HitCharacter(b, c, points, i);
-                return 1;
-            }
-        }
+        if (HitByPoints(b, c, points, radius))
+            return 1;
     }
 }
 
