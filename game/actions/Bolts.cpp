@@ -3,6 +3,7 @@
 #include "game/actions/BoltSupport.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -131,6 +132,10 @@ CharacterInstance* ListCharacter(int32_t i)
     return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
 }
 int32_t RecordPlayerIndex(const CharacterInstance* c) { return c->playerIndex; }
+int32_t LevelGizmosHit(Bolt* b, WorldInfo* level)
+{
+    return level && GizmoSys_BoltHit(level->gizmoSys, level, b, 0) ? 1 : 0;
+}
 
 int32_t HitterKind(const Bolt* b)
 {
@@ -196,6 +201,7 @@ BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.character = ListCharacter;
     s.playerIndex = RecordPlayerIndex;
+    s.gizmoBoltHit = LevelGizmosHit;
     return s;
 }();
 

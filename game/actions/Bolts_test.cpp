@@ -376,6 +376,30 @@ TEST_F(BoltsTest, RampedMovingDebrisStartsLateAndReachesTheFullRate)
     }
 }
 
+TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurface)
+{
+    static int32_t gizmoAnswer = 1;
+    gBoltWorldServices.gizmoBoltHit = [](Bolt*, WorldInfo*) { return gizmoAnswer; };
+    gBoltWorldServices.surfaceFlags = [](int32_t s) { return s == 4 ? kSurfaceRicochet : 0u; };
+    Bolt* b = Fire(0);
+    b->collisionMask |= 0x800;
+    b->hitSurface = 4;
+    b->hitNormal[2] = -1.0f;
+    EXPECT_EQ(Bolt_HitObject(b, nullptr), 1);
+    EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a gizmo took it: no ricochet";
+    gizmoAnswer = 0;
+    rec.sounds.clear();
+    EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
+    EXPECT_TRUE(gBolts[1].state & kBoltLive);
+    EXPECT_EQ(rec.sounds, (std::vector<int32_t>{kSampleBoltHit, kSampleBoltRicochet}));
+    types_[0].flags |= kBoltNoDeflect;
+    Bolts_Reset();
+    b = Fire(0);
+    b->hitSurface = 4;
+    EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
+    EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a no_deflect type stops";
+}
+
 TEST_F(BoltsTest, FindLiveAndThreats)
 {
     types_[2].flags = kBoltFreeze;
