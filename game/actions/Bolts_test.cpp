@@ -193,6 +193,13 @@ TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
     EXPECT_LE(b->endTime, 0.0f);
     EXPECT_EQ(rec.debris, std::vector<int32_t>{7});
     EXPECT_EQ(rec.sounds, std::vector<int32_t>{kSampleBoltHit});
+
+    // A type of speed 0 ("speed 0" in the file) gets a finite impact time.
+    types_[1].speed = 0.0f;
+    b = Fire(1, 0, 1, 1.05f, owner);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(std::isfinite(b->endTime));
+    EXPECT_GE(b->endTime, 0.0f);
 }
 
 TEST_F(BoltsTest, ALookAheadHitEndsTheBoltAtTheImpactEvenWhenTheWallGoes)

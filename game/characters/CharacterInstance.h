@@ -622,6 +622,13 @@ struct CharacterInstance {
     uint8_t waggleAllowance = 0;
     // Script sound choices.
     uint16_t punchSoundOverride = 0xFFFF; // the sample its punches play, 0xFFFF none
+    // The weapon blade: its strength (1.0 or more sweeps), flags (1 struck this
+    // frame, 2 drawn and touching parts, 4 sweeping hit), colour per blade
+    // (255 none) and hit radius.
+    float bladeIntensity = 0.0f;
+    uint8_t bladeFlags = 0;
+    uint8_t bladeColour[2] = {255, 255};
+    float bladeRadius = 0.0f;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
