@@ -1,6 +1,7 @@
 #include "game/actions/ActionTypes.h"
 
 #include "game/actions/CharAction.h"
+#include "game/actions/Defence.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "ry2api/rycore/rystring.h"
@@ -22,7 +23,7 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"Magic", nullptr, 0x00000232u, 0x00000804u, 0}, // 8
     {"ComboRotate", nullptr, 0x00000000u, 0x00000000u, 0}, // 9
     {"Shoot", nullptr, 0x00000011u, 0x00000800u, 0}, // 10
-    {"Block", nullptr, 0x00000000u, 0x00000000u, 0}, // 11
+    {"Block", CharAction_BlockMove, 0x00000000u, 0x00000000u, 0}, // 11
     {"LandLunge", nullptr, 0x00000000u, 0x00000000u, 0}, // 12
     {"LandSlam", nullptr, 0x00000000u, 0x00000000u, 0}, // 13
     {"Teleport", nullptr, 0x00000000u, 0x00000000u, 0}, // 14
@@ -34,7 +35,7 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"TakeHit", nullptr, 0x00000000u, 0x00000000u, 0}, // 20
     {"Zap", nullptr, 0x00000000u, 0x00000000u, 0}, // 21
     {"Deactivated", nullptr, 0x00000000u, 0x00000000u, 0}, // 22
-    {"Hold", nullptr, 0x00000000u, 0x00000000u, 0}, // 23
+    {"Hold", CharAction_BlockMove, 0x00000000u, 0x00000000u, 0}, // 23
     {"LandSpecial", nullptr, 0x00000000u, 0x00000000u, 0}, // 24
     {"Communicate", nullptr, 0x00000000u, 0x00000000u, 0}, // 25
     {"MagicPush", nullptr, 0x00000000u, 0x00000000u, 0}, // 26

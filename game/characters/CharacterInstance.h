@@ -647,6 +647,26 @@ struct CharacterInstance {
     int32_t physicsObjectId = -1;
     // Detonators: how long the detonate button has been held (0 when not holding).
     float detonateHoldTime = 0.0f;
+    // The weapon blade: its strength (1.0 or more sweeps), flags (1 struck this
+    // frame, 2 drawn and touching parts, 4 sweeping hit), colour per blade
+    // (255 none) and hit radius.
+    float bladeIntensity = 0.0f;
+    uint8_t bladeFlags = 0;
+    uint8_t bladeColour[2] = {255, 255};
+    float bladeRadius = 0.0f;
+    // Threats watched for and the block that answers them.
+    struct Bolt* threatBolt = nullptr;
+    CharacterInstance* threatAttacker = nullptr;
+    CharacterInstance* threatPuncher = nullptr;
+    CharacterInstance* threatThrower = nullptr;
+    struct EffectPart* threatPart = nullptr;
+    uint32_t threatWord3 = 0;
+    CharacterInstance* blockedThreat = nullptr;
+    uint8_t blockHitIndex = 0; // the attacker's hit the block answers, 0 none
+    uint8_t blockReady = 0;    // held past its first phase
+    float blockCooldown = 0.0f;
+    uint16_t defenceAbilities = 0; // 0-2 thrown items, 3-4 combo weapons, 5-7 parts, 8 punches, 9 any bolt
+    int16_t blockAnims[6] = {-1, -1, -1, -1, -1, -1};
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

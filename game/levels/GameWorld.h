@@ -140,6 +140,8 @@ struct WorldInfo {
     // centre of its playing area between the walls.
     struct BuilderTerrain* builderTerrain = nullptr;
     float builderAreaCentre[3] = {};
+    // The level's 64 bolt-type records (null: none); an empty name holds no type.
+    struct BoltType* boltTypes = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

@@ -66,7 +66,6 @@ void Sky_Draw() { PENDING("Sky_Draw"); }
 void Doors_Draw() { PENDING("Doors_Draw"); }
 void Area_Draw() { PENDING("Area_Draw"); }
 void Level_Draw() { PENDING("Level_Draw"); }
-void Bolts_Draw() { PENDING("Bolts_Draw"); }
 // The main scene draws its characters with the near pass.
 void Characters_Draw() { Characters_DrawNear(); }
 void Pickups_Draw() { PENDING("Pickups_Draw"); }

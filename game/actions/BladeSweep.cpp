@@ -1,0 +1,152 @@
+#include "game/actions/BladeSweep.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameAngles.h"
+
+#include <cmath>
+#include <initializer_list>
+
+BladeColour gBladeColours[5] = {
+    {114, 237, {-1, -1, -1}, 255, 31, 0},
+    {116, 235, {-1, -1, -1}, 30, 191, 15},
+    {118, 239, {-1, -1, -1}, 0, 191, 255},
+    {120, 241, {-1, -1, -1}, 200, 0, 255},
+    {-1, -1, {-1, -1, -1}, 0, 0, 0},
+};
+BladeServices gBladeServices;
+
+namespace {
+
+BladeSegment gSegment;
+
+template <typename F, typename... A> auto Ask(F f, A... a) -> decltype(f(a...))
+{
+    return f ? f(a...) : decltype(f(a...))();
+}
+
+void Measure(BladeSegment& s, CharacterInstance* c)
+{
+    float d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = s.b[i] - s.a[i];
+    s.length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int i = 0; i < 3; ++i) {
+        s.m[i] = 0.5f * (s.a[i] + s.b[i]);
+        s.boundsMin[i] = s.m[i] - 1.5f * s.length;
+        s.boundsMax[i] = s.m[i] + 1.5f * s.length;
+    }
+    c->bladeRadius = 0.25f * s.length;
+}
+
+void Rumble(CharacterInstance* c, float strength)
+{
+    if (gBladeServices.rumble)
+        gBladeServices.rumble(c, strength);
+}
+
+} // namespace
+
+void BladeColours_Install(const int16_t* ids, int32_t count)
+{
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t k = 0; k < 3; ++k) {
+            const int32_t entry = 184 + 2 * row + 8 * k;
+            gBladeColours[row].effects[k] = ids && entry < count ? ids[entry] : int16_t(-1);
+        }
+}
+
+const BladeSegment& Blade_LastSegment() { return gSegment; }
+
+void Character_BladeUpdate(CharacterInstance* c, int32_t blade, int32_t effect)
+{
+    const BladeServices& s = gBladeServices;
+    if (!c || c->bladeIntensity < 1.0f)
+        return;
+    blade = blade ? 1 : 0;
+    if (Ask(s.alwaysSweeps, static_cast<const CharacterInstance*>(c)))
+        c->bladeFlags |= kBladeTouchesParts;
+    if (!c->bladeFlags)
+        return;
+
+    BladeSegment& seg = gSegment;
+    const float* base = nullptr;
+    const float* tip = nullptr;
+    if (!(s.typeLocators && s.typeLocators(c, blade, &base, &tip) && base && tip)) {
+        base = c->typeBlock.locators[0];
+        tip = c->typeBlock.locators[1];
+    }
+    for (int i = 0; i < 3; ++i) {
+        seg.a[i] = base[12 + i];
+        seg.b[i] = tip[12 + i];
+    }
+    c->bladeColour[blade] = kBladeNoColour;
+    c->bladeFlags &= static_cast<uint8_t>(~kBladeStruck);
+    const uint8_t flags = c->bladeFlags;
+    if (Ask(s.itemForbids, static_cast<const CharacterInstance*>(c)) ||
+        !(flags & (kBladeStruck | kBladeTouchesParts | kBladeSweeping)))
+        return;
+
+    if (Ask(s.hasPlayerSlot, static_cast<const CharacterInstance*>(c))) {
+        if (Ask(s.colourExtra))
+            effect = gBladeColours[0].effects[0];
+        else if (Ask(s.superBlade, static_cast<const CharacterInstance*>(c)))
+            effect = gBladeColours[3].effects[0];
+    }
+    Measure(seg, c);
+
+    if (flags & kBladeSweeping) {
+        uint16_t yaw = Ask(s.drawnYaw, static_cast<const CharacterInstance*>(c));
+        if (Ask(s.inSwipe, static_cast<const CharacterInstance*>(c)))
+            yaw = static_cast<uint16_t>(yaw + 0x8000);
+        const float d[3] = {Angle_Sin16(yaw), 0.0f, Angle_Cos16(yaw)};
+        for (int i = 0; i < 3; ++i) {
+            seg.a[i] = c->centre[i] + 0.2f * d[i];
+            seg.b[i] = c->centre[i] + 0.5f * d[i];
+        }
+        if (float h; s.lungeHeight && s.lungeHeight(c, &h))
+            seg.a[1] = seg.b[1] = h;
+        Measure(seg, c);
+
+        const bool player = Ask(s.playerControlled, static_cast<const CharacterInstance*>(c)) != 0;
+        if (player || Ask(s.objectAttacker, static_cast<const CharacterInstance*>(c))) {
+            if (!player && !Ask(s.bladeShown, static_cast<const CharacterInstance*>(c))) {
+                if (void* target = Ask(s.targetObject, static_cast<const CharacterInstance*>(c))) {
+                    if (s.takeHit)
+                        s.takeHit(target, c);
+                    if (s.hitSound)
+                        s.hitSound(c);
+                }
+                if (s.recordAttacker)
+                    s.recordAttacker(c, seg.a);
+                return;
+            }
+            if (s.hitAlongSegment && s.hitAlongSegment(c, &seg, c->bladeRadius)) {
+                if (s.spawn)
+                    for (const float* at : {seg.a, seg.b, seg.m})
+                        s.spawn(effect, at);
+                Rumble(c, 0.75f);
+                if (s.hitSound)
+                    s.hitSound(c);
+                return;
+            }
+        }
+    }
+
+    if (!(flags & (kBladeTouchesParts | kBladeSweeping)) || !s.findTouching)
+        return;
+    EffectPart* part = s.findTouching(c, &seg, c->bladeRadius);
+    if (!part)
+        return;
+    if (Ask(s.partDeflects, static_cast<const EffectPart*>(part))) {
+        if (s.deflect)
+            s.deflect(part, c, effect);
+        Rumble(c, 0.75f);
+    } else if (Ask(s.partRecordsOnly, static_cast<const EffectPart*>(part))) {
+        if (s.recordAttacker)
+            s.recordAttacker(c, seg.a);
+        return;
+    } else if (s.kill)
+        s.kill(part);
+    if (s.recordAttacker)
+        s.recordAttacker(c, seg.m);
+}

@@ -1,0 +1,217 @@
+// Characters fire volleys from up to four gun locators, or from their muzzle.
+
+#include "game/actions/Bolts.h"
+
+#include "game/actions/BoltSupport.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/support/GameRandom.h"
+
+#include <cmath>
+#include <cstring>
+
+BoltFireServices gBoltFireServices;
+
+namespace {
+
+constexpr float kAngleUnits = 32768.0f / 3.14159265358979f;
+
+using bolt::Ask;
+using bolt::Random16;
+uint16_t YawOf(float x, float z) { return static_cast<uint16_t>(static_cast<int32_t>(std::atan2(x, z) * kAngleUnits)); }
+
+} // namespace
+
+void Character_GetMuzzlePosition(CharacterInstance* c, float* out)
+{
+    out[0] = c->position[0];
+    out[1] = 0.5f * (c->position[1] + c->boxMax[1]);
+    out[2] = c->position[2];
+    if (Character_TestStateBit20(c))
+        for (int i = 0; i < 3; ++i)
+            out[i] += c->velocity[i];
+}
+
+uint16_t Character_GetAimYaw(CharacterInstance* c, float* direction, const BoltType* type)
+{
+    const BoltFireServices& s = gBoltFireServices;
+    float m[16];
+    int32_t id = -1;
+    if (type && (type->flags2 & kBolt2ShootAlongBarrel) && s.gunLocator && s.gunLocator(c, 0, &id, m)) {
+        const float d[3] = {-m[8], -m[9], -m[10]};
+        if (direction)
+            std::memcpy(direction, d, sizeof d);
+        return YawOf(d[0], d[2]);
+    }
+    uint16_t yaw = c->yaw;
+    uint16_t aim;
+    if (s.aimYaw && s.aimYaw(c, &aim))
+        yaw = aim;
+    if (direction) {
+        const float a = yaw / kAngleUnits;
+        direction[0] = std::sin(a), direction[1] = 0.0f, direction[2] = std::cos(a);
+    }
+    return yaw;
+}
+
+int32_t Character_GetBoltType(CharacterInstance* c)
+{
+    if (!c)
+        return -1;
+    const BoltFireServices& s = gBoltFireServices;
+    const int32_t forced = s.boltOverride ? s.boltOverride(c) : -1;
+    if (forced != -1)
+        return forced;
+    const int32_t item = s.itemBolt ? s.itemBolt(c) : -1;
+    if (item != -1)
+        return item;
+    return s.definitionBolt ? s.definitionBolt(c) : -1;
+}
+
+float Character_RandomSpread(const CharacterInstance* c)
+{
+    const float spread = Ask(gBoltFireServices.spread, c);
+    return Random16() * (2.0f * spread / 65535.0f) - spread;
+}
+
+int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32_t gunMode)
+{
+    const BoltFireServices& s = gBoltFireServices;
+    CharacterInstance* shooter = character;
+    if (CharacterInstance* through = Ask(s.firesThrough, character))
+        shooter = through;
+    const BoltType* type = BoltType_Get(typeId);
+    if (!character || !type)
+        return 0;
+    const bool ramp = Ask(s.debrisRamp, static_cast<const CharacterInstance*>(character)) != 0;
+
+    float muzzle[3];
+    if (gBoltHooks.muzzlePosition)
+        gBoltHooks.muzzlePosition(shooter, muzzle);
+    else
+        Character_GetMuzzlePosition(shooter, muzzle);
+    float aimDirection[3] = {0, 0, 1};
+    uint16_t yaw = gBoltHooks.aim ? gBoltHooks.aim(shooter, aimDirection, type)
+                                  : Character_GetAimYaw(shooter, aimDirection, type);
+    yaw = static_cast<uint16_t>(yaw + Ask(s.weaponTurn, static_cast<const CharacterInstance*>(character)));
+
+    float aim[3] = {}, aimVelocity[3] = {};
+    const bool hasAim = s.aimTarget && s.aimTarget(character, aim, aimVelocity);
+    float aimDistance = 0.0f;
+    if (hasAim) {
+        float d[3] = {aim[0] - muzzle[0], aim[1] - muzzle[1], aim[2] - muzzle[2]};
+        aimDistance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (Ask(s.pushAimOut, static_cast<const CharacterInstance*>(character)) && aimDistance > 0.0f) {
+            const float range = type->speed * type->duration;
+            for (int i = 0; i < 3; ++i)
+                aim[i] = muzzle[i] + d[i] / aimDistance * range;
+            aimDistance = range;
+        }
+    }
+    // Homing types fly along the yaw and turn later.
+    const bool towards = hasAim && !(type->flags2 & kBolt2Homing);
+
+    Bolt* fired[5] = {};
+    int32_t count = 0;
+    int32_t usedLocators[4] = {-1, -1, -1, -1};
+    int32_t soundCount = 0;
+    int32_t sounds[8];
+    float soundAt[8][3];
+    bool suppressLast = false;
+    for (int32_t gun = 0; gun <= 4; ++gun) {
+        if ((gun == 0 && gunMode == 2) || (gun == 1 && gunMode == 1))
+            continue;
+        if (gun < 4 && gBoltHooks.gunFilter && !gBoltHooks.gunFilter(character, gun))
+            continue;
+        float start[3];
+        float locator[16];
+        bool fromLocator = false;
+        if (gun < 4) {
+            if (s.live && !s.live(shooter))
+                continue;
+            const int32_t item = s.itemMuzzle && (gun == 0 || (gunMode == 2 && count == 0)) ? s.itemMuzzle(character, start)
+                                                                                             : -1;
+            if (item == 0) {
+                suppressLast = true;
+                continue;
+            }
+            if (item < 0) {
+                int32_t id = -1;
+                if (!s.gunLocator || !s.gunLocator(shooter, gun, &id, locator))
+                    continue;
+                bool used = false;
+                for (int32_t u : usedLocators)
+                    used |= u == id;
+                if (used)
+                    continue;
+                usedLocators[gun] = id;
+                start[0] = locator[12], start[1] = locator[13], start[2] = locator[14];
+                fromLocator = true;
+            }
+        } else {
+            if (count > 0 || suppressLast)
+                break;
+            std::memcpy(start, muzzle, sizeof start);
+        }
+
+        uint16_t pitch = 0, boltYaw = yaw;
+        if (type->flags & (kBoltFlung10 | kBoltFlung20)) {
+            float full = (type->flags & kBoltFlung20) ? -3640.0f : -1820.0f;
+            float distance;
+            if ((type->flags & kBoltAdjustFlungAngle) && s.lockedNonPlayerDistance &&
+                s.lockedNonPlayerDistance(character, &distance) && distance < 2.0f)
+                full *= std::fmin(distance, 2.0f) * 0.5f;
+            pitch = static_cast<uint16_t>(static_cast<int32_t>(full));
+            if (towards)
+                boltYaw = YawOf(aim[0] - start[0], aim[2] - start[2]);
+        } else if (towards) {
+            float to[3] = {aim[0] - start[0], aim[1] - start[1], aim[2] - start[2]};
+            if (Ask(s.leads, static_cast<const CharacterInstance*>(character)) && type->speed > 0.0f) {
+                const float t = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]) / type->speed;
+                for (int i = 0; i < 3; ++i)
+                    to[i] += aimVelocity[i] * t;
+            }
+            Bolt_AnglesOf(to, &pitch, &boltYaw);
+        } else if ((type->flags2 & kBolt2ShootAlongBarrel) && fromLocator) {
+            const float d[3] = {-locator[8], -locator[9], -locator[10]};
+            Bolt_AnglesOf(d, &pitch, &boltYaw);
+        }
+        if (const uint8_t inaccuracy = Ask(s.inaccuracy, static_cast<const CharacterInstance*>(character))) {
+            const float r = s.randomFloat ? s.randomFloat() : (Random16() % 65535) / 65535.0f;
+            boltYaw = static_cast<uint16_t>(boltYaw + static_cast<int32_t>((inaccuracy / 255.0f) * (2.0f * r - 1.0f) *
+                                                                         30.0f * 182.04445f));
+        }
+        float orientation[16];
+        Bolt_PitchYawMatrix(orientation, pitch, boltYaw);
+        gBoltNextMute = 1;
+        Bolt* b = Bolt_Fire(character, start, orientation, typeId, 0, 0);
+        if (s.clearTarget)
+            s.clearTarget(character);
+        if (!b)
+            continue;
+        if (ramp)
+            b->flags2 |= kBolt2DebrisRamp;
+        fired[count++] = b;
+        if (soundCount < 8 && gBoltHooks.lastShootSound != -1) {
+            sounds[soundCount] = gBoltHooks.lastShootSound;
+            std::memcpy(soundAt[soundCount++], start, sizeof start);
+        }
+        if (gun < 4 && s.flash && ((fromLocator && (type->flags2 & kBolt2ShootFlash)) || type->muzzleEffect >= 0))
+            s.flash(character, gun, type->muzzleEffect,
+                    type->muzzleEffect >= 0 ? type->muzzleEffectTime : s.defaultFlashTime);
+    }
+    if (s.fired)
+        s.fired(character);
+    if (soundCount && gBoltWorldServices.playSound) {
+        const int32_t pick = soundCount == 1 ? 0 : int32_t(Random16() / (65535u / uint32_t(soundCount) + 1u));
+        gBoltWorldServices.playSound(sounds[pick], soundAt[pick]);
+    }
+    // An aimed volley converges: every bolt ends at the aim distance.
+    if (hasAim && count > 1 && aimDistance > 0.0f)
+        for (int32_t i = 0; i < count; ++i) {
+            Bolt* b = fired[i];
+            const float converge = aimDistance / (b->speed * b->endTime) * type->duration;
+            b->endTime = std::fmin(b->endTime, converge);
+        }
+    return count;
+}

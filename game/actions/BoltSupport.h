@@ -1,0 +1,36 @@
+#pragma once
+
+// The small questions every bolt unit asks through the service tables.
+
+#include "game/actions/Bolts.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/GameRandom.h"
+
+namespace bolt {
+
+// A service's answer, or the neutral value when the entry is empty.
+template <typename F, typename... A> auto Ask(F f, A... a) -> decltype(f(a...))
+{
+    return f ? f(a...) : decltype(f(a...))();
+}
+
+inline int32_t Present(const CharacterInstance* c)
+{
+    return c && (gBoltWorldServices.present ? gBoltWorldServices.present(c) : (c->stateFlags & 3u) == 3u);
+}
+inline int32_t PlayerIndex(const CharacterInstance* c)
+{
+    return c && gBoltWorldServices.playerIndex ? gBoltWorldServices.playerIndex(c) : -1;
+}
+inline int32_t PlayerControlled(const CharacterInstance* c)
+{
+    return c && (gBoltWorldServices.playerControlled ? gBoltWorldServices.playerControlled(c) : Character_IsPlayerControlled(c));
+}
+inline void Rumble(CharacterInstance* c, float strength)
+{
+    if (c && gBoltWorldServices.rumble)
+        gBoltWorldServices.rumble(c, strength);
+}
+inline uint32_t Random16() { return gBoltWorldServices.random ? gBoltWorldServices.random() : Game_Random() & 0xFFFF; }
+
+} // namespace bolt

@@ -1,0 +1,921 @@
+#include "game/actions/Bolts.h"
+
+#include "game/actions/BoltSupport.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/support/PermBuffer.h"
+#include "gameapi/framework/GameRoutines.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+#include <cmath>
+#include <cstring>
+
+BoltHooks gBoltHooks;
+Bolt* gBolts = nullptr;
+int32_t gBoltCursor = 0;
+uint8_t gBoltNextMute = 0;
+float gBoltNextSpeed = 0.0f;
+float gBoltNextDuration = 0.0f;
+Bolt* gLastCharacterBolt = nullptr;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kAngleToRadians = kPi / 32768.0f;
+
+using bolt::Ask;
+using bolt::PlayerControlled;
+using bolt::PlayerIndex;
+using bolt::Present;
+using bolt::Random16;
+using bolt::Rumble;
+CharacterInstance* Carried(const CharacterInstance* c) { return c ? Ask(gBoltWorldServices.carried, c) : nullptr; }
+CharacterInstance* Linked(const CharacterInstance* c) { return c ? Ask(gBoltWorldServices.linked, c) : nullptr; }
+uint32_t SurfaceFlags(int32_t surface)
+{
+    return surface >= 0 && surface < 32 && gBoltWorldServices.surfaceFlags ? gBoltWorldServices.surfaceFlags(surface) : 0;
+}
+
+float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void Normalise(float* v)
+{
+    const float l = std::sqrt(Dot(v, v));
+    if (l > 0.0f)
+        for (int i = 0; i < 3; ++i)
+            v[i] /= l;
+}
+
+// Pitch and yaw (16-bit) of a direction: yaw faces (sin, 0, cos), positive
+// pitch turns the Z axis down.
+void AnglesOf(const float* d, uint16_t* pitch, uint16_t* yaw)
+{
+    *yaw = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(d[0], d[2]) / kAngleToRadians));
+    const float flat = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    *pitch = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(-d[1], flat) / kAngleToRadians));
+}
+
+void Identity(float* m)
+{
+    std::memset(m, 0, 16 * sizeof(float));
+    m[0] = m[5] = m[10] = m[15] = 1.0f;
+}
+// out = a x b on the 3x3 rotation parts (rows are axes); translation kept 0.
+void Multiply3(const float* a, const float* b, float* out)
+{
+    float r[16];
+    Identity(r);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r[i * 4 + j] = a[i * 4] * b[j] + a[i * 4 + 1] * b[4 + j] + a[i * 4 + 2] * b[8 + j];
+    std::memcpy(out, r, sizeof r);
+}
+void RotX(float* m, uint16_t a)
+{
+    const float s = std::sin(a * kAngleToRadians), c = std::cos(a * kAngleToRadians);
+    Identity(m);
+    m[5] = c;
+    m[6] = s;
+    m[9] = -s;
+    m[10] = c;
+}
+void RotY(float* m, uint16_t a)
+{
+    const float s = std::sin(a * kAngleToRadians), c = std::cos(a * kAngleToRadians);
+    Identity(m);
+    m[0] = c;
+    m[2] = -s;
+    m[8] = s;
+    m[10] = c;
+}
+// Rotation about X by pitch, then about Y by yaw.
+void PitchYaw(float* m, uint16_t pitch, uint16_t yaw)
+{
+    float x[16], y[16];
+    RotX(x, pitch);
+    RotY(y, yaw);
+    Multiply3(x, y, m);
+}
+
+// The owner's physics body stays out of the world while its own bolt casts.
+struct OwnerOut {
+    CharacterInstance* owner;
+    explicit OwnerOut(CharacterInstance* o) : owner(o)
+    {
+        if (owner && gBoltWorldServices.removeOwnerBody)
+            gBoltWorldServices.removeOwnerBody(owner, 1);
+    }
+    ~OwnerOut()
+    {
+        if (owner && gBoltWorldServices.removeOwnerBody)
+            gBoltWorldServices.removeOwnerBody(owner, 0);
+    }
+};
+
+bool SkipList[kBoltSlots];
+
+int32_t TargetPoint(const BoltTarget* t, float* out)
+{
+    if (gBoltWorldServices.targetPoint)
+        return gBoltWorldServices.targetPoint(t, out);
+    if ((t->kind & 0xF) != kBoltTargetIsCharacter || !t->object)
+        return 0;
+    std::memcpy(out, static_cast<const CharacterInstance*>(t->object)->centre, sizeof(float) * 3);
+    return 1;
+}
+
+CharacterInstance* ListCharacter(int32_t i)
+{
+    return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
+}
+int32_t RecordPlayerIndex(const CharacterInstance* c) { return c->playerIndex; }
+int32_t LevelGizmosHit(Bolt* b, WorldInfo* level)
+{
+    return level && GizmoSys_BoltHit(level->gizmoSys, level, b, 0) ? 1 : 0;
+}
+
+int32_t HitterKind(const Bolt* b)
+{
+    return (b->flags & kBoltFiredByPlayer0) ? 4 : (b->flags & kBoltFiredByPlayer1) ? 5 : 3;
+}
+
+void PlayerShot(Bolt* b, const float* at)
+{
+    if (gBoltHooks.playerShot && b->owner && PlayerControlled(b->owner))
+        gBoltHooks.playerShot(b->owner, at, 1);
+}
+
+void ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float* bounce, int32_t surface)
+{
+    if (gBoltHooks.impactEffects)
+        gBoltHooks.impactEffects(b, points, point, bounce, surface);
+}
+
+// Gizmos, then live parts; 1 when one took the bolt.
+int32_t TestGizmosAndParts(Bolt* b, WorldInfo* level)
+{
+    if ((b->collisionMask & 0x800) && gBoltWorldServices.gizmosTakeBolt && gBoltWorldServices.gizmosTakeBolt(b, level)) {
+        ImpactEffects(b, &b->points, -1, nullptr, 0);
+        Rumble(b->owner, 0.6f);
+        Bolt_End(b, 1);
+        Bolt_PlayHitSound(b);
+        return 1;
+    }
+    return gBoltWorldServices.testParts && gBoltWorldServices.testParts(b, &b->points, HitterKind(b)) ? 1 : 0;
+}
+
+// Moving debris; ramped bolts start at 0.1 s and reach the full rate at 0.3 s.
+void EmitMovingDebris(Bolt* b, float dt)
+{
+    if (!gBoltWorldServices.emitDebris)
+        return;
+    for (int k = 0; k < 2; ++k) {
+        const int16_t effect = b->type->movingDebris[k];
+        int32_t rate = b->type->movingDebrisRate[k];
+        if (effect < 0 || rate == 0)
+            continue;
+        if (b->flags2 & kBolt2DebrisRamp) {
+            if (b->age < 0.1f)
+                continue;
+            if (b->age < 0.3f)
+                rate = static_cast<int32_t>(rate * (b->age - 0.1f) / 0.2f);
+        }
+        if (rate > 0)
+            gBoltWorldServices.emitDebris(effect, rate, b->position, b->velocity, dt, b->owner ? b->owner->yaw : -1);
+    }
+}
+
+// The look-ahead time of impact: m / speed counts 0 for a type of speed 0.
+float ImpactTime(float fraction, float backOff, float speed, float span)
+{
+    const float lead = speed != 0.0f ? backOff / speed : 0.0f;
+    return fraction * (lead + span) - lead;
+}
+
+} // namespace
+
+BoltWorldServices gBoltWorldServices = [] {
+    BoltWorldServices s;
+    s.character = ListCharacter;
+    s.playerIndex = RecordPlayerIndex;
+    s.gizmoBoltHit = LevelGizmosHit;
+    return s;
+}();
+
+void Bolts_AllocatePool(uint8_t** cursor, uint8_t* const* end)
+{
+    if (auto* pool = static_cast<Bolt*>(Game_BumpAlloc(cursor, end, sizeof(Bolt) * kBoltSlots)))
+        gBolts = pool;
+    gBoltCursor = 0;
+}
+
+void BoltHooks_InstallDefaults()
+{
+    if (!gBoltHooks.impactEffects)
+        gBoltHooks.impactEffects = Bolt_ImpactEffects;
+    if (!gBoltHooks.muzzlePosition)
+        gBoltHooks.muzzlePosition = Character_GetMuzzlePosition;
+    if (!gBoltHooks.aim)
+        gBoltHooks.aim = Character_GetAimYaw;
+    if (!gBoltHooks.primaryBolt)
+        gBoltHooks.primaryBolt = Character_GetBoltType;
+    if (!gBoltHooks.secondaryBolt)
+        gBoltHooks.secondaryBolt = Character_GetBoltType;
+    if (!gBoltHooks.homing)
+        gBoltHooks.homing = Bolt_Home;
+}
+
+void Bolts_Reset()
+{
+    if (gBolts)
+        std::memset(static_cast<void*>(gBolts), 0, sizeof(Bolt) * kBoltSlots);
+    gBoltCursor = 0;
+    gBoltNextSpeed = 0.0f;
+    gBoltNextDuration = 0.0f;
+}
+
+Bolt* Bolt_Fire(CharacterInstance* owner, const float* start, const float* orientation, int32_t typeId,
+                uint32_t collisionMask, int32_t deflected)
+{
+    const BoltType* type = BoltType_Get(typeId);
+    if (!gBolts || !type || !type->model.special)
+        return nullptr;
+    int32_t slot = gBoltCursor;
+    int32_t steps = 0;
+    for (; steps < kBoltSlots; ++steps, slot = (slot + 1) % kBoltSlots) {
+        const Bolt& b = gBolts[slot];
+        if (!((b.state & kBoltLive) && (b.flags & kBoltNoSteal)))
+            break;
+    }
+    if (steps == kBoltSlots)
+        return nullptr;
+    gBoltCursor = (slot + 1) % kBoltSlots;
+    if (gBoltHooks.homeAllTargeted || gBoltHooks.ignoreOthersWhenTargeted)
+        gBoltHooks.mirror = 1;
+    if (deflected)
+        collisionMask |= 0x20000000;
+    const BoltTarget* target = nullptr;
+    if (!deflected && owner && !Ask(gBoltWorldServices.lockedOnCharacter, static_cast<const CharacterInstance*>(owner)))
+        target = Ask(gBoltWorldServices.targetRecord, owner);
+    Bolt* bolt = &gBolts[slot];
+    Bolt_Launch(bolt, owner, start, orientation, typeId, collisionMask, target);
+    return bolt;
+}
+
+void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const float* orientation, int32_t typeId,
+                 uint32_t collisionMask, const BoltTarget* target)
+{
+    const bool muted = gBoltNextMute != 0;
+    gBoltNextMute = 0;
+    gBoltHooks.lastShootSound = -1;
+    const BoltType* type = BoltType_Get(typeId);
+    if (!b || !type || !type->model.special)
+        return;
+    if (b->state & kBoltLive)
+        ImpactEffects(b, &b->points, -1, nullptr, 0);
+
+    std::memset(static_cast<void*>(b), 0, sizeof *b);
+    b->type = type;
+    b->typeId = static_cast<uint8_t>(typeId);
+    const bool next = gBoltNextSpeed != 0.0f && gBoltNextDuration != 0.0f;
+    b->speed = next ? gBoltNextSpeed : type->speed;
+    b->endTime = next ? gBoltNextDuration : type->duration;
+    if (type->flags2 & kBolt2Streaks)
+        b->speed *= 2.0f;
+    b->gravity = type->gravity;
+    b->radius = type->radius;
+    b->scale = type->scale;
+    b->slot = static_cast<uint8_t>(b - gBolts);
+    std::memcpy(gBoltHooks.lastFirePosition, start, sizeof(float) * 3);
+    std::memcpy(b->position, start, sizeof(float) * 3);
+    b->owner = owner;
+
+    const bool deflected = (collisionMask & 0x20000000) != 0;
+    b->collisionMask = collisionMask & ~0x20000000u;
+    if (!b->collisionMask && owner)
+        b->collisionMask = Ask(gBoltWorldServices.hitMask, static_cast<const CharacterInstance*>(owner));
+    b->collisionMask |= 0x80;
+    if (!owner || PlayerIndex(owner) < 0 || PlayerControlled(owner))
+        b->collisionMask |= 0x10000;
+
+    b->flags = type->flags | (deflected ? kBoltDeflectedCopy : 0);
+    b->flags2 = type->flags2;
+
+    b->target = BoltTarget{nullptr, kBoltTargetNone};
+    if (target && !(type->flags & kBoltNeedsNoTarget)) {
+        b->target = *target;
+        if (target->object)
+            b->target.kind |= kBoltTargetSet;
+    }
+
+    if (owner && PlayerControlled(owner)) {
+        b->flags |= kBoltNoSteal | kBoltNoOffscreenCull;
+        const int32_t player = PlayerIndex(owner);
+        b->flags |= player == 0 ? kBoltFiredByPlayer0 : player == 1 ? kBoltFiredByPlayer1 : 0;
+    }
+    if (owner) {
+        float scratch[3] = {};
+        if (gBoltHooks.inheritSpeed && gBoltHooks.inheritSpeed(b, owner, scratch)) {
+            const float forward = Ask(gBoltWorldServices.forwardSpeed, static_cast<const CharacterInstance*>(owner));
+            if (forward > 0.0f)
+                b->speed += forward;
+        }
+        if (Carried(owner))
+            b->flags |= kBoltCarrierFired;
+    }
+
+    int32_t sound = gBoltHooks.shootSound ? gBoltHooks.shootSound(owner) : -1;
+    if (!owner || sound == -1)
+        sound = type->shootSound;
+    gBoltHooks.lastShootSound = sound;
+    if (!muted && sound != -1 && gBoltWorldServices.playSound)
+        b->sounds[0] = gBoltWorldServices.playSound(sound, start);
+
+    std::memcpy(b->previousPosition, start, sizeof(float) * 3);
+    b->flags |= kBoltLaunched;
+    b->state = kBoltLive;
+    b->hitObject = -1;
+    b->hitSurface = 255;
+    b->shadowHeight = kBoltNoHeight;
+    b->reflectionHeight = kBoltNoHeight;
+    b->trailHandle = b->traceHandle = -1;
+
+    b->halfLength = ((type->flags & kBoltSingle) ? type->radius : type->radius / 3.0f) * type->scale;
+    b->radius = type->radius * type->scale;
+    if (type->shootDebris >= 0 && gBoltWorldServices.startDebris)
+        gBoltWorldServices.startDebris(type->shootDebris, start, owner ? owner->velocity : nullptr);
+
+    if (!b->target.object)
+        b->flags2 &= ~(kBolt2Homing | kBolt2IgnoreOthers);
+    else {
+        if (gBoltHooks.homeAllTargeted)
+            b->flags2 |= kBolt2Homing;
+        const bool asks = (b->target.kind & 0xF) == kBoltTargetIsCharacter &&
+                          Ask(gBoltWorldServices.ignoresOthers,
+                              static_cast<const CharacterInstance*>(static_cast<CharacterInstance*>(b->target.object)));
+        if (gBoltHooks.ignoreOthersWhenTargeted || asks)
+            b->flags2 |= kBolt2IgnoreOthers;
+    }
+    if (gBoltHooks.launch)
+        gBoltHooks.launch(b);
+    if ((b->flags2 & kBolt2IgnoreOthers) &&
+        !((b->target.kind & kBoltTargetProperty) && (b->target.kind & 0xF) != kBoltTargetIsCharacter))
+        b->flags |= kBoltNoTerrain;
+
+    std::memcpy(b->launchMatrix, orientation, sizeof b->launchMatrix);
+    for (int i = 0; i < 3; ++i)
+        b->velocity[i] = orientation[8 + i] * b->speed;
+    std::memcpy(b->direction, b->velocity, sizeof b->direction);
+    Normalise(b->direction);
+    if (type->flags & kBoltOrientate)
+        Bolt_Orientate(b);
+    else {
+        float x[16];
+        RotX(x, 16384);
+        Multiply3(x, orientation, b->modelMatrix);
+    }
+    Bolt_UpdatePoints(b);
+
+    // The muzzle look-ahead: 0.2 s, cast from a little behind the start.
+    float ahead[3];
+    for (int i = 0; i < 3; ++i)
+        ahead[i] = b->direction[i] * b->speed * 0.2f;
+    if (b->gravity != 0.0f)
+        ahead[1] = 0.2f * b->velocity[1] + b->gravity * 0.5f * 0.04f;
+    const float backOff = owner ? 3.0f * (gBoltWorldServices.size ? gBoltWorldServices.size(owner) : 1.0f) : 0.01f;
+    b->castRadius = b->halfLength;
+    b->lookAheadTimer = 0.2f;
+    b->lookAheadStep = 0.2f;
+    std::memcpy(b->lookAheadDirection, b->direction, sizeof b->direction);
+    if (!(b->flags & kBoltNoTerrain)) {
+        float from[3], delta[3];
+        for (int i = 0; i < 3; ++i) {
+            from[i] = start[i] - b->direction[i] * backOff;
+            delta[i] = ahead[i] + b->direction[i] * backOff;
+        }
+        if (Bolt_CastAhead(b, from, delta, b->castRadius)) {
+            const float t = ImpactTime(Collision_GetLastCastFraction(), backOff, b->speed, 0.2f);
+            b->endTime = t;
+            if (t <= 0.0f) {
+                for (int16_t debris : type->hitDebris)
+                    if (debris >= 0 && gBoltWorldServices.startDebris)
+                        gBoltWorldServices.startDebris(debris, b->lookAheadEnd, nullptr);
+                Bolt_End(b, 1);
+                bool taken = !(b->flags & kBoltNoCollide) && Bolt_TestCharacters(b, &b->points, b->halfLength);
+                if (!taken && b->hitObject != -1)
+                    taken = Bolt_HitObject(b, gCurrentWorld) != 0;
+                if (!taken)
+                    taken = TestGizmosAndParts(b, gCurrentWorld) != 0;
+                if (!taken)
+                    Bolt_PlayHitSound(b);
+                PlayerShot(b, start);
+                return;
+            }
+        }
+    }
+
+    if (b->flags2 & kBolt2Homing) {
+        b->lookAheadTimer = 0.0f;
+        std::memcpy(b->lookAheadEnd, b->position, sizeof b->position);
+        if (gBoltHooks.homingDelay <= 0.0f)
+            b->state |= kBoltHomingActive;
+        else if (float to[3]; b->target.object && TargetPoint(&b->target, to)) {
+            const float dx = to[0] - b->position[0], dy = to[1] - b->position[1], dz = to[2] - b->position[2];
+            const float flat = dx * dx + dz * dz;
+            if (flat <= 4.0f) {
+                uint16_t pitch, yaw, flight;
+                const float d[3] = {dx, dy, dz};
+                AnglesOf(d, &pitch, &yaw);
+                AnglesOf(b->direction, &pitch, &flight);
+                const int16_t off = static_cast<int16_t>(yaw - flight);
+                if (flat + dy * dy <= 1.0f || std::abs(int32_t(off)) <= 10922)
+                    b->state |= kBoltHomingActive;
+            }
+        }
+    }
+    if (type->callbacks.launch)
+        type->callbacks.launch(b);
+}
+
+void Bolts_ClearTarget(const void* object)
+{
+    if (!gBolts || !object)
+        return;
+    for (int32_t i = 0; i < kBoltSlots; ++i) {
+        Bolt& b = gBolts[i];
+        if ((b.state & kBoltLive) && b.target.object == object) {
+            b.target = BoltTarget{};
+            b.flags2 &= ~(kBolt2Homing | kBolt2IgnoreOthers);
+        }
+    }
+}
+
+Bolt* Bolts_FindLive(int32_t typeId, const float* point, const CharacterInstance* owner, uint32_t maskLow,
+                     uint32_t maskHigh)
+{
+    if (!gBolts)
+        return nullptr;
+    Bolt* best = nullptr;
+    float bestSq = 1000000.0f;
+    for (int32_t i = 0; i < kBoltSlots; ++i) {
+        Bolt& b = gBolts[i];
+        if (!(b.state & kBoltLive) || (typeId != -1 && b.typeId != typeId) || (owner && b.owner != owner))
+            continue;
+        if (maskLow || maskHigh) {
+            const BoltType* t = b.type;
+            if (!((t->flags & maskLow) || (t->flags2 & maskHigh) || (!t->flags && !t->flags2)))
+                continue;
+        }
+        if (!point)
+            return &b;
+        float d[3] = {b.position[0] - point[0], b.position[1] - point[1], b.position[2] - point[2]};
+        const float sq = Dot(d, d);
+        if (sq < bestSq) {
+            bestSq = sq;
+            best = &b;
+        }
+    }
+    return best;
+}
+
+Bolt* Bolts_FindThreat(CharacterInstance* c, int32_t skipPlayerBolts, int32_t mark)
+{
+    if (!gBolts || !c)
+        return nullptr;
+    Bolt* best = nullptr;
+    float bestSq = 0.0f;
+    const float r = std::max(c->halfWidth, c->halfHeight);
+    for (int32_t i = 0; i < kBoltSlots; ++i) {
+        Bolt& b = gBolts[i];
+        if (!(b.state & kBoltLive))
+            continue;
+        if (skipPlayerBolts && b.owner && Present(b.owner) && PlayerIndex(b.owner) >= 0)
+            continue;
+        float d[3] = {c->position[0] - b.position[0], c->position[1] - b.position[1], c->position[2] - b.position[2]};
+        const float sq = Dot(d, d);
+        const float reach = 0.5f * b.speed;
+        if (sq >= reach * reach)
+            continue;
+        // The squared distance of the character from the bolt's path.
+        const float along = Dot(d, b.direction);
+        const float off = sq - (along > 0.0f ? along * along : 0.0f);
+        if (along < 0.0f || off >= r * r)
+            continue;
+        if (mark && off < 0.5625f * c->halfWidth * c->halfWidth)
+            c->stateFlags |= 0x8000;
+        if (!best || sq < bestSq) {
+            best = &b;
+            bestSq = sq;
+        }
+    }
+    return best;
+}
+
+// ---- flight ----------------------------------------------------------------
+
+void Bolt_UpdatePoints(Bolt* b)
+{
+    float* mid = b->points.p[1];
+    std::memcpy(mid, b->position, sizeof(float) * 3);
+    if (!(b->type && (b->type->flags & kBoltSingle)))
+        for (int i = 0; i < 3; ++i) {
+            const float along = b->launchMatrix[8 + i] * 2.0f * b->halfLength;
+            b->points.p[0][i] = b->position[i] - along;
+            b->points.p[2][i] = b->position[i] + along;
+        }
+    for (int i = 0; i < 3; ++i) {
+        b->box[i] = b->position[i] - b->radius;
+        b->box[3 + i] = b->position[i] + b->radius;
+    }
+}
+
+int32_t Bolt_CastAhead(Bolt* b, const float* start, const float* delta, float castRadius)
+{
+    float shortened[3] = {delta[0], delta[1], delta[2]};
+    for (int i = 0; i < 3; ++i)
+        b->lookAheadEnd[i] = start[i] + delta[i];
+    int32_t hit;
+    {
+        OwnerOut out(b->owner);
+        hit = Collision_CastRay(start, shortened, castRadius, 1.0f, 0, 0xFF1F, uint32_t(-5)) != 0;
+    }
+    if (hit) {
+        const intptr_t object = Collision_GetLastHitObject();
+        const bool throughTo = (b->flags2 & kBolt2IgnoreOthers) && b->target.object &&
+                               (b->target.kind & (kBoltTargetSet | kBoltTargetProperty)) ==
+                                   (kBoltTargetSet | kBoltTargetProperty) &&
+                               reinterpret_cast<void*>(object) != b->target.object;
+        if (!throughTo) {
+            b->hitObject = static_cast<int32_t>(object);
+            const int32_t surface = Collision_GetLastHitSurface();
+            b->hitSurface = static_cast<uint8_t>(surface >= 0 && surface < 32 ? surface : 255);
+            for (int i = 0; i < 3; ++i)
+                b->hitPoint[i] = start[i] + shortened[i];
+            Collision_GetLastHitNormal(b->hitNormal);
+            return 1;
+        }
+    }
+    b->hitObject = -1;
+    b->hitSurface = 255;
+    return 0;
+}
+
+int32_t Bolt_Home(Bolt* b)
+{
+    if (!b->target.object)
+        return 0;
+    if (!(b->state & kBoltHomingActive)) {
+        const float delay = gBoltHooks.homingDelay * ((b->flags2 & kBolt2Streaks) ? 0.4f : 1.0f);
+        if (b->age < delay)
+            return 1;
+        b->state |= kBoltHomingActive;
+    }
+    float to[3] = {};
+    if (!TargetPoint(&b->target, to))
+        return 1;
+    for (int i = 0; i < 3; ++i)
+        to[i] -= b->position[i];
+    const float d = std::sqrt(Dot(to, to));
+    Normalise(to);
+    float rate = gBoltHooks.homingTurnRate;
+    if (d <= 1.0f)
+        rate *= 2.0f - d;
+    if (b->flags2 & kBolt2Streaks)
+        rate *= 1.7f;
+    for (int i = 0; i < 3; ++i) {
+        b->direction[i] += (to[i] - b->direction[i]) * rate;
+        b->velocity[i] = b->direction[i] * b->speed;
+    }
+    uint16_t pitch, yaw;
+    AnglesOf(b->direction, &pitch, &yaw);
+    PitchYaw(b->modelMatrix, pitch, static_cast<uint16_t>(yaw + 16384));
+    return 1;
+}
+
+void Bolt_Orientate(Bolt* b)
+{
+    uint16_t pitch, yaw;
+    AnglesOf(b->direction, &pitch, &yaw);
+    PitchYaw(b->modelMatrix, static_cast<uint16_t>(pitch + 16384), yaw);
+    PitchYaw(b->launchMatrix, pitch, yaw);
+}
+
+void Bolt_End(Bolt* b, int32_t withCallbacks)
+{
+    b->state &= ~kBoltLive;
+    if (gBoltHooks.end)
+        gBoltHooks.end(b);
+    if (withCallbacks && b->type && b->type->callbacks.end)
+        b->type->callbacks.end(b);
+    if (b->type && (b->type->flags2 & kBolt2ImpactDetonate) && gBoltWorldServices.explosion &&
+        !((b->type->flags2 & kBolt2Torpedo) && b->age > 10.0f))
+        gBoltWorldServices.explosion(b, 0x227, 0.75f);
+}
+
+void Bolts_Update(WorldInfo* level)
+{
+    if (!gBolts)
+        return;
+    std::memset(SkipList, 0, sizeof SkipList);
+    const float dt = Game_FrameTime;
+    for (int32_t slot = 0; slot < kBoltSlots; ++slot) {
+        Bolt* b = &gBolts[slot];
+        if (!(b->state & kBoltLive) || SkipList[slot])
+            continue;
+        const BoltType* type = b->type;
+        if (b->owner && !Present(b->owner))
+            b->owner = nullptr;
+        if ((b->flags2 & kBolt2Homing) && gBoltHooks.homing)
+            gBoltHooks.homing(b);
+
+        bool hitThisFrame = false;
+        if (!(b->flags & kBoltNoTerrain)) {
+            b->lookAheadTimer -= dt;
+            if (b->lookAheadTimer <= 0.0f) {
+                float step = 0.2f;
+                if (b->flags2 & kBolt2Homing) {
+                    const float dot = Dot(b->lookAheadDirection, b->direction);
+                    step = dot <= 0.0f ? 0.001f : dot > 9.9925f ? 0.2f : 0.05f * dot;
+                }
+                b->lookAheadTimer = b->lookAheadStep = step;
+                std::memcpy(b->lookAheadDirection, b->direction, sizeof b->direction);
+                float ahead[3];
+                for (int i = 0; i < 3; ++i)
+                    ahead[i] = b->direction[i] * step * b->speed;
+                if (b->gravity != 0.0f)
+                    ahead[1] = step * b->velocity[1] + b->gravity * 0.5f * step * step;
+                if (Bolt_CastAhead(b, b->position, ahead, b->castRadius)) {
+                    b->endTime = b->age + Collision_GetLastCastFraction() * step;
+                    hitThisFrame = true;
+                    if (type->callbacks.lookAheadHit)
+                        type->callbacks.lookAheadHit(b);
+                }
+                b->reflectionHeight = kBoltNoHeight;
+                if (gBoltWorldServices.groundProbe) {
+                    float normal[3] = {0, 1, 0};
+                    int32_t surface = -1, object = -1;
+                    const float h = gBoltWorldServices.groundProbe(b->position, normal, &surface, &object);
+                    if (h != kBoltNoHeight) {
+                        if (type->shadowModel.special) {
+                            b->shadowHeight = h;
+                            AnglesOf(normal, &b->shadowAngles[0], &b->shadowAngles[1]);
+                        }
+                        if (SurfaceFlags(surface) & kSurfaceReflective)
+                            b->reflectionHeight = h;
+                    }
+                }
+            }
+        }
+
+        b->age += dt;
+        if (type->callbacks.frame)
+            type->callbacks.frame(b);
+        if (b->gravity != 0.0f || (type->flags2 & kBolt2Torpedo)) {
+            b->velocity[1] += b->gravity * dt;
+            b->speed = std::sqrt(Dot(b->velocity, b->velocity));
+            std::memcpy(b->direction, b->velocity, sizeof b->direction);
+            Normalise(b->direction);
+            if (type->flags & kBoltOrientate)
+                Bolt_Orientate(b);
+        }
+        for (int i = 0; i < 3; ++i)
+            b->position[i] += b->velocity[i] * dt;
+        Bolt_UpdatePoints(b);
+
+        float limit = b->endTime;
+        if (b->flags2 & kBolt2Homing) {
+            if (hitThisFrame)
+                b->state |= kBoltImpactScheduled;
+            if (!(b->state & kBoltImpactScheduled))
+                limit += gBoltHooks.homingExtraLife;
+        }
+
+        if (b->age < limit) {
+            if (gBoltHooks.alive)
+                gBoltHooks.alive(b, &b->points);
+            EmitMovingDebris(b, dt);
+            if (!(b->flags & kBoltNoCollide)) {
+                bool hit = false;
+                for (int32_t i = 0; !hit && gBoltWorldServices.character; ++i) {
+                    CharacterInstance* c = gBoltWorldServices.character(i);
+                    if (!c)
+                        break;
+                    hit = Bolt_TestCharacter(b, c, &b->points, b->halfLength) != 0;
+                }
+                if (hit)
+                    continue;
+            }
+            TestGizmosAndParts(b, level);
+            continue;
+        }
+
+        if (b->hitSurface == 255)
+            ImpactEffects(b, &b->points, -1, nullptr, 0);
+        else {
+            const float vn = Dot(b->velocity, b->hitNormal);
+            float bounce[3];
+            for (int i = 0; i < 3; ++i)
+                bounce[i] = (b->velocity[i] - 2.0f * vn * b->hitNormal[i]) * 0.2f;
+            const int32_t flag = b->hitObject != -1 && (SurfaceFlags(b->hitSurface) & kSurfaceRicochet) ? 1 : 0;
+            ImpactEffects(b, &b->points, -1, bounce, flag);
+        }
+        Bolt_End(b, 1);
+        if (!(b->flags & kBoltNoCollide) && Bolt_TestCharacters(b, &b->points, b->halfLength))
+            continue;
+        if (b->hitObject == -1) {
+            if (!TestGizmosAndParts(b, level)) {
+                if ((SurfaceFlags(b->hitSurface) & kSurfaceBounce) && !(type->flags & kBoltNoBounce) &&
+                    b->hitSurface != 255) {
+                    if (gBoltWorldServices.playSound)
+                        gBoltWorldServices.playSound(kSampleBoltRicochet, b->position);
+                    Bolt_Ricochet(b, b->velocity, b->hitNormal);
+                } else if (!(type->flags & kBoltTrooper) && type->hitSound != -2)
+                    Bolt_PlayHitSound(b);
+            }
+        } else if (!(gBoltHooks.objectHit && gBoltHooks.objectHit(b)))
+            Bolt_HitObject(b, level);
+        PlayerShot(b, b->position);
+    }
+    if (gBoltWorldServices.torpedoFrameEnd)
+        gBoltWorldServices.torpedoFrameEnd();
+}
+
+// ---- collisions and impacts -------------------------------------------------
+
+namespace {
+
+bool BoxesMeet(const Bolt* b, const CharacterInstance* c, bool withY)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1 && !withY)
+            continue;
+        if (b->box[3 + i] < c->boxMin[i] || b->box[i] > c->boxMax[i])
+            return false;
+    }
+    return true;
+}
+
+bool OnlyPlayersRule(const Bolt* b, const CharacterInstance* c)
+{
+    if (!(b->type->flags & kBoltOnlyHitsPlayers) || PlayerIndex(c) >= 0)
+        return false;
+    const CharacterInstance* carried = Carried(c);
+    return !carried || PlayerIndex(carried) < 0;
+}
+
+bool FriendlyRule(const Bolt* b, const CharacterInstance* c)
+{
+    return gBoltWorldServices.friendlyFireOff && gBoltWorldServices.friendlyFireOff() && PlayerIndex(b->owner) >= 0 &&
+           PlayerIndex(c) >= 0;
+}
+
+bool Flag(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c); }
+
+// The character's vertical ellipsoid against the points, front first; a
+// "2DCollision" bolt past its scale time ignores heights.
+int32_t HitByPoints(Bolt* b, CharacterInstance* c, BoltPoints* points, float radius)
+{
+    const BoltType* type = b->type;
+    const bool flat = (type->flags & kBolt2DCollision) && b->age >= type->scaleTime;
+    for (int i : {2, 1, 0}) {
+        if ((type->flags & kBoltSingle) && i != 1)
+            continue;
+        const float at[3] = {points->p[i][0], flat ? 0.0f : points->p[i][1], points->p[i][2]};
+        const float centre[3] = {c->position[0], flat ? 0.0f : c->position[1], c->position[2]};
+        if (Math_EllipsoidsOverlap(centre, c->halfWidth, c->halfHeight, at, radius, radius)) {
+            Bolt_HitCharacter(b, c, points, i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t Bolt_TestCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, float radius)
+{
+    const BoltType* type = b->type;
+    if (!Flag(gBoltWorldServices.alwaysHittable, c)) {
+        if (!Present(c))
+            return 0;
+        if (c == b->owner && !((type->flags2 & kBolt2PlayerDeflect) && b->age >= 0.25f))
+            return 0;
+        if (Flag(gBoltWorldServices.untouchable, c) || (b->owner && c == Carried(b->owner)) || OnlyPlayersRule(b, c) ||
+            Flag(gBoltWorldServices.shotImmune, c) || Flag(gBoltWorldServices.specialLocked, c) || FriendlyRule(b, c) ||
+            Flag(gBoltWorldServices.neverHitByBolts, c))
+            return 0;
+        if (!BoxesMeet(b, c, !(type->flags & kBolt2DCollision)))
+            return 0;
+    }
+    return HitByPoints(b, c, points, radius);
+}
+
+int32_t Bolt_TestCharacters(Bolt* b, BoltPoints* points, float radius)
+{
+    if (!gBoltWorldServices.character)
+        return 0;
+    const BoltType* type = b->type;
+    for (int32_t i = 0;; ++i) {
+        CharacterInstance* c = gBoltWorldServices.character(i);
+        if (!c)
+            return 0;
+        if (!Present(c))
+            continue;
+        if ((c == b->owner && !(type->flags2 & kBolt2PlayerDeflect)) || Flag(gBoltWorldServices.untouchable, c) ||
+            (b->owner && c == Carried(b->owner)) || OnlyPlayersRule(b, c) || Flag(gBoltWorldServices.shotImmune, c) ||
+            FriendlyRule(b, c) || !BoxesMeet(b, c, !(type->flags & kBolt2DCollision)))
+            continue;
+        if (b->owner && b->owner == Linked(c))
+            continue;
+        if (!Flag(gBoltWorldServices.alwaysHittable, c) &&
+            ((c == b->owner && !((type->flags2 & kBolt2PlayerDeflect) && b->age >= 0.25f)) ||
+             Flag(gBoltWorldServices.specialLocked, c) || Flag(gBoltWorldServices.neverHitByBolts, c)))
+            continue;
+        if (HitByPoints(b, c, points, radius))
+            return 1;
+    }
+}
+
+int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)
+{
+    Bolt_PlayHitSound(b);
+    if ((b->collisionMask & 0x800) && gBoltWorldServices.gizmoBoltHit && gBoltWorldServices.gizmoBoltHit(b, level))
+        return 1;
+    if (gBoltWorldServices.objectHitBy)
+        gBoltWorldServices.objectHitBy(b, b->hitObject);
+    if (b->hitSurface != 255 && (SurfaceFlags(b->hitSurface) & (kSurfaceRicochet | kSurfaceBounce)) &&
+        !(b->type->flags2 & kBolt2CanDestroyShiny) && !(b->type->flags & kBoltNoDeflect)) {
+        if (gBoltWorldServices.playSound)
+            gBoltWorldServices.playSound(kSampleBoltRicochet, b->position);
+        Bolt_Ricochet(b, b->direction, b->hitNormal);
+        if (b->owner && PlayerControlled(b->owner))
+            Rumble(b->owner, 0.4f);
+    }
+    return 0;
+}
+
+void Bolt_Ricochet(Bolt* b, const float* d, const float* n)
+{
+    if (b->type->flags & kBoltNoDeflectedBolt)
+        return;
+    const float dn = Dot(d, n);
+    float r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = d[i] - 2.0f * dn * n[i];
+    Normalise(r);
+    uint16_t pitch, yaw;
+    AnglesOf(r, &pitch, &yaw);
+    if (!(SurfaceFlags(b->hitSurface) & kSurfaceBounce)) {
+        pitch = static_cast<uint16_t>(pitch + static_cast<int32_t>(Random16() * (1.0f / 65535.0f) * 10922.0f - 5461.0f));
+        yaw = static_cast<uint16_t>(yaw + static_cast<int32_t>(Random16() * (1.0f / 65535.0f) * 10922.0f - 5461.0f));
+    }
+    float m[16];
+    PitchYaw(m, pitch, yaw);
+    const int32_t ricochet = b->type->ricochetType;
+    const int32_t type = ricochet >= 0 && ricochet < gBoltTypeTable->count ? ricochet : b->typeId;
+    float start[3];
+    for (int i = 0; i < 3; ++i)
+        start[i] = b->position[i] + 1.01f * b->castRadius * r[i];
+    gBoltNextMute = 1;
+    if (Bolt* copy = Bolt_Fire(nullptr, start, m, type, b->collisionMask, 1)) {
+        copy->flags |= kBoltDeflectedCopy;
+        SkipList[copy->slot] = true;
+    }
+}
+
+void Bolt_ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float* bounce, int32_t surface)
+{
+    (void)bounce;
+    (void)surface;
+    const BoltType* type = b->type;
+    float* mid = points->p[1];
+    float saved[3];
+    std::memcpy(saved, mid, sizeof saved);
+    if ((type->flags & (kBoltSingleDebris | kBoltSingle)) && b->hitObject != -1 && b->hitSurface != 255)
+        std::memcpy(mid, b->hitPoint, sizeof saved);
+    if (type->hitEffect >= 0 && gBoltWorldServices.startPlacedEffect) {
+        float at[3] = {mid[0], (type->flags2 & kBolt2VfxGroundImpact) ? b->lookAheadEnd[1] : mid[1], mid[2]};
+        gBoltWorldServices.startPlacedEffect(type->hitEffect, at);
+    }
+    const float* at = points->p[point >= 0 && point < 3 ? point : 1];
+    for (int16_t debris : type->hitDebris)
+        if (debris >= 0 && gBoltWorldServices.startDebris)
+            gBoltWorldServices.startDebris(debris, at, nullptr);
+    if (type->partHitEffect >= 0 && gBoltWorldServices.startTimedEffect)
+        gBoltWorldServices.startTimedEffect(type->partHitEffect, mid);
+    std::memcpy(mid, saved, sizeof saved);
+}
+
+void Bolt_PlayHitSound(Bolt* b)
+{
+    const int32_t sample = b->type->hitSound;
+    if (sample == -2 || !gBoltWorldServices.playSound)
+        return;
+    b->sounds[1] = gBoltWorldServices.playSound(sample == -1 ? kSampleBoltHit : sample, b->position);
+}
+
+void Bolt_AnglesOf(const float* direction, uint16_t* pitch, uint16_t* yaw) { AnglesOf(direction, pitch, yaw); }
+void Bolt_PitchYawMatrix(float* out, uint16_t pitch, uint16_t yaw) { PitchYaw(out, pitch, yaw); }

@@ -1,0 +1,304 @@
+#pragma once
+
+// Live bolts: the 32 slots, the game's hook record, firing and launching,
+// the per-frame flight with its look-ahead casts, collisions with
+// characters, gizmos, parts and objects, and hits on characters.
+
+#include "game/actions/BoltTypes.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct WorldInfo;
+
+constexpr int32_t kBoltSlots = 32;
+
+// Target kinds (low four bits) and the kind word's bits.
+constexpr uint32_t kBoltTargetNone = 1;
+constexpr uint32_t kBoltTargetIsCharacter = 2;
+constexpr uint32_t kBoltTargetIsObject = 5;
+constexpr uint32_t kBoltTargetSet = 0x200;
+constexpr uint32_t kBoltTargetProperty = 0x400;
+
+struct BoltTarget {
+    void* object = nullptr;
+    uint32_t kind = 0;
+};
+
+// Back, middle and front collision points.
+struct BoltPoints {
+    float p[3][3];
+};
+
+// Live-state bits of `Bolt::state`.
+constexpr uint32_t kBoltLive = 0x1;
+constexpr uint32_t kBoltDrawn = 0x2;
+constexpr uint32_t kBoltSeen = 0x4;
+constexpr uint32_t kBoltHomingActive = 0x8;
+constexpr uint32_t kBoltImpactScheduled = 0x10;
+
+constexpr float kBoltNoHeight = 2000000.0f;
+
+struct Bolt {
+    const BoltType* type;
+    CharacterInstance* owner;
+    BoltTarget target;
+    float launchMatrix[16];
+    float modelMatrix[16];
+    float position[3];
+    float previousPosition[3];
+    float velocity[3];
+    float direction[3];
+    float lookAheadDirection[3];
+    float lookAheadEnd[3];
+    float scale;
+    float age;
+    float speed;
+    float endTime;
+    float radius;
+    float halfLength;
+    float lookAheadTimer;
+    float castRadius;
+    float shadowHeight;
+    float reflectionHeight;
+    float gravity;
+    float offscreenTime;
+    float lookAheadStep;
+    uint32_t flags;
+    uint32_t flags2;
+    uint32_t collisionMask;
+    uint16_t shadowAngles[2];
+    int32_t hitObject;
+    uint8_t typeId;
+    uint8_t slot;
+    uint8_t hitSurface;
+    uint32_t state;
+    float box[6];
+    float hitNormal[3];
+    float hitPoint[3];
+    int32_t trailHandle;
+    int32_t traceHandle;
+    uint32_t sounds[4]; // launch, hit and two further
+    // The collision points of the last move.
+    BoltPoints points;
+};
+
+struct BoltHooks {
+    uint8_t mirror = 0;
+    uint8_t homeAllTargeted = 0;
+    uint8_t ignoreOthersWhenTargeted = 0;
+    float homingExtraLife = 4.0f;
+    float homingTurnRate = 1.0f;
+    float homingDelay = 0.0f;
+    void (*launch)(Bolt* bolt) = nullptr;
+    int32_t (*shootSound)(CharacterInstance* owner) = nullptr;
+    int32_t (*objectHit)(Bolt* bolt) = nullptr;
+    int32_t (*partHit)(Bolt* bolt, void* part) = nullptr;
+    void (*alive)(Bolt* bolt, BoltPoints* points) = nullptr;
+    void (*playerShot)(CharacterInstance* character, const float* position, int32_t one) = nullptr;
+    void (*impactEffects)(Bolt* bolt, BoltPoints* points, int32_t point, const float* bounce, int32_t surface) =
+        nullptr;
+    void (*muzzlePosition)(CharacterInstance* character, float* out) = nullptr;
+    uint16_t (*aim)(CharacterInstance* character, float* direction, const BoltType* type) = nullptr;
+    int32_t (*gunFilter)(CharacterInstance* character, int32_t gun) = nullptr;
+    int32_t (*primaryBolt)(CharacterInstance* character) = nullptr;
+    int32_t (*secondaryBolt)(CharacterInstance* character) = nullptr;
+    int32_t (*inheritSpeed)(Bolt* bolt, CharacterInstance* owner, float* scratch) = nullptr;
+    int32_t (*homing)(Bolt* bolt) = nullptr;
+    void (*game)() = nullptr;
+    int32_t (*deflectTest)(CharacterInstance* character, Bolt* bolt, int32_t typeId) = nullptr;
+    int32_t (*damage)(CharacterInstance* character, Bolt* bolt, const BoltType* type) = nullptr;
+    void (*end)(Bolt* bolt) = nullptr;
+    int32_t lastShootSound = -1;
+    float lastFirePosition[3] = {};
+};
+extern BoltHooks gBoltHooks;
+
+// The pool (null before the permanent load) and the slot tried first.
+extern Bolt* gBolts;
+extern int32_t gBoltCursor;
+// Consumed by the next launch: no launch sound; a speed and a duration that
+// replace the type's when both are non-zero.
+extern uint8_t gBoltNextMute;
+extern float gBoltNextSpeed;
+extern float gBoltNextDuration;
+// The last bolt that hit a character.
+extern Bolt* gLastCharacterBolt;
+
+// What the bolt code asks of characters, the world and the effects. Empty
+// entries answer "no" (0, null, -1) and do nothing.
+struct BoltWorldServices {
+    // Characters.
+    CharacterInstance* (*character)(int32_t index) = nullptr; // null past the list
+    int32_t (*present)(const CharacterInstance* c) = nullptr;  // both presence bits
+    int32_t (*playerIndex)(const CharacterInstance* c) = nullptr; // -1 none
+    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
+    uint32_t (*hitMask)(const CharacterInstance* c) = nullptr;
+    const BoltTarget* (*targetRecord)(CharacterInstance* c) = nullptr;
+    int32_t (*lockedOnCharacter)(const CharacterInstance* c) = nullptr;
+    CharacterInstance* (*carried)(const CharacterInstance* c) = nullptr;
+    CharacterInstance* (*linked)(const CharacterInstance* c) = nullptr;
+    float (*forwardSpeed)(const CharacterInstance* c) = nullptr; // along its facing
+    float (*size)(const CharacterInstance* c) = nullptr;         // the look-ahead back-off per unit
+    int32_t (*ignoresOthers)(const CharacterInstance* c) = nullptr; // a target asking to be homed alone
+    // Where a target is aimed at; 0 when it has no point (homing waits).
+    int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
+    // The character tests: the flags of the filters, by role.
+    int32_t (*alwaysHittable)(const CharacterInstance* c) = nullptr;
+    int32_t (*untouchable)(const CharacterInstance* c) = nullptr;
+    int32_t (*shotImmune)(const CharacterInstance* c) = nullptr; // action flagged 0x8080 or the state bit
+    int32_t (*specialLocked)(const CharacterInstance* c) = nullptr;
+    int32_t (*neverHitByBolts)(const CharacterInstance* c) = nullptr;
+    int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
+    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
+    // The world and the effects.
+    float (*groundProbe)(const float* position, float* normal, int32_t* surface, int32_t* hitObject) = nullptr;
+    uint32_t (*surfaceFlags)(int32_t surface) = nullptr; // kSurfaceRicochet, kSurfaceBounce, kSurfaceReflective
+    void (*removeOwnerBody)(CharacterInstance* owner, int32_t remove) = nullptr;
+    void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
+    void (*startPlacedEffect)(int32_t effect, const float* at) = nullptr;
+    void (*startTimedEffect)(int32_t effect, const float* at) = nullptr;
+    // Emits count particles of a moving debris effect along the flight, turned by yaw
+    // (after the quarter turn about X; -1 without an owner).
+    void (*emitDebris)(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime,
+                       int32_t yaw) = nullptr;
+    uint32_t (*playSound)(int32_t sample, const float* at) = nullptr;
+    int32_t (*gizmosTakeBolt)(Bolt* bolt, WorldInfo* level) = nullptr;
+    void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
+    int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
+    void (*objectHitBy)(Bolt* bolt, int32_t object) = nullptr; // push a dynamic body, tell the object
+    void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
+    void (*torpedoFrameEnd)() = nullptr;
+    uint32_t (*random)() = nullptr; // 0..65535
+};
+extern BoltWorldServices gBoltWorldServices;
+
+constexpr uint32_t kSurfaceRicochet = 0x1;
+constexpr uint32_t kSurfaceBounce = 0x2;
+constexpr uint32_t kSurfaceReflective = 0x4;
+
+// What a hit on a character asks of it and does to it.
+struct BoltHitServices {
+    int32_t (*phaseDiffers)(const CharacterInstance* owner, const CharacterInstance* c) = nullptr;
+    int32_t (*inPuzzle)(const CharacterInstance* c) = nullptr;     // the "GizPuzzle" action
+    int32_t (*inBlockAction)(const CharacterInstance* c) = nullptr; // the "Block" action
+    int32_t (*blocks)(const CharacterInstance* c) = nullptr; // deflect bits, action flags, exemption, guard
+    int32_t (*canReturn)(const CharacterInstance* c) = nullptr;
+    int32_t (*aimedReturn)(const CharacterInstance* c) = nullptr;
+    int32_t (*shielded)(const CharacterInstance* c) = nullptr;
+    void (*shieldHit)(CharacterInstance* owner, CharacterInstance* c, int32_t damage) = nullptr;
+    int32_t (*doubleDamage)(const Bolt* bolt) = nullptr;
+    int32_t (*friends)(const CharacterInstance* owner, const CharacterInstance* c) = nullptr;
+    int32_t (*freezeExempt)(const CharacterInstance* c) = nullptr; // action flagged 0x8000
+    void (*freeze)(CharacterInstance* c, CharacterInstance* owner, const Bolt* bolt) = nullptr;
+    void (*takeHit)(CharacterInstance* owner, CharacterInstance* c, int32_t damage, uint32_t mask) = nullptr;
+    int32_t (*canDeactivate)(const CharacterInstance* c) = nullptr;
+    void (*deactivate)(CharacterInstance* c) = nullptr;
+    float (*knockBack)(const CharacterInstance* c) = nullptr; // the definition's value
+    float (*mass)(const CharacterInstance* c) = nullptr;
+    int32_t (*noKnockBack)(const CharacterInstance* c) = nullptr;
+    void (*cameraJolt)(CharacterInstance* c) = nullptr;
+};
+extern BoltHitServices gBoltHitServices;
+
+// What drawing asks of the renderer and the framework.
+struct BoltDrawServices {
+    int (*draw)(const RyHSpecial* handle, const float* matrix) = nullptr; // 1 when it drew
+    int32_t (*renderPass)() = nullptr;  // the game's render-pass counter
+    int32_t firstPass = 0;
+    int32_t secondPass = 1;
+    int32_t (*splitScreen)() = nullptr;
+    int32_t (*simpleTargeting)() = nullptr;
+    int32_t (*hold)() = nullptr; // the framework's hold state
+    // Starts the placed effect, or moves it when the handle runs; returns the handle.
+    int32_t (*startOrMove)(int32_t effect, const float* matrix, int32_t handle) = nullptr;
+    // The trace instance's position of a streaks bolt; 0 when it has none.
+    int32_t (*tracePosition)(int32_t handle, float* out) = nullptr;
+};
+extern BoltDrawServices gBoltDrawServices;
+
+// What firing asks of the shooting character and its model.
+struct BoltFireServices {
+    CharacterInstance* (*firesThrough)(CharacterInstance* c) = nullptr; // the carried character it fires through
+    int32_t (*live)(const CharacterInstance* c) = nullptr;                // the live byte
+    // Gun locator `gun` (0..3), or its alternative, when the model has one:
+    // its id and matrix; 0 when it has neither.
+    int32_t (*gunLocator)(CharacterInstance* c, int32_t gun, int32_t* id, float* matrix) = nullptr;
+    // With the item system on and a definition item: the item muzzle (1) or
+    // a held item that cannot fire (0); -1 fires from locators.
+    int32_t (*itemMuzzle)(CharacterInstance* c, float* out) = nullptr;
+    // The point to aim at and its velocity; 0 without an aim target.
+    int32_t (*aimTarget)(CharacterInstance* c, float* point, float* velocity) = nullptr;
+    int32_t (*pushAimOut)(const CharacterInstance* c) = nullptr; // a player aiming at a moving point
+    int32_t (*lockedNonPlayerDistance)(const CharacterInstance* c, float* distance) = nullptr;
+    int32_t (*leads)(const CharacterInstance* c) = nullptr;
+    int32_t (*aimMode)(const CharacterInstance* c) = nullptr;
+    int32_t (*aimYaw)(const CharacterInstance* c, uint16_t* yaw) = nullptr; // 1 when it aims by its aim yaw
+    uint16_t (*weaponTurn)(const CharacterInstance* c) = nullptr;
+    uint8_t (*inaccuracy)(const CharacterInstance* c) = nullptr;
+    int32_t (*debrisRamp)(const CharacterInstance* c) = nullptr;
+    float (*randomFloat)() = nullptr; // [0, 1)
+    void (*flash)(CharacterInstance* c, int32_t gun, int32_t effect, float time) = nullptr;
+    void (*fired)(CharacterInstance* c) = nullptr;
+    void (*clearTarget)(CharacterInstance* c) = nullptr;
+    int32_t (*boltOverride)(const CharacterInstance* c) = nullptr; // -1 none
+    int32_t (*itemBolt)(const CharacterInstance* c) = nullptr;     // -1 none
+    int32_t (*definitionBolt)(const CharacterInstance* c) = nullptr;
+    float (*spread)(const CharacterInstance* c) = nullptr;
+    float defaultFlashTime = 0.1f;
+};
+extern BoltFireServices gBoltFireServices;
+
+// Game samples the bolts play.
+constexpr int32_t kSampleBoltHit = 61;
+constexpr int32_t kSampleBoltRicochet = 62;
+constexpr int32_t kSampleBoltDeflect = 63;
+
+// The pool: 32 zero-filled slots from {cursor, end}.
+void Bolts_AllocatePool(uint8_t** cursor, uint8_t* const* end);
+// Fills the impact-effects, muzzle-position and aim hooks still null.
+void BoltHooks_InstallDefaults();
+
+Bolt* Bolt_Fire(CharacterInstance* owner, const float* start, const float* orientation, int32_t typeId,
+                uint32_t collisionMask, int32_t deflected);
+void Bolt_Launch(Bolt* slot, CharacterInstance* owner, const float* start, const float* orientation, int32_t typeId,
+                 uint32_t collisionMask, const BoltTarget* target);
+void Bolts_Reset();
+void Bolts_ClearTarget(const void* object);
+Bolt* Bolts_FindLive(int32_t typeId, const float* point, const CharacterInstance* owner, uint32_t maskLow,
+                     uint32_t maskHigh);
+Bolt* Bolts_FindThreat(CharacterInstance* character, int32_t skipPlayerBolts, int32_t mark);
+
+// Flight.
+void Bolts_Update(WorldInfo* level);
+int32_t Bolt_CastAhead(Bolt* bolt, const float* start, const float* delta, float castRadius);
+int32_t Bolt_Home(Bolt* bolt);
+void Bolt_Orientate(Bolt* bolt);
+void Bolt_End(Bolt* bolt, int32_t withCallbacks);
+void Bolt_UpdatePoints(Bolt* bolt);
+
+// Submits every live bolt's objects, keeps trails attached and ends bolts
+// that stay unseen.
+void Bolts_Draw();
+// The world matrix a bolt is drawn with this frame (stretch and translation).
+void Bolt_WorldMatrix(const Bolt* bolt, float* out, float* lengthScale);
+
+// Firing: gun mode 1 skips gun 1, 2 skips gun 0. Returns the bolts fired.
+int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32_t gunMode);
+void Character_GetMuzzlePosition(CharacterInstance* character, float* out);
+uint16_t Character_GetAimYaw(CharacterInstance* character, float* direction, const BoltType* type);
+int32_t Character_GetBoltType(CharacterInstance* character);
+float Character_RandomSpread(const CharacterInstance* character);
+
+// Collisions and impacts.
+int32_t Bolt_TestCharacter(Bolt* bolt, CharacterInstance* character, BoltPoints* points, float radius);
+int32_t Bolt_TestCharacters(Bolt* bolt, BoltPoints* points, float radius);
+int32_t Bolt_HitObject(Bolt* bolt, WorldInfo* level);
+void Bolt_Ricochet(Bolt* bolt, const float* direction, const float* normal);
+void Bolt_ImpactEffects(Bolt* bolt, BoltPoints* points, int32_t point, const float* bounce, int32_t surface);
+void Bolt_PlayHitSound(Bolt* bolt);
+// A collision point `point` (0 back, 1 middle, 2 front) overlapped the character.
+void Bolt_HitCharacter(Bolt* bolt, CharacterInstance* character, BoltPoints* points, int32_t point);
+// Pitch and yaw of a direction, and the rotation by them (pitch about X, then yaw about Y).
+void Bolt_AnglesOf(const float* direction, uint16_t* pitch, uint16_t* yaw);
+void Bolt_PitchYawMatrix(float* out, uint16_t pitch, uint16_t yaw);

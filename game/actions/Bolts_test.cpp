@@ -1,0 +1,638 @@
+#include "game/actions/Bolts.h"
+
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+RySpecial* const kModel = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
+
+struct Recorded {
+    std::vector<std::pair<CharacterInstance*, int32_t>> hits; // victim, damage
+    std::vector<int32_t> sounds;
+    std::vector<int32_t> debris;
+    std::vector<CharacterInstance*> frozen;
+    int32_t ends = 0;
+    int32_t impacts = 0;
+    int32_t lookAheadHits = 0;
+};
+Recorded* gRec = nullptr;
+
+class BoltsTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gBoltTypeTable);
+        Keep(gBoltWorldServices);
+        Keep(gBoltHitServices);
+        Keep(gBoltHooks);
+        Keep(gBolts);
+        Keep(gBoltCursor);
+        Keep(gBoltNextMute);
+        Keep(gBoltNextSpeed);
+        Keep(gBoltNextDuration);
+        Keep(gCurrentWorld);
+        gCurrentWorld = nullptr;
+        gRec = &rec;
+        pool_.assign(kBoltSlots, Bolt{});
+        gBolts = pool_.data();
+        gBoltCursor = 0;
+        gBoltHooks = BoltHooks{};
+        BoltHooks_InstallDefaults();
+        gBoltHooks.impactEffects = [](Bolt* b, BoltPoints* p, int32_t i, const float* v, int32_t s) {
+            ++gRec->impacts;
+            Bolt_ImpactEffects(b, p, i, v, s);
+        };
+        gBoltHooks.end = [](Bolt*) { ++gRec->ends; };
+        gBoltWorldServices.playSound = [](int32_t sample, const float*) {
+            gRec->sounds.push_back(sample);
+            return uint32_t(1);
+        };
+        gBoltWorldServices.startDebris = [](int32_t effect, const float*, const float*) { gRec->debris.push_back(effect); };
+        gBoltHitServices.takeHit = [](CharacterInstance*, CharacterInstance* c, int32_t damage, uint32_t) {
+            gRec->hits.push_back({c, damage});
+        };
+        gBoltHitServices.freeze = [](CharacterInstance* c, CharacterInstance*, const Bolt*) {
+            gRec->frozen.push_back(c);
+        };
+        types_.assign(4, BoltType{});
+        for (int32_t i = 0; i < 4; ++i) {
+            snprintf(types_[i].name, sizeof types_[i].name, "t%d", i);
+            types_[i].model.special = kModel;
+            types_[i].speed = 10.0f;
+            types_[i].duration = 1.0f;
+            types_[i].hitDebris[0] = 7;
+        }
+        table_ = BoltTypeTable{types_.data(), nullptr, 4};
+        gBoltTypeTable = &table_;
+        Game_FrameTime = 1.0f / 60.0f;
+        MakeScene();
+        previousWorld_ = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld_);
+        gRec = nullptr;
+        CharacterLevelTest::TearDown();
+    }
+
+    // Walls stand centred on the bolts' flight height: the engine's swept-sphere
+    // cast misses a box it passes off its centre height.
+    RigidBody* Box(float x, float y, float z, float hx, float hy, float hz)
+    {
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(hx, hy, hz, 0), KineIdentityAt(x, y, z), 0.0f);
+        b->layer = 5; // the level-geometry layers a bolt's cast keeps (its mask drops 0-4 and 8-15)
+        scene->AddEntity(b);
+        owned.push_back(b);
+        return b;
+    }
+    void RemoveBox(RigidBody* b)
+    {
+        scene->RemoveEntity(b);
+        owned.erase(std::find(owned.begin(), owned.end(), b));
+        delete b;
+    }
+
+    CharacterInstance* Character(float x, float y, float z, int8_t player = -1)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->playerIndex = player;
+        c->position[0] = x, c->position[1] = y, c->position[2] = z;
+        std::memcpy(c->centre, c->position, sizeof c->centre);
+        c->halfWidth = 0.3f;
+        c->halfHeight = 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            c->boxMin[i] = c->position[i] - (i == 1 ? 0.5f : 0.3f);
+            c->boxMax[i] = c->position[i] + (i == 1 ? 0.5f : 0.3f);
+        }
+        return c;
+    }
+
+    // Along +Z, or turned by yaw.
+    Bolt* Fire(int32_t type, float x = 0.0f, float y = 1.0f, float z = 0.0f, CharacterInstance* owner = nullptr)
+    {
+        float m[16];
+        Bolt_PitchYawMatrix(m, 0, 0);
+        const float at[3] = {x, y, z};
+        return Bolt_Fire(owner, at, m, type, 0, 0);
+    }
+
+    void Frames(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            Bolts_Update(nullptr);
+    }
+
+    Recorded rec;
+    std::vector<Bolt> pool_;
+    std::vector<BoltType> types_;
+    BoltTypeTable table_;
+    KineScene* previousWorld_ = nullptr;
+};
+
+TEST_F(BoltsTest, FiringTakesTheSlotsInTurnAndPlayerBoltsAreNeverStolen)
+{
+    Bolt* first = nullptr;
+    for (int32_t i = 0; i < 32; ++i) {
+        Bolt* b = Fire(0);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->slot, i);
+        first = first ? first : b;
+    }
+    EXPECT_EQ(Fire(0), first) << "the 33rd reuses slot 0";
+    EXPECT_EQ(rec.impacts, 1) << "the replaced bolt shows its impact, without its end hooks";
+    EXPECT_EQ(rec.ends, 0);
+
+    Bolts_Reset();
+    CharacterInstance* player = Character(0, 1, -5, 0);
+    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
+    for (int32_t i = 0; i < 32; ++i)
+        ASSERT_NE(Fire(0, 0, 1, 0, player), nullptr);
+    EXPECT_EQ(gBolts[3].flags & (kBoltNoSteal | kBoltNoOffscreenCull | kBoltFiredByPlayer0),
+              kBoltNoSteal | kBoltNoOffscreenCull | kBoltFiredByPlayer0);
+    EXPECT_EQ(Fire(0), nullptr);
+    EXPECT_EQ(Fire(99), nullptr) << "an unknown type fires nothing";
+    types_[1].model.special = nullptr;
+    Bolts_Reset();
+    EXPECT_EQ(Fire(1), nullptr) << "a type without a model fires nothing";
+}
+
+TEST_F(BoltsTest, NextLaunchValuesReplaceTheTypesOnlyTogether)
+{
+    gBoltNextSpeed = 7.0f;
+    gBoltNextDuration = 3.0f;
+    Bolt* b = Fire(0);
+    EXPECT_EQ(b->speed, 7.0f);
+    EXPECT_EQ(b->endTime, 3.0f);
+    gBoltNextDuration = 0.0f;
+    b = Fire(0);
+    EXPECT_EQ(b->speed, 10.0f);
+    EXPECT_EQ(b->endTime, 1.0f);
+    EXPECT_FLOAT_EQ(b->velocity[2], 10.0f);
+    EXPECT_FLOAT_EQ(b->direction[2], 1.0f);
+}
+
+TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
+{
+    Box(0, 1, 1.5f, 5, 2, 0.5f); // faces at z = 1.0 and 2.0
+    CharacterInstance* owner = Character(0, 0.5f, 0.0f);
+    gBoltWorldServices.size = [](const CharacterInstance*) { return 1.0f; };
+    Bolt* b = Fire(0, 0, 1, 1.05f, owner);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->state & kBoltLive, 0u);
+    EXPECT_LE(b->endTime, 0.0f);
+    EXPECT_EQ(rec.debris, std::vector<int32_t>{7});
+    EXPECT_EQ(rec.sounds, std::vector<int32_t>{kSampleBoltHit});
+
+    // A type of speed 0 ("speed 0" in the file) gets a finite impact time.
+    types_[1].speed = 0.0f;
+    b = Fire(1, 0, 1, 1.05f, owner);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(std::isfinite(b->endTime));
+    EXPECT_GE(b->endTime, 0.0f);
+}
+
+TEST_F(BoltsTest, ALookAheadHitEndsTheBoltAtTheImpactEvenWhenTheWallGoes)
+{
+    static int32_t lookAheadHits = 0;
+    lookAheadHits = 0;
+    types_[0].callbacks.lookAheadHit = [](Bolt*) { ++lookAheadHits; };
+    RigidBody* wall = Box(0, 1, 3.5f, 5, 2, 0.5f); // its face 3 units ahead
+    Bolt* b = Fire(0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->state & kBoltLive);
+    EXPECT_EQ(b->endTime, 1.0f) << "the muzzle look-ahead covers 0.2 s only";
+    Frames(13); // the look-ahead from 0.2 s on finds the wall about 0.1 s ahead
+    ASSERT_EQ(lookAheadHits, 1);
+    const float impact = b->endTime;
+    EXPECT_NEAR(impact, (3.0f - b->castRadius) / 10.0f, 0.005f);
+    RemoveBox(wall);
+    int32_t frames = 0;
+    while ((b->state & kBoltLive) && frames < 120) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(b->state & kBoltLive);
+    EXPECT_GE(b->age, impact);
+    EXPECT_LT(b->age, impact + 1.5f / 60.0f);
+    EXPECT_NEAR(b->position[2], 3.0f, 0.2f);
+    EXPECT_EQ(rec.impacts, 1);
+}
+
+TEST_F(BoltsTest, AHomingBoltWaitsForItsDelayAndFliesOnPastItsDuration)
+{
+    gBoltHooks.homingDelay = 0.15f;
+    gBoltHooks.homingTurnRate = 0.25f;
+    types_[0].flags2 |= kBolt2Homing;
+    types_[0].speed = 4.0f;
+    static BoltTarget target;
+    static float point[3] = {3.0f, 1.0f, 60.0f};
+    target = BoltTarget{point, kBoltTargetIsObject};
+    gBoltWorldServices.targetRecord = [](CharacterInstance*) { return static_cast<const BoltTarget*>(&target); };
+    gBoltWorldServices.targetPoint = [](const BoltTarget*, float* out) {
+        std::memcpy(out, point, sizeof point);
+        return int32_t(1);
+    };
+    CharacterInstance* owner = Character(0, 1, -3);
+    Bolt* b = Fire(0, 0, 1, 0, owner);
+    ASSERT_TRUE(b->flags2 & kBolt2Homing);
+    ASSERT_EQ(b->target.object, point);
+    Frames(8); // 0.133 s
+    EXPECT_EQ(b->direction[0], 0.0f);
+    Frames(3);
+    EXPECT_GT(b->direction[0], 0.0f) << "homing from 0.15 s on";
+    while ((b->state & kBoltLive) && b->age < 10.0f)
+        Frames(1);
+    EXPECT_NEAR(b->age, 1.0f + 4.0f, 1.5f / 60.0f);
+}
+
+TEST_F(BoltsTest, AFirerIsHitOnlyByPlayerDeflectBoltsAfterAQuarterSecond)
+{
+    CharacterInstance* owner = Character(0, 1, 0);
+    Bolt* b = Fire(0, 0, 1, 0, owner);
+    ASSERT_NE(b, nullptr);
+    b->age = 1.0f;
+    EXPECT_EQ(Bolt_TestCharacter(b, owner, &b->points, b->halfLength), 0);
+    types_[0].flags2 |= kBolt2PlayerDeflect;
+    b->age = 0.2f;
+    EXPECT_EQ(Bolt_TestCharacter(b, owner, &b->points, b->halfLength), 0);
+    b->age = 0.25f;
+    EXPECT_EQ(Bolt_TestCharacter(b, owner, &b->points, b->halfLength), 1);
+    ASSERT_EQ(rec.hits.size(), 1u);
+    EXPECT_EQ(rec.hits[0].first, owner);
+}
+
+TEST_F(BoltsTest, WithFriendlyFireOffAPlayersBoltPassesTheOtherPlayer)
+{
+    gBoltWorldServices.friendlyFireOff = [] { return int32_t(1); };
+    CharacterInstance* shooter = Character(0, 1, -2, 0);
+    CharacterInstance* other = Character(0, 1, 1.5f, 1);
+    CharacterInstance* behind = Character(0, 1, 3.5f);
+    Bolt* b = Fire(0, 0, 1, -1.0f, shooter);
+    for (int32_t i = 0; i < 60 && (b->state & kBoltLive); ++i)
+        Frames(1);
+    ASSERT_EQ(rec.hits.size(), 1u);
+    EXPECT_EQ(rec.hits[0].first, behind);
+    (void)other;
+}
+
+TEST_F(BoltsTest, DamageFreezeAndKnockBack)
+{
+    types_[0].damage = 5;
+    types_[1].flags |= kBoltFreeze;
+    CharacterInstance* victim = Character(0, 1, 0.2f);
+    gBoltHitServices.knockBack = [](const CharacterInstance*) { return 2.0f; };
+    static float mass = 0.5f;
+    gBoltHitServices.mass = [](const CharacterInstance*) { return mass; };
+    struct Case {
+        int32_t type;
+        bool player;
+        float mass;
+        int32_t damage; // -1 no hit taken
+        float push;
+    } cases[] = {
+        {0, false, 0.5f, 5, 2.0f},
+        {0, true, 4.0f, 1, 0.5f},
+        {1, false, 1.0f, -1, 2.0f},
+    };
+    for (const Case& k : cases) {
+        rec.hits.clear();
+        rec.frozen.clear();
+        victim->velocity[0] = victim->velocity[2] = 0.0f;
+        mass = k.mass;
+        victim->stateFlags = (victim->stateFlags & ~kCharPlayerControlled) | (k.player ? kCharPlayerControlled : 0);
+        Bolt* b = Fire(k.type);
+        ASSERT_NE(b, nullptr);
+        Bolt_HitCharacter(b, victim, &b->points, 1);
+        EXPECT_FALSE(b->state & kBoltLive);
+        if (k.damage < 0) {
+            EXPECT_TRUE(rec.hits.empty());
+            EXPECT_EQ(rec.frozen.size(), 1u);
+        } else {
+            ASSERT_EQ(rec.hits.size(), 1u);
+            EXPECT_EQ(rec.hits[0].second, k.damage);
+        }
+        EXPECT_FLOAT_EQ(victim->velocity[2], k.push) << "mass " << k.mass;
+        EXPECT_EQ(victim->lastBoltType, k.type);
+    }
+}
+
+TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
+{
+    static uint32_t surfaceFlags = kSurfaceBounce;
+    static uint32_t random = 0;
+    gBoltWorldServices.surfaceFlags = [](int32_t) { return surfaceFlags; };
+    gBoltWorldServices.random = [] { return random; };
+    auto bounceOnce = [&](float* out) {
+        Bolts_Reset();
+        Bolt* b = Fire(0);
+        b->hitSurface = 3;
+        const float d[3] = {0.6f, 0.0f, 0.8f}, n[3] = {0.0f, 0.0f, -1.0f};
+        Bolt_Ricochet(b, d, n);
+        Bolt* copy = &gBolts[1];
+        ASSERT_TRUE(copy->state & kBoltLive);
+        EXPECT_TRUE(copy->flags & kBoltDeflectedCopy);
+        EXPECT_EQ(copy->owner, nullptr);
+        std::memcpy(out, copy->direction, sizeof(float) * 3);
+    };
+    float r[3];
+    bounceOnce(r);
+    EXPECT_NEAR(r[0], 0.6f, 1e-3f);
+    EXPECT_NEAR(r[1], 0.0f, 1e-3f);
+    EXPECT_NEAR(r[2], -0.8f, 1e-3f);
+    surfaceFlags = kSurfaceRicochet;
+    for (uint32_t value : {0u, 65535u}) {
+        random = value;
+        bounceOnce(r);
+        const float cosine = r[0] * 0.6f + r[2] * -0.8f;
+        EXPECT_LT(cosine, std::cos(20.0f * 3.14159265f / 180.0f));
+        EXPECT_GT(cosine, std::cos(45.0f * 3.14159265f / 180.0f)) << "about 30 degrees off in yaw and pitch";
+    }
+}
+
+TEST_F(BoltsTest, RampedMovingDebrisStartsLateAndReachesTheFullRate)
+{
+    static std::vector<std::pair<float, int32_t>> emitted;
+    emitted.clear();
+    static Bolt* watched = nullptr;
+    gBoltWorldServices.emitDebris = [](int32_t, int32_t count, const float*, const float*, float, int32_t) {
+        emitted.push_back({watched->age, count});
+    };
+    types_[0].movingDebris[0] = 3;
+    types_[0].movingDebrisRate[0] = 10;
+    watched = Fire(0);
+    watched->flags2 |= kBolt2DebrisRamp;
+    Frames(30);
+    ASSERT_FALSE(emitted.empty());
+    EXPECT_GE(emitted.front().first, 0.1f);
+    for (const auto& [age, count] : emitted) {
+        if (age < 0.3f)
+            EXPECT_EQ(count, int32_t(10 * (age - 0.1f) / 0.2f)) << age;
+        else
+            EXPECT_EQ(count, 10) << age;
+    }
+}
+
+TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurface)
+{
+    static int32_t gizmoAnswer = 1;
+    gBoltWorldServices.gizmoBoltHit = [](Bolt*, WorldInfo*) { return gizmoAnswer; };
+    gBoltWorldServices.surfaceFlags = [](int32_t s) { return s == 4 ? kSurfaceRicochet : 0u; };
+    Bolt* b = Fire(0);
+    b->collisionMask |= 0x800;
+    b->hitSurface = 4;
+    b->hitNormal[2] = -1.0f;
+    EXPECT_EQ(Bolt_HitObject(b, nullptr), 1);
+    EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a gizmo took it: no ricochet";
+    gizmoAnswer = 0;
+    rec.sounds.clear();
+    EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
+    EXPECT_TRUE(gBolts[1].state & kBoltLive);
+    EXPECT_EQ(rec.sounds, (std::vector<int32_t>{kSampleBoltHit, kSampleBoltRicochet}));
+    types_[0].flags |= kBoltNoDeflect;
+    Bolts_Reset();
+    b = Fire(0);
+    b->hitSurface = 4;
+    EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
+    EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a no_deflect type stops";
+}
+
+TEST_F(BoltsTest, FindLiveAndThreats)
+{
+    types_[2].flags = kBoltFreeze;
+    types_[3].flags = 0;
+    types_[3].flags2 = 0;
+    types_[0].flags2 = kBolt2Torpedo;
+    Fire(0, 0, 1, 0);
+    Fire(2, 0, 1, 5);
+    Fire(3, 0, 1, 9);
+    EXPECT_EQ(Bolts_FindLive(-1, nullptr, nullptr, 0, 0), &gBolts[0]);
+    EXPECT_EQ(Bolts_FindLive(2, nullptr, nullptr, 0, 0), &gBolts[1]);
+    const float near9[3] = {0, 1, 8};
+    EXPECT_EQ(Bolts_FindLive(-1, near9, nullptr, 0, 0), &gBolts[2]);
+    EXPECT_EQ(Bolts_FindLive(-1, nullptr, nullptr, kBoltFreeze, 0), &gBolts[1]);
+    const float far[3] = {0, 1, 5000};
+    EXPECT_EQ(Bolts_FindLive(-1, far, nullptr, 0, 0), nullptr);
+    EXPECT_EQ(Bolts_FindLive(-1, nullptr, nullptr, 0, kBolt2Torpedo), &gBolts[0]);
+    EXPECT_EQ(Bolts_FindLive(0, nullptr, nullptr, kBoltFreeze, 0), nullptr);
+    EXPECT_EQ(Bolts_FindLive(3, nullptr, nullptr, kBoltFreeze, 0), &gBolts[2]) << "a type without flags qualifies";
+
+    CharacterInstance* c = Character(0, 1, 3);
+    EXPECT_EQ(Bolts_FindThreat(c, 0, 1), &gBolts[0]);
+    EXPECT_TRUE(c->stateFlags & 0x8000);
+    CharacterInstance* aside = Character(2, 1, 3);
+    EXPECT_EQ(Bolts_FindThreat(aside, 0, 0), nullptr);
+
+    static int marker;
+    gBolts[1].target = BoltTarget{&marker, kBoltTargetIsObject | kBoltTargetSet};
+    gBolts[1].flags2 |= kBolt2Homing;
+    Bolts_ClearTarget(&marker);
+    EXPECT_EQ(gBolts[1].target.object, nullptr);
+    EXPECT_FALSE(gBolts[1].flags2 & kBolt2Homing);
+}
+
+} // namespace
+
+namespace {
+
+class BoltDrawTest : public BoltsTest {
+protected:
+    void SetUp() override
+    {
+        BoltsTest::SetUp();
+        Keep(gBoltDrawServices);
+        gBoltDrawServices = BoltDrawServices{};
+        gBoltDrawServices.draw = [](const RyHSpecial*, const float* m) {
+            // "Seen" while in front of the camera at z < 5.
+            return int(m[14] < 5.0f);
+        };
+    }
+};
+
+TEST_F(BoltDrawTest, ASeenBoltLeavingTheViewEndsOneSecondLaterWithoutItsEndCallback)
+{
+    static int32_t endCallbacks = 0;
+    endCallbacks = 0;
+    types_[0].callbacks.end = [](Bolt*) { ++endCallbacks; };
+    types_[0].duration = 10.0f;
+    types_[0].speed = 30.0f;
+    Bolt* b = Fire(0);
+    int32_t frames = 0;
+    while ((b->state & kBoltLive) && frames < 600) {
+        Bolts_Draw();
+        Bolts_Update(nullptr);
+        ++frames;
+    }
+    ASSERT_FALSE(b->state & kBoltLive);
+    EXPECT_TRUE(b->state & kBoltSeen);
+    // Out of view from z = 5 on (1/6 s at 30 units a second), then 1.0 s more.
+    EXPECT_NEAR(b->age, 5.0f / 30.0f + 1.0f, 3.0f / 60.0f);
+    EXPECT_EQ(endCallbacks, 0);
+    EXPECT_EQ(rec.impacts, 0);
+
+    // One never seen lives its normal life.
+    gBoltDrawServices.draw = [](const RyHSpecial*, const float*) { return 0; };
+    types_[0].duration = 2.0f;
+    b = Fire(0);
+    for (frames = 0; (b->state & kBoltLive) && frames < 600; ++frames) {
+        Bolts_Draw();
+        Bolts_Update(nullptr);
+    }
+    EXPECT_NEAR(b->age, 2.0f, 1.5f / 60.0f);
+    EXPECT_EQ(endCallbacks, 1);
+}
+
+TEST_F(BoltDrawTest, TheModelStretchesOverTheScaleTime)
+{
+    types_[0].scale = 2.0f;
+    types_[0].scaleTime = 0.1f;
+    Bolt* b = Fire(0);
+    float m[16], sy;
+    b->age = 0.05f;
+    Bolt_WorldMatrix(b, m, &sy);
+    EXPECT_FLOAT_EQ(sy, 1.0f);
+    EXPECT_NEAR(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]), 2.0f, 1e-5f) << "full width from the start";
+    EXPECT_NEAR(std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]), 1.0f, 1e-5f);
+    b->age = 0.2f;
+    Bolt_WorldMatrix(b, m, &sy);
+    EXPECT_NEAR(std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]), 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(m[13], 1.0f);
+}
+
+class BoltFireTest : public BoltsTest {
+protected:
+    void SetUp() override
+    {
+        BoltsTest::SetUp();
+        Keep(gBoltFireServices);
+        gBoltFireServices = BoltFireServices{};
+        gBoltFireServices.gunLocator = [](CharacterInstance* c, int32_t gun, int32_t* id, float* m) {
+            if (gun >= gunCount)
+                return int32_t(0);
+            *id = gun == 3 && sharedLocator ? 2 : gun;
+            Bolt_PitchYawMatrix(m, 0, 0);
+            m[12] = c->position[0] + 0.2f * float(gun) - 0.3f, m[13] = c->position[1] + 1.0f,
+            m[14] = c->position[2] + 0.4f;
+            return int32_t(1);
+        };
+    }
+    static inline int32_t gunCount = 2;
+    static inline bool sharedLocator = false;
+};
+
+TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
+{
+    types_[0].shootSound = 44;
+    CharacterInstance* c = Character(0, 0, 0);
+    c->boxMax[1] = 2.0f;
+    gunCount = 2;
+    EXPECT_EQ(Character_ShootBolts(c, 0, 0), 2);
+    EXPECT_TRUE(gBolts[0].state & kBoltLive);
+    EXPECT_TRUE(gBolts[1].state & kBoltLive);
+    EXPECT_FLOAT_EQ(gBolts[0].position[0], -0.3f);
+    EXPECT_FLOAT_EQ(gBolts[1].position[0], -0.1f);
+    EXPECT_EQ(rec.sounds, std::vector<int32_t>{44});
+
+    Bolts_Reset();
+    gunCount = 0;
+    EXPECT_EQ(Character_ShootBolts(c, 0, 0), 1) << "no locators: one bolt from the muzzle";
+    EXPECT_FLOAT_EQ(gBolts[0].position[1], 1.0f);
+
+    struct Case {
+        int32_t mode;
+        bool shared;
+        std::vector<float> xs;
+    } cases[] = {
+        {1, false, {-0.3f, 0.1f, 0.3f}},
+        {2, false, {-0.1f, 0.1f, 0.3f}},
+        {0, true, {-0.3f, -0.1f, 0.1f}},
+    };
+    gunCount = 4;
+    for (const Case& k : cases) {
+        Bolts_Reset();
+        sharedLocator = k.shared;
+        ASSERT_EQ(Character_ShootBolts(c, 0, k.mode), int32_t(k.xs.size())) << "mode " << k.mode;
+        for (size_t i = 0; i < k.xs.size(); ++i)
+            EXPECT_NEAR(gBolts[i].position[0], k.xs[i], 1e-5f);
+    }
+    sharedLocator = false;
+}
+
+TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
+{
+    types_[0].speed = 10.0f;
+    types_[0].duration = 2.0f;
+    CharacterInstance* c = Character(0, 0, 0);
+    gunCount = 2;
+    gBoltFireServices.aimTarget = [](CharacterInstance* ch, float* point, float* velocity) {
+        point[0] = ch->position[0] - 0.2f, point[1] = ch->position[1] + 1.0f, point[2] = ch->position[2] + 5.4f;
+        velocity[0] = velocity[1] = velocity[2] = 0.0f;
+        return int32_t(1);
+    };
+    gBoltWorldServices.size = [](const CharacterInstance*) { return 0.0f; };
+    gBoltHooks.muzzlePosition = [](CharacterInstance* ch, float* out) {
+        out[0] = ch->position[0] - 0.2f, out[1] = ch->position[1] + 1.0f, out[2] = ch->position[2] + 0.4f;
+    };
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 2);
+    EXPECT_FLOAT_EQ(gBolts[0].endTime, 0.5f);
+    EXPECT_FLOAT_EQ(gBolts[1].endTime, 0.5f);
+    EXPECT_GT(gBolts[0].direction[0], 0.0f) << "each gun aims at the point";
+    EXPECT_LT(gBolts[1].direction[0], 0.0f);
+    int32_t frames = 0;
+    while ((gBolts[0].state & kBoltLive) && frames < 200) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(gBolts[0].age, 0.5f, 1.5f / 60.0f);
+}
+
+// Firing in a real physics scene: a wall ends the first bolt at its impact
+// time; a character standing in front takes the second.
+TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
+{
+    types_[0].damage = 3;
+    types_[0].duration = 5.0f;
+    gunCount = 0;
+    CharacterInstance* shooter = Character(0, 0, 0);
+    shooter->boxMax[1] = 2.0f;
+    gBoltWorldServices.size = [](const CharacterInstance*) { return 0.1f; };
+    Box(0, 1, 6.5f, 5, 2, 0.5f); // a wall 6 units ahead
+    ASSERT_EQ(Character_ShootBolts(shooter, 0, 0), 1);
+    Bolt* b = &gBolts[0];
+    int32_t frames = 0;
+    float scheduled = 1.0e9f;
+    while ((b->state & kBoltLive) && frames < 400) {
+        Frames(1);
+        ++frames;
+        if (b->endTime < scheduled)
+            scheduled = b->endTime;
+    }
+    EXPECT_NEAR(scheduled, (6.0f - b->castRadius) / 10.0f, 0.02f);
+    EXPECT_NEAR(b->age, scheduled, 1.5f / 60.0f);
+    EXPECT_EQ(rec.impacts, 1);
+    EXPECT_NEAR(b->position[2], 6.0f, 0.2f);
+    EXPECT_TRUE(rec.hits.empty());
+
+    shooter->yaw = 16384; // facing +X
+    CharacterInstance* target = Character(3, 1, 0);
+    ASSERT_EQ(Character_ShootBolts(shooter, 0, 0), 1);
+    for (frames = 0; (gBolts[1].state & kBoltLive) && frames < 120; ++frames)
+        Frames(1);
+    ASSERT_EQ(rec.hits.size(), 1u);
+    EXPECT_EQ(rec.hits[0].first, target);
+    EXPECT_EQ(rec.hits[0].second, 3);
+    EXPECT_EQ(target->lastBoltType, 0);
+    EXPECT_LT(gBolts[1].age, 0.4f);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "game/actions/Defence.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/BoltSupport.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+
+DefenceServices gDefenceServices;
+
+namespace {
+
+using bolt::Ask;
+
+constexpr uint32_t kMarkThreatSeen = 1u << 22;
+
+int16_t ActionId(const CharacterInstance* c) { return c->typeBlock.action.id; }
+float& ActionTimer(CharacterInstance* c) { return c->typeBlock.action.remaining; }
+
+bool HasBlockAnims(const CharacterInstance* c, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (c->blockAnims[i] >= 0)
+            return true;
+    return false;
+}
+
+bool AnyThreat(const CharacterInstance* c)
+{
+    return c->threatBolt || c->threatAttacker || c->threatPuncher || c->threatThrower || c->threatPart;
+}
+
+// The first other character the test picks out.
+CharacterInstance* FirstThreat(CharacterInstance* c, int32_t (*test)(const CharacterInstance*, const CharacterInstance*))
+{
+    if (!test || !gBoltWorldServices.character)
+        return nullptr;
+    for (int32_t i = 0;; ++i) {
+        CharacterInstance* other = gBoltWorldServices.character(i);
+        if (!other)
+            return nullptr;
+        if (other != c && bolt::Present(other) && test(other, c))
+            return other;
+    }
+}
+
+void Watch(CharacterInstance* c)
+{
+    const DefenceServices& s = gDefenceServices;
+    const uint16_t abilities = c->defenceAbilities;
+    const bool deactivated = ActionId(c) == kActionDeactivated;
+    const bool firstThree = HasBlockAnims(c, 3);
+
+    c->threatBolt = nullptr;
+    if (!deactivated && HasBlockAnims(c, 6))
+        if (Bolt* b = Bolts_FindThreat(c, 0, 0); b && !(b->type->flags & 1u) &&
+                                                  ((abilities & kDefenceAnyBolt) || Ask(s.deflectingItem, static_cast<const CharacterInstance*>(c))))
+            c->threatBolt = b;
+    c->threatAttacker = !deactivated && (abilities & kDefenceCombo) && firstThree ? FirstThreat(c, s.comboThreat) : nullptr;
+    c->threatPuncher = (abilities & kDefencePunch) && firstThree ? FirstThreat(c, s.punchThreat) : nullptr;
+    c->threatThrower = (abilities & kDefenceThrown) && firstThree ? FirstThreat(c, s.throwThreat) : nullptr;
+    c->threatWord3 = 0;
+    c->threatPart = nullptr;
+    if (!c->threatBolt && !c->threatAttacker && (abilities & kDefenceParts) && firstThree && s.incomingPart)
+        c->threatPart = s.incomingPart(c);
+}
+
+void RunBlock(CharacterInstance* c, int32_t attackPressed, int32_t attackHeld, int32_t jumpPressed)
+{
+    const DefenceServices& s = gDefenceServices;
+    if (c->blockedThreat && jumpPressed && s.comboJump && s.comboJump(c))
+        return;
+    float& timer = ActionTimer(c);
+    if (c->blockReady) {
+        const bool player = Ask(s.playerControlled, static_cast<const CharacterInstance*>(c)) != 0;
+        if (((player && attackPressed && AnyThreat(c)) || (!player && (c->threatAttacker || c->threatThrower))) &&
+            s.startBlock && s.startBlock(c))
+            return;
+        if (attackHeld && c->threatBolt) {
+            timer = 0.2f;
+            return;
+        }
+        timer -= Game_FrameTime;
+        if (timer <= 0.0f) {
+            if (!attackHeld) {
+                if (s.endAction)
+                    s.endAction(c);
+            } else if (s.startHold)
+                s.startHold(c);
+        }
+        return;
+    }
+    if (c->blockedThreat && c->blockHitIndex) {
+        if (!Ask(s.stillOnHit, static_cast<const CharacterInstance*>(c)))
+            c->blockHitIndex = 0;
+        return;
+    }
+    timer -= Game_FrameTime;
+    if (timer <= 0.0f) {
+        c->blockReady = 1;
+        timer = 0.2f;
+    }
+}
+
+void StartBlock(CharacterInstance* c, int32_t attackPressed, int32_t itemBlocks)
+{
+    const DefenceServices& s = gDefenceServices;
+    if (c->blockCooldown > 0.0f) {
+        c->blockCooldown -= Game_FrameTime;
+        return;
+    }
+    const bool player = Ask(s.playerControlled, static_cast<const CharacterInstance*>(c)) != 0;
+    if (itemBlocks) {
+        if (player ? !attackPressed
+                   : !attackPressed && !Ask(s.recovering, static_cast<const CharacterInstance*>(c)) && !c->defenceAbilities)
+            return;
+    } else if (player || !c->defenceAbilities)
+        return;
+    if (!c->onGround || (ActionType_Get(ActionId(c))->flags & 32u) || !AnyThreat(c))
+        return;
+    if (s.startBlock)
+        s.startBlock(c);
+}
+
+} // namespace
+
+void CharAction_DefenceUpdate(CharacterInstance* c, int32_t attackPressed, int32_t attackHeld, int32_t jumpPressed,
+                              int32_t itemBlocks)
+{
+    if (!c)
+        return;
+    const DefenceServices& s = gDefenceServices;
+    const bool slotless = !Ask(s.hasPlayerSlot, static_cast<const CharacterInstance*>(c));
+    const bool watches = Ask(s.watches, static_cast<const CharacterInstance*>(c)) != 0;
+    if (watches || (slotless && c->defenceAbilities)) {
+        if (!watches && s.takeOutBestItem)
+            s.takeOutBestItem(c);
+        Watch(c);
+        uint32_t* marks = s.marks2 ? s.marks2(c) : nullptr;
+        if (marks && !(*marks & kMarkThreatSeen) && (c->threatBolt || c->threatAttacker || c->threatPart) &&
+            ActionId(c) == -1) {
+            *marks |= kMarkThreatSeen;
+            StartBlock(c, attackPressed, itemBlocks);
+            return;
+        }
+    }
+    if (ActionId(c) == kActionBlock)
+        RunBlock(c, attackPressed, attackHeld, jumpPressed);
+    else
+        StartBlock(c, attackPressed, itemBlocks);
+}
+
+uint32_t CharAction_BlockMove(CharacterInstance* c, uint16_t stickYaw, GamePadState* pad, float stickAmount, float*)
+{
+    const DefenceServices& s = gDefenceServices;
+    c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
+    if (c->threatBolt && stickAmount > 0.0f && !(pad && Ask(s.padNoMove, static_cast<const GamePadState*>(pad))) &&
+        (ActionId(c) == kActionHold || !c->blockReady)) {
+        const float speed = Ask(s.maxSpeed, static_cast<const CharacterInstance*>(c));
+        c->desiredVelocity[0] = Angle_Sin16(stickYaw) * speed;
+        c->desiredVelocity[2] = Angle_Cos16(stickYaw) * speed;
+    }
+    return kActionHandled;
+}

@@ -1,0 +1,214 @@
+#include "game/actions/Defence.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<CharacterInstance*>* gList = nullptr;
+int32_t gBlocksStarted = 0;
+
+class DefenceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedDefence_ = gDefenceServices;
+        savedWorld_ = gBoltWorldServices;
+        savedBolts_ = gBolts;
+        savedTable_ = gBoltTypeTable;
+        savedHooks_ = gBoltHooks;
+        savedActions_ = gActionTypes;
+        savedActionCount_ = gActionTypeCount;
+        savedFixed_ = gFixedActions;
+        ActionTypes_Install();
+        gDefenceServices = DefenceServices{};
+        gBoltHooks = BoltHooks{};
+        gList = &list;
+        gBlocksStarted = 0;
+        gBoltWorldServices.character = [](int32_t i) {
+            return i < int32_t(gList->size()) ? (*gList)[i] : nullptr;
+        };
+        gDefenceServices.startBlock = [](CharacterInstance*) {
+            ++gBlocksStarted;
+            return int32_t(1);
+        };
+        gDefenceServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
+        pool.assign(kBoltSlots, Bolt{});
+        gBolts = pool.data();
+        types.assign(2, BoltType{});
+        for (BoltType& t : types) {
+            t.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
+            t.speed = 10.0f;
+        }
+        types[1].flags = 1; // unblockable
+        table = BoltTypeTable{types.data(), nullptr, 2};
+        gBoltTypeTable = &table;
+        Game_FrameTime = 1.0f / 60.0f;
+        c = Make(0, 1, 3);
+        c->defenceAbilities = kDefenceAnyBolt;
+        c->blockAnims[4] = 12;
+        c->onGround = 1;
+        c->typeBlock.action.id = -1;
+    }
+    void TearDown() override
+    {
+        gDefenceServices = savedDefence_;
+        gBoltWorldServices = savedWorld_;
+        gBolts = savedBolts_;
+        gBoltTypeTable = savedTable_;
+        gBoltHooks = savedHooks_;
+        gActionTypes = savedActions_;
+        gActionTypeCount = savedActionCount_;
+        gFixedActions = savedFixed_;
+        gList = nullptr;
+    }
+    CharacterInstance* Make(float x, float y, float z)
+    {
+        owned.push_back(std::make_unique<CharacterInstance>());
+        CharacterInstance* ch = owned.back().get();
+        ch->stateFlags = 3;
+        ch->playerIndex = -1;
+        ch->position[0] = x, ch->position[1] = y, ch->position[2] = z;
+        ch->halfWidth = 0.3f;
+        ch->halfHeight = 0.5f;
+        list.push_back(ch);
+        return ch;
+    }
+    Bolt* FireAt(int32_t type)
+    {
+        float m[16];
+        Bolt_PitchYawMatrix(m, 0, 0);
+        const float at[3] = {0, 1, 0};
+        return Bolt_Fire(nullptr, at, m, type, 0, 0);
+    }
+
+    std::vector<std::unique_ptr<CharacterInstance>> owned;
+    std::vector<CharacterInstance*> list;
+    std::vector<Bolt> pool;
+    std::vector<BoltType> types;
+    BoltTypeTable table;
+    CharacterInstance* c = nullptr;
+
+private:
+    DefenceServices savedDefence_;
+    BoltWorldServices savedWorld_;
+    Bolt* savedBolts_ = nullptr;
+    BoltTypeTable* savedTable_ = nullptr;
+    BoltHooks savedHooks_;
+    ActionType* savedActions_ = nullptr;
+    int32_t savedActionCount_ = 0;
+    FixedActionIds savedFixed_;
+};
+
+TEST_F(DefenceTest, AnAIWithAbilitiesBlocksAnIncomingBoltByItself)
+{
+    Bolt* b = FireAt(0);
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_EQ(c->threatBolt, b);
+    EXPECT_EQ(gBlocksStarted, 1);
+}
+
+TEST_F(DefenceTest, WithoutBlockAnimationsThereIsNoThreatAndNoBlock)
+{
+    c->blockAnims[4] = -1;
+    FireAt(0);
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_EQ(c->threatBolt, nullptr);
+    EXPECT_EQ(gBlocksStarted, 0);
+}
+
+TEST_F(DefenceTest, AnUnblockableBoltIsIgnoredEvenWithTheAnyBoltAbility)
+{
+    FireAt(1);
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_EQ(c->threatBolt, nullptr);
+    EXPECT_EQ(gBlocksStarted, 0);
+    // Without the ability only a deflecting item counts.
+    Bolts_Reset();
+    c->defenceAbilities = kDefencePunch;
+    FireAt(0);
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_EQ(c->threatBolt, nullptr);
+    gDefenceServices.deflectingItem = [](const CharacterInstance*) { return int32_t(1); };
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_NE(c->threatBolt, nullptr);
+}
+
+TEST_F(DefenceTest, APlayerWithABlockingItemBlocksOnlyOnAPress)
+{
+    c->playerIndex = 0;
+    c->defenceAbilities = 0;
+    gDefenceServices.watches = [](const CharacterInstance*) { return int32_t(1); };
+    gDefenceServices.deflectingItem = [](const CharacterInstance*) { return int32_t(1); };
+    FireAt(0);
+    CharAction_DefenceUpdate(c, 0, 0, 0, 1);
+    EXPECT_NE(c->threatBolt, nullptr);
+    EXPECT_EQ(gBlocksStarted, 0);
+    CharAction_DefenceUpdate(c, 1, 1, 0, 1);
+    EXPECT_EQ(gBlocksStarted, 1);
+    CharAction_DefenceUpdate(c, 1, 1, 0, 0);
+    EXPECT_EQ(gBlocksStarted, 1) << "without the item rule a player never blocks here";
+}
+
+TEST_F(DefenceTest, BlockMoveStepsAlongTheStickOnlyAgainstABolt)
+{
+    gDefenceServices.maxSpeed = [](const CharacterInstance*) { return 4.0f; };
+    c->typeBlock.action.id = kActionBlock;
+    c->desiredVelocity[0] = c->desiredVelocity[2] = 9.0f;
+    EXPECT_EQ(CharAction_BlockMove(c, 16384, nullptr, 1.0f, nullptr), kActionHandled);
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f);
+    EXPECT_EQ(c->desiredVelocity[2], 0.0f);
+    c->threatBolt = FireAt(0);
+    CharAction_BlockMove(c, 16384, nullptr, 1.0f, nullptr);
+    EXPECT_NEAR(c->desiredVelocity[0], 4.0f, 1e-3f);
+    EXPECT_NEAR(c->desiredVelocity[2], 0.0f, 1e-3f);
+    c->blockReady = 1;
+    CharAction_BlockMove(c, 16384, nullptr, 1.0f, nullptr);
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f) << "a ready block stands; a hold steps";
+    c->typeBlock.action.id = kActionHold;
+    CharAction_BlockMove(c, 0, nullptr, 1.0f, nullptr);
+    EXPECT_NEAR(c->desiredVelocity[2], 4.0f, 1e-3f);
+    EXPECT_EQ(ActionType_Get(kActionBlock)->handler, &CharAction_BlockMove);
+    EXPECT_EQ(ActionType_Get(kActionHold)->handler, &CharAction_BlockMove);
+}
+
+TEST_F(DefenceTest, TheBlockBecomesReadyThenHoldsWhileAttackIsHeldAgainstABolt)
+{
+    static int32_t ended = 0, held = 0;
+    ended = held = 0;
+    gDefenceServices.endAction = [](CharacterInstance* ch) {
+        ch->typeBlock.action.id = -1;
+        ++ended;
+    };
+    gDefenceServices.startHold = [](CharacterInstance*) { ++held; };
+    c->typeBlock.action.id = kActionBlock;
+    c->typeBlock.action.remaining = 0.04f;
+    c->defenceAbilities = 0; // no watching: only the Block step runs
+    for (int i = 0; i < 3; ++i)
+        CharAction_DefenceUpdate(c, 0, 1, 0, 0);
+    EXPECT_EQ(c->blockReady, 1);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 0.2f);
+    c->threatBolt = FireAt(0);
+    for (int i = 0; i < 30; ++i)
+        CharAction_DefenceUpdate(c, 0, 1, 0, 0);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.remaining, 0.2f) << "renewed while the bolt is there";
+    c->threatBolt = nullptr;
+    for (int i = 0; i < 13; ++i)
+        CharAction_DefenceUpdate(c, 0, 1, 0, 0);
+    EXPECT_GE(held, 1);
+    EXPECT_EQ(ended, 0);
+    c->typeBlock.action.remaining = 0.01f;
+    CharAction_DefenceUpdate(c, 0, 0, 0, 0);
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace
