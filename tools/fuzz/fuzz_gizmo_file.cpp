@@ -4,8 +4,7 @@
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
 // switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, and the
-// timers and
-// random gizmos that read nothing).
+// timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
