@@ -120,6 +120,8 @@ struct GameFrameworkOptions {
     // the GUI thing takes part in the passes; eighth: the sound thing exists;
     // twelfth: the effects data is loaded.
     uint8_t flags12[12] = {0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 0};
+    // The ambient colour of placed-effect specials lit with a fixed ambient.
+    float ambientColour[3] = {0.5f, 0.5f, 0.5f};
     uint8_t movieGrabber = 0;
     uint8_t secondCaptureMode = 0;
     uint8_t motionBlurCapture = 0;
