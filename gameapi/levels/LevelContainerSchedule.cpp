@@ -1,6 +1,7 @@
 #include "gameapi/levels/LevelContainerSchedule.h"
 
 #include "gameapi/ai/AIData.h"
+#include "gameapi/effects/objects/DecalManager.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/lights/EffectsManagerT.h"
@@ -211,6 +212,10 @@ void LevelContainer_DestroyThings(LevelContainer* container)
             container->aiManager = nullptr;
         if (thing == static_cast<BaseThing*>(container->effectsManager))
             container->effectsManager = nullptr;
+        if (thing == static_cast<BaseThing*>(container->vfxThing))
+            container->vfxThing = nullptr;
+        if (thing == static_cast<BaseThing*>(container->decalManager))
+            container->decalManager = nullptr;
         delete thing;
         thing = next;
     }
@@ -302,6 +307,8 @@ void LevelContainer::CreateSystems(void*, LevelContainer* container)
             Enter(manager, container, vfx, 35, {{0, 1675}, {7, 4050}});
             VfxThing_Restart(vfx);
         }
+        if (auto* decals = new DecalManager(container))
+            Enter(manager, container, decals, 22, {{0, 1350}});
     }
     if (auto* effects = new EffectsManagerT) {
         effects->thingFlags = kThingNoProcess | kThingNoRender;

@@ -1,6 +1,9 @@
 // Placed effects over the effect data file: saving and binding, instances
 // firing their elements by time, owned and parented instances, beams, a
 // level's placed groups driven by the container's level events.
+#include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharInstTracking.h"
+#include "gameapi/effects/objects/CharTriggerVfx.h"
 #include "gameapi/effects/objects/VfxBeams.h"
 #include "gameapi/effects/objects/VfxDraw.h"
 #include "gameapi/effects/objects/VfxInstances.h"
@@ -8,6 +11,7 @@
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -339,6 +343,56 @@ TEST_F(VfxTest, PlacedGroupsFollowTheLevelEvents)
     thing_->HandleEvent(kEventContainerUnloading, &unload);
     EXPECT_EQ(thing_->placedGroupId, -1);
     EXPECT_EQ(Set().placedGroups.count, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The character system's effect operations reach the container's thing.
+TEST_F(VfxTest, CharacterTriggerServicesUseTheContainersThing)
+{
+    Load("Begin Puff\nWaitUntil 1\nSFX boom 1\nEnd\n");
+    const CharSysEffectServices* saved = &CharSys_EffectServices();
+    CharTriggerVfx_InstallServices();
+    const CharSysEffectServices& fx = CharSys_EffectServices();
+    void* set = fx.effectSet(&container_);
+    ASSERT_EQ(set, thing_);
+    const auto m = At(2.0f);
+    const int32_t id = fx.startEffect(set, 0, m.data());
+    ASSERT_GE(id, 0);
+    uint32_t* flags = fx.instanceFlags(set, id);
+    ASSERT_NE(flags, nullptr);
+    EXPECT_TRUE(*flags & kVfxRunning);
+    EXPECT_FLOAT_EQ(fx.instanceMatrix(set, id)[12], 2.0f);
+    fx.releaseInstance(set, id);
+    EXPECT_EQ(fx.instanceFlags(set, id), nullptr);
+    CharSys_SetEffectServices(saved);
+    CharSys_SetEffectNames(nullptr);
+}
+
+// The container's framework things, made in their order.
+TEST(LevelContainerSystems, CreatedInOrder)
+{
+    LevelContainer container("Level", nullptr);
+    LevelContainer::CreateSystems(nullptr, &container);
+    std::vector<std::string> names;
+    for (BaseThing* t = container.things.First(); t; t = CSListHeader<BaseThing>::Next(t))
+        names.push_back(t->GetName());
+    ASSERT_GE(names.size(), 5u);
+    const std::vector<std::string> first(names.begin(), names.begin() + 5);
+    EXPECT_EQ(first[1], "AI Manager");
+    EXPECT_EQ(first[2], "VfxThing");
+    EXPECT_EQ(first[3], "DecalManager");
+    EXPECT_EQ(first[4], "EffectsManager");
+    ASSERT_NE(container.vfxThing, nullptr);
+    ASSERT_NE(container.vfxThing->set, nullptr);
+    EXPECT_FLOAT_EQ(container.vfxThing->set->cullDistanceSq, 900.0f);
+    EXPECT_EQ(container.vfxThing->placedGroupId, -1);
+    LevelContainer_DestroyThings(&container);
+    EXPECT_EQ(container.vfxThing, nullptr);
+    EXPECT_EQ(container.aiManager, nullptr);
+    EXPECT_EQ(container.decalManager, nullptr);
 }
 
 } // namespace
