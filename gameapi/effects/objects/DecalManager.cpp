@@ -136,8 +136,6 @@ void DecalManager_DrawGroup(DecalGroup* g, float a)
     g->colours[g->refreshCursor % count] = (alpha << 24) | 0x7F7F7Fu;
     g->refreshCursor = uint16_t((g->refreshCursor + 1) % count);
     for (uint16_t i = 0; i < count; ++i) {
-        if (RyPrimReserve(3, 0))
-            break;
         const uint32_t c = g->colours[i];
         const uint32_t stored = RyPrimColour(c, g_PrimContext[0].halveColours);
         const uint8_t second = uint8_t(std::min(2u * (c >> 24), 255u));

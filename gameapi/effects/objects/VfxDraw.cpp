@@ -279,8 +279,6 @@ void DrawQuad(Beam* beam, float u0, float u1, float quad[4][4], float s0, float 
         RyPrimBegin(0, kBeamVertexFormat, d.resolvedPart, nullptr, 0, 0, 0, nullptr);
         gQuadBatch = &d;
     }
-    if (RyPrimReserve(6, 0))
-        return;
     const float a0 = BaseAlpha(beam) * s0, a1 = BaseAlpha(beam) * s1;
     const float t0 = u0 - std::floor(u0), t1 = u1 - std::floor(u0);
     Vertex(quad[1], t0, 1.0f, d.colour, a0);
