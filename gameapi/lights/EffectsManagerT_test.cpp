@@ -21,7 +21,7 @@ namespace {
 
 RyPostEffectSet Object(int32_t type, float x, float inner, float outer)
 {
-    RyPostEffectSet o;
+    RyPostEffectSet o{};
     o.type = type;
     o.enabled = 1;
     o.position[0] = x;
@@ -312,7 +312,8 @@ TEST_F(EffectsManager, LensWaterAndNeutralValuesSwitchFiltersOff)
     F.waterScript.cameraUpperBound = 10.0f;
     F.waterScript.sinScaleX = F.waterScript.cosScaleY = 1.0f;
     RYVIEW& v = ryViewTable[0];
-    v.previousEye[0] = 0.0f;
+    for (int k = 0; k < 3; ++k)
+        v.previousEye[k] = v.eye[k] = 0.0f;
     v.eye[0] = 0.1f;
     Render();
     EXPECT_EQ(v.waterDistortion.head.enabled, 0);
