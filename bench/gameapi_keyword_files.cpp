@@ -50,6 +50,7 @@ void EffectScript_Load(benchmark::State& state)
         EffectScript_Release();
     }
     state.SetItemsProcessed(state.iterations() * gLines);
+    state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
 }
 BENCHMARK(EffectScript_Load)->Unit(benchmark::kMillisecond);
 
@@ -66,6 +67,7 @@ void EffectScript_ParserOnly(benchmark::State& state)
         benchmark::DoNotOptimize(words);
     }
     state.SetItemsProcessed(state.iterations() * gLines);
+    state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
 }
 BENCHMARK(EffectScript_ParserOnly)->Unit(benchmark::kMillisecond);
 

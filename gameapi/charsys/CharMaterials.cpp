@@ -143,7 +143,7 @@ void CharDef_ReleaseMaterialTables(CharDefinition* d)
     }
     d->materialTablesBuilt = 0;
     for (CharMaterialMapping* m = d->materials.first; m; m = m->next)
-        CharMaterialMapping_ReleaseTexture(m);
+        CharMaterialMapping_Unload(m, 0);
 }
 
 const char* CharDef_GetMappingTexture(const CharDefinition* d, int32_t slot)
@@ -188,6 +188,18 @@ void CharMaterialMapping_RequestTexture(CharMaterialMapping* m, ResContext* cont
     const TextureResourceInfo info(path.c_str());
     // Loaded on return, so a change at run time draws at once.
     ResourceLoader_RequestNow(&m->texture, gResourceLoader, &info, context);
+}
+
+void CharMaterialMapping_Unload(CharMaterialMapping* m, int32_t keep)
+{
+    if (!m)
+        return;
+    ReleaseReplacements(m);
+    if (!keep)
+        m->keptTexture.Release();
+    else if (!m->keptTexture.resource)
+        m->keptTexture.Assign(&m->texture);
+    m->texture.Release();
 }
 
 void CharMaterialMapping_ReleaseTexture(CharMaterialMapping* m)

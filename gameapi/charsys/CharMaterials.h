@@ -31,6 +31,9 @@ const CharSysMaterialServices* CharSys_SetMaterialServices(const CharSysMaterial
 // Builds the mapping's two replacement materials when its texture and the
 // model are loaded.
 void CharMaterialMapping_Resolve(CharMaterialMapping* mapping);
+// Releases the replacement materials and the texture; with keep the texture
+// stays loaded through the mapping's second reference (taken once).
+void CharMaterialMapping_Unload(CharMaterialMapping* mapping, int32_t keep);
 // Resolves every mapping and fills both tables by slot (1 to 15).
 void CharDef_BuildMaterialTables(CharDefinition* definition);
 // Releases the replacements and the textures; the tables empty.

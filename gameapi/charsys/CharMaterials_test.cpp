@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharMaterials.h"
 
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/lights/MaterialBuild.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/ry3d/rydlist_gen.h"
@@ -165,3 +166,26 @@ TEST(CharMaterials, TheSameTextureNameInAnotherCaseChangesNothing)
 }
 
 } // namespace
+
+// An unload that keeps the texture holds it through the mapping's second
+// reference, taken once; a full unload lets both go.
+TEST(CharMaterials, UnloadKeepsTheTextureThroughItsSecondReference)
+{
+    ResourceSlot slot{};
+    slot.referenceCount = 2; // another holder and the mapping
+    CharMaterialMapping m;
+    m.texture.resource = &slot;
+    CharMaterialMapping_Unload(&m, 1);
+    EXPECT_EQ(m.texture.resource, nullptr);
+    EXPECT_EQ(m.keptTexture.resource, &slot);
+    EXPECT_EQ(slot.referenceCount, 2u);
+    m.texture.resource = &slot; // loaded again: still resident
+    ++slot.referenceCount;
+    CharMaterialMapping_Unload(&m, 1);
+    EXPECT_EQ(slot.referenceCount, 2u);
+    CharMaterialMapping_Unload(&m, 0);
+    EXPECT_EQ(m.keptTexture.resource, nullptr);
+    EXPECT_EQ(slot.referenceCount, 1u);
+    CharMaterialMapping_Unload(&m, 0); // holds nothing: nothing happens
+    EXPECT_EQ(slot.referenceCount, 1u);
+}

@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
 #include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/charsys/CharSysFiles.h"
 
@@ -537,11 +538,8 @@ void ReleaseMaterial(CharMaterialMapping* m)
 {
     Unlink(m, &CharDefinition::materials);
     FreeText(m->textureFile);
-    if (m->replacement)
-        RyMtlRelease(m->replacement);
-    if (m->replacement2)
-        RyMtlRelease(m->replacement2);
-    m->texture.Release();
+    m->textureFile = nullptr;
+    CharMaterialMapping_Unload(m, 0);
     delete m;
 }
 

@@ -313,6 +313,8 @@ struct CharMaterialMapping {
     ResourceRef texture;
     struct RYMTL* replacement = nullptr;
     struct RYMTL* replacement2 = nullptr;
+    // Holds the texture loaded across an unload that keeps it.
+    ResourceRef keptTexture;
 };
 
 // Bit 0 of a definition's change flags: edited since it was loaded.

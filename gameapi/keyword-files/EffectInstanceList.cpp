@@ -20,7 +20,9 @@ void FreeRecord(EffectInstance* r)
     RyMemFree(0, r);
 }
 
-void CmdBeginInst(RyParser*)
+} // namespace
+
+void Vfx_CmdBeginInst(RyParser*)
 {
     // A block left open loses its record.
     if (gCurrent)
@@ -34,7 +36,7 @@ void CmdBeginInst(RyParser*)
     std::memcpy(gCurrent->matrix, kIdentity, sizeof kIdentity);
 }
 
-void CmdVfx(RyParser* p)
+void Vfx_CmdVfx(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
     if (!RyParReadWord(p, word, sizeof word))
@@ -43,7 +45,7 @@ void CmdVfx(RyParser* p)
         gCurrent->script = int16_t(EffectScript_Find(word));
 }
 
-void CmdMatrix(RyParser* p)
+void Vfx_CmdMatrix(RyParser* p)
 {
     float* m = EffectScript_CurrentMatrix();
     for (int i = 0; i < 16; ++i)
@@ -52,7 +54,7 @@ void CmdMatrix(RyParser* p)
         std::memcpy(gCurrent->matrix, m, sizeof gCurrent->matrix);
 }
 
-void CmdEndInst(RyParser*)
+void Vfx_CmdEndInst(RyParser*)
 {
     EffectInstance* r = gCurrent;
     gCurrent = nullptr;
@@ -71,13 +73,11 @@ void CmdEndInst(RyParser*)
     gLoadingList->last = r;
 }
 
-} // namespace
-
 const RyParCommand kEffectInstanceCommands[] = {
-    {"Begin_inst", CmdBeginInst},
-    {"VFX", CmdVfx},
-    {"Matrix", CmdMatrix},
-    {"End_inst", CmdEndInst},
+    {"Begin_inst", Vfx_CmdBeginInst},
+    {"VFX", Vfx_CmdVfx},
+    {"Matrix", Vfx_CmdMatrix},
+    {"End_inst", Vfx_CmdEndInst},
     {nullptr, nullptr},
 };
 
@@ -93,7 +93,7 @@ void EffectInstances_Read(RyParser* parser, EffectInstanceList* list)
         return;
     gLoadingList = list;
     gCurrent = nullptr;
-    CmdBeginInst(parser);
+    Vfx_CmdBeginInst(parser);
     RyParRunCommands(parser, kEffectInstanceCommands);
     if (gCurrent)
         FreeRecord(gCurrent);

@@ -64,6 +64,27 @@ int32_t SampleDefault(const char* name)
     return sound ? Sfx_FindSampleIndex(sound, name) : -1;
 }
 
+const char* ParticleNameDefault(int32_t type)
+{
+    const ParticleType* t = Particles_TypeAt(type);
+    return t ? t->name : nullptr;
+}
+// Part names fill all 16 bytes when they are that long: a bounded copy.
+const char* PartNameDefault(int32_t part)
+{
+    static char name[sizeof(TimedFxDef::name) + 1];
+    if (part < 0 || part >= TIMED_FX_DEFS || !timedFx.defs[part].name[0])
+        return nullptr;
+    std::memcpy(name, timedFx.defs[part].name, sizeof timedFx.defs[part].name);
+    return name;
+}
+const char* SampleNameDefault(int32_t sample)
+{
+    GameFramework* framework = gGameFramework;
+    SoundInterface* sound = framework && framework->soundInterface ? framework->soundInterface : gSoundSystem;
+    return sound && sample >= 0 ? Sfx_GetSampleName(sound, sample) : nullptr;
+}
+
 const char* KeepName(const char* name)
 {
     EffectScriptStore* s = gEffectScripts;
@@ -263,12 +284,15 @@ void CmdParam(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
     ReadName(p, word);
+    // Without both of the game's functions the line is skipped whole.
+    const EffectScriptHooks& h = gEffectScripts->hooks;
+    if (!h.paramCount || !h.paramGet)
+        return;
     EffectCommand* c = NewCommand(kEffectParam);
     if (!c)
         return;
     c->value = RyParGetFloat(p);
-    const EffectScriptHooks& h = gEffectScripts->hooks;
-    if (h.paramCount && h.paramGet && !FindNamed(h.paramCount, h.paramGet, word, &c->reference))
+    if (!FindNamed(h.paramCount, h.paramGet, word, &c->reference))
         c->name = KeepName(word);
 }
 
@@ -276,12 +300,14 @@ void CmdCallback(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
     ReadName(p, word);
+    const EffectScriptHooks& h = gEffectScripts->hooks;
+    if (!h.callbackCount || !h.callbackGet)
+        return;
     EffectCommand* c = NewCommand(kEffectCallback);
     if (!c)
         return;
     c->value = RyParGetFloat(p);
-    const EffectScriptHooks& h = gEffectScripts->hooks;
-    if (h.callbackCount && h.callbackGet && !FindNamed(h.callbackCount, h.callbackGet, word, &c->callback))
+    if (!FindNamed(h.callbackCount, h.callbackGet, word, &c->callback))
         c->name = KeepName(word);
 }
 
@@ -328,34 +354,11 @@ void CmdFlags(RyParser* p)
     gReader.pendingFlags = uint16_t(RyParGetInt(p));
 }
 
-float CommandLength(const EffectCommand& c)
-{
-    switch (c.kind) {
-    case kEffectPart:
-        return c.value > 0.0f ? c.value : (c.reference >= 0 ? gEffectScriptLookups.partLength(c.reference) : 0.0f);
-    case kEffectSpecial:
-        return c.value;
-    case kEffectParticle:
-        return c.value > 0.0f ? c.value
-                              : (c.reference >= 0 ? gEffectScriptLookups.particleLength(c.reference) : 0.0f);
-    default:
-        return 0.1f;
-    }
-}
-
 void CmdEnd(RyParser*)
 {
-    EffectScript* script = gReader.script;
-    if (!script)
+    if (!gReader.script)
         return;
-    float length = 0.0f;
-    for (int32_t i = 0; i < script->commandCount; ++i) {
-        const EffectCommand& c = script->commands[i];
-        const float end = CommandLength(c) + c.startTime;
-        if (end > length)
-            length = end;
-    }
-    script->time = length;
+    VfxDef_ComputeDuration(gReader.script);
     gReader.script = nullptr;
 }
 
@@ -413,7 +416,8 @@ void Compact(EffectScriptStore* s)
 EffectScriptLookups EffectScript_DefaultLookups()
 {
     return {Particles_FindType, ParticleClassDefault, ParticleLengthDefault, PartDefault,
-            PartLengthDefault, SampleDefault, LoadedSceneDefault};
+            PartLengthDefault, SampleDefault, LoadedSceneDefault, ParticleNameDefault, PartNameDefault,
+            SampleNameDefault};
 }
 EffectScriptLookups gEffectScriptLookups = EffectScript_DefaultLookups();
 

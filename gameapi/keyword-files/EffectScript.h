@@ -72,6 +72,7 @@ struct EffectScriptHooks {
     int32_t (*callbackCount)() = nullptr;
     void (*paramGet)(int32_t index, const char** name, int32_t* value) = nullptr;
     void (*callbackGet)(int32_t index, const char** name, EffectCallbackFn* function) = nullptr;
+    void (*reserved[2])() = {nullptr, nullptr}; // stored by slots 4 and 5, read by nothing
 };
 
 // The particle system's and sound system's answers the reader needs; the
@@ -84,6 +85,11 @@ struct EffectScriptLookups {
     float (*partLength)(int32_t part);          // the sum of its four phase times
     int32_t (*sample)(const char* name);        // -1 when none
     RyGScene* (*loadedScene)(const char* namePart); // the first loaded scene whose name contains it
+    // The names the save writes for resolved commands; null entries (or
+    // null answers) fall back to the kept name.
+    const char* (*particleName)(int32_t type) = nullptr;
+    const char* (*partName)(int32_t part) = nullptr;
+    const char* (*sampleName)(int32_t sample) = nullptr;
 };
 extern EffectScriptLookups gEffectScriptLookups;
 EffectScriptLookups EffectScript_DefaultLookups();
@@ -105,6 +111,8 @@ struct EffectScriptStore {
     uint8_t loadByte;
     BeamDefinitionList* beams;
     EffectScriptHooks hooks;
+    // Frames an owned placed effect may go unrefreshed (0: no limit).
+    uint8_t refreshLimit;
 };
 extern EffectScriptStore* gEffectScripts;
 extern RYMTL* gEffectMaterial;
@@ -132,3 +140,44 @@ float* EffectScript_CurrentMatrix();
 
 // The script and command keywords, from "Begin", ending in a null entry.
 extern const RyParCommand kEffectScriptCommands[];
+
+// ---- the same store under the placed-effect names
+//
+// The placed effects read the store as their definition data: a script is a
+// definition, a command an element, a beam type a beam definition.
+using VfxData = EffectScriptStore;
+using VfxDef = EffectScript;
+using VfxElement = EffectCommand;
+using VfxSpecialParams = EffectSpecialParams;
+using VfxBeamDef = BeamDefinition;
+
+inline void VfxData_Create(bool editing) { EffectScript_Init(editing); }
+inline bool VfxData_Load(const char* path, bool editing) { return EffectScript_Load(path, editing); }
+// The per-level entries: load once under the counter, release at 0.
+inline bool VfxData_Startup() { return EffectScript_LoadOnce(); }
+inline void VfxData_Shutdown() { EffectScript_Release(); }
+inline int32_t VfxThing_FindEffectIndex(const char* name) { return EffectScript_Find(name); }
+inline void VfxBeamDef_Bind(VfxBeamDef* beam) { EffectBeam_ResolveSpecial(beam); }
+
+// Seconds an element runs: particles and parts their value when above 0,
+// else their target's four phase times; specials their value; the rest 0.1.
+float VfxElement_Life(const VfxElement& element);
+// The largest start plus life over the definition's elements (0 for none).
+void VfxDef_ComputeDuration(VfxDef* definition);
+// Looks a kept name up again by the element's kind (particle, part, sound,
+// definition); the name stays, so every level load binds it anew.
+void VfxElement_Resolve(VfxElement* element);
+// Every element, every duration and every beam definition bound again.
+void VfxData_Rebind();
+// The name the save writes: the target's own when resolved, else the kept one.
+const char* VfxElement_GetName(const VfxElement* element);
+// Registers a game function: 0 parameter count, 1 parameter get, 2 callback
+// count, 3 callback get, 4 and 5 reserved; nothing without a store.
+void VfxData_SetCallback(int32_t index, void (*function)());
+// The first beam definition of the name ("None" for an unnamed one); none
+// found: null when exact, else the list's first.
+VfxBeamDef* VfxBeamDef_Find(const char* name, bool exact);
+// Writes the definitions and beam definitions in the file's own syntax to
+// the path (null: the loaded file's), the old file kept as "<path>.bak".
+// 1 on success, 0 without a store or when the file cannot be written.
+int32_t VfxData_Save(const char* path);

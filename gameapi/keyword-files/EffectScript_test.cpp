@@ -310,7 +310,7 @@ TEST_F(EffectScriptTest, InstanceLists)
     EXPECT_EQ(list.last, list.first->next);
     EXPECT_EQ(list.last->previous, list.first);
     EXPECT_EQ(list.first->script, 0);
-    EXPECT_EQ(list.first->word, -1);
+    EXPECT_EQ(list.first->instanceId, -1);
     EXPECT_FLOAT_EQ(list.first->matrix[12], 5.0f);
     EXPECT_EQ(list.last->script, -1);
     // The matrix outside a block changed only the current matrix; the next block resets it.

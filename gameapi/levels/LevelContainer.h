@@ -33,6 +33,10 @@ public:
     // post-effect and the instance-object managers.
     static void CreateClassManagers(LevelContainer* container);
     static void CreateAllClassManagers(LevelContainer* container);
+    // A level container's framework things in their fixed order (physics,
+    // AI, placed effects, post effects, instance objects, sound), then its
+    // class managers.
+    static void CreateSystems(void* unused, LevelContainer* container);
 
     uint32_t unsetWord = 0;
     char name[kNameCapacity] = {};
@@ -47,6 +51,10 @@ public:
     // Class managers by index; the class system uses up to 32.
     void* managers[32] = {};
     CMList<IFrameworkEventListener> listeners;
+    // The effect systems the container's set-up makes (null until then).
+    class VfxThing* vfxThing = nullptr;
+    class DecalManager* decalManager = nullptr;
+    class EffectsManagerT* effectsManager = nullptr;
 };
 
 LevelContainer* LevelContainer_Create(const char* name, void* owner);

@@ -1,5 +1,11 @@
 #include "gameapi/levels/LevelContainerSchedule.h"
 
+#include "gameapi/ai/AIData.h"
+#include "gameapi/effects/objects/DecalManager.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/lights/EffectsManagerT.h"
+
 #include "gameapi/framework/BaseThing.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
@@ -201,6 +207,15 @@ void LevelContainer_DestroyThings(LevelContainer* container)
         thing->owner = nullptr;
         if (thing == gGameThing)
             gGameThing = nullptr;
+        // The container's shortcuts to its systems go with them.
+        if (thing == static_cast<BaseThing*>(container->aiManager))
+            container->aiManager = nullptr;
+        if (thing == static_cast<BaseThing*>(container->effectsManager))
+            container->effectsManager = nullptr;
+        if (thing == static_cast<BaseThing*>(container->vfxThing))
+            container->vfxThing = nullptr;
+        if (thing == static_cast<BaseThing*>(container->decalManager))
+            container->decalManager = nullptr;
         delete thing;
         thing = next;
     }
@@ -271,6 +286,38 @@ void LevelContainer::CreateClassManagers(LevelContainer* container)
     EnterManager(container, kManagerParticles, 18, 1525);
     EnterManager(container, kManagerParts, 19, -1);
     EnterManager(container, kManagerRTL, -1, -1);
+}
+
+void LevelContainer::CreateSystems(void*, LevelContainer* container)
+{
+    if (!container)
+        return;
+    LevelContainerManager* manager = gLevelContainerManager;
+    LevelSystemsServices& s = gLevelSystemsServices;
+    if (EdClassManager* kine = s.createManager ? s.createManager(kManagerKine, container, 0) : nullptr) {
+        LevelContainer_SetManager(container, kManagerKine, kine);
+        Enter(manager, container, kine, 15, {{7, 4000}, {0, 1200}});
+    }
+    if (AIManager* ai = AIManager_Attach(container))
+        Enter(manager, container, ai, 21, {{0, 1300}});
+    if (Framework_VfxOn()) {
+        auto* vfx = new VfxThing(container);
+        if (vfx) {
+            vfx->set = VfxSet_Create();
+            Enter(manager, container, vfx, 35, {{0, 1675}, {7, 4050}});
+            VfxThing_Restart(vfx);
+        }
+        if (auto* decals = new DecalManager(container))
+            Enter(manager, container, decals, 22, {{0, 1350}});
+    }
+    if (auto* effects = new EffectsManagerT) {
+        effects->thingFlags = kThingNoProcess | kThingNoRender;
+        container->effectsManager = effects;
+        Enter(manager, container, effects, 23, {{0, 1400}, {6, 5200}});
+    }
+    EnterManager(container, kManagerPostEffect, -1, -1);
+    EnterManager(container, kManagerInstanceObject, 17, -1);
+    CreateClassManagers(container);
 }
 
 void LevelContainer::CreateAllClassManagers(LevelContainer* container)

@@ -261,10 +261,17 @@ void BeamSystem_Init(BeamSystem* system, BeamNode* nodes, int32_t count)
 
 BeamNode* BeamNode_Take(BeamSystem* system, const float* point, float distance)
 {
-    if (!system || !system->freeNodes.first)
+    if (!system)
         return nullptr;
-    BeamNode* n = NodeOf(system->freeNodes.first);
-    RyListRemove(&system->freeNodes, &n->link);
+    BeamNode* n = nullptr;
+    if (system->freeNodes.first) {
+        n = NodeOf(system->freeNodes.first);
+        RyListRemove(&system->freeNodes, &n->link);
+    } else if (system->grows) {
+        n = static_cast<BeamNode*>(RyMemAlloc(0, sizeof(BeamNode), 16, "beam point"));
+    }
+    if (!n)
+        return nullptr;
     n->link = {};
     n->words[0] = n->words[1] = 0;
     n->point[0] = point[0];
@@ -273,6 +280,16 @@ BeamNode* BeamNode_Take(BeamSystem* system, const float* point, float distance)
     n->point[3] = 1.0f;
     n->distance = distance;
     return n;
+}
+
+void BeamSystem_FreeNodes(BeamSystem* system)
+{
+    if (!system)
+        return;
+    while (RyListNode* l = system->freeNodes.first) {
+        RyListRemove(&system->freeNodes, l);
+        RyMemFree(0, NodeOf(l));
+    }
 }
 
 void Beam_ReleaseNodes(Beam* beam)

@@ -79,13 +79,18 @@ struct BeamNode {
 };
 
 // The node pool of a beam system: released nodes go back on its free list.
+// A growing pool takes a new node from the global heap when the list is
+// empty; its nodes are the owner's to free (BeamSystem_FreeNodes).
 struct BeamSystem {
     RyList freeNodes;
+    uint8_t grows = 0;
 };
 // Puts count nodes of storage on the system's free list.
 void BeamSystem_Init(BeamSystem* system, BeamNode* nodes, int32_t count);
 // A node from the pool at the point with the distance; null when none is left.
 BeamNode* BeamNode_Take(BeamSystem* system, const float* point, float distance);
+// Frees every node of a growing pool to the global heap.
+void BeamSystem_FreeNodes(BeamSystem* system);
 
 struct Beam {
     RyListNode link;
@@ -123,6 +128,22 @@ struct Beam {
     float targetAlpha;
     float outputAlpha;
     int32_t subdivisions; // calls of the jagged subdivision since the last reset
+    // Run by a thing's effect set: its id (-1 free), the beam continuing it
+    // in a chain, and the drawn part of its length.
+    int32_t id;
+    Beam* chainNext;
+    float startFraction;
+    float endFraction;
+    // Written by the drawing: the edge pairs and texture coordinates of the
+    // first and last segments and the caps to draw (bit 1 first, bit 2 last).
+    float firstQuad[4][4];
+    float lastQuad[4][4];
+    float firstU[2];
+    float lastU[2];
+    uint8_t hasFirstQuad;
+    uint8_t hasLastQuad;
+    uint32_t drawn;
+    uint32_t capFlags;
 };
 
 constexpr int32_t BEAM_MAX_SUBDIVISIONS = 128;

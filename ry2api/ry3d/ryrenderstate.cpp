@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rysettings.h"
 
 #include <cstring>
@@ -217,3 +218,11 @@ void RySettingsSetAspectRatio(RySettings* settings, int32_t value)
 }
 
 int32_t ryRendererMode = 0;
+
+RyCameraBlurState ryCameraBlur;
+
+void RySetCameraBlurMatrix(const float* matrix)
+{
+    if (matrix)
+        RyMtxInvert(ryCameraBlur.inverseMatrix, matrix);
+}

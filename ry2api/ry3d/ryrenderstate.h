@@ -149,3 +149,20 @@ uint8_t RyRenderFlagByte();
 void RyRenderSetModeByte(uint8_t value);
 void RyRenderSetModeOff(uint8_t value);
 uint8_t RyRenderGetModeByte();
+
+// The camera blur: the two amounts the cut scenes set (0.5 each until then),
+// the engine's switch the post-filter set-up sets, and the blur matrix the
+// render core reads, stored inverted.
+struct RyCameraBlurState {
+    float amountA = 0.5f;
+    float amountB = 0.5f;
+    uint16_t enabled = 0;
+    float inverseMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+extern RyCameraBlurState ryCameraBlur;
+inline float RyGetCameraBlurAmountA() { return ryCameraBlur.amountA; }
+inline float RyGetCameraBlurAmountB() { return ryCameraBlur.amountB; }
+inline void RySetCameraBlurAmountA(float amount) { ryCameraBlur.amountA = amount; }
+inline void RySetCameraBlurAmountB(float amount) { ryCameraBlur.amountB = amount; }
+// Stores the inverse of the matrix as the camera-blur matrix.
+void RySetCameraBlurMatrix(const float* matrix);

@@ -50,9 +50,11 @@ void ClearPostEffects(RYVIEW& v)
     v.bloom.head.enabled = 0;
     v.exposure.head.enabled = 0;
     v.dof.head.enabled = 0;
-    v.fxBlock.enabled = 0;
-    v.fxBlock.second = 0;
-    RyMtxSetIdentity(v.fxBlock.matrix);
+    v.cameraBlur.on = 0;
+    v.cameraBlur.suppress = 0;
+    v.cameraBlur.amountA = v.cameraBlur.amountB = 0.0f;
+    RyMtxSetIdentity(v.cameraBlur.matrix);
+    v.ringEffect = 0;
     v.motionBlur[0].head.enabled = 0;
     v.motionBlur[1].head.enabled = 0;
     v.speedBlur.head.enabled = 0;

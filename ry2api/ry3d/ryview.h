@@ -21,13 +21,14 @@ constexpr int RY_VIEW_PASSES = 9;
 constexpr int RY_VIEW_MAX_LIGHTS = 32;
 constexpr int32_t RY_VIEW_PASS_IDLE = 9;
 
-// The 19-word block of the view's post-effect parameters.
-struct RyViewFxBlock {
-    uint8_t enabled;
-    uint8_t second;
-    uint16_t spare;
+// The view's camera-blur block: the blur on, its suppression, the two
+// amounts and the blur matrix.
+struct RyViewCameraBlur {
+    uint8_t on;
+    uint8_t suppress;
+    float amountA;
+    float amountB;
     float matrix[16];
-    uint32_t words[2];
 };
 
 // A point list: up to five points (x, y, z and a fourth word).
@@ -57,13 +58,14 @@ struct RYVIEW {
     RyBloomParameters bloom;
     RYEXPOSURECONTROLPARAMETERS exposure;
     RYDOFPARAMETERS dof;
-    RyViewFxBlock fxBlock;
+    RyViewCameraBlur cameraBlur;
     RYACCUMULATIONMOTIONBLURPARAMETERS motionBlur[2];
     RYSPEEDBLURPARAMETERS speedBlur;
     RYPROCESSCOLOURPARAMETERS processColour;
     RYWATERDISTORTIONPARAMETERS waterDistortion;
     RYSSAOPARAMETERS ssao;
     RYLENSFILTERPARAMETERS lensFilter;
+    uint8_t ringEffect; // the ring effect's switch for this view
 
     RyDynamicLight* lights[RY_VIEW_MAX_LIGHTS];
     uint8_t lightsDone;

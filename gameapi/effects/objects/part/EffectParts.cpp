@@ -2,7 +2,6 @@
 
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/levels/LevelEditor.h"
-#include "gameapi/effects/objects/VfxInstanceCommands.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"

@@ -5,6 +5,7 @@
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include "gameapi/effects/objects/CharTriggerPtl.h"
+#include "gameapi/effects/objects/CharTriggerVfx.h"
 #include "gameapi/effects/objects/part/ParticleClocks.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenequery.h"
@@ -112,6 +113,7 @@ void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
     S.paused = 0;
     S.update = 1;
     CharTriggerPtl_InstallServices();
+    CharTriggerVfx_InstallServices();
     S.drawClocks[0] = S.drawClocks[1] = 0.0f;
     particleClockMarks.mark[0] = particleClockMarks.mark[1] = 0.0f;
     S.suppression = S.alwaysRebuildBounds = S.smallMaterialReady = S.frameParity = 0;
