@@ -132,6 +132,8 @@ struct WorldInfo {
     // level load to unload.
     struct AILevelData* aiData = nullptr;
     class AIPathControlSys* pathControl = nullptr;
+    // The shop of a level with the shop flag, from level load to unload.
+    struct Shop* shop = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the
