@@ -67,7 +67,6 @@ struct SpellTableInit {
 
 SpellRecord gSpells[kSpellCount + 1];
 int16_t gSpellOrder[kSpellCount];
-SpellCodeEntry gSpellCodes[kSpellCodeCount];
 int32_t gPendingLessonSpell = -1;
 LessonServices gLessonServices;
 
@@ -86,8 +85,6 @@ void Spells_ResetTable()
     gSpells[kSpellCount].id = static_cast<int8_t>(kSpellEndId);
     for (int16_t& o : gSpellOrder)
         o = -1;
-    for (SpellCodeEntry& c : gSpellCodes)
-        c = SpellCodeEntry{};
     gPendingLessonSpell = -1;
 }
 
@@ -183,7 +180,7 @@ void SpellList_Build(const char* name, SpellListRecord* list, int32_t first, uin
         e.model = static_cast<uint16_t>(r.modelNumber && revealed ? r.modelNumber : kSpellUnrevealedModel);
         e.position = static_cast<uint8_t>(pos);
         if (count < kSpellCodeCount)
-            gSpellCodes[count] = {count, r.id, kSpellCodeTexts[count], r.lessonText};
+            gEnteredCodes.spellCodes[count] = {pos, r.id, kSpellCodeTexts[count], -1};
         ++count;
     }
     list->count = count;

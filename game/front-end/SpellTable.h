@@ -4,6 +4,8 @@
 // shop prices read from the spell shop file, the lesson texts, the shop's
 // spell list and the known-spell test.
 
+#include "game/support/EnteredCodes.h"
+
 #include <cstdint>
 
 struct RyParser;
@@ -15,7 +17,6 @@ constexpr uint8_t kSpellNoSlot = 255;
 constexpr uint8_t kSpellNoIcon = 255;
 constexpr uint32_t kSpellUnrevealedModel = 359;
 constexpr int32_t kSpellShopMaxBlocks = 16;
-constexpr int32_t kSpellCodeCount = 18;
 constexpr int32_t kSpellRevealBit = 23;
 constexpr uint16_t kSpellListKind = 15;
 extern const char* const kSpellDefaultLessonText; // "Default Lesson Text"
@@ -59,14 +60,8 @@ struct SpellListRecord {
     uint32_t flags = 0;
 };
 
-struct SpellCodeEntry {
-    uint32_t position = 0;
-    int32_t spellId = -1;
-    const char* code = nullptr; // six characters from A-Z and 0-9
-    const char* lessonText = nullptr;
-};
-extern SpellCodeEntry gSpellCodes[kSpellCodeCount];
-// The program's codes, one per list position.
+// The program's spell codes, one per list position; building the shop's
+// list puts them into the code check's spell-code rows.
 extern const char* const kSpellCodeTexts[kSpellCodeCount];
 
 // The lesson just finished, until the status screen or the hub takes it

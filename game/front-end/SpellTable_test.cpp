@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         savedRules_ = gShopRules;
+        for (int i = 0; i < kSpellCodeCount; ++i)
+            savedCodes_[i] = gEnteredCodes.spellCodes[i];
         savedServices_ = gLessonServices;
         savedWorld_ = gCurrentWorld;
         savedArea_ = gCurrentAreaIndex;
@@ -34,6 +36,8 @@ protected:
         Spells_ResetTable();
         Spells_BuildOrderIndex();
         gShopRules = savedRules_;
+        for (int i = 0; i < kSpellCodeCount; ++i)
+            gEnteredCodes.spellCodes[i] = savedCodes_[i];
         gLessonServices = savedServices_;
         gCurrentWorld = savedWorld_;
         gCurrentAreaIndex = savedArea_;
@@ -50,6 +54,7 @@ protected:
 
 private:
     ShopRules savedRules_;
+    SpellCode savedCodes_[kSpellCodeCount];
     LessonServices savedServices_;
     WorldInfo* savedWorld_ = nullptr;
     int32_t savedArea_ = -1;
@@ -130,8 +135,8 @@ TEST_F(SpellTableTest, TheShopListHidesModelsUntilBit23AndStartsAligned)
         EXPECT_EQ(list.entries[i].model, kSpellUnrevealedModel) << i;
     EXPECT_EQ(list.entries[0].position, 1);
     EXPECT_EQ(list.entries[17].position, 24);
-    EXPECT_EQ(gSpellCodes[17].spellId, 24);
-    EXPECT_EQ(std::strlen(gSpellCodes[17].code), 6u);
+    EXPECT_EQ(gEnteredCodes.spellCodes[17].bit, 24);
+    EXPECT_EQ(std::strlen(gEnteredCodes.spellCodes[17].code), 6u);
 
     mask_[kSpellRevealBit / 8] |= 1 << (kSpellRevealBit % 8);
     SpellList_Build("Shop Abilities", &list, 14, &bump, 0, 0.6f);

@@ -1,6 +1,7 @@
 #include "game/shop/Shop.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/shop/ShopCodes.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/MenuStack.h"
 
@@ -62,6 +63,7 @@ ShopServices ShopServices_Defaults()
     ShopServices s;
     s.topMenuId = MenuOnTop;
     s.hasLevelSelectDisplay = HasLevelSelectDisplay;
+    s.createCategory = ShopCategory_CreateBuilt;
     return s;
 }
 
