@@ -1,6 +1,7 @@
 #include "game/shop/ShopCodes.h"
 
 #include "game/cutscenes/ClipList.h"
+#include "game/shop/ShopSales.h"
 #include "game/support/EnteredCodes.h"
 #include "game/support/GameData.h"
 
@@ -202,6 +203,8 @@ ShopCategoryBase* ShopCategory_CreateBuilt(int32_t slot, ShopSpecialEntry*, int3
     switch (slot) {
     case kShopSlotCodes: return new (std::nothrow) ShopCategory_Codes;
     case kShopSlotClips: return new (std::nothrow) ShopCategory_CutScenesSelect;
+    case kShopSlotGoldBricks: return new (std::nothrow) ShopCategory_GoldBricks;
+    case kShopSlotSpells: return new (std::nothrow) ShopCategory_Spells;
     default: return nullptr;
     }
 }
