@@ -205,6 +205,8 @@ ShopCategoryBase* ShopCategory_CreateBuilt(int32_t slot, ShopSpecialEntry*, int3
     case kShopSlotClips: return new (std::nothrow) ShopCategory_CutScenesSelect;
     case kShopSlotGoldBricks: return new (std::nothrow) ShopCategory_GoldBricks;
     case kShopSlotSpells: return new (std::nothrow) ShopCategory_Spells;
+    case kShopSlotCharacters: return new (std::nothrow) ShopCategory_Characters;
+    case kShopSlotExtras: return new (std::nothrow) ShopCategory_Extras;
     default: return nullptr;
     }
 }

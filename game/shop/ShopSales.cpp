@@ -173,3 +173,90 @@ uint8_t ShopCategory_Spells::Buy(ShopItemBase* item)
     spellsBought = 1;
     return IsOwned(item);
 }
+
+// ---- characters ------------------------------------------------------------
+
+void ShopCategory_Characters::PrintPrice(uint32_t price) { PrintStuds(this, price); }
+
+void ShopCategory_Characters::PrintLocked()
+{
+    PrintCaption(gShopServices.text ? gShopServices.text(kShopTextLocked) : "LOCKED", 1, 0x0000FF);
+}
+
+uint8_t ShopCategory_Characters::IsUnlocked(ShopItemBase* item)
+{
+    const auto* s = &gShopSalesServices;
+    return item && s->characterUnlocked && s->characterUnlocked(item->index) ? 1 : 0;
+}
+
+uint8_t ShopCategory_Characters::IsOwned(ShopItemBase* item)
+{
+    const auto* s = &gShopSalesServices;
+    return item && s->characterBought && s->characterBought(item->index) ? 1 : 0;
+}
+
+uint8_t ShopCategory_Characters::Update(const MenuPadRecord* pad)
+{
+    const float dt = Dt();
+    Ease(this, dt);
+    if (gShopShared.lockedPulse > 1.0f)
+        gShopShared.lockedPulse = gShopShared.lockedPulse - kShopPulseRate * dt < 1.0f
+                                      ? 1.0f
+                                      : gShopShared.lockedPulse - kShopPulseRate * dt;
+    scrollProgress = scrollProgress + 4.0f * dt > 1.0f ? 1.0f : scrollProgress + 4.0f * dt;
+    boughtTimer = boughtTimer - dt > 0.0f ? boughtTimer - dt : 0.0f;
+    if (!pad)
+        return 0;
+    if ((pad->right || pad->left) && scrollProgress == 1.0f && MoveSelection(pad->right ? kShopRight : kShopLeft, 1)) {
+        for (int i = 0; i < 3; ++i) {
+            previousWindow[i] = window[i];
+            window[i] = static_cast<int16_t>(window[i] + (pad->right ? 1 : -1));
+        }
+        scrollProgress = 0.0f;
+    }
+    if (pad->accept && selected) {
+        captionPulse = 1.5f;
+        Buy(selected);
+    }
+    return pad->back ? 1 : 0;
+}
+
+uint8_t ShopCategory_Characters::Buy(ShopItemBase* item)
+{
+    if (!item || IsOwned(item) || !gShopSalesServices.characterBought)
+        return 0;
+    if (!IsUnlocked(item)) {
+        if (gShopServices.playSound)
+            gShopServices.playSound(kShopSoundRefused);
+        gShopShared.lockedPulse = 1.5f;
+        return 0;
+    }
+    if (!Purchase(item, 1))
+        return 0;
+    if (gShopSalesServices.markCharacterBought)
+        gShopSalesServices.markCharacterBought(item->index);
+    boughtTimer = 0.35f;
+    return 1;
+}
+
+// ---- extras ----------------------------------------------------------------
+
+void ShopCategory_Extras::PrintPrice(uint32_t price) { PrintStuds(this, price); }
+
+uint8_t ShopCategory_Extras::Update(const MenuPadRecord* pad)
+{
+    Ease(this, Dt());
+    if (items.count == 0)
+        return 1;
+    if (!pad)
+        return 0;
+    if (pad->right)
+        MoveSelection(kShopRight, 1);
+    else if (pad->left)
+        MoveSelection(kShopLeft, 1);
+    else if (pad->up)
+        MoveSelection(kShopUp, 1);
+    else if (pad->down)
+        MoveSelection(kShopDown, 1);
+    return pad->back ? 1 : 0;
+}

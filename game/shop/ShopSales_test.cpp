@@ -137,4 +137,38 @@ TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
     EXPECT_EQ(gSales.changed, 1);
 }
 
+TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)
+{
+    gShopSalesServices.characterUnlocked = [](int32_t c) { return c == 7 ? 1 : 0; };
+    gShopSalesServices.characterBought = [](int32_t) { return 0; };
+    static int32_t marked = -1;
+    marked = -1;
+    gShopSalesServices.markCharacterBought = [](int32_t c) { marked = c; };
+    ShopCategory_Characters characters;
+    for (int32_t id : {3, 7}) {
+        auto* item = new ShopItemBase;
+        item->index = id;
+        item->price = 50;
+        characters.AddItem(item);
+    }
+    characters.RefreshItemStates();
+    gSales.studs = 80;
+    MenuPadRecord accept;
+    accept.accept = 1;
+    characters.Update(&accept);
+    EXPECT_EQ(gSales.studs, 80u);
+    EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_FLOAT_EQ(gShopShared.lockedPulse, 1.5f);
+    EXPECT_EQ(marked, -1);
+    gSales.sounds.clear();
+    characters.selected = characters.items.Last();
+    characters.Update(&accept);
+    EXPECT_EQ(gSales.studs, 30u);
+    EXPECT_EQ(marked, 7);
+    EXPECT_FLOAT_EQ(characters.boughtTimer, 0.35f);
+
+    ShopCategory_Extras extras;
+    EXPECT_EQ(extras.Update(nullptr), 1);
+}
+
 } // namespace
