@@ -1,17 +1,19 @@
 #include "game/displays/DisplaySteps.h"
 
-#include "game/displays/InteractiveDisplay.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/support/GameData.h"
+#include "game/support/PermBuffer.h"
 
 #include "platform/foundation/system/Pending.h"
 
-void InteractiveDisplays_Update() { PENDING("InteractiveDisplays_Update"); }
-void InteractiveDisplays_InitPerm() { PENDING("InteractiveDisplays_InitPerm"); }
+void InteractiveDisplays_Update() { theInteractiveDisplayManager.Update(gGameDataTimes.frameTime); }
+void InteractiveDisplays_InitPerm()
+{
+    theInteractiveDisplayManager.InitializePerm(kDisplayDefinitionPath, PermBuffer_Cursor(), PermBuffer_End());
+}
 
 void InteractiveDisplays_RegisterType(const char* typeName, const char* shortName, InteractiveDisplayFactory factory)
 {
-    (void)typeName;
-    (void)shortName;
-    (void)factory;
-    PENDING("InteractiveDisplays_RegisterType");
+    theInteractiveDisplayManager.RegisterType(typeName, shortName, factory);
 }
 void DoorDisplays_Stop() { PENDING("DoorDisplays_Stop"); }

@@ -1,10 +1,18 @@
 #pragma once
 
-// The interactive display base class of the HUD layer, as far as the game
-// core's display factories need it: a polymorphic object that the display
-// manager creates per display type.
+// The interactive display base class: a flat surface in the world that the
+// game draws its own 2-D content on and that can take over the camera and
+// the pads while a player uses it. Displays live in bump regions and are
+// never deleted.
 
 #include <cstdint>
+
+struct WorldInfo;
+class KuboSpecial;
+struct RYMTL;
+
+constexpr int32_t kDisplayNoiseRows = 50;
+constexpr float kDisplayIdleStateTime = 1000.0f;
 
 class InteractiveDisplay {
 public:
@@ -12,6 +20,67 @@ public:
     virtual ~InteractiveDisplay() = default;
     InteractiveDisplay(const InteractiveDisplay&) = delete;
     InteractiveDisplay& operator=(const InteractiveDisplay&) = delete;
+
+    virtual const char* GetTypeName() const { return "InteractiveDisplay"; }
+    virtual const char* GetShortName() const { return "IDBase"; }
+    virtual void Init(const char* configName, uint8_t** cursor, uint8_t* const* end);
+    virtual void LevelLoad(WorldInfo* world);
+    virtual void LevelStarted(WorldInfo*) {}
+    virtual void LevelUnload(WorldInfo* world);
+    virtual bool UnusedQuery() const { return false; }
+    virtual bool HasScreenMaterial() const { return true; }
+    virtual bool HasInterlaceScroll() const { return false; }
+    virtual bool HasStaticNoise() const { return false; }
+    virtual bool HasInterlacePattern() const { return false; }
+    virtual bool HasSecondMaterial() const { return false; }
+    virtual void Update(float dt);
+    virtual void DrawWorld() {}
+    virtual void DrawOverlay() {}
+    virtual bool ShouldUpdate() const;
+    virtual bool IsVisible() const;
+    virtual bool DrawWhenPaused() const { return false; }
+    virtual bool WantsCamera() const { return IsEngaged() || InTransition(); }
+    virtual void SetEngaged(bool) {}
+    virtual bool IsEngaged() const { return false; }
+    virtual float GetAspect() const { return localVLength != 0.0f ? localULength / localVLength : 1.0f; }
+    virtual void UnnamedOperation() {}
+    virtual float GetTextScale() const { return 4.5f; }
+    virtual void GetCameraView(float* eye, float* target) const;
+    virtual void BlendCamera(float* eye, float* target);
+    virtual bool InTransition() const { return stateTime < 1.0f; }
+
+    // 1 when the display is live in the world (its name equals the owner world).
+    bool OwnedBy(const WorldInfo* world) const;
+
+    char ownerWorld[64] = {};
+    char screenObjectName[64] = {};
+    KuboSpecial* screenObject = nullptr;
+    float extentU = 0.0f, extentV = 0.0f;
+    float origin[4] = {}, edgeU[4] = {}, edgeV[4] = {}, normal[4] = {}, centrePoint[4] = {}, cameraTarget[4] = {},
+          eyeOffset[4] = {};
+    float textMatrix[16] = {};
+    float worldMatrix[16] = {};
+    float localOrigin[4] = {}, localEdgeU[4] = {}, localEdgeV[4] = {}, localNormal[4] = {};
+    float localULength = 0.0f, localVLength = 0.0f;
+    float projectedOrigin[4] = {}, projectedCorner[4] = {}; // normalised device coordinates
+    float centre[3] = {0.5f, 0.5f, 0.0f};
+    float zoom = 1.0f;
+    uint32_t facesCamera = 0;
+    float depthLayer = 0.0f;
+    float fillAlpha = 0.0f;
+    float interlaceScroll = 0.0f;
+    char textureA[64] = {};
+    char textureB[64] = {};
+    RYMTL* screenMaterial = nullptr;
+    RYMTL* secondMaterial = nullptr;
+    RYMTL* interlaceMaterial = nullptr;
+    RYMTL* overlayMaterial = nullptr;
+    RYMTL* noiseMaterial = nullptr;
+    uint16_t noiseRows[kDisplayNoiseRows] = {};
+    float noiseDensity = 0.0f;
+    float stateTime = 0.0f;
+    uint32_t lastEngaged = 0;
+    uint8_t mirrored = 0;
 };
 
 // A display type's factory: places a display in [*cursor, *end) and advances

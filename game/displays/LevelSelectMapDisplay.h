@@ -8,6 +8,8 @@
 
 class LevelSelectMapDisplay : public InteractiveDisplay {
 public:
+    const char* GetTypeName() const override { return "LevelSelectMap"; }
+    const char* GetShortName() const override { return "LSM"; }
     CSListHeaderBase entries;
 };
 

@@ -1,6 +1,6 @@
 #include "game/shop/SpellShop.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "game/front-end/SpellTable.h"
 
-void SpellShop_BuildLessonIndex() { PENDING("SpellShop_BuildLessonIndex"); }
-void SpellShop_LoadPerm() { PENDING("SpellShop_LoadPerm"); }
+void SpellShop_BuildLessonIndex() { Spells_BuildOrderIndex(); }
+void SpellShop_LoadPerm() { SpellShop_Init(); }

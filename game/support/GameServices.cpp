@@ -17,6 +17,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rysound3/rymusicplayer.h"
+#include "game/displays/InteractiveDisplayManager.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 
@@ -27,11 +28,6 @@ void LoadingScreenUpdate(KuboGameThing*, int32_t) { PENDING("LoadingScreen_Updat
 void FrontEndAreaStart(KuboGameThing*) { PENDING("FrontEnd_AreaStart"); }
 void PadsCheckPorts() { PENDING("GamePads_CheckPorts"); }
 void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
-int32_t InteractiveDisplayOpen()
-{
-    PENDING("InteractiveDisplays_AnyOpen");
-    return 0;
-}
 void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
 {
     if (!gSoundSystem)
@@ -110,7 +106,7 @@ GameServices GameServices_Defaults()
     s.playMovie = PlayMovie;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;
-    s.interactiveDisplayOpen = InteractiveDisplayOpen;
+    s.interactiveDisplayOpen = InteractiveDisplays_AnyOpen;
     s.musicFade = MusicFade;
     s.pushPauseMenu = PushPauseMenu;
     s.restoreMenus = RestoreMenus;

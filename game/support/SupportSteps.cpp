@@ -1,6 +1,8 @@
 #include "game/support/SupportSteps.h"
 
 #include "game/characters/CharacterDraw.h"
+#include "game/front-end/AbilityPrompts.h"
+#include "game/support/PermBuffer.h"
 
 #include "platform/foundation/system/Pending.h"
 
@@ -135,7 +137,7 @@ void Creatures_SetDefaultList() { PENDING("Creatures_SetDefaultList"); }
 void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
 void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
 void GameFlags_InitQueries() { PENDING("GameFlags_InitQueries"); }
-void AbilityPrompts_ResetTables() { PENDING("AbilityPrompts_ResetTables"); }
+void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 void DoorAbilities_Lookup() { PENDING("DoorAbilities_Lookup"); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
 void MessageSystem_Create() { PENDING("MessageSystem_Create"); }

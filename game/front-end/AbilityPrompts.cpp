@@ -1,0 +1,183 @@
+#include "game/front-end/AbilityPrompts.h"
+
+#include <cstddef>
+
+int32_t gSpellFailedFlag = 0;
+int32_t gLessonResult = 0;
+int32_t gLessonPromptPending = 0;
+PromptServices gPromptServices;
+
+namespace {
+
+int32_t Ask(int32_t (*hook)()) { return hook ? hook() : 0; }
+
+// The preconditions most handlers share.
+bool Quiet(const HintRecord* record)
+{
+    return !record || record->id == -1 || Ask(gPromptServices.hubArea) || Ask(gPromptServices.noPromptsLevel);
+}
+
+void Request(int32_t id)
+{
+    if (gPromptServices.request)
+        gPromptServices.request(id);
+}
+
+} // namespace
+
+// The prompts of other subsystems and the ones only game code requests have
+// no handler here.
+const HintPromptRow kAbilityPromptTable[kAbilityPromptRows] = {
+    {1, "PROMPT_01", nullptr, 1},
+    {2, "PROMPT_02", nullptr, 1},
+    {3, "PROMPT_03", nullptr, 0},
+    {4, "PROMPT_04", nullptr, 0},
+    {5, "PROMPT_05", nullptr, 1},
+    {6, "PROMPT_06", nullptr, 1},
+    {7, "PROMPT_07", nullptr, 1},
+    {8, "PROMPT_08", nullptr, 1},
+    {9, "PROMPT_09", nullptr, 1},
+    {10, "PROMPT_10", nullptr, 1},
+    {11, "PROMPT_11", nullptr, 1},
+    {12, "PROMPT_12", nullptr, 1},
+    {13, "PROMPT_13", nullptr, 1},
+    {14, "PROMPT_14", nullptr, 0},
+    {15, "PROMPT_15", nullptr, 0},
+    {16, "PROMPT_16", nullptr, 0},
+    {17, "PROMPT_17", nullptr, 0},
+    {18, "PROMPT_18", nullptr, 0},
+    {19, "PROMPT_19", nullptr, 0},
+    {20, "PROMPT_20", nullptr, 1},
+    {21, "PROMPT_21", nullptr, 1},
+    {22, "PROMPT_22", nullptr, 1},
+    {23, "PROMPT_23", nullptr, 1},
+    {24, "PROMPT_24", Prompt_Lessons, 1},
+    {25, "PROMPT_25", Prompt_Lessons, 1},
+    {26, "PROMPT_26", Prompt_Lessons, 1},
+    {27, "PROMPT_27", nullptr, 0},
+    {28, "PROMPT_28", nullptr, 0},
+    {29, "PROMPT_29", nullptr, 0},
+    {30, "PROMPT_30", nullptr, 0},
+    {31, "PROMPT_31", nullptr, 0},
+    {32, "PROMPT_32", nullptr, 0},
+    {33, "PROMPT_33", nullptr, 0},
+    {34, "PROMPT_34", nullptr, 0},
+    {35, "PROMPT_35", nullptr, 1},
+    {36, "PROMPT_36", nullptr, 0},
+    {37, "PROMPT_37", nullptr, 1},
+    {38, "PROMPT_38", nullptr, 0},
+    {39, "PROMPT_39", nullptr, 0},
+    {40, "PROMPT_40", nullptr, 0},
+    {41, "PROMPT_41", nullptr, 0},
+    {42, "PROMPT_42", nullptr, 0},
+    {43, "PROMPT_43", nullptr, 0},
+    {44, "PROMPT_44", nullptr, 0},
+    {45, "PROMPT_45", nullptr, 0},
+    {46, "PROMPT_46", nullptr, 0},
+    {47, "PROMPT_47", nullptr, 0},
+    {48, "PROMPT_48", nullptr, 0},
+    {49, "PROMPT_49", nullptr, 0},
+    {50, "PROMPT_50", nullptr, 0},
+    {51, "PROMPT_51", nullptr, 0},
+    {52, "PROMPT_52", nullptr, 0},
+    {53, "PROMPT_53", nullptr, 0},
+    {54, "PROMPT_54", nullptr, 1},
+    {55, "PROMPT_55", nullptr, 1},
+    {56, "PROMPT_56", nullptr, 1},
+    {57, "PROMPT_57", nullptr, 1},
+    {58, "PROMPT_58", nullptr, 0},
+    {59, "PROMPT_59", nullptr, 0},
+    {60, "PROMPT_60", nullptr, 0},
+    {61, "PROMPT_61", nullptr, 0},
+    {62, "PROMPT_62", nullptr, 0},
+    {63, "PROMPT_63", nullptr, 0},
+    {64, "PROMPT_64", nullptr, 0},
+    {65, "PROMPT_65", nullptr, 0},
+    {66, "PROMPT_66", nullptr, 0},
+    {67, "PROMPT_67", nullptr, 0},
+    {68, "PROMPT_68", nullptr, 0},
+    {69, "PROMPT_69", Prompt_SpellFailed, 1},
+    {70, "PROMPT_70", nullptr, 0},
+    {71, "PROMPT_71", nullptr, 0},
+    {72, "PROMPT_72", nullptr, 0},
+    {73, "PROMPT_73", nullptr, 1},
+    {74, "PROMPT_74", nullptr, 1},
+    {75, "PROMPT_75", nullptr, 1},
+    {76, "PROMPT_76", nullptr, 1},
+    {77, "PROMPT_77", nullptr, 1},
+    {78, "PROMPT_78", nullptr, 1},
+    {79, "PROMPT_79", nullptr, 1},
+    {80, "PROMPT_80", nullptr, 0},
+    {81, "PROMPT_81", nullptr, 0},
+    {82, "PROMPT_82", nullptr, 0},
+    {83, "PROMPT_83", nullptr, 0},
+    {84, "PROMPT_84", nullptr, 0},
+    {85, "PROMPT_85", Prompt_LevelBuilder, 1},
+    {86, "PROMPT_86", nullptr, 0},
+    {87, "PROMPT_87", nullptr, 1},
+    {88, "PROMPT_88", nullptr, 1},
+};
+
+int32_t Prompt_Lessons(HintRecord* record)
+{
+    if (Quiet(record) || Ask(gPromptServices.levelCompleted) || Ask(gPromptServices.firstSpecialLevel))
+        return 0;
+    if (Ask(gPromptServices.lessonLevel)) {
+        if (gLessonResult == 0) {
+            gLessonPromptPending = 1;
+            return 0;
+        }
+        if (gLessonResult == 2 && record->id == kPromptLessonComplete) {
+            Request(kPromptLessonComplete);
+            return 1;
+        }
+        return 0;
+    }
+    if (gLessonResult == 2 && record->id == kPromptLessonLearnt) {
+        gLessonPromptPending = 0;
+        Hint_Dismiss();
+        Request(kPromptLessonLearnt);
+        return 1;
+    }
+    if (gLessonResult == 1 && record->id == kPromptLessonNotLearnt) {
+        gLessonPromptPending = 0;
+        return 1;
+    }
+    return 0;
+}
+
+int32_t Prompt_SpellFailed(HintRecord* record)
+{
+    if (Quiet(record) || !gSpellFailedFlag)
+        return 0;
+    gSpellFailedFlag = 0; // one prompt however many casts failed since the last check
+    return 1;
+}
+
+int32_t Prompt_LevelBuilder(HintRecord* record)
+{
+    // Shown in the hub itself, so the hub precondition does not apply.
+    if (!record || record->id == -1 || Ask(gPromptServices.noPromptsLevel))
+        return 0;
+    if (record->showCount >= kPromptBuilderMaxShows) {
+        Hint_MarkRecordSeen(record);
+        return 0;
+    }
+    record->duration = 15.0f;
+    return Ask(gPromptServices.hubArea) && Ask(gPromptServices.goldBricks) >= kPromptBuilderGoldBricks &&
+                   !Ask(gPromptServices.builderHubVisited)
+               ? 1
+               : 0;
+}
+
+void AbilityPrompts_Setup(uint8_t** cursor, uint8_t* const* end)
+{
+    gHintTagFirstId = 1;
+    gHintTagSecondId = 2;
+    if (!cursor || !*cursor || !end || !*end)
+        return;
+    const size_t need = sizeof(HintRecord) * kAbilityPromptRecords + alignof(HintRecord);
+    if (static_cast<size_t>(*end - *cursor) < need)
+        return;
+    Hint_BuildRecords(cursor, kAbilityPromptRecords, kAbilityPromptTable);
+}

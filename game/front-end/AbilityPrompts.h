@@ -1,0 +1,45 @@
+#pragma once
+
+// The game's ability prompt table and the condition handlers of its own
+// prompts (lessons, failed casts, the level builder), handed to the hint
+// system at start-up.
+
+#include "game/support/Hints.h"
+
+#include <cstdint>
+
+constexpr int32_t kAbilityPromptRows = 88;
+constexpr int32_t kAbilityPromptRecords = kAbilityPromptRows + 1; // and the default record
+constexpr int32_t kPromptLessonComplete = 24;
+constexpr int32_t kPromptLessonLearnt = 25;
+constexpr int32_t kPromptLessonNotLearnt = 26;
+constexpr int32_t kPromptSpellFailed = 69;
+constexpr int32_t kPromptLevelBuilder = 85;
+constexpr int32_t kPromptBuilderMaxShows = 3;
+constexpr int32_t kPromptBuilderGoldBricks = 5;
+
+extern const HintPromptRow kAbilityPromptTable[kAbilityPromptRows];
+
+// Game-wide words the handlers consume.
+extern int32_t gSpellFailedFlag;     // set by the spell code when a cast fails
+extern int32_t gLessonResult;        // 0 none, 1 failed, 2 learnt
+extern int32_t gLessonPromptPending;
+
+// What the handlers read of the game; null hooks answer 0.
+struct PromptServices {
+    int32_t (*hubArea)() = nullptr;        // the current area's hub flag
+    int32_t (*noPromptsLevel)() = nullptr; // the level's no-prompts flag
+    int32_t (*lessonLevel)() = nullptr;
+    int32_t (*levelCompleted)() = nullptr;
+    int32_t (*firstSpecialLevel)() = nullptr;
+    int32_t (*goldBricks)() = nullptr;
+    int32_t (*builderHubVisited)() = nullptr; // the fourth hub level exists and its entry bit is set
+    void (*request)(int32_t id) = nullptr;
+};
+extern PromptServices gPromptServices;
+
+int32_t Prompt_Lessons(HintRecord* record);
+int32_t Prompt_SpellFailed(HintRecord* record);
+int32_t Prompt_LevelBuilder(HintRecord* record);
+// Installs the tag prompt ids and builds the hint records from the table.
+void AbilityPrompts_Setup(uint8_t** cursor, uint8_t* const* end);

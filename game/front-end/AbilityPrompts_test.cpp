@@ -1,0 +1,134 @@
+#include "game/front-end/AbilityPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+int32_t gHub = 0, gBricks = 0, gVisited = 0, gLesson = 0;
+std::vector<int32_t> gRequests;
+
+class AbilityPromptsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gPromptServices;
+        savedHints_ = gHints;
+        savedTags_[0] = gHintTagFirstId;
+        savedTags_[1] = gHintTagSecondId;
+        gHints = HintSystem{};
+        gHub = gBricks = gVisited = gLesson = 0;
+        gRequests.clear();
+        gPromptServices = PromptServices{};
+        gPromptServices.hubArea = [] { return gHub; };
+        gPromptServices.goldBricks = [] { return gBricks; };
+        gPromptServices.builderHubVisited = [] { return gVisited; };
+        gPromptServices.lessonLevel = [] { return gLesson; };
+        gPromptServices.request = [](int32_t id) { gRequests.push_back(id); };
+        gSpellFailedFlag = gLessonResult = gLessonPromptPending = 0;
+        uint8_t* cursor = region.data();
+        uint8_t* end = region.data() + region.size();
+        AbilityPrompts_Setup(&cursor, &end);
+    }
+    void TearDown() override
+    {
+        gPromptServices = savedServices_;
+        gHints = savedHints_;
+        gHintTagFirstId = savedTags_[0];
+        gHintTagSecondId = savedTags_[1];
+        gSpellFailedFlag = gLessonResult = gLessonPromptPending = 0;
+    }
+    std::vector<uint8_t> region = std::vector<uint8_t>(64 * 1024);
+
+private:
+    PromptServices savedServices_;
+    HintSystem savedHints_;
+    int32_t savedTags_[2] = {};
+};
+
+TEST_F(AbilityPromptsTest, TheTableHoldsEachIdOnceAndDisabledRowsNeverShow)
+{
+    std::set<int32_t> ids;
+    for (const HintPromptRow& row : kAbilityPromptTable)
+        ids.insert(row.id);
+    EXPECT_EQ(ids.size(), 88u);
+    EXPECT_EQ(*ids.begin(), 1);
+    EXPECT_EQ(*ids.rbegin(), 88);
+    ASSERT_EQ(gHints.count, kAbilityPromptRecords);
+    EXPECT_EQ(gHintTagFirstId, 1);
+    EXPECT_EQ(gHintTagSecondId, 2);
+    for (const HintPromptRow& row : kAbilityPromptTable) {
+        HintRecord* record = Hint_FindById(row.id);
+        ASSERT_NE(record, nullptr) << row.id;
+        EXPECT_EQ(record->state, row.flag ? kHintPending : kHintOff) << row.id;
+    }
+    EXPECT_EQ(kAbilityPromptTable[3].flag, 0); // row 4
+    Hint_ShowById(4, 0, 0);
+    EXPECT_EQ(gHints.current, nullptr);
+    Hint_ShowById(5, 0, 0);
+    ASSERT_NE(gHints.current, nullptr);
+    EXPECT_EQ(gHints.current->id, 5);
+}
+
+TEST_F(AbilityPromptsTest, TwoFailedCastsBetweenChecksGiveOnePrompt)
+{
+    HintRecord* record = Hint_FindById(kPromptSpellFailed);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->condition(record), 0);
+    gSpellFailedFlag = 1;
+    gSpellFailedFlag = 1; // a second failure before the check
+    EXPECT_EQ(record->condition(record), 1);
+    EXPECT_EQ(record->condition(record), 0);
+    gSpellFailedFlag = 1;
+    gHub = 1; // the hub's flag keeps the prompt back
+    EXPECT_EQ(record->condition(record), 0);
+}
+
+TEST_F(AbilityPromptsTest, TheBuilderPromptShowsAtMostThreeTimes)
+{
+    HintRecord* record = Hint_FindById(kPromptLevelBuilder);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->condition(record), 0); // not in the hub
+    gHub = 1;
+    gBricks = 4;
+    EXPECT_EQ(record->condition(record), 0);
+    gBricks = 5;
+    gVisited = 1;
+    EXPECT_EQ(record->condition(record), 0);
+    gVisited = 0;
+    int32_t shown = 0;
+    for (int i = 0; i < 6; ++i)
+        if (record->condition(record)) {
+            ++shown;
+            ++record->showCount; // the hint system counts each showing
+        }
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(record->state, kHintDone);
+}
+
+TEST_F(AbilityPromptsTest, LessonResultsPickTheirPrompt)
+{
+    HintRecord* complete = Hint_FindById(kPromptLessonComplete);
+    HintRecord* learnt = Hint_FindById(kPromptLessonLearnt);
+    HintRecord* failed = Hint_FindById(kPromptLessonNotLearnt);
+    gLesson = 1;
+    EXPECT_EQ(complete->condition(complete), 0);
+    EXPECT_EQ(gLessonPromptPending, 1);
+    gLessonResult = 2;
+    EXPECT_EQ(complete->condition(complete), 1);
+    EXPECT_EQ(gRequests, std::vector<int32_t>{kPromptLessonComplete});
+    gLesson = 0;
+    gLessonPromptPending = 2;
+    EXPECT_EQ(failed->condition(failed), 0);
+    EXPECT_EQ(learnt->condition(learnt), 1);
+    EXPECT_EQ(gLessonPromptPending, 0);
+    gLessonResult = 1;
+    gLessonPromptPending = 2;
+    EXPECT_EQ(learnt->condition(learnt), 0);
+    EXPECT_EQ(failed->condition(failed), 1);
+    EXPECT_EQ(gLessonPromptPending, 0);
+}
+
+} // namespace

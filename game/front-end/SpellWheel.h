@@ -1,0 +1,62 @@
+#pragma once
+
+// The spell wheel's rules over masks: the spell groups of the eight wheel
+// slots, the next spell of a slot, the icon a character type shows, the
+// wheel entries of an allowed mask and a character type's allowed mask.
+
+#include <cstdint>
+
+constexpr int32_t kWheelSlots = 8;
+constexpr int32_t kSpellGroupEnd = -1;
+constexpr int32_t kSpellGroupUseBest = 254;
+constexpr uint8_t kWheelSpecialEmptyIcon = 32;
+
+enum WheelEntryState : uint8_t { kWheelNormal = 1, kWheelHighlighted = 2, kWheelEmpty = 3 };
+
+struct SpellGroup {
+    int16_t best[20];
+    int16_t cycle[20];
+};
+extern const SpellGroup kSpellGroups[kWheelSlots];
+
+struct WheelEntry {
+    uint8_t icon = 0;
+    uint8_t slot = 0;
+    uint8_t state = 0;
+};
+extern const WheelEntry kDefaultWheel[kWheelSlots];
+
+// How a character type changes the icons it shows.
+enum SpellIconKind : int32_t {
+    kSpellIconOrdinary = 0,
+    kSpellIconSpecial,       // the special type: icon 0 becomes 32
+    kSpellIconHero,          // the hero type or a kind-4 type: icon 20 becomes 21
+    kSpellIconSecondForm,    // 20 becomes 36 (34 with the fixed form model)
+    kSpellIconSecondFormFixed,
+    kSpellIconThirdForm,     // 20 becomes 35
+    kSpellIconFourthForm,    // 20 becomes 37
+};
+uint8_t SpellIcon_ForKind(SpellIconKind kind, uint8_t icon);
+
+// The next spell of a slot for a character allowed the mask; -1 for a
+// negative slot. The special type keeps its current spell (its caller).
+int32_t SpellGroup_NextSpellInMask(uint64_t allowed, int32_t slot, int32_t current, int32_t cycle, int32_t best);
+
+// One wheel entry for the mask: the icon of the highest allowed spell of the
+// slot's group (highlighted or normal), or the default icon shown empty.
+// True when the slot has such a spell.
+bool SpellWheel_EntryForMask(uint64_t allowed, int32_t slot, SpellIconKind kind, uint8_t highlightBits,
+                             WheelEntry* out);
+
+// What a character type's allowed mask is recomputed from.
+struct SpellMaskInputs {
+    uint64_t known = 0;         // the known-spells mask
+    uint8_t allSpells = 0;      // the all-spells switch
+    uint8_t everySpellLevel = 0; // the current level lets every spell be used
+    uint8_t storyLevel = 0;
+    uint8_t firstSpecialLevel = 0;
+    int32_t lesson = -1;        // the current lesson spell
+    uint8_t heroLike = 0;       // the hero type or a kind-4 type
+    uint8_t mayUse22And25 = 0;
+};
+uint64_t Spells_AllowedMask(uint64_t current, const SpellMaskInputs& in);

@@ -1,0 +1,345 @@
+#include "game/shop/Shop.h"
+
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/shop/ShopCodes.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/framework/MenuStack.h"
+
+#include <new>
+
+ShopServices gShopServices = ShopServices_Defaults();
+ShopShared gShopShared;
+
+namespace {
+
+constexpr float kCaptionSpacing = 1.7f;
+constexpr float kCaptionY = -0.595f;
+constexpr float kCaptionEmphasisedY = -0.67f;
+constexpr float kPriceY = -0.745f;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kGold = 0x00BFFF; // (255, 191, 0)
+constexpr float kCameraGlideSeconds = 0.5f;
+
+uint32_t MenuOnTop() { return Menu_GetCurrentWord(); }
+int32_t HasLevelSelectDisplay()
+{
+    return theInteractiveDisplayManager.FindByType("LevelSelectMap", 0) ? 1 : 0;
+}
+
+// The shop menu is up and no play mode runs: the forwarding operations act.
+bool ShopInFront()
+{
+    const ShopServices& s = gShopServices;
+    return s.topMenuId && s.topMenuId() == kShopMenuId && !(s.playModeFlags && s.playModeFlags());
+}
+
+void Play(int32_t sound)
+{
+    if (gShopServices.playSound)
+        gShopServices.playSound(sound);
+}
+
+int32_t IndexOf(const CSListHeader<ShopItemBase>& items, const ShopItemBase* item)
+{
+    int32_t i = 0;
+    for (ShopItemBase* it = items.First(); it; it = CSListHeader<ShopItemBase>::Next(it), ++i)
+        if (it == item)
+            return i;
+    return -1;
+}
+
+ShopItemBase* ItemAt(const CSListHeader<ShopItemBase>& items, int32_t index)
+{
+    ShopItemBase* it = items.First();
+    for (int32_t i = 0; it && i < index; ++i)
+        it = CSListHeader<ShopItemBase>::Next(it);
+    return it;
+}
+
+} // namespace
+
+ShopServices ShopServices_Defaults()
+{
+    ShopServices s;
+    s.topMenuId = MenuOnTop;
+    s.hasLevelSelectDisplay = HasLevelSelectDisplay;
+    s.createCategory = ShopCategory_CreateBuilt;
+    return s;
+}
+
+// ---- categories ------------------------------------------------------------
+
+ShopCategoryBase::~ShopCategoryBase()
+{
+    while (ShopItemBase* item = items.First()) {
+        items.Unlink(item);
+        delete item;
+    }
+    items = CSListHeader<ShopItemBase>{};
+    selected = nullptr;
+}
+
+void ShopCategoryBase::AddItem(ShopItemBase* item)
+{
+    if (!item)
+        return;
+    items.Append(item);
+    if (!selected)
+        selected = item;
+}
+
+void ShopCategoryBase::RefreshItemStates()
+{
+    for (ShopItemBase* it = items.First(); it; it = CSListHeader<ShopItemBase>::Next(it)) {
+        if (it->index == -1)
+            continue;
+        // Owned first: an owned item never shows as locked.
+        it->state = IsOwned(it) ? kShopItemOwned : IsUnlocked(it) ? kShopItemForSale : kShopItemLocked;
+    }
+}
+
+void ShopCategoryBase::DrawStudCounters()
+{
+    if (gShopServices.drawStudCounters)
+        gShopServices.drawStudCounters();
+}
+
+void ShopCategoryBase::PrintCaption(const char* text, int32_t emphasised, uint32_t colour)
+{
+    if (!text || !gShopServices.printText)
+        return;
+    const float y = emphasised ? kCaptionEmphasisedY : kCaptionY;
+    const float size = emphasised ? 0.8f * captionPulse : 0.6f;
+    gShopServices.printText(text, 0.0f, y, size, kCaptionSpacing, 128.0f * fade, colour);
+}
+
+void ShopCategoryBase::DrawHud()
+{
+    if (selected) {
+        switch (selected->state) {
+        case kShopItemForSale:
+            PrintCaption(selected->name, 0, 0xFFFFFF);
+            PrintPrice(selected->price);
+            break;
+        case kShopItemOwned:
+            PrintCaption(selected->name, 0, 0xFFFFFF);
+            break;
+        default:
+            captionPulse = gShopShared.lockedPulse;
+            PrintCaption(gShopServices.text ? gShopServices.text(kShopTextLocked) : "LOCKED", 0, kRed);
+            break;
+        }
+    }
+    DrawStudCounters();
+}
+
+int32_t ShopCategoryBase::MoveSelection(int32_t direction, int32_t resetFade)
+{
+    const int32_t index = selected ? IndexOf(items, selected) : -1;
+    if (index < 0)
+        return 0;
+    const int32_t n = static_cast<int32_t>(items.count);
+    const int32_t c = columns > 0 ? columns : n;
+    const int32_t rows = (n + c - 1) / c;
+    int32_t row = index / c;
+    int32_t column = index % c;
+    switch (direction) {
+    case kShopLeft: --column; break;
+    case kShopRight: ++column; break;
+    case kShopUp: --row; break;
+    case kShopDown: ++row; break;
+    default: return 0;
+    }
+    if (!wrap) {
+        row = row < 0 ? 0 : row >= rows ? rows - 1 : row;
+        if (column < 0 || column >= c)
+            return 0;
+    } else {
+        row = row < 0 ? row + rows : row % rows;
+        column = column < 0 ? column + c : column % c;
+    }
+    const int32_t next = row * c + column;
+    ShopItemBase* item = next < n ? ItemAt(items, next) : nullptr;
+    if (!item || item == selected)
+        return 0;
+    selected = item;
+    if (resetFade)
+        fade = 0.0f;
+    Play(kShopSoundMove);
+    if (gShopServices.cameraBlend)
+        gShopServices.cameraBlend(kCameraGlideSeconds);
+    return 1;
+}
+
+uint8_t ShopCategoryBase::Purchase(ShopItemBase* item, int32_t refusedSound)
+{
+    const ShopServices& s = gShopServices;
+    if (!item || item->state == kShopItemOwned || IsOwned(item))
+        return 0;
+    const uint64_t studs = s.studTotal ? s.studTotal() : 0;
+    if (studs < item->price) {
+        if (s.flashStudCounter)
+            s.flashStudCounter(kShopStudFlashSeconds);
+        if (refusedSound)
+            Play(kShopSoundRefused);
+        return 0;
+    }
+    if (s.setStudTotal)
+        s.setStudTotal(studs - item->price);
+    Play(kShopSoundBought);
+    if (s.cameraJolt)
+        s.cameraJolt();
+    if (s.rumbleAll)
+        s.rumbleAll();
+    if (s.flashStudCounter)
+        s.flashStudCounter(kShopStudFlashSeconds);
+    item->state = kShopItemOwned;
+    return 1;
+}
+
+void ShopCategoryBase::CameraFromPath(float* position, float* target) const
+{
+    float a[3], b[3];
+    const ShopServices& s = gShopServices;
+    if (!cameraPath || !s.pathPoint || !s.pathPoint(cameraPath, 0, a) || !s.pathPoint(cameraPath, 1, b))
+        return;
+    for (int i = 0; i < 3; ++i) {
+        if (position)
+            position[i] = a[i];
+        if (target)
+            target[i] = b[i];
+    }
+}
+
+// ---- the shop --------------------------------------------------------------
+
+void Shop_Create(Shop* shop, ShopSpecialEntry* specials, int32_t count, WorldInfo* world)
+{
+    if (!shop)
+        return;
+    *shop = Shop{};
+    gShopShared.goldBrickCarouselOff = nullptr;
+    static const int32_t kOrder[] = {kShopSlotExtras, kShopSlotClips,  kShopSlotCharacters,
+                                     kShopSlotSpells, kShopSlotCodes, kShopSlotGoldBricks};
+    const ShopServices& s = gShopServices;
+    for (int32_t slot : kOrder)
+        shop->slots[slot] = s.createCategory ? s.createCategory(slot, specials, count, world) : nullptr;
+    if (s.hasLevelSelectDisplay && s.hasLevelSelectDisplay() && s.createCategory)
+        shop->slots[kShopSlotLevelSelect] = s.createCategory(kShopSlotLevelSelect, specials, count, world);
+    shop->slotCount = kShopSlots;
+    shop->current = nullptr;
+}
+
+void Shop_CreateForLevel(WorldInfo* world, ShopSpecialEntry* specials, int32_t count)
+{
+    if (!world || !world->level || !(world->level->flags & kLevelShopFlag) || world->shop)
+        return;
+    Shop* shop = new (std::nothrow) Shop;
+    if (!shop)
+        return;
+    Shop_Create(shop, specials, count, world);
+    world->shop = shop;
+}
+
+void Shop_Destroy(WorldInfo* world)
+{
+    if (!world || !world->shop)
+        return;
+    for (ShopCategoryBase*& c : world->shop->slots) {
+        delete c;
+        c = nullptr;
+    }
+    delete world->shop;
+    world->shop = nullptr;
+}
+
+int32_t Shop_SelectCategory(Shop* shop, int32_t n)
+{
+    if (!shop || n < 0 || n >= kShopSlots)
+        return 0;
+    shop->current = shop->slots[n];
+    return shop->current ? 1 : 0;
+}
+
+void Shop_Open(Shop* shop)
+{
+    if (!shop)
+        return;
+    shop->bought = 0;
+    for (int32_t& w : gShopShared.levelMapCorner)
+        w = 0;
+    for (int32_t& w : gShopShared.levelMapSelection)
+        w = 0;
+    if (shop->current)
+        shop->current->RefreshItemStates();
+    if (shop->current && shop->current == shop->slots[kShopSlotClips] && gShopShared.returningFromClip) {
+        if (shop->clipViewerMessage)
+            *shop->clipViewerMessage = 1.0f;
+        gShopShared.chosenClip = 0;
+    }
+}
+
+void Shop_Close(Shop* shop)
+{
+    gShopShared.returningFromClip = 0;
+    gShopShared.chosenClip = 0;
+    if (!shop)
+        return;
+    if (shop->current && shop->current == shop->slots[kShopSlotClips] && shop->clipViewerMessage)
+        *shop->clipViewerMessage = 0.0f;
+    if (shop->current && shop->current == shop->slots[kShopSlotLevelSelect])
+        for (int32_t& w : gShopShared.levelMapSelection)
+            w = 0;
+    shop->current = nullptr;
+}
+
+uint8_t Shop_Update(Shop* shop, const MenuPadRecord* pad)
+{
+    return shop && shop->current ? shop->current->Update(pad) : 1;
+}
+
+void Shop_TickAll(Shop* shop)
+{
+    for (int32_t i = 0; shop && i < kShopSlots; ++i)
+        if (shop->slots[i])
+            shop->slots[i]->Tick();
+}
+
+void Shop_DrawAll(Shop* shop)
+{
+    for (int32_t i = 0; shop && i < kShopSlots; ++i)
+        if (shop->slots[i])
+            shop->slots[i]->Draw();
+}
+
+void Shop_DrawHud(Shop* shop)
+{
+    if (shop && shop->current && ShopInFront())
+        shop->current->DrawHud();
+}
+
+int32_t Shop_UsesShopCamera(Shop* shop)
+{
+    return shop && shop->current && ShopInFront() ? shop->current->UsesShopCamera() : 0;
+}
+
+void Shop_GetCamera(Shop* shop, float* position, float* target)
+{
+    if (shop && shop->current && ShopInFront())
+        shop->current->GetCamera(position, target);
+}
+
+int32_t Shop_IsBrowsing(Shop* shop)
+{
+    return shop && shop->current && ShopInFront() && shop->current->IsSales() ? 1 : 0;
+}
+
+int32_t Shop_IsClipViewer(Shop* shop)
+{
+    return shop && shop->current && shop->current == shop->slots[kShopSlotClips] ? 1 : 0;
+}
+
+int32_t Shop_IsLevelSelect(Shop* shop)
+{
+    return shop && shop->current && shop->current == shop->slots[kShopSlotLevelSelect] ? 1 : 0;
+}

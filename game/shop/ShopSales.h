@@ -1,0 +1,87 @@
+#pragma once
+
+// The shop's gold-brick and spell counters.
+
+#include "game/front-end/SpellTable.h"
+#include "game/shop/Shop.h"
+
+constexpr int32_t kShopGoldBricks = 12;
+constexpr uint32_t kGoldBrickPriceStep = 100000;
+constexpr int32_t kGoldBrickSpin = 131072; // two full turns
+constexpr int32_t kShopTextGoldBrick = 215;
+constexpr int32_t kShopMessageSpellBought = 35;
+
+// The save record's gold-brick set and the hub's message menu (null: none).
+struct ShopSalesServices {
+    uint32_t (*goldBricksBought)() = nullptr;
+    void (*setGoldBricksBought)(uint32_t bits) = nullptr;
+    void (*showHubMessage)(int32_t message) = nullptr;
+    void (*spellsChanged)() = nullptr; // allowed spells recomputed, wheels rebuilt
+    // The character purchase records and the extras records (null: none).
+    int32_t (*characterUnlocked)(int32_t character) = nullptr;
+    int32_t (*characterBought)(int32_t character) = nullptr;
+    void (*markCharacterBought)(int32_t character) = nullptr;
+    int32_t (*extrasCount)() = nullptr;
+};
+extern ShopSalesServices gShopSalesServices;
+
+class ShopCategory_GoldBricks : public ShopCategoryBase {
+public:
+    ShopCategory_GoldBricks();
+    void PrintPrice(uint32_t price) override;
+    void PrintLocked() override {}
+    uint8_t Update(const MenuPadRecord* pad) override;
+    void Draw() override {}
+    void GetCamera(float* position, float* target) override { CameraFromPath(position, target); }
+    uint8_t Buy(ShopItemBase* item) override;
+    void SetStatesFromSave();
+};
+
+class ShopCategory_Spells : public ShopCategoryBase {
+public:
+    ShopCategory_Spells();
+    void PrintPrice(uint32_t price) override;
+    void PrintLocked() override {}
+    uint8_t Update(const MenuPadRecord* pad) override;
+    void Draw() override {}
+    void GetCamera(float* position, float* target) override { CameraFromPath(position, target); }
+    uint8_t Buy(ShopItemBase* item) override;
+    uint8_t IsUnlocked(ShopItemBase* item) override;
+    uint8_t IsOwned(ShopItemBase* item) override;
+    SpellListRecord list;
+    uint8_t listArea[sizeof(SpellListEntry) * (kSpellCount + 1) + 4] = {};
+    uint32_t spellsBought = 0;
+    int16_t window[3] = {-1, 0, 1};
+    int16_t previousWindow[3] = {-1, 0, 1};
+    float scrollProgress = 1.0f;
+    float itemScale = 0.75f;
+};
+
+class ShopCategory_Characters : public ShopCategoryBase {
+public:
+    ShopCategory_Characters() : ShopCategoryBase("Character Select") {}
+    void PrintPrice(uint32_t price) override;
+    void PrintLocked() override;
+    uint8_t Update(const MenuPadRecord* pad) override;
+    void Draw() override {}
+    void GetCamera(float* position, float* target) override { CameraFromPath(position, target); }
+    uint8_t Buy(ShopItemBase* item) override;
+    uint8_t IsUnlocked(ShopItemBase* item) override;
+    uint8_t IsOwned(ShopItemBase* item) override;
+    int16_t window[3] = {-1, 0, 1};
+    int16_t previousWindow[3] = {-1, 0, 1};
+    float scrollProgress = 1.0f;
+    float boughtTimer = 0.0f;
+    float itemScale = 0.25f;
+};
+
+// The extras counter as far as its records exist: an empty counter leaves at once.
+class ShopCategory_Extras : public ShopCategoryBase {
+public:
+    ShopCategory_Extras() : ShopCategoryBase("Extras") {}
+    void PrintPrice(uint32_t price) override;
+    void PrintLocked() override {}
+    uint8_t Update(const MenuPadRecord* pad) override;
+    void Draw() override {}
+    void GetCamera(float* position, float* target) override { CameraFromPath(position, target); }
+};

@@ -1,0 +1,174 @@
+#include "game/shop/ShopSales.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/shop/ShopCodes.h"
+#include "game/support/ShopRules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct SalesLog {
+    uint64_t studs = 0;
+    uint32_t bricks = 0;
+    std::vector<int32_t> sounds;
+    int32_t flashes = 0, message = -1, changed = 0;
+};
+SalesLog gSales;
+
+class ShopSalesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedShop_ = gShopServices;
+        savedSales_ = gShopSalesServices;
+        savedCounters_ = gShopCounterServices;
+        savedRules_ = gShopRules;
+        gSales = SalesLog{};
+        ShopServices s;
+        s.studTotal = [] { return gSales.studs; };
+        s.setStudTotal = [](uint64_t v) { gSales.studs = v; };
+        s.playSound = [](int32_t id) { gSales.sounds.push_back(id); };
+        s.flashStudCounter = [](float) { ++gSales.flashes; };
+        gShopServices = s;
+        ShopSalesServices sales;
+        sales.goldBricksBought = [] { return gSales.bricks; };
+        sales.setGoldBricksBought = [](uint32_t b) { gSales.bricks = b; };
+        sales.showHubMessage = [](int32_t m) { gSales.message = m; };
+        sales.spellsChanged = [] { ++gSales.changed; };
+        gShopSalesServices = sales;
+        gShopCounterServices = ShopCounterServices{};
+        gShopRules.boughtSpells = mask_;
+        Spells_ResetTable();
+        Spells_BuildOrderIndex();
+    }
+    void TearDown() override
+    {
+        gShopServices = savedShop_;
+        gShopSalesServices = savedSales_;
+        gShopCounterServices = savedCounters_;
+        gShopRules = savedRules_;
+        gShopShared = ShopShared{};
+        Spells_ResetTable();
+        Spells_BuildOrderIndex();
+    }
+    uint8_t mask_[8] = {};
+
+private:
+    ShopServices savedShop_;
+    ShopSalesServices savedSales_;
+    ShopCounterServices savedCounters_;
+    ShopRules savedRules_;
+};
+
+TEST_F(ShopSalesTest, TheFirstGoldBrickIsFreeAndTheEndsOfTheRowDoNothing)
+{
+    ShopCategory_GoldBricks bricks;
+    ASSERT_EQ(bricks.items.count, 12u);
+    EXPECT_EQ(bricks.items.First()->price, 0u);
+    EXPECT_EQ(bricks.items.Last()->price, 1100000u);
+    EXPECT_STREQ(bricks.items.Last()->name, "GOLDBRICK 12");
+    MenuPadRecord left;
+    left.left = 1;
+    bricks.Update(&left);
+    EXPECT_EQ(bricks.selected, bricks.items.First());
+    EXPECT_TRUE(gSales.sounds.empty());
+
+    MenuPadRecord accept;
+    accept.accept = 1;
+    bricks.Update(&accept); // with no studs at all
+    EXPECT_EQ(gSales.bricks, 1u);
+    EXPECT_EQ(bricks.items.First()->state, kShopItemOwned);
+    EXPECT_EQ(bricks.items.First()->spin, kGoldBrickSpin);
+    EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundBought});
+
+    bricks.selected = bricks.items.Last();
+    gSales.sounds.clear();
+    MenuPadRecord right;
+    right.right = 1;
+    bricks.Update(&right);
+    EXPECT_EQ(bricks.selected, bricks.items.Last());
+    EXPECT_TRUE(gSales.sounds.empty());
+    bricks.Update(&accept); // 1,100,000 studs wanted
+    EXPECT_EQ(gSales.bricks, 1u);
+    EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundRefused});
+}
+
+TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
+{
+    gSpells[1].price = 500;
+    ShopCategory_Spells spells;
+    ASSERT_EQ(spells.items.count, 18u);
+    ShopItemBase* first = spells.items.First();
+    EXPECT_EQ(first->index, 1);
+    EXPECT_EQ(first->price, 500u);
+    EXPECT_EQ(first->state, kShopItemLocked);
+    mask_[kSpellRevealBit / 8] |= 1 << (kSpellRevealBit % 8);
+    spells.RefreshItemStates();
+    EXPECT_EQ(first->state, kShopItemForSale);
+
+    gSales.studs = 499;
+    EXPECT_EQ(spells.Buy(first), 0);
+    EXPECT_TRUE(gSales.sounds.empty()); // no refused sound at this counter
+    EXPECT_EQ(gSales.flashes, 1);
+    gSales.studs = 500;
+    EXPECT_EQ(spells.Buy(first), 1);
+    EXPECT_EQ(gSales.studs, 0u);
+    EXPECT_EQ(Spell_IsKnown(1, 1), 1);
+    EXPECT_EQ(gPendingLessonSpell, 1);
+    EXPECT_EQ(gSales.message, kShopMessageSpellBought);
+    EXPECT_EQ(spells.spellsBought, 1u);
+    EXPECT_EQ(spells.Buy(first), 0); // owned
+
+    MenuPadRecord right;
+    right.right = 1;
+    spells.Update(&right);
+    EXPECT_EQ(spells.window[1], 1);
+    EXPECT_FLOAT_EQ(spells.scrollProgress, 0.0f);
+    spells.Update(&right); // mid-scroll: ignored
+    EXPECT_EQ(spells.window[1], 1);
+
+    MenuPadRecord back;
+    back.back = 1;
+    EXPECT_EQ(spells.Update(&back), 1);
+    EXPECT_EQ(spells.spellsBought, 0u);
+    EXPECT_EQ(gSales.changed, 1);
+}
+
+TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)
+{
+    gShopSalesServices.characterUnlocked = [](int32_t c) { return c == 7 ? 1 : 0; };
+    gShopSalesServices.characterBought = [](int32_t) { return 0; };
+    static int32_t marked = -1;
+    marked = -1;
+    gShopSalesServices.markCharacterBought = [](int32_t c) { marked = c; };
+    ShopCategory_Characters characters;
+    for (int32_t id : {3, 7}) {
+        auto* item = new ShopItemBase;
+        item->index = id;
+        item->price = 50;
+        characters.AddItem(item);
+    }
+    characters.RefreshItemStates();
+    gSales.studs = 80;
+    MenuPadRecord accept;
+    accept.accept = 1;
+    characters.Update(&accept);
+    EXPECT_EQ(gSales.studs, 80u);
+    EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_FLOAT_EQ(gShopShared.lockedPulse, 1.5f);
+    EXPECT_EQ(marked, -1);
+    gSales.sounds.clear();
+    characters.selected = characters.items.Last();
+    characters.Update(&accept);
+    EXPECT_EQ(gSales.studs, 30u);
+    EXPECT_EQ(marked, 7);
+    EXPECT_FLOAT_EQ(characters.boughtTimer, 0.35f);
+
+    ShopCategory_Extras extras;
+    EXPECT_EQ(extras.Update(nullptr), 1);
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "game/shop/Shop.h"
+
+#include "game/levels/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ShopLog {
+    std::vector<int32_t> sounds;
+    std::vector<std::string> texts;
+    std::vector<uint32_t> colours;
+    std::vector<uint32_t> prices;
+    int32_t flashes = 0, jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
+    uint64_t studs = 0;
+    uint32_t topMenu = kShopMenuId;
+    int32_t playMode = 0;
+    int32_t levelSelect = 0;
+};
+ShopLog gLog;
+
+// A counter that records what the shop asks of it.
+class TestCategory : public ShopCategoryBase {
+public:
+    explicit TestCategory(const char* label) : ShopCategoryBase(label) {}
+    void PrintPrice(uint32_t price) override { gLog.prices.push_back(price); }
+    void PrintLocked() override {}
+    uint8_t Update(const MenuPadRecord*) override { return 7; }
+    void Draw() override { ++draws; }
+    void GetCamera(float* position, float*) override { position[0] = 42.0f; }
+    uint8_t IsUnlocked(ShopItemBase* item) override { return item->index % 2 == 0; }
+    uint8_t IsOwned(ShopItemBase* item) override { return item->index >= 10; }
+    void Fill(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            auto* item = new ShopItemBase;
+            item->index = i;
+            item->price = 100 * (i + 1);
+            std::snprintf(item->name, sizeof item->name, "item %d", i);
+            AddItem(item);
+        }
+    }
+    int32_t IndexOfSelected() const
+    {
+        int32_t i = 0;
+        for (ShopItemBase* it = items.First(); it; it = CSListHeader<ShopItemBase>::Next(it), ++i)
+            if (it == selected)
+                return i;
+        return -1;
+    }
+    int32_t draws = 0;
+};
+
+class ShopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gShopServices;
+        gLog = ShopLog{};
+        ShopServices s;
+        s.topMenuId = [] { return gLog.topMenu; };
+        s.playModeFlags = [] { return gLog.playMode; };
+        s.studTotal = [] { return gLog.studs; };
+        s.setStudTotal = [](uint64_t v) { gLog.studs = v; };
+        s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
+        s.flashStudCounter = [](float) { ++gLog.flashes; };
+        s.cameraBlend = [](float) { ++gLog.blends; };
+        s.cameraJolt = [] { ++gLog.jolts; };
+        s.rumbleAll = [] { ++gLog.rumbles; };
+        s.drawStudCounters = [] { ++gLog.counters; };
+        s.printText = [](const char* text, float, float, float, float, float, uint32_t colour) {
+            gLog.texts.push_back(text);
+            gLog.colours.push_back(colour);
+        };
+        s.text = [](int32_t id) { return id == kShopTextLocked ? "LOCKED" : "?"; };
+        s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
+            ++gLog.created;
+            return new TestCategory(slot == kShopSlotLevelSelect ? "Level Select" : "Counter");
+        };
+        s.hasLevelSelectDisplay = [] { return gLog.levelSelect; };
+        gShopServices = s;
+        level.flags = kLevelShopFlag;
+        world.level = &level;
+    }
+    void TearDown() override
+    {
+        Shop_Destroy(&world);
+        gShopServices = saved_;
+        gShopShared = ShopShared{};
+    }
+    LevelRecord level;
+    WorldInfo world;
+
+private:
+    ShopServices saved_;
+};
+
+TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
+{
+    Shop_CreateForLevel(&world, nullptr, 0);
+    ASSERT_NE(world.shop, nullptr);
+    Shop* first = world.shop;
+    Shop_CreateForLevel(&world, nullptr, 0); // a second call keeps the shop
+    EXPECT_EQ(world.shop, first);
+    EXPECT_EQ(gLog.created, 6);
+    EXPECT_EQ(world.shop->slotCount, kShopSlots);
+    for (int32_t n : {0, 6, 7, 9, -1}) {
+        EXPECT_EQ(Shop_SelectCategory(world.shop, n), 0) << n;
+        EXPECT_EQ(world.shop->current, nullptr) << n;
+    }
+    for (int32_t n : {1, 2, 3, 4, 5, 8})
+        EXPECT_EQ(Shop_SelectCategory(world.shop, n), 1) << n;
+    Shop_Destroy(&world);
+    EXPECT_EQ(world.shop, nullptr);
+
+    gLog.levelSelect = 1;
+    Shop_CreateForLevel(&world, nullptr, 0);
+    EXPECT_EQ(Shop_SelectCategory(world.shop, 7), 1);
+    EXPECT_EQ(Shop_IsLevelSelect(world.shop), 1);
+    EXPECT_EQ(Shop_IsBrowsing(world.shop), 1);
+
+    WorldInfo noShop;
+    LevelRecord plain;
+    noShop.level = &plain;
+    Shop_CreateForLevel(&noShop, nullptr, 0);
+    Shop_CreateForLevel(nullptr, nullptr, 0);
+    EXPECT_EQ(noShop.shop, nullptr);
+}
+
+TEST_F(ShopTest, TheGridStopsAtItsEdgesWithoutWrapAndWrapsWithIt)
+{
+    TestCategory c("Counter");
+    c.Fill(5);
+    c.selected = c.items.Last();
+    c.fade = 0.7f;
+    EXPECT_EQ(c.MoveSelection(kShopRight, 1), 0);
+    c.selected = c.items.First();
+    EXPECT_EQ(c.MoveSelection(kShopLeft, 1), 0);
+    EXPECT_EQ(c.MoveSelection(kShopUp, 1), 0);
+    EXPECT_EQ(c.MoveSelection(kShopDown, 1), 0);
+    EXPECT_TRUE(gLog.sounds.empty());
+    EXPECT_FLOAT_EQ(c.fade, 0.7f);
+    EXPECT_EQ(c.MoveSelection(kShopRight, 1), 1);
+    EXPECT_EQ(c.IndexOfSelected(), 1);
+    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundMove});
+    EXPECT_EQ(gLog.blends, 1);
+    EXPECT_FLOAT_EQ(c.fade, 0.0f);
+
+    c.columns = 3;
+    c.wrap = 1;
+    c.selected = c.items.First();
+    EXPECT_EQ(c.MoveSelection(kShopLeft, 0), 1);
+    EXPECT_EQ(c.IndexOfSelected(), 2);
+    EXPECT_EQ(c.MoveSelection(kShopDown, 0), 0); // index 5 is past the items
+    EXPECT_EQ(c.MoveSelection(kShopUp, 0), 0);
+    c.selected = c.items.First();
+    EXPECT_EQ(c.MoveSelection(kShopDown, 0), 1);
+    EXPECT_EQ(c.IndexOfSelected(), 3);
+
+    ShopItemBase stranger; // not in the list
+    c.selected = &stranger;
+    EXPECT_EQ(c.MoveSelection(kShopRight, 0), 0);
+    c.selected = nullptr;
+    EXPECT_EQ(c.MoveSelection(kShopRight, 0), 0);
+}
+
+TEST_F(ShopTest, ItemStatesPutOwnedFirstAndKeepItemsWithoutAnId)
+{
+    TestCategory c("Counter");
+    c.Fill(3);
+    ShopItemBase* item = c.items.First();
+    ShopItemBase* second = CSListHeader<ShopItemBase>::Next(item);
+    ShopItemBase* third = CSListHeader<ShopItemBase>::Next(second);
+    third->index = -1;
+    third->state = kShopItemOwned;
+    second->index = 11; // odd (locked) but owned
+    c.RefreshItemStates();
+    EXPECT_EQ(item->state, kShopItemForSale);
+    EXPECT_EQ(second->state, kShopItemOwned);
+    EXPECT_EQ(third->state, kShopItemOwned);
+    item->index = 1;
+    c.RefreshItemStates();
+    EXPECT_EQ(item->state, kShopItemLocked);
+}
+
+TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNothing)
+{
+    TestCategory c("Counter");
+    c.Fill(1);
+    ShopItemBase* item = c.items.First();
+    item->state = kShopItemForSale;
+    gLog.studs = item->price - 1;
+    EXPECT_EQ(c.Purchase(item, 1), 0);
+    EXPECT_EQ(gLog.studs, item->price - 1);
+    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(gLog.flashes, 1);
+    EXPECT_EQ(item->state, kShopItemForSale);
+
+    gLog.sounds.clear();
+    gLog.studs = item->price;
+    EXPECT_EQ(c.Purchase(item, 1), 1);
+    EXPECT_EQ(gLog.studs, 0u);
+    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundBought});
+    EXPECT_EQ(gLog.jolts, 1);
+    EXPECT_EQ(gLog.rumbles, 1);
+    EXPECT_EQ(item->state, kShopItemOwned);
+
+    gLog.studs = 1000;
+    EXPECT_EQ(c.Purchase(item, 1), 0); // owned
+    EXPECT_EQ(gLog.studs, 1000u);
+}
+
+TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
+{
+    Shop_CreateForLevel(&world, nullptr, 0);
+    Shop* shop = world.shop;
+    ASSERT_EQ(Shop_SelectCategory(shop, kShopSlotGoldBricks), 1);
+    auto* c = static_cast<TestCategory*>(shop->current);
+    c->Fill(2);
+    c->selected->state = kShopItemLocked;
+    gShopShared.lockedPulse = 1.5f;
+    float eye[3] = {};
+    for (uint32_t top : {0u, 16u}) {
+        gLog.topMenu = top;
+        EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
+        Shop_DrawHud(shop);
+        Shop_GetCamera(shop, eye, eye);
+        EXPECT_EQ(Shop_IsBrowsing(shop), 0);
+    }
+    gLog.topMenu = kShopMenuId;
+    gLog.playMode = 1;
+    EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
+    Shop_DrawHud(shop);
+    EXPECT_TRUE(gLog.texts.empty());
+    EXPECT_EQ(gLog.counters, 0);
+    EXPECT_FLOAT_EQ(eye[0], 0.0f);
+
+    gLog.playMode = 0;
+    EXPECT_EQ(Shop_UsesShopCamera(shop), 1);
+    Shop_GetCamera(shop, eye, eye);
+    EXPECT_FLOAT_EQ(eye[0], 42.0f);
+    Shop_DrawHud(shop); // locked: the red "LOCKED" line
+    EXPECT_EQ(gLog.texts, std::vector<std::string>{"LOCKED"});
+    EXPECT_EQ(gLog.colours[0], 0x0000FFu);
+    EXPECT_FLOAT_EQ(c->captionPulse, 1.5f);
+    EXPECT_EQ(gLog.counters, 1);
+
+    c->selected->state = kShopItemForSale;
+    Shop_DrawHud(shop);
+    EXPECT_EQ(gLog.texts.back(), "item 0");
+    EXPECT_EQ(gLog.prices, std::vector<uint32_t>{100});
+
+    EXPECT_EQ(Shop_Update(shop, nullptr), 7);
+    Shop_Close(shop);
+    EXPECT_EQ(shop->current, nullptr);
+    EXPECT_EQ(Shop_Update(shop, nullptr), 1);
+    EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
+    Shop_DrawAll(shop);
+    Shop_TickAll(shop);
+    EXPECT_EQ(c->draws, 1);
+}
+
+TEST_F(ShopTest, OpeningRefreshesTheCurrentCounterAndTheClipViewerMessageFollowsIt)
+{
+    Shop_CreateForLevel(&world, nullptr, 0);
+    Shop* shop = world.shop;
+    float message = 0.0f;
+    shop->clipViewerMessage = &message;
+    shop->bought = 1;
+    gShopShared.levelMapSelection[0] = 5;
+    Shop_SelectCategory(shop, kShopSlotClips);
+    static_cast<TestCategory*>(shop->current)->Fill(2);
+    gShopShared.returningFromClip = 1;
+    gShopShared.chosenClip = 1;
+    Shop_Open(shop);
+    EXPECT_EQ(shop->bought, 0u);
+    EXPECT_EQ(gShopShared.levelMapSelection[0], 0);
+    EXPECT_FLOAT_EQ(message, 1.0f);
+    EXPECT_EQ(gShopShared.chosenClip, 0);
+    EXPECT_EQ(shop->current->items.First()->state, kShopItemForSale);
+    EXPECT_EQ(Shop_IsClipViewer(shop), 1);
+    Shop_Close(shop);
+    EXPECT_FLOAT_EQ(message, 0.0f);
+    EXPECT_EQ(gShopShared.returningFromClip, 0);
+}
+
+} // namespace
