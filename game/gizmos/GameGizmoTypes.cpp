@@ -26,11 +26,6 @@ void Magic_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Magic_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizLocomote_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizLocomote_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Painting_Register");
