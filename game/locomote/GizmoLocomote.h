@@ -5,6 +5,7 @@
 // and base plates are the objects of the gizmo's three animation sets; each
 // carries its record here, kept by the gizmo in set order.
 
+#include "game/aiscript/CharacterGizmoTarget.h" // the type index, gGizmoLocomoteType
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -338,3 +339,17 @@ LocomotePart* GizmoLocomote_PartOfBody(GizmoLocomote* gizmo, const Entity* body,
 void LocomoteStud_World(const LocomoteStud* stud, const float* matrix, float* out);
 // The part's current matrix; identity at the origin when unknown.
 void LocomotePart_Matrix(const LocomotePart* part, float* out);
+
+// Fitting a piece.
+int32_t GizmoLocomote_IsPlaceClear(GizmoLocomote* gizmo, LocomotePiece* piece);
+// Squares the rotation in the matrix (in and out) to the target part within 3640 units of a quarter turn.
+void GizmoLocomote_SnapClickYaw(GizmoLocomote* gizmo, LocomotePart* target, LocomotePart* piece, float* matrix);
+// An Idle piece of an auto-click construction clicks onto its own place.
+void LocomotePiece_TryRestingClick(GizmoLocomote* gizmo, LocomotePiece* piece, WorldInfo* level);
+// A carried piece at full grip clicks down when lowering, up when lifting.
+void LocomotePiece_TryCarriedClick(GizmoLocomote* gizmo, LocomotePiece* piece, float grip, WorldInfo* level);
+// A Clicking piece fits once arrived, or gives up after 0.5 s.
+void LocomotePiece_StepClicking(GizmoLocomote* gizmo, LocomotePiece* piece, WorldInfo* level);
+void LocomotePiece_Fit(GizmoLocomote* gizmo, LocomotePiece* piece, WorldInfo* level);
+// Fixed places: a piece handled as Levitate this frame starts Correcting near its place; Correcting ends.
+void LocomotePiece_StepFixedPlace(GizmoLocomote* gizmo, LocomotePiece* piece, int32_t wasLevitating, WorldInfo* level);

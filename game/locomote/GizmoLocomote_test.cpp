@@ -611,3 +611,86 @@ TEST_F(LocomoteJoinTest, ClickReachesThePlaceWhenTheMovedPieceLiesThere)
     EXPECT_EQ(GizmoLocomote_ClickReachesPlace(g, a, a->studsB[0].get(), g->plates[0].get(), g->plates[0]->studs[0].get()), 0);
 }
 } // namespace
+
+namespace {
+class LocomotePlacementTest : public LocomoteJoinTest {};
+
+TEST_F(LocomotePlacementTest, YawSnapsWithinTheClosedWindowOfAQuarterTurn)
+{
+    GizmoLocomote* g = Build();
+    LocomotePart* plate = g->plates[0].get();
+    Yawed(M(plate), 0x1000, 0, -1, 0);
+    struct Case {
+        int32_t held;
+        int32_t result;
+    } cases[] = {{0x1000 + 3640, 0x1000},          {0x1000 + 3641, 0x1000 + 3641},
+                 {0x1000 + 16384 - 3640, 0x5000}, {0x1000 + 16384 + 3641, 0x1000 + 16384 + 3641},
+                 {0x1000 + 0x2000, 0x3000}};
+    for (const Case& c : cases) {
+        float m[16];
+        Yawed(m, static_cast<uint16_t>(c.held), 0, 0, 0);
+        GizmoLocomote_SnapClickYaw(g, plate, g->Piece(0), m);
+        float expect[16];
+        Yawed(expect, static_cast<uint16_t>(c.result), 0, 0, 0);
+        for (int32_t i = 0; i < 12; ++i)
+            EXPECT_NEAR(m[i], expect[i], 2e-3f) << std::hex << c.held << " " << i;
+    }
+}
+
+TEST_F(LocomotePlacementTest, CarriedPieceClicksDownThenFitsAndJoins)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    Yawed(M(a), 0, 0.02f, 0, 0);
+    a->levitate.heldYaw = 0x0500; // inside the snap window of the plate
+    a->status = LOCOPIECE_LOWERING;
+    LocomotePiece_TryCarriedClick(g, a, 0.9f, &world);
+    EXPECT_EQ(a->state, kLocoIdle) << "not at full grip";
+    Gizmo_MatrixFromAngles(M(a), 0x0380, 0, 0);
+    LocomotePiece_TryCarriedClick(g, a, 1.0f, &world);
+    EXPECT_EQ(a->state, kLocoIdle) << "tilted";
+    Yawed(M(a), 0, 0.02f, 0, 0);
+    LocomotePiece_TryCarriedClick(g, a, 1.0f, &world);
+    ASSERT_EQ(a->state, kLocoClicking);
+    EXPECT_EQ(a->clickTarget, g->plates[0].get());
+    LocomotePiece_StepClicking(g, a, &world);
+    EXPECT_EQ(a->state, kLocoClicking) << "0.02 from the target point";
+    a->stateTimer = 0.6f;
+    LocomotePiece_StepClicking(g, a, &world);
+    EXPECT_EQ(a->state, kLocoIdle) << "timed out";
+    LocomotePiece_TryCarriedClick(g, a, 1.0f, &world);
+    Translate(M(a), 0.005f, 0, 0);
+    LocomotePiece_StepClicking(g, a, &world);
+    EXPECT_EQ(a->state, kLocoClicked);
+    EXPECT_EQ(g->joins.size(), 1u);
+    EXPECT_EQ(Obj(a)->enabled, 0) << "on a base plate the piece stops being simulated";
+    EXPECT_EQ(g->placementChanged, 1u);
+    float expect[16];
+    Yawed(expect, 0, 0, 0, 0);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(M(a)[i], expect[i], 2e-3f) << i;
+}
+
+TEST_F(LocomotePlacementTest, FixedPlacesCorrectNearThePlace)
+{
+    GizmoLocomote* g = Build();
+    g->options = LOCO_FIXED_PLACES;
+    LocomotePiece* a = g->Piece(0);
+    Translate(M(a), 0.21f, 0, 0);
+    LocomotePiece_StepFixedPlace(g, a, 1, &world);
+    EXPECT_EQ(a->state, kLocoIdle);
+    Translate(M(a), 0.19f, 0, 0);
+    LocomotePiece_StepFixedPlace(g, a, 0, &world);
+    EXPECT_EQ(a->state, kLocoIdle) << "only after the levitate handling";
+    LocomotePiece_StepFixedPlace(g, a, 1, &world);
+    EXPECT_EQ(a->state, kLocoCorrecting);
+    EXPECT_EQ(g->placementChanged, 1u);
+    a->stateTimer = 0.6f;
+    LocomotePiece_StepFixedPlace(g, a, 0, &world);
+    EXPECT_EQ(a->state, kLocoIdle);
+    LocomotePiece_StepFixedPlace(g, a, 1, &world);
+    Translate(M(a), 0.1f, 0, 0);
+    LocomotePiece_StepFixedPlace(g, a, 0, &world);
+    EXPECT_EQ(a->state, kLocoCorrected);
+}
+} // namespace
