@@ -173,6 +173,48 @@ struct GizmoLocomoteHooks {
     bool (*playerLevitating)(int32_t player, KuboSpecial** heldSpecial);
     void (*playSound)(int32_t gameSound);
     void (*rumble)(float strength, float time);
+
+    // The per-frame update: the special's wake-on-enable flag (bit 0), its stored start matrix, its bounding
+    // sphere, whether it is shown; the body's motion state, velocities and sleep.
+    bool (*specialFlag0)(KuboSpecial* special);
+    bool (*startMatrix)(KuboSpecial* special, float* out);
+    bool (*boundingSphere)(KuboSpecial* special, float* centre, float* radius);
+    bool (*visible)(KuboSpecial* special);
+    bool (*bodySimulated)(Entity* body); // has a motion state and is switched on
+    bool (*bodyAsleep)(Entity* body);
+    void (*scaleAngularVelocity)(Entity* body, float factor);
+    void (*scaleLinearVelocity)(Entity* body, float factor);
+    void (*zeroVelocities)(Entity* body);
+    void (*setBodyMatrix)(Entity* body, const float* matrix);
+    void (*applyForceAt)(KuboSpecial* special, const float* force, const float* point);
+    void (*addAngularVelocity)(KuboSpecial* special, const float* turn);
+    // The obstacle gizmo linked to the same scene object is shown or hidden with it.
+    void (*linkedGizmoVisible)(WorldInfo* level, KuboSpecial* special, int32_t on);
+    void (*pushCharactersAway)(const float* centre, float radius);
+    uint32_t (*frameCounter)();
+    uint32_t (*random)();
+    // A player uses this construction on piece k.
+    bool (*playerUsingPiece)(GizmoLocomote* gizmo, int32_t piece);
+    // The nearest shown, active and empty plug (accepting the plug id when it is not 0): its distance
+    // squared and reach radius squared; false when there is none. Insert answers whether it took the piece.
+    bool (*nearestPlug)(WorldInfo* level, const float* point, int32_t plugId, bool accepting, void** plug,
+                        float* distanceSquared, float* radiusSquared);
+    bool (*insertIntoPlug)(void* plug, uint16_t plugId);
+
+    // The carrying character's levitation controller (null without one) and its operations.
+    void* (*carrier)(LocomotePiece* piece);
+    float (*grip)(void* controller);
+    uint32_t (*controllerFlags)(void* controller);
+    void (*getSteering)(void* controller, LocomoteLevitateTarget* block, const float* frame, float* force,
+                        float* steer, float dt, WorldInfo* level);
+    void (*orientTurn)(void* controller, LocomoteLevitateTarget* block, const float* frame, float* turn, float dt,
+                       const float* quaternion);
+    void (*followTarget)(void* controller, LocomoteLevitateTarget* block, const float* frame, const float* force,
+                         const float* steer, float dt, WorldInfo* level);
+    void (*alignTurn)(void* controller, float* turn);
+    void (*weightForce)(void* controller, float* force);
+    bool (*aimedAt)(void* controller, const float* point, const float* frame, LocomoteLevitateTarget* block);
+    bool (*aimIsZero)(void* controller);
 };
 extern GizmoLocomoteHooks gGizmoLocomote;
 
@@ -181,7 +223,7 @@ struct LocomoteHighlight {
     uint8_t enabled = 0;
     uint8_t reachTest = 0;
     float level = 4.0f;
-    uintptr_t callback = 0;
+    void (*callback)(GizmoLocomote* gizmo, const float* centre, float radius, int32_t count) = nullptr; // the sparkle
 };
 extern LocomoteHighlight gLocomoteHighlight;
 
@@ -266,8 +308,11 @@ public:
                          float scale, int32_t colour, int32_t, int32_t) override;
     // Marks every special of each piece set with special flag 0x2.
     void MarkSpecials();
+    // The piece update of every construction, with at most one highlight sparkle.
+    void PostUpdate(WorldInfo* level, float dt) override;
 
     WorldInfo* levelContainer = nullptr;
+    int32_t shownCount = 0; // shown and active constructions of the last pass
 };
 
 void GizLocomote_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
@@ -353,3 +398,12 @@ void LocomotePiece_StepClicking(GizmoLocomote* gizmo, LocomotePiece* piece, Worl
 void LocomotePiece_Fit(GizmoLocomote* gizmo, LocomotePiece* piece, WorldInfo* level);
 // Fixed places: a piece handled as Levitate this frame starts Correcting near its place; Correcting ends.
 void LocomotePiece_StepFixedPlace(GizmoLocomote* gizmo, LocomotePiece* piece, int32_t wasLevitating, WorldInfo* level);
+
+// The steering forces: toward the place, the clicking stud toward the place, and toward the click target.
+// Zero without a physics scene or a body. SteerToPlace answers t = min(1, distance / 0.175).
+float LocomotePiece_SteerToPlace(GizmoLocomote* gizmo, LocomotePiece* piece, float* force, float, WorldInfo* level);
+void LocomotePiece_SteerStudToPlace(GizmoLocomote* gizmo, LocomotePiece* piece, float* force, float, WorldInfo* level);
+void LocomotePiece_SteerToClick(GizmoLocomote* gizmo, LocomotePiece* piece, float* force, float, WorldInfo* level);
+
+// The per-frame update of one construction's pieces.
+void GizmoLocomote_UpdatePieces(GizmoLocomote* gizmo, WorldInfo* level, float dt);

@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "physics/Entity.h"
 #include "physics/Joint.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -692,5 +693,84 @@ TEST_F(LocomotePlacementTest, FixedPlacesCorrectNearThePlace)
     Translate(M(a), 0.1f, 0, 0);
     LocomotePiece_StepFixedPlace(g, a, 0, &world);
     EXPECT_EQ(a->state, kLocoCorrected);
+}
+} // namespace
+
+namespace {
+class LocomoteUpdateTest : public LocomoteJoinTest {
+protected:
+    void SetUp() override
+    {
+        LocomoteJoinTest::SetUp();
+        gGizmoLocomote.specialFlag0 = [](KuboSpecial*) { return true; };
+    }
+    void Frames(int32_t n, float dt)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            Locomotes()->PostUpdate(&world, dt);
+    }
+};
+
+TEST_F(LocomoteUpdateTest, CompletingConstructionSwitchesItselfOffTheSameFrame)
+{
+    GizmoLocomote* g = Build();
+    g->options = LOCO_DEACTIVATE_WHEN_COMPLETE | LOCO_COMPLETE_ALL_CLICKED;
+    g->Piece(0)->state = kLocoClicked;
+    Frames(1, 0.1f);
+    EXPECT_TRUE(g->flags & kGizmoActive);
+    EXPECT_EQ(g->firstUpdateDone, 1u);
+    g->Piece(1)->state = kLocoPlugged;
+    Frames(1, 0.1f);
+    EXPECT_FALSE(g->flags & kGizmoActive);
+    const float timer = g->Piece(0)->stateTimer;
+    Frames(1, 0.1f);
+    EXPECT_EQ(g->Piece(0)->stateTimer, timer) << "an inactive construction's pieces are not updated";
+}
+
+TEST_F(LocomoteUpdateTest, PieceOutOfBoundsRespawnsOnlyAfterTwoSeconds)
+{
+    for (float outside : {1.9f, 2.0f}) {
+        GizmoLocomote* g = Build();
+        g->options = LOCO_BOUNDS_CHECK;
+        g->boundsHalfWidth = g->boundsHalfDepth = g->boundsHeight = 1.0f;
+        LocomotePiece* a = g->Piece(0);
+        Translate(M(a), 3.0f, 0, 0);
+        Frames(1, 0.05f);
+        ASSERT_EQ(a->state, kLocoOutOfBounds);
+        const int32_t frames = static_cast<int32_t>(std::lround(outside / 0.05f));
+        Frames(frames, 0.05f);
+        Translate(M(a), 0, 0, 0);
+        Frames(1, 0.05f);
+        EXPECT_EQ(a->state, outside < 2.0f ? kLocoIdle : kLocoRespawn) << outside;
+        g->SetFlag(kGizmoActive, 0);
+    }
+}
+} // namespace
+
+namespace {
+TEST_F(LocomoteUpdateTest, PlaceForceRampsToMassTimesEight)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    float force[4];
+    LocomotePiece_SteerToPlace(g, a, force, 0.0f, &world);
+    EXPECT_EQ(force[0], 0.0f) << "without a physics scene";
+    auto scene3 = std::make_unique<KineScene>(16);
+    world.physicsScene = scene3.get();
+    a->mass = 2.0f;
+    struct Case {
+        float distance, force;
+    } cases[] = {{0.0f, 0.0f}, {0.0525f, 16.0f}, {0.1f, 16.0f}, {0.02625f, 16.0f * 0.7071f}};
+    for (const Case& c : cases) {
+        Translate(M(a), -c.distance, 0, 0);
+        LocomotePiece_SteerToPlace(g, a, force, 0.0f, &world);
+        EXPECT_NEAR(force[0], c.force, 0.01f) << c.distance;
+    }
+    // The stud pull carries the weight.
+    Translate(M(a), 0, 0, 0);
+    a->clickStud[1] = 0.0f;
+    LocomotePiece_SteerStudToPlace(g, a, force, 0.0f, &world);
+    EXPECT_NEAR(force[1], 2.0f * 9.8f, 1e-3f);
+    world.physicsScene = nullptr;
 }
 } // namespace
