@@ -18,6 +18,8 @@ struct GameAnimSet;
 class KuboSpecial;
 class Entity;
 class GlueJoint;
+class NodeGroup;
+class EdgeGroup;
 class GizmoLocomote;
 class GizmoProgress;
 
@@ -283,8 +285,8 @@ public:
     float usePointOffset[3] = {};
     uint32_t firstUpdateDone = 0;
     std::vector<std::unique_ptr<KuboStudJoin>> joins; // insertion order
-    void* navNodeGroup = nullptr;
-    void* navEdgeGroup = nullptr;
+    NodeGroup* navNodeGroup = nullptr;
+    EdgeGroup* navEdgeGroup = nullptr;
 };
 
 class GizmoLocomoteManager : public KuboGizmoManager {
@@ -308,6 +310,10 @@ public:
                          float scale, int32_t colour, int32_t, int32_t) override;
     // Marks every special of each piece set with special flag 0x2.
     void MarkSpecials();
+    // The navigation switching of every construction.
+    void Update(WorldInfo* level, float dt) override;
+    // The debug display, while the switch is on.
+    void Draw(WorldInfo* level, float frameTime) override;
     // The piece update of every construction, with at most one highlight sparkle.
     void PostUpdate(WorldInfo* level, float dt) override;
 
@@ -407,3 +413,20 @@ void LocomotePiece_SteerToClick(GizmoLocomote* gizmo, LocomotePiece* piece, floa
 
 // The per-frame update of one construction's pieces.
 void GizmoLocomote_UpdatePieces(GizmoLocomote* gizmo, WorldInfo* level, float dt);
+
+// Navigation of built constructions: the builder piece's name selects the set-up (1, 3 or 4; 0 for none,
+// "Locomote2" and "Locomote5" included); completion opens the node and edge groups, else closes them.
+int32_t GizmoLocomote_NavigationKind(const char* builderPieceName);
+void GizmoLocomote_UpdateNavigation(GizmoLocomote* gizmo, WorldInfo* level);
+
+// The debug display: floating texts and lines through the hooks below.
+extern int32_t gLocomoteDebug;
+struct LocomoteDebugHooks {
+    void (*text)(const float* point, const char* text, uint8_t r, uint8_t g, uint8_t b);
+    void (*line)(const float* from, const float* to, uint32_t argb);
+    void (*arrow)(const float* from, const float* direction, float length, uint32_t argb);
+};
+extern LocomoteDebugHooks gLocomoteDebugDraw;
+void GizmoLocomote_DrawDebug(GizmoLocomote* gizmo);
+// The physics mode text of a piece: "Dynamic", "Kinematic: n" or "Glued: n".
+void LocomotePiece_ModeText(GizmoLocomote* gizmo, LocomotePiece* piece, char* out, int32_t size);

@@ -7,6 +7,9 @@
 #include "physics/Entity.h"
 #include "physics/Joint.h"
 #include "physics/KineScene.h"
+#include "gameapi/ai/AINavGroups.h"
+
+#include <algorithm>
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -772,5 +775,64 @@ TEST_F(LocomoteUpdateTest, PlaceForceRampsToMassTimesEight)
     LocomotePiece_SteerStudToPlace(g, a, force, 0.0f, &world);
     EXPECT_NEAR(force[1], 2.0f * 9.8f, 1e-3f);
     world.physicsScene = nullptr;
+}
+} // namespace
+
+namespace {
+TEST(LocomoteNavigation, OnlyTheBuilderPiecesOneThreeAndFourGetNavigation)
+{
+    struct Case {
+        const char* name;
+        int32_t kind;
+    } cases[] = {{"Locomote1", 1}, {"locomote3", 3}, {"LOCOMOTE4", 4}, {"Locomote2", 0}, {"Locomote5", 0},
+                 {"Locomote", 0},  {nullptr, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GizmoLocomote_NavigationKind(c.name), c.kind) << (c.name ? c.name : "null");
+}
+
+TEST_F(LocomoteUpdateTest, IncompleteConstructionKeepsItsEdgesClosedEveryFrame)
+{
+    GizmoLocomote* g = Build();
+    g->options = LOCO_COMPLETE_ALL_CLICKED;
+    EdgeGroup edges;
+    ConvexEdge a{}, b{};
+    edges.edges = {&a, &b};
+    g->navEdgeGroup = &edges;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        a.required = b.required = 0;
+        Locomotes()->Update(&world, 0.1f);
+        EXPECT_EQ(a.required & 0x80000000u, 0x80000000u) << frame;
+        EXPECT_EQ(b.required & 0x80000000u, 0x80000000u) << frame;
+    }
+    for (auto& p : g->pieces)
+        p->state = kLocoClicked;
+    Locomotes()->Update(&world, 0.1f);
+    EXPECT_EQ(a.required & 0x80000000u, 0u) << "opened the frame it completes";
+    g->navEdgeGroup = nullptr;
+    edges.edges.clear();
+}
+
+TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
+{
+    static std::vector<std::string> texts;
+    texts.clear();
+    gLocomoteDebugDraw.text = [](const float*, const char* t, uint8_t, uint8_t, uint8_t) { texts.push_back(t); };
+    gGizmoLocomote.bodySimulated = [](Entity*) { return true; };
+    GizmoLocomote* g = Build();
+    char mode[32];
+    LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
+    EXPECT_STREQ(mode, "Dynamic");
+    gLocomoteDebug = 1;
+    Locomotes()->Draw(&world, 0.0f);
+    gLocomoteDebug = 0;
+    gLocomoteDebugDraw = LocomoteDebugHooks{};
+    auto has = [](const char* t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_TRUE(has("Idle"));
+    EXPECT_TRUE(has("Dynamic"));
+    EXPECT_TRUE(has("Joins: 0"));
+    EXPECT_TRUE(has("baseplate angle: 0.0"));
+    gGizmoLocomote.bodySimulated = nullptr;
+    LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
+    EXPECT_STREQ(mode, "Kinematic: 0");
 }
 } // namespace
