@@ -189,6 +189,8 @@ struct GizmoLocomoteHooks {
     void (*zeroVelocities)(Entity* body);
     void (*setBodyMatrix)(Entity* body, const float* matrix);
     void (*applyForceAt)(KuboSpecial* special, const float* force, const float* point);
+    // The part's bounding box in its own frame.
+    bool (*localBounds)(KuboSpecial* special, float* min, float* max);
     void (*addAngularVelocity)(KuboSpecial* special, const float* turn);
     // The obstacle gizmo linked to the same scene object is shown or hidden with it.
     void (*linkedGizmoVisible)(WorldInfo* level, KuboSpecial* special, int32_t on);
@@ -430,3 +432,9 @@ extern LocomoteDebugHooks gLocomoteDebugDraw;
 void GizmoLocomote_DrawDebug(GizmoLocomote* gizmo);
 // The physics mode text of a piece: "Dynamic", "Kinematic: n" or "Glued: n".
 void LocomotePiece_ModeText(GizmoLocomote* gizmo, LocomotePiece* piece, char* out, int32_t size);
+
+// Casts the grid of rays at the special's own body; writes at most max studs (out may be null to count).
+int32_t GizmoLocomote_GenerateStuds(KuboSpecial* special, LocomoteStud* out, int32_t max, uint32_t kind,
+                                    const float* ray, float reach, float lift, int32_t anySurface);
+// Studs for every part that has none yet.
+void GizmoLocomote_PrepareStuds(GizmoLocomote* gizmo);

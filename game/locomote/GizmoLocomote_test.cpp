@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "physics/Entity.h"
+#include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
 #include "physics/KineScene.h"
 #include "gameapi/ai/AINavGroups.h"
@@ -834,5 +835,60 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     gGizmoLocomote.bodySimulated = nullptr;
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Kinematic: 0");
+}
+} // namespace
+
+namespace {
+struct BoxSize {
+    float x, y, z;
+};
+std::vector<BoxSize> gBoxes; // half extents per piece engine object (100 + i)
+
+class LocomoteStudTest : public LocomoteTest {
+protected:
+    void SetUp() override
+    {
+        LocomoteTest::SetUp();
+        gGizmoLocomote.localBounds = [](KuboSpecial* s, float* lo, float* hi) {
+            const BoxSize& b = gBoxes[static_cast<size_t>(Obj(s)->engine - 100)];
+            lo[0] = -b.x, lo[1] = -b.y, lo[2] = -b.z;
+            hi[0] = b.x, hi[1] = b.y, hi[2] = b.z;
+            return true;
+        };
+    }
+    // Piece i becomes a box of the half extents with surface type 6.
+    void Shape(GizmoLocomote* g, int32_t i, BoxSize size, uint8_t surface = 6)
+    {
+        if (gBoxes.size() <= static_cast<size_t>(i))
+            gBoxes.resize(static_cast<size_t>(i) + 1);
+        gBoxes[static_cast<size_t>(i)] = size;
+        RigidBody* body = Obj(g->Piece(i))->body.get();
+        auto* geom = new BoxGeom(KineVec(size.x, size.y, size.z));
+        geom->surfaceTag = surface;
+        body->SetGeom(geom);
+    }
+};
+
+TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
+{
+    GizmoLocomote* g = Make(4, 0);
+    Shape(g, 0, {0.1f, 0.1f, 0.1f});
+    Shape(g, 1, {0.02f, 0.1f, 0.1f}); // 0.04 wide along X
+    Shape(g, 2, {0.1f, 0.1f, 0.02f}); // 0.04 deep along Z
+    Shape(g, 3, {0.1f, 0.1f, 0.1f}, 2); // not a stud surface
+    GizmoLocomote_PrepareStuds(g);
+    LocomotePiece* a = g->Piece(0);
+    ASSERT_EQ(a->studsA.size(), 9u) << "x and z at 0.04, 0.1162, 0.1924 of 0.2";
+    ASSERT_EQ(a->studsB.size(), 9u);
+    EXPECT_NEAR(a->studsA[0]->x, -0.06f, 1e-4f);
+    EXPECT_NEAR(a->studsA[0]->y, 0.115f, 1e-4f) << "0.015 above the top face";
+    EXPECT_NEAR(a->studsB[0]->y, -0.085f, 1e-4f) << "0.015 above the bottom face, inside";
+    EXPECT_EQ(a->studsB[0]->kind, 1u);
+    EXPECT_TRUE(a->status & LOCOPIECE_STUDS_DONE);
+    for (int32_t k : {1, 2, 3}) {
+        EXPECT_TRUE(g->Piece(k)->studsA.empty()) << k;
+        EXPECT_TRUE(g->Piece(k)->studsB.empty()) << k;
+    }
+    gBoxes.clear();
 }
 } // namespace

@@ -83,7 +83,6 @@ int32_t GizmoLocomote_IsPlaceClear(GizmoLocomote* g, LocomotePiece* p)
         if (!body)
             continue;
         FirstPointCollector hit;
-        hit.Reset();
         if (Entity::CastRay(body, ray, hit) || hit.GetFraction() < 1.0f)
             return 0;
     }

@@ -459,6 +459,8 @@ void GizmoLocomote_UpdatePieces(GizmoLocomote* g, WorldInfo* level, float dt)
         return;
     if (!g->firstUpdateDone)
         g->firstUpdateDone = 1;
+    else
+        GizmoLocomote_PrepareStuds(g);
     if (!(g->flags & kGizmoActive))
         return;
     if ((g->options & LOCO_DEACTIVATE_WHEN_COMPLETE) && GizmoLocomote_IsComplete(g))
