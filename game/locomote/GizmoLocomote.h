@@ -338,6 +338,8 @@ int32_t GizmoLocomote_IsOutOfBounds(GizmoLocomote* gizmo, const LocomotePiece* p
 
 // The state change and its side effects.
 void LocomotePiece_SetState(LocomotePiece* piece, uint32_t state, WorldInfo* level);
+// Whether the part is a base plate of either base-plate set.
+bool GizmoLocomote_IsBasePlate(GizmoLocomote* gizmo, const LocomotePart* part);
 // The part's physics body (null without).
 Entity* LocomotePart_Body(const LocomotePart* part);
 

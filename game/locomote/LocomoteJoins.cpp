@@ -40,16 +40,6 @@ const Entity* OtherBody(const KuboStudJoin* j, const Entity* body)
 
 KineScene* SceneOf(WorldInfo* level) { return level ? level->physicsScene : nullptr; }
 
-bool IsBasePlate(GizmoLocomote* g, const LocomotePart* part)
-{
-    for (const auto& p : g->plates)
-        if (p.get() == part)
-            return true;
-    for (const auto& p : g->extraPlates)
-        if (p.get() == part)
-            return true;
-    return false;
-}
 
 void SwitchOn(LocomotePiece* p)
 {
@@ -114,6 +104,19 @@ template <class F> void ForEachLocomote(WorldInfo* level, F f)
 }
 } // namespace
 
+bool GizmoLocomote_IsBasePlate(GizmoLocomote* g, const LocomotePart* part)
+{
+    if (!g || !part)
+        return false;
+    for (const auto& p : g->plates)
+        if (p.get() == part)
+            return true;
+    for (const auto& p : g->extraPlates)
+        if (p.get() == part)
+            return true;
+    return false;
+}
+
 LocomotePart* GizmoLocomote_PartOfBody(GizmoLocomote* g, const Entity* body, bool withExtra)
 {
     if (!g)
@@ -155,7 +158,7 @@ KuboStudJoin* GizmoLocomote_AddStudJoin(GizmoLocomote* g, LocomotePart* a, Locom
             j->joint->solve = tied ? 1 : 0;
             break;
         }
-    if (IsBasePlate(g, b) && a->partKind == kLocoPartPiece)
+    if (GizmoLocomote_IsBasePlate(g, b) && a->partKind == kLocoPartPiece)
         static_cast<LocomotePiece*>(a)->restingPlate = b;
     g->joins.push_back(std::move(join));
     return g->joins.back().get();
@@ -252,7 +255,7 @@ void GizmoLocomote_SplitNeighbours(GizmoLocomote*, LocomotePart* part, int32_t c
 
 LocomotePart* GizmoLocomote_FindSupportingBasePlate(GizmoLocomote* g, LocomotePart* part)
 {
-    if (!g || !part || part->partKind != kLocoPartPiece || IsBasePlate(g, part))
+    if (!g || !part || part->partKind != kLocoPartPiece || GizmoLocomote_IsBasePlate(g, part))
         return nullptr;
     LocomotePart* neighbours[kMaxNeighbours];
     LocomotePart *below[kMaxNeighbours], *above[kMaxNeighbours];
@@ -260,7 +263,7 @@ LocomotePart* GizmoLocomote_FindSupportingBasePlate(GizmoLocomote* g, LocomotePa
     const int32_t n = GizmoLocomote_GetJoinedNeighbours(g, part, neighbours, kMaxNeighbours, 0);
     GizmoLocomote_SplitNeighbours(g, part, n, neighbours, &nb, below, &na, above);
     for (int32_t i = 0; i < nb; ++i)
-        if (IsBasePlate(g, below[i]))
+        if (GizmoLocomote_IsBasePlate(g, below[i]))
             return below[i];
     return nullptr;
 }
@@ -489,7 +492,7 @@ void LocomotePiece_BeginClicking(GizmoLocomote*, LocomotePiece* p, const Locomot
 
 void GizmoLocomote_ClickPieceAt(GizmoLocomote* g, WorldInfo* level, LocomotePiece* p, const float* matrix)
 {
-    if (!g || !p || !matrix || !p->restingPlate || !IsBasePlate(g, p->restingPlate) || !p->special)
+    if (!g || !p || !matrix || !p->restingPlate || !GizmoLocomote_IsBasePlate(g, p->restingPlate) || !p->special)
         return;
     if (H().setAnimFlag29)
         H().setAnimFlag29(p->special, 1);
@@ -521,7 +524,7 @@ void GizmoLocomote_ClickPieceAt(GizmoLocomote* g, WorldInfo* level, LocomotePiec
     m[15] = 1.0f;
     if (H().setMatrix)
         H().setMatrix(p->special, m);
-    if ((IsBasePlate(g, target) || TiedToBase(g, target)) && H().enableObject)
+    if ((GizmoLocomote_IsBasePlate(g, target) || TiedToBase(g, target)) && H().enableObject)
         H().enableObject(p->special, 0);
     float anchor[16];
     LocomotePart_Matrix(target, anchor);

@@ -47,16 +47,6 @@ void Begin(GizmoLocomote* g, LocomotePiece* p, const LocomoteStud* mine, Locomot
     p->clickTarget = target;
 }
 
-bool IsBasePlateOf(GizmoLocomote* g, const LocomotePart* part)
-{
-    for (const auto& q : g->plates)
-        if (q.get() == part)
-            return true;
-    for (const auto& q : g->extraPlates)
-        if (q.get() == part)
-            return true;
-    return false;
-}
 } // namespace
 
 int32_t GizmoLocomote_IsPlaceClear(GizmoLocomote* g, LocomotePiece* p)
@@ -192,7 +182,7 @@ void LocomotePiece_Fit(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
     anchor[12] = p->clickPoint[0];
     anchor[13] = p->clickPoint[1];
     anchor[14] = p->clickPoint[2];
-    if ((IsBasePlateOf(g, target) || GizmoLocomote_FindBaseJoin(g, target, nullptr)) && p->special &&
+    if ((GizmoLocomote_IsBasePlate(g, target) || GizmoLocomote_FindBaseJoin(g, target, nullptr)) && p->special &&
         gGizmoLocomote.enableObject)
         gGizmoLocomote.enableObject(p->special, 0);
     GizmoLocomote_AddStudJoin(g, p, target, anchor, level);

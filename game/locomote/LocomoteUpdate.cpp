@@ -43,16 +43,6 @@ Carry CarrierOf(LocomotePiece* p)
     return c;
 }
 
-bool IsBasePlate(GizmoLocomote* g, const LocomotePart* part)
-{
-    for (const auto& q : g->plates)
-        if (q.get() == part)
-            return true;
-    for (const auto& q : g->extraPlates)
-        if (q.get() == part)
-            return true;
-    return false;
-}
 
 int32_t Neighbours(GizmoLocomote* g, LocomotePiece* p)
 {
@@ -129,7 +119,7 @@ void PullApart(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* le
                 GizmoLocomote_RemoveJoinBetween(g, p, below[i], level);
             LocomotePiece_SetState(p, kLocoLevitate, level);
             for (int32_t i = 0; i < na; ++i) {
-                if (IsBasePlate(g, above[i])) {
+                if (GizmoLocomote_IsBasePlate(g, above[i])) {
                     GizmoLocomote_RemoveJoinBetween(g, p, above[i], level);
                     continue;
                 }
