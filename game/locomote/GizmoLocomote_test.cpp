@@ -892,3 +892,102 @@ TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
     gBoxes.clear();
 }
 } // namespace
+
+#include "game/locomote/LocomoteCharacter.h"
+
+namespace {
+class LocomoteCharacterTest : public LocomoteJoinTest {
+protected:
+    void SetUp() override
+    {
+        LocomoteJoinTest::SetUp();
+        savedCaster_ = gLocomoteCaster;
+        gLocomoteCaster = LocomoteCasterHooks{};
+        gLocomoteCaster.locomoteAction = 128;
+        gLocomoteCaster.forceAnim = 7;
+        gLocomoteCaster.actionAllowsUse = [](LocomoteCaster*) { return true; };
+        gLocomoteCaster.isUsingObject = [](LocomoteCaster*, int32_t) { return true; };
+        gLocomoteCaster.frameTime = 0.05f;
+    }
+    void TearDown() override
+    {
+        gLocomoteCaster = savedCaster_;
+        LocomoteJoinTest::TearDown();
+    }
+    // A player aiming at piece 0 of the construction.
+    LocomoteCaster Aiming(GizmoLocomote* g)
+    {
+        LocomoteCaster c;
+        c.playerDriven = true;
+        c.useGizmo = g;
+        c.useKind = kLocomoteUseKind;
+        c.useSlot = 0;
+        return c;
+    }
+
+private:
+    LocomoteCasterHooks savedCaster_{};
+};
+
+TEST_F(LocomoteCharacterTest, ExcludedDefinitionsNeverTakeUpAPiece)
+{
+    GizmoLocomote* g = Build();
+    for (uint32_t flags : {0x10u, 0x2000u, 0u}) {
+        LocomoteCaster c = Aiming(g);
+        c.definitionFlags = flags;
+        c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
+        Character_UpdateLocomote(&world, &c);
+        EXPECT_EQ(c.actionId, flags ? -1 : 128) << flags;
+        EXPECT_EQ(c.carried, flags ? nullptr : g->Piece(0)) << flags;
+    }
+}
+
+TEST_F(LocomoteCharacterTest, ReleasedButtonKeepsThePieceForTwoTenths)
+{
+    gLocomoteCaster.frameTime = 0.0625f;
+    GizmoLocomote* g = Build();
+    LocomoteCaster c = Aiming(g);
+    c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
+    Character_UpdateLocomote(&world, &c);
+    ASSERT_EQ(c.actionId, 128);
+    c.buttonsPressed = 0;
+    Character_UpdateLocomote(&world, &c);
+    EXPECT_FLOAT_EQ(c.holdTimer, 0.2f);
+    c.buttonsHeld = 0;
+    for (int32_t frame = 0; frame < 2; ++frame)
+        Character_UpdateLocomote(&world, &c);
+    EXPECT_EQ(c.actionId, 128) << "0.125 s after the release";
+    c.buttonsHeld = kLocomoteButton; // pressed again in time: topped up
+    Character_UpdateLocomote(&world, &c);
+    EXPECT_FLOAT_EQ(c.holdTimer, 0.2f);
+    c.buttonsHeld = 0;
+    for (int32_t frame = 0; frame < 3; ++frame)
+        Character_UpdateLocomote(&world, &c);
+    EXPECT_EQ(c.actionId, 128) << "0.1875 s after the release";
+    Character_UpdateLocomote(&world, &c);
+    EXPECT_EQ(c.actionId, -1) << "past 0.2 s";
+}
+
+TEST_F(LocomoteCharacterTest, IdlePieceStartsHigherThanAClickedOneUnderOthers)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
+    LocomoteCaster c = Aiming(g);
+    float idle[3], clicked[3];
+    Character_BeginLocomote(Locomotes(), &c, g, a, 0, 0, idle);
+    // Clicked on the plate with a piece above it.
+    float anchor[16];
+    std::memcpy(anchor, M(a), sizeof anchor);
+    Translate(M(b), 0, 1.0f, 0);
+    GizmoLocomote_AddStudJoin(g, a, g->plates[0].get(), anchor, &world);
+    GizmoLocomote_AddStudJoin(g, a, b, anchor, &world);
+    a->state = kLocoClicked;
+    Character_BeginLocomote(Locomotes(), &c, g, a, 0, 0, clicked);
+    EXPECT_NEAR(idle[1] - clicked[1], 0.1f, 1e-6f);
+    // Clicked with a part below and nothing above starts raised too.
+    GizmoLocomote_RemoveJoinBetween(g, a, b, &world);
+    Character_BeginLocomote(Locomotes(), &c, g, a, 0, 0, clicked);
+    EXPECT_NEAR(clicked[1], idle[1], 1e-6f);
+    EXPECT_EQ(Character_IsUsingLocomote(Locomotes(), &c, g), 1);
+}
+} // namespace
