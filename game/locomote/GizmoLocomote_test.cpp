@@ -991,3 +991,90 @@ TEST_F(LocomoteCharacterTest, IdlePieceStartsHigherThanAClickedOneUnderOthers)
     EXPECT_EQ(Character_IsUsingLocomote(Locomotes(), &c, g), 1);
 }
 } // namespace
+
+namespace {
+// On the real physics library: a two-piece construction whose studs come
+// from ray grids on box bodies in a scene; both pieces are carried onto the
+// plate and fitted with glue joints from the physics pool; completion opens
+// the navigation edges; a bolt knocks a piece loose and its joint leaves the scene.
+class LocomoteEndToEndTest : public LocomoteStudTest {};
+
+TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
+{
+    KineScene scene3(64);
+    world.physicsScene = &scene3;
+    GizmoLocomote* g = Make(2, 1);
+    g->options = LOCO_COMPLETE_ALL_CLICKED;
+    Shape(g, 0, {0.1f, 0.1f, 0.1f});
+    Shape(g, 1, {0.1f, 0.1f, 0.1f});
+    // The plate: a fixed box 0.4 across whose top face is at y = 0.
+    LocomoteBasePlate* plate = g->plates[0].get();
+    Obj(plate)->engine = 102;
+    gBoxes.resize(3);
+    gBoxes[2] = {0.2f, 0.05f, 0.2f};
+    auto* plateGeom = new BoxGeom(KineVec(0.2f, 0.05f, 0.2f));
+    plateGeom->surfaceTag = 6;
+    Obj(plate)->body->SetGeom(plateGeom);
+    auto place = [&](LocomotePart* part, float x, float y, float z) {
+        Translate(Obj(part)->matrix, x, y, z);
+        KineMatrix km;
+        std::memcpy(km.Data(), Obj(part)->matrix, sizeof(float) * 16);
+        Obj(part)->body->SetMatrix(km);
+    };
+    place(plate, 0, -0.05f, 0);
+    // Each piece is carried just above a free spot of the plate, held a little off square.
+    const float spots[2] = {-0.1f, 0.1f};
+    for (int32_t k = 0; k < 2; ++k)
+        place(g->Piece(k), spots[k] + 0.01f, 0.1f + 0.005f, 0.0f);
+    g->firstUpdateDone = 1;
+    GizmoLocomote_PrepareStuds(g);
+    ASSERT_FALSE(plate->studs.empty());
+    ASSERT_FALSE(g->Piece(0)->studsB.empty());
+    EdgeGroup edges;
+    ConvexEdge edge{};
+    edges.edges = {&edge};
+    g->navEdgeGroup = &edges;
+    for (int32_t k = 0; k < 2; ++k) {
+        LocomotePiece* p = g->Piece(k);
+        p->state = kLocoLevitate;
+        p->levitate.heldYaw = 1000;
+        p->status = LOCOPIECE_LOWERING;
+        LocomotePiece_TryCarriedClick(g, p, 1.0f, &world);
+        ASSERT_EQ(p->state, kLocoClicking) << k;
+        // The spring has drawn the stud onto the target.
+        float m[16];
+        LocomotePart_Matrix(p, m);
+        const LocomoteStud s{p->clickStud[0], p->clickStud[1], p->clickStud[2], 0};
+        float w[3];
+        LocomoteStud_World(&s, m, w);
+        place(p, m[12] + p->clickPoint[0] - w[0], m[13] + p->clickPoint[1] - w[1], m[14] + p->clickPoint[2] - w[2]);
+        Locomotes()->Update(&world, 0.0f);
+        EXPECT_EQ(edge.required & 0x80000000u, 0x80000000u) << "closed while incomplete";
+        LocomotePiece_StepClicking(g, p, &world);
+        ASSERT_EQ(p->state, kLocoClicked) << k;
+        EXPECT_NEAR(Obj(p)->matrix[0], 1.0f, 1e-4f) << "squared to the plate";
+    }
+    EXPECT_EQ(scene3.jointCount, static_cast<int32_t>(g->joins.size()));
+    EXPECT_GE(g->joins.size(), 2u);
+    EXPECT_EQ(g->GetOutput(0, 0), 1u);
+    Locomotes()->Update(&world, 0.0f);
+    EXPECT_EQ(edge.required & 0x80000000u, 0u) << "open once complete";
+    // A bolt knocks the first piece loose: its joints leave the scene.
+    LocomoteBoltHit hit;
+    hit.gizmo = g;
+    hit.part = 0;
+    hit.direction[1] = 1.0f;
+    GizmoLocomote_OnBoltHit(g, g->Piece(0)->special, &world, &hit);
+    EXPECT_EQ(g->Piece(0)->state, kLocoIdle);
+    EXPECT_EQ(scene3.jointCount, static_cast<int32_t>(g->joins.size()));
+    EXPECT_EQ(g->GetOutput(0, 0), 0u);
+    Locomotes()->Update(&world, 0.0f);
+    EXPECT_EQ(edge.required & 0x80000000u, 0x80000000u);
+    g->navEdgeGroup = nullptr;
+    edges.edges.clear();
+    for (auto& p : g->pieces)
+        GizmoLocomote_RemovePieceJoins(g, p.get(), &world);
+    world.physicsScene = nullptr;
+    gBoxes.clear();
+}
+} // namespace
