@@ -440,3 +440,7 @@ int32_t GizmoLocomote_GenerateStuds(KuboSpecial* special, LocomoteStud* out, int
                                     const float* ray, float reach, float lift, int32_t anySurface);
 // Studs for every part that has none yet.
 void GizmoLocomote_PrepareStuds(GizmoLocomote* gizmo);
+// The matrix at which the piece sits on its resting base plate's centre; 1 when it would click there.
+int32_t GizmoLocomote_FindRestOnBasePlate(GizmoLocomote* gizmo, WorldInfo* level, LocomotePiece* piece, float* out);
+// Moves a piece that has a resting base plate to the matrix (special and engine object).
+void GizmoLocomote_PlaceOnBasePlate(GizmoLocomote* gizmo, WorldInfo* level, LocomotePiece* piece, const float* matrix);

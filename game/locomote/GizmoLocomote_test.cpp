@@ -1078,3 +1078,37 @@ TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
     gBoxes.clear();
 }
 } // namespace
+
+namespace {
+TEST_F(LocomoteUpdateTest, RespawnedPieceClicksBackOntoItsHomePlate)
+{
+    GizmoLocomote* g = Build();
+    g->options = LOCO_RESPAWN_ON_BASEPLATE;
+    // Unit boxes from -0.5 to 0.5 around each origin; the plate's top at y = -0.5.
+    gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
+        lo[0] = lo[1] = lo[2] = -0.5f;
+        hi[0] = hi[1] = hi[2] = 0.5f;
+        return true;
+    };
+    LocomotePiece* a = g->Piece(0);
+    a->studsB[0]->y = -0.485f; // its socket 0.015 above its bottom
+    g->plates[0]->studs[0]->y = 0.515f;
+    a->restingPlate = g->plates[0].get();
+    // The studs are made by hand, not generated.
+    for (auto& p : g->pieces)
+        p->status |= LOCOPIECE_STUDS_DONE;
+    g->plates[0]->flags |= 0x10000u;
+    Translate(M(a), 4, 4, 4);
+    LocomotePiece_SetState(a, kLocoRespawnWait, &world);
+    Frames(1, 0.5f);
+    EXPECT_EQ(a->state, kLocoRespawnWait);
+    Frames(2, 0.5f);
+    EXPECT_NEAR(M(a)[13], -0.02f, 1e-4f) << "its box bottom 0.02 into the plate's top";
+    EXPECT_EQ(a->state, kLocoClicking) << "0.02 from the stud, the spring draws it on";
+    EXPECT_EQ(a->clickTarget, g->plates[0].get());
+    Translate(M(a), 0, -0.0f, 0);
+    Frames(1, 0.1f);
+    EXPECT_EQ(a->state, kLocoClicked);
+    EXPECT_EQ(g->joins.size(), 1u);
+}
+} // namespace

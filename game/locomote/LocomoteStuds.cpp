@@ -106,3 +106,48 @@ void GizmoLocomote_PrepareStuds(GizmoLocomote* g)
         p->status |= LOCOPIECE_STUDS_DONE;
     }
 }
+
+int32_t GizmoLocomote_FindRestOnBasePlate(GizmoLocomote* g, WorldInfo*, LocomotePiece* p, float* out)
+{
+    for (int32_t i = 0; i < 16; ++i)
+        out[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    GizmoLocomoteHooks& h = gGizmoLocomote;
+    if (!g || !p || !p->special || !p->restingPlate || !GizmoLocomote_IsBasePlate(g, p->restingPlate) ||
+        !p->restingPlate->special || !h.localBounds)
+        return 0;
+    float plo[3], phi[3], blo[3], bhi[3];
+    if (!h.localBounds(p->restingPlate->special, blo, bhi) || !h.localBounds(p->special, plo, phi))
+        return 0;
+    LocomotePart_Matrix(p->restingPlate, out);
+    // The plate's box centre (X, Z) through its matrix, with the piece's box bottom 0.02 below the plate's top.
+    const float centre[3] = {0.5f * (blo[0] + bhi[0]), bhi[1] - 0.02f - plo[1], 0.5f * (blo[2] + bhi[2])};
+    float world[3];
+    for (int32_t c = 0; c < 3; ++c)
+        world[c] = centre[0] * out[c] + centre[1] * out[4 + c] + centre[2] * out[8 + c] + out[12 + c];
+    out[12] = world[0];
+    out[13] = world[1];
+    out[14] = world[2];
+    float previous[16];
+    LocomotePart_Matrix(p, previous);
+    if (h.setAnimFlag29)
+        h.setAnimFlag29(p->special, 1);
+    if (h.setMatrix)
+        h.setMatrix(p->special, out);
+    const int32_t found = GizmoLocomote_FindClickTarget(g, p, &p->restingPlate, nullptr, nullptr, out);
+    if (h.setMatrix)
+        h.setMatrix(p->special, previous);
+    return found;
+}
+
+void GizmoLocomote_PlaceOnBasePlate(GizmoLocomote* g, WorldInfo*, LocomotePiece* p, const float* matrix)
+{
+    GizmoLocomoteHooks& h = gGizmoLocomote;
+    if (!g || !p || !p->special || !matrix || !p->restingPlate || !GizmoLocomote_IsBasePlate(g, p->restingPlate))
+        return;
+    if (h.setAnimFlag29)
+        h.setAnimFlag29(p->special, 1);
+    if (h.setMatrix)
+        h.setMatrix(p->special, matrix);
+    if (Entity* body = LocomotePart_Body(p); body && h.setBodyMatrix)
+        h.setBodyMatrix(body, matrix);
+}

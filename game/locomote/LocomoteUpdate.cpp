@@ -209,7 +209,11 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
     float m[16];
     if (!H().startMatrix || !H().startMatrix(p->special, m))
         LocomotePart_Matrix(p, m);
-    // A free spot on the home base plate or a rest place is not searched here: the start matrix stays.
+    // The home base plate first; a swept rest place elsewhere is not searched, so the start matrix stays.
+    float onPlate[16];
+    const bool home = (g->options & LOCO_RESPAWN_ON_BASEPLATE) && GizmoLocomote_FindRestOnBasePlate(g, level, p, onPlate);
+    if (home)
+        std::memcpy(m, onPlate, sizeof m);
     if (p->stateTimer < kBlinkTime)
         return;
     ShowWithLink(level, p, 1);
@@ -228,11 +232,13 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
         H().setMatrix(p->special, m);
     if (body && H().setBodyMatrix)
         H().setBodyMatrix(body, m);
-    LocomotePiece_SetState(p, kLocoIdle, level);
+    if (home)
+        GizmoLocomote_ClickPieceAt(g, level, p, m);
+    if (p->state == kLocoRespawnWait) // no click made: loose at the spot
+        LocomotePiece_SetState(p, kLocoIdle, level);
     float centre[3], radius = 0.0f;
     if (H().pushCharactersAway && H().boundingSphere && H().boundingSphere(p->special, centre, &radius))
         H().pushCharactersAway(m + 12, radius);
-    (void)g;
 }
 
 void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt, float k)
