@@ -21,11 +21,6 @@ void GameGizmoTypes_Register(uint32_t errorTextSize)
 
 // Types whose modules are not built yet keep the default descriptor, so every
 // row keeps its index and table name.
-void GizLocomote_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizLocomote_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Painting_Register");

@@ -1,0 +1,446 @@
+#pragma once
+
+// Locomote constructions: loose pieces a character levitates one at a time
+// and clicks onto base plates or onto each other by their studs. The pieces
+// and base plates are the objects of the gizmo's three animation sets; each
+// carries its record here, kept by the gizmo in set order.
+
+#include "game/aiscript/CharacterGizmoTarget.h" // the type index, gGizmoLocomoteType
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct GameAnimSet;
+class KuboSpecial;
+class Entity;
+class GlueJoint;
+class NodeGroup;
+class EdgeGroup;
+class GizmoLocomote;
+class GizmoProgress;
+
+// Option bits.
+constexpr uint32_t LOCO_DEACTIVATE_WHEN_COMPLETE = 0x1;
+constexpr uint32_t LOCO_COMPLETE_AT_PLACES = 0x2;
+constexpr uint32_t LOCO_USE_FIRST_PIECE = 0x4;
+constexpr uint32_t LOCO_PIECE_USE_CHECK = 0x20;
+constexpr uint32_t LOCO_RESPAWN_ON_BASEPLATE = 0x40;
+constexpr uint32_t LOCO_BOUNDS_CHECK = 0x100;
+constexpr uint32_t LOCO_FRAME_FROM_BASEPLATE = 0x200;
+constexpr uint32_t LOCO_FIXED_PLACES = 0x400;
+constexpr uint32_t LOCO_MARK_HELD = 0x800;
+constexpr uint32_t LOCO_HIDE_PLUGGED = 0x1000;
+constexpr uint32_t LOCO_COMPLETE_ALL_CLICKED = 0x2000;
+constexpr uint32_t LOCO_PLUGGED_STAY_ACTIVE = 0x4000;
+constexpr uint32_t LOCO_ANY_PIECE_AGAIN = 0x8000;
+constexpr uint32_t LOCO_AUTO_CLICK = 0x10000;
+constexpr uint32_t LOCO_YAW_FROM_BASEPLATE = 0x20000;
+constexpr uint32_t LOCO_STUDS_ON_TOP = 0x40000;
+constexpr uint32_t LOCO_HIGH_LIFT = 0x80000;
+
+// Piece status bits.
+constexpr uint32_t LOCOPIECE_FROM_BELOW = 0x1;
+constexpr uint32_t LOCOPIECE_LOWERING = 0x2;
+constexpr uint32_t LOCOPIECE_LIFTING = 0x4;
+constexpr uint32_t LOCOPIECE_STUDS_DONE = 0x8;
+
+enum LocomotePieceState : uint32_t {
+    kLocoIdle = 0,
+    kLocoLevitate = 1,
+    kLocoClicking = 2,
+    kLocoClicked = 3,
+    kLocoGlued = 4,
+    kLocoCorrecting = 5,
+    kLocoCorrected = 6,
+    kLocoOutOfBounds = 7,
+    kLocoRespawn = 8,
+    kLocoRespawnWait = 9,
+    kLocoPlugged = 10,
+};
+constexpr int32_t kLocoStateCount = 11;
+// The state's name as the debug display shows it; "" outside the table.
+const char* LocomotePiece_StateName(uint32_t state);
+
+constexpr int32_t kLocoMaxStuds = 40;
+constexpr int32_t kLocoMaxPlateStuds = 256;
+constexpr int32_t kLocoClassId = 17;
+constexpr int32_t kLocoOutputs = 8;
+constexpr int32_t kLocoSectionVersion = 8;
+
+struct LocomoteStud {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    uint32_t kind = 0; // 0 top stud, 1 socket
+};
+
+// The levitation target block: what the piece's levitation aims at.
+struct LocomoteLevitateTarget {
+    float position[4] = {};
+    uint16_t heldYaw = 0;
+};
+
+// A piece or a base plate: an object of one of the gizmo's three sets.
+enum : uint8_t { kLocoPartPiece = 0, kLocoPartPlate = 1, kLocoPartExtraPlate = 2 };
+struct LocomotePart {
+    KuboSpecial* special = nullptr; // the set object's special
+    uint8_t partKind = kLocoPartPiece;
+};
+
+struct LocomotePiece : LocomotePart {
+    float highlight = 0.0f;
+    float placeMatrix[16] = {};
+    std::vector<std::unique_ptr<LocomoteStud>> studsA; // top studs, at most 40
+    std::vector<std::unique_ptr<LocomoteStud>> studsB; // sockets underneath, at most 40
+    uint32_t state = kLocoIdle;
+    float bodyPose[7] = {};
+    uint16_t pieceMask = 0;
+    uint16_t plateMask = 0;
+    LocomoteLevitateTarget levitate;
+    float mass = 0.0f;
+    Entity* body = nullptr; // the engine object's physics body
+    uint32_t frameFlags = 0; // bit 0 highlighted this frame
+    float stateTimer = 0.0f;
+    float clickPoint[4] = {};
+    float clickStud[4] = {};
+    GizmoLocomote* owner = nullptr;
+    LocomotePart* clickTarget = nullptr;
+    LocomotePart* clickTarget2 = nullptr;
+    LocomotePart* restingPlate = nullptr;
+    uint16_t editorTag = 0;
+    uint16_t plugId = 0;
+    uint32_t status = 0;
+};
+
+struct LocomoteBasePlate : LocomotePart {
+    std::vector<std::unique_ptr<LocomoteStud>> studs; // at most 256
+    uint32_t flags = 0; // bit 16 studs generated
+};
+
+// One stud join: the glue joint between two parts' bodies. The joint belongs
+// to the physics scene once added; the record never deletes it.
+class KuboStudJoin {
+public:
+    explicit KuboStudJoin(GlueJoint* j) : joint(j) {}
+    virtual ~KuboStudJoin() { joint = nullptr; }
+    GlueJoint* joint = nullptr;
+};
+
+// What constructions need of the animation sets, the scene's specials, their
+// bodies and the players; their owners install them. A missing hook answers
+// as an absent neighbour.
+struct GizmoLocomoteHooks {
+    GameAnimSet* (*createSet)(WorldInfo* level);
+    void (*destroySet)(GameAnimSet* set);
+    // Resolves one object of a reference block of the class under the gizmo's name into the set.
+    void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object, const char* className,
+                      const char* gizmoName);
+    int32_t (*objectCount)(GameAnimSet* set);
+    KuboSpecial* (*objectSpecial)(GameAnimSet* set, int32_t index);
+    void (*rewind)(GameAnimSet* set);
+    void (*setVisible)(GameAnimSet* set, int32_t on);
+    void (*copySet)(GameAnimSet* from, GameAnimSet* to);
+    void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
+                     uint16_t az);
+    bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
+                             uint16_t az, float scale, int32_t mode, float alpha);
+    void (*markSpecials)(GameAnimSet* set, uint32_t flag);
+    // Specials: the world matrix, the pose at an animation time, placing, flags and the engine object.
+    bool (*matrix)(KuboSpecial* special, float* out);
+    void (*matrixAtTime)(KuboSpecial* special, float time, float* out);
+    void (*setMatrix)(KuboSpecial* special, const float* matrix);
+    void (*setAnimFlag29)(KuboSpecial* special, int32_t on);
+    void (*setInstanceFlag)(KuboSpecial* special, uint32_t flag);
+    void (*show)(KuboSpecial* special, int32_t on);
+    void (*enableObject)(KuboSpecial* special, int32_t on);
+    void (*engineSlot10)(KuboSpecial* special, int32_t on);
+    void (*setEngineField)(KuboSpecial* special, int32_t value);
+    int32_t (*engineObject)(KuboSpecial* special); // -1 without
+    // The body of the special's engine object (null without) and its mass, running state and wake.
+    Entity* (*body)(KuboSpecial* special);
+    float (*bodyMass)(Entity* body);
+    bool (*bodyRunning)(Entity* body);
+    void (*wakeBody)(Entity* body);
+    bool (*bodyInScene)(Entity* body);
+    void (*addBodyToScene)(WorldInfo* level, Entity* body);
+    // The body pose: position and rotation quaternion.
+    void (*bodyPose)(Entity* body, float* pose);
+    // A push on the body at a world point.
+    void (*applyImpulse)(Entity* body, const float* impulse, const float* point);
+    // The special's world bounding sphere is refreshed.
+    void (*refreshBounds)(KuboSpecial* special);
+    // Player p's character (0 or 1) in the Locomote action and the special of the piece it holds.
+    bool (*playerLevitating)(int32_t player, KuboSpecial** heldSpecial);
+    void (*playSound)(int32_t gameSound);
+    void (*rumble)(float strength, float time);
+
+    // The per-frame update: the special's wake-on-enable flag (bit 0), its stored start matrix, its bounding
+    // sphere, whether it is shown; the body's motion state, velocities and sleep.
+    bool (*specialFlag0)(KuboSpecial* special);
+    bool (*startMatrix)(KuboSpecial* special, float* out);
+    bool (*boundingSphere)(KuboSpecial* special, float* centre, float* radius);
+    bool (*visible)(KuboSpecial* special);
+    bool (*bodySimulated)(Entity* body); // has a motion state and is switched on
+    bool (*bodyAsleep)(Entity* body);
+    void (*scaleAngularVelocity)(Entity* body, float factor);
+    void (*scaleLinearVelocity)(Entity* body, float factor);
+    void (*zeroVelocities)(Entity* body);
+    void (*setBodyMatrix)(Entity* body, const float* matrix);
+    void (*applyForceAt)(KuboSpecial* special, const float* force, const float* point);
+    // The part's bounding box in its own frame.
+    bool (*localBounds)(KuboSpecial* special, float* min, float* max);
+    void (*addAngularVelocity)(KuboSpecial* special, const float* turn);
+    // The obstacle gizmo linked to the same scene object is shown or hidden with it.
+    void (*linkedGizmoVisible)(WorldInfo* level, KuboSpecial* special, int32_t on);
+    void (*pushCharactersAway)(const float* centre, float radius);
+    uint32_t (*frameCounter)();
+    uint32_t (*random)();
+    // A player uses this construction on piece k.
+    bool (*playerUsingPiece)(GizmoLocomote* gizmo, int32_t piece);
+    // The nearest shown, active and empty plug (accepting the plug id when it is not 0): its distance
+    // squared and reach radius squared; false when there is none. Insert answers whether it took the piece.
+    bool (*nearestPlug)(WorldInfo* level, const float* point, int32_t plugId, bool accepting, void** plug,
+                        float* distanceSquared, float* radiusSquared);
+    bool (*insertIntoPlug)(void* plug, uint16_t plugId);
+
+    // The carrying character's levitation controller (null without one) and its operations.
+    void* (*carrier)(LocomotePiece* piece);
+    float (*grip)(void* controller);
+    uint32_t (*controllerFlags)(void* controller);
+    void (*getSteering)(void* controller, LocomoteLevitateTarget* block, const float* frame, float* force,
+                        float* steer, float dt, WorldInfo* level);
+    void (*orientTurn)(void* controller, LocomoteLevitateTarget* block, const float* frame, float* turn, float dt,
+                       const float* quaternion);
+    void (*followTarget)(void* controller, LocomoteLevitateTarget* block, const float* frame, const float* force,
+                         const float* steer, float dt, WorldInfo* level);
+    void (*alignTurn)(void* controller, float* turn);
+    void (*weightForce)(void* controller, float* force);
+    bool (*aimedAt)(void* controller, const float* point, const float* frame, LocomoteLevitateTarget* block);
+    bool (*aimIsZero)(void* controller);
+};
+extern GizmoLocomoteHooks gGizmoLocomote;
+
+// Read by the per-frame update and the levitation start; the game's start-up fills it.
+struct LocomoteHighlight {
+    uint8_t enabled = 0;
+    uint8_t reachTest = 0;
+    float level = 4.0f;
+    void (*callback)(GizmoLocomote* gizmo, const float* centre, float radius, int32_t count) = nullptr; // the sparkle
+};
+extern LocomoteHighlight gLocomoteHighlight;
+
+class GizmoLocomote : public GizmoBase {
+public:
+    GizmoLocomote() = default;
+    ~GizmoLocomote() override;
+    int32_t GetNumOutputs() override { return kLocoOutputs; }
+    uint32_t GetOutput(int32_t index, int32_t force) override;
+    const char* GetOutputName(int32_t index) override;
+    void SetActive(int32_t on) override;
+    void SetVisible(int32_t on) override;
+    void Reset(WorldInfo* level) override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+    void OnPlacementChanged() override;
+    GameAnimSet* GetAnimObject() override { return pieceSet; }
+    bool IsOn() override { return (flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible); }
+    uint16_t GetEditorTag() override { return editorTag; }
+    // World position of piece `part` (set order); false and nothing written past the last piece.
+    bool GetPartPosition(float* out, int32_t part);
+    uint16_t GetPartTag(int32_t part);
+
+    // The records follow the sets' objects (in set order).
+    void SyncRecords();
+    int32_t PieceCount() const { return static_cast<int32_t>(pieces.size()); }
+    LocomotePiece* Piece(int32_t i) const { return i >= 0 && i < PieceCount() ? pieces[static_cast<size_t>(i)].get() : nullptr; }
+
+    GameAnimSet* pieceSet = nullptr;
+    GameAnimSet* plateSet = nullptr;
+    GameAnimSet* extraPlateSet = nullptr;
+    std::vector<std::unique_ptr<LocomotePiece>> pieces;
+    std::vector<std::unique_ptr<LocomoteBasePlate>> plates;
+    std::vector<std::unique_ptr<LocomoteBasePlate>> extraPlates;
+    std::vector<GizmoObjectRef> pieceRefs, plateRefs, extraPlateRefs; // the file's reference blocks, written back
+    uint16_t savedPieceCount = 0;
+    // The levitation frame.
+    float constructionFrame[16] = {};
+    float frameBounds[3] = {};
+    float carryOffset[3] = {0.1f, 0.1f, 0.1f};
+    float liftHeight = 0.0f;
+    uint16_t heldMarks = 0;
+    uint32_t liftMode = 0;
+
+    int32_t fileLiftMode = 0;
+    uint16_t yawOffset = 0;
+    float useRadius = 2.0f;
+    float useHeight = 0.55f;
+    float boundsHalfWidth = 0.0f;
+    float boundsHeight = 0.0f;
+    float boundsHalfDepth = 0.0f;
+    float liftSpeed = 1.0f;
+    float boundsDepth = 1.0f;
+    uint32_t options = 0;
+    uint32_t placementChanged = 0;
+    float reservedFloat = 1.0f;
+    float usePointOffset[3] = {};
+    uint32_t firstUpdateDone = 0;
+    std::vector<std::unique_ptr<KuboStudJoin>> joins; // insertion order
+    NodeGroup* navNodeGroup = nullptr;
+    EdgeGroup* navEdgeGroup = nullptr;
+};
+
+class GizmoLocomoteManager : public KuboGizmoManager {
+public:
+    const char* GetName() const override { return "GizmoLocomoteManager"; }
+    int32_t CountObjects(EdClassRecord* record) override;
+    void* NextObject(EdClassRecord* record, void* current) override;
+    void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override { return nullptr; }
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
+
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return kLocoSectionVersion; }
+    void OnGizmoDeleted(GizmoBase*) override {}
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
+                          uint16_t angleZ, int32_t root) override;
+    // The ghost of the three sets moved to the placement, faded to the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
+    // Marks every special of each piece set with special flag 0x2.
+    void MarkSpecials();
+    // The navigation switching of every construction.
+    void Update(WorldInfo* level, float dt) override;
+    // The debug display, while the switch is on.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // The piece update of every construction, with at most one highlight sparkle.
+    void PostUpdate(WorldInfo* level, float dt) override;
+
+    WorldInfo* levelContainer = nullptr;
+    int32_t shownCount = 0; // shown and active constructions of the last pass
+};
+
+void GizLocomote_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+GizmoManager* GizmoLocomoteManager_Create(WorldInfo* level);
+void GizmoLocomote_ResetProgress(WorldInfo* level, GizmoProgress* progress);
+
+int32_t GizmoLocomote_IsComplete(GizmoLocomote* gizmo);
+int32_t GizmoLocomote_GetPieceIndex(GizmoLocomote* gizmo, const LocomotePiece* piece);
+LocomotePiece* GizmoLocomote_FindPieceByEngineObject(GizmoLocomote* gizmo, int32_t engineObject);
+int32_t GizmoLocomote_CanUsePiece(GizmoLocomote* gizmo, void* character, void* object, void* aim,
+                                  int32_t engineObject);
+void GizmoLocomote_GetUsePoint(GizmoLocomote* gizmo, float* out);
+void GizmoLocomote_GetConstructionFrame(GizmoLocomote* gizmo, float* out);
+int32_t GizmoLocomote_IsOutOfBounds(GizmoLocomote* gizmo, const LocomotePiece* piece);
+
+// The state change and its side effects.
+void LocomotePiece_SetState(LocomotePiece* piece, uint32_t state, WorldInfo* level);
+// Whether the part is a base plate of either base-plate set.
+bool GizmoLocomote_IsBasePlate(GizmoLocomote* gizmo, const LocomotePart* part);
+// The part's physics body (null without).
+Entity* LocomotePart_Body(const LocomotePart* part);
+
+// Stud joins and the join graph.
+KuboStudJoin* GizmoLocomote_AddStudJoin(GizmoLocomote* gizmo, LocomotePart* a, LocomotePart* b, const float* anchor,
+                                        WorldInfo* level);
+void GizmoLocomote_RemovePieceJoins(GizmoLocomote* gizmo, LocomotePart* part, WorldInfo* level);
+void GizmoLocomote_RemoveJoinBetween(GizmoLocomote* gizmo, LocomotePart* a, LocomotePart* b, WorldInfo* level);
+int32_t GizmoLocomote_GetJoinedNeighbours(GizmoLocomote* gizmo, LocomotePart* part, LocomotePart** out, int32_t max,
+                                          int32_t piecesOnly);
+KuboStudJoin* GizmoLocomote_FindBaseJoin(GizmoLocomote* gizmo, LocomotePart* part, std::vector<LocomotePart*>* visited);
+void GizmoLocomote_SplitNeighbours(GizmoLocomote* gizmo, LocomotePart* part, int32_t count, LocomotePart** neighbours,
+                                   int32_t* belowCount, LocomotePart** below, int32_t* aboveCount,
+                                   LocomotePart** above);
+LocomotePart* GizmoLocomote_FindSupportingBasePlate(GizmoLocomote* gizmo, LocomotePart* part);
+void LocomotePiece_UpdateJoinMasks(LocomotePiece* piece);
+void GizmoLocomote_RebuildJoins(GizmoLocomote* gizmo, LocomotePiece* piece, WorldInfo* level);
+void LocomotePiece_BeginClicking(GizmoLocomote* gizmo, LocomotePiece* piece, const LocomoteStud* pieceStud,
+                                 LocomotePart* target, const LocomoteStud* targetStud, WorldInfo* level);
+void GizmoLocomote_ClickPieceAt(GizmoLocomote* gizmo, WorldInfo* level, LocomotePiece* piece, const float* matrix);
+void GizmoLocomote_KnockLoosePiece(GizmoLocomote* gizmo, KuboSpecial* special, WorldInfo* level);
+void GizmoLocomote_OnCollision(KuboSpecial* special, WorldInfo* level);
+// A spell bolt's hit on a part: the gizmo it names, the part index, the point and the bolt's direction.
+struct LocomoteBoltHit {
+    GizmoLocomote* gizmo = nullptr;
+    int32_t part = -1;
+    float point[3] = {};
+    float direction[3] = {};
+};
+void GizmoLocomote_OnBoltHit(GizmoLocomote* gizmo, KuboSpecial* special, WorldInfo* level, const LocomoteBoltHit* hit);
+void GizmoLocomote_OnBoltHitAll(KuboSpecial* special, WorldInfo* level, const LocomoteBoltHit* hit);
+void GizmoLocomote_ReleaseObject(KuboSpecial* special, int32_t flag, WorldInfo* level);
+
+// Contact tests on the studs.
+int32_t GizmoLocomote_MatchStud(float tolerance, const LocomotePart* a, const LocomoteStud* studA,
+                                const LocomotePart* b, const LocomoteStud* studB, const float* matrixA);
+int32_t GizmoLocomote_FindTouchingStuds(GizmoLocomote* gizmo, LocomotePiece* piece, LocomotePart** outParts,
+                                        LocomoteStud* outStuds, int32_t max);
+int32_t GizmoLocomote_IsYawAligned(GizmoLocomote* gizmo, const LocomotePart* part, const LocomotePart* other,
+                                   int32_t tolerance);
+int32_t GizmoLocomote_FindClickTarget(GizmoLocomote* gizmo, LocomotePiece* piece, LocomotePart** outTarget,
+                                      const LocomoteStud** outPieceStud, const LocomoteStud** outTargetStud,
+                                      const float* matrix);
+int32_t GizmoLocomote_FindClickTargetAbove(GizmoLocomote* gizmo, LocomotePiece* piece, LocomotePart** outTarget,
+                                           const LocomoteStud** outTargetStud, const LocomoteStud** outPieceStud);
+int32_t GizmoLocomote_IsClickDone(GizmoLocomote* gizmo, LocomotePiece* piece);
+int32_t GizmoLocomote_ClickReachesPlace(GizmoLocomote* gizmo, LocomotePiece* piece, const LocomoteStud* pieceStud,
+                                        LocomotePart* target, const LocomoteStud* targetStud);
+// The record of the part that owns the body: pieces first, then base plates of the base-plate set.
+LocomotePart* GizmoLocomote_PartOfBody(GizmoLocomote* gizmo, const Entity* body, bool withExtra);
+// A stud into world space through a matrix.
+void LocomoteStud_World(const LocomoteStud* stud, const float* matrix, float* out);
+// The part's current matrix; identity at the origin when unknown.
+void LocomotePart_Matrix(const LocomotePart* part, float* out);
+
+// Fitting a piece.
+int32_t GizmoLocomote_IsPlaceClear(GizmoLocomote* gizmo, LocomotePiece* piece);
+// Squares the rotation in the matrix (in and out) to the target part within 3640 units of a quarter turn.
+void GizmoLocomote_SnapClickYaw(GizmoLocomote* gizmo, LocomotePart* target, LocomotePart* piece, float* matrix);
+// An Idle piece of an auto-click construction clicks onto its own place.
+void LocomotePiece_TryRestingClick(GizmoLocomote* gizmo, LocomotePiece* piece, WorldInfo* level);
+// A carried piece at full grip clicks down when lowering, up when lifting.
+void LocomotePiece_TryCarriedClick(GizmoLocomote* gizmo, LocomotePiece* piece, float grip, WorldInfo* level);
+// A Clicking piece fits once arrived, or gives up after 0.5 s.
+void LocomotePiece_StepClicking(GizmoLocomote* gizmo, LocomotePiece* piece, WorldInfo* level);
+void LocomotePiece_Fit(GizmoLocomote* gizmo, LocomotePiece* piece, WorldInfo* level);
+// Fixed places: a piece handled as Levitate this frame starts Correcting near its place; Correcting ends.
+void LocomotePiece_StepFixedPlace(GizmoLocomote* gizmo, LocomotePiece* piece, int32_t wasLevitating, WorldInfo* level);
+
+// The steering forces: toward the place, the clicking stud toward the place, and toward the click target.
+// Zero without a physics scene or a body. SteerToPlace answers t = min(1, distance / 0.175).
+float LocomotePiece_SteerToPlace(GizmoLocomote* gizmo, LocomotePiece* piece, float* force, float, WorldInfo* level);
+void LocomotePiece_SteerStudToPlace(GizmoLocomote* gizmo, LocomotePiece* piece, float* force, float, WorldInfo* level);
+void LocomotePiece_SteerToClick(GizmoLocomote* gizmo, LocomotePiece* piece, float* force, float, WorldInfo* level);
+
+// The per-frame update of one construction's pieces.
+void GizmoLocomote_UpdatePieces(GizmoLocomote* gizmo, WorldInfo* level, float dt);
+
+// Navigation of built constructions: the builder piece's name selects the set-up (1, 3 or 4; 0 for none,
+// "Locomote2" and "Locomote5" included); completion opens the node and edge groups, else closes them.
+int32_t GizmoLocomote_NavigationKind(const char* builderPieceName);
+void GizmoLocomote_UpdateNavigation(GizmoLocomote* gizmo, WorldInfo* level);
+
+// The debug display: floating texts and lines through the hooks below.
+extern int32_t gLocomoteDebug;
+struct LocomoteDebugHooks {
+    void (*text)(const float* point, const char* text, uint8_t r, uint8_t g, uint8_t b);
+    void (*line)(const float* from, const float* to, uint32_t argb);
+    void (*arrow)(const float* from, const float* direction, float length, uint32_t argb);
+};
+extern LocomoteDebugHooks gLocomoteDebugDraw;
+void GizmoLocomote_DrawDebug(GizmoLocomote* gizmo);
+// The physics mode text of a piece: "Dynamic", "Kinematic: n" or "Glued: n".
+void LocomotePiece_ModeText(GizmoLocomote* gizmo, LocomotePiece* piece, char* out, int32_t size);
+
+// Casts the grid of rays at the special's own body; writes at most max studs (out may be null to count).
+int32_t GizmoLocomote_GenerateStuds(KuboSpecial* special, LocomoteStud* out, int32_t max, uint32_t kind,
+                                    const float* ray, float reach, float lift, int32_t anySurface);
+// Studs for every part that has none yet.
+void GizmoLocomote_PrepareStuds(GizmoLocomote* gizmo);
+// The matrix at which the piece sits on its resting base plate's centre; 1 when it would click there.
+int32_t GizmoLocomote_FindRestOnBasePlate(GizmoLocomote* gizmo, WorldInfo* level, LocomotePiece* piece, float* out);
+// Moves a piece that has a resting base plate to the matrix (special and engine object).
+void GizmoLocomote_PlaceOnBasePlate(GizmoLocomote* gizmo, WorldInfo* level, LocomotePiece* piece, const float* matrix);

@@ -1,0 +1,1114 @@
+#include "game/locomote/GizmoLocomote.h"
+
+#include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "physics/Entity.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Joint.h"
+#include "physics/KineScene.h"
+#include "gameapi/ai/AINavGroups.h"
+
+#include <algorithm>
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+// A scene object: its matrix, its pose at 2.0 seconds and its body; what
+// the construction did to it is recorded.
+struct FakeObject {
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float place[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::unique_ptr<RigidBody> body;
+    int32_t engine = -1;
+    int32_t enabled = -1;
+};
+struct FakeSet {
+    std::vector<std::unique_ptr<FakeObject>> objects;
+};
+struct Scene {
+    std::vector<std::unique_ptr<FakeSet>> sets;
+    int32_t sounds = 0, rumbles = 0;
+    int32_t lastSound = -1;
+    KuboSpecial* held[2] = {};
+    bool levitating[2] = {};
+    std::vector<float> impulse;
+};
+Scene* gScene = nullptr;
+FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
+FakeObject* Obj(KuboSpecial* s) { return reinterpret_cast<FakeObject*>(s); }
+FakeObject* Obj(const LocomotePart* p) { return Obj(p->special); }
+
+void Translate(float* m, float x, float y, float z)
+{
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+}
+
+// Rotation about y by a 16-bit angle, at a position.
+void Yawed(float* m, uint16_t yaw, float x, float y, float z)
+{
+    Gizmo_MatrixFromAngles(m, 0, yaw, 0);
+    Translate(m, x, y, z);
+    m[15] = 1.0f;
+}
+
+constexpr GizmoTypeTableRow kLocoTypes[] = {{RegisterTestA, nullptr}, {GizLocomote_Register, nullptr}, {nullptr, nullptr}};
+
+class LocomoteTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kLocoTypes; }
+    void SetUp() override
+    {
+        savedType_ = gGizmoLocomoteType;
+        savedHooks_ = gGizmoLocomote;
+        GizmoFixture::SetUp();
+        gScene = &scene;
+        gGizmoLocomote = GizmoLocomoteHooks{};
+        auto& h = gGizmoLocomote;
+        h.createSet = [](WorldInfo*) {
+            gScene->sets.push_back(std::make_unique<FakeSet>());
+            return reinterpret_cast<GameAnimSet*>(gScene->sets.back().get());
+        };
+        h.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef& o, const char*, const char*) {
+            if (std::strcmp(o.name, "missing") != 0)
+                Of(s)->objects.push_back(std::make_unique<FakeObject>());
+        };
+        h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Of(s)->objects.size()); };
+        h.objectSpecial = [](GameAnimSet* s, int32_t i) {
+            return reinterpret_cast<KuboSpecial*>(Of(s)->objects[static_cast<size_t>(i)].get());
+        };
+        h.matrix = [](KuboSpecial* s, float* out) {
+            std::memcpy(out, Obj(s)->matrix, sizeof Obj(s)->matrix);
+            return true;
+        };
+        h.matrixAtTime = [](KuboSpecial* s, float, float* out) { std::memcpy(out, Obj(s)->place, 16 * sizeof(float)); };
+        h.setMatrix = [](KuboSpecial* s, const float* m) { std::memcpy(Obj(s)->matrix, m, 16 * sizeof(float)); };
+        h.enableObject = [](KuboSpecial* s, int32_t on) { Obj(s)->enabled = on; };
+        h.engineObject = [](KuboSpecial* s) { return Obj(s)->engine; };
+        h.body = [](KuboSpecial* s) { return static_cast<Entity*>(Obj(s)->body.get()); };
+        h.bodyMass = [](Entity*) { return 2.0f; };
+        h.playSound = [](int32_t id) {
+            ++gScene->sounds;
+            gScene->lastSound = id;
+        };
+        h.rumble = [](float, float) { ++gScene->rumbles; };
+        h.playerLevitating = [](int32_t p, KuboSpecial** held) {
+            *held = gScene->held[p];
+            return gScene->levitating[p];
+        };
+        h.applyImpulse = [](Entity*, const float* f, const float*) { gScene->impulse.assign(f, f + 3); };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoLocomote = savedHooks_;
+        gGizmoLocomoteType = savedType_;
+        gScene = nullptr;
+    }
+    GizmoLocomoteManager* Locomotes()
+    {
+        return static_cast<GizmoLocomoteManager*>(GizmoSys_GetManager(sys, gGizmoLocomoteType));
+    }
+    // A construction of n pieces and one base plate, each with a dynamic body.
+    GizmoLocomote* Make(int32_t pieces, int32_t plates = 1)
+    {
+        const float at[3] = {0, 0, 0};
+        auto* g = static_cast<GizmoLocomote*>(GizmoManager::CreateGizmo(Locomotes(), &world, at, 0, 0));
+        auto add = [](GameAnimSet* set, int32_t n, int32_t motion) {
+            for (int32_t i = 0; i < n; ++i) {
+                Of(set)->objects.push_back(std::make_unique<FakeObject>());
+                auto& o = Of(set)->objects.back();
+                o->body = std::make_unique<RigidBody>(motion);
+                o->body->matrix = KineIdentity();
+                o->engine = 100 + i;
+            }
+        };
+        add(g->pieceSet, pieces, MOTION_DYNAMIC);
+        add(g->plateSet, plates, MOTION_FIXED);
+        g->Reset(&world);
+        return g;
+    }
+    static void AddStud(std::vector<std::unique_ptr<LocomoteStud>>& list, float x, float y, float z, uint32_t kind)
+    {
+        list.push_back(std::make_unique<LocomoteStud>());
+        *list.back() = LocomoteStud{x, y, z, kind};
+    }
+    Scene scene;
+
+private:
+    int32_t savedType_ = -1;
+    GizmoLocomoteHooks savedHooks_{};
+};
+
+// One record of a "GizLocomote" section of the given version, with n piece references.
+Giz Record(int32_t version, int32_t pieces, int32_t savedCount, uint32_t options, bool missing = false)
+{
+    Giz g;
+    std::string name = "crane";
+    name.resize(16, '\0');
+    g.raw(name.data(), 16).vec(1, 2, 3);
+    g.i8(3).i8(static_cast<int8_t>(pieces));
+    for (int32_t i = 0; i < pieces; ++i) {
+        const std::string ref = missing ? "missing" : "p" + std::to_string(i);
+        g.i8(static_cast<int8_t>(ref.size())).raw(ref.data(), ref.size()).f32(0).f32(0).i32(0);
+    }
+    g.i8(3).i8(1).i8(2).raw("bp", 2).f32(0).f32(0).i32(0); // one base plate
+    g.i8(3).i8(0);                                          // no extra base plates
+    const int32_t ids = version >= 2 ? savedCount : pieces;
+    if (version >= 2)
+        g.u16(static_cast<uint16_t>(savedCount));
+    for (int32_t k = 0; k < ids; ++k)
+        g.u16(static_cast<uint16_t>(10 + k));
+    if (version >= 2)
+        g.f32(3.0f); // use radius
+    if (version >= 5)
+        g.f32(0.8f); // use height
+    g.f32(4.0f).f32(5.0f); // half-width, height
+    if (version >= 2)
+        g.f32(6.0f); // half-depth
+    g.i8(-1).i16(0x1234);
+    if (version >= 7)
+        g.i32(static_cast<int32_t>(options));
+    else
+        g.i16(static_cast<int16_t>(options));
+    if (version >= 3)
+        g.f32(0.5f);
+    if (version >= 6)
+        g.f32(1.5f);
+    if (version >= 8)
+        g.f32(2.5f);
+    if (version >= 4)
+        g.vec(0.1f, 0.2f, 0.3f);
+    return g;
+}
+
+// The common gizmo record the framework reads after the fields from version 2.
+Giz& Common(Giz& g) { return g.str("").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0); }
+
+std::string File(int32_t version, const Giz& records, int32_t count = 1)
+{
+    Giz body;
+    body.u8(static_cast<uint8_t>(version)).u16(static_cast<uint16_t>(count)).raw(records.bytes.data(), records.bytes.size());
+    Giz file;
+    file.i32(11).section("GizLocomote", body).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(LocomoteTest, VersionOneSectionReadsItsDefaults)
+{
+    ASSERT_TRUE(LoadGizBytes(File(1, Record(1, 2, 0, 0xFFFF8001u))));
+    ASSERT_EQ(Locomotes()->gizmos.count, 1u);
+    auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.First());
+    EXPECT_STREQ(g->name, "crane");
+    ASSERT_EQ(g->PieceCount(), 2);
+    EXPECT_EQ(g->savedPieceCount, 0);
+    EXPECT_EQ(g->Piece(0)->plugId, 10);
+    EXPECT_EQ(g->Piece(1)->plugId, 11);
+    EXPECT_EQ(g->useRadius, 2.0f);
+    EXPECT_EQ(g->useHeight, 0.55f);
+    EXPECT_EQ(g->boundsHalfWidth, 4.0f);
+    EXPECT_EQ(g->boundsHalfDepth, 4.0f);
+    EXPECT_EQ(g->options, 0x8001u) << "a 16-bit options word, zero-extended";
+    EXPECT_EQ(g->fileLiftMode, -1);
+    EXPECT_EQ(g->yawOffset, 0x1234);
+    EXPECT_EQ(g->reservedFloat, 1.0f);
+    EXPECT_EQ(g->liftSpeed, 1.0f);
+    EXPECT_EQ(g->boundsDepth, 1.0f);
+    EXPECT_EQ(g->usePointOffset[0], 0.0f);
+}
+
+TEST_F(LocomoteTest, PlugIdCountsOtherThanTheResolvedSetKeepTheFieldsInStep)
+{
+    struct Case {
+        int32_t version, pieces, saved;
+        uint16_t secondPlug;
+    } cases[] = {{3, 2, 3, 11}, {3, 2, 1, 0}, {8, 2, 5, 11}};
+    for (const Case& c : cases) {
+        Giz records = Record(c.version, c.pieces, c.saved, 0x2400);
+        Common(records);
+        ASSERT_TRUE(LoadGizBytes(File(c.version, records)));
+        auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.Last());
+        ASSERT_EQ(g->PieceCount(), 2);
+        EXPECT_EQ(g->savedPieceCount, c.saved);
+        EXPECT_EQ(g->Piece(0)->plugId, 10);
+        EXPECT_EQ(g->Piece(1)->plugId, c.secondPlug);
+        EXPECT_EQ(g->useRadius, 3.0f);
+        EXPECT_EQ(g->boundsHalfDepth, 6.0f);
+        EXPECT_EQ(g->options, 0x2400u);
+        EXPECT_EQ(g->reservedFloat, 0.5f);
+        EXPECT_EQ(g->boundsDepth, c.version >= 8 ? 2.5f : 1.0f);
+        EXPECT_EQ(g->usePointOffset[2], c.version >= 4 ? 0.3f : 0.0f);
+    }
+}
+
+TEST_F(LocomoteTest, WrittenSectionReadsBackAsVersionEight)
+{
+    Giz records = Record(8, 3, 3, 0x10403);
+    Common(records);
+    ASSERT_TRUE(LoadGizBytes(File(8, records)));
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    EXPECT_NE(bytes.find(Giz().u8(8).u16(1).bytes), std::string::npos);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.Last());
+    EXPECT_EQ(g->PieceCount(), 3);
+    EXPECT_EQ(g->savedPieceCount, 3);
+    EXPECT_EQ(g->Piece(2)->plugId, 12);
+    EXPECT_EQ(g->options, 0x10403u);
+    EXPECT_EQ(g->useHeight, 0.8f);
+    EXPECT_EQ(g->liftSpeed, 1.5f);
+    EXPECT_EQ(g->boundsDepth, 2.5f);
+    EXPECT_EQ(g->usePointOffset[1], 0.2f);
+}
+
+TEST_F(LocomoteTest, UnresolvedReferencesGiveAnEmptyConstruction)
+{
+    Giz records = Record(8, 2, 2, LOCO_COMPLETE_ALL_CLICKED, true);
+    Common(records);
+    ASSERT_TRUE(LoadGizBytes(File(8, records)));
+    auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.First());
+    EXPECT_EQ(g->PieceCount(), 0);
+    EXPECT_EQ(g->boundsHeight, 5.0f) << "the surplus plug ids were skipped";
+    EXPECT_EQ(GizmoLocomote_IsComplete(g), 0);
+    EXPECT_EQ(GizmoLocomote_GetPieceIndex(g, nullptr), -1);
+    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, 100), nullptr);
+    EXPECT_EQ(g->GetOutputName(0), nullptr);
+    float out[3] = {9, 9, 9};
+    EXPECT_FALSE(g->GetPartPosition(out, 0));
+    EXPECT_EQ(out[0], 9.0f);
+    g->editorTag = 77;
+    EXPECT_EQ(g->GetPartTag(0), 77);
+}
+
+TEST_F(LocomoteTest, CompletionFollowsTheFirstRuleTheOptionsSelect)
+{
+    GizmoLocomote* g = Make(2);
+    auto states = [&](uint32_t a, uint32_t b) {
+        g->Piece(0)->state = a;
+        g->Piece(1)->state = b;
+    };
+    struct Case {
+        uint32_t options, a, b;
+        uint32_t complete;
+    } cases[] = {
+        {0x2400, kLocoClicked, kLocoClicked, 0},     {0x2400, kLocoCorrected, kLocoCorrected, 1},
+        {0x2000, kLocoClicked, kLocoPlugged, 1},     {0x2000, kLocoClicked, kLocoGlued, 0},
+        {0x0000, kLocoCorrected, kLocoCorrected, 0}, {0x0000, kLocoClicked, kLocoClicked, 0},
+        {0x0002, kLocoClicked, kLocoClicked, 1},
+    };
+    for (const Case& c : cases) {
+        g->options = c.options;
+        states(c.a, c.b);
+        EXPECT_EQ(g->GetOutput(0, 0), c.complete) << std::hex << c.options << " " << c.a << " " << c.b;
+    }
+    // At places: a piece 0.025 off its place, or turned away, does not count.
+    g->options = LOCO_COMPLETE_AT_PLACES;
+    states(kLocoClicked, kLocoClicked);
+    Translate(Obj(g->Piece(1))->matrix, 0.025f, 0, 0);
+    EXPECT_EQ(GizmoLocomote_IsComplete(g), 0);
+    Translate(Obj(g->Piece(1))->matrix, 0.02f, 0, 0);
+    EXPECT_EQ(GizmoLocomote_IsComplete(g), 1);
+    Yawed(Obj(g->Piece(1))->matrix, 0x1000, 0, 0, 0);
+    EXPECT_EQ(GizmoLocomote_IsComplete(g), 0);
+    // Inactive gizmos read 0 unless forced.
+    Yawed(Obj(g->Piece(1))->matrix, 0, 0, 0, 0);
+    g->SetFlag(kGizmoActive, 0);
+    EXPECT_EQ(g->GetOutput(0, 0), 0u);
+    EXPECT_EQ(g->GetOutput(0, 1), 1u);
+}
+
+TEST_F(LocomoteTest, PieceOutputsNeedFixedPlacesAndExistPerPiece)
+{
+    GizmoLocomote* g = Make(2);
+    EXPECT_STREQ(g->GetOutputName(0), "Complete");
+    EXPECT_STREQ(g->GetOutputName(2), "Piece 2 Complete");
+    EXPECT_EQ(g->GetOutputName(3), nullptr);
+    EXPECT_STREQ(g->GetOutputName(7), "BeingUsed");
+    for (auto& p : g->pieces)
+        p->state = kLocoCorrected;
+    EXPECT_EQ(g->GetOutput(3, 1), 0u) << "piece 3 does not exist";
+    EXPECT_EQ(g->GetOutput(2, 1), 0u) << "without fixed places";
+    g->options = LOCO_FIXED_PLACES;
+    EXPECT_EQ(g->GetOutput(2, 1), 1u);
+    EXPECT_EQ(g->GetOutput(3, 1), 0u);
+}
+
+TEST_F(LocomoteTest, BeingUsedAsksTheFirstPlayerInTheAction)
+{
+    GizmoLocomote* g = Make(1);
+    GizmoLocomote* other = Make(1);
+    EXPECT_EQ(g->GetOutput(7, 0), 0u);
+    scene.levitating[1] = true;
+    scene.held[1] = g->Piece(0)->special;
+    EXPECT_EQ(g->GetOutput(7, 0), 1u);
+    scene.levitating[0] = true;
+    scene.held[0] = other->Piece(0)->special;
+    EXPECT_EQ(g->GetOutput(7, 0), 0u) << "player 1 decides";
+    EXPECT_EQ(other->GetOutput(7, 0), 1u);
+}
+
+TEST_F(LocomoteTest, ProgressKeepsFinishedPiecesAndTheNinthReadsBitSeven)
+{
+    GizmoLocomote* g = Make(9);
+    g->options = LOCO_FIXED_PLACES;
+    for (int32_t k : {1, 7, 8})
+        g->Piece(k)->state = kLocoCorrected;
+    g->SetFlag(kGizmoVisible, 0);
+    std::unique_ptr<GizmoProgress> progress(Locomotes()->CreateProgress(&world));
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->items[1]->GetBit(0), 1) << "reset to all ones";
+    Locomotes()->SaveProgress(&world, progress.get());
+    EXPECT_EQ(progress->items[2]->GetByte(0), 0x82);
+    EXPECT_EQ(progress->items[0]->GetBit(0), 1);
+    EXPECT_EQ(progress->items[1]->GetBit(0), 0);
+    for (auto& p : g->pieces)
+        p->state = kLocoIdle;
+    g->SetFlag(kGizmoVisible, 1);
+    Locomotes()->LoadProgress(&world, progress.get());
+    EXPECT_EQ(g->Piece(1)->state, kLocoCorrecting);
+    EXPECT_EQ(g->Piece(7)->state, kLocoCorrecting);
+    EXPECT_EQ(g->Piece(8)->state, kLocoCorrecting) << "piece 9 reads bit 7";
+    EXPECT_EQ(g->Piece(2)->state, kLocoIdle);
+    EXPECT_EQ(g->placementChanged, 1u);
+    EXPECT_EQ(g->flags & kGizmoVisible, 0u);
+    // Without fixed places only plugged pieces with a plug id come back.
+    g->options = 0;
+    progress->items[2]->SetByte(0, 0x03);
+    g->Piece(1)->plugId = 4;
+    for (auto& p : g->pieces)
+        p->state = kLocoIdle;
+    Locomotes()->LoadProgress(&world, progress.get());
+    EXPECT_EQ(g->Piece(0)->state, kLocoIdle);
+    EXPECT_EQ(g->Piece(1)->state, kLocoPlugged);
+}
+
+TEST_F(LocomoteTest, QueriesOverThePieces)
+{
+    GizmoLocomote* g = Make(3);
+    EXPECT_EQ(GizmoLocomote_GetPieceIndex(g, g->Piece(2)), 2);
+    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, 101), g->Piece(1));
+    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, -1), nullptr);
+    int32_t a = 0;
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, -1), 1);
+    g->options = LOCO_PIECE_USE_CHECK;
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, -1), 0);
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, 102), 1);
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, 7), 0);
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, nullptr, &a, &a, 102), 0);
+    // Use point: the first piece with the option, plus the offset.
+    Translate(Obj(g->Piece(0))->matrix, 5, 6, 7);
+    g->usePointOffset[1] = 1.0f;
+    float use[3];
+    GizmoLocomote_GetUsePoint(g, use);
+    EXPECT_EQ(use[0], 0.0f);
+    g->options |= LOCO_USE_FIRST_PIECE;
+    GizmoLocomote_GetUsePoint(g, use);
+    EXPECT_EQ(use[0], 5.0f);
+    EXPECT_EQ(use[1], 7.0f);
+    // Bounds in the frame turned by the yaw offset: a quarter turn swaps width and depth.
+    g->boundsHalfWidth = 1.0f;
+    g->boundsHalfDepth = 3.0f;
+    g->boundsHeight = 2.0f;
+    g->boundsDepth = 1.0f;
+    Translate(Obj(g->Piece(1))->matrix, 2.0f, 0, 0);
+    EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 1);
+    g->yawOffset = 0x4000;
+    EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 0);
+    Translate(Obj(g->Piece(1))->matrix, 0, -1.1f, 0);
+    EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 1);
+    // The frame from the base plate takes its yaw and position.
+    g->options |= LOCO_FRAME_FROM_BASEPLATE;
+    Yawed(Obj(g->plates[0].get())->matrix, 0x2000, 1, 2, 3);
+    float frame[16], expect[16];
+    GizmoLocomote_GetConstructionFrame(g, frame);
+    Yawed(expect, 0x2000, 1, 2, 3);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(frame[i], expect[i], 1e-3f) << i;
+}
+
+// ---- joins and contacts
+
+class LocomoteJoinTest : public LocomoteTest {
+protected:
+    // Two pieces, each a unit block with a socket at its bottom centre and a top stud above it;
+    // the base plate has one top stud under the first piece's socket.
+    GizmoLocomote* Build()
+    {
+        GizmoLocomote* g = Make(2);
+        for (auto& p : g->pieces) {
+            AddStud(p->studsA, 0, 1.015f, 0, 0);
+            AddStud(p->studsB, 0, 0.015f, 0, 1);
+        }
+        // The plate lies a unit lower, its stud on its top face.
+        Translate(M(g->plates[0].get()), 0, -1.0f, 0);
+        AddStud(g->plates[0]->studs, 0, 1.015f, 0, 0);
+        return g;
+    }
+    float* M(const LocomotePart* p) { return Obj(p)->matrix; }
+};
+
+TEST_F(LocomoteJoinTest, ClickedPieceJoinsWhatTouchesItAndLosesItsState)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
+    a->state = kLocoClicked;
+    Translate(M(b), 0.03f, 1.0f, 0);
+    GizmoLocomote_RebuildJoins(g, a, &world);
+    ASSERT_EQ(g->joins.size(), 2u) << "the plate below and the piece above";
+    EXPECT_EQ(a->plateMask, 1);
+    EXPECT_EQ(a->pieceMask, 2);
+    EXPECT_EQ(b->pieceMask, 1);
+    EXPECT_EQ(b->restingPlate, nullptr);
+    EXPECT_EQ(a->restingPlate, g->plates[0].get());
+    EXPECT_EQ(GizmoLocomote_FindSupportingBasePlate(g, a), g->plates[0].get());
+    EXPECT_NE(GizmoLocomote_FindBaseJoin(g, b, nullptr), nullptr) << "tied through the clicked piece";
+    // 0.041 apart: no join.
+    GizmoLocomote_RemovePieceJoins(g, b, &world);
+    Translate(M(b), 0.041f, 1.0f, 0);
+    GizmoLocomote_RebuildJoins(g, a, &world);
+    EXPECT_EQ(g->joins.size(), 1u);
+    // Without any join or touching stud a clicked piece floats again.
+    GizmoLocomote_RemovePieceJoins(g, a, &world);
+    Translate(M(a), 0, 0.5f, 0);
+    GizmoLocomote_RebuildJoins(g, a, &world);
+    EXPECT_EQ(a->state, kLocoLevitate);
+    EXPECT_TRUE(g->joins.empty());
+}
+
+TEST_F(LocomoteJoinTest, AssemblyWithoutABasePlateIsGlued)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
+    Translate(M(a), 5, 0, 0);
+    Translate(M(b), 5, 1, 0);
+    float anchor[16];
+    std::memcpy(anchor, M(b), sizeof anchor);
+    ASSERT_TRUE(GizmoLocomote_AddStudJoin(g, a, b, anchor, &world));
+    EXPECT_EQ(g->joins[0]->joint->solve, 0) << "a new joint starts disabled";
+    GizmoLocomote_RebuildJoins(g, a, &world);
+    EXPECT_EQ(a->state, kLocoGlued);
+    EXPECT_EQ(b->state, kLocoGlued);
+    EXPECT_EQ(g->joins[0]->joint->solve, 1);
+    EXPECT_EQ(Obj(a)->enabled, 1);
+    // A collision knocks a glued piece loose, but not while another piece levitates.
+    b->state = kLocoLevitate;
+    GizmoLocomote_KnockLoosePiece(g, a->special, &world);
+    EXPECT_EQ(g->joins.size(), 1u);
+    b->state = kLocoGlued;
+    GizmoLocomote_KnockLoosePiece(g, a->special, &world);
+    EXPECT_TRUE(g->joins.empty());
+    EXPECT_EQ(a->state, kLocoIdle);
+    EXPECT_EQ(b->state, kLocoIdle);
+}
+
+TEST_F(LocomoteJoinTest, EnteringClickedPlaysTheClickTwiceAndRumblesOnce)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    for (uint32_t from : {kLocoIdle, kLocoClicking, kLocoLevitate}) {
+        a->state = from;
+        scene.sounds = scene.rumbles = 0;
+        LocomotePiece_SetState(a, kLocoClicked, &world);
+        EXPECT_EQ(scene.sounds, 2) << from;
+        EXPECT_EQ(scene.rumbles, 1) << from;
+        EXPECT_EQ(scene.lastSound, 270);
+        EXPECT_EQ(a->state, kLocoClicked);
+        GizmoLocomote_RemovePieceJoins(g, a, &world);
+    }
+    // Clicked to Idle clicks and rumbles once more.
+    scene.sounds = scene.rumbles = 0;
+    LocomotePiece_SetState(a, kLocoIdle, &world);
+    EXPECT_EQ(scene.sounds, 1);
+    EXPECT_EQ(scene.rumbles, 1);
+}
+
+TEST_F(LocomoteJoinTest, BoltHitsPushClickedAndIdlePiecesApart)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    float anchor[16];
+    std::memcpy(anchor, M(g->plates[0].get()), sizeof anchor);
+    GizmoLocomote_AddStudJoin(g, a, g->plates[0].get(), anchor, &world);
+    LocomotePiece_SetState(a, kLocoClicked, &world);
+    ASSERT_EQ(g->joins.size(), 1u);
+    EXPECT_EQ(a->state, kLocoClicked);
+    LocomoteBoltHit hit;
+    hit.gizmo = g;
+    hit.part = 0;
+    hit.direction[0] = 3.0f; // normalised, then a tenth of the mass (2.0)
+    GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
+    EXPECT_TRUE(g->joins.empty());
+    EXPECT_EQ(a->state, kLocoIdle);
+    ASSERT_EQ(scene.impulse.size(), 3u);
+    EXPECT_FLOAT_EQ(scene.impulse[0], 0.2f * 450.0f);
+    GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
+    EXPECT_FLOAT_EQ(scene.impulse[0], 0.2f * 500.0f);
+    // A hit naming another part index is not this piece's.
+    scene.impulse.clear();
+    hit.part = 1;
+    GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
+    EXPECT_TRUE(scene.impulse.empty());
+}
+
+TEST_F(LocomoteJoinTest, ClickTargetsNeedUprightPiecesNearAQuarterTurn)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    LocomotePart* target = nullptr;
+    const LocomoteStud *mine = nullptr, *theirs = nullptr;
+    struct Case {
+        int32_t yaw;
+        bool found;
+    } cases[] = {{0, true}, {8192, false}, {16384 - 182, true}, {16384 + 182, true}, {2730, true}, {2731, false},
+                 {32768 + 2000, true}};
+    for (const Case& c : cases) {
+        Yawed(M(a), static_cast<uint16_t>(c.yaw), 0, 0, 0);
+        target = nullptr;
+        EXPECT_EQ(GizmoLocomote_FindClickTarget(g, a, &target, &mine, &theirs, nullptr), c.found ? 1 : 0) << c.yaw;
+        if (c.found) {
+            EXPECT_EQ(target, g->plates[0].get());
+            EXPECT_EQ(mine, a->studsB[0].get());
+        }
+    }
+    // Tilted past the 0.997 up-axis agreement: studs touch, no click.
+    Gizmo_MatrixFromAngles(M(a), 0x0380, 0, 0); // about 4.9 degrees
+    EXPECT_EQ(GizmoLocomote_FindClickTarget(g, a, &target, &mine, &theirs, nullptr), 0);
+    Gizmo_MatrixFromAngles(M(a), 0x0300, 0, 0); // about 4.2 degrees
+    EXPECT_EQ(GizmoLocomote_FindClickTarget(g, a, &target, &mine, &theirs, nullptr), 1);
+}
+
+TEST_F(LocomoteJoinTest, ClickIsDoneWithinAHundredthAndFiveDegrees)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    LocomotePiece_BeginClicking(g, a, a->studsB[0].get(), g->plates[0].get(), g->plates[0]->studs[0].get(), &world);
+    a->clickTarget = g->plates[0].get();
+    EXPECT_EQ(a->state, kLocoClicking);
+    EXPECT_EQ(GizmoLocomote_IsClickDone(g, a), 1) << "a zero distance counts";
+    Translate(M(a), 0.011f, 0, 0);
+    EXPECT_EQ(GizmoLocomote_IsClickDone(g, a), 0);
+    Translate(M(a), 0.009f, 0, 0);
+    EXPECT_EQ(GizmoLocomote_IsClickDone(g, a), 1);
+    Yawed(M(a), 1000, 0, 0, 0);
+    EXPECT_EQ(GizmoLocomote_IsClickDone(g, a), 0) << "past 910 units";
+}
+
+TEST_F(LocomoteJoinTest, ClickReachesThePlaceWhenTheMovedPieceLiesThere)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    Translate(M(a), 0.3f, 0.5f, 0);
+    EXPECT_EQ(GizmoLocomote_ClickReachesPlace(g, a, a->studsB[0].get(), g->plates[0].get(), g->plates[0]->studs[0].get()), 1);
+    Translate(a->placeMatrix, 0.03f, 0, 0);
+    EXPECT_EQ(GizmoLocomote_ClickReachesPlace(g, a, a->studsB[0].get(), g->plates[0].get(), g->plates[0]->studs[0].get()), 0);
+}
+} // namespace
+
+namespace {
+class LocomotePlacementTest : public LocomoteJoinTest {};
+
+TEST_F(LocomotePlacementTest, YawSnapsWithinTheClosedWindowOfAQuarterTurn)
+{
+    GizmoLocomote* g = Build();
+    LocomotePart* plate = g->plates[0].get();
+    Yawed(M(plate), 0x1000, 0, -1, 0);
+    struct Case {
+        int32_t held;
+        int32_t result;
+    } cases[] = {{0x1000 + 3640, 0x1000},          {0x1000 + 3641, 0x1000 + 3641},
+                 {0x1000 + 16384 - 3640, 0x5000}, {0x1000 + 16384 + 3641, 0x1000 + 16384 + 3641},
+                 {0x1000 + 0x2000, 0x3000}};
+    for (const Case& c : cases) {
+        float m[16];
+        Yawed(m, static_cast<uint16_t>(c.held), 0, 0, 0);
+        GizmoLocomote_SnapClickYaw(g, plate, g->Piece(0), m);
+        float expect[16];
+        Yawed(expect, static_cast<uint16_t>(c.result), 0, 0, 0);
+        for (int32_t i = 0; i < 12; ++i)
+            EXPECT_NEAR(m[i], expect[i], 2e-3f) << std::hex << c.held << " " << i;
+    }
+}
+
+TEST_F(LocomotePlacementTest, CarriedPieceClicksDownThenFitsAndJoins)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    Yawed(M(a), 0, 0.02f, 0, 0);
+    a->levitate.heldYaw = 0x0500; // inside the snap window of the plate
+    a->status = LOCOPIECE_LOWERING;
+    LocomotePiece_TryCarriedClick(g, a, 0.9f, &world);
+    EXPECT_EQ(a->state, kLocoIdle) << "not at full grip";
+    Gizmo_MatrixFromAngles(M(a), 0x0380, 0, 0);
+    LocomotePiece_TryCarriedClick(g, a, 1.0f, &world);
+    EXPECT_EQ(a->state, kLocoIdle) << "tilted";
+    Yawed(M(a), 0, 0.02f, 0, 0);
+    LocomotePiece_TryCarriedClick(g, a, 1.0f, &world);
+    ASSERT_EQ(a->state, kLocoClicking);
+    EXPECT_EQ(a->clickTarget, g->plates[0].get());
+    LocomotePiece_StepClicking(g, a, &world);
+    EXPECT_EQ(a->state, kLocoClicking) << "0.02 from the target point";
+    a->stateTimer = 0.6f;
+    LocomotePiece_StepClicking(g, a, &world);
+    EXPECT_EQ(a->state, kLocoIdle) << "timed out";
+    LocomotePiece_TryCarriedClick(g, a, 1.0f, &world);
+    Translate(M(a), 0.005f, 0, 0);
+    LocomotePiece_StepClicking(g, a, &world);
+    EXPECT_EQ(a->state, kLocoClicked);
+    EXPECT_EQ(g->joins.size(), 1u);
+    EXPECT_EQ(Obj(a)->enabled, 0) << "on a base plate the piece stops being simulated";
+    EXPECT_EQ(g->placementChanged, 1u);
+    float expect[16];
+    Yawed(expect, 0, 0, 0, 0);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(M(a)[i], expect[i], 2e-3f) << i;
+}
+
+TEST_F(LocomotePlacementTest, FixedPlacesCorrectNearThePlace)
+{
+    GizmoLocomote* g = Build();
+    g->options = LOCO_FIXED_PLACES;
+    LocomotePiece* a = g->Piece(0);
+    Translate(M(a), 0.21f, 0, 0);
+    LocomotePiece_StepFixedPlace(g, a, 1, &world);
+    EXPECT_EQ(a->state, kLocoIdle);
+    Translate(M(a), 0.19f, 0, 0);
+    LocomotePiece_StepFixedPlace(g, a, 0, &world);
+    EXPECT_EQ(a->state, kLocoIdle) << "only after the levitate handling";
+    LocomotePiece_StepFixedPlace(g, a, 1, &world);
+    EXPECT_EQ(a->state, kLocoCorrecting);
+    EXPECT_EQ(g->placementChanged, 1u);
+    a->stateTimer = 0.6f;
+    LocomotePiece_StepFixedPlace(g, a, 0, &world);
+    EXPECT_EQ(a->state, kLocoIdle);
+    LocomotePiece_StepFixedPlace(g, a, 1, &world);
+    Translate(M(a), 0.1f, 0, 0);
+    LocomotePiece_StepFixedPlace(g, a, 0, &world);
+    EXPECT_EQ(a->state, kLocoCorrected);
+}
+} // namespace
+
+namespace {
+class LocomoteUpdateTest : public LocomoteJoinTest {
+protected:
+    void SetUp() override
+    {
+        LocomoteJoinTest::SetUp();
+        gGizmoLocomote.specialFlag0 = [](KuboSpecial*) { return true; };
+    }
+    void Frames(int32_t n, float dt)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            Locomotes()->PostUpdate(&world, dt);
+    }
+};
+
+TEST_F(LocomoteUpdateTest, CompletingConstructionSwitchesItselfOffTheSameFrame)
+{
+    GizmoLocomote* g = Build();
+    g->options = LOCO_DEACTIVATE_WHEN_COMPLETE | LOCO_COMPLETE_ALL_CLICKED;
+    g->Piece(0)->state = kLocoClicked;
+    Frames(1, 0.1f);
+    EXPECT_TRUE(g->flags & kGizmoActive);
+    EXPECT_EQ(g->firstUpdateDone, 1u);
+    g->Piece(1)->state = kLocoPlugged;
+    Frames(1, 0.1f);
+    EXPECT_FALSE(g->flags & kGizmoActive);
+    const float timer = g->Piece(0)->stateTimer;
+    Frames(1, 0.1f);
+    EXPECT_EQ(g->Piece(0)->stateTimer, timer) << "an inactive construction's pieces are not updated";
+}
+
+TEST_F(LocomoteUpdateTest, PieceOutOfBoundsRespawnsOnlyAfterTwoSeconds)
+{
+    for (float outside : {1.9f, 2.0f}) {
+        GizmoLocomote* g = Build();
+        g->options = LOCO_BOUNDS_CHECK;
+        g->boundsHalfWidth = g->boundsHalfDepth = g->boundsHeight = 1.0f;
+        LocomotePiece* a = g->Piece(0);
+        Translate(M(a), 3.0f, 0, 0);
+        Frames(1, 0.05f);
+        ASSERT_EQ(a->state, kLocoOutOfBounds);
+        const int32_t frames = static_cast<int32_t>(std::lround(outside / 0.05f));
+        Frames(frames, 0.05f);
+        Translate(M(a), 0, 0, 0);
+        Frames(1, 0.05f);
+        EXPECT_EQ(a->state, outside < 2.0f ? kLocoIdle : kLocoRespawn) << outside;
+        g->SetFlag(kGizmoActive, 0);
+    }
+}
+} // namespace
+
+namespace {
+TEST_F(LocomoteUpdateTest, PlaceForceRampsToMassTimesEight)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece* a = g->Piece(0);
+    float force[4];
+    LocomotePiece_SteerToPlace(g, a, force, 0.0f, &world);
+    EXPECT_EQ(force[0], 0.0f) << "without a physics scene";
+    auto scene3 = std::make_unique<KineScene>(16);
+    world.physicsScene = scene3.get();
+    a->mass = 2.0f;
+    struct Case {
+        float distance, force;
+    } cases[] = {{0.0f, 0.0f}, {0.0525f, 16.0f}, {0.1f, 16.0f}, {0.02625f, 16.0f * 0.7071f}};
+    for (const Case& c : cases) {
+        Translate(M(a), -c.distance, 0, 0);
+        LocomotePiece_SteerToPlace(g, a, force, 0.0f, &world);
+        EXPECT_NEAR(force[0], c.force, 0.01f) << c.distance;
+    }
+    // The stud pull carries the weight.
+    Translate(M(a), 0, 0, 0);
+    a->clickStud[1] = 0.0f;
+    LocomotePiece_SteerStudToPlace(g, a, force, 0.0f, &world);
+    EXPECT_NEAR(force[1], 2.0f * 9.8f, 1e-3f);
+    world.physicsScene = nullptr;
+}
+} // namespace
+
+namespace {
+TEST(LocomoteNavigation, OnlyTheBuilderPiecesOneThreeAndFourGetNavigation)
+{
+    struct Case {
+        const char* name;
+        int32_t kind;
+    } cases[] = {{"Locomote1", 1}, {"locomote3", 3}, {"LOCOMOTE4", 4}, {"Locomote2", 0}, {"Locomote5", 0},
+                 {"Locomote", 0},  {nullptr, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GizmoLocomote_NavigationKind(c.name), c.kind) << (c.name ? c.name : "null");
+}
+
+TEST_F(LocomoteUpdateTest, IncompleteConstructionKeepsItsEdgesClosedEveryFrame)
+{
+    GizmoLocomote* g = Build();
+    g->options = LOCO_COMPLETE_ALL_CLICKED;
+    EdgeGroup edges;
+    ConvexEdge a{}, b{};
+    edges.edges = {&a, &b};
+    g->navEdgeGroup = &edges;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        a.required = b.required = 0;
+        Locomotes()->Update(&world, 0.1f);
+        EXPECT_EQ(a.required & 0x80000000u, 0x80000000u) << frame;
+        EXPECT_EQ(b.required & 0x80000000u, 0x80000000u) << frame;
+    }
+    for (auto& p : g->pieces)
+        p->state = kLocoClicked;
+    Locomotes()->Update(&world, 0.1f);
+    EXPECT_EQ(a.required & 0x80000000u, 0u) << "opened the frame it completes";
+    g->navEdgeGroup = nullptr;
+    edges.edges.clear();
+}
+
+TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
+{
+    static std::vector<std::string> texts;
+    texts.clear();
+    gLocomoteDebugDraw.text = [](const float*, const char* t, uint8_t, uint8_t, uint8_t) { texts.push_back(t); };
+    gGizmoLocomote.bodySimulated = [](Entity*) { return true; };
+    GizmoLocomote* g = Build();
+    char mode[32];
+    LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
+    EXPECT_STREQ(mode, "Dynamic");
+    gLocomoteDebug = 1;
+    Locomotes()->Draw(&world, 0.0f);
+    gLocomoteDebug = 0;
+    gLocomoteDebugDraw = LocomoteDebugHooks{};
+    auto has = [](const char* t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_TRUE(has("Idle"));
+    EXPECT_TRUE(has("Dynamic"));
+    EXPECT_TRUE(has("Joins: 0"));
+    EXPECT_TRUE(has("baseplate angle: 0.0"));
+    gGizmoLocomote.bodySimulated = nullptr;
+    LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
+    EXPECT_STREQ(mode, "Kinematic: 0");
+}
+} // namespace
+
+namespace {
+struct BoxSize {
+    float x, y, z;
+};
+std::vector<BoxSize> gBoxes; // half extents per piece engine object (100 + i)
+
+class LocomoteStudTest : public LocomoteTest {
+protected:
+    void SetUp() override
+    {
+        LocomoteTest::SetUp();
+        gGizmoLocomote.localBounds = [](KuboSpecial* s, float* lo, float* hi) {
+            const BoxSize& b = gBoxes[static_cast<size_t>(Obj(s)->engine - 100)];
+            lo[0] = -b.x, lo[1] = -b.y, lo[2] = -b.z;
+            hi[0] = b.x, hi[1] = b.y, hi[2] = b.z;
+            return true;
+        };
+    }
+    // Piece i becomes a box of the half extents with surface type 6.
+    void Shape(GizmoLocomote* g, int32_t i, BoxSize size, uint8_t surface = 6)
+    {
+        if (gBoxes.size() <= static_cast<size_t>(i))
+            gBoxes.resize(static_cast<size_t>(i) + 1);
+        gBoxes[static_cast<size_t>(i)] = size;
+        RigidBody* body = Obj(g->Piece(i))->body.get();
+        auto* geom = new BoxGeom(KineVec(size.x, size.y, size.z));
+        geom->surfaceTag = surface;
+        body->SetGeom(geom);
+    }
+};
+
+TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
+{
+    GizmoLocomote* g = Make(4, 0);
+    Shape(g, 0, {0.1f, 0.1f, 0.1f});
+    Shape(g, 1, {0.02f, 0.1f, 0.1f}); // 0.04 wide along X
+    Shape(g, 2, {0.1f, 0.1f, 0.02f}); // 0.04 deep along Z
+    Shape(g, 3, {0.1f, 0.1f, 0.1f}, 2); // not a stud surface
+    GizmoLocomote_PrepareStuds(g);
+    LocomotePiece* a = g->Piece(0);
+    ASSERT_EQ(a->studsA.size(), 9u) << "x and z at 0.04, 0.1162, 0.1924 of 0.2";
+    ASSERT_EQ(a->studsB.size(), 9u);
+    EXPECT_NEAR(a->studsA[0]->x, -0.06f, 1e-4f);
+    EXPECT_NEAR(a->studsA[0]->y, 0.115f, 1e-4f) << "0.015 above the top face";
+    EXPECT_NEAR(a->studsB[0]->y, -0.085f, 1e-4f) << "0.015 above the bottom face, inside";
+    EXPECT_EQ(a->studsB[0]->kind, 1u);
+    EXPECT_TRUE(a->status & LOCOPIECE_STUDS_DONE);
+    for (int32_t k : {1, 2, 3}) {
+        EXPECT_TRUE(g->Piece(k)->studsA.empty()) << k;
+        EXPECT_TRUE(g->Piece(k)->studsB.empty()) << k;
+    }
+    gBoxes.clear();
+}
+} // namespace
+
+#include "game/locomote/LocomoteCharacter.h"
+
+namespace {
+class LocomoteCharacterTest : public LocomoteJoinTest {
+protected:
+    void SetUp() override
+    {
+        LocomoteJoinTest::SetUp();
+        savedCaster_ = gLocomoteCaster;
+        gLocomoteCaster = LocomoteCasterHooks{};
+        gLocomoteCaster.locomoteAction = 128;
+        gLocomoteCaster.forceAnim = 7;
+        gLocomoteCaster.actionAllowsUse = [](LocomoteCaster*) { return true; };
+        gLocomoteCaster.isUsingObject = [](LocomoteCaster*, int32_t) { return true; };
+        gLocomoteCaster.frameTime = 0.05f;
+    }
+    void TearDown() override
+    {
+        gLocomoteCaster = savedCaster_;
+        LocomoteJoinTest::TearDown();
+    }
+    // A player aiming at piece 0 of the construction.
+    LocomoteCaster Aiming(GizmoLocomote* g)
+    {
+        LocomoteCaster c;
+        c.playerDriven = true;
+        c.useGizmo = g;
+        c.useKind = kLocomoteUseKind;
+        c.useSlot = 0;
+        return c;
+    }
+
+private:
+    LocomoteCasterHooks savedCaster_{};
+};
+
+TEST_F(LocomoteCharacterTest, ExcludedDefinitionsNeverTakeUpAPiece)
+{
+    GizmoLocomote* g = Build();
+    for (uint32_t flags : {0x10u, 0x2000u, 0u}) {
+        LocomoteCaster c = Aiming(g);
+        c.definitionFlags = flags;
+        c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
+        Character_UpdateLocomote(&world, &c);
+        EXPECT_EQ(c.actionId, flags ? -1 : 128) << flags;
+        EXPECT_EQ(c.carried, flags ? nullptr : g->Piece(0)) << flags;
+    }
+}
+
+TEST_F(LocomoteCharacterTest, ReleasedButtonKeepsThePieceForTwoTenths)
+{
+    gLocomoteCaster.frameTime = 0.0625f;
+    GizmoLocomote* g = Build();
+    LocomoteCaster c = Aiming(g);
+    c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
+    Character_UpdateLocomote(&world, &c);
+    ASSERT_EQ(c.actionId, 128);
+    c.buttonsPressed = 0;
+    Character_UpdateLocomote(&world, &c);
+    EXPECT_FLOAT_EQ(c.holdTimer, 0.2f);
+    c.buttonsHeld = 0;
+    for (int32_t frame = 0; frame < 2; ++frame)
+        Character_UpdateLocomote(&world, &c);
+    EXPECT_EQ(c.actionId, 128) << "0.125 s after the release";
+    c.buttonsHeld = kLocomoteButton; // pressed again in time: topped up
+    Character_UpdateLocomote(&world, &c);
+    EXPECT_FLOAT_EQ(c.holdTimer, 0.2f);
+    c.buttonsHeld = 0;
+    for (int32_t frame = 0; frame < 3; ++frame)
+        Character_UpdateLocomote(&world, &c);
+    EXPECT_EQ(c.actionId, 128) << "0.1875 s after the release";
+    Character_UpdateLocomote(&world, &c);
+    EXPECT_EQ(c.actionId, -1) << "past 0.2 s";
+}
+
+TEST_F(LocomoteCharacterTest, IdlePieceStartsHigherThanAClickedOneUnderOthers)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
+    LocomoteCaster c = Aiming(g);
+    float idle[3], clicked[3];
+    Character_BeginLocomote(Locomotes(), &c, g, a, 0, 0, idle);
+    // Clicked on the plate with a piece above it.
+    float anchor[16];
+    std::memcpy(anchor, M(a), sizeof anchor);
+    Translate(M(b), 0, 1.0f, 0);
+    GizmoLocomote_AddStudJoin(g, a, g->plates[0].get(), anchor, &world);
+    GizmoLocomote_AddStudJoin(g, a, b, anchor, &world);
+    a->state = kLocoClicked;
+    Character_BeginLocomote(Locomotes(), &c, g, a, 0, 0, clicked);
+    EXPECT_NEAR(idle[1] - clicked[1], 0.1f, 1e-6f);
+    // Clicked with a part below and nothing above starts raised too.
+    GizmoLocomote_RemoveJoinBetween(g, a, b, &world);
+    Character_BeginLocomote(Locomotes(), &c, g, a, 0, 0, clicked);
+    EXPECT_NEAR(clicked[1], idle[1], 1e-6f);
+    EXPECT_EQ(Character_IsUsingLocomote(Locomotes(), &c, g), 1);
+}
+} // namespace
+
+namespace {
+// On the real physics library: a two-piece construction whose studs come
+// from ray grids on box bodies in a scene; both pieces are carried onto the
+// plate and fitted with glue joints from the physics pool; completion opens
+// the navigation edges; a bolt knocks a piece loose and its joint leaves the scene.
+class LocomoteEndToEndTest : public LocomoteStudTest {};
+
+TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
+{
+    KineScene scene3(64);
+    world.physicsScene = &scene3;
+    GizmoLocomote* g = Make(2, 1);
+    g->options = LOCO_COMPLETE_ALL_CLICKED;
+    Shape(g, 0, {0.1f, 0.1f, 0.1f});
+    Shape(g, 1, {0.1f, 0.1f, 0.1f});
+    // The plate: a fixed box 0.4 across whose top face is at y = 0.
+    LocomoteBasePlate* plate = g->plates[0].get();
+    Obj(plate)->engine = 102;
+    gBoxes.resize(3);
+    gBoxes[2] = {0.2f, 0.05f, 0.2f};
+    auto* plateGeom = new BoxGeom(KineVec(0.2f, 0.05f, 0.2f));
+    plateGeom->surfaceTag = 6;
+    Obj(plate)->body->SetGeom(plateGeom);
+    auto place = [&](LocomotePart* part, float x, float y, float z) {
+        Translate(Obj(part)->matrix, x, y, z);
+        KineMatrix km;
+        std::memcpy(km.Data(), Obj(part)->matrix, sizeof(float) * 16);
+        Obj(part)->body->SetMatrix(km);
+    };
+    place(plate, 0, -0.05f, 0);
+    // Each piece is carried just above a free spot of the plate, held a little off square.
+    const float spots[2] = {-0.1f, 0.1f};
+    for (int32_t k = 0; k < 2; ++k)
+        place(g->Piece(k), spots[k] + 0.01f, 0.1f + 0.005f, 0.0f);
+    g->firstUpdateDone = 1;
+    GizmoLocomote_PrepareStuds(g);
+    ASSERT_FALSE(plate->studs.empty());
+    ASSERT_FALSE(g->Piece(0)->studsB.empty());
+    EdgeGroup edges;
+    ConvexEdge edge{};
+    edges.edges = {&edge};
+    g->navEdgeGroup = &edges;
+    for (int32_t k = 0; k < 2; ++k) {
+        LocomotePiece* p = g->Piece(k);
+        p->state = kLocoLevitate;
+        p->levitate.heldYaw = 1000;
+        p->status = LOCOPIECE_LOWERING;
+        LocomotePiece_TryCarriedClick(g, p, 1.0f, &world);
+        ASSERT_EQ(p->state, kLocoClicking) << k;
+        // The spring has drawn the stud onto the target.
+        float m[16];
+        LocomotePart_Matrix(p, m);
+        const LocomoteStud s{p->clickStud[0], p->clickStud[1], p->clickStud[2], 0};
+        float w[3];
+        LocomoteStud_World(&s, m, w);
+        place(p, m[12] + p->clickPoint[0] - w[0], m[13] + p->clickPoint[1] - w[1], m[14] + p->clickPoint[2] - w[2]);
+        Locomotes()->Update(&world, 0.0f);
+        EXPECT_EQ(edge.required & 0x80000000u, 0x80000000u) << "closed while incomplete";
+        LocomotePiece_StepClicking(g, p, &world);
+        ASSERT_EQ(p->state, kLocoClicked) << k;
+        EXPECT_NEAR(Obj(p)->matrix[0], 1.0f, 1e-4f) << "squared to the plate";
+    }
+    EXPECT_EQ(scene3.jointCount, static_cast<int32_t>(g->joins.size()));
+    EXPECT_GE(g->joins.size(), 2u);
+    EXPECT_EQ(g->GetOutput(0, 0), 1u);
+    Locomotes()->Update(&world, 0.0f);
+    EXPECT_EQ(edge.required & 0x80000000u, 0u) << "open once complete";
+    // A bolt knocks the first piece loose: its joints leave the scene.
+    LocomoteBoltHit hit;
+    hit.gizmo = g;
+    hit.part = 0;
+    hit.direction[1] = 1.0f;
+    GizmoLocomote_OnBoltHit(g, g->Piece(0)->special, &world, &hit);
+    EXPECT_EQ(g->Piece(0)->state, kLocoIdle);
+    EXPECT_EQ(scene3.jointCount, static_cast<int32_t>(g->joins.size()));
+    EXPECT_EQ(g->GetOutput(0, 0), 0u);
+    Locomotes()->Update(&world, 0.0f);
+    EXPECT_EQ(edge.required & 0x80000000u, 0x80000000u);
+    g->navEdgeGroup = nullptr;
+    edges.edges.clear();
+    for (auto& p : g->pieces)
+        GizmoLocomote_RemovePieceJoins(g, p.get(), &world);
+    world.physicsScene = nullptr;
+    gBoxes.clear();
+}
+} // namespace
+
+namespace {
+TEST_F(LocomoteUpdateTest, RespawnedPieceClicksBackOntoItsHomePlate)
+{
+    GizmoLocomote* g = Build();
+    g->options = LOCO_RESPAWN_ON_BASEPLATE;
+    // Unit boxes from -0.5 to 0.5 around each origin; the plate's top at y = -0.5.
+    gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
+        lo[0] = lo[1] = lo[2] = -0.5f;
+        hi[0] = hi[1] = hi[2] = 0.5f;
+        return true;
+    };
+    LocomotePiece* a = g->Piece(0);
+    a->studsB[0]->y = -0.485f; // its socket 0.015 above its bottom
+    g->plates[0]->studs[0]->y = 0.515f;
+    a->restingPlate = g->plates[0].get();
+    // The studs are made by hand, not generated.
+    for (auto& p : g->pieces)
+        p->status |= LOCOPIECE_STUDS_DONE;
+    g->plates[0]->flags |= 0x10000u;
+    Translate(M(a), 4, 4, 4);
+    LocomotePiece_SetState(a, kLocoRespawnWait, &world);
+    Frames(1, 0.5f);
+    EXPECT_EQ(a->state, kLocoRespawnWait);
+    Frames(2, 0.5f);
+    EXPECT_NEAR(M(a)[13], -0.02f, 1e-4f) << "its box bottom 0.02 into the plate's top";
+    EXPECT_EQ(a->state, kLocoClicking) << "0.02 from the stud, the spring draws it on";
+    EXPECT_EQ(a->clickTarget, g->plates[0].get());
+    Translate(M(a), 0, -0.0f, 0);
+    Frames(1, 0.1f);
+    EXPECT_EQ(a->state, kLocoClicked);
+    EXPECT_EQ(g->joins.size(), 1u);
+}
+} // namespace

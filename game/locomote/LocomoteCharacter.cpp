@@ -1,0 +1,330 @@
+#include "game/locomote/LocomoteCharacter.h"
+
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/support/Extras.h"
+
+#include <cmath>
+
+LocomoteCasterHooks gLocomoteCaster{};
+
+namespace {
+LocomoteCasterHooks& C() { return gLocomoteCaster; }
+
+constexpr float kFacing = 0.2617994f;
+constexpr float kNormalSpeed = 300.0f, kBoostSpeed = 600.0f, kAcceleration = 20.0f;
+constexpr uint32_t kBoostExtra = 0x800000u;
+float gLiftRamp = 0.0f; // shared by all characters
+
+bool Boosted() { return (Extras_MaskFlags(kBoostExtra, 0) & kBoostExtra) != 0; }
+
+GizmoLocomoteManager* ManagerOf(WorldInfo* level)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(level);
+    return sys && gGizmoLocomoteType >= 0
+               ? dynamic_cast<GizmoLocomoteManager*>(GizmoSys_GetManager(sys, gGizmoLocomoteType))
+               : nullptr;
+}
+
+template <class F> void ForEach(GizmoLocomoteManager* m, F f)
+{
+    if (!m)
+        return;
+    for (GizmoBase* b = m->gizmos.First(); b; b = CSListHeader<GizmoBase>::Next(b))
+        if (auto* g = dynamic_cast<GizmoLocomote*>(b))
+            f(g);
+}
+
+GizmoLocomote* OwnerOf(GizmoLocomoteManager* m, const LocomotePiece* piece)
+{
+    GizmoLocomote* found = nullptr;
+    ForEach(m, [&](GizmoLocomote* g) {
+        if (!found && GizmoLocomote_GetPieceIndex(g, piece) >= 0)
+            found = g;
+    });
+    return found;
+}
+
+bool Choosable(GizmoLocomote* g, LocomoteCaster* c, const LocomotePiece* p)
+{
+    if (p->state == kLocoCorrected || p->state == kLocoRespawn || p->state == kLocoRespawnWait)
+        return false;
+    if (p->state == kLocoPlugged && !(g->options & LOCO_PLUGGED_STAY_ACTIVE))
+        return false;
+    const GizmoLocomoteHooks& h = gGizmoLocomote;
+    const int32_t engine = p->special && h.engineObject ? h.engineObject(p->special) : -1;
+    if (engine == -1)
+        return false; // its engine object is switched off
+    return (g->options & LOCO_ANY_PIECE_AGAIN) || engine != c->lastEngineObject;
+}
+
+// The facing score of a piece: the dot product of the facing axis with the horizontal direction to it.
+float Facing(LocomoteCaster* c, const LocomotePiece* p)
+{
+    float m[16];
+    LocomotePart_Matrix(p, m);
+    float d[2] = {m[12] - c->position[0], m[14] - c->position[2]};
+    const float l = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+    if (l > 0.0f) {
+        d[0] /= l;
+        d[1] /= l;
+    }
+    return d[0] * c->facing[0] + d[1] * c->facing[2];
+}
+
+uint32_t LevitateButton(LocomoteCaster* c)
+{
+    const bool alternative =
+        gLocomoteHighlight.reachTest &&
+        ((C().controlSetting ? C().controlSetting() : 0) == 0 ||
+         (c->actionId == C().locomoteAction && (c->behaviourFlags & 0x10)));
+    return alternative ? kLocomoteAltButton : kLocomoteButton;
+}
+
+void EndNow(LocomoteCaster* c)
+{
+    if (C().setAction)
+        C().setAction(c, -1);
+    c->actionId = -1;
+    if (C().cameraBlend)
+        C().cameraBlend(c, 0.75f, 0.0f);
+    if (C().levitationEnd)
+        C().levitationEnd(c);
+}
+} // namespace
+
+LocomotePiece* GizmoLocomote_ChoosePiece(GizmoLocomote* g, LocomoteCaster* c)
+{
+    if (!g || !c)
+        return nullptr;
+    LocomotePiece* best = nullptr;
+    float bestDot = kFacing;
+    for (const auto& p : g->pieces) {
+        if (!Choosable(g, c, p.get()))
+            continue;
+        const float dot = Facing(c, p.get());
+        if (dot >= bestDot && (!best || dot > bestDot)) {
+            best = p.get();
+            bestDot = dot;
+        }
+    }
+    return best;
+}
+
+GizmoLocomote* GizmoLocomoteManager_FindForCharacter(GizmoLocomoteManager* m, LocomoteCaster* c)
+{
+    if (!m || !c)
+        return nullptr;
+    GizmoLocomote* best = nullptr;
+    float bestDot = kFacing;
+    bool found = false;
+    ForEach(m, [&](GizmoLocomote* g) {
+        if (!g->IsOn())
+            return;
+        float use[3];
+        GizmoLocomote_GetUsePoint(g, use);
+        const float dx = use[0] - c->position[0], dz = use[2] - c->position[2];
+        const float below = c->position[1] - use[1];
+        if (dx * dx + dz * dz > g->useRadius * g->useRadius || below < 0.0f || below > g->useHeight)
+            return;
+        for (const auto& p : g->pieces) {
+            if (!Choosable(g, c, p.get()))
+                continue;
+            const float dot = Facing(c, p.get());
+            if (dot >= bestDot && (!found || dot > bestDot)) {
+                best = g;
+                bestDot = dot;
+                found = true;
+            }
+        }
+    });
+    return best;
+}
+
+void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLocomote* g, LocomotePiece* piece,
+                             int32_t reach, int32_t, float* start)
+{
+    if (!c || !g || !piece)
+        return;
+    const int32_t index = GizmoLocomote_GetPieceIndex(g, piece);
+    if (index < 0)
+        return;
+    gLiftRamp = 0.0f;
+    c->actionId = C().locomoteAction;
+    if (C().setAction)
+        C().setAction(c, C().locomoteAction);
+    c->actionFloat = 0.1f;
+    c->carried = piece;
+    if (Entity* body = LocomotePart_Body(piece)) {
+        piece->body = body;
+        piece->mass = gGizmoLocomote.bodyMass ? gGizmoLocomote.bodyMass(body) : piece->mass;
+    }
+    c->reach = static_cast<uint8_t>(reach ? 1 : 0);
+    if ((reach || gLocomoteHighlight.reachTest) && C().checkUseReach)
+        C().checkUseReach(c, kLocomoteUseKind, g, index);
+    float frame[16];
+    GizmoLocomote_GetConstructionFrame(g, frame);
+    if (C().cameraBlend)
+        C().cameraBlend(c, 0.75f, 0.0f);
+    // An Idle piece, or a Clicked one resting on something with nothing above, starts 0.1 higher.
+    float m4[16];
+    LocomotePart_Matrix(piece, m4);
+    float at[3] = {m4[12], m4[13], m4[14]};
+    LocomotePart* list[8];
+    LocomotePart *below[8], *above[8];
+    int32_t nb = 0, na = 0;
+    const int32_t n = GizmoLocomote_GetJoinedNeighbours(g, piece, list, 8, 0);
+    GizmoLocomote_SplitNeighbours(g, piece, n, list, &nb, below, &na, above);
+    if (piece->state == kLocoIdle || (piece->state == kLocoClicked && nb > 0 && na == 0))
+        at[1] += 0.1f;
+    for (int32_t i = 0; i < 16; ++i)
+        g->constructionFrame[i] = frame[i];
+    g->liftMode = 0;
+    g->carryOffset[0] = g->carryOffset[1] = g->carryOffset[2] = 0.1f;
+    g->liftHeight = 0.0f;
+    g->frameBounds[0] = g->boundsHalfWidth;
+    g->frameBounds[1] = g->boundsHalfDepth;
+    g->frameBounds[2] = g->boundsHeight;
+    if (C().levitationBegin)
+        C().levitationBegin(c, at, frame);
+    g->liftHeight = (g->options & LOCO_HIGH_LIFT) ? 1.9f : 0.0f;
+    if (start)
+        for (int32_t k = 0; k < 3; ++k)
+            start[k] = at[k];
+    LocomotePiece_StartLevitate(m, c, piece);
+}
+
+void LocomotePiece_StartLevitate(GizmoLocomoteManager* m, LocomoteCaster* c, LocomotePiece* piece)
+{
+    GizmoLocomote* g = OwnerOf(m, piece);
+    if (!g || !c)
+        return;
+    if (g->fileLiftMode == 0 || g->fileLiftMode == 1)
+        g->liftMode = static_cast<uint32_t>(g->fileLiftMode);
+    if (g->options & LOCO_MARK_HELD)
+        g->heldMarks |= 1;
+    const uint32_t flags =
+        c->controller && gGizmoLocomote.controllerFlags ? gGizmoLocomote.controllerFlags(c->controller) : 0;
+    if (flags & 0x60000u)
+        gLiftRamp = gLiftRamp < 1.0f ? gLiftRamp + C().frameTime : 1.0f;
+    else
+        gLiftRamp = 0.0f;
+    if (C().levitationAttach)
+        C().levitationAttach(c, &piece->levitate, g);
+}
+
+float LocomotePiece_LiftSpeed(GizmoLocomote* g)
+{
+    return (Boosted() ? kBoostSpeed : kNormalSpeed) * (g ? g->liftSpeed : 1.0f) * gLiftRamp;
+}
+
+float LocomotePiece_LiftAcceleration() { return kAcceleration; }
+
+void Character_EndLocomote(LocomoteCaster* c, int32_t blend)
+{
+    if (!c || C().locomoteAction < 0 || c->actionId != C().locomoteAction)
+        return;
+    if (C().setAction)
+        C().setAction(c, -1);
+    c->actionId = -1;
+    if (C().cameraBlend)
+        C().cameraBlend(c, 0.75f, blend ? 0.6f : 0.0f);
+    if (C().levitationEnd)
+        C().levitationEnd(c);
+}
+
+int32_t Character_IsUsingLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLocomote* g)
+{
+    if (!c || !g || c->actionId != C().locomoteAction || C().locomoteAction < 0 || !c->carried)
+        return 0;
+    return OwnerOf(m, c->carried) == g ? 1 : 0;
+}
+
+void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
+{
+    GizmoLocomoteManager* m = ManagerOf(level);
+    if (!c || !m || C().locomoteAction < 0 || (C().superCarryAction >= 0 && c->actionId == C().superCarryAction) ||
+        (c->definitionFlags & 0x2010u))
+        return;
+    const uint32_t button = LevitateButton(c);
+    if (c->actionId == C().locomoteAction) {
+        bool stop = true;
+        GizmoLocomote* g = OwnerOf(m, c->carried);
+        if (g) {
+            const int32_t engine = c->carried->special && gGizmoLocomote.engineObject
+                                       ? gGizmoLocomote.engineObject(c->carried->special)
+                                       : -1;
+            const bool sameAsLast = !(g->options & LOCO_ANY_PIECE_AGAIN) && engine == c->lastEngineObject;
+            LocomotePiece* slot = c->useGizmo == g ? g->Piece(c->useSlot) : nullptr;
+            if (slot) {
+                const bool unusable = slot->special && gGizmoLocomote.visible && !gGizmoLocomote.visible(slot->special);
+                if (C().checkUseReach)
+                    C().checkUseReach(c, kLocomoteUseKind, g, c->useSlot);
+                LocomotePiece_StartLevitate(m, c, c->carried);
+                const bool animated = !C().hasActionAnim || !C().hasActionAnim(c) ||
+                                      (C().actionAnimPlaying && C().actionAnimPlaying(c));
+                if (animated) {
+                    const LocomotePiece* p = c->carried;
+                    const bool holdable =
+                        p && p->state != kLocoRespawn && p->state != kLocoRespawnWait && p->state != kLocoCorrected &&
+                        !(p->state == kLocoPlugged && !(g->options & LOCO_PLUGGED_STAY_ACTIVE));
+                    const bool held = c->buttonsHeld & button;
+                    const bool cancel = c->buttonsPressed & kLocomoteCancelButton;
+                    const bool keep = (c->latch && !cancel) || held;
+                    if (c->latch && held)
+                        c->latch = 0;
+                    if (c->latch && cancel)
+                        c->holdTimer = 0.0f;
+                    if (keep && (g->flags & kGizmoActive) && holdable && c->holdTimer < kLocomoteHoldGrace) {
+                        c->holdTimer = kLocomoteHoldGrace;
+                    } else {
+                        if (!c->latch && !held && c->holdTimer == kLocomoteHoldGrace)
+                            GizmoLocomote_RebuildJoins(g, c->carried, level);
+                        c->holdTimer -= C().frameTime;
+                        if (c->holdTimer <= 0.0f && c->actionId == C().locomoteAction)
+                            EndNow(c);
+                    }
+                }
+                stop = sameAsLast || unusable || g->placementChanged;
+                g->placementChanged = 0;
+            }
+        }
+        if (GizmoLocomote* owner = OwnerOf(m, c->carried); owner && C().levitationUpdate)
+            C().levitationUpdate(c, C().frameTime, owner->constructionFrame);
+        if (stop && c->actionId == C().locomoteAction)
+            EndNow(c);
+        return;
+    }
+    // Permission.
+    bool allowed = C().forceAnim != -1;
+    if (!(C().actionAllowsUse && C().actionAllowsUse(c)))
+        allowed = allowed && C().isUsingObject && C().isUsingObject(c, C().locomoteAction);
+    if ((C().builderMode && C().builderMode() == 1) || (C().locomotePermission && !C().locomotePermission(c)))
+        return;
+    if (c->playerDriven && C().canUse)
+        allowed = C().canUse(c, kLocomoteUseKind);
+    if (!allowed)
+        return;
+    // The candidate.
+    if (c->playerDriven && (!C().notUsingGizmo || C().notUsingGizmo(c))) {
+        if (GizmoLocomote* g = GizmoLocomoteManager_FindForCharacter(m, c))
+            if (LocomotePiece* p = GizmoLocomote_ChoosePiece(g, c))
+                if (C().checkUseReach)
+                    C().checkUseReach(c, kLocomoteUseKind, g, GizmoLocomote_GetPieceIndex(g, p));
+    }
+    LocomotePiece* piece = c->useKind == kLocomoteUseKind && c->useGizmo ? c->useGizmo->Piece(c->useSlot) : nullptr;
+    if (!(c->buttonsPressed & button)) {
+        if (!(C().isUsingObject && C().isUsingObject(c, C().locomoteAction)))
+            return;
+        if (c->latch) {
+            if (c->buttonsPressed & kLocomoteCancelButton) {
+                c->holdTimer = 0.0f;
+                return;
+            }
+        } else if (!(c->buttonsHeld & button)) {
+            return;
+        }
+    }
+    if (piece && OwnerOf(m, piece))
+        Character_BeginLocomote(m, c, OwnerOf(m, piece), piece, 0, 0, nullptr);
+}

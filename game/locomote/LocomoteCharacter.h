@@ -1,0 +1,82 @@
+#pragma once
+
+// The character side of locomote constructions: choosing a piece, beginning
+// and ending the "Locomote" action, and the per-frame levitation update.
+// The character code fills a LocomoteCaster view of the character and takes
+// back what changed.
+
+#include "game/locomote/GizmoLocomote.h"
+
+#include <cstdint>
+
+struct LocomoteCaster {
+    void* character = nullptr;
+    bool playerDriven = false;
+    int32_t actionId = -1;
+    uint32_t definitionFlags = 0; // 0x2010 excludes the character
+    LocomotePiece* carried = nullptr;
+    float holdTimer = 0.0f;
+    uint8_t latch = 0;
+    uint8_t behaviourFlags = 0; // bit 4 chooses the alternative button while levitating
+    // The gizmo-use record.
+    GizmoLocomote* useGizmo = nullptr;
+    int32_t useKind = 0;
+    int32_t useSlot = -1;
+    uint32_t buttonsHeld = 0;
+    uint32_t buttonsPressed = 0;
+    int32_t lastEngineObject = -1;
+    void* controller = nullptr; // the levitation controller
+    float position[3] = {};
+    float facing[3] = {0.0f, 0.0f, 1.0f}; // the facing matrix's forward axis
+    float actionFloat = 0.0f;
+    uint8_t reach = 0;
+};
+
+constexpr int32_t kLocomoteUseKind = 6;
+constexpr uint32_t kLocomoteButton = 0x20;
+constexpr uint32_t kLocomoteAltButton = 0x80;
+constexpr uint32_t kLocomoteCancelButton = 0x40;
+constexpr float kLocomoteHoldGrace = 0.2f;
+
+// What the character side needs of the characters, cameras, levitation controller and the game.
+struct LocomoteCasterHooks {
+    int32_t locomoteAction = -1;   // "Locomote", 128
+    int32_t superCarryAction = -1; // "SuperCarry", 84
+    int32_t forceAnim = -1;        // "force"
+    bool (*actionAllowsUse)(LocomoteCaster* c);
+    bool (*isUsingObject)(LocomoteCaster* c, int32_t action);
+    bool (*notUsingGizmo)(LocomoteCaster* c);
+    // Records the construction as the use candidate when the character can reach it.
+    void (*checkUseReach)(LocomoteCaster* c, int32_t kind, GizmoLocomote* gizmo, int32_t slot);
+    void (*setAction)(LocomoteCaster* c, int32_t action);
+    void (*cameraBlend)(LocomoteCaster* c, float time, float second);
+    bool (*hasActionAnim)(LocomoteCaster* c);
+    bool (*actionAnimPlaying)(LocomoteCaster* c);
+    int32_t (*builderMode)();
+    bool (*locomotePermission)(LocomoteCaster* c);
+    bool (*canUse)(LocomoteCaster* c, int32_t kind); // the game's use-permission hook; absent answers yes
+    uint32_t (*controlSetting)();
+    // The levitation controller.
+    void (*levitationBegin)(LocomoteCaster* c, const float* point, const float* frame);
+    void (*levitationAttach)(LocomoteCaster* c, LocomoteLevitateTarget* block, GizmoLocomote* gizmo);
+    void (*levitationUpdate)(LocomoteCaster* c, float dt, const float* frame);
+    void (*levitationEnd)(LocomoteCaster* c);
+    float frameTime = 1.0f / 60.0f;
+};
+extern LocomoteCasterHooks gLocomoteCaster;
+
+// The construction whose piece the character can take up from where it stands.
+GizmoLocomote* GizmoLocomoteManager_FindForCharacter(GizmoLocomoteManager* manager, LocomoteCaster* c);
+LocomotePiece* GizmoLocomote_ChoosePiece(GizmoLocomote* gizmo, LocomoteCaster* c);
+// Starts the Locomote action holding the piece; the start point is returned through `start` when given.
+void Character_BeginLocomote(GizmoLocomoteManager* manager, LocomoteCaster* c, GizmoLocomote* gizmo,
+                             LocomotePiece* piece, int32_t reach, int32_t mark, float* start);
+void LocomotePiece_StartLevitate(GizmoLocomoteManager* manager, LocomoteCaster* c, LocomotePiece* piece);
+// The controller's speed for the shared lift ramp: (600 boosted, else 300) x the lift speed factor x the ramp,
+// and its acceleration (20.0); the attach hook gives them to the controller.
+float LocomotePiece_LiftSpeed(GizmoLocomote* gizmo);
+float LocomotePiece_LiftAcceleration();
+void Character_EndLocomote(LocomoteCaster* c, int32_t blend);
+int32_t Character_IsUsingLocomote(GizmoLocomoteManager* manager, LocomoteCaster* c, GizmoLocomote* gizmo);
+// The per-frame update of one character.
+void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c);

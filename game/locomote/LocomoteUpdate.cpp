@@ -1,0 +1,511 @@
+// The per-frame piece update: the manager's pass with its sparkle, the
+// piece state machine, the levitation drive, pulling placed pieces apart,
+// the attraction onto the place, respawning and plugging.
+
+#include "game/locomote/GizmoLocomote.h"
+
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "physics/KineScene.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryquat.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+GizmoLocomoteHooks& H() { return gGizmoLocomote; }
+
+constexpr float kLowering = 5.5f, kLifting = 2.7f;
+constexpr float kSin10 = 0.1736062f, kTiltRange = 0.8263938f;
+constexpr float kClickedDown = -5.25f, kClickedUp = 15.5f;
+constexpr float kGluedUpright = 0.707f, kGluedDown = -4.5f, kGluedUp = 8.3f;
+constexpr float kOutTime = 2.0f, kBlinkTime = 1.0f;
+constexpr int32_t kMaxNeighbours = 8;
+
+struct Carry {
+    void* controller = nullptr;
+    bool held = false;
+    float grip = 0.0f;
+};
+
+Carry CarrierOf(LocomotePiece* p)
+{
+    Carry c;
+    c.controller = H().carrier ? H().carrier(p) : nullptr;
+    if (c.controller) {
+        c.held = H().controllerFlags && (H().controllerFlags(c.controller) & 0x60000u) != 0;
+        c.grip = H().grip ? H().grip(c.controller) : 0.0f;
+    }
+    return c;
+}
+
+
+int32_t Neighbours(GizmoLocomote* g, LocomotePiece* p)
+{
+    return GizmoLocomote_GetJoinedNeighbours(g, p, nullptr, kMaxNeighbours, 0);
+}
+
+void EnsureSimulated(LocomotePiece* p)
+{
+    Entity* body = LocomotePart_Body(p);
+    if ((!body || !H().bodySimulated || !H().bodySimulated(body)) && p->special && H().enableObject)
+        H().enableObject(p->special, 1);
+}
+
+void ShowWithLink(WorldInfo* level, LocomotePiece* p, int32_t on)
+{
+    if (!p->special)
+        return;
+    if (H().show)
+        H().show(p->special, on);
+    if (H().linkedGizmoVisible)
+        H().linkedGizmoVisible(level, p->special, on);
+}
+
+float Length(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// The yaw of a matrix's third row in 16-bit units; 0 or 32768 when its X is exactly 0.
+int32_t ThirdRowYaw(const float* m)
+{
+    if (m[8] == 0.0f)
+        return m[10] >= 0.0f ? 0 : 32768;
+    return static_cast<int32_t>(std::lround(std::atan2(m[8], m[10]) * (32768.0 / 3.14159265358979))) & 0xFFFF;
+}
+
+void PullApart(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* level, float dt)
+{
+    float force[4] = {}, steer[4] = {};
+    if (H().getSteering)
+        H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
+    const float mass = p->mass;
+    const bool clicked = p->state == kLocoClicked;
+    if (clicked) {
+        const float length = Length(steer);
+        const float cosUp = length > 0.0f ? std::fabs(steer[1] / length) : 0.0f;
+        const float w = cosUp < kSin10 ? 0.0f : 1.0f - (cosUp - kSin10) / kTiltRange;
+        const float h = std::sqrt(steer[0] * steer[0] + steer[2] * steer[2]) * w + steer[1];
+        if (h * mass != 0.0f) {
+            const float r = h / mass;
+            if (r <= kClickedDown)
+                p->status |= LOCOPIECE_LOWERING;
+            if (r >= kClickedUp)
+                p->status |= LOCOPIECE_LIFTING;
+        }
+        if (c.grip < 1.0f)
+            p->status |= LOCOPIECE_LIFTING; // still taking hold: loose at once
+    } else {
+        p->status &= ~(LOCOPIECE_LOWERING | LOCOPIECE_LIFTING);
+        if (steer[1] * mass != 0.0f) {
+            const float r = steer[1] / mass;
+            if (r <= kGluedDown)
+                p->status |= LOCOPIECE_LOWERING;
+            if (r >= kGluedUp)
+                p->status |= LOCOPIECE_LIFTING;
+        }
+    }
+    LocomotePart* list[kMaxNeighbours];
+    LocomotePart *below[kMaxNeighbours], *above[kMaxNeighbours];
+    int32_t nb = 0, na = 0;
+    const int32_t n = GizmoLocomote_GetJoinedNeighbours(g, p, list, kMaxNeighbours, 0);
+    GizmoLocomote_SplitNeighbours(g, p, n, list, &nb, below, &na, above);
+    const bool lifting = p->status & LOCOPIECE_LIFTING, lowering = p->status & LOCOPIECE_LOWERING;
+    if (clicked) {
+        if (lifting && nb > 0) {
+            for (int32_t i = 0; i < nb; ++i)
+                GizmoLocomote_RemoveJoinBetween(g, p, below[i], level);
+            LocomotePiece_SetState(p, kLocoLevitate, level);
+            for (int32_t i = 0; i < na; ++i) {
+                if (GizmoLocomote_IsBasePlate(g, above[i])) {
+                    GizmoLocomote_RemoveJoinBetween(g, p, above[i], level);
+                    continue;
+                }
+                auto* q = static_cast<LocomotePiece*>(above[i]);
+                if (!GizmoLocomote_FindSupportingBasePlate(g, q)) {
+                    LocomotePiece_SetState(q, kLocoGlued, level);
+                } else {
+                    GizmoLocomote_RemovePieceJoins(g, q, level);
+                    LocomotePiece_SetState(q, kLocoIdle, level);
+                }
+            }
+        } else if (lowering && !lifting && na > 0) {
+            for (int32_t i = 0; i < na; ++i)
+                GizmoLocomote_RemoveJoinBetween(g, p, above[i], level);
+            LocomotePiece_SetState(p, kLocoLevitate, level);
+        } else if (n == 0) {
+            LocomotePiece_SetState(p, kLocoLevitate, level);
+        }
+        return;
+    }
+    if (lifting && nb > 0 && na == 0) {
+        for (int32_t i = 0; i < nb; ++i)
+            GizmoLocomote_RemoveJoinBetween(g, p, below[i], level);
+        LocomotePiece_SetState(p, kLocoLevitate, level);
+    } else if (n == 0) {
+        LocomotePiece_SetState(p, kLocoLevitate, level);
+    }
+}
+
+void SecondSteering(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* level, float dt)
+{
+    if (!c.controller || !H().getSteering)
+        return;
+    float force[4] = {}, steer[4] = {};
+    H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
+}
+
+void LevitationDrive(GizmoLocomote* g, LocomotePiece* p, const Carry& c, const float* at, float k, WorldInfo* level,
+                     float dt)
+{
+    float force[4] = {}, steer[4] = {};
+    if (H().getSteering)
+        H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
+    int32_t plateYaw = 0;
+    float ps[16], bs[16];
+    if ((g->options & LOCO_YAW_FROM_BASEPLATE) && !g->plates.empty() && g->plates[0]->special && H().startMatrix &&
+        H().startMatrix(p->special, ps) && H().startMatrix(g->plates[0]->special, bs)) {
+        plateYaw = (ThirdRowYaw(ps) - ThirdRowYaw(bs)) & 0xFFFF;
+        if (plateYaw >= 0x8000)
+            plateYaw -= 0x10000;
+    }
+    float m[16], q[4], turn[4] = {};
+    LocomotePart_Matrix(p, m);
+    RyMtxPreRotateY(m, plateYaw - g->angleY);
+    RyMtxToQuat(m, q);
+    if (H().orientTurn)
+        H().orientTurn(c.controller, &p->levitate, g->constructionFrame, turn, dt, q);
+    if (Entity* body = LocomotePart_Body(p); body && H().scaleAngularVelocity)
+        H().scaleAngularVelocity(body, k);
+    if (H().addAngularVelocity)
+        H().addAngularVelocity(p->special, turn);
+    if (steer[1] <= kLowering)
+        p->status |= LOCOPIECE_LOWERING;
+    if (steer[1] >= kLifting)
+        p->status |= LOCOPIECE_LIFTING;
+    if (H().applyForceAt)
+        H().applyForceAt(p->special, force, at);
+    if (H().followTarget)
+        H().followTarget(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
+    SecondSteering(g, p, c, level, dt);
+}
+
+void SteerAndTurn(LocomotePiece* p, const Carry& c, const float* force, const float* at)
+{
+    float turn[4] = {};
+    if (c.controller && H().alignTurn)
+        H().alignTurn(c.controller, turn);
+    if (H().applyForceAt)
+        H().applyForceAt(p->special, force, at);
+    if (H().addAngularVelocity)
+        H().addAngularVelocity(p->special, turn);
+}
+
+void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
+{
+    ShowWithLink(level, p, 0);
+    float m[16];
+    if (!H().startMatrix || !H().startMatrix(p->special, m))
+        LocomotePart_Matrix(p, m);
+    // The home base plate first; a swept rest place elsewhere is not searched, so the start matrix stays.
+    float onPlate[16];
+    const bool home = (g->options & LOCO_RESPAWN_ON_BASEPLATE) && GizmoLocomote_FindRestOnBasePlate(g, level, p, onPlate);
+    if (home)
+        std::memcpy(m, onPlate, sizeof m);
+    if (p->stateTimer < kBlinkTime)
+        return;
+    ShowWithLink(level, p, 1);
+    if (H().engineSlot10)
+        H().engineSlot10(p->special, 1);
+    Entity* body = LocomotePart_Body(p);
+    if (body) {
+        if (H().bodyInScene && !H().bodyInScene(body) && H().addBodyToScene)
+            H().addBodyToScene(level, body);
+        if (H().zeroVelocities)
+            H().zeroVelocities(body);
+    }
+    if (H().setAnimFlag29)
+        H().setAnimFlag29(p->special, 1);
+    if (H().setMatrix)
+        H().setMatrix(p->special, m);
+    if (body && H().setBodyMatrix)
+        H().setBodyMatrix(body, m);
+    if (home)
+        GizmoLocomote_ClickPieceAt(g, level, p, m);
+    if (p->state == kLocoRespawnWait) // no click made: loose at the spot
+        LocomotePiece_SetState(p, kLocoIdle, level);
+    float centre[3], radius = 0.0f;
+    if (H().pushCharactersAway && H().boundingSphere && H().boundingSphere(p->special, centre, &radius))
+        H().pushCharactersAway(m + 12, radius);
+}
+
+void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt, float k)
+{
+    const Carry c = CarrierOf(p);
+    // Prelude.
+    p->highlight = (p->frameFlags & 1) ? Math_LerpFrameScaled(p->highlight, 1.0f, 3.0f)
+                                       : Math_LerpFrameScaled(p->highlight, 0.0f, 8.0f);
+    if (p->highlight > 1.0f)
+        p->highlight = 1.0f;
+    p->frameFlags &= ~1u;
+    const bool flag0 = p->special && H().specialFlag0 && H().specialFlag0(p->special);
+    if ((g->options & LOCO_BOUNDS_CHECK) && flag0 && GizmoLocomote_IsOutOfBounds(g, p) &&
+        (p->state == kLocoIdle || p->state == kLocoClicked || p->state == kLocoGlued || p->state == kLocoCorrected ||
+         p->state == kLocoPlugged))
+        LocomotePiece_SetState(p, kLocoOutOfBounds, level);
+    float at[3];
+    g->GetPartPosition(at, GizmoLocomote_GetPieceIndex(g, p));
+    if (p->state == kLocoPlugged && (g->options & LOCO_PLUGGED_STAY_ACTIVE)) {
+        void* plug = nullptr;
+        float d2 = 0.0f, r2 = 0.0f;
+        if (!H().nearestPlug || !H().nearestPlug(level, at, 0, false, &plug, &d2, &r2) || d2 >= r2)
+            LocomotePiece_SetState(p, kLocoIdle, level);
+    }
+    // State handlers.
+    bool wasLevitating = false;
+    switch (p->state) {
+    case kLocoIdle:
+        EnsureSimulated(p);
+        if (c.held)
+            LocomotePiece_SetState(p, kLocoLevitate, level);
+        LocomotePiece_TryRestingClick(g, p, level);
+        break;
+    case kLocoLevitate:
+        wasLevitating = true;
+        if (Entity* body = LocomotePart_Body(p); body && H().wakeBody)
+            H().wakeBody(body);
+        if (!c.held)
+            LocomotePiece_SetState(p, Neighbours(g, p) > 0 ? kLocoGlued : kLocoIdle, level);
+        else if (c.grip >= 1.0f)
+            LocomotePiece_TryCarriedClick(g, p, c.grip, level);
+        break;
+    case kLocoClicking:
+        LocomotePiece_StepClicking(g, p, level);
+        break;
+    case kLocoCorrecting:
+        LocomotePiece_StepFixedPlace(g, p, 0, level);
+        break;
+    case kLocoOutOfBounds:
+        if (p->stateTimer < kOutTime) {
+            if (!GizmoLocomote_IsOutOfBounds(g, p))
+                LocomotePiece_SetState(p, Neighbours(g, p) > 0 ? kLocoGlued : kLocoIdle, level);
+        } else {
+            GizmoLocomote_RemovePieceJoins(g, p, level);
+            if (p->special && H().engineSlot10)
+                H().engineSlot10(p->special, 0);
+            LocomotePiece_SetState(p, kLocoRespawn, level);
+            GizmoLocomote_RebuildJoins(g, p, level);
+        }
+        break;
+    case kLocoRespawn: {
+        const bool shown = (H().frameCounter ? H().frameCounter() : 0) % 6 < 3;
+        ShowWithLink(level, p, shown ? 1 : 0);
+        if (p->stateTimer >= kBlinkTime) {
+            ShowWithLink(level, p, 1);
+            LocomotePiece_SetState(p, kLocoRespawnWait, level);
+        }
+        break;
+    }
+    case kLocoRespawnWait:
+        RespawnWait(g, p, level);
+        break;
+    case kLocoPlugged:
+        if ((g->options & LOCO_HIDE_PLUGGED) && p->special && H().show)
+            H().show(p->special, 0);
+        if (g->options & LOCO_PLUGGED_STAY_ACTIVE) {
+            EnsureSimulated(p);
+            Entity* body = LocomotePart_Body(p);
+            if (body && H().bodyAsleep && H().bodyAsleep(body) && H().wakeBody)
+                H().wakeBody(body);
+        }
+        break;
+    default:
+        break;
+    }
+    if (wasLevitating)
+        LocomotePiece_StepFixedPlace(g, p, 1, level);
+    // Drive.
+    g->GetPartPosition(at, GizmoLocomote_GetPieceIndex(g, p));
+    p->status &= ~(LOCOPIECE_LOWERING | LOCOPIECE_LIFTING);
+    const bool stayActive = (g->options & LOCO_PLUGGED_STAY_ACTIVE) != 0;
+    if (c.held && (p->state == kLocoLevitate || p->state == kLocoGlued || (p->state == kLocoPlugged && stayActive))) {
+        LevitationDrive(g, p, c, at, k, level, dt);
+    } else if (c.held && p->state == kLocoPlugged) {
+        SecondSteering(g, p, c, level, dt);
+    } else {
+        float force[4] = {};
+        if (p->state == kLocoCorrecting) {
+            LocomotePiece_SteerStudToPlace(g, p, force, 0.0f, level);
+            SteerAndTurn(p, c, force, at);
+        } else if (p->state == kLocoClicking) {
+            LocomotePiece_SteerToClick(g, p, force, 0.0f, level);
+            SteerAndTurn(p, c, force, at);
+        } else if (p->state == kLocoClicked && c.held) {
+            PullApart(g, p, c, level, dt);
+        }
+        SecondSteering(g, p, c, level, dt);
+    }
+    if (p->state == kLocoGlued && c.held && c.controller) {
+        float m[16];
+        LocomotePart_Matrix(p, m);
+        if (m[5] > kGluedUpright)
+            PullApart(g, p, c, level, dt);
+    }
+    // Attraction onto the place.
+    if (p->state != kLocoClicked && (g->options & LOCO_AUTO_CLICK)) {
+        float m[16];
+        LocomotePart_Matrix(p, m);
+        const float d[3] = {m[12] - p->placeMatrix[12], m[13] - p->placeMatrix[13], m[14] - p->placeMatrix[14]};
+        const float dot = m[8] * p->placeMatrix[8] + m[9] * p->placeMatrix[9] + m[10] * p->placeMatrix[10];
+        if (Length(d) <= 0.175f && dot >= 0.95f && (p->studsA.empty() || GizmoLocomote_IsPlaceClear(g, p))) {
+            float v[4] = {};
+            const float t = LocomotePiece_SteerToPlace(g, p, v, dt, level);
+            bool attract = p->state != kLocoGlued;
+            if (p->state == kLocoLevitate)
+                attract = c.grip >= 1.0f && c.controller &&
+                          ((H().aimedAt && H().aimedAt(c.controller, p->placeMatrix + 12, g->constructionFrame,
+                                                        &p->levitate)) ||
+                           (H().aimIsZero && H().aimIsZero(c.controller)));
+            if (attract) {
+                const float a = 1.0f - t;
+                const float e = a - 0.7f;
+                const float scale = e <= 0.0f ? 1.0f : 1.0f - e / 0.3f;
+                for (float& f : v)
+                    f *= scale;
+                if (p->state == kLocoIdle && c.controller && H().weightForce) {
+                    float w[4] = {};
+                    H().weightForce(c.controller, w);
+                    for (int32_t i = 0; i < 3; ++i)
+                        v[i] += w[i];
+                }
+                if (H().applyForceAt)
+                    H().applyForceAt(p->special, v, at);
+                Entity* body = LocomotePart_Body(p);
+                if ((p->state == kLocoLevitate || p->state == kLocoClicking) && body && H().scaleLinearVelocity)
+                    H().scaleLinearVelocity(body, a);
+            }
+        }
+    }
+    // Epilogue.
+    if ((g->options & LOCO_DEACTIVATE_WHEN_COMPLETE) && GizmoLocomote_IsComplete(g))
+        g->SetActive(0);
+    if (p->state != kLocoPlugged && p->plugId) {
+        void* plug = nullptr;
+        float d2 = 0.0f, r2 = 0.0f;
+        if (H().nearestPlug && H().nearestPlug(level, at, p->plugId, true, &plug, &d2, &r2) && d2 < r2 &&
+            H().insertIntoPlug && H().insertIntoPlug(plug, p->plugId))
+            LocomotePiece_SetState(p, kLocoPlugged, level);
+    }
+    if (flag0)
+        p->stateTimer += dt;
+}
+} // namespace
+
+float LocomotePiece_SteerToPlace(GizmoLocomote*, LocomotePiece* p, float* force, float, WorldInfo* level)
+{
+    force[0] = force[1] = force[2] = force[3] = 0.0f;
+    if (!p || !level || !level->physicsScene || !LocomotePart_Body(p))
+        return 1.0f;
+    float m[16];
+    LocomotePart_Matrix(p, m);
+    const float d[3] = {p->placeMatrix[12] - m[12], p->placeMatrix[13] - m[13], p->placeMatrix[14] - m[14]};
+    const float distance = Length(d);
+    const float t = distance / 0.175f < 1.0f ? distance / 0.175f : 1.0f;
+    const float ramp = t / 0.3f >= 1.0f ? 1.0f : RySinAngle(static_cast<int32_t>(16384.0f * (t / 0.3f)));
+    if (distance > 0.0f)
+        for (int32_t c = 0; c < 3; ++c)
+            force[c] = d[c] / distance * p->mass * 8.0f * ramp;
+    return t;
+}
+
+namespace {
+void StudToward(LocomotePiece* p, const float* goal, float* force, WorldInfo* level)
+{
+    force[0] = force[1] = force[2] = force[3] = 0.0f;
+    if (!p || !level || !level->physicsScene || !LocomotePart_Body(p))
+        return;
+    float m[16], w[3];
+    LocomotePart_Matrix(p, m);
+    const LocomoteStud s{p->clickStud[0], p->clickStud[1], p->clickStud[2], 0};
+    LocomoteStud_World(&s, m, w);
+    const float d[3] = {goal[0] - w[0], goal[1] - w[1], goal[2] - w[2]};
+    if (Length(d) > 0.0f)
+        for (int32_t c = 0; c < 3; ++c)
+            force[c] = d[c] * 200.0f; // the unit direction times 200 x the distance
+    force[1] -= p->mass * level->physicsScene->GetGravity();
+}
+} // namespace
+
+void LocomotePiece_SteerStudToPlace(GizmoLocomote*, LocomotePiece* p, float* force, float, WorldInfo* level)
+{
+    StudToward(p, p ? p->placeMatrix + 12 : nullptr, force, level);
+}
+
+void LocomotePiece_SteerToClick(GizmoLocomote*, LocomotePiece* p, float* force, float, WorldInfo* level)
+{
+    StudToward(p, p ? p->clickPoint : nullptr, force, level);
+}
+
+void GizmoLocomote_UpdatePieces(GizmoLocomote* g, WorldInfo* level, float dt)
+{
+    if (!g || !level || gGizmoLocomoteType < 0 ||
+        !GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoLocomoteType))
+        return;
+    if (!g->firstUpdateDone)
+        g->firstUpdateDone = 1;
+    else
+        GizmoLocomote_PrepareStuds(g);
+    if (!(g->flags & kGizmoActive))
+        return;
+    if ((g->options & LOCO_DEACTIVATE_WHEN_COMPLETE) && GizmoLocomote_IsComplete(g))
+        g->SetActive(0);
+    if (g->pieces.empty())
+        return;
+    const float k = 1.0f - 9.0f * dt;
+    for (const auto& p : g->pieces)
+        UpdatePiece(g, p.get(), level, dt, k);
+}
+
+void GizmoLocomoteManager::PostUpdate(WorldInfo* level, float dt)
+{
+    const int32_t n = shownCount;
+    int32_t pick = n > 0 ? static_cast<int32_t>((H().random ? H().random() : 0) / (65535u / static_cast<uint32_t>(n) + 1u))
+                         : -1;
+    int32_t count = 0;
+    for (GizmoBase* b = gizmos.First(); b; b = CSListHeader<GizmoBase>::Next(b)) {
+        auto* g = dynamic_cast<GizmoLocomote*>(b);
+        if (!g)
+            continue;
+        g->flags &= ~kGizmoWake;
+        GizmoLocomote_UpdatePieces(g, level, dt);
+        if ((g->flags & (kGizmoVisible | kGizmoActive)) != (kGizmoVisible | kGizmoActive))
+            continue;
+        g->flags |= kGizmoWake;
+        if (!gLocomoteHighlight.enabled)
+            continue;
+        if (gLocomoteHighlight.callback && pick >= 0 && pick == count) {
+            const int32_t pieces = g->PieceCount();
+            if (pieces > 0) {
+                const int32_t kk = static_cast<int32_t>((H().random ? H().random() : 0) /
+                                                        (65535u / static_cast<uint32_t>(pieces) + 1u));
+                LocomotePiece* p = g->Piece(kk);
+                float centre[3], radius = 0.0f;
+                if (p && p->special && H().visible && H().visible(p->special) && H().boundingSphere &&
+                    H().boundingSphere(p->special, centre, &radius)) {
+                    float m[16], world[3];
+                    LocomotePart_Matrix(p, m);
+                    for (int32_t c = 0; c < 3; ++c)
+                        world[c] = centre[0] * m[c] + centre[1] * m[4 + c] + centre[2] * m[8 + c] + m[12 + c];
+                    if (!(H().playerUsingPiece && H().playerUsingPiece(g, kk)))
+                        gLocomoteHighlight.callback(g, world, radius, n);
+                }
+            }
+            pick = -1;
+        }
+        ++count;
+    }
+    GizmoManager::UpdateActiveList(this);
+    shownCount = count;
+}
