@@ -135,6 +135,20 @@ struct VehicleInstance {
     uint16_t damagePose = 0;
     uint16_t previousDamagePose = 0;
     float markerFade = 0.0f;
+    // The per-frame update's state.
+    float boostSpeed = 0.0f;
+    float boostTimer = 0.0f;
+    float speedScale = 1.0f;
+    float upsideDownTimer = 0.0f;
+    float upsideDownSlowTimer = 0.0f;
+    float skidAmount = 0.0f;
+    float driverPresence = 0.0f;
+    float aiReverseTimer = 0.0f;
+    float wheelSkid = 0.0f;
+    float stoppedTimer = 0.0f;
+    float aiStuckTimer = 0.0f;
+    uint16_t surfaceKind = 0;
+    uint16_t previousSurfaceKind = 0;
 };
 
 // Every field its initial value.

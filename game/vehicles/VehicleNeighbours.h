@@ -5,6 +5,16 @@
 
 #include <cstdint>
 
+// A character's pad record: stick, newly pressed and held buttons, and the
+// AI's speed limit.
+struct VehiclePad {
+    float stickX = 0.0f;
+    float stickY = 0.0f;
+    uint32_t pressed = 0;
+    uint32_t held = 0;
+    float aiSpeedLimit = 0.0f;
+};
+
 struct VehicleNeighbours {
     // Index among the 128 timed-effect definitions (first 16 characters,
     // any case), or -1.
@@ -56,6 +66,20 @@ struct VehicleServices {
     struct KineScene* (*levelScene)() = nullptr;
     // The first player's character (null: none).
     struct CharacterInstance* (*firstPlayer)() = nullptr;
+    // Marks game sound n wanted this frame.
+    void (*markSoundUsed)(int32_t sound) = nullptr;
+    // A particle emitter of the resolved effect id at a point (dir may be
+    // null), flags 1 a one-shot; the handle, or -1.
+    int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;
+    void (*moveEmitter)(int32_t handle, const float* point, const float* dir) = nullptr;
+    // Lets an emitter go, its live particles finishing (null: the particle system's own release).
+    void (*releaseEmitter)(int32_t handle) = nullptr;
+    // True while the character does one of the two special-move actions.
+    bool (*inSpecialMove)(const struct CharacterInstance* character) = nullptr;
+    // The character's pad record as the vehicle reads it (false: none or not valid).
+    bool (*readPad)(const struct CharacterInstance* character, struct VehiclePad* out) = nullptr;
+    // The level's floor height parameter (false: none).
+    bool (*floorHeight)(float* out) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;
