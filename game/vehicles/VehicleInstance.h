@@ -149,6 +149,7 @@ struct VehicleInstance {
     float aiStuckTimer = 0.0f;
     uint16_t surfaceKind = 0;
     uint16_t previousSurfaceKind = 0;
+    struct RySceneSpline* pathSpline = nullptr; // a path boat's spline
 };
 
 // Every field its initial value.

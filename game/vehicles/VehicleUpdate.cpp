@@ -219,11 +219,11 @@ void Vehicle_Update(VehicleInstance* vi)
                 (player ? VEHICLE_PLAYER_DRIVEN : 0u);
     constexpr uint32_t kForced = 1u << 27, kSaved = 1u << 20;
     if (player && !was)
-        vi->flags = (vi->flags & ~kSaved) | ((c->flags4548 & kForced) ? kSaved : 0u);
+        vi->flags = (vi->flags & ~kSaved) | ((c->stateFlags & kForced) ? kSaved : 0u);
     else if (!player && was && c->hitPoints > 0)
-        c->flags4548 = (c->flags4548 & ~kForced) | ((vi->flags & kSaved) ? kForced : 0u);
+        c->stateFlags = (c->stateFlags & ~kForced) | ((vi->flags & kSaved) ? kForced : 0u);
     if (player)
-        c->flags4548 |= kForced;
+        c->stateFlags |= kForced;
 
     // Controls from the pad.
     ResetControls(vi);

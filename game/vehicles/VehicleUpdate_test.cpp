@@ -104,14 +104,14 @@ TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
     EXPECT_EQ(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
-    EXPECT_NE(c->flags4548 & (1u << 27), 0u) << "forced on while driven";
+    EXPECT_NE(c->stateFlags & (1u << 27), 0u) << "forced on while driven";
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
     // Stepping out gives back the saved bit (clear).
     sDefinitionFlags = 0;
     Vehicle_Update(vi);
     EXPECT_EQ(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
-    EXPECT_EQ(c->flags4548 & (1u << 27), 0u);
+    EXPECT_EQ(c->stateFlags & (1u << 27), 0u);
 
     // 0x2000 counts only with both further bits.
     sDefinitionFlags = 0x2000;
