@@ -150,6 +150,11 @@ struct VehicleInstance {
     uint16_t surfaceKind = 0;
     uint16_t previousSurfaceKind = 0;
     struct RySceneSpline* pathSpline = nullptr; // a path boat's spline
+    // The reset hop and the jump.
+    float jumpCooldown = 0.0f;
+    KineMatrix resetStart;
+    KineVec4 resetTarget;
+    uint32_t poseB = 0; // the pose word the character shows: 1 flying
 };
 
 // Every field its initial value.

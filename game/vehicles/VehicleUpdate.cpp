@@ -6,6 +6,7 @@
 #include "game/vehicles/VehicleDriving.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleReset.h"
 #include "physics/Entity.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "physics/KineBodyState.h"
@@ -201,7 +202,11 @@ void Vehicle_Update(VehicleInstance* vi)
         return;
     }
     vi->flags = (vi->flags & ~VEHICLE_WAS_READY) | ((vi->flags & VEHICLE_READY) << 1);
-    if (vi->type == VEHICLE_AIRCRAFT || (vi->flags & VEHICLE_NOT_DRIVABLE) || !vi->controller)
+    if (vi->type == VEHICLE_AIRCRAFT) {
+        Aircraft_Update(vi);
+        return;
+    }
+    if ((vi->flags & VEHICLE_NOT_DRIVABLE) || !vi->controller)
         return;
     poVehicle* pv = vi->controller;
     const float dt = Game_FrameTime;
@@ -249,6 +254,8 @@ void Vehicle_Update(VehicleInstance* vi)
 
     vi->controls.flags |= VEHICLE_CONTROL_ACTIVE | ((vi->controlBits & 0x8u) ? VEHICLE_CONTROL_BRAKE : 0u);
     vi->controls.steer = vi->steerInput;
+    Vehicle_UpdateResetHop(vi);
+    Vehicle_ResetOrJump(vi);
 
     if (!player && hasPad && c->controlling)
         UpdateAIControl(vi, pad, c, m);

@@ -144,8 +144,9 @@ TEST_F(VehicleFrame, AnUpsideDownCarStandingStillJumpsItselfAfterOneSecond)
 TEST_F(VehicleFrame, AnAIVehicleNoseUpAgainstAWallHasItsStickZeroedAfterThreeSeconds)
 {
     KineMatrix noseUp = At(0, 1, 0);
-    noseUp.row[1] = KineVec(0, 0, -1, 0);
-    noseUp.row[2] = KineVec(0, 1, 0, 0);
+    // Pitched up by 60 degrees: steep, yet not on its back.
+    noseUp.row[1] = KineVec(0, 0.5f, -0.8660254f, 0);
+    noseUp.row[2] = KineVec(0, 0.8660254f, 0.5f, 0);
     Drive(noseUp);
     CharacterInstance rider;
     c->controlling = &rider;
