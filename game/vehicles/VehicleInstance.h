@@ -155,6 +155,15 @@ struct VehicleInstance {
     KineMatrix resetStart;
     KineVec4 resetTarget;
     uint32_t poseB = 0; // the pose word the character shows: 1 flying
+    // The sounds.
+    float engineFraction = 0.0f;
+    float engineVolume = 1.0f;
+    float impactCooldown = 0.0f;
+    float lastImpact = 0.0f;
+    float hornTimer = 0.0f;  // the own horn's fade
+    float hornCooldown = 0.0f; // the game horn's
+    float bikeSpeed = 0.0f;
+    float bikeWipeOutTimer = 0.0f;
 };
 
 // Every field its initial value.

@@ -78,6 +78,23 @@ struct VehicleServices {
     bool (*inSpecialMove)(const struct CharacterInstance* character) = nullptr;
     // The character's pad record as the vehicle reads it (false: none or not valid).
     bool (*readPad)(const struct CharacterInstance* character, struct VehiclePad* out) = nullptr;
+    // Plays game sound n (engine sound n with engineId) at a point on a voice
+    // slot, which it refreshes: volume, pitch, rumble mask.
+    void (*playVoice)(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
+                      uint32_t rumble) = nullptr;
+    // Marks engine sound n wanted this frame.
+    void (*markEngineSoundUsed)(int32_t sound) = nullptr;
+    // Entry i of the character's sound set (engine sound ids), -1 none.
+    int16_t (*soundSetEntry)(const struct CharacterInstance* character, int32_t index) = nullptr;
+    // The definition's vehicle sounds (idle loop, rev loop, horn; -1 none) and
+    // its silent-when-slow flag; false without a definition.
+    bool (*vehicleSounds)(const struct CharacterInstance* character, int16_t* sounds3, bool* silentWhenSlow) = nullptr;
+    // The sound of the character's type model (engine id), -1 none.
+    int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
+    // The current level's first flag word.
+    uint32_t (*levelFlags)() = nullptr;
+    // True when the named extra is switched on.
+    bool (*extraOn)(const char* name) = nullptr;
     // The level's floor height parameter (false: none).
     bool (*floorHeight)(float* out) = nullptr;
 };

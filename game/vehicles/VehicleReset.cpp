@@ -5,6 +5,7 @@
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleSounds.h"
 #include "physics/Entity.h"
 #include "physics/Geom.h"
 #include "physics/KineBodyState.h"
@@ -73,7 +74,7 @@ void EndWipeOut(VehicleInstance* vi)
         if (pv->wheels[i])
             pv->wheels[i]->load = pv->wheels[i]->smoothedLoad = 0.0f;
     pv->flags &= ~POVEHICLE_WIPED_OUT;
-    vi->bikeLean[3] = 0.0f;
+    vi->bikeWipeOutTimer = 0.0f;
     vi->flags &= ~kWipedOut;
 }
 
@@ -229,6 +230,7 @@ void Aircraft_Update(VehicleInstance* vi)
     const float amount = std::fmin(std::fmax(std::fabs(vi->yawAssist) * 10.0f * (1.0f - a) * vi->throttleInput, 0.0f), 1.0f);
     vi->skidAmount = amount <= 0.01f ? 0.0f : amount;
     vi->speedFraction = vi->baseTopSpeed > 0.0f ? std::fmin(v / vi->baseTopSpeed, 1.0f) : 0.0f;
+    Vehicle_UpdateSounds(vi);
     // High in the air it shows the flying pose; lower, the damage pose.
     if (c->position[1] - c->groundHeight > 1.0f) {
         vi->poseB = 1;

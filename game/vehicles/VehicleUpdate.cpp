@@ -7,6 +7,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleReset.h"
+#include "game/vehicles/VehicleSounds.h"
 #include "physics/Entity.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "physics/KineBodyState.h"
@@ -283,6 +284,7 @@ void Vehicle_Update(VehicleInstance* vi)
     Vehicle_GetMatrix(vi, m);
     UpdateSkidAndSpeed(vi, m);
     Vehicle_UpdateContacts(vi);
+    Vehicle_UpdateSounds(vi);
 
     if (const KineVec4* v = BodyVelocity(pv)) {
         c->velocity[0] = v->x;
