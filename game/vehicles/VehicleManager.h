@@ -28,8 +28,8 @@ extern const char* const kVehicleEffectNames[VEHICLE_EFFECT_NAMES + 1];
 struct VehicleTimedEmitter {
     uint32_t kind = 55; // 55: no effect
     int32_t handle = -1;
-    uint32_t ownerKey = 0;
-    uint32_t effectKey = 0; // the effect index plus 1
+    uintptr_t ownerKey = 0;
+    uintptr_t effectKey = 0; // the address of the effect word that started it
     uint16_t framesLeft = 0;
 };
 
@@ -101,10 +101,11 @@ void Vehicles_UpdateManager(VehicleManager* manager);
 int32_t Vehicle_FollowMatrix(CharacterInstance* character, float* out16);
 // Marks the vehicle sounds wanted this frame.
 void Vehicles_MarkSoundsUsed();
-// The keep-alive of a continuous emitter of effect index 0..54 for an owner
-// (owner 0: a one-shot burst, no record). dir may be null.
-void VehicleEmitter_Refresh(VehicleManager* manager, uint32_t effect, const float* position, const float* dir,
-                            uint32_t ownerKey);
+// The keep-alive of a continuous emitter of the effect word (low 16 bits the
+// particle effect, negative as 16 bits none) for an owner (0: a one-shot
+// burst, no record). dir may be null.
+void VehicleEmitter_Refresh(VehicleManager* manager, const uint32_t* effectWord, const float* position,
+                            const float* dir, uintptr_t ownerKey);
 // Resolves the effect names into effectIds.
 void Vehicles_ResolveEffects(VehicleManager* manager);
 // One vehicle's frame (the manager's pass).

@@ -149,12 +149,12 @@ void Vehicles_MarkSoundsUsed()
         gVehicleServices.markSoundUsed(s);
 }
 
-void VehicleEmitter_Refresh(VehicleManager* m, uint32_t effect, const float* position, const float* dir,
-                            uint32_t ownerKey)
+void VehicleEmitter_Refresh(VehicleManager* m, const uint32_t* effectWord, const float* position, const float* dir,
+                            uintptr_t ownerKey)
 {
-    if (!m || effect >= uint32_t(VEHICLE_EFFECT_NAMES) || !position)
+    if (!m || !effectWord || !position)
         return;
-    const uint32_t id = m->effectIds[effect];
+    const uint32_t id = *effectWord;
     // An unresolved name (0xFFFF, negative as 16 bits) emits nothing.
     if (int16_t(id & 0xFFFFu) < 0)
         return;
@@ -164,7 +164,7 @@ void VehicleEmitter_Refresh(VehicleManager* m, uint32_t effect, const float* pos
             s.startEmitter(id, position, nullptr, 1);
         return;
     }
-    const uint32_t key = effect + 1;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(effectWord);
     for (int32_t i = 0; i < m->emitterCount; ++i) {
         VehicleTimedEmitter& e = m->emitters[i];
         if (e.effectKey == key && e.ownerKey == ownerKey) {

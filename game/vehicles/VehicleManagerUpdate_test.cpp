@@ -148,7 +148,7 @@ TEST_F(VehicleManagerFrame, AContinuousEffectOutlivesOneFrameWithoutRefreshAndGo
     const float p[3] = {1, 2, 3};
     for (int frame = 1; frame <= 10; ++frame) {
         Vehicles_UpdateManager(m.get());
-        VehicleEmitter_Refresh(m.get(), 16, p, nullptr, 0x55);
+        VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0x55);
     }
     EXPECT_EQ(m->emitterCount, 1);
     EXPECT_EQ(gLive.size(), 1u) << "one emitter kept alive";
@@ -162,8 +162,8 @@ TEST_F(VehicleManagerFrame, AContinuousEffectOutlivesOneFrameWithoutRefreshAndGo
     EXPECT_EQ(m->emitters[0].kind, 55u);
 
     // Owner 0 is a one-shot without a record; an unresolved name emits nothing.
-    VehicleEmitter_Refresh(m.get(), 16, p, nullptr, 0);
-    VehicleEmitter_Refresh(m.get(), 9, p, nullptr, 7);
+    VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0);
+    VehicleEmitter_Refresh(m.get(), &m->effectIds[9], p, nullptr, 7);
     EXPECT_EQ(gOneShots, 1);
     EXPECT_EQ(m->emitterCount, 0);
 }
@@ -173,7 +173,7 @@ TEST_F(VehicleManagerFrame, TheSixtyFifthContinuousEffectIsNotStarted)
     Vehicles_UpdateManager(m.get());
     const float p[3] = {};
     for (uint32_t owner = 1; owner <= 65; ++owner)
-        VehicleEmitter_Refresh(m.get(), 16, p, nullptr, owner);
+        VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, owner);
     EXPECT_EQ(m->emitterCount, 64);
     EXPECT_EQ(gLive.size(), 64u);
     // A release in the middle moves the last record into its place.
@@ -192,8 +192,8 @@ TEST_F(VehicleManagerFrame, PausedFrameworkStartsNoEmitter)
     Vehicles_UpdateManager(m.get());
     gKuboGameFramework.frame.paused = 1;
     const float p[3] = {};
-    VehicleEmitter_Refresh(m.get(), 16, p, nullptr, 3);
-    VehicleEmitter_Refresh(m.get(), 16, p, nullptr, 0);
+    VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 3);
+    VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0);
     gKuboGameFramework.frame.paused = 0;
     EXPECT_EQ(m->emitterCount, 0);
     EXPECT_EQ(gOneShots, 0);

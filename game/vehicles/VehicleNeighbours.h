@@ -95,6 +95,10 @@ struct VehicleServices {
     uint32_t (*levelFlags)() = nullptr;
     // True when the named extra is switched on.
     bool (*extraOn)(const char* name) = nullptr;
+    // Emits count particles of a particle effect over dt (vel null: the type's own).
+    void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
+    // Starts a timed effect at a point.
+    void (*startTimedEffect)(int32_t effect, const float* point) = nullptr;
     // The level's floor height parameter (false: none).
     bool (*floorHeight)(float* out) = nullptr;
 };
