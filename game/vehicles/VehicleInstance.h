@@ -164,6 +164,7 @@ struct VehicleInstance {
     float hornCooldown = 0.0f; // the game horn's
     float bikeSpeed = 0.0f;
     float bikeWipeOutTimer = 0.0f;
+    float weaponCooldown = 0.0f;
 };
 
 // Every field its initial value.

@@ -99,6 +99,13 @@ struct VehicleServices {
     void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
     // Starts a timed effect at a point.
     void (*startTimedEffect)(int32_t effect, const float* point) = nullptr;
+    // Creates an item of the named type owned by the character and launches it
+    // from the matrix (16 floats) with the velocity; false when the type is
+    // unknown or the item pool is full.
+    bool (*throwItem)(const char* typeName, struct CharacterInstance* owner, const float* matrix16,
+                      const float* velocity) = nullptr;
+    // The engine's random float in [0, 1) (null: the engine's own).
+    float (*randomFloat)() = nullptr;
     // The level's floor height parameter (false: none).
     bool (*floorHeight)(float* out) = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleReset.h"
 #include "game/vehicles/VehicleSounds.h"
+#include "game/vehicles/VehicleWeapons.h"
 #include "physics/Entity.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "physics/KineBodyState.h"
@@ -295,4 +296,5 @@ void Vehicle_Update(VehicleInstance* vi)
         c->speed = std::fabs(w->spin);
     UpdateDamagePose(vi, c);
     KeepAboveFloor(vi);
+    Vehicle_UpdateWeapon(vi);
 }
