@@ -165,6 +165,11 @@ struct VehicleInstance {
     float bikeSpeed = 0.0f;
     float bikeWipeOutTimer = 0.0f;
     float weaponCooldown = 0.0f;
+    // Lean and pitch on two wheels and on water (degrees).
+    float lean = 0.0f;
+    float pitch = 0.0f;
+    float wheelieBlend = 0.0f;
+    float wheelieTimer = 0.0f;
 };
 
 // Every field its initial value.

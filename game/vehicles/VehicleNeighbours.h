@@ -106,6 +106,11 @@ struct VehicleServices {
                       const float* velocity) = nullptr;
     // The engine's random float in [0, 1) (null: the engine's own).
     float (*randomFloat)() = nullptr;
+    // True when the character's definition paddles its boat.
+    bool (*paddles)(const struct CharacterInstance* character) = nullptr;
+    // Ends a player's take-over of the vehicle, throwing the rider off,
+    // unless the definition says the rider stays.
+    void (*throwRiderOff)(struct CharacterInstance* character) = nullptr;
     // The level's floor height parameter (false: none).
     bool (*floorHeight)(float* out) = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
-#include "game/vehicles/VehicleBuoyancy.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleDriving.h"
 #include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleReset.h"
 #include "game/vehicles/VehicleSounds.h"
@@ -213,8 +213,8 @@ void Vehicle_Update(VehicleInstance* vi)
     poVehicle* pv = vi->controller;
     const float dt = Game_FrameTime;
 
-    if (vi->type == VEHICLE_BOAT)
-        Boat_UpdateBuoyancy(vi);
+    Boat_UpdateMotion(vi);
+    Bike_UpdateMotion(vi);
     const bool moving = std::fabs(pv->speed) > 0.1f;
     vi->driverPresence = (c->controlling || moving) ? std::fmin(vi->driverPresence + dt, 1.0f)
                                                     : std::fmax(vi->driverPresence - dt, 0.0f);
