@@ -24,8 +24,9 @@ KineVec4 Transform(const KineMatrix& m, float x, float y, float z, float w)
                    x * m.row[0].z + y * m.row[1].z + z * m.row[2].z + w * m.row[3].z, 1.0f);
 }
 
-// How fast the vehicle moves for a velocity-linked finite effect.
-float MotionMeasure(const VehicleInstance* vi)
+} // namespace
+
+float Vehicle_MotionMeasure(const VehicleInstance* vi)
 {
     if (vi->type == VEHICLE_BOAT || (vi->type == VEHICLE_AMPHIBIOUS && vi->waterFraction > 0.5f))
         return std::fabs(vi->forwardSpeed);
@@ -42,8 +43,6 @@ float MotionMeasure(const VehicleInstance* vi)
         }
     return w ? std::fabs(w->spin) : 0.0f;
 }
-
-} // namespace
 
 int32_t VehicleEmitter_Rate(const VehicleInstance* vi, const VehicleEmitterDef* e)
 {
@@ -90,7 +89,7 @@ void Vehicle_UpdateEmitter(VehicleInstance* vi, VehicleEmitterDef* e)
         }
         return;
     }
-    if ((e->flags & kVelocityLinked) && MotionMeasure(vi) < 0.01f)
+    if ((e->flags & kVelocityLinked) && Vehicle_MotionMeasure(vi) < 0.01f)
         return;
     if (timed) {
         if (s.startTimedEffect)

@@ -10,6 +10,9 @@ struct VehicleEmitterDef;
 struct VehicleManager;
 struct CharacterInstance;
 
+// How fast the vehicle moves: its forward speed afloat, its character's
+// speed in the air, else the spin of its first powered wheel (absolute).
+float Vehicle_MotionMeasure(const VehicleInstance* vi);
 // Particles a continuous emitter gives this frame: min + (max - min) t,
 // t the speed fraction for velocity-linked ones, else 1.
 int32_t VehicleEmitter_Rate(const VehicleInstance* vi, const VehicleEmitterDef* e);

@@ -8,6 +8,7 @@
 #include "game/vehicles/VehicleOrientation.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
+#include "physics/KineVecOps.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
@@ -22,16 +23,15 @@ float Factor(float halfLife) { return halfLife > 0.0f ? 1.0f - std::exp2(-Game_F
 
 void Towards(float& v, float target, float halfLife) { v += Factor(halfLife) * (target - v); }
 
-KineVec4 Norm(KineVec4 v)
+// A direction row (w 0).
+KineVec4 Dir(KineVec4 v)
 {
-    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return l > 0.0f ? KineVec(v.x / l, v.y / l, v.z / l, 0) : v;
+    v.w = 0.0f;
+    return v;
 }
 
-KineVec4 Cross(const KineVec4& a, const KineVec4& b)
-{
-    return KineVec(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0);
-}
+KineVec4 Norm(const KineVec4& v) { return Dir(kine::Normalised(v)); }
+KineVec4 Cross(const KineVec4& a, const KineVec4& b) { return Dir(kine::Cross(a, b)); }
 
 KineMatrix Frame(const KineVec4& up, const KineMatrix& body)
 {

@@ -11,6 +11,7 @@
 #include "physics/KineBodyState.h"
 #include "physics/KineCast.h"
 #include "physics/KineScene.h"
+#include "physics/KineVecOps.h"
 #include "ry2api/rycore/ryquat.h"
 
 #include <cmath>
@@ -172,13 +173,12 @@ void Vehicle_UpdateResetHop(VehicleInstance* vi)
     RyQuatSlerp(q, qa, qb, t);
     RyQuatToMtx(q, rot);
     KineVec4 x = KineVec(rot[0], rot[1], rot[2], 0), y = KineVec(rot[4], rot[5], rot[6], 0);
-    auto norm = [](KineVec4 v) {
-        const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        return l > 0.0f ? KineVec(v.x / l, v.y / l, v.z / l, 0) : v;
+    auto dir = [](KineVec4 v) {
+        v.w = 0.0f;
+        return v;
     };
-    auto cross = [](const KineVec4& a, const KineVec4& b) {
-        return KineVec(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0);
-    };
+    auto norm = [&](const KineVec4& v) { return dir(kine::Normalised(v)); };
+    auto cross = [&](const KineVec4& a, const KineVec4& b) { return dir(kine::Cross(a, b)); };
     x = norm(x);
     const KineVec4 z = norm(cross(x, y));
     y = cross(z, x);

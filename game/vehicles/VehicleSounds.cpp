@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
+#include "game/vehicles/VehicleEmitters.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "physics/Entity.h"
@@ -71,21 +72,7 @@ void Vehicle_PlayEngineSound(VehicleInstance* vi)
     if ((level & 0x4E0u) || !vi->character || !gVehicleServices.vehicleSounds ||
         !gVehicleServices.vehicleSounds(vi->character, sounds, &silentSlow))
         return;
-    float v = 0.0f;
-    const poVehicle* pv = vi->controller;
-    if (vi->type == VEHICLE_AIRCRAFT) {
-        v = vi->character->speed;
-    } else if (vi->type == VEHICLE_BOAT || (vi->type == VEHICLE_AMPHIBIOUS && vi->waterFraction > 0.5f)) {
-        v = vi->forwardSpeed;
-    } else if (pv && pv->wheelCount) {
-        const VehicleWheel* w = pv->wheels[0];
-        for (uint16_t i = 0; i < pv->wheelCount; ++i)
-            if (pv->wheels[i] && (pv->wheels[i]->flags & WHEEL_POWERED)) {
-                w = pv->wheels[i];
-                break;
-            }
-        v = w ? w->spin : 0.0f;
-    }
+    const float v = Vehicle_MotionMeasure(vi);
     const float top = vi->baseTopSpeed;
     const float raw = top > 0.0f ? std::min(std::fabs(v) / top, 1.0f) : 1.0f;
     if (silentSlow && std::fabs(v) < 0.1f)
