@@ -170,6 +170,9 @@ struct VehicleInstance {
     float pitch = 0.0f;
     float wheelieBlend = 0.0f;
     float wheelieTimer = 0.0f;
+    // Water propulsion: the driver's target and the ramped speed value.
+    float waterTargetSpeed = 0.0f;
+    float waterSpeed = 0.0f;
 };
 
 // Every field its initial value.

@@ -6,6 +6,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleOrientation.h"
+#include "game/vehicles/VehicleWater.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineVecOps.h"
@@ -191,7 +192,9 @@ void Boat_UpdateMotion(VehicleInstance* vi)
     const float dt = Game_FrameTime;
     vi->waterFraction = (vi->flags & kOnWater) ? std::min(vi->waterFraction + dt, 1.0f)
                                                : std::max(vi->waterFraction - dt, 0.0f);
+    Vehicle_WaterPropulsion(vi);
     Boat_UpdateBuoyancy(vi);
+    Vehicle_WaterDrag(vi);
     if (gVehicleServices.paddles && gVehicleServices.paddles(vi->character)) {
         VehiclePad pad;
         const bool held = gVehicleServices.readPad && gVehicleServices.readPad(vi->character, &pad) &&
@@ -201,6 +204,7 @@ void Boat_UpdateMotion(VehicleInstance* vi)
         const float g = std::min(std::max(vi->paddleFatigue, 0.0f) / 0.7f, 1.0f);
         vi->topSpeed = vi->baseTopSpeed * (1.0f - 0.5f * g * g);
     }
+    Vehicle_FollowPathSpline(vi);
     pv->driveKind = vi->waterFraction > 0.5f ? 2u : 0u;
     if (vi->waterFraction <= 0.01f) {
         vi->displayMatrix = pv->body->matrix;
