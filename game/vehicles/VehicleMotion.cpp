@@ -184,14 +184,89 @@ void Bike_UpdateMotion(VehicleInstance* vi)
         Vehicle_BlendOrientation(pv->body, target, 1.0f / dt, 1, 0);
 }
 
+namespace {
+
+void RiseOrFall(VehicleInstance* vi)
+{
+    const float dt = Game_FrameTime;
+    vi->waterFraction = (vi->flags & kOnWater) ? std::min(vi->waterFraction + dt, 1.0f)
+                                               : std::max(vi->waterFraction - dt, 0.0f);
+}
+
+void CapSpeed(VehicleInstance* vi, KineBodyState* state)
+{
+    if (vi->waterFraction <= 0.5f || !state)
+        return;
+    const float cap = vi->topSpeed * ((vi->flags & kDoubleCap) ? 2.0f : 1.0f);
+    const float h = std::sqrt(state->velocity.x * state->velocity.x + state->velocity.z * state->velocity.z);
+    if (h > cap && h > 0.0f) {
+        state->velocity.x *= cap / h;
+        state->velocity.z *= cap / h;
+    }
+}
+
+// Lean and pitch on the water, then the target orientation of the frame.
+KineMatrix LeanAndPitch(VehicleInstance* vi, poVehicle* pv, KineBodyState* state)
+{
+    Towards(vi->lean, Vehicle_LeanTarget(vi), Vehicle_LeanHalfLife(vi->flags));
+    float pitchTarget = 0.0f;
+    if (vi->waterFraction > 0.5f && state && vi->baseTopSpeed > 0.0f) {
+        const KineVec4& f = pv->body->matrix.row[2];
+        const float along = state->velocity.x * f.x + state->velocity.y * f.y + state->velocity.z * f.z;
+        pitchTarget = std::min(std::max(along / vi->baseTopSpeed, 0.0f), 1.0f) * vi->bikeLean[3];
+    }
+    Towards(vi->pitch, pitchTarget, 0.1f);
+    KineVec4 up = vi->waterNormal;
+    if (up.x == 0.0f && up.y == 0.0f && up.z == 0.0f)
+        up = KineVec(0, 1, 0, 0);
+    return Mul3(Rz(vi->lean * vi->waterFraction), Frame(up, pv->body->matrix));
+}
+
+} // namespace
+
+void Amphibious_UpdateMotion(VehicleInstance* vi)
+{
+    poVehicle* pv = vi ? vi->controller : nullptr;
+    if (!pv || vi->type != VEHICLE_AMPHIBIOUS || !pv->body)
+        return;
+    RiseOrFall(vi);
+    Vehicle_WaterPropulsion(vi);
+    Boat_UpdateBuoyancy(vi);
+    Vehicle_WaterDrag(vi);
+    auto take = [vi](const float* values) {
+        if (values[1] > 0.0f)
+            vi->turnRates[0] = values[1];
+        if (values[2] > 0.0f)
+            vi->turnRates[1] = values[2];
+    };
+    if (vi->waterFraction > 0.5f) {
+        pv->driveKind = 2;
+        vi->baseTopSpeed = vi->waterHandling[0];
+        take(vi->waterHandling);
+    } else {
+        pv->driveKind = 0;
+        if (vi->waterFraction <= 0.01f) {
+            vi->displayMatrix = pv->body->matrix;
+            vi->baseTopSpeed = vi->landHandling[0];
+            take(vi->landHandling);
+            return;
+        }
+    }
+    KineBodyState* state = pv->body->state;
+    CapSpeed(vi, state);
+    const KineMatrix target = LeanAndPitch(vi, pv, state);
+    if (Game_FrameTime != 0.0f)
+        Vehicle_BlendOrientation(pv->body, target, 1.0f / Game_FrameTime, 1, 0);
+    vi->displayMatrix = Mul3(Rx(-vi->pitch * vi->waterFraction), pv->body->matrix);
+}
+
 void Boat_UpdateMotion(VehicleInstance* vi)
 {
     poVehicle* pv = vi ? vi->controller : nullptr;
     if (!pv || vi->type != VEHICLE_BOAT || !pv->body)
         return;
     const float dt = Game_FrameTime;
-    vi->waterFraction = (vi->flags & kOnWater) ? std::min(vi->waterFraction + dt, 1.0f)
-                                               : std::max(vi->waterFraction - dt, 0.0f);
+    RiseOrFall(vi);
     Vehicle_WaterPropulsion(vi);
     Boat_UpdateBuoyancy(vi);
     Vehicle_WaterDrag(vi);
@@ -211,26 +286,8 @@ void Boat_UpdateMotion(VehicleInstance* vi)
         return;
     }
     KineBodyState* state = pv->body->state;
-    if (vi->waterFraction > 0.5f && state) {
-        const float cap = vi->topSpeed * ((vi->flags & kDoubleCap) ? 2.0f : 1.0f);
-        const float h = std::sqrt(state->velocity.x * state->velocity.x + state->velocity.z * state->velocity.z);
-        if (h > cap && h > 0.0f) {
-            state->velocity.x *= cap / h;
-            state->velocity.z *= cap / h;
-        }
-    }
-    Towards(vi->lean, Vehicle_LeanTarget(vi), Vehicle_LeanHalfLife(vi->flags));
-    float pitchTarget = 0.0f;
-    if (vi->waterFraction > 0.5f && state && vi->baseTopSpeed > 0.0f) {
-        const KineVec4& f = pv->body->matrix.row[2];
-        const float along = state->velocity.x * f.x + state->velocity.y * f.y + state->velocity.z * f.z;
-        pitchTarget = std::min(std::max(along / vi->baseTopSpeed, 0.0f), 1.0f) * vi->bikeLean[3];
-    }
-    Towards(vi->pitch, pitchTarget, 0.1f);
-    KineVec4 up = vi->waterNormal;
-    if (up.x == 0.0f && up.y == 0.0f && up.z == 0.0f)
-        up = KineVec(0, 1, 0, 0);
-    const KineMatrix target = Mul3(Rz(vi->lean * vi->waterFraction), Frame(up, pv->body->matrix));
+    CapSpeed(vi, state);
+    const KineMatrix target = LeanAndPitch(vi, pv, state);
     const float rate = dt > 0.0f ? (1.0f / dt) * vi->waterFraction * vi->waterFraction : 0.0f;
     if (rate > 0.0f)
         Vehicle_BlendOrientation(pv->body, target, rate, 1, 0);

@@ -17,3 +17,5 @@ float Vehicle_LeanHalfLife(uint32_t rateByte);
 void Bike_StartWipeOut(VehicleInstance* vi);
 void Bike_UpdateMotion(VehicleInstance* vi);
 void Boat_UpdateMotion(VehicleInstance* vi);
+// Switches between its water and land values by its water fraction.
+void Amphibious_UpdateMotion(VehicleInstance* vi);

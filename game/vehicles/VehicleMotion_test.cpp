@@ -132,4 +132,28 @@ TEST_F(VehicleMotionTest, ABoatOutOfTheWaterShowsItsChassisAndAfloatIsCapped)
     EXPECT_NEAR(std::hypot(v.x, v.z), 10.0f, 1e-4f) << "the top speed";
 }
 
+TEST_F(VehicleMotionTest, AnAmphibianTakesItsWaterValuesAfloatAndItsLandValuesAshore)
+{
+    Use(At(0, 1, 0), VEHICLE_AMPHIBIOUS);
+    const float water[3] = {6, 40, 0};
+    const float land[3] = {12, 0, 30};
+    std::memcpy(vi->waterHandling, water, sizeof water);
+    std::memcpy(vi->landHandling, land, sizeof land);
+    vi->turnRates[0] = vi->turnRates[1] = 1.0f;
+    vi->flags |= 1u << 21;
+    vi->waterFraction = 0.9f;
+    Amphibious_UpdateMotion(vi.get());
+    EXPECT_EQ(pv->driveKind, 2u);
+    EXPECT_FLOAT_EQ(vi->baseTopSpeed, 6.0f);
+    EXPECT_FLOAT_EQ(vi->turnRates[0], 40.0f);
+    EXPECT_FLOAT_EQ(vi->turnRates[1], 1.0f) << "0 keeps the rate";
+    vi->flags &= ~(1u << 21);
+    vi->waterFraction = 0.04f;
+    Amphibious_UpdateMotion(vi.get());
+    EXPECT_EQ(pv->driveKind, 0u);
+    EXPECT_FLOAT_EQ(vi->baseTopSpeed, 12.0f);
+    EXPECT_FLOAT_EQ(vi->turnRates[1], 30.0f);
+    EXPECT_EQ(std::memcmp(&vi->displayMatrix, &pv->body->matrix, sizeof(KineMatrix)), 0);
+}
+
 } // namespace

@@ -214,6 +214,7 @@ void Vehicle_Update(VehicleInstance* vi)
     const float dt = Game_FrameTime;
 
     Boat_UpdateMotion(vi);
+    Amphibious_UpdateMotion(vi);
     Bike_UpdateMotion(vi);
     const bool moving = std::fabs(pv->speed) > 0.1f;
     vi->driverPresence = (c->controlling || moving) ? std::fmin(vi->driverPresence + dt, 1.0f)
