@@ -135,6 +135,44 @@ struct VehicleInstance {
     uint16_t damagePose = 0;
     uint16_t previousDamagePose = 0;
     float markerFade = 0.0f;
+    // The per-frame update's state.
+    float boostSpeed = 0.0f;
+    float boostTimer = 0.0f;
+    float speedScale = 1.0f;
+    float upsideDownTimer = 0.0f;
+    float upsideDownSlowTimer = 0.0f;
+    float skidAmount = 0.0f;
+    float driverPresence = 0.0f;
+    float aiReverseTimer = 0.0f;
+    float wheelSkid = 0.0f;
+    float stoppedTimer = 0.0f;
+    float aiStuckTimer = 0.0f;
+    uint16_t surfaceKind = 0;
+    uint16_t previousSurfaceKind = 0;
+    struct RySceneSpline* pathSpline = nullptr; // a path boat's spline
+    // The reset hop and the jump.
+    float jumpCooldown = 0.0f;
+    KineMatrix resetStart;
+    KineVec4 resetTarget;
+    uint32_t poseB = 0; // the pose word the character shows: 1 flying
+    // The sounds.
+    float engineFraction = 0.0f;
+    float engineVolume = 1.0f;
+    float impactCooldown = 0.0f;
+    float lastImpact = 0.0f;
+    float hornTimer = 0.0f;  // the own horn's fade
+    float hornCooldown = 0.0f; // the game horn's
+    float bikeSpeed = 0.0f;
+    float bikeWipeOutTimer = 0.0f;
+    float weaponCooldown = 0.0f;
+    // Lean and pitch on two wheels and on water (degrees).
+    float lean = 0.0f;
+    float pitch = 0.0f;
+    float wheelieBlend = 0.0f;
+    float wheelieTimer = 0.0f;
+    // Water propulsion: the driver's target and the ramped speed value.
+    float waterTargetSpeed = 0.0f;
+    float waterSpeed = 0.0f;
 };
 
 // Every field its initial value.

@@ -20,12 +20,16 @@ enum : uint32_t {
 
 constexpr int32_t VEHICLE_INSTANCES = 16;
 constexpr int32_t VEHICLE_EMITTER_POOL = 64;
+constexpr int32_t VEHICLE_EFFECT_NAMES = 55;
+
+// The vehicle effect names, by the index other vehicle code names them with.
+extern const char* const kVehicleEffectNames[VEHICLE_EFFECT_NAMES + 1];
 
 struct VehicleTimedEmitter {
     uint32_t kind = 55; // 55: no effect
     int32_t handle = -1;
-    uint32_t ownerKey = 0;
-    uint32_t effectKey = 0;
+    uintptr_t ownerKey = 0;
+    uintptr_t effectKey = 0; // the address of the effect word that started it
     uint16_t framesLeft = 0;
 };
 
@@ -48,6 +52,8 @@ struct VehicleManager {
     VehicleSetupTable setups{};
     int32_t emitterCount = 0;
     VehicleTimedEmitter emitters[VEHICLE_EMITTER_POOL];
+    // Per effect name: low 16 bits its index (0xFFFF none), bit 16 a timed effect.
+    uint32_t effectIds[VEHICLE_EFFECT_NAMES] = {};
 };
 
 // The manager the game's permanent data made (null before).
@@ -86,3 +92,21 @@ void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint1
 // A released character model's setups go: every cached setup of its
 // list entry's name, when that entry is a vehicle.
 void Vehicles_ReleaseSetupForCharacter(int16_t characterId);
+
+// The manager's frame: clock, effect names, the emitter pool, every active
+// vehicle, releases, and the marker.
+void Vehicles_UpdateManager(VehicleManager* manager);
+// 1 and the matrix the vehicle's character stands by, else 0 (see the rule
+// in the source).
+int32_t Vehicle_FollowMatrix(CharacterInstance* character, float* out16);
+// Marks the vehicle sounds wanted this frame.
+void Vehicles_MarkSoundsUsed();
+// The keep-alive of a continuous emitter of the effect word (low 16 bits the
+// particle effect, negative as 16 bits none) for an owner (0: a one-shot
+// burst, no record). dir may be null.
+void VehicleEmitter_Refresh(VehicleManager* manager, const uint32_t* effectWord, const float* position,
+                            const float* dir, uintptr_t ownerKey);
+// Resolves the effect names into effectIds.
+void Vehicles_ResolveEffects(VehicleManager* manager);
+// One vehicle's frame (the manager's pass).
+void Vehicle_Update(VehicleInstance* vi);

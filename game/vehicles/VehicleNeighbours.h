@@ -5,6 +5,16 @@
 
 #include <cstdint>
 
+// A character's pad record: stick, newly pressed and held buttons, and the
+// AI's speed limit.
+struct VehiclePad {
+    float stickX = 0.0f;
+    float stickY = 0.0f;
+    uint32_t pressed = 0;
+    uint32_t held = 0;
+    float aiSpeedLimit = 0.0f;
+};
+
 struct VehicleNeighbours {
     // Index among the 128 timed-effect definitions (first 16 characters,
     // any case), or -1.
@@ -56,6 +66,53 @@ struct VehicleServices {
     struct KineScene* (*levelScene)() = nullptr;
     // The first player's character (null: none).
     struct CharacterInstance* (*firstPlayer)() = nullptr;
+    // Marks game sound n wanted this frame.
+    void (*markSoundUsed)(int32_t sound) = nullptr;
+    // A particle emitter of the resolved effect id at a point (dir may be
+    // null), flags 1 a one-shot; the handle, or -1.
+    int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;
+    void (*moveEmitter)(int32_t handle, const float* point, const float* dir) = nullptr;
+    // Lets an emitter go, its live particles finishing (null: the particle system's own release).
+    void (*releaseEmitter)(int32_t handle) = nullptr;
+    // True while the character does one of the two special-move actions.
+    bool (*inSpecialMove)(const struct CharacterInstance* character) = nullptr;
+    // The character's pad record as the vehicle reads it (false: none or not valid).
+    bool (*readPad)(const struct CharacterInstance* character, struct VehiclePad* out) = nullptr;
+    // Plays game sound n (engine sound n with engineId) at a point on a voice
+    // slot, which it refreshes: volume, pitch, rumble mask.
+    void (*playVoice)(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
+                      uint32_t rumble) = nullptr;
+    // Marks engine sound n wanted this frame.
+    void (*markEngineSoundUsed)(int32_t sound) = nullptr;
+    // Entry i of the character's sound set (engine sound ids), -1 none.
+    int16_t (*soundSetEntry)(const struct CharacterInstance* character, int32_t index) = nullptr;
+    // The definition's vehicle sounds (idle loop, rev loop, horn; -1 none) and
+    // its silent-when-slow flag; false without a definition.
+    bool (*vehicleSounds)(const struct CharacterInstance* character, int16_t* sounds3, bool* silentWhenSlow) = nullptr;
+    // The sound of the character's type model (engine id), -1 none.
+    int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
+    // The current level's first flag word.
+    uint32_t (*levelFlags)() = nullptr;
+    // True when the named extra is switched on.
+    bool (*extraOn)(const char* name) = nullptr;
+    // Emits count particles of a particle effect over dt (vel null: the type's own).
+    void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
+    // Starts a timed effect at a point.
+    void (*startTimedEffect)(int32_t effect, const float* point) = nullptr;
+    // Creates an item of the named type owned by the character and launches it
+    // from the matrix (16 floats) with the velocity; false when the type is
+    // unknown or the item pool is full.
+    bool (*throwItem)(const char* typeName, struct CharacterInstance* owner, const float* matrix16,
+                      const float* velocity) = nullptr;
+    // The engine's random float in [0, 1) (null: the engine's own).
+    float (*randomFloat)() = nullptr;
+    // True when the character's definition paddles its boat.
+    bool (*paddles)(const struct CharacterInstance* character) = nullptr;
+    // Ends a player's take-over of the vehicle, throwing the rider off,
+    // unless the definition says the rider stays.
+    void (*throwRiderOff)(struct CharacterInstance* character) = nullptr;
+    // The level's floor height parameter (false: none).
+    bool (*floorHeight)(float* out) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;

@@ -3,15 +3,16 @@
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/poVehicle.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <new>
 
 // The smoothing factors of this frame, before any vehicle code runs.
 void Vehicles_FrameStart() { Vehicle_BuildFrameFactors(Game_FrameTime); }
-void Vehicles_PhysicsStep() { PENDING("Vehicles_PhysicsStep"); }
-void Vehicles_Update() { PENDING("Vehicles_Update"); }
+// A poVehicle is not in the scene's controller list: its forces come from
+// the handling step of the per-frame update, so the physics step has nothing to do.
+void Vehicles_PhysicsStep() {}
+void Vehicles_Update() { Vehicles_UpdateManager(gVehicleManager); }
 
 void Vehicles_CreateManagerPerm()
 {
@@ -30,4 +31,5 @@ void Vehicles_CreateManagerPerm()
     Vehicles_LoadPerm(gVehicleManager);
 }
 
-void Vehicles_LateDraw() { PENDING("Vehicles_LateDraw"); }
+// The manager draws nothing of its own late in the frame (its render is empty).
+void Vehicles_LateDraw() {}

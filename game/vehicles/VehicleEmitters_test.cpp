@@ -1,0 +1,135 @@
+#include "game/vehicles/VehicleEmitters.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameMaths.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vehicletest::At;
+
+std::vector<int32_t> gCounts;
+int32_t gStarted = 0;
+
+class VehicleEmitterTest : public vehicletest::VehicleScene {
+protected:
+    std::unique_ptr<VehicleManager> m = std::make_unique<VehicleManager>();
+    CharacterInstance c;
+    VehicleInstance* vi = nullptr;
+    VehicleServices saved;
+    VehicleEmitterDef e{};
+
+    void SetUp() override
+    {
+        VehicleScene::SetUp();
+        saved = gVehicleServices;
+        gCounts.clear();
+        gStarted = 0;
+        gVehicleServices.emitParticles = [](int32_t, const float*, const float*, int32_t n, float) {
+            gCounts.push_back(n);
+        };
+        gVehicleServices.startEmitter = [](uint32_t, const float*, const float*, uint32_t) {
+            ++gStarted;
+            return 1;
+        };
+        gVehicleServices.releaseEmitter = [](int32_t) {};
+        vi = &m->instances[0];
+        vi->manager = m.get();
+        Make(vehicletest::kCarSetup, At(0, 1, 0));
+        vi->controller = pv;
+        vi->character = &c;
+        vi->flags = VEHICLE_READY;
+        m->flags = VEHICLE_MANAGER_LOADED;
+        m->active[m->activeCount++] = vi;
+        VehicleEmitterDef_Reset(&e);
+        e.rateMin = 2;
+        e.rateMax = 10;
+        e.effect = 4;
+        e.flags = 0x2 | 0x1;
+    }
+    void TearDown() override
+    {
+        vi->controller = nullptr;
+        gVehicleServices = saved;
+        VehicleScene::TearDown();
+    }
+};
+
+TEST_F(VehicleEmitterTest, AVelocityLinkedEmitterFollowsTheSpeedFraction)
+{
+    vi->speedFraction = 0.5f;
+    Vehicle_UpdateEmitter(vi, &e);
+    vi->speedFraction = 1.7f;
+    Vehicle_UpdateEmitter(vi, &e);
+    e.flags = 0x2;
+    vi->speedFraction = 0.0f;
+    Vehicle_UpdateEmitter(vi, &e);
+    ASSERT_EQ(gCounts.size(), 3u);
+    EXPECT_EQ(gCounts[0], 6);
+    EXPECT_EQ(gCounts[1], 10);
+    EXPECT_EQ(gCounts[2], 10) << "not linked: the maximum";
+    e.flags = 0x1;
+    Vehicle_UpdateEmitter(vi, &e);
+    e.flags = 0x2;
+    e.effect = 0xFFFF;
+    Vehicle_UpdateEmitter(vi, &e);
+    EXPECT_EQ(gCounts.size(), 3u) << "inactive, or no effect";
+}
+
+TEST_F(VehicleEmitterTest, AWaterOnlyEmitterStopsForABoatOutOfTheWaterButNotForACar)
+{
+    e.flags = 0x2 | 0x8;
+    struct Case {
+        int32_t type;
+        float water;
+        bool emits;
+    };
+    for (const Case& k : {Case{VEHICLE_BOAT, 0.8f, true}, Case{VEHICLE_BOAT, 0.5f, false},
+                          Case{VEHICLE_CAR, 0.0f, true}, Case{VEHICLE_AMPHIBIOUS, 0.2f, false}}) {
+        gCounts.clear();
+        vi->type = k.type;
+        vi->waterFraction = k.water;
+        vi->displayMatrix = At(0, 1, 0);
+        Vehicle_UpdateEmitter(vi, &e);
+        EXPECT_EQ(gCounts.size(), k.emits ? 1u : 0u) << k.type << " " << k.water;
+    }
+}
+
+TEST_F(VehicleEmitterTest, AFiniteLinkedEffectWaitsForTheWheelsToTurn)
+{
+    e.flags = 0x2 | 0x4 | 0x1;
+    Vehicle_UpdateEmitter(vi, &e);
+    EXPECT_EQ(gStarted, 0);
+    EXPECT_EQ(m->emitterCount, 0);
+    pv->wheels[0]->spin = 3.0f;
+    Vehicle_UpdateEmitter(vi, &e);
+    Vehicle_UpdateEmitter(vi, &e);
+    EXPECT_EQ(gStarted, 1) << "one live effect per record";
+    EXPECT_EQ(m->emitterCount, 1);
+}
+
+TEST_F(VehicleEmitterTest, TheRayToABodyMeasuresToItsSurface)
+{
+    CharacterInstance stranger;
+    float out[3] = {9, 9, 9};
+    const float from[3] = {0, 1, 6};
+    EXPECT_FLOAT_EQ(Vehicle_RayToBody(m.get(), &stranger, from, 20.0f, out), 20.0f);
+    EXPECT_FLOAT_EQ(out[0], 9.0f) << "untouched";
+    VehicleManager* savedManager = gVehicleManager;
+    gVehicleManager = nullptr;
+    EXPECT_FLOAT_EQ(Vehicles_RayToBody(&c, from, 20.0f), 20.0f);
+    gVehicleManager = savedManager;
+    const float z = pv->body->matrix.row[3].z;
+    const float d = Vehicle_RayToBody(m.get(), &c, from, 20.0f, out);
+    EXPECT_NEAR(d, 6.0f - z - 1.8f, 0.05f) << "the body's half length is 1.8";
+    EXPECT_NEAR(out[2], z + 1.8f, 0.05f);
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/GameMaths.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleSteps.h"
+#include "game/vehicles/VehicleTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using vehicletest::At;
+
+// The particle system as the vehicle code sees it: live handles.
+std::set<int32_t> gLive;
+int32_t gNextHandle = 0;
+int32_t gOneShots = 0;
+
+class VehicleManagerFrame : public ::testing::Test {
+protected:
+    std::unique_ptr<VehicleManager> m = std::make_unique<VehicleManager>();
+    std::vector<std::unique_ptr<CharacterInstance>> characters;
+    VehicleServices savedServices;
+    VehicleNeighbours savedNeighbours;
+    float savedDt = 0.0f;
+
+    void SetUp() override
+    {
+        savedServices = gVehicleServices;
+        savedNeighbours = gVehicleNeighbours;
+        savedDt = Game_FrameTime;
+        Game_FrameTime = 1.0f / 30.0f;
+        gLive.clear();
+        gNextHandle = 0;
+        gOneShots = 0;
+        gVehicleNeighbours.findParticleEffect = [](const char* name) { return name[0] == 'J' ? 7 : -1; };
+        gVehicleServices.startEmitter = [](uint32_t, const float*, const float*, uint32_t flags) -> int32_t {
+            if (flags & 1u) {
+                ++gOneShots;
+                return -1;
+            }
+            gLive.insert(gNextHandle);
+            return gNextHandle++;
+        };
+        gVehicleServices.releaseEmitter = [](int32_t h) { gLive.erase(h); };
+        m->flags = VEHICLE_MANAGER_LOADED;
+        m->freeCount = 0;
+        for (VehicleInstance& vi : m->instances)
+            vi.manager = m.get();
+    }
+    void TearDown() override
+    {
+        gVehicleServices = savedServices;
+        gVehicleNeighbours = savedNeighbours;
+        Game_FrameTime = savedDt;
+    }
+    // n active vehicles, each with a character in play of the vehicle's name.
+    void Activate(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            VehicleInstance& vi = m->instances[i];
+            std::snprintf(vi.name, sizeof vi.name, "jeep");
+            characters.push_back(std::make_unique<CharacterInstance>());
+            characters.back()->stateFlags = kCharActive;
+            characters.back()->typeName = "JEEP";
+            vi.character = characters.back().get();
+            m->active[m->activeCount++] = &vi;
+        }
+    }
+};
+
+TEST_F(VehicleManagerFrame, WithVehiclesDisabledNothingChangesAndNoMatrixIsFollowed)
+{
+    Activate(1);
+    m->flags = 0;
+    m->instances[0].flags = VEHICLE_WRECKED;
+    Vehicles_UpdateManager(m.get());
+    EXPECT_EQ(m->activeCount, 1);
+    EXPECT_FLOAT_EQ(m->clock, 0.0f);
+    EXPECT_EQ(m->flags & VEHICLE_MANAGER_EFFECTS_RESOLVED, 0u);
+    VehicleManager* saved = gVehicleManager;
+    gVehicleManager = m.get();
+    float out[16] = {};
+    EXPECT_EQ(Vehicle_FollowMatrix(characters[0].get(), out), 0);
+    gVehicleManager = nullptr;
+    EXPECT_EQ(Vehicle_FollowMatrix(characters[0].get(), out), 0) << "no manager";
+    Vehicles_Update(); // tolerated without a manager
+    gVehicleManager = saved;
+}
+
+TEST_F(VehicleManagerFrame, ReleasesCompactTheActiveListByTheLastVehicle)
+{
+    struct Case {
+        std::vector<int> release;
+        std::vector<int> left; // instances left, in list order
+    };
+    for (const Case& c : {Case{{0}, {2, 1}}, Case{{0, 2}, {1}}, Case{{1}, {0, 2}}}) {
+        m->activeCount = 0;
+        characters.clear();
+        Activate(3);
+        for (int r : c.release)
+            m->instances[r].flags |= VEHICLE_WRECKED;
+        Vehicles_UpdateManager(m.get());
+        ASSERT_EQ(m->activeCount, int32_t(c.left.size()));
+        for (size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_EQ(m->active[i], &m->instances[c.left[i]]) << i;
+        EXPECT_EQ(m->freeCount, int32_t(c.release.size()));
+        for (int r : c.release)
+            EXPECT_EQ(m->instances[r].character, nullptr) << "reset";
+        m->freeCount = 0;
+    }
+}
+
+TEST_F(VehicleManagerFrame, ACharacterTurnedIntoAnotherTypeOrOutOfPlayLosesItsVehicleThatFrame)
+{
+    Activate(3);
+    characters[0]->typeName = "Tractor";
+    characters[2]->stateFlags = 0;
+    Vehicles_UpdateManager(m.get());
+    ASSERT_EQ(m->activeCount, 1);
+    EXPECT_EQ(m->active[0], &m->instances[1]) << "same name in another case stays";
+}
+
+TEST_F(VehicleManagerFrame, TheClockWrapsAndTheEffectNamesAreResolvedOnce)
+{
+    m->clock = 9.99f;
+    Vehicles_UpdateManager(m.get());
+    EXPECT_NEAR(m->clock, 9.99f + 1.0f / 30.0f - 10.0f, 1e-5f);
+    EXPECT_EQ(m->effectIds[16], 7u) << "J_L_SAND_01";
+    EXPECT_EQ(m->effectIds[9], 0xFFFFu) << "not found";
+    gVehicleNeighbours.findTimedEffect = [](const char*) { return 2; };
+    Vehicles_UpdateManager(m.get());
+    EXPECT_EQ(m->effectIds[16], 7u) << "not looked up again";
+    m->flags &= ~VEHICLE_MANAGER_EFFECTS_RESOLVED;
+    Vehicles_UpdateManager(m.get());
+    EXPECT_EQ(m->effectIds[9], 2u | 0x10000u) << "a timed effect first";
+}
+
+TEST_F(VehicleManagerFrame, AContinuousEffectOutlivesOneFrameWithoutRefreshAndGoesTheNext)
+{
+    const float p[3] = {1, 2, 3};
+    for (int frame = 1; frame <= 10; ++frame) {
+        Vehicles_UpdateManager(m.get());
+        VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0x55);
+    }
+    EXPECT_EQ(m->emitterCount, 1);
+    EXPECT_EQ(gLive.size(), 1u) << "one emitter kept alive";
+    Vehicles_UpdateManager(m.get()); // frame 11: no refresh
+    EXPECT_EQ(m->emitterCount, 1);
+    EXPECT_EQ(gLive.size(), 1u);
+    Vehicles_UpdateManager(m.get()); // frame 12
+    EXPECT_EQ(m->emitterCount, 0);
+    EXPECT_TRUE(gLive.empty());
+    EXPECT_EQ(m->emitters[0].handle, -1);
+    EXPECT_EQ(m->emitters[0].kind, 55u);
+
+    // Owner 0 is a one-shot without a record; an unresolved name emits nothing.
+    VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0);
+    VehicleEmitter_Refresh(m.get(), &m->effectIds[9], p, nullptr, 7);
+    EXPECT_EQ(gOneShots, 1);
+    EXPECT_EQ(m->emitterCount, 0);
+}
+
+TEST_F(VehicleManagerFrame, TheSixtyFifthContinuousEffectIsNotStarted)
+{
+    Vehicles_UpdateManager(m.get());
+    const float p[3] = {};
+    for (uint32_t owner = 1; owner <= 65; ++owner)
+        VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, owner);
+    EXPECT_EQ(m->emitterCount, 64);
+    EXPECT_EQ(gLive.size(), 64u);
+    // A release in the middle moves the last record into its place.
+    for (int32_t i = 0; i < 64; ++i)
+        if (m->emitters[i].ownerKey != 10)
+            m->emitters[i].framesLeft = 5;
+    Vehicles_UpdateManager(m.get());
+    Vehicles_UpdateManager(m.get());
+    EXPECT_EQ(m->emitterCount, 63);
+    EXPECT_EQ(m->emitters[9].ownerKey, 64u);
+    EXPECT_EQ(m->emitters[63].handle, -1);
+}
+
+TEST_F(VehicleManagerFrame, PausedFrameworkStartsNoEmitter)
+{
+    Vehicles_UpdateManager(m.get());
+    gKuboGameFramework.frame.paused = 1;
+    const float p[3] = {};
+    VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 3);
+    VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0);
+    gKuboGameFramework.frame.paused = 0;
+    EXPECT_EQ(m->emitterCount, 0);
+    EXPECT_EQ(gOneShots, 0);
+}
+
+TEST_F(VehicleManagerFrame, FollowMatrixLeavesAnAircraftsOutputAndStandsACharacterBelowTheSeat)
+{
+    Activate(2);
+    VehicleManager* saved = gVehicleManager;
+    gVehicleManager = m.get();
+    VehicleInstance& plane = m->instances[0];
+    plane.type = VEHICLE_AIRCRAFT;
+    characters[0]->position[0] = 3.0f;
+    float out[16];
+    for (float& f : out)
+        f = 42.0f;
+    EXPECT_EQ(Vehicle_FollowMatrix(characters[0].get(), out), 1);
+    for (float f : out)
+        EXPECT_EQ(f, 42.0f);
+    EXPECT_FLOAT_EQ(plane.displayMatrix.row[0].x, -1.0f) << "a half turn of the character";
+    EXPECT_FLOAT_EQ(plane.displayMatrix.row[3].x, 3.0f);
+
+    VehicleInstance& car = m->instances[1];
+    EXPECT_EQ(Vehicle_FollowMatrix(characters[1].get(), out), 0) << "not ready";
+    auto pv = std::make_unique<poVehicle>();
+    pv->bodyMatrix = At(1.0f, 2.0f, 3.0f);
+    car.controller = pv.get();
+    car.flags |= VEHICLE_READY;
+    car.chassisOffset = 0.5f;
+    ASSERT_EQ(Vehicle_FollowMatrix(characters[1].get(), out), 1);
+    EXPECT_FLOAT_EQ(out[0], -1.0f);
+    EXPECT_FLOAT_EQ(out[5], 1.0f);
+    EXPECT_FLOAT_EQ(out[10], -1.0f);
+    EXPECT_FLOAT_EQ(out[13], 2.5f) << "raised along up by the chassis offset";
+    EXPECT_FLOAT_EQ(characters[1]->position[1], 2.45f);
+    EXPECT_FLOAT_EQ(characters[1]->position[0], 1.0f);
+    car.flags |= VEHICLE_NOT_DRIVABLE;
+    EXPECT_EQ(Vehicle_FollowMatrix(characters[1].get(), out), 0);
+    car.controller = nullptr;
+    CharacterInstance stranger;
+    EXPECT_EQ(Vehicle_FollowMatrix(&stranger, out), 0);
+    gVehicleManager = saved;
+}
+
+TEST_F(VehicleManagerFrame, FourteenVehicleSoundsAreMarkedEveryFrame)
+{
+    static std::vector<int32_t> marked;
+    marked.clear();
+    gVehicleServices.markSoundUsed = [](int32_t s) { marked.push_back(s); };
+    Vehicles_UpdateManager(m.get());
+    ASSERT_EQ(marked.size(), 14u);
+    EXPECT_EQ(marked.front(), 211);
+    EXPECT_EQ(marked.back(), 207);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the rest of the game asks of a character's vehicle, and the requests
+// it makes. Every entry finds the active vehicle of the character through the
+// global manager and does nothing (returns 0) without one.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct VehicleInstance;
+struct VehicleManager;
+struct RySceneSpline;
+
+// The push force path boats are driven along their spline with.
+extern float gVehiclePathPushForce;
+
+float Vehicle_GetForwardSpeed(const VehicleInstance* vi);
+uint32_t Vehicles_IsWipedOut(const CharacterInstance* character);
+uint32_t Vehicles_IsReversing(const CharacterInstance* character);
+// 0..1, rising from 1 s to 4 s of being stuck, pulsing twice a second.
+float Vehicle_GetStuckPulse(const VehicleManager* manager, const CharacterInstance* character);
+float Vehicles_GetStuckPulse(const CharacterInstance* character);
+// The vehicle's damage spheres: world centre pointers, radii and flag words; the count.
+uint32_t Vehicles_GetDamageSpheres(const CharacterInstance* character, const float** centres, void* unused,
+                                   float* radii, uint32_t* flags);
+void Vehicles_SetSpeedScale(const CharacterInstance* character, float scale);
+void Vehicles_SetBoost(const CharacterInstance* character, float speed, float time);
+// 0.0 changes nothing.
+void Vehicles_SetMaxVelocity(const CharacterInstance* character, float value);
+// A rate of 0.0 keeps its value.
+void Vehicles_SetTurnRates(const CharacterInstance* character, float rate1, float rate2);
+void Vehicles_SetSecondFlag7(const CharacterInstance* character, uint8_t on);
+void Vehicles_SetHornAllowed(const CharacterInstance* character, uint8_t on);
+// An armoured character's hit knocks its armour off.
+void Vehicles_OnCharacterHit(VehicleManager* manager, CharacterInstance* character);
+// The push force is stored even when the character has no vehicle; the
+// spline is the named object of the current world.
+void Vehicles_SetPathSpline(const CharacterInstance* character, const char* objectName, float pushForce);
+void Vehicles_SetEmitterActive(const CharacterInstance* character, const char* emitterName, uint8_t on);
+// Bit taken modulo 32, in the body's 16-bit layer mask.
+void Vehicles_SetLayerBit(const CharacterInstance* character, uint32_t bit, uint8_t on);
+void Vehicle_ClearProtection(CharacterInstance* character);
+// The character is going: a computer-driven one pays its class's respawn
+// cost from its maximum hit points; the vehicle is released next update.
+void Vehicle_OnCharacterRemoved(CharacterInstance* character);

@@ -1,0 +1,212 @@
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/GameMaths.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using vehicletest::At;
+
+// One vehicle on the real physics library run by the per-vehicle update.
+class VehicleFrame : public vehicletest::VehicleScene {
+protected:
+    std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
+    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+    CharListEntry entry{};
+    VehicleInstance* vi = nullptr;
+    VehicleServices savedServices;
+    VehicleNeighbours savedNeighbours;
+    float savedDt = 0.0f;
+    static inline uint32_t sDefinitionFlags = 0;
+    static inline bool sSpecialMove = false;
+    static inline float sFloor = -1.0e9f;
+    static inline VehiclePad sPad;
+    static inline bool sHasPad = false;
+
+    void SetUp() override
+    {
+        VehicleScene::SetUp();
+        savedServices = gVehicleServices;
+        savedNeighbours = gVehicleNeighbours;
+        savedDt = Game_FrameTime;
+        Game_FrameTime = 1.0f / 30.0f;
+        sDefinitionFlags = 0;
+        sSpecialMove = false;
+        sFloor = -1.0e9f;
+        sPad = VehiclePad{};
+        sHasPad = false;
+        gVehicleServices.definitionVehicleFlags = [](const CharacterInstance*) { return sDefinitionFlags; };
+        gVehicleServices.inSpecialMove = [](const CharacterInstance*) { return sSpecialMove; };
+        gVehicleServices.floorHeight = [](float* out) {
+            *out = sFloor;
+            return true;
+        };
+        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
+            *out = sPad;
+            return sHasPad;
+        };
+        vi = &manager->instances[0];
+        vi->manager = manager.get();
+    }
+    void TearDown() override
+    {
+        vi->controller = nullptr;
+        gVehicleServices = savedServices;
+        gVehicleNeighbours = savedNeighbours;
+        Game_FrameTime = savedDt;
+        VehicleScene::TearDown();
+    }
+    void Drive(const KineMatrix& at)
+    {
+        Make(vehicletest::kCarSetup, at);
+        vi->controller = pv;
+        vi->character = c.get();
+        vi->flags = VEHICLE_READY;
+        vi->baseTopSpeed = 20.0f;
+        c->body = pv->body;
+        c->stateFlags = kCharActive;
+        c->entry = &entry;
+        c->hitPoints = 6;
+    }
+};
+
+TEST_F(VehicleFrame, AVehicleInASpecialMoveIsLeftAloneThatFrame)
+{
+    Drive(At(0, 1, 0));
+    sSpecialMove = true;
+    const float before = pv->body->matrix.row[3].y;
+    Vehicle_Update(vi);
+    EXPECT_EQ(vi->secondFlags & 0x80u, 0x80u);
+    EXPECT_EQ(vi->flags & VEHICLE_WAS_READY, 0u) << "returns before the ready copy";
+    EXPECT_EQ(pv->body->matrix.row[3].y, before);
+}
+
+TEST_F(VehicleFrame, AWreckedOrBodilessCharacterMarksTheVehicleForRelease)
+{
+    Drive(At(0, 1, 0));
+    c->body = nullptr;
+    Vehicle_Update(vi);
+    EXPECT_NE(vi->flags & VEHICLE_WRECKED, 0u);
+}
+
+TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
+{
+    Drive(At(0, 1, 0));
+    c->stateFlags |= kCharPlayerControlled;
+    sDefinitionFlags = 0x1000;
+    Vehicle_Update(vi);
+    EXPECT_NE(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
+    EXPECT_EQ(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
+    EXPECT_NE(c->stateFlags & (1u << 27), 0u) << "forced on while driven";
+    Vehicle_Update(vi);
+    EXPECT_NE(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
+    // Stepping out gives back the saved bit (clear).
+    sDefinitionFlags = 0;
+    Vehicle_Update(vi);
+    EXPECT_EQ(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
+    EXPECT_EQ(c->stateFlags & (1u << 27), 0u);
+
+    // 0x2000 counts only with both further bits.
+    sDefinitionFlags = 0x2000;
+    Vehicle_Update(vi);
+    EXPECT_EQ(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
+    sDefinitionFlags = 0x2000 | (3u << 20);
+    Vehicle_Update(vi);
+    EXPECT_NE(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
+}
+
+TEST_F(VehicleFrame, AnUpsideDownCarStandingStillJumpsItselfAfterOneSecond)
+{
+    KineMatrix roof = At(0, 1, 0);
+    roof.row[0] = KineVec(-1, 0, 0, 0);
+    roof.row[1] = KineVec(0, -1, 0, 0);
+    Drive(roof);
+    Game_FrameTime = 0.125f; // exact sums: 8 frames make 1.0 s
+    int frame = 0;
+    while (!(vi->controlBits & 0x1u) && frame < 60) {
+        pv->body->state->velocity = KineVec(0, 0, 0, 0);
+        pv->body->state->angularVelocity = KineVec(0, 0, 0, 0);
+        pv->forwardSpeed = 0.0f;
+        Vehicle_Update(vi);
+        ++frame;
+    }
+    EXPECT_EQ(frame, 9) << "the first frame past 1.0 s";
+    EXPECT_GT(vi->upsideDownTimer, 1.0f);
+}
+
+TEST_F(VehicleFrame, AnAIVehicleNoseUpAgainstAWallHasItsStickZeroedAfterThreeSeconds)
+{
+    KineMatrix noseUp = At(0, 1, 0);
+    // Pitched up by 60 degrees: steep, yet not on its back.
+    noseUp.row[1] = KineVec(0, 0.5f, -0.8660254f, 0);
+    noseUp.row[2] = KineVec(0, 0.8660254f, 0.5f, 0);
+    Drive(noseUp);
+    CharacterInstance rider;
+    c->controlling = &rider;
+    sHasPad = true;
+    sPad.stickX = 0.5f;
+    sPad.stickY = 1.0f;
+    sPad.aiSpeedLimit = 100.0f;
+    for (int frame = 1; frame <= 95; ++frame) {
+        pv->body->state->velocity = KineVec(0, 0, 0, 0);
+        pv->body->matrix = noseUp;
+        Vehicle_Update(vi);
+        if (frame == 89)
+            EXPECT_FLOAT_EQ(vi->steerInput, 0.5f) << "2.97 s: still pushing";
+    }
+    EXPECT_GT(vi->aiStuckTimer, 3.0f);
+    EXPECT_FLOAT_EQ(vi->steerInput, 0.0f);
+    EXPECT_FLOAT_EQ(vi->throttleInput, 0.0f);
+    EXPECT_FLOAT_EQ(vi->topSpeed, 20.0f) << "the AI limit is above the base";
+}
+
+TEST_F(VehicleFrame, ABoostAddsTheMissingSpeedAlongTheForwardAxis)
+{
+    Drive(At(0, 5, 0));
+    vi->boostSpeed = 20.0f;
+    vi->boostTimer = 1.0f;
+    pv->forwardSpeed = 15.0f;
+    pv->body->state->velocity = KineVec(0, 0, 15, 0);
+    // The boost alone, before the handling step sees the body.
+    Game_FrameTime = 1.0f / 30.0f;
+    const float vz = pv->body->state->velocity.z;
+    Vehicle_Update(vi);
+    EXPECT_NEAR(pv->body->state->velocity.z - vz, 5.0f, 0.5f);
+    EXPECT_NEAR(vi->boostTimer, 1.0f - 1.0f / 30.0f, 1e-5f);
+}
+
+TEST_F(VehicleFrame, HitPointsPickTheDamagePoseEntry)
+{
+    Drive(At(0, 1, 0));
+    struct Case {
+        int8_t hp;
+        uint16_t pose;
+    };
+    // Hit points 0 come last: the contact pass wrecks the vehicle after it.
+    for (const Case& k : {Case{15, 8}, Case{5, 3}, Case{0, 0}}) {
+        c->hitPoints = k.hp;
+        Vehicle_Update(vi);
+        EXPECT_EQ(vi->damagePose, k.pose) << int(k.hp);
+    }
+    EXPECT_EQ(vi->damageStage, 3u) << "stage -1 leaves the stage";
+    EXPECT_EQ(vi->damageStageShown, 8u);
+}
+
+TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
+{
+    Drive(At(0, -20, 0));
+    sFloor = -10.0f;
+    pv->body->state->velocity = KineVec(1, -30, 0, 0);
+    Vehicle_Update(vi);
+    EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -12.0f);
+    EXPECT_FLOAT_EQ(pv->body->state->velocity.y, 0.0f);
+}
+
+} // namespace

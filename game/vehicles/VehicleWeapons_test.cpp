@@ -1,0 +1,163 @@
+#include "game/vehicles/VehicleWeapons.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameMaths.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Throw {
+    std::string item;
+    float matrix[16];
+    float velocity[3];
+};
+std::vector<Throw> gThrows;
+bool gPoolFull = false;
+VehiclePad gPad;
+CharacterInstance* gPlayer = nullptr;
+
+class VehicleWeaponTest : public ::testing::Test {
+protected:
+    std::unique_ptr<VehicleInstance> vi = std::make_unique<VehicleInstance>();
+    std::unique_ptr<poVehicle> pv = std::make_unique<poVehicle>();
+    CharacterInstance c;
+    CharacterInstance player;
+    VehicleServices saved;
+    float savedDt = 0.0f;
+
+    void SetUp() override
+    {
+        saved = gVehicleServices;
+        savedDt = Game_FrameTime;
+        Game_FrameTime = 0.1f;
+        gThrows.clear();
+        gPoolFull = false;
+        gPad = VehiclePad{};
+        gPlayer = &player;
+        gVehicleServices.throwItem = [](const char* item, CharacterInstance*, const float* m, const float* v) {
+            if (gPoolFull)
+                return false;
+            Throw t{item, {}, {v[0], v[1], v[2]}};
+            std::memcpy(t.matrix, m, sizeof t.matrix);
+            gThrows.push_back(t);
+            return true;
+        };
+        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
+            *out = gPad;
+            return true;
+        };
+        gVehicleServices.firstPlayer = [] { return gPlayer; };
+        gVehicleServices.randomFloat = [] { return 0.5f; }; // no spread
+        pv->bodyMatrix = KineIdentity();
+        vi->controller = pv.get();
+        vi->character = &c;
+        vi->flags = VEHICLE_READY;
+        vi->throwFwd = KineVec(0, 1, 2, 1);
+        vi->throwRwd = KineVec(0, 0.5f, -2, 1);
+    }
+    void TearDown() override
+    {
+        vi->controller = nullptr;
+        gVehicleServices = saved;
+        Game_FrameTime = savedDt;
+    }
+    void Arm(uint32_t kind) { c.vehicleFlags = (1u << 9) | (kind << 11); }
+    float Speed(const Throw& t) const
+    {
+        return std::sqrt(t.velocity[0] * t.velocity[0] + t.velocity[1] * t.velocity[1] + t.velocity[2] * t.velocity[2]);
+    }
+};
+
+TEST_F(VehicleWeaponTest, APlayerThrowsOneGrenadePerPressAndWaitsTwoSeconds)
+{
+    Arm(2);
+    vi->flags |= VEHICLE_PLAYER_DRIVEN;
+    gPad.pressed = 0x80;
+    for (int frame = 0; frame < 21; ++frame) // presses in every frame for 2.1 s
+        Vehicle_UpdateWeapon(vi.get());
+    ASSERT_EQ(gThrows.size(), 1u);
+    EXPECT_EQ(gThrows[0].item, "Grenade");
+    EXPECT_NEAR(gThrows[0].matrix[14], 2.0f, 1e-6f) << "from the forward throw point";
+    EXPECT_NEAR(Speed(gThrows[0]), 5.0f, 1e-5f);
+    EXPECT_GT(gThrows[0].velocity[1], 0.0f) << "tilted up";
+    Vehicle_UpdateWeapon(vi.get());
+    EXPECT_EQ(gThrows.size(), 2u) << "the cooldown has run out";
+    gPad.pressed = 0;
+    vi->weaponCooldown = 0.0f;
+    Vehicle_UpdateWeapon(vi.get());
+    EXPECT_EQ(gThrows.size(), 2u) << "no press, no throw";
+}
+
+TEST_F(VehicleWeaponTest, ABananaDropsBehindAndReArmsAfterHalfASecond)
+{
+    Arm(1);
+    vi->flags |= VEHICLE_PLAYER_DRIVEN;
+    gPad.pressed = 0x80;
+    Vehicle_UpdateWeapon(vi.get());
+    ASSERT_EQ(gThrows.size(), 1u);
+    EXPECT_EQ(gThrows[0].item, "Banana");
+    EXPECT_NEAR(gThrows[0].matrix[14], -2.0f, 1e-6f);
+    EXPECT_LT(gThrows[0].velocity[2], 0.0f) << "backwards";
+    EXPECT_NEAR(Speed(gThrows[0]), 1.0f, 1e-5f);
+    Game_FrameTime = 0.125f; // exact sums: 4 frames make 0.5 s
+    for (int frame = 0; frame < 4; ++frame)
+        Vehicle_UpdateWeapon(vi.get());
+    EXPECT_EQ(gThrows.size(), 1u);
+    Vehicle_UpdateWeapon(vi.get());
+    EXPECT_EQ(gThrows.size(), 2u);
+}
+
+TEST_F(VehicleWeaponTest, AnAIThrowsSlowerAtANearTargetAndNotAtOneBehind)
+{
+    struct Case {
+        float z;
+        float speed; // < 0: nothing thrown, request cleared
+    };
+    for (const Case& k : {Case{2.5f, 2.5f}, Case{0.5f, 1.0f}, Case{10.0f, 5.0f}, Case{-4.0f, -1.0f}}) {
+        gThrows.clear();
+        Arm(9); // dynamite
+        c.vehicleFlags |= 1u << 10;
+        player.position[2] = k.z;
+        Vehicle_UpdateWeapon(vi.get());
+        EXPECT_EQ(c.vehicleFlags & (1u << 10), 0u) << k.z;
+        if (k.speed < 0.0f) {
+            EXPECT_TRUE(gThrows.empty());
+            EXPECT_FLOAT_EQ(vi->weaponCooldown, 0.0f);
+            continue;
+        }
+        ASSERT_EQ(gThrows.size(), 1u) << k.z;
+        EXPECT_EQ(gThrows[0].item, "Dynamite");
+        EXPECT_NEAR(Speed(gThrows[0]), k.speed, 1e-4f) << k.z;
+        vi->weaponCooldown = 0.0f;
+    }
+}
+
+TEST_F(VehicleWeaponTest, UpsideDownOrWithoutAnItemTheRequestWaits)
+{
+    Arm(2);
+    c.vehicleFlags |= 1u << 10;
+    player.position[2] = 10.0f;
+    pv->bodyMatrix.row[1] = KineVec(0, -1, 0, 0);
+    Vehicle_UpdateWeapon(vi.get());
+    EXPECT_TRUE(gThrows.empty());
+    EXPECT_NE(c.vehicleFlags & (1u << 10), 0u);
+    pv->bodyMatrix = KineIdentity();
+    gPoolFull = true;
+    Vehicle_UpdateWeapon(vi.get());
+    EXPECT_NE(c.vehicleFlags & (1u << 10), 0u) << "tried again next frame";
+    gPoolFull = false;
+    Vehicle_UpdateWeapon(vi.get());
+    EXPECT_EQ(gThrows.size(), 1u);
+    EXPECT_FLOAT_EQ(vi->weaponCooldown, 2.0f);
+}
+
+} // namespace
