@@ -115,12 +115,16 @@ TEST_F(ViewTest, SettersWriteTheCurrentView)
     EXPECT_EQ(ryViewLightMasks[2].masks[31], 0xFFFFFFFFu);
     EXPECT_EQ(ryViewLightMasks[2].set, 1);
     ryViewTable[2].bloom.head.enabled = 1;
-    ryViewTable[2].fxBlock.matrix[1] = 5.0f;
+    ryViewTable[2].cameraBlur.matrix[1] = 5.0f;
+    ryViewTable[2].cameraBlur.on = 1;
+    ryViewTable[2].ringEffect = 1;
     RyViewFrameBegin();
     EXPECT_EQ(v.clearFlags, 0u);
     EXPECT_EQ(v.wordA, 0u);
     EXPECT_EQ(v.bloom.head.enabled, 0);
-    ExpectIdentity(v.fxBlock.matrix);
+    ExpectIdentity(v.cameraBlur.matrix);
+    EXPECT_EQ(v.cameraBlur.on, 0);
+    EXPECT_EQ(v.ringEffect, 0);
     ryCurrentView = 0;
 }
 
