@@ -51,11 +51,6 @@ void Grapple_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Grapple_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Ledge_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Ledge_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizTurret_Register");

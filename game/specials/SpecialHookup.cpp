@@ -1,5 +1,6 @@
 #include "game/specials/SpecialHookup.h"
 
+#include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -10,6 +11,7 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 
 #include <cstring>
 
@@ -88,6 +90,13 @@ void Specials_InstallHooks()
                 s->startMatrix[i] = m[i];
     };
     gGizmoPlatform.specialSetSaveMatrix = MarkSaveMatrix;
+
+    gGizmoLedge.findPieceSpecial = FindInLevel;
+    // Lit, flags 0; the builder's fade is not applied to lit pieces.
+    gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float) {
+        if (s && s->object && m)
+            SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
+    };
 
     gGizmoMixer.findSpecial = FindInLevel;
     gGizmoMixer.instanceSpecial = InstanceInLevel;
