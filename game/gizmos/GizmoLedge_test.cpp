@@ -1,11 +1,14 @@
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeGrab.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -343,5 +346,161 @@ TEST_F(LedgeTest, ProgressAndDrawing)
     EXPECT_EQ(copy->angleY, 0x100);
     EXPECT_EQ(GizmoManager_Contains(Ledges(), copy), copy);
     EXPECT_EQ(GizmoManager_Contains(Ledges(), nullptr), nullptr);
+}
+
+class LedgeGrabTest : public LedgeTest {
+protected:
+    GizmoLedge* Find(LedgeGrabber* c, float x, float z, uint16_t* angle = nullptr, int32_t* endStop = nullptr,
+                     int32_t* startStop = nullptr, GizmoLedge* only = nullptr)
+    {
+        point[0] = x;
+        point[1] = 0.0f;
+        point[2] = z;
+        uint16_t a = 0xFFFF;
+        GizmoLedge* l = GizmoLedge_FindGrab(c, &world, point, nullptr, nullptr, angle ? angle : &a, endStop, startStop, only);
+        return l;
+    }
+    float point[3] = {};
+};
+
+TEST_F(LedgeGrabTest, SpanAndEndCandidates)
+{
+    GizmoLedge* l = Make('4');
+    LedgeGrabber ai;
+    uint16_t angle = 0xFFFF;
+    EXPECT_EQ(Find(&ai, 0.0f, 0.3f, &angle), l);
+    EXPECT_NEAR(point[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(point[2], 0.0f, 1e-6f);
+    EXPECT_EQ(angle, 0);
+    // Past the end: only the end candidate.
+    EXPECT_EQ(Find(&ai, 0.2024f, 0.0f, &angle), l);
+    EXPECT_NEAR(point[0], 0.1524f, 1e-6f);
+    EXPECT_EQ(angle, 0);
+    // A span candidate far away beats an end candidate close by.
+    GizmoLedge* far = Make('4', 0.17f, 0.0f);
+    far->position[2] = -2.0f;
+    far->Reset(&world);
+    EXPECT_EQ(Find(&ai, 0.17f, 0.0f), far);
+    EXPECT_NEAR(point[0], 0.17f, 1e-6f);
+    EXPECT_NEAR(point[2], -2.0f, 1e-6f);
+    // Two pieces under the point: the nearer origin wins, not the nearer line.
+    far->position[0] = 0.1f;
+    far->position[2] = 0.05f;
+    far->Reset(&world);
+    EXPECT_EQ(Find(&ai, 0.02f, 0.04f), l);
+    // Outside the box: nothing, and the point and angle stay as they were.
+    const float lo[3] = {40, -1, 40}, hi[3] = {60, 1, 60};
+    point[0] = 50.0f;
+    point[2] = 50.0f;
+    uint16_t kept = 7;
+    EXPECT_EQ(GizmoLedge_FindGrab(&ai, &world, point, lo, hi, &kept, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(point[0], 50.0f);
+    EXPECT_EQ(kept, 7);
+}
+
+TEST_F(LedgeGrabTest, PlayerStops)
+{
+    GizmoLedge* l = Make('4');
+    l->ledgeFlags = LedgeFlag_StopAtEnd;
+    LedgeGrabber player;
+    player.playerControlled = true;
+    int32_t endStop = -1, startStop = -1;
+    EXPECT_EQ(Find(&player, 0.1f, 0.2f, nullptr, &endStop, &startStop), l);
+    EXPECT_NEAR(point[0], 0.0524f, 1e-5f);
+    EXPECT_EQ(endStop, 1);
+    EXPECT_EQ(startStop, 0);
+    // Beyond the clamped end: no end candidate.
+    EXPECT_EQ(Find(&player, 0.3f, 0.0f, nullptr, &endStop, &startStop), l);
+    EXPECT_NEAR(point[0], 0.0524f, 1e-5f);
+
+    // An isolated short piece with a stop is held at its middle with both stops.
+    l->SetVisible(0);
+    GizmoLedge* one = Make('1', 5.0f);
+    one->ledgeFlags = LedgeFlag_StopAtStart;
+    EXPECT_EQ(Find(&player, 5.03f, 0.1f, nullptr, &endStop, &startStop), one);
+    EXPECT_NEAR(point[0], 5.0f, 1e-5f);
+    EXPECT_EQ(endStop, 1);
+    EXPECT_EQ(startStop, 1);
+    one->ledgeFlags = 0;
+    EXPECT_EQ(Find(&player, 5.03f, 0.1f, nullptr, &endStop, &startStop), one);
+    EXPECT_NEAR(point[0], 5.03f, 1e-5f);
+    EXPECT_EQ(endStop, 0);
+    EXPECT_EQ(startStop, 0);
+}
+
+TEST_F(LedgeGrabTest, FiltersAndCameraCheck)
+{
+    GizmoLedge* hot = Make('4');
+    hot->ledgeFlags = LedgeFlag_Hot;
+    LedgeGrabber plain;
+    EXPECT_EQ(Find(&plain, 0.0f, 0.1f), nullptr);
+    EXPECT_EQ(Find(nullptr, 0.0f, 0.1f), hot);
+    EXPECT_EQ(Find(&plain, 0.0f, 0.1f, nullptr, nullptr, nullptr, hot), hot);
+    plain.holdsHot = true;
+    EXPECT_EQ(Find(&plain, 0.0f, 0.1f), hot);
+    hot->ledgeFlags = LedgeFlag_NoPlayers;
+    LedgeGrabber player;
+    player.playerControlled = true;
+    EXPECT_EQ(Find(&player, 0.0f, 0.1f), nullptr);
+    EXPECT_EQ(Find(&plain, 0.0f, 0.1f), hot);
+    hot->ledgeFlags = 0;
+    // The AI steered to one piece only sees that piece.
+    GizmoLedge* target = Make('4', 9.0f);
+    plain.moveMode = kLedgeMoveModeTarget;
+    plain.moveTarget = target;
+    EXPECT_EQ(Find(&plain, 0.0f, 0.1f), target);
+    plain.moveMode = 0;
+
+    // Camera check: 1.0 to the side of a character with hang distance 0.3 is refused once.
+    player.hangDistance = 0.3f;
+    player.position[0] = -1.0f;
+    player.position[2] = 0.5f;
+    LedgeGrab_CameraCheck = true;
+    EXPECT_EQ(Find(&player, 0.0f, 0.1f), nullptr);
+    EXPECT_FALSE(LedgeGrab_CameraCheck);
+    EXPECT_EQ(Find(&player, 0.0f, 0.1f), hot);
+}
+
+TEST_F(LedgeGrabTest, CornersAndHang)
+{
+    GizmoLedge* inner = Make('i');
+    LedgeGrabber ai;
+    uint16_t angle = 0;
+    // On the bisector of the arc: the arc's middle, angle 0x2000.
+    EXPECT_EQ(Find(&ai, 0.0f, 0.0f, &angle), inner);
+    EXPECT_NEAR(point[0], -0.1524f + 0.1524f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(point[2], -0.1524f + 0.1524f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(angle, 0x2000, 2);
+    // A player does not take a corner with one neighbour.
+    GizmoLedge* next = Make('4');
+    inner->endNeighbour = next;
+    LedgeGrabber player;
+    player.playerControlled = true;
+    next->SetVisible(0);
+    EXPECT_EQ(Find(&player, 0.0f, 0.0f), nullptr);
+
+    // The hang lies the hang distance behind the grab point, in the piece's frame too.
+    GizmoLedge* l = Make('4', 1.0f, 2.0f, 0x4000);
+    LedgeGrabber c;
+    c.hangDistance = 0.3f;
+    c.actionObject = l;
+    c.bboxMinY = 0.0f;
+    c.bboxMaxY = 0.5f;
+    const float grab[3] = {1.0f, 2.0f, 0.1f};
+    Character_SetLedgeHang(&c, grab, 0);
+    EXPECT_EQ(c.facing, 0);
+    EXPECT_NEAR(c.ledgeHangPoint[2], 0.1f - 0.3f, 1e-5f);
+    EXPECT_NEAR(c.ledgeHangPoint[1], 2.0f, 1e-6f);
+    float back[3];
+    RyVecRotateY(back, c.ledgeHangLocal, l->angleY);
+    EXPECT_NEAR(back[0] + l->position[0], c.ledgeHangPoint[0], 1e-5f);
+    EXPECT_NEAR(back[2] + l->position[2], c.ledgeHangPoint[2], 1e-5f);
+    c.lockFacing = true;
+    Character_SetLedgeHang(&c, grab, 0x4000);
+    EXPECT_EQ(c.facing, 0);
+    float body[3];
+    Character_GetLedgeBodyPos(&c, body);
+    EXPECT_NEAR(body[1], 1.5f, 1e-5f);
+    EXPECT_NEAR(body[2], c.ledgeHangPoint[2] - 0.008f, 1e-5f);
 }
 } // namespace
