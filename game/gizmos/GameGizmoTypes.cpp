@@ -36,11 +36,6 @@ void Ladder_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Ladder_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Lift_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Lift_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("LightBeam_Register");

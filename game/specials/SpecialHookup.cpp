@@ -1,6 +1,7 @@
 #include "game/specials/SpecialHookup.h"
 
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -12,6 +13,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cstring>
 
@@ -97,6 +99,16 @@ void Specials_InstallHooks()
         if (s && s->object && m)
             SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
     };
+
+    gGizmoLift.findSpecial = FindInLevel;
+    gGizmoLift.instancePart = [](WorldInfo* level, const RyHSpecial* h) -> KuboSpecial* {
+        const char* name = RySpecialGetName(h);
+        KuboSpecial* s = name ? FindInLevel(level, name) : nullptr;
+        return s ? InstanceInLevel(level, s, nullptr) : nullptr;
+    };
+    gGizmoLift.releasePart = Release;
+    gGizmoLift.setVisible = SetVisible;
+    gGizmoLift.setMatrix = SetMatrix;
 
     gGizmoMixer.findSpecial = FindInLevel;
     gGizmoMixer.instanceSpecial = InstanceInLevel;
