@@ -488,11 +488,7 @@ GizmoBase* GizmoManager_Contains(GizmoManager* manager, GizmoBase* gizmo)
 
 void GizmoLedge_SetProgressDefaults(WorldInfo*, GizmoProgress* progress)
 {
-    if (!progress)
-        return;
-    for (int32_t i = 0; i < progress->count; ++i)
-        if (progress->items[i])
-            progress->items[i]->SetAll(1);
+    GizmoProgress_DefaultActiveVisibleBytes(progress);
 }
 
 void GizmoLedge_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)

@@ -67,6 +67,16 @@ float DistSq(const float* a, const float* b)
     return dx * dx + dy * dy + dz * dz;
 }
 
+void Take(Candidate& best, float distance, GizmoLedge* l, const float* grab, uint16_t angle)
+{
+    best.distance = distance;
+    best.ledge = l;
+    best.point[0] = grab[0];
+    best.point[1] = grab[1];
+    best.point[2] = grab[2];
+    best.angle = angle;
+}
+
 // Tries one end point; false when the camera check refuses it (the piece is then done).
 bool TryEnd(Candidate& best, GizmoLedge* l, const float* local, const float* p, uint16_t angle, bool check,
             const LedgeGrabber* c)
@@ -78,12 +88,7 @@ bool TryEnd(Candidate& best, GizmoLedge* l, const float* local, const float* p, 
     l->ToWorld(p, grab);
     if (CameraRefuses(check, c, grab))
         return false;
-    best.distance = d2;
-    best.ledge = l;
-    best.point[0] = grab[0];
-    best.point[1] = grab[1];
-    best.point[2] = grab[2];
-    best.angle = angle;
+    Take(best, d2, l, grab, angle);
     return true;
 }
 
@@ -116,15 +121,10 @@ void Consider(GizmoLedge* l, const LedgeGrabber* c, const float* point, bool che
                 l->ToWorld(q, grab);
                 if (CameraRefuses(check, c, grab))
                     return;
-                span.distance = dist;
-                span.ledge = l;
-                span.point[0] = grab[0];
-                span.point[1] = grab[1];
-                span.point[2] = grab[2];
                 uint16_t angle = static_cast<uint16_t>(a + l->angleY);
                 if (k.cornerTurn > 0x8000)
                     angle = static_cast<uint16_t>(angle - 0x8000);
-                span.angle = angle;
+                Take(span, dist, l, grab, angle);
             }
             return;
         }
@@ -175,12 +175,7 @@ void Consider(GizmoLedge* l, const LedgeGrabber* c, const float* point, bool che
             l->ToWorld(on, grab);
             if (CameraRefuses(check, c, grab))
                 return;
-            span.distance = unclamped;
-            span.ledge = l;
-            span.point[0] = grab[0];
-            span.point[1] = grab[1];
-            span.point[2] = grab[2];
-            span.angle = l->angleY;
+            Take(span, unclamped, l, grab, l->angleY);
         }
         return;
     }

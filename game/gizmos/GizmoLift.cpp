@@ -416,11 +416,7 @@ uint32_t GizmoLiftManager_DrawAt(GizmoLiftManager* manager, GizmoBase* gizmo, co
 
 void GizmoLift_SetProgressDefaults(WorldInfo*, GizmoProgress* progress)
 {
-    if (!progress)
-        return;
-    for (int32_t i = 0; i < progress->count; ++i)
-        if (progress->items[i])
-            progress->items[i]->SetAll(1);
+    GizmoProgress_DefaultActiveVisibleBytes(progress);
 }
 
 void GizmoLift_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
