@@ -31,11 +31,6 @@ void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Painting_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Ladder_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Ladder_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("LightBeam_Register");

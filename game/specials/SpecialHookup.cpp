@@ -1,5 +1,6 @@
 #include "game/specials/SpecialHookup.h"
 
+#include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -99,6 +100,9 @@ void Specials_InstallHooks()
         if (s && s->object && m)
             SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
     };
+
+    gGizmoLadder.findSpecial = FindInLevel;
+    gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
 
     gGizmoLift.findSpecial = FindInLevel;
     gGizmoLift.instancePart = [](WorldInfo* level, const RyHSpecial* h) -> KuboSpecial* {
