@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoHeightProperty.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -179,24 +180,12 @@ void GizmoLift::SetProperty(int32_t index, float value)
 {
     if (index != 0)
         return;
-    // Truncated toward zero into the byte; out-of-range values mean nothing for a height.
-    const float clamped = value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value);
-    height = static_cast<uint8_t>(clamped);
+    height = GizmoHeight_FromProperty(value);
 }
 
 bool GizmoLift::Step(bool up, bool down)
 {
-    if (up) {
-        if (height >= kMaxHeight)
-            return false;
-        ++height;
-        return true;
-    }
-    if (down && height > kMinHeight) {
-        --height;
-        return true;
-    }
-    return false;
+    return GizmoHeight_Step(height, up, down, kMinHeight, kMaxHeight);
 }
 
 bool GizmoLift::StepProperty(int32_t index, float direction)
