@@ -26,16 +26,6 @@ void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Painting_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Ladder_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Ladder_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void Lift_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Lift_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("LightBeam_Register");
@@ -44,11 +34,6 @@ void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void Grapple_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Grapple_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void Ledge_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Ledge_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPlatform.h"
 
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoHeightProperty.h"
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -173,24 +174,12 @@ void GizmoPlatform::SetProperty(int32_t index, float value)
 {
     if (index != 0)
         return;
-    // Truncated toward zero into the byte; out-of-range values have no meaning for a height.
-    const float clamped = value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value);
-    height = static_cast<uint8_t>(clamped);
+    height = GizmoHeight_FromProperty(value);
 }
 
 bool GizmoPlatform::Step(bool up, bool down)
 {
-    if (up) {
-        if (height >= kPlatformMaxStepHeight)
-            return false;
-        ++height;
-        return true;
-    }
-    if (down && height > 1) {
-        --height;
-        return true;
-    }
-    return false;
+    return GizmoHeight_Step(height, up, down, 1, kPlatformMaxStepHeight);
 }
 
 bool GizmoPlatform::StepProperty(int32_t index, float direction)

@@ -1,5 +1,8 @@
 #include "game/specials/SpecialHookup.h"
 
+#include "game/gizmos/GizmoLadder.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -10,6 +13,8 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cstring>
 
@@ -88,6 +93,26 @@ void Specials_InstallHooks()
                 s->startMatrix[i] = m[i];
     };
     gGizmoPlatform.specialSetSaveMatrix = MarkSaveMatrix;
+
+    gGizmoLedge.findPieceSpecial = FindInLevel;
+    // Lit, flags 0; the builder's fade is not applied to lit pieces.
+    gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float) {
+        if (s && s->object && m)
+            SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
+    };
+
+    gGizmoLadder.findSpecial = FindInLevel;
+    gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
+
+    gGizmoLift.findSpecial = FindInLevel;
+    gGizmoLift.instancePart = [](WorldInfo* level, const RyHSpecial* h) -> KuboSpecial* {
+        const char* name = RySpecialGetName(h);
+        KuboSpecial* s = name ? FindInLevel(level, name) : nullptr;
+        return s ? InstanceInLevel(level, s, nullptr) : nullptr;
+    };
+    gGizmoLift.releasePart = Release;
+    gGizmoLift.setVisible = SetVisible;
+    gGizmoLift.setMatrix = SetMatrix;
 
     gGizmoMixer.findSpecial = FindInLevel;
     gGizmoMixer.instanceSpecial = InstanceInLevel;

@@ -3,7 +3,7 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, and the
+// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, ledges, lifts, ladders, and the
 // timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
@@ -107,6 +107,9 @@ const GizmoTypeTableRow kTypes[] = {
     {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {GizSpellIt_Register, nullptr},
     {GizmoPickup_Register, nullptr},
     {Magic_Register, nullptr},
+    {Ledge_Register, nullptr},
+    {Lift_Register, nullptr},
+    {Ladder_Register, nullptr},
     {nullptr, nullptr},
 };
 

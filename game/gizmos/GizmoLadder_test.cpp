@@ -1,0 +1,201 @@
+#include "game/gizmos/GizmoLadder.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kLadderTypes[] = {{RegisterTestA, nullptr}, {Ladder_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeLadder = 1;
+const char* const kPieceNames[] = {"ladderbase", "laddertop", "ladder1", "ladder2", "ladder4", "ladder8"};
+
+// Pieces stand for their row in the type's list by address.
+KuboSpecial* Piece(int32_t row) { return reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x4000 + row * 16)); }
+int32_t Row(KuboSpecial* s) { return static_cast<int32_t>((reinterpret_cast<uintptr_t>(s) - 0x4000) / 16); }
+
+class LadderTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kLadderTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoLadder;
+        savedId_ = GizmoLadder_TypeId;
+        current = this;
+        Ladder_InitDefault();
+        gGizmoLadder = GizmoLadderHooks{};
+        gGizmoLadder.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
+            for (int32_t i = 0; i < kLadderPieces; ++i)
+                if (std::strcmp(name, kPieceNames[i]) == 0)
+                    return Piece(i);
+            return nullptr;
+        };
+        gGizmoLadder.drawPiece = [](KuboSpecial* s, const float* m, float alpha) {
+            current->drawn.push_back({Row(s), m[13]});
+            current->alpha = alpha;
+        };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoLadder = saved_;
+        GizmoLadder_TypeId = savedId_;
+        GizmoLadder_SetTypes(nullptr);
+        current = nullptr;
+    }
+    GizmoLadderManager* Ladders() { return static_cast<GizmoLadderManager*>(GizmoSys_GetManager(sys, kTypeLadder)); }
+    GizmoLadder* Make(uint8_t height, const char* type = "DEFAULT")
+    {
+        const float at[3] = {0.0f, 1.0f, 0.0f};
+        auto* g = static_cast<GizmoLadder*>(GizmoManager::CreateGizmo(Ladders(), &world, at, 0, 0));
+        g->height = height;
+        g->showFlags = 1;
+        std::strcpy(g->typeName, type);
+        g->Reset(&world);
+        return g;
+    }
+    std::vector<int32_t> Rows() const
+    {
+        std::vector<int32_t> r;
+        for (const auto& d : drawn)
+            r.push_back(d.first);
+        return r;
+    }
+    std::vector<std::pair<int32_t, float>> drawn;
+    float alpha = 0.0f;
+    static inline LadderTest* current = nullptr;
+
+private:
+    GizmoLadderHooks saved_{};
+    int32_t savedId_ = -1;
+};
+
+TEST_F(LadderTest, Stacking)
+{
+    EXPECT_EQ(GizmoLadder_TypeId, kTypeLadder);
+    GizmoLadder* l = Make(6);
+    ASSERT_NE(l->type, nullptr);
+    EXPECT_NEAR(l->climbHeight, 6 * 0.0762f, 1e-6f);
+    Ladders()->Draw(&world, 0.0f);
+    EXPECT_EQ(Rows(), (std::vector<int32_t>{0, 1}));
+    EXPECT_NEAR(drawn[1].second - drawn[0].second, 0.2286f, 1e-5f);
+    drawn.clear();
+    l->height = 7;
+    Ladders()->Draw(&world, 0.0f);
+    EXPECT_EQ(Rows(), (std::vector<int32_t>{0, 2, 1}));
+    drawn.clear();
+    l->height = 21;
+    Ladders()->Draw(&world, 0.0f);
+    EXPECT_EQ(Rows(), (std::vector<int32_t>{0, 5, 4, 3, 2, 1}));
+    EXPECT_NEAR(drawn.back().second - drawn.front().second, 18 * 0.0762f, 1e-5f);
+
+    // Preview, with the colour's alpha; a ladder of an unknown type is neither drawn nor previewed.
+    drawn.clear();
+    const float at[3] = {0, 0, 0};
+    EXPECT_EQ(GizmoLadderManager_DrawAt(l, at, 0, 0, 0, 1.0f, 0x40000000u, 7.0f), 1u);
+    EXPECT_EQ(Rows(), (std::vector<int32_t>{0, 2, 1}));
+    EXPECT_NEAR(alpha, 64.0f / 255.0f, 1e-6f);
+    GizmoLadder* odd = Make(8, "nope");
+    EXPECT_EQ(odd->type, nullptr);
+    EXPECT_EQ(GizmoLadderManager_DrawAt(odd, at, 0, 0, 0, 1.0f, 0, 0.0f), 0u);
+    drawn.clear();
+    l->SetVisible(0);
+    Ladders()->Draw(&world, 0.0f);
+    EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(LadderTest, RegrowsWhenShownAgain)
+{
+    GizmoLadder* l = Make(6);
+    l->SetVisible(0);
+    EXPECT_EQ(l->appearScale, 0.0f);
+    l->SetVisible(1);
+    Ladders()->PostUpdate(&world, 0.016f);
+    EXPECT_NEAR(l->appearScale, 0.05f, 1e-6f);
+    Ladders()->Draw(&world, 0.0f);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[1].second - drawn[0].second, 0.2286f * 0.05f, 1e-6f);
+    for (int i = 0; i < 25; ++i)
+        Ladders()->PostUpdate(&world, 0.016f);
+    EXPECT_EQ(l->appearScale, 1.0f);
+}
+
+TEST_F(LadderTest, PropertiesAndProgress)
+{
+    GizmoLadder* l = Make(50);
+    EXPECT_FALSE(l->StepProperty(0, 1.0f));
+    EXPECT_EQ(l->height, 50);
+    l->height = 6;
+    EXPECT_FALSE(l->StepProperty(0, -1.0f));
+    EXPECT_EQ(l->height, 6);
+    const float drag[3] = {0, 1, 0};
+    EXPECT_TRUE(l->DragProperty(drag));
+    EXPECT_EQ(l->height, 7);
+    EXPECT_FALSE(l->DragProperty(nullptr));
+    l->SetProperty(0, 60.9f);
+    EXPECT_EQ(l->height, 60);
+    float p[3] = {};
+    EXPECT_FALSE(l->GetPropertyPosition(1, p));
+    EXPECT_EQ(p[1], 1.0f);
+    EXPECT_TRUE(l->GetPropertyPosition(0, p));
+    EXPECT_NEAR(p[1], 1.0f + 60 * 0.0762f, 1e-5f);
+    EXPECT_STREQ(l->GetPropertyName(1), "Bottom");
+
+    GizmoProgress* progress = Ladders()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    l->SetActive(0);
+    Ladders()->SaveProgress(&world, progress);
+    l->SetActive(1);
+    Ladders()->LoadProgress(&world, progress);
+    EXPECT_EQ(l->GetOutput(0, 0), 0u);
+    delete progress;
+    const float at[3] = {2, 0, 0};
+    auto* copy = static_cast<GizmoLadder*>(Ladders()->CloneGizmo(&world, l, at, 0, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->height, 60);
+    EXPECT_EQ(copy->type, l->type);
+}
+
+TEST_F(LadderTest, SectionVersions)
+{
+    auto read = [&](int32_t version, const Giz& records) {
+        Giz section;
+        section.i32(version).i32(1).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("Ladder", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return dynamic_cast<GizmoLadder*>(Ladders()->gizmos.Last());
+    };
+    std::string name = "a_ladder_named_too_long";
+    name.resize(16);
+    std::string type = "default_and_more";
+    Giz v2;
+    v2.raw(name.data(), 16).raw(type.data(), 16).vec(4, 5, 6).u16(0x4000).u8(9).u8(0);
+    GizmoLadder* l = read(2, v2);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->name, "a_ladder_named_");
+    EXPECT_STREQ(l->typeName, "default_and_mor");
+    EXPECT_EQ(l->height, 9);
+    EXPECT_EQ(l->showFlags, 0);
+    EXPECT_NEAR(l->climbHeight, 9 * 0.0762f, 1e-6f);
+
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Giz v3;
+    v3.raw(name.data(), 16).raw(type.data(), 16).vec(4, 5, 6).u16(0).u8(8).u8(1).str("common").vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0);
+    l = read(3, v3);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->name, "common");
+    EXPECT_EQ(l->position[1], 2.0f);
+    EXPECT_EQ(sys->errorText[0], 0);
+}
+} // namespace
