@@ -114,13 +114,15 @@ struct GameFrameworkOptions {
     uint32_t sizeWord = 1048576;
     uint8_t sizeByte = 0;
     float floats[4] = {0.2f, 0.2f, 1.2f, 1.0f};
-    const char* effectsScene = "stuff\\vfx\\vfx.gsc";
-    const char* effectsConfig = "stuff\\vfx\\vfx.cfg";
+    // The effect scene and data file ("stuff\\vfx\\vfx.gsc", "stuff\\vfx\\vfx.cfg"
+    // in the game's configuration); null: none.
+    const char* effectsScene = nullptr;
+    const char* effectsConfig = nullptr;
     // First: keep the effect data's loading capacities (editing); second:
     // the effect data is loaded per level instead of at start-up; fifth:
     // effects configuration; seventh: the GUI thing takes part in the passes;
     // eighth: the sound thing exists; twelfth: placed effects are on.
-    uint8_t flags12[12] = {0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1};
+    uint8_t flags12[12] = {0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 0};
     // The ambient colour of placed-effect specials lit with a fixed ambient.
     float ambientColour[3] = {0.5f, 0.5f, 0.5f};
     uint8_t movieGrabber = 0;
