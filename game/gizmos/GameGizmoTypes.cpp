@@ -81,11 +81,6 @@ void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("HatMachine_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Techno_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Techno_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Socket_Register");
