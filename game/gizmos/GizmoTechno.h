@@ -161,3 +161,81 @@ void GizmoTechno_AttachCrank(GizmoTechno* techno);
 void GizmoTechno_TakeOperator(GizmoTechno* techno, void* character);
 // The operator's control value: one-way technos never go below 0; an obstacle target is driven by it.
 void GizmoTechno_SetControl(GizmoTechno* techno, float value);
+
+// What operating a techno reads and writes of a character; the character code
+// fills it and takes back what changed.
+struct TechnoUser {
+    void* character = nullptr;
+    int32_t actionId = -1;
+    GizmoTechno* techno = nullptr; // the action's interaction object
+    GizmoTechno* secondObject = nullptr;
+    int32_t actionAnim = -1;
+    float actionTimer = 0.0f, actionLength = 0.0f;
+    float startPosition[3] = {};
+    uint8_t itemUseMode = 0;
+    bool stickInverted = false; // the action's inverted-stick request
+    bool released = false;      // the release flag word's bit 0
+    bool nearTechno = false;    // the techno word's near bit
+    bool playerControlled = false;
+    bool active = true;
+    bool lockMovement = false;
+    uint8_t controlMode = 0;
+    int32_t playerSlot = -1;
+    uint16_t facing = 0;
+    float position[3] = {};
+    float collisionRadius = 0.0f;
+    float steer[3] = {};
+    bool animPlaying = true; // the techno animation has started
+    // The pad: held use (0x20) and back (0x80), pressed use and exit (0x10), the extra button, three axes.
+    bool useHeld = false, usePressed = false, backHeld = false, exitPressed = false, extraHeld = false;
+    float axis[3] = {};
+    bool carriesCrank = false; // item ability 0x400
+    bool hasAbility = false;   // the techno-capable ability the type may ask for
+    bool netWaitOnTechno = false;
+    // The recorded use target and its kind (35 operate, 36 attach a crank).
+    GizmoTechno* useTarget = nullptr;
+    uint8_t useKind = 0;
+};
+
+constexpr uint8_t kTechnoUseOperate = 35;
+constexpr uint8_t kTechnoUseAttachCrank = 36;
+
+// The character services operating needs; their owners install them. A
+// missing hook answers as an absent neighbour.
+struct TechnoUserHooks {
+    int32_t technoAction = 77;
+    int32_t shrugAction = 144;
+    int32_t itemAction = 127;
+    int32_t crankAnim = 251;
+    int32_t (*modeWord)();
+    bool (*canUseKind)(TechnoUser* c, int32_t kind);
+    bool (*notUsingGizmo)(TechnoUser* c);
+    bool (*actionAllowsUse)(TechnoUser* c);
+    // The reach test that records the offered techno with its kind as use target.
+    void (*checkUseReach)(TechnoUser* c, GizmoTechno* techno, uint8_t kind);
+    bool (*isPlayer)(void* character);
+    void (*cameraBlend)(TechnoUser* c, float seconds);
+    void (*gameSound)(int32_t sound, const float* position);
+    void (*markHintSeen)(TechnoUser* c);
+    void (*selectCrank)(TechnoUser* c, int32_t mode);
+    // Plays the default reaction when the definition has it.
+    void (*refuse)(TechnoUser* c);
+    float (*animTime)(TechnoUser* c, int32_t anim);
+    // A character target: alive (top state byte 0), and its destruction at its position (effect,
+    // explosion kind 7 strength 1.0, killed with reason 5, death bookkeeping).
+    bool (*characterAlive)(void* character);
+    void (*destroyCharacter)(WorldInfo* level, void* character, const float* position);
+    void (*detachFromGizmos)(TechnoUser* c);
+    void (*moveTo)(TechnoUser* c, const float* point);
+    float (*frameTime)();
+};
+extern TechnoUserHooks gTechnoUser;
+
+bool GizmoTechno_CanCharacterUse(const TechnoUser* c, const GizmoTechno* techno);
+// The control value from the operator's pad (none: the value of no operator) driving the target.
+void GizmoTechno_ApplyControl(GizmoTechno* techno, TechnoUser* c);
+void Character_UpdateTechnoUse(WorldInfo* level, TechnoUser* c);
+void Character_ReleaseTechno(TechnoUser* c, int32_t keep);
+int32_t GizmoTechno_MoveToUsePoint(TechnoUser* c);
+// The smoothed stick value of player slots 0 and 1.
+float GizmoTechno_SmoothedControl(int32_t slot);

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 using namespace gizmo_test;
@@ -317,5 +320,249 @@ TEST_F(GizmoTechnoTest, LongTargetNamesAreCutAndCutSectionsReadWithoutCrashing)
     EXPECT_FLOAT_EQ(loaded->range, 3.0f);                 // the rest of the long name was skipped
     for (size_t cut = 0; cut < file.bytes.size(); ++cut)
         LoadGizBytes(file.bytes.substr(0, cut));
+}
+
+// Operating: a recording character side.
+struct UseLog {
+    std::vector<int32_t> sounds;
+    std::vector<std::pair<GizmoTechno*, uint8_t>> offers;
+    std::vector<std::array<float, 3>> destroyed;
+    int refusals = 0;
+    bool targetAlive = true;
+    float targetAt[3] = {};
+};
+UseLog gUse;
+
+class TechnoUseTest : public GizmoTechnoTest {
+public:
+    void SetUp() override
+    {
+        GizmoTechnoTest::SetUp();
+        savedUser_ = gTechnoUser;
+        gTechnoUser = TechnoUserHooks{};
+        gUse = UseLog{};
+        gTechnoUser.frameTime = [] { return 0.1f; };
+        gTechnoUser.isPlayer = [](void*) { return true; };
+        gTechnoUser.gameSound = [](int32_t sound, const float*) { gUse.sounds.push_back(sound); };
+        gTechnoUser.checkUseReach = [](TechnoUser* c, GizmoTechno* t, uint8_t kind) {
+            gUse.offers.emplace_back(t, kind);
+            c->useTarget = t;
+            c->useKind = kind;
+        };
+        gTechnoUser.refuse = [](TechnoUser*) { ++gUse.refusals; };
+        gTechnoUser.characterAlive = [](void*) { return gUse.targetAlive; };
+        gTechnoUser.destroyCharacter = [](WorldInfo*, void*, const float* at) {
+            gUse.destroyed.push_back({at[0], at[1], at[2]});
+            gUse.targetAlive = false;
+        };
+        gGizmoTechno.findCharacter = [](WorldInfo*, const char* name) -> void* {
+            return std::string(name) == "Robot" ? &gUse : nullptr;
+        };
+        gGizmoTechno.characterReady = [](void*) { return true; };
+        gGizmoTechno.characterPosition = [](void*) -> const float* { return gUse.targetAt; };
+    }
+    void TearDown() override
+    {
+        gTechnoUser = savedUser_;
+        GizmoTechnoTest::TearDown();
+    }
+    TechnoUser Player(float x, float z = -0.3f)
+    {
+        TechnoUser c;
+        c.character = &c;
+        c.playerControlled = true;
+        c.playerSlot = 0;
+        c.position[0] = x;
+        c.position[2] = z;
+        c.collisionRadius = 0.2f;
+        return c;
+    }
+
+private:
+    TechnoUserHooks savedUser_{};
+};
+
+TEST_F(TechnoUseTest, ButtonModeGivesBackOnlyToTwoWayTechnos)
+{
+    Door();
+    GizmoTechno* t = Make(0, "Door");
+    GizmoTechno_ResolveTarget(&world, t);
+    t->controlMode = 0;
+    TechnoUser c = Player(0.0f);
+    struct Case {
+        bool use, back, oneWay;
+        int32_t playState;
+        float value;
+        bool forcedBack;
+    };
+    const Case cases[] = {
+        {true, false, false, 1, 1.0f, false},
+        {false, true, false, 1, -1.0f, false},
+        {false, true, true, 1, 0.0f, false}, // one-way: back gives 0, not -1
+        {false, false, false, 1, -1.0f, true}, // let go against a mode-4 obstacle: pulled back
+        {true, true, false, 1, -1.0f, true},
+        {false, false, true, 1, 0.0f, false},
+    };
+    for (const Case& k : cases) {
+        t->stateWord &= ~kTechnoForcedBack;
+        t->technoFlags = k.oneWay ? kTechnoOneWay : 0;
+        doorSet.state = k.playState;
+        c.useHeld = k.use;
+        c.backHeld = k.back;
+        GizmoTechno_ApplyControl(t, &c);
+        EXPECT_EQ(t->controlValue, k.value) << k.use << k.back << k.oneWay;
+        EXPECT_EQ((t->stateWord & kTechnoForcedBack) != 0, k.forcedBack) << k.use << k.back << k.oneWay;
+    }
+}
+
+TEST_F(TechnoUseTest, StickModeSpringsBackWhenReleasedAndSmoothsTheDrive)
+{
+    GizmoObstacle* door = Door();
+    GizmoTechno* t = Make(0, "Door");
+    GizmoTechno_ResolveTarget(&world, t);
+    t->controlMode = 2;
+    TechnoUser c = Player(0.0f);
+    doorSet.state = 1;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(t->controlValue, -1.0f);
+    EXPECT_TRUE(t->stateWord & kTechnoForcedBack);
+    EXPECT_FLOAT_EQ(door->direction, -0.2f); // the smoothed value moves 2 a second with the stick still
+    c.axis[0] = 0.5f;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(t->controlValue, 0.5f);
+    EXPECT_FLOAT_EQ(door->direction, 0.1f); // 3 a second
+    c.stickInverted = true;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(t->controlValue, -0.5f);
+
+    t->technoFlags = kTechnoOneWay;
+    t->stateWord &= ~kTechnoForcedBack;
+    c.axis[0] = 0.0f;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(t->controlValue, 0.0f);
+    EXPECT_FALSE(t->stateWord & kTechnoForcedBack);
+
+    // A computer character in mode 2 always winds.
+    TechnoUser ai;
+    ai.controlMode = 2;
+    t->controlMode = 0;
+    GizmoTechno_ApplyControl(t, &ai);
+    EXPECT_EQ(t->controlValue, 1.0f);
+}
+
+TEST_F(TechnoUseTest, AFinishedObstacleEndsTheOperationAndAFinishTechnoGoesInactive)
+{
+    GizmoObstacle* door = Door();
+    door->mode = 0;
+    GizmoTechno* t = Make(kTechnoFinish, "Door");
+    GizmoTechno_ResolveTarget(&world, t);
+    TechnoUser c = Player(0.0f);
+    c.actionId = 77;
+    c.techno = t;
+    c.useHeld = true;
+    doorSet.state = 2;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(door->direction, 1.0f);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_EQ(t->flags & kGizmoActive, 0u);
+}
+
+TEST_F(TechnoUseTest, OfferStartAndRelease)
+{
+    GizmoTechno* t = Make();
+    t->type = GizmoTechno_FindType("Winch");
+    t->Reset(&world);
+    TechnoUser c = Player(0.0f, -0.27f);
+    Character_UpdateTechnoUse(&world, &c);
+    ASSERT_EQ(gUse.offers.size(), 1u);
+    EXPECT_EQ(gUse.offers[0].second, kTechnoUseOperate);
+    EXPECT_TRUE(c.nearTechno);
+    EXPECT_TRUE(t->stateWord & kTechnoNear);
+    EXPECT_EQ(c.actionId, -1); // use not pressed
+    c.usePressed = c.useHeld = true;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(c.actionId, 77);
+    EXPECT_EQ(c.techno, t);
+    EXPECT_EQ(c.actionAnim, 254);
+    EXPECT_EQ(t->operatorCharacter, &c);
+
+    // A second player cannot take it.
+    TechnoUser other = Player(0.05f, -0.27f);
+    other.character = &other;
+    other.useTarget = t;
+    other.useKind = kTechnoUseOperate;
+    other.usePressed = true;
+    Character_UpdateTechnoUse(&world, &other);
+    EXPECT_EQ(other.actionId, -1);
+
+    // Letting go of use releases it.
+    c.usePressed = c.useHeld = false;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_TRUE(c.released);
+}
+
+TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)
+{
+    GizmoTechno* t = Make(0, "Nowhere");
+    TechnoUser c = Player(0.0f);
+    c.useTarget = t;
+    c.useKind = kTechnoUseOperate;
+    c.usePressed = c.useHeld = true;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_EQ(gUse.sounds, std::vector<int32_t>{71});
+}
+
+TEST_F(TechnoUseTest, TheCrankIsOfferedOnlyOnTheUsePointSide)
+{
+    GizmoTechno* t = Make(kTechnoNeedsCrank);
+    t->type = GizmoTechno_FindType("Winch");
+    t->Reset(&world); // the use point lies at -z
+    TechnoUser behind = Player(0.0f, 0.3f);
+    behind.carriesCrank = true;
+    Character_UpdateTechnoUse(&world, &behind);
+    EXPECT_TRUE(gUse.offers.empty());
+    TechnoUser front = Player(0.0f, -0.3f);
+    front.carriesCrank = true;
+    Character_UpdateTechnoUse(&world, &front);
+    ASSERT_EQ(gUse.offers.size(), 1u);
+    EXPECT_EQ(gUse.offers[0].second, kTechnoUseAttachCrank);
+    TechnoUser empty = Player(0.0f, -0.3f);
+    gUse.offers.clear();
+    Character_UpdateTechnoUse(&world, &empty);
+    EXPECT_TRUE(gUse.offers.empty()); // no crank carried
+
+    front.usePressed = true;
+    Character_UpdateTechnoUse(&world, &front);
+    EXPECT_EQ(front.actionId, 127);
+    EXPECT_EQ(front.itemUseMode, 8);
+    EXPECT_EQ(front.secondObject, t);
+    EXPECT_EQ(front.actionTimer, 0.5f);
+}
+
+TEST_F(TechnoUseTest, ARemoteCharacterLeavingTheRangeIsDestroyedOnce)
+{
+    GizmoTechno* t = Make(0, "Robot");
+    t->range = 10.0f;
+    GizmoTechno_ResolveTarget(&world, t);
+    ASSERT_EQ(t->targetKind, kTechnoTargetCharacter);
+    TechnoUser c = Player(0.0f);
+    c.useTarget = t;
+    c.useKind = kTechnoUseOperate;
+    c.usePressed = c.useHeld = true;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(gUse.refusals, 1); // the lock asks for the techno ability
+    c.hasAbility = true;
+    Character_UpdateTechnoUse(&world, &c);
+    ASSERT_EQ(c.actionId, 77);
+    gUse.targetAt[0] = 9.0f;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_TRUE(gUse.destroyed.empty());
+    gUse.targetAt[0] = 11.0f;
+    for (int i = 0; i < 3; ++i)
+        Character_UpdateTechnoUse(&world, &c);
+    ASSERT_EQ(gUse.destroyed.size(), 1u);
+    EXPECT_EQ(gUse.destroyed[0][0], 11.0f);
 }
 } // namespace
