@@ -81,13 +81,3 @@ void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("HatMachine_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Socket_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-GizmoBase* GizmoSocket_FindByObject(WorldInfo*, GizmoBase*)
-{
-    PENDING("GizmoSocket_FindByObject");
-    return nullptr;
-}
