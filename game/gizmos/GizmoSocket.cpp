@@ -150,13 +150,7 @@ void GizmoSocketManager::PostUpdate(WorldInfo*, float dt)
 
 GizmoProgress* GizmoSocketManager::CreateProgress(WorldInfo*)
 {
-    const auto n = static_cast<int32_t>(gizmos.count);
-    if (!n)
-        return nullptr;
-    auto* progress = new GizmoProgress(2);
-    progress->items[0]->AllocBits(n);
-    progress->items[1]->AllocBits(n);
-    return progress;
+    return GizmoProgress_CreateBitArrays(static_cast<int32_t>(gizmos.count), 2);
 }
 
 void GizmoSocket_ResetProgress(WorldInfo*, GizmoProgress* progress)

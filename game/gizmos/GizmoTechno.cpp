@@ -368,13 +368,7 @@ void GizmoTechnoManager::PostUpdate(WorldInfo*, float dt)
 
 GizmoProgress* GizmoTechnoManager::CreateProgress(WorldInfo*)
 {
-    const auto n = static_cast<int32_t>(gizmos.count);
-    if (!n)
-        return nullptr;
-    auto* progress = new GizmoProgress(3);
-    for (int i = 0; i < 3; ++i)
-        progress->items[i]->AllocBits(n);
-    return progress;
+    return GizmoProgress_CreateBitArrays(static_cast<int32_t>(gizmos.count), 3);
 }
 
 void GizmoTechno_ClearProgress(WorldInfo*, GizmoProgress* progress)

@@ -3,7 +3,8 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, and the
+// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, technos,
+// sockets, and the
 // timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
@@ -18,7 +19,9 @@
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoTube.h"
@@ -107,6 +110,7 @@ const GizmoTypeTableRow kTypes[] = {
     {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {GizSpellIt_Register, nullptr},
     {GizmoPickup_Register, nullptr},
     {Magic_Register, nullptr},
+    {GizmoTechno_Register, nullptr}, {GizmoSocket_Register, nullptr},
     {nullptr, nullptr},
 };
 
