@@ -66,11 +66,6 @@ void GizDig_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizDig_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizPuzzle_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizPuzzle_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
