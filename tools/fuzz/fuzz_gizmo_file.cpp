@@ -4,7 +4,7 @@
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
 // switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, technos,
-// sockets, and the
+// sockets, puzzles, and the
 // timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoPuzzle.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -110,7 +111,7 @@ const GizmoTypeTableRow kTypes[] = {
     {PushBlocks_Register, nullptr},  {RySpecial_Register, nullptr}, {GizSpellIt_Register, nullptr},
     {GizmoPickup_Register, nullptr},
     {Magic_Register, nullptr},
-    {GizmoTechno_Register, nullptr}, {GizmoSocket_Register, nullptr},
+    {GizmoTechno_Register, nullptr}, {GizmoSocket_Register, nullptr}, {GizPuzzle_Register, nullptr},
     {nullptr, nullptr},
 };
 
