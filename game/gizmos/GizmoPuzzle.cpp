@@ -3,8 +3,11 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -274,4 +277,92 @@ void GizPuzzle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.resetProgress = GizmoPuzzle_ResetProgress;
     descriptor->hooks.flags = 0x6180;
     gGizmoPuzzleType = static_cast<int32_t>(typeIndex);
+}
+
+PuzzleUserHooks gPuzzleUser{};
+
+namespace {
+bool Offerable(const GizmoPuzzle* p) { return p && (p->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) && !(p->state & kPuzzleSolved); }
+
+void EndPuzzleAction(PuzzleUser* c)
+{
+    c->actionId = -1;
+    c->puzzle = nullptr;
+    if (gPuzzleUser.cameraBlend)
+        gPuzzleUser.cameraBlend(c, 1.0f);
+}
+
+void OfferNearest(WorldInfo* level, PuzzleUser* c)
+{
+    GizmoManager* m = gGizmoPuzzleType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoPuzzleType) : nullptr;
+    GizmoPuzzle* best = nullptr;
+    float bestD = 0.0f;
+    const float reach = 2.5f * c->size;
+    ForEachPuzzle(m, [&](GizmoPuzzle* p) {
+        if (!Offerable(p) || std::fabs(p->standPoint[1] - c->feet[1]) > 0.6f)
+            return;
+        const float dx = p->standPoint[0] - c->feet[0], dz = p->standPoint[2] - c->feet[2];
+        const float d = dx * dx + dz * dz;
+        if (d < reach * reach && (!best || d < bestD)) {
+            best = p;
+            bestD = d;
+        }
+    });
+    if (best && gPuzzleUser.checkUseReach)
+        gPuzzleUser.checkUseReach(c, best);
+}
+} // namespace
+
+void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
+{
+    if (!c || !level || gPuzzleUser.puzzleAction < 0)
+        return;
+    const bool wasAt = c->atPuzzle;
+    c->atPuzzle = false;
+    c->usePrompt = false;
+    if (c->actionId == gPuzzleUser.puzzleAction) {
+        if (!c->carriesBook || (gPuzzleUser.selectBook && !gPuzzleUser.selectBook(c, 0))) {
+            EndPuzzleAction(c);
+            return;
+        }
+        c->actionTimer += dt;
+        if (!c->puzzle) {
+            c->actionId = -1;
+            return;
+        }
+        if (!GizmoPuzzle_Use(c->puzzle, c->input, dt))
+            EndPuzzleAction(c);
+        return;
+    }
+    if (!gPuzzleUser.notUsingGizmo || gPuzzleUser.notUsingGizmo(c))
+        OfferNearest(level, c);
+    if (c->useTarget && !Offerable(c->useTarget))
+        c->useTarget = nullptr;
+    GizmoPuzzle* target = c->useTarget;
+    if (!target)
+        return;
+    c->atPuzzle = true;
+    if (!wasAt && gPuzzleUser.selectBook)
+        gPuzzleUser.selectBook(c, 0);
+    if (!(c->usePressed && c->active)) {
+        c->usePrompt = true;
+        return;
+    }
+    if (!c->holdsBook) {
+        if (gPuzzleUser.selectBook)
+            gPuzzleUser.selectBook(c, 2);
+        return;
+    }
+    if (gPuzzleUser.usedByOtherPlayer && gPuzzleUser.usedByOtherPlayer(c, target))
+        return;
+    c->actionId = gPuzzleUser.puzzleAction;
+    c->puzzle = target;
+    c->actionTimer = 0.0f;
+    if (!c->lockFacing) {
+        const float dx = target->position[0] - c->feet[0], dz = target->position[2] - c->feet[2];
+        c->facing = dx == 0.0f ? static_cast<uint16_t>(dz >= 0.0f ? 0 : 32768)
+                               : static_cast<uint16_t>(static_cast<int32_t>(std::atan2(dx, dz) * 32768.0f / 3.14159265f));
+    }
+    if (gPuzzleUser.cameraBlend)
+        gPuzzleUser.cameraBlend(c, 1.0f);
 }

@@ -75,3 +75,41 @@ void GizmoPuzzle_ResetProgress(WorldInfo* level, GizmoProgress* progress);
 bool GizmoPuzzle_Use(GizmoPuzzle* puzzle, const PuzzleInput& input, float frameTime);
 // Ends a use: the next use shows the sequence again.
 void GizmoPuzzle_EndUse(GizmoPuzzle* puzzle);
+
+// What using a puzzle reads and writes of a character; the character code
+// fills it and takes back what changed.
+struct PuzzleUser {
+    void* character = nullptr;
+    int32_t actionId = -1;
+    GizmoPuzzle* puzzle = nullptr; // the puzzle in use
+    float actionTimer = 0.0f;
+    float feet[3] = {};
+    float size = 0.2f;
+    uint16_t facing = 0;
+    bool lockFacing = false;
+    bool active = true;
+    bool atPuzzle = false;  // this frame's at-a-puzzle mark
+    bool usePrompt = false; // read by the puzzle hints
+    bool carriesBook = false;
+    bool holdsBook = false;
+    bool usePressed = false;
+    PuzzleInput input;
+    // The recorded use target of kind 34.
+    GizmoPuzzle* useTarget = nullptr;
+};
+
+struct PuzzleUserHooks {
+    int32_t puzzleAction = 97;
+    bool (*notUsingGizmo)(PuzzleUser* c);
+    // The reach test that records the offered puzzle as use target of kind 34.
+    void (*checkUseReach)(PuzzleUser* c, GizmoPuzzle* puzzle);
+    // Takes out the best "book" item (with its animation in mode 2); true when one is held at once.
+    bool (*selectBook)(PuzzleUser* c, int32_t mode);
+    // Another player character is using this puzzle.
+    bool (*usedByOtherPlayer)(PuzzleUser* c, GizmoPuzzle* puzzle);
+    void (*cameraBlend)(PuzzleUser* c, float seconds);
+};
+extern PuzzleUserHooks gPuzzleUser;
+
+// The offer, start and use of puzzles for one character, every frame.
+void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float frameTime);

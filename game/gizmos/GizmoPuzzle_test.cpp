@@ -189,4 +189,44 @@ TEST_F(GizmoPuzzleTest, LoadedPuzzlesAreSequencesAndProgressKeepsTheirBits)
     EXPECT_TRUE(tiles->flags & kGizmoActive);
     delete progress;
 }
+
+TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStartsIt)
+{
+    PuzzleUserHooks saved = gPuzzleUser;
+    gPuzzleUser = PuzzleUserHooks{};
+    static int selects[3];
+    selects[0] = selects[1] = selects[2] = 0;
+    gPuzzleUser.checkUseReach = [](PuzzleUser* c, GizmoPuzzle* p) { c->useTarget = p; };
+    gPuzzleUser.selectBook = [](PuzzleUser* c, int32_t mode) {
+        ++selects[mode];
+        return c->carriesBook;
+    };
+    GizmoPuzzle* p = Make(kPuzzleSequence3);
+    p->standPoint[2] = 0.3f;
+    PuzzleUser c;
+    c.feet[2] = 0.1f;
+    for (int i = 0; i < 3; ++i) {
+        c.usePressed = i > 0;
+        GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+        EXPECT_EQ(c.useTarget, p);
+        EXPECT_EQ(c.actionId, -1);
+    }
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    c.usePressed = false;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_TRUE(c.usePrompt); // what the "BOOKCASE_NEG" hint reads
+    EXPECT_EQ(selects[0], 1); // the first frame at the puzzle only
+    EXPECT_GE(selects[2], 1); // asked to take a book out, none held
+
+    c.carriesBook = c.holdsBook = true;
+    c.usePressed = true;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(c.actionId, 97);
+    EXPECT_EQ(c.puzzle, p);
+    EXPECT_EQ(c.facing, 32768); // the puzzle lies straight behind along -z
+    c.input.cancel = true;
+    GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
+    EXPECT_EQ(c.actionId, -1);
+    gPuzzleUser = saved;
+}
 } // namespace
