@@ -5,6 +5,8 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/support/Hints.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,4 +367,19 @@ void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
     }
     if (gPuzzleUser.cameraBlend)
         gPuzzleUser.cameraBlend(c, 1.0f);
+}
+
+int32_t GizmoPuzzle_HintApplies(HintRecord* record)
+{
+    if (!record || record->state == kHintOff || !record->id || !record->name || !gPuzzleUser.player)
+        return 0;
+    const bool positive = RyStrICmp(record->name, "BOOKCASE_POS") == 0;
+    if (!positive && RyStrICmp(record->name, "BOOKCASE_NEG") != 0)
+        return 0;
+    for (int32_t slot = 0; slot < 8; ++slot) {
+        const PuzzleUser* c = gPuzzleUser.player(slot);
+        if (c && c->actionId != gPuzzleUser.puzzleAction && c->usePrompt && c->carriesBook == positive)
+            return 1;
+    }
+    return 0;
 }

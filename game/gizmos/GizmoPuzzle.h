@@ -108,8 +108,15 @@ struct PuzzleUserHooks {
     // Another player character is using this puzzle.
     bool (*usedByOtherPlayer)(PuzzleUser* c, GizmoPuzzle* puzzle);
     void (*cameraBlend)(PuzzleUser* c, float seconds);
+    // The player-controlled character of a slot in use (0-7), null otherwise.
+    PuzzleUser* (*player)(int32_t slot);
 };
 extern PuzzleUserHooks gPuzzleUser;
+
+struct HintRecord;
+// The condition of "BOOKCASE_POS" and "BOOKCASE_NEG": a player at a puzzle, prompted to use it,
+// with (POS) or without (NEG) a "book" item carried.
+int32_t GizmoPuzzle_HintApplies(HintRecord* record);
 
 // The offer, start and use of puzzles for one character, every frame.
 void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float frameTime);

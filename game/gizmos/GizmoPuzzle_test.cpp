@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/Hints.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,16 @@ TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStarts
     c.usePressed = false;
     GizmoPuzzle_UpdateCharacter(&world, &c, 0.05f);
     EXPECT_TRUE(c.usePrompt); // what the "BOOKCASE_NEG" hint reads
+    static PuzzleUser* player;
+    player = &c;
+    gPuzzleUser.player = [](int32_t slot) { return slot == 1 ? player : nullptr; };
+    HintRecord neg{"BOOKCASE_NEG", "", nullptr, 5, 0, 0, 0.0f, 0.0f, 0, kHintPending, 0.0f, nullptr};
+    HintRecord pos = neg;
+    pos.name = "BOOKCASE_POS";
+    EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 1);
+    EXPECT_EQ(GizmoPuzzle_HintApplies(&pos), 0);
+    neg.state = kHintOff;
+    EXPECT_EQ(GizmoPuzzle_HintApplies(&neg), 0);
     EXPECT_EQ(selects[0], 1); // the first frame at the puzzle only
     EXPECT_GE(selects[2], 1); // asked to take a book out, none held
 
