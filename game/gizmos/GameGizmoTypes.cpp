@@ -46,11 +46,6 @@ void GizDig_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizDig_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizPuzzle_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizPuzzle_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
@@ -60,19 +55,4 @@ void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("HatMachine_Register");
     *descriptor = kGizmoDefaultDescriptor;
-}
-void Techno_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Techno_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Socket_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-GizmoBase* GizmoSocket_FindByObject(WorldInfo*, GizmoBase*)
-{
-    PENDING("GizmoSocket_FindByObject");
-    return nullptr;
 }

@@ -152,6 +152,16 @@ void GizmoProgress::Serialise(EdStream* stream)
             items[i]->Serialise(stream);
 }
 
+GizmoProgress* GizmoProgress_CreateBitArrays(int32_t gizmoCount, int32_t arrays)
+{
+    if (gizmoCount <= 0)
+        return nullptr;
+    auto* progress = new GizmoProgress(arrays);
+    for (int32_t i = 0; i < arrays; ++i)
+        progress->items[i]->AllocBits(gizmoCount);
+    return progress;
+}
+
 GizmoProgress** GizmoSys_CreateProgress(WorldInfo* level)
 {
     GizmoSys* gizmoSys = GizmoWorld_GizmoSys(level);

@@ -76,3 +76,5 @@ void GizmoSys_SaveProgress(WorldInfo* level, GizmoProgress** records);
 void GizmoSys_LoadProgress(GizmoSys* gizmoSys, WorldInfo* level, GizmoProgress** saved);
 void GizmoSys_FreeProgress(GizmoProgress** records);
 void GizmoSys_ResetProgress(WorldInfo* level, GizmoProgress** records);
+// A record of that many bit arrays, one bit per gizmo; null for no gizmos.
+GizmoProgress* GizmoProgress_CreateBitArrays(int32_t gizmoCount, int32_t arrays);

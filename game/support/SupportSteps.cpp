@@ -151,7 +151,6 @@ void Mixer_InitPotionTable() { PENDING("GizmoInterfaceMixer::InitPotionTable"); 
 void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
 void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }
 void Collection_LoadFile(const char*, uint8_t**, uint8_t*) { PENDING("Collection_LoadFile"); }
-void TechnoGizmo_InitTables() { PENDING("TechnoGizmo_InitTables"); }
 void Collection_Setup(int32_t, uint8_t**, uint8_t*, void (*)()) { PENDING("Collection_Setup"); }
 void SpecialThing_Register(const char*, float, void (*)()) { PENDING("SpecialThing_Register"); }
 void TakeOver_InstallHooks(float) { PENDING("TakeOver_InstallHooks"); }

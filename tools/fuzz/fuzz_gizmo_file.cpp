@@ -3,8 +3,8 @@
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
-// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, ledges, lifts, ladders, and the
-// timers and random gizmos that read nothing).
+// switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, ledges,
+// lifts, ladders, technos, sockets, puzzles, and the timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -17,8 +17,11 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoPuzzle.h"
 #include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoTube.h"
@@ -110,6 +113,9 @@ const GizmoTypeTableRow kTypes[] = {
     {Ledge_Register, nullptr},
     {Lift_Register, nullptr},
     {Ladder_Register, nullptr},
+    {GizmoTechno_Register, nullptr},
+    {GizmoSocket_Register, nullptr},
+    {GizPuzzle_Register, nullptr},
     {nullptr, nullptr},
 };
 

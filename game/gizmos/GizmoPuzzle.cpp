@@ -1,0 +1,385 @@
+#include "game/gizmos/GizmoPuzzle.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/support/Hints.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+GizmoPuzzleHooks gGizmoPuzzle{};
+int32_t gGizmoPuzzleType = -1;
+
+namespace {
+constexpr int32_t kSoundShow = 169, kSoundRight = 170, kSoundWrong = 171, kSoundDone = 172, kSoundCursor = 173;
+constexpr float kStepTime = 0.9f;
+
+void Play(GizmoPuzzle* p, int32_t sound)
+{
+    if (gGizmoPuzzle.playSound)
+        gGizmoPuzzle.playSound(sound, p->position);
+}
+
+template <typename Visit>
+void ForEachPuzzle(GizmoManager* m, Visit visit)
+{
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* p = dynamic_cast<GizmoPuzzle*>(g))
+            visit(p);
+}
+
+void Restart(GizmoPuzzle* p, float timer)
+{
+    p->state = (p->state & ~kPuzzleWrongEntry) | kPuzzleShowing;
+    p->timer = timer;
+    p->correctCells = p->litCells = 0;
+    p->step = -1;
+    p->soundStep = -1;
+}
+
+// Opposite directions cancel; one move a frame, left, right, up, down.
+void MoveCursor(GizmoPuzzle* p, const PuzzleInput& in)
+{
+    const bool horizontal = in.left != in.right, vertical = in.up != in.down;
+    int8_t column = p->cursorColumn, row = p->cursorRow;
+    if (horizontal)
+        column = static_cast<int8_t>(column + (in.left ? -1 : 1));
+    else if (vertical)
+        row = static_cast<int8_t>(row + (in.up ? -1 : 1));
+    else
+        return;
+    const int8_t last = static_cast<int8_t>(p->Columns() - 1);
+    column = std::clamp<int8_t>(column, 0, last);
+    row = std::clamp<int8_t>(row, 0, last);
+    if (column == p->cursorColumn && row == p->cursorRow)
+        return;
+    p->cursorColumn = column;
+    p->cursorRow = row;
+    Play(p, kSoundCursor);
+}
+
+void StepShow(GizmoPuzzle* p, float dt)
+{
+    if (p->timer <= 0.0f) {
+        p->step = 0;
+        p->state &= ~kPuzzleShowing;
+        return;
+    }
+    p->timer = std::max(0.0f, p->timer - dt);
+    if (p->step >= 0 && p->timer <= 0.45f && p->soundStep != p->step) {
+        p->soundStep = p->step;
+        Play(p, kSoundShow);
+    }
+    if (p->timer > 0.0f)
+        return;
+    if (p->step + 1 < p->Length()) {
+        ++p->step;
+        p->timer = kStepTime;
+        return;
+    }
+    p->step = 0;
+    p->state = (p->state & ~kPuzzleShowing) | kPuzzlePaused;
+    p->timer = 0.5f;
+    p->cursorColumn = p->cursorRow = 1;
+}
+
+void StepTimers(GizmoPuzzle* p, float dt)
+{
+    if (p->state & kPuzzleShowing) {
+        StepShow(p, dt);
+        return;
+    }
+    if (p->timer <= 0.0f)
+        return;
+    p->timer = std::max(0.0f, p->timer - dt);
+    if (p->timer > 0.0f)
+        return;
+    p->state &= ~kPuzzlePaused;
+    if (p->state & kPuzzleComplete) {
+        p->state = (p->state & ~kPuzzleComplete) | kPuzzleSolved;
+        p->SetActive(0);
+    } else if (p->state & kPuzzleWrongEntry) {
+        Restart(p, 1.0f);
+    } else if (p->state & kPuzzleEntryComplete) {
+        p->state = (p->state & ~kPuzzleEntryComplete) | kPuzzleComplete;
+        p->litCells |= static_cast<uint16_t>(1u << p->sequence[p->Length() - 1]);
+        p->timer = 1.0f;
+    }
+}
+} // namespace
+
+void GizmoPuzzle::Reset(WorldInfo*)
+{
+    state &= ~(kPuzzleSolved | kPuzzleComplete | kPuzzleShowing | kPuzzlePaused);
+    if (Kind() != kPuzzleSequence3 && Kind() != kPuzzleSequence2)
+        return;
+    cursorColumn = cursorRow = 1;
+    state = (state & ~0xF0u) | (4u << 4);
+    state &= ~(kPuzzleWrongEntry | kPuzzleEntryComplete);
+    for (uint8_t i = 0; i < 9; ++i)
+        cells[i] = i;
+    Restart(this, kStepTime);
+    // Four distinct cells, each drawn from those left.
+    int8_t left[9];
+    int32_t remaining = Kind() == kPuzzleSequence2 ? 4 : 9;
+    for (int8_t i = 0; i < remaining; ++i)
+        left[i] = i;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t r = gGizmoPuzzle.random ? gGizmoPuzzle.random() : 0;
+        const auto pick = static_cast<int32_t>(r / (65535u / static_cast<uint32_t>(remaining) + 1u));
+        sequence[i] = left[pick];
+        std::memmove(left + pick, left + pick + 1, static_cast<size_t>(remaining - pick - 1));
+        --remaining;
+    }
+}
+
+bool GizmoPuzzle::LoadData(WorldInfo*, int32_t v)
+{
+    flags |= kGizmoActive | kGizmoVisible;
+    if (v < 5)
+        return false;
+    spare = GizmoFile_ReadFloat();
+    SetKind(GizmoFile_ReadU8());
+    angleX = GizmoFile_ReadU16();
+    angleY = GizmoFile_ReadU16();
+    GizmoFile_ReadVec3(facePoint);
+    GizmoFile_ReadVec3(standPoint);
+    return true;
+}
+
+bool GizmoPuzzle::SaveData(WorldInfo*)
+{
+    GizmoFile_WriteFloat(spare);
+    GizmoFile_WriteU8(Kind());
+    GizmoFile_WriteU16(angleX);
+    GizmoFile_WriteU16(angleY);
+    GizmoFile_WriteVec3(facePoint);
+    GizmoFile_WriteVec3(standPoint);
+    return true;
+}
+
+bool GizmoPuzzle_Use(GizmoPuzzle* p, const PuzzleInput& in, float dt)
+{
+    if (!p)
+        return false;
+    if (in.cancel || ((p->state & kPuzzleSolved) && !(p->flags & kGizmoActive))) {
+        GizmoPuzzle_EndUse(p);
+        return false;
+    }
+    if (p->Kind() != kPuzzleSequence3 && p->Kind() != kPuzzleSequence2)
+        return true;
+    if (!in.select) {
+        if (!(p->state & (kPuzzleShowing | kPuzzlePaused)))
+            MoveCursor(p, in);
+        StepTimers(p, dt);
+        return true;
+    }
+    if (p->timer != 0.0f || p->step < 0 || p->step >= p->Length())
+        return true;
+    const int32_t cell = p->CursorCell();
+    if (cell != p->sequence[p->step]) {
+        p->state |= kPuzzleWrongEntry;
+        Play(p, kSoundWrong);
+        p->timer = 1.0f;
+        return true;
+    }
+    p->correctCells |= static_cast<uint16_t>(1u << cell);
+    p->timer = 0.2f;
+    if (p->step == p->Length() - 1) {
+        p->state |= kPuzzleEntryComplete;
+        Play(p, kSoundDone);
+    } else {
+        Play(p, kSoundRight);
+        ++p->step;
+    }
+    return true;
+}
+
+void GizmoPuzzle_EndUse(GizmoPuzzle* p)
+{
+    if (!p)
+        return;
+    p->state &= ~(kPuzzleWrongEntry | kPuzzlePaused);
+    p->correctCells = p->litCells = 0;
+    p->step = -1;
+    p->soundStep = -1;
+    p->timer = 0.2f;
+    p->state |= kPuzzleShowing;
+}
+
+GizmoProgress* GizmoPuzzleManager::CreateProgress(WorldInfo*)
+{
+    return GizmoProgress_CreateBitArrays(static_cast<int32_t>(gizmos.count), 2);
+}
+
+void GizmoPuzzle_ResetProgress(WorldInfo*, GizmoProgress* progress)
+{
+    if (!progress || progress->count < 2)
+        return;
+    progress->items[0]->SetAll(1);
+    progress->items[1]->SetAll(1);
+}
+
+void GizmoPuzzleManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
+{
+    if (!progress || progress->count < 2)
+        return;
+    GizmoPuzzle_ResetProgress(level, progress);
+    int32_t i = 0;
+    ForEachPuzzle(this, [&](GizmoPuzzle* p) {
+        progress->items[0]->SetBit(i, (p->flags & kGizmoActive) ? 1 : 0);
+        progress->items[1]->SetBit(i++, (p->flags & kGizmoVisible) ? 1 : 0);
+    });
+}
+
+void GizmoPuzzleManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
+{
+    int32_t i = 0;
+    ForEachPuzzle(this, [&](GizmoPuzzle* p) {
+        p->Reset(level);
+        if (progress && progress->count >= 2) {
+            p->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
+            p->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
+        }
+        ++i;
+    });
+}
+
+void GizmoPuzzleManager::EndLoad(WorldInfo*)
+{
+    ForEachPuzzle(this, [](GizmoPuzzle* p) {
+        if (p->Kind() != kPuzzleSequence2)
+            p->SetKind(kPuzzleSequence3);
+    });
+}
+
+GizmoBase* GizmoPuzzleManager::NewGizmo(WorldInfo*, const float* position, uint16_t)
+{
+    auto* p = new (std::nothrow) GizmoPuzzle();
+    if (p && position) {
+        std::memcpy(p->standPoint, position, sizeof p->standPoint);
+        std::memcpy(p->facePoint, position, sizeof p->facePoint);
+    }
+    if (p)
+        p->flags |= kGizmoActive | kGizmoVisible;
+    return p;
+}
+
+GizmoManager* GizmoPuzzleManager_Create(WorldInfo*) { return new (std::nothrow) GizmoPuzzleManager(); }
+
+void GizPuzzle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "GizPuzzle", "", GizmoPuzzleManager_Create);
+    descriptor->hooks.resetProgress = GizmoPuzzle_ResetProgress;
+    descriptor->hooks.flags = 0x6180;
+    gGizmoPuzzleType = static_cast<int32_t>(typeIndex);
+}
+
+PuzzleUserHooks gPuzzleUser{};
+
+namespace {
+bool Offerable(const GizmoPuzzle* p) { return p && (p->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) && !(p->state & kPuzzleSolved); }
+
+void EndPuzzleAction(PuzzleUser* c)
+{
+    c->actionId = -1;
+    c->puzzle = nullptr;
+    if (gPuzzleUser.cameraBlend)
+        gPuzzleUser.cameraBlend(c, 1.0f);
+}
+
+void OfferNearest(WorldInfo* level, PuzzleUser* c)
+{
+    GizmoManager* m = gGizmoPuzzleType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoPuzzleType) : nullptr;
+    GizmoPuzzle* best = nullptr;
+    float bestD = 0.0f;
+    const float reach = 2.5f * c->size;
+    ForEachPuzzle(m, [&](GizmoPuzzle* p) {
+        if (!Offerable(p) || std::fabs(p->standPoint[1] - c->feet[1]) > 0.6f)
+            return;
+        const float dx = p->standPoint[0] - c->feet[0], dz = p->standPoint[2] - c->feet[2];
+        const float d = dx * dx + dz * dz;
+        if (d < reach * reach && (!best || d < bestD)) {
+            best = p;
+            bestD = d;
+        }
+    });
+    if (best && gPuzzleUser.checkUseReach)
+        gPuzzleUser.checkUseReach(c, best);
+}
+} // namespace
+
+void GizmoPuzzle_UpdateCharacter(WorldInfo* level, PuzzleUser* c, float dt)
+{
+    if (!c || !level || gPuzzleUser.puzzleAction < 0)
+        return;
+    const bool wasAt = c->atPuzzle;
+    c->atPuzzle = false;
+    c->usePrompt = false;
+    if (c->actionId == gPuzzleUser.puzzleAction) {
+        if (!c->carriesBook || (gPuzzleUser.selectBook && !gPuzzleUser.selectBook(c, 0))) {
+            EndPuzzleAction(c);
+            return;
+        }
+        c->actionTimer += dt;
+        if (!c->puzzle) {
+            c->actionId = -1;
+            return;
+        }
+        if (!GizmoPuzzle_Use(c->puzzle, c->input, dt))
+            EndPuzzleAction(c);
+        return;
+    }
+    if (!gPuzzleUser.notUsingGizmo || gPuzzleUser.notUsingGizmo(c))
+        OfferNearest(level, c);
+    if (c->useTarget && !Offerable(c->useTarget))
+        c->useTarget = nullptr;
+    GizmoPuzzle* target = c->useTarget;
+    if (!target)
+        return;
+    c->atPuzzle = true;
+    if (!wasAt && gPuzzleUser.selectBook)
+        gPuzzleUser.selectBook(c, 0);
+    if (!(c->usePressed && c->active)) {
+        c->usePrompt = true;
+        return;
+    }
+    if (!c->holdsBook) {
+        if (gPuzzleUser.selectBook)
+            gPuzzleUser.selectBook(c, 2);
+        return;
+    }
+    if (gPuzzleUser.usedByOtherPlayer && gPuzzleUser.usedByOtherPlayer(c, target))
+        return;
+    c->actionId = gPuzzleUser.puzzleAction;
+    c->puzzle = target;
+    c->actionTimer = 0.0f;
+    if (!c->lockFacing) {
+        const float dx = target->position[0] - c->feet[0], dz = target->position[2] - c->feet[2];
+        c->facing = dx == 0.0f ? static_cast<uint16_t>(dz >= 0.0f ? 0 : 32768)
+                               : static_cast<uint16_t>(static_cast<int32_t>(std::atan2(dx, dz) * 32768.0f / 3.14159265f));
+    }
+    if (gPuzzleUser.cameraBlend)
+        gPuzzleUser.cameraBlend(c, 1.0f);
+}
+
+int32_t GizmoPuzzle_HintApplies(HintRecord* record)
+{
+    if (!record || record->state == kHintOff || !record->id || !record->name || !gPuzzleUser.player)
+        return 0;
+    const bool positive = RyStrICmp(record->name, "BOOKCASE_POS") == 0;
+    if (!positive && RyStrICmp(record->name, "BOOKCASE_NEG") != 0)
+        return 0;
+    for (int32_t slot = 0; slot < 8; ++slot) {
+        const PuzzleUser* c = gPuzzleUser.player(slot);
+        if (c && c->actionId != gPuzzleUser.puzzleAction && c->usePrompt && c->carriesBook == positive)
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,370 @@
+#include "game/gizmos/GizmoSocket.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+GizmoSocketHooks gGizmoSocket{};
+
+namespace {
+constexpr float kMaxDelay = 600.0f;
+
+template <typename Visit>
+void ForEachSocket(GizmoManager* m, Visit visit)
+{
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* s = dynamic_cast<GizmoSocket*>(g))
+            visit(s);
+}
+
+GizmoSocketManager* SocketManager(WorldInfo* level)
+{
+    if (!level || gGizmoSocketType < 0)
+        return nullptr;
+    return dynamic_cast<GizmoSocketManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoSocketType));
+}
+
+bool Ready(const GizmoSocket* s) { return (s->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) && s->charge >= s->delay; }
+
+void Link(WorldInfo* level, GizmoSocket* s)
+{
+    if (!s->linked)
+        return;
+    if (s->In())
+        GIZFLOW_WireGizmos(level, s->linked, s);
+    else
+        GIZFLOW_WireGizmos(level, s, s->linked);
+}
+} // namespace
+
+uint32_t GizmoSocket::GetOutput(int32_t index, int32_t force)
+{
+    if (index != 0 || (!IsOn() && !force))
+        return 0;
+    return In() || powered ? 1 : 0;
+}
+
+uint32_t GizmoSocket::Switch(int32_t value, int32_t mode)
+{
+    const bool active = (flags & kGizmoActive) != 0;
+    if (mode & 1)
+        return static_cast<uint32_t>(active ? value : !value);
+    SetFlag(kGizmoActive, !value);
+    return 0;
+}
+
+void GizmoSocket::Reset(WorldInfo*)
+{
+    flags |= kGizmoActive | kGizmoVisible;
+    powered = false;
+    charge = 0.0f;
+}
+
+bool GizmoSocket::LoadData(WorldInfo*, int32_t)
+{
+    direction = static_cast<uint8_t>(GizmoFile_ReadS8());
+    return true;
+}
+
+bool GizmoSocket::SaveData(WorldInfo*)
+{
+    GizmoFile_WriteS8(static_cast<int8_t>(direction));
+    return true;
+}
+
+void GizmoSocket::LoadExtraData(WorldInfo*, int32_t sectionVersion)
+{
+    if (!GizmoFile_ReadString(linkedName))
+        linkedName[0] = 0;
+    if (sectionVersion > 1)
+        delay = std::clamp(GizmoFile_ReadFloat(), 0.0f, kMaxDelay);
+}
+
+void GizmoSocket::SaveExtraData(WorldInfo*)
+{
+    GizmoFile_WriteString(linked ? linked->name : "");
+    GizmoFile_WriteFloat(delay);
+}
+
+bool GizmoSocket::GetPropertyPosition(int32_t index, float* out)
+{
+    if (index != 0 || !linked)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out[i] = (position[i] + linked->position[i]) * 0.5f;
+    return true;
+}
+
+void GizmoSocket::SetProperty(int32_t index, float value)
+{
+    if (index == 0)
+        delay = value;
+}
+
+bool GizmoSocket::StepProperty(int32_t index, float dir)
+{
+    if (index != 0)
+        return false;
+    edited = true;
+    const float before = delay;
+    if (dir > 0.0f && delay < kMaxDelay)
+        delay = std::min(delay + 1.0f, kMaxDelay);
+    else if (dir < 0.0f && delay > 0.0f)
+        delay = std::max(delay - 1.0f, 0.0f);
+    return delay != before;
+}
+
+void GizmoSocket::ReleaseAttached()
+{
+    GizmoBase* object = linked;
+    linked = nullptr;
+    if (object && object->manager)
+        GizmoManager::DeleteGizmoTree(object->manager, object);
+}
+
+void GizmoSocketManager::PostUpdate(WorldInfo*, float dt)
+{
+    ForEachSocket(this, [&](GizmoSocket* s) {
+        s->powered = false;
+        if (s->In()) {
+            s->charge = (s->flags & kGizmoActive) ? std::min(s->charge + dt, s->delay) : 0.0f;
+            return;
+        }
+        const bool ready = std::all_of(s->wires.begin(), s->wires.end(), [](const GizmoSocket* in) { return Ready(in); });
+        if (!ready) {
+            s->charge = 0.0f;
+            return;
+        }
+        s->charge = std::min(s->charge + dt, s->delay);
+        s->powered = s->charge >= s->delay;
+    });
+}
+
+GizmoProgress* GizmoSocketManager::CreateProgress(WorldInfo*)
+{
+    return GizmoProgress_CreateBitArrays(static_cast<int32_t>(gizmos.count), 2);
+}
+
+void GizmoSocket_ResetProgress(WorldInfo*, GizmoProgress* progress)
+{
+    if (!progress || progress->count < 2)
+        return;
+    progress->items[0]->SetAll(1);
+    progress->items[1]->SetAll(1);
+}
+
+void GizmoSocketManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
+{
+    if (!progress || progress->count < 2)
+        return;
+    GizmoSocket_ResetProgress(level, progress);
+    int32_t i = 0;
+    ForEachSocket(this, [&](GizmoSocket* s) {
+        progress->items[0]->SetBit(i, (s->flags & kGizmoActive) ? 1 : 0);
+        progress->items[1]->SetBit(i++, (s->flags & kGizmoVisible) ? 1 : 0);
+    });
+}
+
+void GizmoSocketManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
+{
+    int32_t i = 0;
+    ForEachSocket(this, [&](GizmoSocket* s) {
+        s->Reset(level);
+        if (progress && progress->count >= 2) {
+            s->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
+            s->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
+        }
+        ++i;
+    });
+}
+
+void GizmoSocketManager::EndLoad(WorldInfo* level)
+{
+    ForEachSocket(this, [&](GizmoSocket* s) {
+        if (s->linkedName[0])
+            s->linked = GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(level), -1, s->linkedName);
+    });
+}
+
+void GizmoSocketManager::OnGizmoRemoved(GizmoBase* gizmo)
+{
+    for (GizmoBase* g = gizmos.First(); g;) {
+        auto* s = dynamic_cast<GizmoSocket*>(g);
+        GizmoBase* next = CSListHeader<GizmoBase>::Next(g);
+        if (s && s != gizmo && s->linked == gizmo) {
+            s->linked = nullptr;
+            DeleteGizmo(this, s, 1);
+            next = gizmos.First();
+        } else if (s) {
+            s->wires.erase(std::remove(s->wires.begin(), s->wires.end(), gizmo), s->wires.end());
+        }
+        g = next;
+    }
+}
+
+GizmoBase* GizmoSocketManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) GizmoSocket(); }
+
+GizmoBase* GizmoSocketManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t,
+                                          uint16_t angleY, uint16_t, int32_t)
+{
+    auto* source = dynamic_cast<GizmoSocket*>(from);
+    if (!level || !source)
+        return nullptr;
+    auto* s = dynamic_cast<GizmoSocket*>(CreateGizmo(this, level, position, angleY, 0));
+    if (!s)
+        return nullptr;
+    s->direction = source->direction;
+    s->countedSources = source->countedSources;
+    s->otherSources = source->otherSources;
+    s->powered = source->powered;
+    s->edited = source->edited;
+    s->delay = source->delay;
+    s->charge = source->charge;
+    s->linked = source->linked;
+    std::memcpy(s->linkedName, source->linkedName, sizeof s->linkedName);
+    s->wires = source->wires;
+    return s;
+}
+
+GizmoSocket* GizmoSocketManager::FindByObject(const GizmoBase* object)
+{
+    GizmoSocket* found = nullptr;
+    ForEachSocket(this, [&](GizmoSocket* s) {
+        if (!found && object && s->linked == object)
+            found = s;
+    });
+    return found;
+}
+
+GizmoBase* GizmoSocket_FindByObject(WorldInfo* level, GizmoBase* object)
+{
+    GizmoSocketManager* m = SocketManager(level);
+    return m ? m->FindByObject(object) : nullptr;
+}
+
+GizmoSocket* GizmoSocket_Create(WorldInfo* level, int32_t direction, const float* position, uint16_t angle,
+                                GizmoBase* object)
+{
+    GizmoSocketManager* m = SocketManager(level);
+    if (!m || !object || (direction != 0 && direction != 1))
+        return nullptr;
+    const char* templateName = direction == 1 ? "ConnectionIn_So" : "ConnectionOut_So";
+    GizmoSocket* from = nullptr;
+    ForEachSocket(m, [&](GizmoSocket* s) {
+        if (!from && !s->templateGizmo && RyStrICmp(s->name, templateName) == 0)
+            from = s;
+    });
+    if (!from)
+        return nullptr;
+    auto* s = dynamic_cast<GizmoSocket*>(
+        GizmoManager::InstanceGizmo(m, level, from, position, 0, angle, 0, -1, 0, 0, 0));
+    if (!s)
+        return nullptr;
+    s->direction = static_cast<uint8_t>(direction);
+    s->linked = object;
+    Link(level, s);
+    return s;
+}
+
+void GizmoSocket_RelinkAll(WorldInfo* level)
+{
+    ForEachSocket(SocketManager(level), [&](GizmoSocket* s) { Link(level, s); });
+}
+
+void GizmoSocket_UpdateWiring(WorldInfo* level)
+{
+    GizmoSocketManager* m = SocketManager(level);
+    if (!m || !gGizmoSocket.wiredLevel || !gGizmoSocket.wiredLevel(level))
+        return;
+    GizmoSys* sys = GizmoWorld_GizmoSys(level);
+    for (int32_t type = 0; type < GizmoTypes_Count(); ++type)
+        if (GizmoManager* other = GizmoSys_GetManager(sys, type))
+            for (GizmoBase* g = other->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                g->SetSocketState(0);
+    if (gGizmoSocket.clearBoxGroups)
+        gGizmoSocket.clearBoxGroups(level);
+    auto key = [](GizmoSocket* s, uint16_t* a, uint16_t* b) {
+        *a = *b = 0;
+        if (gGizmoSocket.wireKey)
+            gGizmoSocket.wireKey(s, a, b);
+    };
+    auto piece = [](GizmoBase* object, uint32_t* flags) {
+        *flags = 0;
+        return object && gGizmoSocket.pieceFlags && gGizmoSocket.pieceFlags(object, flags);
+    };
+    ForEachSocket(m, [](GizmoSocket* s) {
+        s->wires.clear();
+        s->countedSources = s->otherSources = 0;
+    });
+    int32_t group = 1;
+    ForEachSocket(m, [&](GizmoSocket* out) {
+        if (out->In() || !out->linked)
+            return;
+        uint16_t a = 0, b = 0;
+        key(out, &a, &b);
+        int32_t grouped = 0;
+        ForEachSocket(m, [&](GizmoSocket* in) {
+            uint16_t x = 0, y = 0;
+            if (!in->In())
+                return;
+            key(in, &x, &y);
+            if (x != a || y != b)
+                return;
+            out->wires.push_back(in);
+            uint32_t f = 0;
+            if (in->linked && piece(in->linked, &f)) {
+                ++((f & 0x200) ? out->countedSources : out->otherSources);
+                grouped += (f & 0x400) ? 1 : 0;
+            } else {
+                ++out->otherSources;
+            }
+        });
+        if (group < 33 && grouped >= 2 && gGizmoSocket.boxGroup && gGizmoSocket.setBoxGroup) {
+            bool numbered = false;
+            for (GizmoSocket* in : out->wires) {
+                uint32_t f = 0;
+                int32_t current = 0;
+                if (!in->linked || !piece(in->linked, &f) || !(f & 0x400) || !gGizmoSocket.boxGroup(level, in->linked, &current))
+                    continue;
+                if (current)
+                    break;
+                gGizmoSocket.setBoxGroup(level, in->linked, group);
+                numbered = true;
+            }
+            group += numbered ? 1 : 0;
+        }
+        uint8_t state = 1;
+        if (out->countedSources >= 2)
+            state = 3;
+        else if (out->countedSources == 1)
+            state = 2;
+        else if (out->otherSources)
+            state = 4;
+        uint32_t f = 0;
+        const bool hasPiece = piece(out->linked, &f);
+        if (gGizmoSocket.setBoxSingleSource)
+            gGizmoSocket.setBoxSingleSource(level, out->linked, state == 2 && (!hasPiece || !(f & 0x10000)));
+        out->linked->SetSocketState(state);
+    });
+}
+
+GizmoManager* GizmoSocketManager_Create(WorldInfo*) { return new (std::nothrow) GizmoSocketManager(); }
+
+void GizmoSocket_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "Socket", "", GizmoSocketManager_Create);
+    descriptor->hooks.resetProgress = GizmoSocket_ResetProgress;
+    descriptor->hooks.flags = 0x0580;
+    gGizmoSocketType = static_cast<int32_t>(typeIndex);
+}
+
+// The game's table names the socket row by its routine.
+void Socket_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor) { GizmoSocket_Register(typeIndex, descriptor); }

@@ -1,0 +1,87 @@
+#pragma once
+
+// Sockets: the wiring points of builder pieces. An in-socket carries its
+// piece's signal into the wiring; an out-socket powers once every wired
+// in-socket has been on for its delay and then its own delay has run out.
+
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+class GizmoSocket : public GizmoBase {
+public:
+    int32_t GetNumOutputs() override { return 1; }
+    uint32_t GetOutput(int32_t index, int32_t force) override;
+    const char* GetOutputName(int32_t index) override { return index == 0 ? "Active" : nullptr; }
+    uint32_t Switch(int32_t value, int32_t mode) override;
+    void Reset(WorldInfo* level) override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+    void LoadExtraData(WorldInfo* level, int32_t sectionVersion) override;
+    void SaveExtraData(WorldInfo* level) override;
+    int32_t GetNumProperties() override { return 1; }
+    int32_t GetActiveProperty() override { return 0; }
+    bool GetPropertyPosition(int32_t index, float* out) override;
+    float GetProperty(int32_t index) override { return index == 0 ? delay : 0.0f; }
+    void SetProperty(int32_t index, float value) override;
+    bool StepProperty(int32_t index, float direction) override;
+    // Deleting a socket deletes its piece's gizmo with its children.
+    void ReleaseAttached() override;
+    bool In() const { return direction == 1; }
+
+    uint8_t direction = 0; // 1 in, 0 out
+    uint8_t countedSources = 0;
+    uint8_t otherSources = 0;
+    bool powered = false;
+    bool edited = false;
+    float delay = 0.0f;
+    float charge = 0.0f;
+    GizmoBase* linked = nullptr;
+    char linkedName[32] = {};
+    std::vector<GizmoSocket*> wires; // an out-socket's in-sockets
+};
+
+class GizmoSocketManager : public GizmoManager {
+public:
+    void PostUpdate(WorldInfo* level, float frameTime) override;
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return 2; }
+    void EndLoad(WorldInfo* level) override;
+    void OnGizmoRemoved(GizmoBase* gizmo) override;
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
+                          uint16_t angleZ, int32_t root) override;
+    GizmoSocket* FindByObject(const GizmoBase* object);
+};
+
+// What wiring needs of the builder and the flow graph; their owners install
+// them. A missing hook answers as an absent neighbour.
+struct GizmoSocketHooks {
+    // The level record's wiring flag (0x2).
+    bool (*wiredLevel)(WorldInfo* level);
+    // The socket's builder record: its first and third 16-bit values (zeros without one).
+    void (*wireKey)(GizmoSocket* socket, uint16_t* first, uint16_t* third);
+    // The piece record's flags of a gizmo; false without a piece record.
+    bool (*pieceFlags)(GizmoBase* object, uint32_t* flags);
+    // The gizmo's flow box: its wire-group number (false without a box), setting it, and its flag 0x400000.
+    bool (*boxGroup)(WorldInfo* level, GizmoBase* object, int32_t* group);
+    void (*setBoxGroup)(WorldInfo* level, GizmoBase* object, int32_t group);
+    void (*setBoxSingleSource)(WorldInfo* level, GizmoBase* object, bool on);
+    void (*clearBoxGroups)(WorldInfo* level);
+};
+extern GizmoSocketHooks gGizmoSocket;
+
+void GizmoSocket_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+GizmoManager* GizmoSocketManager_Create(WorldInfo* level);
+void GizmoSocket_ResetProgress(WorldInfo* level, GizmoProgress* progress);
+// An instance of the direction's template ("ConnectionIn_So" / "ConnectionOut_So") linked to the
+// object and joined in the flow graph; null without manager, object, valid direction or template.
+GizmoSocket* GizmoSocket_Create(WorldInfo* level, int32_t direction, const float* position, uint16_t angle,
+                                GizmoBase* object);
+void GizmoSocket_RelinkAll(WorldInfo* level);
+void GizmoSocket_UpdateWiring(WorldInfo* level);

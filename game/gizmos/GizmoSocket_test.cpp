@@ -1,0 +1,231 @@
+#include "game/gizmos/GizmoSocket.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kSocketTypes[] = {
+    {RegisterTestA, nullptr}, {RegisterTestB, nullptr}, {GizmoSocket_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeSocket = 2;
+
+struct WireLog {
+    std::map<const GizmoBase*, std::pair<uint16_t, uint16_t>> keys;
+    std::map<const GizmoBase*, uint32_t> pieces;
+    std::map<const GizmoBase*, bool> single;
+};
+WireLog gWire;
+
+class GizmoSocketTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kSocketTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoSocket;
+        savedType_ = gGizmoSocketType;
+        GizmoFixture::SetUp();
+        gGizmoSocket = GizmoSocketHooks{};
+        gWire = WireLog{};
+        gGizmoSocket.wiredLevel = [](WorldInfo*) { return true; };
+        gGizmoSocket.wireKey = [](GizmoSocket* s, uint16_t* a, uint16_t* b) {
+            auto it = gWire.keys.find(s);
+            if (it != gWire.keys.end()) {
+                *a = it->second.first;
+                *b = it->second.second;
+            }
+        };
+        gGizmoSocket.pieceFlags = [](GizmoBase* g, uint32_t* f) {
+            auto it = gWire.pieces.find(g);
+            if (it == gWire.pieces.end())
+                return false;
+            *f = it->second;
+            return true;
+        };
+        gGizmoSocket.setBoxSingleSource = [](WorldInfo*, GizmoBase* g, bool on) { gWire.single[g] = on; };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoSocket = saved_;
+        gGizmoSocketType = savedType_;
+    }
+    GizmoSocketManager* Sockets() { return static_cast<GizmoSocketManager*>(GizmoSys_GetManager(sys, kTypeSocket)); }
+    GizmoSocket* Make(uint8_t direction, float delay, GizmoBase* linked = nullptr)
+    {
+        auto* s = static_cast<GizmoSocket*>(GizmoManager::CreateGizmo(Sockets(), &world, nullptr, 0, 0));
+        s->direction = direction;
+        s->delay = delay;
+        s->linked = linked;
+        s->Reset(&world);
+        return s;
+    }
+    void Frame(float dt = 0.5f) { Sockets()->PostUpdate(&world, dt); }
+
+private:
+    GizmoSocketHooks saved_{};
+    int32_t savedType_ = -1;
+};
+
+TEST_F(GizmoSocketTest, AnUnwiredOutSocketPowersAfterItsOwnDelay)
+{
+    GizmoSocket* out = Make(0, 1.0f);
+    EXPECT_STREQ(out->GetOutputName(0), "Active");
+    EXPECT_EQ(out->GetOutputName(1), nullptr);
+    EXPECT_EQ(out->GetOutput(0, 0), 0u);
+    Frame();
+    EXPECT_EQ(out->GetOutput(0, 0), 0u);
+    Frame();
+    EXPECT_EQ(out->GetOutput(0, 0), 1u);
+    GizmoSocket* in = Make(1, 3.0f);
+    EXPECT_EQ(in->GetOutput(0, 0), 1u); // an in-socket is on while it is on
+    in->SetActive(0);
+    EXPECT_EQ(in->GetOutput(0, 0), 0u);
+}
+
+TEST_F(GizmoSocketTest, OutSocketsWaitForEveryInputsDelayAndDelay0FollowsInTheSameFrame)
+{
+    GizmoSocket* a = Make(1, 1.0f);
+    GizmoSocket* b = Make(1, 0.0f);
+    GizmoSocket* out = Make(0, 0.5f);
+    GizmoSocket* follow = Make(0, 0.0f);
+    out->wires = {a, b};
+    follow->wires = {b};
+    Frame();
+    EXPECT_EQ(follow->GetOutput(0, 0), 1u); // b's delay and its own are 0
+    EXPECT_EQ(out->GetOutput(0, 0), 0u);    // a has 0.5 of 1.0
+    Frame();
+    EXPECT_EQ(out->GetOutput(0, 0), 1u); // a, earlier in the list, reached its delay this frame
+    b->SetActive(0); // an input dropping resets it
+    Frame();
+    EXPECT_EQ(follow->GetOutput(0, 0), 0u);
+    EXPECT_EQ(out->GetOutput(0, 0), 0u);
+    EXPECT_EQ(out->charge, 0.0f);
+    EXPECT_EQ(b->charge, 0.0f);
+    // Switching: the value disables; mode bit 0 asks first.
+    EXPECT_EQ(b->Switch(0, 1), 1u);
+    b->Switch(0, 0);
+    EXPECT_TRUE(b->flags & kGizmoActive);
+}
+
+TEST_F(GizmoSocketTest, DelayStepsStopAt600And0AndReportAChange)
+{
+    GizmoSocket* s = Make(0, 599.0f);
+    EXPECT_TRUE(s->StepProperty(0, 1.0f));
+    EXPECT_TRUE(s->edited);
+    EXPECT_EQ(s->GetProperty(0), 600.0f);
+    EXPECT_FALSE(s->StepProperty(0, 1.0f));
+    EXPECT_EQ(s->GetProperty(0), 600.0f);
+    s->SetProperty(0, 0.5f);
+    EXPECT_TRUE(s->StepProperty(0, -1.0f));
+    EXPECT_EQ(s->GetProperty(0), 0.0f);
+    EXPECT_FALSE(s->StepProperty(0, -1.0f));
+    EXPECT_FALSE(s->StepProperty(1, 1.0f));
+    EXPECT_EQ(s->GetProperty(1), 0.0f);
+    EXPECT_EQ(s->GetNumProperties(), 1);
+    float mid[3];
+    EXPECT_FALSE(s->GetPropertyPosition(0, mid)); // unlinked
+    TestGizmo* piece = Place(kTypeA, "Piece");
+    piece->position[0] = 2.0f;
+    s->linked = piece;
+    ASSERT_TRUE(s->GetPropertyPosition(0, mid));
+    EXPECT_EQ(mid[0], 1.0f);
+}
+
+TEST_F(GizmoSocketTest, DeletingAPiecesGizmoDeletesItsSocketsAndTheReverse)
+{
+    TestGizmo* piece = Place(kTypeA, "Piece");
+    GizmoSocket* in = Make(1, 0.0f, piece);
+    Make(0, 0.0f, piece);
+    TestGizmo* other = Place(kTypeA, "Other");
+    GizmoSocket* kept = Make(1, 0.0f, other);
+    GizmoSocket* out = Make(0, 0.0f);
+    out->wires = {in, kept};
+    EXPECT_EQ(GizmoSocket_FindByObject(&world, piece), in);
+    EXPECT_EQ(GizmoSocket_FindByObject(nullptr, piece), nullptr);
+    GizmoManager::DeleteGizmo(Manager(kTypeA), piece, 0);
+    EXPECT_EQ(Sockets()->gizmos.count, 2u);
+    EXPECT_EQ(GizmoSocket_FindByObject(&world, piece), nullptr);
+    ASSERT_EQ(out->wires.size(), 1u); // the deleted in-socket left the wire list
+    EXPECT_EQ(out->wires[0], kept);
+
+    GizmoManager::DeleteGizmoTree(Sockets(), kept);
+    EXPECT_EQ(Sockets()->gizmos.count, 1u);
+    EXPECT_EQ(Manager(kTypeA)->gizmos.count, 0u); // the socket took its piece's gizmo with it
+    EXPECT_TRUE(out->wires.empty());
+}
+
+TEST_F(GizmoSocketTest, WiringPairsByKeyAndSetsTheWireStates)
+{
+    TestGizmo* target = Place(kTypeA, "Target");
+    TestGizmo* p1 = Place(kTypeA, "P1");
+    TestGizmo* p2 = Place(kTypeA, "P2");
+    TestGizmo* lone = Place(kTypeA, "Lone");
+    GizmoSocket* out = Make(0, 0.0f, target);
+    GizmoSocket* in1 = Make(1, 0.0f, p1);
+    GizmoSocket* in2 = Make(1, 0.0f, p2);
+    GizmoSocket* loneOut = Make(0, 0.0f, lone);
+    GizmoSocket* stray = Make(1, 0.0f); // no piece record: another source
+    gWire.keys[out] = {1, 3};
+    gWire.keys[in1] = {1, 3};
+    gWire.keys[in2] = {1, 3};
+    gWire.keys[loneOut] = {9, 9};
+    gWire.keys[stray] = {2, 0};
+    gWire.pieces[p1] = 0x200;
+    gWire.pieces[p2] = 0;
+    GizmoSocket_UpdateWiring(&world);
+    EXPECT_EQ(out->wires.size(), 2u);
+    EXPECT_EQ(out->countedSources, 1);
+    EXPECT_EQ(out->otherSources, 1);
+    EXPECT_EQ(target->socketState, 2);
+    EXPECT_TRUE(gWire.single[target]); // one counted source, no piece record
+    EXPECT_EQ(lone->socketState, 1);    // nothing wired
+    EXPECT_FALSE(gWire.single[lone]);
+    gWire.pieces[p2] = 0x200;
+    gWire.pieces[target] = 0x10000;
+    GizmoSocket_UpdateWiring(&world);
+    EXPECT_EQ(target->socketState, 3);
+    EXPECT_FALSE(gWire.single[target]);
+    gWire.pieces[p1] = gWire.pieces[p2] = 0;
+    GizmoSocket_UpdateWiring(&world);
+    EXPECT_EQ(target->socketState, 4);
+    // Only wired levels are wired.
+    gGizmoSocket.wiredLevel = [](WorldInfo*) { return false; };
+    target->socketState = 7;
+    GizmoSocket_UpdateWiring(&world);
+    EXPECT_EQ(target->socketState, 7);
+}
+
+TEST_F(GizmoSocketTest, LoadedNamesLinkAfterLoadingAndProgressKeepsTheirBits)
+{
+    Place(kTypeA, "Door");
+    GizmoSocket* s = Make(1, 3.0f);
+    std::strcpy(s->linkedName, "Door");
+    GizmoSocket* u = Make(0, 0.0f);
+    std::strcpy(u->linkedName, "Nobody");
+    Sockets()->EndLoad(&world);
+    ASSERT_NE(s->linked, nullptr);
+    EXPECT_STREQ(s->linked->name, "Door");
+    EXPECT_EQ(u->linked, nullptr); // a name no gizmo has stays unlinked
+
+    GizmoProgress* progress = Sockets()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    s->SetVisible(0);
+    Sockets()->SaveProgress(&world, progress);
+    s->SetVisible(1);
+    Sockets()->LoadProgress(&world, progress);
+    EXPECT_FALSE(s->flags & kGizmoVisible);
+    EXPECT_TRUE(u->flags & kGizmoVisible);
+    GizmoSocket_ResetProgress(&world, progress);
+    EXPECT_EQ(progress->items[1]->GetBit(0), 1);
+    delete progress;
+}
+} // namespace

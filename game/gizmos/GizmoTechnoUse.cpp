@@ -1,0 +1,378 @@
+// The character side of technos: the offer, taking the mechanism, the pad's
+// control modes, driving the target and letting go.
+
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+TechnoUserHooks gTechnoUser{};
+
+namespace {
+float gSmoothed[2] = {};
+constexpr int32_t kSoundNotReady = 71;
+constexpr int32_t kSoundOperate = 191;
+
+float Dt() { return gTechnoUser.frameTime ? gTechnoUser.frameTime() : 1.0f / 60.0f; }
+
+float DistanceSq(const float* a, const float* b)
+{
+    float d = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        d += (a[i] - b[i]) * (a[i] - b[i]);
+    return d;
+}
+
+void BlendCamera(TechnoUser* c, const GizmoTechno* t)
+{
+    if ((!t || t->cameraWeight > 0.0f) && gTechnoUser.cameraBlend)
+        gTechnoUser.cameraBlend(c, 0.75f);
+}
+
+void EndAction(TechnoUser* c)
+{
+    c->actionId = -1;
+    c->techno = nullptr;
+    c->actionAnim = -1;
+    c->actionTimer = 0.0f;
+}
+
+bool ComputerInMode2(const TechnoUser* c) { return c && !c->playerControlled && c->controlMode == 2; }
+
+bool OtherPlayerOperates(const GizmoTechno* t, const TechnoUser* c)
+{
+    return t->operatorCharacter && t->operatorCharacter != c->character && gTechnoUser.isPlayer &&
+           gTechnoUser.isPlayer(t->operatorCharacter);
+}
+
+void Start(TechnoUser* c, GizmoTechno* t)
+{
+    c->actionId = gTechnoUser.technoAction;
+    c->techno = t;
+    c->actionAnim = t->type ? t->type->animation : -1;
+    if (t->type && (t->type->flags & kTechnoTypeWalkOn)) {
+        c->itemUseMode = 0;
+        c->actionLength = gTechnoUser.animTime ? gTechnoUser.animTime(c, c->actionAnim) : 0.0f;
+        std::memcpy(c->startPosition, c->position, sizeof c->startPosition);
+    } else {
+        c->itemUseMode = 1;
+    }
+    c->actionTimer = 0.0f;
+    GizmoTechno_TakeOperator(t, c->character);
+    if (!c->lockMovement)
+        c->facing = t->angleY;
+    BlendCamera(c, t);
+    if (c->playerControlled && (c->playerSlot == 0 || c->playerSlot == 1))
+        gSmoothed[c->playerSlot] = 0.0f;
+    c->stickInverted = false;
+    if (t->controlMode == 2) {
+        if (c->playerControlled && gTechnoUser.markHintSeen)
+            gTechnoUser.markHintSeen(c);
+        c->stickInverted = (t->technoFlags & kTechnoHoldRequest) && !(t->type && (t->type->flags & kTechnoTypeNoHoldRequest));
+    }
+}
+
+void StartCrankAttach(TechnoUser* c, GizmoTechno* t)
+{
+    if (gTechnoUser.selectCrank)
+        gTechnoUser.selectCrank(c, 2);
+    c->actionId = gTechnoUser.itemAction;
+    c->itemUseMode = 8;
+    c->secondObject = t;
+    c->techno = nullptr;
+    c->actionAnim = gTechnoUser.crankAnim;
+    std::memcpy(c->startPosition, t->usePoint, sizeof c->startPosition);
+    if (!c->lockMovement)
+        c->facing = t->angleY;
+    const float time = gTechnoUser.animTime ? gTechnoUser.animTime(c, c->actionAnim) : 0.0f;
+    c->actionTimer = time > 0.0f ? time : 0.5f;
+}
+
+void UpdateOperating(WorldInfo* level, TechnoUser* c, float dt)
+{
+    if (!c->playerControlled)
+        return;
+    if (!c->useHeld) {
+        Character_ReleaseTechno(c, 0);
+        return;
+    }
+    GizmoTechno* t = c->techno;
+    if (!t) {
+        EndAction(c);
+        BlendCamera(c, nullptr);
+        return;
+    }
+    c->actionTimer += dt;
+    if (gTechnoUser.markHintSeen)
+        gTechnoUser.markHintSeen(c);
+    const bool walkOn = t->type && (t->type->flags & kTechnoTypeWalkOn);
+    if (!walkOn) {
+        const float reach = c->collisionRadius + 0.5f;
+        if (DistanceSq(c->position, t->usePoint) > reach * reach) {
+            EndAction(c);
+            BlendCamera(c, nullptr);
+            return;
+        }
+    }
+    if (t->target && t->targetKind == kTechnoTargetCharacter && gTechnoUser.characterAlive &&
+        gTechnoUser.characterAlive(t->target)) {
+        float at[3];
+        if (GizmoTechno_GetTargetPosition(t, at) && DistanceSq(at, t->position) > t->range * t->range) {
+            if (gTechnoUser.destroyCharacter)
+                gTechnoUser.destroyCharacter(level, t->target, at);
+            return;
+        }
+    }
+    GizmoTechno_TakeOperator(t, c->character);
+    c->nearTechno = true;
+    if (!c->animPlaying)
+        return;
+    if (gTechnoUser.gameSound)
+        gTechnoUser.gameSound(kSoundOperate, c->position);
+    if (c->exitPressed || !GizmoTechno_CanCharacterUse(c, t) || !(t->flags & kGizmoActive)) {
+        BlendCamera(c, t);
+        Character_ReleaseTechno(c, 0);
+        return;
+    }
+    GizmoTechno_ApplyControl(t, c);
+}
+
+void Offer(WorldInfo* level, TechnoUser* c, bool wasNear)
+{
+    const float r = 0.5f + c->collisionRadius;
+    if (c->playerControlled && gTechnoUser.canUseKind && !gTechnoUser.canUseKind(c, kTechnoUseOperate))
+        return;
+    if (gTechnoUser.notUsingGizmo && !gTechnoUser.notUsingGizmo(c))
+        return;
+    GizmoManager* m = gGizmoTechnoType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoTechnoType) : nullptr;
+    GizmoTechno* best = nullptr;
+    float bestD = 0.0f;
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g)) {
+        auto* t = dynamic_cast<GizmoTechno*>(g);
+        if (!t || !t->IsOn())
+            continue;
+        const float d = DistanceSq(c->position, t->position);
+        if (!best || d < bestD) {
+            best = t;
+            bestD = d;
+        }
+    }
+    if (!best || bestD >= 2.25f * r * r)
+        return;
+    best->stateWord |= kTechnoNear;
+    c->nearTechno = true;
+    if (c->carriesCrank && !wasNear && gTechnoUser.selectCrank)
+        gTechnoUser.selectCrank(c, 0);
+    if (bestD >= r * r || !gTechnoUser.checkUseReach)
+        return;
+    if (best->CrankAttached()) {
+        if (!best->targetName[0] || GizmoTechno_IsTargetReady(level, best))
+            gTechnoUser.checkUseReach(c, best, kTechnoUseOperate);
+        return;
+    }
+    float toChar[3], toUse[3];
+    for (int i = 0; i < 3; ++i) {
+        toChar[i] = c->position[i] - best->position[i];
+        toUse[i] = best->usePoint[i] - best->position[i];
+    }
+    const float dot = toChar[0] * toUse[0] + toChar[1] * toUse[1] + toChar[2] * toUse[2];
+    if (c->carriesCrank && dot > 0.0f)
+        gTechnoUser.checkUseReach(c, best, kTechnoUseAttachCrank);
+}
+
+void TryStart(WorldInfo* level, TechnoUser* c)
+{
+    GizmoTechno* t = c->useTarget;
+    if (!t || (c->useKind != kTechnoUseOperate && c->useKind != kTechnoUseAttachCrank) || !c->active ||
+        (gTechnoUser.actionAllowsUse && !gTechnoUser.actionAllowsUse(c)))
+        return;
+    const float r = 0.5f + c->collisionRadius;
+    bool crankStep = !t->CrankAttached() || DistanceSq(c->position, t->usePoint) >= r * r;
+    if (!crankStep) {
+        if (!c->usePressed && !ComputerInMode2(c)) {
+            if (!c->netWaitOnTechno)
+                return;
+            crankStep = true;
+        }
+    }
+    if (!crankStep) {
+        if (t->targetName[0] && !GizmoTechno_IsTargetReady(level, t)) {
+            if (gTechnoUser.gameSound)
+                gTechnoUser.gameSound(kSoundNotReady, t->position);
+            return;
+        }
+        if (OtherPlayerOperates(t, c))
+            return;
+        if (!GizmoTechno_CanCharacterUse(c, t)) {
+            if (gTechnoUser.refuse)
+                gTechnoUser.refuse(c);
+            return;
+        }
+        Start(c, t);
+        return;
+    }
+    if ((c->usePressed || c->netWaitOnTechno) && (t->stateWord & kTechnoNear) && !t->CrankAttached() && c->carriesCrank)
+        StartCrankAttach(c, t);
+}
+} // namespace
+
+float GizmoTechno_SmoothedControl(int32_t slot) { return slot == 0 || slot == 1 ? gSmoothed[slot] : 0.0f; }
+
+bool GizmoTechno_CanCharacterUse(const TechnoUser* c, const GizmoTechno* t)
+{
+    if (!t || !t->type || !(t->type->flags & (kTechnoTypeNeedsAbility | kTechnoTypeWalkOn)))
+        return true;
+    return c && c->hasAbility;
+}
+
+void GizmoTechno_ApplyControl(GizmoTechno* t, TechnoUser* c)
+{
+    if (!t)
+        return;
+    const bool oneWay = (t->technoFlags & kTechnoOneWay) != 0;
+    const bool useHeld = c && c->useHeld, backHeld = c && c->backHeld;
+    GizmoObstacle* o = GizmoTechno_TargetObstacle(t);
+    bool springBack = false;
+    if (o && !oneWay && o->mode == 4) {
+        const int32_t s = o->PlayState();
+        if (s != 2) {
+            springBack = true;
+        } else if (!(o->holdTime > 0.0f)) {
+            if (!(t->technoFlags & kTechnoFinish) && (useHeld || backHeld))
+                return;
+            springBack = true;
+        }
+    }
+    auto released = [&] {
+        if (!springBack)
+            return 0.0f;
+        t->stateWord |= kTechnoForcedBack;
+        return -1.0f;
+    };
+    auto buttons = [&](bool* done) {
+        if (useHeld && !backHeld)
+            return 1.0f;
+        if (backHeld && !useHeld) {
+            if (c && gTechnoUser.markHintSeen)
+                gTechnoUser.markHintSeen(c);
+            if (oneWay) {
+                *done = true;
+                return 0.0f;
+            }
+            return -1.0f;
+        }
+        return released();
+    };
+    float value = 0.0f;
+    bool skipClamp = false;
+    if (ComputerInMode2(c)) {
+        value = 1.0f;
+    } else {
+        switch (t->controlMode) {
+        case 0:
+            value = buttons(&skipClamp);
+            break;
+        case 1:
+            value = c && c->extraHeld ? 1.0f : 0.0f;
+            break;
+        case 2:
+            if (t->type && (t->type->flags & kTechnoTypeButtonHeld) && (useHeld != backHeld)) {
+                value = buttons(&skipClamp);
+            } else {
+                value = c ? c->axis[0] : 0.0f;
+                if (value == 0.0f)
+                    value = released();
+            }
+            if (c && c->stickInverted)
+                value = -value;
+            break;
+        case 3:
+            value = c ? c->axis[1] : 0.0f;
+            break;
+        case 4:
+            value = c ? c->axis[2] : 0.0f;
+            break;
+        default:
+            break;
+        }
+    }
+    if (oneWay && !skipClamp && value < 0.0f)
+        value = 0.0f;
+    t->controlValue = value;
+    if (!o)
+        return;
+    float drive = value;
+    if (t->controlMode == 2 && c && c->playerControlled && (c->playerSlot == 0 || c->playerSlot == 1)) {
+        const bool buttonHeld = t->type && (t->type->flags & kTechnoTypeButtonHeld) && (useHeld || backHeld);
+        const float rate = buttonHeld ? 3.0f : (c->axis[0] == 0.0f ? 2.0f : 3.0f);
+        float& smoothed = gSmoothed[c->playerSlot];
+        smoothed = Math_Approach(smoothed, value, rate * Dt());
+        drive = smoothed;
+    }
+    GizmoObstacle_Drive(o, drive);
+    if (o->mode == 4 && !(t->technoFlags & kTechnoFinish))
+        return;
+    if (c && o->PlayState() == 2) {
+        GizmoObstacle_Drive(o, 1.0f);
+        EndAction(c);
+        BlendCamera(c, t);
+        if (t->technoFlags & kTechnoFinish)
+            t->SetActive(0);
+    }
+}
+
+void Character_UpdateTechnoUse(WorldInfo* level, TechnoUser* c)
+{
+    if (!c || gTechnoUser.technoAction < 0 || c->actionId == gTechnoUser.shrugAction)
+        return;
+    const bool wasNear = c->nearTechno;
+    c->nearTechno = false;
+    if (c->actionId == gTechnoUser.technoAction) {
+        UpdateOperating(level, c, Dt());
+        return;
+    }
+    if (gTechnoUser.modeWord && gTechnoUser.modeWord() == 1)
+        return;
+    Offer(level, c, wasNear);
+    TryStart(level, c);
+}
+
+void Character_ReleaseTechno(TechnoUser* c, int32_t keep)
+{
+    if (!c || c->actionId != gTechnoUser.technoAction)
+        return;
+    GizmoTechno* t = c->techno;
+    if (t && t->type && (t->type->flags & kTechnoTypeWalkOn)) {
+        if (gTechnoUser.moveTo)
+            gTechnoUser.moveTo(c, t->usePoint);
+        return;
+    }
+    if (!keep && gTechnoUser.detachFromGizmos)
+        gTechnoUser.detachFromGizmos(c);
+    EndAction(c);
+    BlendCamera(c, nullptr);
+    c->released = true;
+    if (t && t->type && (t->type->flags & kTechnoTypeTurnRound) && !c->lockMovement)
+        c->facing = static_cast<uint16_t>(c->facing + 0x8000);
+    GizmoTechno_ApplyControl(t, nullptr);
+}
+
+int32_t GizmoTechno_MoveToUsePoint(TechnoUser* c)
+{
+    GizmoTechno* t = c ? c->techno : nullptr;
+    if (!t)
+        return 1;
+    if (t->type && (t->type->flags & kTechnoTypeWalkOn)) {
+        std::memset(c->steer, 0, sizeof c->steer);
+        return 1;
+    }
+    c->steer[0] = (t->usePoint[0] - c->position[0]) * 5.0f;
+    c->steer[2] = (t->usePoint[2] - c->position[2]) * 5.0f;
+    return 1;
+}

@@ -1,0 +1,568 @@
+#include "game/gizmos/GizmoTechno.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/SupportSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kTechnoTypes[] = {
+    {RegisterTestA, nullptr}, {GizObstacle_Register, nullptr}, {GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeObstacle = 1, kTypeTechno = 2;
+
+struct FakeObstacleSet {
+    int32_t state = 0;
+};
+
+class GizmoTechnoTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kTechnoTypes; }
+    void SetUp() override
+    {
+        savedHooks_ = gGizmoTechno;
+        savedObstacle_ = gGizmoObstacle;
+        savedTable_ = GizmoTechno_TypeTable();
+        GizmoFixture::SetUp();
+        gGizmoTechno = GizmoTechnoHooks{};
+        gGizmoTechno.random = [] { return static_cast<uint16_t>(0x1234); };
+        gGizmoTechno.findSound = [](const char* name) { return static_cast<int16_t>(std::string(name) == "KuboClicks2" ? 7 : -1); };
+        gGizmoTechno.playSound = [](int16_t sound, const float*) { gSounds.push_back(sound); };
+        gGizmoObstacle = GizmoObstacleHooks{};
+        gGizmoObstacle.playState = [](GameAnimSet* s) { return reinterpret_cast<FakeObstacleSet*>(s)->state; };
+        TechnoGizmo_InitTables();
+        gSounds.clear();
+    }
+    void TearDown() override
+    {
+        for (GizmoBase* g = Obstacles()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            static_cast<GizmoObstacle*>(g)->animSetPtr = nullptr;
+        GizmoFixture::TearDown();
+        gGizmoTechno = savedHooks_;
+        gGizmoObstacle = savedObstacle_;
+        GizmoTechno_SetTypeTable(savedTable_);
+    }
+    GizmoTechnoManager* Technos() { return static_cast<GizmoTechnoManager*>(GizmoSys_GetManager(sys, kTypeTechno)); }
+    GizmoManager* Obstacles() { return GizmoSys_GetManager(sys, kTypeObstacle); }
+    GizmoTechno* Make(uint32_t fileFlags = 0, const char* target = "")
+    {
+        auto* t = static_cast<GizmoTechno*>(GizmoManager::CreateGizmo(Technos(), &world, nullptr, 0, 0));
+        t->technoFlags = fileFlags;
+        std::strcpy(t->loadedTargetName, target);
+        t->Reset(&world);
+        return t;
+    }
+    // A mode-4 obstacle named "Door" whose play state the test sets.
+    GizmoObstacle* Door()
+    {
+        auto* o = static_cast<GizmoObstacle*>(GizmoManager::CreateGizmo(Obstacles(), &world, nullptr, 0, 0));
+        std::strcpy(o->name, "Door");
+        o->mode = 4;
+        o->flags |= kGizmoActive | kGizmoVisible;
+        o->animSetPtr = reinterpret_cast<GameAnimSet*>(&doorSet);
+        return o;
+    }
+    void Frame()
+    {
+        Technos()->Update(&world, 0.1f);
+        Technos()->PostUpdate(&world, 0.1f);
+    }
+    FakeObstacleSet doorSet;
+    static inline std::vector<int16_t> gSounds;
+
+private:
+    GizmoTechnoHooks savedHooks_{};
+    GizmoObstacleHooks savedObstacle_{};
+    const TechnoType* savedTable_ = nullptr;
+};
+
+TEST_F(GizmoTechnoTest, TypeTableRowsAndLookups)
+{
+    const TechnoType* table = GizmoTechno_TypeTable();
+    ASSERT_EQ(table, GizmoTechno_GameTypes());
+    EXPECT_STREQ(table[0].name, "TolmarikLock");
+    EXPECT_EQ(table[0].flags, 0x7A);
+    EXPECT_EQ(table[0].controlMode, 2);
+    EXPECT_EQ(table[0].sound1, 7);
+    EXPECT_EQ(table[0].sound2, -1);
+    EXPECT_STREQ(table[1].name, "Winch");
+    EXPECT_EQ(table[1].parts[3].object, 30);
+    EXPECT_FLOAT_EQ(table[1].parts[2].offset[1], 0.3277f);
+    EXPECT_EQ(table[2].name, nullptr);
+    EXPECT_EQ(GizmoTechno_FindType("wInCh"), table + 1);
+    EXPECT_EQ(GizmoTechno_FindType("Catapult"), table); // unknown names take the first row
+    EXPECT_EQ(GizmoTechno_FindType(nullptr), table);
+    GizmoTechno_SetTypeTable(nullptr);
+    EXPECT_EQ(GizmoTechno_FindType("Winch"), nullptr);
+}
+
+TEST_F(GizmoTechnoTest, OutputsAndTheirNames)
+{
+    GizmoTechno* t = Make();
+    EXPECT_EQ(t->GetNumOutputs(), 3);
+    EXPECT_STREQ(t->GetOutputName(0), "Active");
+    EXPECT_STREQ(t->GetOutputName(1), "Special Button Down");
+    EXPECT_STREQ(t->GetOutputName(2), "Got Handle");
+    EXPECT_STREQ(t->GetOutputName(3), "Unknown");
+    // Without a target name "Active" and "Special Button Down" say the same.
+    int marker = 0;
+    for (float control : {0.0f, 0.5f}) {
+        t->operatorCharacter = &marker;
+        t->controlValue = control;
+        EXPECT_EQ(t->GetOutput(0, 0), t->GetOutput(1, 0));
+        EXPECT_EQ(t->GetOutput(0, 0), control > 0.0f ? 1u : 0u);
+    }
+    gGizmoTechno.operatorPressing = [](void*, GizmoTechno*) { return true; };
+    t->controlValue = 0.0f;
+    EXPECT_EQ(t->GetOutput(0, 0), 1u);
+    EXPECT_EQ(t->GetOutput(1, 0), 1u);
+    t->operatorCharacter = nullptr;
+    EXPECT_EQ(t->GetOutput(1, 0), 0u);
+    EXPECT_EQ(t->GetOutput(5, 0), 0u);
+    t->SetActive(0);
+    EXPECT_EQ(t->GetOutput(2, 0), 0u);
+    EXPECT_EQ(t->GetOutput(2, 1), 1u);
+}
+
+TEST_F(GizmoTechnoTest, CrankNeededUntilAttachedAndProgressKeepsOnlyASavedAttachment)
+{
+    GizmoTechno* needs = Make(kTechnoNeedsCrank);
+    GizmoTechno* plain = Make();
+    EXPECT_EQ(needs->GetOutput(2, 0), 0u);
+    EXPECT_EQ(plain->GetOutput(2, 0), 1u);
+    GizmoTechno_AttachCrank(needs);
+    EXPECT_EQ(needs->GetOutput(2, 0), 1u);
+
+    GizmoProgress* progress = Technos()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Technos()->SaveProgress(&world, progress);
+    needs->Reset(&world);
+    EXPECT_EQ(needs->GetOutput(2, 0), 0u);
+    Technos()->LoadProgress(&world, progress);
+    EXPECT_EQ(needs->GetOutput(2, 0), 1u); // the saved bit was set
+
+    GizmoTechno_ClearProgress(&world, progress);
+    EXPECT_EQ(progress->items[0]->GetBit(0), 1);
+    EXPECT_EQ(progress->items[2]->GetBit(0), 0);
+    Technos()->LoadProgress(&world, progress);
+    EXPECT_EQ(needs->GetOutput(2, 0), 0u);
+    EXPECT_EQ(plain->GetOutput(2, 0), 1u); // no crank needed: attached whatever was saved
+    delete progress;
+
+    // A progress record shorter than the list reads 0 for the rest.
+    GizmoTechno* third = Make(kTechnoNeedsCrank);
+    GizmoTechno_AttachCrank(third);
+    GizmoProgress shortOne(3);
+    for (int i = 0; i < 3; ++i)
+        shortOne.items[i]->AllocBits(0);
+    GizmoTechno_ClearProgress(&world, &shortOne);
+    Technos()->LoadProgress(&world, &shortOne);
+    EXPECT_EQ(third->flags & kGizmoActive, 0u);
+    EXPECT_EQ(third->GetOutput(2, 1), 0u);
+}
+
+TEST_F(GizmoTechnoTest, ResetRestoresTargetNameAndTurnsFromARandomAngleBackToRest)
+{
+    GizmoTechno* t = Make(0, "Door");
+    t->type = GizmoTechno_FindType("Winch");
+    std::strcpy(t->targetName, "Other");
+    t->Reset(&world);
+    EXPECT_STREQ(t->targetName, "Door");
+    EXPECT_EQ(t->TurnAngle(), 0x1234);
+    Frame();
+    EXPECT_EQ(t->TurnAngle(), static_cast<uint16_t>(0x1234 - 0x3333)); // 0x20000 a second, the short way to 0xC000
+    EXPECT_TRUE(gSounds.empty()); // no control value: no ratchet
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(t->TurnAngle(), 0xC000);
+}
+
+TEST_F(GizmoTechnoTest, TargetsResolveByKindAndUnresolvedOnesKeepOutputsAt0)
+{
+    GizmoObstacle* door = Door();
+    GizmoTechno* t = Make(0, "Door");
+    GizmoTechno* missing = Make(0, "Nowhere");
+    GizmoTechno_ResolveTarget(&world, t);
+    GizmoTechno_ResolveTarget(&world, missing);
+    EXPECT_EQ(t->target, door);
+    EXPECT_EQ(t->targetKind, kTechnoTargetGizmo);
+    EXPECT_EQ(GizmoTechno_IsTargetReady(&world, t), 1);
+    float at[3] = {};
+    door->position[0] = 4.0f;
+    ASSERT_TRUE(GizmoTechno_GetTargetPosition(t, at));
+    EXPECT_EQ(at[0], 4.0f);
+    EXPECT_EQ(missing->target, nullptr);
+    EXPECT_EQ(missing->targetKind, kTechnoTargetNone);
+    EXPECT_EQ(GizmoTechno_IsTargetReady(&world, missing), 0);
+    int op = 0;
+    missing->operatorCharacter = &op;
+    missing->controlValue = 1.0f;
+    EXPECT_EQ(missing->GetOutput(1, 0), 0u);
+
+    // "Active" of an obstacle target: the obstacle finished.
+    EXPECT_EQ(t->GetOutput(0, 0), 0u);
+    doorSet.state = 2;
+    EXPECT_EQ(t->GetOutput(0, 0), 1u);
+    Technos()->OnGizmoRemoved(door);
+    EXPECT_EQ(t->target, nullptr);
+    EXPECT_EQ(t->targetKind, kTechnoTargetNone);
+}
+
+TEST_F(GizmoTechnoTest, LetGoATwoWayTechnoPullsItsObstacleBackAndAOneWayOneNeverDrivesBelow0)
+{
+    GizmoObstacle* door = Door();
+    GizmoTechno* twoWay = Make(0, "Door");
+    GizmoTechno_ResolveTarget(&world, twoWay);
+    doorSet.state = 1;
+    Frame();
+    EXPECT_TRUE(door->runtimeFlags & kObstacleDriven);
+    EXPECT_EQ(door->direction, -1.0f);
+    EXPECT_TRUE(twoWay->stateWord & kTechnoForcedBack);
+
+    // Operated this frame: no pull back, and the operator's value drives it.
+    int op = 0;
+    door->runtimeFlags = 0;
+    Technos()->Update(&world, 0.1f);
+    EXPECT_FALSE(twoWay->stateWord & kTechnoForcedBack);
+    GizmoTechno_TakeOperator(twoWay, &op);
+    GizmoTechno_SetControl(twoWay, -0.5f);
+    EXPECT_EQ(door->direction, -0.5f);
+    Technos()->PostUpdate(&world, 0.1f);
+    EXPECT_FALSE(twoWay->stateWord & kTechnoForcedBack);
+
+    twoWay->technoFlags |= kTechnoOneWay;
+    GizmoTechno_SetControl(twoWay, -1.0f);
+    EXPECT_EQ(twoWay->controlValue, 0.0f);
+    EXPECT_EQ(door->direction, 0.0f);
+    twoWay->operatorCharacter = nullptr;
+    door->direction = 0.25f;
+    Technos()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(door->direction, 0.25f); // left where the operator stopped
+}
+
+TEST_F(GizmoTechnoTest, SectionsOfEachVersion)
+{
+    // Version 10: angle, type, target kind and name, mode, camera weight, flags, range, then the common record.
+    Giz v10;
+    v10.i16(0x4000).str("winch").i8(3).i32(5).raw("Door", 5).i8(3).f32(0.5f).i32(kTechnoNeedsCrank | kTechnoOneWay).f32(12.0f);
+    v10.i32(1).i32(0);
+    // Version 9: name and position of its own, no common record after it.
+    Giz v9;
+    v9.str("Nine").vec(1, 2, 3).i16(0x100).str("nope").i8(0).i32(0).i8(4).f32(1.0f).i32(0).f32(50.0f);
+    // Version 5: sixteen raw name bytes, a bit-set mode (bits 1 and 2: mode 2).
+    Giz v5;
+    v5.raw("Old name here!!!", 16).vec(4, 5, 6).i16(0).i8(9).i32(3).raw("Abc", 3).i8(0x6).f32(2.0f).i32(kTechnoFinish);
+    // Version 2: mode 1 and camera weight 1.0.
+    Giz v2;
+    v2.raw("Two", 4).raw("............", 12).vec(0, 0, 0).i16(0).i8(1).i32(0);
+    Giz s10, s9, s5, s2;
+    s10.i32(10).i32(1).raw(v10.bytes.data(), v10.bytes.size());
+    s9.i32(9).i32(1).raw(v9.bytes.data(), v9.bytes.size());
+    s5.i32(5).i32(1).raw(v5.bytes.data(), v5.bytes.size());
+    s2.i32(2).i32(1).raw(v2.bytes.data(), v2.bytes.size());
+    Giz file;
+    file.i32(3).section("Techno", s10).section("Techno", s9).section("Techno", s5).section("Techno", s2).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    ASSERT_EQ(Technos()->gizmos.count, 4u);
+    auto* t = static_cast<GizmoTechno*>(Technos()->gizmos.First());
+    EXPECT_EQ(t->angleY, 0x4000);
+    EXPECT_EQ(t->type, GizmoTechno_TypeTable() + 1);
+    EXPECT_EQ(t->targetKind, kTechnoTargetNone); // "Door" names nothing in this level
+    EXPECT_STREQ(t->loadedTargetName, "Door");
+    EXPECT_EQ(t->controlMode, 3); // the winch keeps the gizmo's mode
+    EXPECT_FLOAT_EQ(t->cameraWeight, 0.5f);
+    EXPECT_EQ(t->technoFlags, kTechnoNeedsCrank | kTechnoOneWay);
+    EXPECT_FLOAT_EQ(t->range, 12.0f);
+
+    auto* nine = static_cast<GizmoTechno*>(CSListHeader<GizmoBase>::Next(t));
+    EXPECT_STREQ(nine->name, "Nine");
+    EXPECT_FLOAT_EQ(nine->position[2], 3.0f);
+    EXPECT_EQ(nine->type, GizmoTechno_TypeTable()); // unknown type name
+    EXPECT_EQ(nine->controlMode, 2);                // the lock's mode overrides 4
+    EXPECT_FLOAT_EQ(nine->range, 50.0f);
+
+    auto* five = static_cast<GizmoTechno*>(CSListHeader<GizmoBase>::Next(nine));
+    EXPECT_STREQ(five->name, "Old name here!!");
+    EXPECT_EQ(five->targetKind, kTechnoTargetNone); // kind 9 is no kind
+    EXPECT_STREQ(five->loadedTargetName, "Abc");
+    EXPECT_EQ(five->technoFlags, kTechnoFinish);
+    EXPECT_FLOAT_EQ(five->range, 100.0f);
+
+    auto* two = static_cast<GizmoTechno*>(CSListHeader<GizmoBase>::Next(five));
+    EXPECT_STREQ(two->name, "Two");
+    EXPECT_FLOAT_EQ(two->cameraWeight, 1.0f);
+    EXPECT_EQ(two->technoFlags, 0u);
+}
+
+TEST_F(GizmoTechnoTest, LongTargetNamesAreCutAndCutSectionsReadWithoutCrashing)
+{
+    Giz v10;
+    v10.i16(0).str("Winch").i8(1).i32(40);
+    v10.raw(std::string(40, 'x').data(), 40).i8(4).f32(1.0f).i32(0).f32(3.0f).i32(1).i32(0);
+    Giz s10;
+    s10.i32(10).i32(1).raw(v10.bytes.data(), v10.bytes.size());
+    Giz file;
+    file.i32(3).section("Techno", s10).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    auto* loaded = static_cast<GizmoTechno*>(Technos()->gizmos.First());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(std::strlen(loaded->loadedTargetName), 31u); // cut to the field
+    EXPECT_FLOAT_EQ(loaded->range, 3.0f);                 // the rest of the long name was skipped
+    for (size_t cut = 0; cut < file.bytes.size(); ++cut)
+        LoadGizBytes(file.bytes.substr(0, cut));
+}
+
+// Operating: a recording character side.
+struct UseLog {
+    std::vector<int32_t> sounds;
+    std::vector<std::pair<GizmoTechno*, uint8_t>> offers;
+    std::vector<std::array<float, 3>> destroyed;
+    int refusals = 0;
+    bool targetAlive = true;
+    float targetAt[3] = {};
+};
+UseLog gUse;
+
+class TechnoUseTest : public GizmoTechnoTest {
+public:
+    void SetUp() override
+    {
+        GizmoTechnoTest::SetUp();
+        savedUser_ = gTechnoUser;
+        gTechnoUser = TechnoUserHooks{};
+        gUse = UseLog{};
+        gTechnoUser.frameTime = [] { return 0.1f; };
+        gTechnoUser.isPlayer = [](void*) { return true; };
+        gTechnoUser.gameSound = [](int32_t sound, const float*) { gUse.sounds.push_back(sound); };
+        gTechnoUser.checkUseReach = [](TechnoUser* c, GizmoTechno* t, uint8_t kind) {
+            gUse.offers.emplace_back(t, kind);
+            c->useTarget = t;
+            c->useKind = kind;
+        };
+        gTechnoUser.refuse = [](TechnoUser*) { ++gUse.refusals; };
+        gTechnoUser.characterAlive = [](void*) { return gUse.targetAlive; };
+        gTechnoUser.destroyCharacter = [](WorldInfo*, void*, const float* at) {
+            gUse.destroyed.push_back({at[0], at[1], at[2]});
+            gUse.targetAlive = false;
+        };
+        gGizmoTechno.findCharacter = [](WorldInfo*, const char* name) -> void* {
+            return std::string(name) == "Robot" ? &gUse : nullptr;
+        };
+        gGizmoTechno.characterReady = [](void*) { return true; };
+        gGizmoTechno.characterPosition = [](void*) -> const float* { return gUse.targetAt; };
+    }
+    void TearDown() override
+    {
+        gTechnoUser = savedUser_;
+        GizmoTechnoTest::TearDown();
+    }
+    TechnoUser Player(float x, float z = -0.3f)
+    {
+        TechnoUser c;
+        c.character = &c;
+        c.playerControlled = true;
+        c.playerSlot = 0;
+        c.position[0] = x;
+        c.position[2] = z;
+        c.collisionRadius = 0.2f;
+        return c;
+    }
+
+private:
+    TechnoUserHooks savedUser_{};
+};
+
+TEST_F(TechnoUseTest, ButtonModeGivesBackOnlyToTwoWayTechnos)
+{
+    Door();
+    GizmoTechno* t = Make(0, "Door");
+    GizmoTechno_ResolveTarget(&world, t);
+    t->controlMode = 0;
+    TechnoUser c = Player(0.0f);
+    struct Case {
+        bool use, back, oneWay;
+        int32_t playState;
+        float value;
+        bool forcedBack;
+    };
+    const Case cases[] = {
+        {true, false, false, 1, 1.0f, false},
+        {false, true, false, 1, -1.0f, false},
+        {false, true, true, 1, 0.0f, false}, // one-way: back gives 0, not -1
+        {false, false, false, 1, -1.0f, true}, // let go against a mode-4 obstacle: pulled back
+        {true, true, false, 1, -1.0f, true},
+        {false, false, true, 1, 0.0f, false},
+    };
+    for (const Case& k : cases) {
+        t->stateWord &= ~kTechnoForcedBack;
+        t->technoFlags = k.oneWay ? kTechnoOneWay : 0;
+        doorSet.state = k.playState;
+        c.useHeld = k.use;
+        c.backHeld = k.back;
+        GizmoTechno_ApplyControl(t, &c);
+        EXPECT_EQ(t->controlValue, k.value) << k.use << k.back << k.oneWay;
+        EXPECT_EQ((t->stateWord & kTechnoForcedBack) != 0, k.forcedBack) << k.use << k.back << k.oneWay;
+    }
+}
+
+TEST_F(TechnoUseTest, StickModeSpringsBackWhenReleasedAndSmoothsTheDrive)
+{
+    GizmoObstacle* door = Door();
+    GizmoTechno* t = Make(0, "Door");
+    GizmoTechno_ResolveTarget(&world, t);
+    t->controlMode = 2;
+    TechnoUser c = Player(0.0f);
+    doorSet.state = 1;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(t->controlValue, -1.0f);
+    EXPECT_TRUE(t->stateWord & kTechnoForcedBack);
+    EXPECT_FLOAT_EQ(door->direction, -0.2f); // the smoothed value moves 2 a second with the stick still
+    c.axis[0] = 0.5f;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(t->controlValue, 0.5f);
+    EXPECT_FLOAT_EQ(door->direction, 0.1f); // 3 a second
+    c.stickInverted = true;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(t->controlValue, -0.5f);
+
+    t->technoFlags = kTechnoOneWay;
+    t->stateWord &= ~kTechnoForcedBack;
+    c.axis[0] = 0.0f;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(t->controlValue, 0.0f);
+    EXPECT_FALSE(t->stateWord & kTechnoForcedBack);
+
+    // A computer character in mode 2 always winds.
+    TechnoUser ai;
+    ai.controlMode = 2;
+    t->controlMode = 0;
+    GizmoTechno_ApplyControl(t, &ai);
+    EXPECT_EQ(t->controlValue, 1.0f);
+}
+
+TEST_F(TechnoUseTest, AFinishedObstacleEndsTheOperationAndAFinishTechnoGoesInactive)
+{
+    GizmoObstacle* door = Door();
+    door->mode = 0;
+    GizmoTechno* t = Make(kTechnoFinish, "Door");
+    GizmoTechno_ResolveTarget(&world, t);
+    TechnoUser c = Player(0.0f);
+    c.actionId = 77;
+    c.techno = t;
+    c.useHeld = true;
+    doorSet.state = 2;
+    GizmoTechno_ApplyControl(t, &c);
+    EXPECT_EQ(door->direction, 1.0f);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_EQ(t->flags & kGizmoActive, 0u);
+}
+
+TEST_F(TechnoUseTest, OfferStartAndRelease)
+{
+    GizmoTechno* t = Make();
+    t->type = GizmoTechno_FindType("Winch");
+    t->Reset(&world);
+    TechnoUser c = Player(0.0f, -0.27f);
+    Character_UpdateTechnoUse(&world, &c);
+    ASSERT_EQ(gUse.offers.size(), 1u);
+    EXPECT_EQ(gUse.offers[0].second, kTechnoUseOperate);
+    EXPECT_TRUE(c.nearTechno);
+    EXPECT_TRUE(t->stateWord & kTechnoNear);
+    EXPECT_EQ(c.actionId, -1); // use not pressed
+    c.usePressed = c.useHeld = true;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(c.actionId, 77);
+    EXPECT_EQ(c.techno, t);
+    EXPECT_EQ(c.actionAnim, 254);
+    EXPECT_EQ(t->operatorCharacter, &c);
+
+    // A second player cannot take it.
+    TechnoUser other = Player(0.05f, -0.27f);
+    other.character = &other;
+    other.useTarget = t;
+    other.useKind = kTechnoUseOperate;
+    other.usePressed = true;
+    Character_UpdateTechnoUse(&world, &other);
+    EXPECT_EQ(other.actionId, -1);
+
+    // Letting go of use releases it.
+    c.usePressed = c.useHeld = false;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_TRUE(c.released);
+}
+
+TEST_F(TechnoUseTest, UnresolvedTargetsBlockTheStartWithTheirSound)
+{
+    GizmoTechno* t = Make(0, "Nowhere");
+    TechnoUser c = Player(0.0f);
+    c.useTarget = t;
+    c.useKind = kTechnoUseOperate;
+    c.usePressed = c.useHeld = true;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_EQ(gUse.sounds, std::vector<int32_t>{71});
+}
+
+TEST_F(TechnoUseTest, TheCrankIsOfferedOnlyOnTheUsePointSide)
+{
+    GizmoTechno* t = Make(kTechnoNeedsCrank);
+    t->type = GizmoTechno_FindType("Winch");
+    t->Reset(&world); // the use point lies at -z
+    TechnoUser behind = Player(0.0f, 0.3f);
+    behind.carriesCrank = true;
+    Character_UpdateTechnoUse(&world, &behind);
+    EXPECT_TRUE(gUse.offers.empty());
+    TechnoUser front = Player(0.0f, -0.3f);
+    front.carriesCrank = true;
+    Character_UpdateTechnoUse(&world, &front);
+    ASSERT_EQ(gUse.offers.size(), 1u);
+    EXPECT_EQ(gUse.offers[0].second, kTechnoUseAttachCrank);
+    TechnoUser empty = Player(0.0f, -0.3f);
+    gUse.offers.clear();
+    Character_UpdateTechnoUse(&world, &empty);
+    EXPECT_TRUE(gUse.offers.empty()); // no crank carried
+
+    front.usePressed = true;
+    Character_UpdateTechnoUse(&world, &front);
+    EXPECT_EQ(front.actionId, 127);
+    EXPECT_EQ(front.itemUseMode, 8);
+    EXPECT_EQ(front.secondObject, t);
+    EXPECT_EQ(front.actionTimer, 0.5f);
+}
+
+TEST_F(TechnoUseTest, ARemoteCharacterLeavingTheRangeIsDestroyedOnce)
+{
+    GizmoTechno* t = Make(0, "Robot");
+    t->range = 10.0f;
+    GizmoTechno_ResolveTarget(&world, t);
+    ASSERT_EQ(t->targetKind, kTechnoTargetCharacter);
+    TechnoUser c = Player(0.0f);
+    c.useTarget = t;
+    c.useKind = kTechnoUseOperate;
+    c.usePressed = c.useHeld = true;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_EQ(gUse.refusals, 1); // the lock asks for the techno ability
+    c.hasAbility = true;
+    Character_UpdateTechnoUse(&world, &c);
+    ASSERT_EQ(c.actionId, 77);
+    gUse.targetAt[0] = 9.0f;
+    Character_UpdateTechnoUse(&world, &c);
+    EXPECT_TRUE(gUse.destroyed.empty());
+    gUse.targetAt[0] = 11.0f;
+    for (int i = 0; i < 3; ++i)
+        Character_UpdateTechnoUse(&world, &c);
+    ASSERT_EQ(gUse.destroyed.size(), 1u);
+    EXPECT_EQ(gUse.destroyed[0][0], 11.0f);
+}
+} // namespace
