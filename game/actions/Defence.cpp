@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
+#include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -68,7 +69,7 @@ void Watch(CharacterInstance* c)
 void RunBlock(CharacterInstance* c, int32_t attackPressed, int32_t attackHeld, int32_t jumpPressed)
 {
     const DefenceServices& s = gDefenceServices;
-    if (c->blockedThreat && jumpPressed && s.comboJump && s.comboJump(c))
+    if (c->blockedThreat && jumpPressed && (s.comboJump ? s.comboJump(c) != 0 : CharAction_ComboJump(c)))
         return;
     float& timer = ActionTimer(c);
     if (c->blockReady) {

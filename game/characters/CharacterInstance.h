@@ -667,6 +667,31 @@ struct CharacterInstance {
     float blockCooldown = 0.0f;
     uint16_t defenceAbilities = 0; // 0-2 thrown items, 3-4 combo weapons, 5-7 parts, 8 punches, 9 any bolt
     int16_t blockAnims[6] = {-1, -1, -1, -1, -1, -1};
+    // The weapon combo: its set's first animation, step (0..6), queued press,
+    // hit playing (0..2), grace between hits, the set used last, the weapon's
+    // draw or put-away (0 none, 1 drawing, 2 putting away) and the breakable
+    // object being attacked.
+    int16_t comboBaseAnim = -1;
+    uint8_t comboStep = 0;
+    uint8_t hitQueued = 0;
+    uint8_t comboHit = 0;
+    uint8_t comboSetToggle = 0;
+    uint8_t weaponTransition = 0;
+    float comboGrace = 0.0f;
+    void* targetObject = nullptr;
+    uint32_t targetWord3 = 0;
+    // The punch chain: the step pattern's first animation and step, the attack
+    // style (0 plain, 1-3 fixed punches, 4 behind, 5 "attack", 6 hold, 7 never),
+    // the attack mode (5 forces the press) and the cooldown before a new chain.
+    int16_t punchBaseAnim = -1;
+    uint8_t punchStep = 0;
+    uint8_t attackStyle = 0;
+    uint8_t attackMode = 0;
+    float punchCooldown = 0.0f;
+    // The strike of this frame: the attack animation's hit locator (-1 none,
+    // cleared every frame) and whether the strike reached its target.
+    int8_t hitLocator = -1;
+    uint8_t strikeHit = 0;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

@@ -1,0 +1,501 @@
+#include "game/actions/Combo.h"
+
+#include "game/actions/BoltSupport.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+
+ComboServices gComboServices;
+float gAttackTargetDistSq = 1e8f;
+uint32_t gAttackTargetBehind = 0;
+float gConeTargetDistSq = 1e8f;
+
+namespace {
+
+using bolt::Ask;
+
+constexpr float kGraceTime = 0.2f;
+constexpr float kWindow = 0.1f;
+constexpr float kItemQueueLimit = 0.2f;
+constexpr uint8_t kItemCombo = 2; // the action state of an item combo
+
+// In Combo the action block's sub-state is the action state, byte1 the phase
+// (item-combo hits so far), `remaining` the action timer and `value` the
+// latest time a press still queues.
+CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
+
+uint32_t& Marks2(CharacterInstance* c)
+{
+    static uint32_t none;
+    uint32_t* m = Ask(gComboServices.marks2, c);
+    return m ? *m : (none = 0);
+}
+
+bool HasAnim(const CharacterInstance* c, int16_t anim) { return anim >= 0 && Ask(gComboServices.hasAnim, c, anim); }
+void Rumble(CharacterInstance* c, float s) { if (gComboServices.rumble) gComboServices.rumble(c, s); }
+void AttackSound(CharacterInstance* c) { if (gComboServices.attackSound) gComboServices.attackSound(c); }
+void GameSound(CharacterInstance* c, int32_t id) { if (gComboServices.gameSound) gComboServices.gameSound(c, id); }
+void StartHold(CharacterInstance* c) { if (gComboServices.startHold) gComboServices.startHold(c); }
+
+void Deliver(CharacterInstance* c, int32_t strength)
+{
+    if (gComboServices.strikeHit)
+        gComboServices.strikeHit(c, strength);
+    Action(c).flags |= kComboHitDone;
+}
+
+bool TrySpecialMove(CharacterInstance* c)
+{
+    CharacterInstance* target = Action(c).target;
+    return bolt::PlayerControlled(c) && target && Ask(gComboServices.specialMove, c, target);
+}
+
+void NextItemAnim(CharacterInstance* c)
+{
+    CharActionBlock& a = Action(c);
+    const int16_t anim = CharAction_PickComboAnim(c, a.animation);
+    if (anim < 0) {
+        a.flags |= kComboEnded;
+        return;
+    }
+    a.animation = anim;
+    c->comboHit = 1;
+    c->hitQueued = 0;
+    a.flags &= ~(kComboBetweenHits | kComboStopBit4 | kComboHitDone);
+    a.remaining = Ask(gComboServices.animTime, c, anim);
+    a.value = kItemQueueLimit;
+    if (a.byte1 < 255)
+        ++a.byte1;
+    AttackSound(c);
+    if (gComboServices.restartAnim)
+        gComboServices.restartAnim(c);
+}
+
+// A queued press between hits moves a regular combo to its next hit.
+void NextRegularHit(CharacterInstance* c)
+{
+    CharActionBlock& a = Action(c);
+    uint32_t& m2 = Marks2(c);
+    const bool good = (m2 & kMarkGoodTiming) != 0;
+    const int16_t base = c->comboBaseAnim;
+    a.flags &= ~kComboBetweenHits;
+    AttackSound(c);
+    if (c->comboHit == 0) {
+        c->comboHit = 1;
+        if (good && HasAnim(c, static_cast<int16_t>(base + 2))) {
+            c->comboStep = 2;
+            Rumble(c, 0.5f);
+            GameSound(c, 92);
+        } else {
+            c->comboStep = 1;
+            Rumble(c, 0.35f);
+        }
+    } else {
+        c->comboHit = 2;
+        if (c->comboStep == 1) {
+            c->comboStep = good && HasAnim(c, static_cast<int16_t>(base + 4)) ? 4 : 3;
+            Rumble(c, 0.35f);
+        } else if (good && HasAnim(c, static_cast<int16_t>(base + 6))) {
+            c->comboStep = 6;
+            Rumble(c, 0.6f);
+            GameSound(c, 92);
+        } else {
+            c->comboStep = 5;
+            Rumble(c, 0.35f);
+        }
+    }
+    a.animation = static_cast<int16_t>(base + c->comboStep);
+    m2 |= kMarkGoodTiming;
+    c->hitQueued = 0;
+    a.flags &= ~(kComboStopBit4 | kComboHitDone);
+}
+
+void KeyFrames(const CharacterInstance* c, int16_t anim, float k[4])
+{
+    k[0] = k[1] = k[2] = k[3] = 0.0f;
+    if (gComboServices.keyFrames)
+        gComboServices.keyFrames(c, anim, k);
+}
+
+// The final hit: strike on its hit frame, end with the animation.
+void FinalHit(CharacterInstance* c, int32_t attackHeld)
+{
+    CharActionBlock& a = Action(c);
+    float k[4];
+    KeyFrames(c, a.animation, k);
+    const float frame = Ask(gComboServices.animFrame, static_cast<const CharacterInstance*>(c));
+    const int32_t strength = c->comboStep == 6 ? 3 : 1;
+    const float rumble = c->comboStep == 6 ? 0.7f : 0.35f;
+    bool delivered = (a.flags & kComboHitDone) != 0;
+    bool now = false;
+    if (!delivered && k[0] > 0.0f && frame >= k[0])
+        now = true;
+    const bool stopPassed = k[1] > 0.0f && frame >= k[1];
+    if (stopPassed)
+        a.flags |= kComboStopPassed;
+    const bool ended = Ask(gComboServices.animFinished, static_cast<const CharacterInstance*>(c)) ||
+                       Ask(gComboServices.timeToExit, static_cast<const CharacterInstance*>(c)) <
+                           Ask(gComboServices.blendOutTime, static_cast<const CharacterInstance*>(c));
+    if (ended)
+        a.flags |= kComboEnded;
+    c->bladeFlags |= 2;
+    if (!delivered && ((stopPassed && k[0] == 0.0f) || ended))
+        now = true;
+    if (now) {
+        Deliver(c, strength);
+        Rumble(c, rumble);
+    }
+    if (ended && attackHeld)
+        StartHold(c);
+}
+
+} // namespace
+
+int16_t CharAction_PickComboAnim(CharacterInstance* c, int16_t exclude)
+{
+    int16_t list[kMaxItemComboAnims] = {};
+    const int32_t n = gComboServices.listComboAnims ? gComboServices.listComboAnims(c, list, exclude) : 0;
+    if (n <= 0)
+        return -1;
+    return list[bolt::Random16() % static_cast<uint32_t>(n < kMaxItemComboAnims ? n : kMaxItemComboAnims)];
+}
+
+bool CharAction_ComboJump(CharacterInstance* c)
+{
+    if (!c || !HasAnim(c, kAnimComboJump))
+        return false;
+    Character_AcquireAttackTarget(c, 0, 1, 1.0f);
+    CharacterInstance* target = Action(c).target;
+    void* object = c->targetObject;
+    Character_SetAction(&c->typeBlock.action, kActionJump);
+    CharActionBlock& a = Action(c);
+    a.target = target;
+    c->targetObject = object;
+    a.subState = 2;
+    a.animation = kAnimComboJump;
+    c->verticalSpeed = Ask(gComboServices.jumpSpeed, static_cast<const CharacterInstance*>(c));
+    c->onGround = 0;
+    a.flags &= ~0x9B000u;
+    Marks2(c) |= kMarkJumpHeld;
+    if (gComboServices.restartAnim)
+        gComboServices.restartAnim(c);
+    if (gComboServices.jumpSound)
+        gComboServices.jumpSound(c);
+    return true;
+}
+
+bool CharAction_StartCombo(CharacterInstance* c)
+{
+    if (!c)
+        return false;
+    const ComboServices& s = gComboServices;
+    const bool wasCombo = Action(c).id == kActionCombo;
+    int16_t itemAnim = -1;
+    if (!wasCombo)
+        itemAnim = CharAction_PickComboAnim(c, -1);
+    if (itemAnim >= 0) {
+        Character_SetAction(&c->typeBlock.action, kActionCombo);
+        Character_AcquireAttackTarget(c, 1, 0, 1.0f);
+        CharActionBlock& a = Action(c);
+        a.animation = itemAnim;
+        c->comboHit = 1;
+        a.subState = kItemCombo;
+        a.byte1 = 1;
+        c->comboGrace = 0.0f;
+        a.remaining = Ask(s.animTime, c, itemAnim);
+        a.value = kItemQueueLimit;
+    } else {
+        const bool set1 = HasAnim(c, kAnimCombo1), set2 = HasAnim(c, kAnimCombo2);
+        if (!set1 && !set2)
+            return false;
+        Character_SetAction(&c->typeBlock.action, kActionCombo);
+        Character_AcquireAttackTarget(c, 1, 0, 1.0f);
+        c->comboGrace = 0.0f;
+        c->comboHit = 0;
+        // With both sets, successive combos alternate.
+        const bool useSet1 = set1 && (!set2 || c->comboSetToggle == 1);
+        c->comboBaseAnim = useSet1 ? kAnimCombo1 : kAnimCombo2;
+        c->comboSetToggle = useSet1 ? 0 : 1;
+        c->comboStep = 0;
+        Action(c).animation = c->comboBaseAnim;
+    }
+    CharActionBlock& a = Action(c);
+    c->bladeIntensity = 1.0f;
+    c->weaponTransition = 0;
+    Marks2(c) |= kMarkGoodTiming;
+    c->hitQueued = 0;
+    a.flags &= ~(kComboBetweenHits | kComboStopPassed | kComboHitDone);
+    c->verticalSpeed = 0.0f;
+    AttackSound(c);
+    if (HasAnim(c, a.animation))
+        return true;
+    Character_SetAction(&c->typeBlock.action, -1);
+    return false;
+}
+
+void CharAction_ComboUpdate(CharacterInstance* c, int32_t attackPressed, int32_t attackHeld, int32_t jumpPressed,
+                            int32_t actionPressed)
+{
+    (void)actionPressed;
+    if (!c)
+        return;
+    const ComboServices& s = gComboServices;
+    CharActionBlock& a = Action(c);
+    const bool player = bolt::PlayerControlled(c) != 0;
+    const CharacterInstance* cc = c;
+
+    if (player && a.id == kActionCombo && c->comboHit == 2 && (a.flags & kComboHitDone) &&
+        (Ask(s.stickPushed, cc) || attackPressed) && Ask(s.breakoutState, cc)) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        return;
+    }
+    a.flags &= ~kComboEnded;
+    if (a.id != kActionCombo)
+        return;
+
+    if (Ask(s.prepareWeapon, c))
+        a.flags |= kComboEnded;
+
+    const bool item = a.subState == kItemCombo;
+    uint32_t& m2 = Marks2(c);
+    bool window = false;
+    bool done = false; // this frame's path is complete
+    if (a.flags & kComboBetweenHits) {
+        window = true;
+        if (!c->hitQueued || c->comboHit >= 2) {
+            c->comboGrace -= Game_FrameTime;
+            if (c->comboGrace > 0.0f) {
+                if (jumpPressed && c->comboHit < 2 && CharAction_ComboJump(c))
+                    return;
+            } else {
+                a.flags |= kComboEnded;
+                if (attackHeld)
+                    StartHold(c);
+            }
+        } else {
+            Character_AcquireAttackTarget(c, 1, 0, 1.0f);
+            if (TrySpecialMove(c))
+                return;
+            if (item) {
+                NextItemAnim(c);
+                done = true;
+            } else {
+                NextRegularHit(c);
+                window = false;
+            }
+        }
+    }
+
+    if (!done && Ask(s.playing, cc, a.animation)) {
+        if (c->comboHit == 2) {
+            FinalHit(c, attackHeld);
+            done = true;
+        } else if (Ask(s.animFinished, cc)) {
+            a.flags |= kComboBetweenHits;
+            if (!item)
+                c->comboGrace = kGraceTime;
+            if (a.target && s.clashSound)
+                s.clashSound(c);
+            c->bladeFlags |= 2;
+            if (!(a.flags & kComboHitDone))
+                Deliver(c, 1);
+            if (item && c->hitQueued) {
+                Character_AcquireAttackTarget(c, 1, 0, 1.0f);
+                if (TrySpecialMove(c))
+                    return;
+                NextItemAnim(c);
+            }
+            done = true;
+        } else {
+            float k[4];
+            KeyFrames(c, a.animation, k);
+            const float frame = Ask(s.animFrame, cc);
+            if (k[0] > 0.0f && frame >= k[0] && !(a.flags & kComboHitDone)) {
+                Deliver(c, c->comboStep == 2 ? 2 : 1);
+                if (s.meleeStrike)
+                    s.meleeStrike(c, a.target);
+            }
+            if (k[1] > 0.0f && frame >= k[1])
+                a.flags |= kComboStopBit4;
+            if (Ask(s.timeToExit, cc) < kWindow) {
+                window = true;
+                m2 |= kMarkPressWelcome;
+            }
+        }
+    }
+
+    if (!done) {
+        a.remaining -= Game_FrameTime;
+        if (!c->hitQueued && attackPressed) {
+            if (item) {
+                if (!player || (a.flags & kComboHitDone) || a.remaining <= a.value)
+                    c->hitQueued = 1;
+            } else if (window) {
+                c->hitQueued = 1;
+            } else {
+                m2 &= ~kMarkGoodTiming; // a press outside the window loses the well-timed variant
+            }
+        }
+        c->bladeFlags |= 3;
+    }
+
+    if (a.id == kActionCombo && (a.flags & kComboBetweenHits) && c->bladeIntensity == 1.0f)
+        m2 |= kMarkPressWelcome;
+}
+
+uint8_t Character_AcquireAttackTarget(CharacterInstance* c, int32_t turnToStick, int32_t searchMode, float range)
+{
+    if (!c)
+        return 0;
+    const ComboServices& s = gComboServices;
+    const CharacterInstance* cc = c;
+    CharActionBlock& a = Action(c);
+    a.target = nullptr;
+    c->targetObject = nullptr;
+    c->targetWord3 = 0;
+    const bool player = bolt::PlayerControlled(c) != 0;
+    const bool stick = Ask(s.stickPushed, cc) != 0;
+    uint8_t result = 0;
+    bool firstSearch = false;
+    if (player && searchMode == 0 && stick) {
+        firstSearch = true;
+        if ((a.target = Character_FindAttackTarget(c, range, 0.0f, 0, 1, 0)))
+            return 1;
+    }
+    float remembered = 0.0f;
+    CharacterInstance* r = !Ask(s.noTargeting) && s.rememberedTarget ? s.rememberedTarget(c, &remembered) : nullptr;
+    if (r && remembered < range) {
+        a.target = r;
+        gAttackTargetDistSq = remembered;
+        result = 1;
+    } else if (!player) {
+        float d = 1e8f;
+        if (Ask(s.objectAttacker, cc) && s.findObject && (c->targetObject = s.findObject(c, range, &d))) {
+            gAttackTargetDistSq = d;
+            result = 4;
+        }
+    } else if (!firstSearch) {
+        if ((a.target = Character_FindAttackTarget(c, range, 0.0f, 0, 1, 0))) {
+            result = 1;
+        } else {
+            float d = 1e8f;
+            if (s.findObject && (c->targetObject = s.findObject(c, range, &d))) {
+                gAttackTargetDistSq = d;
+                result = 4;
+            } else if ((a.target = Character_FindNearestInCone(c, range, 8192))) {
+                gAttackTargetDistSq = gConeTargetDistSq;
+                result = 2;
+            }
+        }
+    }
+    if (turnToStick && !a.target && stick && (Marks2(c) & kMarkTurnToStick) && !Ask(s.yawLocked, cc))
+        c->targetYaw = Ask(s.stickYaw, cc);
+    return result;
+}
+
+namespace {
+
+// Squared horizontal distance and the facing test of a candidate.
+struct Candidate {
+    float distSq;
+    bool behind;
+};
+
+Candidate Measure(const CharacterInstance* c, const CharacterInstance* o, uint16_t facing)
+{
+    const float dx = o->position[0] - c->position[0];
+    const float dy = o->position[1] - c->position[1];
+    const float dz = o->position[2] - c->position[2];
+    const float dot = dx * Angle_Sin16(facing) + dz * Angle_Cos16(facing);
+    return {dx * dx + dy * dy + dz * dz, dot < 0.0f};
+}
+
+} // namespace
+
+CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range, float gap, int32_t kind,
+                                              int32_t sideFilter, uint32_t flags)
+{
+    const ComboServices& s = gComboServices;
+    if (!c || Ask(s.noTargeting))
+        return nullptr;
+    if (kind != 0)
+        flags |= 1u;
+    const CharacterInstance* cc = c;
+    const bool stick = Ask(s.stickPushed, cc) != 0;
+    const uint16_t facing = stick ? Ask(s.stickYaw, cc) : c->targetYaw;
+    gAttackTargetBehind = 0;
+    float bestSq = 1e8f;
+    bool bestBehind = false;
+    CharacterInstance* best = nullptr;
+    const bool laterComboHit = Action(c).id == kActionCombo && c->comboHit > 0;
+    for (int32_t i = 0; gBoltWorldServices.character; ++i) {
+        CharacterInstance* o = gBoltWorldServices.character(i);
+        if (!o)
+            break;
+        if (o == c || !bolt::Present(o))
+            continue;
+        if (s.excluded && s.excluded(c, o, kind, sideFilter, static_cast<int32_t>(flags)))
+            continue;
+        const Candidate m = Measure(c, o, facing);
+        if (m.distSq >= range * range)
+            continue;
+        bool behind = false;
+        if (kind != 3 && !(kind == 1 && laterComboHit) && m.behind) {
+            if (kind != 1 || !Ask(s.hitsBehind, cc))
+                continue;
+            behind = true;
+        }
+        if (gap > 0.0f) {
+            const float reach = Ask(s.radius, cc) + Ask(s.radius, static_cast<const CharacterInstance*>(o)) + gap;
+            if (m.distSq >= reach * reach)
+                continue;
+        }
+        if (best && Ask(s.stunnedIdle, static_cast<const CharacterInstance*>(o)) &&
+            Ask(s.stunnedIdle, static_cast<const CharacterInstance*>(best)))
+            continue;
+        if (m.distSq < bestSq) {
+            bestSq = m.distSq;
+            best = o;
+            bestBehind = behind;
+        }
+    }
+    gAttackTargetDistSq = bestSq;
+    gAttackTargetBehind = bestBehind ? 1u : 0u;
+    return best;
+}
+
+CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range, uint16_t halfAngle)
+{
+    const ComboServices& s = gComboServices;
+    gConeTargetDistSq = 1e8f;
+    if (!c)
+        return nullptr;
+    const CharacterInstance* cc = c;
+    const bool stick = Ask(s.stickPushed, cc) != 0;
+    const uint16_t stickYaw = Ask(s.stickYaw, cc);
+    CharacterInstance* best = nullptr;
+    for (int32_t i = 0; gBoltWorldServices.character; ++i) {
+        CharacterInstance* o = gBoltWorldServices.character(i);
+        if (!o)
+            break;
+        if (o == c || !bolt::Present(o) || (s.coneExcluded && s.coneExcluded(c, o)))
+            continue;
+        const float dx = o->position[0] - c->position[0];
+        const float dz = o->position[2] - c->position[2];
+        const float dy = o->position[1] - c->position[1];
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 >= range * range || d2 >= gConeTargetDistSq)
+            continue;
+        if (stick && dx * Angle_Sin16(stickYaw) + dz * Angle_Cos16(stickYaw) < 0.0f)
+            continue;
+        if (halfAngle) {
+            const int32_t diff = static_cast<int16_t>(static_cast<uint16_t>(Action_YawTowards(dx, dz) - c->targetYaw));
+            if (diff > halfAngle || diff < -static_cast<int32_t>(halfAngle))
+                continue;
+        }
+        gConeTargetDistSq = d2;
+        best = o;
+    }
+    return best;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The weapon combo: a chain of up to three hits with a melee item, its timing
+// window and combo jump, and the attack-target searches it shares with the
+// punch, thrown items and the block.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+constexpr int16_t kActionJump = 0;
+constexpr int16_t kActionCombo = 5;
+constexpr int16_t kAnimComboJump = 19;
+constexpr int16_t kAnimCombo1 = 48; // "combo1_1", steps 1-6 follow
+constexpr int16_t kAnimCombo2 = 55; // "combo2_1"
+constexpr int kMaxItemComboAnims = 15;
+
+// Combo action bits.
+constexpr uint32_t kComboEnded = 0x2;      // the action ends this frame
+constexpr uint32_t kComboBetweenHits = 0x4; // the hit animation finished
+constexpr uint32_t kComboStopPassed = 0x18; // bits 3 and 4
+constexpr uint32_t kComboStopBit4 = 0x10;
+constexpr uint32_t kComboHitDone = 0x40;
+// Second mark word bits.
+constexpr uint32_t kMarkGoodTiming = 1u << 6;
+constexpr uint32_t kMarkPressWelcome = 1u << 22;
+constexpr uint32_t kMarkJumpHeld = 1u << 23;
+constexpr uint32_t kMarkTurnToStick = 1u << 24;
+
+// What the combo asks of the characters, animations and strikes. Empty entries
+// answer "no" (0, null) and do nothing.
+struct ComboServices {
+    int32_t (*hasAnim)(const CharacterInstance* c, int16_t anim) = nullptr;
+    // The item-combo animations (up to 15), leaving out `exclude` (-1 none).
+    int32_t (*listComboAnims)(CharacterInstance* c, int16_t* out, int32_t exclude) = nullptr;
+    float (*animTime)(CharacterInstance* c, int16_t anim) = nullptr; // frame 0 to the exit frame
+    // The controller plays anim as both current and requested, with no blend.
+    int32_t (*playing)(const CharacterInstance* c, int16_t anim) = nullptr;
+    int32_t (*animFinished)(const CharacterInstance* c) = nullptr;
+    float (*animFrame)(const CharacterInstance* c) = nullptr;
+    void (*keyFrames)(const CharacterInstance* c, int16_t anim, float out[4]) = nullptr; // hit, stop, -, breakout
+    float (*timeToExit)(const CharacterInstance* c) = nullptr;
+    float (*blendOutTime)(const CharacterInstance* c) = nullptr;
+    void (*restartAnim)(CharacterInstance* c) = nullptr; // unless it is blending
+    int32_t (*breakoutState)(const CharacterInstance* c) = nullptr;
+    int32_t (*stickPushed)(const CharacterInstance* c) = nullptr;
+    uint16_t (*stickYaw)(const CharacterInstance* c) = nullptr;
+    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
+    uint32_t* (*marks2)(CharacterInstance* c) = nullptr; // the second mark word
+    // Takes out the weapon, locks its slot and sets the state bit; 1 when the
+    // item timer rule ends the combo.
+    int32_t (*prepareWeapon)(CharacterInstance* c) = nullptr;
+    void (*strikeHit)(CharacterInstance* c, int32_t strength) = nullptr;
+    void (*meleeStrike)(CharacterInstance* c, CharacterInstance* target) = nullptr; // with the melee value
+    void (*attackSound)(CharacterInstance* c) = nullptr;
+    void (*clashSound)(CharacterInstance* c) = nullptr;
+    void (*gameSound)(CharacterInstance* c, int32_t id) = nullptr;
+    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
+    void (*startHold)(CharacterInstance* c) = nullptr;
+    int32_t (*specialMove)(CharacterInstance* c, CharacterInstance* target) = nullptr; // 1 when one started
+    float (*jumpSpeed)(const CharacterInstance* c) = nullptr;
+    void (*jumpSound)(CharacterInstance* c) = nullptr;
+    // Targets.
+    int32_t (*noTargeting)() = nullptr;
+    CharacterInstance* (*rememberedTarget)(CharacterInstance* c, float* distance) = nullptr;
+    int32_t (*objectAttacker)(const CharacterInstance* c) = nullptr;
+    void* (*findObject)(CharacterInstance* c, float range, float* distSq) = nullptr;
+    // The per-candidate rules of the attack search beyond presence, distance
+    // and facing (actions, teams, sides, riding, special moves).
+    int32_t (*excluded)(const CharacterInstance* searcher, const CharacterInstance* candidate, int32_t kind,
+                        int32_t sideFilter, int32_t flags) = nullptr;
+    int32_t (*hitsBehind)(const CharacterInstance* c) = nullptr; // "punch_behind" or the type bit
+    float (*radius)(const CharacterInstance* c) = nullptr;
+    int32_t (*stunnedIdle)(const CharacterInstance* c) = nullptr; // Stunned in phase 0
+    int32_t (*coneExcluded)(const CharacterInstance* searcher, const CharacterInstance* candidate) = nullptr;
+};
+extern ComboServices gComboServices;
+
+// The last attack search's squared distance and whether it took a target behind.
+extern float gAttackTargetDistSq;
+extern uint32_t gAttackTargetBehind;
+// The cone search's nearest squared distance (1e8 none).
+extern float gConeTargetDistSq;
+
+bool CharAction_StartCombo(CharacterInstance* character);
+void CharAction_ComboUpdate(CharacterInstance* character, int32_t attackPressed, int32_t attackHeld,
+                            int32_t jumpPressed, int32_t actionPressed);
+// A random one of the listed attack animations, leaving out `exclude`; -1 none.
+int16_t CharAction_PickComboAnim(CharacterInstance* character, int16_t exclude);
+// The jump out of a combo or a block; false without "combojump".
+bool CharAction_ComboJump(CharacterInstance* character);
+
+// 0 nothing, 1 a character, 2 one in the 45-degree cone, 4 a breakable object.
+uint8_t Character_AcquireAttackTarget(CharacterInstance* character, int32_t turnToStick, int32_t searchMode, float range);
+CharacterInstance* Character_FindAttackTarget(CharacterInstance* character, float range, float gap, int32_t kind,
+                                              int32_t sideFilter, uint32_t flags);
+CharacterInstance* Character_FindNearestInCone(CharacterInstance* character, float range, uint16_t halfAngle);

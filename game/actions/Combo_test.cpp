@@ -1,0 +1,276 @@
+#include "game/actions/Combo.h"
+
+#include "game/actions/Bolts.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+// A recording double of the animation controller and the strikes.
+struct Rig {
+    std::set<int16_t> anims;
+    int16_t playing = -1;
+    int32_t finished = 0;
+    float frame = 0.0f;
+    float timeToExit = 1.0f;
+    float hitFrame = 0.0f;
+    uint32_t marks2 = 0;
+    std::vector<int32_t> strikes;
+    std::vector<float> rumbles;
+    std::vector<int32_t> sounds;
+    std::vector<CharacterInstance*> list;
+};
+Rig* gRig = nullptr;
+
+class ComboTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedCombo_ = gComboServices;
+        savedWorld_ = gBoltWorldServices;
+        savedFrame_ = Game_FrameTime;
+        gRig = &rig;
+        gComboServices = ComboServices{};
+        gBoltWorldServices = BoltWorldServices{};
+        Game_FrameTime = 1.0f / 60.0f;
+        ComboServices& s = gComboServices;
+        s.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(gRig->anims.count(a)); };
+        s.playing = [](const CharacterInstance*, int16_t a) { return int32_t(a == gRig->playing); };
+        s.animFinished = [](const CharacterInstance*) { return gRig->finished; };
+        s.animFrame = [](const CharacterInstance*) { return gRig->frame; };
+        s.timeToExit = [](const CharacterInstance*) { return gRig->timeToExit; };
+        s.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) { k[0] = gRig->hitFrame; };
+        s.marks2 = [](CharacterInstance*) { return &gRig->marks2; };
+        s.strikeHit = [](CharacterInstance*, int32_t strength) { gRig->strikes.push_back(strength); };
+        s.rumble = [](CharacterInstance*, float r) { gRig->rumbles.push_back(r); };
+        s.gameSound = [](CharacterInstance*, int32_t id) { gRig->sounds.push_back(id); };
+        gBoltWorldServices.character = [](int32_t i) {
+            return i < int32_t(gRig->list.size()) ? gRig->list[i] : nullptr;
+        };
+        gBoltWorldServices.present = [](const CharacterInstance*) { return int32_t(1); };
+        gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
+        c = Make(0.0f, 0.0f);
+        c->playerIndex = 0;
+        c->typeBlock.action.id = -1;
+    }
+    void TearDown() override
+    {
+        gComboServices = savedCombo_;
+        gBoltWorldServices = savedWorld_;
+        Game_FrameTime = savedFrame_;
+        gRig = nullptr;
+    }
+    CharacterInstance* Make(float x, float z)
+    {
+        owned.push_back(std::make_unique<CharacterInstance>());
+        CharacterInstance* ch = owned.back().get();
+        ch->position[0] = x;
+        ch->position[2] = z;
+        ch->playerIndex = -1;
+        rig.list.push_back(ch);
+        return ch;
+    }
+    void AllAnims(int16_t base)
+    {
+        for (int16_t i = 0; i <= 6; ++i)
+            rig.anims.insert(static_cast<int16_t>(base + i));
+    }
+    // One frame of the combo with the hit animation playing.
+    void Frame(int32_t pressed = 0, int32_t jump = 0)
+    {
+        rig.playing = c->typeBlock.action.animation;
+        CharAction_ComboUpdate(c, pressed, 0, jump, 0);
+    }
+    // Plays the current hit to its end: the combo is then between hits.
+    void FinishHit()
+    {
+        rig.finished = 1;
+        Frame();
+        rig.finished = 0;
+    }
+
+    Rig rig;
+    CharacterInstance* c = nullptr;
+    std::vector<std::unique_ptr<CharacterInstance>> owned;
+
+private:
+    ComboServices savedCombo_;
+    BoltWorldServices savedWorld_;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(ComboTest, SetsAlternateWithBothAndStayWithOne)
+{
+    AllAnims(kAnimCombo1);
+    AllAnims(kAnimCombo2);
+    std::vector<int16_t> bases;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(CharAction_StartCombo(c));
+        bases.push_back(c->comboBaseAnim);
+        c->typeBlock.action.id = -1;
+    }
+    EXPECT_EQ(bases, (std::vector<int16_t>{kAnimCombo2, kAnimCombo1, kAnimCombo2}));
+
+    rig.anims.clear();
+    AllAnims(kAnimCombo1);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(CharAction_StartCombo(c));
+        EXPECT_EQ(c->comboBaseAnim, kAnimCombo1);
+        EXPECT_EQ(c->typeBlock.action.animation, kAnimCombo1);
+        c->typeBlock.action.id = -1;
+    }
+    rig.anims.clear();
+    EXPECT_FALSE(CharAction_StartCombo(c)) << "no combo animation at all";
+    EXPECT_NE(c->typeBlock.action.id, kActionCombo);
+}
+
+TEST_F(ComboTest, EarlyPressesLoseTheWellTimedHitAndALatePressQueuesTheOrdinaryOne)
+{
+    AllAnims(kAnimCombo1);
+    c->comboSetToggle = 1; // set 1 next
+    ASSERT_TRUE(CharAction_StartCombo(c));
+    rig.timeToExit = 0.5f;
+    Frame(1);
+    Frame(1);
+    EXPECT_EQ(c->hitQueued, 0) << "presses outside the last 0.1 s queue nothing";
+    EXPECT_EQ(rig.marks2 & kMarkGoodTiming, 0u);
+    rig.timeToExit = 0.05f;
+    Frame(1);
+    EXPECT_EQ(c->hitQueued, 1);
+    FinishHit();
+    Frame();
+    EXPECT_EQ(c->comboHit, 1);
+    EXPECT_EQ(c->comboStep, 1);
+    EXPECT_EQ(c->typeBlock.action.animation, kAnimCombo1 + 1);
+    EXPECT_EQ(rig.rumbles.back(), 0.35f);
+    EXPECT_TRUE(rig.sounds.empty());
+}
+
+TEST_F(ComboTest, AWellTimedPressGivesTheVariant)
+{
+    AllAnims(kAnimCombo1);
+    c->comboSetToggle = 1;
+    ASSERT_TRUE(CharAction_StartCombo(c));
+    rig.timeToExit = 0.05f;
+    Frame(1);
+    FinishHit();
+    Frame();
+    EXPECT_EQ(c->comboStep, 2);
+    EXPECT_EQ(rig.rumbles.back(), 0.5f);
+    EXPECT_EQ(rig.sounds, std::vector<int32_t>{92});
+    // Without the variant the ordinary step follows.
+    rig.anims.erase(static_cast<int16_t>(kAnimCombo1 + 2));
+    c->typeBlock.action.id = -1;
+    c->comboSetToggle = 1;
+    ASSERT_TRUE(CharAction_StartCombo(c));
+    Frame(1);
+    FinishHit();
+    Frame();
+    EXPECT_EQ(c->comboStep, 1);
+}
+
+TEST_F(ComboTest, JumpInTheGraceTimeGivesTheComboJumpExceptAfterTheLastHit)
+{
+    AllAnims(kAnimCombo1);
+    rig.anims.insert(kAnimComboJump);
+    gComboServices.jumpSpeed = [](const CharacterInstance*) { return 7.5f; };
+    for (uint8_t hit : {0, 1, 2}) {
+        SCOPED_TRACE(int(hit));
+        c->typeBlock.action.id = -1;
+        c->comboSetToggle = 1;
+        ASSERT_TRUE(CharAction_StartCombo(c));
+        c->comboHit = hit;
+        c->typeBlock.action.flags |= kComboBetweenHits | kComboHitDone;
+        c->comboGrace = 0.2f;
+        rig.playing = -1;
+        CharAction_ComboUpdate(c, 0, 0, 1, 0);
+        if (hit < 2) {
+            EXPECT_EQ(c->typeBlock.action.id, kActionJump);
+            EXPECT_EQ(c->typeBlock.action.animation, kAnimComboJump);
+            EXPECT_EQ(c->typeBlock.action.subState, 2);
+            EXPECT_EQ(c->verticalSpeed, 7.5f);
+            EXPECT_NE(rig.marks2 & kMarkJumpHeld, 0u);
+        } else {
+            EXPECT_EQ(c->typeBlock.action.id, kActionCombo);
+        }
+    }
+    // The grace runs out: the combo ends.
+    c->typeBlock.action.flags = kComboBetweenHits;
+    c->comboHit = 0;
+    c->comboGrace = 0.01f;
+    CharAction_ComboUpdate(c, 0, 0, 0, 0);
+    EXPECT_NE(c->typeBlock.action.flags & kComboEnded, 0u);
+}
+
+TEST_F(ComboTest, TheFinalHitStrikesWithItsStepsStrength)
+{
+    struct Case {
+        uint8_t step;
+        int32_t strength;
+        float rumble;
+    };
+    for (const Case k : {Case{6, 3, 0.7f}, Case{5, 1, 0.35f}, Case{3, 1, 0.35f}}) {
+        SCOPED_TRACE(int(k.step));
+        AllAnims(kAnimCombo1);
+        c->typeBlock.action.id = -1;
+        c->comboSetToggle = 1;
+        ASSERT_TRUE(CharAction_StartCombo(c));
+        c->comboHit = 2;
+        c->comboStep = k.step;
+        c->typeBlock.action.animation = static_cast<int16_t>(kAnimCombo1 + k.step);
+        rig.strikes.clear();
+        rig.rumbles.clear();
+        rig.hitFrame = 5.0f;
+        rig.frame = 4.0f;
+        Frame();
+        EXPECT_TRUE(rig.strikes.empty()) << "before its hit frame";
+        rig.frame = 5.0f;
+        Frame();
+        Frame();
+        EXPECT_EQ(rig.strikes, std::vector<int32_t>{k.strength}) << "once";
+        EXPECT_EQ(rig.rumbles, std::vector<float>{k.rumble});
+    }
+}
+
+TEST_F(ComboTest, TheAttackSearchTakesTheNearestInFrontOnly)
+{
+    c->targetYaw = 0; // facing +z
+    CharacterInstance* behind = Make(0.0f, -1.0f);
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), nullptr);
+    EXPECT_EQ(gAttackTargetDistSq, 1e8f);
+    CharacterInstance* far = Make(0.0f, 3.0f);
+    CharacterInstance* near = Make(1.0f, 1.0f);
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), near);
+    EXPECT_FLOAT_EQ(gAttackTargetDistSq, 2.0f);
+    EXPECT_EQ(Character_FindAttackTarget(c, 1.2f, 0.0f, 0, 0, 0), nullptr) << "out of range";
+    // Kind 1 takes one behind when the attacker can hit behind.
+    gComboServices.hitsBehind = [](const CharacterInstance*) { return int32_t(1); };
+    EXPECT_EQ(Character_FindAttackTarget(c, 1.2f, 0.0f, 1, 0, 0), behind);
+    EXPECT_EQ(gAttackTargetBehind, 1u);
+    (void)far;
+
+    rig.list.clear();
+    gAttackTargetDistSq = 0.0f;
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), nullptr);
+    EXPECT_EQ(gAttackTargetDistSq, 1e8f) << "an empty list";
+    EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 8192), nullptr);
+    EXPECT_EQ(gConeTargetDistSq, 1e8f);
+}
+
+TEST_F(ComboTest, TheConeSearchKeepsWithinItsHalfAngle)
+{
+    c->targetYaw = 0;
+    Make(3.0f, 1.0f);                              // about 72 degrees off
+    CharacterInstance* inCone = Make(1.0f, 3.0f); // about 18 degrees off
+    EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 8192), inCone);
+    EXPECT_FLOAT_EQ(gConeTargetDistSq, 10.0f);
+    EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 1000), nullptr);
+}
+
+} // namespace

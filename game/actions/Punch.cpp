@@ -1,0 +1,281 @@
+#include "game/actions/Punch.h"
+
+#include "game/actions/BoltSupport.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
+
+PunchServices gPunchServices;
+
+namespace {
+
+using bolt::Ask;
+
+constexpr float kWindUp = 0.2f;
+
+// In Punch the action block's sub-state is the action state (1 a listed
+// animation chain), byte1 the phase, `remaining` the time left of the punch
+// and `value` the wind-up.
+CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
+
+bool HasAnim(const CharacterInstance* c, int16_t anim)
+{
+    return anim >= 0 && Ask(gComboServices.hasAnim, c, anim);
+}
+
+void End(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
+
+void Strike(CharacterInstance* c)
+{
+    if (gComboServices.meleeStrike)
+        gComboServices.meleeStrike(c, Action(c).target);
+    Action(c).flags |= kPunchHitDone;
+}
+
+// The punch that follows when `hits` punches of the chain will have played.
+int16_t FollowUp(const CharacterInstance* c, uint32_t hits)
+{
+    const int16_t anim = c->typeBlock.action.animation;
+    if (hits == 1)
+        return anim == kAnimPunch2_1 ? kAnimPunch2_2 : kAnimPunch1_2;
+    return anim == kAnimPunch2_2 ? kAnimPunch2_3 : kAnimPunch1_3;
+}
+
+bool StickPushed(const CharacterInstance* c) { return Ask(gComboServices.stickPushed, c) != 0; }
+
+void TurnToStick(CharacterInstance* c)
+{
+    if (bolt::PlayerControlled(c) && !Action(c).target && !c->targetObject && c->attackStyle != 0 &&
+        StickPushed(c) && !Ask(gComboServices.yawLocked, static_cast<const CharacterInstance*>(c)))
+        c->targetYaw = Ask(gComboServices.stickYaw, static_cast<const CharacterInstance*>(c));
+}
+
+// Plays the next punch of a running chain, or ends the chain.
+void NextPunch(CharacterInstance* c, int16_t anim, float windUp, CharacterInstance* target, void* object)
+{
+    CharActionBlock& a = Action(c);
+    const float time = HasAnim(c, anim) ? Ask(gComboServices.animTime, c, anim) : 0.0f;
+    if (time <= 0.0f) {
+        End(c);
+        return;
+    }
+    a.animation = anim;
+    a.target = target;
+    c->targetObject = object;
+    a.remaining = time + windUp;
+    a.value = windUp;
+    a.flags &= ~kPunchHitDone;
+    c->hitQueued = 0;
+    if (gComboServices.restartAnim)
+        gComboServices.restartAnim(c);
+    if (gPunchServices.attackVoice)
+        gPunchServices.attackVoice(c);
+    TurnToStick(c);
+}
+
+// The step pattern's next step: the preferred one, else 6, 5, 4, 3 in turn.
+int16_t PatternAnim(CharacterInstance* c)
+{
+    const int16_t base = c->punchBaseAnim;
+    const bool good = c->hitQueued == 2;
+    uint8_t step;
+    if (c->punchStep == 0) {
+        step = good ? 2 : 1;
+        if (!HasAnim(c, static_cast<int16_t>(base + step)))
+            step = HasAnim(c, static_cast<int16_t>(base + 1)) ? 1 : 2;
+    } else {
+        step = c->punchStep == 2 ? (good ? 6 : 5) : (good ? 4 : 3);
+        for (uint8_t alt : {6, 5, 4, 3})
+            if (!HasAnim(c, static_cast<int16_t>(base + step)))
+                step = alt;
+    }
+    c->punchStep = step;
+    return static_cast<int16_t>(base + step);
+}
+
+void Continue(CharacterInstance* c, int32_t pressed, int32_t autoFire, int32_t endNow)
+{
+    const ComboServices& s = gComboServices;
+    const CharacterInstance* cc = c;
+    CharActionBlock& a = Action(c);
+    const bool player = bolt::PlayerControlled(c) != 0;
+    const bool done = (a.flags & kPunchHitDone) != 0;
+    const bool listed = a.subState == 1;
+    if (player) {
+        const bool third = a.animation == kAnimPunch1_3 || a.animation == kAnimPunch2_3;
+        const bool stick = StickPushed(c);
+        const bool breakout = ((a.flags2 & kPunchNoFollowUp) && stick) ||
+                              ((a.subState == 0 || (listed && !c->hitQueued)) && done &&
+                               ((third && (stick || pressed)) || (listed && stick)));
+        if (breakout && Ask(s.breakoutState, cc) == 2) {
+            End(c);
+            return;
+        }
+    }
+    if (!HasAnim(c, a.animation))
+        return;
+    if (pressed && !c->hitQueued)
+        c->hitQueued = !player ? ((bolt::Random16() & 1u) ? 2 : 1) : ((done || a.remaining <= a.value) ? 2 : 1);
+    float k[4] = {};
+    if (s.keyFrames)
+        s.keyFrames(cc, a.animation, k);
+    const float frame = Ask(s.animFrame, cc);
+    if (!(a.flags & kPunchBreakoutPassed) && k[3] >= 1.0f && frame >= k[3])
+        a.flags |= kPunchBreakoutPassed;
+    if (listed && c->hitQueued && (Ask(s.breakoutState, cc) == 2 || (a.flags & kPunchBreakoutPassed))) {
+        a.remaining = 0.0f;
+    } else if (c->hitQueued && a.remaining <= a.value) {
+        a.remaining = 0.0f; // a press in the last part of a punch chains at once
+    } else {
+        a.remaining -= Game_FrameTime;
+        if (a.remaining > 0.0f) {
+            if (!(a.flags & kPunchHitDone) && k[0] > 0.0f && frame >= k[0])
+                Strike(c);
+            return;
+        }
+    }
+    if (!(a.flags & kPunchHitDone))
+        Strike(c);
+    if (endNow || (a.flags & kPunchNoChain) || c->comboHit > 1 || !c->hitQueued || c->attackStyle == 6) {
+        End(c);
+        return;
+    }
+    void* object = nullptr;
+    CharacterInstance* target = gPunchServices.findTarget ? gPunchServices.findTarget(c, 1, &object) : nullptr;
+    if (player && target && Ask(s.specialMove, c, target))
+        return;
+    if (object && Ask(gPunchServices.objectNoPunch, static_cast<const void*>(object)))
+        object = nullptr;
+    if (autoFire && !target && !object) {
+        End(c);
+        return;
+    }
+    ++c->comboHit;
+    int16_t anim;
+    if (listed) {
+        anim = CharAction_PickComboAnim(c, a.animation);
+        if (anim < 0) {
+            End(c);
+            return;
+        }
+        c->comboHit = 1;
+        if (a.byte1 < 255)
+            ++a.byte1;
+    } else if (!(a.flags & kPunchStepPattern)) {
+        anim = Ask(gPunchServices.swimZone, cc) ? kAnimSwimPunch : FollowUp(c, c->comboHit);
+    } else {
+        anim = PatternAnim(c);
+    }
+    NextPunch(c, anim, 0.0f, target, object);
+}
+
+void Start(CharacterInstance* c, int32_t pressed, int32_t held, int32_t autoFire, int32_t rapid, float repeatGate)
+{
+    const PunchServices& p = gPunchServices;
+    const CharacterInstance* cc = c;
+    CharActionBlock& a = Action(c);
+    if (Ask(p.refused, cc))
+        return;
+    if (repeatGate != 0.0f && c->punchCooldown > 0.0f)
+        return;
+    const bool swim = Ask(p.swimZone, cc) != 0;
+    if (!c->onGround && !swim)
+        return;
+    if ((a.id >= 0 && !Ask(p.actionAllows, cc)) || a.id == kActionGizItem)
+        return;
+    const bool press = p.pressAllowed ? p.pressAllowed(c, pressed, held, autoFire, rapid) != 0 : pressed != 0;
+    if (!press)
+        return;
+    const bool player = bolt::PlayerControlled(c) != 0;
+    void* object = nullptr;
+    CharacterInstance* target = p.findTarget ? p.findTarget(c, 17, &object) : nullptr;
+    if (!player && !target && c->attackStyle == 0 && c->attackMode != 5)
+        return;
+
+    int16_t anim = -1;
+    uint8_t state = 0;
+    uint32_t flags = 0;
+    uint8_t hits = 0;
+    bool pattern = false;
+    bool phase2 = false;
+    if ((anim = CharAction_PickComboAnim(c, -1)) >= 0) {
+        state = 1;
+        hits = 1;
+    } else if ((target || object) && Ask(p.behindAttack, cc, static_cast<const CharacterInstance*>(target),
+                                          static_cast<const void*>(object))) {
+        anim = kAnimPunchBehind;
+        flags |= kPunchNoChain;
+    } else {
+        switch (c->attackStyle) {
+        case 0: anim = swim ? kAnimSwimPunch : kAnimPunch1_1; break;
+        case 1: anim = kAnimPunch1_1; phase2 = true; break;
+        case 2: anim = kAnimPunch1_2; break;
+        case 3: anim = kAnimPunch1_3; break;
+        case 4: anim = kAnimPunchBehind; flags |= kPunchNoChain; break;
+        case 5: anim = kAnimAttack; break;
+        case 6:
+            if (gComboServices.startHold)
+                gComboServices.startHold(c);
+            return;
+        default: return;
+        }
+        if ((anim == kAnimPunch1_1 || anim == kAnimPunch2_1) && !phase2) {
+            const bool set1 = HasAnim(c, kAnimCombo1), set2 = HasAnim(c, kAnimCombo2);
+            if (set1 || set2) {
+                const bool useSet1 = set1 && (!set2 || c->comboSetToggle == 1);
+                c->comboSetToggle = useSet1 ? 0 : 1;
+                c->punchBaseAnim = useSet1 ? kAnimCombo1 : kAnimCombo2;
+                anim = c->punchBaseAnim;
+                pattern = true;
+            } else {
+                c->comboSetToggle = 255;
+            }
+            if (c->attackStyle == 0 && c->comboSetToggle == 0 && HasAnim(c, kAnimPunch2_1))
+                anim = kAnimPunch2_1;
+        }
+    }
+    if (!HasAnim(c, anim) || !Ask(p.canPunch, cc))
+        return;
+    const float time = Ask(gComboServices.animTime, c, anim);
+    if (time <= 0.0f)
+        return;
+    Character_SetAction(&c->typeBlock.action, kActionPunch);
+    CharActionBlock& n = Action(c);
+    n.animation = anim;
+    n.target = target;
+    c->targetObject = object;
+    n.subState = state;
+    n.flags = flags | (pattern ? kPunchStepPattern : 0u);
+    c->hitQueued = 0;
+    c->comboHit = hits;
+    c->punchStep = 0;
+    const float windUp = pattern && !(flags & kPunchNoChain) ? kWindUp : 0.0f;
+    n.remaining = time + windUp;
+    n.value = windUp;
+    if (gComboServices.restartAnim)
+        gComboServices.restartAnim(c);
+    if (p.attackVoice)
+        p.attackVoice(c);
+}
+
+} // namespace
+
+void CharAction_PunchUpdate(CharacterInstance* c, int32_t attackPressed, int32_t attackHeld, int32_t autoFire,
+                            int32_t endNow, int32_t rapid, float repeatGate)
+{
+    if (!c || c->attackStyle == 7)
+        return;
+    if (c->punchCooldown > 0.0f)
+        c->punchCooldown -= Game_FrameTime;
+    if (c->attackMode == 5)
+        attackPressed = 1;
+    CharActionBlock& a = Action(c);
+    if (a.id == kActionPunch && a.subState == 0 && !(a.flags2 & kPunchNoFollowUp) && !(a.flags & kPunchStepPattern) &&
+        !HasAnim(c, FollowUp(c, c->comboHit + 1u)))
+        a.flags2 |= kPunchNoFollowUp;
+    if (a.id == kActionPunch)
+        Continue(c, attackPressed, autoFire, endNow);
+    else
+        Start(c, attackPressed, attackHeld, autoFire, rapid, repeatGate);
+}

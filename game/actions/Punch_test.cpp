@@ -1,0 +1,119 @@
+#include "game/actions/Punch.h"
+
+#include "game/actions/Bolts.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+struct PunchRig {
+    std::set<int16_t> anims;
+    int32_t strikes = 0;
+    int32_t holds = 0;
+};
+PunchRig* gPunchRig = nullptr;
+
+class PunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedCombo_ = gComboServices;
+        savedPunch_ = gPunchServices;
+        savedWorld_ = gBoltWorldServices;
+        savedFrame_ = Game_FrameTime;
+        gPunchRig = &rig;
+        gComboServices = ComboServices{};
+        gPunchServices = PunchServices{};
+        gBoltWorldServices = BoltWorldServices{};
+        Game_FrameTime = 0.1f;
+        gComboServices.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(gPunchRig->anims.count(a)); };
+        gComboServices.animTime = [](CharacterInstance*, int16_t) { return 0.35f; };
+        gComboServices.meleeStrike = [](CharacterInstance*, CharacterInstance*) { ++gPunchRig->strikes; };
+        gComboServices.startHold = [](CharacterInstance*) { ++gPunchRig->holds; };
+        gPunchServices.canPunch = [](const CharacterInstance*) { return int32_t(1); };
+        gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
+        c = std::make_unique<CharacterInstance>();
+        c->onGround = 1;
+        c->typeBlock.action.id = -1;
+    }
+    void TearDown() override
+    {
+        gComboServices = savedCombo_;
+        gPunchServices = savedPunch_;
+        gBoltWorldServices = savedWorld_;
+        Game_FrameTime = savedFrame_;
+        gPunchRig = nullptr;
+    }
+    void Update(int32_t pressed) { CharAction_PunchUpdate(c.get(), pressed, 0, 0, 0, 0, 0.0f); }
+    // Runs frames with the attack pressed until the chain ends or leaves its first punch.
+    int16_t PunchTwice()
+    {
+        Update(1);
+        EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
+        EXPECT_EQ(c->typeBlock.action.animation, kAnimPunch1_1);
+        for (int i = 0; i < 10 && c->typeBlock.action.id == kActionPunch &&
+                        c->typeBlock.action.animation == kAnimPunch1_1;
+             ++i)
+            Update(1);
+        return c->typeBlock.action.id == kActionPunch ? c->typeBlock.action.animation : -1;
+    }
+
+    PunchRig rig;
+    std::unique_ptr<CharacterInstance> c;
+
+private:
+    ComboServices savedCombo_;
+    PunchServices savedPunch_;
+    BoltWorldServices savedWorld_;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(PunchTest, WithoutTheSecondPunchTheChainStopsAfterOne)
+{
+    rig.anims = {kAnimPunch1_1};
+    EXPECT_EQ(PunchTwice(), -1);
+    EXPECT_EQ(rig.strikes, 1) << "the first punch still lands";
+    EXPECT_NE(c->typeBlock.action.id, kActionPunch);
+
+    rig.anims = {kAnimPunch1_1, kAnimPunch1_2};
+    c->typeBlock.action.id = -1;
+    EXPECT_EQ(PunchTwice(), kAnimPunch1_2);
+    EXPECT_EQ(c->comboHit, 1);
+}
+
+TEST_F(PunchTest, AttackStylesSevenAndSix)
+{
+    rig.anims = {kAnimPunch1_1, kAnimPunch1_2};
+    c->attackStyle = 7;
+    Update(1);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "style 7 never punches";
+    EXPECT_EQ(rig.holds, 0);
+    c->attackStyle = 6;
+    Update(1);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "style 6 only holds";
+    EXPECT_EQ(rig.holds, 1);
+    c->attackStyle = 0;
+    Update(0);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "no press, no punch";
+    Update(1);
+    EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
+}
+
+TEST_F(PunchTest, AComputerCharacterWithoutATargetDoesNotPunch)
+{
+    rig.anims = {kAnimPunch1_1};
+    gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(0); };
+    Update(1);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    c->attackMode = 5; // forces the press and the punch
+    Update(0);
+    EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
+}
+
+} // namespace
