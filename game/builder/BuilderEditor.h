@@ -171,6 +171,15 @@ public:
     BuilderPointerList pendingList; // placed pieces: nodes {next, previous, gizmo}
     // The second player bit set: bit p while player p's terrain tool is pressed.
     uint16_t terrainToolBits = 0;
+    // The last packed or unpacked level, for change detection: the data
+    // section's length, the block's length with its checksum, and the data
+    // checksum.
+    uint32_t packedDataLength = 0;
+    uint32_t packedBlockLength = 0;
+    uint32_t packedDataChecksum = 0;
+    // The level block and image buffers (null until a builder level sets them up).
+    uint8_t* blockBuffer = nullptr;
+    uint8_t* imageBuffer = nullptr;
 };
 
 extern BuilderEditor* theBuilderEditor;

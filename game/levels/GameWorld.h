@@ -142,6 +142,8 @@ struct WorldInfo {
     float builderAreaCentre[3] = {};
     // The level's 64 bolt-type records (null: none); an empty name holds no type.
     struct BoltType* boltTypes = nullptr;
+    // A builder level's working copy of its level record (null elsewhere).
+    struct BuilderLevelRecord* builderRecord = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

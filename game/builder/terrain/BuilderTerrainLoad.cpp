@@ -335,7 +335,7 @@ void BuilderTerrain_UpdateAreaCentre(BuilderTerrain* t, WorldInfo* world)
     BuilderLevelRecord* r = world && gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
                                                                          : nullptr;
     float x = 0.0f, z = 0.0f;
-    if (r && r->customWalls) {
+    if (r && (r->flags & kBuilderCustomWalls)) {
         x = (r->wallLeftX + r->wallRightX) / 2;
         z = (minZ + r->wallBackZ) / 2;
     } else {
