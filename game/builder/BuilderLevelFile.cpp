@@ -8,7 +8,9 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "host/fs/ReplaceFile.h"
@@ -35,7 +37,7 @@ GizmoBase* FindObstacle(WorldInfo* world, const char* name)
     return world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, kObstacleType, name) : nullptr;
 }
 void PendingFlow(WorldInfo*) { PENDING("GIZFLOW_RebuildFromGizmos"); }
-BuilderLevelRecord* PendingSlotRecord(WorldInfo*)
+BuilderLevelRecord* PendingSlotRecord(int32_t)
 {
     PENDING("LevelProgress_BuilderRecord");
     return nullptr;
@@ -617,8 +619,9 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
         return 0;
     BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
                                                                      : nullptr;
-    if (record) {
-        if (BuilderLevelRecord* slot = gBuilderLevelServices.slotRecord(world)) {
+    const int32_t levelSlot = world ? Builder_LevelSlotOf(world->level) : 255;
+    if (record && levelSlot < 255) {
+        if (BuilderLevelRecord* slot = gBuilderLevelServices.slotRecord(levelSlot)) {
             if (record->state != kBuilderRecordValidated)
                 record->state = 1;
             std::memcpy(static_cast<void*>(slot), record, sizeof *record);
@@ -655,4 +658,26 @@ void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char*
     } else {
         builder->loadError = 1;
     }
+}
+
+int32_t Builder_LevelSlotOf(const LevelRecord* level)
+{
+    return level ? int32_t((level->builderWord >> 16) & 0xFF) : 255;
+}
+
+BuilderLevelRecord* Builder_GetStoredLevelRecord(BuilderEditor*, WorldInfo* world, char* path)
+{
+    const BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
+                                                                           : nullptr;
+    if (!world || !world->area || !(world->area->flags & kAreaStoredBuilderLevel) || !record)
+        return nullptr;
+    if (record->premadeIndex <= 0 || record->premadeIndex >= gLevelCount || !gLevels)
+        return nullptr;
+    const LevelRecord& premade = gLevels[record->premadeIndex];
+    if (Builder_LevelSlotOf(&premade) == 255)
+        return nullptr;
+    if (path)
+        std::snprintf(path, 256, "levels\\%s\\%s.sav", premade.folder ? premade.folder : "", premade.name);
+    const int32_t own = Builder_LevelSlotOf(world->level);
+    return own < 255 ? gBuilderLevelServices.slotRecord(own) : nullptr;
 }

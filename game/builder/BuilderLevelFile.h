@@ -76,10 +76,16 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
 // the slot into it; sets loadError on failure (and for neither).
 void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char* fileName, int32_t saveSlot);
 
+// The builder level slot a level-table record names (255: none).
+int32_t Builder_LevelSlotOf(const struct LevelRecord* level);
+// The progress data's record of a stored builder level played from its area
+// (null: none); with a path buffer (256 bytes) also the premade file's path.
+BuilderLevelRecord* Builder_GetStoredLevelRecord(BuilderEditor* builder, WorldInfo* world, char* path);
+
 // What reading a level reaches outside the builder.
 struct BuilderLevelServices {
-    // The progress data's record of the world's builder level slot (null: none).
-    BuilderLevelRecord* (*slotRecord)(WorldInfo* world);
+    // The progress data's record of a builder level slot 0..25 (null: none).
+    BuilderLevelRecord* (*slotRecord)(int32_t slot);
     // Asks the framework's save system for a builder save (kind 3) or load (4).
     int32_t (*requestSaveLoad)(int32_t kind);
     // An obstacle gizmo of the level by name (null: none).

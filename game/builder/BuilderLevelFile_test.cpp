@@ -5,6 +5,8 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rylz2kcodec.h"
 #include "tools/testmain/TestSupport.h"
@@ -469,7 +471,8 @@ TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
     static std::vector<int32_t> requests;
     slot = BuilderLevelRecord{};
     requests.clear();
-    gBuilderLevelServices.slotRecord = [](WorldInfo*) { return &slot; };
+    gBuilderLevelServices.slotRecord = [](int32_t n) { return n == 4 ? &slot : nullptr; };
+    levelRecord.builderWord = 4u << 16;
     gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
         requests.push_back(kind);
         return 1;
@@ -507,6 +510,44 @@ TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
     EXPECT_EQ(requests.back(), 4);
     Builder_LoadLevelBlock(builder.get(), buffer.data(), nullptr, -1);
     EXPECT_EQ(builder->loadError, 1);
+}
+
+TEST_F(LevelBlockTest, StoredRecordOfAnAreaNamesItsPremadeFile)
+{
+    static BuilderLevelRecord slots[26];
+    gBuilderLevelServices.slotRecord = [](int32_t n) { return n >= 0 && n < 26 ? &slots[n] : nullptr; };
+    std::vector<LevelRecord> levels(3);
+    std::strcpy(levels[2].name, "Rampart");
+    char folder[] = "builder";
+    levels[2].folder = folder;
+    levels[2].builderWord = 7u << 16;
+    LevelRecord* savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    gLevels = levels.data();
+    gLevelCount = 3;
+    AreaRecord area;
+    area.flags = kAreaStoredBuilderLevel;
+    world.area = &area;
+    levelRecord.builderWord = 3u << 16;
+    record.premadeIndex = 2;
+    char path[256] = {};
+    EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, path), &slots[3]);
+    EXPECT_STREQ(path, "levels\\builder\\Rampart.sav");
+    // No premade level, one past the table, a premade level without a slot, or an area without the flag.
+    for (int16_t index : {int16_t(0), int16_t(3)}) {
+        record.premadeIndex = index;
+        EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, nullptr), nullptr);
+    }
+    record.premadeIndex = 2;
+    levels[2].builderWord = 255u << 16;
+    EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, nullptr), nullptr);
+    levels[2].builderWord = 7u << 16;
+    area.flags = kAreaCanUseBuilder;
+    EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, nullptr), nullptr);
+    world.area = nullptr;
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    levels[2].folder = nullptr;
 }
 
 } // namespace

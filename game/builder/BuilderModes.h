@@ -21,6 +21,8 @@ extern float gBuilderStudScale;
 extern uint8_t* gBuilderUnlockSet;
 
 constexpr uint32_t kAreaCanUseBuilder = 1u << 24;
+// The area plays a stored builder level (bit 3 of the same flag byte).
+constexpr uint32_t kAreaStoredBuilderLevel = 1u << 27;
 constexpr uint8_t kBuilderRecordValidated = 2;
 
 // One saved builder level slot: a stored format (the progress data keeps 26
