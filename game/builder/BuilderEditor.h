@@ -6,6 +6,7 @@
 
 #include "gameapi/framework/FrameworkEvent.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct GizmoBase;
@@ -164,8 +165,10 @@ public:
     float hintTime = 0.0f;
     uint8_t tooManyCharacters = 0;
     uint8_t ageLineFull = 0;
-    uint8_t loadPending = 0;
-    uint8_t savePending = 0;
+    // Set by the game thread, cleared by whichever thread delivers the save
+    // system's result: released by the clearing store, acquired by the waiter.
+    std::atomic<uint8_t> loadPending{0};
+    std::atomic<uint8_t> savePending{0};
     int32_t saveSlot = 0;
     void* saveBlock = nullptr;
     BuilderPointerList pendingList; // placed pieces: nodes {next, previous, gizmo}

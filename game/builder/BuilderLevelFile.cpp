@@ -633,9 +633,9 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
         return 0; // a refused pack never reaches the save system
     builder->saveBlock = builder->blockBuffer;
     builder->saveSlot = saveSlot;
-    builder->savePending = 1;
+    builder->savePending.store(1, std::memory_order_release);
     if (!gBuilderLevelServices.requestSaveLoad(3))
-        builder->savePending = 0;
+        builder->savePending.store(0, std::memory_order_release);
     return length;
 }
 
@@ -650,9 +650,9 @@ void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char*
     } else if (buffer && saveSlot != -1) {
         builder->saveBlock = aligned;
         builder->saveSlot = saveSlot;
-        builder->loadPending = 1;
+        builder->loadPending.store(1, std::memory_order_release);
         if (!gBuilderLevelServices.requestSaveLoad(4)) {
-            builder->loadPending = 0;
+            builder->loadPending.store(0, std::memory_order_release);
             builder->loadError = 1;
         }
     } else {
