@@ -183,6 +183,14 @@ public:
     // The level block and image buffers (null until a builder level sets them up).
     uint8_t* blockBuffer = nullptr;
     uint8_t* imageBuffer = nullptr;
+    // The undo ring inside the edit block: snapshots oldest first (undoCount
+    // of them, undoStep back from the newest is the level shown).
+    uint8_t* editStart = nullptr;
+    uint8_t* editWrite = nullptr;
+    uint8_t* editEnd = nullptr;
+    uint8_t* snapshots[50] = {};
+    int32_t shownLength = -1;
+    uint32_t shownChecksum = 0;
 };
 
 extern BuilderEditor* theBuilderEditor;

@@ -37,6 +37,7 @@ GizmoBase* FindObstacle(WorldInfo* world, const char* name)
     return world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, kObstacleType, name) : nullptr;
 }
 void PendingFlow(WorldInfo*) { PENDING("GIZFLOW_RebuildFromGizmos"); }
+void PendingSupportPass(BuilderEditor*, WorldInfo*) { PENDING("Builder_SupportPass"); }
 BuilderLevelRecord* PendingSlotRecord(int32_t)
 {
     PENDING("LevelProgress_BuilderRecord");
@@ -252,7 +253,8 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 
 } // namespace
 
-BuilderLevelServices gBuilderLevelServices = {PendingSlotRecord, FrameworkRequest, FindObstacle, PendingFlow};
+BuilderLevelServices gBuilderLevelServices = {PendingSlotRecord, FrameworkRequest, FindObstacle, PendingFlow,
+                                             PendingSupportPass};
 
 uint32_t Builder_GetBE32(const uint8_t* p)
 {
@@ -680,4 +682,46 @@ BuilderLevelRecord* Builder_GetStoredLevelRecord(BuilderEditor*, WorldInfo* worl
         std::snprintf(path, 256, "levels\\%s\\%s.sav", premade.folder ? premade.folder : "", premade.name);
     const int32_t own = Builder_LevelSlotOf(world->level);
     return own < 255 ? gBuilderLevelServices.slotRecord(own) : nullptr;
+}
+
+void Builder_TakeSnapshot(BuilderEditor* builder, WorldInfo* world)
+{
+    if (!builder || !builder->layoutDirty)
+        return;
+    builder->layoutDirty = 0;
+    if (!world || builder->editStart == builder->editEnd || !builder->editStart)
+        return;
+    gBuilderLevelServices.supportPassToEnd(builder, world);
+    auto dropOldest = [builder] {
+        std::memmove(builder->snapshots, builder->snapshots + 1, sizeof(uint8_t*) * size_t(kBuilderSnapshots - 1));
+        builder->snapshots[--builder->undoCount] = nullptr;
+        builder->undoStep = std::min(builder->undoStep, std::max(0, builder->undoCount - 1));
+    };
+    if (builder->undoCount >= kBuilderSnapshots)
+        dropOldest();
+    if (uint64_t(builder->editEnd - builder->editWrite) < kBuilderSnapshotRoom)
+        builder->editWrite = builder->editStart;
+    // Only snapshots ahead of the write pointer can be overwritten.
+    while (builder->undoCount > 0 &&
+           uintptr_t(builder->snapshots[0]) - uintptr_t(builder->editWrite) < uintptr_t(kBuilderBlockBytes))
+        dropOldest();
+    const uint32_t length = Builder_PackLevel(builder, world, builder->editWrite, builder->imageBuffer);
+    if (!length)
+        return;
+    if (builder->shownLength != -1 && uint32_t(builder->shownLength) == builder->packedDataLength &&
+        builder->shownChecksum == builder->packedDataChecksum)
+        return; // the level did not really change
+    if (builder->undoStep) {
+        builder->undoCount = std::max(0, builder->undoCount - builder->undoStep);
+        builder->undoStep = 0;
+    }
+    builder->snapshots[builder->undoCount++] = builder->editWrite;
+    builder->editWrite = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(builder->editWrite) + length + 7) &
+                                                    ~uintptr_t(3));
+    BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
+                                                                     : nullptr;
+    if (builder->shownLength != -1 && record)
+        record->state = 1;
+    builder->shownLength = int32_t(builder->packedDataLength);
+    builder->shownChecksum = builder->packedDataChecksum;
 }

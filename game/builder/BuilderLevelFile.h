@@ -82,6 +82,12 @@ int32_t Builder_LevelSlotOf(const struct LevelRecord* level);
 // (null: none); with a path buffer (256 bytes) also the premade file's path.
 BuilderLevelRecord* Builder_GetStoredLevelRecord(BuilderEditor* builder, WorldInfo* world, char* path);
 
+constexpr int32_t kBuilderSnapshots = 50;
+constexpr uint32_t kBuilderSnapshotRoom = 262144; // the write pointer wraps with less left
+// Packs the level into the undo ring when layoutDirty is set, unless it
+// equals the level shown; drops the oldest snapshots for room.
+void Builder_TakeSnapshot(BuilderEditor* builder, WorldInfo* world);
+
 // What reading a level reaches outside the builder.
 struct BuilderLevelServices {
     // The progress data's record of a builder level slot 0..25 (null: none).
@@ -92,5 +98,7 @@ struct BuilderLevelServices {
     GizmoBase* (*findObstacle)(WorldInfo* world, const char* name);
     // Replaces the level's flow graph with one rebuilt from its gizmos.
     void (*rebuildFlow)(WorldInfo* world);
+    // Runs the support pass until it moves nothing.
+    void (*supportPassToEnd)(BuilderEditor* builder, WorldInfo* world);
 };
 extern BuilderLevelServices gBuilderLevelServices;

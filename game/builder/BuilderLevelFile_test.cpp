@@ -550,4 +550,75 @@ TEST_F(LevelBlockTest, StoredRecordOfAnAreaNamesItsPremadeFile)
     levels[2].folder = nullptr;
 }
 
+TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSkipsUnchangedLevels)
+{
+    static int32_t passes;
+    passes = 0;
+    gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) { ++passes; };
+    world.builderTerrain = nullptr;
+    world.gizmoSys = nullptr;
+    std::vector<uint8_t> edit(700000);
+    builder->editStart = edit.data();
+    builder->editWrite = edit.data(); // every snapshot below lies in the first 51,200 bytes
+    builder->editEnd = edit.data() + edit.size();
+    builder->imageBuffer = image.data();
+    auto edited = [&](int16_t value) {
+        record.keptValue = value;
+        builder->layoutDirty = 1;
+        Builder_TakeSnapshot(builder.get(), &world);
+    };
+    record.state = kBuilderRecordValidated;
+    edited(1);
+    EXPECT_EQ(builder->undoCount, 1);
+    EXPECT_EQ(record.state, kBuilderRecordValidated); // the first level shown is not an edit
+    EXPECT_EQ(builder->layoutDirty, 0);
+    EXPECT_EQ(passes, 1);
+    // Not owed, or owed but the same level: nothing is kept.
+    Builder_TakeSnapshot(builder.get(), &world);
+    edited(1);
+    EXPECT_EQ(builder->undoCount, 1);
+    edited(2);
+    EXPECT_EQ(builder->undoCount, 2);
+    EXPECT_EQ(record.state, 1);
+    EXPECT_EQ(builder->shownLength, int32_t(builder->packedDataLength));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(builder->snapshots[1]) % 4, 0u);
+    EXPECT_GE(builder->snapshots[1] - builder->snapshots[0], ptrdiff_t(Builder_GetBE32(builder->snapshots[0] + kBlockLength) + 4));
+
+    // Two undos then an edit: the two newer snapshots go.
+    edited(3);
+    edited(4);
+    builder->undoStep = 2;
+    edited(5);
+    EXPECT_EQ(builder->undoCount, 3);
+    EXPECT_EQ(builder->undoStep, 0);
+
+    // The 51st drops the first.
+    for (int16_t v = 6; builder->undoCount < kBuilderSnapshots; ++v)
+        edited(v);
+    uint8_t* second = builder->snapshots[1];
+    edited(100);
+    EXPECT_EQ(builder->undoCount, kBuilderSnapshots);
+    EXPECT_EQ(builder->snapshots[0], second);
+
+    // A write pointer too near the end wraps and drops the snapshots it would overwrite.
+    builder->editWrite = builder->editEnd - (kBuilderSnapshotRoom - 4);
+    edited(101);
+    EXPECT_EQ(builder->undoCount, 1);
+    EXPECT_EQ(builder->snapshots[0], edit.data());
+    edited(102);
+    EXPECT_EQ(builder->undoCount, 2);
+    // Each kept snapshot is still a whole block.
+    for (int32_t i = 0; i < builder->undoCount; ++i) {
+        const uint32_t l = Builder_GetBE32(builder->snapshots[i] + kBlockLength);
+        EXPECT_EQ(Builder_Checksum(builder->snapshots[i], l / 4), Builder_GetBE32(builder->snapshots[i] + l)) << i;
+    }
+
+    // Without an edit block nothing is stored, but the debt is paid.
+    builder->editStart = builder->editEnd = nullptr;
+    const int32_t count = builder->undoCount;
+    edited(103);
+    EXPECT_EQ(builder->undoCount, count);
+    EXPECT_EQ(builder->layoutDirty, 0);
+}
+
 } // namespace
