@@ -81,14 +81,14 @@ int32_t BuilderEditor::HandleEvent(uint32_t type, FrameworkEventData* event)
         const auto* finished = dynamic_cast<const FrameworkSaveFinishedData*>(event);
         if (finished && finished->fileSet == 1) {
             if (finished->operation == 2)
-                loadPending = 0;
+                loadPending.store(0, std::memory_order_release);
             else if (finished->operation == 3)
-                savePending = 0;
+                savePending.store(0, std::memory_order_release);
         }
         break;
     }
     case kEventSaveCancel:
-        savePending = 0;
+        savePending.store(0, std::memory_order_release);
         break;
     default:
         break;

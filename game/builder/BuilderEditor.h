@@ -6,6 +6,7 @@
 
 #include "gameapi/framework/FrameworkEvent.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct GizmoBase;
@@ -164,13 +165,32 @@ public:
     float hintTime = 0.0f;
     uint8_t tooManyCharacters = 0;
     uint8_t ageLineFull = 0;
-    uint8_t loadPending = 0;
-    uint8_t savePending = 0;
+    // Set by the game thread, cleared by whichever thread delivers the save
+    // system's result: released by the clearing store, acquired by the waiter.
+    std::atomic<uint8_t> loadPending{0};
+    std::atomic<uint8_t> savePending{0};
     int32_t saveSlot = 0;
     void* saveBlock = nullptr;
     BuilderPointerList pendingList; // placed pieces: nodes {next, previous, gizmo}
     // The second player bit set: bit p while player p's terrain tool is pressed.
     uint16_t terrainToolBits = 0;
+    // The last packed or unpacked level, for change detection: the data
+    // section's length, the block's length with its checksum, and the data
+    // checksum.
+    uint32_t packedDataLength = 0;
+    uint32_t packedBlockLength = 0;
+    uint32_t packedDataChecksum = 0;
+    // The level block and image buffers (null until a builder level sets them up).
+    uint8_t* blockBuffer = nullptr;
+    uint8_t* imageBuffer = nullptr;
+    // The undo ring inside the edit block: snapshots oldest first (undoCount
+    // of them, undoStep back from the newest is the level shown).
+    uint8_t* editStart = nullptr;
+    uint8_t* editWrite = nullptr;
+    uint8_t* editEnd = nullptr;
+    uint8_t* snapshots[50] = {};
+    int32_t shownLength = -1;
+    uint32_t shownChecksum = 0;
 };
 
 extern BuilderEditor* theBuilderEditor;

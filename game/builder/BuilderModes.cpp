@@ -33,11 +33,7 @@ float PendingTime(WorldInfo*)
     PENDING("LevelProgress_RecordTime");
     return 0.0f;
 }
-BuilderLevelRecord* PendingRecord(WorldInfo*)
-{
-    PENDING("Builder_LevelRecordOf");
-    return nullptr;
-}
+BuilderLevelRecord* WorldRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 int32_t PendingTrack(const char*, int32_t)
 {
     PENDING("RyMusicFindTrack");
@@ -89,7 +85,7 @@ int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = PendingTrack;
 BuilderSessionServices gBuilderSessionServices = {PendingBlend,    PendingEntryWords, PendingScreen,
-                                                  PendingProgress, PendingTime,       PendingRecord};
+                                                  PendingProgress, PendingTime,       WorldRecord};
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
 

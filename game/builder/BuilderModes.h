@@ -3,6 +3,7 @@
 // The builder's game-wide words and the small queries the rest of the game
 // makes without knowing the builder object.
 
+#include <cstddef>
 #include <cstdint>
 
 struct WorldInfo;
@@ -20,17 +21,65 @@ extern float gBuilderStudScale;
 extern uint8_t* gBuilderUnlockSet;
 
 constexpr uint32_t kAreaCanUseBuilder = 1u << 24;
+// The area plays a stored builder level (bit 3 of the same flag byte).
+constexpr uint32_t kAreaStoredBuilderLevel = 1u << 27;
 constexpr uint8_t kBuilderRecordValidated = 2;
 
-// One saved builder level slot.
+// One saved builder level slot: a stored format (the progress data keeps 26
+// of them), so its layout is fixed to the byte, in the machine's order.
+constexpr int32_t kBuilderRecordGroups = 3;
+constexpr int32_t kBuilderRecordGroupNames = 10;
+constexpr uint8_t kBuilderCustomWalls = 1;
+
+struct BuilderRecordGroup {
+    char names[kBuilderRecordGroupNames][32];
+    uint8_t count;
+};
+
 struct BuilderLevelRecord {
-    uint8_t state = 0; // 2 validated
+    char firstName[32] = {};
+    char levelName[21] = {};
+    uint8_t state = 0; // 0 empty, 1 saved, 2 validated
+    uint8_t setTheme = 0;
+    uint8_t sceneTheme = 0;
+    uint8_t levelOption = 0;
+    char player1Name[32] = {};
+    char player2Name[32] = {};
+    uint8_t padding121 = 0;
+    int16_t player1Character = -1;
+    int16_t player2Character = -1;
+    uint8_t padding126[2] = {};
     // The walls of the playing area; custom once a player has moved them.
     float wallLeftX = 0.0f;
     float wallRightX = 0.0f;
     float wallBackZ = 0.0f;
-    uint8_t customWalls = 0;
+    int16_t keptValue = 0;
+    uint8_t flags = 0; // kBuilderCustomWalls
+    uint8_t sessionOption = 0; // not kept across a load
+    uint8_t saveSlot = 0;
+    uint8_t playable = 0;
+    int16_t premadeIndex = 0;
+    uint8_t groupCount = 0;
+    BuilderRecordGroup groups[kBuilderRecordGroups] = {};
 };
+static_assert(sizeof(BuilderRecordGroup) == 321);
+static_assert(sizeof(BuilderLevelRecord) == 1112);
+static_assert(offsetof(BuilderLevelRecord, levelName) == 32);
+static_assert(offsetof(BuilderLevelRecord, state) == 53);
+static_assert(offsetof(BuilderLevelRecord, levelOption) == 56);
+static_assert(offsetof(BuilderLevelRecord, player1Name) == 57);
+static_assert(offsetof(BuilderLevelRecord, player2Name) == 89);
+static_assert(offsetof(BuilderLevelRecord, player1Character) == 122);
+static_assert(offsetof(BuilderLevelRecord, wallLeftX) == 128);
+static_assert(offsetof(BuilderLevelRecord, wallRightX) == 132);
+static_assert(offsetof(BuilderLevelRecord, wallBackZ) == 136);
+static_assert(offsetof(BuilderLevelRecord, keptValue) == 140);
+static_assert(offsetof(BuilderLevelRecord, flags) == 142);
+static_assert(offsetof(BuilderLevelRecord, sessionOption) == 143);
+static_assert(offsetof(BuilderLevelRecord, saveSlot) == 144);
+static_assert(offsetof(BuilderLevelRecord, premadeIndex) == 146);
+static_assert(offsetof(BuilderLevelRecord, groupCount) == 148);
+static_assert(offsetof(BuilderLevelRecord, groups) == 149);
 
 // Replaceable hooks: the palette's answer for a locked piece, and the hub's
 // step when a level is left after builder play.

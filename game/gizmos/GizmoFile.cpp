@@ -506,12 +506,30 @@ void WriteReferences(GizmoSys* gizmoSys, WorldInfo* level)
     }
 }
 
+void WriteBody(GizmoSys* gizmoSys, WorldInfo* level)
+{
+    GizmoFile_WriteS32(kGizmoFileVersion);
+    WriteSections(gizmoSys, level);
+    GizmoFile_WriteS32(0);
+    WriteReferences(gizmoSys, level);
+    GizmoFile_WriteU8(0);
+}
+
 int32_t Copy(const char* destination, const char* source)
 {
     uint8_t buffer[1024];
     return RyFileCopy(destination, source, buffer, sizeof buffer);
 }
 } // namespace
+
+bool SaveGizmoSysOpen(GizmoSys* gizmoSys, WorldInfo* level)
+{
+    GizmoGroups_Renumber(gizmoSys);
+    if (!gGizmoTypes || !gizmoSys || !gizmoSys->slots || !BufferedDataFile_IsOpen())
+        return false;
+    WriteBody(gizmoSys, level);
+    return true;
+}
 
 bool SaveGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* path, const char* backupFolder)
 {
@@ -525,11 +543,7 @@ bool SaveGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* path, const 
     BufferedDataFile_SetSource(BDF_SOURCE_FILE);
     if (!BufferedDataFile_Open(temporary, 1))
         return false;
-    GizmoFile_WriteS32(kGizmoFileVersion);
-    WriteSections(gizmoSys, level);
-    GizmoFile_WriteS32(0);
-    WriteReferences(gizmoSys, level);
-    GizmoFile_WriteU8(0);
+    WriteBody(gizmoSys, level);
     BufferedDataFile_Close();
 
     if (RyFilePathExists(path)) {

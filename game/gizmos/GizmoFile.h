@@ -87,3 +87,6 @@ bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath);
 bool LoadGizmoSysOpen(GizmoSys* gizmoSys, WorldInfo* level);
 // Writes path + ".tmp", keeps the old file's backups, then copies the ".tmp" over path.
 bool SaveGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* path, const char* backupFolder);
+// The same body over the buffered data file already open for writing (a
+// memory source); the caller closes it.
+bool SaveGizmoSysOpen(GizmoSys* gizmoSys, WorldInfo* level);

@@ -144,6 +144,8 @@ struct WorldInfo {
     struct BoltType* boltTypes = nullptr;
     // The shop of a level with the shop flag, from level load to unload.
     struct Shop* shop = nullptr;
+    // A builder level's working copy of its level record (null elsewhere).
+    struct BuilderLevelRecord* builderRecord = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

@@ -1,5 +1,7 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
@@ -41,7 +43,7 @@ int32_t PendingPlate(const float*)
 }
 void PendingSupport(int32_t, const int32_t*) { PENDING("Builder_SupportPass"); }
 void PendingSettleArea(int32_t, int32_t, int32_t, int32_t) { PENDING("Builder_SettleArea"); }
-void PendingSnapshot() { PENDING("Builder_TakeSnapshot"); }
+void CurrentSnapshot() { Builder_TakeSnapshot(theBuilderEditor, gCurrentWorld); }
 uint32_t PendingPad(int32_t)
 {
     PENDING("Pad_RepeatWord");
@@ -186,7 +188,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 };
 
 BuilderTerrainServices gBuilderTerrainServices = {
-    PendingPlate,   PendingSupport, PendingSettleArea, PendingSnapshot, PendingPad,
+    PendingPlate,   PendingSupport, PendingSettleArea, CurrentSnapshot, PendingPad,
     PendingFlattenHeld, PendingAbility, WallPushState,   PendingWall,     PendingMoveWall,
     PlayerInSlot,   WandTip, SpecialMaterial,   PendingEffect,   QueueMesh,
     PendingPulse,   PendingParticles,
@@ -335,7 +337,7 @@ void BuilderTerrain_UpdateAreaCentre(BuilderTerrain* t, WorldInfo* world)
     BuilderLevelRecord* r = world && gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
                                                                          : nullptr;
     float x = 0.0f, z = 0.0f;
-    if (r && r->customWalls) {
+    if (r && (r->flags & kBuilderCustomWalls)) {
         x = (r->wallLeftX + r->wallRightX) / 2;
         z = (minZ + r->wallBackZ) / 2;
     } else {

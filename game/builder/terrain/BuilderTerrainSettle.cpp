@@ -1,6 +1,7 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderGrid.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "physics/ComplexGeom.h"
@@ -34,16 +35,6 @@ void Grow(int32_t* r, int32_t i, int32_t j)
     r[2] = std::min(r[2], j);
     r[3] = std::max(r[3], j);
 }
-
-void PutU32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 // A section may bring another grid size than the one the terrain started
 // with: the geometry derived from it follows, so that collision, texture
@@ -226,8 +217,8 @@ void BuilderTerrain_WriteSection(const BuilderTerrain* t, uint8_t** cursor)
     if (!t || !cursor || !*cursor)
         return;
     uint8_t* p = *cursor;
-    PutU32(p, 1);
-    PutU32(p + 4, uint32_t(t->gridSize));
+    Builder_PutBE32(p, 1);
+    Builder_PutBE32(p + 4, uint32_t(t->gridSize));
     std::memcpy(p + 8, &t->target[0][0][0], kHeightBytes);
     *cursor = p + kTerrainSectionBytes;
 }
@@ -237,7 +228,7 @@ int32_t BuilderTerrain_ReadSection(BuilderTerrain* t, const uint8_t** cursor)
     if (!t || !cursor || !*cursor)
         return 0;
     const uint8_t* p = *cursor;
-    const uint32_t version = GetU32(p), grid = GetU32(p + 4);
+    const uint32_t version = Builder_GetBE32(p), grid = Builder_GetBE32(p + 4);
     if (version != 1) {
         Refuse("version", long(version), "only 1 is read");
         return 0;

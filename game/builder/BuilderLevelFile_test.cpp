@@ -1,0 +1,624 @@
+#include "game/builder/BuilderLevelFile.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rylz2kcodec.h"
+#include "tools/testmain/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Section bytes in the buffered data file's order (little-endian).
+struct Section {
+    std::vector<uint8_t> bytes;
+    Section& u8(uint8_t v)
+    {
+        bytes.push_back(v);
+        return *this;
+    }
+    Section& s16(int16_t v) { return raw(&v, 2); }
+    Section& s32(int32_t v) { return raw(&v, 4); }
+    Section& f32(float v) { return raw(&v, 4); }
+    Section& raw(const void* p, size_t n)
+    {
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+        return *this;
+    }
+    Section& field(const std::string& text, int32_t n)
+    {
+        std::vector<char> f(size_t(n), 0);
+        std::memcpy(f.data(), text.data(), std::min<size_t>(text.size(), size_t(n)));
+        return raw(f.data(), size_t(n));
+    }
+    Section& name(const std::string& text)
+    {
+        if (text.empty())
+            return u8(0);
+        u8(uint8_t(text.size() + 1));
+        raw(text.data(), text.size());
+        return u8(0);
+    }
+    // Version, the two name fields and the version's own fields, then the walls.
+    static Section Head(int32_t version, const std::string& first = "first", const std::string& level = "LEVEL")
+    {
+        Section s;
+        s.s32(version).s32(int32_t(first.size() + 1)).field(first, int32_t(first.size() + 1));
+        s.s32(21).field(level, 21);
+        if (version == 4)
+            s.u8(0).u8(2).u8(5).u8(7).u8(3).field("Hero", 32).field("Pal", 32);
+        else if (version == 3)
+            s.u8(1).u8(2).u8(3).field("Hero", 32).field("Pal", 32);
+        else
+            s.u8(1).u8(2).u8(3).s16(4).s16(5);
+        s.f32(-1.5f).f32(2.5f).f32(3.5f).s16(-7).u8(1).u8(4);
+        return s;
+    }
+};
+
+int32_t FindCharacter(const char* name) { return std::strcmp(name, "Hero") == 0 ? 9 : -1; }
+
+int32_t ReadFrom(std::vector<uint8_t>& bytes, BuilderLevelRecord* r)
+{
+    BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+    BufferedDataFile_SetMemoryPointer(bytes.data(), uint32_t(bytes.size()));
+    const int32_t result = Builder_ReadLevelHeader(nullptr, r, nullptr);
+    BufferedDataFile_SetMemoryPointer(nullptr, 0);
+    return result;
+}
+
+std::vector<uint8_t> WriteToMemory(BuilderEditor* builder, const BuilderLevelRecord& r)
+{
+    std::vector<uint8_t> out(4096, 0xEE);
+    BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+    BufferedDataFile_SetMemoryPointer(out.data(), uint32_t(out.size()));
+    EXPECT_EQ(Builder_WriteLevelHeader(builder, &r, nullptr), 1);
+    out.resize(size_t(static_cast<uint8_t*>(BufferedDataFile_GetMemoryPointer()) - out.data()));
+    BufferedDataFile_SetMemoryPointer(nullptr, 0);
+    return out;
+}
+
+class LevelHeaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gBuilderPieceServices;
+        gBuilderPieceServices.findCharacter = FindCharacter;
+        builder = std::make_unique<BuilderEditor>();
+    }
+    void TearDown() override { gBuilderPieceServices = saved_; }
+    std::unique_ptr<BuilderEditor> builder;
+    BuilderPieceServices saved_{};
+};
+
+TEST_F(LevelHeaderTest, OnlyNonEmptyGroupsAreStoredAndLandFromGroupZero)
+{
+    gizmo_test::TestGizmo gates[3];
+    const char* names[3] = {"GateA", "GateB", "GateC"};
+    for (int32_t i = 0; i < 3; ++i) {
+        std::strcpy(gates[i].name, names[i]);
+        builder->obstacleGroups[1].gates[i] = &gates[i];
+    }
+    builder->obstacleGroups[1].gateCount = 3;
+    BuilderLevelRecord r;
+    std::strcpy(r.firstName, std::string(31, 'f').c_str());
+    std::strcpy(r.levelName, "CASTLE RUN");
+    std::strcpy(r.player1Name, "Hero");
+    r.setTheme = 3;
+    r.sceneTheme = 9;
+    r.saveSlot = 6;
+    r.wallLeftX = -4.0f;
+    r.flags = kBuilderCustomWalls;
+    r.sessionOption = 3;
+    std::vector<uint8_t> bytes = WriteToMemory(builder.get(), r);
+
+    BuilderLevelRecord back;
+    back.groups[2].count = 5; // stale: replaced by what the section holds
+    ASSERT_EQ(ReadFrom(bytes, &back), 1);
+    EXPECT_EQ(back.groupCount, 1);
+    EXPECT_EQ(back.groups[0].count, 3);
+    EXPECT_STREQ(back.groups[0].names[2], "GateC");
+    EXPECT_EQ(back.groups[2].count, 0);
+    EXPECT_EQ(std::string(back.firstName), std::string(31, 'f'));
+    EXPECT_STREQ(back.levelName, "CASTLE RUN");
+    EXPECT_EQ(back.setTheme, 3);
+    EXPECT_EQ(back.sceneTheme, 9);
+    EXPECT_EQ(back.saveSlot, 6);
+    EXPECT_EQ(back.player1Character, 9);
+    EXPECT_EQ(back.player2Character, -1);
+    EXPECT_EQ(back.wallLeftX, -4.0f);
+    EXPECT_EQ(back.flags & kBuilderCustomWalls, kBuilderCustomWalls);
+    EXPECT_EQ(back.sessionOption, 0);
+}
+
+TEST_F(LevelHeaderTest, OlderVersionsKeepSceneSlotAndGroups)
+{
+    for (int32_t version : {3, 2}) {
+        SCOPED_TRACE(version);
+        BuilderLevelRecord r;
+        r.sceneTheme = 11;
+        r.saveSlot = 4;
+        r.groupCount = 2;
+        r.groups[1].count = 7;
+        std::vector<uint8_t> bytes = Section::Head(version).bytes;
+        ASSERT_EQ(ReadFrom(bytes, &r), 1);
+        EXPECT_EQ(r.sceneTheme, 11);
+        EXPECT_EQ(r.saveSlot, 4);
+        EXPECT_EQ(r.groupCount, 2);
+        EXPECT_EQ(r.groups[1].count, 7);
+        EXPECT_EQ(r.state, 1);
+        EXPECT_EQ(r.levelOption, 3);
+        EXPECT_EQ(r.player1Character, version == 3 ? 9 : 4);
+        EXPECT_EQ(r.keptValue, -7);
+        EXPECT_EQ(r.wallBackZ, 3.5f);
+        EXPECT_EQ(r.sessionOption, 0);
+    }
+}
+
+TEST_F(LevelHeaderTest, LongNamesAreCutAndCorruptSectionsLeaveTheRecord)
+{
+    BuilderLevelRecord r;
+    std::vector<uint8_t> bytes = Section::Head(4, std::string(40, 'n'), std::string(21, 'L')).u8(0).bytes;
+    ASSERT_EQ(ReadFrom(bytes, &r), 1);
+    EXPECT_EQ(std::string(r.firstName), std::string(31, 'n'));
+    EXPECT_EQ(std::string(r.levelName), std::string(20, 'L'));
+
+    std::vector<std::vector<uint8_t>> bad;
+    bad.push_back(Section::Head(5).bytes);
+    bad.push_back(Section::Head(1).bytes);
+    Section longField;
+    longField.s32(4).s32(300).field("x", 300);
+    bad.push_back(longField.bytes);
+    bad.push_back(Section::Head(4).u8(4).bytes);                // four groups
+    bad.push_back(Section::Head(4).u8(1).u8(11).bytes);         // eleven names
+    bad.push_back(Section::Head(4).u8(1).u8(1).name(std::string(40, 'g')).bytes); // 40 characters
+    bad.push_back(Section::Head(4).u8(1).u8(2).name("a").bytes); // cut short in a group
+    std::vector<uint8_t> cut = Section::Head(3).bytes;
+    cut.resize(cut.size() - 3);
+    bad.push_back(cut);
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        BuilderLevelRecord before;
+        std::strcpy(before.levelName, "KEEP");
+        before.sessionOption = 2;
+        BuilderLevelRecord after = before;
+        EXPECT_EQ(ReadFrom(bad[i], &after), 0);
+        EXPECT_STREQ(after.levelName, "KEEP");
+        EXPECT_EQ(after.sessionOption, 0);
+        after.sessionOption = before.sessionOption;
+        EXPECT_EQ(std::memcmp(&after, &before, sizeof before), 0);
+    }
+}
+
+TEST_F(LevelHeaderTest, NamedFileIsWrittenWholeAndReadBack)
+{
+    ry::test::TempDir dir;
+    const std::string base = (dir.path() / "mine").string();
+    BuilderLevelRecord r;
+    std::strcpy(r.levelName, "TOWER");
+    ASSERT_EQ(Builder_WriteLevelHeader(nullptr, &r, base.c_str()), 1);
+    BuilderLevelRecord back;
+    ASSERT_EQ(Builder_ReadLevelHeader(nullptr, &back, base.c_str()), 1);
+    EXPECT_STREQ(back.levelName, "TOWER");
+    // A folder that does not exist: the write fails and says so.
+    EXPECT_EQ(Builder_WriteLevelHeader(nullptr, &r, (dir.path() / "none" / "x").string().c_str()), 0);
+    EXPECT_EQ(Builder_ReadLevelHeader(nullptr, &back, (dir.path() / "absent").string().c_str()), 0);
+}
+
+// A level of record, terrain and gizmos of two test types, packed and read back.
+class LevelBlockTest : public gizmo_test::GizmoFixture {
+protected:
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        savedTerrain_ = gBuilderTerrainServices;
+        savedSession_ = gBuilderSessionServices;
+        savedLevel_ = gBuilderLevelServices;
+        savedPieces_ = gBuilderPieceServices;
+        gBuilderPieceServices.findCharacter = FindCharacter;
+        gBuilderTerrainServices = terraintest::Recording();
+        gBuilderLevelServices.rebuildFlow = [](WorldInfo*) { ++gFlowRebuilds; };
+        gBuilderLevelServices.findObstacle = [](WorldInfo* w, const char* name) -> GizmoBase* {
+            return GizmoSys_FindManagedGizmo(w->gizmoSys, gizmo_test::kTypeB, name);
+        };
+        gFlowRebuilds = 0;
+        terrain = std::make_unique<BuilderTerrain>();
+        const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
+        BuilderTerrain_Init(terrain.get(), nullptr, kTerrainDefaultGrid, 4, origin);
+        world.builderTerrain = terrain.get();
+        world.builderRecord = &record;
+        world.gizmoSys = sys;
+        builder = std::make_unique<BuilderEditor>();
+        block.assign(kBuilderBlockBytes, 0);
+        image.assign(kBuilderImageBytes, 0);
+    }
+    void TearDown() override
+    {
+        BuilderTerrain_Release(terrain.get());
+        gBuilderTerrainServices = savedTerrain_;
+        gBuilderSessionServices = savedSession_;
+        gBuilderLevelServices = savedLevel_;
+        gBuilderPieceServices = savedPieces_;
+        GizmoFixture::TearDown();
+    }
+    void MakeLevel()
+    {
+        std::strcpy(record.levelName, "HILLS");
+        std::strcpy(record.player1Name, "Hero");
+        record.setTheme = 2;
+        record.wallRightX = 6.0f;
+        terrain->target[3][4][1] = 5;
+        terrain->shown[3][4][1] = 5;
+        Place(gizmo_test::kTypeA, "crate", 12);
+        GizmoBase* gate = Place(gizmo_test::kTypeB, "gate1", 3);
+        builder->obstacleGroups[2].gates[0] = gate;
+        builder->obstacleGroups[2].gateCount = 1;
+    }
+    // Starts the level over: a fresh gizmo system, a flat terrain, a blank record and groups.
+    void Forget()
+    {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        world.gizmoSys = sys;
+        BuilderTerrain_Clear(terrain.get());
+        record = BuilderLevelRecord{};
+        for (BuilderObstacleGroup& g : builder->obstacleGroups)
+            g = BuilderObstacleGroup{};
+    }
+    void Restamp(std::vector<uint8_t>& b)
+    {
+        const uint32_t length = Builder_GetBE32(b.data() + kBlockLength);
+        Builder_PutBE32(b.data() + length, Builder_Checksum(b.data(), length / 4));
+    }
+
+    static inline int32_t gFlowRebuilds = 0;
+    BuilderLevelRecord record;
+    std::unique_ptr<BuilderTerrain> terrain;
+    std::unique_ptr<BuilderEditor> builder;
+    std::vector<uint8_t> block, image;
+
+private:
+    BuilderTerrainServices savedTerrain_{};
+    BuilderSessionServices savedSession_{};
+    BuilderLevelServices savedLevel_{};
+    BuilderPieceServices savedPieces_{};
+};
+
+TEST_F(LevelBlockTest, CompressedBlockRebuildsTheLevelAndRepacksUnchanged)
+{
+    MakeLevel();
+    const uint32_t length = Builder_PackLevel(builder.get(), &world, block.data(), image.data());
+    ASSERT_GT(length, kBuilderBlockHeader);
+    EXPECT_EQ(Builder_GetBE32(block.data()), 3u);
+    EXPECT_EQ(Builder_GetBE32(block.data() + kBlockFlow), 0u);
+    EXPECT_EQ(length % 4, 0u);
+    const uint32_t dataLength = builder->packedDataLength, checksum = builder->packedDataChecksum;
+    EXPECT_EQ(builder->packedBlockLength, length + 4);
+
+    Forget();
+    ASSERT_EQ(Builder_UnpackLevelBlock(builder.get(), &world, block.data(), kBuilderBlockBytes, image.data()),
+              BuilderBlockFault::None);
+    EXPECT_STREQ(record.levelName, "HILLS");
+    EXPECT_EQ(record.player1Character, 9);
+    EXPECT_EQ(record.wallRightX, 6.0f);
+    EXPECT_EQ(terrain->target[3][4][1], 5);
+    auto* crate = static_cast<gizmo_test::TestGizmo*>(GizmoSys_FindManagedGizmo(sys, gizmo_test::kTypeA, "crate"));
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->value, 12);
+    // The one stored group lands in group 0, bound to the rebuilt gate.
+    ASSERT_EQ(builder->obstacleGroups[0].gateCount, 1);
+    EXPECT_EQ(builder->obstacleGroups[0].gates[0], GizmoSys_FindManagedGizmo(sys, gizmo_test::kTypeB, "gate1"));
+    EXPECT_EQ(gFlowRebuilds, 1);
+    EXPECT_EQ(builder->packedDataLength, dataLength);
+    EXPECT_EQ(builder->packedDataChecksum, checksum);
+
+    std::vector<uint8_t> again(kBuilderBlockBytes);
+    ASSERT_GT(Builder_PackLevel(builder.get(), &world, again.data(), image.data()), 0u);
+    EXPECT_EQ(builder->packedDataLength, dataLength);
+    EXPECT_EQ(builder->packedDataChecksum, checksum);
+}
+
+TEST_F(LevelBlockTest, StoredBlockRepacksWithTheSameDataAndVersionOneReadsItsFixedHeader)
+{
+    MakeLevel();
+    ASSERT_GT(Builder_PackLevel(builder.get(), &world, block.data(), image.data()), 0u);
+    const uint32_t dataLength = builder->packedDataLength, checksum = builder->packedDataChecksum;
+    // The same data stored: a version 2 block made from the packed image.
+    std::vector<uint8_t> stored(kBuilderBlockHeader + dataLength + 4);
+    std::memcpy(stored.data() + kBuilderBlockHeader, image.data(), dataLength);
+    std::memcpy(stored.data(), block.data(), kBuilderBlockHeader);
+    Builder_PutBE32(stored.data(), 2);
+    Builder_PutBE32(stored.data() + kBlockLength, kBuilderBlockHeader + dataLength);
+    Restamp(stored);
+    Forget();
+    ASSERT_EQ(Builder_UnpackLevelBlock(builder.get(), &world, stored.data(), uint32_t(stored.size()), image.data()),
+              BuilderBlockFault::None);
+    EXPECT_STREQ(record.levelName, "HILLS");
+    ASSERT_GT(Builder_PackLevel(builder.get(), &world, block.data(), image.data()), 0u);
+    EXPECT_EQ(builder->packedDataLength, dataLength);
+    EXPECT_EQ(builder->packedDataChecksum, checksum);
+
+    // Version 1: a fixed 76-byte header in place of the section, big-endian words.
+    std::vector<uint8_t> v1(kBuilderBlockHeader + 76 + 4, 0);
+    uint8_t* h = v1.data() + kBuilderBlockHeader;
+    std::strcpy(reinterpret_cast<char*>(h + 32), "OLD ONE");
+    h[53] = 1;
+    h[54] = 4;
+    h[55] = 2;
+    h[56] = 0;
+    h[57] = 7;
+    const float wall = 1.25f;
+    uint32_t bits;
+    std::memcpy(&bits, &wall, 4);
+    Builder_PutBE32(h + 60, bits);
+    h[74] = 0x80;
+    h[75] = 3;
+    Builder_PutBE32(v1.data(), 1);
+    Builder_PutBE32(v1.data() + kBlockLength, kBuilderBlockHeader + 76);
+    Restamp(v1);
+    Forget();
+    ASSERT_EQ(Builder_UnpackLevelBlock(builder.get(), &world, v1.data(), uint32_t(v1.size()), image.data()),
+              BuilderBlockFault::None);
+    EXPECT_STREQ(record.levelName, "OLD ONE");
+    EXPECT_EQ(record.setTheme, 4);
+    EXPECT_EQ(record.levelOption, 2);
+    EXPECT_EQ(record.player1Character, 7);
+    EXPECT_EQ(record.wallLeftX, 1.25f);
+    EXPECT_EQ(record.flags & kBuilderCustomWalls, kBuilderCustomWalls);
+    EXPECT_EQ(record.sessionOption, 0);
+}
+
+TEST_F(LevelBlockTest, WithoutTerrainTheGizmosFollowTheHeader)
+{
+    world.builderTerrain = nullptr;
+    MakeLevel();
+    ASSERT_GT(Builder_PackLevel(builder.get(), &world, block.data(), image.data()), 0u);
+    EXPECT_EQ(Builder_GetBE32(block.data() + kBlockTerrain), 0u);
+    // The gizmo section starts at the header section's end, rounded up.
+    std::vector<uint8_t> header = WriteToMemory(builder.get(), record);
+    EXPECT_EQ(Builder_GetBE32(block.data() + kBlockGizmos), kBuilderBlockHeader + ((header.size() + 3) & ~size_t(3)));
+    EXPECT_EQ(Builder_GetBE32(block.data() + kBlockFlow), 0u);
+    world.builderRecord = nullptr;
+    EXPECT_EQ(Builder_PackLevel(builder.get(), &world, block.data(), image.data()), 0u);
+}
+
+TEST_F(LevelBlockTest, BadBlocksAreRefusedBeforeAnythingChanges)
+{
+    MakeLevel();
+    const uint32_t length = Builder_PackLevel(builder.get(), &world, block.data(), image.data());
+    ASSERT_GT(length, 0u);
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<uint8_t>& b, uint32_t length);
+        bool restamp;
+        BuilderBlockFault fault;
+    };
+    const Case cases[] = {
+        {"checksum + 1", [](std::vector<uint8_t>& b, uint32_t l) { Builder_PutBE32(b.data() + l, Builder_GetBE32(b.data() + l) + 1); }, false, BuilderBlockFault::Checksum},
+        {"version 0", [](std::vector<uint8_t>& b, uint32_t) { Builder_PutBE32(b.data(), 0); }, true, BuilderBlockFault::Version},
+        {"version 4", [](std::vector<uint8_t>& b, uint32_t) { Builder_PutBE32(b.data(), 4); }, true, BuilderBlockFault::Version},
+        {"length 16", [](std::vector<uint8_t>& b, uint32_t) { Builder_PutBE32(b.data() + kBlockLength, 16); }, false, BuilderBlockFault::Length},
+        {"length odd", [](std::vector<uint8_t>& b, uint32_t l) { Builder_PutBE32(b.data() + kBlockLength, l - 2); }, false, BuilderBlockFault::Length},
+        {"length past the buffer", [](std::vector<uint8_t>& b, uint32_t) { Builder_PutBE32(b.data() + kBlockLength, kBuilderBlockBytes - 2); }, false, BuilderBlockFault::Length},
+        {"terrain past the image", [](std::vector<uint8_t>& b, uint32_t) { Builder_PutBE32(b.data() + kBlockTerrain, 0x10000000); }, true, BuilderBlockFault::Offsets},
+        {"gizmos inside the terrain", [](std::vector<uint8_t>& b, uint32_t) { Builder_PutBE32(b.data() + kBlockGizmos, Builder_GetBE32(b.data() + kBlockTerrain) + 8); }, true, BuilderBlockFault::Offsets},
+        {"stream longer than the image", [](std::vector<uint8_t>& b, uint32_t) { b[kBuilderBlockHeader + 6] = 0x10; }, true, BuilderBlockFault::Stream},
+    };
+    std::strcpy(record.levelName, "UNTOUCHED");
+    terrain->target[3][4][1] = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b(block.begin(), block.end());
+        c.spoil(b, length);
+        if (c.restamp)
+            Restamp(b);
+        EXPECT_EQ(Builder_UnpackLevelBlock(builder.get(), &world, b.data(), uint32_t(b.size()), image.data()), c.fault);
+        EXPECT_STREQ(record.levelName, "UNTOUCHED");
+        EXPECT_EQ(terrain->target[3][4][1], 2);
+    }
+}
+
+TEST_F(LevelBlockTest, PremadeFilesRoundTripAndShortFilesSetTheLoadError)
+{
+    ry::test::FileLayerRoot root;
+    MakeLevel();
+    const uint32_t length = Builder_PackLevel(builder.get(), &world, block.data(), image.data());
+    ASSERT_GT(length, 0u);
+    const std::string host = (root.root() / "levels" / "hills.sav").string();
+    std::filesystem::create_directories(root.root() / "levels");
+    ASSERT_EQ(Builder_WritePremadeFile(block.data(), host.c_str()), 1);
+    const std::string bytes = root.Read("levels\\hills.sav");
+    ASSERT_EQ(bytes.size(), length + 8);
+    EXPECT_EQ(Builder_GetBE32(reinterpret_cast<const uint8_t*>(bytes.data())), length);
+
+    std::vector<uint8_t> buffer(kBuilderBlockBytes, 0);
+    ASSERT_EQ(Builder_ReadPremadeFile(builder.get(), buffer.data(), kBuilderBlockBytes, "levels\\hills.sav"), 1);
+    EXPECT_EQ(builder->loadError, 0);
+    EXPECT_EQ(std::memcmp(buffer.data(), block.data(), length + 4), 0);
+    Forget();
+    ASSERT_EQ(Builder_UnpackLevelBlock(builder.get(), &world, buffer.data(), kBuilderBlockBytes, image.data()),
+              BuilderBlockFault::None);
+    EXPECT_STREQ(record.levelName, "HILLS");
+
+    root.Write("levels\\short.sav", bytes.substr(0, bytes.size() - 1));
+    root.Write("levels\\zero.sav", std::string(8, '\0'));
+    std::string huge = bytes;
+    huge[0] = 0x7F;
+    root.Write("levels\\huge.sav", huge);
+    for (const char* path : {"levels\\short.sav", "levels\\zero.sav", "levels\\huge.sav", "levels\\none.sav"}) {
+        SCOPED_TRACE(path);
+        std::vector<uint8_t> small(1024, 0xAB);
+        EXPECT_EQ(Builder_ReadPremadeFile(builder.get(), small.data(), uint32_t(small.size()), path), 0);
+        EXPECT_EQ(builder->loadError, 1);
+    }
+}
+
+TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)
+{
+    static BuilderLevelRecord slot;
+    static std::vector<int32_t> requests;
+    slot = BuilderLevelRecord{};
+    requests.clear();
+    gBuilderLevelServices.slotRecord = [](int32_t n) { return n == 4 ? &slot : nullptr; };
+    levelRecord.builderWord = 4u << 16;
+    gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
+        requests.push_back(kind);
+        return 1;
+    };
+    builder->blockBuffer = block.data();
+    builder->imageBuffer = image.data();
+    MakeLevel();
+    builder->rebuildNeeded = 0;
+    const uint32_t length = Builder_SaveLevel(builder.get(), &world, 5);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(slot.state, 1);
+    EXPECT_STREQ(slot.levelName, "HILLS");
+    EXPECT_EQ(builder->rebuildNeeded, 1);
+    EXPECT_EQ(builder->saveBlock, block.data());
+    EXPECT_EQ(builder->saveSlot, 5);
+    EXPECT_EQ(builder->savePending, 1);
+    EXPECT_EQ(requests, std::vector<int32_t>{3});
+    record.state = kBuilderRecordValidated;
+    Builder_SaveLevel(builder.get(), &world, 5);
+    EXPECT_EQ(slot.state, kBuilderRecordValidated);
+
+    // A pack that cannot be made starts no save.
+    builder->savePending = 0;
+    world.builderRecord = nullptr;
+    EXPECT_EQ(Builder_SaveLevel(builder.get(), &world, 5), 0u);
+    EXPECT_EQ(builder->savePending, 0);
+    EXPECT_EQ(requests.size(), 2u);
+
+    // Loading: a slot asks for a load; neither a file nor a slot is an error.
+    std::vector<uint8_t> buffer(kBuilderBlockBytes + 4);
+    Builder_LoadLevelBlock(builder.get(), buffer.data() + 1, nullptr, 2);
+    EXPECT_EQ(builder->loadPending, 1);
+    EXPECT_EQ(builder->saveSlot, 2);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(builder->saveBlock) % 4, 0u);
+    EXPECT_EQ(requests.back(), 4);
+    Builder_LoadLevelBlock(builder.get(), buffer.data(), nullptr, -1);
+    EXPECT_EQ(builder->loadError, 1);
+}
+
+TEST_F(LevelBlockTest, StoredRecordOfAnAreaNamesItsPremadeFile)
+{
+    static BuilderLevelRecord slots[26];
+    gBuilderLevelServices.slotRecord = [](int32_t n) { return n >= 0 && n < 26 ? &slots[n] : nullptr; };
+    std::vector<LevelRecord> levels(3);
+    std::strcpy(levels[2].name, "Rampart");
+    char folder[] = "builder";
+    levels[2].folder = folder;
+    levels[2].builderWord = 7u << 16;
+    LevelRecord* savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    gLevels = levels.data();
+    gLevelCount = 3;
+    AreaRecord area;
+    area.flags = kAreaStoredBuilderLevel;
+    world.area = &area;
+    levelRecord.builderWord = 3u << 16;
+    record.premadeIndex = 2;
+    char path[256] = {};
+    EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, path), &slots[3]);
+    EXPECT_STREQ(path, "levels\\builder\\Rampart.sav");
+    // No premade level, one past the table, a premade level without a slot, or an area without the flag.
+    for (int16_t index : {int16_t(0), int16_t(3)}) {
+        record.premadeIndex = index;
+        EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, nullptr), nullptr);
+    }
+    record.premadeIndex = 2;
+    levels[2].builderWord = 255u << 16;
+    EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, nullptr), nullptr);
+    levels[2].builderWord = 7u << 16;
+    area.flags = kAreaCanUseBuilder;
+    EXPECT_EQ(Builder_GetStoredLevelRecord(builder.get(), &world, nullptr), nullptr);
+    world.area = nullptr;
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    levels[2].folder = nullptr;
+}
+
+TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSkipsUnchangedLevels)
+{
+    static int32_t passes;
+    passes = 0;
+    gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) { ++passes; };
+    world.builderTerrain = nullptr;
+    world.gizmoSys = nullptr;
+    std::vector<uint8_t> edit(700000);
+    builder->editStart = edit.data();
+    builder->editWrite = edit.data(); // every snapshot below lies in the first 51,200 bytes
+    builder->editEnd = edit.data() + edit.size();
+    builder->imageBuffer = image.data();
+    auto edited = [&](int16_t value) {
+        record.keptValue = value;
+        builder->layoutDirty = 1;
+        Builder_TakeSnapshot(builder.get(), &world);
+    };
+    record.state = kBuilderRecordValidated;
+    edited(1);
+    EXPECT_EQ(builder->undoCount, 1);
+    EXPECT_EQ(record.state, kBuilderRecordValidated); // the first level shown is not an edit
+    EXPECT_EQ(builder->layoutDirty, 0);
+    EXPECT_EQ(passes, 1);
+    // Not owed, or owed but the same level: nothing is kept.
+    Builder_TakeSnapshot(builder.get(), &world);
+    edited(1);
+    EXPECT_EQ(builder->undoCount, 1);
+    edited(2);
+    EXPECT_EQ(builder->undoCount, 2);
+    EXPECT_EQ(record.state, 1);
+    EXPECT_EQ(builder->shownLength, int32_t(builder->packedDataLength));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(builder->snapshots[1]) % 4, 0u);
+    EXPECT_GE(builder->snapshots[1] - builder->snapshots[0], ptrdiff_t(Builder_GetBE32(builder->snapshots[0] + kBlockLength) + 4));
+
+    // Two undos then an edit: the two newer snapshots go.
+    edited(3);
+    edited(4);
+    builder->undoStep = 2;
+    edited(5);
+    EXPECT_EQ(builder->undoCount, 3);
+    EXPECT_EQ(builder->undoStep, 0);
+
+    // The 51st drops the first.
+    for (int16_t v = 6; builder->undoCount < kBuilderSnapshots; ++v)
+        edited(v);
+    uint8_t* second = builder->snapshots[1];
+    edited(100);
+    EXPECT_EQ(builder->undoCount, kBuilderSnapshots);
+    EXPECT_EQ(builder->snapshots[0], second);
+
+    // A write pointer too near the end wraps and drops the snapshots it would overwrite.
+    builder->editWrite = builder->editEnd - (kBuilderSnapshotRoom - 4);
+    edited(101);
+    EXPECT_EQ(builder->undoCount, 1);
+    EXPECT_EQ(builder->snapshots[0], edit.data());
+    edited(102);
+    EXPECT_EQ(builder->undoCount, 2);
+    // Each kept snapshot is still a whole block.
+    for (int32_t i = 0; i < builder->undoCount; ++i) {
+        const uint32_t l = Builder_GetBE32(builder->snapshots[i] + kBlockLength);
+        EXPECT_EQ(Builder_Checksum(builder->snapshots[i], l / 4), Builder_GetBE32(builder->snapshots[i] + l)) << i;
+    }
+
+    // Without an edit block nothing is stored, but the debt is paid.
+    builder->editStart = builder->editEnd = nullptr;
+    const int32_t count = builder->undoCount;
+    edited(103);
+    EXPECT_EQ(builder->undoCount, count);
+    EXPECT_EQ(builder->layoutDirty, 0);
+}
+
+} // namespace
