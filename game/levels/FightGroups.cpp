@@ -247,6 +247,7 @@ FightGroupManager* FightGroupManager_Create()
 {
     if (!gFightGroupManager)
         gFightGroupManager = new FightGroupManager;
+    FightGroups_InstallScriptServices(gFightGroupManager);
     return gFightGroupManager;
 }
 

@@ -1,5 +1,7 @@
 #include "game/levels/FightGroups.h"
 
+#include "game/aiscript/AIGameFightGroups.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -255,6 +257,26 @@ TEST_F(FightGroups, StartNumberSetsTheNextGroupsNumber)
     EXPECT_EQ(Create({"GroupName=S"})->number, 4);
     FightGroupManager_SetStartNumber(&m_, 0);
     EXPECT_EQ(Create({"GroupName=T"})->number, 0);
+}
+
+TEST_F(FightGroups, ScriptRowsReachTheManagerThroughTheirServices)
+{
+    const AIGameSpawnGroupServices keptServices = gAIGameSpawnGroups;
+    FightGroupManager* const keptManager = gFightGroupManager;
+    FightGroups_InstallScriptServices(&m_);
+    SpawnGroup* g = nullptr;
+    for (const char* w : {"GroupName=Script", "MaxSpawn=2", "Activate"})
+        g = gAIGameSpawnGroups.parseWord(g, w, 3);
+    gAIGameSpawnGroups.finish(g);
+    FightGroup* made = FightGroup_FindByName(&m_, "Script");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(reinterpret_cast<FightGroup*>(g), made);
+    EXPECT_EQ(made->maxSpawn, 2);
+    EXPECT_EQ(reinterpret_cast<FightGroup*>(gAIGameSpawnGroups.findBySet(made->number + 1)), made);
+    *gAIGameSpawnGroups.pauseTimer = 3.0f;
+    EXPECT_FLOAT_EQ(m_.pauseTimer, 3.0f);
+    gAIGameSpawnGroups = keptServices;
+    gFightGroupManager = keptManager;
 }
 
 } // namespace
