@@ -131,6 +131,24 @@ struct FightGroupServices {
     void (*setOpponent)(CharacterInstance* c, CharacterInstance* opponent) = nullptr;
     CharacterInstance* (*opponentOf)(CharacterInstance* c) = nullptr;
     uint8_t (*groupByteOf)(CharacterInstance* c) = nullptr;
+    // The per-frame update's needs.
+    bool (*updateSuspended)() = nullptr;
+    float (*frameTime)() = nullptr;
+    float (*random01)() = nullptr;
+    uint32_t (*randomInt)() = nullptr;
+    bool (*isAlive)(CharacterInstance* c) = nullptr;
+    // Whether a live player stands in the AI area.
+    bool (*playerInArea)(uint16_t aiArea) = nullptr;
+    // Whether the locator may take the group's next creature (the radius, height
+    // and view checks over the character array).
+    bool (*locatorIsFree)(FightGroup* g, void* locator) = nullptr;
+    // Creates (or, for a "SpawnPlayer" group, revives) the group's creature at the
+    // locator with its script and group byte; null when creation fails.
+    CharacterInstance* (*spawnAt)(FightGroup* g, void* locator) = nullptr;
+    // Whether a character type may be played (bought or free).
+    bool (*characterAvailable)(uint16_t id) = nullptr;
+    // Hands the gathered kill icons to the HUD's icon row.
+    void (*showIcons)(const struct FightGroupIcon* icons, int32_t count) = nullptr;
 };
 extern FightGroupServices gFightGroupServices;
 extern FightGroupManager* gFightGroupManager;
@@ -161,5 +179,22 @@ void FightGroupManager_RemoveOpponent(FightGroupManager* m, CharacterInstance* c
 void FightGroupManager_CueAdd(FightGroupManager* m, CharacterInstance* c);
 void FightGroupManager_CueRemove(FightGroupManager* m, CharacterInstance* c);
 void* FightGroup_NextExitLocator(FightGroup* g);
+// One kill icon of the HUD row.
+struct FightGroupIcon {
+    uint16_t character = kFightGroupNone;
+    bool done = false;
+    float alpha = 1.0f;
+};
+inline constexpr int32_t kFightGroupIconRow = 24;
+
+void FightGroupManager_Update(FightGroupManager* m);
+void FightGroup_Update(FightGroupManager* m, FightGroup* g, float dt);
+void FightGroup_UpdateActivation(FightGroupManager* m, FightGroup* g);
+void FightGroup_SpawnStep(FightGroupManager* m, FightGroup* g, float dt);
+// Returns 0 when no locator could be used.
+int32_t FightGroup_SpawnOne(FightGroupManager* m, FightGroup* g);
+// Gathers the icons of the area's spawning groups into one row; returns its length.
+int32_t FightGroupManager_DrawIcons(FightGroupManager* m, FightGroupIcon* row = nullptr);
+
 // Live members of a group byte.
 int32_t FightGroup_LiveMembers(uint8_t groupByte);
