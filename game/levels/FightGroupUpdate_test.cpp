@@ -1,4 +1,5 @@
 #include "game/levels/FightGroups.h"
+#include "game/levels/FightGroupsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -73,15 +74,7 @@ protected:
         gLevel = nullptr;
     }
 
-    FightGroup* Create(std::initializer_list<const char*> words)
-    {
-        FightGroup* g = nullptr;
-        for (const char* w : words)
-            if (!(g = FightGroup_Command(&m_, g, w, 3)))
-                return nullptr;
-        FightGroup_FinishDefinition(g);
-        return g;
-    }
+    FightGroup* Create(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 3); }
     void Frames(int32_t n)
     {
         for (int32_t i = 0; i < n; ++i)

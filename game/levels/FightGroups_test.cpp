@@ -1,4 +1,5 @@
 #include "game/levels/FightGroups.h"
+#include "game/levels/FightGroupsTestSupport_test.h"
 
 #include "game/aiscript/AIGameFightGroups.h"
 
@@ -50,28 +51,8 @@ protected:
         gWorld = nullptr;
     }
 
-    // As "CreateFightGroup": each argument with mode 3, stopping at null.
-    FightGroup* Create(std::initializer_list<const char*> words)
-    {
-        FightGroup* g = nullptr;
-        for (const char* w : words) {
-            g = FightGroup_Command(&m_, g, w, 3);
-            if (!g)
-                return nullptr;
-        }
-        FightGroup_FinishDefinition(g);
-        return g;
-    }
-    // As "ChangeFightGroupParam": each word with mode 0.
-    FightGroup* Change(std::initializer_list<const char*> words)
-    {
-        FightGroup* g = nullptr;
-        for (const char* w : words)
-            g = FightGroup_Command(&m_, g, w, 0);
-        if (g)
-            FightGroup_FinishDefinition(g);
-        return g;
-    }
+    FightGroup* Create(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 3); }
+    FightGroup* Change(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 0); }
 
     FightGroupManager m_;
     World world_;
