@@ -72,14 +72,14 @@ float AICond_FightGroupComplete(RY_AICOND_ARGS)
 {
     FG_ARGS;
     FightGroup* g = ChosenGroup(instance, word, setup);
-    return AIGame_Truth(g && g->target != 0 && g->target <= g->killed);
+    return AIGame_Truth(g && g->killTarget != 0 && g->killTarget <= g->killed);
 }
 float AICond_InFightGroupArea(RY_AICOND_ARGS)
 {
     FG_ARGS;
     const CharacterInstance* c = AIGame_CreatureCharacter(creature);
     FightGroup* g = c && CharacterSet(c) ? SpawnGroups_FindBySet(CharacterSet(c)) : nullptr;
-    return AIGame_Truth(g && AIGame_HasAreaBit(c, g->areaIndex));
+    return AIGame_Truth(g && AIGame_HasAreaBit(c, g->aiArea == kFightGroupNone ? -1 : int32_t(g->aiArea)));
 }
 float AICond_FrontOfFightGroupCue(RY_AICOND_ARGS)
 {

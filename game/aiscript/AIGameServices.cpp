@@ -31,22 +31,13 @@ void* Character_FindRideRecord(const CharacterInstance*)
     return nullptr;
 }
 
-FightGroup* SpawnGroups_FindBySet(int32_t)
-{
-    PENDING("SpawnGroups_FindBySet");
-    return nullptr;
-}
+FightGroup* SpawnGroups_FindBySet(int32_t set) { return FightGroup_FindByNumber(gFightGroupManager, set); }
 
-FightGroup* SpawnGroups_FindByName(const char*)
-{
-    PENDING("SpawnGroups_FindByName");
-    return nullptr;
-}
+FightGroup* SpawnGroups_FindByName(const char* name) { return FightGroup_FindByName(gFightGroupManager, name); }
 
 CharacterInstance* SpawnGroups_FrontOfQueue()
 {
-    PENDING("SpawnGroups_FrontOfQueue");
-    return nullptr;
+    return gFightGroupManager && gFightGroupManager->cueCount ? gFightGroupManager->cue[0] : nullptr;
 }
 
 GuideState* GuideManager_Get()

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/levels/FightGroups.h"
+
 struct CharacterInstance;
 
 // The random map's pick of a character type; negative when it has none.
@@ -18,14 +20,7 @@ void Character_UpdateStickWaggle(CharacterInstance* character);
 // The ride record (of four) the character rides, or null.
 void* Character_FindRideRecord(const CharacterInstance* character);
 
-// Fight groups: the group owning a spawn set, or the one of that name.
-struct FightGroup {
-    uint16_t killed = 0;
-    uint16_t target = 0;
-    uint8_t flags = 0; // bit 1 active
-    uint8_t state = 0; // 2 in its active state
-    int32_t areaIndex = -1;
-};
+// Fight groups: the active group owning a spawn set, or the one of that name.
 FightGroup* SpawnGroups_FindBySet(int32_t set);
 FightGroup* SpawnGroups_FindByName(const char* name);
 // The fight-group manager's front-of-queue character, or null.

@@ -1,0 +1,263 @@
+#include "game/levels/FightGroups.h"
+#include "game/levels/FightGroupsTestSupport_test.h"
+
+#include "game/aiscript/AIGameFightGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A recording stand-in for the level and its characters: members are plain
+// group bytes, kills and messages are recorded.
+struct World {
+    bool loaded = true;
+    uint16_t area = 3;
+    std::vector<uint8_t> members; // group byte per live character
+    std::vector<int32_t> kills;
+    std::map<std::string, float> messages;
+};
+World* gWorld = nullptr;
+
+class FightGroups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gFightGroupServices;
+        gWorld = &world_;
+        FightGroupServices s;
+        s.levelLoaded = [] { return gWorld->loaded; };
+        s.currentArea = [] { return gWorld->area; };
+        s.forEachMember = [](uint8_t groupByte, void (*fn)(CharacterInstance*, void*), void* ctx) {
+            int32_t n = 0;
+            for (uint8_t& b : gWorld->members)
+                if (b == groupByte) {
+                    ++n;
+                    fn(reinterpret_cast<CharacterInstance*>(&b), ctx);
+                }
+            return n;
+        };
+        s.setMemberGroup = [](CharacterInstance* c, uint8_t b) { *reinterpret_cast<uint8_t*>(c) = b; };
+        s.killMember = [](CharacterInstance*, int32_t mode) { gWorld->kills.push_back(mode); };
+        s.message = [](const char* name) { return &gWorld->messages[name]; };
+        gFightGroupServices = s;
+    }
+    void TearDown() override
+    {
+        gFightGroupServices = saved_;
+        gWorld = nullptr;
+    }
+
+    FightGroup* Create(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 3); }
+    FightGroup* Change(std::initializer_list<const char*> words) { return FightGroupTest_Run(&m_, words, 0); }
+
+    FightGroupManager m_;
+    World world_;
+    FightGroupServices saved_;
+};
+
+TEST_F(FightGroups, ReCreatingAGroupReArmsItWithANewNumberAndDropsOldMembers)
+{
+    FightGroup* g = Create({"GroupName=Wave", "MaxSpawn=4", "Activate"});
+    ASSERT_NE(g, nullptr);
+    const uint8_t oldByte = uint8_t(g->number + 1);
+    world_.members = {oldByte, oldByte};
+    EXPECT_EQ(FightGroup_LiveMembers(oldByte), 2);
+    g->spawned = 2;
+    g->killed = 1;
+
+    FightGroup* again = Create({"GroupName=Wave"});
+    EXPECT_EQ(again, g);
+    EXPECT_NE(again->number + 1, oldByte);
+    EXPECT_EQ(again->spawned, 0);
+    EXPECT_EQ(again->killed, 0);
+    EXPECT_FALSE(again->flags & kFightGroupActive);
+    EXPECT_EQ(FightGroup_LiveMembers(uint8_t(again->number + 1)), 0);
+    EXPECT_EQ(world_.members[0], oldByte); // the old members keep their old byte
+}
+
+TEST_F(FightGroups, FinishingClampsCountsTimesAndIcons)
+{
+    FightGroup* g = Create({"GroupName=A", "MaxSpawn=3", "KillTarget=5", "MinTime=4", "MaxTime=2", "DrawIcon",
+                            "DrawTakeOverIcon=true"});
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->killTarget, 3);
+    EXPECT_FLOAT_EQ(g->minTime, 4.0f);
+    EXPECT_FLOAT_EQ(g->maxTime, 4.0f);
+    EXPECT_FALSE(g->flags & kFightGroupDrawIcon);
+    EXPECT_TRUE(g->flags & kFightGroupDrawTakeOverIcon);
+    EXPECT_FLOAT_EQ(g->iconFade, 1.0f);
+    EXPECT_TRUE(g->flags & kFightGroupDefined);
+
+    FightGroup* h = Create({"GroupName=B", "MinTime=-2", "MaxTime=-5", "SpawnPlayer", "MaxActive=6"});
+    EXPECT_FLOAT_EQ(h->minTime, 0.0f);
+    EXPECT_FLOAT_EQ(h->maxTime, 0.0f);
+    EXPECT_EQ(h->maxActive, 1);
+}
+
+TEST_F(FightGroups, FlagKeysReadFalseInAnyCaseAndAloneAsTrue)
+{
+    const struct {
+        const char* word;
+        bool set;
+    } cases[] = {{"Activate", true},        {"Activate=false", false}, {"activate=FALSE", false},
+                 {"ACTIVATE=FaLsE", false}, {"Activate=yes", true},     {"Activate=", true}};
+    for (const auto& c : cases) {
+        FightGroup* g = Create({"GroupName=F", "Activate"});
+        FightGroup_Command(&m_, g, c.word, 0);
+        EXPECT_EQ((g->flags & kFightGroupActive) != 0, c.set) << c.word;
+    }
+    FightGroup* g = Create({"GroupName=G", "HUB", "InstantSpawn=false", "CheckLocatorHeight"});
+    EXPECT_TRUE(g->flags & kFightGroupHub);
+    EXPECT_FALSE(g->flags & kFightGroupInstantSpawn);
+    EXPECT_TRUE(g->flags2 & kFightGroup2CheckLocatorHeight);
+}
+
+TEST_F(FightGroups, DecEventCounterRunsTheCounterCommandsOnceAtZero)
+{
+    FightGroup* g = Create({"GroupName=C", "OnCounterEvent=SetAIMessage=Done GroupName=C KillTarget=7"});
+    ASSERT_NE(g, nullptr);
+    Change({"GroupName=C", "DecEventCounter"});
+    EXPECT_EQ(world_.messages.count("Done"), 0u);
+    EXPECT_EQ(g->eventCounter, 0);
+
+    Change({"GroupName=C", "EventCounter=1", "DecEventCounter"});
+    EXPECT_FLOAT_EQ(world_.messages["Done"], 1.0f);
+    EXPECT_EQ(g->killTarget, 7);
+    world_.messages.clear();
+    Change({"GroupName=C", "DecEventCounter"});
+    EXPECT_EQ(world_.messages.count("Done"), 0u);
+}
+
+TEST_F(FightGroups, StoredCommandsAreCopiesAndDoNotReEnterThemselves)
+{
+    std::string text = "OnCounterEvent=GroupName=R EventCounter=1 DecEventCounter SetAIMessage=Ran";
+    FightGroup* g = Create({"GroupName=R", text.c_str()});
+    text.assign(text.size(), 'x'); // the script's text goes away
+    Change({"GroupName=R", "EventCounter=1", "DecEventCounter"});
+    EXPECT_FLOAT_EQ(world_.messages["Ran"], 1.0f);
+    EXPECT_EQ(g->eventCounter, 0); // the inner run was refused, its counter spent
+}
+
+TEST_F(FightGroups, ThirtyTwoGroupsFillTheManager)
+{
+    for (int32_t i = 0; i < kFightGroupCount; ++i) {
+        const std::string name = "GroupName=G" + std::to_string(i);
+        ASSERT_NE(Create({name.c_str()}), nullptr) << i;
+    }
+    FightGroup* stopped = nullptr;
+    EXPECT_EQ(FightGroup_Command(&m_, nullptr, "GroupName=Extra", 3), nullptr);
+    stopped = Create({"GroupName=Extra", "Activate"});
+    EXPECT_EQ(stopped, nullptr);
+    // Another area's non-hub groups give their slots up.
+    world_.area = 4;
+    EXPECT_NE(Create({"GroupName=Extra"}), nullptr);
+}
+
+TEST_F(FightGroups, BadInputIsCutOrIgnored)
+{
+    const std::string longName(60, 'n');
+    const std::string word = "GroupName=" + longName;
+    FightGroup* g = Create({word.c_str(), "Nonsense=4", "MaxSpawn=abc", "KillTarget", "CreatureName=Nobody"});
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(std::string(g->name), longName.substr(0, kFightGroupNameLength));
+    EXPECT_EQ(g->maxSpawn, 0);
+    EXPECT_EQ(g->creature, kFightGroupNone);
+    EXPECT_EQ(g->enterSet, nullptr);
+    EXPECT_EQ(FightGroup_FindByName(&m_, word.c_str() + 10), nullptr); // lookups compare the whole name
+    // Without a loaded level every command does nothing.
+    world_.loaded = false;
+    EXPECT_EQ(FightGroup_Command(&m_, nullptr, "GroupName=New", 3), nullptr);
+}
+
+TEST_F(FightGroups, FindByNumberWantsAnActiveGroupOfTheArea)
+{
+    FightGroup* g = Create({"GroupName=N"});
+    EXPECT_EQ(FightGroup_FindByNumber(&m_, g->number + 1), nullptr);
+    FightGroup_SetActive(g, true);
+    EXPECT_EQ(FightGroup_FindByNumber(&m_, g->number + 1), g);
+    EXPECT_EQ(FightGroup_FindByNumber(&m_, 0), nullptr);
+    world_.area = 9;
+    EXPECT_EQ(FightGroup_FindByNumber(&m_, g->number + 1), nullptr);
+}
+
+TEST_F(FightGroups, HubGroupsKeepTheirDefinitionAcrossAKeepHubReset)
+{
+    FightGroup* hub = Create({"GroupName=H", "HUB", "MaxSpawn=2", "OnKillEvent=SetAIMessage=K"});
+    FightGroup* other = Create({"GroupName=O"});
+    hub->killed = 2;
+    FightGroupManager_ResetKeepHub(&m_);
+    EXPECT_TRUE(m_.paused & 1);
+    EXPECT_TRUE(hub->flags & kFightGroupUsed);
+    EXPECT_EQ(hub->spawned, 2);
+    EXPECT_FALSE(other->flags & kFightGroupUsed);
+    // A defined hub group takes only event keys from a create.
+    Create({"GroupName=H", "MaxSpawn=9"});
+    EXPECT_EQ(hub->maxSpawn, 2);
+    EXPECT_FALSE(m_.paused & 1);
+    FightGroup_RunEvent(&m_, hub, kFightGroupOnKillEvent);
+    EXPECT_FLOAT_EQ(world_.messages["K"], 1.0f);
+}
+
+TEST_F(FightGroups, MergeAndKillActOnLiveMembers)
+{
+    FightGroup* a = Create({"GroupName=A"});
+    FightGroup* b = Create({"GroupName=B"});
+    world_.members = {uint8_t(b->number + 1), uint8_t(b->number + 1), uint8_t(a->number + 1)};
+    Change({"GroupName=B", "MergeInTo=A"});
+    EXPECT_FALSE(b->flags & kFightGroupUsed);
+    EXPECT_EQ(a->spawned, 2);
+    EXPECT_EQ(FightGroup_LiveMembers(uint8_t(a->number + 1)), 3);
+    Change({"GroupName=A", "KillAllWithParts"});
+    EXPECT_EQ(world_.kills, (std::vector<int32_t>{2, 2, 2}));
+    FightGroupManager_Destroy(&m_, "A", 1);
+    EXPECT_EQ(world_.kills.size(), 6u);
+    EXPECT_FALSE(a->flags & kFightGroupUsed);
+}
+
+TEST_F(FightGroups, CueKeepsOrderAndEightAtMost)
+{
+    uint8_t chars[10] = {};
+    auto C = [&](int i) { return reinterpret_cast<CharacterInstance*>(&chars[i]); };
+    for (int i = 0; i < 10; ++i)
+        FightGroupManager_CueAdd(&m_, C(i));
+    FightGroupManager_CueAdd(&m_, C(0));
+    EXPECT_EQ(m_.cueCount, 8u);
+    FightGroupManager_CueRemove(&m_, C(0));
+    EXPECT_EQ(m_.cueCount, 7u);
+    EXPECT_EQ(m_.cue[0], C(1));
+    EXPECT_EQ(m_.cue[7], nullptr);
+}
+
+TEST_F(FightGroups, StartNumberSetsTheNextGroupsNumber)
+{
+    FightGroupManager_SetStartNumber(&m_, 5);
+    EXPECT_EQ(Create({"GroupName=S"})->number, 4);
+    FightGroupManager_SetStartNumber(&m_, 0);
+    EXPECT_EQ(Create({"GroupName=T"})->number, 0);
+}
+
+TEST_F(FightGroups, ScriptRowsReachTheManagerThroughTheirServices)
+{
+    const AIGameSpawnGroupServices keptServices = gAIGameSpawnGroups;
+    FightGroupManager* const keptManager = gFightGroupManager;
+    FightGroups_InstallScriptServices(&m_);
+    SpawnGroup* g = nullptr;
+    for (const char* w : {"GroupName=Script", "MaxSpawn=2", "Activate"})
+        g = gAIGameSpawnGroups.parseWord(g, w, 3);
+    gAIGameSpawnGroups.finish(g);
+    FightGroup* made = FightGroup_FindByName(&m_, "Script");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(reinterpret_cast<FightGroup*>(g), made);
+    EXPECT_EQ(made->maxSpawn, 2);
+    EXPECT_EQ(reinterpret_cast<FightGroup*>(gAIGameSpawnGroups.findBySet(made->number + 1)), made);
+    *gAIGameSpawnGroups.pauseTimer = 3.0f;
+    EXPECT_FLOAT_EQ(m_.pauseTimer, 3.0f);
+    gAIGameSpawnGroups = keptServices;
+    gFightGroupManager = keptManager;
+}
+
+} // namespace
