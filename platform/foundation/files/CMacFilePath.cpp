@@ -30,9 +30,12 @@ struct Configuration {
     bool mapAllNames = false;
 };
 
+// The configuration and the constant names below are never destroyed: a path
+// may still be converted while static objects are torn down at exit (a
+// thread or a static's destructor closing its file).
 Configuration& Config()
 {
-    static Configuration config;
+    static Configuration& config = *new Configuration;
     return config;
 }
 
@@ -55,7 +58,7 @@ CString FromUnits(const std::u16string& u)
 
 const CString& Colon()
 {
-    static const CString colon(":");
+    static const CString& colon = *new CString(":");
     return colon;
 }
 
@@ -398,7 +401,7 @@ CString CMacFilePath::Convert(const CString& input) const
     if (!translate_)
         return input;
     const Configuration& c = Config();
-    static const CString kVolumesMarker("\\Volumes\\");
+    static const CString& kVolumesMarker = *new CString("\\Volumes\\");
 
     CString work = input;
     int prefix = 0;
@@ -500,7 +503,7 @@ CString CMacFilePath::Translate(const CString& path, const CString& separator, b
     }
 
     // 3. Folder redirect.
-    static const CString kBundleResources(".app:Contents:Resources:");
+    static const CString& kBundleResources = *new CString(".app:Contents:Resources:");
     if (redirectAllowed && c.redirectTarget.IsNotEmpty() && !ContainsNoCase(result, kBundleResources) &&
         !ContainsNoCase(result, c.redirectTarget)) {
         if (c.redirectSource.IsNotEmpty() && StartsWithNoCase(result, c.redirectSource))

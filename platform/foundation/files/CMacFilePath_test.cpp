@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -250,6 +251,27 @@ TEST_F(PathConfig, RootFolderAndRealFiles)
     const std::string hfsVerbatim = host::fs::POSIXToHFS((dir / "Verbatim").string());
     CMacFilePath::AddVerbatimFolder(S(hfsVerbatim));
     EXPECT_TRUE(CMacFilePath(S(hfsVerbatim + ":file.txt"), 1).ToFile().IsFile());
+}
+
+} // namespace
+
+namespace {
+
+// Converts a path from a static object's destructor, which runs at exit after
+// the statics made later than it are destroyed (the conversion's own among
+// them when this test runs first in its process); a wrong result aborts.
+struct ConvertsAtExit {
+    ~ConvertsAtExit()
+    {
+        if (Convert("\\Volumes\\Backup\\x.txt") != "Backup:x.txt")
+            std::abort();
+    }
+};
+
+TEST(CMacFilePathAtExit, ConversionStillWorksWhileStaticsAreTornDown)
+{
+    static ConvertsAtExit probe;
+    EXPECT_EQ(Convert("\\Volumes\\Backup\\x.txt"), "Backup:x.txt");
 }
 
 } // namespace
