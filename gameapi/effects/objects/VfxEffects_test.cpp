@@ -9,6 +9,7 @@
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/effects/objects/VfxPlacedGroups.h"
 #include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
@@ -374,8 +375,15 @@ TEST_F(VfxTest, CharacterTriggerServicesUseTheContainersThing)
 // The container's framework things, made in their order.
 TEST(LevelContainerSystems, CreatedInOrder)
 {
+    // The game's configuration turns placed effects on.
+    uint8_t* vfxSwitch = gGameFramework ? &gGameFramework->options.flags12[11] : nullptr;
+    const uint8_t savedSwitch = vfxSwitch ? *vfxSwitch : 0;
+    if (vfxSwitch)
+        *vfxSwitch = 1;
     LevelContainer container("Level", nullptr);
     LevelContainer::CreateSystems(nullptr, &container);
+    if (vfxSwitch)
+        *vfxSwitch = savedSwitch;
     std::vector<std::string> names;
     for (BaseThing* t = container.things.First(); t; t = CSListHeader<BaseThing>::Next(t))
         names.push_back(t->GetName());
