@@ -583,10 +583,13 @@ void EffectBeam_ResolveSpecial(BeamDefinition* beam)
         if (RyGScene* found = gEffectScriptLookups.loadedScene(beam->materialScene))
             scene = found;
     beam->scene = scene;
-    beam->resolvedPart = nullptr;
-    if (!beam->materialSpecial || !scene)
-        return;
+    beam->resolvedPart = beam->materialSpecial ? EffectScene_FindSpecialPart(scene, beam->materialSpecial) : nullptr;
+}
+
+RYMTL* EffectScene_FindSpecialPart(RyGScene* scene, const char* name)
+{
     RyHSpecial handle{};
-    if (RySpecialFind(scene, &handle, beam->materialSpecial) && RySpecialIsValid(&handle))
-        beam->resolvedPart = RySpecialGetPart(&handle, 0);
+    if (!scene || !name || !RySpecialFind(scene, &handle, name) || !RySpecialIsValid(&handle))
+        return nullptr;
+    return RySpecialGetPart(&handle, 0);
 }

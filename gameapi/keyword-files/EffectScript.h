@@ -135,6 +135,8 @@ void EffectScript_Release();
 // The index of the store's first script of that name (case-insensitive), -1 when none.
 int32_t EffectScript_Find(const char* name);
 void EffectBeam_ResolveSpecial(BeamDefinition* beam);
+// The first drawn part of the scene's special of the name; null when none.
+RYMTL* EffectScene_FindSpecialPart(RyGScene* scene, const char* name);
 // The reader's current placement matrix, shared with the effect instance lists.
 float* EffectScript_CurrentMatrix();
 

@@ -173,8 +173,7 @@ void ApplyWater(RYVIEW& v, bool mainView)
         return;
     }
     float move[3];
-    for (int k = 0; k < 3; ++k)
-        move[k] = v.eye[k] - v.previousEye[k];
+    RyVecSub(move, v.eye, v.previousEye);
     const float m = RyVecLength(move);
     const float f = 0.01f * out.cameraUpperBound;
     if (f > 0.0f) {
@@ -241,7 +240,8 @@ void ApplyCameraBlur(RYVIEW& v, int32_t index)
     const float* world = ryFrameState.currentCamera.world;
     const float* P = world + 12;
     const float* D = world + 8;
-    const float move[3] = {P[0] - h.position[0], P[1] - h.position[1], P[2] - h.position[2]};
+    float move[3];
+    RyVecSub(move, P, h.position);
     const float moveSq = RyVecLengthSqr(move);
     const float dot = RyVecDot(D, h.forward);
     const bool steady = F.cutscene == h.cutscene && dot > 0.9848f && moveSq < 4.0f &&

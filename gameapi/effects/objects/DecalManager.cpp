@@ -7,7 +7,6 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
-#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -23,14 +22,6 @@ constexpr uint32_t kDecalVertexFormat = 37;
 // The texture of the open batch; null when none is open.
 RYMTL* gBatchTexture = nullptr;
 int32_t gGroupsDrawn = 0;
-
-RYMTL* SpecialPart(RyGScene* scene, const char* name)
-{
-    RyHSpecial handle{};
-    if (!scene || !RySpecialFind(scene, &handle, name) || !RySpecialIsValid(&handle))
-        return nullptr;
-    return RySpecialGetPart(&handle, 0);
-}
 
 } // namespace
 
@@ -86,9 +77,9 @@ void DecalManager_LoadTextures(DecalManager* m)
     RyGScene* scene = gEffectScripts ? gEffectScripts->scene : nullptr;
     int32_t next = 0;
     for (const char* name : kTextureNames)
-        if (RYMTL* part = SpecialPart(scene, name))
+        if (RYMTL* part = EffectScene_FindSpecialPart(scene, name))
             m->textures[next++] = part;
-    if (RYMTL* shadow = SpecialPart(scene, "blockShadow"))
+    if (RYMTL* shadow = EffectScene_FindSpecialPart(scene, "blockShadow"))
         m->textures[kDecalShadowTexture] = shadow;
 }
 

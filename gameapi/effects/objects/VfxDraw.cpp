@@ -28,12 +28,6 @@ const BeamDefinition* gQuadBatch = nullptr;
 
 const float* CameraPosition() { return ryFrameState.currentCamera.world + 12; }
 
-void Sub3(float* out, const float* a, const float* b)
-{
-    for (int k = 0; k < 3; ++k)
-        out[k] = a[k] - b[k];
-}
-
 // A beam vertex: the caller colour with the alpha, the second alpha doubled.
 void Vertex(const float* p, float u, float v, uint32_t rgb, float alpha)
 {
@@ -161,7 +155,7 @@ void VfxBeam_SetEdgeWidth(float* a, float* b, float width)
     float m[3], d[3];
     for (int k = 0; k < 3; ++k)
         m[k] = (a[k] + b[k]) * 0.5f;
-    Sub3(d, b, a);
+    RyVecSub(d, b, a);
     RyVecNormalise(d, d);
     for (int k = 0; k < 3; ++k) {
         a[k] = m[k] - d[k] * width * 0.5f;
@@ -173,11 +167,11 @@ void VfxBeam_SegmentQuad(const Beam* beam, const float* p0, const float* p1, flo
 {
     const BeamDefinition& d = *beam->definition;
     float seg[3], m[3], v[3];
-    Sub3(seg, p1, p0);
+    RyVecSub(seg, p1, p0);
     *u += RyVecLength(seg) / (d.unitsPerRepeatU != 0.0f ? d.unitsPerRepeatU : 1.0f);
     for (int k = 0; k < 3; ++k)
         m[k] = (p0[k] + p1[k]) * 0.5f;
-    Sub3(v, m, CameraPosition());
+    RyVecSub(v, m, CameraPosition());
     float side[3], nv[3], ns[3];
     RyVecCross(side, v, seg);
     RyVecNormalise(side, side);

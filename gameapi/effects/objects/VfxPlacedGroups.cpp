@@ -27,10 +27,9 @@ void StartNode(VfxThing* owner, VfxPlacedNode* node)
     }
 }
 
-bool IdUsed(const VfxSet* set, int32_t id)
+bool IdUsed(VfxSet* set, int32_t id)
 {
-    for (const VfxPlacedGroup* g = set->placedGroups.First(); g; g = CSListHeader<VfxPlacedGroup>::Next(
-                                                                     const_cast<VfxPlacedGroup*>(g)))
+    for (VfxPlacedGroup* g = set->placedGroups.First(); g; g = CSListHeader<VfxPlacedGroup>::Next(g))
         if (g->id == id)
             return true;
     return false;
