@@ -32,6 +32,7 @@
 #include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/shaderbuilder/ShaderBuilderGen.h"
+#include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
 #include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
 #include "ry2api/shaderbuilder/d3d/ryshaderobject_pc.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
@@ -64,6 +65,8 @@ bool DeviceFrame::Start(uint32_t background)
     std::memset(&ryRenderState, 0, sizeof ryRenderState);
     std::memset(&ryShaderTable, 0, sizeof ryShaderTable);
     ryMtlVariantCache.invalid = 1;
+    // What the object constants last sent went to an earlier device.
+    ryObjectConstants = RyObjectConstantState{};
     ryShaderLevel = 3;
     ryShaderOptionFlags = 0;
     ryMtlDefaultLayer = 0;

@@ -1,8 +1,8 @@
 // Particles on the real emulated device: a type read from a ".ptl" file in a
 // temporary data root, started by the permanent start-up's materials and the
 // real frame step, drawn by the layer drawing through the render core's block
-// drawing into the frame, presented and the picture read back; then, on the
-// same device, a level's placed effect and a beam.
+// drawing into the frame, presented and the picture read back; and a level's
+// placed effect and a beam on a device of their own.
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include "gameapi/effects/objects/part/EffectsDeviceTest_test.h"
@@ -71,30 +71,49 @@ void WriteFile(const std::filesystem::path& path, const char* text)
 constexpr uint32_t kClear = 0xFF3366CCu;
 ParticleSystemState& S = particleSystem;
 
-using ParticleDeviceEndToEnd = EffectsDeviceTest;
-
-TEST_F(ParticleDeviceEndToEnd, EmittersPlacedEffectsAndBeamsDrawAndClear)
-{
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(rig_.Start(kClear));
-    const RySettings saved = RyEngineSettings;
-    RyEngineSettings.shadowsEnabled = 0;
-
-    auto scope = std::make_unique<ParticleSystemScope>();
+// The device, the particle system's permanent start-up on it and the "glow"
+// type read from a data root; the camera 0.6 units behind the origin.
+class ParticleDeviceEndToEnd : public EffectsDeviceTest {
+protected:
+    void SetUp() override
     {
-        RyGLContextSection section;
-        Particles_InitPerm(nullptr, nullptr, false);
+        EffectsDeviceTest::SetUp();
+        saved_ = RyEngineSettings;
+        ASSERT_TRUE(Create());
+        ASSERT_TRUE(rig_.Start(kClear));
+        RyEngineSettings.shadowsEnabled = 0;
+        scope_ = std::make_unique<ParticleSystemScope>();
+        {
+            RyGLContextSection section;
+            Particles_InitPerm(nullptr, nullptr, false);
+        }
+        S.drawBlocks = nullptr; // the render core's block drawing
+        ASSERT_NE(S.shaders[0], nullptr);
+        ASSERT_EQ(ptltest::LoadGlowType(root_.root()), 0);
+        type_ = Particles_FindType("glow");
+        ASSERT_GT(type_, 0);
     }
-    S.drawBlocks = nullptr; // the render core's block drawing
-    ASSERT_NE(S.shaders[0], nullptr);
+    void TearDown() override
+    {
+        S.drawBlocks = nullptr;
+        scope_.reset();
+        RyEngineSettings = saved_;
+        EffectsDeviceTest::TearDown();
+    }
+    RySettings saved_;
+    std::unique_ptr<ParticleSystemScope> scope_;
+    ed::test::DataRoot root_;
+    int32_t type_ = 0;
+    RYCAMERA camera_ = CameraBehind(0.6f);
+};
 
-    ed::test::DataRoot root;
-    ASSERT_EQ(ptltest::LoadGlowType(root.root()), 0);
-    const int32_t type = Particles_FindType("glow");
-    ASSERT_GT(type, 0);
+constexpr uint32_t kClearRgb = kClear & 0xFFFFFFu;
 
+TEST_F(ParticleDeviceEndToEnd, EmittersDrawWithinTheTypesBoundsAndClearWhenReleased)
+{
+    const int32_t type = type_;
+    RYCAMERA& camera = camera_;
     // The camera 0.6 units behind the emitter, looking along +z.
-    RYCAMERA camera = CameraBehind(0.6f);
     const float* eye = camera.world;
     const float at[3] = {0.0f, 0.0f, 0.0f};
     int16_t handle = -1;
@@ -128,7 +147,7 @@ TEST_F(ParticleDeviceEndToEnd, EmittersPlacedEffectsAndBeamsDrawAndClear)
     ASSERT_GE(hi[0], 32);
     ASSERT_LE(lo[1], 32);
     ASSERT_GE(hi[1], 32);
-    const uint32_t clear = kClear & 0xFFFFFFu;
+    const uint32_t clear = kClearRgb;
     int changed = 0, outside = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -151,10 +170,15 @@ TEST_F(ParticleDeviceEndToEnd, EmittersPlacedEffectsAndBeamsDrawAndClear)
     for (uint32_t c : ry::test::g_presented)
         left += c != clear;
     EXPECT_EQ(left, 0);
+}
 
-    // On the same device: a level's placed effect of the same type and a
-    // beam, loaded and started through the container's level events, drawn
-    // and cleared after the level ends.
+// A level's placed effect of the glow type and a beam, loaded and started
+// through the container's level events, drawn and cleared after the level ends.
+TEST_F(ParticleDeviceEndToEnd, PlacedEffectsAndBeamsDrawAndClearWhenTheLevelEnds)
+{
+    const uint32_t clear = kClearRgb;
+    RYCAMERA& camera = camera_;
+    const ed::test::DataRoot& root = root_;
     WriteFile(root.root() / "stuff" / "vfx" / "vfx.cfg",
               "; the level's effects\nBegin Spark\nParticle glow 1 0 0\nSpecial missing 1 0 0 1\nWaitUntil 5\n"
               "Callback none 0\nEnd\nBEAM_BEGIN Bolt\nBEAM_FADEOUT 0.01\nBEAM_STARTWIDTH 0.1\nBEAM_ENDWIDTH 0.1\n"
@@ -189,8 +213,9 @@ TEST_F(ParticleDeviceEndToEnd, EmittersPlacedEffectsAndBeamsDrawAndClear)
     const float from[4] = {-0.3f, -0.15f, 0.0f, 1.0f}, to[4] = {0.3f, -0.15f, 0.0f, 1.0f};
     int32_t beam = -1;
     auto step = [&](bool refresh) {
-        if (refresh)
+        if (refresh) {
             ASSERT_NE(Vfx_StartBeam(thing, &beam, from, to, bolt, 0), nullptr);
+        }
         thing->Update(&frameData, &pass, 0);
         Particles_Update(0);
     };
@@ -234,10 +259,7 @@ TEST_F(ParticleDeviceEndToEnd, EmittersPlacedEffectsAndBeamsDrawAndClear)
     delete thing;
     EffectScript_Release();
     BeamDefinitions_Release();
-
-    S.drawBlocks = nullptr;
-    scope.reset();
-    RyEngineSettings = saved;
+    gEffectMaterial = nullptr; // a record of this test's material pool
 }
 
 } // namespace
