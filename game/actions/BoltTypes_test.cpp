@@ -1,6 +1,7 @@
 #include "game/actions/BoltTypes.h"
 
 #include "game/actions/Bolts.h"
+#include "game/characters/AimTarget.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
@@ -94,6 +95,29 @@ TEST_F(BoltTypesTest, BeforeLoadingIdZeroIsTheDefaultRecord)
     EXPECT_EQ(t->hitSound, -1);
     EXPECT_EQ(BoltType_Get(1, nullptr), nullptr);
     EXPECT_EQ(BoltType_FindByName("null", nullptr), 0);
+}
+
+TEST_F(BoltTypesTest, TheAimConeIsTheTypesBandsAndFlags)
+{
+    ASSERT_EQ(Read("bolttype_start\n name plain\nbolttype_end\n"
+                   "bolttype_start\n name flat\n TargetDist_Near 2\n TargetDist_Mid 3\n TargetDeg_Near 45\n"
+                   " flags 2d_angle_check only_target_bosses\nbolttype_end\n"),
+              2);
+    AimCone cone;
+    EXPECT_EQ(BoltType_AimCone(7, &cone), 0);
+    EXPECT_FLOAT_EQ(cone.nearSquared, AimCone{}.nearSquared) << "no such type leaves the cone";
+    ASSERT_EQ(BoltType_AimCone(0, &cone), 1);
+    EXPECT_FALSE(cone.flatten);
+    EXPECT_FALSE(cone.requiresMarked);
+    EXPECT_FLOAT_EQ(cone.farSquared, 9.0f);
+    ASSERT_EQ(BoltType_AimCone(1, &cone), 1);
+    EXPECT_FLOAT_EQ(cone.nearSquared, 4.0f);
+    EXPECT_FLOAT_EQ(cone.farSquared, 9.0f);
+    EXPECT_EQ(cone.closeAngle, At(1).angles[0]);
+    EXPECT_EQ(cone.middleAngle, At(1).angles[1]);
+    EXPECT_EQ(cone.farAngle, At(1).angles[2]);
+    EXPECT_TRUE(cone.flatten);
+    EXPECT_TRUE(cone.requiresMarked);
 }
 
 TEST_F(BoltTypesTest, BlocksWithoutAUsableNameAreDroppedAndTheirRecordReused)

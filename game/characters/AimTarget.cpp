@@ -1,6 +1,7 @@
 #include "game/characters/AimTarget.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/FixedActionIds.h"
@@ -53,6 +54,21 @@ bool Skipped(const CharacterInstance* shooter, const CharacterInstance* c, const
 }
 
 } // namespace
+
+int32_t BoltType_AimCone(int32_t boltType, AimCone* out)
+{
+    const BoltType* type = BoltType_Get(boltType);
+    if (!type || !out)
+        return 0;
+    out->nearSquared = type->nearRange;
+    out->farSquared = type->farRange;
+    out->closeAngle = type->angles[0];
+    out->middleAngle = type->angles[1];
+    out->farAngle = type->angles[2];
+    out->flatten = (type->flags & kBoltFlatAim) != 0;
+    out->requiresMarked = (type->flags2 & kBolt2OnlyTargetBosses) != 0;
+    return 1;
+}
 
 CharacterInstance* Character_FindAimTarget(CharacterInstance* shooter, const float* origin, const float* direction,
                                            float boxHalfSize, float maxSquared, uint32_t sideMask,

@@ -19,9 +19,13 @@ struct AimCone {
     bool requiresMarked = false;
 };
 
+// The cone of a bolt type from its record in the current world (0: no such
+// type, the cone left as it was).
+int32_t BoltType_AimCone(int32_t boltType, AimCone* out);
+
 struct AimServices {
     // The cone of a bolt type (0: no such type).
-    int32_t (*boltCone)(int32_t boltType, AimCone* out) = nullptr;
+    int32_t (*boltCone)(int32_t boltType, AimCone* out) = BoltType_AimCone;
     int32_t (*untargetable)(const CharacterInstance*) = nullptr;
 };
 extern AimServices gAimServices;

@@ -202,6 +202,11 @@ public:
     // A bolt's swept path (points from last to first against the bounding spheres): 1 when it met one.
     uint32_t TestBoltOverlap(WorldInfo* level, void* character, const float* points, int32_t count, float pointRadius,
                              const float* boxMin, const float* boxMax, void* bolt, int32_t hitKind, void* out) override;
+    // A bolt's aiming target among the live obstacles of the active list (the search words are a
+    // GizmoAimSearch): the nearest inside the square, the distance and the bolt type's cone; the
+    // out point is its centre and the normal zero.
+    GizmoHead* FindTarget(struct CharacterInstance* character, const struct GizmoTargetSearch* search, float* distance,
+                          float* point, float* normal, uint8_t* extra) override;
     // Resolves every pending blowUpRef by name among the level's destroyable objects; in the level the
     // level table designates, obstacles named "CHEST_SNAP" settle from their objects.
     void EndLoad(WorldInfo* level) override;
@@ -372,6 +377,12 @@ struct GizmoObstacleHooks {
     void (*setObjectMatrix)(GameAnimSet* set, int32_t object, const float* matrix);
     // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
     void (*gameLateUpdate)(GizmoObstacle* obstacle, int32_t pass);
+    // Aiming: whether the character's type has the first ability bit; the character's current
+    // target while the game's keep-target aiming option is on (null otherwise); and whether the
+    // game's sight check is on and the sight from the origin to the obstacle is blocked.
+    bool (*characterFirstAbility)(const void* character);
+    const GizmoBase* (*keptAimTarget)(const void* character);
+    bool (*aimBlocked)(const float* origin, GizmoObstacle* obstacle);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 

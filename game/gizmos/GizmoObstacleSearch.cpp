@@ -1,11 +1,14 @@
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/characters/AimTarget.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 ObstaclePresence gPresences[kObstacleMaxPresences];
@@ -860,4 +863,84 @@ void GizmoObstacle_Pull(GizmoObstacle* o, const void* character, float direction
     if (o->pushFrame > 1.0f && o->animSetPtr && gGizmoObstacle.playedFrames &&
         gGizmoObstacle.playedFrames(o->animSetPtr) >= o->pushFrame)
         o->stateFlags |= 0x20;
+}
+
+GizmoHead* GizmoObstacleManager::FindTarget(CharacterInstance* character, const GizmoTargetSearch* search,
+                                            float* outDistance, float* outPoint, float* outNormal, uint8_t*)
+{
+    if (!search)
+        return nullptr;
+    const GizmoAimSearch aim = GizmoAimSearch_Unpack(*search);
+    if (!aim.origin)
+        return nullptr;
+    AimCone cone;
+    if (gAimServices.boltCone)
+        gAimServices.boltCone(aim.boltType, &cone);
+    float aimDirection[3] = {0.0f, 0.0f, 1.0f};
+    if (aim.direction)
+        std::memcpy(aimDirection, aim.direction, sizeof aimDirection);
+    if (aim.aimMode && cone.flatten) {
+        aimDirection[1] = 0.0f;
+        const float l = std::sqrt(aimDirection[0] * aimDirection[0] + aimDirection[2] * aimDirection[2]);
+        if (l > 0.0f) {
+            aimDirection[0] /= l;
+            aimDirection[2] /= l;
+        }
+    }
+    const GizmoBase* kept = character && gGizmoObstacle.keptAimTarget ? gGizmoObstacle.keptAimTarget(character) : nullptr;
+    const float* o = aim.origin;
+    GizmoObstacle* best = nullptr;
+    GizmoObstacle* fallback = nullptr;
+    float bestDistance = aim.maxSquared;
+    for (GizmoActiveNode* node = active.First(); node; node = CSListHeader<GizmoActiveNode>::Next(node)) {
+        auto* obstacle = dynamic_cast<GizmoObstacle*>(node->gizmo);
+        if (!obstacle || !obstacle->IsOn() || obstacle->Destroyed())
+            continue;
+        if (character && (obstacle->obstacleFlags & 0x4000) &&
+            !(gGizmoObstacle.characterFirstAbility && gGizmoObstacle.characterFirstAbility(character)))
+            continue;
+        const float* c = obstacle->centre;
+        if (c[0] < o[0] - aim.range || c[0] > o[0] + aim.range || c[2] < o[2] - aim.range || c[2] > o[2] + aim.range)
+            continue;
+        float offset[3] = {c[0] - o[0], c[1] - o[1], c[2] - o[2]};
+        const float d = offset[0] * offset[0] + (aim.flat ? 0.0f : offset[1] * offset[1]) + offset[2] * offset[2];
+        if (!(d < aim.maxSquared))
+            continue;
+        float direction[3] = {aimDirection[0], aimDirection[1], aimDirection[2]};
+        if (!aim.aimMode) {
+            const int32_t yaw = static_cast<int32_t>(std::atan2(offset[0], offset[2]) * 10430.378f);
+            direction[0] = RySinAngle(yaw);
+            direction[1] = 0.0f;
+            direction[2] = RyCosAngle(yaw);
+        }
+        if (cone.flatten)
+            offset[1] = 0.0f;
+        const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+        if (length <= 0.0f)
+            continue;
+        const uint16_t angle = (aim.aimMode && d < cone.nearSquared) ? cone.closeAngle
+                               : d < cone.farSquared                 ? cone.middleAngle
+                                                                     : cone.farAngle;
+        const float dot = (offset[0] * direction[0] + offset[1] * direction[1] + offset[2] * direction[2]) / length;
+        if (!(dot > RyCosAngle(angle)))
+            continue;
+        if (obstacle == kept) {
+            fallback = obstacle;
+        } else if (d < bestDistance) {
+            best = obstacle;
+            bestDistance = d;
+        }
+    }
+    if (best && gGizmoObstacle.aimBlocked && gGizmoObstacle.aimBlocked(o, best))
+        best = nullptr;
+    GizmoObstacle* chosen = best ? best : fallback;
+    if (!chosen)
+        return nullptr;
+    if (outPoint)
+        std::memcpy(outPoint, chosen->centre, 3 * sizeof(float));
+    if (outDistance)
+        *outDistance = best ? bestDistance : 1.0e9f;
+    if (outNormal)
+        outNormal[0] = outNormal[1] = outNormal[2] = 0.0f;
+    return Gizmo_Handle(chosen);
 }

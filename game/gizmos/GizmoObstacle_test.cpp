@@ -1,8 +1,12 @@
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/characters/AimTarget.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoTypes.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTypes.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -1531,6 +1535,90 @@ TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)
     gSearch.builderCamera = true;
     EXPECT_EQ(GizmoObstacle_GetCameraObstacle(&world), nullptr);
     EXPECT_EQ(GizmoObstacle_GetBuilderCameraObstacle(&world), o);
+}
+
+TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKeptTargetAsFallback)
+{
+    const AimServices savedAim = gAimServices;
+    gAimServices.boltCone = [](int32_t type, AimCone* cone) {
+        if (type != 7)
+            return 0;
+        cone->nearSquared = 4.0f;  // 45 degrees nearer than 2
+        cone->farSquared = 25.0f;  // 22.5 up to 5, 11.25 beyond
+        cone->closeAngle = 0x2000;
+        cone->middleAngle = 0x1000;
+        cone->farAngle = 0x0800;
+        return 1;
+    };
+    static const GizmoBase* kept;
+    static const GizmoObstacle* blocked;
+    kept = blocked = nullptr;
+    gGizmoObstacle.keptAimTarget = [](const void*) { return kept; };
+    gGizmoObstacle.aimBlocked = [](const float*, GizmoObstacle* o) { return o == blocked; };
+    gGizmoObstacle.characterFirstAbility = [](const void*) { return false; };
+
+    auto* manager = static_cast<GizmoObstacleManager*>(Obstacles());
+    auto place = [&](float x, float z) {
+        GizmoObstacle* o = At(3, x);
+        o->centre[0] = x;
+        o->centre[2] = z;
+        o->flags |= kGizmoKeepListed;
+        return o;
+    };
+    GizmoObstacle* side = place(1.0f, 1.5f);    // 33.7 degrees off, squared 3.25: inside the near cone
+    GizmoObstacle* ahead = place(0.0f, 3.0f);   // straight on, squared 9
+    GizmoObstacle* behind = place(0.0f, -1.2f); // squared 1.44
+    GizmoObstacle* far = place(0.0f, 8.0f);     // beyond the largest squared distance
+    GizmoObstacle* broken = place(0.0f, 1.0f);
+    broken->stateFlags |= 0x80;
+    place(11.0f, 0.5f)->flags &= ~kGizmoVisible;
+    GizmoObstacle* unlisted = At(3, 0.0f);
+    unlisted->centre[2] = 0.5f;
+    GizmoManager::UpdateActiveList(manager);
+
+    const float origin[3] = {0.0f, 0.0f, 0.0f}, forward[3] = {0.0f, 0.0f, 1.0f};
+    CharacterInstance character;
+    auto find = [&](int32_t aimMode, CharacterInstance* who, float* distance) {
+        GizmoAimSearch aim;
+        aim.origin = origin;
+        aim.direction = forward;
+        aim.range = 10.0f;
+        aim.maxSquared = 49.0f;
+        aim.aimMode = aimMode;
+        aim.boltType = 7;
+        const GizmoTargetSearch search = GizmoAimSearch_Pack(aim);
+        float point[3] = {-1.0f, -1.0f, -1.0f}, normal[3] = {1.0f, 1.0f, 1.0f};
+        GizmoHead* h = manager->FindTarget(who, &search, distance, point, normal, nullptr);
+        if (h) {
+            const auto* o = dynamic_cast<GizmoObstacle*>(Gizmo_AsBase(h));
+            EXPECT_EQ(normal[0] + normal[1] + normal[2], 0.0f);
+            EXPECT_NE(o, nullptr);
+            if (o) {
+                EXPECT_EQ(std::memcmp(point, o->centre, sizeof point), 0) << "the out point is the centre";
+            }
+        }
+        return h;
+    };
+    float d = 0.0f;
+    EXPECT_EQ(find(1, nullptr, &d), Gizmo_Handle(side));
+    EXPECT_FLOAT_EQ(d, 3.25f);
+    EXPECT_EQ(find(0, nullptr, &d), Gizmo_Handle(behind)) << "without aim mode the cone turns to each candidate";
+    side->obstacleFlags = 0x4000; // needs the first ability bit
+    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(ahead));
+    EXPECT_EQ(find(1, nullptr, &d), Gizmo_Handle(side)) << "no character, no ability rule";
+    side->obstacleFlags = 0;
+
+    kept = side; // the current target waits as the fallback
+    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(ahead));
+    EXPECT_FLOAT_EQ(d, 9.0f);
+    blocked = ahead;
+    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side));
+    EXPECT_FLOAT_EQ(d, 1.0e9f);
+    kept = nullptr;
+    blocked = side;
+    EXPECT_EQ(find(1, &character, &d), nullptr) << "the nearest is blocked and nothing is kept";
+    (void)far;
+    gAimServices = savedAim;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "game/support/PermBuffer.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <bit>
 #include <cstring>
 
 GizmoTypeRegistry* gGizmoTypes = nullptr;
@@ -85,3 +86,29 @@ GizmoTypeRecord* GizmoTypes_Record(int32_t typeIndex)
 }
 
 void GizmoTypes_Forget() { gGizmoTypes = nullptr; }
+
+GizmoTargetSearch GizmoAimSearch_Pack(const GizmoAimSearch& aim)
+{
+    GizmoTargetSearch s{};
+    s.words[0] = reinterpret_cast<uintptr_t>(aim.origin);
+    s.words[1] = reinterpret_cast<uintptr_t>(aim.direction);
+    s.words[2] = std::bit_cast<uint32_t>(aim.range);
+    s.words[3] = std::bit_cast<uint32_t>(aim.maxSquared);
+    s.words[4] = static_cast<uint32_t>(aim.aimMode);
+    s.words[5] = static_cast<uint32_t>(aim.flat);
+    s.words[6] = static_cast<uint32_t>(aim.boltType);
+    return s;
+}
+
+GizmoAimSearch GizmoAimSearch_Unpack(const GizmoTargetSearch& s)
+{
+    GizmoAimSearch aim;
+    aim.origin = reinterpret_cast<const float*>(s.words[0]);
+    aim.direction = reinterpret_cast<const float*>(s.words[1]);
+    aim.range = std::bit_cast<float>(static_cast<uint32_t>(s.words[2]));
+    aim.maxSquared = std::bit_cast<float>(static_cast<uint32_t>(s.words[3]));
+    aim.aimMode = static_cast<int32_t>(static_cast<uint32_t>(s.words[4]));
+    aim.flat = static_cast<int32_t>(static_cast<uint32_t>(s.words[5]));
+    aim.boltType = static_cast<int32_t>(static_cast<uint32_t>(s.words[6]));
+    return aim;
+}

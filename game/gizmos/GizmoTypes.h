@@ -60,6 +60,22 @@ struct GizmoTargetSearch {
     uintptr_t words[7];
 };
 
+// The seven words of a bolt's aiming search: origin and aim direction
+// (3 floats each), the half size of the square round the origin, the largest
+// squared distance, the aim mode (the direction is the aim, not the way to
+// the candidate), the flat measure (x and z only) and the bolt type.
+struct GizmoAimSearch {
+    const float* origin = nullptr;
+    const float* direction = nullptr;
+    float range = 0.0f;
+    float maxSquared = 0.0f;
+    int32_t aimMode = 0;
+    int32_t flat = 0;
+    int32_t boltType = -1;
+};
+GizmoTargetSearch GizmoAimSearch_Pack(const GizmoAimSearch& aim);
+GizmoAimSearch GizmoAimSearch_Unpack(const GizmoTargetSearch& search);
+
 // Type flag bits with a reader in the framework.
 constexpr uint32_t kGizmoTypeBuilderPiece = 0x100;
 constexpr uint32_t kGizmoTypeCompactHeader = 0x200;

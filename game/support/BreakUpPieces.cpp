@@ -1,5 +1,6 @@
 #include "game/support/BreakUpPieces.h"
 
+#include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/effects/objects/part/Parts.h"
@@ -182,12 +183,12 @@ EffectPart* Parts_FindBySpecial(const RyHSpecial* special)
 EffectPart* Parts_FindInCone(CharacterInstance* c, const float position[3], const float aim[3], float squareRadius,
                              float range, int32_t useAim, int32_t boltType)
 {
-    float nearDistance = 0.0f, middleDistance = 0.0f;
-    uint16_t angles[3] = {};
-    bool flat = false;
-    if (!position || !gPieceServices.boltCone ||
-        !gPieceServices.boltCone(boltType, &nearDistance, &middleDistance, angles, &flat))
+    AimCone cone;
+    if (!position || !gAimServices.boltCone || !gAimServices.boltCone(boltType, &cone))
         return nullptr;
+    const float nearDistance = cone.nearSquared, middleDistance = cone.farSquared;
+    const uint16_t angles[3] = {cone.closeAngle, cone.middleAngle, cone.farAngle};
+    const bool flat = cone.flatten;
     EffectPart* grabbed = gPieceServices.grabbed ? gPieceServices.grabbed(c) : nullptr;
     EffectPart* best = nullptr;
     EffectPart* fallback = nullptr;

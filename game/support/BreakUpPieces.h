@@ -34,9 +34,6 @@ struct PieceServices {
     void (*drawAttached)(EffectPart* part) = nullptr;
     void (*hitCharacters)(EffectPart* part, int32_t flag) = nullptr;
     void (*playSound)(int32_t sound, const float at[3], float volume) = nullptr;
-    // The bolt type's cone for a part search (null: none, no search).
-    bool (*boltCone)(int32_t boltType, float* nearDistance, float* middleDistance, uint16_t angles[3],
-                     bool* flat) = nullptr;
     // The character's grabbed part while the grab switch is on.
     EffectPart* (*grabbed)(const CharacterInstance* c) = nullptr;
 };

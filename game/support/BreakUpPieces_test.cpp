@@ -1,5 +1,6 @@
 #include "game/support/BreakUpPieces.h"
 
+#include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
@@ -119,12 +120,13 @@ TEST_F(PiecesTest, TheConeSearchKeepsTheGrabbedPartAsAFallback)
         parts[size_t(i)].position[2] = 2.0f + i;
     }
     parts[2].position[0] = 6.0f; // outside the square
-    gPieceServices.boltCone = [](int32_t, float* nearD, float* middleD, uint16_t angles[3], bool* flat) {
-        *nearD = 1.0f;
-        *middleD = 10.0f;
-        angles[0] = angles[1] = angles[2] = 0x1000;
-        *flat = true;
-        return true;
+    const AimServices savedAim = gAimServices;
+    gAimServices.boltCone = [](int32_t, AimCone* cone) {
+        cone->nearSquared = 1.0f;
+        cone->farSquared = 10.0f;
+        cone->closeAngle = cone->middleAngle = cone->farAngle = 0x1000;
+        cone->flatten = true;
+        return 1;
     };
     static EffectPart* grabbed = nullptr;
     grabbed = &parts[0];
@@ -136,7 +138,7 @@ TEST_F(PiecesTest, TheConeSearchKeepsTheGrabbedPartAsAFallback)
     EXPECT_EQ(Parts_FindInCone(&c, at, aim, 5.0f, 20.0f, 1, 3), &parts[0]);
     const float away[3] = {0, 0, -1};
     EXPECT_EQ(Parts_FindInCone(&c, at, away, 5.0f, 20.0f, 1, 3), nullptr);
-    gPieceServices.boltCone = nullptr; // no bolt type: no search
+    gAimServices = savedAim; // the real reader: no bolt type 3 in this world, no search
     EXPECT_EQ(Parts_FindInCone(&c, at, aim, 5.0f, 20.0f, 1, 3), nullptr);
 }
 
