@@ -34,21 +34,11 @@ bool StoryHub(const AreaRecord* area) { return area && (area->areaBits & 0x02) !
 
 // "Y<year>" and the name past its first two characters; false when the
 // name is too short to carry a year prefix or the result does not fit.
-bool VariantName(char (&out)[32], int32_t year, const char* name)
-{
-    const size_t length = strnlen(name, sizeof(LevelRecord::name));
-    if (length < 2)
-        return false;
-    const int written = snprintf(out, sizeof out, "Y%d%.*s", static_cast<int>(year), static_cast<int>(length - 2),
-                                 name + 2);
-    return written > 0 && written < static_cast<int>(sizeof out);
-}
-
 int32_t Variant(int32_t levelIndex, int32_t year)
 {
     const LevelRecord* level = LevelAt(levelIndex);
     char candidate[32];
-    if (!level || !VariantName(candidate, year, level->name))
+    if (!level || !Level_YearVariantName(candidate, year, level->name))
         return levelIndex;
     int32_t found = -1;
     const LevelRecord* match = Level_FindByName(candidate, &found);
@@ -64,6 +54,16 @@ bool HasCommonFile(const WorldInfo* world, int32_t levelIndex)
 }
 
 } // namespace
+
+bool Level_YearVariantName(char (&out)[32], int32_t year, const char* name)
+{
+    const size_t length = name ? strnlen(name, sizeof(LevelRecord::name)) : 0;
+    if (length < 2)
+        return false;
+    const int written = snprintf(out, sizeof out, "Y%d%.*s", static_cast<int>(year), static_cast<int>(length - 2),
+                                 name + 2);
+    return written > 0 && written < static_cast<int>(sizeof out);
+}
 
 void Story_BindRoles(const StoryRoleNames& names)
 {

@@ -52,6 +52,10 @@ uint8_t Level_ProgressFlags(const LevelRecord* level);
 
 int32_t Story_GetCurrentYear(WorldInfo* world, void* unused);
 int32_t Story_IsYearUnlocked(int32_t year);
+// A year-1 level name with its first two characters replaced by "Y" and the
+// year; false when the name is shorter than two characters or the result
+// does not fit.
+bool Level_YearVariantName(char (&out)[32], int32_t year, const char* name);
 int32_t Level_ResolveYearVariant(WorldInfo* world, int32_t levelIndex);
 int32_t Level_ResolveFirstYearVariant(WorldInfo* world, int32_t levelIndex);
 AreaRecord* Guide_GetYearHubArea(WorldInfo* world);
