@@ -1,0 +1,69 @@
+#include "game/actions/ActionSteps.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/HitSteps.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/GameRules.h"
+#include "game/support/PermBuffer.h"
+
+namespace {
+
+void SetHandler(int16_t id, ActionHandler handler)
+{
+    if (gActionTypes && id >= 0 && id < gActionTypeCount)
+        gActionTypes[id].handler = handler;
+}
+
+int32_t FindAction(const char* name)
+{
+    return gCharacterServices.findAnimActionByName ? gCharacterServices.findAnimActionByName(name) : -1;
+}
+
+} // namespace
+
+// The permanent load's special-move step: the action ids and handlers, the
+// game's defaults for the moves' neighbours, then "chars\specialmoves.txt".
+void SpecialMoves_Configure()
+{
+    SpecialMoveActions_Bind();
+    const SpecialMoveActionIds& a = gSpecialMoveActions;
+    SetHandler(a.attacker, SpecialMove_AttackerHandler);
+    SetHandler(a.victim, SpecialMove_VictimHandler);
+    SetHandler(kActionStunned, CharAction_StunnedMove);
+    gSpecialMoveFallAnim = FindAction("fall");
+
+    SpecialMoveFileServices& f = gSpecialMoveFileServices;
+    if (!f.findCharacter)
+        f.findCharacter = CharList_FindByName;
+    if (!f.findAction)
+        f.findAction = FindAction;
+
+    SpecialMoveServices& s = gSpecialMoveServices;
+    if (!s.playerControlled)
+        s.playerControlled = Character_IsPlayerControlled;
+    if (!s.forceStun)
+        s.forceStun = [] { return int32_t(gGameConfig.specialMovesForceStun); };
+    if (!s.studLoss)
+        s.studLoss = [] { return int32_t(gGameConfig.loseCoinsWhenDamaged); };
+    if (!s.takeHit)
+        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
+            return Character_TakeHit(attacker, victim, damage, flags, 0);
+        };
+
+    HitStepServices& h = gHitStepServices;
+    if (!h.playerControlled)
+        h.playerControlled = Character_IsPlayerControlled;
+    if (!h.killed)
+        h.killed = [](CharacterInstance* c, int32_t cause, CharacterInstance* killer, int32_t pieces) {
+            Character_Killed(c, cause, killer, pieces, 1, 0.0f, 0);
+        };
+    if (!h.breakIntoPieces)
+        h.breakIntoPieces = [](CharacterInstance* c) { Character_BreakIntoPieces(c, -1, -1, 1, 0.0f, 1, nullptr, 0.0f); };
+
+    SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
+}
