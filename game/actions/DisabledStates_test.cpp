@@ -121,10 +121,12 @@ TEST_F(DisabledTest, AnUnstruggledWebBreaksAfterTenSecondsAndTheBreakAnimation)
     while (c->typeBlock.action.id == kActionWebbed && frames < 2000) {
         CharAction_DisabledUpdate(c);
         ++frames;
-        if (frames == 64 * 5)
+        if (frames == 64 * 5) {
             EXPECT_EQ(c->typeBlock.action.animation, kAnimWebStunned);
-        if (frames == 64 * 10 + 32)
+        }
+        if (frames == 64 * 10 + 32) {
             EXPECT_EQ(c->typeBlock.action.animation, kAnimWebBreak);
+        }
     }
     // 11 s of frames of 1/64 s: the action ends on the first frame past them.
     EXPECT_EQ(frames, 64 * 11 + 1);
@@ -142,8 +144,9 @@ TEST_F(DisabledTest, FiveHopsOnTheGroundFreeAWebbedCharacterSooner)
         EXPECT_FLOAT_EQ(c->velocity[1], 1.0f);
         c->velocity[1] = 0.0f;
         c->typeBlock.control->requested = 0;
-        if (hop < 5)
+        if (hop < 5) {
             EXPECT_LT(c->typeBlock.action.timer, 1.0f);
+        }
     }
     EXPECT_EQ(c->typeBlock.action.timer, kWebHoldTime);
     for (int i = 0; i < 32 && c->typeBlock.action.id != -1; ++i)
@@ -237,8 +240,9 @@ TEST_F(DisabledTest, DeactivationRunsOutAndActivateCountsDown)
     while (c->typeBlock.action.id == kActionDeactivated && frames < 1000) {
         CharAction_DisabledUpdate(c);
         ++frames;
-        if (frames == 33)
+        if (frames == 33) {
             EXPECT_EQ(c->typeBlock.action.animation, kAnimDeactivated);
+        }
     }
     EXPECT_EQ(w_.reactivations, 1);
     EXPECT_NEAR(frames / 64.0f, 2.0f, 2.0f / 64.0f);

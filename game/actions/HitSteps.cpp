@@ -1,5 +1,6 @@
 #include "game/actions/HitSteps.h"
 
+#include "game/actions/BoltSupport.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
@@ -14,10 +15,7 @@ namespace {
 
 const HitStepServices& H() { return gHitStepServices; }
 
-template <typename F, typename... Args> auto Ask(F f, Args... a) -> decltype(f(a...))
-{
-    return f ? f(a...) : decltype(f(a...))();
-}
+using bolt::Ask;
 
 bool In(const CharacterInstance* c, int16_t id) { return c->typeBlock.action.id == id; }
 bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && Ask(H().hasAnim, c, anim) != 0; }

@@ -3,9 +3,12 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/HitSteps.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/actions/Combo.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameRules.h"
@@ -53,6 +56,20 @@ void SpecialMoves_Configure()
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
             return Character_TakeHit(attacker, victim, damage, flags, 0);
+        };
+
+    // The neighbours' hooks into the moves.
+    if (!gCharacterServices.release.specialMoveTryPair)
+        gCharacterServices.release.specialMoveTryPair = [](CharacterInstance* c, int32_t mask) {
+            SpecialMove_TryPairAction(c, static_cast<uint32_t>(mask));
+        };
+    if (!gCharacterDrawServices.specialMoveFlags)
+        gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return SpecialMove_HasFlag(move, 0); };
+    if (!gSpecialMoveLayer)
+        gSpecialMoveLayer = [](const CharacterInstance* c) { return static_cast<uint8_t>(SpecialMove_AddExtraLayers(c, 0)); };
+    if (!gComboServices.specialMove)
+        gComboServices.specialMove = [](CharacterInstance* c, CharacterInstance* target) {
+            return SpecialMove_TryStart(c, target, 1, 0);
         };
 
     HitStepServices& h = gHitStepServices;

@@ -119,6 +119,18 @@ void SetItem(uint64_t& items, int32_t id, bool on)
         items &= ~(uint64_t{1} << id);
 }
 
+// The name after an optional "include" or "exclude" (which sets *on); false when the line ends.
+bool NamedArgument(Reader& r, bool* on)
+{
+    if (!Word(r))
+        return false;
+    if (Is(r.word, "include") || Is(r.word, "exclude")) {
+        *on = Is(r.word, "include");
+        return Word(r);
+    }
+    return true;
+}
+
 // One "attacker" or "victim" line.
 void Side(Reader& r, bool victim)
 {
@@ -160,24 +172,13 @@ void Side(Reader& r, bool victim)
         } else if (Is(r.word, "All_Small")) {
             small = true;
         } else if (Is(r.word, "item")) {
-            if (!Word(r))
-                continue;
             bool on = true;
-            if (Is(r.word, "include") || Is(r.word, "exclude")) {
-                on = Is(r.word, "include");
-                if (!Word(r))
-                    continue;
-            }
-            SetItem(items, Find(S().findItem, r.word), on);
+            if (NamedArgument(r, &on))
+                SetItem(items, Find(S().findItem, r.word), on);
         } else if (Is(r.word, "itemflag")) {
-            if (!Word(r))
-                continue;
             bool on = true;
-            if (Is(r.word, "include") || Is(r.word, "exclude")) {
-                on = Is(r.word, "include");
-                if (!Word(r))
-                    continue;
-            }
+            if (!NamedArgument(r, &on))
+                continue;
             if (Is(r.word, "weapons")) {
                 wanted |= 0x16u | (uint64_t{0x1} << 32);
                 continue;

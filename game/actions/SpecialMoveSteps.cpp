@@ -595,11 +595,37 @@ uint32_t SpecialMove_AttackerHandler(CharacterInstance* a, uint16_t, GamePadStat
             return canSteer ? steer() : 1;
         }
     }
+    void*& object = a->typeBlock.action.object;
+    auto* obstacle = static_cast<SpecialMoveObstacle*>(object);
+    const bool near = partner && (partner->specialMove.bits & kSmBitNearObstacle);
+    auto gone = [](const CharacterInstance* c) { return !c || !(c->stateFlags & kCharActive); };
+    auto drop = [&] {
+        if (partner)
+            partner->specialMove.bits &= ~kSmBitNearObstacle;
+        object = nullptr;
+    };
+    if (obstacle && near && gone(obstacle->owner)) {
+        drop();
+        obstacle = nullptr;
+    }
     if (canSteer)
         return steer();
-    a->desiredVelocity[0] = a->desiredVelocity[2] = 0.0f;
-    a->velocity[0] = a->velocity[2] = 0.0f;
-    (void)partner;
+    if (!obstacle || !near || !(m.flags & kSmOnlyNearObstacle)) {
+        a->desiredVelocity[0] = a->desiredVelocity[2] = 0.0f;
+        a->velocity[0] = a->velocity[2] = 0.0f;
+        return 1;
+    }
+    CharacterInstance* ownerPartner = obstacle->owner ? Partner(obstacle->owner) : nullptr;
+    if (gone(ownerPartner)) {
+        drop();
+        return 1;
+    }
+    const float k = 5.0f + 10.0f * a->typeBlock.action.speed;
+    a->desiredVelocity[0] = (obstacle->point[0] - a->position[0]) * k;
+    a->desiredVelocity[2] = (obstacle->point[2] - a->position[2]) * k;
+    if (!YawLocked(a))
+        a->targetYaw = Action_YawTowards(obstacle->point[0] - ownerPartner->position[0],
+                                         obstacle->point[2] - ownerPartner->position[2]);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 // The small questions every special-move unit asks through its service table.
 
+#include "game/actions/BoltSupport.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GamePads.h"
@@ -17,10 +18,7 @@ inline uint32_t ActionButton() { return gPadMasks[4]; }
 inline const SpecialMoveServices& S() { return gSpecialMoveServices; }
 inline const SpecialMoveActionIds& A() { return gSpecialMoveActions; }
 
-template <typename F, typename... Args> auto Ask(F f, Args... a) -> decltype(f(a...))
-{
-    return f ? f(a...) : decltype(f(a...))();
-}
+using bolt::Ask;
 
 inline bool In(const CharacterInstance* c, int16_t action) { return c && action >= 0 && c->typeBlock.action.id == action; }
 inline bool Player(const CharacterInstance* c) { return c && Ask(S().playerControlled, c) != 0; }

@@ -190,6 +190,47 @@ int32_t SpecialMove_Waggle(CharacterInstance* c)
     return 0;
 }
 
+int32_t SpecialMove_SetAnim(CharacterInstance* c)
+{
+    const SpecialMove* m = SpecialMove_Of(c);
+    if (!m)
+        return -1;
+    int32_t anim = -1;
+    if (In(c, A().attacker) || In(c, A().targeting)) {
+        anim = (c->specialMove.bits & kSmBitMoveAction) && m->attackerMoveAction >= 0 ? m->attackerMoveAction
+                                                                                      : m->attackerAction;
+    } else {
+        const CharacterInstance* p = Partner(c);
+        anim = p && SpecialMove_UsesMoveAction(p) && m->victimMoveAction >= 0 ? m->victimMoveAction : m->victimAction;
+        c->specialMove.anim = static_cast<int16_t>(anim);
+    }
+    if (S().playAnim)
+        S().playAnim(c, anim, 0);
+    return anim;
+}
+
+int32_t SpecialMove_GetAnimFrame(const CharacterInstance* c, float* frame)
+{
+    float f = 0.0f;
+    const int32_t playing = SpecialMove_Of(c) && S().animFrame && S().animFrame(c, &f);
+    if (frame)
+        *frame = f;
+    return playing;
+}
+
+void SpecialMove_GetVictimOffset(const CharacterInstance* c, float out[3])
+{
+    if (!out)
+        return;
+    out[1] = 0.0f;
+    const SpecialMove* m = SpecialMove_Of(c);
+    const CharacterInstance* p = Partner(c);
+    if (!m || m->victimOffsetY != 0.0f || !p)
+        return;
+    if (In(p, A().attacker) || (In(p, A().targeting) && Partner(p) == c))
+        out[1] = p->position[1] - c->position[1];
+}
+
 int32_t SpecialMove_CheckConditions(int32_t index, uint32_t w, CharacterInstance* a, CharacterInstance* v)
 {
     const SpecialMove* m = SpecialMove_Get(index);
@@ -257,6 +298,9 @@ int32_t SpecialMove_Find(CharacterInstance* a, CharacterInstance* v, uint32_t bu
         const SpecialMove& m = t.records[i];
         if ((m.phase < 0 ? 0 : m.phase) != phase)
             continue;
+        // The two id sets first: they reject most moves, and no test has side effects.
+        if (!m.attackers.Has(a->typeId) || !m.victims.Has(v->typeId))
+            continue;
         if ((m.flags & kSmTargettingOnly) && !(a->specialMove.bits & kSmBitCursorUsed))
             continue;
         if (m.minYawDiff > 0 || m.maxYawDiff < 180) {
@@ -272,9 +316,7 @@ int32_t SpecialMove_Find(CharacterInstance* a, CharacterInstance* v, uint32_t bu
             continue;
         if (!force && chance >= m.percentChance)
             continue;
-        if (!m.attackers.Has(a->typeId) || !HasAnim(a, m.attackerAction))
-            continue;
-        if (!m.victims.Has(v->typeId) || !HasAnim(v, m.victimAction))
+        if (!HasAnim(a, m.attackerAction) || !HasAnim(v, m.victimAction))
             continue;
         if (m.attackerItems && !ItemIn(m.attackerItems, attackerItem))
             continue;
@@ -357,8 +399,10 @@ int32_t SpecialMove_Begin(CharacterInstance* a, CharacterInstance* v, int32_t in
     Enter(v, A().victim, index, a);
     CharSpecialMove& sv = v->specialMove;
     const float vCool = sv.coolDown;
+    const uint32_t vNear = sv.bits & kSmBitNearObstacle; // the level's, not the move's
     sv = CharSpecialMove{};
     sv.coolDown = vCool;
+    sv.bits = vNear;
     sv.met[0] = vMet;
     sv.move = static_cast<int8_t>(index);
     sv.anim = m.victimAction;

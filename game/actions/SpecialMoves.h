@@ -128,6 +128,13 @@ struct SpecialMove {
     float momentum[3] = {0.0f, 1.0f, 0.0f};
 };
 
+// The obstacle an "only_near_obstacle" move pulls its attacker to: the
+// attacker's action object.
+struct SpecialMoveObstacle {
+    float point[3] = {};
+    CharacterInstance* owner = nullptr;
+};
+
 // The table in use: null records when no move was read.
 struct SpecialMoveTable {
     SpecialMove* records = nullptr;
@@ -284,6 +291,12 @@ int32_t SpecialMove_GetPair(CharacterInstance* c, CharacterInstance** attacker, 
 int32_t SpecialMove_CanUseMoveAction(const CharacterInstance* c);
 float SpecialMove_GetAnimSpeed(const CharacterInstance* c);
 int32_t SpecialMove_Waggle(CharacterInstance* c);
+// The animation it plays in the move (a victim also records it); -1 outside a move.
+int32_t SpecialMove_SetAnim(CharacterInstance* c);
+// The current frame of its move animation; false when none is playing.
+int32_t SpecialMove_GetAnimFrame(const CharacterInstance* c, float* frame);
+// out[1]: the partner's height above its own while the partner holds it, else 0.
+void SpecialMove_GetVictimOffset(const CharacterInstance* c, float out[3]);
 
 // Choosing and starting.
 int32_t SpecialMove_CheckConditions(int32_t index, uint32_t flags, CharacterInstance* attacker, CharacterInstance* victim);

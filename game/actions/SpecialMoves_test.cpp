@@ -1,9 +1,12 @@
 #include "game/actions/SpecialMoves.h"
 
 #include "game/actions/SpecialMoveTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -439,6 +442,118 @@ TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
     EXPECT_EQ(SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates), 1u);
     EXPECT_FLOAT_EQ(a->desiredVelocity[2], 0.0f);
     EXPECT_EQ(SpecialMove_VictimHandler(a, 0, nullptr, 0.0f, rates), 0u);
+}
+
+} // namespace
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+// The file through the file layer, a player's attack press beside a victim,
+// the pair's actions and placement, and the kill at the move's kill frame.
+TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("chars/specialmoves.txt", "; the game's moves\n"
+                                         "specialmove_start\n"
+                                         "attacker character Hero action grab\n"
+                                         "victim character Goon action grabbed\n"
+                                         "distance_apart 1.25\n"
+                                         "kill_victim_frame 20\n"
+                                         "specialmove_end\n");
+    SpecialMoveFileServices savedFile = gSpecialMoveFileServices;
+    SpecialMoveFileServices f;
+    f.findCharacter = [](const char* n) {
+        return RyStrICmp(n, "Hero") == 0 ? int32_t(1) : (RyStrICmp(n, "Goon") == 0 ? int32_t(2) : int32_t(-1));
+    };
+    f.findAction = [](const char* n) {
+        return RyStrICmp(n, "grab") == 0 ? int32_t(10) : (RyStrICmp(n, "grabbed") == 0 ? int32_t(11) : int32_t(-1));
+    };
+    gSpecialMoveFileServices = f;
+    std::vector<uint8_t> arena(sizeof(SpecialMove) * 2 + 16);
+    uint8_t* cursor = arena.data();
+    ASSERT_EQ(SpecialMoves_Load("chars\\specialmoves.txt", &cursor, arena.data() + arena.size(), nullptr), 1);
+    gSpecialMoveFileServices = savedFile;
+    world_.lengths[10] = 45.0f;
+    world_.lengths[11] = 45.0f;
+
+    CharacterInstance* hero = Make(1, true);
+    CharacterInstance* goon = Make(2, false, 0.3f, 0.9f);
+    static CharacterInstance* sGoon = nullptr;
+    sGoon = goon;
+    gSpecialMoveServices.meleeTarget = [](CharacterInstance*, int32_t) { return sGoon; };
+    hero->typeBlock.control->requested = kAttack;
+    SpecialMove_UpdateAttacker(hero, hero->typeBlock.control->requested);
+    ASSERT_EQ(hero->typeBlock.action.id, gSpecialMoveActions.attacker);
+    ASSERT_EQ(goon->typeBlock.action.id, gSpecialMoveActions.victim);
+    EXPECT_EQ(SpecialMove_Partner(hero), goon);
+    EXPECT_EQ(SpecialMove_Partner(goon), hero);
+    EXPECT_EQ(hero->specialMove.move, 0);
+    EXPECT_EQ(goon->specialMove.move, 0);
+    hero->typeBlock.control->requested = 0;
+
+    float frame = 0.0f;
+    float rates[3] = {};
+    int frames = 0;
+    while (goon->typeBlock.action.id == gSpecialMoveActions.victim && frames < 200) {
+        world_.frames[hero] = world_.frames[goon] = frame;
+        SpecialMove_Step(goon, 0);
+        SpecialMove_Step(hero, 0);
+        if (SpecialMove_VictimHandler(goon, 0, nullptr, 0.0f, rates))
+            for (int i = 0; i < 3; ++i)
+                goon->position[i] += goon->velocity[i] * Game_FrameTime;
+        frame += 30.0f * Game_FrameTime;
+        ++frames;
+    }
+    // Placed distance_apart in front of the hero, along the hero's yaw.
+    const float yawX = std::sin(std::atan2(0.3f, 0.9f)), yawZ = std::cos(std::atan2(0.3f, 0.9f));
+    EXPECT_NEAR(goon->position[0], 1.25f * yawX, 0.02f);
+    EXPECT_NEAR(goon->position[2], 1.25f * yawZ, 0.02f);
+    // Killed at frame 20: two thirds of a second.
+    EXPECT_EQ(world_.kills, 1);
+    EXPECT_NEAR(frames * Game_FrameTime, 20.0f / 30.0f, 2.0f * Game_FrameTime);
+    EXPECT_EQ(goon->typeBlock.action.id, -1);
+    EXPECT_EQ(hero->typeBlock.action.id, gSpecialMoveActions.attacker);
+}
+
+} // namespace
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+TEST_F(SpecialMoveTest, ANearObstacleMovePullsTheAttackerToTheObstacle)
+{
+    AddMove().flags = kSmOnlyNearObstacle;
+    CharacterInstance* a = Make(1, false);
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    CharacterInstance* owner = Make(3, false, 5.0f, 5.0f);
+    CharacterInstance* ownerPartner = Make(3, false, 2.0f, 0.0f);
+    owner->typeBlock.action.target = ownerPartner;
+    SpecialMoveObstacle obstacle;
+    obstacle.point[0] = 2.0f;
+    obstacle.point[2] = 2.0f;
+    obstacle.owner = owner;
+    // Without the victim standing near the obstacle the move is not chosen.
+    a->typeBlock.action.object = &obstacle;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1);
+    v->specialMove.bits |= kSmBitNearObstacle;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 0), 1);
+    a->typeBlock.action.object = &obstacle;
+    v->specialMove.bits |= kSmBitNearObstacle;
+    float rates[3] = {};
+    EXPECT_EQ(SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_FLOAT_EQ(a->desiredVelocity[0], 10.0f);
+    EXPECT_FLOAT_EQ(a->desiredVelocity[2], 10.0f);
+    EXPECT_EQ(a->targetYaw, 0); // from the owner's partner towards the point: +z
+    // The obstacle's owner gone: the pull is dropped.
+    owner->stateFlags = 0;
+    EXPECT_EQ(SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_EQ(a->typeBlock.action.object, nullptr);
+    EXPECT_FALSE(v->specialMove.bits & kSmBitNearObstacle);
+    EXPECT_FLOAT_EQ(a->desiredVelocity[0], 0.0f);
 }
 
 } // namespace
