@@ -2,8 +2,10 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/HitSteps.h"
+#include "game/actions/Riders.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/Combo.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterHits.h"
@@ -81,6 +83,19 @@ void SpecialMoves_Configure()
         };
     if (!h.breakIntoPieces)
         h.breakIntoPieces = [](CharacterInstance* c) { Character_BreakIntoPieces(c, -1, -1, 1, 0.0f, 1, nullptr, 0.0f); };
+
+    RiderServices& r = gRiderServices;
+    if (!r.hasLocator)
+        r.hasLocator = Character_HasLocator;
+    if (!r.playerControlled)
+        r.playerControlled = Character_IsPlayerControlled;
+    if (!r.updateCentre)
+        r.updateCentre = Character_UpdateCentrePoint;
+    if (!r.killed)
+        r.killed = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 1, 0.0f, 0); };
+    // Riders claim their frame before the ordinary movement.
+    if (!gCharacterServices.ridingUpdate)
+        gCharacterServices.ridingUpdate = Character_UpdateRider;
 
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }
