@@ -11,6 +11,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterQueries.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameRules.h"
@@ -73,8 +74,23 @@ void SpecialMoves_Configure()
         gComboServices.specialMove = [](CharacterInstance* c, CharacterInstance* target) {
             return SpecialMove_TryStart(c, target, 1, 0);
         };
+    if (!s.stunHit)
+        s.stunHit = [](CharacterInstance* v, CharacterInstance* by, float value, uint32_t flags, uint32_t kind, int32_t anim) {
+            return Character_TakeHitEx(v, by, value, flags, kind, anim, 0.0f);
+        };
+    if (!s.recoil)
+        s.recoil = [](CharacterInstance* c, const float* direction, float vertical, float speed, float time) {
+            Character_StartRecoil(c, direction, vertical, speed, time, 0);
+        };
+    if (!s.detachFromGizmos)
+        s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
 
     HitStepServices& h = gHitStepServices;
+    if (!h.resetForRecoil)
+        h.resetForRecoil = [](CharacterInstance* c) {
+            Character_DetachFromGizmos(c, 1);
+            Character_ResetActionState(c);
+        };
     if (!h.playerControlled)
         h.playerControlled = Character_IsPlayerControlled;
     if (!h.killed)
