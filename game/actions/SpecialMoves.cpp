@@ -498,7 +498,9 @@ void SpecialMove_KillVictim(CharacterInstance* a, CharacterInstance* v)
     if (Player(a))
         Jolt(a);
     CharacterInstance* partner = Partner(v) ? Partner(v) : a;
-    Ask(S().takeHit, partner, v, -1, 4096u);
+    // A player's invulnerable partner only hurts.
+    const bool gentle = Player(partner) && Ask(S().invulnerable, static_cast<const CharacterInstance*>(partner));
+    Ask(S().takeHit, partner, v, gentle ? 1 : -1, 4096u);
     if (S().spawnReward)
         S().spawnReward(v, m && m->phase >= 0 ? 100 : 10);
 }

@@ -250,6 +250,7 @@ struct SpecialMoveServices {
     void (*dropItem)(CharacterInstance* victim, const float velocity[3]) = nullptr;
     void (*loseStuds)(CharacterInstance* c, int32_t amount) = nullptr; // the studs are spawned around it
     void (*spawnReward)(CharacterInstance* victim, int32_t amount) = nullptr;
+    int32_t (*invulnerable)(const CharacterInstance* c) = nullptr;
     void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
     int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;

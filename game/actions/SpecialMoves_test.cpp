@@ -557,3 +557,73 @@ TEST_F(SpecialMoveTest, ANearObstacleMovePullsTheAttackerToTheObstacle)
 }
 
 } // namespace
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+TEST_F(SpecialMoveTest, TheAttackerTurnsBetweenItsRotationFramesAndChainsIntoTheNextPhase)
+{
+    SpecialMove& first = AddMove();
+    first.phase = 0;
+    first.attackerTurn = 8192;
+    first.attackerRotFrames[0] = 10;
+    first.attackerRotFrames[1] = 20;
+    SpecialMove& second = AddMove();
+    second.phase = 1;
+    second.flags = kSmButtonAuto;
+    world_.lengths[10] = 30.0f; // 1 s
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 2.0f);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    EXPECT_EQ(a->specialMove.baseYaw, 0);
+    world_.frames[v] = 1.0f;
+    for (float f : {5.0f, 10.0f, 15.0f, 20.0f, 25.0f}) {
+        world_.frames[a] = f;
+        SpecialMove_UpdateAttacker(a, 0);
+        const int32_t want = f < 10.0f ? 0 : (f >= 20.0f ? -8192 : -int32_t((f - 10.0f) / 10.0f * 8192.0f));
+        EXPECT_EQ(a->targetYaw, uint16_t(want)) << f;
+    }
+    // The move runs out: the victim keeps its part for the next phase, which the attacker starts.
+    a->typeBlock.action.remaining = 0.001f;
+    v->typeBlock.action.remaining = 0.001f;
+    SpecialMove_Step(v, 0);
+    EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
+    SpecialMove_Step(a, 0);
+    EXPECT_EQ(a->specialMove.move, 1);
+    EXPECT_EQ(v->specialMove.move, 1);
+    EXPECT_EQ(a->specialMove.chain, 2);
+    EXPECT_EQ(SpecialMove_Partner(a), v);
+    EXPECT_EQ(SpecialMove_GetPhase(v), 1);
+}
+
+TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
+{
+    static std::vector<int32_t>* sRewards = nullptr;
+    std::vector<int32_t> rewards;
+    sRewards = &rewards;
+    gSpecialMoveServices.spawnReward = [](CharacterInstance*, int32_t n) { sRewards->push_back(n); };
+    SpecialMove& plain = AddMove();
+    plain.killFrame = 5;
+    SpecialMove& phased = AddMove();
+    phased.killFrame = 5;
+    phased.phase = 0;
+    CharacterInstance* a = Make(1, false);
+    CharacterInstance* v = Make(2, false);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    SpecialMove_KillVictim(a, v);
+    CharacterInstance* w = Make(2, false);
+    ASSERT_EQ(SpecialMove_Begin(Make(1, false), w, 1, 1), 1);
+    SpecialMove_KillVictim(SpecialMove_Partner(w), w);
+    EXPECT_EQ(rewards, (std::vector<int32_t>{10, 100}));
+    EXPECT_EQ(world_.kills, 2);
+    gSpecialMoveServices.invulnerable = [](const CharacterInstance*) { return int32_t(1); };
+    CharacterInstance* p = Make(1, true);
+    CharacterInstance* x = Make(2, false);
+    ASSERT_EQ(SpecialMove_Begin(p, x, 0, 1), 1);
+    SpecialMove_KillVictim(p, x);
+    EXPECT_EQ(world_.kills, 2);
+    EXPECT_EQ(world_.hits, 1);
+}
+
+} // namespace
