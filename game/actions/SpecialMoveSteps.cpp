@@ -20,16 +20,8 @@ float Stick(const CharacterInstance* c) { return c->typeBlock.control ? c->typeB
 uint32_t Pressed(const CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->requested : 0; }
 uint32_t Held(const CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->words[1] : 0; }
 
-float Factor(const SpecialMove& m, const CharacterInstance* c)
-{
-    if (!m.fps)
-        return 1.0f;
-    const float rate = Ask(S().animFrameRate, c, int32_t(c->specialMove.anim));
-    return rate > 0.0f ? float(m.fps) / rate : 1.0f;
-}
-
 // The progress value of a move at frame f.
-float Progress(const SpecialMove& m, const CharacterInstance* c, float f) { return Factor(m, c) * f * (Game_FrameTime * 30.0f); }
+float Progress(const CharacterInstance* c, float f) { return SpecialMove_GetAnimSpeed(c) * f * (Game_FrameTime * 30.0f); }
 
 void Voice(CharacterInstance* c, int32_t kind)
 {
@@ -222,7 +214,7 @@ void SpecialMove_UpdateAttacker(CharacterInstance* ch, uint32_t pressed)
     if (!playing)
         return;
     const bool loops = Loops(ch, m.attackerAction);
-    const float p = Progress(m, ch, f);
+    const float p = Progress(ch, f);
     if (!(sm.bits & (kSmBitContinueAttack | kSmBitContinueAction)) && p >= m.minDuration) {
         if (attack)
             sm.bits |= kSmBitContinueAttack;
@@ -650,7 +642,7 @@ uint32_t SpecialMove_VictimHandler(CharacterInstance* v, uint16_t, GamePadState*
     }
     bool playing = false;
     const float f = AnimFrame(v, &playing);
-    const float factor = Factor(m, v);
+    const float factor = SpecialMove_GetAnimSpeed(v);
     auto travel = [&](const float speed[2], const uint8_t trans[4], bool passed, float out[3]) {
         out[0] = out[1] = out[2] = 0.0f;
         for (int axis = 0; axis < 2; ++axis) {
