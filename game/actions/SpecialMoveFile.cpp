@@ -156,8 +156,9 @@ void Side(Reader& r, bool victim)
         } else if (Is(r.word, "moveaction")) {
             Action(r, victim ? m.victimMoveAction : m.attackerMoveAction);
         } else if (Is(r.word, "throwaction")) {
-            if (victim)
-                Action(r, m.victimThrowAction);
+            // An attacker line reads the name too, so it is never taken for a selection word.
+            int16_t ignored = -1;
+            Action(r, victim ? m.victimThrowAction : ignored);
         } else if (Is(r.word, "all")) {
             for (int32_t id = 0; id < kSpecialMoveAllIds; ++id)
                 ids.Set(id, true);

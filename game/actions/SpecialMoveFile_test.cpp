@@ -173,7 +173,7 @@ TEST_F(SpecialMoveFileTest, SelectionWordsVariantsItemsAndFlags)
 {
     const std::string text = "specialmove_start\n"
                              "attacker variant pirate All_Small all_superchars action grab moveaction thrown\n"
-                             "attacker item sword item huge item nosuch itemflag whip\n"
+                             "attacker item sword item huge item nosuch itemflag whip throwaction all\n"
                              "victim character Outside character Alice action grabbed throwaction thrown item exclude sword\n"
                              "victim itemflag weapons\n"
                              "mash\nnot ai_only\nnot nosuch\nbutton special\nwaggle_free\n"
@@ -184,6 +184,7 @@ TEST_F(SpecialMoveFileTest, SelectionWordsVariantsItemsAndFlags)
     for (int id : {4, 7, 8, 9})
         EXPECT_TRUE(m.attackers.Has(id)) << id;
     EXPECT_FALSE(m.attackers.Has(1));
+    EXPECT_FALSE(m.attackers.Has(100)); // "all" was the attacker line's throw action name
     EXPECT_EQ(m.attackerMoveAction, 12);
     EXPECT_EQ(m.victimThrowAction, 12);
     EXPECT_TRUE(m.victims.Has(1));
