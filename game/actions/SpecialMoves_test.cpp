@@ -627,3 +627,41 @@ TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
 }
 
 } // namespace
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
+{
+    SpecialMove& m = AddMove();
+    m.sound = 7;
+    m.soundDelay = 12; // compared with the animation frame
+    m.victimSpeed[1] = 1.0f;
+    m.hurtFlashPeriod = 0.2f;
+    world_.studLoss = 1;
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    float rates[3] = {};
+    world_.calls.clear();
+    world_.frames[a] = world_.frames[v] = 11.99f;
+    SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
+    SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
+    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 1);
+    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 1);
+    world_.calls.clear();
+    world_.frames[a] = world_.frames[v] = 12.5f;
+    SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
+    SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
+    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 0);
+    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 0);
+    // Past the flash period (progress = frame x 30 x frame time) the victim flashes and drops studs once.
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(world_.studs, (std::vector<int32_t>{3}));
+    EXPECT_FLOAT_EQ(v->flashTime, 0.2f);
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(world_.studs.size(), 1u);
+}
+
+} // namespace
