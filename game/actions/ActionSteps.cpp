@@ -17,4 +17,3 @@ void BoltSys_Init()
     gBoltTypeServices.torpedoDefaults = Game_TorpedoDefaults;
     BoltTypes_Load("BoltTypes.txt", &table, PermBuffer_Cursor(), PermBuffer_End());
 }
-void SpecialMoves_Configure() { PENDING("SpecialMoves_Configure"); }

@@ -5,6 +5,7 @@
 // order; blocks that are cleared or copied as one are sub-structs so each clear
 // or copy is one assignment. Later systems add their fields here.
 
+#include "game/actions/ActionStates.h"
 #include "game/items/ItemSlot.h"
 #include "game/support/GamePads.h"
 #include "game/chartypes/CharRecords.h"
@@ -692,6 +693,11 @@ struct CharacterInstance {
     // cleared every frame) and whether the strike reached its target.
     int8_t hitLocator = -1;
     uint8_t strikeHit = 0;
+    // Special moves, disabled states, riders and the hit steps.
+    CharSpecialMove specialMove;
+    CharDisabledState disabled;
+    CharRiderLink attachment;
+    CharRecoilState recoilState;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

@@ -1,0 +1,262 @@
+#include "game/actions/DisabledStates.h"
+
+#include "game/actions/SpecialMoveSupport.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+
+DisabledServices gDisabledServices;
+
+namespace {
+
+using smove::Ask;
+using smove::In;
+
+const DisabledServices& D() { return gDisabledServices; }
+
+bool Has(const CharacterInstance* c, int32_t anim) { return Ask(D().hasAnim, c, anim) != 0; }
+bool Playing(const CharacterInstance* c, int32_t anim) { return Ask(D().animPlaying, c, anim) != 0; }
+float Length(const CharacterInstance* c, int32_t anim) { return Ask(D().animLength, c, anim); }
+bool PlayerControlled(const CharacterInstance* c) { return Ask(D().playerControlled, c) != 0; }
+bool JumpPressed(const CharacterInstance* c) { return c->typeBlock.control && (c->typeBlock.control->requested & smove::JumpButton()); }
+uint32_t Random16() { return D().random ? D().random() & 0xFFFFu : Game_Random() & 0xFFFFu; }
+
+void Play(CharacterInstance* c, int16_t anim)
+{
+    c->typeBlock.action.animation = anim;
+    if (D().playAnim)
+        D().playAnim(c, anim);
+}
+void EnsurePlaying(CharacterInstance* c, int16_t anim)
+{
+    if (c->typeBlock.action.animation != anim || !Playing(c, anim))
+        Play(c, anim);
+}
+void Reactivate(CharacterInstance* c)
+{
+    if (D().reactivate)
+        D().reactivate(c);
+}
+void End(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
+
+void Webbed(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    a.timer += Game_FrameTime;
+    if (a.timer <= kWebHoldTime) {
+        if (a.timer <= Length(c, kAnimWebGrab))
+            return;
+        SpecialMove_Waggle(c);
+        if (c->disabled.struggleCount > 8)
+            a.timer = kWebHoldTime;
+        if (c->onGround && JumpPressed(c)) {
+            ++a.bytes[0];
+            c->velocity[1] = 1.0f;
+            if (a.bytes[0] >= 5)
+                a.timer = kWebHoldTime;
+            return;
+        }
+        EnsurePlaying(c, kAnimWebStunned);
+        return;
+    }
+    if (a.timer <= kWebHoldTime + Length(c, kAnimWebBreak)) {
+        if (a.animation != kAnimWebBreak || !Playing(c, kAnimWebBreak))
+            Play(c, kAnimWebBreak);
+        return;
+    }
+    End(c);
+}
+
+void Activate(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    if (!Playing(c, a.animation))
+        return;
+    a.value += Game_FrameTime;
+    a.timer -= Game_FrameTime;
+    if (a.timer <= 0.0f)
+        End(c);
+}
+
+// Operated machines run only while someone operates them; true when the frame is done.
+bool OperatedMachine(CharacterInstance* c)
+{
+    if (!c->disabled.operatedMachine)
+        return false;
+    const SpecialMoveActionIds& ids = gSpecialMoveActions;
+    if (c->typeBlock.controller || PlayerControlled(c) || Ask(D().operatedByPlayer, static_cast<const CharacterInstance*>(c))) {
+        if (In(c, kActionDeactivated))
+            Reactivate(c);
+        return false;
+    }
+    if (In(c, ids.buck) || In(c, ids.doomed))
+        return false;
+    if (In(c, ids.floatAction) || In(c, ids.aiScriptAnimation) || In(c, ids.victim))
+        return true;
+    if (!In(c, kActionDeactivated)) {
+        Ask(D().deactivate, c, kForever, 0);
+        return true;
+    }
+    c->typeBlock.action.timer = kForever;
+    return false;
+}
+
+float HorizontalSpeed(const CharacterInstance* c) { return std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]); }
+
+bool WhipTied(const CharacterInstance* c)
+{
+    const uint8_t s = c->typeBlock.action.subState;
+    return (s == kDeactivatedWhip || s == kDeactivatedWhipHeld) && c->disabled.tetherSource;
+}
+
+void WhipPose(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    a.value = 0.0f;
+    if (a.animation == kAnimDeactivate)
+        return;
+    const bool air = !c->onGround;
+    const bool dragged = !air && HorizontalSpeed(c) > 0.25f;
+    int16_t anim = air ? kAnimWhipTetheredAir : (dragged ? kAnimWhipTetheredDrag : kAnimWhipTetheredIdle);
+    if (!Has(c, anim))
+        anim = kAnimDeactivated;
+    if (a.animation != anim)
+        Play(c, anim);
+    if ((air || dragged) && !Ask(D().yawLocked, static_cast<const CharacterInstance*>(c))) {
+        const float* p = c->disabled.tetherSource ? c->disabled.tetherSource->position : c->disabled.tetherPoint;
+        const float dx = p[0] - c->position[0], dz = p[2] - c->position[2];
+        if (dx * dx + dz * dz > 0.04f)
+            c->targetYaw = static_cast<uint16_t>(Action_YawTowards(dx, dz) + 0x8000u);
+    }
+}
+
+// True when the hop set the character free.
+bool TiedHops(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    CharDisabledState& d = c->disabled;
+    if (a.subState != kDeactivatedWhip)
+        return false;
+    if (c->onGround && JumpPressed(c) && d.bounceTimer <= 0.0f) {
+        d.bounceTimer = 0.5f;
+        c->onGround = 0;
+        ++a.bytes[0];
+        if (PlayerControlled(c) && D().hopFeedback)
+            D().hopFeedback(c);
+        if (a.bytes[0] > 3) {
+            if (D().jumpFree)
+                D().jumpFree(c);
+            c->typeBlock.action.flags |= 1u << 18;
+            return true;
+        }
+    }
+    if (d.bounceTimer > 0.0f) {
+        d.bounceTimer -= Game_FrameTime;
+        if (d.bounceTimer <= 0.0f) {
+            d.bounceTimer = 0.0f;
+            d.bounceOffset = 0.0f;
+        } else {
+            d.bounceOffset = 0.2f * std::sin(3.14159265f * (1.0f - 2.0f * d.bounceTimer));
+        }
+    }
+    return false;
+}
+
+float CentreDistSq(const CharacterInstance* a, const CharacterInstance* b)
+{
+    float s = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        s += (a->centre[i] - b->centre[i]) * (a->centre[i] - b->centre[i]);
+    return s;
+}
+
+void SpreadZap(CharacterInstance* c)
+{
+    CharDisabledState& d = c->disabled;
+    if (d.zapSpreadDelay <= 0.0f)
+        return;
+    d.zapSpreadDelay -= Game_FrameTime;
+    if (d.zapSpreadDelay > 0.0f)
+        return;
+    d.zapSpreadDelay = 0.0f;
+    if (c->typeBlock.action.subState != kDeactivatedZap)
+        return;
+    CharacterInstance* found[10];
+    int32_t n = 0, count = 0;
+    CharacterInstance** list = D().characters ? D().characters(&count) : nullptr;
+    for (int32_t i = 0; list && i < count && n < 10; ++i) {
+        CharacterInstance* o = list[i];
+        if (!o || o == c || Ask(D().hasPlayerSlot, static_cast<const CharacterInstance*>(o)) ||
+            !Ask(D().canBeZapped, static_cast<const CharacterInstance*>(o)))
+            continue;
+        if (CentreDistSq(o, c) < kZapRadius * kZapRadius)
+            found[n++] = o;
+    }
+    if (n == 0)
+        return;
+    CharacterInstance* victim = n == 1 ? found[0] : found[Random16() / (65535u / uint32_t(n) + 1u)];
+    if (!Ask(D().deactivate, victim, kZapDeactivation, 0))
+        return;
+    victim->typeBlock.action.subState = kDeactivatedZap;
+    victim->typeBlock.action.flags = (victim->typeBlock.action.flags & ~0x200u) | (c->typeBlock.action.flags & 0x200u);
+    if (D().zapEffects)
+        D().zapEffects(c, victim);
+    victim->disabled.zapSpreadDelay = 0.2f + 0.3f * (float(Random16()) / 65535.0f);
+}
+
+void Deactivated(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    if (WhipTied(c))
+        WhipPose(c);
+    else if (a.animation != kAnimDeactivate && a.animation != kAnimDeactivated)
+        Play(c, kAnimDeactivated);
+    if (TiedHops(c))
+        return;
+    if (!Has(c, a.animation)) {
+        a.value += Game_FrameTime;
+    } else if (Playing(c, a.animation)) {
+        a.value += Game_FrameTime;
+        if (a.animation == kAnimDeactivate) {
+            if (a.value >= Length(c, kAnimDeactivate)) {
+                if (!Has(c, kAnimDeactivated)) {
+                    Reactivate(c);
+                    return;
+                }
+                Play(c, kAnimDeactivated);
+                if (a.timer != kForever)
+                    a.timer -= a.value;
+                a.value = 0.0f;
+            }
+        } else if (!Ask(D().animLoops, static_cast<const CharacterInstance*>(c), int32_t(a.animation)) &&
+                   a.value >= Length(c, a.animation) && !Ask(D().holdDeactivated)) {
+            Reactivate(c);
+            return;
+        }
+    } else {
+        return;
+    }
+    if (a.timer != kForever && a.timer < a.value) {
+        Reactivate(c);
+        return;
+    }
+    SpreadZap(c);
+}
+
+} // namespace
+
+void CharAction_DisabledUpdate(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if (OperatedMachine(c))
+        return;
+    if (In(c, kActionWebbed))
+        Webbed(c);
+    else if (In(c, kActionActivate))
+        Activate(c);
+    else if (In(c, kActionDeactivated))
+        Deactivated(c);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Webbed, deactivated and reactivating characters, and the zap a deactivated
+// character passes on to one neighbour.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+constexpr int16_t kActionDeactivated = 22;
+constexpr int16_t kActionActivate = 64;
+constexpr int16_t kActionWebbed = 154;
+constexpr int16_t kAnimDeactivated = 67;
+constexpr int16_t kAnimDeactivate = 134;
+constexpr int16_t kAnimWhipTetheredIdle = 616;
+constexpr int16_t kAnimWhipTetheredDrag = 617;
+constexpr int16_t kAnimWhipTetheredAir = 618;
+constexpr int16_t kAnimWebBreak = 873;
+constexpr int16_t kAnimWebGrab = 874;
+constexpr int16_t kAnimWebStunned = 876;
+
+constexpr float kWebHoldTime = 10.0f;
+constexpr float kZapRadius = 3.0f;
+constexpr float kZapDeactivation = 8.0f;
+constexpr float kForever = 1.0e9f;
+
+// Deactivated sub-states (the action block's sub-state).
+constexpr uint8_t kDeactivatedZap = 2;
+constexpr uint8_t kDeactivatedWhip = 3;
+constexpr uint8_t kDeactivatedWhipHeld = 4;
+
+// What the disabled states ask. Empty entries answer "no" and do nothing.
+struct DisabledServices {
+    int32_t (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
+    int32_t (*animLoops)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*animLength)(const CharacterInstance* c, int32_t anim) = nullptr; // less its blend-out time
+    int32_t (*animPlaying)(const CharacterInstance* c, int32_t anim) = nullptr; // playing or blended to
+    void (*playAnim)(CharacterInstance* c, int32_t anim) = nullptr;            // set and start
+    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
+    int32_t (*hasPlayerSlot)(const CharacterInstance* c) = nullptr;
+    int32_t (*operatedByPlayer)(const CharacterInstance* c) = nullptr;
+    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
+    int32_t (*holdDeactivated)() = nullptr;
+    // Zap candidates: Character_CanBeZapped and the protected, exempt, behaviour and action rules.
+    int32_t (*canBeZapped)(const CharacterInstance* c) = nullptr;
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+    void (*zapEffects)(CharacterInstance* from, CharacterInstance* victim) = nullptr; // sound, spark, jolt
+    void (*jumpFree)(CharacterInstance* c) = nullptr; // into the jump action, mode 0, default sound
+    void (*hopFeedback)(CharacterInstance* c) = nullptr; // a player's jolt, sound and rumble
+    uint32_t (*random)() = nullptr;                  // null: Game_Random
+    // The character layer's deactivation: 1 when the character was deactivated.
+    int32_t (*deactivate)(CharacterInstance* c, float time, int32_t flag) = nullptr;
+    void (*reactivate)(CharacterInstance* c) = nullptr;
+};
+extern DisabledServices gDisabledServices;
+
+// One frame of Webbed, Deactivated, Activate and the operated-machine rule.
+void CharAction_DisabledUpdate(CharacterInstance* character);

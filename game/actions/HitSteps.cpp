@@ -1,0 +1,263 @@
+#include "game/actions/HitSteps.h"
+
+#include "game/actions/BoltSupport.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+
+HitStepServices gHitStepServices;
+
+namespace {
+
+const HitStepServices& H() { return gHitStepServices; }
+
+using bolt::Ask;
+
+bool In(const CharacterInstance* c, int16_t id) { return c->typeBlock.action.id == id; }
+bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && Ask(H().hasAnim, c, anim) != 0; }
+bool Player(const CharacterInstance* c) { return Ask(H().playerControlled, c) != 0; }
+void End(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
+
+// The action's animation is under way (or the model lacks it).
+bool Ready(const CharacterInstance* c)
+{
+    const int16_t anim = c->typeBlock.action.animation;
+    if (anim == -1)
+        return false;
+    if (!Has(c, anim))
+        return true;
+    return Ask(H().animUnderWay, c, int32_t(anim)) != 0;
+}
+
+bool HasPlayerSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex != -1; }
+
+void Die(CharacterInstance* c)
+{
+    const int8_t slot = c->typeBlock.action.partner;
+    CharacterInstance* killer = slot >= 0 ? Ask(H().playerCharacter, int32_t(slot)) : nullptr;
+    if (H().killed)
+        H().killed(c, 3, killer, 1);
+    if (HasPlayerSlot(c))
+        return;
+    const bool typeValue = Ask(H().typeValueMode) != 0;
+    const int64_t value = typeValue ? Ask(H().coinValue, static_cast<const CharacterInstance*>(c)) : Ask(H().characterStuds);
+    const int32_t heart = Ask(H().rollHeart);
+    if (value <= 0 && !heart)
+        return;
+    if (H().spawnDrop)
+        H().spawnDrop(c, value, heart, !typeValue && value < 2500, typeValue);
+}
+
+void Stunned(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    a.timer -= Game_FrameTime;
+    if (a.mode & 0x2u) {
+        SpecialMove_Waggle(c);
+        if (c->disabled.struggleCount > 3) {
+            End(c);
+            return;
+        }
+    }
+    if (a.timer > 0.0f)
+        return;
+    if (a.subState == 1) {
+        End(c);
+        return;
+    }
+    if (a.subState != 0)
+        return;
+    c->actionMarks |= 1u << 25;
+    const int16_t anim = a.animation;
+    if (Ask(H().dyingStun, int32_t(anim))) {
+        Die(c);
+        return;
+    }
+    if (anim == kAnimTakeHit) {
+        End(c);
+        return;
+    }
+    int16_t next = -1;
+    if (anim >= kAnimStun && anim < kAnimStun + 10 && Has(c, kAnimStunned + (anim - kAnimStun)))
+        next = static_cast<int16_t>(kAnimStunned + (anim - kAnimStun));
+    a.animation = next;
+    if (next < 0) {
+        End(c);
+        return;
+    }
+    a.subState = 1;
+    a.timer = Ask(H().animTime, static_cast<const CharacterInstance*>(c), int32_t(next));
+    if (Ask(H().animLoops, static_cast<const CharacterInstance*>(c), int32_t(next)))
+        a.timer *= 2.25f;
+}
+
+void DieAir(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    a.timer += Game_FrameTime;
+    const float duration = a.value;
+    bool dies = a.timer >= duration;
+    if (!dies && a.timer > 0.5f) {
+        const CharRecoilState& r = c->recoilState;
+        dies = (c->onGround && r.savedVelocityY < 0.0f) ||
+               (r.touching && duration > 0.0f && c->groundNormal[1] > 0.8f * (1.0f - a.timer / duration));
+    }
+    if (dies)
+        Die(c);
+}
+
+} // namespace
+
+void Character_StartRecoil(CharacterInstance* c, const float direction[3], float verticalSpeed, float speed, float time,
+                           uint32_t flags)
+{
+    if (!c || !direction)
+        return;
+    if ((flags & kRecoilFromGround) && !c->onGround)
+        return;
+    if (!Ask(H().yawLocked, static_cast<const CharacterInstance*>(c)))
+        c->targetYaw = static_cast<uint16_t>(Action_YawTowards(direction[0], direction[2]) + 0x8000u);
+    c->velocity[1] = verticalSpeed;
+    c->onGround = 0;
+    if (H().resetForRecoil)
+        H().resetForRecoil(c);
+    Character_SetAction(&c->typeBlock.action, kActionRecoil);
+    c->recoilState.speed = speed;
+    c->typeBlock.action.timer = time;
+    c->typeBlock.action.bytes[0] = static_cast<uint8_t>(flags);
+}
+
+uint32_t CharAction_StunnedMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    if (!c)
+        return 1;
+    const CharActionBlock& a = c->typeBlock.action;
+    if (a.subState == 0 && !(c->flags4536 & 0x4u) && H().stunnedSlide) {
+        const float slide = a.velocityZ;
+        c->desiredVelocity[0] = -Angle_Sin16(c->targetYaw) * slide;
+        c->desiredVelocity[2] = -Angle_Cos16(c->targetYaw) * slide;
+    } else {
+        c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
+    }
+    return 1;
+}
+
+int32_t CharAction_DieTargetedUpdate(CharacterInstance* c)
+{
+    if (!c)
+        return 0;
+    CharActionBlock& a = c->typeBlock.action;
+    const float start[3] = {a.velocityX, a.targetY, a.velocityZ};
+    const float d[3] = {a.point[0] - start[0], a.point[1] - start[1], a.point[2] - start[2]};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const float total = a.speed > 0.0f ? length / a.speed : 0.0f;
+    a.timer += Game_FrameTime;
+    if (a.timer > total) {
+        Character_DieTargetedArrive(c);
+        return 1;
+    }
+    if (a.flags & kHitDelivered)
+        return 0;
+    const float p = a.timer / total;
+    // A half-sine arc over the straight line, highest halfway.
+    const float lift = 0.4f * length * std::sin((1.0f - p) * 3.14159265f);
+    float wanted[3];
+    for (int i = 0; i < 3; ++i)
+        wanted[i] = start[i] + p * d[i];
+    wanted[1] += lift;
+    for (int i = 0; i < 3; ++i)
+        c->velocity[i] = Game_FrameTime > 0.0f ? (wanted[i] - c->centre[i]) / Game_FrameTime : 0.0f;
+    if (H().trailSegment) {
+        const float v = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[1] * c->velocity[1] + c->velocity[2] * c->velocity[2]);
+        const float k = v > 0.0f ? 2.0f * c->scaledRadius / v : 0.0f;
+        const float behind[3] = {c->centre[0] - c->velocity[0] * k, c->centre[1] + 0.15f, c->centre[2] - c->velocity[2] * k};
+        const float bottom[3] = {behind[0], c->centre[1], behind[2]};
+        H().trailSegment(c, behind, bottom);
+    }
+    return 1;
+}
+
+void Character_DieTargetedArrive(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if (Player(c)) {
+        End(c);
+        return;
+    }
+    const int8_t slot = c->typeBlock.action.partner;
+    CharacterInstance* killer = slot >= 0 ? Ask(H().playerCharacter, int32_t(slot)) : nullptr;
+    if (c->recoilState.touching && killer && H().hitBreakables)
+        H().hitBreakables(killer, c->centre, 1.2f * c->scaledRadius);
+    if (H().breakIntoPieces)
+        H().breakIntoPieces(c);
+    if (H().killed)
+        H().killed(c, 3, killer, 0);
+}
+
+void CharAction_HitStep(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const int16_t id = c->typeBlock.action.id;
+    if (id != kActionTakeHit && id != kActionStunned && id != kActionDieAir && id != kActionDieTargeted)
+        return;
+    if (!Ready(c))
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (id == kActionTakeHit) {
+        a.timer -= Game_FrameTime;
+        if (a.timer <= 0.0f)
+            End(c);
+    } else if (id == kActionStunned) {
+        Stunned(c);
+    } else if (id == kActionDieAir) {
+        DieAir(c);
+    } else if (c->recoilState.touching && a.timer > 1.0f) {
+        Character_DieTargetedArrive(c);
+    }
+}
+
+void Character_HoverJumpStep(CharacterInstance* c, int32_t jumpPressed, int32_t keepAnim)
+{
+    if (!c)
+        return;
+    CharRecoilState& r = c->recoilState;
+    auto startHover = [&] {
+        r.hoverState = 1;
+        if (H().moveSound)
+            H().moveSound(c);
+        c->velocity[1] = Ask(H().jumpSpeed, static_cast<const CharacterInstance*>(c));
+        r.hoverTime = 0.0f;
+    };
+    if (r.hoverState == 1) {
+        if (jumpPressed && H().hoverDrop)
+            H().hoverDrop(c, keepAnim);
+        return;
+    }
+    CharActionBlock& a = c->typeBlock.action;
+    if (In(c, kActionHoverUp)) {
+        if (Ask(H().animUnderWay, static_cast<const CharacterInstance*>(c), int32_t(a.animation))) {
+            a.timer -= Game_FrameTime;
+            if (a.timer <= 0.0f) {
+                startHover();
+                End(c);
+            }
+        }
+        return;
+    }
+    if (!jumpPressed)
+        return;
+    Character_SetAction(&a, kActionHoverUp);
+    a.animation = kAnimHoverUp;
+    a.timer = Ask(H().animTime, static_cast<const CharacterInstance*>(c), int32_t(kAnimHoverUp));
+    if (!(a.timer > 0.0f)) {
+        startHover();
+        End(c);
+    }
+    r.fallStartHeight = 2000000.0f;
+}

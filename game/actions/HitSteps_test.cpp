@@ -1,0 +1,248 @@
+#include "game/actions/HitSteps.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct HitWorld {
+    std::map<const CharacterInstance*, bool> players;
+    std::map<int32_t, float> lengths;
+    std::map<int32_t, bool> loops;
+    int32_t typeValue = 0;
+    int32_t coinValue = 0;
+    int32_t studs = 0;
+    int32_t heart = 0;
+    int32_t kills = 0;
+    int32_t pieces = 0;
+    std::vector<int64_t> drops;
+    std::vector<int32_t> hearts;
+};
+HitWorld* gH = nullptr;
+
+class HitStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gHitStepServices;
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = 1.0f / 64.0f;
+        gH = &w_;
+        HitStepServices s;
+        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gH->lengths.count(a) != 0); };
+        s.animLoops = [](const CharacterInstance*, int32_t a) { return int32_t(gH->loops[a]); };
+        s.animTime = [](const CharacterInstance*, int32_t a) { return gH->lengths.count(a) ? gH->lengths[a] : 0.0f; };
+        s.animUnderWay = [](const CharacterInstance*, int32_t) { return int32_t(1); };
+        s.dyingStun = [](int32_t a) { return int32_t(a == 900); };
+        s.playerControlled = [](const CharacterInstance* c) { return int32_t(gH->players[c]); };
+        s.killed = [](CharacterInstance*, int32_t, CharacterInstance*, int32_t) { ++gH->kills; };
+        s.breakIntoPieces = [](CharacterInstance*) { ++gH->pieces; };
+        s.typeValueMode = [] { return gH->typeValue; };
+        s.coinValue = [](const CharacterInstance*) { return gH->coinValue; };
+        s.characterStuds = [] { return gH->studs; };
+        s.rollHeart = [] { return gH->heart; };
+        s.spawnDrop = [](CharacterInstance*, int64_t value, int32_t heart, int32_t, int32_t) {
+            gH->drops.push_back(value);
+            gH->hearts.push_back(heart);
+        };
+        gHitStepServices = s;
+    }
+    void TearDown() override
+    {
+        gHitStepServices = saved_;
+        Game_FrameTime = savedFrame_;
+        gH = nullptr;
+    }
+    CharacterInstance* Make(bool player)
+    {
+        owned_.push_back(std::make_unique<CharacterInstance>());
+        CharacterInstance* c = owned_.back().get();
+        c->typeBlock.action.id = -1;
+        c->playerIndex = player ? 0 : -1;
+        c->onGround = 1;
+        c->scaledRadius = 0.5f;
+        w_.players[c] = player;
+        return c;
+    }
+    void Enter(CharacterInstance* c, int16_t action, int16_t anim, float timer)
+    {
+        Character_SetAction(&c->typeBlock.action, action);
+        c->typeBlock.action.animation = anim;
+        c->typeBlock.action.timer = timer;
+    }
+    HitWorld w_;
+    std::vector<std::unique_ptr<CharacterInstance>> owned_;
+
+private:
+    HitStepServices saved_;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(HitStepTest, ARecoilFromTheGroundNeedsTheGroundAndFacesThePush)
+{
+    CharacterInstance* c = Make(false);
+    c->onGround = 0;
+    const float alongZ[3] = {0.0f, 0.0f, 1.0f};
+    Character_StartRecoil(c, alongZ, 2.0f, 1.5f, 0.9f, kRecoilFromGround);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_FLOAT_EQ(c->velocity[1], 0.0f);
+    Character_StartRecoil(c, alongZ, 2.0f, 1.5f, 0.9f, 0);
+    EXPECT_EQ(c->typeBlock.action.id, kActionRecoil);
+    EXPECT_EQ(c->targetYaw, 0x8000);
+    EXPECT_FLOAT_EQ(c->velocity[1], 2.0f);
+    EXPECT_FLOAT_EQ(c->recoilState.speed, 1.5f);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 0.9f);
+    const float alongMinusZ[3] = {0.0f, 0.0f, -1.0f};
+    Character_StartRecoil(c, alongMinusZ, 0.8f, 0.8f, 0.3f, 0);
+    EXPECT_EQ(c->targetYaw, 0);
+}
+
+TEST_F(HitStepTest, TheStunnedSlideGoesStraightBackOnlyInItsFirstPhase)
+{
+    CharacterInstance* c = Make(false);
+    Enter(c, kActionStunned, 173, 1.0f);
+    c->typeBlock.action.velocityZ = 2.0f;
+    c->targetYaw = 16384;
+    float rates[3] = {};
+    EXPECT_EQ(CharAction_StunnedMove(c, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_NEAR(c->desiredVelocity[0], -2.0f, 1e-3f);
+    EXPECT_NEAR(c->desiredVelocity[2], 0.0f, 1e-3f);
+    c->typeBlock.action.subState = 1;
+    CharAction_StunnedMove(c, 0, nullptr, 0.0f, rates);
+    EXPECT_FLOAT_EQ(c->desiredVelocity[0], 0.0f);
+}
+
+TEST_F(HitStepTest, ATargetedFlightArcsAndArrives)
+{
+    CharacterInstance* c = Make(false);
+    Enter(c, kActionDieTargeted, 5, 0.0f);
+    CharActionBlock& a = c->typeBlock.action;
+    // End equals start: T = 0, arrival at once.
+    a.speed = 2.0f;
+    EXPECT_EQ(CharAction_DieTargetedUpdate(c), 1);
+    EXPECT_EQ(w_.kills, 1);
+    EXPECT_EQ(w_.pieces, 1);
+    // 4 units along x at speed 2: 2 s, the arc 1.6 high at 1 s.
+    Enter(c, kActionDieTargeted, 5, 0.0f);
+    a.point[0] = 4.0f;
+    a.speed = 2.0f;
+    Game_FrameTime = 1.0f;
+    EXPECT_EQ(CharAction_DieTargetedUpdate(c), 1);
+    EXPECT_NEAR(c->velocity[0], 2.0f, 1e-4f);
+    EXPECT_NEAR(c->velocity[1], 0.4f * 4.0f, 1e-4f);
+    EXPECT_EQ(w_.kills, 1);
+    a.flags |= kHitDelivered;
+    a.timer = 0.0f;
+    EXPECT_EQ(CharAction_DieTargetedUpdate(c), 0);
+    // A player survives the arrival.
+    CharacterInstance* p = Make(true);
+    Enter(p, kActionDieTargeted, 5, 0.0f);
+    p->typeBlock.action.speed = 1.0f;
+    CharAction_DieTargetedUpdate(p);
+    EXPECT_EQ(p->typeBlock.action.id, -1);
+    EXPECT_EQ(w_.kills, 1);
+}
+
+TEST_F(HitStepTest, WithoutAnAnimationTheTimersNeverAdvance)
+{
+    for (int16_t action : {kActionTakeHit, kActionStunned, kActionDieAir}) {
+        CharacterInstance* c = Make(false);
+        Enter(c, action, -1, 0.5f);
+        for (int i = 0; i < 100; ++i)
+            CharAction_HitStep(c);
+        EXPECT_EQ(c->typeBlock.action.id, action);
+        EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 0.5f);
+    }
+    EXPECT_EQ(w_.kills, 0);
+}
+
+TEST_F(HitStepTest, AStunTurnsIntoItsStunnedAnimationOrEnds)
+{
+    w_.lengths[183] = 1.0f;
+    w_.loops[183] = true;
+    CharacterInstance* c = Make(false);
+    Enter(c, kActionStunned, 173, 0.25f); // "stun": the model lacks it, the timer still runs
+    for (int i = 0; i < 16; ++i)
+        CharAction_HitStep(c);
+    EXPECT_EQ(c->typeBlock.action.subState, 1);
+    EXPECT_EQ(c->typeBlock.action.animation, 183);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 2.25f);
+    EXPECT_TRUE(c->actionMarks & (1u << 25));
+    CharacterInstance* d = Make(false);
+    Enter(d, kActionStunned, 174, 1.0f / 64.0f); // "stun2" without "stunned2"
+    CharAction_HitStep(d);
+    EXPECT_EQ(d->typeBlock.action.id, -1);
+    CharacterInstance* e = Make(false);
+    Enter(e, kActionStunned, 900, 1.0f / 64.0f); // a dying stun
+    CharAction_HitStep(e);
+    EXPECT_EQ(w_.kills, 1);
+}
+
+TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
+{
+    w_.lengths[5] = 1.0f;
+    // A player killed in DieAir drops nothing.
+    CharacterInstance* p = Make(true);
+    Enter(p, kActionDieAir, 5, 0.0f);
+    p->typeBlock.action.value = 1.0f / 64.0f;
+    w_.heart = 1;
+    CharAction_HitStep(p);
+    EXPECT_EQ(w_.kills, 1);
+    EXPECT_TRUE(w_.drops.empty());
+    // In the type-value mode a "coinvalue" of 0 still drops the heart the roll gives.
+    w_.typeValue = 1;
+    CharacterInstance* c = Make(false);
+    Enter(c, kActionDieAir, 5, 0.0f);
+    c->typeBlock.action.value = 1.0f / 64.0f;
+    CharAction_HitStep(c);
+    ASSERT_EQ(w_.drops.size(), 1u);
+    EXPECT_EQ(w_.drops[0], 0);
+    EXPECT_EQ(w_.hearts[0], 1);
+    // No value and no heart: nothing.
+    w_.heart = 0;
+    CharacterInstance* d = Make(false);
+    Enter(d, kActionDieAir, 5, 0.0f);
+    d->typeBlock.action.value = 1.0f / 64.0f;
+    CharAction_HitStep(d);
+    EXPECT_EQ(w_.drops.size(), 1u);
+    // DieAir lands early on flat ground once 0.5 s have passed.
+    CharacterInstance* e = Make(false);
+    Enter(e, kActionDieAir, 5, 0.0f);
+    e->typeBlock.action.value = 5.0f;
+    e->recoilState.savedVelocityY = -1.0f;
+    for (int i = 0; i < 32; ++i)
+        CharAction_HitStep(e);
+    EXPECT_EQ(w_.kills, 3);
+    CharAction_HitStep(e);
+    EXPECT_EQ(w_.kills, 4);
+}
+
+TEST_F(HitStepTest, AHoverJumpWithoutAnUpAnimationHoversAtOnce)
+{
+    gHitStepServices.jumpSpeed = [](const CharacterInstance*) { return 3.0f; };
+    CharacterInstance* c = Make(true);
+    c->recoilState.fallStartHeight = 5.0f;
+    Character_HoverJumpStep(c, 1, 0);
+    EXPECT_EQ(c->recoilState.hoverState, 1);
+    EXPECT_FLOAT_EQ(c->velocity[1], 3.0f);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_FLOAT_EQ(c->recoilState.fallStartHeight, 2000000.0f);
+    w_.lengths[kAnimHoverUp] = 0.25f;
+    CharacterInstance* d = Make(true);
+    Character_HoverJumpStep(d, 1, 0);
+    EXPECT_EQ(d->typeBlock.action.id, kActionHoverUp);
+    for (int i = 0; i < 16; ++i)
+        Character_HoverJumpStep(d, 0, 0);
+    EXPECT_EQ(d->recoilState.hoverState, 1);
+    EXPECT_EQ(d->typeBlock.action.id, -1);
+}
+
+} // namespace

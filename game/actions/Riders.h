@@ -1,0 +1,39 @@
+#pragma once
+
+// Riders carried on a host character: the link, clearing it, the movement
+// step that replaces the rider's own, and the draw-time snap onto the host's
+// locator.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+constexpr uint8_t kAttachNone = 0;
+constexpr uint8_t kAttachHost = 1;
+constexpr uint8_t kAttachRider = 2;
+constexpr uint8_t kAttachNoSteer = 0x1;
+constexpr uint8_t kAttachHostPad = 0x2;
+constexpr uint8_t kAttachBySpawnGroup = 0x4;
+
+// What the riders ask. Empty entries answer "no" and do nothing.
+struct RiderServices {
+    int32_t (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
+    int32_t (*dontRotateCoupled)(const CharacterInstance* c) = nullptr; // the type's "dont_rotate_coupled"
+    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
+    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
+    void (*killed)(CharacterInstance* c, int32_t cause) = nullptr; // with the drop flag set
+    void (*rideLinkUpdate)(CharacterInstance* c) = nullptr;
+    void (*taggingUpdate)(CharacterInstance* c) = nullptr;
+    void (*updateCentre)(CharacterInstance* c) = nullptr;
+    // A host type's aim locator (-1 none) and aim arc (0 none); false when the type does not aim.
+    int32_t (*hostAims)(const CharacterInstance* host, int32_t* locator, uint16_t* arc) = nullptr;
+    int32_t (*lookAt)(const CharacterInstance* rider, float out[3]) = nullptr; // the pad's look-at point
+};
+extern RiderServices gRiderServices;
+
+void Character_AttachRider(CharacterInstance* host, CharacterInstance* rider, int16_t hostLocator, int16_t riderLocator);
+void Character_ClearAttachment(CharacterInstance* character);
+// The snap of a rider onto its host's locator before the rider is drawn.
+void Character_PlaceRiderForDraw(CharacterInstance* rider, CharacterInstance* host);
+// 1 when the character is a rider moved here (its own movement is skipped).
+int32_t Character_UpdateRider(CharacterInstance* character);

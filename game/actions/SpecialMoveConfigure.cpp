@@ -1,0 +1,117 @@
+#include "game/actions/ActionSteps.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/HitSteps.h"
+#include "game/actions/Riders.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterQueries.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/GameRules.h"
+#include "game/support/PermBuffer.h"
+
+namespace {
+
+void SetHandler(int16_t id, ActionHandler handler)
+{
+    if (gActionTypes && id >= 0 && id < gActionTypeCount)
+        gActionTypes[id].handler = handler;
+}
+
+int32_t FindAction(const char* name)
+{
+    return gCharacterServices.findAnimActionByName ? gCharacterServices.findAnimActionByName(name) : -1;
+}
+
+} // namespace
+
+// The permanent load's special-move step: the action ids and handlers, the
+// game's defaults for the moves' neighbours, then "chars\specialmoves.txt".
+void SpecialMoves_Configure()
+{
+    SpecialMoveActions_Bind();
+    const SpecialMoveActionIds& a = gSpecialMoveActions;
+    SetHandler(a.attacker, SpecialMove_AttackerHandler);
+    SetHandler(a.victim, SpecialMove_VictimHandler);
+    SetHandler(kActionStunned, CharAction_StunnedMove);
+    gSpecialMoveFallAnim = FindAction("fall");
+
+    SpecialMoveFileServices& f = gSpecialMoveFileServices;
+    if (!f.findCharacter)
+        f.findCharacter = CharList_FindByName;
+    if (!f.findAction)
+        f.findAction = FindAction;
+
+    SpecialMoveServices& s = gSpecialMoveServices;
+    if (!s.playerControlled)
+        s.playerControlled = Character_IsPlayerControlled;
+    if (!s.forceStun)
+        s.forceStun = [] { return int32_t(gGameConfig.specialMovesForceStun); };
+    if (!s.studLoss)
+        s.studLoss = [] { return int32_t(gGameConfig.loseCoinsWhenDamaged); };
+    if (!s.takeHit)
+        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
+            return Character_TakeHit(attacker, victim, damage, flags, 0);
+        };
+
+    // The neighbours' hooks into the moves.
+    if (!gCharacterServices.release.specialMoveTryPair)
+        gCharacterServices.release.specialMoveTryPair = [](CharacterInstance* c, int32_t mask) {
+            SpecialMove_TryPairAction(c, static_cast<uint32_t>(mask));
+        };
+    if (!gCharacterDrawServices.specialMoveFlags)
+        gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return SpecialMove_HasFlag(move, 0); };
+    if (!gSpecialMoveLayer)
+        gSpecialMoveLayer = [](const CharacterInstance* c) { return static_cast<uint8_t>(SpecialMove_AddExtraLayers(c, 0)); };
+    if (!gComboServices.specialMove)
+        gComboServices.specialMove = [](CharacterInstance* c, CharacterInstance* target) {
+            return SpecialMove_TryStart(c, target, 1, 0);
+        };
+    if (!s.stunHit)
+        s.stunHit = [](CharacterInstance* v, CharacterInstance* by, float value, uint32_t flags, uint32_t kind, int32_t anim) {
+            return Character_TakeHitEx(v, by, value, flags, kind, anim, 0.0f);
+        };
+    if (!s.recoil)
+        s.recoil = [](CharacterInstance* c, const float* direction, float vertical, float speed, float time) {
+            Character_StartRecoil(c, direction, vertical, speed, time, 0);
+        };
+    if (!s.detachFromGizmos)
+        s.detachFromGizmos = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
+
+    HitStepServices& h = gHitStepServices;
+    if (!h.resetForRecoil)
+        h.resetForRecoil = [](CharacterInstance* c) {
+            Character_DetachFromGizmos(c, 1);
+            Character_ResetActionState(c);
+        };
+    if (!h.playerControlled)
+        h.playerControlled = Character_IsPlayerControlled;
+    if (!h.killed)
+        h.killed = [](CharacterInstance* c, int32_t cause, CharacterInstance* killer, int32_t pieces) {
+            Character_Killed(c, cause, killer, pieces, 1, 0.0f, 0);
+        };
+    if (!h.breakIntoPieces)
+        h.breakIntoPieces = [](CharacterInstance* c) { Character_BreakIntoPieces(c, -1, -1, 1, 0.0f, 1, nullptr, 0.0f); };
+
+    RiderServices& r = gRiderServices;
+    if (!r.hasLocator)
+        r.hasLocator = Character_HasLocator;
+    if (!r.playerControlled)
+        r.playerControlled = Character_IsPlayerControlled;
+    if (!r.updateCentre)
+        r.updateCentre = Character_UpdateCentrePoint;
+    if (!r.killed)
+        r.killed = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 1, 0.0f, 0); };
+    // Riders claim their frame before the ordinary movement.
+    if (!gCharacterServices.ridingUpdate)
+        gCharacterServices.ridingUpdate = Character_UpdateRider;
+
+    SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
+}

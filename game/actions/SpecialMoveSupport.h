@@ -1,0 +1,47 @@
+#pragma once
+
+// The small questions every special-move unit asks through its service table.
+
+#include "game/actions/BoltSupport.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameRandom.h"
+
+namespace smove {
+
+// The game's jump, attack and action button masks.
+inline uint32_t JumpButton() { return gPadMasks[2]; }
+inline uint32_t AttackButton() { return gPadMasks[3]; }
+inline uint32_t ActionButton() { return gPadMasks[4]; }
+
+inline const SpecialMoveServices& S() { return gSpecialMoveServices; }
+inline const SpecialMoveActionIds& A() { return gSpecialMoveActions; }
+
+using bolt::Ask;
+
+inline bool In(const CharacterInstance* c, int16_t action) { return c && action >= 0 && c->typeBlock.action.id == action; }
+inline bool Player(const CharacterInstance* c) { return c && Ask(S().playerControlled, c) != 0; }
+inline bool HasAnim(const CharacterInstance* c, int32_t action) { return action >= 0 && Ask(S().hasAnim, c, action) != 0; }
+inline bool Loops(const CharacterInstance* c, int32_t action) { return action >= 0 && Ask(S().animLoops, c, action) != 0; }
+inline bool YawLocked(const CharacterInstance* c) { return Ask(S().yawLocked, c) != 0; }
+inline uint32_t Random16() { return S().random ? S().random() & 0xFFFFu : Game_Random() & 0xFFFFu; }
+inline void Rumble(CharacterInstance* c, float s)
+{
+    if (c && S().rumble)
+        S().rumble(c, s);
+}
+inline void Jolt(CharacterInstance* c)
+{
+    if (c && S().cameraJolt)
+        S().cameraJolt(c);
+}
+inline CharacterInstance* Partner(const CharacterInstance* c) { return c ? c->typeBlock.action.target : nullptr; }
+inline float AnimFrame(const CharacterInstance* c, bool* playing)
+{
+    float f = 0.0f;
+    *playing = S().animFrame && S().animFrame(c, &f);
+    return f;
+}
+
+} // namespace smove

@@ -1,0 +1,180 @@
+#pragma once
+
+// A small world for the special-move tests: characters on the heap, a move
+// table of the test's own and recording doubles for the services.
+
+#include "game/actions/SpecialMoves.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace smtest {
+
+struct World {
+    std::vector<std::unique_ptr<CharacterInstance>> characters;
+    std::vector<std::unique_ptr<GamePadState>> pads;
+    std::vector<CharacterInstance*> list;
+    std::map<const CharacterInstance*, bool> players;
+    std::map<const CharacterInstance*, float> frames; // the move animation's frame; absent: not playing
+    std::map<int32_t, bool> loops;                    // actions whose animation loops
+    std::map<int32_t, float> lengths;                 // action lengths in frames (30 per second)
+    std::vector<uint32_t> randoms;                    // the draws, in order (then 0)
+    size_t nextRandom = 0;
+    int32_t blocks = 0;
+    int32_t studLoss = 0;
+    int32_t forceStun = 0;
+    std::vector<std::string> calls;
+    std::vector<int32_t> studs;
+    std::vector<uint32_t> stunKinds;
+    int32_t hits = 0;
+    int32_t kills = 0;
+    int32_t slotTargets = 0;
+};
+inline World* gWorld = nullptr;
+
+class SpecialMoveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gSpecialMoveServices;
+        savedActions_ = gSpecialMoveActions;
+        savedTable_ = gSpecialMoves;
+        savedFrame_ = Game_FrameTime;
+        savedMasks_[0] = gPadMasks[2];
+        savedMasks_[1] = gPadMasks[3];
+        savedMasks_[2] = gPadMasks[4];
+        gPadMasks[2] = 0x40;
+        gPadMasks[3] = 0x80;
+        gPadMasks[4] = 0x20;
+        gSpecialMoveActions = SpecialMoveActionIds{};
+        gSpecialMoveActions.frozen = 60;
+        gWorld = &world_;
+        Game_FrameTime = 1.0f / 64.0f;
+        SpecialMoveServices s;
+        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gWorld->lengths.count(a) != 0); };
+        s.animLoops = [](const CharacterInstance*, int32_t a) { return int32_t(gWorld->loops[a]); };
+        s.animTime = [](const CharacterInstance*, int32_t a, float first, float last) {
+            const float length = gWorld->lengths.count(a) ? gWorld->lengths[a] : 0.0f;
+            return ((last < 0.0f || last > length ? length : last) - first) / 30.0f;
+        };
+        s.animFrameRate = [](const CharacterInstance*, int32_t) { return 30.0f; };
+        s.animFrame = [](const CharacterInstance* c, float* f) {
+            gWorld->calls.push_back(std::string("frame:") + char('0' + c->index));
+            auto it = gWorld->frames.find(c);
+            if (it == gWorld->frames.end())
+                return int32_t(0);
+            *f = it->second;
+            return int32_t(1);
+        };
+        s.playerControlled = [](const CharacterInstance* c) { return int32_t(gWorld->players[c]); };
+        s.playerIndex = [](const CharacterInstance* c) { return gWorld->players[c] ? int32_t(0) : int32_t(-1); };
+        s.slot = [](const CharacterInstance* c) { return int32_t(c->index); };
+        s.blocks = [](const CharacterInstance*, int32_t) { return gWorld->blocks; };
+        s.random = [] {
+            World& w = *gWorld;
+            return w.nextRandom < w.randoms.size() ? w.randoms[w.nextRandom++] : 0u;
+        };
+        s.studLoss = [] { return gWorld->studLoss; };
+        s.forceStun = [] { return gWorld->forceStun; };
+        s.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t damage, uint32_t) {
+            if (damage < 0) {
+                ++gWorld->kills;
+                v->stateFlags |= 0x1000000u;
+            } else {
+                gWorld->hits += damage;
+            }
+            return int32_t(1);
+        };
+        s.stunHit = [](CharacterInstance*, CharacterInstance*, float value, uint32_t flags, uint32_t kind, int32_t) {
+            EXPECT_FLOAT_EQ(value, 5.0f);
+            EXPECT_EQ(flags, 0x80000u);
+            gWorld->stunKinds.push_back(kind);
+            return int32_t(1);
+        };
+        s.loseStuds = [](CharacterInstance*, int32_t n) { gWorld->studs.push_back(n); };
+        s.voice = [](CharacterInstance*, int32_t kind) { gWorld->calls.push_back("voice" + std::to_string(kind)); };
+        s.doomedVoice = [](CharacterInstance*) {
+            gWorld->calls.push_back("doomed");
+            return int32_t(1);
+        };
+        s.recoil = [](CharacterInstance* c, const float*, float, float, float) {
+            gWorld->calls.push_back(std::string("recoil:") + char('0' + c->index));
+        };
+        s.slotTarget = [](CharacterInstance*) { ++gWorld->slotTargets; };
+        s.characters = [](int32_t* n) {
+            *n = int32_t(gWorld->list.size());
+            return gWorld->list.data();
+        };
+        gSpecialMoveServices = s;
+        gSpecialMoves = SpecialMoveTable{};
+    }
+    void TearDown() override
+    {
+        gSpecialMoveServices = savedServices_;
+        gSpecialMoveActions = savedActions_;
+        gSpecialMoves = savedTable_;
+        Game_FrameTime = savedFrame_;
+        gPadMasks[2] = savedMasks_[0];
+        gPadMasks[3] = savedMasks_[1];
+        gPadMasks[4] = savedMasks_[2];
+        gWorld = nullptr;
+    }
+
+    CharacterInstance* Make(int16_t typeId, bool player, float x = 0.0f, float z = 0.0f)
+    {
+        auto c = std::make_unique<CharacterInstance>();
+        auto pad = std::make_unique<GamePadState>();
+        c->typeId = typeId;
+        c->index = static_cast<uint8_t>(world_.characters.size());
+        c->stateFlags = 3;
+        c->onGround = 1;
+        c->position[0] = x;
+        c->position[2] = z;
+        c->typeBlock.action.id = -1;
+        c->typeBlock.control = pad.get();
+        c->scale = 1.0f;
+        world_.players[c.get()] = player;
+        world_.list.push_back(c.get());
+        world_.pads.push_back(std::move(pad));
+        world_.characters.push_back(std::move(c));
+        return world_.characters.back().get();
+    }
+    // A move from character type 1 onto type 2 with actions 10 and 11.
+    SpecialMove& AddMove()
+    {
+        moves_.emplace_back();
+        SpecialMove& m = moves_.back();
+        m.attackerAction = 10;
+        m.victimAction = 11;
+        m.attackers.Set(1, true);
+        m.victims.Set(2, true);
+        world_.lengths[10] = 60.0f;
+        world_.lengths[11] = 60.0f;
+        gSpecialMoves.records = moves_.data();
+        gSpecialMoves.count = int32_t(moves_.size());
+        return m;
+    }
+
+    World world_;
+    std::vector<SpecialMove> moves_ = [] {
+        std::vector<SpecialMove> v;
+        v.reserve(16);
+        return v;
+    }();
+
+private:
+    SpecialMoveServices savedServices_;
+    SpecialMoveActionIds savedActions_;
+    SpecialMoveTable savedTable_;
+    float savedFrame_ = 0.0f;
+    uint32_t savedMasks_[3] = {};
+};
+
+} // namespace smtest

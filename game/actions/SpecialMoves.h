@@ -1,0 +1,331 @@
+#pragma once
+
+// Special moves: paired animations between an attacker and a victim, read
+// from "chars\specialmoves.txt", chosen and started for a pair, and run every
+// frame (the victim's step first, then the attacker's).
+
+#include "game/actions/ActionStates.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+struct RyParser;
+
+constexpr int32_t kSpecialMoveCharIds = 704;
+constexpr int32_t kSpecialMoveAllIds = 672; // "all" selects ids 0 to 671
+// Move indexes are signed bytes in the character records.
+constexpr int32_t kSpecialMoveMax = 127;
+constexpr int32_t kSpecialMoveCandidates = 64;
+
+// A bit set of character ids.
+struct SpecialMoveIds {
+    uint32_t words[kSpecialMoveCharIds / 32] = {};
+    bool Has(int32_t id) const
+    {
+        return id >= 0 && id < kSpecialMoveCharIds && (words[id >> 5] >> (id & 31)) & 1u;
+    }
+    void Set(int32_t id, bool on)
+    {
+        if (id < 0 || id >= kSpecialMoveCharIds)
+            return;
+        if (on)
+            words[id >> 5] |= 1u << (id & 31);
+        else
+            words[id >> 5] &= ~(1u << (id & 31));
+    }
+    bool Any() const
+    {
+        for (uint32_t w : words)
+            if (w)
+                return true;
+        return false;
+    }
+};
+
+// Flags and not flags.
+constexpr uint32_t kSmCanAlwaysDo = 0x1;
+constexpr uint32_t kSmKillAtEnd = 0x2;
+constexpr uint32_t kSmKillAtRelease = 0x4;
+constexpr uint32_t kSmFlashAtAttackEnd = 0x8;
+constexpr uint32_t kSmThrowKillPartsUp = 0x10;
+constexpr uint32_t kSmVictimIgnoresAttacks = 0x20;
+constexpr uint32_t kSmLastOpponentOnly = 0x40;
+constexpr uint32_t kSmStunAtEnd = 0x80;
+constexpr uint32_t kSmWagglePenalty = 0x100;
+constexpr uint32_t kSmButtonSpecial = 0x200;
+constexpr uint32_t kSmButtonAuto = 0x400;
+constexpr uint32_t kSmButtonMask = 0x600;
+constexpr uint32_t kSmAiOnly = 0x800;
+constexpr uint32_t kSmCanUseOnBoss = 0x1000;
+constexpr uint32_t kSmDeactivatedOnly = 0x2000;
+constexpr uint32_t kSmPermanentHold = 0x4000;
+constexpr uint32_t kSmDeactivateAtEnd = 0x8000;
+constexpr uint32_t kSmDeactivateAtRelease = 0x10000;
+constexpr uint32_t kSmOnlyNearObstacle = 0x20000;
+constexpr uint32_t kSmVictimTiedUp = 0x40000;
+constexpr uint32_t kSmWhipOnly = 0x80000;
+constexpr uint32_t kSmTargettingOnly = 0x100000;
+constexpr uint32_t kSmOverrideBlocks = 0x200000;
+constexpr uint32_t kSmMash = 0x400000;
+constexpr uint32_t kSmDisarmAtEnd = 0x800000;
+constexpr uint32_t kSmTargeting = 0x1000000;
+constexpr uint32_t kSmThrowAtEnd = 0x2000000;
+constexpr uint32_t kSmWaggleFree = 0x4000000;
+constexpr uint32_t kSmExcludePlayers = 0x8000000;
+constexpr uint32_t kSmExcludeParty = 0x10000000;
+constexpr uint32_t kSmOverrideDraw = 0x20000000;
+constexpr uint32_t kSmCanTargetAttacker = 0x40000000;
+constexpr uint32_t kSmTugOfWar = 0x80000000u;
+// Options.
+constexpr uint32_t kSmOptForcePhase = 0x1;
+constexpr uint32_t kSmOptBlockTagging = 0x2;
+constexpr uint32_t kSmOptGameConditions = 0x4;
+constexpr uint32_t kSmOptPushPlayers = 0x8;
+constexpr uint32_t kSmOptVibratePads = 0x10;
+constexpr uint32_t kSmOptAddOnHeading = 0x20;
+
+struct SpecialMove {
+    int16_t attackerAction = -1;
+    int16_t victimAction = -1;
+    int16_t attackerMoveAction = -1;
+    int16_t victimMoveAction = -1;
+    int16_t victimThrowAction = -1;
+    SpecialMoveIds attackers;
+    SpecialMoveIds victims;
+    uint64_t attackerItems = 0;
+    uint64_t victimItems = 0;
+    float attackerSpeed[2] = {}; // x, z
+    float victimSpeed[2] = {};   // x, z; z is also a throw's speed
+    float distanceApart = 0.0f;
+    float victimOffsetY = 0.0f;
+    uint32_t flags = 0;
+    uint32_t notFlags = 0;
+    int8_t victimCollisionLocator = -1;
+    uint8_t disarmFrame = 255;
+    uint8_t percentChance = 100;
+    uint8_t extraLayers = 0;
+    uint8_t attackerTrans[4] = {0, 255, 0, 255}; // start x, end x, start z, end z
+    uint8_t victimTrans[4] = {0, 255, 0, 255};
+    uint8_t victimHeadings[2] = {0, 255};        // degrees: start, end
+    uint8_t attackerRotFrames[2] = {0, 255};
+    uint8_t snapVictimToEndRot = 0;
+    int32_t attackerTurn = 0;    // 16-bit angle units
+    uint16_t sound = 65535;
+    uint16_t soundDelay = 0;     // hundredths of a second
+    float minDuration = 0.0f;
+    float maxDuration = 8.0f;
+    float hurtFlashPeriod = 0.0f;
+    int8_t phase = -1;
+    uint8_t fps = 0;
+    uint8_t killFrame = 255;
+    uint8_t hurtFrame = 255;
+    uint8_t doomedSoundFrame = 255;
+    uint8_t throwFrame = 255;
+    uint8_t minYawDiff = 0;
+    uint8_t maxYawDiff = 180;
+    uint32_t options = kSmOptAddOnHeading;
+    float momentum[3] = {0.0f, 1.0f, 0.0f};
+};
+
+// The obstacle an "only_near_obstacle" move pulls its attacker to: the
+// attacker's action object.
+struct SpecialMoveObstacle {
+    float point[3] = {};
+    CharacterInstance* owner = nullptr;
+};
+
+// The table in use: null records when no move was read.
+struct SpecialMoveTable {
+    SpecialMove* records = nullptr;
+    int32_t count = 0;
+};
+extern SpecialMoveTable gSpecialMoves;
+
+// The caller's named moves: a "name" found here sets *id to the kept index.
+struct SpecialMoveName {
+    const char* name; // null ends the table
+    int32_t* id;
+};
+
+// Character-definition flags the selections read.
+constexpr uint32_t kSmDefGirl = 0x1;
+constexpr uint32_t kSmDefSmall = 0x2;
+constexpr uint32_t kSmDefSuper = 0x4;
+
+// What the file's names are looked up in. An empty entry finds nothing.
+struct SpecialMoveFileServices {
+    int32_t (*findCharacter)(const char* name) = nullptr; // character id, -1 none
+    int32_t (*characterCount)() = nullptr;                // ids 0 .. count-1 have definitions
+    uint32_t (*definitionFlags)(int32_t id) = nullptr;    // kSmDef* bits
+    int32_t (*findVariant)(const char* name) = nullptr;   // -1 none
+    int32_t (*variantOf)(int32_t id) = nullptr;           // -1 none
+    int32_t (*findAction)(const char* name) = nullptr;    // animation name to game action id, -1 none
+    int32_t (*findItem)(const char* name) = nullptr;      // item id, -1 none
+    uint64_t (*findItemAbility)(const char* name) = nullptr; // ability bits (high word above bit 31), 0 none
+    uint64_t (*itemAbilities)(int32_t itemId) = nullptr;
+    int32_t (*findSample)(const char* name) = nullptr;    // sample index, -1 none
+};
+extern SpecialMoveFileServices gSpecialMoveFileServices;
+
+// Reads the blocks of an open parser into records from the cursor (rounded up
+// to 8); a record that does not fit before end ends the load. Returns the
+// number kept; the table points at them (null when none) and the cursor moves
+// past them.
+int32_t SpecialMoves_Read(RyParser* parser, SpecialMoveTable* table, uint8_t** cursor, uint8_t* end,
+                          const SpecialMoveName* names);
+// Opens the named file through the engine's parser; a missing file leaves the table empty.
+int32_t SpecialMoves_Load(const char* fileName, uint8_t** cursor, uint8_t* end, const SpecialMoveName* names);
+
+// Action ids the moves use; bound by name at start-up, -1 unknown.
+struct SpecialMoveActionIds {
+    int16_t attacker = 105;
+    int16_t victim = 47;
+    int16_t targeting = 147;
+    int16_t dieTargeted = 148;
+    int16_t deactivated = 22;
+    int16_t frozen = -1;
+    int16_t rideObject = -1;
+    int16_t alterEgo = -1;
+    int16_t phobia = -1;
+    int16_t phobia2 = -1;
+    int16_t netWait = -1;
+    int16_t beenTakenOver = -1;
+    int16_t eaten = -1;
+    int16_t getIn = -1;
+    int16_t puppet = -1;
+    int16_t floatAction = -1;
+    int16_t aiScriptAnimation = -1;
+    int16_t buck = -1;
+    int16_t doomed = -1;
+};
+extern SpecialMoveActionIds gSpecialMoveActions;
+// Fills the ids from the action-type table by name.
+void SpecialMoveActions_Bind();
+
+// The neighbours the moves ask. Empty entries answer "no", 0 or null and do nothing.
+struct SpecialMoveServices {
+    // Models and animations.
+    int32_t (*hasAnim)(const CharacterInstance* c, int32_t action) = nullptr;
+    int32_t (*animLoops)(const CharacterInstance* c, int32_t action) = nullptr; // the entry's loop flag
+    float (*animTime)(const CharacterInstance* c, int32_t action, float firstFrame, float lastFrame) = nullptr; // seconds; last < 0: to the end
+    float (*animFrameRate)(const CharacterInstance* c, int32_t action) = nullptr;
+    float (*animZSpeed)(const CharacterInstance* c, int32_t action) = nullptr;
+    float (*animKeyFrame)(const CharacterInstance* c, int32_t action, int32_t key) = nullptr;
+    // 1 when the animation has game data; its hit locator goes to *locator.
+    int32_t (*animGameData)(const CharacterInstance* c, int32_t action, int8_t* locator) = nullptr;
+    // The move animation's state: its current frame, false when it is not playing.
+    int32_t (*animFrame)(const CharacterInstance* c, float* frame) = nullptr;
+    int32_t (*blendingElsewhere)(const CharacterInstance* c, int32_t a, int32_t b) = nullptr; // blending into neither
+    void (*playAnim)(CharacterInstance* c, int32_t action, int32_t now) = nullptr;
+    float (*defaultMoveSpeed)(const CharacterInstance* c) = nullptr;
+    // Characters.
+    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
+    int32_t (*playerIndex)(const CharacterInstance* c) = nullptr; // -1 none
+    int32_t (*slot)(const CharacterInstance* c) = nullptr;        // pool slot 0..63, -1 none
+    int32_t (*isBoss)(const CharacterInstance* c) = nullptr;
+    int32_t (*heldItem)(const CharacterInstance* c) = nullptr;    // item id, -1 none
+    uint32_t (*itemAbilityMask)(const CharacterInstance* c) = nullptr;
+    int32_t (*blocks)(const CharacterInstance* victim, int32_t attackerItem) = nullptr;
+    int32_t (*guarding)(const CharacterInstance* victim) = nullptr;
+    int32_t (*noSpecial)(const CharacterInstance* victim) = nullptr;
+    int32_t (*yawLocked)(const CharacterInstance* c) = nullptr;
+    int32_t (*inSideView)(const CharacterInstance* c) = nullptr;
+    int32_t (*keepsFacing)(const CharacterInstance* c) = nullptr;
+    int32_t (*permission)(CharacterInstance* attacker, int32_t a, int32_t b) = nullptr; // null: allowed
+    int32_t (*holdRelease)(CharacterInstance* partner) = nullptr;
+    int32_t (*opponentCount)() = nullptr;
+    int32_t (*itemSystemOn)() = nullptr;
+    int32_t (*whipCondition)(const CharacterInstance* attacker) = nullptr;
+    uint32_t (*conditionByte)(const CharacterInstance* attacker) = nullptr;
+    uint32_t (*gameConditionMask)() = nullptr;
+    int32_t (*pendingInteraction)(const CharacterInstance* attacker) = nullptr;
+    int32_t (*roomBlocked)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr; // the room probe hit
+    // Outcomes.
+    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) = nullptr;
+    int32_t (*stunHit)(CharacterInstance* victim, CharacterInstance* attacker, float value, uint32_t flags,
+                       uint32_t kind, int32_t anim) = nullptr;
+    int32_t (*deactivate)(CharacterInstance* c, float time, CharacterInstance* by) = nullptr;
+    void (*detachFromGizmos)(CharacterInstance* c) = nullptr;
+    void (*dropItem)(CharacterInstance* victim, const float velocity[3]) = nullptr;
+    void (*loseStuds)(CharacterInstance* c, int32_t amount) = nullptr; // the studs are spawned around it
+    void (*spawnReward)(CharacterInstance* victim, int32_t amount) = nullptr;
+    int32_t (*invulnerable)(const CharacterInstance* c) = nullptr;
+    void (*voice)(CharacterInstance* c, int32_t kind) = nullptr; // 0 attack, 1 victim, 2 doomed
+    int32_t (*doomedVoice)(CharacterInstance* c) = nullptr;      // 1 when something played
+    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
+    void (*cameraJolt)(CharacterInstance* c) = nullptr;
+    void (*cameraBlend)(CharacterInstance* c) = nullptr;
+    void (*pushAway)(CharacterInstance* c) = nullptr;
+    void (*recoil)(CharacterInstance* c, const float direction[3], float vertical, float speed, float time) = nullptr;
+    // Targeting.
+    CharacterInstance* (*meleeTarget)(CharacterInstance* c, int32_t actionPressed) = nullptr;
+    void (*slotTarget)(CharacterInstance* c) = nullptr;
+    void (*moveCursor)(CharacterInstance* c) = nullptr;
+    int32_t (*targetSearch)(CharacterInstance* c, int32_t cursor) = nullptr; // null: the character search below
+    int32_t (*lineBlocked)(CharacterInstance* c, CharacterInstance* target) = nullptr;
+    int32_t (*untargetable)(const CharacterInstance* c) = nullptr; // the definition's bits
+    int32_t (*worldHold)() = nullptr;
+    int32_t (*globalMode)() = nullptr;
+    int32_t (*studLoss)() = nullptr;  // "losecoinswhendamaged"
+    int32_t (*forceStun)() = nullptr; // "force_stun"
+    uint32_t (*random)() = nullptr;   // null: Game_Random
+    // The characters a target search walks.
+    CharacterInstance** (*characters)(int32_t* count) = nullptr;
+};
+extern SpecialMoveServices gSpecialMoveServices;
+
+
+// Queries.
+const SpecialMove* SpecialMove_Get(int32_t index);
+const SpecialMove* SpecialMove_Of(const CharacterInstance* c); // null outside a move
+CharacterInstance* SpecialMove_Partner(const CharacterInstance* c);
+int32_t SpecialMove_IsAttackerInPhase(const CharacterInstance* c);
+int32_t SpecialMove_HasPhase(const CharacterInstance* c);
+int32_t SpecialMove_GetPhase(const CharacterInstance* c);
+uint32_t SpecialMove_AddExtraLayers(const CharacterInstance* c, uint32_t mask);
+int32_t SpecialMove_GetVictimLocator(int32_t index);
+int32_t SpecialMove_UsesMoveAction(const CharacterInstance* c);
+uint32_t SpecialMove_HasFlag(int32_t index, uint32_t mask);
+int32_t SpecialMove_IsActive(const CharacterInstance* c);
+int32_t SpecialMove_GetPair(CharacterInstance* c, CharacterInstance** attacker, CharacterInstance** victim);
+int32_t SpecialMove_CanUseMoveAction(const CharacterInstance* c);
+float SpecialMove_GetAnimSpeed(const CharacterInstance* c);
+int32_t SpecialMove_Waggle(CharacterInstance* c);
+// The animation it plays in the move (a victim also records it); -1 outside a move.
+int32_t SpecialMove_SetAnim(CharacterInstance* c);
+// The current frame of its move animation; false when none is playing.
+int32_t SpecialMove_GetAnimFrame(const CharacterInstance* c, float* frame);
+// out[1]: the partner's height above its own while the partner holds it, else 0.
+void SpecialMove_GetVictimOffset(const CharacterInstance* c, float out[3]);
+
+// Choosing and starting.
+int32_t SpecialMove_CheckConditions(int32_t index, uint32_t flags, CharacterInstance* attacker, CharacterInstance* victim);
+int32_t SpecialMove_Find(CharacterInstance* attacker, CharacterInstance* victim, uint32_t buttons, int32_t phase,
+                         int32_t force);
+int32_t SpecialMove_TryStart(CharacterInstance* attacker, CharacterInstance* victim, int32_t attack, int32_t action);
+int32_t SpecialMove_Begin(CharacterInstance* attacker, CharacterInstance* victim, int32_t index, int32_t blend);
+void SpecialMove_End(CharacterInstance* c);
+void SpecialMove_EndPair(CharacterInstance* c);
+int32_t SpecialMove_TryPairAction(CharacterInstance* attacker, uint32_t releaseMask);
+void SpecialMove_KillVictim(CharacterInstance* attacker, CharacterInstance* victim);
+// Set for the frame when a kill throws the parts up (the game's housekeeping clears it).
+extern uint32_t gSpecialMoveKillPartsUp;
+
+// The combat hit value a stun at the end of a move deals (5.0 at start) and the
+// "fall" animation a thrown victim plays without a throw action.
+extern float gSpecialMoveHitValue;
+extern int32_t gSpecialMoveFallAnim;
+
+// The per-frame steps: victim first, then attacker.
+void SpecialMove_UpdateVictim(CharacterInstance* c);
+// Both steps of one character's frame, the victim's first.
+void SpecialMove_Step(CharacterInstance* c, uint32_t pressed);
+void SpecialMove_UpdateAttacker(CharacterInstance* c, uint32_t pressed);
+void SpecialMove_UpdateTargeting(CharacterInstance* c);
+int32_t SpecialMove_TargetSearch(CharacterInstance* c, int32_t cursorMode);
+void SpecialMove_ThrowVictim(CharacterInstance* victim);
+uint32_t SpecialMove_AttackerHandler(CharacterInstance* c, uint16_t controlYaw, GamePadState* pad, float stick,
+                                     float rates[3]);
+uint32_t SpecialMove_VictimHandler(CharacterInstance* c, uint16_t controlYaw, GamePadState* pad, float stick,
+                                   float rates[3]);

@@ -1,0 +1,667 @@
+#include "game/actions/SpecialMoves.h"
+
+#include "game/actions/SpecialMoveTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+constexpr uint32_t kAttack = 0x80, kAction = 0x20, kJump = 0x40;
+
+// ---- choosing and starting ---------------------------------------------------
+
+TEST_F(SpecialMoveTest, TwoFittingMovesAreEachChosenHalfTheTime)
+{
+    AddMove();
+    AddMove();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    int32_t chosen[2] = {};
+    for (uint32_t pick = 0; pick < 1000; ++pick) {
+        world_.randoms = {37, pick};
+        world_.nextRandom = 0;
+        const int32_t m = SpecialMove_Find(a, v, 0, 0, 0);
+        ASSERT_TRUE(m == 0 || m == 1);
+        ++chosen[m];
+    }
+    EXPECT_EQ(chosen[0], 500);
+    EXPECT_EQ(chosen[1], 500);
+}
+
+TEST_F(SpecialMoveTest, MovesOfOneCallShareTheChanceDraw)
+{
+    AddMove().percentChance = 50;
+    AddMove().percentChance = 50;
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    for (uint32_t draw = 0; draw < 200; ++draw) {
+        world_.randoms = {draw, 1};
+        world_.nextRandom = 0;
+        // Eligible together (the pick of 1 finds the second) or not at all.
+        EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 0), draw % 100 < 50 ? 1 : -1) << draw;
+    }
+    world_.randoms = {99, 0};
+    world_.nextRandom = 0;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0); // forced
+}
+
+TEST_F(SpecialMoveTest, ConditionsOfTheFlagWords)
+{
+    SpecialMove& m = AddMove();
+    m.notFlags = kSmAiOnly;
+    CharacterInstance* player = Make(1, true);
+    CharacterInstance* computer = Make(1, false);
+    CharacterInstance* v = Make(2, false);
+    EXPECT_EQ(SpecialMove_Find(computer, v, 0, 0, 1), -1);
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
+    EXPECT_EQ(SpecialMove_TryStart(computer, v, 1, 0), 0);
+    // A victim that blocks the attacker's item.
+    world_.blocks = 1;
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), -1);
+    m.flags |= kSmOverrideBlocks;
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
+    world_.blocks = 0;
+    // Buttons, phases, types and the victim's own state.
+    EXPECT_EQ(SpecialMove_Find(player, v, kSmButtonSpecial, 0, 1), -1);
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 1, 1), -1);
+    EXPECT_EQ(SpecialMove_Find(v, player, 0, 0, 1), -1);
+    v->typeBlock.action.id = gSpecialMoveActions.attacker;
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), -1);
+    v->typeBlock.action.id = -1;
+    m.flags |= kSmExcludePlayers;
+    CharacterInstance* playerVictim = Make(2, true);
+    EXPECT_EQ(SpecialMove_Find(player, playerVictim, 0, 0, 1), -1);
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), 0);
+    // A move whose action the attacker's model lacks.
+    world_.lengths.erase(10);
+    EXPECT_EQ(SpecialMove_Find(player, v, 0, 0, 1), -1);
+}
+
+TEST_F(SpecialMoveTest, StartingSetsBothPartsAndPlacesTheVictim)
+{
+    SpecialMove& m = AddMove();
+    m.distanceApart = 2.0f;
+    m.victimOffsetY = 0.5f;
+    m.disarmFrame = 15;
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 3.0f, 0.0f);
+    ASSERT_EQ(SpecialMove_TryStart(a, v, 1, 0), 1);
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
+    EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
+    EXPECT_EQ(SpecialMove_Partner(a), v);
+    EXPECT_EQ(SpecialMove_Partner(v), a);
+    EXPECT_EQ(a->specialMove.move, 0);
+    EXPECT_EQ(v->specialMove.move, 0);
+    EXPECT_TRUE(a->specialMove.bits & kSmBitByAttack);
+    // Facing each other: a faces +x (16384), v the other way.
+    EXPECT_EQ(a->yaw, 16384);
+    EXPECT_EQ(v->yaw, 16384 + 32768);
+    EXPECT_NEAR(v->typeBlock.action.victimOffset[0], 2.0f, 1e-3f);
+    EXPECT_NEAR(v->typeBlock.action.victimOffset[2], 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(v->typeBlock.action.victimOffset[1], 0.5f);
+    EXPECT_FLOAT_EQ(a->typeBlock.action.remaining, 2.0f);
+    EXPECT_FLOAT_EQ(v->specialMove.disarmTime, 0.5f);
+    EXPECT_EQ(a->specialMove.met[0], uint64_t{1} << v->index);
+    EXPECT_EQ(v->specialMove.met[0], uint64_t{1} << a->index);
+    EXPECT_EQ(SpecialMove_GetPhase(a), -1);
+    CharacterInstance *pa = nullptr, *pv = nullptr;
+    EXPECT_EQ(SpecialMove_GetPair(v, &pa, &pv), 1);
+    EXPECT_EQ(pa, a);
+    EXPECT_EQ(pv, v);
+    // A victim already in a move is not taken again.
+    EXPECT_EQ(SpecialMove_TryStart(Make(1, true), v, 1, 0), 0);
+}
+
+TEST_F(SpecialMoveTest, ALoopingMoveLastsEightSecondsForAPlayerAndItsMaximumForTheComputer)
+{
+    SpecialMove& m = AddMove();
+    m.maxDuration = 3.5f;
+    world_.loops[10] = true;
+    CharacterInstance* player = Make(1, true);
+    CharacterInstance* computer = Make(1, false);
+    ASSERT_EQ(SpecialMove_Begin(player, Make(2, false), 0, 1), 1);
+    ASSERT_EQ(SpecialMove_Begin(computer, Make(2, false), 0, 1), 1);
+    EXPECT_FLOAT_EQ(player->typeBlock.action.remaining, 8.0f);
+    EXPECT_FLOAT_EQ(computer->typeBlock.action.remaining, 3.5f);
+}
+
+TEST_F(SpecialMoveTest, AnAttackerHoldingOneVictimCannotTakeAnother)
+{
+    AddMove();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* first = Make(2, false);
+    CharacterInstance* second = Make(2, false);
+    ASSERT_EQ(SpecialMove_Begin(a, first, 0, 1), 1);
+    EXPECT_EQ(SpecialMove_Begin(a, second, 0, 1), 0);
+    EXPECT_EQ(second->typeBlock.action.id, -1);
+    EXPECT_EQ(SpecialMove_Partner(a), first);
+    EXPECT_EQ(SpecialMove_Begin(nullptr, first, 0, 1), 0);
+    EXPECT_EQ(SpecialMove_Begin(a, first, 5, 1), 0);
+}
+
+TEST_F(SpecialMoveTest, QueriesAndThePairEnd)
+{
+    SpecialMove& m = AddMove();
+    m.flags = kSmVictimIgnoresAttacks;
+    m.extraLayers = 0x6;
+    m.phase = 2;
+    m.victimCollisionLocator = 4;
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    EXPECT_EQ(SpecialMove_IsActive(v), 0);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    EXPECT_EQ(SpecialMove_IsActive(v), 1);
+    EXPECT_EQ(SpecialMove_IsActive(a), 0);
+    EXPECT_EQ(SpecialMove_IsAttackerInPhase(a), 1);
+    EXPECT_EQ(SpecialMove_HasPhase(v), 1);
+    EXPECT_EQ(SpecialMove_AddExtraLayers(v, 0x1), 0x7u);
+    EXPECT_EQ(SpecialMove_GetVictimLocator(0), 4);
+    EXPECT_EQ(SpecialMove_GetVictimLocator(-1), -1);
+    EXPECT_EQ(SpecialMove_HasFlag(0, 0), kSmVictimIgnoresAttacks);
+    EXPECT_EQ(SpecialMove_HasFlag(-1, 0), 0u);
+    SpecialMove_EndPair(a);
+    EXPECT_EQ(a->typeBlock.action.id, -1);
+    EXPECT_EQ(v->typeBlock.action.id, -1);
+    EXPECT_EQ(SpecialMove_IsActive(v), 0);
+}
+
+// ---- the attacker's struggles ------------------------------------------------
+
+TEST_F(SpecialMoveTest, AMashMoveEndsSoonAfterTheLastTap)
+{
+    AddMove().flags = kSmMash;
+    world_.lengths[10] = 3000.0f;
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    ASSERT_EQ(SpecialMove_TryStart(a, v, 1, 0), 1);
+    // No tap: 0.5 s (32 frames of 1/64 s).
+    for (int i = 0; i < 31; ++i)
+        SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(a->typeBlock.action.id, -1);
+    EXPECT_EQ(v->typeBlock.action.id, -1); // the victim was let go
+
+    CharacterInstance* b = Make(1, true);
+    CharacterInstance* w = Make(2, false);
+    ASSERT_EQ(SpecialMove_TryStart(b, w, 1, 0), 1);
+    for (int i = 0; i < 20; ++i)
+        SpecialMove_UpdateAttacker(b, 0);
+    SpecialMove_UpdateAttacker(b, kAttack); // a tap on the starting button
+    SpecialMove_UpdateAttacker(b, kAction); // the other button counts for nothing
+    for (int i = 0; i < 24; ++i)
+        SpecialMove_UpdateAttacker(b, 0);
+    EXPECT_EQ(b->typeBlock.action.id, gSpecialMoveActions.attacker);
+    SpecialMove_UpdateAttacker(b, 0); // 0.406 s after the tap
+    EXPECT_EQ(b->typeBlock.action.id, -1);
+}
+
+TEST_F(SpecialMoveTest, AWaggleVictimEscapesOnItsTenthInputPayingStudsAndOneDamage)
+{
+    AddMove().flags = kSmWaggleFree | kSmWagglePenalty;
+    world_.lengths[10] = 3000.0f;
+    world_.studLoss = 1;
+    CharacterInstance* a = Make(1, false);
+    CharacterInstance* v = Make(2, true);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    world_.frames[a] = 1.0f;
+    for (int i = 1; i <= 9; ++i) {
+        v->typeBlock.control->requested = i % 2 ? kJump : kAttack;
+        SpecialMove_UpdateAttacker(a, 0);
+        v->typeBlock.control->requested = 0;
+        SpecialMove_UpdateAttacker(a, 0); // a quiet frame counts nothing
+    }
+    EXPECT_EQ(v->disabled.struggleCount, 9);
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
+    EXPECT_EQ(world_.hits, 0);
+    v->typeBlock.control->requested = kAttack;
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(a->typeBlock.action.id, -1);
+    EXPECT_EQ(v->typeBlock.action.id, -1);
+    EXPECT_EQ(world_.hits, 1);
+    EXPECT_EQ(world_.studs, (std::vector<int32_t>{4, 4, 4, 4, 4, 4, 4, 4, 4, 3}));
+    EXPECT_FLOAT_EQ(v->flashTime, 0.0f);
+}
+
+TEST_F(SpecialMoveTest, TugOfWarPressesAndTheSinkingMeter)
+{
+    AddMove().flags = kSmTugOfWar;
+    world_.lengths[10] = 3000.0f;
+    CharacterInstance* a = Make(1, false);
+    CharacterInstance* v = Make(2, true, 0.0f, 1.0f);
+    a->hitPoints = 4;
+    a->maxHitPoints = 4;
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    world_.frames[a] = 1.0f;
+    EXPECT_FLOAT_EQ(a->specialMove.meter, 0.5f);
+    v->typeBlock.control->requested = kAttack;
+    SpecialMove_UpdateAttacker(a, 0);
+    const float ft = Game_FrameTime;
+    EXPECT_NEAR(a->specialMove.meter, 0.5f - (0.0375f + 0.0875f) * ft + 0.07f + 0.03f, 2e-3f);
+    v->typeBlock.control->requested = 0;
+    const float before = a->specialMove.meter;
+    for (int i = 0; i < 64; ++i)
+        SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_LE(a->specialMove.meter, before - 0.0875f);
+    // Presses win for the victim: the attacker recoils and lets go.
+    v->typeBlock.control->requested = kAttack;
+    for (int i = 0; i < 40 && a->typeBlock.action.id != -1 && v->typeBlock.action.id != -1; ++i)
+        SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(v->typeBlock.action.id, -1);
+    EXPECT_EQ(world_.calls.back(), "recoil:0");
+}
+
+// ---- targeting -----------------------------------------------------------------
+
+TEST_F(SpecialMoveTest, AQuickTapTargetsTheNearestAlignedAndALateReleaseTheSlotTarget)
+{
+    SpecialMove& aim = AddMove();
+    aim.flags = kSmTargeting;
+    aim.phase = 0;
+    SpecialMove& next = AddMove();
+    next.phase = 1;
+    next.flags = kSmButtonSpecial; // never found: the phase step fails quietly
+    CharacterInstance* a = Make(1, true);
+    a->sideFlags = 0x0;
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    v->sideFlags = 0x1;
+    // Candidates ahead (+z): one 2 units on, one nearer but 40 degrees off, one
+    // behind, one 3.5 units on.
+    CharacterInstance* good = Make(3, false, 0.0f, 2.0f);
+    CharacterInstance* off = Make(3, false, 1.5f * std::sin(0.698f), 1.5f * std::cos(0.698f));
+    CharacterInstance* behind = Make(3, false, 0.0f, -1.0f);
+    CharacterInstance* far = Make(3, false, 0.0f, 3.5f);
+    for (CharacterInstance* c : {good, off, behind, far}) {
+        c->sideFlags = 0x1;
+        c->typeBlock.screenPoint[0] = 5.0f;
+    }
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 0), 1);
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.targeting);
+    a->yaw = a->targetYaw = 0;
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(a->targetRecord.object, good);
+    EXPECT_EQ(a->targetRecord.word & 0xFu, 2u);
+    EXPECT_EQ(world_.slotTargets, 0);
+
+    CharacterInstance* b = Make(1, true);
+    CharacterInstance* w = Make(2, false, 0.0f, 1.0f);
+    w->sideFlags = 0x1;
+    ASSERT_EQ(SpecialMove_Begin(b, w, 0, 0), 1);
+    b->yaw = b->targetYaw = 0;
+    b->typeBlock.control->words[1] = kAttack;
+    for (int i = 0; i < 52; ++i) // 0.8 s held
+        SpecialMove_UpdateAttacker(b, 0);
+    EXPECT_TRUE(b->specialMove.bits & kSmBitCursorUsed);
+    b->typeBlock.control->words[1] = 0;
+    SpecialMove_UpdateAttacker(b, 0);
+    EXPECT_EQ(world_.slotTargets, 1);
+    EXPECT_NE(b->targetRecord.object, good);
+}
+
+TEST_F(SpecialMoveTest, AFarCursorTargetIsNeverTestedForLineOfSight)
+{
+    AddMove().flags = kSmTargeting;
+    gSpecialMoveServices.lineBlocked = [](CharacterInstance*, CharacterInstance*) {
+        ++smtest::gWorld->hits;
+        return int32_t(1);
+    };
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* nearTarget = Make(3, false, 0.0f, 3.0f);
+    CharacterInstance* farTarget = Make(3, false, 0.0f, 6.0f);
+    nearTarget->sideFlags = farTarget->sideFlags = 0x1;
+    farTarget->typeBlock.screenPoint[0] = 0.05f;
+    nearTarget->typeBlock.screenPoint[0] = 5.0f;
+    ASSERT_EQ(SpecialMove_TargetSearch(a, 1), 1);
+    EXPECT_EQ(a->targetRecord.object, farTarget);
+    EXPECT_EQ(a->targetRecord.word, 2u | 0x20u);
+    EXPECT_EQ(world_.hits, 0);
+    farTarget->typeBlock.screenPoint[0] = 5.0f;
+    nearTarget->typeBlock.screenPoint[0] = 0.0f;
+    ASSERT_EQ(SpecialMove_TargetSearch(a, 1), 1);
+    EXPECT_EQ(a->targetRecord.word, 2u | 0x10u);
+    EXPECT_EQ(world_.hits, 1);
+    nearTarget->typeBlock.screenPoint[0] = 5.0f;
+    EXPECT_EQ(SpecialMove_TargetSearch(a, 1), 0);
+    EXPECT_EQ(a->targetRecord.word, 1u);
+}
+
+// ---- the victim ----------------------------------------------------------------
+
+TEST_F(SpecialMoveTest, AKillFrameKillsOrWithForceStunStunsWithKind29)
+{
+    SpecialMove& m = AddMove();
+    m.killFrame = 30;
+    for (int stun = 0; stun < 2; ++stun) {
+        world_.forceStun = stun;
+        CharacterInstance* a = Make(1, true);
+        CharacterInstance* v = Make(2, false);
+        ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+        EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 1.0f); // up to the kill frame
+        world_.frames[v] = 31.0f;
+        world_.frames[a] = 31.0f;
+        v->typeBlock.action.remaining = 0.001f;
+        SpecialMove_UpdateVictim(v);
+        EXPECT_EQ(v->typeBlock.action.id, -1);
+        EXPECT_TRUE(a->specialMove.bits & kSmBitPartnerFree);
+        if (stun) {
+            EXPECT_EQ(world_.kills, 1);
+            EXPECT_EQ(world_.stunKinds, (std::vector<uint32_t>{29}));
+        } else {
+            EXPECT_EQ(world_.kills, 1);
+            EXPECT_TRUE(world_.stunKinds.empty());
+        }
+        // The attacker goes on without its partner.
+        SpecialMove_UpdateAttacker(a, 0);
+        EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
+    }
+}
+
+TEST_F(SpecialMoveTest, OfADoomedSoundAndAHurtFrameOnlyTheEarlierHappens)
+{
+    for (int hurtFirst = 0; hurtFirst < 2; ++hurtFirst) {
+        moves_.clear();
+        SpecialMove& m = AddMove();
+        m.doomedSoundFrame = hurtFirst ? 10 : 5;
+        m.hurtFrame = hurtFirst ? 5 : 10;
+        world_.calls.clear();
+        world_.hits = 0;
+        CharacterInstance* a = Make(1, true);
+        CharacterInstance* v = Make(2, false);
+        ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+        for (float f : {6.0f, 11.0f, 20.0f}) {
+            world_.frames[v] = f;
+            SpecialMove_UpdateVictim(v);
+        }
+        const int doomed = int(std::count(world_.calls.begin(), world_.calls.end(), "doomed"));
+        EXPECT_EQ(doomed, hurtFirst ? 0 : 1);
+        EXPECT_EQ(world_.hits, hurtFirst ? 1 : 0);
+    }
+}
+
+TEST_F(SpecialMoveTest, AThrowWithoutAnAttackerTargetLandsThreeUnitsBehind)
+{
+    SpecialMove& m = AddMove();
+    m.victimSpeed[1] = 4.0f;
+    m.victimThrowAction = 12;
+    world_.lengths[12] = 10.0f;
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 1.0f, 1.0f);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 0), 1);
+    v->targetYaw = 0; // facing +z: behind is -z
+    SpecialMove_ThrowVictim(v);
+    const CharActionBlock& b = v->typeBlock.action;
+    EXPECT_EQ(b.id, gSpecialMoveActions.dieTargeted);
+    EXPECT_EQ(b.animation, 12);
+    EXPECT_FLOAT_EQ(b.speed, 4.0f);
+    EXPECT_NEAR(b.point[0], 1.0f, 1e-3f);
+    EXPECT_NEAR(b.point[2], -2.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(b.velocityX, 1.0f);
+    EXPECT_EQ(v->hitPoints, 1);
+    EXPECT_TRUE(v->specialMove.bits & kSmBitThrown);
+    // Not a victim: nothing.
+    SpecialMove_ThrowVictim(a);
+    EXPECT_EQ(a->typeBlock.action.id, gSpecialMoveActions.attacker);
+}
+
+TEST_F(SpecialMoveTest, TheVictimStepRunsBeforeTheAttackerStep)
+{
+    AddMove();
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    world_.frames[a] = world_.frames[v] = 1.0f;
+    world_.calls.clear();
+    SpecialMove_Step(v, 0);
+    SpecialMove_Step(a, 0);
+    ASSERT_GE(world_.calls.size(), 2u);
+    EXPECT_EQ(world_.calls[0], "frame:1");
+    EXPECT_EQ(world_.calls.back(), "frame:0");
+}
+
+TEST_F(SpecialMoveTest, TheVictimIsPulledToItsPlaceInFrontOfTheAttacker)
+{
+    SpecialMove& m = AddMove();
+    m.distanceApart = 1.5f;
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 3.0f);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    world_.frames[a] = world_.frames[v] = 2.0f;
+    SpecialMove_UpdateAttacker(a, 0);
+    float rates[3] = {};
+    EXPECT_EQ(SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_NEAR(v->velocity[2], (1.5f - 3.0f) * 10.0f, 1e-2f);
+    EXPECT_NEAR(v->velocity[0], 0.0f, 1e-2f);
+    // Facing the attacker.
+    EXPECT_EQ(v->targetYaw, 32768);
+    EXPECT_EQ(SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_FLOAT_EQ(a->desiredVelocity[2], 0.0f);
+    EXPECT_EQ(SpecialMove_VictimHandler(a, 0, nullptr, 0.0f, rates), 0u);
+}
+
+} // namespace
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+// The file through the file layer, a player's attack press beside a victim,
+// the pair's actions and placement, and the kill at the move's kill frame.
+TEST_F(SpecialMoveTest, EndToEndFromTheFileToTheKillFrame)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("chars/specialmoves.txt", "; the game's moves\n"
+                                         "specialmove_start\n"
+                                         "attacker character Hero action grab\n"
+                                         "victim character Goon action grabbed\n"
+                                         "distance_apart 1.25\n"
+                                         "kill_victim_frame 20\n"
+                                         "specialmove_end\n");
+    SpecialMoveFileServices savedFile = gSpecialMoveFileServices;
+    SpecialMoveFileServices f;
+    f.findCharacter = [](const char* n) {
+        return RyStrICmp(n, "Hero") == 0 ? int32_t(1) : (RyStrICmp(n, "Goon") == 0 ? int32_t(2) : int32_t(-1));
+    };
+    f.findAction = [](const char* n) {
+        return RyStrICmp(n, "grab") == 0 ? int32_t(10) : (RyStrICmp(n, "grabbed") == 0 ? int32_t(11) : int32_t(-1));
+    };
+    gSpecialMoveFileServices = f;
+    std::vector<uint8_t> arena(sizeof(SpecialMove) * 2 + 16);
+    uint8_t* cursor = arena.data();
+    ASSERT_EQ(SpecialMoves_Load("chars\\specialmoves.txt", &cursor, arena.data() + arena.size(), nullptr), 1);
+    gSpecialMoveFileServices = savedFile;
+    world_.lengths[10] = 45.0f;
+    world_.lengths[11] = 45.0f;
+
+    CharacterInstance* hero = Make(1, true);
+    CharacterInstance* goon = Make(2, false, 0.3f, 0.9f);
+    static CharacterInstance* sGoon = nullptr;
+    sGoon = goon;
+    gSpecialMoveServices.meleeTarget = [](CharacterInstance*, int32_t) { return sGoon; };
+    hero->typeBlock.control->requested = kAttack;
+    SpecialMove_UpdateAttacker(hero, hero->typeBlock.control->requested);
+    ASSERT_EQ(hero->typeBlock.action.id, gSpecialMoveActions.attacker);
+    ASSERT_EQ(goon->typeBlock.action.id, gSpecialMoveActions.victim);
+    EXPECT_EQ(SpecialMove_Partner(hero), goon);
+    EXPECT_EQ(SpecialMove_Partner(goon), hero);
+    EXPECT_EQ(hero->specialMove.move, 0);
+    EXPECT_EQ(goon->specialMove.move, 0);
+    hero->typeBlock.control->requested = 0;
+
+    float frame = 0.0f;
+    float rates[3] = {};
+    int frames = 0;
+    while (goon->typeBlock.action.id == gSpecialMoveActions.victim && frames < 200) {
+        world_.frames[hero] = world_.frames[goon] = frame;
+        SpecialMove_Step(goon, 0);
+        SpecialMove_Step(hero, 0);
+        if (SpecialMove_VictimHandler(goon, 0, nullptr, 0.0f, rates))
+            for (int i = 0; i < 3; ++i)
+                goon->position[i] += goon->velocity[i] * Game_FrameTime;
+        frame += 30.0f * Game_FrameTime;
+        ++frames;
+    }
+    // Placed distance_apart in front of the hero, along the hero's yaw.
+    const float yawX = std::sin(std::atan2(0.3f, 0.9f)), yawZ = std::cos(std::atan2(0.3f, 0.9f));
+    EXPECT_NEAR(goon->position[0], 1.25f * yawX, 0.02f);
+    EXPECT_NEAR(goon->position[2], 1.25f * yawZ, 0.02f);
+    // Killed at frame 20: two thirds of a second.
+    EXPECT_EQ(world_.kills, 1);
+    EXPECT_NEAR(frames * Game_FrameTime, 20.0f / 30.0f, 2.0f * Game_FrameTime);
+    EXPECT_EQ(goon->typeBlock.action.id, -1);
+    EXPECT_EQ(hero->typeBlock.action.id, gSpecialMoveActions.attacker);
+}
+
+} // namespace
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+TEST_F(SpecialMoveTest, ANearObstacleMovePullsTheAttackerToTheObstacle)
+{
+    AddMove().flags = kSmOnlyNearObstacle;
+    CharacterInstance* a = Make(1, false);
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    CharacterInstance* owner = Make(3, false, 5.0f, 5.0f);
+    CharacterInstance* ownerPartner = Make(3, false, 2.0f, 0.0f);
+    owner->typeBlock.action.target = ownerPartner;
+    SpecialMoveObstacle obstacle;
+    obstacle.point[0] = 2.0f;
+    obstacle.point[2] = 2.0f;
+    obstacle.owner = owner;
+    // Without the victim standing near the obstacle the move is not chosen.
+    a->typeBlock.action.object = &obstacle;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), -1);
+    v->specialMove.bits |= kSmBitNearObstacle;
+    EXPECT_EQ(SpecialMove_Find(a, v, 0, 0, 1), 0);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 0), 1);
+    a->typeBlock.action.object = &obstacle;
+    v->specialMove.bits |= kSmBitNearObstacle;
+    float rates[3] = {};
+    EXPECT_EQ(SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_FLOAT_EQ(a->desiredVelocity[0], 10.0f);
+    EXPECT_FLOAT_EQ(a->desiredVelocity[2], 10.0f);
+    EXPECT_EQ(a->targetYaw, 0); // from the owner's partner towards the point: +z
+    // The obstacle's owner gone: the pull is dropped.
+    owner->stateFlags = 0;
+    EXPECT_EQ(SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates), 1u);
+    EXPECT_EQ(a->typeBlock.action.object, nullptr);
+    EXPECT_FALSE(v->specialMove.bits & kSmBitNearObstacle);
+    EXPECT_FLOAT_EQ(a->desiredVelocity[0], 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+TEST_F(SpecialMoveTest, TheAttackerTurnsBetweenItsRotationFramesAndChainsIntoTheNextPhase)
+{
+    SpecialMove& first = AddMove();
+    first.phase = 0;
+    first.attackerTurn = 8192;
+    first.attackerRotFrames[0] = 10;
+    first.attackerRotFrames[1] = 20;
+    SpecialMove& second = AddMove();
+    second.phase = 1;
+    second.flags = kSmButtonAuto;
+    world_.lengths[10] = 30.0f; // 1 s
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 2.0f);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    EXPECT_EQ(a->specialMove.baseYaw, 0);
+    world_.frames[v] = 1.0f;
+    for (float f : {5.0f, 10.0f, 15.0f, 20.0f, 25.0f}) {
+        world_.frames[a] = f;
+        SpecialMove_UpdateAttacker(a, 0);
+        const int32_t want = f < 10.0f ? 0 : (f >= 20.0f ? -8192 : -int32_t((f - 10.0f) / 10.0f * 8192.0f));
+        EXPECT_EQ(a->targetYaw, uint16_t(want)) << f;
+    }
+    // The move runs out: the victim keeps its part for the next phase, which the attacker starts.
+    a->typeBlock.action.remaining = 0.001f;
+    v->typeBlock.action.remaining = 0.001f;
+    SpecialMove_Step(v, 0);
+    EXPECT_EQ(v->typeBlock.action.id, gSpecialMoveActions.victim);
+    SpecialMove_Step(a, 0);
+    EXPECT_EQ(a->specialMove.move, 1);
+    EXPECT_EQ(v->specialMove.move, 1);
+    EXPECT_EQ(a->specialMove.chain, 2);
+    EXPECT_EQ(SpecialMove_Partner(a), v);
+    EXPECT_EQ(SpecialMove_GetPhase(v), 1);
+}
+
+TEST_F(SpecialMoveTest, AKillRewardsByPhaseAndAnInvulnerablePlayerOnlyHurts)
+{
+    static std::vector<int32_t>* sRewards = nullptr;
+    std::vector<int32_t> rewards;
+    sRewards = &rewards;
+    gSpecialMoveServices.spawnReward = [](CharacterInstance*, int32_t n) { sRewards->push_back(n); };
+    SpecialMove& plain = AddMove();
+    plain.killFrame = 5;
+    SpecialMove& phased = AddMove();
+    phased.killFrame = 5;
+    phased.phase = 0;
+    CharacterInstance* a = Make(1, false);
+    CharacterInstance* v = Make(2, false);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    SpecialMove_KillVictim(a, v);
+    CharacterInstance* w = Make(2, false);
+    ASSERT_EQ(SpecialMove_Begin(Make(1, false), w, 1, 1), 1);
+    SpecialMove_KillVictim(SpecialMove_Partner(w), w);
+    EXPECT_EQ(rewards, (std::vector<int32_t>{10, 100}));
+    EXPECT_EQ(world_.kills, 2);
+    gSpecialMoveServices.invulnerable = [](const CharacterInstance*) { return int32_t(1); };
+    CharacterInstance* p = Make(1, true);
+    CharacterInstance* x = Make(2, false);
+    ASSERT_EQ(SpecialMove_Begin(p, x, 0, 1), 1);
+    SpecialMove_KillVictim(p, x);
+    EXPECT_EQ(world_.kills, 2);
+    EXPECT_EQ(world_.hits, 1);
+}
+
+} // namespace
+
+namespace {
+
+using smtest::SpecialMoveTest;
+
+TEST_F(SpecialMoveTest, VoiceLinesAtTheSoundTimeAndTheHurtFlash)
+{
+    SpecialMove& m = AddMove();
+    m.sound = 7;
+    m.soundDelay = 12; // compared with the animation frame
+    m.victimSpeed[1] = 1.0f;
+    m.hurtFlashPeriod = 0.2f;
+    world_.studLoss = 1;
+    CharacterInstance* a = Make(1, true);
+    CharacterInstance* v = Make(2, false, 0.0f, 1.0f);
+    ASSERT_EQ(SpecialMove_Begin(a, v, 0, 1), 1);
+    float rates[3] = {};
+    world_.calls.clear();
+    world_.frames[a] = world_.frames[v] = 11.99f;
+    SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
+    SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
+    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 1);
+    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 1);
+    world_.calls.clear();
+    world_.frames[a] = world_.frames[v] = 12.5f;
+    SpecialMove_AttackerHandler(a, 0, nullptr, 0.0f, rates);
+    SpecialMove_VictimHandler(v, 0, nullptr, 0.0f, rates);
+    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice0"), 0);
+    EXPECT_EQ(std::count(world_.calls.begin(), world_.calls.end(), "voice1"), 0);
+    // Past the flash period (progress = frame x 30 x frame time) the victim flashes and drops studs once.
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(world_.studs, (std::vector<int32_t>{3}));
+    EXPECT_FLOAT_EQ(v->flashTime, 0.2f);
+    SpecialMove_UpdateAttacker(a, 0);
+    EXPECT_EQ(world_.studs.size(), 1u);
+}
+
+} // namespace
