@@ -6,16 +6,58 @@
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/support/PermBuffer.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"
 
-void ScreenOverlay_Step() { PENDING("ScreenOverlay_Step"); }
+int32_t gHudPending = 0;
+
+namespace {
+
+int32_t SpecialLevel()
+{
+    // The level table marks only the titles level so far.
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && level == gTitlesLevel ? 1 : 0;
+}
+int32_t AreaFlag1()
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    return area && (area->flags & 0x2u) ? 1 : 0;
+}
+int32_t LevelFlag24()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && (level->flags & (1u << 24)) ? 1 : 0;
+}
+
+} // namespace
+
+void ScreenOverlay_InstallFreezeQueries()
+{
+    FreezeQueries& q = gFreezeQueries;
+    if (!q.specialLevel)
+        q.specialLevel = SpecialLevel;
+    if (!q.areaFlag1)
+        q.areaFlag1 = AreaFlag1;
+    if (!q.levelFlag24)
+        q.levelFlag24 = LevelFlag24;
+}
+
+void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }
 void GamePanels_Reset()
 {
     for (GamePanel* panel : gGamePanels)
         if (panel)
             panel->Reset();
 }
-void StillScreen_StoreState() { PENDING("StillScreen_StoreState"); }
+void StillScreen_StoreState()
+{
+    if (gGameFramework)
+        gGameFramework->frame.stillScreenShown = static_cast<uint8_t>(StillScreen_IsShowing());
+}
 void StillScreen_Request() { StillScreen_Request(1); }
 void Text_FrameStep() { PENDING("Text_FrameStep"); }
 void Hud_SetTextMode() { PENDING("Hud_SetTextMode"); }
@@ -47,8 +89,13 @@ void ScreenDraw_InitMaterial()
     ScreenFade_ConnectServices();
 }
 void Display_ClearOrRefresh() { PENDING("Display_ClearOrRefresh"); }
-void Hud_ClearPending() { PENDING("Hud_ClearPending"); }
-void ScreenDraw_InitPerm() { PENDING("ScreenDraw_InitPerm"); }
+void Hud_ClearPending() { gHudPending = 0; }
+void ScreenDraw_InitPerm()
+{
+    StillScreen_Create();
+    FrameFx_CreateOverlayMaterials();
+    ScreenOverlay_InstallFreezeQueries();
+}
 void ButtonName_MapAlias(const char* action, char* out)
 {
     (void)action;
