@@ -2,10 +2,15 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
+#include "game/levels/SpecialNames.h"
 
 #include "platform/foundation/system/Pending.h"
 
-void LevelObjects_ClearFirstByte() { PENDING("LevelObjects_ClearFirstByte"); }
+void LevelObjects_ClearFirstByte()
+{
+    if (gCurrentWorld && gCurrentWorld->specialHandles)
+        gCurrentWorld->specialHandles[0].resolved = 0;
+}
 void Area_ScriptHook() { PENDING("Area_ScriptHook"); }
 void Level_ScriptHook() { PENDING("Level_ScriptHook"); }
 void Area_Step() { PENDING("Area_Step"); }
