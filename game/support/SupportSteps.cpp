@@ -157,4 +157,3 @@ void TakeOver_InstallHooks(float) { PENDING("TakeOver_InstallHooks"); }
 void LanguageText_InitTables() { PENDING("LanguageText_InitTables"); }
 void GameSfx_LoadTable(const char*, int32_t (*)(), int32_t (*)()) { PENDING("GameSfx_LoadTable"); }
 void GameSfx_ApplyOptions(uint8_t*) { PENDING("GameSfx_ApplyOptions"); }
-void GuiSceneGroup_LookUpDontDraw() { PENDING("GUISceneGroup_Find"); }
