@@ -26,6 +26,7 @@ void Text_LevelStep();
 void KuboGameText_LoadFont();
 void KuboGameText_Init();
 void TorpedoPackets_InitPerm();
+// Hands the status engine the game's page table and configuration.
 void StatusScreen_Register();
 void Hints_InitGame();
 void GameMessages_InitPerm();
