@@ -9,6 +9,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxPlayer.h"
+#include "game/transitions/ScreenFade.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/rymusic.h"
@@ -37,11 +38,9 @@ bool PlainPlayPending()
 }
 float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
 int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
-float FadeLevelPending() { return 0.0f; }
-void SetFadeLevelPending(float) { PENDING("ScreenFade_SetLevel"); }
-int32_t FadeStatePending() { return 0; }
-int32_t FadeDirectionPending() { return 0; }
-void FadeStartPending(int32_t, int32_t, float) { PENDING("ScreenFade_Start"); }
+void SetFadeLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
+int32_t FadeState() { return ScreenFade_GetState(&gScreenFadeTable); }
+int32_t FadeDirection() { return ScreenFade_GetDirection(&gScreenFadeTable); }
 void FadeHoldPending() { PENDING("ScreenFade_SetHold"); }
 void MusicCue(int32_t track)
 {
@@ -105,11 +104,11 @@ CutsceneServices CutsceneServices_Defaults()
     s.inPlainPlay = PlainPlayPending;
     s.frameTime = FrameTime;
     s.frameCounter = FrameCounter;
-    s.fadeLevel = FadeLevelPending;
-    s.setFadeLevel = SetFadeLevelPending;
-    s.fadeState = FadeStatePending;
-    s.fadeDirection = FadeDirectionPending;
-    s.fadeStart = FadeStartPending;
+    s.fadeLevel = ScreenFade_CurrentLevel;
+    s.setFadeLevel = SetFadeLevel;
+    s.fadeState = FadeState;
+    s.fadeDirection = FadeDirection;
+    s.fadeStart = ScreenFade_StartKind;
     s.fadeHold = FadeHoldPending;
     s.musicCue = MusicCue;
     s.musicPlay = MusicPlay;

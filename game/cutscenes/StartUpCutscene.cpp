@@ -9,6 +9,7 @@
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/GameFramework.h"
+#include "game/transitions/ScreenFade.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rymusic.h"
@@ -50,8 +51,6 @@ uint32_t PadsPending()
     PENDING("Pads_PressedBits");
     return 0;
 }
-float FadeLevelPending() { return 0.0f; }
-void FadeStartPending(int32_t, int32_t, float) { PENDING("ScreenFade_Start"); }
 void LightsPending(void*, float) { PENDING("LightSet_Animate"); }
 void OverlayPending(int32_t) { PENDING("RyDrawRect"); }
 
@@ -121,7 +120,7 @@ StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
     return {StartUpCutscene_LevelContainer, Nothing, Nothing, NotInUse, StartUpCutscene_Release, ReadyPending,
             FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
-            CutsceneMusic_Stop,     PadsPending,    FadeLevelPending, FadeStartPending, LightsPending, OverlayPending};
+            CutsceneMusic_Stop,     PadsPending,    ScreenFade_CurrentLevel, ScreenFade_StartKind, LightsPending, OverlayPending};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 
