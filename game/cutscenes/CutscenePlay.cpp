@@ -83,17 +83,18 @@ void LeaveClipViewer()
         gClipViewer->flags &= ~1u;
 }
 bool HasFadeMaterial() { return gCutsceneFadeMaterial != nullptr; }
-// One full-screen rectangle, the alpha in the colour's top byte.
-void DrawFade(int32_t alpha)
-{
-    RyDrawRect(0, 0, 10240, 3584, static_cast<uint32_t>(alpha) << 24, gCutsceneFadeMaterial);
-}
 void PrintPending(const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t)
 {
     PENDING("Text_PrintBox");
 }
 
 } // namespace
+
+// One full-screen rectangle, the alpha in the colour's top byte.
+void Cutscene_DrawFadeRect(int32_t alpha)
+{
+    RyDrawRect(0, 0, 10240, 3584, static_cast<uint32_t>(alpha) << 24, gCutsceneFadeMaterial);
+}
 
 CutsceneServices CutsceneServices_Defaults()
 {
@@ -130,7 +131,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.clipViewerActive = ClipViewerActive;
     s.leaveClipViewer = LeaveClipViewer;
     s.hasFadeMaterial = HasFadeMaterial;
-    s.drawFade = DrawFade;
+    s.drawFade = Cutscene_DrawFadeRect;
     s.printText = PrintPending;
     return s;
 }

@@ -68,6 +68,8 @@ CutsceneServices CutsceneServices_Defaults();
 // null no cutscene fade is drawn.
 struct RYMTL;
 extern RYMTL* gCutsceneFadeMaterial;
+// The black full-screen rectangle of the cutscene fades at an alpha (0-128).
+void Cutscene_DrawFadeRect(int32_t alpha);
 
 // The built scene loader: the ".cu2" within the region, then its instance
 // (stopped) at the region cursor, with the frame count from the scene's keys.

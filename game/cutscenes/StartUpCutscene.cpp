@@ -52,7 +52,6 @@ uint32_t PadsPending()
     return 0;
 }
 void LightsPending(void*, float) { PENDING("LightSet_Animate"); }
-void OverlayPending(int32_t) { PENDING("RyDrawRect"); }
 
 char* Dup(const char* s) { return RyStrDup(0, s, "StartUpCutscene"); }
 void Replace(char*& field, const char* value)
@@ -120,7 +119,7 @@ StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
     return {StartUpCutscene_LevelContainer, Nothing, Nothing, NotInUse, StartUpCutscene_Release, ReadyPending,
             FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
-            CutsceneMusic_Stop,     PadsPending,    ScreenFade_CurrentLevel, ScreenFade_StartKind, LightsPending, OverlayPending};
+            CutsceneMusic_Stop,     PadsPending,    ScreenFade_CurrentLevel, ScreenFade_StartKind, LightsPending, Cutscene_DrawFadeRect};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 

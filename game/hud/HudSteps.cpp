@@ -11,6 +11,9 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstring>
 
 int32_t gHudPending = 0;
 
@@ -97,8 +100,16 @@ void ScreenDraw_InitPerm()
 }
 void ButtonName_MapAlias(const char* action, char* out)
 {
-    (void)action;
-    (void)out;
-    PENDING("ButtonName_MapAlias");
+    static const struct {
+        const char* action;
+        const char* glyph;
+    } kAliases[] = {{"tag", "triangle"}, {"special", "circle"}, {"action", "square"}, {"jump", "cross"}};
+    if (!action || !out)
+        return;
+    for (const auto& a : kAliases)
+        if (RyStrICmp(action, a.action) == 0) {
+            std::memcpy(out, a.glyph, std::strlen(a.glyph) + 1);
+            return;
+        }
 }
 void Hud_StageDraw3() { PENDING("Hud_StageDraw3"); }

@@ -124,3 +124,23 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ButtonNameAliasTest, ActionWordsBecomeGlyphNamesInAnyCase)
+{
+    struct Case {
+        const char* action;
+        const char* out;
+    };
+    static const Case kCases[] = {{"tag", "triangle"}, {"SPECIAL", "circle"}, {"Action", "square"},
+                                  {"jump", "cross"},   {"jumps", "keep"},     {"", "keep"}};
+    for (const Case& c : kCases) {
+        char out[16] = "keep";
+        ButtonName_MapAlias(c.action, out);
+        EXPECT_STREQ(out, c.out) << c.action;
+    }
+    ButtonName_MapAlias(nullptr, nullptr);
+}
+
+} // namespace
