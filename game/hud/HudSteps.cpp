@@ -83,7 +83,6 @@ void KuboGameText_Init()
 }
 // The world-text pool lives in the permanent buffer.
 void TorpedoPackets_InitPerm() { WorldText_AllocPool(PermBuffer_Cursor(), PermBuffer_End()); }
-void Hints_InitGame() { PENDING("Hints_InitGame"); }
 void GameMessages_InitPerm() { PENDING("GameMessages_InitPerm"); }
 void ScreenDraw_InitMaterial()
 {
