@@ -9,7 +9,9 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -36,10 +38,22 @@ int32_t LevelFlag24()
     return level && (level->flags & (1u << 24)) ? 1 : 0;
 }
 
+int32_t SplitShown()
+{
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return split && VirtualSplitScreen_IsSplit(split) ? 1 : 0;
+}
+int32_t OneView() { return SplitShown() ? 0 : 1; }
+
 } // namespace
 
 void ScreenOverlay_InstallFreezeQueries()
 {
+    // The frame's views: one unless the framework's split screen shows two.
+    if (!gFrameFxServices.oneView)
+        gFrameFxServices.oneView = OneView;
+    if (!gFrameFxServices.splitScreenShown)
+        gFrameFxServices.splitScreenShown = SplitShown;
     FreezeQueries& q = gFreezeQueries;
     if (!q.specialLevel)
         q.specialLevel = SpecialLevel;

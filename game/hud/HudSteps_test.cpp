@@ -5,6 +5,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/rymaterial.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,13 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
     gCurrentWorld = nullptr;
     EXPECT_EQ(gFreezeQueries.areaFlag1(), 0);
     EXPECT_EQ(gFreezeQueries.specialLevel(), 0);
+    // Without the framework's split screen the frame has one view.
+    VirtualSplitScreen* const split = Framework_GetSplitScreen();
+    Framework_SetSplitScreen(nullptr);
+    ASSERT_NE(gFrameFxServices.oneView, nullptr);
+    EXPECT_EQ(gFrameFxServices.oneView(), 1);
+    EXPECT_EQ(gFrameFxServices.splitScreenShown(), 0);
+    Framework_SetSplitScreen(split);
 }
 
 } // namespace
