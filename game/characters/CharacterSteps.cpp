@@ -1,12 +1,25 @@
 #include "game/characters/CharacterSteps.h"
 
 #include "game/characters/BlobShadows.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "gameapi/framework/GameFramework.h"
 
 #include "platform/foundation/system/Pending.h"
 
-void Characters_ClearPerFrameBytes() { PENDING("Characters_ClearPerFrameBytes"); }
-void Characters_PassStep() { PENDING("Characters_PassStep"); }
+void Characters_ClearPerFrameBytes()
+{
+    // A paused frame keeps the strike of the frame it froze on.
+    if ((gGameFramework && gGameFramework->frame.paused) || !gCharacterInstances)
+        return;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        gCharacterInstances[i].hitLocator = -1;
+        gCharacterInstances[i].strikeHit = 0;
+    }
+}
+// The game thing's second update pass ends the frame with the shadow settings.
+void Characters_PassStep() { Characters_PrepareShadows(); }
 void Characters_DamageStep() { PENDING("Characters_DamageStep"); }
 void Characters_SupportSteps() { PENDING("Characters_SupportSteps"); }
 void Characters_SetSupportStep() { PENDING("Characters_SetSupportStep"); }

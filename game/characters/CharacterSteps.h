@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+// Unless paused: every character's strike of the frame (hit locator, reach) is cleared.
 void Characters_ClearPerFrameBytes();
+// The game thing's second pass: the characters' per-frame shadow settings.
 void Characters_PassStep();
 void Characters_DamageStep();
 void Characters_SupportSteps();

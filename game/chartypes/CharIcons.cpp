@@ -102,6 +102,21 @@ CharIconServices CharIcons_DefaultServices()
     return s;
 }
 
+const char* const* gCharIconCategories = nullptr;
+int32_t gCharIconCategoryCount = 0;
+const char* gGameIconCategories[kCharIconCategoryCount] = {};
+
+void CharIcons_SetCategories(const char* const* names, int32_t count)
+{
+    gCharIconCategories = names && count > 0 ? names : nullptr;
+    gCharIconCategoryCount = gCharIconCategories ? count : 0;
+}
+
+const char* CharIcon_CategoryName(int32_t index)
+{
+    return gCharIconCategories && index >= 0 && index < gCharIconCategoryCount ? gCharIconCategories[index] : nullptr;
+}
+
 const char* CharIcon_Name(int32_t index)
 {
     // Without a table of its own the game's icon name table (the special object names) answers.

@@ -23,6 +23,16 @@ struct CharIconName {
 };
 extern const CharIconName* gCharIconNames;
 extern int32_t gCharIconNameCount;
+// The icon category name table (null until set; a null name is a category
+// without a name).
+constexpr int32_t kCharIconCategoryCount = 14;
+extern const char* const* gCharIconCategories;
+extern int32_t gCharIconCategoryCount;
+void CharIcons_SetCategories(const char* const* names, int32_t count);
+// Null for an index outside the table or a category without a name.
+const char* CharIcon_CategoryName(int32_t index);
+// The game's table: 14 categories whose names come with the game's data.
+extern const char* gGameIconCategories[kCharIconCategoryCount];
 // The icons folder, "stuff\icons\" unless replaced.
 extern char gCharIconFolder[64];
 // Null for an index outside the table.

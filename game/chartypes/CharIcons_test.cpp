@@ -3,6 +3,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTypeSteps.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -202,3 +203,21 @@ TEST_F(CharIconsTest, CharacterScenesGlobalFirstThenTheLevels)
 }
 
 } // namespace
+
+TEST(CharIconCategoriesTest, TheStartUpSetsTheGamesFourteenCategories)
+{
+    const char* const* saved = gCharIconCategories;
+    const int32_t savedCount = gCharIconCategoryCount;
+    static const char* const kNames[] = {"a", "b"};
+    CharIcons_SetCategories(kNames, 2);
+    EXPECT_STREQ(CharIcon_CategoryName(1), "b");
+    EXPECT_EQ(CharIcon_CategoryName(2), nullptr);
+    EXPECT_EQ(CharIcon_CategoryName(-1), nullptr);
+    CharIcons_SetCategories(kNames, 0);
+    EXPECT_EQ(gCharIconCategories, nullptr);
+    EXPECT_EQ(CharIcon_CategoryName(0), nullptr);
+    CharIcons_SetCategoryTable();
+    EXPECT_EQ(gCharIconCategories, gGameIconCategories);
+    EXPECT_EQ(gCharIconCategoryCount, 14);
+    CharIcons_SetCategories(saved, savedCount);
+}

@@ -110,5 +110,5 @@ void CharSys_ConfigureForGame()
     if (!gCharacterServices.setDefaultActions)
         gCharacterServices.setDefaultActions = Character_SetDefaultActions;
 }
-void CharIcons_SetCategoryTable() { PENDING("CharIcons_SetCategoryTable"); }
+void CharIcons_SetCategoryTable() { CharIcons_SetCategories(gGameIconCategories, kCharIconCategoryCount); }
 void CharSys_RegisterGameClasses() { GameAnimClasses_Register(&gEdClassRegistry); }

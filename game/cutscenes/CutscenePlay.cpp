@@ -9,6 +9,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxPlayer.h"
+#include "game/transitions/ScreenFade.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/rymusic.h"
@@ -37,11 +38,9 @@ bool PlainPlayPending()
 }
 float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
 int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
-float FadeLevelPending() { return 0.0f; }
-void SetFadeLevelPending(float) { PENDING("ScreenFade_SetLevel"); }
-int32_t FadeStatePending() { return 0; }
-int32_t FadeDirectionPending() { return 0; }
-void FadeStartPending(int32_t, int32_t, float) { PENDING("ScreenFade_Start"); }
+void SetFadeLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
+int32_t FadeState() { return ScreenFade_GetState(&gScreenFadeTable); }
+int32_t FadeDirection() { return ScreenFade_GetDirection(&gScreenFadeTable); }
 void FadeHoldPending() { PENDING("ScreenFade_SetHold"); }
 void MusicCue(int32_t track)
 {
@@ -84,17 +83,18 @@ void LeaveClipViewer()
         gClipViewer->flags &= ~1u;
 }
 bool HasFadeMaterial() { return gCutsceneFadeMaterial != nullptr; }
-// One full-screen rectangle, the alpha in the colour's top byte.
-void DrawFade(int32_t alpha)
-{
-    RyDrawRect(0, 0, 10240, 3584, static_cast<uint32_t>(alpha) << 24, gCutsceneFadeMaterial);
-}
 void PrintPending(const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t)
 {
     PENDING("Text_PrintBox");
 }
 
 } // namespace
+
+// One full-screen rectangle, the alpha in the colour's top byte.
+void Cutscene_DrawFadeRect(int32_t alpha)
+{
+    RyDrawRect(0, 0, 10240, 3584, static_cast<uint32_t>(alpha) << 24, gCutsceneFadeMaterial);
+}
 
 CutsceneServices CutsceneServices_Defaults()
 {
@@ -105,11 +105,11 @@ CutsceneServices CutsceneServices_Defaults()
     s.inPlainPlay = PlainPlayPending;
     s.frameTime = FrameTime;
     s.frameCounter = FrameCounter;
-    s.fadeLevel = FadeLevelPending;
-    s.setFadeLevel = SetFadeLevelPending;
-    s.fadeState = FadeStatePending;
-    s.fadeDirection = FadeDirectionPending;
-    s.fadeStart = FadeStartPending;
+    s.fadeLevel = ScreenFade_CurrentLevel;
+    s.setFadeLevel = SetFadeLevel;
+    s.fadeState = FadeState;
+    s.fadeDirection = FadeDirection;
+    s.fadeStart = ScreenFade_StartKind;
     s.fadeHold = FadeHoldPending;
     s.musicCue = MusicCue;
     s.musicPlay = MusicPlay;
@@ -131,7 +131,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.clipViewerActive = ClipViewerActive;
     s.leaveClipViewer = LeaveClipViewer;
     s.hasFadeMaterial = HasFadeMaterial;
-    s.drawFade = DrawFade;
+    s.drawFade = Cutscene_DrawFadeRect;
     s.printText = PrintPending;
     return s;
 }

@@ -68,10 +68,16 @@ CutsceneServices CutsceneServices_Defaults();
 // null no cutscene fade is drawn.
 struct RYMTL;
 extern RYMTL* gCutsceneFadeMaterial;
+// The black full-screen rectangle of the cutscene fades at an alpha (0-128).
+void Cutscene_DrawFadeRect(int32_t alpha);
 
 // The built scene loader: the ".cu2" within the region, then its instance
 // (stopped) at the region cursor, with the frame count from the scene's keys.
 bool CutsceneScene_Load(LevelCutscene* cutscene, const char* path, uint8_t** cursor, uint8_t* end);
+// The same for any owner: the loaded scene's instance at fps (null when the
+// scene does not load or the region has no room); the scene in *data.
+SceneAnimInstance* CutsceneScene_LoadInstance(const char* path, float fps, uint8_t** cursor, uint8_t* end,
+                                              struct CutSceneData** data);
 // Releases the loaded scene's native record.
 void CutsceneScene_Destroy(LevelCutscene* cutscene);
 float CutsceneScene_FrameCount(const struct CutSceneData* data);

@@ -739,6 +739,7 @@ TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)
 
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/support/PermBuffer.h"
+#include "gameapi/levels/LevelContainer.h"
 
 namespace {
 
@@ -811,6 +812,54 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     Frame();
     EXPECT_EQ(gCutscenes.current, nullptr);
     CutsceneTable_Clear(); // the table lives in this test's buffer
+}
+
+
+TEST_F(StartUpCutsceneTest, TheDefaultLoadReadsTheSceneIntoThePermanentBufferAndFreeReleasesIt)
+{
+    gStartUpCutsceneServices.load = StartUpCutscene_LevelContainer;
+    gStartUpCutsceneServices.release = StartUpCutscene_Release;
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Hero", CU2_ACTOR_VISIBLE}});
+    scene.Light({0.0f, 9.0f, 4.0f}, {1, 0, 1});
+    files_.Write("cut\\intro\\intro.cu2", scene.Text());
+    files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\nLevelFileName levels\\x\\x.gsc\n"
+                                            "char_start\ndir heroes\nfile hero\nchar_end\n");
+    std::vector<uint8_t> perm(1 << 20);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
+    StartUpCutscene* o = StartUpCutscene_Create("cut\\startcutscene.txt");
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->instance, nullptr);
+    EXPECT_NE(o->cutsceneScene, nullptr);
+    EXPECT_EQ(o->instance->base, o->cutsceneScene);
+    EXPECT_FLOAT_EQ(o->instance->frames, 10.0f);
+    EXPECT_FLOAT_EQ(o->rate, 30.0f);
+    const auto* at = reinterpret_cast<const uint8_t*>(o->instance);
+    EXPECT_TRUE(at >= perm.data() && at < perm.data() + perm.size());
+    ASSERT_NE(o->levelContainer, nullptr);
+    EXPECT_STREQ(static_cast<LevelContainer*>(o->levelContainer)->name, "StartUpCutscene::LevelContainer");
+    // The level scene and the character's scene are not in the data root.
+    EXPECT_EQ(o->levelScene, nullptr);
+    EXPECT_EQ(o->levelSceneSlot, -1);
+    ASSERT_EQ(o->characters.size(), 1u);
+    EXPECT_EQ(o->characters[0].scene, nullptr);
+    StartUpCutscene_Free(o);
+    EXPECT_EQ(gStartUpCutscene, nullptr);
+
+    // Without a scene file nothing plays; without a buffer nothing loads.
+    files_.Write("cut\\none.txt", "CutSceneFileName cut\\intro\\absent.cu2\n");
+    o = StartUpCutscene_Create("cut\\none.txt");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->instance, nullptr);
+    StartUpCutscene_Free(o);
+    *PermBuffer_Cursor() = nullptr;
+    StartUpCutscene probe;
+    EXPECT_FALSE(StartUpCutscene_LevelContainer(&probe));
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
 }
 
 } // namespace

@@ -22,25 +22,41 @@ float CutsceneScene_FrameCount(const CutSceneData* data)
     return last + 1.0f;
 }
 
-bool CutsceneScene_Load(LevelCutscene* cutscene, const char* path, uint8_t** cursor, uint8_t* end)
+SceneAnimInstance* CutsceneScene_LoadInstance(const char* path, float fps, uint8_t** cursor, uint8_t* end,
+                                              CutSceneData** dataOut)
 {
-    if (!cutscene || !path || !cursor || !*cursor || !end)
-        return false;
+    if (dataOut)
+        *dataOut = nullptr;
+    if (!path || !cursor || !*cursor || !end)
+        return nullptr;
     CutSceneData* data = CutScene_LoadData(path, cursor, end, 0);
     if (!data)
-        return false;
+        return nullptr;
     const uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + alignof(SceneAnimInstance) - 1) &
                          ~uintptr_t(alignof(SceneAnimInstance) - 1);
     if (at > reinterpret_cast<uintptr_t>(end) || reinterpret_cast<uintptr_t>(end) - at < sizeof(SceneAnimInstance)) {
         CutScene_ReleaseData(data);
-        return false;
+        return nullptr;
     }
     auto* instance = reinterpret_cast<SceneAnimInstance*>(at);
     std::memset(static_cast<void*>(instance), 0, sizeof *instance);
     *cursor = reinterpret_cast<uint8_t*>(at + sizeof(SceneAnimInstance));
-    SceneAnim_Create(instance, CutsceneScene_FrameCount(data), cutscene->fps);
+    SceneAnim_Create(instance, CutsceneScene_FrameCount(data), fps);
     SceneAnim_Stop(instance);
     instance->base = instance->current = data;
+    if (dataOut)
+        *dataOut = data;
+    return instance;
+}
+
+bool CutsceneScene_Load(LevelCutscene* cutscene, const char* path, uint8_t** cursor, uint8_t* end)
+{
+    if (!cutscene)
+        return false;
+    CutSceneData* data = nullptr;
+    SceneAnimInstance* instance = CutsceneScene_LoadInstance(path, cutscene->fps, cursor, end, &data);
+    if (!instance)
+        return false;
     cutscene->scene = data;
     cutscene->instance = instance;
     return true;

@@ -3,6 +3,7 @@
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneSpecialCallbacks.h"
 #include "game/cutscenes/CutsceneStreaming.h"
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/levels/GameWorld.h"
@@ -30,4 +31,4 @@ void CutScenes_ConfigureList()
 }
 
 void CutScenePlayer_Configure() { ClipList_Load("cut\\clips.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr); }
-void Cutscene_RegisterHandlers() { PENDING("Cutscene_RegisterHandlers"); }
+void Cutscene_RegisterHandlers() { Cutscene_RegisterSpecialCallbacks(); }

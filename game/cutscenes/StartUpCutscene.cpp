@@ -1,7 +1,15 @@
 #include "game/cutscenes/StartUpCutscene.h"
 
 #include "game/cutscenes/CutsceneInternal.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/support/PermBuffer.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/GameFramework.h"
+#include "game/transitions/ScreenFade.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rymusic.h"
@@ -10,6 +18,7 @@
 #include "ry2api/rysound3/rymusicplayer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -21,11 +30,6 @@ namespace {
 constexpr float kSkipDelay = 3.0f;
 constexpr uint32_t kMusicKind = 16;
 
-bool LoadPending(StartUpCutscene*)
-{
-    PENDING("StartUpCutscene_LevelContainer");
-    return false;
-}
 void Nothing(StartUpCutscene*) {}
 bool NotInUse(StartUpCutscene*) { return false; }
 bool ReadyPending()
@@ -47,10 +51,7 @@ uint32_t PadsPending()
     PENDING("Pads_PressedBits");
     return 0;
 }
-float FadeLevelPending() { return 0.0f; }
-void FadeStartPending(int32_t, int32_t, float) { PENDING("ScreenFade_Start"); }
 void LightsPending(void*, float) { PENDING("LightSet_Animate"); }
-void OverlayPending(int32_t) { PENDING("RyDrawRect"); }
 
 char* Dup(const char* s) { return RyStrDup(0, s, "StartUpCutscene"); }
 void Replace(char*& field, const char* value)
@@ -62,11 +63,63 @@ void Replace(char*& field, const char* value)
 
 } // namespace
 
+bool StartUpCutscene_LevelContainer(StartUpCutscene* o)
+{
+    uint8_t** cursor = PermBuffer_Cursor();
+    uint8_t* end = *PermBuffer_End();
+    if (!o || !*cursor || !end)
+        return false;
+    CutSceneData* data = nullptr;
+    if (o->sceneFileName)
+        o->instance = CutsceneScene_LoadInstance(o->sceneFileName, 30.0f, cursor, end, &data);
+    o->cutsceneScene = data;
+    char path[256];
+    for (StartUpCutsceneChar& c : o->characters) {
+        if (!c.dir || !c.file)
+            continue;
+        if (std::snprintf(path, sizeof path, "chars\\%s\\%s.ghg", c.dir, c.file) < int(sizeof path))
+            c.scene = RySceneLoad(cursor, end, path);
+    }
+    o->levelContainer = LevelContainer_Create("StartUpCutscene::LevelContainer", o);
+    if (o->levelFileName) {
+        auto* scene = RySceneLoad(cursor, end, o->levelFileName);
+        o->levelScene = scene;
+        if (scene && std::snprintf(path, sizeof path, "%s_scene", o->levelFileName) < int(sizeof path)) {
+            SceneAddRequest add;
+            add.name = path;
+            add.path = o->levelFileName;
+            add.scene = reinterpret_cast<RYSCENE*>(scene);
+            add.container = static_cast<LevelContainer*>(o->levelContainer);
+            o->levelSceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+        }
+    }
+    return o->instance != nullptr;
+}
+
+void StartUpCutscene_Release(StartUpCutscene* o)
+{
+    if (!o)
+        return;
+    for (StartUpCutsceneChar& c : o->characters) {
+        if (c.scene)
+            RySceneRelease(static_cast<RyGScene*>(c.scene));
+        c.scene = nullptr;
+    }
+    if (o->levelSceneSlot >= 0)
+        SceneTable_RemoveScene(&gLevelEditor, o->levelSceneSlot, nullptr);
+    o->levelSceneSlot = -1;
+    if (o->levelScene)
+        RySceneRelease(static_cast<RyGScene*>(o->levelScene));
+    o->levelScene = nullptr;
+    delete static_cast<LevelContainer*>(o->levelContainer);
+    o->levelContainer = nullptr;
+}
+
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
-    return {LoadPending,   Nothing,        Nothing,      NotInUse,         Nothing,          ReadyPending,
+    return {StartUpCutscene_LevelContainer, Nothing, Nothing, NotInUse, StartUpCutscene_Release, ReadyPending,
             FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
-            CutsceneMusic_Stop,     PadsPending,    FadeLevelPending, FadeStartPending, LightsPending, OverlayPending};
+            CutsceneMusic_Stop,     PadsPending,    ScreenFade_CurrentLevel, ScreenFade_StartKind, LightsPending, Cutscene_DrawFadeRect};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 
@@ -271,6 +324,10 @@ void StartUpCutscene_Free(StartUpCutscene* o)
         gStartUpCutsceneServices.release(o);
     if (o->instance)
         SceneAnim_Destroy(o->instance);
+    // The scene goes after the instance that played it.
+    if (o->cutsceneScene)
+        CutScene_ReleaseData(static_cast<CutSceneData*>(o->cutsceneScene));
+    o->cutsceneScene = nullptr;
     for (StartUpCutsceneChar& c : o->characters) {
         if (c.dir)
             RyMemFree(0, c.dir);

@@ -71,6 +71,14 @@ struct StartUpCutsceneServices {
 };
 extern StartUpCutsceneServices gStartUpCutsceneServices;
 StartUpCutsceneServices StartUpCutsceneServices_Defaults();
+// The default load: the cutscene scene and its instance, the characters'
+// scenes ("chars\\dir\\file.ghg"), the level container and the level scene
+// in the scene table as "<level file>_scene", all in the permanent buffer;
+// true when the instance exists.
+bool StartUpCutscene_LevelContainer(StartUpCutscene* object);
+// The default release: the characters' and level scenes, the level scene's
+// slot and the container.
+void StartUpCutscene_Release(StartUpCutscene* object);
 
 extern uint8_t gStartUpCutsceneConfigured;
 extern StartUpCutscene* gStartUpCutscene;

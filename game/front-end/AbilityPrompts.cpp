@@ -170,6 +170,35 @@ int32_t Prompt_LevelBuilder(HintRecord* record)
                : 0;
 }
 
+GamePromptIds gGamePromptIds;
+
+void Hints_InitGame()
+{
+    GamePromptIds& p = gGamePromptIds;
+    p.tag[0] = 1;
+    p.tag[1] = 2;
+    p.strength[0] = 6;
+    p.strength[1] = 7;
+    p.spellLetter[0] = 8;
+    p.spellLetter[1] = 9;
+    p.digging[0] = 11;
+    p.digging[1] = 12;
+    p.digging[2] = 13;
+    p.objectMove[0] = 3;
+    p.objectMove[1] = 4;
+    p.heavyCarry[0] = 22;
+    p.heavyCarry[1] = 23;
+    p.bookcase[0] = 75;
+    p.bookcase[1] = 76;
+    p.brewing[0] = 20;
+    p.brewing[1] = 21;
+    p.wrongIngredient = 35;
+    p.freePlayToggle = 87;
+    p.recordCount = kAbilityPromptRecords;
+    gHintTagFirstId = p.tag[0];
+    gHintTagSecondId = p.tag[1];
+}
+
 void AbilityPrompts_Setup(uint8_t** cursor, uint8_t* const* end)
 {
     gHintTagFirstId = 1;

@@ -20,6 +20,27 @@ constexpr int32_t kPromptBuilderGoldBricks = 5;
 
 extern const HintPromptRow kAbilityPromptTable[kAbilityPromptRows];
 
+// The prompt ids this game gives the shared gameplay code (-1 until the
+// start-up installs them): each pair is the prompt for the first and the
+// second use of the object kind.
+struct GamePromptIds {
+    int32_t tag[2] = {-1, -1};
+    int32_t strength[2] = {-1, -1};
+    int32_t spellLetter[2] = {-1, -1};
+    int32_t digging[3] = {-1, -1, -1};
+    int32_t objectMove[2] = {-1, -1};
+    int32_t heavyCarry[2] = {-1, -1};
+    int32_t bookcase[2] = {-1, -1};
+    int32_t brewing[2] = {-1, -1};
+    int32_t wrongIngredient = -1;
+    int32_t freePlayToggle = -1;
+    int32_t recordCount = 0;
+};
+extern GamePromptIds gGamePromptIds;
+// The start-up's "InitGameHintSys": installs this game's prompt ids (the
+// tag pair also into the hint system's tag ids).
+void Hints_InitGame();
+
 // Game-wide words the handlers consume.
 extern int32_t gSpellFailedFlag;     // set by the spell code when a cast fails
 extern int32_t gLessonResult;        // 0 none, 1 failed, 2 learnt

@@ -132,3 +132,37 @@ TEST_F(AbilityPromptsTest, LessonResultsPickTheirPrompt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GamePromptIdsTest, TheStartUpInstallsThisGamesPromptIds)
+{
+    const GamePromptIds saved = gGamePromptIds;
+    const int32_t savedFirst = gHintTagFirstId, savedSecond = gHintTagSecondId;
+    gGamePromptIds = GamePromptIds{};
+    gHintTagFirstId = gHintTagSecondId = -1;
+    Hints_InitGame();
+    const GamePromptIds& p = gGamePromptIds;
+    EXPECT_EQ(gHintTagFirstId, 1);
+    EXPECT_EQ(gHintTagSecondId, 2);
+    const int32_t pairs[][2] = {{p.strength[0], 6},    {p.strength[1], 7},    {p.spellLetter[0], 8},
+                                {p.spellLetter[1], 9}, {p.digging[0], 11},    {p.digging[2], 13},
+                                {p.objectMove[0], 3},  {p.objectMove[1], 4},  {p.heavyCarry[0], 22},
+                                {p.heavyCarry[1], 23}, {p.bookcase[0], 75},   {p.bookcase[1], 76},
+                                {p.brewing[0], 20},    {p.brewing[1], 21},    {p.wrongIngredient, 35},
+                                {p.freePlayToggle, 87}, {p.recordCount, 89}};
+    for (const auto& pair : pairs)
+        EXPECT_EQ(pair[0], pair[1]);
+    // Each installed id names a row of the prompt table.
+    for (int32_t id : {p.tag[0], p.strength[0], p.digging[1], p.brewing[1], p.wrongIngredient, p.freePlayToggle}) {
+        bool found = false;
+        for (const HintPromptRow& row : kAbilityPromptTable)
+            found = found || row.id == id;
+        EXPECT_TRUE(found) << id;
+    }
+    gGamePromptIds = saved;
+    gHintTagFirstId = savedFirst;
+    gHintTagSecondId = savedSecond;
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "game/front-end/FrontEndSteps.h"
 
+#include "game/front-end/FrontEndLevels.h"
 #include "game/levels/LevelDescriptors.h"
 #include "platform/foundation/system/Pending.h"
 
@@ -39,8 +40,7 @@ void SystemMenu_ResetSelection() { PENDING("FrameworkAPIMenu::APIMenuFlow::SetSe
 void FrontEnd_SetUpLevels(const GameHandlerEntry* table)
 {
     LevelTable_BindDescriptors(table ? table : kBuiltInLevelDescriptors);
-    // The front end's own callbacks for hub, front-end and status levels.
-    PENDING("FrontEnd_SetUpLevels");
+    FrontEnd_InstallLevelHooks();
 }
 void FrontEnd_SetUpAreas(const GameHandlerEntry* table)
 {

@@ -95,6 +95,32 @@ const char* Language_GetFileStem(int32_t language)
     return "english";
 }
 
+float gLanguageTextLayout[2] = {0.175f, 0.79f};
+
+int32_t Language_SetLayout(uint32_t language, int32_t)
+{
+    struct Row {
+        uint32_t language;
+        float a, b;
+    };
+    static const Row kRows[] = {{4, 0.13f, 0.575f}, {5, 0.115f, 0.5f}, {6, 0.14f, 0.61f},
+                                {7, 0.17f, 0.76f},  {10, 0.15f, 0.67f}};
+    gLanguageTextLayout[0] = 0.175f;
+    gLanguageTextLayout[1] = 0.79f;
+    for (const Row& r : kRows)
+        if (r.language == language) {
+            gLanguageTextLayout[0] = r.a;
+            gLanguageTextLayout[1] = r.b;
+        }
+    return 0;
+}
+
+void LanguageText_InitTables()
+{
+    gLanguageChangeHook = Language_SetLayout;
+    Language_Record(-1, 0);
+}
+
 int32_t Language_Record(int32_t, int32_t flag)
 {
     gGameLanguage = static_cast<uint32_t>(RyLangGetCurrent());

@@ -20,6 +20,13 @@ extern LanguageChangeHook gLanguageChangeHook;
 // not used) and tells the hook; the hook's answer, or 0 without one.
 int32_t Language_Record(int32_t language, int32_t flag);
 
+// The game's two per-language text layout values.
+extern float gLanguageTextLayout[2];
+// The game's language-change hook: the layout values of the language; 0.
+int32_t Language_SetLayout(uint32_t language, int32_t flag);
+// At start-up: installs the game's hook and records the engine's language.
+void LanguageText_InitTables();
+
 // Copies source to destination without ';', '#' and '//' comments (their line
 // ends stay); a '/' before anything else is dropped; with separators on, '=',
 // ',' and '"' become blanks. The destination holds strlen(source) + 1. The

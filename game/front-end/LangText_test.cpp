@@ -79,6 +79,30 @@ TEST(LanguageStems, RecordTakesTheEnginesLanguageAndTellsTheHook)
     gGameLanguage = 0;
 }
 
+TEST(LanguageStems, TheStartUpInstallsTheLayoutHookForTheEnginesLanguage)
+{
+    const int32_t saved = RyLangCurrent;
+    const LanguageChangeHook savedHook = gLanguageChangeHook;
+    struct Case {
+        int32_t language;
+        float a, b;
+    };
+    static const Case kCases[] = {{4, 0.13f, 0.575f}, {5, 0.115f, 0.5f}, {6, 0.14f, 0.61f},
+                                  {7, 0.17f, 0.76f},  {10, 0.15f, 0.67f}, {3, 0.175f, 0.79f}, {23, 0.175f, 0.79f}};
+    for (const Case& c : kCases) {
+        RyLangCurrent = c.language;
+        LanguageText_InitTables();
+        EXPECT_EQ(gLanguageChangeHook, &Language_SetLayout);
+        EXPECT_EQ(gGameLanguage, uint32_t(c.language));
+        EXPECT_FLOAT_EQ(gLanguageTextLayout[0], c.a) << c.language;
+        EXPECT_FLOAT_EQ(gLanguageTextLayout[1], c.b) << c.language;
+    }
+    gLanguageChangeHook = savedHook;
+    RyLangCurrent = saved;
+    gGameLanguage = 0;
+    Language_SetLayout(0, 0);
+}
+
 TEST(StripComments, TheCommentRules)
 {
     const struct {

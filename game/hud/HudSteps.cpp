@@ -6,16 +6,75 @@
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/support/PermBuffer.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rystring.h"
 
-void ScreenOverlay_Step() { PENDING("ScreenOverlay_Step"); }
+#include <cstring>
+
+int32_t gHudPending = 0;
+
+namespace {
+
+int32_t SpecialLevel()
+{
+    // The level table marks only the titles level so far.
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && level == gTitlesLevel ? 1 : 0;
+}
+int32_t AreaFlag1()
+{
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    return area && (area->flags & 0x2u) ? 1 : 0;
+}
+int32_t LevelFlag24()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && (level->flags & (1u << 24)) ? 1 : 0;
+}
+
+int32_t SplitShown()
+{
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    return split && VirtualSplitScreen_IsSplit(split) ? 1 : 0;
+}
+int32_t OneView() { return SplitShown() ? 0 : 1; }
+
+} // namespace
+
+void ScreenOverlay_InstallFreezeQueries()
+{
+    // The frame's views: one unless the framework's split screen shows two.
+    if (!gFrameFxServices.oneView)
+        gFrameFxServices.oneView = OneView;
+    if (!gFrameFxServices.splitScreenShown)
+        gFrameFxServices.splitScreenShown = SplitShown;
+    FreezeQueries& q = gFreezeQueries;
+    if (!q.specialLevel)
+        q.specialLevel = SpecialLevel;
+    if (!q.areaFlag1)
+        q.areaFlag1 = AreaFlag1;
+    if (!q.levelFlag24)
+        q.levelFlag24 = LevelFlag24;
+}
+
+void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }
 void GamePanels_Reset()
 {
     for (GamePanel* panel : gGamePanels)
         if (panel)
             panel->Reset();
 }
-void StillScreen_StoreState() { PENDING("StillScreen_StoreState"); }
+void StillScreen_StoreState()
+{
+    if (gGameFramework)
+        gGameFramework->frame.stillScreenShown = static_cast<uint8_t>(StillScreen_IsShowing());
+}
 void StillScreen_Request() { StillScreen_Request(1); }
 void Text_FrameStep() { PENDING("Text_FrameStep"); }
 void Hud_SetTextMode() { PENDING("Hud_SetTextMode"); }
@@ -38,8 +97,6 @@ void KuboGameText_Init()
 }
 // The world-text pool lives in the permanent buffer.
 void TorpedoPackets_InitPerm() { WorldText_AllocPool(PermBuffer_Cursor(), PermBuffer_End()); }
-void StatusScreen_Register() { PENDING("StatusScreen_Register"); }
-void Hints_InitGame() { PENDING("Hints_InitGame"); }
 void GameMessages_InitPerm() { PENDING("GameMessages_InitPerm"); }
 void ScreenDraw_InitMaterial()
 {
@@ -47,12 +104,25 @@ void ScreenDraw_InitMaterial()
     ScreenFade_ConnectServices();
 }
 void Display_ClearOrRefresh() { PENDING("Display_ClearOrRefresh"); }
-void Hud_ClearPending() { PENDING("Hud_ClearPending"); }
-void ScreenDraw_InitPerm() { PENDING("ScreenDraw_InitPerm"); }
+void Hud_ClearPending() { gHudPending = 0; }
+void ScreenDraw_InitPerm()
+{
+    StillScreen_Create();
+    FrameFx_CreateOverlayMaterials();
+    ScreenOverlay_InstallFreezeQueries();
+}
 void ButtonName_MapAlias(const char* action, char* out)
 {
-    (void)action;
-    (void)out;
-    PENDING("ButtonName_MapAlias");
+    static const struct {
+        const char* action;
+        const char* glyph;
+    } kAliases[] = {{"tag", "triangle"}, {"special", "circle"}, {"action", "square"}, {"jump", "cross"}};
+    if (!action || !out)
+        return;
+    for (const auto& a : kAliases)
+        if (RyStrICmp(action, a.action) == 0) {
+            std::memcpy(out, a.glyph, std::strlen(a.glyph) + 1);
+            return;
+        }
 }
 void Hud_StageDraw3() { PENDING("Hud_StageDraw3"); }

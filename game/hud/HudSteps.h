@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+// The freeze decision of the frame (the still behind menus and fades).
 void ScreenOverlay_Step();
+// The game's answers to the freeze decision's questions.
+void ScreenOverlay_InstallFreezeQueries();
 // Resets the two game panels when present.
 void GamePanels_Reset();
+// Publishes whether the still is shown in the framework's frame record.
 void StillScreen_StoreState();
 void StillScreen_Request();
 void Text_FrameStep();
@@ -22,13 +26,18 @@ void Text_LevelStep();
 void KuboGameText_LoadFont();
 void KuboGameText_Init();
 void TorpedoPackets_InitPerm();
+// Hands the status engine the game's page table and configuration.
 void StatusScreen_Register();
 void Hints_InitGame();
 void GameMessages_InitPerm();
 void ScreenDraw_InitMaterial();
 void Display_ClearOrRefresh();
+// The HUD's pending word: set by the HUD while it waits on work of its own,
+// cleared once the start-up has loaded the permanent data.
+extern int32_t gHudPending;
 void Hud_ClearPending();
-// The 2-D screen drawing's permanent set-up.
+// The 2-D screen drawing's permanent set-up: the still screen and the
+// overlay materials.
 void ScreenDraw_InitPerm();
 // Writes the glyph name of a known action word, else leaves out unchanged.
 void ButtonName_MapAlias(const char* action, char* out);

@@ -1,11 +1,18 @@
 #include "game/levels/LevelSteps.h"
 
+#include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/SaveData.h"
 #include "game/levels/LevelSelection.h"
+#include "game/levels/SpecialNames.h"
 
 #include "platform/foundation/system/Pending.h"
 
-void LevelObjects_ClearFirstByte() { PENDING("LevelObjects_ClearFirstByte"); }
+void LevelObjects_ClearFirstByte()
+{
+    if (gCurrentWorld && gCurrentWorld->specialHandles)
+        gCurrentWorld->specialHandles[0].resolved = 0;
+}
 void Area_ScriptHook() { PENDING("Area_ScriptHook"); }
 void Level_ScriptHook() { PENDING("Level_ScriptHook"); }
 void Area_Step() { PENDING("Area_Step"); }
@@ -35,6 +42,9 @@ void SpawnGroups_Reset() { PENDING("SpawnGroups_Reset"); }
 void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
 void Flock_SetValues() { PENDING("Flock_SetValues"); }
-void FrontEnd_ApplyDisplayByte() { PENDING("FrontEnd_ApplyDisplayByte"); }
+void FrontEnd_ApplyDisplayByte()
+{
+    FrontEndView_SetAspect(&gFrontEndView, gSaveData.options ? gSaveData.options[kOptionsDisplayByte] : 0);
+}
 void LevelTable_SecondStep() { PENDING("LevelTable_SecondStep"); }
 void LevelTable_MenuStep() { PENDING("LevelTable_MenuStep"); }

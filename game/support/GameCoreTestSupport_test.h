@@ -18,6 +18,7 @@
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
 #include "game/transitions/Fade.h"
+#include "game/transitions/FrameFx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 
@@ -129,7 +130,12 @@ protected:
                 gRecorder->onStep(name);
             return gRecorder->real.count(name) != 0;
         };
-        // The permanent load makes its camera and font mode current.
+        // The permanent load makes its camera and font mode current, and
+        // sets up the still screen and the frame's freeze queries.
+        savedFx_ = gFrameFxServices;
+        savedFreeze_ = gFreezeQueries;
+        savedStill_ = gStillScreen;
+        savedMaterials_ = FrameFx_Materials();
         savedCamera_ = ryFrameState.currentCamera;
         savedFontMode_ = RyQFntSetMode(0);
         RyQFntSetMode(savedFontMode_);
@@ -146,6 +152,10 @@ protected:
         gGameStepObserver = nullptr;
         ryFrameState.currentCamera = savedCamera_;
         RyQFntSetMode(savedFontMode_);
+        gFrameFxServices = savedFx_;
+        gFreezeQueries = savedFreeze_;
+        gStillScreen = savedStill_;
+        FrameFx_Materials() = savedMaterials_;
         gRecorder = nullptr;
         if (builtThing_)
             GameThingGlobals_Destroy();
@@ -234,6 +244,10 @@ protected:
     GameServices savedServices_{};
     RYCAMERA savedCamera_{};
     int32_t savedFontMode_ = 0;
+    FrameFxServices savedFx_{};
+    FreezeQueries savedFreeze_{};
+    StillScreenState savedStill_{};
+    FrameFxMaterials savedMaterials_{};
     bool builtThing_ = false;
 };
 

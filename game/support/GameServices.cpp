@@ -4,6 +4,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/front-end/FrontEndSteps.h"
+#include "game/front-end/GameGui.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/support/SupportSteps.h"
 #include "game/levels/SuperCounter.h"
@@ -67,11 +68,7 @@ int32_t LoadingIconDrew()
 void DrawLoadingText(int32_t, float, int32_t) { PENDING("GUIText_PrintAlpha"); }
 void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, nullptr, 0); }
 void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
-void* GuiLoadPageCollection(const char*)
-{
-    PENDING("GameGUIThing::LoadPageCollection");
-    return nullptr;
-}
+void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
 StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
 RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
 {

@@ -154,7 +154,5 @@ void Collection_LoadFile(const char*, uint8_t**, uint8_t*) { PENDING("Collection
 void Collection_Setup(int32_t, uint8_t**, uint8_t*, void (*)()) { PENDING("Collection_Setup"); }
 void SpecialThing_Register(const char*, float, void (*)()) { PENDING("SpecialThing_Register"); }
 void TakeOver_InstallHooks(float) { PENDING("TakeOver_InstallHooks"); }
-void LanguageText_InitTables() { PENDING("LanguageText_InitTables"); }
 void GameSfx_LoadTable(const char*, int32_t (*)(), int32_t (*)()) { PENDING("GameSfx_LoadTable"); }
 void GameSfx_ApplyOptions(uint8_t*) { PENDING("GameSfx_ApplyOptions"); }
-void GuiSceneGroup_LookUpDontDraw() { PENDING("GUISceneGroup_Find"); }

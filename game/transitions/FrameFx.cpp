@@ -5,6 +5,8 @@
 #include "game/support/GameRandom.h"
 #include "game/transitions/ScreenFade.h"
 
+#include "ry2api/ry3d/rymaterial.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -14,6 +16,7 @@ float gFreezeFade = 0.0f;
 float gLetterboxAmount = 0.0f;
 FogColours gFogColours;
 MenuRepeatState gMenuRepeat[4];
+FreezeQueries gFreezeQueries;
 
 namespace {
 FrameFxMaterials gMaterials;
@@ -22,6 +25,93 @@ int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
 } // namespace
 
 FrameFxMaterials& FrameFx_Materials() { return gMaterials; }
+
+namespace {
+
+constexpr uint8_t kStillLayer = static_cast<uint8_t>(-100);
+
+RYMTL* OverlayMaterial(uint32_t field)
+{
+    RYMTL* m = RyMtlCreatePlain(1, ryMtlDefaultLayer);
+    if (m)
+        m->stateA = (m->stateA & ~0x0FFFFF00u) | FrameFx_OverlayAttributes(field);
+    return m;
+}
+
+} // namespace
+
+uint32_t FrameFx_OverlayAttributes(uint32_t field)
+{
+    // Bits 22, 23 and 26 set; bit 12; bits 16-17 and 18-19 at 1; bits 24-25 at 2.
+    return (1u << 22) | (1u << 23) | (1u << 26) | (1u << 12) | (1u << 16) | (1u << 18) | (2u << 24) |
+           ((field & 0xFu) << 8);
+}
+
+void StillScreen_Create()
+{
+    if (!gStillScreen.materialA) {
+        gStillScreen.materialA = RyMtlCreateDefault(1);
+        if (RYMTL* a = gStillScreen.materialA) {
+            a->layer = kStillLayer;
+            a->colourScale = 1.0f;
+            a->desc.flags[1] |= 1u << 5; // bit 5 of the second flag word
+        }
+    }
+    if (!gStillScreen.materialB) {
+        gStillScreen.materialB = RyMtlCreatePlain(1, kStillLayer);
+        if (gStillScreen.materialB)
+            gStillScreen.materialB->colourScale = 1.0f;
+    }
+    gStillScreen.requested = 0;
+    gStillScreen.ready = 0;
+    gStillScreen.show = 0;
+}
+
+void FrameFx_CreateOverlayMaterials()
+{
+    if (!gMaterials.edge)
+        gMaterials.edge = OverlayMaterial(3);
+    if (!gMaterials.gradient)
+        gMaterials.gradient = OverlayMaterial(1);
+    if (!gMaterials.plain)
+        gMaterials.plain = OverlayMaterial(0);
+    if (!gMaterials.fade) {
+        gMaterials.fade = OverlayMaterial(1);
+        if (gMaterials.fade)
+            gMaterials.fade->colourScale = 1.0f;
+    }
+}
+
+namespace {
+
+bool Frozen()
+{
+    const FreezeQueries& q = gFreezeQueries;
+    const int32_t special = Ask(q.specialLevel);
+    if (special == 3 && Ask(q.secondFieldHoldsSecondSpecial))
+        return true;
+    if (special == 2 && (Ask(q.areaFlag1) || Ask(q.statusScreenMode) != 0))
+        return true;
+    if (special == 3)
+        return true;
+    if (Ask(q.levelFlag24) && Ask(q.areaFlag1))
+        return true;
+    const float fade = gFrameFxServices.worldFadeLevel ? gFrameFxServices.worldFadeLevel() : 1.0f;
+    if (fade > 0.0f && fade < 1.0f)
+        return true;
+    if (Ask(gFrameFxServices.oneView) && !Ask(q.frontEndMenuOpen))
+        return Ask(q.menuFrameCounter) >= 2;
+    if (Ask(q.freezeVeto))
+        return false;
+    return true;
+}
+
+} // namespace
+
+void FrameFx_UpdateFreeze()
+{
+    gStillScreen.show = !gStillScreen.forceClear && Frozen() ? 1 : 0;
+}
 
 void StillScreen_Request(int32_t on)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class FrameFxTest : public ::testing::Test {
@@ -182,3 +184,68 @@ TEST_F(FrameFxTest, FogColoursRestAtZeroAndWait)
 }
 
 } // namespace
+
+namespace {
+
+struct FreezeCase {
+    const char* name;
+    int32_t special, secondField, area1, level24, status, oneView, menuOpen, menuFrames, veto;
+    float fade;
+    int32_t forceClear;
+    int32_t shown;
+};
+
+int32_t gAnswers[9];
+int32_t AnswerOf(int32_t i) { return gAnswers[i]; }
+
+} // namespace
+
+TEST_F(FrameFxTest, TheFreezeDecisionTakesTheFirstMatch)
+{
+    const FreezeQueries saved = gFreezeQueries;
+    static const FreezeCase kCases[] = {
+        {"third special level with the second in the table's field", 3, 1, 0, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
+        {"third special level alone", 3, 0, 0, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
+        {"second special level in an area with flag 1", 2, 0, 1, 0, 0, 1, 0, 0, 1, 1.0f, 0, 1},
+        {"second special level with the status screen up", 2, 0, 0, 0, 3, 1, 0, 0, 1, 1.0f, 0, 1},
+        {"second special level otherwise: one view, few menu frames", 2, 0, 0, 0, 0, 1, 0, 1, 0, 1.0f, 0, 0},
+        {"level flag 24 in an area with flag 1", 0, 0, 1, 1, 0, 1, 0, 0, 1, 1.0f, 0, 1},
+        {"a fade half way", 0, 0, 0, 0, 0, 1, 0, 0, 1, 0.5f, 0, 1},
+        {"one view with two menu frames", 0, 0, 0, 0, 0, 1, 0, 2, 1, 1.0f, 0, 1},
+        {"one view with one menu frame", 0, 0, 0, 0, 0, 1, 0, 1, 0, 1.0f, 0, 0},
+        {"an open front-end menu falls through to the veto", 0, 0, 0, 0, 0, 1, 1, 5, 1, 1.0f, 0, 0},
+        {"split views without a veto", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f, 0, 1},
+        {"force-clear wins over every rule", 3, 1, 1, 1, 1, 1, 0, 9, 0, 0.5f, 1, 0},
+    };
+    gFreezeQueries.specialLevel = [] { return AnswerOf(0); };
+    gFreezeQueries.secondFieldHoldsSecondSpecial = [] { return AnswerOf(1); };
+    gFreezeQueries.areaFlag1 = [] { return AnswerOf(2); };
+    gFreezeQueries.levelFlag24 = [] { return AnswerOf(3); };
+    gFreezeQueries.statusScreenMode = [] { return AnswerOf(4); };
+    gFrameFxServices.oneView = [] { return AnswerOf(5); };
+    gFreezeQueries.frontEndMenuOpen = [] { return AnswerOf(6); };
+    gFreezeQueries.menuFrameCounter = [] { return AnswerOf(7); };
+    gFreezeQueries.freezeVeto = [] { return AnswerOf(8); };
+    static float fade = 1.0f;
+    gFrameFxServices.worldFadeLevel = [] { return fade; };
+    for (const FreezeCase& c : kCases) {
+        const int32_t a[9] = {c.special, c.secondField, c.area1, c.level24, c.status,
+                              c.oneView, c.menuOpen, c.menuFrames, c.veto};
+        std::copy(a, a + 9, gAnswers);
+        fade = c.fade;
+        gStillScreen.forceClear = static_cast<uint8_t>(c.forceClear);
+        gStillScreen.show = c.shown ? 0 : 1; // the decision always writes it
+        FrameFx_UpdateFreeze();
+        EXPECT_EQ(gStillScreen.show, c.shown) << c.name;
+    }
+    gFreezeQueries = saved;
+}
+
+TEST_F(FrameFxTest, OverlayMaterialAttributes)
+{
+    // The fields the render core reads: bits 22, 23, 26, 12, one in 16-17 and
+    // 18-19, two in 24-25 and the four-bit field.
+    EXPECT_EQ(FrameFx_OverlayAttributes(0), 0x06C51000u);
+    EXPECT_EQ(FrameFx_OverlayAttributes(3), 0x06C51300u);
+    EXPECT_EQ(FrameFx_OverlayAttributes(0x13), 0x06C51300u);
+}

@@ -391,6 +391,15 @@ int32_t ScreenFade_GetInGameType() { return gScreenFadeInGameType; }
 int32_t ScreenFade_GetAreaChangeType() { return gScreenFadeAreaChangeType; }
 
 float ScreenFade_CurrentLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
+
+void ScreenFade_StartKind(int32_t kind, int32_t direction, float level)
+{
+    if (!ScreenFade_SetCurrent(&gScreenFadeTable, &kind, 0))
+        return;
+    ScreenFade_Start(&gScreenFadeTable, static_cast<int8_t>(direction));
+    if (level >= 0.0f)
+        ScreenFade_SetLevel(&gScreenFadeTable, level);
+}
 int32_t ScreenFade_CurrentLevelNonZero() { return ScreenFade_CurrentLevel() != 0.0f ? 1 : 0; }
 
 void ScreenFade_ConnectServices()

@@ -63,6 +63,9 @@ int32_t ScreenFade_GetDirection(const ScreenFadeTable* table);
 // The variant word; the level and rate follow it. Null when none is current.
 uint32_t* ScreenFade_GetParams(ScreenFadeTable* table);
 inline int32_t ScreenFade_TypeFromName(const char* name) { return Fade_TypeFromName(name); }
+// The game's one-call start: makes the kind current, starts it in the
+// direction and, for a level of 0 or more, sets the level.
+void ScreenFade_StartKind(int32_t kind, int32_t direction, float level);
 int32_t ScreenFade_GetInGameType();
 int32_t ScreenFade_GetAreaChangeType();
 

@@ -287,3 +287,28 @@ TEST_F(ScreenFadeTest, TypesByName)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScreenFadeTest, TheOneCallStartSelectsStartsAndCoversWhenALevelIsGiven)
+{
+    ScreenFade_StartKind(6, 2, 1.0f);
+    ASSERT_NE(gScreenFadeCurrent, nullptr);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 6);
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2);
+    EXPECT_EQ(gScreenFadeCurrent->active, 1);
+    EXPECT_FLOAT_EQ(ScreenFade_CurrentLevel(), 1.0f);
+    // A negative level keeps what the start left.
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.25f);
+    ScreenFade_StartKind(6, 1, -1.0f);
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 1);
+    const float kept = ScreenFade_CurrentLevel();
+    EXPECT_GE(kept, 0.0f);
+    // A kind the table lacks changes nothing.
+    FadeBase* current = gScreenFadeCurrent;
+    ScreenFade_StartKind(kScreenFadeKinds, 2, 1.0f);
+    EXPECT_EQ(gScreenFadeCurrent, current);
+    EXPECT_FLOAT_EQ(ScreenFade_CurrentLevel(), kept);
+}
+
+} // namespace

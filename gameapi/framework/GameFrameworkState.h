@@ -93,4 +93,6 @@ struct FrameworkFrameState {
     uint8_t renderThings = 1;
     OverlaySystem overlay;
     FrameworkPostEffectSet postEffects;
+    // The game's still screen is shown this frame.
+    uint8_t stillScreenShown = 0;
 };

@@ -1,0 +1,64 @@
+#include "game/front-end/FrontEndLevels.h"
+
+#include "game/front-end/Credits.h"
+#include "game/hud/TitleLogo.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/LevelRuleHooks.h"
+
+LevelRecord* gStatusLevel = nullptr;
+
+namespace {
+
+constexpr uint32_t kLevelShowsStatus = 1u << 10;
+
+void StatusUpdate(WorldInfo*) { StatusScreen_Update(); }
+void StatusDraw(WorldInfo*) { StatusScreen_Draw(); }
+void CreditsLoad(WorldInfo* world)
+{
+    if (world)
+        Credits_Load(world, &world->bufferCursor, world->bufferEnd);
+}
+void CreditsDraw(WorldInfo*) { Credits_Draw(); }
+void CreditsStart(WorldInfo*) { Credits_Reset(); }
+void TitleDraw(WorldInfo*) { TitleLogo_DrawOverlay(); }
+
+void ShowStatus(LevelRecord* level)
+{
+    level->callbacks[kSlotPlayUpdate] = StatusUpdate;
+    level->callbacks[kSlotDrawHud] = StatusDraw;
+}
+
+} // namespace
+
+void FrontEnd_InstallLevelHooks()
+{
+    gStatusLevel = Level_FindByName("status", nullptr);
+    if (gStatusLevel) {
+        ShowStatus(gStatusLevel);
+        gStatusLevel->flags = (gStatusLevel->flags | kLevelShowsStatus) & ~((1u << 1) | (1u << 3));
+    }
+    gCreditsLevel = Level_FindByName("credits", nullptr);
+    if (gCreditsLevel) {
+        gCreditsLevel->callbacks[kSlotInit] = CreditsLoad;
+        gCreditsLevel->callbacks[kSlotDrawHud] = CreditsDraw;
+        gCreditsLevel->callbacks[kSlotStart] = CreditsStart;
+    }
+    if (!gLevels)
+        return;
+    for (int32_t i = 0; i < gLevelCount; ++i) {
+        LevelRecord* level = &gLevels[i];
+        if (level->flags & kLevelHub)
+            continue;
+        const bool status = level == gStatusLevel;
+        if (!(level->flags & kLevelShowsStatus) && !status &&
+            ((level->flags & kLevelTitles) || level == gTitlesLevel)) {
+            level->callbacks[kSlotDrawHud] = TitleDraw;
+            level->flags &= ~(1u << 1);
+        } else if ((level->flags & kLevelShowsStatus) || status) {
+            ShowStatus(level);
+        }
+    }
+}

@@ -1,0 +1,96 @@
+#include "game/front-end/FrontEndLevels.h"
+
+#include "game/front-end/FrontEndSteps.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class FrontEndLevelsTest : public ::testing::Test {
+protected:
+    LevelRecord* savedLevels_ = gLevels;
+    int32_t savedCount_ = gLevelCount;
+    LevelRecord* savedTitles_ = gTitlesLevel;
+    LevelRecord* savedCredits_ = gCreditsLevel;
+    LevelRecord* savedStatus_ = gStatusLevel;
+    LevelRecord levels_[6];
+
+    void SetUp() override
+    {
+        const char* names[6] = {"status", "credits", "front", "hub", "demo", "play"};
+        const uint32_t flags[6] = {0xA, 0, 1u << 30 | 0x2, 1u << 24, 1u << 10, 0x2};
+        for (int32_t i = 0; i < 6; ++i) {
+            std::strcpy(levels_[i].name, names[i]);
+            levels_[i].flags = flags[i];
+        }
+        gLevels = levels_;
+        gLevelCount = 6;
+        gTitlesLevel = &levels_[2];
+    }
+    void TearDown() override
+    {
+        gLevels = savedLevels_;
+        gLevelCount = savedCount_;
+        gTitlesLevel = savedTitles_;
+        gCreditsLevel = savedCredits_;
+        gStatusLevel = savedStatus_;
+    }
+    bool Empty(const LevelRecord& l)
+    {
+        for (LevelCallback c : l.callbacks)
+            if (c)
+                return false;
+        return true;
+    }
+};
+
+TEST_F(FrontEndLevelsTest, TheShownLevelsGetTheirHooks)
+{
+    FrontEnd_SetUpLevels(nullptr);
+    const LevelRecord& status = levels_[0];
+    EXPECT_EQ(gStatusLevel, &levels_[0]);
+    EXPECT_EQ(status.flags, 1u << 10); // bit 10 set, bits 1 and 3 gone
+    ASSERT_NE(status.callbacks[kSlotPlayUpdate], nullptr);
+    ASSERT_NE(status.callbacks[kSlotDrawHud], nullptr);
+
+    const LevelRecord& credits = levels_[1];
+    EXPECT_EQ(gCreditsLevel, &levels_[1]);
+    EXPECT_NE(credits.callbacks[kSlotInit], nullptr);
+    EXPECT_NE(credits.callbacks[kSlotStart], nullptr);
+    EXPECT_NE(credits.callbacks[kSlotDrawHud], nullptr);
+
+    // The title level draws the logo and loses bit 1; the demo level shows
+    // the status screen like the status level.
+    const LevelRecord& front = levels_[2];
+    EXPECT_NE(front.callbacks[kSlotDrawHud], nullptr);
+    EXPECT_NE(front.callbacks[kSlotDrawHud], status.callbacks[kSlotDrawHud]);
+    EXPECT_EQ(front.flags, 1u << 30);
+    EXPECT_EQ(levels_[4].callbacks[kSlotDrawHud], status.callbacks[kSlotDrawHud]);
+    EXPECT_EQ(levels_[4].callbacks[kSlotPlayUpdate], status.callbacks[kSlotPlayUpdate]);
+    // Hub and played levels are left alone.
+    EXPECT_TRUE(Empty(levels_[3]));
+    EXPECT_TRUE(Empty(levels_[5]));
+    EXPECT_EQ(levels_[5].flags, 0x2u);
+}
+
+TEST_F(FrontEndLevelsTest, MissingStatusAndCreditsLevelsLeaveTheRestToProceed)
+{
+    std::strcpy(levels_[0].name, "nostatus");
+    std::strcpy(levels_[1].name, "nocredits");
+    FrontEnd_InstallLevelHooks();
+    EXPECT_EQ(gStatusLevel, nullptr);
+    EXPECT_EQ(gCreditsLevel, nullptr);
+    EXPECT_EQ(levels_[0].flags, 0xAu);
+    EXPECT_NE(levels_[2].callbacks[kSlotDrawHud], nullptr);
+    gLevels = nullptr;
+    gLevelCount = 0;
+    FrontEnd_InstallLevelHooks(); // no table: nothing
+}
+
+} // namespace
