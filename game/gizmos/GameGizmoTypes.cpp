@@ -51,8 +51,3 @@ void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizFlock_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("HatMachine_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
