@@ -4,11 +4,12 @@
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
 // switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, ledges,
-// lifts, ladders, technos, sockets, puzzles, hat machines, and the timers and random gizmos that read nothing).
+// lifts, ladders, technos, sockets, puzzles, hat machines, dig spots, and the timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoCutscene.h"
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHatMachine.h"
@@ -118,6 +119,7 @@ const GizmoTypeTableRow kTypes[] = {
     {GizmoSocket_Register, nullptr},
     {GizPuzzle_Register, nullptr},
     {HatMachine_Register, nullptr},
+    {GizDig_Register, nullptr},
     {nullptr, nullptr},
 };
 
