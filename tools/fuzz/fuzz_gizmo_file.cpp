@@ -4,7 +4,7 @@
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
 // switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, ledges,
-// lifts, ladders, technos, sockets, puzzles, hat machines, dig spots, and the timers and random gizmos that read nothing).
+// lifts, ladders, technos, sockets, puzzles, hat machines, dig spots, light beams, and the timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMiniCut.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -120,6 +121,7 @@ const GizmoTypeTableRow kTypes[] = {
     {GizPuzzle_Register, nullptr},
     {HatMachine_Register, nullptr},
     {GizDig_Register, nullptr},
+    {LightBeam_Register, nullptr},
     {nullptr, nullptr},
 };
 
