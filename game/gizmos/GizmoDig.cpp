@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoDig.h"
 
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoMatrixBlend.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -51,30 +52,6 @@ GizmoManager* ManagerOf(WorldInfo* level)
 }
 
 void Copy3(float* to, const float* from) { std::memcpy(to, from, sizeof(float) * 3); }
-
-// The blend of two placements: rotation rows interpolated and made orthonormal again, translation linear.
-void BlendMatrix(const float* a, const float* b, float t, float* out)
-{
-    for (int32_t i = 0; i < 16; ++i)
-        out[i] = a[i] + (b[i] - a[i]) * t;
-    float* x = out;
-    float* y = out + 4;
-    float* z = out + 8;
-    auto norm = [](float* v) {
-        const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (l > 1e-6f)
-            for (int32_t i = 0; i < 3; ++i)
-                v[i] /= l;
-    };
-    norm(x);
-    const float d = x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
-    for (int32_t i = 0; i < 3; ++i)
-        y[i] -= d * x[i];
-    norm(y);
-    z[0] = x[1] * y[2] - x[2] * y[1];
-    z[1] = x[2] * y[0] - x[0] * y[2];
-    z[2] = x[0] * y[1] - x[1] * y[0];
-}
 
 // The two particle lists, filled from the effect table at the first use.
 struct EffectList {
@@ -395,7 +372,7 @@ void GizmoDigManager::PostUpdate(WorldInfo*, float dt)
             const float f = full > 0.0f ? std::fmin(1.0f, (whole + s) / full) : 1.0f;
             const bool shown = (d->flags & kGizmoVisible) && !(d->spotFlags & kDigPiecesHidden);
             for (DigPiece& p : d->pieces) {
-                BlendMatrix(p.startMatrix, p.endMatrix, f, p.currentMatrix);
+                Gizmo_BlendMatrix(p.startMatrix, p.endMatrix, f, p.currentMatrix);
                 if (shown && p.object && gGizmoDig.placePiece)
                     gGizmoDig.placePiece(p.object, p.currentMatrix);
             }

@@ -4,10 +4,11 @@
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
 // switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, ledges,
-// lifts, ladders, technos, sockets, puzzles, hat machines, dig spots, light beams, and the timers and random gizmos that read nothing).
+// lifts, ladders, technos, sockets, puzzles, hat machines, dig spots, light beams, build-it piles, and the timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -122,6 +123,7 @@ const GizmoTypeTableRow kTypes[] = {
     {HatMachine_Register, nullptr},
     {GizDig_Register, nullptr},
     {LightBeam_Register, nullptr},
+    {GizBuildit_Register, nullptr},
     {nullptr, nullptr},
 };
 
