@@ -76,7 +76,7 @@ bool CastRay(const float* start, const float* dir, float length, float* distance
     if (gGizmoLightBeam.castRay)
         return gGizmoLightBeam.castRay(start, dir, length, distance, object);
     float displacement[3] = {dir[0] * length, dir[1] * length, dir[2] * length};
-    if (!Collision_CastRay(start, displacement, 0.0f, 0.0f, 0, 0xFFFFFFFFu, 0xFFFFFFFFu))
+    if (!Collision_CastRay(start, displacement, 0.0f, 0.0f, 0, 0, 0xFFFFu))
         return false;
     *distance = std::sqrt(Dot(displacement, displacement));
     *object = Collision_GetLastHitObject();
