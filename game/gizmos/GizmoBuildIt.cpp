@@ -628,12 +628,9 @@ void GizmoBuildItManager::LoadProgress(WorldInfo* level, GizmoProgress* progress
 void GizmoBuildItManager::EndLoad(WorldInfo* level)
 {
     ForEachPile(this, [&](GizmoBuildIt* p) {
-        if (!p->templateGizmo && p->donorName[0] && gizmoSys) {
-            p->donor = nullptr;
-            for (int32_t t = 0; t < GizmoTypes_Count() && !p->donor; ++t)
-                if (GizmoManager* m = GizmoSys_GetManager(gizmoSys, t))
-                    if (GizmoBase* g = GizmoManager::FindGizmo(m, p->donorName); g && g != p)
-                        p->donor = g;
+        if (!p->templateGizmo && p->donorName[0]) {
+            GizmoBase* g = GizmoSys_FindManagedGizmo(gizmoSys, -1, p->donorName);
+            p->donor = g != p ? g : nullptr;
         }
         p->Reset(level);
     });

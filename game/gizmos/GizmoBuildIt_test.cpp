@@ -325,3 +325,24 @@ TEST_F(BuildItTest, ProgressWithTheByteAndTheBitForm)
     EXPECT_EQ(rewards.size(), 1u);
 }
 } // namespace
+
+namespace {
+TEST_F(BuildItTest, APileWhoseDonorGoesDropsItAndTheBorrowedList)
+{
+    GizmoBuildIt* donor = Make(3);
+    std::strcpy(donor->name, "donor");
+    GizmoBuildIt* p = Make(0);
+    std::strcpy(p->donorName, "donor");
+    Piles()->EndLoad(&world);
+    ASSERT_EQ(p->donor, donor);
+    ASSERT_EQ(p->Count(), 3);
+    EXPECT_EQ(p->pieces->owner, donor);
+    GizmoManager::DeleteGizmo(Piles(), donor, 0);
+    EXPECT_EQ(p->donor, nullptr);
+    EXPECT_EQ(p->pieces, nullptr);
+    // Its updates and draws skip it.
+    for (int32_t i = 0; i < 30; ++i)
+        Frame(p);
+    EXPECT_EQ(p->placedCount, 0);
+}
+} // namespace

@@ -473,11 +473,9 @@ void GizmoDigManager::EndLoad(WorldInfo* level)
 {
     ForEachSpot(this, [&](GizmoDig* d) {
         d->donor = nullptr;
-        if (d->donorName[0] && gizmoSys)
-            for (int32_t t = 0; t < GizmoTypes_Count() && !d->donor; ++t)
-                if (GizmoManager* m = GizmoSys_GetManager(gizmoSys, t))
-                    if (auto* g = dynamic_cast<GizmoDig*>(GizmoManager::FindGizmo(m, d->donorName)); g && g != d)
-                        d->donor = g;
+        if (d->donorName[0])
+            if (auto* g = dynamic_cast<GizmoDig*>(GizmoSys_FindManagedGizmo(gizmoSys, -1, d->donorName)); g != d)
+                d->donor = g;
     });
     ForEachSpot(this, [&](GizmoDig* d) { d->Reset(level); });
 }
