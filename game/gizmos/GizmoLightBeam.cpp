@@ -131,7 +131,20 @@ struct CastResult {
     float hitDir[3] = {};
 };
 
-CastResult CastSegment(GizmoManager* manager, WorldInfo* level, const GizmoLightBeam* owner, const float* start,
+// The receivers that are on, gathered once for all segments of a trace.
+using Receivers = std::vector<GizmoLightBeam*>;
+Receivers OnReceivers(GizmoManager* manager)
+{
+    Receivers out;
+    if (manager)
+        ForEachLight(manager, [&](GizmoLightBeam* r) {
+            if (r->IsOn() && r->Kind() == kLightReceiver)
+                out.push_back(r);
+        });
+    return out;
+}
+
+CastResult CastSegment(const Receivers& receivers, WorldInfo* level, const GizmoLightBeam* owner, const float* start,
                        const float* dirIn, float width, bool holderBlocks, bool scorching)
 {
     CastResult out;
@@ -141,35 +154,34 @@ CastResult CastSegment(GizmoManager* manager, WorldInfo* level, const GizmoLight
     float best = kLightReach * kLightReach;
     GizmoLightBeam* receiver = nullptr;
     float receiverDir[3] = {};
-    if (manager)
-        ForEachLight(manager, [&](GizmoLightBeam* r) {
-            if (!r->IsOn() || r->Kind() != kLightReceiver || r == owner)
-                return;
-            float d[3];
-            Sub(d, r->origin, start);
-            const float dd = Dot(d, d);
-            if (dd >= best)
-                return;
-            const float along = Dot(d, dir);
-            float n[3] = {d[0], d[1], d[2]};
-            Normalise(n);
-            if (width > 0.0f) {
-                if (along <= 0.0f)
-                    return;
-                float side[3];
-                for (int32_t i = 0; i < 3; ++i)
-                    side[i] = d[i] - dir[i] * along;
-                if (Dot(side, side) > width * width)
-                    return;
-            } else if (Dot(n, dir) <= kThinCos) {
-                return;
-            }
-            if (Dot(n, r->Has(kLightRearFacing) ? r->handlePoint : r->aimDir) >= 0.0f)
-                return;
-            best = dd;
-            receiver = r;
-            std::memcpy(receiverDir, n, sizeof n);
-        });
+    for (GizmoLightBeam* r : receivers) {
+        if (r == owner)
+            continue;
+        float d[3];
+        Sub(d, r->origin, start);
+        const float dd = Dot(d, d);
+        if (dd >= best)
+            continue;
+        const float along = Dot(d, dir);
+        float n[3] = {d[0], d[1], d[2]};
+        Normalise(n);
+        if (width > 0.0f) {
+            if (along <= 0.0f)
+                continue;
+            float side[3];
+            for (int32_t i = 0; i < 3; ++i)
+                side[i] = d[i] - dir[i] * along;
+            if (Dot(side, side) > width * width)
+                continue;
+        } else if (Dot(n, dir) <= kThinCos) {
+            continue;
+        }
+        if (Dot(n, r->Has(kLightRearFacing) ? r->handlePoint : r->aimDir) >= 0.0f)
+            continue;
+        best = dd;
+        receiver = r;
+        std::memcpy(receiverDir, n, sizeof n);
+    }
     LightBeamCharacter* character = nullptr;
     float characterDir[3] = {};
     float characterLength = 0.0f;
@@ -617,6 +629,7 @@ void GizmoLightBeam_Trace(GizmoLightBeamManager* manager, WorldInfo* level, Gizm
 namespace {
 void TraceChain(GizmoLightBeamManager* manager, WorldInfo* level, GizmoLightBeam* g)
 {
+    const Receivers receivers = OnReceivers(manager);
     g->segment.SetRetrace(false);
     g->segment.SetChainEnd(true);
     if ((g->Kind() == kLightMirror && !g->Has(kLightLit)) || (g->Kind() != kLightMirror && g->Has(kLightSourceOff)))
@@ -632,7 +645,7 @@ void TraceChain(GizmoLightBeamManager* manager, WorldInfo* level, GizmoLightBeam
         const uint32_t prevKind = s->HitKind();
         void* prevHit = s->hit;
         const float prevLength = s->length;
-        const CastResult c = CastSegment(manager, level, owner, start, dir, width, holderBlocks, g->Has(kLightScorching));
+        const CastResult c = CastSegment(receivers, level, owner, start, dir, width, holderBlocks, g->Has(kLightScorching));
         s->SetHitKind(c.kind);
         std::memcpy(s->aim, dir, sizeof dir);
         std::memcpy(s->hitDir, c.hitDir, sizeof c.hitDir);
@@ -703,8 +716,8 @@ int32_t GizmoLightBeam_PathChanged(GizmoLightBeamManager* manager, GizmoLightBea
     const bool alternate = (g->pathAlternate ^= 1) != 0;
     const bool endsOnSomething = s->HitKind() == kLightHitReceiver || s->HitKind() == kLightHitCharacter;
     const float* dir = endsOnSomething && alternate ? s->hitDir : s->aim;
-    const CastResult c = CastSegment(manager, GizmoManager_GetLevel(manager), owner, start, dir, owner->beamWidth,
-                                     owner->Has(kLightHolderBlocks), g->Has(kLightScorching));
+    const CastResult c = CastSegment(OnReceivers(manager), GizmoManager_GetLevel(manager), owner, start, dir,
+                                     owner->beamWidth, owner->Has(kLightHolderBlocks), g->Has(kLightScorching));
     g->pathCounter = static_cast<uint8_t>((k + 1) & 0x3F);
     if (c.kind == kLightHitCharacter && s->HitKind() != kLightHitCharacter)
         return 1;
