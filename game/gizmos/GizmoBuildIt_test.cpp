@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 
+#include "game/aiscript/AIGameHandlers.h"
+
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -152,6 +154,9 @@ TEST_F(BuildItTest, WithoutBuilderABrickEveryThreeTenthsThenTheFinish)
     EXPECT_EQ(p->state, 2);
     EXPECT_EQ(p->GetOutput(0, 0), 1u);
     EXPECT_EQ(rewards, std::vector<int32_t>{1000});
+    std::strcpy(p->name, "Wall");
+    EXPECT_EQ(AICond_BuildItComplete(nullptr, nullptr, nullptr, "wall", 0), 1.0f);
+    EXPECT_EQ(AICond_BuildItComplete(nullptr, nullptr, nullptr, "other", 0), 0.0f);
     // Without the flag raised nothing moves.
     GizmoBuildIt* idle = Make(3);
     for (int32_t i = 0; i < 60; ++i) {

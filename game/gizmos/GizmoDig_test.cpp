@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoDig.h"
 
+#include "game/aiscript/AIGameHandlers.h"
+
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -150,14 +152,19 @@ TEST_F(DigTest, RegistersFromTheGameTable)
 TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
 {
     GizmoDig* d = Make(0.0f);
+    std::strcpy(d->name, "Mound");
     ASSERT_TRUE(d->HasPieces());
     EXPECT_EQ(d->GetOutput(2, 0), 1u); // AtStart
+    EXPECT_EQ(AICond_DigComplete(nullptr, nullptr, nullptr, "mound", 0), 0.0f);
     DigCharacter ch = WorkerAt(d);
     ch.animLength = 0.5f;
     Work(ch);
     EXPECT_EQ(d->strokesDone, 3);
     EXPECT_TRUE(d->digState & kDigComplete);
     EXPECT_EQ(ch.action, gDigIds.actionNone);
+    // The AI's condition on it by name.
+    EXPECT_EQ(AICond_DigComplete(nullptr, nullptr, nullptr, "mound", 0), 1.0f);
+    EXPECT_EQ(AICond_DigComplete(nullptr, nullptr, nullptr, "other", 0), 0.0f);
     for (int32_t i = 0; i < 120; ++i)
         Spots()->PostUpdate(&world, kDt);
     EXPECT_EQ(d->progress, 3.0f);
