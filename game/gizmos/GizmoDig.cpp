@@ -16,6 +16,7 @@
 #include <new>
 
 GizmoDigHooks gGizmoDig = {};
+GizmoDigCharacterHooks gGizmoDigCharacter = {};
 DigIds gDigIds = {};
 DigCharacter* gDigPlayers[8] = {};
 int32_t GizmoDig_TypeId = -1;
@@ -685,11 +686,46 @@ bool WorkedByPlayer(const GizmoDig* d, const DigCharacter* self)
     return false;
 }
 
+const GizmoDigCharacterHooks& H() { return gGizmoDigCharacter; }
+void Sound(int32_t id, const float* at)
+{
+    if (H().playSound)
+        H().playSound(id, at);
+}
+void Rumble(DigCharacter* ch, int32_t strength)
+{
+    if (H().rumble)
+        H().rumble(ch, strength);
+}
+void Hint(int32_t hint)
+{
+    if (H().markHint)
+        H().markHint(hint);
+}
+void Blend(DigCharacter* ch)
+{
+    if (H().cameraBlend)
+        H().cameraBlend(ch, 1.0f);
+}
+// The two earth effects, at a point ahead of the character.
+void SpadeEffects(const DigCharacter* ch, const float* at)
+{
+    if (!H().spawnEffect)
+        return;
+    const float ahead[3] = {0.1f, 0.0f, 0.2f};
+    float v[3];
+    RyVecRotateY(v, ahead, ch->facing);
+    const float p[3] = {at[0] + v[0], at[1] + v[1], at[2] + v[2]};
+    H().spawnEffect(44, p);
+    H().spawnEffect(45, p);
+}
+
 void Leave(DigCharacter* ch)
 {
     ch->action = gDigIds.actionNone;
     ch->actionObject = nullptr;
     ch->actionPhase = 0;
+    Blend(ch);
 }
 
 bool CanWork(const DigCharacter* ch, const GizmoDig* d)
@@ -711,8 +747,33 @@ void Character_UpdateDig(WorldInfo* level, DigCharacter* ch, float dt)
             Leave(ch);
             return;
         }
+        if (d->mode == kDigModeFix) {
+            Hint(kDigHintFix);
+            Hint(kDigHintFix2);
+            Sound(kDigSoundFix, d->endCentre);
+            for (int32_t n = Rand_RateCount(5.0f, dt); n > 0; --n)
+                Rumble(ch, 1);
+        } else if (ch->animHasEvents) {
+            Hint(ch->spadeAbility ? kDigHintSpade : kDigHintDig);
+            if (ch->spadeInEvent) {
+                Sound(kDigSoundSpadeIn, ch->toolPoint);
+                Rumble(ch, 2);
+                SpadeEffects(ch, ch->toolPoint);
+            }
+            if (ch->spadeOutEvent) {
+                Sound(kDigSoundSpadeOut, ch->toolPoint);
+                Rumble(ch, 1);
+                if (H().digObjectEffect)
+                    H().digObjectEffect(ch->toolPoint);
+            }
+        }
         if (d->strokesDone >= d->requiredStrokes) {
+            if (ch->player && H().jolt)
+                H().jolt(ch);
+            Sound(kDigSoundDone, d->position);
+            Rumble(ch, 2);
             d->digState |= kDigComplete;
+            Hint(d->mode == kDigModeFix ? kDigHintFix : kDigHintDig);
             Leave(ch);
             return;
         }
@@ -775,8 +836,11 @@ void Character_UpdateDig(WorldInfo* level, DigCharacter* ch, float dt)
     if (d->strokesDone >= d->requiredStrokes)
         d->digState |= kDigComplete;
     ch->nearDig = true;
-    if (!wasNear)
+    if (!wasNear) {
         ch->toolOut = true;
+        if (H().takeOutTool)
+            H().takeOutTool(ch, d->mode == kDigModeDig ? (ch->canDig ? 0x100u : 0u) : 0x200u);
+    }
     if (!ch->player || !ch->mayAct)
         return;
     d->digState |= kDigHighlighted;
@@ -786,6 +850,9 @@ void Character_UpdateDig(WorldInfo* level, DigCharacter* ch, float dt)
     ch->actionAnim = d->mode == kDigModeDig ? ids.animSpadeDig : Character_PickFixAnim(ch);
     ch->actionObject = d;
     ch->actionPhase = 0;
+    if (d->mode == kDigModeDig)
+        SpadeEffects(ch, ch->position);
+    Blend(ch);
 }
 
 int32_t DigAction_Move(DigCharacter* ch)

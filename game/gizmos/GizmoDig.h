@@ -188,7 +188,10 @@ struct DigCharacter {
     bool useFree = true;
     bool lockFacing = false;
     bool animHasEvents = false;
+    bool spadeInEvent = false;  // this frame's animation reached the spade-in event
     bool spadeOutEvent = false; // this frame's animation reached the spade-out event
+    bool spadeAbility = false;  // ability bit 0x100 (picks which dig hint is shown)
+    float toolPoint[3] = {};
     float animLength = 1.0f;    // the current work animation's length
     float position[3] = {};
     float eyeHeight = 1.0f;     // above the position
@@ -215,6 +218,30 @@ extern DigIds gDigIds;
 
 // The player characters whose work blocks a spot for others (8 slots).
 extern DigCharacter* gDigPlayers[8];
+
+// What the work gives back to the player: sounds, pad rumble, hints, camera,
+// effects and the tool in hand. Null hooks are skipped.
+struct GizmoDigCharacterHooks {
+    void (*playSound)(int32_t sound, const float* position);
+    void (*rumble)(DigCharacter* character, int32_t strength);
+    void (*markHint)(int32_t hint);
+    void (*cameraBlend)(DigCharacter* character, float seconds);
+    void (*jolt)(DigCharacter* character);
+    // An entry of the game's effect table spawned at a point.
+    void (*spawnEffect)(int32_t entry, const float* position);
+    // The level's dig object effect at a point.
+    void (*digObjectEffect)(const float* position);
+    // Character_SelectBestItem with the ability (0x100 spade, 0x200 wrench); 0 puts the items away.
+    void (*takeOutTool)(DigCharacter* character, uint32_t ability);
+};
+extern GizmoDigCharacterHooks gGizmoDigCharacter;
+
+// Game sounds and hints of the work.
+constexpr int32_t kDigSoundSpadeIn = 162;
+constexpr int32_t kDigSoundSpadeOut = 163;
+constexpr int32_t kDigSoundFix = 167;
+constexpr int32_t kDigSoundDone = 79;
+enum DigHint : int32_t { kDigHintDig = 0, kDigHintSpade = 1, kDigHintFix = 2, kDigHintFix2 = 3 };
 
 float Character_GetDigSpeed(const DigCharacter* character);
 // Seconds a stroke takes: the animation's length over the speed, never under 0.2.

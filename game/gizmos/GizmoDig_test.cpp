@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         saved_ = gGizmoDig;
+        savedCharacter_ = gGizmoDigCharacter;
+        gGizmoDigCharacter = GizmoDigCharacterHooks{};
         savedIds_ = gDigIds;
         savedId_ = GizmoDig_TypeId;
         std::memcpy(savedPlayers_, gDigPlayers, sizeof savedPlayers_);
@@ -72,6 +74,7 @@ protected:
         GizmoFixture::TearDown();
         GizmoDig_ForgetEffectLists();
         gGizmoDig = saved_;
+        gGizmoDigCharacter = savedCharacter_;
         gDigIds = savedIds_;
         GizmoDig_TypeId = savedId_;
         std::memcpy(gDigPlayers, savedPlayers_, sizeof savedPlayers_);
@@ -131,6 +134,7 @@ protected:
 
 private:
     GizmoDigHooks saved_{};
+    GizmoDigCharacterHooks savedCharacter_{};
     DigIds savedIds_{};
     int32_t savedId_ = -1;
     DigCharacter* savedPlayers_[8] = {};
@@ -371,5 +375,40 @@ TEST_F(DigTest, SectionVersions)
     EXPECT_EQ(back->requiredStrokes, 6);
     ASSERT_EQ(back->objects.size(), 1u);
     EXPECT_STREQ(back->objects[0].name, "rubble");
+}
+
+TEST_F(DigTest, TheWorkIsHeardAndFelt)
+{
+    static std::vector<int32_t> sounds, effects;
+    static int32_t blends = 0, jolts = 0;
+    sounds.clear();
+    effects.clear();
+    blends = jolts = 0;
+    gGizmoDigCharacter.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
+    gGizmoDigCharacter.spawnEffect = [](int32_t entry, const float*) { effects.push_back(entry); };
+    gGizmoDigCharacter.cameraBlend = [](DigCharacter*, float seconds) { blends += seconds == 1.0f; };
+    gGizmoDigCharacter.jolt = [](DigCharacter*) { ++jolts; };
+    GizmoDig* d = Make(0.0f);
+    d->requiredStrokes = 1;
+    DigCharacter ch = WorkerAt(d);
+    ch.animHasEvents = true;
+    ch.pressed = true;
+    Character_UpdateDig(&world, &ch, kDt);
+    ASSERT_EQ(ch.action, gDigIds.actionDigIt);
+    EXPECT_EQ(effects, (std::vector<int32_t>{44, 45}));
+    ch.pressed = false;
+    ch.spadeInEvent = true;
+    Character_UpdateDig(&world, &ch, kDt);
+    ch.spadeInEvent = false;
+    ch.spadeOutEvent = true;
+    Character_UpdateDig(&world, &ch, kDt); // the stroke counts at the spade-out event
+    ch.spadeOutEvent = false;
+    EXPECT_EQ(d->strokesDone, 1);
+    Character_UpdateDig(&world, &ch, kDt);
+    EXPECT_EQ(ch.action, gDigIds.actionNone);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{kDigSoundSpadeIn, kDigSoundSpadeOut, kDigSoundDone}));
+    EXPECT_EQ(effects.size(), 4u);
+    EXPECT_EQ(jolts, 1);
+    EXPECT_EQ(blends, 2); // on entering and on leaving
 }
 } // namespace
