@@ -276,24 +276,19 @@ void ReceivingDirection(GizmoLightBeam* g)
     }
 }
 
-void PlaceHead(GizmoLightBeam* g)
+// The head's placement: yaw, then pitch, then the gizmo's (or its object's) rotation, at the position.
+void HeadMatrix(const GizmoLightBeam* g, float* placed)
 {
     float m[16];
     if (g->objectLink && (g->objectLink->linkFlags & kObjectLinkInUse))
-        GizmoBase::GetObjectMatrix(g, m, nullptr, true);
+        GizmoBase::GetObjectMatrix(const_cast<GizmoLightBeam*>(g), m, nullptr, true);
     else
         Gizmo_MatrixFromAngles(m, g->angleX, g->angleY, g->AngleZ());
-    float v[3] = {0.0f, 0.0f, -1.0f};
-    RyVecRotateY(v, v, g->beamYaw);
-    RyVecRotateX(v, v, g->beamPitch);
-    for (int32_t i = 0; i < 3; ++i)
-        g->aimDir[i] = v[0] * m[i] + v[1] * m[4 + i] + v[2] * m[8 + i];
-    Normalise(g->aimDir);
-    for (int32_t i = 0; i < 3; ++i)
-        g->origin[i] = g->position[i] + 0.1f * g->aimDir[i];
+    // RotationY(beamYaw) x RotationX(beamPitch): the yaw first, then the pitch.
     float head[16];
-    Gizmo_MatrixFromAngles(head, g->beamPitch, g->beamYaw, 0);
-    float placed[16] = {};
+    RyMtxSetRotationY(head, g->beamYaw);
+    RyMtxRotateX(head, g->beamPitch);
+    std::memset(placed, 0, sizeof(float) * 16);
     for (int32_t r = 0; r < 3; ++r)
         for (int32_t c = 0; c < 3; ++c)
             placed[r * 4 + c] = head[r * 4] * m[c] + head[r * 4 + 1] * m[4 + c] + head[r * 4 + 2] * m[8 + c];
@@ -301,6 +296,18 @@ void PlaceHead(GizmoLightBeam* g)
     placed[13] = g->position[1];
     placed[14] = g->position[2];
     placed[15] = 1.0f;
+}
+
+void PlaceHead(GizmoLightBeam* g)
+{
+    float placed[16];
+    HeadMatrix(g, placed);
+    // (0, 0, -1) through the head.
+    for (int32_t i = 0; i < 3; ++i)
+        g->aimDir[i] = -placed[8 + i];
+    Normalise(g->aimDir);
+    for (int32_t i = 0; i < 3; ++i)
+        g->origin[i] = g->position[i] + 0.1f * g->aimDir[i];
     if (gGizmoLightBeam.placeModel) {
         if (g->baseModel)
             gGizmoLightBeam.placeModel(g->baseModel, placed);
@@ -825,7 +832,9 @@ void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* g)
     if (g->fadeTimer > 0.0f)
         alpha *= g->fadeTimer;
     const uint32_t a = static_cast<uint32_t>(std::fmin(255.0f, std::fmax(0.0f, alpha * 2.0f)));
-    const uint32_t colour = (a << 24) | 0xFFFFFF;
+    const bool moon = g->Has(kLightMoonBeam);
+    const uint32_t rgb = moon && gGizmoLightBeam.moonColour ? gGizmoLightBeam.moonColour() & 0xFFFFFF : 0xFFFFFF;
+    const uint32_t colour = (a << 24) | rgb;
     const LightSegment* s = &g->segment;
     for (int32_t i = 0; i < kLightMaxSegments && s; ++i) {
         if (s->State() != kLightGrowing && s->State() != kLightFull)
@@ -838,6 +847,19 @@ void GizmoLightBeam_DrawBeam(GizmoLightBeamManager* manager, GizmoLightBeam* g)
         gGizmoLightBeam.drawQuad(from, to, 0.125f, colour, material);
         if (s->State() != kLightFull)
             return;
+        const bool stopped = s->HitKind() == kLightHitCharacter || s->HitKind() == kLightHitObstacle ||
+                             (s->HitKind() == kLightHitNone && s->length < kLightReach);
+        if (stopped && gGizmoLightBeam.beamEnd) {
+            gGizmoLightBeam.beamEnd(to, 16, moon);
+            gGizmoLightBeam.beamEnd(to, 50, moon);
+            if (s->tailLength > 0.0f) {
+                float tail[3];
+                for (int32_t k = 0; k < 3; ++k)
+                    tail[k] = from[k] + s->hitDir[k] * (s->tailLength + 0.05f);
+                gGizmoLightBeam.beamEnd(tail, 16, moon);
+                gGizmoLightBeam.beamEnd(tail, 50, moon);
+            }
+        }
         s = GizmoLightBeam_NextSegment(s);
     }
 }
@@ -941,6 +963,17 @@ void GizmoLightBeamManager::Draw(WorldInfo*, float)
     ForEachLight(this, [&](GizmoLightBeam* g) {
         if (!(g->flags & kGizmoVisible) || (g->flags & kGizmoObjectsParam))
             return;
+        if (!g->Has(kLightHideModels)) {
+            if (g->Kind() == kLightMirror && (g->flags & kGizmoActive) && gGizmoLightBeam.drawUseMarker)
+                gGizmoLightBeam.drawUseMarker(g->handlePoint, g->tiltX, g->tiltY, g->mirrorSize);
+            if (g->Kind() == kLightLamp && gGizmoLightBeam.drawLampHead) {
+                float head[16];
+                HeadMatrix(g, head);
+                gGizmoLightBeam.drawLampHead(head);
+            }
+        }
+        if (g->Kind() == kLightMirror && g->glow > 0.0f && gGizmoLightBeam.drawHighlight)
+            gGizmoLightBeam.drawHighlight(g->handlePoint, g->glow);
         GizmoLightBeam_DrawBeam(this, g);
     });
 }

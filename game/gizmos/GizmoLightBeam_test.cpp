@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -416,5 +417,40 @@ TEST_F(LightBeamTest, AMirrorIsTakenOnlyNearItsHandleAndNeverWhileHeld)
     EXPECT_FALSE(far.inLightBeam);
     EXPECT_FALSE(mirror->Has(kLightLit));
     EXPECT_EQ(r->GetOutput(0, 0), 0u);
+}
+} // namespace
+
+namespace {
+TEST_F(LightBeamTest, TheHeadTurnsByYawThenPitchAndTheBeamEndsInBursts)
+{
+    // A lamp yawed a quarter turn and pitched down throws its beam along the turned, tilted head.
+    GizmoLightBeam* lamp = Make(kLightLamp, 0, 1, 0);
+    lamp->beamYaw = 0x4000;
+    lamp->beamPitch = 0x0800;
+    lamp->SetActive(0);
+    lamp->SetActive(1);
+    float v[3] = {0.0f, 0.0f, -1.0f};
+    RyVecRotateY(v, v, 0x4000);
+    RyVecRotateX(v, v, 0x0800);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(lamp->aimDir[i], v[i], 1e-5f) << i;
+
+    static std::vector<int32_t> bursts;
+    static std::vector<float> quads;
+    bursts.clear();
+    quads.clear();
+    gGizmoLightBeam.beamEnd = [](const float*, int32_t count, bool) { bursts.push_back(count); };
+    gGizmoLightBeam.drawQuad = [](const float* from, const float* to, float, uint32_t, KuboSpecial*) {
+        quads.push_back(std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
+                                  (to[2] - from[2]) * (to[2] - from[2])));
+    };
+    GizmoLightBeam* straight = Make(kLightLamp, 10, 1, 0);
+    walls.push_back({2, -6.0f});
+    straight->segment.SetRetrace(true);
+    Frames(2);
+    Lights()->Draw(&world, kDt);
+    EXPECT_FALSE(quads.empty());
+    EXPECT_NEAR(quads.back(), 5.9f, 1e-3f);
+    EXPECT_EQ(bursts, (std::vector<int32_t>{16, 50})); // the wall stops only the straight lamp's beam
 }
 } // namespace
