@@ -549,6 +549,8 @@ void GizmoBuildItManager::Draw(WorldInfo* level, float)
             return;
         if (gGizmoBuildIt.drawHook)
             gGizmoBuildIt.drawHook(level, p, p->buildFlags & kBuildItMirrored);
+        if ((p->buildFlags & kBuildItMirrored) && p->animSet && gGizmoBuildIt.drawMirrored)
+            gGizmoBuildIt.drawMirrored(p->animSet, p->reflectHeight);
     });
 }
 
@@ -956,4 +958,76 @@ void Character_BuildItHit(BuildItCharacter* ch)
 {
     if (ch && ch->action == gBuildItActionId && !ch->fastBuild && ch->actionObject)
         GizmoBuildIt_Scatter(ch->actionObject, true, true);
+}
+
+void GizmoBuildIt_SpawnShine(GizmoBuildIt* p)
+{
+    if (!p || !p->pieces || !gGizmoBuildIt.shine)
+        return;
+    for (GizBuildItItem& b : p->pieces->entries)
+        if (b.object)
+            gGizmoBuildIt.shine(b.endMatrix, b.object, 7.0f + 2.0f * static_cast<float>(Random()) / 65536.0f);
+}
+
+void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
+{
+    if (!manager || !gGizmoBuildIt.builderMode || gGizmoBuildIt.builderMode() != 1 || !gGizmoBuildIt.drawLit)
+        return;
+    void* held[2] = {};
+    if (gGizmoBuildIt.builderHeld)
+        gGizmoBuildIt.builderHeld(&held[0], &held[1]);
+    ForEachPile(manager, [&](GizmoBuildIt* p) {
+        if ((p->flags & kGizmoVisible) || p->Count() == 0)
+            return;
+        if (p->builderRecord && (p->builderRecord == held[0] || p->builderRecord == held[1]))
+            return;
+        for (int32_t i = p->placedCount; i < p->Count(); ++i) {
+            GizBuildItItem& b = p->pieces->entries[static_cast<size_t>(i)];
+            if (b.object)
+                gGizmoBuildIt.drawLit(b.object, b.currentMatrix);
+        }
+    });
+}
+
+void GizmoBuildIt_PushCharactersAway(BuildItCharacter* builder, GizmoBuildIt* p)
+{
+    if (!builder || !p || p->Count() == 0 || !gGizmoBuildIt.pushArea)
+        return;
+    auto& bricks = p->pieces->entries;
+    float centre[3], lo[3], hi[3];
+    float radius = 0.0f;
+    if (p->buildFlags & kBuildItPushNearest) {
+        const GizBuildItItem* nearest = nullptr;
+        float best = 1e9f;
+        for (const GizBuildItItem& b : bricks) {
+            const float dx = b.startMatrix[12] - builder->centrePoint[0], dz = b.startMatrix[14] - builder->centrePoint[2];
+            if (dx * dx + dz * dz < best) {
+                best = dx * dx + dz * dz;
+                nearest = &b;
+            }
+        }
+        std::memcpy(centre, nearest->startMatrix + 12, sizeof centre);
+        float boxMin[3] = {}, boxMax[3] = {};
+        if (!nearest->object || !gGizmoBuildIt.objectBounds ||
+            !gGizmoBuildIt.objectBounds(nearest->object, &radius, boxMin, boxMax))
+            return;
+        for (int32_t k = 0; k < 3; ++k) {
+            lo[k] = centre[k] + boxMin[k];
+            hi[k] = centre[k] + boxMax[k];
+        }
+    } else {
+        std::memcpy(centre, p->startCentre, sizeof centre);
+        float ex = 0.0f, ez = 0.0f;
+        for (const GizBuildItItem& b : bricks) {
+            ex = std::fmax(ex, std::fabs(b.startMatrix[12] - centre[0]));
+            ez = std::fmax(ez, std::fabs(b.startMatrix[14] - centre[2]));
+        }
+        lo[0] = centre[0] - ex;
+        hi[0] = centre[0] + ex;
+        lo[1] = hi[1] = centre[1];
+        lo[2] = centre[2] - ez;
+        hi[2] = centre[2] + ez;
+        radius = std::sqrt(ex * ex + ez * ez);
+    }
+    gGizmoBuildIt.pushArea(centre, radius, lo, hi, builder);
 }

@@ -130,6 +130,7 @@ struct BuildItCharacter {
     uint8_t buildSpeedCount = 0;
     uint8_t buildBeat = 0;
     float position[3] = {};
+    float centrePoint[3] = {};
     float bodyRadius = 0.3f;
     float moveVelocity[3] = {};
     int32_t hitsTaken = 0;
@@ -163,6 +164,19 @@ struct GizmoBuildItHooks {
     void (*finished)(GizmoBuildIt* pile);
     int32_t (*builderMode)();
     bool (*builderLevel)(WorldInfo* level);
+    // The editor placement records of the two gizmos the builder holds.
+    void (*builderHeld)(void** first, void** second);
+    // A loose brick drawn lit at its matrix (the builder's draw).
+    void (*drawLit)(KuboSpecial* object, const float* matrix);
+    // The set drawn mirrored in the horizontal plane reflectHeight above its base.
+    void (*drawMirrored)(GameAnimSet* set, float reflectHeight);
+    // An object's bounding sphere radius and box (around its own centre).
+    bool (*objectBounds)(KuboSpecial* object, float* radius, float* boxMin, float* boxMax);
+    // Characters_ApplyAreaEffect: everyone but the builder pushed out of the region, strength 1.
+    void (*pushArea)(const float* centre, float radius, const float* boxMin, const float* boxMax,
+                     BuildItCharacter* excluded);
+    // A shine part at a brick's end placement, with the object's texture, for the given seconds.
+    void (*shine)(const float* matrix, KuboSpecial* object, float seconds);
 };
 extern GizmoBuildItHooks gGizmoBuildIt;
 
@@ -192,6 +206,10 @@ void GizmoBuildIt_Wobble(GizmoBuildIt* pile, float frameTime, bool noObjectMatri
 float GizmoBuildIt_WobbleAngle(const float* pose, uint8_t axis, float f);
 void GizmoBuildIt_BuilderPlayUpdate(GizmoManager* manager, WorldInfo* level, float dt);
 void GizmoBuildIt_Scatter(GizmoBuildIt* pile, bool bursts, bool keepQuarters);
+void GizmoBuildIt_SpawnShine(GizmoBuildIt* pile);
+void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager);
+// Others are pushed out of the pile (or, with flags bit 4, out of the brick nearest the builder).
+void GizmoBuildIt_PushCharactersAway(BuildItCharacter* builder, GizmoBuildIt* pile);
 void GizmoBuildIt_GetStandPoint(BuildItCharacter* character, float* stand, float* face);
 // The same, as the pile's use point.
 void GizmoBuildIt_GetUsePoint(BuildItCharacter* character, float* stand, float* face);

@@ -351,3 +351,49 @@ TEST_F(BuildItTest, APileWhoseDonorGoesDropsItAndTheBorrowedList)
     EXPECT_EQ(p->placedCount, 0);
 }
 } // namespace
+
+namespace {
+TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePushedOut)
+{
+    static std::vector<float> drawn;
+    static float pushRadius = -1.0f;
+    static float pushCentre[3];
+    static int32_t shines = 0;
+    drawn.clear();
+    shines = 0;
+    gGizmoBuildIt.builderMode = []() { return 1; };
+    gGizmoBuildIt.drawLit = [](KuboSpecial*, const float* m) { drawn.push_back(m[12]); };
+    gGizmoBuildIt.pushArea = [](const float* c, float r, const float*, const float*, BuildItCharacter*) {
+        pushRadius = r;
+        std::memcpy(pushCentre, c, sizeof pushCentre);
+    };
+    gGizmoBuildIt.objectBounds = [](KuboSpecial*, float* r, float* lo, float* hi) {
+        *r = 0.25f;
+        for (int32_t k = 0; k < 3; ++k) {
+            lo[k] = -0.2f;
+            hi[k] = 0.2f;
+        }
+        return true;
+    };
+    gGizmoBuildIt.shine = [](const float*, KuboSpecial*, float seconds) { shines += seconds >= 7.0f && seconds < 9.0f; };
+    GizmoBuildIt* p = Make(4);
+    p->placedCount = 1;
+    GizmoBuildIt_BuilderDrawBricks(Piles());
+    EXPECT_TRUE(drawn.empty()); // a visible pile draws itself
+    p->flags &= ~kGizmoVisible;
+    GizmoBuildIt_BuilderDrawBricks(Piles());
+    EXPECT_EQ(drawn, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+
+    BuildItCharacter builder;
+    builder.actionObject = p;
+    builder.centrePoint[0] = 2.9f;
+    GizmoBuildIt_PushCharactersAway(&builder, p);
+    EXPECT_NEAR(pushRadius, std::sqrt(1.5f * 1.5f), 1e-5f); // the whole pile (x spread 1.5 from the centre)
+    p->buildFlags |= kBuildItPushNearest;
+    GizmoBuildIt_PushCharactersAway(&builder, p);
+    EXPECT_EQ(pushRadius, 0.25f);
+    EXPECT_EQ(pushCentre[0], 3.0f); // the brick nearest the builder
+    GizmoBuildIt_SpawnShine(p);
+    EXPECT_EQ(shines, 4);
+}
+} // namespace
