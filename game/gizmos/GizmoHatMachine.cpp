@@ -256,7 +256,7 @@ GizmoBase* GizmoHatMachineManager::CloneGizmo(WorldInfo* level, GizmoBase*, cons
     m->exitPoint[0] = m->exitPoint[1] = m->shadowOffset[0] = m->shadowOffset[1] = 0.0f;
     m->exitPoint[2] = m->shadowOffset[2] = -0.38f;
     if (gGizmoHatMachine.zoneOf)
-        m->userValue = gGizmoHatMachine.zoneOf(level, m->position);
+        m->zone = static_cast<int16_t>(gGizmoHatMachine.zoneOf(level, m->position));
     MakeWardrobe(level, m);
     m->Reset(level);
     return m;

@@ -63,6 +63,8 @@ public:
     void* door2 = nullptr;
     // The shadow's world point (shadowOffset turned by the y angle, on the ground).
     float shadowPoint[3] = {};
+    // The level zone of a machine made at run time (-1 none).
+    int16_t zone = -1;
 };
 
 class GizmoHatMachineManager : public GizmoManager {
