@@ -32,8 +32,6 @@ float AICond_ForceBeingUsed(RY_AICOND_ARGS) { (void)system; (void)instance; (voi
 float AICond_ForceComplete(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ForceComplete"); return 0.0f; }
 float AICond_ForceFinished(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ForceFinished"); return 0.0f; }
 float AICond_TurretAlive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_TurretAlive"); return 0.0f; }
-float AICond_BuildItComplete(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_BuildItComplete"); return 0.0f; }
-float AICond_DigComplete(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_DigComplete"); return 0.0f; }
 float AICond_PlayerInSock(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerInSock"); return 0.0f; }
 float AICond_RigidAnimFrame(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_RigidAnimFrame"); return 0.0f; }
 float AICond_SockXDistanceToPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SockXDistanceToPlayer"); return 0.0f; }

@@ -26,11 +26,6 @@ void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Painting_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("LightBeam_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Grapple_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Grapple_Register");
@@ -41,18 +36,8 @@ void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizTurret_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizDig_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizDig_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("HatMachine_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }

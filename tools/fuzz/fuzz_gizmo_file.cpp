@@ -4,14 +4,18 @@
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
 // switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, ledges,
-// lifts, ladders, technos, sockets, puzzles, and the timers and random gizmos that read nothing).
+// lifts, ladders, technos, sockets, puzzles, hat machines, dig spots, light beams, build-it piles, and the timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoCutscene.h"
+#include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoHatMachine.h"
 #include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoMiniCut.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -116,6 +120,10 @@ const GizmoTypeTableRow kTypes[] = {
     {GizmoTechno_Register, nullptr},
     {GizmoSocket_Register, nullptr},
     {GizPuzzle_Register, nullptr},
+    {HatMachine_Register, nullptr},
+    {GizDig_Register, nullptr},
+    {LightBeam_Register, nullptr},
+    {GizBuildit_Register, nullptr},
     {nullptr, nullptr},
 };
 

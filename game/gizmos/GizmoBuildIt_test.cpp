@@ -1,0 +1,399 @@
+#include "game/gizmos/GizmoBuildIt.h"
+
+#include "game/aiscript/AIGameHandlers.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+// The type registered by a table of the test's own: the game's table has no pile.
+constexpr GizmoTypeTableRow kBuildTypes[] = {{RegisterTestA, nullptr}, {GizBuildit_Register, nullptr},
+                                             {nullptr, nullptr}};
+constexpr int32_t kTypeBuild = 1;
+constexpr float kDt = 1.0f / 60.0f;
+
+struct FakeSet {
+    int32_t bricks = 0;
+};
+
+class BuildItTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kBuildTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoBuildIt;
+        savedId_ = GizmoBuildIt_TypeId;
+        std::memcpy(savedPlayers_, gBuildItPlayers, sizeof savedPlayers_);
+        std::memset(gBuildItPlayers, 0, sizeof gBuildItPlayers);
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = kDt;
+        current = this;
+        gGizmoBuildIt = GizmoBuildItHooks{};
+        gGizmoBuildIt.createSet = [](WorldInfo*) {
+            current->sets.emplace_back(new FakeSet());
+            return reinterpret_cast<GameAnimSet*>(current->sets.back().get());
+        };
+        // Brick i lies at (i, 0, 1) and belongs at (i, 1, 0).
+        gGizmoBuildIt.listBricks = [](GameAnimSet* s, bool, std::vector<GizBuildItItem>* out) {
+            const int32_t n = reinterpret_cast<FakeSet*>(s)->bricks;
+            for (int32_t i = 0; i < n; ++i) {
+                GizBuildItItem b;
+                b.object = reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x1000 + 16 * i));
+                for (float* m : {b.startMatrix, b.endMatrix})
+                    for (int32_t k = 0; k < 4; ++k)
+                        m[k * 5] = 1.0f;
+                b.startMatrix[12] = b.endMatrix[12] = static_cast<float>(i);
+                b.startMatrix[14] = 1.0f;
+                b.endMatrix[13] = 1.0f;
+                out->push_back(b);
+            }
+        };
+        gGizmoBuildIt.spawnReward = [](GizmoBuildIt*, int32_t value, const float*) {
+            current->rewards.push_back(value);
+        };
+        gGizmoBuildIt.takeHit = [](BuildItCharacter*) { ++current->hits; };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoBuildIt = saved_;
+        GizmoBuildIt_TypeId = savedId_;
+        std::memcpy(gBuildItPlayers, savedPlayers_, sizeof savedPlayers_);
+        Game_FrameTime = savedFrame_;
+        GizmoBuildIt_SetVersionString(nullptr);
+        current = nullptr;
+    }
+    GizmoBuildItManager* Piles() { return static_cast<GizmoBuildItManager*>(GizmoSys_GetManager(sys, kTypeBuild)); }
+    GizmoBuildIt* Make(int32_t bricks, uint16_t flags = 0x24)
+    {
+        auto* p = static_cast<GizmoBuildIt*>(GizmoManager::CreateGizmo(Piles(), &world, nullptr, 0, 0));
+        reinterpret_cast<FakeSet*>(p->animSet)->bricks = bricks;
+        p->buildFlags = flags;
+        p->Reset(&world);
+        return p;
+    }
+    // One frame with the assembling flag raised.
+    void Frame(GizmoBuildIt* p)
+    {
+        Piles()->Update(&world, kDt);
+        p->assembling = 1;
+        Piles()->PostUpdate(&world, kDt);
+    }
+    // Seconds until the placed count changes (or the state, for a full pile).
+    float UntilPlaced(GizmoBuildIt* p, BuildItCharacter* builder = nullptr)
+    {
+        const uint8_t from = p->placedCount;
+        float t = 0.0f;
+        while (p->placedCount == from && p->state == 0 && t < 5.0f) {
+            if (builder)
+                builder->dropPressed = true;
+            Frame(p);
+            t += kDt;
+        }
+        return t;
+    }
+    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::vector<int32_t> rewards;
+    int32_t hits = 0;
+    static inline BuildItTest* current = nullptr;
+
+private:
+    GizmoBuildItHooks saved_{};
+    int32_t savedId_ = -1;
+    BuildItCharacter* savedPlayers_[8] = {};
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(BuildItTest, TheGameTableHasNoPileAndLookUpsGiveNothing)
+{
+    for (const GizmoTypeTableRow* row = GameGizmoTypes_Table(); row->registration; ++row)
+        EXPECT_NE(row->registration, GizBuildit_Register);
+    const int32_t id = GizmoBuildIt_TypeId;
+    GizmoBuildIt_TypeId = -1;
+    EXPECT_EQ(GizmoBuildIt_FindByName(&world, "pile"), nullptr);
+    EXPECT_EQ(GizmoBuildIt_SumStudValues(&world), 0);
+    GizmoBuildIt_TypeId = id;
+    const GizmoTypeRecord* r = GizmoTypes_Record(kTypeBuild);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, "GizBuildit");
+    EXPECT_EQ(r->hooks.flags, 0x380u);
+    GizmoBuildIt* p = Make(2);
+    std::strcpy(p->name, "Pile");
+    EXPECT_EQ(GizmoBuildIt_FindByName(&world, "pile"), p);
+    EXPECT_EQ(GizmoBuildIt_SumStudValues(&world), 1000);
+}
+
+TEST_F(BuildItTest, WithoutBuilderABrickEveryThreeTenthsThenTheFinish)
+{
+    GizmoBuildIt* p = Make(4);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(UntilPlaced(p), 0.3f, 0.02f) << i;
+    EXPECT_EQ(p->state, 1);
+    EXPECT_EQ(p->GetOutput(0, 0), 0u);
+    float t = 0.0f;
+    while (p->state == 1 && t < 5.0f) {
+        Frame(p);
+        t += kDt;
+    }
+    EXPECT_NEAR(t, 0.6f, 0.02f);
+    EXPECT_EQ(p->state, 2);
+    EXPECT_EQ(p->GetOutput(0, 0), 1u);
+    EXPECT_EQ(rewards, std::vector<int32_t>{1000});
+    std::strcpy(p->name, "Wall");
+    EXPECT_EQ(AICond_BuildItComplete(nullptr, nullptr, nullptr, "wall", 0), 1.0f);
+    EXPECT_EQ(AICond_BuildItComplete(nullptr, nullptr, nullptr, "other", 0), 0.0f);
+    // Without the flag raised nothing moves.
+    GizmoBuildIt* idle = Make(3);
+    for (int32_t i = 0; i < 60; ++i) {
+        Piles()->Update(&world, kDt);
+        Piles()->PostUpdate(&world, kDt);
+    }
+    EXPECT_EQ(idle->placedCount, 0);
+}
+
+TEST_F(BuildItTest, ABuilderPressingSpeedsTheFlightTowardsFifteenHundredths)
+{
+    GizmoBuildIt* p = Make(30);
+    BuildItCharacter builder;
+    builder.action = gBuildItActionId;
+    builder.actionObject = p;
+    gBuildItPlayers[0] = &builder;
+    std::vector<float> flights;
+    for (int32_t i = 0; i < 30 && p->state == 0; ++i) {
+        UntilPlaced(p, &builder);
+        if (p->state == 0)
+            flights.push_back(p->pieceTime);
+    }
+    ASSERT_GE(flights.size(), 20u);
+    EXPECT_NEAR(flights[0], 0.3f, 1e-5f); // paced before the press counts
+    EXPECT_NEAR(flights[1], 0.3f / 1.1f, 1e-5f);
+    EXPECT_EQ(builder.buildSpeedCount, 10);
+    float fastest = 1.0f;
+    for (float f : flights)
+        fastest = std::fmin(fastest, f);
+    EXPECT_NEAR(fastest, 0.15f, 1e-5f);
+    // It slows again over the last bricks (k = n - p).
+    EXPECT_GT(flights.back(), fastest);
+    EXPECT_EQ(builder.action, kBuildItActionNone); // the finish ends the action
+}
+
+TEST_F(BuildItTest, ABuilderLettingGoOfAHurtingPileLosesTheBrickAndTakesAHit)
+{
+    GizmoBuildIt* p = Make(5, 0x24 | kBuildItHurtsOnRelease);
+    BuildItCharacter builder;
+    builder.action = gBuildItActionId;
+    builder.actionObject = p;
+    gBuildItPlayers[0] = &builder;
+    UntilPlaced(p, &builder);
+    ASSERT_EQ(p->placedCount, 1);
+    builder.dropPressed = false;
+    for (int32_t i = 0; i < 40 && builder.action == gBuildItActionId; ++i)
+        Frame(p);
+    EXPECT_EQ(p->placedCount, 1); // placed and lost again
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(builder.action, kBuildItActionNone);
+}
+
+TEST_F(BuildItTest, TheRewardComesAgainOnlyWhenTheFlagReArmsIt)
+{
+    for (bool rearm : {false, true}) {
+        rewards.clear();
+        GizmoBuildIt* p = Make(1, rearm ? 0x24 | kBuildItRearmReward : 0x24);
+        for (int32_t round = 0; round < 2; ++round) {
+            for (int32_t i = 0; i < 90; ++i)
+                Frame(p);
+            ASSERT_EQ(p->state, 2);
+            p->SetActive(0);
+            p->SetActive(1);
+        }
+        EXPECT_EQ(rewards.size(), rearm ? 2u : 1u) << rearm;
+        GizmoManager::DeleteGizmo(Piles(), p, 0);
+    }
+}
+
+TEST_F(BuildItTest, AHitScattersToTheKeptQuarter)
+{
+    struct Case {
+        int32_t placed;
+        int32_t kept;
+    } cases[] = {{12, 10}, {4, 0}, {18, 15}, {0, 0}, {20, 15}};
+    GizmoBuildIt* p = Make(20);
+    BuildItCharacter builder;
+    builder.action = gBuildItActionId;
+    builder.actionObject = p;
+    for (const Case& c : cases) {
+        p->placedCount = static_cast<uint8_t>(c.placed);
+        Character_BuildItHit(&builder);
+        EXPECT_EQ(p->placedCount, c.kept) << c.placed;
+        EXPECT_EQ(p->state, 0);
+    }
+    builder.fastBuild = true;
+    p->placedCount = 12;
+    Character_BuildItHit(&builder);
+    EXPECT_EQ(p->placedCount, 12);
+}
+
+TEST_F(BuildItTest, GroupsOfThreeAndTheStandPoint)
+{
+    GizmoBuildIt* p = Make(7);
+    p->groupSize = 3;
+    BuildItCharacter builder;
+    builder.actionObject = p;
+    builder.bodyRadius = 0.0f;
+    // Brick p's stand point is the mean start x of its group, averaged with the pile centre (x 3).
+    struct Case {
+        uint8_t placed;
+        float x;
+    } cases[] = {{0, (1.0f + 3.0f) / 2}, {2, (1.0f + 3.0f) / 2}, {3, (4.0f + 3.0f) / 2}, {5, (4.0f + 3.0f) / 2},
+                 {6, (6.0f + 3.0f) / 2}, {7, (6.0f + 3.0f) / 2}};
+    for (const Case& c : cases) {
+        p->placedCount = c.placed;
+        float stand[3], face[3];
+        GizmoBuildIt_GetStandPoint(&builder, stand, face);
+        EXPECT_FLOAT_EQ(stand[0], c.x) << int(c.placed);
+        EXPECT_FLOAT_EQ(face[0], static_cast<float>(c.placed < 6 ? c.placed : 6));
+    }
+    // A group of 0 read from the file counts as one brick.
+    Giz v14;
+    v14.i8(3).i8(0).str("").f32(1).f32(1).i16(5).i16(0).i8(0).i8(100).f32(1).f32(0).i8(0);
+    v14.i16(0).i16(0).vec(0, 0, 0).f32(1.75f).i16(0x24).i16(0).i8(0);
+    v14.str("zero").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0);
+    Giz section;
+    section.i8(14).i16(1).raw(v14.bytes.data(), v14.bytes.size());
+    Giz file;
+    file.i32(11).section("GizBuildit", section).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    auto* z = dynamic_cast<GizmoBuildIt*>(Piles()->gizmos.Last());
+    ASSERT_NE(z, nullptr);
+    EXPECT_STREQ(z->name, "zero");
+    EXPECT_EQ(z->groupSize, 1);
+    EXPECT_EQ(z->studValue, 5);
+}
+
+TEST_F(BuildItTest, ABrickRocksAboutAFlatAxisButNotAboutAnUpright)
+{
+    float identity[16] = {};
+    for (int32_t k = 0; k < 4; ++k)
+        identity[k * 5] = 1.0f;
+    // Axis 2 is the Y row (upright), axis 0 the X row (flat); a quarter into the wobble the sway peaks.
+    EXPECT_NEAR(GizmoBuildIt_WobbleAngle(identity, 2, 0.75f), 0.0f, 1.0f);
+    EXPECT_NEAR(GizmoBuildIt_WobbleAngle(identity, 0, 0.75f), 3640.0f, 2.0f);
+    EXPECT_NEAR(GizmoBuildIt_WobbleAngle(identity, 1, 0.75f), -3640.0f, 2.0f);
+    float peak = 0.0f;
+    for (float f = 0.0f; f <= 1.0f; f += 0.01f)
+        peak = std::fmax(peak, std::fabs(GizmoBuildIt_WobbleAngle(identity, 4, f)));
+    EXPECT_LE(peak, 3640.5f);
+}
+
+TEST_F(BuildItTest, ProgressWithTheByteAndTheBitForm)
+{
+    GizmoBuildIt* p = Make(2);
+    for (int32_t i = 0; i < 90; ++i)
+        Frame(p);
+    ASSERT_EQ(p->state, 2);
+    GizmoProgress* bytes = Piles()->CreateProgress(&world);
+    ASSERT_NE(bytes, nullptr);
+    Piles()->SaveProgress(&world, bytes);
+    Piles()->LoadProgress(&world, bytes);
+    EXPECT_EQ(p->state, 2);
+    EXPECT_EQ(p->placedCount, 2);
+    EXPECT_TRUE(p->stateBits & kBuildItRewardGiven);
+    delete bytes;
+
+    GizmoBuildIt_SetVersionString("BRICKS-AS-BITS:NEVER-A-RELEASE");
+    GizmoProgress* bits = Piles()->CreateProgress(&world);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits->items[0]->kind, static_cast<uint32_t>(kProgressBits));
+    Piles()->SaveProgress(&world, bits);
+    Piles()->LoadProgress(&world, bits);
+    EXPECT_EQ(p->state, 1); // comes back finishing
+    delete bits;
+    // Its finish replays without a second reward.
+    for (int32_t i = 0; i < 60; ++i)
+        Frame(p);
+    EXPECT_EQ(p->state, 2);
+    EXPECT_EQ(rewards.size(), 1u);
+}
+} // namespace
+
+namespace {
+TEST_F(BuildItTest, APileWhoseDonorGoesDropsItAndTheBorrowedList)
+{
+    GizmoBuildIt* donor = Make(3);
+    std::strcpy(donor->name, "donor");
+    GizmoBuildIt* p = Make(0);
+    std::strcpy(p->donorName, "donor");
+    Piles()->EndLoad(&world);
+    ASSERT_EQ(p->donor, donor);
+    ASSERT_EQ(p->Count(), 3);
+    EXPECT_EQ(p->pieces->owner, donor);
+    GizmoManager::DeleteGizmo(Piles(), donor, 0);
+    EXPECT_EQ(p->donor, nullptr);
+    EXPECT_EQ(p->pieces, nullptr);
+    // Its updates and draws skip it.
+    for (int32_t i = 0; i < 30; ++i)
+        Frame(p);
+    EXPECT_EQ(p->placedCount, 0);
+}
+} // namespace
+
+namespace {
+TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePushedOut)
+{
+    static std::vector<float> drawn;
+    static float pushRadius = -1.0f;
+    static float pushCentre[3];
+    static int32_t shines = 0;
+    drawn.clear();
+    shines = 0;
+    gGizmoBuildIt.builderMode = []() { return 1; };
+    gGizmoBuildIt.drawLit = [](KuboSpecial*, const float* m) { drawn.push_back(m[12]); };
+    gGizmoBuildIt.pushArea = [](const float* c, float r, const float*, const float*, BuildItCharacter*) {
+        pushRadius = r;
+        std::memcpy(pushCentre, c, sizeof pushCentre);
+    };
+    gGizmoBuildIt.objectBounds = [](KuboSpecial*, float* r, float* lo, float* hi) {
+        *r = 0.25f;
+        for (int32_t k = 0; k < 3; ++k) {
+            lo[k] = -0.2f;
+            hi[k] = 0.2f;
+        }
+        return true;
+    };
+    gGizmoBuildIt.shine = [](const float*, KuboSpecial*, float seconds) { shines += seconds >= 7.0f && seconds < 9.0f; };
+    GizmoBuildIt* p = Make(4);
+    p->placedCount = 1;
+    GizmoBuildIt_BuilderDrawBricks(Piles());
+    EXPECT_TRUE(drawn.empty()); // a visible pile draws itself
+    p->flags &= ~kGizmoVisible;
+    GizmoBuildIt_BuilderDrawBricks(Piles());
+    EXPECT_EQ(drawn, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+
+    BuildItCharacter builder;
+    builder.actionObject = p;
+    builder.centrePoint[0] = 2.9f;
+    GizmoBuildIt_PushCharactersAway(&builder, p);
+    EXPECT_NEAR(pushRadius, std::sqrt(1.5f * 1.5f), 1e-5f); // the whole pile (x spread 1.5 from the centre)
+    p->buildFlags |= kBuildItPushNearest;
+    GizmoBuildIt_PushCharactersAway(&builder, p);
+    EXPECT_EQ(pushRadius, 0.25f);
+    EXPECT_EQ(pushCentre[0], 3.0f); // the brick nearest the builder
+    GizmoBuildIt_SpawnShine(p);
+    EXPECT_EQ(shines, 4);
+}
+} // namespace

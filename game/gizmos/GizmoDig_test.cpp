@@ -1,0 +1,414 @@
+#include "game/gizmos/GizmoDig.h"
+
+#include "game/aiscript/AIGameHandlers.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kDigTypes[] = {{RegisterTestA, nullptr}, {GizDig_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeDig = 1;
+constexpr float kDt = 1.0f / 60.0f;
+
+// A test animation set: its objects as pieces and a play state.
+struct FakeSet {
+    std::vector<DigPiece> pieces;
+    int32_t state = 0;
+    float fraction = 0.0f;
+    std::vector<std::string> added;
+};
+
+class DigTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kDigTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoDig;
+        savedCharacter_ = gGizmoDigCharacter;
+        gGizmoDigCharacter = GizmoDigCharacterHooks{};
+        savedIds_ = gDigIds;
+        savedId_ = GizmoDig_TypeId;
+        std::memcpy(savedPlayers_, gDigPlayers, sizeof savedPlayers_);
+        std::memset(gDigPlayers, 0, sizeof gDigPlayers);
+        current = this;
+        gGizmoDig = GizmoDigHooks{};
+        gGizmoDig.createSet = [](WorldInfo*, int32_t) {
+            current->sets.emplace_back(new FakeSet());
+            return reinterpret_cast<GameAnimSet*>(current->sets.back().get());
+        };
+        gGizmoDig.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef& o, const char*) {
+            Set(s)->added.push_back(o.name);
+        };
+        gGizmoDig.listPieces = [](GameAnimSet* s, std::vector<DigPiece>* out) { *out = Set(s)->pieces; };
+        gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) {
+            Set(s)->fraction = f;
+            Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0;
+        };
+        gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
+        gGizmoDig.groundHeight = [](WorldInfo*, const float*) { return current->ground; };
+        gGizmoDig.spawnReward = [](GizmoDig*, int32_t value, const float*) { current->rewards.push_back(value); };
+        gGizmoDig.effectParticle = [](int32_t entry) { return entry; };
+        gGizmoDig.emitAt = [](int32_t type, const float*) { current->emitted.push_back(type); };
+        gGizmoDig.startEmitter = [](int32_t type, const float*) { current->emitters.push_back(type); };
+        gGizmoDig.emitAngled = [](int32_t type, const float*, int32_t, float) { current->centre.push_back(type); };
+        gGizmoDig.playerInGame = []() { return current->playerIn; };
+        gGizmoDig.findSample = [](const char* name) { return std::strcmp(name, "dig_loop") == 0 ? 12 : -1; };
+        gDigIds = DigIds{};
+        GizmoDig_ForgetEffectLists();
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        GizmoDig_ForgetEffectLists();
+        gGizmoDig = saved_;
+        gGizmoDigCharacter = savedCharacter_;
+        gDigIds = savedIds_;
+        GizmoDig_TypeId = savedId_;
+        std::memcpy(gDigPlayers, savedPlayers_, sizeof savedPlayers_);
+        current = nullptr;
+    }
+    static FakeSet* Set(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
+    GizmoDigManager* Spots() { return static_cast<GizmoDigManager*>(GizmoSys_GetManager(sys, kTypeDig)); }
+    // A spot at x with two pieces rising by one unit (or none).
+    GizmoDig* Make(float x, bool withPieces = true, int16_t mode = kDigModeDig)
+    {
+        const float at[3] = {x, 0.0f, 0.0f};
+        auto* d = static_cast<GizmoDig*>(GizmoManager::CreateGizmo(Spots(), &world, at, 0, 0));
+        d->mode = mode;
+        if (withPieces)
+            for (int32_t i = 0; i < 2; ++i) {
+                DigPiece p;
+                p.object = reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x100 + i * 16));
+                for (float* m : {p.startMatrix, p.endMatrix})
+                    for (int32_t k = 0; k < 4; ++k)
+                        m[k * 5] = 1.0f;
+                p.startMatrix[12] = p.endMatrix[12] = x + 0.2f * static_cast<float>(i);
+                p.startMatrix[13] = -1.0f;
+                p.sphere[3] = 0.2f;
+                Set(d->animSet)->pieces.push_back(p);
+            }
+        d->Reset(&world);
+        return d;
+    }
+    static DigCharacter WorkerAt(const GizmoDig* d)
+    {
+        DigCharacter ch;
+        ch.position[0] = d->startCentre[0];
+        ch.position[1] = d->startCentre[1];
+        ch.position[2] = d->startCentre[2] + 0.2f;
+        ch.eyeHeight = 0.5f;
+        return ch;
+    }
+    // Frames of work while the button is held, the late update after each; the frames it took.
+    int32_t Work(DigCharacter& ch, int32_t limit = 2000)
+    {
+        ch.pressed = ch.held = true;
+        Character_UpdateDig(&world, &ch, kDt);
+        ch.pressed = false;
+        int32_t frames = 0;
+        while (ch.action == gDigIds.actionDigIt && frames < limit) {
+            Character_UpdateDig(&world, &ch, kDt);
+            Spots()->PostUpdate(&world, kDt);
+            ++frames;
+        }
+        return frames;
+    }
+    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::vector<int32_t> rewards, emitted, emitters, centre;
+    float ground = 0.0f;
+    bool playerIn = true;
+    static inline DigTest* current = nullptr;
+
+private:
+    GizmoDigHooks saved_{};
+    GizmoDigCharacterHooks savedCharacter_{};
+    DigIds savedIds_{};
+    int32_t savedId_ = -1;
+    DigCharacter* savedPlayers_[8] = {};
+};
+
+TEST_F(DigTest, RegistersFromTheGameTable)
+{
+    EXPECT_EQ(GizmoDig_TypeId, kTypeDig);
+    const GizmoTypeRecord* r = GizmoTypes_Record(kTypeDig);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, "GizDig");
+    EXPECT_EQ(r->hooks.flags, 0x380u);
+    bool found = false;
+    for (const GizmoTypeTableRow* row = GameGizmoTypes_Table(); row->registration; ++row)
+        found |= row->registration == GizDig_Register;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
+{
+    GizmoDig* d = Make(0.0f);
+    std::strcpy(d->name, "Mound");
+    ASSERT_TRUE(d->HasPieces());
+    EXPECT_EQ(d->GetOutput(2, 0), 1u); // AtStart
+    EXPECT_EQ(AICond_DigComplete(nullptr, nullptr, nullptr, "mound", 0), 0.0f);
+    DigCharacter ch = WorkerAt(d);
+    ch.animLength = 0.5f;
+    Work(ch);
+    EXPECT_EQ(d->strokesDone, 3);
+    EXPECT_TRUE(d->digState & kDigComplete);
+    EXPECT_EQ(ch.action, gDigIds.actionNone);
+    // The AI's condition on it by name.
+    EXPECT_EQ(AICond_DigComplete(nullptr, nullptr, nullptr, "mound", 0), 1.0f);
+    EXPECT_EQ(AICond_DigComplete(nullptr, nullptr, nullptr, "other", 0), 0.0f);
+    for (int32_t i = 0; i < 120; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_EQ(d->progress, 3.0f);
+    EXPECT_EQ(d->GetOutput(0, 0), 1u); // AtEnd
+    EXPECT_EQ(rewards, std::vector<int32_t>{1000});
+    // The pieces reached their end placements.
+    EXPECT_NEAR(d->pieces[0].currentMatrix[13], 0.0f, 1e-5f);
+
+    GizmoProgress* progress = Spots()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Spots()->SaveProgress(&world, progress);
+    Spots()->LoadProgress(&world, progress);
+    EXPECT_EQ(d->strokesDone, 3);
+    EXPECT_TRUE(d->digState & kDigComplete);
+    for (int32_t i = 0; i < 60; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_EQ(rewards.size(), 1u);
+    delete progress;
+
+    // A spot without pieces follows its set's play state and pays once at its end.
+    GizmoDig* plain = Make(5.0f, false);
+    plain->rewardValue = 250;
+    DigCharacter w = WorkerAt(plain);
+    Work(w);
+    for (int32_t i = 0; i < 10; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_EQ(Set(plain->animSet)->state, 2);
+    EXPECT_EQ(rewards, (std::vector<int32_t>{1000, 250}));
+    EXPECT_EQ(GizmoDig_IsFinished(plain), 1);
+}
+
+TEST_F(DigTest, TheMatchingToolWorksThreeTimesAsFastButNoFasterThanAFifthOfASecond)
+{
+    struct Case {
+        float length;
+        bool tool;
+        bool player;
+        float stroke;
+    } cases[] = {{1.2f, false, true, 1.2f}, {1.2f, true, true, 0.4f}, {0.3f, true, true, 0.2f},
+                 {0.45f, true, true, 0.2f}, {1.2f, true, false, 1.2f}};
+    for (const Case& c : cases) {
+        DigCharacter ch;
+        ch.animLength = c.length;
+        ch.matchingTool = c.tool;
+        ch.player = c.player;
+        EXPECT_FLOAT_EQ(Character_GetStrokeTime(&ch), c.stroke) << c.length << " " << c.tool;
+    }
+    // Three strokes with the tool take about three times 0.4 s of frames.
+    GizmoDig* d = Make(0.0f);
+    DigCharacter ch = WorkerAt(d);
+    ch.animLength = 1.2f;
+    ch.matchingTool = true;
+    const int32_t frames = Work(ch);
+    EXPECT_NEAR(static_cast<float>(frames) * kDt, 1.2f, 0.05f);
+}
+
+TEST_F(DigTest, TwoPlayersCannotWorkOneSpot)
+{
+    GizmoDig* d = Make(0.0f);
+    DigCharacter a = WorkerAt(d), b = WorkerAt(d);
+    gDigPlayers[0] = &a;
+    gDigPlayers[1] = &b;
+    a.pressed = true;
+    Character_UpdateDig(&world, &a, kDt);
+    ASSERT_EQ(a.action, gDigIds.actionDigIt);
+    b.pressed = true;
+    Character_UpdateDig(&world, &b, kDt);
+    EXPECT_NE(b.action, gDigIds.actionDigIt);
+    EXPECT_EQ(b.useCandidate, nullptr);
+    // Once the first stops, the second may take it.
+    a.action = gDigIds.actionNone;
+    a.actionObject = nullptr;
+    Character_UpdateDig(&world, &b, kDt);
+    EXPECT_EQ(b.action, gDigIds.actionDigIt);
+    EXPECT_EQ(b.actionObject, d);
+}
+
+TEST_F(DigTest, WorkParticlesAboutTwentyFiveASecondUntilComplete)
+{
+    GizmoDig* d = Make(0.0f);
+    for (int32_t i = 0; i < 600; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_GT(emitted.size(), 200u);
+    EXPECT_LT(emitted.size(), 300u);
+    for (int32_t type : emitted)
+        EXPECT_TRUE(type == 42 || type == 43 || type == 48 || type == 52 || type == 53 || type == 49) << type;
+
+    emitted.clear();
+    playerIn = false;
+    for (int32_t i = 0; i < 120; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_TRUE(emitted.empty());
+
+    playerIn = true;
+    d->strokesDone = 3;
+    d->digState |= kDigComplete;
+    for (int32_t i = 0; i < 120; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_TRUE(emitted.empty());
+
+    GizmoDig* other = Make(4.0f, true, 2);
+    (void)other;
+    for (int32_t i = 0; i < 120; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_TRUE(emitted.empty());
+    EXPECT_TRUE(emitters.empty());
+    EXPECT_TRUE(centre.empty());
+}
+
+TEST_F(DigTest, AFixSpotWithoutGroundStillEmitsItsCentreParticles)
+{
+    Make(0.0f, true, kDigModeFix);
+    ground = 2000000.0f;
+    for (int32_t i = 0; i < 600; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_TRUE(emitters.empty());
+    EXPECT_EQ(centre.size(), 600u);
+    for (int32_t type : centre)
+        EXPECT_EQ(type, 47);
+    ground = 0.0f;
+    for (int32_t i = 0; i < 600; ++i)
+        Spots()->PostUpdate(&world, kDt);
+    EXPECT_GT(emitters.size(), 25u);
+    EXPECT_LT(emitters.size(), 75u);
+}
+
+TEST_F(DigTest, SectionVersions)
+{
+    auto read = [&](int32_t version, const Giz& records) {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        Giz section;
+        // The type's sections have the compact header (s8 version, s16 count).
+        section.i8(static_cast<int8_t>(version)).i16(1).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("GizDig", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return dynamic_cast<GizmoDig*>(Spots()->gizmos.Last());
+    };
+    auto objectRef = [](Giz& g, const char* name) {
+        g.i8(3).i8(1).str(name).f32(0).f32(1).i32(0);
+    };
+    // Below 20: a 16-byte raw name without terminator, a dropped float, strokes as two shorts.
+    std::string raw = "spot_name_no_end";
+    Giz v19;
+    v19.raw(raw.data(), 16).vec(1, 2, 3).vec(4, 5, 6).f32(2.0f).i32(0x4);
+    objectRef(v19, "mound");
+    v19.f32(1.5f).f32(9.0f).i8(0).i16(500).i16(7).i16(8).vec(0, 1, 0).f32(3.0f).str("dig_loop").i16(5).i16(2).i16(1);
+    GizmoDig* d = read(19, v19);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->name, "spot_name_no_en");
+    EXPECT_EQ(d->position[2], 3.0f);
+    EXPECT_EQ(d->standPoint[0], 4.0f);
+    EXPECT_EQ(d->scale, 2.0f);
+    EXPECT_EQ(d->animSpeed, 1.5f);
+    EXPECT_EQ(d->rewardValue, 500);
+    EXPECT_EQ(d->rewardSpread, 3.0f);
+    EXPECT_EQ(d->digSound, 12);
+    EXPECT_EQ(d->requiredStrokes, 5);
+    EXPECT_EQ(d->mode, kDigModeFix);
+    ASSERT_EQ(Set(d->animSet)->added.size(), 1u);
+    EXPECT_EQ(Set(d->animSet)->added[0], "mound");
+
+    // 20 to 22: the name as a string, the donor from 22, one stroke byte; the common record follows.
+    Giz v22;
+    v22.str("spot22").vec(7, 8, 9).vec(0, 0, 0).f32(1.0f).i32(0);
+    objectRef(v22, "gear");
+    v22.f32(1.0f).str("donor").i8(0).i16(100).i16(0).i16(0).vec(0, 0, 0).f32(1.75f).str("").i8(4).i16(0);
+    v22.str("common").vec(1, 1, 1).u8(1).u8(0).i32(0).u8(0);
+    d = read(22, v22);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->name, "common");
+    EXPECT_STREQ(d->donorName, "donor");
+    EXPECT_EQ(d->requiredStrokes, 4);
+    EXPECT_EQ(d->digSound, -1);
+    EXPECT_EQ(d->donor, nullptr); // no spot of that name
+
+    // 23 reads neither name nor position; what the writer writes reads back the same.
+    Giz v23;
+    v23.vec(0.5f, 0, 0).f32(1.0f).i32(0x10);
+    objectRef(v23, "rubble");
+    v23.f32(2.0f).str("").i8(0).i16(300).i16(1).i16(2).vec(0, 0.5f, 0).f32(4.0f).str("dig_loop").i8(6).i16(0);
+    v23.str("spot23").vec(3, 0, 3).u8(1).u8(0).i32(0).u8(0);
+    d = read(23, v23);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->name, "spot23");
+    EXPECT_EQ(d->requiredStrokes, 6);
+    EXPECT_EQ(sys->errorText[0], 0);
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    auto* back = dynamic_cast<GizmoDig*>(Spots()->gizmos.Last());
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->name, "spot23");
+    EXPECT_EQ(back->spotFlags, 0x10u);
+    EXPECT_EQ(back->animSpeed, 2.0f);
+    EXPECT_EQ(back->rewardValue, 300);
+    EXPECT_EQ(back->rewardParamB, 2);
+    EXPECT_EQ(back->rewardSpread, 4.0f);
+    EXPECT_STREQ(back->soundName, "dig_loop");
+    EXPECT_EQ(back->requiredStrokes, 6);
+    ASSERT_EQ(back->objects.size(), 1u);
+    EXPECT_STREQ(back->objects[0].name, "rubble");
+}
+
+TEST_F(DigTest, TheWorkIsHeardAndFelt)
+{
+    static std::vector<int32_t> sounds, effects;
+    static int32_t blends = 0, jolts = 0;
+    sounds.clear();
+    effects.clear();
+    blends = jolts = 0;
+    gGizmoDigCharacter.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
+    gGizmoDigCharacter.spawnEffect = [](int32_t entry, const float*) { effects.push_back(entry); };
+    gGizmoDigCharacter.cameraBlend = [](DigCharacter*, float seconds) { blends += seconds == 1.0f; };
+    gGizmoDigCharacter.jolt = [](DigCharacter*) { ++jolts; };
+    GizmoDig* d = Make(0.0f);
+    d->requiredStrokes = 1;
+    DigCharacter ch = WorkerAt(d);
+    ch.animHasEvents = true;
+    ch.pressed = true;
+    Character_UpdateDig(&world, &ch, kDt);
+    ASSERT_EQ(ch.action, gDigIds.actionDigIt);
+    EXPECT_EQ(effects, (std::vector<int32_t>{44, 45}));
+    ch.pressed = false;
+    ch.spadeInEvent = true;
+    Character_UpdateDig(&world, &ch, kDt);
+    ch.spadeInEvent = false;
+    ch.spadeOutEvent = true;
+    Character_UpdateDig(&world, &ch, kDt); // the stroke counts at the spade-out event
+    ch.spadeOutEvent = false;
+    EXPECT_EQ(d->strokesDone, 1);
+    Character_UpdateDig(&world, &ch, kDt);
+    EXPECT_EQ(ch.action, gDigIds.actionNone);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{kDigSoundSpadeIn, kDigSoundSpadeOut, kDigSoundDone}));
+    EXPECT_EQ(effects.size(), 4u);
+    EXPECT_EQ(jolts, 1);
+    EXPECT_EQ(blends, 2); // on entering and on leaving
+}
+} // namespace

@@ -1,0 +1,292 @@
+#include "game/gizmos/GizmoHatMachine.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kHatTypes[] = {{RegisterTestA, nullptr}, {HatMachine_Register, "Wardrobe (HatMachine)"},
+                                           {nullptr, nullptr}};
+constexpr int32_t kTypeHat = 1;
+constexpr int32_t kShrug = 7;
+
+class HatMachineTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kHatTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoHatMachine;
+        savedChar_ = gGizmoHatMachineCharacter;
+        savedIds_ = gHatMachineIds;
+        savedId_ = GizmoHatMachine_TypeId;
+        current = this;
+        gGizmoHatMachine = GizmoHatMachineHooks{};
+        gGizmoHatMachine.groundHeight = [](WorldInfo*, const float*, uint16_t*, uint16_t*) { return 0.0f; };
+        gGizmoHatMachine.playSample = [](const char* name, const float*) { current->sounds.push_back(name); };
+        gGizmoHatMachine.addNamedSound = [](WorldInfo*, const char* name) { ++current->soundList[name]; };
+        gGizmoHatMachine.random = []() { return current->nextRandom; };
+        gGizmoHatMachineCharacter = GizmoHatMachineCharacterHooks{};
+        gGizmoHatMachineCharacter.animLength = [](HatMachineCharacter*, int32_t) { return 0.5f; };
+        gHatMachineIds = HatMachineIds{};
+        gHatMachineIds.actionShrug = kShrug;
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoHatMachine = saved_;
+        gGizmoHatMachineCharacter = savedChar_;
+        gHatMachineIds = savedIds_;
+        GizmoHatMachine_TypeId = savedId_;
+        current = nullptr;
+    }
+    GizmoHatMachineManager* Machines()
+    {
+        return static_cast<GizmoHatMachineManager*>(GizmoSys_GetManager(sys, kTypeHat));
+    }
+    GizmoHatMachine* Make(int8_t kind, float x = 0.0f)
+    {
+        const float at[3] = {x, 0.0f, 0.0f};
+        auto* m = static_cast<GizmoHatMachine*>(GizmoManager::CreateGizmo(Machines(), &world, at, 0, 0));
+        m->machineKind = kind;
+        m->Reset(&world);
+        return m;
+    }
+    // A character standing on the machine's shadow point, asking to use it.
+    static HatMachineCharacter At(const GizmoHatMachine* m)
+    {
+        HatMachineCharacter ch;
+        for (int32_t i = 0; i < 3; ++i)
+            ch.centre[i] = ch.position[i] = m->shadowPoint[i];
+        ch.hangDistance = 0.3f;
+        ch.hat = 3;
+        return ch;
+    }
+    // Frames until the character leaves the machine (or the limit).
+    void RunUse(HatMachineCharacter& ch, int32_t frames = 200)
+    {
+        for (int32_t i = 0; i < frames && ch.action == gHatMachineIds.actionHatMachine; ++i) {
+            Character_UpdateHatMachine(&world, &ch, false, 1.0f / 60.0f);
+            Machines()->PostUpdate(&world, 1.0f / 60.0f);
+        }
+    }
+    std::vector<std::string> sounds;
+    std::map<std::string, int32_t> soundList;
+    uint32_t nextRandom = 0;
+    static inline HatMachineTest* current = nullptr;
+
+private:
+    GizmoHatMachineHooks saved_{};
+    GizmoHatMachineCharacterHooks savedChar_{};
+    HatMachineIds savedIds_{};
+    int32_t savedId_ = -1;
+};
+
+TEST_F(HatMachineTest, RegistersFromTheGameTable)
+{
+    EXPECT_EQ(GizmoHatMachine_TypeId, kTypeHat);
+    const GizmoTypeRecord* r = GizmoTypes_Record(kTypeHat);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, "HatMachine");
+    EXPECT_EQ(r->hooks.flags, 0x180u);
+    EXPECT_EQ(GizmoTypes_FindByName("Wardrobe (HatMachine)"), kTypeHat);
+    // The game's own table carries the same routine in its row.
+    bool found = false;
+    for (const GizmoTypeTableRow* row = GameGizmoTypes_Table(); row->registration; ++row)
+        found |= row->registration == HatMachine_Register;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(HatMachineTest, KindsGiveTheirHatsAndATypeWithoutHatsShrugs)
+{
+    GizmoHatMachine* off = Make(0);
+    HatMachineCharacter ch = At(off);
+    Character_UpdateHatMachine(&world, &ch, true, 1.0f / 60.0f);
+    ASSERT_EQ(ch.action, 114);
+    EXPECT_EQ(ch.actionObject, off);
+    EXPECT_TRUE(off->machineFlags & kHatMachineInUse);
+    RunUse(ch);
+    EXPECT_EQ(ch.hat, kHatNone);
+    EXPECT_EQ(ch.action, gHatMachineIds.actionNone);
+    EXPECT_FALSE(ch.inMachine);
+    EXPECT_EQ(off->useState, kHatIdle);
+    EXPECT_FALSE(off->machineFlags & kHatMachineInUse);
+    EXPECT_EQ(ch.yaw, 0x8000); // came out turned half round
+
+    HatMachineCharacter plain = At(off);
+    plain.hatSupport = false;
+    Character_UpdateHatMachine(&world, &plain, true, 1.0f / 60.0f);
+    EXPECT_EQ(plain.action, kShrug);
+    EXPECT_EQ(plain.hat, 3);
+    EXPECT_FALSE(off->machineFlags & kHatMachineInUse);
+    // In the shrug the machine is left alone.
+    Character_UpdateHatMachine(&world, &plain, true, 1.0f / 60.0f);
+    EXPECT_EQ(plain.hat, 3);
+
+    // Muffs by the random draw, and a character that cannot take a hat fails with none.
+    struct Case {
+        uint32_t random;
+        bool shift;
+        int32_t hat;
+    } cases[] = {{2, false, kHatMuffsFirst}, {3, false, kHatMuffsFirst + 1}, {6, false, kHatMuffsFirst + 2},
+                 {7, false, kHatMuffsFirst + 3}, {7, true, kHatMuffsFirst + 4}};
+    GizmoHatMachine* muffs = Make(12, 5.0f);
+    for (const Case& c : cases) {
+        nextRandom = c.random;
+        HatMachineCharacter w = At(muffs);
+        w.shiftMuffs = c.shift;
+        Character_UpdateHatMachine(&world, &w, true, 1.0f / 60.0f);
+        RunUse(w);
+        EXPECT_EQ(w.hat, c.hat) << c.random;
+    }
+    HatMachineCharacter refused = At(muffs);
+    refused.canTakeHat = false;
+    refused.hat = 5;
+    Character_UpdateHatMachine(&world, &refused, true, 1.0f / 60.0f);
+    RunUse(refused);
+    EXPECT_EQ(refused.hat, kHatNone);
+}
+
+TEST_F(HatMachineTest, SoundsPlayOncePerUseInOrderAndTheListHasEachOnce)
+{
+    GizmoHatMachine* m = Make(12);
+    Make(12, 4.0f);
+    Machines()->PreloadSounds(&world, 0, 0, 0);
+    ASSERT_EQ(soundList.size(), 4u);
+    for (const char* name : kHatMachineSoundNames)
+        EXPECT_EQ(soundList[name], 1) << name;
+
+    // The in and out animations give the use about two seconds (frames 0 to 120).
+    gGizmoHatMachineCharacter.animLength = [](HatMachineCharacter*, int32_t) { return 1.0f; };
+    for (int32_t use = 0; use < 2; ++use) {
+        sounds.clear();
+        HatMachineCharacter ch = At(m);
+        Character_UpdateHatMachine(&world, &ch, true, 1.0f / 60.0f);
+        RunUse(ch);
+        const std::vector<std::string> want = {"Wardrobeenter", "Wardrobeclose", "Wardrobeuse", "Wardrobeexit"};
+        EXPECT_EQ(sounds, want) << use;
+    }
+}
+
+TEST_F(HatMachineTest, AMachineInUseIsNotTakenBySecondCharacter)
+{
+    GizmoHatMachine* m = Make(12);
+    HatMachineCharacter first = At(m), second = At(m);
+    Character_UpdateHatMachine(&world, &first, true, 1.0f / 60.0f);
+    ASSERT_EQ(first.action, 114);
+    second.useCandidate = nullptr;
+    Character_UpdateHatMachine(&world, &second, true, 1.0f / 60.0f);
+    EXPECT_EQ(second.action, -1);
+    EXPECT_EQ(second.useCandidate, nullptr);
+    // Even with the machine offered by a stale candidate it stays with the first.
+    second.useCandidate = m;
+    Character_UpdateHatMachine(&world, &second, true, 1.0f / 60.0f);
+    EXPECT_EQ(second.action, -1);
+    // A machine switched off (-1) or without ground at its exit is not used either.
+    Character_ReleaseHatMachine(&first);
+    EXPECT_FALSE(m->machineFlags & kHatMachineInUse);
+    m->machineKind = -1;
+    HatMachineCharacter third = At(m);
+    Character_UpdateHatMachine(&world, &third, true, 1.0f / 60.0f);
+    EXPECT_EQ(third.action, -1);
+    m->machineKind = 12;
+    gGizmoHatMachine.groundHeight = [](WorldInfo*, const float*, uint16_t*, uint16_t*) { return 2000000.0f; };
+    m->Reset(&world);
+    HatMachineCharacter fourth = At(m);
+    Character_UpdateHatMachine(&world, &fourth, true, 1.0f / 60.0f);
+    EXPECT_EQ(fourth.useCandidate, nullptr);
+}
+
+TEST_F(HatMachineTest, ProgressKeepsActiveAndVisibleBits)
+{
+    GizmoHatMachine* a = Make(12);
+    GizmoHatMachine* b = Make(12, 3.0f);
+    GizmoProgress* progress = Machines()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    ASSERT_EQ(progress->count, 2);
+    progress->items[0]->SetAll(0);
+    GizmoHatMachine_ProgressDefaults(&world, progress);
+    EXPECT_EQ(progress->items[0]->GetBit(1), 1);
+    a->SetFlag(kGizmoActive, 0);
+    b->SetVisible(0);
+    Machines()->SaveProgress(&world, progress);
+    a->SetFlag(kGizmoActive, 1);
+    b->SetVisible(1);
+    Machines()->LoadProgress(&world, progress);
+    EXPECT_EQ(a->flags & kGizmoActive, 0u);
+    EXPECT_NE(a->flags & kGizmoVisible, 0u);
+    EXPECT_NE(b->flags & kGizmoActive, 0u);
+    EXPECT_EQ(b->flags & kGizmoVisible, 0u);
+    delete progress;
+}
+
+TEST_F(HatMachineTest, SectionVersions)
+{
+    auto read = [&](int32_t version, const Giz& records) {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        Giz section;
+        section.i32(version).i32(1).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("HatMachine", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return dynamic_cast<GizmoHatMachine*>(Machines()->gizmos.Last());
+    };
+    Giz v2;
+    v2.i32(5).raw("robe1", 5).vec(1, 2, 3).u16(0x4000).i8(11);
+    GizmoHatMachine* m = read(2, v2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->name, "robe1");
+    EXPECT_EQ(m->position[2], 3.0f);
+    EXPECT_EQ(m->angleY, 0x4000);
+    EXPECT_EQ(m->machineKind, 11);
+    EXPECT_EQ(m->oldByte, 0x72);
+    EXPECT_EQ(m->shadowOffset[2], -0.38f);
+    EXPECT_EQ(m->useRadiusScale, 1.0f);
+
+    // A name length past the field is cut and the rest passed over.
+    const std::string longName(40, 'w');
+    Giz v5;
+    v5.i32(40).raw(longName.data(), 40).vec(0, 0, 0).u16(0).i8(0).u8(9).vec(0.5f, 0, -1).f32(2.0f).u8(1);
+    m = read(5, v5);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(std::string(m->name), std::string(31, 'w'));
+    EXPECT_EQ(m->oldByte, 9);
+    EXPECT_EQ(m->shadowOffset[0], 0.5f);
+    EXPECT_EQ(m->useRadiusScale, 2.0f);
+    EXPECT_TRUE(m->machineFlags & kHatMachineNoShadow);
+
+    // Version 8 carries the common record; what the writer writes reads back the same.
+    Giz v8;
+    v8.u16(0x2000).i8(12).vec(0, 0, -0.5f).f32(1.5f).u8(0).str("robe8").vec(4, 5, 6).u8(1).u8(0).i32(0).u8(0);
+    m = read(8, v8);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->name, "robe8");
+    EXPECT_EQ(m->position[1], 5.0f);
+    EXPECT_EQ(m->useRadiusScale, 1.5f);
+    EXPECT_EQ(sys->errorText[0], 0);
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    ASSERT_FALSE(bytes.empty());
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    auto* back = dynamic_cast<GizmoHatMachine*>(Machines()->gizmos.Last());
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->name, "robe8");
+    EXPECT_EQ(back->angleY, 0x2000);
+    EXPECT_EQ(back->shadowOffset[2], -0.5f);
+    EXPECT_EQ(back->useRadiusScale, 1.5f);
+}
+} // namespace

@@ -1,0 +1,456 @@
+#include "game/gizmos/GizmoLightBeam.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kLightTypes[] = {{RegisterTestA, nullptr}, {LightBeam_Register, nullptr},
+                                             {nullptr, nullptr}};
+constexpr int32_t kTypeLight = 1;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPi = 3.14159265f;
+
+// A wall: the plane where coordinate axis equals at.
+struct Wall {
+    int32_t axis;
+    float at;
+};
+
+class LightBeamTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kLightTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoLightBeam;
+        savedIds_ = gLightBeamIds;
+        savedId_ = GizmoLightBeam_TypeId;
+        std::memcpy(savedCharacters_, gLightBeamCharacters, sizeof savedCharacters_);
+        std::memset(gLightBeamCharacters, 0, sizeof gLightBeamCharacters);
+        current = this;
+        gGizmoLightBeam = GizmoLightBeamHooks{};
+        gGizmoLightBeam.castRay = [](const float* s, const float* d, float length, float* distance, intptr_t* object) {
+            float best = length;
+            bool hit = false;
+            for (const Wall& w : current->walls) {
+                if (std::fabs(d[w.axis]) < 1e-6f)
+                    continue;
+                const float t = (w.at - s[w.axis]) / d[w.axis];
+                if (t > 0.0f && t <= best) {
+                    best = t;
+                    hit = true;
+                }
+            }
+            if (hit) {
+                *distance = best;
+                *object = 77;
+            }
+            return hit;
+        };
+        gGizmoLightBeam.groundHeight = [](WorldInfo*, const float*, uint16_t*, uint16_t*) { return 0.0f; };
+        gGizmoLightBeam.hitCharacter = [](LightBeamCharacter*, uint32_t kind) { current->hits.push_back(kind); };
+        gGizmoLightBeam.playSound = [](int32_t id, const float*, uint16_t*) {
+            if (id != kLightSoundHum)
+                current->sounds.push_back(id);
+        };
+        gGizmoLightBeam.addSound = [](WorldInfo*, int32_t id) { current->listed.push_back(id); };
+        gLightBeamIds = LightBeamIds{};
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoLightBeam = saved_;
+        gLightBeamIds = savedIds_;
+        GizmoLightBeam_TypeId = savedId_;
+        std::memcpy(gLightBeamCharacters, savedCharacters_, sizeof savedCharacters_);
+        current = nullptr;
+    }
+    GizmoLightBeamManager* Lights()
+    {
+        return static_cast<GizmoLightBeamManager*>(GizmoSys_GetManager(sys, kTypeLight));
+    }
+    GizmoLightBeam* Make(uint32_t kindAndFlags, float x, float y, float z, uint16_t angleY = 0)
+    {
+        const float at[3] = {x, y, z};
+        auto* g = static_cast<GizmoLightBeam*>(GizmoManager::CreateGizmo(Lights(), &world, at, angleY, 0));
+        g->angleY = angleY;
+        g->lightFlags = kindAndFlags;
+        g->Reset(&world);
+        return g;
+    }
+    // A receiver whose origin lies at distance along the heading (radians from -z) from the lamp's origin, facing it.
+    GizmoLightBeam* ReceiverAt(const GizmoLightBeam* lamp, float distance, float radians, uint32_t extra = 0)
+    {
+        const float* o = lamp->origin;
+        const float x = o[0] + distance * std::sin(radians), z = o[2] - distance * std::cos(radians);
+        // The receiver faces +z (yaw half a turn): its origin is 0.1 towards +z from its position.
+        return Make(kLightReceiver | extra, x, o[1], z - 0.1f, 0x8000);
+    }
+    void Frames(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            Lights()->PostUpdate(&world, kDt);
+    }
+    std::vector<Wall> walls;
+    std::vector<uint32_t> hits;
+    std::vector<int32_t> sounds, listed;
+    static inline LightBeamTest* current = nullptr;
+
+private:
+    GizmoLightBeamHooks saved_{};
+    LightBeamIds savedIds_{};
+    int32_t savedId_ = -1;
+    LightBeamCharacter* savedCharacters_[kLightCharacters] = {};
+};
+
+TEST_F(LightBeamTest, RegistersAndOnlyNonLampsHaveGotBeam)
+{
+    EXPECT_EQ(GizmoLightBeam_TypeId, kTypeLight);
+    const GizmoTypeRecord* r = GizmoTypes_Record(kTypeLight);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, "LightBeam");
+    EXPECT_EQ(r->hooks.flags, 0x69C0u);
+    bool found = false;
+    for (const GizmoTypeTableRow* row = GameGizmoTypes_Table(); row->registration; ++row)
+        found |= row->registration == LightBeam_Register;
+    EXPECT_TRUE(found);
+
+    const uint32_t kinds[4] = {kLightLamp, kLightReceiver, kLightMirror, kLightPassive};
+    for (uint32_t kind : kinds) {
+        GizmoLightBeam* g = Make(kind, 0, 0, static_cast<float>(kind) * 3.0f);
+        EXPECT_EQ(g->GetNumOutputs(), kind == kLightLamp ? 0 : 1) << kind;
+        EXPECT_EQ(g->GetOutputName(0) != nullptr, kind != kLightLamp) << kind;
+        if (kind != kLightLamp) {
+            EXPECT_STREQ(g->GetOutputName(0), "Got Beam");
+        }
+    }
+    Lights()->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(listed, (std::vector<int32_t>{260, 261, 262}));
+}
+
+TEST_F(LightBeamTest, SectionFieldsAndTheFourFlagForms)
+{
+    auto read = [&](int32_t version, const Giz& records) {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        Giz section;
+        section.i32(version).i32(1).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("LightBeam", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return dynamic_cast<GizmoLightBeam*>(Lights()->gizmos.Last());
+    };
+    Giz common;
+    common.str("light").vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0);
+    // Receiver, Terminal, FadeOff, Goal, Redirect, RearFacing, MoonBeam, Scorching in each form.
+    const uint32_t want = kLightReceiver | kLightTerminal | kLightFadeOff | kLightGoal | kLightRedirect |
+                          kLightRearFacing | kLightMoonBeam | kLightScorching;
+    struct Case {
+        int32_t version;
+        uint16_t word;
+        uint32_t expected;
+    } cases[] = {
+        // v13+: 8->9, 9->10, 10->11, 11->12, 12->13, 13->8, 14->16.
+        {13, static_cast<uint16_t>(0x1 | 0x8 | 0x80 | (1 << 13) | (1 << 9) | (1 << 11) | (1 << 12) | (1 << 14)), want},
+        // v12: bits 8-12 are 9-13; no Goal or Scorching; MoonBeam cleared below 13.
+        {12, static_cast<uint16_t>(0x1 | 0x8 | 0x80 | (1 << 9) | (1 << 11) | (1 << 12)),
+         kLightReceiver | kLightTerminal | kLightFadeOff | kLightRedirect | kLightRearFacing},
+        // v11: bit 0 is "not kind bit 0"; bits 1-6 are 2-7; bits 7-11 are 9-13.
+        {11, static_cast<uint16_t>(0x0 | (1 << 2) | (1 << 6) | (1 << 8) | (1 << 10)),
+         kLightReceiver | kLightTerminal | kLightFadeOff | kLightRedirect | kLightRearFacing},
+    };
+    for (const Case& c : cases) {
+        Giz g;
+        g.u16(1).u16(0x4000).u16(3).u16(10).u16(20).u16(30).u16(40).f32(0.5f).f32(2.0f).f32(0.25f);
+        g.u16(c.word).raw(common.bytes.data(), common.bytes.size());
+        GizmoLightBeam* l = read(c.version, g);
+        ASSERT_NE(l, nullptr) << c.version;
+        EXPECT_EQ(l->lightFlags & ~kLightLit, c.expected) << c.version;
+        EXPECT_EQ(l->angleY, 0x4000);
+        EXPECT_EQ(l->AngleZ(), 3);
+        EXPECT_EQ(l->beamYaw, 20);
+        EXPECT_EQ(l->tiltY, 40);
+        EXPECT_EQ(l->startDelay, 0.5f);
+        EXPECT_EQ(l->beamWidth, 0.25f);
+        EXPECT_EQ(l->mirrorSize, 1.0f);
+    }
+    // The byte form of version 10: kind from a zero byte, then each flag a byte.
+    Giz v10;
+    v10.u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).f32(0).f32(0).f32(0);
+    v10.u8(0).u8(1).u8(0).u8(1).u8(0).u8(1).u8(1).u8(0).u8(1).u8(1);
+    v10.raw(common.bytes.data(), common.bytes.size());
+    GizmoLightBeam* l = read(10, v10);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->lightFlags & ~kLightLit,
+              kLightReceiver | kLightHideModels | (1u << 5) | (1u << 9) | kLightRedirect | kLightRearFacing | kLightFadeOff);
+    // Version 3: no bits 5 and 6 (5 set), no tilts, delays or width; a skipped string.
+    Giz v3;
+    v3.u16(0).u16(0x2000).u16(0).u16(0).u16(0).u8(1).u8(0).u8(1).str("old").raw(common.bytes.data(),
+                                                                                  common.bytes.size());
+    l = read(3, v3);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->lightFlags & ~kLightLit, kLightLamp | kLightTerminal | (1u << 5));
+    EXPECT_EQ(l->angleY, 0x2000);
+    EXPECT_STREQ(l->name, "light");
+
+    // The writer writes version 14, which reads back the same.
+    l->lightFlags = want | kLightHolderBlocks;
+    l->mirrorSize = 1.5f;
+    l->growSpeed = 3.0f;
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    auto* back = dynamic_cast<GizmoLightBeam*>(Lights()->gizmos.Last());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->lightFlags & ~kLightLit, want | kLightHolderBlocks);
+    EXPECT_EQ(back->mirrorSize, 1.5f);
+    EXPECT_EQ(back->growSpeed, 3.0f);
+    EXPECT_EQ(back->angleY, 0x2000);
+    EXPECT_EQ(sys->errorText[0], 0);
+}
+
+TEST_F(LightBeamTest, ALampAtOnceIsAtFullLengthTheFrameAfterAndAGrowingOneTakesItsTime)
+{
+    GizmoLightBeam* lamp = Make(kLightLamp, 0, 1, 0);
+    EXPECT_TRUE(lamp->Has(kLightLit));
+    EXPECT_NEAR(lamp->aimDir[2], -1.0f, 1e-5f);
+    Frames(1);
+    EXPECT_EQ(lamp->segment.State(), kLightFull);
+    EXPECT_NEAR(lamp->segment.length, 20.0f, 1e-4f);
+
+    walls.push_back({2, -8.0f});
+    GizmoLightBeam* slow = Make(kLightLamp, 5, 1, 0);
+    slow->growSpeed = 4.0f;
+    slow->SetActive(0);
+    slow->SetActive(1);
+    Frames(1);
+    EXPECT_EQ(slow->segment.State(), kLightGrowing);
+    EXPECT_NEAR(slow->segment.length, 7.9f, 1e-4f); // ends at the first wall
+    Frames(100);
+    EXPECT_EQ(slow->segment.State(), kLightGrowing);
+    Frames(30);
+    EXPECT_EQ(slow->segment.State(), kLightFull);
+}
+
+TEST_F(LightBeamTest, AThinBeamFindsReceiversWithinTenDegreesFacingItAndInReach)
+{
+    GizmoLightBeam* lamp = Make(kLightLamp, 0, 1, 0);
+    GizmoLightBeam* near9 = ReceiverAt(lamp, 5.0f, 9.0f * kPi / 180.0f);
+    Frames(3);
+    EXPECT_EQ(near9->GetOutput(0, 0), 1u);
+    EXPECT_EQ(lamp->segment.HitKind(), kLightHitReceiver);
+    EXPECT_EQ(near9->sourceLink, lamp);
+
+    GizmoManager::DeleteGizmo(Lights(), near9, 0);
+    GizmoLightBeam* off11 = ReceiverAt(lamp, 5.0f, 11.0f * kPi / 180.0f);
+    lamp->segment.SetRetrace(true);
+    Frames(3);
+    EXPECT_EQ(off11->GetOutput(0, 0), 0u);
+    EXPECT_EQ(lamp->segment.HitKind(), kLightHitNone);
+
+    // Facing away (its direction along the beam), or 21 units off, it stays dark.
+    GizmoManager::DeleteGizmo(Lights(), off11, 0);
+    GizmoLightBeam* away = Make(kLightReceiver, 0, 1, -5, 0);
+    lamp->segment.SetRetrace(true);
+    Frames(3);
+    EXPECT_EQ(away->GetOutput(0, 0), 0u);
+    GizmoManager::DeleteGizmo(Lights(), away, 0);
+    GizmoLightBeam* far = ReceiverAt(lamp, 21.0f, 0.0f);
+    lamp->segment.SetRetrace(true);
+    Frames(3);
+    EXPECT_EQ(far->GetOutput(0, 0), 0u);
+    EXPECT_NEAR(lamp->segment.length, 20.0f, 1e-4f);
+
+    // A wall between leaves an otherwise reachable receiver dark.
+    GizmoManager::DeleteGizmo(Lights(), far, 0);
+    GizmoLightBeam* behind = ReceiverAt(lamp, 5.0f, 0.0f);
+    walls.push_back({2, -3.0f});
+    lamp->segment.SetRetrace(true);
+    Frames(3);
+    EXPECT_EQ(behind->GetOutput(0, 0), 0u);
+    EXPECT_NEAR(lamp->segment.length, 2.9f, 1e-4f);
+    // The path test notices the wall going away.
+    walls.clear();
+    Frames(3);
+    EXPECT_EQ(behind->GetOutput(0, 0), 1u);
+}
+
+TEST_F(LightBeamTest, ChainsStopAtTenSegmentsAtTerminalAndAtALoop)
+{
+    GizmoLightBeam* lamp = Make(kLightLamp, 0, 1, 0);
+    std::vector<GizmoLightBeam*> line;
+    for (int32_t i = 1; i <= 12; ++i)
+        line.push_back(Make(kLightReceiver | kLightRearFacing | kLightRedirect, 0, 1, -1.5f * static_cast<float>(i)));
+    Frames(3);
+    int32_t segments = 0;
+    for (LightSegment* s = &lamp->segment; s; s = GizmoLightBeam_NextSegment(s))
+        ASSERT_LE(++segments, 10);
+    EXPECT_EQ(segments, 10);
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(line[i]->GetOutput(0, 0), i < 10 ? 1u : 0u) << i;
+
+    // A Terminal receiver in the line ends the chain there.
+    line[2]->lightFlags |= kLightTerminal;
+    lamp->segment.SetRetrace(true);
+    Frames(3);
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(line[i]->GetOutput(0, 0), i < 3 ? 1u : 0u) << i;
+    for (GizmoLightBeam* r : line)
+        GizmoManager::DeleteGizmo(Lights(), r, 0);
+
+    // A reflects the beam to B, which faces it and reflects it back: no loop.
+    GizmoLightBeam* a = Make(kLightReceiver, 0, 1, -5, 0xA000);
+    GizmoLightBeam* b = Make(kLightReceiver, a->origin[0] + 5.0f - 0.1f, 1, a->origin[2], 0x4000);
+    lamp->segment.SetRetrace(true);
+    Frames(3);
+    EXPECT_EQ(a->GetOutput(0, 0), 1u);
+    EXPECT_EQ(b->GetOutput(0, 0), 1u);
+    EXPECT_EQ(b->segment.hit, a);
+    segments = 0;
+    for (LightSegment* s = &lamp->segment; s && segments <= 10; s = GizmoLightBeam_NextSegment(s))
+        ++segments;
+    EXPECT_LE(segments, 10);
+}
+
+TEST_F(LightBeamTest, AFadingLampKeepsItsReceiversLitForAQuarterSecond)
+{
+    GizmoLightBeam* lamp = Make(kLightLamp | kLightFadeOff, 0, 1, 0);
+    GizmoLightBeam* r = ReceiverAt(lamp, 4.0f, 0.0f);
+    Frames(3);
+    ASSERT_EQ(r->GetOutput(0, 0), 1u);
+    EXPECT_EQ(sounds, std::vector<int32_t>{kLightSoundLit});
+    lamp->SetActive(0);
+    Frames(12); // 0.2 s
+    EXPECT_EQ(r->GetOutput(0, 0), 1u);
+    Frames(6); // 0.3 s
+    EXPECT_EQ(r->GetOutput(0, 0), 0u);
+    EXPECT_FALSE(lamp->flags & kGizmoActive);
+
+    // Without FadeOff the receivers go dark at once.
+    GizmoLightBeam* plain = Make(kLightLamp, 10, 1, 0);
+    GizmoLightBeam* r2 = ReceiverAt(plain, 4.0f, 0.0f);
+    Frames(3);
+    ASSERT_EQ(r2->GetOutput(0, 0), 1u);
+    plain->SetActive(0);
+    EXPECT_EQ(r2->GetOutput(0, 0), 0u);
+}
+
+TEST_F(LightBeamTest, ACharacterInTheBeamTakesTheHit)
+{
+    GizmoLightBeam* lamp = Make(kLightLamp | kLightScorching, 0, 0.5f, 0);
+    GizmoLightBeam* r = ReceiverAt(lamp, 8.0f, 0.0f);
+    LightBeamCharacter ch;
+    ch.position[0] = 0.0f;
+    ch.position[2] = -4.0f;
+    gLightBeamCharacters[0] = &ch;
+    Frames(3);
+    EXPECT_EQ(lamp->segment.HitKind(), kLightHitCharacter);
+    EXPECT_EQ(r->GetOutput(0, 0), 0u);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits[0], kLightScorchDamage);
+    // It steps out of the beam: the path test sees it and the receiver lights.
+    ch.position[0] = 3.0f;
+    Frames(3);
+    EXPECT_EQ(r->GetOutput(0, 0), 1u);
+}
+
+TEST_F(LightBeamTest, AMirrorIsTakenOnlyNearItsHandleAndNeverWhileHeld)
+{
+    GizmoLightBeam* mirror = Make(kLightMirror, 2, 0, 0);
+    EXPECT_NEAR(mirror->handlePoint[1], 0.005f, 1e-6f);
+    EXPECT_NEAR(mirror->origin[1], 0.42f, 1e-6f);
+    auto player = [&](float dx) {
+        LightBeamCharacter ch;
+        ch.lightAbility = true;
+        ch.inputRequest = true;
+        ch.dropPressed = true;
+        ch.position[0] = 2.0f + dx;
+        ch.centrePoint[0] = 2.0f + dx;
+        ch.centrePoint[1] = 0.5f;
+        return ch;
+    };
+    LightBeamCharacter far = player(0.45f);
+    Character_LightBeamUpdate(&world, &far, kDt);
+    EXPECT_FALSE(far.inLightBeam);
+    mirror->mirrorSize = 1.25f; // 0.5 of reach
+    Character_LightBeamUpdate(&world, &far, kDt);
+    EXPECT_TRUE(far.inLightBeam);
+    EXPECT_TRUE(mirror->Has(kLightLit));
+    LightBeamCharacter second = player(0.1f);
+    Character_LightBeamUpdate(&world, &second, kDt);
+    EXPECT_FALSE(second.inLightBeam);
+    EXPECT_EQ(second.useCandidate, nullptr);
+
+    // Turning the mirror aims its beam; letting go puts it out.
+    GizmoLightBeam* r = Make(kLightReceiver, 2 - 5.0f, mirror->origin[1], 0, 0xC000);
+    far.dropPressed = false;
+    far.stickInput = true;
+    far.controlYaw = static_cast<uint16_t>(far.baseYaw + 0x4000);
+    const float frameTime = Game_FrameTime;
+    Game_FrameTime = kDt;
+    for (int32_t i = 0; i < 400; ++i) {
+        Character_LightBeamUpdate(&world, &far, kDt);
+        Lights()->PostUpdate(&world, kDt);
+    }
+    Game_FrameTime = frameTime;
+    EXPECT_NEAR(far.turn, 0x4000, 64);
+    EXPECT_EQ(r->GetOutput(0, 0), 1u);
+    far.dropHeld = true;
+    Character_LightBeamUpdate(&world, &far, kDt);
+    EXPECT_FALSE(far.inLightBeam);
+    EXPECT_FALSE(mirror->Has(kLightLit));
+    EXPECT_EQ(r->GetOutput(0, 0), 0u);
+}
+} // namespace
+
+namespace {
+TEST_F(LightBeamTest, TheHeadTurnsByYawThenPitchAndTheBeamEndsInBursts)
+{
+    // A lamp yawed a quarter turn and pitched down throws its beam along the turned, tilted head.
+    GizmoLightBeam* lamp = Make(kLightLamp, 0, 1, 0);
+    lamp->beamYaw = 0x4000;
+    lamp->beamPitch = 0x0800;
+    lamp->SetActive(0);
+    lamp->SetActive(1);
+    float v[3] = {0.0f, 0.0f, -1.0f};
+    RyVecRotateY(v, v, 0x4000);
+    RyVecRotateX(v, v, 0x0800);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(lamp->aimDir[i], v[i], 1e-5f) << i;
+
+    static std::vector<int32_t> bursts;
+    static std::vector<float> quads;
+    bursts.clear();
+    quads.clear();
+    gGizmoLightBeam.beamEnd = [](const float*, int32_t count, bool) { bursts.push_back(count); };
+    gGizmoLightBeam.drawQuad = [](const float* from, const float* to, float, uint32_t, KuboSpecial*) {
+        quads.push_back(std::sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]) +
+                                  (to[2] - from[2]) * (to[2] - from[2])));
+    };
+    GizmoLightBeam* straight = Make(kLightLamp, 10, 1, 0);
+    walls.push_back({2, -6.0f});
+    straight->segment.SetRetrace(true);
+    Frames(2);
+    Lights()->Draw(&world, kDt);
+    EXPECT_FALSE(quads.empty());
+    EXPECT_NEAR(quads.back(), 5.9f, 1e-3f);
+    EXPECT_EQ(bursts, (std::vector<int32_t>{16, 50})); // the wall stops only the straight lamp's beam
+}
+} // namespace

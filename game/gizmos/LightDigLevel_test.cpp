@@ -1,0 +1,253 @@
+// A level's light puzzle and dig spot read from its .giz bytes over a real
+// physics scene: the beams' rays meet the scene's walls, a player takes the
+// hand mirror and turns it until the far receiver lights a flow box's gizmo,
+// then digs the spot to completion; a build-it pile registered by the test's
+// own table assembles in the builder's play mode.
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoFlowTestSupport_test.h"
+#include "game/gizmos/GizmoLightBeam.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kLevelTypes[] = {{RegisterTestA, nullptr},   {LightBeam_Register, nullptr},
+                                             {GizDig_Register, nullptr}, {GizBuildit_Register, nullptr},
+                                             {nullptr, nullptr}};
+constexpr float kDt = 1.0f / 60.0f;
+
+struct FakeSet {
+    int32_t state = 0;
+    int32_t bricks = 0;
+};
+
+class LightDigLevelTest : public FlowTextFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
+    void SetUp() override
+    {
+        savedLight_ = gGizmoLightBeam;
+        savedDig_ = gGizmoDig;
+        savedBuild_ = gGizmoBuildIt;
+        savedIds_[0] = GizmoLightBeam_TypeId;
+        savedIds_[1] = GizmoDig_TypeId;
+        savedIds_[2] = GizmoBuildIt_TypeId;
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = kDt;
+        std::memset(gLightBeamCharacters, 0, sizeof gLightBeamCharacters);
+        std::memset(gDigPlayers, 0, sizeof gDigPlayers);
+        me = this;
+        scene = new KineScene(64);
+        Collision_SetWorld(scene);
+        Box(0, -0.25f, 0, 20, 0.25f, 20); // the floor, its top at 0
+        Box(0, 1, -3, 1.5f, 1, 0.1f);     // a wall in front of the mirror
+        gGizmoLightBeam = GizmoLightBeamHooks{};
+        gGizmoLightBeam.groundHeight = [](WorldInfo*, const float* p, uint16_t*, uint16_t*) {
+            return Collision_FindGround(p, 0, 0.5f, 0.5f, 0xFF);
+        };
+        gGizmoDig = GizmoDigHooks{};
+        gGizmoDig.createSet = [](WorldInfo*, int32_t) { return me->NewSet(); };
+        gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) { Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0; };
+        gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
+        gGizmoDig.groundHeight = [](WorldInfo*, const float* p) { return Collision_FindGround(p, 0, 0.5f, 0.5f, 0xFF); };
+        gGizmoDig.spawnReward = [](GizmoDig*, int32_t value, const float*) { me->studs.push_back(value); };
+        gGizmoDig.effectParticle = [](int32_t) { return -1; };
+        gGizmoDig.emitAt = [](int32_t, const float*) {};
+        gGizmoBuildIt = GizmoBuildItHooks{};
+        gGizmoBuildIt.createSet = [](WorldInfo*) { return me->NewSet(); };
+        gGizmoBuildIt.listBricks = [](GameAnimSet* s, bool, std::vector<GizBuildItItem>* out) {
+            for (int32_t i = 0; i < Set(s)->bricks; ++i) {
+                GizBuildItItem b;
+                for (float* m : {b.startMatrix, b.endMatrix})
+                    for (int32_t k = 0; k < 4; ++k)
+                        m[k * 5] = 1.0f;
+                b.startMatrix[12] = static_cast<float>(i);
+                b.endMatrix[13] = 0.2f * static_cast<float>(i);
+                out->push_back(b);
+            }
+        };
+        gGizmoBuildIt.builderMode = []() { return me->builderMode; };
+        FlowTextFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        FlowTextFixture::TearDown();
+        Collision_SetWorld(nullptr);
+        for (RigidBody* b : owned) {
+            scene->RemoveEntity(b);
+            delete b;
+        }
+        delete scene;
+        gGizmoLightBeam = savedLight_;
+        gGizmoDig = savedDig_;
+        gGizmoBuildIt = savedBuild_;
+        GizmoLightBeam_TypeId = savedIds_[0];
+        GizmoDig_TypeId = savedIds_[1];
+        GizmoBuildIt_TypeId = savedIds_[2];
+        Game_FrameTime = savedFrame_;
+        std::memset(gLightBeamCharacters, 0, sizeof gLightBeamCharacters);
+        std::memset(gDigPlayers, 0, sizeof gDigPlayers);
+        me = nullptr;
+    }
+    void Box(float x, float y, float z, float hx, float hy, float hz)
+    {
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(x, y, z);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(hx, hy, hz, 0), pose, 0.0f);
+        scene->AddEntity(b);
+        owned.push_back(b);
+    }
+    GameAnimSet* NewSet()
+    {
+        sets.emplace_back(new FakeSet());
+        return reinterpret_cast<GameAnimSet*>(sets.back().get());
+    }
+    static FakeSet* Set(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
+    static void Light(Giz& g, const char* name, float x, float y, float z, uint16_t angleY, uint16_t fileFlags)
+    {
+        g.u16(0).u16(angleY).u16(0).u16(0).u16(0).u16(0).u16(0).f32(0).f32(0).f32(0).f32(1.0f).u16(fileFlags);
+        g.str(name).vec(x, y, z).u8(1).u8(0).i32(0).u8(0);
+    }
+    GizmoLightBeam* L(const char* name)
+    {
+        return dynamic_cast<GizmoLightBeam*>(GizmoManager::FindGizmo(GizmoSys_GetManager(sys, 1), name));
+    }
+    void Frame()
+    {
+        for (int32_t t = 1; t <= 3; ++t)
+            if (GizmoManager* m = GizmoSys_GetManager(sys, t)) {
+                m->Update(&world, kDt);
+                m->PostUpdate(&world, kDt);
+            }
+    }
+
+    KineScene* scene = nullptr;
+    std::vector<RigidBody*> owned;
+    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::vector<int32_t> studs;
+    int32_t builderMode = 0;
+    static inline LightDigLevelTest* me = nullptr;
+
+private:
+    GizmoLightBeamHooks savedLight_{};
+    GizmoDigHooks savedDig_{};
+    GizmoBuildItHooks savedBuild_{};
+    int32_t savedIds_[3] = {-1, -1, -1};
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
+{
+    // Lamp and Terminal receiver, the mirror and the far receiver; then the dig spot.
+    Giz lights;
+    lights.i32(14).i32(4);
+    Light(lights, "lamp", 5, 0.42f, 0, 0, kLightLamp);
+    Light(lights, "near", 5, 0.42f, -2, 0x8000, kLightReceiver | kLightTerminal);
+    Light(lights, "mirror", 0, 0, 0, 0, kLightMirror);
+    Light(lights, "far", -6, 0.42f, 0, 0xC000, kLightReceiver);
+    Giz dig;
+    dig.i8(23).i16(1).vec(0, 0, 0).f32(1).i32(0).i8(3).i8(0).f32(1).str("").i8(0).i16(500).i16(0).i16(0);
+    dig.vec(0, 0.5f, 0).f32(1.75f).str("").i8(3).i16(0).str("spot").vec(2, 0, 3).u8(1).u8(0).i32(0).u8(0);
+    Giz file;
+    file.i32(11).section("LightBeam", lights).section("GizDig", dig).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    // The level start resets every gizmo from the (new game's) progress.
+    GizmoSys_LoadProgress(sys, &world, nullptr);
+    ASSERT_NE(L("far"), nullptr);
+    ASSERT_TRUE(L("near")->Has(kLightTerminal));
+    // A flow box of the far receiver drives a test gizmo.
+    TestGizmo* door = Place(kTypeA, "door");
+    Load("FlowBox {\n\tChild 1\n\tGizmo {\n\t\tType \"LightBeam\"\n\t\tName \"far\"\n\t}\n}\n" +
+         GizmoBox("door", {{0, 0}}, {}));
+    ASSERT_NE(flow, nullptr);
+    GIZFLOW_Reset(flow, nullptr, 0);
+    GIZFLOW_Update(flow); // the far receiver's box fires and switches it on
+    EXPECT_FALSE(door->flags & kGizmoActive);
+
+    for (int32_t i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(L("near")->GetOutput(0, 0), 1u);
+    EXPECT_EQ(L("far")->GetOutput(0, 0), 0u);
+
+    // The player takes the mirror; its beam first ends at the real wall.
+    LightBeamCharacter player;
+    player.lightAbility = player.inputRequest = player.dropPressed = true;
+    player.position[0] = player.centrePoint[0] = 0.2f;
+    player.centrePoint[1] = 0.5f;
+    Character_LightBeamUpdate(&world, &player, kDt);
+    ASSERT_TRUE(player.inLightBeam);
+    GizmoLightBeam* mirror = L("mirror");
+    EXPECT_NEAR(mirror->segment.length, 3.0f - 0.1f - 0.0f, 0.05f);
+    EXPECT_EQ(mirror->segment.HitKind(), kLightHitNone);
+    player.dropPressed = false;
+    player.stickInput = true;
+    player.controlYaw = static_cast<uint16_t>(player.baseYaw + 0x4000);
+    for (int32_t i = 0; i < 400 && !(door->flags & kGizmoActive); ++i) {
+        Character_LightBeamUpdate(&world, &player, kDt);
+        Frame();
+        GIZFLOW_Update(flow);
+    }
+    EXPECT_EQ(L("far")->GetOutput(0, 0), 1u);
+    EXPECT_TRUE(door->flags & kGizmoActive);
+    Character_StopLightBeamAction(&player);
+
+    // Then the spot is dug to completion and its studs come once.
+    GizmoDig* spot = GizmoDig_FindByName(&world, "spot");
+    ASSERT_NE(spot, nullptr);
+    DigCharacter digger;
+    digger.position[0] = 2.0f;
+    digger.position[2] = 3.2f;
+    digger.eyeHeight = 0.5f;
+    digger.animLength = 0.4f;
+    digger.pressed = digger.held = true;
+    for (int32_t i = 0; i < 200 && !(spot->digState & kDigComplete); ++i) {
+        Character_UpdateDig(&world, &digger, kDt);
+        digger.pressed = false;
+        Frame();
+    }
+    Frame();
+    EXPECT_EQ(spot->strokesDone, 3);
+    EXPECT_EQ(studs, std::vector<int32_t>{500});
+}
+
+TEST_F(LightDigLevelTest, APileAssemblesInTheBuildersPlayMode)
+{
+    auto* piles = GizmoSys_GetManager(sys, 3);
+    ASSERT_NE(piles, nullptr);
+    auto* p = static_cast<GizmoBuildIt*>(GizmoManager::CreateGizmo(piles, &world, nullptr, 0, 0));
+    Set(p->animSet)->bricks = 5;
+    builderMode = 1;
+    p->Reset(&world);
+    ASSERT_EQ(p->Count(), 5);
+    EXPECT_GE(p->timer, 0.0f);
+    EXPECT_LE(p->timer, 7.0f);
+    float t = 0.0f;
+    while (p->state == 0 && t < 20.0f) {
+        GizmoBuildIt_BuilderPlayUpdate(piles, &world, kDt);
+        t += kDt;
+    }
+    EXPECT_EQ(p->state, 1);
+    EXPECT_EQ(p->placedCount, 5);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(p->pieces->entries[i].currentMatrix[13], 0.2f * static_cast<float>(i), 1e-5f) << i;
+    // Finished in play mode it starts over after its pause.
+    while (p->state == 1 && t < 40.0f) {
+        GizmoBuildIt_BuilderPlayUpdate(piles, &world, kDt);
+        t += kDt;
+    }
+    EXPECT_EQ(p->state, 0);
+    EXPECT_EQ(p->placedCount, 0);
+}
+} // namespace
