@@ -45,10 +45,8 @@ void Level_PlayAmbientSfx() { PENDING("Level_PlayAmbientSfx"); }
 void LevelMusic_End() { PENDING("LevelMusic_End"); }
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
 void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
-void GameOptions_SetLowBits() { PENDING("GameOptions_SetLowBits"); }
 void StickCam_Step() { PENDING("StickCam_Step"); }
 void Mixer_InitFont3D() { PENDING("Mixer_InitFont3D"); }
-void Effects_LoadGeneralPar() { PENDING("Effects_LoadGeneralPar"); }
 void Effects_Step() { PENDING("Effects_Step"); }
 void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
 void Framework_SetMainView() { PENDING("Framework_SetMainView"); }
@@ -136,24 +134,15 @@ void Creatures_SetGameTable() { PENDING("Creatures_SetGameTable"); }
 void Creatures_SetDefaultList() { PENDING("Creatures_SetDefaultList"); }
 void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
 void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
-void GameFlags_InitQueries() { PENDING("GameFlags_InitQueries"); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 void DoorAbilities_Lookup() { PENDING("DoorAbilities_Lookup"); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
-void MessageSystem_Create() { PENDING("MessageSystem_Create"); }
-void Extras_LoadTableForGame(int32_t gameId)
-{
-    (void)gameId;
-    PENDING("Extras_LoadTableForGame");
-}
 void Mixer_InitPotionTable() { PENDING("GizmoInterfaceMixer::InitPotionTable"); }
 
 void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
 void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }
 void Collection_LoadFile(const char*, uint8_t**, uint8_t*) { PENDING("Collection_LoadFile"); }
 void Collection_Setup(int32_t, uint8_t**, uint8_t*, void (*)()) { PENDING("Collection_Setup"); }
-void SpecialThing_Register(const char*, float, void (*)()) { PENDING("SpecialThing_Register"); }
-void TakeOver_InstallHooks(float) { PENDING("TakeOver_InstallHooks"); }
 void LanguageText_InitTables() { PENDING("LanguageText_InitTables"); }
 void GameSfx_LoadTable(const char*, int32_t (*)(), int32_t (*)()) { PENDING("GameSfx_LoadTable"); }
 void GameSfx_ApplyOptions(uint8_t*) { PENDING("GameSfx_ApplyOptions"); }
