@@ -12,6 +12,7 @@
 #include "game/support/GameHooks.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameRules.h"
+#include "game/support/GameSfx.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"

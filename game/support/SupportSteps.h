@@ -139,7 +139,6 @@ void Collection_Setup(int32_t count, uint8_t** cursor, uint8_t* end, void (*refr
 void SpecialThing_Register(const char* name, float radius, void (*callback)());
 void TakeOver_InstallHooks(float delay);
 void LanguageText_InitTables();
-void GameSfx_LoadTable(const char* path, int32_t (*sampleHook)(), int32_t (*soundSetHook)());
 // The save-data start-up's neighbours: the sound layer's two option routines, the GUI's "DontDraw"
 // scene group and the level builder's editor.
 void GameSfx_ApplyOptions(uint8_t* options);
