@@ -119,3 +119,51 @@ TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)
 }
 
 } // namespace
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/AudioOptions.h"
+#include "game/support/SupportSteps.h"
+
+namespace {
+
+// The options record as the save data holds it: four bytes after the first word.
+TEST(AudioOptions, TheSaveDataOptionsSetTheEffectsAndLevelMusicVolumes)
+{
+    RyMemInit();
+    auto sound = ry::test::SampleTableOf({"A"});
+    SoundInterface* const savedSound = gSoundSystem;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    gSoundSystem = sound.get();
+
+    uint8_t options[24] = {};
+    options[kAudioOptionsOffset + 0] = 5;
+    options[kAudioOptionsOffset + 1] = 4;
+    options[kAudioOptionsOffset + 2] = 20; // past 10: full
+    options[kAudioOptionsOffset + 3] = 0;
+    gCurrentWorld = nullptr;
+    GameSfx_ApplyOptions(options);
+    EXPECT_FLOAT_EQ(sound->effectsVolume, 0.5f);
+    const AudioOptions* audio = reinterpret_cast<const AudioOptions*>(options + kAudioOptionsOffset);
+    EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 1.0f); // no level
+
+    LevelRecord titles, other;
+    WorldInfo world;
+    gTitlesLevel = &titles;
+    gCurrentWorld = &world;
+    world.level = &other;
+    EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 0.4f);
+    world.level = &titles;
+    EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 0.0f); // level music off on the titles
+    options[kAudioOptionsOffset + 3] = 1;
+    EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 0.4f);
+    GameSfx_ApplyOptions(nullptr);
+    Audio_ApplyOptionsVolumes(nullptr);
+
+    gSoundSystem = savedSound;
+    gCurrentWorld = savedWorld;
+    gTitlesLevel = savedTitles;
+}
+
+} // namespace

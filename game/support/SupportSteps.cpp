@@ -144,5 +144,4 @@ void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFr
 void Collection_LoadFile(const char*, uint8_t**, uint8_t*) { PENDING("Collection_LoadFile"); }
 void Collection_Setup(int32_t, uint8_t**, uint8_t*, void (*)()) { PENDING("Collection_Setup"); }
 void LanguageText_InitTables() { PENDING("LanguageText_InitTables"); }
-void GameSfx_ApplyOptions(uint8_t*) { PENDING("GameSfx_ApplyOptions"); }
 void GuiSceneGroup_LookUpDontDraw() { PENDING("GUISceneGroup_Find"); }
