@@ -101,7 +101,7 @@ GameServices GameServices_Defaults()
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
     s.padsCheckPorts = PadsCheckPorts;
-    s.padsDropInTest = GamePads_CanPlayerJoin;
+    s.padsDropInTest = [] { return GamePads_CanPlayerJoin(nullptr); };
     s.cameraResetForPlay = GameCam_ResetForPlay;
     s.playMovie = PlayMovie;
     s.pauseBegin = PauseBegin;

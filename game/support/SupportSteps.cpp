@@ -100,11 +100,6 @@ void GamePads_JoinStep(FrameworkEventData* event)
     PENDING("GamePads_JoinStep");
 }
 
-int32_t GamePads_CanPlayerJoin()
-{
-    PENDING("GamePads_CanPlayerJoin");
-    return 0;
-}
 
 void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
 {

@@ -103,7 +103,9 @@ void Level_ExitRoutine(int32_t mode);
 // The pads' join step for a join request; the handled word is set on success.
 struct FrameworkEventData;
 void GamePads_JoinStep(FrameworkEventData* event);
-int32_t GamePads_CanPlayerJoin();
+struct WorldInfo;
+// 1 when a second player may drop in now (null: the current world).
+int32_t GamePads_CanPlayerJoin(const WorldInfo* world);
 // The save-slot progress query: the game data and the completion percentage.
 void GameData_FillSaveProgress(FrameworkEventData* event, float percent);
 void GameSound_Play(int32_t id);
