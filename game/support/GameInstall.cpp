@@ -9,6 +9,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/CharCollection.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameRules.h"

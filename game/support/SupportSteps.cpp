@@ -136,7 +136,5 @@ void Mixer_InitPotionTable() { PENDING("GizmoInterfaceMixer::InitPotionTable"); 
 
 void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
 void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }
-void Collection_LoadFile(const char*, uint8_t**, uint8_t*) { PENDING("Collection_LoadFile"); }
-void Collection_Setup(int32_t, uint8_t**, uint8_t*, void (*)()) { PENDING("Collection_Setup"); }
 void LanguageText_InitTables() { PENDING("LanguageText_InitTables"); }
 void GuiSceneGroup_LookUpDontDraw() { PENDING("GUISceneGroup_Find"); }

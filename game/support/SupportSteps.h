@@ -134,10 +134,8 @@ void Mixer_InitPotionTable();
 // hooks, the language texts and the sound-effect table.
 void LevelTable_SetupArrays();
 void AreaTable_SetupFromCursor(uint8_t** cursor, uint8_t* end);
-void Collection_LoadFile(const char* path, uint8_t** cursor, uint8_t* end);
 void Ladder_InitDefault();
 void TechnoGizmo_InitTables();
-void Collection_Setup(int32_t count, uint8_t** cursor, uint8_t* end, void (*refresh)());
 void SpecialThing_Register(const char* name, float radius, void (*callback)());
 void TakeOver_InstallHooks(float delay);
 void LanguageText_InitTables();
