@@ -6,7 +6,6 @@
 
 #include "platform/foundation/system/Pending.h"
 
-void Support_FrameStep() { PENDING("Support_FrameStep"); }
 void Support_WorldStep() { PENDING("Support_WorldStep"); }
 void Support_Step() { PENDING("Support_Step"); }
 void Support_FourSteps() { PENDING("Support_FourSteps"); }
