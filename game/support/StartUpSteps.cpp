@@ -1,6 +1,7 @@
 #include "game/support/StartUpSteps.h"
 
 #include "game/gizmos/GizmoMessages.h"
+#include "game/support/AbilityRules.h"
 #include "game/support/Extras.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameServices.h"
@@ -69,3 +70,6 @@ const SpecialThingRecord* SpecialThing_Find(const char* name)
 // The take-over code's own hooks are written with it; the start-up hands on
 // the delay.
 void TakeOver_InstallHooks(float delay) { gTakeOverSettings.delay = delay; }
+
+// This game's door-type lookups are its ability rules' door pass.
+void DoorAbilities_Lookup() { CharDefs_ApplyDoorAbilities(); }

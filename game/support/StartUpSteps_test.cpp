@@ -197,3 +197,22 @@ TEST(StartUpSteps, TheSpecialThingsAreRegisteredInOrder)
 }
 
 } // namespace
+
+#include "game/support/AbilityRules.h"
+
+namespace {
+
+// This game's door lookups mark the ability bits 0-56 in use, keeping the rest.
+TEST(StartUpSteps, TheDoorLookupsAreTheAbilityRulesDoorPass)
+{
+    const uint64_t saved = gAbilityBitsInUse;
+    int32_t savedDoors[9];
+    std::memcpy(savedDoors, gSecurityDoorIndex, sizeof savedDoors);
+    gAbilityBitsInUse = uint64_t{1} << 60;
+    DoorAbilities_Lookup();
+    EXPECT_EQ(gAbilityBitsInUse, (uint64_t{1} << 60) | ((uint64_t{1} << 57) - 1));
+    gAbilityBitsInUse = saved;
+    std::memcpy(gSecurityDoorIndex, savedDoors, sizeof savedDoors);
+}
+
+} // namespace

@@ -129,7 +129,6 @@ void Creatures_SetDefaultList() { PENDING("Creatures_SetDefaultList"); }
 void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
 void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
-void DoorAbilities_Lookup() { PENDING("DoorAbilities_Lookup"); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
 void Mixer_InitPotionTable() { PENDING("GizmoInterfaceMixer::InitPotionTable"); }
 
