@@ -1,11 +1,13 @@
 #include "game/support/StartUpSteps.h"
 
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoPotionTable.h"
 #include "game/support/AbilityRules.h"
 #include "game/support/Extras.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGameFramework.h"
+#include "game/support/PermBuffer.h"
 #include "game/support/LevelStart.h"
 #include "game/support/StoryYears.h"
 #include "game/support/SupportSteps.h"
@@ -73,3 +75,8 @@ void TakeOver_InstallHooks(float delay) { gTakeOverSettings.delay = delay; }
 
 // This game's door-type lookups are its ability rules' door pass.
 void DoorAbilities_Lookup() { CharDefs_ApplyDoorAbilities(); }
+
+void Mixer_InitPotionTable()
+{
+    GizmoInterfaceMixer_InitPotionTable("stuff\\potions.txt", Potion_ClassifyType, PermBuffer_Cursor(), PermBuffer_End());
+}
