@@ -9,6 +9,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GamePads.h"
+#include "game/support/GamePadsTestSupport_test.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SupportSteps.h"
 #include "game/support/KuboGameFramework.h"
@@ -71,9 +72,7 @@ public:
             players_[i].typeBlock.control = &gGamePads[i];
             PlayerSlots[i] = &players_[i];
             RyPadRecords[i] = RyPadRecord{};
-            RyPadRecords[i].flags = RY_PAD_FLAG_ACTIVE;
-            for (uint8_t& b : RyPadRecords[i].sticks)
-                b = 128;
+            GamePadsTest_PresentPad(RyPadRecords[i]);
         }
     }
     void TearDown() override
