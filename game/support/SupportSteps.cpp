@@ -18,8 +18,6 @@ void GameLogic_Reset() { PENDING("GameLogic_Reset"); }
 void GameLogic_AreaStep() { PENDING("GameLogic_AreaStep"); }
 void GameLogic_LevelStarts() { PENDING("GameLogic_LevelStarts"); }
 void Rails_Step() { PENDING("Rails_Step"); }
-void Ripples_Update() { PENDING("Ripples_Update"); }
-void Ripples_Init() { PENDING("Ripples_Init"); }
 void ControlMode_Step() { PENDING("ControlMode_Step"); }
 void Lightning_Step() { PENDING("Lightning_Step"); }
 void LevelSound_Step() { PENDING("LevelSound_Step"); }
