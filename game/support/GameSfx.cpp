@@ -446,3 +446,30 @@ void GameSfx_PlaySampleVolume(int32_t sample, const float* position, float volum
     if (sample >= 0)
         Sfx_PlayIndexVolume(sample, position, volume);
 }
+
+// An id outside the table plays nothing rather than reading past it.
+void GameSfx_PlayWithParams(int32_t id, const float* position, float volume, uint32_t* voice)
+{
+    if (id >= 0 && id < kGameSfxIdCount)
+        Play(gGameSfx.samples[id], position, voice, volume, 0);
+}
+
+void List_AddUnique(int32_t value, int32_t* list, int32_t* count, int32_t maximum)
+{
+    if (value == -1 || !list || !count || *count < 0 || *count >= maximum)
+        return;
+    for (int32_t i = 0; i < *count; ++i)
+        if (list[i] == value)
+            return;
+    list[(*count)++] = value;
+}
+
+void List_AddUniqueSample(const char* name, int32_t* list, int32_t* count, int32_t maximum)
+{
+    List_AddUnique(GameSfx_FindSample(name), list, count, maximum);
+}
+
+void List_AddUniqueGameSfx(int32_t id, int32_t* list, int32_t* count, int32_t maximum)
+{
+    List_AddUnique(GameSfx_GetSoundId(id), list, count, maximum);
+}

@@ -50,3 +50,11 @@ void GameSfx_PlayVolume(int32_t id, const float* position, float volume);
 void GameSfx_PlaySound(int32_t sample, const float* position, uint32_t* voice, uint32_t playerMask);
 void GameSfx_PlaySoundDefault(int32_t sample, const float* position, uint32_t playerMask);
 void GameSfx_PlaySampleVolume(int32_t sample, const float* position, float volume);
+void GameSfx_PlayWithParams(int32_t id, const float* position, float volume, uint32_t* voice);
+
+// Preload lists: an array of sample indices with its count and maximum. A
+// value of -1, one already listed, or one past the maximum is not added.
+void List_AddUnique(int32_t value, int32_t* list, int32_t* count, int32_t maximum);
+void List_AddUniqueSample(const char* name, int32_t* list, int32_t* count, int32_t maximum);
+// Ids outside 0-300 and ids without a sample are skipped.
+void List_AddUniqueGameSfx(int32_t id, int32_t* list, int32_t* count, int32_t maximum);

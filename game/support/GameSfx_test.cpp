@@ -106,6 +106,26 @@ TEST_F(GameSfxTable, AMissingFileLeavesEveryIdWithoutASample)
     GameSfx_PlayVolume(5, nullptr, 0.5f);
 }
 
+TEST_F(GameSfxTable, PreloadListsTakeEachSampleOnceUpToTheirMaximum)
+{
+    Load("char_sfx jump_normal JumpA\nchar_sfx splash Wet\n");
+    int32_t list[3] = {-7, -7, -7};
+    int32_t count = 0;
+    List_AddUniqueGameSfx(0, list, &count, 3);
+    List_AddUniqueGameSfx(4, list, &count, 3);   // the same sample by default
+    List_AddUniqueGameSfx(137, list, &count, 3); // no sample
+    List_AddUniqueGameSfx(301, list, &count, 3);
+    List_AddUniqueSample("LandB", list, &count, 3);
+    List_AddUniqueSample("NoSuchSample", list, &count, 3);
+    List_AddUniqueGameSfx(100, list, &count, 3);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(list[0], 0);
+    EXPECT_EQ(list[1], 1);
+    EXPECT_EQ(list[2], 2);
+    List_AddUnique(9, list, &count, 3); // full
+    EXPECT_EQ(count, 3);
+}
+
 TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)
 {
     bool named[kGameSfxIdCount] = {};
