@@ -34,6 +34,9 @@ void Framework_TimerStep() {}
 void Framework_WorldStep() {}
 void Framework_ObjectSetStep() {}
 void Engine_EndOfFrame() {}
+// The game thing's update ends with the framework's end of frame: RunFrame
+// does that closing read and frame start right after the things' updates.
+void Framework_EndOfFrame() {}
 
 // Which player pad records the engine gets (by the players' flags) is no job
 // the framework's own pad update does.
@@ -55,7 +58,6 @@ void Framework_GlobalSceneUpdate()
 void Framework_ReleaseGlobalScene() { PENDING("Framework_ReleaseGlobalScene"); }
 void Framework_EndOfLevel() { PENDING("Framework_EndOfLevel"); }
 void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
-void Framework_EndOfFrame() { PENDING("Framework_EndOfFrame"); }
 // The split-screen phase step with the game cameras as the players' views; the
 // state runs it only in its split modes.
 void SplitScreen_FrameStep()

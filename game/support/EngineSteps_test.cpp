@@ -34,6 +34,7 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     Framework_WorldStep();
     Framework_ObjectSetStep();
     Engine_EndOfFrame();
+    Framework_EndOfFrame();
     gFrameworkEngine = saved;
     EXPECT_EQ(gEngineCalls, 0);
 }

@@ -1,5 +1,7 @@
 #include "game/support/Extras.h"
 
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -137,18 +139,22 @@ int32_t Extras_FindByName(const char* name)
     return -1;
 }
 
+// The areas' bricks are linked before the levels', so brick numbers run
+// through the areas first, in area order, then the levels.
 void Extras_SetFoundInLevel(int32_t extra, int32_t level)
 {
-    (void)extra;
-    (void)level;
-    PENDING("Extras_SetFoundInLevel");
+    if (extra < 0 || extra >= gExtras.count || level < 0 || level >= gLevelCount || level > INT16_MAX)
+        return;
+    gExtras.list[extra].level = static_cast<int16_t>(level);
+    gExtras.list[extra].brickNumber = static_cast<uint8_t>(gExtras.linkCounter++ & 0xFF);
 }
 
 void Extras_SetFoundInArea(int32_t extra, int32_t area)
 {
-    (void)extra;
-    (void)area;
-    PENDING("Extras_SetFoundInArea");
+    if (extra < 0 || extra >= gExtras.count || area < 0 || area >= gAreaCount || area > INT8_MAX)
+        return;
+    gExtras.list[extra].area = static_cast<int8_t>(area);
+    gExtras.list[extra].brickNumber = static_cast<uint8_t>(gExtras.linkCounter++ & 0xFF);
 }
 
 int32_t Debris_FindByName(const char* name)

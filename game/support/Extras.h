@@ -59,7 +59,8 @@ uint64_t Extras_ScoreMultiplier(uint64_t value);
 extern uint8_t Extras_Suspended;
 // The index of the extra of that name, or -1.
 int32_t Extras_FindByName(const char* name);
-// Records that the extra is found in that level / area.
+// Links the row's red brick to the level / area that holds it (rows and
+// indices out of range change nothing) and gives it the next brick number.
 void Extras_SetFoundInLevel(int32_t extra, int32_t level);
 void Extras_SetFoundInArea(int32_t extra, int32_t area);
 // The debris (particle type) index of a name, or -1.

@@ -1,5 +1,7 @@
 #include "game/support/Extras.h"
 
+#include "game/levels/GameWorld.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,35 @@ TEST_F(ExtrasTest, AnUnreferencedDefinitionIsNeverOn)
     EXPECT_EQ(Extras_IsOn("cheat_goldbrick_detector"), 1);
     EXPECT_EQ(Extras_MaskFlags(0, 0x20), 0x2000000000ull);
     EXPECT_EQ(Extras_MaskFlags(0xFFFFFFFFu, 0), 0u);
+}
+
+// Bricks are numbered in linking order; rows and places out of range are left.
+TEST_F(ExtrasTest, BrickLinksNumberTheBricksInOrder)
+{
+    const int32_t savedAreas = gAreaCount, savedLevels = gLevelCount;
+    gAreaCount = 3;
+    gLevelCount = 10;
+    Extras_SetFoundInArea(4, 2);
+    Extras_SetFoundInArea(1, 0);
+    Extras_SetFoundInLevel(7, 9);
+    Extras_SetFoundInArea(2, 3);   // no such area
+    Extras_SetFoundInLevel(3, 10); // no such level
+    Extras_SetFoundInLevel(-1, 1);
+    Extras_SetFoundInArea(gExtras.count, 1);
+    const ExtraRecord* r = gExtras.list;
+    EXPECT_EQ(r[4].area, 2);
+    EXPECT_EQ(r[4].brickNumber, 0);
+    EXPECT_EQ(r[1].area, 0);
+    EXPECT_EQ(r[1].brickNumber, 1);
+    EXPECT_EQ(r[7].level, 9);
+    EXPECT_EQ(r[7].area, -1);
+    EXPECT_EQ(r[7].brickNumber, 2);
+    EXPECT_EQ(r[2].area, -1);
+    EXPECT_EQ(r[2].brickNumber, 255);
+    EXPECT_EQ(r[3].level, -1);
+    EXPECT_EQ(gExtras.linkCounter, 3);
+    gAreaCount = savedAreas;
+    gLevelCount = savedLevels;
 }
 
 TEST(Extras, WithoutAListNothingIsFoundOrOn)

@@ -11,6 +11,7 @@ float Completion_Percent(uint32_t counter, uint32_t total)
 }
 
 #include "game/support/Extras.h"
+#include "game/support/GameSfx.h"
 #include "game/support/GameTimer.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
@@ -36,6 +37,7 @@ bool GameData_Setup(int32_t regionWord, uint8_t** cursor, uint8_t* end)
     t.nominal = 0.0166667f;
     t.step = 0.1f;
     const bool allocated = SaveData_Allocate(cursor, end);
+    GameSfx_InitTable();
     if (allocated) {
         SaveData_InitOptions(0);
         GameSfx_ApplyOptions(gSaveData.options);

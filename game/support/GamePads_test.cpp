@@ -1,5 +1,6 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/GamePadsTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
@@ -172,11 +173,8 @@ protected:
         PlayerSlots[0] = &player1_;
         PlayerSlots[1] = &player2_;
         gGamePads[1].engineRecord = &RyPadRecords[1];
-        for (int i = 0; i < 2; ++i) {
-            RyPadRecords[i].flags = RY_PAD_FLAG_ACTIVE;
-            for (uint8_t& b : RyPadRecords[i].sticks)
-                b = 128;
-        }
+        for (int i = 0; i < 2; ++i)
+            GamePadsTest_PresentPad(RyPadRecords[i]);
     }
     void TearDown() override
     {

@@ -1,5 +1,14 @@
 #include "game/support/GameProgress.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "game/support/DovanHandlerTables.h"
+#include "game/support/ProgressStore.h"
 
-void GameProgress_CreateInterface() { PENDING("GameProgress_CreateInterface"); }
+void GameProgress_CreateInterface()
+{
+    // One interface per process: the game object is made once, and the store
+    // keeps the pointer for the whole run.
+    static Dovan_KuboProgressInterface dovan;
+    for (int32_t year = 2; year <= 4; ++year)
+        dovan.yearHubWords[year - 2] = &gDovanAreaWords[kDovanHubArea + year - 1];
+    gProgressInterface = &dovan;
+}

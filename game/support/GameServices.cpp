@@ -11,6 +11,7 @@
 #include "game/support/Extras.h"
 #include "game/support/Pause.h"
 #include "game/support/GameMusic.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/Pending.h"
@@ -53,7 +54,6 @@ int32_t RequestSave()
     PENDING("FrameworkSave::RequestKind3");
     return 0;
 }
-void GuiSetLanguagePlatform(int32_t, int32_t) { PENDING("PlayEngine::SetLanguagePlatform"); }
 void GuiStartPage(const char*, int32_t, int32_t, int32_t, int32_t) { PENDING("PlayEngine::StartPage"); }
 int32_t FrameworkHasGLContext()
 {
@@ -98,7 +98,7 @@ GameServices GameServices_Defaults()
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
     s.padsCheckPorts = PadsCheckPorts;
-    s.padsDropInTest = GamePads_CanPlayerJoin;
+    s.padsDropInTest = [] { return GamePads_CanPlayerJoin(nullptr); };
     s.cameraResetForPlay = GameCam_ResetForPlay;
     s.playMovie = PlayMovie;
     s.pauseBegin = PauseBegin;
@@ -112,7 +112,7 @@ GameServices GameServices_Defaults()
     s.gizmosRefusePause = Gizmos_RefusePause;
     s.systemMenuResult = SystemMenu_Result;
     s.requestSave = RequestSave;
-    s.guiSetLanguagePlatform = GuiSetLanguagePlatform;
+    s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = KDBMac::PlayMovie;

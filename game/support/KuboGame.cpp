@@ -3,6 +3,7 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/shop/SpellShop.h"
 #include "game/support/DovanConfig.h"
+#include "game/support/DovanHandlerTables.h"
 #include "game/support/GameProgress.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GizmoMagicInterface.h"
@@ -193,16 +194,8 @@ void DovanGame::FreeLevelData(WorldInfo* world)
     (void)world;
     PENDING("DovanGame::FreeLevelData");
 }
-const GameHandlerEntry* DovanGame::GetAreaHandlers()
-{
-    PENDING("DovanGame::GetAreaHandlers");
-    return nullptr;
-}
-const GameHandlerEntry* DovanGame::GetLevelHandlers()
-{
-    PENDING("DovanGame::GetLevelHandlers");
-    return nullptr;
-}
+const GameHandlerEntry* DovanGame::GetAreaHandlers() { return kDovanAreaHandlers; }
+const GameHandlerEntry* DovanGame::GetLevelHandlers() { return kDovanLevelHandlers; }
 int32_t DovanGame::GetAreaTextOverride(const AreaRecord* area, int32_t kind)
 {
     (void)area;

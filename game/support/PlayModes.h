@@ -26,6 +26,9 @@ struct PlayState {
     // The level-exit request and its companion, read and cleared by the mode machine.
     int32_t exitRequest = 0;
     int32_t exitCompanion = 0;
+    // The game's play-state word: drop-in and pausing need 0 (3 still lets a
+    // player join).
+    int32_t playStateWord = 0;
 };
 extern PlayState gPlayState;
 

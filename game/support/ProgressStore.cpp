@@ -143,9 +143,11 @@ uint8_t* Dovan_KuboProgressInterface::GetFlagBlock(const WorldInfo* owner, uint8
 {
     if (!flagRecord)
         return nullptr;
-    for (int year = 0; owner && year < 3; ++year)
-        if (yearHubAreas[year] >= 0 && owner->areaIndex == yearHubAreas[year])
+    for (int year = 0; owner && year < 3; ++year) {
+        const void* hub = yearHubWords[year] ? *yearHubWords[year] : nullptr;
+        if ((yearHubAreas[year] >= 0 && owner->areaIndex == yearHubAreas[year]) || (hub && owner->area == hub))
             return flagRecord + 12 + 8 * year;
+    }
     return flagRecord + 4;
 }
 

@@ -72,6 +72,9 @@ class Dovan_KuboProgressInterface : public KuboProgressInterface {
 public:
     uint8_t* GetFlagBlock(const WorldInfo* owner, uint8_t* flagRecord) override;
     int32_t yearHubAreas[3] = {-1, -1, -1}; // years 2, 3, 4
+    // The area table's hub words of years 2, 3 and 4, bound during the
+    // permanent load (after the interface is made); null: by index only.
+    void* const* yearHubWords[3] = {};
 };
 extern KuboProgressInterface* gProgressInterface;
 

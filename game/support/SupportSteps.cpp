@@ -2,11 +2,11 @@
 
 #include "game/characters/CharacterDraw.h"
 #include "game/front-end/AbilityPrompts.h"
+#include "game/gizmos/GizmoPotionTable.h"
 #include "game/support/PermBuffer.h"
 
 #include "platform/foundation/system/Pending.h"
 
-void Support_FrameStep() { PENDING("Support_FrameStep"); }
 void Support_WorldStep() { PENDING("Support_WorldStep"); }
 void Support_Step() { PENDING("Support_Step"); }
 void Support_FourSteps() { PENDING("Support_FourSteps"); }
@@ -18,8 +18,6 @@ void GameLogic_Reset() { PENDING("GameLogic_Reset"); }
 void GameLogic_AreaStep() { PENDING("GameLogic_AreaStep"); }
 void GameLogic_LevelStarts() { PENDING("GameLogic_LevelStarts"); }
 void Rails_Step() { PENDING("Rails_Step"); }
-void Ripples_Update() { PENDING("Ripples_Update"); }
-void Ripples_Init() { PENDING("Ripples_Init"); }
 void ControlMode_Step() { PENDING("ControlMode_Step"); }
 void Lightning_Step() { PENDING("Lightning_Step"); }
 void LevelSound_Step() { PENDING("LevelSound_Step"); }
@@ -34,7 +32,6 @@ void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
-void GamePads_UpdatePlayers() { PENDING("GamePads_UpdatePlayers"); }
 void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
 void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
@@ -45,10 +42,8 @@ void Level_PlayAmbientSfx() { PENDING("Level_PlayAmbientSfx"); }
 void LevelMusic_End() { PENDING("LevelMusic_End"); }
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
 void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
-void GameOptions_SetLowBits() { PENDING("GameOptions_SetLowBits"); }
 void StickCam_Step() { PENDING("StickCam_Step"); }
 void Mixer_InitFont3D() { PENDING("Mixer_InitFont3D"); }
-void Effects_LoadGeneralPar() { PENDING("Effects_LoadGeneralPar"); }
 void Effects_Step() { PENDING("Effects_Step"); }
 void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
 void Framework_SetMainView() { PENDING("Framework_SetMainView"); }
@@ -102,11 +97,6 @@ void GamePads_JoinStep(FrameworkEventData* event)
     PENDING("GamePads_JoinStep");
 }
 
-int32_t GamePads_CanPlayerJoin()
-{
-    PENDING("GamePads_CanPlayerJoin");
-    return 0;
-}
 
 void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
 {
@@ -136,23 +126,10 @@ void Creatures_SetGameTable() { PENDING("Creatures_SetGameTable"); }
 void Creatures_SetDefaultList() { PENDING("Creatures_SetDefaultList"); }
 void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
 void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
-void GameFlags_InitQueries() { PENDING("GameFlags_InitQueries"); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
-void DoorAbilities_Lookup() { PENDING("DoorAbilities_Lookup"); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
-void MessageSystem_Create() { PENDING("MessageSystem_Create"); }
-void Extras_LoadTableForGame(int32_t gameId)
-{
-    (void)gameId;
-    PENDING("Extras_LoadTableForGame");
-}
-void Mixer_InitPotionTable() { PENDING("GizmoInterfaceMixer::InitPotionTable"); }
+// The potion effects classify each record as it is read.
+void Potion_ClassifyType(PotionRecord*) { PENDING("Potion_ClassifyType"); }
 
 void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
 void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }
-void Collection_LoadFile(const char*, uint8_t**, uint8_t*) { PENDING("Collection_LoadFile"); }
-void Collection_Setup(int32_t, uint8_t**, uint8_t*, void (*)()) { PENDING("Collection_Setup"); }
-void SpecialThing_Register(const char*, float, void (*)()) { PENDING("SpecialThing_Register"); }
-void TakeOver_InstallHooks(float) { PENDING("TakeOver_InstallHooks"); }
-void GameSfx_LoadTable(const char*, int32_t (*)(), int32_t (*)()) { PENDING("GameSfx_LoadTable"); }
-void GameSfx_ApplyOptions(uint8_t*) { PENDING("GameSfx_ApplyOptions"); }

@@ -56,6 +56,9 @@ void GameOptions_SetLowBits();
 void StickCam_Step();
 void Hint_Dismiss();
 void Mixer_InitFont3D();
+struct PotionRecord;
+// The potion effects' classification of a potion record as the table is read.
+void Potion_ClassifyType(PotionRecord* record);
 void Effects_LoadGeneralPar();
 void Effects_Step();
 void Effects_PlacedUpdate();
@@ -103,7 +106,9 @@ void Level_ExitRoutine(int32_t mode);
 // The pads' join step for a join request; the handled word is set on success.
 struct FrameworkEventData;
 void GamePads_JoinStep(FrameworkEventData* event);
-int32_t GamePads_CanPlayerJoin();
+struct WorldInfo;
+// 1 when a second player may drop in now (null: the current world).
+int32_t GamePads_CanPlayerJoin(const WorldInfo* world);
 // The save-slot progress query: the game data and the completion percentage.
 void GameData_FillSaveProgress(FrameworkEventData* event, float percent);
 void GameSound_Play(int32_t id);
@@ -132,14 +137,11 @@ void Mixer_InitPotionTable();
 // hooks, the language texts and the sound-effect table.
 void LevelTable_SetupArrays();
 void AreaTable_SetupFromCursor(uint8_t** cursor, uint8_t* end);
-void Collection_LoadFile(const char* path, uint8_t** cursor, uint8_t* end);
 void Ladder_InitDefault();
 void TechnoGizmo_InitTables();
-void Collection_Setup(int32_t count, uint8_t** cursor, uint8_t* end, void (*refresh)());
 void SpecialThing_Register(const char* name, float radius, void (*callback)());
 void TakeOver_InstallHooks(float delay);
 void LanguageText_InitTables();
-void GameSfx_LoadTable(const char* path, int32_t (*sampleHook)(), int32_t (*soundSetHook)());
 // The save-data start-up's neighbours: the sound layer's two option routines, the GUI's "DontDraw"
 // scene group and the level builder's editor.
 void GameSfx_ApplyOptions(uint8_t* options);

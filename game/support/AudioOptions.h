@@ -1,0 +1,22 @@
+#pragma once
+
+// The audio options record (effects, music and master volume 0-10, the
+// level-music flag) applied to the sound thing and its music player.
+
+#include <cstdint>
+
+struct AudioOptions {
+    uint8_t effects;
+    uint8_t music;
+    uint8_t master;
+    uint8_t levelMusic;
+};
+// Where the record sits in the save data's options words.
+constexpr uint32_t kAudioOptionsOffset = 4;
+
+// Effects volume effects / 10; the kind-16 music at master x 0.85 / 10.
+void Audio_ApplyOptionsVolumes(const AudioOptions* options);
+// The level music volume (master / 10) x (music / 10) on kinds 1, 2 and 32,
+// 0 on the titles level with level music off; 1.0 and nothing set without a
+// loaded level.
+float Audio_ApplyMusicVolume(const AudioOptions* options);

@@ -1,0 +1,291 @@
+#include "game/support/CharCollection.h"
+
+#include "game/chartypes/CharList.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameRules.h"
+#include "game/support/SaveData.h"
+#include "game/support/SupportSteps.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+CollectionState::CollectionState()
+{
+    for (uint16_t& i : typeIndex)
+        i = kNotCollected;
+}
+
+CollectionState gCollection;
+
+namespace {
+
+constexpr int32_t kDebugLevelBytes = 64;
+
+struct Keyword {
+    const char* word;
+    uint8_t condition;
+};
+constexpr Keyword kPlainConditions[] = {
+    {"story", kCollectStory},
+    {"all_episodes_complete", kCollectAllEpisodes},
+    {"all_hero_episodes_complete", kCollectAllHeroEpisodes},
+    {"any_hero_episode_complete", kCollectAnyHeroEpisode},
+    {"all_villain_episodes_complete", kCollectAllVillainEpisodes},
+    {"any_villain_episode_complete", kCollectAnyVillainEpisode},
+    {"all_doravavu_complete", kCollectAllDoravavu},
+    {"zorezir", kCollectZorezir},
+    {"100_percent", kCollectHundredPercent},
+};
+
+bool ValidType(int32_t type) { return type >= 0 && type < kCollectionMaxTypes; }
+
+int32_t NextInt(RyParser* p)
+{
+    char word[32];
+    return RyParReadWord(p, word, sizeof word) ? RyParParseInt(word) : 0;
+}
+
+// One "collect" line's words after the name. matchesDebugLevel is set when
+// an "area_complete" names the remembered debug level.
+void ReadWords(RyParser* p, CollectionRecord* r, const char* debugLevel, bool* matchesDebugLevel)
+{
+    char word[64];
+    while (RyParReadWord(p, word, sizeof word)) {
+        bool plain = false;
+        for (const Keyword& k : kPlainConditions)
+            if (RyStrICmp(word, k.word) == 0) {
+                r->condition = k.condition;
+                plain = true;
+            }
+        if (plain)
+            continue;
+        if (RyStrICmp(word, "area_complete") == 0) {
+            char area[64];
+            int32_t index = -1;
+            if (RyParReadWord(p, area, sizeof area) && Area_FindByName(area, &index) && index >= 0 && index <= 127) {
+                r->condition = kCollectAreaComplete;
+                r->conditionValue = static_cast<int8_t>(index);
+                if (debugLevel[0] && RyStrICmp(area, debugLevel) == 0)
+                    *matchesDebugLevel = true;
+            }
+        } else if (RyStrICmp(word, "supercounter_complete") == 0) {
+            r->condition = kCollectSuperCounter;
+            r->conditionValue = static_cast<int8_t>(NextInt(p));
+        } else if (RyStrICmp(word, "gold_bricks") == 0) {
+            const int32_t n = NextInt(p);
+            r->condition = kCollectGoldBricks;
+            r->goldBricks = static_cast<uint16_t>(n < 0 ? -static_cast<int64_t>(n) : n);
+        } else if (RyStrICmp(word, "buy_in_shop") == 0) {
+            r->flags |= kCollectBuyInShop;
+            r->price = static_cast<uint32_t>(NextInt(p));
+        } else if (RyStrICmp(word, "token") == 0) {
+            r->flags |= kCollectToken;
+        } else if (RyStrICmp(word, "customiser_parts") == 0) {
+            r->flags |= kCollectCustomiserParts;
+        } else if (RyStrICmp(word, "cat") == 0) {
+            const int32_t n = NextInt(p);
+            if (n <= 31)
+                r->category = static_cast<int8_t>(n < -128 ? -1 : n);
+        } else if (RyStrICmp(word, "cheat_code") == 0) {
+            char code[32];
+            if (RyParReadWord(p, code, sizeof code) && std::strlen(code) == 6)
+                for (int32_t i = 0; i < 7; ++i)
+                    r->code[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[i])));
+        } else if (RyStrICmp(word, "debug") == 0 || RyStrICmp(word, "debug_only") == 0) {
+            r->flags |= kCollectDebugOnly;
+        }
+    }
+}
+
+uint8_t* AvailabilityByte(int32_t type)
+{
+    return gSaveData.characterBytes && ValidType(type) && type < int32_t(SaveLayout::kCharacterByteCount)
+               ? gSaveData.characterBytes + type
+               : nullptr;
+}
+
+bool IsCollected(int32_t type) { return ValidType(type) && gCollection.typeIndex[type] != kNotCollected; }
+
+} // namespace
+
+void Collection_Clear()
+{
+    gCollection = CollectionState{};
+}
+
+void Collection_Read(RyParser* p, uint8_t** cursor, uint8_t* end)
+{
+    CollectionState& c = gCollection;
+    const int32_t keptSetup = c.setupValue;
+    void (*keptRefresh)() = c.refresh;
+    c = CollectionState{};
+    c.setupValue = keptSetup;
+    c.refresh = keptRefresh;
+    if (!cursor || !*cursor || !end)
+        return;
+    uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + 3) & ~uintptr_t(3);
+    if (at > reinterpret_cast<uintptr_t>(end))
+        return;
+    CollectionRecord* records = reinterpret_cast<CollectionRecord*>(at);
+    const int64_t room = (reinterpret_cast<uintptr_t>(end) - at) / sizeof(CollectionRecord);
+    char debugLevel[kDebugLevelBytes] = {};
+    char word[64];
+    while (p && RyParNextLine(p) > 0) {
+        if (!RyParReadWord(p, word, sizeof word))
+            continue;
+        if (RyStrICmp(word, "debug_level") == 0) {
+            RyParReadWord(p, debugLevel, sizeof debugLevel);
+            continue;
+        }
+        if (RyStrICmp(word, "collect") != 0 || !RyParReadWord(p, word, sizeof word))
+            continue;
+        const int32_t type = CharList_FindByName(word);
+        if (!ValidType(type))
+            continue;
+        CollectionRecord r;
+        r.type = static_cast<int16_t>(type);
+        if (c.typeIndex[type] != kNotCollected)
+            r.flags |= kCollectRepeated;
+        bool matchesDebugLevel = false;
+        ReadWords(p, &r, debugLevel, &matchesDebugLevel);
+        if (r.condition != kCollectFree ? r.condition != kCollectHundredPercent : (r.flags & kCollectBuyInShop) != 0) {
+            r.flags |= kCollectCounts;
+            ++c.counted;
+        }
+        if ((r.flags & kCollectDebugOnly) || (debugLevel[0] && !matchesDebugLevel))
+            continue;
+        if (c.count >= room || c.count >= 0xFFFF)
+            break; // no room left: the rest stays out
+        if (r.category >= 0) {
+            int32_t& n = c.categoryCount[r.category];
+            if (n >= kCollectionCategoryMembers) {
+                r.category = -1;
+            } else {
+                if (n == 0)
+                    r.flags |= kCollectFirstOfCategory;
+                c.members[r.category][n++] = static_cast<int16_t>(c.count);
+            }
+        }
+        c.typeIndex[type] = static_cast<uint16_t>(c.count);
+        records[c.count++] = r;
+    }
+    for (int32_t i = 0; i < kCollectionCategories; ++i)
+        c.cyclePeriod[i] = c.categoryCount[i] * 0.5f;
+    if (c.count > 0) {
+        c.records = records;
+        *cursor = reinterpret_cast<uint8_t*>(records + c.count);
+    }
+}
+
+void Collection_LoadFile(const char* path, uint8_t** cursor, uint8_t* end)
+{
+    RyParser* p = path ? RyParOpenFile(path) : nullptr;
+    Collection_Read(p, cursor, end);
+    if (p)
+        RyParCloseFile(p);
+}
+
+void Collection_Setup(int32_t value, uint8_t**, uint8_t*, void (*refresh)())
+{
+    gCollection.setupValue = value;
+    gCollection.refresh = refresh;
+}
+
+int32_t Collection_IsLoaded() { return gCollection.records ? 1 : 0; }
+
+int32_t CharType_IsAvailable(int32_t type, int32_t area, int32_t checkAreaList)
+{
+    (void)checkAreaList;
+    if (!Collection_IsLoaded() || type == -1 || !IsCollected(type))
+        return 0;
+    if (gGameConfig.areaCollection && area == -1)
+        area = gCurrentAreaIndex;
+    const uint8_t* byte = AvailabilityByte(type);
+    if (!gSaveData.characterBytes)
+        return 1;
+    if (area > 255)
+        return 0;
+    return byte && *byte ? 1 : 0;
+}
+
+int32_t CharType_Unlock(int32_t type)
+{
+    if (type < 1 || type >= gCharListCount || !Collection_IsLoaded() || !IsCollected(type))
+        return 0;
+    uint8_t* byte = AvailabilityByte(type);
+    if (!byte || !gSaveData.characterUnlocks || *byte)
+        return 0;
+    gSaveData.characterUnlocks[type / 8] = static_cast<uint8_t>(gSaveData.characterUnlocks[type / 8] | (1u << (type % 8)));
+    *byte = 1;
+    return 1;
+}
+
+void Collection_UnlockFree()
+{
+    for (int32_t i = 0; i < gCollection.count; ++i) {
+        const CollectionRecord& r = gCollection.records[i];
+        if (r.condition == kCollectFree && r.price == 0)
+            CharType_Unlock(r.type);
+    }
+}
+
+int32_t IdTable_Find(int32_t type, const CollectionRecord* records, int32_t count)
+{
+    if (!records) {
+        records = gCollection.records;
+        count = gCollection.count;
+    }
+    for (int32_t i = 0; records && i < count; ++i)
+        if (records[i].type == type)
+            return i;
+    return -1;
+}
+
+int32_t Collection_GetPrice(int32_t type, int32_t conditionValue)
+{
+    for (int32_t i = 0; i < gCollection.count; ++i) {
+        const CollectionRecord& r = gCollection.records[i];
+        if (r.type == type && (conditionValue == -1 || r.conditionValue == conditionValue))
+            return static_cast<int32_t>(r.price);
+    }
+    return -1;
+}
+
+int32_t Collection_HasCustomiserParts(int32_t type)
+{
+    for (int32_t i = 0; i < gCollection.count; ++i)
+        if (gCollection.records[i].type == type && (gCollection.records[i].flags & kCollectCustomiserParts))
+            return 1;
+    return 0;
+}
+
+void Collection_CountTokens(int32_t* total, int32_t* unlocked)
+{
+    int32_t t = 0, u = 0;
+    for (int32_t i = 0; i < gCollection.count; ++i) {
+        const CollectionRecord& r = gCollection.records[i];
+        if ((r.flags & (kCollectCounts | kCollectToken)) != (kCollectCounts | kCollectToken))
+            continue;
+        ++t;
+        const uint8_t* byte = AvailabilityByte(r.type);
+        const bool bit = gSaveData.characterUnlocks && (gSaveData.characterUnlocks[r.type / 8] >> (r.type % 8)) & 1;
+        if (gSaveData.characterBytes && (bit || (byte && *byte)))
+            ++u;
+    }
+    if (total)
+        *total = t;
+    if (unlocked)
+        *unlocked = u;
+}
+
+int32_t Math_CeilDiv(int32_t a, int32_t b)
+{
+    if (b == 0)
+        return 0;
+    const int32_t q = a / b;
+    return (a % b != 0 && (a > 0) == (b > 0)) ? q + 1 : q;
+}

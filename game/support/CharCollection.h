@@ -1,0 +1,94 @@
+#pragma once
+
+// The character collection: the playable characters the player can unlock,
+// read from "chars\collection.txt" with each one's unlock condition, price,
+// flags, grid category and entry code; whether a type is available, and
+// unlocking.
+
+#include <cstdint>
+
+struct RyParser;
+
+enum CollectCondition : uint8_t {
+    kCollectFree = 0,
+    kCollectStory = 1,
+    kCollectAreaComplete = 2,
+    kCollectAllEpisodes = 3,
+    kCollectAllHeroEpisodes = 4,
+    kCollectAnyHeroEpisode = 5,
+    kCollectAllVillainEpisodes = 6,
+    kCollectAnyVillainEpisode = 7,
+    kCollectAllDoravavu = 8,
+    kCollectZorezir = 9,
+    kCollectGoldBricks = 10,
+    kCollectHundredPercent = 11,
+    kCollectSuperCounter = 12,
+};
+
+constexpr uint8_t kCollectDebugOnly = 0x1;
+constexpr uint8_t kCollectCustomiserParts = 0x2;
+constexpr uint8_t kCollectBuyInShop = 0x4;
+constexpr uint8_t kCollectCounts = 0x8;
+constexpr uint8_t kCollectRepeated = 0x10;
+constexpr uint8_t kCollectToken = 0x20;
+constexpr uint8_t kCollectFirstOfCategory = 0x40;
+
+struct CollectionRecord {
+    int16_t type = -1;
+    uint8_t condition = kCollectFree;
+    int8_t conditionValue = -1; // the area (kind 2) or the super counter (kind 12)
+    uint32_t price = 0;
+    uint8_t flags = 0;
+    int8_t category = -1;
+    uint16_t goldBricks = 0;
+    char code[16] = {};
+};
+
+constexpr int32_t kCollectionCategories = 32;
+constexpr int32_t kCollectionCategoryMembers = 12;
+// Enough for every type of the character list.
+constexpr int32_t kCollectionMaxTypes = 704;
+constexpr uint16_t kNotCollected = 0xFFFF;
+
+struct CollectionState {
+    CollectionRecord* records = nullptr; // null: no collection
+    int32_t count = 0;
+    int32_t counted = 0; // records that count towards completion
+    int32_t categoryCount[kCollectionCategories] = {};
+    int16_t members[kCollectionCategories][kCollectionCategoryMembers] = {};
+    float cyclePeriod[kCollectionCategories] = {};
+    float cycleTimer[kCollectionCategories] = {};
+    // Each type's collection index (kNotCollected: none).
+    uint16_t typeIndex[kCollectionMaxTypes];
+    // What the start-up's collection set-up gives: its count and refresh callback.
+    int32_t setupValue = 0;
+    void (*refresh)() = nullptr;
+    CollectionState();
+};
+extern CollectionState gCollection;
+
+// Reads the lines into records at the cursor (aligned to 4); records that
+// would pass the end are not written and end the read. A missing file leaves
+// no collection.
+void Collection_LoadFile(const char* path, uint8_t** cursor, uint8_t* end);
+void Collection_Read(RyParser* parser, uint8_t** cursor, uint8_t* end);
+void Collection_Setup(int32_t value, uint8_t** cursor, uint8_t* end, void (*refresh)());
+// Back to no collection (tests, a new load).
+void Collection_Clear();
+
+int32_t Collection_IsLoaded();
+// 0 not available, 1 available (2, through a linked area, is not given here).
+int32_t CharType_IsAvailable(int32_t type, int32_t area, int32_t checkAreaList);
+// 1 when the type became available; 0 without save data or when it was.
+int32_t CharType_Unlock(int32_t type);
+// Free records (no condition, no price) become available.
+void Collection_UnlockFree();
+// The index of the type's record in the array (the collection's when null), or -1.
+int32_t IdTable_Find(int32_t type, const CollectionRecord* records, int32_t count);
+// The first record's price of the type (with that condition value; -1 any), or -1.
+int32_t Collection_GetPrice(int32_t type, int32_t conditionValue);
+int32_t Collection_HasCustomiserParts(int32_t type);
+// Token characters that count: total, and how many of them are unlocked.
+void Collection_CountTokens(int32_t* total, int32_t* unlocked);
+// a / b rounded up for positive values.
+int32_t Math_CeilDiv(int32_t a, int32_t b);

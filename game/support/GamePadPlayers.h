@@ -1,0 +1,44 @@
+#pragma once
+
+// The per-frame pad update of the players: every player's pad read, a player
+// whose pad went away dropped, the idle times, and Start (or Escape) asking
+// for the pause menu or the resume.
+
+#include <cstdint>
+
+struct WorldInfo;
+
+// The neighbours the update calls (the player drop-out, the AI path
+// controllers' follow test, the keyboard, the stored sound options, the game
+// thing's pause requests).
+struct PadPlayerServices {
+    void (*dropOut)(int32_t player) = nullptr;
+    int32_t (*pathBlocking)() = nullptr;
+    // 1 when the key (a DirectInput key code) went down this frame.
+    int32_t (*keyPressed)(int32_t key) = nullptr;
+    // The port whose device is the keyboard (1 before 0), -1 none.
+    int32_t (*keyboardPort)() = nullptr;
+    void (*applyStoredOptions)() = nullptr;
+    // The game thing's pause and resume requests.
+    void (*requestPause)(int32_t padSlot) = nullptr;
+    void (*requestResume)() = nullptr;
+};
+extern PadPlayerServices gPadPlayerServices;
+PadPlayerServices PadPlayerServices_Defaults();
+
+// The update's game-wide words.
+struct PadPlayerState {
+    int32_t pausingPlayer = -1;
+    int32_t pauseByKey = 0;
+    int32_t inputLock = 0;   // non-zero: no Start handling
+    int16_t excludedAction = -1;
+    int32_t excludedAreas[2] = {-1, -1}; // areas where nobody is dropped
+    int32_t reads[8] = {};               // this frame's read results
+};
+extern PadPlayerState gPadPlayers;
+
+constexpr int32_t kKeyEscape = 1;
+constexpr int32_t kKeyBackspace = 14;
+constexpr int32_t kKeyPause = 197;
+
+void GamePads_UpdatePlayers(const WorldInfo* world);

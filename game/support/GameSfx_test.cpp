@@ -1,0 +1,189 @@
+#include "game/support/GameSfx.h"
+
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// "audio\sfx.txt" in a temporary data root over a sample table of three
+// named samples (indices 0, 1, 2).
+class GameSfxTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RyMemInit();
+        sound_ = ry::test::SampleTableOf({"JumpA", "LandB", "Wet"});
+        saved_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+        savedMenu_ = gMenuInput;
+    }
+    void TearDown() override
+    {
+        gSoundSystem = saved_;
+        gMenuInput = savedMenu_;
+        GameSfx_InitTable();
+        gCharSoundNames = nullptr;
+    }
+    void Load(const std::string& text)
+    {
+        root_.Write("audio\\sfx.txt", text);
+        GameSfx_LoadTable("audio\\sfx.txt", nullptr, nullptr);
+    }
+    ry::test::FileLayerRoot root_;
+    std::unique_ptr<SoundInterface> sound_;
+    SoundInterface* saved_ = nullptr;
+    MenuInputState savedMenu_;
+};
+
+TEST_F(GameSfxTable, TheJumpAndLandingSamplesFillTheirFamilies)
+{
+    Load("char_sfx jump_normal JumpA\n");
+    for (int32_t id = 0; id <= 6; ++id)
+        EXPECT_EQ(GameSfx_GetSoundId(id), 0) << id;
+    for (int32_t id = 7; id <= 14; ++id)
+        EXPECT_EQ(GameSfx_GetSoundId(id), -1) << id;
+
+    // A family member with its own sample keeps it.
+    Load("CHAR_SFX Jump_Normal JumpA\nchar_sfx jump_magic_normal Wet\nchar_sfx land_normal LandB\n");
+    EXPECT_EQ(GameSfx_GetSoundId(0), 0);
+    EXPECT_EQ(GameSfx_GetSoundId(2), 2);
+    EXPECT_EQ(GameSfx_GetSoundId(3), 0);
+    for (int32_t id = 7; id <= 14; ++id)
+        EXPECT_EQ(GameSfx_GetSoundId(id), 1) << id;
+}
+
+TEST_F(GameSfxTable, OneNameFillsEveryIdItNamesAndUnknownsGiveNone)
+{
+    Load("char_sfx splash Wet\n"
+         "char_sfx die_vehicle LandB\n"
+         "char_sfx no_such_sound Wet\n"
+         "char_sfx explode NoSuchSample\n"
+         "char_sfx menu_move JumpA\nchar_sfx menu_back Wet ; comment\n");
+    for (int32_t id = 100; id <= 103; ++id)
+        EXPECT_EQ(GameSfx_GetSoundId(id), 2) << id;
+    for (int32_t id = 39; id <= 41; ++id)
+        EXPECT_EQ(GameSfx_GetSoundId(id), 1) << id;
+    EXPECT_EQ(GameSfx_GetSoundId(137), -1);
+    EXPECT_EQ(GameSfx_GetSoundId(301), -1);
+    EXPECT_EQ(GameSfx_GetSoundId(-1), -1);
+    // The menu sounds go to the framework's menu input: move, select, back, no entry.
+    EXPECT_EQ(gMenuInput.cursorSound, 0);
+    EXPECT_EQ(gMenuInput.sounds[0], -1);
+    EXPECT_EQ(gMenuInput.sounds[1], 2);
+    EXPECT_EQ(gMenuInput.sounds[2], -1);
+}
+
+TEST_F(GameSfxTable, NumberedLinesNameTheCharacterSounds)
+{
+    Load("0 Step\n31 \"Hero Shout\"\n32 TooFar\n-1 Before\n5\n3x Odd\n");
+    ASSERT_NE(gCharSoundNames, nullptr);
+    EXPECT_STREQ(gCharSoundNames[0], "Step");
+    EXPECT_STREQ(gCharSoundNames[31], "Hero Shout");
+    EXPECT_EQ(gCharSoundNames[5], nullptr);
+    EXPECT_EQ(gCharSoundNames[3], nullptr);
+    for (int32_t i = 1; i < 31; ++i)
+        EXPECT_EQ(gCharSoundNames[i], nullptr) << i;
+
+    // A name longer than its buffer is cut, not run past.
+    Load("7 " + std::string(400, 'n') + "\n");
+    EXPECT_EQ(std::string(gCharSoundNames[7]).size(), size_t(kCharSoundNameBytes - 1));
+}
+
+TEST_F(GameSfxTable, AMissingFileLeavesEveryIdWithoutASample)
+{
+    GameSfx_LoadTable("audio\\none.txt", nullptr, nullptr);
+    for (int32_t id = 0; id < kGameSfxIdCount; ++id)
+        ASSERT_EQ(GameSfx_GetSoundId(id), -1) << id;
+    EXPECT_EQ(gMenuInput.cursorSound, -1);
+    // Nothing to play: the calls return without a sample.
+    GameSfx_Play(0, nullptr, 0);
+    GameSfx_Play(301, nullptr, 0);
+    GameSfx_PlayVolume(5, nullptr, 0.5f);
+}
+
+TEST_F(GameSfxTable, PreloadListsTakeEachSampleOnceUpToTheirMaximum)
+{
+    Load("char_sfx jump_normal JumpA\nchar_sfx splash Wet\n");
+    int32_t list[3] = {-7, -7, -7};
+    int32_t count = 0;
+    List_AddUniqueGameSfx(0, list, &count, 3);
+    List_AddUniqueGameSfx(4, list, &count, 3);   // the same sample by default
+    List_AddUniqueGameSfx(137, list, &count, 3); // no sample
+    List_AddUniqueGameSfx(301, list, &count, 3);
+    List_AddUniqueSample("LandB", list, &count, 3);
+    List_AddUniqueSample("NoSuchSample", list, &count, 3);
+    List_AddUniqueGameSfx(100, list, &count, 3);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(list[0], 0);
+    EXPECT_EQ(list[1], 1);
+    EXPECT_EQ(list[2], 2);
+    List_AddUnique(9, list, &count, 3); // full
+    EXPECT_EQ(count, 3);
+}
+
+TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)
+{
+    bool named[kGameSfxIdCount] = {};
+    for (const GameSfxName* row = kGameSfxNames; row->name; ++row) {
+        ASSERT_GE(row->id, 0) << row->name;
+        ASSERT_LT(row->id, kGameSfxIdCount) << row->name;
+        named[row->id] = true;
+    }
+    for (int32_t id = 0; id < kGameSfxIdCount; ++id)
+        EXPECT_TRUE(named[id]) << id;
+}
+
+} // namespace
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/AudioOptions.h"
+#include "game/support/SupportSteps.h"
+
+namespace {
+
+// The options record as the save data holds it: four bytes after the first word.
+TEST(AudioOptions, TheSaveDataOptionsSetTheEffectsAndLevelMusicVolumes)
+{
+    RyMemInit();
+    auto sound = ry::test::SampleTableOf({"A"});
+    SoundInterface* const savedSound = gSoundSystem;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    LevelRecord* const savedTitles = gTitlesLevel;
+    gSoundSystem = sound.get();
+
+    uint8_t options[24] = {};
+    options[kAudioOptionsOffset + 0] = 5;
+    options[kAudioOptionsOffset + 1] = 4;
+    options[kAudioOptionsOffset + 2] = 20; // past 10: full
+    options[kAudioOptionsOffset + 3] = 0;
+    gCurrentWorld = nullptr;
+    GameSfx_ApplyOptions(options);
+    EXPECT_FLOAT_EQ(sound->effectsVolume, 0.5f);
+    const AudioOptions* audio = reinterpret_cast<const AudioOptions*>(options + kAudioOptionsOffset);
+    EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 1.0f); // no level
+
+    LevelRecord titles, other;
+    WorldInfo world;
+    gTitlesLevel = &titles;
+    gCurrentWorld = &world;
+    world.level = &other;
+    EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 0.4f);
+    world.level = &titles;
+    EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 0.0f); // level music off on the titles
+    options[kAudioOptionsOffset + 3] = 1;
+    EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 0.4f);
+    GameSfx_ApplyOptions(nullptr);
+    Audio_ApplyOptionsVolumes(nullptr);
+
+    gSoundSystem = savedSound;
+    gCurrentWorld = savedWorld;
+    gTitlesLevel = savedTitles;
+}
+
+} // namespace

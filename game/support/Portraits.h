@@ -1,0 +1,44 @@
+#pragma once
+
+// Player portrait models: four slots, each an animated character model drawn
+// into its own render texture for the HUD. They run only on the render
+// device's highest shader level; below it every call does nothing.
+
+#include <cstdint>
+
+constexpr int32_t kPortraitSlots = 4;
+
+struct PortraitSlot {
+    void* texture = nullptr; // 128 x 128 render texture
+    void* model = nullptr;   // the character's animation state
+    int32_t characterId = -1;
+};
+
+// Where the models and textures come from: the character animation states
+// and the render textures are the character and render layers'.
+struct PortraitServices {
+    void* (*createModel)(int32_t characterId) = nullptr; // null when it cannot
+    void (*releaseModel)(void* model) = nullptr;
+    void (*advanceModel)(void* model, float time) = nullptr;
+    void* (*createTexture)(PortraitSlot* slot) = nullptr;
+    void (*releaseTexture)(void* texture) = nullptr;
+};
+extern PortraitServices gPortraitServices;
+PortraitServices PortraitServices_Defaults();
+
+struct PortraitState {
+    uint8_t on = 0;
+    PortraitSlot slots[kPortraitSlots];
+};
+extern PortraitState gPortraits;
+
+// At the permanent load: on only above shader level 5.
+void Portraits_Init();
+// Shows a character in a slot (-1 empties it); the same character keeps its model.
+void Portrait_SetCharacter(PortraitSlot* slot, int32_t characterId);
+// The same by slot index; 4 and above are ignored.
+void Portrait_SetCharacterInSlot(int32_t characterId, int32_t slot);
+void Portraits_Clear();
+// In the play modes: slots 0 and 1 follow the two players' characters (their
+// mount's when riding); every model advances by the time.
+void Portraits_Update(float time);
