@@ -1,4 +1,5 @@
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPieceOps.h"
 
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlacement.h"
@@ -173,5 +174,6 @@ void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
         CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(theBuilderEditor));
     Builder_RegisterStartupClasses(theBuilderEditor);
     gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
+    gGizmoWorld.builderGizmoGone = Builder_UnlinkGizmo;
     gWorldLoad.builderTerrain = BuilderTerrain_LevelLoad;
 }
