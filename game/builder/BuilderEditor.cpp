@@ -162,6 +162,36 @@ void Builder_RegisterStartupClasses(BuilderEditor* builder)
     gBuilderClassMasks = BuilderClassMasks{0x1, 0x2, 0x10, 0x400, 0x20, 0x1200};
 }
 
+bool Builder_ListAppend(BuilderPointerList& list, void* item)
+{
+    auto* node = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
+    if (!node)
+        return false;
+    node->item = item;
+    node->previous = static_cast<BuilderListNode*>(list.tail);
+    if (node->previous)
+        node->previous->next = node;
+    else
+        list.head = node;
+    list.tail = node;
+    ++list.count;
+    return true;
+}
+
+void Builder_ListUnlink(BuilderPointerList& list, BuilderListNode* node)
+{
+    if (node->previous)
+        node->previous->next = node->next;
+    else
+        list.head = node->next;
+    if (node->next)
+        node->next->previous = node->previous;
+    else
+        list.tail = node->previous;
+    node->next = node->previous = nullptr;
+    --list.count;
+}
+
 void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
 {
     // The object lives for the whole run in the start-up region; nothing frees it.

@@ -257,6 +257,11 @@ struct BuilderClassMasks {
 };
 extern BuilderClassMasks gBuilderClassMasks;
 
+// A new node for the item at the list's tail (false without memory), and
+// a node taken out of its list (not freed).
+bool Builder_ListAppend(BuilderPointerList& list, void* item);
+void Builder_ListUnlink(BuilderPointerList& list, BuilderListNode* node);
+
 // Puts every link node back on the free list, in pool order.
 void Builder_ResetLinkPool(BuilderEditor* builder);
 // Level unload: links, running flag, hint and the placed-piece list.

@@ -7,6 +7,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -304,15 +305,12 @@ void Builder_SpawnPieceCreatures(BuilderEditor* builder, WorldInfo* world)
 
 int32_t Builder_IsAboveLayer(BuilderEditor* builder, CharacterInstance* character)
 {
-    (void)builder;
     if (!character || !character->builderSource)
         return 1;
-    WorldInfo* world = gCurrentWorld;
-    const int32_t kind = gBuilderPlayerServices.layerKind ? gBuilderPlayerServices.layerKind(world) : 0;
+    const int32_t kind = gBuilderSurface.shownKind;
     if (kind != 1 && kind != 3 && kind != 4)
         return 1;
-    const float surface = gBuilderPlayerServices.layerHeight ? gBuilderPlayerServices.layerHeight(world) : 0.0f;
     float pivot[3];
     Builder_GetPivot(builder, character->builderSource, pivot);
-    return surface - 0.11f > pivot[1] ? 0 : 1;
+    return gBuilderSurface.currentHeight - 0.11f > pivot[1] ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "game/builder/BuilderFind.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderSurface.h"
 
 namespace {
 
@@ -185,18 +186,18 @@ TEST_F(FindFixture, AvailabilityWithoutAPieceReadsOnlyTheGizmo)
 
 TEST_F(FindFixture, CreaturesUnderADeadlyLayer)
 {
-    static int32_t kind = 0;
-    gBuilderPlayerServices.layerKind = [](WorldInfo*) { return kind; };
-    gBuilderPlayerServices.layerHeight = [](WorldInfo*) { return 1.0f; };
+    const BuilderSurfaceState kept = gBuilderSurface;
+    gBuilderSurface.currentHeight = 1.0f;
     CharacterInstance* c = Player(0);
     EXPECT_EQ(Builder_IsAboveLayer(builder.get(), c), 1) << "no source piece";
     c->builderSource = Place(0, 0.0f, 0.85f, 0.0f);
     for (int32_t k : {0, 1, 2, 3, 4}) {
-        kind = k;
+        gBuilderSurface.shownKind = k;
         EXPECT_EQ(Builder_IsAboveLayer(builder.get(), c), k == 0 || k == 2 ? 1 : 0) << k;
     }
-    c->builderSource->position[1] = 0.9f; // 0.11 below the surface is not below it
+    c->builderSource->position[1] = 0.9f; // 0.1 below the surface is not below it
     EXPECT_EQ(Builder_IsAboveLayer(builder.get(), c), 1);
+    gBuilderSurface = kept;
 }
 
 } // namespace

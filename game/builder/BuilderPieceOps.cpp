@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieces.h"
@@ -101,7 +102,11 @@ void Builder_RemoveGizmo(BuilderEditor* builder, WorldInfo* world, GizmoBase* gi
     GizmoManager::DeleteGizmo(gizmo->manager, gizmo, 0);
 }
 
-void Builder_UnlinkGizmo(GizmoBase* gizmo) { Builder_ForgetGizmo(theBuilderEditor, gCurrentWorld, gizmo); }
+void Builder_UnlinkGizmo(GizmoBase* gizmo)
+{
+    Builder_ForgetGizmo(theBuilderEditor, gCurrentWorld, gizmo);
+    Builder_UnlinkPieceLinks(theBuilderEditor, gizmo, 1, 1);
+}
 
 void Builder_DeleteGroup(BuilderEditor* builder, WorldInfo* world, BuilderObstacleGroup* group)
 {

@@ -1,5 +1,6 @@
 #include "game/builder/BuilderPlayerServices.h"
 
+#include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoSocket.h"
@@ -31,11 +32,6 @@ void PendingSpeeds(CharacterInstance*, float out[3])
 {
     PENDING("CharDef_Speeds");
     out[0] = out[1] = out[2] = 0.0f;
-}
-int32_t PendingLayerKind(WorldInfo*)
-{
-    PENDING("Builder_SurfaceLayerKind");
-    return 0;
 }
 CharacterInstance* PendingCreate(int32_t, const float*, uint16_t, const char*)
 {
@@ -162,6 +158,33 @@ int32_t PendingReady()
     return 0;
 }
 
+void PendingSupportPass(BuilderEditor*, WorldInfo*, int32_t) { PENDING("Builder_SupportPass"); }
+void PendingSurfaces(WorldInfo*, int32_t*, float*) { PENDING("GizmoObstacle_SurfaceRequests"); }
+void PendingSpecials(WorldInfo*, int32_t out[4])
+{
+    PENDING("SpecialSystem_Counts");
+    out[0] = out[1] = out[2] = out[3] = 0;
+}
+int32_t PadActive(CharacterInstance*) { return 1; }
+
+void PendingGates(BuilderEditor*, BuilderObstacleGroup*, WorldInfo*, float) { PENDING("Builder_UpdateGates"); }
+void PendingPlayRun(BuilderEditor*, WorldInfo*, float) { PENDING("Builder_PlayRunUpdate"); }
+void PendingStartPoints(BuilderEditor*, WorldInfo*) { PENDING("Builder_DrawStartPoints"); }
+bool PendingCast(const float*, float, float, float*)
+{
+    PENDING("Collision_CastRay");
+    return false;
+}
+void PendingBeam(WorldInfo*, const float*, const float*, uint32_t, float) { PENDING("Builder_DrawBeam"); }
+void PendingFootprint(BuilderEditor*, GizmoBase*, const float*, uint16_t) { PENDING("Builder_DrawFootprint"); }
+void PendingGhost(GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { PENDING("GizmoManager_DrawGhost"); }
+bool PendingProjectWorld(const float*, float*)
+{
+    PENDING("Camera_ProjectWorldPoint");
+    return false;
+}
+void PendingLabel(const char*, float, float, float) { PENDING("GUIText_PrintAlpha"); }
+
 } // namespace
 
 BuilderPlayerServices gBuilderPlayerServices = {
@@ -174,7 +197,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .menuPoint = PendingMenuPoint,
     .animId = PendingAnimId,
     .speeds = PendingSpeeds,
-    .layerKind = PendingLayerKind,
     .createCharacter = PendingCreate,
     .configureCreature = PendingConfigure,
     .itemFallback = PendingFallback,
@@ -207,6 +229,20 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
     .pieceMarker = Builder_ShowPieceMarker,
+    .supportPass = PendingSupportPass,
+    .takeSnapshot = Builder_TakeSnapshot,
+    .padActive = PadActive,
+    .surfaceRequests = PendingSurfaces,
+    .specialCounts = PendingSpecials,
+    .updateGates = PendingGates,
+    .playRunUpdate = PendingPlayRun,
+    .drawStartPoints = PendingStartPoints,
+    .castSphere = PendingCast,
+    .drawBeam = PendingBeam,
+    .drawFootprint = PendingFootprint,
+    .drawGhost = PendingGhost,
+    .projectWorld = PendingProjectWorld,
+    .printLabel = PendingLabel,
 };
 
 void Builder_Sound(int32_t sound)

@@ -12,6 +12,7 @@ struct CharacterInstance;
 struct BuilderPiece;
 struct BuilderIconHandle;
 struct ItemType;
+struct BuilderObstacleGroup;
 class GizmoBase;
 class BuilderEditor;
 
@@ -57,10 +58,6 @@ struct BuilderPlayerServices {
     bool (*yawLocked)(CharacterInstance* character) = nullptr;
     // Non-zero when the level cannot be saved now.
     int32_t (*cannotSave)(BuilderEditor* builder) = nullptr;
-    // The active surface layer's kind (0 none, 1 fall-kill, 2 water, 3 mud,
-    // 4 lava) and its surface height.
-    int32_t (*layerKind)(WorldInfo* world) = nullptr;
-    float (*layerHeight)(WorldInfo* world) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
     float (*characterHeightOffset)(int32_t type) = nullptr;
@@ -144,6 +141,39 @@ struct BuilderPlayerServices {
                           int32_t mode) = nullptr;
     void (*pieceMarker)(CharacterInstance* character, GizmoBase* gizmo, int32_t fading, float first,
                         float second) = nullptr;
+    // The world update's neighbours: the support pass over at most budget
+    // pieces, the undo snapshot, whether the player's pad gave input this
+    // frame (and no menu or blocked action), the game's loading flag, and
+    // the surface pieces' requests (kind and height) for this frame.
+    void (*supportPass)(BuilderEditor* builder, WorldInfo* world, int32_t budget) = nullptr;
+    void (*takeSnapshot)(BuilderEditor* builder, WorldInfo* world) = nullptr;
+    int32_t (*padActive)(CharacterInstance* character) = nullptr;
+    int32_t (*loading)() = nullptr;
+    void (*surfaceRequests)(WorldInfo* world, int32_t* kind, float* height) = nullptr;
+    // The capacity count's special objects: all, linked shown, shown, indexed.
+    void (*specialCounts)(WorldInfo* world, int32_t out[4]) = nullptr;
+    // Test play's per-frame code: the gates of a race group, and the
+    // complex-gizmo requests with the distance effects.
+    void (*updateGates)(BuilderEditor* builder, BuilderObstacleGroup* group, WorldInfo* world, float frameTime) =
+        nullptr;
+    void (*playRunUpdate)(BuilderEditor* builder, WorldInfo* world, float frameTime) = nullptr;
+    // The start-point snap's drawing form (markers of every start point).
+    void (*drawStartPoints)(BuilderEditor* builder, WorldInfo* world) = nullptr;
+    // The focus probe: a sphere dropped from a point through a distance;
+    // true on a hit, with the distance travelled.
+    bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
+    // The character definition's ground-focus flag.
+    int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
+    // A beam between two points (colour RGBA, width).
+    void (*drawBeam)(WorldInfo* world, const float* a, const float* b, uint32_t colour, float width) = nullptr;
+    // Footprint markers of a gizmo at a pivot and yaw (height 2,000,000: its resting height).
+    void (*drawFootprint)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
+    // The carried piece's ghost through its template's manager.
+    void (*drawGhost)(GizmoBase* templateGizmo, const float* position, uint16_t pitch, uint16_t yaw,
+                      int32_t playerSlot) = nullptr;
+    // A label projected to the screen (false when it cannot be), and printed.
+    bool (*projectWorld)(const float* point, float* screen) = nullptr;
+    void (*printLabel)(const char* text, float x, float y, float alpha) = nullptr;
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
 
