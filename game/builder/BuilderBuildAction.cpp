@@ -393,6 +393,17 @@ int32_t Builder_UpdateBuildAction(BuilderEditor* builder, WorldInfo* world, Char
     return 0;
 }
 
+int32_t Builder_HasBasePlateAt(const float* position)
+{
+    if (!theBuilderEditor || !position)
+        return 0;
+    const float B = Builder_BasePlateSize();
+    return Occupied(theBuilderEditor, Builder_GridCell(position[0], B) + kBuilderPlateOrigin,
+                    Builder_GridCell(position[2], B) + kBuilderPlateOrigin)
+               ? 1
+               : 0;
+}
+
 uint32_t Builder_PushWallAction(CharacterInstance* character, uint16_t, GamePadState*, float, float*)
 {
     const float angle = static_cast<float>(character->yaw) * (6.2831853f / 65536.0f);

@@ -16,3 +16,6 @@ int32_t Builder_UpdateBuildAction(BuilderEditor* builder, WorldInfo* world, Char
 // The handler of the "BuilderPushWall" action row: walks along the yaw.
 uint32_t Builder_PushWallAction(CharacterInstance* character, uint16_t yaw, GamePadState* pad, float speed,
                                 float blendRates[3]);
+
+// 1 when a base plate occupies the plate cell under the world position.
+int32_t Builder_HasBasePlateAt(const float* position);

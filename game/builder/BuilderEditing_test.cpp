@@ -507,3 +507,18 @@ TEST_F(EditingFixture, ForgettingAGizmoAPlayerPushesKeepsThePush)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingFixture, TheTerrainSeesTheBasePlateOccupancy)
+{
+    const float B = Builder_BasePlateSize();
+    const float onPlate[3] = {0.5f * B, 0.0f, 1.5f * B}, beside[3] = {1.5f * B, 0.0f, 1.5f * B};
+    builder->plateRows[6] = 1u << 5; // plate cell (5, 6)
+    EXPECT_EQ(Builder_HasBasePlateAt(onPlate), 1);
+    EXPECT_EQ(Builder_HasBasePlateAt(beside), 0);
+    const float far[3] = {-100.0f * B, 0.0f, 0.0f};
+    EXPECT_EQ(Builder_HasBasePlateAt(far), 0) << "outside the plate grid";
+}
+
+} // namespace

@@ -2,7 +2,9 @@
 
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderEditor.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "game/support/GameRandom.h"
 #include "platform/foundation/system/Pending.h"
@@ -85,10 +87,9 @@ uint32_t PendingPressed(CharacterInstance*)
     return 0;
 }
 
-CharacterInstance* PendingPlayer(int32_t)
+CharacterInstance* SlotCharacter(int32_t slot)
 {
-    PENDING("Player_GetCharacter");
-    return nullptr;
+    return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
 }
 int32_t PendingRest(BuilderEditor*, GizmoBase*, const float*, uint16_t)
 {
@@ -209,7 +210,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .displayName = PendingName,
     .actionAllowsUse = PendingAllowsUse,
     .padPressed = PendingPressed,
-    .playerCharacter = PendingPlayer,
+    .playerCharacter = SlotCharacter,
     .restHeight = PendingRest,
     .checkFit = PendingFit,
     .insideTerrain = PendingInside,
