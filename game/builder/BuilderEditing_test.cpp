@@ -2,6 +2,8 @@
 #include "game/builder/BuilderBuildAction.h"
 #include "game/builder/BuilderCarry.h"
 #include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/levels/LevelTable.h"
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -519,6 +521,85 @@ TEST_F(EditingFixture, TheTerrainSeesTheBasePlateOccupancy)
     EXPECT_EQ(Builder_HasBasePlateAt(beside), 0);
     const float far[3] = {-100.0f * B, 0.0f, 0.0f};
     EXPECT_EQ(Builder_HasBasePlateAt(far), 0) << "outside the plate grid";
+}
+
+} // namespace
+
+namespace {
+
+// Two players through the builder's frame: player 1 points at a piece, picks
+// it up at the pick-up key frame, carries it and puts it down at the place
+// key frame; player 2 roams beside and never takes the held piece. The draw
+// pass shows the carried piece's ghost and footprint.
+TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
+{
+    static CharacterInstance* who[2];
+    who[0] = Player(0);
+    who[1] = Player(1);
+    static int32_t ghosts, footprints;
+    ghosts = footprints = 0;
+    BuilderPlayerServices& s = gBuilderPlayerServices;
+    s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? who[slot] : nullptr; };
+    s.actionAllowsUse = [](CharacterInstance*) { return 1; };
+    s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
+    s.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++ghosts; };
+    s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
+    s.takeSnapshot = [](BuilderEditor* b, WorldInfo*) { b->layoutDirty = 0; };
+    s.supportPass = [](BuilderEditor* b, WorldInfo*, int32_t) { b->changed = 0; };
+    LevelRecord level;
+    level.flags = 0x2;
+    world.level = &level;
+    builder->levelRunning = 1;
+    for (CharacterInstance* c : who)
+        c->onGround = 1;
+    who[1]->position[0] = 0.3f; // beside player 1, facing the same way
+
+    GizmoBase* piece = Place(2, 0.0f, 0.0f, 0.3f);
+    const float dt = 0.1f;
+    auto frame = [&](uint8_t presses0, uint32_t pressed0) {
+        pressed = pressed0;
+        who[0]->builderPresses = presses0;
+        Builder_FrameUpdate(builder.get(), &world, dt);
+        Builder_WorldUpdate(builder.get(), &world, dt);
+        for (CharacterInstance* c : who)
+            Builder_UpdatePlayer(builder.get(), c, dt);
+        Builder_Draw(builder.get(), &world);
+        who[0]->builderPresses = 0;
+    };
+    frame(0, 0);
+    ASSERT_EQ(builder->targetGizmo[0], piece) << "the piece in front is the target";
+    EXPECT_EQ(builder->targetGizmo[1], nullptr) << "player 2 does not share the target";
+    frame(kBuilderPressCircle, 0);
+    EXPECT_EQ(Builder_CurrentAction(who[0]), Builder_ActionPlace());
+    EXPECT_TRUE(piece->flags & kGizmoVisible) << "taken only at the key frame";
+    for (int32_t i = 0; i < 12 && builder->lastPiece[0] != piece; ++i)
+        frame(0, 0);
+    ASSERT_EQ(builder->lastPiece[0], piece);
+    EXPECT_FALSE(piece->flags & kGizmoVisible);
+    for (int32_t i = 0; i < 12 && Builder_CurrentAction(who[0]) == Builder_ActionPlace(); ++i)
+        frame(0, 0);
+    EXPECT_EQ(builder->playerState[0], 17) << "carrying";
+    EXPECT_EQ(builder->targetGizmo[1], nullptr) << "a held piece is nobody's target";
+
+    // Walk on with it, then put it down.
+    who[0]->position[2] = 1.0f;
+    frame(0, 0);
+    EXPECT_GT(ghosts + footprints, 0) << "the carried piece is drawn";
+    frame(0, 0x2);
+    EXPECT_EQ(Builder_CurrentAction(who[0]), Builder_ActionPlace());
+    const float spot[3] = {builder->savedPosition[0][0], builder->savedPosition[0][1], builder->savedPosition[0][2]};
+    EXPECT_GT(spot[2], 1.0f) << "in front of the character";
+    for (int32_t i = 0; i < 4; ++i)
+        frame(0, 0);
+    EXPECT_NE(builder->lastPiece[0], nullptr) << "not yet placed before the key frame";
+    for (int32_t i = 0; i < 12 && builder->playerState[0] != 1; ++i)
+        frame(0, 0);
+    EXPECT_EQ(builder->playerState[0], 1);
+    EXPECT_EQ(builder->lastPiece[0], nullptr);
+    EXPECT_TRUE(piece->flags & kGizmoVisible);
+    EXPECT_NEAR(piece->position[0], spot[0], 1e-5f);
+    EXPECT_NEAR(piece->position[2], spot[2], 1e-5f);
+    EXPECT_EQ(builder->changed, 0) << "the support pass has run";
 }
 
 } // namespace

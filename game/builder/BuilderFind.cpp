@@ -60,9 +60,13 @@ BuilderPiece* Builder_PieceOfTemplate(WorldInfo* world, GizmoBase* gizmo, bool o
         return nullptr;
     if (base->builderPiece)
         return static_cast<BuilderPiece*>(base->builderPiece);
+    // The template keeps what the walk found: every instance of it asks again
+    // each frame. The level's end clears the templates' piece pointers.
     for (BuilderPiece* piece = world ? world->builderPieces : nullptr; piece; piece = piece->next)
-        if (piece->templateGizmo == base)
+        if (piece->templateGizmo == base) {
+            base->builderPiece = piece;
             return piece;
+        }
     return nullptr;
 }
 
@@ -115,8 +119,11 @@ GizmoBase* Builder_PickPieceOnScreen(BuilderEditor* builder, WorldInfo* world, C
     GizmoBase* best = nullptr;
     float bestScore = 1.0e6f;
     Builder_ForEachGizmo(world, [&](GizmoBase* g) {
-        BuilderPiece* piece = Builder_PieceOfTemplate(world, g, true);
-        if (!Builder_TutorialAllows(builder, g) || !piece || !g->manager || !GizmoBase::GetRootTemplate(g))
+        // Only instances (with a manager and a root template) can have a piece: test that first.
+        if (!g->manager || !g->templateGizmo || !Builder_TutorialAllows(builder, g))
+            return true;
+        BuilderPiece* piece = Builder_PieceOfTemplate(world, g, false);
+        if (!piece)
             return true;
         float M[3];
         Builder_GetPivot(builder, g, M);

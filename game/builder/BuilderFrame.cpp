@@ -175,8 +175,8 @@ void Builder_FrameUpdate(BuilderEditor* b, WorldInfo* w, float dt)
         } else if (S().padActive && !S().padActive(c)) {
             clearTargets();
         } else if (state == kBuilderStateCarrying && c->typeBlock.action.id == Builder_ActionPlace() &&
-                   (c->typeBlock.action.flags & 0x2)) {
-            // the piece in hand stays the target
+                   (c->typeBlock.action.flags & 0x200)) {
+            // A pick-up under way keeps its target until its key frame takes it.
         } else if (c->typeBlock.action.id == -1 && ((state >= 3 && state <= 7) || state == 16)) {
         } else if (c->typeBlock.action.id == -1 && state >= 8 && state <= 12) {
             busy = true;

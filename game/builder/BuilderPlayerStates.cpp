@@ -296,6 +296,8 @@ int32_t Builder_PickUpPiece(BuilderEditor* builder, CharacterInstance* character
     if (HasAnim(character, pickUp) && !(S().animLoops && S().animLoops(character, pickUp)) && S().animTime)
         speed = S().animTime(character, pickUp);
     PlayAnim(character, pickUp, speed);
+    // Scaled by its own time, the animation lasts one second: the action's length.
+    character->typeBlock.action.value = 1.0f;
     character->typeBlock.action.flags |= kActionPickUpBit;
     character->typeBlock.action.mode = mode;
     if (!target)
