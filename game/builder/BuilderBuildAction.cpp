@@ -264,6 +264,15 @@ bool BasicTutorialStart(const BuilderEditor* b)
     return b->tutorialActive && b->tutorialNumber == 7 && b->tutorialStep <= 0;
 }
 
+// The pick-up's feedback once the piece is the player's: no target left.
+void Taken(BuilderEditor* b, CharacterInstance* c, int32_t p)
+{
+    b->targetGizmo[p] = nullptr;
+    b->targetPiece[p] = nullptr;
+    Builder_Rumble(c, 2);
+    Builder_Sound(153);
+}
+
 // The pick-up's edit; true when a base plate was removed.
 bool PickUp(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
 {
@@ -276,11 +285,11 @@ bool PickUp(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
             b->menuEntry[p] = node;
             if (!BasicTutorialStart(b))
                 b->copyEntry[p] = b->lastEntry[p] = node;
-            b->targetGizmo[p] = nullptr;
-            b->targetPiece[p] = nullptr;
+            Taken(b, c, p);
+        } else {
+            Builder_Rumble(c, 2);
+            Builder_Sound(153);
         }
-        Builder_Rumble(c, 2);
-        Builder_Sound(153);
         return false;
     }
     if (IsBasePlate(T)) {
@@ -319,10 +328,7 @@ bool PickUp(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
     const uint32_t kept = kPieceSocketInput | kPieceSocketOutput | kPieceRaceCheckpoint | kPieceRaceFinish;
     if (!BasicTutorialStart(b) && !(piece && (piece->flags & kept)))
         b->copyEntry[p] = b->lastEntry[p] = node;
-    b->targetGizmo[p] = nullptr;
-    b->targetPiece[p] = nullptr;
-    Builder_Rumble(c, 2);
-    Builder_Sound(153);
+    Taken(b, c, p);
     return false;
 }
 

@@ -25,8 +25,6 @@ uint32_t gBuilderCycleMasks[2] = {};
 
 namespace {
 
-constexpr int32_t kCharacterBudget = 16;
-
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 uint32_t Pressed(CharacterInstance* c) { return S().padPressed ? S().padPressed(c) : 0; }
@@ -48,25 +46,6 @@ int32_t RaceKind(BuilderEditor* b, WorldInfo* w, const BuilderPiece* piece, Gizm
             return 4;
     }
     return 0;
-}
-
-// The budget checks of a put-down; false (with the warning raised) when refused.
-bool WithinBudget(BuilderEditor* b, const BuilderPiece* piece)
-{
-    if (b->capacity >= 100)
-        return false;
-    if (RyStrIStr(piece->name, "AgeLine") && b->ageLineCount >= 4) {
-        b->ageLineFull = 1;
-        return false;
-    }
-    if (piece->character != -1) {
-        const int32_t needed = piece->coupleCharacter != -1 ? 2 : 1;
-        if (b->characterCount + needed > kCharacterBudget) {
-            b->tooManyCharacters = 1;
-            return false;
-        }
-    }
-    return true;
 }
 
 bool Unlocked(const BuilderPiece* piece)
@@ -166,7 +145,7 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
     if (!c->onGround)
         return 0;
     if (pressed & gBuilderButtonMasks[1]) {
-        if (piece && !WithinBudget(b, piece)) {
+        if (piece && !Builder_WithinBudget(b, piece)) {
             Builder_Refuse(c, true);
         } else if (inside) {
             Builder_SetCharacterAction(c, Builder_ActionPlace());

@@ -18,11 +18,7 @@
 BuilderEditor* theBuilderEditor = nullptr;
 BuilderClassMasks gBuilderClassMasks;
 
-namespace {
-
-// Frees every node of a list (each a malloc'd block starting with its next
-// pointer) and clears the list's words.
-void FreeList(BuilderPointerList& list)
+void Builder_FreeList(BuilderPointerList& list)
 {
     auto* node = static_cast<BuilderListNode*>(list.head);
     while (node) {
@@ -32,6 +28,8 @@ void FreeList(BuilderPointerList& list)
     }
     list = BuilderPointerList{};
 }
+
+namespace {
 
 bool KeepsCopySelection(const BuilderEditor& b)
 {
@@ -60,9 +58,9 @@ BuilderEditor::BuilderEditor() : IFrameworkEventListener(kBuilderEventMask, 0)
 
 BuilderEditor::~BuilderEditor()
 {
-    FreeList(pendingList);
-    FreeList(templates);
-    FreeList(templateSets);
+    Builder_FreeList(pendingList);
+    Builder_FreeList(templates);
+    Builder_FreeList(templateSets);
 }
 
 int32_t BuilderEditor::HandleEvent(uint32_t type, FrameworkEventData* event)
@@ -128,7 +126,7 @@ void Builder_ResetLevelData(BuilderEditor* builder)
     builder->levelRunning = 0;
     builder->hintMessage = nullptr;
     builder->hintTime = 0.0f;
-    FreeList(builder->pendingList);
+    Builder_FreeList(builder->pendingList);
 }
 
 void Builder_RegisterClass(BuilderEditor* builder, const char* name, uint32_t mask, uint16_t flags)

@@ -260,6 +260,8 @@ extern BuilderClassMasks gBuilderClassMasks;
 // A new node for the item at the list's tail (false without memory), and
 // a node taken out of its list (not freed).
 bool Builder_ListAppend(BuilderPointerList& list, void* item);
+// Frees every node of the list and clears its words.
+void Builder_FreeList(BuilderPointerList& list);
 void Builder_ListUnlink(BuilderPointerList& list, BuilderListNode* node);
 
 // Puts every link node back on the free list, in pool order.

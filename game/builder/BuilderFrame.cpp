@@ -86,17 +86,6 @@ void UpdateCursor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t 
     b->cursorYaw[p] = static_cast<uint16_t>(b->cursorYaw[p] + static_cast<int32_t>(turn));
 }
 
-void FreeNodes(BuilderPointerList& list)
-{
-    auto* node = static_cast<BuilderListNode*>(list.head);
-    while (node) {
-        BuilderListNode* next = node->next;
-        std::free(node);
-        node = next;
-    }
-    list = BuilderPointerList{};
-}
-
 // Link heads are pool indices plus one (0: none).
 BuilderLink* LinkAt(BuilderEditor* b, uint32_t head)
 {
@@ -251,8 +240,8 @@ void Builder_ResetPlayers(BuilderEditor* b)
 {
     if (!b)
         return;
-    FreeNodes(b->templateSets);
-    FreeNodes(b->templates);
+    Builder_FreeList(b->templateSets);
+    Builder_FreeList(b->templates);
     const bool keepCopies = b->tutorialActive && b->tutorialNumber == 7 && b->tutorialStep <= 0;
     for (int32_t p = 0; p < kBuilderPlayers; ++p) {
         b->menuEntry[p] = nullptr;

@@ -55,6 +55,24 @@ GizmoObstacle* Spawner(GizmoBase* g)
 
 } // namespace
 
+bool Builder_WithinBudget(BuilderEditor* b, const BuilderPiece* piece)
+{
+    if (b->capacity >= 100)
+        return false;
+    if (RyStrIStr(piece->name, "AgeLine") && b->ageLineCount >= 4) {
+        b->ageLineFull = 1;
+        return false;
+    }
+    if (piece->character != -1) {
+        const int32_t needed = piece->coupleCharacter != -1 ? 2 : 1;
+        if (b->characterCount + needed > kCharacterBudget) {
+            b->tooManyCharacters = 1;
+            return false;
+        }
+    }
+    return true;
+}
+
 void* Builder_TemplateNode(BuilderEditor* builder, GizmoBase* templateGizmo)
 {
     if (!builder || !templateGizmo)
@@ -165,21 +183,8 @@ int32_t Builder_RepeatPiece(BuilderEditor* builder, WorldInfo* world, CharacterI
     GizmoBase* root = GizmoBase::GetRootTemplate(target);
     if (!root || !Builder_TemplateNode(builder, root))
         return 0;
-    if (const auto* piece = static_cast<const BuilderPiece*>(root->builderPiece)) {
-        if (builder->capacity >= 100)
-            return 0;
-        if (RyStrIStr(piece->name, "AgeLine") && builder->ageLineCount >= 4) {
-            builder->ageLineFull = 1;
-            return 0;
-        }
-        if (piece->character != -1) {
-            const int32_t needed = piece->coupleCharacter != -1 ? 2 : 1;
-            if (needed + builder->characterCount > kCharacterBudget) {
-                builder->tooManyCharacters = 1;
-                return 0;
-            }
-        }
-    }
+    if (const auto* piece = static_cast<const BuilderPiece*>(root->builderPiece); piece && !Builder_WithinBudget(builder, piece))
+        return 0;
     GizmoManager* manager = root->manager;
     if (!manager)
         return 0;

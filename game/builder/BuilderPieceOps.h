@@ -15,6 +15,11 @@ class BuilderEditor;
 // The action menu's fixed layout: 20 entries {command, column, 1}.
 extern const uint8_t kBuilderPieceMenu[20 * 3];
 
+struct BuilderPiece;
+// The level's budgets for one more piece: the meter below 100, at most 4
+// age lines, at most 16 characters; a refusal raises its warning flag.
+bool Builder_WithinBudget(BuilderEditor* builder, const BuilderPiece* piece);
+
 int32_t Builder_RepeatPiece(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);
 void Builder_DropHeldPiece(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);
 void Builder_ForgetGizmo(BuilderEditor* builder, WorldInfo* world, GizmoBase* gizmo);
