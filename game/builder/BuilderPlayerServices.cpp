@@ -6,6 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoSocket.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/support/GameRandom.h"
 #include "platform/foundation/system/Pending.h"
 
@@ -171,10 +172,14 @@ int32_t PadActive(CharacterInstance*) { return 1; }
 void PendingGates(BuilderEditor*, BuilderObstacleGroup*, WorldInfo*, float) { PENDING("Builder_UpdateGates"); }
 void PendingPlayRun(BuilderEditor*, WorldInfo*, float) { PENDING("Builder_PlayRunUpdate"); }
 void PendingStartPoints(BuilderEditor*, WorldInfo*) { PENDING("Builder_DrawStartPoints"); }
-bool PendingCast(const float*, float, float, float*)
+// Straight down through the distance, against every group of the builder's mask.
+bool CastDown(const float* from, float radius, float distance, float* travelled)
 {
-    PENDING("Collision_CastRay");
-    return false;
+    float displacement[3] = {0.0f, -distance, 0.0f};
+    if (!Collision_CastSphere(from, displacement, radius, 1.0f, 0xFF1Fu))
+        return false;
+    *travelled = -displacement[1];
+    return true;
 }
 void PendingBeam(WorldInfo*, const float*, const float*, uint32_t, float) { PENDING("Builder_DrawBeam"); }
 void PendingFootprint(BuilderEditor*, GizmoBase*, const float*, uint16_t) { PENDING("Builder_DrawFootprint"); }
@@ -238,7 +243,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .updateGates = PendingGates,
     .playRunUpdate = PendingPlayRun,
     .drawStartPoints = PendingStartPoints,
-    .castSphere = PendingCast,
+    .castSphere = CastDown,
     .drawBeam = PendingBeam,
     .drawFootprint = PendingFootprint,
     .drawGhost = PendingGhost,
