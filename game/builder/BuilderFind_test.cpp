@@ -2,6 +2,9 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/gizmos/GizmoObstacle.h"
+
+#include <string>
 
 namespace {
 
@@ -198,6 +201,46 @@ TEST_F(FindFixture, CreaturesUnderADeadlyLayer)
     c->builderSource->position[1] = 0.9f; // 0.1 below the surface is not below it
     EXPECT_EQ(Builder_IsAboveLayer(builder.get(), c), 1);
     gBuilderSurface = kept;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FindFixture, CreaturePiecesBecomeCharactersAndTheRecordHoldsSixteen)
+{
+    static std::vector<std::unique_ptr<CharacterInstance>> made;
+    static std::vector<std::string> scripts;
+    made.clear();
+    scripts.clear();
+    gBuilderPlayerServices.createCharacter = [](int32_t type, const float*, uint16_t yaw, const char* script) {
+        EXPECT_EQ(yaw, 0x4000 + 0x1000) << "a quarter turn past the piece's yaw";
+        scripts.push_back(script ? script : "");
+        made.push_back(std::make_unique<CharacterInstance>());
+        made.back()->typeId = static_cast<int16_t>(type);
+        return made.back().get();
+    };
+    pieces[0].character = 7;
+    pieces[0].coupleCharacter = 8;
+    pieces[1].character = 9;
+    std::strcpy(pieces[1].aiScript, "guard");
+    for (int32_t i = 0; i < 18; ++i) {
+        auto* o = new GizmoObstacle();
+        o->kind = 10;
+        o->kind10Bytes[2] = i < 17 ? 1 : 0; // the coin flag
+        o->templateGizmo = templates[i % 2].get();
+        o->manager = managers[0].get();
+        o->angleY = 0x1000;
+        managers[0]->gizmos.Append(o);
+    }
+    Place(2, 0.0f, 0.0f, 0.0f); // no creature piece: nothing made
+    Builder_SpawnPieceCreatures(builder.get(), &world);
+    EXPECT_EQ(made.size(), 18u) << "every creature is made";
+    EXPECT_EQ(builder->creatureCount, 16) << "the record refuses the seventeenth";
+    EXPECT_EQ(scripts[0], "b_couple");
+    EXPECT_EQ(scripts[1], "guard");
+    EXPECT_EQ(builder->creatures[0].typeId, 7);
+    EXPECT_NE(made[0]->builderSource, nullptr);
 }
 
 } // namespace
