@@ -1,4 +1,5 @@
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderPieceOps.h"
 
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlacement.h"
@@ -17,11 +18,7 @@
 BuilderEditor* theBuilderEditor = nullptr;
 BuilderClassMasks gBuilderClassMasks;
 
-namespace {
-
-// Frees every node of a list (each a malloc'd block starting with its next
-// pointer) and clears the list's words.
-void FreeList(BuilderPointerList& list)
+void Builder_FreeList(BuilderPointerList& list)
 {
     auto* node = static_cast<BuilderListNode*>(list.head);
     while (node) {
@@ -31,6 +28,8 @@ void FreeList(BuilderPointerList& list)
     }
     list = BuilderPointerList{};
 }
+
+namespace {
 
 bool KeepsCopySelection(const BuilderEditor& b)
 {
@@ -59,9 +58,9 @@ BuilderEditor::BuilderEditor() : IFrameworkEventListener(kBuilderEventMask, 0)
 
 BuilderEditor::~BuilderEditor()
 {
-    FreeList(pendingList);
-    FreeList(templates);
-    FreeList(templateSets);
+    Builder_FreeList(pendingList);
+    Builder_FreeList(templates);
+    Builder_FreeList(templateSets);
 }
 
 int32_t BuilderEditor::HandleEvent(uint32_t type, FrameworkEventData* event)
@@ -127,7 +126,7 @@ void Builder_ResetLevelData(BuilderEditor* builder)
     builder->levelRunning = 0;
     builder->hintMessage = nullptr;
     builder->hintTime = 0.0f;
-    FreeList(builder->pendingList);
+    Builder_FreeList(builder->pendingList);
 }
 
 void Builder_RegisterClass(BuilderEditor* builder, const char* name, uint32_t mask, uint16_t flags)
@@ -161,6 +160,36 @@ void Builder_RegisterStartupClasses(BuilderEditor* builder)
     gBuilderClassMasks = BuilderClassMasks{0x1, 0x2, 0x10, 0x400, 0x20, 0x1200};
 }
 
+bool Builder_ListAppend(BuilderPointerList& list, void* item)
+{
+    auto* node = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
+    if (!node)
+        return false;
+    node->item = item;
+    node->previous = static_cast<BuilderListNode*>(list.tail);
+    if (node->previous)
+        node->previous->next = node;
+    else
+        list.head = node;
+    list.tail = node;
+    ++list.count;
+    return true;
+}
+
+void Builder_ListUnlink(BuilderPointerList& list, BuilderListNode* node)
+{
+    if (node->previous)
+        node->previous->next = node->next;
+    else
+        list.head = node->next;
+    if (node->next)
+        node->next->previous = node->previous;
+    else
+        list.tail = node->previous;
+    node->next = node->previous = nullptr;
+    --list.count;
+}
+
 void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
 {
     // The object lives for the whole run in the start-up region; nothing frees it.
@@ -173,5 +202,6 @@ void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
         CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(theBuilderEditor));
     Builder_RegisterStartupClasses(theBuilderEditor);
     gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
+    gGizmoWorld.builderGizmoGone = Builder_UnlinkGizmo;
     gWorldLoad.builderTerrain = BuilderTerrain_LevelLoad;
 }

@@ -63,6 +63,18 @@ struct BuilderCreature {
     uint8_t flag = 0;
 };
 
+constexpr int32_t kBuilderCommands = 192;
+constexpr int32_t kBuilderPageEntries = 32;
+constexpr int32_t kBuilderHistory = 16;
+
+// A page the player left: its id, cursor and the command remembered per
+// wheel column (0xFFFF none).
+struct BuilderPageMemory {
+    int32_t pageId = 0;
+    int32_t cursor = 0;
+    uint16_t columns[8] = {};
+};
+
 class BuilderEditor : public IFrameworkEventListener {
 public:
     BuilderEditor();
@@ -191,6 +203,45 @@ public:
     uint8_t* snapshots[50] = {};
     int32_t shownLength = -1;
     uint32_t shownChecksum = 0;
+
+    // Menu pages per player: the page's layout of 3-byte entries {command,
+    // column (0-7 wheel, 255 list), 1} and its count, the command
+    // availability row, the cursor, the wheel's selection words, hover and
+    // column rows, the anchor on screen, the page history and the palette
+    // menu the list page shows.
+    const uint8_t* menuLayout[kBuilderPlayers] = {};
+    int32_t menuCount[kBuilderPlayers] = {};
+    uint8_t available[kBuilderPlayers][kBuilderCommands] = {};
+    int32_t pageCursor[kBuilderPlayers] = {};
+    int32_t wheelSelection[kBuilderPlayers][3] = {};
+    int32_t wheelHover[kBuilderPlayers] = {};
+    int32_t wheelRows[kBuilderPlayers][8] = {};
+    float menuAnchor[kBuilderPlayers][3] = {};
+    uint8_t pageScratch[kBuilderPlayers][3 * kBuilderPageEntries] = {};
+    BuilderPageMemory history[kBuilderPlayers][kBuilderHistory] = {};
+    int32_t historyCount[kBuilderPlayers] = {};
+    uint8_t paletteMenu[kBuilderPlayers] = {};
+    // The builder's one-time hints already shown (bit n: milestone n).
+    uint32_t milestones = 0;
+    // The level's capacity meter (0-100) and its character and age-line counts.
+    int32_t capacity = 0;
+    int32_t characterCount = 0;
+    int32_t ageLineCount = 0;
+    // The build action per player: the piece it placed, the piece the player
+    // holds once it ends (null: none) and whether that is a race's finish;
+    // the race-finish hand-back bits (bit p); the base-plate occupancy map
+    // (bit x of row z, plate cells 0-15).
+    GizmoBase* placedPiece[kBuilderPlayers] = {};
+    GizmoBase* nextPiece[kBuilderPlayers] = {};
+    uint8_t raceFinish[kBuilderPlayers] = {};
+    uint16_t raceFinishBits = 0;
+    uint16_t plateRows[16] = {};
+    // Bit p: player p finished the route of the race it builds.
+    uint16_t routeFinishedBits = 0;
+    // How long each held bit has been down, per player, for the adjusting
+    // states' auto-repeat (negative: up).
+    float heldTime[kBuilderPlayers][10] = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+                                          {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
 };
 
 extern BuilderEditor* theBuilderEditor;
@@ -205,6 +256,13 @@ struct BuilderClassMasks {
     uint32_t propsAndMechanical = 0;
 };
 extern BuilderClassMasks gBuilderClassMasks;
+
+// A new node for the item at the list's tail (false without memory), and
+// a node taken out of its list (not freed).
+bool Builder_ListAppend(BuilderPointerList& list, void* item);
+// Frees every node of the list and clears its words.
+void Builder_FreeList(BuilderPointerList& list);
+void Builder_ListUnlink(BuilderPointerList& list, BuilderListNode* node);
 
 // Puts every link node back on the free list, in pool order.
 void Builder_ResetLinkPool(BuilderEditor* builder);

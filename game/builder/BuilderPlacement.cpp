@@ -1,6 +1,7 @@
 #include "game/builder/BuilderPlacement.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoManager.h"
@@ -22,20 +23,7 @@ BuilderPiece* PieceNamed(WorldInfo* world, const char* name)
     return nullptr;
 }
 
-void AppendPlaced(BuilderEditor* builder, GizmoBase* gizmo)
-{
-    auto* node = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
-    if (!node)
-        return;
-    node->item = gizmo;
-    node->previous = static_cast<BuilderListNode*>(builder->pendingList.tail);
-    if (node->previous)
-        node->previous->next = node;
-    else
-        builder->pendingList.head = node;
-    builder->pendingList.tail = node;
-    ++builder->pendingList.count;
-}
+void AppendPlaced(BuilderEditor* builder, GizmoBase* gizmo) { Builder_ListAppend(builder->pendingList, gizmo); }
 
 int32_t MapValue(uint8_t v) { return v >= 128 ? v - 128 : v; }
 
@@ -95,6 +83,8 @@ void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo
 
 void Builder_ReleasePlacement(GizmoBase* gizmo)
 {
+    // The placed list must not outlive the gizmo it names.
+    Builder_RemovePlaced(theBuilderEditor, gizmo);
     std::free(gizmo->builderRecord);
     gizmo->builderRecord = nullptr;
 }

@@ -1,10 +1,25 @@
 #include "game/builder/BuilderSteps.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameMaths.h"
 #include "platform/foundation/system/Pending.h"
 
-void Builder_Update() { PENDING("Builder_Update"); }
-void Builder_PieceStep() { PENDING("Builder_PieceStep"); }
-void Builder_LevelEnd() { PENDING("Builder_LevelEnd"); }
+namespace {
+
+bool BuilderLevel(const WorldInfo* world) { return world && world->level && (world->level->flags & 0x2); }
+
+} // namespace
+
+void Builder_Update() { Builder_FrameUpdate(theBuilderEditor, gCurrentWorld, Game_FrameTime); }
+void Builder_PieceStep() { Builder_WorldUpdate(theBuilderEditor, gCurrentWorld, Game_FrameTime); }
+void Builder_LevelEnd()
+{
+    if (theBuilderEditor && BuilderLevel(gCurrentWorld))
+        Builder_ReleasePieceInstances(theBuilderEditor, gCurrentWorld);
+}
 void Builder_EventStep() { PENDING("Builder_EventStep"); }
-void Builder_ResetLevelState() { PENDING("Builder_ResetLevelState"); }
+void Builder_ResetLevelState() { Builder_ResetPlayers(theBuilderEditor); }
 void Builder_LoadDefaultScene() { PENDING("Builder_LoadDefaultScene"); }

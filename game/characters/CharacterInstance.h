@@ -698,6 +698,12 @@ struct CharacterInstance {
     CharDisabledState disabled;
     CharRiderLink attachment;
     CharRecoilState recoilState;
+    // The level builder: the piece a creature was made from, this frame's
+    // builder press bits (1 triangle, 2 circle, 4 square) and the hold times
+    // of square, circle and the test-play switch, in seconds.
+    class GizmoBase* builderSource = nullptr;
+    uint8_t builderPresses = 0;
+    float builderHold[3] = {};
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

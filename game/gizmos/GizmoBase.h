@@ -148,6 +148,12 @@ public:
     virtual void GetUsePointD(float* out, int32_t) { CopyPosition(out); }
     virtual bool IsOn() { return (flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible); }
     virtual uint16_t GetEditorTag() { return editorTag; }
+    // What the level builder asks of a piece: the stretchable property (-1
+    // none), whether a part of option kind 0 dig, 1 build, 2 blow-up or
+    // 3 spell is present, and whether its ledges can be toggled.
+    virtual int32_t GetStretchProperty() { return -1; }
+    virtual int32_t HasOptionPart(int32_t) { return 0; }
+    virtual int32_t HasLedges() { return 0; }
 
     uint16_t AngleZ() const { return static_cast<uint16_t>(flags & 0xFFFF); }
     void StoreAngleZ(uint16_t angle) { flags = (flags & 0xFFFF0000u) | angle; }
@@ -170,6 +176,7 @@ public:
     void* builderRecord = nullptr;
     GizmoGroupTemplate* groupLink = nullptr;
     GizmoGroup* groupRecord = nullptr;
+    uint32_t builderClass = 0; // the builder's class mask of this piece
 
 private:
     void CopyPosition(float* out) const;

@@ -1,4 +1,7 @@
 #include "game/support/SupportSteps.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/levels/GameWorld.h"
 
 #include "game/characters/CharacterDraw.h"
 #include "game/front-end/AbilityPrompts.h"
@@ -67,7 +70,7 @@ void Level_Draw() { PENDING("Level_Draw"); }
 void Characters_Draw() { Characters_DrawNear(); }
 void Pickups_Draw() { PENDING("Pickups_Draw"); }
 void Effects_Draw() { PENDING("Effects_Draw"); }
-void Builder_Draw() { PENDING("Builder_Draw"); }
+void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
 // The cameras draw nothing of their own in the main pass, as in the late stage.
 void Camera_DrawView() {}
 void Vehicles_Draw() { PENDING("Vehicles_Draw"); }

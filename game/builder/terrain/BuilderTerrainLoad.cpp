@@ -1,5 +1,6 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 
+#include "game/builder/BuilderBuildAction.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
@@ -36,11 +37,6 @@ namespace {
 constexpr uint32_t kBlockParseBytes = 65535;
 constexpr int32_t kWandLocator = 4;
 
-int32_t PendingPlate(const float*)
-{
-    PENDING("Builder_HasBasePlateAt");
-    return 0;
-}
 void PendingSupport(int32_t, const int32_t*) { PENDING("Builder_SupportPass"); }
 void PendingSettleArea(int32_t, int32_t, int32_t, int32_t) { PENDING("Builder_SettleArea"); }
 void CurrentSnapshot() { Builder_TakeSnapshot(theBuilderEditor, gCurrentWorld); }
@@ -188,7 +184,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 };
 
 BuilderTerrainServices gBuilderTerrainServices = {
-    PendingPlate,   PendingSupport, PendingSettleArea, CurrentSnapshot, PendingPad,
+    Builder_HasBasePlateAt,   PendingSupport, PendingSettleArea, CurrentSnapshot, PendingPad,
     PendingFlattenHeld, PendingAbility, WallPushState,   PendingWall,     PendingMoveWall,
     PlayerInSlot,   WandTip, SpecialMaterial,   PendingEffect,   QueueMesh,
     PendingPulse,   PendingParticles,

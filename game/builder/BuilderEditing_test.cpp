@@ -1,0 +1,605 @@
+#include "game/builder/BuilderAdjust.h"
+#include "game/builder/BuilderBuildAction.h"
+#include "game/builder/BuilderCarry.h"
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/levels/LevelTable.h"
+#include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderPieceOps.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderPlayerUpdate.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Editing on the fixture level: the piece templates are listed, every spot
+// fits and rests at height 0, and the pad is read from the test's words.
+struct EditingFixture : BuilderLevelFixture {
+    BuilderListNode* nodes[kPieces] = {}; // the editor frees its list's nodes
+    uint32_t keptMasks[4] = {};
+    static inline uint32_t pressed = 0;
+    static inline uint32_t held = 0;
+    static inline uint32_t characterClass = 0x1200;
+    static inline int32_t entries = 1;
+    static inline int32_t holdPrompts = 0;
+    static inline int32_t testPlays = 0;
+    static inline int32_t randomWord = 0;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
+        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
+        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
+        for (auto& n : nodes)
+            n = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
+        for (int32_t i = 0; i < kPieces; ++i) {
+            nodes[i]->item = templates[i].get();
+            nodes[i]->next = i + 1 < kPieces ? nodes[i + 1] : nullptr;
+            nodes[i]->previous = i ? nodes[i - 1] : nullptr;
+        }
+        builder->templates = BuilderPointerList{nodes[0], nodes[kPieces - 1], kPieces};
+        pressed = held = 0;
+        characterClass = 0x1200;
+        entries = 1;
+        holdPrompts = testPlays = randomWord = 0;
+        BuilderPlayerServices& s = gBuilderPlayerServices;
+        s.padPressed = [](CharacterInstance*) { return pressed; };
+        s.padHeld = [](CharacterInstance*) { return held; };
+        s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
+        s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
+        s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
+        s.characterClass = [](CharacterInstance*) { return characterClass; };
+        s.templateEntries = [](BuilderEditor*, WorldInfo*, int32_t, void*) { return entries; };
+        s.holdPrompt = [](CharacterInstance*, int32_t) { ++holdPrompts; };
+        s.startTestPlay = [](BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { ++testPlays; };
+        s.random = [] { return randomWord = (randomWord + 13108) % 65536; };
+        for (auto& p : players)
+            p->stateFlags = 0x202;
+    }
+    void TearDown() override
+    {
+        std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
+        BuilderLevelFixture::TearDown();
+    }
+    int32_t Listed(int32_t type = 0) const
+    {
+        int32_t n = 0;
+        for (GizmoBase* g = managers[type]->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            ++n;
+        return n;
+    }
+    // Runs one place action of the player to its end.
+    void RunPlace(CharacterInstance* c)
+    {
+        Builder_SetCharacterAction(c, Builder_ActionPlace());
+        c->typeBlock.action.value = 1.0f;
+        Builder_UpdateBuildAction(builder.get(), &world, c, 1.0f);
+    }
+};
+
+TEST_F(EditingFixture, PlayerUpdateIgnoresCharactersOutsideTheTwoSlots)
+{
+    for (int8_t slot : {int8_t{-1}, int8_t{2}}) {
+        CharacterInstance* c = Player(0);
+        c->playerIndex = slot;
+        builder->promptText[0][0] = "kept";
+        builder->hintMessage = "A";
+        Builder_UpdatePlayer(builder.get(), c, 0.1f);
+        EXPECT_STREQ(builder->promptText[0][0], "kept") << int(slot);
+        EXPECT_EQ(builder->hintText[0], nullptr);
+    }
+}
+
+TEST_F(EditingFixture, TestSwitchHoldPromptsThenStarts)
+{
+    CharacterInstance* c = Player(0);
+    struct Case {
+        float hold;
+        int32_t prompts, plays;
+    } cases[] = {{0.35f, 0, 0}, {0.36f, 1, 0}, {1.34f, 1, 0}, {1.35f, 0, 1}};
+    for (const Case& k : cases) {
+        holdPrompts = testPlays = 0;
+        c->builderHold[kBuilderHoldSwitch] = k.hold;
+        Builder_UpdatePlayer(builder.get(), c, 0.01f);
+        EXPECT_EQ(holdPrompts, k.prompts) << k.hold;
+        EXPECT_EQ(testPlays, k.plays) << k.hold;
+    }
+    // The early steps of the basic tutorial hold the switch back.
+    builder->tutorialActive = 1;
+    builder->tutorialNumber = 7;
+    builder->tutorialStep = 1;
+    Builder_UpdatePlayer(builder.get(), c, 0.01f);
+    EXPECT_EQ(testPlays, 1);
+}
+
+TEST_F(EditingFixture, BasicTutorialStepTwoShowsTargetPromptsButTriangleOpensNothing)
+{
+    CharacterInstance* c = Player(0);
+    builder->tutorialActive = 1;
+    builder->tutorialNumber = 7;
+    builder->tutorialStep = 2;
+    builder->targetGizmo[0] = Place(0, 0.0f, 0.0f, 1.0f);
+    c->builderPresses = kBuilderPressTriangle;
+    Builder_UpdatePlayer(builder.get(), c, 0.01f);
+    EXPECT_EQ(builder->playerState[0], 1);
+    EXPECT_STREQ(builder->promptText[0][kPromptSquare], "BUILDER_TARGET");
+    EXPECT_STREQ(builder->promptText[0][kPromptCircle], "BUILDER_PICKUPCOPY");
+    builder->tutorialActive = 0;
+    Builder_UpdatePlayer(builder.get(), c, 0.01f);
+    EXPECT_EQ(builder->playerState[0], 13) << "outside the tutorial the palette wheel opens";
+}
+
+TEST_F(EditingFixture, HighlightCompletesOnlyOnASteadyHoverAndThenOpensTheMenu)
+{
+    CharacterInstance* c = Player(0);
+    GizmoBase* a = Place(0, 0.0f, 0.0f, 1.0f);
+    GizmoBase* b = Place(1, 0.5f, 0.0f, 1.0f);
+    entries = 0;
+    c->builderPresses = kBuilderPressSquare;
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        builder->targetGizmo[0] = frame % 2 ? a : b;
+        Builder_UpdatePlayer(builder.get(), c, 0.05f);
+        ASSERT_EQ(builder->playerState[0], 1) << frame;
+        EXPECT_EQ(builder->hoverFade[0][1], 0.0f);
+    }
+    builder->targetGizmo[0] = a;
+    int32_t frames = 0;
+    while (builder->playerState[0] == 1 && frames < 60) {
+        Builder_UpdatePlayer(builder.get(), c, 0.05f);
+        ++frames;
+    }
+    EXPECT_EQ(builder->playerState[0], 4) << "the action menu opens over the steady target";
+    EXPECT_GT(frames, 7) << "only after the highlight's first stage filled";
+    EXPECT_EQ(builder->targetGizmo[0], a);
+}
+
+TEST_F(EditingFixture, ANewHintFadesTheOldOneOutFirst)
+{
+    CharacterInstance* c = Player(0);
+    builder->hintMessage = "A";
+    for (int32_t i = 0; i < 40; ++i)
+        Builder_UpdatePlayer(builder.get(), c, 1.0f / 60.0f);
+    ASSERT_EQ(builder->hintFade[0], 1.0f);
+    const uint8_t variant = builder->hintVariant[0];
+    builder->hintMessage = "B";
+    int32_t framesOfA = 0;
+    while (builder->hintText[0] && std::strcmp(builder->hintText[0], "A") == 0 && framesOfA < 100) {
+        Builder_UpdatePlayer(builder.get(), c, 1.0f / 60.0f);
+        ++framesOfA;
+    }
+    EXPECT_NEAR(framesOfA, 21, 2) << "about a third of a second";
+    EXPECT_STREQ(builder->hintText[0], "B");
+    EXPECT_NE(builder->hintVariant[0], variant);
+    Builder_UpdatePlayer(builder.get(), c, 1.0f / 60.0f);
+    EXPECT_GT(builder->hintFade[0], 0.0f);
+}
+
+TEST_F(EditingFixture, AutoRepeatPulsesAtPressThenEveryTenthAfterFourTenths)
+{
+    std::vector<float> at;
+    const float dt = 0.05f;
+    for (int32_t frame = 0; frame <= 20; ++frame)
+        if (Builder_RepeatPulses(builder.get(), 0, kBuilderHeldForward, dt) & kBuilderHeldForward)
+            at.push_back(static_cast<float>(frame) * dt);
+    const std::vector<float> expected = {0.0f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
+    ASSERT_EQ(at.size(), expected.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        EXPECT_NEAR(at[i], expected[i], 1e-4f);
+    EXPECT_EQ(Builder_RepeatPulses(builder.get(), 1, kBuilderHeldLeft | kBuilderHeldRight, dt), 0u);
+    EXPECT_EQ(Builder_RepeatPulses(builder.get(), 0, 0, dt), 0u);
+    EXPECT_EQ(Builder_RepeatPulses(builder.get(), 0, kBuilderHeldForward, dt), kBuilderHeldForward) << "pressed anew";
+}
+
+TEST_F(EditingFixture, NudgeTurnsByTheRotationRuleAndNeverANoRotatePiece)
+{
+    CharacterInstance* c = Player(0);
+    GizmoBase* g = Place(0, 0.0f, 0.0f, 1.0f);
+    builder->targetGizmo[0] = g;
+    builder->targetPiece[0] = &pieces[0];
+    builder->playerState[0] = 20;
+    held = kBuilderHeldRotateRight;
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    EXPECT_EQ(g->angleY, 0x4000);
+    held = kBuilderHeldRotateLeft | kBuilderHeldRotateRight;
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    EXPECT_EQ(g->angleY, 0x4000) << "both together turn nothing";
+    pieces[0].rotation = 3;
+    for (uint32_t h : {kBuilderHeldRotateLeft, 0u, kBuilderHeldRotateRight}) {
+        held = h;
+        Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+        EXPECT_EQ(g->angleY, 0x4000);
+    }
+    // Rotating (state 21) with left and right together also turns nothing.
+    pieces[0].rotation = 0;
+    builder->playerState[0] = 21;
+    held = kBuilderHeldLeft | kBuilderHeldRight;
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    EXPECT_EQ(g->angleY, 0x4000);
+    held = 0;
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    held = kBuilderHeldLeft;
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    EXPECT_EQ(g->angleY, 0);
+    // Forward moves one stud on z.
+    builder->playerState[0] = 20;
+    const float z = g->position[2];
+    held = 0;
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    held = kBuilderHeldForward;
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    EXPECT_NEAR(g->position[2], z + Builder_StudSize(), 1e-5f);
+}
+
+TEST_F(EditingFixture, CancellingANudgeRestoresAnExistingPieceAndDeletesAFreshCopy)
+{
+    CharacterInstance* c = Player(0);
+    GizmoBase* g = Place(0, 1.0f, 0.0f, 2.0f);
+    g->angleY = 0x4000;
+    builder->targetGizmo[0] = g;
+    builder->targetPiece[0] = &pieces[0];
+    builder->savedPosition[0][0] = 3.0f;
+    builder->targetYaw[0] = 0x8000;
+    builder->playerState[0] = 20;
+    builder->changed = builder->rebuildNeeded = 0;
+    pressed = 0x1; // triangle
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    EXPECT_EQ(g->position[0], 3.0f);
+    EXPECT_EQ(g->position[2], 0.0f);
+    EXPECT_EQ(g->angleY, 0x8000);
+    EXPECT_EQ(builder->changed, 1) << "a support pass is wanted";
+    EXPECT_EQ(builder->playerState[0], 4) << "back to the action menu";
+
+    // A fresh repeat copy is deleted and the player roams.
+    builder->targetGizmo[0] = g;
+    builder->playerState[0] = 20;
+    builder->menuCommand[0] = kCmdRepeat;
+    const int32_t before = Listed();
+    Builder_UpdateAdjust(builder.get(), &world, c, 0.05f);
+    EXPECT_EQ(Listed(), before - 1);
+    EXPECT_EQ(builder->targetGizmo[0], nullptr);
+    EXPECT_EQ(builder->playerState[0], 1);
+}
+
+TEST_F(EditingFixture, CarriedYawFollowsTheRotationRule)
+{
+    BuilderPiece piece{};
+    piece.rotation = 2; // "rotatez"
+    EXPECT_EQ(Builder_CarryYaw(&piece, 0x3FFF), 0);
+    EXPECT_EQ(Builder_CarryYaw(&piece, 0x4000), 0x8000);
+    piece.rotation = 1; // "rotatex"
+    for (uint32_t y = 0; y < 0x10000; y += 0x0FFF) {
+        const uint16_t yaw = Builder_CarryYaw(&piece, static_cast<uint16_t>(y));
+        EXPECT_TRUE(yaw == 0x4000 || yaw == 0xC000) << y;
+    }
+    piece.rotation = 0;
+    EXPECT_EQ(Builder_CarryYaw(&piece, 0x1FFF), 0);
+    EXPECT_EQ(Builder_CarryYaw(&piece, 0x2000), 0x4000);
+    EXPECT_EQ(Builder_CarryYaw(nullptr, 0xE000), 0);
+    piece.rotation = 3;
+    EXPECT_EQ(Builder_CarryYaw(&piece, 0x7000), 0);
+}
+
+TEST_F(EditingFixture, PutDownRefusesACoupleCreatureOverTheCharacterBudget)
+{
+    CharacterInstance* c = Player(0);
+    c->onGround = 1;
+    pieces[2].character = 4;
+    pieces[2].coupleCharacter = 5;
+    builder->menuEntry[0] = nodes[2];
+    builder->playerState[0] = 17;
+    builder->characterCount = 15;
+    pressed = 0x2; // circle puts down
+    Builder_CarryPage(builder.get(), &world, c);
+    EXPECT_NE(c->typeBlock.action.id, Builder_ActionPlace());
+    EXPECT_EQ(builder->tooManyCharacters, 1);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{71}));
+    builder->characterCount = 14;
+    Builder_CarryPage(builder.get(), &world, c);
+    EXPECT_EQ(c->typeBlock.action.id, Builder_ActionPlace());
+}
+
+TEST_F(EditingFixture, CyclingWithOneUnlockedVariantIsRefused)
+{
+    static BuilderPiece* list[2];
+    list[0] = &pieces[0];
+    list[1] = &pieces[1];
+    pieces[1].unlock = 7; // not in the unlock set
+    gBuilderPlayerServices.menuPieces = [](BuilderEditor*, WorldInfo*, int32_t, BuilderPiece** out, int32_t) {
+        out[0] = list[0];
+        out[1] = list[1];
+        return 2;
+    };
+    uint32_t keptCycle[2];
+    std::memcpy(keptCycle, gBuilderCycleMasks, sizeof keptCycle);
+    gBuilderCycleMasks[0] = 0x10;
+    CharacterInstance* c = Player(0);
+    c->onGround = 1;
+    builder->menuEntry[0] = nodes[0];
+    builder->playerState[0] = 17;
+    pressed = 0x10;
+    Builder_CarryPage(builder.get(), &world, c);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{71}));
+    EXPECT_EQ(rumbles, (std::vector<int32_t>{2}));
+    EXPECT_EQ(builder->menuEntry[0], nodes[0]);
+    pieces[1].unlock = 0;
+    Builder_CarryPage(builder.get(), &world, c);
+    EXPECT_EQ(builder->menuEntry[0], nodes[1]);
+    EXPECT_EQ(sounds.back(), 68);
+    std::memcpy(gBuilderCycleMasks, keptCycle, sizeof keptCycle);
+}
+
+TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
+{
+    CharacterInstance* c = Player(0);
+    pieces[5].flags = kPieceRaceStart;
+    pieces[6].flags = kPieceRaceCheckpoint;
+    pieces[7].flags = kPieceRaceFinish | kPieceWireFrom;
+    pieces[4].flags = kPieceSocketOutput;
+    world.builderSpecialPieces[kSpecialRaceCheckpoint] = &pieces[6];
+    world.builderSpecialPieces[kSpecialRaceFinish] = &pieces[7];
+    static GizmoBase* socketTemplate;
+    socketTemplate = templates[4].get();
+    gBuilderPlayerServices.createSocket = [](WorldInfo* w, int32_t output, const float* at, uint16_t yaw,
+                                             GizmoBase*) -> GizmoBase* {
+        return output ? GizmoManager::InstanceGizmo(socketTemplate->manager, w, socketTemplate, at, 0, yaw, 0, -1,
+                                                    0, 0, 1)
+                      : nullptr;
+    };
+    builder->menuEntry[0] = nodes[5];
+    RunPlace(c);
+    EXPECT_EQ(builder->obstacleGroups[0].gateCount, 1);
+    EXPECT_EQ(builder->activeGroup[0], 0);
+    EXPECT_EQ(builder->playerState[0], 17);
+    ASSERT_NE(builder->lastPiece[0], nullptr);
+    EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[6].get()) << "a checkpoint is handed over";
+    for (int32_t k = 1; k <= 8; ++k) {
+        RunPlace(c);
+        ASSERT_NE(builder->lastPiece[0], nullptr) << k;
+        EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[k < 8 ? 6 : 7].get()) << k;
+    }
+    EXPECT_EQ(builder->obstacleGroups[0].gateCount, 9);
+    RunPlace(c); // the finish hands over its output socket
+    EXPECT_EQ(builder->obstacleGroups[0].gateCount, 10);
+    ASSERT_NE(builder->lastPiece[0], nullptr);
+    EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[4].get());
+    RunPlace(c); // the socket completes the race
+    EXPECT_EQ(builder->activeGroup[0], 255);
+    EXPECT_EQ(builder->playerState[0], 1);
+    EXPECT_EQ(builder->lastPiece[0], nullptr);
+}
+
+TEST_F(EditingFixture, AFourthRaceIsRefusedAndWithoutCheckpointsNoneStarts)
+{
+    CharacterInstance* c = Player(0);
+    pieces[5].flags = kPieceRaceStart;
+    builder->menuEntry[0] = nodes[5];
+    const int32_t before = Listed();
+    RunPlace(c);
+    EXPECT_EQ(Listed(), before) << "no checkpoint piece: the start is taken back";
+    EXPECT_EQ(builder->obstacleGroups[0].gateCount, 0);
+    EXPECT_EQ(sounds.back(), 71);
+    pieces[6].flags = kPieceRaceCheckpoint;
+    world.builderSpecialPieces[kSpecialRaceCheckpoint] = &pieces[6];
+    for (BuilderObstacleGroup& group : builder->obstacleGroups) {
+        group.gates[0] = Place(3, 0.0f, 0.0f, 0.0f);
+        group.gateCount = 1;
+    }
+    RunPlace(c);
+    EXPECT_EQ(Listed(), before + 3);
+    EXPECT_EQ(sounds.back(), 71);
+    EXPECT_EQ(builder->playerState[0], 1);
+}
+
+TEST_F(EditingFixture, ABasePlateReplacesTheOneOnItsCellAndPickingOneUpRemovesIt)
+{
+    CharacterInstance* c = Player(0);
+    const uint32_t plates = gBuilderClassMasks.basePlates;
+    templates[1]->builderClass = plates;
+    GizmoBase* old = Place(1, 0.5f, 0.0f, 0.5f, plates);
+    builder->plateRows[5] = 1u << 5; // plate cell (5, 5) holds it
+    builder->menuEntry[0] = nodes[1];
+    builder->savedPosition[0][0] = builder->savedPosition[0][2] = 1.0f;
+    builder->targetGizmo[0] = old;
+    RunPlace(c);
+    EXPECT_EQ(builder->targetGizmo[0], nullptr) << "the old plate was forgotten before it went";
+    EXPECT_EQ(Listed(), 1);
+    GizmoBase* now = managers[0]->gizmos.First();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, old);
+    EXPECT_EQ(sounds.back(), 267);
+    EXPECT_EQ(builder->plateRows[5], 1u << 5);
+
+    // Picking it up removes it and selects its template.
+    builder->targetGizmo[0] = now;
+    builder->menuEntry[0] = nullptr;
+    ASSERT_EQ(Builder_PickUpPiece(builder.get(), c, 1), 1);
+    c->typeBlock.action.value = 1.0f;
+    EXPECT_EQ(Builder_UpdateBuildAction(builder.get(), &world, c, 1.0f), 1);
+    EXPECT_EQ(Listed(), 0);
+    EXPECT_EQ(builder->menuEntry[0], nodes[1]);
+    EXPECT_EQ(builder->plateRows[5], 0);
+}
+
+TEST_F(EditingFixture, PickingUpAPieceCarriesItAndACopyOnlySelectsItsTemplate)
+{
+    CharacterInstance* c = Player(0);
+    GizmoBase* g = Place(2, 0.0f, 0.0f, 1.0f);
+    builder->targetGizmo[0] = g;
+    Builder_PickUpPiece(builder.get(), c, 3);
+    c->typeBlock.action.value = 1.0f;
+    EXPECT_EQ(Builder_UpdateBuildAction(builder.get(), &world, c, 1.0f), 0);
+    EXPECT_EQ(builder->menuEntry[0], nodes[2]);
+    EXPECT_EQ(builder->lastPiece[0], nullptr);
+    EXPECT_TRUE(g->flags & kGizmoVisible);
+    builder->targetGizmo[0] = g;
+    Builder_PickUpPiece(builder.get(), c, 1);
+    c->typeBlock.action.value = 1.0f;
+    Builder_UpdateBuildAction(builder.get(), &world, c, 1.0f);
+    EXPECT_EQ(builder->lastPiece[0], g);
+    EXPECT_FALSE(g->flags & kGizmoVisible) << "hidden while carried";
+    EXPECT_EQ(builder->playerState[0], 17);
+}
+
+TEST_F(EditingFixture, RepeatRespectsTheCharacterAndAgeLineBudgets)
+{
+    CharacterInstance* c = Player(0);
+    GizmoBase* g = Place(3, 0.0f, 0.0f, 1.0f);
+    templates[3]->builderPiece = &pieces[3];
+    pieces[3].character = 2;
+    builder->targetGizmo[0] = g;
+    builder->characterCount = 16;
+    EXPECT_EQ(Builder_RepeatPiece(builder.get(), &world, c), 0);
+    EXPECT_EQ(builder->tooManyCharacters, 1);
+    // The warning shows once.
+    Builder_UpdatePlayer(builder.get(), c, 0.01f);
+    EXPECT_STREQ(builder->hintMessage, "BUILDER_HINT_AIWARNING");
+    builder->hintMessage = nullptr;
+    Builder_UpdatePlayer(builder.get(), c, 0.01f);
+    EXPECT_EQ(builder->hintMessage, nullptr);
+
+    pieces[3].character = -1;
+    std::strcpy(pieces[3].name, "AgeLineWall");
+    builder->ageLineCount = 4;
+    EXPECT_EQ(Builder_RepeatPiece(builder.get(), &world, c), 0);
+    EXPECT_EQ(builder->ageLineFull, 1);
+    builder->ageLineCount = 3;
+    const int32_t before = Listed();
+    EXPECT_EQ(Builder_RepeatPiece(builder.get(), &world, c), 1);
+    EXPECT_EQ(Listed(), before + 1);
+    EXPECT_EQ(builder->playerState[0], 20);
+    EXPECT_EQ(builder->menuCommand[0], kCmdRepeat);
+    EXPECT_NE(builder->targetGizmo[0], g);
+}
+
+TEST_F(EditingFixture, DeletingARaceGroupRemovesItsGatesAndReleasesItsBuilder)
+{
+    BuilderObstacleGroup& group = builder->obstacleGroups[1];
+    for (int32_t k = 0; k < 3; ++k)
+        group.gates[k] = Place(k, 0.0f, 0.0f, static_cast<float>(k));
+    group.gateCount = 3;
+    builder->activeGroup[0] = 1;
+    builder->hoverGizmo[1] = group.gates[2];
+    Builder_DeleteGroup(builder.get(), &world, &group);
+    EXPECT_EQ(Listed(), 0);
+    EXPECT_EQ(group.gateCount, 0);
+    EXPECT_EQ(builder->activeGroup[0], 255);
+    EXPECT_EQ(builder->hoverGizmo[1], nullptr);
+    Builder_DeleteGroup(builder.get(), &world, nullptr);
+}
+
+TEST_F(EditingFixture, ForgettingAGizmoAPlayerPushesKeepsThePush)
+{
+    static CharacterInstance* who;
+    who = Player(0);
+    gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return slot == 0 ? who : nullptr; };
+    GizmoBase* g = Place(0, 0.0f, 0.0f, 1.0f);
+    builder->targetGizmo[0] = g;
+    builder->lastPiece[0] = g;
+    builder->playerState[0] = 20;
+    Builder_SetCharacterAction(who, Builder_ActionPushWall());
+    Builder_ForgetGizmo(builder.get(), &world, g);
+    EXPECT_EQ(builder->targetGizmo[0], nullptr);
+    EXPECT_EQ(builder->lastPiece[0], nullptr);
+    EXPECT_EQ(builder->playerState[0], 1);
+    EXPECT_EQ(who->typeBlock.action.id, Builder_ActionPushWall());
+    Builder_ForgetGizmo(builder.get(), &world, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingFixture, TheTerrainSeesTheBasePlateOccupancy)
+{
+    const float B = Builder_BasePlateSize();
+    const float onPlate[3] = {0.5f * B, 0.0f, 1.5f * B}, beside[3] = {1.5f * B, 0.0f, 1.5f * B};
+    builder->plateRows[6] = 1u << 5; // plate cell (5, 6)
+    EXPECT_EQ(Builder_HasBasePlateAt(onPlate), 1);
+    EXPECT_EQ(Builder_HasBasePlateAt(beside), 0);
+    const float far[3] = {-100.0f * B, 0.0f, 0.0f};
+    EXPECT_EQ(Builder_HasBasePlateAt(far), 0) << "outside the plate grid";
+}
+
+} // namespace
+
+namespace {
+
+// Two players through the builder's frame: player 1 points at a piece, picks
+// it up at the pick-up key frame, carries it and puts it down at the place
+// key frame; player 2 roams beside and never takes the held piece. The draw
+// pass shows the carried piece's ghost and footprint.
+TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
+{
+    static CharacterInstance* who[2];
+    who[0] = Player(0);
+    who[1] = Player(1);
+    static int32_t ghosts, footprints;
+    ghosts = footprints = 0;
+    BuilderPlayerServices& s = gBuilderPlayerServices;
+    s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? who[slot] : nullptr; };
+    s.actionAllowsUse = [](CharacterInstance*) { return 1; };
+    s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
+    s.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++ghosts; };
+    s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
+    s.takeSnapshot = [](BuilderEditor* b, WorldInfo*) { b->layoutDirty = 0; };
+    s.supportPass = [](BuilderEditor* b, WorldInfo*, int32_t) { b->changed = 0; };
+    LevelRecord level;
+    level.flags = 0x2;
+    world.level = &level;
+    builder->levelRunning = 1;
+    for (CharacterInstance* c : who)
+        c->onGround = 1;
+    who[1]->position[0] = 0.3f; // beside player 1, facing the same way
+
+    GizmoBase* piece = Place(2, 0.0f, 0.0f, 0.3f);
+    const float dt = 0.1f;
+    auto frame = [&](uint8_t presses0, uint32_t pressed0) {
+        pressed = pressed0;
+        who[0]->builderPresses = presses0;
+        Builder_FrameUpdate(builder.get(), &world, dt);
+        Builder_WorldUpdate(builder.get(), &world, dt);
+        for (CharacterInstance* c : who)
+            Builder_UpdatePlayer(builder.get(), c, dt);
+        Builder_Draw(builder.get(), &world);
+        who[0]->builderPresses = 0;
+    };
+    frame(0, 0);
+    ASSERT_EQ(builder->targetGizmo[0], piece) << "the piece in front is the target";
+    EXPECT_EQ(builder->targetGizmo[1], nullptr) << "player 2 does not share the target";
+    frame(kBuilderPressCircle, 0);
+    EXPECT_EQ(Builder_CurrentAction(who[0]), Builder_ActionPlace());
+    EXPECT_TRUE(piece->flags & kGizmoVisible) << "taken only at the key frame";
+    for (int32_t i = 0; i < 12 && builder->lastPiece[0] != piece; ++i)
+        frame(0, 0);
+    ASSERT_EQ(builder->lastPiece[0], piece);
+    EXPECT_FALSE(piece->flags & kGizmoVisible);
+    for (int32_t i = 0; i < 12 && Builder_CurrentAction(who[0]) == Builder_ActionPlace(); ++i)
+        frame(0, 0);
+    EXPECT_EQ(builder->playerState[0], 17) << "carrying";
+    EXPECT_EQ(builder->targetGizmo[1], nullptr) << "a held piece is nobody's target";
+
+    // Walk on with it, then put it down.
+    who[0]->position[2] = 1.0f;
+    frame(0, 0);
+    EXPECT_GT(ghosts + footprints, 0) << "the carried piece is drawn";
+    frame(0, 0x2);
+    EXPECT_EQ(Builder_CurrentAction(who[0]), Builder_ActionPlace());
+    const float spot[3] = {builder->savedPosition[0][0], builder->savedPosition[0][1], builder->savedPosition[0][2]};
+    EXPECT_GT(spot[2], 1.0f) << "in front of the character";
+    for (int32_t i = 0; i < 4; ++i)
+        frame(0, 0);
+    EXPECT_NE(builder->lastPiece[0], nullptr) << "not yet placed before the key frame";
+    for (int32_t i = 0; i < 12 && builder->playerState[0] != 1; ++i)
+        frame(0, 0);
+    EXPECT_EQ(builder->playerState[0], 1);
+    EXPECT_EQ(builder->lastPiece[0], nullptr);
+    EXPECT_TRUE(piece->flags & kGizmoVisible);
+    EXPECT_NEAR(piece->position[0], spot[0], 1e-5f);
+    EXPECT_NEAR(piece->position[2], spot[2], 1e-5f);
+    EXPECT_EQ(builder->changed, 0) << "the support pass has run";
+}
+
+} // namespace

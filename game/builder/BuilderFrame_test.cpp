@@ -1,0 +1,381 @@
+#include "game/builder/BuilderCapacity.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/LevelTable.h"
+
+#include <cmath>
+
+namespace {
+
+// The frame hooks on the fixture level, a builder level that is running,
+// with its two players.
+struct FrameFixture : BuilderLevelFixture {
+    LevelRecord record;
+    BuilderSurfaceState keptSurface = gBuilderSurface;
+    static inline CharacterInstance* who[2] = {};
+    static inline int32_t snapshots = 0;
+    static inline int32_t supportPasses = 0;
+    static inline BuilderEditor* editor = nullptr;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        record.flags = 0x2;
+        world.level = &record;
+        builder->levelRunning = 1;
+        who[0] = Player(0);
+        who[1] = Player(1);
+        editor = builder.get();
+        snapshots = supportPasses = 0;
+        BuilderPlayerServices& s = gBuilderPlayerServices;
+        s.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? who[slot] : nullptr; };
+        s.takeSnapshot = [](BuilderEditor* b, WorldInfo*) {
+            ++snapshots;
+            b->layoutDirty = 0;
+        };
+        // The support pass settles the level on its second run.
+        s.supportPass = [](BuilderEditor* b, WorldInfo*, int32_t budget) {
+            EXPECT_EQ(budget, 50);
+            if (++supportPasses >= 2)
+                b->changed = 0;
+        };
+    }
+    void TearDown() override
+    {
+        gBuilderSurface = keptSurface;
+        BuilderLevelFixture::TearDown();
+    }
+};
+
+TEST_F(FrameFixture, PlayerClocksWrapAndTheHintRunsOut)
+{
+    builder->playerClock[0] = 99.9f;
+    builder->playerClock[1] = 10.0f;
+    builder->playerClockRate[1] = 1;
+    builder->hintMessage = "hint";
+    builder->hintTime = 0.01f;
+    Builder_WorldUpdate(builder.get(), &world, 0.2f);
+    EXPECT_NEAR(builder->playerClock[0], 0.1f, 1e-4f);
+    EXPECT_NEAR(builder->playerClock[1], 10.1f, 1e-4f) << "a rate-1 request runs the clock at half speed";
+    EXPECT_EQ(builder->hintMessage, nullptr) << "0.01 s left and a frame of 0.02 clears the hint";
+    EXPECT_EQ(builder->hintTime, 0.0f);
+    // Nothing runs before the level is up, or outside builder levels.
+    builder->levelRunning = 0;
+    Builder_WorldUpdate(builder.get(), &world, 0.2f);
+    EXPECT_NEAR(builder->playerClock[0], 0.1f, 1e-4f);
+}
+
+TEST_F(FrameFixture, APieceAnotherPlayerHoldsIsNeverTheTarget)
+{
+    who[1] = nullptr; // player 2 is away, its last piece stays
+    GizmoBase* near = Place(0, 0.0f, 0.0f, 0.3f);
+    GizmoBase* far = Place(1, 0.0f, 0.0f, 0.6f);
+    Builder_FrameUpdate(builder.get(), &world, 0.01f);
+    EXPECT_EQ(builder->targetGizmo[0], near);
+    EXPECT_EQ(builder->targetPiece[0], &pieces[0]);
+    builder->lastPiece[1] = near; // player 2 created it last
+    Builder_FrameUpdate(builder.get(), &world, 0.01f);
+    EXPECT_EQ(builder->targetGizmo[0], far);
+    EXPECT_TRUE(near->flags & kGizmoVisible) << "the search leaves the held piece as it was";
+    // Outside build mode nobody has a target.
+    gBuilderMode = 2;
+    Builder_FrameUpdate(builder.get(), &world, 0.01f);
+    EXPECT_EQ(builder->targetGizmo[0], nullptr);
+}
+
+TEST_F(FrameFixture, OneSnapshotOnceTheSupportPassHasSettledAndNobodyIsBusy)
+{
+    builder->changed = 1;
+    builder->layoutDirty = 1;
+    builder->playerState[1] = 4; // in the action menu
+    Builder_FrameUpdate(builder.get(), &world, 0.01f);
+    EXPECT_EQ(snapshots, 0) << "a support pass is pending";
+    Builder_FrameUpdate(builder.get(), &world, 0.01f);
+    EXPECT_EQ(builder->changed, 0);
+    EXPECT_EQ(snapshots, 0) << "a player is busy";
+    builder->playerState[1] = 1;
+    for (int32_t i = 0; i < 5; ++i)
+        Builder_FrameUpdate(builder.get(), &world, 0.01f);
+    EXPECT_EQ(snapshots, 1);
+}
+
+TEST_F(FrameFixture, CursorYawByRotationRule)
+{
+    EXPECT_EQ(Builder_CursorYaw(2, 0x3FFF, 0x1234), 0);
+    EXPECT_EQ(Builder_CursorYaw(2, 0x4000, 0x1234), 0x8000);
+    EXPECT_EQ(Builder_CursorYaw(3, 0x4000, 0x1234), 0x1234);
+    EXPECT_EQ(Builder_CursorYaw(1, 0xC123, 0), 0x8000);
+    EXPECT_EQ(Builder_CursorYaw(0, 0x5FFF, 0), 0x4000);
+}
+
+TEST_F(FrameFixture, SurfacesTakeTheHighestRequestAndShowAFallingKindLate)
+{
+    Builder_ResetSurface(builder.get(), &world);
+    Builder_SurfaceFrameStart(&world);
+    Builder_RequestSurface(2, 1.0f);
+    Builder_RequestSurface(2, 2.0f);
+    Builder_RequestSurface(3, 1.5f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
+    EXPECT_EQ(gBuilderSurface.requestedKind, 2);
+
+    // Lava at 3.0 falls towards a water request at 1.0.
+    gBuilderSurface.currentHeight = 3.0f;
+    gBuilderSurface.shownKind = 4;
+    static int32_t frames = 0;
+    gBuilderPlayerServices.surfaceRequests = [](WorldInfo*, int32_t*, float*) { Builder_RequestSurface(2, 1.0f); };
+    bool switched = false;
+    for (frames = 0; frames < 400 && !switched; ++frames) {
+        Builder_SurfaceFrameStart(&world);
+        Builder_UpdateSurface(builder.get(), &world, 1.0f / 30.0f);
+        if (gBuilderSurface.shownKind != 4) {
+            switched = true;
+            EXPECT_LE(std::fabs(gBuilderSurface.currentHeight - 1.0f), 0.01f);
+        } else {
+            EXPECT_GT(std::fabs(gBuilderSurface.currentHeight - 1.0f), 0.01f);
+        }
+    }
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(gBuilderSurface.shownKind, 2);
+}
+
+TEST_F(FrameFixture, UnderWaterOnlyWhilePlayingAndMoreThanATenthBelow)
+{
+    BuilderLevelRecord levelRecord;
+    world.builderRecord = &levelRecord;
+    gBuilderSurface.shownKind = 2;
+    gBuilderSurface.currentHeight = 1.0f;
+    gBuilderMode = 0;
+    EXPECT_EQ(Builder_UnderWater(&world, 0.95f, true), 0);
+    EXPECT_EQ(Builder_UnderWater(&world, 0.8f, true), 1);
+    EXPECT_EQ(Builder_UnderWater(&world, 0.8f, false), 0) << "a character that cannot drown";
+    gBuilderMode = 1;
+    EXPECT_EQ(Builder_UnderWater(&world, 0.8f, true), 0) << "never while editing";
+    gBuilderMode = 0;
+    EXPECT_EQ(Builder_InDeadlySurface(&world, 0.8f, true), 0) << "water is not deadly";
+    gBuilderSurface.shownKind = 3;
+    EXPECT_EQ(Builder_InDeadlySurface(&world, 0.8f, true), 1);
+    const float point[3] = {0.0f, 0.8f, 0.0f};
+    EXPECT_EQ(Builder_PointAboveSurface(point), 0);
+    world.builderRecord = nullptr;
+}
+
+TEST_F(FrameFixture, CapacityMeterFromTheCountsAndTheLastBlock)
+{
+    for (int32_t i = 0; i < 900; ++i)
+        Place(i % kPieces, 0.0f, 0.0f, 0.0f, 0x1200, i % 2);
+    EXPECT_EQ(Builder_CountCapacity(builder.get(), &world), 50);
+    EXPECT_EQ(builder->capacity, 50);
+    for (int32_t i = 0; i < 1100; ++i)
+        Place(0, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Builder_CountCapacity(builder.get(), &world), 111);
+    EXPECT_EQ(builder->capacity, 100) << "shown as 100";
+    gBuilderMode = 2;
+    EXPECT_EQ(Builder_CountCapacity(builder.get(), &world), 0);
+    EXPECT_EQ(builder->capacity, 0) << "test play reads 0";
+}
+
+TEST_F(FrameFixture, CapacityOfTheLastBlockAndTheCharacters)
+{
+    builder->packedBlockLength = 24576;
+    Builder_CountCapacity(builder.get(), &world);
+    EXPECT_GE(builder->capacity, 50);
+    GizmoBase* a = Place(0, 0.0f, 0.0f, 0.0f);
+    GizmoBase* b = Place(1, 0.0f, 0.0f, 0.0f);
+    for (GizmoBase* g : {a, b}) {
+        auto* piece = static_cast<BuilderPiece*>(g == a ? &pieces[0] : &pieces[1]);
+        piece->character = 1;
+        piece->coupleCharacter = 2;
+        g->builderPiece = piece;
+    }
+    std::strcpy(pieces[1].name, "AgeLineFence");
+    Builder_CountCapacity(builder.get(), &world);
+    EXPECT_EQ(builder->characterCount, 4);
+    EXPECT_EQ(builder->ageLineCount, 1);
+}
+
+TEST_F(FrameFixture, ALaterTemplateOfTheSameTypeAndNameReplacesTheEarlier)
+{
+    for (GizmoTypeRecord& r : records)
+        r.hooks.flags |= kGizmoTypeBuilderPiece;
+    managers[1]->typeIndex = 1;
+    GizmoBase arch, upper, other;
+    std::strcpy(arch.name, "Arch");
+    std::strcpy(upper.name, "ARCH");
+    std::strcpy(other.name, "Arch");
+    arch.manager = upper.manager = managers[0].get();
+    other.manager = managers[1].get();
+    builder->templates = BuilderPointerList{};
+    Builder_AddTemplate(builder.get(), &arch);
+    Builder_AddTemplate(builder.get(), &other);
+    Builder_AddTemplate(builder.get(), &upper);
+    ASSERT_EQ(builder->templates.count, 2);
+    EXPECT_EQ(static_cast<BuilderListNode*>(builder->templates.head)->item, &other);
+    EXPECT_EQ(static_cast<BuilderListNode*>(builder->templates.tail)->item, &upper);
+    // Instances and types that are not builder types are no templates.
+    GizmoBase instance;
+    instance.manager = managers[0].get();
+    instance.templateGizmo = &arch;
+    Builder_AddTemplate(builder.get(), &instance);
+    records[0].hooks.flags = 0;
+    GizmoBase plain;
+    plain.manager = managers[0].get();
+    Builder_AddTemplate(builder.get(), &plain);
+    EXPECT_EQ(builder->templates.count, 2);
+    Builder_ResetPlayers(builder.get());
+    EXPECT_EQ(builder->templates.count, 0);
+    EXPECT_EQ(builder->templates.head, nullptr);
+}
+
+TEST_F(FrameFixture, ReleasingPieceInstancesCountsTheChainAndClearsEveryPiecePointer)
+{
+    BuilderPiece chain[12] = {};
+    for (int32_t i = 0; i + 1 < 12; ++i)
+        chain[i].next = &chain[i + 1];
+    world.builderPieces = chain;
+    for (int32_t i = 0; i < 12; ++i)
+        Place(0, 0.0f, 0.0f, 0.0f)->builderPiece = &chain[i];
+    builder->piecePosition = 3;
+    Builder_ReleasePieceInstances(builder.get(), &world);
+    EXPECT_EQ(builder->piecePosition, 12);
+    for (GizmoBase* g = managers[0]->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        EXPECT_EQ(g->builderPiece, nullptr);
+}
+
+TEST_F(FrameFixture, PlacedListForgetsGizmosAsTheyGo)
+{
+    GizmoBase* g = Place(0, 0.0f, 0.0f, 0.0f);
+    GizmoBase* h = Place(1, 0.0f, 0.0f, 0.0f);
+    Builder_UpdatePlacement(builder.get(), g, &world);
+    ASSERT_EQ(builder->pendingList.count, 1);
+    Builder_RemovePlaced(builder.get(), h);
+    EXPECT_EQ(builder->pendingList.count, 1) << "a gizmo without a node changes nothing";
+    GizmoManager::DeleteGizmo(g->manager, g, 0);
+    EXPECT_EQ(builder->pendingList.count, 0) << "the gizmo's end takes its node";
+    EXPECT_EQ(builder->pendingList.head, nullptr);
+}
+
+TEST_F(FrameFixture, FocusProbeStandsOnTheGroundCappedByTheRaisedTerrain)
+{
+    static float travelled;
+    gBuilderPlayerServices.groundFocus = [](CharacterInstance*) { return 1; };
+    gBuilderPlayerServices.castSphere = [](const float*, float radius, float distance, float* out) {
+        EXPECT_EQ(radius, 1.25f);
+        EXPECT_EQ(distance, 30.0f);
+        *out = travelled;
+        return true;
+    };
+    CharacterInstance* c = Player(0);
+    float out[3];
+    // The sphere's bottom touches ground at start - travelled - radius.
+    travelled = 10.0f - 1.25f + 0.4f; // ground at -0.4
+    ASSERT_EQ(Builder_GetFocusPosition(builder.get(), &world, c, out), 1);
+    EXPECT_EQ(out[1], 0.0f);
+    auto terrain = std::make_unique<BuilderTerrain>();
+    terrain->raisedValid = 1;
+    terrain->raisedBounds[4] = 2.5f;
+    world.builderTerrain = terrain.get();
+    travelled = 10.0f - 1.25f - 3.0f; // ground at 3.0
+    Builder_GetFocusPosition(builder.get(), &world, c, out);
+    EXPECT_NEAR(out[1], 2.5f, 1e-5f);
+    world.builderTerrain = nullptr;
+    gBuilderMode = 2;
+    EXPECT_EQ(Builder_GetFocusPosition(builder.get(), &world, c, out), 0);
+}
+
+TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
+{
+    static GIZFLOW* flow;
+    auto graph = std::make_unique<GIZFLOW>();
+    flow = graph.get();
+    auto keptFlow = gGizmoWorld.levelFlow;
+    gGizmoWorld.levelFlow = [](WorldInfo*) { return flow; };
+    static int32_t beams;
+    beams = 0;
+    gBuilderPlayerServices.drawBeam = [](WorldInfo*, const float*, const float*, uint32_t colour, float width) {
+        EXPECT_EQ(colour, 0xBFBFBFFFu);
+        EXPECT_EQ(width, 1.0f);
+        ++beams;
+    };
+    auto box = [&](GizmoBase* g) {
+        auto* b = new FLOWBOX();
+        auto* set = new FLOWGIZMOSET();
+        auto* ref = new FLOWGIZMO();
+        ref->gizmo = Gizmo_Handle(g);
+        set->gizmos.Append(ref);
+        b->payload = set;
+        flow->boxes.Append(b);
+        return b;
+    };
+    auto wire = [](FLOWBOX* from, FLOWBOX* to) {
+        auto* link = new FLOWLINK();
+        link->box = to;
+        from->children.Append(link);
+    };
+    GizmoBase* lever = Place(0, 0.0f, 0.0f, 0.0f);
+    GizmoBase* door = Place(1, 1.0f, 0.0f, 0.0f);
+    GizmoBase* socket = Place(2, 2.0f, 0.0f, 0.0f, 0x1200, 1);
+    for (GizmoBase* g : {lever, door, socket})
+        g->managed = 1;
+    const int32_t keptSocketType = gGizmoSocketType;
+    gGizmoSocketType = 1;
+    managers[1]->typeIndex = 1;
+    FLOWBOX* a = box(lever);
+    FLOWBOX* b = box(door);
+    FLOWBOX* s = box(socket);
+    wire(a, b);
+    wire(s, b);
+    Builder_DrawConnections(builder.get(), &world);
+    EXPECT_EQ(beams, 1) << "the socket's wire draws no beam";
+    GizmoGroup* group = reinterpret_cast<GizmoGroup*>(&beams);
+    lever->groupRecord = door->groupRecord = group;
+    beams = 0;
+    Builder_DrawConnections(builder.get(), &world);
+    EXPECT_EQ(beams, 0) << "two parts of one complex gizmo";
+    lever->groupRecord = door->groupRecord = nullptr;
+    gGizmoSocketType = keptSocketType;
+    gGizmoWorld.levelFlow = keptFlow;
+}
+
+TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
+{
+    static int32_t footprints, labels;
+    footprints = labels = 0;
+    static float screenX;
+    gBuilderPlayerServices.characterClass = [](CharacterInstance*) { return 0x1200u; };
+    gBuilderPlayerServices.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
+    gBuilderPlayerServices.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++footprints; };
+    gBuilderPlayerServices.projectWorld = [](const float*, float* out) {
+        out[0] = screenX;
+        out[1] = 0.0f;
+        return true;
+    };
+    gBuilderPlayerServices.printLabel = [](const char*, float, float, float) { ++labels; };
+    GizmoBase* target = Place(0, 0.0f, 0.0f, 0.5f);
+    for (int32_t state = 2; state <= 16; ++state) {
+        builder->playerState[0] = builder->playerState[1] = static_cast<uint8_t>(state);
+        builder->targetGizmo[0] = target;
+        Builder_Draw(builder.get(), &world);
+    }
+    EXPECT_EQ(footprints, 0);
+    builder->playerState[0] = 20;
+    Builder_Draw(builder.get(), &world);
+    EXPECT_EQ(footprints, 1) << "a nudged piece shows its footprint";
+    EXPECT_EQ(gBuilderRenderState, 0) << "the bracket is closed after the pass";
+
+    // Both players on one base plate: one label, unless it projects at 1.1 or beyond.
+    templates[1]->builderClass = gBuilderClassMasks.basePlates;
+    Place(1, 0.5f, 0.0f, 0.5f, gBuilderClassMasks.basePlates);
+    builder->playerState[0] = builder->playerState[1] = 1;
+    screenX = 1.09f;
+    Builder_Draw(builder.get(), &world);
+    EXPECT_EQ(labels, 1);
+    screenX = 1.1f;
+    Builder_Draw(builder.get(), &world);
+    EXPECT_EQ(labels, 1);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#pragma once
+
+// A builder level for the tests: two gizmo types with managers, pieces with
+// their template gizmos, placed instances, two player characters, a small
+// action table with the builder's rows and recording player services.
+
+#include "game/actions/ActionTypes.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/levels/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Makes instances of its templates as plain gizmos on its own list.
+struct BuilderPieceManager : GizmoManager {
+    GizmoBase* CloneGizmo(WorldInfo*, GizmoBase*, const float*, uint16_t, uint16_t, uint16_t, int32_t) override
+    {
+        auto* g = new GizmoBase();
+        g->manager = this;
+        gizmos.Append(g);
+        return g;
+    }
+};
+
+struct BuilderLevelFixture : ::testing::Test {
+    static constexpr int32_t kTypes = 2;
+    static constexpr int32_t kPieces = 8;
+    GizmoTypeRegistry* keptTypes = gGizmoTypes;
+    WorldInfo* keptWorld = gCurrentWorld;
+    BuilderEditor* keptEditor = theBuilderEditor;
+    BuilderPlayerServices keptServices = gBuilderPlayerServices;
+    BuilderClassMasks keptMasks = gBuilderClassMasks;
+    ActionType* keptActions = gActionTypes;
+    int32_t keptActionCount = gActionTypeCount;
+    int32_t keptMode = gBuilderMode;
+    void (*keptRelease)(GizmoBase*) = gGizmoWorld.builderReleaseRecord;
+    GizmoTypeRecord records[kTypes] = {};
+    GizmoTypeRegistry registry{kTypes, 0, records};
+    GizmoSysSlot slots[kTypes] = {};
+    std::unique_ptr<GizmoManager> managers[kTypes];
+    GizmoSys sys{};
+    WorldInfo world;
+    std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
+    uint8_t baseMap[4] = {0, 0, 0, 0};
+    uint8_t heightMap[4] = {3, 3, 3, 3};
+    BuilderPiece pieces[kPieces] = {};
+    std::unique_ptr<GizmoBase> templates[kPieces];
+    std::unique_ptr<CharacterInstance> players[2];
+    // The builder's action rows: 0 "Builder" (a builder action), 1 "Builder_Place",
+    // 2 "Builder_Action_Target", 3 "BuilderPushWall", 4 an ordinary action.
+    ActionType actions[5] = {{"Builder", nullptr, 0x1404u, 0, 0},
+                             {"Builder_Place", nullptr, 0x1000u, 0, 0},
+                             {"Builder_Action_Target", nullptr, 0x1000u, 0, 0},
+                             {"BuilderPushWall", nullptr, 0, 0, 0},
+                             {"Walk", nullptr, 0, 0, 0}};
+
+    // What the services were asked.
+    static inline std::vector<int32_t> sounds;
+    static inline std::vector<int32_t> rumbles;
+    static inline int32_t jolts = 0;
+    static inline int32_t blends = 0;
+    static inline int32_t cannotSave = 0;
+
+    void SetUp() override
+    {
+        gGizmoTypes = &registry;
+        gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
+        for (int32_t t = 0; t < kTypes; ++t) {
+            managers[t] = std::make_unique<BuilderPieceManager>();
+            slots[t] = GizmoSysSlot{&records[t], 0, 0, nullptr, 0, managers[t].get()};
+        }
+        sys.slots = slots;
+        world.gizmoSys = &sys;
+        gCurrentWorld = &world;
+        theBuilderEditor = builder.get();
+        Builder_RegisterStartupClasses(builder.get());
+        for (int32_t i = 0; i < kPieces; ++i) {
+            BuilderPiece& p = pieces[i];
+            p.mapSizeX = p.mapSizeZ = 2;
+            p.baseMap = baseMap;
+            p.heightMap = heightMap;
+            p.studSnap = 1;
+            p.yShift = -1;
+            p.character = p.coupleCharacter = -1;
+            p.items = -1;
+            p.category = -1;
+            std::snprintf(p.name, sizeof p.name, "Piece%d", i);
+            templates[i] = std::make_unique<GizmoBase>();
+            std::snprintf(templates[i]->name, sizeof templates[i]->name, "Piece%d", i);
+            templates[i]->manager = managers[0].get();
+            templates[i]->builderClass = 0x1200;
+            p.templateGizmo = templates[i].get();
+            if (i + 1 < kPieces)
+                p.next = &pieces[i + 1];
+        }
+        world.builderPieces = &pieces[0];
+        for (int32_t i = 0; i < 2; ++i) {
+            players[i] = std::make_unique<CharacterInstance>();
+            players[i]->playerIndex = static_cast<int8_t>(i);
+            players[i]->typeBlock.action.id = -1;
+        }
+        gActionTypes = actions;
+        gActionTypeCount = 5;
+        sounds.clear();
+        rumbles.clear();
+        jolts = blends = cannotSave = 0;
+        gBuilderPlayerServices = BuilderPlayerServices{};
+        gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
+        gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
+        gBuilderPlayerServices.jolt = [](CharacterInstance*, float) { ++jolts; };
+        gBuilderPlayerServices.blendCamera = [](CharacterInstance*, float) { ++blends; };
+        gBuilderPlayerServices.cannotSave = [](BuilderEditor*) { return cannotSave; };
+        // A plain top-down view: screen x, y are world x, z; depth 1.
+        gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
+            out[0] = p[0];
+            out[1] = p[2];
+            out[2] = 1.0f;
+            return true;
+        };
+        gBuilderMode = 1;
+    }
+    void TearDown() override
+    {
+        for (auto& m : managers)
+            m.reset();
+        gGizmoTypes = keptTypes;
+        gCurrentWorld = keptWorld;
+        theBuilderEditor = keptEditor;
+        gBuilderPlayerServices = keptServices;
+        gBuilderClassMasks = keptMasks;
+        gActionTypes = keptActions;
+        gActionTypeCount = keptActionCount;
+        gBuilderMode = keptMode;
+        gGizmoWorld.builderReleaseRecord = keptRelease;
+    }
+    // An instance of piece i with its pivot at world (x, y, z), in the class given.
+    GizmoBase* Place(int32_t i, float x, float y, float z, uint32_t builderClass = 0x1200, int32_t type = 0)
+    {
+        auto* g = new GizmoBase();
+        std::strcpy(g->name, pieces[i].name);
+        g->templateGizmo = templates[i].get();
+        g->manager = managers[type].get();
+        g->builderClass = builderClass;
+        const float p[3] = {x, y, z};
+        std::memcpy(g->position, p, sizeof p);
+        managers[type]->gizmos.Append(g);
+        return g;
+    }
+    CharacterInstance* Player(int32_t i) { return players[i].get(); }
+};

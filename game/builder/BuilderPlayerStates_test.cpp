@@ -1,0 +1,217 @@
+#include "game/builder/BuilderPlayerStates.h"
+
+#include "game/builder/BuilderLevelFixture_test.h"
+
+namespace {
+
+using StatesFixture = BuilderLevelFixture;
+
+TEST_F(StatesFixture, OnlyTheOptionsAndPlayMenusDropTargetAndHover)
+{
+    CharacterInstance* c = Player(1);
+    GizmoBase* g = Place(0, 0.0f, 0.0f, 0.0f);
+    for (int32_t state = 1; state <= 24; ++state) {
+        builder->targetGizmo[1] = builder->hoverGizmo[1] = g;
+        builder->targetPiece[1] = &pieces[0];
+        builder->hoverFade[1][0] = builder->hoverFade[1][1] = 0.5f;
+        builder->menuOpenBits = 0x3;
+        Builder_SetPlayerState(builder.get(), c, state);
+        EXPECT_EQ(builder->playerState[1], state);
+        const bool drops = state == 7 || state == 16;
+        EXPECT_EQ(builder->targetGizmo[1] == nullptr, drops) << state;
+        EXPECT_EQ(builder->hoverGizmo[1] == nullptr, drops) << state;
+        EXPECT_EQ(builder->targetPiece[1] == nullptr, drops) << state;
+        EXPECT_EQ(builder->hoverFade[1][1], drops ? 0.0f : 0.5f) << state;
+        EXPECT_EQ(builder->menuOpenBits, 0x1) << "the player's opening bit goes";
+        EXPECT_EQ(c->typeBlock.action.flags & 0x1800u, 0x1000u);
+    }
+    // Null characters and slots other than 0 and 1 change nothing.
+    Builder_SetPlayerState(builder.get(), nullptr, 5);
+    c->playerIndex = 2;
+    Builder_SetPlayerState(builder.get(), c, 5);
+    EXPECT_EQ(builder->playerState[0], 1);
+    EXPECT_EQ(builder->playerState[1], 24);
+}
+
+TEST_F(StatesFixture, StateClassAndBusy)
+{
+    CharacterInstance* c = Player(0);
+    struct Case {
+        int32_t state, mode, tutorial, expectedClass, expectedBusy;
+    } cases[] = {
+        {8, 1, 0, 2, 1},  {13, 1, 0, 2, 1}, {7, 1, 0, 0, 1},  {2, 1, 0, 0, 1},  {1, 1, 0, 1, 0},
+        {20, 1, 0, 0, 1}, {19, 1, 0, 0, 1}, {22, 1, 0, 0, 1}, {17, 1, 0, 0, 0}, {23, 1, 0, 0, 0},
+        {8, 0, 0, 0, 0},  {1, 0, 0, 1, 0},  {1, 1, 1, 0, 0},  {8, 1, 1, 0, 1},
+    };
+    for (const Case& k : cases) {
+        builder->playerState[0] = static_cast<uint8_t>(k.state);
+        gBuilderMode = k.mode;
+        builder->tutorialActive = static_cast<uint8_t>(k.tutorial);
+        EXPECT_EQ(Builder_PlayerStateClass(builder.get(), c), k.expectedClass) << k.state << " " << k.mode;
+        EXPECT_EQ(Builder_IsPlayerBusy(builder.get(), c), k.expectedBusy) << k.state << " " << k.mode;
+    }
+    // Holding a piece is busy only while pointing at a target.
+    gBuilderMode = 1;
+    builder->tutorialActive = 0;
+    builder->playerState[0] = 17;
+    c->typeBlock.action.id = static_cast<int16_t>(Builder_ActionTarget());
+    EXPECT_EQ(Builder_IsPlayerBusy(builder.get(), c), 1);
+    c->typeBlock.action.id = static_cast<int16_t>(Builder_ActionPlace());
+    EXPECT_EQ(Builder_IsPlayerBusy(builder.get(), c), 0);
+    // A character that is no player is roaming for the player-slot code.
+    auto other = std::make_unique<CharacterInstance>();
+    other->playerIndex = -1;
+    EXPECT_EQ(Builder_PlayerStateClass(builder.get(), other.get()), 1);
+    EXPECT_EQ(Builder_IsPlayerBusy(builder.get(), other.get()), 0);
+}
+
+TEST_F(StatesFixture, OptionsWheelLeavesOutSaveWhenSavingIsNotPossible)
+{
+    CharacterInstance* c = Player(0);
+    Builder_OpenOptionsMenu(builder.get(), c, 0, 69);
+    EXPECT_EQ(builder->playerState[0], 7);
+    EXPECT_EQ(builder->menuCount[0], 9);
+    EXPECT_EQ(builder->layoutDirty, 1) << "opening the options owes an undo snapshot";
+    EXPECT_EQ(builder->menuOpenBits, 0x1);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{69}));
+    EXPECT_EQ(rumbles, (std::vector<int32_t>{2}));
+    cannotSave = 1;
+    Builder_OpenOptionsMenu(builder.get(), c, 0, -1);
+    EXPECT_EQ(builder->menuCount[0], 8);
+    bool save = false;
+    for (int32_t i = 0; i < builder->menuCount[0]; ++i)
+        save |= builder->menuLayout[0][3 * i] == 19;
+    EXPECT_FALSE(save);
+    EXPECT_EQ(sounds.size(), 1u) << "no sound and no rumble for sound -1";
+    EXPECT_EQ(rumbles.size(), 1u);
+}
+
+TEST_F(StatesFixture, ListPageRemembersItsCursorPerPage)
+{
+    CharacterInstance* c = Player(0);
+    int32_t entry = 0;
+    builder->copyEntry[0] = &entry;
+    Builder_OpenListPage(builder.get(), c, 20, 10, 7, 3, 69);
+    EXPECT_EQ(builder->playerState[0], 2);
+    EXPECT_EQ(builder->pageCursor[0], 7);
+    EXPECT_EQ(builder->paletteMenu[0], 3);
+    Builder_OpenListPage(builder.get(), c, 20, 5, -1, 3, 69);
+    EXPECT_EQ(builder->pageCursor[0], 0) << "a remembered cursor past the count starts at 0";
+    Builder_OpenListPage(builder.get(), c, 20, 10, -1, 3, 69);
+    EXPECT_EQ(builder->pageCursor[0], 7);
+    // A full history takes no new page.
+    for (int32_t id = 100; id < 130; ++id)
+        Builder_OpenListPage(builder.get(), c, id, 10, 4, 3, 69);
+    EXPECT_EQ(builder->historyCount[0], kBuilderHistory);
+    Builder_OpenListPage(builder.get(), c, 129, 10, -1, 3, 69);
+    EXPECT_EQ(builder->pageCursor[0], 0);
+}
+
+TEST_F(StatesFixture, LayerPageCursorFollowsTheRecordsLayer)
+{
+    CharacterInstance* c = Player(0);
+    const uint8_t from[] = {5, 255, 1, 9, 255, 1};
+    builder->menuLayout[0] = from;
+    builder->menuCount[0] = 2;
+    builder->pageCursor[0] = 1;
+    builder->playerState[0] = 7;
+    BuilderLevelRecord record;
+    record.sessionOption = 4; // lava: command 78, the fifth entry
+    Builder_OpenLayerPage(builder.get(), c, from, &record);
+    EXPECT_EQ(builder->playerState[0], 9);
+    EXPECT_EQ(builder->menuCommand[0], 9);
+    EXPECT_EQ(builder->returnState[0], 7);
+    EXPECT_EQ(builder->pageCursor[0], 4);
+    EXPECT_EQ(builder->menuCount[0], 5);
+    Builder_OpenLayerPage(builder.get(), c, builder->menuLayout[0], nullptr);
+    EXPECT_EQ(builder->pageCursor[0], 0);
+    EXPECT_EQ(builder->menuCommand[0], 78) << "the command under the cursor of the page it came from";
+    // A cursor past the page it is opened from reads nothing.
+    builder->menuCount[0] = 2;
+    builder->pageCursor[0] = 4;
+    builder->menuCommand[0] = 0;
+    Builder_OpenLayerPage(builder.get(), c, from, nullptr);
+    EXPECT_EQ(builder->menuCommand[0], 0);
+}
+
+TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
+{
+    static int32_t played = -1;
+    gBuilderPlayerServices.animId = [](int32_t role) { return 10 + role; };
+    gBuilderPlayerServices.hasAnim = [](CharacterInstance*, int32_t) { return 1; };
+    gBuilderPlayerServices.setAnim = [](CharacterInstance*, int32_t a, float) { played = a; };
+    gBuilderPlayerServices.speeds = [](CharacterInstance*, float out[3]) {
+        out[0] = 1.0f;
+        out[1] = 3.0f;
+        out[2] = 5.0f;
+    };
+    static float stick = 0.0f;
+    gBuilderPlayerServices.stickMagnitude = [](CharacterInstance*) { return stick; };
+    CharacterInstance* c = Player(0);
+    builder->playerState[0] = 0;
+    Builder_UpdatePlayerAnim(builder.get(), c);
+    EXPECT_EQ(builder->playerState[0], 1) << "an unset state becomes roaming";
+    // A builder action ends when the player roams.
+    c->typeBlock.action.id = static_cast<int16_t>(Builder_ActionPlace());
+    Builder_UpdatePlayerAnim(builder.get(), c);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+
+    builder->playerState[0] = 20;
+    for (auto [m, anim] : {std::pair{0.0f, 10}, {2.0f, 11}, {2.5f, 12}, {4.0f, 12}, {4.5f, 13}}) {
+        stick = m;
+        Builder_UpdatePlayerAnim(builder.get(), c);
+        EXPECT_EQ(c->typeBlock.action.id, Builder_ActionBuilder());
+        EXPECT_EQ(played, anim) << "stick " << m << " (halfway between walk and jog still walks)";
+    }
+    builder->playerState[0] = 17;
+    stick = 1.0f;
+    Builder_UpdatePlayerAnim(builder.get(), c);
+    EXPECT_EQ(played, 15);
+    stick = 0.0f;
+    Builder_UpdatePlayerAnim(builder.get(), c);
+    EXPECT_EQ(played, 14);
+}
+
+TEST_F(StatesFixture, PickUpTurnsToThePieceAndHoldsIt)
+{
+    CharacterInstance* c = Player(0);
+    EXPECT_EQ(Builder_PickUpPiece(builder.get(), c, 0), 0);
+    GizmoBase* g = Place(0, 0.0f, 0.0f, -2.0f);
+    g->angleY = 0x1234;
+    builder->targetGizmo[0] = g;
+    EXPECT_EQ(Builder_PickUpPiece(builder.get(), c, 3), 1);
+    EXPECT_EQ(builder->playerState[0], 17);
+    EXPECT_EQ(c->typeBlock.action.id, Builder_ActionPlace());
+    EXPECT_EQ(c->typeBlock.action.mode, 3);
+    EXPECT_NE(c->typeBlock.action.flags & 0x200u, 0u);
+    EXPECT_EQ(c->targetYaw, 0x8000) << "straight behind";
+    EXPECT_EQ(c->typeBlock.action.velocityZ, -2.0f);
+    EXPECT_EQ(c->typeBlock.action.angles[0], 0x1234);
+    EXPECT_EQ(builder->adjustValue[0], 0.0f);
+}
+
+TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)
+{
+    CharacterInstance* c = Player(0);
+    gBuilderPlayerServices.speeds = [](CharacterInstance*, float out[3]) {
+        out[0] = 1.0f;
+        out[1] = 2.0f;
+        out[2] = 4.0f;
+    };
+    c->desiredVelocity[0] = 9.0f;
+    EXPECT_EQ(Builder_ActionHandler(c, 0x4000, nullptr, 0.0f, nullptr), 1u);
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f);
+    EXPECT_EQ(Builder_ActionHandler(c, 0x4000, nullptr, 3.0f, nullptr), 1u);
+    EXPECT_NEAR(c->desiredVelocity[0], 3.0f, 1e-5f);
+    EXPECT_NEAR(c->desiredVelocity[2], 0.0f, 1e-5f);
+    // Carrying: the carry walk's speed (here none, so the run speed) along the target yaw.
+    builder->playerState[0] = 17;
+    c->targetYaw = 0;
+    EXPECT_EQ(Builder_ActionHandler(c, 0x4000, nullptr, 3.0f, nullptr), 1u);
+    EXPECT_NEAR(c->desiredVelocity[2], 4.0f, 1e-5f);
+    c->typeBlock.action.subState = 2;
+    Builder_ActionHandler(c, 0x4000, nullptr, 3.0f, nullptr);
+    EXPECT_EQ(c->desiredVelocity[2], 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "game/builder/BuilderSurface.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/GameWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+BuilderSurfaceState gBuilderSurface;
+
+namespace {
+
+bool Deadly(int32_t kind) { return kind == 1 || kind == 3 || kind == 4; }
+
+// Characters meet the surface only while the level is played.
+bool Playing(WorldInfo* world)
+{
+    return gBuilderMode == 0 || ((gBuilderMode == 2 || gBuilderMode == 3) && Builder_IsTestPlayMode(world));
+}
+
+void Requests(WorldInfo* world)
+{
+    if (gBuilderPlayerServices.surfaceRequests)
+        gBuilderPlayerServices.surfaceRequests(world, &gBuilderSurface.requestedKind, &gBuilderSurface.targetHeight);
+}
+
+} // namespace
+
+float Builder_SurfaceFloor(WorldInfo* world)
+{
+    BuilderTerrain* t = BuilderTerrain_Of(world);
+    float min[3], max[3];
+    if (!t || !BuilderTerrain_GetRaisedBounds(t, min, max))
+        return 0.0f;
+    return min[1] - 0.1f;
+}
+
+void Builder_ResetSurface(BuilderEditor*, WorldInfo* world)
+{
+    BuilderSurfaceState& s = gBuilderSurface;
+    s.requestedKind = s.shownKind = s.previousKind = -1;
+    s.targetHeight = 0.0f;
+    s.changed = 0;
+    if (BuilderTerrain_Of(world))
+        s.targetHeight = Builder_SurfaceFloor(world);
+    s.currentHeight = s.targetHeight;
+    const bool testPending = gBuilderPendingMode == 2 || gBuilderPendingMode == 3;
+    if (testPending || Playing(world)) {
+        Requests(world);
+        if (s.targetHeight != s.currentHeight || s.requestedKind != s.shownKind) {
+            s.changed = 1;
+            s.currentHeight = s.targetHeight;
+            s.shownKind = s.requestedKind;
+        }
+    }
+}
+
+void Builder_SurfaceFrameStart(WorldInfo* world)
+{
+    BuilderSurfaceState& s = gBuilderSurface;
+    s.previousKind = s.requestedKind;
+    s.previousTarget = s.targetHeight;
+    s.targetHeight = Builder_SurfaceFloor(world);
+    s.requestedKind = s.defaultKind;
+}
+
+void Builder_RequestSurface(int32_t kind, float height)
+{
+    BuilderSurfaceState& s = gBuilderSurface;
+    if (height > s.targetHeight) {
+        s.targetHeight = height;
+        s.requestedKind = kind;
+    }
+}
+
+void Builder_UpdateSurface(BuilderEditor*, WorldInfo* world, float frameTime)
+{
+    BuilderSurfaceState& s = gBuilderSurface;
+    if (gBuilderMode == 1)
+        Requests(world);
+    if (s.requestedKind != s.previousKind || s.targetHeight != s.previousTarget)
+        s.changed = 1;
+    const bool rising = s.targetHeight > s.currentHeight;
+    s.currentHeight += (s.targetHeight - s.currentHeight) * std::min(frameTime, 1.0f);
+    if (rising || std::fabs(s.currentHeight - s.targetHeight) <= 0.01f)
+        s.shownKind = s.requestedKind;
+    // Marking the scene objects below a deadly surface belongs to the scene code's flag pass.
+    s.changed = 0;
+}
+
+int32_t Builder_UnderWater(WorldInfo* world, float height, bool canDrown)
+{
+    const BuilderSurfaceState& s = gBuilderSurface;
+    if (!world || !world->builderRecord || !Playing(world) || !canDrown || s.shownKind != 2)
+        return 0;
+    return s.currentHeight - 0.11f > height ? 1 : 0;
+}
+
+int32_t Builder_InDeadlySurface(WorldInfo* world, float lowerHeight, bool canDrown)
+{
+    const BuilderSurfaceState& s = gBuilderSurface;
+    if (!world || !world->builderRecord || !Playing(world) || !canDrown || !Deadly(s.shownKind))
+        return 0;
+    return s.currentHeight - 0.11f > lowerHeight ? 1 : 0;
+}
+
+int32_t Builder_PointAboveSurface(const float* point)
+{
+    const BuilderSurfaceState& s = gBuilderSurface;
+    return Deadly(s.shownKind) && s.currentHeight - point[1] > 0.11f ? 0 : 1;
+}
