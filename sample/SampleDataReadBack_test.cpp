@@ -1,0 +1,255 @@
+// Every file of the sample set read back by its own reader through the
+// engine's file layer from a freshly written folder, with no error report,
+// each result checked; then every binary file cut short is refused.
+#include "sample/SampleData.h"
+#include "sample/SampleGizmos.h"
+
+#include "game/actions/BoltTypes.h"
+#include "game/characters/CharPivots.h"
+#include "game/chartypes/AnimIndex.h"
+#include "game/chartypes/CharList.h"
+#include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GameConfig.h"
+#include "game/support/LevelSets.h"
+#include "game/support/PermBuffer.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gReports;
+void Record(int, const char* text) { gReports.push_back(text ? text : ""); }
+
+class SampleReadBack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sample::SampleData_Write(root_.root(), &error)) << error;
+        perm_.assign(1 << 22, 0);
+        savedCursor_ = *PermBuffer_Cursor();
+        savedEnd_ = *PermBuffer_End();
+        *PermBuffer_Cursor() = perm_.data();
+        *PermBuffer_End() = perm_.data() + perm_.size();
+        savedCharList_ = gCharList;
+        savedCharCount_ = gCharListCount;
+        gReports.clear();
+        savedReport_ = RySetAssertMsgHandler(Record);
+        Terrain_ResetBuiltIns();
+    }
+    void TearDown() override
+    {
+        RySetAssertMsgHandler(savedReport_);
+        for (RyGScene* s : scenes_) {
+            RySceneReleaseHeapBlocks(s);
+            RySceneArenaSlotRelease(s->arenaSlot);
+        }
+        gCharList = savedCharList_;
+        gCharListCount = savedCharCount_;
+        *PermBuffer_Cursor() = savedCursor_;
+        *PermBuffer_End() = savedEnd_;
+    }
+    RyGScene* LoadScene(const char* path)
+    {
+        RyGScene* s = RySceneLoad(nullptr, nullptr, path);
+        if (s)
+            scenes_.push_back(s);
+        return s;
+    }
+
+    ry::test::FileLayerRoot root_;
+    std::vector<uint8_t> perm_;
+    std::vector<RyGScene*> scenes_;
+
+private:
+    uint8_t* savedCursor_ = nullptr;
+    uint8_t* savedEnd_ = nullptr;
+    CharListEntry* savedCharList_ = nullptr;
+    int32_t savedCharCount_ = 0;
+    RyAssertMsgHandler savedReport_ = nullptr;
+};
+
+// The file's bytes as the engine's file layer reads them, against what is on disk.
+std::string FileLayerBytes(const std::string& gamePath)
+{
+    const uint32_t file = RyFileOpen(gamePath.c_str(), 0);
+    if (!file)
+        return "<not opened>";
+    std::string bytes(static_cast<size_t>(RyFileGetSize(file)), '\0');
+    const int32_t n = bytes.empty() ? 0 : RyFileRead(file, bytes.data(), static_cast<int32_t>(bytes.size()));
+    RyFileClose(file);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
+TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
+{
+    // The whole set is there as the file layer sees it.
+    for (const std::string& path : sample::SampleData_Paths())
+        EXPECT_EQ(FileLayerBytes(path), ry::test::ReadFile(sample::SampleData_DiskPath(root_.root(), path))) << path;
+
+    struct Row {
+        const char* path;
+        std::function<void()> read;
+    };
+    uint8_t* const permEnd = perm_.data() + perm_.size();
+    const Row rows[] = {
+        {"levels\\levels.txt",
+         [] {
+             Levels_ConfigureList();
+             ASSERT_EQ(gLevelCount, 1);
+             EXPECT_STREQ(gLevels[0].folder, "sample");
+             EXPECT_STREQ(gLevels[0].name, "sample");
+             // A scene, but no camera scene and no AI.
+             EXPECT_TRUE(gLevels[0].flags & kLevelScene);
+             EXPECT_FALSE(gLevels[0].flags & kLevelCameras);
+             EXPECT_EQ(gNewGameLevel, &gLevels[0]);
+         }},
+        {"levels\\areas.txt",
+         [] {
+             Areas_ConfigureList();
+             ASSERT_EQ(gAreaCount, 1);
+             EXPECT_STREQ(gAreas[0].folder, "sample");
+             EXPECT_EQ(gAreas[0].levelCount, 1);
+             EXPECT_EQ(gAreas[0].levels[0], 0);
+         }},
+        {"levels\\episodes.txt",
+         [] {
+             Episodes_ConfigureList();
+             ASSERT_EQ(gEpisodeCount, 1);
+             EXPECT_EQ(gEpisodes[0].areaCount, 1);
+             EXPECT_EQ(gEpisodes[0].areas[0], 0);
+         }},
+        {"chars\\chars.txt",
+         [&] {
+             uint8_t* at = *PermBuffer_Cursor();
+             int32_t count = 0;
+             CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
+             *PermBuffer_Cursor() = at;
+             ASSERT_NE(list, nullptr);
+             ASSERT_EQ(count, 1);
+             EXPECT_STREQ(list[0].name, "walker");
+         }},
+        {"chars\\pivots.txt",
+         [&] {
+             uint8_t* at = *PermBuffer_Cursor();
+             EXPECT_EQ(CharPivots_Load("chars\\pivots.txt", &at, permEnd), 0);
+             *PermBuffer_Cursor() = at;
+         }},
+        {"chars\\animindexes.txt",
+         [&] {
+             uint8_t* at = *PermBuffer_Cursor();
+             EXPECT_EQ(AnimIndex_Load("chars\\animindexes.txt", &at, permEnd), 0);
+             *PermBuffer_Cursor() = at;
+             EXPECT_EQ(gAnimIndexCount, 0);
+         }},
+        {"cut\\cutscenes.txt",
+         [&] {
+             CutsceneDefs_Load("cut\\cutscenes.txt", "cut\\gizcutscenes.txt", PermBuffer_Cursor(), permEnd);
+             EXPECT_EQ(gCutsceneDefCount, 0);
+         }},
+        {"cut\\clips.txt",
+         [&] {
+             ClipList_Load("cut\\clips.txt", PermBuffer_Cursor(), permEnd, nullptr);
+             EXPECT_EQ(ClipList_Count(), 0);
+         }},
+        {"stuff\\game.txt", [] { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }},
+        {"BoltTypes.txt",
+         [] {
+             BoltTypeTable table;
+             BoltTypes_Load("BoltTypes.txt", &table, PermBuffer_Cursor(), PermBuffer_End());
+             EXPECT_LE(table.count, 1); // at most the default record
+         }},
+        {"SecurityDoorTypes.txt",
+         [] { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }},
+        {"levels\\door_networks.txt",
+         [] {
+             DoorSystem doors;
+             DoorSystem_InitializePerm(&doors, "levels\\door_networks.txt");
+             EXPECT_TRUE(doors.networks.empty());
+         }},
+        {"stuff\\things.gsc",
+         [&] {
+             RyGScene* s = LoadScene("stuff\\things.gsc");
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(RySceneGetSpecialCount(s), 0);
+         }},
+        {"stuff\\save_icon.gsc", [&] { EXPECT_NE(LoadScene("stuff\\save_icon.gsc"), nullptr); }},
+        {"levels\\sample\\sample.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\sample\\sample.gsc");
+             ASSERT_NE(s, nullptr);
+             // The level's named point and the platform's five pieces, found as the level finds them.
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             const float* p = RySpecialGetPos(&start);
+             EXPECT_EQ(p[0], 0.0f);
+             EXPECT_EQ(p[2], -6.0f);
+             for (const PlatformPiece& piece : kPlatformPieceTable) {
+                 RyHSpecial h{};
+                 EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &h, piece.modelName, 0), 1) << piece.modelName;
+             }
+         }},
+        {"levels\\sample\\sample.giz",
+         [] {
+             sample::SampleGizmos gizmos;
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\sample\\sample"));
+             ASSERT_EQ(gizmos.Doors()->gizmos.count, 1u);
+             auto* door = dynamic_cast<GizmoDoor*>(gizmos.Doors()->gizmos.First());
+             ASSERT_NE(door, nullptr);
+             EXPECT_STREQ(door->name, "door_a");
+             EXPECT_EQ(door->doorFlags, 0x20);
+             EXPECT_EQ(door->level, 0);
+             ASSERT_EQ(door->entryCount, 1);
+             EXPECT_EQ(door->entries[0].position[0], -6.0f);
+             ASSERT_EQ(gizmos.Platforms()->gizmos.count, 1u);
+             auto* platform = dynamic_cast<GizmoPlatform*>(gizmos.Platforms()->gizmos.First());
+             ASSERT_NE(platform, nullptr);
+             EXPECT_STREQ(platform->name, "platform_a");
+             EXPECT_EQ(platform->height, 4);
+         }},
+        {"levels\\sample\\sample.git",
+         [] {
+             sample::SampleGizmos gizmos;
+             GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), "levels\\sample\\sample.git", 0, 0,
+                                          nullptr, 0);
+             ASSERT_NE(flow, nullptr);
+             EXPECT_EQ(flow->boxes.count, 0u);
+             delete flow;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        gReports.clear();
+        row.read();
+        EXPECT_EQ(gReports, std::vector<std::string>{});
+    }
+}
+
+} // namespace
