@@ -28,6 +28,7 @@
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "Pellum/GamePath.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,39 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         gReports.clear();
         row.read();
         EXPECT_EQ(gReports, std::vector<std::string>{});
+    }
+}
+
+TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
+{
+    struct Row {
+        const char* path;     // the file of the set, as it lies in the folder
+        const char* cutPath;  // where the cut copy is written
+        std::function<bool()> read; // true when the reader took the cut copy
+    };
+    const Row rows[] = {
+        {"stuff\\things_ruv.gsc", "stuff\\cut_ruv.gsc", [&] { return LoadScene("stuff\\cut.gsc") != nullptr; }},
+        {"stuff\\save_icon_ruv.gsc", "stuff\\cut_ruv.gsc", [&] { return LoadScene("stuff\\cut.gsc") != nullptr; }},
+        {"levels\\sample\\sample_ruv.gsc", "levels\\sample\\cut_ruv.gsc",
+         [&] { return LoadScene("levels\\sample\\cut.gsc") != nullptr; }},
+        {"levels\\sample\\sample.giz", "levels\\sample\\cut.giz",
+         [] {
+             sample::SampleGizmos gizmos;
+             return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\sample\\cut");
+         }},
+    };
+    for (const Row& row : rows) {
+        const std::string whole = root_.Read(row.path);
+        ASSERT_GT(whole.size(), 2u) << row.path;
+        for (size_t keep : {whole.size() / 2, whole.size() - 1}) {
+            SCOPED_TRACE(std::string(row.path) + " cut to " + std::to_string(keep) + " bytes");
+            root_.Write(row.cutPath, whole.substr(0, keep));
+            Pellum::FlushGamePathCache();
+            EXPECT_FALSE(row.read());
+        }
+        // The same reader takes the whole file under the same name.
+        root_.Write(row.cutPath, whole);
+        EXPECT_TRUE(row.read()) << row.path;
     }
 }
 
