@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -136,6 +137,55 @@ TEST(SampleDataWriter, TheProgramWritesAnEmptyOrMarkedFolderAndRefusesAnyOther)
     out.clear();
     EXPECT_EQ(RunWriter(notFolder / "below", &out), 1);
     EXPECT_NE(out.find("cannot be made"), std::string::npos) << out;
+}
+
+// The start script's data step: written when missing or empty, again only
+// when the writer is newer than its marker, and never into the user's folder.
+TEST(SampleDataWriter, TheStartScriptWritesTheSetOnlyWhenTheFolderIsEmptyOrItsWriterChanged)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "AppFolder" / "Data";
+    auto prepare = [&](std::string* output) {
+        const std::string command = std::string(RY_PREPARE_DATA) + " '" + RY_SAMPLEDATA + "' '" + data.string() + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            output->append(buffer, n);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    ASSERT_EQ(prepare(&out), 0) << out;
+    ASSERT_TRUE(fs::exists(data / sample::kMarkerName)) << out;
+    const auto written = FolderBytes(data);
+
+    // The writer has not changed: what is there stays.
+    ry::test::WriteFile(data / "stuff" / "game.txt", "changed by hand");
+    out.clear();
+    ASSERT_EQ(prepare(&out), 0) << out;
+    EXPECT_EQ(ry::test::ReadFile(data / "stuff" / "game.txt"), "changed by hand");
+
+    // A marker older than the writer: the set is written again.
+    fs::last_write_time(data / sample::kMarkerName, fs::last_write_time(RY_SAMPLEDATA) - std::chrono::hours(1));
+    out.clear();
+    ASSERT_EQ(prepare(&out), 0) << out;
+    EXPECT_EQ(Differences(FolderBytes(data), written), std::vector<std::string>{});
+
+    // The user's own data, however old: never written.
+    fs::remove_all(data);
+    ry::test::WriteFile(data / "levels" / "levels.txt", "mine");
+    fs::last_write_time(data / "levels" / "levels.txt", fs::last_write_time(RY_SAMPLEDATA) - std::chrono::hours(1));
+    out.clear();
+    ASSERT_EQ(prepare(&out), 0) << out;
+    EXPECT_NE(out.find("Using the game data"), std::string::npos) << out;
+    EXPECT_EQ(FolderBytes(data).size(), 1u);
+
+    // An empty folder is the writer's.
+    fs::remove_all(data);
+    fs::create_directories(data);
+    out.clear();
+    ASSERT_EQ(prepare(&out), 0) << out;
+    EXPECT_EQ(Differences(FolderBytes(data), written), std::vector<std::string>{});
 }
 
 } // namespace
