@@ -68,8 +68,12 @@ std::string LevelScene()
     return SceneOfSpecials(named);
 }
 
+// A table the sample has no entries for: one comment line, since the parser
+// takes a file of no bytes for a missing one.
+constexpr const char* kNone = "; none in the sample\n";
+
 // The text files: each in the keyword syntax its reader reads, in the
-// smallest form that reader accepts (an empty file where that is valid).
+// smallest form that reader accepts.
 const SampleFile kTextFiles[] = {
     // The level, area and episode tables, and the per-area and per-level character lists.
     {"levels\\levels.txt", "; the sample level: no camera scene, no AI\n"
@@ -78,34 +82,35 @@ const SampleFile kTextFiles[] = {
     {"levels\\episodes.txt", "episode_start\narea sample_area\nepisode_end\n"},
     {"levels\\sample\\sample_area.txt", "character walker player\n"},
     {"levels\\sample\\sample.txt", "character walker\n"},
-    {"levels\\sample\\KuboSets.txt", ""},
-    {"levels\\door_networks.txt", ""},
+    {"levels\\sample\\KuboSets.txt", kNone},
+    {"levels\\door_networks.txt", kNone},
     // The character list and the character's own text file.
     {"chars\\chars.txt", "char_start dir walker file walker char_end\n"},
-    {"chars\\walker\\walker.txt", ""},
-    {"chars\\collection.txt", ""},
-    {"chars\\pivots.txt", ""},
-    {"chars\\defined_locators.txt", ""},
-    {"chars\\animindexes.txt", ""},
-    {"chars\\specialmoves.txt", ""},
+    {"chars\\walker\\walker.txt", kNone},
+    {"chars\\collection.txt", kNone},
+    {"chars\\pivots.txt", kNone},
+    {"chars\\defined_locators.txt", kNone},
+    {"chars\\animindexes.txt", kNone},
+    {"chars\\specialmoves.txt", kNone},
     // Sound.
-    {"audio\\sfx.txt", ""},
-    {"audio\\audio.cfg", ""},
-    {"audio\\music.cfg", ""},
+    {"audio\\sfx.txt", kNone},
+    {"audio\\audio.cfg", kNone},
+    {"audio\\music.cfg", kNone},
     // Cutscenes and clips.
-    {"cut\\startcutscene.txt", ""},
-    {"cut\\cutscenes.txt", ""},
-    {"cut\\gizcutscenes.txt", ""},
-    {"cut\\clips.txt", ""},
+    {"cut\\startcutscene.txt", kNone},
+    {"cut\\cutscenes.txt", kNone},
+    {"cut\\gizcutscenes.txt", kNone},
+    {"cut\\clips.txt", kNone},
     // The game's tables.
-    {"stuff\\game.txt", ""},
-    {"stuff\\version.txt", ""},
-    {"stuff\\potions.txt", ""},
-    {"stuff\\ParticleEffectTypes.txt", ""},
-    {"stuff\\interactivedisplay\\interactivedisplay.txt", ""},
-    {"BoltTypes.txt", ""},
-    {"SecurityDoorTypes.txt", ""},
-    {"SpellShop.txt", ""},
+    {"stuff\\game.txt", kNone},
+    {"stuff\\version.txt", "sample 1\n"},
+    {"stuff\\potions.txt", kNone},
+    {"stuff\\ParticleEffectTypes.txt", kNone},
+    {"stuff\\interactivedisplay\\interactivedisplay.txt", kNone},
+    // Read from "Stuff\" under the names the start-up gives.
+    {"stuff\\BoltTypes.txt", kNone},
+    {"stuff\\SecurityDoorTypes.txt", kNone},
+    {"stuff\\SpellShop.txt", kNone},
 };
 
 std::string Lower(std::string s)

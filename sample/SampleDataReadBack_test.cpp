@@ -20,7 +20,14 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
+#include "game/front-end/SpellTable.h"
+#include "game/cutscenes/StartUpCutscene.h"
+#include "game/displays/InteractiveDisplayManager.h"
 #include "game/support/GameConfig.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "game/support/PlayModes.h"
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -32,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -176,14 +184,42 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              ClipList_Load("cut\\clips.txt", PermBuffer_Cursor(), permEnd, nullptr);
              EXPECT_EQ(ClipList_Count(), 0);
          }},
+        {"stuff\\version.txt",
+         [] {
+             char saved[sizeof gVersionString];
+             std::memcpy(saved, gVersionString, sizeof saved);
+             Version_Load("stuff\\version.txt");
+             EXPECT_STREQ(gVersionString, "sample 1");
+             std::memcpy(gVersionString, saved, sizeof saved);
+         }},
+        {"audio\\audio.cfg",
+         [] {
+             char* holder = nullptr;
+             AudioCfg_Load(&holder, "audio\\audio.cfg");
+             RyMemFree(0, holder);
+         }},
+        {"chars\\collection.txt", [&] { Collection_LoadFile("chars\\collection.txt", PermBuffer_Cursor(), permEnd); }},
+        {"cut\\startcutscene.txt",
+         [] {
+             StartUpCutscene* cutscene = StartUpCutscene_Create("cut\\startcutscene.txt");
+             ASSERT_NE(cutscene, nullptr);
+             StartUpCutscene_Free(cutscene);
+         }},
+        {"stuff\\interactivedisplay\\interactivedisplay.txt",
+         [] {
+             InteractiveDisplayManager displays;
+             displays.InitializePerm("stuff\\interactivedisplay\\interactivedisplay.txt", PermBuffer_Cursor(),
+                                     PermBuffer_End());
+         }},
+        {"stuff\\SpellShop.txt", [] { SpellShop_LoadFile("SpellShop.txt"); }},
         {"stuff\\game.txt", [] { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }},
-        {"BoltTypes.txt",
+        {"stuff\\BoltTypes.txt",
          [] {
              BoltTypeTable table;
              BoltTypes_Load("BoltTypes.txt", &table, PermBuffer_Cursor(), PermBuffer_End());
              EXPECT_LE(table.count, 1); // at most the default record
          }},
-        {"SecurityDoorTypes.txt",
+        {"stuff\\SecurityDoorTypes.txt",
          [] { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }},
         {"levels\\door_networks.txt",
          [] {
@@ -245,8 +281,16 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              delete flow;
          }},
     };
+    std::vector<std::string> setPaths;
+    for (const std::string& p : sample::SampleData_Paths()) setPaths.push_back(sample::SampleData_DiskPath("", p).string());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
+        // The scenes lie under their platform names.
+        std::string onDisk = row.path;
+        if (onDisk.size() > 4 && onDisk.compare(onDisk.size() - 4, 4, ".gsc") == 0)
+            onDisk.insert(onDisk.size() - 4, "_ruv");
+        EXPECT_NE(std::find(setPaths.begin(), setPaths.end(), sample::SampleData_DiskPath("", onDisk).string()),
+                  setPaths.end());
         gReports.clear();
         row.read();
         EXPECT_EQ(gReports, std::vector<std::string>{});
