@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPlatform.h"
+#include "gameapi/editor/EdStream.h"
 #include "host/fs/Volumes.h"
 #include "platform/foundation/files/CMacFilePath.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -30,6 +31,7 @@ using ry::test::SceneSpecial;
 constexpr const char* kLevelFolder = "levels\\sample\\";
 constexpr const char* kGizmoPath = "levels\\sample\\sample.giz";
 constexpr const char* kFlowPath = "levels\\sample\\sample.git";
+constexpr const char* kLightingPath = "levels\\sample\\sample.led";
 
 // The level's layout, in world units: a floor about the origin, the player's
 // start on one side, the door on the other and the platform to the right.
@@ -112,6 +114,34 @@ const SampleFile kTextFiles[] = {
     {"stuff\\SecurityDoorTypes.txt", kNone},
     {"stuff\\SpellShop.txt", kNone},
 };
+
+// The level's lighting data: an editor stream with its file word and no
+// editor sections, through the framework's editor stream writer.
+bool LightingData(std::string* out)
+{
+    std::vector<uint8_t> memory(1 << 12);
+    const uint32_t handle = RyFileMemOpen(memory.data(), static_cast<uint32_t>(memory.size()), 1);
+    if (!handle)
+        return false;
+    int64_t size = 0;
+    {
+        EdFileOutputStream stream(handle);
+        const uint32_t fileInfo = 0;
+        const int32_t editors = 0;
+        stream.BeginChunk("FileInfo");
+        stream.Write(&fileInfo, 4, 1);
+        stream.EndChunk();
+        stream.BeginChunk("Editors");
+        stream.Write(&editors, 4, 1);
+        stream.EndChunk();
+        size = stream.Failed() ? -1 : RyFileGetPos(handle);
+    }
+    RyFileClose(handle);
+    if (size < 0)
+        return false;
+    out->assign(reinterpret_cast<const char*>(memory.data()), static_cast<size_t>(size));
+    return true;
+}
 
 std::string Lower(std::string s)
 {
@@ -216,6 +246,7 @@ std::vector<std::string> SampleData_Paths()
 {
     std::vector<std::string> paths;
     for (const SampleFile& f : SampleData_MemoryFiles()) paths.push_back(f.path);
+    paths.push_back(kLightingPath);
     paths.push_back(kFlowPath);
     paths.push_back(kGizmoPath);
     return paths;
@@ -258,6 +289,14 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     for (const SampleFile& f : SampleData_MemoryFiles())
         if (!WriteDiskFile(SampleData_DiskPath(folder, f.path), f.bytes, error))
             return false;
+    std::string lighting;
+    if (!LightingData(&lighting)) {
+        if (error)
+            *error = std::string("cannot make ") + kLightingPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kLightingPath), lighting, error))
+        return false;
     std::string flow;
     if (!FlowText(&flow)) {
         if (error)

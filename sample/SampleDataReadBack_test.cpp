@@ -25,6 +25,9 @@
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/support/GameConfig.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/LevelEditorData.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "game/support/PlayModes.h"
@@ -271,6 +274,24 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              EXPECT_STREQ(platform->name, "platform_a");
              EXPECT_EQ(platform->height, 4);
          }},
+        {"levels\\sample\\sample.led",
+         [] {
+             LevelEditorDataSource source;
+             LevelEditorFiles_LoadPerClass("levels\\sample\\sample.led", &source);
+             ASSERT_FALSE(source.layers.empty());
+             ASSERT_NE(source.layers[0].address, nullptr);
+             const uint32_t handle =
+                 RyFileMemOpen(const_cast<void*>(source.layers[0].address), source.layers[0].size, 0);
+             ASSERT_NE(handle, 0u);
+             {
+                 EdFileInputStream stream(handle);
+                 EXPECT_EQ(stream.version, ED_STREAM_VERSION);
+                 LevelEditorData_ReadSections(&gLevelEditor, &stream, nullptr, nullptr, 256, 0);
+                 EXPECT_FALSE(stream.Failed());
+             }
+             RyFileClose(handle);
+             LevelEditorFiles_Free(&source);
+         }},
         {"levels\\sample\\sample.git",
          [] {
              sample::SampleGizmos gizmos;
@@ -327,6 +348,23 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
         // The same reader takes the whole file under the same name.
         root_.Write(row.cutPath, whole);
         EXPECT_TRUE(row.read()) << row.path;
+    }
+
+    // The lighting data's section reader skips what a cut stream no longer
+    // holds: it reads inside the bytes it was given and nothing more.
+    const std::string led = root_.Read("levels\\sample\\sample.led");
+    ASSERT_GT(led.size(), 2u);
+    for (size_t keep : {led.size() / 2, led.size() - 1}) {
+        SCOPED_TRACE("sample.led cut to " + std::to_string(keep) + " bytes");
+        std::vector<uint8_t> bytes(led.begin(), led.begin() + static_cast<std::ptrdiff_t>(keep));
+        const uint32_t handle = RyFileMemOpen(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+        ASSERT_NE(handle, 0u);
+        {
+            EdFileInputStream stream(handle);
+            LevelEditorData_ReadSections(&gLevelEditor, &stream, nullptr, nullptr, 256, 0);
+            EXPECT_LE(RyFileGetPos(handle), static_cast<int64_t>(keep));
+        }
+        RyFileClose(handle);
     }
 }
 
