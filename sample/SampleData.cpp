@@ -1,17 +1,13 @@
 #include "sample/SampleData.h"
 
-#include "Pellum/GamePath.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "gameapi/editor/EdStream.h"
-#include "host/fs/Volumes.h"
-#include "platform/foundation/files/CMacFilePath.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
-#include "ry2api/rycore/rymemorymanager.h"
-#include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "sample/SampleGizmos.h"
 #include "sample/writers/RySceneWriter.h"
 
@@ -321,19 +317,6 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
 
 namespace sample {
 
-void SampleData_RouteFileLayer(const std::filesystem::path& folder)
-{
-    RyMemInit();
-    RyThreadInitMain();
-    CMacFilePath::ResetConfiguration();
-    CMacFilePath::SetTranslateByDefault(true);
-    CMacFilePath::SetRootFolder(CString(host::fs::POSIXToHFS(folder.string()).c_str(), -1, kCFStringEncodingUTF8),
-                                true, 0);
-    Pellum::FlushGamePathCache();
-    RyFileSystemInit(RY_DEVICE_HOST);
-    RyFileSetCurrentDevice(&RyFileHostDevice);
-    RyFileWritableDevice = &RyFileHostDevice;
-    RyFileSetRootDir(nullptr);
-}
+void SampleData_RouteFileLayer(const std::filesystem::path& folder) { RyFileUseHostRoot(folder.c_str()); }
 
 } // namespace sample
