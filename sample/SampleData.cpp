@@ -99,6 +99,8 @@ const SampleFile kTextFiles[] = {
     {"cut\\cutscenes.txt", kNone},
     {"cut\\gizcutscenes.txt", kNone},
     {"cut\\clips.txt", kNone},
+    // The global AI scripts: the list names none.
+    {"scripts\\script.txt", kNone},
     // The game's tables.
     {"stuff\\game.txt", kNone},
     {"stuff\\version.txt", "sample 1\n"},

@@ -25,6 +25,8 @@
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/support/GameConfig.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/ai/AIScriptLoader.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/levels/LevelEditorData.h"
@@ -229,6 +231,12 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              DoorSystem doors;
              DoorSystem_InitializePerm(&doors, "levels\\door_networks.txt");
              EXPECT_TRUE(doors.networks.empty());
+         }},
+        {"scripts\\script.txt",
+         [] {
+             const AIScriptList before = gAIGlobalScripts;
+             AIScripts_LoadGlobal("scripts", nullptr);
+             EXPECT_EQ(gAIGlobalScripts.first, before.first);
          }},
         {"stuff\\things.gsc",
          [&] {
