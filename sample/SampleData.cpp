@@ -8,6 +8,7 @@
 #include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfilehostroot.h"
+#include "ry2api/ry3d/rybuiltindata.h"
 #include "sample/SampleGizmos.h"
 #include "sample/writers/RySceneWriter.h"
 
@@ -237,6 +238,11 @@ std::vector<SampleFile> SampleData_MemoryFiles()
     files.push_back({"stuff\\things_ruv.gsc", empty});
     files.push_back({"stuff\\save_icon_ruv.gsc", empty});
     files.push_back({std::string(kLevelFolder) + "sample_ruv.gsc", LevelScene()});
+    // The game font and the button font: the engine's own font, baked from a
+    // Debian font with FreeType at build time, under the platform's names.
+    const std::string font(reinterpret_cast<const char*>(kRyBuiltInFont), kRyBuiltInFontSize);
+    files.push_back({"gui\\font\\font_RUV.ft2", font});
+    files.push_back({"stuff\\text\\buttons_PC_RUV.ft2", font});
     return files;
 }
 

@@ -38,6 +38,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/ryqfnt.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "Pellum/GamePath.h"
@@ -232,6 +233,10 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              DoorSystem_InitializePerm(&doors, "levels\\door_networks.txt");
              EXPECT_TRUE(doors.networks.empty());
          }},
+        {"gui\\font\\font_RUV.ft2",
+         [&] { EXPECT_NE(RyQFntLoadFile("gui\\font\\font", PermBuffer_Cursor(), permEnd), nullptr); }},
+        {"stuff\\text\\buttons_PC_RUV.ft2",
+         [&] { EXPECT_NE(RyQFntLoadFile("stuff\\text\\buttons_PC", PermBuffer_Cursor(), permEnd), nullptr); }},
         {"scripts\\script.txt",
          [] {
              const AIScriptList before = gAIGlobalScripts;
@@ -345,7 +350,7 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
          }},
     };
     for (const Row& row : rows) {
-        const std::string whole = root_.Read(row.path);
+        const std::string whole = ry::test::ReadFile(sample::SampleData_DiskPath(root_.root(), row.path));
         ASSERT_GT(whole.size(), 2u) << row.path;
         for (size_t keep : {whole.size() / 2, whole.size() - 1}) {
             SCOPED_TRACE(std::string(row.path) + " cut to " + std::to_string(keep) + " bytes");
@@ -356,6 +361,16 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
         // The same reader takes the whole file under the same name.
         root_.Write(row.cutPath, whole);
         EXPECT_TRUE(row.read()) << row.path;
+    }
+
+    // The font reader refuses a cut description; a font whose texture is cut
+    // is kept (its texture is not), so its rows cut inside the description.
+    const std::string font = ry::test::ReadFile(sample::SampleData_DiskPath(root_.root(), "gui\\font\\font_RUV.ft2"));
+    ASSERT_GT(font.size(), 64u);
+    for (size_t keep : {size_t(6), size_t(40), size_t(64)}) {
+        SCOPED_TRACE("font cut to " + std::to_string(keep) + " bytes");
+        root_.Write("gui\\font\\cut_RUV.ft2", font.substr(0, keep));
+        EXPECT_EQ(RyQFntLoadFile("gui\\font\\cut", PermBuffer_Cursor(), perm_.data() + perm_.size()), nullptr);
     }
 
     // The lighting data's section reader skips what a cut stream no longer
