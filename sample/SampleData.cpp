@@ -10,6 +10,7 @@
 #include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "sample/SampleGizmos.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/RySceneWriter.h"
 
 #include <algorithm>
@@ -55,6 +56,38 @@ std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float
     f.names = names.Chunk();
     f.display = ry::test::DisplayWithSpecials(specials);
     return f.Bytes();
+}
+
+// A GUI project whose one page collection holds the pages given.
+std::string GUIPages(const std::string& fonts, const std::string& collection, const std::string& pages)
+{
+    return GUIProjectFile(fonts + "begin\nPageCollections\n" +
+                          GUIBlock("collection", {{"Name", "\"" + collection + "\""}}, "begin\nPages\n" + pages + "end\n") +
+                          "end\n");
+}
+
+std::string GUIPage(const char* name, const std::string& objects = "")
+{
+    return GUIBlock("page", {{"Name", std::string("\"") + name + "\""}},
+                    objects.empty() ? std::string() : "begin\nobjects\n" + objects + "end\n");
+}
+
+// The GUI's start-up files: the framework's own project with its font and
+// message group, the system menu's project, the library, and the boot and
+// legal pages.
+std::vector<SampleFile> GUIFiles()
+{
+    const std::string font = GUIBlock("font", {{"Name", "\"FONT\""}, {"FullPath", "\"gui\\font\\font.ft2\""},
+                                               {"DefaultFont", "1"}, {"EditorOnly", "0"}, {"ForExport", "1"},
+                                               {"Language", "-1"}, {"Platforms", "-1"}});
+    return {
+        {"framework-data\\GUI\\GameFramework.gix",
+         GUIPages(font, "Framework", GUIPage("Framework", GUIBlock("group", {{"Name", "\"PopupMessage\""}})))},
+        {"framework-data\\GUI\\APIMenu.gix", GUIPages("", "APIMenu", GUIPage("Intro"))},
+        {"Library.gil", GUIProjectFile("begin\nLibraryPages\n" + GUIBlock("group", {{"Name", "\"Shared\""}}) + "end\n")},
+        {"gui\\boot.gix", GUIPages("", "Boot", GUIPage("Boot"))},
+        {"gui\\legal.gix", GUIPages("", "Legal", GUIPage("Legal"))},
+    };
 }
 
 std::string LevelScene()
@@ -242,6 +275,7 @@ std::vector<SampleFile> SampleData_MemoryFiles()
     // Debian font with FreeType at build time, under the platform's names.
     const std::string font(reinterpret_cast<const char*>(kRyBuiltInFont), kRyBuiltInFontSize);
     files.push_back({"gui\\font\\font_RUV.ft2", font});
+    for (SampleFile& f : GUIFiles()) files.push_back(std::move(f));
     files.push_back({"stuff\\text\\buttons_PC_RUV.ft2", font});
     return files;
 }

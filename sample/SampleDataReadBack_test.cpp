@@ -28,6 +28,9 @@
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/editor/EdStream.h"
+#include "gameapi/framework/FrameworkSystemMenus.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/levels/LevelEditorData.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -117,6 +120,16 @@ std::string FileLayerBytes(const std::string& gamePath)
     RyFileClose(file);
     bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return bytes;
+}
+
+// A GUI project read by the GUI's own loader into a fresh GUI.
+void ExpectGUIFile(const char* path)
+{
+    auto* gui = new GameGUIThing;
+    EXPECT_NE(gui->LoadGUIFile(path, false, false), nullptr) << path;
+    delete GameGUIThing::Instance();
+    gGameGUIThing = nullptr;
+    PlayEngine::Reset();
 }
 
 TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
@@ -237,6 +250,10 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          [&] { EXPECT_NE(RyQFntLoadFile("gui\\font\\font", PermBuffer_Cursor(), permEnd), nullptr); }},
         {"stuff\\text\\buttons_PC_RUV.ft2",
          [&] { EXPECT_NE(RyQFntLoadFile("stuff\\text\\buttons_PC", PermBuffer_Cursor(), permEnd), nullptr); }},
+        {"framework-data\\GUI\\GameFramework.gix", [] { ExpectGUIFile("framework-data\\GUI\\GameFramework.gix"); }},
+        {"framework-data\\GUI\\APIMenu.gix", [] { ExpectGUIFile("framework-data\\GUI\\APIMenu.gix"); }},
+        {"gui\\boot.gix", [] { ExpectGUIFile("gui\\boot.gix"); }},
+        {"gui\\legal.gix", [] { ExpectGUIFile("gui\\legal.gix"); }},
         {"scripts\\script.txt",
          [] {
              const AIScriptList before = gAIGlobalScripts;
