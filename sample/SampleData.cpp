@@ -277,6 +277,10 @@ std::vector<SampleFile> SampleData_MemoryFiles()
     files.push_back({"gui\\font\\font_RUV.ft2", font});
     for (SampleFile& f : GUIFiles()) files.push_back(std::move(f));
     files.push_back({"stuff\\text\\buttons_PC_RUV.ft2", font});
+    // The GUI's button fonts: the platform's own set and the three pad sets.
+    for (const char* path : {"framework-data\\gui\\Font\\buttons_PC_RUV.ft2", "Fonts\\LogitechButtons_RUV.ft2",
+                             "Fonts\\PSButtons_RUV.ft2", "Fonts\\MadCatzButtons_RUV.ft2"})
+        files.push_back({path, font});
     return files;
 }
 
