@@ -2,7 +2,7 @@
 // the same objects written as XML, and the GUI thing's frame over a page of
 // draw objects with keyframes and nested clips beside a flat loop applying
 // the same keyframes.
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"

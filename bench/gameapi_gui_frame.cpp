@@ -3,7 +3,7 @@
 // through the primitive batches and quick-font text, handed over, drawn and
 // presented; beside the frame of a clear, one line of text and present.
 #include "gameapi/gui/GUIAsset.h"
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"

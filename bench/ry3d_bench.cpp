@@ -338,7 +338,7 @@ BENCHMARK(BM_RyViewCullBox);
 
 // Scene loading from a memory file: n display commands, specials and
 // materials, per byte of stream, beside a plain copy of the same bytes.
-#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
@@ -664,7 +664,7 @@ BENCHMARK(BM_memcpy_rect_vertices)->Arg(256)->Arg(4096);
 // Skeletal animation: compressed records decoded, blended and turned into
 // joint matrices, beside the same number of plain 4 x 4 matrix products.
 
-#include "ry2api/ry3d/RyAnimWriter_test.h"
+#include "sample/writers/RyAnimWriter.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/rycore/d3dxmatrix.h"
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/files/CMacFilePath.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -28,17 +29,7 @@ void BM_CaptureFrame1280x720(benchmark::State& state)
 {
     const auto root = std::filesystem::temp_directory_path() / ("ryfmv_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
-    RyMemInit();
-    RyThreadInitMain();
-    CMacFilePath::ResetConfiguration();
-    CMacFilePath::SetTranslateByDefault(true);
-    CMacFilePath::SetRootFolder(CString(host::fs::POSIXToHFS(root.string()).c_str(), -1, kCFStringEncodingUTF8), true,
-                                0);
-    Pellum::FlushGamePathCache();
-    RyFileSystemInit(RY_DEVICE_HOST);
-    RyFileSetCurrentDevice(&RyFileHostDevice);
-    RyFileWritableDevice = &RyFileHostDevice;
-    RyFileSetRootDir(nullptr);
+    RyFileUseHostRoot(root.c_str());
     ryDisplayDevice.modes[0] = {1280, 720, 60, D3DFMT_A8R8G8B8};
     ryDisplayDevice.modeCount = 1;
     ryDisplayDevice.modeInUse = 0;

@@ -23,7 +23,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
-#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
@@ -44,18 +44,13 @@ using ry::test::StreamBytes;
 std::string SceneWithSpecial(const std::string& special)
 {
     ry::test::SceneFile f;
-    f.names = StreamBytes().chunk("NTBL", 12).block(std::string("x\0", 2) + special + std::string(1, '\0')).s;
-    StreamBytes d;
-    d.chunk("DISP", 5).null();        // source path
-    d.null().null().null();           // commands, levels, half table
-    d.null().null().null().null().null(); // word tables A-C, pairs, refs
-    d.count(1).u32(2);                // the special, named at offset 2
-    for (int i = 0; i < 32; ++i)
-        d.f32(i % 5 == 0 ? 1.0f : 0.0f); // two identity matrices
-    d.zeros(13 * 4).u32(0).null().u32(0).u32(0).u16(0).u16(0);
-    d.u8(0).u32(0);
-    d.null().null().null().null().null().null();
-    f.display = d.s;
+    ry::test::SceneNames names;
+    names.Add("x");
+    ry::test::SceneSpecial s;
+    s.name = names.Add(special);
+    s.halfExtent[0] = s.halfExtent[1] = s.halfExtent[2] = 0.0f;
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({s});
     return f.Bytes();
 }
 

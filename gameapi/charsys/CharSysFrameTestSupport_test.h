@@ -7,7 +7,7 @@
 // picture the frame ends with.
 
 #include "gameapi/charsys/CharAnimTriggers.h"
-#include "ry2api/ry3d/RyAnimWriter_test.h"
+#include "sample/writers/RyAnimWriter.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -24,7 +24,7 @@
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
-#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"

@@ -7,6 +7,7 @@
 #include "platform/foundation/files/CMacFilePath.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
+#include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -82,17 +83,7 @@ std::vector<uint8_t> MemoryFile::Written() const
 DataRoot::DataRoot() : root_(temp_.path() / "game")
 {
     std::filesystem::create_directories(root_);
-    RyMemInit();
-    RyThreadInitMain();
-    CMacFilePath::ResetConfiguration();
-    CMacFilePath::SetTranslateByDefault(true);
-    CMacFilePath::SetRootFolder(CString(host::fs::POSIXToHFS(root_.string()).c_str(), -1, kCFStringEncodingUTF8),
-                                true, 0);
-    Pellum::FlushGamePathCache();
-    RyFileSystemInit(RY_DEVICE_HOST);
-    RyFileSetCurrentDevice(&RyFileHostDevice);
-    RyFileWritableDevice = &RyFileHostDevice;
-    RyFileSetRootDir(nullptr);
+    RyFileUseHostRoot(root_.c_str());
 }
 
 DataRoot::~DataRoot()

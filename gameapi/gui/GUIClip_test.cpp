@@ -1,7 +1,7 @@
 #include "gameapi/gui/GUIClip.h"
 
 #include "gameapi/framework/FrameworkRecorder_test.h"
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
 #include "gameapi/gui/GUITimelineEvents.h"

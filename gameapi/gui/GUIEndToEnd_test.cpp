@@ -3,7 +3,7 @@
 // into a temporary data root, rendered through the primitive batches into
 // the frame's main layer, presented, and the picture read back.
 #include "gameapi/gui/GUIAsset.h"
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"

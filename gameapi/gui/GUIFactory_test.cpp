@@ -1,6 +1,6 @@
 #include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/gui/GUIAsset.h"
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIDrawObjectClipper.h"
 #include "gameapi/gui/GUIFmv.h"

@@ -5,7 +5,7 @@
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "gameapi/gui/GUIAsset.h"
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"

@@ -2,7 +2,7 @@
 
 #include "gameapi/Support/Memory/MemoryManager.h"
 #include "gameapi/gui/GUIAsset.h"
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIFont.h"
 #include "gameapi/gui/GUIPanel.h"
 #include "gameapi/gui/GUIStringTable.h"

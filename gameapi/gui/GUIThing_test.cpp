@@ -1,6 +1,6 @@
 #include "gameapi/gui/GUIThing.h"
 
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIParticle.h"
 #include "gameapi/framework/FrameworkImpose.h"

@@ -12,6 +12,8 @@
 #include "platform/foundation/system/SystemInfo.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -105,6 +107,15 @@ void CMacGame::SetUpDataFolders()
         }
         if (data.IsFolder())
             fDataPath = ColonPath(data);
+    }
+    // RY_DATA_ROOT names the user's own data folder in place of the one beside the bundle.
+    if (const char* root = std::getenv("RY_DATA_ROOT"); root && root[0]) {
+        const CFile chosen(CString(root, -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle);
+        if (chosen.IsFolder())
+            fDataPath = ColonPath(chosen);
+        else
+            std::fprintf(stderr, "RY_DATA_ROOT %s is not a folder: the data folder beside the application is used\n",
+                         root);
     }
 
     const CString extraImage = StringProperty(*this, FourCharCodeOf("edmg"));

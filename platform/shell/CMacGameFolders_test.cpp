@@ -44,6 +44,27 @@ TEST_F(DataFolders, WithoutAnImageTheFolderBesideTheBundleServesWindowsPaths)
     EXPECT_EQ(ReadGamePath("..\\..\\KUBO Dovan Brenik.app\\Contents\\Resources\\KDBData.dmg"), "");
 }
 
+TEST_F(DataFolders, ADataRootNamedInTheEnvironmentServesInPlaceOfTheFolderBesideTheBundle)
+{
+    ry::test::WriteFile(data_ / "Levels" / "Hub.txt", "beside the bundle");
+    const std::filesystem::path own = temp_ / "own data";
+    ry::test::WriteFile(own / "Levels" / "Hub.txt", "the user's own");
+    {
+        ry::test::ScopedEnv env("RY_DATA_ROOT", own.c_str());
+        CKUBODovanBrenikGame game;
+        ASSERT_EQ(game.MountDataImage(), noErr);
+        EXPECT_EQ(ReadGamePath("levels\\hub.txt"), "the user's own");
+    }
+    {
+        // A name that is no folder leaves the folder beside the bundle in use.
+        ry::test::ScopedEnv env("RY_DATA_ROOT", (temp_ / "missing").c_str());
+        CMacFilePath::ResetConfiguration();
+        CKUBODovanBrenikGame game;
+        ASSERT_EQ(game.MountDataImage(), noErr);
+        EXPECT_EQ(ReadGamePath("levels\\hub.txt"), "beside the bundle");
+    }
+}
+
 TEST_F(DataFolders, WithoutDataNamesNoRootIsSet)
 {
     class NoData : public CMacGame {

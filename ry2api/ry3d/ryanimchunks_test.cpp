@@ -1,7 +1,7 @@
 #include "ry2api/ry3d/ryanimchunks.h"
 
-#include "ry2api/ry3d/RyAnimWriter_test.h"
-#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "sample/writers/RyAnimWriter.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/ryanimitem.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/rycore/ryfile/ryfile.h"

@@ -1,6 +1,6 @@
 #include "ry2api/ry3d/ryanimdata.h"
 
-#include "ry2api/ry3d/RyAnimWriter_test.h"
+#include "sample/writers/RyAnimWriter.h"
 #include "ry2api/ry3d/ryskeleton.h"
 #include "ry2api/rycore/ryanim.h"
 

@@ -1,6 +1,6 @@
 #include "ry2api/ry3d/ryanimjoints.h"
 
-#include "ry2api/ry3d/RyAnimWriter_test.h"
+#include "sample/writers/RyAnimWriter.h"
 #include "ry2api/ry3d/ryanimchunks.h"
 #include "ry2api/ry3d/ryanimitem.h"
 #include "ry2api/ry3d/ryskeleton.h"

@@ -1,6 +1,6 @@
 #include "ry2api/ry3d/ryscenefile.h"
 
-#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/RyTexDevice_test.h"
 #include "ry2api/ry3d/ryanimchunks.h"
 #include "ry2api/ry3d/ryanimitem.h"

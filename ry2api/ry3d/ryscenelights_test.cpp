@@ -1,6 +1,6 @@
 #include "ry2api/ry3d/ryscenelights.h"
 
-#include "RySceneWriter_test.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/rycore/ryfile/ryfile.h"

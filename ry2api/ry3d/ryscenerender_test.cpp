@@ -1,6 +1,6 @@
 #include "ry2api/ry3d/ryscenerender.h"
 
-#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/ryfile/ryfile.h"

@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/RyTexDevice_test.h"
 #include "ry2api/ry3d/ryfilevalues.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -100,17 +101,7 @@ protected:
     {
         root_ = temp_.path() / "game";
         std::filesystem::create_directories(root_ / "cap");
-        RyMemInit();
-        RyThreadInitMain();
-        CMacFilePath::ResetConfiguration();
-        CMacFilePath::SetTranslateByDefault(true);
-        CMacFilePath::SetRootFolder(
-            CString(host::fs::POSIXToHFS(root_.string()).c_str(), -1, kCFStringEncodingUTF8), true, 0);
-        Pellum::FlushGamePathCache();
-        RyFileSystemInit(RY_DEVICE_HOST);
-        RyFileSetCurrentDevice(&RyFileHostDevice);
-        RyFileWritableDevice = &RyFileHostDevice;
-        RyFileSetRootDir(nullptr);
+        RyFileUseHostRoot(root_.c_str());
         saved_ = ryDisplayDevice.modes[0];
         SetMode(8, 4);
         RyCapturePrepare();

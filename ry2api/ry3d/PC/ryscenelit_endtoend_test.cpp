@@ -15,7 +15,7 @@
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
-#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"

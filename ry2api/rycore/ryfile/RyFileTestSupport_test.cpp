@@ -4,6 +4,7 @@
 #include "host/fs/Volumes.h"
 #include "platform/foundation/files/CMacFilePath.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -37,16 +38,8 @@ FileLayerRoot::FileLayerRoot() : root_(temp_.path() / "game")
     std::filesystem::create_directories(temp_.path() / "upd");
     RyMemInit();
     RyThreadInitMain();
-    CMacFilePath::ResetConfiguration();
-    CMacFilePath::SetTranslateByDefault(true);
-    CMacFilePath::SetRootFolder(CString(host::fs::POSIXToHFS(root_.string()).c_str(), -1, kCFStringEncodingUTF8),
-                                true, 0);
-    Pellum::FlushGamePathCache();
     CloseEverything();
-    RyFileSystemInit(RY_DEVICE_HOST);
-    RyFileSetCurrentDevice(&RyFileHostDevice);
-    RyFileWritableDevice = &RyFileHostDevice;
-    RyFileSetRootDir(nullptr);
+    RyFileUseHostRoot(root_.c_str());
 }
 
 FileLayerRoot::~FileLayerRoot()

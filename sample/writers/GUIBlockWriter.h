@@ -1,8 +1,9 @@
 #pragma once
 
 // Writes the block of a GUI file for an object of a keyword: a line for every
-// property its class asks for, in order, with the class's defaults unless
-// the test gives a value.
+// property its class asks for, in order, with the class's defaults unless a
+// value is given. The GUI tests and the sample data writer share it (the
+// user links the GUI's library).
 
 #include "gameapi/gui/GUIParser.h"
 #include "gameapi/gui/ISerialise.h"
@@ -39,7 +40,7 @@ public:
     void Vector3(const char* n, float* v) override { Floats(n, v, 3); }
     void Vector4(const char* n, float* v) override { Floats(n, v, 4); }
     void Bool(const char* n, uint8_t* v) override { Line(n, *v ? "1" : "0"); }
-    // The layout of the version the tests' files declare.
+    // The layout of the version the files declare.
     float GetVersion() override { return 40.0f; }
 
     std::string lines;
@@ -60,6 +61,13 @@ private:
     }
     const std::map<std::string, std::string>& values_;
 };
+
+// A GUI project file of the version the blocks are written for, holding
+// the top-level blocks given (fonts, then "begin PageCollections ... end").
+inline std::string GUIProjectFile(const std::string& blocks)
+{
+    return "FileVersion 40\nbegin\ngui\n" + blocks + "end\n";
+}
 
 inline std::string GUIBlock(const char* keyword, const std::map<std::string, std::string>& values,
                             const std::string& children = "")

@@ -1,10 +1,12 @@
 #pragma once
 
-// A test-side scene writer: the file container and object stream as the
-// scene reader reads them, section by section. Each section holds the exact
-// stream bytes of one step of the read sequence; the defaults are the
-// smallest valid form of each (null references, empty chunks).
+// A scene writer: the file container and object stream as the scene reader
+// reads them, section by section. Each section holds the exact stream bytes
+// of one step of the read sequence; the defaults are the smallest valid form
+// of each (null references, empty chunks). The tests and the sample data
+// writer share it, so a change of the format shows in both.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -85,6 +87,68 @@ inline std::string EmptyDisplay(uint32_t version = 5)
     if (version < 5) b.null().null();         // the legacy arrays
     b.null().null().null().null().null();     // word tables A-C, pairs, refs
     b.null();                                 // specials
+    b.u8(0).u32(0);                           // flag, word
+    b.null().null().null().null().null().null(); // byte tables, pairs, word table D, matrices, point groups
+    return b.s;
+}
+
+// The scene's name table: offset 0 holds an empty name, so that no real
+// name sits at the offset that reads as "no name".
+struct SceneNames {
+    std::string bytes = std::string(1, '\0');
+    uint32_t Add(const std::string& name)
+    {
+        const uint32_t at = static_cast<uint32_t>(bytes.size());
+        bytes += name;
+        bytes.push_back('\0');
+        return at;
+    }
+    std::string Chunk() const { return StreamBytes().chunk("NTBL", 12).block(bytes).s; }
+};
+
+// A named special placed at a position with a box extent about it.
+struct SceneSpecial {
+    uint32_t name = 0; // offset in the name table
+    float position[3] = {};
+    float halfExtent[3] = {0.5f, 0.5f, 0.5f};
+    uint32_t flags = 0;
+};
+
+// One special record of the newest display layout: the placement matrix
+// twice (the base and the current one), the box and the sphere, no detail
+// levels and no linked locator.
+inline void WriteSpecial(StreamBytes& b, const SceneSpecial& s)
+{
+    b.u32(s.name);
+    for (int m = 0; m < 2; ++m)
+        for (int i = 0; i < 16; ++i)
+            b.f32(i < 12 ? (i % 5 == 0 ? 1.0f : 0.0f) : i == 15 ? 1.0f : s.position[i - 12]);
+    for (int i = 0; i < 3; ++i) b.f32(s.position[i] - s.halfExtent[i]);
+    b.u32(0);
+    for (int i = 0; i < 3; ++i) b.f32(s.position[i] + s.halfExtent[i]);
+    b.u32(0);
+    for (int i = 0; i < 3; ++i) b.f32(s.position[i]);
+    float r2 = 0.0f;
+    for (float h : s.halfExtent) r2 += h * h;
+    b.f32(std::sqrt(r2)); // the sphere holds the box
+    b.u32(0).u32(s.flags);             // first level, flags
+    b.null();                          // level distances
+    b.u32(0).u32(0).u16(0).u16(0);     // instance, link
+}
+
+// The display chunk holding only specials (no commands or levels yet).
+inline std::string DisplayWithSpecials(const std::vector<SceneSpecial>& specials)
+{
+    StreamBytes b;
+    b.chunk("DISP", 5).null();                // source path
+    b.null().null().null();                   // commands, levels, halfTable
+    b.null().null().null().null().null();     // word tables A-C, pairs, refs
+    if (specials.empty()) {
+        b.null();
+    } else {
+        b.count(static_cast<uint32_t>(specials.size()));
+        for (const SceneSpecial& s : specials) WriteSpecial(b, s);
+    }
     b.u8(0).u32(0);                           // flag, word
     b.null().null().null().null().null().null(); // byte tables, pairs, word table D, matrices, point groups
     return b.s;

@@ -1,0 +1,368 @@
+#include "sample/SampleData.h"
+
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPlatform.h"
+#include "gameapi/editor/EdStream.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/ryfilehostroot.h"
+#include "ry2api/ry3d/rybuiltindata.h"
+#include "sample/SampleGizmos.h"
+#include "sample/writers/GUIBlockWriter.h"
+#include "sample/writers/RySceneWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace sample {
+namespace {
+
+using ry::test::SceneFile;
+using ry::test::SceneNames;
+using ry::test::SceneSpecial;
+
+constexpr const char* kLevelFolder = "levels\\sample\\";
+constexpr const char* kGizmoPath = "levels\\sample\\sample.giz";
+constexpr const char* kFlowPath = "levels\\sample\\sample.git";
+constexpr const char* kLightingPath = "levels\\sample\\sample.led";
+
+// The level's layout, in world units: a floor about the origin, the player's
+// start on one side, the door on the other and the platform to the right.
+constexpr float kStart[3] = {0.0f, 0.0f, -6.0f};
+constexpr float kDoor[3] = {0.0f, 0.0f, 4.0f};
+constexpr float kDoorEntry[3] = {-6.0f, 0.0f, -6.0f};
+constexpr float kPlatform[3] = {5.0f, 0.0f, 0.0f};
+constexpr uint8_t kPlatformHeight = 4;
+
+// Specials of a level that is not built of sets are looked up with this prefix.
+constexpr const char* kLevelSpecialPrefix = "boo_";
+
+std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float*>>& named)
+{
+    SceneFile f;
+    SceneNames names;
+    std::vector<SceneSpecial> specials;
+    for (const auto& [name, position] : named) {
+        SceneSpecial s;
+        s.name = names.Add(name);
+        std::copy(position, position + 3, s.position);
+        specials.push_back(s);
+    }
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials(specials);
+    return f.Bytes();
+}
+
+// A GUI project whose one page collection holds the pages given.
+std::string GUIPages(const std::string& fonts, const std::string& collection, const std::string& pages)
+{
+    return GUIProjectFile(fonts + "begin\nPageCollections\n" +
+                          GUIBlock("collection", {{"Name", "\"" + collection + "\""}}, "begin\nPages\n" + pages + "end\n") +
+                          "end\n");
+}
+
+std::string GUIPage(const char* name, const std::string& objects = "")
+{
+    return GUIBlock("page", {{"Name", std::string("\"") + name + "\""}},
+                    objects.empty() ? std::string() : "begin\nobjects\n" + objects + "end\n");
+}
+
+// The GUI's start-up files: the framework's own project with its font and
+// message group, the system menu's project, the library, and the boot and
+// legal pages.
+std::vector<SampleFile> GUIFiles()
+{
+    const std::string font = GUIBlock("font", {{"Name", "\"FONT\""}, {"FullPath", "\"gui\\font\\font.ft2\""},
+                                               {"DefaultFont", "1"}, {"EditorOnly", "0"}, {"ForExport", "1"},
+                                               {"Language", "-1"}, {"Platforms", "-1"}});
+    return {
+        {"framework-data\\GUI\\GameFramework.gix",
+         GUIPages(font, "Framework", GUIPage("Framework", GUIBlock("group", {{"Name", "\"PopupMessage\""}})))},
+        {"framework-data\\GUI\\APIMenu.gix", GUIPages("", "APIMenu", GUIPage("Intro"))},
+        {"Library.gil", GUIProjectFile("begin\nLibraryPages\n" + GUIBlock("group", {{"Name", "\"Shared\""}}) + "end\n")},
+        {"gui\\boot.gix", GUIPages("", "Boot", GUIPage("Boot"))},
+        {"gui\\legal.gix", GUIPages("", "Legal", GUIPage("Legal"))},
+    };
+}
+
+std::string LevelScene()
+{
+    static const float origin[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<std::pair<std::string, const float*>> named = {{"start", kStart}};
+    // The platform's piece models: the top, then the column pieces of 1, 2, 4 and 8 steps.
+    for (const PlatformPiece& piece : kPlatformPieceTable) named.push_back({piece.modelName, origin});
+    for (auto& entry : named) entry.first = kLevelSpecialPrefix + entry.first;
+    return SceneOfSpecials(named);
+}
+
+// A table the sample has no entries for: one comment line, since the parser
+// takes a file of no bytes for a missing one.
+constexpr const char* kNone = "; none in the sample\n";
+
+// The text files: each in the keyword syntax its reader reads, in the
+// smallest form that reader accepts.
+const SampleFile kTextFiles[] = {
+    // The level, area and episode tables, and the per-area and per-level character lists.
+    {"levels\\levels.txt", "; the sample level: no camera scene, no AI\n"
+                           "level_start\ndir sample\nfile sample\nstatus_level\nnewgame_level\nlevel_end\n"},
+    {"levels\\areas.txt", "area_start\ndir sample\nfile sample_area\nlevel sample\narea_end\n"},
+    {"levels\\episodes.txt", "episode_start\narea sample_area\nepisode_end\n"},
+    {"levels\\sample\\sample_area.txt", "character walker player\n"},
+    {"levels\\sample\\sample.txt", "character walker\n"},
+    {"levels\\sample\\KuboSets.txt", kNone},
+    {"levels\\door_networks.txt", kNone},
+    // The character list and the character's own text file.
+    {"chars\\chars.txt", "char_start dir walker file walker char_end\n"},
+    {"chars\\walker\\walker.txt", kNone},
+    {"chars\\collection.txt", kNone},
+    {"chars\\pivots.txt", kNone},
+    {"chars\\defined_locators.txt", kNone},
+    {"chars\\animindexes.txt", kNone},
+    {"chars\\specialmoves.txt", kNone},
+    // Sound.
+    {"audio\\sfx.txt", kNone},
+    {"audio\\audio.cfg", kNone},
+    {"audio\\music.cfg", kNone},
+    // Cutscenes and clips.
+    {"cut\\startcutscene.txt", kNone},
+    {"cut\\cutscenes.txt", kNone},
+    {"cut\\gizcutscenes.txt", kNone},
+    {"cut\\clips.txt", kNone},
+    // The global AI scripts: the list names none.
+    {"scripts\\script.txt", kNone},
+    // The game's tables.
+    {"stuff\\game.txt", kNone},
+    {"stuff\\version.txt", "sample 1\n"},
+    {"stuff\\potions.txt", kNone},
+    {"stuff\\ParticleEffectTypes.txt", kNone},
+    {"stuff\\interactivedisplay\\interactivedisplay.txt", kNone},
+    // Read from "Stuff\" under the names the start-up gives.
+    {"stuff\\BoltTypes.txt", kNone},
+    {"stuff\\SecurityDoorTypes.txt", kNone},
+    {"stuff\\SpellShop.txt", kNone},
+};
+
+// The level's lighting data: an editor stream with its file word and no
+// editor sections, through the framework's editor stream writer.
+bool LightingData(std::string* out)
+{
+    std::vector<uint8_t> memory(1 << 12);
+    const uint32_t handle = RyFileMemOpen(memory.data(), static_cast<uint32_t>(memory.size()), 1);
+    if (!handle)
+        return false;
+    int64_t size = 0;
+    {
+        EdFileOutputStream stream(handle);
+        const uint32_t fileInfo = 0;
+        const int32_t editors = 0;
+        stream.BeginChunk("FileInfo");
+        stream.Write(&fileInfo, 4, 1);
+        stream.EndChunk();
+        stream.BeginChunk("Editors");
+        stream.Write(&editors, 4, 1);
+        stream.EndChunk();
+        size = stream.Failed() ? -1 : RyFileGetPos(handle);
+    }
+    RyFileClose(handle);
+    if (size < 0)
+        return false;
+    out->assign(reinterpret_cast<const char*>(memory.data()), static_cast<size_t>(size));
+    return true;
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool WriteDiskFile(const std::filesystem::path& at, const std::string& bytes, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(at.parent_path(), ec);
+    std::ofstream out(at, std::ios::binary | std::ios::trunc);
+    if (out)
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        if (error)
+            *error = "cannot write " + at.string();
+        return false;
+    }
+    return true;
+}
+
+// The level's gizmos through the game's own writer: a door that sends a
+// character to another place of the same level and a platform of height 4.
+bool WriteGizmos(std::string* error)
+{
+    SampleGizmos gizmos;
+    GizmoManager* doors = gizmos.Doors();
+    GizmoManager* platforms = gizmos.Platforms();
+    auto* door = doors ? dynamic_cast<GizmoDoor*>(GizmoManager::CreateGizmo(doors, gizmos.World(), kDoor, 0, 0)) : nullptr;
+    auto* platform = platforms ? dynamic_cast<GizmoPlatform*>(
+                                     GizmoManager::CreateGizmo(platforms, gizmos.World(), kPlatform, 0, 0))
+                               : nullptr;
+    if (!door || !platform) {
+        if (error)
+            *error = "the door and platform gizmo types could not be made";
+        return false;
+    }
+    std::strcpy(door->name, "door_a");
+    std::copy(kDoor, kDoor + 3, door->position);
+    door->width = 2.0f;
+    door->height = 2.0f;
+    door->size = 2.0f;
+    door->doorFlags = kDoorNonPlayers;
+    door->level = 0;
+    door->entryCount = 1;
+    std::copy(kDoorEntry, kDoorEntry + 3, door->entries[0].position);
+    std::strcpy(platform->name, "platform_a");
+    std::copy(kPlatform, kPlatform + 3, platform->position);
+    platform->height = kPlatformHeight;
+    if (!SaveGizmoSys(gizmos.System(), gizmos.World(), kGizmoPath, nullptr)) {
+        if (error)
+            *error = std::string("cannot write ") + kGizmoPath;
+        return false;
+    }
+    return true;
+}
+
+// The level's flow: empty, through the flow writer's memory form.
+bool FlowText(std::string* out)
+{
+    GIZFLOW flow;
+    flow.changed = 1;
+    std::string text(1 << 16, '\0');
+    const int32_t n = GIZFLOW_WriteText(&flow, nullptr, text.data(), static_cast<uint32_t>(text.size()));
+    if (n < 0)
+        return false;
+    text.resize(static_cast<size_t>(n));
+    *out = text;
+    return true;
+}
+
+bool FolderIsWritable(const std::filesystem::path& folder, std::string* error)
+{
+    const std::filesystem::path probe = folder / ".ry_sampledata.probe";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            if (error)
+                *error = "the folder " + folder.string() + " cannot be written";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(probe, ec);
+    return true;
+}
+
+} // namespace
+
+std::vector<SampleFile> SampleData_MemoryFiles()
+{
+    std::vector<SampleFile> files(std::begin(kTextFiles), std::end(kTextFiles));
+    const std::string empty = SceneFile().Bytes();
+    files.push_back({"stuff\\things_ruv.gsc", empty});
+    files.push_back({"stuff\\save_icon_ruv.gsc", empty});
+    files.push_back({std::string(kLevelFolder) + "sample_ruv.gsc", LevelScene()});
+    // The game font and the button font: the engine's own font, baked from a
+    // Debian font with FreeType at build time, under the platform's names.
+    const std::string font(reinterpret_cast<const char*>(kRyBuiltInFont), kRyBuiltInFontSize);
+    files.push_back({"gui\\font\\font_RUV.ft2", font});
+    for (SampleFile& f : GUIFiles()) files.push_back(std::move(f));
+    files.push_back({"stuff\\text\\buttons_PC_RUV.ft2", font});
+    // The GUI's button fonts: the platform's own set and the three pad sets.
+    for (const char* path : {"framework-data\\gui\\Font\\buttons_PC_RUV.ft2", "Fonts\\LogitechButtons_RUV.ft2",
+                             "Fonts\\PSButtons_RUV.ft2", "Fonts\\MadCatzButtons_RUV.ft2"})
+        files.push_back({path, font});
+    return files;
+}
+
+std::vector<std::string> SampleData_Paths()
+{
+    std::vector<std::string> paths;
+    for (const SampleFile& f : SampleData_MemoryFiles()) paths.push_back(f.path);
+    paths.push_back(kLightingPath);
+    paths.push_back(kFlowPath);
+    paths.push_back(kGizmoPath);
+    return paths;
+}
+
+std::filesystem::path SampleData_DiskPath(const std::filesystem::path& folder, const std::string& gamePath)
+{
+    std::string p = Lower(gamePath);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return folder / p;
+}
+
+bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+        if (error)
+            *error = folder.string() + " is not a folder";
+        return false;
+    }
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        if (error)
+            *error = "the folder " + folder.string() + " cannot be made: " + ec.message();
+        return false;
+    }
+    const std::filesystem::path marker = folder / kMarkerName;
+    const bool marked = std::filesystem::exists(marker, ec);
+    if (!marked && std::filesystem::directory_iterator(folder, ec) != std::filesystem::directory_iterator()) {
+        if (error)
+            *error = "the folder " + folder.string() + " holds files but no " + kMarkerName +
+                     ": it is not the sample writer's, so nothing is written";
+        return false;
+    }
+    if (!FolderIsWritable(folder, error))
+        return false;
+    // An interrupted write leaves no marker, so the next run writes again.
+    std::filesystem::remove(marker, ec);
+
+    for (const SampleFile& f : SampleData_MemoryFiles())
+        if (!WriteDiskFile(SampleData_DiskPath(folder, f.path), f.bytes, error))
+            return false;
+    std::string lighting;
+    if (!LightingData(&lighting)) {
+        if (error)
+            *error = std::string("cannot make ") + kLightingPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kLightingPath), lighting, error))
+        return false;
+    std::string flow;
+    if (!FlowText(&flow)) {
+        if (error)
+            *error = std::string("cannot make ") + kFlowPath;
+        return false;
+    }
+    if (!WriteDiskFile(SampleData_DiskPath(folder, kFlowPath), flow, error))
+        return false;
+    // The gizmo writer keeps backups of a file it replaces; the folder is the writer's, so the old one goes.
+    std::filesystem::remove(SampleData_DiskPath(folder, kGizmoPath), ec);
+    if (!WriteGizmos(error))
+        return false;
+    // The gizmo writer leaves its temporary file beside the real one.
+    std::filesystem::remove(SampleData_DiskPath(folder, std::string(kGizmoPath) + ".tmp"), ec);
+
+    std::string text = "written by ry_sampledata\n";
+    for (const std::string& p : SampleData_Paths()) text += p + "\n";
+    return WriteDiskFile(marker, text, error);
+}
+
+} // namespace sample
+
+namespace sample {
+
+void SampleData_RouteFileLayer(const std::filesystem::path& folder) { RyFileUseHostRoot(folder.c_str()); }
+
+} // namespace sample

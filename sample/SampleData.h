@@ -1,0 +1,50 @@
+#pragma once
+
+// The sample data set: a tiny neutral game data folder (one level with a
+// floor, a door, a platform and one player character) written by the
+// project's own writers, so that the game boots and plays without user data.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+// One file of the set: its game path ('\' separated, as the game reads it)
+// and its bytes.
+struct SampleFile {
+    std::string path;
+    std::string bytes;
+};
+
+// The marker the writer leaves last in a folder it wrote; a folder holding
+// it is the writer's to write again.
+inline constexpr const char* kMarkerName = "ry_sampledata.marker";
+
+// The files made in memory (text files and scenes), in writing order.
+std::vector<SampleFile> SampleData_MemoryFiles();
+
+// The game paths of every file of the set, in writing order: the memory
+// files, then those the game's own writers write through the file layer.
+std::vector<std::string> SampleData_Paths();
+
+// Where a game path lands below a folder (lower case, '/' separated; the
+// game resolves names case-insensitively).
+std::filesystem::path SampleData_DiskPath(const std::filesystem::path& folder, const std::string& gamePath);
+
+// Writes the whole set into the folder, which must be the engine file
+// layer's data root (the gizmo and flow writers write through it). The
+// folder is written when it is missing, empty or holds the marker; the
+// marker is removed first and written last. False with a message in error
+// for a folder holding files but no marker, or one that cannot be written.
+bool SampleData_Write(const std::filesystem::path& folder, std::string* error);
+
+} // namespace sample
+
+namespace sample {
+
+// Makes the folder the engine file layer's data root on the host device (the
+// writer program's set-up; the tests root the layer themselves).
+void SampleData_RouteFileLayer(const std::filesystem::path& folder);
+
+} // namespace sample

@@ -1,0 +1,415 @@
+// Every file of the sample set read back by its own reader through the
+// engine's file layer from a freshly written folder, with no error report,
+// each result checked; then every binary file cut short is refused.
+#include "sample/SampleData.h"
+#include "sample/SampleGizmos.h"
+
+#include "game/actions/BoltTypes.h"
+#include "game/characters/CharPivots.h"
+#include "game/chartypes/AnimIndex.h"
+#include "game/chartypes/CharList.h"
+#include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/Terrain.h"
+#include "game/front-end/SpellTable.h"
+#include "game/cutscenes/StartUpCutscene.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/support/GameConfig.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/ai/AIScriptLoader.h"
+#include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/framework/FrameworkSystemMenus.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/LevelEditorData.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "game/support/PlayModes.h"
+#include "game/support/LevelSets.h"
+#include "game/support/PermBuffer.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/ryqfnt.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "Pellum/GamePath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gReports;
+void Record(int, const char* text) { gReports.push_back(text ? text : ""); }
+
+class SampleReadBack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sample::SampleData_Write(root_.root(), &error)) << error;
+        perm_.assign(1 << 22, 0);
+        savedCursor_ = *PermBuffer_Cursor();
+        savedEnd_ = *PermBuffer_End();
+        *PermBuffer_Cursor() = perm_.data();
+        *PermBuffer_End() = perm_.data() + perm_.size();
+        savedCharList_ = gCharList;
+        savedCharCount_ = gCharListCount;
+        gReports.clear();
+        savedReport_ = RySetAssertMsgHandler(Record);
+        Terrain_ResetBuiltIns();
+    }
+    void TearDown() override
+    {
+        RySetAssertMsgHandler(savedReport_);
+        for (RyGScene* s : scenes_) {
+            RySceneReleaseHeapBlocks(s);
+            RySceneArenaSlotRelease(s->arenaSlot);
+        }
+        gCharList = savedCharList_;
+        gCharListCount = savedCharCount_;
+        *PermBuffer_Cursor() = savedCursor_;
+        *PermBuffer_End() = savedEnd_;
+    }
+    RyGScene* LoadScene(const char* path)
+    {
+        RyGScene* s = RySceneLoad(nullptr, nullptr, path);
+        if (s)
+            scenes_.push_back(s);
+        return s;
+    }
+
+    ry::test::FileLayerRoot root_;
+    std::vector<uint8_t> perm_;
+    std::vector<RyGScene*> scenes_;
+
+private:
+    uint8_t* savedCursor_ = nullptr;
+    uint8_t* savedEnd_ = nullptr;
+    CharListEntry* savedCharList_ = nullptr;
+    int32_t savedCharCount_ = 0;
+    RyAssertMsgHandler savedReport_ = nullptr;
+};
+
+// The file's bytes as the engine's file layer reads them, against what is on disk.
+std::string FileLayerBytes(const std::string& gamePath)
+{
+    const uint32_t file = RyFileOpen(gamePath.c_str(), 0);
+    if (!file)
+        return "<not opened>";
+    std::string bytes(static_cast<size_t>(RyFileGetSize(file)), '\0');
+    const int32_t n = bytes.empty() ? 0 : RyFileRead(file, bytes.data(), static_cast<int32_t>(bytes.size()));
+    RyFileClose(file);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
+// A GUI project read by the GUI's own loader into a fresh GUI.
+void ExpectGUIFile(const char* path)
+{
+    auto* gui = new GameGUIThing;
+    EXPECT_NE(gui->LoadGUIFile(path, false, false), nullptr) << path;
+    delete GameGUIThing::Instance();
+    gGameGUIThing = nullptr;
+    PlayEngine::Reset();
+}
+
+TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
+{
+    // The whole set is there as the file layer sees it.
+    for (const std::string& path : sample::SampleData_Paths())
+        EXPECT_EQ(FileLayerBytes(path), ry::test::ReadFile(sample::SampleData_DiskPath(root_.root(), path))) << path;
+
+    struct Row {
+        const char* path;
+        std::function<void()> read;
+    };
+    uint8_t* const permEnd = perm_.data() + perm_.size();
+    const Row rows[] = {
+        {"levels\\levels.txt",
+         [] {
+             Levels_ConfigureList();
+             ASSERT_EQ(gLevelCount, 1);
+             EXPECT_STREQ(gLevels[0].folder, "sample");
+             EXPECT_STREQ(gLevels[0].name, "sample");
+             // A scene, but no camera scene and no AI.
+             EXPECT_TRUE(gLevels[0].flags & kLevelScene);
+             EXPECT_FALSE(gLevels[0].flags & kLevelCameras);
+             EXPECT_EQ(gNewGameLevel, &gLevels[0]);
+         }},
+        {"levels\\areas.txt",
+         [] {
+             Areas_ConfigureList();
+             ASSERT_EQ(gAreaCount, 1);
+             EXPECT_STREQ(gAreas[0].folder, "sample");
+             EXPECT_EQ(gAreas[0].levelCount, 1);
+             EXPECT_EQ(gAreas[0].levels[0], 0);
+         }},
+        {"levels\\episodes.txt",
+         [] {
+             Episodes_ConfigureList();
+             ASSERT_EQ(gEpisodeCount, 1);
+             EXPECT_EQ(gEpisodes[0].areaCount, 1);
+             EXPECT_EQ(gEpisodes[0].areas[0], 0);
+         }},
+        {"chars\\chars.txt",
+         [&] {
+             uint8_t* at = *PermBuffer_Cursor();
+             int32_t count = 0;
+             CharListEntry* list = CharList_Load("chars\\chars.txt", &at, permEnd, 700, &count, 0, nullptr);
+             *PermBuffer_Cursor() = at;
+             ASSERT_NE(list, nullptr);
+             ASSERT_EQ(count, 1);
+             EXPECT_STREQ(list[0].name, "walker");
+         }},
+        {"chars\\pivots.txt",
+         [&] {
+             uint8_t* at = *PermBuffer_Cursor();
+             EXPECT_EQ(CharPivots_Load("chars\\pivots.txt", &at, permEnd), 0);
+             *PermBuffer_Cursor() = at;
+         }},
+        {"chars\\animindexes.txt",
+         [&] {
+             uint8_t* at = *PermBuffer_Cursor();
+             EXPECT_EQ(AnimIndex_Load("chars\\animindexes.txt", &at, permEnd), 0);
+             *PermBuffer_Cursor() = at;
+             EXPECT_EQ(gAnimIndexCount, 0);
+         }},
+        {"cut\\cutscenes.txt",
+         [&] {
+             CutsceneDefs_Load("cut\\cutscenes.txt", "cut\\gizcutscenes.txt", PermBuffer_Cursor(), permEnd);
+             EXPECT_EQ(gCutsceneDefCount, 0);
+         }},
+        {"cut\\clips.txt",
+         [&] {
+             ClipList_Load("cut\\clips.txt", PermBuffer_Cursor(), permEnd, nullptr);
+             EXPECT_EQ(ClipList_Count(), 0);
+         }},
+        {"stuff\\version.txt",
+         [] {
+             char saved[sizeof gVersionString];
+             std::memcpy(saved, gVersionString, sizeof saved);
+             Version_Load("stuff\\version.txt");
+             EXPECT_STREQ(gVersionString, "sample 1");
+             std::memcpy(gVersionString, saved, sizeof saved);
+         }},
+        {"audio\\audio.cfg",
+         [] {
+             char* holder = nullptr;
+             AudioCfg_Load(&holder, "audio\\audio.cfg");
+             RyMemFree(0, holder);
+         }},
+        {"chars\\collection.txt", [&] { Collection_LoadFile("chars\\collection.txt", PermBuffer_Cursor(), permEnd); }},
+        {"cut\\startcutscene.txt",
+         [] {
+             StartUpCutscene* cutscene = StartUpCutscene_Create("cut\\startcutscene.txt");
+             ASSERT_NE(cutscene, nullptr);
+             StartUpCutscene_Free(cutscene);
+         }},
+        {"stuff\\interactivedisplay\\interactivedisplay.txt",
+         [] {
+             InteractiveDisplayManager displays;
+             displays.InitializePerm("stuff\\interactivedisplay\\interactivedisplay.txt", PermBuffer_Cursor(),
+                                     PermBuffer_End());
+         }},
+        {"stuff\\SpellShop.txt", [] { SpellShop_LoadFile("SpellShop.txt"); }},
+        {"stuff\\game.txt", [] { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }},
+        {"stuff\\BoltTypes.txt",
+         [] {
+             BoltTypeTable table;
+             BoltTypes_Load("BoltTypes.txt", &table, PermBuffer_Cursor(), PermBuffer_End());
+             EXPECT_LE(table.count, 1); // at most the default record
+         }},
+        {"stuff\\SecurityDoorTypes.txt",
+         [] { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }},
+        {"levels\\door_networks.txt",
+         [] {
+             DoorSystem doors;
+             DoorSystem_InitializePerm(&doors, "levels\\door_networks.txt");
+             EXPECT_TRUE(doors.networks.empty());
+         }},
+        {"gui\\font\\font_RUV.ft2",
+         [&] { EXPECT_NE(RyQFntLoadFile("gui\\font\\font", PermBuffer_Cursor(), permEnd), nullptr); }},
+        {"stuff\\text\\buttons_PC_RUV.ft2",
+         [&] { EXPECT_NE(RyQFntLoadFile("stuff\\text\\buttons_PC", PermBuffer_Cursor(), permEnd), nullptr); }},
+        {"framework-data\\gui\\Font\\buttons_PC_RUV.ft2",
+         [&] { EXPECT_NE(RyQFntLoadFile("framework-data\\gui\\Font\\buttons_PC", PermBuffer_Cursor(), permEnd), nullptr); }},
+        {"Fonts\\PSButtons_RUV.ft2",
+         [&] { EXPECT_NE(RyQFntLoadFile("Fonts\\PSButtons", PermBuffer_Cursor(), permEnd), nullptr); }},
+        {"framework-data\\GUI\\GameFramework.gix", [] { ExpectGUIFile("framework-data\\GUI\\GameFramework.gix"); }},
+        {"framework-data\\GUI\\APIMenu.gix", [] { ExpectGUIFile("framework-data\\GUI\\APIMenu.gix"); }},
+        {"gui\\boot.gix", [] { ExpectGUIFile("gui\\boot.gix"); }},
+        {"gui\\legal.gix", [] { ExpectGUIFile("gui\\legal.gix"); }},
+        {"scripts\\script.txt",
+         [] {
+             const AIScriptList before = gAIGlobalScripts;
+             AIScripts_LoadGlobal("scripts", nullptr);
+             EXPECT_EQ(gAIGlobalScripts.first, before.first);
+         }},
+        {"stuff\\things.gsc",
+         [&] {
+             RyGScene* s = LoadScene("stuff\\things.gsc");
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(RySceneGetSpecialCount(s), 0);
+         }},
+        {"stuff\\save_icon.gsc", [&] { EXPECT_NE(LoadScene("stuff\\save_icon.gsc"), nullptr); }},
+        {"levels\\sample\\sample.gsc",
+         [&] {
+             RyGScene* s = LoadScene("levels\\sample\\sample.gsc");
+             ASSERT_NE(s, nullptr);
+             // The level's named point and the platform's five pieces, found as the level finds them.
+             LevelRecord level;
+             WorldInfo world;
+             world.level = &level;
+             world.levelScene = s;
+             RyHSpecial start{};
+             ASSERT_EQ(Level_FindNamedPosition(nullptr, &world, &start, "start", 0), 1);
+             const float* p = RySpecialGetPos(&start);
+             EXPECT_EQ(p[0], 0.0f);
+             EXPECT_EQ(p[2], -6.0f);
+             for (const PlatformPiece& piece : kPlatformPieceTable) {
+                 RyHSpecial h{};
+                 EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &h, piece.modelName, 0), 1) << piece.modelName;
+             }
+         }},
+        {"levels\\sample\\sample.giz",
+         [] {
+             sample::SampleGizmos gizmos;
+             ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\sample\\sample"));
+             ASSERT_EQ(gizmos.Doors()->gizmos.count, 1u);
+             auto* door = dynamic_cast<GizmoDoor*>(gizmos.Doors()->gizmos.First());
+             ASSERT_NE(door, nullptr);
+             EXPECT_STREQ(door->name, "door_a");
+             EXPECT_EQ(door->doorFlags, 0x20);
+             EXPECT_EQ(door->level, 0);
+             ASSERT_EQ(door->entryCount, 1);
+             EXPECT_EQ(door->entries[0].position[0], -6.0f);
+             ASSERT_EQ(gizmos.Platforms()->gizmos.count, 1u);
+             auto* platform = dynamic_cast<GizmoPlatform*>(gizmos.Platforms()->gizmos.First());
+             ASSERT_NE(platform, nullptr);
+             EXPECT_STREQ(platform->name, "platform_a");
+             EXPECT_EQ(platform->height, 4);
+         }},
+        {"levels\\sample\\sample.led",
+         [] {
+             LevelEditorDataSource source;
+             LevelEditorFiles_LoadPerClass("levels\\sample\\sample.led", &source);
+             ASSERT_FALSE(source.layers.empty());
+             ASSERT_NE(source.layers[0].address, nullptr);
+             const uint32_t handle =
+                 RyFileMemOpen(const_cast<void*>(source.layers[0].address), source.layers[0].size, 0);
+             ASSERT_NE(handle, 0u);
+             {
+                 EdFileInputStream stream(handle);
+                 EXPECT_EQ(stream.version, ED_STREAM_VERSION);
+                 LevelEditorData_ReadSections(&gLevelEditor, &stream, nullptr, nullptr, 256, 0);
+                 EXPECT_FALSE(stream.Failed());
+             }
+             RyFileClose(handle);
+             LevelEditorFiles_Free(&source);
+         }},
+        {"levels\\sample\\sample.git",
+         [] {
+             sample::SampleGizmos gizmos;
+             GIZFLOW* flow = GIZFLOW_Load(gizmos.World(), gizmos.System(), "levels\\sample\\sample.git", 0, 0,
+                                          nullptr, 0);
+             ASSERT_NE(flow, nullptr);
+             EXPECT_EQ(flow->boxes.count, 0u);
+             delete flow;
+         }},
+    };
+    std::vector<std::string> setPaths;
+    for (const std::string& p : sample::SampleData_Paths()) setPaths.push_back(sample::SampleData_DiskPath("", p).string());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        // The scenes lie under their platform names.
+        std::string onDisk = row.path;
+        if (onDisk.size() > 4 && onDisk.compare(onDisk.size() - 4, 4, ".gsc") == 0)
+            onDisk.insert(onDisk.size() - 4, "_ruv");
+        EXPECT_NE(std::find(setPaths.begin(), setPaths.end(), sample::SampleData_DiskPath("", onDisk).string()),
+                  setPaths.end());
+        gReports.clear();
+        row.read();
+        EXPECT_EQ(gReports, std::vector<std::string>{});
+    }
+}
+
+TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
+{
+    struct Row {
+        const char* path;     // the file of the set, as it lies in the folder
+        const char* cutPath;  // where the cut copy is written
+        std::function<bool()> read; // true when the reader took the cut copy
+    };
+    const Row rows[] = {
+        {"stuff\\things_ruv.gsc", "stuff\\cut_ruv.gsc", [&] { return LoadScene("stuff\\cut.gsc") != nullptr; }},
+        {"stuff\\save_icon_ruv.gsc", "stuff\\cut_ruv.gsc", [&] { return LoadScene("stuff\\cut.gsc") != nullptr; }},
+        {"levels\\sample\\sample_ruv.gsc", "levels\\sample\\cut_ruv.gsc",
+         [&] { return LoadScene("levels\\sample\\cut.gsc") != nullptr; }},
+        {"levels\\sample\\sample.giz", "levels\\sample\\cut.giz",
+         [] {
+             sample::SampleGizmos gizmos;
+             return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\sample\\cut");
+         }},
+    };
+    for (const Row& row : rows) {
+        const std::string whole = ry::test::ReadFile(sample::SampleData_DiskPath(root_.root(), row.path));
+        ASSERT_GT(whole.size(), 2u) << row.path;
+        for (size_t keep : {whole.size() / 2, whole.size() - 1}) {
+            SCOPED_TRACE(std::string(row.path) + " cut to " + std::to_string(keep) + " bytes");
+            root_.Write(row.cutPath, whole.substr(0, keep));
+            Pellum::FlushGamePathCache();
+            EXPECT_FALSE(row.read());
+        }
+        // The same reader takes the whole file under the same name.
+        root_.Write(row.cutPath, whole);
+        EXPECT_TRUE(row.read()) << row.path;
+    }
+
+    // The font reader refuses a cut description; a font whose texture is cut
+    // is kept (its texture is not), so its rows cut inside the description.
+    const std::string font = ry::test::ReadFile(sample::SampleData_DiskPath(root_.root(), "gui\\font\\font_RUV.ft2"));
+    ASSERT_GT(font.size(), 64u);
+    for (size_t keep : {size_t(6), size_t(40), size_t(64)}) {
+        SCOPED_TRACE("font cut to " + std::to_string(keep) + " bytes");
+        root_.Write("gui\\font\\cut_RUV.ft2", font.substr(0, keep));
+        EXPECT_EQ(RyQFntLoadFile("gui\\font\\cut", PermBuffer_Cursor(), perm_.data() + perm_.size()), nullptr);
+    }
+
+    // The lighting data's section reader skips what a cut stream no longer
+    // holds: it reads inside the bytes it was given and nothing more.
+    const std::string led = root_.Read("levels\\sample\\sample.led");
+    ASSERT_GT(led.size(), 2u);
+    for (size_t keep : {led.size() / 2, led.size() - 1}) {
+        SCOPED_TRACE("sample.led cut to " + std::to_string(keep) + " bytes");
+        std::vector<uint8_t> bytes(led.begin(), led.begin() + static_cast<std::ptrdiff_t>(keep));
+        const uint32_t handle = RyFileMemOpen(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+        ASSERT_NE(handle, 0u);
+        {
+            EdFileInputStream stream(handle);
+            LevelEditorData_ReadSections(&gLevelEditor, &stream, nullptr, nullptr, 256, 0);
+            EXPECT_LE(RyFileGetPos(handle), static_cast<int64_t>(keep));
+        }
+        RyFileClose(handle);
+    }
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "sample/SampleGizmos.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSys.h"
+
+#include <cstring>
+
+namespace sample {
+
+SampleGizmos::SampleGizmos()
+{
+    savedTypes_ = gGizmoTypes;
+    savedWorld_ = gGizmoWorld;
+    savedDoor_ = gGizmoDoor;
+    savedPlatform_ = gGizmoPlatform;
+    savedDoorId_ = GizmoDoor_TypeId;
+    savedPlatformId_ = GizmoPlatform_TypeId;
+    gGizmoTypes = nullptr;
+    gGizmoWorld = GizmoWorldHooks{};
+    gGizmoDoor = GizmoDoorHooks{};
+    gGizmoPlatform = GizmoPlatformHooks{};
+    current_ = this;
+    // The set holds one level, "sample", at index 0.
+    gGizmoDoor.levelName = [](int32_t i) -> const char* { return i == 0 ? "sample" : nullptr; };
+    gGizmoDoor.findLevel = [](const char* name) { return std::strcmp(name, "sample") == 0 ? 0 : -1; };
+    gGizmoWorld.gizmoSys = [](WorldInfo*) { return current_->sys_; };
+    gGizmoWorld.currentLevel = []() { return &current_->world_; };
+    arena_.assign(1 << 20, 0);
+    cursor_ = arena_.data() + ((16 - (reinterpret_cast<uintptr_t>(arena_.data()) & 15)) & 15);
+    end_ = arena_.data() + arena_.size();
+    static const GizmoTypeTableRow kTypes[] = {
+        {Door_Register, nullptr}, {Platform_Register, nullptr}, {nullptr, nullptr}};
+    RegisterGizmoTypes(&cursor_, &end_, kTypes, 512);
+    levelArena_.assign(1 << 16, 0);
+    world_.level = &levelRecord_;
+    world_.levelIndex = 0;
+    world_.bufferCursor = levelArena_.data();
+    world_.bufferEnd = levelArena_.data() + levelArena_.size();
+    sys_ = CreateGizmoSys(&world_, &cursor_, &end_);
+}
+
+SampleGizmos::~SampleGizmos()
+{
+    GizmoSys_Destroy(sys_);
+    KUBOMessageSys_Destroy();
+    gGizmoTypes = savedTypes_;
+    gGizmoWorld = savedWorld_;
+    gGizmoDoor = savedDoor_;
+    gGizmoPlatform = savedPlatform_;
+    GizmoDoor_TypeId = savedDoorId_;
+    GizmoPlatform_TypeId = savedPlatformId_;
+    current_ = nullptr;
+}
+
+GizmoManager* SampleGizmos::Doors() { return GizmoSys_GetManager(sys_, GizmoDoor_TypeId); }
+GizmoManager* SampleGizmos::Platforms() { return GizmoSys_GetManager(sys_, GizmoPlatform_TypeId); }
+
+} // namespace sample

@@ -1,0 +1,50 @@
+#pragma once
+
+// The sample level's gizmo system: the door and platform types registered
+// over an arena of its own, a level record and the hooks the two types need
+// to name the sample level. The writer saves through it and the read-back
+// loads through it; the gizmo framework's globals are given back afterwards.
+
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+#include <cstdint>
+#include <vector>
+
+struct GizmoSys;
+class GizmoManager;
+
+namespace sample {
+
+class SampleGizmos {
+public:
+    SampleGizmos();
+    ~SampleGizmos();
+    SampleGizmos(const SampleGizmos&) = delete;
+    SampleGizmos& operator=(const SampleGizmos&) = delete;
+
+    GizmoSys* System() { return sys_; }
+    WorldInfo* World() { return &world_; }
+    GizmoManager* Doors();
+    GizmoManager* Platforms();
+
+private:
+    static inline SampleGizmos* current_ = nullptr;
+    std::vector<uint8_t> arena_, levelArena_;
+    uint8_t* cursor_ = nullptr;
+    uint8_t* end_ = nullptr;
+    LevelRecord levelRecord_;
+    WorldInfo world_;
+    GizmoSys* sys_ = nullptr;
+    GizmoTypeRegistry* savedTypes_ = nullptr;
+    GizmoWorldHooks savedWorld_{};
+    GizmoDoorHooks savedDoor_{};
+    GizmoPlatformHooks savedPlatform_{};
+    int32_t savedDoorId_ = -1, savedPlatformId_ = -1;
+};
+
+} // namespace sample
