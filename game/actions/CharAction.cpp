@@ -1,5 +1,6 @@
 #include "game/actions/CharAction.h"
 
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterBody.h"
@@ -364,6 +365,10 @@ void CharAction_Update(CharacterInstance* c)
         stickAmount = 0.0f;
     }
     const bool stickPushed = pad && pad->stickMagnitude > 0.0f;
+
+    // A player on a path may turn round on it.
+    if (Character_IsPlayerControlled(c))
+        Character_PathTurnUpdate(c, 0, pad);
 
     if (c->followPlayers && block.id != kActDropIn && block.id != kActDropOut) {
         Follow(c);
