@@ -36,16 +36,6 @@ const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? 
 
 void StopXZ(CharacterInstance* c) { c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f; }
 
-// The animation's recorded speeds, turned by the target yaw; false without any.
-bool RecordedSpeeds(const CharacterInstance* c, int32_t anim, float* x, float* z)
-{
-    if (anim < 0)
-        return false;
-    if (gCharActionServices.animSpeeds)
-        return gCharActionServices.animSpeeds(c, anim, x, z) != 0;
-    return c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z);
-}
-
 void Turned(CharacterInstance* c, float x, float z)
 {
     const float s = Angle_Sin16(c->targetYaw), k = Angle_Cos16(c->targetYaw);
@@ -56,7 +46,7 @@ void Turned(CharacterInstance* c, float x, float z)
 uint32_t AnimSpeed(CharacterInstance* c, float lunge)
 {
     float x = 0.0f, z = 0.0f;
-    RecordedSpeeds(c, c->animation.current, &x, &z);
+    Character_AnimSpeeds(c, c->animation.current, &x, &z);
     if (lunge > 0.0f && x == 0.0f && z < lunge)
         z = lunge;
     Turned(c, x, z);
@@ -105,7 +95,7 @@ uint32_t ActionHandler_Combo(CharacterInstance* c, uint16_t, GamePadState*, floa
 uint32_t CharAction_SwipeVelocity(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
 {
     float x = 0.0f, z = 0.0f;
-    if (c->typeBlock.action.animation == kAnimWeaponBack && RecordedSpeeds(c, kAnimWeaponBack, &x, &z)) {
+    if (c->typeBlock.action.animation == kAnimWeaponBack && Character_AnimSpeeds(c, kAnimWeaponBack, &x, &z)) {
         Turned(c, x, z);
         return 1;
     }

@@ -194,13 +194,7 @@ enum : int16_t {
 constexpr int16_t kAnimWalk = 0;
 constexpr int16_t kAnimWalk2 = 66;
 
-bool Moves(const CharacterInstance* c, uint32_t bit)
-{
-    const CharacterParams* p = ParamsOf(c);
-    return p && (p->moveBits & bit);
-}
-
-bool FallAnim(int32_t a) { return a == 5 || a == 41 || a == 77 || a == 78 || a == 121; }
+bool Moves(const CharacterInstance* c, uint32_t bit) { return Character_TypeMoves(c, bit); }
 
 // The actions that keep still in a side-view zone.
 bool SideViewStill(int16_t a) { return a == kActLocomote || a == kActShootTargetting || a == kActMagic || a == kActChoose; }
@@ -248,9 +242,7 @@ bool AnimationVelocity(CharacterInstance* c, const ActionType* type, uint16_t ya
     if (!Character_IsPlayerControlled(c) && (type->flags2 & 0x4000u))
         return false;
     float x = 0.0f, z = 0.0f;
-    const CharActionServices& s = gCharActionServices;
-    const int32_t found = s.animSpeeds ? s.animSpeeds(c, anim, &x, &z) : c->record ? CharDef_GetAnimSpeeds(c->record, anim, &x, &z) : 0;
-    if (!found)
+    if (!Character_AnimSpeeds(c, anim, &x, &z))
         return false;
     const float k = c->animSpeedMul;
     x *= k;
@@ -293,7 +285,7 @@ void StickMovement(CharacterInstance* c, const ActionType* type, float stickAmou
     const int32_t anim = c->animation.current;
     if (stickPushed || anim == kAnimWalk || anim == kAnimWalk2 || a.subState == 2) {
         float speed = StickSpeed(c, stickAmount);
-        if (FallAnim(anim) && !hoverMode) {
+        if (Character_IsFallAnim(anim) && !hoverMode) {
             c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
             return;
         }

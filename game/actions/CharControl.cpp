@@ -1,6 +1,7 @@
 #include "game/actions/CharControl.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
@@ -9,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -21,10 +23,11 @@ CharControlServices gCharControlServices;
 namespace {
 
 enum : int16_t {
-    kJump = 0, kTube = 16, kDropIn = 34, kDropOut = 35, kDoomed = 42, kLaunch = 43, kZipDown = 52, kFloat = 72,
+    kJump = 0, kShoot = 10, kTube = 16, kDodge = 36, kDropIn = 34, kDropOut = 35, kDoomed = 42, kLaunch = 43, kZipDown = 52, kFloat = 72,
     kMagicPushed = 27, kDigIt = 95, kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
+constexpr int16_t kAnimCombatRollFire = 89;
 constexpr float kNone = 2000000.0f;
 constexpr uint8_t kHoverFinished = 3;
 constexpr uint8_t kHoverHolding = 2;
@@ -34,11 +37,7 @@ constexpr int16_t kWalk = 0, kIdle = 1, kRun = 3, kTiptoe = 4, kFall = 5, kIdle2
                   kTiptoe2 = 65, kWalk2 = 66, kWeaponIdle = 26, kSpadeDig = 250;
 
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
-bool Moves(const CharacterInstance* c, uint32_t bit)
-{
-    const CharacterParams* p = ParamsOf(c);
-    return p && (p->moveBits & bit);
-}
+bool Moves(const CharacterInstance* c, uint32_t bit) { return Character_TypeMoves(c, bit); }
 
 void EndAction(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
 
@@ -177,6 +176,66 @@ void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGrav
     }
 }
 
+int16_t CharControl_DodgeSide(const CharacterInstance* c, const float* boltPosition, const float* boltDirection)
+{
+    if ((c->dodgeFlags & kDodgeAlternates) && (c->dodgeSide == kAnimDodgeLeft || c->dodgeSide == kAnimDodgeRight))
+        return c->dodgeSide == kAnimDodgeLeft ? kAnimDodgeRight : kAnimDodgeLeft;
+    const float dx = c->position[0] - boltPosition[0], dz = c->position[2] - boltPosition[2];
+    // The bolt's direction turned a quarter turn: (z, -x).
+    const float side = dx * boltDirection[2] - dz * boltDirection[0];
+    return side < 0.0f ? kAnimDodgeRight : kAnimDodgeLeft;
+}
+
+void CharControl_DodgeStep(CharacterInstance* c, const CharInputs& in)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id == kDodge) {
+        if (in.attackPressed)
+            c->counterPhase = 2;
+        if (in.jumpPressed && a.animation == kAnimDodgeForwards)
+            c->counterPhase = 1;
+        if (c->animation.current == a.animation) {
+            a.timer -= Game_FrameTime;
+            if (a.timer <= 0.0f) {
+                EndAction(c);
+                c->velocity[0] = c->velocity[2] = 0.0f;
+            }
+        }
+        return;
+    }
+    const bool byItself = (c->dodgeFlags & kDodgeByItself) != 0;
+    if (!(Character_IsPlayerControlled(c) || byItself) || !c->onGround)
+        return;
+    if (a.id != -1 && !(a.id == kShoot && a.animation != kAnimCombatRollFire))
+        return;
+    const GamePadState* pad = c->typeBlock.control;
+    const float stick = pad ? pad->stickMagnitude : 0.0f;
+    if (stick > 0.5f * (Character_WalkSpeed(c) + Character_RunSpeed(c)))
+        return;
+    Bolt* bolt = Bolts_FindThreat(c, byItself ? 0 : 1, 0);
+    if (byItself)
+        Bolts_ClearTarget(c);
+    if (!bolt || !(in.attackPressed || byItself))
+        return;
+    const int16_t side = CharControl_DodgeSide(c, bolt->position, bolt->direction);
+    const float length = gCharActionServices.animLength ? gCharActionServices.animLength(c, side) : 0.0f;
+    if (!Character_ModelHasAnim(c, side) || length <= 0.0f)
+        return;
+    Character_SetAction(&a, kDodge);
+    a.animation = side;
+    a.timer = length;
+    a.target = bolt->owner;
+    c->counterPhase = 0;
+    c->dodgeSide = side;
+    if (bolt->owner) {
+        const uint16_t yaw = Action_YawTowards(bolt->owner->position[0] - c->position[0],
+                                               bolt->owner->position[2] - c->position[2]);
+        c->yaw = c->facingYaw = yaw;
+        if (!Character_YawLocked(c))
+            c->targetYaw = yaw;
+    }
+}
+
 void CharControl_Default(CharacterInstance* c)
 {
     if (!c)
@@ -252,6 +311,7 @@ void CharControl_Default(CharacterInstance* c)
 
     CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, 0, 0);
     CharAction_PunchUpdate(c, in.attackPressed, in.attackHeld, 0, 0, 0, 0.0f);
+    CharControl_DodgeStep(c, in);
     if (s.shootStep)
         s.shootStep(c, in);
 
@@ -410,4 +470,10 @@ void CharControl_InstallRoutines()
         if (!e.callbacks[1])
             e.callbacks[1] = CharAnimRoutine_Default;
     }
+}
+
+void CharActions_InstallHooks()
+{
+    if (!gCharacterServices.actionUpdate)
+        gCharacterServices.actionUpdate = CharAction_Update;
 }

@@ -69,7 +69,24 @@ uint32_t CharControl_JumpMask(const CharacterInstance* character);
 void Character_UpdateVerticalSpeed(CharacterInstance* character, const float* presetGravity, float liftHeight,
                                    float blendRate, const float* targetHeight);
 
+// The dodge animations and the character's dodge bits.
+constexpr int16_t kAnimDodgeLeft = 39;
+constexpr int16_t kAnimDodgeRight = 81;
+constexpr int16_t kAnimDodgeForwards = 90;
+constexpr uint8_t kDodgeByItself = 0x1;
+constexpr uint8_t kDodgeAlternates = 0x2;
+// The side a character dodges a bolt to: "right" when it stands on the right
+// of the bolt's path, else "left"; a character that alternates takes the
+// other side from its last dodge.
+int16_t CharControl_DodgeSide(const CharacterInstance* character, const float* boltPosition,
+                              const float* boltDirection);
+// The dodge step: a running Dodge's follow-ups and end, or the start of one.
+void CharControl_DodgeStep(CharacterInstance* character, const CharInputs& inputs);
+
 void CharAnimRoutine_Default(CharacterInstance* character);
+
+// Makes the action update the characters' locomotion step (unless one is set).
+void CharActions_InstallHooks();
 
 // Fills every type's empty control routine with the default one and every
 // empty animation routine with the default animation routine.

@@ -4,6 +4,7 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
@@ -307,6 +308,66 @@ TEST_F(CharControlTest, TheBladeHumsEveryFrameWhileItIsLoud)
     Animate();
     ASSERT_EQ(gHums.size(), 3u);
     EXPECT_EQ(gHums[0], 0.8f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharControlTest, ACharacterThatAlternatesDodgesLeftThenRight)
+{
+    const float bolt[3] = {0.0f, 0.0f, -5.0f}, along[3] = {0.0f, 0.0f, 1.0f};
+    // Standing to the +X side of a bolt flying along +Z.
+    c->position[0] = 1.0f;
+    EXPECT_EQ(CharControl_DodgeSide(c.get(), bolt, along), kAnimDodgeLeft);
+    c->position[0] = -1.0f;
+    EXPECT_EQ(CharControl_DodgeSide(c.get(), bolt, along), kAnimDodgeRight);
+    // With the side flag the side follows the last dodge, wherever the bolt is.
+    c->dodgeFlags = kDodgeAlternates;
+    int16_t sides[4];
+    for (int16_t& s : sides) {
+        s = CharControl_DodgeSide(c.get(), bolt, along);
+        c->dodgeSide = s;
+    }
+    EXPECT_EQ(sides[0], kAnimDodgeRight);
+    EXPECT_EQ(sides[1], kAnimDodgeLeft);
+    EXPECT_EQ(sides[2], kAnimDodgeRight);
+    EXPECT_EQ(sides[3], kAnimDodgeLeft);
+}
+
+TEST_F(CharControlTest, ADodgeEndsWithItsAnimationAndRemembersTheCounter)
+{
+    c->typeBlock.action.id = 36;
+    c->typeBlock.action.animation = kAnimDodgeForwards;
+    c->typeBlock.action.timer = 0.02f;
+    c->animation.current = kAnimDodgeForwards;
+    c->velocity[0] = 3.0f;
+    CharInputs in;
+    in.jumpPressed = 1;
+    CharControl_DodgeStep(c.get(), in);
+    EXPECT_EQ(c->counterPhase, 1);
+    EXPECT_EQ(c->typeBlock.action.id, 36);
+    in = CharInputs{};
+    in.attackPressed = 1;
+    CharControl_DodgeStep(c.get(), in);
+    EXPECT_EQ(c->counterPhase, 2);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->velocity[0], 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharControlTest, TheActionUpdateBecomesTheLocomotionStep)
+{
+    gCharacterServices.actionUpdate = nullptr;
+    CharActions_InstallHooks();
+    EXPECT_EQ(gCharacterServices.actionUpdate, &CharAction_Update);
+    void (*own)(CharacterInstance*) = [](CharacterInstance*) {};
+    gCharacterServices.actionUpdate = own;
+    CharActions_InstallHooks();
+    EXPECT_EQ(gCharacterServices.actionUpdate, own) << "a step already set stays";
 }
 
 } // namespace

@@ -30,15 +30,9 @@ constexpr int16_t kAnimSplat = 138;
 constexpr int32_t kTurnAnimSlot = 12;
 
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
-bool Move(const CharacterInstance* c, uint32_t bit)
-{
-    const CharacterParams* p = ParamsOf(c);
-    return p && (p->moveBits & bit);
-}
+bool Move(const CharacterInstance* c, uint32_t bit) { return Character_TypeMoves(c, bit); }
 int16_t ActionOf(const CharacterInstance* c) { return c->typeBlock.action.id; }
 uint8_t PhaseOf(const CharacterInstance* c) { return c->typeBlock.action.subState; }
-
-bool IsFallAnim(int32_t a) { return a == 5 || a == 41 || a == 77 || a == 78 || a == 121; }
 
 void SetTarget(CharacterInstance* c, uint32_t yaw)
 {
@@ -100,6 +94,23 @@ void EasedTurn(CharacterInstance* c, float step, int32_t stillTurning)
 }
 
 } // namespace
+
+bool Character_TypeMoves(const CharacterInstance* c, uint32_t bit)
+{
+    const CharacterParams* p = ParamsOf(c);
+    return p && (p->moveBits & bit);
+}
+
+bool Character_IsFallAnim(int32_t a) { return a == 5 || a == 41 || a == 77 || a == 78 || a == 121; }
+
+bool Character_AnimSpeeds(const CharacterInstance* c, int32_t anim, float* x, float* z)
+{
+    if (anim < 0)
+        return false;
+    if (gCharActionServices.animSpeeds)
+        return gCharActionServices.animSpeeds(c, anim, x, z) != 0;
+    return c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z);
+}
 
 bool Character_YawLocked(const CharacterInstance* c) { return c->facingLock != 0; }
 
@@ -210,7 +221,7 @@ CharFacing CharAction_DecideFacing(CharacterInstance* c, const ActionType* type,
         if (s != 0 && s != 5 && s != 8)
             return f;
     }
-    if (!Character_IsPlayerControlled(c) && a == -1 && !c->onGround && IsFallAnim(c->animation.current))
+    if (!Character_IsPlayerControlled(c) && a == -1 && !c->onGround && Character_IsFallAnim(c->animation.current))
         return f;
     SetTarget(c, c->controlYaw);
     return f;

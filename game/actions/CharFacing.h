@@ -34,6 +34,14 @@ struct CharFacing {
     int32_t stillTurning = 0;
 };
 
+// Whether the character's type has a kMove* bit.
+bool Character_TypeMoves(const CharacterInstance* character, uint32_t bit);
+// One of the fall animations (fall, fall2, fall3, fall4 and the long fall).
+bool Character_IsFallAnim(int32_t animation);
+// The recorded X and Z speeds of one of the character's animations (the
+// action services' answer, else its record's); false when it has none.
+bool Character_AnimSpeeds(const CharacterInstance* character, int32_t animation, float* x, float* z);
+
 // Whether nothing here may write targetYaw this frame.
 bool Character_YawLocked(const CharacterInstance* character);
 // Whether the character's model has the animation (the action services' answer, else its definition's).

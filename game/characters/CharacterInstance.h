@@ -720,6 +720,7 @@ struct CharacterInstance {
     // The dodge: the side animation used last (-1 none) and its follow-up (1 jump, 2 counter shot).
     int16_t dodgeSide = -1;
     uint8_t counterPhase = 0;
+    uint8_t dodgeFlags = 0;        // bit 0 dodges by itself, bit 1 alternates its dodge side
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
