@@ -1,5 +1,6 @@
 #include "game/actions/ActionTypes.h"
 
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/Defence.h"
 #include "game/support/CharacterCombat.h"
@@ -207,6 +208,7 @@ void ActionTypes_Install()
     gGameTable[1 + 65].handler = ZappedByFloor_Move; // the first ZappedByFloor row
     gGameTable[1 + 0].handler = CharAction_JumpUpdate;
     gGameTable[1 + 48].handler = CharAction_RollUpdate;
+    ActionHandlers_Install();
     gActionTypes = &gGameTable[1];
     gActionTypeCount = kActionTypeCount;
     FixedActionIds& f = gFixedActions;

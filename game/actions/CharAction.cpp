@@ -1,6 +1,12 @@
 #include "game/actions/CharAction.h"
 
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharFacing.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/ActionBlock.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
@@ -125,6 +131,8 @@ void CharAction_BeginFrame(CharacterInstance* c)
 {
     if (!c)
         return;
+    c->fireBoltType = -1;
+    c->hitLocator = -1;
     c->actionMarks &= ~0x14007C0u;
     if (In(c, gFixedActions.slide))
         c->slideGrace = 0.0f;
@@ -132,6 +140,15 @@ void CharAction_BeginFrame(CharacterInstance* c)
         c->slideGrace = 0.2f;
     else if (c->slideGrace > 0.0f)
         c->slideGrace = c->slideGrace > Game_FrameTime ? c->slideGrace - Game_FrameTime : 0.0f;
+    // Only a player walking towards a steep edge gets the edge timer.
+    float& edge = c->typeBlock.edgeTimer;
+    const GamePadState* pad = c->typeBlock.control;
+    const bool moving = (pad && pad->stickMagnitude > 0.0f) || c->velocity[0] != 0.0f || c->velocity[2] != 0.0f;
+    if (Character_IsPlayerControlled(c) && !In(c, gFixedActions.slide) && moving && gCharActionServices.edgeAhead &&
+        gCharActionServices.edgeAhead(c))
+        edge = 0.1f;
+    else if (edge > 0.0f)
+        edge = edge > Game_FrameTime ? edge - Game_FrameTime : 0.0f;
     UpdateTaps(c);
     c->actionMarks &= ~0x2800000u;
 }
@@ -156,63 +173,295 @@ float CharAction_StepCatchUp(float multiplier, float f)
     return Math_Approach(multiplier, CharAction_CatchUpTarget(f), 5.0f * Game_FrameTime);
 }
 
+float CharAction_StickAmount(const CharacterInstance* c, const CharacterInstance* op, const GamePadState* pad)
+{
+    if (!pad)
+        return 0.0f;
+    if (!op || op == c)
+        return pad->stickMagnitude;
+    const float from = Character_RunSpeed(op);
+    return from > 0.0f ? pad->stickMagnitude / from * Character_RunSpeed(c) : pad->stickMagnitude;
+}
+
+namespace {
+
+// Action ids of the fixed table the frame names.
+enum : int16_t {
+    kActJump = 0, kActCombo = 5, kActMagic = 8, kActTube = 16, kActDropIn = 34, kActDropOut = 35, kActTurn = 41,
+    kActDoomed = 42, kActSpecialMoveVictim = 47, kActZipDown = 52, kActFloat = 72, kActPunch = 37,
+    kActSpecialMoveAttacker = 105, kActShootTargetting = 124, kActLocomote = 128, kActChoose = 155,
+};
+constexpr int16_t kAnimWalk = 0;
+constexpr int16_t kAnimWalk2 = 66;
+
+bool Moves(const CharacterInstance* c, uint32_t bit) { return Character_TypeMoves(c, bit); }
+
+// The actions that keep still in a side-view zone.
+bool SideViewStill(int16_t a) { return a == kActLocomote || a == kActShootTargetting || a == kActMagic || a == kActChoose; }
+
+CharacterInstance* FirstActivePlayer()
+{
+    for (CharacterInstance* p : PlayerSlots)
+        if (p && (p->stateFlags & kCharActive))
+            return p;
+    return nullptr;
+}
+
+void ZeroVector(float* v) { v[0] = v[1] = v[2] = 0.0f; }
+
+// A follower stands where the first active player stands; the frame ends there.
+void Follow(CharacterInstance* c)
+{
+    ZeroVector(c->desiredVelocity);
+    c->turnDelay = 0.0f;
+    c->pathTimer = 0.0f;
+    CharacterInstance* p = FirstActivePlayer();
+    if (!p) {
+        ZeroVector(c->velocity);
+        return;
+    }
+    Character_SetPosition(c, p->position);
+    Character_UpdateCentrePoint(c);
+    c->yaw = p->yaw;
+    c->facingYaw = p->facingYaw;
+    if (!Character_YawLocked(c))
+        c->targetYaw = p->targetYaw;
+    for (int32_t i = 0; i < 3; ++i)
+        c->velocity[i] = p->velocity[i];
+    c->leanRoll = c->leanPitch = c->leanRoll2 = 0;
+    c->lookYaw = c->lookPitch = 0;
+}
+
+// The animation's recorded speeds turned into the world by yaw; false when
+// the animation has none.
+bool AnimationVelocity(CharacterInstance* c, const ActionType* type, uint16_t yaw)
+{
+    const int32_t anim = c->animation.current;
+    if (anim < 0)
+        return false;
+    if (!Character_IsPlayerControlled(c) && (type->flags2 & 0x4000u))
+        return false;
+    float x = 0.0f, z = 0.0f;
+    if (!Character_AnimSpeeds(c, anim, &x, &z))
+        return false;
+    const float k = c->animSpeedMul;
+    x *= k;
+    z *= k;
+    const float sn = Angle_Sin16(yaw), cs = Angle_Cos16(yaw);
+    c->desiredVelocity[0] = x * cs + z * sn;
+    c->desiredVelocity[2] = z * cs - x * sn;
+    return true;
+}
+
+// The speed the stick asks for.
+float StickSpeed(const CharacterInstance* c, float stickAmount)
+{
+    if (!Moves(c, kMoveSteppedSpeeds))
+        return stickAmount;
+    if (c->steppedMode != 1)
+        return Character_WalkSpeed(c);
+    const GamePadState* pad = c->typeBlock.control;
+    const float asked = pad ? pad->stickMagnitude : 0.0f;
+    const float tiptoe = Character_TiptoeSpeed(c), walk = Character_WalkSpeed(c), run = Character_RunSpeed(c);
+    float steps = 1.0f;
+    if (asked > 0.5f * (tiptoe + walk))
+        steps = asked > 0.5f * (walk + run) ? 3.0f : 2.0f;
+    return run / 3.0f * steps;
+}
+
+// The default stick movement.
+void StickMovement(CharacterInstance* c, const ActionType* type, float stickAmount, bool stickPushed, bool hoverMode,
+                   bool holdFacing)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id == kActTurn) {
+        const float half = a.value * 0.5f, top = Character_RunSpeed(c);
+        const float speed = half <= 0.0f ? 0.0f
+                          : a.timer < half ? -(1.0f - a.timer / half) * top
+                                           : (1.0f - (a.value - a.timer) / half) * top;
+        SetForward(c, c->facingYaw, speed);
+        return;
+    }
+    const int32_t anim = c->animation.current;
+    if (stickPushed || anim == kAnimWalk || anim == kAnimWalk2 || a.subState == 2) {
+        float speed = StickSpeed(c, stickAmount);
+        if (Character_IsFallAnim(anim) && !hoverMode) {
+            c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
+            return;
+        }
+        const bool alongFacing = !holdFacing && (Moves(c, kMoveTurnsGradually) || (type->flags2 & 0x2u));
+        SetForward(c, alongFacing ? c->facingYaw : c->controlYaw, speed);
+        return;
+    }
+    if (!AnimationVelocity(c, type, Moves(c, kMoveTurnsGradually) ? c->facingYaw : c->targetYaw))
+        c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
+}
+
+// In a side-view zone the stick moves the character in the zone's vertical plane.
+void SideViewMovement(CharacterInstance* c, const GamePadState* pad, bool stickPushed)
+{
+    const CharacterParams* p = ParamsOf(c);
+    const float acceleration = p ? p->acceleration : 0.0f;
+    if (SideViewStill(c->typeBlock.action.id))
+        return;
+    ZeroVector(c->desiredVelocity);
+    const float rate = Moves(c, kMoveSideViewAccel) ? acceleration : 2.5f;
+    if (stickPushed && pad) {
+        const float speed = pad->stickMagnitude;
+        const float side = Angle_Sin16(pad->stickAngle) * speed, up = Angle_Cos16(pad->stickAngle) * speed;
+        const CharActionServices& s = gCharActionServices;
+        const uint16_t path = s.sideViewYaw ? s.sideViewYaw(c) : 0;
+        const uint16_t camera = s.cameraYaw ? s.cameraYaw(c) : path;
+        const uint16_t across = static_cast<uint16_t>(Angle_Diff16(camera, path) < 0 ? path + 0x4000 : path - 0x4000);
+        c->desiredVelocity[0] = side * Angle_Cos16(across);
+        c->desiredVelocity[1] = up;
+        c->desiredVelocity[2] = -side * Angle_Sin16(across);
+    }
+    for (int32_t i = 0; i < 3; ++i)
+        c->velocity[i] = Math_LerpFrameScaled(c->velocity[i], c->desiredVelocity[i], rate);
+}
+
+// The horizontal speed fraction of the catch-up rule, folded about 1; a zero
+// desired velocity reads as below every step.
+float SpeedFraction(const CharacterInstance* c)
+{
+    const float* d = c->desiredVelocity;
+    const float want = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (want == 0.0f)
+        return -1.0f;
+    const float* v = c->velocity;
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / want;
+}
+
+} // namespace
+
 void CharAction_Update(CharacterInstance* c)
 {
     if (!c)
         return;
+    const CharActionServices& s = gCharActionServices;
     const CharacterParams* p = ParamsOf(c);
     GamePadState* pad = c->typeBlock.control;
-    const float stickAmount = pad ? pad->stickMagnitude : 0.0f;
-    const bool stickPushed = stickAmount > 0.0f;
-    if (pad && stickPushed)
-        c->controlYaw = pad->stickAngle;
+    CharActionBlock& block = c->typeBlock.action;
 
+    // Inputs.
+    const bool sideView = s.inSideViewZone && s.inSideViewZone(c);
+    const bool specialMove = block.id == kActSpecialMoveAttacker || block.id == kActSpecialMoveVictim;
+    const bool sideViewBranch = sideView && !specialMove;
+    const bool hoverMode = Moves(c, kMoveHoverAlways) || (c->flags4536 & 0x1000u) != 0;
+
+    // Stick amount; in a side-view zone some actions hold still.
+    float stickAmount = CharAction_StickAmount(c, c, pad);
+    if (sideView && (SideViewStill(block.id) || specialMove)) {
+        ZeroVector(c->velocity);
+        stickAmount = 0.0f;
+    }
+    const bool stickPushed = pad && pad->stickMagnitude > 0.0f;
+
+    // A player on a path may turn round on it.
+    if (Character_IsPlayerControlled(c))
+        Character_PathTurnUpdate(c, 0, pad);
+
+    if (c->followPlayers && block.id != kActDropIn && block.id != kActDropOut) {
+        Follow(c);
+        return;
+    }
+
+    // Per-frame bits: a ZipDown ends on the ground.
+    if (block.id == kActZipDown) {
+        if (c->onGround)
+            Character_SetAction(&block, -1);
+        else
+            block.flags |= 0x200u;
+    }
+
+    c->controlYaw = Character_GetControlYaw(c, pad);
+    CharAction_TurnAroundDelay(c, stickPushed);
+
+    const ActionType* type = ActionType_Get(block.id);
+    const bool editing = s.builderEditing && s.builderEditing(c);
+    CharFacing facing;
+    if (editing) {
+        c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, c->targetYaw, 8.0f));
+        c->yaw = c->facingYaw;
+    } else {
+        facing = CharAction_DecideFacing(c, type, stickPushed, sideView, hoverMode);
+        if (!facing.handled) {
+            CharAction_Turn(c, type, facing);
+            if (Character_YawLocked(c) && s.postTurnServices)
+                s.postTurnServices(c);
+        }
+    }
+
+    // Movement.
     const float acceleration = p ? p->acceleration : 0.0f;
     float rates[3] = {acceleration, acceleration, acceleration};
     bool allAxes = false;
     bool ratesFixed = false;
-    bool handled = false;
-
-    const ActionType* type = ActionType_Get(c->typeBlock.action.id);
-    const bool late = (type->flags2 & 0x800u) != 0 || In(c, gFixedActions.combo);
-    if (type->handler && !late)
-        handled = RunHandler(c, type, stickAmount, rates, &allAxes, &ratesFixed);
-    if (!handled && type->handler && late)
-        handled = RunHandler(c, type, stickAmount, rates, &allAxes, &ratesFixed);
-    if (!handled) {
-        if (type->flags & 0x2u) {
+    if (sideViewBranch) {
+        SideViewMovement(c, pad, stickPushed);
+    } else {
+        bool handled = false;
+        if (editing) {
             c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
-        } else if (stickPushed) {
-            const bool gradual = (type->flags2 & 0x2u) != 0;
-            SetForward(c, gradual ? c->facingYaw : c->controlYaw, stickAmount);
-        } else {
-            c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
+            handled = true;
         }
+        const bool late = (type->flags2 & 0x800u) != 0 || block.id == kActCombo;
+        if (!handled && type->handler && !late)
+            handled = RunHandler(c, type, stickAmount, rates, &allAxes, &ratesFixed);
+        if (!handled && block.id != kActCombo &&
+            AnimationVelocity(c, type, Moves(c, kMoveTurnsGradually) && !facing.holdFacing ? c->facingYaw : c->targetYaw))
+            handled = true;
+        if (!handled && type->handler && late)
+            handled = RunHandler(c, type, stickAmount, rates, &allAxes, &ratesFixed);
+        if (!handled) {
+            if (type->flags & 0x2u)
+                c->desiredVelocity[0] = c->desiredVelocity[2] = 0.0f;
+            else
+                StickMovement(c, type, stickAmount, stickPushed, hoverMode, facing.holdFacing);
+        }
+        if (s.adjustDesiredVelocity)
+            s.adjustDesiredVelocity(c);
+
+        // Y follows the type unless every axis blends at the handler's rates; Z
+        // always takes the X rate.
+        rates[1] = allAxes ? rates[0] : acceleration;
+        rates[2] = rates[0];
+
+        // A sinking character slows to a stop over the first half of its timer.
+        if (block.id == kActDoomed || In(c, gFixedActions.doomed)) {
+            const float t = block.timer;
+            float k = t >= 0.5f ? 0.0f : 1.0f - 2.0f * t;
+            if (t < 0.5f && (block.subState == 2 || block.subState == 4))
+                k *= 0.25f;
+            c->desiredVelocity[0] *= k;
+            c->desiredVelocity[2] *= k;
+        }
+
+        // Blending, with the catch-up multiplier while boosted.
+        if (c->catchUpBoost && (hoverMode || c->onGround))
+            c->catchUp = CharAction_StepCatchUp(c->catchUp, SpeedFraction(c));
+        else
+            c->catchUp = 1.0f;
+        if (c->catchUp > 1.0f) {
+            rates[0] *= c->catchUp;
+            rates[2] *= c->catchUp;
+        }
+        const float factor = c->typeBlock.speedFactor;
+        if (block.id == kActPunch || In(c, gFixedActions.punch)) {
+            c->velocity[0] = c->desiredVelocity[0];
+            c->velocity[2] = c->desiredVelocity[2];
+        } else if (!Character_YawLocked(c)) {
+            c->velocity[0] = Math_LerpFrameScaled(c->velocity[0], c->desiredVelocity[0], rates[0] * factor);
+            c->velocity[2] = Math_LerpFrameScaled(c->velocity[2], c->desiredVelocity[2], rates[2] * factor);
+        }
+        if (allAxes || block.id == kActTube)
+            c->velocity[1] = Math_LerpFrameScaled(c->velocity[1], c->desiredVelocity[1], rates[1]);
     }
 
-    // Y follows the type unless every axis blends at the handler's rates; Z
-    // always takes the X rate.
-    rates[1] = allAxes ? rates[0] : acceleration;
-    rates[2] = rates[0];
-
-    // A sinking character slows to a stop over the first half of its timer.
-    if (In(c, gFixedActions.doomed)) {
-        const float t = c->typeBlock.action.timer;
-        float k = t >= 0.5f ? 0.0f : 1.0f - 2.0f * t;
-        const uint8_t state = c->typeBlock.action.subState;
-        if (t < 0.5f && (state == 2 || state == 4))
-            k *= 0.25f;
-        c->desiredVelocity[0] *= k;
-        c->desiredVelocity[2] *= k;
+    CharAction_Lean(c, sideView);
+    if (s.destroyables) {
+        s.destroyables(c, 0);
+        s.destroyables(c, 1);
     }
-
-    if (In(c, gFixedActions.punch)) {
-        c->velocity[0] = c->desiredVelocity[0];
-        c->velocity[2] = c->desiredVelocity[2];
-    } else if (!c->facingLock) {
-        c->velocity[0] = Math_LerpFrameScaled(c->velocity[0], c->desiredVelocity[0], rates[0]);
-        c->velocity[2] = Math_LerpFrameScaled(c->velocity[2], c->desiredVelocity[2], rates[2]);
-    }
-    if (allAxes)
-        c->velocity[1] = Math_LerpFrameScaled(c->velocity[1], c->desiredVelocity[1], rates[1]);
 }

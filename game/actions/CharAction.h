@@ -37,12 +37,40 @@ constexpr uint32_t kTapControls[3] = {0x80, 0x20, 0x10};
 struct CharActionServices {
     int32_t (*screenFadeLevel)() = nullptr;    // non-zero while the screen fades
     int32_t (*builderLevelInPlay)() = nullptr; // a builder level being played
+    // The camera and its zones: a side-view zone holds the character, the yaw
+    // of that zone's path, the camera's own yaw.
+    int32_t (*inSideViewZone)(const CharacterInstance* character) = nullptr;
+    uint16_t (*sideViewYaw)(const CharacterInstance* character) = nullptr;
+    uint16_t (*cameraYaw)(const CharacterInstance* character) = nullptr;
+    // The level builder holds the character's player in one of its editing states.
+    int32_t (*builderEditing)(const CharacterInstance* character) = nullptr;
+    // The services of the yaw-locked characters after the turn.
+    void (*postTurnServices)(CharacterInstance* character) = nullptr;
+    // The model has the animation (null: the character's loaded record answers).
+    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // An animation's length in seconds (null: 0).
+    float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // The flag word of an animation of the game's animation-name table.
+    uint32_t (*animTableFlags)(int32_t animation) = nullptr;
+    // The recorded X and Z speeds of an animation of the character (null: its record's).
+    int32_t (*animSpeeds)(const CharacterInstance* character, int32_t animation, float* x, float* z) = nullptr;
+    // The obstacle and slope shaping of the desired velocity.
+    void (*adjustDesiredVelocity)(CharacterInstance* character) = nullptr;
+    // A steep edge lies ahead of the character's feet (the ground probe's answer).
+    int32_t (*edgeAhead)(const CharacterInstance* character) = nullptr;
+    // The destroyable objects' contact and its application.
+    void (*destroyables)(CharacterInstance* character, int32_t apply) = nullptr;
 };
 extern CharActionServices gCharActionServices;
 
 // The frame start's marks, slide grace and control taps.
 void CharAction_BeginFrame(CharacterInstance* character);
 
-// The velocity phases of one frame: the stick amount, the handler, the desired
-// horizontal velocity and its blend. Facing and turning are not driven here.
+// One frame of a character's action: the stick, follow mode, facing and
+// turning, the desired velocity and its blend, the leans.
 void CharAction_Update(CharacterInstance* character);
+
+// The stick amount a pad asks of the character: its stick speed scaled from
+// the operator's type to the character's.
+float CharAction_StickAmount(const CharacterInstance* character, const CharacterInstance* operatorCharacter,
+                             const GamePadState* pad);

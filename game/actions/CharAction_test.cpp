@@ -319,3 +319,25 @@ TEST_F(CharActionFrameStart, SlideGraceLastsAFifthOfASecondOffTheGround)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharActionFrameStart, OnlyAPlayerGetsTheEdgeTimer)
+{
+    const CharActionServices saved = gCharActionServices;
+    gCharActionServices.edgeAhead = [](const CharacterInstance*) { return 1; };
+    c->velocity[0] = 1.0f;
+    c->hitLocator = 3;
+    CharAction_BeginFrame(c.get());
+    EXPECT_EQ(c->typeBlock.edgeTimer, 0.0f) << "a computer character never gets one";
+    EXPECT_EQ(c->hitLocator, -1);
+    c->stateFlags |= kCharPlayerControlled;
+    CharAction_BeginFrame(c.get());
+    EXPECT_EQ(c->typeBlock.edgeTimer, 0.1f);
+    gCharActionServices.edgeAhead = nullptr;
+    CharAction_BeginFrame(c.get());
+    EXPECT_NEAR(c->typeBlock.edgeTimer, 0.1f - 1.0f / 60.0f, 1e-6f);
+    gCharActionServices = saved;
+}
+
+} // namespace

@@ -704,6 +704,35 @@ struct CharacterInstance {
     class GizmoBase* builderSource = nullptr;
     uint8_t builderPresses = 0;
     float builderHold[3] = {};
+    // The action update's facing state: the turn-around delay and its yaw, the
+    // head look, the body lean and the path timer.
+    float turnDelay = 0.0f;
+    uint16_t turnDelayYaw = 0;
+    uint16_t lookYaw = 0;
+    uint16_t lookPitch = 0;
+    uint8_t lookMode = 0;
+    uint16_t leanRoll = 0;
+    uint16_t leanPitch = 0;
+    uint16_t leanRoll2 = 0;
+    float pathTimer = 0.0f;
+    uint8_t sideViewLeft = 0;      // faces the left of its side-view path
+    // Follows the first active player instead of moving by itself.
+    uint8_t followPlayers = 0;
+    // Stepped speeds: 1 moves in thirds of the run speed.
+    uint8_t steppedMode = 0;
+    uint8_t catchUpBoost = 0;      // the velocity blend's catch-up multiplier applies
+    float hoverTime = 0.0f;        // seconds of the current hover (hoverPhase is its state)
+    float waterTime = 0.0f;        // seconds spent in the water, 0 out of it
+    // The default animation routine: its two holds (-1 empty), the time the
+    // fall has been asked for and the blade hum's loudness (0 silent).
+    int16_t holdAnims[2] = {-1, -1};
+    float holdTimes[2] = {0.1f, 0.1f};
+    float fallTime = 0.0f;
+    float bladeHum = 0.0f;
+    // The dodge: the side animation used last (-1 none) and its follow-up (1 jump, 2 counter shot).
+    int16_t dodgeSide = -1;
+    uint8_t counterPhase = 0;
+    uint8_t dodgeFlags = 0;        // bit 0 dodges by itself, bit 1 alternates its dodge side
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

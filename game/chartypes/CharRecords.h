@@ -173,7 +173,15 @@ struct CharacterParams {
     uint8_t streakTimes[4] = {32, 32, 32, 32};
     // The abilities scripts ask about by name (kTypeAbility* bits).
     uint8_t namedAbilities = 0;
+    // How the action update moves and turns the type (kMove* bits).
+    uint32_t moveBits = 0;
 };
+constexpr uint32_t kMoveSteppedSpeeds = 0x1;  // moves in thirds of the run speed
+constexpr uint32_t kMoveTurnsGradually = 0x2; // always the rate-limited turn
+constexpr uint32_t kMoveNoFacing = 0x4;       // the stick never sets the facing
+constexpr uint32_t kMoveHoverAlways = 0x8;    // "hover_always"
+constexpr uint32_t kMoveNoJump = 0x10;        // "no_jump"
+constexpr uint32_t kMoveSideViewAccel = 0x20; // its acceleration also in side-view zones
 constexpr uint8_t kTypeAbilityHazard = 0x1;
 constexpr uint8_t kTypeAbilitySecurity = 0x2;
 constexpr uint8_t kTypeAbilityHighJump = 0x4;

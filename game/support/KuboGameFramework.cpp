@@ -1,6 +1,7 @@
 #include "game/support/KuboGameFramework.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharTypeSteps.h"
@@ -162,6 +163,7 @@ int32_t KuboGameFramework::ParseCommandLine()
     game->FillSettingsKeys(&settingsKeys);
     gameOptionByte |= 7;
     ActionTypes_Install(); // the character files name actions: the table comes first
+    CharActions_InstallHooks();
     CharSys_ConfigureForGame();
 
     MemoryBudgets a;

@@ -1,0 +1,166 @@
+#include "game/actions/ActionHandlers.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+int32_t gOnPath = 0;
+
+struct ActionHandlersTest : ::testing::Test {
+    GameActionsInUse inUse;
+    float savedFrameTime = Game_FrameTime;
+    PathTurnServices savedPath = gPathTurnServices;
+    CharacterParams params;
+    CharListEntry entry;
+    GamePadState pad;
+    float rates[3] = {};
+    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+
+    ActionHandlersTest()
+    {
+        Game_FrameTime = 1.0f / 60.0f;
+        gOnPath = 0;
+        gPathTurnServices = PathTurnServices{};
+        gPathTurnServices.turningEnabled = [] { return 1; };
+        gPathTurnServices.stillOnPath = [](const CharacterInstance*) { return gOnPath; };
+        params.runSpeed = 4.0f;
+        entry.params = &params;
+        c->entry = &entry;
+        c->typeBlock.control = &pad;
+        c->typeBlock.action.id = -1;
+        c->playerIndex = 0;
+        c->stateFlags = kCharPlayerControlled;
+    }
+    ~ActionHandlersTest() override
+    {
+        Game_FrameTime = savedFrameTime;
+        gPathTurnServices = savedPath;
+    }
+};
+
+TEST_F(ActionHandlersTest, ACaughtGrappleIsBusyOnlyOnceItHolds)
+{
+    c->typeBlock.action.id = 99;
+    EXPECT_EQ(Character_IsBusyAction(c.get()), 0);
+    c->typeBlock.action.subState = 0x2;
+    EXPECT_EQ(Character_IsBusyAction(c.get()), 1);
+    c->typeBlock.action.id = -1;
+    EXPECT_EQ(Character_IsBusyAction(c.get()), 0);
+}
+
+TEST_F(ActionHandlersTest, TheComboStandsDeadStillBetweenHits)
+{
+    c->typeBlock.action.id = 5;
+    c->typeBlock.action.flags = 0x8;
+    c->velocity[0] = c->velocity[2] = 2.0f;
+    c->desiredVelocity[0] = 1.0f;
+    EXPECT_EQ(ActionType_Get(5)->handler, &ActionHandler_Combo);
+    EXPECT_EQ(ActionHandler_Combo(c.get(), 0, &pad, 0.0f, rates), 0u);
+    EXPECT_EQ(c->velocity[0], 0.0f);
+    EXPECT_EQ(c->velocity[2], 0.0f);
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f);
+    // During a hit the animation's speeds drive it (none recorded here).
+    c->typeBlock.action.flags = 0;
+    EXPECT_EQ(ActionHandler_Combo(c.get(), 0, &pad, 0.0f, rates), 1u);
+}
+
+TEST_F(ActionHandlersTest, SwipeRunsAlongAndRecoilPushesStraightBack)
+{
+    c->targetYaw = 0x4000;
+    EXPECT_EQ(CharAction_SwipeVelocity(c.get(), 0, &pad, 0.0f, rates), 1u);
+    EXPECT_NEAR(c->desiredVelocity[0], 4.0f, 1e-5f);
+    c->typeBlock.action.speed = 1.5f;
+    EXPECT_EQ(CharAction_RecoilVelocity(c.get(), 0, &pad, 0.0f, rates), 1u);
+    EXPECT_NEAR(c->desiredVelocity[0], -1.5f, 1e-5f);
+    EXPECT_NEAR(c->desiredVelocity[2], 0.0f, 1e-5f);
+    // The stopping handlers of the table.
+    for (int16_t id : {22, 30, 52, 59, 64}) {
+        c->desiredVelocity[0] = 3.0f;
+        EXPECT_EQ(ActionType_Get(id)->handler(c.get(), 0, &pad, 0.0f, rates), 1u) << id;
+        EXPECT_EQ(c->desiredVelocity[0], 0.0f) << id;
+    }
+}
+
+TEST_F(ActionHandlersTest, APullBackOfOneHundredAndSixtyDegreesStartsATurn)
+{
+    for (int32_t angle : {0x71C6, 0x71C7, 0x8000}) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->yaw = 0;
+        c->controlYaw = static_cast<uint16_t>(angle);
+        pad.stickMagnitude = 1.0f;
+        Character_PathTurnUpdate(c.get(), 0, &pad);
+        EXPECT_EQ(c->typeBlock.action.id == 41, angle >= 0x71C7) << std::hex << angle;
+    }
+    EXPECT_EQ(c->typeBlock.action.timer, 1.0f);
+    // Without the game's turning switch nothing turns.
+    Character_SetAction(&c->typeBlock.action, -1);
+    gPathTurnServices.turningEnabled = nullptr;
+    Character_PathTurnUpdate(c.get(), 0, &pad);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+}
+
+TEST_F(ActionHandlersTest, ATurnEndingOnThePathRunsOnAFrameAtATime)
+{
+    pad.stickMagnitude = 0.0f;
+    Character_PathTurnUpdate(c.get(), 1, &pad);
+    ASSERT_EQ(c->typeBlock.action.id, 41);
+    c->facingYaw = 0x1000;
+    gOnPath = 1;
+    for (int32_t f = 0; f < 70; ++f)
+        Character_PathTurnUpdate(c.get(), 0, &pad);
+    EXPECT_EQ(c->typeBlock.action.id, 41);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.timer, Game_FrameTime);
+    gOnPath = 0;
+    Character_PathTurnUpdate(c.get(), 0, &pad);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->facingYaw, 0x9000);
+    EXPECT_EQ(c->yaw, 0x9000);
+}
+
+TEST_F(ActionHandlersTest, AVehicleOverWaterWithoutGroundHoversOnlyOnLiquids)
+{
+    entry.kindFlags = 0x2000;
+    c->hoverHeight = 0.5f;
+    c->groundHeight = 2000000.0f;
+    c->terrainHeight = 3.0f;
+    struct Case {
+        uint8_t kind;
+        float height;
+    } cases[] = {{1, 2000000.0f}, {0, 2000000.0f}, {7, 3.0f}, {16, 3.0f}};
+    for (const Case& k : cases) {
+        c->terrain = k.kind;
+        EXPECT_EQ(Vehicle_HoverHeight(c.get()), k.height) << int(k.kind);
+    }
+    c->terrain = 1;
+    c->groundHeight = 2.0f;
+    EXPECT_EQ(Vehicle_HoverHeight(c.get()), 3.5f) << "the higher of ground and water, plus the hover";
+    entry.kindFlags = 0;
+    EXPECT_EQ(Vehicle_HoverHeight(c.get()), 2000000.0f) << "not a vehicle";
+}
+
+TEST_F(ActionHandlersTest, StuntsHopHalfTheirHeightInATurnAndAllOfItInALoop)
+{
+    params.loopHeight = 2;
+    Character_SetAction(&c->typeBlock.action, 41);
+    c->typeBlock.action.value = 1.0f;
+    c->typeBlock.action.timer = 0.5f;
+    EXPECT_NEAR(Vehicle_StuntHeight(c.get()), 1.0f, 1e-4f);
+    c->typeBlock.action.id = 53;
+    EXPECT_NEAR(Vehicle_StuntHeight(c.get()), 2.0f, 1e-4f);
+    c->typeBlock.action.timer = 1.0f;
+    EXPECT_NEAR(Vehicle_StuntHeight(c.get()), 0.0f, 1e-4f);
+    c->typeBlock.action.id = -1;
+    EXPECT_EQ(Vehicle_StuntHeight(c.get()), 0.0f);
+}
+
+} // namespace

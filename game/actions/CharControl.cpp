@@ -1,0 +1,479 @@
+#include "game/actions/CharControl.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharFacing.h"
+#include "game/actions/Combo.h"
+#include "game/actions/Defence.h"
+#include "game/actions/Punch.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterLocomote.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+
+CharButtonMasks gCharButtons;
+CharControlServices gCharControlServices;
+
+namespace {
+
+enum : int16_t {
+    kJump = 0, kShoot = 10, kTube = 16, kDodge = 36, kDropIn = 34, kDropOut = 35, kDoomed = 42, kLaunch = 43, kZipDown = 52, kFloat = 72,
+    kMagicPushed = 27, kDigIt = 95, kScriptAnimation = 104, kSideViewTurn = 112,
+};
+constexpr float kNoLimit = 1.0e9f;
+constexpr int16_t kAnimCombatRollFire = 89;
+constexpr float kNone = 2000000.0f;
+constexpr uint8_t kHoverFinished = 3;
+constexpr uint8_t kHoverHolding = 2;
+
+// Animation ids of the game's animation-name table.
+constexpr int16_t kWalk = 0, kIdle = 1, kRun = 3, kTiptoe = 4, kFall = 5, kIdle2 = 16, kRun2 = 24, kFly = 38,
+                  kTiptoe2 = 65, kWalk2 = 66, kWeaponIdle = 26, kSpadeDig = 250;
+
+const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+bool Moves(const CharacterInstance* c, uint32_t bit) { return Character_TypeMoves(c, bit); }
+
+void EndAction(CharacterInstance* c) { Character_SetAction(&c->typeBlock.action, -1); }
+
+} // namespace
+
+CharInputs CharControl_ReadInputs(const GamePadState* pad)
+{
+    CharInputs in;
+    if (!pad)
+        return in;
+    const uint32_t pressed = pad->requested, held = pad->words[1];
+    const CharButtonMasks& m = gCharButtons;
+    in.attackPressed = (pressed & m.attack) != 0;
+    in.attackHeld = (held & m.attack) != 0;
+    in.jumpPressed = (pressed & m.jump) != 0;
+    in.jumpHeld = (held & m.jump) != 0;
+    in.actionPressed = (pressed & m.action) != 0;
+    in.actionHeld = (held & m.action) != 0;
+    in.switchPressed = (pressed & m.switchButton) != 0;
+    return in;
+}
+
+uint32_t CharControl_JumpMask(const CharacterInstance* c)
+{
+    const CharacterParams* p = ParamsOf(c);
+    if (Moves(c, kMoveNoJump))
+        return 128;
+    const bool high = p && (p->namedAbilities & kTypeAbilityHighJump);
+    const bool builderPlay = gCharControlServices.builderPlayMode && gCharControlServices.builderPlayMode();
+    uint32_t mask = high ? (builderPlay ? 265u : 264u) : 8u;
+    if (c->entry && (c->entry->kindFlags & 0x40u))
+        mask += 4;
+    return mask;
+}
+
+void Character_UpdateVerticalSpeed(CharacterInstance* c, const float* presetGravity, float liftHeight,
+                                   float blendRate, const float* targetHeight)
+{
+    if (!c)
+        return;
+    const CharacterParams* p = ParamsOf(c);
+    const CharControlServices& s = gCharControlServices;
+    CharActionBlock& a = c->typeBlock.action;
+    float& vy = c->velocity[1];
+    float g = p ? p->airGravity : -5.0f;
+
+    // Tubes and glides move the character themselves; a launch is thrown.
+    if ((ActionType_Get(a.id)->flags & 0x400u) || a.id == kLaunch)
+        return;
+
+    bool preset = false;
+    bool swimCap = false;
+    const bool swims = s.swims && s.swims(c);
+    if (a.id == kFloat) {
+        if (!swims)
+            return;
+        g = -1.0f;
+        preset = true;
+    } else if (c->waterTime > 0.0f && swims && !c->onGround && vy < 0.0f) {
+        // A swimmer sinks no faster than one unit a second.
+        g = -1.0f;
+        preset = true;
+        swimCap = true;
+    }
+    if (c->followPlayers) {
+        vy = 0.0f;
+        return;
+    }
+    if (a.id == kDropIn || a.id == kDropOut) {
+        vy = 0.0f;
+        return;
+    }
+    if (presetGravity) {
+        g = *presetGravity;
+        preset = true;
+    }
+
+    const bool hoverAlways = Moves(c, kMoveHoverAlways);
+    if (!preset && liftHeight != 0.0f && a.id != kDoomed && (c->groundHeight != kNone || hoverAlways)) {
+        // The lift: a pull towards a height above the ground (or the water over it).
+        float base = targetHeight && *targetHeight != kNone ? *targetHeight : c->groundHeight;
+        if (c->terrainHeight != kNone && c->terrainHeight > base && c->terrain != 5 && c->terrain != 7 &&
+            c->terrain != 16)
+            base = c->terrainHeight;
+        float target = c->position[1] - (base + liftHeight);
+        target *= g;
+        if (Game_FrameTime >= 0.016666668f)
+            target /= Game_FrameTime * 180.0f;
+        else
+            target *= 0.333f;
+        vy = Math_LerpFrameScaled(vy, target, blendRate);
+        return;
+    }
+
+    bool hoverStart = false;
+    if (!preset) {
+        if (a.id == kJump && a.subState == 5) {
+            // The hover jump: held, a finished hover falls slowly and a holding one stays.
+            const GamePadState* pad = c->typeBlock.control;
+            const bool held = pad && (pad->words[1] & gCharButtons.jump);
+            if (held) {
+                if (c->hoverPhase == kHoverFinished)
+                    g = -1.0f;
+                else if (c->hoverPhase == kHoverHolding) {
+                    vy = 0.0f;
+                    return;
+                } else
+                    hoverStart = true;
+            } else if (c->hoverPhase == kHoverHolding) {
+                c->hoverPhase = kHoverFinished;
+                c->hoverTime = 0.0f;
+            } else {
+                c->hoverTime = 0.0f;
+            }
+        }
+        if (a.id == kDoomed)
+            g = a.subState == 3 ? -g : a.subState == 2 ? -0.25f : a.subState == 4 ? -2.0f : g;
+    }
+
+    const float before = vy;
+    if (a.id != kMagicPushed)
+        vy += g * Game_FrameTime;
+    if (a.id == kDoomed)
+        vy = a.subState == 3 ? std::fmax(vy, 0.1f) : std::fmin(vy, -0.1f);
+    if (swimCap)
+        vy = std::fmax(vy, -1.0f);
+    if (hoverStart && before > 0.0f && vy <= 0.0f) {
+        const uint8_t time = p ? p->hoverTime : 0;
+        if (time == 0) {
+            c->hoverPhase = kHoverFinished;
+        } else {
+            vy = 0.0f;
+            c->hoverTime = time * (Character_IsPlayerControlled(c) ? 1.0f : 1.5f);
+            c->hoverPhase = kHoverHolding;
+        }
+    }
+}
+
+int16_t CharControl_DodgeSide(const CharacterInstance* c, const float* boltPosition, const float* boltDirection)
+{
+    if ((c->dodgeFlags & kDodgeAlternates) && (c->dodgeSide == kAnimDodgeLeft || c->dodgeSide == kAnimDodgeRight))
+        return c->dodgeSide == kAnimDodgeLeft ? kAnimDodgeRight : kAnimDodgeLeft;
+    const float dx = c->position[0] - boltPosition[0], dz = c->position[2] - boltPosition[2];
+    // The bolt's direction turned a quarter turn: (z, -x).
+    const float side = dx * boltDirection[2] - dz * boltDirection[0];
+    return side < 0.0f ? kAnimDodgeRight : kAnimDodgeLeft;
+}
+
+void CharControl_DodgeStep(CharacterInstance* c, const CharInputs& in)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id == kDodge) {
+        if (in.attackPressed)
+            c->counterPhase = 2;
+        if (in.jumpPressed && a.animation == kAnimDodgeForwards)
+            c->counterPhase = 1;
+        if (c->animation.current == a.animation) {
+            a.timer -= Game_FrameTime;
+            if (a.timer <= 0.0f) {
+                EndAction(c);
+                c->velocity[0] = c->velocity[2] = 0.0f;
+            }
+        }
+        return;
+    }
+    const bool byItself = (c->dodgeFlags & kDodgeByItself) != 0;
+    if (!(Character_IsPlayerControlled(c) || byItself) || !c->onGround)
+        return;
+    if (a.id != -1 && !(a.id == kShoot && a.animation != kAnimCombatRollFire))
+        return;
+    const GamePadState* pad = c->typeBlock.control;
+    const float stick = pad ? pad->stickMagnitude : 0.0f;
+    if (stick > 0.5f * (Character_WalkSpeed(c) + Character_RunSpeed(c)))
+        return;
+    Bolt* bolt = Bolts_FindThreat(c, byItself ? 0 : 1, 0);
+    if (byItself)
+        Bolts_ClearTarget(c);
+    if (!bolt || !(in.attackPressed || byItself))
+        return;
+    const int16_t side = CharControl_DodgeSide(c, bolt->position, bolt->direction);
+    const float length = gCharActionServices.animLength ? gCharActionServices.animLength(c, side) : 0.0f;
+    if (!Character_ModelHasAnim(c, side) || length <= 0.0f)
+        return;
+    Character_SetAction(&a, kDodge);
+    a.animation = side;
+    a.timer = length;
+    a.target = bolt->owner;
+    c->counterPhase = 0;
+    c->dodgeSide = side;
+    if (bolt->owner) {
+        const uint16_t yaw = Action_YawTowards(bolt->owner->position[0] - c->position[0],
+                                               bolt->owner->position[2] - c->position[2]);
+        c->yaw = c->facingYaw = yaw;
+        if (!Character_YawLocked(c))
+            c->targetYaw = yaw;
+    }
+}
+
+void CharControl_Default(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const CharControlServices& s = gCharControlServices;
+    GamePadState* pad = c->typeBlock.control;
+    if (s.technoOperatorPad)
+        if (GamePadState* op = s.technoOperatorPad(c))
+            pad = op;
+    CharInputs in = CharControl_ReadInputs(pad);
+
+    // A builder that takes the character's input this frame hides the pad
+    // from every step and gives it back at the end.
+    GamePadState saved;
+    bool restore = false;
+    if (s.builtByBuilder && s.builtByBuilder()) {
+        if (pad && s.builderTakesCharacter && s.builderTakesCharacter(c)) {
+            saved = *pad;
+            restore = true;
+            pad->words[0] = pad->words[1] = pad->requested = 0;
+            pad->stickMagnitude = 0.0f;
+            in = CharInputs{};
+        }
+        if (s.builderCharacterStep)
+            s.builderCharacterStep(c, Game_FrameTime);
+    }
+    const auto finish = [&] {
+        if (restore)
+            *pad = saved;
+    };
+
+    if (s.earlyServices)
+        s.earlyServices(c);
+
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id == kScriptAnimation && a.timer != kNoLimit) {
+        a.timer -= Game_FrameTime;
+        if (a.timer <= 0.0f)
+            EndAction(c);
+    }
+
+    if (c->followPlayers) {
+        c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+        finish();
+        return;
+    }
+
+    if (!(c->flags4536 & 0x1000u)) {
+        const float lift = Moves(c, kMoveHoverAlways) ? c->hoverHeight : 0.0f;
+        Character_UpdateVerticalSpeed(c, nullptr, lift, 8.0f, nullptr);
+        if (!Character_IsPlayerControlled(c) && a.id == kZipDown && c->velocity[1] < -3.0f)
+            c->velocity[1] = -3.0f;
+    }
+
+    if (s.characterServices)
+        s.characterServices(c);
+    if (a.id == kSideViewTurn) {
+        a.timer -= Game_FrameTime;
+        if (a.timer <= 0.0f)
+            EndAction(c);
+    }
+    if (s.gizmoSteps)
+        s.gizmoSteps(c, in);
+
+    if (s.jumpStep) {
+        if (Moves(c, kMoveNoJump))
+            s.jumpStep(c, 0, 0, 128, 0, 0);
+        else
+            s.jumpStep(c, in.jumpPressed, in.jumpHeld, CharControl_JumpMask(c), in.attackPressed, in.attackHeld);
+    }
+    if (s.laterGizmoSteps)
+        s.laterGizmoSteps(c, in);
+
+    CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, 0, 0);
+    CharAction_PunchUpdate(c, in.attackPressed, in.attackHeld, 0, 0, 0, 0.0f);
+    CharControl_DodgeStep(c, in);
+    if (s.shootStep)
+        s.shootStep(c, in);
+
+    // Coming to rest on the ground.
+    if (a.id == -1 && c->hoverPhase == 0 && c->onGround && c->waterTime <= 0.0f && s.startIdle)
+        s.startIdle(c);
+
+    CharAction_DefenceUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, 0);
+    CharAction_ComboUpdate(c, in.attackPressed, in.attackHeld, in.jumpPressed, in.actionPressed);
+    if (s.controlHook)
+        s.controlHook(c, in);
+    finish();
+}
+
+namespace {
+
+// The movement class of an animation: 1 tiptoe, 2 walk, 4 run.
+uint32_t MoveClass(int32_t anim)
+{
+    if (gCharActionServices.animTableFlags)
+        return gCharActionServices.animTableFlags(anim) & 0x7u;
+    switch (anim) {
+    case kTiptoe: case kTiptoe2: return 0x1;
+    case kWalk: case kWalk2: return 0x2;
+    case kRun: case kRun2: return 0x4;
+    default: return 0;
+    }
+}
+
+bool Has(const CharacterInstance* c, int32_t anim) { return anim >= 0 && Character_ModelHasAnim(c, anim); }
+
+// The movement request for the stick's speed, falling back to what the model has.
+int16_t MovementRequest(const CharacterInstance* c, float speed)
+{
+    const int16_t tiptoe = c->defaultActions[0], walk = c->defaultActions[1], run = c->defaultActions[2];
+    const CharacterParams* p = ParamsOf(c);
+    const float tiptoeSpeed = Character_TiptoeSpeed(c), walkSpeed = Character_WalkSpeed(c), runSpeed = Character_RunSpeed(c);
+    int16_t r = speed <= 0.5f * (walkSpeed + runSpeed) ? walk : run;
+    if (!(p && (p->traits & kTypeNoTiptoe)) && speed <= 0.5f * (tiptoeSpeed + walkSpeed))
+        r = tiptoe;
+    for (int32_t round = 0; round < 3 && r != -1 && !Has(c, r); ++round)
+        r = r == tiptoe ? walk : r == walk ? run : r == run ? walk : r;
+    if (r != -1 && !Has(c, r))
+        r = c->baseIdle;
+    return r;
+}
+
+// Keeps a movement animation a little longer when the request drops out of
+// it, and an idle a little longer when a slow walk starts.
+int16_t Holds(CharacterInstance* c, int16_t r)
+{
+    const int16_t cur = c->animation.current;
+    const bool blending = (c->animation.state & 0x10) != 0;
+    int16_t& hold1 = c->holdAnims[0];
+    int16_t& hold2 = c->holdAnims[1];
+    float& time1 = c->holdTimes[0];
+    float& time2 = c->holdTimes[1];
+    const bool curMoves = MoveClass(cur) != 0;
+    const bool rFits = MoveClass(r) != 0 || r == kIdle || r == kWeaponIdle;
+    if (hold2 == -1 && r != cur && curMoves && rFits && !(MoveClass(r) & 0x4)) {
+        if (hold1 == -1) {
+            time1 = 0.1f;
+            if (!blending && ((cur == kRun && (r == kWalk || r == kTiptoe || r == kIdle)) ||
+                              (cur == kRun2 && (r == kTiptoe2 || r == kWalk2 || r == kWeaponIdle)))) {
+                hold1 = cur;
+                r = cur;
+            }
+        } else {
+            time1 -= Game_FrameTime;
+            if (time1 > 0.0f)
+                r = hold1;
+            else
+                hold1 = -1;
+        }
+    } else {
+        hold1 = -1;
+        time1 = 0.1f;
+    }
+    if (hold1 != -1) {
+        hold2 = -1;
+        time2 = 0.1f;
+    } else if (r != cur && (MoveClass(r) & 0x3) && !(MoveClass(r) & 0x4) && (cur == kIdle || cur == kWeaponIdle)) {
+        if (hold2 == -1) {
+            if (!blending) {
+                hold2 = cur;
+                r = cur;
+            }
+        } else {
+            time2 -= Game_FrameTime;
+            if (time2 > 0.0f)
+                r = hold2;
+            else
+                time2 = -1.0f;
+        }
+    } else {
+        hold2 = -1;
+        time2 = 0.1f;
+    }
+    return r;
+}
+
+} // namespace
+
+void CharAnimRoutine_Default(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const CharControlServices& s = gCharControlServices;
+    const GamePadState* pad = c->typeBlock.control;
+    if (s.technoOperatorPad)
+        if (GamePadState* op = s.technoOperatorPad(c))
+            pad = op;
+    float stick = pad ? pad->stickMagnitude : 0.0f;
+    if (s.builderTakesCharacter && s.builderTakesCharacter(c))
+        stick = 0.0f;
+
+    const CharActionBlock& a = c->typeBlock.action;
+    int16_t r = -1;
+    if (ActionType_Get(a.id)->flags & 0x10u) {
+        r = a.animation;
+    } else if (a.id == kDigIt) {
+        r = kSpadeDig;
+    } else {
+        r = kFall;
+        if (a.id != kDoomed) {
+            const bool hasFall = Has(c, kFall);
+            const float depth = c->groundHeight != kNone ? c->position[1] - c->groundHeight : kNone;
+            const bool settled = c->onGround || c->slideGrace > 0.0f || !hasFall ||
+                                 (c->fallTime < 0.2f && depth != kNone && depth < 0.25f && c->velocity[1] < 0.0f);
+            const bool hovering = c->hoverHeight > 0.0f && !c->onGround && hasFall;
+            if (settled && !hovering)
+                r = c->baseIdle;
+        }
+        if (a.id == kJump) {
+            if (s.chooseJumpAnim)
+                r = s.chooseJumpAnim(c);
+        } else if (a.id == -1 && c->hoverPhase == 1) {
+            r = stick > 0.0f ? kFly : kIdle2;
+        } else if (r != kFall && stick > 0.0f) {
+            r = MovementRequest(c, stick);
+        }
+        r = Holds(c, r);
+    }
+    c->fallTime = r == kFall ? c->fallTime + Game_FrameTime : 0.0f;
+    if (c->bladeHum > 0.0f && s.bladeHum)
+        s.bladeHum(c, c->bladeHum);
+    c->animation.next = r;
+}
+
+void CharControl_InstallRoutines()
+{
+    for (int32_t i = 0; i < gCharListCount; ++i) {
+        CharListEntry& e = gCharList[i];
+        if (!e.callbacks[0])
+            e.callbacks[0] = CharControl_Default;
+        if (!e.callbacks[1])
+            e.callbacks[1] = CharAnimRoutine_Default;
+    }
+}
+
+void CharActions_InstallHooks()
+{
+    if (!gCharacterServices.actionUpdate)
+        gCharacterServices.actionUpdate = CharAction_Update;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// The default control routine of a character type: the pad's presses become
+// vertical speed, jumps, attacks and the use of gizmos (walking and turning
+// come later in the frame, from the action update); the vertical speed
+// update; the default animation routine; and their installation on the types.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+
+// The game's button masks of the pressed and held words.
+struct CharButtonMasks {
+    uint32_t jump = 0x40;
+    uint32_t attack = 0x80;
+    uint32_t action = 0x20;
+    uint32_t switchButton = 0x10;
+};
+extern CharButtonMasks gCharButtons;
+
+// The frame's presses, from the controlling pad.
+struct CharInputs {
+    int32_t attackPressed = 0, attackHeld = 0, jumpPressed = 0, jumpHeld = 0;
+    int32_t actionPressed = 0, actionHeld = 0, switchPressed = 0;
+};
+
+// What the control and animation routines ask of their neighbours; an empty
+// entry skips its step (or answers 0).
+struct CharControlServices {
+    // The pad of the player operating the character through a techno gizmo, or null.
+    GamePadState* (*technoOperatorPad)(CharacterInstance* character) = nullptr;
+    int32_t (*builtByBuilder)() = nullptr;
+    void (*builderCharacterStep)(CharacterInstance* character, float frameTime) = nullptr;
+    int32_t (*builderTakesCharacter)(CharacterInstance* character) = nullptr;
+    int32_t (*builderPlayMode)() = nullptr;
+    // The temporary change, path control, interaction, potion, magic timer and pose steps.
+    void (*earlyServices)(CharacterInstance* character) = nullptr;
+    // The character table, signal, hit-and-drop, recoil and action housekeeping steps.
+    void (*characterServices)(CharacterInstance* character) = nullptr;
+    // The gizmo and ability steps before the jump, and the ones after it.
+    void (*gizmoSteps)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
+    void (*laterGizmoSteps)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
+    // The jump step: presses, the jump-kind mask and the attack presses.
+    void (*jumpStep)(CharacterInstance* character, int32_t jumpPressed, int32_t jumpHeld, uint32_t mask,
+                     int32_t attackPressed, int32_t attackHeld) = nullptr;
+    void (*shootStep)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
+    void (*startIdle)(CharacterInstance* character) = nullptr;
+    // The game's character control hook, last of the frame.
+    void (*controlHook)(CharacterInstance* character, const CharInputs& inputs) = nullptr;
+    // The swim test of the vertical speed.
+    int32_t (*swims)(const CharacterInstance* character) = nullptr;
+    // The jump's own animation choice.
+    int16_t (*chooseJumpAnim)(CharacterInstance* character) = nullptr;
+    // Plays the blade hum at the centre point with the volume.
+    void (*bladeHum)(CharacterInstance* character, float volume) = nullptr;
+};
+extern CharControlServices gCharControlServices;
+
+// The frame's presses of a pad (all 0 without one).
+CharInputs CharControl_ReadInputs(const GamePadState* pad);
+void CharControl_Default(CharacterInstance* character);
+
+// The jump-kind mask the default routine hands the jump step.
+uint32_t CharControl_JumpMask(const CharacterInstance* character);
+
+// Gravity, the pull towards a lift height and the hover; presetGravity and
+// targetHeight may be null.
+void Character_UpdateVerticalSpeed(CharacterInstance* character, const float* presetGravity, float liftHeight,
+                                   float blendRate, const float* targetHeight);
+
+// The dodge animations and the character's dodge bits.
+constexpr int16_t kAnimDodgeLeft = 39;
+constexpr int16_t kAnimDodgeRight = 81;
+constexpr int16_t kAnimDodgeForwards = 90;
+constexpr uint8_t kDodgeByItself = 0x1;
+constexpr uint8_t kDodgeAlternates = 0x2;
+// The side a character dodges a bolt to: "right" when it stands on the right
+// of the bolt's path, else "left"; a character that alternates takes the
+// other side from its last dodge.
+int16_t CharControl_DodgeSide(const CharacterInstance* character, const float* boltPosition,
+                              const float* boltDirection);
+// The dodge step: a running Dodge's follow-ups and end, or the start of one.
+void CharControl_DodgeStep(CharacterInstance* character, const CharInputs& inputs);
+
+void CharAnimRoutine_Default(CharacterInstance* character);
+
+// Makes the action update the characters' locomotion step (unless one is set).
+void CharActions_InstallHooks();
+
+// Fills every type's empty control routine with the default one and every
+// empty animation routine with the default animation routine.
+void CharControl_InstallRoutines();

@@ -1,0 +1,373 @@
+#include "game/actions/CharControl.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharFacing.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+std::set<int32_t> gModel;
+std::vector<CharInputs> gSeen;
+std::vector<float> gHums;
+GamePadState* gOperator = nullptr;
+int32_t gBuilderTakes = 0;
+int32_t gSwims = 0;
+
+struct CharControlTest : ::testing::Test {
+    GameActionsInUse inUse;
+    float savedFrameTime = Game_FrameTime;
+    CharActionServices savedActions = gCharActionServices;
+    CharControlServices savedControl = gCharControlServices;
+    CharacterParams params;
+    CharListEntry entry;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+
+    CharControlTest()
+    {
+        Game_FrameTime = 1.0f / 60.0f;
+        gModel = {0, 1, 3, 4, 5};
+        gSeen.clear();
+        gHums.clear();
+        gOperator = nullptr;
+        gBuilderTakes = gSwims = 0;
+        gCharActionServices = CharActionServices{};
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gModel.count(a)); };
+        gCharControlServices = CharControlServices{};
+        CharControlServices& s = gCharControlServices;
+        s.technoOperatorPad = [](CharacterInstance*) { return gOperator; };
+        s.builtByBuilder = [] { return 1; };
+        s.builderTakesCharacter = [](CharacterInstance*) { return gBuilderTakes; };
+        s.swims = [](const CharacterInstance*) { return gSwims; };
+        s.jumpStep = [](CharacterInstance*, int32_t jp, int32_t jh, uint32_t, int32_t ap, int32_t ah) {
+            CharInputs in;
+            in.jumpPressed = jp, in.jumpHeld = jh, in.attackPressed = ap, in.attackHeld = ah;
+            gSeen.push_back(in);
+        };
+        s.gizmoSteps = [](CharacterInstance*, const CharInputs& in) { gSeen.push_back(in); };
+        s.controlHook = [](CharacterInstance*, const CharInputs& in) { gSeen.push_back(in); };
+        s.bladeHum = [](CharacterInstance*, float v) { gHums.push_back(v); };
+        params.runSpeed = 4.0f;
+        params.walkSpeed = 2.0f;
+        params.tiptoeSpeed = 1.0f;
+        params.airGravity = -5.0f;
+        entry.params = &params;
+        c->entry = &entry;
+        c->typeBlock.control = &pad;
+        c->typeBlock.action.id = -1;
+        c->playerIndex = -1;
+        c->baseIdle = 1;
+        c->defaultActions[0] = 4;
+        c->defaultActions[1] = 0;
+        c->defaultActions[2] = 3;
+        c->groundHeight = 2000000.0f;
+    }
+    ~CharControlTest() override
+    {
+        Game_FrameTime = savedFrameTime;
+        gCharActionServices = savedActions;
+        gCharControlServices = savedControl;
+    }
+    // One frame of the animation routine, with the controller taking the request.
+    int16_t Animate()
+    {
+        CharAnimRoutine_Default(c.get());
+        c->animation.current = c->animation.next;
+        return c->animation.next;
+    }
+};
+
+TEST_F(CharControlTest, ADoomedCharacterAlwaysSinksAtLeastATenthAUnitASecond)
+{
+    c->typeBlock.action.id = 42;
+    struct Case {
+        uint8_t state;
+        float vy;
+        float after;
+    } cases[] = {{0, 0.5f, -0.1f}, {2, 0.0f, -0.1f}, {4, -3.0f, -3.0f - 2.0f / 60.0f}, {3, -0.5f, 0.1f}};
+    for (const Case& k : cases) {
+        c->typeBlock.action.subState = k.state;
+        c->velocity[1] = k.vy;
+        Character_UpdateVerticalSpeed(c.get(), nullptr, 0.0f, 8.0f, nullptr);
+        EXPECT_FLOAT_EQ(c->velocity[1], k.after) << int(k.state);
+    }
+}
+
+TEST_F(CharControlTest, AHoverJumpStartsAsTheRiseEnds)
+{
+    pad.words[1] = gCharButtons.jump;
+    struct Case {
+        uint8_t hoverTime;
+        bool player;
+        uint8_t phase;
+        float time;
+    } cases[] = {{0, true, 3, 0.0f}, {2, true, 2, 2.0f}, {2, false, 2, 3.0f}};
+    for (const Case& k : cases) {
+        params.hoverTime = k.hoverTime;
+        c->stateFlags = k.player ? kCharPlayerControlled : 0;
+        c->typeBlock.action.id = 0;
+        c->typeBlock.action.subState = 5;
+        c->hoverPhase = 0;
+        c->hoverTime = 0.0f;
+        c->velocity[1] = 0.05f; // this frame's gravity ends the rise
+        Character_UpdateVerticalSpeed(c.get(), nullptr, 0.0f, 8.0f, nullptr);
+        EXPECT_EQ(c->hoverPhase, k.phase) << int(k.hoverTime);
+        EXPECT_FLOAT_EQ(c->hoverTime, k.time);
+        if (k.phase == 2) {
+            EXPECT_EQ(c->velocity[1], 0.0f);
+        }
+    }
+}
+
+TEST_F(CharControlTest, ASwimmerFallingFastIsSlowedToOneUnitASecondInOneFrame)
+{
+    gSwims = 1;
+    c->waterTime = 0.5f;
+    c->onGround = 0;
+    c->velocity[1] = -4.0f;
+    Character_UpdateVerticalSpeed(c.get(), nullptr, 0.0f, 8.0f, nullptr);
+    EXPECT_EQ(c->velocity[1], -1.0f);
+    // Not a swimmer: plain gravity.
+    gSwims = 0;
+    c->velocity[1] = -4.0f;
+    Character_UpdateVerticalSpeed(c.get(), nullptr, 0.0f, 8.0f, nullptr);
+    EXPECT_FLOAT_EQ(c->velocity[1], -4.0f - 5.0f / 60.0f);
+}
+
+TEST_F(CharControlTest, TheLiftUsesThePlainFactorBelowASixtiethOfASecond)
+{
+    c->groundHeight = 0.0f;
+    c->position[1] = 0.5f; // half a unit below a lift of 1
+    struct Case {
+        float dt;
+        float target;
+    } cases[] = {{1.0f / 120.0f, 2.5f * 0.333f}, {1.0f / 60.0f, 2.5f / (1.0f / 60.0f * 180.0f)},
+                 {1.0f / 30.0f, 2.5f / (1.0f / 30.0f * 180.0f)}};
+    for (const Case& k : cases) {
+        Game_FrameTime = k.dt;
+        c->velocity[1] = 0.0f;
+        Character_UpdateVerticalSpeed(c.get(), nullptr, 1.0f, 8.0f, nullptr);
+        EXPECT_FLOAT_EQ(c->velocity[1], k.target * std::fmin(8.0f * k.dt, 1.0f)) << k.dt;
+    }
+}
+
+TEST_F(CharControlTest, ATechnoOperatorsButtonsDriveEveryStep)
+{
+    GamePadState op;
+    op.requested = gCharButtons.jump | gCharButtons.attack;
+    op.words[1] = gCharButtons.jump;
+    gOperator = &op;
+    pad.requested = gCharButtons.action;
+    CharControl_Default(c.get());
+    ASSERT_EQ(gSeen.size(), 3u);
+    for (const CharInputs& in : gSeen) {
+        EXPECT_EQ(in.jumpPressed, 1);
+        EXPECT_EQ(in.jumpHeld, 1);
+        EXPECT_EQ(in.attackPressed, 1);
+        EXPECT_EQ(in.actionPressed, 0);
+    }
+}
+
+TEST_F(CharControlTest, ABuilderThatOwnsTheCharacterHidesThePadFromEveryStep)
+{
+    gBuilderTakes = 1;
+    pad.requested = gCharButtons.jump | gCharButtons.action;
+    pad.words[1] = gCharButtons.attack;
+    pad.stickMagnitude = 2.0f;
+    pad.stickAngle = 0x1234;
+    const GamePadState before = pad;
+    gCharControlServices.earlyServices = [](CharacterInstance* ch) {
+        EXPECT_EQ(ch->typeBlock.control->requested, 0u);
+        EXPECT_EQ(ch->typeBlock.control->stickMagnitude, 0.0f);
+    };
+    CharControl_Default(c.get());
+    ASSERT_FALSE(gSeen.empty());
+    for (const CharInputs& in : gSeen)
+        EXPECT_EQ(in.jumpPressed + in.jumpHeld + in.attackPressed + in.attackHeld + in.actionPressed, 0);
+    EXPECT_EQ(pad.requested, before.requested);
+    EXPECT_EQ(pad.words[1], before.words[1]);
+    EXPECT_EQ(pad.stickMagnitude, before.stickMagnitude);
+    EXPECT_EQ(pad.stickAngle, before.stickAngle);
+}
+
+TEST_F(CharControlTest, AScriptedAnimationWithNoLimitNeverEnds)
+{
+    c->typeBlock.action.id = 104;
+    c->typeBlock.action.timer = 1.0e9f;
+    for (int32_t f = 0; f < 100; ++f)
+        CharControl_Default(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, 104);
+    EXPECT_EQ(c->typeBlock.action.timer, 1.0e9f);
+    c->typeBlock.action.timer = 0.03f;
+    CharControl_Default(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, 104);
+    CharControl_Default(c.get());
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+}
+
+TEST_F(CharControlTest, AFollowerLeavesWithNoVelocityBeforeAnyGravity)
+{
+    c->followPlayers = 1;
+    c->velocity[0] = 2.0f;
+    c->velocity[1] = 1.0f;
+    CharControl_Default(c.get());
+    EXPECT_EQ(c->velocity[0], 0.0f);
+    EXPECT_EQ(c->velocity[1], 0.0f);
+    EXPECT_TRUE(gSeen.empty());
+}
+
+void OwnControl(CharacterInstance*) {}
+void OwnAnim(CharacterInstance*) {}
+
+TEST_F(CharControlTest, InstallingFillsOnlyTheEmptyRoutines)
+{
+    CharListEntry list[2];
+    list[1].callbacks[0] = OwnControl;
+    list[1].callbacks[1] = OwnAnim;
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 2;
+    CharControl_InstallRoutines();
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    EXPECT_EQ(list[0].callbacks[0], &CharControl_Default);
+    EXPECT_EQ(list[0].callbacks[1], &CharAnimRoutine_Default);
+    EXPECT_EQ(list[1].callbacks[0], &OwnControl);
+    EXPECT_EQ(list[1].callbacks[1], &OwnAnim);
+}
+
+TEST_F(CharControlTest, StepsOffLowLedgesKeepTheIdleAndUnknownDepthsFallAtOnce)
+{
+    c->onGround = 0;
+    c->velocity[1] = -0.5f;
+    c->position[1] = 1.2f;
+    c->groundHeight = 1.0f; // 0.2 above the ground
+    EXPECT_EQ(Animate(), 1);
+    EXPECT_EQ(Animate(), 1);
+    c->groundHeight = 2000000.0f;
+    EXPECT_EQ(Animate(), 5);
+    EXPECT_GT(c->fallTime, 0.0f);
+    // Back over the low ground after a fall of more than 0.2 s, it keeps falling.
+    c->fallTime = 0.25f;
+    c->groundHeight = 1.0f;
+    EXPECT_EQ(Animate(), 5);
+}
+
+TEST_F(CharControlTest, ReleasingTheStickWhileRunningKeepsTheRunForATenthOfASecond)
+{
+    c->onGround = 1;
+    pad.stickMagnitude = 4.0f;
+    EXPECT_EQ(Animate(), 3);
+    pad.stickMagnitude = 0.0f;
+    int32_t runFrames = 0;
+    while (Animate() == 3 && runFrames < 30)
+        ++runFrames;
+    EXPECT_EQ(c->animation.next, 1);
+    // The frame that takes the hold, then 0.1 s of countdown (the last step may
+    // land a rounding error above 0).
+    EXPECT_GE(runFrames, 6);
+    EXPECT_LE(runFrames, 7);
+}
+
+TEST_F(CharControlTest, MissingMovementAnimationsFallBackToWhatTheModelHas)
+{
+    c->onGround = 1;
+    pad.stickMagnitude = 1.0f; // a tiptoe speed
+    struct Case {
+        std::set<int32_t> model;
+        int16_t request;
+    } cases[] = {{{0, 1, 3, 4}, 4}, {{0, 1, 3}, 0}, {{1, 3}, 3}, {{1}, 1}};
+    for (const Case& k : cases) {
+        gModel = k.model;
+        c->animation.current = -1; // nothing playing: no hold applies
+        CharAnimRoutine_Default(c.get());
+        EXPECT_EQ(c->animation.next, k.request) << k.model.size();
+    }
+}
+
+TEST_F(CharControlTest, TheBladeHumsEveryFrameWhileItIsLoud)
+{
+    c->onGround = 1;
+    c->bladeHum = 0.8f;
+    for (int32_t f = 0; f < 3; ++f)
+        Animate();
+    c->bladeHum = 0.0f;
+    Animate();
+    ASSERT_EQ(gHums.size(), 3u);
+    EXPECT_EQ(gHums[0], 0.8f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharControlTest, ACharacterThatAlternatesDodgesLeftThenRight)
+{
+    const float bolt[3] = {0.0f, 0.0f, -5.0f}, along[3] = {0.0f, 0.0f, 1.0f};
+    // Standing to the +X side of a bolt flying along +Z.
+    c->position[0] = 1.0f;
+    EXPECT_EQ(CharControl_DodgeSide(c.get(), bolt, along), kAnimDodgeLeft);
+    c->position[0] = -1.0f;
+    EXPECT_EQ(CharControl_DodgeSide(c.get(), bolt, along), kAnimDodgeRight);
+    // With the side flag the side follows the last dodge, wherever the bolt is.
+    c->dodgeFlags = kDodgeAlternates;
+    int16_t sides[4];
+    for (int16_t& s : sides) {
+        s = CharControl_DodgeSide(c.get(), bolt, along);
+        c->dodgeSide = s;
+    }
+    EXPECT_EQ(sides[0], kAnimDodgeRight);
+    EXPECT_EQ(sides[1], kAnimDodgeLeft);
+    EXPECT_EQ(sides[2], kAnimDodgeRight);
+    EXPECT_EQ(sides[3], kAnimDodgeLeft);
+}
+
+TEST_F(CharControlTest, ADodgeEndsWithItsAnimationAndRemembersTheCounter)
+{
+    c->typeBlock.action.id = 36;
+    c->typeBlock.action.animation = kAnimDodgeForwards;
+    c->typeBlock.action.timer = 0.02f;
+    c->animation.current = kAnimDodgeForwards;
+    c->velocity[0] = 3.0f;
+    CharInputs in;
+    in.jumpPressed = 1;
+    CharControl_DodgeStep(c.get(), in);
+    EXPECT_EQ(c->counterPhase, 1);
+    EXPECT_EQ(c->typeBlock.action.id, 36);
+    in = CharInputs{};
+    in.attackPressed = 1;
+    CharControl_DodgeStep(c.get(), in);
+    EXPECT_EQ(c->counterPhase, 2);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->velocity[0], 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharControlTest, TheActionUpdateBecomesTheLocomotionStep)
+{
+    gCharacterServices.actionUpdate = nullptr;
+    CharActions_InstallHooks();
+    EXPECT_EQ(gCharacterServices.actionUpdate, &CharAction_Update);
+    void (*own)(CharacterInstance*) = [](CharacterInstance*) {};
+    gCharacterServices.actionUpdate = own;
+    CharActions_InstallHooks();
+    EXPECT_EQ(gCharacterServices.actionUpdate, own) << "a step already set stays";
+}
+
+} // namespace

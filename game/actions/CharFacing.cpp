@@ -1,0 +1,323 @@
+#include "game/actions/CharFacing.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterLocomote.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Action ids of the fixed action table the facing rules name.
+enum : int16_t {
+    kJump = 0, kLandJump = 1, kMagic = 8, kShoot = 10, kTeleport = 14, kMagicThrow = 17, kHoverUp = 18,
+    kTakeHit = 20, kDeactivated = 22, kMagicPushed = 27, kFrozen = 29, kBigJump = 30, kPunch = 37,
+    kLandCombatRoll = 40, kGrabbed = 46, kSpecialMoveVictim = 47, kSlide = 50, kZipDown = 52, kGetIn = 59,
+    kFlatten = 60, kActivate = 64, kGrapple = 68, kZipUp = 69, kFloat = 72, kSuperCarry = 84, kStunned = 86,
+    kDigIt = 95, kGrappleCatch = 99, kInBarrel = 100, kSpecialMoveAttacker = 105, kSideViewTurn = 112,
+    kShootTargetting = 124, kLocomote = 128, kGreet = 143, kChoose = 155,
+};
+constexpr int16_t kAnimCombatRollFire = 89;
+constexpr int16_t kAnimSplat = 138;
+// The base animation slot of the side-view turn.
+constexpr int32_t kTurnAnimSlot = 12;
+
+const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+bool Move(const CharacterInstance* c, uint32_t bit) { return Character_TypeMoves(c, bit); }
+int16_t ActionOf(const CharacterInstance* c) { return c->typeBlock.action.id; }
+uint8_t PhaseOf(const CharacterInstance* c) { return c->typeBlock.action.subState; }
+
+void SetTarget(CharacterInstance* c, uint32_t yaw)
+{
+    if (!Character_YawLocked(c))
+        c->targetYaw = static_cast<uint16_t>(yaw);
+}
+
+bool JumpStateHoldsFacing(const CharacterInstance* c)
+{
+    const uint8_t s = PhaseOf(c);
+    return ActionOf(c) == kJump && (s == 6 || s == 7 || s == 9) && !(c->typeBlock.action.flags & kJumpForced);
+}
+
+// Rule 4: actions and types that never change the facing here.
+bool FacingFrozen(const CharacterInstance* c)
+{
+    if (Move(c, kMoveNoFacing) || (c->sideFlags & kCharInert))
+        return true;
+    switch (ActionOf(c)) {
+    case kGreet: case kFlatten: case kTakeHit: case kStunned: case kTeleport: case kDigIt: case kBigJump:
+    case kGetIn: case kActivate: case kZipUp: case kDeactivated:
+        return true;
+    case kLandCombatRoll:
+        return !Character_ModelHasAnim(c, kAnimCombatRollFire);
+    default:
+        return JumpStateHoldsFacing(c);
+    }
+}
+
+float TurnRate(const CharacterInstance* c, const CharFacing& f)
+{
+    const int16_t a = ActionOf(c);
+    if (a == kMagicPushed || a == kPunch || a == kSlide)
+        return 8.0f;
+    if (f.rate != 0.0f)
+        return 8.0f * f.rate;
+    const CharacterParams* p = ParamsOf(c);
+    if (!p)
+        return 0.0f;
+    const float slow = p->turnRate, fast = p->turnRate2 != 0.0f ? p->turnRate2 : p->turnRate;
+    const float top = Character_RunSpeed(c);
+    const float speed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]);
+    const float share = top > 0.0f ? speed / top : 0.0f;
+    return 8.0f * (slow + (fast - slow) * share);
+}
+
+// The eased turn; while a side-view reversal runs the facing always goes the
+// positive way round at a fixed pace, so a half turn never changes direction.
+void EasedTurn(CharacterInstance* c, float step, int32_t stillTurning)
+{
+    if (stillTurning) {
+        const int32_t pace = static_cast<int32_t>(kSideViewTurnPace * Game_FrameTime);
+        const int32_t ahead = (c->targetYaw - c->facingYaw) & 0xFFFF;
+        c->facingYaw = static_cast<uint16_t>(ahead <= 32768 && ahead <= pace ? c->targetYaw : c->facingYaw + pace);
+    } else {
+        c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, c->targetYaw, step));
+    }
+    c->yaw = c->facingYaw;
+}
+
+} // namespace
+
+bool Character_TypeMoves(const CharacterInstance* c, uint32_t bit)
+{
+    const CharacterParams* p = ParamsOf(c);
+    return p && (p->moveBits & bit);
+}
+
+bool Character_IsFallAnim(int32_t a) { return a == 5 || a == 41 || a == 77 || a == 78 || a == 121; }
+
+bool Character_AnimSpeeds(const CharacterInstance* c, int32_t anim, float* x, float* z)
+{
+    if (anim < 0)
+        return false;
+    if (gCharActionServices.animSpeeds)
+        return gCharActionServices.animSpeeds(c, anim, x, z) != 0;
+    return c->record && CharDef_GetAnimSpeeds(c->record, anim, x, z);
+}
+
+bool Character_YawLocked(const CharacterInstance* c) { return c->facingLock != 0; }
+
+bool Character_ModelHasAnim(const CharacterInstance* c, int32_t animation)
+{
+    if (gCharActionServices.hasAnim)
+        return gCharActionServices.hasAnim(c, animation) != 0;
+    return c->record && CharDef_HasAnim(c->record, animation);
+}
+
+uint16_t Character_GetControlYaw(const CharacterInstance* c, const GamePadState* pad)
+{
+    uint16_t camera = 0;
+    if (gCharActionServices.cameraYaw)
+        camera = gCharActionServices.cameraYaw(c);
+    else if (gCharacterCameraYaw)
+        camera = gCharacterCameraYaw(c);
+    return static_cast<uint16_t>((pad ? pad->stickAngle : 0) + camera);
+}
+
+void CharAction_TurnAroundDelay(CharacterInstance* c, bool stickPushed)
+{
+    if (!Character_ModelHasAnim(c, kAnimFlip) && !Character_ModelHasAnim(c, kAnimBackflip))
+        return;
+    if (c->turnDelay <= 0.0f) {
+        const int16_t a = ActionOf(c);
+        if ((a == -1 || a == kLandJump) && stickPushed &&
+            std::abs(Angle_Diff16(c->targetYaw, c->controlYaw)) >= kTurnAroundAngle) {
+            c->turnDelay = 0.2f;
+            c->turnDelayYaw = c->controlYaw;
+        }
+        return;
+    }
+    if (stickPushed)
+        c->turnDelayYaw = c->controlYaw;
+    c->turnDelay -= Game_FrameTime;
+    if (c->turnDelay <= 0.0f) {
+        c->turnDelay = 0.0f;
+        SetTarget(c, c->turnDelayYaw);
+    }
+}
+
+CharFacing CharAction_DecideFacing(CharacterInstance* c, const ActionType* type, bool stickPushed, bool sideView,
+                                   bool hoverMode)
+{
+    CharFacing f;
+    const int16_t a = ActionOf(c);
+    if (sideView && a != kSpecialMoveAttacker && a != kSpecialMoveVictim) {
+        f.sideView = true;
+        if (a != kLocomote && a != kShootTargetting && a != kMagic && a != kChoose && a != kJump && a != kTakeHit)
+            f.stillTurning = Character_SideViewSteer(c, c->typeBlock.control);
+        return f;
+    }
+    if (type->flags & 0x40u) {
+        if (c->velocity[0] != 0.0f || c->velocity[2] != 0.0f)
+            SetTarget(c, Action_YawTowards(c->velocity[0], c->velocity[2]));
+        return f;
+    }
+    if (type->flags & 0x4000u) {
+        const uint16_t camera = gCharActionServices.cameraYaw ? gCharActionServices.cameraYaw(c) : 0;
+        SetTarget(c, camera - 0x8000u);
+        return f;
+    }
+    if (FacingFrozen(c))
+        return f;
+    if (!hoverMode && c->animation.current == kAnimFall)
+        return f;
+    // The game keeps its grapple-facing switch on, so the grapples never turn here.
+    if (a == kZipDown || a == kGrapple || a == kGrappleCatch)
+        return f;
+    switch (a) {
+    case kMagic:
+    case kMagicThrow:
+        SetTarget(c, c->typeBlock.action.angles[0]);
+        return f;
+    case kSlide:
+        f.holdFacing = true;
+        return f;
+    case kShoot: {
+        const uint32_t bits =
+            gCharActionServices.animTableFlags ? gCharActionServices.animTableFlags(c->typeBlock.action.animation) : 0;
+        const uint32_t turn = (bits & kAnimShootLeft) ? 0x4000u : (bits & kAnimShootRight) ? 0xC000u
+                            : (bits & kAnimShootBack) ? 0x8000u : 0u;
+        if (turn)
+            SetTarget(c, Action_YawTowards(c->aimPoint[0] - c->position[0], c->aimPoint[2] - c->position[2]) + turn);
+        return f;
+    }
+    case kJump:
+        if (PhaseOf(c) == kJumpInAir) {
+            // No action target: the facing steers towards the stick itself.
+            c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, c->controlYaw, 2.0f));
+            c->yaw = c->facingYaw;
+            SetTarget(c, c->facingYaw);
+            f.handled = true;
+            return f;
+        }
+        break;
+    default:
+        break;
+    }
+    const bool frozenRule = !(type->flags & 0x1u) && a != kFrozen;
+    if (!stickPushed || !frozenRule)
+        return f;
+    if (c->turnDelay > 0.0f || a == kHoverUp)
+        return f;
+    if (a == kJump && !(c->typeBlock.action.flags & kJumpForced)) {
+        const uint8_t s = PhaseOf(c);
+        if (s != 0 && s != 5 && s != 8)
+            return f;
+    }
+    if (!Character_IsPlayerControlled(c) && a == -1 && !c->onGround && Character_IsFallAnim(c->animation.current))
+        return f;
+    SetTarget(c, c->controlYaw);
+    return f;
+}
+
+void CharAction_Turn(CharacterInstance* c, const ActionType* type, const CharFacing& f)
+{
+    if (f.handled)
+        return;
+    const int16_t a = ActionOf(c);
+    const float r = TurnRate(c, f);
+    const bool gradual = Move(c, kMoveTurnsGradually);
+    bool limited = false;
+    if (!f.holdFacing && !f.sideView) {
+        if (a == kInBarrel && PhaseOf(c) == 0)
+            return;
+        limited = f.rate != 0.0f || (type->flags2 & 0x2u) || gradual;
+    }
+    if (!limited) {
+        EasedTurn(c, r, f.stillTurning);
+        return;
+    }
+    float step = r;
+    if (!gradual) {
+        if (a == kFloat)
+            step *= 0.333f;
+        else if (a == kShoot)
+            step *= 0.275f;
+    }
+    if (c->turnSeekLimit > 0.0f && c->turnSeekLimit < step)
+        step = c->turnSeekLimit;
+    c->facingYaw = static_cast<uint16_t>(
+        Angle_Approach16(c->facingYaw, c->targetYaw, static_cast<int32_t>(step * 16384.0f), nullptr));
+    c->yaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->yaw, c->facingYaw, 10.0f));
+    SetTarget(c, c->facingYaw);
+}
+
+void CharAction_Lean(CharacterInstance* c, bool sideView)
+{
+    const CharacterParams* p = ParamsOf(c);
+    const float factor = p ? p->banking[0] : 0.0f;
+    if (factor > 0.0f && Game_FrameTime > 0.0f) {
+        const float turn = Angle_Diff16(c->previousYaw, c->yaw) * factor / Game_FrameTime;
+        const uint16_t target = static_cast<uint16_t>(static_cast<int32_t>(std::fmax(-32768.0f, std::fmin(32767.0f, turn))));
+        c->leanRoll = static_cast<uint16_t>(Angle_LerpFrameScaled(c->leanRoll, target, 5.0f));
+    } else {
+        c->leanRoll = 0;
+    }
+    c->leanRoll2 = 0;
+    uint32_t pitch = 0;
+    const int16_t a = ActionOf(c);
+    if (a == kFlatten)
+        pitch = c->typeBlock.action.animation == kAnimSplat ? 0 : PhaseOf(c) != 0 ? 0x3C71u : 0xCE39u;
+    else if (a == kGrabbed && c->animation.current == kAnimFall)
+        pitch = 0xC000u;
+    c->leanPitch = static_cast<uint16_t>(Angle_LerpFrameScaled(c->leanPitch, pitch, 5.0f));
+    if (sideView) {
+        const float vy = std::fmax(-1.0f, std::fmin(1.0f, c->velocity[1]));
+        const uint32_t climb = static_cast<uint32_t>(static_cast<int32_t>(vy * 50.0f * 65536.0f / 360.0f));
+        c->leanPitch = static_cast<uint16_t>(Angle_LerpFrameScaled(c->leanPitch, climb, 5.0f));
+    }
+}
+
+int32_t Character_SideViewSteer(CharacterInstance* c, GamePadState* pad)
+{
+    const auto stillTurning = [c] { return std::abs(Angle_Diff16(c->facingYaw, c->targetYaw)) > 10922 ? 1 : 0; };
+    if (ActionOf(c) == kSideViewTurn)
+        return stillTurning();
+    const int16_t turnAnim = c->defaultActions[kTurnAnimSlot];
+    if (turnAnim >= 0 && c->animation.current == turnAnim)
+        return stillTurning();
+    const CharActionServices& s = gCharActionServices;
+    const uint16_t pathYaw = s.sideViewYaw ? s.sideViewYaw(c) : 0;
+    const uint8_t wasLeft = c->sideViewLeft;
+    if (pad && pad->stickMagnitude > 0.0f) {
+        const int32_t stick = static_cast<int16_t>(pad->stickAngle);
+        int32_t left = -1;
+        if (stick >= 5462 && stick < 27306)
+            left = 0;
+        else if (stick >= -27306 && stick < -5462)
+            left = 1;
+        // Seen from behind the path, the stick's sides swap.
+        const uint16_t camera = s.cameraYaw ? s.cameraYaw(c) : pathYaw;
+        if (left >= 0 && std::abs(Angle_Diff16(pathYaw, camera)) > 0x4000)
+            left ^= 1;
+        if (left >= 0)
+            c->sideViewLeft = static_cast<uint8_t>(left);
+    }
+    SetTarget(c, pathYaw + (c->sideViewLeft ? 0x8000u : 0u));
+    if (ActionOf(c) != kSuperCarry && c->sideViewLeft != wasLeft && turnAnim >= 0 &&
+        Character_ModelHasAnim(c, turnAnim)) {
+        Character_SetAction(&c->typeBlock.action, kSideViewTurn);
+        c->yaw = c->facingYaw = c->targetYaw;
+        c->leanPitch = static_cast<uint16_t>(-c->leanPitch);
+        c->typeBlock.action.animation = turnAnim;
+        c->typeBlock.action.timer = s.animLength ? s.animLength(c, turnAnim) : 0.0f;
+    }
+    return stillTurning();
+}

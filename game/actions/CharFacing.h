@@ -1,0 +1,61 @@
+#pragma once
+
+// Where a character looks and how fast it turns there: the turn-around delay,
+// the facing decision of the current action, the rate-limited and eased
+// turns, the body lean, and the side-view steering.
+
+#include "game/support/CharacterPredicates.h"
+
+#include <cstdint>
+
+struct ActionType;
+struct CharacterInstance;
+struct GamePadState;
+
+// Animation ids the facing rules test (the fall is kAnimFall).
+constexpr int16_t kAnimFlip = 13;
+constexpr int16_t kAnimBackflip = 124;
+// The shooting-direction bits of the animation table's flag word.
+constexpr uint32_t kAnimShootLeft = 0x2000;
+constexpr uint32_t kAnimShootRight = 0x4000;
+constexpr uint32_t kAnimShootBack = 0x8000;
+
+// A reversal of at least this much (150 degrees) starts the turn-around delay.
+constexpr int32_t kTurnAroundAngle = 0x6AAB;
+// The eased turn's fixed pace while a side-view reversal runs (1.5 turns a second).
+constexpr int32_t kSideViewTurnPace = 98304;
+
+// What the facing decision leaves for the turn.
+struct CharFacing {
+    float rate = 0.0f;       // quarter turns per second; 0 takes the type's rates
+    bool holdFacing = false; // the action keeps its facing (Slide, a locked push)
+    bool handled = false;    // the facing took the frame: no turn, no post-turn services
+    bool sideView = false;   // the side-view steering decided
+    int32_t stillTurning = 0;
+};
+
+// Whether the character's type has a kMove* bit.
+bool Character_TypeMoves(const CharacterInstance* character, uint32_t bit);
+// One of the fall animations (fall, fall2, fall3, fall4 and the long fall).
+bool Character_IsFallAnim(int32_t animation);
+// The recorded X and Z speeds of one of the character's animations (the
+// action services' answer, else its record's); false when it has none.
+bool Character_AnimSpeeds(const CharacterInstance* character, int32_t animation, float* x, float* z);
+
+// Whether nothing here may write targetYaw this frame.
+bool Character_YawLocked(const CharacterInstance* character);
+// Whether the character's model has the animation (the action services' answer, else its definition's).
+bool Character_ModelHasAnim(const CharacterInstance* character, int32_t animation);
+
+// The stick's yaw in the world: the pad's angle turned by the character's camera.
+uint16_t Character_GetControlYaw(const CharacterInstance* character, const GamePadState* pad);
+
+void CharAction_TurnAroundDelay(CharacterInstance* character, bool stickPushed);
+CharFacing CharAction_DecideFacing(CharacterInstance* character, const ActionType* type, bool stickPushed,
+                                   bool sideView, bool hoverMode);
+void CharAction_Turn(CharacterInstance* character, const ActionType* type, const CharFacing& facing);
+void CharAction_Lean(CharacterInstance* character, bool sideView);
+
+// Steers a character in a side-view zone by the stick's side; returns
+// whether it is still turning (more than 60 degrees from its target).
+int32_t Character_SideViewSteer(CharacterInstance* character, GamePadState* pad);

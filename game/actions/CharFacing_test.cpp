@@ -1,0 +1,287 @@
+#include "game/actions/CharFacing.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+namespace {
+
+std::set<int32_t> gModelAnims;
+int32_t gPostTurnCalls = 0;
+int32_t gSideView = 0;
+int32_t gEditing = 0;
+uint32_t gAnimFlags = 0;
+
+struct CharFacingTest : ::testing::Test {
+    GameActionsInUse inUse;
+    float savedFrameTime = Game_FrameTime;
+    CharActionServices savedServices = gCharActionServices;
+    CharacterInstance* savedSlots[kMaxPlayers];
+    CharacterParams params;
+    CharListEntry entry;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+
+    CharFacingTest()
+    {
+        for (int32_t i = 0; i < kMaxPlayers; ++i) {
+            savedSlots[i] = PlayerSlots[i];
+            PlayerSlots[i] = nullptr;
+        }
+        Game_FrameTime = 1.0f / 60.0f;
+        gModelAnims = {kAnimFlip};
+        gPostTurnCalls = gSideView = gEditing = 0;
+        gAnimFlags = 0;
+        gCharActionServices = CharActionServices{};
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gModelAnims.count(a)); };
+        gCharActionServices.postTurnServices = [](CharacterInstance*) { ++gPostTurnCalls; };
+        gCharActionServices.inSideViewZone = [](const CharacterInstance*) { return gSideView; };
+        gCharActionServices.builderEditing = [](const CharacterInstance*) { return gEditing; };
+        gCharActionServices.animTableFlags = [](int32_t) { return gAnimFlags; };
+        params.runSpeed = 3.0f;
+        params.walkSpeed = 2.0f;
+        params.tiptoeSpeed = 1.0f;
+        params.acceleration = 6.0f;
+        params.turnRate = 1.0f;
+        entry.params = &params;
+        c->entry = &entry;
+        c->typeBlock.control = &pad;
+        c->typeBlock.action.id = -1;
+        c->playerIndex = -1;
+        c->onGround = 1;
+    }
+    ~CharFacingTest() override
+    {
+        Game_FrameTime = savedFrameTime;
+        gCharActionServices = savedServices;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots[i];
+    }
+    void Push(uint16_t angle, float speed = 2.0f)
+    {
+        pad.stickAngle = angle;
+        pad.stickMagnitude = speed;
+    }
+};
+
+TEST_F(CharFacingTest, AReversalOfOneHundredAndFiftyDegreesStartsTheTurnAroundDelay)
+{
+    struct Case {
+        uint16_t stick;
+        bool flipAnim;
+        bool delays;
+    } cases[] = {{0x6AAB, true, true}, {0x6AAA, true, false}, {0x8000, true, true}, {0x8000, false, false}};
+    for (const Case& k : cases) {
+        gModelAnims = k.flipAnim ? std::set<int32_t>{kAnimBackflip} : std::set<int32_t>{};
+        c->turnDelay = 0.0f;
+        c->targetYaw = 0;
+        c->controlYaw = k.stick;
+        CharAction_TurnAroundDelay(c.get(), true);
+        EXPECT_EQ(c->turnDelay > 0.0f, k.delays) << std::hex << k.stick;
+    }
+    // The delay follows the stick and then hands its yaw to the target.
+    gModelAnims = {kAnimFlip};
+    c->turnDelay = 0.0f;
+    c->targetYaw = 0;
+    Push(0x8000);
+    CharAction_Update(c.get());
+    ASSERT_NEAR(c->turnDelay, 0.2f, 1e-6f);
+    EXPECT_EQ(c->targetYaw, 0) << "no facing rule runs while the delay runs";
+    Push(0x7000);
+    for (int32_t f = 0; f < 20 && c->turnDelay > 0.0f; ++f)
+        CharAction_Update(c.get());
+    EXPECT_EQ(c->turnDelay, 0.0f);
+    EXPECT_EQ(c->targetYaw, 0x7000);
+}
+
+TEST_F(CharFacingTest, AShootBackAnimationFacesAwayFromItsTarget)
+{
+    c->typeBlock.action.id = 10; // Shoot
+    c->aimPoint[0] = 5.0f;       // the target lies along +X (yaw 0x4000)
+    struct Case {
+        uint32_t flags;
+        uint16_t yaw;
+    } cases[] = {{kAnimShootBack, 0xC000}, {kAnimShootLeft, 0x8000}, {kAnimShootRight, 0x0000}};
+    for (const Case& k : cases) {
+        gAnimFlags = k.flags;
+        const CharFacing f = CharAction_DecideFacing(c.get(), ActionType_Get(10), false, false, false);
+        EXPECT_FALSE(f.handled);
+        EXPECT_EQ(c->targetYaw, k.yaw) << std::hex << k.flags;
+    }
+}
+
+TEST_F(CharFacingTest, ASideViewReversalTurnsTheSameWayRoundAtOneAndAHalfTurnsASecond)
+{
+    gSideView = 1;
+    gModelAnims = {};
+    c->facingYaw = c->yaw = c->targetYaw = 0xE000;
+    c->sideViewLeft = 0;
+    // Stick to the left: the target is the path's yaw turned half round; the
+    // shorter way from 0xE000 would go down, the turn goes up through 0.
+    Push(static_cast<uint16_t>(-0x4000));
+    int32_t frames = 0, paced = 0;
+    while (frames < 60) {
+        const uint16_t before = c->facingYaw;
+        const bool far = std::abs(Angle_Diff16(before, 0x8000)) > 10922;
+        CharAction_Update(c.get());
+        ++frames;
+        EXPECT_EQ(c->yaw, c->facingYaw) << frames;
+        const uint16_t moved = static_cast<uint16_t>(c->facingYaw - before);
+        EXPECT_LT(moved, 0x8000) << "always the increasing way, frame " << frames;
+        if (far) {
+            EXPECT_EQ(moved, 1638) << frames; // 98304 / 60, truncated
+            ++paced;
+        }
+    }
+    EXPECT_GT(paced, 10);
+    EXPECT_EQ(c->targetYaw, 0x8000);
+    EXPECT_EQ(c->sideViewLeft, 1);
+    EXPECT_NEAR(c->facingYaw, 0x8000, 64) << "the eased turn closes on the target";
+}
+
+TEST_F(CharFacingTest, SideViewSteeringAtTheEdgeOfTheSideKeepsTheFacing)
+{
+    gModelAnims = {};
+    c->sideViewLeft = 1;
+    c->targetYaw = 0x8000;
+    struct Case {
+        int32_t stick;
+        uint8_t left;
+    } cases[] = {{27306, 1}, {27305, 0}, {-27306, 1}, {5461, 1}, {5462, 0}};
+    for (const Case& k : cases) {
+        c->sideViewLeft = 1;
+        Push(static_cast<uint16_t>(k.stick));
+        Character_SideViewSteer(c.get(), &pad);
+        EXPECT_EQ(c->sideViewLeft, k.left) << k.stick;
+        EXPECT_EQ(c->targetYaw, k.left ? 0x8000 : 0) << k.stick;
+    }
+}
+
+TEST_F(CharFacingTest, ALockedYawKeepsItsTargetButStillTurnsAndLeans)
+{
+    params.banking[0] = 0.01f;
+    c->typeBlock.action.id = 72; // Float: its flags2 asks for the rate-limited turn
+    c->facingLock = 1;
+    c->targetYaw = 0x4000;
+    c->facingYaw = c->yaw = 0;
+    c->previousYaw = 0;
+    Push(0xC000);
+    CharAction_Update(c.get());
+    EXPECT_EQ(c->targetYaw, 0x4000);
+    EXPECT_GT(c->facingYaw, 0);
+    EXPECT_GT(c->yaw, 0);
+    EXPECT_NE(c->leanRoll, 0);
+    EXPECT_EQ(gPostTurnCalls, 1) << "the locked yaw runs the post-turn services";
+    c->facingLock = 0;
+    CharAction_Update(c.get());
+    EXPECT_EQ(gPostTurnCalls, 1) << "without the lock they never run";
+    EXPECT_EQ(c->targetYaw, c->facingYaw) << "the rate-limited turn writes its facing back";
+}
+
+TEST_F(CharFacingTest, AFallingComputerCharacterKeepsItsYawWhileItsStickIsPushed)
+{
+    c->onGround = 0;
+    c->animation.current = kAnimFall;
+    c->targetYaw = c->facingYaw = c->yaw = 0x1234;
+    Push(0x5000);
+    for (int32_t f = 0; f < 10; ++f)
+        CharAction_Update(c.get());
+    EXPECT_EQ(c->targetYaw, 0x1234);
+    EXPECT_EQ(c->yaw, 0x1234);
+    // On the ground the same stick turns it.
+    c->onGround = 1;
+    c->animation.current = 1;
+    CharAction_Update(c.get());
+    EXPECT_EQ(c->targetYaw, 0x5000);
+}
+
+TEST_F(CharFacingTest, TheStickTurnsTheFacingTowardsTheCameraRelativeYaw)
+{
+    gCharActionServices.cameraYaw = [](const CharacterInstance*) { return uint16_t(0x2000); };
+    Push(0x2000);
+    CharAction_Update(c.get());
+    EXPECT_EQ(c->controlYaw, 0x4000);
+    EXPECT_EQ(c->targetYaw, 0x4000);
+    // The eased turn moves the facing part of the way each frame and the drawn yaw with it.
+    const uint16_t first = c->facingYaw;
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 0x4000);
+    EXPECT_EQ(c->yaw, first);
+    for (int32_t f = 0; f < 120; ++f)
+        CharAction_Update(c.get());
+    EXPECT_NEAR(c->facingYaw, 0x4000, 8);
+    EXPECT_GT(c->desiredVelocity[0], 1.99f) << "the desired velocity runs along the control yaw";
+}
+
+TEST_F(CharFacingTest, AFollowerWithNoActivePlayerStopsDead)
+{
+    c->followPlayers = 1;
+    c->velocity[0] = 3.0f;
+    c->desiredVelocity[2] = 2.0f;
+    c->turnDelay = 0.1f;
+    c->facingLock = 1;
+    Push(0x4000);
+    CharAction_Update(c.get());
+    EXPECT_EQ(c->velocity[0], 0.0f);
+    EXPECT_EQ(c->desiredVelocity[2], 0.0f);
+    EXPECT_EQ(c->turnDelay, 0.0f);
+    EXPECT_EQ(c->controlYaw, 0) << "nothing else of the frame ran";
+    EXPECT_EQ(gPostTurnCalls, 0);
+}
+
+TEST_F(CharFacingTest, TheBuilderEasesTheFacingAndHoldsTheCharacterStill)
+{
+    gEditing = 1;
+    c->targetYaw = 0x4000;
+    c->facingYaw = 0;
+    Push(0x8000);
+    CharAction_Update(c.get());
+    EXPECT_EQ(c->facingYaw, static_cast<uint16_t>(0x4000 * 8.0f / 60.0f));
+    EXPECT_EQ(c->targetYaw, 0x4000) << "no facing rule ran";
+    EXPECT_EQ(c->desiredVelocity[0], 0.0f);
+    EXPECT_EQ(c->desiredVelocity[2], 0.0f);
+}
+
+TEST_F(CharFacingTest, LocomoteInASideViewZoneKeepsTheVelocityAtZero)
+{
+    gSideView = 1;
+    c->typeBlock.action.id = 128;
+    Push(0x4000, 3.0f);
+    c->velocity[0] = 1.0f;
+    for (int32_t f = 0; f < 5; ++f) {
+        CharAction_Update(c.get());
+        EXPECT_EQ(c->velocity[0], 0.0f);
+        EXPECT_EQ(c->velocity[2], 0.0f);
+    }
+}
+
+TEST_F(CharFacingTest, SteppedSpeedsMoveInWholeThirdsOfTheRunSpeed)
+{
+    params.moveBits = kMoveSteppedSpeeds;
+    c->steppedMode = 1;
+    struct Case {
+        float asked;
+        float thirds;
+    } cases[] = {{1.4f, 1}, {1.6f, 2}, {2.4f, 2}, {2.6f, 3}, {3.0f, 3}};
+    for (const Case& k : cases) {
+        Push(0, k.asked);
+        CharAction_Update(c.get());
+        EXPECT_FLOAT_EQ(c->desiredVelocity[2], params.runSpeed / 3.0f * k.thirds) << k.asked;
+    }
+    c->steppedMode = 0;
+    CharAction_Update(c.get());
+    EXPECT_FLOAT_EQ(c->desiredVelocity[2], params.walkSpeed);
+}
+
+} // namespace
