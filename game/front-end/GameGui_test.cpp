@@ -1,7 +1,7 @@
 #include "game/front-end/GameGui.h"
 
 #include "game/support/SupportSteps.h"
-#include "gameapi/gui/GUIBlock_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
