@@ -21,7 +21,9 @@ Outcome RunProbe(const std::string& environment)
     char home[] = "/tmp/ry-engine-run-XXXXXX";
     if (!mkdtemp(home))
         return {};
-    const std::string command = "env HOME=" + std::string(home) + " XDG_CONFIG_HOME=" + home + "/config XDG_DATA_HOME=" +
+    // Headless whatever display the test program has (an earlier test may
+    // have started a server and pointed DISPLAY at it).
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + std::string(home) + " XDG_CONFIG_HOME=" + home + "/config XDG_DATA_HOME=" +
                                 home + "/data SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
                                 " timeout 120 '" RY_ENGINE_PROBE "' 2>&1";
     Outcome outcome;
