@@ -12,6 +12,7 @@
 #include "game/support/GamePads.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/RyPadTestSupport_test.h"
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 
@@ -77,12 +78,7 @@ protected:
         pads.Start();
         ASSERT_TRUE(pads.WaitFor([&] { return pads.controller_->IsConnected(0); }));
         pads.Sync();
-        RyPadResetBuiltInDescriptions();
-        RyPadContextInit(context.get());
-        RyPadContext = context.get();
-        RyPadRecordsReset();
-        RyPadMultiPort = 0;
-        RyPadWindowActive = 1;
+        ry::test::UsePadContext(context.get());
         RySystem.frameTime = 1.0f / 60.0f;
         RyPadAssign(0, 0);
         memory.assign(sizeof(GamePadState) * kGamePadSlots + 64, 0);
@@ -156,9 +152,7 @@ protected:
     void Frame(CharacterInstance* c)
     {
         pads.Pump();
-        RyPadInputLatchContext(context.get());
-        RyPadPollLearn(context.get());
-        RyPadUpdateFrame();
+        ry::test::PadFrame(context.get());
         GamePad_Read(0);
         sticks.stickX = RyPadRecords[0].sticks[0];
         sticks.stickY = RyPadRecords[0].sticks[1];

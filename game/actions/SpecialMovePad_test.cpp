@@ -5,6 +5,7 @@
 #include "game/actions/SpecialMoveTestSupport_test.h"
 #include "game/support/GamePads.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/RyPadTestSupport_test.h"
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 
@@ -34,12 +35,7 @@ protected:
         Start();
         ASSERT_TRUE(WaitFor([&] { return controller_->IsConnected(0); }));
         Sync();
-        RyPadResetBuiltInDescriptions();
-        RyPadContextInit(context.get());
-        RyPadContext = context.get();
-        RyPadRecordsReset();
-        RyPadMultiPort = 0;
-        RyPadWindowActive = 1;
+        ry::test::UsePadContext(context.get());
         savedFrameTime = RySystem.frameTime;
         RySystem.frameTime = 1.0f / 60.0f;
         uint8_t* cursor = slots.data();
@@ -58,9 +54,7 @@ protected:
     }
     void Frame()
     {
-        RyPadInputLatchContext(context.get());
-        RyPadPollLearn(context.get());
-        RyPadUpdateFrame();
+        ry::test::PadFrame(context.get());
         GamePad_Read(0);
     }
     std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();

@@ -1,4 +1,5 @@
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/RyPadTestSupport_test.h"
 
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
@@ -19,12 +20,7 @@ protected:
         Start();
         ASSERT_TRUE(WaitFor([&] { return controller_->IsConnected(0); }));
         Sync();
-        RyPadResetBuiltInDescriptions();
-        RyPadContextInit(context.get());
-        RyPadContext = context.get();
-        RyPadRecordsReset();
-        RyPadMultiPort = 0;
-        RyPadWindowActive = 1;
+        ry::test::UsePadContext(context.get());
         RySystem.frameTime = 1.0f / 60.0f;
     }
     void TearDown() override
@@ -34,9 +30,7 @@ protected:
     }
     void Frame()
     {
-        RyPadInputLatchContext(context.get());
-        RyPadPollLearn(context.get());
-        RyPadUpdateFrame();
+        ry::test::PadFrame(context.get());
     }
     std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
     padtest::VirtualPad* pad = nullptr;
