@@ -127,6 +127,11 @@ public:
     virtual KuboSpecial* GetSpecial() { return nullptr; }
     // The brick piece set this gizmo builds and hands out; null for most types.
     virtual struct BrickSet* GetBrickSet() { return nullptr; }
+    // Whether a build-it pile may take this gizmo's objects as its bricks, and
+    // the brick list it makes of them (an existing list of another count is
+    // released; mode 1 stacks the starts below the targets); null for none.
+    virtual bool HasBuildPieces() { return false; }
+    virtual struct GizBuildItArray* BuildPieces(WorldInfo*, struct GizBuildItArray*, int32_t) { return nullptr; }
     virtual void SetObjectsParam(uint32_t value);
     virtual void PlayAnimation(int32_t on);
     virtual void SetCollisionLayer(int32_t) {}

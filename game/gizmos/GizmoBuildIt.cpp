@@ -175,10 +175,12 @@ uint32_t GizmoBuildIt::GetOutput(int32_t index, int32_t force)
     return index == 0 && (force || IsOn()) && state == 2 ? 1 : 0;
 }
 
-GizBuildItArray* GizmoBuildIt::BuildPieces(WorldInfo* level, GizBuildItArray* existing)
+GizBuildItArray* GizmoBuildIt::BuildPieces(WorldInfo* level, GizBuildItArray* existing, int32_t)
 {
     if (auto* d = dynamic_cast<GizmoBuildIt*>(donor); d && d != this)
         return d->BuildPieces(level, d->pieces);
+    if (donor && donor != this && donor->HasBuildPieces())
+        return donor->BuildPieces(level, existing, 0);
     std::vector<GizBuildItItem> bricks;
     if (animSet && gGizmoBuildIt.listBricks)
         gGizmoBuildIt.listBricks(animSet, (buildFlags & kBuildItCauldron) != 0, &bricks);

@@ -48,7 +48,7 @@ class GizmoBuildIt;
 struct GizBuildItArray {
     uint16_t options = 0; // bit 0: the bricks are the scene objects, moved by their matrices
     std::vector<GizBuildItItem> entries;
-    GizmoBuildIt* owner = nullptr;
+    GizmoBase* owner = nullptr;
 };
 
 class GizmoBuildIt : public GizmoBase {
@@ -67,8 +67,9 @@ public:
     GameAnimSet* GetAnimObject() override { return animSet; }
 
     int32_t Count() const { return pieces ? static_cast<int32_t>(pieces->entries.size()) : 0; }
-    // The brick list from the donor, or this pile's own set (mode 0).
-    GizBuildItArray* BuildPieces(WorldInfo* level, GizBuildItArray* existing);
+    // The brick list from the donor, or this pile's own set.
+    bool HasBuildPieces() override { return true; }
+    GizBuildItArray* BuildPieces(WorldInfo* level, GizBuildItArray* existing, int32_t mode = 0) override;
 
     GameAnimSet* animSet = nullptr;
     GizmoBase* donor = nullptr;

@@ -155,6 +155,10 @@ public:
     void SetVisible(int32_t on) override;
     void SetRenderFlag(int32_t value) override;
     GameAnimSet* GetAnimObject() override { return animSetPtr; }
+    // The objects as a build-it pile's bricks: each one's target its matrix at its end time, its
+    // start moved out round the position (or, arranged, stacked below the targets).
+    bool HasBuildPieces() override { return true; }
+    struct GizBuildItArray* BuildPieces(WorldInfo* level, struct GizBuildItArray* array, int32_t arrange) override;
     // An instance's objects, trigger point and box follow its placement, or the scene object it is linked to.
     void OnPlacementChanged() override;
     // The objects' average translation goes to the point (the matrix's translation), each object
@@ -383,11 +387,27 @@ struct GizmoObstacleHooks {
     bool (*characterFirstAbility)(const void* character);
     const GizmoBase* (*keptAimTarget)(const void* character);
     bool (*aimBlocked)(const float* origin, GizmoObstacle* obstacle);
+    // Object i of the set as a brick: its special, its matrix at its end time and its radius;
+    // false when the set has no such object.
+    bool (*brickObject)(GameAnimSet* set, int32_t object, KuboSpecial** special, float* endMatrix, float* radius);
+    // The builder's preview characters: the gizmo's builder piece record (its two character ids,
+    // -1 none; its scale; its two animation-state slots), false without one; a character's
+    // animation state made from its definition (null when the type is not loaded), updated and
+    // drawn at a matrix; its first locator's matrix; its table angle.
+    bool (*builderCharacters)(GizmoBase* gizmo, int16_t ids[2], float* scale, void*** states);
+    void* (*createAnimState)(int16_t character);
+    void (*drawAnimState)(void* state, const float* matrix);
+    bool (*firstLocator)(void* state, float* matrix);
+    int32_t (*tableAngle)(int16_t character);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
 // The level builder's and templates' preview at a placement; the alpha is the colour's top byte / 255.
 // With characters and obstacleFlags 0x1000000 the objects show their end pose. True when drawn.
+// The one or two characters of the gizmo's builder piece at a placement (with turn, the first
+// character's table angle taken back); the second stands at the first one's first locator.
+void GizmoObstacleManager_DrawBuilderCharacters(GizmoBase* gizmo, const float* position, uint16_t angleX,
+                                                uint16_t angleY, uint16_t angleZ, int32_t turn);
 bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
                                  uint16_t angleZ, float scale, uint32_t colour, bool withCharacters);
 

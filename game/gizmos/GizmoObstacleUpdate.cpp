@@ -460,6 +460,8 @@ bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16
     auto* o = dynamic_cast<GizmoObstacle*>(gizmo);
     if (!o || !position || !o->animSetPtr || !gGizmoObstacle.transformObjects)
         return false;
+    if (withCharacters)
+        GizmoObstacleManager_DrawBuilderCharacters(gizmo, position, angleX, angleY, angleZ, 0);
     const float alpha = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
     float from[3];
     if (withCharacters && (o->obstacleFlags & 0x1000000) && gGizmoObstacle.averageAtFrame &&
@@ -468,4 +470,39 @@ bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16
     if (!gGizmoObstacle.averageAtFrame || !gGizmoObstacle.averageAtFrame(o->animSetPtr, false, from))
         std::memcpy(from, o->position, sizeof from);
     return gGizmoObstacle.transformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, alpha, 1);
+}
+
+void GizmoObstacleManager_DrawBuilderCharacters(GizmoBase* gizmo, const float* position, uint16_t angleX,
+                                                uint16_t angleY, uint16_t angleZ, int32_t turn)
+{
+    const GizmoObstacleHooks& h = gGizmoObstacle;
+    int16_t ids[2] = {-1, -1};
+    float scale = 1.0f;
+    void** states = nullptr;
+    if (!gizmo || !position || !h.builderCharacters || !h.builderCharacters(gizmo, ids, &scale, &states) || !states ||
+        ids[0] < 0 || !h.createAnimState || !h.drawAnimState)
+        return;
+    for (int32_t i = 0; i < 2; ++i)
+        if (ids[i] >= 0 && !states[i])
+            states[i] = h.createAnimState(ids[i]);
+    if (!states[0])
+        return; // the first character's type is not loaded
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (turn && h.tableAngle)
+        RyMtxRotateY(m, -h.tableAngle(ids[0]));
+    if (scale != 1.0f)
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < 3; ++c)
+                m[r * 4 + c] *= scale;
+    RyMtxRotateY(m, 0xC000);
+    RyMtxRotateZ(m, angleZ);
+    RyMtxRotateX(m, angleX);
+    RyMtxRotateY(m, angleY);
+    m[12] += position[0];
+    m[13] += position[1];
+    m[14] += position[2];
+    h.drawAnimState(states[0], m);
+    float at[16];
+    if (ids[1] >= 0 && states[1] && h.firstLocator && h.firstLocator(states[0], at))
+        h.drawAnimState(states[1], at);
 }

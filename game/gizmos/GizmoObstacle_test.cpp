@@ -1,12 +1,13 @@
 #include "game/gizmos/GizmoObstacle.h"
+
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/gizmos/GizmoTypes.h"
-
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "game/support/GameRandom.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -1079,6 +1080,118 @@ struct FakeBolt {
     int32_t body = -1;
     int32_t owner = -1;
 };
+
+TEST_F(ObstaclePlayTest, ObjectsBecomeBricksMovedOutOrStackedBelowTheirTargets)
+{
+    static const float kHeights[3] = {1.0f, 2.0f, 4.0f};
+    gGizmoObstacle.objectCount = [](GameAnimSet*) { return 3; };
+    gGizmoObstacle.brickObject = [](GameAnimSet*, int32_t i, KuboSpecial** special, float* end, float* radius) {
+        *special = reinterpret_cast<KuboSpecial*>(uintptr_t(0x100 + i));
+        end[12] = float(i);
+        end[13] = kHeights[i];
+        *radius = 0.5f;
+        return true;
+    };
+    GizmoObstacle* o = MakePlaying(5);
+    GizmoObstacle* bare = Make(5);
+    EXPECT_TRUE(o->HasBuildPieces());
+    EXPECT_EQ(bare->BuildPieces(&world, new GizBuildItArray(), 0), nullptr) << "no objects: the list goes";
+
+    GizBuildItArray* stacked = o->BuildPieces(&world, nullptr, 1);
+    ASSERT_NE(stacked, nullptr);
+    ASSERT_EQ(stacked->entries.size(), 3u);
+    EXPECT_EQ(stacked->owner, o);
+    for (int i = 0; i < 3; ++i) {
+        const GizBuildItItem& b = stacked->entries[size_t(i)];
+        EXPECT_EQ(b.object, reinterpret_cast<KuboSpecial*>(uintptr_t(0x100 + i)));
+        EXPECT_FLOAT_EQ(b.endMatrix[13], kHeights[i]);
+        EXPECT_FLOAT_EQ(b.startMatrix[13], kHeights[i] - 3.5f) << "lowered by highest + radius - lowest";
+        EXPECT_FLOAT_EQ(b.startMatrix[12], b.endMatrix[12]);
+        EXPECT_EQ(std::memcmp(b.currentMatrix, b.startMatrix, sizeof b.startMatrix), 0);
+    }
+
+    Game_SetRandomSeed(7);
+    GizBuildItArray* spread = o->BuildPieces(&world, stacked, 0);
+    EXPECT_EQ(spread, stacked) << "a list of the same count is refilled";
+    for (const GizBuildItItem& b : spread->entries) {
+        const float dx = b.startMatrix[12] - b.endMatrix[12], dz = b.startMatrix[14] - b.endMatrix[14];
+        const float d = std::sqrt(dx * dx + dz * dz);
+        EXPECT_LE(d, 0.6f + 1e-5f);
+        EXPECT_FLOAT_EQ(b.startMatrix[13], b.endMatrix[13]) << "moved out, not up";
+        const float row = b.startMatrix[0] * b.startMatrix[0] + b.startMatrix[2] * b.startMatrix[2];
+        EXPECT_NEAR(row, 1.0f, 1e-4f) << "turned about y only";
+    }
+    gGizmoObstacle.objectCount = [](GameAnimSet*) { return 2; };
+    GizBuildItArray* fewer = o->BuildPieces(&world, spread, 0);
+    ASSERT_NE(fewer, nullptr);
+    EXPECT_EQ(fewer->entries.size(), 2u) << "a list of another count is released and made again";
+    delete fewer;
+}
+
+TEST_F(ObstaclePlayTest, TheBuilderPreviewDrawsThePiecesCharactersOnceTheirStatesAreMade)
+{
+    struct Draw {
+        int32_t state;
+        float m[16];
+    };
+    static std::vector<Draw> draws;
+    static int32_t made;
+    static int16_t ids[2];
+    static void* states[2];
+    draws.clear();
+    made = 0;
+    ids[0] = 3;
+    ids[1] = 4;
+    states[0] = states[1] = nullptr;
+    gGizmoObstacle.builderCharacters = [](GizmoBase*, int16_t out[2], float* scale, void*** slots) {
+        out[0] = ids[0];
+        out[1] = ids[1];
+        *scale = 2.0f;
+        *slots = states;
+        return true;
+    };
+    gGizmoObstacle.createAnimState = [](int16_t id) -> void* {
+        ++made;
+        return id == 9 ? nullptr : reinterpret_cast<void*>(uintptr_t(id)); // type 9 is not loaded
+    };
+    gGizmoObstacle.drawAnimState = [](void* state, const float* m) {
+        Draw d{int32_t(reinterpret_cast<uintptr_t>(state)), {}};
+        std::memcpy(d.m, m, sizeof d.m);
+        draws.push_back(d);
+    };
+    gGizmoObstacle.firstLocator = [](void*, float* m) {
+        const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+        std::memcpy(m, at, sizeof at);
+        return true;
+    };
+    gGizmoObstacle.tableAngle = [](int16_t) { return 0x4000; };
+    GizmoObstacle* o = Make(5);
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+
+    GizmoObstacleManager_DrawBuilderCharacters(o, at, 0, 0, 0, 0);
+    GizmoObstacleManager_DrawBuilderCharacters(o, at, 0, 0, 0, 1);
+    EXPECT_EQ(made, 2) << "each state is made on first use only";
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[0].state, 3);
+    EXPECT_NEAR(draws[0].m[0], 0.0f, 1e-5f) << "a quarter turn the other way";
+    EXPECT_NEAR(draws[0].m[0] * draws[0].m[0] + draws[0].m[2] * draws[0].m[2], 4.0f, 1e-4f) << "scaled by 2";
+    EXPECT_NEAR(draws[0].m[5], 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(draws[0].m[12], 1.0f);
+    EXPECT_FLOAT_EQ(draws[0].m[13], 2.0f);
+    EXPECT_FLOAT_EQ(draws[0].m[14], 3.0f);
+    EXPECT_EQ(draws[1].state, 4);
+    EXPECT_FLOAT_EQ(draws[1].m[12], 5.0f) << "the second stands at the first one's locator";
+    EXPECT_NEAR(draws[2].m[0], -2.0f, 1e-4f) << "turned back by the table angle: a half turn in all";
+
+    draws.clear();
+    ids[0] = 9;
+    states[0] = states[1] = nullptr;
+    GizmoObstacleManager_DrawBuilderCharacters(o, at, 0, 0, 0, 0);
+    EXPECT_TRUE(draws.empty()) << "the first character's type is not loaded";
+    ids[0] = -1;
+    GizmoObstacleManager_DrawBuilderCharacters(o, at, 0, 0, 0, 0);
+    EXPECT_TRUE(draws.empty());
+}
 
 TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
 {

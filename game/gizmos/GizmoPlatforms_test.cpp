@@ -346,9 +346,11 @@ TEST_F(PieceTest, MovingPlatformsJoinTheirPartsAndMarkersDrawOnTheSecondEvent)
     EXPECT_EQ(LinksBetween(own, far), 0);
     for (FakeNode* p : parts)
         EXPECT_EQ(LinksBetween(own, p), 2);
-    for (auto& l : links)
-        if (l->to == parts[0] || l->from == parts[0])
+    for (auto& l : links) {
+        if (l->to == parts[0] || l->from == parts[0]) {
             EXPECT_FLOAT_EQ(l->widthFrom, 0.175f);
+        }
+    }
     EXPECT_EQ(followed, (std::vector<std::pair<std::string, int32_t>>{{"lift_0", 0}, {"lift_1", 1}}));
     EXPECT_TRUE(markers.empty());
 

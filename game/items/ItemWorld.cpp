@@ -114,7 +114,7 @@ int32_t GizItems_TrimDropped(GizItem* item)
     int32_t takers = 0;
     for (CharacterInstance* c : PlayerSlots) {
         if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask || !(c->stateFlags & kCharPlayerControlled) ||
-            c->playerIndex < 0 || c->playerIndex > 254)
+            c->playerIndex < 0)
             continue;
         if (!Character_FindSlotByType(c, item->type))
             ++takers;
