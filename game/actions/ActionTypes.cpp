@@ -4,6 +4,7 @@
 #include "game/actions/Defence.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/Climbing.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/support/WallContact.h"
@@ -284,4 +285,5 @@ void ActionTypes_Install()
     gGameTable[1 + 74].handler = Hang_Move;
     gGameTable[1 + 75].handler = Glide_Move;
     gGameTable[1 + 81].handler = LedgeTerrain_Move;
+    gGameTable[1 + 66].handler = Climb_Move;
 }
