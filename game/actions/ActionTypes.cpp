@@ -5,6 +5,7 @@
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Climbing.h"
+#include "game/support/Flattening.h"
 #include "game/support/Hanging.h"
 #include "game/support/Jumping.h"
 #include "game/support/WallContact.h"
@@ -286,4 +287,6 @@ void ActionTypes_Install()
     gGameTable[1 + 75].handler = Glide_Move;
     gGameTable[1 + 81].handler = LedgeTerrain_Move;
     gGameTable[1 + 66].handler = Climb_Move;
+    gFlattenServices.flatten = Fixed("Flatten");
+    gFlattenServices.zipDown = Fixed("ZipDown");
 }

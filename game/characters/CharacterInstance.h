@@ -733,6 +733,8 @@ struct CharacterInstance {
     CharacterInstance* controlPartner = nullptr;
     float shuffleHoldTimer = 0.0f; // seconds pushing a plain wall before the shuffle
     float specialTimer = 0.0f;
+    float steerVelocity[2] = {}; // the drive velocity (x, z) floating steering adds to
+    uint8_t inWaterLastFrame = 0;
     uint8_t jumpChainStage = 0; // the air stage of the jump that last landed
     uint8_t animOverride = 0;   // bit 4: the override animation replaces the fall
     int16_t overrideAnim = -1;

@@ -27,7 +27,7 @@ inline float& Apex(CharacterInstance* c) { return c->typeBlock.action.floats[1];
 
 inline bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return c && gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
 }
 inline float Value(const CharacterInstance* c, const char* keyword) { return S().value ? S().value(c, keyword) : 0.0f; }
 inline bool HasAnim(const CharacterInstance* c, int32_t animation)
