@@ -1,6 +1,7 @@
 #include "game/support/Climbing.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/GameMaths.h"
@@ -141,6 +142,25 @@ TEST_F(ClimbTest, TheTopOfTheWallIsClimbedOverAndPushingAwayTurnsRound)
         Character_UpdateClimb(c.get());
     EXPECT_FALSE(Climbing());
     EXPECT_EQ(c->facingYaw, 0x8000);
+}
+
+TEST(MovementAnims, NamesOfTheActionTableFillTheIdsAndMissingOnesReadNone)
+{
+    static const char* const kNames[] = {"idle", "climb_idle", "climb_up", "swim", "hang_idle"};
+    CharAnim_SetActionNameTables(kNames, 5, nullptr);
+    const ClimbAnimIds keptClimb = gClimbAnims;
+    const HangAnimIds keptHang = gHangAnims;
+    const JumpAnimIds keptJump = gJumpAnims;
+    MovementAnims_FindByName();
+    EXPECT_EQ(gClimbAnims.idle, 1);
+    EXPECT_EQ(gClimbAnims.up, 2);
+    EXPECT_EQ(gClimbAnims.down, -1);
+    EXPECT_EQ(gHangAnims.hangIdle, 4);
+    EXPECT_EQ(gJumpAnims.flip, -1);
+    gClimbAnims = keptClimb;
+    gHangAnims = keptHang;
+    gJumpAnims = keptJump;
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
 }
 
 } // namespace

@@ -106,6 +106,9 @@ struct JumpAnimIds {
     int16_t glide = -1;
 };
 extern JumpAnimIds gJumpAnims;
+// Fills the movement routines' animation ids from the action-name table
+// (once it is installed); a name the table lacks reads -1.
+void MovementAnims_FindByName();
 
 // The tuning values of the jump routines (the configuration's values when read).
 struct JumpTuning {
