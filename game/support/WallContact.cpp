@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/BuilderWalls.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
@@ -272,6 +273,8 @@ void WallActions_Install()
         type.flags = row.flags;
         type.flags2 = row.flags2;
     }
+    gWallServices.builderWallStart = BuilderPushWall_Start;
+    gWallServices.builderWallStep = BuilderPushWall_Step;
     // The builder's own handler moves its walls; the row only needs its flags.
     const int32_t builderWall = ActionType_FindByName("BuilderPushWall");
     if (builderWall >= 0)
