@@ -734,6 +734,8 @@ struct CharacterInstance {
     float shuffleHoldTimer = 0.0f; // seconds pushing a plain wall before the shuffle
     float specialTimer = 0.0f;
     float steerVelocity[2] = {}; // the drive velocity (x, z) floating steering adds to
+    uint16_t bodyTwist[2] = {}; // the body's twist angle and its second angle
+    uint8_t twistMode = 0;
     uint8_t inWaterLastFrame = 0;
     uint8_t jumpChainStage = 0; // the air stage of the jump that last landed
     uint8_t animOverride = 0;   // bit 4: the override animation replaces the fall

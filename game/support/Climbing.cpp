@@ -143,7 +143,11 @@ void Character_UpdateClimb(CharacterInstance* c)
         return;
     }
     a.timer += Game_FrameTime;
-    const bool lost = !c->contactsFlag || c->storedContact.surface != a.byte1486;
+    // Twisted out of both windows about the quarter turns for a while counts as losing the wall.
+    const int32_t twist = c->bodyTwist[0];
+    const bool twisted = std::abs(twist - 16384) > 1820 && std::abs(twist - 49152) > 1820 && a.timer >= 0.35f &&
+                         a.byte1486 == 5;
+    const bool lost = twisted || !c->contactsFlag || c->storedContact.surface != a.byte1486;
     if (lost) {
         a.remaining -= Game_FrameTime;
         if (a.remaining <= 0.0f) {
@@ -196,4 +200,15 @@ uint32_t Climb_Move(CharacterInstance* c, uint16_t stickYaw, GamePadState*, floa
     if (rates && !special)
         rates[0] = rates[1] = rates[2] = 10.0f;
     return 7;
+}
+
+void Character_ClimbTwist(CharacterInstance* c)
+{
+    if (!c || !In(c, gFixedActions.climb) || c->typeBlock.action.byte1486 != 5 || !gHangServices.useRecordFlags ||
+        !(gHangServices.useRecordFlags(c) & 0x40))
+        return;
+    c->bodyTwist[0] = static_cast<uint16_t>(
+        Angle_LerpFrameScaled(c->bodyTwist[0], static_cast<uint16_t>(49152 - c->typeBlock.action.angles[0]), 6.0f));
+    c->bodyTwist[1] = static_cast<uint16_t>(Angle_LerpFrameScaled(c->bodyTwist[1], 0, 10.0f));
+    c->twistMode = 0;
 }

@@ -12,6 +12,9 @@ int32_t Character_CanStartClimb(const CharacterInstance* character);
 void Character_UpdateClimb(CharacterInstance* character);
 uint32_t Climb_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount, float rates[3]);
 
+// While climbing a magnet surface on a usable object, the body turns to the action's angle.
+void Character_ClimbTwist(CharacterInstance* character);
+
 // The climbing animations, looked up by name; -1 while unknown.
 struct ClimbAnimIds {
     int16_t idle = -1;

@@ -294,3 +294,14 @@ uint32_t LedgeTerrain_Move(CharacterInstance* c, uint16_t, GamePadState*, float,
     c->desiredVelocity[2] = (target[2] + Angle_Cos16(c->facingYaw) * 0.02f - bone[2]) * 10.0f;
     return 3;
 }
+
+void Character_HangTwist(CharacterInstance* c)
+{
+    if (!c || !In(c, gFixedActions.hang) || c->typeBlock.action.byte1486 != 5 || !S().useRecordFlags ||
+        !(S().useRecordFlags(c) & 0x40))
+        return;
+    c->bodyTwist[0] = static_cast<uint16_t>(
+        Angle_LerpFrameScaled(c->bodyTwist[0], static_cast<uint16_t>(32768 - c->typeBlock.action.angles[0]), 6.0f));
+    c->bodyTwist[1] = static_cast<uint16_t>(Angle_LerpFrameScaled(c->bodyTwist[1], 0, 10.0f));
+    c->twistMode = 0;
+}

@@ -24,6 +24,9 @@ void Character_UpdateLedgeTerrain(CharacterInstance* character);
 uint32_t LedgeTerrain_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount,
                            float rates[3]);
 
+// While hanging from a magnet surface on a usable object, the body turns to the action's angle.
+void Character_HangTwist(CharacterInstance* character);
+
 // The animations, looked up by name; -1 while unknown.
 struct HangAnimIds {
     int16_t hangIdle = -1;

@@ -126,6 +126,26 @@ TEST_F(HangTest, HangMovePressesIntoTheCeiling)
     EXPECT_NEAR(c->desiredVelocity[2], 0.3f, 1e-5f);
 }
 
+TEST_F(HangTest, OnAMagnetTheBodyTwistsTowardsTheActionAngle)
+{
+    gHangServices.surfaceFlagByte = [](int32_t) -> uint8_t { return kSurfaceHangable; };
+    gHangServices.useRecordFlags = [](const CharacterInstance*) -> uint8_t { return 0x40; };
+    c->storedContact.surface = 5;
+    Character_UpdateHang(c.get());
+    ASSERT_TRUE(Hanging());
+    c->typeBlock.action.angles[0] = 0;
+    c->bodyTwist[1] = 1000;
+    for (int i = 0; i < 120; ++i)
+        Character_HangTwist(c.get());
+    EXPECT_NEAR(c->bodyTwist[0], 32768, 16); // the integer lerp stops a few units short
+    EXPECT_NEAR(c->bodyTwist[1], 0, 16);
+    // Not on a magnet: nothing turns.
+    c->bodyTwist[0] = 0;
+    c->typeBlock.action.byte1486 = 7;
+    Character_HangTwist(c.get());
+    EXPECT_EQ(c->bodyTwist[0], 0);
+}
+
 // ---- ledges -------------------------------------------------------------
 
 class LedgeGripTest : public HangTest {
