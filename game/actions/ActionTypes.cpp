@@ -5,6 +5,11 @@
 #include "game/actions/Defence.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/Climbing.h"
+#include "game/support/Flattening.h"
+#include "game/support/Hanging.h"
+#include "game/support/Jumping.h"
+#include "game/support/WallContact.h"
 #include "ry2api/rycore/rystring.h"
 
 namespace {
@@ -260,4 +265,30 @@ void ActionTypes_Install()
     f.throwDetonator = Fixed("ThrowDetonator");
     f.placeDetonator = Fixed("PlaceDetonator");
     f.pickUpDetonator = Fixed("PickUpDetonator");
+    f.landJump = Fixed("LandJump");
+    f.landJump2 = Fixed("LandJump2");
+    f.landFlip = Fixed("LandFlip");
+    f.landComboJump = Fixed("LandComboJump");
+    f.landLunge = Fixed("LandLunge");
+    f.landSlam = Fixed("LandSlam");
+    f.bigJump = Fixed("BigJump");
+    f.wallJumpWait = Fixed("WallJumpWait");
+    f.techno = Fixed("Techno");
+    f.throwTargeting = Fixed("Throw_Targeting");
+    f.lightBeam = Fixed("LightBeam");
+    f.vehicleJump = Fixed("VehicleJump");
+    f.vehicleLand = Fixed("VehicleLand");
+    f.vehicleFall = Fixed("VehicleFall");
+    f.pushSpinner = Fixed("PushSpinner");
+    f.pushObstacle = Fixed("PushObstacle");
+    f.pushObstHelp = Fixed("PushObstHelp");
+    f.builderPushWall = Fixed("BuilderPushWall");
+    f.ledgeTerrain = Fixed("LedgeTerrain");
+    WallActions_Install();
+    gGameTable[1 + 74].handler = Hang_Move;
+    gGameTable[1 + 75].handler = Glide_Move;
+    gGameTable[1 + 81].handler = LedgeTerrain_Move;
+    gGameTable[1 + 66].handler = Climb_Move;
+    gFlattenServices.flatten = Fixed("Flatten");
+    gFlattenServices.zipDown = Fixed("ZipDown");
 }

@@ -733,6 +733,52 @@ struct CharacterInstance {
     int16_t dodgeSide = -1;
     uint8_t counterPhase = 0;
     uint8_t dodgeFlags = 0;        // bit 0 dodges by itself, bit 1 alternates its dodge side
+    // Jumping and landing: the jump's timers and words, the hover it arms, the
+    // source object it left, the player kit flags (-1 none) and the bits the
+    // jump code sets for the movement and pad code.
+    void* jumpSource = nullptr;
+    float groundContactTimer = 0.0f;
+    float jumpWaitTimer = 0.0f;
+    float fallDelayTimer = 0.0f;
+    float flipTimer = 0.0f;
+    float hoverCooldown = 0.0f;
+    float landingStep = 0.0f;
+    float jumpBlockTimer = 0.0f;
+    float heightAboveGround = 2000000.0f; // 2000000: none measured
+    float deepWaterValue = 0.0f;
+    float waterHeight = 0.0f;
+    float shotTimer = 0.0f;
+    float boostTimer = 0.0f;
+    uint16_t jumpWord = 0;
+    uint8_t groundMode = 0;     // 1 counts as standing; hover 1 armed, 2 hovering, 3 spent
+    uint8_t movementMode = 0;   // 2 after a jump start
+    uint8_t jumpReset[2] = {};
+    uint8_t wallContact = 0;
+    uint8_t deepWater = 0;
+    uint8_t waterContact = 0;
+    uint8_t waterSurfaceType = 255;
+    uint8_t shotByte = 0;
+    uint8_t attackItem = 0;
+    int8_t landingSpark = -1;
+    uint8_t knockDownGuard = 0; // bit 0x20: heavy
+    uint8_t landingShock = 0;   // bit 0x20: lands with a shock
+    int16_t lungeLandingAnim = -1;
+    int32_t playerKit = -1;
+    uint32_t padPressBits = 0;
+    uint32_t playerState = 0;
+    uint32_t statusBits2 = 0;
+    uint32_t protectionBits = 0;
+    uint32_t controlWord = 0;
+    CharacterInstance* controlPartner = nullptr;
+    float shuffleHoldTimer = 0.0f; // seconds pushing a plain wall before the shuffle
+    float specialTimer = 0.0f;
+    float steerVelocity[2] = {}; // the drive velocity (x, z) floating steering adds to
+    uint16_t bodyTwist[2] = {}; // the body's twist angle and its second angle
+    uint8_t twistMode = 0;
+    uint8_t inWaterLastFrame = 0;
+    uint8_t jumpChainStage = 0; // the air stage of the jump that last landed
+    uint8_t animOverride = 0;   // bit 4: the override animation replaces the fall
+    int16_t overrideAnim = -1;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

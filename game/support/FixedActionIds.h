@@ -60,6 +60,27 @@ struct FixedActionIds {
     int16_t throwDetonator = -1;
     int16_t placeDetonator = -1;
     int16_t pickUpDetonator = -1;
+    // The jump and landing actions.
+    int16_t landJump = -1;
+    int16_t landJump2 = -1;
+    int16_t landFlip = -1;
+    int16_t landComboJump = -1;
+    int16_t landLunge = -1;
+    int16_t landSlam = -1;
+    int16_t bigJump = -1;
+    int16_t wallJumpWait = -1;
+    int16_t techno = -1;
+    int16_t throwTargeting = -1;
+    int16_t lightBeam = -1;
+    int16_t vehicleJump = -1;
+    int16_t vehicleLand = -1;
+    int16_t vehicleFall = -1;
+    // The push family.
+    int16_t pushSpinner = -1;
+    int16_t pushObstacle = -1;
+    int16_t pushObstHelp = -1;
+    int16_t builderPushWall = -1;
+    int16_t ledgeTerrain = -1;
 };
 extern FixedActionIds gFixedActions;
 

@@ -10,6 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/BuilderWalls.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/LevelSets.h"
 #include "gameapi/scene/SceneObject.h"
@@ -66,12 +67,18 @@ int32_t WallPushState()
             return 1;
     return 0;
 }
-int32_t PendingWall(WorldInfo*, int32_t, float*)
+int32_t PendingWall(WorldInfo*, int32_t index, float* out)
 {
-    PENDING("BuilderWalls_Position");
-    return 0;
+    const BuilderWallPiece* wall = index >= 0 && index < 3 ? gBuilderWalls.walls[index] : nullptr;
+    if (!wall || !out)
+        return 0;
+    std::copy(wall->position, wall->position + 3, out);
+    return 1;
 }
-void PendingMoveWall(WorldInfo*, const float*, const float*, int32_t, int32_t) { PENDING("BuilderWalls_Move"); }
+void PendingMoveWall(WorldInfo*, const float* from, const float* to, int32_t index, int32_t updateGrid)
+{
+    BuilderWall_Move(&gBuilderWalls, from, to, index, updateGrid);
+}
 CharacterInstance* PlayerInSlot(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 // The wand locator's point when the model has one, else the character's position.
 void WandTip(CharacterInstance* c, float* out)

@@ -1,0 +1,101 @@
+// The jump controller and the push step for 64 characters a frame (half of
+// them jumping on a floor, half pressing into a wall), beside a plain loop of
+// the same vector updates.
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GameMaths.h"
+#include "game/support/Jumping.h"
+#include "game/support/WallContact.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int kCharacters = 64;
+
+struct JumpScene {
+    std::vector<std::unique_ptr<CharacterInstance>> characters;
+    std::vector<GamePadState> pads;
+    JumpScene() : pads(kCharacters)
+    {
+        ActionTypes_Install();
+        Game_FrameTime = 1.0f / 60.0f;
+        gCharPredicateServices = CharPredicateServices{};
+        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
+        gJumpServices = JumpServices{};
+        gJumpServices.value = [](const CharacterInstance*, const char*) { return 5.0f; };
+        gWallServices = WallServices{};
+        // The ground query: the floor is at y = 0.
+        gWallServices.isGrounded = [](CharacterInstance* c, float) { return c->position[1] <= 0.0f; };
+        for (int i = 0; i < kCharacters; ++i) {
+            auto c = std::make_unique<CharacterInstance>();
+            c->stateFlags = kCharPlayerControlled;
+            c->playerIndex = static_cast<int8_t>(i);
+            c->scale = 1.0f;
+            c->typeBlock.control = &pads[i];
+            pads[i].stickMagnitude = (i & 1) ? 1.0f : 0.0f;
+            c->wallContact = (i & 1) ? 1 : 0;
+            c->storedContact.normal[2] = -1.0f;
+            c->onGround = 1;
+            Character_SetAction(&c->typeBlock.action, -1);
+            characters.push_back(std::move(c));
+        }
+    }
+};
+
+// The vector part of a frame: gravity, integration and the floor.
+void Integrate(CharacterInstance* c)
+{
+    const float dt = Game_FrameTime;
+    c->previousPosition[1] = c->position[1];
+    c->velocity[1] -= 10.0f * dt;
+    c->position[1] += c->velocity[1] * dt;
+    if (c->position[1] <= 0.0f) {
+        c->position[1] = 0.0f;
+        c->velocity[1] = 0.0f;
+        c->onGround = 1;
+    } else {
+        c->onGround = 0;
+    }
+    c->boxMin[1] = c->position[1];
+}
+
+void BM_JumpAndPush(benchmark::State& state)
+{
+    JumpScene scene;
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        const uint32_t press = (frame++ % 40) == 0 ? 0x40u : 0u;
+        for (auto& c : scene.characters) {
+            Character_UpdateJumpControl(c.get(), press, press, kJumpOptAirJump, 0, 0, -1);
+            Character_UpdatePushAndWall(c.get(), 0);
+            Integrate(c.get());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+BENCHMARK(BM_JumpAndPush);
+
+void BM_PlainVectorLoop(benchmark::State& state)
+{
+    JumpScene scene;
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        const bool press = (frame++ % 40) == 0;
+        for (auto& c : scene.characters) {
+            if (press && c->onGround)
+                c->velocity[1] = 5.0f;
+            Integrate(c.get());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+BENCHMARK(BM_PlainVectorLoop);
+
+} // namespace

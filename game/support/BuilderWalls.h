@@ -1,0 +1,72 @@
+#pragma once
+
+// The level builder's three boundary walls (low x, high x, far z), each
+// dragging a row of 18 segments, pushed and pulled by players through the
+// BuilderPushWall action to resize the build area.
+
+#include <cstdint>
+
+struct CharacterInstance;
+class KuboSpecial;
+
+// A wall or segment: its position and the special that shows it (may be null).
+struct BuilderWallPiece {
+    float position[3] = {};
+    KuboSpecial* special = nullptr;
+    uint8_t visible = 1;
+};
+
+// The build area record: low x, high x, far z, the changed bit (0x10000), the centre.
+struct BuildAreaRecord {
+    float lowX = 0.0f;
+    float highX = 0.0f;
+    float farZ = 0.0f;
+    uint32_t flags = 0;
+    float centreX = 0.0f;
+    float centreZ = 0.0f;
+};
+
+struct BuilderWallSet {
+    BuilderWallPiece* walls[3] = {};       // 0 low x, 1 high x, 2 far z
+    BuilderWallPiece* rows[4][18] = {};    // A with wall 0, B with wall 1, C with wall 2, D fixed
+    BuildAreaRecord* area = nullptr;
+};
+extern BuilderWallSet gBuilderWalls;
+
+// The builder unit and the smallest distance between opposite walls (32 cells).
+constexpr float kBuilderUnit = 0.00762f;
+constexpr float kBuilderWallGap = kBuilderUnit * 10.0f * 32.0f;
+
+int32_t Builder_AnyPlayerPushingWall();
+void BuilderWalls_UpdateSegments(BuilderWallSet* set);
+void BuilderWall_Move(BuilderWallSet* set, const float* oldPosition, const float* newPosition, int32_t index,
+                      int32_t updateGrid);
+// The BuilderPushWall start (wall yaw facing into the wall) and its frame.
+void BuilderPushWall_Start(CharacterInstance* character, uint16_t wallYaw);
+void BuilderPushWall_Step(CharacterInstance* character);
+
+// Neighbours of the level builder; empty entries give the neutral answer.
+struct BuilderWallServices {
+    // The grid cell of a position (x and z, cell 160 starts at 0).
+    void (*gridCell)(const float* position, int32_t* x, int32_t* z) = nullptr;
+    void (*gridWallMoved)(int32_t axis, int32_t cell) = nullptr;
+    bool hasTerrain = false;
+    int32_t terrainCells = 74;
+    // The terrain cell of a position (-1 outside), the fill and the active bounds.
+    void (*terrainCell)(const float* position, int32_t* x, int32_t* z) = nullptr;
+    void (*terrainFill)(int32_t x, int32_t z, int32_t width, int32_t depth, int32_t value) = nullptr;
+    void (*terrainActive)(int32_t index, int32_t value) = nullptr; // 0 low x, 1 high x, 2 low z
+    bool (*terrainBounds)(float* min, float* max) = nullptr;
+    bool (*occupiedBounds)(float* min, float* max) = nullptr;
+    bool (*piecesBounds)(float* min, float* max) = nullptr;
+    float terrainMinZ = 0.0f;
+    void (*markChanged)() = nullptr;
+    bool (*busy)() = nullptr;
+    int32_t (*playerMode)(int32_t player) = nullptr;
+    void (*setWallPush)(int32_t on) = nullptr;
+    void (*blockedIcon)(CharacterInstance*) = nullptr;
+    void (*wakeBody)(BuilderWallPiece*) = nullptr;
+    CharacterInstance* const* players = nullptr;
+    int32_t playerCount = 0;
+};
+extern BuilderWallServices gBuilderWallServices;

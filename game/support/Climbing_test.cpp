@@ -1,0 +1,166 @@
+#include "game/support/Climbing.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/GameMaths.h"
+#include "game/support/Hanging.h"
+#include "game/support/Jumping.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+bool gRayHits = true;
+
+class ClimbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gClimbServices;
+        savedHang = gHangServices;
+        savedAnims = gClimbAnims;
+        savedFrame = Game_FrameTime;
+        Game_FrameTime = 1.0f / 60.0f;
+        gClimbServices = ClimbServices{};
+        gHangServices = HangServices{};
+        gHangServices.surfaceFlagByte = [](int32_t s) -> uint8_t { return s == 9 ? kSurfaceHangable : 0; };
+        gClimbServices.castRay = [](const CharacterInstance*, const float*, const float*, int32_t* surface) {
+            *surface = 9;
+            return gRayHits;
+        };
+        gRayHits = true;
+        gClimbAnims.idle = 60;
+        gClimbAnims.up = 61;
+        c = std::make_unique<CharacterInstance>();
+        c->stateFlags = kCharPlayerControlled;
+        c->typeBlock.control = &pad;
+        pad.stickMagnitude = 1.0f;
+        Character_SetAction(&c->typeBlock.action, -1);
+        c->contactsFlag = 1;
+        c->storedContact.surface = 9;
+        c->storedContact.normal[2] = -1.0f; // a wall ahead (+z)
+        c->storedContact.point[2] = 0.3f;
+        c->facingYaw = 0;
+    }
+    void TearDown() override
+    {
+        gClimbServices = saved;
+        gHangServices = savedHang;
+        gClimbAnims = savedAnims;
+        Game_FrameTime = savedFrame;
+    }
+    bool Climbing() const { return c->typeBlock.action.id == gFixedActions.climb; }
+
+    GameActionsInUse actions;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+    ClimbServices saved;
+    HangServices savedHang;
+    ClimbAnimIds savedAnims;
+    float savedFrame = 0.0f;
+};
+
+TEST_F(ClimbTest, AWallLeaningMoreThanFortyFiveDegreesIsNotClimbed)
+{
+    c->storedContact.normal[1] = 0.7072f;
+    c->storedContact.normal[2] = -0.7070f;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    c->storedContact.normal[1] = 0.70f;
+    c->storedContact.normal[2] = -0.714f;
+    Character_UpdateClimb(c.get());
+    EXPECT_TRUE(Climbing());
+}
+
+TEST_F(ClimbTest, OnlyFacingTowardsTheContactStartsAClimb)
+{
+    c->facingYaw = 0x4000; // along the wall
+    c->storedContact.point[0] = 0.0f;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    pad.stickMagnitude = 0.0f;
+    c->facingYaw = 0;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    pad.stickMagnitude = 1.0f;
+    gRayHits = false;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    gRayHits = true;
+    Character_UpdateClimb(c.get());
+    EXPECT_TRUE(Climbing());
+}
+
+TEST_F(ClimbTest, WithoutClimbUpTheClimbUsesTheIdleAtHalfSpeed)
+{
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    c->controlYaw = 0; // up the wall
+    Character_UpdateClimb(c.get());
+    EXPECT_EQ(c->typeBlock.action.animation, gClimbAnims.idle);
+    float rates[3] = {};
+    EXPECT_EQ(Climb_Move(c.get(), 0, &pad, 1.0f, rates), 7u);
+    EXPECT_NEAR(c->desiredVelocity[1], 0.5f, 1e-5f);
+    EXPECT_NEAR(c->desiredVelocity[2], 0.5f, 1e-5f);
+    EXPECT_EQ(rates[0], 10.0f);
+}
+
+TEST_F(ClimbTest, AJumpCountsOnlyOnceFallingOrAfterASecond)
+{
+    Character_SetAction(&c->typeBlock.action, gFixedActions.jump);
+    c->typeBlock.action.timer = 0.5f;
+    c->velocity[1] = 1.0f;
+    EXPECT_EQ(Character_CanStartClimb(c.get()), 0);
+    c->velocity[1] = -0.1f;
+    EXPECT_EQ(Character_CanStartClimb(c.get()), 1);
+    c->typeBlock.action.timer = 0.05f;
+    EXPECT_EQ(Character_CanStartClimb(c.get()), 0);
+    c->velocity[1] = 1.0f;
+    c->typeBlock.action.timer = 1.0f;
+    EXPECT_EQ(Character_CanStartClimb(c.get()), 1);
+}
+
+TEST_F(ClimbTest, TheTopOfTheWallIsClimbedOverAndPushingAwayTurnsRound)
+{
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    gRayHits = false;
+    Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+
+    gRayHits = true;
+    Character_SetAction(&c->typeBlock.action, -1);
+    Character_UpdateClimb(c.get());
+    ASSERT_TRUE(Climbing());
+    c->contactsFlag = 0;
+    c->controlYaw = 0x8000; // away from the wall
+    for (int i = 0; i < 16 && Climbing(); ++i)
+        Character_UpdateClimb(c.get());
+    EXPECT_FALSE(Climbing());
+    EXPECT_EQ(c->facingYaw, 0x8000);
+}
+
+TEST(MovementAnims, NamesOfTheActionTableFillTheIdsAndMissingOnesReadNone)
+{
+    static const char* const kNames[] = {"idle", "climb_idle", "climb_up", "swim", "hang_idle"};
+    CharAnim_SetActionNameTables(kNames, 5, nullptr);
+    const ClimbAnimIds keptClimb = gClimbAnims;
+    const HangAnimIds keptHang = gHangAnims;
+    const JumpAnimIds keptJump = gJumpAnims;
+    MovementAnims_FindByName();
+    EXPECT_EQ(gClimbAnims.idle, 1);
+    EXPECT_EQ(gClimbAnims.up, 2);
+    EXPECT_EQ(gClimbAnims.down, -1);
+    EXPECT_EQ(gHangAnims.hangIdle, 4);
+    EXPECT_EQ(gJumpAnims.flip, -1);
+    gClimbAnims = keptClimb;
+    gHangAnims = keptHang;
+    gJumpAnims = keptJump;
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+// Hanging from overhead surfaces (the Hang action) and grabbing the flat top
+// of a ledge in front (the switchable LedgeTerrain action).
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+
+// The steepest normal that still counts (45 degrees), and the flat ledge top (15 degrees).
+constexpr float kHangSteepness = 0.7071f;
+constexpr float kLedgeFlatTop = 0.9659424f;
+// A surface's blocking bits for ledges (of its flag word) and its hangable bit (of its flag byte).
+constexpr uint32_t kSurfaceLedgeBlocking = 0x581;
+constexpr uint8_t kSurfaceHangable = 0x1;
+
+int32_t Character_CanHangOnSurface(const CharacterInstance* character, int32_t surface);
+int32_t Surface_SpecialGrabDefault(const CharacterInstance* character);
+void Character_UpdateHang(CharacterInstance* character);
+uint32_t Hang_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount, float rates[3]);
+int32_t LedgeTerrain_FindGrip(CharacterInstance* character, uint16_t yaw, float* grip, uint16_t* gripYaw);
+void Character_UpdateLedgeTerrain(CharacterInstance* character);
+uint32_t LedgeTerrain_Move(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount,
+                           float rates[3]);
+
+// While hanging from a magnet surface on a usable object, the body turns to the action's angle.
+void Character_HangTwist(CharacterInstance* character);
+
+// The animations, looked up by name; -1 while unknown.
+struct HangAnimIds {
+    int16_t hangIdle = -1;
+    int16_t hangMove = -1;
+    int16_t magnetIdle = -1;
+    int16_t magnetWalk = -1;
+    int16_t walk = -1;
+    int16_t ledgeGrab = -1;
+    int16_t ledgeIdle = -1;
+    int16_t ledgeLeft = -1;
+    int16_t ledgeRight = -1;
+    int16_t climbMoves[4] = {-1, -1, -1, -1}; // climb up, down, left, right
+};
+extern HangAnimIds gHangAnims;
+
+// What hanging asks of neighbours the record does not hold; empty entries
+// give the neutral answer.
+struct HangServices {
+    uint8_t (*surfaceFlagByte)(int32_t surface) = nullptr;  // 0..31 only
+    uint32_t (*surfaceFlagWord)(int32_t surface) = nullptr; // 0..31 only
+    uint32_t (*abilityFlags)(const CharacterInstance*) = nullptr; // 0x8, 0x10 any wall; 0x20 magnets
+    int32_t (*specialGrab)(const CharacterInstance*) = nullptr;   // null: the default
+    uint8_t (*useRecordFlags)(const CharacterInstance*) = nullptr;
+    int32_t (*overheadSurface)(const CharacterInstance*) = nullptr; // -1 none
+    void (*rideNearestMover)(CharacterInstance*, float radius) = nullptr;
+    bool (*moverVelocity)(const CharacterInstance*, float* out) = nullptr; // the ridden object's, at the character
+    // The ground under a point: false for none, else its height and normal y.
+    bool (*findGround)(const float* point, float* height, float* normalY) = nullptr;
+    bool (*gripPoint)(const CharacterInstance*, float* out) = nullptr; // the grip bone's position
+    void (*letGo)(CharacterInstance*) = nullptr;
+    bool ledgeSwitch = false; // the game layer turns LedgeTerrain on
+    uint32_t jumpButton = 0x40;
+};
+extern HangServices gHangServices;

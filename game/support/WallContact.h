@@ -1,0 +1,127 @@
+#pragma once
+
+// Walking into walls: the test that a character is pressed against a usable
+// wall (and at which angle), facing it, dropping a push when pushing stops,
+// and the movement handlers of the push, shuffle and wall-jump actions.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+struct RySceneSpline;
+
+// Surface flag bits read here.
+constexpr uint32_t kSurfaceClimb = 0x10000;
+constexpr uint32_t kSurfaceNoWallShuffle = 0x800000;
+// The push-family flag of an action row: the action ends as soon as pushing stops.
+constexpr uint32_t kActionEndsWithPush = 0x2000;
+// The steepest contact normal that still counts as a wall (|y| below it).
+constexpr float kWallNormalLimit = 0.17370063f;
+
+// Animation ids of the shuffle.
+constexpr int32_t kAnimWallShuffleIdle = 143;
+constexpr int32_t kAnimWallShuffleLeft = 144;
+constexpr int32_t kAnimWallShuffleRight = 145;
+
+// 1 when the character is pressed against a usable wall. On success the wall
+// yaw (of its normal), the contact surface and the signed difference from the
+// reference yaw are stored; on failure only the surface (-1). Outs may be null.
+int32_t Character_TestWallContact(CharacterInstance* character, uint16_t* wallYaw, int32_t* surface,
+                                  int32_t* difference, int32_t skipAngle);
+void Character_FaceWall(CharacterInstance* character);
+void Character_CancelFlaggedAction(CharacterInstance* character);
+// Faces away from the wall (unless the type keeps its facing).
+void Character_TurnAbout(CharacterInstance* character);
+
+uint32_t ActionHandler_Push(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad, float amount,
+                            float rates[3]);
+uint32_t ActionHandler_PushObstHelp(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad,
+                                    float amount, float rates[3]);
+uint32_t ActionHandler_WallShuffle(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad,
+                                   float amount, float rates[3]);
+uint32_t ActionHandler_WallJumpWait(CharacterInstance* character, uint16_t stickYaw, GamePadState* pad,
+                                    float amount, float rates[3]);
+// Once per frame for every character: starts and runs pushing, shuffling
+// along walls, spinning obstacles and the cling before a wall jump.
+void Character_UpdatePushAndWall(CharacterInstance* character, int32_t needsPushAnim);
+
+// Surface flags the push step reads.
+constexpr uint32_t kSurfaceInstantPush = 0x2000;
+constexpr uint32_t kSurfacePush = 0x20000;
+constexpr uint32_t kSurfaceWallJump = 0x200000;
+constexpr uint32_t kSurfaceNoWallJump = 0x810581;
+constexpr int32_t kSurfaceSpinForwards = 30;
+constexpr int32_t kSurfaceSpinBackwards = 31;
+// Animation ids of the push step.
+constexpr int32_t kAnimPush = 84;
+constexpr int32_t kAnimWallJumpWait = 167;
+constexpr int32_t kAnimSuperPushIdle = 194;
+constexpr int32_t kAnimSuperPushPush = 195;
+constexpr int32_t kAnimSuperPushPull = 196;
+constexpr int32_t kAnimSuperPushFail = 197;
+
+// Puts the handlers and flag words into the push-family rows of the action table.
+void WallActions_Install();
+
+// A spinner object being pushed (the code that starts PushSpinner gives it).
+struct PushSpinnerObject {
+    uint32_t flags = 0; // 0x1 side, 0x40 angled push, 0x80 release blend
+};
+constexpr uint32_t kSpinnerSide = 0x1;
+constexpr uint32_t kSpinnerAngled = 0x40;
+constexpr uint32_t kSpinnerReleaseBlend = 0x80;
+
+// What the wall routines ask of neighbours the record does not hold; an empty
+// entry gives the neutral answer.
+struct WallServices {
+    uint32_t (*surfaceFlags)(int32_t surface) = nullptr;      // the surface table's flag word, 0..31
+    int32_t (*canHangOnSurface)(const CharacterInstance*, int32_t surface) = nullptr;
+    uint16_t (*controlYaw)(const CharacterInstance*) = nullptr; // the stick yaw relative to the camera
+    bool (*keepsFacing)(const CharacterInstance*) = nullptr;    // the type's keep-facing bit
+    void (*cameraBlend)(float seconds) = nullptr;
+    // The guide path when it is of the push-obstacle kind, else null.
+    const RySceneSpline* (*pushGuidePath)(const CharacterInstance*) = nullptr;
+    float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
+    void (*clearGuidePath)(CharacterInstance*) = nullptr;
+    // The per-character push step's neighbours.
+    bool (*worldFrozen)() = nullptr;
+    int32_t (*builderMode)() = nullptr;
+    int32_t (*playerBuilderMode)(int32_t player) = nullptr;
+    bool (*isGrounded)(CharacterInstance*, float tolerance) = nullptr;
+    void (*setControlMode)(CharacterInstance*, uint8_t mode) = nullptr;
+    bool (*needsPushAnim)(const CharacterInstance*) = nullptr; // the game data's push-animation bits
+    bool (*canWallJump)(const CharacterInstance*) = nullptr;   // the game data's wall-jump bit
+    void (*playActionSfx)(CharacterInstance*) = nullptr;
+    void (*markPushHint)() = nullptr;
+    void (*teamSide)(CharacterInstance*) = nullptr;
+    // 1 when a pushblock took the push over.
+    bool (*pushblockTryStart)(CharacterInstance*) = nullptr;
+    // Spinning obstacles: the one the character pushes, whether it needs a
+    // second character, the push-permission hook (bit 0 push, bit 1 pull; null
+    // refuses both), whether it is locked, its track state (0, 1, 2), a turn,
+    // whether it is moving, and the nearest other one within a radius.
+    void* (*findPushedObstacle)(CharacterInstance*) = nullptr;
+    bool (*obstacleNeedsHelper)(void* obstacle) = nullptr;
+    int32_t (*pushPermission)(CharacterInstance*, void* obstacle) = nullptr;
+    bool (*obstacleLocked)(void* obstacle) = nullptr;
+    int32_t (*obstacleTrack)(void* obstacle) = nullptr;
+    void (*obstaclePush)(void* obstacle, int32_t direction) = nullptr;
+    bool (*obstacleMoving)(void* obstacle) = nullptr;
+    void* (*nearestObstacle)(CharacterInstance*, void* except, float radius) = nullptr;
+    bool (*findPushGuidePath)(CharacterInstance*) = nullptr; // looks for a push path within 0.2
+    void (*cameraShake)(float a, float b, float c) = nullptr;
+    void (*rumbleFrames)(CharacterInstance*, int32_t frames) = nullptr;
+    void (*rumble)(CharacterInstance*, float strength) = nullptr;
+    float (*animTime)(const CharacterInstance*, int32_t animation, int32_t mode) = nullptr;
+    float (*animKeyFrame)(const CharacterInstance*, int32_t animation, int32_t key) = nullptr;
+    bool (*animPlaying)(CharacterInstance*, int32_t animation) = nullptr;
+    void (*setAnimNow)(CharacterInstance*, int32_t animation) = nullptr;
+    // The level builder's walls: start and step of BuilderPushWall.
+    void (*builderWallStart)(CharacterInstance*, uint16_t wallYaw) = nullptr;
+    void (*builderWallStep)(CharacterInstance*) = nullptr;
+    float slideSpeed = 0.0f; // "slidespeed"
+    int32_t checkSurfaceType = 1; // "checksurfacetype"
+    // The per-player help points (weight, x, y, z); nothing sets them in this game.
+    float helpPoints[2][4] = {};
+};
+extern WallServices gWallServices;

@@ -1,0 +1,60 @@
+#pragma once
+
+// Water: entering and leaving the Float action, bobbing, the swim attack,
+// diving and coming back up, the float animation and floating steering.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+void Character_UpdateWater(CharacterInstance* character);
+void Character_ChooseFloatAnim(CharacterInstance* character);
+float Character_GetFloatFraction(const CharacterInstance* character);
+int32_t Character_CanDive(const CharacterInstance* character);
+float Character_GetSwimSpeed(const CharacterInstance* character);
+int32_t Character_IsFloating(const CharacterInstance* character);
+int32_t Character_IsOutOfDepth(const CharacterInstance* character);
+int32_t Character_GetMoveInput(const CharacterInstance* character, float* out);
+int32_t Character_FloatSteer(CharacterInstance* character);
+void Character_FloatBeginReturn(CharacterInstance* character);
+
+// Float phases.
+constexpr uint8_t kFloatBobbing = 0;
+constexpr uint8_t kFloatSwimAttack = 1;
+constexpr uint8_t kFloatReturning = 2;
+// The state bit of a jump press during a dive.
+constexpr uint32_t kStateDiveJump = 0x4;
+
+struct WaterAnimIds {
+    int16_t floatAnim = -1;
+    int16_t swim = -1;
+    int16_t dive = -1;
+    int16_t swimAttack = -1;
+};
+extern WaterAnimIds gWaterAnims;
+
+// The module's values and hooks, and the neighbours it asks; empty entries
+// give the neutral answer.
+struct WaterServices {
+    int32_t waterOff = 0;
+    float jumpOutSpeed = 1.9f;
+    int32_t splashSwitch = 0;
+    int32_t (*floatAnimHook)(CharacterInstance*) = nullptr;
+    int32_t (*jumpOutHook)(CharacterInstance*) = nullptr;
+    int32_t (*steeringInput)(const CharacterInstance*, float* out) = nullptr; // null: no steering
+    bool (*isWater)(int32_t surfaceType) = nullptr; // the row's flag 8 (rows 0..16)
+    float (*typeMaxY)(const CharacterInstance*) = nullptr;
+    uint32_t (*levelFlags)() = nullptr; // bit 31 turns water off for the level
+    float (*playTime)() = nullptr;
+    bool (*removed)(const CharacterInstance*) = nullptr;
+    bool (*rideDives)(const CharacterInstance*) = nullptr; // the ride record's flag 0x10
+    bool (*furtherPaddling)(const CharacterInstance*) = nullptr;
+    void (*splash)(CharacterInstance*, int32_t out, int32_t effect) = nullptr; // Character_WaterSplash
+    void (*effect)(const char* name, const float* point) = nullptr;
+    void (*endSpellAction)(CharacterInstance*) = nullptr;
+    void (*rumbleHit)(CharacterInstance*) = nullptr;
+    // The nearest shore-path point for the character; false for none.
+    bool (*shorePoint)(CharacterInstance*, float* out) = nullptr;
+    int16_t ladder = -1;
+};
+extern WaterServices gWaterServices;
