@@ -8,6 +8,7 @@
 #include "game/support/GameMaths.h"
 
 #include <cmath>
+#include <cstring>
 #include "game/hud/WorldText.h"
 #include "game/support/EffectSlots.h"
 
@@ -146,6 +147,26 @@ void Beam(CharacterInstance* c)
     s.addBeam(from, to, look);
 }
 
+// A homing projectile thrown from the projectile locator, or from the
+// centre tipped up 30 degrees and facing back along the yaw.
+void Projectile(CharacterInstance* c)
+{
+    const CharEffectsServices& s = gCharEffectsServices;
+    const CharacterInstance* cc = c;
+    if (!s.launchProjectile || !Ask(s.throwsProjectile, cc))
+        return;
+    ProjectileLaunch launch;
+    if (!s.projectileLocator || !s.projectileLocator(cc, launch.matrix))
+        Bolt_PitchYawMatrix(launch.matrix, 0x1555, static_cast<uint16_t>(c->yaw + 0x8000));
+    std::memcpy(launch.position, c->centre, sizeof launch.position);
+    const bool player = bolt::PlayerControlled(c) != 0;
+    launch.flags = player ? 0xC11Bu : 0xC31Bu;
+    launch.speed = player ? 4.0f + 2.0f * Random01(s) : 10.0f;
+    launch.range = launch.speed * 1.2f;
+    launch.rangeSq = launch.range * launch.range;
+    s.launchProjectile(c, launch);
+}
+
 // Dust kicked up on the ground, heavier the faster the character turns.
 void Dust(CharacterInstance* c)
 {
@@ -240,6 +261,7 @@ void Characters_UpdateEffects()
             WeaponTrails(c);
         StrikeEffects(c);
         PunchTrail(c);
+        Projectile(c);
         Beam(c);
         if (posed)
             BladeContact(c);

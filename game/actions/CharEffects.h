@@ -8,6 +8,7 @@
 
 struct CharacterInstance;
 struct BeamLook;
+struct ProjectileLaunch;
 
 constexpr int32_t kEffectStrikeHit = 160;
 constexpr int32_t kEffectStrikeMiss = 159;
@@ -75,9 +76,14 @@ struct CharEffectsServices {
     int32_t (*groundPoints)(const CharacterInstance* c, float points[2][3]) = nullptr;
     float (*stickSpeedRatio)(const CharacterInstance* c) = nullptr;
     void (*emitDust)(CharacterInstance* c, const float* at, float rate) = nullptr;
+    // The homing projectile: the character's throw-projectile bit, the
+    // type's projectile locator matrix, and making the part (with its homing
+    // target searched in the launch's range and cone).
+    int32_t (*throwsProjectile)(const CharacterInstance* c) = nullptr;
+    int32_t (*projectileLocator)(const CharacterInstance* c, float* matrix) = nullptr;
+    void (*launchProjectile)(CharacterInstance* owner, const ProjectileLaunch& launch) = nullptr;
     // The steps that belong to their own systems: the second hit, the throw,
-    // the homing projectile, the shove, the swing trail, auras, splashes,
-    // lightning and glow.
+    // the shove, the swing trail, auras, splashes, lightning and glow.
     void (*otherEffects)(CharacterInstance* c, int32_t posed) = nullptr;
     // After the pass: the lit vehicles' lights.
     void (*vehicleLights)() = nullptr;
@@ -92,6 +98,20 @@ struct BeamLook {
     uint32_t colour = 0xFF808040u;
     float rate = 0.1f;
     float length = 0.0f;
+};
+
+// A homing projectile as the effects pass throws it.
+struct ProjectileLaunch {
+    float matrix[16];
+    float position[3];
+    float sizes[2] = {0.1f, 0.1f};
+    int32_t life = 250;
+    int32_t expiryDelay = 4000; // after the level clock
+    uint32_t flags = 0;
+    float speed = 0.0f;
+    float range = 0.0f; // the homing search's, and squared
+    float rangeSq = 0.0f;
+    uint16_t cone = 0x2AAA;
 };
 
 // A trail colour: alpha << 24 | blue << 16 | green << 8 | red of a blade

@@ -366,3 +366,31 @@ TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharEffectStepsTest, AThrownProjectileLeavesTheCentreTippedUpAndFacingBack)
+{
+    static std::vector<ProjectileLaunch> launched;
+    launched.clear();
+    gCharEffectsServices.throwsProjectile = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.launchProjectile = [](CharacterInstance*, const ProjectileLaunch& l) { launched.push_back(l); };
+    rig.random = 32768;
+    c->yaw = 0;
+    c->centre[0] = 1.0f, c->centre[1] = 2.0f, c->centre[2] = 3.0f;
+    Characters_UpdateEffects();
+    c->playerIndex = -1;
+    Characters_UpdateEffects();
+    ASSERT_EQ(launched.size(), 2u);
+    const ProjectileLaunch& p = launched[0];
+    EXPECT_EQ(p.flags, 0xC11Bu);
+    EXPECT_NEAR(p.speed, 4.0f + 2.0f * 32768.0f / 65535.0f, 1e-5f);
+    EXPECT_NEAR(p.range, p.speed * 1.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(p.position[1], 2.0f);
+    EXPECT_LT(p.matrix[10], 0.0f) << "its Z axis points back along the yaw";
+    EXPECT_EQ(launched[1].flags, 0xC31Bu);
+    EXPECT_FLOAT_EQ(launched[1].speed, 10.0f);
+    EXPECT_FLOAT_EQ(launched[1].rangeSq, 144.0f);
+}
+
+} // namespace
