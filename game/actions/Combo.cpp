@@ -1,8 +1,10 @@
 #include "game/actions/Combo.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 
@@ -413,6 +415,19 @@ Candidate Measure(const CharacterInstance* c, const CharacterInstance* o, uint16
 
 } // namespace
 
+namespace {
+
+// What neither search ever takes: a character its action shields (table flag
+// 0x8000), or one being eaten, taken over or getting in.
+bool ActionShields(const CharacterInstance* o)
+{
+    const int16_t id = o->typeBlock.action.id;
+    return (ActionType_Get(id)->flags & 0x8000u) || FixedAction_Is(id, gFixedActions.eaten) ||
+           FixedAction_Is(id, gFixedActions.beenTakenOver) || FixedAction_Is(id, gFixedActions.getIn);
+}
+
+} // namespace
+
 CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range, float gap, int32_t kind,
                                               int32_t sideFilter, uint32_t flags)
 {
@@ -441,7 +456,7 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
             break;
         if (onlyLocked && o != locked)
             continue;
-        if (o == c || !bolt::Present(o) || o->boxMin[1] > c->boxMax[1])
+        if (o == c || !bolt::Present(o) || o->boxMin[1] > c->boxMax[1] || ActionShields(o))
             continue;
         const bool candidateSlot = o->playerIndex >= 0;
         const bool sided = (o->sideFlags & kCharSideBaddie) != 0;
@@ -499,7 +514,7 @@ CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
-        if (o == c || !bolt::Present(o) || (s.coneExcluded && s.coneExcluded(c, o)))
+        if (o == c || !bolt::Present(o) || ActionShields(o) || (s.coneExcluded && s.coneExcluded(c, o)))
             continue;
         const float dx = o->position[0] - c->position[0];
         const float dz = o->position[2] - c->position[2];

@@ -2,6 +2,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,25 @@ TEST_F(ComboTest, TheAttackSearchsSideLockOnHeightAndStickConeRules)
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), nullptr) << "the stick points away from it";
     left->position[0] = 1.0f;
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), left);
+}
+
+TEST_F(ComboTest, NeitherSearchTakesOneBeingEatenTakenOverOrGettingIn)
+{
+    const FixedActionIds saved = gFixedActions;
+    gFixedActions.eaten = 120;
+    gFixedActions.beenTakenOver = 121;
+    gFixedActions.getIn = 122;
+    c->targetYaw = 0;
+    CharacterInstance* o = Make(0.0f, 1.0f);
+    for (int16_t id : {int16_t(120), int16_t(121), int16_t(122)}) {
+        o->typeBlock.action.id = id;
+        EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), nullptr) << id;
+        EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 8192), nullptr) << id;
+    }
+    o->typeBlock.action.id = -1;
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), o);
+    EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 8192), o);
+    gFixedActions = saved;
 }
 
 TEST_F(ComboTest, TheConeSearchKeepsWithinItsHalfAngle)
