@@ -81,6 +81,9 @@ struct Bolt {
     uint32_t sounds[4]; // launch, hit and two further
     // The collision points of the last move.
     BoltPoints points;
+    // Where a charge bolt set out, and its charge bits (kBoltFromCharge...).
+    float start[3];
+    uint32_t chargeFlags;
 };
 
 struct BoltHooks {

@@ -2,6 +2,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/MagicEffects.h"
+#include "game/hud/BoltCharges.h"
 
 uint16_t gGameBoltLinkIds[kGameBoltLinks] = {
     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
@@ -14,6 +15,8 @@ namespace {
 // Spell types whose hit puts a magic effect on the character.
 constexpr BoltTypeCallbacks kSpell = {nullptr, nullptr, nullptr, nullptr, nullptr, Character_OnSpellHit};
 constexpr BoltTypeCallbacks kPlain = {};
+// The charge bolts steer themselves at their carrier's target.
+constexpr BoltTypeCallbacks kCharge = {HomingBolt_Launch, HomingBolt_Update, HomingBolt_Hit, nullptr, nullptr, nullptr};
 
 #define LINK(position, name, callbacks) {name, &gGameBoltLinkIds[position], callbacks}
 
@@ -54,7 +57,7 @@ const BoltTypeLink kLinks[kGameBoltLinks + 1] = {
     LINK(30, "spell_invisible", kSpell),
     LINK(31, "spell_wind", kPlain),
     LINK(32, "spell_smoke", kPlain),
-    LINK(33, "spell_charge", kPlain),
+    LINK(33, "spell_charge", kCharge),
     LINK(34, "spell_water", kPlain),
     LINK(35, "web", kSpell),
     {nullptr, nullptr, {}},

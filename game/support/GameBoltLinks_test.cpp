@@ -2,6 +2,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/MagicEffects.h"
+#include "game/hud/BoltCharges.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ TEST(GameBoltLinks, ThirtySixNamedEntriesWithSpellHitsAtTheSpellPositions)
     EXPECT_EQ(spellPositions, (std::set<int32_t>{1, 4, 6, 7, 10, 12, 16, 18, 22, 23, 24, 25, 29, 30, 35}));
     EXPECT_EQ(links[kBoltLinkFire].id, links[5].id) << "the fire hazard's forms share one id";
     EXPECT_EQ(links[kBoltLinkWeb].id, &gGameBoltLinkIds[kBoltLinkWeb]);
+    EXPECT_EQ(links[33].callbacks.frame, HomingBolt_Update) << "the charge bolts steer themselves";
+    EXPECT_EQ(links[33].callbacks.end, HomingBolt_Hit);
 }
 
 TEST(GameBoltLinks, TorpedoDefaultsAreATableTheLinkPassCanRead)
