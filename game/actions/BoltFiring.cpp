@@ -4,7 +4,9 @@
 
 #include "game/actions/BoltSupport.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 
 #include <cmath>
@@ -19,6 +21,18 @@ constexpr float kAngleUnits = 32768.0f / 3.14159265358979f;
 using bolt::Ask;
 using bolt::Random16;
 uint16_t YawOf(float x, float z) { return static_cast<uint16_t>(static_cast<int32_t>(std::atan2(x, z) * kAngleUnits)); }
+
+// A "Turn", or a "Float" in sub-mode 2, faces away until three quarters through.
+bool TurnedBack(const CharacterInstance* c)
+{
+    const bool turn = FixedAction_Is(c->typeBlock.action.id, gFixedActions.turn);
+    const bool floating = FixedAction_Is(c->typeBlock.action.id, gFixedActions.floatAction);
+    if (!turn && !floating)
+        return false;
+    int32_t subMode = 0;
+    const float progress = gBoltFireServices.actionProgress ? gBoltFireServices.actionProgress(c, &subMode) : 0.0f;
+    return (turn || subMode == 2) && progress <= 0.75f;
+}
 
 } // namespace
 
@@ -43,10 +57,24 @@ uint16_t Character_GetAimYaw(CharacterInstance* c, float* direction, const BoltT
             std::memcpy(direction, d, sizeof d);
         return YawOf(d[0], d[2]);
     }
+    uint16_t aim = 0;
+    if (Ask(s.aimMode, static_cast<const CharacterInstance*>(c)) == 4 && s.aimMatrix && s.aimMatrix(c, &aim, m)) {
+        // The aim matrix looks back along its Z axis.
+        if (direction)
+            direction[0] = -m[8], direction[1] = m[9], direction[2] = -m[10];
+        return aim;
+    }
     uint16_t yaw = c->yaw;
-    uint16_t aim;
-    if (s.aimYaw && s.aimYaw(c, &aim))
+    if (s.aimYaw && s.aimYaw(c, &aim)) {
         yaw = aim;
+        uint16_t linked;
+        if (s.linkedAimYaw && s.linkedAimYaw(c, &linked))
+            yaw = static_cast<uint16_t>(yaw + linked);
+        if (Ask(s.facesBackwards, static_cast<const CharacterInstance*>(c)))
+            yaw = static_cast<uint16_t>(yaw + 32768);
+        if (TurnedBack(c))
+            yaw = static_cast<uint16_t>(yaw + 32768);
+    }
     if (direction) {
         const float a = yaw / kAngleUnits;
         direction[0] = std::sin(a), direction[1] = 0.0f, direction[2] = std::cos(a);
@@ -94,6 +122,7 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
     uint16_t yaw = gBoltHooks.aim ? gBoltHooks.aim(shooter, aimDirection, type)
                                   : Character_GetAimYaw(shooter, aimDirection, type);
     yaw = static_cast<uint16_t>(yaw + Ask(s.weaponTurn, static_cast<const CharacterInstance*>(character)));
+    const bool aimMode4 = Ask(s.aimMode, static_cast<const CharacterInstance*>(shooter)) == 4;
 
     float aim[3] = {}, aimVelocity[3] = {};
     const bool hasAim = s.aimTarget && s.aimTarget(character, aim, aimVelocity);
@@ -175,7 +204,8 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
         } else if ((type->flags2 & kBolt2ShootAlongBarrel) && fromLocator) {
             const float d[3] = {-locator[8], -locator[9], -locator[10]};
             Bolt_AnglesOf(d, &pitch, &boltYaw);
-        }
+        } else if (aimMode4)
+            Bolt_AnglesOf(aimDirection, &pitch, &boltYaw);
         if (const uint8_t inaccuracy = Ask(s.inaccuracy, static_cast<const CharacterInstance*>(character))) {
             const float r = s.randomFloat ? s.randomFloat() : (Random16() % 65535) / 65535.0f;
             boltYaw = static_cast<uint16_t>(boltYaw + static_cast<int32_t>((inaccuracy / 255.0f) * (2.0f * r - 1.0f) *

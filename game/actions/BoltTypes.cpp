@@ -516,16 +516,21 @@ void BoltTypes_LinkLevel(WorldInfo* level)
     const BoltTypeTable* t = gBoltTypeTable;
     const BoltTypeCallbacks* torpedo =
         gBoltTypeServices.torpedoDefaults ? gBoltTypeServices.torpedoDefaults() : nullptr;
+    // No id survives from an earlier level: the game reads 0xFFFF as none.
+    // Cleared first, since entries may share an id variable and a later
+    // entry without a type must not undo an earlier one's id.
+    for (const BoltTypeLink* link = t->links; link && link->name; ++link)
+        if (link->name[0] && link->id)
+            *link->id = 0xFFFF;
     for (const BoltTypeLink* link = t->links; link && link->name; ++link) {
         if (!link->name[0])
             continue;
         const BoltType* found;
         const int32_t id = FindId(link->name, level, &found);
-        // A name without a type leaves no stale id behind: the game reads 0xFFFF as none.
-        if (link->id)
-            *link->id = static_cast<uint16_t>(id);
         if (!found)
             continue;
+        if (link->id)
+            *link->id = static_cast<uint16_t>(id);
         // The records are the loader's; only the table's constness is shared.
         BoltType* record = const_cast<BoltType*>(found);
         record->callbacks = link->callbacks;

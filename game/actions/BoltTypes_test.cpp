@@ -3,13 +3,17 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/AimTarget.h"
 #include "game/levels/GameWorld.h"
+#include "game/actions/MagicEffects.h"
+#include "game/support/GameBoltLinks.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -367,3 +371,40 @@ TEST_F(BoltTypesTest, LoadReadsStuffBoltTypesAndAllocatesThePool)
 }
 
 } // namespace
+
+TEST_F(BoltTypesTest, EntriesSharingAnIdVariableKeepTheIdOfTheTypeFound)
+{
+    ASSERT_EQ(Read("bolttype_start\nname hot\nbolttype_end\nbolttype_start\nname cold\nbolttype_end\n"), 2);
+    static uint16_t shared = 0;
+    static const BoltTypeLink links[] = {
+        {"hot", &shared, {}},
+        {"hot_twin", &shared, {}},
+        {nullptr, nullptr, {}},
+    };
+    table.links = links;
+    BoltTypes_LinkLevel(nullptr);
+    EXPECT_EQ(shared, 0) << "the twin has no type and leaves the id alone";
+    table.records[0].name[0] = 0;
+    BoltTypes_LinkLevel(nullptr);
+    EXPECT_EQ(shared, 0xFFFF) << "neither found: none, not the earlier id";
+}
+
+TEST_F(BoltTypesTest, TheGamesTableBindsItsSpellAndHazardTypes)
+{
+    uint16_t saved[kGameBoltLinks];
+    std::copy(std::begin(gGameBoltLinkIds), std::end(gGameBoltLinkIds), saved);
+    ASSERT_EQ(Read("bolttype_start\nname other\nbolttype_end\nbolttype_start\nname Spell_Transform\nbolttype_end\n"
+                   "bolttype_start\nname fireball\nbolttype_end\nbolttype_start\nname web\nbolttype_end\n"),
+              4);
+    table.links = Game_BoltTypeLinks();
+    BoltTypes_LinkLevel(nullptr);
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkTransform], 1);
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkFire], 2) << "the third fire form fills the fire id";
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkWeb], 3);
+    EXPECT_EQ(gGameBoltLinkIds[kBoltLinkCrossbow], 0xFFFF);
+    EXPECT_EQ(At(1).callbacks.characterHit, Character_OnSpellHit);
+    EXPECT_EQ(At(3).callbacks.characterHit, Character_OnSpellHit);
+    EXPECT_EQ(At(2).callbacks.characterHit, nullptr);
+    EXPECT_EQ(At(0).callbacks.characterHit, nullptr) << "a type the game does not name keeps its callbacks";
+    std::copy(std::begin(saved), std::end(saved), gGameBoltLinkIds);
+}

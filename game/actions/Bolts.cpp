@@ -21,8 +21,11 @@ uint8_t gBoltNextMute = 0;
 float gBoltNextSpeed = 0.0f;
 float gBoltNextDuration = 0.0f;
 Bolt* gLastCharacterBolt = nullptr;
+float gBoltExplosionScale = 1.0f;
 
 namespace {
+
+constexpr float kTorpedoLifetime = 10.0f;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kAngleToRadians = kPi / 32768.0f;
@@ -168,8 +171,12 @@ int32_t TestGizmosAndParts(Bolt* b, WorldInfo* level)
 }
 
 // Moving debris; ramped bolts start at 0.1 s and reach the full rate at 0.3 s.
-void EmitMovingDebris(Bolt* b, float dt)
+void EmitMovingDebris(Bolt* b, float dt, const WorldInfo* level, const float* emitter)
 {
+    float height;
+    if ((b->flags2 & kBolt2Torpedo) && b->owner && gBoltWorldServices.torpedoWaterHeight &&
+        gBoltWorldServices.torpedoWaterHeight(level, b->owner, &height))
+        b->position[1] = height;
     if (!gBoltWorldServices.emitDebris)
         return;
     for (int k = 0; k < 2; ++k) {
@@ -184,8 +191,41 @@ void EmitMovingDebris(Bolt* b, float dt)
                 rate = static_cast<int32_t>(rate * (b->age - 0.1f) / 0.2f);
         }
         if (rate > 0)
-            gBoltWorldServices.emitDebris(effect, rate, b->position, b->velocity, dt, b->owner ? b->owner->yaw : -1);
+            gBoltWorldServices.emitDebris(effect, rate, emitter ? emitter : b->position, b->velocity, dt,
+                                          b->owner ? b->owner->yaw : -1);
     }
+}
+
+// A bolt that was steered at a scene object ends on it, wherever the
+// look-ahead stopped it.
+void LandOnTarget(Bolt* b)
+{
+    float at[3];
+    if (!gBoltWorldServices.sceneTargetPosition || !gBoltWorldServices.sceneTargetPosition(&b->target, at))
+        return;
+    std::memcpy(b->position, at, sizeof at);
+    for (int k = 0; k < 3; ++k)
+        std::memcpy(b->points.p[k], at, sizeof at);
+    for (int i = 0; i < 3; ++i)
+        b->box[i] = b->box[3 + i] = at[i];
+    b->hitObject = -1;
+}
+
+// Streak bolts drag a trace of the placed effect "ZapTrace" along their
+// flight; the trace's position is where their moving debris comes from.
+bool MoveTrace(Bolt* b, const WorldInfo* level, const float* from, float* emitter)
+{
+    const BoltWorldServices& s = gBoltWorldServices;
+    if (!(b->flags2 & kBolt2Streaks) || !s.moveTrace || !Ask(s.placedEffectsLoaded, level))
+        return false;
+    static int32_t effect = -2; // looked up once for the program
+    if (effect == -2 && s.findPlacedEffect)
+        effect = s.findPlacedEffect("ZapTrace");
+    if (effect < 0)
+        return false;
+    b->traceHandle = s.moveTrace(effect, b->traceHandle, from, b->position);
+    return b->traceHandle != -1 && gBoltDrawServices.tracePosition &&
+           gBoltDrawServices.tracePosition(b->traceHandle, emitter);
 }
 
 // The look-ahead time of impact: m / speed counts 0 for a type of speed 0.
@@ -318,7 +358,9 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
     }
     if (owner) {
         float scratch[3] = {};
-        if (gBoltHooks.inheritSpeed && gBoltHooks.inheritSpeed(b, owner, scratch)) {
+        const uint32_t inherit = Ask(gBoltWorldServices.inheritSpeedFlags, static_cast<const CharacterInstance*>(owner));
+        if ((gBoltHooks.inheritSpeed && gBoltHooks.inheritSpeed(b, owner, scratch)) || (inherit & kBoltInheritSpeed) ||
+            ((inherit & kBoltInheritSpeedPlayer) && PlayerControlled(owner))) {
             const float forward = Ask(gBoltWorldServices.forwardSpeed, static_cast<const CharacterInstance*>(owner));
             if (forward > 0.0f)
                 b->speed += forward;
@@ -611,8 +653,12 @@ void Bolt_End(Bolt* b, int32_t withCallbacks)
     if (withCallbacks && b->type && b->type->callbacks.end)
         b->type->callbacks.end(b);
     if (b->type && (b->type->flags2 & kBolt2ImpactDetonate) && gBoltWorldServices.explosion &&
-        !((b->type->flags2 & kBolt2Torpedo) && b->age > 10.0f))
-        gBoltWorldServices.explosion(b, 0x227, 0.75f);
+        !((b->type->flags2 & kBolt2Torpedo) && b->age > kTorpedoLifetime)) {
+        uint32_t options = 0x227;
+        if (b->owner && PlayerControlled(b->owner) && Ask(gBoltWorldServices.explosiveExtra))
+            options |= 0x1000;
+        gBoltWorldServices.explosion(b, options, 0.75f * gBoltExplosionScale);
+    }
 }
 
 void Bolts_Update(WorldInfo* level)
@@ -665,6 +711,8 @@ void Bolts_Update(WorldInfo* level)
                         }
                         if (SurfaceFlags(surface) & kSurfaceReflective)
                             b->reflectionHeight = h;
+                        else if (object != -1 && gBoltWorldServices.walkableHeight)
+                            b->reflectionHeight = gBoltWorldServices.walkableHeight(b->position);
                     }
                 }
             }
@@ -681,8 +729,12 @@ void Bolts_Update(WorldInfo* level)
             if (type->flags & kBoltOrientate)
                 Bolt_Orientate(b);
         }
+        float from[3];
+        std::memcpy(from, b->position, sizeof from);
         for (int i = 0; i < 3; ++i)
             b->position[i] += b->velocity[i] * dt;
+        float emitter[3];
+        const bool traced = MoveTrace(b, level, from, emitter);
         Bolt_UpdatePoints(b);
 
         float limit = b->endTime;
@@ -696,7 +748,7 @@ void Bolts_Update(WorldInfo* level)
         if (b->age < limit) {
             if (gBoltHooks.alive)
                 gBoltHooks.alive(b, &b->points);
-            EmitMovingDebris(b, dt);
+            EmitMovingDebris(b, dt, level, traced ? emitter : nullptr);
             if (!(b->flags & kBoltNoCollide)) {
                 bool hit = false;
                 for (int32_t i = 0; !hit && gBoltWorldServices.character; ++i) {
@@ -725,6 +777,9 @@ void Bolts_Update(WorldInfo* level)
         Bolt_End(b, 1);
         if (!(b->flags & kBoltNoCollide) && Bolt_TestCharacters(b, &b->points, b->halfLength))
             continue;
+        if ((b->target.kind & 0xF) == kBoltTargetIsObject &&
+            ((b->flags2 & (kBolt2Homing | kBolt2IgnoreOthers)) || (b->flags & kBoltNoTerrain)))
+            LandOnTarget(b);
         if (b->hitObject == -1) {
             if (!TestGizmosAndParts(b, level)) {
                 if ((SurfaceFlags(b->hitSurface) & kSurfaceBounce) && !(type->flags & kBoltNoBounce) &&
@@ -741,6 +796,7 @@ void Bolts_Update(WorldInfo* level)
     }
     if (gBoltWorldServices.torpedoFrameEnd)
         gBoltWorldServices.torpedoFrameEnd();
+    gBoltExplosionScale = 1.0f;
 }
 
 // ---- collisions and impacts -------------------------------------------------

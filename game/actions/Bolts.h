@@ -81,6 +81,9 @@ struct Bolt {
     uint32_t sounds[4]; // launch, hit and two further
     // The collision points of the last move.
     BoltPoints points;
+    // Where a charge bolt set out, and its charge bits (kBoltFromCharge...).
+    float start[3];
+    uint32_t chargeFlags;
 };
 
 struct BoltHooks {
@@ -170,8 +173,30 @@ struct BoltWorldServices {
     void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
     void (*torpedoFrameEnd)() = nullptr;
     uint32_t (*random)() = nullptr; // 0..65535
+    // The owner definition's inherit-speed flags (kBoltInheritSpeed...).
+    uint32_t (*inheritSpeedFlags)(const CharacterInstance* owner) = nullptr;
+    // The game's explosive extra is on (player explosions add 0x1000).
+    int32_t (*explosiveExtra)() = nullptr;
+    // Torpedoes keep to the water: 1 with the surface height when the level
+    // has water and the owner is not below it.
+    int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;
+    // Streak trails: whether the level's placed-effect set exists, the placed
+    // effect's index by name, and moving a trace instance (started when the
+    // handle is -1) from one point to another; returns the handle.
+    int32_t (*placedEffectsLoaded)(const WorldInfo* level) = nullptr;
+    int32_t (*findPlacedEffect)(const char* name) = nullptr;
+    int32_t (*moveTrace)(int32_t effect, int32_t handle, const float* from, const float* to) = nullptr;
+    // A scene-object target's position; 0 when it has its own engine object.
+    int32_t (*sceneTargetPosition)(const BoltTarget* target, float* out) = nullptr;
+    // The walkable ground height at a point (kBoltNoHeight none).
+    float (*walkableHeight)(const float* position) = nullptr;
 };
 extern BoltWorldServices gBoltWorldServices;
+
+constexpr uint32_t kBoltInheritSpeed = 0x1;
+constexpr uint32_t kBoltInheritSpeedPlayer = 0x2;
+// Scales the next explosions' radius; the bolt update puts it back to 1.0.
+extern float gBoltExplosionScale;
 
 constexpr uint32_t kSurfaceRicochet = 0x1;
 constexpr uint32_t kSurfaceBounce = 0x2;
@@ -246,6 +271,14 @@ struct BoltFireServices {
     int32_t (*definitionBolt)(const CharacterInstance* c) = nullptr;
     float (*spread)(const CharacterInstance* c) = nullptr;
     float defaultFlashTime = 0.1f;
+    // The aim yaw and, in aim mode 4, the aim matrix (rows, the third its Z axis).
+    int32_t (*aimMatrix)(const CharacterInstance* c, uint16_t* yaw, float* matrix) = nullptr;
+    // Turns added to an aim yaw: the linked character's aim yaw when linked
+    // in mode 2 (1 when it adds one), and a definition that faces backwards.
+    int32_t (*linkedAimYaw)(const CharacterInstance* c, uint16_t* yaw) = nullptr;
+    int32_t (*facesBackwards)(const CharacterInstance* c) = nullptr;
+    // The current action's progress (0..1) and sub-mode.
+    float (*actionProgress)(const CharacterInstance* c, int32_t* subMode) = nullptr;
 };
 extern BoltFireServices gBoltFireServices;
 

@@ -383,6 +383,155 @@ TEST_F(BoltsTest, RampedMovingDebrisStartsLateAndReachesTheFullRate)
     }
 }
 
+TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
+{
+    Keep(gBoltExplosionScale);
+    static std::vector<std::pair<uint32_t, float>> blasts;
+    blasts.clear();
+    gBoltWorldServices.explosion = [](Bolt*, uint32_t options, float radius) { blasts.push_back({options, radius}); };
+    gBoltWorldServices.explosiveExtra = [] { return int32_t(1); };
+    static CharacterInstance* player = nullptr;
+    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
+    types_[0].flags2 |= kBolt2ImpactDetonate;
+    types_[0].duration = 0.05f;
+    player = Character(10, 0, 0, 0);
+    CharacterInstance* other = Character(-10, 0, 0);
+
+    Fire(0, 0, 1, 0, other);
+    for (int32_t i = 0; i < 5; ++i) {
+        gBoltExplosionScale = 2.0f;
+        Frames(1);
+    }
+    Fire(0, 0, 1, 0, player);
+    Frames(5);
+    ASSERT_EQ(blasts.size(), 2u);
+    EXPECT_EQ(blasts[0].first, 0x227u);
+    EXPECT_FLOAT_EQ(blasts[0].second, 1.5f) << "the scale stands for the update it was set before";
+    EXPECT_EQ(blasts[1].first, 0x1227u) << "a player's bolt with the explosive extra";
+    EXPECT_FLOAT_EQ(blasts[1].second, 0.75f) << "the update put the scale back";
+    EXPECT_FLOAT_EQ(gBoltExplosionScale, 1.0f);
+
+    types_[0].flags2 |= kBolt2Torpedo;
+    Bolt* old = Fire(0, 0, 1, 0, other);
+    old->age = 10.5f;
+    Bolt_End(old, 1);
+    EXPECT_EQ(blasts.size(), 2u) << "a torpedo past its lifetime goes out quietly";
+}
+
+TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)
+{
+    static uint32_t inherit = 0;
+    static CharacterInstance* player = nullptr;
+    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
+    gBoltWorldServices.inheritSpeedFlags = [](const CharacterInstance*) { return inherit; };
+    gBoltWorldServices.forwardSpeed = [](const CharacterInstance*) { return 2.0f; };
+    gBoltWorldServices.torpedoWaterHeight = [](const WorldInfo*, const CharacterInstance*, float* h) {
+        *h = 0.25f;
+        return int32_t(1);
+    };
+    player = Character(5, 0, 0, 0);
+    CharacterInstance* other = Character(-5, 0, 0);
+    struct Case {
+        uint32_t flags;
+        bool byPlayer;
+        float speed;
+    } cases[] = {
+        {0, true, 10.0f},
+        {kBoltInheritSpeed, false, 12.0f},
+        {kBoltInheritSpeedPlayer, false, 10.0f},
+        {kBoltInheritSpeedPlayer, true, 12.0f},
+    };
+    for (const Case& k : cases) {
+        inherit = k.flags;
+        Bolt* b = Fire(0, 0, 1, 0, k.byPlayer ? player : other);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FLOAT_EQ(b->speed, k.speed) << k.flags << " " << k.byPlayer;
+    }
+    Bolts_Reset();
+    inherit = 0;
+    types_[1].flags2 |= kBolt2Torpedo;
+    Bolt* torpedo = Fire(1, 0, 1, 0, other);
+    Bolt* plain = Fire(0, 0, 1, 0, other);
+    Frames(2);
+    EXPECT_FLOAT_EQ(torpedo->position[1], 0.25f);
+    EXPECT_FLOAT_EQ(plain->position[1], 1.0f);
+}
+
+TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
+{
+    struct Trace {
+        int32_t effect, handle;
+        float from, to;
+    };
+    static std::vector<Trace> moves;
+    static std::vector<float> emittedAt;
+    static int32_t lookups = 0;
+    moves.clear();
+    emittedAt.clear();
+    gBoltWorldServices.placedEffectsLoaded = [](const WorldInfo*) { return int32_t(1); };
+    gBoltWorldServices.findPlacedEffect = [](const char* name) {
+        ++lookups;
+        return std::strcmp(name, "ZapTrace") == 0 ? int32_t(9) : int32_t(-1);
+    };
+    gBoltWorldServices.moveTrace = [](int32_t effect, int32_t handle, const float* from, const float* to) {
+        moves.push_back({effect, handle, from[2], to[2]});
+        return int32_t(4);
+    };
+    gBoltWorldServices.emitDebris = [](int32_t, int32_t, const float* at, const float*, float, int32_t) {
+        emittedAt.push_back(at[0]);
+    };
+    Keep(gBoltDrawServices);
+    gBoltDrawServices.tracePosition = [](int32_t handle, float* out) {
+        out[0] = float(handle) * 100.0f, out[1] = out[2] = 0.0f;
+        return int32_t(1);
+    };
+    types_[0].flags2 |= kBolt2Streaks;
+    types_[0].movingDebris[0] = 3;
+    types_[0].movingDebrisRate[0] = 1;
+    types_[1].movingDebris[0] = 3;
+    types_[1].movingDebrisRate[0] = 1;
+    Fire(0);
+    Fire(1, 7.0f);
+    Frames(2);
+    ASSERT_EQ(moves.size(), 2u) << "only the streak bolt has a trace";
+    EXPECT_EQ(moves[0].effect, 9);
+    EXPECT_EQ(moves[0].handle, -1) << "started on the first frame";
+    EXPECT_EQ(moves[1].handle, 4) << "then moved";
+    EXPECT_FLOAT_EQ(moves[1].from, moves[0].to);
+    EXPECT_GT(moves[1].to, moves[1].from);
+    EXPECT_LE(lookups, 1) << "the effect is looked up once for the program";
+    EXPECT_EQ(emittedAt, (std::vector<float>{400.0f, 7.0f, 400.0f, 7.0f}));
+}
+
+TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
+{
+    static const float kAt[3] = {3.0f, 2.0f, 1.0f};
+    gBoltWorldServices.sceneTargetPosition = [](const BoltTarget*, float* out) {
+        std::memcpy(out, kAt, sizeof kAt);
+        return int32_t(1);
+    };
+    static float endedAt[3];
+    gBoltWorldServices.testParts = [](Bolt* b, BoltPoints* points, int32_t) -> void* {
+        if (b->state & kBoltLive)
+            return nullptr; // only the test at its end takes it
+        std::memcpy(endedAt, points->p[1], sizeof endedAt);
+        return b;
+    };
+    types_[0].duration = 0.05f;
+    types_[0].flags2 |= kBolt2IgnoreOthers;
+    int dummy = 0;
+    const BoltTarget target{&dummy, kBoltTargetIsObject};
+    float m[16];
+    Bolt_PitchYawMatrix(m, 0, 0);
+    const float start[3] = {0, 1, 0};
+    Bolt_Launch(&gBolts[0], nullptr, start, m, 0, 0, &target);
+    Frames(5);
+    EXPECT_FALSE(gBolts[0].state & kBoltLive);
+    EXPECT_FLOAT_EQ(endedAt[0], 3.0f);
+    EXPECT_FLOAT_EQ(gBolts[0].points.p[2][2], 1.0f);
+    EXPECT_FLOAT_EQ(gBolts[0].box[4], 2.0f);
+}
+
 TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurface)
 {
     static int32_t gizmoAnswer = 1;
@@ -566,6 +715,80 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
             EXPECT_NEAR(gBolts[i].position[0], k.xs[i], 1e-5f);
     }
     sharedLocator = false;
+}
+
+TEST_F(BoltFireTest, TheAimYawTurnsForLinksBackwardsDefinitionsAndTurningActions)
+{
+    gFixedActions.turn = 41;
+    gFixedActions.floatAction = 72;
+    static uint16_t linked = 0;
+    static bool backwards = false;
+    static float progress = 0.0f;
+    static int32_t subMode = 0;
+    gBoltFireServices.aimYaw = [](const CharacterInstance*, uint16_t* yaw) {
+        *yaw = 1000;
+        return int32_t(1);
+    };
+    gBoltFireServices.linkedAimYaw = [](const CharacterInstance*, uint16_t* yaw) {
+        *yaw = linked;
+        return int32_t(linked != 0);
+    };
+    gBoltFireServices.facesBackwards = [](const CharacterInstance*) { return int32_t(backwards); };
+    gBoltFireServices.actionProgress = [](const CharacterInstance*, int32_t* mode) {
+        *mode = subMode;
+        return progress;
+    };
+    CharacterInstance* c = Character(0, 0, 0);
+    c->yaw = 5;
+    struct Case {
+        int16_t action;
+        int32_t mode;
+        float progress;
+        uint16_t linked;
+        bool backwards;
+        uint16_t yaw;
+    } cases[] = {
+        {-1, 0, 0.0f, 0, false, 1000},
+        {-1, 0, 0.0f, 200, false, 1200},
+        {-1, 0, 0.0f, 0, true, 33768},
+        {41, 0, 0.75f, 0, false, 33768},
+        {41, 0, 0.8f, 0, false, 1000},
+        {72, 2, 0.5f, 0, false, 33768},
+        {72, 1, 0.5f, 0, false, 1000},
+        {41, 0, 0.5f, 0, true, 1000},
+    };
+    for (const Case& k : cases) {
+        c->typeBlock.action.id = k.action;
+        subMode = k.mode;
+        progress = k.progress;
+        linked = k.linked;
+        backwards = k.backwards;
+        EXPECT_EQ(Character_GetAimYaw(c, nullptr, nullptr), k.yaw) << k.action << " " << k.progress;
+    }
+    c->typeBlock.action.id = -1;
+    gBoltFireServices.aimYaw = nullptr;
+    EXPECT_EQ(Character_GetAimYaw(c, nullptr, nullptr), 5) << "the facing yaw without an aim yaw";
+}
+
+TEST_F(BoltFireTest, AimMode4FiresAlongTheAimMatrixTurnedAround)
+{
+    gunCount = 0;
+    gBoltFireServices.aimMode = [](const CharacterInstance*) { return int32_t(4); };
+    gBoltFireServices.aimMatrix = [](const CharacterInstance*, uint16_t* yaw, float* m) {
+        *yaw = 16384;
+        for (int i = 0; i < 16; ++i)
+            m[i] = 0.0f;
+        m[8] = 0.6f, m[9] = 0.0f, m[10] = -0.8f;
+        return int32_t(1);
+    };
+    CharacterInstance* c = Character(0, 0, 0);
+    float direction[3];
+    EXPECT_EQ(Character_GetAimYaw(c, direction, &types_[0]), 16384);
+    EXPECT_FLOAT_EQ(direction[0], -0.6f);
+    EXPECT_FLOAT_EQ(direction[2], 0.8f);
+    ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
+    EXPECT_NEAR(gBolts[0].direction[0], -0.6f, 1e-3f) << "no aim target: the aim direction's angles";
+    EXPECT_NEAR(gBolts[0].direction[2], 0.8f, 1e-3f);
 }
 
 TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)

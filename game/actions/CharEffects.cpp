@@ -1,7 +1,14 @@
 #include "game/actions/CharEffects.h"
 
+#include "game/actions/BladeSweep.h"
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+#include <cstring>
 #include "game/hud/WorldText.h"
 #include "game/support/EffectSlots.h"
 
@@ -10,6 +17,15 @@ const char* const kComicWords[kComicWordCount] = {"Pow!",  "Smack!", "Bing!", "K
 
 CharEffectsServices gCharEffectsServices;
 float gBladeClankTimer = 0.0f;
+
+uint32_t Trail_Colour(uint8_t index, uint8_t alpha)
+{
+    if (index >= 4)
+        return static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu;
+    const BladeColour& row = gBladeColours[index];
+    return static_cast<uint32_t>(alpha) << 24 | static_cast<uint32_t>(row.blue) << 16 |
+           static_cast<uint32_t>(row.green) << 8 | row.red;
+}
 
 namespace {
 
@@ -58,15 +74,151 @@ void StrikeEffects(CharacterInstance* c)
     }
 }
 
+bool InAction(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+
+// Ribbons behind the weapon's locator pairs, or the blade pass for types
+// without them.
+void WeaponTrails(CharacterInstance* c)
+{
+    const CharEffectsServices& s = gCharEffectsServices;
+    const CharacterInstance* cc = c;
+    if (!Ask(s.trailsEnabled, cc))
+        return;
+    if (Ask(s.bladeTrails, cc)) {
+        if (InAction(c, gFixedActions.deactivated))
+            return;
+        for (int32_t pair = 0; pair < 4; ++pair) {
+            float a[3], b[3];
+            uint8_t colour = kBladeNoColour, width = 0;
+            if (!s.bladePair || !s.bladePair(cc, pair, a, b))
+                continue;
+            if (s.trailStyle)
+                s.trailStyle(cc, pair, &colour, &width);
+            if (s.addTrail)
+                s.addTrail(c, a, b, width / 128.0f, Trail_Colour(colour, 0xFF), pair + 1);
+        }
+        if (s.markTrailsDrawn)
+            s.markTrailsDrawn(c);
+        return;
+    }
+    if (!Ask(s.bladePassAllowed, cc))
+        return;
+    if (InAction(c, gFixedActions.jump) && c->typeBlock.action.subState == 3 && s.markBladeJump)
+        s.markBladeJump(c);
+    const uint8_t choice = s.colourChoice ? s.colourChoice(cc) : kBladeNoColour;
+    Character_BladeUpdate(c, 0, choice < 4 ? gBladeColours[choice].effects[0] : -1);
+}
+
+// A short upright ribbon at the punching hand.
+void PunchTrail(CharacterInstance* c)
+{
+    const CharEffectsServices& s = gCharEffectsServices;
+    const CharacterInstance* cc = c;
+    const bool punch = InAction(c, gFixedActions.punch);
+    if (!Ask(s.punchTrailOn) || !bolt::PlayerControlled(c) || (!punch && !InAction(c, gFixedActions.specialMoveAttacker)))
+        return;
+    if ((c->typeBlock.action.flags & 0x40u) && c->hitLocator < 0)
+        return;
+    float at[3];
+    if (!s.animTrailLocator || !s.animTrailLocator(cc, at))
+        return;
+    const float span = 0.1f * (s.size ? s.size(cc) : 1.0f);
+    const float a[3] = {at[0], at[1] - span, at[2]};
+    const float b[3] = {at[0], at[1] + span, at[2]};
+    uint8_t colour = kBladeNoColour, width = 0;
+    if (s.trailStyle)
+        s.trailStyle(cc, 0, &colour, &width);
+    const uint8_t alpha = punch ? 0xBF : 0xFF;
+    // Without a colour the ribbon is plain white.
+    const uint32_t packed = colour < 4 ? Trail_Colour(colour, alpha) : 0xFFFFFFu;
+    if (s.addTrail)
+        s.addTrail(c, a, b, punch ? 0.15f : 0.25f, packed, 1);
+}
+
+void Beam(CharacterInstance* c)
+{
+    const CharEffectsServices& s = gCharEffectsServices;
+    float from[3], to[3];
+    if (!s.addBeam || !s.beamEnds || !s.beamEnds(c, from, to))
+        return;
+    BeamLook look;
+    const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    look.length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    s.addBeam(from, to, look);
+}
+
+// A homing projectile thrown from the projectile locator, or from the
+// centre tipped up 30 degrees and facing back along the yaw.
+void Projectile(CharacterInstance* c)
+{
+    const CharEffectsServices& s = gCharEffectsServices;
+    const CharacterInstance* cc = c;
+    if (!s.launchProjectile || !Ask(s.throwsProjectile, cc))
+        return;
+    ProjectileLaunch launch;
+    if (!s.projectileLocator || !s.projectileLocator(cc, launch.matrix))
+        Bolt_PitchYawMatrix(launch.matrix, 0x1555, static_cast<uint16_t>(c->yaw + 0x8000));
+    std::memcpy(launch.position, c->centre, sizeof launch.position);
+    const bool player = bolt::PlayerControlled(c) != 0;
+    launch.flags = player ? 0xC11Bu : 0xC31Bu;
+    launch.speed = player ? 4.0f + 2.0f * Random01(s) : 10.0f;
+    launch.range = launch.speed * 1.2f;
+    launch.rangeSq = launch.range * launch.range;
+    s.launchProjectile(c, launch);
+}
+
+// Dust kicked up on the ground, heavier the faster the character turns.
+void Dust(CharacterInstance* c)
+{
+    const CharEffectsServices& s = gCharEffectsServices;
+    const CharacterInstance* cc = c;
+    float points[2][3];
+    const int32_t n = c->onGround && Ask(s.dusty, cc) && s.groundPoints ? s.groundPoints(cc, points) : 0;
+    if (n < 1 || !s.emitDust)
+        return;
+    float rate = 50.0f;
+    if (!InAction(c, gFixedActions.wheelie)) {
+        const float dt = Game_FrameTime > 0.0f ? Game_FrameTime : 1.0f;
+        const float turning = std::fabs(float(Angle_Diff16(c->previousYaw, c->yaw))) / (dt * 32768.0f) * 50.0f;
+        rate = std::fmax(turning, 10.0f) * (s.stickSpeedRatio ? s.stickSpeedRatio(cc) : 0.0f);
+        if (n == 2)
+            rate *= 0.5f;
+    }
+    if (rate <= 0.0f)
+        return;
+    for (int32_t i = 0; i < (n == 2 ? 2 : 1); ++i)
+        s.emitDust(c, points[i], rate);
+}
+
+// Sparks along a blade that is cutting in a combo swing.
+void SwingSparks(CharacterInstance* c, int32_t pair, const float* a, const float* b)
+{
+    const CharEffectsServices& s = gCharEffectsServices;
+    const uint8_t colour = pair < 2 ? c->bladeColour[pair] : kBladeNoColour;
+    if (colour >= 4 || !InAction(c, gFixedActions.combo) || (c->typeBlock.action.flags & 0x1Cu) || !s.emitParticles)
+        return;
+    const uint8_t swing = Ask(s.swingByte, static_cast<const CharacterInstance*>(c));
+    const int32_t effect = swing == 2 ? gBladeColours[colour].effects[1] : swing == 6 ? gBladeColours[colour].effects[0] : -1;
+    const int32_t type = effect >= 0 && s.particleType ? s.particleType(effect) : -1;
+    if (type < 0)
+        return;
+    const float t = Random01(s);
+    const float at[3] = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+    s.emitParticles(type, 100.0f, at);
+}
+
 void BladeContact(CharacterInstance* c)
 {
     const CharEffectsServices& s = gCharEffectsServices;
     const CharacterInstance* cc = c;
-    if (!Ask(s.hasBlade, cc) || c->bladeIntensity != 1.0f || !bolt::PlayerControlled(c))
+    if (!Ask(s.hasBlade, cc) || c->bladeIntensity != 1.0f)
         return;
     for (int32_t pair = 0; pair < 4; ++pair) {
         float a[3], b[3];
         if (!s.bladePair || !s.bladePair(cc, pair, a, b))
+            continue;
+        SwingSparks(c, pair, a, b);
+        if (!bolt::PlayerControlled(c))
             continue;
         float hit[3];
         bool touched = false;
@@ -105,10 +257,18 @@ void Characters_UpdateEffects()
         const bool posed = Ask(s.posed, cc) != 0;
         if (posed)
             FrameBolts(c);
-        if (posed && s.trails)
-            s.trails(c);
+        if (posed)
+            WeaponTrails(c);
         StrikeEffects(c);
+        PunchTrail(c);
+        Projectile(c);
+        Beam(c);
         if (posed)
             BladeContact(c);
+        Dust(c);
+        if (s.otherEffects)
+            s.otherEffects(c, posed ? 1 : 0);
     }
+    if (s.vehicleLights)
+        s.vehicleLights();
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct BeamLook;
+struct ProjectileLaunch;
 
 constexpr int32_t kEffectStrikeHit = 160;
 constexpr int32_t kEffectStrikeMiss = 159;
@@ -23,7 +25,6 @@ struct CharEffectsServices {
     // (the frame's bolts and the riding link).
     void (*characterHook)(CharacterInstance* c) = nullptr;
     uint8_t (*gunMode)(const CharacterInstance* c) = nullptr;
-    void (*trails)(CharacterInstance* c) = nullptr; // the trail steps, the blade pass and the other emitters
     int32_t (*locatorPosition)(const CharacterInstance* c, int32_t locator, float* out) = nullptr;
     int32_t (*hitEffectsOn)() = nullptr;
     int32_t (*extraOn)(const char* name) = nullptr;
@@ -41,8 +42,81 @@ struct CharEffectsServices {
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
     void (*showWord)(const char* word, const float* at) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
+
+    // Weapon trails: the trail switch of the character, the type's
+    // blade-trails flag, a pair's colour index (255 none) and width byte, and
+    // the segment a trail grows by (Trail_AddSegment).
+    int32_t (*trailsEnabled)(const CharacterInstance* c) = nullptr;
+    int32_t (*bladeTrails)(const CharacterInstance* c) = nullptr;
+    int32_t (*trailStyle)(const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width) = nullptr;
+    void (*addTrail)(CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
+                     int32_t trail) = nullptr;
+    void (*markTrailsDrawn)(CharacterInstance* c) = nullptr;
+    // The blade pass instead of trails: whether the type (or the ability)
+    // allows it, the first pair's colour choice of this frame, and the
+    // blade-jump mark of a jump in state 3.
+    int32_t (*bladePassAllowed)(const CharacterInstance* c) = nullptr;
+    uint8_t (*colourChoice)(const CharacterInstance* c) = nullptr;
+    void (*markBladeJump)(CharacterInstance* c) = nullptr;
+    // The punch trail: the game's option, the animation's trail locator.
+    int32_t (*punchTrailOn)() = nullptr;
+    int32_t (*animTrailLocator)(const CharacterInstance* c, float* at) = nullptr;
+    float (*size)(const CharacterInstance* c) = nullptr;
+    // The combo's swing byte (2 and 6 pick the sparks).
+    uint8_t (*swingByte)(const CharacterInstance* c) = nullptr;
+    // A level particle type of an effect id (-1 none) and emitting it.
+    int32_t (*particleType)(int32_t effect) = nullptr;
+    void (*emitParticles)(int32_t type, float perSecond, const float* at) = nullptr;
+    // The beam to the action target: from the effect origin to its centre.
+    int32_t (*beamEnds)(const CharacterInstance* c, float* from, float* to) = nullptr;
+    void (*addBeam)(const float* from, const float* to, const BeamLook& look) = nullptr;
+    // The dust trail: the type's dust bit, the ground points (1 the middle,
+    // 2 the feet), the stick speed over the type's top speed, and emitting.
+    int32_t (*dusty)(const CharacterInstance* c) = nullptr;
+    int32_t (*groundPoints)(const CharacterInstance* c, float points[2][3]) = nullptr;
+    float (*stickSpeedRatio)(const CharacterInstance* c) = nullptr;
+    void (*emitDust)(CharacterInstance* c, const float* at, float rate) = nullptr;
+    // The homing projectile: the character's throw-projectile bit, the
+    // type's projectile locator matrix, and making the part (with its homing
+    // target searched in the launch's range and cone).
+    int32_t (*throwsProjectile)(const CharacterInstance* c) = nullptr;
+    int32_t (*projectileLocator)(const CharacterInstance* c, float* matrix) = nullptr;
+    void (*launchProjectile)(CharacterInstance* owner, const ProjectileLaunch& launch) = nullptr;
+    // The steps that belong to their own systems: the second hit, the throw,
+    // the shove, the swing trail, auras, splashes, lightning and glow.
+    void (*otherEffects)(CharacterInstance* c, int32_t posed) = nullptr;
+    // After the pass: the lit vehicles' lights.
+    void (*vehicleLights)() = nullptr;
 };
 extern CharEffectsServices gCharEffectsServices;
+
+// How the beam between a character and its target looks.
+struct BeamLook {
+    int32_t kind = 0;
+    float size = 0.02f;
+    float parameters[2] = {0.1f, 0.01f};
+    uint32_t colour = 0xFF808040u;
+    float rate = 0.1f;
+    float length = 0.0f;
+};
+
+// A homing projectile as the effects pass throws it.
+struct ProjectileLaunch {
+    float matrix[16];
+    float position[3];
+    float sizes[2] = {0.1f, 0.1f};
+    int32_t life = 250;
+    int32_t expiryDelay = 4000; // after the level clock
+    uint32_t flags = 0;
+    float speed = 0.0f;
+    float range = 0.0f; // the homing search's, and squared
+    float rangeSq = 0.0f;
+    uint16_t cone = 0x2AAA;
+};
+
+// A trail colour: alpha << 24 | blue << 16 | green << 8 | red of a blade
+// colour row; white with no row.
+uint32_t Trail_Colour(uint8_t index, uint8_t alpha);
 
 // Seconds before the blade clank may play again; the world update counts it down.
 extern float gBladeClankTimer;

@@ -1,6 +1,9 @@
 #include "game/actions/CharEffects.h"
 
+#include "game/actions/BladeSweep.h"
 #include "game/actions/Bolts.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
 #include "game/characters/CharacterInstance.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +168,229 @@ TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
     Characters_UpdateEffects();
     EXPECT_EQ(hooks, 1);
     gHooks = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+struct TrailCall {
+    float a[3], b[3];
+    float width;
+    uint32_t colour;
+    int32_t trail;
+};
+std::vector<TrailCall>* gTrails = nullptr;
+
+class CharEffectStepsTest : public CharEffectsTest {
+protected:
+    void SetUp() override
+    {
+        CharEffectsTest::SetUp();
+        savedIds_ = gFixedActions;
+        savedFrame_ = Game_FrameTime;
+        gFixedActions.punch = 30;
+        gFixedActions.specialMoveAttacker = 105;
+        gFixedActions.combo = 31;
+        gFixedActions.wheelie = 101;
+        gFixedActions.deactivated = 60;
+        gTrails = &trails;
+        CharEffectsServices& s = gCharEffectsServices;
+        s.hasBlade = nullptr;
+        s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
+        s.trailStyle = [](const CharacterInstance*, int32_t pair, uint8_t* colour, uint8_t* width) {
+            *colour = pair == 0 ? 1 : 255;
+            *width = 64;
+            return int32_t(1);
+        };
+        s.addTrail = [](CharacterInstance*, const float* a, const float* b, float width, uint32_t colour, int32_t trail) {
+            TrailCall t{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail};
+            gTrails->push_back(t);
+        };
+        c->typeBlock.action.id = -1;
+    }
+    void TearDown() override
+    {
+        gFixedActions = savedIds_;
+        Game_FrameTime = savedFrame_;
+        gTrails = nullptr;
+        CharEffectsTest::TearDown();
+    }
+    std::vector<TrailCall> trails;
+
+private:
+    FixedActionIds savedIds_;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(CharEffectStepsTest, BladeTrailTypesRibbonEveryPairInItsColour)
+{
+    gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.bladePair = [](const CharacterInstance*, int32_t pair, float* a, float* b) {
+        a[0] = float(pair), a[1] = 0.0f, a[2] = 0.0f;
+        b[0] = float(pair), b[1] = 1.0f, b[2] = 0.0f;
+        return int32_t(pair != 2);
+    };
+    Characters_UpdateEffects();
+    ASSERT_EQ(trails.size(), 3u) << "the pair without locators adds nothing";
+    const BladeColour& row = gBladeColours[1];
+    EXPECT_EQ(trails[0].colour, 0xFF000000u | uint32_t(row.blue) << 16 | uint32_t(row.green) << 8 | row.red);
+    EXPECT_EQ(trails[1].colour, 0xFFFFFFFFu) << "no colour index: white";
+    EXPECT_FLOAT_EQ(trails[0].width, 0.5f);
+    EXPECT_EQ(trails[0].trail, 1);
+    EXPECT_EQ(trails[2].trail, 4);
+
+    trails.clear();
+    c->typeBlock.action.id = 60;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(trails.empty()) << "deactivated characters trail nothing";
+}
+
+TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
+{
+    static int32_t option = 1;
+    gCharEffectsServices.punchTrailOn = [] { return option; };
+    gCharEffectsServices.animTrailLocator = [](const CharacterInstance*, float* at) {
+        at[0] = 1.0f, at[1] = 2.0f, at[2] = 3.0f;
+        return int32_t(1);
+    };
+    gCharEffectsServices.size = [](const CharacterInstance*) { return 2.0f; };
+    c->typeBlock.action.id = 30;
+    Characters_UpdateEffects();
+    ASSERT_EQ(trails.size(), 1u);
+    EXPECT_FLOAT_EQ(trails[0].a[1], 1.8f);
+    EXPECT_FLOAT_EQ(trails[0].b[1], 2.2f);
+    EXPECT_FLOAT_EQ(trails[0].width, 0.15f);
+    EXPECT_EQ(trails[0].colour >> 24, 0xBFu);
+
+    trails.clear();
+    c->typeBlock.action.id = 105;
+    Characters_UpdateEffects();
+    ASSERT_EQ(trails.size(), 1u);
+    EXPECT_FLOAT_EQ(trails[0].width, 0.25f);
+    EXPECT_EQ(trails[0].colour >> 24, 0xFFu);
+
+    trails.clear();
+    c->typeBlock.action.flags |= 0x40u;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(trails.empty()) << "a follow-through without a hit this frame";
+    c->typeBlock.action.flags = 0;
+    c->playerIndex = -1;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(trails.empty()) << "players only";
+}
+
+TEST_F(CharEffectStepsTest, TheBeamSpansToTheTarget)
+{
+    static BeamLook seen;
+    static int32_t beams = 0;
+    beams = 0;
+    gCharEffectsServices.beamEnds = [](const CharacterInstance*, float* from, float* to) {
+        from[0] = from[1] = from[2] = 0.0f;
+        to[0] = 3.0f, to[1] = 0.0f, to[2] = 4.0f;
+        return int32_t(1);
+    };
+    gCharEffectsServices.addBeam = [](const float*, const float*, const BeamLook& look) {
+        seen = look;
+        ++beams;
+    };
+    Characters_UpdateEffects();
+    ASSERT_EQ(beams, 1);
+    EXPECT_FLOAT_EQ(seen.length, 5.0f);
+    EXPECT_EQ(seen.colour, 0xFF808040u);
+    EXPECT_FLOAT_EQ(seen.size, 0.02f);
+}
+
+TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
+{
+    static std::vector<float> rates;
+    static int32_t points = 1;
+    rates.clear();
+    gCharEffectsServices.dusty = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.groundPoints = [](const CharacterInstance*, float p[2][3]) {
+        for (int i = 0; i < 2; ++i)
+            p[i][0] = p[i][1] = p[i][2] = 0.0f;
+        return points;
+    };
+    gCharEffectsServices.stickSpeedRatio = [](const CharacterInstance*) { return 0.5f; };
+    gCharEffectsServices.emitDust = [](CharacterInstance*, const float*, float rate) { rates.push_back(rate); };
+    Game_FrameTime = 0.5f;
+    c->onGround = 1;
+    c->previousYaw = 0;
+    c->yaw = 16384; // a quarter turn in half a second: 50 per second before the stick
+    Characters_UpdateEffects();
+    c->yaw = 0;
+    Characters_UpdateEffects(); // standing still: the floor of 10
+    points = 2;
+    c->yaw = 16384;
+    Characters_UpdateEffects();
+    c->typeBlock.action.id = 101;
+    Characters_UpdateEffects();
+    EXPECT_EQ(rates, (std::vector<float>{25.0f, 5.0f, 12.5f, 12.5f, 50.0f, 50.0f}));
+    rates.clear();
+    c->onGround = 0;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(rates.empty());
+}
+
+TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
+{
+    static std::vector<int32_t> emitted;
+    static uint8_t swing = 2;
+    emitted.clear();
+    gCharEffectsServices.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.castBlade = nullptr;
+    gCharEffectsServices.swingByte = [](const CharacterInstance*) { return swing; };
+    gCharEffectsServices.particleType = [](int32_t effect) { return effect + 1000; };
+    gCharEffectsServices.emitParticles = [](int32_t type, float rate, const float*) {
+        emitted.push_back(type);
+        EXPECT_FLOAT_EQ(rate, 100.0f);
+    };
+    const BladeColour saved = gBladeColours[2];
+    gBladeColours[2].effects[0] = 5;
+    gBladeColours[2].effects[1] = 6;
+    c->bladeIntensity = 1.0f;
+    c->bladeColour[0] = 2;
+    c->playerIndex = -1; // computer characters spark too
+    c->typeBlock.action.id = 31;
+    Characters_UpdateEffects();
+    swing = 6;
+    Characters_UpdateEffects();
+    c->typeBlock.action.flags = 0x4;
+    Characters_UpdateEffects();
+    c->typeBlock.action.flags = 0;
+    c->bladeColour[0] = 255;
+    Characters_UpdateEffects();
+    gBladeColours[2] = saved;
+    EXPECT_EQ(emitted, (std::vector<int32_t>{1006, 1005}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharEffectStepsTest, AThrownProjectileLeavesTheCentreTippedUpAndFacingBack)
+{
+    static std::vector<ProjectileLaunch> launched;
+    launched.clear();
+    gCharEffectsServices.throwsProjectile = [](const CharacterInstance*) { return int32_t(1); };
+    gCharEffectsServices.launchProjectile = [](CharacterInstance*, const ProjectileLaunch& l) { launched.push_back(l); };
+    rig.random = 32768;
+    c->yaw = 0;
+    c->centre[0] = 1.0f, c->centre[1] = 2.0f, c->centre[2] = 3.0f;
+    Characters_UpdateEffects();
+    c->playerIndex = -1;
+    Characters_UpdateEffects();
+    ASSERT_EQ(launched.size(), 2u);
+    const ProjectileLaunch& p = launched[0];
+    EXPECT_EQ(p.flags, 0xC11Bu);
+    EXPECT_NEAR(p.speed, 4.0f + 2.0f * 32768.0f / 65535.0f, 1e-5f);
+    EXPECT_NEAR(p.range, p.speed * 1.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(p.position[1], 2.0f);
+    EXPECT_LT(p.matrix[10], 0.0f) << "its Z axis points back along the yaw";
+    EXPECT_EQ(launched[1].flags, 0xC31Bu);
+    EXPECT_FLOAT_EQ(launched[1].speed, 10.0f);
+    EXPECT_FLOAT_EQ(launched[1].rangeSq, 144.0f);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "game/actions/Combo.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 
@@ -413,6 +415,19 @@ Candidate Measure(const CharacterInstance* c, const CharacterInstance* o, uint16
 
 } // namespace
 
+namespace {
+
+// What neither search ever takes: a character its action shields (table flag
+// 0x8000), or one being eaten, taken over or getting in.
+bool ActionShields(const CharacterInstance* o)
+{
+    const int16_t id = o->typeBlock.action.id;
+    return (ActionType_Get(id)->flags & 0x8000u) || FixedAction_Is(id, gFixedActions.eaten) ||
+           FixedAction_Is(id, gFixedActions.beenTakenOver) || FixedAction_Is(id, gFixedActions.getIn);
+}
+
+} // namespace
+
 CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range, float gap, int32_t kind,
                                               int32_t sideFilter, uint32_t flags)
 {
@@ -429,19 +444,39 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
     bool bestBehind = false;
     CharacterInstance* best = nullptr;
     const bool laterComboHit = Action(c).id == kActionCombo && c->comboHit > 0;
+    CharacterInstance* locked = nullptr;
+    const bool holdsLock = s.lockOn && s.lockOn(cc, &locked);
+    // A computer searcher locked on a character looks at that one alone.
+    const bool onlyLocked = holdsLock && locked && !bolt::PlayerControlled(c);
+    const bool hasSlot = c->playerIndex >= 0;
+    const bool stickCone = Ask(s.stickConeSwitch) && sideFilter == 2 && hasSlot && kind == 1 && stick;
     for (int32_t i = 0; gBoltWorldServices.character; ++i) {
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
-        if (o == c || !bolt::Present(o))
+        if (onlyLocked && o != locked)
+            continue;
+        if (o == c || !bolt::Present(o) || o->boxMin[1] > c->boxMax[1] || ActionShields(o))
+            continue;
+        const bool candidateSlot = o->playerIndex >= 0;
+        const bool sided = (o->sideFlags & kCharSideBaddie) != 0;
+        if ((sideFilter == 1 && candidateSlot && !sided) || (sideFilter == 2 && !candidateSlot))
             continue;
         if (s.excluded && s.excluded(c, o, kind, sideFilter, static_cast<int32_t>(flags)))
+            continue;
+        if (kind == 0 && !(flags & 1u) && holdsLock && !sided)
             continue;
         const Candidate m = Measure(c, o, facing);
         if (m.distSq >= range * range)
             continue;
+        if (stickCone) {
+            const float dx = o->position[0] - c->position[0], dz = o->position[2] - c->position[2];
+            const uint16_t yaw = Ask(s.stickYaw, cc);
+            if (dx * Angle_Sin16(yaw) + dz * Angle_Cos16(yaw) < 0.0f)
+                continue;
+        }
         bool behind = false;
-        if (kind != 3 && !(kind == 1 && laterComboHit) && m.behind) {
+        if (kind != 3 && !(kind == 1 && laterComboHit && !stickCone) && m.behind) {
             if (kind != 1 || !Ask(s.hitsBehind, cc))
                 continue;
             behind = true;
@@ -479,7 +514,7 @@ CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range
         CharacterInstance* o = gBoltWorldServices.character(i);
         if (!o)
             break;
-        if (o == c || !bolt::Present(o) || (s.coneExcluded && s.coneExcluded(c, o)))
+        if (o == c || !bolt::Present(o) || ActionShields(o) || (s.coneExcluded && s.coneExcluded(c, o)))
             continue;
         const float dx = o->position[0] - c->position[0];
         const float dz = o->position[2] - c->position[2];

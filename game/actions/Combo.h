@@ -73,6 +73,10 @@ struct ComboServices {
     float (*radius)(const CharacterInstance* c) = nullptr;
     int32_t (*stunnedIdle)(const CharacterInstance* c) = nullptr; // Stunned in phase 0
     int32_t (*coneExcluded)(const CharacterInstance* searcher, const CharacterInstance* candidate) = nullptr;
+    // The searcher's lock-on record: 1 while it holds one, with the character
+    // it names (null for none).
+    int32_t (*lockOn)(const CharacterInstance* c, CharacterInstance** target) = nullptr;
+    int32_t (*stickConeSwitch)() = nullptr; // the combat settings' stick-cone rule
 };
 extern ComboServices gComboServices;
 

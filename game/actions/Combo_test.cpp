@@ -2,6 +2,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,77 @@ TEST_F(ComboTest, TheAttackSearchTakesTheNearestInFrontOnly)
     EXPECT_EQ(gAttackTargetDistSq, 1e8f) << "an empty list";
     EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 8192), nullptr);
     EXPECT_EQ(gConeTargetDistSq, 1e8f);
+}
+
+TEST_F(ComboTest, TheAttackSearchsSideLockOnHeightAndStickConeRules)
+{
+    c->targetYaw = 0;
+    c->boxMax[1] = 2.0f;
+    CharacterInstance* friendPlayer = Make(0.0f, 1.0f);
+    friendPlayer->playerIndex = 1;
+    CharacterInstance* baddie = Make(0.5f, 2.0f);
+    baddie->sideFlags |= kCharSideBaddie;
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 1, 0), baddie) << "filter 1 passes players not on the other side";
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 2, 0), friendPlayer) << "filter 2 takes players only";
+
+    CharacterInstance* above = Make(0.0f, 0.5f);
+    above->boxMin[1] = 2.5f;
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), friendPlayer) << "one standing over the head is out";
+
+    // Holding a lock-on, kind 0 without flag bit 0 takes only the other side.
+    static CharacterInstance* lockedOn = nullptr;
+    gComboServices.lockOn = [](const CharacterInstance*, CharacterInstance** t) {
+        *t = lockedOn;
+        return int32_t(1);
+    };
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), baddie);
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 1), friendPlayer);
+
+    // A computer searcher locked on a character examines that one alone.
+    CharacterInstance* ai = Make(0.0f, -1.0f);
+    ai->targetYaw = 0;
+    ai->boxMax[1] = 2.0f;
+    lockedOn = baddie;
+    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), baddie);
+    lockedOn = nullptr;
+    EXPECT_EQ(Character_FindAttackTarget(ai, 5.0f, 0.0f, 1, 0, 0), c) << "no one named: the whole list";
+    gComboServices.lockOn = nullptr;
+
+    // The stick cone: the candidate must lie on the stick's side.
+    static int32_t cone = 0;
+    gComboServices.stickConeSwitch = [] { return cone; };
+    gComboServices.stickPushed = [](const CharacterInstance*) { return int32_t(1); };
+    gComboServices.stickYaw = [](const CharacterInstance*) { return uint16_t(16384); }; // +x
+    c->typeBlock.action.id = kActionCombo;
+    c->comboHit = 1;
+    CharacterInstance* left = Make(-1.0f, 0.0f);
+    left->playerIndex = 2;
+    for (CharacterInstance* o : {friendPlayer, baddie, above})
+        o->position[1] = 10.0f; // out of range
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), left) << "a later combo hit takes one behind";
+    cone = 1;
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), nullptr) << "the stick points away from it";
+    left->position[0] = 1.0f;
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), left);
+}
+
+TEST_F(ComboTest, NeitherSearchTakesOneBeingEatenTakenOverOrGettingIn)
+{
+    const FixedActionIds saved = gFixedActions;
+    gFixedActions.eaten = 120;
+    gFixedActions.beenTakenOver = 121;
+    gFixedActions.getIn = 122;
+    c->targetYaw = 0;
+    CharacterInstance* o = Make(0.0f, 1.0f);
+    for (int16_t id : {int16_t(120), int16_t(121), int16_t(122)}) {
+        o->typeBlock.action.id = id;
+        EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), nullptr) << id;
+        EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 8192), nullptr) << id;
+    }
+    o->typeBlock.action.id = -1;
+    EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), o);
+    EXPECT_EQ(Character_FindNearestInCone(c, 5.0f, 8192), o);
+    gFixedActions = saved;
 }
 
 TEST_F(ComboTest, TheConeSearchKeepsWithinItsHalfAngle)

@@ -2,6 +2,7 @@
 
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -240,6 +241,9 @@ void Start(CharacterInstance* c, int32_t pressed, int32_t held, int32_t autoFire
     const float time = Ask(gComboServices.animTime, c, anim);
     if (time <= 0.0f)
         return;
+    // Letting go of an obstacle hands the view back to the default camera.
+    if (Action(c).id == kActionPushObstacle)
+        p.blendCamera ? p.blendCamera(0.5f) : GameCam_StartBlend(nullptr, 0.5f, 0.0f, 0);
     Character_SetAction(&c->typeBlock.action, kActionPunch);
     CharActionBlock& n = Action(c);
     n.animation = anim;

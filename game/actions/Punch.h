@@ -9,6 +9,7 @@ struct CharacterInstance;
 
 constexpr int16_t kActionPunch = 37;
 constexpr int16_t kActionGizItem = 127;
+constexpr int16_t kActionPushObstacle = 85;
 constexpr int16_t kAnimPunch1_1 = 83;
 constexpr int16_t kAnimPunch1_2 = 87;
 constexpr int16_t kAnimPunch1_3 = 88;
@@ -43,6 +44,8 @@ struct PunchServices {
     int32_t (*behindAttack)(const CharacterInstance* c, const CharacterInstance* target, const void* object) = nullptr;
     int32_t (*canPunch)(const CharacterInstance* c) = nullptr; // a hand free and the melee switch on
     void (*attackVoice)(CharacterInstance* c) = nullptr;
+    // Blends the default camera (a punch out of pushing an obstacle).
+    void (*blendCamera)(float seconds) = nullptr;
 };
 extern PunchServices gPunchServices;
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,25 @@ TEST_F(PunchTest, AComputerCharacterWithoutATargetDoesNotPunch)
     c->attackMode = 5; // forces the press and the punch
     Update(0);
     EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PunchTest, APunchOutOfPushingBlendsTheDefaultCamera)
+{
+    static std::vector<float> blends;
+    blends.clear();
+    gPunchServices.blendCamera = [](float seconds) { blends.push_back(seconds); };
+    gPunchServices.actionAllows = [](const CharacterInstance*) { return int32_t(1); };
+    rig.anims = {kAnimPunch1_1};
+    Update(1);
+    EXPECT_TRUE(blends.empty()) << "from no action the camera stays";
+    c->typeBlock.action.id = kActionPushObstacle;
+    Update(1);
+    EXPECT_EQ(c->typeBlock.action.id, kActionPunch);
+    EXPECT_EQ(blends, std::vector<float>{0.5f});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/hud/BoltCharges.h"
 
+#include "game/actions/Bolts.h"
+
 #include "game/support/GameAngles.h"
 #include "game/support/GamePart.h"
 #include "game/support/GameMaths.h"
@@ -357,9 +359,9 @@ void BoltCharges_Fire(BoltCharacter* c)
         return;
     BoltRecord* r = c->record;
     const float* from = r->positions[r->count - 1];
-    HomingBolt* bolt = gBoltServices.launch ? gBoltServices.launch(c, TypeIdOf(c), from, c->yaw) : nullptr;
+    Bolt* bolt = gBoltServices.launch ? gBoltServices.launch(c, TypeIdOf(c), from, c->yaw) : nullptr;
     if (bolt)
-        bolt->flags |= kBoltHoming | kBoltFromCharge;
+        bolt->chargeFlags |= kBoltFromCharge;
     --r->count;
     r->flags |= kBoltLocked;
     const BoltTypeInfo* type = TypeOf(c);
@@ -401,30 +403,47 @@ void BoltCharges_Spill(BoltRecord* r, int32_t n)
     r->count = static_cast<uint8_t>(r->count - n);
 }
 
-void HomingBolt_Launch(HomingBolt* bolt)
+namespace {
+
+BoltCharacter* CasterOf(const Bolt* bolt)
+{
+    return bolt->owner && gBoltServices.casterOf ? gBoltServices.casterOf(bolt->owner) : nullptr;
+}
+
+void EndBolt(Bolt* bolt, int32_t hit)
+{
+    if (gBoltServices.endBolt)
+        gBoltServices.endBolt(bolt, hit);
+    else
+        Bolt_End(bolt, 1);
+}
+
+} // namespace
+
+void HomingBolt_Launch(Bolt* bolt)
 {
     if (!bolt)
         return;
     // The caster's locked target is its record's target, which the steering takes.
-    BoltCharacter* caster = bolt->caster;
+    BoltCharacter* caster = CasterOf(bolt);
     HomingBolt_Steer(bolt, caster ? caster->record : nullptr);
-    if (!(bolt->flags & kBoltNoOrigin))
+    if (!(bolt->chargeFlags & kBoltNoOrigin))
         std::memcpy(bolt->start, bolt->position, sizeof bolt->start);
 }
 
-void HomingBolt_Steer(HomingBolt* bolt, BoltRecord* r)
+void HomingBolt_Steer(Bolt* bolt, BoltRecord* r)
 {
     if (!bolt || !r || !gBoltServices.boltType)
         return;
-    const BoltTypeInfo* type = gBoltServices.boltType(bolt->type);
+    const BoltTypeInfo* type = gBoltServices.boltType(bolt->typeId);
     if (!type || (r->flags & kBoltDeflectRequested))
         return;
     const float dt = Game_FrameTime;
-    if (!r->target && bolt->caster) {
-        const float reach = (bolt->lifetime - bolt->age) * bolt->speed;
+    BoltCharacter* caster = CasterOf(bolt);
+    if (!r->target && caster) {
+        const float reach = (bolt->endTime - bolt->age) * bolt->speed;
         uint32_t kind = 0;
-        void* t = Bolt_FindTarget(bolt->position, reach * reach, &kind, kBoltTargetGizmo, kBoltTargetCharacter,
-                                  bolt->caster);
+        void* t = Bolt_FindTarget(bolt->position, reach * reach, &kind, kBoltTargetGizmo, kBoltTargetCharacter, caster);
         if (t) {
             r->target = t;
             r->targetKind = kind;
@@ -433,8 +452,8 @@ void HomingBolt_Steer(HomingBolt* bolt, BoltRecord* r)
     if (!r->target) {
         if (bolt->age == 0.0f && (type->flags & kBoltTypeDropsFirst)) {
             bolt->velocity[1] -= 2.0f;
-        } else if (bolt->age >= 0.5f && bolt->caster) {
-            const float want = bolt->caster->centre[1] - bolt->position[1];
+        } else if (bolt->age >= 0.5f && caster) {
+            const float want = caster->centre[1] - bolt->position[1];
             bolt->velocity[1] = Math_Approach(bolt->velocity[1], want, 10.0f * dt);
         }
         return;
@@ -460,57 +479,55 @@ void HomingBolt_Steer(HomingBolt* bolt, BoltRecord* r)
     const float distance = Length(way);
     if (bolt->speed > 0.0f) {
         const float need = distance / bolt->speed + 0.05f + bolt->age;
-        if (need > bolt->lifetime)
-            bolt->lifetime = need;
+        if (need > bolt->endTime)
+            bolt->endTime = need;
     }
 }
 
-void HomingBolt_Update(HomingBolt* bolt)
+void HomingBolt_Update(Bolt* bolt)
 {
-    if (!bolt || bolt->ended)
+    if (!bolt || !(bolt->state & kBoltLive))
         return;
-    BoltRecord* r = bolt->caster ? bolt->caster->record : nullptr;
+    BoltCharacter* caster = CasterOf(bolt);
+    BoltRecord* r = caster ? caster->record : nullptr;
     HomingBolt_Steer(bolt, r);
     if (r && r->target) {
         float at[3], radius = 0.0f, d[3];
         if (TargetPlace(r, at, &radius)) {
             Sub(at, bolt->position, d);
             if (Dot(d, d) <= radius * radius) {
-                bolt->ended = 2;
-                if (gBoltServices.endBolt)
-                    gBoltServices.endBolt(bolt, 1);
+                EndBolt(bolt, 1);
                 return;
             }
         }
     }
-    if (r && bolt->age >= bolt->lifetime && (r->flags & kBoltDeflectRequested) &&
+    if (r && bolt->age >= bolt->endTime && (r->flags & kBoltDeflectRequested) &&
         !(gBoltServices.pathBlocked && gBoltServices.pathBlocked(bolt)))
         HomingBolt_Deflect(bolt);
     if (bolt->age > kBoltLifetimeLimit) {
-        bolt->ended = 1;
-        if (gBoltServices.endBolt)
-            gBoltServices.endBolt(bolt, 0);
+        EndBolt(bolt, 0);
     }
 }
 
-void HomingBolt_Hit(HomingBolt* bolt)
+void HomingBolt_Hit(Bolt* bolt)
 {
-    if (!bolt || !bolt->caster || !bolt->caster->record)
+    BoltCharacter* caster = bolt ? CasterOf(bolt) : nullptr;
+    if (!caster || !caster->record)
         return;
-    BoltRecord* r = bolt->caster->record;
+    BoltRecord* r = caster->record;
     if (r->target && bolt->age < kBoltLifetimeLimit) {
         float at[3], radius = 0.0f, d[3];
         const uint32_t kind = r->targetKind & 0xF;
         if (TargetPlace(r, at, &radius)) {
             Sub(at, bolt->position, d);
             if (Dot(d, d) <= radius * radius && kind != kBoltTargetCharacter && gBoltServices.hitTarget)
-                gBoltServices.hitTarget(kind, r->target, bolt->position, bolt->caster->playerByte);
+                gBoltServices.hitTarget(kind, r->target, bolt->position, caster->playerByte);
         }
     }
     r->target = nullptr;
     r->targetKind = 0;
     r->flags = kBoltInUse;
-    const BoltTypeInfo* type = gBoltServices.boltType ? gBoltServices.boltType(bolt->type) : nullptr;
+    const BoltTypeInfo* type = gBoltServices.boltType ? gBoltServices.boltType(bolt->typeId) : nullptr;
     if (bolt->age > kBoltLifetimeLimit && type && (type->flags & kBoltTypeNoHitJolt))
         return;
     if (gBoltServices.cameraJolt)
@@ -519,11 +536,12 @@ void HomingBolt_Hit(HomingBolt* bolt)
         gBoltServices.rumble(nullptr, 0.7f, 0);
 }
 
-void* HomingBolt_SetDeflect(HomingBolt* bolt, const float* point)
+void* HomingBolt_SetDeflect(Bolt* bolt, const float* point)
 {
-    if (!bolt || !bolt->caster || !bolt->caster->record)
+    BoltCharacter* caster = bolt ? CasterOf(bolt) : nullptr;
+    if (!caster || !caster->record)
         return nullptr;
-    BoltRecord* r = bolt->caster->record;
+    BoltRecord* r = caster->record;
     if (r->target)
         return r->target;
     if (!r->deflectArmed) {
@@ -538,11 +556,12 @@ void* HomingBolt_SetDeflect(HomingBolt* bolt, const float* point)
     return nullptr;
 }
 
-void HomingBolt_Deflect(HomingBolt* bolt)
+void HomingBolt_Deflect(Bolt* bolt)
 {
-    if (!bolt || !bolt->caster || !bolt->caster->record)
+    BoltCharacter* caster = bolt ? CasterOf(bolt) : nullptr;
+    if (!caster || !caster->record)
         return;
-    BoltRecord* r = bolt->caster->record;
+    BoltRecord* r = caster->record;
     if (r->deflectTimer == 0.0f) {
         const float* p = r->deflectPoint;
         float* v = bolt->velocity;
@@ -573,7 +592,7 @@ void HomingBolt_Deflect(HomingBolt* bolt)
         r->flags &= static_cast<uint8_t>(~(kBoltDeflectRequested | kBoltDeflectRunning));
         r->deflectPoint[0] = r->deflectPoint[1] = r->deflectPoint[2] = 0.0f;
     }
-    bolt->lifetime = bolt->age + 0.0001f;
+    bolt->endTime = bolt->age + 0.0001f;
 }
 
 int32_t IdTable_Number(IdTableEntry* table)

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct Bolt;
+struct CharacterInstance;
 struct EffectPart;
 
 constexpr int32_t kBoltChargeSlots = 5;
@@ -82,21 +84,8 @@ struct BoltCharacter {
     int32_t blocked = 0;
 };
 
-// A bolt in flight as the homing callbacks read it.
-constexpr uint32_t kBoltHoming = 1u << 0, kBoltFromCharge = 1u << 1, kBoltNoOrigin = 1u << 2;
-struct HomingBolt {
-    float position[3] = {};
-    float velocity[3] = {};
-    float direction[3] = {};
-    float start[3] = {};
-    float speed = 0.0f;
-    float age = 0.0f;
-    float lifetime = 0.0f;
-    BoltCharacter* caster = nullptr;
-    uint32_t flags = 0;
-    int32_t type = -1;
-    int32_t ended = 0; // 1 ended, 2 ended in a hit
-};
+// A charge bolt's bits (`Bolt::chargeFlags`).
+constexpr uint32_t kBoltFromCharge = 1u << 1, kBoltNoOrigin = 1u << 2;
 
 // A target the search may take.
 constexpr uint32_t kCandidateTargetable = 1u << 0, kCandidateExcluded = 1u << 1, kCandidatePlayer = 1u << 2,
@@ -117,9 +106,12 @@ struct BoltServices {
     const BoltTypeInfo* (*boltType)(int32_t type) = nullptr;
     // Whether a bolt the character cast of the type is still in flight.
     int32_t (*boltInFlight)(const BoltCharacter* character, int32_t type) = nullptr;
-    HomingBolt* (*launch)(BoltCharacter* character, int32_t type, const float* position, uint32_t yaw) = nullptr;
-    void (*endBolt)(HomingBolt* bolt, int32_t hit) = nullptr;
-    int32_t (*pathBlocked)(const HomingBolt* bolt) = nullptr;
+    Bolt* (*launch)(BoltCharacter* character, int32_t type, const float* position, uint32_t yaw) = nullptr;
+    // Ends a bolt, in a hit or not; empty: Bolt_End with its callbacks.
+    void (*endBolt)(Bolt* bolt, int32_t hit) = nullptr;
+    int32_t (*pathBlocked)(const Bolt* bolt) = nullptr;
+    // The charge carrier a bolt's owner is (null: none).
+    BoltCharacter* (*casterOf)(const CharacterInstance* owner) = nullptr;
     void (*burst)(int32_t particles, const float* position) = nullptr;
     void (*trail)(const float* from, const float* to) = nullptr;
     void (*deflectBurst)(const float* position) = nullptr;
@@ -171,12 +163,13 @@ void BoltCharges_Spill(BoltRecord* record, int32_t count);
 // Moves the lock timer and the target for one frame.
 void BoltCharges_UpdateLock(BoltCharacter* character);
 
-void HomingBolt_Launch(HomingBolt* bolt);
-void HomingBolt_Steer(HomingBolt* bolt, BoltRecord* record);
-void HomingBolt_Update(HomingBolt* bolt);
-void HomingBolt_Hit(HomingBolt* bolt);
-void* HomingBolt_SetDeflect(HomingBolt* bolt, const float* point);
-void HomingBolt_Deflect(HomingBolt* bolt);
+// The homing bolt type's callbacks (launch, per frame, end) on live bolts.
+void HomingBolt_Launch(Bolt* bolt);
+void HomingBolt_Steer(Bolt* bolt, BoltRecord* record);
+void HomingBolt_Update(Bolt* bolt);
+void HomingBolt_Hit(Bolt* bolt);
+void* HomingBolt_SetDeflect(Bolt* bolt, const float* point);
+void HomingBolt_Deflect(Bolt* bolt);
 
 // The glow object's index; -1 until start-up sets it.
 extern int32_t gBoltGlowObject;

@@ -1,5 +1,8 @@
 #include "game/hud/BoltCharges.h"
 
+#include "game/actions/Bolts.h"
+#include "game/characters/CharacterInstance.h"
+
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/support/KuboGameFramework.h"
@@ -8,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,6 +22,9 @@ struct World {
     BoltTypeInfo type;
     std::vector<BoltCharacter*> players;
     int bursts = 0, sounds = 0, pickups = 0, ended = 0, hits = 0, jolts = 0;
+    int32_t lastEndHit = -1;
+    // Bolt owners and the charge carriers they are.
+    std::vector<std::pair<const CharacterInstance*, BoltCharacter*>> casters;
     std::vector<float> markers;
 };
 World* world;
@@ -47,7 +55,17 @@ struct BoltChargesTest : ::testing::Test {
         s.burst = [](int32_t, const float*) { ++world->bursts; };
         s.playSound = [](int32_t, const float*) { ++world->sounds; };
         s.spawnPickup = [](const float*) { ++world->pickups; };
-        s.endBolt = [](HomingBolt*, int32_t) { ++world->ended; };
+        s.endBolt = [](Bolt* b, int32_t hit) {
+            ++world->ended;
+            world->lastEndHit = hit;
+            b->state &= ~kBoltLive;
+        };
+        s.casterOf = [](const CharacterInstance* owner) -> BoltCharacter* {
+            for (const auto& [o, c] : world->casters)
+                if (o == owner)
+                    return c;
+            return nullptr;
+        };
         s.hitTarget = [](uint32_t, void*, const float*, uint8_t) { ++world->hits; };
         s.cameraJolt = [](float) { ++world->jolts; };
         s.players = [](BoltCharacter* const** out) {
@@ -67,6 +85,18 @@ struct BoltChargesTest : ::testing::Test {
         gBoltLowTargetFrames = 0;
         world = nullptr;
     }
+    // A live bolt owned by the carrier's character.
+    Bolt LiveBolt(BoltCharacter* caster)
+    {
+        owners.push_back(std::make_unique<CharacterInstance>());
+        w.casters.push_back({owners.back().get(), caster});
+        Bolt b{};
+        b.owner = owners.back().get();
+        b.state = kBoltLive;
+        return b;
+    }
+    std::vector<std::unique_ptr<CharacterInstance>> owners;
+
     BoltCandidate Candidate(float z, uint32_t flags = kCandidateTargetable)
     {
         BoltCandidate c;
@@ -241,33 +271,35 @@ TEST_F(BoltChargesTest, HomingBoltsEndAfterTenSecondsAndHitTheirTarget)
     BoltCharacter c;
     c.def = &def;
     c.record = BoltPool_Alloc();
-    HomingBolt bolt;
-    bolt.caster = &c;
-    bolt.type = 0;
+    Bolt bolt = LiveBolt(&c);
+    bolt.typeId = 0;
     bolt.speed = 10.0f;
     bolt.velocity[2] = 10.0f;
-    bolt.lifetime = 20.0f;
+    bolt.endTime = 20.0f;
     bolt.age = 9.9f;
     HomingBolt_Update(&bolt);
-    EXPECT_EQ(bolt.ended, 0);
+    EXPECT_EQ(w.ended, 0);
     bolt.age = 10.01f;
     HomingBolt_Update(&bolt);
-    EXPECT_EQ(bolt.ended, 1);
     EXPECT_EQ(w.ended, 1);
+    EXPECT_EQ(w.lastEndHit, 0) << "ended by age, not in a hit";
+    HomingBolt_Update(&bolt);
+    EXPECT_EQ(w.ended, 1) << "an ended bolt is left alone";
 
     // A gizmo straight ahead: the bolt steers at it and hits within its radius.
     w.gizmos = {Candidate(5.0f)};
     c.playerByte = 0;
-    HomingBolt b2;
-    b2.caster = &c;
-    b2.type = 0;
+    Bolt b2 = LiveBolt(&c);
+    b2.typeId = 0;
     b2.speed = 60.0f;
     b2.velocity[2] = 60.0f;
-    b2.lifetime = 0.3f; // reach (0.3 - 0.2) x 60 = 6 finds the gizmo at 5
+    b2.endTime = 0.3f; // reach (0.3 - 0.2) x 60 = 6 finds the gizmo at 5
     b2.age = 0.2f;
+    b2.position[2] = 0.25f;
     HomingBolt_Launch(&b2);
     EXPECT_EQ(c.record->target, &w.gizmos[0]);
-    EXPECT_GT(b2.lifetime, 0.3f) << "the lifetime is raised to reach the target";
+    EXPECT_GT(b2.endTime, 0.3f) << "the lifetime is raised to reach the target";
+    EXPECT_FLOAT_EQ(b2.start[2], 0.25f) << "the launch keeps where it set out";
     b2.position[2] = 4.8f;
     HomingBolt_Hit(&b2);
     EXPECT_EQ(w.hits, 1);
@@ -280,8 +312,7 @@ TEST_F(BoltChargesTest, DeflectTurnsTheBoltAndSlowsIt)
 {
     BoltCharacter c;
     c.record = BoltPool_Alloc();
-    HomingBolt bolt;
-    bolt.caster = &c;
+    Bolt bolt = LiveBolt(&c);
     bolt.speed = 10.0f;
     bolt.velocity[2] = 10.0f;
     const float point[3] = {1.0f, 0.0f, 1.0f};
