@@ -15,6 +15,8 @@
 #include "gameapi/framework/GameFramework.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIClipNotice.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <new>
@@ -36,7 +38,9 @@ intptr_t EventValue(FrameworkEventData* event)
 
 void OnGuiPage(KuboGameThing* thing, FrameworkEventData* event)
 {
-    const char* page = reinterpret_cast<const char*>(EventValue(event));
+    // The notice names the clip that finished; the legal screen waits for its page.
+    const GUIClip* clip = GUIClip_FromNotice(event);
+    const char* page = clip ? clip->Name() : nullptr;
     if (!page)
         return;
     for (const char* name : {"Legal", "Nunchuk"}) {
