@@ -17,6 +17,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIClipNotice.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <new>
@@ -47,8 +48,10 @@ void OnGuiPage(KuboGameThing* thing, FrameworkEventData* event)
         if (RyStrICmp(page, name) != 0)
             continue;
         LegalScreen_OnPageEvent();
-        if (void* legal = thing->legalPage.exchange(nullptr, std::memory_order_acq_rel))
+        if (void* legal = thing->legalPage.exchange(nullptr, std::memory_order_acq_rel)) {
+            PlayEngine::ClearDisplay(-1);
             SystemMenu_TakeLegalPage(legal);
+        }
     }
 }
 
