@@ -66,10 +66,27 @@ std::string GUIPages(const std::string& fonts, const std::string& collection, co
                           "end\n");
 }
 
+// An object of a keyword by its name, holding the objects given.
+std::string Named(const char* keyword, const char* name, const std::string& children = "")
+{
+    return GUIBlock(keyword, {{"Name", std::string("\"") + name + "\""}},
+                    children.empty() ? std::string() : "begin\nobjects\n" + children + "end\n");
+}
+
 std::string GUIPage(const char* name, const std::string& objects = "")
 {
-    return GUIBlock("page", {{"Name", std::string("\"") + name + "\""}},
-                    objects.empty() ? std::string() : "begin\nobjects\n" + objects + "end\n");
+    return Named("page", name, objects);
+}
+
+// The system menu flow's pages, each under the name its handler answers to:
+// the composite that every message state is shown on, the message page whose
+// clip the composite takes in, the prompts and the main menu.
+std::string SystemMenuPages()
+{
+    return GUIPage("APIMenuComposite", Named("clip", "PageClip")) +
+           GUIPage("APIMenuPage", Named("clip", "APIMenuPageClip", Named("text", "FullScreen"))) +
+           GUIPage("PromptsPage", Named("text", "SelectPrompt") + Named("text", "CancelPrompt")) +
+           GUIPage("MainMenuScreen", Named("text", "MainMenuTitle"));
 }
 
 // The GUI's start-up files: the framework's own project with its font and
@@ -83,7 +100,7 @@ std::vector<SampleFile> GUIFiles()
     return {
         {"framework-data\\GUI\\GameFramework.gix",
          GUIPages(font, "Framework", GUIPage("Framework", GUIBlock("group", {{"Name", "\"PopupMessage\""}})))},
-        {"framework-data\\GUI\\APIMenu.gix", GUIPages("", "APIMenu", GUIPage("Intro"))},
+        {"framework-data\\GUI\\APIMenu.gix", GUIPages("", "APIMenu", SystemMenuPages())},
         {"Library.gil", GUIProjectFile("begin\nLibraryPages\n" + GUIBlock("group", {{"Name", "\"Shared\""}}) + "end\n")},
         {"gui\\boot.gix", GUIPages("", "Boot", GUIPage("Boot"))},
         {"gui\\legal.gix", GUIPages("", "Legal", GUIPage("Legal"))},

@@ -2,6 +2,10 @@
 
 #include "game/front-end/FrontEndLevels.h"
 #include "game/levels/LevelDescriptors.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
+
+#include <algorithm>
 #include "platform/foundation/system/Pending.h"
 
 void FrontEnd_TitlesLevelStep() { PENDING("FrontEnd_TitlesLevelStep"); }
@@ -26,8 +30,13 @@ void SystemMenu_OpenPage(int32_t page)
 
 void SystemMenu_TakeLegalPage(void* page)
 {
-    (void)page;
-    PENDING("SystemMenu_TakeLegalPage");
+    // The legal page's collection is done with: it goes two updates later.
+    // Only a collection the GUI holds is handed back.
+    GameGUIThing* gui = GameGUIThing::Instance();
+    const auto& held = PlayEngine::collections;
+    auto* collection = static_cast<PageCollection*>(page);
+    if (gui && std::find(held.begin(), held.end(), collection) != held.end())
+        gui->RemoveUser(collection, 2, true);
 }
 
 int32_t SystemMenu_Result()

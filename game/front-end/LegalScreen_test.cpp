@@ -2,6 +2,10 @@
 
 #include "game/support/GameIdentity.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIClipNotice.h"
+
+#include <cstring>
 
 #include <thread>
 
@@ -18,8 +22,11 @@ protected:
     }
     void PageEvent(const char* page)
     {
+        // The notice a finishing page sends names the page itself.
+        GUIClip clip;
+        GUIString_Assign(&clip.name, page, uint32_t(strlen(page)));
         FrameworkEventGUIData event;
-        event.value = reinterpret_cast<intptr_t>(page);
+        GUIClip_FillNotice(&event, &clip);
         KuboGameThing_HandleGameEvent(KuboGameThing_Instance(), 0x20001, &event);
     }
     int legalPage_ = 0;

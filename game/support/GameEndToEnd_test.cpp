@@ -9,6 +9,8 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFrameworkRun.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIClipNotice.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
@@ -166,8 +168,10 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
             // The loader runs on its own thread; the legal page comes first.
             ASSERT_TRUE(WaitFor([] { return PermData_IsLoaded(); }));
             loadedFrame = frame;
+            GUIClip legal;
+            GUIString_Assign(&legal.name, "Legal", 5);
             FrameworkEventGUIData page;
-            page.value = reinterpret_cast<intptr_t>("Legal");
+            GUIClip_FillNotice(&page, &legal);
             thing->HandleEvent(0x20001, &page);
         }
         if (thing->mode == kModePrepareArea && startHistory.empty()) {
@@ -262,8 +266,10 @@ struct LegalPageGui {
     {
         if (sent || !rec.Saw("StartPage:Legal"))
             return;
+        GUIClip legal;
+        GUIString_Assign(&legal.name, "Legal", 5);
         FrameworkEventGUIData page;
-        page.value = reinterpret_cast<intptr_t>("Legal");
+        GUIClip_FillNotice(&page, &legal);
         FrameworkListenerList_Dispatch(&gKuboGameFramework.listeners, 0x20001, &page);
         sent = true;
     }

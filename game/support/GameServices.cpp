@@ -12,6 +12,7 @@
 #include "game/support/Pause.h"
 #include "game/support/GameMusic.h"
 #include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/Pending.h"
@@ -54,7 +55,10 @@ int32_t RequestSave()
     PENDING("FrameworkSave::RequestKind3");
     return 0;
 }
-void GuiStartPage(const char*, int32_t, int32_t, int32_t, int32_t) { PENDING("PlayEngine::StartPage"); }
+void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
+{
+    PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
+}
 int32_t FrameworkHasGLContext()
 {
     PENDING("Framework_HasGLContext");

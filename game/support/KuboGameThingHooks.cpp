@@ -15,6 +15,9 @@
 #include "gameapi/framework/GameFramework.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIClipNotice.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <new>
@@ -36,15 +39,19 @@ intptr_t EventValue(FrameworkEventData* event)
 
 void OnGuiPage(KuboGameThing* thing, FrameworkEventData* event)
 {
-    const char* page = reinterpret_cast<const char*>(EventValue(event));
+    // The notice names the clip that finished; the legal screen waits for its page.
+    const GUIClip* clip = GUIClip_FromNotice(event);
+    const char* page = clip ? clip->Name() : nullptr;
     if (!page)
         return;
     for (const char* name : {"Legal", "Nunchuk"}) {
         if (RyStrICmp(page, name) != 0)
             continue;
         LegalScreen_OnPageEvent();
-        if (void* legal = thing->legalPage.exchange(nullptr, std::memory_order_acq_rel))
+        if (void* legal = thing->legalPage.exchange(nullptr, std::memory_order_acq_rel)) {
+            PlayEngine::ClearDisplay(-1);
             SystemMenu_TakeLegalPage(legal);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUIStringTable.h"
 #include "gameapi/gui/GUIText.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/ImposedStateMessage.h"
 #include "gameapi/gui/PlayEngine.h"
 
@@ -287,6 +288,11 @@ void APIMenuFlow::StartGame()
             if (h->pageName && splashPage.pageName && GUIName_Equals(h->pageName, splashPage.pageName))
                 gGUIPageHandlers.Unlink(h);
             h = next;
+        }
+        if (PageCollection* frontEnd = frontEndCollection) {
+            frontEndCollection = nullptr;
+            if (GameGUIThing* gui = GameGUIThing::Instance())
+                gui->RemoveUser(frontEnd, 1, true);
         }
     } else if (requestedPage == -1) {
         requestedPage = 0;

@@ -4,6 +4,7 @@
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
@@ -361,6 +362,8 @@ void GameFramework_StartUp(GameFramework* framework)
         BeginScope("GameGUI");
         if (s.gameGUIStartUp)
             s.gameGUIStartUp();
+        // The system menu's pages find their handlers when the start-up task loads them.
+        FrameworkAPIMenu::RegisterGUICallbacks();
         EndScope();
     }
 

@@ -7,6 +7,8 @@
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIObject.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
@@ -229,6 +231,15 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
                                                  93}));
         EXPECT_EQ(values6, (std::vector<int32_t>{0, framework.options.soundWord, 0, 64 * 1024}));
         EXPECT_DOUBLE_EQ(dof, 1.0);
+        // Once the GUI is made, the system menu's pages find their handlers by name.
+        bool composite = false, mainMenu = false;
+        for (GUIPageHandler* h = gGUIPageHandlers.First(); h; h = CSListHeader<GUIPageHandler>::Next(h)) {
+            composite |= h == &framework.apiMenuFlow.compositePage;
+            mainMenu |= h == &framework.apiMenuFlow.mainMenuScreen;
+        }
+        EXPECT_TRUE(composite);
+        EXPECT_TRUE(mainMenu);
+        EXPECT_NE(GUIEventFunctions_Find("OnGUIEventSystemPage"), nullptr);
 
         for (int i = 0; i < 4; ++i) {
             ASSERT_EQ(state.cameras[i], &cameras[i]);

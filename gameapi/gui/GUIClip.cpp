@@ -1,4 +1,5 @@
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIClipNotice.h"
 
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
@@ -196,10 +197,7 @@ void GUIClip::Finish()
     }
     if (gGameFramework) {
         FrameworkEventGUIData data;
-        data.value = 0;
-        data.words[0] = 0xFFFFFFFFu;
-        GUIClip* clip = this;
-        memcpy(&data.words[1], &clip, sizeof clip); // the clip in the words after the -1
+        GUIClip_FillNotice(&data, this);
         FrameworkListenerList_Dispatch(&gGameFramework->listeners, kFrameworkEventGUIClipFinished, &data);
     }
 }
@@ -457,6 +455,25 @@ void GUIPage::RegisterProperties(ISerialiser* s)
             candidate->page = this;
             break;
         }
+}
+
+void GUIClip_FillNotice(FrameworkEventGUIData* data, GUIClip* clip)
+{
+    if (!data)
+        return;
+    data->value = 0;
+    data->words[0] = 0xFFFFFFFFu;
+    memcpy(&data->words[1], &clip, sizeof clip); // the clip in the words after the -1
+}
+
+GUIClip* GUIClip_FromNotice(const FrameworkEventData* event)
+{
+    const auto* data = dynamic_cast<const FrameworkEventGUIData*>(event);
+    if (!data || data->value != 0 || data->words[0] != 0xFFFFFFFFu)
+        return nullptr;
+    GUIClip* clip = nullptr;
+    memcpy(&clip, &data->words[1], sizeof clip);
+    return clip;
 }
 
 void GUIPage_FileName(const char* projectPath, const char* pageName, char* out, uint32_t size)

@@ -1,4 +1,5 @@
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIClipNotice.h"
 
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "sample/writers/GUIBlockWriter.h"
@@ -226,11 +227,13 @@ struct FinishWatcher : IFrameworkEventListener {
         gLog.push_back("framework:" + std::to_string(type));
         auto* data = static_cast<FrameworkEventGUIData*>(event);
         memcpy(&clip, &data->words[1], sizeof clip);
+        read = GUIClip_FromNotice(event);
         value = data->value;
         first = data->words[0];
         return 1;
     }
     GUIClip* clip = nullptr;
+    GUIClip* read = nullptr;
     intptr_t value = 1;
     uint32_t first = 0;
 };
@@ -259,6 +262,14 @@ TEST_F(GUIClipFinishTest, StopAtEndTellsTheClipItsPageAndTheFramework)
     EXPECT_EQ(watcher.clip, clip);
     EXPECT_EQ(watcher.value, 0);
     EXPECT_EQ(watcher.first, 0xFFFFFFFFu);
+    EXPECT_EQ(watcher.read, clip);
+    // A record that does not hold the notice's 0 and -1 names no clip.
+    FrameworkEventGUIData other;
+    other.value = reinterpret_cast<intptr_t>("page");
+    EXPECT_EQ(GUIClip_FromNotice(&other), nullptr);
+    EXPECT_EQ(GUIClip_FromNotice(nullptr), nullptr);
+    FrameworkEventData plain;
+    EXPECT_EQ(GUIClip_FromNotice(&plain), nullptr);
 
     // Finished: a further frame leaves it where it stopped.
     Step(clip, 0.05f);

@@ -316,6 +316,37 @@ void GameGUIThing::DeferDelete(PageCollection* collection, int32_t countdown)
     deferredDeletes.Adopt(collection);
 }
 
+void GameGUIThing::RemoveUser(PageCollection* collection, int32_t deferred, bool flushAssets)
+{
+    if (!collection)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    if (deferred) {
+        DeferDelete(collection, deferred);
+        return;
+    }
+    auto& list = PlayEngine::collections;
+    list.erase(std::remove(list.begin(), list.end(), collection), list.end());
+    delete collection;
+    if (!flushAssets)
+        return;
+    // What the collection alone used goes to the release list.
+    auto release = [](GUIAssetList& assets) {
+        for (ISerialise* item = assets.assets.First(); item;) {
+            ISerialise* next = ISerialiseList::Next(item);
+            auto* asset = static_cast<GUIAsset*>(item);
+            if (asset->useCount == 0) {
+                asset->Delete();
+                asset->releaseCountdown = 3;
+            }
+            item = next;
+        }
+    };
+    release(GUI_Bitmaps());
+    release(GUI_Fonts());
+    release(GUI_Scenes());
+}
+
 namespace {
 
 // The play engine reads the pad set as one array of records; the framework

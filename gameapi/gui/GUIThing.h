@@ -105,6 +105,10 @@ public:
     void AddUser(const void* user);
     // Deletes the collection once its countdown has run out, counted in updates.
     void DeferDelete(PageCollection* collection, int32_t countdown);
+    // Takes a user's collection out of the GUI: with deferred non-zero it is
+    // deleted after that many updates, else at once, and with flushAssets the
+    // assets nothing uses any more are released.
+    void RemoveUser(PageCollection* collection, int32_t deferred, bool flushAssets);
 
     static GameGUIThing* Instance();
 

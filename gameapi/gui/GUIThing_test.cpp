@@ -1,6 +1,7 @@
 #include "gameapi/gui/GUIThing.h"
 
 #include "sample/writers/GUIBlockWriter.h"
+#include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIParticle.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -172,6 +173,47 @@ TEST_F(GUIThingTest, DeferredDeletesCountDownInUpdates)
     EXPECT_EQ(gui->deferredDeletes.count, 1u);
     gui->UpdateFrame(0.02f);
     EXPECT_EQ(gui->deferredDeletes.count, 0u);
+}
+
+TEST_F(GUIThingTest, ARemovedUserCollectionGoesLaterOrAtOnceWithTheAssetsNothingUses)
+{
+    auto* later = new PageCollection;
+    PlayEngine::collections.push_back(later);
+    gui->RemoveUser(later, 2, true);
+    EXPECT_TRUE(PlayEngine::collections.empty());
+    gui->UpdateFrame(0.02f);
+    EXPECT_EQ(gui->deferredDeletes.count, 1u);
+    gui->UpdateFrame(0.02f);
+    EXPECT_EQ(gui->deferredDeletes.count, 0u);
+
+    bool created = false;
+    GUIAsset* unused = GUI_Bitmaps().FindOrCreate("unused", "a.tex", &created);
+    GUIAsset* held = GUI_Bitmaps().FindOrCreate("held", "b.tex", &created);
+    ASSERT_NE(unused, nullptr);
+    ASSERT_NE(held, nullptr);
+    ++held->useCount;
+    auto* now = new PageCollection;
+    auto* other = new PageCollection;
+    PlayEngine::collections = {now, other};
+    gui->RemoveUser(now, 0, true);
+    EXPECT_EQ(PlayEngine::collections, std::vector<PageCollection*>{other});
+    // The unused bitmap waits three updates on the release list; the held one stays.
+    auto listed = [](GUIAsset* asset) {
+        for (ISerialise* item = GUI_Bitmaps().assets.First(); item; item = ISerialiseList::Next(item))
+            if (item == asset)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(listed(unused));
+    EXPECT_TRUE(listed(held));
+    EXPECT_EQ(gui->deferredDeletes.count, 1u);
+    EXPECT_EQ(unused->releaseCountdown, 3);
+    for (int i = 0; i < 3; ++i)
+        gui->UpdateFrame(0.02f);
+    EXPECT_EQ(gui->deferredDeletes.count, 0u);
+    --held->useCount;
+    held->Delete();
+    gui->RemoveUser(nullptr, 0, true);
 }
 
 TEST_F(GUIThingTest, UpdatesWaitForTheSkipCounterThenPlayTheShownPage)

@@ -33,7 +33,7 @@ int32_t PlayEngine::historyCount = 0;
 uint32_t PlayEngine::engineFlags = 0;
 float PlayEngine::frameworkTime = 0.0f;
 std::vector<GUIDrawObject*> PlayEngine::mainFocus, PlayEngine::modalFocus;
-std::vector<PageCollection*> PlayEngine::collections;
+std::vector<PageCollection*>& PlayEngine::collections = *new std::vector<PageCollection*>;
 float PlayEngine::repeatCountdown[kPads] = {};
 uint32_t PlayEngine::queuedCode = 0;
 int32_t PlayEngine::queuedPad = 0;

@@ -115,7 +115,8 @@ public:
     static uint32_t engineFlags; // bit 1: time events on
     static float frameworkTime;  // seconds, as the GUI's frames advance it
     static std::vector<GUIDrawObject*> mainFocus, modalFocus; // the focus first
-    static std::vector<PageCollection*> collections;
+    // The GUI thing owns them until the process ends; the list outlives static destruction with them.
+    static std::vector<PageCollection*>& collections;
     static constexpr int32_t kPads = 4;
     static float repeatCountdown[kPads]; // seconds to a held direction's next input
     static uint32_t queuedCode;          // 0: none
