@@ -46,30 +46,13 @@ void FallOff(RyParser* p, LevelRecord* r)
     if (gLevelSoundReaders.fallOff)
         gLevelSoundReaders.fallOff(p, r, 2);
 }
-void SampleOverride(RyParser* p, LevelRecord* r)
+
+// The sound settings' own lines, handed to their reader when it is installed.
+template <void (*LevelSoundReaders::*Reader)(RyParser*, LevelRecord*)>
+void Sound(RyParser* p, LevelRecord* r)
 {
-    if (gLevelSoundReaders.sampleOverride)
-        gLevelSoundReaders.sampleOverride(p, r);
-}
-void GroupOverride(RyParser* p, LevelRecord* r)
-{
-    if (gLevelSoundReaders.groupOverride)
-        gLevelSoundReaders.groupOverride(p, r);
-}
-void SampleUngroup(RyParser* p, LevelRecord* r)
-{
-    if (gLevelSoundReaders.sampleUngroup)
-        gLevelSoundReaders.sampleUngroup(p, r);
-}
-void SampleDisable(RyParser* p, LevelRecord* r)
-{
-    if (gLevelSoundReaders.sampleDisable)
-        gLevelSoundReaders.sampleDisable(p, r);
-}
-void GlobalReverb(RyParser* p, LevelRecord* r)
-{
-    if (gLevelSoundReaders.globalReverb)
-        gLevelSoundReaders.globalReverb(p, r);
+    if (gLevelSoundReaders.*Reader)
+        (gLevelSoundReaders.*Reader)(p, r);
 }
 
 // Accepted and dropped: a platform's seven pack words, or the rest of the line.
@@ -109,11 +92,11 @@ const LevelExtraKeyword LevelExtraKeywords[] = {
     {"Sound_Near_Scale", Float<&LevelRecord::soundNearScale>},
     {"Sound_Far_Scale", Float<&LevelRecord::soundFarScale>},
     {"Sound_PAK", SoundPak},
-    {"SampleOverride", SampleOverride},
-    {"GroupOverride", GroupOverride},
-    {"SampleUngroup", SampleUngroup},
-    {"SampleDisable", SampleDisable},
-    {"GlobalReverb", GlobalReverb},
+    {"SampleOverride", Sound<&LevelSoundReaders::sampleOverride>},
+    {"GroupOverride", Sound<&LevelSoundReaders::groupOverride>},
+    {"SampleUngroup", Sound<&LevelSoundReaders::sampleUngroup>},
+    {"SampleDisable", Sound<&LevelSoundReaders::sampleDisable>},
+    {"GlobalReverb", Sound<&LevelSoundReaders::globalReverb>},
     {"IfPlatform", IfPlatform},
     {nullptr, nullptr},
 };
