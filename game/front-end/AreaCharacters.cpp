@@ -19,12 +19,15 @@ constexpr int32_t kCollectionBits = 57;
 constexpr int32_t kDependentCapacity = 16;
 constexpr int32_t kPlayerTableFromList = 7;
 
+// Where each id was last listed (the list changes only through Add and the
+// reorder); a slot counts only while the entry there still holds the id, so
+// the table is never cleared.
+uint8_t gSlotOf[32768];
+
 int32_t Find(int16_t id)
 {
-    for (int32_t i = 0; i < gAreaCharacters.count; ++i)
-        if (gAreaCharacters.entries[i].id == id)
-            return i;
-    return -1;
+    const int32_t at = gSlotOf[id];
+    return at < gAreaCharacters.count && gAreaCharacters.entries[at].id == id ? at : -1;
 }
 
 struct PlayerTable {
@@ -106,6 +109,8 @@ void Reorder()
                 ++n;
             }
     memcpy(l.entries, sorted, sizeof(AreaCharacterEntry) * size_t(n));
+    for (int32_t i = 0; i < n; ++i)
+        gSlotOf[l.entries[i].id] = static_cast<uint8_t>(i);
 }
 
 } // namespace
@@ -123,6 +128,7 @@ int32_t AreaCharacters_Add(int16_t id, uint8_t load, uint8_t source)
     }
     if (l.count >= kAreaCharacterCapacity)
         return 0;
+    gSlotOf[id] = static_cast<uint8_t>(l.count);
     l.entries[l.count++] = {id, load, source};
     l.entries[l.count].id = -1;
     return 1;

@@ -31,6 +31,7 @@ struct AreaCharacterList {
     int32_t areaEntries = 0;
     int32_t extraEntries = 0;
 };
+// Changed only through AreaCharacters_Add and _Build (emptying it is fine).
 extern AreaCharacterList gAreaCharacters;
 // The players' characters, ended by -1.
 extern int16_t gPlayerCharacterTable[kPlayerTableCapacity + 1];
