@@ -1,6 +1,7 @@
 #include "game/front-end/FrontEndLevels.h"
 
 #include "game/front-end/Credits.h"
+#include "game/front-end/TitleLevels.h"
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
@@ -22,8 +23,10 @@ void CreditsLoad(WorldInfo* world)
         Credits_Load(world, &world->bufferCursor, world->bufferEnd);
 }
 void CreditsDraw(WorldInfo*) { Credits_Draw(); }
-void CreditsStart(WorldInfo*) { Credits_Reset(); }
+void CreditsUpdate(WorldInfo* world) { Credits_Update(world); }
+void PicturesDraw(WorldInfo*) { CreditsPictures_Draw(); }
 void TitleDraw(WorldInfo*) { TitleLogo_DrawOverlay(); }
+constexpr uint32_t kLevelStartsGame = 1u << 29;
 
 void ShowStatus(LevelRecord* level)
 {
@@ -44,20 +47,28 @@ void FrontEnd_InstallLevelHooks()
     if (gCreditsLevel) {
         gCreditsLevel->callbacks[kSlotInit] = CreditsLoad;
         gCreditsLevel->callbacks[kSlotDrawHud] = CreditsDraw;
-        gCreditsLevel->callbacks[kSlotStart] = CreditsStart;
+        gCreditsLevel->callbacks[kSlotStart] = Credits_OnLevelStarted;
+        gCreditsLevel->callbacks[kSlotLateUpdate] = CreditsUpdate;
+        gCreditsLevel->callbacks[kSlotEarlyUpdate] = PicturesDraw;
+        gCreditsLevel->callbacks[kSlotExit] = Credits_OnFrame;
     }
     if (!gLevels)
         return;
     for (int32_t i = 0; i < gLevelCount; ++i) {
         LevelRecord* level = &gLevels[i];
+        if (level->flags & kLevelStartsGame)
+            gCurrentLevelIndex = level->index;
         if (level->flags & kLevelHub)
             continue;
         const bool status = level == gStatusLevel;
         if (!(level->flags & kLevelShowsStatus) && !status &&
             ((level->flags & kLevelTitles) || level == gTitlesLevel)) {
+            level->callbacks[kSlotStart] = Title_OnLevelStarted;
+            level->callbacks[kSlotLateUpdate] = Title_Update;
             level->callbacks[kSlotDrawHud] = TitleDraw;
             level->flags &= ~(1u << 1);
         } else if ((level->flags & kLevelShowsStatus) || status) {
+            level->callbacks[kSlotBeginPlay] = DemoScreen_OnWorldReset;
             ShowStatus(level);
         }
     }

@@ -27,6 +27,7 @@ uint8_t gLevelKeepProgressDefault = 0;
 namespace {
 
 const LevelTextSource* gTextSource = nullptr;
+const LevelExtraKeyword* gExtraKeywords = nullptr;
 
 constexpr int32_t kMaxPendingRefs = 192;
 constexpr int32_t kBuilderSlots = 26;
@@ -425,11 +426,19 @@ void DoKeyword(Reader& r)
             k.fn(r, k);
             return;
         }
+    for (const LevelExtraKeyword* e = gExtraKeywords; e && e->keyword; ++e)
+        if (RyStrICmp(r.word, e->keyword) == 0) {
+            if (e->handler)
+                e->handler(r.p, r.rec);
+            return;
+        }
 }
 
 } // namespace
 
 void LevelText_SetSource(const LevelTextSource* source) { gTextSource = source; }
+void LevelTable_SetExtraKeywords(const LevelExtraKeyword* table) { gExtraKeywords = table; }
+const LevelExtraKeyword* LevelTable_GetExtraKeywords() { return gExtraKeywords; }
 
 const char* LevelText_Resolve(const char* key, int32_t fallbackId)
 {

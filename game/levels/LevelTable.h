@@ -86,6 +86,27 @@ struct LevelRecord {
     uint8_t episodeNumber = 255;       // copied from the area at start-up
     uint8_t tuning[2] = {};            // 50 and 20 in vehicle areas
     int8_t year = -1;                  // the story year the level belongs to (0-based), -1 none
+
+    // Per-level object limits and sound settings, set by the game's extra keywords.
+    uint8_t maxTightropes = 0;
+    uint8_t maxZipups = 0;
+    uint8_t maxShards = 0;
+    uint8_t maxSecurityDoors = 0;
+    uint16_t maxGameAntinodes = 0;
+    uint8_t maxTorpMachines = 0;
+    uint8_t maxRailCreatures = 0;
+    uint8_t maxFlocks = 0;
+    uint8_t maxFlockCreatures = 0;
+    uint8_t maxFlockAntinodes = 0;
+    uint8_t maxDynamicFlocks = 0;
+    uint8_t maxDynamicFlockCreatures = 0;
+    uint8_t maxDynamicFlockAntinodes = 0;
+    float slideSpeed = 0.0f;
+    float lateralSlideSpeed = 0.0f;
+    float slideScale = 0.0f;
+    float soundVolumeScale = 1.0f;
+    float soundNearScale = 1.0f;
+    float soundFarScale = 1.0f;
 };
 
 // First flag word bits.
@@ -164,6 +185,16 @@ extern uint8_t gLevelSelectionOverride;
 extern int32_t gBuilderSaveSlotCount;
 // The game-wide keep-progress default new records start with.
 extern uint8_t gLevelKeepProgressDefault;
+
+// Keywords a game adds to the level blocks; the reader tries them after its
+// own. A handler reads the rest of the line and writes the record being read.
+struct LevelExtraKeyword {
+    const char* keyword;
+    void (*handler)(RyParser* parser, LevelRecord* record);
+};
+// A table ending with a null keyword (null: none).
+void LevelTable_SetExtraKeywords(const LevelExtraKeyword* table);
+const LevelExtraKeyword* LevelTable_GetExtraKeywords();
 
 // Start-up's names for the same services.
 void Levels_ConfigureList();

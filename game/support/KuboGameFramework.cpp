@@ -63,6 +63,7 @@ void RegisterGameThing(KuboGameFramework* f)
 // The one-time start-up's steps, in order.
 const InitStep kInitSteps[] = {
     {nullptr, RegisterGameThing},
+    {nullptr, [](KuboGameFramework* f) { GameFrontend_Register(&f->frontEnd); }},
     {nullptr,
      [](KuboGameFramework*) {
          RyMemPushContext("Perm");

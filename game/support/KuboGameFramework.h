@@ -58,6 +58,8 @@ public:
     uint8_t gameOptionByte = 0;
     SettingsKeyRecord settingsKeys;
     int32_t initOnceRuns = 0;
+    // The game's front end and its save-screen skinning, listening from start-up.
+    GameFrontend frontEnd;
 };
 
 // One-time start-up steps the tests reach alone.

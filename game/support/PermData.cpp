@@ -3,6 +3,7 @@
 
 #include "game/characters/Players.h"
 #include "game/front-end/LegalScreen.h"
+#include "game/front-end/LevelExtraKeywords.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/SpellShop.h"
 #include "game/support/GameConfig.h"
@@ -126,6 +127,12 @@ void CharacterDefaults()
     CharIcons_SetCategoryTable();
     Extras_LoadTableForGame(GameId_Index);
 }
+// The game's own level keywords are known before the levels file is read.
+void ConfigureLevels()
+{
+    LevelExtraKeywords_Install();
+    Levels_ConfigureList();
+}
 void LevelHandlers() { FrontEnd_SetUpLevels(gKuboGame ? gKuboGame->GetLevelHandlers() : nullptr); }
 void AreaHandlers() { FrontEnd_SetUpAreas(gKuboGame ? gKuboGame->GetAreaHandlers() : nullptr); }
 void MessagesAndPickups()
@@ -222,7 +229,7 @@ const PermStep gMainThird[] = {
     {{"DoraVavu_Init", DoraVavu_Init}},
     {{"CharBits_Init", CharBits_Init}},
     {{"CharacterDefaults", CharacterDefaults}, kBare},
-    {{"Levels_ConfigureList", Levels_ConfigureList}},
+    {{"Levels_ConfigureList", ConfigureLevels}},
     {{"LevelHandlers", LevelHandlers}, kBare},
     {{"Areas_ConfigureList", Areas_ConfigureList}},
     {{"AreaHandlers", AreaHandlers}, kBare},

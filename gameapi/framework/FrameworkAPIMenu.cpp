@@ -261,10 +261,71 @@ SaveGameUISkinning::~SaveGameUISkinning()
     resources[1].Release();
 }
 
+GameFrontendHooks gGameFrontendHooks = {};
+
+void SaveSkin_SetMarkers(SaveGameUISkinning* s, int32_t set, const float (*p)[3], int32_t count)
+{
+    if (!s || !p || count < 3 || set < 0 || set >= SaveGameUISkinning::kMarkerSets)
+        return;
+    const float* a = p[0];
+    const float* b = p[1];
+    const float centre[3] = {(a[0] + b[0]) / 2.0f, (a[1] + b[1]) / 2.0f, (a[2] + b[2]) / 2.0f};
+    const float* target = count > 3 ? p[3] : centre;
+    for (int i = 0; i < 3; ++i) {
+        s->cameraTargets[set][i] = target[i];
+        s->centres[set][i] = centre[i];
+        s->cameraPositions[set][i] = p[2][i];
+    }
+    s->clipScales[set][0] = (a[0] - b[0]) * 1.9f;
+    s->clipScales[set][1] = -(a[1] - b[1]) * 2.575f;
+    s->clipScales[set][2] = 1.0f;
+}
+
+void SaveSkin_SetCamera(SaveGameUISkinning* s, int32_t set, int32_t depthOfField)
+{
+    if (!s || set == -2 || set < -2 || set >= SaveGameUISkinning::kMarkerSets)
+        return;
+    const int32_t show = set >= 0 ? 1 : 0;
+    if (gGameFrontendHooks.showGroup && s->groupShown != show)
+        gGameFrontendHooks.showGroup(show);
+    s->groupShown = static_cast<uint8_t>(show);
+    if (!show)
+        return;
+    s->cameraSet = set;
+    s->cameraDepth = depthOfField ? 1 : 0;
+    if (gGameFrontendHooks.placeCamera)
+        gGameFrontendHooks.placeCamera(s->cameraPositions[set], s->cameraTargets[set], s->centres[set],
+                                       s->clipScales[set], s->cameraDepth);
+}
+
 int32_t SaveGameUISkinning::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
-    (void)type;
-    (void)event;
+    const GameFrontendHooks& h = gGameFrontendHooks;
+    if (type != kEventMenuStateEntered || !event || !h.skinningEnabled || !h.skinningEnabled())
+        return 1;
+    const intptr_t page = static_cast<FrameworkEventAPIMenuData*>(event)->value;
+    int32_t n = page >= 0 && page < kSkinCount ? skins[page] : -2;
+    FrameworkAPIMenu::APIMenuFlow* flow = gGameFramework ? &gGameFramework->apiMenuFlow : nullptr;
+    if (h.frontEndFlag && h.frontEndFlag()) {
+        if (flow)
+            flow->SetSkinned(1);
+    } else {
+        if (flow)
+            flow->SetSkinned(0);
+        n = -2;
+    }
+    if (flow && flow->saveOperation == 1)
+        return 1;
+    const bool shown = h.titleShown && h.titleShown();
+    if (n == -1) {
+        if (shown && h.showScenes)
+            h.showScenes(0);
+        SaveSkin_SetCamera(this, -1, 0);
+    } else if (n >= 0 && n < kMarkerSets) {
+        if (!shown && h.showScenes)
+            h.showScenes(1);
+        SaveSkin_SetCamera(this, n, shown ? 1 : 0);
+    }
     return 1;
 }
 
@@ -281,9 +342,23 @@ GameFrontend::~GameFrontend()
 
 int32_t GameFrontend::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
-    (void)type;
-    (void)event;
+    if (type == kEventControlsMenu && event) {
+        const uint8_t open = static_cast<FrameworkEventControlsMenuData*>(event)->open;
+        if (open && gGameFrontendHooks.openControllerPrompt)
+            gGameFrontendHooks.openControllerPrompt(2, -1, -1, 0);
+        controlsMenuOpen = open;
+    } else if (type == kEventMenuStateEntered && event && static_cast<FrameworkEventAPIMenuData*>(event)->value == 4) {
+        menuFlag = 0;
+    }
     return 1;
+}
+
+void GameFrontend_Register(GameFrontend* frontEnd)
+{
+    if (!frontEnd || !gGameFramework)
+        return;
+    CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(&frontEnd->skinning));
+    CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(frontEnd));
 }
 
 static void RegisterEntries(SettingEntry* entries, SettingsSerialiser* serialiser)

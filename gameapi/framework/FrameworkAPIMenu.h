@@ -376,6 +376,17 @@ public:
     uint32_t block[3] = {};
     int32_t skins[kSkinCount];
     uint32_t tail[2] = {};
+
+    // The marker sets read from the title scene: camera position and target,
+    // the clip's centre and scale (x, y, 1).
+    static constexpr int kMarkerSets = 5;
+    float cameraPositions[kMarkerSets][4] = {};
+    float cameraTargets[kMarkerSets][4] = {};
+    float centres[kMarkerSets][4] = {};
+    float clipScales[kMarkerSets][4] = {};
+    uint8_t groupShown = 0;   // the page's clip is in the 3-D group
+    int32_t cameraSet = -1;   // the marker set the camera was last sent to
+    uint8_t cameraDepth = 0;  // ... with depth of field
 };
 
 class GameFrontend : public IFrameworkEventListener {
@@ -386,9 +397,38 @@ public:
 
     SaveGameUISkinning skinning;
     uint32_t word = 0;
+    uint8_t controlsMenuOpen = 0;
+    uint8_t menuFlag = 0; // cleared when the system menu reaches page 4 or is closed
 };
 
 extern GameFrontend* gGameFrontend;
+
+// What the front end's listeners reach in the game (null: skipped; the
+// skinning is off without its enable query).
+struct GameFrontendHooks {
+    void (*openControllerPrompt)(int32_t a, int32_t b, int32_t c, int32_t d);
+    bool (*skinningEnabled)();
+    bool (*frontEndFlag)();
+    // Whether the title-tech scene is visible, and showing or hiding it with
+    // the level scene, the cutscene and the depth of field.
+    bool (*titleShown)();
+    void (*showScenes)(int32_t titleShown);
+    // Moves the page clip into or out of its 3-D group.
+    void (*showGroup)(int32_t show);
+    // Places the group at the set's centre and scale and hands the menu camera
+    // a view from the set's position toward its target.
+    void (*placeCamera)(const float position[4], const float target[4], const float centre[4], const float scale[4],
+                        int32_t depthOfField);
+};
+extern GameFrontendHooks gGameFrontendHooks;
+
+// Adds the skinning and then the front end to the framework's listeners.
+void GameFrontend_Register(GameFrontend* frontEnd);
+// One marker set from its points (at least three: the clip's two corners and
+// the camera position; a fourth is the camera target).
+void SaveSkin_SetMarkers(SaveGameUISkinning* skinning, int32_t set, const float (*points)[3], int32_t count);
+// n: -2 nothing, -1 hide the group, 0..4 show it at that marker set.
+void SaveSkin_SetCamera(SaveGameUISkinning* skinning, int32_t set, int32_t depthOfField);
 
 // A settings entry of the options pages.
 struct SettingEntry {

@@ -1,4 +1,6 @@
-// The levels file over arbitrary text, into an arena that holds a few records.
+// The levels file over arbitrary text, into an arena that holds a few records,
+// with the game's own level keywords.
+#include "game/front-end/LevelExtraKeywords.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "ry2api/rycore/ryparse.h"
@@ -11,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
+    LevelExtraKeywords_Install();
     std::vector<uint8_t> text(data, data + size);
     RyParser* p = RyParOpenMem("levels.txt", text.data(), static_cast<uint32_t>(text.size()));
     if (!p)

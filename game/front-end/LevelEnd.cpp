@@ -1,0 +1,258 @@
+#include "game/front-end/LevelEnd.h"
+
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/LevelExit.h"
+#include "game/support/PlayModes.h"
+
+#include <cstring>
+
+LevelCounters gLevelCounters;
+SpecialRunState gSpecialRun;
+LevelEndState gLevelEnd;
+LevelEndServices gLevelEndServices = {};
+const LevelNamePair* gSpecialRunPairs = nullptr;
+int32_t gSpecialRunPairCount = 0;
+const char* const kDefaultFirstLevelName = "titles";
+
+namespace {
+
+constexpr uint32_t kPlainFinished = 1u << 24;
+constexpr uint32_t kOtherFinished = 1u << 25;
+constexpr uint32_t kSpecialFinished = 1u << 27;
+constexpr uint32_t kStoryLevelBits = 0xE0; // intro, midtro, outro
+constexpr uint32_t kReturnHubBit = 1u << 6; // second flag word
+
+LevelEndServices& S() { return gLevelEndServices; }
+
+LevelBestTime* EntryOf(int32_t index)
+{
+    return gLevelBestTimes && index >= 0 && index < gLevelBestTimeCount ? &gLevelBestTimes[index] : nullptr;
+}
+
+int32_t WorldLevelIndex()
+{
+    if (gCurrentWorld && gCurrentWorld->level)
+        return gCurrentWorld->level->index;
+    return gCurrentWorld ? gCurrentWorld->levelIndex : -1;
+}
+
+void StorePlayers(LevelBestTime* entry)
+{
+    if (!entry || !S().playerCharacter)
+        return;
+    for (int32_t p = 0; p < 2; ++p) {
+        int16_t id = -1;
+        int16_t alternate = -1;
+        uint32_t typeFlags = 0;
+        if (!S().playerCharacter(p, &id, &typeFlags, &alternate))
+            continue;
+        entry->freePlayChars[p] = (typeFlags & kCharTypeStoresAlternate) && alternate >= 0 ? alternate : id;
+    }
+}
+
+void FinishPairs(const LevelRecord* level)
+{
+    for (int32_t i = 0; i < gSpecialRunPairCount && gSpecialRunPairs; ++i) {
+        const LevelNamePair& pair = gSpecialRunPairs[i];
+        if (!pair.first || !pair.second || strcmp(level->name, pair.first) != 0)
+            continue;
+        const LevelRecord* second = Level_FindByName(pair.second, nullptr);
+        if (LevelBestTime* e = second ? EntryOf(second->index) : nullptr)
+            e->flags |= kSpecialFinished;
+    }
+}
+
+void LeaveUnfinished(const char* cutscene, LevelRecord* target)
+{
+    const bool freePlay = gPlayState.freePlay != 0;
+    if (!freePlay && cutscene && S().startCutscene) {
+        if (CutsceneDef* d = Cutscene_FindByName(cutscene))
+            if (S().startCutscene(d, 1))
+                return;
+    }
+    if (!freePlay && target) {
+        LevelHandle_Set(&gCurrentLevelIndex, target->index);
+        return;
+    }
+    gLevelEnd.leaving = 1;
+    if (Game_IsPlainPlay()) {
+        if (LevelBestTime* e = EntryOf(WorldLevelIndex()))
+            e->flags |= kPlainFinished;
+        if (gLevelExitServices.handDoorWebToGuide)
+            gLevelExitServices.handDoorWebToGuide();
+    } else if (LevelBestTime* e = EntryOf(WorldLevelIndex())) {
+        e->flags |= kOtherFinished;
+    }
+    if (gCurrentLevelIndex >= 0 && (!freePlay || !LevelHandle_TestFlags(gCurrentLevelIndex, kStoryLevelBits, 0)))
+        return;
+    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
+    const LevelRecord* areaLevel = area && area->levelCount > 0 ? Level_FindByIndex(area->levels[0]) : nullptr;
+    LevelHandle_SetFromRecord(&gCurrentLevelIndex, areaLevel);
+}
+
+} // namespace
+
+void Level_Exit(const char* cutscene, LevelRecord* target, int32_t completed)
+{
+    gLevelEnd.exitFlag = 1;
+    if (!completed) {
+        LeaveUnfinished(cutscene, target);
+        return;
+    }
+    bool firstTime = false;
+    if (gLevelBestTimes && gPlayState.freePlay) {
+        if (LevelBestTime* e = EntryOf(WorldLevelIndex()))
+            e->flags |= kOtherFinished;
+    } else if (gLevelBestTimes) {
+        LevelRecord* level = Level_FindByIndex(WorldLevelIndex());
+        LevelBestTime* entry = level ? EntryOf(level->index) : nullptr;
+        if (entry) {
+            LevelRecord* current = LevelTable_GetRecord(gCurrentLevelIndex);
+            LevelRecord* partner = current && S().pairing && S().pairing(current, level) ? current : nullptr;
+            firstTime = !(entry->flags & kPlainFinished);
+            entry->flags |= kPlainFinished;
+            if (!gSpecialRun.active) {
+                StorePlayers(entry);
+                if (partner)
+                    StorePlayers(EntryOf(partner->index));
+            } else {
+                if (!gSpecialRun.subFlag)
+                    FinishPairs(level);
+                entry->flags |= kSpecialFinished;
+                if (gSpecialRun.subFlag && S().finishSpecialRun)
+                    S().finishSpecialRun();
+                gSpecialRun.completed = 1;
+            }
+            Level_RecordBestTime(level, current);
+        }
+    }
+    if (S().doorTravel)
+        S().doorTravel(completed, gCurrentWorld, 0, 1, 0, 0, 0);
+    if (firstTime)
+        gLevelEnd.exitFlag = 0;
+}
+
+int32_t LevelProgress_SetSwitch(LevelProgressRecord* record, int32_t n, int32_t clear)
+{
+    if (!record || n < 0 || n >= kLevelSwitches)
+        return 0;
+    const uint32_t bit = 1u << (n & 31);
+    if (clear == 0)
+        record->switches[n >> 5] |= bit;
+    else
+        record->switches[n >> 5] &= ~bit;
+    return 1;
+}
+
+void Switches_Apply(const LevelProgressRecord* record)
+{
+    static_assert(kAIGameEffectSwitches == kLevelSwitches, "one effect switch per mask bit");
+    for (int32_t n = 0; n < kLevelSwitches; ++n)
+        gAIGameEffectSwitch[n] = !record || !(record->switches[n >> 5] & (1u << (n & 31))) ? 1 : 0;
+}
+
+void LevelProgress_Select(WorldInfo* world, int32_t index)
+{
+    (void)world;
+    LevelProgressRecord* record = S().progressRecord ? S().progressRecord(index) : nullptr;
+    if (!record) {
+        gLevelEnd.worldProgress = nullptr;
+        gLevelEnd.tableProgress = nullptr;
+    } else {
+        LevelProgressRecord* before = gLevelEnd.worldProgress;
+        gLevelEnd.worldProgress = record;
+        gLevelEnd.tableProgress = record;
+        if (before && before != record) {
+            memcpy(record->held, before->held, sizeof record->held);
+            memcpy(record->switches, before->switches, sizeof record->switches);
+        }
+        gLevelEnd.worldFlags = (gLevelEnd.worldFlags & ~1u) | ((record->flags >> 1) & 1u);
+        if (index == 0)
+            record->flags |= 1u;
+    }
+    if (S().refreshLevelEntry)
+        S().refreshLevelEntry(index);
+}
+
+void LevelProgress_ReleaseHeld(LevelProgressRecord* record)
+{
+    if (!record || !S().releaseHeld)
+        return;
+    for (uint8_t* item : record->held)
+        if (item && item[0])
+            S().releaseHeld(item);
+}
+
+void Scoring_ResetForLevel()
+{
+    LevelCounters& c = gLevelCounters;
+    memset(c.counts, 0, sizeof c.counts);
+    memset(c.playerWords, 0, sizeof c.playerWords);
+    c.flags &= ~0x1Fu;
+    for (uint16_t& id : c.ids)
+        id = 0xFFFF;
+    const int32_t progress = gCurrentAreaIndex >= 0 && S().areaProgressByte ? S().areaProgressByte() : 0;
+    c.paired[0] = c.paired[1] = progress;
+    DoorDest_Set(&theDoorSystem, nullptr);
+    memset(c.gameWords, 0, sizeof c.gameWords);
+}
+
+void Items_ResetForArea(int32_t area, int32_t flag)
+{
+    if (S().resetItems)
+        S().resetItems();
+    if (flag && area != -1)
+        gLevelCounters.paired[1] = 0;
+}
+
+void Level_FindReturnHub()
+{
+    const LevelRecord* level = LevelTable_GetRecord(gCurrentLevelIndex);
+    const AreaRecord* area = level && level->areaIndex != 255 && gAreas && level->areaIndex < gAreaCount
+                                 ? &gAreas[level->areaIndex]
+                                 : nullptr;
+    if (!area) {
+        gLevelEnd.returnHub = gTitlesLevel;
+        return;
+    }
+    for (int32_t i = 0; i < area->levelCount && i < gAreaMaxLevels; ++i) {
+        LevelRecord* candidate = Level_FindByIndex(area->levels[i]);
+        if (candidate && (candidate->flags2 & kReturnHubBit)) {
+            gLevelEnd.returnHub = candidate;
+            return;
+        }
+    }
+}
+
+void Area_ReleaseBeforeChange()
+{
+    if (S().releaseActiveCharacters)
+        S().releaseActiveCharacters();
+    const int32_t next = S().areaToLoad ? S().areaToLoad() : -1;
+    const bool sameArea = !gSpecialRun.active && next >= 0 && next == gCurrentAreaIndex;
+    if (!sameArea && S().resetAreaSystems)
+        S().resetAreaSystems();
+    if (S().resetPhysicsQueries)
+        S().resetPhysicsQueries();
+    if (S().releaseFrameworkResources)
+        S().releaseFrameworkResources();
+    if ((S().holdFlag && S().holdFlag()) || sameArea)
+        return;
+    if (S().popMemoryContext)
+        S().popMemoryContext();
+    ++gLevelEnd.memoryContextsPopped;
+}
+
+uint32_t Game_GetFirstMemorySize() { return kFirstMemorySize; }
+
+void Areas_SetFirstLevelName()
+{
+    const char* name = S().firstLevelName ? S().firstLevelName() : nullptr;
+    if (S().setAreaFirstLevelName)
+        S().setAreaFirstLevelName(name ? name : kDefaultFirstLevelName);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// The small level services the rest of the game calls: ending a level,
+// the level progress record of the current level (held items and the
+// 128-bit switch mask), the effect switches built from it, and the resets
+// run when a level or an area starts or is left.
+
+#include <cstdint>
+
+struct LevelRecord;
+struct WorldInfo;
+
+constexpr int32_t kLevelHeldItems = 12;
+constexpr int32_t kLevelSwitches = 128;
+
+// A level's saved progress as far as these services read it.
+struct LevelProgressRecord {
+    uint32_t flags = 0;                       // bit 0 the first level's record, bit 1 from the world
+    uint8_t* held[kLevelHeldItems] = {};      // the first byte non-zero while held
+    uint32_t switches[kLevelSwitches / 32] = {}; // bit n for switch n
+};
+
+// The level counters the level start resets.
+struct LevelCounters {
+    int32_t counts[4] = {};
+    int32_t playerWords[2][2] = {};
+    uint32_t flags = 0;
+    uint16_t ids[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    int32_t paired[2] = {};
+    int32_t gameWords[3] = {};
+};
+extern LevelCounters gLevelCounters;
+
+// The special run (superstory or a bonus run) the game is in.
+struct SpecialRunState {
+    uint8_t active = 0;
+    uint8_t subFlag = 0;
+    uint8_t completed = 0;
+    int32_t index = -1;
+};
+extern SpecialRunState gSpecialRun;
+
+// The level layer's flags and records these services keep.
+struct LevelEndState {
+    uint8_t exitFlag = 0;   // set while a level is being left
+    uint8_t leaving = 0;    // set when it is left unfinished
+    uint32_t worldFlags = 0; // bit 0 from the attached record
+    LevelProgressRecord* worldProgress = nullptr; // attached to the world
+    LevelProgressRecord* tableProgress = nullptr; // the level table's current record
+    LevelRecord* returnHub = nullptr;
+    int32_t memoryContextsPopped = 0;
+};
+extern LevelEndState gLevelEnd;
+
+// The two level-name pairs of a special run: finishing the first also
+// finishes the second. Game data; empty here.
+struct LevelNamePair {
+    const char* first;
+    const char* second;
+};
+extern const LevelNamePair* gSpecialRunPairs;
+extern int32_t gSpecialRunPairCount;
+
+// The neighbours these services reach (null: not called, neutral answer).
+struct LevelEndServices {
+    // Cutscenes: starts a found cutscene; 1 when it started.
+    int32_t (*startCutscene)(void* cutscene, int32_t argument);
+    // Door network: travel on after a completion.
+    void (*doorTravel)(int32_t completed, WorldInfo* world, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    // Whether the level table pairs the current level record with this level.
+    int32_t (*pairing)(const LevelRecord* current, const LevelRecord* level);
+    // A player's character, its character type's flags and its alternate (-1 none);
+    // false when the player has no character.
+    bool (*playerCharacter)(int32_t player, int16_t* id, uint32_t* typeFlags, int16_t* alternate);
+    void (*finishSpecialRun)();
+    // Game progress: a level's progress record (null: none) and the level's entry refresh.
+    LevelProgressRecord* (*progressRecord)(int32_t levelIndex);
+    void (*refreshLevelEntry)(int32_t levelIndex);
+    // Items: releases a held item; resets the item manager's slots.
+    void (*releaseHeld)(uint8_t* item);
+    void (*resetItems)();
+    // The current area's progress byte (0: none).
+    int32_t (*areaProgressByte)();
+    // The area change's releases, in order (see Area_ReleaseBeforeChange).
+    void (*releaseActiveCharacters)();
+    void (*resetAreaSystems)();
+    void (*resetPhysicsQueries)();
+    void (*releaseFrameworkResources)();
+    bool (*holdFlag)();
+    void (*popMemoryContext)();
+    // The area to load next (-1 none).
+    int32_t (*areaToLoad)();
+    // The game object's first-level name (null: none) and the area loader's setter.
+    const char* (*firstLevelName)();
+    void (*setAreaFirstLevelName)(const char* name);
+};
+extern LevelEndServices gLevelEndServices;
+
+constexpr uint32_t kCharTypeStoresAlternate = 0x40;
+constexpr uint32_t kFirstMemorySize = 0x2200000;
+extern const char* const kDefaultFirstLevelName;
+
+// Ends the level: plays a cutscene, moves to a level or records the
+// completion and travels on.
+void Level_Exit(const char* cutscene, LevelRecord* target, int32_t completed);
+// 1 on success; 0 with no record or a switch of 128 or more.
+int32_t LevelProgress_SetSwitch(LevelProgressRecord* record, int32_t n, int32_t clear);
+// The effect switches from the record's mask (all on without one).
+void Switches_Apply(const LevelProgressRecord* record);
+void LevelProgress_Select(WorldInfo* world, int32_t index);
+void LevelProgress_ReleaseHeld(LevelProgressRecord* record);
+void Scoring_ResetForLevel();
+void Items_ResetForArea(int32_t area, int32_t flag);
+void Level_FindReturnHub();
+void Area_ReleaseBeforeChange();
+uint32_t Game_GetFirstMemorySize();
+void Areas_SetFirstLevelName();

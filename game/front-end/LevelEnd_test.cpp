@@ -1,0 +1,347 @@
+#include "game/front-end/LevelEnd.h"
+#include "game/front-end/LevelExtraKeywords.h"
+
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelsTestSupport_test.h"
+#include "game/support/PlayModes.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+
+// Reads level blocks through the level table reader with the game's keywords.
+class LevelKeywordsTest : public ::testing::Test {
+protected:
+    void SetUp() override { LevelExtraKeywords_Install(); }
+    void TearDown() override
+    {
+        LevelTable_SetExtraKeywords(nullptr);
+        gLevelSoundReaders = LevelSoundReaders{};
+        gTitlesLevel = gNewGameLevel = gNextStoryLevel = gLoadGameLevel = gIdentLevel = gLevelplayLevel = nullptr;
+    }
+    LevelRecord* Read(const std::string& body)
+    {
+        text_ = "level_start\n dir levels\\a\n file a\n" + body + "level_end\n";
+        RyParser* p = RyParOpenMem("levels.txt", text_.data(), static_cast<uint32_t>(text_.size()));
+        uint8_t* cursor = arena_.data();
+        int32_t count = 0;
+        LevelRecord* first = LevelTable_Read(p, &cursor, arena_.data() + arena_.size(), 4, &count, nullptr);
+        RyParCloseFile(p);
+        return first;
+    }
+    std::string text_;
+    std::vector<uint8_t> arena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 4 + 64);
+};
+
+TEST_F(LevelKeywordsTest, LimitsAndSlideValues)
+{
+    LevelRecord* r = Read(" max_dynamic_flock_antinodes 7\n flock_extras 3\n lsv_scale -2\n max_zipups 300\n"
+                          " max_gameantinodes 1000\n max_shards -4\n slide_speed 2.5\n Sound_Volume_Scale 0.5\n");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->maxDynamicFlockAntinodes, 3); // the later line wins
+    EXPECT_EQ(r->slideScale, 0.0f);
+    EXPECT_EQ(r->maxZipups, 255); // held at the field's range
+    EXPECT_EQ(r->maxShards, 0);
+    EXPECT_EQ(r->maxGameAntinodes, 1000);
+    EXPECT_EQ(r->slideSpeed, 2.5f);
+    EXPECT_EQ(r->soundVolumeScale, 0.5f);
+
+    r = Read(" flock_extras 3\n max_dynamic_flock_antinodes 7\n lsv_scale 1.5\n");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->maxDynamicFlockAntinodes, 7);
+    EXPECT_EQ(r->slideScale, 1.5f);
+}
+
+TEST_F(LevelKeywordsTest, SoundLinesGoToTheSoundReadersAndPackLinesAreDropped)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    gLevelSoundReaders.fallOff = [](RyParser* p, LevelRecord*, int32_t mode) {
+        char w[64];
+        RyParReadWord(p, w, sizeof w);
+        calls.push_back(std::string("falloff ") + std::to_string(mode) + " " + w);
+    };
+    gLevelSoundReaders.globalReverb = [](RyParser*, LevelRecord*) { calls.push_back("reverb"); };
+    // Without readers the lines are passed over.
+    LevelRecord* r = Read(" Sound_PAK PC a b c d e f g\n Sound_PAK other x\n Sound_FallOff near\n SampleOverride x y\n"
+                          " GlobalReverb hall\n max_tightropes 9\n");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"falloff 2 near", "reverb"}));
+    EXPECT_EQ(r->maxTightropes, 9);
+}
+
+// Level services over a small level table, two areas and the completion table.
+class LevelEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 6; ++i) {
+            levels_[i] = LevelRecord{};
+            levels_[i].index = static_cast<int16_t>(i);
+            snprintf(levels_[i].name, sizeof levels_[i].name, "L%d", i);
+            levels_[i].areaIndex = 0;
+        }
+        gLevels = levels_;
+        gLevelCount = 6;
+        area_ = AreaRecord{};
+        area_.levels[0] = 2;
+        area_.levels[1] = 3;
+        area_.levelCount = 2;
+        gAreas = &area_;
+        gAreaCount = 1;
+        gLevelBestTimes = times_;
+        gLevelBestTimeCount = 6;
+        world_.level = &levels_[1];
+        world_.levelIndex = 1;
+        world_.area = &area_;
+        gCurrentWorld = &world_;
+        calls_.clear();
+        gCalls = &calls_;
+        gLevelEndServices = LevelEndServices{};
+        gLevelEndServices.doorTravel = [](int32_t completed, WorldInfo*, int32_t a, int32_t b, int32_t c, int32_t d,
+                                          int32_t e) {
+            gCalls->push_back("travel " + std::to_string(completed) + std::to_string(a) + std::to_string(b) +
+                              std::to_string(c) + std::to_string(d) + std::to_string(e));
+        };
+    }
+    void TearDown() override
+    {
+        LevelsTest_ClearCatalogues();
+        gLevelBestTimes = nullptr;
+        gLevelBestTimeCount = 0;
+        gCurrentWorld = nullptr;
+        gCurrentLevelIndex = -1;
+        gCurrentAreaIndex = -1;
+        gPlayState = PlayState{};
+        gLevelEnd = LevelEndState{};
+        gSpecialRun = SpecialRunState{};
+        gLevelCounters = LevelCounters{};
+        gLevelEndServices = LevelEndServices{};
+        gSpecialRunPairs = nullptr;
+        gSpecialRunPairCount = 0;
+        memset(gAIGameEffectSwitch, 0, sizeof gAIGameEffectSwitch);
+    }
+    LevelRecord levels_[6];
+    AreaRecord area_;
+    LevelBestTime times_[6];
+    WorldInfo world_;
+    std::vector<std::string> calls_;
+};
+
+TEST_F(LevelEndTest, SwitchMaskAndEffectSwitches)
+{
+    memset(gAIGameEffectSwitch, 0, sizeof gAIGameEffectSwitch);
+    Switches_Apply(nullptr);
+    for (int n = 0; n < kLevelSwitches; ++n)
+        ASSERT_EQ(gAIGameEffectSwitch[n], 1) << n;
+
+    LevelProgressRecord record;
+    EXPECT_EQ(LevelProgress_SetSwitch(&record, 5, 0), 1);
+    EXPECT_EQ(LevelProgress_SetSwitch(&record, 127, 0), 1);
+    Switches_Apply(&record);
+    for (int n = 0; n < kLevelSwitches; ++n)
+        EXPECT_EQ(gAIGameEffectSwitch[n], n == 5 || n == 127 ? 0 : 1) << n;
+    EXPECT_EQ(record.switches[0], 1u << 5);
+
+    const LevelProgressRecord before = record;
+    for (int32_t bad : {128, 200, -1}) {
+        EXPECT_EQ(LevelProgress_SetSwitch(&record, bad, 0), 0);
+        EXPECT_EQ(LevelProgress_SetSwitch(&record, bad, 1), 0);
+    }
+    EXPECT_EQ(memcmp(record.switches, before.switches, sizeof record.switches), 0);
+    EXPECT_EQ(LevelProgress_SetSwitch(nullptr, 3, 0), 0);
+    EXPECT_EQ(LevelProgress_SetSwitch(&record, 5, 7), 1); // any non-zero clear flag clears
+    EXPECT_EQ(record.switches[0], 0u);
+}
+
+TEST_F(LevelEndTest, OnlyTheFirstCompletionClearsTheExitFlag)
+{
+    gCurrentLevelIndex = 4;
+    Level_Exit(nullptr, nullptr, 1);
+    EXPECT_EQ(gLevelEnd.exitFlag, 0);
+    EXPECT_TRUE(times_[1].flags & (1u << 24));
+    Level_Exit(nullptr, nullptr, 1);
+    EXPECT_EQ(gLevelEnd.exitFlag, 1);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"travel 101000", "travel 101000"}));
+
+    // In free play the completion is marked with bit 25 and never counts as a first one.
+    gPlayState.freePlay = 1;
+    world_.level = &levels_[5];
+    Level_Exit(nullptr, nullptr, 1);
+    EXPECT_EQ(times_[5].flags, 1u << 25);
+    EXPECT_EQ(gLevelEnd.exitFlag, 1);
+}
+
+TEST_F(LevelEndTest, CompletionStoresThePlayersAndTheSpecialRunBits)
+{
+    gLevelEndServices.playerCharacter = [](int32_t p, int16_t* id, uint32_t* flags, int16_t* alt) {
+        *id = static_cast<int16_t>(10 + p);
+        *flags = p == 1 ? kCharTypeStoresAlternate : 0;
+        *alt = 42;
+        return true;
+    };
+    gLevelEndServices.pairing = [](const LevelRecord* current, const LevelRecord*) {
+        return current->index == 3 ? 1 : 0;
+    };
+    gCurrentLevelIndex = 3;
+    Level_Exit(nullptr, nullptr, 1);
+    EXPECT_EQ(times_[1].freePlayChars[0], 10);
+    EXPECT_EQ(times_[1].freePlayChars[1], 42); // the alternate of a type with 0x40
+    EXPECT_EQ(times_[3].freePlayChars[0], 10); // the partner too
+
+    static const LevelNamePair pairs[] = {{"L1", "L4"}, {"L0", "L5"}};
+    gSpecialRunPairs = pairs;
+    gSpecialRunPairCount = 2;
+    gSpecialRun.active = 1;
+    times_[1] = LevelBestTime{};
+    Level_Exit(nullptr, nullptr, 1);
+    EXPECT_TRUE(times_[1].flags & (1u << 27));
+    EXPECT_TRUE(times_[4].flags & (1u << 27));
+    EXPECT_FALSE(times_[5].flags & (1u << 27));
+    EXPECT_EQ(times_[1].freePlayChars[0], -1); // a special run keeps the characters
+    EXPECT_EQ(gSpecialRun.completed, 1);
+}
+
+TEST_F(LevelEndTest, LeavingUnfinished)
+{
+    // Free play with a chosen level of flag bit 6: back to the area's level.
+    gPlayState.freePlay = 1;
+    levels_[4].flags = kLevelMidtro;
+    gCurrentLevelIndex = 4;
+    Level_Exit(nullptr, &levels_[5], 0);
+    EXPECT_EQ(gCurrentLevelIndex, 2);
+    EXPECT_EQ(gLevelEnd.exitFlag, 1);
+    EXPECT_EQ(gLevelEnd.leaving, 1);
+    EXPECT_EQ(times_[1].flags, 1u << 25);
+    EXPECT_TRUE(calls_.empty()); // never through the door network
+
+    // A plain chosen level stays; none chosen takes the area's level too.
+    levels_[4].flags = 0;
+    gCurrentLevelIndex = 4;
+    Level_Exit(nullptr, nullptr, 0);
+    EXPECT_EQ(gCurrentLevelIndex, 4);
+    gCurrentLevelIndex = -1;
+    Level_Exit(nullptr, nullptr, 0);
+    EXPECT_EQ(gCurrentLevelIndex, 2);
+
+    // Story play: a target is gone to at once; without one the level is marked with bit 24.
+    gPlayState.freePlay = 0;
+    gLevelEnd = LevelEndState{};
+    times_[1] = LevelBestTime{};
+    Level_Exit("no such cutscene", &levels_[5], 0);
+    EXPECT_EQ(gCurrentLevelIndex, 5);
+    EXPECT_EQ(gLevelEnd.leaving, 0);
+    Level_Exit(nullptr, nullptr, 0);
+    EXPECT_EQ(times_[1].flags, 1u << 24);
+    EXPECT_EQ(gCurrentLevelIndex, 5);
+}
+
+TEST_F(LevelEndTest, ProgressSelectCarriesHeldItemsAndSwitches)
+{
+    static LevelProgressRecord records[3];
+    for (auto& r : records)
+        r = LevelProgressRecord{};
+    gLevelEndServices.progressRecord = [](int32_t i) { return i >= 0 && i < 3 ? &records[i] : nullptr; };
+    gLevelEndServices.refreshLevelEntry = [](int32_t i) { gCalls->push_back("refresh " + std::to_string(i)); };
+    uint8_t item[4] = {1};
+    records[1].held[3] = item;
+    records[1].switches[2] = 0x10;
+    records[1].flags = 2;
+    LevelProgress_Select(&world_, 1);
+    EXPECT_EQ(gLevelEnd.worldProgress, &records[1]);
+    EXPECT_EQ(gLevelEnd.worldFlags & 1u, 1u);
+    LevelProgress_Select(&world_, 0);
+    EXPECT_EQ(records[0].held[3], item);
+    EXPECT_EQ(records[0].switches[2], 0x10u);
+    EXPECT_EQ(records[0].flags & 1u, 1u);
+    EXPECT_EQ(gLevelEnd.worldFlags & 1u, 0u);
+    LevelProgress_Select(&world_, 9);
+    EXPECT_EQ(gLevelEnd.worldProgress, nullptr);
+    EXPECT_EQ(gLevelEnd.tableProgress, nullptr);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"refresh 1", "refresh 0", "refresh 9"}));
+
+    gLevelEndServices.releaseHeld = [](uint8_t* i) { gCalls->push_back("release " + std::to_string(i[1])); };
+    uint8_t a[2] = {1, 1}, b[2] = {0, 2}, c[2] = {1, 12};
+    LevelProgressRecord held;
+    held.held[0] = a;
+    held.held[5] = b;
+    held.held[11] = c;
+    calls_.clear();
+    LevelProgress_ReleaseHeld(&held);
+    LevelProgress_ReleaseHeld(nullptr);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"release 1", "release 12"}));
+}
+
+TEST_F(LevelEndTest, ResetsAndTheReturnHub)
+{
+    gLevelCounters.counts[1] = 5;
+    gLevelCounters.flags = 0xFF;
+    gCurrentAreaIndex = 0;
+    gLevelEndServices.areaProgressByte = [] { return 7; };
+    Scoring_ResetForLevel();
+    EXPECT_EQ(gLevelCounters.counts[1], 0);
+    EXPECT_EQ(gLevelCounters.flags, 0xE0u);
+    EXPECT_EQ(gLevelCounters.ids[2], 0xFFFF);
+    EXPECT_EQ(gLevelCounters.paired[0], 7);
+    Items_ResetForArea(-1, 1);
+    EXPECT_EQ(gLevelCounters.paired[1], 7);
+    Items_ResetForArea(0, 1);
+    EXPECT_EQ(gLevelCounters.paired[1], 0);
+    EXPECT_EQ(gLevelCounters.paired[0], 7);
+
+    LevelRecord titles;
+    gTitlesLevel = &titles;
+    gCurrentLevelIndex = -1;
+    Level_FindReturnHub();
+    EXPECT_EQ(gLevelEnd.returnHub, &titles);
+    gCurrentLevelIndex = 1;
+    levels_[3].flags2 = 1u << 6;
+    Level_FindReturnHub();
+    EXPECT_EQ(gLevelEnd.returnHub, &levels_[3]);
+    levels_[3].flags2 = 0;
+    Level_FindReturnHub(); // the area lists none: unchanged
+    EXPECT_EQ(gLevelEnd.returnHub, &levels_[3]);
+}
+
+TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentry)
+{
+    static int32_t next = 0;
+    gLevelEndServices.areaToLoad = [] { return next; };
+    gLevelEndServices.resetAreaSystems = [] { gCalls->push_back("area"); };
+    gLevelEndServices.popMemoryContext = [] { gCalls->push_back("pop"); };
+    gLevelEndServices.resetPhysicsQueries = [] { gCalls->push_back("physics"); };
+    gCurrentAreaIndex = 0;
+    next = 0;
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(calls_, (std::vector<std::string>{"physics"}));
+    calls_.clear();
+    gSpecialRun.active = 1; // a special run always starts the area afresh
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics", "pop"}));
+    calls_.clear();
+    gSpecialRun.active = 0;
+    next = 1;
+    gLevelEndServices.holdFlag = [] { return true; };
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
+
+    EXPECT_EQ(Game_GetFirstMemorySize(), 0x2200000u);
+    static std::string name;
+    gLevelEndServices.setAreaFirstLevelName = [](const char* n) { name = n; };
+    Areas_SetFirstLevelName();
+    EXPECT_EQ(name, kDefaultFirstLevelName);
+    gLevelEndServices.firstLevelName = [] { return "hub"; };
+    Areas_SetFirstLevelName();
+    EXPECT_EQ(name, "hub");
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "game/front-end/LevelExtraKeywords.h"
+
+#include "gameapi/framework/ConfigPlatform.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstddef>
+
+LevelSoundReaders gLevelSoundReaders = {};
+
+namespace {
+
+// The file is the user's: a limit outside its field's range is held at the
+// nearest end rather than wrapped.
+uint8_t U8(RyParser* p)
+{
+    const int32_t v = RyParGetInt(p);
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+uint16_t U16(RyParser* p)
+{
+    const int32_t v = RyParGetInt(p);
+    return static_cast<uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : v);
+}
+
+template <uint8_t LevelRecord::*Field>
+void Byte(RyParser* p, LevelRecord* r)
+{
+    r->*Field = U8(p);
+}
+template <float LevelRecord::*Field>
+void Float(RyParser* p, LevelRecord* r)
+{
+    r->*Field = RyParGetFloat(p);
+}
+
+void GameAntinodes(RyParser* p, LevelRecord* r) { r->maxGameAntinodes = U16(p); }
+void SlideScale(RyParser* p, LevelRecord* r)
+{
+    const float v = RyParGetFloat(p);
+    r->slideScale = v > 0.0f ? v : 0.0f; // a NaN reads as 0 too
+}
+
+void FallOff(RyParser* p, LevelRecord* r)
+{
+    if (gLevelSoundReaders.fallOff)
+        gLevelSoundReaders.fallOff(p, r, 2);
+}
+
+// The sound settings' own lines, handed to their reader when it is installed.
+template <void (*LevelSoundReaders::*Reader)(RyParser*, LevelRecord*)>
+void Sound(RyParser* p, LevelRecord* r)
+{
+    if (gLevelSoundReaders.*Reader)
+        (gLevelSoundReaders.*Reader)(p, r);
+}
+
+// Accepted and dropped: a platform's seven pack words, or the rest of the line.
+void SoundPak(RyParser* p, LevelRecord*)
+{
+    char word[RY_PAR_BUFFER_BYTES];
+    if (!RyParReadWord(p, word, sizeof word) || !RyStrIStr(word, "PC"))
+        return;
+    for (int i = 0; i < 7 && RyParReadWord(p, word, sizeof word); ++i) {
+    }
+}
+
+void IfPlatform(RyParser* p, LevelRecord*) { Config_IfPlatformCommand(p); }
+
+} // namespace
+
+const LevelExtraKeyword LevelExtraKeywords[] = {
+    {"max_tightropes", Byte<&LevelRecord::maxTightropes>},
+    {"max_zipups", Byte<&LevelRecord::maxZipups>},
+    {"max_shards", Byte<&LevelRecord::maxShards>},
+    {"max_securitydoors", Byte<&LevelRecord::maxSecurityDoors>},
+    {"max_gameantinodes", GameAntinodes},
+    {"max_torpmachines", Byte<&LevelRecord::maxTorpMachines>},
+    {"max_railcreatures", Byte<&LevelRecord::maxRailCreatures>},
+    {"max_flocks", Byte<&LevelRecord::maxFlocks>},
+    {"max_flock_creatures", Byte<&LevelRecord::maxFlockCreatures>},
+    {"max_flock_antinodes", Byte<&LevelRecord::maxFlockAntinodes>},
+    {"max_dynamic_flocks", Byte<&LevelRecord::maxDynamicFlocks>},
+    {"max_dynamic_flock_creatures", Byte<&LevelRecord::maxDynamicFlockCreatures>},
+    {"max_dynamic_flock_antinodes", Byte<&LevelRecord::maxDynamicFlockAntinodes>},
+    {"flock_extras", Byte<&LevelRecord::maxDynamicFlockAntinodes>},
+    {"slide_speed", Float<&LevelRecord::slideSpeed>},
+    {"lateral_slide_speed", Float<&LevelRecord::lateralSlideSpeed>},
+    {"lsv_scale", SlideScale},
+    {"Sound_FallOff", FallOff},
+    {"Sound_Volume_Scale", Float<&LevelRecord::soundVolumeScale>},
+    {"Sound_Near_Scale", Float<&LevelRecord::soundNearScale>},
+    {"Sound_Far_Scale", Float<&LevelRecord::soundFarScale>},
+    {"Sound_PAK", SoundPak},
+    {"SampleOverride", Sound<&LevelSoundReaders::sampleOverride>},
+    {"GroupOverride", Sound<&LevelSoundReaders::groupOverride>},
+    {"SampleUngroup", Sound<&LevelSoundReaders::sampleUngroup>},
+    {"SampleDisable", Sound<&LevelSoundReaders::sampleDisable>},
+    {"GlobalReverb", Sound<&LevelSoundReaders::globalReverb>},
+    {"IfPlatform", IfPlatform},
+    {nullptr, nullptr},
+};
+
+void LevelExtraKeywords_Install() { LevelTable_SetExtraKeywords(LevelExtraKeywords); }

@@ -1,0 +1,69 @@
+#pragma once
+
+// The hooks of the levels the front end shows: the title level's objects and
+// fade factors, the demo screen of the status and demo levels, the credits
+// level's pictures, and the level-load step that brings in their scenes.
+
+#include "ry2api/ry3d/ryscene.h"
+
+#include <cstdint>
+
+struct WorldInfo;
+
+constexpr int32_t kCreditsPictureCapacity = 24;
+
+struct FrontEndTitleState {
+    RyHSpecial logo = {};   // also the demo screen on demo levels
+    RyHSpecial second = {};
+    float titleTarget = 0.0f;
+    RyHSpecial pictures[kCreditsPictureCapacity] = {};
+    int32_t pictureCount = 0;
+    float pictureMatrix[16] = {};
+    int32_t pictureSet = -1;
+    int32_t creditsSceneSlots[5] = {-1, -1, -1, -1, -1};
+    int32_t pendingRequest = 0; // 4: leave the credits for the chosen level
+};
+extern FrontEndTitleState gFrontEndTitle;
+
+// What the hooks reach outside the front end (null: skipped, neutral answer).
+struct FrontEndTitleServices {
+    int32_t (*topMenuId)();          // -1 when no menu is open
+    float (*frontEndClock)();        // seconds the front end has run
+    int32_t* demoMode;               // the demo-mode word (null: none)
+    void (*titleHook)(WorldInfo* world);
+    void (*givePlayersTableCharacters)();
+    // Loads a scene file into the world's second scene slot from its memory region.
+    RyGScene* (*loadSecondScene)(WorldInfo* world, const char* path);
+    void (*skinningTakeMarkers)(RyGScene* scene);
+    // The language's name, when the language-names flag is set (null otherwise).
+    const char* (*languageName)();
+    // Adds every player's pending studs to the game's total and clears them.
+    void (*bankPendingStuds)();
+    void (*drawFaded)(const RyHSpecial* object, const float* matrix, float opacity);
+    // The running transition: its direction and cover level.
+    int32_t (*transition)(float* cover);
+    void (*clearSceneSlotBits)(int32_t slot, uint32_t bits);
+    void (*stopMusic)(int32_t argument);
+    // An area past the sixth that redirects its credits: the credits set of
+    // the area listing the level; -1 when it does not redirect.
+    int32_t (*creditsRedirect)(int32_t area, int32_t levelIndex);
+};
+extern FrontEndTitleServices gFrontEndTitleServices;
+
+// The six picture-set name words (game data).
+extern const char* const kCreditsPictureSets[6];
+
+void Title_GetSceneNames(char* first, int32_t firstSize, char* second, int32_t secondSize);
+void Title_OnLevelStarted(WorldInfo* world);
+void Title_Update(WorldInfo* world);
+void DemoScreen_GetName(char* buffer, int32_t size);
+void DemoScreen_OnWorldReset(WorldInfo* world);
+void FrontEnd_LoadLevelScene(WorldInfo* world);
+void CreditsPictures_Load(WorldInfo* world);
+void Credits_OnLevelStarted(WorldInfo* world);
+// Picture i's weight and progress t at credits clock c, of n pictures over duration d.
+float CreditsPictures_Weight(int32_t i, int32_t n, float duration, float clock, float* t);
+void CreditsPictures_Draw();
+void Credits_Update(WorldInfo* world);
+void Credits_OnFrame(WorldInfo* world);
+void FrontEnd_ResetGlobals();

@@ -1,0 +1,226 @@
+#include "game/front-end/TitleLevels.h"
+
+#include "game/front-end/Credits.h"
+#include "game/front-end/FrontEndLevels.h"
+#include "game/front-end/LangText.h"
+#include "game/front-end/LevelEnd.h"
+#include "game/hud/TitleLogo.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelsTestSupport_test.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+
+class TitleLevelsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedLanguage_ = gGameLanguage;
+        savedFrame_ = Game_FrameTime;
+        calls_.clear();
+        gCalls = &calls_;
+        gFrontEndTitleServices = FrontEndTitleServices{};
+        gFrontEndTitleServices.loadSecondScene = [](WorldInfo*, const char* path) -> RyGScene* {
+            gCalls->push_back(path);
+            return nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        gGameLanguage = savedLanguage_;
+        Game_FrameTime = savedFrame_;
+        gFrontEndTitleServices = FrontEndTitleServices{};
+        gFrontEndTitle = FrontEndTitleState{};
+        gTitleLogo = TitleLogoState{};
+        gCredits = CreditsState{};
+        gSpecialRun = SpecialRunState{};
+        LevelsTest_ClearCatalogues();
+        gCurrentLevelIndex = -1;
+    }
+    uint32_t savedLanguage_ = 0;
+    float savedFrame_ = 0.0f;
+    std::vector<std::string> calls_;
+};
+
+TEST_F(TitleLevelsTest, TitleSceneNamesByLanguage)
+{
+    struct Case {
+        uint32_t language;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{7, "titles_italian", "titles2_italian"}, {3, "titles_us", "titles2_us"},
+                          {17, "titles_russian", "titles2_russian"}, {0, "titles_uk", "titles2_uk"},
+                          {8, "titles_uk", "titles2_uk"}, {999, "titles_uk", "titles2_uk"}};
+    for (const Case& c : cases) {
+        gGameLanguage = c.language;
+        char a[32] = "x", b[32] = "y";
+        Title_GetSceneNames(a, sizeof a, b, sizeof b);
+        EXPECT_STREQ(a, c.first) << c.language;
+        EXPECT_STREQ(b, c.second) << c.language;
+        Title_GetSceneNames(a, sizeof a, nullptr, 0); // no second buffer: only the first
+    }
+
+    // The title level's scene load path, and the demo screen of a demo level.
+    LevelRecord titles;
+    titles.flags = kLevelTitles;
+    gTitlesLevel = &titles;
+    WorldInfo world;
+    world.level = &titles;
+    gGameLanguage = 7;
+    FrontEnd_LoadLevelScene(&world);
+    int32_t demo = 1;
+    gFrontEndTitleServices.demoMode = &demo;
+    LevelRecord status;
+    status.flags = kLevelStatus;
+    world.level = &status;
+    gGameLanguage = 5;
+    FrontEnd_LoadLevelScene(&world);
+    gGameLanguage = 4;
+    FrontEnd_LoadLevelScene(&world);
+    demo = 0;
+    FrontEnd_LoadLevelScene(&world); // not in demo mode: nothing
+    EXPECT_EQ(calls_, (std::vector<std::string>{"levels\\titles\\titles_italian.gsc",
+                                                "stuff\\demoscreen\\demo_usfrench.gsc",
+                                                "stuff\\demoscreen\\demo_us.gsc"}));
+    gFrontEndTitleServices.languageName = [] { return "dutch"; };
+    char name[32];
+    DemoScreen_GetName(name, sizeof name);
+    EXPECT_STREQ(name, "demo_dutch");
+}
+
+TEST_F(TitleLevelsTest, PictureWindows)
+{
+    // Four pictures listed three times: twelve windows over D = 14, each 2 s long
+    // (1 s in, 1 s out), each starting 1 s after the one before, the first at 1 s.
+    const int32_t n = 12;
+    const float d = 14.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        const float start = 1.0f + static_cast<float>(i);
+        float t = -1.0f;
+        EXPECT_EQ(CreditsPictures_Weight(i, n, d, start, &t), 0.0f) << i;
+        EXPECT_NEAR(CreditsPictures_Weight(i, n, d, start + 0.5f, &t), 0.5f, 1e-5f) << i;
+        EXPECT_NEAR(t, 0.25f, 1e-5f);
+        EXPECT_NEAR(CreditsPictures_Weight(i, n, d, start + 1.0f, &t), 1.0f, 1e-5f) << i;
+        EXPECT_NEAR(CreditsPictures_Weight(i, n, d, start + 1.5f, &t), 0.5f, 1e-5f) << i;
+        EXPECT_EQ(CreditsPictures_Weight(i, n, d, start + 2.0f, &t), 0.0f) << i;
+    }
+    EXPECT_EQ(CreditsPictures_Weight(0, 0, d, 5.0f, nullptr), 0.0f);
+
+    // The credits' title time: toward 1 while the roll runs, out at twice the
+    // frame time once it has finished.
+    Game_FrameTime = 0.1f;
+    Credits_Update(static_cast<WorldInfo*>(nullptr));
+    EXPECT_NEAR(gTitleLogo.titleTime, 0.2f, 1e-6f);
+    gCredits.phase = 1;
+    Credits_Update(static_cast<WorldInfo*>(nullptr));
+    EXPECT_NEAR(gTitleLogo.titleTime, 0.0f, 1e-6f);
+    static int drawn = 0;
+    drawn = 0;
+    gFrontEndTitleServices.drawFaded = [](const RyHSpecial*, const float*, float) { ++drawn; };
+    gFrontEndTitle.pictureCount = 1;
+    CreditsPictures_Draw(); // title time 0: nothing
+    EXPECT_EQ(drawn, 0);
+}
+
+TEST_F(TitleLevelsTest, TitleStartAndUpdate)
+{
+    gSpecialRun.active = 1;
+    gSpecialRun.index = 3;
+    int32_t demo = 5;
+    gFrontEndTitleServices.demoMode = &demo;
+    WorldInfo world;
+    Title_OnLevelStarted(&world);
+    EXPECT_EQ(demo, 1);
+    EXPECT_EQ(gSpecialRun.active, 0);
+    EXPECT_EQ(gSpecialRun.index, -1);
+    EXPECT_EQ(gTitleLogo.logo, nullptr); // not found: null, nothing drawn
+    EXPECT_EQ(gTitleLogo.introTime, 1.0f);
+    EXPECT_EQ(gTitleLogo.logoFade, 1.0f);
+
+    static int32_t top = 0;
+    static float clock = 3.9f;
+    gFrontEndTitleServices.topMenuId = [] { return top; };
+    gFrontEndTitleServices.frontEndClock = [] { return clock; };
+    Game_FrameTime = 0.1f;
+    Title_Update(&world);
+    EXPECT_EQ(gFrontEndTitle.titleTarget, 0.0f);
+    clock = 4.0f;
+    Title_Update(&world);
+    EXPECT_EQ(gFrontEndTitle.titleTarget, 1.0f);
+    EXPECT_NEAR(gTitleLogo.titleTime, 0.2f, 1e-6f);
+    top = 3;
+    Title_Update(&world);
+    EXPECT_EQ(gFrontEndTitle.titleTarget, 0.0f);
+
+    gCurrentLevelIndex = 2;
+    Credits_OnFrame(&world);
+    EXPECT_EQ(gFrontEndTitle.pendingRequest, 4);
+}
+
+TEST_F(TitleLevelsTest, HookInstallation)
+{
+    LevelRecord levels[5];
+    const char* names[] = {"status", "credits", "front", "hubfront", "start"};
+    for (int i = 0; i < 5; ++i) {
+        levels[i].index = static_cast<int16_t>(i);
+        strcpy(levels[i].name, names[i]);
+    }
+    levels[2].flags = kLevelTitles;
+    levels[3].flags = kLevelTitles | kLevelHub;
+    levels[4].flags = 1u << 29;
+    gLevels = levels;
+    gLevelCount = 5;
+    FrontEnd_InstallLevelHooks();
+    EXPECT_EQ(gCurrentLevelIndex, 4);
+    // Bits 24 and 30: only the hub's hooks (none of the title's).
+    for (LevelCallback cb : levels[3].callbacks)
+        EXPECT_EQ(cb, nullptr);
+    EXPECT_EQ(levels[2].callbacks[kSlotStart], Title_OnLevelStarted);
+    EXPECT_EQ(levels[2].callbacks[kSlotLateUpdate], Title_Update);
+    EXPECT_EQ(levels[0].callbacks[kSlotBeginPlay], DemoScreen_OnWorldReset);
+    EXPECT_EQ(levels[1].callbacks[kSlotStart], Credits_OnLevelStarted);
+    EXPECT_EQ(levels[1].callbacks[kSlotExit], Credits_OnFrame);
+    EXPECT_NE(levels[1].callbacks[kSlotEarlyUpdate], nullptr);
+    gStatusLevel = nullptr;
+    gCreditsLevel = nullptr;
+}
+
+TEST_F(TitleLevelsTest, CreditsPictureSets)
+{
+    LevelRecord levels[2];
+    levels[0].index = 0;
+    levels[0].areaIndex = 3;
+    levels[1].index = 1;
+    levels[1].areaIndex = 8;
+    gLevels = levels;
+    gLevelCount = 2;
+    WorldInfo world;
+    gCurrentLevelIndex = 0;
+    CreditsPictures_Load(&world);
+    EXPECT_EQ(gFrontEndTitle.pictureSet, 3);
+    gCurrentLevelIndex = 1;
+    CreditsPictures_Load(&world); // past the sixth, no redirect
+    EXPECT_EQ(gFrontEndTitle.pictureSet, -1);
+    gFrontEndTitleServices.creditsRedirect = [](int32_t, int32_t) { return 5; };
+    CreditsPictures_Load(&world);
+    EXPECT_EQ(gFrontEndTitle.pictureSet, 5);
+    gFrontEndTitleServices.creditsRedirect = [](int32_t, int32_t) { return 6; };
+    CreditsPictures_Load(&world);
+    EXPECT_EQ(gFrontEndTitle.pictureSet, -1);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"levels\\credits\\pictures\\pictures_4.gsc",
+                                                "levels\\credits\\pictures\\pictures_6.gsc"}));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "game/hub/HubState.h"
+
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+#include <cstdio>
+
+HubState gHub;
+const float kHubCounterLayoutDefault[6] = {-0.3f, 0.0f, 0.6f, -0.6f, -99.99f, 0.3f};
+const float kHubCounterLayoutHub[6] = {-0.4f, 0.0f, 0.4f, 99.99f, 99.99f, 99.99f};
+HubCharacterEntry gHubAreaCharacters[kHubAreaCharacters + 1];
+uint16_t gHubParty[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+HubCharacterServices gHubCharacterServices = {};
+
+namespace {
+
+constexpr float kFocusRate = 2.0f;
+constexpr const char* kFirstVaultLevel = "BuilderMagic01";
+
+} // namespace
+
+void Hub_ResetFocus()
+{
+    for (HubFocus& f : gHub.focus)
+        f = HubFocus{};
+}
+
+int32_t Hub_IsFocusActive()
+{
+    for (const HubFocus& f : gHub.focus)
+        if (f.index != -1)
+            return 1;
+    return 0;
+}
+
+void Hub_SetTwoOptionMode(int32_t flag) { gHub.twoOptionMode = flag; }
+
+bool Hub_CounterShown(float x) { return x > -99.0f; }
+
+void Hub_FocusStep(HubFocus* f, int32_t candidate, float dt)
+{
+    if (!f)
+        return;
+    if (f->fade == 0.0f)
+        f->index = candidate;
+    const float target = f->index == candidate && f->index != -1 ? 1.0f : 0.0f;
+    f->fade = Math_Approach(f->fade, target, kFocusRate * dt);
+}
+
+int32_t Hub_PulseAt(float clock)
+{
+    const float fraction = std::fmod(clock - std::floor(clock), 0.5f);
+    const auto angle = static_cast<int32_t>(fraction * 2.0f * 65536.0f) & 0xFFFF;
+    return static_cast<int32_t>(std::sin(float(angle) * (6.2831853f / 65536.0f)) * 16.0f + 80.0f);
+}
+
+bool Hub_TriggerStep(HubTriggerLatch* t, bool occupied, bool menuOpen, float dt)
+{
+    if (!t)
+        return false;
+    if (t->latched) {
+        if (!occupied)
+            t->latched = 0;
+        return false;
+    }
+    if (t->delay > 0.0f) {
+        t->delay = t->delay > dt ? t->delay - dt : 0.0f;
+        return false;
+    }
+    return occupied && !menuOpen;
+}
+
+void Hub_LatchTrigger(HubTriggerLatch* t, float delay)
+{
+    if (!t)
+        return;
+    t->latched = 1;
+    t->delay = delay;
+}
+
+int32_t Hub_ShopCategory(uint32_t z)
+{
+    struct Rule {
+        uint32_t bit;
+        int32_t category;
+    };
+    static const Rule kRules[] = {{0x10000000u, 1}, {0x40000000u, 2}, {0x08000000u, 7}, {0x80000000u, 3},
+                                  {0x20000000u, 5}, {0x00400000u, 8}, {0x04000000u, 4}};
+    for (const Rule& r : kRules)
+        if (z & r.bit)
+            return r.category;
+    return -1;
+}
+
+bool Hub_ShopOpens(uint32_t zoneFlags, bool (*selectCategory)(int32_t category))
+{
+    const bool selected = selectCategory && selectCategory(Hub_ShopCategory(zoneFlags));
+    return selected || (zoneFlags & 0x01000000u);
+}
+
+void Hub_SetVaultFromLevel(int32_t levelIndex)
+{
+    gHub.pendingVault = -1;
+    int32_t first = -1;
+    if (levelIndex != -1 && Level_FindByName(kFirstVaultLevel, &first) && first >= 0)
+        gHub.pendingVault = levelIndex - first + 1;
+}
+
+void Hub_ApplyVaultArrival()
+{
+    if (gHub.pendingVault == -1)
+        return;
+    char name[64];
+    snprintf(name, sizeof name, "VAULT%d", gHub.pendingVault);
+    snprintf(gLevelSelection.arrivalDoor, sizeof gLevelSelection.arrivalDoor, "%.63s", name);
+    gHub.pendingVault = -1;
+}
+
+void Hub_BuildAreaCharacterList(const int16_t* areaList)
+{
+    HubCharacterServices& s = gHubCharacterServices;
+    int32_t n = 0;
+    auto add = [&n](uint16_t id, uint8_t kind) {
+        if (n < kHubAreaCharacters)
+            gHubAreaCharacters[n++] = {id, 1, kind};
+    };
+    if (s.refreshPlayerSlots)
+        s.refreshPlayerSlots();
+    for (int32_t p = 0; p < 2; ++p)
+        add(static_cast<uint16_t>(s.playerCharacter ? s.playerCharacter(p) : -1), 0);
+    for (const int16_t* e = areaList; e && e[0] != -1 && n < kHubAreaCharacters; e += 2)
+        add(static_cast<uint16_t>(e[0]), 0);
+    if (s.dependents && n < kHubAreaCharacters) {
+        uint16_t ids[kHubAreaCharacters];
+        for (int32_t i = 0; i < n; ++i)
+            ids[i] = gHubAreaCharacters[i].id;
+        uint16_t deps[kHubAreaCharacters];
+        const int32_t count = s.dependents(ids, n, deps, kHubAreaCharacters);
+        for (int32_t i = 0; i < count && i < kHubAreaCharacters && n < kHubAreaCharacters; ++i)
+            add(deps[i], 2);
+    }
+    gHubAreaCharacters[n] = HubCharacterEntry{};
+    gHubParty[0] = n > 0 ? gHubAreaCharacters[0].id : 0xFFFF;
+    gHubParty[1] = n > 1 ? gHubAreaCharacters[1].id : 0xFFFF;
+    gHubParty[2] = 0xFFFF;
+}

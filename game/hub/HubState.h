@@ -1,0 +1,84 @@
+#pragma once
+
+// The hub's state that its hooks, HUD and menus share: the four focus
+// selections and their fades, the trigger latches of its zones, the pulse,
+// the counter layouts, the pending vault arrival and the hub area's
+// character list.
+
+#include <cstdint>
+
+struct AreaRecord;
+
+struct HubFocus {
+    int32_t index = -1; // -1 none
+    float fade = 0.0f;
+};
+enum HubFocusKind : int32_t { kHubFocusEpisode, kHubFocusArea, kHubFocusBricks, kHubFocusPurchase, kHubFocusKinds };
+
+// One trigger of a hub zone: fires only while clear and its delay has run
+// out; closing its menu sets the latch, which clears once the zone is empty.
+struct HubTriggerLatch {
+    uint8_t latched = 0;
+    float delay = 0.0f;
+};
+enum HubTrigger : int32_t { kHubTriggerShop = 0, kHubTriggerEpisode = 1, kHubTriggerPurchase = 2, kHubTriggerNotice = 5 };
+constexpr int32_t kHubTriggers = 6;
+
+struct HubState {
+    HubFocus focus[kHubFocusKinds];
+    HubTriggerLatch triggers[kHubTriggers];
+    int32_t pulseAlpha = 80;
+    const float* counterLayout = nullptr; // six x positions; x not above -99 hides a counter
+    float counterScale = 1.0f;
+    int32_t twoOptionMode = 0;
+    int32_t pendingVault = -1;
+};
+extern HubState gHub;
+
+extern const float kHubCounterLayoutDefault[6];
+extern const float kHubCounterLayoutHub[6];
+
+void Hub_ResetFocus();
+int32_t Hub_IsFocusActive();
+void Hub_SetTwoOptionMode(int32_t flag);
+// A counter slot's x is drawn only above -99.
+bool Hub_CounterShown(float x);
+// Moves a focus toward its candidate: the candidate is taken while the fade
+// is 0, then the fade runs at 2.0 per second toward 1 (same, not none) or 0.
+void Hub_FocusStep(HubFocus* focus, int32_t candidate, float dt);
+// The pulse alpha at the clock (one turn per 0.5 s, 64 to 96).
+int32_t Hub_PulseAt(float clock);
+// One frame of a trigger; true when it fires (the caller opens its menu).
+bool Hub_TriggerStep(HubTriggerLatch* latch, bool occupied, bool menuOpen, float dt);
+// Closing a trigger's menu latches it with the delay.
+void Hub_LatchTrigger(HubTriggerLatch* latch, float delay);
+// The shop category of a shop zone's flags (-1 none).
+int32_t Hub_ShopCategory(uint32_t zoneFlags);
+// Whether the shop menu opens: the category can be selected or the flags
+// hold 0x01000000.
+bool Hub_ShopOpens(uint32_t zoneFlags, bool (*selectCategory)(int32_t category));
+
+// The vault the next hub entry arrives at, from the level entered.
+void Hub_SetVaultFromLevel(int32_t levelIndex);
+// Writes "VAULT<n>" as the arrival door and clears the pending vault.
+void Hub_ApplyVaultArrival();
+
+// The hub area's characters: players, the area list and their dependants,
+// at most 16 entries ended by 0xFFFF; the first two become the party.
+constexpr int32_t kHubAreaCharacters = 16;
+struct HubCharacterEntry {
+    uint16_t id = 0xFFFF;
+    uint8_t load = 1;
+    uint8_t kind = 0;
+};
+extern HubCharacterEntry gHubAreaCharacters[kHubAreaCharacters + 1];
+extern uint16_t gHubParty[3];
+struct HubCharacterServices {
+    void (*refreshPlayerSlots)();
+    int16_t (*playerCharacter)(int32_t player); // -1 none
+    // The dependants of the listed ids into out; their count.
+    int32_t (*dependents)(const uint16_t* ids, int32_t count, uint16_t* out, int32_t capacity);
+};
+extern HubCharacterServices gHubCharacterServices;
+// The area's list: {id, value} pairs of 16-bit words ended by id -1 (null: none).
+void Hub_BuildAreaCharacterList(const int16_t* areaList);

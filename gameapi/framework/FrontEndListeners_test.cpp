@@ -1,0 +1,134 @@
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/gui/PlayEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+bool gTitleShown = false;
+
+class FrontEndListenersTest : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        PlayEngine::Reset();
+        calls_.clear();
+        gCalls = &calls_;
+        gTitleShown = false;
+        gGameFrontendHooks = GameFrontendHooks{};
+        gGameFrontendHooks.skinningEnabled = [] { return true; };
+        gGameFrontendHooks.frontEndFlag = [] { return true; };
+        gGameFrontendHooks.titleShown = [] { return gTitleShown; };
+        gGameFrontendHooks.showScenes = [](int32_t shown) {
+            gTitleShown = shown != 0;
+            gCalls->push_back("scenes " + std::to_string(shown));
+        };
+        gGameFrontendHooks.showGroup = [](int32_t show) { gCalls->push_back("group " + std::to_string(show)); };
+        gGameFrontendHooks.placeCamera = [](const float* position, const float*, const float*, const float*,
+                                            int32_t depth) {
+            gCalls->push_back("camera " + std::to_string(int(position[0])) + " dof " + std::to_string(depth));
+        };
+        // Marker set n has its camera at x = 10 n.
+        for (int n = 0; n < SaveGameUISkinning::kMarkerSets; ++n) {
+            const float points[3][3] = {{0, 0, 0}, {1, 1, 1}, {10.0f * float(n), 0, 0}};
+            SaveSkin_SetMarkers(&frontEnd_.skinning, n, points, 3);
+        }
+    }
+    void TearDown() override
+    {
+        FrameworkListenerList_Remove(&framework->listeners, &frontEnd_);
+        FrameworkListenerList_Remove(&framework->listeners, &frontEnd_.skinning);
+        gGameFrontendHooks = GameFrontendHooks{};
+        PlayEngine::Reset();
+        FrameworkTest::TearDown();
+    }
+    void Enter(int32_t page)
+    {
+        FrameworkEventAPIMenuData data;
+        data.value = page;
+        frontEnd_.skinning.HandleEvent(kEventMenuStateEntered, &data);
+    }
+    GameFrontend frontEnd_;
+    std::vector<std::string> calls_;
+};
+
+TEST_F(FrontEndListenersTest, PagesMoveTheSkinAndItsCamera)
+{
+    Enter(24); // title hidden: shown, set 2 without depth of field
+    Enter(25); // set 3, now with it
+    Enter(7);  // entry -2: nothing
+    Enter(4);  // hidden again, the level scene back
+    Enter(99); // outside the table: nothing
+    EXPECT_EQ(calls_, (std::vector<std::string>{"scenes 1", "group 1", "camera 20 dof 0", "camera 30 dof 1",
+                                                "scenes 0", "group 0"}));
+    EXPECT_EQ(framework->apiMenuFlow.skinFlag, 1);
+    EXPECT_EQ(frontEnd_.skinning.groupShown, 0);
+
+    // Outside the front end the skin flag goes off and nothing moves; with
+    // skinning disabled the event is ignored.
+    calls_.clear();
+    gGameFrontendHooks.frontEndFlag = [] { return false; };
+    Enter(24);
+    EXPECT_EQ(framework->apiMenuFlow.skinFlag, 0);
+    gGameFrontendHooks.frontEndFlag = [] { return true; };
+    gGameFrontendHooks.skinningEnabled = [] { return false; };
+    Enter(24);
+    gGameFrontendHooks.skinningEnabled = [] { return true; };
+    framework->apiMenuFlow.saveOperation = 1; // the start-up save check: left alone
+    Enter(24);
+    framework->apiMenuFlow.saveOperation = 0;
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(FrontEndListenersTest, MarkerSetsFromTheirPoints)
+{
+    SaveGameUISkinning& s = frontEnd_.skinning;
+    const float three[3][3] = {{2, 4, 6}, {0, 2, 4}, {7, 8, 9}};
+    SaveSkin_SetMarkers(&s, 1, three, 3);
+    EXPECT_FLOAT_EQ(s.cameraTargets[1][0], 1.0f); // the midpoint of points 0 and 1
+    EXPECT_FLOAT_EQ(s.cameraTargets[1][1], 3.0f);
+    EXPECT_FLOAT_EQ(s.cameraTargets[1][2], 5.0f);
+    EXPECT_FLOAT_EQ(s.centres[1][1], 3.0f);
+    EXPECT_FLOAT_EQ(s.cameraPositions[1][2], 9.0f);
+    EXPECT_FLOAT_EQ(s.clipScales[1][0], 2.0f * 1.9f);
+    EXPECT_FLOAT_EQ(s.clipScales[1][1], -2.0f * 2.575f);
+    EXPECT_FLOAT_EQ(s.clipScales[1][2], 1.0f);
+    const float four[4][3] = {{2, 4, 6}, {0, 2, 4}, {7, 8, 9}, {-1, -2, -3}};
+    SaveSkin_SetMarkers(&s, 2, four, 4);
+    EXPECT_FLOAT_EQ(s.cameraTargets[2][1], -2.0f);
+    // Too few points or a set outside the five: nothing changes.
+    SaveSkin_SetMarkers(&s, 2, three, 2);
+    SaveSkin_SetMarkers(&s, 5, four, 4);
+    EXPECT_FLOAT_EQ(s.cameraTargets[2][1], -2.0f);
+}
+
+TEST_F(FrontEndListenersTest, TheFrontEndHearsTheRealMenuFlow)
+{
+    GameFrontend_Register(&frontEnd_);
+    ASSERT_EQ(framework->listeners.count, 2u);
+    static std::vector<int32_t> prompts;
+    prompts.clear();
+    gGameFrontendHooks.openControllerPrompt = [](int32_t a, int32_t, int32_t, int32_t) { prompts.push_back(a); };
+
+    frontEnd_.menuFlag = 1;
+    auto& flow = framework->apiMenuFlow;
+    flow.SetSelection(4);
+    flow.ApplySelection(); // the flow announces page 4 to every listener
+    EXPECT_EQ(flow.currentPage, 4);
+    EXPECT_EQ(frontEnd_.menuFlag, 0);
+
+    FrameworkAPIMenu::SetControlsMenuOpen(&flow, 1);
+    EXPECT_EQ(frontEnd_.controlsMenuOpen, 1);
+    EXPECT_EQ(prompts, std::vector<int32_t>{2});
+    FrameworkAPIMenu::SetControlsMenuOpen(nullptr, 0);
+    EXPECT_EQ(frontEnd_.controlsMenuOpen, 0);
+    flow.currentPage = -1;
+}
+
+} // namespace
