@@ -30,7 +30,6 @@ void Characters_InteractionStep() { PENDING("Characters_InteractionStep"); }
 void CharActions_RoutinesStep() { PENDING("CharActions_RoutinesStep"); }
 void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
-void Streaks_Init() { PENDING("Streaks_Init"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
