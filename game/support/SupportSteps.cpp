@@ -22,7 +22,6 @@ void GameLogic_AreaStep() { PENDING("GameLogic_AreaStep"); }
 void GameLogic_LevelStarts() { PENDING("GameLogic_LevelStarts"); }
 void Rails_Step() { PENDING("Rails_Step"); }
 void ControlMode_Step() { PENDING("ControlMode_Step"); }
-void Lightning_Step() { PENDING("Lightning_Step"); }
 void LevelSound_Step() { PENDING("LevelSound_Step"); }
 void Specials_Step() { PENDING("Specials_Step"); }
 void Specials_ReleaseWorld() { PENDING("Specials_ReleaseWorld"); }
@@ -73,14 +72,12 @@ void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
 // The cameras draw nothing of their own in the main pass, as in the late stage.
 void Camera_DrawView() {}
 void Vehicles_Draw() { PENDING("Vehicles_Draw"); }
-void Lightning_Draw() { PENDING("Lightning_Draw"); }
 void Cutscene_Draw() { PENDING("Cutscene_Draw"); }
 void Characters_DamageDraw() { PENDING("Characters_DamageDraw"); }
 void PostEffects_Draw() { PENDING("PostEffects_Draw"); }
 void Particles_Draw() { PENDING("Particles_Draw"); }
 void Engine_EndOfPass() { PENDING("Engine_EndOfPass"); }
 void Framework_GlobalSceneDraw() { PENDING("Framework_GlobalSceneDraw"); }
-void Ripples_Draw() { PENDING("Ripples_Draw"); }
 void Camera_EndStep() {}
 void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
