@@ -29,5 +29,9 @@ struct RippleDrawHooks {
 };
 extern RippleDrawHooks gRippleDraw;
 
+// Whether ripples are drawn at all (a drawing and a render detail above 2).
+bool RippleEffects_Enabled();
+// One diamond; colour 0xAABBGGRR.
+void RippleEffects_DrawOne(const float* matrix, float radius, uint32_t colour, RYMTL* material);
 // Nothing without a list, without active entries, or at render detail 2 or below.
 void RippleEffects_Draw(const RippleList* list);

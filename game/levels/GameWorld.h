@@ -146,6 +146,14 @@ struct WorldInfo {
     struct Shop* shop = nullptr;
     // A builder level's working copy of its level record (null elsewhere).
     struct BuilderLevelRecord* builderRecord = nullptr;
+    // The level's lightning storm (in the level buffer, null: none).
+    struct LightningStorm* lightning = nullptr;
+    // The level's ripple kinds (in the level buffer, null: none) and the
+    // indices "effect_type" gave the water effect and the force field.
+    struct RippleDef* rippleDefs = nullptr;
+    int32_t rippleDefCount = 0;
+    int32_t rippleWaterIndex = 0;
+    int32_t rippleForceFieldIndex = 0;
 };
 
 // The current world (null while no level is loaded, and during the

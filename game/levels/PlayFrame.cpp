@@ -34,6 +34,7 @@
 #include "game/support/Hints.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/SpecialSfx.h"
+#include "game/support/Streaks.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -152,6 +153,7 @@ GameStep gWorldPlay[] = {
     {"LevelSelectMap_Step", LevelSelectMap_Step},
     {"World_CheckHazardZones", World_CheckHazardZones, StepWhen::NoCutscene},
     {"Ripples_Update", Ripples_Update},
+    {"Streaks_Age", Streaks_AgeFrame},
     {"ControlMode_Step", ControlMode_Step},
     {"Effects_PlacedUpdate", Effects_PlacedUpdate},
     {"GameCam_PositionPlayers", GameCam_PositionPlayers},
@@ -298,6 +300,7 @@ GameStep gStage800Always[] = {
     {"Engine_EndOfPass", Engine_EndOfPass},
     {"Framework_GlobalSceneDraw", Framework_GlobalSceneDraw},
     {"Ripples_Draw", Ripples_Draw},
+    {"Streaks_Draw", Streaks_Draw},
     {"Camera_EndStep", Camera_EndStep},
 };
 GameStep gStage800Debug[] = {{"Debug_Draw", Debug_Draw}};

@@ -26,6 +26,8 @@
 #include "game/levels/Terrain.h"
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/LevelParticles.h"
+#include "game/support/Lightning.h"
+#include "game/support/RippleDefs.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
@@ -136,6 +138,8 @@ void TextBlocks(WorldInfo* world, const char* text)
 {
     world->charPlatforms = CharPlatforms_LoadFromText(world->levelScene, text, std::strlen(text),
                                                       &world->bufferCursor, world->bufferEnd);
+    Lightning_LoadDefinitions(world, text);
+    RippleDefs_Load(world, text);
 }
 
 void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
@@ -153,6 +157,10 @@ void ReleaseLevelEffects(WorldInfo* world)
         Parts_ClearGroup(world->effectGroup);
     world->effectGroup = -1;
     Parts_ReleaseBodies();
+    // The storm goes with the level's other effects.
+    Lightning_Release(world->lightning);
+    world->lightning = nullptr;
+    RippleDefs_Release(world);
 }
 
 void LoadSets(WorldInfo* world, const char* listPath)

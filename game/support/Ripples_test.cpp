@@ -1,6 +1,9 @@
 #include "game/support/Ripples.h"
 
+#include "game/gizmos/RippleEffects.h"
+
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryprim_gen.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,43 @@ TEST_F(RipplePoolTest, ADelayAsLongAsTheLifeKeepsTheStartValues)
     Ripples_Reset(pool);
     EXPECT_EQ(pool->activeCount, 0);
     EXPECT_EQ(pool->freeHead, pool->ripples);
+}
+
+struct DrawnRipple {
+    float radius;
+    uint32_t colour;
+    float x;
+};
+std::vector<DrawnRipple> gDrawnRipples;
+
+TEST_F(RipplePoolTest, ThePoolDrawsItsActiveRipplesNewestFirst)
+{
+    const RippleDrawHooks saved = gRippleDraw;
+    gDrawnRipples.clear();
+    gRippleDraw.renderDetail = [] { return int32_t(3); };
+    gRippleDraw.drawPoly = [](const RyPolyVertex* v, int32_t n, const float* m, RYMTL*) {
+        EXPECT_EQ(n, 4);
+        gDrawnRipples.push_back({v[0].position[1], v[0].colour, m[12]});
+        return int32_t(1);
+    };
+    RipplePool* pool = Build(4);
+    Ripples_DrawPool(pool);
+    EXPECT_TRUE(gDrawnRipples.empty());
+    Add(pool, 1.0f, 0.0f, 0, 0.5f);
+    Add(pool, 1.0f, 0.0f, 0, 2.0f);
+    pool->activeHead->matrix[12] = 7.0f;
+    Ripples_DrawPool(pool);
+    ASSERT_EQ(gDrawnRipples.size(), 2u);
+    EXPECT_FLOAT_EQ(gDrawnRipples[0].radius, 2.0f);
+    EXPECT_FLOAT_EQ(gDrawnRipples[0].x, 7.0f);
+    EXPECT_EQ(gDrawnRipples[0].colour, 0xC8404040u) << "the bytes from low to high";
+    EXPECT_FLOAT_EQ(gDrawnRipples[1].radius, 0.5f);
+
+    gDrawnRipples.clear();
+    gRippleDraw.renderDetail = [] { return int32_t(2); };
+    Ripples_DrawPool(pool);
+    EXPECT_TRUE(gDrawnRipples.empty()) << "low render detail";
+    gRippleDraw = saved;
 }
 
 } // namespace

@@ -22,7 +22,6 @@ void GameLogic_AreaStep() { PENDING("GameLogic_AreaStep"); }
 void GameLogic_LevelStarts() { PENDING("GameLogic_LevelStarts"); }
 void Rails_Step() { PENDING("Rails_Step"); }
 void ControlMode_Step() { PENDING("ControlMode_Step"); }
-void Lightning_Step() { PENDING("Lightning_Step"); }
 void LevelSound_Step() { PENDING("LevelSound_Step"); }
 void Specials_Step() { PENDING("Specials_Step"); }
 void Specials_ReleaseWorld() { PENDING("Specials_ReleaseWorld"); }
@@ -30,7 +29,6 @@ void Characters_InteractionStep() { PENDING("Characters_InteractionStep"); }
 void CharActions_RoutinesStep() { PENDING("CharActions_RoutinesStep"); }
 void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
-void Streaks_Init() { PENDING("Streaks_Init"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
@@ -74,14 +72,12 @@ void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
 // The cameras draw nothing of their own in the main pass, as in the late stage.
 void Camera_DrawView() {}
 void Vehicles_Draw() { PENDING("Vehicles_Draw"); }
-void Lightning_Draw() { PENDING("Lightning_Draw"); }
 void Cutscene_Draw() { PENDING("Cutscene_Draw"); }
 void Characters_DamageDraw() { PENDING("Characters_DamageDraw"); }
 void PostEffects_Draw() { PENDING("PostEffects_Draw"); }
 void Particles_Draw() { PENDING("Particles_Draw"); }
 void Engine_EndOfPass() { PENDING("Engine_EndOfPass"); }
 void Framework_GlobalSceneDraw() { PENDING("Framework_GlobalSceneDraw"); }
-void Ripples_Draw() { PENDING("Ripples_Draw"); }
 void Camera_EndStep() {}
 void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
