@@ -4,7 +4,11 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/support/StoryYears.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
@@ -65,12 +69,41 @@ const AreaGuide* EntryOfTask(const AreaRecord* area, const AreaTask* task)
 
 const float* PositionOf(const CharacterInstance* c) { return c->position; }
 
+CharacterInstance* FirstPlayer() { return PlayerSlots[0]; }
+
+bool IsPlayer(const CharacterInstance* c)
+{
+    for (CharacterInstance* p : PlayerSlots)
+        if (p && p == c)
+            return true;
+    return false;
+}
+
+int32_t TypeOfName(const char* name)
+{
+    const int32_t index = name ? CharList_FindByName(name) : -1;
+    return index < 0 || index >= 255 ? 255 : index;
+}
+
+CharacterInstance* CreateGuide(int32_t type, const float* position, uint16_t yaw, const char* name)
+{
+    return Character_Create(uint32_t(type), position, yaw, name);
+}
+
+// The replaced guide leaves as a removed character, not a killed one.
+void RemoveGuide(CharacterInstance* c) { Character_Killed(c, 6, nullptr, 0, 1, 0.0f, 0); }
+
 } // namespace
 
 GuideServices GuideServices_Defaults()
 {
     GuideServices s;
     s.hubArea = Guide_GetYearHubArea;
+    s.characterType = TypeOfName;
+    s.createGuide = CreateGuide;
+    s.removeCharacter = RemoveGuide;
+    s.firstPlayer = FirstPlayer;
+    s.isPlayer = IsPlayer;
     s.findDoor = DefaultFindDoor;
     s.setDoorOpen = DefaultSetDoorOpen;
     return s;

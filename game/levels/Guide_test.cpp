@@ -1,5 +1,6 @@
 #include "game/levels/GuideManager.h"
 
+#include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameServices.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -345,6 +346,22 @@ TEST_F(GuideTest, AScriptedTaskBecomesCurrentUnlessDoneOrAGuideIsOut)
     EXPECT_EQ(guide_.CurrentTask(), potions);
     guide_.SetScriptedTask(&world_, charms, nullptr, false, true, nullptr);
     EXPECT_EQ(guide_.CurrentTask(), potions) << "a guide entry is already current";
+}
+
+TEST_F(GuideTest, TheSpawnGuideRowNamesTheTaskAndTheForceSwitch)
+{
+    AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    gGuideYearTasks[0] = 1; // done: only a forced spawn takes it
+    char task[] = "task=Potions", next[] = "at_next_door", force[] = "force_spawn";
+    std::vector<char*> words = {task, next};
+    EXPECT_EQ(AIAct_SpawnGuide(nullptr, nullptr, nullptr, words.data(), int32_t(words.size()), 1), 1);
+    EXPECT_EQ(guide_.CurrentTask(), nullptr);
+    words.push_back(force);
+    EXPECT_EQ(AIAct_SpawnGuide(nullptr, nullptr, nullptr, words.data(), int32_t(words.size()), 1), 1);
+    EXPECT_STREQ(guide_.CurrentTask()->name, "Potions");
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(AIAct_SpawnGuide(nullptr, nullptr, nullptr, words.data(), int32_t(words.size()), 1), 0);
 }
 
 TEST_F(GuideTest, TheResetEventChoosesAgainAndOtherEventsAreIgnored)
