@@ -10,6 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/StoryYears.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -114,8 +115,11 @@ GuideManager::GuideManager() : IFrameworkEventListener(kGuideEventReset) {}
 
 GuideManager* GuideManager_Create()
 {
-    if (!gGuideManager)
-        gGuideManager = new GuideManager();
+    if (gGuideManager)
+        return gGuideManager;
+    gGuideManager = new GuideManager();
+    if (gGameFramework)
+        CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(gGuideManager));
     return gGuideManager;
 }
 

@@ -7,6 +7,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/support/RulesTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -362,6 +363,27 @@ TEST_F(GuideTest, TheSpawnGuideRowNamesTheTaskAndTheForceSwitch)
     EXPECT_STREQ(guide_.CurrentTask()->name, "Potions");
     gCurrentWorld = nullptr;
     EXPECT_EQ(AIAct_SpawnGuide(nullptr, nullptr, nullptr, words.data(), int32_t(words.size()), 1), 0);
+}
+
+TEST_F(GuideTest, TheRunsGuideIsCreatedOnceAndLeavesTheFrameworksListWhenDestroyed)
+{
+    GameFramework* const savedFramework = gGameFramework;
+    gGameFramework = &gKuboGameFramework;
+    auto listed = [](const IFrameworkEventListener* l) {
+        for (CMListNode* node = gGameFramework->listeners.first; node; node = node->next)
+            if (node->item == l)
+                return true;
+        return false;
+    };
+    gGuideManager = nullptr;
+    GuideManager* made = GuideManager_Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(GuideManager_Create(), made);
+    EXPECT_TRUE(listed(made)) << "it hears the framework's events";
+    GuideManager_Destroy();
+    EXPECT_EQ(gGuideManager, nullptr);
+    EXPECT_FALSE(listed(made));
+    gGameFramework = savedFramework;
 }
 
 TEST_F(GuideTest, TheResetEventChoosesAgainAndOtherEventsAreIgnored)
