@@ -3,6 +3,8 @@
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/Defence.h"
+#include "game/builder/BuilderBuildAction.h"
+#include "game/builder/BuilderPlayerStates.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Climbing.h"
@@ -289,6 +291,8 @@ void ActionTypes_Install()
     gGameTable[1 + 75].handler = Glide_Move;
     gGameTable[1 + 81].handler = LedgeTerrain_Move;
     gGameTable[1 + 66].handler = Climb_Move;
+    gGameTable[1 + 117].handler = Builder_ActionHandler;
+    gGameTable[1 + 135].handler = Builder_PushWallAction;
     gFlattenServices.flatten = Fixed("Flatten");
     gFlattenServices.zipDown = Fixed("ZipDown");
 }

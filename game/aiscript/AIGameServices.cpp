@@ -1,6 +1,11 @@
 // Neutral answers of the services the conditions ask, until their systems land.
 #include "game/aiscript/AIGameServices.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
 #include "platform/foundation/system/Pending.h"
+
+#include <cstring>
 
 int32_t RandomMap_PickCharacterType()
 {
@@ -42,19 +47,29 @@ CharacterInstance* SpawnGroups_FrontOfQueue()
 
 GuideState* GuideManager_Get()
 {
-    PENDING("GuideManager_Get");
-    return nullptr;
+    static GuideState state;
+    const GuideManager* g = gGuideManager;
+    if (!g)
+        return nullptr;
+    state = GuideState{};
+    const AreaTask* task = g->CurrentTask();
+    state.currentTask = task ? task->name : nullptr;
+    float w[4];
+    if (g->GetDoorMarkerPosition(w, false))
+        std::memcpy(state.waypoint, w, sizeof state.waypoint);
+    state.activeGuides = task && task->guideCharacter ? 1 : 0;
+    state.guiding = g->FollowedEntry() ? 1u : 0u;
+    return &state;
 }
 
-int32_t GuideManager_IsTaskComplete(const char*)
+int32_t GuideManager_IsTaskComplete(const char* task)
 {
-    PENDING("GuideManager_IsTaskComplete");
-    return 0;
+    const GuideManager* g = gGuideManager;
+    const AreaTask* t = g && gCurrentWorld ? Task_FindInWorldArea(gCurrentWorld, task) : nullptr;
+    if (!t && g && gCurrentWorld && gGuideServices.hubArea)
+        t = Task_FindInArea(gGuideServices.hubArea(gCurrentWorld), task);
+    return t && g->IsDone(t) ? 1 : 0;
 }
-
-
-
-
 
 int32_t Progress_IsAreaCompleteByName(const char*)
 {

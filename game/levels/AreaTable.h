@@ -30,6 +30,9 @@ struct AreaTask {
     int16_t level = -1;
     AreaRecord* area = nullptr;
     uint8_t priority = 0;
+    // The guide's run-time state of the task.
+    struct CharacterInstance* guideCharacter = nullptr;
+    uint32_t guideFlags = 0; // bit 8 route planned, bit 9 task level reached
 };
 
 struct AreaGuide {

@@ -2,6 +2,7 @@
 #include "game/levels/FightGroupsTestSupport_test.h"
 
 #include "game/aiscript/AIGameFightGroups.h"
+#include "game/levels/LevelSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,23 @@ TEST_F(FightGroups, HubGroupsKeepTheirDefinitionAcrossAKeepHubReset)
     EXPECT_FALSE(m_.paused & 1);
     FightGroup_RunEvent(&m_, hub, kFightGroupOnKillEvent);
     EXPECT_FLOAT_EQ(world_.messages["K"], 1.0f);
+}
+
+TEST_F(FightGroups, TheLevelChangeStepsResetTheRunsManager)
+{
+    FightGroupManager* const kept = gFightGroupManager;
+    gFightGroupManager = &m_;
+    FightGroup* hub = Create({"GroupName=H", "HUB"});
+    FightGroup* other = Create({"GroupName=O"});
+    SpawnGroups_Reset(); // the next level of the same area
+    EXPECT_TRUE(hub->flags & kFightGroupUsed);
+    EXPECT_FALSE(other->flags & kFightGroupUsed);
+    SpawnGroups_AreaChange();
+    EXPECT_FALSE(hub->flags & kFightGroupUsed);
+    gFightGroupManager = nullptr;
+    SpawnGroups_Reset();
+    SpawnGroups_AreaChange();
+    gFightGroupManager = kept;
 }
 
 TEST_F(FightGroups, MergeAndKillActOnLiveMembers)

@@ -1,18 +1,26 @@
 #pragma once
 
-// The guide of the year hubs, for now its door web: one list of doors per
-// level of the current area, read from each level's "doorweb.txt", each door
-// linked to the door of the same name on the other side, and the search for
-// the shortest chain of doors to a target door.
+// The guide of the year hubs: its door web (one list of doors per level of
+// the current area, read from each level's "doorweb.txt", each door linked to
+// the door of the same name on the other side, and the search for the
+// shortest chain of doors to a target door), the choice of the hub's next
+// task, the doors that belong to the tasks and the guide character who waits
+// at the task's door.
+
+#include "gameapi/framework/FrameworkEvent.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+struct AreaGuide;
 struct AreaRecord;
+struct AreaTask;
+struct CharacterInstance;
 struct LevelRecord;
 struct RyParser;
 struct WorldInfo;
+class GizmoBase;
 class GizmoDoor;
 
 constexpr int32_t kDoorWebLists = 40;
@@ -40,8 +48,91 @@ extern uint32_t gDoorWebDoorsRead;
 extern DoorWebDoor* gDoorWebTrace[kDoorWebTraceDoors];
 extern int32_t gDoorWebTraceCount;
 
-class GuideManager {
+constexpr uint32_t kTaskRoutePlanned = 0x100;
+constexpr uint32_t kTaskLevelReached = 0x200;
+constexpr uint8_t kTaskPriorityNone = 255;
+constexpr int32_t kGuideLocators = 8;
+constexpr uint32_t kGuideEventReset = 0x801D;
+constexpr float kGuideNoGround = 2000000.0f;
+
+// What the guide needs of the characters, the doors, the AI locators and the
+// game; each may be null, and the step that needs it then does nothing.
+struct GuideServices {
+    // The hub area of the current year for a world (the game's hook).
+    AreaRecord* (*hubArea)(WorldInfo* world) = nullptr;
+    // A character type from a character-list name, 255 unknown.
+    int32_t (*characterType)(const char* name) = nullptr;
+    // Creates the guide character (flagged as guide, its movement mask set).
+    CharacterInstance* (*createGuide)(int32_t type, const float* position, uint16_t yaw, const char* name) = nullptr;
+    // Removes a guide character that is replaced.
+    void (*removeCharacter)(CharacterInstance* c) = nullptr;
+    CharacterInstance* (*firstPlayer)() = nullptr;
+    bool (*isPlayer)(const CharacterInstance* c) = nullptr;
+    bool (*isGuide)(const CharacterInstance* c) = nullptr;
+    // Sets bit 0 of the guide character's state word (it went through a door).
+    void (*markWentThroughDoor)(CharacterInstance* c) = nullptr;
+    // The ground height under a point, kGuideNoGround without ground.
+    float (*groundHeight)(const float* position) = nullptr;
+    // The level's door gizmo of that name and its open operation.
+    GizmoDoor* (*findDoor)(WorldInfo* world, const char* name) = nullptr;
+    void (*setDoorOpen)(GizmoDoor* door, bool open) = nullptr;
+    // The level's AI locators whose names start with prefix (case ignored), in list order.
+    int32_t (*collectLocators)(WorldInfo* world, const char* prefix, void** out, int32_t max) = nullptr;
+    void (*locatorPlace)(void* locator, float* position, uint16_t* yaw) = nullptr;
+};
+GuideServices GuideServices_Defaults();
+extern GuideServices gGuideServices;
+
+// The task bits of each story year: a task is done when the bit its priority
+// numbers is set in its area's year.
+extern uint16_t gGuideYearTasks[4];
+// The hub area's year, stored at each level start.
+extern int32_t gGuideHubYear;
+// Keeps the route search running every frame when it finds nothing.
+extern uint8_t gGuideDebugForce;
+
+class GuideManager : public IFrameworkEventListener {
 public:
+    GuideManager();
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+
+    // The hub's undone task of the lowest priority (one at random among equals).
+    void ChooseTask(WorldInfo* world);
+    void UpdateTaskDoors(WorldInfo* world);
+    void OnLevelStarted(WorldInfo* world);
+    void Restart(WorldInfo* world);
+    void Update(float dt, WorldInfo* world);
+    // The frame's route planning toward the current task's door.
+    void PlanRoute(WorldInfo* world);
+    void OnLevelEnding(WorldInfo* world);
+    void OnDoorUsed(GizmoDoor* door, CharacterInstance* character);
+    // Marks the task done; 1 when its bit was not set yet.
+    int32_t CompleteTask(AreaTask* task);
+    // The script's "SpawnGuide": makes the task current (force: even when done).
+    void SetScriptedTask(WorldInfo* world, AreaTask* task, void* locator, bool atNextDoor, bool force,
+                         const char* scriptOverride);
+    CharacterInstance* SpawnGuide(const AreaGuide* entry, AreaTask* task, bool atDoor, void* locator,
+                                  const char* name);
+    // The point in front of (or behind) the route's first door; false without one.
+    bool GetDoorMarkerPosition(float* out, bool behind) const;
+    // The gizmo the marker points at: the route's first door, or null.
+    GizmoBase* PickTarget() const;
+    bool IsDone(const AreaTask* task) const;
+
+    AreaTask* CurrentTask() const { return current_; }
+    const AreaGuide* CurrentEntry() const { return entry_; }
+    const AreaGuide* FollowedEntry() const { return followed_; }
+    const DoorWebRoute& Route() const { return route_; }
+    GizmoDoor* GuideDoor() const { return guideDoor_; }
+    const char* GuideDoorName() const { return guideDoorName_; }
+    GizmoBase* Target() const { return target_; }
+    bool PlayerPassed() const { return playerPassed_ != 0; }
+    bool PlayerFollowed() const { return playerFollowed_ != 0; }
+    uint32_t StateFlags() const { return state_; }
+    int32_t LocatorCount(int32_t entry) const { return locatorCount_[entry]; }
+    void* scriptedTarget = nullptr;
+    uint8_t enabled = 1;
+
     // Frees every door and empties the 40 lists and their has-doors flags.
     void ClearDoorWeb();
     // Clears the door web, then reads the door-web file of every level of
@@ -69,7 +160,34 @@ public:
 
 private:
     int32_t ListOfLevel(const AreaRecord* area, int32_t levelIndex) const;
+    // Plans the route to the entry's door when its door level exists.
+    bool PlanEntryRoute(WorldInfo* world, const AreaGuide* entry);
 
+    GizmoBase* target_ = nullptr;
     std::vector<std::unique_ptr<DoorWebDoor>> doorLists_[kDoorWebLists];
     uint8_t hasDoors_[kDoorWebLists] = {};
+    uint32_t state_ = 0; // bit 0 task level compared, bit 1 no route found
+    AreaTask* current_ = nullptr;
+    const AreaGuide* entry_ = nullptr;
+    const AreaGuide* followed_ = nullptr;
+    DoorWebRoute route_;
+    void* locators_[11][kGuideLocators] = {};
+    int32_t locatorCount_[11] = {};
+    GizmoDoor* guideDoor_ = nullptr;
+    uint8_t playerPassed_ = 0;
+    uint8_t playerFollowed_ = 0;
+    char guideDoorName_[32] = "NO DOOR";
 };
+
+extern GuideManager* gGuideManager;
+// Game start-up: the one guide of the run (registered for framework events).
+GuideManager* GuideManager_Create();
+void GuideManager_Destroy();
+
+// Task look-ups by name, case ignored (null when none).
+AreaTask* Task_FindInArea(AreaRecord* area, const char* name);
+AreaTask* Task_FindInWorldArea(WorldInfo* world, const char* name);
+int32_t Task_IsCurrentGuideTask(const GuideManager* guide, const char* name);
+
+// At a story level's end: the task of the level (in the hub area) is done.
+void DoorGuide_TakeDoorWebEntry();

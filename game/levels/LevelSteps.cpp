@@ -2,6 +2,9 @@
 
 #include "game/front-end/FrontEndView.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/FightGroups.h"
+#include "game/levels/GuideManager.h"
+#include "game/support/GameMaths.h"
 #include "game/support/SaveData.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/SpecialNames.h"
@@ -21,7 +24,12 @@ void Level_Step() { Level_FrameUpdate(gCurrentWorld); }
 void Area_EndHook() { PENDING("Area_EndHook"); }
 void Level_EndHook() { PENDING("Level_EndHook"); }
 void LevelLoading_FrameStep() { PENDING("LevelLoading_FrameStep"); }
-void DoorWeb_Step() { PENDING("DoorWeb_Step"); }
+// The guide's frame.
+void DoorWeb_Step()
+{
+    if (gGuideManager)
+        gGuideManager->Update(Game_FrameTime, gCurrentWorld);
+}
 void Level_DispatchFinished() { PENDING("Level_DispatchFinished"); }
 void Level_RunEndCallbacks() { PENDING("Level_RunEndCallbacks"); }
 void Level_ReleaseThings() { PENDING("Level_ReleaseThings"); }
@@ -37,8 +45,17 @@ void Level_StartTitles()
     if (gTitlesLevel)
         Level_RequestChange(gTitlesLevel, -1, -1);
 }
-void SpawnGroups_AreaChange() { PENDING("SpawnGroups_AreaChange"); }
-void SpawnGroups_Reset() { PENDING("SpawnGroups_Reset"); }
+void SpawnGroups_AreaChange()
+{
+    if (gFightGroupManager)
+        FightGroupManager_Reset(gFightGroupManager);
+}
+// A level of the same area: hub groups keep their definitions.
+void SpawnGroups_Reset()
+{
+    if (gFightGroupManager)
+        FightGroupManager_ResetKeepHub(gFightGroupManager);
+}
 void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
 void Flock_SetValues() { PENDING("Flock_SetValues"); }

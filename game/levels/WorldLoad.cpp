@@ -17,6 +17,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GuideManager.h"
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelSelection.h"
@@ -820,6 +821,8 @@ void Level_PostLevelStarted()
     Lighting_EnsureGlobalShadowLights();
     if (gWorldLoad.resetParticles)
         gWorldLoad.resetParticles();
+    if (gGuideManager)
+        gGuideManager->OnLevelStarted(world);
     if (gLevelStartHooks.started)
         gLevelStartHooks.started(world);
 }
@@ -879,6 +882,8 @@ void Level_PostLevelEnding()
     }
     if (!(world->level && (world->level->flags2 & kLevel2KeepProgress)) && gWorldLoad.progressReset)
         gWorldLoad.progressReset(world);
+    if (gGuideManager)
+        gGuideManager->OnLevelEnding(world);
     if (gLevelStartHooks.ending)
         gLevelStartHooks.ending(world);
     gCharacterLevel = CharacterLevel{};

@@ -2,6 +2,7 @@
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameServices.h"
 #include "game/support/PlayModes.h"
@@ -17,7 +18,6 @@ constexpr uint32_t kAreaNoOffer = 0x146;
 constexpr uint32_t kLevelSpecialKinds = 0xE0;
 
 void PendingMark(uint32_t) { PENDING("LevelProgress_Mark"); }
-void PendingHand() { PENDING("DoorGuide_TakeDoorWebEntry"); }
 const LevelRecord* PendingSelected()
 {
     PENDING("Level_GetSelected");
@@ -42,7 +42,7 @@ void PendingScreenReset() { PENDING("ScreenDraw_Reset"); }
 
 LevelExitServices LevelExitServices_Defaults()
 {
-    return LevelExitServices{PendingMark,     PendingHand,     PendingSelected,    PendingSelect,
+    return LevelExitServices{PendingMark,     DoorGuide_TakeDoorWebEntry,     PendingSelected,    PendingSelect,
                              PendingAreaLevel, PendingCutsceneBusy, PendingPortals, PendingAreaCleanup,
                              PendingRelease,  PendingScreenReset};
 }

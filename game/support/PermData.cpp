@@ -4,7 +4,9 @@
 #include "game/characters/Players.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/front-end/LevelExtraKeywords.h"
+#include "game/levels/FightGroups.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
 #include "game/shop/SpellShop.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameFlow.h"
@@ -107,6 +109,10 @@ void OldLevelHackData()
     gPermBlocks.oldLevelHackData = static_cast<uint8_t*>(Game_BumpAlloc(PermBuffer_Cursor(), PermBuffer_End(), 128));
     gPermBlocks.thirdHackPointer = nullptr;
 }
+// The run's fight groups and, in this game, its guide.
+void FightGroups_InitPerm() { FightGroupManager_Create(); }
+void Guide_InitPerm() { GuideManager_Create(); }
+
 void FillNoiseTable()
 {
     for (uint8_t& b : gPermBlocks.noise)
@@ -255,6 +261,8 @@ const PermStep gMainThird[] = {
     {{"AnimatedTextures", TexAnims_LoadPerm}, kBare},
     {{"DefinedLocators_Init", DefinedLocators_Init}},
     {{"LoadDefaultBuilderScene", Builder_LoadDefaultScene}},
+    {{"FightGroupManager::InitializePerm", FightGroups_InitPerm}},
+    {{"GuideManager", Guide_InitPerm}, kBare, kThisGameOnly},
     {{"AIScriptLoadAll", AIScript_LoadAll}},
     {{"BoltSys_Init", BoltSys_Init}},
     {{"SecurityDoorSys_Init", SecurityDoorSys_Init}},

@@ -1,0 +1,398 @@
+#include "game/levels/GuideManager.h"
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameServices.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/KuboGameFramework.h"
+#include "game/support/RulesTestSupport_test.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/ryrandom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A hub of three rooms (Hall - Corridor - Library) whose library leads to two
+// lesson rooms; the tasks are done in those rooms.
+class GuideTest : public RulesWorld {
+protected:
+    static GuideTest* self;
+    void SetUp() override
+    {
+        RulesWorld::SetUp();
+        self = this;
+        savedServices_ = gGuideServices;
+        savedGuide_ = gGuideManager;
+        std::memcpy(savedBits_, gGuideYearTasks, sizeof savedBits_);
+        std::memset(gGuideYearTasks, 0, sizeof gGuideYearTasks);
+        MakeLevels({{"Y1Hall", ""}, {"Y1Corridor", ""}, {"Y1Library", ""}, {"Y1Potions", ""}, {"Y1Charms", ""}});
+        area_ = MakeArea("Hub", {0, 1, 2});
+        for (int16_t i = 0; i < 3; ++i)
+            levels_[size_t(i)].positionInArea = uint8_t(i);
+        gStory.hubArea[0] = area_;
+        world_.area = area_;
+        world_.level = &levels_[0];
+        gCurrentWorld = &world_;
+        gGuideManager = &guide_;
+        gGuideServices = GuideServices{};
+        gGuideServices.hubArea = [](WorldInfo*) { return self->area_; };
+        gGuideServices.characterType = [](const char* n) { return std::strcmp(n, "Helper") == 0 ? 7 : 255; };
+        gGuideServices.createGuide = [](int32_t type, const float* p, uint16_t, const char* name) {
+            self->spawned_.push_back(std::make_unique<CharacterInstance>());
+            CharacterInstance* c = self->spawned_.back().get();
+            std::memcpy(c->position, p, sizeof c->position);
+            self->spawnLog_.push_back(std::to_string(type) + ":" + name);
+            return c;
+        };
+        gGuideServices.removeCharacter = [](CharacterInstance* c) { self->removed_.push_back(c); };
+        gGuideServices.firstPlayer = []() { return &self->player_; };
+        gGuideServices.isPlayer = [](const CharacterInstance* c) { return c == &self->player_; };
+        gGuideServices.markWentThroughDoor = [](CharacterInstance* c) { self->throughDoor_.insert(c); };
+        gGuideServices.groundHeight = [](const float*) { return 0.0f; };
+        gGuideServices.findDoor = [](WorldInfo*, const char* name) {
+            auto it = self->doors_.find(name);
+            return it == self->doors_.end() ? nullptr : it->second.get();
+        };
+        gGuideServices.setDoorOpen = [](GizmoDoor* d, bool open) { self->open_[d->name] = open; };
+        std::string web = "Level:Y1Hall Door:toCorridor Dest:Y1Corridor\n"
+                          "Level:Y1Corridor Door:toCorridor Dest:Y1Hall Door:toLibrary Dest:Y1Library\n"
+                          "Level:Y1Library Door:toLibrary Dest:Y1Corridor Door:potionsDoor Dest:Y1Potions "
+                          "Door:charmsDoor Dest:Y1Charms\n";
+        RyParser* parser = RyParOpenMem("doorweb.txt", web.data(), uint32_t(web.size()));
+        guide_.ReadDoorWeb(parser, &levels_[0]);
+        RyParClose(parser);
+    }
+    void TearDown() override
+    {
+        gGuideServices = savedServices_;
+        gGuideManager = savedGuide_;
+        std::memcpy(gGuideYearTasks, savedBits_, sizeof savedBits_);
+        RulesWorld::TearDown();
+    }
+    AreaTask* AddTask(const char* name, uint8_t priority, int16_t level)
+    {
+        AreaTask& t = area_->tasks[area_->taskCount++];
+        std::snprintf(t.name, sizeof t.name, "%s", name);
+        t.priority = priority;
+        t.level = level;
+        t.area = area_;
+        return &t;
+    }
+    void AddGuide(const char* task, const char* door, const char* doorLevel, uint8_t activation)
+    {
+        AreaGuide& g = area_->guides[area_->guideCount++];
+        std::snprintf(g.task, sizeof g.task, "%s", task);
+        std::snprintf(g.door, sizeof g.door, "%s", door);
+        std::snprintf(g.door2, sizeof g.door2, "%s", doorLevel);
+        std::snprintf(g.character, sizeof g.character, "Helper");
+        std::snprintf(g.script, sizeof g.script, "guide_%s", task);
+        g.activation = activation;
+    }
+    GizmoDoor* Door(const char* name)
+    {
+        auto& d = doors_[name];
+        if (!d) {
+            d = std::make_unique<GizmoDoor>();
+            std::snprintf(d->name, sizeof d->name, "%s", name);
+        }
+        return d.get();
+    }
+    void StartLevel(int32_t level)
+    {
+        world_.level = &levels_[size_t(level)];
+        guide_.OnLevelStarted(&world_);
+        guide_.Restart(&world_);
+    }
+    std::vector<std::string> RouteNames() const
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < guide_.Route().count; ++i)
+            names.push_back(guide_.Route().doors[i]->name);
+        return names;
+    }
+
+    AreaRecord* area_ = nullptr;
+    GuideManager guide_;
+    CharacterInstance player_;
+    std::vector<std::unique_ptr<CharacterInstance>> spawned_;
+    std::vector<std::string> spawnLog_;
+    std::vector<CharacterInstance*> removed_;
+    std::set<CharacterInstance*> throughDoor_;
+    std::map<std::string, std::unique_ptr<GizmoDoor>> doors_;
+    std::map<std::string, bool> open_;
+    GuideServices savedServices_;
+    GuideManager* savedGuide_ = nullptr;
+    uint16_t savedBits_[4] = {};
+};
+GuideTest* GuideTest::self = nullptr;
+
+TEST_F(GuideTest, TheLowestUndoneTaskIsChosenAndAnUndonePriority255HoldsTheGuideBack)
+{
+    AreaTask* first = AddTask("Potions", 0, 3);
+    AddTask("Charms", 1, 4);
+    guide_.ChooseTask(&world_);
+    EXPECT_EQ(guide_.CurrentTask(), first);
+    gGuideYearTasks[0] = 1; // priority 0 done
+    guide_.ChooseTask(&world_);
+    EXPECT_STREQ(guide_.CurrentTask()->name, "Charms");
+    gGuideYearTasks[0] = 3;
+    guide_.ChooseTask(&world_);
+    EXPECT_EQ(guide_.CurrentTask(), nullptr) << "every task done";
+    AddTask("Finale", 255, 3);
+    gGuideYearTasks[0] = 0;
+    guide_.ChooseTask(&world_);
+    EXPECT_EQ(guide_.CurrentTask(), nullptr) << "the undone 255 task is the smallest signed priority";
+}
+
+TEST_F(GuideTest, OfTwoLowestTasksEitherIsChosenAndKeptForTheLevel)
+{
+    AddTask("Potions", 2, 3);
+    AddTask("Charms", 2, 4);
+    AddTask("Later", 5, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    AddGuide("Charms", "charmsDoor", "Y1Library", 1);
+    std::set<std::string> seen;
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        RyRandSeed(seed);
+        StartLevel(0);
+        ASSERT_NE(guide_.CurrentTask(), nullptr);
+        const std::string chosen = guide_.CurrentTask()->name;
+        EXPECT_NE(chosen, "Later");
+        seen.insert(chosen);
+        for (int frame = 0; frame < 5; ++frame)
+            guide_.Update(1.0f / 60.0f, &world_);
+        EXPECT_EQ(guide_.CurrentTask()->name, chosen) << "the frames keep the level's task";
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(GuideTest, TheRouteIsPlannedAtPlayAndTheGuideWaitsInTheTasksDoorRoom)
+{
+    AreaTask* task = AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(0);
+    EXPECT_TRUE(RouteNames().empty()) << "nothing before the first frame";
+    guide_.Update(0.0f, &world_);
+    EXPECT_EQ(RouteNames(), (std::vector<std::string>{"toCorridor", "toLibrary", "potionsDoor"}));
+    EXPECT_TRUE(task->guideFlags & kTaskRoutePlanned);
+    EXPECT_EQ(task->guideCharacter, nullptr) << "the door is not in this room";
+
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    EXPECT_EQ(RouteNames(), (std::vector<std::string>{"potionsDoor"}));
+    ASSERT_NE(task->guideCharacter, nullptr);
+    EXPECT_EQ(spawnLog_, (std::vector<std::string>{"7:guide_Potions"}));
+    guide_.Update(0.0f, &world_);
+    EXPECT_EQ(spawned_.size(), 1u) << "one guide per task";
+
+    StartLevel(2);
+    EXPECT_EQ(task->guideCharacter, nullptr) << "the level start forgets the last level's guide";
+}
+
+TEST_F(GuideTest, ATaskWhoseLevelThePlayerIsInGetsNoRouteAndNoGuide)
+{
+    AreaTask* task = AddTask("Potions", 0, 2);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    EXPECT_TRUE(task->guideFlags & kTaskLevelReached);
+    EXPECT_TRUE(RouteNames().empty());
+    EXPECT_EQ(task->guideCharacter, nullptr);
+    EXPECT_TRUE(spawned_.empty());
+}
+
+TEST_F(GuideTest, AnUnknownGuideCharacterOrAMissingDoorLevelSpawnsNothing)
+{
+    AreaTask* task = AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    std::snprintf(area_->guides[0].character, sizeof area_->guides[0].character, "Nobody");
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    EXPECT_EQ(RouteNames().size(), 1u);
+    EXPECT_EQ(task->guideCharacter, nullptr);
+    std::snprintf(area_->guides[0].door2, sizeof area_->guides[0].door2, "NoSuchLevel");
+    StartLevel(0);
+    guide_.Update(0.0f, &world_);
+    EXPECT_TRUE(RouteNames().empty());
+    EXPECT_FALSE(guide_.StateFlags() & 2u) << "nothing is searched for a door level that does not exist";
+    std::snprintf(area_->guides[0].door2, sizeof area_->guides[0].door2, "Y1Library");
+    std::snprintf(area_->guides[0].door, sizeof area_->guides[0].door, "noSuchDoor");
+    gGuideDebugForce = 1;
+    StartLevel(0);
+    guide_.Update(0.0f, &world_);
+    EXPECT_FALSE(guide_.StateFlags() & 2u) << "the debug switch keeps searching";
+    gGuideDebugForce = 0;
+    guide_.Update(0.0f, &world_);
+    EXPECT_TRUE(guide_.StateFlags() & 2u) << "a search that finds nothing is not repeated";
+    EXPECT_TRUE(RouteNames().empty());
+}
+
+TEST_F(GuideTest, ThePlayerTakingTheDoorTheGuideWentThroughFollowsIt)
+{
+    AreaTask* task = AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    CharacterInstance* helper = task->guideCharacter;
+    ASSERT_NE(helper, nullptr);
+    GizmoDoor* wrong = Door("toLibrary");
+    guide_.OnDoorUsed(wrong, helper);
+    EXPECT_EQ(guide_.GuideDoor(), wrong);
+    EXPECT_STREQ(guide_.GuideDoorName(), "toLibrary");
+    EXPECT_EQ(guide_.FollowedEntry(), guide_.CurrentEntry());
+    EXPECT_TRUE(throughDoor_.count(helper));
+
+    player_.position[0] = 50.0f; // far from the guide
+    guide_.OnDoorUsed(wrong, &player_);
+    EXPECT_TRUE(guide_.PlayerFollowed());
+    EXPECT_EQ(guide_.GuideDoor(), nullptr);
+
+    // The guide through the task's own door is no wrong door.
+    guide_.OnDoorUsed(Door("potionsDoor"), helper);
+    EXPECT_EQ(guide_.FollowedEntry(), nullptr);
+    EXPECT_STREQ(guide_.GuideDoorName(), "NO DOOR");
+}
+
+TEST_F(GuideTest, ThePlayerBesideTheGuideFollowsItThroughAnyDoorButTheTasksOwn)
+{
+    AreaTask* task = AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    ASSERT_NE(task->guideCharacter, nullptr);
+    std::memcpy(player_.position, task->guideCharacter->position, sizeof player_.position);
+    player_.position[0] += 2.5f;
+    guide_.OnDoorUsed(Door("toLibrary"), &player_);
+    EXPECT_FALSE(guide_.PlayerFollowed()) << "2.5 units away";
+    player_.position[0] -= 0.5f;
+    guide_.OnDoorUsed(Door("potionsDoor"), &player_);
+    EXPECT_FALSE(guide_.PlayerFollowed()) << "the task's door";
+    EXPECT_TRUE(guide_.PlayerPassed());
+    guide_.OnDoorUsed(Door("toLibrary"), &player_);
+    EXPECT_TRUE(guide_.PlayerFollowed()) << "2 units away";
+}
+
+TEST_F(GuideTest, StoryDoorsOpenWhileCurrentAndLessonDoorsAlsoOnceDone)
+{
+    AddTask("Potions", 0, 3);
+    AddTask("Charms", 1, 4);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 0); // a lesson
+    AddGuide("Charms", "charmsDoor", "Y1Library", 1);   // a story task
+    Door("potionsDoor");
+    Door("charmsDoor");
+    world_.level = &levels_[2];
+    guide_.ChooseTask(&world_);
+    guide_.UpdateTaskDoors(&world_);
+    EXPECT_TRUE(open_["potionsDoor"]);
+    EXPECT_FALSE(open_["charmsDoor"]);
+    EXPECT_EQ(guide_.CompleteTask(&area_->tasks[0]), 1);
+    EXPECT_STREQ(guide_.CurrentTask()->name, "Charms");
+    EXPECT_TRUE(open_["potionsDoor"]) << "a done lesson stays open";
+    EXPECT_TRUE(open_["charmsDoor"]);
+    EXPECT_EQ(guide_.CompleteTask(&area_->tasks[0]), 0) << "already done";
+    EXPECT_EQ(guide_.CompleteTask(&area_->tasks[1]), 1);
+    EXPECT_EQ(guide_.CurrentTask(), nullptr);
+    EXPECT_FALSE(open_["charmsDoor"]) << "a done story task closes";
+    EXPECT_TRUE(open_["potionsDoor"]);
+    world_.level = &levels_[0];
+    open_.clear();
+    guide_.UpdateTaskDoors(&world_);
+    EXPECT_TRUE(open_.empty()) << "the doors of other rooms are left alone";
+}
+
+TEST_F(GuideTest, ScriptConditionsAndTheLevelEndReadTheGuide)
+{
+    AddTask("Potions", 0, 3);
+    AddTask("Charms", 1, 4);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(0);
+    const GuideState* state = GuideManager_Get();
+    ASSERT_NE(state, nullptr);
+    EXPECT_STREQ(state->currentTask, "Potions");
+    EXPECT_EQ(Task_IsCurrentGuideTask(&guide_, "POTIONS"), 1);
+    EXPECT_EQ(Task_FindInWorldArea(&world_, "charms"), &area_->tasks[1]);
+    EXPECT_EQ(Task_FindInWorldArea(&world_, "nothing"), nullptr);
+    EXPECT_EQ(GuideManager_IsTaskComplete("Potions"), 0);
+    world_.level = &levels_[3]; // the potions lesson ends
+    DoorGuide_TakeDoorWebEntry();
+    EXPECT_EQ(GuideManager_IsTaskComplete("Potions"), 1);
+    EXPECT_EQ(gGuideYearTasks[0], 1);
+    EXPECT_STREQ(GuideManager_Get()->currentTask, "Charms");
+    gGuideManager = nullptr;
+    EXPECT_EQ(GuideManager_Get(), nullptr);
+}
+
+TEST_F(GuideTest, AScriptedTaskBecomesCurrentUnlessDoneOrAGuideIsOut)
+{
+    AreaTask* potions = AddTask("Potions", 0, 3);
+    AreaTask* charms = AddTask("Charms", 1, 4);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    AddGuide("Charms", "charmsDoor", "Y1Library", 1);
+    world_.level = &levels_[1];
+    gGuideYearTasks[0] = 2; // charms done
+    guide_.SetScriptedTask(&world_, charms, nullptr, false, false, nullptr);
+    EXPECT_EQ(guide_.CurrentTask(), nullptr);
+    guide_.SetScriptedTask(&world_, potions, nullptr, false, false, nullptr);
+    EXPECT_EQ(guide_.CurrentTask(), potions);
+    guide_.SetScriptedTask(&world_, charms, nullptr, false, true, nullptr);
+    EXPECT_EQ(guide_.CurrentTask(), potions) << "a guide entry is already current";
+}
+
+TEST_F(GuideTest, TheSpawnGuideRowNamesTheTaskAndTheForceSwitch)
+{
+    AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    gGuideYearTasks[0] = 1; // done: only a forced spawn takes it
+    char task[] = "task=Potions", next[] = "at_next_door", force[] = "force_spawn";
+    std::vector<char*> words = {task, next};
+    EXPECT_EQ(AIAct_SpawnGuide(nullptr, nullptr, nullptr, words.data(), int32_t(words.size()), 1), 1);
+    EXPECT_EQ(guide_.CurrentTask(), nullptr);
+    words.push_back(force);
+    EXPECT_EQ(AIAct_SpawnGuide(nullptr, nullptr, nullptr, words.data(), int32_t(words.size()), 1), 1);
+    EXPECT_STREQ(guide_.CurrentTask()->name, "Potions");
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(AIAct_SpawnGuide(nullptr, nullptr, nullptr, words.data(), int32_t(words.size()), 1), 0);
+}
+
+TEST_F(GuideTest, TheRunsGuideIsCreatedOnceAndLeavesTheFrameworksListWhenDestroyed)
+{
+    GameFramework* const savedFramework = gGameFramework;
+    gGameFramework = &gKuboGameFramework;
+    auto listed = [](const IFrameworkEventListener* l) {
+        for (CMListNode* node = gGameFramework->listeners.first; node; node = node->next)
+            if (node->item == l)
+                return true;
+        return false;
+    };
+    gGuideManager = nullptr;
+    GuideManager* made = GuideManager_Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(GuideManager_Create(), made);
+    EXPECT_TRUE(listed(made)) << "it hears the framework's events";
+    GuideManager_Destroy();
+    EXPECT_EQ(gGuideManager, nullptr);
+    EXPECT_FALSE(listed(made));
+    gGameFramework = savedFramework;
+}
+
+TEST_F(GuideTest, TheResetEventChoosesAgainAndOtherEventsAreIgnored)
+{
+    AddTask("Potions", 0, 3);
+    EXPECT_EQ(guide_.HandleEvent(0x8001, nullptr), 1);
+    EXPECT_EQ(guide_.CurrentTask(), nullptr);
+    EXPECT_EQ(guide_.HandleEvent(kGuideEventReset, nullptr), 1);
+    EXPECT_STREQ(guide_.CurrentTask()->name, "Potions");
+}
+
+} // namespace
