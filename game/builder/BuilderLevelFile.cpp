@@ -1,3 +1,4 @@
+#include "game/builder/BuilderSupport.h"
 #include "game/builder/BuilderLevelFile.h"
 
 #include "game/builder/BuilderEditor.h"
@@ -37,7 +38,7 @@ GizmoBase* FindObstacle(WorldInfo* world, const char* name)
     return world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, kObstacleType, name) : nullptr;
 }
 void PendingFlow(WorldInfo*) { PENDING("GIZFLOW_RebuildFromGizmos"); }
-void PendingSupportPass(BuilderEditor*, WorldInfo*) { PENDING("Builder_SupportPass"); }
+void SupportPassToEnd(BuilderEditor* b, WorldInfo* w) { Builder_SupportPass(b, w, -1, nullptr); }
 BuilderLevelRecord* PendingSlotRecord(int32_t)
 {
     PENDING("LevelProgress_BuilderRecord");
@@ -254,7 +255,7 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 } // namespace
 
 BuilderLevelServices gBuilderLevelServices = {PendingSlotRecord, FrameworkRequest, FindObstacle, PendingFlow,
-                                             PendingSupportPass};
+                                             SupportPassToEnd};
 
 uint32_t Builder_GetBE32(const uint8_t* p)
 {

@@ -1,3 +1,4 @@
+#include "game/builder/BuilderSupport.h"
 #include "game/builder/BuilderPlayerServices.h"
 
 #include "game/builder/BuilderLevelFile.h"
@@ -92,22 +93,15 @@ CharacterInstance* SlotCharacter(int32_t slot)
 {
     return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
 }
-int32_t PendingRest(BuilderEditor*, GizmoBase*, const float*, uint16_t)
+int32_t RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t yaw)
 {
-    PENDING("Builder_FindRestHeight");
-    return 20000;
-}
-int32_t PendingFit(BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t)
-{
-    PENDING("Builder_CheckFit");
-    return 0;
+    return Builder_FindRestHeight(b, g, pivot, yaw, 0);
 }
 int32_t PendingInside(BuilderEditor*, GizmoBase*, const float*, uint16_t)
 {
     PENDING("Builder_IsInsideTerrain");
     return 0;
 }
-void PendingRefresh(BuilderEditor*, GizmoBase*, WorldInfo*, int32_t, int32_t) { PENDING("Builder_RefreshPiece"); }
 void PendingMarkers(GizmoBase*) { PENDING("WorldText_MarkersOff"); }
 
 float PendingKeyFrame(CharacterInstance*, int32_t)
@@ -160,7 +154,7 @@ int32_t PendingReady()
     return 0;
 }
 
-void PendingSupportPass(BuilderEditor*, WorldInfo*, int32_t) { PENDING("Builder_SupportPass"); }
+void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
 void PendingSurfaces(WorldInfo*, int32_t*, float*) { PENDING("GizmoObstacle_SurfaceRequests"); }
 void PendingSpecials(WorldInfo*, int32_t out[4])
 {
@@ -216,10 +210,10 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .actionAllowsUse = PendingAllowsUse,
     .padPressed = PendingPressed,
     .playerCharacter = SlotCharacter,
-    .restHeight = PendingRest,
-    .checkFit = PendingFit,
+    .restHeight = RestHeight,
+    .checkFit = Builder_CheckFit,
     .insideTerrain = PendingInside,
-    .refreshPiece = PendingRefresh,
+    .refreshPiece = Builder_RefreshPiece,
     .markersOff = PendingMarkers,
     .keyFrameTime = PendingKeyFrame,
     .createSocket = CreateSocket,
@@ -235,7 +229,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
     .pieceMarker = Builder_ShowPieceMarker,
-    .supportPass = PendingSupportPass,
+    .supportPass = SupportPass,
     .takeSnapshot = Builder_TakeSnapshot,
     .padActive = PadActive,
     .surfaceRequests = PendingSurfaces,
