@@ -558,25 +558,33 @@ BuilderBlockFault Builder_UnpackLevelBlock(BuilderEditor* builder, WorldInfo* wo
     if (gizmoOffset && world && world->gizmoSys) {
         BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
         BufferedDataFile_SetMemoryPointer(image + gizmoOffset, (flowOffset ? flowOffset : end) - gizmoOffset);
+        // The block's gizmos replace the level's: every manager starts over.
+        GizmoSys_RecreateManagers(world, world->gizmoSys);
         if (BufferedDataFile_Open("", 0)) {
             LoadGizmoSysOpen(world->gizmoSys, world);
             BufferedDataFile_Close();
         }
         BufferedDataFile_SetMemoryPointer(nullptr, 0);
     }
-    if (builder) {
-        // Each stored name found among the level's obstacles joins its group.
-        for (int32_t k = 0; k < kBuilderObstacleGroups; ++k) {
-            BuilderObstacleGroup& group = builder->obstacleGroups[k];
-            const int32_t n = k < record->groupCount ? std::min<int32_t>(record->groups[k].count, 10) : 0;
-            for (int32_t i = 0; i < n && group.gateCount < kBuilderGroupGates; ++i)
-                if (GizmoBase* gate = gBuilderLevelServices.findObstacle(world, record->groups[k].names[i]))
-                    group.gates[group.gateCount++] = gate;
-        }
-    }
+    Builder_RefillObstacleGroups(builder, world, record);
     if (world && world->gizmoSys)
         gBuilderLevelServices.rebuildFlow(world);
     return BuilderBlockFault::None;
+}
+
+void Builder_RefillObstacleGroups(BuilderEditor* builder, WorldInfo* world, const BuilderLevelRecord* record)
+{
+    if (!builder)
+        return;
+    // The groups start empty: the old members are gone with the old gizmos.
+    for (int32_t k = 0; k < kBuilderObstacleGroups; ++k) {
+        BuilderObstacleGroup& group = builder->obstacleGroups[k];
+        group = BuilderObstacleGroup{};
+        const int32_t n = record && k < record->groupCount ? std::min<int32_t>(record->groups[k].count, 10) : 0;
+        for (int32_t i = 0; i < n && group.gateCount < kBuilderGroupGates; ++i)
+            if (GizmoBase* gate = gBuilderLevelServices.findObstacle(world, record->groups[k].names[i]))
+                group.gates[group.gateCount++] = gate;
+    }
 }
 
 int32_t Builder_ReadPremadeFile(BuilderEditor* builder, uint8_t* buffer, uint32_t room, const char* path)

@@ -62,6 +62,10 @@ BuilderBlockFault Builder_CheckLevelBlock(const uint8_t* block, uint32_t room, u
 BuilderBlockFault Builder_UnpackLevelBlock(BuilderEditor* builder, WorldInfo* world, const uint8_t* block,
                                            uint32_t room, uint8_t* image);
 
+// Empties the three obstacle groups and fills them from the record's stored
+// names, each found among the level's obstacles (at most ten a group).
+void Builder_RefillObstacleGroups(BuilderEditor* builder, WorldInfo* world, const BuilderLevelRecord* record);
+
 // Reads a premade ".sav" file into buffer (room bytes): 1 when the block was
 // read whole; else sets the builder's loadError.
 int32_t Builder_ReadPremadeFile(BuilderEditor* builder, uint8_t* buffer, uint32_t room, const char* path);

@@ -1,4 +1,5 @@
 #include "game/builder/BuilderSupport.h"
+#include "game/builder/BuilderUndo.h"
 #include "game/builder/BuilderPlayerServices.h"
 
 #include "game/builder/BuilderLevelFile.h"
@@ -142,11 +143,12 @@ uint32_t PendingHeld(CharacterInstance*)
     PENDING("PadReadRepeat");
     return 0;
 }
-void PendingCommit(BuilderEditor*, WorldInfo*) { PENDING("Builder_UpdateAutoCommit"); }
-int32_t PendingBuild(BuilderEditor*, WorldInfo*)
+void AutoCommit(BuilderEditor* b, WorldInfo* w) { Builder_UpdateAutoCommit(b, w); }
+// The block the load step filled: the save block when one is handed over, else the builder's.
+int32_t BuildFromBlock(BuilderEditor* b, WorldInfo* w)
 {
-    PENDING("Builder_BuildLevelFromBlock");
-    return 0;
+    const auto* block = b->saveBlock ? static_cast<const uint8_t*>(b->saveBlock) : b->blockBuffer;
+    return Builder_BuildLevelFromBlock(b, w, block, b->imageBuffer);
 }
 int32_t PendingReady()
 {
@@ -223,8 +225,8 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .pointingStep = PendingPointing,
     .screenPoint = PendingScreenPoint,
     .padHeld = PendingHeld,
-    .autoCommit = PendingCommit,
-    .buildFromBlock = PendingBuild,
+    .autoCommit = AutoCommit,
+    .buildFromBlock = BuildFromBlock,
     .saveDeviceReady = PendingReady,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
