@@ -1,3 +1,4 @@
+#include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSupport.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/BuilderPlayerServices.h"
@@ -53,11 +54,6 @@ int32_t PendingFallback(BuilderEditor*, WorldInfo*, GizmoBase*, BuilderPiece*, B
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
 void PendingClamp(BuilderEditor*, WorldInfo*, CharacterInstance*) { PENDING("Builder_ClampToWalls"); }
-int32_t PendingSnap(BuilderEditor*, WorldInfo*, CharacterInstance*, GizmoBase**)
-{
-    PENDING("Builder_SnapToStartPoint");
-    return 0;
-}
 void PendingTutorialChecks(BuilderEditor*, CharacterInstance*) { PENDING("Builder_TutorialChecks"); }
 uint32_t PendingClass(CharacterInstance*)
 {
@@ -165,7 +161,6 @@ void PendingSpecials(WorldInfo*, int32_t out[4])
 }
 int32_t PadActive(CharacterInstance*) { return 1; }
 
-void PendingGates(BuilderEditor*, BuilderObstacleGroup*, WorldInfo*, float) { PENDING("Builder_UpdateGates"); }
 void PendingPlayRun(BuilderEditor*, WorldInfo*, float) { PENDING("Builder_PlayRunUpdate"); }
 void PendingStartPoints(BuilderEditor*, WorldInfo*) { PENDING("Builder_DrawStartPoints"); }
 // Straight down through the distance, against every group of the builder's mask.
@@ -203,7 +198,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .configureCreature = PendingConfigure,
     .itemFallback = PendingFallback,
     .clampToWalls = PendingClamp,
-    .startPointSnap = PendingSnap,
+    .startPointSnap = Builder_StartPointSnap,
     .tutorialChecks = PendingTutorialChecks,
     .characterClass = PendingClass,
     .templateEntries = PendingEntries,
@@ -236,7 +231,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .padActive = PadActive,
     .surfaceRequests = PendingSurfaces,
     .specialCounts = PendingSpecials,
-    .updateGates = PendingGates,
+    .updateGates = Builder_UpdateGates,
     .playRunUpdate = PendingPlayRun,
     .drawStartPoints = PendingStartPoints,
     .castSphere = CastDown,
