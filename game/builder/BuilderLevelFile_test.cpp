@@ -1,9 +1,11 @@
 #include "game/builder/BuilderLevelFile.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
@@ -822,6 +824,26 @@ TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 3) << "while the save runs";
     builder->savePending = 0;
     EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 1);
+}
+
+TEST_F(UndoTest, ANewLevelGetsItsStartsAndExitOnTheGrid)
+{
+    Place(gizmo_test::kTypeA, "StartP1_Ob", 1);
+    Place(gizmo_test::kTypeB, "EXitBasic_comp", 2);
+    levelRecord.flags = 0x40000; // a base-plate level has none
+    Builder_CreateDefaultObjects(builder.get(), &world);
+    EXPECT_EQ(Instances(), 0);
+    levelRecord.flags = 0;
+    Builder_CreateDefaultObjects(builder.get(), &world);
+    ASSERT_EQ(Instances(), 1) << "the second start is missing";
+    GizmoBase* start = nullptr;
+    for (GizmoBase* g = GizmoSys_GetManager(sys, gizmo_test::kTypeA)->gizmos.First(); g;
+         g = CSListHeader<GizmoBase>::Next(g))
+        start = g->templateGizmo ? g : start;
+    ASSERT_NE(start, nullptr);
+    const float stud = Builder_StudSize();
+    EXPECT_NEAR(start->position[0], 10 * stud, 1e-4f) << "down to a whole stud";
+    EXPECT_NEAR(start->position[2], -134 * stud, 1e-4f) << "and below zero, one cell lower";
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
 
 #include <algorithm>
@@ -236,4 +239,38 @@ int32_t Builder_StartPointSnap(BuilderEditor* b, WorldInfo* world, CharacterInst
         *out = best;
     b->startSnapped[p] = 1;
     return 1;
+}
+
+namespace {
+
+// Down to the grid line at or below b, a hundredth of a cell counting as on it.
+float SnapDown(float b, float c)
+{
+    const float v = b + 0.01f * c;
+    const float r = std::fmod(v, c);
+    return r < 0.0f ? v - r - c : v - r;
+}
+
+} // namespace
+
+void Builder_CreateDefaultObjects(BuilderEditor*, WorldInfo* world)
+{
+    constexpr uint32_t kBasePlateBuilder = 0x40000;
+    if (!world || !world->builderRecord || !world->gizmoSys || (world->level && (world->level->flags & kBasePlateBuilder)))
+        return;
+    static const struct {
+        const char* name;
+        float base[3];
+    } kDefaults[] = {{"StartP1_Ob", {0.795f, 0.0f, -10.152f}},
+                     {"StartP2_Ob", {1.719f, 0.0f, -10.152f}},
+                     {"EXitBasic_comp", {1.219f, 0.0f, -8.152f}}};
+    for (const auto& d : kDefaults) {
+        GizmoBase* found = Gizmo_AsBase(GizmoSys_FindGizmo(world->gizmoSys, -1, d.name));
+        GizmoManager* manager = found ? GizmoSys_GetManager(world->gizmoSys, found->typeIndex) : nullptr;
+        if (!manager)
+            continue;
+        const float at[3] = {SnapDown(d.base[0], Builder_StudSize()), SnapDown(d.base[1], Builder_PlateHeight()),
+                             SnapDown(d.base[2], Builder_StudSize())};
+        GizmoManager::InstanceGizmo(manager, world, found, at, 0, 0, 0, -1, 0, 0, 1);
+    }
 }

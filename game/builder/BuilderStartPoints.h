@@ -30,3 +30,5 @@ int32_t Builder_GatePassed(BuilderEditor* builder, GizmoBase* gate);
 // 1 when the character was just pulled onto a start point (given in out).
 int32_t Builder_StartPointSnap(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
                                GizmoBase** out);
+// A new level's player 1 and 2 starts and its exit, on the grid near its front.
+void Builder_CreateDefaultObjects(BuilderEditor* builder, WorldInfo* world);

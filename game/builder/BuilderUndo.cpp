@@ -10,6 +10,7 @@
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSupport.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoManager.h"
@@ -37,7 +38,6 @@ int32_t PendingSaveReady()
     PENDING("FrameworkSave_IsReady");
     return 0;
 }
-void PendingDefaults(BuilderEditor*, WorldInfo*) { PENDING("Builder_CreateDefaultObjects"); }
 
 CharacterInstance* Player(int32_t slot)
 {
@@ -115,7 +115,7 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
 } // namespace
 
 BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems, PendingWalls,
-                                            PendingMarkers, PendingSaveReady, PendingDefaults};
+                                            PendingMarkers, PendingSaveReady, Builder_CreateDefaultObjects};
 
 void Builder_RebuildPlateMap(BuilderEditor* b, WorldInfo* world)
 {
