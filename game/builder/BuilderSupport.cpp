@@ -58,6 +58,21 @@ struct Footprint {
         }
         return -1;
     }
+    // visit(n, m) for each non-empty cell n standing on the other's non-empty
+    // cell m, in cell order; visit answers false to stop.
+    template <class Visit>
+    void ForShared(const Footprint& other, Visit&& visit) const
+    {
+        for (int32_t n = 0; n < Cells(); ++n) {
+            if (Base(n) == 0xFF)
+                continue;
+            int32_t x, z;
+            Cell(n, &x, &z);
+            const int32_t m = other.CellAt(x, z);
+            if (m >= 0 && !visit(n, m))
+                return;
+        }
+    }
     int32_t Bottom(int32_t n, int32_t y) const { return y - shift + (Base(n) & 0x7F); }
     int32_t Top(int32_t n, int32_t y) const { return y + (Height(n) & 0x7F); }
     int32_t LowestBottom() const
@@ -184,17 +199,10 @@ void Builder_LinkSupports(BuilderEditor* b, GizmoBase* p)
             return true;
         const Footprint qf = PlacedFootprint(qp, q, *qr);
         bool linked = false;
-        for (int32_t n = 0; n < pf.Cells(); ++n) {
-            if (pf.Base(n) == 0xFF)
-                continue;
-            int32_t x, z;
-            pf.Cell(n, &x, &z);
-            const int32_t m = qf.CellAt(x, z);
-            if (m < 0)
-                continue;
+        pf.ForShared(qf, [&](int32_t n, int32_t m) {
             if (pf.Bottom(n, pr->level) == qf.Top(m, qr->level)) {
                 if (b->linkCount > kBuilderLinkLimit)
-                    return true;
+                    return false;
                 if (!ListNames(b, qr->supportHead, p))
                     MakeLink(b, q, qr, p, pr);
                 linked = true;
@@ -202,11 +210,10 @@ void Builder_LinkSupports(BuilderEditor* b, GizmoBase* p)
             if (pf.Top(n, pr->level) == qf.Bottom(m, qr->level)) {
                 if (b->linkCount <= kBuilderLinkLimit && !ListNames(b, pr->supportHead, q))
                     MakeLink(b, p, pr, q, qr);
-                return true;
+                return false;
             }
-            if (linked)
-                return true;
-        }
+            return !linked;
+        });
         return true;
     });
 }
@@ -349,14 +356,7 @@ void Builder_FitColumn(BuilderEditor* b, GizmoBase* g, const float* position, ui
         const Footprint qf = PlacedFootprint(qp, q, *qr);
         const int32_t lo = std::clamp(qr->bottom - highest - qf.shift, kBuilderColumnLow, kBuilderColumnHigh);
         const int32_t hi = std::clamp(qr->top - (lowest - Y), kBuilderColumnLow, kBuilderColumnHigh);
-        for (int32_t n = 0; n < pf.Cells(); ++n) {
-            if (pf.Base(n) == 0xFF)
-                continue;
-            int32_t x, z;
-            pf.Cell(n, &x, &z);
-            const int32_t m = qf.CellAt(x, z);
-            if (m < 0)
-                continue;
+        pf.ForShared(qf, [&](int32_t n, int32_t m) {
             const int32_t qTop = qf.Top(m, qr->level), qBottom = qf.Bottom(m, qr->level);
             if (qp->character != -1 && qTop < 121)
                 for (int32_t k = std::max(qTop, kBuilderColumnLow) - kBuilderColumnLow; k < kBuilderColumn; ++k)
@@ -371,7 +371,8 @@ void Builder_FitColumn(BuilderEditor* b, GizmoBase* g, const float* position, ui
                     lowestBlocked = std::min(lowestBlocked, y - kBuilderColumnLow);
                 }
             }
-        }
+            return true;
+        });
         if (lowestBlocked >= kBuilderColumn)
             continue;
         int32_t first = -1, last = -1;
