@@ -250,6 +250,9 @@ public:
     int32_t restFlags = 0;
     int32_t restResult = 0;
     void* supportCursor = nullptr;
+    // Set when a test play starts from build mode: the next start in build
+    // mode reloads the snapshot shown before it.
+    uint8_t restoreAfterTest = 0;
 };
 
 extern BuilderEditor* theBuilderEditor;

@@ -5,9 +5,11 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderLevelStart.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/support/GameMaths.h"
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -844,6 +846,38 @@ TEST_F(UndoTest, ANewLevelGetsItsStartsAndExitOnTheGrid)
     const float stud = Builder_StudSize();
     EXPECT_NEAR(start->position[0], 10 * stud, 1e-4f) << "down to a whole stud";
     EXPECT_NEAR(start->position[2], -134 * stud, 1e-4f) << "and below zero, one cell lower";
+}
+
+TEST_F(UndoTest, BuildModeAfterATestGetsTheShownLevelBack)
+{
+    const int32_t keptMode = gBuilderMode, keptPending = gBuilderPendingMode;
+    levelRecord.flags2 = kLevel2BuiltByBuilder;
+    MakeLevel();
+    Snapshot();
+    gBuilderPendingMode = 2;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(gBuilderMode, 2);
+    EXPECT_EQ(gBuilderPendingMode, 0);
+    EXPECT_EQ(builder->changed, 0) << "no support pass while testing";
+    builder->restoreAfterTest = 1;
+    Crate()->value = 66; // broken during the test
+    record.state = kBuilderRecordValidated;
+    gBuilderPendingMode = 1;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(gBuilderMode, 1);
+    EXPECT_EQ(Crate()->value, 12);
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+    EXPECT_EQ(builder->restoreAfterTest, 0);
+    EXPECT_EQ(builder->undoStep, 0);
+    EXPECT_EQ(builder->changed, 1);
+
+    // Any other level leaves the mode word 0.
+    levelRecord.flags2 = 0;
+    gBuilderPendingMode = 1;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(gBuilderMode, 0);
+    gBuilderMode = keptMode;
+    gBuilderPendingMode = keptPending;
 }
 
 } // namespace

@@ -173,6 +173,22 @@ int32_t Builder_BuildLevelFromBlock(BuilderEditor* b, WorldInfo* world, const ui
 int32_t Builder_Undo(BuilderEditor* b, WorldInfo* world) { return Step(b, world, true); }
 int32_t Builder_Redo(BuilderEditor* b, WorldInfo* world) { return Step(b, world, false); }
 
+int32_t Builder_ReloadShownSnapshot(BuilderEditor* b, WorldInfo* world)
+{
+    if (!b || b->undoCount <= 0)
+        return 0;
+    BuilderLevelRecord* record = RecordOf(world);
+    const uint8_t state = record ? record->state : 0;
+    // Undo one step, then redo it: the same level with undo's refresh.
+    ++b->undoStep;
+    const int32_t rebuilt = Builder_Redo(b, world);
+    if (!rebuilt)
+        --b->undoStep;
+    if (record)
+        record->state = state;
+    return rebuilt;
+}
+
 int32_t Builder_MenuUndo(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32_t next)
 {
     return MenuStep(b, world, c, next, true);
@@ -218,15 +234,7 @@ int32_t Builder_UpdateAutoCommit(BuilderEditor* b, WorldInfo* world)
         if (!b->autoRequest)
             break;
         // What is saved is the last built state, not what a test run left behind.
-        if (b->undoCount > 0) {
-            BuilderLevelRecord* record = RecordOf(world);
-            const uint8_t state = record ? record->state : 0;
-            BeforeStep();
-            Builder_BuildLevelFromBlock(b, world, b->snapshots[b->undoCount - 1 - b->undoStep], b->imageBuffer);
-            AfterStep(b, world);
-            if ((record = RecordOf(world)))
-                record->state = state;
-        }
+        Builder_ReloadShownSnapshot(b, world);
         b->autoTimer = 0.5f;
         b->autoRequest = 0;
         b->autoState = 2;

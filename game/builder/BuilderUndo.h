@@ -19,6 +19,9 @@ int32_t Builder_Redo(BuilderEditor* builder, WorldInfo* world);
 // The wheel's commands: feedback, then the step; 0 (sound 71) on refusal.
 int32_t Builder_MenuUndo(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character, int32_t nextState);
 int32_t Builder_MenuRedo(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character, int32_t nextState);
+// Reloads the snapshot shown now with the undo refresh, keeping the record's
+// state byte; nothing while the ring is empty. 1 when it was reloaded.
+int32_t Builder_ReloadShownSnapshot(BuilderEditor* builder, WorldInfo* world);
 // Both players lose their targets and go back to roaming; the builder's
 // markers go off. Answers the markers turned off.
 int32_t Builder_ClearPlayerEdits(BuilderEditor* builder, WorldInfo* world);
