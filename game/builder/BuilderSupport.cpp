@@ -606,3 +606,99 @@ void Builder_SettleArea(BuilderEditor* b, int32_t minX, int32_t minZ, int32_t ma
         return true;
     });
 }
+
+namespace {
+
+bool RangeMeets(int32_t lo, int32_t hi, int32_t a, int32_t b) { return (lo >= a && lo <= b) || (hi >= a && hi <= b) || (lo <= a && hi >= b); }
+
+void ClearOccupancy(BuilderEditor* b, GizmoBase* g)
+{
+    const BuilderPlacement* r = RecordOf(g);
+    if (r && IsBasePlate(g) && r->plateX >= 0 && r->plateX < 16 && r->plateZ >= 0 && r->plateZ < 16)
+        b->plateRows[r->plateZ] = static_cast<uint16_t>(b->plateRows[r->plateZ] & ~(1u << r->plateX));
+}
+
+// The common end of a bulk removal: the gizmo and its partner go, and the level is owed a pass.
+void RemovePiece(BuilderEditor* b, WorldInfo* world, GizmoBase* g)
+{
+    ClearOccupancy(b, g);
+    RemoveWithPartner(b, world, g);
+    b->changed = b->rebuildNeeded = b->layoutDirty = 1;
+}
+
+bool InRace(BuilderEditor* b, WorldInfo* world, GizmoBase* g)
+{
+    constexpr uint32_t kRace = kPieceRaceStart | kPieceRaceCheckpoint | kPieceRaceFinish;
+    const BuilderPiece* piece = g ? Builder_FindPiece(b, g, world) : nullptr;
+    if (piece && (piece->flags & kRace))
+        return true;
+    auto* socket = dynamic_cast<GizmoSocket*>(g);
+    const BuilderPiece* linked = socket && socket->linked ? Builder_FindPiece(b, socket->linked, world) : nullptr;
+    return linked && (piece ? (piece->flags & kPieceSocketOutput) : true) && (linked->flags & kPieceRaceFinish);
+}
+
+void MarkGroups(BuilderEditor* b, GizmoBase* g, bool* marked)
+{
+    for (int32_t k = 0; k < kBuilderObstacleGroups; ++k)
+        for (int32_t i = 0; i < b->obstacleGroups[k].gateCount && i < kBuilderGroupGates; ++i)
+            if (b->obstacleGroups[k].gates[i] == g)
+                marked[k] = true;
+}
+
+} // namespace
+
+void Builder_ClearBasePlateCell(BuilderEditor* b, WorldInfo* world, int32_t cx, int32_t cz)
+{
+    if (!b || !world)
+        return;
+    const int32_t x0 = 32 * cx, x1 = x0 + 31, z0 = 32 * cz, z1 = z0 + 31;
+    bool marked[kBuilderObstacleGroups] = {};
+    Builder_ForEachGizmo(world, [&](GizmoBase* g) {
+        const BuilderPlacement* r = RecordOf(g);
+        if (!r || (r->minX == 0 && r->maxX == 0) || !RangeMeets(r->minX, r->maxX, x0, x1) ||
+            !RangeMeets(r->minZ, r->maxZ, z0, z1))
+            return true;
+        GizmoBase* partner = Builder_SocketPartner(world, g);
+        for (GizmoBase* member : {g, partner})
+            if (member && InRace(b, world, member))
+                MarkGroups(b, member, marked);
+        RemovePiece(b, world, g);
+        return true;
+    });
+    for (int32_t k = 0; k < kBuilderObstacleGroups; ++k)
+        if (marked[k])
+            Builder_DeleteGroup(b, world, &b->obstacleGroups[k]);
+}
+
+void Builder_ClearWallLine(BuilderEditor* b, WorldInfo* world, int32_t axis, int32_t line)
+{
+    if (!b)
+        return;
+    for (auto* node = static_cast<BuilderListNode*>(b->pendingList.head); node;) {
+        auto* next = node->next;
+        auto* g = static_cast<GizmoBase*>(node->item);
+        const BuilderPlacement* r = RecordOf(g);
+        const int32_t lo = r ? (axis ? r->minZ : r->minX) : 0, hi = r ? (axis ? r->maxZ : r->maxX) : 0;
+        if (line >= lo && line <= hi) {
+            // The partner may be the next node: walk on from the list's head.
+            RemovePiece(b, world, g);
+            next = InList(b->pendingList, next) ? next : static_cast<BuilderListNode*>(b->pendingList.head);
+        }
+        node = next;
+    }
+}
+
+int32_t Builder_GetPiecesBounds(BuilderEditor* b, float* minimum, float* maximum)
+{
+    if (!b)
+        return 0;
+    b->changed = b->rebuildNeeded = 1; // the bounds are taken afresh
+    Builder_SupportPass(b, gCurrentWorld, -1, nullptr);
+    const int32_t* r = b->levelBounds;
+    if (r[0] == -1 && r[1] == -1 && r[2] == -1 && r[3] == -1)
+        return 0;
+    const float s = Builder_StudSize();
+    minimum[0] = float(r[0] - kBuilderStudOrigin) * s, minimum[1] = 0.0f, minimum[2] = float(r[2] - kBuilderStudOrigin) * s;
+    maximum[0] = float(r[1] - kBuilderStudOrigin + 1) * s, maximum[1] = 0.0f, maximum[2] = float(r[3] - kBuilderStudOrigin + 1) * s;
+    return 1;
+}

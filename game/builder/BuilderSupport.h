@@ -54,5 +54,12 @@ void Builder_SupportPass(BuilderEditor* builder, WorldInfo* world, int32_t budge
 // After the terrain changed under a stud rectangle: the support pass over it,
 // then the pieces the terrain now pushes up are lifted with their stacks.
 void Builder_SettleArea(BuilderEditor* builder, int32_t minX, int32_t minZ, int32_t maxX, int32_t maxZ);
+// Removes every piece over base-plate cell (cx, cz); a race with a gate
+// there goes whole.
+void Builder_ClearBasePlateCell(BuilderEditor* builder, WorldInfo* world, int32_t cx, int32_t cz);
+// Removes every placed piece whose x (axis 0) or z (axis 1) range holds the stud line.
+void Builder_ClearWallLine(BuilderEditor* builder, WorldInfo* world, int32_t axis, int32_t line);
+// After a full pass: the world box of every placed piece (y 0); 0 without pieces.
+int32_t Builder_GetPiecesBounds(BuilderEditor* builder, float* minimum, float* maximum);
 // The socket gizmo a piece is wired through, or the piece a socket is wired to.
 GizmoBase* Builder_SocketPartner(WorldInfo* world, GizmoBase* gizmo);

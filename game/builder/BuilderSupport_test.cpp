@@ -245,4 +245,40 @@ TEST_F(SupportFixture, TestPlayFallsOweNoSnapshot)
     EXPECT_EQ(builder->layoutDirty, 0);
 }
 
+TEST_F(SupportFixture, WallLinesAndBasePlateCellsClearWhatTheyMeet)
+{
+    float lo[3], hi[3];
+    EXPECT_EQ(Builder_GetPiecesBounds(builder.get(), lo, hi), 0) << "no pieces";
+    GizmoBase* a = At(0, 0, 0, 0);   // studs 160..161
+    GizmoBase* b = At(1, 3, 0, 0);   // 163..164
+    ASSERT_EQ(Builder_GetPiecesBounds(builder.get(), lo, hi), 1);
+    EXPECT_FLOAT_EQ(lo[0], 0.0f);
+    EXPECT_FLOAT_EQ(hi[0], 5 * S());
+    EXPECT_FLOAT_EQ(hi[2], 2 * S());
+    Builder_ClearWallLine(builder.get(), &world, 0, 162);
+    EXPECT_TRUE(Listed(a));
+    EXPECT_TRUE(Listed(b)) << "a line one stud outside leaves them";
+    Builder_ClearWallLine(builder.get(), &world, 0, 164);
+    EXPECT_FALSE(Listed(b));
+    EXPECT_EQ(builder->layoutDirty, 1);
+    Builder_ClearWallLine(builder.get(), &world, 1, 161);
+    EXPECT_FALSE(Listed(a)) << "through the middle along z";
+
+    // A race with one checkpoint on the cleared cell goes whole.
+    pieces[4].flags = kPieceRaceCheckpoint;
+    pieces[5].flags = kPieceRaceFinish;
+    GizmoBase* inside = At(4, 2, 0, 2);   // plate cell (5, 5): studs 160..191
+    GizmoBase* outside = At(5, 40, 0, 2); // cell (6, 5)
+    GizmoBase* other = At(6, 8, 0, 8);
+    BuilderObstacleGroup& race = builder->obstacleGroups[1];
+    race.gates[0] = inside;
+    race.gates[1] = outside;
+    race.gateCount = 2;
+    Builder_ClearBasePlateCell(builder.get(), &world, 5, 5);
+    EXPECT_FALSE(Listed(inside));
+    EXPECT_FALSE(Listed(outside)) << "outside the cell, but in the race";
+    EXPECT_FALSE(Listed(other)) << "on the cell, not in a race";
+    EXPECT_EQ(race.gateCount, 0);
+}
+
 } // namespace
