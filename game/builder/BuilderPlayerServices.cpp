@@ -53,7 +53,6 @@ int32_t PendingFallback(BuilderEditor*, WorldInfo*, GizmoBase*, BuilderPiece*, B
 
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
-void PendingClamp(BuilderEditor*, WorldInfo*, CharacterInstance*) { PENDING("Builder_ClampToWalls"); }
 void PendingTutorialChecks(BuilderEditor*, CharacterInstance*) { PENDING("Builder_TutorialChecks"); }
 uint32_t PendingClass(CharacterInstance*)
 {
@@ -197,7 +196,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .createCharacter = PendingCreate,
     .configureCreature = PendingConfigure,
     .itemFallback = PendingFallback,
-    .clampToWalls = PendingClamp,
+    .clampToWalls = Builder_ClampToWalls,
     .startPointSnap = Builder_StartPointSnap,
     .tutorialChecks = PendingTutorialChecks,
     .characterClass = PendingClass,

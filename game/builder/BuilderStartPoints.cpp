@@ -6,6 +6,8 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -273,4 +275,32 @@ void Builder_CreateDefaultObjects(BuilderEditor*, WorldInfo* world)
                              SnapDown(d.base[2], Builder_StudSize())};
         GizmoManager::InstanceGizmo(manager, world, found, at, 0, 0, 0, -1, 0, 0, 1);
     }
+}
+
+void Builder_ClampToWalls(BuilderEditor*, WorldInfo* world, CharacterInstance* c)
+{
+    BuilderTerrain* terrain = BuilderTerrain_Of(world);
+    if (!c || !terrain || !world->builderRecord ||
+        (c->typeBlock.action.id >= 0 && c->typeBlock.action.id == Builder_ActionPushWall()))
+        return;
+    const float margin = 0.05f + c->baseRadius;
+    float to[3] = {c->position[0], c->position[1], c->position[2]};
+    const float left = BuilderTerrain_GetLeftWallX(terrain), right = BuilderTerrain_GetRightWallX(terrain);
+    const float front = BuilderTerrain_GetMinZ(terrain), back = BuilderTerrain_GetBackWallZ(terrain);
+    if (to[0] < left)
+        to[0] = left + margin;
+    else if (to[0] > right)
+        to[0] = right - margin;
+    if (to[2] < front)
+        to[2] = front + margin;
+    else if (to[2] > back)
+        to[2] = back - margin;
+    if (to[0] == c->position[0] && to[2] == c->position[2])
+        return;
+    const float dx = to[0] - c->position[0], dz = to[2] - c->position[2];
+    Character_Teleport(c, to);
+    c->velocity[0] = c->velocity[2] = 0.0f;
+    c->velocity[1] = -0.1f;
+    // A short step is blended; a long one cuts.
+    Builder_BlendCamera(c, dx * dx + dz * dz < 1.0f ? 1.0f : 0.0f);
 }

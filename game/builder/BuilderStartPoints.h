@@ -32,3 +32,5 @@ int32_t Builder_StartPointSnap(BuilderEditor* builder, WorldInfo* world, Charact
                                GizmoBase** out);
 // A new level's player 1 and 2 starts and its exit, on the grid near its front.
 void Builder_CreateDefaultObjects(BuilderEditor* builder, WorldInfo* world);
+// Keeps the character inside the walls and in front of the terrain's front edge.
+void Builder_ClampToWalls(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);

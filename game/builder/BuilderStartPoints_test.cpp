@@ -3,6 +3,7 @@
 #include "game/builder/BuilderStartPoints.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/GameMaths.h"
 
@@ -170,6 +171,38 @@ TEST_F(StartPointFixture, OnlyACrossingNearTheGateCentrePasses)
     }
     Stand();
     EXPECT_EQ(Builder_GatePassed(builder.get(), gate), 0) << "standing in the gate is no crossing";
+}
+
+TEST_F(StartPointFixture, APlayerLeftOfTheLeftWallIsPutBackInside)
+{
+    BuilderTerrain terrain{};
+    const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
+    BuilderTerrain_Init(&terrain, nullptr, kTerrainDefaultGrid, 4, origin);
+    terrain.wallLeftX = -2.0f;
+    terrain.wallRightX = 2.0f;
+    terrain.wallBackZ = 3.0f;
+    BuilderLevelRecord record;
+    CharacterInstance* c = Player(0);
+    c->baseRadius = 0.25f;
+    c->position[0] = -2.01f;
+    c->position[2] = 1.0f;
+    Builder_ClampToWalls(builder.get(), &world, c);
+    EXPECT_EQ(c->position[0], -2.01f) << "no record, no clamp";
+    world.builderTerrain = &terrain;
+    world.builderRecord = &record;
+    Builder_ClampToWalls(builder.get(), &world, c);
+    EXPECT_NEAR(c->position[0], -2.0f + 0.05f + 0.25f, 1e-5f);
+    EXPECT_EQ(c->position[2], 1.0f);
+    EXPECT_EQ(c->velocity[1], -0.1f);
+    EXPECT_EQ(blends, 1);
+    Builder_ClampToWalls(builder.get(), &world, c);
+    EXPECT_EQ(blends, 1) << "inside: nothing changes";
+    c->position[2] = 3.5f;
+    Builder_ClampToWalls(builder.get(), &world, c);
+    EXPECT_NEAR(c->position[2], 3.0f - 0.3f, 1e-5f);
+    world.builderTerrain = nullptr;
+    world.builderRecord = nullptr;
+    BuilderTerrain_Release(&terrain);
 }
 
 } // namespace
