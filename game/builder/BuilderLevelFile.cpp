@@ -18,6 +18,7 @@
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rylz2kcodec.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <algorithm>
@@ -670,6 +671,8 @@ void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char*
         builder->loadError = 1;
     }
 }
+
+int32_t Builder_SaveSystemReady() { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; }
 
 int32_t Builder_LevelSlotOf(const LevelRecord* level)
 {

@@ -80,6 +80,9 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
 // the slot into it; sets loadError on failure (and for neither).
 void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char* fileName, int32_t saveSlot);
 
+// 1 when the engine's save system runs and is not busy.
+int32_t Builder_SaveSystemReady();
+
 // The builder level slot a level-table record names (255: none).
 int32_t Builder_LevelSlotOf(const struct LevelRecord* level);
 // The progress data's record of a stored builder level played from its area

@@ -24,11 +24,7 @@ namespace {
 constexpr int32_t kLoadWaitSteps = 50; // 5 s: the load's delivery never waits on this thread
 
 int32_t NoSequence() { return 0; }
-int32_t PendingReady()
-{
-    PENDING("RySaveCore_IsDeviceReady");
-    return 0;
-}
+
 int32_t PendingInUse(int32_t)
 {
     PENDING("RySaveIsFilePresent");
@@ -74,7 +70,7 @@ uint8_t* Carve(WorldInfo* world, uint32_t bytes)
 
 } // namespace
 
-BuilderStartServices gBuilderStartServices = {NoSequence, PendingReady, PendingInUse, NoText, Sleep100,
+BuilderStartServices gBuilderStartServices = {NoSequence, Builder_SaveSystemReady, PendingInUse, NoText, Sleep100,
                                               Builder_CreateDefaultObjects};
 
 void Builder_DefaultLevelName(char* name)

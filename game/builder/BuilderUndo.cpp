@@ -33,11 +33,7 @@ int32_t PendingMarkers()
     PENDING("WorldText_BuilderMarkersOff");
     return 0;
 }
-int32_t PendingSaveReady()
-{
-    PENDING("FrameworkSave_IsReady");
-    return 0;
-}
+
 
 CharacterInstance* Player(int32_t slot)
 {
@@ -115,7 +111,7 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
 } // namespace
 
 BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems, PendingWalls,
-                                            PendingMarkers, PendingSaveReady, Builder_CreateDefaultObjects};
+                                            PendingMarkers, Builder_SaveSystemReady, Builder_CreateDefaultObjects};
 
 void Builder_RebuildPlateMap(BuilderEditor* b, WorldInfo* world)
 {
