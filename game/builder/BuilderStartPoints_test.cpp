@@ -3,7 +3,9 @@
 #include "game/builder/BuilderStartPoints.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderLevelStart.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/GameMaths.h"
 
@@ -203,6 +205,35 @@ TEST_F(StartPointFixture, APlayerLeftOfTheLeftWallIsPutBackInside)
     world.builderTerrain = nullptr;
     world.builderRecord = nullptr;
     BuilderTerrain_Release(&terrain);
+}
+
+TEST_F(StartPointFixture, TestPlayFromTheStartPointsHidesCameraAndStartPieces)
+{
+    const int32_t keptPending = gBuilderPendingMode;
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    BuilderLevelRecord record;
+    world.level = &level;
+    world.builderRecord = &record;
+    pieces[2].flags = kPieceStartPoint;
+    pieces[3].flags = kPieceCamera;
+    GizmoBase* start = Place(2, 0.0f, 0.0f, 0.0f);
+    GizmoBase* camera = Place(3, 1.0f, 0.0f, 0.0f);
+    GizmoBase* plain = Place(4, 2.0f, 0.0f, 0.0f);
+    for (int32_t mode : {2, 3}) {
+        for (GizmoBase* g : {start, camera, plain})
+            g->SetVisible(1);
+        gBuilderPendingMode = mode;
+        Builder_OnLevelStart(builder.get(), &world, 1);
+        EXPECT_EQ(gBuilderMode, mode);
+        const bool shown = mode == 2;
+        EXPECT_EQ((start->flags & kGizmoVisible) != 0, shown) << mode;
+        EXPECT_EQ((camera->flags & kGizmoVisible) != 0, shown) << mode;
+        EXPECT_NE(plain->flags & kGizmoVisible, 0u) << mode;
+    }
+    gBuilderPendingMode = keptPending;
+    world.level = nullptr;
+    world.builderRecord = nullptr;
 }
 
 } // namespace

@@ -145,4 +145,32 @@ TEST_F(StartupTest, NewLevelsAreNamedAndTutorialsFollowTheirDigit)
     }
 }
 
+TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
+{
+    static std::vector<uint8_t> stored;
+    static BuilderEditor* gBuilder;
+    gBuilder = builder.get();
+    // Pack a named level as the slot's content.
+    Start("BuilderLevel");
+    std::strcpy(world.builderRecord->levelName, "CASTLE");
+    world.builderRecord->state = 1;
+    const uint32_t length = Builder_PackLevel(builder.get(), &world, builder->blockBuffer, builder->imageBuffer);
+    ASSERT_GT(length, 0u);
+    stored.assign(builder->blockBuffer, builder->blockBuffer + length + 4);
+    // The save system delivers the slot at once.
+    gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
+        requests.push_back(kind);
+        auto* to = gBuilder->saveBlock ? static_cast<uint8_t*>(gBuilder->saveBlock) : gBuilder->blockBuffer;
+        std::memcpy(to, stored.data(), stored.size());
+        gBuilder->loadPending.store(0);
+        return 1;
+    };
+    newLevels = 0;
+    Start("BuilderMagic02");
+    EXPECT_EQ(builder->saveSlot, 1);
+    EXPECT_EQ(builder->premadeLoaded, 1);
+    EXPECT_EQ(newLevels, 0);
+    EXPECT_STREQ(world.builderRecord->levelName, "CASTLE");
+}
+
 } // namespace
