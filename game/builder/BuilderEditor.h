@@ -242,6 +242,17 @@ public:
     // states' auto-repeat (negative: up).
     float heldTime[kBuilderPlayers][10] = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
                                           {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
+    // The resting-height cache (empty while its gizmo is null) and the
+    // support pass's cursor into the placed-piece list.
+    GizmoBase* restGizmo = nullptr;
+    float restPosition[3] = {};
+    uint16_t restYaw = 0;
+    int32_t restFlags = 0;
+    int32_t restResult = 0;
+    void* supportCursor = nullptr;
+    // Set when a test play starts from build mode: the next start in build
+    // mode reloads the snapshot shown before it.
+    uint8_t restoreAfterTest = 0;
 };
 
 extern BuilderEditor* theBuilderEditor;

@@ -1,3 +1,4 @@
+#include "game/builder/BuilderSupport.h"
 #include "game/builder/BuilderLevelFile.h"
 
 #include "game/builder/BuilderEditor.h"
@@ -17,6 +18,7 @@
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rylz2kcodec.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <algorithm>
@@ -37,7 +39,7 @@ GizmoBase* FindObstacle(WorldInfo* world, const char* name)
     return world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, kObstacleType, name) : nullptr;
 }
 void PendingFlow(WorldInfo*) { PENDING("GIZFLOW_RebuildFromGizmos"); }
-void PendingSupportPass(BuilderEditor*, WorldInfo*) { PENDING("Builder_SupportPass"); }
+void SupportPassToEnd(BuilderEditor* b, WorldInfo* w) { Builder_SupportPass(b, w, -1, nullptr); }
 BuilderLevelRecord* PendingSlotRecord(int32_t)
 {
     PENDING("LevelProgress_BuilderRecord");
@@ -254,7 +256,7 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 } // namespace
 
 BuilderLevelServices gBuilderLevelServices = {PendingSlotRecord, FrameworkRequest, FindObstacle, PendingFlow,
-                                             PendingSupportPass};
+                                             SupportPassToEnd};
 
 uint32_t Builder_GetBE32(const uint8_t* p)
 {
@@ -557,25 +559,33 @@ BuilderBlockFault Builder_UnpackLevelBlock(BuilderEditor* builder, WorldInfo* wo
     if (gizmoOffset && world && world->gizmoSys) {
         BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
         BufferedDataFile_SetMemoryPointer(image + gizmoOffset, (flowOffset ? flowOffset : end) - gizmoOffset);
+        // The block's gizmos replace the level's: every manager starts over.
+        GizmoSys_RecreateManagers(world, world->gizmoSys);
         if (BufferedDataFile_Open("", 0)) {
             LoadGizmoSysOpen(world->gizmoSys, world);
             BufferedDataFile_Close();
         }
         BufferedDataFile_SetMemoryPointer(nullptr, 0);
     }
-    if (builder) {
-        // Each stored name found among the level's obstacles joins its group.
-        for (int32_t k = 0; k < kBuilderObstacleGroups; ++k) {
-            BuilderObstacleGroup& group = builder->obstacleGroups[k];
-            const int32_t n = k < record->groupCount ? std::min<int32_t>(record->groups[k].count, 10) : 0;
-            for (int32_t i = 0; i < n && group.gateCount < kBuilderGroupGates; ++i)
-                if (GizmoBase* gate = gBuilderLevelServices.findObstacle(world, record->groups[k].names[i]))
-                    group.gates[group.gateCount++] = gate;
-        }
-    }
+    Builder_RefillObstacleGroups(builder, world, record);
     if (world && world->gizmoSys)
         gBuilderLevelServices.rebuildFlow(world);
     return BuilderBlockFault::None;
+}
+
+void Builder_RefillObstacleGroups(BuilderEditor* builder, WorldInfo* world, const BuilderLevelRecord* record)
+{
+    if (!builder)
+        return;
+    // The groups start empty: the old members are gone with the old gizmos.
+    for (int32_t k = 0; k < kBuilderObstacleGroups; ++k) {
+        BuilderObstacleGroup& group = builder->obstacleGroups[k];
+        group = BuilderObstacleGroup{};
+        const int32_t n = record && k < record->groupCount ? std::min<int32_t>(record->groups[k].count, 10) : 0;
+        for (int32_t i = 0; i < n && group.gateCount < kBuilderGroupGates; ++i)
+            if (GizmoBase* gate = gBuilderLevelServices.findObstacle(world, record->groups[k].names[i]))
+                group.gates[group.gateCount++] = gate;
+    }
 }
 
 int32_t Builder_ReadPremadeFile(BuilderEditor* builder, uint8_t* buffer, uint32_t room, const char* path)
@@ -661,6 +671,8 @@ void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char*
         builder->loadError = 1;
     }
 }
+
+int32_t Builder_SaveSystemReady() { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; }
 
 int32_t Builder_LevelSlotOf(const LevelRecord* level)
 {

@@ -62,6 +62,10 @@ BuilderBlockFault Builder_CheckLevelBlock(const uint8_t* block, uint32_t room, u
 BuilderBlockFault Builder_UnpackLevelBlock(BuilderEditor* builder, WorldInfo* world, const uint8_t* block,
                                            uint32_t room, uint8_t* image);
 
+// Empties the three obstacle groups and fills them from the record's stored
+// names, each found among the level's obstacles (at most ten a group).
+void Builder_RefillObstacleGroups(BuilderEditor* builder, WorldInfo* world, const BuilderLevelRecord* record);
+
 // Reads a premade ".sav" file into buffer (room bytes): 1 when the block was
 // read whole; else sets the builder's loadError.
 int32_t Builder_ReadPremadeFile(BuilderEditor* builder, uint8_t* buffer, uint32_t room, const char* path);
@@ -75,6 +79,9 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
 // Fills buffer from a premade ".sav" file, or asks the save system to load
 // the slot into it; sets loadError on failure (and for neither).
 void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char* fileName, int32_t saveSlot);
+
+// 1 when the engine's save system runs and is not busy.
+int32_t Builder_SaveSystemReady();
 
 // The builder level slot a level-table record names (255: none).
 int32_t Builder_LevelSlotOf(const struct LevelRecord* level);

@@ -1,8 +1,16 @@
 #include "game/builder/BuilderLevelFile.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderLevelStart.h"
+#include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/GameMaths.h"
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/AreaTable.h"
@@ -619,6 +627,257 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
     edited(103);
     EXPECT_EQ(builder->undoCount, count);
     EXPECT_EQ(builder->layoutDirty, 0);
+}
+
+
+// The undo ring over real packed levels: an edit block, recording doubles
+// for the players' items, sounds and the save system.
+struct UndoTest : LevelBlockTest {
+    static inline std::vector<int32_t> sounds;
+    static inline int32_t itemCalls = 0;
+    static inline std::vector<int32_t> requests;
+    static inline CharacterInstance* gPlayer = nullptr;
+    CharacterInstance player;
+    terraintest::Doubles doubles; // no players on the terrain
+    std::vector<uint8_t> edit = std::vector<uint8_t>(1 << 20);
+    BuilderPlayerServices keptPlayer_ = gBuilderPlayerServices;
+    BuilderUndoServices keptUndo_ = gBuilderUndoServices;
+    float keptFrameTime_ = Game_FrameTime;
+    WorldInfo* keptWorld_ = nullptr;
+
+    void SetUp() override
+    {
+        LevelBlockTest::SetUp();
+        terraintest::gDoubles = &doubles;
+        sounds.clear();
+        requests.clear();
+        itemCalls = 0;
+        gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) {};
+        gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
+            requests.push_back(kind);
+            return 1;
+        };
+        gBuilderPlayerServices = BuilderPlayerServices{};
+        gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
+        gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return slot == 0 ? gPlayer : nullptr; };
+        gPlayer = &player;
+        keptWorld_ = gCurrentWorld;
+        gCurrentWorld = &world;
+        gBuilderUndoServices.removeItems = [](CharacterInstance*) { ++itemCalls; };
+        gBuilderUndoServices.giveDefaultItems = [](CharacterInstance*) { ++itemCalls; };
+        gBuilderUndoServices.placeWalls = nullptr;
+        gBuilderUndoServices.markersOff = [] { return 0; };
+        gBuilderUndoServices.saveReady = [] { return 1; };
+        gBuilderUndoServices.createDefaultObjects = nullptr;
+        builder->editStart = builder->editWrite = edit.data();
+        builder->editEnd = edit.data() + edit.size();
+        builder->blockBuffer = block.data();
+        builder->imageBuffer = image.data();
+        player.playerIndex = 0;
+        player.typeBlock.action.id = -1;
+    }
+    void TearDown() override
+    {
+        gBuilderPlayerServices = keptPlayer_;
+        gBuilderUndoServices = keptUndo_;
+        Game_FrameTime = keptFrameTime_;
+        terraintest::gDoubles = nullptr;
+        gCurrentWorld = keptWorld_;
+        LevelBlockTest::TearDown();
+    }
+    gizmo_test::TestGizmo* Crate()
+    {
+        return static_cast<gizmo_test::TestGizmo*>(GizmoSys_FindManagedGizmo(sys, gizmo_test::kTypeA, "crate"));
+    }
+    void Snapshot()
+    {
+        builder->layoutDirty = 1;
+        Builder_TakeSnapshot(builder.get(), &world);
+    }
+    int32_t Instances()
+    {
+        int32_t n = 0;
+        for (GizmoBase* g = GizmoSys_GetManager(sys, gizmo_test::kTypeA)->gizmos.First(); g;
+             g = CSListHeader<GizmoBase>::Next(g))
+            n += g->templateGizmo ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(UndoTest, UndoAndRedoStepThroughTheRingAndRefuseAtItsEnds)
+{
+    MakeLevel();
+    Snapshot();
+    Crate()->value = 20;
+    Snapshot();
+    ASSERT_EQ(builder->undoCount, 2);
+    const int32_t newestLength = builder->shownLength;
+    const uint32_t newestChecksum = builder->shownChecksum;
+    builder->targetGizmo[0] = Crate();
+    builder->lastPiece[1] = Crate();
+
+    ASSERT_EQ(Builder_Undo(builder.get(), &world), 1);
+    EXPECT_EQ(Crate()->value, 12);
+    EXPECT_EQ(builder->undoStep, 1);
+    EXPECT_EQ(builder->targetGizmo[0], nullptr) << "the rebuild leaves no stale gizmo";
+    EXPECT_EQ(builder->lastPiece[1], nullptr);
+    EXPECT_EQ(record.state, 1);
+    EXPECT_EQ(builder->obstacleGroups[0].gateCount, 1) << "groups refilled, not appended to";
+    EXPECT_EQ(Builder_Undo(builder.get(), &world), 0) << "the oldest is shown";
+    EXPECT_EQ(builder->undoStep, 1);
+
+    ASSERT_EQ(Builder_Redo(builder.get(), &world), 1);
+    EXPECT_EQ(Crate()->value, 20);
+    EXPECT_EQ(builder->undoStep, 0);
+    EXPECT_EQ(builder->shownLength, newestLength);
+    EXPECT_EQ(builder->shownChecksum, newestChecksum);
+    EXPECT_EQ(builder->obstacleGroups[0].gateCount, 1);
+    EXPECT_EQ(Builder_Redo(builder.get(), &world), 0);
+
+    // An edit after two undos drops the two newer snapshots and follows the shown one.
+    Crate()->value = 30;
+    Snapshot();
+    Crate()->value = 40;
+    Snapshot();
+    ASSERT_EQ(builder->undoCount, 4);
+    Builder_Undo(builder.get(), &world);
+    Builder_Undo(builder.get(), &world);
+    EXPECT_EQ(Crate()->value, 20) << "the second snapshot";
+    Crate()->value = 50;
+    Snapshot();
+    EXPECT_EQ(builder->undoCount, 3);
+    EXPECT_EQ(builder->undoStep, 0);
+    Builder_Undo(builder.get(), &world);
+    EXPECT_EQ(Crate()->value, 20);
+}
+
+TEST_F(UndoTest, MenuCommandsGiveFeedbackAndRefuseWithSound71)
+{
+    MakeLevel();
+    Snapshot();
+    EXPECT_EQ(Builder_MenuUndo(builder.get(), &world, &player, 5), 0);
+    EXPECT_EQ(sounds, std::vector<int32_t>{71});
+    EXPECT_EQ(builder->playerState[0], kBuilderRoaming) << "a refusal leaves the state";
+    EXPECT_EQ(itemCalls, 0) << "nor touches the items";
+
+    Crate()->value = 99;
+    Snapshot();
+    sounds.clear();
+    EXPECT_EQ(Builder_MenuUndo(builder.get(), &world, &player, 5), 1);
+    EXPECT_EQ(sounds, std::vector<int32_t>{69});
+    EXPECT_EQ(builder->playerState[0], 5);
+    EXPECT_EQ(builder->menuOpenBits & 1, 1);
+    EXPECT_EQ(Crate()->value, 12);
+    EXPECT_EQ(Builder_MenuRedo(builder.get(), &world, &player, 6), 1);
+    EXPECT_EQ(Crate()->value, 99);
+    EXPECT_EQ(Builder_MenuRedo(builder.get(), &world, &player, 6), 0);
+}
+
+TEST_F(UndoTest, AResetEmptiesTheLevelAndCanBeUndone)
+{
+    MakeLevel();
+    GizmoBase* templ = Place(gizmo_test::kTypeA, "post", 1);
+    templ->flags |= kGizmoReferenceable;
+    const float at[3] = {1.0f, 0.0f, 2.0f};
+    Instance(templ, at);
+    Snapshot();
+    ASSERT_EQ(Instances(), 1);
+    Builder_ResetLevel(builder.get(), &world);
+    EXPECT_EQ(Instances(), 0);
+    EXPECT_EQ(terrain->target[3][4][1], 0) << "the terrain is flat again";
+    EXPECT_EQ(builder->layoutDirty, 1);
+    EXPECT_EQ(builder->changed, 1);
+    Snapshot();
+    ASSERT_EQ(builder->undoCount, 2);
+    ASSERT_EQ(Builder_Undo(builder.get(), &world), 1);
+    EXPECT_EQ(Instances(), 1);
+    EXPECT_EQ(terrain->target[3][4][1], 5);
+    EXPECT_EQ(Crate()->value, 12);
+}
+
+TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
+{
+    static std::vector<int32_t> slots;
+    slots.clear();
+    gBuilderLevelServices.slotRecord = [](int32_t n) -> BuilderLevelRecord* {
+        slots.push_back(n);
+        return nullptr;
+    };
+    levelRecord.builderWord = 4u << 16;
+    MakeLevel();
+    std::strcpy(record.firstName, "BuilderLevel07");
+    Snapshot();
+    Crate()->value = 77; // what a test run left behind
+    record.state = kBuilderRecordValidated;
+    EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 1);
+    EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 1) << "waits for a request";
+    builder->autoRequest = 1;
+    EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 2);
+    EXPECT_EQ(Crate()->value, 12) << "the shown snapshot came back";
+    EXPECT_EQ(record.state, kBuilderRecordValidated) << "its state byte is kept";
+    EXPECT_EQ(builder->autoRequest, 0);
+    Game_FrameTime = 0.3f;
+    EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 2);
+    EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 2);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 3);
+    EXPECT_EQ(builder->saveSlot, 6);
+    EXPECT_EQ(requests, std::vector<int32_t>{3});
+    EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 3) << "while the save runs";
+    builder->savePending = 0;
+    EXPECT_EQ(Builder_UpdateAutoCommit(builder.get(), &world), 1);
+}
+
+TEST_F(UndoTest, ANewLevelGetsItsStartsAndExitOnTheGrid)
+{
+    Place(gizmo_test::kTypeA, "StartP1_Ob", 1);
+    Place(gizmo_test::kTypeB, "EXitBasic_comp", 2);
+    levelRecord.flags = 0x40000; // a base-plate level has none
+    Builder_CreateDefaultObjects(builder.get(), &world);
+    EXPECT_EQ(Instances(), 0);
+    levelRecord.flags = 0;
+    Builder_CreateDefaultObjects(builder.get(), &world);
+    ASSERT_EQ(Instances(), 1) << "the second start is missing";
+    GizmoBase* start = nullptr;
+    for (GizmoBase* g = GizmoSys_GetManager(sys, gizmo_test::kTypeA)->gizmos.First(); g;
+         g = CSListHeader<GizmoBase>::Next(g))
+        start = g->templateGizmo ? g : start;
+    ASSERT_NE(start, nullptr);
+    const float stud = Builder_StudSize();
+    EXPECT_NEAR(start->position[0], 10 * stud, 1e-4f) << "down to a whole stud";
+    EXPECT_NEAR(start->position[2], -134 * stud, 1e-4f) << "and below zero, one cell lower";
+}
+
+TEST_F(UndoTest, BuildModeAfterATestGetsTheShownLevelBack)
+{
+    const int32_t keptMode = gBuilderMode, keptPending = gBuilderPendingMode;
+    levelRecord.flags2 = kLevel2BuiltByBuilder;
+    MakeLevel();
+    Snapshot();
+    gBuilderPendingMode = 2;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(gBuilderMode, 2);
+    EXPECT_EQ(gBuilderPendingMode, 0);
+    EXPECT_EQ(builder->changed, 0) << "no support pass while testing";
+    builder->restoreAfterTest = 1;
+    Crate()->value = 66; // broken during the test
+    record.state = kBuilderRecordValidated;
+    gBuilderPendingMode = 1;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(gBuilderMode, 1);
+    EXPECT_EQ(Crate()->value, 12);
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+    EXPECT_EQ(builder->restoreAfterTest, 0);
+    EXPECT_EQ(builder->undoStep, 0);
+    EXPECT_EQ(builder->changed, 1);
+
+    // Any other level leaves the mode word 0.
+    levelRecord.flags2 = 0;
+    gBuilderPendingMode = 1;
+    Builder_OnLevelStart(builder.get(), &world, 1);
+    EXPECT_EQ(gBuilderMode, 0);
+    gBuilderMode = keptMode;
+    gBuilderPendingMode = keptPending;
 }
 
 } // namespace

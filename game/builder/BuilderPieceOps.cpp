@@ -117,6 +117,8 @@ void Builder_RemoveGizmo(BuilderEditor* builder, WorldInfo* world, GizmoBase* gi
     if (!gizmo || !gizmo->manager)
         return;
     Builder_ForgetGizmo(builder, world, gizmo);
+    // No link may name the gizmo once it is gone, whether or not the framework's hook runs.
+    Builder_UnlinkPieceLinks(builder, gizmo, 1, 1);
     GizmoManager::DeleteGizmo(gizmo->manager, gizmo, 0);
 }
 

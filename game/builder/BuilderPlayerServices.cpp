@@ -1,3 +1,6 @@
+#include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderSupport.h"
+#include "game/builder/BuilderUndo.h"
 #include "game/builder/BuilderPlayerServices.h"
 
 #include "game/builder/BuilderLevelFile.h"
@@ -50,12 +53,6 @@ int32_t PendingFallback(BuilderEditor*, WorldInfo*, GizmoBase*, BuilderPiece*, B
 
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
-void PendingClamp(BuilderEditor*, WorldInfo*, CharacterInstance*) { PENDING("Builder_ClampToWalls"); }
-int32_t PendingSnap(BuilderEditor*, WorldInfo*, CharacterInstance*, GizmoBase**)
-{
-    PENDING("Builder_SnapToStartPoint");
-    return 0;
-}
 void PendingTutorialChecks(BuilderEditor*, CharacterInstance*) { PENDING("Builder_TutorialChecks"); }
 uint32_t PendingClass(CharacterInstance*)
 {
@@ -92,22 +89,15 @@ CharacterInstance* SlotCharacter(int32_t slot)
 {
     return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
 }
-int32_t PendingRest(BuilderEditor*, GizmoBase*, const float*, uint16_t)
+int32_t RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t yaw)
 {
-    PENDING("Builder_FindRestHeight");
-    return 20000;
-}
-int32_t PendingFit(BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t)
-{
-    PENDING("Builder_CheckFit");
-    return 0;
+    return Builder_FindRestHeight(b, g, pivot, yaw, 0);
 }
 int32_t PendingInside(BuilderEditor*, GizmoBase*, const float*, uint16_t)
 {
     PENDING("Builder_IsInsideTerrain");
     return 0;
 }
-void PendingRefresh(BuilderEditor*, GizmoBase*, WorldInfo*, int32_t, int32_t) { PENDING("Builder_RefreshPiece"); }
 void PendingMarkers(GizmoBase*) { PENDING("WorldText_MarkersOff"); }
 
 float PendingKeyFrame(CharacterInstance*, int32_t)
@@ -148,11 +138,12 @@ uint32_t PendingHeld(CharacterInstance*)
     PENDING("PadReadRepeat");
     return 0;
 }
-void PendingCommit(BuilderEditor*, WorldInfo*) { PENDING("Builder_UpdateAutoCommit"); }
-int32_t PendingBuild(BuilderEditor*, WorldInfo*)
+void AutoCommit(BuilderEditor* b, WorldInfo* w) { Builder_UpdateAutoCommit(b, w); }
+// The block the load step filled: the save block when one is handed over, else the builder's.
+int32_t BuildFromBlock(BuilderEditor* b, WorldInfo* w)
 {
-    PENDING("Builder_BuildLevelFromBlock");
-    return 0;
+    const auto* block = b->saveBlock ? static_cast<const uint8_t*>(b->saveBlock) : b->blockBuffer;
+    return Builder_BuildLevelFromBlock(b, w, block, b->imageBuffer);
 }
 int32_t PendingReady()
 {
@@ -160,7 +151,7 @@ int32_t PendingReady()
     return 0;
 }
 
-void PendingSupportPass(BuilderEditor*, WorldInfo*, int32_t) { PENDING("Builder_SupportPass"); }
+void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
 void PendingSurfaces(WorldInfo*, int32_t*, float*) { PENDING("GizmoObstacle_SurfaceRequests"); }
 void PendingSpecials(WorldInfo*, int32_t out[4])
 {
@@ -169,7 +160,6 @@ void PendingSpecials(WorldInfo*, int32_t out[4])
 }
 int32_t PadActive(CharacterInstance*) { return 1; }
 
-void PendingGates(BuilderEditor*, BuilderObstacleGroup*, WorldInfo*, float) { PENDING("Builder_UpdateGates"); }
 void PendingPlayRun(BuilderEditor*, WorldInfo*, float) { PENDING("Builder_PlayRunUpdate"); }
 void PendingStartPoints(BuilderEditor*, WorldInfo*) { PENDING("Builder_DrawStartPoints"); }
 // Straight down through the distance, against every group of the builder's mask.
@@ -206,8 +196,8 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .createCharacter = PendingCreate,
     .configureCreature = PendingConfigure,
     .itemFallback = PendingFallback,
-    .clampToWalls = PendingClamp,
-    .startPointSnap = PendingSnap,
+    .clampToWalls = Builder_ClampToWalls,
+    .startPointSnap = Builder_StartPointSnap,
     .tutorialChecks = PendingTutorialChecks,
     .characterClass = PendingClass,
     .templateEntries = PendingEntries,
@@ -216,10 +206,10 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .actionAllowsUse = PendingAllowsUse,
     .padPressed = PendingPressed,
     .playerCharacter = SlotCharacter,
-    .restHeight = PendingRest,
-    .checkFit = PendingFit,
+    .restHeight = RestHeight,
+    .checkFit = Builder_CheckFit,
     .insideTerrain = PendingInside,
-    .refreshPiece = PendingRefresh,
+    .refreshPiece = Builder_RefreshPiece,
     .markersOff = PendingMarkers,
     .keyFrameTime = PendingKeyFrame,
     .createSocket = CreateSocket,
@@ -229,18 +219,18 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .pointingStep = PendingPointing,
     .screenPoint = PendingScreenPoint,
     .padHeld = PendingHeld,
-    .autoCommit = PendingCommit,
-    .buildFromBlock = PendingBuild,
+    .autoCommit = AutoCommit,
+    .buildFromBlock = BuildFromBlock,
     .saveDeviceReady = PendingReady,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
     .pieceMarker = Builder_ShowPieceMarker,
-    .supportPass = PendingSupportPass,
+    .supportPass = SupportPass,
     .takeSnapshot = Builder_TakeSnapshot,
     .padActive = PadActive,
     .surfaceRequests = PendingSurfaces,
     .specialCounts = PendingSpecials,
-    .updateGates = PendingGates,
+    .updateGates = Builder_UpdateGates,
     .playRunUpdate = PendingPlayRun,
     .drawStartPoints = PendingStartPoints,
     .castSphere = CastDown,

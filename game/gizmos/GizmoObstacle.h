@@ -108,6 +108,10 @@ struct ObstacleFields {
     float interactionPoint[3] = {};
     float highlightRadius = 0.0f;
     uint32_t frameWord = 0;
+    // As a builder race gate: its time allowance in seconds, and bit 26 (the
+    // start gate of a running race) and bit 31 (it finished a race).
+    float raceAllowance = 0.0f;
+    uint32_t raceFlags = 0;
 };
 
 // What the presence machine reads of one character; its owner fills it every frame.

@@ -1,3 +1,4 @@
+#include "game/builder/BuilderSupport.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 
 #include "game/builder/BuilderBuildAction.h"
@@ -38,8 +39,13 @@ namespace {
 constexpr uint32_t kBlockParseBytes = 65535;
 constexpr int32_t kWandLocator = 4;
 
-void PendingSupport(int32_t, const int32_t*) { PENDING("Builder_SupportPass"); }
-void PendingSettleArea(int32_t, int32_t, int32_t, int32_t) { PENDING("Builder_SettleArea"); }
+// The terrain hands its rectangles as x0, x1, z0, z1.
+void SupportPass(int32_t budget, const int32_t* studs)
+{
+    const int32_t rect[4] = {studs[0], studs[2], studs[1], studs[3]};
+    Builder_SupportPass(theBuilderEditor, gCurrentWorld, budget, rect);
+}
+void SettleArea(int32_t x0, int32_t z0, int32_t x1, int32_t z1) { Builder_SettleArea(theBuilderEditor, x0, z0, x1, z1); }
 void CurrentSnapshot() { Builder_TakeSnapshot(theBuilderEditor, gCurrentWorld); }
 uint32_t PendingPad(int32_t)
 {
@@ -191,7 +197,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 };
 
 BuilderTerrainServices gBuilderTerrainServices = {
-    Builder_HasBasePlateAt,   PendingSupport, PendingSettleArea, CurrentSnapshot, PendingPad,
+    Builder_HasBasePlateAt,   SupportPass, SettleArea, CurrentSnapshot, PendingPad,
     PendingFlattenHeld, PendingAbility, WallPushState,   PendingWall,     PendingMoveWall,
     PlayerInSlot,   WandTip, SpecialMaterial,   PendingEffect,   QueueMesh,
     PendingPulse,   PendingParticles,

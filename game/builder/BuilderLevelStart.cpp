@@ -1,0 +1,82 @@
+#include "game/builder/BuilderLevelStart.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderGizmoWalk.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+namespace {
+
+bool BuilderArea(const WorldInfo* w) { return w && w->area && (w->area->flags & kAreaCanUseBuilder); }
+
+bool IsBuilderLevel(const WorldInfo* w)
+{
+    return w && w->builderRecord && w->level && (w->level->flags2 & kLevel2BuiltByBuilder);
+}
+
+} // namespace
+
+void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
+{
+    if (!b)
+        return;
+    b->creatureCount = 0;
+    int32_t pending = gBuilderPendingMode;
+    if (pending < 0 || pending > 3)
+        pending = 1;
+    if (IsBuilderLevel(w)) {
+        Builder_RebuildPlacements(b, w); // links only when build mode was in force before
+        b->changed = 1;
+        b->restGizmo = nullptr;
+        if (pending == 2 || pending == 3) {
+            gBuilderMode = pending;
+            b->changed = 0;
+        } else if (pending == 1) {
+            gBuilderMode = 1;
+        }
+        gBuilderPendingMode = 0;
+        const bool testing = BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3);
+        if ((testing || gBuilderMode == 0) && !skip)
+            Builder_SpawnPieceCreatures(b, w);
+        if (gBuilderUndoServices.placeWalls)
+            gBuilderUndoServices.placeWalls(b, w);
+        if (BuilderTerrain* terrain = BuilderTerrain_Of(w))
+            BuilderTerrain_ComputeRaisedBounds(terrain);
+        Builder_ResetSurface(b, w);
+        b->activeGroup[0] = b->activeGroup[1] = 255;
+        for (BuilderObstacleGroup& group : b->obstacleGroups) {
+            if (!group.gateCount)
+                continue;
+            group.sound[0] = group.sound[1] = 0;
+            group.nextGate = 0;
+            group.timer = 0.0f;
+            for (int32_t k = 0; k < group.gateCount && k < kBuilderGroupGates; ++k)
+                if (group.gates[k])
+                    group.gates[k]->Reset(w);
+        }
+        // Test play from the start points shows no camera or start pieces.
+        if (gBuilderMode == 0 || gBuilderMode == 3)
+            Builder_ForEachGizmo(w, [&](GizmoBase* g) {
+                const BuilderPiece* piece = Builder_FindPiece(b, g, w);
+                if (piece && g->templateGizmo && (piece->flags & (kPieceCamera | kPieceStartPoint)))
+                    g->SetVisible(0);
+                return true;
+            });
+        b->goalCount = 0;
+    } else {
+        gBuilderMode = 0;
+    }
+    if (pending == 1 && b->restoreAfterTest) {
+        Builder_ReloadShownSnapshot(b, w);
+        b->restoreAfterTest = 0;
+    }
+}

@@ -1,0 +1,239 @@
+// Start points, the pull onto them and the race gates, on the builder fixture level.
+
+#include "game/builder/BuilderStartPoints.h"
+
+#include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderLevelStart.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/levels/LevelTable.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/support/GameMaths.h"
+
+namespace {
+
+struct StartPointFixture : BuilderLevelFixture {
+    static inline CharacterInstance* gPlayers[2] = {};
+    static inline int32_t gRandom = 0;
+    float keptFrameTime = Game_FrameTime;
+    std::vector<std::unique_ptr<GizmoObstacle>> gates;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        gPlayers[0] = Player(0);
+        gPlayers[1] = Player(1);
+        gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return slot >= 0 && slot < 2 ? gPlayers[slot] : nullptr; };
+        gBuilderPlayerServices.random = [] { return gRandom; };
+        gRandom = 0;
+        Game_FrameTime = 1.0f / 30.0f;
+    }
+    void TearDown() override
+    {
+        Game_FrameTime = keptFrameTime;
+        BuilderLevelFixture::TearDown();
+    }
+    GizmoBase* Named(int32_t piece, const char* name, float x, float z, uint16_t yaw = 0)
+    {
+        GizmoBase* g = Place(piece, x, 0.0f, z);
+        std::strcpy(g->name, name);
+        g->angleY = yaw;
+        return g;
+    }
+    void ExpectAt(int32_t p, const float* at)
+    {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(gBuilderStartPoints.position[p][i], at[i], 1e-4f) << "player " << p << " axis " << i;
+    }
+    // A gate at x on the z = 0 line, facing along z.
+    GizmoObstacle* Gate(BuilderObstacleGroup& group, float x, float allowance)
+    {
+        gates.push_back(std::make_unique<GizmoObstacle>());
+        GizmoObstacle* g = gates.back().get();
+        g->position[0] = x;
+        g->raceAllowance = allowance;
+        group.gates[group.gateCount++] = g;
+        return g;
+    }
+    // Player 1 walks through the line z = 0.05 at x, at height y, this frame.
+    void Walk(float x, float y = 0.4f)
+    {
+        CharacterInstance* c = Player(0);
+        const float from[3] = {x, y, -0.5f}, to[3] = {x, y, 0.5f};
+        std::memcpy(c->previousPosition, from, sizeof from);
+        std::memcpy(c->position, to, sizeof to);
+    }
+    void Stand()
+    {
+        CharacterInstance* c = Player(0);
+        std::memcpy(c->previousPosition, c->position, sizeof c->position);
+    }
+};
+
+TEST_F(StartPointFixture, OnePlayerOneStartServesBothPlayers)
+{
+    EXPECT_EQ(Builder_ChooseStartPoints(builder.get(), &world), 0) << "no start piece";
+    Named(0, "Tree_Ob", 0.0f, 0.0f);
+    GizmoBase* start = Named(1, "StartP1_Ob", 1.0f, 2.0f, 0x2000);
+    ASSERT_EQ(Builder_ChooseStartPoints(builder.get(), &world), 1);
+    const float at[3] = {1.0f, 2.0f * Builder_PlateHeight(), 2.0f};
+    ExpectAt(0, at);
+    ExpectAt(1, at);
+    EXPECT_EQ(gBuilderStartPoints.yaw[0], start->angleY);
+    EXPECT_EQ(gBuilderStartPoints.yaw[1], start->angleY);
+}
+
+TEST_F(StartPointFixture, AStartWithoutAPlayerPutsThemThreeStudsEitherSide)
+{
+    Named(0, "Start_Ob", 1.0f, 2.0f, 0x4000); // a quarter turn: x goes to -z
+    ASSERT_EQ(Builder_ChooseStartPoints(builder.get(), &world), 1);
+    const float s = 3.0f * Builder_StudSize(), y = 2.0f * Builder_PlateHeight();
+    const float left[3] = {1.0f, y, 2.0f + s}, right[3] = {1.0f, y, 2.0f - s};
+    ExpectAt(0, left);
+    ExpectAt(1, right);
+    EXPECT_EQ(gBuilderStartPoints.yaw[0], 0x4000);
+    EXPECT_EQ(gBuilderStartPoints.yaw[1], 0x4000);
+}
+
+TEST_F(StartPointFixture, APlayerNearAStartPointIsPulledOnAndSnappedOnce)
+{
+    pieces[2].flags = kPieceStartPoint;
+    GizmoBase* start = Place(2, 0.0f, 0.0f, 0.0f);
+    CharacterInstance* c = Player(0);
+    c->halfHeight = 0.4f;
+    c->position[0] = 0.1f;
+    GizmoBase* out = nullptr;
+    EXPECT_EQ(Builder_StartPointSnap(builder.get(), &world, c, &out), 0) << "pulled, not there yet";
+    EXPECT_LT(c->velocity[0], 0.0f);
+    c->position[0] = 0.05f;
+    EXPECT_EQ(Builder_StartPointSnap(builder.get(), &world, c, &out), 1);
+    EXPECT_EQ(out, start);
+    EXPECT_EQ(builder->startSnapped[0], 1);
+    EXPECT_EQ(Builder_StartPointSnap(builder.get(), &world, c, &out), 0) << "once";
+    c->position[0] = 0.38f; // squared distance 0.1444: still near
+    Builder_StartPointSnap(builder.get(), &world, c, &out);
+    EXPECT_EQ(builder->startSnapped[0], 1);
+    c->position[0] = 0.3873f; // 0.15
+    Builder_StartPointSnap(builder.get(), &world, c, &out);
+    EXPECT_EQ(builder->startSnapped[0], 0);
+}
+
+TEST_F(StartPointFixture, ARaceThatTimesOutResetsItsGatesAndTheLastGateFinishes)
+{
+    BuilderObstacleGroup& race = builder->obstacleGroups[0];
+    GizmoObstacle* g[4] = {Gate(race, 0.0f, 0.0f), Gate(race, 5.0f, 4.0f), Gate(race, 10.0f, 3.0f),
+                           Gate(race, 15.0f, 3.5f)};
+    const float dt = 1.0f;
+    Walk(0.0f);
+    Builder_UpdateGates(builder.get(), &race, &world, dt);
+    EXPECT_EQ(race.nextGate, 1);
+    EXPECT_TRUE(g[0]->raceFlags & kRaceGateRunning);
+    EXPECT_EQ(race.timer, 4.0f) << "the next gate's allowance";
+    Walk(5.0f);
+    Builder_UpdateGates(builder.get(), &race, &world, dt);
+    Walk(10.0f);
+    Builder_UpdateGates(builder.get(), &race, &world, dt);
+    EXPECT_EQ(race.nextGate, 3);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{276, 273, 273}));
+    sounds.clear();
+    Stand();
+    g[3]->raceFlags = kRaceGateRunning; // every gate up to the next one is cleared
+    for (int32_t i = 0; i < 4; ++i)
+        Builder_UpdateGates(builder.get(), &race, &world, dt);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{271, 272, 272, 275})) << "3.5 s: 2.5, 1.5, 0.5, out";
+    EXPECT_EQ(race.nextGate, 0);
+    EXPECT_EQ(race.timer, 0.0f);
+    for (GizmoObstacle* gate : g)
+        EXPECT_FALSE(gate->raceFlags & kRaceGateRunning);
+
+    // Run it to the end: the last gate finishes with 274, and nothing follows.
+    sounds.clear();
+    for (float x : {0.0f, 5.0f, 10.0f, 15.0f}) {
+        Walk(x);
+        Builder_UpdateGates(builder.get(), &race, &world, 0.1f);
+    }
+    EXPECT_EQ(sounds.back(), 274);
+    EXPECT_TRUE(g[3]->raceFlags & kRaceGateFinished);
+    sounds.clear();
+    Walk(15.0f);
+    Builder_UpdateGates(builder.get(), &race, &world, 0.1f);
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(StartPointFixture, OnlyACrossingNearTheGateCentrePasses)
+{
+    BuilderObstacleGroup& race = builder->obstacleGroups[1];
+    GizmoObstacle* gate = Gate(race, 0.0f, 0.0f);
+    struct Case {
+        float x, y;
+        int32_t passed;
+    } cases[] = {{0.3f, 0.4f, 1}, {0.5f, 0.4f, 0}, {0.3f, 0.0f, 0}, {-0.2f, 0.5f, 1}};
+    for (const Case& c : cases) {
+        Walk(c.x, c.y);
+        EXPECT_EQ(Builder_GatePassed(builder.get(), gate), c.passed) << c.x << ", " << c.y;
+    }
+    Stand();
+    EXPECT_EQ(Builder_GatePassed(builder.get(), gate), 0) << "standing in the gate is no crossing";
+}
+
+TEST_F(StartPointFixture, APlayerLeftOfTheLeftWallIsPutBackInside)
+{
+    BuilderTerrain terrain{};
+    const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
+    BuilderTerrain_Init(&terrain, nullptr, kTerrainDefaultGrid, 4, origin);
+    terrain.wallLeftX = -2.0f;
+    terrain.wallRightX = 2.0f;
+    terrain.wallBackZ = 3.0f;
+    BuilderLevelRecord record;
+    CharacterInstance* c = Player(0);
+    c->baseRadius = 0.25f;
+    c->position[0] = -2.01f;
+    c->position[2] = 1.0f;
+    Builder_ClampToWalls(builder.get(), &world, c);
+    EXPECT_EQ(c->position[0], -2.01f) << "no record, no clamp";
+    world.builderTerrain = &terrain;
+    world.builderRecord = &record;
+    Builder_ClampToWalls(builder.get(), &world, c);
+    EXPECT_NEAR(c->position[0], -2.0f + 0.05f + 0.25f, 1e-5f);
+    EXPECT_EQ(c->position[2], 1.0f);
+    EXPECT_EQ(c->velocity[1], -0.1f);
+    EXPECT_EQ(blends, 1);
+    Builder_ClampToWalls(builder.get(), &world, c);
+    EXPECT_EQ(blends, 1) << "inside: nothing changes";
+    c->position[2] = 3.5f;
+    Builder_ClampToWalls(builder.get(), &world, c);
+    EXPECT_NEAR(c->position[2], 3.0f - 0.3f, 1e-5f);
+    world.builderTerrain = nullptr;
+    world.builderRecord = nullptr;
+    BuilderTerrain_Release(&terrain);
+}
+
+TEST_F(StartPointFixture, TestPlayFromTheStartPointsHidesCameraAndStartPieces)
+{
+    const int32_t keptPending = gBuilderPendingMode;
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    BuilderLevelRecord record;
+    world.level = &level;
+    world.builderRecord = &record;
+    pieces[2].flags = kPieceStartPoint;
+    pieces[3].flags = kPieceCamera;
+    GizmoBase* start = Place(2, 0.0f, 0.0f, 0.0f);
+    GizmoBase* camera = Place(3, 1.0f, 0.0f, 0.0f);
+    GizmoBase* plain = Place(4, 2.0f, 0.0f, 0.0f);
+    for (int32_t mode : {2, 3}) {
+        for (GizmoBase* g : {start, camera, plain})
+            g->SetVisible(1);
+        gBuilderPendingMode = mode;
+        Builder_OnLevelStart(builder.get(), &world, 1);
+        EXPECT_EQ(gBuilderMode, mode);
+        const bool shown = mode == 2;
+        EXPECT_EQ((start->flags & kGizmoVisible) != 0, shown) << mode;
+        EXPECT_EQ((camera->flags & kGizmoVisible) != 0, shown) << mode;
+        EXPECT_NE(plain->flags & kGizmoVisible, 0u) << mode;
+    }
+    gBuilderPendingMode = keptPending;
+    world.level = nullptr;
+    world.builderRecord = nullptr;
+}
+
+} // namespace

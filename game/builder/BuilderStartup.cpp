@@ -1,0 +1,205 @@
+#include "game/builder/BuilderStartup.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/PermBuffer.h"
+#include "platform/foundation/system/Pending.h"
+#include "platform/foundation/system/CDebugLog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr int32_t kLoadWaitSteps = 50; // 5 s: the load's delivery never waits on this thread
+
+int32_t NoSequence() { return 0; }
+
+int32_t PendingInUse(int32_t)
+{
+    PENDING("RySaveIsFilePresent");
+    return 0;
+}
+const char* NoText(const char*) { return nullptr; }
+void Sleep100() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+
+void Log(const char* text, const char* name)
+{
+    CDebugLog::GetInstance()->Log("Builder", kLogError, text, name ? name : "");
+}
+
+const char* LevelName(const WorldInfo* world) { return world && world->level ? world->level->name : ""; }
+
+struct Tutorial {
+    char digit;
+    int32_t kind;
+    const char* character;
+};
+constexpr Tutorial kTutorials[] = {
+    {'2', 7, "KUBO_Props"}, {'3', 8, "UFO"}, {'4', 6, "KUBO_Creatures"}, {'5', 5, "KUBO_BasePlates"}};
+
+void SetCharacters(BuilderLevelRecord* record, const char* name)
+{
+    if (!record)
+        return;
+    const int32_t index = gBuilderPieceServices.findCharacter ? gBuilderPieceServices.findCharacter(name) : -1;
+    for (char* field : {record->player1Name, record->player2Name})
+        std::snprintf(field, 32, "%s", name);
+    record->player1Character = record->player2Character = static_cast<int16_t>(index);
+}
+
+// Carves a block below the arena's top, which moves down past it.
+uint8_t* Carve(WorldInfo* world, uint32_t bytes)
+{
+    if (!bytes)
+        return nullptr;
+    uint8_t* top = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(world->bufferEnd - bytes) & ~uintptr_t(15));
+    world->bufferEnd = top;
+    return top;
+}
+
+} // namespace
+
+BuilderStartServices gBuilderStartServices = {NoSequence, Builder_SaveSystemReady, PendingInUse, NoText, Sleep100,
+                                              Builder_CreateDefaultObjects};
+
+void Builder_DefaultLevelName(char* name)
+{
+    const char* text = gBuilderStartServices.text ? gBuilderStartServices.text("BUILDER_MYLEVEL") : nullptr;
+    std::snprintf(name, 21, "%s", text && text[0] ? text : "MY LEVEL");
+}
+
+void Builder_InitLevelRecord(BuilderEditor*, WorldInfo* world, BuilderLevelRecord* records)
+{
+    if (!world || world->builderRecord)
+        return;
+    void* memory = Game_BumpAlloc(&world->bufferCursor, &world->bufferEnd, sizeof(BuilderLevelRecord));
+    if (!memory)
+        return;
+    auto* record = new (memory) BuilderLevelRecord{};
+    world->builderRecord = record;
+    const int32_t slot = Builder_LevelSlotOf(world->level);
+    if (records && slot >= 0 && slot < 26) {
+        *record = records[slot];
+        record->firstName[31] = record->levelName[20] = 0;
+        record->player1Name[31] = record->player2Name[31] = 0;
+    }
+    if (record->state != 0)
+        return;
+    record->levelOption = 0;
+    if (!record->levelName[0])
+        Builder_DefaultLevelName(record->levelName);
+}
+
+int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
+{
+    if (!b || !world)
+        return 0;
+    BuilderLevelRecord* record = world->builderRecord;
+    const BuilderLevelRecord kept = record ? *record : BuilderLevelRecord{};
+    b->premadeLoaded = 0;
+    for (BuilderObstacleGroup& group : b->obstacleGroups)
+        group = BuilderObstacleGroup{};
+
+    // The work buffers, carved below the top of the level's arena.
+    const uint64_t free = world->bufferEnd > world->bufferCursor ? uint64_t(world->bufferEnd - world->bufferCursor) : 0;
+    if (free < kBuilderMinimumFree) {
+        Log("too little memory for the builder level %s", LevelName(world));
+        gBuilderMode = 0;
+        return 0;
+    }
+    uint32_t edit = 0;
+    if (gBuilderMode != 0)
+        edit = free >= kBuilderFullFree ? kBuilderEditBytes : uint32_t(free - kBuilderMinimumFree);
+    b->editStart = Carve(world, edit);
+    b->editEnd = b->editStart ? b->editStart + edit : nullptr;
+    b->editWrite = b->editStart ? b->editStart + kBuilderBlockBytes : nullptr;
+    b->blockBuffer = Carve(world, kBuilderBlockBytes);
+    b->imageBuffer = Carve(world, kBuilderWorkBytes);
+    b->undoCount = b->undoStep = 0;
+    b->shownLength = -1;
+    if (record)
+        record->flags &= static_cast<uint8_t>(~kBuilderCustomWalls);
+    std::memset(b->imageBuffer, 0, 8);
+
+    // Save-slot levels: "BuilderMagic" and the slot's number.
+    const char* name = LevelName(world);
+    b->saveBlock = nullptr;
+    b->saveSlot = -1;
+    b->isPremadeLevel = 0;
+    if (!gBuilderStartServices.menuSequence() && std::strstr(name, "BuilderMagic")) {
+        b->isPremadeLevel = 1;
+        const bool digits = std::strlen(name) >= 14 && name[12] >= '0' && name[12] <= '9' && name[13] >= '0' &&
+                            name[13] <= '9';
+        b->saveSlot = digits ? (name[12] - '0') * 10 + (name[13] - '0') - 1 : -1;
+        if (b->saveSlot != -1 && gBuilderStartServices.saveReady() && gBuilderStartServices.slotInUse(b->saveSlot)) {
+            b->loadError = 0;
+            Builder_LoadLevelBlock(b, b->blockBuffer, nullptr, b->saveSlot);
+            int32_t steps = 0;
+            while (!b->loadError && b->loadPending.load(std::memory_order_acquire) && steps++ < kLoadWaitSteps)
+                gBuilderStartServices.waitStep();
+            if (b->loadPending.load(std::memory_order_acquire)) {
+                Log("the save slot of %s did not load in time", name);
+                b->loadError = 1;
+            }
+            if (!b->loadError) {
+                const auto* block = b->saveBlock ? static_cast<const uint8_t*>(b->saveBlock) : b->blockBuffer;
+                if (Builder_BuildLevelFromBlock(b, world, block, b->imageBuffer))
+                    b->premadeLoaded = 1;
+            }
+        }
+    }
+    b->loadPending.store(0, std::memory_order_release);
+
+    if (!b->premadeLoaded) {
+        char path[256];
+        std::snprintf(path, sizeof path, "%s.sav", world->levelPath);
+        Builder_GetStoredLevelRecord(b, world, path);
+        bool built = false;
+        if (std::strstr(path, ".sav")) {
+            b->loadError = 0;
+            Builder_LoadLevelBlock(b, b->blockBuffer, path, -1);
+            built = !b->loadError && Builder_BuildLevelFromBlock(b, world, b->blockBuffer, b->imageBuffer);
+        }
+        if (!built && gBuilderStartServices.newLevel)
+            gBuilderStartServices.newLevel(b, world);
+        if ((record = world->builderRecord))
+            Builder_DefaultLevelName(record->levelName);
+    }
+    if ((record = world->builderRecord)) {
+        record->saveSlot = kept.saveSlot;
+        if (world->area && (world->area->flags & kAreaStoredBuilderLevel)) {
+            record->setTheme = kept.setTheme;
+            record->sceneTheme = kept.sceneTheme;
+        }
+    }
+
+    // The tutorial is chosen by the digit after "Tutorial".
+    b->tutorialActive = 0;
+    if (const char* t = std::strstr(name, "Tutorial")) {
+        b->tutorialActive = 1;
+        b->tutorialComplete = 0;
+        b->tutorialStep = 0;
+        b->tutorialStepTime = 0.0f;
+        const char digit = std::strlen(name) > 15 ? name[15] : t[8];
+        b->tutorialActive = 0;
+        for (const Tutorial& k : kTutorials)
+            if (digit == k.digit) {
+                b->tutorialActive = 1;
+                b->tutorialNumber = k.kind;
+                SetCharacters(world->builderRecord, k.character);
+            }
+    }
+    b->levelRunning = 1;
+    return 1;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The two steps that bracket a builder level's load: the world's working
+// level record, and the level start-up that reserves the builder's buffers,
+// fills the level from a save slot or a premade ".sav" file (or starts a new
+// one) and sets up the tutorial.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct BuilderLevelRecord;
+class BuilderEditor;
+
+constexpr uint32_t kBuilderEditBytes = 2097152;
+constexpr uint32_t kBuilderWorkBytes = 262144;
+// The workspace and file buffer must fit beside the level, with room to spare.
+constexpr uint32_t kBuilderMinimumFree = 313344;
+constexpr uint32_t kBuilderFullFree = 2410496;
+
+// Gives the world its working record (from the level arena), from the
+// progress data's 26 records (may be null) when the level names a slot.
+void Builder_InitLevelRecord(BuilderEditor* builder, WorldInfo* world, BuilderLevelRecord* records);
+// 0 when the builder level was refused (too little memory: mode word 0).
+int32_t Builder_StartLevel(BuilderEditor* builder, WorldInfo* world);
+// The text of "BUILDER_MYLEVEL" (or "MY LEVEL") into name, at most 20 characters.
+void Builder_DefaultLevelName(char* name);
+
+struct BuilderStartServices {
+    // The front end's sequence word (non-zero: no slot is loaded here).
+    int32_t (*menuSequence)();
+    // Whether the save device is ready, and whether a slot holds data.
+    int32_t (*saveReady)();
+    int32_t (*slotInUse)(int32_t slot);
+    // The text of a key (null: none).
+    const char* (*text)(const char* key);
+    // One wait step for the save system's load (about 100 ms).
+    void (*waitStep)();
+    // A new level's default start points and exit.
+    void (*newLevel)(BuilderEditor* builder, WorldInfo* world);
+};
+extern BuilderStartServices gBuilderStartServices;

@@ -1,0 +1,176 @@
+// The builder level's start-up over a level arena of its own: buffers, the
+// save-slot and premade loads, the level name and the tutorial digit.
+
+#include "game/builder/BuilderStartup.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterPool.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct StartupTest : ::testing::Test {
+    static inline std::vector<int32_t> requests;
+    static inline int32_t inUse = 1;
+    static inline int32_t newLevels = 0;
+    BuilderStartServices keptStart = gBuilderStartServices;
+    BuilderLevelServices keptLevel = gBuilderLevelServices;
+    BuilderSessionServices keptSession = gBuilderSessionServices;
+    int32_t keptMode = gBuilderMode;
+    std::vector<uint8_t> arena = std::vector<uint8_t>(3u << 20);
+    WorldInfo world;
+    LevelRecord level;
+    std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
+
+    void SetUp() override
+    {
+        requests.clear();
+        inUse = 1;
+        newLevels = 0;
+        world.bufferCursor = arena.data();
+        world.bufferEnd = arena.data() + arena.size();
+        world.level = &level;
+        level.flags2 = kLevel2BuiltByBuilder;
+        gBuilderStartServices.menuSequence = [] { return 0; };
+        gBuilderStartServices.saveReady = [] { return 1; };
+        gBuilderStartServices.slotInUse = [](int32_t) { return inUse; };
+        gBuilderStartServices.text = [](const char*) -> const char* { return nullptr; };
+        gBuilderStartServices.waitStep = [] {};
+        gBuilderStartServices.newLevel = [](BuilderEditor*, WorldInfo*) { ++newLevels; };
+        // The save system answers at once, with nothing in the slot.
+        gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
+            requests.push_back(kind);
+            return 1;
+        };
+        gBuilderMode = 1;
+    }
+    void TearDown() override
+    {
+        gBuilderStartServices = keptStart;
+        gBuilderLevelServices = keptLevel;
+        gBuilderSessionServices = keptSession;
+        gBuilderMode = keptMode;
+    }
+    void Start(const char* name)
+    {
+        std::strcpy(level.name, name);
+        world.builderRecord = nullptr;
+        world.bufferCursor = arena.data();
+        world.bufferEnd = arena.data() + arena.size();
+        Builder_InitLevelRecord(builder.get(), &world, nullptr);
+        ASSERT_NE(world.builderRecord, nullptr);
+        Builder_StartLevel(builder.get(), &world);
+    }
+};
+
+TEST_F(StartupTest, MagicLevelsNameTheirSaveSlot)
+{
+    Start("BuilderMagic01");
+    EXPECT_EQ(builder->isPremadeLevel, 1);
+    EXPECT_EQ(builder->saveSlot, 0);
+    EXPECT_EQ(requests, std::vector<int32_t>{4}) << "slot 0 was asked for";
+    EXPECT_EQ(builder->loadPending, 0);
+    EXPECT_EQ(newLevels, 1) << "an answer that never comes starts a new level";
+    EXPECT_EQ(builder->premadeLoaded, 0);
+
+    requests.clear();
+    Start("BuilderMagic00");
+    EXPECT_EQ(builder->saveSlot, -1);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(newLevels, 2);
+
+    // An empty slot is not asked for.
+    inUse = 0;
+    Start("BuilderMagic03");
+    EXPECT_EQ(builder->saveSlot, 2);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(StartupTest, BuffersAndTheEditBlockFollowTheModeWord)
+{
+    Start("BuilderLevel");
+    ASSERT_NE(builder->editStart, nullptr);
+    EXPECT_EQ(builder->editEnd - builder->editStart, ptrdiff_t(kBuilderEditBytes));
+    EXPECT_EQ(builder->editWrite - builder->editStart, ptrdiff_t(kBuilderBlockBytes));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(builder->imageBuffer) % 16, 0u);
+    EXPECT_GE(builder->imageBuffer, world.bufferCursor) << "above what the level holds";
+    EXPECT_LE(world.bufferEnd, builder->imageBuffer) << "and kept from later allocations";
+
+    gBuilderMode = 0;
+    Start("BuilderLevel");
+    EXPECT_EQ(builder->editStart, nullptr);
+    EXPECT_EQ(builder->editEnd, nullptr);
+    EXPECT_NE(builder->blockBuffer, nullptr);
+
+    // Too little room: the builder level is refused.
+    gBuilderMode = 1;
+    std::strcpy(level.name, "BuilderLevel");
+    world.bufferCursor = arena.data();
+    world.bufferEnd = arena.data() + kBuilderMinimumFree - 1;
+    EXPECT_EQ(Builder_StartLevel(builder.get(), &world), 0);
+    EXPECT_EQ(gBuilderMode, 0);
+}
+
+TEST_F(StartupTest, NewLevelsAreNamedAndTutorialsFollowTheirDigit)
+{
+    Start("BuilderLevel");
+    EXPECT_STREQ(world.builderRecord->levelName, "MY LEVEL");
+    gBuilderStartServices.text = [](const char* key) -> const char* {
+        return std::strcmp(key, "BUILDER_MYLEVEL") == 0 ? "MEIN LEVEL MIT LANGEM NAMEN" : nullptr;
+    };
+    Start("BuilderLevel");
+    EXPECT_STREQ(world.builderRecord->levelName, "MEIN LEVEL MIT LANGE") << "at most 20 characters";
+
+    struct Case {
+        const char* name;
+        uint8_t active;
+        int32_t kind;
+    } cases[] = {{"BuilderTutorial2", 1, 7}, {"BuilderTutorial3", 1, 8}, {"BuilderTutorial4", 1, 6},
+                 {"BuilderTutorial5", 1, 5}, {"BuilderTutorial1", 0, -1}, {"BuilderTutorial6", 0, -1}};
+    for (const Case& c : cases) {
+        builder->tutorialNumber = -1;
+        Start(c.name);
+        EXPECT_EQ(builder->tutorialActive, c.active) << c.name;
+        EXPECT_EQ(builder->tutorialNumber, c.kind) << c.name;
+        EXPECT_EQ(builder->levelRunning, 1);
+    }
+}
+
+TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
+{
+    static std::vector<uint8_t> stored;
+    static BuilderEditor* gBuilder;
+    gBuilder = builder.get();
+    // Pack a named level as the slot's content.
+    Start("BuilderLevel");
+    std::strcpy(world.builderRecord->levelName, "CASTLE");
+    world.builderRecord->state = 1;
+    const uint32_t length = Builder_PackLevel(builder.get(), &world, builder->blockBuffer, builder->imageBuffer);
+    ASSERT_GT(length, 0u);
+    stored.assign(builder->blockBuffer, builder->blockBuffer + length + 4);
+    // The save system delivers the slot at once.
+    gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
+        requests.push_back(kind);
+        auto* to = gBuilder->saveBlock ? static_cast<uint8_t*>(gBuilder->saveBlock) : gBuilder->blockBuffer;
+        std::memcpy(to, stored.data(), stored.size());
+        gBuilder->loadPending.store(0);
+        return 1;
+    };
+    newLevels = 0;
+    Start("BuilderMagic02");
+    EXPECT_EQ(builder->saveSlot, 1);
+    EXPECT_EQ(builder->premadeLoaded, 1);
+    EXPECT_EQ(newLevels, 0);
+    EXPECT_STREQ(world.builderRecord->levelName, "CASTLE");
+}
+
+} // namespace
