@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
@@ -101,6 +102,9 @@ void Specials_InstallHooks()
         if (s && s->object && m)
             SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
     };
+
+    // The ledge passes over the AI graph; they wait for the graph's own hooks.
+    GizmoLedgeAI_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
