@@ -1,6 +1,7 @@
 #include "game/specials/SpecialHookup.h"
 
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLedgeAI.h"
@@ -105,6 +106,7 @@ void Specials_InstallHooks()
 
     // The ledge passes over the AI graph; they wait for the graph's own hooks.
     GizmoLedgeAI_Install();
+    GizmoGrappleAI_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
