@@ -25,9 +25,7 @@ constexpr float kProbeLength = 100.0f;
 template <typename F>
 void ForEachGrapple(GizmoManager* manager, F&& f)
 {
-    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* p = dynamic_cast<GizmoGrapple*>(g))
-            f(p);
+    GizmoManager_ForEachOf<GizmoGrapple>(manager, f);
 }
 
 int32_t CountGrapples(GizmoManager* manager)

@@ -61,10 +61,7 @@ void GizmoGrapple_AssignAIOwners(uint32_t graph, GizmoGrappleManager* manager)
             continue;
         GizmoGrapple* best = nullptr;
         float bestD = 1.0e30f;
-        for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
-            auto* p = dynamic_cast<GizmoGrapple*>(g);
-            if (!p)
-                continue;
+        GizmoManager_ForEachOf<GizmoGrapple>(manager, [&](GizmoGrapple* p) {
             float d = 0.0f;
             for (int32_t c = 0; c < 3; ++c) {
                 const float m = (a[c] + b[c]) * 0.5f - p->position[c];
@@ -74,7 +71,7 @@ void GizmoGrapple_AssignAIOwners(uint32_t graph, GizmoGrappleManager* manager)
                 bestD = d;
                 best = p;
             }
-        }
+        });
         if (best)
             gGrappleAIGraph.setLinkOwner(link, best);
     }

@@ -15,9 +15,7 @@ constexpr float kProbe = 1000.0f;
 template <typename F>
 void ForEachLedge(GizmoManager* manager, F&& f)
 {
-    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* l = dynamic_cast<GizmoLedge*>(g))
-            f(l);
+    GizmoManager_ForEachOf<GizmoLedge>(manager, f);
 }
 
 // The ledge of this manager a node belongs to; null for other nodes.
