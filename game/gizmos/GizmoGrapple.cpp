@@ -486,3 +486,70 @@ void Grapple_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 {
     GizmoGrapple_RegisterType(typeIndex, descriptor);
 }
+
+GizmoGrapple* GizmoGrapple_FindForCharacter(GizmoGrappleManager* manager, const float* point, const GrappleSeeker& ch)
+{
+    if (!manager || !point)
+        return nullptr;
+    float range = (ch.hangDistance + 0.25f) * (ch.hangDistance + 0.25f);
+    GizmoGrapple* best = nullptr;
+    ForEachGrapple(manager, [&](GizmoGrapple* g) {
+        if (!g->IsOn() || (g->Dynamic() && !g->dynamicObject))
+            return;
+        float d = 0.0f;
+        bool direct = false;
+        if (g->HasRope()) {
+            void* on[2] = {};
+            const int32_t n = GizmoGrapple_Occupants(g, on);
+            if (n >= 2)
+                return;
+            if (g->WhipHook()) {
+                if (n == 0 && (!ch.canWhipSwing || ch.whipBlocked))
+                    return;
+                if (n == 1) {
+                    float other[3];
+                    if (!gGizmoGrapple.characterEye || !gGizmoGrapple.characterEye(on[0], other))
+                        return;
+                    float mine = 0.0f, theirs = 0.0f;
+                    for (int32_t c = 0; c < 3; ++c) {
+                        mine += (ch.eye[c] - g->hookPoint[c]) * (ch.eye[c] - g->hookPoint[c]);
+                        theirs += (other[c] - g->hookPoint[c]) * (other[c] - g->hookPoint[c]);
+                    }
+                    if (mine > theirs)
+                        return;
+                }
+                if (n == 0 && ch.player) {
+                    direct = true;
+                    for (int32_t c = 0; c < 3; ++c)
+                        d += (point[c] - g->hookPoint[c]) * (point[c] - g->hookPoint[c]);
+                }
+            }
+        }
+        if (!direct) {
+            if (ch.player) {
+                if ((ch.onGround || ch.velocityY > 0.0f) && !ch.letGo)
+                    return;
+                if (ch.inAction || (ch.jumping && ch.jumpTime < 0.1f))
+                    return;
+            }
+            if (ch.eye[1] >= (ch.letGo ? g->hookPoint[1] : g->ropeTop[1]))
+                return;
+            if (g->HasRope() && ch.eye[1] <= g->hookPoint[1] - (g->ropeLength + 0.1f))
+                return;
+            if (!g->HasRope() && ch.centreY <= g->groundPoint[1])
+                return;
+            // Into the camera's frame: the depth must be small, the sideways distance counts.
+            const float v[3] = {ch.eye[0] - g->hookPoint[0], 0.0f, ch.eye[2] - g->hookPoint[2]};
+            float t[3];
+            RyVecRotateY(t, v, -static_cast<int32_t>(ch.cameraYaw));
+            if (std::fabs(t[2]) >= 0.5f)
+                return;
+            d = t[0] * t[0];
+        }
+        if (d < range) {
+            range = d;
+            best = g;
+        }
+    });
+    return best;
+}

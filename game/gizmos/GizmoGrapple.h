@@ -128,6 +128,8 @@ struct GizmoGrappleHooks {
     void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);
     void (*graphEdges)(uint32_t graph, GizmoGrapple* grapple);
     void (*graphOwners)(uint32_t graph, GizmoGrappleManager* manager);
+    // A character's eye point.
+    bool (*characterEye)(void* character, float* out);
 };
 extern GizmoGrappleHooks gGizmoGrapple;
 
@@ -150,3 +152,24 @@ int32_t GizmoGrapple_Occupants(GizmoGrapple* grapple, void** out);
 void* GizmoGrapple_FindOtherOccupant(GizmoGrapple* grapple, void* character);
 // The grapple point whose rope middle is nearest; null for none.
 GizmoGrapple* GizmoGrapple_FindNearestRopeCentre(WorldInfo* level, const float* position);
+
+// What the catch search needs of a character.
+struct GrappleSeeker {
+    void* character = nullptr;
+    float eye[3] = {};
+    float centreY = 0.0f;
+    float hangDistance = 0.0f;
+    float velocityY = 0.0f;
+    float cameraYaw = 0.0f; // 16-bit units
+    bool player = false;
+    bool onGround = false;
+    bool letGo = false;     // has let go of a grapple point; blocks catching until none is usable
+    bool inAction = false;  // in an action other than the jump
+    bool jumping = false;
+    float jumpTime = 0.0f;
+    bool canWhipSwing = false;
+    bool whipBlocked = false;
+};
+// The grapple point a character can catch from the point, nearest sideways on
+// screen within its reach; null for none.
+GizmoGrapple* GizmoGrapple_FindForCharacter(GizmoGrappleManager* manager, const float* point, const GrappleSeeker& ch);

@@ -253,6 +253,55 @@ TEST_F(GrappleTest, ProgressAndClone)
     EXPECT_NE(copy->flags & kGizmoVisible, 0u);
 }
 
+TEST_F(GrappleTest, CatchSearch)
+{
+    GizmoGrapple* rope = Make(2.0f); // hook at (0, 9.977, 0.169)
+    GrappleSeeker ch;
+    ch.player = true;
+    ch.hangDistance = 0.25f;
+    ch.velocityY = -1.0f;
+    ch.eye[0] = 0.2f;
+    ch.eye[1] = 9.0f;
+    ch.eye[2] = 0.169f;
+    const float at[3] = {0.2f, 8.5f, 0.169f};
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), rope);
+    struct Case {
+        const char* what;
+        void (*change)(GrappleSeeker&);
+    };
+    const Case refused[] = {
+        {"rising", [](GrappleSeeker& c) { c.velocityY = 1.0f; }},
+        {"on the ground", [](GrappleSeeker& c) { c.onGround = true; }},
+        {"early in a jump", [](GrappleSeeker& c) { c.jumping = true, c.jumpTime = 0.05f; }},
+        {"in another action", [](GrappleSeeker& c) { c.inAction = true; }},
+        {"above the rope top", [](GrappleSeeker& c) { c.eye[1] = 9.95f; }},
+        {"below the rope end", [](GrappleSeeker& c) { c.eye[1] = 7.7f; }},
+        {"too deep", [](GrappleSeeker& c) { c.eye[2] = 0.7f; }},
+        {"too far sideways", [](GrappleSeeker& c) { c.eye[0] = 0.6f; }},
+    };
+    for (const Case& c : refused) {
+        GrappleSeeker s = ch;
+        c.change(s);
+        EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, s), nullptr) << c.what;
+    }
+    GrappleSeeker late = ch;
+    late.jumping = true;
+    late.jumpTime = 0.2f;
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, late), rope);
+    // Having let go, a rising character is not refused for rising.
+    GrappleSeeker free = ch;
+    free.velocityY = 1.0f;
+    free.letGo = true;
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, free), rope);
+    occupants = 2;
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), nullptr); // full
+    occupants = 0;
+    // The nearer sideways wins.
+    GizmoGrapple* other = Make(2.0f);
+    other->hookPoint[0] = other->ropeTop[0] = 0.1f;
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), other);
+}
+
 TEST(GrappleRopeTest, TypesByNameAndDrawnType)
 {
     EXPECT_EQ(GrappleRope_TypeByName("chain", 0), 4);
