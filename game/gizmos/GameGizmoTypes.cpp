@@ -26,11 +26,6 @@ void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Painting_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Grapple_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Grapple_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizTurret_Register");

@@ -138,6 +138,8 @@ void GizmoLadder::SetVisible(int32_t on)
     SetFlag(kGizmoVisible, on);
 }
 
+const LadderType* GizmoLadder_FindType(const char* name) { return FindType(name); }
+
 void GizmoLadder::Reset(WorldInfo*)
 {
     type = FindType(typeName);

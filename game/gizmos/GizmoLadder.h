@@ -45,6 +45,10 @@ public:
     // Up to at most 50, down to no less than 6.
     bool Step(bool up, bool down);
     bool DragProperty(const float* delta);
+    bool HasBuildPieces() override { return true; }
+    // The bricks a build-it pile assembles the ladder from: base, one-step rungs, top;
+    // scattered the same way every time. Mode 1 raises them out of the ground instead.
+    GizBuildItArray* BuildPieces(WorldInfo* level, GizBuildItArray* existing, int32_t mode) override;
 
     char typeName[16] = {};
     const LadderType* type = nullptr;
@@ -79,6 +83,8 @@ struct GizmoLadderHooks {
     void (*drawPiece)(KuboSpecial* piece, const float* matrix, float alpha);
     // Switches the ladder's AI links.
     void (*setAILinks)(GizmoLadder* ladder, int32_t on);
+    // The radius enclosing a piece's object.
+    float (*pieceRadius)(KuboSpecial* piece);
 };
 extern GizmoLadderHooks gGizmoLadder;
 
@@ -89,6 +95,8 @@ extern int32_t GizmoLadder_TypeId;
 void GizmoLadder_SetTypes(LadderType* table);
 // The game's one-row table ("default").
 void Ladder_InitDefault();
+// The installed row of that name (case-insensitive); null when none.
+const LadderType* GizmoLadder_FindType(const char* name);
 void GizmoLadder_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void Ladder_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoLadder_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);

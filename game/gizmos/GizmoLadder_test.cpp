@@ -1,8 +1,10 @@
 #include "game/gizmos/GizmoLadder.h"
 
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/GameRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -197,5 +199,52 @@ TEST_F(LadderTest, SectionVersions)
     EXPECT_STREQ(l->name, "common");
     EXPECT_EQ(l->position[1], 2.0f);
     EXPECT_EQ(sys->errorText[0], 0);
+}
+TEST_F(LadderTest, BuildPiecesScatterTheSameWayEveryTime)
+{
+    GizmoLadder* l = Make(10);
+    EXPECT_TRUE(l->HasBuildPieces());
+    const uint32_t seed = Game_GetRandomSeed();
+    GizBuildItArray* a = l->BuildPieces(&world, nullptr, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Game_GetRandomSeed(), seed); // the game's seed is given back
+    ASSERT_EQ(a->entries.size(), 6u);
+    EXPECT_EQ(a->owner, l);
+    const std::vector<int32_t> rows = {0, 2, 2, 2, 2, 1};
+    const float ends[] = {1.0f, 1.2286f, 1.3048f, 1.381f, 1.4572f, 1.5334f};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(Row(a->entries[i].object), rows[i]);
+        EXPECT_NEAR(a->entries[i].endMatrix[13], ends[i], 1e-4f);
+        // Scattered in front of the ladder, within 0.6 of the point 0.4 before it.
+        const float dx = a->entries[i].startMatrix[12], dz = a->entries[i].startMatrix[14] + 0.4f;
+        EXPECT_LE(dx * dx + dz * dz, 0.36f + 1e-4f);
+        EXPECT_EQ(std::memcmp(a->entries[i].currentMatrix, a->entries[i].startMatrix, sizeof(float) * 16), 0);
+    }
+    std::vector<float> starts;
+    for (const GizBuildItItem& e : a->entries)
+        starts.insert(starts.end(), {e.startMatrix[12], e.startMatrix[13], e.startMatrix[14]});
+    Game_Random();
+    GizBuildItArray* again = l->BuildPieces(&world, a, 0); // the same count: the list is reused
+    ASSERT_EQ(again, a);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(again->entries[i].startMatrix[12], starts[i * 3]);
+        EXPECT_EQ(again->entries[i].startMatrix[13], starts[i * 3 + 1]);
+        EXPECT_EQ(again->entries[i].startMatrix[14], starts[i * 3 + 2]);
+    }
+    // Mode 1: each piece rises from below by the stack's height plus the top's radius.
+    gGizmoLadder.pieceRadius = [](KuboSpecial*) { return 0.1f; };
+    again = l->BuildPieces(&world, again, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->entries[0].startMatrix[13], 1.0f - (0.5334f + 0.1f), 1e-4f);
+    EXPECT_NEAR(again->entries[5].startMatrix[13], 1.5334f - (0.5334f + 0.1f), 1e-4f);
+    // A short ladder has its base and top; another height makes a new list.
+    l->height = 6;
+    GizBuildItArray* shortOne = l->BuildPieces(&world, again, 0);
+    ASSERT_NE(shortOne, nullptr);
+    EXPECT_EQ(shortOne->entries.size(), 2u);
+    delete shortOne;
+    // Without a type there are no pieces.
+    GizmoLadder* odd = Make(10, "nope");
+    EXPECT_EQ(odd->BuildPieces(&world, nullptr, 0), nullptr);
 }
 } // namespace

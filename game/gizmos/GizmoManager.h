@@ -144,3 +144,14 @@ public:
     void Setup();
     GizmoHintManager* hintManager = nullptr;
 };
+
+// Calls f on each gizmo of the manager's list that is a T, in list order.
+template <typename T, typename F>
+void GizmoManager_ForEachOf(GizmoManager* manager, F&& f)
+{
+    if (!manager)
+        return;
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* t = dynamic_cast<T*>(g))
+            f(t);
+}

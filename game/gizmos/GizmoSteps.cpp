@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
@@ -27,7 +28,7 @@ void Painting_ViewUpdate() { PENDING("Painting_ViewUpdate"); }
 void DoorSystem_InitPerm() { DoorSystem_InitializePerm(&theDoorSystem, "levels\\door_networks.txt"); }
 void GizBlowup_InitLOS() { PENDING("GizBlowup_InitLOS"); }
 void SecurityDoorSys_Init() { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }
-void Grapple_InitMaterials() { PENDING("Grapple_InitMaterials"); }
+void Grapple_InitMaterials() { GrappleRope_InitMaterials(PermBuffer_Cursor()); }
 
 int32_t Gizmos_RefusePause()
 {

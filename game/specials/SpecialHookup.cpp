@@ -1,7 +1,10 @@
 #include "game/specials/SpecialHookup.h"
 
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeAI.h"
 #include "game/gizmos/GizmoLift.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
@@ -101,6 +104,10 @@ void Specials_InstallHooks()
             SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
     };
 
+    // The ledge passes over the AI graph; they wait for the graph's own hooks.
+    GizmoLedgeAI_Install();
+    GizmoGrappleAI_Install();
+
     gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
 
@@ -113,6 +120,26 @@ void Specials_InstallHooks()
     gGizmoLift.releasePart = Release;
     gGizmoLift.setVisible = SetVisible;
     gGizmoLift.setMatrix = SetMatrix;
+    gGizmoLift.getUserByte = [](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; };
+    gGizmoLift.setUserByte = [](KuboSpecial* s, uint8_t v) {
+        if (s)
+            ClassObject_SetUserByte(s->object, v);
+    };
+
+    gGizmoGrapple.findSpecial = FindInLevel;
+    gGizmoGrapple.findAttached = [](WorldInfo* level, const char* name) {
+        return SpecialSystem_FindSpecial(Specials_OfLevel(level), name, 1);
+    };
+    gGizmoGrapple.specialName = [](KuboSpecial* s) { return s ? s->Name() : nullptr; };
+    gGizmoGrapple.specialTranslation = [](KuboSpecial* s, float* out) {
+        const float* m = Matrix(s);
+        if (!m)
+            return false;
+        out[0] = m[12];
+        out[1] = m[13];
+        out[2] = m[14];
+        return true;
+    };
 
     gGizmoMixer.findSpecial = FindInLevel;
     gGizmoMixer.instanceSpecial = InstanceInLevel;

@@ -475,3 +475,11 @@ EdClassManager* SceneObjectManager_Create(LevelContainer* container)
 {
     return new (std::nothrow) SceneObjectManager(container);
 }
+
+uint8_t ClassObject_GetUserByte(const SceneObject* object) { return object ? object->userByte : 0; }
+
+void ClassObject_SetUserByte(SceneObject* object, uint8_t value)
+{
+    if (object)
+        object->userByte = value;
+}

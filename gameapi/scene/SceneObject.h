@@ -92,6 +92,8 @@ public:
     // special record that wraps the object (null when none).
     SceneObjectAnim* anim = nullptr;
     void* special = nullptr;
+    // The level object's instance byte, which gizmos copy between their objects.
+    uint8_t userByte = 0;
 
 protected:
     void ForceFourthColumn();
@@ -99,6 +101,10 @@ protected:
 private:
     void Bind();
 };
+
+// The instance byte of a level object; 0 for none.
+uint8_t ClassObject_GetUserByte(const SceneObject* object);
+void ClassObject_SetUserByte(SceneObject* object, uint8_t value);
 
 // The scene objects of one level container (manager index 0).
 class SceneObjectManager : public EdClassManager {

@@ -244,6 +244,13 @@ TEST_F(SceneObjects, ACopyNeverTouchesTheSpecial)
     EXPECT_STREQ(copy->GetName(), "Copy");
     EXPECT_STREQ(owner->GetName(), "S0");
 
+    // Each object keeps its own instance byte.
+    ClassObject_SetUserByte(owner, 7);
+    EXPECT_EQ(ClassObject_GetUserByte(owner), 7);
+    EXPECT_EQ(ClassObject_GetUserByte(copy), 0);
+    ClassObject_SetUserByte(nullptr, 3);
+    EXPECT_EQ(ClassObject_GetUserByte(nullptr), 0);
+
     RyHSpecial special = scene.Handle(0);
     manager->DestroyObject(static_cast<Placeable*>(copy), 0, 0, 0);
     EXPECT_EQ(SceneObject_GetSpecialOwner(&special), static_cast<Placeable*>(owner));

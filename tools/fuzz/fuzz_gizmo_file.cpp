@@ -124,6 +124,7 @@ const GizmoTypeTableRow kTypes[] = {
     {GizDig_Register, nullptr},
     {LightBeam_Register, nullptr},
     {GizBuildit_Register, nullptr},
+    {Grapple_Register, nullptr},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,365 @@
+#include "game/gizmos/GizmoGrapple.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GrappleRope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kGrappleTypes[] = {{RegisterTestA, nullptr}, {Grapple_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeGrapple = 1;
+
+class GrappleTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kGrappleTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoGrapple;
+        savedId_ = GizmoGrapple_TypeId;
+        current = this;
+        gGizmoGrapple = GizmoGrappleHooks{};
+        gGizmoGrapple.castDown = [](const float*, float length, float* dy, float* normal) {
+            if (current->groundBelow < 0.0f || current->groundBelow > length)
+                return false;
+            *dy = -current->groundBelow;
+            normal[0] = normal[2] = 0.0f;
+            normal[1] = 1.0f;
+            return true;
+        };
+        gGizmoGrapple.occupants = [](GizmoGrapple*, void** out) {
+            for (int32_t i = 0; i < current->occupants; ++i)
+                out[i] = &current->holders[i];
+            return current->occupants;
+        };
+        gGizmoGrapple.lowerHand = [](GizmoGrapple*, void* who, float* out) {
+            const float* h = static_cast<const float*>(who);
+            out[0] = h[0];
+            out[1] = h[1];
+            out[2] = h[2];
+            return true;
+        };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoGrapple = saved_;
+        GizmoGrapple_TypeId = savedId_;
+        current = nullptr;
+    }
+    GizmoGrappleManager* Grapples() { return GizmoGrapple_Manager(&world); }
+    GizmoGrapple* Make(float ropeLength, bool rope = true, uint8_t kind = 0)
+    {
+        const float at[3] = {0.0f, 10.0f, 0.0f};
+        auto* g = static_cast<GizmoGrapple*>(GizmoManager::CreateGizmo(Grapples(), &world, at, 0, 0));
+        g->ropeLength = ropeLength;
+        g->kindBits = kind;
+        g->SetFlagBit(kGrappleHasRope, rope);
+        g->Reset(&world);
+        return g;
+    }
+    GizmoGrapple* Read(int32_t version, const Giz& records)
+    {
+        Giz section;
+        section.i32(version).i32(1).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("Grapple", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return Grapples() ? dynamic_cast<GizmoGrapple*>(Grapples()->gizmos.Last()) : nullptr;
+    }
+    float groundBelow = -1.0f;
+    int32_t occupants = 0;
+    float holders[2][3] = {};
+    static inline GrappleTest* current = nullptr;
+
+private:
+    GizmoGrappleHooks saved_{};
+    int32_t savedId_ = -1;
+};
+
+TEST_F(GrappleTest, RopeLengthFollowsTheGroundAndItsBounds)
+{
+    EXPECT_EQ(GizmoGrapple_TypeId, kTypeGrapple);
+    groundBelow = 3.0f;
+    GizmoGrapple* g = Make(6.0f);
+    // The hook hangs at its offset from the gizmo.
+    EXPECT_NEAR(g->hookPoint[1], 10.0f - 0.023f, 1e-5f);
+    EXPECT_NEAR(g->hookPoint[2], 0.169f, 1e-5f);
+    EXPECT_NEAR(g->ropeTop[1], g->hookPoint[1] - 0.1f, 1e-5f);
+    EXPECT_NEAR(g->groundPoint[1], g->hookPoint[1] - 3.0f + 0.005f, 1e-5f);
+    EXPECT_NEAR(g->ropeLength, 2.895f, 1e-4f); // 3.0 less the 0.005 lift and 0.1 clearance
+    EXPECT_NEAR(g->ropeNodes[5].position[1], g->hookPoint[1] - g->ropeLength, 1e-4f);
+    EXPECT_EQ(g->ropeNodes[0].colour, 0xFFFFFFFFu);
+
+    groundBelow = 0.5f;
+    EXPECT_NEAR(Make(6.0f)->ropeLength, 0.7f, 1e-6f);
+    groundBelow = -1.0f;
+    GizmoGrapple* free = Make(6.0f);
+    EXPECT_EQ(free->groundPoint[1], kGrappleNoGround);
+    EXPECT_EQ(free->ropeLength, 6.0f);
+    // A whip hook hangs at the gizmo itself and reaches at most 1.5.
+    GizmoGrapple* whip = Make(6.0f, true, kGrappleWhipHook);
+    EXPECT_EQ(whip->ropeLength, 1.5f);
+    EXPECT_NEAR(whip->hookPoint[1], 10.0f, 1e-6f);
+}
+
+TEST_F(GrappleTest, StepsTheRopeLength)
+{
+    GizmoGrapple* g = Make(5.95f);
+    EXPECT_TRUE(g->StepProperty(0, 1.0f));
+    EXPECT_FLOAT_EQ(g->ropeLength, 6.0f);
+    EXPECT_FALSE(g->StepProperty(0, 1.0f));
+    EXPECT_TRUE(g->Step(true, true)); // down wins
+    EXPECT_NEAR(g->ropeLength, 5.9f, 1e-6f);
+    g->ropeLength = 0.75f;
+    EXPECT_TRUE(g->StepProperty(0, -1.0f));
+    EXPECT_FLOAT_EQ(g->ropeLength, 0.7f);
+    EXPECT_FALSE(g->StepProperty(0, -1.0f));
+    EXPECT_FALSE(g->StepProperty(1, 1.0f));
+    GizmoGrapple* whip = Make(1.45f, true, kGrappleWhipHook);
+    EXPECT_TRUE(whip->StepProperty(0, 1.0f));
+    EXPECT_FLOAT_EQ(whip->ropeLength, 1.5f);
+    g->SetProperty(0, 3.25f);
+    EXPECT_EQ(g->GetProperty(0), 3.25f);
+    float at[3];
+    ASSERT_TRUE(g->GetPropertyPosition(0, at));
+    EXPECT_NEAR(at[1], g->hookPoint[1] - 3.25f, 1e-5f);
+    EXPECT_FALSE(g->GetPropertyPosition(1, at));
+}
+
+TEST_F(GrappleTest, OutputsRoomAndOccupants)
+{
+    GizmoGrapple* g = Make(2.0f);
+    EXPECT_STREQ(g->GetOutputName(2), "Occupied By 2");
+    EXPECT_EQ(g->GetOutput(0, 0), 1u);
+    EXPECT_EQ(g->GetOutput(1, 0), 0u);
+    occupants = 1;
+    EXPECT_EQ(g->GetOutput(1, 0), 1u);
+    EXPECT_EQ(g->GetOutput(2, 0), g->GetOutput(1, 0));
+    EXPECT_EQ(GizmoGrapple_HasRoom(g), 1);
+    occupants = 2;
+    EXPECT_EQ(GizmoGrapple_HasRoom(g), 0); // a third cannot catch a rope two hold
+    EXPECT_EQ(GizmoGrapple_FindOtherOccupant(g, &holders[0]), &holders[1]);
+    GizmoGrapple* bare = Make(2.0f, false);
+    EXPECT_EQ(GizmoGrapple_HasRoom(bare), 1);
+    g->SetActive(0);
+    EXPECT_EQ(g->GetOutput(1, 0), 0u);
+    EXPECT_EQ(g->GetOutput(7, 0), 0u);
+    EXPECT_EQ(GizmoGrapple_HasRoom(g), 0);
+    EXPECT_EQ(GizmoGrapple_HasRoom(nullptr), 0);
+    g->SetActive(1);
+    EXPECT_EQ(g->regrabDelay, 1.0f);
+}
+
+TEST_F(GrappleTest, RopeConvergesBelowTheHookOrOnTheLowerHolder)
+{
+    groundBelow = -1.0f;
+    GizmoGrapple* g = Make(3.0f);
+    for (int32_t i = 0; i < 600; ++i)
+        Grapples()->LateUpdate(&world, 1.0f / 60.0f);
+    // Nobody on it: the end point sits a third of the length down, the slack hanging below.
+    EXPECT_NEAR(g->ropeNodes[0].position[1], g->hookPoint[1] - 1.0f - 2.0f / 6.0f, 0.02f);
+    EXPECT_NEAR(g->ropeNodes[5].position[1], g->hookPoint[1] - 3.0f, 0.05f);
+    occupants = 2;
+    holders[1][0] = g->hookPoint[0];
+    holders[1][1] = g->hookPoint[1] - 2.5f;
+    holders[1][2] = g->hookPoint[2];
+    for (int32_t i = 0; i < 600; ++i)
+        Grapples()->LateUpdate(&world, 1.0f / 60.0f);
+    EXPECT_NEAR(g->ropeNodes[0].position[1], g->hookPoint[1] - 2.5f - 0.5f / 6.0f, 0.02f);
+}
+
+TEST_F(GrappleTest, SectionVersions)
+{
+    std::string name = "grapple_name_too_long";
+    name.resize(16);
+    Giz v3;
+    v3.raw(name.data(), 16).vec(4, 5, 6).u16(0x4000).f32(0.5f);
+    GizmoGrapple* g = Read(3, v3);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "grapple_name_to");
+    EXPECT_EQ(g->ropeLength, 2.0f);
+    EXPECT_FALSE(g->HasRope());
+    EXPECT_EQ(g->RopeShade(), 128);
+    EXPECT_NE(g->grappleFlags & kGrappleShowMarker, 0u);
+    EXPECT_EQ(g->swingFactor, 0.5f);
+    EXPECT_EQ(g->angleY, 0x4000);
+
+    static int32_t raft = 0;
+    gGizmoGrapple.findAttached = [](WorldInfo*, const char* n) {
+        return std::strcmp(n, "raft") == 0 ? reinterpret_cast<KuboSpecial*>(&raft) : nullptr;
+    };
+    auto v7 = [&](const char* attached) {
+        Giz r;
+        r.raw(name.data(), 16).vec(4, 5, 6).u16(0).f32(1.0f).u8(1).f32(3.0f).u16(0).u8(1);
+        r.u8(static_cast<uint8_t>(std::strlen(attached))).raw(attached, std::strlen(attached));
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        return Read(7, r);
+    };
+    g = v7("raft");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->attachedSpecial, reinterpret_cast<KuboSpecial*>(&raft));
+    EXPECT_EQ(g->grappleFlags & kGrappleShowMarker, 0u); // the marker shows only without an attached object
+    EXPECT_TRUE(g->HasRope());
+    EXPECT_NE(g->grappleFlags & kGrappleFixedPosition, 0u);
+    g = v7("floats");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->attachedSpecial, nullptr); // a name that matches nothing
+    EXPECT_NE(g->grappleFlags & kGrappleShowMarker, 0u);
+
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Giz v15;
+    v15.str("hook").vec(1, 2, 3).u16(0).f32(1.0f).u8(1).f32(4.0f).u16(0).u8(0).u8(0).u8(1).u8(4).str("linked").u8(200)
+        .u8(kGrappleWhipHook);
+    v15.str("common").vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0);
+    g = Read(15, v15);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "common");
+    EXPECT_EQ(g->ropeType, 4);
+    EXPECT_STREQ(g->linkedName, "linked");
+    EXPECT_EQ(g->RopeShade(), 200);
+    EXPECT_TRUE(g->WhipHook());
+    EXPECT_EQ(sys->errorText[0], 0);
+}
+
+TEST_F(GrappleTest, ProgressAndClone)
+{
+    EXPECT_EQ(Grapples()->CreateProgress(&world), nullptr);
+    GizmoGrapple* g = Make(2.0f);
+    g->ropeType = 3;
+    g->SetVisible(0);
+    GizmoProgress* progress = Grapples()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Grapples()->SaveProgress(&world, progress);
+    g->SetVisible(1);
+    Grapples()->LoadProgress(&world, progress);
+    EXPECT_EQ(g->flags & kGizmoVisible, 0u);
+    delete progress;
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    auto* copy = static_cast<GizmoGrapple*>(Grapples()->CloneGizmo(&world, g, at, 0, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ropeType, 3);
+    EXPECT_TRUE(copy->HasRope());
+    EXPECT_NE(copy->flags & kGizmoVisible, 0u);
+}
+
+TEST_F(GrappleTest, CatchSearch)
+{
+    GizmoGrapple* rope = Make(2.0f); // hook at (0, 9.977, 0.169)
+    GrappleSeeker ch;
+    ch.player = true;
+    ch.hangDistance = 0.25f;
+    ch.velocityY = -1.0f;
+    ch.eye[0] = 0.2f;
+    ch.eye[1] = 9.0f;
+    ch.eye[2] = 0.169f;
+    const float at[3] = {0.2f, 8.5f, 0.169f};
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), rope);
+    struct Case {
+        const char* what;
+        void (*change)(GrappleSeeker&);
+    };
+    const Case refused[] = {
+        {"rising", [](GrappleSeeker& c) { c.velocityY = 1.0f; }},
+        {"on the ground", [](GrappleSeeker& c) { c.onGround = true; }},
+        {"early in a jump", [](GrappleSeeker& c) { c.jumping = true, c.jumpTime = 0.05f; }},
+        {"in another action", [](GrappleSeeker& c) { c.inAction = true; }},
+        {"above the rope top", [](GrappleSeeker& c) { c.eye[1] = 9.95f; }},
+        {"below the rope end", [](GrappleSeeker& c) { c.eye[1] = 7.7f; }},
+        {"too deep", [](GrappleSeeker& c) { c.eye[2] = 0.7f; }},
+        {"too far sideways", [](GrappleSeeker& c) { c.eye[0] = 0.6f; }},
+    };
+    for (const Case& c : refused) {
+        GrappleSeeker s = ch;
+        c.change(s);
+        EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, s), nullptr) << c.what;
+    }
+    GrappleSeeker late = ch;
+    late.jumping = true;
+    late.jumpTime = 0.2f;
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, late), rope);
+    // Having let go, a rising character is not refused for rising.
+    GrappleSeeker free = ch;
+    free.velocityY = 1.0f;
+    free.letGo = true;
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, free), rope);
+    occupants = 2;
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), nullptr); // full
+    occupants = 0;
+    // The nearer sideways wins.
+    GizmoGrapple* other = Make(2.0f);
+    other->hookPoint[0] = other->ropeTop[0] = 0.1f;
+    EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), other);
+}
+
+TEST(GrappleRopeTest, TypesByNameAndDrawnType)
+{
+    EXPECT_EQ(GrappleRope_TypeByName("chain", 0), 4);
+    EXPECT_EQ(GrappleRope_TypeByName("Rope", 2), 2);
+    EXPECT_EQ(GrappleRope_TypeByName(nullptr, 1), 1);
+    EXPECT_EQ(GrappleRope_DrawnType(kRopeWhip, true), kRopeSnake);
+    EXPECT_EQ(GrappleRope_DrawnType(kRopeWhip, false), kRopeWhip);
+    EXPECT_EQ(GrappleRope_DrawnType(4, true), 4);
+}
+
+TEST(GrappleRopeTest, ClimbSpeeds)
+{
+    struct Case {
+        float zUp, zDown;
+        bool fast;
+        float up, down;
+    };
+    const Case cases[] = {{0, 0, false, 1.0f, 0.75f}, {0, 0, true, 2.0f, 1.5f}, {0.2f, 1.2f, false, 0.5f, 1.2f},
+                          {-1, 0, false, 1.0f, 0.75f}};
+    for (const Case& c : cases) {
+        float up = 0, down = 0;
+        Grapple_ClimbSpeeds(c.zUp, c.zDown, c.fast, &up, &down);
+        EXPECT_EQ(up, c.up);
+        EXPECT_EQ(down, c.down);
+    }
+}
+
+TEST(GrappleRopeTest, SwingGrowsWithPushesAndDecaysAtRest)
+{
+    GrappleSwing s;
+    constexpr float kDt = 1.0f / 120.0f;
+    int32_t crossings = 0;
+    EXPECT_TRUE(GrappleSwing_Advance(&s, kDt, 2.0f, true, true, true)); // the first push starts it
+    EXPECT_EQ(s.strength, 10);
+    EXPECT_EQ(s.phase, 0xA000);
+    EXPECT_TRUE(s.forwards);
+    while (s.strength < 60 && crossings < 20) {
+        const uint8_t before = s.strength;
+        GrappleSwing_Advance(&s, kDt, 2.0f, true, true, true);
+        crossings += s.strength != before;
+    }
+    EXPECT_EQ(s.strength, 60);
+    EXPECT_EQ(crossings, 5); // six pushes in all
+    int32_t halves = 0;
+    while (s.strength > 0 && halves < 20) {
+        const uint8_t before = s.strength;
+        GrappleSwing_Advance(&s, kDt, 2.0f, false, false, false);
+        if (s.strength != before) {
+            EXPECT_EQ(before - s.strength, 10);
+            ++halves;
+        }
+    }
+    EXPECT_EQ(halves, 6);
+    // Pushing without sideways input brakes by 20.
+    s.strength = 30;
+    uint8_t before = s.strength;
+    while (s.strength == before)
+        GrappleSwing_Advance(&s, kDt, 2.0f, true, false, false);
+    EXPECT_EQ(s.strength, 10);
+}
+} // namespace
