@@ -55,6 +55,46 @@ bool Skipped(const CharacterInstance* shooter, const CharacterInstance* c, const
 
 } // namespace
 
+void AimCone_AimDirection(const AimCone& cone, const float* direction, float out[3])
+{
+    out[0] = 0.0f;
+    out[1] = 0.0f;
+    out[2] = 1.0f;
+    if (!direction)
+        return;
+    out[0] = direction[0];
+    out[1] = direction[1];
+    out[2] = direction[2];
+    if (!cone.flatten)
+        return;
+    out[1] = 0.0f;
+    const float l = std::sqrt(out[0] * out[0] + out[2] * out[2]);
+    if (l > 0.0f) {
+        out[0] /= l;
+        out[2] /= l;
+    }
+}
+
+bool AimCone_Admits(const AimCone& cone, const float offset[3], float d2, const float aim[3], bool useAim)
+{
+    float a[3] = {aim[0], aim[1], aim[2]};
+    if (!useAim) {
+        const int32_t yaw = (offset[0] == 0.0f) ? (offset[2] >= 0.0f ? 0 : 32768)
+                                                : static_cast<int32_t>(std::atan2(offset[0], offset[2]) * 10430.378f);
+        a[0] = RySinAngle(yaw);
+        a[1] = 0.0f;
+        a[2] = RyCosAngle(yaw);
+    }
+    const uint16_t angle = (useAim && d2 < cone.nearSquared) ? cone.closeAngle
+                           : d2 < cone.farSquared             ? cone.middleAngle
+                                                              : cone.farAngle;
+    const float d[3] = {offset[0], cone.flatten ? 0.0f : offset[1], offset[2]};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length <= 0.0f)
+        return false;
+    return (d[0] * a[0] + d[1] * a[1] + d[2] * a[2]) / length > RyCosAngle(angle);
+}
+
 int32_t BoltType_AimCone(int32_t boltType, AimCone* out)
 {
     const BoltType* type = BoltType_Get(boltType);
@@ -83,19 +123,8 @@ CharacterInstance* Character_FindAimTarget(CharacterInstance* shooter, const flo
     if (boltType >= 0 && gAimServices.boltCone)
         gAimServices.boltCone(boltType, &cone);
     float aim[3] = {0.0f, 0.0f, 1.0f};
-    if (useDirection && direction) {
-        aim[0] = direction[0];
-        aim[1] = direction[1];
-        aim[2] = direction[2];
-        if (cone.flatten) {
-            aim[1] = 0.0f;
-            const float l = std::sqrt(aim[0] * aim[0] + aim[2] * aim[2]);
-            if (l > 0.0f) {
-                aim[0] /= l;
-                aim[2] /= l;
-            }
-        }
-    }
+    if (useDirection)
+        AimCone_AimDirection(cone, direction, aim);
     CharacterInstance* best = nullptr;
     CharacterInstance* fallback = nullptr;
     float limit = maxSquared;
@@ -111,24 +140,7 @@ CharacterInstance* Character_FindAimTarget(CharacterInstance* shooter, const flo
         const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         if (!(limit > d2 && d2 > minSquared))
             continue;
-        float a[3] = {aim[0], aim[1], aim[2]};
-        if (!useDirection) {
-            const int32_t yaw = (d[0] == 0.0f) ? (d[2] >= 0.0f ? 0 : 32768)
-                                               : static_cast<int32_t>(std::atan2(d[0], d[2]) * 10430.378f);
-            a[0] = RySinAngle(yaw);
-            a[1] = 0.0f;
-            a[2] = RyCosAngle(yaw);
-        }
-        const uint16_t angle = (useDirection && d2 < cone.nearSquared) ? cone.closeAngle
-                               : d2 < cone.farSquared                   ? cone.middleAngle
-                                                                        : cone.farAngle;
-        if (cone.flatten)
-            d[1] = 0.0f;
-        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        if (length <= 0.0f)
-            continue;
-        const float dot = (d[0] * a[0] + d[1] * a[1] + d[2] * a[2]) / length;
-        if (!(dot > RyCosAngle(angle)))
+        if (!AimCone_Admits(cone, d, d2, aim, useDirection != 0))
             continue;
         if (gAimPartnerFallback && shooter->typeBlock.partnerLink == c) {
             fallback = c;

@@ -22,6 +22,13 @@ struct AimCone {
 // The cone of a bolt type from its record in the current world (0: no such
 // type, the cone left as it was).
 int32_t BoltType_AimCone(int32_t boltType, AimCone* out);
+// The aim along a direction (forward +z without one), flattened to the
+// horizontal plane when the cone says so.
+void AimCone_AimDirection(const AimCone& cone, const float* direction, float out[3]);
+// Whether a candidate at offset from the origin (d2 its squared distance)
+// lies inside the cone: the band's angle by distance (the close band only when
+// aiming), around the aim or, without aim, the horizontal way to the candidate.
+bool AimCone_Admits(const AimCone& cone, const float offset[3], float d2, const float aim[3], bool useAim);
 
 struct AimServices {
     // The cone of a bolt type (0: no such type).

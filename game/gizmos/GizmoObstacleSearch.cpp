@@ -877,16 +877,8 @@ GizmoHead* GizmoObstacleManager::FindTarget(CharacterInstance* character, const 
     if (gAimServices.boltCone)
         gAimServices.boltCone(aim.boltType, &cone);
     float aimDirection[3] = {0.0f, 0.0f, 1.0f};
-    if (aim.direction)
-        std::memcpy(aimDirection, aim.direction, sizeof aimDirection);
-    if (aim.aimMode && cone.flatten) {
-        aimDirection[1] = 0.0f;
-        const float l = std::sqrt(aimDirection[0] * aimDirection[0] + aimDirection[2] * aimDirection[2]);
-        if (l > 0.0f) {
-            aimDirection[0] /= l;
-            aimDirection[2] /= l;
-        }
-    }
+    if (aim.aimMode)
+        AimCone_AimDirection(cone, aim.direction, aimDirection);
     const GizmoBase* kept = character && gGizmoObstacle.keptAimTarget ? gGizmoObstacle.keptAimTarget(character) : nullptr;
     const float* o = aim.origin;
     GizmoObstacle* best = nullptr;
@@ -902,27 +894,9 @@ GizmoHead* GizmoObstacleManager::FindTarget(CharacterInstance* character, const 
         const float* c = obstacle->centre;
         if (c[0] < o[0] - aim.range || c[0] > o[0] + aim.range || c[2] < o[2] - aim.range || c[2] > o[2] + aim.range)
             continue;
-        float offset[3] = {c[0] - o[0], c[1] - o[1], c[2] - o[2]};
+        const float offset[3] = {c[0] - o[0], c[1] - o[1], c[2] - o[2]};
         const float d = offset[0] * offset[0] + (aim.flat ? 0.0f : offset[1] * offset[1]) + offset[2] * offset[2];
-        if (!(d < aim.maxSquared))
-            continue;
-        float direction[3] = {aimDirection[0], aimDirection[1], aimDirection[2]};
-        if (!aim.aimMode) {
-            const int32_t yaw = static_cast<int32_t>(std::atan2(offset[0], offset[2]) * 10430.378f);
-            direction[0] = RySinAngle(yaw);
-            direction[1] = 0.0f;
-            direction[2] = RyCosAngle(yaw);
-        }
-        if (cone.flatten)
-            offset[1] = 0.0f;
-        const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
-        if (length <= 0.0f)
-            continue;
-        const uint16_t angle = (aim.aimMode && d < cone.nearSquared) ? cone.closeAngle
-                               : d < cone.farSquared                 ? cone.middleAngle
-                                                                     : cone.farAngle;
-        const float dot = (offset[0] * direction[0] + offset[1] * direction[1] + offset[2] * direction[2]) / length;
-        if (!(dot > RyCosAngle(angle)))
+        if (!(d < aim.maxSquared) || !AimCone_Admits(cone, offset, d, aimDirection, aim.aimMode != 0))
             continue;
         if (obstacle == kept) {
             fallback = obstacle;
