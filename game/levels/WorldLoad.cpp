@@ -1,5 +1,6 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/levels/WorldLoad.h"
+#include "game/levels/LevelDescriptors.h"
 #include "game/cutscenes/CutscenePlay.h"
 
 #include "game/characters/AICharacterPass.h"
@@ -13,6 +14,8 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderStartup.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoTimer.h"
@@ -215,6 +218,9 @@ int32_t LoadLevelAnimation(const char* path, RyGScene* levelScene, RyGScene* com
     return LevelAnimFile_Load(path, levelScene, commonScene, uint32_t(particleGroup));
 }
 
+void MakeBuilderRecord(WorldInfo* world) { Builder_InitLevelRecord(theBuilderEditor, world, nullptr); }
+void BuilderFinishLoad(WorldInfo* world) { Builder_StartLevel(theBuilderEditor, world); }
+
 } // namespace
 
 WorldLoadServices gWorldLoad = {
@@ -230,6 +236,7 @@ WorldLoadServices gWorldLoad = {
     LoadSplines,
     LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
     LoadLevelAnimation, LevelAnimFile_Free,
+    MakeBuilderRecord, BuilderFinishLoad,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -294,16 +301,8 @@ int32_t AddScene(WorldInfo* world, const char* name, const char* path, RyGScene*
     return gWorldLoad.addScene ? gWorldLoad.addScene(name, path, scene, world->container) : -1;
 }
 
-void CallArea(WorldInfo* world, int32_t slot)
-{
-    if (world->area && world->area->callbacks[slot])
-        world->area->callbacks[slot](world);
-}
-void CallLevel(WorldInfo* world, int32_t slot)
-{
-    if (world->level && world->level->callbacks[slot])
-        world->level->callbacks[slot](world);
-}
+void CallArea(WorldInfo* world, int32_t slot) { Area_CallSlot(world, slot); }
+void CallLevel(WorldInfo* world, int32_t slot) { Level_CallSlot(world, slot); }
 constexpr int32_t kCallbackInit = 0;
 constexpr int32_t kCallbackStart = 1;
 constexpr int32_t kCallbackUnload = 9;
@@ -499,6 +498,9 @@ void WorldInfo_Load(WorldInfo* world)
         abort();
         return;
     }
+    const bool builderLevel = (level->flags2 & kLevel2BuiltByBuilder) != 0;
+    if (builderLevel && gWorldLoad.builderLevelRecord)
+        gWorldLoad.builderLevelRecord(world);
     // The text pak sits at the top of the buffer only when it and its
     // alignment fit above the cursor; otherwise the texts come from files.
     const int64_t pakSize = gWorldLoad.textPakSize ? gWorldLoad.textPakSize() : 0;
@@ -773,6 +775,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
         gWorldLoad.gizmoLevelObjects(world);
 
+    // 52: the builder's level start-up.
+    if (builderLevel && gWorldLoad.builderFinishLoad)
+        gWorldLoad.builderFinishLoad(world);
     // 53: the special sounds bound to their objects.
     if (gWorldLoad.bindSpecialSfx)
         gWorldLoad.bindSpecialSfx(world);
@@ -859,6 +864,14 @@ void Level_StartSetUp(WorldInfo* world)
     world->started = 1;
     if (gLevelStartHooks.start)
         gLevelStartHooks.start(world);
+}
+
+void Level_PostFinished(WorldInfo* world)
+{
+    ThingLevelData data;
+    LevelEvent(data, world ? world->container : nullptr);
+    data.words[0] = world ? world->progressWord : 0;
+    DispatchFramework(kEventInGameFrame, &data);
 }
 
 void Level_PostLevelEnding()

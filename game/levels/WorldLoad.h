@@ -138,6 +138,11 @@ struct WorldLoadServices {
     int32_t (*loadLevelAnimation)(const char* path, RyGScene* levelScene, RyGScene* commonScene,
                                   int32_t particleGroup);
     void (*releaseLevelAnimation)(int32_t handle);
+    // A builder level's two load steps: its working record right after the
+    // level buffer is set up, and the builder's level start-up once the
+    // gizmos and progress records exist.
+    void (*builderLevelRecord)(WorldInfo* world);
+    void (*builderFinishLoad)(WorldInfo* world);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;
@@ -162,6 +167,8 @@ void WorldInfo_RefreshSetActivity(WorldInfo* world);
 // Non-zero asks a running load to stop (and posts the abort event); zero clears.
 void Game_SetLoading(int32_t on);
 void Level_StartSetUp(WorldInfo* world);
+// The level change's first event: the level is finished, with its progress word.
+void Level_PostFinished(WorldInfo* world);
 void WorldInfo_Unload(WorldInfo* world);
 void WorldInfo_UnloadAll(int32_t force);
 

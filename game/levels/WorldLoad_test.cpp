@@ -1226,3 +1226,53 @@ TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
 }
 
 } // namespace
+
+TEST_F(WorldLoadTest, ABuilderLevelGetsItsRecordFirstAndTheBuilderStartUpBeforeItsSoundsAreBound)
+{
+    gWorldLoad.builderLevelRecord = [](WorldInfo* w) {
+        Note("builder record");
+        EXPECT_NE(w->bufferCursor, nullptr);
+    };
+    gWorldLoad.builderFinishLoad = [](WorldInfo*) { Note("builder start-up"); };
+    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
+    gWorldLoad.bindSpecialSfx = [](WorldInfo*) { Note("sfx bound"); };
+    Load(0);
+    EXPECT_FALSE(Called("builder record"));
+    EXPECT_FALSE(Called("builder start-up"));
+    WorldInfo_UnloadAll(1);
+
+    rec_.calls.clear();
+    levels_[1].flags2 = kLevel2BuiltByBuilder;
+    Load(1);
+    ASSERT_TRUE(Called("builder record"));
+    EXPECT_LT(Index("builder record"), Index("pass 0"));
+    EXPECT_LT(Index("builder record"), Index("scene levels\\Hub\\next.gsc"));
+    EXPECT_LT(Index("flow targets"), Index("builder start-up"));
+    EXPECT_LT(Index("builder start-up"), Index("sfx bound"));
+}
+
+TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
+{
+    struct ProgressListener : IFrameworkEventListener {
+        ProgressListener() : IFrameworkEventListener(0xFFFFFFFFu) {}
+        int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+        {
+            if (type == kEventInGameFrame)
+                word = static_cast<ThingLevelData*>(event)->words[0];
+            return 1;
+        }
+        uint32_t word = 0;
+    } progress;
+    CMListBase::PushBack(&gFrameworkList, &progress);
+    Load(0);
+    Level_PostLevelStarted();
+    gCurrentWorld->progressWord = 0x2A;
+    Level_PostFinished(gCurrentWorld);
+    EXPECT_TRUE(Called("fw 400e"));
+    EXPECT_EQ(progress.word, 0x2Au);
+    // Without a world the event still goes out, with no progress.
+    progress.word = 7;
+    Level_PostFinished(nullptr);
+    EXPECT_EQ(progress.word, 0u);
+    CMListBase::RemoveItem(&gFrameworkList, &progress);
+}
