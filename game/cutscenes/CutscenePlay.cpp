@@ -300,6 +300,8 @@ void Cutscene_ForgetCamera(SceneAnimInstance* instance)
 }
 
 bool Cutscene_IsActive() { return gCutscenes.current != nullptr; }
+bool Cutscene_IsBusy() { return gCutscenes.current || gCutscenes.requested; }
+void Cutscene_ClearRequest() { gCutscenes.requested = nullptr; }
 
 void Cutscene_ApplyPlayerObjects(LevelCutscene* c)
 {

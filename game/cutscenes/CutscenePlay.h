@@ -137,6 +137,9 @@ void Cutscene_ForgetCamera(SceneAnimInstance* instance);
 // switched on or off or set to their animation's end.
 void Cutscene_ApplyPlayerObjects(LevelCutscene* cutscene);
 bool Cutscene_IsActive();
+// A cutscene is current or one is requested.
+bool Cutscene_IsBusy();
+void Cutscene_ClearRequest();
 
 void Cutscene_Update(WorldInfo* world, int32_t frozen);
 

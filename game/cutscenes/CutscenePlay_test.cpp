@@ -312,6 +312,21 @@ TEST_F(CutscenePlayTest, QueueRefusesDuplicatesAndANinth)
     EXPECT_EQ(gCutscenes.queueCount, 8);
 }
 
+TEST_F(CutscenePlayTest, BusyWhileOneIsCurrentOrRequestedUntilTheRequestIsCleared)
+{
+    Defs(Def("busy", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_EQ(set->count, 1);
+    EXPECT_FALSE(Cutscene_IsBusy());
+    gCutscenes.requested = set->objects[0]->def;
+    EXPECT_TRUE(Cutscene_IsBusy());
+    Cutscene_ClearRequest();
+    EXPECT_FALSE(Cutscene_IsBusy());
+    gCutscenes.current = set->objects[0];
+    EXPECT_TRUE(Cutscene_IsBusy());
+    gCutscenes.current = nullptr;
+}
+
 TEST_F(CutscenePlayTest, PlayOnceSeenStartsOnlyFromTheClipList)
 {
     Defs(Def("once", "level LevelA\nplay_once\n"));
