@@ -6,6 +6,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameSfx.h"
+#include "game/support/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxPlayer.h"
@@ -31,11 +33,7 @@ namespace {
 constexpr uint32_t kMusicKind = 16;
 
 bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
-bool PlainPlayPending()
-{
-    PENDING("Game_IsPlainPlay");
-    return true;
-}
+bool PlainPlay() { return Game_IsPlainPlay() != 0; }
 float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
 int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
 void SetFadeLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
@@ -60,7 +58,7 @@ void MusicPause()
 }
 
 void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
-void GameSfxPending(int32_t, float) { PENDING("GameSfx_PlayVolume"); }
+void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
 uint32_t PadsPending()
 {
     PENDING("Pads_PressedBits");
@@ -102,7 +100,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.loadScene = CutsceneScene_Load;
     s.destroyScene = CutsceneScene_Destroy;
     s.gizmosReferTo = GizmosReferPending;
-    s.inPlainPlay = PlainPlayPending;
+    s.inPlainPlay = PlainPlay;
     s.frameTime = FrameTime;
     s.frameCounter = FrameCounter;
     s.fadeLevel = ScreenFade_CurrentLevel;
@@ -119,7 +117,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicState = CutsceneMusic_State;
     s.soundUpdate = RySoundUpdate;
     s.playSample = PlaySample;
-    s.gameSfx = GameSfxPending;
+    s.gameSfx = GameSfxVolume;
     s.flushParticles = Particles_FlushAllEmitters;
     s.padsPressed = PadsPending;
     s.placeAtDoor = DoorPending;
@@ -299,7 +297,18 @@ void Cutscene_ForgetCamera(SceneAnimInstance* instance)
         gCutscenes.currentCamera = nullptr;
 }
 
-bool Cutscene_IsActive() { return gCutscenes.current != nullptr; }
+bool Cutscene_IsActive(const LevelCutscene* cutscene)
+{
+    const CutsceneState& st = gCutscenes;
+    if (!cutscene)
+        return st.current || st.queueCount > 0;
+    if (st.current == cutscene)
+        return true;
+    for (int32_t i = 0; i < st.queueCount && i < 8; ++i)
+        if (st.queue[i] == cutscene)
+            return true;
+    return false;
+}
 bool Cutscene_IsBusy() { return gCutscenes.current || gCutscenes.requested; }
 void Cutscene_ClearRequest() { gCutscenes.requested = nullptr; }
 

@@ -136,7 +136,8 @@ void Cutscene_ForgetCamera(SceneAnimInstance* instance);
 // While a clip of the clip list plays: the cutscene's player objects are
 // switched on or off or set to their animation's end.
 void Cutscene_ApplyPlayerObjects(LevelCutscene* cutscene);
-bool Cutscene_IsActive();
+// With null: a cutscene is current or any is queued; else that one is current or queued.
+bool Cutscene_IsActive(const LevelCutscene* cutscene = nullptr);
 // A cutscene is current or one is requested.
 bool Cutscene_IsBusy();
 void Cutscene_ClearRequest();

@@ -310,6 +310,17 @@ TEST_F(CutscenePlayTest, QueueRefusesDuplicatesAndANinth)
     EXPECT_EQ(Cutscene_Queue(nullptr, set, "q8"), nullptr);
     EXPECT_EQ(Cutscene_Queue(nullptr, set, "none"), nullptr);
     EXPECT_EQ(gCutscenes.queueCount, 8);
+    // Queued counts as active; the one left out does not.
+    EXPECT_TRUE(Cutscene_IsActive());
+    EXPECT_TRUE(Cutscene_IsActive(set->objects[7]));
+    EXPECT_FALSE(Cutscene_IsActive(set->objects[8]));
+    gCutscenes.queueCount = 0;
+    EXPECT_FALSE(Cutscene_IsActive());
+    gCutscenes.current = set->objects[8];
+    EXPECT_TRUE(Cutscene_IsActive());
+    EXPECT_TRUE(Cutscene_IsActive(set->objects[8]));
+    EXPECT_FALSE(Cutscene_IsActive(set->objects[0]));
+    gCutscenes.current = nullptr;
 }
 
 TEST_F(CutscenePlayTest, BusyWhileOneIsCurrentOrRequestedUntilTheRequestIsCleared)
