@@ -7,6 +7,8 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/hud/KuboapiText.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -48,10 +50,15 @@ void RequestLevel(int32_t index)
     if (LevelRecord* level = Level_FindByIndex(index))
         Level_RequestChange(level, -1, -1);
 }
-void TransitionPending(int32_t, int32_t) { PENDING("ScreenFade_Start"); }
+void StartTransition(int32_t kind, int32_t direction) { ScreenFade_StartKind(kind, direction, -1.0f); }
 void FlowWordsPending() { PENDING("GameFlow_ClearWords"); }
 void PlayMoviePending(int32_t) { PENDING("Movie_SetPending"); }
-void PrintPending(const char*, float, float, float) { PENDING("Text_PrintBox"); }
+// Centred white text in a box 1.7 wide.
+void Print(const char* text, float x, float y, float alpha)
+{
+    GUIText_PrintBox(text, x, y, 1.0f, 0.8f, 1.0f, 1.0f, 0, 255, 255, 255, 1.7f, 0, nullptr, false,
+                     static_cast<uint8_t>(alpha), false);
+}
 void LeaveMenuPending() { PENDING("Menu_Leave"); }
 
 } // namespace
@@ -59,8 +66,8 @@ void LeaveMenuPending() { PENDING("Menu_Leave"); }
 ClipListServices ClipListServices_Defaults()
 {
     return {MovieFindPending,  MovieNamePending,  KeepAll,          GameTextOf, NeverMissing,
-            AreaStoryPending,  GameCompletePending, RequestLevel,   TransitionPending, FlowWordsPending,
-            PlayMoviePending, PrintPending,        LeaveMenuPending};
+            AreaStoryPending,  GameCompletePending, RequestLevel,   StartTransition, FlowWordsPending,
+            PlayMoviePending, Print,               LeaveMenuPending};
 }
 ClipListServices gClipListServices = ClipListServices_Defaults();
 

@@ -10,6 +10,7 @@
 #include "game/support/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/transitions/ScreenFade.h"
 #include "platform/foundation/system/Pending.h"
@@ -81,9 +82,12 @@ void LeaveClipViewer()
         gClipViewer->flags &= ~1u;
 }
 bool HasFadeMaterial() { return gCutsceneFadeMaterial != nullptr; }
-void PrintPending(const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t)
+// In a box of the given width, with no line limit.
+void PrintText(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment, uint8_t r, uint8_t g,
+               uint8_t b, float width, int32_t alpha)
 {
-    PENDING("Text_PrintBox");
+    GUIText_PrintBox(text, x, y, 1.0f, xScale, yScale, 1.0f, alignment, r, g, b, width, 0, nullptr, false,
+                     static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha), false);
 }
 
 } // namespace
@@ -130,7 +134,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.leaveClipViewer = LeaveClipViewer;
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;
-    s.printText = PrintPending;
+    s.printText = PrintText;
     return s;
 }
 RYMTL* gCutsceneFadeMaterial = nullptr;
