@@ -35,11 +35,7 @@ const char* MovieNamePending(int32_t)
 bool KeepAll(const CutsceneClip*) { return true; }
 const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 bool NeverMissing(const char*) { return false; }
-bool AreaStoryPending(int32_t)
-{
-    PENDING("Area_IsStoryComplete");
-    return false;
-}
+bool AreaStoryComplete(int32_t area) { return AreaSave_IsComplete(area) != 0; }
 bool GameCompletePending()
 {
     PENDING("Progress_IsGameComplete");
@@ -66,7 +62,7 @@ void LeaveMenuPending() { PENDING("Menu_Leave"); }
 ClipListServices ClipListServices_Defaults()
 {
     return {MovieFindPending,  MovieNamePending,  KeepAll,          GameTextOf, NeverMissing,
-            AreaStoryPending,  GameCompletePending, RequestLevel,   StartTransition, FlowWordsPending,
+            AreaStoryComplete,  GameCompletePending, RequestLevel,   StartTransition, FlowWordsPending,
             PlayMoviePending, Print,               LeaveMenuPending};
 }
 ClipListServices gClipListServices = ClipListServices_Defaults();

@@ -1,6 +1,8 @@
 #include "game/cutscenes/AIHints.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
@@ -171,6 +173,34 @@ TEST_F(CutsceneTableTest, MinigameCutscenesAreFoundInTheirLevelOnlyForTheVariant
     gCutsceneGameVariant = 0;
     EXPECT_EQ(gMinigameCutscenes[2], &gCutsceneDefs[0]);
     EXPECT_EQ(gMinigameCutscenes[0], nullptr);
+}
+
+TEST_F(CutsceneTableTest, AnAreaClipIsAvailableOnceTheAreasStoryIsSavedComplete)
+{
+    Load(Def("seen", "level LevelA\n"));
+    gClipListServices = ClipListServices_Defaults();
+    AreaRecord areas[1];
+    std::strcpy(areas[0].name, "Story");
+    gAreas = areas;
+    gAreaCount = 1;
+    static uint8_t save[16];
+    std::memset(save, 0, sizeof save);
+    static const AreaSaveSource kSource = {[](int32_t area) -> const uint8_t* { return area == 0 ? save : nullptr; },
+                                           nullptr};
+    AreaSaves_SetSource(&kSource);
+    std::string clips = "clip name seen check area Story\n";
+    RyParser* p = RyParOpenMem("clips.txt", clips.data(), static_cast<uint32_t>(clips.size()));
+    uint8_t* cursor = cursor_;
+    ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
+    RyParCloseFile(p);
+    ASSERT_EQ(ClipList_Count(), 1);
+    EXPECT_EQ(ClipList_IsAvailable(0), 0);
+    const uint32_t complete = 1u << 21;
+    std::memcpy(save + 8, &complete, sizeof complete);
+    EXPECT_EQ(ClipList_IsAvailable(0), 1);
+    AreaSaves_SetSource(nullptr);
+    gAreas = nullptr;
+    gAreaCount = 0;
 }
 
 // The clip list over the same table.
