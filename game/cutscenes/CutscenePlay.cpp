@@ -3,7 +3,10 @@
 
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameSfx.h"
@@ -60,11 +63,7 @@ void MusicPause()
 
 void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
 void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
-uint32_t PadsPending()
-{
-    PENDING("Pads_PressedBits");
-    return 0;
-}
+uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
 bool DoorPending(WorldInfo*, const char*)
 {
     PENDING("GizmoDoor_PlacePlayers");
@@ -123,7 +122,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.playSample = PlaySample;
     s.gameSfx = GameSfxVolume;
     s.flushParticles = Particles_FlushAllEmitters;
-    s.padsPressed = PadsPending;
+    s.padsPressed = PlayersPadsPressed;
     s.placeAtDoor = DoorPending;
     s.hideGizmo = HideGizmoPending;
     s.hideGizmoType = HideTypePending;
@@ -313,6 +312,21 @@ bool Cutscene_IsActive(const LevelCutscene* cutscene)
             return true;
     return false;
 }
+uint32_t Cutscene_PadsPressed(bool players)
+{
+    uint32_t bits = 0;
+    bool anyPlayer = false;
+    for (int32_t k = 0; players && k < 2; ++k)
+        if (const CharacterInstance* c = PlayerSlots[k]) {
+            anyPlayer = true;
+            if (c->typeBlock.control && c->typeBlock.control->active)
+                bits |= c->typeBlock.control->requested;
+        }
+    if (!anyPlayer && gGamePads)
+        bits = gGamePads[0].requested | gGamePads[1].requested;
+    return bits;
+}
+
 bool Cutscene_IsBusy() { return gCutscenes.current || gCutscenes.requested; }
 void Cutscene_ClearRequest() { gCutscenes.requested = nullptr; }
 

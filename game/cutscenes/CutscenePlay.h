@@ -138,6 +138,9 @@ void Cutscene_ForgetCamera(SceneAnimInstance* instance);
 void Cutscene_ApplyPlayerObjects(LevelCutscene* cutscene);
 // With null: a cutscene is current or any is queued; else that one is current or queued.
 bool Cutscene_IsActive(const LevelCutscene* cutscene = nullptr);
+// The buttons pressed this frame: players 1 and 2's active pads, or, with
+// neither player (or players false), the input system's first two pads.
+uint32_t Cutscene_PadsPressed(bool players);
 // A cutscene is current or one is requested.
 bool Cutscene_IsBusy();
 void Cutscene_ClearRequest();

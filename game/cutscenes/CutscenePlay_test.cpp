@@ -15,6 +15,9 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/support/GamePads.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -336,6 +339,36 @@ TEST_F(CutscenePlayTest, BusyWhileOneIsCurrentOrRequestedUntilTheRequestIsCleare
     gCutscenes.current = set->objects[0];
     EXPECT_TRUE(Cutscene_IsBusy());
     gCutscenes.current = nullptr;
+}
+
+TEST(CutscenePadsTest, APressComesFromThePlayersActivePadsOrWithoutPlayersFromTheFirstTwoInputPads)
+{
+    GamePadState* savedPads = gGamePads;
+    CharacterInstance* savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    GamePadState input[2];
+    input[0].requested = 0x10;
+    input[1].requested = 0x40;
+    gGamePads = input;
+    PlayerSlots[0] = PlayerSlots[1] = nullptr;
+    EXPECT_EQ(Cutscene_PadsPressed(true), 0x50u);
+
+    auto player = std::make_unique<CharacterInstance>();
+    GamePadState own;
+    own.requested = 0x800;
+    player->typeBlock.control = &own;
+    PlayerSlots[1] = player.get();
+    EXPECT_EQ(Cutscene_PadsPressed(true), 0u); // its pad is not active
+    own.active = 1;
+    EXPECT_EQ(Cutscene_PadsPressed(true), 0x800u);
+    // The start-up cutscene always reads the input pads.
+    EXPECT_EQ(Cutscene_PadsPressed(false), 0x50u);
+    gGamePads = nullptr;
+    PlayerSlots[1] = nullptr;
+    EXPECT_EQ(Cutscene_PadsPressed(true), 0u);
+
+    gGamePads = savedPads;
+    PlayerSlots[0] = savedSlots[0];
+    PlayerSlots[1] = savedSlots[1];
 }
 
 TEST_F(CutscenePlayTest, PlayOnceSeenStartsOnlyFromTheClipList)
