@@ -4,6 +4,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/hud/KuboapiText.h"
@@ -22,16 +23,15 @@ ClipViewerState* gClipViewer = nullptr;
 
 namespace {
 
-int32_t MovieFindPending(const char*)
+// The game's movie table, by name (case-insensitive) and by index.
+int32_t MovieFind(const char* name)
 {
-    PENDING("Movie_FindByName");
+    for (int32_t i = 0; name && i < kMovieCount; ++i)
+        if (RyStrICmp(kMovieTable[i], name) == 0)
+            return i;
     return -1;
 }
-const char* MovieNamePending(int32_t)
-{
-    PENDING("Movie_GetName");
-    return nullptr;
-}
+const char* MovieName(int32_t index) { return index >= 0 && index < kMovieCount ? kMovieTable[index] : nullptr; }
 bool KeepAll(const CutsceneClip*) { return true; }
 const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 bool NeverMissing(const char*) { return false; }
@@ -48,7 +48,8 @@ void RequestLevel(int32_t index)
 }
 void StartTransition(int32_t kind, int32_t direction) { ScreenFade_StartKind(kind, direction, -1.0f); }
 void FlowWordsPending() { PENDING("GameFlow_ClearWords"); }
-void PlayMoviePending(int32_t) { PENDING("Movie_SetPending"); }
+// The movie plays at the next level change.
+void SetPendingMovie(int32_t index) { gLevelFlow.pendingMovie = index; }
 // Centred white text in a box 1.7 wide.
 void Print(const char* text, float x, float y, float alpha)
 {
@@ -61,9 +62,9 @@ void LeaveMenuPending() { PENDING("Menu_Leave"); }
 
 ClipListServices ClipListServices_Defaults()
 {
-    return {MovieFindPending,  MovieNamePending,  KeepAll,          GameTextOf, NeverMissing,
+    return {MovieFind,  MovieName,  KeepAll,          GameTextOf, NeverMissing,
             AreaStoryComplete,  GameCompletePending, RequestLevel,   StartTransition, FlowWordsPending,
-            PlayMoviePending, Print,               LeaveMenuPending};
+            SetPendingMovie, Print,               LeaveMenuPending};
 }
 ClipListServices gClipListServices = ClipListServices_Defaults();
 

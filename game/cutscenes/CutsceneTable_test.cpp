@@ -4,6 +4,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "gameapi/ai/AIHintTable.h"
@@ -201,6 +202,26 @@ TEST_F(CutsceneTableTest, AnAreaClipIsAvailableOnceTheAreasStoryIsSavedComplete)
     AreaSaves_SetSource(nullptr);
     gAreas = nullptr;
     gAreaCount = 0;
+}
+
+TEST_F(CutsceneTableTest, MovieClipsNameTheGamesMoviesAndPlayingOneMakesItThePendingMovie)
+{
+    Load(Def("seen", "level LevelA\n"));
+    gClipListServices = ClipListServices_Defaults();
+    std::string clips = "clip movie trailer_two\n"
+                        "clip movie NoSuchFilm\n";
+    RyParser* p = RyParOpenMem("clips.txt", clips.data(), static_cast<uint32_t>(clips.size()));
+    uint8_t* cursor = cursor_;
+    ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
+    RyParCloseFile(p);
+    ASSERT_EQ(ClipList_Count(), 1); // an unknown movie and no level: left out
+    const CutsceneClip& clip = ClipList_Get()->clips[0];
+    EXPECT_EQ(clip.movie, 2);
+    EXPECT_STREQ(clip.name, "Trailer_Two");
+    const int32_t saved = gLevelFlow.pendingMovie;
+    EXPECT_EQ(ClipList_Play(0), 0);
+    EXPECT_EQ(gLevelFlow.pendingMovie, 2);
+    gLevelFlow.pendingMovie = saved;
 }
 
 // The clip list over the same table.
