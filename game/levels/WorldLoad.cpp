@@ -7,6 +7,7 @@
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -218,6 +219,21 @@ int32_t LoadLevelAnimation(const char* path, RyGScene* levelScene, RyGScene* com
     return LevelAnimFile_Load(path, levelScene, commonScene, uint32_t(particleGroup));
 }
 
+GIZFLOW* LoadFlow(WorldInfo* world, const char* base)
+{
+    GizmoSys_ResetEntries(world->gizmoSys, nullptr, world);
+    char path[300];
+    if (std::snprintf(path, sizeof path, "%s.git", base) >= int(sizeof path))
+        return nullptr;
+    return GIZFLOW_Load(world, world->gizmoSys, path, 0, 0, nullptr, 0);
+}
+void ReleaseFlow(GIZFLOW* flow) { delete flow; }
+void BindComplexGizmos(WorldInfo* world)
+{
+    ComplexGizmos_Build(world, false);
+    GizmoSys_ResolveLinks(world);
+}
+
 void MakeBuilderRecord(WorldInfo* world) { Builder_InitLevelRecord(theBuilderEditor, world, nullptr); }
 void BuilderFinishLoad(WorldInfo* world) { Builder_StartLevel(theBuilderEditor, world); }
 
@@ -237,6 +253,7 @@ WorldLoadServices gWorldLoad = {
     LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
     LoadLevelAnimation, LevelAnimFile_Free,
     MakeBuilderRecord, BuilderFinishLoad,
+    LoadFlow, ReleaseFlow, BindComplexGizmos,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -756,6 +773,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 45, 46: the gizmo entries, then the flow graph from where the gizmo file came.
+    if (world->gizmoSys && gWorldLoad.loadFlow)
+        world->flow = gWorldLoad.loadFlow(world, (world->loadFlags & (1u << 5)) ? world->commonPath : world->levelPath);
+    if (Aborted())
+        return abort();
+
     // 47: the special sounds.
     if (gWorldLoad.loadSpecialSfx)
         gWorldLoad.loadSpecialSfx(world);
@@ -768,7 +791,10 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 50: the flow boxes' action targets of the level's flow and its complex gizmos.
+    // 50: the complex gizmos, then the flow boxes' action targets of the
+    // level's flow and its complex gizmos.
+    if (world->gizmoSys && gWorldLoad.bindComplexGizmos)
+        gWorldLoad.bindComplexGizmos(world);
     if (gWorldLoad.prepareFlowTargets)
         gWorldLoad.prepareFlowTargets(world);
     // The cauldrons' level objects, once the level is set up.
@@ -925,6 +951,9 @@ void WorldInfo_Unload(WorldInfo* world)
         AILevelData_Free(world->aiData);
         world->aiData = nullptr;
     }
+    if (world->flow && gWorldLoad.releaseFlow)
+        gWorldLoad.releaseFlow(world->flow);
+    world->flow = nullptr;
     if (world->gizmoSys) {
         if (gWorldLoad.gizmoLevelEnd)
             gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class LevelContainer;
+class GIZFLOW;
 struct FrameworkEventData;
 struct ThingLevelData;
 
@@ -143,6 +144,14 @@ struct WorldLoadServices {
     // gizmos and progress records exist.
     void (*builderLevelRecord)(WorldInfo* world);
     void (*builderFinishLoad)(WorldInfo* world);
+    // Steps 45 and 46: the data-only gizmo types' entries made again, then
+    // the flow graph of base + ".git" (the world's flow; null: none); its
+    // release at unload, before the gizmo system goes.
+    GIZFLOW* (*loadFlow)(WorldInfo* world, const char* base);
+    void (*releaseFlow)(GIZFLOW* flow);
+    // Step 50's complex gizmos: parts, flows and outputs, then every
+    // manager's links.
+    void (*bindComplexGizmos)(WorldInfo* world);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;

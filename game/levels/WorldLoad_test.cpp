@@ -4,7 +4,9 @@
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
@@ -1275,4 +1277,53 @@ TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
     Level_PostFinished(nullptr);
     EXPECT_EQ(progress.word, 0u);
     CMListBase::RemoveItem(&gFrameworkList, &progress);
+}
+
+TEST_F(WorldLoadTest, TheFlowComesFromWhereTheGizmoFileCameAndTheComplexGizmosAreBoundBeforeTheFlowTargets)
+{
+    static std::vector<std::string> bases;
+    bases.clear();
+    gWorldLoad.loadFlow = [](WorldInfo*, const char* base) -> GIZFLOW* {
+        Note("flow");
+        bases.push_back(base);
+        return nullptr;
+    };
+    gWorldLoad.bindComplexGizmos = [](WorldInfo*) { Note("complex gizmos"); };
+    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
+    gWorldLoad.loadSpecialSfx = [](WorldInfo*) { Note("sfx"); };
+    Load(0);
+    EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("flow"));
+    EXPECT_LT(Index("flow"), Index("sfx"));
+    EXPECT_LT(Index("complex gizmos"), Index("flow targets"));
+    WorldInfo_UnloadAll(1);
+
+    // The gizmo file of the common path brings the common flow.
+    char common[8] = "Shared";
+    char commonFile[8] = "base";
+    levels_[1].commonFolder = common;
+    std::strcpy(levels_[1].commonFile, commonFile);
+    rec_.gizmoFileLoads = false;
+    Load(1);
+    ASSERT_EQ(bases.size(), 2u);
+    EXPECT_EQ(bases[0], "levels\\Hub\\hub");
+    EXPECT_EQ(bases[1], std::string(gLoadingWorld->commonPath));
+    EXPECT_NE(bases[1], bases[0]);
+}
+
+TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\hub.git", "FlowBox {\n\tBoxID 0\n}\nFlowBox {\n\tBoxID 1\n}\n");
+    static GizmoSys gizmos{};
+    gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) { return &gizmos; };
+    gWorldLoad.loadFlow = saved_.loadFlow;
+    gWorldLoad.releaseFlow = saved_.releaseFlow;
+    gWorldLoad.bindComplexGizmos = saved_.bindComplexGizmos;
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world->flow, nullptr);
+    EXPECT_EQ(world->flow->boxes.count, 2u);
+    EXPECT_EQ(GizmoWorld_LevelFlow(world), world->flow);
+    WorldInfo_Unload(world);
+    EXPECT_EQ(world->flow, nullptr); // freed: the leak check sees no box left behind
 }
