@@ -42,6 +42,13 @@ protected:
         gCutsceneTableServices = CutsceneTableServices_Defaults();
         LevelsTest_ClearCatalogues();
     }
+    void ReadClips(const std::string& clips)
+    {
+        RyParser* p = RyParOpenMem("clips.txt", const_cast<char*>(clips.data()), static_cast<uint32_t>(clips.size()));
+        uint8_t* cursor = cursor_;
+        ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
+        RyParCloseFile(p);
+    }
     void Load(const std::string& first, const std::string& second = "")
     {
         first_ = first;
@@ -190,10 +197,7 @@ TEST_F(CutsceneTableTest, AnAreaClipIsAvailableOnceTheAreasStoryIsSavedComplete)
                                            nullptr};
     AreaSaves_SetSource(&kSource);
     std::string clips = "clip name seen check area Story\n";
-    RyParser* p = RyParOpenMem("clips.txt", clips.data(), static_cast<uint32_t>(clips.size()));
-    uint8_t* cursor = cursor_;
-    ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
-    RyParCloseFile(p);
+    ReadClips(clips);
     ASSERT_EQ(ClipList_Count(), 1);
     EXPECT_EQ(ClipList_IsAvailable(0), 0);
     const uint32_t complete = 1u << 21;
@@ -210,10 +214,7 @@ TEST_F(CutsceneTableTest, MovieClipsNameTheGamesMoviesAndPlayingOneMakesItThePen
     gClipListServices = ClipListServices_Defaults();
     std::string clips = "clip movie trailer_two\n"
                         "clip movie NoSuchFilm\n";
-    RyParser* p = RyParOpenMem("clips.txt", clips.data(), static_cast<uint32_t>(clips.size()));
-    uint8_t* cursor = cursor_;
-    ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
-    RyParCloseFile(p);
+    ReadClips(clips);
     ASSERT_EQ(ClipList_Count(), 1); // an unknown movie and no level: left out
     const CutsceneClip& clip = ClipList_Get()->clips[0];
     EXPECT_EQ(clip.movie, 2);
@@ -238,10 +239,7 @@ TEST_F(CutsceneTableTest, ClipsTakeTheirLevelFromTheDefinitionAndObeyTheirRules)
                         "clip in_level LevelA name seen wii_only\n"
                         "notaclip name seen\n"
                         "clip in_level LevelA name seen check off\n";
-    RyParser* p = RyParOpenMem("clips.txt", clips.data(), static_cast<uint32_t>(clips.size()));
-    uint8_t* cursor = cursor_;
-    ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
-    RyParCloseFile(p);
+    ReadClips(clips);
     ASSERT_EQ(ClipList_Count(), 3);
     const CutsceneClip* c = ClipList_Get()->clips;
     EXPECT_EQ(c[0].level, 1);
@@ -271,10 +269,7 @@ TEST_F(CutsceneTableTest, ViewerWrapsBothWaysAndPlaysTheSelectedLevelClip)
 {
     Load(Def("a", "level LevelA\n") + Def("b", "level LevelB\n"));
     std::string clips = "clip name a\nclip name b\nclip name a in_level LevelB\n";
-    RyParser* p = RyParOpenMem("clips.txt", clips.data(), static_cast<uint32_t>(clips.size()));
-    uint8_t* cursor = cursor_;
-    ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
-    RyParCloseFile(p);
+    ReadClips(clips);
     ASSERT_EQ(ClipList_Count(), 3);
     static std::vector<int32_t> requested;
     requested.clear();
