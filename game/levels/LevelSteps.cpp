@@ -9,6 +9,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 #include "game/levels/FightGroups.h"
+#include "game/levels/Flocks.h"
 #include "game/levels/GuideManager.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SaveData.h"
@@ -76,7 +77,12 @@ void SpawnGroups_Reset()
 }
 void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
-void Flock_SetValues() { PENDING("Flock_SetValues"); }
+// The game's two extra spawned flocks of up to 50 boids.
+void Flock_SetValues()
+{
+    Flock_SetExtraFlocks(2);
+    Flock_SetExtraBoids(50);
+}
 void FrontEnd_ApplyDisplayByte()
 {
     FrontEndView_SetAspect(&gFrontEndView, gSaveData.options ? gSaveData.options[kOptionsDisplayByte] : 0);

@@ -6,6 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
+#include "game/levels/Flocks.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
@@ -84,6 +85,19 @@ TEST_F(LevelStepsTest, EachFrameAndExitHookRunsItsOwnSlotAreaBeforeLevel)
     gCurrentWorld = nullptr;
     EXPECT_TRUE(Run(Level_ExitHook).empty());
     EXPECT_TRUE(Run(Area_Step).empty());
+}
+
+TEST(LevelGameStartTest, TheGameStartGivesEveryLevelTwoExtraFlocksOfFiftyBoids)
+{
+    const uint8_t flocks = Flock_ExtraFlocks();
+    const uint16_t boids = Flock_ExtraBoids();
+    Flock_SetExtraFlocks(0);
+    Flock_SetExtraBoids(0);
+    Flock_SetValues();
+    EXPECT_EQ(Flock_ExtraFlocks(), 2);
+    EXPECT_EQ(Flock_ExtraBoids(), 50);
+    Flock_SetExtraFlocks(flocks);
+    Flock_SetExtraBoids(boids);
 }
 
 std::vector<std::pair<uint32_t, uint8_t>> gEnded;
