@@ -3,6 +3,7 @@
 #include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/characters/Players.h"
 #include "gameapi/framework/GameFramework.h"
 
@@ -29,11 +30,25 @@ void CharInstances_Step() { PENDING("CharInstances_Step"); }
 void CharLogic_GameStep() { PENDING("CharLogic_GameStep"); }
 void CharLogic_EndStep() { PENDING("CharLogic_EndStep"); }
 void Players_UpdateTable() { PENDING("Players_UpdateTable"); }
-void Characters_ReleaseForLevelChange() { PENDING("Characters_ReleaseForLevelChange"); }
+// Leaving a level: every player character lets go of what holds it and
+// starts the next level with no action under way.
+void Characters_ReleaseForLevelChange()
+{
+    const int32_t count = gPlayerCount < kMaxPlayers ? gPlayerCount : kMaxPlayers;
+    for (int32_t k = 0; k < count; ++k)
+        if (CharacterInstance* c = PlayerSlots[k]) {
+            Character_DetachFromGizmos(c, 1);
+            Character_ResetActionState(c);
+        }
+}
 void Characters_CopyControlBits() { PENDING("Characters_CopyControlBits"); }
 void Players_InitSlots() { Players_InitSlots(&gPlayerTable); }
 void CharacterGroup_Reset() { PENDING("CharacterGroup_Reset"); }
-void Players_ClearSlots() { PENDING("Players_ClearSlots"); }
+void Players_ClearSlots()
+{
+    for (CharacterInstance*& slot : PlayerSlots)
+        slot = nullptr;
+}
 void CharLogic_LevelStart() { PENDING("CharLogic_LevelStart"); }
 void Characters_DamageLevelStart() { PENDING("Characters_DamageLevelStart"); }
 

@@ -4,9 +4,12 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/hud/KuboapiText.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -20,24 +23,19 @@ ClipViewerState* gClipViewer = nullptr;
 
 namespace {
 
-int32_t MovieFindPending(const char*)
+// The game's movie table, by name (case-insensitive) and by index.
+int32_t MovieFind(const char* name)
 {
-    PENDING("Movie_FindByName");
+    for (int32_t i = 0; name && i < kMovieCount; ++i)
+        if (RyStrICmp(kMovieTable[i], name) == 0)
+            return i;
     return -1;
 }
-const char* MovieNamePending(int32_t)
-{
-    PENDING("Movie_GetName");
-    return nullptr;
-}
+const char* MovieName(int32_t index) { return index >= 0 && index < kMovieCount ? kMovieTable[index] : nullptr; }
 bool KeepAll(const CutsceneClip*) { return true; }
 const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 bool NeverMissing(const char*) { return false; }
-bool AreaStoryPending(int32_t)
-{
-    PENDING("Area_IsStoryComplete");
-    return false;
-}
+bool AreaStoryComplete(int32_t area) { return AreaSave_IsComplete(area) != 0; }
 bool GameCompletePending()
 {
     PENDING("Progress_IsGameComplete");
@@ -48,19 +46,25 @@ void RequestLevel(int32_t index)
     if (LevelRecord* level = Level_FindByIndex(index))
         Level_RequestChange(level, -1, -1);
 }
-void TransitionPending(int32_t, int32_t) { PENDING("ScreenFade_Start"); }
+void StartTransition(int32_t kind, int32_t direction) { ScreenFade_StartKind(kind, direction, -1.0f); }
 void FlowWordsPending() { PENDING("GameFlow_ClearWords"); }
-void PlayMoviePending(int32_t) { PENDING("Movie_SetPending"); }
-void PrintPending(const char*, float, float, float) { PENDING("Text_PrintBox"); }
+// The movie plays at the next level change.
+void SetPendingMovie(int32_t index) { gLevelFlow.pendingMovie = index; }
+// Centred white text in a box 1.7 wide.
+void Print(const char* text, float x, float y, float alpha)
+{
+    GUIText_PrintBox(text, x, y, 1.0f, 0.8f, 1.0f, 1.0f, 0, 255, 255, 255, 1.7f, 0, nullptr, false,
+                     static_cast<uint8_t>(alpha), false);
+}
 void LeaveMenuPending() { PENDING("Menu_Leave"); }
 
 } // namespace
 
 ClipListServices ClipListServices_Defaults()
 {
-    return {MovieFindPending,  MovieNamePending,  KeepAll,          GameTextOf, NeverMissing,
-            AreaStoryPending,  GameCompletePending, RequestLevel,   TransitionPending, FlowWordsPending,
-            PlayMoviePending, PrintPending,        LeaveMenuPending};
+    return {MovieFind,  MovieName,  KeepAll,          GameTextOf, NeverMissing,
+            AreaStoryComplete,  GameCompletePending, RequestLevel,   StartTransition, FlowWordsPending,
+            SetPendingMovie, Print,               LeaveMenuPending};
 }
 ClipListServices gClipListServices = ClipListServices_Defaults();
 

@@ -3,11 +3,17 @@
 
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameSfx.h"
+#include "game/support/PlayModes.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/transitions/ScreenFade.h"
 #include "platform/foundation/system/Pending.h"
@@ -31,11 +37,7 @@ namespace {
 constexpr uint32_t kMusicKind = 16;
 
 bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
-bool PlainPlayPending()
-{
-    PENDING("Game_IsPlainPlay");
-    return true;
-}
+bool PlainPlay() { return Game_IsPlainPlay() != 0; }
 float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
 int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
 void SetFadeLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
@@ -60,12 +62,8 @@ void MusicPause()
 }
 
 void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
-void GameSfxPending(int32_t, float) { PENDING("GameSfx_PlayVolume"); }
-uint32_t PadsPending()
-{
-    PENDING("Pads_PressedBits");
-    return 0;
-}
+void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
+uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
 bool DoorPending(WorldInfo*, const char*)
 {
     PENDING("GizmoDoor_PlacePlayers");
@@ -83,9 +81,12 @@ void LeaveClipViewer()
         gClipViewer->flags &= ~1u;
 }
 bool HasFadeMaterial() { return gCutsceneFadeMaterial != nullptr; }
-void PrintPending(const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t)
+// In a box of the given width, with no line limit.
+void PrintText(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment, uint8_t r, uint8_t g,
+               uint8_t b, float width, int32_t alpha)
 {
-    PENDING("Text_PrintBox");
+    GUIText_PrintBox(text, x, y, 1.0f, xScale, yScale, 1.0f, alignment, r, g, b, width, 0, nullptr, false,
+                     static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha), false);
 }
 
 } // namespace
@@ -102,7 +103,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.loadScene = CutsceneScene_Load;
     s.destroyScene = CutsceneScene_Destroy;
     s.gizmosReferTo = GizmosReferPending;
-    s.inPlainPlay = PlainPlayPending;
+    s.inPlainPlay = PlainPlay;
     s.frameTime = FrameTime;
     s.frameCounter = FrameCounter;
     s.fadeLevel = ScreenFade_CurrentLevel;
@@ -119,9 +120,9 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicState = CutsceneMusic_State;
     s.soundUpdate = RySoundUpdate;
     s.playSample = PlaySample;
-    s.gameSfx = GameSfxPending;
+    s.gameSfx = GameSfxVolume;
     s.flushParticles = Particles_FlushAllEmitters;
-    s.padsPressed = PadsPending;
+    s.padsPressed = PlayersPadsPressed;
     s.placeAtDoor = DoorPending;
     s.hideGizmo = HideGizmoPending;
     s.hideGizmoType = HideTypePending;
@@ -132,7 +133,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.leaveClipViewer = LeaveClipViewer;
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;
-    s.printText = PrintPending;
+    s.printText = PrintText;
     return s;
 }
 RYMTL* gCutsceneFadeMaterial = nullptr;
@@ -299,7 +300,35 @@ void Cutscene_ForgetCamera(SceneAnimInstance* instance)
         gCutscenes.currentCamera = nullptr;
 }
 
-bool Cutscene_IsActive() { return gCutscenes.current != nullptr; }
+bool Cutscene_IsActive(const LevelCutscene* cutscene)
+{
+    const CutsceneState& st = gCutscenes;
+    if (!cutscene)
+        return st.current || st.queueCount > 0;
+    if (st.current == cutscene)
+        return true;
+    for (int32_t i = 0; i < st.queueCount && i < 8; ++i)
+        if (st.queue[i] == cutscene)
+            return true;
+    return false;
+}
+uint32_t Cutscene_PadsPressed(bool players)
+{
+    uint32_t bits = 0;
+    bool anyPlayer = false;
+    for (int32_t k = 0; players && k < 2; ++k)
+        if (const CharacterInstance* c = PlayerSlots[k]) {
+            anyPlayer = true;
+            if (c->typeBlock.control && c->typeBlock.control->active)
+                bits |= c->typeBlock.control->requested;
+        }
+    if (!anyPlayer && gGamePads)
+        bits = gGamePads[0].requested | gGamePads[1].requested;
+    return bits;
+}
+
+bool Cutscene_IsBusy() { return gCutscenes.current || gCutscenes.requested; }
+void Cutscene_ClearRequest() { gCutscenes.requested = nullptr; }
 
 void Cutscene_ApplyPlayerObjects(LevelCutscene* c)
 {

@@ -136,7 +136,14 @@ void Cutscene_ForgetCamera(SceneAnimInstance* instance);
 // While a clip of the clip list plays: the cutscene's player objects are
 // switched on or off or set to their animation's end.
 void Cutscene_ApplyPlayerObjects(LevelCutscene* cutscene);
-bool Cutscene_IsActive();
+// With null: a cutscene is current or any is queued; else that one is current or queued.
+bool Cutscene_IsActive(const LevelCutscene* cutscene = nullptr);
+// The buttons pressed this frame: players 1 and 2's active pads, or, with
+// neither player (or players false), the input system's first two pads.
+uint32_t Cutscene_PadsPressed(bool players);
+// A cutscene is current or one is requested.
+bool Cutscene_IsBusy();
+void Cutscene_ClearRequest();
 
 void Cutscene_Update(WorldInfo* world, int32_t frozen);
 

@@ -15,6 +15,9 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/support/GamePads.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -310,6 +313,62 @@ TEST_F(CutscenePlayTest, QueueRefusesDuplicatesAndANinth)
     EXPECT_EQ(Cutscene_Queue(nullptr, set, "q8"), nullptr);
     EXPECT_EQ(Cutscene_Queue(nullptr, set, "none"), nullptr);
     EXPECT_EQ(gCutscenes.queueCount, 8);
+    // Queued counts as active; the one left out does not.
+    EXPECT_TRUE(Cutscene_IsActive());
+    EXPECT_TRUE(Cutscene_IsActive(set->objects[7]));
+    EXPECT_FALSE(Cutscene_IsActive(set->objects[8]));
+    gCutscenes.queueCount = 0;
+    EXPECT_FALSE(Cutscene_IsActive());
+    gCutscenes.current = set->objects[8];
+    EXPECT_TRUE(Cutscene_IsActive());
+    EXPECT_TRUE(Cutscene_IsActive(set->objects[8]));
+    EXPECT_FALSE(Cutscene_IsActive(set->objects[0]));
+    gCutscenes.current = nullptr;
+}
+
+TEST_F(CutscenePlayTest, BusyWhileOneIsCurrentOrRequestedUntilTheRequestIsCleared)
+{
+    Defs(Def("busy", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_EQ(set->count, 1);
+    EXPECT_FALSE(Cutscene_IsBusy());
+    gCutscenes.requested = set->objects[0]->def;
+    EXPECT_TRUE(Cutscene_IsBusy());
+    Cutscene_ClearRequest();
+    EXPECT_FALSE(Cutscene_IsBusy());
+    gCutscenes.current = set->objects[0];
+    EXPECT_TRUE(Cutscene_IsBusy());
+    gCutscenes.current = nullptr;
+}
+
+TEST(CutscenePadsTest, APressComesFromThePlayersActivePadsOrWithoutPlayersFromTheFirstTwoInputPads)
+{
+    GamePadState* savedPads = gGamePads;
+    CharacterInstance* savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    GamePadState input[2];
+    input[0].requested = 0x10;
+    input[1].requested = 0x40;
+    gGamePads = input;
+    PlayerSlots[0] = PlayerSlots[1] = nullptr;
+    EXPECT_EQ(Cutscene_PadsPressed(true), 0x50u);
+
+    auto player = std::make_unique<CharacterInstance>();
+    GamePadState own;
+    own.requested = 0x800;
+    player->typeBlock.control = &own;
+    PlayerSlots[1] = player.get();
+    EXPECT_EQ(Cutscene_PadsPressed(true), 0u); // its pad is not active
+    own.active = 1;
+    EXPECT_EQ(Cutscene_PadsPressed(true), 0x800u);
+    // The start-up cutscene always reads the input pads.
+    EXPECT_EQ(Cutscene_PadsPressed(false), 0x50u);
+    gGamePads = nullptr;
+    PlayerSlots[1] = nullptr;
+    EXPECT_EQ(Cutscene_PadsPressed(true), 0u);
+
+    gGamePads = savedPads;
+    PlayerSlots[0] = savedSlots[0];
+    PlayerSlots[1] = savedSlots[1];
 }
 
 TEST_F(CutscenePlayTest, PlayOnceSeenStartsOnlyFromTheClipList)

@@ -1,5 +1,9 @@
 #include "game/cutscenes/LevelCutscene.h"
 
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/GameMusic.h"
 #include "game/hud/KuboapiText.h"
 #include "platform/foundation/system/Pending.h"
@@ -30,20 +34,10 @@ void* LevelSpecialPending(WorldInfo*, const char*)
     PENDING("LevelSpecial_FindByName");
     return nullptr;
 }
-void* GizmoPending(WorldInfo*, const char*)
+// A gizmo of any type by name, or a complex gizmo's part as "parent.part".
+void* GizmoByName(WorldInfo* world, const char* name)
 {
-    PENDING("GizmoSys_FindGizmo");
-    return nullptr;
-}
-int32_t GizmoTypePending(const char*)
-{
-    PENDING("GizmoType_FindByName");
-    return -1;
-}
-int32_t CharacterPending(const char*)
-{
-    PENDING("CharList_FindByName");
-    return -1;
+    return world ? GizmoSys_FindGizmo(world->gizmoSys, -1, name) : nullptr;
 }
 const char* TextPending(const char*)
 {
@@ -56,8 +50,8 @@ const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 
 CutsceneScriptServices CutsceneScriptServices_Defaults()
 {
-    return {SoundFindPending, SceneSpecialPending, LevelSpecialPending, GizmoPending,
-            GizmoTypePending, CharacterPending,    TextPending,         GameTextOf};
+    return {SoundFindPending, SceneSpecialPending,   LevelSpecialPending, GizmoByName,
+            GizmoTypes_FindByName, CharList_FindByName, TextPending,         GameTextOf};
 }
 CutsceneScriptServices gCutsceneScriptServices = CutsceneScriptServices_Defaults();
 

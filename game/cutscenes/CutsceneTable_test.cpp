@@ -1,7 +1,10 @@
 #include "game/cutscenes/AIHints.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "gameapi/ai/AIHintTable.h"
@@ -38,6 +41,13 @@ protected:
         gClipListServices = ClipListServices_Defaults();
         gCutsceneTableServices = CutsceneTableServices_Defaults();
         LevelsTest_ClearCatalogues();
+    }
+    void ReadClips(const std::string& clips)
+    {
+        RyParser* p = RyParOpenMem("clips.txt", const_cast<char*>(clips.data()), static_cast<uint32_t>(clips.size()));
+        uint8_t* cursor = cursor_;
+        ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
+        RyParCloseFile(p);
     }
     void Load(const std::string& first, const std::string& second = "")
     {
@@ -173,6 +183,48 @@ TEST_F(CutsceneTableTest, MinigameCutscenesAreFoundInTheirLevelOnlyForTheVariant
     EXPECT_EQ(gMinigameCutscenes[0], nullptr);
 }
 
+TEST_F(CutsceneTableTest, AnAreaClipIsAvailableOnceTheAreasStoryIsSavedComplete)
+{
+    Load(Def("seen", "level LevelA\n"));
+    gClipListServices = ClipListServices_Defaults();
+    AreaRecord areas[1];
+    std::strcpy(areas[0].name, "Story");
+    gAreas = areas;
+    gAreaCount = 1;
+    static uint8_t save[16];
+    std::memset(save, 0, sizeof save);
+    static const AreaSaveSource kSource = {[](int32_t area) -> const uint8_t* { return area == 0 ? save : nullptr; },
+                                           nullptr};
+    AreaSaves_SetSource(&kSource);
+    std::string clips = "clip name seen check area Story\n";
+    ReadClips(clips);
+    ASSERT_EQ(ClipList_Count(), 1);
+    EXPECT_EQ(ClipList_IsAvailable(0), 0);
+    const uint32_t complete = 1u << 21;
+    std::memcpy(save + 8, &complete, sizeof complete);
+    EXPECT_EQ(ClipList_IsAvailable(0), 1);
+    AreaSaves_SetSource(nullptr);
+    gAreas = nullptr;
+    gAreaCount = 0;
+}
+
+TEST_F(CutsceneTableTest, MovieClipsNameTheGamesMoviesAndPlayingOneMakesItThePendingMovie)
+{
+    Load(Def("seen", "level LevelA\n"));
+    gClipListServices = ClipListServices_Defaults();
+    std::string clips = "clip movie trailer_two\n"
+                        "clip movie NoSuchFilm\n";
+    ReadClips(clips);
+    ASSERT_EQ(ClipList_Count(), 1); // an unknown movie and no level: left out
+    const CutsceneClip& clip = ClipList_Get()->clips[0];
+    EXPECT_EQ(clip.movie, 2);
+    EXPECT_STREQ(clip.name, "Trailer_Two");
+    const int32_t saved = gLevelFlow.pendingMovie;
+    EXPECT_EQ(ClipList_Play(0), 0);
+    EXPECT_EQ(gLevelFlow.pendingMovie, 2);
+    gLevelFlow.pendingMovie = saved;
+}
+
 // The clip list over the same table.
 TEST_F(CutsceneTableTest, ClipsTakeTheirLevelFromTheDefinitionAndObeyTheirRules)
 {
@@ -187,10 +239,7 @@ TEST_F(CutsceneTableTest, ClipsTakeTheirLevelFromTheDefinitionAndObeyTheirRules)
                         "clip in_level LevelA name seen wii_only\n"
                         "notaclip name seen\n"
                         "clip in_level LevelA name seen check off\n";
-    RyParser* p = RyParOpenMem("clips.txt", clips.data(), static_cast<uint32_t>(clips.size()));
-    uint8_t* cursor = cursor_;
-    ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
-    RyParCloseFile(p);
+    ReadClips(clips);
     ASSERT_EQ(ClipList_Count(), 3);
     const CutsceneClip* c = ClipList_Get()->clips;
     EXPECT_EQ(c[0].level, 1);
@@ -220,10 +269,7 @@ TEST_F(CutsceneTableTest, ViewerWrapsBothWaysAndPlaysTheSelectedLevelClip)
 {
     Load(Def("a", "level LevelA\n") + Def("b", "level LevelB\n"));
     std::string clips = "clip name a\nclip name b\nclip name a in_level LevelB\n";
-    RyParser* p = RyParOpenMem("clips.txt", clips.data(), static_cast<uint32_t>(clips.size()));
-    uint8_t* cursor = cursor_;
-    ClipList_Read(p, &cursor, arena_.data() + arena_.size(), nullptr);
-    RyParCloseFile(p);
+    ReadClips(clips);
     ASSERT_EQ(ClipList_Count(), 3);
     static std::vector<int32_t> requested;
     requested.clear();

@@ -46,11 +46,7 @@ void MusicVolumeNow()
     if (RyMusicCurrent)
         RyMusicFadeVolume(RyMusicCurrent, 1.0f, 0.0f);
 }
-uint32_t PadsPending()
-{
-    PENDING("Pads_PressedBits");
-    return 0;
-}
+uint32_t InputPadsPressed() { return Cutscene_PadsPressed(false); }
 void LightsPending(void*, float) { PENDING("LightSet_Animate"); }
 
 char* Dup(const char* s) { return RyStrDup(0, s, "StartUpCutscene"); }
@@ -119,7 +115,7 @@ StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
     return {StartUpCutscene_LevelContainer, Nothing, Nothing, NotInUse, StartUpCutscene_Release, ReadyPending,
             FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
-            CutsceneMusic_Stop,     PadsPending,    ScreenFade_CurrentLevel, ScreenFade_StartKind, LightsPending, Cutscene_DrawFadeRect};
+            CutsceneMusic_Stop,     InputPadsPressed,    ScreenFade_CurrentLevel, ScreenFade_StartKind, LightsPending, Cutscene_DrawFadeRect};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 

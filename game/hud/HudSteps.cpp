@@ -12,6 +12,8 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/gui/PlayEngine.h"
+#include "game/front-end/FrontEndSteps.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -103,7 +105,14 @@ void ScreenDraw_InitMaterial()
     ScreenFade_RegisterKinds(&gScreenFadeTable);
     ScreenFade_ConnectServices();
 }
-void Display_ClearOrRefresh() { PENDING("Display_ClearOrRefresh"); }
+// A level starts on an empty display; the titles level refreshes the front end's instead.
+void Display_ClearOrRefresh()
+{
+    if (gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level == gTitlesLevel)
+        FrontEnd_RefreshStep();
+    else
+        PlayEngine::ClearDisplay(-1);
+}
 void Hud_ClearPending() { gHudPending = 0; }
 void ScreenDraw_InitPerm()
 {

@@ -36,6 +36,13 @@ bool ObjectValid(const WorldTextObject* o)
 
 bool ValidEntryObject(const WorldTextEntry* e) { return (e->object.scene || e->object.object) && ObjectValid(&e->object); }
 
+// An entry whose end handler still owes its owner a call: a counted or
+// owned label of the first two categories.
+bool OwesEnd(const WorldTextEntry* e)
+{
+    return e->inUse && (e->user1 || e->user2) && e->category <= 1 && e->endCallback;
+}
+
 void Free(WorldTextEntry* e)
 {
     e->inUse = 0;
@@ -188,8 +195,7 @@ WorldTextEntry* WorldText_Add(const WorldTextRequest* r)
         } else {
             taken = &gWorldTextPool[gWorldTextCursor];
         }
-        if (!scratch && taken->inUse && (taken->user1 || taken->user2) && taken->category <= 1 &&
-            taken->endCallback)
+        if (!scratch && OwesEnd(taken))
             taken->endCallback(taken);
     }
     if (!TakeText(taken, r))
@@ -301,6 +307,13 @@ float WorldText_Curve(uint32_t flags, float t)
     if (flags & kWTCurveDip)
         return 1.0f - Sin16(2.0f * t);
     return t;
+}
+
+void WorldText_RunPendingEnds()
+{
+    for (int32_t i = 0; gWorldTextPool && i < kWorldTextEntries; ++i)
+        if (OwesEnd(&gWorldTextPool[i]))
+            gWorldTextPool[i].endCallback(&gWorldTextPool[i]);
 }
 
 void WorldText_Update()

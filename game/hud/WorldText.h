@@ -164,6 +164,8 @@ void WorldText_AddPopText(const char* text, float x, float y, float size, float 
                           int32_t highlight);
 void WorldText_DrawArrows(void* viewData, WorldTextEntry* entry, const float* position, float size);
 void WorldText_Update();
+// Leaving a level: the end handler of every entry that still owes its owner one.
+void WorldText_RunPendingEnds();
 // The all-views pass and the current-view pass.
 void WorldText_Draw();
 void WorldText_DrawView();

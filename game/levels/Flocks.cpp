@@ -92,6 +92,16 @@ void ReadVolume(SectionReader& r, FlockVolume* v)
 
 } // namespace
 
+namespace {
+uint8_t gExtraFlocks = 0;
+uint16_t gExtraBoids = 0;
+} // namespace
+
+void Flock_SetExtraFlocks(uint8_t count) { gExtraFlocks = count; }
+void Flock_SetExtraBoids(uint16_t count) { gExtraBoids = count; }
+uint8_t Flock_ExtraFlocks() { return gExtraFlocks; }
+uint16_t Flock_ExtraBoids() { return gExtraBoids; }
+
 FlockLevelData* Flock_CreateLevelData(uint8_t** cursor, uint8_t* end, uint16_t flocks, uint16_t boids,
                                       uint16_t volumes)
 {

@@ -92,6 +92,13 @@ struct FlockLevelData {
     uint16_t volumeCapacity = 0;
 };
 
+// The game's extra spawned flocks and boids beside each level's own counts
+// (the game start-up sets them).
+void Flock_SetExtraFlocks(uint8_t count);
+void Flock_SetExtraBoids(uint16_t count);
+uint8_t Flock_ExtraFlocks();
+uint16_t Flock_ExtraBoids();
+
 // Takes the arrays from the buffer (null when they do not fit).
 FlockLevelData* Flock_CreateLevelData(uint8_t** cursor, uint8_t* end, uint16_t flocks, uint16_t boids,
                                       uint16_t volumes);

@@ -56,33 +56,27 @@ void AreaTable_BindDescriptors(const LevelDescriptor* table)
     }
 }
 
-void LevelDescriptors_Call(WorldInfo* world, int32_t slot)
+void Area_CallSlot(WorldInfo* world, int32_t slot)
 {
-    if (!world || slot < 0 || slot >= 10)
-        return;
-    if (world->area && world->area->callbacks[slot])
+    if (world && slot >= 0 && slot < kAreaCallbackCount && world->area && world->area->callbacks[slot])
         world->area->callbacks[slot](world);
-    if (world->level && world->level->callbacks[slot])
+}
+
+void Level_CallSlot(WorldInfo* world, int32_t slot)
+{
+    if (world && slot >= 0 && slot < kLevelCallbackCount && world->level && world->level->callbacks[slot])
         world->level->callbacks[slot](world);
 }
 
-void Area_CallHook4(WorldInfo* world)
+void LevelDescriptors_Call(WorldInfo* world, int32_t slot)
 {
-    if (world && world->area && world->area->callbacks[kSlotPlayUpdate])
-        world->area->callbacks[kSlotPlayUpdate](world);
+    Area_CallSlot(world, slot);
+    Level_CallSlot(world, slot);
 }
 
-void Area_CallHook6(WorldInfo* world)
-{
-    if (world && world->area && world->area->callbacks[kSlotEarlyUpdate])
-        world->area->callbacks[kSlotEarlyUpdate](world);
-}
-
-void Level_CallHook6(WorldInfo* world)
-{
-    if (world && world->level && world->level->callbacks[kSlotEarlyUpdate])
-        world->level->callbacks[kSlotEarlyUpdate](world);
-}
+void Area_CallHook4(WorldInfo* world) { Area_CallSlot(world, kSlotPlayUpdate); }
+void Area_CallHook6(WorldInfo* world) { Area_CallSlot(world, kSlotEarlyUpdate); }
+void Level_CallHook6(WorldInfo* world) { Level_CallSlot(world, kSlotEarlyUpdate); }
 
 void Levels_InstallHandlers(const LevelDescriptor* table) { LevelTable_BindDescriptors(table); }
 void Areas_InstallHandlers(const LevelDescriptor* table) { AreaTable_BindDescriptors(table); }

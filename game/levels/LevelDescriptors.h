@@ -22,6 +22,9 @@ void LevelTable_BindDescriptors(const LevelDescriptor* table);
 void AreaTable_BindDescriptors(const LevelDescriptor* table);
 // Runs the world's area callback of the slot, then its level callback.
 void LevelDescriptors_Call(WorldInfo* world, int32_t slot);
+// One of the two, when set.
+void Area_CallSlot(WorldInfo* world, int32_t slot);
+void Level_CallSlot(WorldInfo* world, int32_t slot);
 // Start-up's names for the two bindings.
 void Levels_InstallHandlers(const LevelDescriptor* table);
 void Areas_InstallHandlers(const LevelDescriptor* table);

@@ -1,8 +1,15 @@
 #include "game/levels/LevelSteps.h"
 
 #include "game/front-end/FrontEndView.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/PlayFrame.h"
+#include "game/levels/WorldLoad.h"
 #include "game/levels/FightGroups.h"
+#include "game/levels/Flocks.h"
 #include "game/levels/GuideManager.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SaveData.h"
@@ -16,22 +23,34 @@ void LevelObjects_ClearFirstByte()
     if (gCurrentWorld && gCurrentWorld->specialHandles)
         gCurrentWorld->specialHandles[0].resolved = 0;
 }
-void Area_ScriptHook() { PENDING("Area_ScriptHook"); }
-void Level_ScriptHook() { PENDING("Level_ScriptHook"); }
-void Area_Step() { PENDING("Area_Step"); }
+
+// The scripts' every-frame hooks, which run while a cutscene plays too.
+void Area_ScriptHook() { Area_CallSlot(gCurrentWorld, kSlotUpdate); }
+void Level_ScriptHook() { Level_CallSlot(gCurrentWorld, kSlotUpdate); }
+// The area script's main per-frame work; the level's is Level_Step.
+void Area_Step() { Area_CallHook4(gCurrentWorld); }
 // The level's per-frame step for the current world.
 void Level_Step() { Level_FrameUpdate(gCurrentWorld); }
-void Area_EndHook() { PENDING("Area_EndHook"); }
-void Level_EndHook() { PENDING("Level_EndHook"); }
-void LevelLoading_FrameStep() { PENDING("LevelLoading_FrameStep"); }
+// The end of every world update, paused or not.
+void Area_EndHook() { Area_CallSlot(gCurrentWorld, kSlotLateUpdate); }
+void Level_EndHook() { Level_CallSlot(gCurrentWorld, kSlotLateUpdate); }
+// Leaving the world: the scripts pick the next level and undo their changes.
+void Area_ExitHook() { Area_CallSlot(gCurrentWorld, kSlotExit); }
+void Level_ExitHook() { Level_CallSlot(gCurrentWorld, kSlotExit); }
+void LevelLoading_FrameStep() { Level_UpdateStreaming(gActiveWorld); }
 // The guide's frame.
 void DoorWeb_Step()
 {
     if (gGuideManager)
         gGuideManager->Update(Game_FrameTime, gCurrentWorld);
 }
-void Level_DispatchFinished() { PENDING("Level_DispatchFinished"); }
-void Level_RunEndCallbacks() { PENDING("Level_RunEndCallbacks"); }
+void Level_DispatchFinished() { Level_PostFinished(gCurrentWorld); }
+void Level_RunEndCallbacks()
+{
+    gPlayFrame.levelEnding = 1;
+    WorldText_RunPendingEnds();
+    gPlayFrame.levelEnding = 0;
+}
 void Level_ReleaseThings() { PENDING("Level_ReleaseThings"); }
 void WorldInfo_ReleaseObjects() { PENDING("WorldInfo_ReleaseObjects"); }
 void WorldInfo_ReleaseSounds() { PENDING("WorldInfo_ReleaseSounds"); }
@@ -58,7 +77,12 @@ void SpawnGroups_Reset()
 }
 void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
-void Flock_SetValues() { PENDING("Flock_SetValues"); }
+// The game's two extra spawned flocks of up to 50 boids.
+void Flock_SetValues()
+{
+    Flock_SetExtraFlocks(2);
+    Flock_SetExtraBoids(50);
+}
 void FrontEnd_ApplyDisplayByte()
 {
     FrontEndView_SetAspect(&gFrontEndView, gSaveData.options ? gSaveData.options[kOptionsDisplayByte] : 0);

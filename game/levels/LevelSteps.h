@@ -12,6 +12,8 @@ void Area_Step();
 void Level_Step();
 void Area_EndHook();
 void Level_EndHook();
+void Area_ExitHook();
+void Level_ExitHook();
 void LevelLoading_FrameStep();
 void DoorWeb_Step();
 void Level_DispatchFinished();

@@ -62,5 +62,7 @@ struct PlayFrameState {
     uint8_t debugDraw = 0;
     // The wand light's strength the main pass last set.
     float wandLight = 0.0f;
+    // Set while the level change runs the world texts' end handlers.
+    uint8_t levelEnding = 0;
 };
 extern PlayFrameState gPlayFrame;

@@ -1,11 +1,13 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/levels/WorldLoad.h"
+#include "game/levels/LevelDescriptors.h"
 #include "game/cutscenes/CutscenePlay.h"
 
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -13,6 +15,8 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderStartup.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoTimer.h"
@@ -215,6 +219,24 @@ int32_t LoadLevelAnimation(const char* path, RyGScene* levelScene, RyGScene* com
     return LevelAnimFile_Load(path, levelScene, commonScene, uint32_t(particleGroup));
 }
 
+GIZFLOW* LoadFlow(WorldInfo* world, const char* base)
+{
+    GizmoSys_ResetEntries(world->gizmoSys, nullptr, world);
+    char path[300];
+    if (std::snprintf(path, sizeof path, "%s.git", base) >= int(sizeof path))
+        return nullptr;
+    return GIZFLOW_Load(world, world->gizmoSys, path, 0, 0, nullptr, 0);
+}
+void ReleaseFlow(GIZFLOW* flow) { delete flow; }
+void BindComplexGizmos(WorldInfo* world)
+{
+    ComplexGizmos_Build(world, false);
+    GizmoSys_ResolveLinks(world);
+}
+
+void MakeBuilderRecord(WorldInfo* world) { Builder_InitLevelRecord(theBuilderEditor, world, nullptr); }
+void BuilderFinishLoad(WorldInfo* world) { Builder_StartLevel(theBuilderEditor, world); }
+
 } // namespace
 
 WorldLoadServices gWorldLoad = {
@@ -230,6 +252,8 @@ WorldLoadServices gWorldLoad = {
     LoadSplines,
     LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
     LoadLevelAnimation, LevelAnimFile_Free,
+    MakeBuilderRecord, BuilderFinishLoad,
+    LoadFlow, ReleaseFlow, BindComplexGizmos,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -294,16 +318,8 @@ int32_t AddScene(WorldInfo* world, const char* name, const char* path, RyGScene*
     return gWorldLoad.addScene ? gWorldLoad.addScene(name, path, scene, world->container) : -1;
 }
 
-void CallArea(WorldInfo* world, int32_t slot)
-{
-    if (world->area && world->area->callbacks[slot])
-        world->area->callbacks[slot](world);
-}
-void CallLevel(WorldInfo* world, int32_t slot)
-{
-    if (world->level && world->level->callbacks[slot])
-        world->level->callbacks[slot](world);
-}
+void CallArea(WorldInfo* world, int32_t slot) { Area_CallSlot(world, slot); }
+void CallLevel(WorldInfo* world, int32_t slot) { Level_CallSlot(world, slot); }
 constexpr int32_t kCallbackInit = 0;
 constexpr int32_t kCallbackStart = 1;
 constexpr int32_t kCallbackUnload = 9;
@@ -499,6 +515,9 @@ void WorldInfo_Load(WorldInfo* world)
         abort();
         return;
     }
+    const bool builderLevel = (level->flags2 & kLevel2BuiltByBuilder) != 0;
+    if (builderLevel && gWorldLoad.builderLevelRecord)
+        gWorldLoad.builderLevelRecord(world);
     // The text pak sits at the top of the buffer only when it and its
     // alignment fit above the cursor; otherwise the texts come from files.
     const int64_t pakSize = gWorldLoad.textPakSize ? gWorldLoad.textPakSize() : 0;
@@ -754,6 +773,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 45, 46: the gizmo entries, then the flow graph from where the gizmo file came.
+    if (world->gizmoSys && gWorldLoad.loadFlow)
+        world->flow = gWorldLoad.loadFlow(world, (world->loadFlags & (1u << 5)) ? world->commonPath : world->levelPath);
+    if (Aborted())
+        return abort();
+
     // 47: the special sounds.
     if (gWorldLoad.loadSpecialSfx)
         gWorldLoad.loadSpecialSfx(world);
@@ -766,13 +791,19 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 50: the flow boxes' action targets of the level's flow and its complex gizmos.
+    // 50: the complex gizmos, then the flow boxes' action targets of the
+    // level's flow and its complex gizmos.
+    if (world->gizmoSys && gWorldLoad.bindComplexGizmos)
+        gWorldLoad.bindComplexGizmos(world);
     if (gWorldLoad.prepareFlowTargets)
         gWorldLoad.prepareFlowTargets(world);
     // The cauldrons' level objects, once the level is set up.
     if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
         gWorldLoad.gizmoLevelObjects(world);
 
+    // 52: the builder's level start-up.
+    if (builderLevel && gWorldLoad.builderFinishLoad)
+        gWorldLoad.builderFinishLoad(world);
     // 53: the special sounds bound to their objects.
     if (gWorldLoad.bindSpecialSfx)
         gWorldLoad.bindSpecialSfx(world);
@@ -861,6 +892,14 @@ void Level_StartSetUp(WorldInfo* world)
         gLevelStartHooks.start(world);
 }
 
+void Level_PostFinished(WorldInfo* world)
+{
+    ThingLevelData data;
+    LevelEvent(data, world ? world->container : nullptr);
+    data.words[0] = world ? world->progressWord : 0;
+    DispatchFramework(kEventInGameFrame, &data);
+}
+
 void Level_PostLevelEnding()
 {
     WorldInfo* world = gActiveWorld;
@@ -912,6 +951,9 @@ void WorldInfo_Unload(WorldInfo* world)
         AILevelData_Free(world->aiData);
         world->aiData = nullptr;
     }
+    if (world->flow && gWorldLoad.releaseFlow)
+        gWorldLoad.releaseFlow(world->flow);
+    world->flow = nullptr;
     if (world->gizmoSys) {
         if (gWorldLoad.gizmoLevelEnd)
             gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class LevelContainer;
+class GIZFLOW;
 struct FrameworkEventData;
 struct ThingLevelData;
 
@@ -138,6 +139,19 @@ struct WorldLoadServices {
     int32_t (*loadLevelAnimation)(const char* path, RyGScene* levelScene, RyGScene* commonScene,
                                   int32_t particleGroup);
     void (*releaseLevelAnimation)(int32_t handle);
+    // A builder level's two load steps: its working record right after the
+    // level buffer is set up, and the builder's level start-up once the
+    // gizmos and progress records exist.
+    void (*builderLevelRecord)(WorldInfo* world);
+    void (*builderFinishLoad)(WorldInfo* world);
+    // Steps 45 and 46: the data-only gizmo types' entries made again, then
+    // the flow graph of base + ".git" (the world's flow; null: none); its
+    // release at unload, before the gizmo system goes.
+    GIZFLOW* (*loadFlow)(WorldInfo* world, const char* base);
+    void (*releaseFlow)(GIZFLOW* flow);
+    // Step 50's complex gizmos: parts, flows and outputs, then every
+    // manager's links.
+    void (*bindComplexGizmos)(WorldInfo* world);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;
@@ -162,6 +176,8 @@ void WorldInfo_RefreshSetActivity(WorldInfo* world);
 // Non-zero asks a running load to stop (and posts the abort event); zero clears.
 void Game_SetLoading(int32_t on);
 void Level_StartSetUp(WorldInfo* world);
+// The level change's first event: the level is finished, with its progress word.
+void Level_PostFinished(WorldInfo* world);
 void WorldInfo_Unload(WorldInfo* world);
 void WorldInfo_UnloadAll(int32_t force);
 

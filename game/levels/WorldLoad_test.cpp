@@ -4,7 +4,9 @@
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSignal.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
@@ -1226,3 +1228,102 @@ TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
 }
 
 } // namespace
+
+TEST_F(WorldLoadTest, ABuilderLevelGetsItsRecordFirstAndTheBuilderStartUpBeforeItsSoundsAreBound)
+{
+    gWorldLoad.builderLevelRecord = [](WorldInfo* w) {
+        Note("builder record");
+        EXPECT_NE(w->bufferCursor, nullptr);
+    };
+    gWorldLoad.builderFinishLoad = [](WorldInfo*) { Note("builder start-up"); };
+    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
+    gWorldLoad.bindSpecialSfx = [](WorldInfo*) { Note("sfx bound"); };
+    Load(0);
+    EXPECT_FALSE(Called("builder record"));
+    EXPECT_FALSE(Called("builder start-up"));
+    WorldInfo_UnloadAll(1);
+
+    rec_.calls.clear();
+    levels_[1].flags2 = kLevel2BuiltByBuilder;
+    Load(1);
+    ASSERT_TRUE(Called("builder record"));
+    EXPECT_LT(Index("builder record"), Index("pass 0"));
+    EXPECT_LT(Index("builder record"), Index("scene levels\\Hub\\next.gsc"));
+    EXPECT_LT(Index("flow targets"), Index("builder start-up"));
+    EXPECT_LT(Index("builder start-up"), Index("sfx bound"));
+}
+
+TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
+{
+    struct ProgressListener : IFrameworkEventListener {
+        ProgressListener() : IFrameworkEventListener(0xFFFFFFFFu) {}
+        int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+        {
+            if (type == kEventInGameFrame)
+                word = static_cast<ThingLevelData*>(event)->words[0];
+            return 1;
+        }
+        uint32_t word = 0;
+    } progress;
+    CMListBase::PushBack(&gFrameworkList, &progress);
+    Load(0);
+    Level_PostLevelStarted();
+    gCurrentWorld->progressWord = 0x2A;
+    Level_PostFinished(gCurrentWorld);
+    EXPECT_TRUE(Called("fw 400e"));
+    EXPECT_EQ(progress.word, 0x2Au);
+    // Without a world the event still goes out, with no progress.
+    progress.word = 7;
+    Level_PostFinished(nullptr);
+    EXPECT_EQ(progress.word, 0u);
+    CMListBase::RemoveItem(&gFrameworkList, &progress);
+}
+
+TEST_F(WorldLoadTest, TheFlowComesFromWhereTheGizmoFileCameAndTheComplexGizmosAreBoundBeforeTheFlowTargets)
+{
+    static std::vector<std::string> bases;
+    bases.clear();
+    gWorldLoad.loadFlow = [](WorldInfo*, const char* base) -> GIZFLOW* {
+        Note("flow");
+        bases.push_back(base);
+        return nullptr;
+    };
+    gWorldLoad.bindComplexGizmos = [](WorldInfo*) { Note("complex gizmos"); };
+    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
+    gWorldLoad.loadSpecialSfx = [](WorldInfo*) { Note("sfx"); };
+    Load(0);
+    EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("flow"));
+    EXPECT_LT(Index("flow"), Index("sfx"));
+    EXPECT_LT(Index("complex gizmos"), Index("flow targets"));
+    WorldInfo_UnloadAll(1);
+
+    // The gizmo file of the common path brings the common flow.
+    char common[8] = "Shared";
+    char commonFile[8] = "base";
+    levels_[1].commonFolder = common;
+    std::strcpy(levels_[1].commonFile, commonFile);
+    rec_.gizmoFileLoads = false;
+    Load(1);
+    ASSERT_EQ(bases.size(), 2u);
+    EXPECT_EQ(bases[0], "levels\\Hub\\hub");
+    EXPECT_EQ(bases[1], std::string(gLoadingWorld->commonPath));
+    EXPECT_NE(bases[1], bases[0]);
+}
+
+TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\hub.git", "FlowBox {\n\tBoxID 0\n}\nFlowBox {\n\tBoxID 1\n}\n");
+    static GizmoSys gizmos{};
+    gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) { return &gizmos; };
+    gWorldLoad.loadFlow = saved_.loadFlow;
+    gWorldLoad.releaseFlow = saved_.releaseFlow;
+    gWorldLoad.bindComplexGizmos = saved_.bindComplexGizmos;
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world->flow, nullptr);
+    EXPECT_EQ(world->flow->boxes.count, 2u);
+    EXPECT_EQ(GizmoWorld_LevelFlow(world), world->flow);
+    WorldInfo_Unload(world);
+    EXPECT_EQ(world->flow, nullptr); // freed: the leak check sees no box left behind
+}

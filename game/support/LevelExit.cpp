@@ -1,5 +1,6 @@
 #include "game/support/LevelExit.h"
 
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
@@ -29,11 +30,7 @@ const LevelRecord* PendingAreaLevel(const AreaRecord*, int32_t)
     PENDING("Area_GetLevelIndex");
     return nullptr;
 }
-int32_t PendingCutsceneBusy()
-{
-    PENDING("Cutscene_IsBusy");
-    return 0;
-}
+int32_t CutsceneBusy() { return Cutscene_IsBusy() ? 1 : 0; }
 void PendingPortals(int32_t) { PENDING("PortalDoors_End"); }
 void PendingAreaCleanup(int32_t, int32_t) { PENDING("Area_Cleanup"); }
 void PendingRelease(void*) { PENDING("SceneData_Release"); }
@@ -43,7 +40,7 @@ void PendingScreenReset() { PENDING("ScreenDraw_Reset"); }
 LevelExitServices LevelExitServices_Defaults()
 {
     return LevelExitServices{PendingMark,     DoorGuide_TakeDoorWebEntry,     PendingSelected,    PendingSelect,
-                             PendingAreaLevel, PendingCutsceneBusy, PendingPortals, PendingAreaCleanup,
+                             PendingAreaLevel, CutsceneBusy, PendingPortals, PendingAreaCleanup,
                              PendingRelease,  PendingScreenReset};
 }
 LevelExitServices gLevelExitServices = LevelExitServices_Defaults();

@@ -1,9 +1,12 @@
 #include "game/support/LevelStart.h"
 
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderLevelStart.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SupportSteps.h"
@@ -74,6 +77,10 @@ LevelStartServices LevelStartServices_Defaults()
     LEVEL_RESET_STEPS(LEVEL_RESET_DEFAULT)
 #undef LEVEL_RESET_DEFAULT
     s.steps[kReset_worldTextClear] = [](WorldInfo*, int32_t) { WorldText_Clear(); };
+    // The scripts' start of play, area first.
+    s.steps[kReset_areaLevelStart] = [](WorldInfo* w, int32_t) { LevelDescriptors_Call(w, kSlotBeginPlay); };
+    // A restart makes no piece creatures.
+    s.steps[kReset_builderReset] = [](WorldInfo* w, int32_t restart) { Builder_OnLevelStart(theBuilderEditor, w, restart); };
     s.playerCharacter = PendingPlayerCharacter;
     s.describe = PendingDescribe;
     s.scriptHasGroup = PendingHasGroup;
