@@ -72,9 +72,9 @@ struct CarryItem {
     int32_t forwarded = 0;
 };
 
-// The ids the routines need (-1: unknown; the SuperCarry id itself is gFixedActions.superCarry).
+// The ids the routines need (-1: unknown; SuperCarry and LightUp are gFixedActions').
 struct SuperCarryIds {
-    int16_t netWait = -1, gizItem = -1, lightUp = -1, lightBeam = -1, takeHit = -1;
+    int16_t gizItem = -1;
     int16_t pickup = -1, swimPickup = -1, putDown = -1, idle = -1, swimIdle = -1, walk = -1, swim = -1;
     int16_t throwAnim = -1, bash = -1, jump = -1, fall = -1, fallLand = -1, land = -1, plainFallLand = -1,
             plainLand = -1;

@@ -58,7 +58,7 @@ void TakeUp(void* world, CharacterInstance* c)
     const bool automatic = waitsForItem && state == 8;
     const bool may = !S().mayCarry || S().mayCarry(c);
     if (!automatic) {
-        const bool inLightUp = gSuperCarryIds.lightUp >= 0 && A(c).id == gSuperCarryIds.lightUp && Phase(c) == 1;
+        const bool inLightUp = gFixedActions.lightUp >= 0 && A(c).id == gFixedActions.lightUp && Phase(c) == 1;
         const bool canUse = (SwimZone(c) || c->onGround) && S().actionAllowsUse && S().actionAllowsUse(c);
         if (waitsForItem || !PlayerControlled(c) || gSuperCarry.builderMode == 1 || !may || !(canUse || inLightUp))
             return;

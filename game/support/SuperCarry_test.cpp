@@ -344,6 +344,77 @@ TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
     EXPECT_NEAR(part.velocity[1], 1.0f, 1e-6f);
 }
 
+TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
+{
+    Holding();
+    rayHits = true;
+    raySurface = 0x10; // a hazard flag
+    SuperCarry_ProbeObject(carrier.get());
+    EXPECT_EQ(homes, 1);
+    EXPECT_EQ(item.owner, nullptr);
+    EXPECT_NE(Action().id, 84);
+
+    // Any other hit pushes characters away from the probe point.
+    static int pushes = 0;
+    pushes = 0;
+    gSuperCarryServices.areaPush = [](const float*, float radius, CharacterInstance* source, CharacterInstance* const*,
+                                      int32_t, float strength, int32_t) {
+        pushes += radius == 10.0f && strength == 10.0f && source != nullptr;
+    };
+    Holding();
+    raySurface = 0;
+    SuperCarry_ProbeObject(carrier.get());
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(Action().id, 84);
+}
+
+TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
+{
+    static int used = 0, offered = 0;
+    used = offered = 0;
+    gSuperCarryServices.findSocket = [](const float*, uint16_t, float* d2, float* reach, float at[3]) {
+        static int socket;
+        *d2 = 0.25f;
+        *reach = 1.0f;
+        at[0] = at[1] = at[2] = 0.0f;
+        return static_cast<void*>(&socket);
+    };
+    gSuperCarryServices.offerToSocket = [](void*, void*, uint16_t, int32_t plugFlag) {
+        offered += plugFlag == 1;
+        return true;
+    };
+    gSuperCarryServices.markUsed = [](void*) { ++used; };
+    anims[2] = Anim{}; // a put-down animation is not used at a socket
+    Holding();
+    Press(0x20);
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(used, 1);
+    EXPECT_NE(Action().id, 84);
+    EXPECT_EQ(parts, 0);
+    EXPECT_EQ(link.requestedObject != nullptr, true); // the socket showed its marker
+}
+
+TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)
+{
+    gGameConfig.superCarryJump = 1;
+    gGameConfig.jumpEndTime = 0.1f;
+    Holding();
+    Press(0x40);
+    SuperCarry_Update(nullptr, carrier.get());
+    ASSERT_EQ(Action().subState, kCarryJump);
+    EXPECT_FLOAT_EQ(Action().remaining, 2.0f * 1.4f / 10.0f + 0.1f);
+    EXPECT_FLOAT_EQ(carrier->velocity[1], 1.4f);
+    EXPECT_EQ(carrier->onGround, 0);
+    Press(0, 1.0f);
+    for (int i = 0; i < 10; ++i)
+        SuperCarry_Update(nullptr, carrier.get());
+    carrier->onGround = 1;
+    SuperCarry_Update(nullptr, carrier.get());
+    EXPECT_EQ(Action().subState, kCarryWalk); // a short jump with the stick held
+    EXPECT_FALSE(Action().flags & kCarryLongJump);
+}
+
 // ---- drawing ----
 
 TEST_F(SuperCarryTest, DrawingFollowsThePhaseAndTheInHandsBit)
