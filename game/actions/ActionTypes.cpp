@@ -10,6 +10,8 @@
 #include "game/support/Climbing.h"
 #include "game/support/Flattening.h"
 #include "game/support/Hanging.h"
+#include "game/support/Barrel.h"
+#include "game/support/SuperCarry.h"
 #include "game/support/Jumping.h"
 #include "game/support/WallContact.h"
 #include "ry2api/rycore/rystring.h"
@@ -293,6 +295,8 @@ void ActionTypes_Install()
     gGameTable[1 + 66].handler = Climb_Move;
     gGameTable[1 + 117].handler = Builder_ActionHandler;
     gGameTable[1 + 135].handler = Builder_PushWallAction;
+    gGameTable[1 + 84].handler = SuperCarry_ActionMove;
+    gGameTable[1 + 100].handler = Barrel_ActionMove;
     gFlattenServices.flatten = Fixed("Flatten");
     gFlattenServices.zipDown = Fixed("ZipDown");
 }

@@ -779,6 +779,10 @@ struct CharacterInstance {
     uint8_t jumpChainStage = 0; // the air stage of the jump that last landed
     uint8_t animOverride = 0;   // bit 4: the override animation replaces the fall
     int16_t overrideAnim = -1;
+    // Push-away spheres: the push-out velocity (x, z) the movement step consumes, and the object
+    // that pushed (-1 none).
+    float pushOutVelocity[2] = {};
+    int32_t pushingObject = -1;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

@@ -1,5 +1,7 @@
 #include "game/front-end/AbilityPrompts.h"
 
+#include "game/support/SuperCarry.h"
+
 #include <cstddef>
 
 int32_t gSpellFailedFlag = 0;
@@ -49,8 +51,8 @@ const HintPromptRow kAbilityPromptTable[kAbilityPromptRows] = {
     {19, "PROMPT_19", nullptr, 0},
     {20, "PROMPT_20", nullptr, 1},
     {21, "PROMPT_21", nullptr, 1},
-    {22, "PROMPT_22", nullptr, 1},
-    {23, "PROMPT_23", nullptr, 1},
+    {22, "PROMPT_22", SuperCarry_PickupPromptCondition, 1},
+    {23, "PROMPT_23", SuperCarry_PlugPromptCondition, 1},
     {24, "PROMPT_24", Prompt_Lessons, 1},
     {25, "PROMPT_25", Prompt_Lessons, 1},
     {26, "PROMPT_26", Prompt_Lessons, 1},

@@ -1,0 +1,36 @@
+#pragma once
+
+// The InBarrel action: a character that takes a barrel item climbs inside,
+// walks about in it and climbs out on the special button (or when pushed
+// out). Phase 0 climbing in, 1 inside, 2 climbing out.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+struct ItemSlot;
+struct ItemType;
+class GizItem;
+
+// What the barrel asks of the item system and the character data; an empty
+// entry answers as an absent neighbour (not takeable, no slot, no speeds).
+struct BarrelServices {
+    bool (*takeable)(GizItem* item) = nullptr;                      // present, free, available, respawn run out
+    void (*pickupSfx)(CharacterInstance* c, const ItemType* type) = nullptr;
+    ItemSlot* (*addItem)(CharacterInstance* c, GizItem* item, float lifetime) = nullptr; // null: Character_AddItem
+    bool (*dropSlotItem)(CharacterInstance* c, ItemSlot* slot) = nullptr;
+    bool (*animSpeeds)(const CharacterInstance* c, int32_t anim, float* x, float* z) = nullptr;
+    float (*walkSpeed)(const CharacterInstance* c) = nullptr;
+    float (*stopSpeed)(const CharacterInstance* c) = nullptr;
+    uint16_t (*controlYaw)(const CharacterInstance* c) = nullptr;
+};
+extern BarrelServices gBarrelServices;
+// The InBarrel action id is gContactActions.inBarrel (-1: none).
+
+void Barrel_Update(CharacterInstance* character);
+int32_t Barrel_Move(CharacterInstance* character);
+int32_t Barrel_Steer(CharacterInstance* character);
+void Barrel_Release(CharacterInstance* character);
+// Barrel_Move in the action table's handler form.
+uint32_t Barrel_ActionMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stick,
+                           float blendRates[3]);

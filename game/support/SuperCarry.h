@@ -1,0 +1,239 @@
+#pragma once
+
+// The super-carry: a strong character lifts a big item with both hands,
+// carries it, puts it down, throws it, bashes with it, jumps with it and
+// plugs it into a socket. The switches come from the game rules' "supercarry"
+// line (gGameConfig); the carried object is the action block's carried item.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct EffectPart;
+struct PartDesc;
+struct HintRecord;
+
+// Phases of the SuperCarry action.
+enum SuperCarryPhase : uint8_t {
+    kCarryPickUp = 0, kCarryPutDown = 1, kCarryStand = 2, kCarryWalk = 3,
+    kCarryThrow = 4, kCarryBash = 5, kCarryJump = 6, kCarryLand = 7,
+};
+
+// Item state bits.
+constexpr uint32_t kCarryItemUnavailable = 0x1;
+constexpr uint32_t kCarryItemFree = 0x4;
+constexpr uint32_t kCarryItemAtRest = 0x8;
+constexpr uint32_t kCarryItemCarried = 0x20;
+constexpr uint32_t kCarryItemThrown = 0x40;
+constexpr uint32_t kCarryItemInHands = 0x100;
+constexpr uint32_t kCarryItemLineOfSight = 0x4000; // bit 0x40 of the second state byte
+// Second state word.
+constexpr uint32_t kCarryItemReleased = 0x800000;
+constexpr uint32_t kCarryItemNoFollow = 0x2000000;
+// Item type flag bits (first flag word).
+constexpr uint32_t kCarryTypeFlag = 0x2000000;
+constexpr uint32_t kCarryTypeLiftBits = 0xE000000;
+constexpr uint32_t kCarryTypeNoSearch = 0xC000000;
+constexpr uint32_t kCarryTypeShared = 0x8000000;
+// Gizmo presence bits.
+constexpr uint32_t kCarryGizmoActive = 0x10000;
+constexpr uint32_t kCarryGizmoShown = 0x20000;
+// Action state bits.
+constexpr uint32_t kCarryInHands = 0x40;
+constexpr uint32_t kCarryLongJump = 0x8000;
+constexpr uint32_t kCarryGrabAtOnce = 0x10000000;
+constexpr uint32_t kCarryReleased = 0x20000000;
+constexpr uint32_t kCarryPickupDone = 0x100; // in the word after the action state bits
+// The carrier's movement flag word: release the object by throwing.
+constexpr uint32_t kCarryThrowRelease = 0x2000000;
+
+// What the super-carry reads and writes of an item, by role (the item module
+// keeps it beside its gizmo and answers the view hook).
+struct CarryItem {
+    uint32_t state = kCarryItemFree | kCarryItemAtRest;
+    uint32_t state2 = 0;
+    uint32_t gizmoFlags = kCarryGizmoActive | kCarryGizmoShown;
+    uint32_t typeFlags = kCarryTypeFlag;
+    const void* type = nullptr; // the item type record (identity only)
+    uint16_t plugFlags = 0;
+    CharacterInstance* owner = nullptr;
+    EffectPart* part = nullptr;
+    bool hasSpecial = true;
+    int32_t engineObject = -1;  // the special's engine object id, -1 none
+    float position[3] = {};
+    float radius = 0.5f;
+    float holdHeight = 0.0f;
+    float liftHeight = 0.0f;
+    float noPickupTimer = 0.0f;
+    float boxMin[3] = {-0.5f, -0.5f, -0.5f}; // the special's box in its own frame
+    float boxMax[3] = {0.5f, 0.5f, 0.5f};
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // the engine object's world matrix
+    bool visible = true;
+    int32_t engineValue = 0;
+    int32_t forwarded = 0;
+};
+
+// The ids the routines need (-1: unknown; SuperCarry and LightUp are gFixedActions').
+struct SuperCarryIds {
+    int16_t gizItem = -1;
+    int16_t pickup = -1, swimPickup = -1, putDown = -1, idle = -1, swimIdle = -1, walk = -1, swim = -1;
+    int16_t throwAnim = -1, bash = -1, jump = -1, fall = -1, fallLand = -1, land = -1, plainFallLand = -1,
+            plainLand = -1;
+    int32_t pickupHint = -1, beastHint = -1, carryHint = -1, throwHint = -1, plugHint = -1;
+};
+
+// Game-wide values of the super-carry.
+struct SuperCarrySettings {
+    uint32_t jumpButton = 0x40, actionButton = 0x80, specialButton = 0x20;
+    const void* socketType = nullptr;   // the socket item type, null none
+    int32_t carriedGlowId = 235;        // -1: no glow
+    uint32_t collisionMask = 0;         // OR'd with 0xFF1F for the rays
+    int32_t builderMode = 0;
+    int32_t trailCount = 7;
+    int32_t trailEffects[7] = {-1, -1, -1, -1, -1, -1, -1};
+    uint32_t pickupPrompt = 0;          // cleared by the world update each frame
+    uint32_t probeCounter = 0;
+};
+extern SuperCarryIds gSuperCarryIds;
+extern SuperCarrySettings gSuperCarry;
+
+// The neighbours the super-carry asks; an empty entry answers as an absent
+// neighbour (no item, no animation, no locator, no hit, no ground).
+struct SuperCarryServices {
+    CarryItem* (*view)(void* item) = nullptr;
+    // Character data: the type's two hand locators (-1 none), locator presence, animations.
+    void (*handLocators)(const CharacterInstance* c, int8_t out[2]) = nullptr;
+    bool (*hasLocator)(const CharacterInstance* c, int32_t locator) = nullptr;
+    bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
+    bool (*noItemSystem)(const CharacterInstance* c) = nullptr; // game data bit 31 or type flag 0x2000
+    float (*turnRate)(const CharacterInstance* c) = nullptr;     // < 0: no "turning_circle"
+    bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*animTime)(const CharacterInstance* c, int32_t anim, bool withBlendOut) = nullptr;
+    int32_t (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr; // 0 Hit, 1 End
+    float (*keyFrameTime)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr;
+    float (*frameCounter)(const CharacterInstance* c) = nullptr; // < 0: the animation is not current
+    void (*resetAnim)(CharacterInstance* c) = nullptr;
+    float (*animZSpeed)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*runSpeed)(const CharacterInstance* c) = nullptr;
+    float (*airGravity)(const CharacterInstance* c) = nullptr;
+    uint32_t (*typeFlags)(const CharacterInstance* c) = nullptr; // 1 no_jump, 2 super_strength, 4 beast
+    bool (*inSwimZone)(const CharacterInstance* c) = nullptr;
+    // The world.
+    bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
+                    uint32_t* surfaceFlags) = nullptr;
+    bool (*groundHeight)(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) = nullptr;
+    uint32_t (*surfaceFlags)(int32_t surface) = nullptr;
+    uint32_t (*terrainFlags)(int32_t terrain) = nullptr;
+    int32_t (*itemCount)(void* world) = nullptr;
+    void* (*itemAt)(void* world, int32_t index) = nullptr;
+    void (*areaPush)(const float centre[3], float radius, CharacterInstance* source, CharacterInstance* const* exclude,
+                     int32_t excludeCount, float strength, int32_t option) = nullptr;
+    int32_t (*characterCount)() = nullptr;
+    CharacterInstance* (*characterAt)(int32_t index) = nullptr;
+    bool (*standingOrLightBeam)(const CharacterInstance* c) = nullptr;
+    CharacterInstance* (*playerCharacter)(int32_t which) = nullptr; // 0 first, 1 second
+    // The item and its special.
+    bool (*barrelTakes)(CharacterInstance* c, void* item) = nullptr;
+    void (*selectBestItem)(CharacterInstance* c, uint32_t ability) = nullptr;
+    bool (*freeHands)(CharacterInstance* c, void* item) = nullptr;
+    void (*setSpecialMatrix)(void* item, const float m[16]) = nullptr;
+    void (*returnHome)(void* item) = nullptr;
+    void (*playTypeEffects)(void* item, const float at[3]) = nullptr;
+    void (*setActive)(void* item, int32_t on) = nullptr;
+    bool (*drawScene)(void* item, const float m[16]) = nullptr;
+    void (*drawMirrored)(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
+                         const float offset[3], bool inLocatorAxes, bool byPosition) = nullptr;
+    void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
+    float (*clock)() = nullptr; // the running clock in seconds
+    // Sockets.
+    void* (*findSocket)(const float point[3], uint16_t flags, float* distance2, float* reach, float socketPoint[3]) =
+        nullptr;
+    bool (*socketPoint)(void* socket, float out[3], float* reach) = nullptr;
+    bool (*offerToSocket)(void* socket, void* item, uint16_t yaw, int32_t plugFlag) = nullptr;
+    void (*markUsed)(void* item) = nullptr;
+    void (*spawnEffect)(int32_t type, const float at[3]) = nullptr;
+    bool (*atDoorSocket)(CharacterInstance* c, void* item) = nullptr;
+    // Actions, combat, control.
+    bool (*mayCarry)(CharacterInstance* c) = nullptr; // null: yes
+    // A character waiting (NetWait) for the action: true, with its wait state.
+    bool (*waitingFor)(const CharacterInstance* c, int16_t action, int32_t* state) = nullptr;
+    bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;
+    CharacterInstance* (*findTarget)(CharacterInstance* c, float range, float gap, int32_t mode) = nullptr;
+    bool (*inReach)(CharacterInstance* c, CharacterInstance* target, float range) = nullptr;
+    void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t kind) = nullptr;
+    void (*setControlMode)(CharacterInstance* c, int32_t mode, float value) = nullptr;
+    void (*detachFromGizmos)(CharacterInstance* c) = nullptr;
+    void (*hintSeen)(int32_t hint) = nullptr;
+    void (*rumble)(CharacterInstance* c, float strength, int32_t frames) = nullptr;
+    void (*playSfx)(int32_t sound, const float at[3]) = nullptr;
+    void (*characterSfx)(CharacterInstance* c, int32_t kind) = nullptr; // 0 action, 1 landing step, 2 jump
+    void (*jolt)(float amplitude, int32_t type, const float at[3]) = nullptr;
+    int32_t (*random)() = nullptr;
+    // The flight part.
+    EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
+    void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill quietly
+    bool (*partShown)(EffectPart* part) = nullptr;            // null: shown
+};
+extern SuperCarryServices gSuperCarryServices;
+
+// ---- switches, phases and queries ----
+int32_t Character_IsSuperCarryHolding(const CharacterInstance* character);
+void* Character_GetSuperCarriedOfType(const CharacterInstance* character, const void* itemType);
+int32_t SuperCarry_PickupPromptCondition(HintRecord* hint);
+int32_t SuperCarry_PlugPromptCondition(HintRecord* hint);
+// The world update's per-frame reset of the pick-up prompt flag.
+void SuperCarry_BeginFrame();
+
+// ---- the hold frame ----
+void SuperCarry_GetAnchor(const CharacterInstance* character, float out[3], float forward);
+void SuperCarry_GetHoldPoints(const CharacterInstance* character, float first[3], float* second);
+uint16_t SuperCarry_ChooseCarryTurn(const CharacterInstance* character, void* item, uint16_t objectYaw,
+                                    float* first, float* second, uint16_t* carryTurn);
+void SuperCarry_GetHoldTilt(const CharacterInstance* character, float matrix[16], float offset[3]);
+int32_t SuperCarry_UpdateFacing(CharacterInstance* character, uint16_t stickYaw);
+
+// ---- pick-up and plugging ----
+void* SuperCarry_FindObject(void* world, const CharacterInstance* character, void* candidate);
+void Character_BeginSuperCarry(CharacterInstance* character, void* item, const float* matrix, int32_t skip);
+void SuperCarry_GrabObject(CharacterInstance* character);
+int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const float point[3], uint16_t yaw,
+                              int32_t plugFlag, const float* trailStart);
+
+// ---- the controller ----
+void SuperCarry_Update(void* world, CharacterInstance* character);
+int32_t SuperCarry_Move(CharacterInstance* character, uint16_t inputYaw, int32_t unused, float stick);
+// The same in the action table's handler form.
+uint32_t SuperCarry_ActionMove(CharacterInstance* character, uint16_t controlYaw, struct GamePadState* pad,
+                               float stick, float blendRates[3]);
+void SuperCarry_ShoveAround(const float* point, CharacterInstance* character, float radius);
+void SuperCarry_ProbeObject(CharacterInstance* character);
+
+// ---- release, drop and flight ----
+enum SuperCarryRelease : int32_t { kReleaseThrow = 0, kReleaseDrop = 3, kReleaseAimed = 4 };
+void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode);
+void Character_DropCarriedItem(CharacterInstance* character);
+void SuperCarry_ReturnObject(void* item, const float* position);
+EffectPart* SuperCarry_LaunchObject(void* item, const float* matrix, const float* velocity,
+                                    CharacterInstance* owner, uint32_t options);
+float SuperCarry_ProbeGround(EffectPart* part, int32_t* surface, int32_t* terrain, float* height);
+void SuperCarry_FlightFollow(EffectPart* part);
+void SuperCarry_FlightBounce(EffectPart* part);
+void SuperCarry_FlightRest(EffectPart* part);
+void SuperCarry_FlightEnd(EffectPart* part, int32_t reason);
+int32_t SuperCarry_FlightDraw(EffectPart* part);
+// The flight's game fields of a part made by the launch (null for any other part).
+struct CarryFlight {
+    void* item = nullptr;
+    EffectPart* part = nullptr;
+    float bounces = 0.0f;
+    float drawFloor = 2000000.0f;
+    bool splashed = false;
+};
+CarryFlight* SuperCarry_Flight(const EffectPart* part);
+
+// ---- drawing ----
+void SuperCarry_DrawCarried(CharacterInstance* character);
+
+// The super-carry block of a character's action: small accessors over the action block.
+struct CharActionBlock;
+bool SuperCarry_InAction(const CharacterInstance* character);
+CarryItem* SuperCarry_Item(void* item);

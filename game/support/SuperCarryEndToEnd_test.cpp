@@ -1,0 +1,252 @@
+// A player on a real physics floor walks to a big item by pad, takes it up
+// with the special button held, carries it, throws it on a press and watches
+// it fly, bounce and come to rest. The item record and the flying part are
+// doubles (the part falls and bounces on the floor plane); the character frame,
+// its pad reading, the use record and the marker are the game's own.
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterLocomote.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/characters/testing/ActionStandIn.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/support/GameRules.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/UseTargets.h"
+#include "gameapi/effects/objects/part/Parts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+uint32_t gFrame = 0;
+CarryItem gItem;
+EffectPart gPart;
+bool gFlying = false;
+int32_t gBounces = 0, gHomes = 0;
+std::map<CharacterInstance*, UseLinkRecord> gLinks;
+
+// The action update as far as the super-carry needs it: the frame's pending
+// use target is cleared first, the carry runs, and the marker last.
+void ActionUpdate(CharacterInstance* c)
+{
+    UseLinkRecord& link = gLinks[c];
+    link.requestedObject = nullptr;
+    SuperCarry_Update(nullptr, c);
+    const GamePadState* pad = c->typeBlock.control;
+    if (SuperCarry_InAction(c)) {
+        SuperCarry_UpdateFacing(c, pad->stickAngle);
+        SuperCarry_Move(c, pad->stickAngle, 0, pad->stickMagnitude);
+        c->velocity[0] = c->desiredVelocity[0];
+        c->velocity[2] = c->desiredVelocity[2];
+        c->velocity[1] = c->onGround ? -1.0f : c->velocity[1] - 9.8f * Game_FrameTime;
+    } else {
+        chartesting::RequestToVelocity(c);
+        if (pad->stickMagnitude > 0.0f)
+            c->yaw = c->targetYaw = c->facingYaw = pad->stickAngle;
+    }
+    if (c->flags4536 & kCarryThrowRelease) {
+        c->flags4536 &= ~kCarryThrowRelease;
+        SuperCarry_ReleaseObject(c, kReleaseThrow);
+    }
+    Character_UpdateUseMarker(c);
+}
+
+// The flying part: gravity, a bounce on the floor plane, rest when slow.
+void StepPart()
+{
+    EffectPart& p = gPart;
+    if (!gFlying || (p.flags & 0x2))
+        return;
+    const float dt = Game_FrameTime;
+    p.age += dt;
+    p.velocity[1] += p.gravity * dt;
+    for (int k = 0; k < 3; ++k)
+        p.position[k] += p.velocity[k] * dt;
+    if (p.position[1] < p.radius) {
+        p.position[1] = p.radius;
+        p.contactNormal[1] = 1.0f;
+        p.velocity[1] = -p.velocity[1] * p.bounce;
+        p.velocity[0] *= 0.6f;
+        p.velocity[2] *= 0.6f;
+        if (p.callbacks.onHit)
+            p.callbacks.onHit(&p);
+        const float speed = std::sqrt(p.velocity[0] * p.velocity[0] + p.velocity[1] * p.velocity[1] +
+                                      p.velocity[2] * p.velocity[2]);
+        if (speed < 0.5f) {
+            p.flags |= 0x2;
+            std::memset(p.velocity, 0, sizeof p.velocity);
+            if (p.callbacks.onRest)
+                p.callbacks.onRest(&p);
+        }
+    }
+    std::memcpy(p.matrix + 12, p.position, sizeof p.position);
+    if (p.callbacks.onWorldUpdate)
+        p.callbacks.onWorldUpdate(&p);
+}
+
+class SuperCarryEndToEnd : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gSuperCarryServices);
+        Keep(gSuperCarry);
+        Keep(gSuperCarryIds);
+        Keep(gGameConfig);
+        Keep(gGizmoUse);
+        Keep(gUseTargetServices);
+        MakeScene();
+        entries[0].bottom = -0.5f;
+        entries[0].top = 0.5f;
+        params[0].walkSpeed = 1.0f;
+        params[0].runSpeed = 2.0f;
+        actions[0] = ActionType{};
+        actions[1] = ActionType{};
+        gActionTypes = actions;
+        gActionTypeCount = 2;
+        gFixedActions.superCarry = 1;
+        Game_FrameTime = 1.0f / 60.0f;
+        gFrame = 0;
+        gCharacterServices.frameCounter = [] { return gFrame; };
+        gCharacterServices.defaultCameraPosition = [](float* out) {
+            out[0] = out[1] = out[2] = 0.0f;
+            return 1;
+        };
+        gCharacterServices.actionUpdate = ActionUpdate;
+        gGameConfig.superCarryThrow = 1;
+
+        gLinks.clear();
+        gGizmoUse = GizmoUseHooks{};
+        gGizmoUse.linkRecord = [](CharacterInstance* c) { return &gLinks[c]; };
+        gUseTargetServices = UseTargetServices{};
+        gUseTargetServices.fadeLevel = [] { return 0.0f; };
+        gUseTargetServices.gizmoFlags = [](void* o) { return static_cast<CarryItem*>(o)->gizmoFlags; };
+        gUseTargetServices.point = [](int32_t, void*, uint32_t, float out[3]) {
+            std::memcpy(out, gItem.position, 3 * sizeof(float));
+            return true;
+        };
+        gUseTargetServices.drawMarker = [](const CharacterInstance*, uint32_t, const float*, float, const uint8_t*,
+                                           uint8_t, uint32_t) {};
+
+        gItem = CarryItem{};
+        gItem.position[0] = 1.6f;
+        gItem.position[1] = 0.3f;
+        gItem.radius = 0.3f;
+        gItem.holdHeight = 0.2f;
+        gItem.boxMin[0] = gItem.boxMin[1] = gItem.boxMin[2] = -0.3f;
+        gItem.boxMax[0] = gItem.boxMax[1] = gItem.boxMax[2] = 0.3f;
+        std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
+        gFlying = false;
+        gBounces = gHomes = 0;
+
+        SuperCarryServices& s = gSuperCarryServices;
+        s = SuperCarryServices{};
+        s.view = [](void* p) { return static_cast<CarryItem*>(p); };
+        s.itemCount = [](void*) { return 1; };
+        s.itemAt = [](void*, int32_t) { return static_cast<void*>(&gItem); };
+        s.actionAllowsUse = [](CharacterInstance*) { return true; };
+        s.runSpeed = [](const CharacterInstance*) { return 2.0f; };
+        s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
+            *h = 0.0f;
+            *surface = 0;
+            *terrain = 0;
+            return true;
+        };
+        s.createPart = [](const PartDesc* d) {
+            std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
+            gPart.flags = PART_FLAG_ACTIVE;
+            gPart.callbacks = d->callbacks;
+            gPart.radius = d->radius;
+            gPart.gravity = d->gravity;
+            gPart.bounce = d->bounce;
+            std::memcpy(gPart.matrix, d->matrix, sizeof gPart.matrix);
+            std::memcpy(gPart.position, d->matrix + 12, sizeof gPart.position);
+            std::memcpy(gPart.velocity, d->velocity, sizeof gPart.velocity);
+            gFlying = true;
+            return &gPart;
+        };
+        s.playSfx = [](int32_t sound, const float*) { gBounces += sound == 158; };
+        s.returnHome = [](void*) { ++gHomes; };
+    }
+
+    void TearDown() override
+    {
+        if (SuperCarry_Flight(&gPart))
+            SuperCarry_FlightEnd(&gPart, 0);
+        CharacterLevelTest::TearDown();
+    }
+
+    void Frame()
+    {
+        Character_Update();
+        StepPart();
+        ++gFrame;
+    }
+
+    ActionType actions[2];
+    GamePadState pad;
+};
+
+TEST_F(SuperCarryEndToEnd, WalksPicksUpCarriesThrowsAndTheObjectComesToRest)
+{
+    CharacterInstance* c = Take();
+    ASSERT_NE(c, nullptr);
+    c->lifeScale = 1.0f;
+    c->visible = 1;
+    c->typeBlock.control = &pad;
+    c->stateFlags |= kCharPlayerControlled;
+    c->playerIndex = 0;
+    PlayerSlots[0] = c;
+    Character_SetCapsuleFromEntry(c);
+    Character_UpdateScaledSizes(c);
+    Character_CreatePhysicsBody(c);
+    Character_ResetPhysicsBody(c, 1);
+    const float start[3] = {0.0f, 0.5f, 0.0f};
+    Character_Teleport(c, start);
+
+    // Walk right with the special button held until the object is in the hands.
+    pad.words[1] = kPadRight | 0x20;
+    int32_t f = 0;
+    for (; f < 240 && !Character_IsSuperCarryHolding(c); ++f)
+        Frame();
+    ASSERT_TRUE(Character_IsSuperCarryHolding(c)) << "x " << c->position[0];
+    EXPECT_EQ(gItem.owner, c);
+    EXPECT_FALSE(gItem.visible);
+    EXPECT_LT(c->position[0], gItem.position[0]);
+
+    // Carry it on to the right for half a second.
+    pad.words[1] = kPadRight;
+    const float carriedFrom = c->position[0];
+    for (int32_t i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_GT(c->position[0], carriedFrom + 0.2f);
+    EXPECT_EQ(SuperCarry_InAction(c), true);
+
+    // A special press while walking throws it.
+    pad.requested = 0x20;
+    Frame();
+    pad.requested = 0;
+    ASSERT_TRUE(gFlying);
+    EXPECT_FALSE(SuperCarry_InAction(c));
+    EXPECT_TRUE(gItem.state & kCarryItemThrown);
+    const float releasedAt = gPart.position[0];
+
+    pad.words[1] = 0;
+    for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
+        Frame();
+    EXPECT_TRUE(gPart.flags & 0x2);
+    EXPECT_GT(gBounces, 0);
+    EXPECT_GT(gItem.position[0], releasedAt + 0.5f);
+    EXPECT_EQ(gItem.state & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
+    EXPECT_NEAR(gItem.position[1], gItem.radius, 1e-4f);
+    EXPECT_EQ(gHomes, 0); // a thrown object stays where it settles
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+// The per-kind guards every use routine calls first: each returns the
+// character's current use object when it is of its kind and still usable,
+// and otherwise clears the use record and returns null. Beside them the use
+// target's world point and the per-frame use marker with its fade.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct UseLinkRecord;
+
+// Object kinds of the use-kind table's category column.
+enum UseObjectKind : int32_t {
+    kUseNone = 0, kUseCharacter = 1, kUsePart = 2, kUseBolt = 3, kUseBlowUp = 7, kUsePlug = 8, kUseMagicGizmo = 9,
+    kUseMagicObject = 10, kUseObstacle = 11, kUseGizmoObstacle = 12, kUseBuildIt = 14, kUseSpellIt = 15, kUseDig = 16,
+    kUsePuzzle = 17, kUseTechno = 18, kUseTeleport = 19, kUseMixer = 20, kUsePullChain = 21, kUseSwitch = 22,
+    kUseHatMachine = 23, kUseItem = 24, kUseLocomote = 25, kUseGrapple = 26, kUseLightFocus = 27,
+};
+
+// The gizmo presence bits the guards test (the state half of the gizmo flag word).
+constexpr uint32_t kUseGizmoActiveBit = 0x10000;
+constexpr uint32_t kUseGizmoShownBit = 0x20000;
+
+// What the guards read of the objects beyond the gizmo presence bits, by
+// kind; the owners of the object classes answer. An empty entry answers as
+// an object without the extra condition (usable), no point, no world.
+struct UseTargetServices {
+    // The gizmo flag word of a gizmo object (kinds 7, 9, 15-24); null: the
+    // object is a GizmoBase and its flags are read.
+    uint32_t (*gizmoFlags)(void* object) = nullptr;
+    // The kind's own condition: the pull chain's mode word, the busy bits of
+    // teleports, puzzles and hat machines, the dig's progress, user and
+    // finish, the switch's state bits, the item's flag byte, the techno's
+    // target, a breakable's broken bit, the plug's and the grapple point's
+    // validity, the slot checks of locomotes and spell-its, a levitated
+    // part's live bits, a bolt's active bit and the obstacles' controller.
+    bool (*kindUsable)(int32_t kind, void* object, CharacterInstance* c, uint32_t info) = nullptr;
+    // The object's point for the marker (position, centre, focus, use point).
+    bool (*point)(int32_t kind, void* object, uint32_t info, float out[3]) = nullptr;
+    // Spell-its: a world is loaded, the level's spell-it manager lists the
+    // object, and its state value.
+    bool (*worldLoaded)() = nullptr;
+    bool (*spellItListed)(void* object) = nullptr;
+    int32_t (*spellItState)(void* object) = nullptr;
+    // A character's removal byte.
+    bool (*removed)(const CharacterInstance* c) = nullptr;
+    // The marker: the screen transition level, the camera override word, the
+    // player's colour word, the game clock, the level marker scale, and the
+    // draw with its style (0x1, 0x2, 0x4, 0x40).
+    float (*fadeLevel)() = nullptr;                // null: the screen fade table
+    int32_t (*cameraOverride)() = nullptr;
+    uint32_t (*playerColour)(int32_t player) = nullptr;
+    float (*gameClock)() = nullptr;
+    float (*markerScale)() = nullptr;              // null: 1.0
+    void (*drawMarker)(const CharacterInstance* c, uint32_t style, const float point[3], float size,
+                       const uint8_t rgb[3], uint8_t alpha, uint32_t viewBits) = nullptr; // null: world text
+};
+extern UseTargetServices gUseTargetServices;
+// The SpellIt action id (-1: none).
+extern int16_t gUseSpellItAction;
+
+// The guards, one per kind.
+void* Character_GetUsedPullChain(CharacterInstance* character);
+void* Character_GetUsedMixer(CharacterInstance* character);
+void* Character_GetUsedTeleport(CharacterInstance* character);
+void* Character_GetUsedMagicGizmo(CharacterInstance* character);
+void* Character_GetUsedTechno(CharacterInstance* character);
+void* Character_GetUsedPuzzle(CharacterInstance* character);
+void* Character_GetUsedDig(CharacterInstance* character);
+void* Character_GetUsedHatMachine(CharacterInstance* character);
+void* Character_GetUsedSwitch(CharacterInstance* character);
+void* Character_GetUsedItem(CharacterInstance* character);
+void* Character_GetUsedLocomote(CharacterInstance* character);
+void* Character_GetUsedBlowUp(CharacterInstance* character);
+CharacterInstance* Character_GetUsedCharacter(CharacterInstance* character);
+void* Character_GetUsedPlug(CharacterInstance* character);
+void* Character_GetUsedSpellIt(CharacterInstance* character);
+
+// 1 and the point, or 0 and the zero vector.
+int32_t Character_GetUseTargetPoint(CharacterInstance* character, float out[3]);
+
+// The per-frame marker update and fade.
+void Character_UpdateUseMarker(CharacterInstance* character);
+
+// The glow target and hold time of a use record (kept in its words).
+float UseRecord_GlowTarget(const UseLinkRecord* record);
+void UseRecord_SetGlowTarget(UseLinkRecord* record, float value);
+float UseRecord_HoldTime(const UseLinkRecord* record);
+void UseRecord_SetHoldTime(UseLinkRecord* record, float value);
