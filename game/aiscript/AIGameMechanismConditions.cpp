@@ -1,0 +1,119 @@
+// Conditions on the level's mechanisms: an obstacle's playing set and active
+// frames, the obstacle a character stands near, levers, dynamic grapples,
+// picked-up items and the level flow's boxes.
+
+#include "game/aiscript/AIGameConditions.h"
+
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+
+namespace {
+
+#define MC_ARGS (void)system, (void)instance, (void)creature, (void)word, (void)setup
+
+constexpr int32_t kActGrapple = 68;
+constexpr int32_t kActGrappleCatch = 99;
+
+WorldInfo* Level() { return gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr; }
+
+// The setup's gizmo when it is of the type; null otherwise.
+template <class T>
+T* Of(uintptr_t setup, int32_t type)
+{
+    GizmoHandle h = reinterpret_cast<GizmoHandle>(setup);
+    if (!h || type < 0 || h->typeIndex != type)
+        return nullptr;
+    return static_cast<T*>(Gizmo_AsBase(h));
+}
+
+GizmoObstacle* Obstacle(uintptr_t setup) { return Of<GizmoObstacle>(setup, GizmoObstacle_TypeId); }
+
+} // namespace
+
+uintptr_t AIGame_SetupLever(AISystem*, const char* word)
+{
+    return reinterpret_cast<uintptr_t>(AIGame_FindGizmoOfType(gGizSwitchType, word));
+}
+uintptr_t AIGame_SetupItem(AISystem*, const char* word)
+{
+    return reinterpret_cast<uintptr_t>(AIGame_FindGizmoOfType(gGizItemType, word));
+}
+uintptr_t AIGame_SetupFlowBox(AISystem*, const char* word)
+{
+    WorldInfo* level = Level();
+    GIZFLOW* flow = level ? GizmoWorld_LevelFlow(level) : nullptr;
+    return reinterpret_cast<uintptr_t>(flow && word ? GIZFLOW_FindBoxByName(flow, word) : nullptr);
+}
+
+float AICond_ObstaclePlaying(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const GizmoObstacle* o = Obstacle(setup);
+    if (!o || (o->flags & (kGizmoVisible | kGizmoActive)) != (kGizmoVisible | kGizmoActive) || !o->animSetPtr ||
+        !gGizmoObstacle.setState)
+        return 0.0f;
+    return AIGame_Truth(gGizmoObstacle.setState(o->animSetPtr) & kObstacleSetPlaying);
+}
+
+float AICond_ObstacleWithinActiveFrames(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const GizmoObstacle* o = Obstacle(setup);
+    if (!o || !o->animSetPtr || !gGizmoObstacle.playedFrames)
+        return 0.0f;
+    const float frame = gGizmoObstacle.playedFrames(o->animSetPtr);
+    return AIGame_Truth(frame >= float(o->activeFrameStart) && frame <= float(o->activeFrameEnd));
+}
+
+// The nearest live obstacle to the character's feet, taken when it is done and
+// the feet lie inside its trigger radius; it becomes the character's own gizmo.
+float AICond_WithinProxOfGizObstacleOnGround(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    WorldInfo* level = Level();
+    if (!c || !level)
+        return 0.0f;
+    float squared = 0.0f;
+    GizmoObstacle* o = GizmoObstacle_FindNearest(level, c->position, false, &squared, -1);
+    if (!o || !(o->stateFlags & 2u) || squared >= o->triggerRadius * o->triggerRadius)
+        return 0.0f;
+    c->myGizmo = Gizmo_Handle(o);
+    return 1.0f;
+}
+
+float AICond_LeverActive(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const GizSwitch* sw = Of<GizSwitch>(setup, gGizSwitchType);
+    return AIGame_Truth(sw && (sw->switchFlags & kSwitchDown));
+}
+
+float AICond_OnDynamicGrapple(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const CharacterInstance* c = AIGame_NamedOrOwn(creature, setup);
+    if (!c || !(AIGame_InAction(c, kActGrapple) || AIGame_InAction(c, kActGrappleCatch)))
+        return 0.0f;
+    const GizmoGrapple* g = Of<GizmoGrapple>(reinterpret_cast<uintptr_t>(c->actionGizmo), GizmoGrapple_TypeId);
+    return AIGame_Truth(g && g->Dynamic());
+}
+
+float AICond_PlayerItemBeenPickedUp(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const GizItem* item = Of<GizItem>(setup, gGizItemType);
+    return AIGame_Truth(item && (item->flags2 & kGizItemPickedUp));
+}
+
+float AICond_FlowBoxComplete(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const FLOWBOX* box = reinterpret_cast<const FLOWBOX*>(setup);
+    return AIGame_Truth(box && (box->flags & kFlowOutput));
+}
