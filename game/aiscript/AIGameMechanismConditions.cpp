@@ -9,8 +9,10 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
 
 namespace {
 
@@ -32,6 +34,30 @@ T* Of(uintptr_t setup, int32_t type)
 }
 
 GizmoObstacle* Obstacle(uintptr_t setup) { return Of<GizmoObstacle>(setup, GizmoObstacle_TypeId); }
+
+// Item kinds by their type's abilities: bits 25-27 mark the super-carry and
+// other special kinds, bit 25 alone the super-carry ones.
+constexpr uint64_t kSpecialItemKinds = 7ull << 25;
+
+// Whether an item of the level's item manager that passes the filter lies in the area's box.
+template <class Filter>
+bool ItemInArea(AISystem* system, const AIScriptInstance* instance, uintptr_t setup, Filter&& filter)
+{
+    const AIConvexArea* area = reinterpret_cast<const AIConvexArea*>(setup);
+    WorldInfo* level = Level();
+    GizmoSys* gizmos = level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
+    GizmoManager* items = gizmos && gGizItemType >= 0 ? GizmoSys_GetManager(gizmos, gGizItemType) : nullptr;
+    (void)system, (void)instance;
+    if (!area || !items)
+        return false;
+    for (GizmoBase* g = items->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+        const GizItem* item = static_cast<const GizItem*>(g);
+        if ((item->flags & (kGizmoVisible | kGizmoActive)) == (kGizmoVisible | kGizmoActive) && item->type &&
+            filter(*item) && AIGame_InAreaBox(area, item->position))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -116,4 +142,22 @@ float AICond_FlowBoxComplete(RY_AICOND_ARGS)
     MC_ARGS;
     const FLOWBOX* box = reinterpret_cast<const FLOWBOX*>(setup);
     return AIGame_Truth(box && (box->flags & kFlowOutput));
+}
+
+float AICond_PlayerItemInTriggerArea(RY_AICOND_ARGS)
+{
+    (void)creature, (void)word;
+    return AIGame_Truth(ItemInArea(system, instance, setup, [](const GizItem& item) {
+        return (item.itemFlags & kGizItemCarried) && !(item.itemFlags & kGizItemInMechanism) && item.owner &&
+               !(item.type->abilities & kSpecialItemKinds);
+    }));
+}
+
+float AICond_SuperCarryInTriggerArea(RY_AICOND_ARGS)
+{
+    (void)creature, (void)word;
+    return AIGame_Truth(ItemInArea(system, instance, setup, [](const GizItem& item) {
+        return !(item.itemFlags & (kGizItemCarried | kGizItemInMechanism)) && (item.itemFlags & kGizItemInCarry) &&
+               (item.type->abilities & kItemAbilitySupercarry);
+    }));
 }

@@ -13,8 +13,14 @@
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AISystem.h"
+#include "gameapi/framework/ShortString.h"
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -77,6 +83,10 @@ protected:
     }
     void TearDown() override
     {
+        for (AIConvexArea* a : areas_) {
+            data_.areas.Unlink(a);
+            delete a;
+        }
         // The sets are the test's own records: the gizmos let go of them first.
         for (GizmoObstacle* o : obstacles_)
             o->animSetPtr = nullptr;
@@ -132,10 +142,34 @@ protected:
         EXPECT_NE(e, nullptr) << row;
         if (!e)
             return -99.0f;
-        uintptr_t setup = e->prepare ? e->prepare(nullptr, word) : 0;
-        return e->evaluate(nullptr, nullptr, &(self ? self : self_)->ai.creature, word, setup);
+        uintptr_t setup = e->prepare ? e->prepare(&system_, word) : 0;
+        return e->evaluate(&system_, nullptr, &(self ? self : self_)->ai.creature, word, setup);
     }
 
+    AIConvexArea* Area(const char* name, float x)
+    {
+        system_.levelData = &data_;
+        auto* a = new AIConvexArea();
+        a->name = ShortString_Create(name);
+        a->position[0] = x;
+        a->size[0] = a->size[1] = a->size[2] = 1.0f;
+        data_.areas.Append(a);
+        areas_.push_back(a);
+        return a;
+    }
+    GizItem* Item(const char* name, ItemType* type, uint8_t itemFlags, float x)
+    {
+        auto* item = Make<GizItem>(gGizItemType, name);
+        item->type = type;
+        item->itemFlags = itemFlags;
+        const float at[3] = {x, 0.5f, 0.0f};
+        item->SetPosition(at);
+        return item;
+    }
+
+    AISystem system_{};
+    AILevelData data_;
+    std::vector<AIConvexArea*> areas_;
     int32_t ids_[5] = {};
     GizmoObstacleHooks obstacleHooks_{};
     GizmoMagicHooks magicHooks_{};
@@ -292,6 +326,48 @@ TEST_F(AIGameMechanismConditions, LeversGrapplesItemsAndFlowBoxes)
     EXPECT_EQ(Eval("FlowBoxComplete", "done"), 1.0f);
     EXPECT_EQ(Eval("FlowBoxComplete", "Waiting"), 0.0f);
     EXPECT_EQ(Eval("FlowBoxComplete", "missing"), 0.0f);
+}
+
+TEST_F(AIGameMechanismConditions, ItemsLyingInATriggerArea)
+{
+    Area("Yard", 0.0f);
+    Area("Shed", 10.0f);
+    ItemType plain, heavy;
+    heavy.abilities = kItemAbilitySupercarry;
+    GizItem* key = Item("key", &plain, kGizItemCarried, 0.5f);
+    key->owner = player1_;
+    GizItem* crate = Item("crate", &heavy, kGizItemInCarry, 10.2f);
+
+    struct Case {
+        const char* row;
+        const char* area;
+        float expected;
+    } cases[] = {
+        {"PlayerItemInTriggerArea", "Yard", 1.0f}, {"PlayerItemInTriggerArea", "Shed", 0.0f},
+        {"SuperCarryInTriggerArea", "Shed", 1.0f}, {"SuperCarryInTriggerArea", "Yard", 0.0f},
+        {"PlayerItemInTriggerArea", "Field", 0.0f}, // no such area
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.row, c.area), c.expected) << c.row << " " << c.area;
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    } changes[] = {
+        {"without a holder", [&] { key->owner = nullptr; }, [&] { key->owner = player1_; }},
+        {"in a mechanism", [&] { key->itemFlags |= kGizItemInMechanism; }, [&] { key->itemFlags = kGizItemCarried; }},
+        {"hidden", [&] { key->flags &= ~kGizmoVisible; }, [&] { key->flags |= kGizmoVisible; }},
+        {"of a special kind", [&] { plain.abilities = 1ull << 26; }, [&] { plain.abilities = 0; }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_EQ(Eval("PlayerItemInTriggerArea", "Yard"), 0.0f) << c.what;
+        c.undo();
+        EXPECT_EQ(Eval("PlayerItemInTriggerArea", "Yard"), 1.0f) << c.what;
+    }
+    crate->itemFlags |= kGizItemCarried;
+    EXPECT_EQ(Eval("SuperCarryInTriggerArea", "Shed"), 0.0f) << "a carried super-carry item is not lying there";
 }
 
 } // namespace

@@ -30,8 +30,6 @@ float AICond_CharacterLoaded(RY_AICOND_ARGS) { (void)system; (void)instance; (vo
 float AICond_Player1SuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player1SuperCarrying"); return 0.0f; }
 float AICond_Player2SuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player2SuperCarrying"); return 0.0f; }
 float AICond_EitherPlayerSuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerSuperCarrying"); return 0.0f; }
-float AICond_PlayerItemInTriggerArea(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerItemInTriggerArea"); return 0.0f; }
-float AICond_SuperCarryInTriggerArea(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SuperCarryInTriggerArea"); return 0.0f; }
 float AICond_HeadingIntoDoor(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_HeadingIntoDoor"); return 0.0f; }
 float AICond_ProximityTriggered(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ProximityTriggered"); return 0.0f; }
 int32_t AIAct_AnimTimeRandom(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AnimTimeRandom"); return 1; }

@@ -281,8 +281,8 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"IsHoldingPlayerItem", AICond_IsHoldingPlayerItem, AIGame_SetupItemType}, // 271
     {"HasCurrentPlayerItem", AICond_HasCurrentPlayerItem, nullptr}, // 272
     {"EitherPlayerIsCarryingItem", AICond_EitherPlayerIsCarryingItem, AIGame_SetupItemType}, // 273
-    {"PlayerItemInTriggerArea", AICond_PlayerItemInTriggerArea, nullptr}, // 274
-    {"SuperCarryInTriggerArea", AICond_SuperCarryInTriggerArea, nullptr}, // 275
+    {"PlayerItemInTriggerArea", AICond_PlayerItemInTriggerArea, AIGame_SetupArea}, // 274
+    {"SuperCarryInTriggerArea", AICond_SuperCarryInTriggerArea, AIGame_SetupArea}, // 275
     {"NumberOfActiveSwords", AICond_NumberOfActiveSwords, nullptr}, // 276
     {"MyGizmoRange", AICond_MyGizmoRange, nullptr}, // 277
     {"MyGizmoRangeXZ", AICond_MyGizmoRangeXZ, nullptr}, // 278
