@@ -239,7 +239,6 @@ int32_t AIAct_SetCatchupSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (vo
 int32_t AIAct_SetMinVehicleVelocity(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetMinVehicleVelocity"); return 1; }
 int32_t AIAct_UsePlayerNodeMagic(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UsePlayerNodeMagic"); return 1; }
 void FlowAct_SetVisibility(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetVisibility"); }
-void FlowAct_ActivateChar(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateChar"); }
 void FlowAct_ChangeTechnoTarget(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ChangeTechnoTarget"); }
 void FlowAct_CompleteLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_CompleteLevel"); }
 void FlowAct_GoToNewLevel(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GoToNewLevel"); }
@@ -259,7 +258,6 @@ void FlowAct_PlayUVTexAnimation(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)
 void FlowAct_GiveItem(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_GiveItem"); }
 void FlowAct_PaintingShootBolt(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PaintingShootBolt"); }
 void FlowAct_CharModNoTimeLimit(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_CharModNoTimeLimit"); }
-void FlowAct_BlockEdgeGroup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_BlockEdgeGroup"); }
 void FlowAct_TriggerAutoSave(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_TriggerAutoSave"); }
 void FlowAct_SetAreaAchievement(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAreaAchievement"); }
 // clang-format on
