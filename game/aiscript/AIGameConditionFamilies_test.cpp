@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/camera/SockRules.h"
 #include "game/chartypes/CharList.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
@@ -356,6 +357,32 @@ TEST_F(AIGameConditionFamilies, OpponentRows)
     foe->identity = 0x100000000ull;
     self_->contactMask = 0x100000000ull;
     EXPECT_EQ(Eval("CollidingWithOpponent"), 1.0f) << "the second pair of words meets";
+}
+
+TEST_F(AIGameConditionFamilies, PlayerInTheSockOfTheName)
+{
+    SockRecord* kept = gGameSocks;
+    std::vector<SockRecord> socks(SOCK_COUNT);
+    std::strcpy(socks[2].name, "Bridge");
+    socks[2].active = 1;
+    std::strcpy(socks[5].name, "Tunnel");
+    socks[5].active = 1;
+    gGameSocks = socks.data();
+    CharacterInstance* player = Make("Hero");
+    PlayerFocus1 = player;
+    player->sockIndex = 2;
+    EXPECT_EQ(Eval("PlayerInSock", "bridge"), 1.0f);
+    EXPECT_EQ(Eval("PlayerInSock", "Tunnel"), 0.0f);
+    EXPECT_EQ(Eval("PlayerInSock", "Cave"), 0.0f) << "no such sock";
+    player->sockIndex = 255;
+    EXPECT_EQ(Eval("PlayerInSock", "Bridge"), 0.0f);
+    player->sockIndex = 0;
+    EXPECT_EQ(Eval("PlayerInSock", "Cave"), 0.0f) << "an unknown sock is not sock 0";
+    PlayerFocus1 = nullptr;
+    EXPECT_EQ(Eval("PlayerInSock", "Bridge"), 0.0f) << "no player";
+    gGameSocks = nullptr;
+    EXPECT_EQ(Eval("PlayerInSock", "Bridge"), 0.0f) << "no socks";
+    gGameSocks = kept;
 }
 
 TEST_F(AIGameConditionFamilies, TriggerAreasAndLocators)

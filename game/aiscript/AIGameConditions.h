@@ -145,3 +145,4 @@ struct GizmoHead* AIGame_FindGizmoOfType(int32_t type, const char* name);
 uintptr_t AIGame_SetupLever(AISystem* system, const char* word);
 uintptr_t AIGame_SetupItem(AISystem* system, const char* word);
 uintptr_t AIGame_SetupFlowBox(AISystem* system, const char* word);
+uintptr_t AIGame_SetupSock(AISystem* system, const char* word);

@@ -3,6 +3,7 @@
 
 #include "game/aiscript/AIGameConditions.h"
 
+#include "game/camera/SockRules.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"
@@ -139,6 +140,20 @@ float AICond_SockDistanceToPlayer(RY_AICOND_ARGS)
     if (!c || !p || c->sockIndex == 255 || c->sockIndex != p->sockIndex)
         return 0.0f;
     return p->sockDistance - c->sockDistance;
+}
+// The sock's index in the level's sock table; -1 when none has the name.
+uintptr_t AIGame_SetupSock(AISystem*, const char* word)
+{
+    SockRecord* sock = gGameSocks && word ? Socks_FindByName(gGameSocks, word) : nullptr;
+    return uintptr_t(intptr_t(sock ? sock - gGameSocks : -1));
+}
+float AICond_PlayerInSock(RY_AICOND_ARGS)
+{
+    PL_ARGS;
+    (void)creature;
+    const CharacterInstance* p = AIGame_Player1();
+    const intptr_t sock = intptr_t(setup);
+    return AIGame_Truth(p && sock >= 0 && sock < 255 && p->sockIndex == sock);
 }
 float AICond_PlayerDistanceAlongSock(RY_AICOND_ARGS)
 {

@@ -139,7 +139,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"CutSceneStarted", AICond_CutSceneStarted, nullptr}, // 129
     {"CutSceneFinished", AICond_CutSceneFinished, nullptr}, // 130
     {"CutSceneExists", AICond_CutSceneExists, nullptr}, // 131
-    {"PlayerInSock", AICond_PlayerInSock, nullptr}, // 132
+    {"PlayerInSock", AICond_PlayerInSock, AIGame_SetupSock}, // 132
     {"CutScenePlaying", AICond_CutScenePlaying, nullptr}, // 133
     {"RigidAnimFrame", AICond_RigidAnimFrame, nullptr}, // 134
     {"SockDistanceToPlayer", AICond_SockDistanceToPlayer, nullptr}, // 135
