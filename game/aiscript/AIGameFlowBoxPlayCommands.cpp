@@ -1,5 +1,5 @@
-// Flow-box commands that start the level's cut-scenes and magic targets and
-// let go of a character's take-over.
+// Flow-box commands that start the level's cut-scenes and magic targets, send
+// the players through a door and let go of a character's take-over.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 
@@ -11,7 +11,9 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 
 #include <cstring>
@@ -80,4 +82,16 @@ void FlowAct_PlayForce(RY_FLOWACT_ARGS)
     } else {
         g->PlayToEnd();
     }
+}
+
+// The players, not one character, go through the door of the name ("Name=").
+void FlowAct_GoThroughDoor(RY_FLOWACT_ARGS)
+{
+    (void)flow, (void)box;
+    char name[64];
+    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    if (!level || !CopyName(AIGame_FindKeyValue(words, count, "Name="), name))
+        return;
+    if (GizmoDoor* door = GizmoDoor_FindByName(0, level, name))
+        GizmoDoor_Enter(door, level, nullptr, 1, 0, 0);
 }

@@ -12,6 +12,7 @@
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
@@ -180,6 +181,60 @@ TEST_F(AIGameFlowBoxPlayForce, PlaysToEitherEndOrSnapsBackToTheStart)
     target->magicState |= kMagicFlipped;
     Command(&flow, "PlayForce", {"Name=boulder"});
     EXPECT_EQ(record.speeds.back(), -1.0f) << "a flipped target's end is its start";
+}
+
+constexpr GizmoTypeTableRow kDoorTypes[] = {{Door_Register, nullptr}, {nullptr, nullptr}};
+
+class AIGameFlowBoxDoors : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kDoorTypes; }
+    void SetUp() override
+    {
+        keptId_ = GizmoDoor_TypeId;
+        keptHooks_ = gGizmoDoor;
+        gGizmoDoor = GizmoDoorHooks{};
+        gGizmoDoor.enter = [](GizmoDoor* door, WorldInfo*, void* character) {
+            gEntered.push_back({door, character});
+        };
+        gEntered.clear();
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoDoor = keptHooks_;
+        GizmoDoor_TypeId = keptId_;
+    }
+    GizmoDoor* Door(const char* name)
+    {
+        auto* d = static_cast<GizmoDoor*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoDoor_TypeId), &world, nullptr, 0, 0));
+        std::strcpy(d->name, name);
+        d->level = -1; // leads nowhere: no level change in the test
+        return d;
+    }
+    struct Entered {
+        GizmoDoor* door;
+        void* character;
+    };
+    static inline std::vector<Entered> gEntered;
+    GIZFLOW flow;
+    int32_t keptId_ = -1;
+    GizmoDoorHooks keptHooks_{};
+};
+
+TEST_F(AIGameFlowBoxDoors, GoThroughDoorSendsThePlayersThroughTheNamedDoor)
+{
+    GizmoDoor* front = Door("Front");
+    Door("Back");
+    Command(&flow, "GoThroughDoor", {"Name=Cellar"});
+    Command(&flow, "GoThroughDoor", {"Front"});
+    EXPECT_TRUE(gEntered.empty()) << "no such door, or no name word";
+    Command(&flow, "GoThroughDoor", {"Name=front"});
+    ASSERT_EQ(gEntered.size(), 1u);
+    EXPECT_EQ(gEntered[0].door, front);
+    EXPECT_EQ(gEntered[0].character, nullptr) << "the players, not one character";
+    EXPECT_EQ(front->wasUsed, 1);
 }
 
 } // namespace
