@@ -49,6 +49,22 @@ void FlowAct_PlayCutscene(RY_FLOWACT_ARGS)
     Cutscene_Queue(c, gCurrentWorld->cutscenes, nullptr);
 }
 
+// The named cut-scene stops where it is and gives back what it hid; the
+// current one is current no more.
+void FlowAct_StopCutscene(RY_FLOWACT_ARGS)
+{
+    (void)flow, (void)box;
+    char name[64];
+    if (!gCurrentWorld || !CopyName(AIGame_FlowKeyValue(words, count, "name"), name))
+        return;
+    LevelCutscene* c = LevelCutscenes_FindByName(gCurrentWorld->cutscenes, name);
+    if (!c)
+        return;
+    if (gCutscenes.current == c)
+        gCutscenes.current = nullptr;
+    Cutscene_Release(c);
+}
+
 // "TRUE" and "FALSE" change nothing; "Disable" lets the named character go of
 // the one it has taken over.
 void FlowAct_canTakeOver(RY_FLOWACT_ARGS)

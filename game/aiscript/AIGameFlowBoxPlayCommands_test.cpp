@@ -16,6 +16,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 
 #include <cstring>
 #include <string>
@@ -79,6 +80,55 @@ TEST(AIGameFlowBoxPlayCommands, PlayCutsceneQueuesOnlyWhatTheQueueTakes)
     ASSERT_EQ(gCutscenes.queueCount, 8);
     EXPECT_EQ(gCutscenes.queue[7], &scenes[8]) << "the ninth is refused";
 
+    gCutscenes = keptCutscenes;
+    gCurrentWorld = keptWorld;
+}
+
+TEST(AIGameFlowBoxPlayCommands, StopCutsceneStopsItAndShowsWhatItHid)
+{
+    WorldInfo* keptWorld = gCurrentWorld;
+    const CutsceneState keptCutscenes = gCutscenes;
+    const CutsceneServices keptServices = gCutsceneServices;
+    static std::vector<std::pair<void*, bool>> shown;
+    shown.clear();
+    gCutsceneServices = CutsceneServices{};
+    gCutsceneServices.showSpecial = [](void* special, bool show) { shown.push_back({special, show}); };
+    char introName[] = "Intro", outroName[] = "Outro";
+    CutsceneDef introDef, outroDef;
+    introDef.name = introName;
+    outroDef.name = outroName;
+    SceneAnimInstance introAnim{};
+    introAnim.state = kSceneAnimAnimating;
+    int lamp = 0;
+    void* hidden[] = {&lamp};
+    LevelCutscene intro, outro;
+    intro.def = &introDef;
+    intro.instance = &introAnim;
+    intro.hiddenSpecials = hidden;
+    intro.hiddenSpecialCount = 1;
+    outro.def = &outroDef;
+    LevelCutscene* objects[] = {&intro, &outro};
+    LevelCutsceneSet set;
+    set.objects = objects;
+    set.count = 2;
+    WorldInfo world;
+    world.cutscenes = &set;
+    gCurrentWorld = &world;
+    gCutscenes = CutsceneState{};
+    gCutscenes.current = &intro;
+
+    Command(nullptr, "StopCutscene", {"name=Credits"});
+    Command(nullptr, "StopCutscene", {"name=Outro"});
+    EXPECT_EQ(gCutscenes.current, &intro) << "another cut-scene stopped: the current one stays";
+    EXPECT_TRUE(shown.empty());
+    Command(nullptr, "StopCutscene", {"name=intro"});
+    EXPECT_EQ(gCutscenes.current, nullptr);
+    EXPECT_FALSE(introAnim.state & kSceneAnimAnimating);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, &lamp);
+    EXPECT_TRUE(shown[0].second);
+
+    gCutsceneServices = keptServices;
     gCutscenes = keptCutscenes;
     gCurrentWorld = keptWorld;
 }
