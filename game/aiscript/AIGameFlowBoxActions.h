@@ -32,6 +32,10 @@ GizmoBase* AIGame_FlowNamedGizmo(GIZFLOW* flow, int32_t type, const char* name);
 // The gizmo the words name ("name=", "type="); *on is false when any word
 // holds "FALSE". Null without "name=".
 GizmoBase* AIGame_FlowGizmoByWords(GIZFLOW* flow, char** words, int32_t count, bool* on);
+// The level's scene special the words name ("name="); *on as above. Null
+// without "name=" or when the level has no special of that name.
+class KuboSpecial;
+KuboSpecial* AIGame_FlowSpecialByWords(GIZFLOW* flow, char** words, int32_t count, bool* on);
 
 // Game switches the flow commands set: the take-over release lock (1 forbids
 // releasing), and the level's conveyor-belt switch (1 runs them).
