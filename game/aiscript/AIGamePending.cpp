@@ -244,7 +244,6 @@ void FlowAct_SetRailSpecial(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)word
 void FlowAct_PlayOverlay(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayOverlay"); }
 void FlowAct_SetSuperCounter(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetSuperCounter"); }
 void FlowAct_ActivateEpisodeLevelSelect(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_ActivateEpisodeLevelSelect"); }
-void FlowAct_SetRTL(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetRTL"); }
 void FlowAct_SetGizmoDynamic(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetGizmoDynamic"); }
 void FlowAct_SetLEDObjectVisible(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetLEDObjectVisible"); }
 void FlowAct_PlayLEDAnimation(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayLEDAnimation"); }
