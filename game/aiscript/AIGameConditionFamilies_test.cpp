@@ -11,6 +11,8 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "gameapi/levels/ResourceLoader.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
@@ -357,6 +359,38 @@ TEST_F(AIGameConditionFamilies, OpponentRows)
     foe->identity = 0x100000000ull;
     self_->contactMask = 0x100000000ull;
     EXPECT_EQ(Eval("CollidingWithOpponent"), 1.0f) << "the second pair of words meets";
+}
+
+TEST_F(AIGameConditionFamilies, CharacterLoadedAsksTheCharacterTable)
+{
+    CharTable* keptTable = gCharTable;
+    gCharTable = nullptr; // the test's own table, given back below
+    CharListEntry list[3];
+    std::strcpy(list[0].name, "Guard");
+    std::strcpy(list[1].name, "Rook");
+    std::strcpy(list[2].name, "Knight");
+    gCharList = list;
+    gCharListCount = 3;
+    ASSERT_NE(CharTable_Create(3, 10, nullptr, nullptr), nullptr);
+    ResContext level{};
+    CharRecord rook;
+    rook.id = 1;
+    rook.context = &level;
+    CharTable_AddRecord(nullptr, &rook);
+    EXPECT_EQ(Eval("CharacterLoaded", "Guard"), 0.0f) << "not loaded";
+    EXPECT_EQ(Eval("CharacterLoaded", "Bishop"), 0.0f) << "no such type";
+    ResourceLoader* keptLoader = gResourceLoader;
+    ResourceLoader loader{};
+    ResContext other{};
+    loader.current = &other;
+    gResourceLoader = &loader;
+    EXPECT_EQ(Eval("CharacterLoaded", "rook"), 0.0f) << "loaded, but not seen from the resources in use";
+    loader.current = &level;
+    EXPECT_EQ(Eval("CharacterLoaded", "rook"), 1.0f);
+    gResourceLoader = keptLoader;
+    CharTable_RemoveRecord(nullptr, &rook);
+    CharTable_Destroy();
+    gCharTable = keptTable;
 }
 
 TEST_F(AIGameConditionFamilies, PlayerInTheSockOfTheName)

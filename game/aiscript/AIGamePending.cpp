@@ -25,7 +25,6 @@ float AICond_TurretAlive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)c
 float AICond_RigidAnimFrame(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_RigidAnimFrame"); return 0.0f; }
 float AICond_SockXDistanceToPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SockXDistanceToPlayer"); return 0.0f; }
 float AICond_FinishedSpline(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_FinishedSpline"); return 0.0f; }
-float AICond_CharacterLoaded(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_CharacterLoaded"); return 0.0f; }
 float AICond_Player1SuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player1SuperCarrying"); return 0.0f; }
 float AICond_Player2SuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player2SuperCarrying"); return 0.0f; }
 float AICond_EitherPlayerSuperCarrying(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerSuperCarrying"); return 0.0f; }

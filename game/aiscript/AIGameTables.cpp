@@ -226,7 +226,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"FlowBoxComplete", AICond_FlowBoxComplete, AIGame_SetupFlowBox}, // 216
     {"BeingTowed", AICond_BeingTowed, nullptr}, // 217
     {"MusicOn", AICond_MusicOn, nullptr}, // 218
-    {"CharacterLoaded", AICond_CharacterLoaded, nullptr}, // 219
+    {"CharacterLoaded", AICond_CharacterLoaded, AIGame_SetupCharType}, // 219
     {"AreaComplete", AICond_AreaComplete, nullptr}, // 220
     {"ShouldAttackOpponent", AICond_ShouldAttackOpponent, nullptr}, // 221
     {"InSwamp", AICond_InSwamp, nullptr}, // 222
