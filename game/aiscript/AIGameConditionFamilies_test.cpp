@@ -15,6 +15,8 @@
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AIBuiltInTables.h"
@@ -391,6 +393,34 @@ TEST_F(AIGameConditionFamilies, CharacterLoadedAsksTheCharacterTable)
     CharTable_RemoveRecord(nullptr, &rook);
     CharTable_Destroy();
     gCharTable = keptTable;
+}
+
+TEST_F(AIGameConditionFamilies, AreaCompleteReadsTheAreasSaveRecord)
+{
+    AreaRecord* keptAreas = gAreas;
+    const int32_t keptCount = gAreaCount;
+    std::vector<AreaRecord> areas(3);
+    std::strcpy(areas[0].name, "Harbour");
+    std::strcpy(areas[1].name, "Forest");
+    std::strcpy(areas[2].name, "Castle");
+    gAreas = areas.data();
+    gAreaCount = 3;
+    static uint8_t saves[3][12] = {};
+    std::memset(saves, 0, sizeof saves);
+    saves[1][8 + 2] = 0x20; // bit 21 of word 2
+    static const AreaSaveSource source = {[](int32_t area) -> const uint8_t* {
+                                              return area >= 0 && area < 3 ? saves[area] : nullptr;
+                                          },
+                                          nullptr};
+    EXPECT_EQ(Eval("AreaComplete", "Forest"), 0.0f) << "no save table";
+    AreaSaves_SetSource(&source);
+    EXPECT_EQ(Eval("AreaComplete", "forest"), 1.0f);
+    EXPECT_EQ(Eval("AreaComplete", "Harbour"), 0.0f);
+    EXPECT_EQ(Eval("AreaComplete", "Desert"), 0.0f) << "no such area";
+    EXPECT_EQ(Eval("AreaComplete"), 0.0f);
+    AreaSaves_SetSource(nullptr);
+    gAreas = keptAreas;
+    gAreaCount = keptCount;
 }
 
 TEST_F(AIGameConditionFamilies, PlayerInTheSockOfTheName)

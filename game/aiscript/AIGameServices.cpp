@@ -1,6 +1,7 @@
 // Neutral answers of the services the conditions ask, until their systems land.
 #include "game/aiscript/AIGameServices.h"
 #include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "platform/foundation/system/Pending.h"
@@ -71,10 +72,10 @@ int32_t GuideManager_IsTaskComplete(const char* task)
     return t && g->IsDone(t) ? 1 : 0;
 }
 
-int32_t Progress_IsAreaCompleteByName(const char*)
+int32_t Progress_IsAreaCompleteByName(const char* name)
 {
-    PENDING("Progress_IsAreaCompleteByName");
-    return 0;
+    int32_t index = -1;
+    return Area_FindByName(name, &index) ? AreaSave_IsComplete(index) : 0;
 }
 
 
