@@ -21,6 +21,7 @@
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -673,6 +674,20 @@ TEST_F(AIGameConditionFamilies, CutSceneRowsFindTheLevelsCutScenesByName)
     gCutscenes.current = &intro;
     EXPECT_EQ(Eval("CutScenePlaying", "Intro"), 1.0f) << "the current one";
     EXPECT_EQ(Eval("CutScenePlaying", "Credits"), 0.0f);
+
+    SceneAnimInstance introAnim{};
+    intro.instance = &introAnim;
+    EXPECT_EQ(Eval("CutSceneStarted", "Intro"), 0.0f);
+    EXPECT_EQ(Eval("CutSceneFinished", "Intro"), 0.0f);
+    introAnim.state = kSceneAnimStarted | kSceneAnimAnimating;
+    EXPECT_EQ(Eval("CutSceneStarted", "intro"), 1.0f);
+    EXPECT_EQ(Eval("CutSceneFinished", "Intro"), 0.0f);
+    introAnim.state = kSceneAnimStarted | kSceneAnimEnded;
+    EXPECT_EQ(Eval("CutSceneStarted", "Intro"), 1.0f);
+    EXPECT_EQ(Eval("CutSceneFinished", "Intro"), 1.0f);
+    EXPECT_EQ(Eval("CutSceneStarted", "Outro"), 0.0f) << "no scene animation";
+    EXPECT_EQ(Eval("CutSceneFinished", "Credits"), 0.0f);
+    intro.instance = nullptr;
 
     gCutscenes = keptCutscenes;
     gCurrentWorld = keptWorld;

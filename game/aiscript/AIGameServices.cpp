@@ -1,9 +1,12 @@
 // Neutral answers of the services the conditions ask, until their systems land.
 #include "game/aiscript/AIGameServices.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 #include "platform/foundation/system/Pending.h"
 
 #include <cstring>
@@ -93,15 +96,20 @@ int32_t Level_PreviousIndex()
 
 
 
-int32_t CutScene_Started(const char*)
+namespace {
+// The flag word of the level's cut-scene of that name; 0 without one.
+uint32_t CutsceneFlags(const char* name)
 {
-    PENDING("CutScene_Started");
-    return 0;
+    LevelCutscene* c = gCurrentWorld ? LevelCutscenes_FindByName(gCurrentWorld->cutscenes, name) : nullptr;
+    return c && c->instance ? c->instance->state : 0u;
+}
+} // namespace
+
+// Started: it has begun (and may still be running).
+int32_t CutScene_Started(const char* name)
+{
+    return (CutsceneFlags(name) & (kSceneAnimStarted | kSceneAnimAnimating)) ? 1 : 0;
 }
 
-int32_t CutScene_Finished(const char*)
-{
-    PENDING("CutScene_Finished");
-    return 0;
-}
+int32_t CutScene_Finished(const char* name) { return (CutsceneFlags(name) & kSceneAnimEnded) ? 1 : 0; }
 
