@@ -18,6 +18,9 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/SaveData.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
@@ -422,6 +425,46 @@ TEST_F(AIGameConditionFamilies, AreaCompleteReadsTheAreasSaveRecord)
     AreaSaves_SetSource(nullptr);
     gAreas = keptAreas;
     gAreaCount = keptCount;
+}
+
+TEST_F(AIGameConditionFamilies, LevelsVisitedAndTheLastLevel)
+{
+    LevelRecord* keptLevels = gLevels;
+    const int32_t keptLevelCount = gLevelCount;
+    uint8_t* keptProgress = gSaveData.levels;
+    const int32_t keptLast = gLevelFlow.lastLevel;
+    std::vector<LevelRecord> levels(3);
+    std::strcpy(levels[0].name, "Hub");
+    std::strcpy(levels[1].name, "Docks");
+    std::strcpy(levels[2].name, "Tower");
+    for (int16_t i = 0; i < 3; ++i)
+        levels[size_t(i)].index = i;
+    gLevels = levels.data();
+    gLevelCount = 3;
+    std::vector<uint8_t> progress(SaveLayout::kLevelEntryBytes * 3);
+    progress[SaveLayout::kLevelEntryBytes * 1 + 3] = 0x04; // bit 26 of the first word
+    progress[SaveLayout::kLevelEntryBytes * 2 + 3] = 0x01; // completed, not visited
+    gSaveData.levels = progress.data();
+    gLevelFlow.lastLevel = 2;
+    struct Case {
+        const char* row;
+        const char* level;
+        float expected;
+    } cases[] = {
+        {"BeenToLevel", "docks", 1.0f}, {"BeenToLevel", "Tower", 0.0f}, {"BeenToLevel", "Hub", 0.0f},
+        {"BeenToLevel", "Moon", 0.0f},  {"LastLevel", "Tower", 1.0f},  {"LastLevel", "Docks", 0.0f},
+        {"LastLevel", "Moon", 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.row, c.level), c.expected) << c.row << " " << c.level;
+    gSaveData.levels = nullptr;
+    EXPECT_EQ(Eval("BeenToLevel", "Docks"), 0.0f) << "no save data";
+    gLevelFlow.lastLevel = -1;
+    EXPECT_EQ(Eval("LastLevel", "Tower"), 0.0f) << "no previous level";
+    gSaveData.levels = keptProgress;
+    gLevelFlow.lastLevel = keptLast;
+    gLevels = keptLevels;
+    gLevelCount = keptLevelCount;
 }
 
 TEST_F(AIGameConditionFamilies, PlayerInTheSockOfTheName)

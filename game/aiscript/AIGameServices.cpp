@@ -5,6 +5,9 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/SaveData.h"
 #include "game/levels/GuideManager.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "platform/foundation/system/Pending.h"
@@ -82,17 +85,21 @@ int32_t Progress_IsAreaCompleteByName(const char* name)
 }
 
 
-uint32_t Level_ProgressWord(int32_t)
+// The first word of the level's progress record in the save data (by the
+// level's own index); 0 without save data or for a level outside the table.
+uint32_t Level_ProgressWord(int32_t position)
 {
-    PENDING("Level_ProgressWord");
-    return 0;
+    if (!gLevels || position < 0 || position >= gLevelCount || !gSaveData.levels)
+        return 0;
+    const int32_t slot = gLevels[position].index;
+    if (slot < 0 || uint32_t(slot) >= SaveLayout::kLevelCapacity)
+        return 0;
+    uint32_t word;
+    std::memcpy(&word, gSaveData.levels + uint32_t(slot) * SaveLayout::kLevelEntryBytes, sizeof word);
+    return word;
 }
 
-int32_t Level_PreviousIndex()
-{
-    PENDING("Level_PreviousIndex");
-    return -1;
-}
+int32_t Level_PreviousIndex() { return gLevelFlow.lastLevel; }
 
 
 
