@@ -1,5 +1,6 @@
 // Flow-box commands on the level's characters and navigation: activating and
-// deactivating a character by name, and blocking an edge group's edges.
+// deactivating a character by name, the time limit of temporary character
+// changes, and blocking an edge group's edges.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 
@@ -10,6 +11,7 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -115,4 +117,11 @@ void FlowAct_BlockEdgeGroup(RY_FLOWACT_ARGS)
         EdgeGroup_ClearEdgeFlags(group, bit);
     else
         EdgeGroup_SetEdgeFlags(group, bit);
+}
+
+// Temporary character changes stop counting down, or count again with "FALSE".
+void FlowAct_CharModNoTimeLimit(RY_FLOWACT_ARGS)
+{
+    (void)flow, (void)box;
+    TempChange_SetNoTimeLimit(AIGame_FindKeyValue(words, count, "FALSE") ? 0 : 1);
 }

@@ -11,6 +11,7 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -183,6 +184,18 @@ TEST_F(AIGameFlowBoxCharacters, BlockEdgeGroupSetsAndClearsItsBlockBit)
     gLevelAISystem = nullptr;
     Command(&flow, "BlockEdgeGroup", {"name=Gate"});
     EXPECT_EQ(a.required, 0u) << "no level AI";
+}
+
+TEST_F(AIGameFlowBoxCharacters, CharModNoTimeLimitSwitchesTheCountdownOfTemporaryChanges)
+{
+    const uint8_t kept = gTempChangeNoTimeLimit;
+    Command(&flow, "CharModNoTimeLimit", {});
+    EXPECT_EQ(gTempChangeNoTimeLimit, 1);
+    Command(&flow, "CharModNoTimeLimit", {"limit=FALSE"});
+    EXPECT_EQ(gTempChangeNoTimeLimit, 0) << "FALSE anywhere in a word";
+    Command(&flow, "CharModNoTimeLimit", {"TRUE"});
+    EXPECT_EQ(gTempChangeNoTimeLimit, 1);
+    gTempChangeNoTimeLimit = kept;
 }
 
 } // namespace
