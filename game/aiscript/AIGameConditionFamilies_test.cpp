@@ -24,6 +24,10 @@
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
@@ -542,6 +546,34 @@ TEST_F(AIGameConditionFamilies, TriggerAreasAndLocators)
     self_->speed = 0.3f;
     EXPECT_EQ(Eval("NeedToTurn"), 1.0f) << "moving faster than 0.2";
     EXPECT_EQ(Eval("NeedToTurn", nullptr, nullptr, true), 0.0f);
+}
+
+TEST_F(AIGameConditionFamilies, LocatorOnScreenTestsTheCurrentView)
+{
+    const RYCAMERA keptCamera = ryFrameState.currentCamera;
+    VirtualSplitScreen* keptSplit = Framework_GetSplitScreen();
+    Framework_SetSplitScreen(nullptr);
+    RYCAMERA cam{};
+    std::memcpy(cam.world, RyMtxIdentity, sizeof cam.world);
+    cam.world[14] = -10.0f; // at (0, 0, -10) looking along +z
+    cam.fov = 1.2f;
+    cam.aspect = 0.75f;
+    cam.nearDist = 0.1f;
+    cam.farDist = 100.0f;
+    RyCameraSet(&ryFrameState, &cam, 0);
+    AIConvexLocator ahead, behind;
+    for (AIConvexLocator* l : {&ahead, &behind})
+        for (int i = 0; i < 16; ++i)
+            l->matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    behind.matrix[14] = -20.0f;
+    instance_.locator = &ahead;
+    EXPECT_EQ(Eval("LocatorOnScreen"), 1.0f) << "the instance's locator, ahead of the camera";
+    instance_.locator = &behind;
+    EXPECT_EQ(Eval("LocatorOnScreen"), 0.0f) << "behind the camera";
+    instance_.locator = nullptr;
+    EXPECT_EQ(Eval("LocatorOnScreen"), 0.0f) << "no locator";
+    ryFrameState.currentCamera = keptCamera;
+    Framework_SetSplitScreen(keptSplit);
 }
 
 TEST_F(AIGameConditionFamilies, AngleAboutTheLocatorToThePlayer)

@@ -9,7 +9,6 @@
 float AICond_OnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OnObject"); return 0.0f; }
 float AICond_PlayerOnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerOnObject"); return 0.0f; }
 float AICond_EitherPlayerOnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerOnObject"); return 0.0f; }
-float AICond_LocatorOnScreen(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_LocatorOnScreen"); return 0.0f; }
 float AICond_ObstacleLockedOpen(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleLockedOpen"); return 0.0f; }
 float AICond_ObstacleLockedShut(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleLockedShut"); return 0.0f; }
 float AICond_ObstacleOpenedByPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleOpenedByPlayer"); return 0.0f; }

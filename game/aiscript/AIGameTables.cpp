@@ -31,7 +31,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PlayerOnGround", AICond_PlayerOnGround, nullptr}, // 21
     {"SpawnCount", AICond_SpawnCount, nullptr}, // 22
     {"BehindCamera", AICond_BehindCamera, nullptr}, // 23
-    {"LocatorOnScreen", AICond_LocatorOnScreen, nullptr}, // 24
+    {"LocatorOnScreen", AICond_LocatorOnScreen, AIGame_SetupLocator}, // 24
     {"Blocking", AICond_Blocking, nullptr}, // 25
     {"BugPitSafe", AICond_BugPitSafe, nullptr}, // 26
     {"BeenHit", AICond_BeenHit, AIGame_SetupCharacterByName}, // 27
