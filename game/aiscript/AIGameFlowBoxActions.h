@@ -23,6 +23,9 @@ constexpr uint32_t kAIGameObstacleLooping = 1u << 30;
 // The value of the first word holding the key (anywhere, case-insensitive)
 // with one more character, the separator, skipped; null when absent.
 const char* AIGame_FlowKeyValue(char** words, int32_t count, const char* key);
+// A word's value copied whole (words are at most 63 characters); false, and
+// nothing copied, for no value or a longer one.
+bool AIGame_FlowCopyName(const char* value, char (&out)[64]);
 // Whether a word equals the literal (case-insensitive).
 bool AIGame_FlowHasWord(char** words, int32_t count, const char* literal);
 

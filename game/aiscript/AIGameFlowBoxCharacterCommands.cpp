@@ -25,17 +25,6 @@
 
 namespace {
 
-bool CopyName(const char* value, char (&out)[64])
-{
-    if (!value)
-        return false;
-    const size_t n = strnlen(value, sizeof out);
-    if (n >= sizeof out)
-        return false;
-    std::memcpy(out, value, n);
-    out[n] = '\0';
-    return true;
-}
 
 // A player that took over a character the named spawner made lets go of it
 // before the spawner's character is switched off.
@@ -63,7 +52,7 @@ uint16_t DegreesToAngle(float degrees)
 void FlowAct_ActivateChar(RY_FLOWACT_ARGS)
 {
     char name[64];
-    if (!CopyName(AIGame_FlowKeyValue(words, count, "name"), name))
+    if (!AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "name"), name))
         return;
     if (AIGame_FlowHasWord(words, count, "FALSE")) {
         ReleasePlayersOf(name);
@@ -81,7 +70,7 @@ void FlowAct_ActivateChar(RY_FLOWACT_ARGS)
     }
     GizmoBuildIt* pile = nullptr;
     char other[64];
-    if (GizmoBuildIt_TypeId >= 0 && CopyName(AIGame_FlowKeyValue(words, count, "buildit"), other))
+    if (GizmoBuildIt_TypeId >= 0 && AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "buildit"), other))
         pile = dynamic_cast<GizmoBuildIt*>(AIGame_FlowNamedGizmo(flow, GizmoBuildIt_TypeId, other));
     if (pile) {
         placed = pile->GetPosition(position);
@@ -89,7 +78,7 @@ void FlowAct_ActivateChar(RY_FLOWACT_ARGS)
             hasAngle = 1;
             angle = pile->angleY;
         }
-    } else if (CopyName(AIGame_FlowKeyValue(words, count, "special"), other) && gGizmoWorld.findSpecial &&
+    } else if (AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "special"), other) && gGizmoWorld.findSpecial &&
                gGizmoWorld.specialMatrix) {
         WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
         KuboSpecial* special = level ? gGizmoWorld.findSpecial(level, other) : nullptr;
@@ -107,7 +96,7 @@ void FlowAct_BlockEdgeGroup(RY_FLOWACT_ARGS)
 {
     (void)flow, (void)box;
     char name[64];
-    if (!CopyName(AIGame_FlowKeyValue(words, count, "name"), name))
+    if (!AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "name"), name))
         return;
     EdgeGroup* group = AIManager_FindEdgeGroup(AISystem_Manager(gLevelAISystem), name);
     if (!group)

@@ -21,21 +21,14 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 void Command(GIZFLOW* flow, const char* command, std::vector<std::string> words)
 {
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    for (const GizmoActionRow* r = AIGame_FlowBoxActionTable; r->name; ++r)
-        if (std::strcmp(r->name, command) == 0) {
-            r->handler(flow, nullptr, argv.data(), static_cast<int32_t>(argv.size()));
-            return;
-        }
-    ADD_FAILURE() << command;
+    EXPECT_TRUE(AIGameTest_RunFlowCommand(flow, command, std::move(words))) << command;
 }
 
 constexpr GizmoTypeTableRow kBuildItTypes[] = {{GizBuildit_Register, nullptr}, {nullptr, nullptr}};

@@ -15,28 +15,12 @@
 
 #include <cstring>
 
-namespace {
-
-bool CopyName(const char* value, char (&out)[64])
-{
-    if (!value)
-        return false;
-    const size_t n = strnlen(value, sizeof out);
-    if (n >= sizeof out)
-        return false;
-    std::memcpy(out, value, n);
-    out[n] = '\0';
-    return true;
-}
-
-} // namespace
-
 void FlowAct_GiveItem(RY_FLOWACT_ARGS)
 {
     (void)flow, (void)box;
     char who[64], what[64];
-    if (!CopyName(AIGame_FindKeyValue(words, count, "character="), who) ||
-        !CopyName(AIGame_FindKeyValue(words, count, "item="), what))
+    if (!AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "character="), who) ||
+        !AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "item="), what))
         return;
     WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
     CharacterInstance* c = GameHook_Call(gLevelAISystem, who);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,13 +72,7 @@ protected:
     }
     void Command(std::vector<std::string> words)
     {
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        for (const GizmoActionRow* r = AIGame_FlowBoxActionTable; r->name; ++r)
-            if (std::strcmp(r->name, "GiveItem") == 0)
-                return r->handler(nullptr, nullptr, argv.data(), static_cast<int32_t>(argv.size()));
-        ADD_FAILURE();
+        EXPECT_TRUE(AIGameTest_RunFlowCommand(nullptr, "GiveItem", std::move(words)));
     }
     ItemSlot* Carry(int32_t type)
     {

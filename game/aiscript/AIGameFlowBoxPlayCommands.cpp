@@ -18,30 +18,13 @@
 
 #include <cstring>
 
-namespace {
-
-// A word's value copied whole (words are at most 63 characters), else nothing.
-bool CopyName(const char* value, char (&out)[64])
-{
-    if (!value)
-        return false;
-    const size_t n = strnlen(value, sizeof out);
-    if (n >= sizeof out)
-        return false;
-    std::memcpy(out, value, n);
-    out[n] = '\0';
-    return true;
-}
-
-} // namespace
-
 // A cut-scene played once by its definition is never queued from a flow box;
 // the queue refuses the current one, one already queued, and a ninth.
 void FlowAct_PlayCutscene(RY_FLOWACT_ARGS)
 {
     (void)flow, (void)box;
     char name[64];
-    if (!gCurrentWorld || !CopyName(AIGame_FlowKeyValue(words, count, "name"), name))
+    if (!gCurrentWorld || !AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "name"), name))
         return;
     LevelCutscene* c = LevelCutscenes_FindByName(gCurrentWorld->cutscenes, name);
     if (!c || (c->def && (c->def->flags & kCutsceneDefPlayOnce)))
@@ -55,7 +38,7 @@ void FlowAct_StopCutscene(RY_FLOWACT_ARGS)
 {
     (void)flow, (void)box;
     char name[64];
-    if (!gCurrentWorld || !CopyName(AIGame_FlowKeyValue(words, count, "name"), name))
+    if (!gCurrentWorld || !AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "name"), name))
         return;
     LevelCutscene* c = LevelCutscenes_FindByName(gCurrentWorld->cutscenes, name);
     if (!c)
@@ -71,7 +54,7 @@ void FlowAct_canTakeOver(RY_FLOWACT_ARGS)
 {
     (void)flow, (void)box;
     char name[64];
-    if (!AIGame_FlowHasWord(words, count, "Disable") || !CopyName(AIGame_FlowKeyValue(words, count, "name"), name))
+    if (!AIGame_FlowHasWord(words, count, "Disable") || !AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "name"), name))
         return;
     CharacterInstance* c = GameHook_Call(gLevelAISystem, name);
     if (c && c->takeOverLink && gAIGameTakeOvers.release)
@@ -84,7 +67,7 @@ void FlowAct_PlayForce(RY_FLOWACT_ARGS)
 {
     (void)box;
     char name[64];
-    if (GizmoMagic_TypeId < 0 || !CopyName(AIGame_FlowKeyValue(words, count, "Name"), name))
+    if (GizmoMagic_TypeId < 0 || !AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "Name"), name))
         return;
     auto* g = dynamic_cast<GizmoMagic*>(AIGame_FlowNamedGizmo(flow, GizmoMagic_TypeId, name));
     if (!g)
@@ -106,7 +89,7 @@ void FlowAct_GoThroughDoor(RY_FLOWACT_ARGS)
     (void)flow, (void)box;
     char name[64];
     WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
-    if (!level || !CopyName(AIGame_FindKeyValue(words, count, "Name="), name))
+    if (!level || !AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "Name="), name))
         return;
     if (GizmoDoor* door = GizmoDoor_FindByName(0, level, name))
         GizmoDoor_Enter(door, level, nullptr, 1, 0, 0);

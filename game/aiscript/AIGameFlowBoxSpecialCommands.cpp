@@ -15,13 +15,8 @@ namespace {
 KuboSpecial* LevelSpecial(const char* value)
 {
     char name[64];
-    if (!value)
+    if (!AIGame_FlowCopyName(value, name))
         return nullptr;
-    const size_t n = strnlen(value, sizeof name);
-    if (n >= sizeof name)
-        return nullptr;
-    std::memcpy(name, value, n);
-    name[n] = '\0';
     WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
     return level && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameFlowBoxActions.h"
 
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,13 +57,7 @@ protected:
     }
     void Command(std::vector<std::string> words)
     {
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        for (const GizmoActionRow* r = AIGame_FlowBoxActionTable; r->name; ++r)
-            if (std::strcmp(r->name, "SetVisibility") == 0)
-                return r->handler(nullptr, nullptr, argv.data(), static_cast<int32_t>(argv.size()));
-        ADD_FAILURE();
+        EXPECT_TRUE(AIGameTest_RunFlowCommand(nullptr, "SetVisibility", std::move(words)));
     }
 
     SpecialSystem system_;

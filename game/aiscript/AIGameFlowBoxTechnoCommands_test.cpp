@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameFlowBoxActions.h"
 
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoTechno.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,13 +53,7 @@ protected:
     }
     void Command(std::vector<std::string> words)
     {
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        for (const GizmoActionRow* r = AIGame_FlowBoxActionTable; r->name; ++r)
-            if (std::strcmp(r->name, "ChangeTechnoTarget") == 0)
-                return r->handler(&flow, nullptr, argv.data(), static_cast<int32_t>(argv.size()));
-        ADD_FAILURE();
+        EXPECT_TRUE(AIGameTest_RunFlowCommand(&flow, "ChangeTechnoTarget", std::move(words)));
     }
 
     GIZFLOW flow;
