@@ -1,10 +1,11 @@
 // Conditions on the level's mechanisms: an obstacle's playing set and active
 // frames, the obstacle a character stands near, levers, dynamic grapples,
-// picked-up items and the level flow's boxes.
+// picked-up items, the level flow's boxes and the door a character heads into.
 
 #include "game/aiscript/AIGameConditions.h"
 
 #include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -13,6 +14,8 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
+
+#include <cmath>
 
 namespace {
 
@@ -160,4 +163,23 @@ float AICond_SuperCarryInTriggerArea(RY_AICOND_ARGS)
         return !(item.itemFlags & (kGizItemCarried | kGizItemInMechanism)) && (item.itemFlags & kGizItemInCarry) &&
                (item.type->abilities & kItemAbilitySupercarry);
     }));
+}
+
+// The distance to the nearest door while the character moves at it (within
+// 45 degrees, at 0.1 or more); far otherwise.
+float AICond_HeadingIntoDoor(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    WorldInfo* level = Level();
+    const GizmoDoor* door = c && level ? GizmoDoor_FindNearest(0, level, c->position) : nullptr;
+    if (!door)
+        return kAIGameNoDistance;
+    const float vx = c->velocity[0], vz = c->velocity[2];
+    const float dx = door->position[0] - c->position[0], dz = door->position[2] - c->position[2];
+    const float speed = std::sqrt(vx * vx + vz * vz);
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    if (speed < 0.1f || distance <= 0.0f || (vx * dx + vz * dz) < 0.707f * speed * distance)
+        return kAIGameNoDistance;
+    return distance;
 }

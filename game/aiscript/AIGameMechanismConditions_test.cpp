@@ -6,6 +6,7 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoMagic.h"
@@ -28,7 +29,8 @@ using gizmo_test::GizmoFixture;
 
 constexpr GizmoTypeTableRow kMechanismTypes[] = {{GizObstacle_Register, nullptr}, {Magic_Register, nullptr},
                                                  {GizSwitch_Register, nullptr},    {Grapple_Register, nullptr},
-                                                 {GizItem_Register, nullptr},      {nullptr, nullptr}};
+                                                 {GizItem_Register, nullptr},      {Door_Register, nullptr},
+                                                 {nullptr, nullptr}};
 
 // What the hooks read of an animation set.
 struct FakeSet {
@@ -59,6 +61,7 @@ protected:
         ids_[2] = gGizSwitchType;
         ids_[3] = GizmoGrapple_TypeId;
         ids_[4] = gGizItemType;
+        ids_[5] = GizmoDoor_TypeId;
         obstacleHooks_ = gGizmoObstacle;
         magicHooks_ = gGizmoMagic;
         gGizmoObstacle = GizmoObstacleHooks{};
@@ -106,6 +109,7 @@ protected:
         gGizSwitchType = ids_[2];
         GizmoGrapple_TypeId = ids_[3];
         gGizItemType = ids_[4];
+        GizmoDoor_TypeId = ids_[5];
     }
     CharacterInstance* Character()
     {
@@ -170,7 +174,7 @@ protected:
     AISystem system_{};
     AILevelData data_;
     std::vector<AIConvexArea*> areas_;
-    int32_t ids_[5] = {};
+    int32_t ids_[6] = {};
     GizmoObstacleHooks obstacleHooks_{};
     GizmoMagicHooks magicHooks_{};
     GIZFLOW flow_;
@@ -368,6 +372,36 @@ TEST_F(AIGameMechanismConditions, ItemsLyingInATriggerArea)
     }
     crate->itemFlags |= kGizItemCarried;
     EXPECT_EQ(Eval("SuperCarryInTriggerArea", "Shed"), 0.0f) << "a carried super-carry item is not lying there";
+}
+
+TEST_F(AIGameMechanismConditions, HeadingIntoTheNearestDoor)
+{
+    EXPECT_EQ(Eval("HeadingIntoDoor", nullptr), 1000000000.0f) << "no door";
+    auto* door = Make<GizmoDoor>(GizmoDoor_TypeId, "exit");
+    const float at[3] = {0.0f, 0.0f, 10.0f};
+    door->SetPosition(at);
+    auto* far = Make<GizmoDoor>(GizmoDoor_TypeId, "far");
+    const float away[3] = {0.0f, 0.0f, -50.0f};
+    far->SetPosition(away);
+    struct Case {
+        float vx, vz;
+        float expected;
+        const char* what;
+    } cases[] = {
+        {0.0f, 1.0f, 10.0f, "straight at it"},
+        {0.9f, 1.0f, 10.0f, "within 45 degrees"},
+        {1.1f, 1.0f, 1000000000.0f, "beyond 45 degrees"},
+        {0.0f, -1.0f, 1000000000.0f, "away from it"},
+        {0.0f, 0.05f, 1000000000.0f, "too slow"},
+    };
+    for (const Case& c : cases) {
+        self_->velocity[0] = c.vx;
+        self_->velocity[2] = c.vz;
+        EXPECT_FLOAT_EQ(Eval("HeadingIntoDoor", nullptr), c.expected) << c.what;
+    }
+    self_->velocity[1] = 5.0f; // falling does not count as moving
+    self_->velocity[0] = self_->velocity[2] = 0.0f;
+    EXPECT_EQ(Eval("HeadingIntoDoor", nullptr), 1000000000.0f);
 }
 
 } // namespace
