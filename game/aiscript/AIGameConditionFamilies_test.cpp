@@ -6,16 +6,29 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/camera/SockRules.h"
 #include "game/chartypes/CharList.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "gameapi/levels/ResourceLoader.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/SaveData.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -358,6 +371,132 @@ TEST_F(AIGameConditionFamilies, OpponentRows)
     EXPECT_EQ(Eval("CollidingWithOpponent"), 1.0f) << "the second pair of words meets";
 }
 
+TEST_F(AIGameConditionFamilies, CharacterLoadedAsksTheCharacterTable)
+{
+    CharTable* keptTable = gCharTable;
+    gCharTable = nullptr; // the test's own table, given back below
+    CharListEntry list[3];
+    std::strcpy(list[0].name, "Guard");
+    std::strcpy(list[1].name, "Rook");
+    std::strcpy(list[2].name, "Knight");
+    gCharList = list;
+    gCharListCount = 3;
+    ASSERT_NE(CharTable_Create(3, 10, nullptr, nullptr), nullptr);
+    ResContext level{};
+    CharRecord rook;
+    rook.id = 1;
+    rook.context = &level;
+    CharTable_AddRecord(nullptr, &rook);
+    EXPECT_EQ(Eval("CharacterLoaded", "Guard"), 0.0f) << "not loaded";
+    EXPECT_EQ(Eval("CharacterLoaded", "Bishop"), 0.0f) << "no such type";
+    ResourceLoader* keptLoader = gResourceLoader;
+    ResourceLoader loader{};
+    ResContext other{};
+    loader.current = &other;
+    gResourceLoader = &loader;
+    EXPECT_EQ(Eval("CharacterLoaded", "rook"), 0.0f) << "loaded, but not seen from the resources in use";
+    loader.current = &level;
+    EXPECT_EQ(Eval("CharacterLoaded", "rook"), 1.0f);
+    gResourceLoader = keptLoader;
+    CharTable_RemoveRecord(nullptr, &rook);
+    CharTable_Destroy();
+    gCharTable = keptTable;
+}
+
+TEST_F(AIGameConditionFamilies, AreaCompleteReadsTheAreasSaveRecord)
+{
+    AreaRecord* keptAreas = gAreas;
+    const int32_t keptCount = gAreaCount;
+    std::vector<AreaRecord> areas(3);
+    std::strcpy(areas[0].name, "Harbour");
+    std::strcpy(areas[1].name, "Forest");
+    std::strcpy(areas[2].name, "Castle");
+    gAreas = areas.data();
+    gAreaCount = 3;
+    static uint8_t saves[3][12] = {};
+    std::memset(saves, 0, sizeof saves);
+    saves[1][8 + 2] = 0x20; // bit 21 of word 2
+    static const AreaSaveSource source = {[](int32_t area) -> const uint8_t* {
+                                              return area >= 0 && area < 3 ? saves[area] : nullptr;
+                                          },
+                                          nullptr};
+    EXPECT_EQ(Eval("AreaComplete", "Forest"), 0.0f) << "no save table";
+    AreaSaves_SetSource(&source);
+    EXPECT_EQ(Eval("AreaComplete", "forest"), 1.0f);
+    EXPECT_EQ(Eval("AreaComplete", "Harbour"), 0.0f);
+    EXPECT_EQ(Eval("AreaComplete", "Desert"), 0.0f) << "no such area";
+    EXPECT_EQ(Eval("AreaComplete"), 0.0f);
+    AreaSaves_SetSource(nullptr);
+    gAreas = keptAreas;
+    gAreaCount = keptCount;
+}
+
+TEST_F(AIGameConditionFamilies, LevelsVisitedAndTheLastLevel)
+{
+    LevelRecord* keptLevels = gLevels;
+    const int32_t keptLevelCount = gLevelCount;
+    uint8_t* keptProgress = gSaveData.levels;
+    const int32_t keptLast = gLevelFlow.lastLevel;
+    std::vector<LevelRecord> levels(3);
+    std::strcpy(levels[0].name, "Hub");
+    std::strcpy(levels[1].name, "Docks");
+    std::strcpy(levels[2].name, "Tower");
+    for (int16_t i = 0; i < 3; ++i)
+        levels[size_t(i)].index = i;
+    gLevels = levels.data();
+    gLevelCount = 3;
+    std::vector<uint8_t> progress(SaveLayout::kLevelEntryBytes * 3);
+    progress[SaveLayout::kLevelEntryBytes * 1 + 3] = 0x04; // bit 26 of the first word
+    progress[SaveLayout::kLevelEntryBytes * 2 + 3] = 0x01; // completed, not visited
+    gSaveData.levels = progress.data();
+    gLevelFlow.lastLevel = 2;
+    struct Case {
+        const char* row;
+        const char* level;
+        float expected;
+    } cases[] = {
+        {"BeenToLevel", "docks", 1.0f}, {"BeenToLevel", "Tower", 0.0f}, {"BeenToLevel", "Hub", 0.0f},
+        {"BeenToLevel", "Moon", 0.0f},  {"LastLevel", "Tower", 1.0f},  {"LastLevel", "Docks", 0.0f},
+        {"LastLevel", "Moon", 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.row, c.level), c.expected) << c.row << " " << c.level;
+    gSaveData.levels = nullptr;
+    EXPECT_EQ(Eval("BeenToLevel", "Docks"), 0.0f) << "no save data";
+    gLevelFlow.lastLevel = -1;
+    EXPECT_EQ(Eval("LastLevel", "Tower"), 0.0f) << "no previous level";
+    gSaveData.levels = keptProgress;
+    gLevelFlow.lastLevel = keptLast;
+    gLevels = keptLevels;
+    gLevelCount = keptLevelCount;
+}
+
+TEST_F(AIGameConditionFamilies, PlayerInTheSockOfTheName)
+{
+    SockRecord* kept = gGameSocks;
+    std::vector<SockRecord> socks(SOCK_COUNT);
+    std::strcpy(socks[2].name, "Bridge");
+    socks[2].active = 1;
+    std::strcpy(socks[5].name, "Tunnel");
+    socks[5].active = 1;
+    gGameSocks = socks.data();
+    CharacterInstance* player = Make("Hero");
+    PlayerFocus1 = player;
+    player->sockIndex = 2;
+    EXPECT_EQ(Eval("PlayerInSock", "bridge"), 1.0f);
+    EXPECT_EQ(Eval("PlayerInSock", "Tunnel"), 0.0f);
+    EXPECT_EQ(Eval("PlayerInSock", "Cave"), 0.0f) << "no such sock";
+    player->sockIndex = 255;
+    EXPECT_EQ(Eval("PlayerInSock", "Bridge"), 0.0f);
+    player->sockIndex = 0;
+    EXPECT_EQ(Eval("PlayerInSock", "Cave"), 0.0f) << "an unknown sock is not sock 0";
+    PlayerFocus1 = nullptr;
+    EXPECT_EQ(Eval("PlayerInSock", "Bridge"), 0.0f) << "no player";
+    gGameSocks = nullptr;
+    EXPECT_EQ(Eval("PlayerInSock", "Bridge"), 0.0f) << "no socks";
+    gGameSocks = kept;
+}
+
 TEST_F(AIGameConditionFamilies, TriggerAreasAndLocators)
 {
     AddArea("Gate_0", 0, 0);
@@ -407,6 +546,34 @@ TEST_F(AIGameConditionFamilies, TriggerAreasAndLocators)
     self_->speed = 0.3f;
     EXPECT_EQ(Eval("NeedToTurn"), 1.0f) << "moving faster than 0.2";
     EXPECT_EQ(Eval("NeedToTurn", nullptr, nullptr, true), 0.0f);
+}
+
+TEST_F(AIGameConditionFamilies, LocatorOnScreenTestsTheCurrentView)
+{
+    const RYCAMERA keptCamera = ryFrameState.currentCamera;
+    VirtualSplitScreen* keptSplit = Framework_GetSplitScreen();
+    Framework_SetSplitScreen(nullptr);
+    RYCAMERA cam{};
+    std::memcpy(cam.world, RyMtxIdentity, sizeof cam.world);
+    cam.world[14] = -10.0f; // at (0, 0, -10) looking along +z
+    cam.fov = 1.2f;
+    cam.aspect = 0.75f;
+    cam.nearDist = 0.1f;
+    cam.farDist = 100.0f;
+    RyCameraSet(&ryFrameState, &cam, 0);
+    AIConvexLocator ahead, behind;
+    for (AIConvexLocator* l : {&ahead, &behind})
+        for (int i = 0; i < 16; ++i)
+            l->matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    behind.matrix[14] = -20.0f;
+    instance_.locator = &ahead;
+    EXPECT_EQ(Eval("LocatorOnScreen"), 1.0f) << "the instance's locator, ahead of the camera";
+    instance_.locator = &behind;
+    EXPECT_EQ(Eval("LocatorOnScreen"), 0.0f) << "behind the camera";
+    instance_.locator = nullptr;
+    EXPECT_EQ(Eval("LocatorOnScreen"), 0.0f) << "no locator";
+    ryFrameState.currentCamera = keptCamera;
+    Framework_SetSplitScreen(keptSplit);
 }
 
 TEST_F(AIGameConditionFamilies, AngleAboutTheLocatorToThePlayer)
@@ -582,6 +749,20 @@ TEST_F(AIGameConditionFamilies, CutSceneRowsFindTheLevelsCutScenesByName)
     gCutscenes.current = &intro;
     EXPECT_EQ(Eval("CutScenePlaying", "Intro"), 1.0f) << "the current one";
     EXPECT_EQ(Eval("CutScenePlaying", "Credits"), 0.0f);
+
+    SceneAnimInstance introAnim{};
+    intro.instance = &introAnim;
+    EXPECT_EQ(Eval("CutSceneStarted", "Intro"), 0.0f);
+    EXPECT_EQ(Eval("CutSceneFinished", "Intro"), 0.0f);
+    introAnim.state = kSceneAnimStarted | kSceneAnimAnimating;
+    EXPECT_EQ(Eval("CutSceneStarted", "intro"), 1.0f);
+    EXPECT_EQ(Eval("CutSceneFinished", "Intro"), 0.0f);
+    introAnim.state = kSceneAnimStarted | kSceneAnimEnded;
+    EXPECT_EQ(Eval("CutSceneStarted", "Intro"), 1.0f);
+    EXPECT_EQ(Eval("CutSceneFinished", "Intro"), 1.0f);
+    EXPECT_EQ(Eval("CutSceneStarted", "Outro"), 0.0f) << "no scene animation";
+    EXPECT_EQ(Eval("CutSceneFinished", "Credits"), 0.0f);
+    intro.instance = nullptr;
 
     gCutscenes = keptCutscenes;
     gCurrentWorld = keptWorld;

@@ -138,3 +138,11 @@ uintptr_t AIGame_SetupBlowUp(AISystem* system, const char* word);
 uintptr_t AIGame_SetupMagic(AISystem* system, const char* word);
 uintptr_t AIGame_SetupAnyGizmo(AISystem* system, const char* word);
 uintptr_t AIGame_SetupItemType(AISystem* system, const char* word);
+// The level's gizmo of that type and name (a dotted name: a complex gizmo's
+// child); null for an unknown type or name.
+struct GizmoHead* AIGame_FindGizmoOfType(int32_t type, const char* name);
+// Setups of the level gizmo families: a lever, an item, the level flow's box.
+uintptr_t AIGame_SetupLever(AISystem* system, const char* word);
+uintptr_t AIGame_SetupItem(AISystem* system, const char* word);
+uintptr_t AIGame_SetupFlowBox(AISystem* system, const char* word);
+uintptr_t AIGame_SetupSock(AISystem* system, const char* word);

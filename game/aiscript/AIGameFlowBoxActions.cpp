@@ -94,6 +94,14 @@ const char* AIGame_FlowKeyValue(char** words, int32_t count, const char* key)
     return v && *v ? v + 1 : nullptr;
 }
 
+bool AIGame_FlowCopyName(const char* value, char (&out)[64])
+{
+    FlowName name(value);
+    if (name.given)
+        std::memcpy(out, name.text, sizeof out);
+    return name.given;
+}
+
 bool AIGame_FlowHasWord(char** words, int32_t count, const char* literal)
 {
     if (!words || !literal)

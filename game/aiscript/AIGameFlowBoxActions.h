@@ -23,6 +23,9 @@ constexpr uint32_t kAIGameObstacleLooping = 1u << 30;
 // The value of the first word holding the key (anywhere, case-insensitive)
 // with one more character, the separator, skipped; null when absent.
 const char* AIGame_FlowKeyValue(char** words, int32_t count, const char* key);
+// A word's value copied whole (words are at most 63 characters); false, and
+// nothing copied, for no value or a longer one.
+bool AIGame_FlowCopyName(const char* value, char (&out)[64]);
 // Whether a word equals the literal (case-insensitive).
 bool AIGame_FlowHasWord(char** words, int32_t count, const char* literal);
 
@@ -32,6 +35,10 @@ GizmoBase* AIGame_FlowNamedGizmo(GIZFLOW* flow, int32_t type, const char* name);
 // The gizmo the words name ("name=", "type="); *on is false when any word
 // holds "FALSE". Null without "name=".
 GizmoBase* AIGame_FlowGizmoByWords(GIZFLOW* flow, char** words, int32_t count, bool* on);
+// The level's scene special the words name ("name="); *on as above. Null
+// without "name=" or when the level has no special of that name.
+class KuboSpecial;
+KuboSpecial* AIGame_FlowSpecialByWords(GIZFLOW* flow, char** words, int32_t count, bool* on);
 
 // Game switches the flow commands set: the take-over release lock (1 forbids
 // releasing), and the level's conveyor-belt switch (1 runs them).

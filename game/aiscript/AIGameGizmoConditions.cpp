@@ -96,6 +96,7 @@ uintptr_t AIGame_SetupMagic(AISystem*, const char* word)
     return reinterpret_cast<uintptr_t>(FindGizmo(GizmoMagic_TypeId, word));
 }
 uintptr_t AIGame_SetupAnyGizmo(AISystem*, const char* word) { return reinterpret_cast<uintptr_t>(FindGizmo(-1, word)); }
+GizmoHandle AIGame_FindGizmoOfType(int32_t type, const char* name) { return type < 0 ? nullptr : FindGizmo(type, name); }
 
 float AICond_ObstacleAtStart(RY_AICOND_ARGS) { GZ_ARGS; return AtStart(setup); }
 float AICond_ObstacleAtEnd(RY_AICOND_ARGS) { GZ_ARGS; return AtEnd(setup); }

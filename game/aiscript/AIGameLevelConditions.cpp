@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameConditions.h"
 
 #include "game/aiscript/AIGameServices.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/GameTimers.h"
@@ -176,4 +177,12 @@ float AICond_IsVisible(RY_AICOND_ARGS)
     if (!name || !scene || !RySpecialFind(scene, &special, name))
         return 0.0f;
     return AIGame_Truth(RySpecialIsVisible(&special));
+}
+
+// The type's character is loaded and seen from the resources now in use (the level's).
+float AICond_CharacterLoaded(RY_AICOND_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)word;
+    const intptr_t type = intptr_t(setup);
+    return AIGame_Truth(type >= 0 && CharTable_FindRecord(nullptr, nullptr, int32_t(type)) != nullptr);
 }

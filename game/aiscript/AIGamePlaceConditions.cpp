@@ -3,10 +3,14 @@
 
 #include "game/aiscript/AIGameConditions.h"
 
+#include "game/camera/SockRules.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/ShortString.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -113,6 +117,21 @@ float AICond_OnSameObjectAsPlayer(RY_AICOND_ARGS)
     return AIGame_Truth(c && p && c->onGround && p->onGround && c->groundObjectId != -1 &&
                         c->groundObjectId == p->groundObjectId && c->lastGroundObjectId == p->lastGroundObjectId);
 }
+// On screen: inside the current view, or inside any player's view when the screen is split.
+float AICond_LocatorOnScreen(RY_AICOND_ARGS)
+{
+    PL_ARGS;
+    (void)creature;
+    AIConvexLocator* l = setup ? reinterpret_cast<AIConvexLocator*>(setup) : instance ? instance->locator : nullptr;
+    if (!l)
+        return 0.0f;
+    float p[3];
+    LocatorPosition(l, p);
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    const bool off = split ? VirtualSplitScreen_IsSphereOffScreen(split, -1, p, 0.0f, nullptr) != 0
+                           : RyViewCullSphere(&ryFrameState.currentCamera, p, 0.0f, nullptr) != 0;
+    return AIGame_Truth(!off);
+}
 float AICond_EitherPlayerLocatorRangeXZ(RY_AICOND_ARGS)
 {
     PL_ARGS;
@@ -139,6 +158,20 @@ float AICond_SockDistanceToPlayer(RY_AICOND_ARGS)
     if (!c || !p || c->sockIndex == 255 || c->sockIndex != p->sockIndex)
         return 0.0f;
     return p->sockDistance - c->sockDistance;
+}
+// The sock's index in the level's sock table; -1 when none has the name.
+uintptr_t AIGame_SetupSock(AISystem*, const char* word)
+{
+    SockRecord* sock = gGameSocks && word ? Socks_FindByName(gGameSocks, word) : nullptr;
+    return uintptr_t(intptr_t(sock ? sock - gGameSocks : -1));
+}
+float AICond_PlayerInSock(RY_AICOND_ARGS)
+{
+    PL_ARGS;
+    (void)creature;
+    const CharacterInstance* p = AIGame_Player1();
+    const intptr_t sock = intptr_t(setup);
+    return AIGame_Truth(p && sock >= 0 && sock < 255 && p->sockIndex == sock);
 }
 float AICond_PlayerDistanceAlongSock(RY_AICOND_ARGS)
 {

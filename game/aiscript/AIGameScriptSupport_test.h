@@ -47,6 +47,21 @@ inline int32_t AIGameTest_RunRow(const char* row, std::vector<std::string> words
     return entry->handler(nullptr, instance, creature, argv.data(), int32_t(argv.size()), first);
 }
 
+// Runs the game's flow-box command of that name with the words, as the flow
+// graph calls it; false when no row has the name.
+inline bool AIGameTest_RunFlowCommand(GIZFLOW* flow, const char* command, std::vector<std::string> words)
+{
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    for (const GizmoActionRow* r = AIGame_FlowBoxActionTable; r->name; ++r)
+        if (std::strcmp(r->name, command) == 0) {
+            r->handler(flow, nullptr, argv.data(), static_cast<int32_t>(argv.size()));
+            return true;
+        }
+    return false;
+}
+
 class AIGameScript {
 public:
     AIGameScript()

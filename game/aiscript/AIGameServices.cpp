@@ -1,8 +1,15 @@
 // Neutral answers of the services the conditions ask, until their systems land.
 #include "game/aiscript/AIGameServices.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/SaveData.h"
 #include "game/levels/GuideManager.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
 #include "platform/foundation/system/Pending.h"
 
 #include <cstring>
@@ -71,36 +78,45 @@ int32_t GuideManager_IsTaskComplete(const char* task)
     return t && g->IsDone(t) ? 1 : 0;
 }
 
-int32_t Progress_IsAreaCompleteByName(const char*)
+int32_t Progress_IsAreaCompleteByName(const char* name)
 {
-    PENDING("Progress_IsAreaCompleteByName");
-    return 0;
+    int32_t index = -1;
+    return Area_FindByName(name, &index) ? AreaSave_IsComplete(index) : 0;
 }
 
 
-uint32_t Level_ProgressWord(int32_t)
+// The first word of the level's progress record in the save data (by the
+// level's own index); 0 without save data or for a level outside the table.
+uint32_t Level_ProgressWord(int32_t position)
 {
-    PENDING("Level_ProgressWord");
-    return 0;
+    if (!gLevels || position < 0 || position >= gLevelCount || !gSaveData.levels)
+        return 0;
+    const int32_t slot = gLevels[position].index;
+    if (slot < 0 || uint32_t(slot) >= SaveLayout::kLevelCapacity)
+        return 0;
+    uint32_t word;
+    std::memcpy(&word, gSaveData.levels + uint32_t(slot) * SaveLayout::kLevelEntryBytes, sizeof word);
+    return word;
 }
 
-int32_t Level_PreviousIndex()
+int32_t Level_PreviousIndex() { return gLevelFlow.lastLevel; }
+
+
+
+namespace {
+// The flag word of the level's cut-scene of that name; 0 without one.
+uint32_t CutsceneFlags(const char* name)
 {
-    PENDING("Level_PreviousIndex");
-    return -1;
+    LevelCutscene* c = gCurrentWorld ? LevelCutscenes_FindByName(gCurrentWorld->cutscenes, name) : nullptr;
+    return c && c->instance ? c->instance->state : 0u;
+}
+} // namespace
+
+// Started: it has begun (and may still be running).
+int32_t CutScene_Started(const char* name)
+{
+    return (CutsceneFlags(name) & (kSceneAnimStarted | kSceneAnimAnimating)) ? 1 : 0;
 }
 
-
-
-int32_t CutScene_Started(const char*)
-{
-    PENDING("CutScene_Started");
-    return 0;
-}
-
-int32_t CutScene_Finished(const char*)
-{
-    PENDING("CutScene_Finished");
-    return 0;
-}
+int32_t CutScene_Finished(const char* name) { return (CutsceneFlags(name) & kSceneAnimEnded) ? 1 : 0; }
 

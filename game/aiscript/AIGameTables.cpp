@@ -31,7 +31,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PlayerOnGround", AICond_PlayerOnGround, nullptr}, // 21
     {"SpawnCount", AICond_SpawnCount, nullptr}, // 22
     {"BehindCamera", AICond_BehindCamera, nullptr}, // 23
-    {"LocatorOnScreen", AICond_LocatorOnScreen, nullptr}, // 24
+    {"LocatorOnScreen", AICond_LocatorOnScreen, AIGame_SetupLocator}, // 24
     {"Blocking", AICond_Blocking, nullptr}, // 25
     {"BugPitSafe", AICond_BugPitSafe, nullptr}, // 26
     {"BeenHit", AICond_BeenHit, AIGame_SetupCharacterByName}, // 27
@@ -58,8 +58,8 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Colliding", AICond_Colliding, nullptr}, // 48
     {"ObstacleAtStart", AICond_ObstacleAtStart, AIGame_SetupObstacle}, // 49
     {"ObstacleAtEnd", AICond_ObstacleAtEnd, AIGame_SetupObstacle}, // 50
-    {"ObstaclePlaying", AICond_ObstaclePlaying, nullptr}, // 51
-    {"ObstacleWithinActiveFrames", AICond_ObstacleWithinActiveFrames, nullptr}, // 52
+    {"ObstaclePlaying", AICond_ObstaclePlaying, AIGame_SetupObstacle}, // 51
+    {"ObstacleWithinActiveFrames", AICond_ObstacleWithinActiveFrames, AIGame_SetupObstacle}, // 52
     {"SpecialAtStart", AICond_SpecialAtStart, AIGame_SetupSpecial}, // 53
     {"SpecialAtEnd", AICond_SpecialAtEnd, AIGame_SetupSpecial}, // 54
     {"ObstacleLockedOpen", AICond_ObstacleLockedOpen, nullptr}, // 55
@@ -68,7 +68,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"ObstacleOpenedByEitherPlayer", AICond_ObstacleOpenedByEitherPlayer, nullptr}, // 58
     {"NearestPartyRangeToOrigin", AICond_NearestPartyRangeToOrigin, nullptr}, // 59
     {"AnimationFinished", AICond_AnimationFinished, nullptr}, // 60
-    {"LeverActive", AICond_LeverActive, nullptr}, // 61
+    {"LeverActive", AICond_LeverActive, AIGame_SetupLever}, // 61
     {"EitherPlayerPullingLever", AICond_EitherPlayerPullingLever, nullptr}, // 62
     {"EitherPlayerUsingTechno", AICond_EitherPlayerUsingTechno, nullptr}, // 63
     {"PartyUnderCover", AICond_PartyUnderCover, nullptr}, // 64
@@ -77,19 +77,19 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"ForceAtStart", AICond_ForceAtStart, AIGame_SetupMagic}, // 67
     {"ForceAtEnd", AICond_ForceAtEnd, AIGame_SetupMagic}, // 68
     {"MagicAtEnd", AICond_MagicAtEnd, AIGame_SetupMagic}, // 69
-    {"PlayerUsingForce", AICond_PlayerUsingForce, nullptr}, // 70
-    {"EitherPlayerUsingForce", AICond_EitherPlayerUsingForce, nullptr}, // 71
-    {"UsingForce", AICond_UsingForce, nullptr}, // 72
+    {"PlayerUsingForce", AICond_PlayerUsingForce, AIGame_SetupMagic}, // 70
+    {"EitherPlayerUsingForce", AICond_EitherPlayerUsingForce, AIGame_SetupMagic}, // 71
+    {"UsingForce", AICond_UsingForce, AIGame_SetupMagic}, // 72
     {"OnForcePlatform", AICond_OnForcePlatform, nullptr}, // 73
     {"PlayerOnForcePlatform", AICond_PlayerOnForcePlatform, nullptr}, // 74
     {"EitherPlayerOnForcePlatform", AICond_EitherPlayerOnForcePlatform, nullptr}, // 75
     {"EitherPlayerUsingLocomote", AICond_EitherPlayerUsingLocomote, nullptr}, // 76
     {"Player1UsingLocomote", AICond_Player1UsingLocomote, nullptr}, // 77
     {"Player2UsingLocomote", AICond_Player2UsingLocomote, nullptr}, // 78
-    {"ForceBeingUsed", AICond_ForceBeingUsed, nullptr}, // 79
+    {"ForceBeingUsed", AICond_ForceBeingUsed, AIGame_SetupMagic}, // 79
     {"MagicPushing", AICond_MagicPushing, AIGame_SetupCharacterByName}, // 80
-    {"ForceComplete", AICond_ForceComplete, nullptr}, // 81
-    {"ForceFinished", AICond_ForceFinished, nullptr}, // 82
+    {"ForceComplete", AICond_ForceComplete, AIGame_SetupMagic}, // 81
+    {"ForceFinished", AICond_ForceFinished, AIGame_SetupMagic}, // 82
     {"TurretAlive", AICond_TurretAlive, nullptr}, // 83
     {"PlayerDeflectingPart", AICond_PlayerDeflectingPart, nullptr}, // 84
     {"BuildItComplete", AICond_BuildItComplete, nullptr}, // 85
@@ -139,7 +139,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"CutSceneStarted", AICond_CutSceneStarted, nullptr}, // 129
     {"CutSceneFinished", AICond_CutSceneFinished, nullptr}, // 130
     {"CutSceneExists", AICond_CutSceneExists, nullptr}, // 131
-    {"PlayerInSock", AICond_PlayerInSock, nullptr}, // 132
+    {"PlayerInSock", AICond_PlayerInSock, AIGame_SetupSock}, // 132
     {"CutScenePlaying", AICond_CutScenePlaying, nullptr}, // 133
     {"RigidAnimFrame", AICond_RigidAnimFrame, nullptr}, // 134
     {"SockDistanceToPlayer", AICond_SockDistanceToPlayer, nullptr}, // 135
@@ -223,10 +223,10 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"AngleAboutMyLocatorToPlayer", AICond_AngleAboutMyLocatorToPlayer, AIGame_SetupPlayerSelector}, // 213
     {"AnimSpeedMul", AICond_AnimSpeedMul, nullptr}, // 214
     {"PickupBeenTurnedOn", AICond_PickupBeenTurnedOn, nullptr}, // 215
-    {"FlowBoxComplete", AICond_FlowBoxComplete, nullptr}, // 216
+    {"FlowBoxComplete", AICond_FlowBoxComplete, AIGame_SetupFlowBox}, // 216
     {"BeingTowed", AICond_BeingTowed, nullptr}, // 217
     {"MusicOn", AICond_MusicOn, nullptr}, // 218
-    {"CharacterLoaded", AICond_CharacterLoaded, nullptr}, // 219
+    {"CharacterLoaded", AICond_CharacterLoaded, AIGame_SetupCharType}, // 219
     {"AreaComplete", AICond_AreaComplete, nullptr}, // 220
     {"ShouldAttackOpponent", AICond_ShouldAttackOpponent, nullptr}, // 221
     {"InSwamp", AICond_InSwamp, nullptr}, // 222
@@ -276,13 +276,13 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"BolttypeId", AICond_BolttypeId, nullptr}, // 266
     {"HasValidMyGizmo", AICond_HasValidMyGizmo, nullptr}, // 267
     {"MyGizmoIsObstacle", AICond_MyGizmoIsObstacle, nullptr}, // 268
-    {"PlayerItemBeenPickedUp", AICond_PlayerItemBeenPickedUp, nullptr}, // 269
+    {"PlayerItemBeenPickedUp", AICond_PlayerItemBeenPickedUp, AIGame_SetupItem}, // 269
     {"IsCarryingPlayerItem", AICond_IsCarryingPlayerItem, AIGame_SetupItemType}, // 270
     {"IsHoldingPlayerItem", AICond_IsHoldingPlayerItem, AIGame_SetupItemType}, // 271
     {"HasCurrentPlayerItem", AICond_HasCurrentPlayerItem, nullptr}, // 272
     {"EitherPlayerIsCarryingItem", AICond_EitherPlayerIsCarryingItem, AIGame_SetupItemType}, // 273
-    {"PlayerItemInTriggerArea", AICond_PlayerItemInTriggerArea, nullptr}, // 274
-    {"SuperCarryInTriggerArea", AICond_SuperCarryInTriggerArea, nullptr}, // 275
+    {"PlayerItemInTriggerArea", AICond_PlayerItemInTriggerArea, AIGame_SetupArea}, // 274
+    {"SuperCarryInTriggerArea", AICond_SuperCarryInTriggerArea, AIGame_SetupArea}, // 275
     {"NumberOfActiveSwords", AICond_NumberOfActiveSwords, nullptr}, // 276
     {"MyGizmoRange", AICond_MyGizmoRange, nullptr}, // 277
     {"MyGizmoRangeXZ", AICond_MyGizmoRangeXZ, nullptr}, // 278

@@ -1,0 +1,283 @@
+// Flow-box commands on the level's cut-scene queue, a real magic target of a
+// level gizmo system and characters of the real pool.
+
+#include "game/aiscript/AIGameFlowBoxActions.h"
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AIGameTakeOvers.h"
+#include "game/characters/CharacterPool.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void Command(GIZFLOW* flow, const char* command, std::vector<std::string> words)
+{
+    EXPECT_TRUE(AIGameTest_RunFlowCommand(flow, command, std::move(words))) << command;
+}
+
+TEST(AIGameFlowBoxPlayCommands, PlayCutsceneQueuesOnlyWhatTheQueueTakes)
+{
+    WorldInfo* keptWorld = gCurrentWorld;
+    const CutsceneState keptCutscenes = gCutscenes;
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i)
+        names.push_back("Scene" + std::to_string(i));
+    std::string once = "Once";
+    std::vector<CutsceneDef> defs(11);
+    std::vector<LevelCutscene> scenes(11);
+    std::vector<LevelCutscene*> objects;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        defs[i].name = i < names.size() ? names[i].data() : once.data();
+        scenes[i].def = &defs[i];
+        objects.push_back(&scenes[i]);
+    }
+    defs[10].flags = kCutsceneDefPlayOnce;
+    LevelCutsceneSet set;
+    set.objects = objects.data();
+    set.count = static_cast<int32_t>(objects.size());
+    WorldInfo world;
+    world.cutscenes = &set;
+    gCutscenes = CutsceneState{};
+
+    gCurrentWorld = nullptr;
+    Command(nullptr, "PlayCutscene", {"name=Scene0"});
+    EXPECT_EQ(gCutscenes.queueCount, 0) << "no level";
+    gCurrentWorld = &world;
+    Command(nullptr, "PlayCutscene", {"name=scene0"});
+    Command(nullptr, "PlayCutscene", {"name=Scene0"});
+    EXPECT_EQ(gCutscenes.queueCount, 1) << "already queued";
+    Command(nullptr, "PlayCutscene", {"name=Once"});
+    Command(nullptr, "PlayCutscene", {"name=Credits"});
+    Command(nullptr, "PlayCutscene", {});
+    EXPECT_EQ(gCutscenes.queueCount, 1) << "played-once, unknown and unnamed cut-scenes are not queued";
+    gCutscenes.current = &scenes[1];
+    Command(nullptr, "PlayCutscene", {"name=Scene1"});
+    EXPECT_EQ(gCutscenes.queueCount, 1) << "the current one";
+    for (int i = 2; i < 10; ++i)
+        Command(nullptr, "PlayCutscene", {"name=" + names[size_t(i)]});
+    ASSERT_EQ(gCutscenes.queueCount, 8);
+    EXPECT_EQ(gCutscenes.queue[7], &scenes[8]) << "the ninth is refused";
+
+    gCutscenes = keptCutscenes;
+    gCurrentWorld = keptWorld;
+}
+
+TEST(AIGameFlowBoxPlayCommands, StopCutsceneStopsItAndShowsWhatItHid)
+{
+    WorldInfo* keptWorld = gCurrentWorld;
+    const CutsceneState keptCutscenes = gCutscenes;
+    const CutsceneServices keptServices = gCutsceneServices;
+    static std::vector<std::pair<void*, bool>> shown;
+    shown.clear();
+    gCutsceneServices = CutsceneServices{};
+    gCutsceneServices.showSpecial = [](void* special, bool show) { shown.push_back({special, show}); };
+    char introName[] = "Intro", outroName[] = "Outro";
+    CutsceneDef introDef, outroDef;
+    introDef.name = introName;
+    outroDef.name = outroName;
+    SceneAnimInstance introAnim{};
+    introAnim.state = kSceneAnimAnimating;
+    int lamp = 0;
+    void* hidden[] = {&lamp};
+    LevelCutscene intro, outro;
+    intro.def = &introDef;
+    intro.instance = &introAnim;
+    intro.hiddenSpecials = hidden;
+    intro.hiddenSpecialCount = 1;
+    outro.def = &outroDef;
+    LevelCutscene* objects[] = {&intro, &outro};
+    LevelCutsceneSet set;
+    set.objects = objects;
+    set.count = 2;
+    WorldInfo world;
+    world.cutscenes = &set;
+    gCurrentWorld = &world;
+    gCutscenes = CutsceneState{};
+    gCutscenes.current = &intro;
+
+    Command(nullptr, "StopCutscene", {"name=Credits"});
+    Command(nullptr, "StopCutscene", {"name=Outro"});
+    EXPECT_EQ(gCutscenes.current, &intro) << "another cut-scene stopped: the current one stays";
+    EXPECT_TRUE(shown.empty());
+    Command(nullptr, "StopCutscene", {"name=intro"});
+    EXPECT_EQ(gCutscenes.current, nullptr);
+    EXPECT_FALSE(introAnim.state & kSceneAnimAnimating);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, &lamp);
+    EXPECT_TRUE(shown[0].second);
+
+    gCutsceneServices = keptServices;
+    gCutscenes = keptCutscenes;
+    gCurrentWorld = keptWorld;
+}
+
+TEST(AIGameFlowBoxPlayCommands, CanTakeOverReleasesOnlyWithDisable)
+{
+    CharacterInstance* keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    const AIGameTakeOverServices keptServices = gAIGameTakeOvers;
+    static std::vector<CharacterInstance*> released;
+    released.clear();
+    gAIGameTakeOvers = AIGameTakeOverServices{};
+    gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) { released.push_back(c); };
+    CharacterPool* pool = CharacterPool_Create(nullptr);
+    gCharacterInstances = pool->instances;
+    CharacterInstance* bob = CharacterPool_Alloc(pool);
+    bob->typeName = "Bob";
+    bob->stateFlags = kCharInUse | kCharActive;
+    CharacterInstance* sam = CharacterPool_Alloc(pool);
+    sam->typeName = "Sam";
+    sam->stateFlags = kCharInUse | kCharActive;
+    gCharacterCount = sam->index + 1;
+    AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
+    bob->takeOverLink = sam;
+
+    Command(nullptr, "canTakeOver", {"name=Bob", "TRUE"});
+    Command(nullptr, "canTakeOver", {"name=Bob", "FALSE"});
+    EXPECT_TRUE(released.empty());
+    Command(nullptr, "canTakeOver", {"name=Sam", "Disable"});
+    EXPECT_TRUE(released.empty()) << "Sam has taken over nobody";
+    Command(nullptr, "canTakeOver", {"name=Nobody", "Disable"});
+    Command(nullptr, "canTakeOver", {"Disable"});
+    EXPECT_TRUE(released.empty());
+    Command(nullptr, "canTakeOver", {"name=Bob", "Disable"});
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0], bob);
+
+    AIGame_SetCharacterLookup(nullptr);
+    CharacterPool_Destroy(pool);
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
+    gAIGameTakeOvers = keptServices;
+}
+
+constexpr GizmoTypeTableRow kMagicTypes[] = {{Magic_Register, nullptr}, {nullptr, nullptr}};
+
+struct SetRecord {
+    std::vector<float> speeds;
+    int stoppedAtStart = 0;
+};
+
+class AIGameFlowBoxPlayForce : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kMagicTypes; }
+    void SetUp() override
+    {
+        keptId_ = GizmoMagic_TypeId;
+        keptHooks_ = gGizmoMagic;
+        gGizmoMagic = GizmoMagicHooks{};
+        gGizmoMagic.play = [](GameAnimSet* s, float speed) { R(s)->speeds.push_back(speed); };
+        gGizmoMagic.stopAtStart = [](GameAnimSet* s) { ++R(s)->stoppedAtStart; };
+        GizmoFixture::SetUp();
+        flow.gizmoSys = sys;
+        target = static_cast<GizmoMagic*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoMagic_TypeId), &world, nullptr, 0, 0));
+        std::strcpy(target->name, "boulder");
+        target->animSet = reinterpret_cast<GameAnimSet*>(&record);
+        target->playSpeed = 2.0f;
+        target->forwardSpeed = 1.5f;
+        target->backwardSpeed = 0.5f;
+    }
+    void TearDown() override
+    {
+        target->animSet = nullptr;
+        GizmoFixture::TearDown();
+        gGizmoMagic = keptHooks_;
+        GizmoMagic_TypeId = keptId_;
+    }
+    static SetRecord* R(GameAnimSet* s) { return reinterpret_cast<SetRecord*>(s); }
+
+    GIZFLOW flow;
+    SetRecord record;
+    GizmoMagic* target = nullptr;
+    int32_t keptId_ = -1;
+    GizmoMagicHooks keptHooks_{};
+};
+
+TEST_F(AIGameFlowBoxPlayForce, PlaysToEitherEndOrSnapsBackToTheStart)
+{
+    Command(&flow, "PlayForce", {"Name=boulder"});
+    Command(&flow, "PlayForce", {"Name=boulder", "FORWARD", "SNAP"}); // forward has no snap
+    Command(&flow, "PlayForce", {"Name=boulder", "BACKWARD"});
+    EXPECT_EQ(record.speeds, (std::vector<float>{3.0f, 3.0f, -1.0f}));
+    Command(&flow, "PlayForce", {"Name=boulder", "BACKWARD", "SNAP"});
+    EXPECT_EQ(record.stoppedAtStart, 1);
+    EXPECT_EQ(record.speeds.size(), 3u);
+    Command(&flow, "PlayForce", {"Name=pebble"});
+    Command(&flow, "PlayForce", {"BACKWARD"});
+    EXPECT_EQ(record.speeds.size(), 3u) << "nothing named";
+    target->magicState |= kMagicFlipped;
+    Command(&flow, "PlayForce", {"Name=boulder"});
+    EXPECT_EQ(record.speeds.back(), -1.0f) << "a flipped target's end is its start";
+}
+
+constexpr GizmoTypeTableRow kDoorTypes[] = {{Door_Register, nullptr}, {nullptr, nullptr}};
+
+class AIGameFlowBoxDoors : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kDoorTypes; }
+    void SetUp() override
+    {
+        keptId_ = GizmoDoor_TypeId;
+        keptHooks_ = gGizmoDoor;
+        gGizmoDoor = GizmoDoorHooks{};
+        gGizmoDoor.enter = [](GizmoDoor* door, WorldInfo*, void* character) {
+            gEntered.push_back({door, character});
+        };
+        gEntered.clear();
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoDoor = keptHooks_;
+        GizmoDoor_TypeId = keptId_;
+    }
+    GizmoDoor* Door(const char* name)
+    {
+        auto* d = static_cast<GizmoDoor*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoDoor_TypeId), &world, nullptr, 0, 0));
+        std::strcpy(d->name, name);
+        d->level = -1; // leads nowhere: no level change in the test
+        return d;
+    }
+    struct Entered {
+        GizmoDoor* door;
+        void* character;
+    };
+    static inline std::vector<Entered> gEntered;
+    GIZFLOW flow;
+    int32_t keptId_ = -1;
+    GizmoDoorHooks keptHooks_{};
+};
+
+TEST_F(AIGameFlowBoxDoors, GoThroughDoorSendsThePlayersThroughTheNamedDoor)
+{
+    GizmoDoor* front = Door("Front");
+    Door("Back");
+    Command(&flow, "GoThroughDoor", {"Name=Cellar"});
+    Command(&flow, "GoThroughDoor", {"Front"});
+    EXPECT_TRUE(gEntered.empty()) << "no such door, or no name word";
+    Command(&flow, "GoThroughDoor", {"Name=front"});
+    ASSERT_EQ(gEntered.size(), 1u);
+    EXPECT_EQ(gEntered[0].door, front);
+    EXPECT_EQ(gEntered[0].character, nullptr) << "the players, not one character";
+    EXPECT_EQ(front->wasUsed, 1);
+}
+
+} // namespace

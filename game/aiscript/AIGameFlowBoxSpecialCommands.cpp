@@ -1,0 +1,45 @@
+// Flow-box commands on the level's scene specials: the special named by a
+// command's words, shown or hidden and moved to another special's place.
+
+#include "game/aiscript/AIGameFlowBoxActions.h"
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/specials/KuboSpecial.h"
+
+#include <cstring>
+
+namespace {
+
+KuboSpecial* LevelSpecial(const char* value)
+{
+    char name[64];
+    if (!AIGame_FlowCopyName(value, name))
+        return nullptr;
+    WorldInfo* level = gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr;
+    return level && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
+}
+
+} // namespace
+
+KuboSpecial* AIGame_FlowSpecialByWords(GIZFLOW* flow, char** words, int32_t count, bool* on)
+{
+    (void)flow;
+    if (on)
+        *on = AIGame_FindKeyValue(words, count, "FALSE") == nullptr;
+    return LevelSpecial(AIGame_FindKeyValue(words, count, "name="));
+}
+
+void FlowAct_SetVisibility(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    bool on = true;
+    KuboSpecial* special = AIGame_FlowSpecialByWords(flow, words, count, &on);
+    if (!special)
+        return;
+    special->SetVisible(on ? 1 : 0);
+    KuboSpecial* from = LevelSpecial(AIGame_FindKeyValue(words, count, "pos_from_special="));
+    if (from && from != special)
+        special->SetPosition(from->GetMatrix() + 12);
+}

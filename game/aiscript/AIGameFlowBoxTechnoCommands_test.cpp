@@ -1,0 +1,113 @@
+// The techno target command on real techno gizmos of a level gizmo system;
+// characters are named through the techno type's own look-up.
+
+#include "game/aiscript/AIGameFlowBoxActions.h"
+
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr GizmoTypeTableRow kTechnoTypes[] = {{GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
+
+int gBob = 0;
+
+class AIGameFlowBoxTechno : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTechnoTypes; }
+    void SetUp() override
+    {
+        keptId_ = gGizmoTechnoType;
+        keptHooks_ = gGizmoTechno;
+        gGizmoTechno = GizmoTechnoHooks{};
+        gGizmoTechno.findCharacter = [](WorldInfo*, const char* name) -> void* {
+            return std::strcmp(name, "Bob") == 0 ? &gBob : nullptr;
+        };
+        GizmoFixture::SetUp();
+        flow.gizmoSys = sys;
+        lock = Make("lock");
+        lift = Make("lift");
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoTechno = keptHooks_;
+        gGizmoTechnoType = keptId_;
+    }
+    GizmoTechno* Make(const char* name)
+    {
+        auto* t = static_cast<GizmoTechno*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, gGizmoTechnoType), &world, nullptr, 0, 0));
+        std::strcpy(t->name, name);
+        t->flags |= kGizmoVisible | kGizmoActive;
+        return t;
+    }
+    void Command(std::vector<std::string> words)
+    {
+        EXPECT_TRUE(AIGameTest_RunFlowCommand(&flow, "ChangeTechnoTarget", std::move(words)));
+    }
+
+    GIZFLOW flow;
+    GizmoTechno* lock = nullptr;
+    GizmoTechno* lift = nullptr;
+    int32_t keptId_ = -1;
+    GizmoTechnoHooks keptHooks_{};
+};
+
+TEST_F(AIGameFlowBoxTechno, NewTargetsAreResolvedOrTheOldOneStays)
+{
+    Command({"techno=lock", "target=Bob", "CREATURE", "Move_Spin"});
+    EXPECT_EQ(lock->target, &gBob);
+    EXPECT_EQ(lock->targetKind, kTechnoTargetCharacter);
+    EXPECT_STREQ(lock->targetName, "Bob");
+    EXPECT_EQ(lock->controlMode, 2);
+
+    lock->stateWord |= kTechnoTargetFlag;
+    Command({"techno=lock", "target=Nobody", "GIZMO"});
+    EXPECT_EQ(lock->target, &gBob) << "nothing of that name: the old target is back";
+    EXPECT_STREQ(lock->targetName, "Bob");
+    EXPECT_EQ(lock->targetKind, kTechnoTargetCharacter);
+    EXPECT_TRUE(lock->stateWord & kTechnoTargetFlag);
+
+    Command({"techno=lock", "target=lift", "CREATURE"});
+    EXPECT_EQ(lock->target, static_cast<void*>(static_cast<GizmoBase*>(lift))) << "no such creature: any kind the name can be";
+    EXPECT_EQ(lock->targetKind, kTechnoTargetGizmo);
+    EXPECT_FALSE(lock->stateWord & kTechnoTargetFlag);
+
+    Command({"techno=lock", "target=lift_with_a_long_name_indeed", "GIZMO"});
+    EXPECT_STREQ(lock->targetName, "lift") << "cut to 16 characters it names nothing: the old target stays";
+    EXPECT_EQ(lock->controlMode, 2);
+}
+
+TEST_F(AIGameFlowBoxTechno, NoTargetClearsItAndTheOperatorsAction)
+{
+    CharacterInstance op;
+    op.typeBlock.action.id = 77;
+    lock->operatorCharacter = &op;
+    Command({"techno=lock", "target=Bob"});
+    ASSERT_EQ(lock->target, &gBob);
+    Command({"techno=lock"});
+    Command({"target=Bob", "NO_TARGET"});
+    Command({"techno=door", "NO_TARGET"});
+    EXPECT_EQ(lock->target, &gBob) << "no techno word, no target word, or no such techno";
+    EXPECT_EQ(op.typeBlock.action.id, 77);
+    lock->stateWord |= kTechnoTargetFlag;
+    Command({"techno=lock", "NO_TARGET", "Move_Vertical"});
+    EXPECT_EQ(lock->target, nullptr);
+    EXPECT_STREQ(lock->targetName, "");
+    EXPECT_EQ(lock->targetKind, kTechnoTargetNone);
+    EXPECT_FALSE(lock->stateWord & kTechnoTargetFlag);
+    EXPECT_EQ(op.typeBlock.action.id, -1);
+    EXPECT_EQ(lock->controlMode, 3);
+}
+
+} // namespace

@@ -1,0 +1,407 @@
+// The mechanism and magic conditions on a level gizmo system of the real
+// obstacle, magic, lever, grapple and item types, their setups run once as at
+// link time; the animation sets are small records read through the types' hooks.
+
+#include "game/aiscript/AIGameConditions.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AISystem.h"
+#include "gameapi/framework/ShortString.h"
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using gizmo_test::GizmoFixture;
+
+constexpr GizmoTypeTableRow kMechanismTypes[] = {{GizObstacle_Register, nullptr}, {Magic_Register, nullptr},
+                                                 {GizSwitch_Register, nullptr},    {Grapple_Register, nullptr},
+                                                 {GizItem_Register, nullptr},      {Door_Register, nullptr},
+                                                 {nullptr, nullptr}};
+
+// What the hooks read of an animation set.
+struct FakeSet {
+    uint32_t stateBits = 0;
+    float frame = 0.0f;
+    int32_t playState = 0;
+};
+FakeSet* F(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
+GameAnimSet* S(FakeSet* f) { return reinterpret_cast<GameAnimSet*>(f); }
+
+GIZFLOW* gFlow = nullptr;
+
+const AIConditionEntry* Row(const char* name)
+{
+    for (const AIConditionEntry* e = AIGame_ConditionTable; e->name; ++e)
+        if (std::strcmp(e->name, name) == 0)
+            return e;
+    return nullptr;
+}
+
+class AIGameMechanismConditions : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kMechanismTypes; }
+    void SetUp() override
+    {
+        ids_[0] = GizmoObstacle_TypeId;
+        ids_[1] = GizmoMagic_TypeId;
+        ids_[2] = gGizSwitchType;
+        ids_[3] = GizmoGrapple_TypeId;
+        ids_[4] = gGizItemType;
+        ids_[5] = GizmoDoor_TypeId;
+        obstacleHooks_ = gGizmoObstacle;
+        magicHooks_ = gGizmoMagic;
+        gGizmoObstacle = GizmoObstacleHooks{};
+        gGizmoObstacle.setState = [](GameAnimSet* s) { return F(s)->stateBits; };
+        gGizmoObstacle.playedFrames = [](GameAnimSet* s) { return F(s)->frame; };
+        gGizmoMagic = GizmoMagicHooks{};
+        gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->playState; };
+        GizmoFixture::SetUp();
+        gFlow = &flow_;
+        gGizmoWorld.levelFlow = [](WorldInfo*) { return gFlow; };
+        keptPlayers_[0] = PlayerFocus1;
+        keptPlayers_[1] = PlayerFocus2;
+        keptInstances_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
+        pool_ = CharacterPool_Create(nullptr);
+        gCharacterInstances = pool_->instances;
+        self_ = Character();
+        player1_ = Character();
+        player2_ = Character();
+        PlayerFocus1 = player1_;
+        PlayerFocus2 = player2_;
+    }
+    void TearDown() override
+    {
+        for (AIConvexArea* a : areas_) {
+            data_.areas.Unlink(a);
+            delete a;
+        }
+        // The sets are the test's own records: the gizmos let go of them first.
+        for (GizmoObstacle* o : obstacles_)
+            o->animSetPtr = nullptr;
+        for (GizmoMagic* m : magic_)
+            m->animSet = nullptr;
+        CharacterPool_Destroy(pool_);
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        PlayerFocus1 = keptPlayers_[0];
+        PlayerFocus2 = keptPlayers_[1];
+        GizmoFixture::TearDown();
+        gFlow = nullptr;
+        gGizmoObstacle = obstacleHooks_;
+        gGizmoMagic = magicHooks_;
+        GizmoObstacle_TypeId = ids_[0];
+        GizmoMagic_TypeId = ids_[1];
+        gGizSwitchType = ids_[2];
+        GizmoGrapple_TypeId = ids_[3];
+        gGizItemType = ids_[4];
+        GizmoDoor_TypeId = ids_[5];
+    }
+    CharacterInstance* Character()
+    {
+        CharacterInstance* c = CharacterPool_Alloc(pool_);
+        c->stateFlags = kCharInUse | kCharActive;
+        gCharacterCount = c->index + 1;
+        return c;
+    }
+    template <class T>
+    T* Make(int32_t type, const char* name)
+    {
+        auto* g = static_cast<T*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, type), &world, nullptr, 0, 0));
+        std::strncpy(g->name, name, sizeof g->name - 1);
+        g->flags |= kGizmoVisible | kGizmoActive;
+        return g;
+    }
+    GizmoObstacle* Obstacle(const char* name, FakeSet* set)
+    {
+        auto* o = Make<GizmoObstacle>(GizmoObstacle_TypeId, name);
+        o->animSetPtr = S(set);
+        obstacles_.push_back(o);
+        return o;
+    }
+    GizmoMagic* MagicTarget(const char* name, FakeSet* set)
+    {
+        auto* m = Make<GizmoMagic>(GizmoMagic_TypeId, name);
+        m->animSet = S(set);
+        magic_.push_back(m);
+        return m;
+    }
+    float Eval(const char* row, const char* word, CharacterInstance* self = nullptr)
+    {
+        const AIConditionEntry* e = Row(row);
+        EXPECT_NE(e, nullptr) << row;
+        if (!e)
+            return -99.0f;
+        uintptr_t setup = e->prepare ? e->prepare(&system_, word) : 0;
+        return e->evaluate(&system_, nullptr, &(self ? self : self_)->ai.creature, word, setup);
+    }
+
+    AIConvexArea* Area(const char* name, float x)
+    {
+        system_.levelData = &data_;
+        auto* a = new AIConvexArea();
+        a->name = ShortString_Create(name);
+        a->position[0] = x;
+        a->size[0] = a->size[1] = a->size[2] = 1.0f;
+        data_.areas.Append(a);
+        areas_.push_back(a);
+        return a;
+    }
+    GizItem* Item(const char* name, ItemType* type, uint8_t itemFlags, float x)
+    {
+        auto* item = Make<GizItem>(gGizItemType, name);
+        item->type = type;
+        item->itemFlags = itemFlags;
+        const float at[3] = {x, 0.5f, 0.0f};
+        item->SetPosition(at);
+        return item;
+    }
+
+    AISystem system_{};
+    AILevelData data_;
+    std::vector<AIConvexArea*> areas_;
+    int32_t ids_[6] = {};
+    GizmoObstacleHooks obstacleHooks_{};
+    GizmoMagicHooks magicHooks_{};
+    GIZFLOW flow_;
+    CharacterInstance* keptPlayers_[2] = {};
+    CharacterInstance* keptInstances_ = nullptr;
+    int32_t keptCount_ = 0;
+    CharacterPool* pool_ = nullptr;
+    CharacterInstance* self_ = nullptr;
+    CharacterInstance* player1_ = nullptr;
+    CharacterInstance* player2_ = nullptr;
+    std::vector<GizmoObstacle*> obstacles_;
+    std::vector<GizmoMagic*> magic_;
+};
+
+TEST_F(AIGameMechanismConditions, ObstaclesPlayingAndWithinTheirActiveFrames)
+{
+    FakeSet gate{kObstacleSetPlaying, 12.0f}, hatch{0, 4.0f}, off{kObstacleSetPlaying, 5.0f};
+    GizmoObstacle* g = Obstacle("gate", &gate);
+    g->activeFrameStart = 10;
+    g->activeFrameEnd = 12;
+    GizmoObstacle* h = Obstacle("hatch", &hatch);
+    h->activeFrameStart = 5;
+    h->activeFrameEnd = 9;
+    GizmoObstacle* o = Obstacle("off", &off);
+    o->flags &= ~kGizmoActive;
+    o->activeFrameStart = 0;
+    o->activeFrameEnd = 9;
+    Make<GizmoObstacle>(GizmoObstacle_TypeId, "bare"); // no animation set
+    struct Case {
+        const char* row;
+        const char* word;
+        float expected;
+    } cases[] = {
+        {"ObstaclePlaying", "gate", 1.0f},
+        {"ObstaclePlaying", "hatch", 0.0f},   // its set is not playing
+        {"ObstaclePlaying", "off", 0.0f},     // playing but switched off
+        {"ObstaclePlaying", "bare", 0.0f},    // no set
+        {"ObstaclePlaying", "missing", 0.0f},
+        {"ObstacleWithinActiveFrames", "gate", 1.0f}, // the last active frame counts
+        {"ObstacleWithinActiveFrames", "hatch", 0.0f}, // one frame before the first
+        {"ObstacleWithinActiveFrames", "off", 1.0f},   // frames do not ask whether it is on
+        {"ObstacleWithinActiveFrames", "bare", 0.0f},
+        {"ObstacleWithinActiveFrames", "missing", 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.row, c.word), c.expected) << c.row << " " << c.word;
+    hatch.frame = 5.0f;
+    EXPECT_EQ(Eval("ObstacleWithinActiveFrames", "hatch"), 1.0f) << "the first active frame counts";
+}
+
+TEST_F(AIGameMechanismConditions, TheDoneObstacleNearTheFeetBecomesTheCharactersOwn)
+{
+    FakeSet set;
+    GizmoObstacle* near = Obstacle("near", &set);
+    const float at[3] = {2.0f, 0.0f, 0.0f};
+    near->SetPosition(at);
+    near->triggerRadius = 3.0f;
+    GizmoObstacle* far = Obstacle("far", &set);
+    const float away[3] = {20.0f, 0.0f, 0.0f};
+    far->SetPosition(away);
+    far->triggerRadius = 100.0f;
+    far->stateFlags = 2;
+
+    EXPECT_EQ(Eval("WithinProxOfGizObstacleOnGround", nullptr), 0.0f) << "the nearest is not done";
+    EXPECT_EQ(self_->myGizmo, nullptr);
+    near->stateFlags = 2;
+    EXPECT_EQ(Eval("WithinProxOfGizObstacleOnGround", nullptr), 1.0f);
+    EXPECT_EQ(self_->myGizmo, Gizmo_Handle(near));
+    self_->myGizmo = nullptr;
+    self_->position[0] = -1.0f; // 3 away: on the radius is outside
+    EXPECT_EQ(Eval("WithinProxOfGizObstacleOnGround", nullptr), 0.0f);
+    EXPECT_EQ(self_->myGizmo, nullptr);
+    EXPECT_EQ(Row("WithinProxOfGizObstacleOnGround")->evaluate(nullptr, nullptr, nullptr, nullptr, 0), 0.0f)
+        << "a level script has no character";
+}
+
+TEST_F(AIGameMechanismConditions, MagicTargetsTheirUsersAndTheirEnd)
+{
+    FakeSet atEnd{0, 0.0f, 2}, moving{0, 0.0f, 1}, flippedAtStart{0, 0.0f, 0};
+    GizmoMagic* boulder = MagicTarget("boulder", &atEnd);
+    GizmoMagic* lid = MagicTarget("lid", &moving);
+    GizmoMagic* flipped = MagicTarget("flipped", &flippedAtStart);
+    flipped->magicState |= kMagicFlipped;
+    GizmoMagic* disabled = MagicTarget("disabled", &atEnd);
+    disabled->magicState |= kMagicDisabled;
+    MagicTarget("bare", nullptr); // nothing to move
+    boulder->user = player2_;
+    lid->user = self_;
+    flipped->claim = 1;
+    Obstacle("door", &atEnd); // not a magic target
+
+    struct Case {
+        const char* row;
+        const char* word;
+        float expected;
+    } cases[] = {
+        {"PlayerUsingForce", "boulder", 0.0f},       {"EitherPlayerUsingForce", "boulder", 1.0f},
+        {"UsingForce", "boulder", 0.0f},             {"UsingForce", "lid", 1.0f},
+        {"PlayerUsingForce", "missing", 0.0f},       {"ForceBeingUsed", "boulder", 1.0f},
+        {"ForceBeingUsed", "flipped", 1.0f},         {"ForceBeingUsed", "disabled", 0.0f},
+        {"ForceComplete", "boulder", 1.0f},          {"ForceComplete", "lid", 0.0f},
+        {"ForceComplete", "flipped", 1.0f},          {"ForceComplete", "disabled", 0.0f},
+        {"ForceComplete", "bare", 1.0f},             {"ForceComplete", "door", 0.0f},
+        {"ForceFinished", "disabled", 1.0f},         {"ForceFinished", "lid", 0.0f},
+        {"ForceFinished", "missing", 0.0f},          {"ForceFinished", "bare", 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.row, c.word), c.expected) << c.row << " " << c.word;
+    boulder->user = player1_;
+    EXPECT_EQ(Eval("PlayerUsingForce", "boulder"), 1.0f);
+}
+
+TEST_F(AIGameMechanismConditions, LeversGrapplesItemsAndFlowBoxes)
+{
+    auto* lever = Make<GizSwitch>(gGizSwitchType, "lever");
+    Make<GizSwitch>(gGizSwitchType, "crank");
+    lever->switchFlags |= kSwitchDown;
+    EXPECT_EQ(Eval("LeverActive", "lever"), 1.0f);
+    EXPECT_EQ(Eval("LeverActive", "crank"), 0.0f);
+    EXPECT_EQ(Eval("LeverActive", "missing"), 0.0f);
+
+    auto* hook = Make<GizmoGrapple>(GizmoGrapple_TypeId, "hook");
+    auto* swing = Make<GizmoGrapple>(GizmoGrapple_TypeId, "swing");
+    swing->grappleFlags |= 1;
+    self_->typeBlock.action.id = 68;
+    self_->actionGizmo = Gizmo_Handle(hook);
+    EXPECT_EQ(Eval("OnDynamicGrapple", nullptr), 0.0f) << "a fixed grapple";
+    self_->actionGizmo = Gizmo_Handle(swing);
+    EXPECT_EQ(Eval("OnDynamicGrapple", nullptr), 1.0f);
+    self_->typeBlock.action.id = 99;
+    EXPECT_EQ(Eval("OnDynamicGrapple", nullptr), 1.0f) << "catching";
+    self_->typeBlock.action.id = 12;
+    EXPECT_EQ(Eval("OnDynamicGrapple", nullptr), 0.0f) << "another action";
+    self_->typeBlock.action.id = 68;
+    self_->actionGizmo = Gizmo_Handle(lever);
+    EXPECT_EQ(Eval("OnDynamicGrapple", nullptr), 0.0f) << "the action gizmo is no grapple";
+
+    auto* key = Make<GizItem>(gGizItemType, "key");
+    Make<GizItem>(gGizItemType, "gem");
+    key->flags2 |= kGizItemPickedUp;
+    EXPECT_EQ(Eval("PlayerItemBeenPickedUp", "key"), 1.0f);
+    EXPECT_EQ(Eval("PlayerItemBeenPickedUp", "gem"), 0.0f);
+    EXPECT_EQ(Eval("PlayerItemBeenPickedUp", "lever"), 0.0f) << "not an item";
+
+    auto* done = new FLOWBOX;
+    done->name = GizmoFlow_CopyText("Done");
+    done->flags = kFlowOutput;
+    flow_.boxes.Append(done);
+    auto* waiting = new FLOWBOX;
+    waiting->name = GizmoFlow_CopyText("Waiting");
+    waiting->flags = kFlowPending;
+    flow_.boxes.Append(waiting);
+    EXPECT_EQ(Eval("FlowBoxComplete", "done"), 1.0f);
+    EXPECT_EQ(Eval("FlowBoxComplete", "Waiting"), 0.0f);
+    EXPECT_EQ(Eval("FlowBoxComplete", "missing"), 0.0f);
+}
+
+TEST_F(AIGameMechanismConditions, ItemsLyingInATriggerArea)
+{
+    Area("Yard", 0.0f);
+    Area("Shed", 10.0f);
+    ItemType plain, heavy;
+    heavy.abilities = kItemAbilitySupercarry;
+    GizItem* key = Item("key", &plain, kGizItemCarried, 0.5f);
+    key->owner = player1_;
+    GizItem* crate = Item("crate", &heavy, kGizItemInCarry, 10.2f);
+
+    struct Case {
+        const char* row;
+        const char* area;
+        float expected;
+    } cases[] = {
+        {"PlayerItemInTriggerArea", "Yard", 1.0f}, {"PlayerItemInTriggerArea", "Shed", 0.0f},
+        {"SuperCarryInTriggerArea", "Shed", 1.0f}, {"SuperCarryInTriggerArea", "Yard", 0.0f},
+        {"PlayerItemInTriggerArea", "Field", 0.0f}, // no such area
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.row, c.area), c.expected) << c.row << " " << c.area;
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    } changes[] = {
+        {"without a holder", [&] { key->owner = nullptr; }, [&] { key->owner = player1_; }},
+        {"in a mechanism", [&] { key->itemFlags |= kGizItemInMechanism; }, [&] { key->itemFlags = kGizItemCarried; }},
+        {"hidden", [&] { key->flags &= ~kGizmoVisible; }, [&] { key->flags |= kGizmoVisible; }},
+        {"of a special kind", [&] { plain.abilities = 1ull << 26; }, [&] { plain.abilities = 0; }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_EQ(Eval("PlayerItemInTriggerArea", "Yard"), 0.0f) << c.what;
+        c.undo();
+        EXPECT_EQ(Eval("PlayerItemInTriggerArea", "Yard"), 1.0f) << c.what;
+    }
+    crate->itemFlags |= kGizItemCarried;
+    EXPECT_EQ(Eval("SuperCarryInTriggerArea", "Shed"), 0.0f) << "a carried super-carry item is not lying there";
+}
+
+TEST_F(AIGameMechanismConditions, HeadingIntoTheNearestDoor)
+{
+    EXPECT_EQ(Eval("HeadingIntoDoor", nullptr), 1000000000.0f) << "no door";
+    auto* door = Make<GizmoDoor>(GizmoDoor_TypeId, "exit");
+    const float at[3] = {0.0f, 0.0f, 10.0f};
+    door->SetPosition(at);
+    auto* far = Make<GizmoDoor>(GizmoDoor_TypeId, "far");
+    const float away[3] = {0.0f, 0.0f, -50.0f};
+    far->SetPosition(away);
+    struct Case {
+        float vx, vz;
+        float expected;
+        const char* what;
+    } cases[] = {
+        {0.0f, 1.0f, 10.0f, "straight at it"},
+        {0.9f, 1.0f, 10.0f, "within 45 degrees"},
+        {1.1f, 1.0f, 1000000000.0f, "beyond 45 degrees"},
+        {0.0f, -1.0f, 1000000000.0f, "away from it"},
+        {0.0f, 0.05f, 1000000000.0f, "too slow"},
+    };
+    for (const Case& c : cases) {
+        self_->velocity[0] = c.vx;
+        self_->velocity[2] = c.vz;
+        EXPECT_FLOAT_EQ(Eval("HeadingIntoDoor", nullptr), c.expected) << c.what;
+    }
+    self_->velocity[1] = 5.0f; // falling does not count as moving
+    self_->velocity[0] = self_->velocity[2] = 0.0f;
+    EXPECT_EQ(Eval("HeadingIntoDoor", nullptr), 1000000000.0f);
+}
+
+} // namespace
