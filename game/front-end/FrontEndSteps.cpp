@@ -12,7 +12,9 @@ void FrontEnd_TitlesLevelStep() { PENDING("FrontEnd_TitlesLevelStep"); }
 void FrontEnd_RefreshStep() { PENDING("FrontEnd_RefreshStep"); }
 void FrontEnd_SetUpNextArea() { PENDING("FrontEnd_SetUpNextArea"); }
 void FrontEnd_AreaLoader() { PENDING("FrontEnd_AreaLoader"); }
-void FrontEnd_Start() { PENDING("FrontEnd_Start"); }
+// The framework's front end keeps no start state of its own: its listener is
+// registered with the framework and its per-frame work runs from the update.
+void FrontEnd_Start() {}
 void FrontEnd_HubAreaStart() { PENDING("FrontEnd_HubAreaStart"); }
 void FrontEnd_SequenceStart() { PENDING("FrontEnd_SequenceStart"); }
 void FrontEnd_LoadAreaData() { PENDING("FrontEnd_LoadAreaData"); }
