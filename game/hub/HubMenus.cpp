@@ -1,0 +1,185 @@
+#include "game/hub/HubMenus.h"
+
+#include "game/support/GameMaths.h"
+
+HubMenuOptions gHubMenuOptions;
+HubMenuServices gHubMenuServices{};
+
+namespace {
+
+constexpr int32_t kSoundMove = 68;
+constexpr int32_t kSoundAccept = 69;
+constexpr int32_t kSoundBack = 70;
+constexpr int32_t kAlphaOn = 0x80;
+constexpr int32_t kAlphaDim = 0x20;
+
+HubMenuServices& S() { return gHubMenuServices; }
+bool Ask(bool (*query)()) { return query && query(); }
+void Sound(int32_t id)
+{
+    if (S().playSound)
+        S().playSound(id);
+}
+uint32_t AreaFlags() { return S().areaFlags ? S().areaFlags() : 0; }
+
+void StartClosing()
+{
+    gHubMenuOptions.state = kHubMenuClosing;
+    gHubMenuOptions.timer = 0.0f;
+    gHubMenuOptions.delay = kHubMenuCloseDelay;
+}
+
+void MoveOption(int32_t direction, int32_t last, bool downAllowed)
+{
+    HubMenuOptions& m = gHubMenuOptions;
+    const int32_t before = m.option;
+    if (direction < 0 && m.option > 0)
+        --m.option;
+    else if (direction > 0 && m.option < last && downAllowed)
+        ++m.option;
+    if (m.option != before) {
+        Sound(kSoundMove);
+        m.optionFade = 0.0f;
+    }
+}
+
+} // namespace
+
+int32_t HubMenus_Direction(const HubMenuPad pads[2])
+{
+    bool up = false, down = false;
+    for (int i = 0; i < 2; ++i) {
+        if (!pads[i].present)
+            continue;
+        up = up || pads[i].up;
+        down = down || pads[i].down;
+    }
+    return up ? -1 : down ? 1 : 0;
+}
+
+bool HubMenus_Accept(const HubMenuPad pads[2])
+{
+    return (pads[0].present && pads[0].accept) || (pads[1].present && pads[1].accept);
+}
+
+bool HubMenus_Back(const HubMenuPad pads[2])
+{
+    return (pads[0].present && pads[0].back) || (pads[1].present && pads[1].back);
+}
+
+void LevelOptions_Enter()
+{
+    const uint32_t flags = AreaFlags();
+    gHubMenuOptions.option = !(flags & kAreaStoryOnly) && Ask(S().storyCompleted) ? 1 : 0;
+    gHubMenuOptions.state = kHubMenuChoosing;
+}
+
+void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
+{
+    HubMenuOptions& m = gHubMenuOptions;
+    if (Ask(S().transitionCovers))
+        return;
+    m.optionFade = Math_Approach(m.optionFade, 1.0f, kOptionFadeRate * dt);
+    if (m.state != kHubMenuChoosing) {
+        m.timer += dt;
+        if (m.timer < m.delay)
+            return;
+        if (m.state == kHubMenuClosing) {
+            Sound(kSoundBack);
+            if (S().pop)
+                S().pop();
+            m.state = kHubMenuChoosing;
+        }
+        // The free-play and story starts belong to the character selection and the level start.
+        return;
+    }
+    const uint32_t flags = AreaFlags();
+    const int32_t last = (flags & kAreaStoryOnly) ? 0 : (Ask(S().challengeMode) && (flags & kAreaChallenge)) ? 2 : 1;
+    if (HubMenus_Accept(pads)) {
+        Sound(kSoundAccept);
+        if (m.option == 0) {
+            m.state = kHubMenuStoryPending;
+            m.timer = 0.0f;
+            m.delay = kHubMenuCloseDelay;
+        } else if (S().push) {
+            S().push(kMenuCharacterSelection);
+        }
+        return;
+    }
+    if (HubMenus_Back(pads)) {
+        Sound(kSoundBack);
+        const int32_t below = S().menuBelow ? S().menuBelow() : -1;
+        if (below == kMenuEpisodeList) {
+            if (S().pop)
+                S().pop();
+        } else {
+            StartClosing();
+        }
+        return;
+    }
+    const bool downAllowed = Ask(S().storyCompleted) || (door && Ask(S().levelDone));
+    MoveOption(HubMenus_Direction(pads), last, downAllowed);
+}
+
+void BuilderDoor_Enter()
+{
+    gHubMenuOptions.option = 0;
+    gHubMenuOptions.state = kHubMenuChoosing;
+}
+
+int32_t BuilderDoor_Lines(const char* out[3])
+{
+    const bool done = Ask(S().levelDone);
+    int32_t n = 0;
+    out[n++] = done ? "REPLAY_BONUS" : "PLAY_BONUS";
+    if (done && Ask(S().firstTutorialStepSet))
+        out[n++] = "BUILDLEVEL";
+    if (Ask(S().tutorialOffered))
+        out[n++] = "BUILDTUTORIAL";
+    return n;
+}
+
+int32_t LevelOptions_Lines(const char* out[3], int32_t alpha[3], bool twoOptionMode, bool door)
+{
+    const bool story = Ask(S().storyCompleted);
+    const bool done = story || (door && Ask(S().levelDone));
+    const uint32_t flags = AreaFlags();
+    int32_t n = 0;
+    if (twoOptionMode) {
+        out[n] = "REPLAY_STORY";
+        alpha[n++] = kAlphaOn;
+        out[n] = "STORY";
+        alpha[n++] = kAlphaOn;
+    } else {
+        out[n] = story ? "REPLAY_STORY" : "STORY";
+        alpha[n++] = kAlphaOn;
+    }
+    if (!(flags & kAreaStoryOnly) && n < 3) {
+        out[n] = "FREEPLAY";
+        alpha[n++] = done ? kAlphaOn : kAlphaDim;
+        if (Ask(S().challengeMode) && (flags & kAreaChallenge) && n < 3) {
+            out[n] = "CHALLENGE";
+            alpha[n++] = done ? kAlphaOn : kAlphaDim;
+        }
+    }
+    return n;
+}
+
+void HubMenus_StartStoryLevel(const LevelRecord* level)
+{
+    const LevelRecord* next = level;
+    if (!Ask(S().freePlay)) {
+        const LevelRecord* intro = S().introductionLevel ? S().introductionLevel(level) : nullptr;
+        if (intro) {
+            if (S().setContinueLevel)
+                S().setContinueLevel(level);
+            next = intro;
+        }
+    }
+    if (S().setNextLevel)
+        S().setNextLevel(next);
+    if (S().clearTakeOverBlock)
+        S().clearTakeOverBlock();
+    if (S().startCoverTransition)
+        S().startCoverTransition();
+}
