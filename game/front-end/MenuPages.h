@@ -10,6 +10,7 @@
 struct MenuState;
 struct MenuRegistration;
 
+constexpr int32_t kSoundMove = 68;
 constexpr int32_t kSoundAccept = 69;
 constexpr int32_t kSoundBack = 70;
 constexpr int32_t kSoundRefused = 71;

@@ -1,5 +1,7 @@
 #include "game/hub/CharSelect.h"
 
+#include "game/front-end/MenuPages.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,9 +10,6 @@ CharSelectServices gCharSelectServices{};
 
 namespace {
 
-constexpr int32_t kSoundAccept = 69;
-constexpr int32_t kSoundBack = 70;
-constexpr int32_t kSoundRefused = 71;
 constexpr int32_t kShuffleSwaps = 64;
 
 CharSelectServices& S() { return gCharSelectServices; }

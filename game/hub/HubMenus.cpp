@@ -1,5 +1,7 @@
 #include "game/hub/HubMenus.h"
 
+#include "game/front-end/MenuPages.h"
+
 #include "game/support/GameMaths.h"
 
 HubMenuOptions gHubMenuOptions;
@@ -7,9 +9,6 @@ HubMenuServices gHubMenuServices{};
 
 namespace {
 
-constexpr int32_t kSoundMove = 68;
-constexpr int32_t kSoundAccept = 69;
-constexpr int32_t kSoundBack = 70;
 constexpr int32_t kAlphaOn = 0x80;
 constexpr int32_t kAlphaDim = 0x20;
 
