@@ -6,6 +6,8 @@
 
 HubMenuOptions gHubMenuOptions;
 HubMenuServices gHubMenuServices{};
+EpisodeSpecialMenu gEpisodeSpecial;
+EpisodeSpecialServices gEpisodeSpecialServices{};
 
 namespace {
 
@@ -181,4 +183,120 @@ void HubMenus_StartStoryLevel(const LevelRecord* level)
         S().clearTakeOverBlock();
     if (S().startCoverTransition)
         S().startCoverTransition();
+}
+
+namespace {
+EpisodeSpecialServices& E() { return gEpisodeSpecialServices; }
+int32_t VehicleCharacters(int16_t* one)
+{
+    *one = -1;
+    return E().vehicleCharacters ? E().vehicleCharacters(one) : 0;
+}
+void SelectLevel(int32_t level)
+{
+    if (E().setSelectedLevel)
+        E().setSelectedLevel(level);
+}
+void OpenSelection(bool suggested)
+{
+    if (E().openSelection)
+        E().openSelection(suggested);
+    if (S().push)
+        S().push(kMenuCharacterSelection);
+}
+} // namespace
+
+void EpisodeSpecial_Enter()
+{
+    EpisodeSpecialMenu& m = gEpisodeSpecial;
+    m.option = 0;
+    m.area = E().selectedArea ? E().selectedArea() : -1;
+    m.episode = m.area >= 0 && E().episodeOfArea ? E().episodeOfArea(m.area) : -1;
+    m.state = kSpecialChoosing;
+    m.timer = 0.0f;
+    m.delay = kHubMenuCloseDelay;
+}
+
+void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt)
+{
+    EpisodeSpecialMenu& m = gEpisodeSpecial;
+    if (E().frozen && E().frozen())
+        return;
+    if (m.state != kSpecialChoosing) {
+        m.timer += dt;
+        if (m.timer < m.delay)
+            return;
+        switch (m.state) {
+        case kSpecialSuperstory:
+            if (E().startSuperstory)
+                E().startSuperstory(m.episode);
+            break;
+        case kSpecialVehicle:
+        case kSpecialVehicle2:
+            if (E().startVehicleBonus)
+                E().startVehicleBonus(m.characters);
+            break;
+        case kSpecialLeaving:
+            HubMenus_LeaveToHub();
+            break;
+        default:
+            break;
+        }
+        m.state = kSpecialChoosing;
+        return;
+    }
+    int16_t one = -1;
+    const int32_t vehicles = VehicleCharacters(&one);
+    if (HubMenus_Accept(pads)) {
+        Sound(kSoundAccept);
+        if (m.option == 0) {
+            if (m.episode >= 0) {
+                SelectLevel(E().firstAreaLevel ? E().firstAreaLevel(m.episode) : -1);
+                m.state = kSpecialSuperstory;
+                m.timer = 0.0f;
+            } else {
+                OpenSelection(false);
+            }
+            return;
+        }
+        const int32_t level = m.episode >= 0 && E().bonusLevel ? E().bonusLevel(m.episode, m.option == 2) : -1;
+        if (m.option == 1 && level >= 0) {
+            SelectLevel(level);
+            OpenSelection(false);
+        } else if (m.option == 2 && vehicles > 0 && level >= 0) {
+            SelectLevel(level);
+            if (vehicles == 1) {
+                m.characters[0] = m.characters[1] = one;
+                m.state = kSpecialVehicle;
+                m.timer = 0.0f;
+            } else {
+                OpenSelection(true);
+            }
+        } else if (m.option == 2) {
+            Sound(kSoundRefused);
+        }
+        return;
+    }
+    if (HubMenus_Back(pads)) {
+        Sound(kSoundBack);
+        m.state = kSpecialLeaving;
+        m.timer = 0.0f;
+        return;
+    }
+    const int32_t direction = HubMenus_Direction(pads);
+    if (m.episode < 0 || direction == 0)
+        return;
+    if (direction < 0 && m.option > 0) {
+        Sound(kSoundMove);
+        --m.option;
+    } else if (direction > 0 && (m.option == 0 || (m.option == 1 && vehicles > 0))) {
+        Sound(kSoundMove);
+        ++m.option;
+    }
+}
+
+void HubMenus_LeaveToHub()
+{
+    if (E().leaveToHub)
+        E().leaveToHub();
 }

@@ -67,6 +67,41 @@ struct HubMenuServices {
 };
 extern HubMenuServices gHubMenuServices;
 
+// The episode special menu (24): superstory, character bonus, vehicle bonus.
+enum EpisodeSpecialState : int32_t { kSpecialChoosing, kSpecialSuperstory, kSpecialVehicle, kSpecialVehicle2, kSpecialLeaving };
+struct EpisodeSpecialMenu {
+    int32_t option = 0;
+    int32_t area = -1;
+    int32_t episode = -1;
+    int32_t state = kSpecialChoosing;
+    float timer = 0.0f;
+    float delay = kHubMenuCloseDelay;
+    int16_t characters[2] = {-1, -1};
+};
+extern EpisodeSpecialMenu gEpisodeSpecial;
+
+struct EpisodeSpecialServices {
+    int32_t (*selectedArea)();
+    int32_t (*episodeOfArea)(int32_t area); // -1 none
+    // The episode's first area's level, its character and vehicle bonus areas' levels (-1 none).
+    int32_t (*firstAreaLevel)(int32_t episode);
+    int32_t (*bonusLevel)(int32_t episode, bool vehicle);
+    // The vehicle characters the players can use: 0, 1 (into one) or more.
+    int32_t (*vehicleCharacters)(int16_t* one);
+    void (*setSelectedLevel)(int32_t level);
+    void (*openSelection)(bool suggested); // the character selection with the bonus flag set
+    void (*startSuperstory)(int32_t episode);
+    void (*startVehicleBonus)(const int16_t characters[2]);
+    bool (*frozen)(); // a transition covers the screen or the freeze fade is above 0
+    void (*leaveToHub)();
+};
+extern EpisodeSpecialServices gEpisodeSpecialServices;
+
+void EpisodeSpecial_Enter();
+void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt);
+// Closes the hub menus and returns the players to the hub under a covered screen.
+void HubMenus_LeaveToHub();
+
 void LevelOptions_Enter();
 // Menu 21 (door false) or 23 (door true): one frame.
 void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door);

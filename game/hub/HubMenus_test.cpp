@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,108 @@ TEST_F(HubMenusTest, AStoryLevelOfAnEpisodeWithAnIntroductionStartsTheIntroducti
     gHubMenuServices.freePlay = [] { return true; };
     HubMenus_StartStoryLevel(&level);
     EXPECT_EQ(next, &level);
+}
+
+} // namespace
+
+namespace {
+
+struct SpecialRecord {
+    std::vector<std::string> calls;
+    int32_t vehicles = 1;
+    int32_t episode = 2;
+};
+SpecialRecord* gSpecial = nullptr;
+
+class EpisodeSpecialTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedMenus_ = gHubMenuServices;
+        savedSpecial_ = gEpisodeSpecialServices;
+        gSpecial = &rec_;
+        HubMenuServices h{};
+        h.playSound = [](int32_t id) { gSpecial->calls.push_back("sound " + std::to_string(id)); };
+        h.push = [](int32_t id) { gSpecial->calls.push_back("push " + std::to_string(id)); };
+        gHubMenuServices = h;
+        EpisodeSpecialServices s{};
+        s.selectedArea = [] { return 4; };
+        s.episodeOfArea = [](int32_t) { return gSpecial->episode; };
+        s.bonusLevel = [](int32_t, bool vehicle) { return vehicle ? 31 : 30; };
+        s.vehicleCharacters = [](int16_t* one) {
+            *one = 77;
+            return gSpecial->vehicles;
+        };
+        s.setSelectedLevel = [](int32_t level) { gSpecial->calls.push_back("level " + std::to_string(level)); };
+        s.startVehicleBonus = [](const int16_t c[2]) {
+            gSpecial->calls.push_back("vehicle " + std::to_string(c[0]) + " " + std::to_string(c[1]));
+        };
+        s.openSelection = [](bool) { gSpecial->calls.push_back("selection"); };
+        s.leaveToHub = [] { gSpecial->calls.push_back("hub"); };
+        gEpisodeSpecialServices = s;
+    }
+    void TearDown() override
+    {
+        gHubMenuServices = savedMenus_;
+        gEpisodeSpecialServices = savedSpecial_;
+        gEpisodeSpecial = EpisodeSpecialMenu{};
+        gSpecial = nullptr;
+    }
+    static void Press(bool accept, bool back, bool down)
+    {
+        HubMenuPad pads[2];
+        pads[0].present = true;
+        pads[0].accept = accept;
+        pads[0].back = back;
+        pads[0].down = down;
+        EpisodeSpecial_Update(pads, 0.1f);
+    }
+    HubMenuServices savedMenus_;
+    EpisodeSpecialServices savedSpecial_;
+    SpecialRecord rec_;
+};
+
+TEST_F(EpisodeSpecialTest, WithOneVehicleCharacterTheVehicleBonusStartsAfterPointSixSeconds)
+{
+    EpisodeSpecial_Enter();
+    Press(false, false, true);
+    Press(false, false, true);
+    EXPECT_EQ(gEpisodeSpecial.option, 2);
+    Press(true, false, false);
+    EXPECT_EQ(gEpisodeSpecial.state, kSpecialVehicle);
+    for (int i = 0; i < 5; ++i)
+        Press(false, false, false);
+    EXPECT_EQ(std::count(rec_.calls.begin(), rec_.calls.end(), "vehicle 77 77"), 0);
+    Press(false, false, false); // 0.6 s
+    EXPECT_EQ(rec_.calls.back(), "vehicle 77 77");
+    EXPECT_EQ(std::count(rec_.calls.begin(), rec_.calls.end(), "selection"), 0);
+}
+
+TEST_F(EpisodeSpecialTest, WithoutVehicleCharactersTheThirdOptionIsOutOfReachAndRefused)
+{
+    rec_.vehicles = 0;
+    EpisodeSpecial_Enter();
+    Press(false, false, true);
+    Press(false, false, true);
+    EXPECT_EQ(gEpisodeSpecial.option, 1);
+    gEpisodeSpecial.option = 2;
+    Press(true, false, false);
+    EXPECT_EQ(rec_.calls.back(), "sound 71");
+}
+
+TEST_F(EpisodeSpecialTest, WithoutAnEpisodeOneLineOpensTheSelectionAndBackLeavesToTheHubLater)
+{
+    rec_.episode = -1;
+    EpisodeSpecial_Enter();
+    Press(false, false, true);
+    EXPECT_EQ(gEpisodeSpecial.option, 0);
+    Press(true, false, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "selection", "push 25"}));
+    rec_.calls.clear();
+    Press(false, true, false);
+    for (int i = 0; i < 6; ++i)
+        Press(false, false, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "hub"}));
 }
 
 } // namespace
