@@ -2,10 +2,13 @@
 
 #include "game/front-end/MenuPages.h"
 
+#include "game/hub/HubState.h"
 #include "game/support/GameMaths.h"
 
 HubMenuOptions gHubMenuOptions;
 HubMenuServices gHubMenuServices{};
+EpisodeMenuServices gEpisodeMenuServices{};
+int32_t gEpisodeMenuEntry = 0;
 EpisodeSpecialMenu gEpisodeSpecial;
 EpisodeSpecialServices gEpisodeSpecialServices{};
 
@@ -299,4 +302,45 @@ void HubMenus_LeaveToHub()
 {
     if (E().leaveToHub)
         E().leaveToHub();
+}
+
+void EpisodeMenu_Enter()
+{
+    gHubMenuOptions.flashTimer = 0.0f;
+    gEpisodeMenuEntry = 0;
+}
+
+void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
+{
+    if (Ask(S().transitionCovers))
+        return;
+    gHubMenuOptions.flashTimer += dt;
+    const EpisodeMenuServices& e = gEpisodeMenuServices;
+    if (HubMenus_Accept(pads)) {
+        Sound(kSoundAccept);
+        if (e.chooseEntry)
+            e.chooseEntry(gEpisodeMenuEntry);
+        gHub.focus[kHubFocusEpisode].fade = gHub.focus[kHubFocusArea].fade = 0.0f;
+        if (S().push)
+            S().push(kMenuLevelOptions);
+        return;
+    }
+    if (HubMenus_Back(pads)) {
+        Sound(kSoundBack);
+        if (e.resetMenus)
+            e.resetMenus();
+        // Closing latches the episode trigger until the players leave its zone.
+        Hub_LatchTrigger(&gHub.triggers[kHubTriggerEpisode], kEpisodeMenuRearm);
+        return;
+    }
+    const int32_t direction = HubMenus_Direction(pads);
+    const int32_t before = gEpisodeMenuEntry;
+    const int32_t count = e.entryCount ? e.entryCount() : 0;
+    if (direction < 0 && gEpisodeMenuEntry > 0)
+        --gEpisodeMenuEntry;
+    else if (direction > 0 && gEpisodeMenuEntry + 1 < count &&
+             (!e.entryUnlocked || e.entryUnlocked(gEpisodeMenuEntry + 1)))
+        ++gEpisodeMenuEntry;
+    if (gEpisodeMenuEntry != before)
+        Sound(kSoundMove);
 }

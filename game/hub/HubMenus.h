@@ -102,6 +102,19 @@ void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt);
 // Closes the hub menus and returns the players to the hub under a covered screen.
 void HubMenus_LeaveToHub();
 
+// The episode menu (20): the areas of the door's episode.
+struct EpisodeMenuServices {
+    int32_t (*entryCount)();            // the episode's listed areas
+    bool (*entryUnlocked)(int32_t entry);
+    void (*chooseEntry)(int32_t entry); // hub area, selected level and the focus fades
+    void (*resetMenus)();
+};
+extern EpisodeMenuServices gEpisodeMenuServices;
+extern int32_t gEpisodeMenuEntry; // the episode door's selected entry
+constexpr float kEpisodeMenuRearm = 1.0f;
+void EpisodeMenu_Enter();
+void EpisodeMenu_Update(const HubMenuPad pads[2], float dt);
+
 void LevelOptions_Enter();
 // Menu 21 (door false) or 23 (door true): one frame.
 void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door);

@@ -1,5 +1,7 @@
 #include "game/hub/HubMenus.h"
 
+#include "game/hub/HubState.h"
+
 #include "game/levels/LevelTable.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +244,49 @@ TEST_F(EpisodeSpecialTest, WithoutAnEpisodeOneLineOpensTheSelectionAndBackLeaves
     for (int i = 0; i < 6; ++i)
         Press(false, false, false);
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "hub"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
+{
+    const HubMenuServices savedMenus = gHubMenuServices;
+    const EpisodeMenuServices savedEpisode = gEpisodeMenuServices;
+    const HubState savedHub = gHub;
+    static std::vector<std::string> calls;
+    calls.clear();
+    gHubMenuServices = HubMenuServices{};
+    gHubMenuServices.playSound = [](int32_t id) { calls.push_back("sound " + std::to_string(id)); };
+    gHubMenuServices.push = [](int32_t id) { calls.push_back("push " + std::to_string(id)); };
+    gEpisodeMenuServices = EpisodeMenuServices{};
+    gEpisodeMenuServices.entryCount = [] { return 2; };
+    gEpisodeMenuServices.chooseEntry = [](int32_t entry) { calls.push_back("entry " + std::to_string(entry)); };
+    gHub = HubState{};
+    gHub.focus[kHubFocusEpisode].fade = 0.5f;
+
+    HubMenuPad pads[2];
+    pads[0].present = true;
+    EpisodeMenu_Enter();
+    pads[0].down = true;
+    EpisodeMenu_Update(pads, 0.1f);
+    EpisodeMenu_Update(pads, 0.1f); // no third entry
+    EXPECT_EQ(gEpisodeMenuEntry, 1);
+    pads[0].down = false;
+    pads[0].accept = true;
+    EpisodeMenu_Update(pads, 0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound 68", "sound 69", "entry 1", "push 21"}));
+    EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.0f);
+    pads[0].accept = false;
+    pads[0].back = true;
+    EpisodeMenu_Update(pads, 0.1f);
+    EXPECT_EQ(gHub.triggers[kHubTriggerEpisode].latched, 1);
+    EXPECT_FLOAT_EQ(gHub.triggers[kHubTriggerEpisode].delay, 1.0f);
+
+    gHubMenuServices = savedMenus;
+    gEpisodeMenuServices = savedEpisode;
+    gHub = savedHub;
 }
 
 } // namespace
