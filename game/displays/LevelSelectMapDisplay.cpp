@@ -1,9 +1,13 @@
 #include "game/displays/LevelSelectMapDisplay.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubPanels.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/support/PermBuffer.h"
 
 #include <cmath>
@@ -62,7 +66,36 @@ LevelMapEntry gLevelMapEntries[kLevelMapEntries] = {
 LevelMapEntry* gLevelMapYearStart[kLevelMapYears] = {};
 PointerHotspot* gLevelMapSelection = nullptr;
 PointerHotspot* gLevelMapPreviousSelection = nullptr;
-LevelMapServices gLevelMapServices{};
+namespace {
+// The board reads the game's mode, the world's shop and the menu on top itself.
+int32_t GameMode()
+{
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return thing ? thing->mode : -1;
+}
+bool WorldHasShop() { return gCurrentWorld && gCurrentWorld->shop; }
+int32_t TopMenu()
+{
+    const uint32_t id = Menu_GetCurrentWord();
+    return Menu_Top() ? int32_t(id) : -1;
+}
+void BlendDefaultCamera(float seconds)
+{
+    if (gGameCamDefault)
+        GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 0);
+}
+LevelMapServices DefaultMapServices()
+{
+    LevelMapServices s{};
+    s.startCameraBlend = BlendDefaultCamera;
+    s.gameMode = GameMode;
+    s.hasShop = WorldHasShop;
+    s.currentMenu = TopMenu;
+    return s;
+}
+} // namespace
+
+LevelMapServices gLevelMapServices = DefaultMapServices();
 
 InteractiveDisplay* LevelSelectMap_CreateDisplay(uint8_t** cursor, uint8_t* const* end)
 {
