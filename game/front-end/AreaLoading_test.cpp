@@ -9,6 +9,7 @@
 #include "game/levels/WorldLoad.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
+#include "game/support/KuboGameThingHooks.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -354,6 +355,21 @@ TEST_F(AreaLoadingTest, TheLoadingTextFadesInAfterASecondAndPulses)
     levels_[0].flags = kLevelFlagShortPicture;
     AreaTransition_DrawText(5300);
     EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(AreaLoadingTest, TheGameDrawsTheLoadingTextOnTheOverlayPassOfTheTransitionModes)
+{
+    static int prints;
+    prints = 0;
+    gAreaLoadServices.printText = [](const char*, float, float, float) { ++prints; };
+    gAreaLoad.transitionState = 1;
+    gAreaLoad.transitionTime = 3.0f;
+    thing_.mode = kModeLoadingThen;
+    KuboGameThing_Render(&thing_, 5300, 0.0f);
+    EXPECT_EQ(prints, 1);
+    thing_.mode = kModeWorldMap; // this game's map screen shows no text
+    KuboGameThing_Render(&thing_, 5300, 0.0f);
+    EXPECT_EQ(prints, 1);
 }
 
 TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
