@@ -1,9 +1,101 @@
 #include "game/displays/LevelSelectMapDisplay.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/displays/DisplaySteps.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/hub/HubPanels.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/support/PermBuffer.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <new>
+
+namespace {
+
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kPointerStart = 0.25f;
+constexpr float kLockedCoordinate = 0.4f;
+constexpr float kCameraBlend = 0.85f;
+constexpr float kZoom = 0.52f;
+constexpr int32_t kMenuShop = 17;
+constexpr int32_t kMenuLevelOptions = 21;
+constexpr int32_t kMenuCharacterSelect = 25;
+constexpr int32_t kModePlay = 12;
+
+#define LEVEL_MAP_YEAR(y)                                                                                   \
+    {"Y" #y "_E1", "", "", "SN_ParticleCurve_Y" #y "_E1", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}, \
+    {"Y" #y "_E2", "", "", "SN_ParticleCurve_Y" #y "_E2", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}, \
+    {"Y" #y "_E3", "", "", "SN_ParticleCurve_Y" #y "_E3", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}, \
+    {"Y" #y "_E4", "", "", "SN_ParticleCurve_Y" #y "_E4", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}, \
+    {"Y" #y "_E5", "", "", "SN_ParticleCurve_Y" #y "_E5", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}, \
+    {"Y" #y "_E6", "", "", "SN_ParticleCurve_Y" #y "_E6", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}
+
+LevelMapServices& S() { return gLevelMapServices; }
+bool Ask(bool (*query)()) { return query && query(); }
+
+float Approach(float value, float target, float step)
+{
+    if (value < target)
+        return value + step > target ? target : value + step;
+    return value - step < target ? target : value - step;
+}
+
+LevelMapEntry* EntryOf(const PointerHotspot* hotspot)
+{
+    const uint32_t i = hotspot ? hotspot->userValue : 0;
+    return hotspot && i < uint32_t(kLevelMapEntries) ? &gLevelMapEntries[i] : nullptr;
+}
+
+void ClearSelection(LevelSelectMapDisplay* map)
+{
+    map->selectedHotspot = nullptr;
+    gLevelMapSelection = gLevelMapPreviousSelection = nullptr;
+}
+
+} // namespace
+
+LevelMapEntry gLevelMapEntries[kLevelMapEntries] = {
+    LEVEL_MAP_YEAR(1), LEVEL_MAP_YEAR(2), LEVEL_MAP_YEAR(3), LEVEL_MAP_YEAR(4),
+    {"", "", "", "", kLevelMapBonus, -1, nullptr, nullptr, nullptr, -1},
+};
+LevelMapEntry* gLevelMapYearStart[kLevelMapYears] = {};
+PointerHotspot* gLevelMapSelection = nullptr;
+PointerHotspot* gLevelMapPreviousSelection = nullptr;
+namespace {
+// The board reads the game's mode, the world's shop and the menu on top itself.
+int32_t GameMode()
+{
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return thing ? thing->mode : -1;
+}
+bool WorldHasShop() { return gCurrentWorld && gCurrentWorld->shop; }
+int32_t TopMenu()
+{
+    const uint32_t id = Menu_GetCurrentWord();
+    return Menu_Top() ? int32_t(id) : -1;
+}
+void BlendDefaultCamera(float seconds)
+{
+    if (gGameCamDefault)
+        GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 0);
+}
+LevelMapServices DefaultMapServices()
+{
+    LevelMapServices s{};
+    s.startCameraBlend = BlendDefaultCamera;
+    s.gameMode = GameMode;
+    s.hasShop = WorldHasShop;
+    s.currentMenu = TopMenu;
+    return s;
+}
+} // namespace
+
+LevelMapServices gLevelMapServices = DefaultMapServices();
 
 InteractiveDisplay* LevelSelectMap_CreateDisplay(uint8_t** cursor, uint8_t* const* end)
 {
@@ -15,4 +107,233 @@ InteractiveDisplay* LevelSelectMap_CreateDisplay(uint8_t** cursor, uint8_t* cons
 void InteractiveDisplays_RegisterLevelSelectMap()
 {
     InteractiveDisplays_RegisterType("LevelSelectMap", "LSM", LevelSelectMap_CreateDisplay);
+}
+
+float LevelMap_GlowAt(float p)
+{
+    if (p < 2.0f / 3.0f)
+        return 1.0f - std::cos(135.0f * kDegrees * p);
+    if (p <= 4.0f / 3.0f)
+        return 1.0f;
+    return 1.0f - std::sin(135.0f * kDegrees * (p - 4.0f / 3.0f));
+}
+
+void LevelSelectMapDisplay::Init(const char* configName, uint8_t** cursor, uint8_t* const* end)
+{
+    PointerDisplay::Init(configName, cursor, end);
+    if (!screenObjectName[0])
+        std::snprintf(screenObjectName, sizeof screenObjectName, "NoticeBoardDummy");
+    pointerStyle = 3;
+    pointerSize = 0.07f;
+    pointerWidth = pointerHeight = 0.05f;
+    snapRadius = 0.08f;
+    maxSpeed = 0.25f;
+    drag = 1.2f;
+    pointer[0] = pointer[1] = kPointerStart;
+    flags &= ~kPointerDarkBackground;
+    mirrored = !mirrored;
+}
+
+void LevelSelectMapDisplay::LevelLoad(WorldInfo* w)
+{
+    InteractiveDisplay::LevelLoad(w);
+    if (w && !(S().isBoardWorld && S().isBoardWorld(w)))
+        return;
+    world = w;
+    ClearSelection(this);
+    pointer[0] = pointer[1] = kPointerStart;
+    // Each change of year starts the next year.
+    int32_t year = 0;
+    for (LevelMapEntry& e : gLevelMapEntries) {
+        if (e.kind == kLevelMapBonus)
+            continue;
+        if (e.year != year && e.year >= 1 && e.year <= kLevelMapYears) {
+            year = e.year;
+            gLevelMapYearStart[year - 1] = &e;
+        }
+    }
+    for (int32_t i = 0; i < kLevelMapEntries; ++i) {
+        LevelMapEntry& e = gLevelMapEntries[i];
+        if (e.kind == kLevelMapBonus)
+            continue;
+        e.path = S().findPath ? S().findPath(w, e.pathName) : nullptr;
+        e.pin = S().findPin ? S().findPin(w, e.pinName) : nullptr;
+        if (!e.pin)
+            continue;
+        if (S().setPinVisible)
+            S().setPinVisible(e.pin, false);
+        int32_t index = -1;
+        e.level = e.levelName && e.levelName[0] ? Level_FindByName(e.levelName, &index) : nullptr;
+        e.levelIndex = e.level ? int16_t(index) : -1;
+        if (e.level) {
+            const float at[4] = {};
+            AddHotspot(e.levelName, at, uint32_t(i));
+        }
+    }
+    for (int32_t y = 0; y < kLevelMapYears; ++y) {
+        char name[4];
+        std::snprintf(name, sizeof name, "Y%d", y + 1);
+        yearButtons[y] = S().findPin ? S().findPin(w, name) : nullptr;
+        yearLabels[y] = S().findSceneObject ? S().findSceneObject(w, name) : nullptr;
+        yearUnlocked[y] = 0;
+    }
+    glowObject = S().findSceneObject ? S().findSceneObject(w, "LevelselectGlowObject") : nullptr;
+    pointerObjectCount = 2;
+    glowingHotspot = selectedHotspot;
+}
+
+void LevelSelectMapDisplay::LevelUnload(WorldInfo* w)
+{
+    FreeHotspots();
+    InteractiveDisplay::LevelUnload(w);
+    ClearSelection(this);
+    glowingHotspot = fadingHotspot = nullptr;
+    for (LevelMapEntry& e : gLevelMapEntries) {
+        e.pin = nullptr;
+        e.level = nullptr;
+    }
+    world = nullptr;
+}
+
+bool LevelSelectMapDisplay::IsVisible() const
+{
+    return PointerDisplay::IsVisible() && S().gameMode && S().gameMode() == kModePlay;
+}
+
+void LevelSelectMapDisplay::SetActive(bool on)
+{
+    if (!on && S().releasePlayers)
+        S().releasePlayers();
+    if (on != IsEngaged()) {
+        if (on)
+            pointer[0] = pointer[1] = kPointerStart;
+        SetEngaged(on);
+    }
+}
+
+void LevelSelectMapDisplay::UpdateEngagement()
+{
+    bool on = false;
+    if (world && Ask(S().levelSelectCategory) && !Ask(S().freePlay)) {
+        const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+        on = menu == kMenuShop || menu == kMenuLevelOptions || menu == kMenuCharacterSelect;
+    }
+    SetActive(on);
+}
+
+void LevelSelectMapDisplay::CameraQuadrant(int32_t* qu, int32_t* qv) const
+{
+    float u = pointer[0], v = pointer[1];
+    const bool right = u > 0.5f, bottom = v > 0.5f;
+    const bool y2 = yearUnlocked[1], y3 = yearUnlocked[2], y4 = yearUnlocked[3];
+    if (right && !bottom && !y2) {
+        u = kLockedCoordinate;
+    } else if (!right && bottom && !y3) {
+        v = kLockedCoordinate;
+    } else if (right && bottom && !y4) {
+        if (y3)
+            u = kLockedCoordinate;
+        else if (y2)
+            v = kLockedCoordinate;
+        else
+            u = v = kLockedCoordinate;
+    }
+    *qu = int32_t(2.0f * u) > 1 ? 1 : int32_t(2.0f * u);
+    *qv = int32_t(2.0f * v) > 1 ? 1 : int32_t(2.0f * v);
+}
+
+void LevelSelectMapDisplay::Update(float dt)
+{
+    const int32_t mode = S().gameMode ? S().gameMode() : -1;
+    if (mode != kModePlay || !Ask(S().hasShop)) {
+        stateTime = kDisplayIdleStateTime;
+        ClearSelection(this);
+        return;
+    }
+    // The glow pulses over two seconds; the previous pin's glow fades out.
+    glowPeriod = 2.0f;
+    const float p = glowPhase;
+    glowPhase = p + dt;
+    if (glowPhase > glowPeriod)
+        glowPhase = 0.0f;
+    glowIntensity = LevelMap_GlowAt(p);
+    fadingGlow = Approach(fadingGlow, 0.0f, 2.0f * dt);
+
+    gLevelMapPreviousSelection = gLevelMapSelection;
+    if (selectedHotspot == gLevelMapSelection) {
+        selectionFade = Approach(selectionFade, 1.0f, 3.0f * dt);
+    } else {
+        gLevelMapSelection = selectedHotspot;
+        selectionFade = 0.0f;
+    }
+    for (int32_t y = 0; y < kLevelMapYears; ++y)
+        if (!yearUnlocked[y] && Hub_GetYearCompletion(y) != 0)
+            yearUnlocked[y] = 1;
+    for (PointerHotspot* h = hotspots.First(); h; h = CSListHeader<PointerHotspot>::Next(h)) {
+        const LevelMapEntry* e = EntryOf(h);
+        if (!e || !e->pin)
+            continue;
+        float uv[2];
+        if (S().pinToDisplay && S().pinToDisplay(e, uv)) {
+            h->position[0] = uv[0];
+            h->position[1] = uv[1];
+        }
+        const int32_t area = e->level ? int8_t(e->level->areaIndex) : -1;
+        h->enabled = area >= 0 && S().areaUnlocked && S().areaUnlocked(area) ? 1 : 0;
+    }
+    UpdateEngagement();
+    const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+    if (menu != kMenuLevelOptions && menu != kMenuCharacterSelect)
+        PointerDisplay::Update(dt);
+    zoom = kZoom;
+    int32_t qu = 0, qv = 0;
+    CameraQuadrant(&qu, &qv);
+    if (qu != lastQuadrant[0] || qv != lastQuadrant[1]) {
+        if (S().startCameraBlend)
+            S().startCameraBlend(kCameraBlend);
+        lastQuadrant[0] = qu;
+        lastQuadrant[1] = qv;
+    }
+    centre[0] = qu / 2.0f + 0.25f;
+    centre[1] = qv / 2.0f + 0.25f;
+
+    // Glow hand-over: a new pin starts from 0, the old one fades.
+    if (!selectedHotspot) {
+        if (glowingHotspot) {
+            fadingHotspot = glowingHotspot;
+            fadingGlow = glowIntensity;
+            glowingHotspot = nullptr;
+            glowPhase = glowIntensity = 0.0f;
+        }
+    } else if (selectedHotspot != glowingHotspot) {
+        if (glowingHotspot) {
+            fadingHotspot = glowingHotspot;
+            fadingGlow = glowIntensity;
+        }
+        glowPhase = glowIntensity = 0.0f;
+        glowingHotspot = selectedHotspot;
+    }
+}
+
+void LevelSelectMapDisplay::ClampInput(float* x, float* y) const
+{
+    PointerDisplay::ClampInput(x, y);
+    const float u = pointer[0], v = pointer[1];
+    const bool y2 = yearUnlocked[1], y3 = yearUnlocked[2], y4 = yearUnlocked[3];
+    bool dropX = false, dropY = false;
+    const float ix = x ? *x : 0.0f, iy = y ? *y : 0.0f;
+    if (!y2) {
+        dropX = (ix < 0 && u < 0.1f) || (ix > 0 && u > 0.4f);
+        dropY = (iy < 0 && v < 0.1f) || (iy > 0 && v > 0.4f);
+    } else if (!y3) {
+        dropX = ix < 0 && u < 0.1f;
+        dropY = (iy < 0 && v < 0.1f) || (iy > 0 && v > 0.4f);
+    } else if (!y4) {
+        dropX = (ix < 0 && u < 0.1f) || (v > 0.5f && ix > 0 && u > 0.4f);
+        dropY = (iy < 0 && v < 0.1f) || (u > 0.5f && iy > 0 && v > 0.4f);
+    }
+    if (x && dropX)
+        *x = 0.0f;
+    if (y && dropY)
+        *y = 0.0f;
 }

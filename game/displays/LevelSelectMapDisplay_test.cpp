@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/hub/HubPanels.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
+
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 TEST(LevelSelectMapDisplay, TheFactoryPlacesAnAlignedDisplayOnlyBeforeTheEnd)
 {
-    alignas(16) static uint8_t buffer[1024];
+    alignas(16) static uint8_t buffer[sizeof(LevelSelectMapDisplay) + 64];
     constexpr size_t kSize = sizeof(LevelSelectMapDisplay);
     struct Case {
         size_t start, end;
@@ -31,13 +40,216 @@ TEST(LevelSelectMapDisplay, TheFactoryPlacesAnAlignedDisplayOnlyBeforeTheEnd)
         auto* map = dynamic_cast<LevelSelectMapDisplay*>(display);
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(reinterpret_cast<uint8_t*>(map), buffer + 16);
-        EXPECT_EQ(map->entries.first, nullptr);
-        EXPECT_EQ(map->entries.count, 0u);
+        EXPECT_EQ(map->hotspots.First(), nullptr);
         EXPECT_EQ(cursor, buffer + 16 + kSize);
         map->~LevelSelectMapDisplay();
     }
     uint8_t* none = nullptr;
     EXPECT_EQ(LevelSelectMap_CreateDisplay(&none, &none), nullptr);
+}
+
+
+// A board world with pins for the first two episodes of year 1 and one of
+// year 2; the level tables know two of their levels.
+class LevelSelectMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gLevelMapServices;
+        savedYears_ = gHubYearSource;
+        for (int i = 0; i < kLevelMapEntries; ++i)
+            savedNames_[i] = gLevelMapEntries[i].levelName;
+        gLevelMapEntries[0].levelName = "Y1Charms";
+        gLevelMapEntries[1].levelName = "NotALevel";
+        gLevelMapEntries[6].levelName = "Y2Forest";
+        levels_[0] = LevelRecord{};
+        levels_[1] = LevelRecord{};
+        std::snprintf(levels_[0].name, sizeof levels_[0].name, "Y1Charms");
+        std::snprintf(levels_[1].name, sizeof levels_[1].name, "Y2Forest");
+        levels_[0].areaIndex = 0;
+        levels_[1].areaIndex = 1;
+        gLevels = levels_;
+        gLevelCount = 2;
+        LevelMapServices s{};
+        s.isBoardWorld = [](const WorldInfo*) { return true; };
+        s.findPin = [](WorldInfo*, const char* name) -> KuboSpecial* {
+            static int pins[8];
+            if (!std::strcmp(name, "Y1_E1"))
+                return reinterpret_cast<KuboSpecial*>(&pins[0]);
+            if (!std::strcmp(name, "Y1_E2"))
+                return reinterpret_cast<KuboSpecial*>(&pins[1]);
+            if (!std::strcmp(name, "Y2_E1"))
+                return reinterpret_cast<KuboSpecial*>(&pins[2]);
+            return nullptr;
+        };
+        s.pinToDisplay = [](const LevelMapEntry* e, float uv[2]) {
+            uv[0] = e->year == 1 ? 0.2f : 0.7f;
+            uv[1] = 0.2f;
+            return true;
+        };
+        s.areaUnlocked = [](int32_t) { return true; };
+        s.gameMode = [] { return 12; };
+        s.hasShop = [] { return true; };
+        s.levelSelectCategory = [] { return true; };
+        s.currentMenu = [] { return 17; };
+        s.startCameraBlend = [](float seconds) { gBlends.push_back(seconds); };
+        gLevelMapServices = s;
+        gHubYearSource = HubYearSource{};
+        gBlends.clear();
+        theInteractiveDisplayManager.inputX = theInteractiveDisplayManager.inputY = 0.0f;
+        board_.LevelLoad(world_.get());
+    }
+    void TearDown() override
+    {
+        board_.LevelUnload(nullptr);
+        gLevelMapServices = savedServices_;
+        gHubYearSource = savedYears_;
+        for (int i = 0; i < kLevelMapEntries; ++i)
+            gLevelMapEntries[i].levelName = savedNames_[i];
+        theInteractiveDisplayManager.inputX = theInteractiveDisplayManager.inputY = 0.0f;
+        LevelsTest_ClearCatalogues();
+    }
+    // Engaged and past the swoop, so the pointer moves.
+    void Engage()
+    {
+        board_.Update(0.0f);
+        ASSERT_TRUE(board_.IsEngaged());
+        board_.stateTime = 5.0f;
+    }
+    static std::vector<float> gBlends;
+    LevelSelectMapDisplay board_;
+    LevelMapServices savedServices_;
+    HubYearSource savedYears_;
+    const char* savedNames_[kLevelMapEntries];
+    LevelRecord levels_[2];
+    std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
+};
+std::vector<float> LevelSelectMapTest::gBlends;
+
+TEST_F(LevelSelectMapTest, APinWhoseLevelIsNotInTheTableGetsNoHotspot)
+{
+    std::vector<std::string> names;
+    for (PointerHotspot* h = board_.hotspots.First(); h; h = CSListHeader<PointerHotspot>::Next(h))
+        names.push_back(h->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Y1Charms", "Y2Forest"}));
+    EXPECT_EQ(gLevelMapEntries[1].level, nullptr);
+    EXPECT_EQ(gLevelMapEntries[6].levelIndex, 1);
+    EXPECT_EQ(gLevelMapYearStart[0], &gLevelMapEntries[0]);
+    EXPECT_EQ(gLevelMapYearStart[3], &gLevelMapEntries[18]);
+    EXPECT_EQ(board_.GetEntryCount(), 25);
+    board_.LevelUnload(nullptr);
+    EXPECT_EQ(board_.hotspots.First(), nullptr);
+    EXPECT_EQ(gLevelMapEntries[0].pin, nullptr);
+}
+
+TEST_F(LevelSelectMapTest, WithOnlyYearOneTheOpenPointerStopsJustPastPointFourAndTheCameraStaysTopLeft)
+{
+    Engage();
+    theInteractiveDisplayManager.inputX = 1.0f;
+    for (int frame = 0; frame < 300; ++frame) {
+        board_.Update(1.0f / 30.0f);
+        int32_t qu = -1, qv = -1;
+        board_.CameraQuadrant(&qu, &qv);
+        ASSERT_EQ(qu, 0);
+        ASSERT_EQ(qv, 0);
+    }
+    EXPECT_GT(board_.pointer[0], 0.4f);
+    EXPECT_LT(board_.pointer[0], 0.45f);
+    EXPECT_EQ(gBlends, (std::vector<float>{0.85f})); // the first quadrant only
+    EXPECT_FLOAT_EQ(board_.centre[0], 0.25f);
+
+    // Year 2 open: the pointer goes on and the camera blends to the top right.
+    gHubYearSource.yearSlots = [](int32_t year, int16_t out[kHubYearSlots]) {
+        for (int i = 0; i < kHubYearSlots; ++i)
+            out[i] = year == 1 && i == 0 ? 1 : -1;
+        return true;
+    };
+    gHubYearSource.storyComplete = [](int16_t level) { return level == 1; };
+    for (int frame = 0; frame < 300; ++frame)
+        board_.Update(1.0f / 30.0f);
+    EXPECT_EQ(board_.yearUnlocked[1], 1);
+    EXPECT_GT(board_.pointer[0], 0.85f);
+    EXPECT_EQ(gBlends.size(), 2u);
+    EXPECT_FLOAT_EQ(board_.centre[0], 0.75f);
+}
+
+TEST_F(LevelSelectMapTest, TheCameraQuadrantFallsBackToTheNearestOpenYear)
+{
+    struct Case {
+        float u, v;
+        uint8_t y2, y3, y4;
+        int32_t qu, qv;
+    } cases[] = {
+        {0.7f, 0.7f, 1, 1, 1, 1, 1}, {0.7f, 0.7f, 1, 1, 0, 0, 1}, {0.7f, 0.7f, 1, 0, 0, 1, 0},
+        {0.7f, 0.7f, 0, 0, 0, 0, 0}, {0.2f, 0.7f, 1, 0, 0, 0, 0}, {0.7f, 0.2f, 0, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        board_.pointer[0] = c.u;
+        board_.pointer[1] = c.v;
+        board_.yearUnlocked[1] = c.y2;
+        board_.yearUnlocked[2] = c.y3;
+        board_.yearUnlocked[3] = c.y4;
+        int32_t qu = -1, qv = -1;
+        board_.CameraQuadrant(&qu, &qv);
+        EXPECT_EQ(qu, c.qu) << c.u << " " << c.v << " " << int(c.y2) << int(c.y3) << int(c.y4);
+        EXPECT_EQ(qv, c.qv) << c.u << " " << c.v << " " << int(c.y2) << int(c.y3) << int(c.y4);
+    }
+}
+
+TEST_F(LevelSelectMapTest, ANewPinRestartsTheGlowWhileTheOldOneFadesAtTwoPerSecond)
+{
+    Engage();
+    PointerHotspot* first = board_.hotspots.First();
+    PointerHotspot* second = CSListHeader<PointerHotspot>::Next(first);
+    board_.pointer[0] = board_.pointer[1] = 0.2f; // on the first pin
+    for (int frame = 0; frame < 30; ++frame)
+        board_.Update(1.0f / 30.0f);
+    ASSERT_EQ(board_.glowingHotspot, first);
+    EXPECT_EQ(gLevelMapSelection, first);
+    EXPECT_GT(board_.selectionFade, 0.9f);
+    const float glow = board_.glowIntensity;
+    EXPECT_GT(glow, 0.5f);
+    // Over the second pin (year 2 has been opened).
+    board_.yearUnlocked[1] = 1;
+    board_.pointer[0] = 0.7f;
+    board_.Update(1.0f / 30.0f);
+    EXPECT_EQ(board_.glowingHotspot, second);
+    EXPECT_EQ(board_.fadingHotspot, first);
+    EXPECT_FLOAT_EQ(board_.glowIntensity, 0.0f);
+    const float fading = board_.fadingGlow;
+    // The outputs follow the pointer's pick of the frame before.
+    board_.Update(0.1f);
+    EXPECT_NEAR(board_.fadingGlow, fading - 0.2f, 1e-4f);
+    EXPECT_EQ(gLevelMapSelection, second);
+    EXPECT_EQ(gLevelMapPreviousSelection, first);
+    EXPECT_FLOAT_EQ(board_.selectionFade, 0.0f);
+}
+
+TEST_F(LevelSelectMapTest, TheBoardDisengagesOutsideItsMenusAndInFreePlay)
+{
+    Engage();
+    gLevelMapServices.currentMenu = [] { return 3; };
+    board_.Update(0.0f);
+    EXPECT_FALSE(board_.IsEngaged());
+    gLevelMapServices.currentMenu = [] { return 25; };
+    board_.Update(0.0f);
+    EXPECT_TRUE(board_.IsEngaged());
+    gLevelMapServices.freePlay = [] { return true; };
+    board_.Update(0.0f);
+    EXPECT_FALSE(board_.IsEngaged());
+    // Outside play mode the board idles and forgets its selection.
+    gLevelMapServices.gameMode = [] { return 10; };
+    board_.Update(0.1f);
+    EXPECT_FLOAT_EQ(board_.stateTime, 1000.0f);
+    EXPECT_EQ(gLevelMapSelection, nullptr);
+}
+
+TEST(LevelSelectMapGlow, RisesHoldsAndFallsOverTwoSeconds)
+{
+    EXPECT_NEAR(LevelMap_GlowAt(0.0f), 0.0f, 1e-6f);
+    EXPECT_NEAR(LevelMap_GlowAt(2.0f / 3.0f - 1e-4f), 1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(LevelMap_GlowAt(1.0f), 1.0f);
+    EXPECT_NEAR(LevelMap_GlowAt(2.0f), 0.0f, 1e-5f);
 }
 
 } // namespace

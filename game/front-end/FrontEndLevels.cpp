@@ -2,6 +2,7 @@
 
 #include "game/front-end/Credits.h"
 #include "game/front-end/TitleLevels.h"
+#include "game/hub/HubLevels.h"
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
@@ -58,8 +59,10 @@ void FrontEnd_InstallLevelHooks()
         LevelRecord* level = &gLevels[i];
         if (level->flags & kLevelStartsGame)
             gCurrentLevelIndex = level->index;
-        if (level->flags & kLevelHub)
+        if (level->flags & kLevelHub) {
+            Hub_InstallLevelHooks(level);
             continue;
+        }
         const bool status = level == gStatusLevel;
         if (!(level->flags & kLevelShowsStatus) && !status &&
             ((level->flags & kLevelTitles) || level == gTitlesLevel)) {

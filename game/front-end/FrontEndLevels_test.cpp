@@ -6,6 +6,8 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 
+#include "game/hub/HubLevels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -73,8 +75,11 @@ TEST_F(FrontEndLevelsTest, TheShownLevelsGetTheirHooks)
     EXPECT_EQ(front.flags, 1u << 30);
     EXPECT_EQ(levels_[4].callbacks[kSlotDrawHud], status.callbacks[kSlotDrawHud]);
     EXPECT_EQ(levels_[4].callbacks[kSlotPlayUpdate], status.callbacks[kSlotPlayUpdate]);
-    // Hub and played levels are left alone.
-    EXPECT_TRUE(Empty(levels_[3]));
+    // The hub level gets the hub hooks only; played levels are left alone.
+    EXPECT_EQ(levels_[3].callbacks[kSlotInit], Hub_OnLevelLoad);
+    EXPECT_EQ(levels_[3].callbacks[kSlotPlayUpdate], Hub_Update);
+    EXPECT_EQ(levels_[3].callbacks[kSlotDrawHud], Hub_DrawHud);
+    EXPECT_EQ(levels_[3].callbacks[kSlotLateUpdate], nullptr);
     EXPECT_TRUE(Empty(levels_[5]));
     EXPECT_EQ(levels_[5].flags, 0x2u);
 }

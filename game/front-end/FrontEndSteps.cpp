@@ -2,6 +2,8 @@
 
 #include "game/front-end/FrontEndLevels.h"
 #include "game/levels/LevelDescriptors.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
 
@@ -12,7 +14,9 @@ void FrontEnd_TitlesLevelStep() { PENDING("FrontEnd_TitlesLevelStep"); }
 void FrontEnd_RefreshStep() { PENDING("FrontEnd_RefreshStep"); }
 void FrontEnd_SetUpNextArea() { PENDING("FrontEnd_SetUpNextArea"); }
 void FrontEnd_AreaLoader() { PENDING("FrontEnd_AreaLoader"); }
-void FrontEnd_Start() { PENDING("FrontEnd_Start"); }
+// The framework's front end keeps no start state of its own: its listener is
+// registered with the framework and its per-frame work runs from the update.
+void FrontEnd_Start() {}
 void FrontEnd_HubAreaStart() { PENDING("FrontEnd_HubAreaStart"); }
 void FrontEnd_SequenceStart() { PENDING("FrontEnd_SequenceStart"); }
 void FrontEnd_LoadAreaData() { PENDING("FrontEnd_LoadAreaData"); }
@@ -22,10 +26,14 @@ void Customiser_Step() { PENDING("Customiser_Step"); }
 void Gui_FrameStep() { PENDING("Gui_FrameStep"); }
 void Gui_PlayerPanelStep() { PENDING("Gui_PlayerPanelStep"); }
 
+namespace {
+FrameworkAPIMenu::APIMenuFlow* SystemMenuFlow() { return gGameFramework ? &gGameFramework->apiMenuFlow : nullptr; }
+} // namespace
+
 void SystemMenu_OpenPage(int32_t page)
 {
-    (void)page;
-    PENDING("SystemMenu_OpenPage");
+    if (FrameworkAPIMenu::APIMenuFlow* flow = SystemMenuFlow())
+        flow->SetSelection(page);
 }
 
 void SystemMenu_TakeLegalPage(void* page)
@@ -41,11 +49,15 @@ void SystemMenu_TakeLegalPage(void* page)
 
 int32_t SystemMenu_Result()
 {
-    PENDING("FrameworkAPIMenu::APIMenuFlow::Result");
-    return 0;
+    FrameworkAPIMenu::APIMenuFlow* flow = SystemMenuFlow();
+    return flow ? flow->CurrentResult() : 0;
 }
 
-void SystemMenu_ResetSelection() { PENDING("FrameworkAPIMenu::APIMenuFlow::SetSelection"); }
+void SystemMenu_ResetSelection()
+{
+    if (FrameworkAPIMenu::APIMenuFlow* flow = SystemMenuFlow())
+        flow->SetSelection(0);
+}
 void FrontEnd_SetUpLevels(const GameHandlerEntry* table)
 {
     LevelTable_BindDescriptors(table ? table : kBuiltInLevelDescriptors);

@@ -11,6 +11,8 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/support/GameMaths.h"
 
+#include "game/hub/HubLevels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,8 +187,11 @@ TEST_F(TitleLevelsTest, HookInstallation)
     FrontEnd_InstallLevelHooks();
     EXPECT_EQ(gCurrentLevelIndex, 4);
     // Bits 24 and 30: only the hub's hooks (none of the title's).
+    EXPECT_EQ(levels[3].callbacks[kSlotStart], Hub_OnLevelStarted);
+    EXPECT_EQ(levels[3].callbacks[kSlotPlayUpdate], Hub_Update);
+    EXPECT_EQ(levels[3].callbacks[kSlotLateUpdate], nullptr);
     for (LevelCallback cb : levels[3].callbacks)
-        EXPECT_EQ(cb, nullptr);
+        EXPECT_TRUE(cb != Title_OnLevelStarted && cb != Title_Update);
     EXPECT_EQ(levels[2].callbacks[kSlotStart], Title_OnLevelStarted);
     EXPECT_EQ(levels[2].callbacks[kSlotLateUpdate], Title_Update);
     EXPECT_EQ(levels[0].callbacks[kSlotBeginPlay], DemoScreen_OnWorldReset);

@@ -32,6 +32,10 @@ struct HubState {
     float counterScale = 1.0f;
     int32_t twoOptionMode = 0;
     int32_t pendingVault = -1;
+    int32_t openEpisode = -1;  // the episode whose menu the episode door opened
+    int32_t arrivalArea = -1;  // the area the next hub entry arrives in
+    int32_t continueLevel = -1; // the level after an episode introduction
+    int32_t mapHubArea = -1;   // the level-select map's hub area
 };
 extern HubState gHub;
 

@@ -3,6 +3,7 @@
 #include "game/camera/CameraSteps.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/cutscenes/StartUpCutscene.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/GameGui.h"
 #include "game/gizmos/GizmoSteps.h"
@@ -26,9 +27,9 @@
 
 namespace {
 
-void WorldMapUpdate(KuboGameThing*) { PENDING("WorldMap_Update"); }
-void LoadingScreenUpdate(KuboGameThing*, int32_t) { PENDING("LoadingScreen_Update"); }
-void FrontEndAreaStart(KuboGameThing*) { PENDING("FrontEnd_AreaStart"); }
+void WorldMapUpdate(KuboGameThing* thing) { WorldMap_Update(thing); }
+void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
+void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
 void PadsCheckPorts() { PENDING("GamePads_CheckPorts"); }
 void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
 void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)

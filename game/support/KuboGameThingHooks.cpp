@@ -2,6 +2,7 @@
 #include "game/support/KuboGameThingHooks.h"
 
 #include "game/aiscript/AIScriptSteps.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/levels/GameWorld.h"
@@ -177,6 +178,9 @@ void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
     case kModePlayEntering:
     case kModePlay:
     case kModeShopFadeOut: Game_RenderStage(thing, stage, time); break;
+    case kModeWorldMap: WorldMap_DrawText(stage); break;
+    case kModeLoadingLevel:
+    case kModeLoadingThen: AreaTransition_DrawText(stage); break;
     case kModeLegal:
     case kModeStartGame:
     case kModeGoToTitles:

@@ -1,0 +1,639 @@
+#include "game/front-end/AreaLoading.h"
+
+#include "game/front-end/AreaCharacters.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameModes.h"
+#include "game/support/PermBuffer.h"
+#include "game/transitions/Fade.h"
+#include "game/transitions/FrameFx.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/sound/SoundObject.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryaccessors2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+AreaLoadState gAreaLoad;
+AreaRegion gAreaRegion;
+AreaRegion gAreaExtraData;
+AreaKindWords gAreaKind;
+AreaLoadedData gAreaLoadedData;
+TransitionPicture gTransitionPicture;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int32_t kOverlayPass = 5300;
+constexpr float kLoadingTextY = -0.745f;
+constexpr float kLoadingTextSize = 0.5f;
+constexpr int32_t kDependentCapacity = 701;
+constexpr int32_t kDependentListLimit = 149;
+constexpr uint32_t kHiddenTypeFlags = 0x50000;
+
+// Jobs run one at a time, in the order posted.
+void RunAreaLoad(RyBgProcMessage*) { LoadAreaData(1); }
+void RunLevelStart(RyBgProcMessage*)
+{
+    if (gAreaLoadServices.startLevel)
+        gAreaLoadServices.startLevel(1);
+}
+bool PostAreaJob(int32_t job)
+{
+    return RyBgProcPost(job == kAreaJobLevelStart ? RunLevelStart : RunAreaLoad, nullptr, nullptr, 0) != nullptr;
+}
+bool BackgroundBusy() { return RyBgProcGetState() != nullptr; }
+
+bool LastPlayed(const LevelRecord** out)
+{
+    const int32_t index = gLevelFlow.lastLevel;
+    if (index < 0 || !gLevels || index >= gLevelCount)
+        return false;
+    *out = &gLevels[index];
+    return true;
+}
+void PushContext(const char* name) { RyMemPushContext(name); }
+RyGScene* LoadSceneAt(uint8_t** cursor, uint8_t* end, const char* path)
+{
+    return gWorldLoad.loadScene ? gWorldLoad.loadScene(cursor, end, path) : nullptr;
+}
+int32_t AddAreaScene(const char* kind, const char* path, RyGScene* scene)
+{
+    return gWorldLoad.addScene ? gWorldLoad.addScene(kind, path, scene, nullptr) : -1;
+}
+void LoadSets(const char*, uint8_t**, uint8_t*) { PENDING("LevelResourceList_Load"); }
+void BroadcastGizmos() { PENDING("GizmoManagers_Broadcast"); }
+void SetLoadMode(uint32_t mode, uint32_t* previous)
+{
+    const uint32_t old = RySetLoadMode(mode);
+    if (previous)
+        *previous = old;
+}
+bool LoadCharacters(const int16_t*, const uint8_t*, int32_t, uint8_t**, uint8_t*)
+{
+    PENDING("APILoadCharactersAndModels");
+    return true;
+}
+void LoadCharacterScenes() { PENDING("CharScenes_AreaLoad"); }
+void DestroySounds() { SoundObjects_DestroyAll(); }
+// The level start step: the current level is loaded into the world not played.
+void StartLevel(int32_t)
+{
+    gRequestedLevel = gCurrentLevelIndex;
+    Level_LoadJob();
+    // Nothing is pending once the level it named is in.
+    if (gPendingLevel && gLoadingWorld && gLoadingWorld->loaded && gLoadingWorld->level == gPendingLevel)
+        gPendingLevel = nullptr;
+}
+// The level's share: world A from the region's 32-aligned cursor, the whole
+// rest in kind 1, else the first half (rounded down to 32 bytes) with world B
+// taking the rest. The region is used up.
+void SplitForLevel(int32_t kind, uint8_t** cursor, uint8_t* end)
+{
+    WorldInfo* a = WorldInfo_A();
+    WorldInfo* b = WorldInfo_B();
+    if (!a || !b || !*cursor || *cursor >= end)
+        return;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + 31) & ~uintptr_t(31);
+    if (at >= reinterpret_cast<uintptr_t>(end))
+        return;
+    uint8_t* start = *cursor + (at - reinterpret_cast<uintptr_t>(*cursor));
+    const size_t size = size_t(end - start);
+    uint8_t* middle = kind == 1 ? end : start + ((size / 2) & ~size_t(31));
+    a->bufferStart = a->bufferCursor = start;
+    a->bufferEnd = middle;
+    b->bufferStart = b->bufferCursor = middle;
+    b->bufferEnd = end;
+    *cursor = end;
+}
+// The game's area region is what the permanent data left of the game's
+// memory; it is claimed at the first area start.
+void ClaimRegion()
+{
+    if (gAreaRegion.start)
+        return;
+    uint8_t** cursor = PermBuffer_Cursor();
+    uint8_t** end = PermBuffer_End();
+    if (!*cursor || !*end || *cursor >= *end)
+        return;
+    Game_AlignCursor(cursor, end, 16);
+    AreaRegion_Set(*cursor, *end);
+    *cursor = *end;
+}
+const char* AreaName(const AreaRecord* area) { return area->nameText ? area->nameText : area->name; }
+void PrintText(const char*, float, float, float) { PENDING("GUIText_PrintBox"); }
+
+AreaLoadServices DefaultServices()
+{
+    AreaLoadServices s{};
+    s.lastPlayedLevel = LastPlayed;
+    s.post = PostAreaJob;
+    s.busy = BackgroundBusy;
+    s.destroySounds = DestroySounds;
+    s.pushContext = PushContext;
+    s.loadScene = LoadSceneAt;
+    s.addScene = AddAreaScene;
+    s.loadSets = LoadSets;
+    s.broadcastGizmos = BroadcastGizmos;
+    s.setLoadMode = SetLoadMode;
+    s.loadCharacters = LoadCharacters;
+    s.loadCharacterScenes = LoadCharacterScenes;
+    s.startLevel = StartLevel;
+    s.claimRegion = ClaimRegion;
+    s.splitForLevel = SplitForLevel;
+    s.areaName = AreaName;
+    s.printText = PrintText;
+    return s;
+}
+
+AreaLoadServices& S() { return gAreaLoadServices; }
+bool Ask(bool (*query)()) { return query && query(); }
+
+AreaRecord* AreaAt(int32_t index) { return gAreas && index >= 0 && index < gAreaCount ? &gAreas[index] : nullptr; }
+LevelRecord* LevelAt(int32_t index)
+{
+    return gLevels && index >= 0 && index < gLevelCount ? &gLevels[index] : nullptr;
+}
+
+uint8_t* AlignUp(uint8_t* p, uintptr_t alignment)
+{
+    return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + alignment - 1) & ~(alignment - 1));
+}
+
+// A block of the region, zero-filled (null when it does not fit).
+uint8_t* TakeBlock(uint32_t size, uintptr_t alignment)
+{
+    if (!gAreaRegion.cursor)
+        return nullptr;
+    uint8_t* at = AlignUp(gAreaRegion.cursor, alignment);
+    if (at > gAreaRegion.end || size_t(gAreaRegion.end - at) < size)
+        return nullptr;
+    std::memset(at, 0, size);
+    gAreaRegion.cursor = at + size;
+    return at;
+}
+
+// Loads a scene at the region's cursor rounded to the alignment.
+RyGScene* LoadAreaScene(const char* path, uintptr_t alignment)
+{
+    if (!gAreaRegion.cursor || !S().loadScene)
+        return nullptr;
+    uint8_t* at = AlignUp(gAreaRegion.cursor, alignment);
+    if (at > gAreaRegion.end)
+        return nullptr;
+    gAreaRegion.cursor = at;
+    if (S().scope)
+        S().scope(path, true);
+    RyGScene* scene = S().loadScene(&gAreaRegion.cursor, gAreaRegion.end, path);
+    if (S().scope)
+        S().scope(path, false);
+    return scene;
+}
+
+void Scope(const char* name, bool begin)
+{
+    if (S().scope)
+        S().scope(name, begin);
+}
+
+bool SameAreaReentry()
+{
+    return !Ask(S().presetCharacters) && gCurrentAreaIndex >= 0 && gCurrentAreaIndex == gPreviousAreaIndex;
+}
+
+// An area change: every load but a same-area re-entry.
+bool AreaChange()
+{
+    return Ask(S().presetCharacters) || !AreaAt(gCurrentAreaIndex) || gCurrentAreaIndex != gPreviousAreaIndex;
+}
+
+void CoverAtOnce()
+{
+    Transition_Start(kStandardTransition, 2, 0.0f);
+    gTransition.level = 1.0f;
+}
+bool Covered() { return gTransition.type == kStandardTransition && gTransition.level == 1.0f; }
+bool Covering() { return gTransition.type == kStandardTransition && gTransition.direction == 2; }
+void StartCovering() { Transition_Start(kStandardTransition, 2, gTransition.direction == 2 ? gTransition.level : 0.0f); }
+
+void ClearFades()
+{
+    gAreaLoad.fadeValues[0] = gAreaLoad.fadeValues[1] = 0.0f;
+}
+
+bool PictureUp() { return gTransitionPicture.handles[0] && gTransitionPicture.handles[1]; }
+
+void WriteKindWords(const AreaRecord* area)
+{
+    AreaKindWords& k = gAreaKind;
+    const uint32_t builderMode = k.builderMode;
+    const uint32_t builderCopy = k.builderModeCopy;
+    k = AreaKindWords{};
+    k.builderMode = builderMode;
+    k.builderModeCopy = builderCopy;
+    if (!area)
+        return;
+    const uint32_t f = area->flags;
+    if (f & kAreaVehicle) {
+        k.freeRoam = 1;
+        k.areaValue = 50.0f;
+        if (f & 0x80000)
+            k.flying = 1;
+        else if (f & 0x100000)
+            k.floating = 1;
+        else
+            k.driving = 1;
+    }
+    if (f & 0x4000)
+        k.tokenSetA = 1;
+    else if (f & 0x8000)
+        k.tokenSetB = 1;
+    k.bonus = (f & kAreaBonus) ? 1 : 0;
+    k.superBonus = (f & kAreaSuperBonus) ? 1 : 0;
+    k.playFreeRoam = (k.freeRoam && !(f & kAreaBonus)) ? 1 : 0;
+}
+
+void SetLevelHandles()
+{
+    gPendingLevel = LevelAt(gCurrentLevelIndex);
+    Game_SetLoading(0);
+}
+
+} // namespace
+
+AreaLoadServices gAreaLoadServices = DefaultServices();
+
+void AreaRegion_Set(uint8_t* start, uint8_t* end)
+{
+    gAreaRegion.start = gAreaRegion.cursor = start;
+    gAreaRegion.end = end;
+}
+
+void TransitionPicture_Drop()
+{
+    gTransitionPicture.flags &= ~1u;
+    gTransitionPicture.shownTime = 0.0f;
+}
+
+void Area_StartLoad(KuboGameThing* thing)
+{
+    // The area left is the one whose data is in memory.
+    gPreviousAreaIndex = gAreaLoad.loadedArea;
+    AreaRecord* area = AreaAt(gCurrentAreaIndex);
+    const bool reentry = SameAreaReentry();
+    const bool preset = Ask(S().presetCharacters);
+    if (S().claimRegion)
+        S().claimRegion();
+    // A new area empties the region; its extra data block comes first (kept-data
+    // areas keep theirs in free play).
+    if (!reentry) {
+        gAreaRegion.cursor = gAreaRegion.start;
+        const bool kept = area && (area->flags & kAreaFlagKeptData) && !Ask(S().freePlay);
+        uint8_t* block = area && !kept && area->progressBufferSize ? TakeBlock(area->progressBufferSize, 4) : nullptr;
+        if (block)
+            gAreaExtraData = {block, block, block + area->progressBufferSize};
+        else
+            gAreaExtraData = {};
+    }
+    const uint32_t builder = !preset && !gAreaLoad.builderSuppress && area && (area->flags & kAreaFlagBuilder) ? 1 : 0;
+    gAreaKind.builderMode = gAreaKind.builderModeCopy = builder;
+    gAreaLoad.builderSuppress = 0;
+    WriteKindWords(area);
+    gAreaLoad.areaLoaded.store(0, std::memory_order_relaxed);
+    gAreaLoad.levelStartMark = 0;
+    GameTimer_Set(&gGameTimers.areaChallenge, 0.0f);
+
+    const bool background = Ask(S().backgroundLoading);
+    const LevelRecord* selected = LevelAt(gCurrentLevelIndex);
+    const bool playing = gCurrentWorld && gCurrentWorld->loaded && gCurrentWorld->levelIndex == gCurrentLevelIndex;
+    const bool levelNeedsLoad = (area && (area->flags & kAreaFlagReloadLevel)) ||
+                                (gCurrentLevelIndex != gLastLoadedLevel.load() && !playing);
+    (void)selected;
+
+    if (area && gCurrentAreaIndex == gPreviousAreaIndex && levelNeedsLoad) {
+        Game_SetMode(thing, kModeLoadingLevel);
+        if (background && S().post) {
+            S().post(kAreaJobLoad);
+            SetLevelHandles();
+            S().post(kAreaJobLevelStart);
+        } else {
+            LoadAreaData(0);
+            SetLevelHandles();
+            if (S().startLevel)
+                S().startLevel(0);
+            Game_SetMode(thing, kModeLevelLoaded);
+        }
+        return;
+    }
+    if (!reentry && background) {
+        gAreaLoad.backgroundLoad = 1;
+        if (gGameFramework)
+            Game_FrameTime = gGameFramework->frame.rawFrameTime;
+        gLetterboxAmount = 1.0f;
+        gAreaLoad.savedMusicLevel = S().musicLevel ? S().musicLevel() : 0.0f;
+        if (!Ask(S().fogLocked))
+            FrameFx_ResetFogColours();
+        gAreaLoad.levelStartMark = 1;
+        if (S().startMapMusic)
+            S().startMapMusic();
+        Game_SetMode(thing, kModeWorldMap);
+        if (S().post)
+            S().post(kAreaJobLoad);
+        return;
+    }
+    Game_SetMode(thing, kModeLoadingLevel);
+    gAreaLoad.levelStartMark = 1;
+    LoadAreaData(0);
+    gAreaLoad.masterFade = 1.0f;
+    Game_SetMode(thing, kModeLevelLoaded);
+}
+
+void WorldMap_Update(KuboGameThing* thing)
+{
+    gAreaLoad.mapTime += Game_FrameTime;
+    switch (gAreaLoad.mapState) {
+    case 0: {
+        gAreaLoad.loadingScreen = 1;
+        const LevelRecord* last = nullptr;
+        if (S().lastPlayedLevel && S().lastPlayedLevel(&last)) {
+            CoverAtOnce();
+            TransitionPicture_Drop();
+        }
+        gAreaLoad.mapTime = 0.0f;
+        ClearFades();
+        gAreaLoad.mapState = 1;
+        break;
+    }
+    case 1:
+        if (gAreaLoad.areaLoaded.load(std::memory_order_acquire))
+            gAreaLoad.mapState = 2;
+        break;
+    case 2:
+        if (Ask(S().promptBusy))
+            break;
+        if (!Covering())
+            StartCovering();
+        if (Covered())
+            gAreaLoad.mapState = 3;
+        break;
+    case 3:
+        gAreaLoad.masterFade = 1.0f;
+        gLetterboxAmount = 0.0f;
+        if (S().stopMapMusic)
+            S().stopMapMusic();
+        if (S().destroySounds)
+            S().destroySounds();
+        if (S().setMusicLevel)
+            S().setMusicLevel(gAreaLoad.savedMusicLevel);
+        gAreaLoad.backgroundLoad = 0;
+        gAreaLoad.levelStartMark = 0;
+        TransitionPicture_Drop();
+        gAreaLoad.loadingScreen = 0;
+        Game_SetMode(thing, kModeLevelLoaded);
+        gAreaLoad.mapState = 0;
+        break;
+    default:
+        gAreaLoad.mapState = 0;
+        break;
+    }
+}
+
+void AreaTransition_Update(KuboGameThing* thing, int32_t nextMode)
+{
+    gAreaLoad.transitionTime += Game_FrameTime;
+    const bool stillLoading = Ask(S().busy) || !gAreaLoad.areaLoaded.load(std::memory_order_acquire) ||
+                              gLoadingLevel.load() != -1;
+    const bool levelStays = nextMode == kModeLevelLoaded ||
+                            (gCurrentWorld && gPendingLevel && gCurrentWorld->level == gPendingLevel);
+    if (gAreaLoad.transitionState == 0) {
+        const LevelRecord* last = nullptr;
+        const bool recorded = S().lastPlayedLevel && S().lastPlayedLevel(&last);
+        const float limit = recorded && last && (last->flags & kLevelFlagShortPicture) ? 0.5f : 3.0f;
+        if ((PictureUp() && gTransitionPicture.shownTime <= limit) || Covered()) {
+            CoverAtOnce();
+            TransitionPicture_Drop();
+        }
+        gAreaLoad.transitionTime = 0.0f;
+        ClearFades();
+        gAreaLoad.transitionState = 1;
+        return;
+    }
+    if (gAreaLoad.transitionState == 1) {
+        if (stillLoading)
+            return;
+        gAreaLoad.transitionState = 2;
+    }
+    if (gAreaLoad.transitionState == 2) {
+        if (PictureUp() && levelStays) {
+            TransitionPicture_Drop();
+            if (!Covering())
+                StartCovering();
+            if (!Covered())
+                return;
+        }
+        gAreaLoad.transitionState = 3;
+    }
+    gAreaLoad.masterFade = 1.0f;
+    gAreaLoad.transitionTime = 0.0f;
+    gAreaLoad.transitionState = 0;
+    Game_SetMode(thing, nextMode);
+}
+
+float AreaTransition_TextAlpha(float t)
+{
+    const float f = std::min(std::max(t - 1.0f, 0.0f), 1.5f);
+    const float a = f < 0.5f ? 2.0f * f : 1.0f;
+    const float amplitude = a / 4.0f;
+    return (0.75f + amplitude * std::sin(2.0f * t * 2.0f * kPi)) * a * 64.0f;
+}
+
+void AreaTransition_DrawText(int32_t renderEvent)
+{
+    if (renderEvent != kOverlayPass || gAreaLoad.transitionState == 0 || (gTransitionPicture.flags & 1u))
+        return;
+    if (S().gameIdentity && S().gameIdentity() == 2)
+        return;
+    const AreaRecord* area = AreaAt(gCurrentAreaIndex);
+    const LevelRecord* level = LevelAt(gCurrentLevelIndex);
+    if (!area || (level && (level->flags & kLevelFlagShortPicture)))
+        return;
+    const float alpha = AreaTransition_TextAlpha(gAreaLoad.transitionTime);
+    if (!(alpha > 0.0f))
+        return;
+    const char* name = S().areaName ? S().areaName(area) : area->name;
+    if (S().printText && name)
+        S().printText(name, kLoadingTextY, kLoadingTextSize, alpha);
+}
+
+// This game's map loading screen shows only the covered screen.
+void WorldMap_DrawText(int32_t) {}
+
+void Area_ResetPlayState()
+{
+    const int32_t area = gCurrentAreaIndex;
+    if (S().resetPlayState)
+        S().resetPlayState(area);
+    GameTimer_Set(&gGameTimers.play, 0.0f);
+    GameTimer_Set(&gGameTimers.free, 0.0f);
+    GameTimer_Set(&gGameTimers.levelClock, 0.0f);
+    const AreaRecord* next = AreaAt(area);
+    const AreaRecord* previous = AreaAt(gPreviousAreaIndex);
+    // The way back: into a hub from outside it, or between area groups.
+    if (!Ask(S().freePlay) && !Ask(S().presetCharacters) && next) {
+        const uint8_t group = next->episodeNumber;
+        const uint8_t previousGroup = previous ? previous->episodeNumber : 255;
+        if ((next->flags & kAreaHub) && (!previous || !(previous->flags & kAreaHub))) {
+            if (!gAreaLoad.hubReturnSet && S().setHubPosition)
+                S().setHubPosition();
+            gAreaLoad.hubReturnSet = 1;
+            gAreaLoad.hubReturnArea = area;
+            gAreaLoad.hubReturnLevel = gCurrentLevelIndex;
+        } else if (previous && group != previousGroup) {
+            gAreaLoad.returnArea = gPreviousAreaIndex;
+            gAreaLoad.returnLevel = gLevelFlow.lastLevel;
+        }
+    }
+    const LevelRecord* level = LevelAt(gCurrentLevelIndex);
+    if (!level || !(level->flags & 0x1000000))
+        gAreaLoad.areaEntryFlag = 1;
+    if (next && (next->flags & kAreaFlagDoorWeb)) {
+        const bool differs = area != gPreviousAreaIndex;
+        for (int32_t i = 0; i < next->levelCount && i < kAreaMaxLevels; ++i)
+            if (LevelRecord* listed = LevelAt(next->levels[i]))
+                listed->flags = differs ? (listed->flags | 0x80000000u) : (listed->flags & ~0x80000000u);
+    }
+}
+
+void LoadAreaData(int32_t fromBackground)
+{
+    AreaRecord* area = AreaAt(gCurrentAreaIndex);
+    const bool preset = Ask(S().presetCharacters);
+    const bool change = AreaChange();
+    Game_SetLoading(0);
+    if (S().pushContext && Ask(S().pushMemoryContexts) && (!area || preset || change)) {
+        char name[48];
+        if (area)
+            std::snprintf(name, sizeof name, "%s", area->name);
+        else
+            std::snprintf(name, sizeof name, "Area(-1)");
+        S().pushContext(name);
+    }
+    Scope("LoadAreaData", true);
+    Scope("AreaData", true);
+    const uint32_t flags = area ? area->flags : 0;
+    if (change && area) {
+        if (S().prepareAreaData)
+            S().prepareAreaData(gCurrentAreaIndex, gCurrentLevelIndex);
+        if (S().resetDoors)
+            S().resetDoors();
+        if ((flags & kAreaFlagDoorWeb) && S().loadDoors)
+            S().loadDoors(area);
+    }
+
+    Scope("LoadAreaData_AreaScenes", true);
+    if (change && area) {
+        const char* folder = area->folder[0] ? area->folder : area->name;
+        char path[128];
+        std::snprintf(path, sizeof path, "levels\\%s\\%s.gsc", folder, area->name);
+        gAreaLoadedData.areaScene = LoadAreaScene(path, 4);
+        gAreaLoadedData.areaSceneSlot = -1;
+        if (gAreaLoadedData.areaScene && S().addScene)
+            gAreaLoadedData.areaSceneSlot = S().addScene("Area Scene", path, gAreaLoadedData.areaScene);
+        std::snprintf(path, sizeof path, "levels\\%s\\KuboSets.txt", folder);
+        if (S().loadSets && gAreaRegion.cursor)
+            S().loadSets(path, &gAreaRegion.cursor, gAreaRegion.end);
+        if (S().broadcastGizmos)
+            S().broadcastGizmos();
+        gAreaLoadedData.vehicleScene =
+            (flags & (kAreaVehicle | kAreaBonus)) ? LoadAreaScene("stuff\\vehicle_things.gsc", 4) : nullptr;
+        gAreaLoadedData.iconScene = nullptr;
+        if (flags & kAreaFlagDoorWeb) {
+            uint32_t previousMode = 0;
+            if (S().setLoadMode)
+                S().setLoadMode(0, &previousMode);
+            gAreaLoadedData.iconScene = LoadAreaScene("stuff\\icons\\icons_all.gsc", 64);
+            if (S().setLoadMode)
+                S().setLoadMode(previousMode, nullptr);
+        }
+    }
+    Scope("LoadAreaData_AreaScenes", false);
+
+    // Which characters the area loads.
+    Scope("LoadAreaData_Characters", true);
+    bool listChosen = false;
+    if (preset || gAreaLoad.rebuildCharacters || change) {
+        int16_t p1 = -1, p2 = -1;
+        if (S().chosenCharacters)
+            S().chosenCharacters(area, &p1, &p2);
+        AreaCharacters_Build(p1, p2, gCurrentAreaIndex);
+        gAreaLoad.rebuildCharacters = 0;
+        listChosen = true;
+    }
+    if (listChosen) {
+        // Dependants of the listed characters, while there is room.
+        if (S().dependents) {
+            int16_t ids[kAreaCharacterCapacity];
+            const int32_t n = gAreaCharacters.count;
+            for (int32_t i = 0; i < n; ++i)
+                ids[i] = gAreaCharacters.entries[i].id;
+            static int16_t found[kDependentCapacity];
+            const int32_t m = std::min(S().dependents(ids, n, found, kDependentCapacity), kDependentCapacity);
+            for (int32_t i = 0; i < m && gAreaCharacters.count < kDependentListLimit; ++i)
+                AreaCharacters_Add(found[i], 1, kCharSourceDependent);
+        }
+        Scope("LoadAreaData_LoadCharacterModels", true);
+        int16_t ids[kAreaCharacterCapacity];
+        uint8_t loads[kAreaCharacterCapacity];
+        int32_t n = 0;
+        for (int32_t i = 0; i < gAreaCharacters.count && i < kAreaCharacterCapacity; ++i) {
+            const AreaCharacterEntry& e = gAreaCharacters.entries[i];
+            ids[n] = e.id;
+            loads[n] = Ask(S().quickLoad) && !(flags & kAreaFlagDoorWeb) && e.load != 2 ? 0 : e.load;
+            ++n;
+        }
+        if (S().loadCharacters && !S().loadCharacters(ids, loads, n, &gAreaRegion.cursor, gAreaRegion.end))
+            gAreaLoad.loadFailed = 1;
+        Scope("LoadAreaData_LoadCharacterModels", false);
+        if (S().loadCharacterScenes)
+            S().loadCharacterScenes();
+    }
+    Scope("LoadAreaData_Characters", false);
+
+    // The area's hub extras, then the level's share of the region.
+    gAreaLoadedData.extrasKind = 0;
+    if (change && area) {
+        const int32_t kind = (flags & kAreaFlagDoorWeb) ? 4 : (flags & kAreaFlagBuilder) ? 2 : 0;
+        if (kind && S().loadHubExtras)
+            S().loadHubExtras(kind);
+        gAreaLoadedData.extrasKind = kind;
+    }
+    const bool roomLeft = gAreaRegion.cursor && gAreaRegion.cursor < gAreaRegion.end;
+    gAreaLoadedData.levelSplitKind = 0;
+    if ((!(flags & kAreaFlagSharedRegion) && change) || roomLeft) {
+        const int32_t kind = (flags & kAreaSingleBuffer) ? 1 : 2;
+        if (S().splitForLevel)
+            S().splitForLevel(kind, &gAreaRegion.cursor, gAreaRegion.end);
+        gAreaLoadedData.levelSplitKind = kind;
+    }
+
+    if (gAreaLoad.levelStartMark) {
+        SetLevelHandles();
+        if (S().startLevel)
+            S().startLevel(fromBackground);
+    }
+    gAreaLoad.loadedArea = gCurrentAreaIndex;
+    Scope("AreaData", false);
+    Scope("LoadAreaData", false);
+    gAreaLoad.areaLoaded.store(1, std::memory_order_release);
+}

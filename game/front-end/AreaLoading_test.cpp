@@ -1,0 +1,474 @@
+#include "game/front-end/AreaLoading.h"
+
+#include "game/front-end/AreaCharacters.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
+#include "game/levels/WorldLoad.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameModes.h"
+#include "game/support/KuboGameThingHooks.h"
+#include "game/transitions/Fade.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What the loader asked of its neighbours, in order.
+struct Record {
+    std::vector<std::string> calls;
+    std::vector<int32_t> posted;
+    std::atomic<int32_t> loaderThreadIsBackground{-1};
+    bool background = false;
+    bool lastPlayed = false;
+    uint32_t lastPlayedFlags = 0;
+    int16_t players[2] = {-1, -1};
+};
+Record* gRec = nullptr;
+
+class AreaLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gAreaLoadServices;
+        gRec = &rec_;
+        areas_[0] = AreaRecord{};
+        areas_[1] = AreaRecord{};
+        std::snprintf(areas_[0].name, sizeof areas_[0].name, "hub");
+        std::snprintf(areas_[1].name, sizeof areas_[1].name, "forest");
+        areas_[0].flags = kAreaVehicle | kAreaBonus | kAreaHub;
+        areas_[1].flags = 0;
+        for (auto& a : areas_)
+            a.progressBufferSize = 64;
+        gAreas = areas_;
+        gAreaCount = 2;
+        levels_[0] = LevelRecord{};
+        levels_[1] = LevelRecord{};
+        levels_[0].index = 0;
+        levels_[1].index = 1;
+        gLevels = levels_;
+        gLevelCount = 2;
+        gCurrentAreaIndex = 0;
+        gCurrentLevelIndex = 0;
+        gPreviousAreaIndex = -1;
+        gPendingLevel = nullptr;
+        gCurrentWorld = nullptr;
+        gLastLoadedLevel = -1;
+        gLevelFlow.lastLevel = -1;
+        gAreaLoad.areaLoaded = 0;
+        ResetLoadState();
+        gTransition = ScreenTransition{};
+        gTransitionPicture = TransitionPicture{};
+        region_.assign(1 << 16, 0);
+        AreaRegion_Set(region_.data(), region_.data() + region_.size());
+        Game_FrameTime = 0.0f;
+
+        AreaLoadServices s{};
+        s.backgroundLoading = [] { return gRec->background; };
+        s.lastPlayedLevel = [](const LevelRecord** out) {
+            static LevelRecord last;
+            last.flags = gRec->lastPlayedFlags;
+            *out = &last;
+            return gRec->lastPlayed;
+        };
+        s.post = [](int32_t job) {
+            gRec->posted.push_back(job);
+            return true;
+        };
+        s.loadScene = [](uint8_t** cursor, uint8_t* end, const char* path) -> RyGScene* {
+            gRec->calls.push_back(std::string("scene ") + path);
+            if (*cursor + 16 > end)
+                return nullptr;
+            auto* scene = reinterpret_cast<RyGScene*>(*cursor);
+            *cursor += 16;
+            return scene;
+        };
+        s.addScene = [](const char* kind, const char* path, RyGScene*) {
+            gRec->calls.push_back(std::string("add ") + kind + " " + path);
+            return 3;
+        };
+        s.loadSets = [](const char* path, uint8_t**, uint8_t*) { gRec->calls.push_back(std::string("sets ") + path); };
+        s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
+            *p1 = gRec->players[0];
+            *p2 = gRec->players[1];
+        };
+        s.loadCharacters = [](const int16_t*, const uint8_t*, int32_t n, uint8_t**, uint8_t*) {
+            gRec->calls.push_back("characters " + std::to_string(n));
+            return true;
+        };
+        s.startLevel = [](int32_t argument) {
+            gRec->calls.push_back("start level " + std::to_string(argument));
+        };
+        gAreaLoadServices = s;
+        gAreaCharacterServices = AreaCharacterServices{};
+    }
+    void TearDown() override
+    {
+        gAreaLoadServices = savedServices_;
+        gAreaCharacterServices = AreaCharacterServices{};
+        gAreaCharacters = AreaCharacterList{};
+        ResetLoadState();
+        gAreaRegion = AreaRegion{};
+        gAreaExtraData = AreaRegion{};
+        gAreaKind = AreaKindWords{};
+        gAreaLoadedData = AreaLoadedData{};
+        gTransition = ScreenTransition{};
+        gTransitionPicture = TransitionPicture{};
+        LevelsTest_ClearCatalogues();
+        gCurrentAreaIndex = gCurrentLevelIndex = gPreviousAreaIndex = -1;
+        gPendingLevel = nullptr;
+        gLastLoadedLevel = -1;
+        gLevelFlow.lastLevel = -1;
+        gRec = nullptr;
+    }
+    static void ResetLoadState()
+    {
+        gAreaLoad.areaLoaded = 0;
+        gAreaLoad.levelStartMark = gAreaLoad.backgroundLoad = 0;
+        gAreaLoad.mapState = gAreaLoad.transitionState = 0;
+        gAreaLoad.mapTime = gAreaLoad.transitionTime = 0.0f;
+        gAreaLoad.loadedArea = -1;
+        gAreaLoad.rebuildCharacters = gAreaLoad.builderSuppress = gAreaLoad.loadFailed = 0;
+        gAreaLoad.hubReturnSet = 0;
+        gAreaLoad.hubReturnArea = gAreaLoad.hubReturnLevel = gAreaLoad.returnArea = gAreaLoad.returnLevel = -1;
+        gAreaLoad.areaEntryFlag = 0;
+    }
+    std::vector<int32_t> Modes() const
+    {
+        std::vector<int32_t> out;
+        for (int i = 9; i >= 0; --i)
+            if (thing_.history[i].mode != -1)
+                out.push_back(thing_.history[i].mode);
+        out.push_back(thing_.mode);
+        return out;
+    }
+    int Count(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const auto& c : rec_.calls)
+            n += c.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+    void PutPictureUp(float shownTime)
+    {
+        static int handles[2];
+        gTransitionPicture.flags = 1;
+        gTransitionPicture.shownTime = shownTime;
+        gTransitionPicture.handles[0] = &handles[0];
+        gTransitionPicture.handles[1] = &handles[1];
+    }
+
+    Record rec_;
+    AreaLoadServices savedServices_;
+    AreaRecord areas_[2];
+    LevelRecord levels_[2];
+    std::vector<uint8_t> region_;
+    KuboGameThing thing_;
+};
+
+TEST_F(AreaLoadingTest, WithoutBackgroundLoadingTheAreaLoadsInTheSameFrameAndNeverShowsTheMap)
+{
+    thing_.mode = kModePrepareArea;
+    Area_StartLoad(&thing_);
+    // 7, then the plain transition and the level start in the same call.
+    EXPECT_EQ(Modes(), (std::vector<int32_t>{kModePrepareArea, kModeLoadingLevel, kModeLevelLoaded}));
+    EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
+    EXPECT_TRUE(rec_.posted.empty());
+    EXPECT_EQ(Count("start level 0"), 1); // the loader started the level itself
+    EXPECT_EQ(gAreaLoad.backgroundLoad, 0u);
+    EXPECT_EQ(gAreaLoadedData.areaSceneSlot, 3);
+    // A hub is a free-roam area: its kind words and value follow.
+    EXPECT_EQ(gAreaKind.freeRoam, 1u);
+    EXPECT_EQ(gAreaKind.driving, 1u);
+    EXPECT_FLOAT_EQ(gAreaKind.areaValue, 50.0f);
+    EXPECT_EQ(gAreaKind.playFreeRoam, 0u); // bit 2 set
+}
+
+TEST_F(AreaLoadingTest, WithBackgroundLoadingANewAreaShowsTheMapAndPostsTheLoader)
+{
+    rec_.background = true;
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(thing_.mode, kModeWorldMap);
+    EXPECT_EQ(rec_.posted, (std::vector<int32_t>{kAreaJobLoad}));
+    EXPECT_EQ(gAreaLoad.backgroundLoad, 1u);
+    EXPECT_EQ(gAreaLoad.levelStartMark, 1u);
+    EXPECT_TRUE(rec_.calls.empty()); // nothing loaded on this thread
+
+    // The map waits for the loader, covers, then hands over to the level start.
+    WorldMap_Update(&thing_);
+    WorldMap_Update(&thing_);
+    EXPECT_EQ(gAreaLoad.mapState, 1);
+    LoadAreaData(1);
+    WorldMap_Update(&thing_);
+    EXPECT_EQ(gAreaLoad.mapState, 2);
+    WorldMap_Update(&thing_); // starts covering
+    EXPECT_EQ(gTransition.direction, 2);
+    EXPECT_EQ(thing_.mode, kModeWorldMap);
+    gTransition.level = 1.0f; // the transition code covers the screen
+    WorldMap_Update(&thing_);
+    WorldMap_Update(&thing_);
+    EXPECT_EQ(thing_.mode, kModeLevelLoaded);
+    EXPECT_EQ(gAreaLoad.mapState, 0);
+    EXPECT_EQ(gAreaLoad.backgroundLoad, 0u);
+    EXPECT_EQ(gAreaLoad.levelStartMark, 0u);
+}
+
+TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
+{
+    rec_.background = true;
+    gAreaLoad.loadedArea = 0; // the hub's data is in memory
+    gCurrentLevelIndex = 1;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(thing_.mode, kModeLoadingLevel);
+    EXPECT_EQ(rec_.posted, (std::vector<int32_t>{kAreaJobLoad, kAreaJobLevelStart}));
+    EXPECT_EQ(gPendingLevel, &levels_[1]);
+}
+
+TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCharacters)
+{
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
+    EXPECT_EQ(Count("sets levels\\hub\\KuboSets.txt"), 1);
+    EXPECT_EQ(Count("characters"), 1);
+    rec_.calls.clear();
+    gLastLoadedLevel = 0; // the level is in too
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(Count("scene"), 0);
+    EXPECT_EQ(Count("sets"), 0);
+    EXPECT_EQ(Count("characters"), 0);
+    EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
+    // Another area loads its own.
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(Count("scene levels\\forest\\forest.gsc"), 1);
+}
+
+TEST_F(AreaLoadingTest, AFullRegionLeavesTheSceneNullAndTheAreaStillLoads)
+{
+    AreaRegion_Set(region_.data(), region_.data() + 8);
+    areas_[0].progressBufferSize = 0;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(gAreaLoadedData.areaScene, nullptr);
+    EXPECT_EQ(gAreaLoadedData.areaSceneSlot, -1);
+    EXPECT_EQ(Count("add"), 0);
+    EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
+}
+
+TEST_F(AreaLoadingTest, AFailedCharacterLoadOnlySetsTheFlag)
+{
+    gAreaLoadServices.loadCharacters = [](const int16_t*, const uint8_t*, int32_t, uint8_t**, uint8_t*) {
+        return false;
+    };
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(gAreaLoad.loadFailed, 1);
+    EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
+    EXPECT_EQ(thing_.mode, kModeLevelLoaded);
+}
+
+TEST_F(AreaLoadingTest, APictureUpBelowTheLimitIsCoveredAtOnceAndOneAboveMovesOn)
+{
+    rec_.lastPlayed = true; // a level without flag 0x400: limit 3.0 s
+    PutPictureUp(2.9f);
+    gAreaLoad.transitionState = 0;
+    AreaTransition_Update(&thing_, kModeLevelLoaded);
+    EXPECT_EQ(gTransition.type, kStandardTransition);
+    EXPECT_FLOAT_EQ(gTransition.level, 1.0f);
+    EXPECT_EQ(gTransitionPicture.flags & 1u, 0u);
+    EXPECT_EQ(gAreaLoad.transitionState, 1);
+
+    gTransition = ScreenTransition{};
+    PutPictureUp(3.1f);
+    gAreaLoad.transitionState = 0;
+    AreaTransition_Update(&thing_, kModeLevelLoaded);
+    EXPECT_EQ(gTransition.direction, 0); // not covered
+    EXPECT_EQ(gTransitionPicture.flags & 1u, 1u);
+    EXPECT_EQ(gAreaLoad.transitionState, 1);
+
+    // With flag 0x400 on the last level the limit is 0.5 s.
+    rec_.lastPlayedFlags = kLevelFlagShortPicture;
+    PutPictureUp(0.6f);
+    gAreaLoad.transitionState = 0;
+    AreaTransition_Update(&thing_, kModeLevelLoaded);
+    EXPECT_EQ(gTransition.direction, 0);
+}
+
+TEST_F(AreaLoadingTest, TheTransitionWaitsForTheLoadAndCoversOnlyForAPictureWhoseLevelStays)
+{
+    PutPictureUp(3.5f);
+    AreaTransition_Update(&thing_, kModeLevelLoaded); // state 0 → 1, not covered
+    AreaTransition_Update(&thing_, kModeLevelLoaded);
+    EXPECT_EQ(gAreaLoad.transitionState, 1); // still loading
+    gAreaLoad.areaLoaded = 1;
+    AreaTransition_Update(&thing_, kModeLevelLoaded);
+    // The picture is still up and the level stays: cover before moving on.
+    EXPECT_EQ(gAreaLoad.transitionState, 2);
+    EXPECT_EQ(gTransition.direction, 2);
+    EXPECT_EQ(gTransitionPicture.flags & 1u, 0u);
+    gTransition.level = 1.0f;
+    AreaTransition_Update(&thing_, kModeLevelLoaded);
+    EXPECT_EQ(thing_.mode, kModeLevelLoaded);
+    EXPECT_EQ(gAreaLoad.transitionState, 0);
+
+    // Mode 3 to another level: no cover, the parameter mode at once.
+    gTransition = ScreenTransition{};
+    PutPictureUp(3.5f);
+    gPendingLevel = &levels_[1];
+    AreaTransition_Update(&thing_, kModeLevelChange);
+    AreaTransition_Update(&thing_, kModeLevelChange);
+    EXPECT_EQ(thing_.mode, kModeLevelChange);
+    EXPECT_EQ(gTransition.direction, 0);
+}
+
+TEST_F(AreaLoadingTest, TheLoadingTextFadesInAfterASecondAndPulses)
+{
+    EXPECT_FLOAT_EQ(AreaTransition_TextAlpha(0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(AreaTransition_TextAlpha(1.0f), 0.0f);
+    // Half way up (f = 0.25, a = 0.5): the pulse at t = 1.25 is sin(5π) = 0.
+    EXPECT_NEAR(AreaTransition_TextAlpha(1.25f), 0.75f * 0.5f * 64.0f, 1e-3f);
+    EXPECT_NEAR(AreaTransition_TextAlpha(3.0f), 0.75f * 64.0f, 1e-3f);
+    EXPECT_NEAR(AreaTransition_TextAlpha(3.125f), (0.75f + 0.25f) * 64.0f, 1e-3f);
+
+    static std::string printed;
+    printed.clear();
+    gAreaLoadServices.areaName = [](const AreaRecord* a) { return static_cast<const char*>(a->name); };
+    gAreaLoadServices.printText = [](const char* text, float y, float size, float) {
+        printed = std::string(text) + " " + std::to_string(y) + " " + std::to_string(size);
+    };
+    gAreaLoad.transitionState = 1;
+    gAreaLoad.transitionTime = 3.0f;
+    AreaTransition_DrawText(4100); // not the overlay pass
+    EXPECT_TRUE(printed.empty());
+    AreaTransition_DrawText(5300);
+    EXPECT_EQ(printed, "hub -0.745000 0.500000");
+    printed.clear();
+    levels_[0].flags = kLevelFlagShortPicture;
+    AreaTransition_DrawText(5300);
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(AreaLoadingTest, TheGameDrawsTheLoadingTextOnTheOverlayPassOfTheTransitionModes)
+{
+    static int prints;
+    prints = 0;
+    gAreaLoadServices.printText = [](const char*, float, float, float) { ++prints; };
+    gAreaLoad.transitionState = 1;
+    gAreaLoad.transitionTime = 3.0f;
+    thing_.mode = kModeLoadingThen;
+    KuboGameThing_Render(&thing_, 5300, 0.0f);
+    EXPECT_EQ(prints, 1);
+    thing_.mode = kModeWorldMap; // this game's map screen shows no text
+    KuboGameThing_Render(&thing_, 5300, 0.0f);
+    EXPECT_EQ(prints, 1);
+}
+
+TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
+{
+    rec_.players[0] = 7;
+    rec_.players[1] = 9;
+    gAreaCharacterServices.freePlayUnlocked = [](int16_t* out, int32_t) {
+        out[0] = 30;
+        out[1] = 7;
+        return 2;
+    };
+    gAreaCharacterServices.recordByte = [](int16_t) { return uint8_t(4); };
+    Area_StartLoad(&thing_);
+    ASSERT_GE(gAreaCharacters.count, 3);
+    EXPECT_EQ(gAreaCharacters.entries[0].id, 7);
+    EXPECT_EQ(gAreaCharacters.entries[1].id, 9);
+    EXPECT_EQ(gAreaCharacters.entries[2].id, 30);
+    EXPECT_EQ(gAreaCharacters.count, 3); // 7 asked twice is listed once
+    EXPECT_EQ(gAreaCharacters.entries[0].source, kCharSourcePlayer);
+}
+
+TEST_F(AreaLoadingTest, TheRestOfTheRegionIsSplitForTheLevelOncePerArea)
+{
+    static std::vector<int32_t> splits;
+    splits.clear();
+    gAreaLoadServices.splitForLevel = [](int32_t kind, uint8_t** cursor, uint8_t* end) {
+        splits.push_back(kind);
+        *cursor = end;
+    };
+    areas_[1].flags = kAreaSingleBuffer;
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    gLastLoadedLevel = 0;
+    Area_StartLoad(&thing_); // the same area: the region has no room left
+    EXPECT_EQ(splits, (std::vector<int32_t>{1}));
+    gCurrentAreaIndex = 0;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(splits, (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(AreaLoadingTest, EnteringAHubFromOutsideRecordsTheWayBack)
+{
+    gPreviousAreaIndex = 1;
+    gCurrentAreaIndex = 0;
+    gCurrentLevelIndex = 1;
+    static int hubPositions;
+    hubPositions = 0;
+    gAreaLoadServices.setHubPosition = [] { ++hubPositions; };
+    Area_ResetPlayState();
+    EXPECT_EQ(gAreaLoad.hubReturnArea, 0);
+    EXPECT_EQ(gAreaLoad.hubReturnLevel, 1);
+    EXPECT_EQ(hubPositions, 1);
+    Area_ResetPlayState(); // a position is stored already
+    EXPECT_EQ(hubPositions, 1);
+    EXPECT_EQ(gAreaLoad.areaEntryFlag, 1);
+}
+
+// The area load runs as a job on the real background-process thread behind
+// the map screen while the main thread polls; what it loaded is read only
+// after the poll sees it done.
+TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPolls)
+{
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    AreaLoadServices s = gAreaLoadServices;
+    const AreaLoadServices defaults = savedServices_;
+    s.post = defaults.post; // the real posting
+    s.busy = defaults.busy;
+    static std::atomic<int> onBackground{-1};
+    onBackground = -1;
+    static std::atomic<int> release{0};
+    release = 0;
+    s.loadCharacters = [](const int16_t*, const uint8_t*, int32_t, uint8_t**, uint8_t*) {
+        onBackground = RyBgProcIsThread() ? 1 : 0;
+        // Hold the job until the main thread has polled at least once.
+        while (!release.load())
+            std::this_thread::yield();
+        return true;
+    };
+    s.loadCharacterScenes = nullptr;
+    gAreaLoadServices = s;
+    rec_.background = true;
+    rec_.players[0] = 7;
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    ASSERT_EQ(thing_.mode, kModeWorldMap);
+    WorldMap_Update(&thing_);
+    WorldMap_Update(&thing_);
+    EXPECT_EQ(gAreaLoad.mapState, 1); // the job is held: still waiting
+    release = 1;
+    while (gAreaLoad.mapState == 1)
+        WorldMap_Update(&thing_);
+    RyBgProcFlush();
+    EXPECT_EQ(onBackground.load(), 1);
+    EXPECT_NE(gAreaLoadedData.areaScene, nullptr);
+    EXPECT_EQ(gAreaLoadedData.areaSceneSlot, 3);
+    ASSERT_GE(gAreaCharacters.count, 1);
+    EXPECT_EQ(gAreaCharacters.entries[0].id, 7);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "game/front-end/FrontEndEvents.h"
+
+#include "game/levels/LevelTable.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::vector<int32_t> restricted;
+    std::vector<uint8_t> displayFlags;
+    int returns = 0, closes = 0, rules = 0, tables = 0;
+    bool special = false;
+    bool restrictedMenu = false;
+    int32_t level = 0;
+    int32_t display = 0;
+    int32_t mode = 12;
+    bool promptDone = false;
+};
+Record* gRec = nullptr;
+FrameworkAPIMenu::APIMenuFlow* gFlow = nullptr;
+
+class FrontEndEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gFrontEndEventServices;
+        savedNewGame_ = gNewGameLevel;
+        gRec = &rec_;
+        flow_ = std::make_unique<FrameworkAPIMenu::APIMenuFlow>();
+        for (int i = 0; i < FrameworkAPIMenu::kPageCount; ++i)
+            flow_->pages[i] = flow_->Page(i);
+        gFlow = flow_.get();
+        FrontEndEventServices s{};
+        s.menuFlow = [] { return gFlow; };
+        s.controllerPromptDone = [] { return gRec->promptDone; };
+        s.setRestrictedEntry = [](int32_t on) { gRec->restricted.push_back(on); };
+        s.menuRestricted = [] { return gRec->restrictedMenu; };
+        s.currentLevelIndex = [] { return gRec->level; };
+        s.restoreSavedTables = [] { ++gRec->tables; };
+        s.displaySetting = [] { return gRec->display; };
+        s.setDisplayFlag = [](uint8_t on) { gRec->displayFlags.push_back(on); };
+        s.applyGameRules = [] { ++gRec->rules; };
+        s.inSpecialLevel = [] { return gRec->special; };
+        s.returnToSpecialLevel = [] { ++gRec->returns; };
+        s.closeMenuFlow = [] { ++gRec->closes; };
+        s.gameMode = [] { return gRec->mode; };
+        gFrontEndEventServices = s;
+        gFrontEndMenuWords = FrontEndMenuWords{};
+        newGame_.index = 5;
+    }
+    void TearDown() override
+    {
+        gFrontEndEventServices = saved_;
+        gNewGameLevel = savedNewGame_;
+        gFrontEndMenuWords = FrontEndMenuWords{};
+        gFlow = nullptr;
+        gRec = nullptr;
+    }
+    FrontEndEventServices saved_;
+    LevelRecord* savedNewGame_ = nullptr;
+    LevelRecord newGame_;
+    Record rec_;
+    std::unique_ptr<FrameworkAPIMenu::APIMenuFlow> flow_;
+};
+
+TEST_F(FrontEndEventsTest, TheRestrictedEntryIsOffOnlyOutsideTheNewGameLevelWhileRestricted)
+{
+    struct Case {
+        bool restricted;
+        bool newGame;
+        int32_t level;
+        int32_t expected;
+    } cases[] = {{false, true, 1, 1}, {true, false, 1, 1}, {true, true, 5, 1}, {true, true, 1, 0}};
+    for (const Case& c : cases) {
+        rec_.restricted.clear();
+        rec_.restrictedMenu = c.restricted;
+        gNewGameLevel = c.newGame ? &newGame_ : nullptr;
+        rec_.level = c.level;
+        GameFrontend_Update(nullptr);
+        EXPECT_EQ(rec_.restricted, (std::vector<int32_t>{c.expected})) << c.restricted << c.newGame << c.level;
+    }
+    gFlow = nullptr; // no flow: nothing to switch
+    rec_.restricted.clear();
+    GameFrontend_Update(nullptr);
+    EXPECT_TRUE(rec_.restricted.empty());
+}
+
+TEST_F(FrontEndEventsTest, TheDisplayFlagIsOnForEveryDisplaySettingButZeroAndThree)
+{
+    for (int32_t display : {0, 1, 2, 3, 4}) {
+        rec_.display = display;
+        GameFrontend_OnSaveLoaded();
+    }
+    EXPECT_EQ(rec_.displayFlags, (std::vector<uint8_t>{0, 1, 1, 0, 1}));
+    EXPECT_EQ(rec_.tables, 5);
+    EXPECT_EQ(rec_.rules, 5);
+}
+
+TEST_F(FrontEndEventsTest, ClosingTheMenuReturnsToTheSpecialLevelOrSelectsTheFourthChoiceThere)
+{
+    GameFrontend frontEnd;
+    frontEnd.menuFlag = 1;
+    gFrontEndMenuWords.menuReturn = 7;
+    GameFrontend_OnMenuClosed(&frontEnd); // elsewhere: go back
+    EXPECT_EQ(rec_.returns, 1);
+    EXPECT_EQ(rec_.closes, 1);
+    EXPECT_EQ(frontEnd.menuFlag, 0);
+    EXPECT_EQ(gFrontEndMenuWords.menuReturn, 0);
+    EXPECT_EQ(flow_->requestedPage, -1);
+
+    rec_.special = true;
+    rec_.mode = 2; // loading: no choice yet
+    GameFrontend_OnMenuClosed(&frontEnd);
+    EXPECT_EQ(rec_.returns, 1);
+    EXPECT_EQ(flow_->requestedPage, -1);
+    rec_.mode = 12;
+    GameFrontend_OnMenuClosed(&frontEnd);
+    EXPECT_EQ(flow_->requestedPage, kSystemMenuChoice4);
+    EXPECT_EQ(gFrontEndMenuWords.menuRequest, 2);
+}
+
+} // namespace

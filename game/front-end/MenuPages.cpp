@@ -1,0 +1,200 @@
+#include "game/front-end/MenuPages.h"
+
+#include "gameapi/framework/MenuStack.h"
+
+#include <cstring>
+
+MenuPagesState gMenuPages;
+MenuPageServices gMenuPageServices{};
+
+namespace {
+
+MenuPageServices& S() { return gMenuPageServices; }
+bool Ask(bool (*query)()) { return query && query(); }
+void Push(int32_t page, int32_t item = -1)
+{
+    if (S().push)
+        S().push(page, item);
+}
+void Pop()
+{
+    if (S().pop)
+        S().pop();
+}
+void Sound(int32_t id) { gMenuPages.menuSound = id; }
+
+// Options items: level, switch, (three settings pages), leave.
+int32_t OptionsLeaveItem() { return Ask(S().builtInSettingsPages) ? 2 : 5; }
+
+MenuPageInput Input(MenuState* state)
+{
+    MenuPageInput in;
+    if (state) {
+        in.item = state->items[1];
+        in.time = state->menuTime;
+    }
+    if (S().readInput)
+        S().readInput(state, &in);
+    return in;
+}
+
+void QuestionFrame(MenuState* s) { QuestionPage_Actions(Input(s)); }
+void OptionsEnter(MenuState*) { OptionsPage_Enter(); }
+void OptionsFrame(MenuState* s) { OptionsPage_Actions(Input(s)); }
+void SavingEnter(MenuState*) { SavingPage_Enter(); }
+void SavingFrame(MenuState*) { SavingPage_Update(); }
+void GoToLevelEnter(MenuState*) { GoToLevelPage_Enter(); }
+void LanguageFrame(MenuState* s) { LanguagePage_Actions(Input(s)); }
+void CompletionEnter(MenuState*) { gMenuPages.victoryPlayed = 0; }
+void CompletionFrame(MenuState* s) { CompletionPage_Update(Input(s)); }
+void DoorFrame(MenuState*) { DoorFollowUp_Update(); }
+
+const MenuRegistration kRows[] = {
+    {kPageQuestion, nullptr, nullptr, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kPageOptions, OptionsEnter, nullptr, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kPageLanguage, nullptr, nullptr, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},
+    {kPageHighScoreCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kPageLevelCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kPageDoorFollowUp, nullptr, nullptr, DoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+};
+
+} // namespace
+
+bool OptionsSettings::operator==(const OptionsSettings& o) const
+{
+    return std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
+}
+
+void QuestionPage_Actions(const MenuPageInput& in)
+{
+    if (in.accept && in.item == 0) {
+        if (S().confirmQuestion)
+            S().confirmQuestion();
+        Sound(kSoundAccept);
+    } else if (in.back || (in.accept && in.item == 1)) {
+        Pop();
+        Sound(kSoundBack);
+    }
+}
+
+void OptionsPage_Enter()
+{
+    const int32_t below = S().pageBelow ? S().pageBelow() : -1;
+    OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+    if (stored && (below == 1 || below == 2))
+        gMenuPages.copy = *stored;
+}
+
+void OptionsPage_Actions(const MenuPageInput& in)
+{
+    OptionsSettings& copy = gMenuPages.copy;
+    if (in.back) {
+        Pop();
+        Sound(kSoundBack);
+        return;
+    }
+    const int32_t leave = OptionsLeaveItem();
+    if (in.item == 0) {
+        uint8_t& level = copy.bytes[6];
+        if (in.left && level > 0)
+            --level;
+        if (in.right && level < kOptionsLevelMax)
+            ++level;
+        if ((in.left || in.right) && S().applySettings)
+            S().applySettings(copy);
+    } else if (in.item == 1 && in.accept) {
+        copy.bytes[7] = copy.bytes[7] ? 0 : 1;
+        Sound(kSoundAccept);
+        if (S().applySettings)
+            S().applySettings(copy);
+    } else if (in.item >= 2 && in.item < leave && in.accept) {
+        static const int32_t kSettingsPages[] = {kPageController, 1000, 1001};
+        Push(kSettingsPages[in.item - 2]);
+    } else if (in.item == leave && in.accept) {
+        OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+        const bool changed = stored && !(*stored == copy);
+        if (stored)
+            *stored = copy;
+        if (S().saveEngineSettings)
+            S().saveEngineSettings(copy);
+        Pop();
+        Sound(changed ? kSoundAccept : kSoundBack);
+    }
+}
+
+void SavingPage_Enter()
+{
+    if (!Ask(S().saveDeviceReady))
+        return;
+    if (gMenuPages.saveSkip) {
+        gMenuPages.saveSkip = 0;
+        return;
+    }
+    if (Ask(S().saveAllowed) && S().requestSave)
+        S().requestSave();
+}
+
+void SavingPage_Update()
+{
+    if (Ask(S().saveBusy) || Ask(S().transitionBusy))
+        return;
+    Pop();
+    Push(kPageGoToLevel);
+}
+
+void GoToLevelPage_Enter()
+{
+    const int32_t destination = S().destinationLevel ? S().destinationLevel() : -1;
+    if (destination >= 0) {
+        if (S().setNextLevel)
+            S().setNextLevel(destination);
+        if (S().coverWithTransition)
+            S().coverWithTransition();
+        gMenuPages.leaveRequested = 1;
+    } else {
+        Pop();
+    }
+    Sound(kSoundAccept);
+}
+
+void LanguagePage_Actions(const MenuPageInput& in)
+{
+    if (!in.accept && in.time < kLanguageTimeout)
+        return;
+    if (in.item >= 0 && in.item < kLanguageCount && S().selectLanguage)
+        S().selectLanguage(in.item);
+    Pop();
+}
+
+void CompletionPage_Update(const MenuPageInput& in)
+{
+    // A new page starts its clock again: the sound is due once more.
+    if (in.time < kVictoryTime)
+        gMenuPages.victoryPlayed = 0;
+    if (in.time >= kVictoryTime && !gMenuPages.victoryPlayed) {
+        gMenuPages.victoryPlayed = 1;
+        if (S().playNamed)
+            S().playNamed("Victory");
+    }
+    if (in.time >= kCompletionMarkTime && S().markCompleted)
+        S().markCompleted();
+}
+
+void DoorFollowUp_Update()
+{
+    const int32_t page = S().currentPage ? S().currentPage() : -1;
+    if (page == kPageDoorFollowUp || !gMenuPages.doorRequest)
+        return;
+    if (S().runDoor)
+        S().runDoor();
+    gMenuPages.doorRequest = 0;
+}
+
+const MenuRegistration* MenuPages_Rows(int32_t* count)
+{
+    if (count)
+        *count = int32_t(sizeof kRows / sizeof kRows[0]);
+    return kRows;
+}

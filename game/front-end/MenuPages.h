@@ -1,0 +1,107 @@
+#pragma once
+
+// The game's in-play menu pages whose rules live here: the question, the
+// options, the saving and go-to-level pages, the language page, the two
+// completion pages and the door follow-up, with their registration rows for
+// the menu stack. Each page's actions take one frame's input.
+
+#include <cstdint>
+
+struct MenuState;
+struct MenuRegistration;
+
+constexpr int32_t kSoundMove = 68;
+constexpr int32_t kSoundAccept = 69;
+constexpr int32_t kSoundBack = 70;
+constexpr int32_t kSoundRefused = 71;
+constexpr int32_t kOptionsLevelMax = 10;
+constexpr float kLanguageTimeout = 10.0f;
+constexpr float kVictoryTime = 1.5f;
+constexpr float kCompletionMarkTime = 5.0f;
+constexpr int32_t kLanguageCount = 23;
+
+enum MenuPageId : int32_t {
+    kPageQuestion = 3,
+    kPageOptions = 4,
+    kPageSaving = 9,
+    kPageGoToLevel = 10,
+    kPageLanguage = 12,
+    kPageHighScoreCompletion = 34,
+    kPageLevelCompletion = 35,
+    kPageDoorFollowUp = 37,
+    kPageController = 39,
+};
+
+// One frame of a page's input.
+struct MenuPageInput {
+    bool accept = false;
+    bool back = false;
+    bool left = false;
+    bool right = false;
+    int32_t item = 0;      // the selected item
+    int32_t itemCount = 0;
+    float time = 0.0f;     // seconds on the page
+};
+
+// The settings the options page edits: bytes 4 and 5 the copied levels,
+// byte 6 a level 0..10, byte 7 a switch, byte 12 the display flag.
+struct OptionsSettings {
+    uint8_t bytes[16] = {};
+    bool operator==(const OptionsSettings& o) const;
+};
+
+struct MenuPagesState {
+    int32_t menuSound = -1; // played by the menu stack after this frame's callbacks
+    OptionsSettings copy;
+    uint8_t leaveRequested = 0;
+    uint8_t victoryPlayed = 0;
+    uint8_t saveSkip = 0; // one-shot: the next saving page requests nothing
+    uint8_t doorRequest = 0;
+};
+extern MenuPagesState gMenuPages;
+
+// What the pages reach (null: skipped or the neutral answer).
+struct MenuPageServices {
+    OptionsSettings* (*storedSettings)();
+    void (*applySettings)(const OptionsSettings& settings); // live: levels and switch
+    void (*saveEngineSettings)(const OptionsSettings& settings);
+    bool (*builtInSettingsPages)();
+    int32_t (*pageBelow)();
+    void (*push)(int32_t page, int32_t item);
+    void (*pop)();
+    void (*confirmQuestion)();
+    // Saving: the device answers, the game allows a save, the request, busy.
+    bool (*saveDeviceReady)();
+    bool (*saveAllowed)();
+    void (*requestSave)();
+    bool (*saveBusy)();
+    bool (*transitionBusy)();
+    // Going on: the world's destination level (-1 none), the next-level handle and the transition.
+    int32_t (*destinationLevel)();
+    void (*setNextLevel)(int32_t level);
+    void (*coverWithTransition)();
+    // Language: select by index among the table's records.
+    void (*selectLanguage)(int32_t index);
+    // Completion: the named sound, the level-finished flag and the marking.
+    void (*playNamed)(const char* name);
+    void (*markCompleted)();
+    // The door follow-up: the current page and the door operation.
+    int32_t (*currentPage)();
+    void (*runDoor)();
+    // The input of the top page this frame (null: none).
+    void (*readInput)(const MenuState* state, MenuPageInput* input);
+};
+extern MenuPageServices gMenuPageServices;
+
+void QuestionPage_Actions(const MenuPageInput& in);
+void OptionsPage_Enter();
+void OptionsPage_Actions(const MenuPageInput& in);
+void SavingPage_Enter();
+void SavingPage_Update();
+void GoToLevelPage_Enter();
+void LanguagePage_Actions(const MenuPageInput& in);
+void CompletionPage_Update(const MenuPageInput& in);
+void DoorFollowUp_Update();
+
+// The registration rows of these pages.
+const MenuRegistration* MenuPages_Rows(int32_t* count);

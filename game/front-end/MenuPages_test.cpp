@@ -1,0 +1,157 @@
+#include "game/front-end/MenuPages.h"
+
+#include "gameapi/framework/MenuStack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Record {
+    OptionsSettings stored;
+    std::vector<std::string> calls;
+    int32_t below = 1;
+};
+Record* gRec = nullptr;
+
+class MenuPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gMenuPageServices;
+        gRec = &rec_;
+        gMenuPages = MenuPagesState{};
+        MenuPageServices s{};
+        s.storedSettings = [] { return &gRec->stored; };
+        s.pageBelow = [] { return gRec->below; };
+        s.pop = [] { gRec->calls.push_back("pop"); };
+        s.push = [](int32_t page, int32_t) { gRec->calls.push_back("push " + std::to_string(page)); };
+        s.playNamed = [](const char* name) { gRec->calls.push_back(std::string("sound ") + name); };
+        s.markCompleted = [] { gRec->calls.push_back("mark"); };
+        s.selectLanguage = [](int32_t i) { gRec->calls.push_back("language " + std::to_string(i)); };
+        gMenuPageServices = s;
+    }
+    void TearDown() override
+    {
+        gMenuPageServices = saved_;
+        gMenuPages = MenuPagesState{};
+        gRec = nullptr;
+    }
+    static MenuPageInput At(int32_t item, bool accept = false, bool left = false, bool right = false)
+    {
+        MenuPageInput in;
+        in.item = item;
+        in.accept = accept;
+        in.left = left;
+        in.right = right;
+        return in;
+    }
+    int Count(const std::string& call) const
+    {
+        int n = 0;
+        for (const auto& c : rec_.calls)
+            n += c == call;
+        return n;
+    }
+    MenuPageServices saved_;
+    Record rec_;
+};
+
+TEST_F(MenuPagesTest, TheOptionsLevelStaysWithinZeroAndTen)
+{
+    rec_.stored.bytes[6] = 0;
+    OptionsPage_Enter();
+    OptionsPage_Actions(At(0, false, true));
+    EXPECT_EQ(gMenuPages.copy.bytes[6], 0);
+    gMenuPages.copy.bytes[6] = 10;
+    OptionsPage_Actions(At(0, false, false, true));
+    EXPECT_EQ(gMenuPages.copy.bytes[6], 10);
+    OptionsPage_Actions(At(0, false, true));
+    EXPECT_EQ(gMenuPages.copy.bytes[6], 9);
+}
+
+TEST_F(MenuPagesTest, LeavingTheOptionsPlaysBackWithoutChangesAndAcceptWithThem)
+{
+    rec_.stored.bytes[6] = 5;
+    OptionsPage_Enter();
+    OptionsPage_Actions(At(5, true)); // the leave item
+    EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
+    EXPECT_EQ(Count("pop"), 1);
+
+    OptionsPage_Enter();
+    OptionsPage_Actions(At(1, true)); // the switch
+    EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
+    gMenuPages.menuSound = -1;
+    OptionsPage_Actions(At(5, true));
+    EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
+    EXPECT_EQ(rec_.stored.bytes[7], 1); // stored on leaving
+    // Opened from elsewhere the copy is not reloaded.
+    rec_.below = 17;
+    rec_.stored.bytes[6] = 2;
+    OptionsPage_Enter();
+    EXPECT_EQ(gMenuPages.copy.bytes[6], 5);
+}
+
+TEST_F(MenuPagesTest, TheLanguagePageTakesTheHighlightedLanguageAfterTenSeconds)
+{
+    MenuPageInput in = At(7);
+    in.time = 9.9f;
+    LanguagePage_Actions(in);
+    EXPECT_TRUE(rec_.calls.empty());
+    in.time = 10.0f;
+    LanguagePage_Actions(in);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"language 7", "pop"}));
+}
+
+TEST_F(MenuPagesTest, VictoryPlaysOnceAndTheCompletionMarkingRepeatsAfterFiveSeconds)
+{
+    MenuPageInput in;
+    for (float t = 0.0f; t < 6.0f; t += 0.25f) {
+        in.time = t;
+        CompletionPage_Update(in);
+    }
+    EXPECT_EQ(Count("sound Victory"), 1);
+    EXPECT_EQ(Count("mark"), 4); // 5.0, 5.25, 5.5, 5.75
+}
+
+TEST_F(MenuPagesTest, TheSavingPageRequestsASaveOnlyWhenAllowedAndThenGoesOn)
+{
+    static int saves = 0;
+    saves = 0;
+    gMenuPageServices.saveDeviceReady = [] { return true; };
+    gMenuPageServices.saveAllowed = [] { return true; };
+    gMenuPageServices.requestSave = [] { ++saves; };
+    gMenuPages.saveSkip = 1;
+    SavingPage_Enter();
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(gMenuPages.saveSkip, 0);
+    SavingPage_Enter();
+    EXPECT_EQ(saves, 1);
+    gMenuPageServices.saveBusy = [] { return true; };
+    SavingPage_Update();
+    EXPECT_TRUE(rec_.calls.empty());
+    gMenuPageServices.saveBusy = nullptr;
+    SavingPage_Update();
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"pop", "push 10"}));
+    // The go-to-level page without a destination closes.
+    rec_.calls.clear();
+    GoToLevelPage_Enter();
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"pop"}));
+    EXPECT_EQ(gMenuPages.leaveRequested, 0);
+}
+
+TEST_F(MenuPagesTest, TheRowsCarryEachPageOnce)
+{
+    int32_t count = 0;
+    const MenuRegistration* rows = MenuPages_Rows(&count);
+    ASSERT_EQ(count, 8);
+    std::vector<uint32_t> ids;
+    for (int32_t i = 0; i < count; ++i)
+        ids.push_back(rows[i].id);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{3, 4, 9, 10, 12, 34, 35, 37}));
+    EXPECT_NE(rows[1].enter, nullptr);
+}
+
+} // namespace

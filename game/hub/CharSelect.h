@@ -1,0 +1,53 @@
+#pragma once
+
+// The free-play character selection (menu 25): each present player picks a
+// character from the grid; the picks and a shuffled line-up of companions
+// start the level.
+
+#include <cstdint>
+
+constexpr float kCharSelectLock = 0.75f;
+constexpr int32_t kCharSelectCompanions = 150;
+
+enum CharSelectStateId : int32_t { kSelectIntro, kSelectChoosing, kSelectClosing, kSelectLineUp, kSelectStarting };
+enum CharPick : int32_t { kPickChoosing, kPickPicked, kPickReady };
+
+struct CharSelectPlayer {
+    bool present = false;
+    int32_t cursor = 0;
+    int32_t pick = kPickChoosing;
+    float cooldown = 0.0f;
+    float highlight = 0.0f;
+    int16_t character = -1;
+};
+
+struct CharSelectState {
+    int32_t area = -1;
+    int32_t state = kSelectIntro;
+    float timer = 0.0f;
+    float delay = 1.0f;
+    CharSelectPlayer players[2];
+    int16_t companions[kCharSelectCompanions + 1] = {-1};
+    int32_t companionCount = 0;
+};
+extern CharSelectState gCharSelect;
+
+// What the selection reaches (null: skipped or the neutral answer).
+struct CharSelectServices {
+    void (*playSound)(int32_t id);
+    void (*jolt)();
+    bool (*available)(int16_t id);
+    void (*leave)();                // the menu is left (pop, slot refresh)
+    void (*allReady)();             // every present player is ready
+    uint16_t (*random)();           // the game random generator
+};
+extern CharSelectServices gCharSelectServices;
+
+// One player's buttons this frame (after the lock cooldowns have counted down).
+void CharSelect_PlayerInput(int32_t player, bool accept, bool back);
+// Counts the cooldowns down and checks whether everyone present is ready.
+void CharSelect_Step(float dt);
+// Shuffles all but the first two of n candidates (only when more than three).
+void CharSelect_Shuffle(int16_t* ids, int32_t n);
+// The line-up's icon size for n icons.
+float CharSelect_LineUpSize(int32_t n);

@@ -1,0 +1,300 @@
+#include "game/hub/HubLevels.h"
+
+#include "game/hub/HubState.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameMaths.h"
+#include "platform/foundation/system/Pending.h"
+
+LevelRecord* gHubLevels[kHubLevels] = {};
+
+namespace {
+
+// Hub level 1's four super spells are level data, one per story year.
+const char* const kHubLevel1Watchers[] = {"SuperSpellit_Y1", "SuperSpellit_Y2", "SuperSpellit_Y3", "SuperSpellit_Y4"};
+const char* const kHubLevel2Watchers[] = {"spellitCOGS"};
+const char* const kHubLevel3Watchers[] = {"GoldBrickSpellit"};
+const char* const kHubLevel4Watchers[] = {"V1_LOCKSP", "V2_LOCKSP", "V3_LOCKSP", "V4_LOCKSP", "V5_LOCKSP",
+                                          "V6_LOCKSP", "V7_LOCKSP", "V8_LOCKSP", "V9_LOCKSP", "V10_LOCKSP"};
+constexpr int32_t kPanelCounters = 6;
+constexpr float kCounterShowTime = 0.5f;
+constexpr float kStudCounterBrowseTime = 1.0f;
+
+bool gConveyor = false;
+
+void DrawHudPending(WorldInfo*) { PENDING("HubPanel_DrawHud"); }
+
+HubLevelServices DefaultServices()
+{
+    HubLevelServices s{};
+    s.frameTime = [] { return Game_FrameTime; };
+    s.drawHud = DrawHudPending;
+    return s;
+}
+
+HubLevelServices& S() { return gHubLevelServices; }
+bool Ask(bool (*query)()) { return query && query(); }
+float FrameTime() { return S().frameTime ? S().frameTime() : 0.0f; }
+
+uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
+{
+    if (unionFlags)
+        *unionFlags = 0;
+    return S().playersInZone ? S().playersInZone(zone, unionFlags) : 0;
+}
+
+void OpenMenu(int32_t id)
+{
+    if (S().snapshotPlayers)
+        S().snapshotPlayers();
+    if (S().dismissHint)
+        S().dismissHint();
+    if (S().pushMenu)
+        S().pushMenu(id);
+}
+
+void EpisodeTrigger()
+{
+    const uint32_t players = PlayersIn(kZoneEpisodeDoor);
+    HubTriggerLatch& latch = gHub.triggers[kHubTriggerEpisode];
+    if (!Hub_TriggerStep(&latch, players != 0, Ask(S().anyMenuOpen), FrameTime()))
+        return;
+    const int32_t episode = S().nearestEpisode ? S().nearestEpisode(players) : -1;
+    if (episode < 0 || !S().episodeStoryAreas || S().episodeStoryAreas(episode) < 1)
+        return;
+    gHub.openEpisode = episode;
+    OpenMenu(kMenuEpisode);
+}
+
+// The shop zone: browsing a sales category at the shop menu empties it;
+// straight after a cutscene it is held occupied with the shop-only flag.
+bool ShopZone(uint32_t* flags)
+{
+    *flags = 0;
+    if (!Ask(S().hasShop))
+        return false;
+    bool occupied = false;
+    const int32_t top = S().topMenu ? S().topMenu() : -1;
+    if (top == kMenuShop && !Ask(S().freePlay) && !Ask(S().levelLaunch) && Ask(S().shopBrowsing)) {
+        if (S().showCounters)
+            S().showCounters(kStudCounterBrowseTime, 1);
+    } else if (Ask(S().arrivedFromCutscene)) {
+        *flags = kZoneShopOnly;
+        occupied = true;
+    } else {
+        occupied = PlayersIn(kZoneShopMask, flags) != 0;
+    }
+    if (S().shopTick)
+        S().shopTick();
+    return occupied;
+}
+
+void NoticeTrigger(WorldInfo* world)
+{
+    const bool start = S().isStartHubLevel && S().isStartHubLevel(world);
+    const bool occupied = start && PlayersIn(kZoneNotice) != 0;
+    const bool menuOpen = Ask(S().anyMenuOpen);
+    HubTriggerLatch& latch = gHub.triggers[kHubTriggerNotice];
+    if (latch.latched) {
+        if (!menuOpen && !occupied)
+            latch.latched = 0;
+        return;
+    }
+    if (!Hub_TriggerStep(&latch, occupied, menuOpen, FrameTime()))
+        return;
+    if (S().setNoticeNumber)
+        S().setNoticeNumber(kHubNoticeNumber);
+    if (S().noticeMenu && S().pushMenu)
+        S().pushMenu(S().noticeMenu());
+    latch.latched = 1;
+}
+
+void ShopTrigger(bool occupied, uint32_t flags)
+{
+    HubTriggerLatch& latch = gHub.triggers[kHubTriggerShop];
+    // The delay stands still while the system menu is up.
+    const float dt = Ask(S().systemMenuActive) ? 0.0f : FrameTime();
+    if (!Hub_TriggerStep(&latch, occupied, Ask(S().anyMenuOpen), dt))
+        return;
+    if (Ask(S().hasShop) && Hub_ShopOpens(flags, S().selectCategory))
+        OpenMenu(kMenuShop);
+}
+
+void FocusStep()
+{
+    const float dt = FrameTime();
+    const bool transition = Ask(S().transitionRunning);
+    if (transition || Ask(S().anyMenuOpen)) {
+        Hub_ResetFocus();
+        return;
+    }
+    Hub_FocusStep(&gHub.focus[kHubFocusEpisode], S().chosenEpisode ? S().chosenEpisode() : -1, dt);
+    int32_t area = S().chosenArea ? S().chosenArea() : -1;
+    const HubFocus& episode = gHub.focus[kHubFocusEpisode];
+    if (episode.index != -1 && episode.fade > 0.0f)
+        area = -1;
+    Hub_FocusStep(&gHub.focus[kHubFocusArea], area, dt);
+}
+
+} // namespace
+
+HubLevelServices gHubLevelServices = DefaultServices();
+
+int32_t Hub_LevelNumber(const LevelRecord* level)
+{
+    for (int32_t i = 0; level && i < kHubLevels; ++i)
+        if (gHubLevels[i] == level)
+            return i + 1;
+    return 0;
+}
+
+int32_t Hub_WatcherNames(int32_t hubLevel, const char* const** names)
+{
+    switch (hubLevel) {
+    case 1:
+        *names = kHubLevel1Watchers;
+        return 4;
+    case 2:
+        *names = kHubLevel2Watchers;
+        return 1;
+    case 3:
+        *names = kHubLevel3Watchers;
+        return 1;
+    case 4:
+        *names = kHubLevel4Watchers;
+        return 10;
+    default:
+        *names = nullptr;
+        return 0;
+    }
+}
+
+void Hub_OnLevelLoad(WorldInfo* world)
+{
+    const char* const* names = nullptr;
+    const int32_t n = Hub_WatcherNames(Hub_LevelNumber(world ? world->level : nullptr), &names);
+    for (int32_t i = 0; i < n && S().createWatcher; ++i)
+        S().createWatcher(world, names[i]);
+}
+
+void Hub_OnLevelStarted(WorldInfo* world)
+{
+    const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
+    if (hubLevel && S().evaluateWatchers)
+        S().evaluateWatchers(world);
+    if (S().markHubVisited)
+        S().markHubVisited();
+    if (S().setMessage) {
+        S().setMessage("msgIsHubSuperkitComplete", 0.0f);
+        S().setMessage("msgActiveSelectAreaEpisode", -1.0f);
+    }
+    gHub.counterLayout = kHubCounterLayoutHub;
+    gHub.counterScale = 1.0f;
+    if (S().resolveDoorLists)
+        S().resolveDoorLists(world);
+    gConveyor = S().findConveyor && S().findConveyor(world);
+    Hub_ResetFocus();
+    gHub.triggers[kHubTriggerEpisode].delay = kHubTriggerStartDelay;
+    gHub.triggers[kHubTriggerShop].delay = kHubTriggerStartDelay;
+    gHub.arrivalArea = -1;
+    if (S().findFountain)
+        S().findFountain(world);
+    gHub.continueLevel = -1;
+    gHub.mapHubArea = -1;
+    if (hubLevel == 4 && S().vaultBankStart)
+        S().vaultBankStart(world);
+    if (S().setAfterReturnHook)
+        S().setAfterReturnHook(Hub_ApplyVaultArrival);
+}
+
+void Hub_OnLevelReset(WorldInfo* world)
+{
+    Hub_SetTwoOptionMode(0);
+    if (S().clearLevelLaunch)
+        S().clearLevelLaunch();
+    if (S().findPlaceholders)
+        S().findPlaceholders(world);
+    if (S().findLocators)
+        S().findLocators(world);
+    const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
+    if (hubLevel && S().runScript) {
+        S().runScript(world, hubLevel, 0);
+        if (hubLevel == 1)
+            S().runScript(world, hubLevel, 1);
+    }
+    if (S().refreshProgressTotals)
+        S().refreshProgressTotals();
+}
+
+void Hub_Update(WorldInfo* world)
+{
+    const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
+    if (hubLevel && S().updateWatchers)
+        S().updateWatchers(world);
+    if (S().setMessage) {
+        const int32_t top = S().topMenu ? S().topMenu() : -1;
+        const bool episodeMenu = top == kMenuEpisode || (S().menuBelowTop && S().menuBelowTop(kMenuEpisode));
+        S().setMessage("msgActiveSelectAreaEpisode",
+                       gHub.openEpisode >= 0 && episodeMenu ? float(gHub.openEpisode) : -1.0f);
+    }
+    if (Ask(S().systemMenuActive) && S().hidePanelCounters)
+        S().hidePanelCounters();
+    gHub.pulseAlpha = Hub_PulseAt(S().clock ? S().clock() : 0.0f);
+    EpisodeTrigger();
+    uint32_t shopFlags = 0;
+    const bool shopOccupied = ShopZone(&shopFlags);
+    NoticeTrigger(world);
+    ShopTrigger(shopOccupied, shopFlags);
+    FocusStep();
+    if (S().placePlaceholders)
+        S().placePlaceholders(world);
+    const int32_t top = S().topMenu ? S().topMenu() : -1;
+    if (S().dismissHint && (Hub_IsFocusActive() || (Ask(S().anyMenuOpen) && top != kMenuShop)))
+        S().dismissHint();
+    // Near the level's door the counters show; the per-frame scripts run.
+    if (Ask(S().nearLevelDoor) && S().showCounters)
+        S().showCounters(kCounterShowTime, kPanelCounters);
+    if (hubLevel && S().runScript) {
+        S().runScript(world, hubLevel, 2);
+        if (hubLevel == 1)
+            S().runScript(world, hubLevel, 3);
+    }
+}
+
+void Hub_OnPreUpdate(WorldInfo*)
+{
+    if (Ask(S().hasShop) && S().shopDrawAll)
+        S().shopDrawAll();
+}
+
+void Hub_DrawHud(WorldInfo* world)
+{
+    if (S().drawHud)
+        S().drawHud(world);
+}
+
+void Hub_OnFrame(WorldInfo*) {}
+
+void Hub_OnLevelUnload(WorldInfo* world)
+{
+    if (S().releaseLevelChoice)
+        S().releaseLevelChoice(world);
+}
+
+int32_t Hub_HasConveyor() { return gConveyor ? 1 : 0; }
+
+void Hub_InstallLevelHooks(LevelRecord* level)
+{
+    if (!level || !(level->flags & kLevelHub))
+        return;
+    level->callbacks[kSlotInit] = Hub_OnLevelLoad;
+    level->callbacks[kSlotStart] = Hub_OnLevelStarted;
+    level->callbacks[kSlotBeginPlay] = Hub_OnLevelReset;
+    level->callbacks[kSlotPlayUpdate] = Hub_Update;
+    level->callbacks[kSlotLateUpdate] = nullptr;
+    level->callbacks[kSlotEarlyUpdate] = Hub_OnPreUpdate;
+    level->callbacks[kSlotDrawHud] = Hub_DrawHud;
+    level->callbacks[kSlotExit] = Hub_OnFrame;
+    level->callbacks[kSlotUnload] = Hub_OnLevelUnload;
+}

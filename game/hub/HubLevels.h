@@ -1,0 +1,99 @@
+#pragma once
+
+// The hub level hooks: what a level with the hub flag does when it loads,
+// starts, resets and runs each frame — the spell-it watchers, the trigger
+// zones that open the episode, shop and notice menus, the focus on episode
+// and area doors the hub HUD shows, and the pulse and counter layout.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct LevelRecord;
+
+constexpr int32_t kHubLevels = 4;
+constexpr int32_t kMenuEpisode = 20;
+constexpr int32_t kMenuShop = 17;
+constexpr int32_t kHubNoticeNumber = 9;
+constexpr float kHubTriggerStartDelay = 3.0f;
+constexpr uint32_t kZoneEpisodeDoor = 0x08000000;
+constexpr uint32_t kZoneNotice = 0x00000800;
+constexpr uint32_t kZoneShopMask = 0xFD400000;
+constexpr uint32_t kZoneShopOnly = 0x01000000;
+
+// The four hub levels as the level-script table resolves them (null: none).
+extern LevelRecord* gHubLevels[kHubLevels];
+// 1..4 for a hub level, 0 otherwise.
+int32_t Hub_LevelNumber(const LevelRecord* level);
+// The gizmo names of a hub level's spell-it watchers (number 1..4), and their count.
+int32_t Hub_WatcherNames(int32_t hubLevel, const char* const** names);
+
+// What the hooks reach beyond the hub (null: skipped or the neutral answer:
+// nobody in a zone, no menu open, nothing found).
+struct HubLevelServices {
+    // Watchers: made in the world's list (false: the allocation failed), evaluated at start, updated each frame.
+    bool (*createWatcher)(WorldInfo* world, const char* gizmoName);
+    void (*evaluateWatchers)(WorldInfo* world);
+    void (*updateWatchers)(WorldInfo* world);
+    // Game progress, messages and the per-level scripts.
+    void (*markHubVisited)();
+    void (*setMessage)(const char* name, float value);
+    void (*resolveDoorLists)(WorldInfo* world);
+    bool (*findConveyor)(WorldInfo* world);
+    void (*findFountain)(WorldInfo* world);
+    void (*runScript)(WorldInfo* world, int32_t hubLevel, int32_t which); // 0 start, 1 second start, 2 frame, 3 second frame
+    void (*vaultBankStart)(WorldInfo* world);
+    void (*setAfterReturnHook)(void (*hook)());
+    void (*clearLevelLaunch)();
+    void (*findPlaceholders)(WorldInfo* world);
+    void (*placePlaceholders)(WorldInfo* world);
+    void (*findLocators)(WorldInfo* world);
+    void (*refreshProgressTotals)();
+    // Menus and zones.
+    int32_t (*topMenu)();
+    bool (*menuBelowTop)(int32_t id);
+    bool (*anyMenuOpen)();
+    bool (*systemMenuActive)();
+    void (*pushMenu)(int32_t id);
+    void (*snapshotPlayers)();
+    void (*dismissHint)();
+    void (*hidePanelCounters)();
+    void (*showCounters)(float seconds, int32_t count); // the stud counter first
+    uint32_t (*playersInZone)(uint32_t zoneFlags, uint32_t* unionFlags);
+    bool (*isStartHubLevel)(const WorldInfo* world);
+    // The episode door nearest the players in an episode zone (-1 none) and its story areas.
+    int32_t (*nearestEpisode)(uint32_t players);
+    int32_t (*episodeStoryAreas)(int32_t episode);
+    // The shop: present, browsing, its categories, and the notice menu's id.
+    bool (*hasShop)();
+    bool (*shopBrowsing)();
+    void (*shopTick)();
+    bool (*selectCategory)(int32_t category);
+    void (*shopDrawAll)();
+    int32_t (*noticeMenu)();
+    void (*setNoticeNumber)(int32_t n);
+    bool (*freePlay)();
+    bool (*levelLaunch)();
+    bool (*arrivedFromCutscene)();
+    // The focus candidates: the chosen episode and area doors (-1 none).
+    int32_t (*chosenEpisode)();
+    int32_t (*chosenArea)();
+    bool (*transitionRunning)();
+    bool (*nearLevelDoor)(); // an active player within 2.5 of the level's door and none in action 155
+    void (*releaseLevelChoice)(WorldInfo* world);
+    float (*clock)();
+    float (*frameTime)();
+    void (*drawHud)(WorldInfo* world);
+};
+extern HubLevelServices gHubLevelServices;
+
+void Hub_OnLevelLoad(WorldInfo* world);
+void Hub_OnLevelStarted(WorldInfo* world);
+void Hub_OnLevelReset(WorldInfo* world);
+void Hub_Update(WorldInfo* world);
+void Hub_OnPreUpdate(WorldInfo* world);
+void Hub_DrawHud(WorldInfo* world);
+void Hub_OnFrame(WorldInfo* world);
+void Hub_OnLevelUnload(WorldInfo* world);
+int32_t Hub_HasConveyor();
+// Puts the hub operations into the hook slots of a level with the hub flag.
+void Hub_InstallLevelHooks(LevelRecord* level);

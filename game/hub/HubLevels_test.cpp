@@ -1,0 +1,195 @@
+#include "game/hub/HubLevels.h"
+
+#include "game/hub/HubState.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::vector<std::string> watchers;
+    std::vector<int32_t> menus;
+    std::vector<int32_t> categories;
+    std::vector<std::string> scripts;
+    uint32_t zonePlayers = 0;
+    uint32_t zoneFlags = 0;
+    bool selectable = true;
+    int32_t top = -1;
+    bool menuOpen = false;
+};
+Record* gRec = nullptr;
+
+class HubLevelsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gHubLevelServices;
+        savedHub_ = gHub;
+        for (int i = 0; i < kHubLevels; ++i)
+            savedLevels_[i] = gHubLevels[i];
+        gRec = &rec_;
+        HubLevelServices s{};
+        s.createWatcher = [](WorldInfo*, const char* name) {
+            gRec->watchers.push_back(name);
+            return true;
+        };
+        s.runScript = [](WorldInfo*, int32_t level, int32_t which) {
+            gRec->scripts.push_back(std::to_string(level) + ":" + std::to_string(which));
+        };
+        s.playersInZone = [](uint32_t zone, uint32_t* flags) -> uint32_t {
+            const uint32_t hit = gRec->zoneFlags & zone;
+            if (flags)
+                *flags = hit;
+            return hit ? gRec->zonePlayers : 0;
+        };
+        s.pushMenu = [](int32_t id) {
+            gRec->menus.push_back(id);
+            gRec->menuOpen = true;
+        };
+        s.anyMenuOpen = [] { return gRec->menuOpen; };
+        s.topMenu = [] { return gRec->top; };
+        s.hasShop = [] { return true; };
+        s.selectCategory = [](int32_t category) {
+            gRec->categories.push_back(category);
+            return gRec->selectable;
+        };
+        s.nearestEpisode = [](uint32_t) { return 3; };
+        s.episodeStoryAreas = [](int32_t) { return 2; };
+        s.frameTime = [] { return 0.25f; };
+        gHubLevelServices = s;
+        gHub = HubState{};
+        world_->level = &levels_[0];
+        levels_[0].flags = kLevelHub;
+    }
+    void TearDown() override
+    {
+        gHubLevelServices = saved_;
+        gHub = savedHub_;
+        for (int i = 0; i < kHubLevels; ++i)
+            gHubLevels[i] = savedLevels_[i];
+        gRec = nullptr;
+    }
+    // The hub has started and its triggers' start delays have run out.
+    void Start()
+    {
+        Hub_OnLevelStarted(world_.get());
+        gHub.triggers[kHubTriggerEpisode].delay = 0.0f;
+        gHub.triggers[kHubTriggerShop].delay = 0.0f;
+    }
+    HubLevelServices saved_;
+    HubState savedHub_;
+    LevelRecord* savedLevels_[kHubLevels];
+    LevelRecord levels_[2];
+    Record rec_;
+    std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
+};
+
+TEST_F(HubLevelsTest, OnlyHubFlaggedLevelsGetTheHubHooks)
+{
+    LevelRecord plain;
+    Hub_InstallLevelHooks(&plain);
+    for (LevelCallback c : plain.callbacks)
+        EXPECT_EQ(c, nullptr);
+    Hub_InstallLevelHooks(&levels_[0]);
+    EXPECT_EQ(levels_[0].callbacks[0], Hub_OnLevelLoad);
+    EXPECT_EQ(levels_[0].callbacks[1], Hub_OnLevelStarted);
+    EXPECT_EQ(levels_[0].callbacks[2], Hub_OnLevelReset);
+    EXPECT_EQ(levels_[0].callbacks[4], Hub_Update);
+    EXPECT_EQ(levels_[0].callbacks[5], nullptr);
+    EXPECT_EQ(levels_[0].callbacks[6], Hub_OnPreUpdate);
+    EXPECT_EQ(levels_[0].callbacks[9], Hub_OnLevelUnload);
+}
+
+TEST_F(HubLevelsTest, EachNamedHubLevelWatchesItsOwnSpellitsAndAnUnnamedOneNone)
+{
+    Hub_OnLevelLoad(world_.get()); // not one of the four
+    Hub_OnLevelReset(world_.get());
+    EXPECT_TRUE(rec_.watchers.empty());
+    EXPECT_TRUE(rec_.scripts.empty());
+    Start(); // the rest of the hub runs all the same
+    EXPECT_EQ(gHub.counterLayout, kHubCounterLayoutHub);
+
+    gHubLevels[3] = &levels_[0];
+    Hub_OnLevelLoad(world_.get());
+    ASSERT_EQ(rec_.watchers.size(), 10u);
+    EXPECT_EQ(rec_.watchers.front(), "V1_LOCKSP");
+    EXPECT_EQ(rec_.watchers.back(), "V10_LOCKSP");
+    rec_.watchers.clear();
+    gHubLevels[3] = nullptr;
+    gHubLevels[1] = &levels_[0];
+    Hub_OnLevelLoad(world_.get());
+    EXPECT_EQ(rec_.watchers, (std::vector<std::string>{"spellitCOGS"}));
+    gHubLevels[1] = nullptr;
+    gHubLevels[0] = &levels_[0];
+    Hub_OnLevelReset(world_.get());
+    EXPECT_EQ(rec_.scripts, (std::vector<std::string>{"1:0", "1:1"}));
+}
+
+TEST_F(HubLevelsTest, ShopZoneFlagsChooseTheFirstCategoryAndTheShopOnlyFlagOpensTheMenu)
+{
+    Start();
+    rec_.zonePlayers = 1;
+    rec_.zoneFlags = 0x10000000 | 0x40000000;
+    Hub_Update(world_.get());
+    EXPECT_EQ(rec_.categories, (std::vector<int32_t>{1}));
+    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuShop}));
+
+    // The shop-only zone opens the menu even when no category can be selected.
+    gHub.triggers[kHubTriggerShop] = HubTriggerLatch{};
+    rec_.menuOpen = false;
+    rec_.menus.clear();
+    rec_.categories.clear();
+    rec_.selectable = false;
+    rec_.zoneFlags = kZoneShopOnly;
+    Hub_Update(world_.get());
+    EXPECT_EQ(rec_.categories, (std::vector<int32_t>{-1}));
+    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuShop}));
+}
+
+TEST_F(HubLevelsTest, LeavingTheEpisodeMenuLatchesItUntilThePlayerLeavesAndTheDelayHasPassed)
+{
+    Start();
+    rec_.selectable = false; // the door's zone offers no shop category here
+    rec_.zonePlayers = 1;
+    rec_.zoneFlags = kZoneEpisodeDoor;
+    Hub_Update(world_.get());
+    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(gHub.openEpisode, 3);
+    // The episode menu closes and latches its trigger for 1.0 s.
+    rec_.menuOpen = false;
+    Hub_LatchTrigger(&gHub.triggers[kHubTriggerEpisode], 1.0f);
+    rec_.menus.clear();
+    for (int i = 0; i < 8; ++i)
+        Hub_Update(world_.get()); // still standing in the zone
+    EXPECT_TRUE(rec_.menus.empty());
+    rec_.zoneFlags = 0; // leaves
+    Hub_Update(world_.get());
+    rec_.zoneFlags = kZoneEpisodeDoor; // and comes back: the delay runs first
+    for (int i = 0; i < 4; ++i)
+        Hub_Update(world_.get());
+    EXPECT_TRUE(rec_.menus.empty());
+    Hub_Update(world_.get());
+    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+}
+
+TEST_F(HubLevelsTest, FocusIsDroppedWhileAMenuIsOpenAndFadesAtTwoPerSecond)
+{
+    Start();
+    gHubLevelServices.chosenEpisode = [] { return 2; };
+    gHubLevelServices.frameTime = [] { return 0.125f; };
+    Hub_Update(world_.get());
+    EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, 2);
+    EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.25f);
+    rec_.menuOpen = true;
+    Hub_Update(world_.get());
+    EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, -1);
+    EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+#include "game/hub/HubMenus.h"
+
+#include "game/front-end/MenuPages.h"
+
+#include "game/hub/HubState.h"
+#include "game/support/GameMaths.h"
+
+HubMenuOptions gHubMenuOptions;
+HubMenuServices gHubMenuServices{};
+EpisodeMenuServices gEpisodeMenuServices{};
+int32_t gEpisodeMenuEntry = 0;
+EpisodeSpecialMenu gEpisodeSpecial;
+EpisodeSpecialServices gEpisodeSpecialServices{};
+
+namespace {
+
+constexpr int32_t kAlphaOn = 0x80;
+constexpr int32_t kAlphaDim = 0x20;
+
+HubMenuServices& S() { return gHubMenuServices; }
+bool Ask(bool (*query)()) { return query && query(); }
+void Sound(int32_t id)
+{
+    if (S().playSound)
+        S().playSound(id);
+}
+uint32_t AreaFlags() { return S().areaFlags ? S().areaFlags() : 0; }
+
+void StartClosing()
+{
+    gHubMenuOptions.state = kHubMenuClosing;
+    gHubMenuOptions.timer = 0.0f;
+    gHubMenuOptions.delay = kHubMenuCloseDelay;
+}
+
+void MoveOption(int32_t direction, int32_t last, bool downAllowed)
+{
+    HubMenuOptions& m = gHubMenuOptions;
+    const int32_t before = m.option;
+    if (direction < 0 && m.option > 0)
+        --m.option;
+    else if (direction > 0 && m.option < last && downAllowed)
+        ++m.option;
+    if (m.option != before) {
+        Sound(kSoundMove);
+        m.optionFade = 0.0f;
+    }
+}
+
+} // namespace
+
+int32_t HubMenus_Direction(const HubMenuPad pads[2])
+{
+    bool up = false, down = false;
+    for (int i = 0; i < 2; ++i) {
+        if (!pads[i].present)
+            continue;
+        up = up || pads[i].up;
+        down = down || pads[i].down;
+    }
+    return up ? -1 : down ? 1 : 0;
+}
+
+bool HubMenus_Accept(const HubMenuPad pads[2])
+{
+    return (pads[0].present && pads[0].accept) || (pads[1].present && pads[1].accept);
+}
+
+bool HubMenus_Back(const HubMenuPad pads[2])
+{
+    return (pads[0].present && pads[0].back) || (pads[1].present && pads[1].back);
+}
+
+void LevelOptions_Enter()
+{
+    const uint32_t flags = AreaFlags();
+    gHubMenuOptions.option = !(flags & kAreaStoryOnly) && Ask(S().storyCompleted) ? 1 : 0;
+    gHubMenuOptions.state = kHubMenuChoosing;
+}
+
+void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
+{
+    HubMenuOptions& m = gHubMenuOptions;
+    if (Ask(S().transitionCovers))
+        return;
+    m.optionFade = Math_Approach(m.optionFade, 1.0f, kOptionFadeRate * dt);
+    if (m.state != kHubMenuChoosing) {
+        m.timer += dt;
+        if (m.timer < m.delay)
+            return;
+        if (m.state == kHubMenuClosing) {
+            Sound(kSoundBack);
+            if (S().pop)
+                S().pop();
+            m.state = kHubMenuChoosing;
+        }
+        // The free-play and story starts belong to the character selection and the level start.
+        return;
+    }
+    const uint32_t flags = AreaFlags();
+    const int32_t last = (flags & kAreaStoryOnly) ? 0 : (Ask(S().challengeMode) && (flags & kAreaChallenge)) ? 2 : 1;
+    if (HubMenus_Accept(pads)) {
+        Sound(kSoundAccept);
+        if (m.option == 0) {
+            m.state = kHubMenuStoryPending;
+            m.timer = 0.0f;
+            m.delay = kHubMenuCloseDelay;
+        } else if (S().push) {
+            S().push(kMenuCharacterSelection);
+        }
+        return;
+    }
+    if (HubMenus_Back(pads)) {
+        Sound(kSoundBack);
+        const int32_t below = S().menuBelow ? S().menuBelow() : -1;
+        if (below == kMenuEpisodeList) {
+            if (S().pop)
+                S().pop();
+        } else {
+            StartClosing();
+        }
+        return;
+    }
+    const bool downAllowed = Ask(S().storyCompleted) || (door && Ask(S().levelDone));
+    MoveOption(HubMenus_Direction(pads), last, downAllowed);
+}
+
+void BuilderDoor_Enter()
+{
+    gHubMenuOptions.option = 0;
+    gHubMenuOptions.state = kHubMenuChoosing;
+}
+
+int32_t BuilderDoor_Lines(const char* out[3])
+{
+    const bool done = Ask(S().levelDone);
+    int32_t n = 0;
+    out[n++] = done ? "REPLAY_BONUS" : "PLAY_BONUS";
+    if (done && Ask(S().firstTutorialStepSet))
+        out[n++] = "BUILDLEVEL";
+    if (Ask(S().tutorialOffered))
+        out[n++] = "BUILDTUTORIAL";
+    return n;
+}
+
+int32_t LevelOptions_Lines(const char* out[3], int32_t alpha[3], bool twoOptionMode, bool door)
+{
+    const bool story = Ask(S().storyCompleted);
+    const bool done = story || (door && Ask(S().levelDone));
+    const uint32_t flags = AreaFlags();
+    int32_t n = 0;
+    if (twoOptionMode) {
+        out[n] = "REPLAY_STORY";
+        alpha[n++] = kAlphaOn;
+        out[n] = "STORY";
+        alpha[n++] = kAlphaOn;
+    } else {
+        out[n] = story ? "REPLAY_STORY" : "STORY";
+        alpha[n++] = kAlphaOn;
+    }
+    if (!(flags & kAreaStoryOnly) && n < 3) {
+        out[n] = "FREEPLAY";
+        alpha[n++] = done ? kAlphaOn : kAlphaDim;
+        if (Ask(S().challengeMode) && (flags & kAreaChallenge) && n < 3) {
+            out[n] = "CHALLENGE";
+            alpha[n++] = done ? kAlphaOn : kAlphaDim;
+        }
+    }
+    return n;
+}
+
+void HubMenus_StartStoryLevel(const LevelRecord* level)
+{
+    const LevelRecord* next = level;
+    if (!Ask(S().freePlay)) {
+        const LevelRecord* intro = S().introductionLevel ? S().introductionLevel(level) : nullptr;
+        if (intro) {
+            if (S().setContinueLevel)
+                S().setContinueLevel(level);
+            next = intro;
+        }
+    }
+    if (S().setNextLevel)
+        S().setNextLevel(next);
+    if (S().clearTakeOverBlock)
+        S().clearTakeOverBlock();
+    if (S().startCoverTransition)
+        S().startCoverTransition();
+}
+
+namespace {
+EpisodeSpecialServices& E() { return gEpisodeSpecialServices; }
+int32_t VehicleCharacters(int16_t* one)
+{
+    *one = -1;
+    return E().vehicleCharacters ? E().vehicleCharacters(one) : 0;
+}
+void SelectLevel(int32_t level)
+{
+    if (E().setSelectedLevel)
+        E().setSelectedLevel(level);
+}
+void OpenSelection(bool suggested)
+{
+    if (E().openSelection)
+        E().openSelection(suggested);
+    if (S().push)
+        S().push(kMenuCharacterSelection);
+}
+} // namespace
+
+void EpisodeSpecial_Enter()
+{
+    EpisodeSpecialMenu& m = gEpisodeSpecial;
+    m.option = 0;
+    m.area = E().selectedArea ? E().selectedArea() : -1;
+    m.episode = m.area >= 0 && E().episodeOfArea ? E().episodeOfArea(m.area) : -1;
+    m.state = kSpecialChoosing;
+    m.timer = 0.0f;
+    m.delay = kHubMenuCloseDelay;
+}
+
+void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt)
+{
+    EpisodeSpecialMenu& m = gEpisodeSpecial;
+    if (E().frozen && E().frozen())
+        return;
+    if (m.state != kSpecialChoosing) {
+        m.timer += dt;
+        if (m.timer < m.delay)
+            return;
+        switch (m.state) {
+        case kSpecialSuperstory:
+            if (E().startSuperstory)
+                E().startSuperstory(m.episode);
+            break;
+        case kSpecialVehicle:
+        case kSpecialVehicle2:
+            if (E().startVehicleBonus)
+                E().startVehicleBonus(m.characters);
+            break;
+        case kSpecialLeaving:
+            HubMenus_LeaveToHub();
+            break;
+        default:
+            break;
+        }
+        m.state = kSpecialChoosing;
+        return;
+    }
+    int16_t one = -1;
+    const int32_t vehicles = VehicleCharacters(&one);
+    if (HubMenus_Accept(pads)) {
+        Sound(kSoundAccept);
+        if (m.option == 0) {
+            if (m.episode >= 0) {
+                SelectLevel(E().firstAreaLevel ? E().firstAreaLevel(m.episode) : -1);
+                m.state = kSpecialSuperstory;
+                m.timer = 0.0f;
+            } else {
+                OpenSelection(false);
+            }
+            return;
+        }
+        const int32_t level = m.episode >= 0 && E().bonusLevel ? E().bonusLevel(m.episode, m.option == 2) : -1;
+        if (m.option == 1 && level >= 0) {
+            SelectLevel(level);
+            OpenSelection(false);
+        } else if (m.option == 2 && vehicles > 0 && level >= 0) {
+            SelectLevel(level);
+            if (vehicles == 1) {
+                m.characters[0] = m.characters[1] = one;
+                m.state = kSpecialVehicle;
+                m.timer = 0.0f;
+            } else {
+                OpenSelection(true);
+            }
+        } else if (m.option == 2) {
+            Sound(kSoundRefused);
+        }
+        return;
+    }
+    if (HubMenus_Back(pads)) {
+        Sound(kSoundBack);
+        m.state = kSpecialLeaving;
+        m.timer = 0.0f;
+        return;
+    }
+    const int32_t direction = HubMenus_Direction(pads);
+    if (m.episode < 0 || direction == 0)
+        return;
+    if (direction < 0 && m.option > 0) {
+        Sound(kSoundMove);
+        --m.option;
+    } else if (direction > 0 && (m.option == 0 || (m.option == 1 && vehicles > 0))) {
+        Sound(kSoundMove);
+        ++m.option;
+    }
+}
+
+void HubMenus_LeaveToHub()
+{
+    if (E().leaveToHub)
+        E().leaveToHub();
+}
+
+void EpisodeMenu_Enter()
+{
+    gHubMenuOptions.flashTimer = 0.0f;
+    gEpisodeMenuEntry = 0;
+}
+
+void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
+{
+    if (Ask(S().transitionCovers))
+        return;
+    gHubMenuOptions.flashTimer += dt;
+    const EpisodeMenuServices& e = gEpisodeMenuServices;
+    if (HubMenus_Accept(pads)) {
+        Sound(kSoundAccept);
+        if (e.chooseEntry)
+            e.chooseEntry(gEpisodeMenuEntry);
+        gHub.focus[kHubFocusEpisode].fade = gHub.focus[kHubFocusArea].fade = 0.0f;
+        if (S().push)
+            S().push(kMenuLevelOptions);
+        return;
+    }
+    if (HubMenus_Back(pads)) {
+        Sound(kSoundBack);
+        if (e.resetMenus)
+            e.resetMenus();
+        // Closing latches the episode trigger until the players leave its zone.
+        Hub_LatchTrigger(&gHub.triggers[kHubTriggerEpisode], kEpisodeMenuRearm);
+        return;
+    }
+    const int32_t direction = HubMenus_Direction(pads);
+    const int32_t before = gEpisodeMenuEntry;
+    const int32_t count = e.entryCount ? e.entryCount() : 0;
+    if (direction < 0 && gEpisodeMenuEntry > 0)
+        --gEpisodeMenuEntry;
+    else if (direction > 0 && gEpisodeMenuEntry + 1 < count &&
+             (!e.entryUnlocked || e.entryUnlocked(gEpisodeMenuEntry + 1)))
+        ++gEpisodeMenuEntry;
+    if (gEpisodeMenuEntry != before)
+        Sound(kSoundMove);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// The hub's episode and level entry menus: the episode menu (20), the level
+// options (21) and its door variant (23), the builder door (22), their shared
+// state and the start of a story level.
+
+#include <cstdint>
+
+struct LevelRecord;
+
+constexpr int32_t kMenuLevelOptions = 21;
+constexpr int32_t kMenuBuilderDoor = 22;
+constexpr int32_t kMenuDoorOptions = 23;
+constexpr int32_t kMenuCharacterSelection = 25;
+constexpr int32_t kMenuEpisodeList = 20;
+constexpr float kHubMenuCloseDelay = 0.6f;
+constexpr float kOptionFadeRate = 3.0f;
+constexpr uint32_t kAreaStoryOnly = 0x1000;
+constexpr uint32_t kAreaChallenge = 0x10;
+
+enum HubMenuState : int32_t { kHubMenuChoosing, kHubMenuFreePlayPending, kHubMenuStoryPending, kHubMenuClosing };
+
+struct HubMenuOptions {
+    int32_t option = 0;
+    int32_t state = kHubMenuChoosing;
+    float timer = 0.0f;
+    float delay = 0.0f;
+    float optionFade = 0.0f;
+    float flashTimer = 0.0f;
+};
+extern HubMenuOptions gHubMenuOptions;
+
+// One frame of both players' menu buttons (only present players count).
+struct HubMenuPad {
+    bool present = false;
+    bool accept = false, back = false, up = false, down = false;
+};
+// Accept or back of either player acts; up and down combine, up wins: -1 up, 1 down, 0 none.
+int32_t HubMenus_Direction(const HubMenuPad pads[2]);
+bool HubMenus_Accept(const HubMenuPad pads[2]);
+bool HubMenus_Back(const HubMenuPad pads[2]);
+
+// What the menus reach (null: skipped or the neutral answer).
+struct HubMenuServices {
+    void (*playSound)(int32_t id);
+    int32_t (*menuBelow)();
+    void (*pop)();
+    void (*push)(int32_t id);
+    bool (*transitionCovers)();
+    // The selected level's area flags, whether its story is done, whether the level is marked done.
+    uint32_t (*areaFlags)();
+    bool (*storyCompleted)();
+    bool (*levelDone)();
+    bool (*challengeMode)();
+    // Builder door: the first builder tutorial step set, the series offered (unlocked, not finished),
+    // the first clear tutorial step (1..4; 0 none).
+    bool (*firstTutorialStepSet)();
+    bool (*tutorialOffered)();
+    int32_t (*firstClearTutorialStep)();
+    // A story level's start.
+    void (*setNextLevel)(const LevelRecord* level);
+    bool (*freePlay)();
+    const LevelRecord* (*introductionLevel)(const LevelRecord* level); // null: none
+    void (*setContinueLevel)(const LevelRecord* level);
+    void (*clearTakeOverBlock)();
+    void (*startCoverTransition)(); // type 6, direction 2, rate 1.0
+};
+extern HubMenuServices gHubMenuServices;
+
+// The episode special menu (24): superstory, character bonus, vehicle bonus.
+enum EpisodeSpecialState : int32_t { kSpecialChoosing, kSpecialSuperstory, kSpecialVehicle, kSpecialVehicle2, kSpecialLeaving };
+struct EpisodeSpecialMenu {
+    int32_t option = 0;
+    int32_t area = -1;
+    int32_t episode = -1;
+    int32_t state = kSpecialChoosing;
+    float timer = 0.0f;
+    float delay = kHubMenuCloseDelay;
+    int16_t characters[2] = {-1, -1};
+};
+extern EpisodeSpecialMenu gEpisodeSpecial;
+
+struct EpisodeSpecialServices {
+    int32_t (*selectedArea)();
+    int32_t (*episodeOfArea)(int32_t area); // -1 none
+    // The episode's first area's level, its character and vehicle bonus areas' levels (-1 none).
+    int32_t (*firstAreaLevel)(int32_t episode);
+    int32_t (*bonusLevel)(int32_t episode, bool vehicle);
+    // The vehicle characters the players can use: 0, 1 (into one) or more.
+    int32_t (*vehicleCharacters)(int16_t* one);
+    void (*setSelectedLevel)(int32_t level);
+    void (*openSelection)(bool suggested); // the character selection with the bonus flag set
+    void (*startSuperstory)(int32_t episode);
+    void (*startVehicleBonus)(const int16_t characters[2]);
+    bool (*frozen)(); // a transition covers the screen or the freeze fade is above 0
+    void (*leaveToHub)();
+};
+extern EpisodeSpecialServices gEpisodeSpecialServices;
+
+void EpisodeSpecial_Enter();
+void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt);
+// Closes the hub menus and returns the players to the hub under a covered screen.
+void HubMenus_LeaveToHub();
+
+// The episode menu (20): the areas of the door's episode.
+struct EpisodeMenuServices {
+    int32_t (*entryCount)();            // the episode's listed areas
+    bool (*entryUnlocked)(int32_t entry);
+    void (*chooseEntry)(int32_t entry); // hub area, selected level and the focus fades
+    void (*resetMenus)();
+};
+extern EpisodeMenuServices gEpisodeMenuServices;
+extern int32_t gEpisodeMenuEntry; // the episode door's selected entry
+constexpr float kEpisodeMenuRearm = 1.0f;
+void EpisodeMenu_Enter();
+void EpisodeMenu_Update(const HubMenuPad pads[2], float dt);
+
+void LevelOptions_Enter();
+// Menu 21 (door false) or 23 (door true): one frame.
+void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door);
+void BuilderDoor_Enter();
+// The builder door's option lines (text keys), into out; their count.
+int32_t BuilderDoor_Lines(const char* out[3]);
+// The level options' lines (text keys) and their alphas (0x80 or 0x20), into out; their count.
+int32_t LevelOptions_Lines(const char* out[3], int32_t alpha[3], bool twoOptionMode, bool door);
+void HubMenus_StartStoryLevel(const LevelRecord* level);

@@ -1,0 +1,292 @@
+#include "game/hub/HubMenus.h"
+
+#include "game/hub/HubState.h"
+
+#include "game/levels/LevelTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::vector<std::string> calls;
+    int32_t below = -1;
+    bool story = false;
+    bool done = false;
+};
+Record* gRec = nullptr;
+
+class HubMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gHubMenuServices;
+        gRec = &rec_;
+        gHubMenuOptions = HubMenuOptions{};
+        HubMenuServices s{};
+        s.playSound = [](int32_t id) { gRec->calls.push_back("sound " + std::to_string(id)); };
+        s.menuBelow = [] { return gRec->below; };
+        s.pop = [] { gRec->calls.push_back("pop"); };
+        s.push = [](int32_t id) { gRec->calls.push_back("push " + std::to_string(id)); };
+        s.storyCompleted = [] { return gRec->story; };
+        s.levelDone = [] { return gRec->done; };
+        gHubMenuServices = s;
+    }
+    void TearDown() override
+    {
+        gHubMenuServices = saved_;
+        gHubMenuOptions = HubMenuOptions{};
+        gRec = nullptr;
+    }
+    HubMenuServices saved_;
+    Record rec_;
+};
+
+TEST_F(HubMenusTest, WithTwoPlayersUpFromOneAndDownFromTheOtherMovesUp)
+{
+    HubMenuPad pads[2];
+    pads[0].present = pads[1].present = true;
+    pads[0].down = true;
+    pads[1].up = true;
+    EXPECT_EQ(HubMenus_Direction(pads), -1);
+    pads[1].present = false; // an absent player's buttons do not count
+    EXPECT_EQ(HubMenus_Direction(pads), 1);
+
+    rec_.story = true;
+    LevelOptions_Enter();
+    EXPECT_EQ(gHubMenuOptions.option, 1);
+    pads[1].present = true;
+    LevelOptions_Update(pads, 0.1f, false);
+    EXPECT_EQ(gHubMenuOptions.option, 0);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 68"}));
+}
+
+TEST_F(HubMenusTest, BackingOutReturnsAtOnceToTheEpisodeMenuAndElsewhereClosesLaterWithASecondBackSound)
+{
+    HubMenuPad back[2];
+    back[0].present = true;
+    back[0].back = true;
+    const HubMenuPad none[2] = {{true}, {}};
+    rec_.below = kMenuEpisodeList;
+    LevelOptions_Enter();
+    LevelOptions_Update(back, 0.1f, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "pop"}));
+
+    rec_.calls.clear();
+    rec_.below = 17; // opened from the shop
+    LevelOptions_Enter();
+    LevelOptions_Update(back, 0.1f, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70"}));
+    for (int i = 0; i < 5; ++i)
+        LevelOptions_Update(none, 0.1f, false); // 0.5 s
+    EXPECT_EQ(rec_.calls.size(), 1u);
+    LevelOptions_Update(none, 0.1f, false); // 0.6 s
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "sound 70", "pop"}));
+}
+
+TEST_F(HubMenusTest, StoryOnlyAreasShowOneOptionAndFreePlayIsDimmedUntilTheStoryIsDone)
+{
+    const char* lines[3];
+    int32_t alpha[3];
+    gHubMenuServices.areaFlags = [] { return kAreaStoryOnly; };
+    EXPECT_EQ(LevelOptions_Lines(lines, alpha, false, false), 1);
+    HubMenuPad down[2];
+    down[0].present = down[0].down = true;
+    LevelOptions_Enter();
+    LevelOptions_Update(down, 0.1f, false);
+    EXPECT_EQ(gHubMenuOptions.option, 0);
+
+    gHubMenuServices.areaFlags = [] { return 0u; };
+    ASSERT_EQ(LevelOptions_Lines(lines, alpha, false, false), 2);
+    EXPECT_STREQ(lines[0], "STORY");
+    EXPECT_EQ(alpha[1], 0x20);
+    LevelOptions_Update(down, 0.1f, false); // refused while dimmed
+    EXPECT_EQ(gHubMenuOptions.option, 0);
+    rec_.done = true; // the door variant goes by the level's own mark
+    LevelOptions_Update(down, 0.1f, true);
+    EXPECT_EQ(gHubMenuOptions.option, 1);
+    ASSERT_EQ(LevelOptions_Lines(lines, alpha, false, true), 2);
+    EXPECT_EQ(alpha[1], 0x80);
+}
+
+TEST_F(HubMenusTest, ABuilderDoorWithNoProgressShowsOnlyPlayBonus)
+{
+    const char* lines[3];
+    ASSERT_EQ(BuilderDoor_Lines(lines), 1);
+    EXPECT_STREQ(lines[0], "PLAY_BONUS");
+    rec_.done = true;
+    gHubMenuServices.firstTutorialStepSet = [] { return true; };
+    gHubMenuServices.tutorialOffered = [] { return true; };
+    ASSERT_EQ(BuilderDoor_Lines(lines), 3);
+    EXPECT_STREQ(lines[0], "REPLAY_BONUS");
+    EXPECT_STREQ(lines[1], "BUILDLEVEL");
+    EXPECT_STREQ(lines[2], "BUILDTUTORIAL");
+}
+
+TEST_F(HubMenusTest, AStoryLevelOfAnEpisodeWithAnIntroductionStartsTheIntroductionFirst)
+{
+    static LevelRecord level, intro;
+    static const LevelRecord* next = nullptr;
+    static const LevelRecord* continued = nullptr;
+    next = continued = nullptr;
+    gHubMenuServices.introductionLevel = [](const LevelRecord*) -> const LevelRecord* { return &intro; };
+    gHubMenuServices.setNextLevel = [](const LevelRecord* l) { next = l; };
+    gHubMenuServices.setContinueLevel = [](const LevelRecord* l) { continued = l; };
+    HubMenus_StartStoryLevel(&level);
+    EXPECT_EQ(next, &intro);
+    EXPECT_EQ(continued, &level);
+    gHubMenuServices.freePlay = [] { return true; };
+    HubMenus_StartStoryLevel(&level);
+    EXPECT_EQ(next, &level);
+}
+
+} // namespace
+
+namespace {
+
+struct SpecialRecord {
+    std::vector<std::string> calls;
+    int32_t vehicles = 1;
+    int32_t episode = 2;
+};
+SpecialRecord* gSpecial = nullptr;
+
+class EpisodeSpecialTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedMenus_ = gHubMenuServices;
+        savedSpecial_ = gEpisodeSpecialServices;
+        gSpecial = &rec_;
+        HubMenuServices h{};
+        h.playSound = [](int32_t id) { gSpecial->calls.push_back("sound " + std::to_string(id)); };
+        h.push = [](int32_t id) { gSpecial->calls.push_back("push " + std::to_string(id)); };
+        gHubMenuServices = h;
+        EpisodeSpecialServices s{};
+        s.selectedArea = [] { return 4; };
+        s.episodeOfArea = [](int32_t) { return gSpecial->episode; };
+        s.bonusLevel = [](int32_t, bool vehicle) { return vehicle ? 31 : 30; };
+        s.vehicleCharacters = [](int16_t* one) {
+            *one = 77;
+            return gSpecial->vehicles;
+        };
+        s.setSelectedLevel = [](int32_t level) { gSpecial->calls.push_back("level " + std::to_string(level)); };
+        s.startVehicleBonus = [](const int16_t c[2]) {
+            gSpecial->calls.push_back("vehicle " + std::to_string(c[0]) + " " + std::to_string(c[1]));
+        };
+        s.openSelection = [](bool) { gSpecial->calls.push_back("selection"); };
+        s.leaveToHub = [] { gSpecial->calls.push_back("hub"); };
+        gEpisodeSpecialServices = s;
+    }
+    void TearDown() override
+    {
+        gHubMenuServices = savedMenus_;
+        gEpisodeSpecialServices = savedSpecial_;
+        gEpisodeSpecial = EpisodeSpecialMenu{};
+        gSpecial = nullptr;
+    }
+    static void Press(bool accept, bool back, bool down)
+    {
+        HubMenuPad pads[2];
+        pads[0].present = true;
+        pads[0].accept = accept;
+        pads[0].back = back;
+        pads[0].down = down;
+        EpisodeSpecial_Update(pads, 0.1f);
+    }
+    HubMenuServices savedMenus_;
+    EpisodeSpecialServices savedSpecial_;
+    SpecialRecord rec_;
+};
+
+TEST_F(EpisodeSpecialTest, WithOneVehicleCharacterTheVehicleBonusStartsAfterPointSixSeconds)
+{
+    EpisodeSpecial_Enter();
+    Press(false, false, true);
+    Press(false, false, true);
+    EXPECT_EQ(gEpisodeSpecial.option, 2);
+    Press(true, false, false);
+    EXPECT_EQ(gEpisodeSpecial.state, kSpecialVehicle);
+    for (int i = 0; i < 5; ++i)
+        Press(false, false, false);
+    EXPECT_EQ(std::count(rec_.calls.begin(), rec_.calls.end(), "vehicle 77 77"), 0);
+    Press(false, false, false); // 0.6 s
+    EXPECT_EQ(rec_.calls.back(), "vehicle 77 77");
+    EXPECT_EQ(std::count(rec_.calls.begin(), rec_.calls.end(), "selection"), 0);
+}
+
+TEST_F(EpisodeSpecialTest, WithoutVehicleCharactersTheThirdOptionIsOutOfReachAndRefused)
+{
+    rec_.vehicles = 0;
+    EpisodeSpecial_Enter();
+    Press(false, false, true);
+    Press(false, false, true);
+    EXPECT_EQ(gEpisodeSpecial.option, 1);
+    gEpisodeSpecial.option = 2;
+    Press(true, false, false);
+    EXPECT_EQ(rec_.calls.back(), "sound 71");
+}
+
+TEST_F(EpisodeSpecialTest, WithoutAnEpisodeOneLineOpensTheSelectionAndBackLeavesToTheHubLater)
+{
+    rec_.episode = -1;
+    EpisodeSpecial_Enter();
+    Press(false, false, true);
+    EXPECT_EQ(gEpisodeSpecial.option, 0);
+    Press(true, false, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "selection", "push 25"}));
+    rec_.calls.clear();
+    Press(false, true, false);
+    for (int i = 0; i < 6; ++i)
+        Press(false, false, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "hub"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
+{
+    const HubMenuServices savedMenus = gHubMenuServices;
+    const EpisodeMenuServices savedEpisode = gEpisodeMenuServices;
+    const HubState savedHub = gHub;
+    static std::vector<std::string> calls;
+    calls.clear();
+    gHubMenuServices = HubMenuServices{};
+    gHubMenuServices.playSound = [](int32_t id) { calls.push_back("sound " + std::to_string(id)); };
+    gHubMenuServices.push = [](int32_t id) { calls.push_back("push " + std::to_string(id)); };
+    gEpisodeMenuServices = EpisodeMenuServices{};
+    gEpisodeMenuServices.entryCount = [] { return 2; };
+    gEpisodeMenuServices.chooseEntry = [](int32_t entry) { calls.push_back("entry " + std::to_string(entry)); };
+    gHub = HubState{};
+    gHub.focus[kHubFocusEpisode].fade = 0.5f;
+
+    HubMenuPad pads[2];
+    pads[0].present = true;
+    EpisodeMenu_Enter();
+    pads[0].down = true;
+    EpisodeMenu_Update(pads, 0.1f);
+    EpisodeMenu_Update(pads, 0.1f); // no third entry
+    EXPECT_EQ(gEpisodeMenuEntry, 1);
+    pads[0].down = false;
+    pads[0].accept = true;
+    EpisodeMenu_Update(pads, 0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound 68", "sound 69", "entry 1", "push 21"}));
+    EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.0f);
+    pads[0].accept = false;
+    pads[0].back = true;
+    EpisodeMenu_Update(pads, 0.1f);
+    EXPECT_EQ(gHub.triggers[kHubTriggerEpisode].latched, 1);
+    EXPECT_FLOAT_EQ(gHub.triggers[kHubTriggerEpisode].delay, 1.0f);
+
+    gHubMenuServices = savedMenus;
+    gEpisodeMenuServices = savedEpisode;
+    gHub = savedHub;
+}
+
+} // namespace
