@@ -82,7 +82,6 @@ int32_t AIAct_SetGravityHeight(RY_AIACT_ARGS) { (void)system; (void)instance; (v
 int32_t AIAct_ApplyGravity(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ApplyGravity"); return 1; }
 int32_t AIAct_SetVisibility(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetVisibility"); return 1; }
 int32_t AIAct_SpecialObjSetPos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SpecialObjSetPos"); return 1; }
-int32_t AIAct_EnableSock(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EnableSock"); return 1; }
 int32_t AIAct_AddDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddDebris"); return 1; }
 int32_t AIAct_CameraRoll(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraRoll"); return 1; }
 int32_t AIAct_PlayCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayCutScene"); return 1; }
@@ -98,14 +97,6 @@ int32_t AIAct_DontRaycastLOS(RY_AIACT_ARGS) { (void)system; (void)instance; (voi
 int32_t AIAct_SetForceBack(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetForceBack"); return 1; }
 int32_t AIAct_SetFormationCommander(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetFormationCommander"); return 1; }
 int32_t AIAct_RemoveThrownForceObjects(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_RemoveThrownForceObjects"); return 1; }
-int32_t AIAct_AlwaysTriggerObstacle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AlwaysTriggerObstacle"); return 1; }
-int32_t AIAct_CanTriggerObstacle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CanTriggerObstacle"); return 1; }
-int32_t AIAct_StopObstacleLooping(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopObstacleLooping"); return 1; }
-int32_t AIAct_StopObstacle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopObstacle"); return 1; }
-int32_t AIAct_PlayGizObstacle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayGizObstacle"); return 1; }
-int32_t AIAct_PlayObstacle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayObstacle"); return 1; }
-int32_t AIAct_PlayGizmoSpecial(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayGizmoSpecial"); return 1; }
-int32_t AIAct_SetObstacleToEnd(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetObstacleToEnd"); return 1; }
 int32_t AIAct_HelpWithTriggers(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_HelpWithTriggers"); return 1; }
 int32_t AIAct_UseTriggerSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseTriggerSet"); return 1; }
 int32_t AIAct_PullLever(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PullLever"); return 1; }
@@ -116,7 +107,6 @@ int32_t AIAct_PickUpItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cr
 int32_t AIAct_AlertCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AlertCreatures"); return 1; }
 int32_t AIAct_LinkTurretToController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LinkTurretToController"); return 1; }
 int32_t AIAct_AddGameMsgCount(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddGameMsgCount"); return 1; }
-int32_t AIAct_SetLayer(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetLayer"); return 1; }
 int32_t AIAct_SuperCharSetLayer(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SuperCharSetLayer"); return 1; }
 int32_t AIAct_CreateRider(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CreateRider"); return 1; }
 int32_t AIAct_CreateCoupled(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CreateCoupled"); return 1; }
