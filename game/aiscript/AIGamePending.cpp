@@ -87,8 +87,6 @@ int32_t AIAct_CameraRoll(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cr
 int32_t AIAct_PlayCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayCutScene"); return 1; }
 int32_t AIAct_StopCutScene(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopCutScene"); return 1; }
 int32_t AIAct_StopAllCutScenes(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StopAllCutScenes"); return 1; }
-int32_t AIAct_CycleCharacter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CycleCharacter"); return 1; }
-int32_t AIAct_CnxController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CnxController"); return 1; }
 int32_t AIAct_CameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraCut"); return 1; }
 int32_t AIAct_DynamicCameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DynamicCameraCut"); return 1; }
 int32_t AIAct_DynamicCameraCut_AddSubtitle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DynamicCameraCut_AddSubtitle"); return 1; }
@@ -219,7 +217,6 @@ int32_t AIAct_SetGizmoAvoid(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_SetAvoidPlayerRadius(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAvoidPlayerRadius"); return 1; }
 int32_t AIAct_BurstShoot(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_BurstShoot"); return 1; }
 int32_t AIAct_FollowRaceLocSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FollowRaceLocSet"); return 1; }
-int32_t AIAct_BlockEdgeGroup(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_BlockEdgeGroup"); return 1; }
 int32_t AIAct_DrawDoorMarker(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DrawDoorMarker"); return 1; }
 int32_t AIAct_EnableCollectionManager(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EnableCollectionManager"); return 1; }
 int32_t AIAct_ShowContentUnlockedMenu(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShowContentUnlockedMenu"); return 1; }
