@@ -166,7 +166,6 @@ int32_t AIAct_SetBallooning(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_ChangeTechnoTgt(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ChangeTechnoTgt"); return 1; }
 int32_t AIAct_SetFlickerTime(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetFlickerTime"); return 1; }
 int32_t AIAct_SetNoLighting(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetNoLighting"); return 1; }
-int32_t AIAct_GoToGizmo(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GoToGizmo"); return 1; }
 int32_t AIAct_EngageGizObstacle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageGizObstacle"); return 1; }
 int32_t AIAct_SetSuperCounter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetSuperCounter"); return 1; }
 int32_t AIAct_FadeCover(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FadeCover"); return 1; }
@@ -198,7 +197,6 @@ int32_t AIAct_SetDeathSpawnGizmo(RY_AIACT_ARGS) { (void)system; (void)instance; 
 int32_t AIAct_SnapGizmoToCharacterPOI(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SnapGizmoToCharacterPOI"); return 1; }
 int32_t AIAct_ProcCharacterPurchase(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ProcCharacterPurchase"); return 1; }
 int32_t AIAct_SetCollected(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetCollected"); return 1; }
-int32_t AIAct_SpawnUnder(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SpawnUnder"); return 1; }
 int32_t AIAct_AssignMyGizmo(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AssignMyGizmo"); return 1; }
 int32_t AIAct_FlyOffScreen(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FlyOffScreen"); return 1; }
 int32_t AIAct_SetWeaponOut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetWeaponOut"); return 1; }
@@ -208,7 +206,6 @@ int32_t AIAct_ChangeScript(RY_AIACT_ARGS) { (void)system; (void)instance; (void)
 int32_t AIAct_GoToCurrentTaskWaypoint(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GoToCurrentTaskWaypoint"); return 1; }
 int32_t AIAct_AddImpact(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddImpact"); return 1; }
 int32_t AIAct_OrloGgotoDoor(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_OrloGgotoDoor"); return 1; }
-int32_t AIAct_OrloGSnapToDoor(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_OrloGSnapToDoor"); return 1; }
 int32_t AIAct_ShowNavigationIcon(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShowNavigationIcon"); return 1; }
 int32_t AIAct_CompleteTask(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CompleteTask"); return 1; }
 int32_t AIAct_SetObstacleAvoid(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetObstacleAvoid"); return 1; }
@@ -235,7 +232,6 @@ int32_t AIAct_Freeze(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creatu
 int32_t AIAct_NoTerrain(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_NoTerrain"); return 1; }
 int32_t AIAct_PlayThrowMe(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayThrowMe"); return 1; }
 int32_t AIAct_PartSwitch(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PartSwitch"); return 1; }
-int32_t AIAct_PushToPosition(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PushToPosition"); return 1; }
 int32_t AIAct_LoseCoins(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LoseCoins"); return 1; }
 int32_t AIAct_SetCatchupSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetCatchupSpeed"); return 1; }
 int32_t AIAct_SetMinVehicleVelocity(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetMinVehicleVelocity"); return 1; }
