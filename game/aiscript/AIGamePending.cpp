@@ -69,10 +69,6 @@ int32_t AIAct_SetVehiclePFX(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_DontAvoidCharacter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DontAvoidCharacter"); return 1; }
 int32_t AIAct_AddToSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddToSet"); return 1; }
 int32_t AIAct_SetControlSystem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetControlSystem"); return 1; }
-int32_t AIAct_BreakFormation(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_BreakFormation"); return 1; }
-int32_t AIAct_FormationMove(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FormationMove"); return 1; }
-int32_t AIAct_CreateCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CreateCreatures"); return 1; }
-int32_t AIAct_CreateSplineCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CreateSplineCreatures"); return 1; }
 int32_t AIAct_SetCurrentSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetCurrentSpeed"); return 1; }
 int32_t AIAct_AddPart(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPart"); return 1; }
 int32_t AIAct_AddPartDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPartDebris"); return 1; }
