@@ -534,3 +534,74 @@ int32_t AIAct_FormationMove(RY_AIACT_ARGS)
         instance->formation->flags |= kFormationMoveBit;
     return 1;
 }
+
+int32_t AIAct_CreateRider(RY_AIACT_ARGS)
+{
+    if (!first)
+        return 1;
+    CharacterInstance* self = AIGame_CreatureCharacter(creature);
+    AIConvexLocator* locator = nullptr;
+    AIConvexLocator* afterLocator = nullptr;
+    bool keepLast = false;
+    int32_t mountType = -1, set = 0;
+    ScriptName mountScript, riderScript;
+    aigame::TypeList riderTypes;
+    for (int32_t i = 0; words && i < count; ++i) {
+        char** w = &words[i];
+        const char* v = nullptr;
+        if (!*w)
+            continue;
+        if ((v = KeyPlusOne(w, "setlocator_afterspawn")))
+            afterLocator = AIGame_FindLocator(system, v);
+        else if ((v = KeyPlusOne(w, "locator")))
+            locator = AIGame_FindLocator(system, v);
+        else if (Key(w, "keepLastTakeOver"))
+            keepLast = true;
+        else if ((v = KeyPlusOne(w, "TakeOverType")))
+            mountType = AIGame_TypeIdByName(system, v);
+        else if ((v = KeyPlusOne(w, "TakeOverScript")))
+            mountScript.Set(v);
+        else if (riderTypes.Read(system, *w))
+            continue;
+        else if ((v = KeyPlusOne(w, "script")))
+            riderScript.Set(v);
+        else if ((v = KeyPlusOne(w, "addtoset"))) {
+            const int32_t n = AIGame_ToInt(AIScript_WordValue(instance, v));
+            set = n >= 1 && n <= 32 ? n : 0;
+        }
+    }
+    float position[3] = {};
+    uint16_t yaw = 0;
+    if (locator) {
+        locator->GetPosition(position);
+        yaw = uint16_t(locator->heading);
+    } else if (self) {
+        std::memcpy(position, self->position, sizeof position);
+    }
+    AIConvexLocator* current = afterLocator ? afterLocator : locator;
+    auto takeLocator = [current](CharacterInstance* c) {
+        if (AIScriptInstance* s = AIGame_CharacterScript(c))
+            if (current)
+                s->locator = current;
+    };
+    CharacterInstance* mount = self;
+    if (mountType >= 0) {
+        // The mount takes no player index, as every other creation here.
+        mount = Character_Create(uint32_t(mountType), position, yaw, mountScript.text);
+        if (!mount)
+            return 1;
+        takeLocator(mount);
+    }
+    if (riderTypes.count == 0 || !mount || mount->typeBlock.controller)
+        return 1;
+    CharacterInstance* rider = Character_Create(uint32_t(riderTypes.ids[0]), mount->centre, yaw, riderScript.text,
+                                                nullptr, 0, nullptr, nullptr, 0.0f, uint32_t(set));
+    if (!rider)
+        return 1;
+    takeLocator(rider);
+    if (keepLast)
+        rider->behaviourFlags[7] |= 0x10; // keep the last take-over
+    if (gAIGameTakeOvers.begin)
+        gAIGameTakeOvers.begin(rider, mount, 0, 1);
+    return 1;
+}

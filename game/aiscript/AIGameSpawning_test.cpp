@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameSwitches.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
@@ -298,6 +299,45 @@ TEST_F(AIGameSpawning, FormationRowsSwitchTheMoveBit)
     caller_.formation = nullptr;
     EXPECT_EQ(Run("FormationMove", {}), 1);
     AIFormation_Free(f);
+}
+
+TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
+{
+    struct Begin {
+        CharacterInstance* taker;
+        CharacterInstance* target;
+    };
+    static std::vector<Begin> begins;
+    begins.clear();
+    Keep(gAIGameTakeOvers);
+    gAIGameTakeOvers.begin = [](CharacterInstance* t, CharacterInstance* g, int32_t, int32_t) {
+        begins.push_back({t, g});
+    };
+    AIConvexLocator* post = Locator("Stable", 6.0f, 1.0f, 8192);
+    AIConvexLocator* after = Locator("Field", 0.0f, 9.0f);
+    Run("CreateRider", {"locator=Stable", "setlocator_afterspawn=Field", "TakeOverType=type2",
+                        "TakeOverScript=Horse", "type=type1", "script=Rider", "addtoset=4", "keepLastTakeOver"});
+    std::vector<CharacterInstance*> made = Created();
+    ASSERT_EQ(made.size(), 2u);
+    CharacterInstance* mount = made[0]->typeId == 2 ? made[0] : made[1];
+    CharacterInstance* rider = mount == made[0] ? made[1] : made[0];
+    EXPECT_EQ(mount->position[0], 6.0f);
+    EXPECT_EQ(mount->yaw, 8192);
+    EXPECT_EQ(mount->playerIndex, -1) << "no player index for the mount";
+    EXPECT_EQ(rider->ai.spawnGroup, 4);
+    EXPECT_EQ(mount->ai.spawnGroup, 0);
+    EXPECT_EQ(scripts_.names, (std::vector<std::string>{"Horse", "Rider"}));
+    EXPECT_EQ(mount->ai.creature.scriptInstance->locator, after);
+    EXPECT_EQ(rider->ai.creature.scriptInstance->locator, after);
+    EXPECT_EQ(rider->behaviourFlags[7] & 0x10u, 0x10u);
+    ASSERT_EQ(begins.size(), 1u);
+    EXPECT_EQ(begins[0].taker, rider);
+    EXPECT_EQ(begins[0].target, mount);
+    (void)post;
+    // A mount type that names nothing makes nothing; without a mount or caller, no rider.
+    Run("CreateRider", {"TakeOverType=nothing", "type=type1"});
+    Run("CreateRider", {"type=type1"});
+    EXPECT_EQ(Created().size(), 2u);
 }
 
 } // namespace
