@@ -3,6 +3,7 @@
 // character switching until one with an ability is in control.
 
 #include "game/aiscript/AIGameConditions.h"
+#include "game/aiscript/AIGameGizmoUse.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
@@ -235,4 +236,15 @@ int32_t AIAct_CycleCharacter(RY_AIACT_ARGS)
         tick();
     }
     return 1;
+}
+
+void AIGame_AbilityPresses(CharacterInstance* character, float* timer)
+{
+    if (!character || !timer || !gSwitchState.freePlay)
+        return;
+    *timer -= AIGame_FrameTime();
+    if (*timer < 0.0f) {
+        *timer = 0.5f;
+        AIGame_HoldButtons(character, kSwitchNextButtons);
+    }
 }

@@ -2,6 +2,7 @@
 // through the action table on a level with a real AI manager, edge group and
 // path-control system, and on records of the real character pool.
 
+#include "game/aiscript/AIGameGizmoUse.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
@@ -218,6 +219,28 @@ TEST_F(AIGamePathRows, CharacterSwitchingForSpeedPressesOnceTheIntervalIsPast)
     EXPECT_EQ(Run("CycleCharacter", {"min_speed=4", "time=1"}, c), 1);
     EXPECT_EQ(pad_.words[1], 0u); // half a second of a one-second interval
     EXPECT_FLOAT_EQ(instance_.scratchValues[2], 0.5f);
+}
+
+TEST_F(AIGamePathRows, AbilityPressesAskForAnotherCharacterTwiceASecondInFreePlayOnly)
+{
+    CharacterInstance* c = Player();
+    Game_FrameTime = 0.25f;
+    float timer = 0.0f;
+    gSwitchState.freePlay = 0;
+    for (int32_t i = 0; i < 4; ++i)
+        AIGame_AbilityPresses(c, &timer);
+    EXPECT_EQ(pad_.words[1], 0u);
+    EXPECT_EQ(timer, 0.0f);
+    gSwitchState.freePlay = 1;
+    std::vector<int32_t> pressedOn;
+    for (int32_t i = 1; i <= 8; ++i) {
+        pad_.words[1] = 0;
+        AIGame_AbilityPresses(c, &timer);
+        if (pad_.words[1] == kSwitchNextButtons)
+            pressedOn.push_back(i);
+    }
+    EXPECT_EQ(pressedOn, (std::vector<int32_t>{1, 4, 7}));
+    AIGame_AbilityPresses(nullptr, &timer);
 }
 
 } // namespace
