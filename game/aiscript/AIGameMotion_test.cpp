@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -865,6 +866,56 @@ TEST_F(AIGameMotionTest, SpawnUnderSnapToDoorAndPushToPosition)
     instance.locator = nullptr;
     EXPECT_EQ(Call("PushToPosition", {"locator=Nowhere"}, true), 1);
     AIGame_SetCharacterLookup(nullptr);
+}
+
+TEST_F(AIGameMotionTest, HelpingACoupledTakeOverFollowsThenJoinsBetweenTheHeights)
+{
+    Keep(gAIGameTakeOvers);
+    static std::vector<std::pair<CharacterInstance*, int32_t>> joins;
+    static int32_t releases = 0;
+    joins.clear();
+    releases = 0;
+    gAIGameTakeOvers.begin = [](CharacterInstance*, CharacterInstance* target, int32_t joining, int32_t) {
+        joins.push_back({target, joining});
+    };
+    gAIGameTakeOvers.release = [](CharacterInstance*, int32_t, int32_t) { ++releases; };
+    CharacterInstance* lead = Place(0.0f, 0.0f);
+    CharacterInstance* cart = Place(0.0f, 4.0f);
+    lead->position[1] = 0.0f, cart->position[1] = 1.0f;
+    lead->scaledRadius = 0.5f, cart->scaledRadius = 1.0f, self->scaledRadius = 0.25f; // join range 2.35
+    cart->stateFlags |= kCharPlayerControlled;
+    lead->coupledObject = cart;
+    CharacterInstance* kept = PlayerSlots[0];
+    PlayerSlots[0] = lead;
+    self->position[0] = 0.0f, self->position[1] = 0.5f, self->position[2] = 7.0f;
+    EXPECT_EQ(Call("HelpWithCoupledTakeOver", {}, true), 0);
+    ASSERT_EQ(Follows().size(), 1u);
+    EXPECT_EQ(Follows()[0].followed, cart);
+    EXPECT_TRUE(joins.empty()) << "3 away";
+    self->position[2] = 6.2f;
+    self->position[1] = 1.5f; // above both
+    Call("HelpWithCoupledTakeOver", {}, false);
+    EXPECT_TRUE(joins.empty());
+    self->position[1] = 0.5f;
+    Call("HelpWithCoupledTakeOver", {}, false);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].first, cart);
+    EXPECT_EQ(joins[0].second, 1);
+    // Taking over another character: it lets go first.
+    CharacterInstance* other = Place(9.0f, 9.0f);
+    self->takeOverLink = other;
+    Call("HelpWithCoupledTakeOver", {}, false);
+    EXPECT_EQ(releases, 1);
+    self->takeOverLink = nullptr;
+    // Nothing while getting in, or when the coupled object is not the player's.
+    Follows().clear();
+    self->typeBlock.action.id = 59;
+    Call("HelpWithCoupledTakeOver", {}, false);
+    self->typeBlock.action.id = -1;
+    cart->stateFlags &= ~kCharPlayerControlled;
+    Call("HelpWithCoupledTakeOver", {}, false);
+    EXPECT_TRUE(Follows().empty());
+    PlayerSlots[0] = kept;
 }
 
 } // namespace
