@@ -1,13 +1,15 @@
-// Script rows that drive the level's obstacles, special gizmos and socks,
-// and a character's draw layers. Each acts on its first call and is done.
+// Script rows that drive the level's obstacles, special gizmos, blow-ups and
+// socks, and a character's draw layers. Each acts on its first call and is done.
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/levels/GameWorld.h"
 #include "ry2api/rycore/rystring.h"
 
 namespace {
@@ -193,5 +195,18 @@ int32_t AIAct_SetLayer(RY_AIACT_ARGS)
         c->addedLayers = (c->addedLayers | set) & ~clear;
         c->removedLayers = (c->removedLayers | remove) & ~clearRemove;
     }
+    return 1;
+}
+
+int32_t AIAct_TriggerBlowUp(RY_AIACT_ARGS)
+{
+    (void)instance;
+    (void)creature;
+    if (!first)
+        return 1;
+    const char* name = AIGame_FindKeyValue(words, count, "name=");
+    auto* b = dynamic_cast<BlowUp*>(Gizmo_AsBase(reinterpret_cast<GizmoHandle>(AIGame_SetupBlowUp(system, name))));
+    if (b && !(b->state & kBlowUpBlownUp))
+        b->TakeHit(gCurrentWorld);
     return 1;
 }

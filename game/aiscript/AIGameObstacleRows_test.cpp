@@ -8,6 +8,7 @@
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr GizmoTypeTableRow kTypes[] = {{gizmo_test::RegisterTestA, nullptr},
                                         {GizObstacle_Register, nullptr},
+                                        {Blowup_Register, nullptr},
                                         {nullptr, nullptr}};
 
 // What the animation sets were asked, in order.
@@ -39,9 +41,11 @@ protected:
     {
         keptObstacleType_ = GizmoObstacle_TypeId;
         keptSpecialType_ = gGizmoSpecialType;
+        keptBlowUpType_ = gBlowUpTypeId;
         keptHooks_ = gGizmoObstacle;
         GizmoFixture::SetUp();
         GizmoObstacle_TypeId = 1;
+        gBlowUpTypeId = 2;
         gGizmoObstacle = {};
         gGizmoObstacle.play = Play;
         gGizmoObstacle.jumpToEnd = ToEnd;
@@ -66,6 +70,7 @@ protected:
         gGizmoObstacle = keptHooks_;
         GizmoObstacle_TypeId = keptObstacleType_;
         gGizmoSpecialType = keptSpecialType_;
+        gBlowUpTypeId = keptBlowUpType_;
         GizmoFixture::TearDown();
     }
     GizmoObstacle* Obstacle(const char* name)
@@ -98,7 +103,7 @@ protected:
     std::string asked;
     AIScriptInstance instance_{};
     int32_t animSet_ = 0;
-    int32_t keptObstacleType_ = -1, keptSpecialType_ = -1;
+    int32_t keptObstacleType_ = -1, keptSpecialType_ = -1, keptBlowUpType_ = -1;
     GizmoObstacleHooks keptHooks_{};
     CharacterInstance* keptInstances_ = nullptr;
     int32_t keptCount_ = 0;
@@ -241,6 +246,26 @@ TEST_F(AIGameObstacleRows, LayersAreSetRemovedAndClearedByNumber)
     EXPECT_EQ(self->addedLayers, 0x2u | 0x80000000u);
     Run("SetLayer", {"character=nobody", "set_layer=7"}, self);
     EXPECT_EQ(self->addedLayers, 0x2u | 0x80000000u);
+}
+
+TEST_F(AIGameObstacleRows, ABlowUpTakesAHitUntilItIsBlownUp)
+{
+    BlowUpData data;
+    auto* b = dynamic_cast<BlowUp*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 2), &world, nullptr, 0, 0));
+    ASSERT_NE(b, nullptr);
+    std::strncpy(b->name, "crate", sizeof b->name - 1);
+    b->data = &data;
+    b->hitsLeft = 3;
+    b->flags |= kGizmoActive;
+    Run("TriggerBlowUp", {"name=crate"});
+    EXPECT_EQ(b->hitsLeft, 2);
+    Run("TriggerBlowUp", {"name=barrel"});
+    Run("TriggerBlowUp", {});
+    EXPECT_EQ(b->hitsLeft, 2);
+    b->state |= kBlowUpBlownUp;
+    Run("TriggerBlowUp", {"name=crate"});
+    EXPECT_EQ(b->hitsLeft, 2);
+    b->data = nullptr;
 }
 
 } // namespace
