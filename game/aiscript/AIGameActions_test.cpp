@@ -629,4 +629,23 @@ TEST_F(AIGameActions, FlickerTimeOfTheOwnOrANamedCharacter)
     EXPECT_FLOAT_EQ(self->flickerTime, 0.0f);
 }
 
+TEST_F(AIGameActions, RecoilOverrideNamedOnTheFirstCallOnly)
+{
+    static const char* const kNames[] = {"Idle", "Walk", "Recoil", "Fall"};
+    CharAnim_SetActionNameTables(kNames, 4, nullptr);
+    CharacterInstance* self = Make("guard");
+    Run("OverrideRecoilAnim", {"action=Fall"}, self);
+    EXPECT_EQ(self->recoilOverride, 3);
+    Run("OverrideRecoilAnim", {"action=Fall"}, self, 0);
+    EXPECT_EQ(self->recoilOverride, -1) << "later calls give it back";
+    Run("OverrideRecoilAnim", {"action=Nothing"}, self);
+    EXPECT_EQ(self->recoilOverride, -1);
+    // An animation the character's set lacks (it has no record here) gives none.
+    Run("OverrideRecoilAnim", {"anim=Recoil"}, self);
+    EXPECT_EQ(self->recoilOverride, -1);
+    Run("OverrideRecoilAnim", {}, self);
+    EXPECT_EQ(self->recoilOverride, -1);
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+}
+
 } // namespace

@@ -204,6 +204,27 @@ int32_t AIAct_OverrideAnimation(RY_AIACT_ARGS)
     return 1;
 }
 
+int32_t AIAct_OverrideRecoilAnim(RY_AIACT_ARGS)
+{
+    (void)system;
+    (void)instance;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c)
+        return 1;
+    // Only the line's first call names the recoil; every later one gives it back.
+    int32_t recoil = -1;
+    for (int32_t i = 0; first && i < count; ++i) {
+        if (const char* a = After(words[i], "action=")) {
+            recoil = CharAnim_FindActionByName(a);
+        } else if (const char* n = After(words[i], "anim=")) {
+            const int32_t id = CharAnim_FindActionByName(n);
+            recoil = id >= 0 && c->record && CharDef_HasAnim(c->record, id) ? id : -1;
+        }
+    }
+    c->recoilOverride = int16_t(recoil);
+    return 1;
+}
+
 // ---- opponents ------------------------------------------------------------------
 
 namespace {

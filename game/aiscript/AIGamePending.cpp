@@ -53,7 +53,6 @@ int32_t AIAct_AttackOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (voi
 int32_t AIAct_EngageOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageOpponent"); return 1; }
 int32_t AIAct_ShootAtOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShootAtOpponent"); return 1; }
 int32_t AIAct_EngageObject(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageObject"); return 1; }
-int32_t AIAct_OverrideRecoilAnim(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_OverrideRecoilAnim"); return 1; }
 int32_t AIAct_ThrowPart(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ThrowPart"); return 1; }
 int32_t AIAct_UseMagic(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseMagic"); return 1; }
 int32_t AIAct_MagicPush(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_MagicPush"); return 1; }
