@@ -13,6 +13,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/support/Blasts.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameMaths.h"
@@ -646,6 +647,30 @@ TEST_F(AIGameActions, RecoilOverrideNamedOnTheFirstCallOnly)
     Run("OverrideRecoilAnim", {}, self);
     EXPECT_EQ(self->recoilOverride, -1);
     CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+}
+
+TEST_F(AIGameActions, ExplodeBlastsAtTheCharacterLethalOrNot)
+{
+    Blasts_Clear();
+    CharacterInstance* self = Make("guard");
+    self->position[0] = 3.0f;
+    struct Case {
+        std::vector<std::string> words;
+        uint32_t lethalBits;
+    } cases[] = {{{}, 39}, {{"nonlethal"}, 7}, {{"plug=nowhere"}, 39}};
+    for (const Case& c : cases) {
+        const int32_t next = Blasts_NextIndex();
+        EXPECT_EQ(Run("Explode", c.words, self, 0), 1);
+        const Blast* b = Blasts_Get(next);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->centre[0], 3.0f);
+        EXPECT_EQ(b->options & 0x3Fu, c.lethalBits);
+        EXPECT_FLOAT_EQ(b->radius, 1.0f);
+    }
+    const int32_t next = Blasts_NextIndex();
+    Run("Explode", {}, nullptr); // a level script without a plug: nowhere to blow up
+    EXPECT_EQ(Blasts_NextIndex(), next);
+    Blasts_Clear();
 }
 
 } // namespace

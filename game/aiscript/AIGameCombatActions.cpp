@@ -12,6 +12,12 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/Blasts.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -222,6 +228,26 @@ int32_t AIAct_OverrideRecoilAnim(RY_AIACT_ARGS)
         }
     }
     c->recoilOverride = int16_t(recoil);
+    return 1;
+}
+
+int32_t AIAct_Explode(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)first;
+    constexpr uint32_t kLethal = 39, kNonLethal = 7;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    bool nonLethal = false;
+    const GizmoBase* plug = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        if (Whole(words[i], "nonlethal"))
+            nonLethal = true;
+        else if (const char* n = After(words[i], "plug"))
+            plug = *n ? Gizmo_AsBase(GizmoSys_FindGizmo(GizmoWorld_GizmoSys(gCurrentWorld), gGizmoPlugType, n + 1))
+                      : nullptr;
+    }
+    const float* at = plug ? plug->position : (c ? c->position : nullptr);
+    if (at)
+        Game_Explosion(at, nonLethal ? kNonLethal : kLethal, 1.0f);
     return 1;
 }
 
