@@ -9,6 +9,7 @@
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -671,6 +672,29 @@ TEST_F(AIGameActions, ExplodeBlastsAtTheCharacterLethalOrNot)
     Run("Explode", {}, nullptr); // a level script without a plug: nowhere to blow up
     EXPECT_EQ(Blasts_NextIndex(), next);
     Blasts_Clear();
+}
+
+TEST_F(AIGameActions, AddToSetJoinsAndCountsAndResetLeavesTheCount)
+{
+    uint8_t kept[kSpawnGroupCount];
+    std::memcpy(kept, gSpawnGroupCounts, sizeof kept);
+    CharacterInstance* self = Make("guard");
+    AIScriptInstance script{};
+    self->ai.creature.scriptInstance = &script;
+    gSpawnGroupCounts[2] = 4;
+    Run("AddToSet", {"3", "Reset"}, self);
+    EXPECT_EQ(self->ai.spawnGroup, 0);
+    EXPECT_EQ(script.spawnSet, 0);
+    EXPECT_EQ(gSpawnGroupCounts[2], 5);
+    Run("AddToSet", {"7", "33", "0", "-2"}, self); // only 1-32 count
+    EXPECT_EQ(self->ai.spawnGroup, 7);
+    EXPECT_EQ(script.spawnSet, 7);
+    EXPECT_EQ(gSpawnGroupCounts[6], kept[6] + 1);
+    gSpawnGroupCounts[9] = 255;
+    Run("AddToSet", {"10"}, self);
+    EXPECT_EQ(gSpawnGroupCounts[9], 255) << "the byte does not wrap";
+    self->ai.creature.scriptInstance = nullptr;
+    std::memcpy(gSpawnGroupCounts, kept, sizeof kept);
 }
 
 } // namespace
