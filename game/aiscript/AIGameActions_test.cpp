@@ -697,4 +697,36 @@ TEST_F(AIGameActions, AddToSetJoinsAndCountsAndResetLeavesTheCount)
     std::memcpy(gSpawnGroupCounts, kept, sizeof kept);
 }
 
+TEST_F(AIGameActions, IgnorePhobiaOnTheCharacterOrEveryOneOfAType)
+{
+    std::strcpy(entries_[0].name, "Goon");
+    std::strcpy(entries_[1].name, "Boss");
+    AIGame_SetCharTypeLookups(
+        [](AISystem*, const char* name) -> int32_t {
+            for (int32_t i = 0; i < gCharListCount; ++i)
+                if (RyStrICmp(gCharList[i].name, name) == 0)
+                    return i;
+            return -1;
+        },
+        [](AISystem*, int32_t place) { return place; });
+    CharacterInstance* self = Make("guard");
+    CharacterInstance* boss = Make("thief");
+    CharacterInstance* resting = Make("thief", kCharInUse); // not active
+    boss->typeId = resting->typeId = 1;
+    constexpr uint32_t kBit = 1u << 11;
+    Run("IgnorePhobia", {}, self);
+    EXPECT_EQ(self->behaviourFlags[3] & kBit, kBit);
+    Run("IgnorePhobia", {"FALSE"}, self);
+    EXPECT_EQ(self->behaviourFlags[3] & kBit, 0u);
+    Run("IgnorePhobia", {"type=Boss"}, self);
+    EXPECT_EQ(boss->behaviourFlags[3] & kBit, kBit);
+    EXPECT_EQ(resting->behaviourFlags[3] & kBit, 0u);
+    EXPECT_EQ(self->behaviourFlags[3] & kBit, 0u);
+    Run("IgnorePhobia", {"character=thief", "FALSE"}, self);
+    EXPECT_EQ(boss->behaviourFlags[3] & kBit, 0u);
+    Run("IgnorePhobia", {"character=nobody"}, self);
+    EXPECT_EQ(self->behaviourFlags[3] & kBit, 0u);
+    AIGame_SetCharTypeLookups(nullptr, nullptr);
+}
+
 } // namespace

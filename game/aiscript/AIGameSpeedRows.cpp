@@ -1,10 +1,12 @@
-// Script rows that set a character's current speed and its hit flicker.
+// Script rows that set a character's current speed, its hit flicker and
+// whether it ignores its phobias.
 
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharRecords.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
@@ -58,5 +60,34 @@ int32_t AIAct_SetFlickerTime(RY_AIACT_ARGS)
     }
     if (c)
         c->flickerTime = time;
+    return 1;
+}
+
+int32_t AIAct_IgnorePhobia(RY_AIACT_ARGS)
+{
+    constexpr uint32_t kIgnoresPhobias = 1u << 11; // behaviour flags word 4
+    if (!first)
+        return 1;
+    bool named = false;
+    CharacterInstance* target = AIGame_ContainsCharacter(system, words, count, &named);
+    if (!named)
+        target = AIGame_CreatureCharacter(creature);
+    int32_t value = 1, type = -1;
+    for (int32_t i = 0; words && i < count; ++i) {
+        if (Whole(words[i], "FALSE"))
+            value = 0;
+        else if (const char* t = AIGame_FindKeyValue(&words[i], 1, "type="))
+            type = AIGame_TypeIdByName(system, t);
+    }
+    if (type < 0) {
+        if (target)
+            AIGame_WriteBit(&target->behaviourFlags[3], kIgnoresPhobias, value);
+        return 1;
+    }
+    for (int32_t i = 0; i < aigame::PoolCount(); ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & (kCharInUse | kCharActive)) == (kCharInUse | kCharActive) && c.typeId == type)
+            AIGame_WriteBit(&c.behaviourFlags[3], kIgnoresPhobias, value);
+    }
     return 1;
 }
