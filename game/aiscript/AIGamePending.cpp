@@ -121,8 +121,6 @@ int32_t AIAct_ThrowItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)cre
 int32_t AIAct_ThrowItemSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ThrowItemSpeed"); return 1; }
 int32_t AIAct_DropCurrentItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DropCurrentItem"); return 1; }
 int32_t AIAct_DropItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DropItem"); return 1; }
-int32_t AIAct_RemoveItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_RemoveItem"); return 1; }
-int32_t AIAct_RemoveItemEx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_RemoveItemEx"); return 1; }
 int32_t AIAct_PutAwayCurrentItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PutAwayCurrentItem"); return 1; }
 int32_t AIAct_GetDefaultItemOut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GetDefaultItemOut"); return 1; }
 int32_t AIAct_DestroyItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DestroyItem"); return 1; }
