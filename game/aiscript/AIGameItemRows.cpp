@@ -1,12 +1,14 @@
-// Script rows that take items from characters.
+// Script rows that take items from characters and grant the super-carry.
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cstring>
 
@@ -49,3 +51,26 @@ int32_t AIAct_RemoveItem(RY_AIACT_ARGS)
 }
 
 int32_t AIAct_RemoveItemEx(RY_AIACT_ARGS) { return AIAct_RemoveItem(system, instance, creature, words, count, first); }
+
+int32_t AIAct_CanUseSupercarry(RY_AIACT_ARGS)
+{
+    (void)system;
+    constexpr uint8_t kSuperCarry = 8, kPending = 2;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!first || !c)
+        return 1;
+    float time = 1.0e9f;
+    bool cancel = false;
+    for (int32_t i = 0; words && i < count; ++i) {
+        if (const char* v = AIGame_FindKeyValue(&words[i], 1, "time="))
+            time = AIScript_WordValue(instance, v);
+        else if (words[i] && RyStrICmp(words[i], "false") == 0)
+            cancel = true;
+    }
+    // The ability is asked for, pending, for the time; no time at all takes it away.
+    if (cancel || time == 0.0f)
+        Character_SetSpecialRequest(c, nullptr, 0, kPending, 0.0f);
+    else
+        Character_SetSpecialRequest(c, nullptr, kSuperCarry, kPending, time);
+    return 1;
+}

@@ -125,4 +125,27 @@ TEST_F(AIGameItemRows, EveryPlayerInPlayOrNone)
     EXPECT_EQ(Carried(C(0)), 1);
 }
 
+TEST_F(AIGameItemRows, SuperCarryIsAskedForForATimeAndATimeOfZeroCancels)
+{
+    CharacterInstance* self = C(0);
+    struct Case {
+        std::vector<std::string> words;
+        uint8_t kind;
+        float value;
+    } cases[] = {
+        {{}, 8, 1.0e9f},
+        {{"time=3"}, 8, 3.0f},
+        {{"time=0"}, 0, 0.0f},
+        {{"time=3", "false"}, 0, 0.0f},
+        {{"time=3", "falsely"}, 8, 3.0f}, // the truth word is whole
+    };
+    for (const Case& c : cases) {
+        self->controlMode = 99;
+        Run(c.words, self, "CanUseSupercarry");
+        EXPECT_EQ(self->controlMode, c.kind) << (c.words.empty() ? "" : c.words.back());
+        EXPECT_EQ(self->controlSubMode, 2);
+        EXPECT_FLOAT_EQ(self->controlValue, c.value);
+    }
+}
+
 } // namespace
