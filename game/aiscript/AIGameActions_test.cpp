@@ -701,14 +701,7 @@ TEST_F(AIGameActions, IgnorePhobiaOnTheCharacterOrEveryOneOfAType)
 {
     std::strcpy(entries_[0].name, "Goon");
     std::strcpy(entries_[1].name, "Boss");
-    AIGame_SetCharTypeLookups(
-        [](AISystem*, const char* name) -> int32_t {
-            for (int32_t i = 0; i < gCharListCount; ++i)
-                if (RyStrICmp(gCharList[i].name, name) == 0)
-                    return i;
-            return -1;
-        },
-        [](AISystem*, int32_t place) { return place; });
+    AIGame_SetCharTypeLookups(AIGameTest_TypePlaceByName, AIGameTest_TypeIdOfPlace);
     CharacterInstance* self = Make("guard");
     CharacterInstance* boss = Make("thief");
     CharacterInstance* resting = Make("thief", kCharInUse); // not active

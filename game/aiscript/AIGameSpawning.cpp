@@ -61,6 +61,27 @@ struct ScriptName {
     void Set(const char* v) { RyStrNCpy(text, v, sizeof text); }
 };
 
+// The group-size words ("mingroupsize", "maxgroupsize", "groupsize", in that
+// order, the value one character after the key) and the set words
+// ("addtoset=myset", "addtoset=" 1-32).
+void GroupOrSetWord(const AIScriptInstance* instance, CharacterInstance* self, char** w, int32_t* lo, int32_t* hi,
+                    int32_t* size, int32_t* set)
+{
+    const char* v = nullptr;
+    if ((v = Key(w, "mingroupsize")))
+        *lo = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
+    else if ((v = Key(w, "maxgroupsize")))
+        *hi = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
+    else if ((v = Key(w, "groupsize")))
+        *size = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
+    else if (Key(w, "addtoset=myset"))
+        *set = AIGame_CharacterSet(self);
+    else if ((v = Key(w, "addtoset="))) {
+        const int32_t n = AIGame_ToInt(AIScript_WordValue(instance, v));
+        *set = n >= 1 && n <= 32 ? n : 0;
+    }
+}
+
 // The count a group-size triple gives (min < 0: the plain size).
 int32_t GroupCount(int32_t lo, int32_t hi, int32_t size)
 {
@@ -137,12 +158,8 @@ void ReadWords(AISystem* system, AIScriptInstance* instance, CharacterInstance* 
             continue;
         if ((v = Key(w, "scale=")))
             r.scale = AIScript_WordValue(instance, v);
-        if ((v = Key(w, "mingroupsize")))
-            r.minSize = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
-        else if ((v = Key(w, "maxgroupsize")))
-            r.maxSize = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
-        else if ((v = Key(w, "groupsize")))
-            r.size = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
+        if (Key(w, "groupsize"))
+            GroupOrSetWord(instance, self, w, &r.minSize, &r.maxSize, &r.size, &r.set);
         else if ((v = Key(w, "start_locator_set=")))
             r.startSet = r.givenSet = set(v);
         else if ((v = Key(w, "set_locatorset=")))
@@ -206,12 +223,9 @@ void ReadWords(AISystem* system, AIScriptInstance* instance, CharacterInstance* 
             r.offset[2] = AIScript_WordValue(instance, v);
         else if ((v = KeyPlusOne(w, "nacross")))
             r.across = AIGame_ToInt(AIScript_WordValue(instance, v));
-        else if (Key(w, "addtoset=myset"))
-            r.set = AIGame_CharacterSet(self);
-        else if ((v = Key(w, "addtoset="))) {
-            const int32_t n = AIGame_ToInt(AIScript_WordValue(instance, v));
-            r.set = n >= 1 && n <= 32 ? n : 0;
-        } else if ((v = Key(w, "crate_height=")))
+        else if (Key(w, "addtoset="))
+            GroupOrSetWord(instance, self, w, &r.minSize, &r.maxSize, &r.size, &r.set);
+        else if ((v = Key(w, "crate_height=")))
             r.crateHeight = AIScript_WordValue(instance, v);
         else if ((v = Key(w, "crate_delay=")))
             r.crateDelay = AIScript_WordValue(instance, v);
@@ -452,12 +466,8 @@ int32_t AIAct_CreateSplineCreatures(RY_AIACT_ARGS)
         const char* v = nullptr;
         if (!*w)
             continue;
-        if ((v = Key(w, "mingroupsize")))
-            lo = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
-        else if ((v = Key(w, "maxgroupsize")))
-            hi = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
-        else if ((v = Key(w, "groupsize")))
-            size = AIGame_ToInt(AIScript_WordValue(instance, *v ? v + 1 : v));
+        if (Key(w, "groupsize"))
+            GroupOrSetWord(instance, self, w, &lo, &hi, &size, &set);
         else if (types.Read(system, *w))
             continue;
         else if ((v = Key(w, "script")))
@@ -487,12 +497,9 @@ int32_t AIAct_CreateSplineCreatures(RY_AIACT_ARGS)
             pathOffset[2] = AIScript_WordValue(instance, v);
         else if (Whole(*w, "looping"))
             continue; // the creation's path follow has no looping switch
-        else if (Key(w, "addtoset=myset"))
-            set = AIGame_CharacterSet(self);
-        else if ((v = Key(w, "addtoset="))) {
-            const int32_t n = AIGame_ToInt(AIScript_WordValue(instance, v));
-            set = n >= 1 && n <= 32 ? n : 0;
-        } else if (Key(w, "ridden_by=myself"))
+        else if (Key(w, "addtoset="))
+            GroupOrSetWord(instance, self, w, &lo, &hi, &size, &set);
+        else if (Key(w, "ridden_by=myself"))
             rider = self;
         else if ((v = Key(w, "ridden_by=")))
             rider = GameHook_Call(system, v);

@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTakeOvers.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
@@ -54,14 +55,7 @@ protected:
             s = AIScriptInstance{};
             c->ai.creature.scriptInstance = &s;
         };
-        AIGame_SetCharTypeLookups(
-            [](AISystem*, const char* name) -> int32_t {
-                for (int32_t i = 0; i < gCharListCount; ++i)
-                    if (RyStrICmp(gCharList[i].name, name) == 0)
-                        return i;
-                return -1;
-            },
-            [](AISystem*, int32_t place) { return place; });
+        AIGame_SetCharTypeLookups(AIGameTest_TypePlaceByName, AIGameTest_TypeIdOfPlace);
         level_.flags = 0;
         levelWorld_.level = &level_;
         gCurrentWorld = &levelWorld_;
