@@ -582,6 +582,341 @@ struct TakeOverRecorder {
 };
 TakeOverRecorder* TakeOverRecorder::current = nullptr;
 
+} // namespace
+
+TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
+{
+    TakeOverRecorder rec;
+    TakeOverRecorder::current = &rec;
+    const AIGameTakeOverServices kept = gAIGameTakeOvers;
+    gAIGameTakeOvers = {};
+    gAIGameTakeOvers.begin = [](CharacterInstance* a, CharacterInstance* b, int32_t, int32_t) {
+        TakeOverRecorder::current->begun.push_back({a, b});
+        TakeOverRecorder::current->blockAtBegin.push_back(TakeOverRecorder::current->block);
+    };
+    gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) {
+        TakeOverRecorder::current->released.push_back(c);
+    };
+    gAIGameTakeOvers.canBeTakenOver = [](const CharacterInstance*) { return int32_t(1); };
+    gAIGameTakeOvers.moveTo = [](AICreature*, const float*) { ++TakeOverRecorder::current->moves; };
+    gAIGameTakeOvers.cutSceneBlock = &rec.block;
+
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* car = Make("Car");
+    CharListEntry objectEntry;
+    objectEntry.kindFlags = kTypeTakeOverObjectA;
+    car->entry = &objectEntry;
+
+    EXPECT_EQ(Run("TakeOver", {"release"}, self), 1);
+    ASSERT_EQ(rec.released.size(), 1u);
+    EXPECT_EQ(rec.released[0], self);
+    EXPECT_TRUE(rec.begun.empty());
+
+    car->stateFlags = kCharInUse; // dead
+    EXPECT_EQ(Run("TakeOver", {"target=Car"}, self, 1), 0);
+    EXPECT_EQ(Run("TakeOver", {"target=Car"}, self, 0), 1);
+    EXPECT_TRUE(rec.begun.empty());
+
+    car->stateFlags = kCharInUse | kCharActive;
+    rec.block = 5;
+    EXPECT_EQ(Run("TakeOver", {"target=Car"}, self), 1);
+    ASSERT_EQ(rec.begun.size(), 1u);
+    EXPECT_EQ(rec.blockAtBegin[0], 0) << "the block is lifted for this take-over";
+    EXPECT_EQ(rec.block, 5) << "and in force again afterwards";
+    rec.begun.clear();
+
+    // Nearest: beyond 50 ignored, within 0.2 taken over, between them approached.
+    struct NearCase {
+        float distance;
+        int32_t moves, begun, result;
+    };
+    for (const NearCase& n : {NearCase{7.1f, 0, 0, 1}, NearCase{0.5f, 1, 0, 0}, NearCase{0.3f, 0, 1, 0}}) {
+        rec.moves = 0;
+        rec.begun.clear();
+        car->centre[0] = n.distance; // squared: 50.41, 0.25, 0.09
+        EXPECT_EQ(Run("TakeOverNearest", {}, self), n.result) << n.distance;
+        EXPECT_EQ(rec.moves, n.moves) << n.distance;
+        EXPECT_EQ(int32_t(rec.begun.size()), n.begun) << n.distance;
+    }
+
+    // Pairing both ways, and the old partner let go.
+    CharacterInstance* bike = Make("Bike");
+    CharListEntry list[2];
+    std::strcpy(list[0].name, "Car");
+    std::strcpy(list[1].name, "Bike");
+    list[0].params = &params_[0];
+    list[1].params = &params_[1];
+    gCharList = list;
+    car->typeId = 0;
+    bike->typeId = 1;
+    Run("SetTakeOverTarget", {"type=Car"}, self);
+    EXPECT_EQ(self->takeOverTarget, car) << "the caller is of that type too, and never its own partner";
+    EXPECT_EQ(car->takeOverTarget, self);
+    Run("SetTakeOverTarget", {"type=Bike"}, self);
+    EXPECT_EQ(self->takeOverTarget, bike);
+    EXPECT_EQ(bike->takeOverTarget, self);
+    EXPECT_EQ(car->takeOverTarget, nullptr);
+    gCharList = entries_;
+
+    // Tagging away from a player-controlled character: untaggable only when control moved.
+    static int32_t tagResult = 0;
+    static CharacterInstance* taggedTo = nullptr;
+    gAIGameTakeOvers.tagTo = [](CharacterInstance*, CharacterInstance* to, int32_t) {
+        taggedTo = to;
+        return tagResult;
+    };
+    self->stateFlags |= kCharPlayerControlled;
+    Run("SetTaggable", {"tag_to=Car", "FALSE"}, self);
+    EXPECT_EQ(taggedTo, car);
+    EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable) << "the tag-over failed";
+    tagResult = 1;
+    Run("SetTaggable", {"tag_to=Car", "FALSE"}, self);
+    EXPECT_TRUE(self->typeBlock.flags3804 & kCharUntaggable);
+    Run("SetTaggable", {}, self);
+    EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable);
+    self->stateFlags &= ~kCharPlayerControlled;
+
+    Run("CanTakeOver", {"FALSE"}, self);
+    EXPECT_TRUE(self->typeBlock.flags3804 & kCharUntaggable);
+    Run("CanTakeOver", {}, self);
+    EXPECT_FALSE(self->typeBlock.flags3804 & kCharUntaggable);
+
+    gAIGameTakeOvers = kept;
+    TakeOverRecorder::current = nullptr;
+}
+
+// ---- buttons, animations, opponents ---------------------------------------------------
+
+TEST_F(AIGameActions, ScriptedButtons)
+{
+    CharacterInstance* self = Make("Guard");
+    GamePadState pad;
+    self->typeBlock.control = &pad;
+    const uint32_t special = gPadMasks[4];
+
+    // Held: never finishes, pressed on every call.
+    for (int32_t call = 0; call < 3; ++call) {
+        pad = GamePadState{};
+        EXPECT_EQ(Run("PressSpecialButton", {"hold_button"}, self, call == 0), 0);
+        EXPECT_TRUE(pad.requested & special);
+        EXPECT_TRUE(pad.words[1] & special);
+    }
+    // Debounced: pressed once, then only held.
+    pad = GamePadState{};
+    EXPECT_EQ(Run("PressSpecialButton", {"hold_button", "debounce"}, self, 1), 0);
+    EXPECT_TRUE(pad.requested & special);
+    for (int32_t call = 0; call < 2; ++call) {
+        pad = GamePadState{};
+        EXPECT_EQ(Run("PressSpecialButton", {"hold_button", "debounce"}, self, 0), 0);
+        EXPECT_FALSE(pad.requested & special);
+        EXPECT_TRUE(pad.words[1] & special);
+    }
+    pad = GamePadState{};
+    EXPECT_EQ(Run("PressSpecialButton", {}, self, 1), 1);
+    EXPECT_TRUE(pad.requested & special);
+    EXPECT_FALSE(pad.words[1] & special);
+
+    pad = GamePadState{};
+    EXPECT_EQ(Run("PressActionButton", {"attack_override=SHOOT"}, self), 1);
+    EXPECT_EQ(self->attackOverride, 7);
+    EXPECT_TRUE(pad.requested & gPadMasks[3]);
+    EXPECT_EQ(self->behaviourFlags[0] & 0x21000u, 0x21000u);
+    Run("PressActionButton", {"attack_override=NOSUCH"}, self);
+    EXPECT_EQ(self->attackOverride, 7) << "no override: the byte is kept";
+    self->typeBlock.control = nullptr;
+}
+
+TEST_F(AIGameActions, ContextAnimationWaitsForItsAction)
+{
+    CharacterInstance* self = Make("Guard");
+    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished"}, self, 1), 1)
+        << "an unknown animation starts nothing";
+    EXPECT_NE(self->typeBlock.action.id, 104);
+
+    static const char* const kNames[] = {"Idle", "Wave"};
+    CharAnim_SetActionNameTables(kNames, 2, nullptr);
+    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished", "infinite"}, self, 1), 0);
+    EXPECT_EQ(self->typeBlock.action.id, 104);
+    EXPECT_EQ(self->typeBlock.action.animation, 1);
+    EXPECT_EQ(self->animation.current, 1);
+    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished", "infinite"}, self, 0), 0);
+    self->typeBlock.action.id = 3; // another action took over
+    EXPECT_EQ(Run("ContextSetAnimation", {"action=Wave", "wait_until_finished", "infinite"}, self, 0), 1);
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+
+    Run("OverrideAnimation", {"from=All"}, self);
+    EXPECT_EQ(self->ai.animRequests[0], -1);
+    EXPECT_EQ(self->ai.animRequests[1], -1);
+}
+
+TEST_F(AIGameActions, OpponentChoiceKeepsTheLastWord)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* bob = Make("Bob");
+    CharacterInstance* ann = Make("Ann");
+    CharacterInstance* p0 = Make("Hero");
+    PlayerSlots[0] = p0;
+    Run("SetOpponent", {"opponent=Bob", "opponent=Ann"}, self);
+    EXPECT_EQ(self->fightOpponent, ann);
+    Run("SetOpponent", {"opponent=Ann", "opponent=Player1"}, self);
+    EXPECT_EQ(self->fightOpponent, p0);
+    Run("SetOpponent", {"opponent=Player1", "opponent=nearest_enemy"}, self);
+    EXPECT_EQ(self->fightOpponent, nullptr);
+    self->lastAttacker = bob;
+    Run("SetOpponent", {"last_attacker"}, self);
+    EXPECT_EQ(self->fightOpponent, bob);
+    p0->stateFlags |= kCharPlayerControlled;
+    Run("SetOpponent", {"opponent=nearest_player"}, self);
+    EXPECT_EQ(self->fightOpponent, p0);
+    p0->behaviourFlags[2] |= 0x1; // not with the party
+    Run("SetOpponent", {"opponent=nearest_player"}, self);
+    EXPECT_EQ(self->fightOpponent, nullptr);
+}
+
+TEST_F(AIGameActions, SoundRowsOfLoadedScriptsArePreloaded)
+{
+    static std::vector<std::string> preloaded;
+    preloaded.clear();
+    gAIGameSfxPreload = [](const char* name) { preloaded.push_back(name); };
+    AIGameScript text;
+    text.ReadActions("{\nPlaySfx name=Bang volume=2 name=Boom\nSetSide baddie name=NotASound\n"
+                     "PlayLoopingSfx Name=Hum\nSetLoopingSfx name=Other\n}\n");
+    AIGame_PreloadScriptSounds(text.actions.first);
+    EXPECT_EQ(preloaded, (std::vector<std::string>{"Bang", "Boom", "Hum"}));
+    gAIGameSfxPreload = nullptr;
+}
+
+TEST_F(AIGameActions, DamageAndDeathByAreaReachAreasAbove31)
+{
+    AILevelData level{};
+    std::vector<std::unique_ptr<AIConvexArea>> areas;
+    for (int32_t i = 0; i < 41; ++i) {
+        areas.push_back(std::make_unique<AIConvexArea>());
+        areas.back()->name = ShortString_Create(("Area" + std::to_string(i)).c_str());
+        level.areas.Append(areas.back().get());
+    }
+    AISystem system{};
+    system.levelData = &level;
+    EXPECT_EQ(AIGame_AreaIndexByName(&system, "area40"), 40);
+    EXPECT_EQ(AIGame_AreaIndexByName(&system, "Nowhere"), -1);
+
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* inside = Make("Hero");
+    CharacterInstance* outside = Make("Sidekick");
+    CharacterInstance* aiInside = Make("Goon");
+    const int32_t keptPlayers = gPlayerCount;
+    gPlayerCount = 2;
+    PlayerSlots[0] = inside;
+    PlayerSlots[1] = outside;
+    for (CharacterInstance* c : {inside, outside, aiInside}) {
+        c->hitPoints = 5;
+        c->maxHitPoints = 5;
+    }
+    inside->stateFlags |= kCharPlayerControlled;
+    outside->stateFlags |= kCharPlayerControlled;
+    inside->areaMask = Character_Bit(40);
+    aiInside->areaMask = Character_Bit(40);
+    outside->areaMask = Character_Bit(8);
+
+    std::vector<std::string> words = {"PlayersInTriggerArea=Area40", "damage=2"};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    const AIScriptCommand* takeDamage = nullptr;
+    for (const AIScriptCommand* r = AIGame_ActionTable; r->name; ++r)
+        if (std::strcmp(r->name, "TakeDamage") == 0)
+            takeDamage = r;
+    ASSERT_NE(takeDamage, nullptr);
+    EXPECT_EQ(takeDamage->handler(&system, &instance_, &self->ai.creature, argv.data(), 2, 1), 1);
+    EXPECT_LT(inside->hitPoints, 5) << "the player standing in area 40";
+    EXPECT_EQ(outside->hitPoints, 5);
+    EXPECT_EQ(aiInside->hitPoints, 5) << "only player characters";
+    gPlayerCount = keptPlayers;
+}
+
+TEST_F(AIGameActions, ResetContextEndsTheActionOfItsTargets)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* member = Make("Member");
+    CharacterInstance* other = Make("Other");
+    member->ai.spawnGroup = 5;
+    for (CharacterInstance* c : {self, member, other})
+        c->typeBlock.action.id = 7;
+    Run("ResetContext", {"set=5"}, self);
+    EXPECT_EQ(member->typeBlock.action.id, -1);
+    EXPECT_EQ(self->typeBlock.action.id, 7);
+    Run("ResetContext", {"character=Other"}, self);
+    EXPECT_EQ(other->typeBlock.action.id, -1);
+    EXPECT_EQ(self->typeBlock.action.id, 7);
+    PlayerSlots[0] = self;
+    self->stateFlags |= 0x01000000u; // dying and unprotected: left alone
+    Run("ResetContext", {"allPlayers"}, nullptr);
+    EXPECT_EQ(self->typeBlock.action.id, 7);
+    self->protectionTimer = 1.0f;
+    Run("ResetContext", {"allPlayers"}, nullptr);
+    EXPECT_EQ(self->typeBlock.action.id, -1);
+}
+
+TEST_F(AIGameActions, VisibilityDrawingAndGenericTypes)
+{
+    CharacterInstance* self = Make("Guard");
+    const uint32_t kModeAndBit = 0xB0000;
+    struct InvisibleCase {
+        std::vector<std::string> words;
+        uint32_t expect;
+    };
+    const InvisibleCase cases[] = {{{}, 0x90000}, {{"FALSE"}, 0}, {{"DONT_RENDER"}, 0x20000}};
+    for (const InvisibleCase& k : cases) {
+        self->behaviourFlags[4] = kModeAndBit;
+        self->invisibilityTimer = 3.0f;
+        Run("TurnInvisible", k.words, self);
+        EXPECT_EQ(self->behaviourFlags[4] & kModeAndBit, k.expect);
+        EXPECT_EQ(self->invisibilityTimer, 0.0f);
+    }
+    PlayerSlots[2] = self;
+    self->behaviourFlags[4] = kModeAndBit | 0x1;
+    Run("MakeAllVisible", {}, nullptr);
+    EXPECT_EQ(self->behaviourFlags[4], 0x1u);
+
+    Run("SetDontDrawNumFrames", {}, self);
+    EXPECT_EQ(self->dontDrawFrames, 1);
+    Run("SetDontDrawNumFrames", {"num_frames=4"}, self);
+    EXPECT_EQ(self->dontDrawFrames, 4);
+
+    Run("SetGenericGoon", {"no_gun"}, nullptr);
+    EXPECT_EQ(gAIGameGenericGoonNoGunType, -1) << "no type= word";
+    Run("SetGenericGoon", {"type=Nobody"}, nullptr);
+    EXPECT_EQ(gAIGameGenericGoonType, 255) << "a name that gives no type";
+    gAIGameGenericGoonType = -1;
+}
+
+TEST_F(AIGameActions, FreezeGunAimedNeedsAnOpponentAndSprayEndsWithItsTime)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* foe = Make("Foe");
+    GamePadState pad;
+    self->typeBlock.control = &pad;
+    Game_FrameTime = 0.5f;
+    for (int32_t call = 0; call < 12; ++call)
+        EXPECT_EQ(Run("UseFreezeGun", {"time=2"}, self, call == 0), 0) << "aimed without an opponent never finishes";
+    EXPECT_FALSE(pad.requested & gPadMasks[3]);
+
+    self->ai.creature.opponent = &foe->ai.creature;
+    foe->centre[0] = 3.0f; // straight along +x
+    EXPECT_EQ(Run("UseFreezeGun", {"time=2"}, self, 1), 0);
+    EXPECT_EQ(self->targetYaw, 0x4000);
+    EXPECT_TRUE(pad.requested & gPadMasks[3]);
+    EXPECT_TRUE(pad.words[1] & gPadMasks[3]);
+
+    int32_t calls = 1;
+    while (Run("UseFreezeGun", {"spray", "time=2"}, self, calls == 1) == 0 && calls < 20)
+        ++calls;
+    EXPECT_EQ(calls, 4) << "0.5 s steps: done on the call that reaches 2 s";
+    self->typeBlock.control = nullptr;
+}
+
+namespace {
+
 TEST_F(AIGameActions, CurrentSpeedFromTheDefinitionOrANumberAlongTheBody)
 {
     CharacterInstance* self = Make("guard");
