@@ -84,7 +84,6 @@ int32_t AIAct_DynamicCameraCut_AddSubtitle(RY_AIACT_ARGS) { (void)system; (void)
 int32_t AIAct_EndCameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EndCameraCut"); return 1; }
 int32_t AIAct_DontRaycastLOS(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DontRaycastLOS"); return 1; }
 int32_t AIAct_SetForceBack(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetForceBack"); return 1; }
-int32_t AIAct_SetFormationCommander(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetFormationCommander"); return 1; }
 int32_t AIAct_RemoveThrownForceObjects(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_RemoveThrownForceObjects"); return 1; }
 int32_t AIAct_HelpWithTriggers(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_HelpWithTriggers"); return 1; }
 int32_t AIAct_UseTriggerSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseTriggerSet"); return 1; }

@@ -612,3 +612,26 @@ int32_t AIAct_CreateRider(RY_AIACT_ARGS)
         gAIGameTakeOvers.begin(rider, mount, 0, 1);
     return 1;
 }
+
+int32_t AIAct_SetFormationCommander(RY_AIACT_ARGS)
+{
+    (void)system, (void)words, (void)count;
+    constexpr uint32_t kCommander = 0x100000; // the creature's AI flag word
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    AIFormation* f = instance ? instance->formation : nullptr;
+    if (!first || !c || !c->record || !f)
+        return 1;
+    // The members are the characters whose scripts stand in this formation.
+    int32_t members = 0;
+    for (int32_t i = 0; i < aigame::PoolCount(); ++i) {
+        AIScriptInstance* s = AIGame_CharacterScript(&gCharacterInstances[i]);
+        if ((gCharacterInstances[i].stateFlags & kCharInUse) && s && s->formation == f)
+            ++members;
+    }
+    // The last member, alone in its row, leads.
+    const bool last = members > 0 && instance->formationRank == members - 1;
+    const bool alone = f->across == 1 || (f->across > 0 && members % f->across == 1);
+    if (last && alone)
+        creature->aiFlags |= kCommander;
+    return 1;
+}

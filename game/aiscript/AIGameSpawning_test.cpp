@@ -334,4 +334,29 @@ TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
     EXPECT_EQ(Created().size(), 2u);
 }
 
+TEST_F(AIGameSpawning, TheLastMemberAloneInItsRowBecomesCommander)
+{
+    Locator("A", 4.0f, 0.0f);
+    Run("CreateCreatures", {"type=type2", "groupsize=3", "locator=A"}); // two across: the third stands alone
+    std::vector<CharacterInstance*> made = Created();
+    ASSERT_EQ(made.size(), 3u);
+    constexpr uint32_t kCommander = 0x100000;
+    auto order = [&](CharacterInstance* c) {
+        AIScriptInstance* s = c->ai.creature.scriptInstance;
+        for (const AIScriptCommand* r = AIGame_ActionTable; r->name; ++r)
+            if (std::strcmp(r->name, "SetFormationCommander") == 0)
+                r->handler(&system_, s, &c->ai.creature, nullptr, 0, 1);
+        return (c->ai.creature.aiFlags & kCommander) != 0;
+    };
+    EXPECT_FALSE(order(made[0]));
+    EXPECT_FALSE(order(made[1]));
+    EXPECT_TRUE(order(made[2]));
+    // Four across two: the last one shares its row.
+    Locator("B", 8.0f, 0.0f);
+    Run("CreateCreatures", {"type=type2", "groupsize=4", "locator=B"});
+    made = Created();
+    ASSERT_EQ(made.size(), 7u);
+    EXPECT_FALSE(order(made.back()));
+}
+
 } // namespace
