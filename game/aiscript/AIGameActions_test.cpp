@@ -9,10 +9,12 @@
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/support/Blasts.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/GameMaths.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -911,3 +914,147 @@ TEST_F(AIGameActions, FreezeGunAimedNeedsAnOpponentAndSprayEndsWithItsTime)
     EXPECT_EQ(calls, 4) << "0.5 s steps: done on the call that reaches 2 s";
     self->typeBlock.control = nullptr;
 }
+
+namespace {
+
+TEST_F(AIGameActions, CurrentSpeedFromTheDefinitionOrANumberAlongTheBody)
+{
+    CharacterInstance* self = Make("guard");
+    CharacterInstance* other = Make("thief");
+    params_[0].walkSpeed = 1.5f;
+    params_[0].tiptoeSpeed = 0.5f;
+    self->typeBlock.speedFactor = 0.25f;
+    struct Case {
+        std::vector<std::string> words;
+        float speed;
+        float factor;
+    } cases[] = {
+        {{"speed=WALK"}, 1.5f, 0.25f},
+        {{"speed=TIPTOE"}, 0.5f, 0.25f},
+        {{"speed=RUN"}, 3.0f, 1.0f},
+        {{"2.5"}, 2.5f, 1.0f},
+        {{}, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Run("SetCurrentSpeed", c.words, self);
+        EXPECT_FLOAT_EQ(self->velocity[2], c.speed) << (c.words.empty() ? "" : c.words[0]);
+        EXPECT_NEAR(self->velocity[0], 0.0f, 1e-6f);
+        EXPECT_FLOAT_EQ(self->typeBlock.speedFactor, c.factor);
+    }
+    self->bodyYaw = 16384; // a quarter turn: along +x
+    Run("SetCurrentSpeed", {"2"}, self);
+    EXPECT_NEAR(std::fabs(self->velocity[0]), 2.0f, 1e-5f);
+    EXPECT_NEAR(self->velocity[2], 0.0f, 1e-5f);
+    Run("SetCurrentSpeed", {"character=thief", "4"}, self);
+    EXPECT_FLOAT_EQ(other->velocity[2], 4.0f);
+    Run("SetCurrentSpeed", {"character=nobody", "9"}, self);
+    EXPECT_NEAR(std::fabs(self->velocity[0]), 2.0f, 1e-5f);
+}
+
+TEST_F(AIGameActions, FlickerTimeOfTheOwnOrANamedCharacter)
+{
+    CharacterInstance* self = Make("guard");
+    CharacterInstance* other = Make("thief");
+    Run("SetFlickerTime", {"time=1.5"}, self);
+    EXPECT_FLOAT_EQ(self->flickerTime, 1.5f);
+    Run("SetFlickerTime", {"character=thief", "time=2"}, self);
+    EXPECT_FLOAT_EQ(other->flickerTime, 2.0f);
+    Run("SetFlickerTime", {}, self);
+    EXPECT_FLOAT_EQ(self->flickerTime, 0.0f);
+    Run("SetFlickerTime", {"character=nobody", "time=3"}, self);
+    EXPECT_FLOAT_EQ(other->flickerTime, 2.0f);
+    EXPECT_FLOAT_EQ(self->flickerTime, 0.0f);
+}
+
+TEST_F(AIGameActions, RecoilOverrideNamedOnTheFirstCallOnly)
+{
+    static const char* const kNames[] = {"Idle", "Walk", "Recoil", "Fall"};
+    CharAnim_SetActionNameTables(kNames, 4, nullptr);
+    CharacterInstance* self = Make("guard");
+    Run("OverrideRecoilAnim", {"action=Fall"}, self);
+    EXPECT_EQ(self->recoilOverride, 3);
+    Run("OverrideRecoilAnim", {"action=Fall"}, self, 0);
+    EXPECT_EQ(self->recoilOverride, -1) << "later calls give it back";
+    Run("OverrideRecoilAnim", {"action=Nothing"}, self);
+    EXPECT_EQ(self->recoilOverride, -1);
+    // An animation the character's set lacks (it has no record here) gives none.
+    Run("OverrideRecoilAnim", {"anim=Recoil"}, self);
+    EXPECT_EQ(self->recoilOverride, -1);
+    Run("OverrideRecoilAnim", {}, self);
+    EXPECT_EQ(self->recoilOverride, -1);
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+}
+
+TEST_F(AIGameActions, ExplodeBlastsAtTheCharacterLethalOrNot)
+{
+    Blasts_Clear();
+    CharacterInstance* self = Make("guard");
+    self->position[0] = 3.0f;
+    struct Case {
+        std::vector<std::string> words;
+        uint32_t lethalBits;
+    } cases[] = {{{}, 39}, {{"nonlethal"}, 7}, {{"plug=nowhere"}, 39}};
+    for (const Case& c : cases) {
+        const int32_t next = Blasts_NextIndex();
+        EXPECT_EQ(Run("Explode", c.words, self, 0), 1);
+        const Blast* b = Blasts_Get(next);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->centre[0], 3.0f);
+        EXPECT_EQ(b->options & 0x3Fu, c.lethalBits);
+        EXPECT_FLOAT_EQ(b->radius, 1.0f);
+    }
+    const int32_t next = Blasts_NextIndex();
+    Run("Explode", {}, nullptr); // a level script without a plug: nowhere to blow up
+    EXPECT_EQ(Blasts_NextIndex(), next);
+    Blasts_Clear();
+}
+
+TEST_F(AIGameActions, AddToSetJoinsAndCountsAndResetLeavesTheCount)
+{
+    uint8_t kept[kSpawnGroupCount];
+    std::memcpy(kept, gSpawnGroupCounts, sizeof kept);
+    CharacterInstance* self = Make("guard");
+    AIScriptInstance script{};
+    self->ai.creature.scriptInstance = &script;
+    gSpawnGroupCounts[2] = 4;
+    Run("AddToSet", {"3", "Reset"}, self);
+    EXPECT_EQ(self->ai.spawnGroup, 0);
+    EXPECT_EQ(script.spawnSet, 0);
+    EXPECT_EQ(gSpawnGroupCounts[2], 5);
+    Run("AddToSet", {"7", "33", "0", "-2"}, self); // only 1-32 count
+    EXPECT_EQ(self->ai.spawnGroup, 7);
+    EXPECT_EQ(script.spawnSet, 7);
+    EXPECT_EQ(gSpawnGroupCounts[6], kept[6] + 1);
+    gSpawnGroupCounts[9] = 255;
+    Run("AddToSet", {"10"}, self);
+    EXPECT_EQ(gSpawnGroupCounts[9], 255) << "the byte does not wrap";
+    self->ai.creature.scriptInstance = nullptr;
+    std::memcpy(gSpawnGroupCounts, kept, sizeof kept);
+}
+
+TEST_F(AIGameActions, IgnorePhobiaOnTheCharacterOrEveryOneOfAType)
+{
+    std::strcpy(entries_[0].name, "Goon");
+    std::strcpy(entries_[1].name, "Boss");
+    AIGame_SetCharTypeLookups(AIGameTest_TypePlaceByName, AIGameTest_TypeIdOfPlace);
+    CharacterInstance* self = Make("guard");
+    CharacterInstance* boss = Make("thief");
+    CharacterInstance* resting = Make("thief", kCharInUse); // not active
+    boss->typeId = resting->typeId = 1;
+    constexpr uint32_t kBit = 1u << 11;
+    Run("IgnorePhobia", {}, self);
+    EXPECT_EQ(self->behaviourFlags[3] & kBit, kBit);
+    Run("IgnorePhobia", {"FALSE"}, self);
+    EXPECT_EQ(self->behaviourFlags[3] & kBit, 0u);
+    Run("IgnorePhobia", {"type=Boss"}, self);
+    EXPECT_EQ(boss->behaviourFlags[3] & kBit, kBit);
+    EXPECT_EQ(resting->behaviourFlags[3] & kBit, 0u);
+    EXPECT_EQ(self->behaviourFlags[3] & kBit, 0u);
+    Run("IgnorePhobia", {"character=thief", "FALSE"}, self);
+    EXPECT_EQ(boss->behaviourFlags[3] & kBit, 0u);
+    Run("IgnorePhobia", {"character=nobody"}, self);
+    EXPECT_EQ(self->behaviourFlags[3] & kBit, 0u);
+    AIGame_SetCharTypeLookups(nullptr, nullptr);
+}
+
+} // namespace

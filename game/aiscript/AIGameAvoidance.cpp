@@ -4,10 +4,15 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -111,4 +116,34 @@ int32_t AIAct_CanUseLightUp(RY_AIACT_ARGS)
     // Light-up is special request kind 15 at level 50; "false" leaves kind 0.
     Character_SetSpecialRequest(target, nullptr, off ? 0 : 15, 0, 50.0f);
     return 1;
+}
+
+int32_t AIAct_HelpWithCoupledTakeOver(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count, (void)first;
+    constexpr int16_t kGetInAction = 59;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c)
+        return 1;
+    CharacterInstance* lead = PlayerSlots[0];
+    CharacterInstance* coupled = lead ? lead->coupledObject : nullptr;
+    if (c->typeBlock.action.id == kGetInAction || c->typeBlock.action.timer > 0.0f || !coupled ||
+        !(coupled->stateFlags & kCharPlayerControlled) || coupled->takeOverLink ||
+        (coupled->entry && (coupled->entry->kindFlags & ~0x40u)))
+        return 0;
+    if (c->takeOverLink && c->takeOverLink != coupled) {
+        if (gAIGameTakeOvers.release)
+            gAIGameTakeOvers.release(c, 0, 0);
+        return 0;
+    }
+    // Close enough to join: within both bodies' reach and between their heights.
+    const float join = 2.0f * std::max(lead->scaledRadius, coupled->scaledRadius) + c->scaledRadius + 0.1f;
+    if (gAIGameMotion.follow)
+        gAIGameMotion.follow(c, coupled, 0, 0.0f);
+    const float dx = c->position[0] - coupled->position[0], dz = c->position[2] - coupled->position[2];
+    const float low = std::min(lead->position[1], coupled->position[1]);
+    const float high = std::max(lead->position[1], coupled->position[1]);
+    if (dx * dx + dz * dz < join * join && c->position[1] >= low && c->position[1] <= high && gAIGameTakeOvers.begin)
+        gAIGameTakeOvers.begin(c, coupled, 1, 0);
+    return 0;
 }

@@ -12,6 +12,12 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/Blasts.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -201,6 +207,47 @@ int32_t AIAct_OverrideAnimation(RY_AIACT_ARGS)
         from = -1;
     target->ai.animRequests[0] = int16_t(from);
     target->ai.animRequests[1] = int16_t(to);
+    return 1;
+}
+
+int32_t AIAct_OverrideRecoilAnim(RY_AIACT_ARGS)
+{
+    (void)system;
+    (void)instance;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c)
+        return 1;
+    // Only the line's first call names the recoil; every later one gives it back.
+    int32_t recoil = -1;
+    for (int32_t i = 0; first && i < count; ++i) {
+        if (const char* a = After(words[i], "action=")) {
+            recoil = CharAnim_FindActionByName(a);
+        } else if (const char* n = After(words[i], "anim=")) {
+            const int32_t id = CharAnim_FindActionByName(n);
+            recoil = id >= 0 && c->record && CharDef_HasAnim(c->record, id) ? id : -1;
+        }
+    }
+    c->recoilOverride = int16_t(recoil);
+    return 1;
+}
+
+int32_t AIAct_Explode(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)first;
+    constexpr uint32_t kLethal = 39, kNonLethal = 7;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    bool nonLethal = false;
+    const GizmoBase* plug = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        if (Whole(words[i], "nonlethal"))
+            nonLethal = true;
+        else if (const char* n = After(words[i], "plug"))
+            plug = *n ? Gizmo_AsBase(GizmoSys_FindGizmo(GizmoWorld_GizmoSys(gCurrentWorld), gGizmoPlugType, n + 1))
+                      : nullptr;
+    }
+    const float* at = plug ? plug->position : (c ? c->position : nullptr);
+    if (at)
+        Game_Explosion(at, nonLethal ? kNonLethal : kLethal, 1.0f);
     return 1;
 }
 

@@ -4,17 +4,20 @@
 // characters directly. One arrival test and one wait timer serve every go-to row.
 
 #include "game/aiscript/AIGameActionWords.h"
+#include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/support/ActionBlock.h"
+#include "game/gizmos/GizmoBase.h"
 #include "game/support/GamePads.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
@@ -134,6 +137,57 @@ int32_t AIGame_HoldAtTarget(AIScriptInstance* instance, AICreature* creature)
     return 1;
 }
 
+namespace {
+
+// The go-to rows' steps after the target point is known: the move request,
+// then (after the first call) the jump, facing, ground and arrival tests and
+// the wait at the target. facePoint: where to look on arrival (null: the
+// target); stopOnArrival: the move request ends with the wait.
+int32_t Pursue(AIScriptInstance* instance, AICreature* creature, CharacterInstance* c, bool first,
+               const float* facePoint, bool stopOnArrival)
+{
+    const uint16_t flags = Flags(instance);
+    float* target = Target(instance);
+    if (flags & kXZRange)
+        target[1] = c->position[1];
+    const int32_t mode = flags & kIgnorePath ? 7 : 1;
+    if (gAIGameMotion.moveTo)
+        gAIGameMotion.moveTo(creature, target, mode, 0.0f, Goal(instance));
+    if (first)
+        return 0;
+    if (flags & kJump)
+        AIGame_HoldButtons(c, gPadMasks[2]);
+    CharacterInstance* opponent = AIGame_OpponentCharacter(creature);
+    const bool facesOpponent = (flags & kFaceOpponent) && opponent;
+    // The camera's position has a field of its own: the target point stays for the arrival test.
+    if (facesOpponent)
+        instance->lookAt = opponent->position;
+    else if ((flags & kFaceCamera) && gAIGameMotion.eyePosition && gAIGameMotion.eyePosition(instance->lookTarget))
+        instance->lookAt = instance->lookTarget;
+    if ((flags & kOnGround) && !c->onGround)
+        return 0;
+    if (!AIGame_Arrived(creature, c, target, Goal(instance), flags & kXZRange)) {
+        if ((creature->pathStatus & 0x4) && (flags & kMustReach) && gAIGameMotion.unreachable &&
+            gAIGameMotion.unreachable(creature, target)) {
+            StopMoving(creature);
+            return 1;
+        }
+        return 0;
+    }
+    if (!facesOpponent)
+        instance->lookAt = facePoint ? facePoint : target;
+    if (stopOnArrival)
+        return AIGame_HoldAtTarget(instance, creature);
+    float& wait = Wait(instance);
+    if (wait > 0.0f) {
+        wait = std::fmax(0.0f, wait - AIGame_FrameTime());
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
 int32_t AIAct_GoToLocator(RY_AIACT_ARGS)
 {
     CharacterInstance* c = AIGame_CreatureCharacter(creature);
@@ -201,37 +255,51 @@ int32_t AIAct_GoToLocator(RY_AIACT_ARGS)
             StopMoving(creature);
         return 1;
     }
-    const uint16_t flags = Flags(instance);
-    float* target = Target(instance);
-    locator->GetPosition(target);
-    if (flags & kXZRange)
-        target[1] = c->position[1];
-    const int32_t mode = flags & kIgnorePath ? 7 : 1;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, target, mode, 0.0f, Goal(instance));
-    if (first)
-        return 0;
-    if (flags & kJump)
-        AIGame_HoldButtons(c, gPadMasks[2]);
-    CharacterInstance* opponent = AIGame_OpponentCharacter(creature);
-    const bool facesOpponent = (flags & kFaceOpponent) && opponent;
-    if (facesOpponent)
-        instance->lookAt = opponent->position;
-    else if ((flags & kFaceCamera) && gAIGameMotion.eyePosition && gAIGameMotion.eyePosition(instance->smoothed))
-        instance->lookAt = instance->smoothed;
-    if ((flags & kOnGround) && !c->onGround)
-        return 0;
-    if (!AIGame_Arrived(creature, c, target, Goal(instance), flags & kXZRange)) {
-        if ((creature->pathStatus & 0x4) && (flags & kMustReach) && gAIGameMotion.unreachable &&
-            gAIGameMotion.unreachable(creature, target)) {
-            StopMoving(creature);
-            return 1;
+    locator->GetPosition(Target(instance));
+    return Pursue(instance, creature, c, first, nullptr, true);
+}
+
+int32_t AIAct_GoToGizmo(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!SetUp(c) || !instance)
+        return 1;
+    if (first) {
+        Flags(instance) = 0;
+        Goal(instance) = 0.0f;
+        GizmoBase* gizmo = Gizmo_AsBase(c->myGizmo);
+        WaitWords waits;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            if (!w || AIGame_ApplySpeedWord(creature, w))
+                continue;
+            if (const char* n = AIGame_FindKeyValue(&words[i], 1, "name=")) {
+                gizmo = Gizmo_AsBase(reinterpret_cast<GizmoHandle>(AIGame_SetupMagic(system, n)));
+            } else if (waits.Take(instance, w)) {
+                continue;
+            } else if (const char* g = ValueAfter(w, "goalrange")) {
+                Goal(instance) = AIScript_WordValue(instance, g);
+            } else if (uint16_t flag = GoToFlag(w)) {
+                Flags(instance) |= flag & ~kFaceCamera;
+            } else {
+                Goal(instance) = AIScript_WordValue(instance, w);
+            }
         }
-        return 0;
+        Wait(instance) = waits.Timer();
+        instance->scratchPointer = gizmo;
+        // The face point: one unit in front of the gizmo.
+        if (gizmo)
+            AIGame_PointAlongYaw(gizmo->position, gizmo->angleY, instance->lookTarget);
     }
-    if (!facesOpponent)
-        instance->lookAt = target;
-    return AIGame_HoldAtTarget(instance, creature);
+    auto* gizmo = static_cast<GizmoBase*>(instance->scratchPointer);
+    if (!gizmo) {
+        if (!first)
+            StopMoving(creature);
+        return 1;
+    }
+    std::memcpy(Target(instance), gizmo->position, sizeof gizmo->position);
+    return Pursue(instance, creature, c, first, instance->lookTarget, false);
 }
 
 int32_t AIAct_StorePos(RY_AIACT_ARGS)
@@ -504,4 +572,69 @@ int32_t AIAct_SetMove3D(RY_AIACT_ARGS)
     uint32_t& word = creature->ai->firstObject->flags;
     word = on ? (word | 0x10u) : (word & ~0x10u);
     return 1;
+}
+
+int32_t AIAct_SpawnUnder(RY_AIACT_ARGS)
+{
+    (void)instance;
+    (void)creature;
+    (void)first;
+    CharacterInstance* spawned = nullptr;
+    CharacterInstance* player = nullptr;
+    for (int32_t i = 0; words && i < count; ++i) {
+        if (const char* n = AIGame_FindKeyValue(&words[i], 1, "creature="))
+            spawned = GameHook_Call(system, n);
+        else if (Whole(words[i], "player=player1"))
+            player = PlayerSlots[0];
+        else if (Whole(words[i], "player=player2"))
+            player = PlayerSlots[1];
+    }
+    // Lowered by its height offset, the top of its box above its bottom.
+    if (spawned && player) {
+        float at[3] = {player->position[0], player->position[1] - (spawned->boxMax[1] - spawned->boxMin[1]), player->position[2]};
+        Character_SetPosition(spawned, at);
+    }
+    return 1;
+}
+
+int32_t AIAct_OrloGSnapToDoor(RY_AIACT_ARGS)
+{
+    (void)system;
+    (void)instance;
+    (void)words;
+    (void)count;
+    (void)first;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!SetUp(c))
+        return 1;
+    CharacterInstance* lead = PlayerSlots[0];
+    if (!lead)
+        return 0;
+    AIGame_PlaceCharacter(c, lead->position, c->yaw, false, true);
+    return 1;
+}
+
+int32_t AIAct_PushToPosition(RY_AIACT_ARGS)
+{
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!instance)
+        return 1;
+    if (const char* n = AIGame_FindKeyValue(words, count, "locator="))
+        instance->locator = AIGame_FindLocator(system, n);
+    AIConvexLocator* locator = instance->locator;
+    if (!c || !locator)
+        return 1;
+    float at[3];
+    locator->GetPosition(at);
+    float d[3] = {c->position[0] - at[0], c->position[1] - at[1], c->position[2] - at[2]};
+    const float lengthSq = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (lengthSq <= 1.0f)
+        return 1;
+    // A push centred just beyond the character, on the far side from the locator.
+    const float length = std::sqrt(lengthSq);
+    float centre[3];
+    for (int k = 0; k < 3; ++k)
+        centre[k] = at[k] + d[k] + d[k] / length;
+    Characters_ApplyAreaEffect(centre, 2.0f, nullptr, nullptr, c, nullptr, 0, 8.0f, 0);
+    return 0;
 }

@@ -243,10 +243,8 @@ void FlowAct_HitBlowup(RY_FLOWACT_ARGS)
         b->TakeHit(gCurrentWorld);
 }
 
-void FlowAct_EnableSock(RY_FLOWACT_ARGS)
+void AIGame_EnableSockByWords(char** words, int32_t count)
 {
-    (void)flow;
-    (void)box;
     if (!gGameSocks)
         return;
     int32_t index = KeyInt(words, count, "ix=", -1);
@@ -263,14 +261,18 @@ void FlowAct_EnableSock(RY_FLOWACT_ARGS)
         gGameSocks[index].flags &= ~SOCK_TURNED_OFF;
 }
 
-void FlowAct_PlayObstacle(RY_FLOWACT_ARGS)
+void FlowAct_EnableSock(RY_FLOWACT_ARGS)
 {
+    (void)flow;
     (void)box;
-    GizmoObstacle* o = NamedObstacle(flow, words, count);
+    AIGame_EnableSockByWords(words, count);
+}
+
+void AIGame_PlayObstacle(GizmoObstacle* o, bool backward, bool snap, uint32_t stay)
+{
     if (!o)
         return;
-    const bool backward = AIGame_FlowHasWord(words, count, "BACKWARD");
-    if (AIGame_FlowHasWord(words, count, "SNAP")) {
+    if (snap) {
         if (backward)
             GizmoObstacle_ResetToStart(o);
         else
@@ -280,9 +282,27 @@ void FlowAct_PlayObstacle(RY_FLOWACT_ARGS)
     } else {
         Obstacle_PlayForward(o, 1);
     }
+    stay &= kAIGameObstacleStayOpen | kAIGameObstacleStayShut;
+    o->runtimeFlags = (o->runtimeFlags & ~(kAIGameObstacleStayOpen | kAIGameObstacleStayShut)) | stay;
+}
+
+void AIGame_SetObstacleLooping(GizmoObstacle* o, bool loop)
+{
+    if (!o)
+        return;
+    if (loop)
+        o->runtimeFlags |= kAIGameObstacleLooping;
+    else
+        o->runtimeFlags &= ~kAIGameObstacleLooping;
+}
+
+void FlowAct_PlayObstacle(RY_FLOWACT_ARGS)
+{
+    (void)box;
     const uint32_t stay = (AIGame_FlowHasWord(words, count, "STAYOPEN") ? kAIGameObstacleStayOpen : 0u) |
                           (AIGame_FlowHasWord(words, count, "STAYSHUT") ? kAIGameObstacleStayShut : 0u);
-    o->runtimeFlags = (o->runtimeFlags & ~(kAIGameObstacleStayOpen | kAIGameObstacleStayShut)) | stay;
+    AIGame_PlayObstacle(NamedObstacle(flow, words, count), AIGame_FlowHasWord(words, count, "BACKWARD"),
+                        AIGame_FlowHasWord(words, count, "SNAP"), stay);
 }
 
 void FlowAct_StopObstacle(RY_FLOWACT_ARGS)
@@ -302,13 +322,7 @@ void FlowAct_ResetObstacle(RY_FLOWACT_ARGS)
 void FlowAct_SetObstacleLooping(RY_FLOWACT_ARGS)
 {
     (void)box;
-    GizmoObstacle* o = NamedObstacle(flow, words, count);
-    if (!o)
-        return;
-    if (AIGame_FlowHasWord(words, count, "FALSE"))
-        o->runtimeFlags &= ~kAIGameObstacleLooping;
-    else
-        o->runtimeFlags |= kAIGameObstacleLooping;
+    AIGame_SetObstacleLooping(NamedObstacle(flow, words, count), !AIGame_FlowHasWord(words, count, "FALSE"));
 }
 
 void FlowAct_ResetGizmoTimer(RY_FLOWACT_ARGS)

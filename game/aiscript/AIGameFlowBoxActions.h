@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class GizmoBase;
+class GizmoObstacle;
 
 // The game's effect switches, one byte per id, and the loaded level's mask of
 // the effects switched off (bit n of word n / 32).
@@ -19,6 +20,16 @@ extern uint32_t gAIGameLevelEffectOff[kAIGameEffectSwitches / 32];
 constexpr uint32_t kAIGameObstacleStayOpen = 1u << 26;
 constexpr uint32_t kAIGameObstacleStayShut = 1u << 27;
 constexpr uint32_t kAIGameObstacleLooping = 1u << 30;
+
+// Shared by the flow commands and the script rows of the same names.
+// Plays the obstacle (a snap jumps to the end it would play to) and gives it
+// the stay bits of stay (the other stay bit cleared); nothing without one.
+void AIGame_PlayObstacle(GizmoObstacle* obstacle, bool backward, bool snap, uint32_t stay);
+// The obstacle's loop flag; nothing without one.
+void AIGame_SetObstacleLooping(GizmoObstacle* obstacle, bool loop);
+// "ix=" or "name=" picks a sock of the level (0-31; no other index changes
+// anything); any word holding "FALSE" disables it, else it is enabled.
+void AIGame_EnableSockByWords(char** words, int32_t count);
 
 // The value of the first word holding the key (anywhere, case-insensitive)
 // with one more character, the separator, skipped; null when absent.

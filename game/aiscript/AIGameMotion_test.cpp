@@ -6,9 +6,12 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AIGameTakeOvers.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoBase.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rystring.h"
@@ -768,6 +771,151 @@ TEST_F(AIGameMotionTest, WantChatKeepsTwoBitsAndGoToGreeterArrivesOnTheFlat)
     EXPECT_EQ(Call("GoToGreeter", {}, false), 1);
     Call("ClearGreeter", {}, true);
     EXPECT_EQ(self->greeter, nullptr);
+}
+
+TEST_F(AIGameMotionTest, GoToGizmoWalksToItsGizmoAndLooksOneUnitInFront)
+{
+    GizmoBase gizmo;
+    gizmo.managed = 1;
+    gizmo.position[0] = 0.0f, gizmo.position[1] = 0.0f, gizmo.position[2] = 6.0f;
+    gizmo.angleY = 16384; // a quarter turn: the front is along +x
+    self->myGizmo = Gizmo_Handle(&gizmo);
+    int32_t stops = 0;
+    static int32_t* stopCount = nullptr;
+    stopCount = &stops;
+    gAIGameMotion.stopMove = [](AICreature*) { ++*stopCount; };
+    EXPECT_EQ(Call("GoToGizmo", {"WALK", "goalrange=1", "face_camera"}, true), 0);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0].point[2], 6.0f);
+    EXPECT_EQ(Moves()[0].goal, 1.0f);
+    EXPECT_EQ(Creature()->gait, 1);
+    EXPECT_EQ(Call("GoToGizmo", {}, false), 0); // still 6 away
+    Creature()->position[2] = 5.5f;
+    EXPECT_EQ(Call("GoToGizmo", {}, false), 0) << "arrived: the wait runs out";
+    ASSERT_NE(instance.lookAt, nullptr);
+    EXPECT_NEAR(instance.lookAt[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(instance.lookAt[2], 6.0f, 1e-5f);
+    EXPECT_EQ(Call("GoToGizmo", {}, false), 1);
+    EXPECT_EQ(stops, 0) << "arrival keeps the move request";
+    // Without a gizmo, and with a name that finds none, nothing to go to.
+    self->myGizmo = nullptr;
+    EXPECT_EQ(Call("GoToGizmo", {}, true), 1);
+    self->myGizmo = Gizmo_Handle(&gizmo);
+    EXPECT_EQ(Call("GoToGizmo", {"name=nowhere"}, true), 1);
+    self->myGizmo = nullptr;
+}
+
+TEST_F(AIGameMotionTest, FacingTheCameraKeepsTheArrivalTestOnTheLocator)
+{
+    Locator("Post", 0, 0, 8);
+    gAIGameMotion.eyePosition = [](float* out) {
+        out[0] = 50.0f, out[1] = 20.0f, out[2] = -40.0f;
+        return int32_t(1);
+    };
+    Call("GoToLocator", {"name", "Post", "face_camera"}, true);
+    Creature()->position[2] = 8.0f;
+    EXPECT_EQ(Call("GoToLocator", {}, false), 0) << "arrived: the wait runs out";
+    EXPECT_EQ(Call("GoToLocator", {}, false), 1);
+    ASSERT_EQ(Moves().size(), 3u);
+    EXPECT_EQ(Moves()[2].point[2], 8.0f);
+    ASSERT_NE(instance.lookAt, nullptr);
+    EXPECT_EQ(instance.lookAt[2], 8.0f); // on arrival it looks at the locator
+}
+
+TEST_F(AIGameMotionTest, SpawnUnderSnapToDoorAndPushToPosition)
+{
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].typeName && RyStrICmp(gCharacterInstances[i].typeName, name) == 0)
+                return &gCharacterInstances[i];
+        return nullptr;
+    });
+    CharacterInstance* mole = Place(9.0f, 9.0f);
+    mole->typeName = "mole";
+    mole->boxMin[1] = 1.0f, mole->boxMax[1] = 1.75f;
+    CharacterInstance* lead = Place(2.0f, 3.0f);
+    lead->position[1] = 4.0f;
+    CharacterInstance* kept = PlayerSlots[0];
+    PlayerSlots[0] = lead;
+    EXPECT_EQ(Call("SpawnUnder", {"creature=mole"}, true), 1);
+    EXPECT_EQ(mole->position[0], 9.0f) << "no player word: nothing";
+    EXPECT_EQ(Call("SpawnUnder", {"creature=mole", "player=player1"}, false), 1);
+    EXPECT_EQ(mole->position[0], 2.0f);
+    EXPECT_FLOAT_EQ(mole->position[1], 3.25f); // lowered by its height offset
+    EXPECT_EQ(mole->position[2], 3.0f);
+
+    self->velocity[0] = 1.0f;
+    EXPECT_EQ(Call("OrloGSnapToDoor", {}, true), 1);
+    EXPECT_EQ(self->position[0], 2.0f);
+    EXPECT_EQ(self->savedPosition[2], 3.0f);
+    EXPECT_EQ(self->lastSafePathPosition[0], 2.0f);
+    EXPECT_EQ(self->velocity[0], 0.0f);
+    PlayerSlots[0] = nullptr;
+    EXPECT_EQ(Call("OrloGSnapToDoor", {}, true), 0) << "waits for a first player";
+    PlayerSlots[0] = kept;
+
+    Locator("Home", 0, 0.5f, 0);
+    self->position[0] = 5.0f, self->position[1] = 0.5f, self->position[2] = 0.0f;
+    for (int k = 0; k < 3; ++k)
+        self->boxMin[k] = self->position[k] - 0.5f, self->boxMax[k] = self->position[k] + 0.5f;
+    self->velocity[0] = 0.0f;
+    EXPECT_EQ(Call("PushToPosition", {"locator=Home"}, true), 0);
+    EXPECT_LT(self->velocity[0], 0.0f) << "driven towards the locator";
+    self->position[0] = 0.5f;
+    EXPECT_EQ(Call("PushToPosition", {}, false), 1) << "within 1.0 of the locator";
+    instance.locator = nullptr;
+    EXPECT_EQ(Call("PushToPosition", {"locator=Nowhere"}, true), 1);
+    AIGame_SetCharacterLookup(nullptr);
+}
+
+TEST_F(AIGameMotionTest, HelpingACoupledTakeOverFollowsThenJoinsBetweenTheHeights)
+{
+    Keep(gAIGameTakeOvers);
+    static std::vector<std::pair<CharacterInstance*, int32_t>> joins;
+    static int32_t releases = 0;
+    joins.clear();
+    releases = 0;
+    gAIGameTakeOvers.begin = [](CharacterInstance*, CharacterInstance* target, int32_t joining, int32_t) {
+        joins.push_back({target, joining});
+    };
+    gAIGameTakeOvers.release = [](CharacterInstance*, int32_t, int32_t) { ++releases; };
+    CharacterInstance* lead = Place(0.0f, 0.0f);
+    CharacterInstance* cart = Place(0.0f, 4.0f);
+    lead->position[1] = 0.0f, cart->position[1] = 1.0f;
+    lead->scaledRadius = 0.5f, cart->scaledRadius = 1.0f, self->scaledRadius = 0.25f; // join range 2.35
+    cart->stateFlags |= kCharPlayerControlled;
+    lead->coupledObject = cart;
+    CharacterInstance* kept = PlayerSlots[0];
+    PlayerSlots[0] = lead;
+    self->position[0] = 0.0f, self->position[1] = 0.5f, self->position[2] = 7.0f;
+    EXPECT_EQ(Call("HelpWithCoupledTakeOver", {}, true), 0);
+    ASSERT_EQ(Follows().size(), 1u);
+    EXPECT_EQ(Follows()[0].followed, cart);
+    EXPECT_TRUE(joins.empty()) << "3 away";
+    self->position[2] = 6.2f;
+    self->position[1] = 1.5f; // above both
+    Call("HelpWithCoupledTakeOver", {}, false);
+    EXPECT_TRUE(joins.empty());
+    self->position[1] = 0.5f;
+    Call("HelpWithCoupledTakeOver", {}, false);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].first, cart);
+    EXPECT_EQ(joins[0].second, 1);
+    // Taking over another character: it lets go first.
+    CharacterInstance* other = Place(9.0f, 9.0f);
+    self->takeOverLink = other;
+    Call("HelpWithCoupledTakeOver", {}, false);
+    EXPECT_EQ(releases, 1);
+    self->takeOverLink = nullptr;
+    // Nothing while getting in, or when the coupled object is not the player's.
+    Follows().clear();
+    self->typeBlock.action.id = 59;
+    Call("HelpWithCoupledTakeOver", {}, false);
+    self->typeBlock.action.id = -1;
+    cart->stateFlags &= ~kCharPlayerControlled;
+    Call("HelpWithCoupledTakeOver", {}, false);
+    EXPECT_TRUE(Follows().empty());
+    PlayerSlots[0] = kept;
 }
 
 } // namespace

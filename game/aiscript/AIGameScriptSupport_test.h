@@ -8,6 +8,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "game/characters/CharacterInstance.h"
@@ -30,6 +31,17 @@ inline CharacterInstance* AIGameTest_LookupByTypeName(AISystem*, const char* nam
     }
     return nullptr;
 }
+
+// The level's character list as the type words see it: a type's place is its
+// index in the game's character list, found by name, and its id the place.
+inline int32_t AIGameTest_TypePlaceByName(AISystem*, const char* name)
+{
+    for (int32_t i = 0; i < gCharListCount; ++i)
+        if (RyStrICmp(gCharList[i].name, name) == 0)
+            return i;
+    return -1;
+}
+inline int32_t AIGameTest_TypeIdOfPlace(AISystem*, int32_t place) { return place; }
 
 // Runs the game's action row of that name with the words; -1 when no row has the name.
 inline int32_t AIGameTest_RunRow(const char* row, std::vector<std::string> words, AIScriptInstance* instance,

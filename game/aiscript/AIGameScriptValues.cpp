@@ -5,6 +5,8 @@
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
@@ -232,5 +234,36 @@ int32_t AIAct_SetScriptParam(RY_AIACT_ARGS)
     const float value = values.Value();
     float& param = instance->params[chosen];
     param = values.mode == Mode::Add ? param + value : values.mode == Mode::Subtract ? param - value : value;
+    return 1;
+}
+
+int32_t AIAct_AddToSet(RY_AIACT_ARGS)
+{
+    (void)system;
+    (void)instance;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!first || !c)
+        return 1;
+    AIScriptInstance* script = AIGame_CharacterScript(c);
+    // The set is kept with the character and its script alike.
+    auto join = [&](uint8_t set) {
+        c->ai.spawnGroup = set;
+        if (script)
+            script->spawnSet = set;
+    };
+    for (int32_t i = 0; words && i < count; ++i) {
+        if (!words[i])
+            continue;
+        if (RyStrICmp(words[i], "Reset") == 0) {
+            join(0);
+            continue;
+        }
+        const int32_t n = AIGame_ToInt(AIScript_WordValue(instance, words[i]));
+        if (n >= 1 && n <= kSpawnGroupCount) {
+            join(uint8_t(n));
+            if (gSpawnGroupCounts[n - 1] < 255)
+                ++gSpawnGroupCounts[n - 1];
+        }
+    }
     return 1;
 }

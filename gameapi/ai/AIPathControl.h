@@ -78,6 +78,7 @@ public:
     uint8_t kind = 0;
     uint8_t options = 0;
     uint32_t state = 0;         // kAIPathOpenState while open
+    float range = 0.0f;         // kind 12: the horizontal range a script gave
 };
 
 class AIPathControlSys {

@@ -1,0 +1,151 @@
+// Taking items from characters through the action table, on real item types
+// read from text and real item slots.
+
+#include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ry::items_test::ItemTypesFixture;
+
+class AIGameItemRows : public ItemTypesFixture {
+protected:
+    void SetUp() override
+    {
+        ItemTypesFixture::SetUp();
+        keptServices_ = gItemSlotServices;
+        gItemSlotServices = ItemSlotServices{};
+        keptWorld_ = gCurrentWorld;
+        gCurrentWorld = Level();
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            keptSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+        types_ = Load("item_type Sword\n obj sword\n sword\n hold_locator\n  locator right_hand\n }\n}\n"
+                      "item_type Key\n obj key\n plug_id 2\n throw\n}\n");
+        ASSERT_NE(types_, nullptr);
+        ItemTypes_AddContainer(Level(), types_);
+        keptInstances_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
+        pool_ = CharacterPool_Create(nullptr);
+        ASSERT_NE(pool_, nullptr);
+        gCharacterInstances = pool_->instances;
+        for (auto& c : characters_) {
+            c = CharacterPool_Alloc(pool_);
+            c->stateFlags = kCharInUse | kCharActive;
+            Character_InitItemSlots(Character_ItemArea(c));
+            gCharacterCount = c->index + 1;
+        }
+    }
+    void TearDown() override
+    {
+        CharacterPool_Destroy(pool_);
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = keptSlots_[i];
+        gCurrentWorld = keptWorld_;
+        gItemSlotServices = keptServices_;
+        ItemTypesFixture::TearDown();
+    }
+    void Give(CharacterInstance* c, int32_t type)
+    {
+        items_.push_back(std::make_unique<GizItem>());
+        items_.back()->type = &types_->records[type];
+        ASSERT_NE(Character_AddItem(c, items_.back().get(), 0, 0, 0, 0.0f, 0), nullptr);
+    }
+    int32_t Carried(CharacterInstance* c)
+    {
+        int32_t n = 0;
+        for (const auto& item : items_)
+            n += Character_FindSlotByItem(c, item.get()) ? 1 : 0;
+        return n;
+    }
+    void Run(std::vector<std::string> words, CharacterInstance* self, const char* row = "RemoveItem")
+    {
+        EXPECT_EQ(AIGameTest_RunRow(row, std::move(words), &instance_, self ? &self->ai.creature : nullptr, 1), 1);
+    }
+    CharacterInstance* C(int32_t i) { return characters_[i]; }
+
+    ItemTypeTable* types_ = nullptr;
+    CharacterPool* pool_ = nullptr;
+    CharacterInstance* keptInstances_ = nullptr;
+    int32_t keptCount_ = 0;
+    CharacterInstance* characters_[3] = {};
+    std::vector<std::unique_ptr<GizItem>> items_;
+    ItemSlotServices keptServices_{};
+    WorldInfo* keptWorld_ = nullptr;
+    CharacterInstance* keptSlots_[kMaxPlayers] = {};
+    AIScriptInstance instance_{};
+};
+
+TEST_F(AIGameItemRows, AllOnlyInLowerCaseOrOneTypeByName)
+{
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    Give(self, 1);
+    ASSERT_EQ(Carried(self), 2);
+    Run({"ALL"}, self);
+    Run({"All"}, self);
+    EXPECT_EQ(Carried(self), 2) << "only \"all\" as written";
+    Run({"item=key"}, self);
+    EXPECT_EQ(Carried(self), 1);
+    EXPECT_EQ(Character_FindSlotByType(self, &types_->records[1]), nullptr);
+    Run({"item=lantern"}, self); // no such type
+    EXPECT_EQ(Carried(self), 1);
+    Run({"all"}, self, "RemoveItemEx");
+    EXPECT_EQ(Carried(self), 0);
+}
+
+TEST_F(AIGameItemRows, EveryPlayerInPlayOrNone)
+{
+    PlayerSlots[0] = C(1);
+    PlayerSlots[1] = C(2);
+    C(2)->stateFlags |= 1u << 24; // dying
+    Give(C(0), 0);
+    Give(C(1), 0);
+    Give(C(2), 0);
+    Run({"allPlayers", "item=sword"}, C(0));
+    EXPECT_EQ(Carried(C(0)), 1) << "not a player";
+    EXPECT_EQ(Carried(C(1)), 0);
+    EXPECT_EQ(Carried(C(2)), 1) << "not in play";
+    Run({"all"}, nullptr); // a level script without a target
+    EXPECT_EQ(Carried(C(0)), 1);
+}
+
+TEST_F(AIGameItemRows, SuperCarryIsAskedForForATimeAndATimeOfZeroCancels)
+{
+    CharacterInstance* self = C(0);
+    struct Case {
+        std::vector<std::string> words;
+        uint8_t kind;
+        float value;
+    } cases[] = {
+        {{}, 8, 1.0e9f},
+        {{"time=3"}, 8, 3.0f},
+        {{"time=0"}, 0, 0.0f},
+        {{"time=3", "false"}, 0, 0.0f},
+        {{"time=3", "falsely"}, 8, 3.0f}, // the truth word is whole
+    };
+    for (const Case& c : cases) {
+        self->controlMode = 99;
+        Run(c.words, self, "CanUseSupercarry");
+        EXPECT_EQ(self->controlMode, c.kind) << (c.words.empty() ? "" : c.words.back());
+        EXPECT_EQ(self->controlSubMode, 2);
+        EXPECT_FLOAT_EQ(self->controlValue, c.value);
+    }
+}
+
+} // namespace

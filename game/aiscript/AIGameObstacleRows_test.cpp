@@ -1,0 +1,271 @@
+// The script rows on obstacles, special gizmos, socks and draw layers, run by
+// name through the action table on a level gizmo system holding real
+// obstacles whose animation sets record what they are asked.
+
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/camera/SockRules.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/scene/Socks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr GizmoTypeTableRow kTypes[] = {{gizmo_test::RegisterTestA, nullptr},
+                                        {GizObstacle_Register, nullptr},
+                                        {Blowup_Register, nullptr},
+                                        {nullptr, nullptr}};
+
+// What the animation sets were asked, in order.
+std::string* gAsked = nullptr;
+void Play(GameAnimSet*, float speed) { *gAsked += speed < 0.0f ? "back " : "forward "; }
+void ToEnd(GameAnimSet*) { *gAsked += "end "; }
+void ToStart(GameAnimSet*) { *gAsked += "start "; }
+void Settle(GameAnimSet*) { *gAsked += "stop "; }
+
+class AIGameObstacleRows : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        keptObstacleType_ = GizmoObstacle_TypeId;
+        keptSpecialType_ = gGizmoSpecialType;
+        keptBlowUpType_ = gBlowUpTypeId;
+        keptHooks_ = gGizmoObstacle;
+        GizmoFixture::SetUp();
+        GizmoObstacle_TypeId = 1;
+        gBlowUpTypeId = 2;
+        gGizmoObstacle = {};
+        gGizmoObstacle.play = Play;
+        gGizmoObstacle.jumpToEnd = ToEnd;
+        gGizmoObstacle.resetToStart = ToStart;
+        gGizmoObstacle.stopAndSettle = Settle;
+        gAsked = &asked;
+        keptInstances_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
+        pool_ = CharacterPool_Create(nullptr);
+        ASSERT_NE(pool_, nullptr);
+        gCharacterInstances = pool_->instances;
+        gCharacterCount = 0;
+        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
+    }
+    void TearDown() override
+    {
+        AIGame_SetCharacterLookup(nullptr);
+        CharacterPool_Destroy(pool_);
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        gAsked = nullptr;
+        gGizmoObstacle = keptHooks_;
+        GizmoObstacle_TypeId = keptObstacleType_;
+        gGizmoSpecialType = keptSpecialType_;
+        gBlowUpTypeId = keptBlowUpType_;
+        GizmoFixture::TearDown();
+    }
+    GizmoObstacle* Obstacle(const char* name)
+    {
+        auto* g = dynamic_cast<GizmoObstacle*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
+        if (g) {
+            std::strncpy(g->name, name, sizeof g->name - 1);
+            g->animSetPtr = reinterpret_cast<GameAnimSet*>(&animSet_);
+        }
+        return g;
+    }
+    CharacterInstance* Character(const char* typeName)
+    {
+        CharacterInstance* c = CharacterPool_Alloc(pool_);
+        c->typeName = typeName;
+        c->stateFlags = kCharInUse | kCharActive;
+        gCharacterCount = c->index + 1;
+        return c;
+    }
+    int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self = nullptr, int32_t first = 1)
+    {
+        asked.clear();
+        const int32_t done = AIGameTest_RunRow(row, std::move(words), &instance_, self ? &self->ai.creature : nullptr,
+                                               first);
+        EXPECT_NE(done, -1) << row;
+        return done;
+    }
+
+    std::string asked;
+    AIScriptInstance instance_{};
+    int32_t animSet_ = 0;
+    int32_t keptObstacleType_ = -1, keptSpecialType_ = -1, keptBlowUpType_ = -1;
+    GizmoObstacleHooks keptHooks_{};
+    CharacterInstance* keptInstances_ = nullptr;
+    int32_t keptCount_ = 0;
+    CharacterPool* pool_ = nullptr;
+};
+
+TEST_F(AIGameObstacleRows, PlayWordsChooseTheDirectionTheSnapAndTheStayBits)
+{
+    GizmoObstacle* door = Obstacle("door");
+    ASSERT_NE(door, nullptr);
+    door->forwardSpeed = door->returnSpeed = 1.0f;
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        const char* asked;
+        uint32_t stay;
+    } cases[] = {
+        {"PlayObstacle", {"name=door"}, "forward ", 0},
+        {"PlayObstacle", {"name=door", "stayopen"}, "forward ", kAIGameObstacleStayOpen},
+        // Staying shut plays it backwards and marks it not triggerable.
+        {"PlayObstacle", {"name=door", "stayshut"}, "back ", kAIGameObstacleStayShut},
+        {"PlayGizObstacle", {"name=door", "backwards", "SNAP"}, "start ", 0},
+        {"PlayGizObstacle", {"name=door", "SNAP"}, "end ", 0},
+        {"PlayObstacle", {"name=door", "RESET"}, "start forward ", 0},
+        {"PlayObstacle", {"name=door", "backwardsly"}, "forward ", 0}, // words are whole
+        {"PlayObstacle", {"name=gate"}, "", kAIGameObstacleStayOpen | kAIGameObstacleStayShut}, // none of that name
+    };
+    for (const Case& c : cases) {
+        door->runtimeFlags = 0x4 | kAIGameObstacleStayOpen | kAIGameObstacleStayShut;
+        EXPECT_EQ(Run(c.row, c.words), 1);
+        EXPECT_EQ(asked, c.asked) << c.row << " " << c.words.back();
+        EXPECT_EQ(door->runtimeFlags, 0x4u | c.stay) << c.words.back();
+    }
+    // Later calls of the line do nothing.
+    asked.clear();
+    EXPECT_EQ(AIGameTest_RunRow("PlayObstacle", {"name=door"}, &instance_, nullptr, 0), 1);
+    EXPECT_EQ(asked, "");
+}
+
+TEST_F(AIGameObstacleRows, TheCallersOwnObstacleWithMyGizmo)
+{
+    GizmoObstacle* door = Obstacle("door");
+    GizmoObstacle* mine = Obstacle("hatch");
+    CharacterInstance* self = Character("guard");
+    self->myGizmo = Gizmo_Handle(mine);
+    Run("PlayObstacle", {"name=door", "my_gizmo", "stayopen"}, self);
+    EXPECT_EQ(mine->runtimeFlags & kAIGameObstacleStayOpen, kAIGameObstacleStayOpen);
+    EXPECT_EQ(door->runtimeFlags & kAIGameObstacleStayOpen, 0u);
+    // Without a character "my_gizmo" gives nothing and the named one plays.
+    Run("PlayObstacle", {"name=door", "my_gizmo", "stayopen"});
+    EXPECT_EQ(door->runtimeFlags & kAIGameObstacleStayOpen, kAIGameObstacleStayOpen);
+}
+
+TEST_F(AIGameObstacleRows, TriggerAndLoopSwitchesStopAndEnd)
+{
+    GizmoObstacle* door = Obstacle("door");
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        uint32_t flags;
+    } cases[] = {
+        {"AlwaysTriggerObstacle", {"name=door"}, kAIGameObstacleStayOpen},
+        {"AlwaysTriggerObstacle", {"name=door", "FALSE"}, 0},
+        {"CanTriggerObstacle", {"name=door", "FALSE"}, kAIGameObstacleStayShut},
+        {"CanTriggerObstacle", {"name=door"}, 0},
+        {"StopObstacleLooping", {"name=door", "FALSE"}, kAIGameObstacleLooping},
+        {"StopObstacleLooping", {"name=door"}, 0},
+    };
+    for (const Case& c : cases) {
+        Run(c.row, c.words);
+        EXPECT_EQ(door->runtimeFlags, c.flags) << c.row << " " << c.words.back();
+    }
+    EXPECT_EQ(Run("SetObstacleToEnd", {"name=door"}), 1);
+    EXPECT_EQ(asked, "end ");
+    EXPECT_EQ(Run("StopObstacle", {"name=door"}), 1);
+    EXPECT_EQ(asked, "stop ");
+    EXPECT_EQ(Run("SetObstacleToEnd", {"name=nothing"}), 1);
+    EXPECT_EQ(asked, "");
+}
+
+TEST_F(AIGameObstacleRows, SpecialGizmosPlayTheirSetsBothWays)
+{
+    // An obstacle stands in for the special: both carry a game animation set.
+    gGizmoSpecialType = 1;
+    ASSERT_NE(Obstacle("fan"), nullptr);
+    struct Case {
+        std::vector<std::string> words;
+        const char* asked;
+    } cases[] = {
+        {{"name=fan"}, "forward "},
+        {{"name=fan", "Restart"}, "start forward "},
+        {{"name=fan", "SNAP"}, "end "},
+        {{"name=fan", "backwards"}, "back "},
+        {{"name=fan", "backwards", "Restart"}, "end back "},
+        {{"name=fan", "backwards", "SNAP"}, "start "},
+        {{"name=fan2"}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run("PlayGizmoSpecial", c.words), 1);
+        EXPECT_EQ(asked, c.asked) << c.words.back();
+    }
+    gGizmoSpecialType = -1; // no special type in the level: nothing
+    Run("PlayGizmoSpecial", {"name=fan"});
+    EXPECT_EQ(asked, "");
+}
+
+TEST_F(AIGameObstacleRows, SocksByIndexOrNameInRangeOnly)
+{
+    SockRecord* kept = gGameSocks;
+    SockRecord socks[SOCK_COUNT] = {};
+    gGameSocks = socks;
+    Run("EnableSock", {"ix=3", "FALSE"});
+    EXPECT_TRUE(socks[3].flags & SOCK_TURNED_OFF);
+    Run("EnableSock", {"ix=3"});
+    EXPECT_FALSE(socks[3].flags & SOCK_TURNED_OFF);
+    for (const char* w : {"ix=40", "ix=-1", "FALSE"}) { // outside 0-31, and no index
+        Run("EnableSock", {w, "FALSE"});
+        for (const SockRecord& s : socks)
+            EXPECT_FALSE(s.flags & SOCK_TURNED_OFF) << w;
+    }
+    gGameSocks = kept;
+}
+
+TEST_F(AIGameObstacleRows, LayersAreSetRemovedAndClearedByNumber)
+{
+    CharacterInstance* self = Character("guard");
+    CharacterInstance* other = Character("thief");
+    self->addedLayers = 0x1;
+    self->removedLayers = 0x4 | 0x10; // layers 3 and 5
+    Run("SetLayer", {"set_layer=2", "set_layer=32", "clear_layer=1", "remove_layer=4", "clear_remove_layer=3"},
+        self);
+    EXPECT_EQ(self->addedLayers, 0x2u | 0x80000000u);
+    // "clear_remove_layer=" also holds "remove_layer=": the clearing wins.
+    EXPECT_EQ(self->removedLayers, 0x8u | 0x10u);
+    Run("SetLayer", {"set_layer=0", "set_layer=33", "remove_layer=-1"}, self); // no such layers
+    EXPECT_EQ(self->addedLayers, 0x2u | 0x80000000u);
+    EXPECT_EQ(self->removedLayers, 0x18u);
+    Run("SetLayer", {"character=thief", "set_layer=7"}, self);
+    EXPECT_EQ(other->addedLayers, 0x40u);
+    EXPECT_EQ(self->addedLayers, 0x2u | 0x80000000u);
+    Run("SetLayer", {"character=nobody", "set_layer=7"}, self);
+    EXPECT_EQ(self->addedLayers, 0x2u | 0x80000000u);
+}
+
+TEST_F(AIGameObstacleRows, ABlowUpTakesAHitUntilItIsBlownUp)
+{
+    BlowUpData data;
+    auto* b = dynamic_cast<BlowUp*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 2), &world, nullptr, 0, 0));
+    ASSERT_NE(b, nullptr);
+    std::strncpy(b->name, "crate", sizeof b->name - 1);
+    b->data = &data;
+    b->hitsLeft = 3;
+    b->flags |= kGizmoActive;
+    Run("TriggerBlowUp", {"name=crate"});
+    EXPECT_EQ(b->hitsLeft, 2);
+    Run("TriggerBlowUp", {"name=barrel"});
+    Run("TriggerBlowUp", {});
+    EXPECT_EQ(b->hitsLeft, 2);
+    b->state |= kBlowUpBlownUp;
+    Run("TriggerBlowUp", {"name=crate"});
+    EXPECT_EQ(b->hitsLeft, 2);
+    b->data = nullptr;
+}
+
+} // namespace
