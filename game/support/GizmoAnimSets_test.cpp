@@ -6,6 +6,7 @@
 #include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "gameapi/scene/SceneObject.h"
@@ -226,6 +227,118 @@ TEST_F(AnimSetRecord, MalformedRecordsFailWithoutReadingPastTheirWindow)
         EXPECT_EQ(Read(set, c.bytes.bytes, nullptr, nullptr, &left), c.ok) << c.what;
         EXPECT_EQ(left, 0) << c.what;
     }
+}
+
+// A gizmo type that keeps an animation set and writes it as its section data.
+GameAnimSys* gHolderSystem = nullptr;
+class SetHolder : public GizmoBase {
+public:
+    SetHolder()
+    {
+        set.system = gHolderSystem;
+        set.userDataSize = 16;
+    }
+    bool LoadData(WorldInfo* level, int32_t) override
+    {
+        return GizmoFile_ReadAnimSets(&set, level, ReadExtra, &extra, "SetHolder", name, 1);
+    }
+    bool SaveData(WorldInfo*) override
+    {
+        GizmoFile_WriteAnimSets(&set, WriteExtra, nullptr);
+        return true;
+    }
+    GameAnimSet set;
+    Extra extra;
+};
+class SetHolderManager : public GizmoManager {
+public:
+    GizmoBase* NewGizmo(WorldInfo*, const float*, uint16_t) override { return new SetHolder(); }
+};
+GizmoManager* MakeHolderManager(WorldInfo*) { return new SetHolderManager(); }
+void RegisterHolder(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "SetHolder";
+    d->hooks.createManager = MakeHolderManager;
+}
+constexpr GizmoTypeTableRow kHolderTypes[] = {{RegisterHolder, nullptr}, {nullptr, nullptr}};
+
+class AnimSetLevelFile : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kHolderTypes; }
+    void SetUp() override
+    {
+        saved = gSpecialHooks;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials);
+        animSys.specialSystem = &specials;
+        gHolderSystem = &animSys;
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gHolderSystem = nullptr;
+        SpecialSystem_DeleteAll(&specials);
+        gSpecialHooks = saved;
+        gSpecialSceneClass = -1;
+    }
+    void Named(const char* name, int32_t frames)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        object->anim = new SceneObjectAnim;
+        object->anim->owner = object;
+        object->anim->frameCount = frames;
+        SpecialSystem_CreateSpecial(&specials, object, 3);
+    }
+    SpecialSystem specials;
+    GameAnimSys animSys;
+    SpecialHooks saved;
+};
+
+TEST_F(AnimSetLevelFile, ALevelFileWithASetReadsBackIntoTheSameSet)
+{
+    Named("gate", 50);
+    Named("chain", 12);
+    auto* holder = static_cast<SetHolder*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 0), &world, nullptr, 0, 0));
+    std::strcpy(holder->name, "winch");
+    GameAnimObj_CreateByName(&holder->set, "gate", 2.0f, 40.0f, 1, 0);
+    GameAnimObj_CreateByName(&holder->set, "chain", 12.0f, 1.0f, 1, 1);
+    holder->set.objects->flags |= 0x0006u;
+    holder->set.objects->userData[0] = 3;
+    holder->set.objects->next->userData[0] = 5;
+
+    std::vector<uint8_t> file(1 << 14);
+    BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+    BufferedDataFile_SetMemoryPointer(file.data(), static_cast<uint32_t>(file.size()));
+    ASSERT_EQ(BufferedDataFile_Open("level", 1), 1);
+    ASSERT_TRUE(SaveGizmoSysOpen(sys, &world));
+    BufferedDataFile_Close();
+
+    ASSERT_TRUE(LoadGizBytes(std::string(reinterpret_cast<char*>(file.data()), file.size())));
+    GizmoManager* manager = GizmoSys_GetManager(sys, 0);
+    SetHolder* loaded = nullptr;
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g != holder)
+            loaded = static_cast<SetHolder*>(g);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->name, "winch");
+    ASSERT_EQ(loaded->set.objectCount, 2);
+    const GameAnimObj* a = loaded->set.objects;
+    const GameAnimObj* b = a->next;
+    EXPECT_EQ(a->special, holder->set.objects->special);
+    EXPECT_EQ(b->special, holder->set.objects->next->special);
+    EXPECT_EQ(a->startFrame, 2.0f);
+    EXPECT_EQ(a->endFrame, 40.0f);
+    EXPECT_EQ(b->startFrame, 12.0f);
+    EXPECT_EQ(b->endFrame, 1.0f);
+    EXPECT_EQ(a->flags & 0xFFFFu, 0x0006u);
+    EXPECT_EQ(a->userData[0], 3);
+    EXPECT_EQ(b->userData[0], 5);
+    EXPECT_EQ(loaded->set.maxFrames, holder->set.maxFrames);
+    EXPECT_EQ(loaded->set.animatedCount, 2);
 }
 
 } // namespace
