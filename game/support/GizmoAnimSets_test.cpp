@@ -341,4 +341,18 @@ TEST_F(AnimSetLevelFile, ALevelFileWithASetReadsBackIntoTheSameSet)
     EXPECT_EQ(loaded->set.animatedCount, 2);
 }
 
+TEST_F(AnimSetLevelFile, AMalformedSubRecordFailsItsGizmoWithAClearError)
+{
+    Named("gate", 50);
+    // One "SetHolder" section whose gizmo record carries a sub-record of version 9.
+    Giz body;
+    body.i32(0).i32(1).u8(9).u8(0);
+    Giz file;
+    file.i32(11).section("SetHolder", body).i32(0).u8(0);
+    LoadGizBytes(file.bytes);
+    ASSERT_NE(sys->errorText, nullptr);
+    EXPECT_NE(std::string(sys->errorText).find("Animation set of an unknown version"), std::string::npos)
+        << sys->errorText;
+}
+
 } // namespace
