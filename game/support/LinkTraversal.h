@@ -56,6 +56,8 @@ struct LinkTraversalState {
     uint32_t brainFlags = 0;  // the brain's flag word: kBrainLinkFree, kBrainTraversing
     uint16_t requests = 0;
     uint32_t flags2 = 0;      // kCharNeverWarp
+    float arriveRadius = 0.25f;
+    uint8_t doubleJumpPending = 0;
 };
 // One per record of the character pool.
 LinkTraversalState* LinkTraversal_State(const CharacterInstance* c);
@@ -97,8 +99,24 @@ struct LinkTraversalServices {
     void (*resetAction)(CharacterInstance* c) = nullptr;
     bool (*ridesController)(const CharacterInstance* c) = nullptr;
     void (*setBrainSteering)(CharacterInstance* c, const float* point) = nullptr; // steering = point - brain position
+    // The framework's clear-path test from a point to another for a body of that size.
+    bool (*clearPath)(CharacterInstance* c, const float* from, const float* to, float forward, float height) = nullptr;
+    // Plain graph links: whether the brain already stands in the destination node.
+    bool (*inDestinationNode)(CharacterInstance* c) = nullptr;
+    void (*updateCentrePoint)(CharacterInstance* c) = nullptr;
+    uint32_t jumpButton = 64;
+    uint32_t specialButton = 32;
 };
 extern LinkTraversalServices gLinkTraversalServices;
+// The registered bits of the flags the handlers test (0: not registered).
+struct LinkFlagBits {
+    uint32_t jump = 0, doubleJump = 0, highJump = 0, bigJump = 0, climb = 0, ledgeMove = 0, hatch = 0;
+    uint32_t noDestCheck = 0, jumpNow = 0, dontJumpNow = 0;
+};
+extern LinkFlagBits gLinkFlagBits;
+// Takes the bits from the navigation flag registry by their short names.
+void LinkFlagBits_FromRegistry(const char* hatchName);
+
 // The game-wide warp allowance: warps need it above zero.
 extern float gAIWarpAllowance;
 extern float gLastWarpPoint[3];
@@ -112,3 +130,22 @@ void LinkTraversal_Stop(CharacterInstance* c);
 void LinkTraversal_StartMode(CharacterInstance* c, int32_t mode, const float* target, const float* start);
 using LinkWarpCallback = int32_t (*)(CharacterInstance* c);
 int32_t LinkTraversal_WarpIfUnseen(CharacterInstance* c, const float* point, LinkWarpCallback callback);
+int32_t LinkTraversal_HasArrived(CharacterInstance* c);
+int32_t LinkTraversal_IsDestOccupied(CharacterInstance* c);
+
+// Traversal modes of the game's AI object, stored at start-up.
+struct LinkTraversalModes {
+    int8_t airborne = 0, takeOff = 1, bigJump = 2, climbUp = 3, climbDown = 4, ledgeJump = 5, hatch = 6;
+};
+extern LinkTraversalModes gLinkTraversalModes;
+
+// Begin handlers (character, flag) -> 1 when steered; update handlers (word, character) -> 1 to go on.
+int32_t LinkTraversal_BeginPlain(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_BeginClimb(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_BeginHatch(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_BeginLedgeJump(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_UpdateTakeOff(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateAirborne(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateClimbDown(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateHatch(void* word, CharacterInstance* c);

@@ -168,4 +168,149 @@ TEST_F(LinkDispatch, TheUpdateCountsEveryTimerDownAndStopsResetTheTraversal)
     EXPECT_EQ(Character_IsFreeForLink(&characters[0]), 0);
 }
 
+constexpr LinkBeginRow kJumpRows[] = {{1 | 2, LinkTraversal_BeginJump}, {0, nullptr}};
+
+// The handlers over a jump link from (0, 0, 0) to (3, 0, 0) with the flag bits of the game's own AI.
+class LinkHandlers : public LinkDispatch {
+protected:
+    void SetUp() override
+    {
+        LinkDispatch::SetUp();
+        savedBits = gLinkFlagBits;
+        gLinkFlagBits = LinkFlagBits{};
+        gLinkFlagBits.jump = 1;
+        gLinkFlagBits.doubleJump = 2;
+        gLinkFlagBits.climb = 8;
+        gLinkFlagBits.noDestCheck = 16;
+        gLinkFlagBits.jumpNow = 32;
+        gLinkFlagBits.dontJumpNow = 64;
+        gLinkFlagBits.ledgeMove = 128;
+        gLinkFlagBits.hatch = 2048;
+        gLinkTraversalTables.begin = kJumpRows;
+        nav.visible = true; // nobody warps unless a test says so
+        nav.state.flags = 1;
+        nav.state.dest[0] = 3.0f;
+        nav.state.dest[2] = 0.0f;
+        nav.state.destRadius = 0.5f;
+        nav.state.height = 1.0f;
+        for (int32_t i = 0; i < 3; ++i) {
+            CharacterInstance& c = characters[i];
+            c.stateFlags = kCharInUse | kCharActive;
+            c.typeBlock.action.id = -1;
+            c.typeBlock.control = &pads[i];
+            c.topPoint[1] = 1.0f;
+            T(i).capabilities = kLinkPlain | 0xFFFF;
+            T(i).timer = -5.0f;
+        }
+        gLinkTraversalServices.clearPath = [](CharacterInstance*, const float*, const float*, float, float) {
+            ++gNav->begun;
+            return false;
+        };
+        Away(1);
+        Away(2);
+    }
+    void TearDown() override
+    {
+        gLinkFlagBits = savedBits;
+        LinkDispatch::TearDown();
+    }
+    void Away(int32_t i) { characters[i].position[0] = 10.0f * i; }
+    bool Jumped(int32_t i) { return (pads[i].requested & 64) != 0; }
+
+    GamePadState pads[3];
+    LinkFlagBits savedBits;
+};
+
+TEST_F(LinkHandlers, AJumperWaitsWhileItsLandingPointIsTakenThenJumps)
+{
+    CharacterInstance& c = characters[0];
+    characters[1].position[0] = 3.0f;
+    characters[1].position[1] = 0.5f;
+    EXPECT_EQ(LinkTraversal_Begin(&c, 1), 1);
+    EXPECT_EQ(T(0).jumpApproach, 1);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 1);
+    EXPECT_FALSE(Jumped(0));
+    Away(1);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 4);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 5);
+    EXPECT_TRUE(Jumped(0));
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.takeOff);
+    EXPECT_EQ(T(0).active, 1);
+    EXPECT_EQ(T(0).target[0], 3.0f);
+}
+
+TEST_F(LinkHandlers, JumpNowSkipsTheClearPathTestAndDontJumpNowNeverJumps)
+{
+    CharacterInstance& c = characters[0];
+    nav.state.movingEnd = 1;
+    LinkTraversal_Begin(&c, 1);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(nav.begun, 2) << "a moving end asks for a clear path each time";
+    EXPECT_EQ(T(0).jumpApproach, 1);
+    nav.state.flags = 1 | 32;
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(nav.begun, 2);
+    EXPECT_EQ(T(0).jumpApproach, 4);
+    nav.state.flags = 1 | 64;
+    for (int32_t i = 0; i < 5; ++i)
+        LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 1);
+    EXPECT_FALSE(Jumped(0));
+}
+
+TEST_F(LinkHandlers, AClimbToNoHigherPointIsClimbedDown)
+{
+    nav.state.flags = 8;
+    const LinkBeginRow rows[] = {{8, LinkTraversal_BeginClimb}, {0, nullptr}};
+    gLinkTraversalTables.begin = rows;
+    nav.state.start[1] = 0.0f;
+    nav.state.dest[1] = 0.0f;
+    ASSERT_EQ(LinkTraversal_Begin(&characters[0], 0), 1);
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.climbDown);
+    EXPECT_EQ(T(0).startRecorded, 1);
+    nav.state.dest[1] = 2.0f;
+    ASSERT_EQ(LinkTraversal_Begin(&characters[1], 0), 1);
+    EXPECT_EQ(T(1).mode, gLinkTraversalModes.climbUp);
+}
+
+TEST_F(LinkHandlers, AfterAHatchTripTheNextHatchWaitsOneSecond)
+{
+    CharacterInstance& c = characters[0];
+    nav.state.flags = 2048;
+    const LinkBeginRow rows[] = {{2048, LinkTraversal_BeginHatch}, {0, nullptr}};
+    const LinkUpdateHandler updates[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, LinkTraversal_UpdateHatch};
+    gLinkTraversalTables.begin = rows;
+    gLinkTraversalTables.update = updates;
+    gLinkTraversalTables.updateCount = 7;
+    LinkTraversal_StartMode(&c, gLinkTraversalModes.hatch, nav.state.dest, nullptr);
+    EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 0) << "out of the hatch: the trip ends";
+    EXPECT_EQ(T(0).timer, 1.0f);
+    int32_t waited = 0;
+    while (LinkTraversal_Begin(&c, 0) == 1 && !(pads[0].requested & 32) && waited < 20) {
+        EXPECT_EQ(T(0).steeringPoint[0], c.position[0]);
+        LinkTraversal_Update(nullptr, &c);
+        ++waited;
+    }
+    EXPECT_EQ(waited, 10) << "ten frames of 0.1 s";
+    EXPECT_EQ(c.controlMode, 3);
+}
+
+TEST_F(LinkHandlers, ALedgeJumpNeverStartsWithinOneAndAHalfSecondsOfTheLastTraversal)
+{
+    CharacterInstance& c = characters[0];
+    const LinkBeginRow rows[] = {{1, LinkTraversal_BeginLedgeJump}, {0, nullptr}};
+    gLinkTraversalTables.begin = rows;
+    LinkTraversal_Stop(&c);
+    int32_t frames = 0;
+    while (T(0).jumpApproach == 0 && frames < 30) {
+        LinkTraversal_Begin(&c, 1);
+        LinkTraversal_Update(nullptr, &c);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 16) << "the timer runs from 1.0 to below -0.5";
+}
+
 } // namespace
