@@ -149,3 +149,10 @@ int32_t LinkTraversal_UpdateTakeOff(void* word, CharacterInstance* c);
 int32_t LinkTraversal_UpdateAirborne(void* word, CharacterInstance* c);
 int32_t LinkTraversal_UpdateClimbDown(void* word, CharacterInstance* c);
 int32_t LinkTraversal_UpdateHatch(void* word, CharacterInstance* c);
+int32_t LinkTraversal_BeginBigJump(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_UpdateBigJump(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateClimbUp(void* word, CharacterInstance* c);
+
+// The game's own AI object's tables: its begin rows, its update list by mode
+// and its mode numbers; the flag bits come from the registry.
+void LinkTraversal_InstallDovanTables();

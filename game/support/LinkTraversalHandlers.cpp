@@ -3,11 +3,13 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/Jumping.h"
 #include "gameapi/ai/AIRegistration.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 LinkFlagBits gLinkFlagBits;
 LinkTraversalModes gLinkTraversalModes;
@@ -399,4 +401,88 @@ int32_t LinkTraversal_BeginLedgeJump(CharacterInstance* c, int32_t flag)
         return 1;
     }
     return LinkTraversal_BeginJump(c, flag);
+}
+
+int32_t LinkTraversal_BeginBigJump(CharacterInstance* c, int32_t)
+{
+    LinkTraversalState* t;
+    AILinkState link;
+    if (!State(c, &t, &link))
+        return 0;
+    if (LinkTraversal_EffectiveFlags(c, link) & F().dontJumpNow) {
+        SteerTo(t, link.start);
+        t->requests |= kRequestBeginSteered;
+        return 1;
+    }
+    if (LinkTraversal_WarpIfUnseen(c, link.dest, nullptr))
+        return 1;
+    float d[3] = {link.dest[0], link.dest[1], link.dest[2]};
+    Character_StartMoveTo(c, d, 0, 0.5f, 1.0f, 0, 0);
+    LinkTraversal_StartMode(c, M().bigJump, link.dest, link.start);
+    return 0;
+}
+
+int32_t LinkTraversal_UpdateBigJump(void*, CharacterInstance* c)
+{
+    LinkTraversalState* t;
+    AILinkState link;
+    if (!State(c, &t, &link))
+        return 0;
+    if (In(c, gFixedActions.bigJump)) {
+        std::memcpy(c->typeBlock.action.point, t->target, sizeof t->target);
+        t->requests |= kRequestUpdateSteered;
+        return 1;
+    }
+    LinkTraversal_Stop(c);
+    return 0;
+}
+
+int32_t LinkTraversal_UpdateClimbUp(void*, CharacterInstance* c)
+{
+    LinkTraversalState* t;
+    AILinkState link;
+    if (!State(c, &t, &link))
+        return 0;
+    // Over the top: a last jump press carries it onto the ledge.
+    if (c->topPoint[1] - StandingHeight(c) * 0.5f > t->target[1] + link.height) {
+        Press(c, S().jumpButton);
+        LinkTraversal_StartMode(c, M().airborne, nullptr, nullptr);
+        return 1;
+    }
+    Character_SetControlMode(c, nullptr, 14, 0, 1.0f);
+    if (In(c, gFixedActions.climb)) {
+        t->climbDirection = 1;
+        return 1;
+    }
+    const float at[3] = {link.start[0], t->target[1], link.start[2]};
+    SteerTo(t, at);
+    return 1;
+}
+
+namespace {
+// Rows for LedgeMove, the two jumps, plain links, the big jump, climbing and fireplace travel.
+LinkBeginRow gDovanRows[7];
+// Airborne, take-off, big jump, climb up, climb down, ledge jump, hatch.
+constexpr LinkUpdateHandler kDovanUpdates[] = {
+    LinkTraversal_UpdateAirborne, LinkTraversal_UpdateTakeOff, LinkTraversal_UpdateBigJump,
+    LinkTraversal_UpdateClimbUp,  LinkTraversal_UpdateClimbDown, nullptr, LinkTraversal_UpdateHatch,
+};
+} // namespace
+
+void LinkTraversal_InstallDovanTables()
+{
+    LinkFlagBits_FromRegistry("SkarnPowder");
+    const LinkFlagBits& b = gLinkFlagBits;
+    const LinkBeginRow rows[] = {
+        {b.ledgeMove, LinkTraversal_BeginLedgeJump}, {b.jump | b.doubleJump, LinkTraversal_BeginJump},
+        {kLinkPlain, LinkTraversal_BeginPlain},      {b.bigJump, LinkTraversal_BeginBigJump},
+        {b.climb, LinkTraversal_BeginClimb},         {b.hatch, LinkTraversal_BeginHatch},
+        {0, nullptr},
+    };
+    std::copy(std::begin(rows), std::end(rows), gDovanRows);
+    gLinkTraversalTables.begin = gDovanRows;
+    gLinkTraversalTables.update = kDovanUpdates;
+    gLinkTraversalTables.updateCount = static_cast<int32_t>(std::size(kDovanUpdates));
+    gLinkTraversalTables.preBegin = nullptr;
+    gLinkTraversalModes = LinkTraversalModes{};
 }

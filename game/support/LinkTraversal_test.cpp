@@ -6,10 +6,14 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/ai/AIRegistration.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -311,6 +315,36 @@ TEST_F(LinkHandlers, ALedgeJumpNeverStartsWithinOneAndAHalfSecondsOfTheLastTrave
         ++frames;
     }
     EXPECT_EQ(frames, 16) << "the timer runs from 1.0 to below -0.5";
+}
+
+TEST_F(LinkHandlers, TheGameTablesLeaveADoorOnlyLinkToTheWarpPath)
+{
+    const AILinkFlagRegistry savedFlags = gAILinkFlags;
+    AILinkFlagChoice savedChoices[kAILinkChoices + 1];
+    std::copy(std::begin(gAILinkFlagChoices), std::end(gAILinkFlagChoices), savedChoices);
+    AINavLinkFlags_Reset();
+    for (const auto& [name, bit] : {std::pair<const char*, uint32_t>{"Jump", 1}, {"DoubleJump", 2}, {"BigJump", 4},
+                                    {"Climb", 8}, {"NoDestCheck", 16}, {"JumpNow", 32}, {"DontJumpNow", 64},
+                                    {"LedgeMove", 128}, {"Door", 256}, {"ForGoodies", 512}, {"ForBaddies", 1024},
+                                    {"SkarnPowder", 2048}})
+        AI_RegisterLinkFlag(name, name, bit);
+    LinkTraversal_InstallDovanTables();
+    gAILinkFlags = savedFlags;
+    std::copy(std::begin(savedChoices), std::end(savedChoices), gAILinkFlagChoices);
+    EXPECT_EQ(gLinkFlagBits.hatch, 2048u);
+    EXPECT_EQ(gLinkTraversalTables.forBaddies, 1024u);
+    // A Door link meets no begin row: out of view it is warped to the link's end.
+    nav.state.flags = 256;
+    nav.visible = false;
+    T(0).brainFlags = kBrainLinkFree;
+    EXPECT_EQ(LinkTraversal_Begin(&characters[0], 0), 0);
+    EXPECT_EQ(characters[0].position[0], 3.0f);
+    // A jump link takes the jump row.
+    nav.state.flags = 1;
+    nav.visible = true;
+    characters[1].position[0] = 0.0f;
+    EXPECT_EQ(LinkTraversal_Begin(&characters[1], 1), 1);
+    EXPECT_EQ(T(1).jumpApproach, 4);
 }
 
 } // namespace
