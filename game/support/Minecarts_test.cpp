@@ -211,8 +211,10 @@ TEST_F(Minecarts, HardLeansSparkAtTheLocatorsOfTheirSide)
         EXPECT_EQ(Minecart_Move(c), 1);
         EXPECT_EQ(rail.sparkLocators, k.locators) << int(k.stickX);
         EXPECT_EQ(rail.rumbles, k.locators.empty() ? 0 : 1);
-        if (!k.locators.empty())
-            EXPECT_EQ(rail.sounds, (std::vector<std::string>{"sparks", "minecart_wheels_squeal"}));
+        const std::vector<std::string> sounds = k.locators.empty()
+                                                    ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{"sparks", "minecart_wheels_squeal"};
+        EXPECT_EQ(rail.sounds, sounds);
     }
 }
 
