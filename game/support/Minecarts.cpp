@@ -6,6 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/LevelPaths.h"
 #include "ry2api/rycore/ryangle.h"
@@ -100,13 +101,6 @@ void Control(CharacterInstance* c, MinecartRecord& r, float dt)
 }
 
 bool SegmentValid(const RyHSpecial& h) { return RySpecialIsValid(&h) != 0; }
-
-uint16_t YawOf(float x, float z)
-{
-    if (x == 0.0f)
-        return z < 0.0f ? 0x8000 : 0;
-    return static_cast<uint16_t>(static_cast<int32_t>(std::atan2(x, z) * 10430.378f));
-}
 
 // Locators 2, 3, 4 and 5 answer kind bits 1, 2, 4 and 8.
 void Sparks(CharacterInstance* c, const MinecartRecord& r)
@@ -276,7 +270,7 @@ int32_t Minecart_Move(CharacterInstance* c)
         c->position[k] += side[k] * r.lean * 0.333f;
 
     const float fx = m[8], fz = m[10]; // (0, 0, 1) through the rail matrix's rotation
-    const uint16_t heading = YawOf(fx, fz);
+    const uint16_t heading = Angle_YawOfXZ(fx, fz);
     c->yaw = heading;
     if (!c->facingLock)
         c->facingYaw = heading;

@@ -8,6 +8,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -251,9 +252,8 @@ int32_t Phobia_Move(CharacterInstance* c)
     if (anim == gPhobiaIds.animIdle2)
         return 0;
     const float speed = S().moveSpeed ? S().moveSpeed(c, anim) : 0.0f;
-    const float turn = 6.2831853f / 65536.0f;
-    c->desiredVelocity[0] = std::sin(c->facingYaw * turn) * speed;
+    c->desiredVelocity[0] = Angle_Sin16(c->facingYaw) * speed;
     c->desiredVelocity[1] = 0.0f;
-    c->desiredVelocity[2] = std::sin((c->facingYaw + 16384) * turn) * speed;
+    c->desiredVelocity[2] = Angle_Sin16(c->facingYaw + 16384u) * speed;
     return 1;
 }

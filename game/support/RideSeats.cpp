@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -68,7 +69,8 @@ void Drive(const RideSeat& s, int32_t slot, float target, float dt)
         S().setDrive(s.object, gRideDrive[slot]);
 }
 
-float Sin16(float angle) { return std::sin(angle * (6.2831853f / 65536.0f)); }
+// The game's polynomial sine of a 16-bit angle given as a float.
+float Sin16(float angle) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(angle))); }
 
 // Rumble and camera shake grow with the drive.
 void Feedback(CharacterInstance* c, float drive, bool pedalling)

@@ -6,6 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 
 #include <cmath>
@@ -37,15 +38,8 @@ void SetAnim(CharacterInstance* c, int32_t anim)
 
 void Face(CharacterInstance* c, const float* point)
 {
-    const float dx = point[0] - c->position[0];
-    const float dz = point[2] - c->position[2];
-    uint16_t yaw;
-    if (dx == 0.0f)
-        yaw = dz < 0.0f ? 0x8000 : 0;
-    else
-        yaw = static_cast<uint16_t>(static_cast<int32_t>(std::atan2(dx, dz) * 10430.378f));
     if (!c->facingLock)
-        c->facingYaw = yaw;
+        c->facingYaw = Angle_YawOfXZ(point[0] - c->position[0], point[2] - c->position[2]);
 }
 
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 0xFF000003u) == 3u; }
