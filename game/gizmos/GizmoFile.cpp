@@ -3,6 +3,7 @@
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/support/GizmoAnimSets.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/ry3d/ryfilevalues.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 bool gGizmoFileSizing = false;
@@ -162,21 +164,69 @@ void GizmoFile_EndWindow(const GizmoFileWindow& saved)
     gOverrun = saved.outerOverrun;
 }
 
+bool GizmoFile_ReadAnimSetHeader(uint8_t* version, uint8_t* count)
+{
+    *version = GizmoFile_ReadU8();
+    *count = GizmoFile_ReadU8();
+    if (GizmoFile_Overrun())
+        return false;
+    if (*version > 3) {
+        GizmoFile_Refuse("Animation set of an unknown version");
+        return false;
+    }
+    return true;
+}
+
+bool GizmoFile_ReadAnimSetEntry(uint8_t version, GizmoAnimSetEntry* out)
+{
+    *out = GizmoAnimSetEntry{};
+    out->length = GizmoFile_ReadS8();
+    if (out->length < 0 || out->length > kAnimSetNameMax + 1) {
+        GizmoFile_Refuse("Animation set object name too long or malformed");
+        return false;
+    }
+    if (out->length > 0) {
+        GizmoFile_ReadBytes(out->name, out->length);
+        out->name[out->length] = 0;
+    }
+    out->start = GizmoFile_ReadFloat();
+    out->end = GizmoFile_ReadFloat();
+    if (version > 1) {
+        out->flags = GizmoFile_ReadU32();
+        if (version < 3)
+            out->flags &= ~2u;
+    }
+    return !GizmoFile_Overrun();
+}
+
+void GizmoFile_WriteAnimSetEntry(const char* name, float start, float end, uint32_t flags)
+{
+    const size_t len = name ? strnlen(name, kAnimSetNameMax) : 0;
+    GizmoFile_WriteS8(static_cast<int8_t>(len ? len + 1 : 0));
+    if (len) {
+        GizmoFile_WriteBytes(name, static_cast<int32_t>(len));
+        GizmoFile_WriteU8(0);
+    }
+    GizmoFile_WriteFloat(start);
+    GizmoFile_WriteFloat(end);
+    GizmoFile_WriteU32(flags);
+}
+
 std::vector<GizmoObjectRef> GizmoFile_ReadObjectRef(bool withExtra)
 {
     std::vector<GizmoObjectRef> objects;
-    const int8_t version = GizmoFile_ReadS8();
-    const int8_t count = GizmoFile_ReadS8();
-    for (int32_t i = 0; i < count && !GizmoFile_Overrun(); ++i) {
+    uint8_t version = 0, count = 0;
+    if (!GizmoFile_ReadAnimSetHeader(&version, &count))
+        return objects;
+    for (int32_t i = 0; i < count; ++i) {
+        GizmoAnimSetEntry e;
+        if (!GizmoFile_ReadAnimSetEntry(version, &e))
+            break;
         GizmoObjectRef o;
-        GizmoFile_ReadShortName(o.name);
-        o.a = GizmoFile_ReadFloat();
-        o.b = GizmoFile_ReadFloat();
-        if (version >= 2) {
-            o.flags = GizmoFile_ReadS32();
-            if (version < 3)
-                o.flags &= ~2;
-        }
+        RyStrNCpy(o.name, e.name, sizeof o.name);
+        o.a = e.start;
+        o.b = e.end;
+        o.flags = static_cast<int32_t>(e.flags);
         if (withExtra && o.name[0])
             o.extra = GizmoFile_ReadS16();
         if (GizmoFile_Overrun())
@@ -188,18 +238,14 @@ std::vector<GizmoObjectRef> GizmoFile_ReadObjectRef(bool withExtra)
 
 void GizmoFile_WriteObjectRef(const std::vector<GizmoObjectRef>& objects, bool withExtra)
 {
-    const size_t n = objects.size() < 127 ? objects.size() : 127;
-    GizmoFile_WriteS8(3);
-    GizmoFile_WriteS8(static_cast<int8_t>(n));
+    const size_t n = objects.size() < 255 ? objects.size() : 255;
+    GizmoFile_WriteU8(3);
+    GizmoFile_WriteU8(static_cast<uint8_t>(n));
     for (size_t i = 0; i < n; ++i) {
         const GizmoObjectRef& o = objects[i];
         const size_t len = strnlen(o.name, sizeof o.name - 1);
-        GizmoFile_WriteS8(static_cast<int8_t>(len ? len + 1 : 0));
-        if (len)
-            GizmoFile_WriteBytes(o.name, static_cast<int32_t>(len + 1));
-        GizmoFile_WriteFloat(o.a);
-        GizmoFile_WriteFloat(o.b);
-        GizmoFile_WriteS32(o.flags);
+        std::string name(o.name, len);
+        GizmoFile_WriteAnimSetEntry(name.c_str(), o.a, o.b, static_cast<uint32_t>(o.flags));
         if (withExtra && len)
             GizmoFile_WriteS16(o.extra);
     }
@@ -232,6 +278,8 @@ void AppendLine(GizmoSys* gizmoSys, const char* first, const char* second, const
     }
     AppendError(gizmoSys, "\n");
 }
+
+GizmoSys* gLoadingSys = nullptr;
 
 int32_t FindTypeExact(const char* name) { return name[0] ? GizmoTypes_FindByName(name) : -1; }
 
@@ -344,6 +392,7 @@ bool Load(GizmoSys* gizmoSys, WorldInfo* level, Open open)
     }
     gWindow = -1;
     gOverrun = false;
+    gLoadingSys = gizmoSys;
     bool whole = true;
     const int32_t version = GizmoFile_ReadS32();
     if (version < 0 || version > kGizmoFileVersion)
@@ -393,11 +442,26 @@ bool Load(GizmoSys* gizmoSys, WorldInfo* level, Open open)
     BufferedDataFile_Close();
     gWindow = -1;
     gOverrun = false;
+    gLoadingSys = nullptr;
     GizmoSys_EndLoad(gizmoSys, level);
     gizmoSys->flags &= ~kGizmoSysLoading;
     return whole;
 }
 } // namespace
+
+void GizmoFile_Refuse(const char* reason)
+{
+    if (gLoadingSys && reason)
+        AppendLine(gLoadingSys, reason, nullptr, nullptr);
+    GizmoFile_Skip(GizmoFile_ReadLeft());
+    gOverrun = true;
+}
+
+void GizmoFile_ReportMissing(const char* name, const char* context1, const char* context2)
+{
+    if (gLoadingSys)
+        AppendLine(gLoadingSys, name ? name : "", context1, context2);
+}
 
 KuboSpecial* Gizmo_FindSpecialReported(WorldInfo* level, const char* name, GizmoSys* gizmoSys, const char* context1,
                                        const char* context2)

@@ -107,6 +107,7 @@ struct LevelRecord {
     float soundVolumeScale = 1.0f;
     float soundNearScale = 1.0f;
     float soundFarScale = 1.0f;
+    uint8_t cartCount = 0; // minecart records the level's table holds
 };
 
 // First flag word bits.

@@ -142,6 +142,13 @@ void GizmoLocomote::SyncRecords()
     }
     SyncPlates(plateSet, plates, kLocoPartPlate);
     SyncPlates(extraPlateSet, extraPlates, kLocoPartExtraPlate);
+    pieceNodes.assign(pieces.size(), GizmoPieceNode{});
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieceNodes[i].object = pieces[i]->special;
+        pieceNodes[i].next = i + 1 < pieces.size() ? &pieceNodes[i + 1] : nullptr;
+    }
+    pieceRecord.count = static_cast<uint8_t>(pieces.size());
+    pieceRecord.first = pieceNodes.empty() ? nullptr : &pieceNodes[0];
 }
 
 uint32_t GizmoLocomote::GetOutput(int32_t index, int32_t force)

@@ -231,6 +231,17 @@ struct LocomoteHighlight {
 };
 extern LocomoteHighlight gLocomoteHighlight;
 
+// The piece list a contraption hands out: its count and a chain of nodes,
+// each holding one piece's special. The count need not match the chain.
+struct GizmoPieceNode {
+    GizmoPieceNode* next = nullptr;
+    void* object = nullptr;
+};
+struct GizmoPieceRecord {
+    uint8_t count = 0;
+    GizmoPieceNode* first = nullptr;
+};
+
 class GizmoLocomote : public GizmoBase {
 public:
     GizmoLocomote() = default;
@@ -245,6 +256,7 @@ public:
     bool SaveData(WorldInfo* level) override;
     void OnPlacementChanged() override;
     GameAnimSet* GetAnimObject() override { return pieceSet; }
+    const GizmoPieceRecord* GetPieceRecord() { return &pieceRecord; }
     bool IsOn() override { return (flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible); }
     uint16_t GetEditorTag() override { return editorTag; }
     // World position of piece `part` (set order); false and nothing written past the last piece.
@@ -289,6 +301,9 @@ public:
     std::vector<std::unique_ptr<KuboStudJoin>> joins; // insertion order
     NodeGroup* navNodeGroup = nullptr;
     EdgeGroup* navEdgeGroup = nullptr;
+    // Rebuilt from the piece records by SyncRecords.
+    GizmoPieceRecord pieceRecord;
+    std::vector<GizmoPieceNode> pieceNodes;
 };
 
 class GizmoLocomoteManager : public KuboGizmoManager {
@@ -337,6 +352,14 @@ void GizmoLocomote_GetConstructionFrame(GizmoLocomote* gizmo, float* out);
 int32_t GizmoLocomote_IsOutOfBounds(GizmoLocomote* gizmo, const LocomotePiece* piece);
 
 // The state change and its side effects.
+// The object of piece `index` (null for a negative index, an index not below
+// the count, or a chain that ends first).
+void* GizmoLocomote_GetPieceObject(GizmoBase* gizmo, int32_t index);
+// The node reached after `index` steps along the chain; the count is not consulted.
+GizmoPieceNode* GizmoLocomote_GetPieceNode(GizmoBase* gizmo, int32_t index);
+// The first gizmo of the manager's list whose chain holds the object.
+GizmoBase* GizmoLocomote_FindByPieceObject(GizmoManager* manager, const void* object);
+
 void LocomotePiece_SetState(LocomotePiece* piece, uint32_t state, WorldInfo* level);
 // Whether the part is a base plate of either base-plate set.
 bool GizmoLocomote_IsBasePlate(GizmoLocomote* gizmo, const LocomotePart* part);

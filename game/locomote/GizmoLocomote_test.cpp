@@ -395,6 +395,38 @@ TEST_F(LocomoteTest, ProgressKeepsFinishedPiecesAndTheNinthReadsBitSeven)
     EXPECT_EQ(g->Piece(1)->state, kLocoPlugged);
 }
 
+TEST_F(LocomoteTest, PieceLookupsFollowTheChainAndTheManagerList)
+{
+    GizmoLocomote* g = Make(3);
+    GizmoLocomote* h = Make(2);
+    ASSERT_EQ(g->GetPieceRecord()->count, 3);
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(g, 0), g->Piece(0)->special);
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(g, 2), g->Piece(2)->special);
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(g, 3), nullptr);
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(g, -1), nullptr);
+    EXPECT_EQ(GizmoLocomote_GetPieceNode(g, 1), &g->pieceNodes[1]);
+    EXPECT_EQ(GizmoLocomote_GetPieceNode(g, 3), nullptr);
+    // A count above the chain's length: the missing indices give null, the node walk ignores the count.
+    g->pieceRecord.count = 5;
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(g, 2), g->Piece(2)->special);
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(g, 3), nullptr);
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(g, 4), nullptr);
+    g->pieceRecord.count = 1;
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(g, 1), nullptr);
+    EXPECT_EQ(GizmoLocomote_GetPieceNode(g, 2), &g->pieceNodes[2]);
+    // Other gizmo types hand out no record.
+    GizmoBase plain;
+    EXPECT_EQ(GizmoLocomote_GetPieceObject(&plain, 0), nullptr);
+    EXPECT_EQ(GizmoLocomote_GetPieceNode(&plain, 0), nullptr);
+
+    EXPECT_EQ(GizmoLocomote_FindByPieceObject(Locomotes(), h->Piece(1)->special), h);
+    int32_t stranger = 0;
+    EXPECT_EQ(GizmoLocomote_FindByPieceObject(Locomotes(), &stranger), nullptr);
+    // An object both hold: the first in the manager's list wins.
+    h->pieceNodes[0].object = g->Piece(1)->special;
+    EXPECT_EQ(GizmoLocomote_FindByPieceObject(Locomotes(), g->Piece(1)->special), g);
+}
+
 TEST_F(LocomoteTest, QueriesOverThePieces)
 {
     GizmoLocomote* g = Make(3);

@@ -164,9 +164,3 @@ int32_t Debris_FindByName(const char* name)
     return -1;
 }
 
-uint32_t TypeTable_IdByName(const char* name)
-{
-    (void)name;
-    PENDING("TypeTable_IdByName");
-    return 0;
-}

@@ -5,6 +5,7 @@
 
 #include "ry2api/rycore/ryangle.h"
 
+#include <cmath>
 #include <cstdint>
 
 int32_t Angle_Diff16(uint32_t a, uint32_t b);
@@ -27,3 +28,12 @@ inline float Angle_CosQuarter(float t) { return Angle_Cos16(static_cast<uint32_t
 
 // Radians to angle units.
 constexpr float kAngleUnitsPerRadian = 10430.378f;
+
+// The heading of a direction in the x-z plane; 0 or half a turn (by the sign
+// of z) when x is exactly 0.
+inline uint16_t Angle_YawOfXZ(float x, float z)
+{
+    if (x == 0.0f)
+        return z < 0.0f ? 0x8000 : 0;
+    return static_cast<uint16_t>(static_cast<int32_t>(std::atan2(x, z) * kAngleUnitsPerRadian));
+}

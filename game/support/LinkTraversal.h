@@ -1,0 +1,158 @@
+#pragma once
+
+// AI link traversal: how an AI character starts and follows a navigation
+// link it cannot walk (a gap, a wall, a ledge, a hatch, a rope). A begin
+// handler is chosen by the link's flags from the installed begin table, one
+// update handler per traversal mode runs each frame, and a character nobody
+// can see is warped straight to the link's end.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// Framework bits of a link's flag word.
+constexpr uint32_t kLinkPlain = 0x20000000;
+constexpr uint32_t kLinkBlocked = 0x40000000;
+constexpr uint32_t kLinkPassiveKinds = 0x08000000 | 0x10000000 | 0x80000000u;
+// Bits of the brain's flag word the traversal reads and sets.
+constexpr uint32_t kBrainLinkFree = 0x08;
+constexpr uint32_t kBrainTraversing = 0x40;
+// Movement request bits.
+constexpr uint16_t kRequestBeginSteered = 0x2000;
+constexpr uint16_t kRequestUpdateSteered = 0x4000;
+// The second flag word's never-warp bit.
+constexpr uint32_t kCharNeverWarp = 0x400;
+
+// The navigator's current link state: the link, its two ends and radii.
+struct AILinkState {
+    const void* link = nullptr; // the graph link, null when none
+    uint32_t flags = 0;
+    float dest[3] = {};
+    float destRadius = 0.0f;
+    float start[3] = {};
+    float startRadius = 0.0f;
+    float height = 0.0f;
+    uint8_t objectBound = 0; // bound to level objects (not a plain graph link)
+    uint8_t movingEnd = 0;   // either end is a moving object
+};
+
+// The traversal state of one character.
+struct LinkTraversalState {
+    float steeringPoint[4] = {};
+    uint8_t jumpApproach = 0; // 0 idle, 1 approaching, 4 ready, 5 jumping
+    float target[3] = {};
+    uint8_t active = 0;
+    uint32_t capabilities = kLinkPlain;
+    float warpAlways = 0.0f;  // 1.0 or more lifts the shown, hidden and allowance conditions
+    uint8_t climbDirection = 0;
+    int8_t mode = 0;
+    uint8_t subState = 0;
+    float timer = 0.0f;
+    float startPoint[3] = {};
+    const void* link = nullptr;
+    uint8_t startRecorded = 0;
+    uint8_t shown = 0;
+    uint8_t hidden = 0;       // bit 1: never warped, out of target searches
+    uint32_t brainFlags = 0;  // the brain's flag word: kBrainLinkFree, kBrainTraversing
+    uint16_t requests = 0;
+    uint32_t flags2 = 0;      // kCharNeverWarp
+    float arriveRadius = 0.25f;
+    uint8_t doubleJumpPending = 0;
+};
+// One per record of the character pool.
+LinkTraversalState* LinkTraversal_State(const CharacterInstance* c);
+
+using LinkBeginHandler = int32_t (*)(CharacterInstance* c, int32_t flag);
+using LinkUpdateHandler = int32_t (*)(void* word, CharacterInstance* c);
+using LinkPreBegin = int32_t (*)(CharacterInstance* c);
+struct LinkBeginRow {
+    uint32_t mask;
+    LinkBeginHandler handler;
+};
+// Installed by the game's AI object: the begin table (ended by {0, null}),
+// the update list by traversal mode, the pre-begin list (null-ended) and the
+// registered bits of the two side flags.
+struct LinkTraversalTables {
+    const LinkBeginRow* begin = nullptr;
+    const LinkUpdateHandler* update = nullptr;
+    int32_t updateCount = 0;
+    const LinkPreBegin* preBegin = nullptr;
+    uint32_t forGoodies = 0;
+    uint32_t forBaddies = 0;
+};
+extern LinkTraversalTables gLinkTraversalTables;
+
+// The navigator, the view and the character's placing.
+struct LinkTraversalServices {
+    // The brain's current link state (false without brain, navigator or link state).
+    bool (*linkState)(CharacterInstance* c, AILinkState* out) = nullptr;
+    // The link found at the character's navigation point (null outside the link's radius).
+    const void* (*linkAt)(CharacterInstance* c) = nullptr;
+    uint32_t (*linkFlags)(const void* link) = nullptr;
+    void (*refreshLink)(CharacterInstance* c) = nullptr;
+    void (*snapToNearerEnd)(CharacterInstance* c) = nullptr;
+    // Whether the sphere lies in the current view.
+    bool (*sphereVisible)(const float* centre, float radius) = nullptr;
+    float (*bodyHeight)(const CharacterInstance* c) = nullptr;
+    void (*placeOnGround)(CharacterInstance* c) = nullptr;  // align and place, mode 0, flag 1
+    void (*detach)(CharacterInstance* c) = nullptr;         // from its gizmos
+    void (*resetAction)(CharacterInstance* c) = nullptr;
+    bool (*ridesController)(const CharacterInstance* c) = nullptr;
+    void (*setBrainSteering)(CharacterInstance* c, const float* point) = nullptr; // steering = point - brain position
+    // The framework's clear-path test from a point to another for a body of that size.
+    bool (*clearPath)(CharacterInstance* c, const float* from, const float* to, float forward, float height) = nullptr;
+    // Plain graph links: whether the brain already stands in the destination node.
+    bool (*inDestinationNode)(CharacterInstance* c) = nullptr;
+    void (*updateCentrePoint)(CharacterInstance* c) = nullptr;
+    uint32_t jumpButton = 64;
+    uint32_t specialButton = 32;
+};
+extern LinkTraversalServices gLinkTraversalServices;
+// The registered bits of the flags the handlers test (0: not registered).
+struct LinkFlagBits {
+    uint32_t jump = 0, doubleJump = 0, highJump = 0, bigJump = 0, climb = 0, ledgeMove = 0, hatch = 0;
+    uint32_t noDestCheck = 0, jumpNow = 0, dontJumpNow = 0;
+};
+extern LinkFlagBits gLinkFlagBits;
+// Takes the bits from the navigation flag registry by their short names.
+void LinkFlagBits_FromRegistry(const char* hatchName);
+
+// The game-wide warp allowance: warps need it above zero.
+extern float gAIWarpAllowance;
+extern float gLastWarpPoint[3];
+
+// The effective flags of the character's link after the side rule, and the usable ones.
+uint32_t LinkTraversal_EffectiveFlags(CharacterInstance* c, const AILinkState& state);
+int32_t LinkTraversal_Begin(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_Update(void* word, CharacterInstance* c);
+int32_t Character_IsFreeForLink(const CharacterInstance* c);
+void LinkTraversal_Stop(CharacterInstance* c);
+void LinkTraversal_StartMode(CharacterInstance* c, int32_t mode, const float* target, const float* start);
+using LinkWarpCallback = int32_t (*)(CharacterInstance* c);
+int32_t LinkTraversal_WarpIfUnseen(CharacterInstance* c, const float* point, LinkWarpCallback callback);
+int32_t LinkTraversal_HasArrived(CharacterInstance* c);
+int32_t LinkTraversal_IsDestOccupied(CharacterInstance* c);
+
+// Traversal modes of the game's AI object, stored at start-up.
+struct LinkTraversalModes {
+    int8_t airborne = 0, takeOff = 1, bigJump = 2, climbUp = 3, climbDown = 4, ledgeJump = 5, hatch = 6;
+};
+extern LinkTraversalModes gLinkTraversalModes;
+
+// Begin handlers (character, flag) -> 1 when steered; update handlers (word, character) -> 1 to go on.
+int32_t LinkTraversal_BeginPlain(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_BeginClimb(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_BeginHatch(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_BeginLedgeJump(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_UpdateTakeOff(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateAirborne(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateClimbDown(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateHatch(void* word, CharacterInstance* c);
+int32_t LinkTraversal_BeginBigJump(CharacterInstance* c, int32_t flag);
+int32_t LinkTraversal_UpdateBigJump(void* word, CharacterInstance* c);
+int32_t LinkTraversal_UpdateClimbUp(void* word, CharacterInstance* c);
+
+// The game's own AI object's tables: its begin rows, its update list by mode
+// and its mode numbers; the flag bits come from the registry.
+void LinkTraversal_InstallDovanTables();

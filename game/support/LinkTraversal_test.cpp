@@ -1,0 +1,350 @@
+// Link dispatch over a small character array, a recording navigator and a
+// view that sees what the test says: the side rule, the begin table, the
+// warp out of view and the traversal timer.
+#include "game/support/LinkTraversal.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/ai/AIRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+namespace {
+
+struct Navigator {
+    AILinkState state;
+    bool visible = false;
+    bool rides = false;
+    int32_t detached = 0, resets = 0, begun = 0;
+};
+Navigator* gNav = nullptr;
+
+constexpr uint32_t kJump = 1, kGoodies = 512, kBaddies = 1024;
+int32_t JumpBegin(CharacterInstance*, int32_t)
+{
+    ++gNav->begun;
+    return 1;
+}
+constexpr LinkBeginRow kRows[] = {{kJump, JumpBegin}, {0, nullptr}};
+int32_t Airborne(void*, CharacterInstance*) { return 1; }
+constexpr LinkUpdateHandler kUpdates[] = {Airborne, Airborne};
+
+class LinkDispatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedTables = gLinkTraversalTables;
+        savedServices = gLinkTraversalServices;
+        savedAllowance = gAIWarpAllowance;
+        savedInstances = gCharacterInstances;
+        savedCount = gCharacterCount;
+        savedFrame = Game_FrameTime;
+        gNav = &nav;
+        characters = std::make_unique<CharacterInstance[]>(kCharacterPoolSize);
+        gCharacterInstances = characters.get();
+        gCharacterCount = 3;
+        Game_FrameTime = 0.1f;
+        gAIWarpAllowance = 1.0f;
+        gLinkTraversalTables = LinkTraversalTables{kRows, kUpdates, 2, nullptr, kGoodies, kBaddies};
+        auto& s = gLinkTraversalServices;
+        s = LinkTraversalServices{};
+        s.linkState = [](CharacterInstance*, AILinkState* out) {
+            *out = gNav->state;
+            return true;
+        };
+        s.sphereVisible = [](const float*, float) { return gNav->visible; };
+        s.bodyHeight = [](const CharacterInstance*) { return 0.5f; };
+        s.detach = [](CharacterInstance*) { ++gNav->detached; };
+        s.resetAction = [](CharacterInstance*) { ++gNav->resets; };
+        s.ridesController = [](const CharacterInstance*) { return gNav->rides; };
+        nav.state.link = &nav;
+        nav.state.objectBound = 1;
+        nav.state.dest[0] = 5.0f;
+        nav.state.dest[2] = 2.0f;
+        for (int32_t i = 0; i < 3; ++i) {
+            characters[i].brain = reinterpret_cast<Brain*>(&nav); // present; only its existence counts
+            characters[i].typeBlock.action.id = 4;
+            *LinkTraversal_State(&characters[i]) = LinkTraversalState{};
+        }
+    }
+    void TearDown() override
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            *LinkTraversal_State(&characters[i]) = LinkTraversalState{};
+        gLinkTraversalTables = savedTables;
+        gLinkTraversalServices = savedServices;
+        gAIWarpAllowance = savedAllowance;
+        gCharacterInstances = savedInstances;
+        gCharacterCount = savedCount;
+        Game_FrameTime = savedFrame;
+        gNav = nullptr;
+    }
+    LinkTraversalState& T(int32_t i) { return *LinkTraversal_State(&characters[i]); }
+
+    Navigator nav;
+    std::unique_ptr<CharacterInstance[]> characters;
+    LinkTraversalTables savedTables;
+    LinkTraversalServices savedServices;
+    float savedAllowance = 0.0f;
+    CharacterInstance* savedInstances = nullptr;
+    int32_t savedCount = 0;
+    float savedFrame = 0.0f;
+};
+
+TEST_F(LinkDispatch, AFriendNeverBeginsOrWarpsAlongALinkForBaddies)
+{
+    CharacterInstance& friendly = characters[0];
+    T(0).capabilities = kLinkPlain | kGoodies | kJump;
+    T(0).brainFlags = kBrainLinkFree;
+    nav.state.flags = kJump | kBaddies;
+    EXPECT_EQ(LinkTraversal_EffectiveFlags(&friendly, nav.state), kLinkBlocked);
+    EXPECT_EQ(LinkTraversal_Begin(&friendly, 0), 0);
+    EXPECT_EQ(nav.begun, 0);
+    EXPECT_EQ(friendly.position[0], 0.0f) << "the warp path refuses a blocked link";
+    // An enemy with the same jump takes it.
+    T(1).capabilities = kLinkPlain | kBaddies | kJump;
+    EXPECT_EQ(LinkTraversal_Begin(&characters[1], 0), 1);
+    EXPECT_EQ(nav.begun, 1);
+}
+
+TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
+{
+    CharacterInstance& c = characters[0];
+    const float p[3] = {5.0f, 0.0f, 2.0f};
+    nav.visible = true;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0);
+    nav.visible = false;
+    gAIWarpAllowance = 0.0f;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0);
+    gAIWarpAllowance = 1.0f;
+    nav.state.objectBound = 0;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0) << "plain graph links are walked";
+    nav.state.objectBound = 1;
+    T(0).mode = 3;
+    c.velocity[1] = -2.0f;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 1);
+    EXPECT_EQ(c.position[0], 5.0f);
+    EXPECT_EQ(c.centre[2], 2.0f);
+    EXPECT_EQ(c.velocity[1], 0.0f);
+    EXPECT_EQ(gLastWarpPoint[0], 5.0f);
+    EXPECT_EQ(T(0).mode, 0);
+    EXPECT_EQ(nav.detached, 1);
+    EXPECT_EQ(nav.resets, 1);
+    nav.rides = true;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(&characters[1], p, nullptr), 1);
+    EXPECT_EQ(characters[1].position[0], 5.0f);
+    EXPECT_EQ(nav.detached, 1);
+    EXPECT_EQ(nav.resets, 1);
+    // Never-warp and hidden characters stay, unless told to warp always.
+    T(2).hidden = 2;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(&characters[2], p, nullptr), 0);
+    T(2).warpAlways = 1.0f;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(&characters[2], p, nullptr), 1);
+    T(2).flags2 = kCharNeverWarp;
+    EXPECT_EQ(LinkTraversal_WarpIfUnseen(&characters[2], p, nullptr), 0);
+}
+
+TEST_F(LinkDispatch, TheUpdateCountsEveryTimerDownAndStopsResetTheTraversal)
+{
+    nav.visible = true;
+    const float target[3] = {1.0f, 2.0f, 3.0f};
+    LinkTraversal_StartMode(&characters[1], 1, target, nullptr);
+    EXPECT_EQ(T(1).active, 1);
+    EXPECT_TRUE(T(1).brainFlags & kBrainTraversing);
+    for (int32_t i = 0; i < 3; ++i)
+        LinkTraversal_Update(nullptr, &characters[i]);
+    EXPECT_FLOAT_EQ(T(0).timer, -0.1f) << "also without a traversal";
+    EXPECT_FLOAT_EQ(T(1).timer, -0.1f);
+    EXPECT_EQ(LinkTraversal_Update(nullptr, &characters[1]), 1);
+    LinkTraversal_Stop(&characters[1]);
+    EXPECT_EQ(T(1).timer, 1.0f);
+    EXPECT_EQ(T(1).active, 0);
+    EXPECT_EQ(T(1).target[0], 0.0f);
+    EXPECT_FALSE(T(1).brainFlags & kBrainTraversing);
+    EXPECT_EQ(LinkTraversal_Update(nullptr, &characters[1]), 0);
+    EXPECT_EQ(Character_IsFreeForLink(nullptr), 1);
+    EXPECT_EQ(Character_IsFreeForLink(&characters[0]), 0);
+}
+
+constexpr LinkBeginRow kJumpRows[] = {{1 | 2, LinkTraversal_BeginJump}, {0, nullptr}};
+
+// The handlers over a jump link from (0, 0, 0) to (3, 0, 0) with the flag bits of the game's own AI.
+class LinkHandlers : public LinkDispatch {
+protected:
+    void SetUp() override
+    {
+        LinkDispatch::SetUp();
+        savedBits = gLinkFlagBits;
+        gLinkFlagBits = LinkFlagBits{};
+        gLinkFlagBits.jump = 1;
+        gLinkFlagBits.doubleJump = 2;
+        gLinkFlagBits.climb = 8;
+        gLinkFlagBits.noDestCheck = 16;
+        gLinkFlagBits.jumpNow = 32;
+        gLinkFlagBits.dontJumpNow = 64;
+        gLinkFlagBits.ledgeMove = 128;
+        gLinkFlagBits.hatch = 2048;
+        gLinkTraversalTables.begin = kJumpRows;
+        nav.visible = true; // nobody warps unless a test says so
+        nav.state.flags = 1;
+        nav.state.dest[0] = 3.0f;
+        nav.state.dest[2] = 0.0f;
+        nav.state.destRadius = 0.5f;
+        nav.state.height = 1.0f;
+        for (int32_t i = 0; i < 3; ++i) {
+            CharacterInstance& c = characters[i];
+            c.stateFlags = kCharInUse | kCharActive;
+            c.typeBlock.action.id = -1;
+            c.typeBlock.control = &pads[i];
+            c.topPoint[1] = 1.0f;
+            T(i).capabilities = kLinkPlain | 0xFFFF;
+            T(i).timer = -5.0f;
+        }
+        gLinkTraversalServices.clearPath = [](CharacterInstance*, const float*, const float*, float, float) {
+            ++gNav->begun;
+            return false;
+        };
+        Away(1);
+        Away(2);
+    }
+    void TearDown() override
+    {
+        gLinkFlagBits = savedBits;
+        LinkDispatch::TearDown();
+    }
+    void Away(int32_t i) { characters[i].position[0] = 10.0f * i; }
+    bool Jumped(int32_t i) { return (pads[i].requested & 64) != 0; }
+
+    GamePadState pads[3];
+    LinkFlagBits savedBits;
+};
+
+TEST_F(LinkHandlers, AJumperWaitsWhileItsLandingPointIsTakenThenJumps)
+{
+    CharacterInstance& c = characters[0];
+    characters[1].position[0] = 3.0f;
+    characters[1].position[1] = 0.5f;
+    EXPECT_EQ(LinkTraversal_Begin(&c, 1), 1);
+    EXPECT_EQ(T(0).jumpApproach, 1);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 1);
+    EXPECT_FALSE(Jumped(0));
+    Away(1);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 4);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 5);
+    EXPECT_TRUE(Jumped(0));
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.takeOff);
+    EXPECT_EQ(T(0).active, 1);
+    EXPECT_EQ(T(0).target[0], 3.0f);
+}
+
+TEST_F(LinkHandlers, JumpNowSkipsTheClearPathTestAndDontJumpNowNeverJumps)
+{
+    CharacterInstance& c = characters[0];
+    nav.state.movingEnd = 1;
+    LinkTraversal_Begin(&c, 1);
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(nav.begun, 2) << "a moving end asks for a clear path each time";
+    EXPECT_EQ(T(0).jumpApproach, 1);
+    nav.state.flags = 1 | 32;
+    LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(nav.begun, 2);
+    EXPECT_EQ(T(0).jumpApproach, 4);
+    nav.state.flags = 1 | 64;
+    for (int32_t i = 0; i < 5; ++i)
+        LinkTraversal_Begin(&c, 1);
+    EXPECT_EQ(T(0).jumpApproach, 1);
+    EXPECT_FALSE(Jumped(0));
+}
+
+TEST_F(LinkHandlers, AClimbToNoHigherPointIsClimbedDown)
+{
+    nav.state.flags = 8;
+    const LinkBeginRow rows[] = {{8, LinkTraversal_BeginClimb}, {0, nullptr}};
+    gLinkTraversalTables.begin = rows;
+    nav.state.start[1] = 0.0f;
+    nav.state.dest[1] = 0.0f;
+    ASSERT_EQ(LinkTraversal_Begin(&characters[0], 0), 1);
+    EXPECT_EQ(T(0).mode, gLinkTraversalModes.climbDown);
+    EXPECT_EQ(T(0).startRecorded, 1);
+    nav.state.dest[1] = 2.0f;
+    ASSERT_EQ(LinkTraversal_Begin(&characters[1], 0), 1);
+    EXPECT_EQ(T(1).mode, gLinkTraversalModes.climbUp);
+}
+
+TEST_F(LinkHandlers, AfterAHatchTripTheNextHatchWaitsOneSecond)
+{
+    CharacterInstance& c = characters[0];
+    nav.state.flags = 2048;
+    const LinkBeginRow rows[] = {{2048, LinkTraversal_BeginHatch}, {0, nullptr}};
+    const LinkUpdateHandler updates[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, LinkTraversal_UpdateHatch};
+    gLinkTraversalTables.begin = rows;
+    gLinkTraversalTables.update = updates;
+    gLinkTraversalTables.updateCount = 7;
+    LinkTraversal_StartMode(&c, gLinkTraversalModes.hatch, nav.state.dest, nullptr);
+    EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 0) << "out of the hatch: the trip ends";
+    EXPECT_EQ(T(0).timer, 1.0f);
+    int32_t waited = 0;
+    while (LinkTraversal_Begin(&c, 0) == 1 && !(pads[0].requested & 32) && waited < 20) {
+        EXPECT_EQ(T(0).steeringPoint[0], c.position[0]);
+        LinkTraversal_Update(nullptr, &c);
+        ++waited;
+    }
+    EXPECT_EQ(waited, 10) << "ten frames of 0.1 s";
+    EXPECT_EQ(c.controlMode, 3);
+}
+
+TEST_F(LinkHandlers, ALedgeJumpNeverStartsWithinOneAndAHalfSecondsOfTheLastTraversal)
+{
+    CharacterInstance& c = characters[0];
+    const LinkBeginRow rows[] = {{1, LinkTraversal_BeginLedgeJump}, {0, nullptr}};
+    gLinkTraversalTables.begin = rows;
+    LinkTraversal_Stop(&c);
+    int32_t frames = 0;
+    while (T(0).jumpApproach == 0 && frames < 30) {
+        LinkTraversal_Begin(&c, 1);
+        LinkTraversal_Update(nullptr, &c);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 16) << "the timer runs from 1.0 to below -0.5";
+}
+
+TEST_F(LinkHandlers, TheGameTablesLeaveADoorOnlyLinkToTheWarpPath)
+{
+    const AILinkFlagRegistry savedFlags = gAILinkFlags;
+    AILinkFlagChoice savedChoices[kAILinkChoices + 1];
+    std::copy(std::begin(gAILinkFlagChoices), std::end(gAILinkFlagChoices), savedChoices);
+    AINavLinkFlags_Reset();
+    for (const auto& [name, bit] : {std::pair<const char*, uint32_t>{"Jump", 1}, {"DoubleJump", 2}, {"BigJump", 4},
+                                    {"Climb", 8}, {"NoDestCheck", 16}, {"JumpNow", 32}, {"DontJumpNow", 64},
+                                    {"LedgeMove", 128}, {"Door", 256}, {"ForGoodies", 512}, {"ForBaddies", 1024},
+                                    {"SkarnPowder", 2048}})
+        AI_RegisterLinkFlag(name, name, bit);
+    LinkTraversal_InstallDovanTables();
+    gAILinkFlags = savedFlags;
+    std::copy(std::begin(savedChoices), std::end(savedChoices), gAILinkFlagChoices);
+    EXPECT_EQ(gLinkFlagBits.hatch, 2048u);
+    EXPECT_EQ(gLinkTraversalTables.forBaddies, 1024u);
+    // A Door link meets no begin row: out of view it is warped to the link's end.
+    nav.state.flags = 256;
+    nav.visible = false;
+    T(0).brainFlags = kBrainLinkFree;
+    EXPECT_EQ(LinkTraversal_Begin(&characters[0], 0), 0);
+    EXPECT_EQ(characters[0].position[0], 3.0f);
+    // A jump link takes the jump row.
+    nav.state.flags = 1;
+    nav.visible = true;
+    characters[1].position[0] = 0.0f;
+    EXPECT_EQ(LinkTraversal_Begin(&characters[1], 1), 1);
+    EXPECT_EQ(T(1).jumpApproach, 4);
+}
+
+} // namespace

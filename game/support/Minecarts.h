@@ -1,0 +1,85 @@
+#pragma once
+
+// Minecarts: characters seated on a rail laid out as the animation of a
+// level object. Each frame the rider's place is read from the rail at a frame
+// that lags behind the rail's own by an amount the rider controls; the rider
+// leans with the stick, clunks back upright, sparks and squeals when leaning
+// or pushing hard, and can leave the rail in launch mode.
+
+#include "ry2api/ry3d/ryscene.h"
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct WorldInfo;
+struct RySceneSpline;
+
+constexpr uint32_t kMinecartUsed = 0x1;
+constexpr uint32_t kMinecartLaunch = 0x2;
+constexpr uint32_t kMinecartAirborne = 0x4;
+constexpr int32_t kMinecartPoseBytes = 1024;
+
+struct MinecartRecord {
+    RyHSpecial segment = {};
+    RyHSpecial previousSegment = {};
+    void* riderAnim = nullptr; // the animation controllers' first word: the engine animation state
+    void* cartAnim = nullptr;
+    uint8_t riderPose[kMinecartPoseBytes] = {};
+    uint8_t cartPose[kMinecartPoseBytes] = {};
+    RySceneSpline* rail = nullptr; // the level object "rail_<n>"
+    int32_t character = -1;
+    int32_t riderType = -1; // the rider's own type
+    int32_t cartType = -1;
+    float lean = 0.0f;
+    float leanTarget = 0.0f;
+    float lag = 0.0f; // frames behind the rail's current frame
+    float lagPush = 0.0f;
+    uint32_t flags = 0;
+    float railPoint[3] = {}; // where the visible rail last put the rider
+};
+
+struct MinecartTable {
+    MinecartRecord* records = nullptr;
+    int16_t count = 0;
+    int16_t usedCount = 0; // one past the highest record ever used
+    uint32_t riderType = 0; // the type a seated character becomes
+};
+
+// The neighbours the carts reach: the animation states, the rail segment's
+// linked animation, locators, effects, rumble and sounds. A null hook answers
+// as the neighbour being absent.
+struct MinecartServices {
+    bool (*ridesCarts)(const CharacterInstance* c) = nullptr;
+    void* (*createAnimState)(int32_t characterType) = nullptr;
+    void (*advanceAnim)(void* animState, int32_t characterType, float frames) = nullptr;
+    // The segment's linked animation: its current frame (false without one), its length and its matrix at a frame.
+    bool (*segmentFrame)(const RyHSpecial* segment, float* frame) = nullptr;
+    float (*segmentLength)(const RyHSpecial* segment) = nullptr;
+    void (*segmentMatrix)(const RyHSpecial* segment, float frame, float* out) = nullptr;
+    bool (*segmentVisible)(const RyHSpecial* segment) = nullptr;
+    // The rider's locator: false when its definition lacks it.
+    bool (*locatorMatrix)(CharacterInstance* c, int32_t locator, float* out) = nullptr;
+    void (*emitSparks)(const float* matrix, int32_t count) = nullptr; // the "RailSpark" effect slot
+    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
+    void (*playSample)(const char* name, const float* position) = nullptr;
+    float (*timerValue)() = nullptr; // the game timer that follows play time
+};
+extern MinecartServices gMinecartServices;
+
+// Takes the table from the level's bump region when its record has carts;
+// the world's cart-table pointer holds it (null without carts).
+MinecartTable* Minecart_CreateTable(WorldInfo* world, int32_t riderType);
+void Minecart_Reset(MinecartTable* table);
+void Minecart_UpdateAnims(MinecartTable* table);
+// The record index, or -1 (no table, no character, none free).
+int32_t Minecart_Seat(MinecartTable* table, CharacterInstance* character, int32_t cartType);
+// 1 when the cart handled the character's movement, 0 when the current
+// world has no carts or the character's type does not ride them.
+int32_t Minecart_Move(CharacterInstance* character);
+void Minecart_SetLaunchMode(MinecartTable* table, int32_t index, int32_t on);
+void Minecart_SetSegment(MinecartTable* table, int32_t index, const RyHSpecial* segment);
+int32_t Minecart_FindByCharacter(MinecartTable* table, const CharacterInstance* character);
+int32_t Minecart_GetType(MinecartTable* table, int32_t index, int32_t cart);
+void** Minecart_GetAnimController(MinecartTable* table, int32_t index, int32_t cart);
+uint8_t* Minecart_GetPoseBuffer(MinecartTable* table, int32_t index, int32_t cart);
+void Minecart_CameraHook();

@@ -1,0 +1,76 @@
+#pragma once
+
+// Phobias: characters that fear a phobia kind (bits 1, 2, 4, 8) cower when
+// they stand in a volume of that kind or come near a creature that is one,
+// until the cause is gone, they stand in a safe circle round a character
+// with the anti-fear ability, or they take out an anti-fear item.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+struct PhobiaName {
+    const char* name;
+    const char* secondName;
+    int8_t row; // the layer row whose phobia bit the name stands for
+};
+// 1 selects the index of the four creature names; anything else the empty one.
+void PhobiaNames_SetIndex(int32_t index);
+extern uint8_t gPhobiaFourthBit; // the fourth name's bit while the four-name index is selected
+
+struct PhobiaCircle {
+    float x, y, z, radius, radiusSquared;
+};
+struct PhobiaSource {
+    float x, y, z, radius, radiusSquared;
+    uint32_t mask;
+    CharacterInstance* character;
+};
+constexpr int32_t kPhobiaCircles = 16;
+constexpr int32_t kPhobiaSources = 32;
+struct PhobiaLists {
+    PhobiaCircle circles[kPhobiaCircles];
+    int32_t circleCount;
+    PhobiaSource sources[kPhobiaSources];
+    int32_t sourceCount;
+};
+extern PhobiaLists gPhobiaLists;
+constexpr uint32_t kCharFrightening = 0x1000; // state bit: frightening someone now
+constexpr uint32_t kAntiFearAbility = 0x1000000;
+
+// Ids of the actions and animations the phobias use; -1 disables.
+struct PhobiaIds {
+    int16_t inPot = -1, alterEgo = -1;
+    int32_t animIdle = -1, animWalk = -1, animIdle2 = -1, animIdle3 = -1, animWalk3 = -1, animFall = -1;
+};
+extern PhobiaIds gPhobiaIds;
+
+// What the phobias read of types, abilities and extras, and the calls they make.
+struct PhobiaServices {
+    // The type's fear mask, source mask, fear radius and "scared" sound (-1 none).
+    bool (*typeFear)(const CharacterInstance* c, uint8_t* fear, uint8_t* source, float* radius, int16_t* sound) = nullptr;
+    uint32_t (*abilities)(const CharacterInstance* c) = nullptr; // item-ability and second ability masks
+    bool (*immune)(const CharacterInstance* c) = nullptr;        // ability byte bit 3
+    bool (*protectiveObject)(const CharacterInstance* c) = nullptr;
+    bool (*cheatImmune)() = nullptr;                             // the immune-to-phobia extra
+    bool (*builderPlay)() = nullptr;
+    bool (*phobiaKillGround)(const CharacterInstance* c) = nullptr; // its ground's surface has "phobiakill"
+    int32_t phobiaHint = -1;
+    void (*markHint)(int32_t hint) = nullptr;
+    void (*detach)(CharacterInstance* c) = nullptr;
+    void (*selectAntiFearItem)(CharacterInstance* c) = nullptr;
+    void (*playSound)(int32_t sample, const float* position) = nullptr;
+    void (*startHook)(CharacterInstance* c, uint32_t bit) = nullptr;
+    void (*endHook)(CharacterInstance* c) = nullptr;
+    float (*moveSpeed)(CharacterInstance* c, int32_t anim) = nullptr;
+};
+extern PhobiaServices gPhobiaServices;
+
+void Phobia_GatherSources();
+int32_t Phobia_IsSafe(const float* position, CharacterInstance* c);
+void Phobia_Update(CharacterInstance* c);
+// 1 when it set the movement.
+int32_t Phobia_Move(CharacterInstance* c);
+void Phobia_PickAnim(CharacterInstance* c);
+// The fear mask once a worn protective object takes bit 1 away.
+uint32_t PhobiaMask_Adjust(const CharacterInstance* c, uint32_t mask);
