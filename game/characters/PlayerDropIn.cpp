@@ -20,6 +20,8 @@
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryangle.h"
@@ -45,11 +47,10 @@ int32_t PendingTagSwap(CharacterInstance*, CharacterInstance*)
     PENDING("Character_TagSwap");
     return 0;
 }
-// Without the view's test a spot counts as unseen: nobody is placed there.
-uint32_t PendingCull(const float*, float)
+// Against every view on screen.
+uint32_t CulledOnScreen(const float* centre, float radius)
 {
-    PENDING("SplitView_CullSphere");
-    return 1;
+    return static_cast<uint32_t>(SplitView_CullSphere(Framework_GetSplitScreen(), centre, radius, nullptr, -1));
 }
 void PendingBlend(CharacterInstance*, float) { PENDING("Camera_BlendPlayerView"); }
 void PendingSplitView() { PENDING("SplitScreen_UpdatePlayers"); }
@@ -132,7 +133,7 @@ PlayerJoinServices PlayerJoinServices_Defaults()
     PlayerJoinServices s;
     s.joinRequest = NoJoinRequest;
     s.tagSwap = PendingTagSwap;
-    s.sphereCulled = PendingCull;
+    s.sphereCulled = CulledOnScreen;
     s.blendCamera = PendingBlend;
     s.updateSplitView = PendingSplitView;
     s.refreshStatus = PendingStatus;

@@ -1,0 +1,42 @@
+#pragma once
+
+// Routines over the two-player view record: culling a sphere against the
+// views on screen and placing the split (the players' screen distance and
+// view targets); and the matrix of a model locator of an animated object.
+
+#include <cstdint>
+
+struct VirtualSplitScreen;
+struct RyJointLocator;
+
+// 1 when the sphere (radius doubled) is outside every tested view. player -1
+// tests every slot's view; otherwise only the slots serving that player.
+// Unless two views share the screen, the main view decides.
+int32_t SplitView_CullSphere(VirtualSplitScreen* s, const float* centre, float radius, const float* matrix,
+                             int32_t player);
+// Two active views: stores the players' projected screen distance (which the
+// split step compares with the merge threshold) and gives each player's view
+// that player's position as its target.
+void SplitView_PlaceSplit(VirtualSplitScreen* s, float frameTime, const float* first, const float* second);
+// The split rotation's 16-bit angle: a quarter turn less the arcsine of x.
+uint16_t SplitView_SplitAngle(float x);
+
+// An animated object's model as the locator look-up reads it.
+struct AnimatedModel {
+    const RyJointLocator* locators = nullptr;
+    uint32_t locatorCount = 0;
+    const uint8_t* indexMap = nullptr; // index -> locator number
+    uint32_t mapSize = 0;
+    const AnimatedModel* const* variants = nullptr;
+    int32_t variantCount = 0;
+};
+constexpr int32_t kModelResourceLoaded = 2;
+struct AnimatedObject {
+    int32_t resourceState = 0;
+    const AnimatedModel* model = nullptr;
+    int32_t variant = -1; // -1 none
+    const float* joints = nullptr;
+    uint32_t jointCount = 0;
+};
+// 1 when the locator's matrix was written.
+int32_t SceneObject_GetJointMatrix(const AnimatedObject* object, int32_t index, float* out);
