@@ -1,6 +1,7 @@
 #include "game/characters/PlayerDropIn.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
@@ -12,6 +13,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
+#include "game/levels/PlayFrame.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameHooks.h"
@@ -52,8 +54,12 @@ uint32_t CulledOnScreen(const float* centre, float radius)
 {
     return static_cast<uint32_t>(SplitView_CullSphere(Framework_GetSplitScreen(), centre, radius, nullptr, -1));
 }
-void PendingBlend(CharacterInstance*, float) { PENDING("Camera_BlendPlayerView"); }
-void PendingSplitView() { PENDING("SplitScreen_UpdatePlayers"); }
+// The character's player view camera eases to its new target.
+void BlendCamera(CharacterInstance* c, float seconds)
+{
+    GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
+}
+void UpdateSplitView() { Game_UpdateSplitViews(Framework_GetSplitScreen()); }
 void PendingStatus() { PENDING("StatusDisplay_Refresh"); }
 
 int32_t ScriptState(CharacterInstance* c, const char* state, float frameTime)
@@ -134,8 +140,8 @@ PlayerJoinServices PlayerJoinServices_Defaults()
     s.joinRequest = NoJoinRequest;
     s.tagSwap = PendingTagSwap;
     s.sphereCulled = CulledOnScreen;
-    s.blendCamera = PendingBlend;
-    s.updateSplitView = PendingSplitView;
+    s.blendCamera = BlendCamera;
+    s.updateSplitView = UpdateSplitView;
     s.refreshStatus = PendingStatus;
     s.gotoScriptState = ScriptState;
     s.inCutscene = InCutscene;
