@@ -5,6 +5,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +43,102 @@ int32_t SplitView_CullSphere(VirtualSplitScreen* s, const float* centre, float r
         result &= Cull(&s->views[v].camera, centre, r, matrix);
     }
     return static_cast<int32_t>(result);
+}
+
+SplitViewRegion gSplitViewRegions[kSplitViews] = {};
+
+namespace {
+
+void Bounds(SplitViewRegion& r)
+{
+    r.corner[0] = r.corner[1] = 1.0f;
+    r.corner[2] = r.corner[3] = 0.0f;
+    for (int32_t i = 0; i < r.count; ++i) {
+        r.corner[0] = std::min(r.corner[0], r.points[i][0]);
+        r.corner[1] = std::min(r.corner[1], r.points[i][1]);
+        r.corner[2] = std::max(r.corner[2], r.points[i][0]);
+        r.corner[3] = std::max(r.corner[3], r.points[i][1]);
+    }
+    if (r.count == 0)
+        r.corner[0] = r.corner[1] = r.corner[2] = r.corner[3] = 0.0f;
+}
+
+void WholeScreen(SplitViewRegion& r, int32_t mode)
+{
+    static const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    r.count = mode ? 4 : 0;
+    for (int32_t i = 0; i < r.count; ++i) {
+        r.points[i][0] = square[i][0];
+        r.points[i][1] = square[i][1];
+    }
+    r.mode = mode;
+    Bounds(r);
+}
+
+} // namespace
+
+int32_t SplitView_ClipRegion(VirtualSplitScreen* s, int32_t view)
+{
+    if (!s || !ValidView(s, view))
+        return 0;
+    SplitViewRegion& r = gSplitViewRegions[view];
+    const SplitLine& line = gSplitScreenSteps.line;
+    const float ex = line.ends[1][0] - line.ends[0][0], ey = line.ends[1][1] - line.ends[0][1];
+    const SplitScreenView& v = s->views[view];
+    float nx = v.sideNormal[0], ny = v.sideNormal[1];
+    if (nx == 0.0f && ny == 0.0f) {
+        nx = -ey;
+        ny = ex;
+        const float side = (v.drawnPoint[0] - line.ends[0][0]) * nx + (v.drawnPoint[1] - line.ends[0][1]) * ny;
+        if (side < 0.0f) {
+            nx = -nx;
+            ny = -ny;
+        }
+    }
+    // The square's corners, in order, cut by the half-plane n.(p - e0) >= 0.
+    static const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto distance = [&](const float* p) { return (p[0] - line.ends[0][0]) * nx + (p[1] - line.ends[0][1]) * ny; };
+    r.count = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        const float* a = square[i];
+        const float* b = square[(i + 1) % 4];
+        const float da = distance(a), db = distance(b);
+        if (da >= 0.0f) {
+            r.points[r.count][0] = a[0];
+            r.points[r.count][1] = a[1];
+            ++r.count;
+        }
+        if ((da >= 0.0f) != (db >= 0.0f)) {
+            const float t = da / (da - db);
+            r.points[r.count][0] = a[0] + t * (b[0] - a[0]);
+            r.points[r.count][1] = a[1] + t * (b[1] - a[1]);
+            ++r.count;
+        }
+    }
+    r.mode = r.count ? 1 : 0;
+    Bounds(r);
+    return r.count;
+}
+
+void SplitView_SetRegions(VirtualSplitScreen* s)
+{
+    if (!s)
+        return;
+    const int32_t first = s->slots[0].view, second = s->slots[1].view;
+    if (s->activeSlots == 2 && s->lineClipped) {
+        SplitView_ClipRegion(s, first);
+        SplitView_ClipRegion(s, second);
+        return;
+    }
+    const int32_t shown = ValidView(s, first) ? first : second;
+    for (int32_t v : {first, second}) {
+        if (!ValidView(s, v))
+            continue;
+        WholeScreen(gSplitViewRegions[v], v == shown ? 4 : 0);
+        if (v == shown)
+            for (int32_t i = 0; i < 16; ++i)
+                s->views[v].matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    }
 }
 
 uint16_t SplitView_SplitAngle(float x)

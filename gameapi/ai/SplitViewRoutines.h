@@ -18,6 +18,22 @@ int32_t SplitView_CullSphere(VirtualSplitScreen* s, const float* centre, float r
 // split step compares with the merge threshold) and gives each player's view
 // that player's position as its target.
 void SplitView_PlaceSplit(VirtualSplitScreen* s, float frameTime, const float* first, const float* second);
+// A view's part of the screen (the unit square) and how it is shown: mode 4
+// the whole screen, 1 a region cut by the split line, 0 none.
+struct SplitViewRegion {
+    float points[8][2];
+    int32_t count;
+    int32_t mode;
+    float corner[4]; // the region's bounds: left, top, right, bottom
+};
+extern SplitViewRegion gSplitViewRegions[4];
+// Cuts the screen along the split line's clipped ends, keeping the view's
+// side (its side normal; without one, the side of its anchor point); the
+// number of corners of the region.
+int32_t SplitView_ClipRegion(VirtualSplitScreen* s, int32_t view);
+// Both players' regions while the screen is split; otherwise the view of
+// the first slot with one gets the whole screen and the other none.
+void SplitView_SetRegions(VirtualSplitScreen* s);
 // The split rotation's 16-bit angle: a quarter turn less the arcsine of x.
 uint16_t SplitView_SplitAngle(float x);
 

@@ -110,6 +110,61 @@ TEST_F(SplitCull, ThePlacementStoresTheScreenDistanceAndTheViewTargets)
     EXPECT_NEAR(SplitView_SplitAngle(0.5f), 16384 - std::asin(0.5) * 10430.378, 2.0);
 }
 
+float Area(const SplitViewRegion& r)
+{
+    float a = 0.0f;
+    for (int32_t i = 0; i < r.count; ++i) {
+        const float* p = r.points[i];
+        const float* q = r.points[(i + 1) % r.count];
+        a += p[0] * q[1] - q[0] * p[1];
+    }
+    return std::fabs(a) * 0.5f;
+}
+
+TEST_F(SplitCull, TheSplitLineCutsTheScreenIntoTheTwoViewsRegions)
+{
+    SplitLine saved = gSplitScreenSteps.line;
+    SplitLine& line = gSplitScreenSteps.line;
+    line.ends[0][0] = 0.25f, line.ends[0][1] = 0.0f;
+    line.ends[1][0] = 0.75f, line.ends[1][1] = 1.0f;
+    s->views[0].sideNormal[0] = -1.0f; // the left of the line
+    s->views[0].sideNormal[1] = 0.5f;
+    s->views[1].drawnPoint[0] = 0.9f;  // no normal: the anchor's side
+    s->views[1].drawnPoint[1] = 0.5f;
+    s->lineClipped = 1;
+    SplitView_SetRegions(s.get());
+    const SplitViewRegion& left = gSplitViewRegions[0];
+    const SplitViewRegion& right = gSplitViewRegions[1];
+    EXPECT_EQ(left.mode, 1);
+    EXPECT_EQ(left.count, 4);
+    EXPECT_NEAR(Area(left), 0.5f, 1e-5);
+    EXPECT_NEAR(Area(right), 0.5f, 1e-5);
+    EXPECT_NEAR(left.corner[2], 0.75f, 1e-5);
+    EXPECT_NEAR(right.corner[0], 0.25f, 1e-5);
+
+    // A corner cut off: a triangle for one view, a pentagon for the other.
+    line.ends[0][0] = 0.5f, line.ends[0][1] = 0.0f;
+    line.ends[1][0] = 1.0f, line.ends[1][1] = 0.5f;
+    s->views[0].sideNormal[0] = 1.0f, s->views[0].sideNormal[1] = -1.0f;
+    EXPECT_EQ(SplitView_ClipRegion(s.get(), 0), 3);
+    EXPECT_NEAR(Area(gSplitViewRegions[0]), 0.125f, 1e-5);
+    EXPECT_EQ(SplitView_ClipRegion(s.get(), 1), 5);
+    EXPECT_NEAR(Area(gSplitViewRegions[1]), 0.875f, 1e-5);
+
+    // Whole: the first slot's view takes the screen, the other none.
+    s->lineClipped = 0;
+    s->views[0].matrix[0] = 5.0f;
+    SplitView_SetRegions(s.get());
+    EXPECT_EQ(gSplitViewRegions[0].mode, 4);
+    EXPECT_EQ(gSplitViewRegions[0].corner[2], 1.0f);
+    EXPECT_EQ(s->views[0].matrix[0], 1.0f);
+    EXPECT_EQ(gSplitViewRegions[1].mode, 0);
+    s->slots[0].view = -1;
+    SplitView_SetRegions(s.get());
+    EXPECT_EQ(gSplitViewRegions[1].mode, 4);
+    line = saved;
+}
+
 struct Locators : ::testing::Test {
     void SetUp() override
     {
