@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/PlayersLevel.h"
 #include "game/support/GameSfx.h"
 #include "ry2api/rycore/rypad.h"
 
@@ -84,6 +85,18 @@ TEST_F(PlayerDropInTest, TheQueueHoldsFourDistinctPadsOldestFirst)
     EXPECT_EQ(gPlayerJoin.count, 1);
     EXPECT_EQ(gPlayerJoin.queue[0], &RyPadRecords[2]);
     EXPECT_EQ(gPlayerJoin.queue[1], nullptr);
+}
+
+TEST_F(PlayerDropInTest, ALevelStartsWithAnEmptyQueue)
+{
+    Keep(gCharacterLevel.playerLevel);
+    gCharacterLevel.playerLevel = 0;
+    Player_QueueJoin(&RyPadRecords[1]);
+    gPlayerJoin.words[0] = 7;
+    Players_CreateForLevel();
+    EXPECT_EQ(gPlayerJoin.count, 0);
+    EXPECT_EQ(gPlayerJoin.queue[0], nullptr);
+    EXPECT_EQ(gPlayerJoin.words[0], 0);
 }
 
 TEST_F(PlayerDropInTest, RequestsFromTheSamePadQueueOnceAcrossFrames)
