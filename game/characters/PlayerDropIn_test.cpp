@@ -7,6 +7,7 @@
 #include "ry2api/rycore/rypad.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,18 @@ protected:
         };
         gCulled = 0;
         gRequest = nullptr;
+        std::memcpy(savedPorts, RyPadPorts, sizeof savedPorts);
+        std::memcpy(savedRecords, RyPadRecords, sizeof savedRecords);
     }
+    void TearDown() override
+    {
+        // Joins and leaves assign the engine's ports.
+        std::memcpy(RyPadPorts, savedPorts, sizeof savedPorts);
+        std::memcpy(RyPadRecords, savedRecords, sizeof savedRecords);
+        CharacterLevelTest::TearDown();
+    }
+    RyPadPort savedPorts[RY_PAD_PORT_COUNT];
+    RyPadRecord savedRecords[RY_PAD_RECORDS];
 
     CharacterInstance* Player(int32_t slot, float x, bool controlled)
     {
