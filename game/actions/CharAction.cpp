@@ -4,6 +4,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharFacing.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/support/ActionBlock.h"
@@ -366,6 +367,10 @@ void CharAction_Update(CharacterInstance* c)
         Follow(c);
         return;
     }
+
+    // The appear and vanish actions count their own time.
+    if (block.id == kActDropIn || block.id == kActDropOut)
+        Player_UpdateJoinAction(c);
 
     // Per-frame bits: a ZipDown ends on the ground.
     if (block.id == kActZipDown) {

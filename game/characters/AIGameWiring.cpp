@@ -15,6 +15,8 @@
 #include "gameapi/ai/AIScriptLoader.h"
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/AIScriptSplines.h"
+#include "gameapi/ai/SplitViewRoutines.h"
 
 AISystem* gLevelAISystem = nullptr;
 
@@ -95,6 +97,8 @@ void UpdateLevelScript(AISystem* system, AIScriptInstance* instance, float frame
 
 void AIGame_InstallAIServices()
 {
+    if (!AIHook_SplinePointFlags)
+        AIHook_SplinePointFlags = AISpline_ViewFlags;
     AIPassServices& pass = gAIPassServices;
     if (!pass.system)
         pass.system = [](WorldInfo*) { return gLevelAISystem; };

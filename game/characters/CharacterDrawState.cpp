@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
@@ -13,7 +14,11 @@
 
 #include <cstring>
 
-CharacterDrawServices gCharacterDrawServices;
+CharacterDrawServices gCharacterDrawServices = [] {
+    CharacterDrawServices s;
+    s.dropScale = Player_JoinScale;
+    return s;
+}();
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/HitPoints.h"
+#include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
 
@@ -74,6 +75,8 @@ void Players_CreateForLevel()
     for (CharacterInstance*& s : PlayerSlots)
         s = nullptr;
     Players_BindAdaptors();
+    // Joins asked for in the last level do not carry over.
+    Player_ClearJoinQueue();
 
     int16_t list[kMaxPlayers + 1];
     int32_t n = 0;

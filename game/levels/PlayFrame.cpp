@@ -36,6 +36,7 @@
 #include "game/support/SpecialSfx.h"
 #include "game/support/Streaks.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/ai/SplitViewRoutines.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "game/transitions/Fade.h"
@@ -533,6 +534,15 @@ void Game_UpdateSplitViews(VirtualSplitScreen* state)
     }
     if (!gCutscenePlaying)
         state->viewMode = 0;
+    // Two players on screen: their screen distance decides the split, and
+    // each view gets its part of the screen.
+    const CharacterInstance* first = PlayerSlots[0];
+    const CharacterInstance* second = PlayerSlots[1];
+    if (playing && !gCutscenePlaying && state->activeSlots == 2 && ControlledByPlayer(first) &&
+        ControlledByPlayer(second)) {
+        SplitView_PlaceSplit(state, Game_FrameTime, first->position, second->position);
+        SplitView_SetRegions(state);
+    }
 }
 
 int32_t SplitScreen_LayoutFor(const WorldInfo* world)

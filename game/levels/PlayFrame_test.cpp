@@ -3,6 +3,8 @@
 #include "game/characters/Players.h"
 #include "game/levels/LevelSelection.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rycamera.h"
 
 namespace {
 
@@ -402,6 +404,35 @@ TEST_F(SplitViewTest, ControlledPlayersKeepTheirViewsAndOthersFollowOnlyWhenAske
     players_[2].stateFlags = kCharacterPlayerControlled;
     Game_UpdateSplitViews(&state_);
     EXPECT_EQ(Shown(2), &players_[2]);
+}
+
+TEST_F(SplitViewTest, TwoPlayersOnScreenSetTheirScreenDistanceAndViewTargets)
+{
+    RYCAMERA& cam = ryFrameState.currentCamera;
+    const RYCAMERA savedCamera = cam;
+    cam = RYCAMERA{};
+    for (int i = 0; i < 16; ++i)
+        cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    cam.fov = 3.14159265f / 2.0f;
+    cam.aspect = 1.0f;
+    cam.nearDist = 1.0f;
+    cam.farDist = 100.0f;
+    RyCameraUpdate(&cam, 0);
+    players_[0].stateFlags = players_[1].stateFlags = kCharacterPlayerControlled;
+    players_[0].position[0] = -3.0f;
+    players_[1].position[0] = 3.0f;
+    players_[0].position[2] = players_[1].position[2] = 10.0f;
+    state_.activeSlots = 2;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_NEAR(state_.separation, 0.6f, 1e-4);
+    EXPECT_EQ(state_.views[ViewOf(0)].target[0], -3.0f);
+    EXPECT_EQ(state_.views[ViewOf(1)].target[0], 3.0f);
+    // One player under the AI: no split placement.
+    state_.separation = 0.0f;
+    players_[1].stateFlags = 0;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(state_.separation, 0.0f);
+    cam = savedCamera;
 }
 
 TEST_F(SplitViewTest, CutscenesOtherModesAndLayoutThreeReleaseEveryView)

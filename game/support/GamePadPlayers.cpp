@@ -4,6 +4,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PlayerDropIn.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -31,7 +32,6 @@
 PadPlayerState gPadPlayers;
 
 namespace {
-void PendingDropOut(int32_t) { PENDING("Player_DropOut"); }
 int32_t PendingPathBlocking()
 {
     PENDING("AIPathControl_IsBlocking");
@@ -151,13 +151,14 @@ bool StartPressed(int32_t i, int32_t keyboardPort)
 PadPlayerServices PadPlayerServices_Defaults()
 {
     PadPlayerServices s;
-    s.dropOut = PendingDropOut;
+    s.dropOut = [](int32_t i) { Player_DropOut(i, 0, 0, 0, 0); };
     s.pathBlocking = PendingPathBlocking;
     s.keyPressed = NoKey;
     s.keyboardPort = NoKeyboard;
     s.applyStoredOptions = PendingStoredOptions;
     s.requestPause = [](int32_t slot) { GameThing_RequestPause(KuboGameThing_Instance(), slot, 1); };
     s.requestResume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
+    s.dropIn = Player_UpdateDropIn;
     return s;
 }
 PadPlayerServices gPadPlayerServices = PadPlayerServices_Defaults();
@@ -172,6 +173,8 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
     DropOutStep(world);
 
     const PadPlayerServices& s = gPadPlayerServices;
+    if (s.dropIn && s.dropIn())
+        return;
     const int32_t keyboardPort = s.keyboardPort();
     const LevelRecord* level = world ? world->level : nullptr;
     bool blocked = level && (level->flags & 0x4) && !SpecialLevel(level) && !(level->flags & kLevelNoBlock) &&

@@ -22,6 +22,8 @@ struct PadPlayerServices {
     // The game thing's pause and resume requests.
     void (*requestPause)(int32_t padSlot) = nullptr;
     void (*requestResume)() = nullptr;
+    // The players' drop-in step; non-zero skips the per-player handling this frame.
+    int32_t (*dropIn)() = nullptr;
 };
 extern PadPlayerServices gPadPlayerServices;
 PadPlayerServices PadPlayerServices_Defaults();

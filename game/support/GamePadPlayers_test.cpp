@@ -55,6 +55,7 @@ public:
         s.applyStoredOptions = [] { gCalls->push_back("options"); };
         s.requestPause = [](int32_t slot) { gCalls->push_back("pause " + std::to_string(slot)); };
         s.requestResume = [] { gCalls->push_back("resume"); };
+        s.dropIn = nullptr;
         gPadPlayers = PadPlayerState{};
 
         level_.flags = 0x2;

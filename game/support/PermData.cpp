@@ -20,6 +20,7 @@
 #include "game/support/PermDataSteps.h"
 #include "game/support/PermResources.h"
 #include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/effects/objects/ParticleMaterialSets.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/ResourceLoader.h"
@@ -215,6 +216,7 @@ const PermStep gMainFirst[] = {
 const PermStep gMainSecond[] = {
     {{"LoadThingsScene", Things_LoadScene}},
     {{"Debris", Particles_InitPerm}},
+    {{"ParticleMaterialSets", ParticleMaterials_BuildPermSets}, kBare},
     {{"InitGameDebris", Debris_InitGame}},
     {{"InitParts", Parts_Init}},
 };

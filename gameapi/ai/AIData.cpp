@@ -1151,30 +1151,18 @@ LocatorPath::~LocatorPath()
     ShortString_Free(&name);
 }
 
-void LocatorPath_Init(LocatorPath* path, const AIConvexLocatorSet* set)
+void LocatorPath_FillTrack(LocatorPath* path, size_t n, const float* (*source)(const void* from, size_t i),
+                           const void* from)
 {
-    if (!path)
-        return;
-    ShortString_Free(&path->name);
     path->points.clear();
     path->length = 0.0f;
-    path->set = set;
-    if (!set)
-        return;
-    if (set->name)
-        path->name = ShortString_Create(ShortString_Text(set->name));
-    size_t n = set->members.size();
     if (n == 0)
         return;
-    const float* first = &set->members.front().locator->matrix[12];
-    const float* last = &set->members.back().locator->matrix[12];
-    if (Length3(first, last) >= 0.1f)
-        ++n; // the path closes with an extra point
-    // A single locator makes a path of its one point.
+    // A single point makes a path of its one point.
     const size_t taken = std::max<size_t>(1, n - 1);
     path->points.assign(4 * std::max(n, taken), 0.0f);
     for (size_t i = 0; i < taken; ++i) {
-        std::memcpy(&path->points[4 * i], &set->members[i].locator->matrix[12], 3 * sizeof(float));
+        std::memcpy(&path->points[4 * i], source(from, i), 3 * sizeof(float));
         path->points[4 * i + 3] = 1.0f;
     }
     std::memcpy(&path->points[4 * (path->points.size() / 4 - 1)], &path->points[0], 4 * sizeof(float));
@@ -1203,6 +1191,33 @@ void LocatorPath_Init(LocatorPath* path, const AIConvexLocatorSet* set)
         const float dz = path->points[4 * i + 2] - path->points[4 * (i - 1) + 2];
         path->length += std::sqrt(dx * dx + dz * dz);
     }
+}
+
+void LocatorPath_Init(LocatorPath* path, const AIConvexLocatorSet* set)
+{
+    if (!path)
+        return;
+    ShortString_Free(&path->name);
+    path->points.clear();
+    path->length = 0.0f;
+    path->set = set;
+    if (!set)
+        return;
+    if (set->name)
+        path->name = ShortString_Create(ShortString_Text(set->name));
+    size_t n = set->members.size();
+    if (n == 0)
+        return;
+    const float* first = &set->members.front().locator->matrix[12];
+    const float* last = &set->members.back().locator->matrix[12];
+    if (Length3(first, last) >= 0.1f)
+        ++n; // the path closes with an extra point
+    LocatorPath_FillTrack(
+        path, n,
+        [](const void* from, size_t i) -> const float* {
+            return &static_cast<const AIConvexLocatorSet*>(from)->members[i].locator->matrix[12];
+        },
+        set);
 }
 
 Grouper::Grouper(int32_t slot) : Placeable(slot)

@@ -526,6 +526,11 @@ struct LocatorPath {
     int32_t PointCount() const { return int32_t(points.size() / 4); }
 };
 void LocatorPath_Init(LocatorPath* path, const AIConvexLocatorSet* set);
+// The track from n places (n counts the closing one): points 0 to n - 2 are
+// source(from, i), the last repeats point 0; then the centre, bounds,
+// heights, length and the swarm settings' initial values.
+void LocatorPath_FillTrack(LocatorPath* path, size_t n, const float* (*source)(const void* from, size_t i),
+                           const void* from);
 
 // The cells of a lookup grid over an extent: `along` cells on the x side,
 // near-square cells, at most 500 x 500, 1 x 1 for an empty extent.

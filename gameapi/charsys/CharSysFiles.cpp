@@ -1,8 +1,11 @@
 #include "gameapi/charsys/CharSysFiles.h"
+#include "gameapi/charsys/CharSysLookups.h"
 
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "gameapi/levels/Resources.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -133,6 +136,53 @@ CharDefFile* CharDef_ContainerFile(const CharDefinition* definition)
             return std::find(f->definitions.begin(), f->definitions.end(), d) != f->definitions.end();
         },
         definition);
+}
+
+namespace {
+
+struct NamedBy {
+    const char* name;
+    const CharSysProject* owner;
+};
+
+template <class File>
+File* FindByName(const char* typeName, const char* name, const CharSysProject* owner)
+{
+    if (!name)
+        return nullptr;
+    const NamedBy want{name, owner};
+    return FindFileOfType<File>(
+        typeName,
+        [](File* f, const void* argument) {
+            const auto* w = static_cast<const NamedBy*>(argument);
+            const char* own = f->GetName();
+            return (!w->owner || f->project == w->owner) && own && RyStrICmp(own, w->name) == 0;
+        },
+        &want);
+}
+
+} // namespace
+
+CharAnimSetFile* CharAnimSetFile_FindByName(const char* name, const CharSysProject* owner)
+{
+    return FindByName<CharAnimSetFile>(kCharAnimSetFileType, name, owner);
+}
+
+CharDefFile* CharDefFile_FindByName(const char* name, const CharSysProject* owner)
+{
+    return FindByName<CharDefFile>(kCharDefFileType, name, owner);
+}
+
+CharDefinition* CharDefResource_FindEntryForContext(const ResourceRef* handle)
+{
+    const auto* slot = handle ? static_cast<const ResourceSlot*>(handle->resource) : nullptr;
+    if (!slot || slot->resourceId != RES_CHARDEF || !slot->resource)
+        return nullptr;
+    const auto* resource = static_cast<const CharDefResource*>(static_cast<const Resource*>(slot->resource));
+    const auto* file = dynamic_cast<const CharDefFile*>(resource->file);
+    if (!file || file->definitions.empty())
+        return nullptr;
+    return CharDefFile_FindDefinition(file, static_cast<const ResContext*>(slot->information));
 }
 
 void CharAnimSetRef_Unbind(CharAnimSetRef* reference)

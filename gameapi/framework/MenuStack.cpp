@@ -4,6 +4,7 @@
 #include "gameapi/framework/OptionsMenu.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/MenuText.h"
+#include "gameapi/gui/OptionsPages.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/rystring.h"
@@ -19,6 +20,8 @@ MenuSystem gMenuSystem = [] {
     // The built-in options menus: video (1000), effects (1001) and the timed
     // confirmation of a changed setting (1002, as OptionsMenu_Register makes it).
     for (int32_t i = 0; i < kMenuBuiltIn; ++i) s.registrations[i].id = uint32_t(1000 + i);
+    s.registrations[0].enter = &OptionsPage_EnterGraphics;
+    s.registrations[1].enter = &OptionsPage_EnterRender;
     s.registrations[2].frame = &OptionsMenu_Frame;
     s.registrations[2].leave = &GUI_OptionsMenuExit;
     s.stack.levels[0].menuIndex = kMenuNone;

@@ -1,5 +1,7 @@
 #include "gameapi/framework/cVadadazManagerBaseThing.h"
 
+#include "platform/foundation/system/Pending.h"
+
 #include "ry2api/rycore/rymemorymanager.h"
 
 cVadadazManagerBaseThing::cVadadazManagerBaseThing(int32_t recordCapacity, uint32_t recordBytes)
@@ -28,4 +30,11 @@ int32_t cVadadazManagerBaseThing::HandleEvent(uint32_t type, FrameworkEventData*
     else if (type == kEventContainerUnloading)
         LevelUnloading();
     return 1;
+}
+
+void SwarmGrid_SampleFloor(SwarmGrid* grid, float height)
+{
+    (void)grid;
+    (void)height;
+    PENDING("SwarmGrid_SampleFloor");
 }

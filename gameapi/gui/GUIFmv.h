@@ -50,6 +50,8 @@ GUIFmvPlayer* GUIFmvPlayer_Get(int32_t index);
 void GUIFmvPlayer_Open(GUIFmvPlayer* player);
 // The per-frame update: the stream's state, scale and volume.
 void GUIFmvPlayer_Update(GUIFmvPlayer* player);
+// The same update as the GUI's movie channel step names it.
+inline void MovieChannel_Update(GUIFmvPlayer* channel) { GUIFmvPlayer_Update(channel); }
 // Closes the stream and gives the buffer back.
 void GUIFmvPlayer_Release(GUIFmvPlayer* player);
 

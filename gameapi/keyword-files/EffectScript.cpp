@@ -340,6 +340,8 @@ void CmdSpecial(RyParser* p)
         b->words[1] = RyParGetInt(p);
         b->flag = RyParGetInt(p) == 1;
     }
+    // The no-fade flag is the reader's own: a "Flags" value never sets it.
+    c->flags &= ~kEffectFlagMarkedSpecial;
     if (!handle || !RySpecialIsValid(handle)) {
         c->name = KeepName(word);
         return;

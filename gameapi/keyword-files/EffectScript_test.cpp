@@ -208,6 +208,39 @@ std::string Specials(int count)
     return text + "End\n";
 }
 
+int32_t gTestClass = 0;
+
+TEST_F(EffectScriptTest, AParticleWithoutACountTakesTheBudgetOfItsTypesClass)
+{
+    const struct {
+        int32_t kind, budget;
+    } cases[] = {{2, 40000}, {3, 30000}, {0, 20000}, {7, 10000}, {5, 0}};
+    for (const auto& k : cases) {
+        gTestClass = k.kind;
+        gEffectScriptLookups.particleClass = [](int32_t) { return gTestClass; };
+        Load("Begin One\nParticle spark 0 0 0.5\nParticle spark 0 -3 0.5\nParticle spark 0 12 0.5\n"
+             "Particle other 0 0 0.5\nEnd\n");
+        const EffectScript& one = Script(0);
+        ASSERT_EQ(one.commandCount, 4);
+        EXPECT_EQ(one.commands[0].second, k.budget) << k.kind;
+        EXPECT_EQ(one.commands[1].second, k.budget) << k.kind;
+        EXPECT_EQ(one.commands[2].second, 12) << "a count above 0 is kept";
+        EXPECT_EQ(one.commands[3].second, 0) << "an unknown type has no budget";
+        EXPECT_EQ(one.commands[3].reference, -1);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(EffectScriptTest, TheNoFadeFlagOfASpecialIsTheReadersOwn)
+{
+    Load("Begin One\nFlags 36\nSpecial nothing 1 0 0 1\nFlags 32\nSFX boom 1\nEnd\n");
+    const EffectScript& one = Script(0);
+    ASSERT_EQ(one.commandCount, 2);
+    EXPECT_EQ(one.commands[0].flags, 4) << "no special with a no-fade material";
+    EXPECT_EQ(one.commands[1].flags, 32) << "other commands keep the file's flags";
+}
+
 TEST_F(EffectScriptTest, LimitsWithAndWithoutKeep)
 {
     for (bool keep : {true, false}) {

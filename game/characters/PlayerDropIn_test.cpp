@@ -1,0 +1,317 @@
+#include "game/characters/PlayerDropIn.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/PlayersLevel.h"
+#include "game/support/GameSfx.h"
+#include "ry2api/rycore/rypad.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using chartest::Calls;
+using chartest::CharacterLevelTest;
+
+namespace {
+
+class PlayerDropInTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gPlayerJoin);
+        Keep(gPlayerJoinServices);
+        Keep(gPlayerCount);
+        gPlayerJoin = PlayerJoinState{};
+        gFixedActions.dropIn = 34;
+        gFixedActions.dropOut = 35;
+        gFixedActions.doomed = 42;
+        gFixedActions.bigJump = 60;
+        Game_FrameTime = 0.125f;
+        PlayerJoinServices& s = gPlayerJoinServices;
+        s = PlayerJoinServices{};
+        s.sphereCulled = [](const float*, float) -> uint32_t { return gCulled; };
+        s.blendCamera = [](CharacterInstance*, float t) { Calls().push_back("blend " + std::to_string(t)); };
+        s.updateSplitView = [] { Calls().push_back("split"); };
+        s.refreshStatus = [] { Calls().push_back("status"); };
+        s.gotoScriptState = [](CharacterInstance*, const char* state, float) {
+            Calls().push_back(std::string("state ") + state);
+            return 1;
+        };
+        s.tagSwap = [](CharacterInstance* p, CharacterInstance* q) {
+            Calls().push_back("swap " + std::to_string(p->index) + " " + std::to_string(q->index));
+            return 0;
+        };
+        s.joinRequest = [](int32_t* port, RyPadRecord** pad) {
+            if (!gRequest)
+                return 0;
+            *port = 1;
+            *pad = gRequest;
+            return 1;
+        };
+        gCulled = 0;
+        gRequest = nullptr;
+        std::memcpy(savedPorts, RyPadPorts, sizeof savedPorts);
+        std::memcpy(savedRecords, RyPadRecords, sizeof savedRecords);
+    }
+    void TearDown() override
+    {
+        // Joins and leaves assign the engine's ports.
+        std::memcpy(RyPadPorts, savedPorts, sizeof savedPorts);
+        std::memcpy(RyPadRecords, savedRecords, sizeof savedRecords);
+        CharacterLevelTest::TearDown();
+    }
+    RyPadPort savedPorts[RY_PAD_PORT_COUNT];
+    RyPadRecord savedRecords[RY_PAD_RECORDS];
+
+    CharacterInstance* Player(int32_t slot, float x, bool controlled)
+    {
+        CharacterInstance* c = Take();
+        c->index = static_cast<uint8_t>(slot);
+        c->playerIndex = static_cast<int8_t>(slot);
+        c->stateFlags |= kCharInUse | kCharActive | (controlled ? kCharPlayerControlled : 0);
+        c->position[0] = c->safePosition[0] = x;
+        c->typeBlock.action.id = -1;
+        c->typeBlock.control = &pads[slot];
+        PlayerSlots[slot] = c;
+        return c;
+    }
+
+    static inline uint32_t gCulled = 0;
+    static inline RyPadRecord* gRequest = nullptr;
+    GamePadState pads[8];
+};
+
+TEST_F(PlayerDropInTest, TheQueueHoldsFourDistinctPadsOldestFirst)
+{
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Player_QueueJoin(&RyPadRecords[i]), 1) << i;
+    EXPECT_EQ(Player_QueueJoin(&RyPadRecords[4]), 0) << "a fifth pad is not queued";
+    EXPECT_EQ(gPlayerJoin.count, 4);
+    Player_ClearJoinQueue();
+    EXPECT_EQ(gPlayerJoin.count, 0);
+    EXPECT_EQ(Player_QueueJoin(&RyPadRecords[2]), 1);
+    EXPECT_EQ(Player_QueueJoin(&RyPadRecords[2]), 0) << "a queued pad is not queued twice";
+    EXPECT_EQ(gPlayerJoin.count, 1);
+    EXPECT_EQ(gPlayerJoin.queue[0], &RyPadRecords[2]);
+    EXPECT_EQ(gPlayerJoin.queue[1], nullptr);
+}
+
+TEST_F(PlayerDropInTest, ALevelStartsWithAnEmptyQueue)
+{
+    Keep(gCharacterLevel.playerLevel);
+    gCharacterLevel.playerLevel = 0;
+    Player_QueueJoin(&RyPadRecords[1]);
+    gPlayerJoin.words[0] = 7;
+    Players_CreateForLevel();
+    EXPECT_EQ(gPlayerJoin.count, 0);
+    EXPECT_EQ(gPlayerJoin.queue[0], nullptr);
+    EXPECT_EQ(gPlayerJoin.words[0], 0);
+}
+
+TEST_F(PlayerDropInTest, RequestsFromTheSamePadQueueOnceAcrossFrames)
+{
+    gPlayerJoin.recordWishOnly = 1; // keep the queue: the wish is only recorded
+    gRequest = &RyPadRecords[3];
+    Player_UpdateDropIn();
+    Player_UpdateDropIn();
+    EXPECT_EQ(gPlayerJoin.count, 1);
+    gPlayerJoin.lockedPad = &RyPadRecords[5];
+    gRequest = &RyPadRecords[5];
+    Player_UpdateDropIn();
+    EXPECT_EQ(gPlayerJoin.count, 1) << "the game's locked pad never joins";
+}
+
+TEST_F(PlayerDropInTest, TheDrawScaleRisesAsASineAndFallsAsACosine)
+{
+    CharacterInstance* c = Player(0, 0.0f, true);
+    CharActionBlock& a = c->typeBlock.action;
+    EXPECT_EQ(Player_JoinScale(c), 1.0f) << "no join action";
+    a.value = 0.5f;
+    const struct {
+        int16_t action;
+        float timer;
+        float scale;
+    } cases[] = {{34, 0.0f, 0.0f}, {34, 0.25f, 0.7071f}, {34, 0.5f, 1.0f},
+                 {35, 0.0f, 1.0f}, {35, 0.25f, 0.7071f}, {35, 0.5f, 0.0f}};
+    for (const auto& k : cases) {
+        a.id = k.action;
+        a.timer = k.timer;
+        EXPECT_NEAR(Player_JoinScale(c), k.scale, 2e-3) << k.action << " at " << k.timer;
+    }
+}
+
+TEST_F(PlayerDropInTest, AVanishEndsAtTheOtherPlayersPosition)
+{
+    CharacterInstance* one = Player(0, 1.0f, true);
+    CharacterInstance* two = Player(1, 2.0f, true);
+    CharacterInstance* three = Player(2, 3.0f, false);
+    for (CharacterInstance* c : {one, two, three}) {
+        c->typeBlock.action.id = 35;
+        c->typeBlock.action.value = 0.5f;
+        c->typeBlock.action.timer = 0.45f;
+        c->onGround = 1;
+    }
+    Player_UpdateJoinAction(one);
+    EXPECT_EQ(one->position[0], 2.0f) << "player 1's own character goes to player 2";
+    one->position[0] = 1.0f;
+    Player_UpdateJoinAction(two);
+    Player_UpdateJoinAction(three);
+    EXPECT_EQ(two->position[0], 1.0f);
+    EXPECT_EQ(three->position[0], 1.0f);
+    for (CharacterInstance* c : {one, two, three}) {
+        EXPECT_EQ(c->typeBlock.action.id, -1);
+        EXPECT_EQ(c->onGround, 0);
+        EXPECT_FLOAT_EQ(c->velocity[1], -0.1f);
+    }
+}
+
+TEST_F(PlayerDropInTest, AnAppearRunsItsHalfSecondAndATypeWithFlag13DoesNotSettle)
+{
+    CharacterInstance* c = Player(0, 5.0f, true);
+    c->entry->kindFlags |= kTypeNoJoinSettle;
+    c->typeBlock.action.id = 34;
+    c->typeBlock.action.value = 0.5f;
+    c->onGround = 1;
+    for (int i = 0; i < 3; ++i)
+        Player_UpdateJoinAction(c);
+    EXPECT_EQ(c->typeBlock.action.id, 34);
+    EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 0.375f);
+    Player_UpdateJoinAction(c);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->position[0], 5.0f) << "an appear does not move the character";
+    EXPECT_EQ(c->onGround, 1);
+}
+
+TEST_F(PlayerDropInTest, JoiningTakesTheOldestQueuedPadAndStartsTheAppear)
+{
+    gPlayerJoin.showActions = 1;
+    CharacterInstance* c = Player(1, 0.0f, false);
+    Player_QueueJoin(&RyPadRecords[6]);
+    Player_QueueJoin(&RyPadRecords[7]);
+    c->flags4548 |= kStateControlReset;
+    EXPECT_EQ(Player_Join(c, 1, nullptr), 1);
+    EXPECT_EQ(pads[1].engineRecord, &RyPadRecords[6]);
+    EXPECT_EQ(gPlayerJoin.count, 1);
+    EXPECT_EQ(gPlayerJoin.queue[0], &RyPadRecords[7]);
+    EXPECT_TRUE(c->stateFlags & kCharPlayerControlled);
+    EXPECT_TRUE(c->flags4548 & kStateJoined);
+    EXPECT_FALSE(c->flags4548 & kStateControlReset);
+    EXPECT_EQ(c->typeBlock.action.id, 34);
+    EXPECT_EQ(c->typeBlock.action.timer, 0.0f);
+    EXPECT_EQ(c->typeBlock.action.value, 0.5f);
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+
+    // A character already holding a pad keeps it; no appear in a quiet mode.
+    CharacterInstance* d = Player(2, 0.0f, false);
+    pads[2].engineRecord = &RyPadRecords[1];
+    gPlayerJoin.showActions = 0;
+    Player_Join(d, 2, &RyPadRecords[9]);
+    EXPECT_EQ(pads[2].engineRecord, &RyPadRecords[1]);
+    EXPECT_EQ(d->typeBlock.action.id, -1);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"blend 1.000000"});
+}
+
+TEST_F(PlayerDropInTest, LeavingHandsTheCharacterToTheAIAndStartsTheVanish)
+{
+    gPlayerJoin.showActions = 1;
+    Player(0, 0.0f, true);
+    CharacterInstance* c = Player(1, 0.0f, true);
+    pads[1].engineRecord = &RyPadRecords[1];
+    Player_Leave(1, 1, 0, 0, 0);
+    EXPECT_EQ(pads[1].engineRecord, nullptr);
+    EXPECT_FALSE(c->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(c->typeBlock.action.id, 35);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"split", "blend 1.000000", "status"}));
+
+    // Quietly: the pad stays in the input record.
+    Calls().clear();
+    c->stateFlags |= kCharPlayerControlled;
+    pads[1].engineRecord = &RyPadRecords[1];
+    gPlayerJoin.savedPlayerCount = 3;
+    gPlayerCount = 2;
+    Player_Leave(1, 0, 1, 0, 1);
+    EXPECT_EQ(pads[1].engineRecord, &RyPadRecords[1]);
+    EXPECT_EQ(gPlayerCount, 3);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"split", "blend 1.000000"}));
+}
+
+TEST_F(PlayerDropInTest, PlacingBesideTheLeaderNeedsTwoPlayersAndASeenSpot)
+{
+    CharacterInstance* lead = Player(0, 4.0f, true);
+    lead->yaw = 0x1234;
+    CharacterInstance* c = Player(2, 20.0f, false);
+    gPlayerCount = 1;
+    EXPECT_EQ(Player_PlaceNearLeader(c), 0);
+    gPlayerCount = 2;
+    gCulled = 1;
+    EXPECT_EQ(Player_PlaceNearLeader(c), 0);
+    EXPECT_EQ(c->position[0], 20.0f);
+    gCulled = 0;
+    c->typeBlock.action.id = 42; // Doomed
+    EXPECT_EQ(Player_PlaceNearLeader(c), 0);
+    c->typeBlock.action.id = -1;
+    EXPECT_EQ(Player_PlaceNearLeader(c), 1);
+    EXPECT_EQ(c->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(c->position[2], 0.01f) << "a safe spot on the leader is moved along z";
+    EXPECT_EQ(c->yaw, 0x1234);
+}
+
+TEST_F(PlayerDropInTest, ARequestJoinsTheFirstFreeSlotAndTagsItsScript)
+{
+    Player(0, 0.0f, true);
+    CharacterInstance* two = Player(1, 0.0f, false);
+    gRequest = &RyPadRecords[4];
+    EXPECT_EQ(Player_UpdateDropIn(), 0);
+    EXPECT_TRUE(two->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(pads[1].engineRecord, &RyPadRecords[4]);
+    EXPECT_EQ(gPlayerJoin.count, 0);
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls().back(), "state BeenTagged");
+}
+
+TEST_F(PlayerDropInTest, AnIdlePlayerDropsOutInModeThree)
+{
+    gPlayerJoin.mode = 3;
+    gPlayerJoin.delay = 2.5f;
+    CharacterInstance* one = Player(0, 0.0f, true);
+    CharacterInstance* two = Player(1, 0.0f, true);
+    infos[0].idleTime = 1.0f;
+    infos[1].idleTime = 2.0f;
+    Player_UpdateDropIn();
+    EXPECT_TRUE(one->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(two->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(gPlayerJoin.timer, 2.5f);
+
+    // A waiting hand-over: a pushed stick asks for it at the next frame, a
+    // centred one withdraws every request.
+    two->flags4548 |= kStateHandOverRequest;
+    gPlayerJoin.timer = 0.0f;
+    pads[1].dirX = -0.9f;
+    infos[1].idleTime = 0.5f;
+    Player_UpdateDropIn();
+    EXPECT_FLOAT_EQ(gPlayerJoin.timer, 1.0e-6f);
+    EXPECT_TRUE(two->flags4548 & kStateHandOverRequest);
+    pads[1].dirX = 0.0f;
+    one->flags4548 |= kStateHandOverRequest;
+    gPlayerJoin.timer = 0.0f;
+    Player_UpdateDropIn();
+    EXPECT_FALSE(one->flags4548 & kStateHandOverRequest);
+    EXPECT_FALSE(two->flags4548 & kStateHandOverRequest);
+}
+
+TEST_F(PlayerDropInTest, ThePartySwapIsOfferedTheFirstPresentPartyMember)
+{
+    CharacterInstance* p = Player(0, 0.0f, true);
+    p->stateFlags &= ~kCharActive;
+    Player(2, 0.0f, false)->flags4548 |= kStateAbsent;
+    Player(3, 0.0f, false)->typeBlock.action.id = 35;
+    Player(4, 0.0f, false);
+    Player(5, 0.0f, false);
+    Player_OfferPartySwap();
+    EXPECT_EQ(Calls(), std::vector<std::string>{"swap 0 4"});
+}
+
+} // namespace
