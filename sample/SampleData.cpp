@@ -42,7 +42,28 @@ constexpr uint8_t kPlatformHeight = 4;
 // Specials of a level that is not built of sets are looked up with this prefix.
 constexpr const char* kLevelSpecialPrefix = "boo_";
 
-std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float*>>& named)
+// The set's fixed palette (0xAARRGGBB).
+constexpr uint32_t kPaletteFloor = 0xFF7A8A6Au;
+constexpr uint32_t kPaletteRed = 0xFFC8503Cu;
+constexpr uint32_t kPaletteBlue = 0xFF3C64C8u;
+constexpr uint32_t kPaletteYellow = 0xFFE0C040u;
+
+// The level's drawable geometry: the floor and two boxes, one material each.
+ry::test::SceneGeometry LevelGeometry()
+{
+    ry::test::SceneGeometry g;
+    g.meshes.push_back(ry::test::FloorMesh(-10.0f, -10.0f, 10.0f, 10.0f, 0.0f, kPaletteFloor));
+    const float half[3] = {1.0f, 1.0f, 1.0f};
+    const float boxA[3] = {-4.0f, 1.0f, 2.0f}, boxB[3] = {3.0f, 1.0f, -3.0f};
+    g.meshes.push_back(ry::test::BoxMesh(boxA, half, kPaletteRed));
+    g.meshes.push_back(ry::test::BoxMesh(boxB, half, kPaletteBlue));
+    g.materials = {0, 1, 2};
+    g.materialCount = 3;
+    return g;
+}
+
+std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float*>>& named,
+                            const ry::test::SceneGeometry* geometry = nullptr)
 {
     SceneFile f;
     SceneNames names;
@@ -54,7 +75,10 @@ std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float
         specials.push_back(s);
     }
     f.names = names.Chunk();
-    f.display = ry::test::DisplayWithSpecials(specials);
+    if (geometry)
+        geometry->Apply(f, specials);
+    else
+        f.display = ry::test::DisplayWithSpecials(specials);
     return f.Bytes();
 }
 
@@ -114,7 +138,21 @@ std::string LevelScene()
     // The platform's piece models: the top, then the column pieces of 1, 2, 4 and 8 steps.
     for (const PlatformPiece& piece : kPlatformPieceTable) named.push_back({piece.modelName, origin});
     for (auto& entry : named) entry.first = kLevelSpecialPrefix + entry.first;
-    return SceneOfSpecials(named);
+    const ry::test::SceneGeometry geometry = LevelGeometry();
+    return SceneOfSpecials(named, &geometry);
+}
+
+// The permanent things scene: one small box, so that it has something to draw.
+std::string ThingsScene()
+{
+    ry::test::SceneGeometry g;
+    const float centre[3] = {0.0f, 0.25f, 0.0f}, half[3] = {0.25f, 0.25f, 0.25f};
+    g.meshes.push_back(ry::test::BoxMesh(centre, half, kPaletteYellow));
+    g.materials = {0};
+    g.materialCount = 1;
+    SceneFile f;
+    g.Apply(f, {});
+    return f.Bytes();
 }
 
 // A table the sample has no entries for: one comment line, since the parser
@@ -285,7 +323,7 @@ std::vector<SampleFile> SampleData_MemoryFiles()
 {
     std::vector<SampleFile> files(std::begin(kTextFiles), std::end(kTextFiles));
     const std::string empty = SceneFile().Bytes();
-    files.push_back({"stuff\\things_ruv.gsc", empty});
+    files.push_back({"stuff\\things_ruv.gsc", ThingsScene()});
     files.push_back({"stuff\\save_icon_ruv.gsc", empty});
     files.push_back({std::string(kLevelFolder) + "sample_ruv.gsc", LevelScene()});
     // The game font and the button font: the engine's own font, baked from a

@@ -40,6 +40,8 @@
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenerender.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryqfnt.h"
@@ -60,6 +62,43 @@ namespace {
 
 std::vector<std::string> gReports;
 void Record(int, const char* text) { gReports.push_back(text ? text : ""); }
+
+// A scene's drawable geometry as the loader leaves it: `meshes` meshes, each
+// one item of the first level (a matrix command turned identity, then the
+// mesh command bound to its mesh) with a bound material, every mesh holding
+// its vertex stream and index range.
+void ExpectDrawable(const RyGScene* s, uint32_t meshes)
+{
+    ASSERT_NE(s->meshes, nullptr);
+    ASSERT_EQ(s->meshes->count, meshes);
+    const RySceneDisplay* r = s->displayRecord;
+    ASSERT_NE(r, nullptr);
+    ASSERT_GE(r->levelCount, 1u);
+    const RySceneLevel& level = r->levels[0];
+    ASSERT_EQ(uint32_t(level.secondCount), meshes);
+    ASSERT_NE(s->materials, nullptr);
+    for (uint32_t i = 0; i < meshes; ++i) {
+        SCOPED_TRACE(i);
+        const RyRenderMesh& m = s->meshes->data[i];
+        EXPECT_EQ(m.bufferCount, 1u);
+        ASSERT_NE(m.buffers[0].buffer, nullptr);
+        EXPECT_EQ(m.buffers[0].buffer->vertexCount, m.vertexCount);
+        ASSERT_NE(m.indexBuffer, nullptr);
+        EXPECT_GT(m.indexCount, 0u);
+        EXPECT_EQ(m.indexCount % 3, 0u);
+        EXPECT_LE(m.firstIndex + m.indexCount, m.indexBuffer->count);
+        const uint32_t item = level.second[i];
+        ASSERT_GE(item, 1u);
+        ASSERT_LT(item, r->commandCount);
+        EXPECT_EQ(r->commands[item].opcode, 0xB3);
+        EXPECT_EQ(r->commands[item].operand, uint64_t(uintptr_t(&m)));
+        EXPECT_EQ(r->commands[item - 1].opcode, 0xB2) << "the identity matrix command";
+        ASSERT_LT(level.partIndices[i], s->materials->declaredCount);
+        EXPECT_NE(r->materials[level.partIndices[i]], nullptr);
+    }
+    for (uint32_t c = 0; c < r->commandCount; ++c)
+        if (r->commands[c].opcode == 0x80) EXPECT_NE(r->commands[c].operand, 0u) << c;
+}
 
 class SampleReadBack : public ::testing::Test {
 protected:
@@ -270,6 +309,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              RyGScene* s = LoadScene("stuff\\things.gsc");
              ASSERT_NE(s, nullptr);
              EXPECT_EQ(RySceneGetSpecialCount(s), 0);
+             ExpectDrawable(s, 1);
          }},
         {"stuff\\save_icon.gsc", [&] { EXPECT_NE(LoadScene("stuff\\save_icon.gsc"), nullptr); }},
         {"levels\\sample\\sample.gsc",
@@ -286,6 +326,9 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              const float* p = RySpecialGetPos(&start);
              EXPECT_EQ(p[0], 0.0f);
              EXPECT_EQ(p[2], -6.0f);
+             // The floor and the two boxes; the specials draw nothing.
+             ExpectDrawable(s, 3);
+             EXPECT_EQ(static_cast<const RySceneLevel*>(s->displayRecord->specials[0].levelPtr)->secondCount, 0);
              for (const PlatformPiece& piece : kPlatformPieceTable) {
                  RyHSpecial h{};
                  EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &h, piece.modelName, 0), 1) << piece.modelName;
