@@ -12,9 +12,11 @@
 #include "sample/SampleGizmos.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/RySceneWriter.h"
+#include "sample/writers/RyTextureWriter.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -155,6 +157,33 @@ std::string ThingsScene()
     return f.Bytes();
 }
 
+// The blob shadows' gradient: white, its alpha falling from the centre to
+// nothing at the edge.
+std::string GradientTexture()
+{
+    constexpr uint32_t kSize = 16;
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float dx = (float(x) + 0.5f) / kSize * 2.0f - 1.0f, dy = (float(y) + 0.5f) / kSize * 2.0f - 1.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const uint32_t alpha = d >= 1.0f ? 0u : uint32_t((1.0f - d) * 255.0f);
+            pixels.push_back(alpha << 24 | 0xFFFFFFu);
+        }
+    return ry::test::TextureFileARGB(kSize, kSize, pixels);
+}
+
+// The rope: bands of the palette's yellow, light and dark.
+std::string RopeTexture()
+{
+    constexpr uint32_t kWidth = 4, kHeight = 16;
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            pixels.push_back(ry::test::ShadeColour(kPaletteYellow, (y / 2) % 2 ? 0.6f : 1.0f));
+    return ry::test::TextureFileARGB(kWidth, kHeight, pixels);
+}
+
 // A table the sample has no entries for: one comment line, since the parser
 // takes a file of no bytes for a missing one.
 constexpr const char* kNone = "; none in the sample\n";
@@ -200,6 +229,8 @@ const SampleFile kTextFiles[] = {
     {"stuff\\BoltTypes.txt", kNone},
     {"stuff\\SecurityDoorTypes.txt", kNone},
     {"stuff\\SpellShop.txt", kNone},
+    // The vehicle manager's damage classes: the sample has no vehicles, so every class keeps its default.
+    {"stuff\\Vehicles\\DamageClasses.txt", kNone},
 };
 
 // The level's lighting data: an editor stream with its file word and no
@@ -336,6 +367,8 @@ std::vector<SampleFile> SampleData_MemoryFiles()
     for (const char* path : {"framework-data\\gui\\Font\\buttons_PC_RUV.ft2", "Fonts\\LogitechButtons_RUV.ft2",
                              "Fonts\\PSButtons_RUV.ft2", "Fonts\\MadCatzButtons_RUV.ft2"})
         files.push_back({path, font});
+    files.push_back({"stuff\\gradient_RUV.tex", GradientTexture()});
+    files.push_back({"stuff\\rope_RUV.tex", RopeTexture()});
     return files;
 }
 
