@@ -12,9 +12,11 @@
 #include "sample/SampleGizmos.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/RySceneWriter.h"
+#include "sample/writers/RyTextureWriter.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -42,7 +44,28 @@ constexpr uint8_t kPlatformHeight = 4;
 // Specials of a level that is not built of sets are looked up with this prefix.
 constexpr const char* kLevelSpecialPrefix = "boo_";
 
-std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float*>>& named)
+// The set's fixed palette (0xAARRGGBB).
+constexpr uint32_t kPaletteFloor = 0xFF7A8A6Au;
+constexpr uint32_t kPaletteRed = 0xFFC8503Cu;
+constexpr uint32_t kPaletteBlue = 0xFF3C64C8u;
+constexpr uint32_t kPaletteYellow = 0xFFE0C040u;
+
+// The level's drawable geometry: the floor and two boxes, one material each.
+ry::test::SceneGeometry LevelGeometry()
+{
+    ry::test::SceneGeometry g;
+    g.meshes.push_back(ry::test::FloorMesh(-10.0f, -10.0f, 10.0f, 10.0f, 0.0f, kPaletteFloor));
+    const float half[3] = {1.0f, 1.0f, 1.0f};
+    const float boxA[3] = {-4.0f, 1.0f, 2.0f}, boxB[3] = {3.0f, 1.0f, -3.0f};
+    g.meshes.push_back(ry::test::BoxMesh(boxA, half, kPaletteRed));
+    g.meshes.push_back(ry::test::BoxMesh(boxB, half, kPaletteBlue));
+    g.materials = {0, 1, 2};
+    g.materialCount = 3;
+    return g;
+}
+
+std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float*>>& named,
+                            const ry::test::SceneGeometry* geometry = nullptr)
 {
     SceneFile f;
     SceneNames names;
@@ -54,7 +77,10 @@ std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float
         specials.push_back(s);
     }
     f.names = names.Chunk();
-    f.display = ry::test::DisplayWithSpecials(specials);
+    if (geometry)
+        geometry->Apply(f, specials);
+    else
+        f.display = ry::test::DisplayWithSpecials(specials);
     return f.Bytes();
 }
 
@@ -114,7 +140,48 @@ std::string LevelScene()
     // The platform's piece models: the top, then the column pieces of 1, 2, 4 and 8 steps.
     for (const PlatformPiece& piece : kPlatformPieceTable) named.push_back({piece.modelName, origin});
     for (auto& entry : named) entry.first = kLevelSpecialPrefix + entry.first;
-    return SceneOfSpecials(named);
+    const ry::test::SceneGeometry geometry = LevelGeometry();
+    return SceneOfSpecials(named, &geometry);
+}
+
+// The permanent things scene: one small box, so that it has something to draw.
+std::string ThingsScene()
+{
+    ry::test::SceneGeometry g;
+    const float centre[3] = {0.0f, 0.25f, 0.0f}, half[3] = {0.25f, 0.25f, 0.25f};
+    g.meshes.push_back(ry::test::BoxMesh(centre, half, kPaletteYellow));
+    g.materials = {0};
+    g.materialCount = 1;
+    SceneFile f;
+    g.Apply(f, {});
+    return f.Bytes();
+}
+
+// The blob shadows' gradient: white, its alpha falling from the centre to
+// nothing at the edge.
+std::string GradientTexture()
+{
+    constexpr uint32_t kSize = 16;
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float dx = (float(x) + 0.5f) / kSize * 2.0f - 1.0f, dy = (float(y) + 0.5f) / kSize * 2.0f - 1.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const uint32_t alpha = d >= 1.0f ? 0u : uint32_t((1.0f - d) * 255.0f);
+            pixels.push_back(alpha << 24 | 0xFFFFFFu);
+        }
+    return ry::test::TextureFileARGB(kSize, kSize, pixels);
+}
+
+// The rope: bands of the palette's yellow, light and dark.
+std::string RopeTexture()
+{
+    constexpr uint32_t kWidth = 4, kHeight = 16;
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            pixels.push_back(ry::test::ShadeColour(kPaletteYellow, (y / 2) % 2 ? 0.6f : 1.0f));
+    return ry::test::TextureFileARGB(kWidth, kHeight, pixels);
 }
 
 // A table the sample has no entries for: one comment line, since the parser
@@ -162,6 +229,8 @@ const SampleFile kTextFiles[] = {
     {"stuff\\BoltTypes.txt", kNone},
     {"stuff\\SecurityDoorTypes.txt", kNone},
     {"stuff\\SpellShop.txt", kNone},
+    // The vehicle manager's damage classes: the sample has no vehicles, so every class keeps its default.
+    {"stuff\\Vehicles\\DamageClasses.txt", kNone},
 };
 
 // The level's lighting data: an editor stream with its file word and no
@@ -285,7 +354,7 @@ std::vector<SampleFile> SampleData_MemoryFiles()
 {
     std::vector<SampleFile> files(std::begin(kTextFiles), std::end(kTextFiles));
     const std::string empty = SceneFile().Bytes();
-    files.push_back({"stuff\\things_ruv.gsc", empty});
+    files.push_back({"stuff\\things_ruv.gsc", ThingsScene()});
     files.push_back({"stuff\\save_icon_ruv.gsc", empty});
     files.push_back({std::string(kLevelFolder) + "sample_ruv.gsc", LevelScene()});
     // The game font and the button font: the engine's own font, baked from a
@@ -298,6 +367,8 @@ std::vector<SampleFile> SampleData_MemoryFiles()
     for (const char* path : {"framework-data\\gui\\Font\\buttons_PC_RUV.ft2", "Fonts\\LogitechButtons_RUV.ft2",
                              "Fonts\\PSButtons_RUV.ft2", "Fonts\\MadCatzButtons_RUV.ft2"})
         files.push_back({path, font});
+    files.push_back({"stuff\\gradient_RUV.tex", GradientTexture()});
+    files.push_back({"stuff\\rope_RUV.tex", RopeTexture()});
     return files;
 }
 

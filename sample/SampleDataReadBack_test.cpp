@@ -14,6 +14,10 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPotionTable.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/support/EffectSlots.h"
+#include "game/vehicles/VehicleSetup.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
@@ -40,6 +44,10 @@
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rytexread.h"
+#include "ry2api/ry3d/rytexture.h"
+#include "ry2api/ry3d/ryscenerender.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryqfnt.h"
@@ -60,6 +68,95 @@ namespace {
 
 std::vector<std::string> gReports;
 void Record(int, const char* text) { gReports.push_back(text ? text : ""); }
+
+// A scene's drawable geometry as the loader leaves it: `meshes` meshes, each
+// one item of the first level (a matrix command turned identity, then the
+// mesh command bound to its mesh) with a bound material, every mesh holding
+// its vertex stream and index range.
+void ExpectDrawable(const RyGScene* s, uint32_t meshes)
+{
+    ASSERT_NE(s->meshes, nullptr);
+    ASSERT_EQ(s->meshes->count, meshes);
+    const RySceneDisplay* r = s->displayRecord;
+    ASSERT_NE(r, nullptr);
+    ASSERT_GE(r->levelCount, 1u);
+    const RySceneLevel& level = r->levels[0];
+    ASSERT_EQ(uint32_t(level.secondCount), meshes);
+    ASSERT_NE(s->materials, nullptr);
+    for (uint32_t i = 0; i < meshes; ++i) {
+        SCOPED_TRACE(i);
+        const RyRenderMesh& m = s->meshes->data[i];
+        EXPECT_EQ(m.bufferCount, 1u);
+        ASSERT_NE(m.buffers[0].buffer, nullptr);
+        EXPECT_EQ(m.buffers[0].buffer->vertexCount, m.vertexCount);
+        ASSERT_NE(m.indexBuffer, nullptr);
+        EXPECT_GT(m.indexCount, 0u);
+        EXPECT_EQ(m.indexCount % 3, 0u);
+        EXPECT_LE(m.firstIndex + m.indexCount, m.indexBuffer->count);
+        const uint32_t item = level.second[i];
+        ASSERT_GE(item, 1u);
+        ASSERT_LT(item, r->commandCount);
+        EXPECT_EQ(r->commands[item].opcode, 0xB3);
+        EXPECT_EQ(r->commands[item].operand, uint64_t(uintptr_t(&m)));
+        EXPECT_EQ(r->commands[item - 1].opcode, 0xB2) << "the identity matrix command";
+        ASSERT_LT(level.partIndices[i], s->materials->declaredCount);
+        EXPECT_NE(r->materials[level.partIndices[i]], nullptr);
+    }
+    for (uint32_t c = 0; c < r->commandCount; ++c)
+        if (r->commands[c].opcode == 0x80) EXPECT_NE(r->commands[c].operand, 0u) << c;
+}
+
+// A texture file read by the texture loader, the texture it makes recorded
+// (the texture system needs its decode thread): one level of that size,
+// every byte of it given.
+struct RecordedTexture {
+    RyTexture texture{};
+    std::vector<uint8_t> level;
+    uint32_t format = 0, levels = 0;
+};
+RecordedTexture* gRecordedTexture = nullptr;
+const RyTexReadOps kRecordingTextureOps = {
+    [](uint32_t format, uint32_t w, uint32_t h, uint32_t levels, uint32_t, uint32_t) -> RyTexture* {
+        RecordedTexture& r = *gRecordedTexture;
+        r.format = format;
+        r.levels = levels;
+        r.texture.id = 7;
+        r.texture.width = uint16_t(w);
+        r.texture.height = uint16_t(h);
+        r.texture.format = format;
+        r.texture.levels = uint8_t(levels);
+        r.level.assign(size_t(w) * h * 4 + 16, 0xEE);
+        return &r.texture;
+    },
+    [](RyTexture*, uint32_t, uint32_t) -> void* { return gRecordedTexture->level.data(); },
+    [](RyTexture*) {},
+    [](RyTexture*) -> void* { return nullptr; },
+    [](RyTexture*) {},
+};
+
+int LoadRecordedTexture(const char* name, RecordedTexture* recorded)
+{
+    gRecordedTexture = recorded;
+    RyTexReadSetOps(&kRecordingTextureOps);
+    const int id = RyTexLoadFile(name);
+    RyTexReadSetOps(nullptr);
+    gRecordedTexture = nullptr;
+    return id;
+}
+
+void ExpectTexture(const char* name, uint32_t width, uint32_t height)
+{
+    RecordedTexture recorded;
+    EXPECT_EQ(LoadRecordedTexture(name, &recorded), 7) << name;
+    EXPECT_EQ(recorded.format, 7u) << "32-bit pixels";
+    EXPECT_EQ(recorded.levels, 1u);
+    EXPECT_EQ(recorded.texture.width, width);
+    EXPECT_EQ(recorded.texture.height, height);
+    const size_t bytes = size_t(width) * height * 4;
+    ASSERT_EQ(recorded.level.size(), bytes + 16);
+    EXPECT_NE(recorded.level[bytes - 1], 0xEE) << "the whole level was read";
+    EXPECT_EQ(recorded.level[bytes], 0xEE) << "and no more";
+}
 
 class SampleReadBack : public ::testing::Test {
 protected:
@@ -231,7 +328,31 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              displays.InitializePerm("stuff\\interactivedisplay\\interactivedisplay.txt", PermBuffer_Cursor(),
                                      PermBuffer_End());
          }},
+        {"stuff\\potions.txt",
+         [] {
+             PotionRecord* const saved = gPotionTable;
+             ASSERT_TRUE(GizmoInterfaceMixer_InitPotionTable("stuff\\potions.txt", nullptr, PermBuffer_Cursor(),
+                                                             PermBuffer_End()));
+             ASSERT_NE(gPotionTable, nullptr);
+             // Read, not missing: a missing file would give the default record.
+             EXPECT_EQ(gPotionTable[0].name[0], '\0');
+             gPotionTable = saved;
+         }},
+        {"chars\\specialmoves.txt",
+         [&] { EXPECT_EQ(SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), permEnd, nullptr), 0); }},
+        {"stuff\\ParticleEffectTypes.txt",
+         [] {
+             EffectRef saved[kEffectSlots];
+             std::memcpy(saved, gEffectSlots, sizeof saved);
+             EffectSlots_Load("stuff\\ParticleEffectTypes.txt", 1);
+             for (const EffectRef& slot : gEffectSlots) EXPECT_EQ(slot.index, kEffectNone);
+             std::memcpy(gEffectSlots, saved, sizeof saved);
+         }},
         {"stuff\\SpellShop.txt", [] { SpellShop_LoadFile("SpellShop.txt"); }},
+        {"stuff\\gradient_RUV.tex", [] { ExpectTexture("stuff\\gradient", 16, 16); }},
+        {"stuff\\rope_RUV.tex", [] { ExpectTexture("stuff\\rope", 4, 16); }},
+        {"stuff\\Vehicles\\DamageClasses.txt",
+         [] { EXPECT_EQ(DamageClasses_LoadFile("Stuff\\Vehicles\\DamageClasses.txt"), 1u) << "read, not missing"; }},
         {"stuff\\game.txt", [] { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }},
         {"stuff\\BoltTypes.txt",
          [] {
@@ -270,6 +391,7 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              RyGScene* s = LoadScene("stuff\\things.gsc");
              ASSERT_NE(s, nullptr);
              EXPECT_EQ(RySceneGetSpecialCount(s), 0);
+             ExpectDrawable(s, 1);
          }},
         {"stuff\\save_icon.gsc", [&] { EXPECT_NE(LoadScene("stuff\\save_icon.gsc"), nullptr); }},
         {"levels\\sample\\sample.gsc",
@@ -286,6 +408,9 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              const float* p = RySpecialGetPos(&start);
              EXPECT_EQ(p[0], 0.0f);
              EXPECT_EQ(p[2], -6.0f);
+             // The floor and the two boxes; the specials draw nothing.
+             ExpectDrawable(s, 3);
+             EXPECT_EQ(static_cast<const RySceneLevel*>(s->displayRecord->specials[0].levelPtr)->secondCount, 0);
              for (const PlatformPiece& piece : kPlatformPieceTable) {
                  RyHSpecial h{};
                  EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &h, piece.modelName, 0), 1) << piece.modelName;
@@ -393,6 +518,28 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
         SCOPED_TRACE("font cut to " + std::to_string(keep) + " bytes");
         root_.Write("gui\\font\\cut_RUV.ft2", font.substr(0, keep));
         EXPECT_EQ(RyQFntLoadFile("gui\\font\\cut", PermBuffer_Cursor(), perm_.data() + perm_.size()), nullptr);
+    }
+
+    // The texture reader refuses a cut header; a texture whose level is cut
+    // keeps the bytes the file holds and reads none past them.
+    const std::string texture =
+        ry::test::ReadFile(sample::SampleData_DiskPath(root_.root(), "stuff\\gradient_RUV.tex"));
+    ASSERT_EQ(texture.size(), 128u + 16u * 16u * 4u);
+    for (size_t keep : {size_t(64), size_t(127), texture.size() / 2, texture.size() - 1}) {
+        SCOPED_TRACE("texture cut to " + std::to_string(keep) + " bytes");
+        root_.Write("stuff\\cut_RUV.tex", texture.substr(0, keep));
+        Pellum::FlushGamePathCache();
+        RecordedTexture recorded;
+        const int id = LoadRecordedTexture("stuff\\cut", &recorded);
+        if (keep < 128) {
+            EXPECT_EQ(id, 0);
+            continue;
+        }
+        EXPECT_EQ(id, 7);
+        const size_t read = keep - 128;
+        ASSERT_GT(read, 0u);
+        EXPECT_EQ(uint8_t(recorded.level[read - 1]), uint8_t(texture[keep - 1]));
+        EXPECT_EQ(recorded.level[read], 0xEE);
     }
 
     // The lighting data's section reader skips what a cut stream no longer

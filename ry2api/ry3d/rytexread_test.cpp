@@ -2,6 +2,7 @@
 
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "sample/writers/RyTextureWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,6 @@ void Post(RyTexture*)
 }
 const RyTexReadOps kOps = {Create, Lock, Unlock, Palette, Post};
 
-void Put(std::string& s, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s[at + i] = char(v >> (8 * i));
-}
-
 uint32_t Code(const char* c)
 {
     uint32_t v;
@@ -81,22 +76,7 @@ uint32_t Code(const char* c)
     return v;
 }
 
-// A 128-byte header; the level data is added by the caller.
-std::string Header(uint32_t w, uint32_t h, uint32_t levels, uint32_t pixelFlags, uint32_t code,
-                   uint32_t headerFlags = 0, uint32_t caps = 0, uint32_t caps2 = 0)
-{
-    std::string s(128, '\0');
-    std::memcpy(s.data(), "DDS ", 4);
-    Put(s, 8, headerFlags);
-    Put(s, 12, h);
-    Put(s, 16, w);
-    Put(s, 28, levels);
-    Put(s, 80, pixelFlags);
-    Put(s, 84, code);
-    Put(s, 108, caps);
-    Put(s, 112, caps2);
-    return s;
-}
+using ry::test::TextureHeader;
 
 // Level bytes numbered so each level's content is recognisable.
 std::string Body(const std::vector<uint32_t>& sizes)
@@ -161,7 +141,7 @@ TEST_F(TexReadTest, LevelsReadInTheirSizesFromMemory)
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(c.what);
         rec = Recorder{};
-        std::string file = Header(c.w, c.h, c.levels, c.pixelFlags, Code(c.code)) + Body(c.sizes) + "tail";
+        std::string file = TextureHeader(c.w, c.h, c.levels, c.pixelFlags, Code(c.code)) + Body(c.sizes) + "tail";
         size_t consumed = 0;
         EXPECT_EQ(ReadMemory(file, &consumed), 40);
         ASSERT_EQ(rec.creates.size(), 1u);
@@ -190,7 +170,7 @@ TEST_F(TexReadTest, FormatSelectionTestsFlagsBeforeTheCode)
     };
     for (const auto& c : cases) {
         RyTexFileHeader h;
-        std::string file = Header(4, 4, 1, c.pixelFlags, Code(c.code));
+        std::string file = TextureHeader(4, 4, 1, c.pixelFlags, Code(c.code));
         ASSERT_TRUE(RyTexFileHeaderParse(reinterpret_cast<const uint8_t*>(file.data()), &h)) << c.code;
         EXPECT_EQ(h.format, c.format) << c.code << " " << c.pixelFlags;
     }
@@ -199,10 +179,10 @@ TEST_F(TexReadTest, FormatSelectionTestsFlagsBeforeTheCode)
 TEST_F(TexReadTest, LevelCountZeroFollowsTheHeaderFlag)
 {
     RyTexFileHeader h;
-    std::string plain = Header(4, 4, 0, 0x40, 0);
+    std::string plain = TextureHeader(4, 4, 0, 0x40, 0);
     ASSERT_TRUE(RyTexFileHeaderParse(reinterpret_cast<const uint8_t*>(plain.data()), &h));
     EXPECT_EQ(h.levels, 1u);
-    std::string valid = Header(4, 4, 0, 0x40, 0, 0x20000);
+    std::string valid = TextureHeader(4, 4, 0, 0x40, 0, 0x20000);
     ASSERT_TRUE(RyTexFileHeaderParse(reinterpret_cast<const uint8_t*>(valid.data()), &h));
     EXPECT_EQ(h.levels, 0u);
 }
@@ -214,7 +194,7 @@ TEST_F(TexReadTest, CubeMapReadsSixFacesBeforeThePalette)
     for (int face = 0; face < 6; ++face)
         body += std::string(16, char('a' + face)) + std::string(4, char('A' + face));
     std::string pal(512, 'p');
-    std::string file = Header(4, 4, 2, 0x20, 0, 0, 0x8, allFaces) + body + pal;
+    std::string file = TextureHeader(4, 4, 2, 0x20, 0, 0, 0x8, allFaces) + body + pal;
     size_t consumed = 0;
     EXPECT_EQ(ReadMemory(file, &consumed), 40);
     EXPECT_EQ(rec.creates[0][4], RY_TEX_FLAG_CUBE);
@@ -231,7 +211,7 @@ TEST_F(TexReadTest, CubeMapReadsSixFacesBeforeThePalette)
     // Without the complex-surface bit, or with a face missing, it is one face.
     for (auto [caps, caps2] : {std::pair<uint32_t, uint32_t>{0, allFaces}, {0x8, allFaces & ~0x4000u}}) {
         RyTexFileHeader h;
-        std::string other = Header(4, 4, 1, 0x40, 0, 0, caps, caps2);
+        std::string other = TextureHeader(4, 4, 1, 0x40, 0, 0, caps, caps2);
         ASSERT_TRUE(RyTexFileHeaderParse(reinterpret_cast<const uint8_t*>(other.data()), &h));
         EXPECT_FALSE(h.cube);
     }
@@ -239,7 +219,7 @@ TEST_F(TexReadTest, CubeMapReadsSixFacesBeforeThePalette)
 
 TEST_F(TexReadTest, FourBitPaletteIs32Bytes)
 {
-    std::string file = Header(4, 4, 1, 0x08, 0) + std::string(8, 'x') + std::string(32, 'p') + "more";
+    std::string file = TextureHeader(4, 4, 1, 0x08, 0) + std::string(8, 'x') + std::string(32, 'p') + "more";
     size_t consumed = 0;
     EXPECT_EQ(ReadMemory(file, &consumed), 40);
     EXPECT_EQ(consumed, file.size() - 4);
@@ -250,7 +230,7 @@ TEST_F(TexReadTest, FourBitPaletteIs32Bytes)
 TEST_F(TexReadTest, TheCreatedTextureDecidesLevelsAndSize)
 {
     rec.chosenLevels = 3;
-    std::string file = Header(16, 16, 0, 0x40, 0, 0x20000) + Body({1024, 256, 64});
+    std::string file = TextureHeader(16, 16, 0, 0x40, 0, 0x20000) + Body({1024, 256, 64});
     size_t consumed = 0;
     EXPECT_EQ(ReadMemory(file, &consumed), 40);
     EXPECT_EQ(rec.creates[0][3], 0u);
@@ -264,13 +244,13 @@ TEST_F(TexReadTest, BadHeadersAreRefusedBeforeAnyTextureIsMade)
         const char* what;
         std::string file;
     } cases[] = {
-        {"zero width", Header(0, 4, 1, 0x40, 0)},
-        {"zero height", Header(4, 0, 1, 0x40, 0)},
-        {"oversized width", Header(RY_TEX_FILE_MAX_SIZE + 1, 4, 1, 0x40, 0)},
-        {"huge height", Header(4, 0xFFFFFFFF, 1, 0x40, 0)},
-        {"too many levels", Header(4, 4, RY_TEX_FILE_MAX_LEVELS + 1, 0x40, 0)},
-        {"unknown format", Header(4, 4, 1, 0x4, Code("ABCD"))},
-        {"short header", Header(4, 4, 1, 0x40, 0).substr(0, 127)},
+        {"zero width", TextureHeader(0, 4, 1, 0x40, 0)},
+        {"zero height", TextureHeader(4, 0, 1, 0x40, 0)},
+        {"oversized width", TextureHeader(RY_TEX_FILE_MAX_SIZE + 1, 4, 1, 0x40, 0)},
+        {"huge height", TextureHeader(4, 0xFFFFFFFF, 1, 0x40, 0)},
+        {"too many levels", TextureHeader(4, 4, RY_TEX_FILE_MAX_LEVELS + 1, 0x40, 0)},
+        {"unknown format", TextureHeader(4, 4, 1, 0x4, Code("ABCD"))},
+        {"short header", TextureHeader(4, 4, 1, 0x40, 0).substr(0, 127)},
         {"empty", std::string()},
     };
     for (const auto& c : cases) {
@@ -289,7 +269,7 @@ TEST_F(TexReadTest, BadHeadersAreRefusedBeforeAnyTextureIsMade)
 TEST_F(TexReadTest, RefusedCreationFails)
 {
     rec.refuse = true;
-    std::string file = Header(4, 4, 1, 0x40, 0) + std::string(64, 'x');
+    std::string file = TextureHeader(4, 4, 1, 0x40, 0) + std::string(64, 'x');
     size_t consumed = 0;
     EXPECT_EQ(ReadMemory(file, &consumed), -1);
     EXPECT_EQ(rec.locks.size(), 0u);
@@ -297,7 +277,7 @@ TEST_F(TexReadTest, RefusedCreationFails)
 
 TEST_F(TexReadTest, ShortMemoryStopsAtItsEndAndKeepsTheTexture)
 {
-    std::string full = Header(8, 8, 2, 0x40, 0) + Body({256, 64});
+    std::string full = TextureHeader(8, 8, 2, 0x40, 0) + Body({256, 64});
     std::string file = full.substr(0, 128 + 100);
     // The bytes after the entry must not be read: the read stops at end.
     std::string buffer = file + std::string(300, 'Z');
@@ -312,7 +292,7 @@ TEST_F(TexReadTest, ShortMemoryStopsAtItsEndAndKeepsTheTexture)
 
 TEST_F(TexReadTest, PostFlagPostsTheTexture)
 {
-    std::string file = Header(1, 1, 1, 0x40, 0) + "abcd";
+    std::string file = TextureHeader(1, 1, 1, 0x40, 0) + "abcd";
     const uint8_t* start = reinterpret_cast<const uint8_t*>(file.data());
     const uint8_t* cursor = start;
     EXPECT_EQ(RyTexRead(&cursor, start + file.size(), 0, 1), 40);
@@ -321,7 +301,7 @@ TEST_F(TexReadTest, PostFlagPostsTheTexture)
 
 TEST_F(TexReadTest, DdsImageFromMemory)
 {
-    std::string file = Header(8, 8, 2, 0x4, Code("DXT1")) + Body({32, 8});
+    std::string file = TextureHeader(8, 8, 2, 0x4, Code("DXT1")) + Body({32, 8});
     const uint8_t* image = reinterpret_cast<const uint8_t*>(file.data());
     EXPECT_EQ(RyTexLoadDDS(&image, file.size(), nullptr, 0), 40);
     EXPECT_EQ(image, reinterpret_cast<const uint8_t*>(file.data()) + file.size());
@@ -337,7 +317,7 @@ protected:
 
 TEST_F(TexFileTest, LoadsByPlatformName)
 {
-    std::string file = Header(4, 4, 2, 0x40, 0) + Body({64, 16}) + "tail";
+    std::string file = TextureHeader(4, 4, 2, 0x40, 0) + Body({64, 16}) + "tail";
     root.Write("stuff\\gradient_RUV.tex", file);
     EXPECT_EQ(RyTexLoadFile("stuff\\gradient"), 40);
     ASSERT_EQ(rec.levels.size(), 2u);
@@ -355,7 +335,7 @@ TEST_F(TexFileTest, LoadsByPlatformName)
 
 TEST_F(TexFileTest, OpenHandleReadsAndStopsAtTheEndOfAShortFile)
 {
-    std::string file = Header(8, 8, 2, 0x40, 0) + Body({256, 64}) + std::string(512, 'n');
+    std::string file = TextureHeader(8, 8, 2, 0x40, 0) + Body({256, 64}) + std::string(512, 'n');
     root.Write("t.tex", file.substr(0, 128 + 256 + 10));
     const uint32_t handle = RyFileOpen("t.tex", 0);
     ASSERT_NE(handle, 0u);
@@ -366,7 +346,7 @@ TEST_F(TexFileTest, OpenHandleReadsAndStopsAtTheEndOfAShortFile)
     RyFileClose(handle);
 
     // Two textures back to back in one file: the second starts where the first ends.
-    std::string two = Header(2, 2, 1, 0x40, 0) + Body({16}) + Header(1, 1, 1, 0x40, 0) + "wxyz";
+    std::string two = TextureHeader(2, 2, 1, 0x40, 0) + Body({16}) + TextureHeader(1, 1, 1, 0x40, 0) + "wxyz";
     root.Write("two.tex", two);
     const uint32_t h2 = RyFileOpen("two.tex", 0);
     ASSERT_NE(h2, 0u);
@@ -382,7 +362,7 @@ TEST_F(TexFileTest, LevelThatCannotBeLockedIsSkipped)
     static const RyTexReadOps kNoLock = {
         Create, [](RyTexture*, uint32_t, uint32_t) -> void* { return nullptr; }, Unlock, Palette, Post};
     RyTexReadSetOps(&kNoLock);
-    std::string file = Header(4, 4, 1, 0x40, 0) + Body({64}) + "next";
+    std::string file = TextureHeader(4, 4, 1, 0x40, 0) + Body({64}) + "next";
     root.Write("s.tex", file);
     const uint32_t handle = RyFileOpen("s.tex", 0);
     EXPECT_EQ(RyTexReadFile(nullptr, handle, 0), 40);

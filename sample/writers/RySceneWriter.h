@@ -6,6 +6,7 @@
 // of each (null references, empty chunks). The tests and the sample data
 // writer share it, so a change of the format shows in both.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -112,6 +113,7 @@ struct SceneSpecial {
     float position[3] = {};
     float halfExtent[3] = {0.5f, 0.5f, 0.5f};
     uint32_t flags = 0;
+    uint32_t firstLevel = 0;
 };
 
 // One special record of the newest display layout: the placement matrix
@@ -131,17 +133,67 @@ inline void WriteSpecial(StreamBytes& b, const SceneSpecial& s)
     float r2 = 0.0f;
     for (float h : s.halfExtent) r2 += h * h;
     b.f32(std::sqrt(r2)); // the sphere holds the box
-    b.u32(0).u32(s.flags);             // first level, flags
+    b.u32(s.firstLevel).u32(s.flags);  // first level, flags
     b.null();                          // level distances
     b.u32(0).u32(0).u16(0).u16(0);     // instance, link
 }
 
-// The display chunk holding only specials (no commands or levels yet).
-inline std::string DisplayWithSpecials(const std::vector<SceneSpecial>& specials)
+struct SceneFile;
+
+// One display command in the file form: opcode, size, operand (an index or a value).
+struct DisplayCommand {
+    uint8_t opcode;
+    uint32_t operand;
+};
+constexpr uint8_t kDisplayMaterial = 0x80; // operand: material index
+constexpr uint8_t kDisplayMatrix = 0x83;   // operand: index into the chunk's matrices
+constexpr uint8_t kDisplayMesh = 0xB3;     // operand: index into the "MESH" chunk's meshes
+
+// A detail level as the render core reads it: an id (bit 0 lit by light sets,
+// bits 1-15 group), the material of each item and the items' command indices
+// (each the mesh command of a matrix-then-mesh pair).
+struct DisplayLevel {
+    uint16_t id = 0;
+    std::vector<uint32_t> materials;
+    std::vector<uint32_t> items;
+};
+
+inline void WriteWordVector(StreamBytes& b, const std::vector<uint32_t>& words)
+{
+    if (words.empty()) {
+        b.null();
+        return;
+    }
+    b.count(static_cast<uint32_t>(words.size()));
+    for (uint32_t w : words) b.u32(w);
+}
+
+// The display chunk of the newest layout: commands, levels, specials and the
+// matrices the matrix commands name (each in the packed form: three words a
+// row for four rows).
+inline std::string DisplayChunk(const std::vector<DisplayCommand>& commands, const std::vector<DisplayLevel>& levels,
+                                const std::vector<SceneSpecial>& specials,
+                                const std::vector<std::array<float, 12>>& matrices = {})
 {
     StreamBytes b;
-    b.chunk("DISP", 5).null();                // source path
-    b.null().null().null();                   // commands, levels, halfTable
+    b.chunk("DISP", 5).null(); // source path
+    if (commands.empty()) {
+        b.null();
+    } else {
+        b.count(static_cast<uint32_t>(commands.size()));
+        for (const DisplayCommand& c : commands) b.u8(c.opcode).u8(6).u32(c.operand);
+    }
+    if (levels.empty()) {
+        b.null();
+    } else {
+        b.count(static_cast<uint32_t>(levels.size()));
+        for (const DisplayLevel& l : levels) {
+            b.u16(l.id);
+            WriteWordVector(b, l.materials);
+            WriteWordVector(b, l.items);
+        }
+    }
+    b.null();                                 // halfTable
     b.null().null().null().null().null();     // word tables A-C, pairs, refs
     if (specials.empty()) {
         b.null();
@@ -150,9 +202,132 @@ inline std::string DisplayWithSpecials(const std::vector<SceneSpecial>& specials
         for (const SceneSpecial& s : specials) WriteSpecial(b, s);
     }
     b.u8(0).u32(0);                           // flag, word
-    b.null().null().null().null().null().null(); // byte tables, pairs, word table D, matrices, point groups
+    b.null().null().null().null();            // byte tables, pairs, word table D
+    if (matrices.empty()) {
+        b.null();
+    } else {
+        b.count(static_cast<uint32_t>(matrices.size()));
+        for (const auto& m : matrices)
+            for (float f : m) b.f32(f);
+    }
+    b.null();                                 // point groups
     return b.s;
 }
+
+// The display chunk holding only specials (no commands or levels).
+inline std::string DisplayWithSpecials(const std::vector<SceneSpecial>& specials)
+{
+    return DisplayChunk({}, {}, specials);
+}
+
+// A triangle-list mesh of vertex positions and colours (0xAARRGGBB) with
+// 16-bit indices, as one static vertex stream and one index buffer.
+struct SceneMesh {
+    std::vector<std::array<float, 3>> positions;
+    std::vector<uint32_t> colours;
+    std::vector<uint16_t> indices;
+};
+
+// A colour scaled by a light factor, alpha kept.
+inline uint32_t ShadeColour(uint32_t argb, float light)
+{
+    uint32_t out = argb & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float c = float((argb >> shift) & 0xFFu) * light;
+        out |= uint32_t(c > 255.0f ? 255.0f : c) << shift;
+    }
+    return out;
+}
+
+// A box about `centre`, each face its own four corners, shaded as if lit from
+// above: the top full, the sides less, the bottom least.
+inline SceneMesh BoxMesh(const float centre[3], const float half[3], uint32_t colour)
+{
+    SceneMesh m;
+    // Faces by axis and sign: the corner order winds each face outwards.
+    static const int kAxes[6] = {1, 1, 0, 0, 2, 2};
+    static const float kSigns[6] = {1, -1, 1, -1, 1, -1};
+    static const float kLight[6] = {1.0f, 0.4f, 0.8f, 0.7f, 0.9f, 0.6f};
+    for (int f = 0; f < 6; ++f) {
+        const int n = kAxes[f], u = (n + 1) % 3, v = (n + 2) % 3;
+        const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+        const uint16_t first = static_cast<uint16_t>(m.positions.size());
+        for (int k = 0; k < 4; ++k) {
+            std::array<float, 3> p{};
+            p[n] = centre[n] + kSigns[f] * half[n];
+            p[u] = centre[u] + su[k] * half[u] * kSigns[f];
+            p[v] = centre[v] + sv[k] * half[v];
+            m.positions.push_back(p);
+            m.colours.push_back(ShadeColour(colour, kLight[f]));
+        }
+        for (uint16_t i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<uint16_t>(first + i));
+    }
+    return m;
+}
+
+// A flat quad at height y over [x0, x1] x [z0, z1], facing up.
+inline SceneMesh FloorMesh(float x0, float z0, float x1, float z1, float y, uint32_t colour)
+{
+    SceneMesh m;
+    m.positions = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
+    m.colours.assign(4, colour);
+    m.indices = {0, 2, 1, 0, 3, 2};
+    return m;
+}
+
+// The "MESH" chunk as an inline object: each mesh one inline stream (float
+// positions, then the colour in R, G, B, A bytes), an inline 16-bit index
+// buffer and one triangle-list draw range over all of it.
+inline std::string MeshChunk(const std::vector<SceneMesh>& meshes)
+{
+    if (meshes.empty()) return StreamBytes().null().s;
+    constexpr uint32_t kStatic = 0x02;           // the vertex buffer's static flag
+    constexpr uint32_t kFloat3 = 3, kColour = 9; // element types
+    StreamBytes b;
+    b.newObject().chunk("MESH", 3).count(static_cast<uint32_t>(meshes.size()));
+    for (const SceneMesh& m : meshes) {
+        const uint32_t vertices = static_cast<uint32_t>(m.positions.size());
+        b.count(1);                           // stream table: one stream
+        b.newObject().u32(kStatic).u32(vertices);
+        for (uint32_t slot = 0; slot < 16; ++slot)
+            b.u16(slot == 0 ? (kFloat3 << 8) : slot == 2 ? (kColour << 8 | 12) : 0);
+        for (uint32_t v = 0; v < vertices; ++v) {
+            for (float f : m.positions[v]) b.f32(f);
+            const uint32_t c = m.colours[v];
+            b.u8(c >> 16).u8(c >> 8).u8(c).u8(c >> 24);
+        }
+        b.u32(0);                             // the stream's offset
+        b.null();                             // morph streams
+        b.newObject().u32(0).count(static_cast<uint32_t>(m.indices.size())).u32(2);
+        for (uint16_t i : m.indices) b.u16(i);
+        b.u32(0).u32(static_cast<uint32_t>(m.indices.size())).u32(0); // first index, index count, base vertex
+        b.u16(0).u32(vertices).u32(0);        // triangle list, vertex count, per-frame mask
+        b.null().null();                      // joint palette, blend shapes
+    }
+    return b.s;
+}
+
+// The "UMTL" chunk declaring `count` materials, none stored, so each takes
+// the default material record.
+inline std::string DefaultMaterials(uint32_t count)
+{
+    return StreamBytes().newObject().chunk("UMTL", 20).u32(count).null().u32(0).null().u32(0).null().u32(0).s;
+}
+
+// The identity in the packed matrix form.
+inline std::array<float, 12> PackedIdentity() { return {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}; }
+
+// Drawable geometry for a scene: every mesh one item of one level, drawn
+// with the identity matrix and its own material; specials given after it
+// take the level `specialLevel` (kept empty) so they draw nothing.
+struct SceneGeometry {
+    std::vector<SceneMesh> meshes;
+    std::vector<uint32_t> materials; // per mesh
+    uint32_t materialCount = 0;
+
+    uint32_t SpecialLevel() const { return 1; }
+    void Apply(SceneFile& f, std::vector<SceneSpecial> specials) const;
+};
 
 struct SceneFile {
     uint32_t version = 12;
@@ -209,6 +384,23 @@ struct SceneFile {
         return b.s;
     }
 };
+
+inline void SceneGeometry::Apply(SceneFile& f, std::vector<SceneSpecial> specials) const
+{
+    std::vector<DisplayCommand> commands;
+    for (uint32_t m = 0; m < materialCount; ++m) commands.push_back({kDisplayMaterial, m});
+    DisplayLevel level;
+    for (uint32_t i = 0; i < meshes.size(); ++i) {
+        commands.push_back({kDisplayMatrix, 0});
+        level.items.push_back(static_cast<uint32_t>(commands.size()));
+        commands.push_back({kDisplayMesh, i});
+        level.materials.push_back(i < materials.size() ? materials[i] : 0);
+    }
+    for (SceneSpecial& s : specials) s.firstLevel = SpecialLevel();
+    f.meshes = MeshChunk(meshes);
+    f.materials = DefaultMaterials(materialCount);
+    f.display = DisplayChunk(commands, {level, DisplayLevel{}}, specials, {PackedIdentity()});
+}
 
 // The animation chunks in their stream form.
 
