@@ -220,12 +220,11 @@ bool AreaChange()
 
 void CoverAtOnce()
 {
-    Transition_Start(kStandardTransition, 2, 0.0f);
-    gTransition.level = 1.0f;
+    Transition_Start(kStandardTransition, 2, 1.0f);
 }
-bool Covered() { return gTransition.type == kStandardTransition && gTransition.level == 1.0f; }
-bool Covering() { return gTransition.type == kStandardTransition && gTransition.direction == 2; }
-void StartCovering() { Transition_Start(kStandardTransition, 2, gTransition.direction == 2 ? gTransition.level : 0.0f); }
+bool Covered() { return Transition_Type() == kStandardTransition && Transition_Level() == 1.0f; }
+bool Covering() { return Transition_Type() == kStandardTransition && Transition_Direction() == 2; }
+void StartCovering() { Transition_Start(kStandardTransition, 2, Transition_Direction() == 2 ? Transition_Level() : 0.0f); }
 
 void ClearFades()
 {

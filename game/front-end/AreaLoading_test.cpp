@@ -10,7 +10,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/KuboGameThingHooks.h"
-#include "game/transitions/Fade.h"
+#include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
@@ -67,7 +67,8 @@ protected:
         gLevelFlow.lastLevel = -1;
         gAreaLoad.areaLoaded = 0;
         ResetLoadState();
-        gTransition = ScreenTransition{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_ClearCurrent();
         gTransitionPicture = TransitionPicture{};
         region_.assign(1 << 16, 0);
         AreaRegion_Set(region_.data(), region_.data() + region_.size());
@@ -122,7 +123,8 @@ protected:
         gAreaExtraData = AreaRegion{};
         gAreaKind = AreaKindWords{};
         gAreaLoadedData = AreaLoadedData{};
-        gTransition = ScreenTransition{};
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = ScreenFadeTable{};
         gTransitionPicture = TransitionPicture{};
         LevelsTest_ClearCatalogues();
         gCurrentAreaIndex = gCurrentLevelIndex = gPreviousAreaIndex = -1;
@@ -213,9 +215,9 @@ TEST_F(AreaLoadingTest, WithBackgroundLoadingANewAreaShowsTheMapAndPostsTheLoade
     WorldMap_Update(&thing_);
     EXPECT_EQ(gAreaLoad.mapState, 2);
     WorldMap_Update(&thing_); // starts covering
-    EXPECT_EQ(gTransition.direction, 2);
+    EXPECT_EQ(Transition_Direction(), 2);
     EXPECT_EQ(thing_.mode, kModeWorldMap);
-    gTransition.level = 1.0f; // the transition code covers the screen
+    Transition_SetLevel(1.0f); // the transition code covers the screen
     WorldMap_Update(&thing_);
     WorldMap_Update(&thing_);
     EXPECT_EQ(thing_.mode, kModeLevelLoaded);
@@ -282,16 +284,16 @@ TEST_F(AreaLoadingTest, APictureUpBelowTheLimitIsCoveredAtOnceAndOneAboveMovesOn
     PutPictureUp(2.9f);
     gAreaLoad.transitionState = 0;
     AreaTransition_Update(&thing_, kModeLevelLoaded);
-    EXPECT_EQ(gTransition.type, kStandardTransition);
-    EXPECT_FLOAT_EQ(gTransition.level, 1.0f);
+    EXPECT_EQ(Transition_Type(), kStandardTransition);
+    EXPECT_FLOAT_EQ(Transition_Level(), 1.0f);
     EXPECT_EQ(gTransitionPicture.flags & 1u, 0u);
     EXPECT_EQ(gAreaLoad.transitionState, 1);
 
-    gTransition = ScreenTransition{};
+    ScreenFade_ClearCurrent();
     PutPictureUp(3.1f);
     gAreaLoad.transitionState = 0;
     AreaTransition_Update(&thing_, kModeLevelLoaded);
-    EXPECT_EQ(gTransition.direction, 0); // not covered
+    EXPECT_EQ(Transition_Direction(), 0); // not covered
     EXPECT_EQ(gTransitionPicture.flags & 1u, 1u);
     EXPECT_EQ(gAreaLoad.transitionState, 1);
 
@@ -300,7 +302,7 @@ TEST_F(AreaLoadingTest, APictureUpBelowTheLimitIsCoveredAtOnceAndOneAboveMovesOn
     PutPictureUp(0.6f);
     gAreaLoad.transitionState = 0;
     AreaTransition_Update(&thing_, kModeLevelLoaded);
-    EXPECT_EQ(gTransition.direction, 0);
+    EXPECT_EQ(Transition_Direction(), 0);
 }
 
 TEST_F(AreaLoadingTest, TheTransitionWaitsForTheLoadAndCoversOnlyForAPictureWhoseLevelStays)
@@ -313,21 +315,21 @@ TEST_F(AreaLoadingTest, TheTransitionWaitsForTheLoadAndCoversOnlyForAPictureWhos
     AreaTransition_Update(&thing_, kModeLevelLoaded);
     // The picture is still up and the level stays: cover before moving on.
     EXPECT_EQ(gAreaLoad.transitionState, 2);
-    EXPECT_EQ(gTransition.direction, 2);
+    EXPECT_EQ(Transition_Direction(), 2);
     EXPECT_EQ(gTransitionPicture.flags & 1u, 0u);
-    gTransition.level = 1.0f;
+    Transition_SetLevel(1.0f);
     AreaTransition_Update(&thing_, kModeLevelLoaded);
     EXPECT_EQ(thing_.mode, kModeLevelLoaded);
     EXPECT_EQ(gAreaLoad.transitionState, 0);
 
     // Mode 3 to another level: no cover, the parameter mode at once.
-    gTransition = ScreenTransition{};
+    ScreenFade_ClearCurrent();
     PutPictureUp(3.5f);
     gPendingLevel = &levels_[1];
     AreaTransition_Update(&thing_, kModeLevelChange);
     AreaTransition_Update(&thing_, kModeLevelChange);
     EXPECT_EQ(thing_.mode, kModeLevelChange);
-    EXPECT_EQ(gTransition.direction, 0);
+    EXPECT_EQ(Transition_Direction(), 0);
 }
 
 TEST_F(AreaLoadingTest, TheLoadingTextFadesInAfterASecondAndPulses)

@@ -262,7 +262,7 @@ void Game_LevelStart(KuboGameThing* thing)
 
 void Game_LevelIntro(KuboGameThing* thing)
 {
-    gTransition.level = 1.0f;
+    Transition_SetLevel(1.0f);
     const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
     const bool ready = gGameServices.introMusicReady() || !(thing->introLength > thing->introTimer) ||
                        (level && (level->flags & (1u << 10)));

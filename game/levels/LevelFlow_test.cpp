@@ -221,25 +221,29 @@ TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)
 {
     struct Case {
         const char* what;
-        ScreenTransition before;
+        int32_t beforeType; // -1: none current
+        int32_t beforeDirection;
         int32_t type;
     };
     const Case cases[] = {
-        {"none", {3, 0, 1.0f, 0, {0.5f, 0.5f}}, kStandardTransition},
-        {"finished, fading out", {3, 2, 1.0f, 5, {0.5f, 0.5f}}, kStandardTransition},
-        {"finished, fading in", {3, 1, 1.0f, 5, {0.5f, 0.5f}}, 3},
-        {"running", {2, 2, 0.4f, 2, {0.5f, 0.5f}}, 2},
+        {"none", -1, 0, kStandardTransition},
+        {"cross-fade, fading out", 5, 2, kStandardTransition},
+        {"cross-fade, fading in", 5, 1, 5},
+        {"another, running", 2, 2, 2},
     };
     rec_.real.insert("Transition_LevelStart");
     for (const Case& c : cases) {
-        gTransition = c.before;
+        ScreenFade_ClearCurrent();
+        if (c.beforeType >= 0)
+            Transition_Start(c.beforeType, c.beforeDirection, 0.4f);
+        gTransitionSpeedFactors[0] = gTransitionSpeedFactors[1] = 0.5f;
         Game_SetMode(&thing_, kModeLevelStart);
         Game_LevelStart(&thing_);
-        EXPECT_EQ(gTransition.type, c.type) << c.what;
-        EXPECT_EQ(gTransition.direction, 1) << c.what;
-        EXPECT_EQ(gTransition.level, c.before.level) << c.what;
-        EXPECT_EQ(gTransition.speedFactors[0], 1.0f) << c.what;
-        EXPECT_EQ(gTransition.speedFactors[1], 1.0f) << c.what;
+        EXPECT_EQ(Transition_Type(), c.type) << c.what;
+        EXPECT_EQ(Transition_Direction(), 1) << c.what;
+        EXPECT_EQ(Transition_Level(), 1.0f) << c.what; // uncovering starts covered
+        EXPECT_EQ(gTransitionSpeedFactors[0], 1.0f) << c.what;
+        EXPECT_EQ(gTransitionSpeedFactors[1], 1.0f) << c.what;
         EXPECT_EQ(thing_.mode, kModeLevelIntro) << c.what;
     }
     EXPECT_TRUE(rec_.InOrder({"AIGame_LevelStart", "Level_StartReset", "FloatingBricks_LevelStart", "CharLogic_LevelStart"}));

@@ -318,7 +318,7 @@ void Game_PlayModeUpdate(KuboGameThing* thing)
         FrontEnd_RefreshStep();
         thing->refresh = 0;
     }
-    const bool fadeOutRunning = gTransition.direction == 2 && gTransition.level < 1.0f;
+    const bool fadeOutRunning = Transition_Direction() == 2 && Transition_Level() < 1.0f;
     if (!Level_IsNoChangePending() && !fadeOutRunning && (gDoorDestination < 0 || gPlayFrame.doorChangeLatch) &&
         (gPlayFrame.runningLevelIndex == -1 || (gPendingLevel && gPlayFrame.runningLevelIndex == gPendingLevel->index))) {
         Game_SetMode(thing, kModeLevelChange);

@@ -268,7 +268,7 @@ TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)
     Game_PlayModeUpdate(&thing_);
     EXPECT_EQ(thing_.mode, kModePlay);
     EXPECT_TRUE(rec_.Saw("Character_Update"));
-    gTransition.level = 1.0f;
+    Transition_SetLevel(1.0f);
     rec_.steps.clear();
     Game_PlayModeUpdate(&thing_);
     EXPECT_EQ(thing_.mode, kModeLevelChange);

@@ -17,7 +17,7 @@
 #include "game/support/KuboGameFramework.h"
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
-#include "game/transitions/Fade.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/transitions/FrameFx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryqfonttext.h"
@@ -148,6 +148,7 @@ protected:
     void TearDown() override
     {
         ResetGlobals();
+        gScreenFadeTable = ScreenFadeTable{};
         gGameServices = savedServices_;
         gGameStepObserver = nullptr;
         ryFrameState.currentCamera = savedCamera_;
@@ -195,8 +196,10 @@ protected:
         gCurrentLevelIndex = gCurrentAreaIndex = gNextArea = gLastArea = -1;
         gDoorDestination = -1;
         gRestartPending = gCutscenePlaying = gCutsceneActive = gLevelChangePending = 0;
-        gTransition = ScreenTransition{};
-        gTransitionTableExists = gGameFading = gGameFadeInPending = gGameLoading = 0;
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        gGameFading = gGameFadeInPending = gGameLoading = 0;
         gPlayFrame = PlayFrameState{};
         gLevelFlow = LevelFlowState{};
         gNewGame = NewGameState{};

@@ -55,7 +55,7 @@ void ModeGoToTitles(KuboGameThing* thing)
 void ModePlayEntering(KuboGameThing* thing)
 {
     Game_PlayModeUpdate(thing);
-    if (thing->mode == kModePlayEntering && gTransition.direction == 0 && !gCutsceneActive) {
+    if (thing->mode == kModePlayEntering && Transition_Type() < 0 && !gCutsceneActive) {
         gGameServices.cameraResetForPlay();
         Game_SetMode(thing, kModePlay);
     }
@@ -94,7 +94,7 @@ void ModeShopFadeOut(KuboGameThing* thing)
 void ModeFadeOut(KuboGameThing* thing)
 {
     if (Transition_IsFullyFadedOut()) {
-        if (gTransitionTableExists)
+        if (Transition_TableExists())
             Transition_Start(kStandardTransition, 1, 1.0f);
         gGameFading = 1;
         gGameFadeInPending = 1;
@@ -106,7 +106,7 @@ void ModeFadeOut(KuboGameThing* thing)
 
 void ModeFadeIn(KuboGameThing* thing)
 {
-    if (!gTransitionTableExists) {
+    if (!Transition_TableExists()) {
         gGameFading = gGameFadeInPending = 0;
         Game_SetMode(thing, kModePlay);
         return;

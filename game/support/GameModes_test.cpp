@@ -42,6 +42,33 @@ TEST_F(GameCoreTest, EnteringPlayDoesNotRunPlayInTheSameFrame)
     EXPECT_EQ(thing_.mode, kModePlay);
 }
 
+TEST_F(GameCoreTest, EnteringPlayWaitsUntilTheLevelStartsTransitionHasUncovered)
+{
+    Transition_LevelStart();
+    Game_SetMode(&thing_, kModeLevelIntro);
+    Transition_SetLevel(1.0f); // the intro holds the screen covered
+    Game_SetMode(&thing_, kModePlayEntering);
+    Update(&thing_);
+    EXPECT_EQ(thing_.mode, kModePlayEntering) << "still covered";
+    // The transition's own update (the overlay system's, once a frame)
+    // uncovers it in 0.75 s.
+    FadeBase* fade = ScreenFade_Kind(kStandardTransition);
+    int frames = 0;
+    while (Transition_Type() >= 0 && frames < 100) {
+        Game_FrameTime = 1.0f / 30.0f; // the thing's update takes the framework's
+        fade->Update();
+        ++frames;
+        if (Transition_Type() >= 0) {
+            Update(&thing_);
+            EXPECT_EQ(thing_.mode, kModePlayEntering);
+        }
+    }
+    EXPECT_EQ(frames, 23);
+    Update(&thing_);
+    EXPECT_EQ(thing_.mode, kModePlay);
+    EXPECT_TRUE(rec_.Saw("cameraResetForPlay"));
+}
+
 TEST_F(GameCoreTest, ARequestBesideADirectSwitchIsAppliedAfterTheLoopAndWins)
 {
     // During the level change a neighbour requests a mode; the change itself
@@ -62,12 +89,11 @@ TEST_F(GameCoreTest, ARequestBesideADirectSwitchIsAppliedAfterTheLoopAndWins)
 
 TEST_F(GameCoreTest, FadeInHoldsFullyFadedForTenUpdates)
 {
-    gTransitionTableExists = 1;
     Game_SetMode(&thing_, kModeFadeIn);
     Update(&thing_); // starts the fade-out
     ASSERT_TRUE(Transition_IsFadingOut());
     EXPECT_EQ(thing_.fadeCountdown, 10);
-    gTransition.level = 1.0f; // the transitions code covered the screen
+    Transition_SetLevel(1.0f); // the transitions code covered the screen
     int held = 0;
     while (thing_.mode == kModeFadeIn && held < 50) {
         Update(&thing_);
@@ -76,12 +102,13 @@ TEST_F(GameCoreTest, FadeInHoldsFullyFadedForTenUpdates)
     }
     EXPECT_EQ(held, 10);
     EXPECT_EQ(thing_.mode, kModePlay);
-    EXPECT_EQ(gTransition.direction, 1);
+    EXPECT_EQ(Transition_Direction(), 1);
     EXPECT_EQ(gGameFading, 0);
 }
 
 TEST_F(GameCoreTest, FadeInWithoutTransitionsGoesStraightToPlay)
 {
+    gScreenFadeTable = ScreenFadeTable{};
     Game_SetMode(&thing_, kModeFadeIn);
     Update(&thing_);
     EXPECT_EQ(thing_.mode, kModePlay);
@@ -194,9 +221,11 @@ TEST_F(GameCoreTest, ResumeEventsAndMenuResultsAndReturnsToTheTitles)
     EXPECT_EQ(thing_.pauseRequest->kind, 0);
     EXPECT_EQ(thing_.pauseRequest->flags, 1);
 
+    Transition_Start(kStandardTransition, 1, -1.0f);
+    Transition_SetLevel(0.5f);
     KuboGameThing_HandleGameEvent(&thing_, 0x40010, nullptr);
     EXPECT_EQ(thing_.requestedMode, kModeLevelStart);
-    EXPECT_EQ(gTransition.level, 1.0f);
+    EXPECT_EQ(Transition_Level(), 1.0f);
 
     KuboGameThing_HandleGameEvent(&thing_, 0x40002, nullptr);
     EXPECT_EQ(thing_.goToTitles, 1);

@@ -121,7 +121,7 @@ void MenuResult(KuboGameThing* thing, FrameworkEventData*)
         Render_TellMenuResult();
         return;
     }
-    gTransition.level = 1.0f;
+    Transition_SetLevel(1.0f);
     Game_RequestMode(thing, kModeLevelStart);
     SystemMenu_ResetSelection();
 }

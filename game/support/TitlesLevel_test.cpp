@@ -4,7 +4,7 @@
 #include "game/support/LevelRuleHooks.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/CrestIcons.h"
-#include "game/transitions/Fade.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/support/RulesTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -157,14 +157,14 @@ namespace {
 
 TEST(LevelRuleHooks, TheTitlesFadeIsTheScreenTransition)
 {
-    const ScreenTransition saved = gTransition;
+    ScreenFade_RegisterKinds(&gScreenFadeTable);
     ASSERT_NE(gTitles.fade, nullptr);
     gTitles.fade(5, 2, 0.25f);
-    EXPECT_EQ(gTransition.type, 5);
-    EXPECT_EQ(gTransition.direction, 2);
-    EXPECT_FLOAT_EQ(gTransition.level, 0.25f);
-    EXPECT_EQ(gTransition.state, 1);
-    gTransition = saved;
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 5);
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2);
+    EXPECT_FLOAT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 0.25f);
+    ScreenFade_ClearCurrent();
+    gScreenFadeTable = ScreenFadeTable{};
 }
 
 } // namespace

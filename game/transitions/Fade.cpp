@@ -1,5 +1,7 @@
 #include "game/transitions/Fade.h"
 
+#include "game/transitions/ScreenFade.h"
+
 #include "ry2api/rycore/rystring.h"
 
 namespace {
@@ -21,29 +23,27 @@ int32_t Fade_TypeFromName(const char* name)
     return 0;
 }
 
-ScreenTransition gTransition;
-uint8_t gTransitionTableExists = 0;
+float gTransitionSpeedFactors[2] = {1.0f, 1.0f};
 uint8_t gGameFading = 0;
 uint8_t gGameFadeInPending = 0;
 uint8_t gGameLoading = 0;
 
-void Transition_Start(int32_t type, int32_t direction, float level)
-{
-    gTransition.type = type;
-    gTransition.direction = direction;
-    gTransition.level = level;
-    gTransition.state = 1;
-}
+void Transition_Start(int32_t type, int32_t direction, float level) { ScreenFade_StartKind(type, direction, level); }
+int32_t Transition_Type() { return ScreenFade_GetState(&gScreenFadeTable); }
+int32_t Transition_Direction() { return ScreenFade_GetDirection(&gScreenFadeTable); }
+float Transition_Level() { return ScreenFade_GetLevel(&gScreenFadeTable); }
+void Transition_SetLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
+bool Transition_TableExists() { return gScreenFadeTable.kinds[kStandardTransition] != nullptr; }
 
 void Transition_LevelStart()
 {
-    if (gTransition.state == 0 || (gTransition.state == 5 && gTransition.direction != 1))
-        gTransition.type = kStandardTransition;
-    Transition_Start(gTransition.type, 1, gTransition.level);
-    gTransition.speedFactors[0] = gTransition.speedFactors[1] = 1.0f;
+    const int32_t type = Transition_Type();
+    if (type < 0 || (type == 5 && Transition_Direction() != 1))
+        ScreenFade_SetCurrent(&gScreenFadeTable, &kStandardTransition, 0);
+    ScreenFade_Start(&gScreenFadeTable, 1);
+    gTransitionSpeedFactors[0] = gTransitionSpeedFactors[1] = 1.0f;
 }
 
-bool Transition_IsFadingOut() { return gTransition.direction == 2; }
+bool Transition_IsFadingOut() { return Transition_Direction() == 2; }
 
-bool Transition_IsFullyFadedOut() { return gTransition.direction == 2 && gTransition.level >= 1.0f; }
-
+bool Transition_IsFullyFadedOut() { return Transition_Direction() == 2 && Transition_Level() >= 1.0f; }

@@ -30,11 +30,22 @@ namespace {
 
 constexpr uint8_t kStillLayer = static_cast<uint8_t>(-100);
 
+// The fields the overlay attribute word sets: bits 8-13, 16-19 and 22-26.
+// The cull field (bits 20-21) keeps creation's "none", so a full-screen quad
+// is drawn whichever way it winds.
+constexpr uint32_t kOverlayAttributeFields = 0x07CF3F00u;
+
 RYMTL* OverlayMaterial(uint32_t field)
 {
-    RYMTL* m = RyMtlCreatePlain(1, ryMtlDefaultLayer);
-    if (m)
-        m->stateA = (m->stateA & ~0x0FFFFF00u) | FrameFx_OverlayAttributes(field);
+    // Listed like the engine's own 2-D overlay material: the immediate 2-D
+    // list draws an unlisted material with none of its state.
+    RYMTL* m = RyMtlCreateDefault(1);
+    if (m) {
+        m->stateA = (m->stateA & ~kOverlayAttributeFields) | FrameFx_OverlayAttributes(field);
+        // The render core derives the shading from the fields only when told;
+        // without it the 2-D draw shades with another material's state.
+        RyMtlUpdate(m);
+    }
     return m;
 }
 

@@ -7,6 +7,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "game/transitions/FrameFx.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/ry3d/ryprim.h"
 
 #include <algorithm>
@@ -338,13 +339,41 @@ void FadeBase::Update()
     }
 }
 
+namespace {
+// The framework's overlay system updates and draws the active transition each
+// frame; each kind takes the first free slot once (or keeps the one it has).
+int32_t TakeOverlaySlot(FadeBase* kind)
+{
+    if (!gGameFramework)
+        return -1;
+    FrameworkOverlay** slots = gGameFramework->frame.overlay.overlays;
+    for (int32_t i = 0; i < OverlaySystem::kSlotCount; ++i)
+        if (slots[i] == kind)
+            return i;
+    for (int32_t i = 0; i < OverlaySystem::kSlotCount; ++i)
+        if (!slots[i]) {
+            slots[i] = kind;
+            return i;
+        }
+    return -1;
+}
+} // namespace
+
 void ScreenFade_RegisterKinds(ScreenFadeTable* table)
 {
     for (int32_t type = 0; type < kScreenFadeKinds; ++type) {
         table->kinds[type] = kKinds[type];
-        kKinds[type]->overlaySlot = type;
+        kKinds[type]->overlaySlot = TakeOverlaySlot(kKinds[type]);
         kKinds[type]->active = 0;
     }
+}
+
+void ScreenFade_ClearCurrent()
+{
+    for (FadeBase* kind : kKinds)
+        kind->active = 0;
+    gScreenFadeCurrent = nullptr;
+    gScreenFadeDelay = 0;
 }
 
 FadeBase* ScreenFade_Kind(int32_t type) { return type >= 0 && type < kScreenFadeKinds ? kKinds[type] : nullptr; }

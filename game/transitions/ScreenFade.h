@@ -52,6 +52,8 @@ extern int32_t (*gScreenFadeAreaChangeTypeHook)();
 // The seven kinds, in type order, registered into the table.
 void ScreenFade_RegisterKinds(ScreenFadeTable* table);
 FadeBase* ScreenFade_Kind(int32_t type);
+// Drops the current transition and stops every kind (level starts, tests).
+void ScreenFade_ClearCurrent();
 
 int32_t ScreenFade_SetCurrent(ScreenFadeTable* table, const int32_t* type, uint32_t parameter);
 void ScreenFade_Start(ScreenFadeTable* table, int8_t direction);

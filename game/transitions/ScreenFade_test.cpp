@@ -5,10 +5,13 @@
 #include "game/characters/CharacterServices.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -309,6 +312,38 @@ TEST_F(ScreenFadeTest, TheOneCallStartSelectsStartsAndCoversWhenALevelIsGiven)
     ScreenFade_StartKind(kScreenFadeKinds, 2, 1.0f);
     EXPECT_EQ(gScreenFadeCurrent, current);
     EXPECT_FLOAT_EQ(ScreenFade_CurrentLevel(), kept);
+}
+
+TEST_F(ScreenFadeTest, TheKindsTakeOverlaySlotsInTypeOrderAndTheOverlaySystemAdvancesTheCurrentOne)
+{
+    GameFramework* savedFramework = gGameFramework;
+    OverlaySystem& overlays = gKuboGameFramework.frame.overlay;
+    FrameworkOverlay* savedSlots[OverlaySystem::kSlotCount];
+    std::copy(std::begin(overlays.overlays), std::end(overlays.overlays), savedSlots);
+    std::fill(std::begin(overlays.overlays), std::end(overlays.overlays), nullptr);
+    gGameFramework = &gKuboGameFramework;
+    ScreenFade_RegisterKinds(&gScreenFadeTable);
+    for (int32_t type = 0; type < kScreenFadeKinds; ++type) {
+        EXPECT_EQ(overlays.overlays[type], gScreenFadeTable.kinds[type]) << type;
+        EXPECT_EQ(gScreenFadeTable.kinds[type]->overlaySlot, type);
+    }
+    ScreenFade_RegisterKinds(&gScreenFadeTable); // again: each keeps its slot
+    EXPECT_EQ(overlays.overlays[kScreenFadeKinds], nullptr);
+    EXPECT_EQ(gScreenFadeTable.kinds[6]->overlaySlot, 6);
+
+    Begin(0, 2);
+    Game_FrameTime = 1.0f / 60.0f;
+    int frames = 0;
+    while (ScreenFade_GetLevel(&gScreenFadeTable) < 1.0f && frames < 100) {
+        overlays.Update(nullptr, nullptr, 0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(ScreenFade_GetState(&gScreenFadeTable), 0);
+
+    std::copy(std::begin(savedSlots), std::end(savedSlots), overlays.overlays);
+    gGameFramework = savedFramework;
+    ScreenFade_RegisterKinds(&gScreenFadeTable);
 }
 
 } // namespace
