@@ -107,6 +107,9 @@ struct LevelRecord {
     float soundVolumeScale = 1.0f;
     float soundNearScale = 1.0f;
     float soundFarScale = 1.0f;
+    // The voice of the level's ambient loop (0 none), kept so a playing loop
+    // is refreshed rather than started again.
+    uint32_t ambientVoice = 0;
 };
 
 // First flag word bits.

@@ -2,14 +2,13 @@
 
 #include "game/support/GameServices.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rymusic.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 
 int32_t GameMusic_FindTrack(uint32_t kind, const char* name)
 {
-    (void)kind;
-    (void)name;
-    PENDING("GameMusic_FindTrack");
-    return -1;
+    // The framework's sound system makes its music player the current one.
+    return RyMusicCurrent && name ? RyMusicFindTrack(RyMusicCurrent, kind, name) : -1;
 }
 
 void GameMusic_FindKinds(const char* name, MusicSlot* slots)

@@ -39,7 +39,6 @@ void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
 void GameMusic_Update() { PENDING("GameMusic_Update"); }
 void GameMusic_TitlesVolume() { PENDING("GameMusic_TitlesVolume"); }
 void GameMusic_StartIntro() { PENDING("GameMusic_StartIntro"); }
-void Level_PlayAmbientSfx() { PENDING("Level_PlayAmbientSfx"); }
 void LevelMusic_End() { PENDING("LevelMusic_End"); }
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
 void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
