@@ -154,6 +154,8 @@ struct WorldInfo {
     int32_t rippleDefCount = 0;
     int32_t rippleWaterIndex = 0;
     int32_t rippleForceFieldIndex = 0;
+    // The game interface's level data record (its CreateLevelData), null none.
+    struct DovanLevelData* gameLevelData = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

@@ -10,12 +10,16 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/support/LevelAmbient.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/KuboGame.h"
+#include "game/support/DovanConfig.h"
+#include "game/specials/KuboSpecial.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +183,67 @@ TEST_F(LevelAmbientTest, PauseCutscenesTheRuleAndAMissingSampleKeepItSilent)
     level_.ambientSound = uint16_t(Index("loop"));
     Level_PlayAmbientSfx(&world_, 0); // the rule agrees
     EXPECT_NE(level_.ambientVoice, 0u);
+}
+
+// A special object that counts its destruction.
+int gSpecialsGone = 0;
+class CountedSpecial : public KuboSpecial {
+public:
+    CountedSpecial() : KuboSpecial(nullptr) {}
+    ~CountedSpecial() override { ++gSpecialsGone; }
+};
+
+TEST(DovanLevelData, IsMadeForTheWorldTheSwarmComesOnceAndFreeingTakesEveryNodesSpecial)
+{
+    const DovanLevelDataServices saved = gDovanLevelDataServices;
+    static int made = 0;
+    static const char* asked = nullptr;
+    static int marker = 0;
+    made = 0;
+    gDovanLevelDataServices.createSwarmManager = [](WorldInfo*, const char* definition) -> void* {
+        ++made;
+        asked = definition;
+        return &marker;
+    };
+    // The game object's destructor takes the configuration object with it.
+    cKuboApiConfig* const savedConfig = gGameConfigObject;
+    gGameConfigObject = nullptr;
+    auto game_ = std::make_unique<DovanGame>();
+    DovanGame& game = *game_;
+    WorldInfo world;
+    game.InitLevelData(&world); // no record: nothing
+    game.CreateLevelData(&world);
+    ASSERT_NE(world.gameLevelData, nullptr);
+    game.InitLevelData(&world); // no swarm named
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(world.gameLevelData->swarmManager, nullptr);
+    world.gameLevelData->swarmDefinition = "Crowd";
+    game.InitLevelData(&world);
+    game.InitLevelData(&world); // kept: not made again
+    EXPECT_EQ(made, 1);
+    EXPECT_STREQ(asked, "Crowd");
+    EXPECT_EQ(world.gameLevelData->swarmManager, &marker);
+
+    gSpecialsGone = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto* node = new DovanLevelNode;
+        node->special = new CountedSpecial;
+        DovanLevelData_Append(world.gameLevelData, node);
+    }
+    EXPECT_EQ(world.gameLevelData->count, 3);
+    EXPECT_EQ(world.gameLevelData->first->next->next, world.gameLevelData->last);
+    EXPECT_EQ(world.gameLevelData->last->previous->previous, world.gameLevelData->first);
+    game.FreeLevelData(&world);
+    EXPECT_EQ(gSpecialsGone, 3);
+    EXPECT_EQ(world.gameLevelData, nullptr);
+    game.FreeLevelData(&world); // twice: nothing
+    game.CreateLevelData(&world);
+    game.CreateLevelData(&world); // a second record replaces the first
+    ASSERT_NE(world.gameLevelData, nullptr);
+    game.FreeLevelData(&world);
+    game_.reset();
+    gGameConfigObject = savedConfig;
+    gDovanLevelDataServices = saved;
 }
 
 } // namespace
