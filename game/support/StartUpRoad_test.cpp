@@ -247,3 +247,40 @@ TEST(DovanLevelData, IsMadeForTheWorldTheSwarmComesOnceAndFreeingTakesEveryNodes
 }
 
 } // namespace
+
+#include "game/gizmos/GizmoPotionTable.h"
+#include "game/support/SupportSteps.h"
+
+#include <cstring>
+
+namespace {
+
+TEST(PotionClassify, ExactNamesFirstThenCaseFreeContainsThenTheRest)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"Transfiguration", 43}, {"SuperStrength", 37}, {"Ageing", 39}, {"Invisibility", 42},
+        {"superstrength", 41},      // the exact names keep their case
+        {"MyGUISEBREWx", 38},       // contains, any case
+        {"explodeGuisebrew", 38},   // the disguise rule comes before the explosion
+        {"BigExplode", 40},         {"", 41}, {"Ageing2", 41},
+    };
+    for (const Case& c : cases) {
+        PotionRecord record{};
+        std::strncpy(record.name, c.name, sizeof record.name - 1);
+        record.abilityId = -7;
+        Potion_ClassifyType(&record);
+        EXPECT_EQ(record.abilityId, c.type) << c.name;
+        EXPECT_EQ(record.drinkEffect, nullptr);
+    }
+    PotionRecord full{};
+    std::memset(full.name, 'x', sizeof full.name); // no terminator in the field
+    Potion_ClassifyType(&full);
+    EXPECT_EQ(full.abilityId, 41);
+    Potion_ClassifyType(nullptr);
+}
+
+} // namespace
