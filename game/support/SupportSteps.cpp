@@ -37,7 +37,6 @@ void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
-void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
 void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
 namespace {
