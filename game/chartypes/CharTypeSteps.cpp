@@ -9,6 +9,7 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharDefaultActions.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
 #include "game/chartypes/GameAnimClasses.h"
@@ -71,9 +72,31 @@ void Characters_LoadPerm()
     APILoadCharactersAndModels(gCharTable, all.data(), gPermResContext, 1, nullptr, 0);
     CharIcons_LoadForList(all.data(), 0, PermBuffer_Cursor(), *PermBuffer_End());
 }
-void GameObject_SysInit() { PENDING("GameObject_SysInit"); }
+CharacterPool* gGameObjectSystem = nullptr;
+void GameObject_SysInit()
+{
+    // The pool's records hold native pointers and constructors, so the pool
+    // takes them from the heap rather than from the permanent bytes.
+    if (!gGameObjectSystem)
+        gGameObjectSystem = CharacterPool_Create(nullptr);
+}
 void Collections_Create() { PENDING("Collections_Create"); }
-void DoraVavu_Init() { PENDING("DoraVavu_Init"); }
+void** gDoraVavuTable = nullptr;
+int32_t gDoraVavuCount = 0;
+void DoraVavu_Init()
+{
+    // One mini-kit pointer per character of the list, null until a level
+    // loads the kits.
+    gDoraVavuTable = nullptr;
+    gDoraVavuCount = 0;
+    if (gCharListCount <= 0)
+        return;
+    void* block = Game_BumpAlloc(PermBuffer_Cursor(), PermBuffer_End(), size_t(gCharListCount) * sizeof(void*));
+    if (!block)
+        return;
+    gDoraVavuTable = static_cast<void**>(block);
+    gDoraVavuCount = gCharListCount;
+}
 
 void Particles_InitPerm()
 {
@@ -81,11 +104,7 @@ void Particles_InitPerm()
     Particles_InitPerm(PermBuffer_Cursor(), *PermBuffer_End(), false);
 }
 
-int32_t GameObject_IsSetUp()
-{
-    PENDING("GameObject_IsSetUp");
-    return 0;
-}
+int32_t GameObject_IsSetUp() { return gGameObjectSystem ? 1 : 0; }
 namespace {
 
 // The character files name actions; the game's action-type table numbers them.

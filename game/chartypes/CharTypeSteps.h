@@ -22,8 +22,15 @@ void ExtraModelList_CreateMaster();
 // dependents, models and icon scenes into the permanent context.
 extern const struct CharIdItem* gCharPermList;
 void Characters_LoadPerm();
+// The game-object system: the permanent pool of 64 character records, made
+// once (null until then).
+extern struct CharacterPool* gGameObjectSystem;
 void GameObject_SysInit();
 void Collections_Create();
+// The mini-kit pointer table: one word per character of the list, taken from
+// the permanent buffer (null with no list or no room).
+extern void** gDoraVavuTable;
+extern int32_t gDoraVavuCount;
 void DoraVavu_Init();
 
 // Whether the game-object system is set up.

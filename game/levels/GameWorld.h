@@ -156,6 +156,8 @@ struct WorldInfo {
     int32_t rippleForceFieldIndex = 0;
     // The level's minecarts (in the level buffer, null: none).
     struct MinecartTable* cartTable = nullptr;
+    // The game interface's level data record (its CreateLevelData), null none.
+    struct DovanLevelData* gameLevelData = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

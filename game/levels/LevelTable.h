@@ -108,6 +108,9 @@ struct LevelRecord {
     float soundNearScale = 1.0f;
     float soundFarScale = 1.0f;
     uint8_t cartCount = 0; // minecart records the level's table holds
+    // The voice of the level's ambient loop (0 none), kept so a playing loop
+    // is refreshed rather than started again.
+    uint32_t ambientVoice = 0;
 };
 
 // First flag word bits.

@@ -182,6 +182,16 @@ void GamePads_ReadAll()
     gGamePadGlobals.fullReadOnce = 0;
 }
 
+// While a cutscene plays only the pads already in use are read again.
+void GamePads_RefreshActivePlayers()
+{
+    if (!gGamePads)
+        return;
+    for (int32_t port = 0; port < RY_PAD_PORT_COUNT && port < kGamePadSlots; ++port)
+        if (gGamePads[port].active)
+            GamePad_Read(port);
+}
+
 #include "game/characters/CharacterInstance.h"
 
 #include <algorithm>

@@ -113,6 +113,8 @@ extern GamePadGlobals gGamePadGlobals;
 int32_t GamePad_Read(int32_t port);
 // Every framework port, then the one-shot flag cleared.
 void GamePads_ReadAll();
+// Reads again only the ports whose slot is active (a full read has set it).
+void GamePads_RefreshActivePlayers();
 
 // Rumble requests go to the engine's rumble entry, which does nothing; the requests are kept as the
 // interface (tests point the entry at a recorder).

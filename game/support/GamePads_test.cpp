@@ -227,6 +227,21 @@ TEST_F(GamePadReadTest, APlayerControlledPadIsReadFully)
     EXPECT_EQ(s.leftNew, 0u); // held over two reads
 }
 
+TEST_F(GamePadReadTest, TheCutsceneRefreshReadsOnlyPadsAlreadyInUse)
+{
+    RyPadRecords[0].pressed = RyPadRecords[0].buttons = 0x40;
+    RyPadRecords[1].pressed = RyPadRecords[1].buttons = 0x840;
+    gGamePads[1].requested = 0x1234; // never read: left alone
+    GamePads_RefreshActivePlayers();
+    EXPECT_EQ(gGamePads[0].requested, 0u);
+    EXPECT_EQ(gGamePads[1].requested, 0x1234u);
+    ASSERT_EQ(GamePad_Read(0), 2); // the first full read makes the slot active
+    RyPadRecords[0].pressed = 0x20;
+    GamePads_RefreshActivePlayers();
+    EXPECT_EQ(gGamePads[0].requested, 0x20u);
+    EXPECT_EQ(gGamePads[1].requested, 0x1234u);
+}
+
 TEST_F(GamePadReadTest, WithoutAnEnginePadFullAndStartOnlyReadsGiveZero)
 {
     gGamePads[0].engineRecord = nullptr;

@@ -9,6 +9,10 @@
 #include "game/support/GizmoMagicInterface.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "platform/foundation/system/Pending.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/levels/GameWorld.h"
+
+#include <new>
 #include "platform/shell/CMacGame.h"
 
 IKuboGame* gKuboGame = nullptr;
@@ -76,6 +80,7 @@ void* CreateSwarmManager()
     PENDING("VadadazManager_Construct");
     return nullptr;
 }
+void* CreateNamedSwarmManager(WorldInfo*, const char*) { return CreateSwarmManager(); }
 constexpr LevelThingType kDovanLevelThingTypes[] = {{"VadadazManager", CreateSwarmManager}, {nullptr, nullptr}};
 
 // The settings-store keys of this game.
@@ -91,6 +96,8 @@ template <typename T, typename Base> void Replace(Base*& field)
 }
 
 } // namespace
+
+DovanLevelDataServices gDovanLevelDataServices{CreateNamedSwarmManager};
 
 void DefaultAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDefaultLinkFlags); }
 void DefaultAI::SetCharacterAIFlags(CharacterInstance* character)
@@ -181,18 +188,48 @@ void DovanGame::GetMemoryBudgets(MemoryBudgets* a, MemoryBudgets* b) { FillBudge
 
 void DovanGame::CreateLevelData(WorldInfo* world)
 {
-    (void)world;
-    PENDING("DovanGame::CreateLevelData");
+    if (!world)
+        return;
+    FreeLevelData(world);
+    world->gameLevelData = new (std::nothrow) DovanLevelData;
 }
 void DovanGame::InitLevelData(WorldInfo* world)
 {
-    (void)world;
-    PENDING("DovanGame::InitLevelData");
+    DovanLevelData* data = world ? world->gameLevelData : nullptr;
+    if (!data || !data->swarmDefinition || data->swarmManager)
+        return;
+    data->swarmManager = gDovanLevelDataServices.createSwarmManager
+                             ? gDovanLevelDataServices.createSwarmManager(world, data->swarmDefinition)
+                             : nullptr;
 }
 void DovanGame::FreeLevelData(WorldInfo* world)
 {
-    (void)world;
-    PENDING("DovanGame::FreeLevelData");
+    DovanLevelData* data = world ? world->gameLevelData : nullptr;
+    if (!data)
+        return;
+    for (DovanLevelNode* node = data->first; node;) {
+        DovanLevelNode* next = node->next;
+        delete node->special; // the node's special object goes first
+        delete node;
+        node = next;
+    }
+    data->first = data->last = nullptr;
+    data->count = 0;
+    delete data;
+    world->gameLevelData = nullptr;
+}
+void DovanLevelData_Append(DovanLevelData* data, DovanLevelNode* node)
+{
+    if (!data || !node)
+        return;
+    node->next = nullptr;
+    node->previous = data->last;
+    if (data->last)
+        data->last->next = node;
+    else
+        data->first = node;
+    data->last = node;
+    ++data->count;
 }
 const GameHandlerEntry* DovanGame::GetAreaHandlers() { return kDovanAreaHandlers; }
 const GameHandlerEntry* DovanGame::GetLevelHandlers() { return kDovanLevelHandlers; }

@@ -162,3 +162,26 @@ public:
 
 // The game object (null before the game-id selection).
 extern IKuboGame* gKuboGame;
+
+class KuboSpecial;
+// The level data record of this game: the creature-swarm manager made for
+// the level (null none), the swarm definition the level's data names (null
+// none) and a list of nodes, each owning one special object.
+struct DovanLevelNode {
+    DovanLevelNode* next = nullptr;
+    DovanLevelNode* previous = nullptr;
+    KuboSpecial* special = nullptr;
+};
+struct DovanLevelData {
+    void* swarmManager = nullptr;
+    const char* swarmDefinition = nullptr;
+    DovanLevelNode* first = nullptr;
+    DovanLevelNode* last = nullptr;
+    int32_t count = 0;
+};
+void DovanLevelData_Append(DovanLevelData* data, DovanLevelNode* node);
+// Where the swarm manager comes from (the creature-swarm code); replaceable.
+struct DovanLevelDataServices {
+    void* (*createSwarmManager)(WorldInfo* world, const char* definition);
+};
+extern DovanLevelDataServices gDovanLevelDataServices;

@@ -175,7 +175,8 @@ void FreeBinding(SpecialSfxBinding* b)
 
 void* Zeroed(size_t bytes, const char* tag)
 {
-    void* p = RyMemAlloc(0, uint32_t(bytes ? bytes : 4), 4, tag);
+    // The bindings hold pointers: 4-byte alignment put them off their 8-byte boundary.
+    void* p = RyMemAlloc(0, uint32_t(bytes ? bytes : 4), 16, tag);
     if (p)
         std::memset(p, 0, bytes ? bytes : 4);
     return p;

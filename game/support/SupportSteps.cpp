@@ -7,6 +7,10 @@
 #include "game/front-end/AbilityPrompts.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/AudioOptions.h"
+#include "game/support/GameMusic.h"
+#include "game/support/SaveData.h"
+#include "game/levels/LevelTable.h"
 
 #include "platform/foundation/system/Pending.h"
 
@@ -33,13 +37,28 @@ void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
-void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
 void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
-void GameMusic_Update() { PENDING("GameMusic_Update"); }
-void GameMusic_TitlesVolume() { PENDING("GameMusic_TitlesVolume"); }
+namespace {
+const AudioOptions* StoredAudioOptions()
+{
+    return gSaveData.options ? reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset)
+                             : nullptr;
+}
+} // namespace
+void GameMusic_Update()
+{
+    GameMusic_Update(gCurrentWorld ? gCurrentWorld->level : nullptr, StoredAudioOptions(), 1);
+}
+// The titles level stays silent with level music off.
+void GameMusic_TitlesVolume()
+{
+    const AudioOptions* options = StoredAudioOptions();
+    if (gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level == gTitlesLevel && options &&
+        !options->levelMusic)
+        GameMusic_SetVolume(0.0f);
+}
 void GameMusic_StartIntro() { PENDING("GameMusic_StartIntro"); }
-void Level_PlayAmbientSfx() { PENDING("Level_PlayAmbientSfx"); }
 void LevelMusic_End() { PENDING("LevelMusic_End"); }
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
 void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
@@ -127,8 +146,6 @@ void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
 void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
-// The potion effects classify each record as it is read.
-void Potion_ClassifyType(PotionRecord*) { PENDING("Potion_ClassifyType"); }
 
 void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
 void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }

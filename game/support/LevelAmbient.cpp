@@ -1,0 +1,25 @@
+#include "game/support/LevelAmbient.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameRuleHooks.h"
+#include "game/support/GameSfx.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/framework/GameFramework.h"
+
+void Level_PlayAmbientSfx(WorldInfo* world, int32_t paused)
+{
+    if (paused || gCutscenePlaying || !world || !world->level)
+        return;
+    LevelRecord* level = world->level;
+    if (level->ambientSound == 0xFFFF)
+        return;
+    if (gRuleSlots.ambientSoundAllowed && !gRuleSlots.ambientSoundAllowed(world))
+        return;
+    GameSfx_PlaySound(level->ambientSound, nullptr, &level->ambientVoice, 0);
+}
+
+void Level_PlayAmbientSfx()
+{
+    Level_PlayAmbientSfx(gCurrentWorld, gGameFramework && gGameFramework->frame.paused ? 1 : 0);
+}
