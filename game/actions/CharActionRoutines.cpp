@@ -6,6 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Barrel.h"
@@ -75,6 +76,10 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     const CharButtonMasks& b = gCharButtons;
     // The throw-release event lasts from the throw moment to the next frame's routines.
     c->flags4536 &= ~kCarryThrowRelease;
+    // The use marker has taken the offer it saw; the first offer from here on
+    // is this frame's.
+    if (UseLinkRecord* use = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr)
+        use->requestedObject = nullptr;
 
     Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);
     Character_UpdateChoose(c, pad);
