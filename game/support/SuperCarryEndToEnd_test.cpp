@@ -322,6 +322,15 @@ protected:
         return c;
     }
 
+    // A player settled on the floor, or null.
+    CharacterInstance* StandingPlayer()
+    {
+        CharacterInstance* c = Player();
+        for (int32_t f = 0; c && f < 30; ++f)
+            PlayFrame(c);
+        return c && (c->onGround & 1) ? c : nullptr;
+    }
+
     void PlayFrame(CharacterInstance* c)
     {
         CharAction_BeginFrame(c);
@@ -336,11 +345,8 @@ protected:
 
 TEST_F(PlayFrameRoutines, AJumpPressLeavesTheFloorInJumpAndLandsAgain)
 {
-    CharacterInstance* c = Player();
+    CharacterInstance* c = StandingPlayer();
     ASSERT_NE(c, nullptr);
-    for (int32_t f = 0; f < 30; ++f)
-        PlayFrame(c);
-    ASSERT_EQ(c->onGround & 1, 1);
     const float floor = c->position[1];
 
     pad.requested = pad.words[1] = gCharButtons.jump;
@@ -395,11 +401,8 @@ TEST_F(PlayFrameRoutines, JumpOptionsFollowTheTypeAndTheGame)
 
 TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThrowsIt)
 {
-    CharacterInstance* c = Player();
+    CharacterInstance* c = StandingPlayer();
     ASSERT_NE(c, nullptr);
-    for (int32_t i = 0; i < 20; ++i)
-        PlayFrame(c);
-    ASSERT_EQ(c->onGround & 1, 1);
     // The object lies on the floor beside the standing character.
     gItem.position[1] = c->position[1] - 0.2f;
     pad.words[1] = kPadRight | 0x20;
