@@ -7,6 +7,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/Barrel.h"
@@ -78,9 +79,11 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     c->flags4536 &= ~kCarryThrowRelease;
     // The use marker has taken the offer it saw; the first offer from here on
     // is this frame's.
-    if (UseLinkRecord* use = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr)
-        use->requestedObject = nullptr;
+    if (UseLinkRecord* offer = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr)
+        offer->requestedObject = nullptr;
 
+    const int32_t attack = Pressed(pad, b.attack) != 0, use = Pressed(pad, b.action) != 0;
+    Character_UpdateItemUse(c, attack, use, 0);
     Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);
     Character_UpdateChoose(c, pad);
     Character_UpdateHang(c);
@@ -91,22 +94,25 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Character_UpdateWater(c);
     Character_UpdateFrozen(c, Game_FrameTime);
     Character_UpdateShrug(c);
-    Character_UpdateGreet(c, PlayerDriven(c) ? static_cast<int32_t>(Pressed(pad, b.attack) != 0) : 0);
+    Character_UpdateGreet(c, PlayerDriven(c) ? attack : 0);
     Character_UpdateCongratulate(c);
     Character_UpdatePushAndWall(c, 0);
     if (PlayerDriven(c))
-        Character_UpdateShooting(c, pad, Pressed(pad, b.attack) != 0, Held(pad, b.attack) != 0, 0, 0, 0, 0);
+        Character_UpdateShooting(c, pad, attack, Held(pad, b.attack) != 0, 0, 0, 0, 0);
     JumpControl(c, pad);
     SuperCarry_ProbeObject(c);
     SuperCarry_Update(world, c);
     if (SuperCarry_InAction(c) && pad)
         SuperCarry_UpdateFacing(c, pad->stickAngle);
     Barrel_Steer(c);
+    Character_UpdateItemUse(c, attack, use, 1);
+    Character_UpdateThrowAiming(world, c);
     WandLight_UpdateCharacter(world, c);
     Phobia_Update(c);
     RideObject_Update(world, c);
     if (c->flags4536 & kCarryThrowRelease)
         SuperCarry_ReleaseObject(c, kReleaseThrow);
+    Character_UpdateItemUse(c, attack, use, 2);
 }
 
 void CharActions_RunAllRoutines()
