@@ -14,6 +14,7 @@
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
@@ -373,6 +374,23 @@ TEST_F(PlayFrameRoutines, AJumpPressLeavesTheFloorInJumpAndLandsAgain)
     pad.requested = pad.words[1] = 0;
     EXPECT_NE(c->typeBlock.action.id, gFixedActions.jump);
     EXPECT_NEAR(c->position[1], floor, 0.05f);
+}
+
+TEST_F(PlayFrameRoutines, TheStepRunsEveryLiveCharacterAndNoOther)
+{
+    CharacterInstance* live = Player();
+    CharacterInstance* resting = Take();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(resting, nullptr);
+    resting->stateFlags &= ~kCharStateMask;
+    resting->stateFlags |= kCharInUse;
+    for (CharacterInstance* c : {live, resting})
+        Character_StartWaiting(c, -1, kWaitEndWithTime, nullptr, 0.0f);
+    ASSERT_EQ(live->typeBlock.action.id, gFixedActions.waiting);
+    ASSERT_EQ(resting->typeBlock.action.id, gFixedActions.waiting);
+    CharActions_RoutinesStep();
+    EXPECT_NE(live->typeBlock.action.id, gFixedActions.waiting); // its time was up
+    EXPECT_EQ(resting->typeBlock.action.id, gFixedActions.waiting);
 }
 
 TEST_F(PlayFrameRoutines, JumpOptionsFollowTheTypeAndTheGame)
