@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
@@ -476,4 +477,5 @@ void CharActions_InstallHooks()
 {
     if (!gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate = CharAction_Update;
+    CharActionRoutines_InstallIds();
 }

@@ -7,6 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "game/support/SuperCarry.h"
 #include "gameapi/charsys/CharInst.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -253,6 +254,8 @@ void Character_DrawExtras(CharacterInstance* c)
     const uint8_t flagByte = RyRenderSetFlagByte(0);
     Character_UpdateLocatorGlow(c, c->mirrorValid, c->typeBlock.glow > 0.0f ? c->typeBlock.glow : 0.0f);
     DrawTool(c);
+    if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.superCarry) || (c->flags4536 & kCarryThrowRelease))
+        SuperCarry_DrawCarried(c);
     RyRenderSetFlagByte(flagByte);
     UpdateTimerEffects(c);
     DrawNumberLabel(c);

@@ -5,9 +5,11 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/support/CharacterRoutineNeighbours.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/PushSpheres.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -248,10 +250,11 @@ void Character_Locomote(CharacterInstance* c)
         if (vehicle) {
             if (s.vehicleUpdate)
                 s.vehicleUpdate(c);
-        } else if (s.actionUpdate) {
+        } else if (!Minecart_Move(c) && s.actionUpdate) {
             s.actionUpdate(c);
         }
     }
+    Character_ApplyPushSpheres(c);
 
     c->stateFlags |= 0x20000;
     for (int32_t i = 0; i < 3; ++i)

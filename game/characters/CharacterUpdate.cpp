@@ -14,9 +14,11 @@
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/UseTargets.h"
 
 #include "game/characters/CharacterSwitch.h"
 #include "game/characters/SurfaceParticles.h"
@@ -225,13 +227,9 @@ void RegenerateHearts(CharacterInstance* c)
 {
     if (!gRegenerateHeartsExtra && !HasTrait(c, kTypeAlwaysRegenerateHearts))
         return;
-    if (c->hitPoints < 1 || c->hitPoints >= c->maxHitPoints || c->hurtCooldown > 0.0f || c->hurtTime > 0.0f)
+    if (c->hurtCooldown > 0.0f || c->hurtTime > 0.0f)
         return;
-    if (gCharacterServices.rateCount && gCharacterServices.rateCount(1.0f) >= 1) {
-        ++c->hitPoints;
-        if (gCharacterServices.playSound)
-            gCharacterServices.playSound(60, c->centre);
-    }
+    Character_RegenerateHitPoints(c);
 }
 
 // A player picks another party member through its pad; the other members
@@ -533,6 +531,7 @@ void Characters_ExtrasPass()
             }
         }
         Character_EmitSurfaceParticles(c);
+        Character_UpdateUseMarker(c);
     }
 }
 

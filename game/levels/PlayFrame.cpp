@@ -35,6 +35,7 @@
 #include "game/support/LevelPaths.h"
 #include "game/support/SpecialSfx.h"
 #include "game/support/Streaks.h"
+#include "game/support/SuperCarry.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/ai/SplitViewRoutines.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -75,6 +76,7 @@ GameStep gPlayEnd[] = {
 
 // World_Update 1-3: always.
 GameStep gWorldStart[] = {
+    {"SuperCarry_BeginFrame", SuperCarry_BeginFrame},
     {"StillScreen_StoreState", StillScreen_StoreState},
     {"Text_FrameStep", Text_FrameStep},
     {"WorldInfo_UpdateAnimVisibility", WorldInfo_UpdateAnimVisibility},

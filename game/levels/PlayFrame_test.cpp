@@ -2,6 +2,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/LevelSelection.h"
+#include "game/support/SuperCarry.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
@@ -28,6 +29,15 @@ TEST_F(GameCoreTest, WorldUpdateRunsTheNeighboursInOrder)
                               "DoorWeb_Step", "CharLogic_EndStep", "Builder_EventStep", "CharActions_Step"}));
     EXPECT_FALSE(rec_.Saw("GamePads_RefreshActivePlayers"));
     EXPECT_FALSE(rec_.Saw("Pickups_PlayerStep")); // the paused branch
+}
+
+TEST_F(GameCoreTest, TheWorldUpdateStartsWithThePickupPromptCleared)
+{
+    rec_.real.insert("SuperCarry_BeginFrame");
+    gSuperCarry.pickupPrompt = 1;
+    World_Update(nullptr, nullptr);
+    EXPECT_TRUE(rec_.InOrder({"SuperCarry_BeginFrame", "StillScreen_StoreState"}));
+    EXPECT_EQ(gSuperCarry.pickupPrompt, 0);
 }
 
 TEST_F(GameCoreTest, TheLevelDataStepsFollowTheSupportWorldStepOutsideCutscenes)

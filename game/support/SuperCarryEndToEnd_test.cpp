@@ -4,22 +4,35 @@
 // doubles (the part falls and bounces on the floor plane); the character frame,
 // its pad reading, the use record and the marker are the game's own.
 
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/actions/CharControl.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/testing/ActionStandIn.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
+#include "game/support/Jumping.h"
 #include "game/support/SuperCarry.h"
+#include "game/support/SupportSteps.h"
 #include "game/support/UseTargets.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -247,6 +260,198 @@ TEST_F(SuperCarryEndToEnd, WalksPicksUpCarriesThrowsAndTheObjectComesToRest)
     EXPECT_EQ(gItem.state & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
     EXPECT_NEAR(gItem.position[1], gItem.radius, 1e-4f);
     EXPECT_EQ(gHomes, 0); // a thrown object stays where it settles
+}
+
+// The play frame as the game runs it: the game's own action update moves the
+// character inside the character update, and the play frame's routine step
+// then runs the jump controller and the super-carry for every live character.
+class PlayFrameRoutines : public SuperCarryEndToEnd {
+protected:
+    void SetUp() override
+    {
+        SuperCarryEndToEnd::SetUp();
+        Keep(gCharActionServices);
+        Keep(gCharControlServices);
+        Keep(gCharPredicateServices);
+        Keep(gJumpServices);
+        Keep(gJumpAnims);
+        ActionTypes_Install();
+        gCharacterServices.actionUpdate = CharAction_Update;
+        gCharActionServices = CharActionServices{};
+        gCharControlServices = CharControlServices{};
+        gJumpServices = JumpServices{};
+        gJumpServices.value = [](const CharacterInstance*, const char* k) {
+            return std::strcmp(k, "jump_speed") == 0 ? 4.0f : 0.0f;
+        };
+        gJumpAnims = JumpAnimIds{};
+        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -9.8f; };
+        params[0].airGravity = -9.8f;
+        params[0].acceleration = 8.0f;
+        params[0].turnRate = 0.5f;
+        CharControl_InstallRoutines();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld);
+        SuperCarryEndToEnd::TearDown();
+    }
+
+    KineScene* previousWorld = nullptr;
+
+    CharacterInstance* Player()
+    {
+        CharacterInstance* c = Take();
+        if (!c)
+            return nullptr;
+        c->lifeScale = 1.0f;
+        c->visible = 1;
+        c->typeBlock.control = &pad;
+        c->stateFlags |= kCharPlayerControlled;
+        c->playerIndex = 0;
+        c->typeBlock.action.id = -1;
+        PlayerSlots[0] = c;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        c->baseIdle = 1;
+        const float start[3] = {0.0f, 1.1f, 0.0f};
+        Character_Teleport(c, start);
+        return c;
+    }
+
+    // A player settled on the floor, or null.
+    CharacterInstance* StandingPlayer()
+    {
+        CharacterInstance* c = Player();
+        for (int32_t f = 0; c && f < 30; ++f)
+            PlayFrame(c);
+        return c && (c->onGround & 1) ? c : nullptr;
+    }
+
+    void PlayFrame(CharacterInstance* c)
+    {
+        CharAction_BeginFrame(c);
+        if (c->entry->callbacks[0])
+            c->entry->callbacks[0](c);
+        Character_Update();
+        CharActions_RoutinesStep();
+        StepPart();
+        ++gFrame;
+    }
+};
+
+TEST_F(PlayFrameRoutines, AJumpPressLeavesTheFloorInJumpAndLandsAgain)
+{
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    const float floor = c->position[1];
+
+    pad.requested = pad.words[1] = gCharButtons.jump;
+    PlayFrame(c);
+    pad.requested = pad.words[1] = 0;
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.jump);
+    float top = c->position[1];
+    int32_t f = 0;
+    for (; f < 180 && (f < 5 || !(c->onGround & 1)); ++f) {
+        PlayFrame(c);
+        top = std::max(top, c->position[1]);
+    }
+    EXPECT_GT(top, floor + 0.3f);
+    EXPECT_LT(f, 180) << "never landed";
+    EXPECT_NEAR(c->position[1], floor, 0.05f);
+    for (int32_t i = 0; i < 60; ++i)
+        PlayFrame(c);
+    EXPECT_NE(c->typeBlock.action.id, gFixedActions.jump);
+
+    // A character whose attack-item byte is 3 is left out of the jump controller.
+    c->attackItem = 3;
+    pad.requested = pad.words[1] = gCharButtons.jump;
+    PlayFrame(c);
+    pad.requested = pad.words[1] = 0;
+    EXPECT_NE(c->typeBlock.action.id, gFixedActions.jump);
+    EXPECT_NEAR(c->position[1], floor, 0.05f);
+}
+
+TEST_F(PlayFrameRoutines, TheStepRunsEveryLiveCharacterAndNoOther)
+{
+    CharacterInstance* live = Player();
+    CharacterInstance* resting = Take();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(resting, nullptr);
+    resting->stateFlags &= ~kCharStateMask;
+    resting->stateFlags |= kCharInUse;
+    for (CharacterInstance* c : {live, resting})
+        Character_StartWaiting(c, -1, kWaitEndWithTime, nullptr, 0.0f);
+    ASSERT_EQ(live->typeBlock.action.id, gFixedActions.waiting);
+    ASSERT_EQ(resting->typeBlock.action.id, gFixedActions.waiting);
+    CharActions_RoutinesStep();
+    EXPECT_NE(live->typeBlock.action.id, gFixedActions.waiting); // its time was up
+    EXPECT_EQ(resting->typeBlock.action.id, gFixedActions.waiting);
+}
+
+TEST_F(PlayFrameRoutines, JumpOptionsFollowTheTypeAndTheGame)
+{
+    CharacterInstance* c = Player();
+    ASSERT_NE(c, nullptr);
+    static std::set<std::string> keywords;
+    keywords.clear();
+    gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) {
+        return keywords.count(k) != 0;
+    };
+    Keep(GameId_Index);
+    GameId_Index = 1;
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x8u);
+    keywords = {"magic"};
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x10u);
+    GameId_Index = 2;
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x1Bu);
+    c->entry->kindFlags |= 0x40u;
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x1Fu);
+    c->entry->kindFlags &= ~0x40u;
+    keywords = {"magic", "no_jump"};
+    params[0].moveBits |= kMoveNoJump;
+    EXPECT_EQ(CharAction_JumpOptions(c), 0x80u);
+}
+
+TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThrowsIt)
+{
+    CharacterInstance* c = StandingPlayer();
+    ASSERT_NE(c, nullptr);
+    // The object lies on the floor beside the standing character.
+    gItem.position[1] = c->position[1] - 0.2f;
+    pad.words[1] = kPadRight | 0x20;
+    int32_t f = 0;
+    for (; f < 240 && !Character_IsSuperCarryHolding(c); ++f)
+        PlayFrame(c);
+    ASSERT_TRUE(Character_IsSuperCarryHolding(c)) << "x " << c->position[0];
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.superCarry);
+    EXPECT_EQ(gItem.owner, c);
+    EXPECT_LT(c->position[0], gItem.position[0]);
+
+    // Carried on by the game's own movement handler of the action.
+    pad.words[1] = kPadRight;
+    const float carriedFrom = c->position[0];
+    for (int32_t i = 0; i < 30; ++i)
+        PlayFrame(c);
+    EXPECT_GT(c->position[0], carriedFrom + 0.2f);
+    EXPECT_TRUE(SuperCarry_InAction(c));
+
+    // A special press throws; the routine step releases it in the throw's frame.
+    pad.requested = 0x20;
+    PlayFrame(c);
+    pad.requested = 0;
+    ASSERT_TRUE(gFlying);
+    EXPECT_FALSE(SuperCarry_InAction(c));
+    EXPECT_TRUE(gItem.state & kCarryItemThrown);
+    pad.words[1] = 0;
+    for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
+        PlayFrame(c);
+    EXPECT_TRUE(gPart.flags & 0x2);
+    EXPECT_EQ(gItem.state & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/support/SupportSteps.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/GameWorld.h"
@@ -30,7 +31,7 @@ void LevelSound_Step() { PENDING("LevelSound_Step"); }
 void Specials_Step() { PENDING("Specials_Step"); }
 void Specials_ReleaseWorld() { PENDING("Specials_ReleaseWorld"); }
 void Characters_InteractionStep() { PENDING("Characters_InteractionStep"); }
-void CharActions_RoutinesStep() { PENDING("CharActions_RoutinesStep"); }
+void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
 void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }

@@ -1,0 +1,147 @@
+#include "game/actions/CharActionRoutines.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/Barrel.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/CharacterRoutineNeighbours.h"
+#include "game/support/Climbing.h"
+#include "game/support/Freezing.h"
+#include "game/support/GameIdentity.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/Hanging.h"
+#include "game/support/Jumping.h"
+#include "game/support/Shooting.h"
+#include "game/support/SuperCarry.h"
+#include "game/support/WallContact.h"
+#include "game/support/Water.h"
+
+namespace {
+
+constexpr uint32_t kNeverJump = 0x80;
+constexpr uint8_t kNoJumpControlItem = 3;
+
+bool Has(const CharacterInstance* c, const char* keyword)
+{
+    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+}
+
+bool Live(const CharacterInstance* c) { return (c->stateFlags & kCharStateMask) == 3; }
+
+bool PlayerDriven(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+
+uint32_t Pressed(const GamePadState* pad, uint32_t mask) { return pad ? pad->requested & mask : 0; }
+uint32_t Held(const GamePadState* pad, uint32_t mask) { return pad ? pad->words[1] & mask : 0; }
+
+void JumpControl(CharacterInstance* c, const GamePadState* pad)
+{
+    if (c->attackItem == kNoJumpControlItem)
+        return;
+    const uint32_t options = CharAction_JumpOptions(c);
+    if (options == kNeverJump) {
+        Character_UpdateJumpControl(c, 0, 0, kNeverJump, 0, 0, -1);
+        return;
+    }
+    const CharButtonMasks& b = gCharButtons;
+    Character_UpdateJumpControl(c, Pressed(pad, b.jump), Held(pad, b.jump), options, Pressed(pad, b.attack),
+                                Held(pad, b.attack), -1);
+}
+
+int16_t Anim(const char* name) { return static_cast<int16_t>(CharAnim_FindActionByName(name)); }
+
+} // namespace
+
+uint32_t CharAction_JumpOptions(const CharacterInstance* c)
+{
+    // The default control routine's rule, with the magic types' own jumps.
+    const uint32_t plain = CharControl_JumpMask(c);
+    if (plain == kNeverJump || !Has(c, "magic"))
+        return plain;
+    return (GameId_Index == 1 ? 0x10u : 0x1Bu) | (plain & 0x104u);
+}
+
+void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
+{
+    if (!c)
+        return;
+    GamePadState* pad = c->typeBlock.control;
+    const CharButtonMasks& b = gCharButtons;
+    // The throw-release event lasts from the throw moment to the next frame's routines.
+    c->flags4536 &= ~kCarryThrowRelease;
+    // The use marker has taken the offer it saw; the first offer from here on
+    // is this frame's.
+    if (UseLinkRecord* offer = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr)
+        offer->requestedObject = nullptr;
+
+    const int32_t attack = Pressed(pad, b.attack) != 0, use = Pressed(pad, b.action) != 0;
+    Character_UpdateItemUse(c, attack, use, 0);
+    Character_UpdateWaiting(c, nullptr, nullptr, nullptr, nullptr);
+    Character_UpdateChoose(c, pad);
+    Character_UpdateHang(c);
+    if (gHangServices.ledgeSwitch)
+        Character_UpdateLedgeTerrain(c);
+    Character_UpdateClimb(c);
+    Character_UpdateCloak(world, c, pad);
+    Character_UpdateWater(c);
+    Character_UpdateFrozen(c, Game_FrameTime);
+    Character_UpdateShrug(c);
+    Character_UpdateGreet(c, PlayerDriven(c) ? attack : 0);
+    Character_UpdateCongratulate(c);
+    Character_UpdatePushAndWall(c, 0);
+    if (PlayerDriven(c))
+        Character_UpdateShooting(c, pad, attack, Held(pad, b.attack) != 0, 0, 0, 0, 0);
+    JumpControl(c, pad);
+    SuperCarry_ProbeObject(c);
+    SuperCarry_Update(world, c);
+    if (SuperCarry_InAction(c) && pad)
+        SuperCarry_UpdateFacing(c, pad->stickAngle);
+    Barrel_Steer(c);
+    Character_UpdateItemUse(c, attack, use, 1);
+    Character_UpdateThrowAiming(world, c);
+    WandLight_UpdateCharacter(world, c);
+    Phobia_Update(c);
+    RideObject_Update(world, c);
+    if (c->flags4536 & kCarryThrowRelease)
+        SuperCarry_ReleaseObject(c, kReleaseThrow);
+    Character_UpdateItemUse(c, attack, use, 2);
+}
+
+void CharActions_RunAllRoutines()
+{
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (Live(c))
+            CharAction_RunRoutines(gCurrentWorld, c);
+    }
+}
+
+void CharActionRoutines_InstallIds()
+{
+    gContactActions.inBarrel = static_cast<int16_t>(ActionType_FindByName("InBarrel"));
+    SuperCarryIds& s = gSuperCarryIds;
+    s.gizItem = static_cast<int16_t>(ActionType_FindByName("GizItem"));
+    s.pickup = Anim("supercarry_pickup");
+    s.swimPickup = Anim("Swim_Supercarry_Pickup");
+    s.putDown = Anim("supercarry_putdown");
+    s.idle = Anim("supercarry_idle");
+    s.swimIdle = Anim("Swim_Supercarry_Idle");
+    s.walk = Anim("supercarry_walk");
+    s.swim = Anim("Swim_Supercarry_Swim");
+    s.throwAnim = Anim("supercarry_throw");
+    s.bash = Anim("supercarry_bash");
+    s.jump = Anim("supercarry_jump");
+    s.fall = Anim("supercarry_fall");
+    s.fallLand = Anim("supercarry_fallland");
+    s.land = Anim("supercarry_land");
+    s.plainFallLand = Anim("fallland");
+    s.plainLand = Anim("land");
+}
