@@ -1,14 +1,22 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/actions/Bolts.h"
+#include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelStart.h"
 #include "game/support/PlayModes.h"
+#include "game/support/Hints.h"
+#include "game/support/Ripples.h"
 #include "game/support/SupportSteps.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -225,6 +233,129 @@ TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
     gLevelStartServices.guiVariable = [](const char*) -> GuiVariable* { return nullptr; };
     GameFlags_Publish();
     EXPECT_EQ(gLevelStart.kept[0], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+void NoStep(WorldInfo*, int32_t) {}
+
+// The level start with its own steps over real records: the steps whose subsystems are built run
+// their resets; the rest are left out.
+class LevelStartRecordsTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        saved_ = gLevelStartServices;
+        LevelStartServices& s = gLevelStartServices;
+        s = LevelStartServices_Defaults();
+        const std::set<int32_t> built = {kReset_padLayers,        kReset_spellBoltsReset,   kReset_gameCamReset,
+                                         kReset_worldTextClear,   kReset_hintsDismiss,      kReset_rippleReset,
+                                         kReset_menuStateReset,   kReset_playersRespawn,    kReset_respawnPlayers,
+                                         kReset_doorTransitionReset, kReset_aiPathReset};
+        for (int32_t i = 0; i < kLevelResetStepCount; ++i)
+            if (!built.count(i))
+                s.steps[i] = NoStep;
+        s.describe = [](CharacterInstance*, PartyCharacter*) { return 0; };
+        world_.level = &level_;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world_;
+        gLevelStart = LevelStartState{};
+
+        savedBolts_ = gBolts;
+        gBolts = bolts_;
+        savedRipples_ = gRipplePool;
+        ripplePool_ = RipplePool{4, 3, ripples_, nullptr, nullptr, nullptr};
+        gRipplePool = &ripplePool_;
+        savedHint_ = gHints.current;
+        hint_ = HintRecord{};
+        gHints.current = &hint_;
+        player_ = std::make_unique<CharacterInstance>();
+        PlayerSlots[0] = player_.get();
+    }
+    void TearDown() override
+    {
+        PlayerSlots[0] = nullptr;
+        gHints.current = savedHint_;
+        gRipplePool = savedRipples_;
+        gBolts = savedBolts_;
+        gBoltCursor = 0;
+        gDoorTravellerCount = 0;
+        gAIPathTimer.current = 0.0f;
+        gCurrentWorld = savedWorld_;
+        gLevelStartServices = saved_;
+        gLevelStart = LevelStartState{};
+        GameCoreTest::TearDown();
+    }
+
+public:
+    LevelStartServices saved_;
+    LevelRecord level_;
+    WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
+    Bolt bolts_[kBoltSlots] = {};
+    Bolt* savedBolts_ = nullptr;
+    Ripple ripples_[4] = {};
+    RipplePool ripplePool_{};
+    RipplePool* savedRipples_ = nullptr;
+    HintRecord hint_{};
+    HintRecord* savedHint_ = nullptr;
+    std::unique_ptr<CharacterInstance> player_;
+};
+
+TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetState)
+{
+    struct Case {
+        const char* what;
+        void (*dirty)(LevelStartRecordsTest*);
+        bool (*reset)(const LevelStartRecordsTest*);
+        bool playersReset = false; // part of the players' reset, which restart flag 64 skips
+    } cases[] = {
+        {"spell bolts",
+         [](LevelStartRecordsTest* t) {
+             std::memset(static_cast<void*>(&t->bolts_[7]), 0x5A, sizeof(Bolt));
+             gBoltCursor = 9;
+         },
+         [](const LevelStartRecordsTest* t) {
+             const auto* b = reinterpret_cast<const uint8_t*>(t->bolts_);
+             return gBoltCursor == 0 && std::all_of(b, b + sizeof(t->bolts_), [](uint8_t v) { return v == 0; });
+         }},
+        {"ripples", [](LevelStartRecordsTest*) {},
+         [](const LevelStartRecordsTest* t) { return t->ripplePool_.activeCount == 0; }},
+        {"the shown hint", [](LevelStartRecordsTest* t) { t->hint_.cooldown = 4.0f; },
+         [](const LevelStartRecordsTest* t) { return t->hint_.cooldown == 0.0f; }},
+        {"door travellers", [](LevelStartRecordsTest*) { gDoorTravellerCount = 2; },
+         [](const LevelStartRecordsTest*) { return gDoorTravellerCount == 0; }, true},
+        {"AI path control", [](LevelStartRecordsTest*) { gAIPathTimer.current = 3.5f; },
+         [](const LevelStartRecordsTest*) { return gAIPathTimer.current == 0.0f; }, true},
+        {"player respawned", [](LevelStartRecordsTest* t) { t->player_->lifeScale = 0.25f; },
+         [](const LevelStartRecordsTest* t) { return t->player_->lifeScale == 1.0f; }},
+    };
+    for (uint32_t flags : {0u, kRestartPlayers | kRestartRespawn, kRestartKeepPlayers | kRestartRespawn}) {
+        SCOPED_TRACE(testing::Message() << "restart flags " << flags);
+        for (const Case& c : cases)
+            c.dirty(this);
+        ripplePool_.activeCount = 3;
+        gLevelStart.restartFlags = flags;
+        Level_StartReset(0);
+        for (const Case& c : cases)
+            EXPECT_EQ(c.reset(this), !(c.playersReset && (flags & kRestartKeepPlayers))) << c.what;
+        EXPECT_EQ(gLevelStart.restartFlags, 0u);
+        EXPECT_EQ(gLevelStart.worldStarted, 1);
+    }
+}
+
+TEST_F(LevelStartRecordsTest, KeepingThePlayersWithoutARespawnLeavesThemWhereTheyAre)
+{
+    player_->lifeScale = 0.25f;
+    gLevelStart.restartFlags = kRestartKeepPlayers;
+    Level_StartReset(1);
+    EXPECT_EQ(player_->lifeScale, 0.25f);
+    EXPECT_EQ(gLevelStartServices.playerCharacter(0), player_.get());
+    EXPECT_EQ(gLevelStartServices.playerCharacter(8), nullptr);
+    EXPECT_EQ(gLevelStartServices.playerCharacter(-1), nullptr);
 }
 
 } // namespace
