@@ -8,7 +8,9 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterRespawn.h"
 #include "game/characters/Players.h"
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoProgress.h"
 #include "game/hud/HudSteps.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
@@ -20,6 +22,7 @@
 #include "game/support/PermResources.h"
 #include "game/support/PlayModes.h"
 #include "game/support/Ripples.h"
+#include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/MenuStack.h"
 #include "platform/foundation/system/Pending.h"
@@ -104,6 +107,13 @@ LevelStartServices LevelStartServices_Defaults()
     s.steps[kReset_respawnPlayers] = [](WorldInfo*, int32_t) { RespawnPlayers(0); };
     s.steps[kReset_doorTransitionReset] = [](WorldInfo*, int32_t) { DoorTravel_ClearTravellers(); };
     s.steps[kReset_aiPathReset] = [](WorldInfo*, int32_t) { AIPathControl_Reset(); };
+    // Every gizmo back to its placed state; the level's saved records are not kept yet.
+    s.steps[kReset_gizmoProgressLoad] = [](WorldInfo* w, int32_t) {
+        if (w)
+            GizmoSys_LoadProgress(w->gizmoSys, w, nullptr);
+    };
+    s.steps[kReset_audioUpdateOptions] = [](WorldInfo*, int32_t) { GameSfx_ApplyOptions(gSaveData.options); };
+    s.steps[kReset_cutsceneQueueReset] = [](WorldInfo*, int32_t) { Cutscene_ClearQueue(); };
     // The scripts' start of play, area first.
     s.steps[kReset_areaLevelStart] = [](WorldInfo* w, int32_t) { LevelDescriptors_Call(w, kSlotBeginPlay); };
     // A restart makes no piece creatures.
@@ -176,6 +186,7 @@ void Level_ResetPlayers()
         Step(kReset_menuStateReset, world);
     Step(kReset_playersRespawn, world);
     Step(kReset_doorTransitionReset, world);
+    gCurrentLevelIndex = -1;
     gPlayState.exitRequest = 0;
     Step(kReset_hatStyles, world);
     Step(kReset_aiPathReset, world);

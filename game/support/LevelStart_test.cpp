@@ -4,6 +4,7 @@
 #include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -254,7 +255,8 @@ protected:
         const std::set<int32_t> built = {kReset_padLayers,        kReset_spellBoltsReset,   kReset_gameCamReset,
                                          kReset_worldTextClear,   kReset_hintsDismiss,      kReset_rippleReset,
                                          kReset_menuStateReset,   kReset_playersRespawn,    kReset_respawnPlayers,
-                                         kReset_doorTransitionReset, kReset_aiPathReset};
+                                         kReset_doorTransitionReset, kReset_aiPathReset,   kReset_gizmoProgressLoad,
+                                         kReset_audioUpdateOptions, kReset_cutsceneQueueReset};
         for (int32_t i = 0; i < kLevelResetStepCount; ++i)
             if (!built.count(i))
                 s.steps[i] = NoStep;
@@ -278,6 +280,8 @@ protected:
     void TearDown() override
     {
         PlayerSlots[0] = nullptr;
+        gCutscenes.queueCount = 0;
+        gCurrentLevelIndex = -1;
         gHints.current = savedHint_;
         gRipplePool = savedRipples_;
         gBolts = savedBolts_;
@@ -330,6 +334,10 @@ TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetSta
          [](const LevelStartRecordsTest*) { return gDoorTravellerCount == 0; }, true},
         {"AI path control", [](LevelStartRecordsTest*) { gAIPathTimer.current = 3.5f; },
          [](const LevelStartRecordsTest*) { return gAIPathTimer.current == 0.0f; }, true},
+        {"cutscene queue", [](LevelStartRecordsTest*) { gCutscenes.queueCount = 2; },
+         [](const LevelStartRecordsTest*) { return gCutscenes.queueCount == 0; }},
+        {"no level chosen", [](LevelStartRecordsTest*) { gCurrentLevelIndex = 4; },
+         [](const LevelStartRecordsTest*) { return gCurrentLevelIndex == -1; }, true},
         {"player respawned", [](LevelStartRecordsTest* t) { t->player_->lifeScale = 0.25f; },
          [](const LevelStartRecordsTest* t) { return t->player_->lifeScale == 1.0f; }},
     };
