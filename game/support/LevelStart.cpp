@@ -24,6 +24,9 @@
 #include "game/support/Ripples.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/framework/MenuStack.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -58,12 +61,19 @@ int32_t PendingDescribe(CharacterInstance*, PartyCharacter*)
     PENDING("Character_DescribeForParty");
     return 0;
 }
-int32_t PendingHasGroup(WorldInfo*, const char*)
+// A script group is a script of the world's AI data or a global one.
+int32_t ScriptHasGroup(WorldInfo* world, const char* group)
 {
-    PENDING("AIScript_HasGroup");
-    return 0;
+    return AIScript_Find(world ? world->aiData : nullptr, group, 0, 1, 1) ? 1 : 0;
 }
-void PendingAttach(WorldInfo*, CharacterInstance*, const char*, int32_t) { PENDING("AIScript_AttachToGroup"); }
+void ScriptAttach(WorldInfo* world, CharacterInstance* c, const char* group, int32_t inactive)
+{
+    AIScriptInstance* instance = AIGame_CharacterScript(c);
+    if (!instance)
+        return;
+    AIScript_Assign(world ? world->aiData : nullptr, nullptr, instance, nullptr, group, inactive ? "InActive" : nullptr,
+                    0, nullptr, nullptr);
+}
 int32_t GotoInactive(WorldInfo*, CharacterInstance* c) { return AIGame_CharacterGotoState(c, "InActive"); }
 GuiVariable* PendingGuiVariable(const char*)
 {
@@ -120,8 +130,8 @@ LevelStartServices LevelStartServices_Defaults()
     s.steps[kReset_builderReset] = [](WorldInfo* w, int32_t restart) { Builder_OnLevelStart(theBuilderEditor, w, restart); };
     s.playerCharacter = PlayerCharacter;
     s.describe = PendingDescribe;
-    s.scriptHasGroup = PendingHasGroup;
-    s.scriptAttach = PendingAttach;
+    s.scriptHasGroup = ScriptHasGroup;
+    s.scriptAttach = ScriptAttach;
     s.gotoInactive = GotoInactive;
     s.guiVariable = PendingGuiVariable;
     s.yearUnlocked = PendingYear;

@@ -11,11 +11,16 @@
 #include "game/support/LevelStart.h"
 #include "game/support/PlayModes.h"
 #include "game/support/Hints.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AIScriptActions.h"
+#include "ry2api/rycore/rylist.h"
 #include "game/support/Ripples.h"
 #include "game/support/SupportSteps.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -364,6 +369,92 @@ TEST_F(LevelStartRecordsTest, KeepingThePlayersWithoutARespawnLeavesThemWhereThe
     EXPECT_EQ(gLevelStartServices.playerCharacter(0), player_.get());
     EXPECT_EQ(gLevelStartServices.playerCharacter(8), nullptr);
     EXPECT_EQ(gLevelStartServices.playerCharacter(-1), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The script groups of a real AI record: the character joins the chosen script at its start state
+// or, when inactive, at "InActive".
+class PartyScriptsTest : public LevelStartRecordsTest {
+protected:
+    void SetUp() override
+    {
+        LevelStartRecordsTest::SetUp();
+        for (const char* name : {"party", "PlayerControl"}) {
+            AIScript& script = scripts_.emplace_back();
+            script = AIScript{};
+            script.name = Text(name);
+            for (const char* stateName : {"Base", "InActive"}) {
+                AIScriptState& st = states_.emplace_back();
+                st = AIScriptState{};
+                st.name = Text(stateName);
+                RyLinkAppend(script.body.states.first, script.body.states.last, &st);
+            }
+            script.baseState = script.startState = script.body.states.first;
+            RyLinkAppend(data_.scripts.first, data_.scripts.last, &script);
+        }
+        world_.aiData = &data_;
+        instance_ = AIScriptInstance{};
+        player_->ai.creature.scriptInstance = &instance_;
+        gDescribed = PartyCharacter{};
+        gDescribed.hasPlayer = 1;
+        gDescribed.playable = 1;
+        gDescribed.controlWord = &control_;
+        gLevelStartServices.describe = [](CharacterInstance*, PartyCharacter* out) {
+            *out = gDescribed;
+            return 1;
+        };
+    }
+    void TearDown() override
+    {
+        world_.aiData = nullptr;
+        player_->ai.creature.scriptInstance = nullptr;
+        gPlayState = PlayState{};
+        LevelStartRecordsTest::TearDown();
+    }
+    char* Text(const char* s) { return texts_.emplace_back(s).data(); }
+    const char* ScriptName() const { return instance_.script ? instance_.script->name : ""; }
+    const char* StateName() const { return instance_.state ? instance_.state->name : ""; }
+
+    static inline PartyCharacter gDescribed;
+    std::deque<std::string> texts_;
+    std::deque<AIScript> scripts_;
+    std::deque<AIScriptState> states_;
+    AILevelData data_;
+    AIScriptInstance instance_{};
+    uint32_t control_ = 0;
+};
+
+TEST_F(PartyScriptsTest, TheCharacterJoinsTheChosenScriptOfTheWorld)
+{
+    struct Case {
+        int32_t allow;
+        int32_t active;
+        int32_t freePlay;
+        const char* script;
+        const char* state;
+        bool control;
+    } cases[] = {
+        {1, 1, 0, "PlayerControl", "Base", true},
+        {0, 1, 0, "party", "Base", false},
+        {0, 0, 0, "party", "InActive", false},
+        {0, 0, 1, "party", "InActive", false}, // free play without "Freeplay" takes "party"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "allow " << c.allow << " active " << c.active << " free " << c.freePlay);
+        instance_ = AIScriptInstance{};
+        control_ = 1u << 21;
+        gDescribed.active = c.active;
+        gPlayState.freePlay = c.freePlay;
+        Party_UpdateCharacterFlags(player_.get(), c.allow);
+        EXPECT_STREQ(ScriptName(), c.script);
+        EXPECT_STREQ(StateName(), c.state);
+        EXPECT_EQ((control_ & (1u << 21)) != 0, c.control);
+    }
+    EXPECT_EQ(gLevelStartServices.scriptHasGroup(&world_, "Magic"), 0);
+    EXPECT_EQ(gLevelStartServices.scriptHasGroup(nullptr, "party"), 0);
 }
 
 } // namespace
