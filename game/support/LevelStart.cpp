@@ -27,6 +27,7 @@
 #include "game/aiscript/AIGamePlacement.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/framework/MenuStack.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -124,6 +125,11 @@ LevelStartServices LevelStartServices_Defaults()
     };
     s.steps[kReset_audioUpdateOptions] = [](WorldInfo*, int32_t) { GameSfx_ApplyOptions(gSaveData.options); };
     s.steps[kReset_cutsceneQueueReset] = [](WorldInfo*, int32_t) { Cutscene_ClearQueue(); };
+    // The brains registered with the world's AI manager.
+    s.steps[kReset_aiBrainWorldReset] = [](WorldInfo* w, int32_t) {
+        if (w && w->aiData && w->aiData->world)
+            Brain_ResetList(&w->aiData->world->brains);
+    };
     // The scripts' start of play, area first.
     s.steps[kReset_areaLevelStart] = [](WorldInfo* w, int32_t) { LevelDescriptors_Call(w, kSlotBeginPlay); };
     // A restart makes no piece creatures.

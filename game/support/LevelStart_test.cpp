@@ -14,6 +14,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
+#include "gameapi/ai/Brain.h"
 #include "ry2api/rycore/rylist.h"
 #include "game/support/Ripples.h"
 #include "game/support/SupportSteps.h"
@@ -261,7 +262,7 @@ protected:
                                          kReset_worldTextClear,   kReset_hintsDismiss,      kReset_rippleReset,
                                          kReset_menuStateReset,   kReset_playersRespawn,    kReset_respawnPlayers,
                                          kReset_doorTransitionReset, kReset_aiPathReset,   kReset_gizmoProgressLoad,
-                                         kReset_audioUpdateOptions, kReset_cutsceneQueueReset};
+                                         kReset_audioUpdateOptions, kReset_cutsceneQueueReset, kReset_aiBrainWorldReset};
         for (int32_t i = 0; i < kLevelResetStepCount; ++i)
             if (!built.count(i))
                 s.steps[i] = NoStep;
@@ -358,6 +359,30 @@ TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetSta
         EXPECT_EQ(gLevelStart.restartFlags, 0u);
         EXPECT_EQ(gLevelStart.worldStarted, 1);
     }
+}
+
+TEST_F(LevelStartRecordsTest, AFullRestartResetsTheBrainsOfTheWorldsAIManager)
+{
+    AIManager manager;
+    AILevelData data;
+    data.world = &manager;
+    world_.aiData = &data;
+    AICreatureAI ai{};
+    AICreature creature{};
+    AIScriptInstance instance{};
+    creature.ai = &ai;
+    creature.scriptInstance = &instance;
+    instance.character = &creature;
+    ASSERT_NE(Brain_Create(&creature), nullptr);
+    Brain_Register(creature.brain, &manager);
+    for (uint32_t flags : {0u, kRestartPlayers}) {
+        creature.brain->flags = 0;
+        gLevelStart.restartFlags = flags;
+        Level_StartReset(1);
+        EXPECT_EQ(creature.brain->flags, flags ? kBrainDefaultFlags : 0u) << "restart flags " << flags;
+    }
+    world_.aiData = nullptr;
+    delete creature.brain;
 }
 
 TEST_F(LevelStartRecordsTest, KeepingThePlayersWithoutARespawnLeavesThemWhereTheyAre)
