@@ -23,6 +23,7 @@
 #include "game/support/PlayModes.h"
 #include "game/support/Ripples.h"
 #include "game/support/SaveData.h"
+#include "game/support/StoryYears.h"
 #include "game/support/SupportSteps.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "gameapi/ai/AIData.h"
@@ -81,11 +82,6 @@ GuiVariable* PendingGuiVariable(const char*)
     PENDING("GuiVariable_FindOrCreate");
     return nullptr;
 }
-int32_t PendingYear(int32_t)
-{
-    PENDING("GameInterface_YearUnlocked");
-    return 0;
-}
 
 void Step(LevelResetStep step, WorldInfo* world, int32_t value = 0)
 {
@@ -140,7 +136,7 @@ LevelStartServices LevelStartServices_Defaults()
     s.scriptAttach = ScriptAttach;
     s.gotoInactive = GotoInactive;
     s.guiVariable = PendingGuiVariable;
-    s.yearUnlocked = PendingYear;
+    s.yearUnlocked = Story_IsYearUnlocked;
     s.menuDepth = Menu_Depth;
     return s;
 }

@@ -385,6 +385,19 @@ TEST_F(LevelStartRecordsTest, AFullRestartResetsTheBrainsOfTheWorldsAIManager)
     delete creature.brain;
 }
 
+TEST_F(LevelStartRecordsTest, TheFlagsAskTheStoryForTheYearAndTheMenuStackForItsDepth)
+{
+    static std::map<std::string, GuiVariable> vars;
+    vars.clear();
+    gLevelStartServices.guiVariable = [](const char* name) { return &vars[name]; };
+    for (int32_t year : {1, 5}) {
+        gLevelStart.currentYear = year;
+        GameFlags_Publish();
+        EXPECT_EQ(vars["YearUnlocked"].value, year == 1 ? 1.0f : 0.0f) << "year " << year; // the first year is always open
+        EXPECT_EQ(vars["MenuActive"].value, 0.0f); // no menu open
+    }
+}
+
 TEST_F(LevelStartRecordsTest, KeepingThePlayersWithoutARespawnLeavesThemWhereTheyAre)
 {
     player_->lifeScale = 0.25f;
