@@ -28,7 +28,7 @@ void MarkLevelProgress(uint32_t flag)
     if (gLevelBestTimes && index >= 0 && index < gLevelBestTimeCount)
         gLevelBestTimes[index].flags |= flag;
 }
-const LevelRecord* SelectedLevel() { return gCurrentLevelIndex >= 0 ? Level_FindByIndex(gCurrentLevelIndex) : nullptr; }
+const LevelRecord* SelectedLevel() { return LevelTable_GetRecord(gCurrentLevelIndex); }
 const LevelRecord* AreaLevel(const AreaRecord* area, int32_t index)
 {
     if (!area || index < 0 || index >= area->levelCount)
@@ -58,7 +58,6 @@ void Challenge_EndUpdate(const float* timer)
 {
     if (!timer)
         return;
-    LevelExitServices& s = gLevelExitServices;
     if (*timer < 5.0f) {
         if (*timer > 1.5f && !gPlayState.challengeEndSound) {
             gGameServices.playGameSound(kChallengeEndSound);
@@ -67,9 +66,16 @@ void Challenge_EndUpdate(const float* timer)
         return;
     }
     gLevelExit.endWord = 1;
+    Level_MarkFinishedAndChooseNext();
+}
+
+void Level_MarkFinishedAndChooseNext()
+{
+    LevelExitServices& s = gLevelExitServices;
     if (Game_IsPlainPlay()) {
         s.markLevelProgress(kStoryDone);
-        s.handDoorWebToGuide();
+        if (s.handDoorWebToGuide)
+            s.handDoorWebToGuide();
     } else {
         s.markLevelProgress(kOtherDone);
     }

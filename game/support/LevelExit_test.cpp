@@ -154,12 +154,12 @@ protected:
         gLevelExitServices.handDoorWebToGuide = [] {};
         gGameServices.playGameSound = [](int32_t) {};
         for (int32_t i = 0; i < 3; ++i)
-            levels_[i].index = 10 + i;
+            levels_[i].index = i;
         gLevels = levels_;
         gLevelCount = 3;
         gLevelBestTimes = times_;
         gLevelBestTimeCount = 16;
-        area_.levels[0] = 12;
+        area_.levels[0] = 2;
         area_.levelCount = 1;
         world_.area = &area_;
         world_.level = &levels_[1];
@@ -200,21 +200,22 @@ TEST_F(LevelExitRecordsTest, TheEndMarksTheLevelsRecordAndSelectsTheAreasFirstLe
         uint32_t mark;
         int32_t selectedAfter;
     } cases[] = {
-        {0, -1, 0, 1u << 24, 12},   // story play, nothing selected: the area's level
-        {1, -1, 0, 1u << 25, 12},   // free play marks the other bit
-        {0, 10, 0, 1u << 24, 10},   // a selected level stays
-        {1, 10, 0x20, 1u << 25, 12}, // free play leaves an intro for the area's level
-        {1, 10, 0, 1u << 25, 10},
+        {0, -1, 0, 1u << 24, 2},  // story play, nothing selected: the area's level
+        {1, -1, 0, 1u << 25, 2},  // free play marks the other bit
+        {0, 0, 0, 1u << 24, 0},   // a selected level stays
+        {1, 0, 0x20, 1u << 25, 2}, // free play leaves an intro for the area's level
+        {1, 0, 0, 1u << 25, 0},
+        {0, 7, 0, 1u << 24, 2},   // a handle past the table chooses again
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "free " << c.freePlay << " selected " << c.selectedBefore);
-        times_[11] = LevelBestTime{};
+        times_[1] = LevelBestTime{};
         levels_[0].flags = c.selectedFlags;
         gPlayState.freePlay = c.freePlay;
         gCurrentLevelIndex = c.selectedBefore;
         float t = 5.0f;
         Challenge_EndUpdate(&t);
-        EXPECT_EQ(times_[11].flags, c.mark);
+        EXPECT_EQ(times_[1].flags, c.mark);
         EXPECT_EQ(gCurrentLevelIndex, c.selectedAfter);
     }
 }
@@ -230,7 +231,7 @@ TEST_F(LevelExitRecordsTest, TheAreaLevelLooksUpOnlyTheAreasOwnEntries)
     EXPECT_EQ(s.areaLevel(&area_, 0), nullptr);
     gLevelBestTimes = nullptr; // no table: marking does nothing
     s.markLevelProgress(1u << 24);
-    EXPECT_EQ(times_[11].flags, 0u);
+    EXPECT_EQ(times_[1].flags, 0u);
 }
 
 } // namespace
