@@ -329,6 +329,7 @@ uint32_t Cutscene_PadsPressed(bool players)
 
 bool Cutscene_IsBusy() { return gCutscenes.current || gCutscenes.requested; }
 void Cutscene_ClearRequest() { gCutscenes.requested = nullptr; }
+void Cutscene_ClearQueue() { gCutscenes.queueCount = 0; }
 
 void Cutscene_ApplyPlayerObjects(LevelCutscene* c)
 {

@@ -144,6 +144,8 @@ uint32_t Cutscene_PadsPressed(bool players);
 // A cutscene is current or one is requested.
 bool Cutscene_IsBusy();
 void Cutscene_ClearRequest();
+// Nothing queued to start (a level start).
+void Cutscene_ClearQueue();
 
 void Cutscene_Update(WorldInfo* world, int32_t frozen);
 

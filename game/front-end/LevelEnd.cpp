@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t kPlainFinished = 1u << 24;
 constexpr uint32_t kOtherFinished = 1u << 25;
 constexpr uint32_t kSpecialFinished = 1u << 27;
-constexpr uint32_t kStoryLevelBits = 0xE0; // intro, midtro, outro
 constexpr uint32_t kReturnHubBit = 1u << 6; // second flag word
 
 LevelEndServices& S() { return gLevelEndServices; }
@@ -80,19 +79,7 @@ void LeaveUnfinished(const char* cutscene, LevelRecord* target)
         return;
     }
     gLevelEnd.leaving = 1;
-    if (Game_IsPlainPlay()) {
-        if (LevelBestTime* e = EntryOf(WorldLevelIndex()))
-            e->flags |= kPlainFinished;
-        if (gLevelExitServices.handDoorWebToGuide)
-            gLevelExitServices.handDoorWebToGuide();
-    } else if (LevelBestTime* e = EntryOf(WorldLevelIndex())) {
-        e->flags |= kOtherFinished;
-    }
-    if (gCurrentLevelIndex >= 0 && (!freePlay || !LevelHandle_TestFlags(gCurrentLevelIndex, kStoryLevelBits, 0)))
-        return;
-    const AreaRecord* area = gCurrentWorld ? gCurrentWorld->area : nullptr;
-    const LevelRecord* areaLevel = area && area->levelCount > 0 ? Level_FindByIndex(area->levels[0]) : nullptr;
-    LevelHandle_SetFromRecord(&gCurrentLevelIndex, areaLevel);
+    Level_MarkFinishedAndChooseNext();
 }
 
 } // namespace

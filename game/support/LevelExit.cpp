@@ -4,9 +4,11 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameServices.h"
 #include "game/support/PlayModes.h"
+#include "gameapi/levels/ResourceRefAccessors.h"
 #include "platform/foundation/system/Pending.h"
 
 LevelExitState gLevelExit;
@@ -18,30 +20,37 @@ constexpr uint32_t kOtherDone = 0x2000000;
 constexpr uint32_t kAreaNoOffer = 0x146;
 constexpr uint32_t kLevelSpecialKinds = 0xE0;
 
-void PendingMark(uint32_t) { PENDING("LevelProgress_Mark"); }
-const LevelRecord* PendingSelected()
+// The current level's best-time record carries its progress flags.
+void MarkLevelProgress(uint32_t flag)
 {
-    PENDING("Level_GetSelected");
-    return nullptr;
+    const WorldInfo* w = gCurrentWorld;
+    const int32_t index = w ? (w->level ? w->level->index : w->levelIndex) : -1;
+    if (gLevelBestTimes && index >= 0 && index < gLevelBestTimeCount)
+        gLevelBestTimes[index].flags |= flag;
 }
-void PendingSelect() { PENDING("LevelHandle_SetFromRecord"); }
-const LevelRecord* PendingAreaLevel(const AreaRecord*, int32_t)
+const LevelRecord* SelectedLevel() { return LevelTable_GetRecord(gCurrentLevelIndex); }
+const LevelRecord* AreaLevel(const AreaRecord* area, int32_t index)
 {
-    PENDING("Area_GetLevelIndex");
-    return nullptr;
+    if (!area || index < 0 || index >= area->levelCount)
+        return nullptr;
+    return Level_FindByIndex(area->levels[index]);
 }
+void SelectAreaLevel()
+{
+    LevelHandle_SetFromRecord(&gCurrentLevelIndex, AreaLevel(gCurrentWorld ? gCurrentWorld->area : nullptr, 0));
+}
+void ReleaseScene(void* scene) { SceneData_Release(static_cast<RyGScene*>(scene)); }
 int32_t CutsceneBusy() { return Cutscene_IsBusy() ? 1 : 0; }
 void PendingPortals(int32_t) { PENDING("PortalDoors_End"); }
 void PendingAreaCleanup(int32_t, int32_t) { PENDING("Area_Cleanup"); }
-void PendingRelease(void*) { PENDING("SceneData_Release"); }
 void PendingScreenReset() { PENDING("ScreenDraw_Reset"); }
 } // namespace
 
 LevelExitServices LevelExitServices_Defaults()
 {
-    return LevelExitServices{PendingMark,     DoorGuide_TakeDoorWebEntry,     PendingSelected,    PendingSelect,
-                             PendingAreaLevel, CutsceneBusy, PendingPortals, PendingAreaCleanup,
-                             PendingRelease,  PendingScreenReset};
+    return LevelExitServices{MarkLevelProgress, DoorGuide_TakeDoorWebEntry, SelectedLevel,      SelectAreaLevel,
+                             AreaLevel,         CutsceneBusy,               PendingPortals,     PendingAreaCleanup,
+                             ReleaseScene,      PendingScreenReset};
 }
 LevelExitServices gLevelExitServices = LevelExitServices_Defaults();
 
@@ -49,7 +58,6 @@ void Challenge_EndUpdate(const float* timer)
 {
     if (!timer)
         return;
-    LevelExitServices& s = gLevelExitServices;
     if (*timer < 5.0f) {
         if (*timer > 1.5f && !gPlayState.challengeEndSound) {
             gGameServices.playGameSound(kChallengeEndSound);
@@ -58,9 +66,16 @@ void Challenge_EndUpdate(const float* timer)
         return;
     }
     gLevelExit.endWord = 1;
+    Level_MarkFinishedAndChooseNext();
+}
+
+void Level_MarkFinishedAndChooseNext()
+{
+    LevelExitServices& s = gLevelExitServices;
     if (Game_IsPlainPlay()) {
         s.markLevelProgress(kStoryDone);
-        s.handDoorWebToGuide();
+        if (s.handDoorWebToGuide)
+            s.handDoorWebToGuide();
     } else {
         s.markLevelProgress(kOtherDone);
     }

@@ -42,6 +42,9 @@ extern LevelExitState gLevelExit;
 
 // The end screen's update with the screen timer in seconds.
 void Challenge_EndUpdate(const float* timer);
+// Marks the current level finished (story play or otherwise) and, when no level is chosen yet or
+// free play chose an intro, midtro or outro, chooses the current area's first level.
+void Level_MarkFinishedAndChooseNext();
 // The level the hub map offers; null when none.
 const LevelRecord* HubMap_GetLevelChoice(WorldInfo* world);
 // Ends what the loaded level holds; returns the flag (0 when nothing was loaded).

@@ -1,5 +1,6 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameServices.h"
 #include "game/support/LevelExit.h"
@@ -136,6 +137,101 @@ TEST_F(LevelExitTest, LeavingCleansUpOnlyALoadedLevel)
     EXPECT_EQ(gNotes, (std::vector<std::string>{"portals 1", "area 1 1", "release", "release", "screen"}));
     for (void* s : gLevelExit.scenes)
         EXPECT_EQ(s, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The exit's own services over a real level table, best-time table and area record.
+class LevelExitRecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gGameServices;
+        savedExit_ = gLevelExitServices;
+        gLevelExitServices = LevelExitServices_Defaults();
+        gLevelExitServices.handDoorWebToGuide = [] {};
+        gGameServices.playGameSound = [](int32_t) {};
+        for (int32_t i = 0; i < 3; ++i)
+            levels_[i].index = i;
+        gLevels = levels_;
+        gLevelCount = 3;
+        gLevelBestTimes = times_;
+        gLevelBestTimeCount = 16;
+        area_.levels[0] = 2;
+        area_.levelCount = 1;
+        world_.area = &area_;
+        world_.level = &levels_[1];
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world_;
+        gCurrentLevelIndex = -1;
+        gPlayState = PlayState{};
+        gLevelExit = LevelExitState{};
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        gLevels = nullptr;
+        gLevelCount = 0;
+        gLevelBestTimes = nullptr;
+        gLevelBestTimeCount = 0;
+        gCurrentLevelIndex = -1;
+        gGameServices = savedServices_;
+        gLevelExitServices = savedExit_;
+        gPlayState = PlayState{};
+        gLevelExit = LevelExitState{};
+    }
+    GameServices savedServices_;
+    LevelExitServices savedExit_;
+    LevelRecord levels_[3];
+    LevelBestTime times_[16];
+    AreaRecord area_;
+    WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(LevelExitRecordsTest, TheEndMarksTheLevelsRecordAndSelectsTheAreasFirstLevel)
+{
+    struct Case {
+        int32_t freePlay;
+        int32_t selectedBefore;
+        uint32_t selectedFlags;
+        uint32_t mark;
+        int32_t selectedAfter;
+    } cases[] = {
+        {0, -1, 0, 1u << 24, 2},  // story play, nothing selected: the area's level
+        {1, -1, 0, 1u << 25, 2},  // free play marks the other bit
+        {0, 0, 0, 1u << 24, 0},   // a selected level stays
+        {1, 0, 0x20, 1u << 25, 2}, // free play leaves an intro for the area's level
+        {1, 0, 0, 1u << 25, 0},
+        {0, 7, 0, 1u << 24, 2},   // a handle past the table chooses again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "free " << c.freePlay << " selected " << c.selectedBefore);
+        times_[1] = LevelBestTime{};
+        levels_[0].flags = c.selectedFlags;
+        gPlayState.freePlay = c.freePlay;
+        gCurrentLevelIndex = c.selectedBefore;
+        float t = 5.0f;
+        Challenge_EndUpdate(&t);
+        EXPECT_EQ(times_[1].flags, c.mark);
+        EXPECT_EQ(gCurrentLevelIndex, c.selectedAfter);
+    }
+}
+
+TEST_F(LevelExitRecordsTest, TheAreaLevelLooksUpOnlyTheAreasOwnEntries)
+{
+    const LevelExitServices& s = gLevelExitServices;
+    EXPECT_EQ(s.areaLevel(&area_, 0), &levels_[2]);
+    EXPECT_EQ(s.areaLevel(&area_, 1), nullptr); // past the area's count
+    EXPECT_EQ(s.areaLevel(&area_, -1), nullptr);
+    EXPECT_EQ(s.areaLevel(nullptr, 0), nullptr);
+    area_.levels[0] = 99; // no such level
+    EXPECT_EQ(s.areaLevel(&area_, 0), nullptr);
+    gLevelBestTimes = nullptr; // no table: marking does nothing
+    s.markLevelProgress(1u << 24);
+    EXPECT_EQ(times_[1].flags, 0u);
 }
 
 } // namespace

@@ -1,15 +1,35 @@
 #include "game/support/LevelStart.h"
 
+#include "game/actions/Bolts.h"
+#include "game/aiscript/AIScriptSteps.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderLevelStart.h"
+#include "game/camera/CameraSteps.h"
 #include "game/characters/AICharacterPass.h"
+#include "game/characters/CharacterRespawn.h"
+#include "game/characters/Players.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/hud/HudSteps.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/EngineSteps.h"
+#include "game/support/Hints.h"
+#include "game/support/PermResources.h"
 #include "game/support/PlayModes.h"
+#include "game/support/Ripples.h"
+#include "game/support/SaveData.h"
+#include "game/support/StoryYears.h"
 #include "game/support/SupportSteps.h"
+#include "game/aiscript/AIGamePlacement.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/Brain.h"
+#include "gameapi/framework/MenuStack.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -27,37 +47,40 @@ namespace {
 LEVEL_RESET_STEPS(LEVEL_RESET_PENDING)
 #undef LEVEL_RESET_PENDING
 
-CharacterInstance* PendingPlayerCharacter(int32_t)
+CharacterInstance* PlayerCharacter(int32_t slot)
 {
-    PENDING("Players_GetCharacter");
-    return nullptr;
+    return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
+}
+// Every player character back at its start point (dropped to the ground when asked).
+void RespawnPlayers(int32_t dropToGround)
+{
+    for (CharacterInstance* c : PlayerSlots)
+        if (c)
+            Character_Respawn(c, 1, nullptr, dropToGround);
 }
 int32_t PendingDescribe(CharacterInstance*, PartyCharacter*)
 {
     PENDING("Character_DescribeForParty");
     return 0;
 }
-int32_t PendingHasGroup(WorldInfo*, const char*)
+// A script group is a script of the world's AI data or a global one.
+int32_t ScriptHasGroup(WorldInfo* world, const char* group)
 {
-    PENDING("AIScript_HasGroup");
-    return 0;
+    return AIScript_Find(world ? world->aiData : nullptr, group, 0, 1, 1) ? 1 : 0;
 }
-void PendingAttach(WorldInfo*, CharacterInstance*, const char*, int32_t) { PENDING("AIScript_AttachToGroup"); }
+void ScriptAttach(WorldInfo* world, CharacterInstance* c, const char* group, int32_t inactive)
+{
+    AIScriptInstance* instance = AIGame_CharacterScript(c);
+    if (!instance)
+        return;
+    AIScript_Assign(world ? world->aiData : nullptr, nullptr, instance, nullptr, group, inactive ? "InActive" : nullptr,
+                    0, nullptr, nullptr);
+}
 int32_t GotoInactive(WorldInfo*, CharacterInstance* c) { return AIGame_CharacterGotoState(c, "InActive"); }
 GuiVariable* PendingGuiVariable(const char*)
 {
     PENDING("GuiVariable_FindOrCreate");
     return nullptr;
-}
-int32_t PendingYear(int32_t)
-{
-    PENDING("GameInterface_YearUnlocked");
-    return 0;
-}
-int32_t PendingMenuDepth()
-{
-    PENDING("Menu_GetDepth");
-    return 0;
 }
 
 void Step(LevelResetStep step, WorldInfo* world, int32_t value = 0)
@@ -76,19 +99,45 @@ LevelStartServices LevelStartServices_Defaults()
 #define LEVEL_RESET_DEFAULT(n) s.steps[i++] = Pending_##n;
     LEVEL_RESET_STEPS(LEVEL_RESET_DEFAULT)
 #undef LEVEL_RESET_DEFAULT
+    s.steps[kReset_padLayers] = [](WorldInfo*, int32_t) {
+        Game_ApplyLayerMask();
+        Game_ApplyLayerMask();
+    };
+    s.steps[kReset_spellBoltsReset] = [](WorldInfo*, int32_t) { Bolts_Reset(); };
+    s.steps[kReset_gameCamReset] = [](WorldInfo*, int32_t) { GameCam_Reset(); };
     s.steps[kReset_worldTextClear] = [](WorldInfo*, int32_t) { WorldText_Clear(); };
+    s.steps[kReset_hintsDismiss] = [](WorldInfo*, int32_t) { Hint_Dismiss(); };
+    s.steps[kReset_rippleReset] = [](WorldInfo*, int32_t) { Ripples_Reset(gRipplePool); };
+    s.steps[kReset_hudPanelReset] = [](WorldInfo*, int32_t) { GamePanels_Reset(); };
+    s.steps[kReset_menuStateReset] = [](WorldInfo*, int32_t) { StateRecordTable_Reset(); };
+    s.steps[kReset_playersRespawn] = [](WorldInfo*, int32_t) { RespawnPlayers(1); };
+    s.steps[kReset_respawnPlayers] = [](WorldInfo*, int32_t) { RespawnPlayers(0); };
+    s.steps[kReset_doorTransitionReset] = [](WorldInfo*, int32_t) { DoorTravel_ClearTravellers(); };
+    s.steps[kReset_aiPathReset] = [](WorldInfo*, int32_t) { AIPathControl_Reset(); };
+    // Every gizmo back to its placed state; the level's saved records are not kept yet.
+    s.steps[kReset_gizmoProgressLoad] = [](WorldInfo* w, int32_t) {
+        if (w)
+            GizmoSys_LoadProgress(w->gizmoSys, w, nullptr);
+    };
+    s.steps[kReset_audioUpdateOptions] = [](WorldInfo*, int32_t) { GameSfx_ApplyOptions(gSaveData.options); };
+    s.steps[kReset_cutsceneQueueReset] = [](WorldInfo*, int32_t) { Cutscene_ClearQueue(); };
+    // The brains registered with the world's AI manager.
+    s.steps[kReset_aiBrainWorldReset] = [](WorldInfo* w, int32_t) {
+        if (w && w->aiData && w->aiData->world)
+            Brain_ResetList(&w->aiData->world->brains);
+    };
     // The scripts' start of play, area first.
     s.steps[kReset_areaLevelStart] = [](WorldInfo* w, int32_t) { LevelDescriptors_Call(w, kSlotBeginPlay); };
     // A restart makes no piece creatures.
     s.steps[kReset_builderReset] = [](WorldInfo* w, int32_t restart) { Builder_OnLevelStart(theBuilderEditor, w, restart); };
-    s.playerCharacter = PendingPlayerCharacter;
+    s.playerCharacter = PlayerCharacter;
     s.describe = PendingDescribe;
-    s.scriptHasGroup = PendingHasGroup;
-    s.scriptAttach = PendingAttach;
+    s.scriptHasGroup = ScriptHasGroup;
+    s.scriptAttach = ScriptAttach;
     s.gotoInactive = GotoInactive;
     s.guiVariable = PendingGuiVariable;
-    s.yearUnlocked = PendingYear;
-    s.menuDepth = PendingMenuDepth;
+    s.yearUnlocked = Story_IsYearUnlocked;
+    s.menuDepth = Menu_Depth;
     return s;
 }
 LevelStartServices gLevelStartServices = LevelStartServices_Defaults();
@@ -149,6 +198,7 @@ void Level_ResetPlayers()
         Step(kReset_menuStateReset, world);
     Step(kReset_playersRespawn, world);
     Step(kReset_doorTransitionReset, world);
+    gCurrentLevelIndex = -1;
     gPlayState.exitRequest = 0;
     Step(kReset_hatStyles, world);
     Step(kReset_aiPathReset, world);

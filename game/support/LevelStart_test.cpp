@@ -1,14 +1,29 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/actions/Bolts.h"
+#include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelStart.h"
 #include "game/support/PlayModes.h"
+#include "game/support/Hints.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AIScriptActions.h"
+#include "gameapi/ai/Brain.h"
+#include "ry2api/rycore/rylist.h"
+#include "game/support/Ripples.h"
 #include "game/support/SupportSteps.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -225,6 +240,259 @@ TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
     gLevelStartServices.guiVariable = [](const char*) -> GuiVariable* { return nullptr; };
     GameFlags_Publish();
     EXPECT_EQ(gLevelStart.kept[0], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+void NoStep(WorldInfo*, int32_t) {}
+
+// The level start with its own steps over real records: the steps whose subsystems are built run
+// their resets; the rest are left out.
+class LevelStartRecordsTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        saved_ = gLevelStartServices;
+        LevelStartServices& s = gLevelStartServices;
+        s = LevelStartServices_Defaults();
+        const std::set<int32_t> built = {kReset_padLayers,        kReset_spellBoltsReset,   kReset_gameCamReset,
+                                         kReset_worldTextClear,   kReset_hintsDismiss,      kReset_rippleReset,
+                                         kReset_menuStateReset,   kReset_playersRespawn,    kReset_respawnPlayers,
+                                         kReset_doorTransitionReset, kReset_aiPathReset,   kReset_gizmoProgressLoad,
+                                         kReset_audioUpdateOptions, kReset_cutsceneQueueReset, kReset_aiBrainWorldReset};
+        for (int32_t i = 0; i < kLevelResetStepCount; ++i)
+            if (!built.count(i))
+                s.steps[i] = NoStep;
+        s.describe = [](CharacterInstance*, PartyCharacter*) { return 0; };
+        world_.level = &level_;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world_;
+        gLevelStart = LevelStartState{};
+
+        savedBolts_ = gBolts;
+        gBolts = bolts_;
+        savedRipples_ = gRipplePool;
+        ripplePool_ = RipplePool{4, 3, ripples_, nullptr, nullptr, nullptr};
+        gRipplePool = &ripplePool_;
+        savedHint_ = gHints.current;
+        hint_ = HintRecord{};
+        gHints.current = &hint_;
+        player_ = std::make_unique<CharacterInstance>();
+        PlayerSlots[0] = player_.get();
+    }
+    void TearDown() override
+    {
+        PlayerSlots[0] = nullptr;
+        gCutscenes.queueCount = 0;
+        gCurrentLevelIndex = -1;
+        gHints.current = savedHint_;
+        gRipplePool = savedRipples_;
+        gBolts = savedBolts_;
+        gBoltCursor = 0;
+        gDoorTravellerCount = 0;
+        gAIPathTimer.current = 0.0f;
+        gCurrentWorld = savedWorld_;
+        gLevelStartServices = saved_;
+        gLevelStart = LevelStartState{};
+        GameCoreTest::TearDown();
+    }
+
+public:
+    LevelStartServices saved_;
+    LevelRecord level_;
+    WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
+    Bolt bolts_[kBoltSlots] = {};
+    Bolt* savedBolts_ = nullptr;
+    Ripple ripples_[4] = {};
+    RipplePool ripplePool_{};
+    RipplePool* savedRipples_ = nullptr;
+    HintRecord hint_{};
+    HintRecord* savedHint_ = nullptr;
+    std::unique_ptr<CharacterInstance> player_;
+};
+
+TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetState)
+{
+    struct Case {
+        const char* what;
+        void (*dirty)(LevelStartRecordsTest*);
+        bool (*reset)(const LevelStartRecordsTest*);
+        bool playersReset = false; // part of the players' reset, which restart flag 64 skips
+    } cases[] = {
+        {"spell bolts",
+         [](LevelStartRecordsTest* t) {
+             std::memset(static_cast<void*>(&t->bolts_[7]), 0x5A, sizeof(Bolt));
+             gBoltCursor = 9;
+         },
+         [](const LevelStartRecordsTest* t) {
+             const auto* b = reinterpret_cast<const uint8_t*>(t->bolts_);
+             return gBoltCursor == 0 && std::all_of(b, b + sizeof(t->bolts_), [](uint8_t v) { return v == 0; });
+         }},
+        {"ripples", [](LevelStartRecordsTest*) {},
+         [](const LevelStartRecordsTest* t) { return t->ripplePool_.activeCount == 0; }},
+        {"the shown hint", [](LevelStartRecordsTest* t) { t->hint_.cooldown = 4.0f; },
+         [](const LevelStartRecordsTest* t) { return t->hint_.cooldown == 0.0f; }},
+        {"door travellers", [](LevelStartRecordsTest*) { gDoorTravellerCount = 2; },
+         [](const LevelStartRecordsTest*) { return gDoorTravellerCount == 0; }, true},
+        {"AI path control", [](LevelStartRecordsTest*) { gAIPathTimer.current = 3.5f; },
+         [](const LevelStartRecordsTest*) { return gAIPathTimer.current == 0.0f; }, true},
+        {"cutscene queue", [](LevelStartRecordsTest*) { gCutscenes.queueCount = 2; },
+         [](const LevelStartRecordsTest*) { return gCutscenes.queueCount == 0; }},
+        {"no level chosen", [](LevelStartRecordsTest*) { gCurrentLevelIndex = 4; },
+         [](const LevelStartRecordsTest*) { return gCurrentLevelIndex == -1; }, true},
+        {"player respawned", [](LevelStartRecordsTest* t) { t->player_->lifeScale = 0.25f; },
+         [](const LevelStartRecordsTest* t) { return t->player_->lifeScale == 1.0f; }},
+    };
+    for (uint32_t flags : {0u, kRestartPlayers | kRestartRespawn, kRestartKeepPlayers | kRestartRespawn}) {
+        SCOPED_TRACE(testing::Message() << "restart flags " << flags);
+        for (const Case& c : cases)
+            c.dirty(this);
+        ripplePool_.activeCount = 3;
+        gLevelStart.restartFlags = flags;
+        Level_StartReset(0);
+        for (const Case& c : cases)
+            EXPECT_EQ(c.reset(this), !(c.playersReset && (flags & kRestartKeepPlayers))) << c.what;
+        EXPECT_EQ(gLevelStart.restartFlags, 0u);
+        EXPECT_EQ(gLevelStart.worldStarted, 1);
+    }
+}
+
+TEST_F(LevelStartRecordsTest, AFullRestartResetsTheBrainsOfTheWorldsAIManager)
+{
+    AIManager manager;
+    AILevelData data;
+    data.world = &manager;
+    world_.aiData = &data;
+    AICreatureAI ai{};
+    AICreature creature{};
+    AIScriptInstance instance{};
+    creature.ai = &ai;
+    creature.scriptInstance = &instance;
+    instance.character = &creature;
+    ASSERT_NE(Brain_Create(&creature), nullptr);
+    Brain_Register(creature.brain, &manager);
+    for (uint32_t flags : {0u, kRestartPlayers}) {
+        creature.brain->flags = 0;
+        gLevelStart.restartFlags = flags;
+        Level_StartReset(1);
+        EXPECT_EQ(creature.brain->flags, flags ? kBrainDefaultFlags : 0u) << "restart flags " << flags;
+    }
+    world_.aiData = nullptr;
+    delete creature.brain;
+}
+
+TEST_F(LevelStartRecordsTest, TheFlagsAskTheStoryForTheYearAndTheMenuStackForItsDepth)
+{
+    static std::map<std::string, GuiVariable> vars;
+    vars.clear();
+    gLevelStartServices.guiVariable = [](const char* name) { return &vars[name]; };
+    for (int32_t year : {1, 5}) {
+        gLevelStart.currentYear = year;
+        GameFlags_Publish();
+        EXPECT_EQ(vars["YearUnlocked"].value, year == 1 ? 1.0f : 0.0f) << "year " << year; // the first year is always open
+        EXPECT_EQ(vars["MenuActive"].value, 0.0f); // no menu open
+    }
+}
+
+TEST_F(LevelStartRecordsTest, KeepingThePlayersWithoutARespawnLeavesThemWhereTheyAre)
+{
+    player_->lifeScale = 0.25f;
+    gLevelStart.restartFlags = kRestartKeepPlayers;
+    Level_StartReset(1);
+    EXPECT_EQ(player_->lifeScale, 0.25f);
+    EXPECT_EQ(gLevelStartServices.playerCharacter(0), player_.get());
+    EXPECT_EQ(gLevelStartServices.playerCharacter(8), nullptr);
+    EXPECT_EQ(gLevelStartServices.playerCharacter(-1), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The script groups of a real AI record: the character joins the chosen script at its start state
+// or, when inactive, at "InActive".
+class PartyScriptsTest : public LevelStartRecordsTest {
+protected:
+    void SetUp() override
+    {
+        LevelStartRecordsTest::SetUp();
+        for (const char* name : {"party", "PlayerControl"}) {
+            AIScript& script = scripts_.emplace_back();
+            script = AIScript{};
+            script.name = Text(name);
+            for (const char* stateName : {"Base", "InActive"}) {
+                AIScriptState& st = states_.emplace_back();
+                st = AIScriptState{};
+                st.name = Text(stateName);
+                RyLinkAppend(script.body.states.first, script.body.states.last, &st);
+            }
+            script.baseState = script.startState = script.body.states.first;
+            RyLinkAppend(data_.scripts.first, data_.scripts.last, &script);
+        }
+        world_.aiData = &data_;
+        instance_ = AIScriptInstance{};
+        player_->ai.creature.scriptInstance = &instance_;
+        gDescribed = PartyCharacter{};
+        gDescribed.hasPlayer = 1;
+        gDescribed.playable = 1;
+        gDescribed.controlWord = &control_;
+        gLevelStartServices.describe = [](CharacterInstance*, PartyCharacter* out) {
+            *out = gDescribed;
+            return 1;
+        };
+    }
+    void TearDown() override
+    {
+        world_.aiData = nullptr;
+        player_->ai.creature.scriptInstance = nullptr;
+        gPlayState = PlayState{};
+        LevelStartRecordsTest::TearDown();
+    }
+    char* Text(const char* s) { return texts_.emplace_back(s).data(); }
+    const char* ScriptName() const { return instance_.script ? instance_.script->name : ""; }
+    const char* StateName() const { return instance_.state ? instance_.state->name : ""; }
+
+    static inline PartyCharacter gDescribed;
+    std::deque<std::string> texts_;
+    std::deque<AIScript> scripts_;
+    std::deque<AIScriptState> states_;
+    AILevelData data_;
+    AIScriptInstance instance_{};
+    uint32_t control_ = 0;
+};
+
+TEST_F(PartyScriptsTest, TheCharacterJoinsTheChosenScriptOfTheWorld)
+{
+    struct Case {
+        int32_t allow;
+        int32_t active;
+        int32_t freePlay;
+        const char* script;
+        const char* state;
+        bool control;
+    } cases[] = {
+        {1, 1, 0, "PlayerControl", "Base", true},
+        {0, 1, 0, "party", "Base", false},
+        {0, 0, 0, "party", "InActive", false},
+        {0, 0, 1, "party", "InActive", false}, // free play without "Freeplay" takes "party"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "allow " << c.allow << " active " << c.active << " free " << c.freePlay);
+        instance_ = AIScriptInstance{};
+        control_ = 1u << 21;
+        gDescribed.active = c.active;
+        gPlayState.freePlay = c.freePlay;
+        Party_UpdateCharacterFlags(player_.get(), c.allow);
+        EXPECT_STREQ(ScriptName(), c.script);
+        EXPECT_STREQ(StateName(), c.state);
+        EXPECT_EQ((control_ & (1u << 21)) != 0, c.control);
+    }
+    EXPECT_EQ(gLevelStartServices.scriptHasGroup(&world_, "Magic"), 0);
+    EXPECT_EQ(gLevelStartServices.scriptHasGroup(nullptr, "party"), 0);
 }
 
 } // namespace
