@@ -378,25 +378,46 @@ TEST_F(AIGameMechanismConditions, ItemsLyingInATriggerArea)
     EXPECT_EQ(Eval("SuperCarryInTriggerArea", "Shed"), 0.0f) << "a carried super-carry item is not lying there";
 }
 
+// The game-wide state the super-carry tests change, put back when it goes; the
+// carry action's id is 30 meanwhile.
+struct CarryStateKeeper {
+    CarryStateKeeper()
+    {
+        std::memcpy(players, PlayerSlots, sizeof players);
+        gFixedActions.superCarry = 30;
+    }
+    ~CarryStateKeeper()
+    {
+        std::memcpy(PlayerSlots, players, sizeof players);
+        gPlayerCount = count;
+        gAIGameWorld.superCarrySlot = slot;
+        gAIGameWorld.superCarrySlots = slots;
+        gSuperCarryServices = services;
+        gFixedActions.superCarry = id;
+    }
+    int16_t id = gFixedActions.superCarry;
+    int32_t slot = gAIGameWorld.superCarrySlot;
+    const uint8_t* slots = gAIGameWorld.superCarrySlots;
+    int32_t count = gPlayerCount;
+    SuperCarryServices services = gSuperCarryServices;
+    CharacterInstance* players[kMaxPlayers] = {};
+};
+
+void Carry(CharacterInstance* c, int16_t action, uint8_t phase, GizItem* item)
+{
+    c->typeBlock.action.id = action;
+    c->typeBlock.action.subState = phase;
+    c->typeBlock.action.object = item;
+}
+
 TEST_F(AIGameMechanismConditions, SuperCarryingAPlayersItemWhileTheCarrySlotDiffers)
 {
-    const int16_t keptId = gFixedActions.superCarry;
-    const int32_t keptSlot = gAIGameWorld.superCarrySlot;
-    const uint8_t* keptSlots = gAIGameWorld.superCarrySlots;
+    CarryStateKeeper kept;
     uint8_t ownSlots[kCharacterPoolSize] = {};
     gAIGameWorld.superCarrySlots = ownSlots;
-    const int32_t keptCount = gPlayerCount;
-    CharacterInstance* keptPlayers[kMaxPlayers];
-    std::memcpy(keptPlayers, PlayerSlots, sizeof keptPlayers);
-    gFixedActions.superCarry = 30;
     ItemType plain{};
     GizItem* crate = Item("crate", &plain, kGizItemInCarry, 0.0f);
     GizItem* barrel = Item("barrel", &plain, kGizItemInCarry, 0.0f);
-    auto carry = [&](CharacterInstance* c, int16_t action, uint8_t phase, GizItem* item) {
-        c->typeBlock.action.id = action;
-        c->typeBlock.action.subState = phase;
-        c->typeBlock.action.object = item;
-    };
     struct Case {
         int16_t action;
         uint8_t phase;
@@ -419,10 +440,10 @@ TEST_F(AIGameMechanismConditions, SuperCarryingAPlayersItemWhileTheCarrySlotDiff
     for (const Case& c : cases) {
         gAIGameWorld.superCarrySlot = c.gameSlot;
         ownSlots[player1_->index] = c.ownSlot;
-        carry(player1_, c.action, c.phase, crate);
+        Carry(player1_, c.action, c.phase, crate);
         EXPECT_EQ(Eval("Player1SuperCarrying", c.named), c.expected) << c.what;
         EXPECT_EQ(Eval("Player2SuperCarrying", c.named), 0.0f) << c.what;
-        carry(player1_, -1, 0, nullptr);
+        Carry(player1_, -1, 0, nullptr);
     }
 
     // Either player: any controlled character of the first count player slots.
@@ -431,7 +452,7 @@ TEST_F(AIGameMechanismConditions, SuperCarryingAPlayersItemWhileTheCarrySlotDiff
     std::memset(PlayerSlots, 0, sizeof PlayerSlots);
     PlayerSlots[0] = player1_;
     PlayerSlots[1] = player2_;
-    carry(player2_, 30, kCarryWalk, barrel);
+    Carry(player2_, 30, kCarryWalk, barrel);
     EXPECT_EQ(Eval("Player2SuperCarrying", "barrel"), 1.0f);
     struct Either {
         int32_t count;
@@ -451,21 +472,12 @@ TEST_F(AIGameMechanismConditions, SuperCarryingAPlayersItemWhileTheCarrySlotDiff
         player2_->stateFlags = (player2_->stateFlags & ~kCharPlayerControlled) | c.controlled;
         EXPECT_EQ(Eval("EitherPlayerSuperCarrying", c.named), c.expected) << c.what;
     }
-    carry(player2_, -1, 0, nullptr);
-    std::memcpy(PlayerSlots, keptPlayers, sizeof keptPlayers);
-    gPlayerCount = keptCount;
-    gAIGameWorld.superCarrySlot = keptSlot;
-    gAIGameWorld.superCarrySlots = keptSlots;
-    gFixedActions.superCarry = keptId;
+    Carry(player2_, -1, 0, nullptr);
 }
 
 TEST_F(AIGameMechanismConditions, SuperCarryActionsDropThrowAndSwitchTheGlow)
 {
-    const int16_t keptId = gFixedActions.superCarry;
-    const SuperCarryServices keptServices = gSuperCarryServices;
-    CharacterInstance* keptPlayers[kMaxPlayers];
-    std::memcpy(keptPlayers, PlayerSlots, sizeof keptPlayers);
-    gFixedActions.superCarry = 30;
+    CarryStateKeeper kept;
     ItemType plain{};
     GizItem* crate = Item("crate", &plain, kGizItemInCarry, 0.0f);
     GizItem* barrel = Item("barrel", &plain, kGizItemInCarry, 0.0f);
@@ -507,13 +519,8 @@ TEST_F(AIGameMechanismConditions, SuperCarryActionsDropThrowAndSwitchTheGlow)
     std::memset(PlayerSlots, 0, sizeof PlayerSlots);
     PlayerSlots[0] = player1_;
     PlayerSlots[3] = player2_;
-    auto carry = [](CharacterInstance* c, uint8_t phase, GizItem* item) {
-        c->typeBlock.action.id = 30;
-        c->typeBlock.action.subState = phase;
-        c->typeBlock.action.object = item;
-    };
-    carry(player1_, kCarryPickUp, crate);
-    carry(player2_, kCarryWalk, barrel);
+    Carry(player1_, 30, kCarryPickUp, crate);
+    Carry(player2_, 30, kCarryWalk, barrel);
     views[1].state = kCarryItemCarried;
     EXPECT_EQ(run("ForceDropSuperCarryItems", {}), 1);
     EXPECT_EQ(player1_->typeBlock.action.object, crate);
@@ -523,7 +530,7 @@ TEST_F(AIGameMechanismConditions, SuperCarryActionsDropThrowAndSwitchTheGlow)
     EXPECT_TRUE(views[1].state & kCarryItemFree);
 
     // The throw leaves the hands aimed at the opponent; the own target is kept.
-    carry(self_, kCarryStand, crate);
+    Carry(self_, 30, kCarryStand, crate);
     views[0].state = kCarryItemCarried;
     views[0].owner = self_;
     self_->currentTarget = player1_;
@@ -535,13 +542,8 @@ TEST_F(AIGameMechanismConditions, SuperCarryActionsDropThrowAndSwitchTheGlow)
     EXPECT_EQ(self_->currentTarget, player1_);
     self_->ai.creature.opponent = nullptr;
     self_->currentTarget = nullptr;
-    carry(player1_, 0, nullptr);
-    player1_->typeBlock.action.id = -1;
+    Carry(player1_, -1, 0, nullptr);
     self_->typeBlock.action.id = -1;
-
-    std::memcpy(PlayerSlots, keptPlayers, sizeof keptPlayers);
-    gSuperCarryServices = keptServices;
-    gFixedActions.superCarry = keptId;
 }
 
 TEST_F(AIGameMechanismConditions, HeadingIntoTheNearestDoor)
