@@ -1,6 +1,7 @@
 // Script rows on how characters avoid and greet: their steering record's
 // avoidance bits, walking to the greeter, and the wish to chat.
 
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
@@ -10,6 +11,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/support/SocialActions.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -146,4 +148,49 @@ int32_t AIAct_HelpWithCoupledTakeOver(RY_AIACT_ARGS)
     if (dx * dx + dz * dz < join * join && c->position[1] >= low && c->position[1] <= high && gAIGameTakeOvers.begin)
         gAIGameTakeOvers.begin(c, coupled, 1, 0);
     return 0;
+}
+
+// Greets the greeter (on the first call the AI opponent with "Opponent"): done
+// after two greetings start; with no one to greet, once the greeting in hand
+// leaves its first phase.
+int32_t AIAct_Greet(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    CharacterInstance* target = c->greeter;
+    if (first) {
+        instance->scratchBytes[0] = 0;
+        for (int32_t i = 0; words && i < count; ++i)
+            if (aigame::Holds(words[i], "Opponent"))
+                if (CharacterInstance* o = AIGame_CreatureCharacter(creature->opponent))
+                    target = o;
+    }
+    if (target) {
+        if (Character_StartGreet(c, target) && ++instance->scratchBytes[0] >= 2)
+            return 1;
+        return 0;
+    }
+    if (gSocialActions.greet != -1 && c->typeBlock.action.id == gSocialActions.greet)
+        return c->typeBlock.action.subState != 1 ? 1 : 0;
+    return 1;
+}
+
+// Starts the congratulation every call; "NEGATIVE" on the first call makes it
+// the commiserating form for the line.
+int32_t AIAct_Congratulate(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    if (first) {
+        instance->scratchBytes[1] = 0;
+        for (int32_t i = 0; words && i < count; ++i)
+            if (aigame::Whole(words[i], "NEGATIVE"))
+                instance->scratchBytes[1] = 1;
+    }
+    Character_StartCongratulate(c, instance->scratchBytes[1]);
+    return 1;
 }

@@ -126,6 +126,8 @@ struct AIGameWorldState {
     const uint64_t* lineOfSight = nullptr;
     float cameraPosition[3] = {};
     float cameraForward[3] = {0.0f, 0.0f, 1.0f};
+    // Per character slot: the super-carry slot byte the character holds (null: all 0).
+    const uint8_t* superCarrySlots = nullptr;
 };
 extern AIGameWorldState gAIGameWorld;
 uintptr_t AIGame_SetupSide(AISystem* system, const char* word);

@@ -3,8 +3,10 @@
 // link time; the animation sets are small records read through the types' hooks.
 
 #include "game/aiscript/AIGameConditions.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -15,6 +17,8 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/SuperCarry.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/ShortString.h"
@@ -372,6 +376,174 @@ TEST_F(AIGameMechanismConditions, ItemsLyingInATriggerArea)
     }
     crate->itemFlags |= kGizItemCarried;
     EXPECT_EQ(Eval("SuperCarryInTriggerArea", "Shed"), 0.0f) << "a carried super-carry item is not lying there";
+}
+
+// The game-wide state the super-carry tests change, put back when it goes; the
+// carry action's id is 30 meanwhile.
+struct CarryStateKeeper {
+    CarryStateKeeper()
+    {
+        std::memcpy(players, PlayerSlots, sizeof players);
+        gFixedActions.superCarry = 30;
+    }
+    ~CarryStateKeeper()
+    {
+        std::memcpy(PlayerSlots, players, sizeof players);
+        gPlayerCount = count;
+        gAIGameWorld.superCarrySlot = slot;
+        gAIGameWorld.superCarrySlots = slots;
+        gSuperCarryServices = services;
+        gFixedActions.superCarry = id;
+    }
+    int16_t id = gFixedActions.superCarry;
+    int32_t slot = gAIGameWorld.superCarrySlot;
+    const uint8_t* slots = gAIGameWorld.superCarrySlots;
+    int32_t count = gPlayerCount;
+    SuperCarryServices services = gSuperCarryServices;
+    CharacterInstance* players[kMaxPlayers] = {};
+};
+
+void Carry(CharacterInstance* c, int16_t action, uint8_t phase, GizItem* item)
+{
+    c->typeBlock.action.id = action;
+    c->typeBlock.action.subState = phase;
+    c->typeBlock.action.object = item;
+}
+
+TEST_F(AIGameMechanismConditions, SuperCarryingAPlayersItemWhileTheCarrySlotDiffers)
+{
+    CarryStateKeeper kept;
+    uint8_t ownSlots[kCharacterPoolSize] = {};
+    gAIGameWorld.superCarrySlots = ownSlots;
+    ItemType plain{};
+    GizItem* crate = Item("crate", &plain, kGizItemInCarry, 0.0f);
+    GizItem* barrel = Item("barrel", &plain, kGizItemInCarry, 0.0f);
+    struct Case {
+        int16_t action;
+        uint8_t phase;
+        int32_t gameSlot;
+        uint8_t ownSlot;
+        const char* named;
+        float expected;
+        const char* what;
+    } cases[] = {
+        {30, kCarryStand, 1, 0, nullptr, 1.0f, "standing with anything"},
+        {30, kCarryWalk, 1, 0, "crate", 1.0f, "walking with the named item"},
+        {30, kCarryJump, 2, 0, "crate", 1.0f, "jumping with it"},
+        {30, kCarryStand, 1, 0, "barrel", 0.0f, "another item"},
+        {30, kCarryPickUp, 1, 0, nullptr, 0.0f, "still picking it up"},
+        {30, kCarryThrow, 1, 0, nullptr, 0.0f, "throwing it"},
+        {30, kCarryStand, -1, 0, nullptr, 0.0f, "no carry slot"},
+        {30, kCarryStand, 3, 3, nullptr, 0.0f, "the character's own slot"},
+        {31, kCarryStand, 1, 0, nullptr, 0.0f, "another action"},
+    };
+    for (const Case& c : cases) {
+        gAIGameWorld.superCarrySlot = c.gameSlot;
+        ownSlots[player1_->index] = c.ownSlot;
+        Carry(player1_, c.action, c.phase, crate);
+        EXPECT_EQ(Eval("Player1SuperCarrying", c.named), c.expected) << c.what;
+        EXPECT_EQ(Eval("Player2SuperCarrying", c.named), 0.0f) << c.what;
+        Carry(player1_, -1, 0, nullptr);
+    }
+
+    // Either player: any controlled character of the first count player slots.
+    gAIGameWorld.superCarrySlot = 1;
+    ownSlots[player1_->index] = ownSlots[player2_->index] = 0;
+    std::memset(PlayerSlots, 0, sizeof PlayerSlots);
+    PlayerSlots[0] = player1_;
+    PlayerSlots[1] = player2_;
+    Carry(player2_, 30, kCarryWalk, barrel);
+    EXPECT_EQ(Eval("Player2SuperCarrying", "barrel"), 1.0f);
+    struct Either {
+        int32_t count;
+        uint32_t controlled;
+        const char* named;
+        float expected;
+        const char* what;
+    } either[] = {
+        {2, kCharPlayerControlled, "barrel", 1.0f, "the second slot carries it"},
+        {2, kCharPlayerControlled, nullptr, 1.0f, "anything"},
+        {2, kCharPlayerControlled, "crate", 0.0f, "not that item"},
+        {2, 0, "barrel", 0.0f, "no player controls it"},
+        {1, kCharPlayerControlled, "barrel", 0.0f, "beyond the player count"},
+    };
+    for (const Either& c : either) {
+        gPlayerCount = c.count;
+        player2_->stateFlags = (player2_->stateFlags & ~kCharPlayerControlled) | c.controlled;
+        EXPECT_EQ(Eval("EitherPlayerSuperCarrying", c.named), c.expected) << c.what;
+    }
+    Carry(player2_, -1, 0, nullptr);
+}
+
+TEST_F(AIGameMechanismConditions, SuperCarryActionsDropThrowAndSwitchTheGlow)
+{
+    CarryStateKeeper kept;
+    ItemType plain{};
+    GizItem* crate = Item("crate", &plain, kGizItemInCarry, 0.0f);
+    GizItem* barrel = Item("barrel", &plain, kGizItemInCarry, 0.0f);
+    static CarryItem views[2];
+    static GizItem* items[2];
+    views[0] = views[1] = CarryItem{};
+    items[0] = crate;
+    items[1] = barrel;
+    gSuperCarryServices = SuperCarryServices{};
+    gSuperCarryServices.view = [](void* p) -> CarryItem* {
+        for (int k = 0; k < 2; ++k)
+            if (p == items[k])
+                return &views[k];
+        return nullptr;
+    };
+    auto run = [&](const char* row, std::vector<std::string> words) {
+        return AIGameTest_RunRow(row, std::move(words), nullptr, &self_->ai.creature, 1);
+    };
+
+    struct Glow {
+        std::vector<std::string> words;
+        uint32_t crateBit, barrelBit;
+    } glows[] = {
+        {{"name=crate"}, kCarryItemLineOfSight, 0},
+        {{"name=barrel"}, kCarryItemLineOfSight, kCarryItemLineOfSight},
+        {{"name=crate", "FALSE"}, 0, kCarryItemLineOfSight},
+        {{"name=crate", "FALSELY"}, kCarryItemLineOfSight, kCarryItemLineOfSight},
+        {{"name=shed", "FALSE"}, kCarryItemLineOfSight, kCarryItemLineOfSight}, // no such item
+        {{"FALSE"}, kCarryItemLineOfSight, kCarryItemLineOfSight},
+    };
+    for (const Glow& g : glows) {
+        EXPECT_EQ(run("SetSuperCarryGlowLOS", g.words), 1);
+        EXPECT_EQ(views[0].state & kCarryItemLineOfSight, g.crateBit) << g.words[0];
+        EXPECT_EQ(views[1].state & kCarryItemLineOfSight, g.barrelBit) << g.words[0];
+    }
+    EXPECT_EQ(run("BlowupSuperCarryItem", {}), 0) << "never finishes";
+
+    // Only a slot holding its object drops it; one still picking up keeps it.
+    std::memset(PlayerSlots, 0, sizeof PlayerSlots);
+    PlayerSlots[0] = player1_;
+    PlayerSlots[3] = player2_;
+    Carry(player1_, 30, kCarryPickUp, crate);
+    Carry(player2_, 30, kCarryWalk, barrel);
+    views[1].state = kCarryItemCarried;
+    EXPECT_EQ(run("ForceDropSuperCarryItems", {}), 1);
+    EXPECT_EQ(player1_->typeBlock.action.object, crate);
+    EXPECT_EQ(player2_->typeBlock.action.object, nullptr);
+    EXPECT_NE(player2_->typeBlock.action.id, 30);
+    EXPECT_EQ(views[1].state & kCarryItemCarried, 0u);
+    EXPECT_TRUE(views[1].state & kCarryItemFree);
+
+    // The throw leaves the hands aimed at the opponent; the own target is kept.
+    Carry(self_, 30, kCarryStand, crate);
+    views[0].state = kCarryItemCarried;
+    views[0].owner = self_;
+    self_->currentTarget = player1_;
+    self_->ai.creature.opponent = &player2_->ai.creature;
+    EXPECT_EQ(run("ThrowSuperCarryAtOpponent", {}), 1);
+    EXPECT_EQ(self_->typeBlock.action.object, nullptr);
+    EXPECT_EQ(views[0].owner, nullptr);
+    EXPECT_TRUE(views[0].state & kCarryItemFree);
+    EXPECT_EQ(self_->currentTarget, player1_);
+    self_->ai.creature.opponent = nullptr;
+    self_->currentTarget = nullptr;
+    Carry(player1_, -1, 0, nullptr);
+    self_->typeBlock.action.id = -1;
 }
 
 TEST_F(AIGameMechanismConditions, HeadingIntoTheNearestDoor)

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/support/SocialActions.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/rystring.h"
@@ -771,6 +772,78 @@ TEST_F(AIGameMotionTest, WantChatKeepsTwoBitsAndGoToGreeterArrivesOnTheFlat)
     EXPECT_EQ(Call("GoToGreeter", {}, false), 1);
     Call("ClearGreeter", {}, true);
     EXPECT_EQ(self->greeter, nullptr);
+}
+
+TEST_F(AIGameMotionTest, GreetTwiceOrWaitForTheGreetingAndCongratulateInTheFirstCallsForm)
+{
+    Keep(gSocialActions);
+    Keep(gSocialServices);
+    gSocialActions.greet = 70;
+    gSocialActions.congratulate = 71;
+    gSocialActions.animCongratulate[1] = 5;
+    gSocialActions.animCommiserate[2] = 6;
+    gSocialServices = SocialServices{};
+    gSocialServices.hasAnim = [](const CharacterInstance*, int32_t anim) { return anim >= 0; };
+    CharActionBlock& a = self->typeBlock.action;
+    a.id = -1;
+    EXPECT_EQ(Call("Greet", {}, true), 1) << "no greeter, no opponent: done at once";
+    EXPECT_EQ(a.id, -1);
+
+    CharacterInstance* greeter = Place(0.0f, 1.0f);
+    greeter->centre[2] = 1.0f;
+    self->greeter = greeter;
+    EXPECT_EQ(Call("Greet", {}, true), 0) << "the first greeting starts";
+    EXPECT_EQ(a.id, 70);
+    EXPECT_EQ(a.subState, 1);
+    EXPECT_EQ(Call("Greet", {}, false), 0) << "already greeting: nothing starts";
+    a.id = -1;
+    EXPECT_EQ(Call("Greet", {}, false), 1) << "the second greeting starts: done";
+
+    // "Opponent" greets the AI opponent on the first call only.
+    CharacterInstance* rival = Place(3.0f, 0.0f);
+    rival->centre[0] = 3.0f;
+    Creature()->opponent = &rival->ai.creature;
+    self->greeter = nullptr;
+    a.id = -1;
+    EXPECT_EQ(Call("Greet", {"toOpponent"}, true), 0);
+    EXPECT_EQ(a.id, 70);
+    EXPECT_EQ(self->facingYaw, 16384) << "faces the opponent's centre";
+    struct Case {
+        int16_t action;
+        uint8_t phase;
+        int32_t expected;
+        const char* what;
+    } waits[] = {
+        {70, 1, 0, "later calls have no greeter: wait in the first phase"},
+        {70, 2, 1, "the greeting moved on"},
+        {-1, 1, 1, "not greeting"},
+    };
+    for (const Case& c : waits) {
+        a.id = c.action;
+        a.subState = c.phase;
+        EXPECT_EQ(Call("Greet", {}, false), c.expected) << c.what;
+    }
+    Creature()->opponent = nullptr;
+
+    struct Cheer {
+        std::vector<std::string> words;
+        bool firstCall;
+        int16_t animation;
+        uint8_t negative;
+    } cheers[] = {
+        {{}, true, 5, 0},
+        {{"NEGATIVE"}, true, 6, 1},
+        {{}, false, 6, 1}, // the first call's form holds
+        {{"negative"}, true, 6, 1},
+        {{"NEGATIVELY"}, true, 5, 0},
+    };
+    for (const Cheer& c : cheers) {
+        a.id = -1;
+        EXPECT_EQ(Call("Congratulate", c.words, c.firstCall), 1);
+        EXPECT_EQ(a.id, 71);
+        EXPECT_EQ(a.animation, c.animation);
+        EXPECT_EQ(a.byte1, c.negative);
+    }
 }
 
 TEST_F(AIGameMotionTest, GoToGizmoWalksToItsGizmoAndLooksOneUnitInFront)

@@ -232,9 +232,9 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"InSwamp", AICond_InSwamp, nullptr}, // 222
     {"InSameTriggerAreaAsNearestPlayer", AICond_InSameTriggerAreaAsNearestPlayer, nullptr}, // 223
     {"NetworkGameOnGoing", AICond_NetworkGameOnGoing, nullptr}, // 224
-    {"Player1SuperCarrying", AICond_Player1SuperCarrying, nullptr}, // 225
-    {"Player2SuperCarrying", AICond_Player2SuperCarrying, nullptr}, // 226
-    {"EitherPlayerSuperCarrying", AICond_EitherPlayerSuperCarrying, nullptr}, // 227
+    {"Player1SuperCarrying", AICond_Player1SuperCarrying, AIGame_SetupItem}, // 225
+    {"Player2SuperCarrying", AICond_Player2SuperCarrying, AIGame_SetupItem}, // 226
+    {"EitherPlayerSuperCarrying", AICond_EitherPlayerSuperCarrying, AIGame_SetupItem}, // 227
     {"IsContextAnimationFinished", AICond_IsContextAnimationFinished, AIGame_SetupCharacterKey}, // 228
     {"ContextAnimationFrame", AICond_ContextAnimationFrame, nullptr}, // 229
     {"AnimationPlaying", AICond_AnimationPlaying, AIGame_SetupAnimAction}, // 230
