@@ -1,4 +1,5 @@
 #include "game/support/KuboGame.h"
+#include "game/actions/SwarmManager.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/shop/SpellShop.h"
@@ -8,6 +9,7 @@
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "gameapi/ai/AIRegistration.h"
+#include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/CMacGame.h"
 
@@ -71,11 +73,8 @@ template <size_t N> void RegisterLinkFlagRows(const LinkFlagRow (&rows)[N])
 
 constexpr GizmoTypeEntry kNoGizmoTypes[] = {{nullptr, nullptr}};
 
-void* CreateSwarmManager()
-{
-    PENDING("VadadazManager_Construct");
-    return nullptr;
-}
+// Level things are made while their level's container is the current one.
+void* CreateSwarmManager() { return VadadazManager_Create(gCurrentLevelContainer); }
 constexpr LevelThingType kDovanLevelThingTypes[] = {{"VadadazManager", CreateSwarmManager}, {nullptr, nullptr}};
 
 // The settings-store keys of this game.
