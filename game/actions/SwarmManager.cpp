@@ -476,8 +476,39 @@ void VadadazManager_LoadMemberTypes(cVadadazManager* manager)
     }
 }
 
+void VadadazManager_RemovePack(cVadadazManager* m, SwarmPack* p)
+{
+    bool listed = false;
+    for (SwarmPack* q = m->packHead; q; q = q->next)
+        listed = listed || q == p;
+    if (!listed)
+        return;
+    (p->prev ? p->prev->next : m->packHead) = p->next;
+    (p->next ? p->next->prev : m->packTail) = p->prev;
+    p->next = p->prev = nullptr;
+    --m->packCount;
+    VadadazPack** link = &m->memberPacks.first;
+    while (*link && *link != &p->store)
+        link = &(*link)->next;
+    if (*link)
+        *link = p->store.next;
+    p->store.next = nullptr;
+}
+
+template <typename Controller> void DeleteController(Controller*& c)
+{
+    if (!c)
+        return;
+    for (int32_t i = 0; i < c->count; ++i)
+        delete c->handlers[i];
+    delete c;
+    c = nullptr;
+}
+
 void VadadazManager_Clear(cVadadazManager* m)
 {
+    DeleteController(m->crowdController);
+    DeleteController(m->marchController);
     while (SwarmPack* p = m->packHead) {
         m->packHead = p->next;
         VadadazPack_Free(p);
@@ -528,8 +559,16 @@ void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
     if (data && data->paused && m->countdown == 0)
         return;
     m->started = 1;
-    if (m->settings && (m->settings->testMode != 0 || m->settings->marchTest))
-        PENDING("KrawlyPackControllers");
+    if (m->settings && m->settings->testMode != 0 && !m->crowdController)
+        if ((m->crowdController = new (std::nothrow) KrawlyCrowdController)) {
+            m->crowdController->manager = m;
+            m->crowdController->box = m->settings->testMode == 1;
+            m->crowdController->crowd = m->settings->testMode == 2;
+        }
+    if (m->settings && m->settings->marchTest && !m->marchController)
+        if ((m->marchController = new (std::nothrow) KrawlyMarchController))
+            m->marchController->manager = m;
+    // The definitions' groups are made as each handler is created.
     m->built = 1;
     VadadazServices& s = gVadadazServices;
     if (s.refreshFlag && *s.refreshFlag) {
@@ -538,6 +577,10 @@ void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
         *s.refreshFlag = 0;
     }
     const float dt = data ? data->frameTime : 0.0f;
+    if (m->crowdController)
+        KrawlyCrowdController_Step(m->crowdController, dt);
+    if (m->marchController)
+        KrawlyMarchController_Step(m->marchController);
     for (SwarmPack* p = m->packHead; p; p = p->next) {
         p->frameTime = dt;
         if (!p->populated)

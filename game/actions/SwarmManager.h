@@ -161,6 +161,18 @@ struct VadadazServices {
     // The game's swarm refresh request and its refresh.
     uint8_t* refreshFlag = nullptr;
     void (*refresh)() = nullptr;
+    // The scene objects whose names begin with prefix (at most max) and an
+    // object's name.
+    int32_t (*listSceneObjects)(const char* prefix, void** out, int32_t max) = nullptr;
+    const char* (*sceneObjectName)(void* object) = nullptr;
+    // The pack definition and member group made from a scene object (the
+    // swarm system's); null: no group.
+    void* (*createGroup)(cVadadazManager* manager, void* object, uint8_t march, int32_t poolSize) = nullptr;
+    bool (*groupActive)(void* group) = nullptr;
+    // The chain points of a scene object (at most max).
+    int32_t (*chainPoints)(void* object, float (*out)[3], int32_t max) = nullptr;
+    // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.
+    void (*sendWave)(cVadadazManager* manager, const float* direction) = nullptr;
 };
 extern VadadazServices gVadadazServices;
 
@@ -268,7 +280,72 @@ public:
     VadadazPackList memberPacks;
     // The frame time the last member step was given.
     float lastMemberStep = 0.0f;
+    struct KrawlyCrowdController* crowdController = nullptr;
+    struct KrawlyMarchController* marchController = nullptr;
 };
+
+// Pack handlers: each builds one pack from its scene object.
+class KrawlyPackHandler {
+public:
+    KrawlyPackHandler(cVadadazManager* manager, void* group, void* source);
+    KrawlyPackHandler(const KrawlyPackHandler&) = delete;
+    KrawlyPackHandler& operator=(const KrawlyPackHandler&) = delete;
+    // Removes the handler's pack from the manager's list and frees it.
+    virtual ~KrawlyPackHandler();
+    virtual void Notify() {}
+    virtual void Step();
+    virtual void NotifyOther() {}
+    virtual bool Build() { return false; }
+
+    void* group = nullptr;
+    cVadadazManager* manager = nullptr;
+    SwarmPack* pack = nullptr;
+    uint8_t enabled = 0, built = 0, builtThisFrame = 1;
+    void* source = nullptr;
+};
+
+class KrawlyCrowdHandler : public KrawlyPackHandler {
+public:
+    KrawlyCrowdHandler(cVadadazManager* manager, void* group, void* source, uint16_t yaw)
+        : KrawlyPackHandler(manager, group, source), yaw(yaw) {}
+    bool Build() override;
+    float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    int32_t columns = 0, rows = 0;
+    uint16_t yaw = 0;
+};
+
+// A march's pack walks its group's path: without one it is not built.
+class KrawlyMarchHandler : public KrawlyPackHandler {
+public:
+    using KrawlyPackHandler::KrawlyPackHandler;
+    bool Build() override { return false; }
+};
+
+constexpr int32_t kKrawlyHandlers = 100;
+
+struct KrawlyCrowdController {
+    cVadadazManager* manager = nullptr;
+    int32_t previousState = 0, state = 0;
+    KrawlyPackHandler* handlers[kKrawlyHandlers] = {};
+    int32_t count = 0;
+    float timer = 0.0f;
+    int16_t waveAngle = 0;
+    uint8_t box = 0, crowd = 0;
+};
+
+struct KrawlyMarchController {
+    cVadadazManager* manager = nullptr;
+    int32_t previousState = 0, state = 0;
+    KrawlyPackHandler* handlers[kKrawlyHandlers] = {};
+    int32_t count = 0;
+};
+
+KrawlyPackHandler* KrawlyCrowd_Create(KrawlyCrowdController* controller, void* object, uint16_t yaw);
+KrawlyPackHandler* KrawlyMarch_Create(KrawlyMarchController* controller, void* object);
+void KrawlyCrowdController_Step(KrawlyCrowdController* controller, float dt);
+void KrawlyMarchController_Step(KrawlyMarchController* controller);
+// Unlinks a pack from the manager's lists (the pack is not freed).
+void VadadazManager_RemovePack(cVadadazManager* manager, SwarmPack* pack);
 
 // Made at level set-up when the level's swarm record holds settings: joins
 // the container as a thing and the framework's listeners.

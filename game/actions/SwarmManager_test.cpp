@@ -497,3 +497,103 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
 }
 
 } // namespace
+
+namespace {
+
+// A scene of numbered objects: 130 "Crowd" objects whose chains run along +z.
+int gObjects[130];
+std::vector<std::vector<float>> gWaves;
+int32_t ListCrowds(const char* prefix, void** out, int32_t max)
+{
+    if (std::strcmp(prefix, "Crowd") != 0)
+        return 0;
+    int32_t n = 0;
+    for (int& o : gObjects)
+        if (n < max)
+            out[n++] = &o;
+    return n;
+}
+const char* CrowdName(void*) { return "CrowdSPD"; }
+int gGroup = 0;
+void* MakeGroup(cVadadazManager*, void*, uint8_t, int32_t) { return &gGroup; }
+int32_t FivePoints(void*, float (*out)[3], int32_t max)
+{
+    for (int32_t i = 0; i < 5 && i < max; ++i) {
+        out[i][0] = out[i][1] = 0.0f;
+        out[i][2] = static_cast<float>(i);
+    }
+    return 5;
+}
+void RecordWave(cVadadazManager*, const float* d) { gWaves.push_back({d[0], d[1], d[2]}); }
+
+TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave)
+{
+    gVadadazServices.listSceneObjects = ListCrowds;
+    gVadadazServices.sceneObjectName = CrowdName;
+    gVadadazServices.createGroup = MakeGroup;
+    gVadadazServices.chainPoints = FivePoints;
+    gVadadazServices.sendWave = RecordWave;
+    gWaves.clear();
+    VadadazSettings settings;
+    settings.testMode = 2;
+    settings.density = 0.5f;
+    settings.wavePeriod = 4.0f;
+    cVadadazManager m(nullptr, &settings);
+    m.Types()[8].loaded = 1;
+    ThingProcessData data;
+    data.frameTime = 1.0f;
+    VadadazManager_Update(&m, &data); // state 0: the handlers are made
+    ASSERT_NE(m.crowdController, nullptr);
+    EXPECT_EQ(m.crowdController->count, 100);
+    EXPECT_EQ(m.crowdController->crowd, 1);
+    EXPECT_EQ(m.packCount, 0);
+    VadadazManager_Update(&m, &data); // state 1: enabled, and each builds its pack
+    EXPECT_EQ(m.crowdController->state, 2);
+    EXPECT_EQ(m.packCount, 100);
+    SwarmPack* first = m.packHead;
+    EXPECT_STREQ(first->name, "VelTest");
+    EXPECT_EQ(static_cast<uint16_t>(first->yaw), 0x4000);
+    EXPECT_EQ(VadadazPack_MemberCount(first), 2); // every second of four points
+    EXPECT_EQ(first->members->type, &m.Types()[8]);
+    EXPECT_TRUE(gWaves.empty());
+    VadadazManager_Update(&m, &data); // state 2: a quarter turn a second
+    ASSERT_EQ(gWaves.size(), 1u);
+    EXPECT_NEAR(gWaves[0][0], 0.0f, 1e-3f);
+    EXPECT_NEAR(gWaves[0][2], 1.0f, 1e-3f);
+    // A handler going away takes its pack with it; a rebuild takes them all.
+    KrawlyPackHandler* h = m.crowdController->handlers[0];
+    m.crowdController->handlers[0] = m.crowdController->handlers[--m.crowdController->count];
+    delete h;
+    EXPECT_EQ(m.packCount, 99);
+    m.rebuildRequest = 1;
+    VadadazManager_Update(&m, &data);
+    EXPECT_EQ(m.packCount, 0);
+    ASSERT_NE(m.crowdController, nullptr); // made again, in state 0 next
+    EXPECT_EQ(m.crowdController->count, 100);
+}
+
+TEST_F(SwarmTest, AMarchWithoutAPathIsNotBuiltAndTriesAgain)
+{
+    gVadadazServices.listSceneObjects = [](const char* prefix, void** out, int32_t max) {
+        if (std::strcmp(prefix, "KMarch") != 0 || max < 1)
+            return 0;
+        out[0] = &gObjects[0];
+        return 1;
+    };
+    gVadadazServices.createGroup = MakeGroup;
+    VadadazSettings settings;
+    settings.marchTest = 1;
+    cVadadazManager m(nullptr, &settings);
+    ThingProcessData data;
+    data.frameTime = 0.02f;
+    for (int i = 0; i < 3; ++i)
+        VadadazManager_Update(&m, &data);
+    ASSERT_NE(m.marchController, nullptr);
+    EXPECT_EQ(m.marchController->count, 1);
+    EXPECT_EQ(m.marchController->state, 2);
+    EXPECT_EQ(m.marchController->handlers[0]->enabled, 1);
+    EXPECT_EQ(m.marchController->handlers[0]->built, 0);
+    EXPECT_EQ(m.packCount, 0);
+}
+
+} // namespace
