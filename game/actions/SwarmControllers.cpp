@@ -41,6 +41,25 @@ void StepHandlers(KrawlyPackHandler* const* handlers, int32_t count, bool needAc
     }
 }
 
+// A handler for each listed scene object of the prefix, up to the table's room.
+template <typename Controller, typename Create>
+void CreateHandlers(Controller* c, const char* prefix, int32_t listed, Create create)
+{
+    if (!gVadadazServices.listSceneObjects)
+        return;
+    std::vector<void*> objects(static_cast<size_t>(listed));
+    const int32_t n = std::clamp(gVadadazServices.listSceneObjects(prefix, objects.data(), listed), 0, listed);
+    for (int32_t i = 0; i < n && c->count < kKrawlyHandlers; ++i)
+        if (KrawlyPackHandler* h = create(objects[static_cast<size_t>(i)]))
+            c->handlers[c->count++] = h;
+}
+
+template <typename Controller> void EnableAll(Controller* c)
+{
+    for (int32_t i = 0; i < c->count; ++i)
+        c->handlers[i]->enabled = 1;
+}
+
 } // namespace
 
 KrawlyPackHandler::KrawlyPackHandler(cVadadazManager* m, void* g, void* s) : group(g), manager(m), source(s) {}
@@ -125,18 +144,12 @@ void KrawlyCrowdController_Step(KrawlyCrowdController* c, float dt)
 {
     switch (c->state) {
     case 0:
-        if (c->crowd && gVadadazServices.listSceneObjects) {
-            void* objects[120] = {};
-            const int32_t n = std::clamp(gVadadazServices.listSceneObjects("Crowd", objects, 120), 0, 120);
-            for (int32_t i = 0; i < n && c->count < kKrawlyHandlers; ++i)
-                if (KrawlyPackHandler* h = KrawlyCrowd_Create(c, objects[i], 0x4000))
-                    c->handlers[c->count++] = h;
-        }
+        if (c->crowd)
+            CreateHandlers(c, "Crowd", 120, [c](void* o) { return KrawlyCrowd_Create(c, o, 0x4000); });
         c->state = 1;
         break;
     case 1:
-        for (int32_t i = 0; i < c->count; ++i)
-            c->handlers[i]->enabled = 1;
+        EnableAll(c);
         c->waveAngle = 0;
         if (c->manager && c->manager->settings && c->manager->settings->wavePeriod != 0.0f)
             c->state = 2;
@@ -162,18 +175,11 @@ void KrawlyMarchController_Step(KrawlyMarchController* c)
 {
     switch (c->state) {
     case 0:
-        if (gVadadazServices.listSceneObjects) {
-            std::vector<void*> objects(256);
-            const int32_t n = std::clamp(gVadadazServices.listSceneObjects("KMarch", objects.data(), 256), 0, 256);
-            for (int32_t i = 0; i < n && c->count < kKrawlyHandlers; ++i)
-                if (KrawlyPackHandler* h = KrawlyMarch_Create(c, objects[i]))
-                    c->handlers[c->count++] = h;
-        }
+        CreateHandlers(c, "KMarch", 256, [c](void* o) { return KrawlyMarch_Create(c, o); });
         c->state = 1;
         break;
     case 1:
-        for (int32_t i = 0; i < c->count; ++i)
-            c->handlers[i]->enabled = 1;
+        EnableAll(c);
         c->state = 2;
         break;
     default:
