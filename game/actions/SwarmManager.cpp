@@ -415,9 +415,13 @@ void cVadadazManager::Render(ThingRenderData* data, const int32_t*, int32_t)
 {
     if (data && data->paused)
         return;
+    // Each member stands at its position turned to its heading.
     for (SwarmPack* p = packHead; p; p = p->next)
-        for (KrawlyBigBugDovanTest* m = p->members; m; m = m->nextInPack)
-            m->Draw(nullptr);
+        for (KrawlyBigBugDovanTest* m = p->members; m; m = m->nextInPack) {
+            float matrix[16];
+            VadadazPlacement_Make(matrix, m->heading, m->position);
+            m->Draw(matrix);
+        }
 }
 
 int32_t cVadadazManager::HandleEvent(uint32_t type, FrameworkEventData* event)

@@ -485,6 +485,24 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
         EXPECT_EQ(k->animState, kVadadazIdle);
         EXPECT_EQ(k->animId, 4); // loaded at the level's world-loaded event
     }
+    // Drawn members stand at their positions turned to their headings; a
+    // paused render draws nothing.
+    static std::vector<std::vector<float>> drawn;
+    drawn.clear();
+    gVadadazServices.drawMember = [](const KrawlyBigBugDovanTest*, const float* mx) {
+        drawn.emplace_back(mx, mx + 16);
+    };
+    ThingRenderData render;
+    m->Render(&render, nullptr, 0);
+    ASSERT_EQ(drawn.size(), 9u);
+    EXPECT_FLOAT_EQ(drawn[0][12], pack->members->position[0]);
+    EXPECT_FLOAT_EQ(drawn[0][14], pack->members->position[2]);
+    EXPECT_NEAR(drawn[0][8], 0.0f, 1e-6f); // heading half a turn: forward is -z
+    EXPECT_NEAR(drawn[0][10], -1.0f, 1e-6f);
+    render.paused = 1;
+    m->Render(&render, nullptr, 0);
+    EXPECT_EQ(drawn.size(), 9u);
+    gVadadazServices.drawMember = nullptr;
     // Then the fit runs on the populated pack: the members stand on their points.
     framework.ProcessThings(&data);
     EXPECT_EQ(pack->fittedYaw, 0);
