@@ -1,5 +1,7 @@
 #include "game/front-end/LevelExtraKeywords.h"
 
+#include "game/actions/SwarmManager.h"
+
 #include "gameapi/framework/ConfigPlatform.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -98,6 +100,7 @@ const LevelExtraKeyword LevelExtraKeywords[] = {
     {"SampleDisable", Sound<&LevelSoundReaders::sampleDisable>},
     {"GlobalReverb", Sound<&LevelSoundReaders::globalReverb>},
     {"IfPlatform", IfPlatform},
+    {"VadadazManager", VadadazManager_LevelKeyword},
     {nullptr, nullptr},
 };
 

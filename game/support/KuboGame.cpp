@@ -1,19 +1,21 @@
 #include "game/support/KuboGame.h"
 
+#include "game/actions/SwarmManager.h"
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/levels/GameWorld.h"
 #include "game/shop/SpellShop.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/DovanHandlerTables.h"
 #include "game/support/GameProgress.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "gameapi/ai/AIRegistration.h"
+#include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"
-#include "game/specials/KuboSpecial.h"
-#include "game/levels/GameWorld.h"
+#include "platform/shell/CMacGame.h"
 
 #include <new>
-#include "platform/shell/CMacGame.h"
 
 IKuboGame* gKuboGame = nullptr;
 
@@ -75,11 +77,8 @@ template <size_t N> void RegisterLinkFlagRows(const LinkFlagRow (&rows)[N])
 
 constexpr GizmoTypeEntry kNoGizmoTypes[] = {{nullptr, nullptr}};
 
-void* CreateSwarmManager()
-{
-    PENDING("VadadazManager_Construct");
-    return nullptr;
-}
+// Level things are made while their level's container is the current one.
+void* CreateSwarmManager() { return VadadazManager_Create(gCurrentLevelContainer); }
 void* CreateNamedSwarmManager(WorldInfo*, const char*) { return CreateSwarmManager(); }
 constexpr LevelThingType kDovanLevelThingTypes[] = {{"VadadazManager", CreateSwarmManager}, {nullptr, nullptr}};
 

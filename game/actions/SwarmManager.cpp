@@ -1,0 +1,600 @@
+#include "game/actions/SwarmManager.h"
+
+#include "game/support/GameAngles.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+VadadazSwarmRecord gLevelSwarm;
+cGameKreepyKrawlyComplexHandler gKreepyKrawlyHandler;
+
+namespace {
+
+const char* NoClassName(const FrameworkEventData*) { return nullptr; }
+bool NoAnimation(const char*, const char*, VadadazFoundAnim*) { return false; }
+bool NoGrid(float, float, VadadazGroundPlane*, float*, float*) { return false; }
+void DrawPending(const KrawlyBigBugDovanTest*, const float*) { PENDING("VadadazMember_Draw"); }
+int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
+float RandomFloat() { return RyRandFloat(); }
+
+} // namespace
+
+VadadazServices gVadadazServices = {NoClassName, NoAnimation, NoGrid, DrawPending, RandomInt, RandomFloat, nullptr, nullptr};
+
+const char* const kVadadazTypeNames[kVadadazMemberTypes] = {
+    "StudentBoy1", "StudentGirl1", "StudentBoy2", "StudentGirl2", "StudentBoy3",
+    "StudentGirl3", "StudentBoy4", "StudentGirl4", "Spider", nullptr,
+};
+
+// ---- settings ----
+
+namespace {
+
+bool ReadDensity(RyParser* parser, float* density)
+{
+    char word[64];
+    if (!RyParReadWord(parser, word, sizeof word))
+        return false;
+    char* end = nullptr;
+    const float value = std::strtof(word, &end);
+    if (end == word)
+        return false;
+    *density = std::strchr(word, '%') ? value / 100.0f : value;
+    return true;
+}
+
+} // namespace
+
+void VadadazSettings_Read(RyParser* parser, VadadazSettings* s)
+{
+    *s = VadadazSettings{};
+    char word[64];
+    while (parser && RyParReadWord(parser, word, sizeof word)) {
+        if (RyStrICmp(word, "VelmarTest") == 0 || RyStrICmp(word, "VelmarTestBox") == 0)
+            s->testMode = 1;
+        else if (RyStrICmp(word, "VelmarTestCrowd") == 0)
+            s->testMode = 2;
+        else if (RyStrICmp(word, "MexicanWave") == 0) {
+            float period = 0.0f;
+            if (ReadDensity(parser, &period))
+                s->wavePeriod = period;
+        } else if (RyStrICmp(word, "MarchTest") == 0)
+            s->marchTest = 1;
+        else if (RyStrICmp(word, "Wii") == 0) {
+            float d = s->density;
+            // The number is read either way so it is not taken for a word.
+            if (ReadDensity(parser, &d) && RyShaderModelLevel <= 5)
+                s->density = d;
+        } else if (RyStrICmp(word, "NextGen") == 0) {
+            float d = s->density;
+            if (ReadDensity(parser, &d) && RyShaderModelLevel >= 6)
+                s->density = d;
+        }
+    }
+}
+
+void VadadazManager_LevelKeyword(RyParser* parser, LevelRecord*)
+{
+    VadadazSettings* s = new (std::nothrow) VadadazSettings;
+    if (!s)
+        return;
+    VadadazSettings_Read(parser, s);
+    VadadazSwarm_ClearSettings();
+    gLevelSwarm.settings = s;
+    if (gLevelSwarm.manager)
+        gLevelSwarm.manager->settings = s;
+}
+
+void VadadazSwarm_ClearSettings()
+{
+    if (gLevelSwarm.manager && gLevelSwarm.manager->settings == gLevelSwarm.settings)
+        gLevelSwarm.manager->settings = nullptr;
+    delete gLevelSwarm.settings;
+    gLevelSwarm.settings = nullptr;
+}
+
+// ---- members ----
+
+float VadadazGround_Height(const VadadazGroundPlane& p, float fx, float fz)
+{
+    return p.height + fx * (fz * p.cross + p.slopeX) + fz * p.slopeZ;
+}
+
+namespace {
+
+float GroundUnder(const KrawlyBigBugDovanTest* m)
+{
+    VadadazGroundPlane plane;
+    float fx = 0.0f, fz = 0.0f;
+    if (!gVadadazServices.cellPlane || !gVadadazServices.cellPlane(m->position[0], m->position[2], &plane, &fx, &fz))
+        return 0.0f;
+    return VadadazGround_Height(plane, fx, fz);
+}
+
+// The cell step of every behaviour; the cell's layer bits ride in bits 12-13.
+void CellStep(KrawlyBigBugDovanTest* m) { m->direction = static_cast<uint8_t>(m->heading >> 8); }
+
+void CrowdStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
+{
+    VadadazServices& s = gVadadazServices;
+    if (restart) {
+        const uint8_t was = m->animState;
+        m->cycles = s.randomInt(2, 5);
+        m->rate = 25.0f + s.randomFloat() * 10.0f;
+        if (was == kVadadazWave) {
+            VadadazMember_StartAnim(m, kVadadazIdle);
+        } else {
+            VadadazMember_StartAnim(m, s.randomFloat() < 0.1f ? kVadadazClap : kVadadazIdle);
+            if (m->animation)
+                m->animTime = s.randomFloat() * m->animation->frameCount;
+        }
+    }
+    CellStep(m);
+    if (m->animState == kVadadazIdle) {
+        if (VadadazMember_Advance(m, dt, m->rate)) {
+            m->rate = 25.0f + s.randomFloat() * 10.0f;
+            if (--m->cycles <= 0)
+                VadadazMember_StartAnim(m, kVadadazClap);
+        }
+    } else if (m->animState == kVadadazClap) {
+        if (VadadazMember_Advance(m, dt, m->rate)) {
+            m->cycles = s.randomInt(2, 5);
+            VadadazMember_StartAnim(m, kVadadazIdle);
+        }
+    } else {
+        VadadazMember_StartAnim(m, kVadadazClap);
+    }
+}
+
+void HopStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
+{
+    if (restart) {
+        m->animState = kVadadazNoAnimState;
+        m->coin = gVadadazServices.randomFloat() < 0.5f ? 1 : 0;
+        m->verticalSpeed = 1.0f;
+        m->landed = 0;
+    }
+    CellStep(m);
+    if (m->animState != kVadadazHop)
+        VadadazMember_StartAnim(m, kVadadazHop);
+    else
+        VadadazMember_Advance(m, dt, 30.0f);
+    if (m->landed)
+        return;
+    m->position[0] += 2.0f * dt * Angle_Sin16(m->heading);
+    m->position[2] += 2.0f * dt * Angle_Cos16(m->heading);
+    m->position[1] += m->verticalSpeed * dt;
+    m->verticalSpeed -= 2.0f * dt;
+    const float ground = GroundUnder(m);
+    if (m->position[1] < ground && m->verticalSpeed < 0.0f) {
+        m->position[1] = ground;
+        m->landed = 1;
+    }
+}
+
+} // namespace
+
+void VadadazMember_StartAnim(KrawlyBigBugDovanTest* m, uint8_t entry)
+{
+    m->animState = entry;
+    m->animTime = 0.0f;
+    const VadadazAnimEntry* e = m->type && entry < kVadadazAnimEntries ? &m->type->entries[entry] : nullptr;
+    m->animation = e;
+    m->animId = e && e->animationId >= 0 && e->animationId < 255 ? static_cast<uint8_t>(e->animationId) : kVadadazNoAnimId;
+}
+
+bool VadadazMember_Advance(KrawlyBigBugDovanTest* m, float dt, float rate)
+{
+    const float frames = m->animation ? m->animation->frameCount : 0.0f;
+    m->animTime += dt * rate;
+    if (m->animTime < frames)
+        return false;
+    if (m->animation && m->animation->loop && frames > 0.0f)
+        m->animTime = std::fmod(m->animTime, frames);
+    else
+        m->animTime = frames;
+    return true;
+}
+
+void VadadazMember_Init(KrawlyBigBugDovanTest* m, const VadadazMemberType* types, const float* p, uint16_t heading,
+                        int32_t typeIndex)
+{
+    for (int k = 0; k < 3; ++k)
+        m->position[k] = p[k];
+    m->heading = heading;
+    m->headingFlags &= static_cast<uint16_t>(~0xF300u);
+    m->direction = static_cast<uint8_t>(heading >> 8);
+    m->type = types && typeIndex >= 0 && typeIndex < kVadadazMemberTypes ? &types[typeIndex] : nullptr;
+    m->pathValue = 0;
+    m->behaviour = kVadadazWalkInPlace;
+    m->animState = 0;
+    m->animId = kVadadazNoAnimId;
+    m->restart = 1;
+}
+
+void VadadazMember_Step(KrawlyBigBugDovanTest* m, float dt)
+{
+    const bool restart = m->restart != 0;
+    m->restart = 0;
+    switch (m->behaviour) {
+    case kVadadazWalkInPlace:
+        if (restart)
+            return;
+        if (m->animState == kVadadazWalk)
+            VadadazMember_Advance(m, dt, 30.0f);
+        else
+            VadadazMember_StartAnim(m, kVadadazWalk);
+        return;
+    case kVadadazCrowd:
+        CrowdStep(m, dt, restart);
+        return;
+    case kVadadazWaveBehaviour:
+        if (restart)
+            m->animState = kVadadazNoAnimState;
+        CellStep(m);
+        if (m->animState != kVadadazWave) {
+            VadadazMember_StartAnim(m, kVadadazWave);
+        } else if (VadadazMember_Advance(m, dt, 30.0f)) {
+            m->behaviour = kVadadazCrowd;
+            m->restart = 1;
+        }
+        return;
+    case kVadadazFollowPath:
+        // The path queries belong to the swarm system's groups.
+        PENDING("VadadazMember_FollowPath");
+        return;
+    case kVadadazHopBehaviour:
+        HopStep(m, dt, restart);
+        return;
+    default:
+        return;
+    }
+}
+
+bool VadadazMember_HandleEvent(KrawlyBigBugDovanTest* m, const VadadazMemberEvent& e)
+{
+    if (e.kind == 5) {
+        if (m->behaviour != kVadadazWaveBehaviour) {
+            m->behaviour = kVadadazWaveBehaviour;
+            m->restart = 1;
+        }
+        return true;
+    }
+    if (e.kind < 2 || e.kind > 4)
+        return false;
+    if (m->behaviour != kVadadazHopBehaviour) {
+        m->behaviour = kVadadazHopBehaviour;
+        m->restart = 1;
+    }
+    if (!m->restart)
+        return true;
+    float ax = 0.0f, az = 0.0f;
+    if (e.kind == 2) {
+        if (!e.objectDirection)
+            return true;
+        ax = -e.objectDirection[0];
+        az = -e.objectDirection[2];
+    } else {
+        if (!e.characterPosition)
+            return true;
+        ax = e.characterPosition[0] - m->position[0];
+        az = e.characterPosition[2] - m->position[2];
+    }
+    m->animState = kVadadazNoAnimState;
+    m->verticalSpeed = 1.0f;
+    m->heading = static_cast<uint16_t>(Angle_YawOfXZ(ax, az) + gVadadazServices.randomInt(-1820, 1820));
+    m->restart = 0;
+    return true;
+}
+
+namespace {
+
+KrawlyBigBugDovanTest** PackLinkTo(KrawlyBigBugDovanTest* m)
+{
+    if (!m->pack)
+        return nullptr;
+    KrawlyBigBugDovanTest** link = &m->pack->members;
+    while (*link && *link != m)
+        link = &(*link)->nextInPack;
+    return *link ? link : nullptr;
+}
+
+} // namespace
+
+void VadadazMember_Retire(KrawlyBigBugDovanTest* m)
+{
+    if (KrawlyBigBugDovanTest** link = PackLinkTo(m))
+        *link = m->nextInPack;
+    m->nextInPack = nullptr;
+    m->position[2] = -1000.0f;
+}
+
+void VadadazMember_TakePlace(KrawlyBigBugDovanTest* m, KrawlyBigBugDovanTest* other)
+{
+    if (KrawlyBigBugDovanTest** link = PackLinkTo(other))
+        *link = m;
+}
+
+KrawlyBigBugDovanTest::KrawlyBigBugDovanTest(KrawlyBigBugDovanTest&& o) noexcept
+    : KreepyKrawlyMovable<KrawlyBigBugDovanTest>(std::move(o)), animation(o.animation), packValue(o.packValue),
+      heading(o.heading), headingFlags(o.headingFlags), behaviour(o.behaviour), animState(o.animState),
+      animId(o.animId), restart(o.restart), pathValue(o.pathValue), type(o.type), animTime(o.animTime),
+      nextInPack(o.nextInPack), pack(o.pack), column(o.column), row(o.row), cycles(o.cycles), rate(o.rate),
+      verticalSpeed(o.verticalSpeed), coin(o.coin), landed(o.landed)
+{
+    speeds[0] = o.speeds[0];
+    speeds[1] = o.speeds[1];
+    // The chain place moves with the record: the moved-from one unlinks nothing.
+    o.pack = nullptr;
+    o.nextInPack = nullptr;
+}
+
+KrawlyBigBugDovanTest::~KrawlyBigBugDovanTest()
+{
+    if (KrawlyBigBugDovanTest** link = PackLinkTo(this))
+        *link = nextInPack;
+}
+
+void KrawlyBigBugDovanTest::Relocate(KreepyKrawlyComplexBase* oldAddress)
+{
+    // The old record is gone; only its address is compared.
+    if (!pack)
+        return;
+    KrawlyBigBugDovanTest** link = &pack->members;
+    while (*link && *link != oldAddress)
+        link = &(*link)->nextInPack;
+    if (*link)
+        *link = this;
+}
+
+bool KrawlyBigBugDovanTest::Update(VadadazPack*, float dt)
+{
+    VadadazMember_Step(this, dt);
+    return false;
+}
+
+void KrawlyBigBugDovanTest::Draw(const float* matrix)
+{
+    if (animId == kVadadazNoAnimId || !gVadadazServices.drawMember)
+        return;
+    gVadadazServices.drawMember(this, matrix);
+}
+
+// ---- the member factory ----
+
+KrawlyBigBugDovanTest* cGameKreepyKrawlyComplexHandler::AllocateMembers(int32_t n)
+{
+    if (n < 1)
+        return nullptr;
+    const uint64_t bytes = static_cast<uint64_t>(n) * GetMemberSize();
+    if (bytes > 0xFFFFFFFFu)
+        return nullptr;
+    void* block = RyMemAlloc(0, static_cast<uint32_t>(bytes), 16, "KreepyKrawly");
+    if (!block)
+        return nullptr;
+    KrawlyBigBugDovanTest* members = static_cast<KrawlyBigBugDovanTest*>(block);
+    for (int32_t i = 0; i < n; ++i)
+        new (&members[i]) KrawlyBigBugDovanTest;
+    totalBytes += bytes;
+    return members;
+}
+
+void cGameKreepyKrawlyComplexHandler::FreeMembers(void* block) { RyMemFree(0, block); }
+
+// ---- the manager ----
+
+cVadadazManager::cVadadazManager(LevelContainer* lvl, VadadazSettings* s)
+    : cVadadazManagerBaseThing(kVadadazMemberTypes, sizeof(VadadazMemberType)), level(lvl), settings(s)
+{
+    for (int32_t i = 0; i < capacity; ++i)
+        new (&Types()[i]) VadadazMemberType;
+}
+
+cVadadazManager::~cVadadazManager()
+{
+    if (gLevelSwarm.manager == this)
+        gLevelSwarm.manager = nullptr;
+    if (gGameFramework)
+        FrameworkListenerList_Remove(&gGameFramework->listeners, this);
+    VadadazManager_Clear(this);
+}
+
+void cVadadazManager::Update(ThingProcessData* data, const int32_t*, int32_t) { VadadazManager_Update(this, data); }
+
+void cVadadazManager::Render(ThingRenderData* data, const int32_t*, int32_t)
+{
+    if (data && data->paused)
+        return;
+    // Each member stands at its position turned to its heading.
+    for (SwarmPack* p = packHead; p; p = p->next)
+        for (KrawlyBigBugDovanTest* m = p->members; m; m = m->nextInPack) {
+            float matrix[16];
+            VadadazPlacement_Make(matrix, m->heading, m->position);
+            m->Draw(matrix);
+        }
+}
+
+int32_t cVadadazManager::HandleEvent(uint32_t type, FrameworkEventData* event)
+{
+    if (type == 0x8009 || type == kEventObjectCreated || type == kEventObjectDestroying) {
+        const char* name = event && gVadadazServices.objectClassName ? gVadadazServices.objectClassName(event) : nullptr;
+        if (name && std::strcmp(name, "Placeable") == 0)
+            rebuildRequest = 1;
+        return 1;
+    }
+    return cVadadazManagerBaseThing::HandleEvent(type, event);
+}
+
+void cVadadazManager::LevelStarted() { VadadazManager_LoadMemberTypes(this); }
+
+cVadadazManager* VadadazManager_Create(LevelContainer* level)
+{
+    if (!gLevelSwarm.settings || !level)
+        return nullptr;
+    cVadadazManager* m = new (std::nothrow) cVadadazManager(level, gLevelSwarm.settings);
+    if (!m)
+        return nullptr;
+    if (gGameFramework)
+        CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(m));
+    gLevelSwarm.manager = m;
+    LevelContainer::AddThing(level, m);
+    static const int32_t kId[1] = {17};
+    LevelContainer_ScheduleUpdate(level, m, kId, 0);
+    static const int32_t kStage[2] = {0, 3500};
+    LevelContainer_ScheduleRender(level, m, kStage, kId, 0);
+    return m;
+}
+
+void VadadazManager_LoadMemberTypes(cVadadazManager* manager)
+{
+    static const char* const kEntryNames[kVadadazAnimEntries] = {"Idle", "Clap", "Walk", nullptr, "Wave"};
+    static const uint32_t kLoops[kVadadazAnimEntries] = {1, 0, 1, 0, 0};
+    VadadazMemberType* types = manager->Types();
+    for (int32_t t = 0; t < manager->capacity && t < kVadadazMemberTypes; ++t) {
+        types[t] = VadadazMemberType{};
+        if (!kVadadazTypeNames[t])
+            continue;
+        for (int32_t e = 0; e < kVadadazAnimEntries; ++e) {
+            VadadazFoundAnim found;
+            if (!kEntryNames[e] || !gVadadazServices.findAnimation ||
+                !gVadadazServices.findAnimation(kVadadazTypeNames[t], kEntryNames[e], &found))
+                continue;
+            VadadazAnimEntry& entry = types[t].entries[e];
+            entry.animationSet = found.animationSet;
+            entry.model = found.model;
+            entry.frameCount = found.frameCount;
+            entry.animationId = found.animationId;
+            entry.loop = kLoops[e];
+            types[t].loaded = 1;
+        }
+    }
+}
+
+void VadadazManager_RemovePack(cVadadazManager* m, SwarmPack* p)
+{
+    bool listed = false;
+    for (SwarmPack* q = m->packHead; q; q = q->next)
+        listed = listed || q == p;
+    if (!listed)
+        return;
+    (p->prev ? p->prev->next : m->packHead) = p->next;
+    (p->next ? p->next->prev : m->packTail) = p->prev;
+    p->next = p->prev = nullptr;
+    --m->packCount;
+    VadadazPack** link = &m->memberPacks.first;
+    while (*link && *link != &p->store)
+        link = &(*link)->next;
+    if (*link)
+        *link = p->store.next;
+    p->store.next = nullptr;
+}
+
+template <typename Controller> void DeleteController(Controller*& c)
+{
+    if (!c)
+        return;
+    for (int32_t i = 0; i < c->count; ++i)
+        delete c->handlers[i];
+    delete c;
+    c = nullptr;
+}
+
+void VadadazManager_Clear(cVadadazManager* m)
+{
+    DeleteController(m->crowdController);
+    DeleteController(m->marchController);
+    while (SwarmPack* p = m->packHead) {
+        m->packHead = p->next;
+        VadadazPack_Free(p);
+    }
+    m->packTail = nullptr;
+    m->packCount = 0;
+    m->memberPacks.first = nullptr;
+    m->started = 0;
+    m->built = 0;
+}
+
+SwarmPack* VadadazManager_AddPack(cVadadazManager* m, const VadadazPackSpec& spec)
+{
+    SwarmPack* p = new (std::nothrow) SwarmPack;
+    if (!p)
+        return nullptr;
+    VadadazPackSpec s = spec;
+    s.manager = m;
+    VadadazPack_Init(p, s);
+    p->packValue = m->packValues[m->nextPackValue];
+    m->nextPackValue = (m->nextPackValue + 1) % 3;
+    p->prev = m->packTail;
+    if (m->packTail)
+        m->packTail->next = p;
+    else
+        m->packHead = p;
+    m->packTail = p;
+    ++m->packCount;
+    p->store.next = m->memberPacks.first;
+    m->memberPacks.first = &p->store;
+    return p;
+}
+
+void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
+{
+    if (m->rebuildRequest) {
+        m->rebuildRequest = 0;
+        m->rebuild = 1;
+        m->rebuildValue = 1.0f;
+    }
+    if (m->rebuild) {
+        m->rebuild = 0;
+        VadadazManager_Clear(m);
+        m->countdown = 2;
+    } else if (m->countdown > 0) {
+        --m->countdown;
+    }
+    if (data && data->paused && m->countdown == 0)
+        return;
+    m->started = 1;
+    if (m->settings && m->settings->testMode != 0 && !m->crowdController)
+        if ((m->crowdController = new (std::nothrow) KrawlyCrowdController)) {
+            m->crowdController->manager = m;
+            m->crowdController->box = m->settings->testMode == 1;
+            m->crowdController->crowd = m->settings->testMode == 2;
+        }
+    if (m->settings && m->settings->marchTest && !m->marchController)
+        if ((m->marchController = new (std::nothrow) KrawlyMarchController))
+            m->marchController->manager = m;
+    // The definitions' groups are made as each handler is created.
+    m->built = 1;
+    VadadazServices& s = gVadadazServices;
+    if (s.refreshFlag && *s.refreshFlag) {
+        if (s.refresh)
+            s.refresh();
+        *s.refreshFlag = 0;
+    }
+    const float dt = data ? data->frameTime : 0.0f;
+    if (m->crowdController)
+        KrawlyCrowdController_Step(m->crowdController, dt);
+    if (m->marchController)
+        KrawlyMarchController_Step(m->marchController);
+    for (SwarmPack* p = m->packHead; p; p = p->next) {
+        p->frameTime = dt;
+        if (!p->populated)
+            VadadazPack_Populate(p);
+        else {
+            VadadazPack_FitFormation(p);
+            p->actionResult = 1;
+        }
+    }
+    const float step = dt < 0.001f ? 0.001f : (dt > 0.1f ? 0.1f : dt);
+    m->lastMemberStep = step;
+    VadadazPacks_Update(&m->memberPacks, step);
+}

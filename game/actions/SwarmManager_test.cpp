@@ -1,0 +1,617 @@
+#include "game/actions/SwarmManager.h"
+
+#include "game/support/KuboGame.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Fixed answers for the random draws; the ground plane a test sets.
+VadadazGroundPlane gPlane;
+bool gHasPlane = false;
+int32_t FixedInt(int32_t lo, int32_t) { return lo < 0 ? 0 : lo; }
+float FixedFloat() { return 0.75f; }
+bool Plane(float, float, VadadazGroundPlane* p, float* fx, float* fz)
+{
+    if (!gHasPlane)
+        return false;
+    *p = gPlane;
+    *fx = *fz = 0.0f;
+    return true;
+}
+const char* PlaceableAt7(const FrameworkEventData* e)
+{
+    return static_cast<const FrameworkEventObjectClassData*>(e)->classNumber == 7 ? "Placeable" : "Other";
+}
+
+class SwarmTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gVadadazServices;
+        savedLevel_ = RyShaderModelLevel;
+        gVadadazServices.randomInt = FixedInt;
+        gVadadazServices.randomFloat = FixedFloat;
+        gVadadazServices.cellPlane = Plane;
+        gVadadazServices.objectClassName = PlaceableAt7;
+        gVadadazServices.drawMember = nullptr;
+        gHasPlane = false;
+    }
+    void TearDown() override
+    {
+        gVadadazServices = saved_;
+        RyShaderModelLevel = savedLevel_;
+        VadadazSwarm_ClearSettings();
+    }
+    static VadadazSettings ReadLine(const char* line)
+    {
+        std::string text = line;
+        text += "\n";
+        RyParser* p = RyParOpenMem("swarm", text.data(), static_cast<uint32_t>(text.size()));
+        VadadazSettings s;
+        RyParNextLine(p);
+        char word[64];
+        RyParReadWord(p, word, sizeof word); // the keyword
+        VadadazSettings_Read(p, &s);
+        RyParClose(p);
+        return s;
+    }
+    VadadazServices saved_;
+    int32_t savedLevel_ = 0;
+};
+
+TEST_F(SwarmTest, TheSettingsLineReadsItsWordsAndTheDensityOfTheGraphicsLevel)
+{
+    RyShaderModelLevel = 5;
+    VadadazSettings s = ReadLine("VadadazManager MarchTest Wii 50% NextGen 0.25 Unknown MexicanWave 8");
+    EXPECT_EQ(s.marchTest, 1);
+    EXPECT_FLOAT_EQ(s.density, 0.5f);
+    EXPECT_FLOAT_EQ(s.wavePeriod, 8.0f);
+    RyShaderModelLevel = 6;
+    s = ReadLine("VadadazManager Wii 50% NextGen 0.25");
+    EXPECT_FLOAT_EQ(s.density, 0.25f);
+    s = ReadLine("VadadazManager Wii 50%");
+    EXPECT_FLOAT_EQ(s.density, 1.0f);
+    // Test modes; a word without its number keeps the default.
+    s = ReadLine("VadadazManager velmartestcrowd MexicanWave");
+    EXPECT_EQ(s.testMode, 2);
+    EXPECT_FLOAT_EQ(s.wavePeriod, 0.0f);
+    EXPECT_EQ(ReadLine("VadadazManager VelmarTestBox").testMode, 1);
+    RyShaderModelLevel = 2;
+    EXPECT_FLOAT_EQ(ReadLine("VadadazManager Wii").density, 1.0f);
+    EXPECT_FLOAT_EQ(ReadLine("VadadazManager Wii many").density, 1.0f);
+}
+
+TEST_F(SwarmTest, APausedWorldUpdatesInTheRebuildFrameAndTheNextOnly)
+{
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    ThingProcessData data;
+    data.paused = 1;
+    data.frameTime = 0.02f;
+    m.rebuildRequest = 1;
+    std::vector<int> ran;
+    for (int frame = 0; frame < 3; ++frame) {
+        m.started = 0;
+        VadadazManager_Update(&m, &data);
+        ran.push_back(m.started);
+    }
+    EXPECT_EQ(ran, (std::vector<int>{1, 1, 0}));
+    EXPECT_FLOAT_EQ(m.rebuildValue, 1.0f);
+    // Unpaused it always runs.
+    data.paused = 0;
+    m.started = 0;
+    VadadazManager_Update(&m, &data);
+    EXPECT_EQ(m.started, 1);
+}
+
+TEST_F(SwarmTest, TheMemberStepGetsTheClampedFrameTime)
+{
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    ThingProcessData data;
+    for (auto [given, stepped] : {std::pair{0.5f, 0.1f}, {0.0001f, 0.001f}, {0.04f, 0.04f}}) {
+        data.frameTime = given;
+        VadadazManager_Update(&m, &data);
+        EXPECT_FLOAT_EQ(m.lastMemberStep, stepped) << given;
+    }
+}
+
+TEST_F(SwarmTest, AHopRisesFirstAndLandsWhenItFirstDropsBelowTheGround)
+{
+    VadadazMemberType types[kVadadazMemberTypes];
+    KrawlyBigBugDovanTest m;
+    const float start[3] = {0.0f, 0.0f, 0.0f};
+    VadadazMember_Init(&m, types, start, 0, 8);
+    m.behaviour = kVadadazHopBehaviour;
+    gHasPlane = true; // flat ground at 0
+    VadadazMember_Step(&m, 0.125f);
+    EXPECT_EQ(m.position[1], 0.125f); // vertical speed 1.0 on the ground rises
+    EXPECT_EQ(m.landed, 0);
+    int steps = 1;
+    while (!m.landed && steps < 100) {
+        VadadazMember_Step(&m, 0.125f);
+        ++steps;
+    }
+    EXPECT_EQ(m.landed, 1);
+    EXPECT_EQ(m.position[1], 0.0f);
+    // Back exactly at 0 after the 9th step (not below), below after the 10th.
+    EXPECT_EQ(steps, 10);
+    EXPECT_GT(m.position[2], 0.0f); // moved along heading 0 (+z)
+    // Landed: it stays put.
+    const float z = m.position[2];
+    VadadazMember_Step(&m, 0.1f);
+    EXPECT_EQ(m.position[2], z);
+}
+
+TEST_F(SwarmTest, MemberEventsSwitchBehaviourAndAimOnlyWithWhatTheyNeed)
+{
+    VadadazMemberType types[kVadadazMemberTypes];
+    KrawlyBigBugDovanTest m;
+    const float start[3] = {0.0f, 0.0f, 0.0f};
+    VadadazMember_Init(&m, types, start, 0x1234, 8);
+    m.restart = 0;
+    VadadazMemberEvent kind3;
+    kind3.kind = 3;
+    EXPECT_TRUE(VadadazMember_HandleEvent(&m, kind3));
+    EXPECT_EQ(m.behaviour, kVadadazHopBehaviour);
+    EXPECT_EQ(m.heading, 0x1234);
+    EXPECT_EQ(m.restart, 1);
+    // With a character it aims at it (random offset 0 here) and the restart is taken.
+    const float at[3] = {1.0f, 0.0f, 0.0f};
+    kind3.characterPosition = at;
+    EXPECT_TRUE(VadadazMember_HandleEvent(&m, kind3));
+    EXPECT_EQ(m.heading, 0x4000);
+    EXPECT_EQ(m.restart, 0);
+    EXPECT_FLOAT_EQ(m.verticalSpeed, 1.0f);
+    // Kind 2 aims against the object's direction; kind 5 waves; others are not the member's.
+    m.restart = 1;
+    const float dir[3] = {0.0f, 0.0f, 1.0f};
+    VadadazMemberEvent kind2;
+    kind2.kind = 2;
+    kind2.objectDirection = dir;
+    VadadazMember_HandleEvent(&m, kind2);
+    EXPECT_EQ(m.heading, 0x8000);
+    VadadazMemberEvent kind5;
+    kind5.kind = 5;
+    EXPECT_TRUE(VadadazMember_HandleEvent(&m, kind5));
+    EXPECT_EQ(m.behaviour, kVadadazWaveBehaviour);
+    VadadazMemberEvent kind1;
+    kind1.kind = 1;
+    EXPECT_FALSE(VadadazMember_HandleEvent(&m, kind1));
+}
+
+bool FoundEverything(const char*, const char* anim, VadadazFoundAnim* out)
+{
+    out->frameCount = 10.0f;
+    out->animationId = static_cast<int32_t>(std::strlen(anim));
+    return true;
+}
+
+TEST_F(SwarmTest, OnlyTheFourNamedAnimationEntriesLoad)
+{
+    gVadadazServices.findAnimation = FoundEverything;
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    VadadazManager_LoadMemberTypes(&m);
+    for (int t = 0; t < kVadadazMemberTypes; ++t) {
+        const VadadazMemberType& type = m.Types()[t];
+        EXPECT_EQ(type.loaded, t < 9 ? 1 : 0) << t;
+        for (int e = 0; e < kVadadazAnimEntries; ++e) {
+            const bool named = t < 9 && (e <= 2 || e == 4);
+            EXPECT_EQ(type.entries[e].animationId >= 0, named) << t << " " << e;
+        }
+        if (t < 9) {
+            EXPECT_EQ(type.entries[0].loop, 1u); // Idle loops
+            EXPECT_EQ(type.entries[1].loop, 0u); // Clap once
+        }
+    }
+    // A hopping member (entry 5) has no animation and is not drawn.
+    KrawlyBigBugDovanTest member;
+    const float p[3] = {};
+    VadadazMember_Init(&member, m.Types(), p, 0, 0);
+    member.behaviour = kVadadazHopBehaviour;
+    VadadazMember_Step(&member, 0.02f);
+    EXPECT_EQ(member.animId, kVadadazNoAnimId);
+}
+
+TEST_F(SwarmTest, CrowdMembersIdleThenClap)
+{
+    VadadazMemberType types[kVadadazMemberTypes];
+    for (int e : {0, 1}) {
+        types[8].entries[e].frameCount = 30.0f;
+        types[8].entries[e].animationId = e;
+        types[8].entries[e].loop = e == 0;
+    }
+    KrawlyBigBugDovanTest m;
+    const float p[3] = {};
+    VadadazMember_Init(&m, types, p, 0, 8);
+    m.behaviour = kVadadazCrowd;
+    VadadazMember_Step(&m, 0.0f);
+    EXPECT_EQ(m.animState, kVadadazIdle);
+    EXPECT_EQ(m.cycles, 2);
+    EXPECT_FLOAT_EQ(m.rate, 32.5f);
+    EXPECT_FLOAT_EQ(m.animTime, 22.5f); // a random time within its length
+    for (int i = 0; i < 200 && m.animState == kVadadazIdle; ++i)
+        VadadazMember_Step(&m, 0.1f);
+    EXPECT_EQ(m.animState, kVadadazClap);
+    for (int i = 0; i < 200 && m.animState == kVadadazClap; ++i)
+        VadadazMember_Step(&m, 0.1f);
+    EXPECT_EQ(m.animState, kVadadazIdle);
+    EXPECT_FLOAT_EQ(m.animTime, 0.0f);
+}
+
+VadadazPackSpec GridSpec(int32_t columns, int32_t rows, float spacing)
+{
+    VadadazPackSpec s;
+    s.columns = columns;
+    s.rows = rows;
+    s.spacing = spacing;
+    std::strcpy(s.name, "VelTest");
+    return s;
+}
+
+TEST_F(SwarmTest, AGridPackPlacesItsMembersAroundTheOriginAndTheFitKeepsThem)
+{
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    SwarmPack* pack = VadadazManager_AddPack(&m, GridSpec(3, 3, 2.0f));
+    ASSERT_NE(pack, nullptr);
+    VadadazPack_Populate(pack);
+    ASSERT_EQ(VadadazPack_MemberCount(pack), 9);
+    std::vector<std::pair<float, float>> places;
+    for (KrawlyBigBugDovanTest* k = pack->members; k; k = k->nextInPack) {
+        places.emplace_back(k->position[0], k->position[2]);
+        EXPECT_EQ(k->behaviour, kVadadazCrowd);
+        EXPECT_EQ(k->heading, 0x8000);
+        EXPECT_EQ(k->type, &m.Types()[8]);
+    }
+    for (float x : {-2.0f, 0.0f, 2.0f})
+        for (float z : {-2.0f, 0.0f, 2.0f})
+            EXPECT_EQ(std::count(places.begin(), places.end(), std::pair{x, z}), 1) << x << " " << z;
+    // On their layout points the fit changes nothing.
+    VadadazPack_FitFormation(pack);
+    EXPECT_EQ(pack->fittedYaw, 0);
+    EXPECT_FLOAT_EQ(pack->placement[12], 0.0f);
+    EXPECT_FLOAT_EQ(pack->placement[14], 0.0f);
+    // Moved together, the fit follows the translation; turned, the yaw.
+    for (KrawlyBigBugDovanTest* k = pack->members; k; k = k->nextInPack)
+        k->position[0] += 1.0f;
+    VadadazPack_FitFormation(pack);
+    EXPECT_FLOAT_EQ(pack->placement[12], 1.0f);
+    EXPECT_EQ(pack->fittedYaw, 0);
+    // A single column lies at 0.
+    SwarmPack* column = VadadazManager_AddPack(&m, GridSpec(1, 2, 2.0f));
+    VadadazPack_Populate(column);
+    for (KrawlyBigBugDovanTest* k = column->members; k; k = k->nextInPack)
+        EXPECT_EQ(k->position[0], 0.0f);
+    // Pack values are handed out in turn.
+    EXPECT_EQ(pack->packValue, 0u);
+    EXPECT_EQ(column->packValue, 1u);
+}
+
+TEST_F(SwarmTest, ChainDensityPlacesEveryOrEverySecondPointFacingTheFirst)
+{
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    const float points[5][3] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}};
+    const int32_t types[1] = {2};
+    for (auto [density, expected] : {std::pair{1.0f, std::vector<float>{4, 3, 2, 1}}, {0.5f, {3, 1}}}) {
+        VadadazPackSpec s;
+        SwarmPack* pack = VadadazManager_AddPack(&m, s);
+        pack->chainSource = pack; // a chain pack; not a grid
+        VadadazPack_PopulateChain(pack, points, 5, types, 1, density);
+        std::vector<float> zs;
+        for (KrawlyBigBugDovanTest* k = pack->members; k; k = k->nextInPack) {
+            zs.push_back(k->position[2]);
+            EXPECT_EQ(k->heading, 0x8000); // towards the first point (-z)
+            EXPECT_EQ(k->type, &m.Types()[2]);
+        }
+        EXPECT_EQ(zs, expected) << density;
+    }
+}
+
+TEST_F(SwarmTest, ObjectNamesGiveTypesStepsAndNames)
+{
+    VadadazMemberType types[kVadadazMemberTypes];
+    for (int t : {0, 1, 8})
+        types[t].loaded = 1;
+    VadadazTypeList list;
+    VadadazPack_ParseMemberTypes(&list, types, "CrowdUBUG@4");
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(list.types[0], 0);
+    EXPECT_EQ(list.types[1], 1);
+    EXPECT_FLOAT_EQ(VadadazPackName_Step("CrowdUBUG@4"), 0.25f);
+    VadadazPack_ParseMemberTypes(&list, types, "KMarchSPDMEX");
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.types[0], 8);
+    EXPECT_EQ(list.wave, 1);
+    VadadazPack_ParseMemberTypes(&list, types, "Crowd_qq");
+    EXPECT_EQ(list.count, 3); // every loaded type
+    VadadazPack_ParseMemberTypes(&list, types, "crowdallub");
+    EXPECT_EQ(list.count, 4);
+    // At most 32 types are kept.
+    std::string many = "Crowd";
+    for (int i = 0; i < 40; ++i)
+        many += "ZG";
+    VadadazPack_ParseMemberTypes(&list, types, many.c_str());
+    EXPECT_EQ(list.count, 32);
+    for (auto [name, step] : {std::pair{"x@500", 0.005f}, {"x@0", 0.02f}, {"x@", 0.02f}, {"x", 0.02f}, {"x@200", 0.005f}})
+        EXPECT_FLOAT_EQ(VadadazPackName_Step(name), step) << name;
+    char out[32];
+    EXPECT_TRUE(VadadazPackName_Between("KMarch[Def]{y2FoyerStairs}", '[', ']', out));
+    EXPECT_STREQ(out, "Def");
+    EXPECT_TRUE(VadadazPackName_Between("KMarch[Def]{y2FoyerStairs}", '{', '}', out));
+    EXPECT_STREQ(out, "y2FoyerStairs");
+    EXPECT_FALSE(VadadazPackName_Between("KMarch[Def", '[', ']', out));
+    EXPECT_TRUE(VadadazPackName_Between(("[" + std::string(40, 'a') + "]").c_str(), '[', ']', out));
+    EXPECT_EQ(std::strlen(out), 31u);
+    // A pack name is cut to 47 characters.
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    VadadazPackSpec s;
+    std::memset(s.name, 'n', sizeof s.name);
+    SwarmPack* pack = VadadazManager_AddPack(&m, s);
+    EXPECT_EQ(std::strlen(pack->name), 47u);
+}
+
+TEST_F(SwarmTest, MembersMovedOverARemovedOneKeepThePackChain)
+{
+    VadadazSettings settings;
+    cVadadazManager m(nullptr, &settings);
+    SwarmPack* pack = VadadazManager_AddPack(&m, GridSpec(2, 2, 1.0f));
+    VadadazPack_Populate(pack);
+    KrawlyBigBugDovanTest* block = static_cast<KrawlyBigBugDovanTest*>(pack->store.members);
+    // The last record moves over the first; the chain names its new place.
+    KrawlyBigBugDovanTest* last = &block[3];
+    const float x = last->position[0], z = last->position[2];
+    block[0].~KrawlyBigBugDovanTest();
+    last->MoveInto(&block[0]);
+    last->~KrawlyBigBugDovanTest();
+    block[0].Relocate(last);
+    --pack->store.memberCount;
+    EXPECT_EQ(VadadazPack_MemberCount(pack), 3);
+    bool found = false;
+    for (KrawlyBigBugDovanTest* k = pack->members; k; k = k->nextInPack) {
+        EXPECT_NE(k, last);
+        found = found || (k == &block[0] && k->position[0] == x && k->position[2] == z);
+    }
+    EXPECT_TRUE(found);
+    VadadazMember_Retire(&block[0]);
+    EXPECT_EQ(VadadazPack_MemberCount(pack), 2);
+    EXPECT_EQ(block[0].position[2], -1000.0f);
+}
+
+TEST_F(SwarmTest, ALevelWithoutSettingsGetsNoManager)
+{
+    LevelContainer* level = LevelContainer_Create("Level", nullptr);
+    EXPECT_EQ(VadadazManager_Create(level), nullptr);
+    EXPECT_EQ(level->things.First(), nullptr);
+    delete level;
+}
+
+TEST_F(SwarmTest, TheFactoryRefusesEmptyBlocksAndCountsItsMemory)
+{
+    cGameKreepyKrawlyComplexHandler h;
+    EXPECT_EQ(h.AllocateMembers(0), nullptr);
+    EXPECT_EQ(h.GetBlockSize(3), 3 * h.GetMemberSize());
+    KrawlyBigBugDovanTest* block = h.AllocateMembers(3);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    EXPECT_EQ(h.totalBytes, h.GetBlockSize(3));
+    EXPECT_EQ(block[2].restart, 1); // made with the member class
+    for (int i = 0; i < 3; ++i)
+        block[i].~KrawlyBigBugDovanTest();
+    h.FreeMembers(block);
+}
+
+// From the level's settings line to members stepping in the frame loop.
+TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    LevelContainer* level = LevelContainer_Create("Level", nullptr);
+
+    std::string text = "VadadazManager Wii 50%\n";
+    RyParser* p = RyParOpenMem("level", text.data(), static_cast<uint32_t>(text.size()));
+    RyParNextLine(p);
+    char word[64];
+    RyParReadWord(p, word, sizeof word);
+    RyShaderModelLevel = 4;
+    VadadazManager_LevelKeyword(p, nullptr);
+    RyParClose(p);
+    ASSERT_NE(gLevelSwarm.settings, nullptr);
+    EXPECT_FLOAT_EQ(gLevelSwarm.settings->density, 0.5f);
+
+    // The game's level-thing type makes it in the level's container.
+    const uint32_t listeners = framework.listeners.count;
+    DovanGame dovan;
+    const LevelThingType* types = nullptr;
+    dovan.GetLevelThingTypes(&types, nullptr);
+    ASSERT_STREQ(types[0].name, "VadadazManager");
+    LevelContainer* current = gCurrentLevelContainer;
+    gCurrentLevelContainer = level;
+    cVadadazManager* m = static_cast<cVadadazManager*>(types[0].factory());
+    gCurrentLevelContainer = current;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(gLevelSwarm.manager, m);
+    EXPECT_EQ(level->things.First(), m);
+    EXPECT_EQ(framework.listeners.count, listeners + 1);
+    LevelContainer::SetThingsBit1(level, 1);
+
+    ThingProcessData data;
+    data.frameTime = 0.5f;
+    framework.ProcessThings(&data);
+    EXPECT_EQ(m->started, 1);
+
+    // An object event about a placeable asks for a rebuild; another class does not.
+    int object = 0;
+    framework.SendCreateEvent(&object, 3, nullptr, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(m->rebuildRequest, 0);
+    framework.SendCreateEvent(&object, 7, nullptr, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(m->rebuildRequest, 1);
+    framework.ProcessThings(&data);
+    EXPECT_EQ(m->rebuildRequest, 0);
+    EXPECT_EQ(m->packCount, 0);
+
+    // The level's world-loaded event loads the member types.
+    gVadadazServices.findAnimation = FoundEverything;
+    ThingLevelData loaded;
+    loaded.levelContainer = level;
+    FrameworkListenerList_Dispatch(&framework.listeners, kEventLevelWorldLoaded, &loaded);
+    EXPECT_EQ(m->Types()[8].loaded, 1);
+
+    SwarmPack* pack = VadadazManager_AddPack(m, GridSpec(3, 3, 2.0f));
+    framework.ProcessThings(&data); // populates; the members step in the same frame
+    ASSERT_EQ(VadadazPack_MemberCount(pack), 9);
+    EXPECT_FLOAT_EQ(m->lastMemberStep, 0.1f);
+    // Crowd members took their restart and are in their idle cycle.
+    for (KrawlyBigBugDovanTest* k = pack->members; k; k = k->nextInPack) {
+        EXPECT_EQ(k->restart, 0);
+        EXPECT_EQ(k->animState, kVadadazIdle);
+        EXPECT_EQ(k->animId, 4); // loaded at the level's world-loaded event
+    }
+    // Drawn members stand at their positions turned to their headings; a
+    // paused render draws nothing.
+    static std::vector<std::vector<float>> drawn;
+    drawn.clear();
+    gVadadazServices.drawMember = [](const KrawlyBigBugDovanTest*, const float* mx) {
+        drawn.emplace_back(mx, mx + 16);
+    };
+    ThingRenderData render;
+    m->Render(&render, nullptr, 0);
+    ASSERT_EQ(drawn.size(), 9u);
+    EXPECT_FLOAT_EQ(drawn[0][12], pack->members->position[0]);
+    EXPECT_FLOAT_EQ(drawn[0][14], pack->members->position[2]);
+    EXPECT_NEAR(drawn[0][8], 0.0f, 1e-6f); // heading half a turn: forward is -z
+    EXPECT_NEAR(drawn[0][10], -1.0f, 1e-6f);
+    render.paused = 1;
+    m->Render(&render, nullptr, 0);
+    EXPECT_EQ(drawn.size(), 9u);
+    gVadadazServices.drawMember = nullptr;
+    // Then the fit runs on the populated pack: the members stand on their points.
+    framework.ProcessThings(&data);
+    EXPECT_EQ(pack->fittedYaw, 0);
+    EXPECT_EQ(pack->actionResult, 1u);
+
+    delete m;
+    EXPECT_EQ(gLevelSwarm.manager, nullptr);
+    EXPECT_EQ(framework.listeners.count, listeners);
+    delete level;
+}
+
+} // namespace
+
+namespace {
+
+// A scene of numbered objects: 130 "Crowd" objects whose chains run along +z.
+int gObjects[130];
+std::vector<std::vector<float>> gWaves;
+int32_t ListCrowds(const char* prefix, void** out, int32_t max)
+{
+    if (std::strcmp(prefix, "Crowd") != 0)
+        return 0;
+    int32_t n = 0;
+    for (int& o : gObjects)
+        if (n < max)
+            out[n++] = &o;
+    return n;
+}
+const char* CrowdName(void*) { return "CrowdSPD"; }
+int gGroup = 0;
+void* MakeGroup(cVadadazManager*, void*, uint8_t, int32_t) { return &gGroup; }
+int32_t FivePoints(void*, float (*out)[3], int32_t max)
+{
+    for (int32_t i = 0; i < 5 && i < max; ++i) {
+        out[i][0] = out[i][1] = 0.0f;
+        out[i][2] = static_cast<float>(i);
+    }
+    return 5;
+}
+void RecordWave(cVadadazManager*, const float* d) { gWaves.push_back({d[0], d[1], d[2]}); }
+
+TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave)
+{
+    gVadadazServices.listSceneObjects = ListCrowds;
+    gVadadazServices.sceneObjectName = CrowdName;
+    gVadadazServices.createGroup = MakeGroup;
+    gVadadazServices.chainPoints = FivePoints;
+    gVadadazServices.sendWave = RecordWave;
+    gWaves.clear();
+    VadadazSettings settings;
+    settings.testMode = 2;
+    settings.density = 0.5f;
+    settings.wavePeriod = 4.0f;
+    cVadadazManager m(nullptr, &settings);
+    m.Types()[8].loaded = 1;
+    ThingProcessData data;
+    data.frameTime = 1.0f;
+    VadadazManager_Update(&m, &data); // state 0: the handlers are made
+    ASSERT_NE(m.crowdController, nullptr);
+    EXPECT_EQ(m.crowdController->count, 100);
+    EXPECT_EQ(m.crowdController->crowd, 1);
+    EXPECT_EQ(m.packCount, 0);
+    VadadazManager_Update(&m, &data); // state 1: enabled, and each builds its pack
+    EXPECT_EQ(m.crowdController->state, 2);
+    EXPECT_EQ(m.packCount, 100);
+    SwarmPack* first = m.packHead;
+    EXPECT_STREQ(first->name, "VelTest");
+    EXPECT_EQ(static_cast<uint16_t>(first->yaw), 0x4000);
+    EXPECT_EQ(VadadazPack_MemberCount(first), 2); // every second of four points
+    EXPECT_EQ(first->members->type, &m.Types()[8]);
+    EXPECT_TRUE(gWaves.empty());
+    VadadazManager_Update(&m, &data); // state 2: a quarter turn a second
+    ASSERT_EQ(gWaves.size(), 1u);
+    EXPECT_NEAR(gWaves[0][0], 0.0f, 1e-3f);
+    EXPECT_NEAR(gWaves[0][2], 1.0f, 1e-3f);
+    // A handler going away takes its pack with it; a rebuild takes them all.
+    KrawlyPackHandler* h = m.crowdController->handlers[0];
+    m.crowdController->handlers[0] = m.crowdController->handlers[--m.crowdController->count];
+    delete h;
+    EXPECT_EQ(m.packCount, 99);
+    m.rebuildRequest = 1;
+    VadadazManager_Update(&m, &data);
+    EXPECT_EQ(m.packCount, 0);
+    ASSERT_NE(m.crowdController, nullptr); // made again, in state 0 next
+    EXPECT_EQ(m.crowdController->count, 100);
+}
+
+TEST_F(SwarmTest, AMarchWithoutAPathIsNotBuiltAndTriesAgain)
+{
+    gVadadazServices.listSceneObjects = [](const char* prefix, void** out, int32_t max) {
+        if (std::strcmp(prefix, "KMarch") != 0 || max < 1)
+            return 0;
+        out[0] = &gObjects[0];
+        return 1;
+    };
+    gVadadazServices.createGroup = MakeGroup;
+    VadadazSettings settings;
+    settings.marchTest = 1;
+    cVadadazManager m(nullptr, &settings);
+    ThingProcessData data;
+    data.frameTime = 0.02f;
+    for (int i = 0; i < 3; ++i)
+        VadadazManager_Update(&m, &data);
+    ASSERT_NE(m.marchController, nullptr);
+    EXPECT_EQ(m.marchController->count, 1);
+    EXPECT_EQ(m.marchController->state, 2);
+    EXPECT_EQ(m.marchController->handlers[0]->enabled, 1);
+    EXPECT_EQ(m.marchController->handlers[0]->built, 0);
+    EXPECT_EQ(m.packCount, 0);
+}
+
+} // namespace
