@@ -28,7 +28,7 @@ namespace {
 
 MagicEffectServices& S() { return gMagicEffectServices; }
 
-uint32_t Random() { return S().random ? S().random() : Game_Random(); }
+uint32_t Random() { return Magic_Random(); }
 
 int32_t PlayerControlled(const CharacterInstance* c)
 {
@@ -39,16 +39,10 @@ int32_t HasAnim(const CharacterInstance* c, int32_t anim) { return S().hasAnim ?
 
 float AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
 {
-    return S().animLength ? S().animLength(c, anim, lessBlendOut) : 0.0f;
+    return Magic_AnimLength(c, anim, lessBlendOut);
 }
 
-void PlayNow(CharacterInstance* c, int32_t anim)
-{
-    if (S().playAnimNow)
-        S().playAnimNow(c, anim);
-    else
-        CharAnim_SetNow(&c->animation, anim);
-}
+void PlayNow(CharacterInstance* c, int32_t anim) { Magic_PlayNow(c, anim); }
 
 void Detach(CharacterInstance* c)
 {
@@ -58,13 +52,7 @@ void Detach(CharacterInstance* c)
         Character_DetachFromGizmos(c, 0);
 }
 
-void ChangeEffect(CharacterInstance* c)
-{
-    if (S().spawnChangeEffect)
-        S().spawnChangeEffect(c);
-    else
-        Character_SpawnChangeEffect(c, nullptr);
-}
+void ChangeEffect(CharacterInstance* c) { Magic_ChangeEffect(c); }
 
 CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 
@@ -233,6 +221,29 @@ void Stagger(CharacterInstance* c, CharacterInstance* source)
 }
 
 } // namespace
+
+uint32_t Magic_Random() { return S().random ? S().random() : Game_Random(); }
+
+float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
+{
+    return S().animLength ? S().animLength(c, anim, lessBlendOut) : 0.0f;
+}
+
+void Magic_PlayNow(CharacterInstance* c, int32_t anim)
+{
+    if (S().playAnimNow)
+        S().playAnimNow(c, anim);
+    else
+        CharAnim_SetNow(&c->animation, anim);
+}
+
+void Magic_ChangeEffect(CharacterInstance* c)
+{
+    if (S().spawnChangeEffect)
+        S().spawnChangeEffect(c);
+    else
+        Character_SpawnChangeEffect(c, nullptr);
+}
 
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)
 {

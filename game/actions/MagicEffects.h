@@ -113,3 +113,9 @@ void Character_FaceSource(CharacterInstance* character, const CharacterInstance*
 void Character_UpdateMagicEffectTimer(CharacterInstance* character);
 void Character_UpdateMarkTimer(CharacterInstance* character);
 void Character_DrawMarkTimer(CharacterInstance* character);
+
+// The effects' animation, random and change-effect questions, shared with the potion effects.
+uint32_t Magic_Random();
+float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut);
+void Magic_PlayNow(CharacterInstance* c, int32_t anim);
+void Magic_ChangeEffect(CharacterInstance* c);

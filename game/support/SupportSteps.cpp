@@ -127,8 +127,6 @@ void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
 void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
-// The potion effects classify each record as it is read.
-void Potion_ClassifyType(PotionRecord*) { PENDING("Potion_ClassifyType"); }
 
 void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
 void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }
