@@ -4,6 +4,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/DisabledStates.h"
 #include "game/actions/HitSteps.h"
+#include "game/actions/Transformations.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -111,6 +112,8 @@ void Disguise(CharacterInstance* c)
     }
     if (S().startPotionTransformation)
         S().startPotionTransformation(c, target, 1, 0);
+    else
+        Character_StartPotionTransformation(c, target, 1, 0);
 }
 
 void Animal(CharacterInstance* c, uint8_t kind, float time)

@@ -81,6 +81,7 @@ struct MagicEffectServices {
     int32_t (*playerControlled)(const CharacterInstance* c) = nullptr; // null: the state flag
     // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
     int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
+    // Null: Character_StartPotionTransformation.
     void (*startPotionTransformation)(CharacterInstance* c, int32_t type, int32_t immediate, int32_t flag) = nullptr;
     void (*spawnChangeEffect)(CharacterInstance* c) = nullptr; // null: the character layer's
     void (*detach)(CharacterInstance* c, int32_t argument) = nullptr; // null: the character layer's

@@ -1,6 +1,7 @@
 #include "game/actions/PotionEffects.h"
 
 #include "game/actions/MagicEffects.h"
+#include "game/actions/Transformations.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoPotionTable.h"
@@ -55,6 +56,14 @@ void ResetIdle(CharacterInstance* c)
         S().resetIdle(c);
     else
         Character_SetIdleAnim(c, 1, kAnimIdle);
+}
+
+void Restore(CharacterInstance* c)
+{
+    if (S().restoreTransformation)
+        S().restoreTransformation(c);
+    else
+        TakeOver_RestoreCharacter(c);
 }
 
 void StartMagic(CharacterInstance* c, PotionObject* potion, uint8_t kind)
@@ -145,11 +154,11 @@ void Potion_StartDisguise(CharacterInstance* c, PotionObject* potion)
         return;
     for (int32_t slot = 0; slot < kPlayerSlots && S().playerCharacter; ++slot) {
         CharacterInstance* p = S().playerCharacter(slot);
-        if (p && Transforming(p) && !(p->stateFlags & kCharActive) && S().restoreTransformation)
-            S().restoreTransformation(p);
+        if (p && Transforming(p) && !(p->stateFlags & kCharActive))
+            Restore(p);
     }
-    if (Transforming(c) && S().restoreTransformation)
-        S().restoreTransformation(c);
+    if (Transforming(c))
+        Restore(c);
     c->secondFlags |= kSecondFlagChoicePending;
     if (S().recordChoices)
         S().recordChoices();

@@ -44,7 +44,7 @@ extern PotionParticleList gPotionParticles;
 // except where a default is named.
 struct PotionServices {
     int32_t (*areaId)() = nullptr;                                  // null: the current area index
-    void (*restoreTransformation)(CharacterInstance* c) = nullptr;  // ends a potion transformation
+    void (*restoreTransformation)(CharacterInstance* c) = nullptr;  // null: TakeOver_RestoreCharacter
     void (*recordChoices)() = nullptr;                              // null: Players_RecordChoices (1)
     void (*prepareChoice)() = nullptr;                              // the character-choice screen
     void (*pushMenu)(int32_t menu) = nullptr;                       // null: Menu_Push (menu, -1)

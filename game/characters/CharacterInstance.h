@@ -810,6 +810,10 @@ struct CharacterInstance {
     uint32_t secondFlags = 0;      // bit 0 choice pending, bit 3 cleared by the web
     struct PotionObject* potionEffect = nullptr;
     float potionTime = 0.0f;
+    // Potion transformations: the record held (-1 none) and the carried potion object with its time left.
+    int32_t transformRecord = -1;
+    struct PotionObject* heldPotion = nullptr;
+    float heldPotionTime = 0.0f;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
