@@ -7,6 +7,8 @@
 #include "game/actions/CharFacing.h"
 #include "game/actions/Combo.h"
 #include "game/actions/Defence.h"
+#include "game/actions/MagicEffects.h"
+#include "game/actions/PotionEffects.h"
 #include "game/actions/Punch.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
@@ -478,4 +480,13 @@ void CharActions_InstallHooks()
     if (!gCharacterServices.actionUpdate)
         gCharacterServices.actionUpdate = CharAction_Update;
     CharActionRoutines_InstallIds();
+    if (!gCharControlServices.earlyServices)
+        gCharControlServices.earlyServices = CharControl_EffectSteps;
+}
+
+void CharControl_EffectSteps(CharacterInstance* c)
+{
+    Character_UpdatePotionEffect(c);
+    Character_UpdateMagicEffectTimer(c);
+    Character_UpdateMarkTimer(c);
 }

@@ -87,6 +87,8 @@ void CharAnimRoutine_Default(CharacterInstance* character);
 
 // Makes the action update the characters' locomotion step (unless one is set).
 void CharActions_InstallHooks();
+// The potion effect, magic effect timer and mark timer of a frame: the early step's default.
+void CharControl_EffectSteps(CharacterInstance* character);
 
 // Fills every type's empty control routine with the default one and every
 // empty animation routine with the default animation routine.

@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/actions/CharFacing.h"
+#include "game/actions/MagicEffects.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
@@ -368,6 +369,26 @@ TEST_F(CharControlTest, TheActionUpdateBecomesTheLocomotionStep)
     gCharacterServices.actionUpdate = own;
     CharActions_InstallHooks();
     EXPECT_EQ(gCharacterServices.actionUpdate, own) << "a step already set stays";
+}
+
+TEST_F(CharControlTest, TheEffectTimersRunAsTheEarlyStep)
+{
+    gCharControlServices.earlyServices = nullptr;
+    CharActions_InstallHooks();
+    ASSERT_EQ(gCharControlServices.earlyServices, &CharControl_EffectSteps);
+    CharacterInstance c;
+    c.magicEffectKind = 13;
+    c.marked = 1;
+    c.markTime = 9.0f;
+    MagicEffectServices savedMagic = gMagicEffectServices;
+    gMagicEffectServices.explode = [](const float*) {};
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f;
+    gCharControlServices.earlyServices(&c);
+    Game_FrameTime = savedFrame;
+    gMagicEffectServices = savedMagic;
+    EXPECT_EQ(c.magicEffectKind, 255);
+    EXPECT_EQ(c.marked, 0) << "the fuse ran out this frame";
 }
 
 } // namespace

@@ -1,9 +1,122 @@
 #pragma once
 
 // Magic effects that spells put on characters: the reaction to a spell bolt's
-// hit, installed as the character-hit callback of the game's spell bolt types.
+// hit, installed as the character-hit callback of the game's spell bolt types,
+// the effect kinds themselves and their per-frame timers.
+
+#include <cstdint>
 
 struct Bolt;
 struct CharacterInstance;
 
+// Effect kinds (magicEffectKind); kinds without an entry store the kind only.
+enum : uint8_t {
+    kMagicFrog = 0,
+    kMagicRat = 1,
+    kMagicDisguise = 2,
+    kMagicInvisible = 3,
+    kMagicAgeing = 4,
+    kMagicMark = 5,
+    kMagicDisarm = 6,
+    kMagicStun = 7,
+    kMagicBinding = 9,
+    kMagicWeb = 10,
+    kMagicOutfit = 11,
+    kMagicStagger = 13,
+    kMagicInsectHead = 15,
+    kMagicLastHead = 19,
+    kMagicLevitate = 20,
+    kMagicNone = 255,
+};
+
+// magicBits.
+constexpr uint8_t kMagicProtected = 0x1;
+constexpr uint8_t kMagicCustomised = 0x2;
+constexpr uint8_t kMagicTransformProof = 0x4;
+constexpr uint8_t kMagicWebProof = 0x8;
+// Visibility bits of the invisibility word; bit 19 is the invisible bit.
+constexpr uint32_t kVisibleShown = 0x10000;
+constexpr uint32_t kVisibleFading = 0x20000;
+constexpr uint32_t kVisibleInvisible = 0x80000;
+// spellHitFlags set by a reaction.
+constexpr uint32_t kSpellHitReacted = 0x2 | 0x8;
+// secondFlags bit the web clears.
+constexpr uint32_t kSecondFlagWebCleared = 0x8;
+
+constexpr int16_t kActionPotionTransformation = 134;
+constexpr int16_t kActionBlockMagic = 11; // "Block": a character the effect cannot take
+constexpr int32_t kAnimDrinkA = 700;
+constexpr int32_t kAnimDrinkB = 701;
+constexpr int32_t kAnimAttacked9 = 275;
+constexpr int32_t kAnimAttacked33 = 499;
+constexpr int32_t kAbilityTransformation = 18;
+constexpr float kMarkFuse = 10.0f;
+constexpr float kMagicForever = 1.0e9f;
+
+// Candidate classes of the outfit spell (a type's "student", "teacher", "adult").
+constexpr uint32_t kOutfitStudent = 0x1;
+constexpr uint32_t kOutfitTeacher = 0x2;
+constexpr uint32_t kOutfitAdult = 0x4;
+// One model part taken from another character: its index and its two table values.
+struct OutfitPart {
+    int32_t index = -1;
+    uint32_t values[2] = {};
+};
+
+// The game-wide type ids the effects name (-1 unknown).
+struct MagicTypeIds {
+    int32_t frog = -1, rat = -1, mannequin = -1, pixie = -1;
+    int32_t hero1 = -1, hero2 = -1, hero1Disguise = -1, hero2Disguise = -1, defaultDisguise = -1;
+};
+extern MagicTypeIds gMagicTypeIds;
+
+// What the effects ask of their neighbours. Empty entries answer "no" (0, null) and do nothing,
+// except where a default is named.
+struct MagicEffectServices {
+    int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr;
+    // The game's character-ability hook.
+    int32_t (*hasAbility)(const CharacterInstance* c, int32_t ability) = nullptr;
+    void (*spellHitReaction)(CharacterInstance* c, CharacterInstance* source) = nullptr;
+    uint32_t (*random)() = nullptr; // null: Game_Random
+    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr; // null: the state flag
+    // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
+    int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
+    // Null: Character_StartPotionTransformation.
+    void (*startPotionTransformation)(CharacterInstance* c, int32_t type, int32_t immediate, int32_t flag) = nullptr;
+    void (*spawnChangeEffect)(CharacterInstance* c) = nullptr; // null: the character layer's
+    void (*detach)(CharacterInstance* c, int32_t argument) = nullptr; // null: the character layer's
+    int32_t (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
+    float (*animLength)(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut) = nullptr;
+    void (*playAnimNow)(CharacterInstance* c, int32_t anim) = nullptr; // null: the controller's
+    void (*stun)(CharacterInstance* c, CharacterInstance* source, float time) = nullptr; // null: TakeHitEx
+    // Disarm: the held item is in hand; drop it; remove the wands.
+    int32_t (*holdsItemInHand)(const CharacterInstance* c) = nullptr;
+    void (*dropHeldItem)(CharacterInstance* c, const float velocity[3]) = nullptr;
+    void (*removeWands)(CharacterInstance* c) = nullptr;
+    void (*uncloak)(CharacterInstance* c) = nullptr;
+    void (*startLevitated)(CharacterInstance* c) = nullptr;
+    uint32_t (*actionTypeFlags2)(int32_t action) = nullptr;
+    // Outfit: the level's character types (count), a type's classes (0: not a candidate),
+    // and a part of kind k of a loaded type other than c's own (index -1: none).
+    int32_t (*levelTypes)(const int32_t** types) = nullptr;
+    uint32_t (*outfitClasses)(int32_t type) = nullptr;
+    int32_t (*outfitAllowed)(const CharacterInstance* c) = nullptr;
+    OutfitPart (*takePart)(const CharacterInstance* c, int32_t type, int32_t partKind) = nullptr;
+    void (*applyPart)(CharacterInstance* c, const OutfitPart& part) = nullptr;
+    void (*explode)(const float position[3]) = nullptr; // null: Game_Explosion (39, 1.0)
+    void (*showText)(const char* text, const float point[3]) = nullptr; // null: red world text
+};
+extern MagicEffectServices gMagicEffectServices;
+
 void Character_OnSpellHit(CharacterInstance* character, Bolt* bolt);
+void Character_ApplyMagicEffect(CharacterInstance* character, CharacterInstance* source, uint8_t kind, float time);
+void Character_FaceSource(CharacterInstance* character, const CharacterInstance* source);
+void Character_UpdateMagicEffectTimer(CharacterInstance* character);
+void Character_UpdateMarkTimer(CharacterInstance* character);
+void Character_DrawMarkTimer(CharacterInstance* character);
+
+// The effects' animation, random and change-effect questions, shared with the potion effects.
+uint32_t Magic_Random();
+float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut);
+void Magic_PlayNow(CharacterInstance* c, int32_t anim);
+void Magic_ChangeEffect(CharacterInstance* c);

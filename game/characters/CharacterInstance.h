@@ -783,6 +783,37 @@ struct CharacterInstance {
     // that pushed (-1 none).
     float pushOutVelocity[2] = {};
     int32_t pushingObject = -1;
+    // Magic effects and potions: the last effect kind (255 none) and its time left, the mark's
+    // fuse, the head-change and outfit timers, the model parts words (present, shown, hidden,
+    // saved hidden), the spell reaction (bits 0x2 | 0x8, the bolt type), the hit timer a
+    // reaction waits for, the magic guard bits, the cloak fade, the point text is shown at,
+    // the second flag word, the running potion effect and its time left.
+    uint8_t magicEffectKind = 255;
+    uint8_t marked = 0;
+    uint8_t magicBits = 0;         // bit 0 protected, 1 customised, 2 transform-proof, 3 web-proof
+    uint8_t lastAttackerPlayer = 255;
+    float magicEffectTime = 0.0f;
+    float markTime = 0.0f;
+    float headEffectTime = 0.0f;
+    float appearanceTime = 0.0f;
+    uint32_t partsPresent = 0;
+    uint32_t partsShown = 0;
+    uint32_t partsHidden = 0;
+    uint32_t partsSaved = 0;
+    uint32_t spellHitFlags = 0;
+    int16_t lastSpellType = -1;
+    float hitTimer = 0.0f;
+    float recoveryTime = 0.0f;
+    float cloakFade = 0.0f;
+    float struggleMeter = 0.0f;
+    float textPoint[3] = {};
+    uint32_t secondFlags = 0;      // bit 0 choice pending, bit 3 cleared by the web
+    struct PotionObject* potionEffect = nullptr;
+    float potionTime = 0.0f;
+    // Potion transformations: the record held (-1 none) and the carried potion object with its time left.
+    int32_t transformRecord = -1;
+    struct PotionObject* heldPotion = nullptr;
+    float heldPotionTime = 0.0f;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 struct Character;
+struct CharacterInstance;
+struct PotionObject;
 class GizmoBase;
 
 constexpr int32_t kPotionRecords = 12;
@@ -27,6 +29,10 @@ struct PotionRecord {
     float time;
     void (*drinkEffect)(Character* character, GizmoBase* cauldron);
     void (*endEffect)();
+    // Set as the record is read (the effect type is the ability id): the
+    // routine a drink starts and the one its time ends.
+    void (*startRoutine)(CharacterInstance* character, PotionObject* potion);
+    void (*endRoutine)(CharacterInstance* character, PotionObject* potion);
 };
 
 using PotionCallback = void (*)(PotionRecord* record);

@@ -1,6 +1,7 @@
 // The start-up steps that set up the game-object system, the mini-kit table
 // and the music look-up, and the level's ambient loop.
 
+#include "game/actions/PotionEffects.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharTypeSteps.h"

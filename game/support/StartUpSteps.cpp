@@ -1,3 +1,4 @@
+#include "game/actions/PotionEffects.h"
 #include "game/support/StartUpSteps.h"
 
 #include "game/gizmos/GizmoMessages.h"

@@ -56,9 +56,6 @@ void GameOptions_SetLowBits();
 void StickCam_Step();
 void Hint_Dismiss();
 void Mixer_InitFont3D();
-struct PotionRecord;
-// The potion effects' classification of a potion record as the table is read.
-void Potion_ClassifyType(PotionRecord* record);
 void Effects_LoadGeneralPar();
 void Effects_Step();
 void Effects_PlacedUpdate();

@@ -1,0 +1,380 @@
+#include "game/actions/MagicEffects.h"
+
+#include "game/actions/Bolts.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/HitSteps.h"
+#include "game/actions/Transformations.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterTempChange.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/hud/WorldText.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/Blasts.h"
+#include "game/support/GameBoltLinks.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameRules.h"
+
+#include <cmath>
+#include <cstdio>
+
+MagicTypeIds gMagicTypeIds;
+MagicEffectServices gMagicEffectServices;
+
+namespace {
+
+MagicEffectServices& S() { return gMagicEffectServices; }
+
+uint32_t Random() { return Magic_Random(); }
+
+int32_t PlayerControlled(const CharacterInstance* c)
+{
+    return S().playerControlled ? S().playerControlled(c) : Character_IsPlayerControlled(c);
+}
+
+int32_t HasAnim(const CharacterInstance* c, int32_t anim) { return S().hasAnim ? S().hasAnim(c, anim) : 0; }
+
+float AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
+{
+    return Magic_AnimLength(c, anim, lessBlendOut);
+}
+
+void PlayNow(CharacterInstance* c, int32_t anim) { Magic_PlayNow(c, anim); }
+
+void Detach(CharacterInstance* c)
+{
+    if (S().detach)
+        S().detach(c, 0);
+    else
+        Character_DetachFromGizmos(c, 0);
+}
+
+void ChangeEffect(CharacterInstance* c) { Magic_ChangeEffect(c); }
+
+CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
+
+void Block(CharacterInstance* c)
+{
+    Detach(c);
+    Character_SetAction(&Action(c), kActionBlockMagic);
+}
+
+void React(CharacterInstance* c, CharacterInstance* source, int16_t type)
+{
+    c->spellHitFlags |= kSpellHitReacted;
+    c->lastSpellType = type;
+    if (S().spellHitReaction)
+        S().spellHitReaction(c, source);
+}
+
+// The spell table: link position, kind. Order is the match order.
+struct SpellKind {
+    int32_t position;
+    uint8_t kind;
+};
+constexpr SpellKind kSpellKinds[] = {
+    {29, kMagicDisguise}, {30, kMagicInvisible}, {22, 16}, {23, 17}, {24, 18}, {25, 19}, {4, kMagicStun},
+    {1, kMagicDisarm}, {12, kMagicBinding}, {35, kMagicWeb}, {16, kMagicOutfit}, {10, kMagicStagger},
+    {18, kMagicInsectHead}, {7, kMagicLevitate},
+};
+
+// Parts a head change hides, in order.
+constexpr int32_t kHeadParts[] = {7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 26, 27, 30};
+
+void StartDrink(CharacterInstance* c)
+{
+    CharActionBlock& a = Action(c);
+    Character_SetAction(&a, kActionPotionTransformation);
+    const int32_t anim = (Random() & 1) ? kAnimDrinkB : kAnimDrinkA;
+    PlayNow(c, anim);
+    a.animation = int16_t(anim);
+    a.remaining = a.timer = AnimLength(c, anim, 1);
+}
+
+void Disguise(CharacterInstance* c)
+{
+    const MagicTypeIds& t = gMagicTypeIds;
+    int32_t target = t.defaultDisguise;
+    if (c->typeId >= 0 && c->typeId == t.hero1) {
+        if (!PlayerControlled(c))
+            return;
+        target = t.hero1Disguise;
+    } else if (c->typeId >= 0 && c->typeId == t.hero2) {
+        if (!PlayerControlled(c))
+            return;
+        target = t.hero2Disguise;
+    } else if (c->typeId >= 0 && (c->typeId == t.hero1Disguise || c->typeId == t.hero2Disguise)) {
+        return;
+    }
+    if (S().startPotionTransformation)
+        S().startPotionTransformation(c, target, 1, 0);
+    else
+        Character_StartPotionTransformation(c, target, 1, 0);
+}
+
+void Animal(CharacterInstance* c, uint8_t kind, float time)
+{
+    const int32_t type = kind == kMagicFrog ? gMagicTypeIds.frog : gMagicTypeIds.rat;
+    const float changeTime = (gMagicTypeIds.mannequin >= 0 && c->typeId == gMagicTypeIds.mannequin) ? 0.0f : time;
+    int32_t started;
+    if (S().startTempChange)
+        started = S().startTempChange(c, changeTime, type);
+    else
+        started = Character_StartTempChange(c, changeTime, type, 5, 0) != nullptr;
+    if (!started)
+        return;
+    // The standard change back ends it.
+    if (c->tempChange)
+        c->tempChange->endHook = nullptr;
+    ChangeEffect(c);
+}
+
+void HeadChange(CharacterInstance* c, uint8_t kind)
+{
+    for (int32_t n : kHeadParts) {
+        const uint32_t bit = 1u << n;
+        if (c->partsPresent & bit) {
+            c->partsHidden |= bit;
+            c->partsSaved |= bit;
+        }
+    }
+    c->headEffectTime = kind == kMagicInsectHead ? AnimLength(c, kAnimAttacked33, 0) - 0.3f : 10.0f;
+}
+
+void Disarm(CharacterInstance* c)
+{
+    const float angle = float(c->yaw) * float(M_PI) / 32768.0f;
+    const float velocity[3] = {1.5f * std::sin(angle), 0.0f, 1.5f * std::cos(angle)};
+    if (!(S().holdsItemInHand && S().holdsItemInHand(c))) {
+        Block(c);
+        return;
+    }
+    if (S().dropHeldItem)
+        S().dropHeldItem(c, velocity);
+    if (S().removeWands)
+        S().removeWands(c);
+}
+
+void Outfit(CharacterInstance* c)
+{
+    if (!(S().outfitAllowed && S().outfitAllowed(c)) || !S().levelTypes || !S().outfitClasses)
+        return;
+    const int32_t* types = nullptr;
+    int32_t n = S().levelTypes(&types);
+    const bool student = (S().outfitClasses(c->typeId) & kOutfitStudent) != 0;
+    int32_t candidates[64];
+    int32_t count = 0;
+    for (int32_t i = 0; i < n && i < 64 && types[i] != -1; ++i) {
+        const uint32_t classes = S().outfitClasses(types[i]);
+        if (!classes)
+            continue;
+        const bool fits = student ? (classes & (kOutfitTeacher | kOutfitAdult)) != 0 : (classes & kOutfitStudent) != 0;
+        if (fits)
+            candidates[count++] = types[i];
+    }
+    if (!count)
+        return;
+    OutfitPart parts[3];
+    constexpr int32_t kKinds[3] = {2, 1, 7};
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t type = candidates[Random() % uint32_t(count)];
+        if (S().takePart)
+            parts[k] = S().takePart(c, type, kKinds[k]);
+    }
+    c->appearanceTime = 10.0f;
+    for (const OutfitPart& part : parts)
+        if (part.index >= 0 && S().applyPart)
+            S().applyPart(c, part);
+}
+
+void Web(CharacterInstance* c)
+{
+    CharActionBlock& a = Action(c);
+    const uint32_t flags2 = S().actionTypeFlags2 && a.id >= 0 ? S().actionTypeFlags2(a.id) : 0;
+    if ((flags2 & 0x4) || (c->magicBits & kMagicWebProof) || a.id == kActionWebbed || !HasAnim(c, kAnimWebGrab))
+        return;
+    c->secondFlags &= ~kSecondFlagWebCleared;
+    if (S().uncloak)
+        S().uncloak(c);
+    Character_SetAction(&a, kActionWebbed);
+    a.timer = 0.0f;
+    a.subState = 0;
+    a.animation = kAnimWebGrab;
+    PlayNow(c, kAnimWebGrab);
+    c->struggleMeter = 0.0f;
+    c->disabled.struggleCount = 0;
+}
+
+void Stagger(CharacterInstance* c, CharacterInstance* source)
+{
+    if ((gMagicTypeIds.pixie >= 0 && c->typeId == gMagicTypeIds.pixie) || !HasAnim(c, kAnimAttacked9))
+        return;
+    Detach(c);
+    CharActionBlock& a = Action(c);
+    Character_SetAction(&a, kActionTakeHit);
+    a.animation = kAnimAttacked9;
+    PlayNow(c, kAnimAttacked9);
+    a.timer = 4.5f;
+    if (source)
+        c->lastAttackerPlayer = uint8_t(source->playerIndex);
+}
+
+} // namespace
+
+uint32_t Magic_Random() { return S().random ? S().random() : Game_Random(); }
+
+float Magic_AnimLength(const CharacterInstance* c, int32_t anim, int32_t lessBlendOut)
+{
+    return S().animLength ? S().animLength(c, anim, lessBlendOut) : 0.0f;
+}
+
+void Magic_PlayNow(CharacterInstance* c, int32_t anim)
+{
+    if (S().playAnimNow)
+        S().playAnimNow(c, anim);
+    else
+        CharAnim_SetNow(&c->animation, anim);
+}
+
+void Magic_ChangeEffect(CharacterInstance* c)
+{
+    if (S().spawnChangeEffect)
+        S().spawnChangeEffect(c);
+    else
+        Character_SpawnChangeEffect(c, nullptr);
+}
+
+void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)
+{
+    if (!c || !bolt)
+        return;
+    CharacterInstance* source = bolt->owner;
+    const int16_t type = bolt->type ? bolt->type->id : int16_t(bolt->typeId);
+    if (S().inFlaggedZone && S().inFlaggedZone(c)) {
+        React(c, source, type);
+        return;
+    }
+    if (bolt->flags & 0x10000000u)
+        return;
+    const auto is = [type](int32_t position) {
+        return gGameBoltLinkIds[position] != 0xFFFF && uint16_t(type) == gGameBoltLinkIds[position];
+    };
+    if (is(kBoltLinkTransform)) {
+        const bool able = !source || (S().hasAbility && S().hasAbility(source, kAbilityTransformation));
+        if (able && !(c->magicBits & kMagicTransformProof)) {
+            Character_ApplyMagicEffect(c, source, (Random() & 1) ? kMagicFrog : kMagicRat, 10.0f);
+            c->spellHitFlags |= kSpellHitReacted;
+            c->lastSpellType = type;
+            return;
+        }
+    } else {
+        for (const SpellKind& k : kSpellKinds)
+            if (is(k.position)) {
+                Character_ApplyMagicEffect(c, source, k.kind, 10.0f);
+                return;
+            }
+    }
+    if (c->hitTimer <= 0.0f)
+        React(c, source, type);
+}
+
+void Character_ApplyMagicEffect(CharacterInstance* c, CharacterInstance* source, uint8_t kind, float time)
+{
+    if (!c)
+        return;
+    c->magicEffectKind = kind;
+    switch (kind) {
+    case kMagicInvisible:
+        c->magicEffectTime = kMagicForever;
+        c->invisibility = (c->invisibility & ~kVisibleFading) | kVisibleShown | kVisibleInvisible;
+        c->cloakFade = 0.0f;
+        break;
+    case kMagicAgeing: StartDrink(c); break;
+    case kMagicDisguise: Disguise(c); break;
+    case kMagicFrog:
+    case kMagicRat: Animal(c, kind, time); break;
+    case kMagicMark:
+        if ((c->magicBits & (kMagicProtected | kMagicCustomised)) || c->recoveryTime > 0.0f)
+            Block(c);
+        else
+            c->marked = 1;
+        break;
+    case kMagicStun:
+        if (S().stun)
+            S().stun(c, source, gFightSettings.stunTime);
+        else
+            Character_TakeHitEx(c, source, gFightSettings.stunTime, 0, 13, -1, 0.0f);
+        break;
+    case kMagicDisarm: Disarm(c); break;
+    case kMagicOutfit: Outfit(c); break;
+    case kMagicWeb: Web(c); break;
+    case kMagicStagger: Stagger(c, source); break;
+    case kMagicLevitate: Character_FaceSource(c, source); break;
+    default:
+        if (kind >= kMagicInsectHead && kind <= kMagicLastHead)
+            HeadChange(c, kind);
+        break;
+    }
+}
+
+void Character_FaceSource(CharacterInstance* c, const CharacterInstance* source)
+{
+    if (!c)
+        return;
+    if (source && !c->facingLock) {
+        const float dx = source->position[0] - c->position[0];
+        const float dz = source->position[2] - c->position[2];
+        if (dx == 0.0f)
+            c->targetYaw = dz >= 0.0f ? 0 : 32768;
+        else
+            c->targetYaw = uint16_t(int32_t(std::atan2(dx, dz) * 32768.0f / float(M_PI)));
+    }
+    if (S().startLevitated)
+        S().startLevitated(c);
+}
+
+void Character_UpdateMagicEffectTimer(CharacterInstance* c)
+{
+    if (!c || c->magicEffectKind >= kMagicNone)
+        return;
+    if (c->magicEffectTime > 0.0f) {
+        c->magicEffectTime -= Game_FrameTime;
+        return;
+    }
+    c->magicEffectTime = 0.0f;
+    if (c->magicEffectKind == kMagicInvisible)
+        c->invisibility &= ~kVisibleInvisible;
+    c->magicEffectKind = kMagicNone;
+}
+
+void Character_UpdateMarkTimer(CharacterInstance* c)
+{
+    if (!c || !c->marked)
+        return;
+    if (c->markTime < kMarkFuse)
+        c->markTime += Game_FrameTime;
+    if (c->markTime < kMarkFuse)
+        return;
+    c->markTime = 0.0f;
+    c->marked = 0;
+    if (S().explode)
+        S().explode(c->position);
+    else
+        Game_Explosion(c->position, 39, 1.0f);
+}
+
+void Character_DrawMarkTimer(CharacterInstance* c)
+{
+    if (!c || !c->marked)
+        return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", double(c->markTime));
+    if (S().showText)
+        S().showText(text, c->textPoint);
+    else
+        WorldText_AddSimple(text, c->textPoint, 1.0f, nullptr, 0.0f, 255, 0, 0, 135, 0.0f);
+}

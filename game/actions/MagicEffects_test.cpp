@@ -1,0 +1,336 @@
+#include "game/actions/MagicEffects.h"
+
+#include "game/actions/Bolts.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/DisabledStates.h"
+#include "game/actions/HitSteps.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameBoltLinks.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct MagicWorld {
+    int32_t zone = 0;
+    std::map<const CharacterInstance*, int32_t> abilities;
+    std::vector<CharacterInstance*> reactions;
+    std::vector<uint32_t> randoms;
+    size_t next = 0;
+    std::vector<float> changeTimes;
+    int32_t changeEffects = 0;
+    int32_t detaches = 0;
+    std::map<int32_t, float> lengths;
+    int32_t inHand = 0;
+    int32_t drops = 0;
+    std::vector<int32_t> levelTypes;
+    std::map<int32_t, uint32_t> classes;
+    std::vector<int32_t> partTypes;
+    std::vector<std::vector<float>> explosions;
+};
+MagicWorld* gW = nullptr;
+
+class SpellEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gMagicEffectServices;
+        savedIds_ = gMagicTypeIds;
+        std::memcpy(savedLinks_, gGameBoltLinkIds, sizeof savedLinks_);
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = 0.25f;
+        gW = &w_;
+        for (int32_t i = 0; i < kGameBoltLinks; ++i)
+            gGameBoltLinkIds[i] = uint16_t(100 + i);
+        MagicEffectServices s;
+        s.inFlaggedZone = [](const CharacterInstance*) { return gW->zone; };
+        s.hasAbility = [](const CharacterInstance* c, int32_t a) {
+            auto it = gW->abilities.find(c);
+            return int32_t(it != gW->abilities.end() && it->second == a);
+        };
+        s.spellHitReaction = [](CharacterInstance* c, CharacterInstance*) { gW->reactions.push_back(c); };
+        s.random = []() { return gW->next < gW->randoms.size() ? gW->randoms[gW->next++] : 0u; };
+        s.playerControlled = [](const CharacterInstance* c) { return int32_t(c->stateFlags & kCharPlayerControlled ? 1 : 0); };
+        s.startTempChange = [](CharacterInstance*, float t, int32_t) {
+            gW->changeTimes.push_back(t);
+            return 1;
+        };
+        s.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
+        s.detach = [](CharacterInstance*, int32_t) { ++gW->detaches; };
+        s.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(gW->lengths.count(a)); };
+        s.animLength = [](const CharacterInstance*, int32_t a, int32_t) {
+            auto it = gW->lengths.find(a);
+            return it == gW->lengths.end() ? 0.0f : it->second;
+        };
+        s.playAnimNow = [](CharacterInstance* c, int32_t a) { c->animation.current = int16_t(a); };
+        s.holdsItemInHand = [](const CharacterInstance*) { return gW->inHand; };
+        s.dropHeldItem = [](CharacterInstance*, const float*) { ++gW->drops; };
+        s.levelTypes = [](const int32_t** t) {
+            *t = gW->levelTypes.data();
+            return int32_t(gW->levelTypes.size());
+        };
+        s.outfitClasses = [](int32_t type) {
+            auto it = gW->classes.find(type);
+            return it == gW->classes.end() ? 0u : it->second;
+        };
+        s.outfitAllowed = [](const CharacterInstance*) { return 1; };
+        s.takePart = [](const CharacterInstance*, int32_t type, int32_t kind) {
+            gW->partTypes.push_back(type);
+            OutfitPart p;
+            p.index = kind;
+            return p;
+        };
+        s.explode = [](const float* p) { gW->explosions.push_back({p[0], p[1], p[2]}); };
+        gMagicEffectServices = s;
+        type_.id = 0;
+        bolt_ = {};
+        bolt_.type = &type_;
+    }
+    void TearDown() override
+    {
+        gMagicEffectServices = saved_;
+        gMagicTypeIds = savedIds_;
+        std::memcpy(gGameBoltLinkIds, savedLinks_, sizeof savedLinks_);
+        Game_FrameTime = savedFrame_;
+        gW = nullptr;
+    }
+    CharacterInstance* Make()
+    {
+        owned_.push_back(std::make_unique<CharacterInstance>());
+        CharacterInstance* c = owned_.back().get();
+        c->stateFlags = 3;
+        c->typeBlock.action.id = -1;
+        return c;
+    }
+    void Hit(CharacterInstance* c, int32_t position, CharacterInstance* source = nullptr)
+    {
+        type_.id = int16_t(100 + position);
+        bolt_.owner = source;
+        Character_OnSpellHit(c, &bolt_);
+    }
+
+    MagicWorld w_;
+    MagicEffectServices saved_;
+    MagicTypeIds savedIds_;
+    uint16_t savedLinks_[kGameBoltLinks];
+    float savedFrame_ = 0.0f;
+    std::vector<std::unique_ptr<CharacterInstance>> owned_;
+    BoltType type_;
+    Bolt bolt_;
+};
+
+TEST_F(SpellEffectTest, FlaggedZoneAlwaysReactsAndDeflectedBoltsDoNothing)
+{
+    CharacterInstance* c = Make();
+    c->hitTimer = 5.0f; // would block an unmatched reaction
+    w_.zone = 1;
+    Hit(c, 30); // invisibility: ignored in the zone
+    EXPECT_EQ(w_.reactions.size(), 1u);
+    EXPECT_EQ(c->spellHitFlags, kSpellHitReacted);
+    EXPECT_EQ(c->lastSpellType, 130);
+    EXPECT_EQ(c->magicEffectKind, kMagicNone);
+
+    w_.zone = 0;
+    bolt_.flags = 0x10000000u;
+    Hit(c, 30);
+    EXPECT_EQ(c->magicEffectKind, kMagicNone);
+    bolt_.flags = 0;
+    Hit(c, 30);
+    EXPECT_EQ(c->magicEffectKind, kMagicInvisible);
+    EXPECT_EQ(c->invisibility & (kVisibleShown | kVisibleInvisible), kVisibleShown | kVisibleInvisible);
+    Character_OnSpellHit(nullptr, &bolt_);
+    Character_OnSpellHit(c, nullptr);
+}
+
+TEST_F(SpellEffectTest, TransformationNeedsTheCastersAbilityAndTheMannequinChangesAtOnce)
+{
+    CharacterInstance* caster = Make();
+    CharacterInstance* target = Make();
+    gMagicTypeIds.frog = 7;
+    gMagicTypeIds.rat = 8;
+    gMagicTypeIds.mannequin = 9;
+    // Without the ability: an ordinary reaction when the hit timer allows it.
+    Hit(target, kBoltLinkTransform, caster);
+    EXPECT_TRUE(w_.changeTimes.empty());
+    ASSERT_EQ(w_.reactions.size(), 1u);
+    target->hitTimer = 1.0f;
+    Hit(target, kBoltLinkTransform, caster);
+    EXPECT_EQ(w_.reactions.size(), 1u);
+
+    w_.abilities[caster] = kAbilityTransformation;
+    w_.randoms = {1};
+    Hit(target, kBoltLinkTransform, caster);
+    ASSERT_EQ(w_.changeTimes.size(), 1u);
+    EXPECT_FLOAT_EQ(w_.changeTimes[0], 10.0f);
+    EXPECT_EQ(target->magicEffectKind, kMagicFrog);
+    EXPECT_EQ(w_.changeEffects, 1);
+
+    CharacterInstance* mannequin = Make();
+    mannequin->typeId = 9;
+    Hit(mannequin, kBoltLinkTransform); // no caster: always able
+    ASSERT_EQ(w_.changeTimes.size(), 2u);
+    EXPECT_FLOAT_EQ(w_.changeTimes[1], 0.0f);
+    EXPECT_EQ(mannequin->magicEffectKind, kMagicRat);
+
+    mannequin->magicBits = kMagicTransformProof;
+    mannequin->magicEffectKind = kMagicNone;
+    Hit(mannequin, kBoltLinkTransform);
+    EXPECT_EQ(w_.changeTimes.size(), 2u);
+    EXPECT_EQ(mannequin->magicEffectKind, kMagicNone);
+}
+
+TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
+{
+    CharacterInstance* c = Make();
+    Hit(c, 1);
+    EXPECT_EQ(c->typeBlock.action.id, kActionBlockMagic);
+    EXPECT_EQ(w_.detaches, 1);
+    EXPECT_EQ(w_.drops, 0);
+    CharacterInstance* armed = Make();
+    w_.inHand = 1;
+    Hit(armed, 1);
+    EXPECT_EQ(w_.drops, 1);
+    EXPECT_EQ(armed->typeBlock.action.id, -1);
+
+    CharacterInstance* guarded = Make();
+    guarded->recoveryTime = 2.5f;
+    Character_ApplyMagicEffect(guarded, nullptr, kMagicMark, 10.0f);
+    EXPECT_EQ(guarded->marked, 0);
+    EXPECT_EQ(guarded->typeBlock.action.id, kActionBlockMagic);
+}
+
+TEST_F(SpellEffectTest, MarkExplodesInTheFrameItReachesTheFuse)
+{
+    CharacterInstance* c = Make();
+    c->position[0] = 3.0f;
+    Character_ApplyMagicEffect(c, nullptr, kMagicMark, 10.0f);
+    ASSERT_EQ(c->marked, 1);
+    for (int32_t frame = 1; frame < 40; ++frame) {
+        Character_UpdateMarkTimer(c);
+        ASSERT_TRUE(w_.explosions.empty()) << "frame " << frame;
+    }
+    Character_UpdateMarkTimer(c); // 40 x 0.25 = 10.0
+    ASSERT_EQ(w_.explosions.size(), 1u);
+    EXPECT_FLOAT_EQ(w_.explosions[0][0], 3.0f);
+    EXPECT_EQ(c->marked, 0);
+    EXPECT_EQ(c->markTime, 0.0f);
+    Character_UpdateMarkTimer(c);
+    EXPECT_EQ(w_.explosions.size(), 1u);
+}
+
+TEST_F(SpellEffectTest, OutfitOfAStudentComesFromTeachersAndAdultsOnly)
+{
+    w_.levelTypes = {1, 2, 3, 4, 5, -1, 6};
+    w_.classes = {{1, kOutfitStudent}, {2, kOutfitTeacher}, {3, kOutfitStudent}, {4, kOutfitAdult},
+                  {6, kOutfitAdult}};
+    CharacterInstance* student = Make();
+    student->typeId = 1;
+    w_.randoms = {0, 1, 2};
+    Hit(student, 16);
+    EXPECT_EQ(student->magicEffectKind, kMagicOutfit);
+    EXPECT_FLOAT_EQ(student->appearanceTime, 10.0f);
+    // Candidates 2 and 4 (6 lies past the list's end); picks 0, 1, 0.
+    EXPECT_EQ(w_.partTypes, (std::vector<int32_t>{2, 4, 2}));
+
+    w_.partTypes.clear();
+    w_.next = 0;
+    CharacterInstance* adult = Make();
+    adult->typeId = 4;
+    Hit(adult, 16);
+    EXPECT_EQ(w_.partTypes, (std::vector<int32_t>{1, 3, 1}));
+
+    // No candidate: the kind is stored and nothing else changes.
+    w_.levelTypes = {2};
+    CharacterInstance* other = Make();
+    other->typeId = 4;
+    Hit(other, 16);
+    EXPECT_EQ(other->magicEffectKind, kMagicOutfit);
+    EXPECT_EQ(other->appearanceTime, 0.0f);
+}
+
+TEST_F(SpellEffectTest, HeadChangesHideTheHeadPartsForTheirTime)
+{
+    CharacterInstance* c = Make();
+    c->partsPresent = (1u << 7) | (1u << 13) | (1u << 2) | (1u << 30);
+    Hit(c, 18); // insect head, no "attacked33"
+    EXPECT_EQ(c->magicEffectKind, kMagicInsectHead);
+    EXPECT_FLOAT_EQ(c->headEffectTime, -0.3f);
+    EXPECT_EQ(c->partsHidden, (1u << 7) | (1u << 13) | (1u << 30));
+    EXPECT_EQ(c->partsSaved, c->partsHidden);
+    w_.lengths[kAnimAttacked33] = 2.0f;
+    Hit(c, 18);
+    EXPECT_FLOAT_EQ(c->headEffectTime, 1.7f);
+    Hit(c, 22);
+    EXPECT_EQ(c->magicEffectKind, 16);
+    EXPECT_FLOAT_EQ(c->headEffectTime, 10.0f);
+}
+
+TEST_F(SpellEffectTest, WebAndStaggerNeedTheirAnimations)
+{
+    CharacterInstance* c = Make();
+    Hit(c, 35);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    w_.lengths[kAnimWebGrab] = 1.0f;
+    c->secondFlags = 0x9;
+    c->disabled.struggleCount = 4;
+    Hit(c, 35);
+    EXPECT_EQ(c->typeBlock.action.id, kActionWebbed);
+    EXPECT_EQ(c->animation.current, kAnimWebGrab);
+    EXPECT_EQ(c->secondFlags, 0x1u);
+    EXPECT_EQ(c->disabled.struggleCount, 0);
+
+    CharacterInstance* source = Make();
+    source->playerIndex = 1;
+    CharacterInstance* s = Make();
+    Hit(s, 10, source);
+    EXPECT_EQ(s->typeBlock.action.id, -1);
+    w_.lengths[kAnimAttacked9] = 1.0f;
+    Hit(s, 10, source);
+    EXPECT_EQ(s->typeBlock.action.id, kActionTakeHit);
+    EXPECT_FLOAT_EQ(s->typeBlock.action.timer, 4.5f);
+    EXPECT_EQ(s->lastAttackerPlayer, 1);
+}
+
+TEST_F(SpellEffectTest, EffectTimerEndsInvisibilityAndShortKinds)
+{
+    CharacterInstance* c = Make();
+    Character_ApplyMagicEffect(c, nullptr, kMagicInvisible, 10.0f);
+    Character_UpdateMagicEffectTimer(c);
+    EXPECT_EQ(c->magicEffectKind, kMagicInvisible);
+    c->magicEffectTime = 0.0f;
+    Character_UpdateMagicEffectTimer(c);
+    EXPECT_EQ(c->magicEffectKind, kMagicNone);
+    EXPECT_EQ(c->invisibility & kVisibleInvisible, 0u);
+
+    Character_ApplyMagicEffect(c, nullptr, kMagicBinding, 10.0f);
+    c->magicEffectTime = std::nanf("");
+    Character_UpdateMagicEffectTimer(c);
+    EXPECT_EQ(c->magicEffectKind, kMagicNone);
+    EXPECT_EQ(c->magicEffectTime, 0.0f);
+}
+
+TEST_F(SpellEffectTest, LevitationFacesTheSource)
+{
+    CharacterInstance* c = Make();
+    CharacterInstance* source = Make();
+    source->position[2] = -4.0f;
+    Hit(c, 7, source);
+    EXPECT_EQ(c->targetYaw, 32768);
+    source->position[0] = 2.0f;
+    source->position[2] = 0.0f;
+    Character_FaceSource(c, source);
+    EXPECT_EQ(c->targetYaw, 16384);
+    c->facingLock = 1;
+    source->position[0] = -2.0f;
+    Character_FaceSource(c, source);
+    EXPECT_EQ(c->targetYaw, 16384);
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+#include "game/actions/PotionEffects.h"
+
+#include "game/actions/MagicEffects.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoPotionTable.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct PotionWorld {
+    int32_t area = -1;
+    int32_t menus = 0;
+    int32_t loading = 0;
+    int32_t choices = 0;
+    int32_t idles = 0;
+    int32_t changeEffects = 0;
+    std::vector<int32_t> emitted;
+    std::vector<CharacterInstance*> restored;
+    CharacterInstance* players[8] = {};
+};
+PotionWorld* gW = nullptr;
+
+class PotionEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedPotion_ = gPotionServices;
+        savedMagic_ = gMagicEffectServices;
+        savedParticles_ = gPotionParticles;
+        savedFrame_ = Game_FrameTime;
+        Game_FrameTime = 0.5f;
+        gW = &w_;
+        PotionServices p;
+        p.areaId = []() { return gW->area; };
+        p.restoreTransformation = [](CharacterInstance* c) {
+            gW->restored.push_back(c);
+            c->takeOverState &= ~0xC0u;
+        };
+        p.recordChoices = []() { ++gW->choices; };
+        p.prepareChoice = []() {};
+        p.pushMenu = [](int32_t m) { gW->menus += m == kCharChoiceMenu; };
+        p.setLoading = [](int32_t on) { gW->loading = on; };
+        p.resetIdle = [](CharacterInstance*) { ++gW->idles; };
+        p.emit = [](int32_t type, const float*, int32_t count) {
+            if (count == 10)
+                gW->emitted.push_back(type);
+        };
+        p.playerCharacter = [](int32_t slot) { return gW->players[slot]; };
+        gPotionServices = p;
+        MagicEffectServices m;
+        m.random = []() { return 0xFFFFu; };
+        m.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 1.0f; };
+        m.playAnimNow = [](CharacterInstance* c, int32_t a) { c->animation.current = int16_t(a); };
+        m.spawnChangeEffect = [](CharacterInstance*) { ++gW->changeEffects; };
+        gMagicEffectServices = m;
+        gPotionParticles = {};
+        gPotionParticles.count = 7;
+        for (int32_t i = 0; i < 7; ++i)
+            gPotionParticles.types[i] = 50 + i;
+        std::memset(&type_, 0, sizeof type_);
+        c_.stateFlags = 3;
+        c_.typeBlock.action.id = -1;
+    }
+    void TearDown() override
+    {
+        gPotionServices = savedPotion_;
+        gMagicEffectServices = savedMagic_;
+        gPotionParticles = savedParticles_;
+        Game_FrameTime = savedFrame_;
+        gW = nullptr;
+    }
+    PotionRecord& Named(const char* name)
+    {
+        std::memset(&type_, 0, sizeof type_);
+        std::strncpy(type_.name, name, sizeof type_.name - 1);
+        Potion_ClassifyType(&type_);
+        return type_;
+    }
+
+    PotionWorld w_;
+    PotionServices savedPotion_;
+    MagicEffectServices savedMagic_;
+    PotionParticleList savedParticles_;
+    float savedFrame_ = 0.0f;
+    PotionRecord type_;
+    CharacterInstance c_;
+};
+
+TEST_F(PotionEffectTest, NamesClassifyByTheirRulesInOrder)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        bool start, end;
+    };
+    const Case cases[] = {
+        {"Transfiguration", kPotionTransfiguration, true, false},
+        {"SuperStrength", kPotionSuperStrength, true, true},
+        {"superstrength", kPotionPlain, false, false},
+        {"Ageing", kPotionAgeing, true, true},
+        {"Invisibility", kPotionInvisibility, true, true},
+        {"my_GUISEbrew_2", kPotionDisguise, true, true},
+        {"BigexPLODEr", kPotionExplode, false, false},
+        {"Invisibility2", kPotionPlain, false, false},
+        {"", kPotionPlain, false, false},
+    };
+    for (const Case& k : cases) {
+        PotionRecord& r = Named(k.name);
+        EXPECT_EQ(r.abilityId, k.type) << k.name;
+        EXPECT_EQ(r.startRoutine != nullptr, k.start) << k.name;
+        EXPECT_EQ(r.endRoutine != nullptr, k.end) << k.name;
+    }
+    // A full 32-character field without a terminator is read within the field.
+    std::memset(&type_, 0, sizeof type_);
+    std::memset(type_.name, 'x', sizeof type_.name);
+    std::memcpy(type_.name + 23, "guisebrew", 9);
+    Potion_ClassifyType(&type_);
+    EXPECT_EQ(type_.abilityId, kPotionDisguise);
+    Potion_ClassifyType(nullptr);
+}
+
+TEST_F(PotionEffectTest, DurationRule)
+{
+    PotionRecord& r = Named("SuperStrength");
+    PotionObject p{0.0f, &r};
+    r.time = 12.5f;
+    EXPECT_FLOAT_EQ(Potion_Duration(&p), 12.5f);
+    r.time = -3.0f;
+    EXPECT_FLOAT_EQ(Potion_Duration(&p), 30.0f);
+    r.time = 0.0f;
+    EXPECT_FLOAT_EQ(Potion_Duration(&p), 30.0f);
+    p.duration = 4.0f;
+    EXPECT_FLOAT_EQ(Potion_Duration(&p), 4.0f);
+    p = {0.0f, nullptr};
+    EXPECT_FLOAT_EQ(Potion_Duration(&p), 30.0f);
+}
+
+TEST_F(PotionEffectTest, SuperStrengthRunsItsTimeAfterTheDrinkEnds)
+{
+    PotionRecord& r = Named("SuperStrength");
+    r.time = 12.5f;
+    PotionObject p{0.0f, &r};
+    r.startRoutine(&c_, &p);
+    EXPECT_EQ(c_.typeBlock.action.id, kActionPotionTransformation);
+    EXPECT_EQ(c_.animation.current, kAnimSuperStrength);
+    // Drinking: 1.0 s, two frames, both clocks counted.
+    Character_UpdatePotionEffect(&c_);
+    Character_UpdatePotionEffect(&c_);
+    EXPECT_FLOAT_EQ(c_.potionTime, 11.5f);
+    Character_UpdatePotionEffect(&c_); // the drink ends: the time restarts
+    EXPECT_EQ(c_.typeBlock.action.id, -1);
+    EXPECT_EQ(w_.changeEffects, 1);
+    EXPECT_FLOAT_EQ(c_.potionTime, 12.0f);
+    int32_t frames = 0;
+    while (c_.potionEffect && frames < 100) {
+        Character_UpdatePotionEffect(&c_);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 24); // 12.0 s more
+    EXPECT_EQ(w_.idles, 1);
+    EXPECT_EQ(c_.potionTime, 0.0f);
+    // Sparkles every running frame, from the list's last entry for the top random value.
+    EXPECT_EQ(w_.emitted.size(), 3u + 23u);
+    EXPECT_EQ(w_.emitted.back(), 56);
+}
+
+TEST_F(PotionEffectTest, AgeingAndInvisibilityApplyTheirMagic)
+{
+    PotionRecord& r = Named("Ageing");
+    r.time = 2.0f;
+    PotionObject p{0.0f, &r};
+    c_.partsHidden = 0x3;
+    r.startRoutine(&c_, &p);
+    EXPECT_EQ(c_.magicEffectKind, kMagicAgeing);
+    EXPECT_EQ(c_.typeBlock.action.id, kActionPotionTransformation);
+    for (int32_t i = 0; i < 3; ++i)
+        Character_UpdatePotionEffect(&c_);
+    EXPECT_NE(c_.controlWord & kControlAged, 0u);
+    EXPECT_EQ(c_.partsShown, kPartAgeing);
+    EXPECT_EQ(c_.partsHidden, 0u);
+    EXPECT_FLOAT_EQ(c_.potionTime, 1.5f);
+    for (int32_t i = 0; i < 3; ++i)
+        Character_UpdatePotionEffect(&c_);
+    EXPECT_EQ(c_.potionEffect, nullptr);
+    EXPECT_EQ(c_.controlWord & kControlAged, 0u);
+    EXPECT_EQ(c_.partsHidden, kPartAgeing);
+
+    PotionRecord& v = Named("Invisibility");
+    v.time = 0.5f;
+    PotionObject q{0.0f, &v};
+    v.startRoutine(&c_, &q);
+    EXPECT_NE(c_.invisibility & kVisibleInvisible, 0u);
+    Character_UpdatePotionEffect(&c_);
+    EXPECT_EQ(c_.potionEffect, nullptr);
+    EXPECT_EQ(c_.magicEffectTime, 0.0f);
+    Character_UpdateMagicEffectTimer(&c_);
+    EXPECT_EQ(c_.invisibility & kVisibleInvisible, 0u);
+    EXPECT_NE(c_.invisibility & kVisibleShown, 0u);
+}
+
+TEST_F(PotionEffectTest, TransfigurationEndsWithoutARoutineAndStopsSparkling)
+{
+    MagicEffectServices m = gMagicEffectServices;
+    m.startTempChange = [](CharacterInstance*, float, int32_t) { return 1; };
+    gMagicEffectServices = m;
+    PotionRecord& r = Named("Transfiguration");
+    r.time = 1.0f;
+    PotionObject p{0.0f, &r};
+    r.startRoutine(&c_, &p);
+    EXPECT_EQ(c_.magicEffectKind, kMagicFrog);
+    Character_UpdatePotionEffect(&c_);
+    EXPECT_EQ(w_.emitted.size(), 1u);
+    Character_UpdatePotionEffect(&c_);
+    Character_UpdatePotionEffect(&c_);
+    EXPECT_EQ(w_.emitted.size(), 1u);
+    EXPECT_EQ(c_.potionEffect, &p); // kept: nothing ends it here
+}
+
+TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
+{
+    PotionRecord& r = Named("Guisebrew");
+    PotionObject p{0.0f, &r};
+    w_.area = 3;
+    r.startRoutine(&c_, &p);
+    EXPECT_EQ(c_.potionEffect, nullptr);
+    EXPECT_EQ(w_.menus, 0);
+    EXPECT_EQ(c_.secondFlags, 0u);
+
+    CharacterInstance other;
+    other.stateFlags = 1; // second active bit clear
+    other.takeOverState = 0x40;
+    CharacterInstance busy;
+    busy.stateFlags = 3;
+    busy.takeOverState = 0x80;
+    w_.players[0] = &other;
+    w_.players[1] = &busy;
+    c_.takeOverState = 0x80;
+    w_.area = -1;
+    r.startRoutine(&c_, &p);
+    EXPECT_EQ(w_.restored, (std::vector<CharacterInstance*>{&other, &c_}));
+    EXPECT_EQ(c_.potionEffect, &p);
+    EXPECT_FLOAT_EQ(c_.potionTime, 1.0e9f);
+    EXPECT_EQ(c_.secondFlags & kSecondFlagChoicePending, kSecondFlagChoicePending);
+    EXPECT_EQ(w_.menus, 1);
+    EXPECT_EQ(w_.choices, 1);
+    EXPECT_EQ(w_.loading, 1);
+    // The drink stage does not apply and the effect never runs out.
+    Character_UpdatePotionEffect(&c_);
+    EXPECT_EQ(c_.potionEffect, &p);
+}
+
+TEST_F(PotionEffectTest, NothingWithoutAPotionOrItsType)
+{
+    PotionObject p{0.0f, nullptr};
+    c_.potionEffect = &p;
+    c_.potionTime = 1.0f;
+    Character_UpdatePotionEffect(&c_);
+    EXPECT_FLOAT_EQ(c_.potionTime, 1.0f);
+    Character_UpdatePotionEffect(nullptr);
+    Potion_StartSuperStrength(&c_, nullptr);
+    Potion_StartDisguise(nullptr, &p);
+    EXPECT_EQ(c_.typeBlock.action.id, -1);
+    PotionRecord& r = Named("Explode");
+    r.time = 5.0f;
+    p.type = &r;
+    gPotionParticles.count = 0;
+    Character_UpdatePotionEffect(&c_);
+    EXPECT_TRUE(w_.emitted.empty());
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "game/actions/Transformations.h"
+
+#include "game/actions/MagicEffects.h"
+#include "game/actions/PotionEffects.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+
+#include <cmath>
+
+TransformRecord gTransformRecords[kTransformRecords];
+TransformServices gTransformServices;
+
+namespace {
+
+TransformServices& S() { return gTransformServices; }
+
+constexpr int32_t kTempChangeAlterEgo = 16;
+constexpr float kPi = 3.14159265f;
+
+void Centre(const CharacterInstance* c, float out[3])
+{
+    if (S().centre) {
+        S().centre(c, out);
+        return;
+    }
+    for (int32_t k = 0; k < 3; ++k)
+        out[k] = c->position[k];
+}
+
+float Height(const CharacterInstance* c) { return S().height ? S().height(c) : c->boxMax[1] - c->boxMin[1]; }
+
+float Fraction() { return S().randomFraction ? S().randomFraction() : float(Magic_Random() & 0xFFFFu) / 65536.0f; }
+
+bool TypeReady(int32_t type) { return S().typeReady && S().typeReady(type); }
+
+void Complete(CharacterInstance* c, TransformRecord& r)
+{
+    if (S().changeType)
+        S().changeType(c, r.targetType);
+    Magic_ChangeEffect(c);
+    if (c->heldPotion)
+        c->heldPotionTime = Potion_Duration(c->heldPotion);
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->takeOverState = (c->takeOverState & ~kTransformStateMask) | kTransformed;
+}
+
+void Trail(int32_t slot, TransformRecord& r, CharacterInstance* to, int32_t type, int32_t count)
+{
+    const CharacterInstance* from = r.source ? r.source : to;
+    float a[3], b[3];
+    Centre(from, a);
+    Centre(to, b);
+    const float fromBottom = from->position[1], toBottom = to->position[1];
+    const float fromHeight = Height(from), toHeight = Height(to);
+    const float u = 2.0f * r.trailTimer;
+    const float s = std::sin(u * kPi / 2.0f);
+    const float e = 1.0f - std::cos(s * kPi / 2.0f);
+    const float steps[3] = {u, s, e};
+    const float lifts[3] = {0.0f, 0.005f * std::sin(2.0f * kPi * s), 0.01f * std::sin(e)};
+    for (int32_t t = 0; t < 3; ++t) {
+        const float f = r.fractions[t], m = steps[t];
+        const float y0 = fromBottom + f * fromHeight, y1 = toBottom + f * toHeight;
+        float* p = r.points[t];
+        p[0] = a[0] + m * (b[0] - a[0]);
+        p[1] = y0 + m * (y1 - y0) + lifts[t];
+        p[2] = a[2] + m * (b[2] - a[2]);
+        if (S().emit)
+            S().emit(type, p, count);
+        else
+            Particles_EmitAngled(type, p, count, Game_FrameTime, 0, 0, nullptr);
+    }
+    (void)slot;
+}
+
+} // namespace
+
+void TransformRecords_Reset()
+{
+    for (TransformRecord& r : gTransformRecords) {
+        r.inUse = r.spare = 0;
+        r.targetType = r.ownType = -1;
+    }
+}
+
+void TransformRecords_ResetTrails()
+{
+    for (TransformRecord& r : gTransformRecords)
+        r.trailTimer = kTrailTime;
+}
+
+void Character_StartPotionTransformation(CharacterInstance* c, int32_t target, int32_t immediate, int32_t flag)
+{
+    if (!c)
+        return;
+    int32_t i = 0;
+    while (i < kTransformRecords && gTransformRecords[i].inUse)
+        ++i;
+    if (i == kTransformRecords)
+        return;
+    TransformRecord& r = gTransformRecords[i];
+    c->transformRecord = i;
+    r.inUse = 1;
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, kActionPotionTransformation);
+    const int32_t anim = (Magic_Random() & 1) ? kAnimDrinkB : kAnimDrinkA;
+    Magic_PlayNow(c, anim);
+    a.animation = int16_t(anim);
+    a.remaining = a.timer = Magic_AnimLength(c, anim, 0);
+    c->takeOverState = (c->takeOverState & ~(kTransformStateMask | kTransformFlag)) | kTransforming |
+                       (flag ? kTransformFlag : 0u);
+    r.source = c;
+    Centre(c, r.points[0]);
+    r.trailTimer = 0.0f;
+    r.targetType = target;
+    r.ownType = c->typeId;
+    if (immediate) {
+        a.remaining = 0.0f;
+        return;
+    }
+    if (S().requestType)
+        S().requestType(target);
+}
+
+void TakeOver_RestoreCharacter(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if (c->tempChange && c->tempChange->source == kTempChangeAlterEgo && S().startChangeBack)
+        S().startChangeBack(c);
+    if (c->transformRecord >= 0 && c->transformRecord < kTransformRecords) {
+        TransformRecord& r = gTransformRecords[c->transformRecord];
+        const int32_t back = c->typeId == r.targetType ? r.ownType : r.targetType;
+        if (S().changeType && back >= 0)
+            S().changeType(c, back);
+        if (S().releaseType && r.targetType >= 0)
+            S().releaseType(r.targetType);
+        r.inUse = r.spare = 0;
+    }
+    c->transformRecord = -1;
+    c->takeOverState &= ~(kTransformStateMask | kTransformFlag);
+    c->heldPotion = nullptr;
+    c->heldPotionTime = 0.0f;
+}
+
+void TagTrail_Start(int32_t slot, CharacterInstance* from)
+{
+    if (slot < 0 || slot >= kTransformRecords || !from)
+        return;
+    TransformRecord& r = gTransformRecords[slot];
+    r.source = from;
+    for (int32_t t = 0; t < 3; ++t) {
+        r.fractions[t] = 0.4f + 0.4f * Fraction();
+        Centre(from, r.points[t]);
+    }
+    r.trailTimer = 0.0f;
+}
+
+void Transformations_Update(int32_t particleType1, int32_t particleType2, int32_t perEmission)
+{
+    for (int32_t i = 0; i < kTransformRecords; ++i) {
+        TransformRecord& trail = gTransformRecords[i];
+        CharacterInstance* c = S().playerCharacter ? S().playerCharacter(i) : nullptr;
+        if (!c) {
+            trail.trailTimer = kTrailTime;
+            continue;
+        }
+        if ((c->takeOverState & kTransformStateMask) == kTransforming && c->transformRecord >= 0 &&
+            c->transformRecord < kTransformRecords) {
+            TransformRecord& r = gTransformRecords[c->transformRecord];
+            float& timer = c->typeBlock.action.remaining;
+            if ((timer < 0.0f && TypeReady(r.targetType)) || timer < kTransformGiveUp)
+                Complete(c, r);
+            else
+                timer -= Game_FrameTime;
+            continue;
+        }
+        if (trail.trailTimer < kTrailTime) {
+            trail.trailTimer += Game_FrameTime;
+            if (trail.trailTimer <= kTrailTime)
+                Trail(i, trail, c, i == 0 ? particleType1 : particleType2, perEmission);
+        }
+    }
+}

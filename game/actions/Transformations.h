@@ -1,0 +1,57 @@
+#pragma once
+
+// Potion transformations and tag trails: three records shared by both. A
+// potion transformation takes the first free record and, once the target
+// type is loaded, turns the character into it; record i also carries the tag
+// trail of player slot i, three particle trails from the old character to the
+// new one for half a second after a swap.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+constexpr int32_t kTransformRecords = 3;
+constexpr float kTrailTime = 0.5f;
+constexpr float kTransformGiveUp = -5.0f; // the action timer at which a target never loaded is taken anyway
+// Transformation state bits of the take-over state word.
+constexpr uint32_t kTransformStateMask = 0xC0;
+constexpr uint32_t kTransforming = 0x40;
+constexpr uint32_t kTransformed = 0x80;
+constexpr uint32_t kTransformFlag = 0x100;
+
+struct TransformRecord {
+    CharacterInstance* source = nullptr;
+    float points[3][3] = {};
+    float fractions[3] = {};
+    float trailTimer = kTrailTime;
+    int32_t targetType = -1;
+    int32_t ownType = -1;
+    uint8_t inUse = 0;
+    uint8_t spare = 0;
+};
+extern TransformRecord gTransformRecords[kTransformRecords];
+
+// What the records ask; empty entries answer "no" and do nothing.
+struct TransformServices {
+    CharacterInstance* (*playerCharacter)(int32_t slot) = nullptr;
+    // The target type's data: request (count grows; a resident type is loaded at once), loaded, release.
+    void (*requestType)(int32_t type) = nullptr;
+    int32_t (*typeReady)(int32_t type) = nullptr;
+    void (*releaseType)(int32_t type) = nullptr;
+    void (*changeType)(CharacterInstance* c, int32_t type) = nullptr;
+    void (*centre)(const CharacterInstance* c, float out[3]) = nullptr; // null: its position
+    float (*height)(const CharacterInstance* c) = nullptr;
+    void (*emit)(int32_t type, const float point[3], int32_t count) = nullptr;
+    void (*startChangeBack)(CharacterInstance* c) = nullptr; // a kind-16 change goes back first
+    float (*randomFraction)() = nullptr; // in [0, 1); null: the game's random
+};
+extern TransformServices gTransformServices;
+
+void TransformRecords_Reset();
+void TransformRecords_ResetTrails();
+void Character_StartPotionTransformation(CharacterInstance* c, int32_t targetType, int32_t immediate, int32_t flag);
+void TakeOver_RestoreCharacter(CharacterInstance* c);
+// Starts the trail of a player slot from one character to another.
+void TagTrail_Start(int32_t slot, CharacterInstance* from);
+// The potion transformations' completion and the trails; particle types per player, particles per emission.
+void Transformations_Update(int32_t particleType1, int32_t particleType2, int32_t perEmission);
