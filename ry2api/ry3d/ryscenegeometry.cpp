@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/ryshadowsets.h"
 
 #include <cstring>
+#include <new>
 
 int32_t RyBlendAnimGetLength(const RyBlendAnimSet* set, int32_t track, int32_t channel)
 {
@@ -66,6 +67,110 @@ RySceneRecord* RySceneRecordOf(const RyGScene* scene)
     for (const Binding& b : gBindings)
         if (b.scene == scene) return b.record;
     return nullptr;
+}
+
+namespace {
+
+// One allocation: the record, the block and the per-instance arrays.
+struct MadeGeometry {
+    RySceneRecord record;
+    RySceneGeometry block;
+    int32_t instances;
+    float* thresholds;
+    float (*boxes)[8];
+    uint8_t* flags;
+    uint32_t* used;
+};
+
+// The display's vertices are not kept on the host: every instance is given a
+// box large enough to hold any level, so only the view's far distance cuts.
+constexpr float kAnyBoxHalf = 1.0e5f;
+
+struct MadeEntry {
+    const RyGScene* scene;
+    MadeGeometry* made;
+};
+MadeEntry gMade[kBindings];
+
+void FreeMade(MadeGeometry* made)
+{
+    delete[] made->thresholds;
+    delete[] made->boxes;
+    delete[] made->flags;
+    delete[] made->used;
+    delete made;
+}
+
+} // namespace
+
+bool RySceneGeometryMake(RyGScene* scene)
+{
+    if (!scene) return false;
+    RySceneDisplay* display = scene->displayRecord;
+    if (!display || !display->commands || !display->commandCount || !display->levels || !display->levelCount)
+        return false;
+    if (RySceneRecord* bound = RySceneRecordOf(scene)) return bound->geometry != nullptr;
+    const int32_t n = int32_t(display->levelCount);
+    const uint32_t materialCount = scene->materials && display->materials ? scene->materials->declaredCount : 0;
+    auto* made = new (std::nothrow) MadeGeometry{};
+    if (!made) return false;
+    made->instances = n;
+    made->thresholds = new (std::nothrow) float[size_t(n)]();
+    made->boxes = new (std::nothrow) float[size_t(n)][8]();
+    made->flags = new (std::nothrow) uint8_t[size_t(n)]();
+    made->used = new (std::nothrow) uint32_t[materialCount / 32 + 1]();
+    MadeEntry* slot = nullptr;
+    for (MadeEntry& e : gMade)
+        if (!e.scene) {
+            slot = &e;
+            break;
+        }
+    if (!slot || !made->thresholds || !made->boxes || !made->flags || !made->used) {
+        FreeMade(made);
+        return false;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        for (int c = 4; c < 7; ++c) made->boxes[i][c] = kAnyBoxHalf;
+        made->flags[i] = RY_INST_PRESENT | RY_INST_NO_BOX_TEST;
+    }
+    RySceneGeometry& b = made->block;
+    static_assert(sizeof(RyDisplayCommand) == sizeof(RyDListCmd), "display commands are list commands");
+    b.items = reinterpret_cast<const RyDListCmd*>(display->commands);
+    b.itemCount = int32_t(display->commandCount);
+    b.levelCount = n;
+    b.levels = display->levels;
+    b.thresholds = made->thresholds;
+    b.boxes = made->boxes;
+    b.instanceFlags = made->flags;
+    b.instanceCount = n;
+    b.materials = display->materials;
+    b.materialCount = int32_t(materialCount);
+    b.usedMaterials = made->used;
+    b.specialCount = int32_t(display->specialCount);
+    b.specials = display->specials;
+    b.shadowFirst = b.shadowLast = b.shadowFirstInstance = -1;
+    RySceneRecordInit(&made->record);
+    made->record.geometry = &b;
+    b.scene = &made->record;
+    if (!RySceneRecordBind(scene, &made->record)) {
+        FreeMade(made);
+        return false;
+    }
+    *slot = {scene, made};
+    return true;
+}
+
+void RySceneGeometryUnmake(RyGScene* scene)
+{
+    if (!scene) return;
+    for (MadeEntry& e : gMade) {
+        if (e.scene != scene) continue;
+        // A record bound over ours since stays bound.
+        if (RySceneRecordOf(scene) == &e.made->record) RySceneRecordBind(scene, nullptr);
+        FreeMade(e.made);
+        e = {};
+        return;
+    }
 }
 
 // Tiled directional lights sort the box into their tiles; point lights into

@@ -143,6 +143,15 @@ void RySceneRecordFree(RySceneRecord* record);
 bool RySceneRecordBind(RyGScene* scene, RySceneRecord* record);
 RySceneRecord* RySceneRecordOf(const RyGScene* scene);
 
+// The drawable geometry of a loaded scene's display record: its commands are
+// the item table and each of its detail levels is one static instance drawn
+// at every distance, with the display's materials and specials. Made on the
+// heap and bound as the scene's record when the scene is registered with the
+// render core, so a scene handle reaches the scene draw; a scene with no
+// display commands or levels gets none. Unmake drops the binding first.
+bool RySceneGeometryMake(RyGScene* scene);
+void RySceneGeometryUnmake(RyGScene* scene);
+
 // The kind-specific shadow tests of the light layer: write the mask of the
 // splits the box touches.
 class RyDynamicLight;

@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/ryscenerender.h"
 
+#include "ry2api/ry3d/ryscenegeometry.h"
 #include "ry2api/ry3d/ryscenelights.h"
 
 #include "ry2api/ry3d/ryscenefile.h"
@@ -265,14 +266,18 @@ void RySceneRegister(RyGScene* scene)
     // Without a player node the scene's texture animations do not run.
     if (scene->texAnimCount && scene->texAnims)
         RyTexAnimPlayerAdd(scene->texAnims);
-    if (scene->displayRecord)
+    if (scene->displayRecord) {
         RySceneDisplayRegister(scene->displayRecord);
+        // Scene handles reach the scene draw through the scene's record.
+        RySceneGeometryMake(scene);
+    }
 }
 
 void RySceneUnregister(RyGScene* scene)
 {
     if (!scene)
         return;
+    RySceneGeometryUnmake(scene);
     if (scene->displayRecord)
         RySceneDisplayUnregister(scene->displayRecord);
     if (scene->texAnims)

@@ -2,6 +2,7 @@
 
 #include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenegeometry.h"
 #include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
@@ -178,6 +179,79 @@ TEST(SceneRegistration, ALoadedSceneIsRegisteredUntilItsMemoryIsGivenBack)
         EXPECT_EQ(RyTexAnimPlayerActive(), activeBefore);
         EXPECT_EQ(ryAnimTexSetList, setsBefore);
     }
+}
+
+
+// The sample's level scene: a floor and two boxes as meshes with a display
+// list and materials, and one named special.
+ry::test::SceneFile LevelScene()
+{
+    ry::test::SceneGeometry g;
+    g.meshes.push_back(ry::test::FloorMesh(-10.0f, -10.0f, 10.0f, 10.0f, 0.0f, 0xFF80A060u));
+    const float boxA[3] = {3.0f, 0.5f, 3.0f}, boxB[3] = {-3.0f, 0.5f, -2.0f}, half[3] = {0.5f, 0.5f, 0.5f};
+    g.meshes.push_back(ry::test::BoxMesh(boxA, half, 0xFFC03030u));
+    g.meshes.push_back(ry::test::BoxMesh(boxB, half, 0xFF3030C0u));
+    g.materials = {0, 1, 1};
+    g.materialCount = 2;
+    ry::test::SceneFile f;
+    g.Apply(f, {ry::test::SceneSpecial{}});
+    return f;
+}
+
+TEST(SceneRegistration, ALoadedSceneWithDisplayDataIsBoundToItsDrawableRecordUntilItGoes)
+{
+    const std::string level = LevelScene().Bytes();
+    const std::string bare = ry::test::SceneFile().Bytes();
+    for (bool heap : {true, false}) {
+        SCOPED_TRACE(heap);
+        std::vector<uint8_t> region(1 << 18);
+        uint8_t* position = region.data();
+        RyGScene* s = RySceneLoadFile(heap ? nullptr : &position, heap ? nullptr : region.data() + region.size(),
+                                      RyFileMemOpen(const_cast<char*>(level.data()), uint32_t(level.size()), 0));
+        ASSERT_NE(s, nullptr) << rySceneLoadError;
+        ASSERT_NE(s->displayRecord, nullptr);
+        const RySceneDisplay& d = *s->displayRecord;
+        RySceneRecord* record = RySceneRecordOf(s);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->file, s);
+        ASSERT_NE(record->geometry, nullptr);
+        const RySceneGeometry& b = *record->geometry;
+        EXPECT_EQ(b.scene, record);
+        // The block is the display's own data: its items, levels, materials, specials.
+        EXPECT_EQ(static_cast<const void*>(b.items), d.commands);
+        EXPECT_EQ(b.itemCount, int32_t(d.commandCount));
+        EXPECT_EQ(b.levels, d.levels);
+        ASSERT_EQ(b.levelCount, 2);
+        EXPECT_EQ(b.levels[0].secondCount, 3);
+        EXPECT_EQ(b.instanceCount, b.levelCount);
+        EXPECT_EQ(b.materials, d.materials);
+        EXPECT_EQ(b.materialCount, 2);
+        EXPECT_EQ(b.specials, d.specials);
+        EXPECT_EQ(b.specialCount, 1);
+        for (int32_t i = 0; i < b.instanceCount; ++i) {
+            EXPECT_EQ(b.thresholds[i], 0.0f) << "each level is drawn at every distance";
+            EXPECT_TRUE(b.instanceFlags[i] & RY_INST_PRESENT);
+        }
+        // Every geometry item of the level follows its matrix item.
+        for (int32_t k = 0; k < b.levels[0].secondCount; ++k) {
+            const uint32_t item = b.levels[0].second[k];
+            ASSERT_GE(item, 1u);
+            ASSERT_LT(item, uint32_t(b.itemCount));
+            EXPECT_EQ(b.items[item].opcode, 0xB3);
+            EXPECT_EQ(b.items[item - 1].opcode, 0xB2);
+        }
+        RyArena* slot = s->arenaSlot;
+        if (heap) RySceneReleaseHeapBlocks(s);
+        RySceneArenaSlotRelease(slot);
+        EXPECT_EQ(RySceneRecordOf(s), nullptr);
+    }
+    // A scene without display commands has no record.
+    RyGScene* s = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(const_cast<char*>(bare.data()), uint32_t(bare.size()), 0));
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    EXPECT_EQ(RySceneRecordOf(s), nullptr);
+    RyArena* slot = s->arenaSlot;
+    RySceneReleaseHeapBlocks(s);
+    RySceneArenaSlotRelease(slot);
 }
 
 } // namespace
