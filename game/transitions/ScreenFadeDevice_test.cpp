@@ -83,7 +83,7 @@ TEST_F(ScreenFadeOnTheDevice, ACoveringFadeDarkensTheWholeWhiteFrameEvenly)
     const Range covered = Frame();
     // Every pixel alike: the quad is neither culled nor shaded by a texture.
     EXPECT_EQ(covered.least, covered.most);
-    EXPECT_LE(covered.most, 128u) << "black over the frame";
+    EXPECT_EQ(covered.most, 0u) << "a full cover is black, not half black";
 
     ScreenFade_SetLevel(&gScreenFadeTable, 0.5f);
     const Range half = Frame();

@@ -440,6 +440,12 @@ VertexOutput vertexProgram(VertexInput vin)
 #pragma ry2_use(attribute, vs_color0)
 #pragma ry2_use(varying, varying_colorSet0)
     varying_colorSet0 = vin.vs_color0;
+#if defined(LAYER0_COLORSET) && !defined(AMBIENT_OCCLUSION) && defined(COLOR_FACTOR)
+    // Vertex alpha is written on the 0x80-is-opaque scale (the primitive
+    // routines keep its doubled copy in the normal's fourth byte): undo the
+    // halving so a full-opacity vertex covers.
+    varying_colorSet0.a = saturate(vin.vs_color0.a * COLOR_FACTOR);
+#endif
 #endif
 #if defined(LAYER1_COLORSET) || defined(LIGHT_FROM_VERTEX_COLOUR)
 #pragma ry2_use(attribute, vs_color1)
