@@ -3,6 +3,8 @@
 // Watching for threats (bolts, combo attackers, punchers, throwers, flying
 // parts) and the Block and Hold actions that answer them.
 
+#include "game/actions/DisabledStates.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -11,7 +13,6 @@ struct GamePadState;
 
 constexpr int16_t kActionBlock = 11;
 constexpr int16_t kActionHold = 23;
-constexpr int16_t kActionDeactivated = 22;
 
 constexpr uint16_t kDefenceThrown = 0x7;
 constexpr uint16_t kDefenceCombo = 0x18;

@@ -3,6 +3,8 @@
 // Webbed, deactivated and reactivating characters, and the zap a deactivated
 // character passes on to one neighbour.
 
+#include "game/support/CharacterCombat.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -10,7 +12,6 @@ struct CharacterInstance;
 constexpr int16_t kActionDeactivated = 22;
 constexpr int16_t kActionActivate = 64;
 constexpr int16_t kActionWebbed = 154;
-constexpr int16_t kAnimDeactivated = 67;
 constexpr int16_t kAnimDeactivate = 134;
 constexpr int16_t kAnimWhipTetheredIdle = 616;
 constexpr int16_t kAnimWhipTetheredDrag = 617;

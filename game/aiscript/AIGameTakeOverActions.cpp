@@ -2,6 +2,7 @@
 
 #include "game/aiscript/AIGameTakeOvers.h"
 
+#include "game/actions/DisabledStates.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameSwitches.h"
@@ -22,7 +23,6 @@ AIGameTakeOverServices gAIGameTakeOvers;
 namespace {
 
 constexpr int16_t kActionBeenTakenOver = 58;
-constexpr int16_t kActionDeactivated = 22;
 constexpr int16_t kActionBuck = 61;
 constexpr float kFar = 1000000000.0f;
 

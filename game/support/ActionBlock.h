@@ -3,6 +3,8 @@
 // Entering and leaving actions, and the Waiting action: play one animation,
 // optionally turn towards a point, end by itself after a time.
 
+#include "game/characters/CharacterAnimation.h"
+
 #include <cstdint>
 
 struct CharActionBlock;
@@ -18,9 +20,6 @@ constexpr uint8_t kWaitFacePoint = 0x2;
 constexpr uint8_t kWaitEndWithAnim = 0x4;
 constexpr uint8_t kWaitEndWithTime = 0x8;
 constexpr uint8_t kWaitStartNow = 0x20;
-
-// The game's default idle animation.
-constexpr int32_t kAnimIdle = 1;
 
 // Enters Waiting (nothing while the Waiting id is unknown). point may be null.
 void Character_StartWaiting(CharacterInstance* character, int32_t animation, uint8_t options,
