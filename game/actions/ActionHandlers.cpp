@@ -27,7 +27,6 @@ enum : int16_t {
     kActivate = 64, kFloat = 72, kGrappleCatch = 99, kPhysicsDeflect = 149, kVehicleJump = 150, kVehicleLand = 151,
     kVehicleFall = 152, kWebbed = 154,
 };
-constexpr int16_t kAnimCombatRollFire = 89;
 constexpr int16_t kAnimWeaponBack = 42;
 constexpr float kNone = 2000000.0f;
 constexpr float kTurnTime = 1.0f;

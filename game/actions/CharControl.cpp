@@ -30,7 +30,6 @@ enum : int16_t {
     kMagicPushed = 27, kDigIt = 95, kScriptAnimation = 104, kSideViewTurn = 112,
 };
 constexpr float kNoLimit = 1.0e9f;
-constexpr int16_t kAnimCombatRollFire = 89;
 constexpr float kNone = 2000000.0f;
 constexpr uint8_t kHoverFinished = 3;
 constexpr uint8_t kHoverHolding = 2;

@@ -15,6 +15,7 @@ struct GamePadState;
 // Animation ids the facing rules test (the fall is kAnimFall).
 constexpr int16_t kAnimFlip = 13;
 constexpr int16_t kAnimBackflip = 124;
+constexpr int16_t kAnimCombatRollFire = 89;
 // The shooting-direction bits of the animation table's flag word.
 constexpr uint32_t kAnimShootLeft = 0x2000;
 constexpr uint32_t kAnimShootRight = 0x4000;
