@@ -148,5 +148,3 @@ void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefau
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
 
-void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
-void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }
