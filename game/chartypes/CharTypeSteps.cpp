@@ -27,7 +27,6 @@
 
 void CharSlots_Step() { CharSlots_Update(&gCharSlotPool); }
 void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
-void Debris_InitGame() { PENDING("Debris_InitGame"); }
 void CharacterList_Configure()
 {
     uint8_t* params = nullptr;
