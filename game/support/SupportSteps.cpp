@@ -140,9 +140,6 @@ void GamePads_OnInputEvent(FrameworkEventData* event)
 void Framework_TellTrailer() { PENDING("Framework_TellTrailer"); }
 void Music_StopTrailerKinds() { PENDING("RyMusicStopKinds"); }
 void Render_TellMenuResult() { PENDING("Render_TellMenuResult"); }
-void Flocks_SetDefinitionTable() { PENDING("Flocks_SetDefinitionTable"); }
-void Creatures_SetGameTable() { PENDING("Creatures_SetGameTable"); }
-void Creatures_SetDefaultList() { PENDING("Creatures_SetDefaultList"); }
 void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
 void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
