@@ -79,7 +79,6 @@ void GameObject_SysInit()
     if (!gGameObjectSystem)
         gGameObjectSystem = CharacterPool_Create(nullptr);
 }
-void Collections_Create() { PENDING("Collections_Create"); }
 void** gDoraVavuTable = nullptr;
 int32_t gDoraVavuCount = 0;
 void DoraVavu_Init()
