@@ -35,7 +35,9 @@ void CharacterList_Configure()
 }
 void IconScenes_Init() { IconScenes_Init(nullptr, PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharacterSys_InitPerm() { CharTable_Create(gCharListCount, 878, gCharList, nullptr); }
-void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
+// Each type's defined locators are its own "define_locator" slots, read with
+// its text; the shared file names nothing a reader here takes.
+void DefinedLocators_Init() {}
 void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharConfig_ConfigureAll()
 {

@@ -79,3 +79,29 @@ TEST_F(StartUpTablesTest, CreatureStepsStoreTheListAndTheSpecialCreaturesType)
 }
 
 } // namespace
+
+#include "game/chartypes/CharTypeSteps.h"
+#include "game/support/PermBuffer.h"
+
+namespace {
+
+// The start-up steps that keep nothing of their own take nothing from the
+// permanent buffer, so the steps after them find it as it was.
+TEST(StartUpStepsTest, StepsKeepingNothingLeaveThePermanentBufferAsItWas)
+{
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    std::vector<uint8_t> arena(64, 0x5A);
+    *PermBuffer_Cursor() = arena.data() + 3;
+    *PermBuffer_End() = arena.data() + arena.size();
+    for (void (*step)() : {DefinedLocators_Init, IconTemplate_LoadMask, Mixer_InitFont3D}) {
+        step();
+        EXPECT_EQ(*PermBuffer_Cursor(), arena.data() + 3);
+        EXPECT_EQ(*PermBuffer_End(), arena.data() + arena.size());
+    }
+    EXPECT_EQ(std::vector<uint8_t>(arena.size(), 0x5A), arena);
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+}
+
+} // namespace
