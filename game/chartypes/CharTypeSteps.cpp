@@ -27,7 +27,6 @@
 
 void CharSlots_Step() { CharSlots_Update(&gCharSlotPool); }
 void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
-void Debris_InitGame() { PENDING("Debris_InitGame"); }
 void CharacterList_Configure()
 {
     uint8_t* params = nullptr;
@@ -36,7 +35,9 @@ void CharacterList_Configure()
 }
 void IconScenes_Init() { IconScenes_Init(nullptr, PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharacterSys_InitPerm() { CharTable_Create(gCharListCount, 878, gCharList, nullptr); }
-void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
+// Each type's defined locators are its own "define_locator" slots, read with
+// its text; the shared file names nothing a reader here takes.
+void DefinedLocators_Init() {}
 void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharConfig_ConfigureAll()
 {
@@ -80,7 +81,6 @@ void GameObject_SysInit()
     if (!gGameObjectSystem)
         gGameObjectSystem = CharacterPool_Create(nullptr);
 }
-void Collections_Create() { PENDING("Collections_Create"); }
 void** gDoraVavuTable = nullptr;
 int32_t gDoraVavuCount = 0;
 void DoraVavu_Init()

@@ -157,10 +157,4 @@ void Extras_SetFoundInArea(int32_t extra, int32_t area)
     gExtras.list[extra].brickNumber = static_cast<uint8_t>(gExtras.linkCounter++ & 0xFF);
 }
 
-int32_t Debris_FindByName(const char* name)
-{
-    (void)name;
-    PENDING("Debris_FindByName");
-    return -1;
-}
 

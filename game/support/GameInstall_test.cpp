@@ -283,3 +283,39 @@ TEST_F(GameInstallTest, ThePauseHookRunsOnlyWhenInstalled)
 }
 
 } // namespace
+
+namespace {
+
+// The level flow starts a level in its first area: the level's own area, never
+// one that only hosts it as a guest; a level no area owns keeps -1.
+TEST_F(GameInstallTest, EachLevelLearnsTheAreaItStartsIn)
+{
+    List(areas_[0], {4, 1});
+    List(areas_[1], {1, 0});
+    areas_[1].guestBits[0] = 1u; // level 1 is a guest here
+    List(areas_[2], {2, 1, 3});
+    levels_[5].firstArea = 7;    // stale value from an earlier read
+    LevelTable_SetupArrays();
+
+    std::vector<int32_t> first;
+    for (const LevelRecord& l : levels_)
+        first.push_back(l.firstArea);
+    EXPECT_EQ(first, (std::vector<int32_t>{1, 0, 2, 2, 0, -1}));
+
+    // The area set-up takes nothing from the arena.
+    uint8_t bytes[32];
+    uint8_t* cursor = bytes;
+    AreaTable_SetupFromCursor(&cursor, bytes + sizeof bytes);
+    EXPECT_EQ(cursor, bytes);
+}
+
+// The installation links the levels to their areas before the flow reads them.
+TEST_F(GameInstallTest, InstallationGivesTheLevelsTheirFirstArea)
+{
+    List(areas_[1], {3});
+    Game_InstallHooks();
+    EXPECT_EQ(levels_[3].firstArea, 1);
+    EXPECT_EQ(levels_[0].firstArea, -1);
+}
+
+} // namespace

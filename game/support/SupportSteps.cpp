@@ -64,7 +64,8 @@ void LevelMusic_End() { PENDING("LevelMusic_End"); }
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
 void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
 void StickCam_Step() { PENDING("StickCam_Step"); }
-void Mixer_InitFont3D() { PENDING("Mixer_InitFont3D"); }
+// No drawing here takes a 3-D font of the mixer's, so none is loaded.
+void Mixer_InitFont3D() {}
 void Effects_Step() { PENDING("Effects_Step"); }
 void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
 void Framework_SetMainView() { PENDING("Framework_SetMainView"); }
@@ -140,13 +141,9 @@ void GamePads_OnInputEvent(FrameworkEventData* event)
 void Framework_TellTrailer() { PENDING("Framework_TellTrailer"); }
 void Music_StopTrailerKinds() { PENDING("RyMusicStopKinds"); }
 void Render_TellMenuResult() { PENDING("Render_TellMenuResult"); }
-void Flocks_SetDefinitionTable() { PENDING("Flocks_SetDefinitionTable"); }
-void Creatures_SetGameTable() { PENDING("Creatures_SetGameTable"); }
-void Creatures_SetDefaultList() { PENDING("Creatures_SetDefaultList"); }
-void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
+// No icon drawing here takes a template mask, so none is loaded.
+void IconTemplate_LoadMask() {}
 void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
 
-void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
-void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }
