@@ -52,20 +52,13 @@ protected:
         gGizmoObstacle.resetToStart = ToStart;
         gGizmoObstacle.stopAndSettle = Settle;
         gAsked = &asked;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace(true);
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        gCharacterCount = 0;
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
     }
     void TearDown() override
     {
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         gAsked = nullptr;
         gGizmoObstacle = keptHooks_;
         GizmoObstacle_TypeId = keptObstacleType_;
@@ -105,8 +98,7 @@ protected:
     int32_t animSet_ = 0;
     int32_t keptObstacleType_ = -1, keptSpecialType_ = -1, keptBlowUpType_ = -1;
     GizmoObstacleHooks keptHooks_{};
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterPool* pool_ = nullptr;
 };
 

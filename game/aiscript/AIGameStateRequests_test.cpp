@@ -37,13 +37,9 @@ class AIGameStateRequests : public testing::Test {
 protected:
     void SetUp() override
     {
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace(true);
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        gCharacterCount = 0;
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
         AIGame_SetCharTypeLookups(TestTypePlace, TestTypeId);
         script_.name = Text("guard");
         for (const char* name : {"Base", "Alert", "Sleep"}) {
@@ -57,10 +53,7 @@ protected:
     void TearDown() override
     {
         AIGame_SetCharTypeLookups(nullptr, nullptr);
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
     }
     char* Text(const char* s) { return texts_.emplace_back(s).data(); }
     // An active AI-spawned character of that type, running the test script at "Base".
@@ -92,8 +85,7 @@ protected:
         return done;
     }
 
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterPool* pool_ = nullptr;
     AIScript script_{};
     std::deque<AIScriptState> states_;
