@@ -68,12 +68,9 @@ protected:
     }
     CharacterInstance* Make(const char* typeName, uint32_t flags = kCharInUse | kCharActive)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
-        c->stateFlags = flags;
+        CharacterInstance* c = characters_->Add(typeName, flags);
         c->typeId = 0;
         c->ai.spawnerSlot = 255;
-        gCharacterCount = c->index + 1;
         return c;
     }
     // Runs the row of that name for the character's creature (null: a level script).

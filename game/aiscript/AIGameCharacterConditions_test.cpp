@@ -49,11 +49,7 @@ protected:
     }
     CharacterInstance* Make(const char* typeName, uint32_t flags)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
-        c->stateFlags = flags;
-        gCharacterCount = c->index + 1;
-        return c;
+        return characters_->Add(typeName, flags);
     }
     // Reads condition lines and runs each use's setup once, as the link does.
     std::vector<AIScriptCondition*> ReadAndLink(std::string text)

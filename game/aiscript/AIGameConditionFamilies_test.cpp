@@ -94,11 +94,8 @@ protected:
     }
     CharacterInstance* Make(const char* typeName, uint32_t flags = kCharInUse | kCharActive)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
-        c->stateFlags = flags;
+        CharacterInstance* c = characters_->Add(typeName, flags);
         c->playerIndex = -1;
-        gCharacterCount = c->index + 1;
         return c;
     }
     // The row by name, its setup run on the word as the link does.

@@ -73,11 +73,7 @@ protected:
     }
     CharacterInstance* Make(const char* name, uint32_t flags)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = name;
-        c->stateFlags = flags;
-        gCharacterCount = c->index + 1;
-        return c;
+        return characters_->Add(name, flags);
     }
 
     GIZFLOW flow;

@@ -49,11 +49,8 @@ protected:
         ItemTypes_AddContainer(Level(), types_);
         characters_.emplace(true);
         pool_ = characters_->pool;
-        hero_ = CharacterPool_Alloc(pool_);
-        hero_->typeName = "Hero";
-        hero_->stateFlags = kCharInUse | kCharActive;
+        hero_ = characters_->Add("Hero", kCharInUse | kCharActive);
         hero_->playerIndex = 0;
-        gCharacterCount = hero_->index + 1;
         Character_InitItemSlots(Character_ItemArea(hero_));
     }
     void TearDown() override

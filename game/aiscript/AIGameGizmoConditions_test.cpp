@@ -40,9 +40,7 @@ protected:
         keptPlayer_ = PlayerFocus1;
         characters_.emplace();
         pool_ = characters_->pool;
-        self_ = CharacterPool_Alloc(pool_);
-        self_->stateFlags = kCharInUse | kCharActive;
-        gCharacterCount = self_->index + 1;
+        self_ = characters_->Add(nullptr, kCharInUse | kCharActive);
     }
     void TearDown() override
     {

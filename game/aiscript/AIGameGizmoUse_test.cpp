@@ -45,10 +45,8 @@ protected:
         characters_.emplace();
         pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        self_ = CharacterPool_Alloc(pool_);
-        self_->stateFlags = kCharInUse | kCharActive;
+        self_ = characters_->Add(nullptr, kCharInUse | kCharActive);
         self_->typeBlock.control = &pad_;
-        gCharacterCount = self_->index + 1;
     }
     void TearDown() override
     {

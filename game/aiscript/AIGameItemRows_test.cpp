@@ -41,10 +41,8 @@ protected:
         pool_ = characterPool_->pool;
         ASSERT_NE(pool_, nullptr);
         for (auto& c : characters_) {
-            c = CharacterPool_Alloc(pool_);
-            c->stateFlags = kCharInUse | kCharActive;
+            c = characterPool_->Add(nullptr, kCharInUse | kCharActive);
             Character_InitItemSlots(Character_ItemArea(c));
-            gCharacterCount = c->index + 1;
         }
     }
     void TearDown() override

@@ -113,10 +113,7 @@ protected:
     }
     CharacterInstance* Character()
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->stateFlags = kCharInUse | kCharActive;
-        gCharacterCount = c->index + 1;
-        return c;
+        return characters_->Add(nullptr, kCharInUse | kCharActive);
     }
     template <class T>
     T* Make(int32_t type, const char* name)

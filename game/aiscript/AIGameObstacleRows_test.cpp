@@ -78,11 +78,7 @@ protected:
     }
     CharacterInstance* Character(const char* typeName)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
-        c->stateFlags = kCharInUse | kCharActive;
-        gCharacterCount = c->index + 1;
-        return c;
+        return characters_->Add(typeName, kCharInUse | kCharActive);
     }
     int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self = nullptr, int32_t first = 1)
     {

@@ -85,12 +85,10 @@ protected:
     }
     CharacterInstance* Player()
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->stateFlags = kCharInUse | kCharActive;
+        CharacterInstance* c = characters_->Add(nullptr, kCharInUse | kCharActive);
         c->typeId = 0;
         c->playerIndex = 0;
         c->typeBlock.control = &pad_;
-        gCharacterCount = c->index + 1;
         return c;
     }
 

@@ -76,6 +76,19 @@ public:
     AIGameTestCharacterPool(const AIGameTestCharacterPool&) = delete;
     AIGameTestCharacterPool& operator=(const AIGameTestCharacterPool&) = delete;
 
+    // The next free record, in use with that type name and flags and counted
+    // among the game's characters; null when the pool is full.
+    CharacterInstance* Add(const char* typeName, uint32_t flags)
+    {
+        CharacterInstance* c = CharacterPool_Alloc(pool);
+        if (c) {
+            c->typeName = typeName;
+            c->stateFlags = flags;
+            gCharacterCount = c->index + 1;
+        }
+        return c;
+    }
+
     CharacterPool* const pool; // null when it could not be made
 
 private:

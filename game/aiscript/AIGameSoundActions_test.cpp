@@ -51,12 +51,10 @@ protected:
         keptFrameTime_ = Game_FrameTime;
         characters_.emplace();
         pool_ = characters_->pool;
-        self_ = CharacterPool_Alloc(pool_);
-        self_->stateFlags = kCharInUse | kCharActive;
+        self_ = characters_->Add(nullptr, kCharInUse | kCharActive);
         self_->centre[0] = 1.0f;
         self_->centre[1] = 2.0f;
         self_->centre[2] = 3.0f;
-        gCharacterCount = self_->index + 1;
     }
     void TearDown() override
     {

@@ -59,17 +59,14 @@ protected:
     // An active AI-spawned character of that type, running the test script at "Base".
     CharacterInstance* Make(const char* typeName, int16_t typeId, float x)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
+        CharacterInstance* c = characters_->Add(typeName, kCharInUse | kCharActive);
         c->typeId = typeId;
-        c->stateFlags = kCharInUse | kCharActive;
         c->ai.spawnerSlot = 0;
         c->centre[0] = x;
         AIScriptInstance& s = instances_.emplace_back();
         s = AIScriptInstance{};
         AIScript_Assign(nullptr, nullptr, &s, nullptr, nullptr, nullptr, 0, &script_, nullptr);
         c->ai.creature.scriptInstance = &s;
-        gCharacterCount = c->index + 1;
         return c;
     }
     static const char* Pending(const CharacterInstance* c)
