@@ -38,8 +38,6 @@ class AIGameActions : public testing::Test {
 protected:
     void SetUp() override
     {
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
         keptList_ = gCharList;
         keptListCount_ = gCharListCount;
         keptFrameTime_ = Game_FrameTime;
@@ -47,24 +45,19 @@ protected:
             keptSlots_[i] = PlayerSlots[i];
             PlayerSlots[i] = nullptr;
         }
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace(true);
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        gCharacterCount = 0;
         for (int32_t i = 0; i < 2; ++i)
             entries_[i].params = &params_[i];
         params_[0].runSpeed = 3.0f;
         params_[0].hitPoints = 6;
         gCharList = entries_;
         gCharListCount = 2;
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
     }
     void TearDown() override
     {
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         gCharList = keptList_;
         gCharListCount = keptListCount_;
         Game_FrameTime = keptFrameTime_;
@@ -75,12 +68,9 @@ protected:
     }
     CharacterInstance* Make(const char* typeName, uint32_t flags = kCharInUse | kCharActive)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
-        c->stateFlags = flags;
+        CharacterInstance* c = characters_->Add(typeName, flags);
         c->typeId = 0;
         c->ai.spawnerSlot = 255;
-        gCharacterCount = c->index + 1;
         return c;
     }
     // Runs the row of that name for the character's creature (null: a level script).
@@ -92,8 +82,7 @@ protected:
         return done;
     }
 
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharListEntry* keptList_ = nullptr;
     int32_t keptListCount_ = 0;
     float keptFrameTime_ = 0.0f;

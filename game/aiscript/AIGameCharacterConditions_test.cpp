@@ -28,39 +28,28 @@ class AIGameCharacterConditions : public testing::Test {
 protected:
     void SetUp() override
     {
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
         keptTypes_ = gActionTypes;
         keptTypeCount_ = gActionTypeCount;
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace(true);
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        gCharacterCount = 0;
         types_[0].name = "Idle";
         types_[1].name = "Jump";
         types_[2].name = "TakeHit";
         gActionTypes = types_;
         gActionTypeCount = 3;
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
         text_ = std::make_unique<AIGameScript>();
     }
     void TearDown() override
     {
         text_.reset();
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         gActionTypes = keptTypes_;
         gActionTypeCount = keptTypeCount_;
     }
     CharacterInstance* Make(const char* typeName, uint32_t flags)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
-        c->stateFlags = flags;
-        gCharacterCount = c->index + 1;
-        return c;
+        return characters_->Add(typeName, flags);
     }
     // Reads condition lines and runs each use's setup once, as the link does.
     std::vector<AIScriptCondition*> ReadAndLink(std::string text)
@@ -75,8 +64,7 @@ protected:
         return uses[i]->entry->evaluate(nullptr, nullptr, creature, uses[i]->argument, setups_[i]);
     }
 
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     ActionType* keptTypes_ = nullptr;
     int32_t keptTypeCount_ = 0;
     ActionType types_[3];

@@ -53,8 +53,6 @@ class AIGameConditionFamilies : public testing::Test {
 protected:
     void SetUp() override
     {
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
         keptFocus_[0] = PlayerFocus1;
         keptFocus_[1] = PlayerFocus2;
@@ -65,14 +63,12 @@ protected:
         keptAccess_ = gAICharacterAccess;
         keptList_ = gCharList;
         keptListCount_ = gCharListCount;
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace(true);
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        gCharacterCount = 0;
         for (CharacterInstance*& s : PlayerSlots)
             s = nullptr;
         PlayerFocus1 = PlayerFocus2 = nullptr;
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
         system_.levelData = &data_;
         instance_.script = &script_;
         self_ = Make("Guard");
@@ -84,10 +80,7 @@ protected:
             data_.areas.Unlink(a);
             delete a;
         }
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
         PlayerFocus1 = keptFocus_[0];
         PlayerFocus2 = keptFocus_[1];
@@ -101,11 +94,8 @@ protected:
     }
     CharacterInstance* Make(const char* typeName, uint32_t flags = kCharInUse | kCharActive)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
-        c->stateFlags = flags;
+        CharacterInstance* c = characters_->Add(typeName, flags);
         c->playerIndex = -1;
-        gCharacterCount = c->index + 1;
         return c;
     }
     // The row by name, its setup run on the word as the link does.
@@ -130,8 +120,7 @@ protected:
         return a;
     }
 
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
     CharacterInstance* keptFocus_[2] = {};
     AIGameWorldState keptWorld_;

@@ -43,8 +43,6 @@ protected:
         keptId_ = GizmoBuildIt_TypeId;
         GizmoFixture::SetUp();
         flow.gizmoSys = sys;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
         keptTakeOvers_ = gAIGameTakeOvers;
         keptServices_ = gAIGameServices;
@@ -54,21 +52,17 @@ protected:
         gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) { gReleased.push_back(c); };
         gAIGameServices = AIGameServices{};
         gAIGameServices.spawnerName = [](AISystem*, uint8_t slot) { return slot == 3 ? "Pen" : "Yard"; };
-        pool_ = CharacterPool_Create(nullptr);
-        gCharacterInstances = pool_->instances;
+        characters_.emplace(true);
+        pool_ = characters_->pool;
         for (CharacterInstance*& s : PlayerSlots)
             s = nullptr;
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
         system_.levelData = &data_;
         data_.world = &manager_;
         gLevelAISystem = &system_;
     }
     void TearDown() override
     {
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
         gAIGameTakeOvers = keptTakeOvers_;
         gAIGameServices = keptServices_;
@@ -79,11 +73,7 @@ protected:
     }
     CharacterInstance* Make(const char* name, uint32_t flags)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = name;
-        c->stateFlags = flags;
-        gCharacterCount = c->index + 1;
-        return c;
+        return characters_->Add(name, flags);
     }
 
     GIZFLOW flow;
@@ -91,8 +81,7 @@ protected:
     AILevelData data_;
     AIManager manager_;
     CharacterPool* pool_ = nullptr;
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
     AIGameTakeOverServices keptTakeOvers_{};
     AIGameServices keptServices_{};

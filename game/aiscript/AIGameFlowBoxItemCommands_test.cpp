@@ -33,8 +33,6 @@ protected:
         ItemTypesFixture::SetUp();
         keptWorld_ = gGizmoWorld;
         keptSlots_ = gItemSlotServices;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
         gItemLevel = Level();
         gGizmoWorld = GizmoWorldHooks{};
         gGizmoWorld.currentLevel = [] { return gItemLevel; };
@@ -49,22 +47,15 @@ protected:
                       "item_type Key\n obj key\n throw\n}\n");
         ASSERT_NE(types_, nullptr);
         ItemTypes_AddContainer(Level(), types_);
-        pool_ = CharacterPool_Create(nullptr);
-        gCharacterInstances = pool_->instances;
-        hero_ = CharacterPool_Alloc(pool_);
-        hero_->typeName = "Hero";
-        hero_->stateFlags = kCharInUse | kCharActive;
+        characters_.emplace(true);
+        pool_ = characters_->pool;
+        hero_ = characters_->Add("Hero", kCharInUse | kCharActive);
         hero_->playerIndex = 0;
-        gCharacterCount = hero_->index + 1;
         Character_InitItemSlots(Character_ItemArea(hero_));
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
     }
     void TearDown() override
     {
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         gItemSlotServices = keptSlots_;
         gGizmoWorld = keptWorld_;
         gItemLevel = nullptr;
@@ -94,8 +85,7 @@ protected:
     std::vector<std::unique_ptr<GizItem>> items_;
     GizmoWorldHooks keptWorld_{};
     ItemSlotServices keptSlots_{};
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
 };
 
 enum { kSword, kKey };

@@ -128,15 +128,13 @@ TEST(AIGameFlowBoxPlayCommands, StopCutsceneStopsItAndShowsWhatItHid)
 
 TEST(AIGameFlowBoxPlayCommands, CanTakeOverReleasesOnlyWithDisable)
 {
-    CharacterInstance* keptInstances = gCharacterInstances;
-    const int32_t keptCount = gCharacterCount;
     const AIGameTakeOverServices keptServices = gAIGameTakeOvers;
     static std::vector<CharacterInstance*> released;
     released.clear();
     gAIGameTakeOvers = AIGameTakeOverServices{};
     gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) { released.push_back(c); };
-    CharacterPool* pool = CharacterPool_Create(nullptr);
-    gCharacterInstances = pool->instances;
+    AIGameTestCharacterPool characters(true);
+    CharacterPool* pool = characters.pool;
     CharacterInstance* bob = CharacterPool_Alloc(pool);
     bob->typeName = "Bob";
     bob->stateFlags = kCharInUse | kCharActive;
@@ -144,7 +142,6 @@ TEST(AIGameFlowBoxPlayCommands, CanTakeOverReleasesOnlyWithDisable)
     sam->typeName = "Sam";
     sam->stateFlags = kCharInUse | kCharActive;
     gCharacterCount = sam->index + 1;
-    AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
     bob->takeOverLink = sam;
 
     Command(nullptr, "canTakeOver", {"name=Bob", "TRUE"});
@@ -159,10 +156,6 @@ TEST(AIGameFlowBoxPlayCommands, CanTakeOverReleasesOnlyWithDisable)
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0], bob);
 
-    AIGame_SetCharacterLookup(nullptr);
-    CharacterPool_Destroy(pool);
-    gCharacterInstances = keptInstances;
-    gCharacterCount = keptCount;
     gAIGameTakeOvers = keptServices;
 }
 

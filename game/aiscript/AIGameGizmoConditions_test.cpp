@@ -2,6 +2,7 @@
 // name at link time, and the gizmo a character's action uses.
 
 #include "game/aiscript/AIGameConditions.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -37,19 +38,13 @@ protected:
         gGizmoSpecialType = 1;    // TestB
         gBlowUpTypeId = 1;
         keptPlayer_ = PlayerFocus1;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        pool_ = CharacterPool_Create(nullptr);
-        gCharacterInstances = pool_->instances;
-        self_ = CharacterPool_Alloc(pool_);
-        self_->stateFlags = kCharInUse | kCharActive;
-        gCharacterCount = self_->index + 1;
+        characters_.emplace();
+        pool_ = characters_->pool;
+        self_ = characters_->Add(nullptr, kCharInUse | kCharActive);
     }
     void TearDown() override
     {
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         PlayerFocus1 = keptPlayer_;
         GizmoObstacle_TypeId = kept_[0];
         gGizmoSpecialType = kept_[1];
@@ -74,8 +69,7 @@ protected:
 
     int32_t kept_[3] = {};
     CharacterInstance* keptPlayer_ = nullptr;
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterPool* pool_ = nullptr;
     CharacterInstance* self_ = nullptr;
 };

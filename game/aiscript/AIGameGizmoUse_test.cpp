@@ -42,21 +42,15 @@ protected:
         gMoves = 0;
         gAIGameMotion.moveTo = [](AICreature*, const float*, int32_t, float, float) { ++gMoves; };
         Game_FrameTime = 0.25f;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace();
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        self_ = CharacterPool_Alloc(pool_);
-        self_->stateFlags = kCharInUse | kCharActive;
+        self_ = characters_->Add(nullptr, kCharInUse | kCharActive);
         self_->typeBlock.control = &pad_;
-        gCharacterCount = self_->index + 1;
     }
     void TearDown() override
     {
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         gGizSwitchType = keptType_;
         gAIGameMotion = keptMotion_;
         gCurrentWorld = keptWorld_;
@@ -82,8 +76,7 @@ protected:
     AIGameMotionServices keptMotion_{};
     WorldInfo* keptWorld_ = nullptr;
     float keptFrameTime_ = 0.0f;
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterPool* pool_ = nullptr;
     CharacterInstance* self_ = nullptr;
     GamePadState pad_{};

@@ -37,23 +37,17 @@ protected:
                       "item_type Key\n obj key\n plug_id 2\n throw\n}\n");
         ASSERT_NE(types_, nullptr);
         ItemTypes_AddContainer(Level(), types_);
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        pool_ = CharacterPool_Create(nullptr);
+        characterPool_.emplace();
+        pool_ = characterPool_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
         for (auto& c : characters_) {
-            c = CharacterPool_Alloc(pool_);
-            c->stateFlags = kCharInUse | kCharActive;
+            c = characterPool_->Add(nullptr, kCharInUse | kCharActive);
             Character_InitItemSlots(Character_ItemArea(c));
-            gCharacterCount = c->index + 1;
         }
     }
     void TearDown() override
     {
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characterPool_.reset();
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = keptSlots_[i];
         gCurrentWorld = keptWorld_;
@@ -81,8 +75,7 @@ protected:
 
     ItemTypeTable* types_ = nullptr;
     CharacterPool* pool_ = nullptr;
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characterPool_;
     CharacterInstance* characters_[3] = {};
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemSlotServices keptServices_{};

@@ -78,10 +78,8 @@ protected:
         gGizmoWorld.levelFlow = [](WorldInfo*) { return gFlow; };
         keptPlayers_[0] = PlayerFocus1;
         keptPlayers_[1] = PlayerFocus2;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        pool_ = CharacterPool_Create(nullptr);
-        gCharacterInstances = pool_->instances;
+        characters_.emplace();
+        pool_ = characters_->pool;
         self_ = Character();
         player1_ = Character();
         player2_ = Character();
@@ -99,9 +97,7 @@ protected:
             o->animSetPtr = nullptr;
         for (GizmoMagic* m : magic_)
             m->animSet = nullptr;
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         PlayerFocus1 = keptPlayers_[0];
         PlayerFocus2 = keptPlayers_[1];
         GizmoFixture::TearDown();
@@ -117,10 +113,7 @@ protected:
     }
     CharacterInstance* Character()
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->stateFlags = kCharInUse | kCharActive;
-        gCharacterCount = c->index + 1;
-        return c;
+        return characters_->Add(nullptr, kCharInUse | kCharActive);
     }
     template <class T>
     T* Make(int32_t type, const char* name)
@@ -183,8 +176,7 @@ protected:
     GizmoMagicHooks magicHooks_{};
     GIZFLOW flow_;
     CharacterInstance* keptPlayers_[2] = {};
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterPool* pool_ = nullptr;
     CharacterInstance* self_ = nullptr;
     CharacterInstance* player1_ = nullptr;

@@ -52,20 +52,13 @@ protected:
         gGizmoObstacle.resetToStart = ToStart;
         gGizmoObstacle.stopAndSettle = Settle;
         gAsked = &asked;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace(true);
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        gCharacterCount = 0;
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
     }
     void TearDown() override
     {
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         gAsked = nullptr;
         gGizmoObstacle = keptHooks_;
         GizmoObstacle_TypeId = keptObstacleType_;
@@ -85,11 +78,7 @@ protected:
     }
     CharacterInstance* Character(const char* typeName)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
-        c->stateFlags = kCharInUse | kCharActive;
-        gCharacterCount = c->index + 1;
-        return c;
+        return characters_->Add(typeName, kCharInUse | kCharActive);
     }
     int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self = nullptr, int32_t first = 1)
     {
@@ -105,8 +94,7 @@ protected:
     int32_t animSet_ = 0;
     int32_t keptObstacleType_ = -1, keptSpecialType_ = -1, keptBlowUpType_ = -1;
     GizmoObstacleHooks keptHooks_{};
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterPool* pool_ = nullptr;
 };
 

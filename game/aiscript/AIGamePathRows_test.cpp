@@ -35,8 +35,6 @@ protected:
         keptWorld_ = gCurrentWorld;
         keptHooks_ = gAIPathTargetHooks;
         keptSwitch_ = gSwitchState;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
         keptList_ = gCharList;
         keptListCount_ = gCharListCount;
         keptFrameTime_ = Game_FrameTime;
@@ -50,10 +48,9 @@ protected:
         world_.aiData = &data_;
         world_.pathControl = AIPathControlSys_Create();
         gCurrentWorld = &world_;
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace();
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        gCharacterCount = 0;
         entry_.params = &params_;
         params_.runSpeed = 3.0f;
         gCharList = &entry_;
@@ -61,13 +58,11 @@ protected:
     }
     void TearDown() override
     {
-        CharacterPool_Destroy(pool_);
+        characters_.reset();
         AIPathControlSys_Delete(world_.pathControl);
         gCurrentWorld = keptWorld_;
         gAIPathTargetHooks = keptHooks_;
         gSwitchState = keptSwitch_;
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
         gCharList = keptList_;
         gCharListCount = keptListCount_;
         Game_FrameTime = keptFrameTime_;
@@ -90,20 +85,17 @@ protected:
     }
     CharacterInstance* Player()
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->stateFlags = kCharInUse | kCharActive;
+        CharacterInstance* c = characters_->Add(nullptr, kCharInUse | kCharActive);
         c->typeId = 0;
         c->playerIndex = 0;
         c->typeBlock.control = &pad_;
-        gCharacterCount = c->index + 1;
         return c;
     }
 
     WorldInfo* keptWorld_ = nullptr;
     AIPathTargetHooks keptHooks_{};
     SwitchState keptSwitch_{};
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharListEntry* keptList_ = nullptr;
     int32_t keptListCount_ = 0;
     float keptFrameTime_ = 0.0f;

@@ -17,6 +17,7 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,69 @@ inline CharacterInstance* AIGameTest_LookupByTypeName(AISystem*, const char* nam
     }
     return nullptr;
 }
+
+// Points the game's characters at other records for one test; the game's
+// own come back when it goes.
+class AIGameTestCharacterSwap {
+public:
+    AIGameTestCharacterSwap(CharacterInstance* records, int32_t count)
+        : keptInstances_(gCharacterInstances), keptCount_(gCharacterCount)
+    {
+        gCharacterInstances = records;
+        gCharacterCount = count;
+    }
+    ~AIGameTestCharacterSwap()
+    {
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+    }
+    AIGameTestCharacterSwap(const AIGameTestCharacterSwap&) = delete;
+    AIGameTestCharacterSwap& operator=(const AIGameTestCharacterSwap&) = delete;
+
+private:
+    CharacterInstance* keptInstances_;
+    int32_t keptCount_;
+};
+
+// A fresh, empty pool as the game's characters for one test, with the
+// script look-up by type name over it when asked. The look-up goes and the
+// pool is freed before the game's own characters come back.
+class AIGameTestCharacterPool {
+public:
+    explicit AIGameTestCharacterPool(bool lookupByTypeName = false)
+        : pool(CharacterPool_Create(nullptr)), lookup_(lookupByTypeName), swap_(pool ? pool->instances : nullptr, 0)
+    {
+        if (lookup_)
+            AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
+    }
+    ~AIGameTestCharacterPool()
+    {
+        if (lookup_)
+            AIGame_SetCharacterLookup(nullptr);
+        CharacterPool_Destroy(pool);
+    }
+    AIGameTestCharacterPool(const AIGameTestCharacterPool&) = delete;
+    AIGameTestCharacterPool& operator=(const AIGameTestCharacterPool&) = delete;
+
+    // The next free record, in use with that type name and flags and counted
+    // among the game's characters; null when the pool is full.
+    CharacterInstance* Add(const char* typeName, uint32_t flags)
+    {
+        CharacterInstance* c = CharacterPool_Alloc(pool);
+        if (c) {
+            c->typeName = typeName;
+            c->stateFlags = flags;
+            gCharacterCount = c->index + 1;
+        }
+        return c;
+    }
+
+    CharacterPool* const pool; // null when it could not be made
+
+private:
+    const bool lookup_;
+    AIGameTestCharacterSwap swap_;
+};
 
 // The level's character list as the type words see it: a type's place is its
 // index in the game's character list, found by name, and its id the place.

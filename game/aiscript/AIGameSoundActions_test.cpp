@@ -2,6 +2,7 @@
 // recording sound service.
 
 #include "game/aiscript/AIGameSoundActions.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/characters/CharacterPool.h"
@@ -36,8 +37,6 @@ protected:
     void SetUp() override
     {
         keptSound_ = gAIGameSound;
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
         gHeard.clear();
         gAIGameSound.playNamedRepeat = [](const char* name, int32_t, float start, int32_t repeats, float delay,
                                           const float* at) {
@@ -50,20 +49,16 @@ protected:
             params[0] = 99; // the sound system may write the record back
         };
         keptFrameTime_ = Game_FrameTime;
-        pool_ = CharacterPool_Create(nullptr);
-        gCharacterInstances = pool_->instances;
-        self_ = CharacterPool_Alloc(pool_);
-        self_->stateFlags = kCharInUse | kCharActive;
+        characters_.emplace();
+        pool_ = characters_->pool;
+        self_ = characters_->Add(nullptr, kCharInUse | kCharActive);
         self_->centre[0] = 1.0f;
         self_->centre[1] = 2.0f;
         self_->centre[2] = 3.0f;
-        gCharacterCount = self_->index + 1;
     }
     void TearDown() override
     {
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         gAIGameSound = keptSound_;
         Game_FrameTime = keptFrameTime_;
     }
@@ -89,8 +84,7 @@ protected:
 
     AIGameSoundServices keptSound_;
     float keptFrameTime_ = 0.0f;
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterPool* pool_ = nullptr;
     CharacterInstance* self_ = nullptr;
 };

@@ -37,13 +37,9 @@ class AIGameStateRequests : public testing::Test {
 protected:
     void SetUp() override
     {
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
-        pool_ = CharacterPool_Create(nullptr);
+        characters_.emplace(true);
+        pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
-        gCharacterInstances = pool_->instances;
-        gCharacterCount = 0;
-        AIGame_SetCharacterLookup(AIGameTest_LookupByTypeName);
         AIGame_SetCharTypeLookups(TestTypePlace, TestTypeId);
         script_.name = Text("guard");
         for (const char* name : {"Base", "Alert", "Sleep"}) {
@@ -57,26 +53,20 @@ protected:
     void TearDown() override
     {
         AIGame_SetCharTypeLookups(nullptr, nullptr);
-        AIGame_SetCharacterLookup(nullptr);
-        CharacterPool_Destroy(pool_);
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
     }
     char* Text(const char* s) { return texts_.emplace_back(s).data(); }
     // An active AI-spawned character of that type, running the test script at "Base".
     CharacterInstance* Make(const char* typeName, int16_t typeId, float x)
     {
-        CharacterInstance* c = CharacterPool_Alloc(pool_);
-        c->typeName = typeName;
+        CharacterInstance* c = characters_->Add(typeName, kCharInUse | kCharActive);
         c->typeId = typeId;
-        c->stateFlags = kCharInUse | kCharActive;
         c->ai.spawnerSlot = 0;
         c->centre[0] = x;
         AIScriptInstance& s = instances_.emplace_back();
         s = AIScriptInstance{};
         AIScript_Assign(nullptr, nullptr, &s, nullptr, nullptr, nullptr, 0, &script_, nullptr);
         c->ai.creature.scriptInstance = &s;
-        gCharacterCount = c->index + 1;
         return c;
     }
     static const char* Pending(const CharacterInstance* c)
@@ -92,8 +82,7 @@ protected:
         return done;
     }
 
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterPool> characters_;
     CharacterPool* pool_ = nullptr;
     AIScript script_{};
     std::deque<AIScriptState> states_;

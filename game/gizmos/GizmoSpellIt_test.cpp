@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -623,11 +624,8 @@ protected:
     void SetUp() override
     {
         SpellItCastTest::SetUp();
-        keptInstances_ = gCharacterInstances;
-        keptCount_ = gCharacterCount;
         records_ = std::make_unique<CharacterInstance[]>(2);
-        gCharacterInstances = records_.get();
-        gCharacterCount = 2;
+        characters_.emplace(records_.get(), 2);
         for (int32_t i = 0; i < 2; ++i)
             records_[i].typeBlock.action.id = -1;
         for (const AIScriptCommand* row = AIGame_ActionTable; row->name; ++row)
@@ -637,8 +635,7 @@ protected:
     }
     void TearDown() override
     {
-        gCharacterInstances = keptInstances_;
-        gCharacterCount = keptCount_;
+        characters_.reset();
         SpellItCastTest::TearDown();
     }
     int32_t Run(AICreature* creature, std::vector<const char*> words, int32_t first)
@@ -651,8 +648,7 @@ protected:
 private:
     std::unique_ptr<CharacterInstance[]> records_;
     AIScriptHandler row_ = nullptr;
-    CharacterInstance* keptInstances_ = nullptr;
-    int32_t keptCount_ = 0;
+    std::optional<AIGameTestCharacterSwap> characters_;
 };
 
 TEST_F(SpellItCommandTest, NamedPilesBuildThemselvesAndTheRowIsDoneOnTheNextCall)
