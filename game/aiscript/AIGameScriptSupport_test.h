@@ -11,8 +11,6 @@
 #include "game/chartypes/CharList.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
-#include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterPool.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
