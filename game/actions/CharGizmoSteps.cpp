@@ -1,5 +1,6 @@
 #include "game/actions/CharControl.h"
 
+#include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -142,6 +143,24 @@ GizmoTeleport* TeleportTarget(TeleportCrawler* t)
                                                                     : nullptr;
 }
 
+// The animations of the character's model, through the action services.
+bool ChainHasAnim(ChainPuller* p, int32_t anim)
+{
+    return gCharActionServices.hasAnim && gCharActionServices.hasAnim(Of(p->character), anim) != 0;
+}
+float ChainAnimLength(ChainPuller* p, int32_t anim)
+{
+    return gCharActionServices.animLength ? gCharActionServices.animLength(Of(p->character), anim) : 0.0f;
+}
+bool CrawlHasAnim(TeleportCrawler* t, int32_t anim)
+{
+    return gCharActionServices.hasAnim && gCharActionServices.hasAnim(Of(t->character), anim) != 0;
+}
+float CrawlAnimLength(TeleportCrawler* t, int32_t anim)
+{
+    return gCharActionServices.animLength ? gCharActionServices.animLength(Of(t->character), anim) : 0.0f;
+}
+
 } // namespace
 
 void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
@@ -163,6 +182,14 @@ void CharControl_InstallGizmoUseHooks()
         h.usedChain = UsedChain;
     if (!h.clearUse)
         h.clearUse = ClearUse;
+    if (!h.hasAnim)
+        h.hasAnim = ChainHasAnim;
+    if (!h.animLength)
+        h.animLength = ChainAnimLength;
+    if (!gTeleportCrawl.hasAnim)
+        gTeleportCrawl.hasAnim = CrawlHasAnim;
+    if (!gTeleportCrawl.animLength)
+        gTeleportCrawl.animLength = CrawlAnimLength;
     if (!gTeleportCrawl.hasUseCandidate)
         gTeleportCrawl.hasUseCandidate = HasTeleportCandidate;
     if (!gTeleportCrawl.offerUse)

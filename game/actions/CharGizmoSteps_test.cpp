@@ -60,7 +60,8 @@ public:
         gTeleportCrawl = TeleportCrawlHooks{};
         gTeleportCrawl.manager = [](WorldInfo*) { return GizmoSys_GetManager(self->sys, kTypeHatch); };
         gTeleportCrawl.actionAllowsUse = [](TeleportCrawler*) { return true; };
-        gPullChainCharacter.hasAnim = [](ChainPuller*, int32_t) { return true; };
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t) { return int32_t(1); };
+        gCharActionServices.animLength = [](const CharacterInstance*, int32_t) { return 0.5f; };
         gGizmoUse = GizmoUseHooks{};
         gGizmoUse.linkRecord = [](CharacterInstance*) { return &self->link; };
         CharActions_InstallHooks();
@@ -162,6 +163,12 @@ TEST_F(CharGizmoStepsTest, TheControlRoutineTakesAChainOnTheDropButton)
     ASSERT_EQ(c->typeBlock.action.id, gPullChainCharacter.pullChainAction);
     EXPECT_EQ(c->typeBlock.action.animation, gPullChainCharacter.grabAnim);
     EXPECT_TRUE(chain->chainFlags & kChainInUse);
+    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t) { return int32_t(0); };
+    c->typeBlock.action.id = -1;
+    chain->chainFlags &= ~kChainInUse;
+    link = UseLinkRecord{};
+    Frame(true);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "a model without the grab animation takes no chain";
 }
 
 } // namespace
