@@ -118,12 +118,13 @@ void CheckChainReach(ChainPuller* p, GizmoPullChain* chain)
 {
     Character_CheckUseReach(Of(p->character), kUseKindPullChain, chain, 0, -1);
 }
-GizmoPullChain* UsedChain(ChainPuller* p)
+// The object the character's use record asks for, when it is of the kind.
+template <class T> T* Requested(void* character, int32_t kind)
 {
-    UseLinkRecord* r = Record(Of(p->character));
-    return r && UseInfo_Kind(r->requestedInfo) == kUseKindPullChain ? static_cast<GizmoPullChain*>(r->requestedObject)
-                                                                     : nullptr;
+    UseLinkRecord* r = Record(Of(character));
+    return r && UseInfo_Kind(r->requestedInfo) == kind ? static_cast<T*>(r->requestedObject) : nullptr;
 }
+GizmoPullChain* UsedChain(ChainPuller* p) { return Requested<GizmoPullChain>(p->character, kUseKindPullChain); }
 void ClearUse(ChainPuller* p)
 {
     if (UseLinkRecord* r = Record(Of(p->character))) {
@@ -136,12 +137,7 @@ void OfferTeleport(TeleportCrawler* t, GizmoTeleport* hatch)
 {
     Character_CheckUseReach(Of(t->character), kUseKindTeleport, hatch, 0, -1);
 }
-GizmoTeleport* TeleportTarget(TeleportCrawler* t)
-{
-    UseLinkRecord* r = Record(Of(t->character));
-    return r && UseInfo_Kind(r->requestedInfo) == kUseKindTeleport ? static_cast<GizmoTeleport*>(r->requestedObject)
-                                                                    : nullptr;
-}
+GizmoTeleport* TeleportTarget(TeleportCrawler* t) { return Requested<GizmoTeleport>(t->character, kUseKindTeleport); }
 
 // The animations of the character's model, through the action services.
 bool ChainHasAnim(ChainPuller* p, int32_t anim)
