@@ -6,7 +6,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -157,6 +159,13 @@ float CrawlAnimLength(TeleportCrawler* t, int32_t anim)
     return gCharActionServices.animLength ? gCharActionServices.animLength(Of(t->character), anim) : 0.0f;
 }
 
+// The level's hatches (none before the type is registered).
+GizmoManager* Hatches(WorldInfo* level)
+{
+    return level && gGizmoTeleportType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoTeleportType)
+                                            : nullptr;
+}
+
 } // namespace
 
 void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
@@ -186,6 +195,8 @@ void CharControl_InstallGizmoUseHooks()
         gTeleportCrawl.hasAnim = CrawlHasAnim;
     if (!gTeleportCrawl.animLength)
         gTeleportCrawl.animLength = CrawlAnimLength;
+    if (!gTeleportCrawl.manager)
+        gTeleportCrawl.manager = Hatches;
     if (!gTeleportCrawl.hasUseCandidate)
         gTeleportCrawl.hasUseCandidate = HasTeleportCandidate;
     if (!gTeleportCrawl.offerUse)

@@ -58,7 +58,6 @@ public:
             return p[1] - 0.1f;
         };
         gTeleportCrawl = TeleportCrawlHooks{};
-        gTeleportCrawl.manager = [](WorldInfo*) { return GizmoSys_GetManager(self->sys, kTypeHatch); };
         gTeleportCrawl.actionAllowsUse = [](TeleportCrawler*) { return true; };
         gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t) { return int32_t(1); };
         gCharActionServices.animLength = [](const CharacterInstance*, int32_t) { return 0.5f; };
@@ -126,6 +125,7 @@ private:
 TEST_F(CharGizmoStepsTest, TheControlRoutineCrawlsThroughAHatchAndOutOfItsPartner)
 {
     EXPECT_EQ(gCharControlServices.laterGizmoSteps, &CharControl_LaterGizmoSteps);
+    ASSERT_EQ(gTeleportCrawl.manager(&world), GizmoSys_GetManager(sys, kTypeHatch));
     auto* a = Make<GizmoTeleport>(kTypeHatch, 0.0f);
     auto* b = Make<GizmoTeleport>(kTypeHatch, 4.0f);
     a->Reset(&world);
