@@ -481,6 +481,9 @@ void CharActions_InstallHooks()
     CharActionRoutines_InstallIds();
     if (!gCharControlServices.earlyServices)
         gCharControlServices.earlyServices = CharControl_EffectSteps;
+    if (!gCharControlServices.laterGizmoSteps)
+        gCharControlServices.laterGizmoSteps = CharControl_LaterGizmoSteps;
+    CharControl_InstallGizmoUseHooks();
 }
 
 void CharControl_EffectSteps(CharacterInstance* c)

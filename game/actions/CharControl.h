@@ -87,6 +87,10 @@ void CharAnimRoutine_Default(CharacterInstance* character);
 
 // Makes the action update the characters' locomotion step (unless one is set).
 void CharActions_InstallHooks();
+// The gizmo steps after the jump: the pull chain, then the hatch crawl.
+void CharControl_LaterGizmoSteps(CharacterInstance* character, const CharInputs& inputs);
+// The pull chain's and the crawl's use-record and animation hooks and the level's hatches (empty ones only).
+void CharControl_InstallGizmoUseHooks();
 // The potion effect, magic effect timer and mark timer of a frame: the early step's default.
 void CharControl_EffectSteps(CharacterInstance* character);
 

@@ -1,0 +1,174 @@
+#include "game/actions/CharControl.h"
+
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kTypes[] = {
+    {RegisterTestA, nullptr}, {PullChain_Register, nullptr}, {Teleport_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeChain = 1, kTypeHatch = 2;
+
+// A player character running the default control routine next to a real chain and real hatches.
+class CharGizmoStepsTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        savedControl_ = gCharControlServices;
+        savedActions_ = gCharActionServices;
+        savedChar_ = gCharacterServices;
+        savedChain_ = gPullChainCharacter;
+        savedChainHooks_ = gGizmoPullChain;
+        savedHatch_ = gGizmoTeleport;
+        savedCrawl_ = gTeleportCrawl;
+        savedUse_ = gGizmoUse;
+        savedWorld_ = gCurrentWorld;
+        savedFrame_ = Game_FrameTime;
+        GizmoFixture::SetUp();
+        self = this;
+        gCurrentWorld = &world;
+        Game_FrameTime = 0.1f;
+        gCharControlServices = CharControlServices{};
+        gCharActionServices = CharActionServices{};
+        gPullChainCharacter = PullChainCharacterHooks{};
+        gGizmoPullChain = GizmoPullChainHooks{};
+        gGizmoPullChain.groundHeight = [](const float*, float, float* normal) {
+            normal[0] = 0.0f;
+            return 0.0f;
+        };
+        gGizmoTeleport = GizmoTeleportHooks{};
+        gGizmoTeleport.groundHeight = [](const float* p, float, uint16_t* sx, uint16_t* sz) {
+            *sx = *sz = 0;
+            return p[1] - 0.1f;
+        };
+        gTeleportCrawl = TeleportCrawlHooks{};
+        gTeleportCrawl.actionAllowsUse = [](TeleportCrawler*) { return true; };
+        gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t) { return int32_t(1); };
+        gCharActionServices.animLength = [](const CharacterInstance*, int32_t) { return 0.5f; };
+        gGizmoUse = GizmoUseHooks{};
+        gGizmoUse.linkRecord = [](CharacterInstance*) { return &self->link; };
+        CharActions_InstallHooks();
+        params.airGravity = -5.0f;
+        entry.params = &params;
+        entry.kindFlags = 0x40000; // crawls
+        c->entry = &entry;
+        c->typeBlock.control = &pad;
+        c->typeBlock.action.id = -1;
+        c->playerIndex = -1;
+        c->stateFlags |= kCharPlayerControlled;
+        c->groundHeight = 2000000.0f;
+        c->flags4536 |= 0x1000u; // no vertical speed: the steps alone move it
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gCharControlServices = savedControl_;
+        gCharActionServices = savedActions_;
+        gCharacterServices = savedChar_;
+        gPullChainCharacter = savedChain_;
+        gGizmoPullChain = savedChainHooks_;
+        gGizmoTeleport = savedHatch_;
+        gTeleportCrawl = savedCrawl_;
+        gGizmoUse = savedUse_;
+        gCurrentWorld = savedWorld_;
+        Game_FrameTime = savedFrame_;
+        self = nullptr;
+    }
+    template <class T> T* Make(int32_t type, float x)
+    {
+        auto* g = static_cast<T*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, type), &world, nullptr, 0, 0));
+        g->position[0] = x;
+        return g;
+    }
+    void Frame(bool action)
+    {
+        pad.requested = action ? gCharButtons.action : 0u;
+        pad.words[1] = pad.requested;
+        CharControl_Default(c.get());
+    }
+    static inline CharGizmoStepsTest* self = nullptr;
+    UseLinkRecord link;
+    CharacterParams params;
+    CharListEntry entry;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+
+private:
+    CharControlServices savedControl_{};
+    CharActionServices savedActions_{};
+    CharacterServices savedChar_{};
+    PullChainCharacterHooks savedChain_{};
+    GizmoPullChainHooks savedChainHooks_{};
+    GizmoTeleportHooks savedHatch_{};
+    TeleportCrawlHooks savedCrawl_{};
+    GizmoUseHooks savedUse_{};
+    WorldInfo* savedWorld_ = nullptr;
+    float savedFrame_ = 0.0f;
+};
+
+TEST_F(CharGizmoStepsTest, TheControlRoutineCrawlsThroughAHatchAndOutOfItsPartner)
+{
+    EXPECT_EQ(gCharControlServices.laterGizmoSteps, &CharControl_LaterGizmoSteps);
+    ASSERT_EQ(gTeleportCrawl.manager(&world), GizmoSys_GetManager(sys, kTypeHatch));
+    auto* a = Make<GizmoTeleport>(kTypeHatch, 0.0f);
+    auto* b = Make<GizmoTeleport>(kTypeHatch, 4.0f);
+    a->Reset(&world);
+    b->Reset(&world);
+    a->partner = b;
+    std::memcpy(c->position, a->outerPoint, sizeof c->position);
+    c->centre[0] = 20.0f;
+
+    Frame(false);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "no crawl without the action press";
+    EXPECT_EQ(link.requestedObject, nullptr);
+    Frame(true);
+    EXPECT_EQ(link.requestedObject, a) << "the hatch is offered for use";
+    ASSERT_EQ(c->typeBlock.action.id, gTeleportCrawl.teleportAction);
+    EXPECT_TRUE(a->options & kTeleportOccupied);
+    EXPECT_TRUE(b->options & kTeleportOccupied);
+    for (int i = 0; i < 100 && c->typeBlock.action.id == gTeleportCrawl.teleportAction; ++i)
+        Frame(false);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_FALSE(a->options & kTeleportOccupied);
+    EXPECT_NEAR(c->position[0], b->outerPoint[0], 0.2f) << "it comes out at the partner";
+}
+
+TEST_F(CharGizmoStepsTest, TheControlRoutineTakesAChainOnTheDropButton)
+{
+    auto* chain = Make<GizmoPullChain>(kTypeChain, 0.0f);
+    chain->position[1] = 3.0f;
+    chain->Reset(&world);
+    std::memcpy(c->position, chain->standPoint, sizeof c->position);
+
+    Frame(false);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    Frame(true);
+    EXPECT_EQ(link.requestedObject, chain) << "the chain is offered for use";
+    ASSERT_EQ(c->typeBlock.action.id, gPullChainCharacter.pullChainAction);
+    EXPECT_EQ(c->typeBlock.action.animation, gPullChainCharacter.grabAnim);
+    EXPECT_TRUE(chain->chainFlags & kChainInUse);
+    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t) { return int32_t(0); };
+    c->typeBlock.action.id = -1;
+    chain->chainFlags &= ~kChainInUse;
+    link = UseLinkRecord{};
+    Frame(true);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "a model without the grab animation takes no chain";
+}
+
+} // namespace
