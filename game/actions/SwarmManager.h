@@ -179,7 +179,7 @@ extern VadadazServices gVadadazServices;
 // The special objects member types 0 to 8 are named after.
 extern const char* const kVadadazTypeNames[kVadadazMemberTypes];
 
-// The pack specification and the pack.
+// The settings a pack is made from, and the pack.
 struct VadadazPackSpec {
     float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     char name[48] = {};
@@ -353,5 +353,5 @@ cVadadazManager* VadadazManager_Create(LevelContainer* level);
 void VadadazManager_Update(cVadadazManager* manager, ThingProcessData* data);
 void VadadazManager_LoadMemberTypes(cVadadazManager* manager);
 void VadadazManager_Clear(cVadadazManager* manager);
-// Appends a pack made from the specification to the manager's pack list.
+// Appends a pack made from those settings to the manager's pack list.
 SwarmPack* VadadazManager_AddPack(cVadadazManager* manager, const VadadazPackSpec& spec);

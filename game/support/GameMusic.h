@@ -43,7 +43,7 @@ struct GameMusicHooks {
     // The level builder's lists for a level (its builder record or its area's
     // theme); false when the builder gives none.
     bool (*builderLists)(const LevelRecord* level, int32_t source, int32_t lists[3][2]) = nullptr;
-    // The level flags the Part names without bits: calm start and shared music.
+    // The level flags that have no bit of their own: calm start and shared music.
     int32_t (*calmStart)(const LevelRecord* level) = nullptr;
     // During a cutscene whose settings allow music: its level and the mode's
     // restart flag; false otherwise.

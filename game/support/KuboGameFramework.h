@@ -71,7 +71,7 @@ void KuboGameFramework_PlatformStartUp(KuboGameFramework* framework);
 // The one framework object of the program.
 extern KuboGameFramework gKuboGameFramework;
 
-// The permanent buffer is the Part's memory sum times this on a 64-bit build.
+// The permanent buffer is the game's memory budget sum times this on a 64-bit build.
 constexpr uint32_t kPermBufferFactor = 2;
 // The game-wide language-page flag (0 for territory 2).
 extern uint8_t gLanguagePageFlag;
