@@ -69,6 +69,14 @@ struct Crowd {
     Swarm swarm;
 };
 
+// Items and the time per member of one benchmark run.
+void CountMembers(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * kMembers);
+    state.counters["ns_per_member"] =
+        benchmark::Counter(double(state.iterations()) * kMembers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_PackStepAndDraw(benchmark::State& state)
 {
     Crowd crowd;
@@ -78,9 +86,7 @@ void BM_PackStepAndDraw(benchmark::State& state)
         benchmark::DoNotOptimize(crowd.sink.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kMembers);
-    state.counters["ns_per_member"] =
-        benchmark::Counter(double(state.iterations()) * kMembers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountMembers(state);
 }
 BENCHMARK(BM_PackStepAndDraw)->Unit(benchmark::kMicrosecond);
 
@@ -96,9 +102,7 @@ void BM_PlainMatrixLoop(benchmark::State& state)
         benchmark::DoNotOptimize(crowd.sink.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kMembers);
-    state.counters["ns_per_member"] =
-        benchmark::Counter(double(state.iterations()) * kMembers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountMembers(state);
 }
 BENCHMARK(BM_PlainMatrixLoop)->Unit(benchmark::kMicrosecond);
 
