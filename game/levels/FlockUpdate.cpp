@@ -5,6 +5,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "gameapi/levels/ResourceRefAccessors.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -50,6 +51,8 @@ void DrawExtra(const RyHSpecial* model, float frame, const float matrix[16])
 float Random() { return RyRandFloat(); }
 
 } // namespace
+
+void (*gFlockReleaseScene)(RyGScene* scene) = SceneData_Release;
 
 FlockServices gFlockServices = {LevelCharacters, nullptr, nullptr, DrawExtra, nullptr, nullptr, {-1, -1}, Random};
 
@@ -803,4 +806,16 @@ FlockVolume* Flock_FindVolume(const FlockLevelData* data, const char* name)
         if (std::strcmp(data->volumes[i].name, name) == 0)
             return &data->volumes[i];
     return nullptr;
+}
+
+void Flock_ReleaseExtras(FlockLevelData* data)
+{
+    if (!data)
+        return;
+    for (uint8_t i = 0; i < data->extraCount && i < kFlockExtras; ++i) {
+        if (data->extras[i].scene && gFlockReleaseScene)
+            gFlockReleaseScene(data->extras[i].scene);
+        data->extras[i] = FlockExtra{};
+    }
+    data->extraCount = 0;
 }

@@ -421,3 +421,30 @@ TEST_F(FlockTest, TheSectionWrittenReadsBackWithItsVolumesAndNames)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<RyGScene*> gReleased;
+
+TEST(FlockExtras, TheUnloadReleasesEveryExtrasSceneOnce)
+{
+    auto* const saved = gFlockReleaseScene;
+    gReleased.clear();
+    gFlockReleaseScene = [](RyGScene* scene) { gReleased.push_back(scene); };
+    FlockLevelData data;
+    int fake[2];
+    data.extras[0].scene = reinterpret_cast<RyGScene*>(&fake[0]);
+    data.extras[1].scene = reinterpret_cast<RyGScene*>(&fake[1]);
+    data.extras[1].animSpeed = 24.0f;
+    data.extraCount = 2;
+    Flock_ReleaseExtras(&data);
+    EXPECT_EQ(gReleased.size(), 2u);
+    EXPECT_EQ(data.extraCount, 0);
+    EXPECT_EQ(data.extras[1].scene, nullptr);
+    Flock_ReleaseExtras(&data);
+    Flock_ReleaseExtras(nullptr);
+    EXPECT_EQ(gReleased.size(), 2u);
+    gFlockReleaseScene = saved;
+}
+
+} // namespace

@@ -166,8 +166,12 @@ void Flock_LoadProgress(FlockLevelData* data, const uint32_t masks[4]);
 void Flock_ResetProgress(uint32_t masks[4]);
 
 // Loads a scene of the flock extras into the level's memory (null: none);
-// the engine's scene reader by default.
+// the engine's scene reader by default. The release lets one go again (the
+// engine's scene data release by default).
 extern RyGScene* (*gFlockLoadScene)(uint8_t** cursor, uint8_t* end, const char* path);
+extern void (*gFlockReleaseScene)(RyGScene* scene);
+// The level's unload: every extras scene released, none left.
+void Flock_ReleaseExtras(FlockLevelData* data);
 
 // Reads the flock-extras text (NUL-terminated, at most 65535 bytes):
 // "flock_extra_start" ... "flock_extra_end" entries with "name" and
