@@ -10,7 +10,8 @@
 #include "game/hud/KuboapiText.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/GUITextPrint.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/cutscenes/CutsceneNeighbours.h"
+#include "game/cutscenes/MovieTable.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -23,31 +24,16 @@ ClipViewerState* gClipViewer = nullptr;
 
 namespace {
 
-// The game's movie table, by name (case-insensitive) and by index.
-int32_t MovieFind(const char* name)
-{
-    for (int32_t i = 0; name && i < kMovieCount; ++i)
-        if (RyStrICmp(kMovieTable[i], name) == 0)
-            return i;
-    return -1;
-}
-const char* MovieName(int32_t index) { return index >= 0 && index < kMovieCount ? kMovieTable[index] : nullptr; }
 bool KeepAll(const CutsceneClip*) { return true; }
 const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 bool NeverMissing(const char*) { return false; }
 bool AreaStoryComplete(int32_t area) { return AreaSave_IsComplete(area) != 0; }
-bool GameCompletePending()
-{
-    PENDING("Progress_IsGameComplete");
-    return false;
-}
 void RequestLevel(int32_t index)
 {
     if (LevelRecord* level = Level_FindByIndex(index))
         Level_RequestChange(level, -1, -1);
 }
 void StartTransition(int32_t kind, int32_t direction) { ScreenFade_StartKind(kind, direction, -1.0f); }
-void FlowWordsPending() { PENDING("GameFlow_ClearWords"); }
 // The movie plays at the next level change.
 void SetPendingMovie(int32_t index) { gLevelFlow.pendingMovie = index; }
 // Centred white text in a box 1.7 wide.
@@ -56,15 +42,14 @@ void Print(const char* text, float x, float y, float alpha)
     GUIText_PrintBox(text, x, y, 1.0f, 0.8f, 1.0f, 1.0f, 0, 255, 255, 255, 1.7f, 0, nullptr, false,
                      static_cast<uint8_t>(alpha), false);
 }
-void LeaveMenuPending() { PENDING("Menu_Leave"); }
 
 } // namespace
 
 ClipListServices ClipListServices_Defaults()
 {
-    return {MovieFind,  MovieName,  KeepAll,          GameTextOf, NeverMissing,
-            AreaStoryComplete,  GameCompletePending, RequestLevel,   StartTransition, FlowWordsPending,
-            SetPendingMovie, Print,               LeaveMenuPending};
+    return {Movie_FindByName,  Movie_Name,            KeepAll,      GameTextOf,      NeverMissing,
+            AreaStoryComplete, Cutscene_GameComplete, RequestLevel, StartTransition, Cutscene_ClearFlowWords,
+            SetPendingMovie,   Print,                 Cutscene_LeaveMenu};
 }
 ClipListServices gClipListServices = ClipListServices_Defaults();
 

@@ -2,6 +2,7 @@
 #include "game/cutscenes/CutsceneInternal.h"
 
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneNeighbours.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -16,7 +17,6 @@
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "game/transitions/ScreenFade.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
@@ -43,7 +43,6 @@ int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFrame
 void SetFadeLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
 int32_t FadeState() { return ScreenFade_GetState(&gScreenFadeTable); }
 int32_t FadeDirection() { return ScreenFade_GetDirection(&gScreenFadeTable); }
-void FadeHoldPending() { PENDING("ScreenFade_SetHold"); }
 void MusicCue(int32_t track)
 {
     if (RyMusicCurrent)
@@ -64,16 +63,6 @@ void MusicPause()
 void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
 void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
 uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
-bool DoorPending(WorldInfo*, const char*)
-{
-    PENDING("GizmoDoor_PlacePlayers");
-    return false;
-}
-void HideGizmoPending(void*, bool) { PENDING("Gizmo_Hide"); }
-void HideTypePending(WorldInfo*, int32_t, bool) { PENDING("GizmoType_HideAll"); }
-void HideAllPending(WorldInfo*, bool) { PENDING("GizmoSys_HideAll"); }
-void ShowSpecialPending(void*, bool) { PENDING("LevelSpecial_SetVisible"); }
-void AnimationEndPending(void*, void*) { PENDING("SceneSpecial_SetAnimationEnd"); }
 bool ClipViewerActive() { return gClipViewer && (gClipViewer->flags & 1u); }
 void LeaveClipViewer()
 {
@@ -111,7 +100,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.fadeState = FadeState;
     s.fadeDirection = FadeDirection;
     s.fadeStart = ScreenFade_StartKind;
-    s.fadeHold = FadeHoldPending;
+    s.fadeHold = CutsceneFade_Hold;
     s.musicCue = MusicCue;
     s.musicPlay = MusicPlay;
     s.musicResume = MusicResume;
@@ -123,17 +112,18 @@ CutsceneServices CutsceneServices_Defaults()
     s.gameSfx = GameSfxVolume;
     s.flushParticles = Particles_FlushAllEmitters;
     s.padsPressed = PlayersPadsPressed;
-    s.placeAtDoor = DoorPending;
-    s.hideGizmo = HideGizmoPending;
-    s.hideGizmoType = HideTypePending;
-    s.hideAllGizmos = HideAllPending;
-    s.showSpecial = ShowSpecialPending;
-    s.specialToAnimationEnd = AnimationEndPending;
+    s.placeAtDoor = CutsceneDoor_PlacePlayers;
+    s.hideGizmo = CutsceneGizmo_Hide;
+    s.hideGizmoType = CutsceneGizmoType_Hide;
+    s.hideAllGizmos = CutsceneGizmos_HideAll;
+    s.showSpecial = CutsceneLevelSpecial_Show;
+    s.specialToAnimationEnd = CutsceneSceneSpecial_ToAnimationEnd;
     s.clipViewerActive = ClipViewerActive;
     s.leaveClipViewer = LeaveClipViewer;
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;
     s.printText = PrintText;
+    s.showSceneSpecial = CutsceneSceneSpecial_Show;
     return s;
 }
 RYMTL* gCutsceneFadeMaterial = nullptr;
@@ -337,10 +327,10 @@ void Cutscene_ApplyPlayerObjects(LevelCutscene* c)
         return;
     for (int32_t i = 0; i < c->playerObjectCount && c->playerObjects; ++i) {
         const CutscenePlayerObject& o = c->playerObjects[i];
-        if ((o.flags & 1u) && S().showSpecial)
-            S().showSpecial(o.special, true);
-        if ((o.flags & 2u) && S().showSpecial)
-            S().showSpecial(o.special, false);
+        if ((o.flags & 1u) && S().showSceneSpecial)
+            S().showSceneSpecial(o.scene, o.special, true);
+        if ((o.flags & 2u) && S().showSceneSpecial)
+            S().showSceneSpecial(o.scene, o.special, false);
         if ((o.flags & 4u) && S().specialToAnimationEnd)
             S().specialToAnimationEnd(o.scene, o.special);
     }

@@ -61,6 +61,8 @@ struct CutsceneServices {
     void (*drawFade)(int32_t alpha);
     void (*printText)(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment,
                       uint8_t r, uint8_t g, uint8_t b, float width, int32_t alpha);
+    // A player object's scene special shown or hidden.
+    void (*showSceneSpecial)(void* scene, void* special, bool show);
 };
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneServices_Defaults();

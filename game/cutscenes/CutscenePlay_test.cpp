@@ -109,6 +109,7 @@ protected:
         s.hideGizmoType = [](WorldInfo*, int32_t, bool) {};
         s.hideAllGizmos = [](WorldInfo*, bool) {};
         s.showSpecial = [](void*, bool) {};
+        s.showSceneSpecial = [](void*, void*, bool) {};
         s.hasFadeMaterial = [] { return true; };
         s.drawFade = [](int32_t a) { R->fadeAlphas.push_back(a); };
         s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t a) {
@@ -390,7 +391,7 @@ TEST_F(CutscenePlayTest, PlayOnceSeenStartsOnlyFromTheClipList)
     CutscenePlayerObject players[2] = {{nullptr, &objects, 2u}, {nullptr, &objects, 4u}};
     c->playerObjects = players;
     c->playerObjectCount = 2;
-    gCutsceneServices.showSpecial = [](void*, bool on) { objects.push_back(on ? "on" : "off"); };
+    gCutsceneServices.showSceneSpecial = [](void*, void*, bool on) { objects.push_back(on ? "on" : "off"); };
     gCutsceneServices.specialToAnimationEnd = [](void*, void*) { objects.push_back("end"); };
     EXPECT_EQ(Cutscene_Start(&world_, c), 1);
     EXPECT_TRUE(c->instance->state & kSceneAnimAnimating);

@@ -6,7 +6,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMusic.h"
 #include "game/hud/KuboapiText.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/cutscenes/CutsceneNeighbours.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -19,30 +19,10 @@ bool gCutsceneGizmoSystemRuns = false;
 
 namespace {
 
-int32_t SoundFindPending(const char*)
-{
-    PENDING("SoundBank_FindSample");
-    return -1;
-}
-void* SceneSpecialPending(WorldInfo*, const char*, void**)
-{
-    PENDING("Scene_FindSpecial");
-    return nullptr;
-}
-void* LevelSpecialPending(WorldInfo*, const char*)
-{
-    PENDING("LevelSpecial_FindByName");
-    return nullptr;
-}
 // A gizmo of any type by name, or a complex gizmo's part as "parent.part".
 void* GizmoByName(WorldInfo* world, const char* name)
 {
     return world ? GizmoSys_FindGizmo(world->gizmoSys, -1, name) : nullptr;
-}
-const char* TextPending(const char*)
-{
-    PENDING("StringBank_Find");
-    return nullptr;
 }
 const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 
@@ -50,8 +30,8 @@ const char* GameTextOf(int32_t id) { return GameText_Get(id); }
 
 CutsceneScriptServices CutsceneScriptServices_Defaults()
 {
-    return {SoundFindPending, SceneSpecialPending,   LevelSpecialPending, GizmoByName,
-            GizmoTypes_FindByName, CharList_FindByName, TextPending,         GameTextOf};
+    return {CutsceneSound_Find,    CutsceneScene_FindSpecial, CutsceneLevel_FindSpecial, GizmoByName,
+            GizmoTypes_FindByName, CharList_FindByName,       CutsceneText_Find,         GameTextOf};
 }
 CutsceneScriptServices gCutsceneScriptServices = CutsceneScriptServices_Defaults();
 

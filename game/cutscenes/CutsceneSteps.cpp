@@ -10,12 +10,9 @@
 #include "gameapi/framework/GameFramework.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/support/PermBuffer.h"
-#include "platform/foundation/system/Pending.h"
 
 // Once a frame: the streamed cutscene's next part is asked for.
 void Cutscene_FrameStart() { Cutscene_PostStreamJob(); }
-void Cutscene_Step() { PENDING("Cutscene_Step"); }
-void Cutscene_TriggerCheck() { PENDING("Cutscene_TriggerCheck"); }
 void Cutscene_Update()
 {
     // The previous frame's ended cutscenes are torn down first.

@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMusic.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/cutscenes/MovieTable.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -26,17 +26,7 @@ int32_t gCutsceneGameVariant = 0;
 const char* const kMinigameLevelName = "garden_year2";
 const char* const kMinigameCutsceneNames[3] = {"garden_spell_intro_a", "garden_spell_intro_b", "garden_spell_outro"};
 
-namespace {
-
-int32_t MovieRegisterPending(const char*)
-{
-    PENDING("Movie_Register");
-    return -1;
-}
-
-} // namespace
-
-CutsceneTableServices CutsceneTableServices_Defaults() { return {MovieRegisterPending, GameMusic_FindTrack}; }
+CutsceneTableServices CutsceneTableServices_Defaults() { return {Movie_Register, GameMusic_FindTrack}; }
 CutsceneTableServices gCutsceneTableServices = CutsceneTableServices_Defaults();
 
 namespace {

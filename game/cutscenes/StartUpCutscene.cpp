@@ -10,7 +10,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/transitions/ScreenFade.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/cutscenes/CutsceneNeighbours.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
@@ -32,11 +32,6 @@ constexpr uint32_t kMusicKind = 16;
 
 void Nothing(StartUpCutscene*) {}
 bool NotInUse(StartUpCutscene*) { return false; }
-bool ReadyPending()
-{
-    PENDING("Framework_IsGameReady");
-    return false;
-}
 float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
 int32_t MusicFind(const char* name) { return RyMusicCurrent && name ? RyMusicFindTrack(RyMusicCurrent, kMusicKind, name) : -1; }
 bool MusicSetTrack(int32_t track) { return RyMusicCurrent && RyMusicSetKindTrack(RyMusicCurrent, kMusicKind, track) != 0; }
@@ -47,7 +42,6 @@ void MusicVolumeNow()
         RyMusicFadeVolume(RyMusicCurrent, 1.0f, 0.0f);
 }
 uint32_t InputPadsPressed() { return Cutscene_PadsPressed(false); }
-void LightsPending(void*, float) { PENDING("LightSet_Animate"); }
 
 char* Dup(const char* s) { return RyStrDup(0, s, "StartUpCutscene"); }
 void Replace(char*& field, const char* value)
@@ -113,9 +107,9 @@ void StartUpCutscene_Release(StartUpCutscene* o)
 
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
-    return {StartUpCutscene_LevelContainer, Nothing, Nothing, NotInUse, StartUpCutscene_Release, ReadyPending,
+    return {StartUpCutscene_LevelContainer, Nothing, Nothing, NotInUse, StartUpCutscene_Release, Cutscene_GameReady,
             FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
-            CutsceneMusic_Stop,     InputPadsPressed,    ScreenFade_CurrentLevel, ScreenFade_StartKind, LightsPending, Cutscene_DrawFadeRect};
+            CutsceneMusic_Stop,     InputPadsPressed,    ScreenFade_CurrentLevel, ScreenFade_StartKind, Cutscene_AnimateLights, Cutscene_DrawFadeRect};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 

@@ -31,8 +31,3 @@ void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizTurret_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizFlock_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}

@@ -174,8 +174,15 @@ GizmoProgress** GizmoSys_CreateProgress(WorldInfo* level)
         return nullptr;
     for (int32_t i = 0; i < count; ++i) {
         GizmoSysSlot& slot = gizmoSys->slots[i];
-        if (!slot.manager || slot.record->hooks.ownProgress)
+        const GizmoTypeHooks& hooks = slot.record->hooks;
+        if (hooks.ownProgress)
             continue;
+        if (!slot.manager) {
+            if (hooks.createProgress && (records[i] = hooks.createProgress(level, slot.levelValue)) &&
+                hooks.resetProgress)
+                hooks.resetProgress(level, records[i]);
+            continue;
+        }
         records[i] = slot.manager->CreateProgress(level);
         if (records[i] && slot.record->hooks.resetProgress)
             slot.record->hooks.resetProgress(level, records[i]);
@@ -196,6 +203,8 @@ void GizmoSys_SaveProgress(WorldInfo* level, GizmoProgress** records)
             slot.record->hooks.resetProgress(level, records[i]);
         if (slot.manager)
             slot.manager->SaveProgress(level, records[i]);
+        else if (slot.record->hooks.saveProgress)
+            slot.record->hooks.saveProgress(level, slot.levelValue, records[i]);
     }
 }
 
@@ -203,9 +212,13 @@ void GizmoSys_LoadProgress(GizmoSys* gizmoSys, WorldInfo* level, GizmoProgress**
 {
     if (!gizmoSys || !gizmoSys->slots)
         return;
-    for (int32_t i = 0; i < GizmoTypes_Count(); ++i)
-        if (GizmoManager* manager = gizmoSys->slots[i].manager)
-            manager->LoadProgress(level, saved ? saved[i] : nullptr);
+    for (int32_t i = 0; i < GizmoTypes_Count(); ++i) {
+        GizmoSysSlot& slot = gizmoSys->slots[i];
+        if (slot.manager)
+            slot.manager->LoadProgress(level, saved ? saved[i] : nullptr);
+        else if (slot.record->hooks.loadProgress)
+            slot.record->hooks.loadProgress(level, slot.levelValue, saved ? saved[i] : nullptr);
+    }
 }
 
 void GizmoSys_FreeProgress(GizmoProgress** records)

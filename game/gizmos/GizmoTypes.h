@@ -52,6 +52,11 @@ struct GizmoTypeHooks {
     // A data-only type's candidate for a character's gizmo target search.
     GizmoHead* (*findTarget)(struct GizmoSysSlot* slot, float* distance, float* point, float* normal,
                              struct CharacterInstance* character, const struct GizmoTargetSearch* search);
+    // A data-only type's own progress record (null: none), and its save into
+    // and load from it (the record null: the defaults).
+    GizmoProgress* (*createProgress)(WorldInfo* level, uintptr_t levelValue);
+    void (*saveProgress)(WorldInfo* level, uintptr_t levelValue, GizmoProgress* progress);
+    void (*loadProgress)(WorldInfo* level, uintptr_t levelValue, GizmoProgress* progress);
 };
 
 // The search shape a caller of the gizmo target search chooses, handed

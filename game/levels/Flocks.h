@@ -67,7 +67,39 @@ struct FlockRecord {
     float actionRadius = 0.0f;
     float actionBox[3] = {};
     uint32_t runtimeFlags = 0; // bit 0 shown, 1 active, 2 triggered, 3 finished, 4 volume action
+    // Run-time state.
+    float centre[3] = {};
+    float actionPoint[3] = {};
+    float spawnTimer = 0.0f;
+    uint32_t released = 0;
+    uint32_t finished = 0;
+    float animFrame = 0.0f;          // extras models: 0 to 8
+    float animTimes[5] = {};         // character models: one controller per boid group
+    int32_t animId = -1;             // character models: the animation playing
+    uint16_t drawnCount = 0;
+    float nearestDistance = 1.0e9f;  // squared, to player 1's or 2's character
+    float nearest[3] = {};
 };
+constexpr uint32_t kFlockRules = 1u << 0;
+constexpr uint32_t kFlock3D = 1u << 1;
+constexpr uint32_t kFlockSpawnSphere = 1u << 2;
+constexpr uint32_t kFlockSpawnBox = 1u << 3;
+constexpr uint32_t kFlockSplineRestart = 1u << 6;
+constexpr uint32_t kFlockSplineClosed = 1u << 7;
+constexpr uint32_t kFlockReacts = 1u << 9;
+constexpr uint32_t kFlockNoContainment = 1u << 14;
+constexpr uint32_t kFlockStartHidden = 1u << 15;
+constexpr uint32_t kFlockRising = 1u << 18;
+constexpr uint32_t kFlockOnGround = 1u << 19;
+constexpr uint32_t kFlockAtHome = 1u << 20;
+constexpr uint32_t kFlockAlongSpline = 1u << 21;
+constexpr uint32_t kFlockShown = 1u << 0;
+constexpr uint32_t kFlockActive = 1u << 1;
+constexpr uint32_t kFlockTriggered = 1u << 2;
+constexpr uint32_t kFlockFinished = 1u << 3;
+constexpr uint32_t kFlockVolumeAction = 1u << 4;
+constexpr uint8_t kBoidReleased = 1u << 0;
+constexpr uint8_t kBoidFinished = 1u << 1;
 constexpr uint32_t kFlockModelExtra = 1u << 16;
 constexpr uint32_t kFlockModelCharacter = 1u << 17;
 
@@ -90,6 +122,13 @@ struct FlockLevelData {
     uint16_t volumeCount = 0;       // first list
     uint16_t secondVolumeCount = 0; // at the end of the array
     uint16_t volumeCapacity = 0;
+    // The flocks spawned at run time and their boid pool.
+    FlockRecord* spawned = nullptr;
+    uint16_t spawnedCount = 0;
+    uint16_t spawnedCapacity = 0;
+    FlockBoid* spawnedBoids = nullptr;
+    uint16_t spawnedBoidsUsed = 0;
+    uint16_t spawnedBoidCapacity = 0;
 };
 
 // The game's extra spawned flocks and boids beside each level's own counts
@@ -127,8 +166,12 @@ void Flock_LoadProgress(FlockLevelData* data, const uint32_t masks[4]);
 void Flock_ResetProgress(uint32_t masks[4]);
 
 // Loads a scene of the flock extras into the level's memory (null: none);
-// the engine's scene reader by default.
+// the engine's scene reader by default. The release lets one go again (the
+// engine's scene data release by default).
 extern RyGScene* (*gFlockLoadScene)(uint8_t** cursor, uint8_t* end, const char* path);
+extern void (*gFlockReleaseScene)(RyGScene* scene);
+// The level's unload: every extras scene released, none left.
+void Flock_ReleaseExtras(FlockLevelData* data);
 
 // Reads the flock-extras text (NUL-terminated, at most 65535 bytes):
 // "flock_extra_start" ... "flock_extra_end" entries with "name" and
@@ -136,3 +179,49 @@ extern RyGScene* (*gFlockLoadScene)(uint8_t** cursor, uint8_t* end, const char* 
 // a further one loads the bat swarm while there is room.
 void Flock_LoadExtras(FlockLevelData* data, const char* text, bool wantDefaultSwarm, uint8_t** cursor,
                       uint8_t* end);
+
+// What the flocks' update and draw reach of the rest of the game. A null
+// entry is not called: no characters, no ground, nothing drawn.
+struct FlockCharacter {
+    float centre[3];
+    float radius;
+    uint32_t stateFlags;  // the character's flag word
+    uint32_t sideFlags;   // its secondary flags (bit 0 the other side)
+    int8_t playerIndex;   // -1 none
+    bool typeFlag13;      // the character type's flag 13
+};
+constexpr int32_t kFlockCharacterMax = 64;
+struct FlockServices {
+    // The level's characters, at most max.
+    int32_t (*characters)(FlockCharacter* out, int32_t max);
+    // Player 1's or 2's character centre when present and player-controlled.
+    bool (*playerCentre)(int32_t player, float out[3]);
+    // The ground height below a point (false: none).
+    bool (*groundHeight)(const float point[3], float* height);
+    // One extras boid at the animation frame (0 to 8), at the matrix.
+    void (*drawExtra)(const RyHSpecial* model, float frame, const float matrix[16]);
+    // One character-model boid: its type, animation and controller time.
+    void (*drawCharacter)(int16_t type, int32_t animation, float time, const float matrix[16]);
+    // A character animation's length (0 unknown).
+    float (*animationLength)(int16_t type, int32_t animation);
+    // The two game animations of character-model flocks: idle, then triggered.
+    int32_t characterAnimations[2];
+    // A random value in [0, 1).
+    float (*random)();
+};
+extern FlockServices gFlockServices;
+
+// Starts the flock again: boids placed, runtime flags from the flags.
+void Flock_Restart(FlockRecord* flock);
+// The placed flocks, then the spawned ones; only active flocks move.
+void Flock_UpdateAll(FlockLevelData* data, float frameTime);
+void Flock_UpdateOne(FlockLevelData* data, FlockRecord* flock, float frameTime);
+// Every shown flock of both arrays.
+void Flock_DrawAll(FlockLevelData* data, float frameTime);
+// The next spawned flock with up to boidCount boids of the spawned pool
+// (null when no record or no boid is left).
+FlockRecord* Flock_Spawn(FlockLevelData* data, uint16_t boidCount);
+bool Flock_FindExtraObject(const FlockLevelData* data, RyHSpecial* out, const char* name, float* animSpeed);
+void Flock_SetVolumeFlag(FlockVolume* volume, int32_t on);
+// The volume of the first list of that name (case-sensitive), or null.
+FlockVolume* Flock_FindVolume(const FlockLevelData* data, const char* name);

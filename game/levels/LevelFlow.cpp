@@ -1,5 +1,7 @@
 #include "game/levels/LevelFlow.h"
 
+#include "game/cutscenes/MovieTable.h"
+
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/gizmos/GizmoSteps.h"
@@ -118,7 +120,7 @@ const AreaRecord* AreaAt(int32_t index)
 
 void PlayMovie(int32_t entry, uint8_t* address, uint32_t size)
 {
-    gGameServices.playMovie(kMovieTable[entry], address, size, gGameData.volume / 10.0f, gGameData.soundFlag,
+    gGameServices.playMovie(Movie_Name(entry), address, size, gGameData.volume / 10.0f, gGameData.soundFlag,
                             &gLevelFlow.movieFinished);
 }
 
@@ -241,7 +243,7 @@ void Game_PlayPendingMovie()
         return;
     uint8_t* address = nullptr;
     uint32_t size = 0;
-    if (Game_ChooseMovieBuffer(&address, &size) && address && size && entry >= 0 && entry < kMovieCount)
+    if (Game_ChooseMovieBuffer(&address, &size) && address && size && Movie_Name(entry))
         PlayMovie(entry, address, size);
     gLevelFlow.movieFinished = 1;
     gLevelFlow.pendingMovie = -1;

@@ -1,5 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/cutscenes/MovieTable.h"
 #include "game/support/KuboGame.h"
 
 namespace {
@@ -85,10 +86,17 @@ TEST_F(GameCoreTest, PendingMoviesPlayInTheBufferTheGameChooses)
     ASSERT_EQ(rec_.movieBuffers.size(), 3u);
     EXPECT_EQ(rec_.movieBuffers[2], std::make_pair(keptBuffer, uint32_t{sizeof keptBuffer}));
     // An index outside the table plays nothing and is cleared.
+    Movie_ResetRegistered();
     gLevelFlow.pendingMovie = 7;
     Game_PlayPendingMovie();
     EXPECT_EQ(rec_.movieBuffers.size(), 3u);
     EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+    // A movie the cutscene table registered plays by its name.
+    gLevelFlow.pendingMovie = Movie_Register("Registered_Movie");
+    Game_PlayPendingMovie();
+    EXPECT_EQ(rec_.movieBuffers.size(), 4u);
+    EXPECT_TRUE(rec_.Saw("PlayMovie:Registered_Movie"));
+    Movie_ResetRegistered();
 }
 
 TEST_F(GameCoreTest, GameStartPlaysTheAttractMovieWithoutTheWorldAndFollowsTheAreaKind)

@@ -16,7 +16,6 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/SpecialNames.h"
 
-#include "platform/foundation/system/Pending.h"
 
 void LevelObjects_ClearFirstByte()
 {
@@ -51,13 +50,6 @@ void Level_RunEndCallbacks()
     WorldText_RunPendingEnds();
     gPlayFrame.levelEnding = 0;
 }
-void Level_ReleaseThings() { PENDING("Level_ReleaseThings"); }
-void WorldInfo_ReleaseObjects() { PENDING("WorldInfo_ReleaseObjects"); }
-void WorldInfo_ReleaseSounds() { PENDING("WorldInfo_ReleaseSounds"); }
-void LevelTable_EndLevel() { PENDING("LevelTable_EndLevel"); }
-void Level_SelectNext() { PENDING("Level_SelectNext"); }
-void Level_ClearBumpAllocators() { PENDING("Level_ClearBumpAllocators"); }
-void Level_RequestLoad() { PENDING("Level_RequestLoad"); }
 // The level start with the titles level and no start menu.
 void Level_StartTitles()
 {
@@ -75,8 +67,6 @@ void SpawnGroups_Reset()
     if (gFightGroupManager)
         FightGroupManager_ResetKeepHub(gFightGroupManager);
 }
-void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
-void Area_LevelStart() { PENDING("Area_LevelStart"); }
 // The game's two extra spawned flocks of up to 50 boids.
 void Flock_SetValues()
 {
@@ -87,5 +77,3 @@ void FrontEnd_ApplyDisplayByte()
 {
     FrontEndView_SetAspect(&gFrontEndView, gSaveData.options ? gSaveData.options[kOptionsDisplayByte] : 0);
 }
-void LevelTable_SecondStep() { PENDING("LevelTable_SecondStep"); }
-void LevelTable_MenuStep() { PENDING("LevelTable_MenuStep"); }

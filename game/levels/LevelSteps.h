@@ -43,5 +43,11 @@ void Levels_LinkEpisodes();
 void Flock_SetValues();
 void FrontEnd_ApplyDisplayByte();
 void WorldInfo_InitOnce();
+// The system menu's two level choices: the start level, the new-game level.
+void LevelTable_FirstStep();
 void LevelTable_SecondStep();
 void LevelTable_MenuStep();
+
+// The area's counter text the area preparation writes.
+constexpr int32_t kAreaCounterChars = 48;
+extern char gAreaCounterText[kAreaCounterChars];

@@ -954,6 +954,9 @@ void WorldInfo_Unload(WorldInfo* world)
     if (world->flow && gWorldLoad.releaseFlow)
         gWorldLoad.releaseFlow(world->flow);
     world->flow = nullptr;
+    // The flock extras' scenes go with the level.
+    Flock_ReleaseExtras(world->flocks);
+    world->flocks = nullptr;
     if (world->gizmoSys) {
         if (gWorldLoad.gizmoLevelEnd)
             gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);

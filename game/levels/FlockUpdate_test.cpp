@@ -1,0 +1,450 @@
+#include "game/levels/Flocks.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A level with room for 20 placed flocks of 64 boids, 8 volumes, and two
+// spawned flocks of 6 boids; the flock services replaced by recorders.
+class FlockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gFlockServices;
+        savedFlocks_ = Flock_ExtraFlocks();
+        savedBoids_ = Flock_ExtraBoids();
+        Flock_SetExtraFlocks(0);
+        Flock_SetExtraBoids(0);
+        gFlockServices.random = [] { return 0.25f; };
+        gFlockServices.characters = [](FlockCharacter* out, int32_t max) {
+            int32_t n = 0;
+            for (const FlockCharacter& c : Characters())
+                if (n < max)
+                    out[n++] = c;
+            return n;
+        };
+        gFlockServices.drawExtra = [](const RyHSpecial*, float frame, const float m[16]) {
+            Drawn().push_back({frame, m[12], m[14]});
+        };
+        gFlockServices.playerCentre = nullptr;
+        gFlockServices.groundHeight = nullptr;
+        Characters().clear();
+        Drawn().clear();
+        level_.maxFlocks = 20;
+        level_.maxFlockCreatures = 64;
+        level_.maxFlockAntinodes = 8;
+        level_.maxDynamicFlocks = 2;
+        level_.maxDynamicFlockCreatures = 6;
+        buffer_.assign(1 << 20, 0);
+        world_.level = &level_;
+        world_.bufferStart = world_.bufferCursor = buffer_.data();
+        world_.bufferEnd = buffer_.data() + buffer_.size();
+        GizFlock_Register(0, &descriptor_);
+        value_ = descriptor_.hooks.createLevelValue(&world_);
+        data_ = reinterpret_cast<FlockLevelData*>(value_);
+    }
+    void TearDown() override
+    {
+        gFlockServices = saved_;
+        Flock_SetExtraFlocks(savedFlocks_);
+        Flock_SetExtraBoids(savedBoids_);
+    }
+
+    struct DrawnBoid {
+        float frame, x, z;
+    };
+    static std::vector<FlockCharacter>& Characters()
+    {
+        static std::vector<FlockCharacter> c;
+        return c;
+    }
+    static std::vector<DrawnBoid>& Drawn()
+    {
+        static std::vector<DrawnBoid> d;
+        return d;
+    }
+
+    // A placed flock of n boids at home (10, 0, 10), cruising at 2.
+    FlockRecord* Placed(uint16_t n, uint32_t flags = 0)
+    {
+        FlockRecord& f = data_->flocks[data_->flockCount];
+        f = FlockRecord{};
+        std::snprintf(f.name, sizeof f.name, "Flock%d", data_->flockCount);
+        f.boids = data_->boids + 4 * data_->flockCount;
+        f.boidCount = n;
+        f.flags = flags;
+        f.home[0] = f.home[2] = 10.0f;
+        f.speed[0] = 2.0f;
+        f.speed[1] = 1.5f;
+        f.speed[2] = 3.0f;
+        f.speed[3] = 1.0f;
+        f.speed[4] = 0.5f;
+        f.spawnRadius = 5.0f;
+        ++data_->flockCount;
+        return &f;
+    }
+
+    FlockServices saved_{};
+    uint8_t savedFlocks_ = 0;
+    uint16_t savedBoids_ = 0;
+    LevelRecord level_;
+    WorldInfo world_;
+    std::vector<uint8_t> buffer_;
+    GizmoTypeDescriptor descriptor_{};
+    uintptr_t value_ = 0;
+    FlockLevelData* data_ = nullptr;
+};
+
+TEST_F(FlockTest, TheTypeIsADataOnlyGizFlockWithTwoOutputs)
+{
+    EXPECT_STREQ(descriptor_.name, "GizFlock");
+    EXPECT_EQ(descriptor_.hooks.createManager, nullptr);
+    EXPECT_EQ(descriptor_.hooks.countEntries(&world_), 20);
+    ASSERT_NE(data_, nullptr);
+    EXPECT_EQ(world_.flocks, data_);
+    EXPECT_EQ(data_->flockCapacity, 20);
+    EXPECT_EQ(data_->boidCapacity, 64);
+    EXPECT_EQ(data_->volumeCapacity, 8);
+    EXPECT_EQ(data_->spawnedCapacity, 2);
+    EXPECT_EQ(data_->spawnedBoidCapacity, 6);
+    EXPECT_EQ(descriptor_.hooks.getNumOutputs(nullptr), 2);
+    EXPECT_STREQ(descriptor_.hooks.getOutputName(nullptr, 0), "Triggered");
+    EXPECT_STREQ(descriptor_.hooks.getOutputName(nullptr, 1), "Finished");
+
+    // A level buffer too small for the data leaves the world without flocks.
+    WorldInfo small;
+    small.level = &level_;
+    uint8_t bytes[64];
+    small.bufferCursor = bytes;
+    small.bufferEnd = bytes + sizeof bytes;
+    EXPECT_EQ(descriptor_.hooks.createLevelValue(&small), 0u);
+    EXPECT_EQ(small.flocks, nullptr);
+}
+
+TEST_F(FlockTest, RestartSetsTheRuntimeFlagsFromTheFlagsAndTheAction)
+{
+    struct Case {
+        uint32_t flags;
+        uint8_t action;
+        uint32_t runtime;
+    };
+    const Case cases[] = {
+        {0, 0, kFlockShown | kFlockActive | kFlockTriggered},
+        {kFlockStartHidden, 0, kFlockActive | kFlockTriggered},
+        {0, 2, kFlockShown | kFlockActive | kFlockVolumeAction},
+        {0, 5, kFlockShown | kFlockActive | kFlockVolumeAction},
+        {0, 1, kFlockShown | kFlockActive},
+    };
+    for (const Case& c : cases) {
+        FlockRecord* f = Placed(2, c.flags);
+        f->actionKind = c.action;
+        f->actionOffset[1] = 3.0f;
+        f->runtimeFlags = 0xFF;
+        Flock_Restart(f);
+        EXPECT_EQ(f->runtimeFlags, c.runtime) << c.flags << " " << int(c.action);
+        EXPECT_FLOAT_EQ(f->actionPoint[1], 3.0f);
+        EXPECT_FLOAT_EQ(f->boids[0].speed, 2.0f);
+    }
+}
+
+TEST_F(FlockTest, BoidsStartAtHomeOrSpreadApartInsideTheSpawnExtent)
+{
+    FlockRecord* home = Placed(3, kFlockAtHome);
+    Flock_Restart(home);
+    for (uint16_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(home->boids[i].position[0], 10.0f);
+        EXPECT_FLOAT_EQ(home->boids[i].position[2], 10.0f);
+    }
+    // Two boids placed closer than the body radius are pushed apart to it.
+    static int32_t step = 0;
+    step = 0;
+    gFlockServices.random = [] { return 0.5f + 0.01f * float(step++ % 8); };
+    FlockRecord* spread = Placed(2, kFlockSpawnSphere);
+    Flock_Restart(spread);
+    const float dx = spread->boids[0].position[0] - spread->boids[1].position[0];
+    const float dz = spread->boids[0].position[2] - spread->boids[1].position[2];
+    EXPECT_GE(std::sqrt(dx * dx + dz * dz), 0.5f);
+    EXPECT_NEAR(spread->boids[0].position[0], 10.0f, 5.0f);
+    // A flat flock keeps its height; on-ground boids take the ground's.
+    EXPECT_FLOAT_EQ(spread->boids[0].position[1], 0.0f);
+    gFlockServices.groundHeight = [](const float*, float* h) {
+        *h = -4.0f;
+        return true;
+    };
+    FlockRecord* ground = Placed(2, kFlockOnGround | kFlockAtHome);
+    Flock_Restart(ground);
+    EXPECT_FLOAT_EQ(ground->boids[1].position[1], -4.0f);
+}
+
+TEST_F(FlockTest, AnUntriggeredFlockWaitsForACharacterThatPassesItsOptions)
+{
+    FlockRecord* f = Placed(2, kFlockAtHome);
+    f->actionKind = 2;
+    f->actionRadius = 3.0f;
+    f->actionOption = 1; // players only
+    f->spawnInterval = 10.0f;
+    Flock_Restart(f);
+    f->runtimeFlags &= ~kFlockShown;
+
+    FlockCharacter c{};
+    c.centre[0] = 11.0f;
+    c.centre[2] = 10.0f;
+    c.stateFlags = 2;
+    c.playerIndex = -1;
+    Characters().push_back(c);
+    Flock_UpdateAll(data_, 0.1f);
+    EXPECT_EQ(f->runtimeFlags & kFlockTriggered, 0u);
+    EXPECT_EQ(f->released, 0u); // nothing happens for an untriggered flock
+
+    Characters()[0].playerIndex = 0;
+    Characters()[0].stateFlags = 2 | 0x01000000; // a dying character does not count
+    Flock_UpdateAll(data_, 0.1f);
+    EXPECT_EQ(f->runtimeFlags & kFlockTriggered, 0u);
+
+    Characters()[0].stateFlags = 2;
+    Flock_UpdateAll(data_, 0.1f);
+    EXPECT_EQ(f->runtimeFlags & (kFlockShown | kFlockTriggered), kFlockShown | kFlockTriggered);
+    // Released one per spawn interval.
+    EXPECT_EQ(f->released, 1u);
+    Flock_UpdateAll(data_, 0.1f);
+    EXPECT_EQ(f->released, 1u);
+    Flock_UpdateAll(data_, 10.0f);
+    EXPECT_EQ(f->released, 2u);
+}
+
+TEST_F(FlockTest, BoidsStayInsideTheirContainmentAndSettleAtCruiseSpeed)
+{
+    FlockRecord* f = Placed(4, kFlockSpawnSphere);
+    Flock_Restart(f);
+    f->boids[0].speed = 6.0f;
+    for (int frame = 0; frame < 600; ++frame)
+        Flock_UpdateAll(data_, 1.0f / 30.0f);
+    for (uint16_t i = 0; i < 4; ++i) {
+        const FlockBoid& b = f->boids[i];
+        const float dx = b.position[0] - 10.0f, dz = b.position[2] - 10.0f;
+        EXPECT_LE(std::sqrt(dx * dx + dz * dz), 5.0f + 1.0e-3f) << i;
+        EXPECT_FLOAT_EQ(b.position[1], 0.0f);
+        EXPECT_GE(b.heading, 0.0f);
+        EXPECT_LT(b.heading, 6.2832f);
+        EXPECT_LE(b.speed, 6.0f);
+        EXPECT_GE(b.speed, 0.0f);
+    }
+    // An inactive flock does not move.
+    const float x = f->boids[0].position[0];
+    f->runtimeFlags &= ~kFlockActive;
+    Flock_UpdateAll(data_, 0.5f);
+    EXPECT_FLOAT_EQ(f->boids[0].position[0], x);
+}
+
+TEST_F(FlockTest, BoidsReachingTheEndOfAnOpenPathFinishTheFlock)
+{
+    RySceneSpline spline;
+    RyPoint3 points[2] = {{10.0f, 0.0f, 10.0f}, {10.0f, 0.0f, 14.0f}};
+    spline.points.data = points;
+    spline.pointCount = 2;
+    FlockRecord* f = Placed(2, kFlockAlongSpline | kFlockAtHome | kFlockNoContainment);
+    f->spline = &spline;
+    f->splineSpeed = 1.0f;
+    f->splineTolerance = 0.5f;
+    Flock_Restart(f);
+    for (int frame = 0; frame < 400 && !(f->runtimeFlags & kFlockFinished); ++frame)
+        Flock_UpdateAll(data_, 1.0f / 30.0f);
+    EXPECT_EQ(f->finished, 2u);
+    EXPECT_EQ(f->runtimeFlags & (kFlockShown | kFlockTriggered | kFlockFinished), kFlockTriggered | kFlockFinished);
+
+    // A path of zero-length segments ends the walk instead of looping.
+    RyPoint3 same[3] = {{1, 0, 1}, {1, 0, 1}, {1, 0, 1}};
+    spline.points.data = same;
+    spline.pointCount = 3;
+    FlockRecord* g = Placed(1, kFlockAlongSpline | kFlockSplineClosed | kFlockAtHome);
+    g->spline = &spline;
+    g->splineSpeed = 1.0f;
+    Flock_Restart(g);
+    Flock_UpdateAll(data_, 0.1f);
+    SUCCEED();
+}
+
+TEST_F(FlockTest, DrawingShowsReleasedBoidsInFiveAnimationGroups)
+{
+    FlockRecord* f = Placed(10, kFlockAtHome | kFlockModelExtra | kFlockNoContainment);
+    f->boids = data_->boids;
+    f->modelAnimSpeed = 2.0f;
+    Flock_Restart(f);
+    for (uint16_t i = 0; i < 10; ++i)
+        f->boids[i].state = kBoidReleased;
+    f->boids[9].state |= kBoidFinished;
+    Flock_DrawAll(data_, 0.5f);
+    ASSERT_EQ(Drawn().size(), 9u);
+    EXPECT_EQ(f->drawnCount, 9);
+    // Frame 1.0; two boids a group, each group 4/3 of a frame on.
+    EXPECT_FLOAT_EQ(Drawn()[0].frame, 1.0f);
+    EXPECT_FLOAT_EQ(Drawn()[1].frame, 1.0f);
+    EXPECT_NEAR(Drawn()[2].frame, 1.0f + 4.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(Drawn()[8].frame, std::fmod(1.0f + 16.0f / 3.0f, 8.0f), 1e-5f);
+    EXPECT_FLOAT_EQ(Drawn()[0].x, 10.0f);
+
+    // A hidden flock draws nothing; the frame wraps at 8.
+    Drawn().clear();
+    f->runtimeFlags &= ~kFlockShown;
+    Flock_DrawAll(data_, 0.5f);
+    EXPECT_TRUE(Drawn().empty());
+    f->runtimeFlags |= kFlockShown;
+    Flock_DrawAll(data_, 4.0f);
+    EXPECT_FLOAT_EQ(f->animFrame, 1.0f);
+}
+
+TEST_F(FlockTest, OutputsAnswerForActiveFlocksAndActivationRestarts)
+{
+    FlockRecord* f = Placed(2);
+    Flock_Restart(f);
+    GizmoDataEntry entry;
+    entry.id = reinterpret_cast<uintptr_t>(f);
+    const GizmoTypeHooks& h = descriptor_.hooks;
+    EXPECT_STREQ(h.getName(&entry), "Flock0");
+    EXPECT_FLOAT_EQ(h.getPosition(&entry)[0], 10.0f);
+    EXPECT_EQ(h.getOutput(&entry, 0, 0), 1u);
+    EXPECT_EQ(h.getOutput(&entry, 1, 0), 0u);
+    h.setActive(&entry, 0, 0);
+    EXPECT_EQ(f->runtimeFlags & kFlockActive, 0u);
+    EXPECT_EQ(h.getOutput(&entry, 0, 0), 0u);
+    EXPECT_EQ(h.getOutput(&entry, 0, 1), 1u); // the stored value
+    f->released = 2;
+    h.setActive(&entry, 1, 0);
+    EXPECT_NE(f->runtimeFlags & kFlockActive, 0u);
+    EXPECT_EQ(f->released, 0u);
+    // Activating an active flock does not restart it.
+    f->released = 1;
+    h.setActive(&entry, 1, 0);
+    EXPECT_EQ(f->released, 1u);
+}
+
+TEST_F(FlockTest, ProgressKeepsTheFirstSixteenFlocksOnly)
+{
+    for (int i = 0; i < 17; ++i)
+        Flock_Restart(Placed(1));
+    const GizmoTypeHooks& h = descriptor_.hooks;
+    GizmoProgress* progress = h.createProgress(&world_, value_);
+    ASSERT_NE(progress, nullptr);
+    h.resetProgress(&world_, progress);
+    EXPECT_EQ(uint32_t(progress->items[0]->GetInt(0)), 0xFFFFFFFFu);
+    data_->flocks[3].runtimeFlags &= ~kFlockShown;
+    data_->flocks[16].runtimeFlags &= ~kFlockShown;
+    h.saveProgress(&world_, value_, progress);
+    for (uint16_t i = 0; i < 17; ++i)
+        data_->flocks[i].runtimeFlags = kFlockActive;
+    h.loadProgress(&world_, value_, progress);
+    EXPECT_EQ(data_->flocks[3].runtimeFlags & kFlockShown, 0u);
+    EXPECT_NE(data_->flocks[2].runtimeFlags & kFlockShown, 0u);
+    // The seventeenth starts again as its flags say.
+    EXPECT_NE(data_->flocks[16].runtimeFlags & kFlockShown, 0u);
+    // No record: every flock restarts with the defaults.
+    h.loadProgress(&world_, value_, nullptr);
+    EXPECT_NE(data_->flocks[3].runtimeFlags & kFlockShown, 0u);
+    delete progress;
+}
+
+TEST_F(FlockTest, SpawnedFlocksShareTheirPoolUntilItIsUsedUp)
+{
+    FlockRecord* a = Flock_Spawn(data_, 4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->boidCount, 4);
+    FlockRecord* b = Flock_Spawn(data_, 4);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->boidCount, 2);
+    EXPECT_EQ(b->boids, a->boids + 4);
+    EXPECT_EQ(Flock_Spawn(data_, 1), nullptr);
+}
+
+TEST_F(FlockTest, TheSectionWrittenReadsBackWithItsVolumesAndNames)
+{
+    FlockRecord* f = Placed(3, kFlockSpawnBox);
+    f->spawnBox[0] = 2.0f;
+    f->flightTimes[1] = 6.0f;
+    f->spawnInterval = 0.25f;
+    f->actionKind = 4;
+    f->actionBox[1] = 7.0f;
+    f->volumes = data_->volumes;
+    f->volumeCount = 1;
+    data_->volumes[0].kind = 1;
+    data_->volumes[0].halfExtents[2] = 3.0f;
+    std::strcpy(data_->volumes[0].name, "Gate");
+    data_->volumeCount = 1;
+
+    std::vector<uint8_t> file(1 << 14);
+    BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+    BufferedDataFile_SetMemoryPointer(file.data(), static_cast<uint32_t>(file.size()));
+    gGizmoFileSizing = true;
+    gGizmoFileSize = 0;
+    descriptor_.hooks.saveSection(&world_, value_);
+    gGizmoFileSizing = false;
+    const int32_t size = gGizmoFileSize;
+    ASSERT_EQ(BufferedDataFile_Open("flocks", 1), 1);
+    descriptor_.hooks.saveSection(&world_, value_);
+    BufferedDataFile_Close();
+
+    data_->flockCount = 0;
+    BufferedDataFile_SetMemoryPointer(file.data(), static_cast<uint32_t>(size));
+    ASSERT_EQ(BufferedDataFile_Open("flocks", 0), 1);
+    const GizmoFileWindow outer = GizmoFile_BeginWindow(size);
+    EXPECT_TRUE(descriptor_.hooks.loadSection(&world_, value_));
+    GizmoFile_EndWindow(outer);
+    BufferedDataFile_Close();
+    ASSERT_EQ(data_->flockCount, 1);
+    const FlockRecord& r = data_->flocks[0];
+    EXPECT_STREQ(r.name, "Flock0");
+    EXPECT_EQ(r.boidCount, 3);
+    EXPECT_FLOAT_EQ(r.spawnBox[0], 2.0f);
+    EXPECT_FLOAT_EQ(r.flightTimes[1], 6.0f);
+    EXPECT_FLOAT_EQ(r.spawnInterval, 0.25f);
+    EXPECT_FLOAT_EQ(r.actionRadius, 7.0f);
+    ASSERT_EQ(r.volumeCount, 1);
+    EXPECT_STREQ(r.volumes[0].name, "Gate");
+    EXPECT_FLOAT_EQ(r.volumes[0].halfExtents[2], 3.0f);
+    EXPECT_EQ(Flock_FindVolume(data_, "Gate"), &r.volumes[0]);
+    EXPECT_EQ(Flock_FindVolume(data_, "gate"), nullptr);
+    // Read flocks start at once, placed in their box.
+    EXPECT_NE(r.runtimeFlags & kFlockActive, 0u);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<RyGScene*> gReleased;
+
+TEST(FlockExtras, TheUnloadReleasesEveryExtrasSceneOnce)
+{
+    auto* const saved = gFlockReleaseScene;
+    gReleased.clear();
+    gFlockReleaseScene = [](RyGScene* scene) { gReleased.push_back(scene); };
+    FlockLevelData data;
+    int fake[2];
+    data.extras[0].scene = reinterpret_cast<RyGScene*>(&fake[0]);
+    data.extras[1].scene = reinterpret_cast<RyGScene*>(&fake[1]);
+    data.extras[1].animSpeed = 24.0f;
+    data.extraCount = 2;
+    Flock_ReleaseExtras(&data);
+    EXPECT_EQ(gReleased.size(), 2u);
+    EXPECT_EQ(data.extraCount, 0);
+    EXPECT_EQ(data.extras[1].scene, nullptr);
+    Flock_ReleaseExtras(&data);
+    Flock_ReleaseExtras(nullptr);
+    EXPECT_EQ(gReleased.size(), 2u);
+    gFlockReleaseScene = saved;
+}
+
+} // namespace
