@@ -7,7 +7,6 @@
 #include "game/characters/Players.h"
 #include "gameapi/framework/GameFramework.h"
 
-#include "platform/foundation/system/Pending.h"
 
 void Characters_ClearPerFrameBytes()
 {
@@ -21,15 +20,6 @@ void Characters_ClearPerFrameBytes()
 }
 // The game thing's second update pass ends the frame with the shadow settings.
 void Characters_PassStep() { Characters_PrepareShadows(); }
-void Characters_DamageStep() { PENDING("Characters_DamageStep"); }
-void Characters_SupportSteps() { PENDING("Characters_SupportSteps"); }
-void Characters_SetSupportStep() { PENDING("Characters_SetSupportStep"); }
-void Characters_DamageTimeStep() { PENDING("Characters_DamageTimeStep"); }
-void Characters_PreStep() { PENDING("Characters_PreStep"); }
-void CharInstances_Step() { PENDING("CharInstances_Step"); }
-void CharLogic_GameStep() { PENDING("CharLogic_GameStep"); }
-void CharLogic_EndStep() { PENDING("CharLogic_EndStep"); }
-void Players_UpdateTable() { PENDING("Players_UpdateTable"); }
 // Leaving a level: every player character lets go of what holds it and
 // starts the next level with no action under way.
 void Characters_ReleaseForLevelChange()
@@ -41,16 +31,11 @@ void Characters_ReleaseForLevelChange()
             Character_ResetActionState(c);
         }
 }
-void Characters_CopyControlBits() { PENDING("Characters_CopyControlBits"); }
 void Players_InitSlots() { Players_InitSlots(&gPlayerTable); }
-void CharacterGroup_Reset() { PENDING("CharacterGroup_Reset"); }
 void Players_ClearSlots()
 {
     for (CharacterInstance*& slot : PlayerSlots)
         slot = nullptr;
 }
-void CharLogic_LevelStart() { PENDING("CharLogic_LevelStart"); }
-void Characters_DamageLevelStart() { PENDING("Characters_DamageLevelStart"); }
 
 void CharShadows_InitMaterial() { ShadowMaterial_Create(nullptr); }
-void CharHooks_Install() { PENDING("CharHooks_Install"); }

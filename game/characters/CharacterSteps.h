@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// Bit k: the game object accepted player slot k's character this frame
+// (cleared by the pre-character step).
+extern uint32_t gPlayerAcceptMask;
+// Per pool record, bits 6-7 of its control word as the level loaded them, -1 for none.
+extern int8_t gCharacterControlTable[64];
+
 // Unless paused: every character's strike of the frame (hit locator, reach) is cleared.
 void Characters_ClearPerFrameBytes();
 // The game thing's second pass: the characters' per-frame shadow settings.

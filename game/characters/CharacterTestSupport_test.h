@@ -50,6 +50,9 @@ protected:
         for (CharacterInstance*& slot : PlayerSlots)
             Keep(slot);
         Keep(gPlayerTable);
+        // The character update points the camera targets into this pool.
+        Keep(PlayerFocus1);
+        Keep(PlayerFocus2);
         gCharacterServices = CharacterServices{};
         Calls().clear();
 

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCarry.h"
+#include "game/characters/CharacterContacts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterMove.h"
@@ -194,6 +195,8 @@ void NoZone(CharacterInstance* c)
 
 void StartOfFrame()
 {
+    // The two camera targets: players 1 and 2, or the controller each rides.
+    Players_UpdateFocus();
     gCharacterWobble = Math_Approach(gCharacterWobble, gCharacterWobbleTarget, 2.0f * Game_FrameTime);
     if (gCharacterWobble == gCharacterWobbleTarget)
         gCharacterWobbleTarget = RandomWobble();
@@ -450,6 +453,9 @@ void Character_Update()
     MovementPass();
     PlayerPass();
     FootMarks_Update(&gFootMarks, Game_FrameTime);
+    // Characters pass through each other in the physics scene; the bump pass
+    // keeps them apart.
+    Characters_ContactPass();
     Characters_ExtrasPass();
     Characters_TagStep();
     Characters_ShowPlayerMarkers();

@@ -39,11 +39,6 @@ namespace {
 constexpr uint32_t kAllPlayers = 0xFFFFFFFFu;
 constexpr float kHandOverSoon = 1.0e-6f;
 
-int32_t NoJoinRequest(int32_t*, RyPadRecord**)
-{
-    PENDING("Pads_GetJoinRequest");
-    return 0;
-}
 int32_t PendingTagSwap(CharacterInstance*, CharacterInstance*)
 {
     PENDING("Character_TagSwap");
@@ -137,7 +132,7 @@ int32_t PadIndex(const RyPadRecord* pad)
 PlayerJoinServices PlayerJoinServices_Defaults()
 {
     PlayerJoinServices s;
-    s.joinRequest = NoJoinRequest;
+    s.joinRequest = Pads_GetJoinRequest;
     s.tagSwap = PendingTagSwap;
     s.sphereCulled = CulledOnScreen;
     s.blendCamera = BlendCamera;

@@ -14,7 +14,6 @@
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "game/front-end/FrontEndSteps.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
@@ -78,15 +77,6 @@ void StillScreen_StoreState()
         gGameFramework->frame.stillScreenShown = static_cast<uint8_t>(StillScreen_IsShowing());
 }
 void StillScreen_Request() { StillScreen_Request(1); }
-void Text_FrameStep() { PENDING("Text_FrameStep"); }
-void Hud_SetTextMode() { PENDING("Hud_SetTextMode"); }
-void ScreenOverlay_SetTextMode() { PENDING("ScreenOverlay_SetTextMode"); }
-void ScreenOverlay_TimeStep() { PENDING("ScreenOverlay_TimeStep"); }
-void ScreenOverlay_FrameStep() { PENDING("ScreenOverlay_FrameStep"); }
-void Text_LanguageStep() { PENDING("Text_LanguageStep"); }
-void ScreenOverlay_LevelFlagsStep() { PENDING("ScreenOverlay_LevelFlagsStep"); }
-void Overlay_DrawFrozenFrame() { PENDING("Overlay_DrawFrozenFrame"); }
-void Text_LevelStep() { PENDING("Text_LevelStep"); }
 void KuboGameText_LoadFont()
 {
     if (!gKuboapiText.AttachLoadedFont())
@@ -99,7 +89,6 @@ void KuboGameText_Init()
 }
 // The world-text pool lives in the permanent buffer.
 void TorpedoPackets_InitPerm() { WorldText_AllocPool(PermBuffer_Cursor(), PermBuffer_End()); }
-void GameMessages_InitPerm() { PENDING("GameMessages_InitPerm"); }
 void ScreenDraw_InitMaterial()
 {
     ScreenFade_RegisterKinds(&gScreenFadeTable);
@@ -134,4 +123,3 @@ void ButtonName_MapAlias(const char* action, char* out)
             return;
         }
 }
-void Hud_StageDraw3() { PENDING("Hud_StageDraw3"); }

@@ -15,6 +15,10 @@ void GamePanels_Reset();
 void StillScreen_StoreState();
 void StillScreen_Request();
 void Text_FrameStep();
+// The text modes the HUD manager and the screen overlay print with, set each
+// play frame from the game data.
+extern int32_t gHudTextMode;
+extern int32_t gOverlayTextMode;
 void Hud_SetTextMode();
 void ScreenOverlay_SetTextMode();
 void ScreenOverlay_TimeStep();

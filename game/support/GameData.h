@@ -11,6 +11,7 @@ struct GameData {
     uint32_t progressB = 0;
     uint8_t volume = 100;
     uint8_t soundFlag = 1;
+    uint8_t textMode = 0; // the HUD's and the screen overlay's text mode
 };
 extern GameData gGameData;
 // The game's maximum of the story counter.

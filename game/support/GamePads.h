@@ -149,3 +149,7 @@ void Character_RumbleTap(const CharacterInstance* character);
 void Character_RumbleHit(const CharacterInstance* character);
 void Character_RumbleHeavy(const CharacterInstance* character);
 void Character_RumbleMedium(const CharacterInstance* character);
+
+// A pad on no active controller port that pressed the join button: 1 with the
+// first free port and that pad's record, else 0.
+int32_t Pads_GetJoinRequest(int32_t* port, RyPadRecord** pad);

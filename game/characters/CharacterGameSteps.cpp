@@ -1,0 +1,135 @@
+#include "game/characters/CharacterSteps.h"
+
+#include "game/actions/CharEffects.h"
+#include "game/characters/AimTarget.h"
+#include "game/characters/CharPlatforms.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTempChange.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/LevelStart.h"
+#include "gameapi/framework/GameFramework.h"
+
+uint32_t gPlayerAcceptMask = 0;
+int8_t gCharacterControlTable[kCharacterPoolSize];
+
+namespace {
+
+bool Paused() { return gGameFramework && gGameFramework->frame.paused; }
+
+// A character taking or losing player control gets the script group of its new role.
+void PlayerFlagChanged(CharacterInstance* c)
+{
+    Party_UpdateCharacterFlags(c, c && (c->stateFlags & kCharPlayerControlled) ? 1 : 0);
+}
+// The game lets every switch go on.
+int32_t SwitchGoesOn(CharacterInstance*, int32_t, int32_t) { return 0; }
+
+} // namespace
+
+// Dying characters finish, leave or come back once per unpaused frame.
+void Characters_DamageStep()
+{
+    if (!Paused())
+        Characters_UpdateDead();
+}
+
+// The world-wide character services of the frame: camera distances, the
+// platforms characters carry and the flicker of glowing items.
+void Characters_SupportSteps()
+{
+    Characters_UpdateCameraDistance();
+    CharPlatforms_Update(gCurrentWorld ? gCurrentWorld->charPlatforms : nullptr);
+    FlickerValues_Update(Game_FrameTime);
+}
+
+// The player records follow the slots' characters; the frame's coin counts start at 0.
+void Characters_SetSupportStep()
+{
+    Players_RecordCurrentTypes(&gPlayerTable, 0);
+    Players_ResetCoins();
+}
+
+// A death keeps the game's fight state alive only for a while.
+void Characters_DamageTimeStep()
+{
+    if (gFightTimer > 0.0f)
+        gFightTimer -= Game_FrameTime;
+}
+
+// The character update sets the bit of each player the game object accepts this frame.
+void Characters_PreStep() { gPlayerAcceptMask = 0; }
+
+// The draw matrices and visibility of every character, after the cameras; a
+// cutscene places its own.
+void CharInstances_Step()
+{
+    if (!gCutscenePlaying)
+        Characters_UpdateDrawState();
+}
+
+// A temporary change made on a player's character follows the player to the
+// character it plays now.
+void CharLogic_GameStep() { TempChange_RelinkPlayers(); }
+
+// The frame ends with what is seen and heard of the characters' actions; the
+// blade clank may sound again once its timer runs out.
+void CharLogic_EndStep()
+{
+    Characters_UpdateEffects();
+    if (gBladeClankTimer > 0.0f)
+        gBladeClankTimer -= Game_FrameTime;
+}
+
+// Before the level goes, the player records keep the types the players end it with.
+void Players_UpdateTable() { Players_RecordCurrentTypes(&gPlayerTable, 0); }
+
+// Bits 6-7 of each character's control word, -1 where they are 0.
+void Characters_CopyControlBits()
+{
+    for (int8_t& entry : gCharacterControlTable)
+        entry = -1;
+    const int32_t count = gCharacterCount < kCharacterPoolSize ? gCharacterCount : kCharacterPoolSize;
+    for (int32_t i = 0; gCharacterInstances && i < count; ++i) {
+        const uint32_t bits = (gCharacterInstances[i].controlWord >> 6) & 0x3u;
+        if (bits)
+            gCharacterControlTable[i] = static_cast<int8_t>(bits);
+    }
+}
+
+// Between areas no character loop may walk the records of the level that went;
+// the next level's start binds its own pool.
+void CharacterGroup_Reset()
+{
+    gCharacterInstances = nullptr;
+    gCharacterCount = 0;
+    gCharacterLevel.pool = nullptr;
+    gCharacterLevel.physics = nullptr;
+}
+
+// A new level starts with no temporary change pending.
+void CharLogic_LevelStart() { TempChange_ClearAll(); }
+
+// Deaths of the last level keep no fight alive in the next.
+void Characters_DamageLevelStart()
+{
+    gFightTimer = 0.0f;
+}
+
+// The game's answers to the character code: the script group follows player
+// control, and no switch is vetoed. An entry already set is kept.
+void CharHooks_Install()
+{
+    CharacterServices& s = gCharacterServices;
+    if (!s.playerFlagHook)
+        s.playerFlagHook = PlayerFlagChanged;
+    if (!s.preSwitchHook)
+        s.preSwitchHook = SwitchGoesOn;
+}
