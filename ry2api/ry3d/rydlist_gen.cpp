@@ -679,6 +679,36 @@ bool RyDListRegisterSet(RYDLISTSET* set)
     return true;
 }
 
+bool RyDListUnregisterSet(RYDLISTSET* set)
+{
+    RyDListGlobal& g = ryDListGlobal;
+    if (!set) return false;
+    RyDListLock();
+    int32_t at = 0;
+    while (at < g.registeredCount && g.registered[at] != set) ++at;
+    if (at == g.registeredCount) {
+        RyDListUnlock();
+        return false;
+    }
+    for (int32_t i = at + 1; i < g.registeredCount; ++i) g.registered[i - 1] = g.registered[i];
+    g.registered[--g.registeredCount] = nullptr;
+    for (int32_t i = 0; i < set->sortCount; ++i)
+        if (set->sorts[i].flags & 1u) UnlinkEntry(&set->sorts[i]);
+    if (set->chained) {
+        for (RyDListChained** link = &g.chainedRecords; *link; link = &(*link)->next)
+            if (*link == set->chained) {
+                *link = set->chained->next;
+                break;
+            }
+        set->chained->next = nullptr;
+    }
+    // Nothing of the set may stay on a list the next scene build reads.
+    RyDListResetSet(set, true);
+    set->flags &= ~RY_DLSET_REGISTERED;
+    RyDListUnlock();
+    return true;
+}
+
 void RyRenderAllocNode()
 {
     RyFrameMemAlign(16);

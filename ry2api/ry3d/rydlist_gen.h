@@ -235,6 +235,9 @@ uint32_t RyDListReleaseMaterial(RYMTL** slot);
 void RyDListResetSet(RYDLISTSET* set, bool all);
 // Registers a loaded scene's set; false (nothing registered) when it is malformed.
 bool RyDListRegisterSet(RYDLISTSET* set);
+// Takes a registered set out of the chain and the registered table (its sort
+// entries unlinked, its lists emptied); false when it was not registered.
+bool RyDListUnregisterSet(RYDLISTSET* set);
 void RyRenderAllocNode();
 void RyRenderResetCounter();
 
