@@ -5,6 +5,7 @@
 
 #include "game/characters/BlobShadows.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -12,6 +13,7 @@
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryrndrscene_gen.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymathsconv.h"
@@ -61,4 +63,12 @@ void Screen_DrawFade(float amount)
     const float cover = amount < 1.0f ? amount : 1.0f;
     const uint32_t alpha = uint32_t(RyTruncToInt64(cover * 255.0f)) & 0xFFu;
     RyDrawRect(0, 0, 10240, 3584, alpha << 24 | 0xFFFFFFu, nullptr);
+}
+
+// The global scene is the things scene the permanent load hands the
+// framework: drawn through its own record, as the level scene is.
+void Framework_GlobalSceneDraw()
+{
+    if (RySceneRecord* record = RySceneRecordOf(Framework_GetThingsScene()))
+        RyDrawScene(record);
 }

@@ -3,6 +3,7 @@
 #include "game/support/SupportSteps.h"
 
 #include "game/levels/GameWorld.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -97,6 +98,19 @@ TEST_F(PlayDraw, TheWorldDrawFollowsTheCurrentWorldsSceneAndTheSceneDrawDrawsIts
     gCurrentWorld = nullptr;
     Level_WorldDraw();
     EXPECT_EQ(Framework_GetLevelScene(), nullptr);
+}
+
+TEST_F(PlayDraw, TheGlobalSceneDrawDrawsTheThingsScenesRecord)
+{
+    RyGScene* saved = Framework_GetThingsScene();
+    Framework_SetThingsScene(nullptr);
+    Framework_GlobalSceneDraw(); // no things scene: nothing
+    BoundScene bound;
+    Framework_SetThingsScene(&bound.scene);
+    Framework_GlobalSceneDraw();
+    EXPECT_TRUE(bound.block.flags & RY_BLOCK_DRAWN);
+    EXPECT_EQ(bound.record.frame, ryFrameNumber);
+    Framework_SetThingsScene(saved);
 }
 
 TEST_F(PlayDraw, TheMainPassDrawsViewZeroWithTheFrameworksCameraOfThatView)

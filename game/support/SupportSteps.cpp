@@ -93,7 +93,6 @@ void Characters_DamageDraw() { PENDING("Characters_DamageDraw"); }
 void PostEffects_Draw() { PENDING("PostEffects_Draw"); }
 void Particles_Draw() { PENDING("Particles_Draw"); }
 void Engine_EndOfPass() { PENDING("Engine_EndOfPass"); }
-void Framework_GlobalSceneDraw() { PENDING("Framework_GlobalSceneDraw"); }
 void Camera_EndStep() {}
 void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
