@@ -150,6 +150,22 @@ void RyDListGlobalInit(int32_t capacity)
     RyDListFrameReset();
 }
 
+uint32_t RyDListSortKey(const RYMTL* m)
+{
+    return (static_cast<uint32_t>(m->layer) << 17) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m->order)));
+}
+
+void RyDListHeaderWrite(RyDListCmd* header, RYMTL* mtl)
+{
+    // Opcodes of a material's header block.
+    constexpr uint8_t kOpHeaderFirst = 0x85;
+    constexpr uint8_t kOpHeaderThird = 0x8B;
+    header[0] = RyDListCmd{kOpHeaderFirst, 1, 0, 0, RyDListOperand(&header[3])};
+    header[1] = RyDListCmd{RY_DL_MATERIAL, 3, 0, 0, RyDListOperand(mtl)};
+    header[2] = RyDListCmd{kOpHeaderThird, 1, 0, 0, RyDListOperand(&header[3])};
+    header[3] = RyDListCmd{RY_DL_END, 4, 0, 0, 0};
+}
+
 void RyDListMarkDrawn(const RYDLISTMTL* record)
 {
     if (!record || !record->set || record->slot < 0 || record->slot >= record->set->materialCount) return;
@@ -387,10 +403,7 @@ void UnlinkEntry(RySortEntry* entry)
     }
 }
 
-uint32_t KeyOf(const RYMTL* m)
-{
-    return (static_cast<uint32_t>(m->layer) << 17) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m->order)));
-}
+uint32_t KeyOf(const RYMTL* m) { return RyDListSortKey(m); }
 
 int32_t IndexOf(const RYMTL* m)
 {

@@ -241,6 +241,12 @@ bool RyDListUnregisterSet(RYDLISTSET* set);
 void RyRenderAllocNode();
 void RyRenderResetCounter();
 
+// A material's sort key, (layer << 17) + order (order signed).
+uint32_t RyDListSortKey(const RYMTL* m);
+// Writes a material's four-command header record: its material command
+// second, the link to the next header of its sort entry (an end) fourth.
+void RyDListHeaderWrite(RyDListCmd* header, RYMTL* mtl);
+
 // Marks a material drawn in its set (the set then holds recorded commands).
 void RyDListMarkDrawn(const RYDLISTMTL* record);
 

@@ -12,10 +12,6 @@
 
 namespace {
 
-// Header opcodes, as the global registration writes them.
-constexpr uint8_t kOpHeaderFirst = 0x85;
-constexpr uint8_t kOpHeaderThird = 0x8B;
-
 struct MadeSet {
     RYDLISTSET set;
     RYMTL** materials;
@@ -44,11 +40,6 @@ void Free(MadeSet* m)
     delete[] m->drawn;
     delete[] m->sorts;
     delete m;
-}
-
-uint32_t KeyOf(const RYMTL* m)
-{
-    return (uint32_t(m->layer) << 17) + uint32_t(int32_t(int16_t(m->order)));
 }
 
 } // namespace
@@ -96,16 +87,13 @@ bool RySceneDListSetMake(RyGScene* scene)
         r.st_list.Reset();
         r.set = &set;
         RyDListCmd* h = m->headers[k];
-        h[0] = RyDListCmd{kOpHeaderFirst, 1, 0, 0, RyDListOperand(&h[3])};
-        h[1] = RyDListCmd{RY_DL_MATERIAL, 3, 0, 0, RyDListOperand(mtl)};
-        h[2] = RyDListCmd{kOpHeaderThird, 1, 0, 0, RyDListOperand(&h[3])};
-        h[3] = RyDListCmd{RY_DL_END, 4, 0, 0, 0};
+        RyDListHeaderWrite(h, mtl);
         r.header = h;
         m->recordPtrs[k] = &r;
         // A material some other set already lists keeps that record.
         if (!mtl || mtl->dlistRecord) continue;
         RySortEntry& e = m->sorts[sorts++];
-        e.key = KeyOf(mtl);
+        e.key = RyDListSortKey(mtl);
         e.head = h;
         e.set = &set;
         e.count = 1;
