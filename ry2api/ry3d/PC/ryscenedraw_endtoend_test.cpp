@@ -3,6 +3,9 @@
 // materials' lists come from the scene's own display-list set, the frame's
 // scene build links them, and the device plays the frame on Mesa. Two frames
 // in a row both hold the floor; after the scene goes the chain is as before.
+// The device tests run on the shader double (no shader manager, so no
+// programs and no camera uniforms): what reaches the screen is not compared
+// here.
 
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 
