@@ -2,6 +2,8 @@
 #include "game/levels/WorldLoad.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "gameapi/framework/FrameworkModuleSettings.h"
+#include "ry2api/ry3d/ryscenegeometry.h"
 
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharPlatforms.h"
@@ -864,6 +866,8 @@ void Level_StartSetUp(WorldInfo* world)
         LevelContainer::SetThingsBit1(world->container, 1);
         LevelContainer::SetThingsBit2(world->container, 1);
     }
+    // The framework's level draw draws the world's level scene.
+    Framework_SetLevelScene(RySceneRecordOf(world->levelScene));
     for (int32_t slot : world->sceneSlots)
         if (slot != -1 && gWorldLoad.setSlotState)
             gWorldLoad.setSlotState(slot, 1u | 8u, true);
@@ -933,6 +937,9 @@ void WorldInfo_Unload(WorldInfo* world)
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;
+    // The level draw lets go of the scene before it goes.
+    if (world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene))
+        Framework_SetLevelScene(nullptr);
     if (gWorldLoad.releaseSets)
         gWorldLoad.releaseSets(world);
     if (world->container) {

@@ -68,18 +68,13 @@ void StickCam_Step() { PENDING("StickCam_Step"); }
 void Mixer_InitFont3D() {}
 void Effects_Step() { PENDING("Effects_Step"); }
 void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
-void Framework_SetMainView() { PENDING("Framework_SetMainView"); }
-void Level_WorldDraw() { PENDING("Level_WorldDraw"); }
 void Camera_MarkSpecialView() { PENDING("Camera_MarkSpecialView"); }
 void Sky_Step() { PENDING("Sky_Step"); }
 void Backdrop_Step() { PENDING("Backdrop_Step"); }
 void Render_ClearScreen() { PENDING("Render_ClearScreen"); }
-void Camera_SetSceneCamera() { PENDING("Camera_SetSceneCamera"); }
 void Framework_ShadowPass() { PENDING("Framework_ShadowPass"); }
-void Characters_ShadowStep() { PENDING("Characters_ShadowStep"); }
 void Specials_Draw() { PENDING("Specials_Draw"); }
 void Characters_GroupDraw() { PENDING("Characters_GroupDraw"); }
-void Level_SceneDraw() { PENDING("Level_SceneDraw"); }
 void Hud_StageDraw() { PENDING("Hud_StageDraw"); }
 void Sky_Draw() { PENDING("Sky_Draw"); }
 void Doors_Draw() { PENDING("Doors_Draw"); }
@@ -98,11 +93,9 @@ void Characters_DamageDraw() { PENDING("Characters_DamageDraw"); }
 void PostEffects_Draw() { PENDING("PostEffects_Draw"); }
 void Particles_Draw() { PENDING("Particles_Draw"); }
 void Engine_EndOfPass() { PENDING("Engine_EndOfPass"); }
-void Framework_GlobalSceneDraw() { PENDING("Framework_GlobalSceneDraw"); }
 void Camera_EndStep() {}
 void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
-void Screen_DrawFade(float) { PENDING("Screen_DrawFade"); }
 
 
 void Level_ExitRoutine(int32_t mode)

@@ -150,6 +150,22 @@ void RyDListGlobalInit(int32_t capacity)
     RyDListFrameReset();
 }
 
+uint32_t RyDListSortKey(const RYMTL* m)
+{
+    return (static_cast<uint32_t>(m->layer) << 17) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m->order)));
+}
+
+void RyDListHeaderWrite(RyDListCmd* header, RYMTL* mtl)
+{
+    // Opcodes of a material's header block.
+    constexpr uint8_t kOpHeaderFirst = 0x85;
+    constexpr uint8_t kOpHeaderThird = 0x8B;
+    header[0] = RyDListCmd{kOpHeaderFirst, 1, 0, 0, RyDListOperand(&header[3])};
+    header[1] = RyDListCmd{RY_DL_MATERIAL, 3, 0, 0, RyDListOperand(mtl)};
+    header[2] = RyDListCmd{kOpHeaderThird, 1, 0, 0, RyDListOperand(&header[3])};
+    header[3] = RyDListCmd{RY_DL_END, 4, 0, 0, 0};
+}
+
 void RyDListMarkDrawn(const RYDLISTMTL* record)
 {
     if (!record || !record->set || record->slot < 0 || record->slot >= record->set->materialCount) return;
@@ -387,10 +403,7 @@ void UnlinkEntry(RySortEntry* entry)
     }
 }
 
-uint32_t KeyOf(const RYMTL* m)
-{
-    return (static_cast<uint32_t>(m->layer) << 17) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m->order)));
-}
+uint32_t KeyOf(const RYMTL* m) { return RyDListSortKey(m); }
 
 int32_t IndexOf(const RYMTL* m)
 {
@@ -675,6 +688,36 @@ bool RyDListRegisterSet(RYDLISTSET* set)
     }
     RyDListResetSet(set, true);
     set->flags = (set->flags | RY_DLSET_REGISTERED) & ~RY_DLSET_CLEARED;
+    RyDListUnlock();
+    return true;
+}
+
+bool RyDListUnregisterSet(RYDLISTSET* set)
+{
+    RyDListGlobal& g = ryDListGlobal;
+    if (!set) return false;
+    RyDListLock();
+    int32_t at = 0;
+    while (at < g.registeredCount && g.registered[at] != set) ++at;
+    if (at == g.registeredCount) {
+        RyDListUnlock();
+        return false;
+    }
+    for (int32_t i = at + 1; i < g.registeredCount; ++i) g.registered[i - 1] = g.registered[i];
+    g.registered[--g.registeredCount] = nullptr;
+    for (int32_t i = 0; i < set->sortCount; ++i)
+        if (set->sorts[i].flags & 1u) UnlinkEntry(&set->sorts[i]);
+    if (set->chained) {
+        for (RyDListChained** link = &g.chainedRecords; *link; link = &(*link)->next)
+            if (*link == set->chained) {
+                *link = set->chained->next;
+                break;
+            }
+        set->chained->next = nullptr;
+    }
+    // Nothing of the set may stay on a list the next scene build reads.
+    RyDListResetSet(set, true);
+    set->flags &= ~RY_DLSET_REGISTERED;
     RyDListUnlock();
     return true;
 }

@@ -235,8 +235,17 @@ uint32_t RyDListReleaseMaterial(RYMTL** slot);
 void RyDListResetSet(RYDLISTSET* set, bool all);
 // Registers a loaded scene's set; false (nothing registered) when it is malformed.
 bool RyDListRegisterSet(RYDLISTSET* set);
+// Takes a registered set out of the chain and the registered table (its sort
+// entries unlinked, its lists emptied); false when it was not registered.
+bool RyDListUnregisterSet(RYDLISTSET* set);
 void RyRenderAllocNode();
 void RyRenderResetCounter();
+
+// A material's sort key, (layer << 17) + order (order signed).
+uint32_t RyDListSortKey(const RYMTL* m);
+// Writes a material's four-command header record: its material command
+// second, the link to the next header of its sort entry (an end) fourth.
+void RyDListHeaderWrite(RyDListCmd* header, RYMTL* mtl);
 
 // Marks a material drawn in its set (the set then holds recorded commands).
 void RyDListMarkDrawn(const RYDLISTMTL* record);

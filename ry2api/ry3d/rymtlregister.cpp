@@ -20,10 +20,6 @@ void RyMtlLockLeave()
 
 namespace {
 
-// Opcodes of a material's header block.
-constexpr uint8_t kOpHeaderFirst = 0x85;
-constexpr uint8_t kOpHeaderThird = 0x8B;
-
 int32_t Capacity()
 {
     int32_t n = ryDListGlobal.capacity;
@@ -89,10 +85,7 @@ int RyMtlDListAcquire(RYMTL* mtl)
 
     g.headerInUse[block] = 1;
     RyDListCmd* header = g.headers[block];
-    header[0] = RyDListCmd{kOpHeaderFirst, 1, 0, 0, RyDListOperand(&header[3])};
-    header[1] = RyDListCmd{RY_DL_MATERIAL, 3, 0, 0, RyDListOperand(mtl)};
-    header[2] = RyDListCmd{kOpHeaderThird, 1, 0, 0, RyDListOperand(&header[3])};
-    header[3] = RyDListCmd{RY_DL_END, 4, 0, 0, 0};
+    RyDListHeaderWrite(header, mtl);
     record->header = header;
 
     RyMtlLockLeave();

@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryassert.h"
 
 #include <algorithm>
@@ -109,20 +110,34 @@ void* BuildView(const RyRenderState& s)
     P[14] = p[6];
     P[15] = p[7];
     Multiply(b->viewProjection, b->view, b->projection);
+    RyMtxInvert(b->inverseViewProjection, b->viewProjection);
+    std::memcpy(b->viewportFractions, s.viewportArea, sizeof(b->viewportFractions));
+    // Near and far of the projection's depth row.
+    const float m22 = P[10], m32 = P[14];
+    const float nearZ = m22 != 0.0f ? -m32 / m22 : 0.0f;
+    const float farZ = m22 != 1.0f ? m32 / (1.0f - m22) : 0.0f;
+    b->projectionParams[0] = nearZ;
+    b->projectionParams[1] = farZ;
+    b->projectionParams[2] = farZ - nearZ;
+    b->projectionParams[3] = m22 != 0.0f ? 1.0f / m22 : 0.0f;
+    const float m00 = P[0], m11 = P[5], m20 = P[8], m21 = P[9];
+    b->inverseProjection[0] = m00 != 0.0f ? 1.0f / m00 : 0.0f;
+    b->inverseProjection[1] = m11 != 0.0f ? 1.0f / m11 : 0.0f;
+    b->inverseProjection[2] = m00 != 0.0f ? -m20 / m00 : 0.0f;
+    b->inverseProjection[3] = m11 != 0.0f ? -m21 / m11 : 0.0f;
+    const float left = m00 != 0.0f ? nearZ * (-1.0f - m20) / m00 : 0.0f;
+    const float right = m00 != 0.0f ? nearZ * (1.0f - m20) / m00 : 0.0f;
+    const float bottom = m11 != 0.0f ? nearZ * (-1.0f - m21) / m11 : 0.0f;
+    const float top = m11 != 0.0f ? nearZ * (1.0f - m21) / m11 : 0.0f;
+    b->frustumParams[0] = left;
+    b->frustumParams[1] = right - left;
+    b->frustumParams[2] = bottom;
+    b->frustumParams[3] = top - bottom;
     // The eye: minus the view translation taken back through the rotation.
     const float* v = s.view;
     for (int c = 0; c < 3; ++c)
         b->position[c] = -(v[12] * v[c * 4 + 0] + v[13] * v[c * 4 + 1] + v[14] * v[c * 4 + 2]);
     b->position[3] = 1.0f;
-    // Near and far of the projection's depth row.
-    const float m22 = p[2], m32 = p[6];
-    b->depth[0] = m22 != 0.0f ? -m32 / m22 : 0.0f;
-    b->depth[1] = m22 != 1.0f ? m32 / (1.0f - m22) : 0.0f;
-    b->depth[2] = s.viewportArea[2] != 0.0f ? 1.0f / s.viewportArea[2] : 0.0f;
-    b->depth[3] = s.viewportArea[3] != 0.0f ? 1.0f / s.viewportArea[3] : 0.0f;
-    b->offsets[0] = s.viewportArea[0];
-    b->offsets[1] = s.viewportArea[1];
-    std::memcpy(b->rect, s.viewportArea, sizeof(b->rect));
     return b;
 }
 

@@ -32,14 +32,18 @@ struct RyRsLightsBlock {
 };
 
 // The view block.
+// The view command's operand: the render thread's camera record, field for
+// field (its camera handler reads it as that record).
 struct RyRsViewBlock {
-    float view[16];
     float projection[16];
+    float view[16];
     float viewProjection[16];
-    float position[4];       // the eye, projected
-    float depth[4];          // near, far, 1 / width, 1 / height
-    float offsets[4];
-    float rect[4];
+    float inverseViewProjection[16];
+    float viewportFractions[4]; // x, y, width, height
+    float projectionParams[4];  // near, far, far - near, 1 / m22
+    float inverseProjection[4]; // 1/m00, 1/m11, -m20/m00, -m21/m11
+    float frustumParams[4];     // left, right - left, bottom, top - bottom at the near plane
+    float position[4];          // the eye
 };
 
 // The state is never null (a null state stops with the assertion

@@ -67,6 +67,54 @@ TEST_F(RenderStateEmit, FirstDrawWritesEveryComponentInOrderAndTheSecondNothing)
     EXPECT_EQ(list.count, 6);
 }
 
+TEST_F(RenderStateEmit, TheViewCommandCarriesTheCameraRecordTheRenderThreadReads)
+{
+    // A perspective with near 0.5 and far 100 (m22 = f / (f - n), m32 = -n m22),
+    // and the view of a camera eight units up looking down.
+    const float m00 = 1.5f, m11 = 2.0f, m22 = 100.0f / 99.5f, m32 = -0.5f * m22;
+    const float packed[8] = {m00, m11, m22, 0.0f, 0.0f, 1.0f, m32, 0.0f};
+    std::memcpy(state.projection, packed, sizeof packed);
+    const float view[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 8, 1};
+    std::memcpy(state.view, view, sizeof view);
+    const float area[4] = {0.25f, 0.0f, 0.5f, 1.0f};
+    std::memcpy(state.viewportArea, area, sizeof area);
+    RyRenderStateEmit(nullptr, &local, &state, &list);
+    const RyDListCmd* c = list.head;
+    while (c < list.head + list.count && c->opcode != RY_RS_OP_VIEW) ++c;
+    ASSERT_LT(c, list.head + list.count);
+    const auto* b = RyDListOperandPtr<const RyRsViewBlock>(c->operand);
+    // In the record's order: projection, view, their product, its inverse,
+    // the viewport fractions and the projection's parameters.
+    EXPECT_EQ(b->projection[0], m00);
+    EXPECT_EQ(b->projection[5], m11);
+    EXPECT_EQ(b->projection[10], m22);
+    EXPECT_EQ(b->projection[11], 1.0f);
+    EXPECT_EQ(b->projection[14], m32);
+    EXPECT_EQ(std::memcmp(b->view, view, sizeof view), 0);
+    float identity[16] = {};
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) {
+            float sum = 0.0f;
+            for (int j = 0; j < 4; ++j) sum += b->viewProjection[r * 4 + j] * b->inverseViewProjection[j * 4 + k];
+            identity[r * 4 + k] = sum;
+        }
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(identity[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-4f) << i;
+    EXPECT_EQ(std::memcmp(b->viewportFractions, area, sizeof area), 0);
+    EXPECT_NEAR(b->projectionParams[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(b->projectionParams[1], 100.0f, 1e-3f);
+    EXPECT_NEAR(b->projectionParams[2], 99.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(b->inverseProjection[0], 1.0f / m00);
+    EXPECT_FLOAT_EQ(b->inverseProjection[1], 1.0f / m11);
+    // The frustum at the near plane: x from -n / m00 to n / m00.
+    EXPECT_NEAR(b->frustumParams[0], -0.5f / m00, 1e-5f);
+    EXPECT_NEAR(b->frustumParams[1], 1.0f / m00, 1e-5f);
+    EXPECT_NEAR(b->frustumParams[3], 1.0f / m11, 1e-5f);
+    // The eye, eight units up from the view's rotation and translation.
+    EXPECT_NEAR(b->position[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(b->position[1], 8.0f, 1e-6f);
+    EXPECT_NEAR(b->position[2], 0.0f, 1e-6f);
+}
+
 TEST_F(RenderStateEmit, LightsChangeWritesOneCommandWithTheBrightness)
 {
     RyRenderStateEmit(nullptr, &local, &state, &list);

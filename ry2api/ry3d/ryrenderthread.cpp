@@ -157,6 +157,8 @@ void RyRenderThreadSync()
 
     // 3-4.
     frame.frameNumber = ryFrameNumber;
+    // The hand-over ends the engine frame: the game thread records the next one.
+    ++ryFrameNumber;
     frame.frameTimeStep = ryFrameTimeStep;
     frame.specialVertexOffsetCount = ryspecial_vertex_noffsets;
     frame.specialVertexOffsets = CopySpecialVertexOffsets(ryspecial_vertex_noffsets);

@@ -522,6 +522,9 @@ void RySceneDraw(RySceneGeometry* block)
 void RySceneDrawRecord(RySceneRecord* record)
 {
     if (!record) return;
+    // "Drawn this frame" lasts one frame: a record last drawn in an earlier
+    // frame draws its block again.
+    if (record->frame != ryFrameNumber && record->geometry) record->geometry->flags &= ~RY_BLOCK_DRAWN;
     record->frame = ryFrameNumber;
     RySceneDraw(record->geometry);
 }

@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/ryscenerender.h"
 
+#include "ry2api/ry3d/ryscenedlistset.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
 #include "ry2api/ry3d/ryscenelights.h"
 
@@ -268,6 +269,8 @@ void RySceneRegister(RyGScene* scene)
         RyTexAnimPlayerAdd(scene->texAnims);
     if (scene->displayRecord) {
         RySceneDisplayRegister(scene->displayRecord);
+        // The scene's materials draw through its own display-list set.
+        RySceneDListSetMake(scene);
         // Scene handles reach the scene draw through the scene's record.
         RySceneGeometryMake(scene);
     }
@@ -278,6 +281,7 @@ void RySceneUnregister(RyGScene* scene)
     if (!scene)
         return;
     RySceneGeometryUnmake(scene);
+    RySceneDListSetUnmake(scene);
     if (scene->displayRecord)
         RySceneDisplayUnregister(scene->displayRecord);
     if (scene->texAnims)

@@ -1,4 +1,7 @@
 #include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
+
+#include <cstddef>
 
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rypasstarget_pc.h"
@@ -264,6 +267,12 @@ void RyApplyCamera(const RyCameraRecord* record)
     Upload(SEMANTIC_VIEWPORT_SCALEBIAS, ryViewportFractions);
     MotionVectorUniforms();
 }
+
+// The state recorder writes the camera record as its view block.
+static_assert(sizeof(RyRsViewBlock) == sizeof(RyCameraRecord), "the view block is the camera record");
+static_assert(offsetof(RyRsViewBlock, view) == offsetof(RyCameraRecord, view), "view");
+static_assert(offsetof(RyRsViewBlock, viewportFractions) == offsetof(RyCameraRecord, viewportFractions), "viewport");
+static_assert(offsetof(RyRsViewBlock, position) == offsetof(RyCameraRecord, cameraPosition), "position");
 
 void RyRenderOpCamera(const RyCameraRecord* record)
 {
