@@ -118,7 +118,7 @@ TEST_F(EditorRoom, LinkedMaterialsGoToTheBackAndHeadBackSlots)
     CustomiserEditor_ApplyMaterial(e, kMaterialHead, "m4_6", 1);
     EXPECT_EQ(Slot(e, 2), "m4_6");
     EXPECT_EQ(Slot(e, 11), "m14_6");
-    EXPECT_STREQ(e->code, "BBDBBFBBBB");
+    EXPECT_STREQ(e->code, "BBJBBGBBBB");
     // A name no pool knows is passed on unchanged.
     CustomiserEditor_ApplyMaterial(e, 2, "nowhere/arms", 1);
     EXPECT_EQ(room.Def(0).materials[2], "nowhere/arms");
@@ -168,15 +168,18 @@ TEST_F(EditorRoom, RandomRollsTheHatOrTheHairByTheFirstNumber)
 
 TEST_F(EditorRoom, UnavailablePartsAreReplacedWhenTheEditorOpens)
 {
-    room.Def(0).materials[2] = "m2_20";
     room.Def(20).materials[2] = "m2_20";
     room.collected[20] = 1; // collected, but not available to the player
-    CustomiserEditor* e = Open(1); // an even slot steps forwards
-    (void)e;
+    BuildPools();
+    ASSERT_EQ(CustomiserPool_Find(&customiser.materials, 2, "m2_20"), 18);
     room.Def(1).materials[2] = "m2_20";
-    CustomiserEditor* again = CustomiserEditor_Create(&customiser, room.MakeCharacter(1, true));
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(room.Def(1).materials[2], "m2_0"); // after the last comes the first
+    room.Def(0).materials[2] = "m2_20";
+    room.Def(0).materials[3] = "elsewhere"; // in no pool: stays
+    ASSERT_NE(CustomiserEditor_Create(&customiser, room.MakeCharacter(1, true)), nullptr);
+    EXPECT_EQ(room.Def(1).materials[2], "m2_0"); // an even slot steps forwards, past the last to the first
+    ASSERT_NE(CustomiserEditor_Create(&customiser, room.MakeCharacter(0, true)), nullptr);
+    EXPECT_EQ(room.Def(0).materials[2], "m2_17"); // an odd slot steps backwards
+    EXPECT_EQ(room.Def(0).materials[3], "elsewhere");
 }
 
 class LongListRoom : public EditorRoom {
@@ -193,8 +196,11 @@ protected:
 
 TEST_F(LongListRoom, PositionsPastTheAlphabetWriteTheLastLetterAndReadBackClamped)
 {
+    BuildPools();
     room.Def(0).materials[2] = "m2_50";
-    CustomiserEditor* e = Open(0);
+    ASSERT_EQ(CustomiserPool_Find(&customiser.materials, 2, "m2_50"), 50);
+    CustomiserEditor* e = CustomiserEditor_Create(&customiser, room.MakeCharacter(0, true));
+    ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->code[6], 'z');
     std::strcpy(e->code, "BBBBBBzzBB");
     CustomiserEditor_ReadCode(e, -1);

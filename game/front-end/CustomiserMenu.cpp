@@ -370,8 +370,12 @@ CharacterInstance* CharacterMenu_FindPadCharacter(CharacterMenu* booth)
             continue;
         if (!sv.hasStateFlag || !sv.hasStateFlag(c, 0x2000000))
             continue;
-        if (RyPointInTriangleXZ(c->position, corners[0], corners[1], corners[2]) ||
-            RyPointInTriangleXZ(c->position, corners[0], corners[2], corners[3]))
+        // The triangle test is one-sided: the corners may come either way round.
+        const float* p = c->position;
+        if (RyPointInTriangleXZ(p, corners[0], corners[1], corners[2]) ||
+            RyPointInTriangleXZ(p, corners[0], corners[2], corners[3]) ||
+            RyPointInTriangleXZ(p, corners[2], corners[1], corners[0]) ||
+            RyPointInTriangleXZ(p, corners[3], corners[2], corners[0]))
             return c;
     }
     return nullptr;

@@ -15,7 +15,9 @@
 #include "game/support/CharCollection.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/charsys/CharMaterials.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
@@ -104,6 +106,14 @@ int32_t FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32
 const char* Text(int32_t id) { return gKuboapiText.GetText(id); }
 void PushMenu(int32_t menu, int32_t item) { Menu_Push(static_cast<uint32_t>(menu), item); }
 
+int32_t MenuTopId() { return static_cast<int32_t>(Menu_GetCurrentWord()); }
+
+int32_t IsSplit()
+{
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    return s && VirtualSplitScreen_IsSplit(s) ? 1 : 0;
+}
+
 void* SetMessage(WorldInfo* world, float value, void* cached)
 {
     return KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), world, "CustomiserActive",
@@ -159,6 +169,8 @@ void Customiser_InstallGameServices()
     s.playSound = GameSfx_PlayVolume;
     s.text = Text;
     s.pushMenu = PushMenu;
+    s.menuTopId = MenuTopId;
+    s.isSplit = IsSplit;
     s.setMessage = SetMessage;
     s.random = RandomFloat;
     s.randomWord = RandomWord;

@@ -121,7 +121,14 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     ASSERT_NE(slot, nullptr);
     // A player who stands on the pad takes over the front character.
     CharacterInstance* walker = room.MakeCharacter(21, true);
+    walker->position[0] = 0.3f;
+    walker->position[2] = -0.2f;
     room.players[0] = walker;
+    gCustomiserServices.partyStart = [](int32_t, float* out) {
+        out[0] = 0.5f;
+        out[1] = 0.0f;
+        out[2] = -0.3f;
+    };
     gCustomiserServices.padCorners = [](KuboSpecial*, float corners[4][3]) {
         const float square[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
         std::memcpy(corners, square, sizeof square);
