@@ -118,6 +118,12 @@ TEST(CustomRecordTest, DefaultNamesAreTheGameWordAndALetter)
     EXPECT_STREQ(name, "Custom R");
     EXPECT_STREQ(CustomType_FindBySlot(18)->displayName, "Custom R");
     EXPECT_EQ(CustomType_FindBySlot(19), nullptr);
+
+    // Clearing the save data for a new game names them again.
+    CustomRecord_SetName(CustomRecords_Record(CustomRecords_Live(), 4), "Mine");
+    Game_ClearSaveData();
+    CustomRecord_GetName(CustomRecords_Record(CustomRecords_Live(), 4), name, sizeof name);
+    EXPECT_STREQ(name, "Custom E");
 }
 
 TEST(CustomRecordTest, ApplyingARecordRebuildsTheTypesAppearance)

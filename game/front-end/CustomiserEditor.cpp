@@ -91,6 +91,18 @@ void SetState(CustomiserEditor* editor, int32_t state)
     editor->stateTime = 0.0f;
 }
 
+// The return marker's point: the box on the floor (x, 0.001, z).
+void MarkPad(CustomiserEditor* editor)
+{
+    float at[3] = {};
+    if (editor->box && Sv().position)
+        Sv().position(editor->box, at);
+    editor->padPosition[0] = at[0];
+    editor->padPosition[1] = 0.001f;
+    editor->padPosition[2] = at[2];
+    editor->padPosition[3] = 1.0f;
+}
+
 void Approach(float* alpha, float target, float d) { *alpha = Math_LerpFrameScaled(*alpha, target, 500.0f * d); }
 
 } // namespace
@@ -514,13 +526,7 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
         if (sv.addBody)
             sv.addBody(world, c);
     }
-    float at[3] = {};
-    if (editor->box && sv.position)
-        sv.position(editor->box, at);
-    editor->padPosition[0] = at[0];
-    editor->padPosition[1] = 0.001f;
-    editor->padPosition[2] = at[2];
-    editor->padPosition[3] = 1.0f;
+    MarkPad(editor);
     if (sv.registryAdd)
         sv.registryAdd(world, c);
 }
@@ -619,14 +625,8 @@ int32_t CustomiserEditor_Update(CustomiserEditor* editor, WorldInfo* world, floa
         Approach(&editor->wheelAlpha, 0.0f, d);
         Approach(&editor->nameAlpha, 0.0f, d);
         Approach(&editor->codeAlpha, 0.0f, d);
-        float at[3] = {};
-        if (editor->box && sv.position)
-            sv.position(editor->box, at);
-        editor->padPosition[0] = at[0];
-        editor->padPosition[1] = 0.001f;
-        editor->padPosition[2] = at[2];
-        editor->padPosition[3] = 1.0f;
-        const float dx = c->position[0] - at[0], dz = c->position[2] - at[2];
+        MarkPad(editor);
+        const float dx = c->position[0] - editor->padPosition[0], dz = c->position[2] - editor->padPosition[2];
         if (std::sqrt(dx * dx + dz * dz) > 0.3f) {
             editor->flags |= kEditorSteppedOff;
         } else if ((editor->flags & kEditorSteppedOff) && CustomType_Slot(c->entry) > 0 &&

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
+#include "game/characters/Players.h"
 #include "game/front-end/Customiser.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
@@ -61,6 +62,8 @@ int32_t ItemIdByName(WorldInfo* world, const char* name)
 {
     return ItemType_GetIdByName(world ? world : gCurrentWorld, name);
 }
+
+CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
 int32_t ChangeType(CharacterInstance* character, int32_t type) { return Character_ChangeType(character, type, -1); }
 
@@ -158,6 +161,7 @@ void Customiser_InstallGameServices()
     s.isCollected = IsCollected;
     s.isAvailable = IsAvailable;
     s.itemIdByName = ItemIdByName;
+    s.player = Player;
     s.changeType = ChangeType;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;

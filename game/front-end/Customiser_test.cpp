@@ -1,5 +1,7 @@
 #include "game/front-end/Customiser.h"
 
+#include "game/front-end/FrontEndSteps.h"
+
 #include "game/front-end/CustomiserTestSupport_test.h"
 #include "game/support/SaveCoreTestSupport_test.h"
 
@@ -53,6 +55,18 @@ TEST_F(RoomTest, OnlyALevelWithTheFlagGetsACustomiser)
     EXPECT_EQ(CustomiserPool_Count(&c->materials, 1), 18u);
     Customiser_Destroy(&room.world);
     EXPECT_EQ(room.world.customiser, nullptr);
+}
+
+TEST_F(RoomTest, ThePlayFramesStepUpdatesTheCurrentWorldsCustomiser)
+{
+    WorldInfo* saved = gCurrentWorld;
+    gCurrentWorld = &room.world;
+    Customiser_Step(); // no customiser yet
+    EXPECT_EQ(room.message, -1.0f);
+    Create();
+    Customiser_Step();
+    EXPECT_EQ(room.message, 0.0f);
+    gCurrentWorld = saved;
 }
 
 TEST_F(RoomTest, OneSplineGivesOneBoothOfEighteenSlotsAndTwoGiveNineEach)
