@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -35,12 +37,13 @@ void FreeLists(CMListBase* lists, int32_t count, bool entries)
     }
 }
 
-bool ListHolds(const CMListBase& list, const char* name)
+// A name as the case-blind comparison sees it.
+std::string FoldedKey(const char* name)
 {
-    for (CMListNode* n = list.first; n; n = n->next)
-        if (RyStrICmp(static_cast<CustomiserPart*>(n->item)->name, name) == 0)
-            return true;
-    return false;
+    std::string key(name);
+    for (char& c : key)
+        c = static_cast<char>(RyCharToUpper(static_cast<uint8_t>(c)));
+    return key;
 }
 
 CharacterParams* Params(int32_t type)
@@ -58,7 +61,11 @@ void Gather(CMListBase* lists, int32_t count, WorldInfo* world)
     if (!sv.findDefinition || !get)
         return;
     char name[CustomLayout::kPartBytes];
-    for (int32_t c = 0; c < count; ++c)
+    for (int32_t c = 0; c < count; ++c) {
+        // The names list c holds, folded: each name goes in once.
+        std::unordered_set<std::string> held;
+        for (CMListNode* n = lists[c].first; n; n = n->next)
+            held.insert(FoldedKey(static_cast<CustomiserPart*>(n->item)->name));
         for (int32_t pass = 0; pass < 2; ++pass)
             for (int32_t t = 0; t < gCharListCount; ++t) {
                 CharacterParams* params = Params(t);
@@ -72,7 +79,7 @@ void Gather(CMListBase* lists, int32_t count, WorldInfo* world)
                 if (!raw || !raw[0])
                     continue;
                 CustomPart_Normalise(raw, name, sizeof name);
-                if (ListHolds(lists[c], name))
+                if (!held.insert(FoldedKey(name)).second)
                     continue;
                 auto* part = new CustomiserPart;
                 part->name = CopyName(name);
@@ -91,6 +98,7 @@ void Gather(CMListBase* lists, int32_t count, WorldInfo* world)
                     delete part;
                 }
             }
+    }
 }
 
 CMListNode* NodeAt(CMListBase* list, const char* name)

@@ -1,5 +1,6 @@
 #include "game/front-end/CustomiserServices.h"
 
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
@@ -65,6 +66,11 @@ int32_t ItemIdByName(WorldInfo* world, const char* name)
 
 CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
+CharacterInstance* Create(int32_t type, const float* position)
+{
+    return Character_Create(static_cast<uint32_t>(type), position, 0, "Default");
+}
+
 int32_t ChangeType(CharacterInstance* character, int32_t type) { return Character_ChangeType(character, type, -1); }
 
 KuboSpecial* FindSpecial(WorldInfo* world, const char* name, int32_t skipInstances)
@@ -87,6 +93,15 @@ void Position(KuboSpecial* special, float* out)
     for (int i = 0; i < 3; ++i)
         out[i] = p ? p[i] : 0.0f;
 }
+
+void BodyVelocity(KuboSpecial* special, float* out)
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (special->GetEngineObject())
+        special->GetLinearVelocity(out);
+}
+
+int32_t HasBody(KuboSpecial* special) { return special->GetEngineObject() ? 1 : 0; }
 
 void AddForce(KuboSpecial* special, const float* force) { special->AddForce(force); }
 void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
@@ -162,11 +177,14 @@ void Customiser_InstallGameServices()
     s.isAvailable = IsAvailable;
     s.itemIdByName = ItemIdByName;
     s.player = Player;
+    s.create = Create;
     s.changeType = ChangeType;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
     s.position = Position;
+    s.bodyVelocity = BodyVelocity;
+    s.hasBody = HasBody;
     s.addForce = AddForce;
     s.refreshEngineObject = RefreshEngineObject;
     s.findSpline = FindSpline;
