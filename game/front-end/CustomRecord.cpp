@@ -18,7 +18,7 @@ const CustomEntryTemplate kCustomTemplates[kCustomTemplateCount] = {
     {-1, kEntryRandom, 0},
 };
 
-const char kCodeAlphabet[kCodeLetters + 1] = "BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyz";
+const char kCustomCodeAlphabet[kCustomCodeLetters + 1] = "BCDFGHJKLMNPQRSTVWXYZbcdfghjklmnpqrstvwxyz";
 
 namespace {
 
@@ -185,15 +185,15 @@ int32_t CustomCode_Index(char letter)
 {
     if (!letter)
         return -1;
-    const char* at = std::strchr(kCodeAlphabet, letter);
-    return at ? static_cast<int32_t>(at - kCodeAlphabet) : -1;
+    const char* at = std::strchr(kCustomCodeAlphabet, letter);
+    return at ? static_cast<int32_t>(at - kCustomCodeAlphabet) : -1;
 }
 
 char CustomCode_Letter(int32_t position)
 {
     if (position < 0)
         position = 0;
-    return kCodeAlphabet[position > kCodeLetters - 1 ? kCodeLetters - 1 : position];
+    return kCustomCodeAlphabet[position > kCustomCodeLetters - 1 ? kCustomCodeLetters - 1 : position];
 }
 
 void CustomPart_Normalise(const char* in, char* out, size_t size)

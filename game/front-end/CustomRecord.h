@@ -101,9 +101,9 @@ int32_t CustomRecord_AccessorySlot(const CustomEntryTemplate* table, int32_t cou
 int32_t CustomRecord_MaterialSlot(const CustomEntryTemplate* table, int32_t count, int32_t category);
 
 // The code alphabet: 42 consonants, upper case first.
-constexpr int32_t kCodeLetters = 42;
-constexpr int32_t kCodeLength = 10;
-extern const char kCodeAlphabet[kCodeLetters + 1];
+constexpr int32_t kCustomCodeLetters = 42;
+constexpr int32_t kCustomCodeLength = 10;
+extern const char kCustomCodeAlphabet[kCustomCodeLetters + 1];
 // The letter's index, -1 outside the alphabet.
 int32_t CustomCode_Index(char letter);
 // The letter of a list position (clamped to the last letter).

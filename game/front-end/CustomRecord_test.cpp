@@ -93,7 +93,7 @@ TEST(CustomRecordTest, TemplatesNamesSlotsAndTheCodeAlphabet)
     // A table without a random template stores no back material.
     EXPECT_EQ(CustomRecord_MaterialSlot(kCustomTemplates, 12, kMaterialBack), -1);
 
-    EXPECT_EQ(std::strlen(kCodeAlphabet), 42u);
+    EXPECT_EQ(std::strlen(kCustomCodeAlphabet), 42u);
     EXPECT_EQ(CustomCode_Letter(0), 'B');
     EXPECT_EQ(CustomCode_Letter(50), 'z');
     EXPECT_EQ(CustomCode_Index('z'), 41);

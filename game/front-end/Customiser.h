@@ -111,7 +111,7 @@ struct CustomiserEditor {
     CustomiserMenu wheel;
     CustomiserTextField nameField;
     CustomiserTextField codeField;
-    char code[kCodeLength + 1] = {};
+    char code[kCustomCodeLength + 1] = {};
     float returnAlpha = 0.0f;
     float wheelAlpha = 0.0f;
     float nameAlpha = 0.0f;

@@ -237,7 +237,7 @@ void CustomiserEditor_MakeCode(CustomiserEditor* editor)
 
 void CustomiserEditor_ReadCode(CustomiserEditor* editor, int32_t cursor)
 {
-    char code[kCodeLength + 1];
+    char code[kCustomCodeLength + 1];
     std::snprintf(code, sizeof code, "%s", editor->code);
     const int32_t length = static_cast<int32_t>(std::strlen(code));
     int32_t hat = -1, hair = -1;
