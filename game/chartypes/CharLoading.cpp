@@ -369,9 +369,16 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
             if (r->context != context || r->definition)
                 continue;
             r->definition = sv.resolvedDefinition ? sv.resolvedDefinition(r) : nullptr;
-            if (!r->definition)
+            if (!r->definition) {
                 failed.push_back(r);
-            else if (customiser && sv.hookUpCustomiser) {
+                continue;
+            }
+            if (sv.applyCustomRecord) {
+                const CharacterParams* params = CharList_Params(r->id);
+                if (params && params->customSlot > 0)
+                    sv.applyCustomRecord(r->definition, r->id);
+            }
+            if (customiser && sv.hookUpCustomiser) {
                 const CharacterParams* params = CharList_Params(r->id);
                 if (params && params->customisable)
                     sv.hookUpCustomiser(r->definition);

@@ -98,6 +98,8 @@ struct CharLoadServices {
     // Whether a load into the context hooks definitions up to the customiser.
     int32_t (*customiserRuns)(ResContext* context) = nullptr;
     void (*hookUpCustomiser)(CharDefinition* definition) = nullptr;
+    // Rebuilds a custom type's appearance from its stored record.
+    void (*applyCustomRecord)(CharDefinition* definition, int32_t type) = nullptr;
     // Preloads an animation set in the context, holding it by the returned handle; the release.
     void* (*holdAnimSet)(void* animSet, ResContext* context) = nullptr;
     void (*releaseAnimSet)(void* handle) = nullptr;

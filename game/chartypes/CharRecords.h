@@ -175,6 +175,10 @@ struct CharacterParams {
     uint8_t namedAbilities = 0;
     // How the action update moves and turns the type (kMove* bits).
     uint32_t moveBits = 0;
+    // The customiser's slot of a custom type (1 to 18, 0 for every other
+    // type) and the type its parts are credited to, plus 1 (0 or less: itself).
+    int8_t customSlot = 0;
+    int16_t creditedType = 0;
 };
 constexpr uint32_t kMoveSteppedSpeeds = 0x1;  // moves in thirds of the run speed
 constexpr uint32_t kMoveTurnsGradually = 0x2; // always the rate-limited turn

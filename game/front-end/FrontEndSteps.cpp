@@ -1,6 +1,9 @@
 #include "game/front-end/FrontEndSteps.h"
 
+#include "game/front-end/Customiser.h"
 #include "game/front-end/FrontEndLevels.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
 #include "game/levels/LevelDescriptors.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
@@ -22,7 +25,11 @@ void FrontEnd_SequenceStart() { PENDING("FrontEnd_SequenceStart"); }
 void FrontEnd_LoadAreaData() { PENDING("FrontEnd_LoadAreaData"); }
 void Screen_Step() { PENDING("Screen_Step"); }
 void LevelSelectMap_Step() { PENDING("LevelSelectMap_Step"); }
-void Customiser_Step() { PENDING("Customiser_Step"); }
+void Customiser_Step()
+{
+    if (gCurrentWorld)
+        Customiser_Update(gCurrentWorld->customiser, Game_FrameTime);
+}
 void Gui_FrameStep() { PENDING("Gui_FrameStep"); }
 void Gui_PlayerPanelStep() { PENDING("Gui_PlayerPanelStep"); }
 

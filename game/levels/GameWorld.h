@@ -158,6 +158,8 @@ struct WorldInfo {
     struct MinecartTable* cartTable = nullptr;
     // The game interface's level data record (its CreateLevelData), null none.
     struct DovanLevelData* gameLevelData = nullptr;
+    // The character customiser of a level with a customiser room (null: none).
+    struct CustomiserSystem* customiser = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

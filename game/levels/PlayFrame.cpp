@@ -1,4 +1,5 @@
 #include "game/levels/PlayFrame.h"
+#include "game/front-end/Customiser.h"
 
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/actions/ActionSteps.h"
@@ -287,6 +288,7 @@ GameStep gStage800World[] = {
     {"Builder_Draw", Builder_Draw},
     {"Camera_DrawView", Camera_DrawView},
     {"Vehicles_Draw", Vehicles_Draw},
+    {"Customiser_Draw", [] { Customiser_Draw(Customiser_Of(gCurrentWorld)); }},
 };
 GameStep gStage800Always[] = {
     {"Lightning_Draw", Lightning_Draw},

@@ -1,5 +1,6 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/levels/WorldLoad.h"
+#include "game/front-end/Customiser.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "gameapi/framework/FrameworkModuleSettings.h"
@@ -847,6 +848,7 @@ void Level_PostLevelStarted()
     if (gWorldLoad.soundObjectsEvent)
         gWorldLoad.soundObjectsEvent(kEventLevelStarted, &data);
     Level_StartSetUp(world);
+    Customiser_Create(world);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
     if (gWorldLoad.levelOpening)
@@ -927,6 +929,7 @@ void Level_PostLevelEnding()
         gWorldLoad.progressReset(world);
     if (gGuideManager)
         gGuideManager->OnLevelEnding(world);
+    Customiser_Destroy(world);
     if (gLevelStartHooks.ending)
         gLevelStartHooks.ending(world);
     gCharacterLevel = CharacterLevel{};

@@ -1,4 +1,5 @@
 #include "game/support/GameInstall.h"
+#include "game/front-end/CustomiserServices.h"
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
@@ -134,6 +135,7 @@ void Game_InstallHooks()
     Ladder_InitDefault();
     Items_InstallServices();
     Pickups_InstallServices();
+    Customiser_InstallGameServices();
 
     h.characterSoundSet = GameHook_False;
     h.hitHandling = GameHook_False;

@@ -1,4 +1,5 @@
 #include "game/support/LevelStart.h"
+#include "game/front-end/Customiser.h"
 
 #include "game/actions/Bolts.h"
 #include "game/aiscript/AIScriptSteps.h"
@@ -130,6 +131,8 @@ LevelStartServices LevelStartServices_Defaults()
     s.steps[kReset_areaLevelStart] = [](WorldInfo* w, int32_t) { LevelDescriptors_Call(w, kSlotBeginPlay); };
     // A restart makes no piece creatures.
     s.steps[kReset_builderReset] = [](WorldInfo* w, int32_t restart) { Builder_OnLevelStart(theBuilderEditor, w, restart); };
+    // Play begins: the slot characters stand in their boxes.
+    s.steps[kReset_customiserReset] = [](WorldInfo* w, int32_t) { Customiser_UpdateSlots(Customiser_Of(w)); };
     s.playerCharacter = PlayerCharacter;
     s.describe = PendingDescribe;
     s.scriptHasGroup = ScriptHasGroup;

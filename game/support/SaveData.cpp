@@ -1,4 +1,5 @@
 #include "game/support/SaveData.h"
+#include "game/front-end/CustomRecord.h"
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -115,6 +116,7 @@ void Game_ClearSaveData()
     for (int16_t id : gDefaultCharacters)
         if (id >= 0 && static_cast<uint32_t>(id) < kCharacterByteCount)
             b.SetU8(kCharacterBytes + id, 1);
+    CustomRecords_SetDefaultNames();
 }
 
 void Game_NewGame(int32_t keepScreen)

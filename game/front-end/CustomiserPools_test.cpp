@@ -1,0 +1,93 @@
+#include "game/front-end/CustomiserPools.h"
+
+#include "game/front-end/CustomiserTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(CustomiserPoolsTest, EachNameOnceCustomTypesFirstCreditedToTheFirstWearer)
+{
+    CustomiserRoom room(8);
+    room.Params(5).customSlot = 1;
+    room.Def(5).materials[1] = "chars/Body_A";
+    room.Def(2).materials[1] = "CHARS\\BODY_a"; // the same path in another case
+    room.Def(3).materials[1] = "chars\\body_b";
+    room.Def(3).materials[7] = "chars/back_b";
+    room.Def(4).materials[1] = "chars\\body_c";
+    room.Params(4).creditedType = 3;
+    room.Def(6).materials[1] = "chars\\body_d"; // not collected
+    room.Def(3).attachments[0] = "hats/top";
+    room.collected = {{2, 1}, {3, 1}, {4, 1}};
+    CustomiserMaterialsPool materials;
+    CustomiserAccessoriesPool accessories;
+    materials.Build(&room.world);
+    accessories.Build(&room.world);
+    EXPECT_TRUE(materials.flags & kPoolBuilt);
+    ASSERT_EQ(CustomiserPool_Count(&materials, 1), 3u);
+    EXPECT_STREQ(CustomiserPool_At(&materials, 1, 0)->name, "chars\\Body_A");
+    EXPECT_EQ(CustomiserPool_At(&materials, 1, 0)->sourceType, 5);
+    EXPECT_STREQ(CustomiserPool_At(&materials, 1, 1)->name, "chars\\body_b");
+    EXPECT_STREQ(CustomiserPool_At(&materials, 1, 1)->linkedName, "chars\\back_b");
+    EXPECT_EQ(CustomiserPool_At(&materials, 1, 1)->linkedCategory, 7);
+    EXPECT_EQ(CustomiserPool_At(&materials, 1, 0)->linkedName, nullptr);
+    EXPECT_EQ(CustomiserPool_At(&materials, 1, 2)->sourceType, 2); // credited-type value 3
+    EXPECT_EQ(CustomiserPool_Count(&materials, 7), 1u);
+    EXPECT_EQ(CustomiserPool_At(&materials, 7, 0)->linkedCategory, -1);
+    EXPECT_EQ(CustomiserPool_Find(&materials, 1, "CHARS/BODY_B"), 1);
+    EXPECT_EQ(CustomiserPool_Count(&accessories, 0), 1u);
+    EXPECT_STREQ(CustomiserPool_At(&accessories, 0, 0)->name, "hats\\top");
+    materials.Clear();
+    EXPECT_EQ(CustomiserPool_Count(&materials, 1), 0u);
+    EXPECT_FALSE(materials.flags & kPoolBuilt);
+    accessories.Clear();
+}
+
+class PoolStepping : public ::testing::Test {
+protected:
+    PoolStepping() : room(8)
+    {
+        for (int32_t t = 0; t < 4; ++t) {
+            room.Def(t).materials[2] = "arms" + std::to_string(t);
+            room.collected[t] = 1;
+        }
+        pool.Build(&room.world);
+    }
+    ~PoolStepping() override { pool.Clear(); }
+    CustomiserRoom room;
+    CustomiserMaterialsPool pool;
+};
+
+TEST_F(PoolStepping, NextAvailableStepsWrapsAndStartsFromTheFirstWhenTheCurrentIsMissing)
+{
+    room.available = {{0, 1}, {1, 0}, {2, 1}, {3, 1}};
+    EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "unknown", 0), "arms0");
+    EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms0", 0), "arms2"); // 1 is not available
+    EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms0", 1), "arms3"); // backwards from the first
+    EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms3", 0), "arms0");
+    room.available = {{2, 1}};
+    EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "unknown", 0), "arms2"); // the first is not available
+    EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms2", 0), "arms2");   // a full turn comes back
+    room.available.clear();
+    EXPECT_EQ(CustomiserPool_NextAvailable(&pool, 2, "arms1", 0), nullptr);
+    EXPECT_EQ(CustomiserPool_NextAvailable(&pool, 3, "arms1", 0), nullptr); // an empty list
+}
+
+TEST_F(PoolStepping, ARandomPickProbesWithGrowingSteps)
+{
+    room.available = {{2, 1}};
+    room.randomWords = {3u << 16};
+    EXPECT_STREQ(CustomiserPool_PickRandom(&pool, 2), "arms2"); // probes 3, 0, 2
+    room.available.clear();
+    room.randomWords = {1u << 16};
+    EXPECT_EQ(CustomiserPool_PickRandom(&pool, 2), nullptr);
+    EXPECT_EQ(CustomiserPool_PickRandom(&pool, 5), nullptr);
+    // A custom source type is always available.
+    room.Params(1).customSlot = 4;
+    room.randomWords = {0};
+    EXPECT_STREQ(CustomiserPool_PickRandom(&pool, 2), "arms1");
+}
+
+} // namespace

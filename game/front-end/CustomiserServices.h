@@ -1,0 +1,115 @@
+#pragma once
+
+// What the customiser needs of its neighbours: character definitions, the
+// characters and players, specials, the scene, sounds, texts and menus. The
+// game installs the entries (Customiser_InstallGameServices); an entry left
+// null answers with the neutral result (nothing found, nothing done, 0).
+
+#include <cstdint>
+
+struct CharDefinition;
+struct CharacterInstance;
+struct WorldInfo;
+class KuboSpecial;
+
+struct CustomiserServices {
+    // Character definitions: the definition of a type in the world, a
+    // material or attachment by category (null: none), the visibility mask
+    // (written to the word and both copies), the cape flag and the refresh
+    // of every model instance of the definition with a mask.
+    CharDefinition* (*findDefinition)(WorldInfo* world, int32_t type) = nullptr;
+    const char* (*getMaterial)(CharDefinition* definition, int32_t category) = nullptr;
+    void (*setMaterial)(CharDefinition* definition, int32_t category, const char* name) = nullptr;
+    const char* (*getAttachment)(CharDefinition* definition, int32_t category) = nullptr;
+    void (*setAttachment)(CharDefinition* definition, int32_t category, const char* name,
+                          const char* baseName) = nullptr;
+    uint32_t (*getMask)(CharDefinition* definition) = nullptr;
+    void (*setMask)(CharDefinition* definition, uint32_t mask) = nullptr;
+    int32_t (*hasCape)(CharDefinition* definition) = nullptr;
+    void (*refreshModels)(CharDefinition* definition, uint32_t mask) = nullptr;
+    // The character types: collected by the player, usable by the player.
+    int32_t (*isCollected)(int32_t type) = nullptr;
+    int32_t (*isAvailable)(int32_t type) = nullptr;
+    int32_t (*itemIdByName)(WorldInfo* world, const char* name) = nullptr;
+
+    // Characters and players.
+    CharacterInstance* (*player)(int32_t slot) = nullptr; // the eight player entries
+    int32_t (*partyType)(int32_t index) = nullptr;        // negative ends the list
+    void (*partyStart)(int32_t index, float* position) = nullptr;
+    CharacterInstance* (*create)(int32_t type, const float* position) = nullptr;
+    int32_t (*changeType)(CharacterInstance* character, int32_t type) = nullptr;
+    CharacterInstance* (*findByType)(int32_t type) = nullptr;
+    int32_t (*swapControl)(CharacterInstance* from, CharacterInstance* to) = nullptr;
+    CharacterInstance* (*nearestPartyMember)(CharacterInstance* character, float radius) = nullptr;
+    int32_t (*hasStateFlag)(CharacterInstance* character, uint32_t mask) = nullptr;
+    // Whether it may step back into its wheel: not in either booth-excluded
+    // action, state bit 6 clear, attached to nothing.
+    int32_t (*mayReenter)(CharacterInstance* character) = nullptr;
+    int32_t (*attachedToKind16)(CharacterInstance* character) = nullptr;
+    void (*setFrozen)(CharacterInstance* character, int32_t on) = nullptr;
+    void (*setCustomiserFlag)(CharacterInstance* character, int32_t on) = nullptr;
+    void (*clearStateWord)(CharacterInstance* character) = nullptr;
+    void (*setSupport)(CharacterInstance* character, KuboSpecial* support, float time) = nullptr;
+    KuboSpecial* (*support)(CharacterInstance* character) = nullptr;
+    void (*setAnimationId)(CharacterInstance* character, int16_t id) = nullptr;
+    void (*registryAdd)(WorldInfo* world, CharacterInstance* character) = nullptr;
+    void (*registryRemove)(CharacterInstance* character) = nullptr;
+    void (*setCollisionLayer)(CharacterInstance* character, int32_t layer, int32_t on) = nullptr;
+    void (*removeBody)(WorldInfo* world, CharacterInstance* character) = nullptr;
+    void (*addBody)(WorldInfo* world, CharacterInstance* character) = nullptr;
+    void (*cameraFocus)(CharacterInstance* character, float* out) = nullptr;
+    int32_t (*viewOf)(CharacterInstance* character) = nullptr;
+    // Items: whether it carries one, equip the best (1 when one is carried
+    // then) and the animation id of the carried item (the default without).
+    int32_t (*carriesItem)(CharacterInstance* character) = nullptr;
+    int32_t (*equipBestItem)(CharacterInstance* character) = nullptr;
+    int16_t (*itemAnimation)(CharacterInstance* character) = nullptr;
+
+    // Specials and the scene.
+    KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name, int32_t skipInstances) = nullptr;
+    KuboSpecial* (*getInstance)(WorldInfo* world, KuboSpecial* templateSpecial) = nullptr;
+    void (*releaseInstance)(KuboSpecial* instance) = nullptr;
+    void (*setMatrix)(KuboSpecial* special, const float* matrix) = nullptr;
+    void (*setEngineMatrix)(KuboSpecial* special, const float* matrix, float frameTime) = nullptr;
+    void (*setAlpha)(KuboSpecial* special, float alpha) = nullptr;
+    void (*position)(KuboSpecial* special, float* out) = nullptr;
+    void (*bodyVelocity)(KuboSpecial* special, float* out) = nullptr;
+    int32_t (*hasBody)(KuboSpecial* special) = nullptr;
+    void (*addForce)(KuboSpecial* special, const float* force) = nullptr;
+    void (*refreshEngineObject)(KuboSpecial* special) = nullptr;
+    // The body's collision-group bits 8 to 11 set to a value (0 clears);
+    // the broad-phase entry refreshed when they changed.
+    void (*setGroupBits)(KuboSpecial* special, uint32_t value) = nullptr;
+    // The pad's bounding-box corners in the horizontal plane, in the world; 0 without.
+    int32_t (*padCorners)(KuboSpecial* pad, float corners[4][3]) = nullptr;
+    // A named spline of the level's scene: its point count (up to max
+    // points copied), -1 when there is none.
+    int32_t (*findSpline)(WorldInfo* world, const char* name, float (*points)[3], int32_t max) = nullptr;
+
+    // The game: sounds, texts, menus, messages, clocks, views and drawing.
+    void (*playSound)(int32_t id, const float* position, float volume) = nullptr;
+    const char* (*text)(int32_t id) = nullptr;
+    void (*pushMenu)(int32_t menu, int32_t item) = nullptr;
+    int32_t (*menuTopId)() = nullptr; // 0: no code-driven menu open
+    // Sets the world's "CustomiserActive" message; returns the handle to cache.
+    void* (*setMessage)(WorldInfo* world, float value, void* cached) = nullptr;
+    float (*random)() = nullptr;       // [0, 1)
+    uint32_t (*randomWord)() = nullptr; // the generator's raw value
+    float (*clock)() = nullptr;
+    float (*timer)() = nullptr;
+    int32_t (*isSplit)() = nullptr;
+    int32_t (*drawnView)() = nullptr;
+    void (*cameraPosition)(float* out) = nullptr;
+    void (*cameraRotation)(float* matrix) = nullptr; // 4 x 4
+    // World text (alpha byte; view -1: every view).
+    void (*worldText)(const char* text, const float* point, float size, uint8_t red, uint8_t green, uint8_t blue,
+                      uint8_t alpha, int32_t view) = nullptr;
+    void (*marker)(WorldInfo* world, const float* point, float scale) = nullptr;
+
+    // Pad buttons: up, down, left, right, accept, back, action, tag.
+    uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
+};
+extern CustomiserServices gCustomiserServices;
+
+// Installs the entries whose neighbours the game has built.
+void Customiser_InstallGameServices();

@@ -1,0 +1,293 @@
+#pragma once
+
+// A small room for the customiser's tests: a character list of its own with
+// definition doubles (materials, attachments, a mask, the cape flag), player
+// and party tables, characters made on request, named splines and specials,
+// and a record of the sounds, menus, world texts, swaps and forces asked for.
+// Every global it changes comes back when it goes.
+
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/front-end/Customiser.h"
+#include "game/front-end/CustomiserServices.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/SaveDataTestSupport_test.h"
+#include "gameapi/charsys/CharSysClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CustomiserRoom {
+public:
+    struct Definition {
+        std::string materials[16];
+        std::string attachments[9];
+        std::string baseNames[9];
+        uint32_t mask = 0;
+        int32_t cape = 1;
+        int32_t refreshes = 0;
+    };
+    struct Text {
+        std::string text;
+        float point[3];
+        float size;
+        uint8_t blue;
+        uint8_t alpha;
+    };
+    struct Force {
+        KuboSpecial* special;
+        float force[4];
+    };
+
+    static constexpr int32_t kHatBit = 3;
+    static constexpr int32_t kHairBit = 4;
+
+    explicit CustomiserRoom(int32_t typeCount = 24)
+        : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount)
+    {
+        instance_ = this;
+        entries_.resize(static_cast<size_t>(typeCount));
+        params_.resize(static_cast<size_t>(typeCount));
+        definitions_.resize(static_cast<size_t>(typeCount));
+        charDefs_.resize(static_cast<size_t>(typeCount));
+        for (int32_t t = 0; t < typeCount; ++t) {
+            entries_[t].params = &params_[t];
+            entries_[t].id = static_cast<uint16_t>(t);
+            params_[t].hatLayer = kHatBit;
+            params_[t].hairLayer = kHairBit;
+            charDefs_[t] = std::make_unique<CharDefinition>();
+            byDefinition_[charDefs_[t].get()] = t;
+        }
+        gCharList = entries_.data();
+        gCharListCount = typeCount;
+        world.level = &level;
+        world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
+        Install();
+    }
+    ~CustomiserRoom()
+    {
+        for (CharacterInstance* c : made_)
+            delete c;
+        gCustomiserServices = savedServices_;
+        gCharList = savedList_;
+        gCharListCount = savedCount_;
+        instance_ = nullptr;
+    }
+    CustomiserRoom(const CustomiserRoom&) = delete;
+    CustomiserRoom& operator=(const CustomiserRoom&) = delete;
+
+    // Types 0 to 17 custom slots 1 to 18 (when asked), the rest ordinary.
+    void MakeCustomTypes(int32_t first = 0)
+    {
+        for (int32_t s = 0; s < 18; ++s)
+            params_[first + s].customSlot = static_cast<int8_t>(s + 1);
+    }
+    CharacterParams& Params(int32_t type) { return params_[type]; }
+    Definition& Def(int32_t type) { return definitions_[type]; }
+    CharDefinition* CharDef(int32_t type) { return charDefs_[type].get(); }
+
+    CharacterInstance* MakeCharacter(int32_t type, bool player = false)
+    {
+        auto* c = new CharacterInstance;
+        records_.push_back(std::make_unique<CharRecord>());
+        records_.back()->definition = CharDef(type);
+        c->record = records_.back().get();
+        c->entry = &entries_[type];
+        c->typeId = static_cast<int16_t>(type);
+        c->bodyHeight = 1.0f;
+        if (player)
+            c->stateFlags |= 2;
+        c->typeBlock.control = &pads_[made_.size() % 8];
+        made_.push_back(c);
+        return c;
+    }
+    GamePadState* PadOf(CharacterInstance* c) { return c->typeBlock.control; }
+
+    KuboSpecial* Special(const std::string& name)
+    {
+        auto& slot = specials_[name];
+        if (!slot)
+            slot = std::make_unique<uint64_t>(0);
+        return reinterpret_cast<KuboSpecial*>(slot.get());
+    }
+    void RemoveSpecial(const std::string& name) { missing_.push_back(name); }
+    void SetSpline(const std::string& name, std::vector<std::array<float, 3>> points) { splines_[name] = points; }
+
+    CharacterInstance* players[8] = {};
+    std::vector<int32_t> party;
+    std::vector<std::array<float, 3>> partyStarts;
+    std::vector<int32_t> sounds;
+    std::vector<std::pair<int32_t, int32_t>> menus;
+    std::vector<Text> texts;
+    std::vector<Force> forces;
+    std::map<KuboSpecial*, std::array<float, 3>> specialPositions;
+    std::map<KuboSpecial*, std::array<float, 3>> velocities;
+    std::vector<int32_t> created;
+    std::map<std::string, int32_t> lookups;
+    std::vector<float> randoms;
+    std::vector<uint32_t> randomWords;
+    std::map<int32_t, int32_t> available; // type -> answer; absent: 0
+    std::map<int32_t, int32_t> collected;
+    float message = -1.0f;
+    float clock = 0.0f;
+    float camera[3] = {0.0f, 0.0f, -5.0f};
+    int32_t swapFails = 0;
+    LevelRecord level;
+    WorldInfo world;
+
+private:
+    static CustomiserRoom* R() { return instance_; }
+    static int32_t TypeOf(CharDefinition* d) { return R()->byDefinition_.at(d); }
+    static Definition& D(CharDefinition* d) { return R()->definitions_[TypeOf(d)]; }
+    static const char* Or(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+
+    void Install()
+    {
+        CustomiserServices& s = gCustomiserServices;
+        s = CustomiserServices{};
+        s.findDefinition = [](WorldInfo*, int32_t t) { return R()->CharDef(t); };
+        s.getMaterial = [](CharDefinition* d, int32_t c) { return Or(D(d).materials[c]); };
+        s.setMaterial = [](CharDefinition* d, int32_t c, const char* n) { D(d).materials[c] = n ? n : ""; };
+        s.getAttachment = [](CharDefinition* d, int32_t c) { return c < 9 ? Or(D(d).attachments[c]) : nullptr; };
+        s.setAttachment = [](CharDefinition* d, int32_t c, const char* n, const char* b) {
+            D(d).attachments[c] = n ? n : "";
+            D(d).baseNames[c] = b ? b : "";
+        };
+        s.getMask = [](CharDefinition* d) { return D(d).mask; };
+        s.setMask = [](CharDefinition* d, uint32_t m) { D(d).mask = m; };
+        s.hasCape = [](CharDefinition* d) { return D(d).cape; };
+        s.refreshModels = [](CharDefinition* d, uint32_t) { ++D(d).refreshes; };
+        s.isCollected = [](int32_t t) { return R()->collected.count(t) ? R()->collected[t] : 0; };
+        s.isAvailable = [](int32_t t) { return R()->available.count(t) ? R()->available[t] : 0; };
+        s.player = [](int32_t i) { return R()->players[i]; };
+        s.partyType = [](int32_t i) {
+            return i < static_cast<int32_t>(R()->party.size()) ? R()->party[static_cast<size_t>(i)] : -1;
+        };
+        s.partyStart = [](int32_t, float* out) { out[0] = out[1] = out[2] = 0.0f; };
+        s.create = [](int32_t t, const float* p) {
+            CharacterInstance* c = R()->MakeCharacter(t);
+            for (int i = 0; i < 3; ++i)
+                c->position[i] = p[i];
+            R()->created.push_back(t);
+            return c;
+        };
+        s.changeType = [](CharacterInstance* c, int32_t t) {
+            c->entry = &R()->entries_[t];
+            c->typeId = static_cast<int16_t>(t);
+            return 1;
+        };
+        s.findByType = [](int32_t t) -> CharacterInstance* {
+            for (CharacterInstance* c : R()->made_)
+                if (c->typeId == t)
+                    return c;
+            return nullptr;
+        };
+        s.swapControl = [](CharacterInstance* from, CharacterInstance* to) {
+            if (R()->swapFails)
+                return 0;
+            from->stateFlags &= ~2u;
+            to->stateFlags |= 2u;
+            for (CharacterInstance*& p : R()->players)
+                if (p == from)
+                    p = to;
+            return 1;
+        };
+        s.hasStateFlag = [](CharacterInstance*, uint32_t) { return 1; };
+        s.support = [](CharacterInstance* c) { return R()->supports_[c]; };
+        s.setSupport = [](CharacterInstance* c, KuboSpecial* sp, float) { R()->supports_[c] = sp; };
+        s.findSpecial = [](WorldInfo*, const char* name, int32_t) -> KuboSpecial* {
+            ++R()->lookups[name];
+            for (const std::string& m : R()->missing_)
+                if (m == name)
+                    return nullptr;
+            if (std::string(name).rfind("MenuIcon_", 0) == 0 && !R()->icons_)
+                return nullptr;
+            return R()->Special(name);
+        };
+        s.getInstance = [](WorldInfo*, KuboSpecial* t) { return t; };
+        s.position = [](KuboSpecial* sp, float* out) {
+            const auto it = R()->specialPositions.find(sp);
+            for (int i = 0; i < 3; ++i)
+                out[i] = it == R()->specialPositions.end() ? 0.0f : it->second[static_cast<size_t>(i)];
+        };
+        s.bodyVelocity = [](KuboSpecial* sp, float* out) {
+            const auto it = R()->velocities.find(sp);
+            for (int i = 0; i < 3; ++i)
+                out[i] = it == R()->velocities.end() ? 0.0f : it->second[static_cast<size_t>(i)];
+        };
+        s.addForce = [](KuboSpecial* sp, const float* f) { R()->forces.push_back({sp, {f[0], f[1], f[2], f[3]}}); };
+        s.findSpline = [](WorldInfo*, const char* name, float (*points)[3], int32_t max) {
+            const auto it = R()->splines_.find(name);
+            if (it == R()->splines_.end())
+                return -1;
+            const int32_t n = static_cast<int32_t>(it->second.size());
+            for (int32_t i = 0; i < n && i < max; ++i)
+                for (int k = 0; k < 3; ++k)
+                    points[i][k] = it->second[static_cast<size_t>(i)][static_cast<size_t>(k)];
+            return n;
+        };
+        s.playSound = [](int32_t id, const float*, float) { R()->sounds.push_back(id); };
+        s.text = [](int32_t id) { return id == 16 ? "Custom" : id == 131 ? "Name" : id == 132 ? "Code" : ""; };
+        s.pushMenu = [](int32_t m, int32_t i) { R()->menus.emplace_back(m, i); };
+        s.setMessage = [](WorldInfo*, float v, void* cached) -> void* {
+            R()->message = v;
+            return cached ? cached : &R()->message;
+        };
+        s.random = [] {
+            if (R()->randoms.empty())
+                return 0.0f;
+            const float r = R()->randoms.front();
+            R()->randoms.erase(R()->randoms.begin());
+            return r;
+        };
+        s.randomWord = [] {
+            if (R()->randomWords.empty())
+                return 0u;
+            const uint32_t r = R()->randomWords.front();
+            R()->randomWords.erase(R()->randomWords.begin());
+            return r;
+        };
+        s.clock = [] { return R()->clock; };
+        s.cameraPosition = [](float* out) {
+            for (int i = 0; i < 3; ++i)
+                out[i] = R()->camera[i];
+        };
+        s.worldText = [](const char* t, const float* p, float size, uint8_t, uint8_t, uint8_t b, uint8_t a, int32_t) {
+            R()->texts.push_back({t, {p[0], p[1], p[2]}, size, b, a});
+        };
+    }
+
+public:
+    // Whether "MenuIcon_" specials exist in the room.
+    bool icons_ = false;
+
+private:
+    static inline CustomiserRoom* instance_ = nullptr;
+    CustomiserServices savedServices_;
+    CharListEntry* savedList_;
+    int32_t savedCount_;
+    ScopedSaveData save_;
+    std::vector<CharListEntry> entries_;
+    std::vector<CharacterParams> params_;
+    std::vector<Definition> definitions_;
+    std::vector<std::unique_ptr<CharDefinition>> charDefs_;
+    std::map<CharDefinition*, int32_t> byDefinition_;
+    std::vector<std::unique_ptr<CharRecord>> records_;
+    std::vector<CharacterInstance*> made_;
+    std::map<CharacterInstance*, KuboSpecial*> supports_;
+    std::map<std::string, std::unique_ptr<uint64_t>> specials_;
+    std::vector<std::string> missing_;
+    std::map<std::string, std::vector<std::array<float, 3>>> splines_;
+    GamePadState pads_[8];
+    uint64_t specialStore_ = 0;
+};
+
+// Presses or holds buttons on a pad for the next read.
+inline void Hold(GamePadState* pad, uint32_t held) { pad->words[1] = held; }
+inline void Press(GamePadState* pad, uint32_t pressed) { pad->requested = pressed; }

@@ -1,0 +1,263 @@
+#include "game/front-end/Customiser.h"
+
+#include "game/front-end/FrontEndSteps.h"
+
+#include "game/front-end/CustomiserTestSupport_test.h"
+#include "game/support/SaveCoreTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace CustomLayout;
+
+class RoomTest : public ::testing::Test {
+protected:
+    RoomTest()
+    {
+        room.MakeCustomTypes();
+        for (int32_t t = 0; t < 18; ++t) {
+            room.Def(t).materials[1] = "body" + std::to_string(t);
+            room.Def(t).attachments[0] = "hats\\hat" + std::to_string(t);
+        }
+        room.level.flags = kLevelHasCustomiser;
+        room.SetSpline("customiser_spline1", {{0, 0, 5}, {0, 0, 0}, {1, 0, 0}});
+        room.SetSpline("custom_cam_left", {{0, 1, 4}, {0, 1, 2}});
+    }
+    ~RoomTest() override { Customiser_Destroy(&room.world); }
+    CustomiserSystem* Create()
+    {
+        Customiser_Create(&room.world);
+        return room.world.customiser;
+    }
+    CharacterMenu* Booth(int32_t i)
+    {
+        CMListNode* n = room.world.customiser->booths.first;
+        for (; n && i > 0; --i)
+            n = n->next;
+        return n ? static_cast<CharacterMenu*>(n->item) : nullptr;
+    }
+    CustomiserRoom room;
+};
+
+TEST_F(RoomTest, OnlyALevelWithTheFlagGetsACustomiser)
+{
+    room.level.flags = 0;
+    EXPECT_EQ(Create(), nullptr);
+    room.level.flags = kLevelHasCustomiser;
+    CustomiserSystem* c = Create();
+    ASSERT_NE(c, nullptr);
+    Customiser_Create(&room.world); // once only
+    EXPECT_EQ(room.world.customiser, c);
+    EXPECT_EQ(CustomiserPool_Count(&c->materials, 1), 18u);
+    Customiser_Destroy(&room.world);
+    EXPECT_EQ(room.world.customiser, nullptr);
+}
+
+TEST_F(RoomTest, ThePlayFramesStepUpdatesTheCurrentWorldsCustomiser)
+{
+    WorldInfo* saved = gCurrentWorld;
+    gCurrentWorld = &room.world;
+    Customiser_Step(); // no customiser yet
+    EXPECT_EQ(room.message, -1.0f);
+    Create();
+    Customiser_Step();
+    EXPECT_EQ(room.message, 0.0f);
+    gCurrentWorld = saved;
+}
+
+TEST_F(RoomTest, OneSplineGivesOneBoothOfEighteenSlotsAndTwoGiveNineEach)
+{
+    CustomiserSystem* c = Create();
+    ASSERT_EQ(c->booths.count, 1u);
+    CharacterMenu* booth = Booth(0);
+    EXPECT_EQ(CustomiserMenu_Count(booth), 18);
+    EXPECT_EQ(CustomiserMenu_EntryAt(booth, 0)->category, 0);
+    EXPECT_EQ(CustomiserMenu_EntryAt(booth, 17)->category, 17);
+    EXPECT_EQ(booth->current, CustomiserMenu_EntryAt(booth, 0));
+    EXPECT_FLOAT_EQ(booth->radius, 1.0f);
+    EXPECT_EQ(booth->height, -0.5f);
+    EXPECT_FALSE(booth->flags & kWheelEmphasis);
+    EXPECT_EQ(booth->topSpeed, 2.0f);
+    EXPECT_EQ(booth->cameraB[2], 2.0f);
+    EXPECT_EQ(booth->pad, room.Special("Pad_Left"));
+    EXPECT_EQ(booth->spinner, room.Special("customiser_spinner1"));
+    Customiser_Destroy(&room.world);
+
+    room.SetSpline("customiser_spline2", {{5, 0, 5}, {5, 0, 0}, {6, 0, 0}});
+    c = Create();
+    ASSERT_EQ(c->booths.count, 2u);
+    EXPECT_EQ(CustomiserMenu_Count(Booth(0)), 9);
+    EXPECT_EQ(CustomiserMenu_Count(Booth(1)), 9);
+    EXPECT_EQ(CustomiserMenu_EntryAt(Booth(1), 0)->category, 9);
+    EXPECT_EQ(CustomiserMenu_EntryAt(Booth(1), 8)->category, 17);
+    EXPECT_EQ(Booth(1)->pad, room.Special("Pad_Right"));
+    EXPECT_EQ(room.lookups["custom_cam_right"], 0); // splines are not specials
+    Customiser_Destroy(&room.world);
+
+    room.SetSpline("customiser_spline1", {{0, 0, 0}, {1, 0, 0}}); // too short
+    c = Create();
+    EXPECT_EQ(c->booths.count, 0u);
+    Customiser_Update(c, 0.05f);
+    EXPECT_EQ(room.message, 0.0f);
+}
+
+TEST_F(RoomTest, SlotCharactersStandInTheirBoxesAndAThirdOrdinaryCharacterIsMade)
+{
+    room.players[0] = room.MakeCharacter(20, true);
+    room.players[1] = room.MakeCharacter(21, true);
+    room.party = {20, 21, 22, 23};
+    room.RemoveSpecial("characterBox18");
+    CustomiserSystem* c = Create();
+    Customiser_UpdateSlots(c);
+    CharacterMenu* booth = Booth(0);
+    EXPECT_NE(CustomiserMenu_EntryAt(booth, 0)->character, nullptr);
+    EXPECT_EQ(CustomiserMenu_EntryAt(booth, 0)->icon, room.Special("characterBox1"));
+    EXPECT_EQ(CustomiserMenu_EntryAt(booth, 17)->character, nullptr); // no box
+    EXPECT_EQ(CustomiserMenu_EntryAt(booth, 3)->character->typeId, 3);
+    EXPECT_EQ(room.Def(3).materials[1], "body3");
+    EXPECT_EQ(booth->occupant, nullptr);
+    // Seventeen slot characters and the first party type without a character.
+    ASSERT_EQ(room.created.size(), 18u);
+    EXPECT_EQ(room.created.back(), 22);
+}
+
+TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
+{
+    room.party = {20};
+    CustomiserSystem* c = Create();
+    Customiser_UpdateSlots(c);
+    CharacterMenu* booth = Booth(0);
+    CharacterInstance* slot = booth->current->character;
+    ASSERT_NE(slot, nullptr);
+    // A player who stands on the pad takes over the front character.
+    CharacterInstance* walker = room.MakeCharacter(21, true);
+    walker->position[0] = 0.3f;
+    walker->position[2] = -0.2f;
+    room.players[0] = walker;
+    gCustomiserServices.partyStart = [](int32_t, float* out) {
+        out[0] = 0.5f;
+        out[1] = 0.0f;
+        out[2] = -0.3f;
+    };
+    gCustomiserServices.padCorners = [](KuboSpecial*, float corners[4][3]) {
+        const float square[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+        std::memcpy(corners, square, sizeof square);
+        return 1;
+    };
+    CharacterMenu_Update(booth, 0.05f);
+    ASSERT_EQ(booth->occupant, slot);
+    EXPECT_EQ(room.players[0], slot);
+    EXPECT_TRUE(booth->flags & kWheelOccupied);
+
+    CustomRecord_SetName(CustomRecords_Record(CustomRecords_Live(), 0), "Zed");
+    room.menus.clear();
+    const auto leave = [&] {
+        booth->sinceAction = 1.0f;
+        Press(room.PadOf(booth->occupant), gCustomiserServices.buttons[5]);
+        CharacterMenu_Update(booth, 0.05f);
+    };
+    gCustomiserServices.nearestPartyMember = [](CharacterInstance*, float) -> CharacterInstance* { return nullptr; };
+    leave();
+    EXPECT_EQ(booth->occupant, nullptr);
+    EXPECT_EQ(booth->lastCharacter, room.players[0]);
+    EXPECT_EQ(room.players[0]->typeId, 20); // the party type without a character, made
+    ASSERT_EQ(room.menus.size(), 1u);
+    EXPECT_EQ(room.menus[0], std::make_pair(kSaveRequestMenu, -1));
+    // Standing on the pad again does nothing until the character steps off.
+    CharacterMenu_Update(booth, 0.05f);
+    EXPECT_EQ(booth->occupant, nullptr);
+
+    // In and out again without a change: no save.
+    booth->lastCharacter = nullptr;
+    CharacterMenu_Update(booth, 0.05f);
+    ASSERT_EQ(booth->occupant, slot);
+    CharacterInstance* partner = room.MakeCharacter(22, false);
+    static CharacterInstance* near;
+    near = partner;
+    gCustomiserServices.nearestPartyMember = [](CharacterInstance*, float) { return near; };
+    leave();
+    EXPECT_EQ(booth->occupant, nullptr);
+    EXPECT_EQ(room.players[0], partner);
+    EXPECT_EQ(room.menus.size(), 1u);
+}
+
+TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdits)
+{
+    CustomiserSystem* c = Create();
+    Customiser_UpdateSlots(c);
+    CharacterInstance* slot = Booth(0)->current->character;
+    Customiser_Update(c, 0.05f);
+    EXPECT_EQ(room.message, 0.0f);
+    slot->stateFlags |= 2;
+    room.players[1] = slot;
+    Customiser_Update(c, 0.05f);
+    EXPECT_EQ(room.message, 1.0f);
+    EXPECT_EQ(Customiser_IsSlotCharacter(c, slot), 1);
+    EXPECT_EQ(Customiser_AnyPlayerInSlot(c, 0), 1);
+    float a[3], b[3];
+    EXPECT_EQ(Customiser_GetCameraPoints(c, a, b, slot), 1);
+    EXPECT_EQ(a[2], 4.0f); // no editor: camera point A
+    CustomiserEditor* editor = CustomiserEditor_Create(c, slot);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Customiser_GetCameraPoints(c, a, b, slot), 1);
+    EXPECT_EQ(a[2], 2.0f);
+    editor->state = kEditorWalking;
+    Customiser_Update(c, 0.05f);
+    EXPECT_EQ(room.message, 0.0f);
+    room.players[1] = nullptr;
+    room.players[2] = slot; // a third player does not count
+    editor->state = kEditorWheel;
+    Customiser_Update(c, 0.05f);
+    EXPECT_EQ(room.message, 0.0f);
+    EXPECT_EQ(Customiser_AnyPlayerInSlot(c, 1), 1);
+
+    uint8_t* live = CustomRecords_Live();
+    std::vector<uint8_t> before(c->snapshot, c->snapshot + kAllBytes);
+    CustomiserEditor_ApplyMaterial(editor, 1, "body9", 1);
+    CustomRecord_SetName(CustomRecords_Record(live, 0), "Changed");
+    EXPECT_NE(std::memcmp(live, c->snapshot, kAllBytes), 0);
+    Customiser_RestoreRecords(&room.world);
+    EXPECT_EQ(std::memcmp(live, before.data(), kAllBytes), 0);
+    Customiser_RemoveEditor(c, editor);
+    EXPECT_EQ(slot->customiser, nullptr);
+    EXPECT_EQ(c->editors.count, 0u);
+}
+
+TEST_F(RoomTest, EditedRecordsComeBackFromASaveSlotAndDressAFreshDefinition)
+{
+    const SaveData saved = gSaveData;
+    std::vector<uint8_t> fresh;
+    {
+        CustomiserSystem* c = Create();
+        CharacterInstance* character = room.MakeCharacter(4, true);
+        CustomiserEditor* editor = CustomiserEditor_Create(c, character);
+        ASSERT_NE(editor, nullptr);
+        CustomiserEditor_ApplyMaterial(editor, 1, "body7", 1);
+        CustomiserEditor_ApplyAccessory(editor, kAccessoryHair, "hats\\hat2");
+        CustomRecord_SetName(editor->record, "Saved");
+        Customiser_RemoveEditor(c, editor);
+    }
+    const CustomiserRoom::Definition before = room.Def(4);
+    SaveCore_RoundTrip(&fresh);
+    ASSERT_NE(CustomRecords_Live(), nullptr);
+    room.Def(4) = CustomiserRoom::Definition{};
+    CustomRecord_ApplyToCharacter(room.CharDef(4), CustomType_FindBySlot(5));
+    const CustomiserRoom::Definition& after = room.Def(4);
+    for (int32_t k = 0; k < 16; ++k)
+        EXPECT_EQ(after.materials[k], before.materials[k]) << k;
+    for (int32_t k = 0; k < 9; ++k)
+        EXPECT_EQ(after.attachments[k], before.attachments[k]) << k;
+    EXPECT_EQ(after.materials[1], "body7");
+    EXPECT_EQ(after.attachments[1], "hats\\hat2");
+    EXPECT_EQ(after.mask, 1u << CustomiserRoom::kHairBit);
+    EXPECT_EQ(after.mask, before.mask);
+    EXPECT_STREQ(CustomType_FindBySlot(5)->displayName, "Saved");
+    Customiser_Destroy(&room.world);
+    gSaveData = saved;
+}
+
+} // namespace
