@@ -1,0 +1,12 @@
+#pragma once
+
+// The game services the pause and the level flow hand the framework's menus
+// and the movie player.
+
+#include <cstdint>
+
+void Menu_PushPause();
+void MenuState_Restore();
+// Plays the named movie; the buffer, volume and sound flag are the player's.
+// The finished byte is set once it has played.
+void Movie_Play(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t sound, uint8_t* finished);
