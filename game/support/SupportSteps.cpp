@@ -48,7 +48,6 @@ void GameMusic_TitlesVolume()
 }
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
 void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
-void StickCam_Step() { PENDING("StickCam_Step"); }
 // No drawing here takes a 3-D font of the mixer's, so none is loaded.
 void Mixer_InitFont3D() {}
 void Framework_SetMainView() { PENDING("Framework_SetMainView"); }
