@@ -21,9 +21,7 @@ void LevelSound_Step() { PENDING("LevelSound_Step"); }
 void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
 void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
-void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
-void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
 void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
