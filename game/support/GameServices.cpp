@@ -49,11 +49,6 @@ int32_t IntroMusicReady()
     PENDING("GameMusic_IntroReady");
     return 0;
 }
-int32_t RequestSave()
-{
-    PENDING("FrameworkSave::RequestKind3");
-    return 0;
-}
 void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
 {
     PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
@@ -114,7 +109,7 @@ GameServices GameServices_Defaults()
     s.introMusicReady = IntroMusicReady;
     s.gizmosRefusePause = Gizmos_RefusePause;
     s.systemMenuResult = SystemMenu_Result;
-    s.requestSave = RequestSave;
+    s.requestSave = FrameworkSave_RequestKind3;
     s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;

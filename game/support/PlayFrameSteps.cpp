@@ -28,6 +28,13 @@
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "game/support/GameModes.h"
+#include "game/support/SaveData.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "platform/shell/KDBMac.h"
@@ -45,6 +52,8 @@ constexpr uint32_t kTrailerStopKinds = 16u | 8u;
 // The titles level's intro track.
 constexpr uint32_t kTitlesIntroTrack = 8;
 constexpr uint32_t kTitlesStreamKind = 11;
+// The flow's save operation while it saves.
+constexpr int32_t kSaveOperationSave = 3;
 
 } // namespace
 
@@ -194,4 +203,28 @@ void Transition_LevelChangeStep()
     }
     if (gDoorDestination >= 0 && pending)
         gTransitionSpeedFactors[0] = 0.75f;
+}
+
+// The save system asks what to store: the game's kind (file 0) takes the
+// save data block, with the completion figure while the flow is saving.
+void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
+{
+    auto* request = dynamic_cast<FrameworkEventSaveLoadData*>(event);
+    if (!request || request->file != 0 || !gSaveData.block.data)
+        return;
+    request->buffer = gSaveData.block.data;
+    request->size = static_cast<int32_t>(gSaveData.block.size);
+    const FrameworkAPIMenu::APIMenuFlow* flow = gGameFramework ? &gGameFramework->apiMenuFlow : gAPIMenuFlow;
+    if (flow && flow->saveOperation == kSaveOperationSave)
+        request->progress = percent;
+}
+
+// The autosave's request: a save of the running game.
+int32_t FrameworkSave_RequestKind3() { return gFrameworkSave ? gFrameworkSave->RequestKind3(0) : 0; }
+
+// Leaving the level: the level change runs at the end of this update.
+void Level_ExitRoutine(int32_t)
+{
+    if (KuboGameThing* thing = KuboGameThing_Instance())
+        Game_RequestMode(thing, kModeLevelChange);
 }

@@ -6,6 +6,12 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PermResources.h"
+#include "game/support/SaveData.h"
+#include "game/support/GameModes.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/GameFramework.h"
 #include "game/support/SupportSteps.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
@@ -165,6 +171,47 @@ TEST(PlayFrameSteps, AMovieAlwaysEndsWithItsFinishedByte)
     Movie_Play("", nullptr, 0, 1.0f, 1, &finished);
     EXPECT_EQ(finished, 1);
     Movie_Play(nullptr, nullptr, 0, 1.0f, 1, nullptr);
+}
+
+TEST(PlayFrameSteps, TheSaveRequestTakesTheSaveBlockForTheGamesKindOnly)
+{
+    const RyLoadedBlock saved = gSaveData.block;
+    uint8_t bytes[64] = {};
+    gSaveData.block.data = bytes;
+    gSaveData.block.size = sizeof bytes;
+    FrameworkAPIMenu::APIMenuFlow* flow = gGameFramework ? &gGameFramework->apiMenuFlow : gAPIMenuFlow;
+    const int32_t savedOperation = flow ? flow->saveOperation : 0;
+
+    FrameworkEventSaveLoadData builder;
+    builder.file = 1;
+    GameData_FillSaveProgress(&builder, 40.0f);
+    EXPECT_EQ(builder.buffer, nullptr);
+
+    FrameworkEventSaveLoadData game;
+    game.file = 0;
+    if (flow)
+        flow->saveOperation = 4; // loading: no figure
+    GameData_FillSaveProgress(&game, 40.0f);
+    EXPECT_EQ(game.buffer, bytes);
+    EXPECT_EQ(game.size, 64);
+    EXPECT_EQ(game.progress, -1.0f);
+    if (flow) {
+        flow->saveOperation = 3;
+        GameData_FillSaveProgress(&game, 40.0f);
+        EXPECT_EQ(game.progress, 40.0f);
+        flow->saveOperation = savedOperation;
+    }
+    gSaveData.block = saved;
+}
+
+TEST(PlayFrameSteps, LeavingTheLevelAsksForTheLevelChange)
+{
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const int32_t saved = thing->requestedMode;
+    Level_ExitRoutine(1);
+    EXPECT_EQ(thing->requestedMode, kModeLevelChange);
+    thing->requestedMode = saved;
 }
 
 } // namespace

@@ -85,11 +85,6 @@ void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
 void Screen_DrawFade(float) { PENDING("Screen_DrawFade"); }
 
 
-void Level_ExitRoutine(int32_t mode)
-{
-    (void)mode;
-    PENDING("Level_ExitRoutine");
-}
 
 void GamePads_JoinStep(FrameworkEventData* event)
 {
@@ -98,12 +93,6 @@ void GamePads_JoinStep(FrameworkEventData* event)
 }
 
 
-void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
-{
-    (void)event;
-    (void)percent;
-    PENDING("GameData_FillSaveProgress");
-}
 
 
 
