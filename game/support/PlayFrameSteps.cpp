@@ -6,12 +6,14 @@
 #include "game/support/PlayFrameSteps.h"
 
 #include "game/characters/AttackOrder.h"
+#include "game/characters/Players.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/FightGroups.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/AudioOptions.h"
 #include "game/support/Detonators.h"
 #include "game/support/EngineSteps.h"
 #include "game/support/Freezing.h"
@@ -19,6 +21,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameMusic.h"
 #include "game/support/GameSfx.h"
+#include "game/support/KuboGame.h"
 #include "game/support/Minecarts.h"
 #include "game/support/PermResources.h"
 #include "game/support/PlayModes.h"
@@ -32,7 +35,9 @@
 #include "game/support/SaveData.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
@@ -227,4 +232,32 @@ void Level_ExitRoutine(int32_t)
 {
     if (KuboGameThing* thing = KuboGameThing_Instance())
         Game_RequestMode(thing, kModeLevelChange);
+}
+
+// Level start: the split-screen state takes the players present, in order.
+void Game_SetupSplitScreen()
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    if (!split)
+        return;
+    VirtualSplitScreen_Reset(split);
+    for (int32_t p = 0; p < gPlayerCount && p < kMaxPlayers; ++p)
+        if (PlayerSlots[p])
+            VirtualSplitScreen_AddPlayer(split, p, static_cast<uint8_t>(p), 1);
+}
+
+// The game object's own level start (its level data's set-up).
+void Game_LevelStartHook()
+{
+    if (gKuboGame)
+        gKuboGame->InitLevelData(World());
+}
+
+// The loaded level's music starts from its own lists with the stored options.
+void GameSound_LevelStep()
+{
+    const WorldInfo* world = World();
+    const AudioOptions* options =
+        gSaveData.options ? reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset) : nullptr;
+    GameMusic_Start(world ? world->level : nullptr, 0, options);
 }

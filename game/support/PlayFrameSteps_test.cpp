@@ -12,6 +12,12 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+
+#include <memory>
 #include "game/support/SupportSteps.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
@@ -212,6 +218,36 @@ TEST(PlayFrameSteps, LeavingTheLevelAsksForTheLevelChange)
     Level_ExitRoutine(1);
     EXPECT_EQ(thing->requestedMode, kModeLevelChange);
     thing->requestedMode = saved;
+}
+
+TEST(PlayFrameSteps, TheLevelStartPutsThePlayersPresentOnTheSplitScreen)
+{
+    auto state = std::make_unique<VirtualSplitScreen>();
+    VirtualSplitScreen_Init(state.get());
+    VirtualSplitScreen* split = state.get();
+    VirtualSplitScreen* savedState = Framework_GetSplitScreen();
+    Framework_SetSplitScreen(split);
+    CharacterInstance* savedSlots[kMaxPlayers];
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        savedSlots[i] = PlayerSlots[i];
+    const int32_t savedCount = gPlayerCount;
+    auto a = std::make_unique<CharacterInstance>();
+    auto b = std::make_unique<CharacterInstance>();
+    for (CharacterInstance*& slot : PlayerSlots)
+        slot = nullptr;
+    PlayerSlots[0] = a.get();
+    PlayerSlots[2] = b.get();
+    gPlayerCount = 3;
+    VirtualSplitScreen_SetMode(split, 2, 2);
+    VirtualSplitScreen_AddPlayer(split, 1, 1, 1); // left over from the last level
+    Game_SetupSplitScreen();
+    EXPECT_EQ(VirtualSplitScreen_GetPlayerSlot(split, 0), 0);
+    EXPECT_LT(VirtualSplitScreen_GetPlayerSlot(split, 1), 0);
+    EXPECT_EQ(VirtualSplitScreen_GetPlayerSlot(split, 2), 1);
+    Framework_SetSplitScreen(savedState);
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        PlayerSlots[i] = savedSlots[i];
+    gPlayerCount = savedCount;
 }
 
 } // namespace

@@ -21,10 +21,8 @@ void LevelSound_Step() { PENDING("LevelSound_Step"); }
 void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
 void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
-void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
-void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
 namespace {
 const AudioOptions* StoredAudioOptions()
 {
@@ -45,7 +43,6 @@ void GameMusic_TitlesVolume()
         GameMusic_SetVolume(0.0f);
 }
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
-void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
 // No drawing here takes a 3-D font of the mixer's, so none is loaded.
 void Mixer_InitFont3D() {}
 void Framework_SetMainView() { PENDING("Framework_SetMainView"); }
