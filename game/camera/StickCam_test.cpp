@@ -5,6 +5,8 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rypad.h"
 
@@ -23,6 +25,10 @@ protected:
         savedSlot_ = PlayerSlots[0];
         savedCount_ = gPlayerCount;
         savedTime_ = Game_FrameTime;
+        // The update makes its camera current and writes the first view's.
+        savedCamera_ = ryFrameState.currentCamera;
+        savedSplit_ = Framework_GetSplitScreen();
+        Framework_SetSplitScreen(nullptr);
         character_ = std::make_unique<CharacterInstance>();
         RyMtxSetIdentity(character_->model);
         character_->centre[1] = 1.0f;
@@ -44,6 +50,8 @@ protected:
         PlayerSlots[0] = savedSlot_;
         gPlayerCount = savedCount_;
         Game_FrameTime = savedTime_;
+        ryFrameState.currentCamera = savedCamera_;
+        Framework_SetSplitScreen(savedSplit_);
         gStickCamAllowed = gStickCamStarted = 0;
         StickCam_Init(&gStickCam);
     }
@@ -55,6 +63,8 @@ protected:
     CharacterInstance* savedSlot_ = nullptr;
     int32_t savedCount_ = 0;
     float savedTime_ = 0.0f;
+    RYCAMERA savedCamera_{};
+    VirtualSplitScreen* savedSplit_ = nullptr;
 };
 
 TEST_F(StickCamTest, TheSpringIsCriticallyDampedAndTakesThePlayersSlot)
