@@ -44,11 +44,6 @@ void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
         RyMusicResumeKinds(&gSoundSystem->music, kinds);
 }
 void PauseEnd(int32_t playSound, int32_t restoreMenus) { Pause_End(0, playSound, restoreMenus); }
-int32_t IntroMusicReady()
-{
-    PENDING("GameMusic_IntroReady");
-    return 0;
-}
 void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
 {
     PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
@@ -106,7 +101,7 @@ GameServices GameServices_Defaults()
     s.pushPauseMenu = Menu_PushPause;
     s.restoreMenus = MenuState_Restore;
     s.playGameSound = GameSound_Play;
-    s.introMusicReady = IntroMusicReady;
+    s.introMusicReady = GameMusic_IntroReady;
     s.gizmosRefusePause = Gizmos_RefusePause;
     s.systemMenuResult = SystemMenu_Result;
     s.requestSave = FrameworkSave_RequestKind3;

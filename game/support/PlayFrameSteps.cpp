@@ -57,6 +57,7 @@ constexpr uint32_t kTrailerStopKinds = 16u | 8u;
 // The titles level's intro track.
 constexpr uint32_t kTitlesIntroTrack = 8;
 constexpr uint32_t kTitlesStreamKind = 11;
+constexpr uint32_t kCutsceneMusicKind = 16;
 // The flow's save operation while it saves.
 constexpr int32_t kSaveOperationSave = 3;
 
@@ -260,4 +261,18 @@ void GameSound_LevelStep()
     const AudioOptions* options =
         gSaveData.options ? reinterpret_cast<const AudioOptions*>(gSaveData.options + kAudioOptionsOffset) : nullptr;
     GameMusic_Start(world ? world->level : nullptr, 0, options);
+}
+
+// The intro may end once its music is in: the titles level's track, or a
+// current cutscene's own track.
+int32_t GameMusic_IntroReady()
+{
+    RyMusicPlayer* music = Music();
+    if (!music)
+        return 0;
+    const WorldInfo* world = World();
+    if (world && world->level && world->level == gTitlesLevel &&
+        RyMusicGetTrackState(music, kTitlesIntroTrack, -1) != 0)
+        return 1;
+    return gCutsceneActive && RyMusicGetTrackState(music, kCutsceneMusicKind, -1) != 0 ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 
@@ -248,6 +249,14 @@ TEST(PlayFrameSteps, TheLevelStartPutsThePlayersPresentOnTheSplitScreen)
     for (int32_t i = 0; i < kMaxPlayers; ++i)
         PlayerSlots[i] = savedSlots[i];
     gPlayerCount = savedCount;
+}
+
+TEST(PlayFrameSteps, WithoutASoundSystemTheIntroMusicIsNeverReady)
+{
+    SoundInterface* saved = gSoundSystem;
+    gSoundSystem = nullptr;
+    EXPECT_EQ(GameMusic_IntroReady(), 0);
+    gSoundSystem = saved;
 }
 
 } // namespace
