@@ -19,7 +19,6 @@ void Utility_StepZero() { PENDING("Utility_StepZero"); }
 void ControlMode_Step() { PENDING("ControlMode_Step"); }
 void LevelSound_Step() { PENDING("LevelSound_Step"); }
 void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
-void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
