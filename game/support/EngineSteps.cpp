@@ -38,13 +38,7 @@ void Engine_EndOfFrame() {}
 // does that closing read and frame start right after the things' updates.
 void Framework_EndOfFrame() {}
 
-// Which player pad records the engine gets (by the players' flags) is no job
-// the framework's own pad update does.
-void Engine_SetPlayerPads() { PENDING("Engine_SetPlayerPads"); }
-void Framework_PostFrameStep() { PENDING("Framework_PostFrameStep"); }
 void Framework_ViewStep() { PENDING("Framework_ViewStep"); }
-void Engine_StreamStep() { PENDING("Engine_StreamStep"); }
-void Engine_PausedFlags() { PENDING("Engine_PausedFlags"); }
 void Framework_DisplayStep() { PENDING("Framework_DisplayStep"); }
 
 // The global scene is the things scene the permanent load hands the framework;
@@ -56,7 +50,6 @@ void Framework_GlobalSceneUpdate()
 }
 
 void Framework_ReleaseGlobalScene() { PENDING("Framework_ReleaseGlobalScene"); }
-void Framework_EndOfLevel() { PENDING("Framework_EndOfLevel"); }
 void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
 // The split-screen phase step with the game cameras as the players' views; the
 // state runs it only in its split modes.
@@ -70,7 +63,6 @@ void SplitScreen_FrameStep()
         adaptors[i] = gGameCamSplitAdaptors[i];
     VirtualSplitScreen_Update(state, &Game_FrameTime, gPlayerCount, 0, 0, nullptr, adaptors);
 }
-void Transition_LevelChangeStep() { PENDING("Transition_LevelChangeStep"); }
 // The framework's table of menu state records is the menu stack.
 void StateRecordTable_Reset() { Menu_ResetStack(); }
 

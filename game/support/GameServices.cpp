@@ -11,6 +11,7 @@
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
 #include "game/support/Pause.h"
+#include "game/support/PlayFrameSteps.h"
 #include "game/support/GameMusic.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -42,20 +43,7 @@ void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
     else
         RyMusicResumeKinds(&gSoundSystem->music, kinds);
 }
-void PushPauseMenu() { PENDING("Menu_PushPause"); }
-void RestoreMenus() { PENDING("MenuState_Restore"); }
-void PlayMovie(const char*, uint8_t*, uint32_t, float, uint8_t, uint8_t*) { PENDING("Movie_Play"); }
 void PauseEnd(int32_t playSound, int32_t restoreMenus) { Pause_End(0, playSound, restoreMenus); }
-int32_t IntroMusicReady()
-{
-    PENDING("GameMusic_IntroReady");
-    return 0;
-}
-int32_t RequestSave()
-{
-    PENDING("FrameworkSave::RequestKind3");
-    return 0;
-}
 void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
 {
     PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
@@ -105,18 +93,18 @@ GameServices GameServices_Defaults()
     s.padsCheckPorts = PadsCheckPorts;
     s.padsDropInTest = [] { return GamePads_CanPlayerJoin(nullptr); };
     s.cameraResetForPlay = GameCam_ResetForPlay;
-    s.playMovie = PlayMovie;
+    s.playMovie = Movie_Play;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;
     s.interactiveDisplayOpen = InteractiveDisplays_AnyOpen;
     s.musicFade = MusicFade;
-    s.pushPauseMenu = PushPauseMenu;
-    s.restoreMenus = RestoreMenus;
+    s.pushPauseMenu = Menu_PushPause;
+    s.restoreMenus = MenuState_Restore;
     s.playGameSound = GameSound_Play;
-    s.introMusicReady = IntroMusicReady;
+    s.introMusicReady = GameMusic_IntroReady;
     s.gizmosRefusePause = Gizmos_RefusePause;
     s.systemMenuResult = SystemMenu_Result;
-    s.requestSave = RequestSave;
+    s.requestSave = FrameworkSave_RequestKind3;
     s.guiSetLanguagePlatform = PlayEngine_SetLanguagePlatform;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;

@@ -15,31 +15,13 @@
 
 #include "platform/foundation/system/Pending.h"
 
-void Support_WorldStep() { PENDING("Support_WorldStep"); }
-void Support_Step() { PENDING("Support_Step"); }
-void Support_FourSteps() { PENDING("Support_FourSteps"); }
-void Support_TimeStep() { PENDING("Support_TimeStep"); }
-void Utility_Step() { PENDING("Utility_Step"); }
 void Utility_StepZero() { PENDING("Utility_StepZero"); }
-void GameLogic_Step() { PENDING("GameLogic_Step"); }
-void GameLogic_Reset() { PENDING("GameLogic_Reset"); }
-void GameLogic_AreaStep() { PENDING("GameLogic_AreaStep"); }
-void GameLogic_LevelStarts() { PENDING("GameLogic_LevelStarts"); }
-void Rails_Step() { PENDING("Rails_Step"); }
 void ControlMode_Step() { PENDING("ControlMode_Step"); }
 void LevelSound_Step() { PENDING("LevelSound_Step"); }
-void Specials_Step() { PENDING("Specials_Step"); }
-void Specials_ReleaseWorld() { PENDING("Specials_ReleaseWorld"); }
-void Characters_InteractionStep() { PENDING("Characters_InteractionStep"); }
 void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
-void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
-void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
-void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
-void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
-void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
 namespace {
 const AudioOptions* StoredAudioOptions()
 {
@@ -59,15 +41,9 @@ void GameMusic_TitlesVolume()
         !options->levelMusic)
         GameMusic_SetVolume(0.0f);
 }
-void GameMusic_StartIntro() { PENDING("GameMusic_StartIntro"); }
-void LevelMusic_End() { PENDING("LevelMusic_End"); }
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
-void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
-void StickCam_Step() { PENDING("StickCam_Step"); }
 // No drawing here takes a 3-D font of the mixer's, so none is loaded.
 void Mixer_InitFont3D() {}
-void Effects_Step() { PENDING("Effects_Step"); }
-void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
 void Camera_MarkSpecialView() { PENDING("Camera_MarkSpecialView"); }
 void Sky_Step() { PENDING("Sky_Step"); }
 void Backdrop_Step() { PENDING("Backdrop_Step"); }
@@ -98,11 +74,6 @@ void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
 
 
-void Level_ExitRoutine(int32_t mode)
-{
-    (void)mode;
-    PENDING("Level_ExitRoutine");
-}
 
 void GamePads_JoinStep(FrameworkEventData* event)
 {
@@ -111,18 +82,7 @@ void GamePads_JoinStep(FrameworkEventData* event)
 }
 
 
-void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
-{
-    (void)event;
-    (void)percent;
-    PENDING("GameData_FillSaveProgress");
-}
 
-void GameSound_Play(int32_t id)
-{
-    (void)id;
-    PENDING("GameSound_Play");
-}
 
 
 void GamePads_OnInputEvent(FrameworkEventData* event)
@@ -132,7 +92,6 @@ void GamePads_OnInputEvent(FrameworkEventData* event)
 }
 
 void Framework_TellTrailer() { PENDING("Framework_TellTrailer"); }
-void Music_StopTrailerKinds() { PENDING("RyMusicStopKinds"); }
 void Render_TellMenuResult() { PENDING("Render_TellMenuResult"); }
 // No icon drawing here takes a template mask, so none is loaded.
 void IconTemplate_LoadMask() {}

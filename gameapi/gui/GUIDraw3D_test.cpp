@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -393,6 +397,38 @@ TEST_F(GUIInstanceTest, TheOverlayWaitsOutTheSkipCounterThenDrawsTheSystemAndMod
     EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 0.5f) << "and the camera";
     PlayEngine::roots[PlayEngine::kSystemRoot] = savedRoots[0];
     PlayEngine::roots[PlayEngine::kModalRoot] = savedRoots[1];
+}
+
+TEST_F(GUIInstanceTest, TheOverlayWaitsForTheNextFrameWhileAnotherThreadHoldsTheGUI)
+{
+    // The background loader holds the GUI lock while its font textures wait
+    // for the render lock that the frame's end holds around this hook.
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, release = false;
+    std::thread loader([&] {
+        std::lock_guard<std::recursive_mutex> gui(GUI_MemoryLock());
+        std::unique_lock<std::mutex> lock(m);
+        held = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return held; });
+    }
+    gui_->skipCounter = 3;
+    RyPostDrawHook();
+    EXPECT_EQ(gui_->skipCounter, 3) << "the hook returned without taking the frame";
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    loader.join();
+    RyPostDrawHook();
+    EXPECT_EQ(gui_->skipCounter, 2);
+    gui_->skipCounter = 0;
 }
 
 // A movie stream that records the calls it gets.

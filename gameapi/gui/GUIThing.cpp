@@ -503,7 +503,12 @@ void GUI_OverlayDraw()
     GameGUIThing* gui = GameGUIThing::Instance();
     if (!gui)
         return;
-    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    // The hook runs at the frame's end under the render lock, while the
+    // background loader may hold the GUI lock and wait for the render lock
+    // (font textures): the overlay then waits for the next frame.
+    std::unique_lock<std::recursive_mutex> hold(GUI_MemoryLock(), std::try_to_lock);
+    if (!hold.owns_lock())
+        return;
     // Assets just (re)loaded get a few frames before the system page shows.
     if (gui->skipCounter > 0) {
         --gui->skipCounter;
