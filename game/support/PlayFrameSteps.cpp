@@ -103,12 +103,10 @@ void Rails_Step()
     if (WorldInfo* world = World())
         Minecart_UpdateAnims(world->cartTable);
 }
-// The frame phases step just before the game timers, which read them.
-void Support_FourSteps()
-{
-    FramePhases_Update();
-    GameTimers_Update(World(), nullptr);
-}
+// The frame phases and the game timers run in the text system's frame step,
+// at the world update's start, before the characters read them; the four
+// support steps name no other routine.
+void Support_FourSteps() {}
 void Support_TimeStep() { Portraits_Update(Game_FrameTime); }
 
 // Level start and area preparation.

@@ -1,6 +1,7 @@
 #include "game/support/PlayFrameSteps.h"
 
 #include "game/hud/GameTimers.h"
+#include "game/hud/HudSteps.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -146,9 +147,9 @@ TEST(PlayFrameSteps, TheSupportStepsAdvanceTheirModules)
     // takes them back to the start.
     gFramePhasesEnabled = 1;
     FramePhases_Reset();
-    Support_FourSteps();
+    Text_FrameStep();
     EXPECT_EQ(gFramePhases.started, 255);
-    Support_FourSteps();
+    Text_FrameStep();
     EXPECT_EQ(gFramePhases.started, 1);
     GameLogic_Reset();
     EXPECT_EQ(gFramePhases.started, 255);
