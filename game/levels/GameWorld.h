@@ -158,6 +158,10 @@ struct WorldInfo {
     struct MinecartTable* cartTable = nullptr;
     // The game interface's level data record (its CreateLevelData), null none.
     struct DovanLevelData* gameLevelData = nullptr;
+    // The level's frame lights and its metal-surface spark points (in the
+    // level buffer, null: none).
+    struct LevelLightPool* lightPool = nullptr;
+    struct SparkTable* sparkTable = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

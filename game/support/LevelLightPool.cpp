@@ -29,9 +29,28 @@ void EngineLine(const float* a, const float* b, uint32_t colour)
     RyPrimDrawLine(v, nullptr, nullptr);
 }
 
-EdCreationContext LightContext(const LevelLightPool* pool) { return EdCreationContext{1, pool->lightList, 0}; }
-
 } // namespace
+
+DynamicLightObject* DynamicLights_CreateObject(int32_t sceneSlot)
+{
+    const EdCreationContext context{1, sceneSlot, 0};
+    return static_cast<DynamicLightObject*>(static_cast<Placeable*>(
+        EdClass_CreateObject(&gEdClassRegistry, RyDynamicLightEditor_Get(), nullptr, 0, 0, 0, 0, &context)));
+}
+
+void DynamicLights_DestroyObject(int32_t sceneSlot, DynamicLightObject* object)
+{
+    auto* manager = static_cast<DynamicLightManager*>(
+        LevelContainer_GetManager(EdContainer_ForSceneSlot(sceneSlot), kManagerDynamicLight));
+    if (!object || !manager)
+        return;
+    for (DynamicLightObject* o = manager->objects.First(); o; o = CSListHeader<DynamicLightObject>::Next(o))
+        if (o == object) {
+            EdCreationContext context{1, sceneSlot, 0};
+            manager->DestroyObject(static_cast<Placeable*>(object), 0, 0, &context);
+            return;
+        }
+}
 
 void (*gDebugLineHook)(const float* a, const float* b, uint32_t colour) = EngineLine;
 
@@ -74,9 +93,7 @@ void DynamicLights_Add(LevelLightPool* pool, const float* position, float radius
     if (!RyViewCullBox(min, max, nullptr, 0.0f))
         return;
     if (pool->used == pool->created) {
-        const EdCreationContext context = LightContext(pool);
-        auto* object = static_cast<DynamicLightObject*>(static_cast<Placeable*>(EdClass_CreateObject(
-            &gEdClassRegistry, RyDynamicLightEditor_Get(), nullptr, 0, 0, 0, 0, &context)));
+        DynamicLightObject* object = DynamicLights_CreateObject(pool->lightList);
         if (!object)
             return;
         object->light.shadowMode = kLightMode;
@@ -105,9 +122,8 @@ void DynamicLights_DestroyAll(LevelLightPool* pool)
 {
     if (!pool)
         return;
-    EdCreationContext context = LightContext(pool);
     for (uint8_t i = 0; i < pool->created && pool->lights[i]; ++i) {
-        RyDynamicLightEditor_Get()->DestroyObject(static_cast<Placeable*>(pool->lights[i]), 0, 0, &context);
+        DynamicLights_DestroyObject(pool->lightList, pool->lights[i]);
         pool->lights[i] = nullptr;
     }
     pool->created = 0;

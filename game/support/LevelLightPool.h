@@ -31,6 +31,12 @@ void DynamicLights_Add(LevelLightPool* pool, const float* position, float radius
 // Destroys every light object; the next add starts again at entry 0.
 void DynamicLights_DestroyAll(LevelLightPool* pool);
 
+// One dynamic light object in a scene slot's light list (null when the slot
+// has no light manager), and its destruction: an object the slot's manager no
+// longer lists (its scene went first) is only forgotten.
+DynamicLightObject* DynamicLights_CreateObject(int32_t sceneSlot);
+void DynamicLights_DestroyObject(int32_t sceneSlot, DynamicLightObject* object);
+
 // Three debug lines of half size h through the point (colour 0xAARRGGBB).
 void Debug_DrawCross(const float* point, float h, uint32_t colour);
 // The debug line routine the cross draws through (the engine's line by default).
