@@ -214,6 +214,12 @@ int32_t Cloak_Move(CharacterInstance* c)
     return 1;
 }
 
+uint32_t Cloak_ActionMove(CharacterInstance* c, uint16_t controlYaw, GamePadState*, float, float*)
+{
+    Cloak_Turn(c, controlYaw);
+    return Cloak_Move(c) ? 1u : 0u;
+}
+
 int32_t Cloak_Turn(CharacterInstance* c, uint16_t stickYaw)
 {
     if (!c || c->typeBlock.action.subState < kCloakGround || c->typeBlock.action.subState > kCloakLanding)

@@ -27,6 +27,9 @@ void Character_DropCloakBits(CharacterInstance* character);
 void Character_UpdateCloak(WorldInfo* world, CharacterInstance* character, GamePadState* pad);
 int32_t Cloak_Move(CharacterInstance* character);
 int32_t Cloak_Turn(CharacterInstance* character, uint16_t stickYaw);
+// The Cloaked row's movement handler over Cloak_Move and Cloak_Turn.
+uint32_t Cloak_ActionMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float amount,
+                          float rates[3]);
 
 // The cloak's animations (ids of the action-name table, -1 absent) and the
 // neighbours it asks; empty entries answer as a character without them.

@@ -346,6 +346,11 @@ int32_t LightUp_Move(CharacterInstance* c)
     }
 }
 
+uint32_t LightUp_ActionMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    return LightUp_Move(c) ? 1u : 0u;
+}
+
 int32_t LightUp_TurnHeading(CharacterInstance* c, uint16_t target)
 {
     if (!c || A(c).subState < kLightHolding || A(c).subState > kLightLanding)

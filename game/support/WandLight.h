@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct GamePadState;
 struct WorldInfo;
 
 constexpr uint32_t kLightAttached = 0x40;      // spell state: the light is on
@@ -52,6 +53,9 @@ void LightUp_StartPulse(CharacterInstance* character);
 void LightUp_StartTurn(CharacterInstance* character, const float* point);
 int32_t LightUp_Move(CharacterInstance* character);
 int32_t LightUp_TurnHeading(CharacterInstance* character, uint16_t targetHeading);
+// The LightUp row's movement handler over LightUp_Move.
+uint32_t LightUp_ActionMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float amount,
+                            float rates[3]);
 void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* character);
 void WandLight_Update(WorldInfo* world, CharacterInstance* character, bool on, void* wand);
 void Character_ClearAttachedState(CharacterInstance* character);
