@@ -4,6 +4,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 
 HoverServices gHoverServices;
+float gHoverUprightStrength = 250.0f;
 
 namespace {
 
@@ -430,6 +432,28 @@ void Hover_Damp(HoverState* h, HoverBody* b)
     KineVec4& v = b->body->state->velocity;
     const float scale = 1.0f - Game_FrameTime * rate;
     v.x *= scale, v.y *= scale, v.z *= scale;
+}
+
+void Hover_UprightTorque(HoverState*, const HoverBody* b, float* torque, float timeFactor, const float* q)
+{
+    if (!b || !torque || !q)
+        return;
+    if (gExtras.mask & kExtraFastMagic)
+        gHoverUprightStrength = 400.0f;
+    // Upright at the body's yaw: a turn about y by half the yaw.
+    const float half = static_cast<float>(b->yaw) * (3.14159265f / 65536.0f);
+    const float t[4] = {0.0f, std::sin(half), 0.0f, std::cos(half)};
+    float c[4] = {q[0], q[1], q[2], q[3]};
+    if (t[0] * c[0] + t[1] * c[1] + t[2] * c[2] + t[3] * c[3] < 0.0f)
+        for (float& v : c)
+            v = -v;
+    // target x inverse(current); the inverse of a unit quaternion is its conjugate.
+    const float ix = -c[0], iy = -c[1], iz = -c[2], iw = c[3];
+    float e[4] = {t[3] * ix + t[0] * iw + t[1] * iz - t[2] * iy, t[3] * iy - t[0] * iz + t[1] * iw + t[2] * ix,
+                  t[3] * iz + t[0] * iy - t[1] * ix + t[2] * iw, t[3] * iw - t[0] * ix - t[1] * iy - t[2] * iz};
+    const float len = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2] + e[3] * e[3]);
+    for (int i = 0; i < 3; ++i)
+        torque[i] = (len > 0.0f ? e[i] / len : 0.0f) * gHoverUprightStrength * timeFactor;
 }
 
 int32_t Hover_MatchOrientation(HoverState*, HoverBody* b)

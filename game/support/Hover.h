@@ -86,6 +86,12 @@ int32_t Hover_GravityForce(const HoverBody* b, float* force, const WorldInfo* wo
 void Hover_PullForce(HoverState* h, const HoverBody* b, const float* objectMatrix, float* force, float* rawForce,
                      const WorldInfo* world);
 void Hover_Damp(HoverState* h, HoverBody* b);
+// The torque that turns the body upright at its yaw from its current
+// orientation (quaternion x, y, z, w), scaled by the time factor.
+void Hover_UprightTorque(HoverState* h, const HoverBody* b, float* torque, float timeFactor, const float* orientation);
+// The upright spring: 250, raised to 400 for good once the fast-magic extra is seen on.
+extern float gHoverUprightStrength;
+constexpr uint64_t kExtraFastMagic = 0x800000;
 int32_t Hover_MatchOrientation(HoverState* h, HoverBody* b);
 int32_t Hover_IsMovingTowards(const HoverState* h, const float* point, const float* matrix, const HoverBody* b);
 void Hover_UpdateHum(HoverState* h);

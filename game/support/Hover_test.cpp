@@ -4,6 +4,7 @@
 #include "game/support/Hover.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "physics/Entity.h"
@@ -172,6 +173,34 @@ TEST_F(HoverTest, IdleLowersTheBounceAndAHardBoxStopsTheAnchor)
     EXPECT_FLOAT_EQ(out[0], 0.5f);
     EXPECT_FLOAT_EQ(out[1], 1.0f);
     EXPECT_EQ(out[2], 0.0f);
+}
+
+TEST_F(HoverTest, UprightTorqueTurnsBackAndTheFastExtraRaisesItForGood)
+{
+    const float savedStrength = gHoverUprightStrength;
+    const uint64_t savedMask = gExtras.mask;
+    gHoverUprightStrength = 250.0f;
+    const float upright[4] = {0, 0, 0, 1};
+    float torque[3] = {9, 9, 9};
+    Hover_UprightTorque(&h, &hb, torque, 1.0f, upright);
+    EXPECT_NEAR(torque[0], 0.0f, 1e-5f);
+    // Tipped about x by a small angle: the torque pushes back about x.
+    const float a = 0.1f;
+    const float tipped[4] = {std::sin(a / 2), 0, 0, std::cos(a / 2)};
+    Hover_UprightTorque(&h, &hb, torque, 0.5f, tipped);
+    EXPECT_NEAR(torque[0], -std::sin(a / 2) * 250.0f * 0.5f, 1e-3f);
+    const float flipped[4] = {-tipped[0], 0, 0, -tipped[3]}; // the same turn, the other hemisphere
+    float again[3];
+    Hover_UprightTorque(&h, &hb, again, 0.5f, flipped);
+    EXPECT_NEAR(again[0], torque[0], 1e-4f);
+
+    gExtras.mask |= kExtraFastMagic;
+    Hover_UprightTorque(&h, &hb, torque, 1.0f, tipped);
+    EXPECT_NEAR(torque[0], -std::sin(a / 2) * 400.0f, 1e-3f);
+    gExtras.mask = savedMask;
+    Hover_UprightTorque(&h, &hb, torque, 1.0f, tipped);
+    EXPECT_EQ(gHoverUprightStrength, 400.0f); // kept after the extra goes off
+    gHoverUprightStrength = savedStrength;
 }
 
 TEST_F(HoverTest, ThePadStickSteersInThePlaneAndBoxLimitsLowerTheFactor)
