@@ -12,14 +12,8 @@
 #include "game/support/Streaks.h"
 #include "game/support/SupportSteps.h"
 
-#include "gameapi/framework/DeviceFrame_test.h"
-#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
-#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
-#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
-#include "ry2api/ry3d/rycamerapool.h"
+#include "gameapi/effects/objects/part/EffectsDeviceTest_test.h"
 #include "ry2api/ry3d/rymaterial.h"
-#include "ry2api/ry3d/ryview.h"
-#include "ry2api/rycore/rycamera.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +35,11 @@ uint32_t Brightest()
     return most;
 }
 
-class LevelEffectsOnTheDevice : public ry::test::DeviceCreateTest {
+class LevelEffectsOnTheDevice : public EffectsDeviceTest {
 protected:
     void SetUp() override
     {
-        DeviceCreateTest::SetUp();
-        savedCamera_ = ryFrameState.currentCamera;
+        EffectsDeviceTest::SetUp();
         savedLightning_ = gLightningHooks;
         savedRipples_ = gRippleDraw;
         savedMaker_ = gRippleDefsLoadMaterial;
@@ -62,47 +55,24 @@ protected:
         Lightning_Release(world_.lightning);
         world_.lightning = nullptr;
         RippleDefs_Release(&world_);
-        rig_.Stop();
         gLightningHooks = savedLightning_;
         gRippleDraw = savedRipples_;
         gRippleDefsLoadMaterial = savedMaker_;
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrame_;
-        ryFrameState.currentCamera = savedCamera_;
-        ryViewTable[0].updated = 0;
-        ryViewTable[0].lightCount = 0;
-        DeviceCreateTest::TearDown();
+        EffectsDeviceTest::TearDown();
     }
-    // One frame from the origin looking along +z, what draw draws in it.
+    // One frame from just behind the origin looking along +z.
     void Frame3D(const std::function<void()>& draw)
     {
-        RYCAMERA camera{};
-        const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        std::memcpy(camera.world, eye, sizeof eye);
-        camera.fov = 1.2f;
-        camera.aspect = 1.0f;
-        camera.nearDist = 0.1f;
-        camera.farDist = 50.0f;
-        EXPECT_TRUE(rig_.Frame(
-            [&] {
-                RYVIEW& view = ryViewTable[0];
-                view.updated = 0;
-                view.lightCount = 0;
-                view.passKind = 0;
-                ryCurrentView = 0;
-                RyCameraSet(&ryFrameState, &camera, 0);
-                RyGLContextSection section;
-                draw();
-            },
-            true));
+        RYCAMERA camera = CameraBehind(0.5f);
+        DrawFrame(camera, draw);
     }
 
-    DeviceFrame rig_;
     WorldInfo world_;
     std::vector<uint8_t> buffer_;
 
 private:
-    RYCAMERA savedCamera_;
     LightningHooks savedLightning_;
     RippleDrawHooks savedRipples_;
     void (*savedMaker_)(const char*, RYMTL**, uint8_t**, int32_t) = nullptr;

@@ -136,6 +136,19 @@ TEST_F(LevelLightPoolTest, AfterDestroyAllTheNextAddCreatesEntryZeroAgain)
     EXPECT_EQ(manager.objects.count, 1u);
 }
 
+TEST_F(LevelLightPoolTest, LightsTheirSceneAlreadyDestroyedAreOnlyForgotten)
+{
+    DynamicLights_BeginFrame(pool);
+    DynamicLights_Add(pool, Ahead(0), 1.0f, 0xFFFFFFFFu);
+    DynamicLights_Add(pool, Ahead(1), 1.0f, 0xFFFFFFFFu);
+    // The scene's unload destroys its lights first.
+    manager.DestroyObject(static_cast<Placeable*>(pool->lights[0]), 0, 0, nullptr);
+    EXPECT_EQ(manager.objects.count, 1u);
+    DynamicLights_DestroyAll(pool); // no second destruction of entry 0
+    EXPECT_EQ(manager.objects.count, 0u);
+    EXPECT_EQ(pool->created, 0);
+}
+
 TEST_F(LevelLightPoolTest, WithoutAManagerARequestIsDroppedAndNullsDoNothing)
 {
     gLevelEditor.slots[kSlot].container = nullptr;
