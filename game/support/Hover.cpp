@@ -6,6 +6,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
+#include "game/support/LevelLightPool.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -69,6 +70,52 @@ float BoxAxis(int axis, const HoverSettings* s)
 float Softness(int axis, const HoverSettings* s) { return axis == 0 ? s->softX : axis == 1 ? s->softY : s->softZ; }
 
 } // namespace
+
+void DebugDraw_ArrowHead(const float* tip, const float* direction, uint32_t colour)
+{
+    const float len = Length3(direction);
+    if (!tip || len <= 0.0f || !gDebugLineHook)
+        return;
+    const float d[3] = {direction[0] / len, direction[1] / len, direction[2] / len};
+    // Two axes across the direction: the spokes leave the tip backwards at 45 degrees.
+    float a[3] = {d[1] * 0.0f - d[2] * 1.0f, d[2] * 0.0f - d[0] * 0.0f, d[0] * 1.0f - d[1] * 0.0f};
+    if (Length3(a) < 1e-4f)
+        a[0] = 1.0f, a[1] = a[2] = 0.0f;
+    const float la = Length3(a);
+    for (float& v : a)
+        v /= la;
+    const float b[3] = {d[1] * a[2] - d[2] * a[1], d[2] * a[0] - d[0] * a[2], d[0] * a[1] - d[1] * a[0]};
+    const float s = 0.3f * 0.70710678f;
+    for (int k = 0; k < 8; ++k) {
+        const float t = static_cast<float>(k) * 0.78539816f;
+        const float ca = std::cos(t), sa = std::sin(t);
+        const float end[3] = {tip[0] - d[0] * s + (a[0] * ca + b[0] * sa) * s,
+                              tip[1] - d[1] * s + (a[1] * ca + b[1] * sa) * s,
+                              tip[2] - d[2] * s + (a[2] * ca + b[2] * sa) * s};
+        gDebugLineHook(tip, end, colour);
+    }
+}
+
+void DebugDraw_Arrow(const float* from, const float* vector, uint32_t colour)
+{
+    if (!from || !vector || !gDebugLineHook)
+        return;
+    const float tip[3] = {from[0] + vector[0], from[1] + vector[1], from[2] + vector[2]};
+    gDebugLineHook(from, tip, colour);
+    DebugDraw_ArrowHead(tip, vector, colour);
+}
+
+void DebugDraw_Circle(const float* centre, float radius, uint32_t colour)
+{
+    if (!centre || !gDebugLineHook)
+        return;
+    for (int k = 0; k < 32; ++k) {
+        const float a0 = static_cast<float>(k) * (6.2831853f / 32.0f), a1 = static_cast<float>(k + 1) * (6.2831853f / 32.0f);
+        const float p0[3] = {centre[0] + std::sin(a0) * radius, centre[1], centre[2] + std::cos(a0) * radius};
+        const float p1[3] = {centre[0] + std::sin(a1) * radius, centre[1], centre[2] + std::cos(a1) * radius};
+        gDebugLineHook(p0, p1, colour);
+    }
+}
 
 void Hover_BodyPosition(const HoverBody* b, float* out)
 {
@@ -294,6 +341,19 @@ void Hover_Steer(HoverState* h, CharacterInstance* c, HoverBody* b, const HoverS
             in[0] = in[1] = in[2] = 0.0f;
         for (float& v : in)
             v *= 3.0f;
+        // Where the anchor circles, the step it takes and the stick's pull.
+        const float origin[3] = {s->matrix[12], s->matrix[13], s->matrix[14]};
+        DebugDraw_Circle(origin, 1.0f, 0x40006000u);
+        const float next[3] = {origin[0] + w[0], origin[1] + w[1], origin[2] + w[2]};
+        Debug_DrawCross(next, 0.1f, any ? 0xFF00FF00u : 0xFF0000FFu);
+        const float sl = Length3(st);
+        if (sl > 0.0f) {
+            float unitStick[3] = {st[0] / sl, st[1] / sl, st[2] / sl};
+            ToWorld(h->matrix, unitStick, unitStick);
+            Debug_DrawCross(unitStick, 0.1f, 0xFFFFFFFFu);
+        }
+        const float forward[3] = {h->matrix[8] * 2.0f, h->matrix[9] * 2.0f, h->matrix[10] * 2.0f};
+        DebugDraw_Arrow(origin, forward, 0xFF00FF00u);
         break;
     }
     default:

@@ -96,6 +96,12 @@ int32_t Hover_MatchOrientation(HoverState* h, HoverBody* b);
 int32_t Hover_IsMovingTowards(const HoverState* h, const float* point, const float* matrix, const HoverBody* b);
 void Hover_UpdateHum(HoverState* h);
 void Hover_ScaleToBox(const float* v, float* out, const HoverSettings* s);
+// Debug lines: an arrow from a point along a vector (with its head), a head
+// of eight lines at 45 degrees and size 0.3 about the tip, a horizontal
+// circle of 32 segments.
+void DebugDraw_Arrow(const float* from, const float* vector, uint32_t colour);
+void DebugDraw_ArrowHead(const float* tip, const float* direction, uint32_t colour);
+void DebugDraw_Circle(const float* centre, float radius, uint32_t colour);
 // The body's position: its rigid body, else its matrix, else the origin.
 void Hover_BodyPosition(const HoverBody* b, float* out);
 

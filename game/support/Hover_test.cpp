@@ -7,6 +7,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/LevelLightPool.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 
@@ -201,6 +202,27 @@ TEST_F(HoverTest, UprightTorqueTurnsBackAndTheFastExtraRaisesItForGood)
     Hover_UprightTorque(&h, &hb, torque, 1.0f, tipped);
     EXPECT_EQ(gHoverUprightStrength, 400.0f); // kept after the extra goes off
     gHoverUprightStrength = savedStrength;
+}
+
+int gLines = 0;
+TEST_F(HoverTest, DebugShapesDrawTheirLineCounts)
+{
+    auto saved = gDebugLineHook;
+    gDebugLineHook = [](const float*, const float*, uint32_t) { ++gLines; };
+    const float p[3] = {0, 0, 0}, v[3] = {0, 0, 2};
+    gLines = 0;
+    DebugDraw_Circle(p, 1.0f, 0);
+    EXPECT_EQ(gLines, 32);
+    gLines = 0;
+    DebugDraw_Arrow(p, v, 0);
+    EXPECT_EQ(gLines, 9);
+    // Mode 3 draws its circle, two crosses and the arrow on every steering call.
+    gLines = 0;
+    sticks.stickX = 255;
+    s.mode = 3;
+    Hover_Steer(&h, &c, &hb, &s, nullptr, 1.0f);
+    EXPECT_EQ(gLines, 32 + 3 + 3 + 9);
+    gDebugLineHook = saved;
 }
 
 TEST_F(HoverTest, ThePadStickSteersInThePlaneAndBoxLimitsLowerTheFactor)

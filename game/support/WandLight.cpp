@@ -8,6 +8,7 @@
 #include "game/support/LevelLightPool.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/lights/DeferredLights.h"
 
 #include <cmath>
@@ -22,7 +23,9 @@ CharWandLight* WandLight_For(const CharacterInstance* c)
 
 namespace {
 
-const char kWandLightName[] = "lumos";
+// The wand-light spell word names the light and its muzzle effect.
+const char kWandLightName[] = "wandlight";
+const char kMuzzleEffectName[] = "MUZ_wandlight";
 
 WandLightServices& S() { return gWandLight; }
 CharActionBlock& A(CharacterInstance* c) { return c->typeBlock.action; }
@@ -346,6 +349,12 @@ int32_t LightUp_Move(CharacterInstance* c)
     }
 }
 
+int32_t WandLight_FindMuzzleEffect()
+{
+    gWandLight.muzzleEffect = VfxThing_FindEffectIndex(kMuzzleEffectName);
+    return gWandLight.muzzleEffect;
+}
+
 uint32_t LightUp_ActionMove(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
 {
     return LightUp_Move(c) ? 1u : 0u;
@@ -396,7 +405,7 @@ void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wan
     float at[3] = {};
     if (wand && S().wandPoint)
         S().wandPoint(c, wand, at);
-    if (S().startMuzzle)
+    if (S().muzzleEffect >= 0 && S().startMuzzle)
         S().startMuzzle(c, &l.muzzleInstance);
     const float level = l.level > 0.0f ? std::fmin(l.level, 1.0f) : 0.0f;
     RyDynamicLight& light = l.object->light;

@@ -59,6 +59,8 @@ uint32_t LightUp_ActionMove(CharacterInstance* character, uint16_t controlYaw, G
 void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* character);
 void WandLight_Update(WorldInfo* world, CharacterInstance* character, bool on, void* wand);
 void Character_ClearAttachedState(CharacterInstance* character);
+// Finds the muzzle effect among the placed effects ("MUZ_" and the spell word); -1 absent.
+int32_t WandLight_FindMuzzleEffect();
 
 // The action's animations (action-name table ids, -1 absent), the game's values
 // and the neighbours it asks; empty entries answer as an absent neighbour.
@@ -90,6 +92,8 @@ struct WandLightServices {
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
     void (*jumpSound)(CharacterInstance* c) = nullptr;
     void (*landSound)(CharacterInstance* c) = nullptr; // the landing footstep
+    int32_t muzzleEffect = -1;
+    // Starts or moves the muzzle effect at the wand (the level's placed-effect set).
     void (*startMuzzle)(CharacterInstance* c, int32_t* instance) = nullptr;
     // The type's tiptoe, walk, run and jump speeds and its gravity term.
     float tiptoeSpeed = 0.5f, walkSpeed = 1.5f, runSpeed = 4.0f, jumpSpeed = 5.0f, gravityTerm = -20.0f;

@@ -214,6 +214,15 @@ TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLi
     Frame();
     EXPECT_FALSE(L().object->light.enabled);
 
+    static int muzzles = 0;
+    gWandLight.startMuzzle = [](CharacterInstance*, int32_t*) { ++muzzles; };
+    EXPECT_EQ(WandLight_FindMuzzleEffect(), -1); // no placed effects loaded
+    Frame();
+    EXPECT_EQ(muzzles, 0);
+    gWandLight.muzzleEffect = 2;
+    Frame();
+    EXPECT_EQ(muzzles, 1);
+
     Character_ClearAttachedState(&c);
     EXPECT_EQ(L().object, nullptr);
     EXPECT_EQ(c.typeBlock.action.id, -1);
