@@ -11,6 +11,7 @@
 #include "game/support/Ripples.h"
 #include "game/support/Streaks.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include "gameapi/effects/objects/part/EffectsDeviceTest_test.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -93,7 +94,12 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
         RyMtlUpdate(*out);
     };
     gLightningHooks.random = [] { return 0.0f; };
-    gLightningHooks.findSample = [](const char*) { return 7; };
+    // The thunder is looked up in the sound system's sample table.
+    RyMemInit();
+    auto sound = ry::test::SampleTableOf({"rain", "wind", "thunder"});
+    SoundInterface* const savedSound = gSoundSystem;
+    gSoundSystem = sound.get();
+    gLightningHooks.findSample = nullptr;
     gLightningHooks.playSample = [](uint32_t sample) { gPlayed.push_back(sample); };
     const std::string text = "lightning_start\nset_automate\nadd_sfx thunder\nlightning_end\n"
                              "rippleeffects_start\ntexture_name water\neffect_type watereffect\nrippleeffects_end\n"
@@ -118,7 +124,7 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
         ++frames;
     }
     ASSERT_LT(frames, 60 * 20) << "a strike within twenty seconds";
-    EXPECT_EQ(gPlayed, std::vector<uint32_t>{7}) << "the thunder";
+    EXPECT_EQ(gPlayed, std::vector<uint32_t>{2}) << "the thunder, by its sample index";
     ASSERT_TRUE(rig_.Frame(
         [&] {
             RyViewportSet(0.0f, 0.0f, 1.0f, 1.0f, 1);
@@ -162,6 +168,7 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     EXPECT_GT(Brightest(), 0x60u) << "the streak shows";
     gStreaks = savedStreaks;
     RyEngineSettings = saved;
+    gSoundSystem = savedSound;
 }
 
 } // namespace
