@@ -208,6 +208,10 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
 
     if (InLightUp(c) && (a.subState != kLightCasting || Playing(c, a.animation))) {
         c->spellState |= kLightAttached;
+        if (sv.selectWand)
+            sv.selectWand(c);
+        if (wand && sv.markWand)
+            sv.markWand(wand);
         bool ended = false;
         if (wants || a.subState == kLightTurning || sv.lightMode != 0) {
             a.value = kLightHoldTime;
@@ -405,6 +409,15 @@ void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wan
     float at[3] = {};
     if (wand && S().wandPoint)
         S().wandPoint(c, wand, at);
+    // In front of the character's camera the light sits a little towards it,
+    // off the wand's own surface.
+    float eye[3], view[3];
+    if (S().cameraView && S().cameraView(c, eye, view)) {
+        const float ahead = (at[0] - eye[0]) * view[0] + (at[1] - eye[1]) * view[1] + (at[2] - eye[2]) * view[2];
+        if (ahead > 0.0f)
+            for (int i = 0; i < 3; ++i)
+                at[i] -= view[i] * 0.02f;
+    }
     if (S().muzzleEffect >= 0 && S().startMuzzle)
         S().startMuzzle(c, &l.muzzleInstance);
     const float level = l.level > 0.0f ? std::fmin(l.level, 1.0f) : 0.0f;

@@ -87,6 +87,10 @@ struct WandLightServices {
     void* (*wand)(CharacterInstance* c) = nullptr;        // the best light-capable item, null none
     bool (*takeOutWand)(CharacterInstance* c) = nullptr;  // the wand can be taken out now
     bool (*wandPoint)(CharacterInstance* c, void* wand, float out[3]) = nullptr; // the tip
+    void (*selectWand)(CharacterInstance* c) = nullptr; // takes out the best light-capable item
+    void (*markWand)(void* wand) = nullptr;             // its item flags get 0x400 while lit
+    // The character's camera: its eye and unit view direction; false without one.
+    bool (*cameraView)(CharacterInstance* c, float eye[3], float view[3]) = nullptr;
     void (*playSound)(int32_t sound, const float* at) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;

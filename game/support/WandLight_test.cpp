@@ -223,6 +223,15 @@ TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLi
     Frame();
     EXPECT_EQ(muzzles, 1);
 
+    // Seen by the character's camera, the light sits 0.02 towards it.
+    gWandLight.cameraView = [](CharacterInstance*, float eye[3], float view[3]) {
+        eye[0] = eye[1] = 0, eye[2] = -5;
+        view[0] = view[1] = 0, view[2] = 1;
+        return true;
+    };
+    Frame();
+    EXPECT_FLOAT_EQ(L().object->light.position[2], 2.98f);
+
     Character_ClearAttachedState(&c);
     EXPECT_EQ(L().object, nullptr);
     EXPECT_EQ(c.typeBlock.action.id, -1);
