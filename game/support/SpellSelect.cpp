@@ -224,12 +224,31 @@ int32_t SpellSelect_FindMemory(const SpellSelectState* s, int32_t slot, uint16_t
     return 0;
 }
 
-void SpellSelect_LoadItems(SpellSelectState* s)
+namespace {
+void* FindObject(void* scene, const char* name)
+{
+    return name && *name && S().findObject ? S().findObject(scene, name) : nullptr;
+}
+} // namespace
+
+void SpellSelect_LoadWheelObjects(SpellSelectState* s, void* scene, const char* name, const char* secondName)
+{
+    if (!s)
+        return;
+    s->wheelObjects[0] = FindObject(scene, name);
+    s->wheelObjects[1] = FindObject(scene, secondName);
+}
+
+void SpellSelect_LoadItems(SpellSelectState* s, void* scene)
 {
     if (!s || !s->items)
         return;
     for (int32_t i = 0; i < s->itemCount; ++i) {
         SelectItemDef& d = s->items[i];
+        if (i < kSelectItems) {
+            s->itemHandles[0][i] = FindObject(scene, d.iconName);
+            s->itemHandles[1][i] = FindObject(scene, d.secondName);
+        }
         if (d.textsResolved)
             continue;
         auto resolve = [](const char* key) -> const char* {

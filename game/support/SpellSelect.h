@@ -84,8 +84,11 @@ void* SpellSelect_ItemHandles(const SpellSelectState* s, int32_t id);
 // 1 when stored (a seventeenth key for a slot is not).
 int32_t SpellSelect_Remember(SpellSelectState* s, int32_t slot, uint16_t key);
 int32_t SpellSelect_FindMemory(const SpellSelectState* s, int32_t slot, uint16_t key, SelectMemory* out);
-// Resolves every definition's texts once (the key itself when the bank has none).
-void SpellSelect_LoadItems(SpellSelectState* s);
+// Resolves every definition's texts once (the key itself when the bank has
+// none) and finds its icon and second objects in the scene (definition i is item id i).
+void SpellSelect_LoadItems(SpellSelectState* s, void* scene = nullptr);
+// Finds the wheel's two background objects.
+void SpellSelect_LoadWheelObjects(SpellSelectState* s, void* scene, const char* name, const char* secondName);
 // A sector's throb on or off; indices outside 0-7 change nothing.
 void SpellSelect_SetThrob(SpellSelectState* s, int32_t index, int32_t on);
 
@@ -131,6 +134,8 @@ struct ChooseServices {
     void (*playSound)(int32_t sound) = nullptr;
     void (*rumble)(GamePadState* pad, int32_t frames) = nullptr;
     CharacterInstance* (*player)(int32_t slot) = nullptr;
+    // A named object of the scene (the level's named positions, then its specials); null none.
+    void* (*findObject)(void* scene, const char* name) = nullptr;
 };
 extern ChooseServices gChooseServices;
 

@@ -286,6 +286,14 @@ TEST_F(SpellSelectTest, ThrobAndTextsResolveOnce)
     items[1].helpKey = "NOPE";
     items[2].nameKey = "SPELL_A";
     items[2].noHelp = 1;
+    items[1].iconName = "icon_b";
+    static int objectB = 0, wheel = 0;
+    gChooseServices.findObject = [](void*, const char* name) -> void* {
+        return std::string(name) == "icon_b" ? &objectB : std::string(name) == "wheel" ? &wheel : nullptr;
+    };
+    SpellSelect_LoadWheelObjects(&s, nullptr, "wheel", "missing");
+    EXPECT_EQ(s.wheelObjects[0], &wheel);
+    EXPECT_EQ(s.wheelObjects[1], nullptr);
     s.items = items;
     s.itemCount = 3;
     SpellSelect_LoadItems(&s);
@@ -295,6 +303,8 @@ TEST_F(SpellSelectTest, ThrobAndTextsResolveOnce)
     EXPECT_STREQ(items[1].helpText, "hint");
     EXPECT_EQ(items[2].helpText, nullptr);
     EXPECT_EQ(items[0].textsResolved, 1);
+    EXPECT_EQ(SpellSelect_ItemHandles(&s, 1), &objectB);
+    EXPECT_EQ(SpellSelect_ItemHandles(&s, 0), nullptr);
 }
 
 } // namespace
