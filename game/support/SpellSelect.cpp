@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 
@@ -384,6 +385,52 @@ void SpellWheel_Layout(const SpellSelectState*, int32_t count, int32_t* columns,
         *columns = cols;
     if (rows)
         *rows = rws;
+}
+
+void SpellWheel_DrawItem(const SpellSelectState* s, int32_t id, float x, float y, float scale, float alpha)
+{
+    void* icon = SpellSelect_ItemHandles(s, id);
+    if (icon && S().drawObject && alpha > 0.0f)
+        S().drawObject(icon, x, y, scale * s->itemScale, alpha);
+}
+
+void SpellWheel_Draw(const SpellSelectState* s, int32_t slot, float x, float y, float scale, float alpha)
+{
+    if (!s || !ValidSlot(slot) || !S().drawObject)
+        return;
+    const float a = alpha * s->fade[slot];
+    if (a <= 0.0f)
+        return;
+    for (void* background : s->wheelObjects)
+        if (background)
+            S().drawObject(background, x, y, scale * s->wheelScale, a);
+    // Sectors round the centre, sector 0 at the top, clockwise.
+    constexpr float kRadius = 0.3f, kCell = 0.06f;
+    const SelectEntry* list = List(s, slot);
+    int32_t counts[kSelectGroups];
+    GroupCounts(s, slot, counts);
+    for (int32_t g = 0; g < kSelectGroups; ++g) {
+        if (!counts[g])
+            continue;
+        const uint32_t angle = static_cast<uint32_t>(g) * 0x2000u;
+        const float cx = x + Angle_Sin16(angle) * kRadius * scale, cy = y - Angle_Cos16(angle) * kRadius * scale;
+        int32_t columns = 1, rows = 1;
+        SpellWheel_Layout(s, counts[g], &columns, &rows, 0, 0);
+        const float sa = a * s->sectorFade[slot][g];
+        const int32_t chosen = Chosen(s, slot, g);
+        for (int32_t i = 0, k = 0; list && i < Count(s, slot); ++i) {
+            if (list[i].group != g)
+                continue;
+            const float ix = cx + (static_cast<float>(k % columns) - 0.5f * static_cast<float>(columns - 1)) * kCell * scale;
+            const float iy = cy + (static_cast<float>(k / columns) - 0.5f * static_cast<float>(rows - 1)) * kCell * scale;
+            const float grow = counts[g] > 1 && i == chosen ? 1.25f : 1.0f;
+            SpellWheel_DrawItem(s, list[i].id, ix, iy, scale * grow / static_cast<float>(columns), sa);
+            ++k;
+        }
+    }
+    const int32_t id = SpellSelect_CurrentId(s, slot);
+    if (id >= 0 && id < s->itemCount && s->items && s->items[id].nameText && S().drawText)
+        S().drawText(s->items[id].nameText, x, y + (kRadius + kCell * 2.0f) * scale, scale, a);
 }
 
 void SpellWheel_ResetDisplay()

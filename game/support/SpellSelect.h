@@ -96,6 +96,12 @@ void SpellSelect_SetThrob(SpellSelectState* s, int32_t index, int32_t on);
 int32_t SpellWheel_UpdateInput(SpellSelectState* s, GamePadState* pad, int32_t slot);
 void SpellWheel_Layout(const SpellSelectState* s, int32_t count, int32_t* columns, int32_t* rows, int32_t fixedColumns,
                        int32_t fixedRows);
+// The wheel of a slot at a screen point: its background, then each sector's
+// items laid out in a grid (the chosen one of a crowded sector larger, the
+// current sector's name text beneath), all at the player's fade times alpha.
+void SpellWheel_Draw(const SpellSelectState* s, int32_t slot, float x, float y, float scale, float alpha);
+// One item's icon (its first object) at a point, scale and alpha.
+void SpellWheel_DrawItem(const SpellSelectState* s, int32_t id, float x, float y, float scale, float alpha);
 // Clears both players' sector alphas and open amounts (at area start).
 void SpellWheel_ResetDisplay();
 
@@ -136,6 +142,9 @@ struct ChooseServices {
     CharacterInstance* (*player)(int32_t slot) = nullptr;
     // A named object of the scene (the level's named positions, then its specials); null none.
     void* (*findObject)(void* scene, const char* name) = nullptr;
+    // The wheel's drawing: an object (icon or background) and a text at a screen point.
+    void (*drawObject)(void* object, float x, float y, float scale, float alpha) = nullptr;
+    void (*drawText)(const char* text, float x, float y, float scale, float alpha) = nullptr;
 };
 extern ChooseServices gChooseServices;
 

@@ -305,6 +305,26 @@ TEST_F(SpellSelectTest, ThrobAndTextsResolveOnce)
     EXPECT_EQ(items[0].textsResolved, 1);
     EXPECT_EQ(SpellSelect_ItemHandles(&s, 1), &objectB);
     EXPECT_EQ(SpellSelect_ItemHandles(&s, 0), nullptr);
+
+    // Drawn: the background, then each item that has an icon, and the current name.
+    static std::vector<float> drawn;
+    static std::string named;
+    drawn.clear();
+    gChooseServices.drawObject = [](void*, float x, float, float, float a) { drawn.push_back(a > 0 ? x : -99.0f); };
+    gChooseServices.drawText = [](const char* t, float, float, float, float) { named = t; };
+    const SelectEntry list[] = {{0, 0, 1}, {1, 2, 1}};
+    SpellSelect_SetList(&s, 0, list, 2);
+    SpellSelect_Set(&s, 0, 2);
+    s.fade[0] = 1.0f;
+    s.sectorFade[0][2] = 1.0f;
+    SpellWheel_Draw(&s, 0, 0.5f, 0.5f, 1.0f, 1.0f);
+    ASSERT_EQ(drawn.size(), 2u); // the wheel and the one item with an icon
+    EXPECT_NEAR(drawn[1], 0.8f, 1e-5f); // sector 2 stands to the right
+    EXPECT_EQ(named, "SPELL_B");
+    s.fade[0] = 0.0f;
+    drawn.clear();
+    SpellWheel_Draw(&s, 0, 0.5f, 0.5f, 1.0f, 1.0f);
+    EXPECT_TRUE(drawn.empty());
 }
 
 } // namespace
