@@ -8,6 +8,8 @@
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Climbing.h"
+#include "game/support/Cloak.h"
+#include "game/support/WandLight.h"
 #include "game/support/Flattening.h"
 #include "game/support/Hanging.h"
 #include "game/support/Barrel.h"
@@ -297,6 +299,8 @@ void ActionTypes_Install()
     gGameTable[1 + 135].handler = Builder_PushWallAction;
     gGameTable[1 + 84].handler = SuperCarry_ActionMove;
     gGameTable[1 + 100].handler = Barrel_ActionMove;
+    gGameTable[1 + 133].handler = Cloak_ActionMove;
+    gGameTable[1 + 153].handler = LightUp_ActionMove;
     gFlattenServices.flatten = Fixed("Flatten");
     gFlattenServices.zipDown = Fixed("ZipDown");
 }

@@ -77,7 +77,6 @@ int32_t AIAct_CreateCoupled(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_AddTorpedoPacket(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddTorpedoPacket"); return 1; }
 int32_t AIAct_RestockTorpedos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_RestockTorpedos"); return 1; }
 int32_t AIAct_ThrowDetonator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ThrowDetonator"); return 1; }
-int32_t AIAct_MagicLightning(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_MagicLightning"); return 1; }
 int32_t AIAct_Vorzak(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_Vorzak"); return 1; }
 int32_t AIAct_AddScriptProcessor(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddScriptProcessor"); return 1; }
 int32_t AIAct_SetTechnoComplete(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetTechnoComplete"); return 1; }
@@ -176,10 +175,7 @@ int32_t AIAct_ShowContentUnlockedMenu(RY_AIACT_ARGS) { (void)system; (void)insta
 int32_t AIAct_ShowSuperCounter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShowSuperCounter"); return 1; }
 int32_t AIAct_ResetSuperCounter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetSuperCounter"); return 1; }
 int32_t AIAct_ControlTexAnim(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ControlTexAnim"); return 1; }
-int32_t AIAct_LightUp(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LightUp"); return 1; }
-int32_t AIAct_ChooserThrob(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ChooserThrob"); return 1; }
 int32_t AIAct_PlayOtherMusic(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayOtherMusic"); return 1; }
-int32_t AIAct_SetChooserId(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetChooserId"); return 1; }
 int32_t AIAct_AddVfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddVfx"); return 1; }
 int32_t AIAct_DoAlterEgo(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DoAlterEgo"); return 1; }
 int32_t AIAct_Freeze(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_Freeze"); return 1; }

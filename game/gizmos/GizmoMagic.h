@@ -71,6 +71,13 @@ struct GizmoMagicGroup {
     uint8_t total = 0;
 };
 
+// One listed character of a target: its object id, switched off by bit 0.
+constexpr uint32_t kMagicTargetEntryOff = 0x1;
+struct GizmoMagicTargetEntry {
+    uint32_t flags = 0;
+    int32_t id = -1;
+};
+
 class GizmoMagic : public GizmoBase {
 public:
     GizmoMagic();
@@ -145,6 +152,9 @@ public:
     uint32_t magicState = 0;
     float fileFloat = 0.5f;
     std::vector<GizmoObjectRef> objects; // the file's reference block, written back as read
+    // The characters a target answers alone (when targetsListedOnly is set).
+    uint8_t targetsListedOnly = 0;
+    std::vector<GizmoMagicTargetEntry> targetList;
 };
 
 // The game mode's magic settings; the game core sets them each frame.

@@ -160,6 +160,10 @@ struct WorldInfo {
     struct DovanLevelData* gameLevelData = nullptr;
     // The character customiser of a level with a customiser room (null: none).
     struct CustomiserSystem* customiser = nullptr;
+    // The level's frame lights and its metal-surface spark points (in the
+    // level buffer, null: none).
+    struct LevelLightPool* lightPool = nullptr;
+    struct SparkTable* sparkTable = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the

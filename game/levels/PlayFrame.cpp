@@ -35,6 +35,8 @@
 #include "game/support/Hints.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/SpecialSfx.h"
+#include "game/support/LevelLightPool.h"
+#include "game/support/Sparks.h"
 #include "game/support/Streaks.h"
 #include "game/support/SuperCarry.h"
 #include "game/support/SupportSteps.h"
@@ -91,6 +93,7 @@ GameStep gWorldStart[] = {
 };
 // 4: the play branch.
 GameStep gWorldPlay[] = {
+    {"DynamicLights_BeginFrame", [] { DynamicLights_BeginFrame(gCurrentWorld ? gCurrentWorld->lightPool : nullptr); }},
     {"Framework_WorldStep", Framework_WorldStep},
     {"Game_ApplyLayerMask", Game_ApplyLayerMask},
     {"Cutscene_TriggerCheck", Cutscene_TriggerCheck},
@@ -158,6 +161,7 @@ GameStep gWorldPlay[] = {
     {"World_CheckHazardZones", World_CheckHazardZones, StepWhen::NoCutscene},
     {"Ripples_Update", Ripples_Update},
     {"Streaks_Age", Streaks_AgeFrame},
+    {"Sparks_Update", [] { Sparks_Update(gCurrentWorld); }, StepWhen::NoCutscene},
     {"ControlMode_Step", ControlMode_Step},
     {"Effects_PlacedUpdate", Effects_PlacedUpdate},
     {"GameCam_PositionPlayers", GameCam_PositionPlayers},

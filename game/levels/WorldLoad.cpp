@@ -35,7 +35,9 @@
 #include "game/levels/ZoneVisibility.h"
 #include "game/support/LevelParticles.h"
 #include "game/support/Lightning.h"
+#include "game/support/LevelLightPool.h"
 #include "game/support/RippleDefs.h"
+#include "game/support/Sparks.h"
 #include "game/support/LevelPaths.h"
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
@@ -148,6 +150,10 @@ void TextBlocks(WorldInfo* world, const char* text)
                                                       &world->bufferCursor, world->bufferEnd);
     Lightning_LoadDefinitions(world, text);
     RippleDefs_Load(world, text);
+    world->lightPool = DynamicLights_Create(&world->bufferCursor, &world->bufferEnd, kLevelLightPoolCapacity);
+    if (world->lightPool)
+        world->lightPool->lightList = world->sceneSlots[2];
+    Sparks_Build(world, &world->bufferCursor, world->bufferEnd);
 }
 
 void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
@@ -169,6 +175,9 @@ void ReleaseLevelEffects(WorldInfo* world)
     Lightning_Release(world->lightning);
     world->lightning = nullptr;
     RippleDefs_Release(world);
+    DynamicLights_DestroyAll(world->lightPool);
+    world->lightPool = nullptr;
+    world->sparkTable = nullptr;
 }
 
 void LoadSets(WorldInfo* world, const char* listPath)

@@ -1,12 +1,8 @@
 #pragma once
 
-// Per-character routines the action routine list calls whose own code is not
-// in the tree yet: their bodies do nothing.
+// Per-character routines the action routine list calls: the Choose action,
+// the cloak and the wand light.
 
-struct CharacterInstance;
-struct GamePadState;
-struct WorldInfo;
-
-void Character_UpdateChoose(CharacterInstance* character, GamePadState* pad);
-void Character_UpdateCloak(WorldInfo* world, CharacterInstance* character, GamePadState* pad);
-void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* character);
+#include "game/support/Cloak.h"
+#include "game/support/SpellSelect.h"
+#include "game/support/WandLight.h"

@@ -1,0 +1,92 @@
+// The script's magic lightning: from each of the character's hands a bolt
+// towards a target point, jittered by a spread, with its crackle at the
+// target; the row never finishes.
+
+#include "game/aiscript/AIGameActionWords.h"
+#include "game/aiscript/AIGameConditions.h"
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameMagicLightning.h"
+#include "game/aiscript/AIGameTables.h"
+#include "gameapi/ai/AIData.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
+#include "ry2api/rycore/ryrandom.h"
+
+#include <cmath>
+
+namespace {
+
+bool LocatorPoint(AISystem* system, const char* name, float out[3])
+{
+    AIConvexLocator* l = AIGame_FindLocator(system, name);
+    if (!l)
+        return false;
+    l->GetPosition(out);
+    return true;
+}
+
+void EngineBolt(const float* from, const float* to)
+{
+    const float offset[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+    RyEffectInstanceAdd(0, 0.02f, 0.1f, 0.1f, from, offset, 0xFF808040u, 0.01f, length);
+}
+
+AIMagicLightningState* StateFor(AICreature* creature, bool first)
+{
+    AIMagicLightningState* free = nullptr;
+    for (AIMagicLightningState& s : gAIMagicLightning.states) {
+        if (s.creature == creature)
+            return &s;
+        if (!s.creature && !free)
+            free = &s;
+    }
+    if (!first)
+        return nullptr;
+    // A full table gives its first entry to the newcomer.
+    AIMagicLightningState* s = free ? free : &gAIMagicLightning.states[0];
+    *s = AIMagicLightningState{};
+    s->creature = creature;
+    return s;
+}
+
+} // namespace
+
+AIMagicLightningServices gAIMagicLightning{{}, LocatorPoint, nullptr, EngineBolt, nullptr};
+
+int32_t AIAct_MagicLightning(RY_AIACT_ARGS)
+{
+    AIMagicLightningState* s = StateFor(creature, first != 0);
+    if (!s)
+        return 0;
+    if (first) {
+        s->on = 0;
+        s->spread = 0.0f;
+        if (const char* name = AIGame_FindKeyValue(words, count, "locator="))
+            if (gAIMagicLightning.locator && gAIMagicLightning.locator(system, name, s->target))
+                s->on = 1;
+        if (const char* spread = AIGame_FindKeyValue(words, count, "randxz="))
+            s->spread = AIScript_WordValue(instance, spread);
+    }
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !s->on)
+        return 0;
+    float hands[2][3];
+    const int32_t have = gAIMagicLightning.hands ? gAIMagicLightning.hands(c, hands) : 0;
+    float target[3] = {s->target[0], s->target[1], s->target[2]};
+    if (s->spread > 0.0f) {
+        target[0] += s->spread - 2.0f * s->spread * RyRandFloat();
+        target[2] += s->spread - 2.0f * s->spread * RyRandFloat();
+    }
+    for (int32_t k = 0; k < 2; ++k) {
+        if (!(have & (1 << k)))
+            continue;
+        if (gAIMagicLightning.bolt)
+            gAIMagicLightning.bolt(hands[k], target);
+        if (gAIMagicLightning.crackle)
+            gAIMagicLightning.crackle("VorzakLp", target);
+    }
+    if (creature)
+        for (int32_t i = 0; i < 3; ++i)
+            creature->facingTarget[i] = target[i];
+    return 0;
+}

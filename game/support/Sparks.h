@@ -1,0 +1,62 @@
+#pragma once
+
+// Sparks off metal surfaces: at level load, the points beside the paths of
+// moving objects of the spark kind where metal (surface type 5) lies; each
+// frame, sparks at random sampled points, along moving objects in motion, and
+// on players that come close, who also feel it in their pads.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct WorldInfo;
+
+constexpr int32_t kSparkRecords = 8;
+constexpr int32_t kSparkPoints = 128;
+constexpr int32_t kSparkSurface = 5;
+constexpr int32_t kSparkCount = 53;
+constexpr int32_t kBodySparkCount = 95;
+
+struct SparkRecord {
+    float* points = nullptr; // three floats each
+    int32_t count = 0;
+};
+struct SparkTable {
+    SparkRecord records[kSparkRecords];
+    int32_t count = 0;
+    int32_t points = 0;
+};
+
+void Sparks_Build(WorldInfo* world, uint8_t** cursor, uint8_t* end);
+void Sparks_MovingObjects(WorldInfo* world);
+void Sparks_Update(WorldInfo* world);
+
+// One moving level object as the sparks see it.
+struct SparkMover {
+    int32_t kind = 0;
+    bool hasController = false;
+    bool moving = false;
+    int32_t pathPoints = 0;
+    float pathLength = 0.0f;
+};
+
+// The neighbours: the level's moving objects and their paths, the collision
+// cast, the particle emitter, the players; empty entries answer as absent.
+struct SparkServices {
+    int32_t sparkKind = -1;
+    int16_t climbAction = -1;
+    int32_t sparkSlot = -1, bodySparkSlot = -1;
+    int32_t (*moverCount)(WorldInfo* world) = nullptr;
+    bool (*mover)(WorldInfo* world, int32_t index, SparkMover* out) = nullptr;
+    // The point at a distance along the mover's path; false past its end.
+    bool (*pathPoint)(WorldInfo* world, int32_t index, float distance, float out[3]) = nullptr;
+    // A sphere cast: true on a hit, with the point and the hit surface's type.
+    bool (*cast)(const float* from, const float* to, float radius, float hit[3], int32_t* surface) = nullptr;
+    void (*emit)(int32_t slot, const float* at, int32_t count) = nullptr;
+    void (*bodySparks)(CharacterInstance* c, int32_t slot, int32_t count) = nullptr;
+    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
+    bool (*specialSurfaces)(CharacterInstance* c) = nullptr; // may use metal surfaces
+    CharacterInstance* (*player)(int32_t slot) = nullptr;
+    bool (*cutscenePlaying)() = nullptr;
+    float (*random)() = nullptr; // 0..1
+};
+extern SparkServices gSparkServices;

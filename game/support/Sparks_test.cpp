@@ -1,0 +1,165 @@
+// Metal sparks over a small level of moving objects beside a metal wall: the
+// table's limits, an empty level, and the players near its points.
+#include "game/support/Sparks.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Movers 0..n-1 of kind 3 run along x at z = 10 * index for length 3 (21 samples); a metal wall stands at x < 100
+// 0.3 beside every path (the probe towards +z hits it); mover kind 4 never counts.
+int32_t gMovers = 0;
+float gRandom = 0.0f;
+std::vector<float> gRumbles;
+int gEmits = 0, gBodySparks = 0;
+CharacterInstance* gPlayers[8] = {};
+
+class SparksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gSparkServices;
+        SparkServices& sv = gSparkServices;
+        sv = SparkServices{};
+        sv.sparkKind = 3;
+        sv.climbAction = 66;
+        sv.moverCount = [](WorldInfo*) { return gMovers; };
+        sv.mover = [](WorldInfo*, int32_t i, SparkMover* out) {
+            out->kind = i == 1 ? 4 : 3;
+            out->pathPoints = 2;
+            out->pathLength = 3.0f;
+            out->moving = true;
+            return true;
+        };
+        sv.pathPoint = [](WorldInfo*, int32_t i, float d, float out[3]) {
+            if (d > 3.0f)
+                return false;
+            out[0] = d, out[1] = 0.0f, out[2] = 10.0f * i;
+            return true;
+        };
+        sv.cast = [](const float* from, const float* to, float, float hit[3], int32_t* surface) {
+            if (to[2] <= from[2] + 0.3f)
+                return false;
+            hit[0] = from[0], hit[1] = from[1], hit[2] = from[2] + 0.3f;
+            *surface = 5;
+            return true;
+        };
+        sv.emit = [](int32_t, const float*, int32_t count) { gEmits += count == 53 ? 1 : 0; };
+        sv.bodySparks = [](CharacterInstance*, int32_t, int32_t count) { gBodySparks += count == 95 ? 1 : 0; };
+        sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
+        sv.specialSurfaces = [](CharacterInstance*) { return true; };
+        sv.player = [](int32_t slot) { return gPlayers[slot]; };
+        sv.random = [] { return gRandom; };
+        gRumbles.clear();
+        gEmits = gBodySparks = 0;
+        for (auto& p : gPlayers)
+            p = nullptr;
+        savedFrame = Game_FrameTime;
+        Game_FrameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        gSparkServices = saved;
+        Game_FrameTime = savedFrame;
+        for (auto& p : gPlayers)
+            p = nullptr;
+    }
+    void Build()
+    {
+        uint8_t* cursor = buffer;
+        Sparks_Build(&world, &cursor, buffer + sizeof buffer);
+        used = cursor - buffer;
+    }
+
+    alignas(16) uint8_t buffer[8192] = {};
+    ptrdiff_t used = 0;
+    WorldInfo world;
+    SparkServices saved;
+    float savedFrame = 0.0f;
+};
+
+TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
+{
+    gMovers = 12;
+    Build();
+    ASSERT_NE(world.sparkTable, nullptr);
+    const SparkTable& t = *world.sparkTable;
+    EXPECT_EQ(t.points, 128);
+    int32_t sum = 0;
+    for (int32_t r = 0; r < t.count; ++r)
+        sum += t.records[r].count;
+    EXPECT_EQ(sum, 128);
+    EXPECT_EQ(t.count, 7); // six full paths and two points of the seventh
+    EXPECT_FLOAT_EQ(t.records[0].points[2], 0.3f); // on the wall beside the first path
+    EXPECT_FLOAT_EQ(t.records[1].points[2], 20.3f); // kind 4 skipped
+    // A second build keeps the table.
+    SparkTable* first = world.sparkTable;
+    Build();
+    EXPECT_EQ(world.sparkTable, first);
+    EXPECT_EQ(used, 0);
+
+    // Short paths: eight records and no more.
+    world.sparkTable = nullptr;
+    gSparkServices.pathPoint = [](WorldInfo*, int32_t i, float d, float out[3]) {
+        if (d > 0.2f)
+            return false;
+        out[0] = d, out[1] = 0.0f, out[2] = 10.0f * i;
+        return true;
+    };
+    Build();
+    EXPECT_EQ(world.sparkTable->count, 8);
+    EXPECT_EQ(world.sparkTable->points, 16);
+}
+
+TEST_F(SparksTest, ALevelWithoutSparkObjectsEmitsNothing)
+{
+    gMovers = 0;
+    Build();
+    ASSERT_NE(world.sparkTable, nullptr);
+    EXPECT_EQ(world.sparkTable->count, 0);
+    gRandom = 0.0f;
+    Sparks_Update(&world);
+    EXPECT_EQ(gEmits, 0);
+}
+
+TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
+{
+    gMovers = 1;
+    Build();
+    CharacterInstance c;
+    c.stateFlags = kCharPlayerControlled;
+    c.position[2] = 0.3f;
+    c.typeBlock.action.id = -1;
+    gPlayers[0] = &c;
+    gRandom = 0.19f; // below 0.2: sparks
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 1);
+    ASSERT_EQ(gRumbles.size(), 1u);
+    EXPECT_FLOAT_EQ(gRumbles[0], (1.0f - 0.0001f) * 0.4f);
+    gRandom = 0.21f;
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 1);
+
+    c.typeBlock.action.id = 66;
+    gRandom = 0.0f;
+    gRumbles.clear();
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 1);
+    EXPECT_TRUE(gRumbles.empty());
+
+    // Farther away: 0.05 / d, and no rumble from 1.0 on.
+    c.typeBlock.action.id = -1;
+    c.position[0] = -1.5f;
+    gRandom = 0.05f / 1.5f - 0.001f;
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 2);
+    EXPECT_TRUE(gRumbles.empty());
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#pragma once
+
+// The wand light ("LightUp"): a character lights its wand, walks, runs, jumps
+// and swims with it raised while a dynamic light hangs at the tip; the light
+// fades in over 1.3 s while the action runs and out at one unit a second
+// after it ends, and is destroyed once dark.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+struct WorldInfo;
+
+constexpr uint32_t kLightAttached = 0x40;      // spell state: the light is on
+constexpr uint32_t kLightBlocked = 0xC0000;    // spell state bits that block lighting
+constexpr uint32_t kLightFallen = 0x8000;      // action state: the jump passed its apex
+constexpr float kLightHoldTime = 0.3f;
+constexpr float kLightRiseRate = 0.7692308f;   // full in 1.3 s
+constexpr int32_t kLightCastSound = 263;
+constexpr uint8_t kControlScripted = 15;
+
+// The wand light of a character, kept beside its record by pool index: the
+// light level (0..1), the second timer, the stance animation, the light hung
+// at the wand tip with its colour, blink times, intensity, muzzle effect
+// instance, pitch and blink seed, and the spell point it reacts to (entry + 1,
+// 0 none).
+class DynamicLightObject;
+struct CharWandLight {
+    float level = 0.0f;
+    float timer2 = 0.0f;
+    int16_t stanceAnim = -1;
+    DynamicLightObject* object = nullptr;
+    int32_t lightList = -1; // the scene slot the object was made in
+    float colour[3] = {};
+    float blinkOn = 0.0f;
+    float blinkOff = 0.0f;
+    float intensity = 0.0f;
+    int32_t muzzleInstance = -1;
+    uint16_t pitch = 0;
+    uint16_t blinkSeed = 0;
+    uint8_t spellPoint = 0;
+};
+constexpr int32_t kWandLightRecords = 64;
+extern CharWandLight gCharWandLights[kWandLightRecords];
+CharWandLight* WandLight_For(const CharacterInstance* character);
+
+enum LightUpPhase : uint8_t { kLightCasting = 0, kLightHolding, kLightJumping, kLightLanding, kLightTurning, kLightPulsing };
+
+void LightUp_Update(WorldInfo* world, CharacterInstance* character);
+void LightUp_Start(WorldInfo* world, CharacterInstance* character, bool withCast);
+void LightUp_ChooseHoldAnim(CharacterInstance* character);
+void LightUp_StartPulse(CharacterInstance* character);
+void LightUp_StartTurn(CharacterInstance* character, const float* point);
+int32_t LightUp_Move(CharacterInstance* character);
+int32_t LightUp_TurnHeading(CharacterInstance* character, uint16_t targetHeading);
+// The LightUp row's movement handler over LightUp_Move.
+uint32_t LightUp_ActionMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float amount,
+                            float rates[3]);
+void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* character);
+void WandLight_Update(WorldInfo* world, CharacterInstance* character, bool on, void* wand);
+void Character_ClearAttachedState(CharacterInstance* character);
+// Finds the muzzle effect among the placed effects ("MUZ_" and the spell word); -1 absent.
+int32_t WandLight_FindMuzzleEffect();
+
+// The action's animations (action-name table ids, -1 absent), the game's values
+// and the neighbours it asks; empty entries answer as an absent neighbour.
+struct WandLightServices {
+    int16_t lightUpAction = -1;
+    int16_t lightBearerType = -1;
+    int16_t idle = -1, cast = -1, walk = -1, run = -1, tiptoe = -1, jump = -1, land = -1, turn = -1, pulse = -1;
+    int16_t swimIdle = -1, swimCast = -1, swim = -1, swimJump = -1;
+    int16_t fall = -1, fallLand = -1, plainLand = -1, plainIdle = -1;
+    uint32_t actionMask = 0, jumpMask = 0;
+    int32_t lightMode = 0;
+    void (*lightHook)(CharacterInstance* c) = nullptr;
+    // The definition's light-up flag (scripted lighting).
+    bool (*canLightUp)(CharacterInstance* c) = nullptr;
+    // The permission hook with the conditions of the game's rules (actions, items, type).
+    bool (*mayLight)(CharacterInstance* c) = nullptr;
+    bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
+    float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
+    float (*animZSpeed)(CharacterInstance* c, int32_t anim) = nullptr;
+    bool (*animPlaying)(CharacterInstance* c, int32_t anim) = nullptr;
+    int32_t (*breakout)(CharacterInstance* c) = nullptr;
+    void (*setAnimNow)(CharacterInstance* c, int32_t anim) = nullptr;
+    bool (*inFlaggedZone)(CharacterInstance* c) = nullptr;
+    void* (*wand)(CharacterInstance* c) = nullptr;        // the best light-capable item, null none
+    bool (*takeOutWand)(CharacterInstance* c) = nullptr;  // the wand can be taken out now
+    bool (*wandPoint)(CharacterInstance* c, void* wand, float out[3]) = nullptr; // the tip
+    void (*selectWand)(CharacterInstance* c) = nullptr; // takes out the best light-capable item
+    void (*markWand)(void* wand) = nullptr;             // its item flags get 0x400 while lit
+    // The character's camera: its eye and unit view direction; false without one.
+    bool (*cameraView)(CharacterInstance* c, float eye[3], float view[3]) = nullptr;
+    void (*playSound)(int32_t sound, const float* at) = nullptr;
+    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
+    void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
+    void (*jumpSound)(CharacterInstance* c) = nullptr;
+    void (*landSound)(CharacterInstance* c) = nullptr; // the landing footstep
+    int32_t muzzleEffect = -1;
+    // Starts or moves the muzzle effect at the wand (the level's placed-effect set).
+    void (*startMuzzle)(CharacterInstance* c, int32_t* instance) = nullptr;
+    // The type's tiptoe, walk, run and jump speeds and its gravity term.
+    float tiptoeSpeed = 0.5f, walkSpeed = 1.5f, runSpeed = 4.0f, jumpSpeed = 5.0f, gravityTerm = -20.0f;
+    // The level's light values: bit 30 of its flags (dim levels), its range (-1: none) and falloffs.
+    bool dimLevel = false;
+    float levelRange = -1.0f;
+    float falloff[2] = {0.5f, 2.0f};
+    float (*elapsed)() = nullptr; // the game's elapsed seconds
+};
+extern WandLightServices gWandLight;
