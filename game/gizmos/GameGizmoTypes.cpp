@@ -26,11 +26,6 @@ void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Painting_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizTurret_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
