@@ -21,11 +21,6 @@ void GameGizmoTypes_Register(uint32_t errorTextSize)
 
 // Types whose modules are not built yet keep the default descriptor, so every
 // row keeps its index and table name.
-void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Painting_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
