@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoPainting.h"
 
+#include "game/actions/Bolts.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
@@ -29,6 +30,9 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
             RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
     };
     h.currentLevel = [] { return GizmoWorld_CurrentLevel(); };
+    h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
+        return Bolt_Fire(nullptr, p, m, type, flags, 0);
+    };
     return h;
 }
 GizmoPaintingHooks gGizmoPainting = GizmoPainting_DefaultHooks();
@@ -456,4 +460,45 @@ void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->spare = 0;
     descriptor->hooks.flags = 0xC0;
     gGizmoPaintingType = static_cast<int32_t>(typeIndex);
+}
+
+Bolt* Painting_ShootBoltFrom(GizmoPainting* p, const float* source, const float* target, int32_t boltType)
+{
+    if (!p || !target || boltType < 0 || !gGizmoPainting.spawnBolt)
+        return nullptr;
+    float start[3];
+    if (!source || !Painting_ProjectPoint(p, source, start))
+        std::memcpy(start, p->position, sizeof start);
+    float z[3];
+    Sub(z, target, start);
+    if (Length(z) == 0.0f)
+        return nullptr;
+    Normalise(z);
+    // Rows: x and y across the direction, z along it, then the start point moved 0.01 along it.
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    float x[3], y[3];
+    Cross(x, up, z);
+    if (Length(x) == 0.0f)
+        x[0] = 1.0f, x[1] = x[2] = 0.0f;
+    Normalise(x);
+    Cross(y, z, x);
+    float m[16] = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, 0, 0, 0, 1};
+    for (int i = 0; i < 3; ++i)
+        m[12 + i] = start[i] + 0.01f * z[i];
+    Bolt* b = gGizmoPainting.spawnBolt(m + 12, m, boltType, 0x800);
+    if (b)
+        b->flags |= 0x10;
+    return b;
+}
+
+Bolt* Painting_ShootBolt(GizmoPainting* p, const char* sourceName, const float* target, int32_t boltType)
+{
+    if (!p)
+        return nullptr;
+    WorldInfo* level = GizmoManager_GetLevel(p->manager);
+    KuboSpecial* s = sourceName && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, sourceName) : nullptr;
+    float m[16];
+    if (s && gGizmoPainting.specialMatrix && gGizmoPainting.specialMatrix(s, m))
+        return Painting_ShootBoltFrom(p, m + 12, target, boltType);
+    return Painting_ShootBoltFrom(p, nullptr, target, boltType);
 }

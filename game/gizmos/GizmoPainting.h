@@ -104,6 +104,8 @@ struct GizmoPaintingHooks {
     // The characters in front of the camera, and the particles (with the two layers when asked).
     void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
     void (*drawParticles)(int32_t layers);
+    // A bolt from a point along a matrix, with its spawn flags.
+    struct Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t flags);
 };
 extern GizmoPaintingHooks gGizmoPainting;
 GizmoPaintingHooks GizmoPainting_DefaultHooks();
@@ -125,3 +127,7 @@ void GizmoPainting_DrawAll(GizmoManager* manager, WorldInfo* level);
 void GizmoPainting_RequestRebuild();
 // The point on the painting's surface that shows a point of the painted world; false off the picture.
 bool Painting_ProjectPoint(GizmoPainting* painting, const float* point, float* out);
+// A bolt of that type leaves the painting where it shows the source point and flies at the target.
+struct Bolt* Painting_ShootBoltFrom(GizmoPainting* painting, const float* source, const float* target, int32_t boltType);
+// The same from the level object of that name (the painting's own position when there is none).
+struct Bolt* Painting_ShootBolt(GizmoPainting* painting, const char* sourceName, const float* target, int32_t boltType);
