@@ -6,6 +6,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/Extras.h"
+#include "game/support/GameMaths.h"
 
 #include <cmath>
 #include <cstring>
@@ -150,13 +151,9 @@ uint32_t GizmoTurretManager::TestBoltOverlap(WorldInfo* level, void* attackerPoi
         if (!inBox)
             continue;
         const float* reached = nullptr;
-        for (int32_t k = count - 1; k >= 0 && !reached; --k) {
-            const float* p = points + 3 * k;
-            const float d2 = (p[0] - centre[0]) * (p[0] - centre[0]) + (p[1] - centre[1]) * (p[1] - centre[1]) +
-                             (p[2] - centre[2]) * (p[2] - centre[2]);
-            if ((pointRadius + radius) * (pointRadius + radius) >= d2)
-                reached = p;
-        }
+        for (int32_t k = count - 1; k >= 0 && !reached; --k)
+            if (Math_SpheresOverlap(centre, radius, points + 3 * k, pointRadius))
+                reached = points + 3 * k;
         if (!reached)
             continue;
         const float* from = attacker ? attacker->position : reached;
