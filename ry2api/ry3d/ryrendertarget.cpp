@@ -44,6 +44,8 @@ void Size(RyRenderTarget* t, const float* matrix, const float corners[4][3])
 void Strip(RyRenderTarget* t, const float* matrix, const float corners[4][3], float opacity, uint32_t blend,
            int32_t flip)
 {
+    if (!t->material)
+        t->material = RyMtlCreateDefault(1); // made at the first draw: a target never drawn takes none
     if (!t->material || opacity <= 0.0f)
         return;
     t->material->textureId = t->texture ? t->texture->id : 0;
@@ -93,7 +95,6 @@ RyRenderTarget* RyRenderTargetCreate(int32_t kind, int32_t width, int32_t height
     t->texture = texture;
     t->width = width;
     t->height = height;
-    t->material = RyMtlCreateDefault(1);
     record->draw = Trampoline;
     record->user = reinterpret_cast<uintptr_t>(t);
     return t;
@@ -152,21 +153,30 @@ void RyDynTargetsRender()
         if (!r->used || !r->active || !r->draw)
             continue;
         auto* t = reinterpret_cast<RyRenderTarget*>(r->user);
+        // The picture's window and viewport hold while its callback runs; the view's own come back after.
+        const RyViewportState viewport = ryViewportState;
         const float x = r->mirror ? 1.0f - (r->window[0] + r->window[2]) : r->window[0];
         RyViewportSetRects(x, r->window[1], r->window[2], r->window[3], r->viewport[0], r->viewport[1],
                            r->viewport[2] > 0.0f ? r->viewport[2] : 1.0f, r->viewport[3] > 0.0f ? r->viewport[3] : 1.0f);
-        const bool bind = t && t->texture && r->draw == Trampoline;
+        // The texture is bound only on a device; afterwards the view's own target mode comes back.
+        const bool bind = t && t->texture && r->draw == Trampoline && ryDeviceRecord.device;
         const int32_t mode = ryPassMode;
+        RyTexture* const colour = ryPass5Colour;
+        const RyTargetOutput output = ryTargetOutput;
         if (bind)
             RyRenderTargetSet(t->texture, nullptr, 0, 0);
         r->draw(r->user, 0);
-        // Back to what the view was drawing into.
         if (bind) {
-            if (mode >= 1 && mode <= 4)
+            if (mode >= 1 && mode <= 4) {
                 RyRenderTargetModeSet(mode);
-            else
+            } else {
                 RyBackBufferBind(&ryDeviceRecord);
+                ryPassMode = mode;
+                ryPass5Colour = colour;
+                ryTargetOutput = output;
+            }
         }
+        ryViewportState = viewport;
         r->used = 1;
     }
 }

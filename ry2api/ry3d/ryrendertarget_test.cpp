@@ -3,6 +3,8 @@
 
 #include "ry2api/ry3d/ryrendertarget.h"
 
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rydyntarget.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
@@ -28,19 +30,38 @@ protected:
     void SetUp() override
     {
         ry::test::EnsureMainThread();
-        RyTimerInit();
-        RyTexInit(kSlots);
-        RyTexSetLevelMark(0);
+        // No device: textures get their records without device objects.
+        savedDevice_ = ryDevice;
+        savedRecord_ = ryDeviceRecord;
+        ryDevice = nullptr;
+        ryDeviceRecord = RYDEVICE{};
+        // The texture table another test left stays as it is when it has room for the targets.
+        uint32_t free = 0;
+        for (RyTexture* t = ryTexSystem.freeRecords; t; t = t->next)
+            ++free;
+        ownTable_ = !ryTexSystem.handles || free < RY_DYN_TARGETS + 1;
+        if (ownTable_) {
+            RyTexInit(kSlots);
+            RyTexSetLevelMark(0);
+        }
         gFilled.clear();
+        // The pool is the process's: this test starts from an empty one and gives the old one back.
+        savedPool_ = ryDynTargets;
+        std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
     }
     void TearDown() override
     {
         for (RyRenderTarget* t : made)
             RyRenderTargetRelease(t);
-        for (uint32_t i = 0; i < kSlots; ++i)
-            if (ryTexSystem.handles[i])
-                RyTexDestroy(ryTexSystem.handles[i]);
+        if (ownTable_) {
+            for (uint32_t i = 0; i < kSlots; ++i)
+                if (ryTexSystem.handles[i])
+                    RyTexDestroy(ryTexSystem.handles[i]);
+        }
         RyTexReducePass();
+        ryDynTargets = savedPool_;
+        ryDevice = savedDevice_;
+        ryDeviceRecord = savedRecord_;
     }
     RyRenderTarget* Make(int32_t w = 512, int32_t h = 512)
     {
@@ -51,6 +72,10 @@ protected:
     }
     static constexpr uint32_t kSlots = 24;
     std::vector<RyRenderTarget*> made;
+    RyDynTargetPool savedPool_{};
+    bool ownTable_ = false;
+    Tevra::IDirect3DDevice9* savedDevice_ = nullptr;
+    RYDEVICE savedRecord_{};
 };
 
 TEST_F(RenderTargets, ATargetIsARecordAndATextureAndTheSeventeenthIsRefused)
@@ -68,13 +93,13 @@ TEST_F(RenderTargets, ATargetIsARecordAndATextureAndTheSeventeenthIsRefused)
         ASSERT_NE(Make(64, 64), nullptr);
     const int32_t liveTextures = [] {
         int32_t n = 0;
-        for (uint32_t i = 0; i < kSlots; ++i)
+        for (uint32_t i = 0; i < ryTexSystem.capacity; ++i)
             n += ryTexSystem.handles[i] ? 1 : 0;
         return n;
     }();
     EXPECT_EQ(Make(64, 64), nullptr); // the pool is exhausted: no texture is left behind either
     int32_t after = 0;
-    for (uint32_t i = 0; i < kSlots; ++i)
+    for (uint32_t i = 0; i < ryTexSystem.capacity; ++i)
         after += ryTexSystem.handles[i] ? 1 : 0;
     EXPECT_EQ(after, liveTextures);
     RyRenderTargetRelease(made.back());
