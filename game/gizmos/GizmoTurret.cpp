@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 GizTurretHelper gGizTurretHelper;
 int32_t gGizTurretType = -1;
@@ -612,4 +613,48 @@ void GizTurret_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.resetProgress = GizTurret_ClearProgress;
     descriptor->hooks.flags = 0x380;
     gGizTurretType = static_cast<int32_t>(typeIndex);
+}
+
+void GizmoTurret::OnPlacementChanged()
+{
+    auto* root = dynamic_cast<GizmoTurret*>(GetRootTemplate(this));
+    if (!root || root == this)
+        return;
+    float origin[3];
+    if (!AverageStart(root, origin))
+        std::memcpy(origin, root->position, sizeof origin);
+    if (gGizmoTurret.placeSet)
+        gGizmoTurret.placeSet(this, origin, position, angleX, angleY, AngleZ());
+    for (auto [from, to] : {std::pair{root->aimOrigin, aimOrigin}, std::pair{root->pivot, pivot}}) {
+        const float rel[3] = {from[0] - origin[0], from[1] - origin[1], from[2] - origin[2]};
+        RyVecRotateY(to, rel, angleY);
+        for (int i = 0; i < 3; ++i)
+            to[i] += position[i];
+    }
+}
+
+void GizmoTurretManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
+{
+    ForEachTurret(this, [](GizmoTurret* t) {
+        for (int32_t sound : {static_cast<int32_t>(t->fireSound), static_cast<int32_t>(t->turnSound),
+                              t->DestroySound() == 0xFFFF ? -1 : static_cast<int32_t>(t->DestroySound())})
+            if (sound >= 0 && gGizmoTurret.addSound)
+                gGizmoTurret.addSound(sound);
+    });
+}
+
+uint32_t GizmoTurretManager::DrawPreview(GizmoBase* gizmo, const float* at, int32_t ax, int32_t ay, int32_t az,
+                                         float scale, int32_t colour, int32_t, int32_t)
+{
+    auto* t = dynamic_cast<GizmoTurret*>(gizmo);
+    if (!t || !at || !gGizmoTurret.drawGhost)
+        return 0;
+    float origin[3];
+    if (!AverageStart(t, origin))
+        std::memcpy(origin, t->position, sizeof origin);
+    const float alpha = static_cast<float>((static_cast<uint32_t>(colour) >> 24) & 0xFF) / 255.0f;
+    return gGizmoTurret.drawGhost(t, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                  static_cast<uint16_t>(az), scale, alpha)
+               ? 1
+               : 0;
 }

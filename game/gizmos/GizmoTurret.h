@@ -81,6 +81,8 @@ public:
     bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
     bool SaveData(WorldInfo* level) override;
     bool GetPosition(float* out) override;
+    // An instance places its objects from its template's origin and takes the template's aim points.
+    void OnPlacementChanged() override;
 
     bool Destroyed() const { return (state & (kTurretDestroyedKept | kTurretWrecked)) != 0; }
     uint16_t DestroySound() const { return static_cast<uint16_t>(state & 0xFFFF); }
@@ -134,6 +136,11 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 9; }
+    // The fire, turn and destroy sounds of every turret join the level's sound list.
+    void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
+    // The builder's ghost: the set moved from its origin to the placement, faded to the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
@@ -200,6 +207,12 @@ struct GizmoTurretHooks {
     bool (*boundsCentre)(GizmoTurret* t, float* out);
     void (*drawSet)(GizmoTurret* t);
     void (*spawnReward)(GizmoTurret* t, const float* centre);
+    // The set placed from an origin at a position with three angles (and a scale and alpha for the ghost);
+    // the level's sound list taking a sample once.
+    void (*placeSet)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
+    bool (*drawGhost)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
+                      uint16_t az, float scale, float alpha);
+    void (*addSound)(int32_t sample);
     // Random numbers: 0..65535 and [0, 1).
     uint32_t (*random)();
     float (*randomFloat)();

@@ -834,4 +834,44 @@ TEST_F(TurretTest, TotalValueAndTheEditorView)
     EXPECT_EQ(gGizTurretHelper.GetTag(a), 77);
 }
 
+TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
+{
+    AddSpecial("g", 2, 0, 0); // the template's objects stand at x 2
+    GizmoTurret* root = Make(kTurretFireRangeIsRange, {{"g", kTurretRoleGun}});
+    root->aimOrigin[0] = 3.0f; // one to the right of the objects
+    root->fireSound = 4;
+    root->turnSound = 4;
+    root->state = (root->state & 0xFFFF0000u) | 9;
+    GizmoTurret* copy = Make(0);
+    copy->templateGizmo = root;
+    copy->position[2] = 10.0f;
+    copy->angleY = 0x4000; // a quarter turn: right becomes -z
+    static std::vector<float> placedFrom;
+    placedFrom.clear();
+    gGizmoTurret.placeSet = [](GizmoTurret*, const float* origin, const float*, uint16_t, uint16_t, uint16_t) {
+        placedFrom.assign(origin, origin + 3);
+    };
+    copy->OnPlacementChanged();
+    ASSERT_EQ(placedFrom.size(), 3u);
+    EXPECT_FLOAT_EQ(placedFrom[0], 2.0f);
+    EXPECT_NEAR(copy->aimOrigin[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(copy->aimOrigin[2], 9.0f, 1e-5f);
+    // The sounds each join the list (the list keeps them once).
+    static std::vector<int32_t> sounds;
+    sounds.clear();
+    gGizmoTurret.addSound = [](int32_t s) { sounds.push_back(s); };
+    Turrets()->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{4, 4, 9}));
+    // The ghost fades to the colour's top byte.
+    static float ghostAlpha = -1.0f;
+    gGizmoTurret.drawGhost = [](GizmoTurret*, const float*, const float*, uint16_t, uint16_t, uint16_t, float,
+                                float alpha) {
+        ghostAlpha = alpha;
+        return true;
+    };
+    const float at[3] = {1, 1, 1};
+    EXPECT_EQ(Turrets()->DrawPreview(root, at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
+    EXPECT_NEAR(ghostAlpha, 128.0f / 255.0f, 1e-5f);
+}
+
 } // namespace
