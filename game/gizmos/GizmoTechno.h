@@ -145,6 +145,8 @@ struct GizmoTechnoHooks {
     void (*drawUseMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
     bool (*showAllMarkers)();
     bool (*playersMayUse)(GizmoTechno* techno);
+    // Whether a scene-object target (its handle) holds the object.
+    bool (*objectContains)(const uint8_t* handle, const void* object);
 };
 extern GizmoTechnoHooks gGizmoTechno;
 extern int32_t gGizmoTechnoType;
@@ -175,6 +177,9 @@ void GizmoTechno_TakeOperator(GizmoTechno* techno, void* character);
 // builder's ghost), else at the techno's own y angle and position.
 void GizmoTechno_Draw(GizmoTechno* techno, WorldInfo* level, const float* placement, uint16_t angleX, uint16_t angleY,
                       uint16_t angleZ, float scale);
+// 1 when one of the player slots holds a player in the "Techno" action whose techno's target is the
+// object, with that slot and player; 0 otherwise.
+int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, struct CharacterInstance** player);
 // The techno whose target is that character; null for none.
 GizmoTechno* GizmoTechnoManager_FindByTargetCharacter(WorldInfo* level, const void* character);
 // The operator's control value: one-way technos never go below 0; an obstacle target is driven by it.

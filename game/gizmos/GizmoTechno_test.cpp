@@ -1,6 +1,8 @@
 #include "game/gizmos/GizmoTechno.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -645,4 +648,28 @@ TEST_F(GizmoTechnoTest, TheTechnoOfATargetCharacter)
     t->targetKind = kTechnoTargetGizmo;
     EXPECT_EQ(GizmoTechnoManager_FindByTargetCharacter(&world, &rider), nullptr);
 }
+TEST_F(GizmoTechnoTest, TheOperatorOfATargetIsAPlayerWorkingItsTechno)
+{
+    CharacterInstance* kept[kMaxPlayers];
+    std::memcpy(kept, PlayerSlots, sizeof kept);
+    auto player = std::make_unique<CharacterInstance>();
+    int rider = 0;
+    GizmoTechno* t = Make(0);
+    t->target = &rider;
+    t->targetKind = kTechnoTargetCharacter;
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    PlayerSlots[1] = player.get();
+    player->actionGizmo = Gizmo_Handle(t);
+    int32_t slot = -1;
+    CharacterInstance* found = nullptr;
+    EXPECT_EQ(GizmoTechno_FindOperator(&rider, &slot, &found), 0); // not in the techno action
+    player->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    EXPECT_EQ(GizmoTechno_FindOperator(&rider, &slot, &found), 1);
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(found, player.get());
+    int other = 0;
+    EXPECT_EQ(GizmoTechno_FindOperator(&other, &slot, &found), 0);
+    std::memcpy(PlayerSlots, kept, sizeof kept);
+}
+
 } // namespace
