@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/ryrendertarget.h"
 
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -163,10 +164,13 @@ void RyDynTargetsRender()
         const int32_t mode = ryPassMode;
         RyTexture* const colour = ryPass5Colour;
         const RyTargetOutput output = ryTargetOutput;
-        if (bind)
+        if (bind) {
+            RyGLContextSection section;
             RyRenderTargetSet(t->texture, nullptr, 0, 0);
+        }
         r->draw(r->user, 0);
         if (bind) {
+            RyGLContextSection section;
             if (mode >= 1 && mode <= 4) {
                 RyRenderTargetModeSet(mode);
             } else {
