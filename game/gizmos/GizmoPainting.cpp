@@ -66,6 +66,21 @@ void Cross(float* out, const float* a, const float* b)
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// Rows of a frame whose z axis is the unit direction z: x across it (level with the ground where it can be),
+// y completing the frame; the translation row is at.
+void FrameAlong(float* m, const float* z, const float* at)
+{
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    float x[3], y[3];
+    Cross(x, up, z);
+    if (Length(x) == 0.0f)
+        x[0] = 1.0f, x[1] = x[2] = 0.0f;
+    Normalise(x);
+    Cross(y, z, x);
+    const float rows[16] = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, at[0], at[1], at[2], 1};
+    std::memcpy(m, rows, sizeof rows);
+}
+
 // The angle at the eye between two points.
 float AngleAt(const float* eye, const float* a, const float* b)
 {
@@ -256,20 +271,7 @@ void GizmoPainting_MirrorCamera(const GizmoPainting* p, const float* eye, const 
     float z[3];
     Sub(z, reflected, p->position);
     Normalise(z);
-    const float up[3] = {0.0f, 1.0f, 0.0f};
-    float x[3], y[3];
-    Cross(x, up, z);
-    if (Length(x) == 0.0f)
-        x[0] = 1.0f, x[1] = x[2] = 0.0f;
-    Normalise(x);
-    Cross(y, z, x);
-    float* m = out->view;
-    std::memcpy(m, x, sizeof x);
-    std::memcpy(m + 4, y, sizeof y);
-    std::memcpy(m + 8, z, sizeof z);
-    std::memcpy(m + 12, reflected, sizeof reflected);
-    m[3] = m[7] = m[11] = 0.0f;
-    m[15] = 1.0f;
+    FrameAlong(out->view, z, reflected);
     float top[3], bottom[3], left[3], right[3];
     Mid(bottom, corners[0], corners[1]);
     Mid(top, corners[2], corners[3]);
@@ -474,17 +476,10 @@ Bolt* Painting_ShootBoltFrom(GizmoPainting* p, const float* source, const float*
     if (Length(z) == 0.0f)
         return nullptr;
     Normalise(z);
-    // Rows: x and y across the direction, z along it, then the start point moved 0.01 along it.
-    const float up[3] = {0.0f, 1.0f, 0.0f};
-    float x[3], y[3];
-    Cross(x, up, z);
-    if (Length(x) == 0.0f)
-        x[0] = 1.0f, x[1] = x[2] = 0.0f;
-    Normalise(x);
-    Cross(y, z, x);
-    float m[16] = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, 0, 0, 0, 1};
-    for (int i = 0; i < 3; ++i)
-        m[12 + i] = start[i] + 0.01f * z[i];
+    // Along the direction, from the start point moved 0.01 along it.
+    const float from[3] = {start[0] + 0.01f * z[0], start[1] + 0.01f * z[1], start[2] + 0.01f * z[2]};
+    float m[16];
+    FrameAlong(m, z, from);
     Bolt* b = gGizmoPainting.spawnBolt(m + 12, m, boltType, 0x800);
     if (b)
         b->flags |= 0x10;

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTurret.h"
 #include "game/support/GameMaths.h"
@@ -32,21 +33,6 @@ constexpr GizmoTypeTableRow kLevelTypes[] = {
     {GizmoTechno_Register, nullptr}, {GizObstacle_Register, nullptr}, {GizTurret_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTechnoType = 0, kObstacleType = 1, kTurretType = 2;
 
-// The animation system's side of the gate: frames 0 to 10 moved by the play speed.
-struct SimSet {
-    float frame = 0.0f, speed = 0.0f;
-    int32_t State() const
-    {
-        if (frame <= 0.0f && speed <= 0.0f)
-            return 0;
-        if (frame >= 10.0f && speed >= 0.0f)
-            return 2;
-        return speed > 0.0f ? 1 : speed < 0.0f ? 3 : 4;
-    }
-    void Advance(float dt) { frame = std::clamp(frame + speed * 10.0f * dt, 0.0f, 10.0f); }
-};
-SimSet* Sim(GameAnimSet* s) { return reinterpret_cast<SimSet*>(s); }
-
 // The gun's level object.
 struct Part {
     float matrix[16];
@@ -68,16 +54,7 @@ protected:
         savedFrame_ = Game_FrameTime;
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoObstacle.createSet = [](WorldInfo*, GizmoObstacle*) -> GameAnimSet* {
-            current->sets.emplace_back(new SimSet());
-            return reinterpret_cast<GameAnimSet*>(current->sets.back().get());
-        };
-        gGizmoObstacle.playState = [](GameAnimSet* s) { return Sim(s)->State(); };
-        gGizmoObstacle.play = [](GameAnimSet* s, float speed) { Sim(s)->speed = speed; };
-        gGizmoObstacle.stopAndSettle = [](GameAnimSet* s) { Sim(s)->speed = 0.0f; };
-        gGizmoObstacle.setState = [](GameAnimSet* s) {
-            return Sim(s)->State() == 1 || Sim(s)->State() == 3 ? kObstacleSetPlaying : kObstacleSetStopped;
-        };
+        InstallSimObstacleHooks(&sets);
         gGizmoTechno = GizmoTechnoHooks{};
         // The game's turret services with the level objects, the characters and the reward as stand-ins.
         gGizmoTurret = GizmoTurret_DefaultHooks();
@@ -156,7 +133,7 @@ protected:
     }
 
     ry::test::FileLayerRoot root;
-    std::vector<std::unique_ptr<SimSet>> sets;
+    SimSets sets;
     std::vector<Bolt> pool;
     std::vector<BoltType> types;
     BoltTypeTable boltTable;
