@@ -566,3 +566,16 @@ GizmoTechno* GizmoTechnoManager_FindByTargetCharacter(WorldInfo* level, const vo
     });
     return found;
 }
+
+void GizmoTechno_GetCrankPoint(const GizmoTechno* t, float* out)
+{
+    std::memcpy(out, t->position, 3 * sizeof(float));
+    if (!t->type || t->type->parts[3].object < 0)
+        return;
+    float offset[3];
+    RyVecRotateY(offset, t->type->parts[3].offset, t->angleY);
+    for (int i = 0; i < 3; ++i)
+        out[i] += offset[i];
+}
+
+bool GizmoTechno_TestTypeFlags(const GizmoTechno* t, uint16_t mask) { return t && t->type && (t->type->flags & mask); }

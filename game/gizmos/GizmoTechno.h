@@ -180,6 +180,10 @@ void GizmoTechno_Draw(GizmoTechno* techno, WorldInfo* level, const float* placem
 // 1 when one of the player slots holds a player in the "Techno" action whose techno's target is the
 // object, with that slot and player; 0 otherwise.
 int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, struct CharacterInstance** player);
+// Where the key or crank (part 3) sits in the world: the position for a type without one.
+void GizmoTechno_GetCrankPoint(const GizmoTechno* techno, float* out);
+// Whether the techno's type has any of the flags (none without a type).
+bool GizmoTechno_TestTypeFlags(const GizmoTechno* techno, uint16_t mask);
 // The techno whose target is that character; null for none.
 GizmoTechno* GizmoTechnoManager_FindByTargetCharacter(WorldInfo* level, const void* character);
 // The operator's control value: one-way technos never go below 0; an obstacle target is driven by it.

@@ -672,4 +672,23 @@ TEST_F(GizmoTechnoTest, TheOperatorOfATargetIsAPlayerWorkingItsTechno)
     std::memcpy(PlayerSlots, kept, sizeof kept);
 }
 
+TEST_F(GizmoTechnoTest, TheCrankPointAndTheTypeFlags)
+{
+    GizmoTechno* t = Make(0);
+    t->type = GizmoTechno_TypeTable() + 1; // the winch: its crank sits 0.0792 in front and 0.1753 up
+    t->position[0] = 2.0f;
+    t->angleY = 0x8000;                    // turned round: in front becomes behind
+    float at[3];
+    GizmoTechno_GetCrankPoint(t, at);
+    EXPECT_NEAR(at[0], 2.0f, 1e-4f);
+    EXPECT_NEAR(at[1], 0.1753f, 1e-4f);
+    EXPECT_NEAR(at[2], 0.0792f, 1e-4f);
+    EXPECT_TRUE(GizmoTechno_TestTypeFlags(t, kTechnoTypeButtonHeld));
+    EXPECT_FALSE(GizmoTechno_TestTypeFlags(t, kTechnoTypeTurnRound));
+    t->type = nullptr;
+    GizmoTechno_GetCrankPoint(t, at);
+    EXPECT_EQ(at[2], 0.0f);
+    EXPECT_FALSE(GizmoTechno_TestTypeFlags(t, 0xFF));
+}
+
 } // namespace
