@@ -13,8 +13,8 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTimer.h"
+#include "game/gizmos/GizmoTurret.h"
 #include "game/levels/GameWorld.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
@@ -235,7 +235,8 @@ void FlowAct_HitBlowup(RY_FLOWACT_ARGS)
     if (!name.given || KeyInt(words, count, "damage=", 0) == 0)
         return;
     if (AIGame_FlowHasWord(words, count, "TURRET")) {
-        PENDING("Turret_TakeHit");
+        if (auto* t = Named<GizmoTurret>(flow, gGizTurretType, name.text))
+            GizmoTurret_TakeHit(gCurrentWorld, t, t->position, -1, KeyInt(words, count, "damage=", 0));
         return;
     }
     auto* b = Named<BlowUp>(flow, gBlowUpTypeId, name.text);

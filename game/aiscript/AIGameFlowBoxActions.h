@@ -73,3 +73,10 @@ extern float gAIGameDefaultSfxPosition[3];
 bool AIGame_SfxPreloadAdd(AIGameSfxPreloadList* list, int32_t sample, const float* position);
 // Plays a sample once with the game's default sound settings; the sound code installs it.
 extern void (*gAIGameFlowPlaySample)(int32_t sample);
+
+// Pointing a techno at another target ("target=", a kind word, a move word),
+// shared by the flow command and the script row: whether the words name a
+// techno and a target (or "NO_TARGET"), and the change itself.
+class GizmoTechno;
+bool AIGame_TechnoRetargetWords(char** words, int32_t count);
+void AIGame_RetargetTechno(GizmoTechno* techno, char** words, int32_t count);

@@ -47,13 +47,24 @@ void FlowAct_ChangeTechnoTarget(RY_FLOWACT_ARGS)
 {
     (void)box;
     const char* technoName = AIGame_FindKeyValue(words, count, "techno=");
-    const char* targetName = AIGame_FindKeyValue(words, count, "target=");
-    const int32_t kind = WordOf(words, count, kKinds, kTechnoTargetNone);
-    if (!technoName || (!targetName && kind != kNoTarget) || gGizmoTechnoType < 0)
+    if (!AIGame_TechnoRetargetWords(words, count) || gGizmoTechnoType < 0)
         return;
     auto* t = dynamic_cast<GizmoTechno*>(AIGame_FlowNamedGizmo(flow, gGizmoTechnoType, technoName));
-    if (!t)
-        return;
+    if (t)
+        AIGame_RetargetTechno(t, words, count);
+}
+
+bool AIGame_TechnoRetargetWords(char** words, int32_t count)
+{
+    const char* targetName = AIGame_FindKeyValue(words, count, "target=");
+    const int32_t kind = WordOf(words, count, kKinds, kTechnoTargetNone);
+    return AIGame_FindKeyValue(words, count, "techno=") && (targetName || kind == kNoTarget);
+}
+
+void AIGame_RetargetTechno(GizmoTechno* t, char** words, int32_t count)
+{
+    const char* targetName = AIGame_FindKeyValue(words, count, "target=");
+    const int32_t kind = WordOf(words, count, kKinds, kTechnoTargetNone);
     const int32_t move = WordOf(words, count, kMoves, -1);
     if (move >= 0)
         t->controlMode = static_cast<uint8_t>(move);

@@ -20,7 +20,6 @@ float AICond_EitherPlayerOnForcePlatform(RY_AICOND_ARGS) { (void)system; (void)i
 float AICond_EitherPlayerUsingLocomote(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerUsingLocomote"); return 0.0f; }
 float AICond_Player1UsingLocomote(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player1UsingLocomote"); return 0.0f; }
 float AICond_Player2UsingLocomote(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player2UsingLocomote"); return 0.0f; }
-float AICond_TurretAlive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_TurretAlive"); return 0.0f; }
 float AICond_RigidAnimFrame(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_RigidAnimFrame"); return 0.0f; }
 float AICond_SockXDistanceToPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SockXDistanceToPlayer"); return 0.0f; }
 float AICond_FinishedSpline(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_FinishedSpline"); return 0.0f; }
@@ -65,12 +64,10 @@ int32_t AIAct_SetForceBack(RY_AIACT_ARGS) { (void)system; (void)instance; (void)
 int32_t AIAct_RemoveThrownForceObjects(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_RemoveThrownForceObjects"); return 1; }
 int32_t AIAct_HelpWithTriggers(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_HelpWithTriggers"); return 1; }
 int32_t AIAct_UseTriggerSet(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseTriggerSet"); return 1; }
-int32_t AIAct_UseTechno(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseTechno"); return 1; }
 int32_t AIAct_UseGrapple(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseGrapple"); return 1; }
 int32_t AIAct_UseLedge(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseLedge"); return 1; }
 int32_t AIAct_PickUpItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PickUpItem"); return 1; }
 int32_t AIAct_AlertCreatures(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AlertCreatures"); return 1; }
-int32_t AIAct_LinkTurretToController(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LinkTurretToController"); return 1; }
 int32_t AIAct_AddGameMsgCount(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddGameMsgCount"); return 1; }
 int32_t AIAct_SuperCharSetLayer(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SuperCharSetLayer"); return 1; }
 int32_t AIAct_CreateCoupled(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CreateCoupled"); return 1; }
@@ -79,7 +76,6 @@ int32_t AIAct_RestockTorpedos(RY_AIACT_ARGS) { (void)system; (void)instance; (vo
 int32_t AIAct_ThrowDetonator(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ThrowDetonator"); return 1; }
 int32_t AIAct_Vorzak(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_Vorzak"); return 1; }
 int32_t AIAct_AddScriptProcessor(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddScriptProcessor"); return 1; }
-int32_t AIAct_SetTechnoComplete(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetTechnoComplete"); return 1; }
 int32_t AIAct_LetGoOfBalloon(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LetGoOfBalloon"); return 1; }
 int32_t AIAct_DrawBossHitPoints(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DrawBossHitPoints"); return 1; }
 int32_t AIAct_CompleteLevel(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CompleteLevel"); return 1; }
@@ -88,7 +84,6 @@ int32_t AIAct_SecDoorButtonHack(RY_AIACT_ARGS) { (void)system; (void)instance; (
 int32_t AIAct_FaceGizmo(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FaceGizmo"); return 1; }
 int32_t AIAct_FaceSpecial(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FaceSpecial"); return 1; }
 int32_t AIAct_ToggleEntity(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ToggleEntity"); return 1; }
-int32_t AIAct_PaintingShootBolt(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PaintingShootBolt"); return 1; }
 int32_t AIAct_RaceOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_RaceOpponent"); return 1; }
 int32_t AIAct_AttachToDynamicGrapple(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AttachToDynamicGrapple"); return 1; }
 int32_t AIAct_GiveItem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_GiveItem"); return 1; }
@@ -120,7 +115,6 @@ int32_t AIAct_GetInRideObject(RY_AIACT_ARGS) { (void)system; (void)instance; (vo
 int32_t AIAct_CoupleVehicles(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CoupleVehicles"); return 1; }
 int32_t AIAct_UncoupleVehicles(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UncoupleVehicles"); return 1; }
 int32_t AIAct_SetBallooning(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetBallooning"); return 1; }
-int32_t AIAct_ChangeTechnoTgt(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ChangeTechnoTgt"); return 1; }
 int32_t AIAct_SetNoLighting(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetNoLighting"); return 1; }
 int32_t AIAct_EngageGizObstacle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageGizObstacle"); return 1; }
 int32_t AIAct_SetSuperCounter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetSuperCounter"); return 1; }
@@ -197,7 +191,6 @@ void FlowAct_SetLEDObjectVisible(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void
 void FlowAct_PlayLEDAnimation(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayLEDAnimation"); }
 void FlowAct_PlayLEDAnimationInstance(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayLEDAnimationInstance"); }
 void FlowAct_PlayUVTexAnimation(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlayUVTexAnimation"); }
-void FlowAct_PaintingShootBolt(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PaintingShootBolt"); }
 void FlowAct_TriggerAutoSave(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_TriggerAutoSave"); }
 void FlowAct_SetAreaAchievement(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_SetAreaAchievement"); }
 // clang-format on

@@ -1,7 +1,6 @@
 #include "game/gizmos/GameGizmoTypes.h"
 
 #include "game/support/PermBuffer.h"
-#include "platform/foundation/system/Pending.h"
 
 namespace {
 constexpr GizmoTypeTableRow kGameGizmoTypes[] = {
@@ -19,15 +18,3 @@ void GameGizmoTypes_Register(uint32_t errorTextSize)
     RegisterGizmoTypes(PermBuffer_Cursor(), PermBuffer_End(), kGameGizmoTypes, errorTextSize);
 }
 
-// Types whose modules are not built yet keep the default descriptor, so every
-// row keeps its index and table name.
-void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Painting_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizTurret_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -24,27 +25,6 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kLevelTypes[] = {
     {Platform_Register, nullptr}, {Mixer_Register, nullptr}, {GizObstacle_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kPlatformType = 0, kMixerType = 1, kObstacleType = 2;
-
-// The animation system's side of one obstacle: frames 0 to 10, moved by the play speed.
-struct SimSet {
-    float frame = 0.0f;
-    float speed = 0.0f;
-    static constexpr float kLast = 10.0f;
-    int32_t State() const
-    {
-        if (frame <= 0.0f && speed <= 0.0f)
-            return 0;
-        if (frame >= kLast && speed >= 0.0f)
-            return 2;
-        return speed > 0.0f ? 1 : speed < 0.0f ? 3 : 4;
-    }
-    void Advance(float dt)
-    {
-        frame += speed * 10.0f * dt;
-        frame = frame < 0.0f ? 0.0f : frame > kLast ? kLast : frame;
-    }
-};
-SimSet* Sim(GameAnimSet* set) { return reinterpret_cast<SimSet*>(set); }
 
 int32_t gFrog = 5;
 
@@ -64,16 +44,7 @@ protected:
         current = this;
         gGizmoPlatform = GizmoPlatformHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoObstacle.createSet = [](WorldInfo*, GizmoObstacle*) -> GameAnimSet* {
-            current->sets.emplace_back(new SimSet());
-            return reinterpret_cast<GameAnimSet*>(current->sets.back().get());
-        };
-        gGizmoObstacle.playState = [](GameAnimSet* s) { return Sim(s)->State(); };
-        gGizmoObstacle.play = [](GameAnimSet* s, float speed) { Sim(s)->speed = speed; };
-        gGizmoObstacle.stopAndSettle = [](GameAnimSet* s) { Sim(s)->speed = 0.0f; };
-        gGizmoObstacle.setState = [](GameAnimSet* s) {
-            return Sim(s)->State() == 1 || Sim(s)->State() == 3 ? kObstacleSetPlaying : kObstacleSetStopped;
-        };
+        InstallSimObstacleHooks(&sets);
         gGizmoObstacle.characters = [](WorldInfo*, bool, ObstacleCharacter* out, int32_t max) {
             if (max < 1)
                 return 0;
@@ -151,7 +122,7 @@ protected:
 
     ry::test::FileLayerRoot root;
     std::vector<uint8_t> permanent = std::vector<uint8_t>(16 * 1024, 0);
-    std::vector<std::unique_ptr<SimSet>> sets;
+    SimSets sets;
     struct {
         float position[3] = {0.0f, 0.0f, 0.0f};
     } walker;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 GizmoSocketHooks gGizmoSocket{};
 
@@ -304,6 +306,15 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
         s->wires.clear();
         s->countedSources = s->otherSources = 0;
     });
+    // The in-sockets by wire key, in list order: each out-socket takes its key's list.
+    std::unordered_map<uint32_t, std::vector<GizmoSocket*>> ins;
+    ForEachSocket(m, [&](GizmoSocket* in) {
+        uint16_t x = 0, y = 0;
+        if (!in->In())
+            return;
+        key(in, &x, &y);
+        ins[(static_cast<uint32_t>(x) << 16) | y].push_back(in);
+    });
     int32_t group = 1;
     ForEachSocket(m, [&](GizmoSocket* out) {
         if (out->In() || !out->linked)
@@ -311,13 +322,9 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
         uint16_t a = 0, b = 0;
         key(out, &a, &b);
         int32_t grouped = 0;
-        ForEachSocket(m, [&](GizmoSocket* in) {
-            uint16_t x = 0, y = 0;
-            if (!in->In())
-                return;
-            key(in, &x, &y);
-            if (x != a || y != b)
-                return;
+        const auto wired = ins.find((static_cast<uint32_t>(a) << 16) | b);
+        static const std::vector<GizmoSocket*> kNone;
+        for (GizmoSocket* in : wired == ins.end() ? kNone : wired->second) {
             out->wires.push_back(in);
             uint32_t f = 0;
             if (in->linked && piece(in->linked, &f)) {
@@ -326,7 +333,7 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
             } else {
                 ++out->otherSources;
             }
-        });
+        }
         if (group < 33 && grouped >= 2 && gGizmoSocket.boxGroup && gGizmoSocket.setBoxGroup) {
             bool numbered = false;
             for (GizmoSocket* in : out->wires) {

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -24,7 +25,8 @@ void Gizmos_RegisterGameTypes()
 void AIMessages_AreaChange() { KUBOMessageSys::RemoveTransientMessages(KUBOMessageSys::Get()); }
 void AIMessages_Restart() { KUBOMessageSys::ResetAllValues(); }
 void DoorNetwork_Reset() { PENDING("DoorNetwork_Reset"); }
-void Painting_ViewUpdate() { PENDING("Painting_ViewUpdate"); }
+// A new view: the paintings list what their pictures show afresh.
+void Painting_ViewUpdate() { GizmoPainting_RequestRebuild(); }
 void DoorSystem_InitPerm() { DoorSystem_InitializePerm(&theDoorSystem, "levels\\door_networks.txt"); }
 void GizBlowup_InitLOS() { PENDING("GizBlowup_InitLOS"); }
 void SecurityDoorSys_Init() { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }

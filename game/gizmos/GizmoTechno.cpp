@@ -476,3 +476,106 @@ void GizmoTechno_RegisterDefault(uint32_t typeIndex, GizmoTypeDescriptor* descri
 
 // The story game's table names the techno row by its routine.
 void Techno_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor) { GizmoTechno_Register(typeIndex, descriptor); }
+
+namespace {
+// Row-vector matrix of a part placed at its offset, turned about its axis by an angle.
+void PartMatrix(float* out, const TechnoPart& part, int32_t angle, const float* base)
+{
+    float local[16];
+    RyMtxSetIdentity(local);
+    const int8_t axis = part.axis < 0 ? static_cast<int8_t>(-part.axis) : part.axis;
+    const int32_t a = part.axis < 0 ? -angle : angle;
+    if (axis == 1)
+        RyMtxPreRotateX(local, a);
+    else if (axis == 2)
+        RyMtxPreRotateY(local, a);
+    else
+        RyMtxPreRotateZ(local, a);
+    std::memcpy(local + 12, part.offset, sizeof part.offset);
+    RyMtxMul(out, local, base);
+}
+} // namespace
+
+void GizmoTechno_Draw(GizmoTechno* t, WorldInfo*, const float* placement, uint16_t ax, uint16_t ay, uint16_t az,
+                      float scale)
+{
+    if (!t || !t->type || !(t->flags & kGizmoVisible) || (t->flags & kGizmoObjectsParam) || !gGizmoTechno.drawPart)
+        return;
+    float base[16];
+    if (placement) {
+        Gizmo_MatrixFromAngles(base, ax, ay, az);
+        RyMtxScaleUniform(base, scale);
+        std::memcpy(base + 12, placement, 3 * sizeof(float));
+    } else {
+        RyMtxSetIdentity(base);
+        RyMtxPreRotateY(base, t->angleY);
+        std::memcpy(base + 12, t->position, 3 * sizeof(float));
+    }
+    const TechnoType& type = *t->type;
+    for (int32_t i = 0; i < 4; ++i) {
+        if (type.parts[i].object < 0 || (i == 3 && !t->CrankAttached()))
+            continue;
+        float m[16];
+        PartMatrix(m, type.parts[i], i == 3 ? t->TurnAngle() + type.parts[i].baseAngle : type.parts[i].baseAngle, base);
+        gGizmoTechno.drawPart(t, i, m, -1.0f);
+        if (i == 3 && (t->flags & kGizmoActive) && type.glowObject != 0xFFFF) {
+            const float clock = gGizmoTechno.gameClock ? gGizmoTechno.gameClock() : 0.0f;
+            const auto a = static_cast<int32_t>(2.0f * std::fmod(clock, 0.5f) * 65536.0f);
+            gGizmoTechno.drawPart(t, i, m, 0.85f + 0.15f * RySinAngle(a & 0xFFFF));
+        }
+    }
+    // The moving parts follow the lever: L runs from 0 at blend 0 to 29127 at blend 1.
+    const auto b = static_cast<int32_t>(32768.0f * t->leverBlend + 16384.0f) & 0xFFFF;
+    const auto lever = static_cast<int32_t>((1.0f - (RySinAngle(b) + 1.0f) * 0.5f) * 29127.0f);
+    for (int32_t i = 4; i < 6; ++i) {
+        if (type.parts[i].object < 0)
+            continue;
+        TechnoPart moving = type.parts[i];
+        moving.axis = 2;
+        float m[16];
+        PartMatrix(m, moving, i == 4 ? lever : -lever, base);
+        gGizmoTechno.drawPart(t, i, m, -1.0f);
+    }
+    if (t->useMarkerAlpha > 0.0f && gGizmoTechno.drawUseMarker &&
+        ((gGizmoTechno.showAllMarkers && gGizmoTechno.showAllMarkers()) ||
+         (gGizmoTechno.playersMayUse && gGizmoTechno.playersMayUse(t))))
+        gGizmoTechno.drawUseMarker(t->usePoint, t->groundAngle1, t->groundAngle2, t->useMarkerAlpha);
+}
+
+void GizmoTechnoManager::Draw(WorldInfo* level, float)
+{
+    ForEachTechno(this, [&](GizmoTechno* t) { GizmoTechno_Draw(t, level, nullptr, 0, 0, 0, 1.0f); });
+}
+
+uint32_t GizmoTechnoManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t ax, int32_t ay, int32_t az,
+                                         float scale, int32_t, int32_t, int32_t)
+{
+    GizmoTechno_Draw(dynamic_cast<GizmoTechno*>(gizmo), nullptr, position, static_cast<uint16_t>(ax),
+                     static_cast<uint16_t>(ay), static_cast<uint16_t>(az), scale);
+    return 0;
+}
+
+GizmoTechno* GizmoTechnoManager_FindByTargetCharacter(WorldInfo* level, const void* character)
+{
+    GizmoTechno* found = nullptr;
+    if (!character || gGizmoTechnoType < 0)
+        return nullptr;
+    ForEachTechno(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoTechnoType), [&](GizmoTechno* t) {
+        if (!found && t->targetKind == kTechnoTargetCharacter && t->target == character)
+            found = t;
+    });
+    return found;
+}
+
+void GizmoTechno_GetCrankPoint(const GizmoTechno* t, float* out)
+{
+    std::memcpy(out, t->position, 3 * sizeof(float));
+    if (!t->type || t->type->parts[3].object < 0)
+        return;
+    float offset[3];
+    RyVecRotateY(offset, t->type->parts[3].offset, t->angleY);
+    for (int i = 0; i < 3; ++i)
+        out[i] += offset[i];
+}
+
+bool GizmoTechno_TestTypeFlags(const GizmoTechno* t, uint16_t mask) { return t && t->type && (t->type->flags & mask); }

@@ -105,6 +105,10 @@ public:
     uint32_t GetSectionVersion() override { return 10; }
     void EndLoad(WorldInfo* level) override;
     void OnGizmoRemoved(GizmoBase* gizmo) override;
+    void Draw(WorldInfo* level, float frameTime) override;
+    // The builder's ghost: the mechanism drawn at the placement; answers 0.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t, int32_t, int32_t) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
@@ -133,6 +137,16 @@ struct GizmoTechnoHooks {
     void (*gatherOperators)(WorldInfo* level);
     void (*playSound)(int16_t sound, const float* position);
     int16_t (*findSound)(const char* name);
+    // Drawing: a part of the type's part-object set at a world matrix, lit (intensity below 0) or as a
+    // glow of that intensity; the game clock; the use-point marker, whether every marker shows, and
+    // whether player 1 or 2 may use the techno.
+    void (*drawPart)(GizmoTechno* techno, int32_t part, const float* matrix, float intensity);
+    float (*gameClock)();
+    void (*drawUseMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
+    bool (*showAllMarkers)();
+    bool (*playersMayUse)(GizmoTechno* techno);
+    // Whether a scene-object target (its handle) holds the object.
+    bool (*objectContains)(const uint8_t* handle, const void* object);
 };
 extern GizmoTechnoHooks gGizmoTechno;
 extern int32_t gGizmoTechnoType;
@@ -159,6 +173,19 @@ GizmoObstacle* GizmoTechno_TargetObstacle(GizmoTechno* techno);
 void GizmoTechno_AttachCrank(GizmoTechno* techno);
 // A character in the "Techno" action on this techno operates it this frame.
 void GizmoTechno_TakeOperator(GizmoTechno* techno, void* character);
+// Draws the mechanism's parts: at the placement, angles and scale when a placement is given (the
+// builder's ghost), else at the techno's own y angle and position.
+void GizmoTechno_Draw(GizmoTechno* techno, WorldInfo* level, const float* placement, uint16_t angleX, uint16_t angleY,
+                      uint16_t angleZ, float scale);
+// 1 when one of the player slots holds a player in the "Techno" action whose techno's target is the
+// object, with that slot and player; 0 otherwise.
+int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, struct CharacterInstance** player);
+// Where the key or crank (part 3) sits in the world: the position for a type without one.
+void GizmoTechno_GetCrankPoint(const GizmoTechno* techno, float* out);
+// Whether the techno's type has any of the flags (none without a type).
+bool GizmoTechno_TestTypeFlags(const GizmoTechno* techno, uint16_t mask);
+// The techno whose target is that character; null for none.
+GizmoTechno* GizmoTechnoManager_FindByTargetCharacter(WorldInfo* level, const void* character);
 // The operator's control value: one-way technos never go below 0; an obstacle target is driven by it.
 void GizmoTechno_SetControl(GizmoTechno* techno, float value);
 

@@ -1,6 +1,8 @@
 // The character side of technos: the offer, taking the mechanism, the pad's
 // control modes, driving the target and letting go.
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTechno.h"
@@ -375,4 +377,29 @@ int32_t GizmoTechno_MoveToUsePoint(TechnoUser* c)
     c->steer[0] = (t->usePoint[0] - c->position[0]) * 5.0f;
     c->steer[2] = (t->usePoint[2] - c->position[2]) * 5.0f;
     return 1;
+}
+
+int32_t GizmoTechno_FindOperator(const void* object, int32_t* slot, CharacterInstance** player)
+{
+    if (!object)
+        return 0;
+    for (int32_t i = 0; i < kMaxPlayers; ++i) {
+        CharacterInstance* c = PlayerSlots[i];
+        if (!c || c->typeBlock.action.id != gTechnoUser.technoAction)
+            continue;
+        auto* t = dynamic_cast<GizmoTechno*>(Gizmo_AsBase(c->actionGizmo));
+        if (!t || !t->target)
+            continue;
+        const bool held = t->targetKind == kTechnoTargetObject
+                              ? gGizmoTechno.objectContains && gGizmoTechno.objectContains(t->objectHandle, object)
+                              : t->target == object;
+        if (!held)
+            continue;
+        if (slot)
+            *slot = i;
+        if (player)
+            *player = c;
+        return 1;
+    }
+    return 0;
 }

@@ -1,15 +1,20 @@
 #include "game/gizmos/GizmoTechno.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/SupportSteps.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -565,4 +570,125 @@ TEST_F(TechnoUseTest, ARemoteCharacterLeavingTheRangeIsDestroyedOnce)
     ASSERT_EQ(gUse.destroyed.size(), 1u);
     EXPECT_EQ(gUse.destroyed[0][0], 11.0f);
 }
+
+// The mechanism drawn part by part: a recording drawer.
+struct DrawnPart {
+    int32_t part;
+    float intensity;
+    float matrix[16];
+};
+std::vector<DrawnPart> gDrawn;
+
+TEST_F(GizmoTechnoTest, TheMechanismIsDrawnPartByPartWithItsLeverAndGlow)
+{
+    const GizmoTechnoHooks kept = gGizmoTechno;
+    gGizmoTechno.drawPart = [](GizmoTechno*, int32_t part, const float* m, float intensity) {
+        DrawnPart d{part, intensity, {}};
+        std::memcpy(d.matrix, m, sizeof d.matrix);
+        gDrawn.push_back(d);
+    };
+    gGizmoTechno.gameClock = [] { return 0.125f; }; // a quarter of the half-second pulse: full glow
+    GizmoTechno* lock = Make(kTechnoNeedsCrank);
+    lock->type = GizmoTechno_TypeTable(); // the lock has a glowing key
+    lock->position[0] = 4.0f;
+    gDrawn.clear();
+    Technos()->Draw(&world, 0.0f);
+    for (const DrawnPart& d : gDrawn)
+        EXPECT_NE(d.part, 3) << "no key without a crank";
+    GizmoTechno_AttachCrank(lock);
+    gDrawn.clear();
+    Technos()->Draw(&world, 0.0f);
+    int keys = 0;
+    float glow = -1.0f;
+    for (const DrawnPart& d : gDrawn)
+        if (d.part == 3) {
+            ++keys;
+            glow = std::max(glow, d.intensity);
+        }
+    EXPECT_EQ(keys, 2); // lit, then its glow
+    EXPECT_NEAR(glow, 1.0f, 1e-3f);
+    // The moving parts turn with the lever: 0 at blend 0, 29127 units at blend 1.
+    GizmoTechno* winch = Make(0);
+    TechnoType lever = GizmoTechno_TypeTable()[1];
+    lever.parts[4] = {7, 2, 0, 0, {0.0f, 0.5f, 0.0f}};
+    winch->type = &lever;
+    for (float blend : {0.0f, 1.0f}) {
+        winch->leverBlend = blend;
+        gDrawn.clear();
+        GizmoTechno_Draw(winch, &world, nullptr, 0, 0, 0, 1.0f);
+        int moving = 0;
+        for (const DrawnPart& d : gDrawn)
+            if (d.part == 4) {
+                ++moving;
+                EXPECT_NEAR(d.matrix[0], blend == 0.0f ? 1.0f : RyCosAngle(29127), 1e-3f);
+                EXPECT_NEAR(d.matrix[13], 0.5f, 1e-5f);
+            }
+        EXPECT_EQ(moving, 1);
+    }
+    // Hidden technos draw nothing; the builder's ghost draws at its placement.
+    winch->SetVisible(0);
+    gDrawn.clear();
+    GizmoTechno_Draw(winch, &world, nullptr, 0, 0, 0, 1.0f);
+    EXPECT_TRUE(gDrawn.empty());
+    const float at[3] = {9.0f, 0.0f, 0.0f};
+    EXPECT_EQ(Technos()->DrawPreview(lock, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
+    ASSERT_FALSE(gDrawn.empty());
+    EXPECT_NEAR(gDrawn[0].matrix[12], 9.0f + lock->type->parts[gDrawn[0].part].offset[0], 1e-4f);
+    gGizmoTechno = kept;
+}
+
+TEST_F(GizmoTechnoTest, TheTechnoOfATargetCharacter)
+{
+    int rider = 0, other = 0;
+    GizmoTechno* t = Make(0);
+    t->target = &rider;
+    t->targetKind = kTechnoTargetCharacter;
+    EXPECT_EQ(GizmoTechnoManager_FindByTargetCharacter(&world, &rider), t);
+    EXPECT_EQ(GizmoTechnoManager_FindByTargetCharacter(&world, &other), nullptr);
+    t->targetKind = kTechnoTargetGizmo;
+    EXPECT_EQ(GizmoTechnoManager_FindByTargetCharacter(&world, &rider), nullptr);
+}
+TEST_F(GizmoTechnoTest, TheOperatorOfATargetIsAPlayerWorkingItsTechno)
+{
+    CharacterInstance* kept[kMaxPlayers];
+    std::memcpy(kept, PlayerSlots, sizeof kept);
+    auto player = std::make_unique<CharacterInstance>();
+    int rider = 0;
+    GizmoTechno* t = Make(0);
+    t->target = &rider;
+    t->targetKind = kTechnoTargetCharacter;
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    PlayerSlots[1] = player.get();
+    player->actionGizmo = Gizmo_Handle(t);
+    int32_t slot = -1;
+    CharacterInstance* found = nullptr;
+    EXPECT_EQ(GizmoTechno_FindOperator(&rider, &slot, &found), 0); // not in the techno action
+    player->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    EXPECT_EQ(GizmoTechno_FindOperator(&rider, &slot, &found), 1);
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(found, player.get());
+    int other = 0;
+    EXPECT_EQ(GizmoTechno_FindOperator(&other, &slot, &found), 0);
+    std::memcpy(PlayerSlots, kept, sizeof kept);
+}
+
+TEST_F(GizmoTechnoTest, TheCrankPointAndTheTypeFlags)
+{
+    GizmoTechno* t = Make(0);
+    t->type = GizmoTechno_TypeTable() + 1; // the winch: its crank sits 0.0792 in front and 0.1753 up
+    t->position[0] = 2.0f;
+    t->angleY = 0x8000;                    // turned round: in front becomes behind
+    float at[3];
+    GizmoTechno_GetCrankPoint(t, at);
+    EXPECT_NEAR(at[0], 2.0f, 1e-4f);
+    EXPECT_NEAR(at[1], 0.1753f, 1e-4f);
+    EXPECT_NEAR(at[2], 0.0792f, 1e-4f);
+    EXPECT_TRUE(GizmoTechno_TestTypeFlags(t, kTechnoTypeButtonHeld));
+    EXPECT_FALSE(GizmoTechno_TestTypeFlags(t, kTechnoTypeTurnRound));
+    t->type = nullptr;
+    GizmoTechno_GetCrankPoint(t, at);
+    EXPECT_EQ(at[2], 0.0f);
+    EXPECT_FALSE(GizmoTechno_TestTypeFlags(t, 0xFF));
+}
+
 } // namespace

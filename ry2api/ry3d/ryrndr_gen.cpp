@@ -6,6 +6,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrenderframe.h"
+#include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryassert.h"
 
@@ -136,6 +137,7 @@ void RenderView(int32_t index, uint8_t repeat)
     // 6. Render-to-texture entries before the main view's stages.
     if (isMain) {
         view.enabled = 1;
+        RyDynTargetsRender();
         DrawRenderTextures();
         s.mainViewRequest = 0;
     }

@@ -4,7 +4,8 @@
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
 // clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes,
 // switches, signals, destroyable objects, push blocks, specials, spell-its, pickups, magic targets, ledges,
-// lifts, ladders, technos, sockets, puzzles, hat machines, dig spots, light beams, build-it piles, and the timers and random gizmos that read nothing).
+// lifts, ladders, technos, sockets, puzzles, hat machines, dig spots, light beams, build-it piles, turrets,
+// paintings, and the timers and random gizmos that read nothing).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -21,11 +22,13 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoPuzzle.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTurret.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoTube.h"
@@ -125,6 +128,8 @@ const GizmoTypeTableRow kTypes[] = {
     {LightBeam_Register, nullptr},
     {GizBuildit_Register, nullptr},
     {Grapple_Register, nullptr},
+    {GizTurret_Register, nullptr},
+    {Painting_Register, nullptr},
     {nullptr, nullptr},
 };
 

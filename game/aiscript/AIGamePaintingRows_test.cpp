@@ -1,0 +1,137 @@
+// A painting fires out of its picture through the script row and the flow
+// command; the bolt spawn is recorded.
+
+#include "game/actions/BoltTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoPainting.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr GizmoTypeTableRow kTypes[] = {{gizmo_test::RegisterTestA, nullptr}, {Painting_Register, nullptr}, {nullptr, nullptr}};
+
+struct Shot {
+    float at[3];
+    float z[3];
+    int32_t type;
+    uint32_t flags;
+};
+std::vector<Shot> gShots;
+Bolt gBolt{};
+int gCanvas = 0;
+
+class AIGamePaintingRows : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        keptType_ = gGizmoPaintingType;
+        keptHooks_ = gGizmoPainting;
+        keptWorld_ = gCurrentWorld;
+        keptTable_ = gBoltTypeTable;
+        std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
+        GizmoFixture::SetUp();
+        gCurrentWorld = &world;
+        gShots.clear();
+        gGizmoPainting = GizmoPaintingHooks{};
+        gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
+            const float k[4][3] = {{-1, 0, 0}, {1, 0, 0}, {1, 2, 0}, {-1, 2, 0}};
+            std::memcpy(c, k, sizeof k);
+            return true;
+        };
+        gGizmoPainting.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
+            gShots.push_back({{p[0], p[1], p[2]}, {m[8], m[9], m[10]}, type, flags});
+            gBolt = Bolt{};
+            return &gBolt;
+        };
+        std::strcpy(types_[0].name, "fire");
+        std::strcpy(types_[1].name, "magic");
+        table_.records = types_;
+        table_.count = 2;
+        gBoltTypeTable = &table_;
+        characters_.emplace(true);
+        hero_ = characters_->Add("Hero", kCharInUse | kCharActive);
+        hero_->centre[2] = 5.0f;
+        painting_ = static_cast<GizmoPainting*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
+        std::strcpy(painting_->name, "portrait");
+        painting_->special = reinterpret_cast<KuboSpecial*>(&gCanvas);
+        painting_->position[1] = 1.0f;
+        painting_->camera.fov = 1.5707964f;
+        flow_.gizmoSys = sys;
+    }
+    void TearDown() override
+    {
+        characters_.reset();
+        GizmoFixture::TearDown();
+        gGizmoPaintingType = keptType_;
+        gGizmoPainting = keptHooks_;
+        gCurrentWorld = keptWorld_;
+        gBoltTypeTable = keptTable_;
+        std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
+    }
+    std::optional<AIGameTestCharacterPool> characters_;
+    CharacterInstance* hero_ = nullptr;
+    GizmoPainting* painting_ = nullptr;
+    GIZFLOW flow_;
+    AIScriptInstance instance_{};
+    BoltType types_[2];
+    BoltTypeTable table_;
+
+private:
+    int32_t keptType_ = -1;
+    GizmoPaintingHooks keptHooks_{};
+    WorldInfo* keptWorld_ = nullptr;
+    BoltTypeTable* keptTable_ = nullptr;
+    CharacterInstance* keptSlots_[kMaxPlayers] = {};
+};
+
+TEST_F(AIGamePaintingRows, TheFlowCommandFiresTheNamedTypeAtAPlayer)
+{
+    PlayerSlots[0] = hero_;
+    EXPECT_TRUE(AIGameTest_RunFlowCommand(&flow_, "PaintingShootBolt", {"painting=portrait", "targetplayer=1"}));
+    ASSERT_EQ(gShots.size(), 1u);
+    EXPECT_EQ(gShots[0].type, 1); // "magic" by default
+    EXPECT_EQ(gShots[0].flags, 0x800u);
+    EXPECT_NEAR(gShots[0].z[2], 0.98f, 0.02f); // toward the player's centre
+    EXPECT_EQ(gBolt.flags & 0x10, 0x10u);
+    // Numbers outside 1-8 take the first player; an unknown type or painting fires nothing.
+    EXPECT_TRUE(AIGameTest_RunFlowCommand(&flow_, "PaintingShootBolt", {"painting=portrait", "targetplayer=9", "bolttype=fire"}));
+    ASSERT_EQ(gShots.size(), 2u);
+    EXPECT_EQ(gShots[1].type, 0);
+    AIGameTest_RunFlowCommand(&flow_, "PaintingShootBolt", {"painting=portrait", "targetplayer=1", "bolttype=none"});
+    AIGameTest_RunFlowCommand(&flow_, "PaintingShootBolt", {"painting=other", "targetplayer=1"});
+    EXPECT_EQ(gShots.size(), 2u);
+}
+
+TEST_F(AIGamePaintingRows, TheScriptRowFiresFromWhereThePictureShowsTheSource)
+{
+    CharacterInstance* gunner = characters_->Add("Gunner", kCharInUse | kCharActive);
+    gunner->position[1] = 0.5f;
+    gunner->position[2] = -1.0f; // ahead of the painting's camera at distance 1, above the middle of its picture
+    EXPECT_EQ(AIGameTest_RunRow("PaintingShootBolt", {"painting=portrait", "sourceobject=Gunner", "targetobject=Hero"},
+                                &instance_, &hero_->ai.creature, 1),
+              1);
+    ASSERT_EQ(gShots.size(), 1u);
+    EXPECT_EQ(gShots[0].type, 0); // the source's bolt type, 0 without one
+    EXPECT_NEAR(gShots[0].at[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(gShots[0].at[1], 1.5f, 0.02f); // three quarters up the surface
+    // Without a target nothing is fired.
+    AIGameTest_RunRow("PaintingShootBolt", {"painting=portrait"}, &instance_, &hero_->ai.creature, 1);
+    EXPECT_EQ(gShots.size(), 1u);
+}
+
+} // namespace

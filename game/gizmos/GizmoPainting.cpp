@@ -1,0 +1,499 @@
+#include "game/gizmos/GizmoPainting.h"
+
+#include "game/actions/Bolts.h"
+#include "game/gizmos/GizmoCutscene.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "ry2api/ry3d/ryrendertarget.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+int32_t gGizmoPaintingType = -1;
+
+GizmoPaintingHooks GizmoPainting_DefaultHooks()
+{
+    GizmoPaintingHooks h{};
+    h.createTarget = [](int32_t w, int32_t hgt) { return RyRenderTargetCreate(1, w, hgt); };
+    h.releaseTarget = RyRenderTargetRelease;
+    h.setCallback = RyRenderTargetSetCallback;
+    h.drawTarget = [](RyRenderTarget* t, const float* m, const float corners[4][3], float opacity, uint32_t blend,
+                      int32_t flip, int32_t quad) {
+        if (quad)
+            RyRenderTargetDrawMatrix(t, m, corners, opacity, blend, flip);
+        else
+            RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
+    };
+    h.currentLevel = [] { return GizmoWorld_CurrentLevel(); };
+    h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
+        return Bolt_Fire(nullptr, p, m, type, flags, 0);
+    };
+    return h;
+}
+GizmoPaintingHooks gGizmoPainting = GizmoPainting_DefaultHooks();
+
+namespace {
+bool gRebuildRequested = false;
+
+float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void Sub(float* out, const float* a, const float* b)
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = a[i] - b[i];
+}
+void Mid(float* out, const float* a, const float* b)
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = 0.5f * (a[i] + b[i]);
+}
+float Length(const float* v) { return std::sqrt(Dot(v, v)); }
+void Normalise(float* v)
+{
+    const float n = Length(v);
+    if (n > 0.0f)
+        for (int i = 0; i < 3; ++i)
+            v[i] /= n;
+}
+void Cross(float* out, const float* a, const float* b)
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// Rows of a frame whose z axis is the unit direction z: x across it (level with the ground where it can be),
+// y completing the frame; the translation row is at.
+void FrameAlong(float* m, const float* z, const float* at)
+{
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    float x[3], y[3];
+    Cross(x, up, z);
+    if (Length(x) == 0.0f)
+        x[0] = 1.0f, x[1] = x[2] = 0.0f;
+    Normalise(x);
+    Cross(y, z, x);
+    const float rows[16] = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, at[0], at[1], at[2], 1};
+    std::memcpy(m, rows, sizeof rows);
+}
+
+// The angle at the eye between two points.
+float AngleAt(const float* eye, const float* a, const float* b)
+{
+    float u[3], v[3];
+    Sub(u, a, eye);
+    Sub(v, b, eye);
+    Normalise(u);
+    Normalise(v);
+    return std::acos(std::clamp(Dot(u, v), -1.0f, 1.0f));
+}
+
+// Corners from the special, left and right swapped when the picture is flipped.
+bool Corners(const GizmoPainting* p, float corners[4][3])
+{
+    if (!p->special || !gGizmoPainting.specialCorners || !gGizmoPainting.specialCorners(p->special, corners))
+        return false;
+    if (p->flip) {
+        for (int i = 0; i < 3; ++i) {
+            std::swap(corners[0][i], corners[1][i]);
+            std::swap(corners[2][i], corners[3][i]);
+        }
+    }
+    return true;
+}
+
+void ReadLongName(char* out, size_t size)
+{
+    std::memset(out, 0, size);
+    const uint32_t n = GizmoFile_ReadU32();
+    if (n == 0 || GizmoFile_Overrun())
+        return;
+    const auto left = GizmoFile_ReadLeft();
+    const int64_t take = std::min<int64_t>(std::min<int64_t>(n, static_cast<int64_t>(size) - 1), left);
+    if (take > 0 && !GizmoFile_ReadBytes(out, static_cast<int32_t>(take)))
+        std::memset(out, 0, size);
+    if (static_cast<int64_t>(n) > take)
+        GizmoFile_Skip(static_cast<int64_t>(n) - take);
+}
+
+template <typename Visit>
+void ForEachPainting(GizmoManager* m, Visit visit)
+{
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* p = dynamic_cast<GizmoPainting*>(g))
+            visit(p);
+}
+
+bool ZoneShown(WorldInfo* level, int16_t zone)
+{
+    return zone < 0 || !gGizmoPainting.zoneVisible || gGizmoPainting.zoneVisible(level, zone);
+}
+
+void ReleaseTarget(GizmoPainting* p)
+{
+    if (p->target && gGizmoPainting.releaseTarget)
+        gGizmoPainting.releaseTarget(p->target);
+    p->target = nullptr;
+}
+
+void DrawOne(WorldInfo* level, GizmoPainting* p)
+{
+    if (!(p->flags & kGizmoVisible) || !p->special || !p->target || !ZoneShown(level, p->zone))
+        return;
+    float corners[4][3];
+    if (!Corners(p, corners))
+        return;
+    if (gGizmoPainting.setSpecialVisible)
+        gGizmoPainting.setSpecialVisible(p->special, 0);
+    const float opacity = gGizmoPainting.specialOpacity ? gGizmoPainting.specialOpacity(p->special) : 1.0f;
+    if (gGizmoPainting.drawTarget)
+        gGizmoPainting.drawTarget(p->target, nullptr, corners, opacity, p->blend, p->flip ? 1 : 0, p->quadMode ? 1 : 0);
+}
+} // namespace
+
+GizmoPainting::~GizmoPainting() { ReleaseTarget(this); }
+
+void GizmoPainting::OnLevelStarted(int32_t)
+{
+    WorldInfo* level = GizmoManager_GetLevel(manager);
+    nearbyValid = 0;
+    if (!target && gGizmoPainting.createTarget)
+        target = gGizmoPainting.createTarget(kPaintingTargetSize, kPaintingTargetSize);
+    if (target) {
+        if (gGizmoPainting.setCallback)
+            gGizmoPainting.setCallback(target, GizmoPainting_Render, this);
+        if (gGizmoPainting.bindMaterial)
+            gGizmoPainting.bindMaterial(level, this, static_cast<int32_t>(paintingMaterial));
+    }
+    if (cutsceneName[0]) {
+        GizmoManager* m = gGizmoCutsceneType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoCutsceneType)
+                                                  : nullptr;
+        cutscene = m ? dynamic_cast<GizmoCutscene*>(GizmoManager::FindGizmo(m, cutsceneName)) : nullptr;
+        if (cutscene && gGizmoPainting.prepareCutscene)
+            gGizmoPainting.prepareCutscene(cutscene);
+        cutsceneName[0] = 0;
+    }
+    zone = gGizmoPainting.findZone ? gGizmoPainting.findZone(level, position) : static_cast<int16_t>(-1);
+}
+
+void GizmoPainting::Shutdown()
+{
+    nearby.clear();
+    nearbyValid = 0;
+    std::memset(lastViewPosition, 0, sizeof lastViewPosition);
+    ReleaseTarget(this);
+}
+
+const float* GizmoPainting::GetSurfacePosition()
+{
+    float m[16];
+    if (special && gGizmoPainting.specialMatrix && gGizmoPainting.specialMatrix(special, m))
+        std::memcpy(position, m + 12, sizeof position);
+    return position;
+}
+
+bool GizmoPainting::LoadData(WorldInfo* level, int32_t v)
+{
+    for (int row = 0; row < 4; ++row) {
+        GizmoFile_ReadVec3(camera.view + 4 * row);
+        camera.view[4 * row + 3] = row == 3 ? 1.0f : 0.0f;
+    }
+    camera.fov = GizmoFile_ReadFloat();
+    ReadLongName(specialName, sizeof specialName);
+    special = specialName[0] ? Gizmo_FindSpecialReported(level, specialName, GizmoWorld_GizmoSys(level), "Painting", name)
+                             : nullptr;
+    blend = GizmoFile_ReadU32();
+    if (v >= 4)
+        roll = GizmoFile_ReadU16();
+    if (v >= 2)
+        mirror = GizmoFile_ReadU32();
+    if (v >= 3) {
+        char text[32];
+        if (GizmoFile_ReadString(text))
+            std::memcpy(cutsceneName, text, sizeof cutsceneName);
+    }
+    if (v >= 5)
+        fixedView = GizmoFile_ReadU32();
+    if (v >= 6)
+        flip = GizmoFile_ReadU32();
+    if (v >= 7)
+        quadMode = GizmoFile_ReadU32();
+    if (v >= 8)
+        paintingMaterial = GizmoFile_ReadU32();
+    if (v >= 9)
+        particles = GizmoFile_ReadU32();
+    // Older sections kept a plain picture's mirroring in the blend word.
+    if (v < 6 && !mirror) {
+        flip = blend;
+        blend = 0;
+    }
+    GetSurfacePosition();
+    return true;
+}
+
+bool GizmoPainting::SaveData(WorldInfo*)
+{
+    for (int row = 0; row < 4; ++row)
+        GizmoFile_WriteVec3(camera.view + 4 * row);
+    GizmoFile_WriteFloat(camera.fov);
+    const auto n = static_cast<uint32_t>(std::strlen(specialName));
+    GizmoFile_WriteU32(n);
+    GizmoFile_WriteBytes(specialName, static_cast<int32_t>(n));
+    GizmoFile_WriteU32(blend);
+    GizmoFile_WriteU16(roll);
+    GizmoFile_WriteU32(mirror);
+    GizmoFile_WriteString(cutscene ? cutscene->name : cutsceneName);
+    for (uint32_t word : {fixedView, flip, quadMode, paintingMaterial, particles})
+        GizmoFile_WriteU32(word);
+    return true;
+}
+
+void GizmoPainting_MirrorCamera(const GizmoPainting* p, const float* eye, const float corners[4][3], PaintingCamera* out)
+{
+    float e1[3], e2[3], n[3], toEye[3];
+    Sub(e1, corners[1], corners[0]);
+    Sub(e2, corners[3], corners[0]);
+    Cross(n, e1, e2);
+    Normalise(n);
+    Sub(toEye, eye, corners[0]);
+    if (Dot(n, toEye) < 0.0f)
+        for (float& x : n)
+            x = -x;
+    const float d = Dot(toEye, n);
+    float reflected[3];
+    for (int i = 0; i < 3; ++i)
+        reflected[i] = eye[i] - 2.0f * d * n[i];
+    // Look from the reflected eye at the painting: row vectors x, y, z (z points back to the eye).
+    float z[3];
+    Sub(z, reflected, p->position);
+    Normalise(z);
+    FrameAlong(out->view, z, reflected);
+    float top[3], bottom[3], left[3], right[3];
+    Mid(bottom, corners[0], corners[1]);
+    Mid(top, corners[2], corners[3]);
+    Mid(left, corners[0], corners[3]);
+    Mid(right, corners[1], corners[2]);
+    out->fov = std::clamp(AngleAt(reflected, top, bottom), 0.05f, 3.0f);
+    const float across = AngleAt(reflected, left, right);
+    out->aspect = across > 0.0f ? out->fov / across : 1.0f;
+    float gap[3];
+    Sub(gap, reflected, p->position);
+    out->nearZ = Length(gap);
+}
+
+bool GizmoPainting_UpdateNearby(WorldInfo* level, GizmoPainting* p, const float* at)
+{
+    float moved[3];
+    Sub(moved, at, p->lastViewPosition);
+    if (p->nearbyValid && !gRebuildRequested && Dot(moved, moved) <= 0.05f * 0.05f)
+        return false;
+    p->nearby.clear();
+    struct Search {
+        GizmoPainting* p;
+        const float* at;
+    } search{p, at};
+    if (gGizmoPainting.forEachSpecial)
+        gGizmoPainting.forEachSpecial(
+            level,
+            [](KuboSpecial* s, void* argument) {
+                auto* q = static_cast<Search*>(argument);
+                float centre[3], radius = 0.0f;
+                if (!gGizmoPainting.specialSphere || !gGizmoPainting.specialSphere(s, centre, &radius))
+                    return;
+                float d[3];
+                Sub(d, centre, q->at);
+                const float reach = q->p->camera.farZ + 0.05f + radius;
+                if (Dot(d, d) < reach * reach)
+                    q->p->nearby.push_back(s);
+            },
+            &search);
+    std::memcpy(p->lastViewPosition, at, 3 * sizeof(float));
+    p->lastViewPosition[3] = 1.0f;
+    p->nearbyValid = 1;
+    return true;
+}
+
+void GizmoPainting_RequestRebuild() { gRebuildRequested = true; }
+
+void GizmoPainting_Render(void* owner)
+{
+    auto* p = static_cast<GizmoPainting*>(owner);
+    WorldInfo* level = gGizmoPainting.currentLevel ? gGizmoPainting.currentLevel() : nullptr;
+    if (!p || !level || !p->target || !p->special || !(p->flags & kGizmoVisible) || !ZoneShown(level, p->zone))
+        return;
+    if (gGizmoPainting.screenFade && gGizmoPainting.screenFade() > 0.8f)
+        return;
+    float corners[4][3];
+    if (!Corners(p, corners))
+        return;
+    if (p->mirror) {
+        PaintingCamera eye;
+        if (!gGizmoPainting.gameCamera || !gGizmoPainting.gameCamera(&eye))
+            return;
+        p->camera = eye;
+        GizmoPainting_MirrorCamera(p, eye.view + 12, corners, &p->camera);
+        if (gGizmoPainting.setCamera)
+            gGizmoPainting.setCamera(p->camera);
+        if (gGizmoPainting.forEachSpecial)
+            gGizmoPainting.forEachSpecial(
+                level,
+                [](KuboSpecial* s, void*) {
+                    if (gGizmoPainting.specialShown && gGizmoPainting.specialShown(s) && gGizmoPainting.drawSpecial)
+                        gGizmoPainting.drawSpecial(s);
+                },
+                nullptr);
+    } else {
+        float matrix[16], focal = 0.0f, nearZ = 0.0f;
+        if (p->cutscene && !p->fixedView && gGizmoPainting.cutsceneCamera &&
+            gGizmoPainting.cutsceneCamera(p->cutscene, matrix, &focal, &nearZ)) {
+            std::memcpy(p->camera.view, matrix, sizeof matrix);
+            if (focal > 0.0f)
+                p->camera.fov = 2.0f * std::atan(12.7f / focal);
+            if (nearZ > 0.0f)
+                p->camera.nearZ = nearZ;
+        }
+        float distance = gGizmoPainting.viewDistance ? gGizmoPainting.viewDistance(level) : 0.0f;
+        if (distance <= 0.0f)
+            distance = 7.0f;
+        p->camera.farZ = std::max(distance, p->camera.nearZ + 1.0f);
+        float across[3], up[3];
+        Sub(across, corners[1], corners[0]);
+        Sub(up, corners[3], corners[0]);
+        const float width = Length(across);
+        p->camera.aspect = width > 0.0f ? Length(up) / width : 1.0f;
+        PaintingCamera shown = p->camera;
+        if (p->roll)
+            RyMtxPreRotateZ(shown.view, p->roll);
+        if (gGizmoPainting.setCamera)
+            gGizmoPainting.setCamera(shown);
+        GizmoPainting_UpdateNearby(level, p, shown.view + 12);
+        for (KuboSpecial* s : p->nearby) {
+            if (!gGizmoPainting.specialShown || !gGizmoPainting.specialShown(s) || !gGizmoPainting.drawSpecial)
+                continue;
+            if (gGizmoPainting.setSpecialVisible)
+                gGizmoPainting.setSpecialVisible(s, 1);
+            gGizmoPainting.drawSpecial(s);
+        }
+    }
+    if (!p->cutscene && !(gGizmoPainting.cutscenePlaying && gGizmoPainting.cutscenePlaying()) &&
+        gGizmoPainting.drawCharacters)
+        gGizmoPainting.drawCharacters(p, p->camera);
+    if (gGizmoPainting.drawParticles)
+        gGizmoPainting.drawParticles(p->particles ? 1 : 0);
+    if (gGizmoPainting.restoreCamera)
+        gGizmoPainting.restoreCamera();
+}
+
+bool Painting_ProjectPoint(GizmoPainting* p, const float* point, float* out)
+{
+    float corners[4][3];
+    if (!p || !Corners(p, corners))
+        return false;
+    // The point in the painting camera's axes, projected onto its picture.
+    const float* m = p->camera.view;
+    float d[3];
+    Sub(d, point, m + 12);
+    const float x = Dot(d, m), y = Dot(d, m + 4), z = -Dot(d, m + 8);
+    if (z <= 0.0f)
+        return false;
+    const float halfHeight = std::tan(0.5f * p->camera.fov) * z;
+    const float halfWidth = p->camera.aspect > 0.0f ? halfHeight / p->camera.aspect : halfHeight;
+    const float u = 0.5f + 0.5f * x / halfWidth, v = 0.5f + 0.5f * y / halfHeight;
+    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        const float bottom = corners[0][i] + (corners[1][i] - corners[0][i]) * u;
+        const float top = corners[3][i] + (corners[2][i] - corners[3][i]) * u;
+        out[i] = bottom + (top - bottom) * v;
+    }
+    return true;
+}
+
+void GizmoPainting_ForgetSpecial(GizmoManager* m, KuboSpecial* special)
+{
+    ForEachPainting(m, [&](GizmoPainting* p) {
+        p->nearby.erase(std::remove(p->nearby.begin(), p->nearby.end(), special), p->nearby.end());
+        if (p->special == special)
+            p->special = nullptr;
+    });
+}
+
+void GizmoPainting_DrawAll(GizmoManager* m, WorldInfo* level)
+{
+    if (gGizmoPainting.screenFade && gGizmoPainting.screenFade() > 0.8f)
+        return;
+    ForEachPainting(m, [&](GizmoPainting* p) { DrawOne(level, p); });
+}
+
+void GizmoPaintingManager::Draw(WorldInfo* level, float)
+{
+    ForEachPainting(this, [&](GizmoPainting* p) { DrawOne(level, p); });
+    gRebuildRequested = false;
+}
+
+void GizmoPaintingManager::SaveGizmos(WorldInfo* level, int32_t fileVersion)
+{
+    std::vector<GizmoBase*> bare;
+    ForEachPainting(this, [&](GizmoPainting* p) {
+        if (!p->special)
+            bare.push_back(p);
+    });
+    for (GizmoBase* g : bare)
+        DeleteGizmo(this, g, 0);
+    GizmoManager::SaveGizmos(level, fileVersion);
+}
+
+GizmoBase* GizmoPaintingManager::NewGizmo(WorldInfo*, const float*, uint16_t)
+{
+    if (gizmos.count >= static_cast<uint32_t>(kPaintingsPerLevel))
+        return nullptr;
+    return new (std::nothrow) GizmoPainting();
+}
+
+GizmoManager* GizmoPaintingManager_Create(WorldInfo*) { return new (std::nothrow) GizmoPaintingManager(); }
+
+void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "Painting", "", GizmoPaintingManager_Create);
+    descriptor->spare = 0;
+    descriptor->hooks.flags = 0xC0;
+    gGizmoPaintingType = static_cast<int32_t>(typeIndex);
+}
+
+Bolt* Painting_ShootBoltFrom(GizmoPainting* p, const float* source, const float* target, int32_t boltType)
+{
+    if (!p || !target || boltType < 0 || !gGizmoPainting.spawnBolt)
+        return nullptr;
+    float start[3];
+    if (!source || !Painting_ProjectPoint(p, source, start))
+        std::memcpy(start, p->position, sizeof start);
+    float z[3];
+    Sub(z, target, start);
+    if (Length(z) == 0.0f)
+        return nullptr;
+    Normalise(z);
+    // Along the direction, from the start point moved 0.01 along it.
+    const float from[3] = {start[0] + 0.01f * z[0], start[1] + 0.01f * z[1], start[2] + 0.01f * z[2]};
+    float m[16];
+    FrameAlong(m, z, from);
+    Bolt* b = gGizmoPainting.spawnBolt(m + 12, m, boltType, 0x800);
+    if (b)
+        b->flags |= 0x10;
+    return b;
+}
+
+Bolt* Painting_ShootBolt(GizmoPainting* p, const char* sourceName, const float* target, int32_t boltType)
+{
+    if (!p)
+        return nullptr;
+    WorldInfo* level = GizmoManager_GetLevel(p->manager);
+    KuboSpecial* s = sourceName && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, sourceName) : nullptr;
+    float m[16];
+    if (s && gGizmoPainting.specialMatrix && gGizmoPainting.specialMatrix(s, m))
+        return Painting_ShootBoltFrom(p, m + 12, target, boltType);
+    return Painting_ShootBoltFrom(p, nullptr, target, boltType);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+// Paintings: a scene special whose surface shows what a camera sees, drawn
+// each frame into a render target of its own. The camera is the painting's
+// fixed view, a cutscene gizmo's camera, or for a mirror the game camera
+// reflected through the surface.
+
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+class GizmoCutscene;
+struct RyRenderTarget;
+
+constexpr int32_t kPaintingsPerLevel = 16;
+constexpr int32_t kPaintingTargetSize = 512;
+
+// The camera a picture is rendered with: view rows (x, y, z axes, position), vertical field of view
+// (radians), aspect (height over width), near and far distances.
+struct PaintingCamera {
+    float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float fov = 0.75f;
+    float aspect = 1.0f;
+    float nearZ = 0.15f;
+    float farZ = 5.0f;
+};
+
+class GizmoPainting : public GizmoBase {
+public:
+    ~GizmoPainting() override;
+    void OnLevelStarted(int32_t) override;
+    void Shutdown() override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+    // The special's world position becomes the gizmo's position (when it has a special).
+    const float* GetSurfacePosition();
+
+    KuboSpecial* special = nullptr;
+    char specialName[64] = {};
+    PaintingCamera camera;
+    RyRenderTarget* target = nullptr;
+    uint32_t blend = 0;
+    uint32_t flip = 0;
+    uint32_t mirror = 0;
+    uint32_t fixedView = 0;
+    uint32_t quadMode = 0;
+    uint32_t particles = 0;
+    uint32_t paintingMaterial = 1;
+    uint16_t roll = 0;
+    GizmoCutscene* cutscene = nullptr;
+    char cutsceneName[32] = {};
+    std::vector<KuboSpecial*> nearby;
+    float lastViewPosition[4] = {};
+    uint8_t nearbyValid = 0;
+    int16_t zone = -1;
+};
+
+class GizmoPaintingManager : public GizmoManager {
+public:
+    void Draw(WorldInfo* level, float frameTime) override;
+    uint32_t GetSectionVersion() override { return 9; }
+    void SaveGizmos(WorldInfo* level, int32_t fileVersion) override;
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+};
+
+// What paintings need of specials, the level, cameras, cutscenes, characters,
+// particles and render targets; the game installs them. A null hook answers
+// as an absent neighbour (no target: the painting neither renders nor draws).
+struct GizmoPaintingHooks {
+    RyRenderTarget* (*createTarget)(int32_t width, int32_t height);
+    void (*releaseTarget)(RyRenderTarget* target);
+    void (*setCallback)(RyRenderTarget* target, void (*callback)(void* owner), void* owner);
+    // The "PaintingTEX" material of the level scene (or the shared default one) shows the target.
+    void (*bindMaterial)(WorldInfo* level, GizmoPainting* painting, int32_t paintingMaterial);
+    // Draws the target on the four corners (or the unit quad fitted to them) at an opacity.
+    void (*drawTarget)(RyRenderTarget* target, const float* matrix, const float corners[4][3], float opacity,
+                       uint32_t blend, int32_t flip, int32_t quad);
+    // Specials: world matrix, world corners (bottom left, bottom right, top right, top left), opacity,
+    // shown, showing, drawing into the picture, bounding sphere, every special of the level.
+    bool (*specialMatrix)(KuboSpecial* s, float* out);
+    bool (*specialCorners)(KuboSpecial* s, float corners[4][3]);
+    float (*specialOpacity)(KuboSpecial* s);
+    bool (*specialShown)(KuboSpecial* s);
+    void (*setSpecialVisible)(KuboSpecial* s, int32_t on);
+    void (*drawSpecial)(KuboSpecial* s);
+    bool (*specialSphere)(KuboSpecial* s, float* centre, float* radius);
+    void (*forEachSpecial)(WorldInfo* level, void (*visit)(KuboSpecial* s, void* argument), void* argument);
+    // Level: the current level and its scene, zones, the screen fade, the view distance (0: unset).
+    WorldInfo* (*currentLevel)();
+    int16_t (*findZone)(WorldInfo* level, const float* point);
+    bool (*zoneVisible)(WorldInfo* level, int16_t zone);
+    float (*screenFade)();
+    float (*viewDistance)(WorldInfo* level);
+    // Cameras: the game's current camera, making one current, and the game's camera back again.
+    bool (*gameCamera)(PaintingCamera* out);
+    void (*setCamera)(const PaintingCamera& camera);
+    void (*restoreCamera)();
+    // Cutscenes: getting one ready for pictures, its camera (matrix, focal length, near), whether any plays.
+    void (*prepareCutscene)(GizmoCutscene* cutscene);
+    bool (*cutsceneCamera)(GizmoCutscene* cutscene, float* matrix, float* focal, float* nearZ);
+    bool (*cutscenePlaying)();
+    // The characters in front of the camera, and the particles (with the two layers when asked).
+    void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
+    void (*drawParticles)(int32_t layers);
+    // A bolt from a point along a matrix, with its spawn flags.
+    struct Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t flags);
+};
+extern GizmoPaintingHooks gGizmoPainting;
+GizmoPaintingHooks GizmoPainting_DefaultHooks();
+extern int32_t gGizmoPaintingType;
+
+void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+GizmoManager* GizmoPaintingManager_Create(WorldInfo* level);
+// The target's callback: renders the painting's picture.
+void GizmoPainting_Render(void* painting);
+// The mirror camera for an eye: the surface plane from the corners, the eye reflected through it,
+// looking at the painting, the vertical angle between the top and bottom edge midpoints (0.05-3.0).
+void GizmoPainting_MirrorCamera(const GizmoPainting* painting, const float* eye, const float corners[4][3],
+                                PaintingCamera* out);
+// Rebuilds the nearby list when it is not valid, a rebuild was asked for, or the camera moved more than 0.05.
+bool GizmoPainting_UpdateNearby(WorldInfo* level, GizmoPainting* painting, const float* cameraPosition);
+void GizmoPainting_ForgetSpecial(GizmoManager* manager, KuboSpecial* special);
+void GizmoPainting_DrawAll(GizmoManager* manager, WorldInfo* level);
+// The nearby lists are rebuilt at the next render (the play frame's view step).
+void GizmoPainting_RequestRebuild();
+// The point on the painting's surface that shows a point of the painted world; false off the picture.
+bool Painting_ProjectPoint(GizmoPainting* painting, const float* point, float* out);
+// A bolt of that type leaves the painting where it shows the source point and flies at the target.
+struct Bolt* Painting_ShootBoltFrom(GizmoPainting* painting, const float* source, const float* target, int32_t boltType);
+// The same from the level object of that name (the painting's own position when there is none).
+struct Bolt* Painting_ShootBolt(GizmoPainting* painting, const char* sourceName, const float* target, int32_t boltType);

@@ -1,0 +1,316 @@
+#include "game/gizmos/GizmoPainting.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoSteps.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kPaintingTypes[] = {{RegisterTestA, nullptr}, {Painting_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypePainting = 1;
+
+// A surface: a unit square in the x-y plane at z, and what was drawn into the pictures.
+struct FakeSpecial {
+    float z = 0.0f;
+    float centre[3] = {};
+    int32_t visible = 1;
+    int32_t drawn = 0;
+};
+
+struct PaintingLog {
+    int32_t targets = 0, released = 0, renders = 0, drawnTargets = 0, characters = 0, rebuilt = 0;
+};
+
+class PaintingTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kPaintingTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoPainting;
+        GizmoFixture::SetUp();
+        gLog = &log;
+        gSpecials = &specials;
+        gTargetsLeft = 100;
+        gFixtureLevel = &world;
+        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) {
+            auto it = gSpecials->find(name);
+            return it == gSpecials->end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
+        };
+        GizmoPaintingHooks& h = gGizmoPainting;
+        h = GizmoPaintingHooks{};
+        h.createTarget = [](int32_t, int32_t) {
+            if (gTargetsLeft-- <= 0)
+                return static_cast<RyRenderTarget*>(nullptr);
+            ++gLog->targets;
+            return reinterpret_cast<RyRenderTarget*>(new int(0));
+        };
+        h.releaseTarget = [](RyRenderTarget* t) {
+            ++gLog->released;
+            delete reinterpret_cast<int*>(t);
+        };
+        h.setCallback = [](RyRenderTarget*, void (*)(void*), void*) {};
+        h.drawTarget = [](RyRenderTarget*, const float*, const float[4][3], float, uint32_t, int32_t, int32_t) {
+            ++gLog->drawnTargets;
+        };
+        h.specialCorners = [](KuboSpecial* s, float c[4][3]) {
+            const float z = Fake(s)->z;
+            const float k[4][3] = {{-0.5f, -0.5f, z}, {0.5f, -0.5f, z}, {0.5f, 0.5f, z}, {-0.5f, 0.5f, z}};
+            std::memcpy(c, k, sizeof k);
+            return true;
+        };
+        h.specialMatrix = [](KuboSpecial* s, float* m) {
+            for (int i = 0; i < 16; ++i)
+                m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+            m[14] = Fake(s)->z;
+            return true;
+        };
+        h.specialShown = [](KuboSpecial* s) { return Fake(s)->visible != 0; };
+        h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { Fake(s)->visible = on; };
+        h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
+        h.specialSphere = [](KuboSpecial* s, float* c, float* r) {
+            std::memcpy(c, Fake(s)->centre, 3 * sizeof(float));
+            *r = 0.5f;
+            return true;
+        };
+        h.forEachSpecial = [](WorldInfo*, void (*visit)(KuboSpecial*, void*), void* a) {
+            ++gLog->rebuilt;
+            for (auto& [n, s] : *gSpecials)
+                visit(reinterpret_cast<KuboSpecial*>(s.get()), a);
+        };
+        h.currentLevel = [] { return gFixtureLevel; };
+        h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
+        h.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { ++gLog->characters; };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoPainting = saved_;
+    }
+    static FakeSpecial* Fake(KuboSpecial* s) { return reinterpret_cast<FakeSpecial*>(s); }
+    GizmoPaintingManager* Paintings() { return static_cast<GizmoPaintingManager*>(GizmoSys_GetManager(sys, kTypePainting)); }
+    FakeSpecial* AddSpecial(const std::string& name, float z)
+    {
+        auto s = std::make_unique<FakeSpecial>();
+        s->z = z;
+        s->centre[2] = z;
+        FakeSpecial* raw = s.get();
+        specials[name] = std::move(s);
+        return raw;
+    }
+    GizmoPainting* Make(const char* specialName)
+    {
+        auto* p = static_cast<GizmoPainting*>(GizmoManager::CreateGizmo(Paintings(), &world, nullptr, 0, 0));
+        if (p && specialName) {
+            std::strcpy(p->specialName, specialName);
+            auto it = specials.find(specialName);
+            p->special = it == specials.end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
+        }
+        return p;
+    }
+    static inline PaintingLog* gLog = nullptr;
+    static inline std::map<std::string, std::unique_ptr<FakeSpecial>>* gSpecials = nullptr;
+    static inline int32_t gTargetsLeft = 0;
+    static inline WorldInfo* gFixtureLevel = nullptr;
+    PaintingLog log;
+    std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
+
+private:
+    GizmoPaintingHooks saved_{};
+};
+
+TEST_F(PaintingTest, RegistrationAndTheSixteenPaintingLimit)
+{
+    const GizmoTypeRecord* record = GizmoTypes_Record(kTypePainting);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->name, "Painting");
+    EXPECT_EQ(record->hooks.flags, 0xC0u);
+    EXPECT_EQ(gGizmoPaintingType, kTypePainting);
+    for (int i = 0; i < kPaintingsPerLevel; ++i)
+        ASSERT_NE(Make(nullptr), nullptr) << i;
+    EXPECT_EQ(Make(nullptr), nullptr); // a seventeenth is refused
+    EXPECT_EQ(Paintings()->gizmos.count, 16u);
+}
+
+TEST_F(PaintingTest, SectionsOfEachVersionAndTheOldFlipInTheBlendWord)
+{
+    AddSpecial("canvas", 2.0f);
+    auto record = [](Giz& g, int32_t v, uint32_t blendWord, uint32_t mirror) {
+        for (int row = 0; row < 4; ++row)
+            g.vec(row == 0 ? 1.0f : 0.0f, row == 1 ? 1.0f : 0.0f, row == 2 ? 1.0f : row == 3 ? 3.0f : 0.0f);
+        g.f32(0.5f).i32(6).raw("canvas", 6).i32(static_cast<int32_t>(blendWord));
+        if (v >= 4)
+            g.u16(0x100);
+        if (v >= 2)
+            g.i32(static_cast<int32_t>(mirror));
+        if (v >= 3)
+            g.str("cut");
+        for (int32_t from : {5, 6, 7, 8, 9})
+            if (v >= from)
+                g.i32(from == 8 ? 0 : 1);
+        g.i32(1).i32(0); // the common record of a version-3 file
+    };
+    Giz v5, v5mirror, v9, v1;
+    record(v5, 5, 1, 0);
+    record(v5mirror, 5, 1, 1);
+    record(v9, 9, 1, 0);
+    record(v1, 1, 1, 0);
+    Giz file;
+    file.i32(3);
+    for (auto [v, body] : std::vector<std::pair<int32_t, Giz*>>{{5, &v5}, {5, &v5mirror}, {9, &v9}, {1, &v1}}) {
+        Giz s;
+        s.i32(v).i32(1).raw(body->bytes.data(), body->bytes.size());
+        file.section("Painting", s);
+    }
+    file.i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    ASSERT_EQ(Paintings()->gizmos.count, 4u);
+    auto* five = static_cast<GizmoPainting*>(Paintings()->gizmos.First());
+    EXPECT_EQ(five->flip, 1u); // a plain picture's old blend word is its flip
+    EXPECT_EQ(five->blend, 0u);
+    EXPECT_EQ(five->roll, 0x100);
+    EXPECT_STREQ(five->cutsceneName, "cut");
+    EXPECT_EQ(five->fixedView, 1u);
+    EXPECT_NE(five->special, nullptr);
+    EXPECT_FLOAT_EQ(five->position[2], 2.0f); // from the special
+    EXPECT_FLOAT_EQ(five->camera.view[14], 3.0f);
+    EXPECT_FLOAT_EQ(five->camera.view[15], 1.0f);
+    EXPECT_FLOAT_EQ(five->camera.fov, 0.5f);
+    auto* mirror = static_cast<GizmoPainting*>(CSListHeader<GizmoBase>::Next(five));
+    EXPECT_EQ(mirror->blend, 1u); // a mirror keeps it
+    EXPECT_EQ(mirror->flip, 0u);
+    auto* nine = static_cast<GizmoPainting*>(CSListHeader<GizmoBase>::Next(mirror));
+    EXPECT_EQ(nine->blend, 1u);
+    EXPECT_EQ(nine->flip, 1u);
+    EXPECT_EQ(nine->quadMode, 1u);
+    EXPECT_EQ(nine->paintingMaterial, 0u);
+    EXPECT_EQ(nine->particles, 1u);
+    auto* one = static_cast<GizmoPainting*>(Paintings()->gizmos.Last());
+    EXPECT_EQ(one->roll, 0);
+    EXPECT_EQ(one->mirror, 0u);
+    EXPECT_EQ(one->cutsceneName[0], 0);
+    for (size_t cut = 0; cut < file.bytes.size(); cut += 5)
+        LoadGizBytes(file.bytes.substr(0, cut));
+}
+
+TEST_F(PaintingTest, APaintingWithoutSpecialIsDeletedBeforeSaving)
+{
+    AddSpecial("canvas", 1.0f);
+    Make("canvas");
+    Make("missing");
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    EXPECT_EQ(Paintings()->gizmos.count, 1u);
+    const std::string bytes = root.Read("lvl");
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    ASSERT_EQ(Paintings()->gizmos.count, 1u);
+    auto* back = static_cast<GizmoPainting*>(Paintings()->gizmos.First());
+    EXPECT_STREQ(back->specialName, "canvas");
+    EXPECT_NE(back->special, nullptr);
+}
+
+TEST_F(PaintingTest, WithoutARenderTargetNothingRendersOrDraws)
+{
+    AddSpecial("canvas", 0.0f);
+    GizmoPainting* p = Make("canvas");
+    gTargetsLeft = 0;
+    p->OnLevelStarted(0);
+    EXPECT_EQ(p->target, nullptr);
+    GizmoPainting_Render(p);
+    Paintings()->Draw(&world, 0.0f);
+    EXPECT_EQ(log.renders, 0);
+    EXPECT_EQ(log.drawnTargets, 0);
+    // With one, the picture renders and the surface shows it, hiding the special.
+    gTargetsLeft = 1;
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    GizmoPainting_Render(p);
+    Paintings()->Draw(&world, 0.0f);
+    EXPECT_EQ(log.renders, 1);
+    EXPECT_EQ(log.drawnTargets, 1);
+    EXPECT_EQ(log.characters, 1);
+    EXPECT_EQ(specials["canvas"]->visible, 0);
+    p->Shutdown();
+    EXPECT_EQ(log.released, 1);
+    EXPECT_EQ(p->target, nullptr);
+}
+
+TEST_F(PaintingTest, TheNearbyListIsKeptWhileTheCameraStaysWithin005)
+{
+    AddSpecial("canvas", 0.0f);
+    FakeSpecial* near = AddSpecial("near", -2.0f);
+    FakeSpecial* far = AddSpecial("far", -50.0f);
+    GizmoPainting* p = Make("canvas");
+    p->camera.farZ = 5.0f;
+    const float at[3] = {0, 0, 0};
+    EXPECT_TRUE(GizmoPainting_UpdateNearby(&world, p, at));
+    EXPECT_EQ(p->nearby.size(), 2u); // the canvas and the near one
+    const float nudge[3] = {0.04f, 0, 0};
+    EXPECT_FALSE(GizmoPainting_UpdateNearby(&world, p, nudge));
+    const float step[3] = {0.06f, 0, 0};
+    EXPECT_TRUE(GizmoPainting_UpdateNearby(&world, p, step));
+    // A rebuild asked for by the view step is honoured once the frame's draw has run.
+    Painting_ViewUpdate();
+    EXPECT_TRUE(GizmoPainting_UpdateNearby(&world, p, step));
+    Paintings()->Draw(&world, 0.0f);
+    EXPECT_FALSE(GizmoPainting_UpdateNearby(&world, p, step));
+    // A special going away leaves every list.
+    GizmoPainting_ForgetSpecial(Paintings(), reinterpret_cast<KuboSpecial*>(near));
+    EXPECT_EQ(p->nearby.size(), 1u);
+    (void)far;
+}
+
+TEST_F(PaintingTest, AMirrorsVerticalAngleStaysBetween005And3)
+{
+    AddSpecial("glass", 0.0f);
+    GizmoPainting* p = Make("glass");
+    float corners[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    struct Case {
+        float eyeZ;
+        float low, high;
+    };
+    // Far away the angle would be tiny, right at the surface nearly a half turn.
+    for (const Case& c : {Case{1000.0f, 0.05f, 0.05f}, Case{0.001f, 3.0f, 3.0f}, Case{2.0f, 0.4f, 0.6f}}) {
+        const float eye[3] = {0.0f, 0.0f, c.eyeZ};
+        PaintingCamera cam;
+        GizmoPainting_MirrorCamera(p, eye, corners, &cam);
+        EXPECT_GE(cam.fov, c.low) << c.eyeZ;
+        EXPECT_LE(cam.fov, c.high) << c.eyeZ;
+        EXPECT_NEAR(cam.view[14], -c.eyeZ, 1e-3f); // reflected through the surface
+        EXPECT_NEAR(cam.nearZ, c.eyeZ, 1e-3f);
+    }
+}
+
+TEST_F(PaintingTest, APointOfThePaintedWorldLandsOnTheSurface)
+{
+    AddSpecial("canvas", 0.0f);
+    GizmoPainting* p = Make("canvas");
+    p->camera.fov = 1.5707964f; // 90 degrees: at distance 1 the picture spans -1..1
+    p->camera.aspect = 1.0f;
+    const float centre[3] = {0, 0, -1};
+    float out[3];
+    ASSERT_TRUE(Painting_ProjectPoint(p, centre, out));
+    EXPECT_NEAR(out[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(out[1], 0.0f, 1e-5f);
+    const float corner[3] = {1, 1, -1};
+    ASSERT_TRUE(Painting_ProjectPoint(p, corner, out));
+    EXPECT_NEAR(out[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(out[1], 0.5f, 1e-5f);
+    const float behind[3] = {0, 0, 1};
+    EXPECT_FALSE(Painting_ProjectPoint(p, behind, out));
+}
+
+} // namespace

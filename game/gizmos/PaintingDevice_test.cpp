@@ -1,0 +1,119 @@
+// A painting with its own fixed view on the emulated device (Mesa): its
+// 512 x 512 render target is filled through the target's callback, run by
+// the real view loop, and the picture is read back.
+
+#include "game/gizmos/GizmoPainting.h"
+
+#include "game/levels/GameWorld.h"
+#include "gameapi/framework/DeviceFrame_test.h"
+#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rytex_pc.h"
+#include "ry2api/ry3d/rydyntarget.h"
+#include "ry2api/ry3d/ryrendertarget.h"
+#include "ry2api/ry3d/ryrndr_gen.h"
+#include "ry2api/ry3d/rytexture.h"
+#include "ry2api/ry3d/ryview.h"
+
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kPicture = 0xFF30A050u;
+int gCanvas = 0;
+WorldInfo gLevel;
+int gRenders = 0;
+
+class PaintingOnTheDevice : public ry::test::DeviceCreateTest {
+protected:
+    void TearDown() override
+    {
+        if (painting_.target)
+            painting_.Shutdown();
+        gGizmoPainting = saved_;
+        ryDynTargets = savedPool_;
+        rig_.Stop();
+        DeviceCreateTest::TearDown();
+    }
+    // The picture's pixels that are not black.
+    int32_t Lit()
+    {
+        RyTexture* texture = painting_.target ? painting_.target->texture : nullptr;
+        RyTexHardware* hw = texture ? texture->hardwareRecord : nullptr;
+        if (!hw || !hw->deviceTexture)
+            return -1;
+        RyGLContextSection section;
+        Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+        Tevra::IDirect3DSurface9* level = nullptr;
+        Tevra::IDirect3DSurface9* memory = nullptr;
+        int32_t lit = -1;
+        if (static_cast<Tevra::IDirect3DTexture9*>(hw->deviceTexture)->GetSurfaceLevel(0, &level) == D3D_OK &&
+            device->CreateOffscreenPlainSurface(kPaintingTargetSize, kPaintingTargetSize, D3DFMT_A8R8G8B8,
+                                                D3DPOOL_SYSTEMMEM, &memory, nullptr) == D3D_OK &&
+            device->GetRenderTargetData(level, memory) == D3D_OK) {
+            D3DLOCKED_RECT read{};
+            if (memory->LockRect(&read, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+                lit = 0;
+                for (int y = 0; y < kPaintingTargetSize; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(read.pBits) +
+                                                                        size_t(y) * size_t(read.Pitch));
+                    for (int x = 0; x < kPaintingTargetSize; ++x)
+                        lit += (row[x] & 0xFFFFFFu) == (kPicture & 0xFFFFFFu) ? 1 : 0;
+                }
+                memory->UnlockRect();
+            }
+        }
+        if (memory)
+            memory->Release();
+        if (level)
+            level->Release();
+        return lit;
+    }
+
+    DeviceFrame rig_;
+    GizmoPainting painting_;
+    GizmoPaintingHooks saved_ = gGizmoPainting;
+    RyDynTargetPool savedPool_ = ryDynTargets;
+};
+
+TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(0xFF000000u));
+    std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
+    gGizmoPainting = GizmoPainting_DefaultHooks(); // the engine's render targets
+    gGizmoPainting.currentLevel = [] { return &gLevel; };
+    gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
+        const float k[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        std::memcpy(c, k, sizeof k);
+        return true;
+    };
+    // The picture: what the painting's camera sees is its colour, cleared into the bound target.
+    gGizmoPainting.setCamera = [](const PaintingCamera&) {
+        ++gRenders;
+        RyGLContextSection section;
+        ryDeviceRecord.device->Clear(0, nullptr, D3DCLEAR_TARGET, kPicture, 1.0f, 0);
+    };
+    painting_.special = reinterpret_cast<KuboSpecial*>(&gCanvas);
+    painting_.OnLevelStarted(0);
+    ASSERT_NE(painting_.target, nullptr);
+    ASSERT_NE(painting_.target->texture, nullptr);
+    EXPECT_EQ(painting_.target->texture->width, kPaintingTargetSize);
+    EXPECT_EQ(Lit(), 0) << "nothing rendered yet";
+    // The surface was drawn this frame: the view loop fills its target.
+    painting_.target->record->used = painting_.target->record->active = 1;
+    rySelectedView = 0;
+    ryRenderPass.mainViewRequest = 1;
+    RyRenderViews();
+    rySelectedView = -1;
+    EXPECT_EQ(gRenders, 1);
+    EXPECT_EQ(Lit(), kPaintingTargetSize * kPaintingTargetSize);
+}
+
+} // namespace
