@@ -4,7 +4,7 @@
 #include "platform/foundation/system/Pending.h"
 
 // Until the pages exist, a page hands its player back to roaming and shows
-// nothing; the selector offers nothing.
+// nothing.
 
 namespace {
 
@@ -15,21 +15,8 @@ void BackToRoaming(BuilderEditor* builder, CharacterInstance* character)
 
 } // namespace
 
-int32_t Builder_FilterWheel(BuilderEditor*, int32_t, const uint8_t*, int32_t, const uint8_t*, int32_t, uint8_t*,
-                            int32_t* position)
-{
-    PENDING("Builder_FilterWheel");
-    if (position)
-        *position = -1;
-    return 0;
-}
-
 void Builder_Enter(BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { PENDING("Builder_Enter"); }
-void Builder_StartTestPlay(BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { PENDING("Builder_StartTestPlay"); }
-void Builder_ShowHoldPrompt(CharacterInstance*, int32_t) { PENDING("Builder_ShowHoldPrompt"); }
 void Builder_ShowPieceMarker(CharacterInstance*, GizmoBase*, int32_t, float, float) { PENDING("Builder_ShowPieceMarker"); }
-void Builder_TutorialHint(BuilderEditor*, CharacterInstance*) { PENDING("Builder_TutorialHint"); }
-void Builder_CancelHeldPiece(BuilderEditor*, WorldInfo*, CharacterInstance*) { PENDING("Builder_CancelHeldPiece"); }
 void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
 {
     PENDING("Builder_OpenPlayMenu");
