@@ -15,7 +15,6 @@ void BackToRoaming(BuilderEditor* builder, CharacterInstance* character)
 
 } // namespace
 
-void Builder_Enter(BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { PENDING("Builder_Enter"); }
 void Builder_ShowPieceMarker(CharacterInstance*, GizmoBase*, int32_t, float, float) { PENDING("Builder_ShowPieceMarker"); }
 void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
 {
