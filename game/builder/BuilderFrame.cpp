@@ -31,7 +31,6 @@ uint8_t gBuilderRenderState = 0;
 namespace {
 
 constexpr float kTargetDistanceSqr = 0.49f;
-constexpr uint32_t kBuilderLevelFlag = 0x2;
 constexpr float kNoGround = 2000000.0f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }

@@ -45,11 +45,6 @@ int32_t PendingBusy()
     PENDING("SystemMenu_Active");
     return 0;
 }
-int32_t PendingExit(WorldInfo*, int32_t)
-{
-    PENDING("Builder_ExitToGame");
-    return 0;
-}
 void PendingBanner(MenuState*, const char*, const char*, int32_t, float) { PENDING("Builder_DrawBanner"); }
 void PendingResults(MenuState*) { PENDING("Builder_DrawResultsPanel"); }
 void PendingCounter(const char*) { PENDING("GUIText_PrintCounter"); }
@@ -201,7 +196,7 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 
 BuilderScreenServices gBuilderScreenServices = {
     PendingRoster, PendingRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, PendingRestart, PendingCanSave,
-    PendingSave,   PendingBusy,    PendingExit, PendingBanner,             PendingResults, PendingCounter,
+    PendingSave,   PendingBusy,    Builder_ExitToGame, PendingBanner,             PendingResults, PendingCounter,
 };
 
 void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useLevelStart)
@@ -251,6 +246,12 @@ void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t
         b->tutorialStep = 4;
         b->tutorialStepTime = 0.0f;
     }
+}
+
+int32_t Builder_ExitToGame(WorldInfo*, int32_t)
+{
+    PENDING("Builder_LeaveCheck");
+    return 0;
 }
 
 const MenuRegistration* BuilderScreens_Rows(int32_t* count)

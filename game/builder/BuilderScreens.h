@@ -54,5 +54,9 @@ extern BuilderScreenServices gBuilderScreenServices;
 
 void Builder_Enter(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character, int32_t useLevelStart);
 
+// Leaves the builder for the game (recordTime: keep the level's time); 1
+// when the exit led to a flagged destination level.
+int32_t Builder_ExitToGame(WorldInfo* world, int32_t recordTime);
+
 // The builder's five rows for the game's menu table.
 const MenuRegistration* BuilderScreens_Rows(int32_t* count);
