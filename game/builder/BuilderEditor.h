@@ -253,6 +253,14 @@ public:
     // Set when a test play starts from build mode: the next start in build
     // mode reloads the snapshot shown before it.
     uint8_t restoreAfterTest = 0;
+    // The naming keyboard per player: the field (always terminated), its
+    // length (20 a level name, 6 a code), the cursor, set while select is
+    // refused, and the direction repeat timers (left, right, up, down).
+    char keyboardField[kBuilderPlayers][21] = {};
+    uint8_t keyboardLength[kBuilderPlayers] = {};
+    int8_t keyboardCursor[kBuilderPlayers] = {};
+    uint8_t keyboardNoSelect[kBuilderPlayers] = {};
+    float keyboardRepeat[kBuilderPlayers][4] = {};
 };
 
 extern BuilderEditor* theBuilderEditor;

@@ -15,6 +15,8 @@ void BackToRoaming(BuilderEditor* builder, CharacterInstance* character)
 
 } // namespace
 
+float gBuilderPageFrameTime = 0.0f;
+
 void Builder_ShowPieceMarker(CharacterInstance*, GizmoBase*, int32_t, float, float) { PENDING("Builder_ShowPieceMarker"); }
 void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
 {
@@ -44,7 +46,6 @@ BUILDER_PENDING_PAGE(Builder_CharacterPage)
 BUILDER_PENDING_PAGE(Builder_OptionsWheelPage)
 BUILDER_PENDING_PAGE(Builder_LandscapeWheelPage)
 BUILDER_PENDING_PAGE(Builder_LayerPage)
-BUILDER_PENDING_PAGE(Builder_KeyboardPage)
 BUILDER_PENDING_PAGE(Builder_CameraPage)
 BUILDER_PENDING_PAGE(Builder_AIPage)
 BUILDER_PENDING_PAGE(Builder_PaletteWheelPage)
