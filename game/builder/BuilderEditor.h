@@ -261,6 +261,20 @@ public:
     int8_t keyboardCursor[kBuilderPlayers] = {};
     uint8_t keyboardNoSelect[kBuilderPlayers] = {};
     float keyboardRepeat[kBuilderPlayers][4] = {};
+    // The radial selector per player: highlighted, last stick and open
+    // directions (-1 none), the selected filtered entry, each direction's
+    // 1-based cycle position, the move and hold timers, and the selection
+    // word the menus read (-1 with nothing highlighted).
+    struct Radial {
+        int8_t highlighted = -1;
+        int8_t lastStick = -1;
+        int8_t open = -1;
+        int16_t selected = -1;
+        uint8_t cycle[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        float moveTimer = -0.05f;
+        float holdTimer = -1.0f;
+        int32_t selection = -1;
+    } radial[kBuilderPlayers];
 };
 
 extern BuilderEditor* theBuilderEditor;
