@@ -17,7 +17,6 @@ void BackToRoaming(BuilderEditor* builder, CharacterInstance* character)
 
 float gBuilderPageFrameTime = 0.0f;
 
-void Builder_ShowPieceMarker(CharacterInstance*, GizmoBase*, int32_t, float, float) { PENDING("Builder_ShowPieceMarker"); }
 void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
 {
     PENDING("Builder_OpenPlayMenu");

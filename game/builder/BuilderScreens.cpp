@@ -2,6 +2,7 @@
 
 #include "game/actions/Transformations.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderStartPoints.h"
@@ -45,9 +46,7 @@ int32_t PendingBusy()
     PENDING("SystemMenu_Active");
     return 0;
 }
-void PendingBanner(MenuState*, const char*, const char*, int32_t, float) { PENDING("Builder_DrawBanner"); }
-void PendingResults(MenuState*) { PENDING("Builder_DrawResultsPanel"); }
-void PendingCounter(const char*) { PENDING("GUIText_PrintCounter"); }
+void Counter(const char* text) { gBuilderHudServices.print(text, 0.0f, 0.0f, 1.0f, 255, 255, 255, 128); }
 
 const BuilderScreenServices& S() { return gBuilderScreenServices; }
 
@@ -196,7 +195,7 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 
 BuilderScreenServices gBuilderScreenServices = {
     PendingRoster, PendingRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, PendingRestart, PendingCanSave,
-    PendingSave,   PendingBusy,    Builder_ExitToGame, PendingBanner,             PendingResults, PendingCounter,
+    PendingSave,   PendingBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
 };
 
 void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useLevelStart)
