@@ -1,6 +1,7 @@
 #include "game/builder/BuilderTestPlay.h"
 
 #include "game/builder/BuilderBuildAction.h"
+#include "game/builder/BuilderCarry.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderLevelFile.h"
@@ -175,22 +176,7 @@ int32_t Builder_CarriedRaceKind(BuilderEditor* b, WorldInfo* w, int32_t p)
     if (!b || p < 0 || p >= kBuilderPlayers || b->playerState[p] != kBuilderStateCarrying || b->activeGroup[p] == 255)
         return 0;
     GizmoBase* g = b->lastPiece[p];
-    const BuilderPiece* piece = g ? Builder_FindPiece(b, g, w) : nullptr;
-    if (!piece)
-        return 0;
-    if (piece->flags & kPieceRaceStart)
-        return 1;
-    if (piece->flags & kPieceRaceCheckpoint)
-        return 2;
-    if (piece->flags & kPieceRaceFinish)
-        return 3;
-    if (piece->flags & kPieceSocketOutput) {
-        GizmoBase* linked = gBuilderPlayerServices.socketLinked ? gBuilderPlayerServices.socketLinked(g) : nullptr;
-        const BuilderPiece* to = linked ? Builder_FindPiece(b, linked, w) : nullptr;
-        if (to && (to->flags & kPieceRaceFinish))
-            return 4;
-    }
-    return 0;
+    return g ? Builder_PieceRaceKind(b, w, Builder_FindPiece(b, g, w), g) : 0;
 }
 
 void Builder_CancelHeldPiece(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
