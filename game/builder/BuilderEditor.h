@@ -255,12 +255,13 @@ public:
     uint8_t restoreAfterTest = 0;
     // The naming keyboard per player: the field (always terminated), its
     // length (20 a level name, 6 a code), the cursor, set while select is
-    // refused, and the direction repeat timers (left, right, up, down).
+    // refused; and the direction repeat timers (left, right, up, down) the
+    // keyboard and the wheels share.
     char keyboardField[kBuilderPlayers][21] = {};
     uint8_t keyboardLength[kBuilderPlayers] = {};
     int8_t keyboardCursor[kBuilderPlayers] = {};
     uint8_t keyboardNoSelect[kBuilderPlayers] = {};
-    float keyboardRepeat[kBuilderPlayers][4] = {};
+    float pageRepeat[kBuilderPlayers][4] = {};
     // The radial selector per player: highlighted, last stick and open
     // directions (-1 none), the selected filtered entry, each direction's
     // 1-based cycle position, the move and hold timers, and the selection

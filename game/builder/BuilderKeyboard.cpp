@@ -63,7 +63,7 @@ uint32_t Pulses(BuilderEditor* b, int32_t p, uint32_t held, float dt)
     static constexpr uint32_t kBits[4] = {kBuilderHeldLeft, kBuilderHeldRight, kBuilderHeldForward, kBuilderHeldBack};
     uint32_t out = 0;
     for (int32_t d = 0; d < 4; ++d) {
-        float& t = b->keyboardRepeat[p][d];
+        float& t = b->pageRepeat[p][d];
         if (!(held & kBits[d])) {
             t = -1.0f;
             continue;
@@ -131,7 +131,7 @@ void Builder_OpenKeyboard(BuilderEditor* b, CharacterInstance* c, int32_t row, c
         field[i] = ' ';
     field[length] = 0;
     b->keyboardCursor[p] = static_cast<int8_t>(cursor);
-    for (float& t : b->keyboardRepeat[p])
+    for (float& t : b->pageRepeat[p])
         t = -1.0f;
     Builder_Rumble(c, 2);
     Builder_Sound(69);
