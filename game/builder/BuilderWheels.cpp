@@ -28,17 +28,6 @@ int32_t RowAtCursor(const BuilderEditor* b, int32_t p)
     return b->menuLayout[p] && i >= 0 && i < b->menuCount[p] ? b->menuLayout[p][3 * i] : -1;
 }
 
-void Close(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_t pageId, bool sound)
-{
-    b->targetPiece[p] = nullptr;
-    Builder_RecordPageMemory(b, p, pageId);
-    Builder_SetPlayerState(b, c, kBuilderStateRoaming);
-    if (sound)
-        Builder_Sound(70);
-    Builder_Rumble(c, 2);
-    Builder_BlendCamera(c, 0.75f);
-}
-
 // Left and up step back, right and down on: when pressed, after 0.6 s, then every 0.15 s.
 bool Navigate(BuilderEditor* b, CharacterInstance* c, int32_t p)
 {
@@ -70,36 +59,13 @@ bool Navigate(BuilderEditor* b, CharacterInstance* c, int32_t p)
     return true;
 }
 
-// The steps every wheel shares; answers the row chosen by select (-1 none)
-// once back and navigation are handled.
+// The wheels' common frame: back closes the menu, select answers its row.
 int32_t Common(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_t pageId, bool navigationSound)
 {
-    Builder_SetPrompt(b, p, kPromptTriangle, "BUILDER_BACK");
-    Builder_SetPrompt(b, p, kPromptCross, "BUILDER_SELECT");
-    const int32_t row = RowAtCursor(b, p);
-    if (!b->tutorialActive && row >= 0 && row < kBuilderItemRows)
-        b->hintText[p] = gBuilderItemTable[row].hint;
-    const uint32_t pressed = Pressed(c);
-    if (pressed & gBuilderButtonMasks[0]) {
-        Close(b, c, p, pageId, true);
-        return -1;
-    }
-    if (pressed & gBuilderButtonMasks[3]) {
-        Builder_Rumble(c, 2);
-        if (row < 0 || !b->available[p][row]) {
-            Builder_Sound(71);
-            return -1;
-        }
-        return row;
-    }
-    if (Navigate(b, c, p)) {
-        Builder_RecordPageMemory(b, p, pageId);
-        if (navigationSound) {
-            Builder_Sound(68);
-            Builder_Rumble(c, 1);
-        }
-    }
-    return -1;
+    const int32_t row = Builder_PageFrame(b, c, p, pageId, navigationSound, "BUILDER_BACK", "BUILDER_SELECT");
+    if (row == kBuilderPageBack)
+        Builder_CloseMenu(b, c, p, pageId, true);
+    return row;
 }
 
 void OpenMenu(BuilderEditor* b, CharacterInstance* c, int32_t p, uint8_t menu)
@@ -138,6 +104,48 @@ void ChooseMenu(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p,
 }
 
 } // namespace
+
+void Builder_CloseMenu(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_t pageId, bool sound)
+{
+    b->targetPiece[p] = nullptr;
+    if (pageId)
+        Builder_RecordPageMemory(b, p, pageId);
+    Builder_SetPlayerState(b, c, kBuilderStateRoaming);
+    if (sound)
+        Builder_Sound(70);
+    Builder_Rumble(c, 2);
+    Builder_BlendCamera(c, 0.75f);
+}
+
+int32_t Builder_PageFrame(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_t pageId, bool navigationSound,
+                          const char* backKey, const char* selectKey)
+{
+    Builder_SetPrompt(b, p, kPromptTriangle, backKey);
+    Builder_SetPrompt(b, p, kPromptCross, selectKey);
+    const int32_t row = RowAtCursor(b, p);
+    if (!b->tutorialActive && row >= 0 && row < kBuilderItemRows)
+        b->hintText[p] = gBuilderItemTable[row].hint;
+    const uint32_t pressed = Pressed(c);
+    if (pressed & gBuilderButtonMasks[0])
+        return kBuilderPageBack;
+    if (pressed & gBuilderButtonMasks[3]) {
+        Builder_Rumble(c, 2);
+        if (row < 0 || !b->available[p][row]) {
+            Builder_Sound(71);
+            return kBuilderPageNothing;
+        }
+        return row;
+    }
+    if (Navigate(b, c, p)) {
+        if (pageId)
+            Builder_RecordPageMemory(b, p, pageId);
+        if (navigationSound) {
+            Builder_Sound(68);
+            Builder_Rumble(c, 1);
+        }
+    }
+    return kBuilderPageNothing;
+}
 
 void Builder_RecordPageMemory(BuilderEditor* b, int32_t p, int32_t pageId)
 {
