@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 BuilderPieceMarker gBuilderPieceMarkers[2];
 
@@ -289,4 +290,48 @@ void Builder_DrawPieceMarker(BuilderEditor* b, int32_t p, float x, float y, floa
     (void)kept;
     if (S().drawGlow)
         S().drawGlow(glyphX, h, z, 0.14f * t, 1.0f);
+}
+
+void Builder_DrawKeyboard(BuilderEditor* b, CharacterInstance* c, float x, float y, float scale)
+{
+    const int32_t p = c && c->playerIndex >= 0 && c->playerIndex < kBuilderPlayers ? c->playerIndex : -1;
+    if (!b || p < 0)
+        return;
+    const int32_t length = b->keyboardLength[p] > 20 ? 20 : b->keyboardLength[p];
+    const char* field = b->keyboardField[p];
+    const int32_t cursor = b->keyboardCursor[p];
+    const uint8_t pulse = Alpha((0.9f + 0.1f * Pulse(1, 0.5f)) * 128.0f);
+    S().print(Builder_Text("BUILDER_NAME", "BUILDER_NAME"), x, y, 0.6f * scale, 255, 255, 255, 128);
+    // The field as it would be stored: trimmed, or "?" when nothing is left.
+    char shown[21] = {};
+    int32_t start = 0, end = static_cast<int32_t>(strnlen(field, static_cast<size_t>(length)));
+    while (start < end && field[start] == ' ')
+        ++start;
+    while (end > start && field[end - 1] == ' ')
+        --end;
+    std::memcpy(shown, field + start, static_cast<size_t>(end - start));
+    const float row = y - 0.1f * scale;
+    S().print(end > start ? shown : "?", x, row, 0.5f * scale, 255, 255, 255, pulse);
+    const float spacing = 0.15f * scale;
+    const float line = y - 0.25f * scale;
+    S().print("[[up]]", x - 5.5f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
+    S().print("[[down]]", x + 5.5f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
+    if (cursor > 0)
+        S().print("[[left]]", x - 5.0f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
+    if (cursor < length - 1)
+        S().print("[[right]]", x + 5.0f * spacing, line, 0.5f * scale, 255, 255, 255, 128);
+    const uint32_t colour = PlayerColours[p];
+    for (int32_t i = cursor - 4; i <= cursor + 4; ++i) {
+        if (i < 0 || i >= length)
+            continue;
+        const char ch = field[i] && field[i] != ' ' ? field[i] : '_';
+        const char text[2] = {ch, 0};
+        const float at = x + static_cast<float>(i - cursor) * spacing;
+        if (i == cursor)
+            S().print(text, at, line, 0.16f * scale * 1.25f, static_cast<uint8_t>(colour >> 8),
+                      static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24),
+                      Alpha((0.9f + 0.1f * Pulse(1, 0.5f)) * 128.0f));
+        else
+            S().print(text, at, line, 0.16f * scale, 255, 255, 255, 128);
+    }
 }

@@ -57,3 +57,7 @@ struct BuilderPieceMarker {
 extern BuilderPieceMarker gBuilderPieceMarkers[2];
 // Draws a player's marker at a screen position and size.
 void Builder_DrawPieceMarker(BuilderEditor* builder, int32_t player, float x, float y, float z, float size);
+
+// The naming keyboard's field for a player: the title, the trimmed text (or
+// "?"), the arrows and the window of characters around the cursor.
+void Builder_DrawKeyboard(BuilderEditor* builder, CharacterInstance* character, float x, float y, float scale);

@@ -169,4 +169,34 @@ TEST_F(HudFixture, MarkerGlyphSidesAndTheLockedLabel)
     EXPECT_EQ(printed[0].text, "[[cross]]");
 }
 
+TEST_F(HudFixture, KeyboardArrowsFollowTheCursor)
+{
+    auto arrows = [&](int32_t cursor) {
+        builder->keyboardLength[0] = 6;
+        std::strcpy(builder->keyboardField[0], "AB    ");
+        builder->keyboardCursor[0] = static_cast<int8_t>(cursor);
+        printed.clear();
+        Builder_DrawKeyboard(builder.get(), Player(0), 0.0f, 0.0f, 1.0f);
+        std::string found;
+        for (const Printed& q : printed)
+            if (q.text == "[[left]]" || q.text == "[[right]]")
+                found += q.text;
+        return found;
+    };
+    EXPECT_EQ(arrows(5), "[[left]]") << "no right arrow on the last position";
+    EXPECT_EQ(arrows(0), "[[right]]");
+    EXPECT_EQ(arrows(2), "[[left]][[right]]");
+    // The trimmed field under the title, a blank shown as "_".
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(printed[1].text, "AB");
+    bool blank = false;
+    for (const Printed& q : printed)
+        blank |= q.text == "_";
+    EXPECT_TRUE(blank);
+    std::strcpy(builder->keyboardField[0], "      ");
+    printed.clear();
+    Builder_DrawKeyboard(builder.get(), Player(0), 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(printed[1].text, "?");
+}
+
 } // namespace
