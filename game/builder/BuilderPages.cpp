@@ -39,7 +39,6 @@ void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
 
 BUILDER_PENDING_PAGE(Builder_PalettePageUpdate)
 BUILDER_PENDING_PAGE_RESULT(Builder_ChangePageUpdate)
-BUILDER_PENDING_PAGE_RESULT(Builder_ActionMenuUpdate)
 BUILDER_PENDING_PAGE_RESULT(Builder_ItemPage)
 BUILDER_PENDING_PAGE(Builder_CharacterPage)
 BUILDER_PENDING_PAGE(Builder_PlayMenuUpdate)
