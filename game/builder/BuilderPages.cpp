@@ -17,12 +17,6 @@ void BackToRoaming(BuilderEditor* builder, CharacterInstance* character)
 
 float gBuilderPageFrameTime = 0.0f;
 
-void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
-{
-    PENDING("Builder_OpenPlayMenu");
-    BackToRoaming(b, c);
-}
-
 #define BUILDER_PENDING_PAGE(Name)                                                    \
     void Name(BuilderEditor* b, WorldInfo*, CharacterInstance* c)                     \
     {                                                                                 \
@@ -37,8 +31,6 @@ void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
         return 0;                                                                     \
     }
 
-BUILDER_PENDING_PAGE(Builder_PalettePageUpdate)
 BUILDER_PENDING_PAGE_RESULT(Builder_ChangePageUpdate)
 BUILDER_PENDING_PAGE_RESULT(Builder_ItemPage)
 BUILDER_PENDING_PAGE(Builder_CharacterPage)
-BUILDER_PENDING_PAGE(Builder_PlayMenuUpdate)

@@ -5,6 +5,7 @@
 
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderPalettePage.h"
 #include "game/builder/BuilderTutorial.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/camera/GameCamera.h"
@@ -127,11 +128,6 @@ GizmoBase* SocketLinked(GizmoBase* socket)
     return s ? s->linked : nullptr;
 }
 
-int32_t PendingMenuPieces(BuilderEditor*, WorldInfo*, int32_t, BuilderPiece**, int32_t)
-{
-    PENDING("Builder_MenuPieces");
-    return 0;
-}
 void PendingRoute(BuilderEditor*, WorldInfo*, CharacterInstance*) { PENDING("Builder_FinishRaceRoute"); }
 int32_t PendingPointing(BuilderEditor*, WorldInfo*, CharacterInstance*)
 {
@@ -230,7 +226,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .keyFrameTime = PendingKeyFrame,
     .createSocket = CreateSocket,
     .socketLinked = SocketLinked,
-    .menuPieces = PendingMenuPieces,
+    .menuPieces = Builder_MenuPieces,
     .finishRaceRoute = PendingRoute,
     .pointingStep = PendingPointing,
     .screenPoint = PendingScreenPoint,

@@ -29,7 +29,11 @@ int32_t RowAtCursor(const BuilderEditor* b, int32_t p)
 }
 
 // Left and up step back, right and down on: when pressed, after 0.6 s, then every 0.15 s.
-bool Navigate(BuilderEditor* b, CharacterInstance* c, int32_t p)
+bool Navigate(BuilderEditor* b, CharacterInstance* c, int32_t p) { return Builder_PageNavigate(b, c, p, b->menuCount[p]); }
+
+} // namespace
+
+bool Builder_PageNavigate(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_t n)
 {
     const uint32_t held = S().padHeld ? S().padHeld(c) : 0;
     static constexpr uint32_t kBits[4] = {kBuilderHeldLeft, kBuilderHeldRight, kBuilderHeldForward, kBuilderHeldBack};
@@ -51,13 +55,14 @@ bool Navigate(BuilderEditor* b, CharacterInstance* c, int32_t p)
         if (pulse && !step)
             step = (d == 0 || d == 2) ? -1 : 1;
     }
-    const int32_t n = b->menuCount[p];
     if (!step || n <= 0)
         return false;
     const int32_t cursor = b->pageCursor[p] < 0 ? 0 : b->pageCursor[p];
     b->pageCursor[p] = (cursor + step + n) % n;
     return true;
 }
+
+namespace {
 
 // The wheels' common frame: back closes the menu, select answers its row.
 int32_t Common(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_t pageId, bool navigationSound)

@@ -27,3 +27,6 @@ int32_t Builder_PageFrame(BuilderEditor* builder, CharacterInstance* character, 
 // asked), a 2-frame rumble and the camera back over 0.75 s.
 void Builder_CloseMenu(BuilderEditor* builder, CharacterInstance* character, int32_t playerSlot, int32_t pageId,
                        bool sound);
+// Steps the page cursor over n entries by the direction buttons (0.6 s, then
+// every 0.15 s); true when it moved.
+bool Builder_PageNavigate(BuilderEditor* builder, CharacterInstance* character, int32_t playerSlot, int32_t count);
