@@ -31,6 +31,5 @@ float gBuilderPageFrameTime = 0.0f;
         return 0;                                                                     \
     }
 
-BUILDER_PENDING_PAGE_RESULT(Builder_ChangePageUpdate)
 BUILDER_PENDING_PAGE_RESULT(Builder_ItemPage)
 BUILDER_PENDING_PAGE(Builder_CharacterPage)
