@@ -17,7 +17,10 @@
 #include "game/support/GameSfx.h"
 #include "game/camera/CameraUtilities.h"
 #include "gameapi/cutscene/CameraCopies.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -40,10 +43,15 @@ void Rumble(CharacterInstance* c, int32_t frames)
 GameCamera* PlayerCamera(const CharacterInstance* c) { return GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0); }
 void Jolt(CharacterInstance* c, float amount) { GameCam_Jolt(PlayerCamera(c), amount, 0, nullptr); }
 void Blend(CharacterInstance* c, float seconds) { GameCam_StartBlend(PlayerCamera(c), seconds, 0.0f, 1); }
-bool PendingProject(int32_t, const float*, float*)
+// Through the framework's split-screen views (the main view when not split).
+bool ProjectToView(int32_t player, const float* point, float* out)
 {
-    PENDING("VirtualSplitScreen_ProjectToPlayerView");
-    return false;
+    VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s || VirtualSplitScreen_GetPlayerSlot(s, player) < 0)
+        return false;
+    out[0] = out[1] = out[2] = 0.0f;
+    VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
+    return true;
 }
 void PendingMenuPoint(CharacterInstance*, float* out)
 {
@@ -112,10 +120,16 @@ int32_t PendingInside(BuilderEditor*, GizmoBase*, const float*, uint16_t)
 }
 void PendingMarkers(GizmoBase*) { PENDING("WorldText_MarkersOff"); }
 
-float PendingKeyFrame(CharacterInstance*, int32_t)
+// The key frame of the playing animation in seconds; a key frame at 0 (or an
+// animation without game data or frame rate) does not count.
+float KeyFrameTime(CharacterInstance* c, int32_t keyFrame)
 {
-    PENDING("CharDef_GetKeyFrame");
-    return -1.0f;
+    if (!c || !c->record)
+        return -1.0f;
+    const int32_t action = c->animation.current;
+    const float frame = CharDef_GetAnimKeyFrame(c->record, action, keyFrame);
+    const float rate = CharDef_GetAnimFrameRate(c->record, action);
+    return frame > 0.0f && rate > 0.0f ? frame / rate : -1.0f;
 }
 // An output socket is made from the "ConnectionOut_So" template (direction 0).
 GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece)
@@ -201,7 +215,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .jolt = Jolt,
     .blendCamera = Blend,
     .random = GameRandom,
-    .projectToView = PendingProject,
+    .projectToView = ProjectToView,
     .menuPoint = PendingMenuPoint,
     .animId = PendingAnimId,
     .speeds = PendingSpeeds,
@@ -223,7 +237,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .insideTerrain = PendingInside,
     .refreshPiece = Builder_RefreshPiece,
     .markersOff = PendingMarkers,
-    .keyFrameTime = PendingKeyFrame,
+    .keyFrameTime = KeyFrameTime,
     .createSocket = CreateSocket,
     .socketLinked = SocketLinked,
     .menuPieces = Builder_MenuPieces,
