@@ -7,28 +7,16 @@
 
 namespace {
 
-struct ActionMenuFixture : BuilderLevelFixture {
-    uint32_t keptMasks[4] = {};
-    static inline uint32_t pressed = 0;
+struct ActionMenuFixture : BuilderPageFixture {
     uint8_t layout[3 * 4] = {13, 0, 1, 9, 1, 1, 12, 2, 1, 5, 3, 1};
 
     void SetUp() override
     {
-        BuilderLevelFixture::SetUp();
-        std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
-        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
-        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
-        pressed = 0;
-        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
+        BuilderPageFixture::SetUp();
         builder->menuLayout[0] = layout;
         builder->menuCount[0] = 4;
         std::memset(builder->available[0], 1, sizeof builder->available[0]);
         builder->playerState[0] = kBuilderStateActionMenu;
-    }
-    void TearDown() override
-    {
-        std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
-        BuilderLevelFixture::TearDown();
     }
     int32_t Press(uint32_t button)
     {
@@ -36,13 +24,6 @@ struct ActionMenuFixture : BuilderLevelFixture {
         const int32_t r = Builder_ActionMenuUpdate(builder.get(), &world, Player(0));
         pressed = 0;
         return r;
-    }
-    int32_t Listed() const
-    {
-        int32_t n = 0;
-        for (GizmoBase* g = managers[0]->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-            ++n;
-        return n;
     }
 };
 

@@ -6,35 +6,15 @@
 namespace {
 
 // Pieces 1-3 form category 4; their templates are listed.
-struct ChangeFixture : BuilderLevelFixture {
-    BuilderListNode* nodes[kPieces] = {};
-    uint32_t keptMasks[4] = {};
-    static inline uint32_t pressed = 0;
+struct ChangeFixture : BuilderPageFixture {
 
     void SetUp() override
     {
-        BuilderLevelFixture::SetUp();
-        std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
-        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
-        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
-        for (auto& n : nodes)
-            n = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
-        for (int32_t i = 0; i < kPieces; ++i) {
-            nodes[i]->item = templates[i].get();
-            nodes[i]->next = i + 1 < kPieces ? nodes[i + 1] : nullptr;
-            nodes[i]->previous = i ? nodes[i - 1] : nullptr;
-        }
-        builder->templates = BuilderPointerList{nodes[0], nodes[kPieces - 1], kPieces};
+        BuilderPageFixture::SetUp();
+        ListTemplates();
         for (int32_t i = 1; i <= 3; ++i)
             pieces[i].category = 4;
-        pressed = 0;
-        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
         builder->playerState[0] = kBuilderStateChange;
-    }
-    void TearDown() override
-    {
-        std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
-        BuilderLevelFixture::TearDown();
     }
     int32_t Press(uint32_t button)
     {
@@ -42,13 +22,6 @@ struct ChangeFixture : BuilderLevelFixture {
         const int32_t r = Builder_ChangePageUpdate(builder.get(), &world, Player(0));
         pressed = 0;
         return r;
-    }
-    int32_t Listed() const
-    {
-        int32_t n = 0;
-        for (GizmoBase* g = managers[0]->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-            ++n;
-        return n;
     }
 };
 

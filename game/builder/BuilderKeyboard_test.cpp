@@ -9,27 +9,17 @@
 
 namespace {
 
-struct KeyboardFixture : BuilderLevelFixture {
+struct KeyboardFixture : BuilderPageFixture {
     BuilderLevelRecord record;
-    uint32_t keptMasks[4] = {};
-    static inline uint32_t pressed = 0, held = 0;
+    static inline uint32_t held = 0;
 
     void SetUp() override
     {
-        BuilderLevelFixture::SetUp();
-        std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
-        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
-        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
+        BuilderPageFixture::SetUp();
         pressed = held = 0;
-        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
         gBuilderPlayerServices.padHeld = [](CharacterInstance*) { return held; };
         world.builderRecord = &record;
         gBuilderPageFrameTime = 1.0f / 60.0f;
-    }
-    void TearDown() override
-    {
-        std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
-        BuilderLevelFixture::TearDown();
     }
     std::string Field() const { return builder->keyboardField[0]; }
     // One frame with these buttons; the held directions are let go after it.

@@ -9,47 +9,33 @@
 namespace {
 
 // Pieces 0-3 in menu 4, their templates listed; piece 2 locked by unlock index 9.
-struct PaletteFixture : BuilderLevelFixture {
-    BuilderListNode* nodes[kPieces] = {};
-    uint32_t keptMasks[4] = {}, keptPages[2] = {};
+struct PaletteFixture : BuilderPageFixture {
+    uint32_t keptPages[2] = {};
     uint64_t keptStuds = gPickupGame.sharedStuds;
     uint8_t* keptUnlock = gBuilderUnlockSet;
     uint8_t unlockSet[64] = {};
-    static inline uint32_t pressed = 0;
 
     void SetUp() override
     {
-        BuilderLevelFixture::SetUp();
-        std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
+        BuilderPageFixture::SetUp();
         std::memcpy(keptPages, gBuilderPageMasks, sizeof keptPages);
-        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
-        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
         gBuilderPageMasks[0] = 0x100;
         gBuilderPageMasks[1] = 0x200;
-        for (auto& n : nodes)
-            n = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
-        for (int32_t i = 0; i < kPieces; ++i) {
-            nodes[i]->item = templates[i].get();
-            nodes[i]->next = i + 1 < kPieces ? nodes[i + 1] : nullptr;
-            nodes[i]->previous = i ? nodes[i - 1] : nullptr;
+        ListTemplates();
+        for (int32_t i = 0; i < kPieces; ++i)
             pieces[i].menu = i < 4 ? 4 : 12;
-        }
-        builder->templates = BuilderPointerList{nodes[0], nodes[kPieces - 1], kPieces};
         pieces[2].unlock = 9;
         pieces[2].cost = 100;
         gBuilderUnlockSet = unlockSet;
-        pressed = 0;
-        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
         builder->paletteMenu[0] = 4;
         builder->playerState[0] = kBuilderStatePalette;
     }
     void TearDown() override
     {
-        std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
         std::memcpy(gBuilderPageMasks, keptPages, sizeof keptPages);
         gPickupGame.sharedStuds = keptStuds;
         gBuilderUnlockSet = keptUnlock;
-        BuilderLevelFixture::TearDown();
+        BuilderPageFixture::TearDown();
     }
     void Press(uint32_t button)
     {

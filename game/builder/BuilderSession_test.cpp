@@ -18,9 +18,7 @@
 
 namespace {
 
-struct SessionFixture : BuilderLevelFixture {
-    BuilderListNode* nodes[kPieces] = {};
-    uint32_t keptMasks[4] = {};
+struct SessionFixture : BuilderPageFixture {
     uint64_t keptStuds = gPickupGame.sharedStuds;
     uint8_t* keptUnlock = gBuilderUnlockSet;
     uint8_t unlockSet[64] = {};
@@ -32,39 +30,27 @@ struct SessionFixture : BuilderLevelFixture {
     BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     BuilderLevelRecord record;
-    static inline uint32_t pressed = 0;
     static inline int32_t restarts = 0;
     static inline GizmoBase* goal = nullptr;
 
     void SetUp() override
     {
-        BuilderLevelFixture::SetUp();
+        BuilderPageFixture::SetUp();
         std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         PlayerSlots[0] = Player(0);
-        std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
-        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
-        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
-        for (auto& n : nodes)
-            n = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
-        for (int32_t i = 0; i < kPieces; ++i) {
-            nodes[i]->item = templates[i].get();
-            nodes[i]->next = i + 1 < kPieces ? nodes[i + 1] : nullptr;
-            nodes[i]->previous = i ? nodes[i - 1] : nullptr;
+        ListTemplates();
+        for (int32_t i = 0; i < kPieces; ++i)
             pieces[i].menu = 4;
-        }
-        builder->templates = BuilderPointerList{nodes[0], nodes[kPieces - 1], kPieces};
         pieces[1].unlock = 3;
         pieces[1].cost = 50;
         gBuilderUnlockSet = unlockSet;
         gPickupGame.sharedStuds = 80;
         record.player1Character = record.player2Character = 1;
         world.builderRecord = &record;
-        pressed = 0;
         restarts = 0;
         goal = nullptr;
         BuilderPlayerServices& s = gBuilderPlayerServices;
-        s.padPressed = [](CharacterInstance*) { return pressed; };
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
@@ -98,7 +84,6 @@ struct SessionFixture : BuilderLevelFixture {
     void TearDown() override
     {
         std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
-        std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
         gPickupGame.sharedStuds = keptStuds;
         gBuilderUnlockSet = keptUnlock;
         gBuilderPendingMode = keptPending;
@@ -109,19 +94,12 @@ struct SessionFixture : BuilderLevelFixture {
         gBuilderSessionServices = keptSession;
         gBuilderRunEndServices = keptRunEnd;
         gBuilderFinishingCharacter = nullptr;
-        BuilderLevelFixture::TearDown();
+        BuilderPageFixture::TearDown();
     }
     void Frame(CharacterInstance* c, float dt = 0.016f)
     {
         Builder_UpdatePlayer(builder.get(), c, dt);
         pressed = 0;
-    }
-    int32_t Listed() const
-    {
-        int32_t n = 0;
-        for (GizmoBase* g = managers[0]->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-            ++n;
-        return n;
     }
 };
 

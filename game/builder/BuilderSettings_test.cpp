@@ -8,28 +8,20 @@
 
 namespace {
 
-struct SettingsFixture : BuilderLevelFixture {
+struct SettingsFixture : BuilderPageFixture {
     BuilderLevelRecord record;
     BuilderSessionServices keptSession = gBuilderSessionServices;
-    uint32_t keptMasks[4] = {};
-    static inline uint32_t pressed = 0;
 
     void SetUp() override
     {
-        BuilderLevelFixture::SetUp();
-        std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
-        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
-        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
-        pressed = 0;
-        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
+        BuilderPageFixture::SetUp();
         gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         world.builderRecord = &record;
     }
     void TearDown() override
     {
-        std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
         gBuilderSessionServices = keptSession;
-        BuilderLevelFixture::TearDown();
+        BuilderPageFixture::TearDown();
     }
     void Press(void (*page)(BuilderEditor*, WorldInfo*, CharacterInstance*), uint32_t button)
     {

@@ -10,23 +10,16 @@
 namespace {
 
 // The landscape rows 65-80 on one list column.
-struct WheelsFixture : BuilderLevelFixture {
+struct WheelsFixture : BuilderPageFixture {
     std::unique_ptr<BuilderTerrain> terrain = std::make_unique<BuilderTerrain>();
     BuilderLevelRecord record;
     BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderSurfaceState keptSurface = gBuilderSurface;
-    uint32_t keptMasks[4] = {};
     uint8_t layout[3 * 16] = {};
-    static inline uint32_t pressed = 0;
 
     void SetUp() override
     {
-        BuilderLevelFixture::SetUp();
-        std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
-        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
-        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
-        pressed = 0;
-        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
+        BuilderPageFixture::SetUp();
         gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         world.builderTerrain = terrain.get();
         world.builderRecord = &record;
@@ -42,11 +35,10 @@ struct WheelsFixture : BuilderLevelFixture {
     }
     void TearDown() override
     {
-        std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
         gBuilderSessionServices = keptSession;
         gBuilderSurface = keptSurface;
         world.builderTerrain = nullptr;
-        BuilderLevelFixture::TearDown();
+        BuilderPageFixture::TearDown();
     }
     void Select(int32_t row)
     {
