@@ -45,18 +45,10 @@ void SetOccupied(BuilderEditor* b, int32_t x, int32_t z, bool on)
 
 GizmoBase* Instance(WorldInfo* w, GizmoBase* templateGizmo, const float* at, uint16_t yaw)
 {
-    GizmoManager* m = templateGizmo ? templateGizmo->manager : nullptr;
-    GizmoBase* n = m ? GizmoManager::InstanceGizmo(m, w, templateGizmo, at, 0, yaw, 0, -1, 0, 0, 1) : nullptr;
-    if (n && !n->builderClass)
-        n->builderClass = templateGizmo->builderClass;
-    return n;
+    return Builder_InstanceTemplate(w, templateGizmo, at, yaw);
 }
 
-GizmoBase* SpecialTemplate(WorldInfo* w, int32_t which)
-{
-    BuilderPiece* piece = w ? w->builderSpecialPieces[which] : nullptr;
-    return piece ? piece->templateGizmo : nullptr;
-}
+GizmoBase* SpecialTemplate(WorldInfo* w, int32_t which) { return Builder_SpecialTemplate(w, which); }
 
 GizmoBase* Socket(WorldInfo* w, const BuilderPiece* d, GizmoBase* n, uint16_t yaw)
 {
@@ -338,6 +330,21 @@ float KeyFrame(CharacterInstance* c, int32_t k)
 }
 
 } // namespace
+
+GizmoBase* Builder_InstanceTemplate(WorldInfo* w, GizmoBase* templateGizmo, const float* at, uint16_t yaw)
+{
+    GizmoManager* m = templateGizmo ? templateGizmo->manager : nullptr;
+    GizmoBase* n = m ? GizmoManager::InstanceGizmo(m, w, templateGizmo, at, 0, yaw, 0, -1, 0, 0, 1) : nullptr;
+    if (n && !n->builderClass)
+        n->builderClass = templateGizmo->builderClass;
+    return n;
+}
+
+GizmoBase* Builder_SpecialTemplate(WorldInfo* w, int32_t which)
+{
+    BuilderPiece* piece = w ? w->builderSpecialPieces[which] : nullptr;
+    return piece ? piece->templateGizmo : nullptr;
+}
 
 int32_t Builder_UpdateBuildAction(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
                                   float frameTime)

@@ -9,6 +9,7 @@ struct WorldInfo;
 struct CharacterInstance;
 struct GamePadState;
 class BuilderEditor;
+class GizmoBase;
 
 // 1 when the pick-up removed a piece (a base plate).
 int32_t Builder_UpdateBuildAction(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
@@ -19,3 +20,8 @@ uint32_t Builder_PushWallAction(CharacterInstance* character, uint16_t yaw, Game
 
 // 1 when a base plate occupies the plate cell under the world position.
 int32_t Builder_HasBasePlateAt(const float* position);
+
+// A builder instance of the template at a point and yaw (null when it cannot be made).
+GizmoBase* Builder_InstanceTemplate(WorldInfo* world, GizmoBase* templateGizmo, const float* at, uint16_t yaw);
+// The template of one of the level's special pieces (kSpecial*), null without one.
+GizmoBase* Builder_SpecialTemplate(WorldInfo* world, int32_t which);

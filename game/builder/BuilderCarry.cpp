@@ -32,20 +32,9 @@ uint32_t Pressed(CharacterInstance* c) { return S().padPressed ? S().padPressed(
 // Race kind of the carried piece: 1 start, 2 checkpoint, 3 finish, 4 the finish's output socket.
 int32_t RaceKind(BuilderEditor* b, WorldInfo* w, const BuilderPiece* piece, GizmoBase* g, int32_t p)
 {
-    if (b->playerState[p] != kBuilderStateCarrying || b->menuSelection[p] == 255 || !piece)
+    if (b->playerState[p] != kBuilderStateCarrying || b->menuSelection[p] == 255)
         return 0;
-    if (piece->flags & kPieceRaceStart)
-        return 1;
-    if (piece->flags & kPieceRaceCheckpoint)
-        return 2;
-    if (piece->flags & kPieceRaceFinish)
-        return 3;
-    if ((piece->flags & kPieceSocketOutput) && g && S().socketLinked) {
-        const BuilderPiece* linked = Builder_FindPiece(b, S().socketLinked(g), w);
-        if (linked && (linked->flags & kPieceRaceFinish))
-            return 4;
-    }
-    return 0;
+    return Builder_PieceRaceKind(b, w, piece, g);
 }
 
 bool Unlocked(const BuilderPiece* piece)
@@ -84,6 +73,24 @@ void Cycle(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, cons
 }
 
 } // namespace
+
+int32_t Builder_PieceRaceKind(BuilderEditor* b, WorldInfo* w, const BuilderPiece* piece, GizmoBase* g)
+{
+    if (!piece)
+        return 0;
+    if (piece->flags & kPieceRaceStart)
+        return 1;
+    if (piece->flags & kPieceRaceCheckpoint)
+        return 2;
+    if (piece->flags & kPieceRaceFinish)
+        return 3;
+    if ((piece->flags & kPieceSocketOutput) && g && S().socketLinked) {
+        const BuilderPiece* linked = Builder_FindPiece(b, S().socketLinked(g), w);
+        if (linked && (linked->flags & kPieceRaceFinish))
+            return 4;
+    }
+    return 0;
+}
 
 uint16_t Builder_CarryYaw(const BuilderPiece* piece, uint16_t yaw)
 {

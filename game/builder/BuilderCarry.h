@@ -7,6 +7,12 @@
 #include <cstdint>
 
 struct BuilderPiece;
+struct WorldInfo;
+class BuilderEditor;
+class GizmoBase;
 
 // The yaw a carried piece takes from the character's yaw by its rotation rule.
 uint16_t Builder_CarryYaw(const BuilderPiece* piece, uint16_t yaw);
+// A piece's race kind: 1 start, 2 checkpoint, 3 finish, 4 the output socket
+// of a finish (the gizmo's socket linked to one), 0 none.
+int32_t Builder_PieceRaceKind(BuilderEditor* builder, WorldInfo* world, const BuilderPiece* piece, GizmoBase* gizmo);

@@ -253,6 +253,29 @@ public:
     // Set when a test play starts from build mode: the next start in build
     // mode reloads the snapshot shown before it.
     uint8_t restoreAfterTest = 0;
+    // The naming keyboard per player: the field (always terminated), its
+    // length (20 a level name, 6 a code), the cursor, set while select is
+    // refused; and the direction repeat timers (left, right, up, down) the
+    // keyboard and the wheels share.
+    char keyboardField[kBuilderPlayers][21] = {};
+    uint8_t keyboardLength[kBuilderPlayers] = {};
+    int8_t keyboardCursor[kBuilderPlayers] = {};
+    uint8_t keyboardNoSelect[kBuilderPlayers] = {};
+    float pageRepeat[kBuilderPlayers][4] = {};
+    // The radial selector per player: highlighted, last stick and open
+    // directions (-1 none), the selected filtered entry, each direction's
+    // 1-based cycle position, the move and hold timers, and the selection
+    // word the menus read (-1 with nothing highlighted).
+    struct Radial {
+        int8_t highlighted = -1;
+        int8_t lastStick = -1;
+        int8_t open = -1;
+        int16_t selected = -1;
+        uint8_t cycle[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        float moveTimer = -0.05f;
+        float holdTimer = -1.0f;
+        int32_t selection = -1;
+    } radial[kBuilderPlayers];
 };
 
 extern BuilderEditor* theBuilderEditor;

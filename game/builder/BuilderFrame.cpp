@@ -13,6 +13,7 @@
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/builder/BuilderTutorial.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -30,7 +31,6 @@ uint8_t gBuilderRenderState = 0;
 namespace {
 
 constexpr float kTargetDistanceSqr = 0.49f;
-constexpr uint32_t kBuilderLevelFlag = 0x2;
 constexpr float kNoGround = 2000000.0f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
@@ -212,6 +212,7 @@ void Builder_WorldUpdate(BuilderEditor* b, WorldInfo* w, float dt)
         while (b->playerClock[p] >= 100.0f)
             b->playerClock[p] -= 100.0f;
     }
+    Builder_TutorialCountGoals(b, w);
     const bool playing = gBuilderMode == 0 || ((gBuilderMode == 2 || gBuilderMode == 3) && Builder_IsTestPlayMode(w));
     if (playing && S().playRunUpdate)
         S().playRunUpdate(b, w, dt);

@@ -12,6 +12,7 @@
 #include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoManager.h"
@@ -161,4 +162,48 @@ struct BuilderLevelFixture : ::testing::Test {
         return g;
     }
     CharacterInstance* Player(int32_t i) { return players[i].get(); }
+};
+
+// The menu pages on the fixture level: the four builder buttons are bits
+// 0x1-0x8 of the pressed word the test sets, and ListTemplates puts the
+// piece templates on the builder's template list.
+struct BuilderPageFixture : BuilderLevelFixture {
+    uint32_t keptButtonMasks[4] = {};
+    BuilderListNode* nodes[kPieces] = {};
+    static inline uint32_t pressed = 0;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        std::memcpy(keptButtonMasks, gBuilderButtonMasks, sizeof keptButtonMasks);
+        const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
+        std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
+        pressed = 0;
+        gBuilderPlayerServices.padPressed = [](CharacterInstance*) { return pressed; };
+    }
+    void TearDown() override
+    {
+        std::memcpy(gBuilderButtonMasks, keptButtonMasks, sizeof keptButtonMasks);
+        BuilderLevelFixture::TearDown();
+    }
+    // The editor frees the list's nodes.
+    void ListTemplates()
+    {
+        for (auto& n : nodes)
+            n = static_cast<BuilderListNode*>(std::calloc(1, sizeof(BuilderListNode)));
+        for (int32_t i = 0; i < kPieces; ++i) {
+            nodes[i]->item = templates[i].get();
+            nodes[i]->next = i + 1 < kPieces ? nodes[i + 1] : nullptr;
+            nodes[i]->previous = i ? nodes[i - 1] : nullptr;
+        }
+        builder->templates = BuilderPointerList{nodes[0], nodes[kPieces - 1], kPieces};
+    }
+    // The instances of manager type.
+    int32_t Listed(int32_t type = 0) const
+    {
+        int32_t n = 0;
+        for (GizmoBase* g = managers[type]->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            ++n;
+        return n;
+    }
 };

@@ -1,6 +1,8 @@
 #include "game/builder/BuilderModes.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/camera/GameCamera.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -20,9 +22,10 @@ namespace {
 int32_t NoUnlock(int32_t) { return 0; }
 void NoPlayEnd() {}
 
-void PendingBlend(float) { PENDING("GameCam_BlendDefault"); }
+void BlendDefault(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
 void PendingEntryWords() { PENDING("Builder_ClearEntryWords"); }
-void PendingScreen(int32_t) { PENDING("Menu_Push"); }
+// The screens are rows of the game's menu table.
+void PushScreen(int32_t screen) { Menu_Push(static_cast<uint32_t>(screen), -1); }
 uint32_t* PendingProgress(WorldInfo*)
 {
     PENDING("LevelProgress_Flags");
@@ -84,7 +87,7 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = PendingTrack;
-BuilderSessionServices gBuilderSessionServices = {PendingBlend,    PendingEntryWords, PendingScreen,
+BuilderSessionServices gBuilderSessionServices = {BlendDefault,    PendingEntryWords, PushScreen,
                                                   PendingProgress, PendingTime,       WorldRecord};
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }

@@ -24,6 +24,8 @@ constexpr uint32_t kAreaCanUseBuilder = 1u << 24;
 // The area plays a stored builder level (bit 3 of the same flag byte).
 constexpr uint32_t kAreaStoredBuilderLevel = 1u << 27;
 constexpr uint8_t kBuilderRecordValidated = 2;
+// The level record's first flag word marks a builder level.
+constexpr uint32_t kBuilderLevelFlag = 0x2;
 
 // One saved builder level slot: a stored format (the progress data keeps 26
 // of them), so its layout is fixed to the byte, in the machine's order.

@@ -4,7 +4,7 @@
 #include "platform/foundation/system/Pending.h"
 
 // Until the pages exist, a page hands its player back to roaming and shows
-// nothing; the selector offers nothing.
+// nothing.
 
 namespace {
 
@@ -15,26 +15,7 @@ void BackToRoaming(BuilderEditor* builder, CharacterInstance* character)
 
 } // namespace
 
-int32_t Builder_FilterWheel(BuilderEditor*, int32_t, const uint8_t*, int32_t, const uint8_t*, int32_t, uint8_t*,
-                            int32_t* position)
-{
-    PENDING("Builder_FilterWheel");
-    if (position)
-        *position = -1;
-    return 0;
-}
-
-void Builder_Enter(BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { PENDING("Builder_Enter"); }
-void Builder_StartTestPlay(BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { PENDING("Builder_StartTestPlay"); }
-void Builder_ShowHoldPrompt(CharacterInstance*, int32_t) { PENDING("Builder_ShowHoldPrompt"); }
-void Builder_ShowPieceMarker(CharacterInstance*, GizmoBase*, int32_t, float, float) { PENDING("Builder_ShowPieceMarker"); }
-void Builder_TutorialHint(BuilderEditor*, CharacterInstance*) { PENDING("Builder_TutorialHint"); }
-void Builder_CancelHeldPiece(BuilderEditor*, WorldInfo*, CharacterInstance*) { PENDING("Builder_CancelHeldPiece"); }
-void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
-{
-    PENDING("Builder_OpenPlayMenu");
-    BackToRoaming(b, c);
-}
+float gBuilderPageFrameTime = 0.0f;
 
 #define BUILDER_PENDING_PAGE(Name)                                                    \
     void Name(BuilderEditor* b, WorldInfo*, CharacterInstance* c)                     \
@@ -50,18 +31,5 @@ void Builder_OpenPlayMenu(BuilderEditor* b, CharacterInstance* c, GizmoBase*)
         return 0;                                                                     \
     }
 
-BUILDER_PENDING_PAGE(Builder_PalettePageUpdate)
-BUILDER_PENDING_PAGE_RESULT(Builder_ChangePageUpdate)
-BUILDER_PENDING_PAGE_RESULT(Builder_ActionMenuUpdate)
 BUILDER_PENDING_PAGE_RESULT(Builder_ItemPage)
 BUILDER_PENDING_PAGE(Builder_CharacterPage)
-BUILDER_PENDING_PAGE(Builder_OptionsWheelPage)
-BUILDER_PENDING_PAGE(Builder_LandscapeWheelPage)
-BUILDER_PENDING_PAGE(Builder_LayerPage)
-BUILDER_PENDING_PAGE(Builder_KeyboardPage)
-BUILDER_PENDING_PAGE(Builder_CameraPage)
-BUILDER_PENDING_PAGE(Builder_AIPage)
-BUILDER_PENDING_PAGE(Builder_PaletteWheelPage)
-BUILDER_PENDING_PAGE(Builder_BasePlateWheelPage)
-BUILDER_PENDING_PAGE(Builder_CategoryWheelPage)
-BUILDER_PENDING_PAGE(Builder_PlayMenuUpdate)

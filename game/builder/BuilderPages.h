@@ -28,6 +28,9 @@ void Builder_TutorialHint(BuilderEditor* builder, CharacterInstance* character);
 void Builder_CancelHeldPiece(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);
 void Builder_OpenPlayMenu(BuilderEditor* builder, CharacterInstance* character, GizmoBase* startPoint);
 
+// The frame time the page handlers run with (set by the player update).
+extern float gBuilderPageFrameTime;
+
 // The page handlers, by builder state.
 void Builder_PalettePageUpdate(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);     // 2
 int32_t Builder_ChangePageUpdate(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);   // 3

@@ -5,8 +5,22 @@
 
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderPalettePage.h"
+#include "game/builder/BuilderTutorial.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/camera/CameraUtilities.h"
+#include "gameapi/cutscene/CameraCopies.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -15,14 +29,29 @@
 
 namespace {
 
-void PendingSound(int32_t) { PENDING("GameSfx_Play"); }
-void PendingRumble(CharacterInstance*, int32_t) { PENDING("GamePad_RumbleFrames"); }
-void PendingJolt(CharacterInstance*, float) { PENDING("GameCam_Jolt"); }
-void PendingBlend(CharacterInstance*, float) { PENDING("GameCam_StartBlend"); }
-bool PendingProject(int32_t, const float*, float*)
+// The builder's sounds are heard by every player.
+void PlaySound(int32_t sound) { GameSfx_Play(sound, nullptr, 0xFFFFFFFFu); }
+RyPadRecord* EnginePad(CharacterInstance* c)
 {
-    PENDING("VirtualSplitScreen_ProjectToPlayerView");
-    return false;
+    return c && c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
+}
+void Rumble(CharacterInstance* c, int32_t frames)
+{
+    if (RyPadRecord* pad = EnginePad(c))
+        GamePad_RumbleFrames(pad, frames);
+}
+GameCamera* PlayerCamera(const CharacterInstance* c) { return GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0); }
+void Jolt(CharacterInstance* c, float amount) { GameCam_Jolt(PlayerCamera(c), amount, 0, nullptr); }
+void Blend(CharacterInstance* c, float seconds) { GameCam_StartBlend(PlayerCamera(c), seconds, 0.0f, 1); }
+// Through the framework's split-screen views (the main view when not split).
+bool ProjectToView(int32_t player, const float* point, float* out)
+{
+    VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s || VirtualSplitScreen_GetPlayerSlot(s, player) < 0)
+        return false;
+    out[0] = out[1] = out[2] = 0.0f;
+    VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
+    return true;
 }
 void PendingMenuPoint(CharacterInstance*, float* out)
 {
@@ -39,10 +68,9 @@ void PendingSpeeds(CharacterInstance*, float out[3])
     PENDING("CharDef_Speeds");
     out[0] = out[1] = out[2] = 0.0f;
 }
-CharacterInstance* PendingCreate(int32_t, const float*, uint16_t, const char*)
+CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
 {
-    PENDING("Character_Create");
-    return nullptr;
+    return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
 }
 void PendingConfigure(CharacterInstance*, float, float, bool, void*) { PENDING("AI_ConfigureCreature"); }
 int32_t PendingFallback(BuilderEditor*, WorldInfo*, GizmoBase*, BuilderPiece*, BuilderIconHandle*)
@@ -53,7 +81,6 @@ int32_t PendingFallback(BuilderEditor*, WorldInfo*, GizmoBase*, BuilderPiece*, B
 
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
-void PendingTutorialChecks(BuilderEditor*, CharacterInstance*) { PENDING("Builder_TutorialChecks"); }
 uint32_t PendingClass(CharacterInstance*)
 {
     PENDING("Builder_CharacterClassWord");
@@ -69,21 +96,14 @@ int32_t PendingPieceCount(BuilderEditor*, WorldInfo*, CharacterInstance*)
     PENDING("Builder_PieceCount");
     return 0;
 }
-const char* PendingName(CharacterInstance*)
+// The name lives until the next call; the HUD prints it at once.
+const char* DisplayName(CharacterInstance* c)
 {
-    PENDING("Character_GetDisplayName");
-    return nullptr;
+    static char buffer[64];
+    return c ? Character_GetDisplayName(-1, c, buffer, sizeof buffer, 0) : nullptr;
 }
-int32_t PendingAllowsUse(CharacterInstance*)
-{
-    PENDING("Character_ActionAllowsUse");
-    return 0;
-}
-uint32_t PendingPressed(CharacterInstance*)
-{
-    PENDING("GamePad_Pressed");
-    return 0;
-}
+int32_t AllowsUse(CharacterInstance* c) { return c ? Character_ActionAllowsUse(c) : 0; }
+uint32_t Pressed(CharacterInstance* c) { return c && c->typeBlock.control ? c->typeBlock.control->requested : 0; }
 
 CharacterInstance* SlotCharacter(int32_t slot)
 {
@@ -100,10 +120,16 @@ int32_t PendingInside(BuilderEditor*, GizmoBase*, const float*, uint16_t)
 }
 void PendingMarkers(GizmoBase*) { PENDING("WorldText_MarkersOff"); }
 
-float PendingKeyFrame(CharacterInstance*, int32_t)
+// The key frame of the playing animation in seconds; a key frame at 0 (or an
+// animation without game data or frame rate) does not count.
+float KeyFrameTime(CharacterInstance* c, int32_t keyFrame)
 {
-    PENDING("CharDef_GetKeyFrame");
-    return -1.0f;
+    if (!c || !c->record)
+        return -1.0f;
+    const int32_t action = c->animation.current;
+    const float frame = CharDef_GetAnimKeyFrame(c->record, action, keyFrame);
+    const float rate = CharDef_GetAnimFrameRate(c->record, action);
+    return frame > 0.0f && rate > 0.0f ? frame / rate : -1.0f;
 }
 // An output socket is made from the "ConnectionOut_So" template (direction 0).
 GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece)
@@ -116,11 +142,6 @@ GizmoBase* SocketLinked(GizmoBase* socket)
     return s ? s->linked : nullptr;
 }
 
-int32_t PendingMenuPieces(BuilderEditor*, WorldInfo*, int32_t, BuilderPiece**, int32_t)
-{
-    PENDING("Builder_MenuPieces");
-    return 0;
-}
 void PendingRoute(BuilderEditor*, WorldInfo*, CharacterInstance*) { PENDING("Builder_FinishRaceRoute"); }
 int32_t PendingPointing(BuilderEditor*, WorldInfo*, CharacterInstance*)
 {
@@ -174,47 +195,52 @@ bool CastDown(const float* from, float radius, float distance, float* travelled)
 void PendingBeam(WorldInfo*, const float*, const float*, uint32_t, float) { PENDING("Builder_DrawBeam"); }
 void PendingFootprint(BuilderEditor*, GizmoBase*, const float*, uint16_t) { PENDING("Builder_DrawFootprint"); }
 void PendingGhost(GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { PENDING("GizmoManager_DrawGhost"); }
-bool PendingProjectWorld(const float*, float*)
+// Labels are placed through the game camera.
+bool ProjectWorld(const float* point, float* screen)
 {
-    PENDING("Camera_ProjectWorldPoint");
-    return false;
+    return Camera_ProjectWorldPoint(point, 0.0f, screen, nullptr, &gameCamera) != 0;
 }
-void PendingLabel(const char*, float, float, float) { PENDING("GUIText_PrintAlpha"); }
+// White, centred, at the HUD's label size; alpha 1 is opaque.
+void PrintLabel(const char* text, float x, float y, float alpha)
+{
+    const float a = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
+    GUIText_PrintAlpha(text, x, y, 1.0f, 0.6f, 0.6f, 1.0f, 0, 255, 255, 255, static_cast<uint8_t>(a * 128.0f));
+}
 
 } // namespace
 
 BuilderPlayerServices gBuilderPlayerServices = {
-    .playSound = PendingSound,
-    .rumble = PendingRumble,
-    .jolt = PendingJolt,
-    .blendCamera = PendingBlend,
+    .playSound = PlaySound,
+    .rumble = Rumble,
+    .jolt = Jolt,
+    .blendCamera = Blend,
     .random = GameRandom,
-    .projectToView = PendingProject,
+    .projectToView = ProjectToView,
     .menuPoint = PendingMenuPoint,
     .animId = PendingAnimId,
     .speeds = PendingSpeeds,
-    .createCharacter = PendingCreate,
+    .createCharacter = CreateCharacter,
     .configureCreature = PendingConfigure,
     .itemFallback = PendingFallback,
     .clampToWalls = Builder_ClampToWalls,
     .startPointSnap = Builder_StartPointSnap,
-    .tutorialChecks = PendingTutorialChecks,
+    .tutorialChecks = Builder_TutorialPlayerChecks,
     .characterClass = PendingClass,
     .templateEntries = PendingEntries,
     .pieceCount = PendingPieceCount,
-    .displayName = PendingName,
-    .actionAllowsUse = PendingAllowsUse,
-    .padPressed = PendingPressed,
+    .displayName = DisplayName,
+    .actionAllowsUse = AllowsUse,
+    .padPressed = Pressed,
     .playerCharacter = SlotCharacter,
     .restHeight = RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = PendingInside,
     .refreshPiece = Builder_RefreshPiece,
     .markersOff = PendingMarkers,
-    .keyFrameTime = PendingKeyFrame,
+    .keyFrameTime = KeyFrameTime,
     .createSocket = CreateSocket,
     .socketLinked = SocketLinked,
-    .menuPieces = PendingMenuPieces,
+    .menuPieces = Builder_MenuPieces,
     .finishRaceRoute = PendingRoute,
     .pointingStep = PendingPointing,
     .screenPoint = PendingScreenPoint,
@@ -237,8 +263,8 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .drawBeam = PendingBeam,
     .drawFootprint = PendingFootprint,
     .drawGhost = PendingGhost,
-    .projectWorld = PendingProjectWorld,
-    .printLabel = PendingLabel,
+    .projectWorld = ProjectWorld,
+    .printLabel = PrintLabel,
 };
 
 void Builder_Sound(int32_t sound)

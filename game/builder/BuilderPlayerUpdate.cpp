@@ -240,6 +240,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
 // Runs the handler of the player's state; true when the frame was handled.
 bool Dispatch(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, GizmoBase* previousHover, float dt)
 {
+    gBuilderPageFrameTime = dt;
     switch (b->playerState[p]) {
     case 1: return Roam(b, w, c, p, previousHover);
     case 2: Builder_PalettePageUpdate(b, w, c); return false;

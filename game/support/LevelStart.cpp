@@ -3,6 +3,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/aiscript/AIScriptSteps.h"
+#include "game/builder/BuilderRunEnd.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderLevelStart.h"
 #include "game/camera/CameraSteps.h"
@@ -129,8 +130,11 @@ LevelStartServices LevelStartServices_Defaults()
     };
     // The scripts' start of play, area first.
     s.steps[kReset_areaLevelStart] = [](WorldInfo* w, int32_t) { LevelDescriptors_Call(w, kSlotBeginPlay); };
-    // A restart makes no piece creatures.
-    s.steps[kReset_builderReset] = [](WorldInfo* w, int32_t restart) { Builder_OnLevelStart(theBuilderEditor, w, restart); };
+    // A restart makes no piece creatures. The upkeep reads the pending mode the start then applies.
+    s.steps[kReset_builderReset] = [](WorldInfo* w, int32_t restart) {
+        Builder_LevelUpkeep(theBuilderEditor, w);
+        Builder_OnLevelStart(theBuilderEditor, w, restart);
+    };
     // Play begins: the slot characters stand in their boxes.
     s.steps[kReset_customiserReset] = [](WorldInfo* w, int32_t) { Customiser_UpdateSlots(Customiser_Of(w)); };
     s.playerCharacter = PlayerCharacter;

@@ -201,8 +201,11 @@ int32_t Menu_Push(uint32_t id, int32_t item)
     return 1;
 }
 
+uint8_t gMenuInitialising = 0;
+
 void Menu_InitLevel(MenuState* state, uint16_t index, uint8_t previous, int32_t item)
 {
+    gMenuInitialising = 1;
     *state = MenuState{};
     state->menuIndex = index;
     state->previousMenu = previous;
@@ -213,6 +216,7 @@ void Menu_InitLevel(MenuState* state, uint16_t index, uint8_t previous, int32_t 
     for (float& timer : state->repeatTimers)
         timer = 0.5f;
     Menu_Init(state, item, 1);
+    gMenuInitialising = 0;
 }
 
 void Menu_Init(MenuState* state, int32_t item, int32_t enter)

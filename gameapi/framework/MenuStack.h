@@ -104,6 +104,8 @@ MenuState* Menu_Top();
 // Makes the level the registered menu's (of index), opened from the previous
 // one, and initialises it with the enter callback.
 void Menu_InitLevel(MenuState* state, uint16_t index, uint8_t previous, int32_t item);
+// Set while Menu_InitLevel runs: draw routines that only print leave it alone.
+extern uint8_t gMenuInitialising;
 // (Re)initialises a level in place: counts its entries with the draw callback,
 // then chooses the cursors. The initial item wins when in range, else the
 // remembered one, else what the enter callback (run when enter is set) chose.

@@ -1,0 +1,68 @@
+#include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderPlayerUpdate.h"
+
+namespace {
+
+// Pieces 1-3 form category 4; their templates are listed.
+struct ChangeFixture : BuilderPageFixture {
+
+    void SetUp() override
+    {
+        BuilderPageFixture::SetUp();
+        ListTemplates();
+        for (int32_t i = 1; i <= 3; ++i)
+            pieces[i].category = 4;
+        builder->playerState[0] = kBuilderStateChange;
+    }
+    int32_t Press(uint32_t button)
+    {
+        pressed = button;
+        const int32_t r = Builder_ChangePageUpdate(builder.get(), &world, Player(0));
+        pressed = 0;
+        return r;
+    }
+};
+
+TEST_F(ChangeFixture, ChoosingThePlacedPieceChangesNothing)
+{
+    GizmoBase* g = Place(2, 1.0f, 0.0f, 1.0f);
+    builder->targetGizmo[0] = g;
+    builder->pageCursor[0] = 1; // piece 2 in the category's list
+    EXPECT_EQ(Press(0x8), 0);
+    EXPECT_EQ(builder->targetGizmo[0], g);
+    EXPECT_EQ(Listed(), 1);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateActionMenu);
+}
+
+TEST_F(ChangeFixture, ReplacementKeepsPivotAndAngles)
+{
+    GizmoBase* g = Place(2, 1.0f, 0.0f, 1.0f);
+    g->angleX = 0x100;
+    g->angleY = 0x4000;
+    float before[3];
+    Builder_GetPivot(builder.get(), g, before);
+    builder->targetGizmo[0] = g;
+    builder->pageCursor[0] = 2; // piece 3
+    EXPECT_EQ(Press(0x8), 1);
+    GizmoBase* n = builder->targetGizmo[0];
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(GizmoBase::GetRootTemplate(n), templates[3].get());
+    EXPECT_EQ(n->angleX, 0x100);
+    EXPECT_EQ(n->angleY, 0x4000);
+    float after[3];
+    Builder_GetPivot(builder.get(), n, after);
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(after[k], before[k]);
+    EXPECT_EQ(Listed(), 1);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateActionMenu);
+}
+
+TEST_F(ChangeFixture, NothingTargetedCloses)
+{
+    EXPECT_EQ(Press(0x8), 0);
+    EXPECT_EQ(builder->playerState[0], kBuilderStateRoaming);
+}
+
+} // namespace

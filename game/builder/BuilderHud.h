@@ -1,0 +1,63 @@
+#pragma once
+
+// The builder's screen elements over the game's HUD: the prompt row, the hint
+// box, the capacity meter, page titles, the piece marker and the banner and
+// results panel of the end screens. Every routine only draws.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct CharacterInstance;
+struct MenuState;
+class GizmoBase;
+class BuilderEditor;
+
+struct BuilderHudServices {
+    // One line (alpha 0-128), and a box; the box answers the width it printed.
+    void (*print)(const char* text, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
+    float (*printBox)(const char* text, float x, float y, const float scale[3], uint32_t justify, uint8_t r, uint8_t g,
+                      uint8_t b, float width, int32_t lines, uint8_t alpha);
+    // Timer 1 and timer 2 of the game, in seconds.
+    float (*timer)(int32_t which);
+    int32_t (*isGamepad)(int32_t player);
+    // The game panel's meter: value of maximum, its y and flash.
+    void (*drawMeter)(int32_t value, int32_t maximum, float y, float flash);
+    // Posts the marker world text; false when the pool had no slot.
+    bool (*postMarker)(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner);
+    // Screen objects of the marker: the player's ring (or the shared one) and the glow.
+    void (*drawRing)(int32_t player, float x, float y, float z, float size, float alpha);
+    void (*drawGlow)(float x, float y, float z, float size, float alpha);
+    // The results panel's time text.
+    const char* (*formatTime)(float seconds);
+};
+extern BuilderHudServices gBuilderHudServices;
+
+// The banner's fade at e seconds of a d-second screen (0 hidden).
+float Builder_BannerFade(float e, float d);
+// Whether a page title with blink timer t shows.
+bool Builder_TitleShown(float t);
+
+void Builder_DrawPromptRow(BuilderEditor* builder, int32_t player, float y, float x1, float x2, int32_t unused,
+                           uint32_t justify, float alpha);
+void Builder_DrawHintBox(BuilderEditor* builder, int32_t unused, int32_t player, float alpha);
+void Builder_DrawCapacityMeter(BuilderEditor* builder, WorldInfo* world, float slide, float flashTime);
+void Builder_DrawPageTitle(CharacterInstance* character, float titleTimer, const char* text, bool shoulders, float x,
+                           float y, float lineHeight, float scale);
+void Builder_DrawBanner(MenuState* state, const char* title, const char* text, int32_t style, float seconds);
+void Builder_DrawResultsPanel(MenuState* state);
+
+// The marker over a piece a player points at, kept per player for its draw callback.
+struct BuilderPieceMarker {
+    GizmoBase* gizmo = nullptr;
+    float value = 0.0f;
+    float alpha = 0.0f;
+    uint8_t fading = 0;
+    uint8_t phase = 0;
+};
+extern BuilderPieceMarker gBuilderPieceMarkers[2];
+// Draws a player's marker at a screen position and size.
+void Builder_DrawPieceMarker(BuilderEditor* builder, int32_t player, float x, float y, float z, float size);
+
+// The naming keyboard's field for a player: the title, the trimmed text (or
+// "?"), the arrows and the window of characters around the cursor.
+void Builder_DrawKeyboard(BuilderEditor* builder, CharacterInstance* character, float x, float y, float scale);

@@ -1,0 +1,202 @@
+#include "game/builder/BuilderHud.h"
+
+#include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderPages.h"
+#include "game/characters/Players.h"
+#include "gameapi/framework/MenuStack.h"
+
+#include <string>
+
+namespace {
+
+struct Printed {
+    std::string text;
+    float x, y;
+    uint8_t alpha;
+};
+
+struct HudFixture : BuilderLevelFixture {
+    BuilderHudServices kept = gBuilderHudServices;
+    static inline std::vector<Printed> printed;
+    static inline int32_t gamepad = 1;
+    static inline int32_t posted = 0;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        printed.clear();
+        gamepad = 1;
+        posted = 0;
+        BuilderHudServices& s = gBuilderHudServices;
+        s.print = [](const char* t, float x, float y, float, uint8_t, uint8_t, uint8_t, uint8_t a) {
+            printed.push_back({t, x, y, a});
+        };
+        s.printBox = [](const char* t, float x, float y, const float*, uint32_t, uint8_t, uint8_t, uint8_t, float,
+                        int32_t, uint8_t a) {
+            printed.push_back({t, x, y, a});
+            return 0.2f;
+        };
+        s.timer = [](int32_t) { return 0.0f; }; // every pulse at its middle
+        s.isGamepad = [](int32_t) { return gamepad; };
+        s.postMarker = [](const float*, const uint8_t*, uint32_t, float, int32_t) {
+            ++posted;
+            return true;
+        };
+        s.drawRing = nullptr;
+        s.drawGlow = nullptr;
+    }
+    void TearDown() override
+    {
+        gBuilderHudServices = kept;
+        gBuilderPieceMarkers[0] = gBuilderPieceMarkers[1] = BuilderPieceMarker{};
+        BuilderLevelFixture::TearDown();
+    }
+};
+
+TEST_F(HudFixture, PromptRowsStackFromTheirAnchor)
+{
+    builder->promptText[0][3] = "Level";
+    Builder_DrawPromptRow(builder.get(), 0, 0.2f, -0.5f, -0.4f, 0, 2, 1.0f);
+    ASSERT_EQ(printed.size(), 2u); // glyph and text
+    EXPECT_FLOAT_EQ(printed[0].y, 0.2f);
+    EXPECT_EQ(printed[0].text, "[[cross]]");
+    printed.clear();
+    builder->promptText[0][0] = "Back";
+    builder->promptFlag[0][0] = 1;
+    Builder_DrawPromptRow(builder.get(), 0, 0.2f, -0.5f, -0.4f, 0, 2, 1.0f);
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_FLOAT_EQ(printed[0].y, 0.245f);
+    EXPECT_FLOAT_EQ(printed[2].y, 0.145f);
+    EXPECT_EQ(printed[0].alpha, 64) << "a flagged prompt at half alpha";
+    EXPECT_EQ(printed[2].alpha, 128);
+    // Without a gamepad one line per prompt: glyph first for player 1, last for player 2.
+    gamepad = 0;
+    printed.clear();
+    builder->promptText[1][3] = "Level";
+    Builder_DrawPromptRow(builder.get(), 1, 0.2f, 0.5f, 0.4f, 0, 8, 1.0f);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, "Level [[cross]]");
+    printed.clear();
+    Builder_DrawPromptRow(builder.get(), 0, 0.2f, 0.5f, 0.4f, 0, 8, 1.0f);
+    EXPECT_EQ(printed[0].text, "[[triangle]] Back");
+    // No prompt, no row.
+    printed.clear();
+    builder->promptText[1][3] = nullptr;
+    Builder_DrawPromptRow(builder.get(), 1, 0.2f, 0.5f, 0.4f, 0, 8, 1.0f);
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(HudFixture, BannerFadesInAndOut)
+{
+    struct Case {
+        float e, fade;
+    } cases[] = {{0.0f, 0.0f}, {0.25f, 0.5f}, {1.0f, 1.0f}, {2.5f, 1.0f}, {2.75f, 0.5f}, {3.0f, 0.0f}, {4.0f, 0.0f}};
+    for (const Case& k : cases)
+        EXPECT_NEAR(Builder_BannerFade(k.e, 3.0f), k.fade, 1e-5f) << k.e;
+    MenuState state{};
+    state.menuTime = 3.0f;
+    Builder_DrawBanner(&state, "T", nullptr, 3, 3.0f);
+    EXPECT_TRUE(printed.empty());
+    state.menuTime = 2.75f;
+    Builder_DrawBanner(&state, "T", "second", 3, 3.0f);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].alpha, 51) << "half fade at 0.8 of the pulse's middle";
+    EXPECT_FLOAT_EQ(printed[1].y, -0.5f);
+}
+
+TEST_F(HudFixture, PageTitleBlinksThenHides)
+{
+    EXPECT_TRUE(Builder_TitleShown(0.0f));
+    EXPECT_FALSE(Builder_TitleShown(0.3f));
+    EXPECT_TRUE(Builder_TitleShown(0.5f));
+    EXPECT_FALSE(Builder_TitleShown(2.1f));
+    Builder_DrawPageTitle(Player(0), 0.5f, "Title", true, 0.0f, 0.5f, 0.1f, 1.0f);
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[1].text, "[[l1]]");
+    EXPECT_FLOAT_EQ(printed[1].x, -0.15f);
+    EXPECT_FLOAT_EQ(printed[2].x, 0.15f);
+    printed.clear();
+    Builder_DrawPageTitle(Player(0), 2.1f, "Title", true, 0.0f, 0.5f, 0.1f, 1.0f);
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(HudFixture, HintBoxSitsOnItsPlayersSide)
+{
+    CharacterInstance* kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    PlayerSlots[0] = Player(0);
+    PlayerSlots[1] = nullptr;
+    builder->hintText[1] = "hint";
+    Builder_DrawHintBox(builder.get(), 0, 1, 1.0f);
+    EXPECT_TRUE(printed.empty()) << "no fade yet";
+    builder->hintFade[1] = 1.0f;
+    Builder_DrawHintBox(builder.get(), 0, 1, 1.0f);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_FLOAT_EQ(printed[0].x, 0.705f);
+    EXPECT_FLOAT_EQ(printed[0].y, -0.7125f);
+    // A tutorial hint of player 2 is not drawn while player 1 is away.
+    printed.clear();
+    PlayerSlots[0] = nullptr;
+    builder->tutorialActive = 1;
+    Builder_DrawHintBox(builder.get(), 0, 1, 1.0f);
+    EXPECT_TRUE(printed.empty());
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
+}
+
+TEST_F(HudFixture, MarkerGlyphSidesAndTheLockedLabel)
+{
+    GizmoBase* g = Place(1, 0.0f, 0.0f, 0.0f);
+    for (int32_t p : {0, 1}) {
+        Builder_ShowPieceMarker(Player(p), g, 1, 1.0f, 0.0f);
+        printed.clear();
+        Builder_DrawPieceMarker(builder.get(), p, 1.0f, 0.0f, 0.0f, 1.0f);
+        ASSERT_EQ(printed.size(), 1u) << p;
+        EXPECT_EQ(printed[0].text, "[[square]]");
+        EXPECT_FLOAT_EQ(printed[0].x, p == 0 ? 0.84f : 1.16f) << "player 1 left, player 2 right";
+    }
+    EXPECT_EQ(posted, 2);
+    // A fading marker shows no glyph.
+    Builder_ShowPieceMarker(Player(0), g, 0, 1.0f, 0.0f);
+    printed.clear();
+    Builder_DrawPieceMarker(builder.get(), 0, 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(printed.empty());
+    // A menu page shows the cross.
+    Builder_ShowPieceMarker(Player(0), g, 1, 1.0f, 0.0f);
+    builder->playerState[0] = 4;
+    printed.clear();
+    Builder_DrawPieceMarker(builder.get(), 0, 1.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, "[[cross]]");
+}
+
+TEST_F(HudFixture, KeyboardArrowsFollowTheCursor)
+{
+    auto arrows = [&](int32_t cursor) {
+        builder->keyboardLength[0] = 6;
+        std::strcpy(builder->keyboardField[0], "AB    ");
+        builder->keyboardCursor[0] = static_cast<int8_t>(cursor);
+        printed.clear();
+        Builder_DrawKeyboard(builder.get(), Player(0), 0.0f, 0.0f, 1.0f);
+        std::string found;
+        for (const Printed& q : printed)
+            if (q.text == "[[left]]" || q.text == "[[right]]")
+                found += q.text;
+        return found;
+    };
+    EXPECT_EQ(arrows(5), "[[left]]") << "no right arrow on the last position";
+    EXPECT_EQ(arrows(0), "[[right]]");
+    EXPECT_EQ(arrows(2), "[[left]][[right]]");
+    // The trimmed field under the title, a blank shown as "_".
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(printed[1].text, "AB");
+    bool blank = false;
+    for (const Printed& q : printed)
+        blank |= q.text == "_";
+    EXPECT_TRUE(blank);
+    std::strcpy(builder->keyboardField[0], "      ");
+    printed.clear();
+    Builder_DrawKeyboard(builder.get(), Player(0), 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(printed[1].text, "?");
+}
+
+} // namespace

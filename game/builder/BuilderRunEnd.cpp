@@ -1,0 +1,190 @@
+#include "game/builder/BuilderRunEnd.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGizmoWalk.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderTutorial.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/items/ItemSlots.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "platform/foundation/system/Pending.h"
+
+float gBuilderFinishingTime = 0.0f;
+int32_t gBuilderResultScreens = 0;
+
+namespace {
+
+uint32_t GoalFlags(GizmoBase* g)
+{
+    auto* o = dynamic_cast<GizmoObstacle*>(g);
+    return o ? o->gameFlags : 0;
+}
+// The builder's two door bits name the players the exit belongs to.
+uint32_t DoorPlayers(GizmoBase* g)
+{
+    auto* d = dynamic_cast<GizmoDoor*>(g);
+    if (!d)
+        return 0;
+    return ((d->doorFlags & kDoorBuilder100) ? 1u : 0u) | ((d->doorFlags & kDoorBuilder200) ? 2u : 0u);
+}
+GizmoBase* FindTrigger(WorldInfo* w, uint32_t mask, GizmoBase* excluded)
+{
+    const float origin[3] = {};
+    return GizmoObstacle_FindByMask(w, origin, mask, nullptr, false, dynamic_cast<GizmoObstacle*>(excluded));
+}
+float RecordTime(WorldInfo* w) { return w && w->level ? Level_RecordTime(w->level, nullptr) : 0.0f; }
+void PendingBind(BuilderEditor*, WorldInfo*) { PENDING("Builder_BindPieces"); }
+void RemoveItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 1, 0, 0, 0); }
+void PendingPasses(WorldInfo*, int32_t) { PENDING("ComplexGizmo_SetUp"); }
+
+const BuilderRunEndServices& S() { return gBuilderRunEndServices; }
+
+void Push(uint32_t screen, CharacterInstance* finisher)
+{
+    gBuilderSessionServices.pushScreen(static_cast<int32_t>(screen));
+    gBuilderFinishingCharacter = finisher;
+}
+
+// The finished tutorial, once: its step, the completion and its screen.
+void FinishTutorial(BuilderEditor* b, WorldInfo* w)
+{
+    if (b->tutorialComplete)
+        return;
+    ++b->tutorialStep;
+    Builder_TutorialComplete(b, w);
+}
+
+bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
+{
+    bool found = false;
+    Builder_ForEachGizmo(w, [&](GizmoBase* g) {
+        for (const BuilderPiece* p = w->builderPieces; p; p = p->next)
+            if ((p->flags & kPieceEndDoor) && (p->flags & playerBit) && p->templateGizmo &&
+                GizmoBase::GetRootTemplate(g) == p->templateGizmo) {
+                found = true;
+                return false;
+            }
+        return true;
+    });
+    (void)b;
+    return found;
+}
+
+} // namespace
+
+BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   DoorPlayers, FindTrigger,  RecordTime,   Builder_ExitToGame,
+                                                PendingBind, Character_ChangeType, RemoveItems, PendingPasses};
+
+int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
+{
+    if (S().findTrigger && S().findTrigger(w, mask, excluded))
+        return 1;
+    return PieceGoal(b, w, mask == kBuilderGoalPlayer2 ? kPiecePlayer2 : kPiecePlayer1) ? 1 : 0;
+}
+
+void Builder_OnGoalTrigger(BuilderEditor* b, WorldInfo* w, GizmoBase* trigger, BuilderLevelRecord* record)
+{
+    if (!b)
+        return;
+    gBuilderSessionServices.blendDefaultCamera(1.0f);
+    gBuilderFinishingTime = 0.0f;
+    const uint32_t flags = S().goalFlags ? S().goalFlags(trigger) : 0;
+    if (flags & kBuilderGoalFail) {
+        Push(kBuilderScreenFailed, PlayerSlots[0]);
+        return;
+    }
+    if (b->tutorialActive) {
+        gBuilderFinishingCharacter = PlayerSlots[0];
+        FinishTutorial(b, w);
+        return;
+    }
+    if (gBuilderMode == 3) {
+        Push(kBuilderScreenRunComplete, PlayerSlots[0]);
+        if (record)
+            record->state = kBuilderRecordValidated;
+        return;
+    }
+    if ((flags & kBuilderGoalPlayer1) && Builder_LevelHasGoal(b, w, kBuilderGoalPlayer2, trigger))
+        Push(kBuilderScreenWinner, PlayerSlots[0]);
+    else if ((flags & kBuilderGoalPlayer2) && Builder_LevelHasGoal(b, w, kBuilderGoalPlayer1, trigger))
+        Push(kBuilderScreenWinner, PlayerSlots[1]);
+    else
+        Push(kBuilderScreenLevelComplete, PlayerSlots[0]);
+    if (gBuilderMode == 0 && S().recordTime)
+        gBuilderFinishingTime = S().recordTime(w);
+}
+
+void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, GizmoBase* door)
+{
+    if (!b)
+        return;
+    gBuilderFinishingTime = 0.0f;
+    const uint32_t players = S().doorPlayers ? S().doorPlayers(door) : 0;
+    const bool twoPlayerGoal = Builder_LevelHasGoal(b, w, kBuilderGoalPlayer2, nullptr) != 0;
+    if (gBuilderMode == 0) {
+        gBuilderFinishingCharacter = nullptr;
+        if (gBuilderResultScreens) {
+            if ((players & 1) && twoPlayerGoal)
+                Push(kBuilderScreenWinner, PlayerSlots[0]);
+            else if ((players & 2) && twoPlayerGoal)
+                Push(kBuilderScreenWinner, PlayerSlots[1]);
+        }
+        if (!gBuilderFinishingCharacter && S().exitToGame)
+            S().exitToGame(w, 1);
+        return;
+    }
+    if (b->tutorialActive) {
+        gBuilderFinishingCharacter = c;
+        FinishTutorial(b, w);
+        return;
+    }
+    if (gBuilderMode == 3) {
+        Push(kBuilderScreenRunComplete, c);
+        gBuilderSessionServices.blendDefaultCamera(1.0f);
+        if (BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w))
+            record->state = kBuilderRecordValidated;
+    } else if ((players & 1) && twoPlayerGoal) {
+        Push(kBuilderScreenWinner, PlayerSlots[0]);
+    } else if ((players & 2) && twoPlayerGoal) {
+        Push(kBuilderScreenWinner, PlayerSlots[1]);
+    } else {
+        Push(kBuilderScreenLevelComplete, PlayerSlots[0]);
+    }
+}
+
+void Builder_LevelUpkeep(BuilderEditor* b, WorldInfo* w)
+{
+    if (!b || !w || !w->level || !(w->level->flags & kBuilderLevelFlag))
+        return;
+    if (S().bindPieces)
+        S().bindPieces(b, w);
+    if (gBuilderMode != 0) {
+        const int32_t pending = gBuilderPendingMode;
+        if (pending && gBuilderCharacters[0] != -1 && gBuilderCharacters[1] != -1 && S().changeType) {
+            for (int32_t slot = 0; slot < kMaxPlayers; ++slot) {
+                CharacterInstance* c = PlayerSlots[slot];
+                if (c && (c->stateFlags & 1))
+                    S().changeType(c, gBuilderCharacters[slot & 1], c->typeId);
+            }
+        }
+        for (CharacterInstance* c : PlayerSlots)
+            if (c && S().removeItems)
+                S().removeItems(c);
+        const bool testRun = pending == 2 || pending == 3 ||
+                             (pending == 0 && w->area && (w->area->flags & kAreaCanUseBuilder) &&
+                              (gBuilderMode == 2 || gBuilderMode == 3));
+        if (S().setUpPasses)
+            S().setUpPasses(w, testRun ? 1 : 0);
+    } else if (S().setUpPasses) {
+        S().setUpPasses(w, 2);
+    }
+}

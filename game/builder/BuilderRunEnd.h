@@ -1,0 +1,47 @@
+#pragma once
+
+// How a run through a builder level ends (a goal or fail trigger, an exit
+// door) and the builder's upkeep at every start of a level.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct CharacterInstance;
+struct BuilderLevelRecord;
+class GizmoBase;
+class BuilderEditor;
+
+constexpr uint32_t kBuilderGoalFail = 0x400;
+constexpr uint32_t kBuilderGoalPlayer1 = 0x800;
+constexpr uint32_t kBuilderGoalPlayer2 = 0x1000;
+
+// The seconds of the finished run the results panel shows, and the game's
+// word that asks for the result screens of a stored level played as a level.
+extern float gBuilderFinishingTime;
+extern int32_t gBuilderResultScreens;
+
+struct BuilderRunEndServices {
+    // The goal flags of a trigger gizmo and the player bits (1, 2) of a door.
+    uint32_t (*goalFlags)(GizmoBase* trigger);
+    uint32_t (*doorPlayers)(GizmoBase* door);
+    // A trigger other than excluded whose goal flags share a bit with mask.
+    GizmoBase* (*findTrigger)(WorldInfo* world, uint32_t mask, GizmoBase* excluded);
+    // The level's time, kept as its best when better.
+    float (*recordTime)(WorldInfo* world);
+    int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);
+    // The level (re)start's set-up passes: the bound pieces, a character's
+    // new type and its items taken away, and the complex-gizmo, socket,
+    // progress, body-part and sound passes of a build (0), a test run (1) or a
+    // stored level played as a level (2).
+    void (*bindPieces)(BuilderEditor* builder, WorldInfo* world);
+    int32_t (*changeType)(CharacterInstance* character, int32_t type, int32_t avoid);
+    void (*removeItems)(CharacterInstance* character);
+    void (*setUpPasses)(WorldInfo* world, int32_t testRun);
+};
+extern BuilderRunEndServices gBuilderRunEndServices;
+
+// 1 when the level has a goal of that player (kBuilderGoalPlayer1 or 2).
+int32_t Builder_LevelHasGoal(BuilderEditor* builder, WorldInfo* world, uint32_t mask, GizmoBase* excluded);
+void Builder_OnGoalTrigger(BuilderEditor* builder, WorldInfo* world, GizmoBase* trigger, BuilderLevelRecord* record);
+void Builder_OnExitDoor(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character, GizmoBase* door);
+void Builder_LevelUpkeep(BuilderEditor* builder, WorldInfo* world);

@@ -1,0 +1,224 @@
+#include "game/builder/BuilderRunEnd.h"
+
+#include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderScreens.h"
+#include "game/characters/Players.h"
+#include "game/levels/LevelTable.h"
+
+namespace {
+
+// Triggers and doors stand for themselves: a gizmo's goal flags and door
+// players come from the tables below.
+struct RunEndFixture : BuilderLevelFixture {
+    BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
+    BuilderSessionServices keptSession = gBuilderSessionServices;
+    CharacterInstance* keptSlots[kMaxPlayers] = {};
+    BuilderLevelRecord record;
+    static inline std::vector<int32_t> screens;
+    static inline int32_t exits = 0;
+    static inline std::vector<std::pair<GizmoBase*, uint32_t>> goals;
+    static inline uint32_t doorBits = 0;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = Player(0);
+        PlayerSlots[1] = Player(1);
+        screens.clear();
+        goals.clear();
+        exits = 0;
+        doorBits = 0;
+        world.builderRecord = &record;
+        gBuilderSessionServices.pushScreen = [](int32_t s) { screens.push_back(s); };
+        gBuilderSessionServices.blendDefaultCamera = [](float) {};
+        gBuilderSessionServices.levelProgressFlags = [](WorldInfo*) -> uint32_t* { return nullptr; };
+        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
+        BuilderRunEndServices& s = gBuilderRunEndServices;
+        s.goalFlags = [](GizmoBase* g) {
+            for (auto& [gizmo, flags] : goals)
+                if (gizmo == g)
+                    return flags;
+            return 0u;
+        };
+        s.doorPlayers = [](GizmoBase*) { return doorBits; };
+        s.findTrigger = [](WorldInfo*, uint32_t mask, GizmoBase* excluded) -> GizmoBase* {
+            for (auto& [gizmo, flags] : goals)
+                if (gizmo != excluded && (flags & mask))
+                    return gizmo;
+            return nullptr;
+        };
+        s.recordTime = [](WorldInfo*) { return 42.0f; };
+        s.exitToGame = [](WorldInfo*, int32_t) {
+            ++exits;
+            return 0;
+        };
+        gBuilderMode = 2;
+        gBuilderFinishingCharacter = nullptr;
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
+        gBuilderRunEndServices = keptRunEnd;
+        gBuilderSessionServices = keptSession;
+        gBuilderFinishingCharacter = nullptr;
+        gBuilderResultScreens = 0;
+        BuilderLevelFixture::TearDown();
+    }
+    GizmoBase* Trigger(uint32_t flags)
+    {
+        GizmoBase* g = Place(0, 0.0f, 0.0f, 0.0f);
+        goals.emplace_back(g, flags);
+        return g;
+    }
+};
+
+TEST_F(RunEndFixture, TwoPlayerRaceGoesToTheSecondPlayer)
+{
+    GizmoBase* goal1 = Trigger(kBuilderGoalPlayer1);
+    GizmoBase* goal2 = Trigger(kBuilderGoalPlayer2);
+    Builder_OnGoalTrigger(builder.get(), &world, goal2, &record);
+    EXPECT_EQ(screens, std::vector<int32_t>{29});
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
+    screens.clear();
+    Builder_OnGoalTrigger(builder.get(), &world, goal1, &record);
+    EXPECT_EQ(screens, std::vector<int32_t>{29});
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
+    // With one goal only, the level is complete; mode 0 records the time.
+    goals.erase(goals.begin());
+    screens.clear();
+    gBuilderMode = 0;
+    Builder_OnGoalTrigger(builder.get(), &world, goal2, &record);
+    EXPECT_EQ(screens, std::vector<int32_t>{30});
+    EXPECT_FLOAT_EQ(gBuilderFinishingTime, 42.0f);
+}
+
+TEST_F(RunEndFixture, EndDoorPiecesCountAsGoals)
+{
+    pieces[3].flags = kPieceEndDoor | kPiecePlayer2;
+    EXPECT_EQ(Builder_LevelHasGoal(builder.get(), &world, kBuilderGoalPlayer2, nullptr), 0);
+    Place(3, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(Builder_LevelHasGoal(builder.get(), &world, kBuilderGoalPlayer2, nullptr), 1);
+    EXPECT_EQ(Builder_LevelHasGoal(builder.get(), &world, kBuilderGoalPlayer1, nullptr), 0);
+}
+
+TEST_F(RunEndFixture, FailWinsOverEverything)
+{
+    GizmoBase* fail = Trigger(kBuilderGoalFail | kBuilderGoalPlayer1);
+    for (int32_t mode : {2, 3}) {
+        for (uint8_t tutorial : {0, 1}) {
+            screens.clear();
+            gBuilderMode = mode;
+            builder->tutorialActive = tutorial;
+            builder->tutorialNumber = 7;
+            builder->tutorialStep = 2;
+            record.state = 1;
+            Builder_OnGoalTrigger(builder.get(), &world, fail, &record);
+            EXPECT_EQ(screens, std::vector<int32_t>{28}) << mode << " " << int(tutorial);
+            EXPECT_EQ(record.state, 1);
+            EXPECT_EQ(builder->tutorialStep, 2);
+        }
+    }
+}
+
+TEST_F(RunEndFixture, TestRunFromTheStartPointsValidates)
+{
+    gBuilderMode = 3;
+    GizmoBase* goal = Trigger(kBuilderGoalPlayer1);
+    Builder_OnGoalTrigger(builder.get(), &world, goal, &record);
+    EXPECT_EQ(screens, std::vector<int32_t>{27});
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+    // The exit door does the same.
+    screens.clear();
+    record.state = 1;
+    Builder_OnExitDoor(builder.get(), &world, Player(1), nullptr);
+    EXPECT_EQ(screens, std::vector<int32_t>{27});
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
+    EXPECT_EQ(record.state, kBuilderRecordValidated);
+}
+
+TEST_F(RunEndFixture, TutorialFinishesOnce)
+{
+    builder->tutorialActive = 1;
+    builder->tutorialNumber = 6;
+    builder->tutorialStep = 4;
+    GizmoBase* goal = Trigger(kBuilderGoalPlayer1);
+    Builder_OnGoalTrigger(builder.get(), &world, goal, &record);
+    Builder_OnGoalTrigger(builder.get(), &world, goal, &record);
+    EXPECT_EQ(builder->tutorialStep, 5);
+    EXPECT_EQ(builder->tutorialComplete, 1);
+    EXPECT_EQ(screens, std::vector<int32_t>{31});
+    EXPECT_EQ(builder->milestones, 1u << 2);
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
+}
+
+TEST_F(RunEndFixture, StoredLevelLeavesThroughTheDoor)
+{
+    gBuilderMode = 0;
+    Trigger(kBuilderGoalPlayer2);
+    doorBits = 2;
+    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    EXPECT_TRUE(screens.empty()) << "no result screens asked for";
+    EXPECT_EQ(exits, 1);
+    gBuilderResultScreens = 1;
+    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    EXPECT_EQ(screens, std::vector<int32_t>{29});
+    EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
+    EXPECT_EQ(exits, 1);
+    // Without a character in slot 1 it still leaves.
+    PlayerSlots[1] = nullptr;
+    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    EXPECT_EQ(exits, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
+{
+    static std::vector<std::pair<CharacterInstance*, int32_t>> changes;
+    static int32_t passes = -1, emptied = 0;
+    changes.clear();
+    passes = -1;
+    emptied = 0;
+    BuilderRunEndServices& s = gBuilderRunEndServices;
+    s.bindPieces = [](BuilderEditor*, WorldInfo*) {};
+    s.changeType = [](CharacterInstance* c, int32_t type, int32_t) {
+        changes.emplace_back(c, type);
+        return 1;
+    };
+    s.removeItems = [](CharacterInstance*) { ++emptied; };
+    s.setUpPasses = [](WorldInfo*, int32_t testRun) { passes = testRun; };
+    LevelRecord level;
+    world.level = &level;
+    const int16_t kept[2] = {gBuilderCharacters[0], gBuilderCharacters[1]};
+    const int32_t keptPending = gBuilderPendingMode;
+    gBuilderCharacters[0] = 5;
+    gBuilderCharacters[1] = 6;
+    gBuilderPendingMode = 1;
+    Player(0)->stateFlags = 1;
+    Player(1)->stateFlags = 1;
+    Builder_LevelUpkeep(builder.get(), &world);
+    EXPECT_TRUE(changes.empty()) << "not a builder level";
+    level.flags = kBuilderLevelFlag;
+    Builder_LevelUpkeep(builder.get(), &world);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], std::make_pair(Player(0), 5));
+    EXPECT_EQ(changes[1], std::make_pair(Player(1), 6));
+    EXPECT_EQ(emptied, 2);
+    EXPECT_EQ(passes, 0);
+    // A test run asked for: the test set-up; an inactive player keeps its type.
+    changes.clear();
+    gBuilderPendingMode = 3;
+    Player(1)->stateFlags = 0;
+    Builder_LevelUpkeep(builder.get(), &world);
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(passes, 1);
+    gBuilderCharacters[0] = kept[0];
+    gBuilderCharacters[1] = kept[1];
+    gBuilderPendingMode = keptPending;
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "game/builder/BuilderScreens.h"
+
+#include "game/actions/Transformations.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderStartPoints.h"
+#include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GamePads.h"
+#include "gameapi/framework/MenuStack.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstdio>
+
+CharacterInstance* gBuilderFinishingCharacter = nullptr;
+int16_t gBuilderCharacters[2] = {-1, -1};
+int32_t gBuilderSaveRequested = 0;
+int32_t gBuilderLeaving = 0;
+
+namespace {
+
+int32_t PendingRoster(WorldInfo*)
+{
+    PENDING("World_FirstRosterCharacter");
+    return -1;
+}
+void PendingRespawn(const float*, const float*, const uint16_t*, const uint16_t*) { PENDING("Level_SetRespawnPoints"); }
+void StopRumble() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
+void PendingDoor(WorldInfo*) { PENDING("Level_PlayersDoorTransition"); }
+void PendingRestart() { PENDING("Game_RequestLevelRestart"); }
+int32_t PendingCanSave()
+{
+    PENDING("FrameworkSave_CanSaveProgress");
+    return 0;
+}
+void PendingSave() { PENDING("FrameworkSave::RequestKind3"); }
+int32_t PendingBusy()
+{
+    PENDING("SystemMenu_Active");
+    return 0;
+}
+void Counter(const char* text) { gBuilderHudServices.print(text, 0.0f, 0.0f, 1.0f, 255, 255, 255, 128); }
+
+const BuilderScreenServices& S() { return gBuilderScreenServices; }
+
+const char* Text(const char* key) { return Builder_Text(key, key); }
+
+bool InBuilder() { return gBuilderMode != 0; }
+
+void EnterFromScreen() { Builder_Enter(theBuilderEditor, gCurrentWorld, gBuilderFinishingCharacter, 1); }
+
+// The first frame from the delay on asks for the progress save (outside the
+// builder, when it can be made); later frames leave once the system is idle.
+void SaveThenLeave()
+{
+    if (!gBuilderSaveRequested) {
+        gBuilderSaveRequested = 1;
+        if (!InBuilder() && S().canSave && S().canSave() && S().requestSave)
+            S().requestSave();
+        return;
+    }
+    if (!(S().systemBusy && S().systemBusy()) && S().exitToGame)
+        S().exitToGame(gCurrentWorld, 0);
+}
+
+bool Initialising() { return gMenuInitialising != 0; }
+
+void RunCompleteDraw(MenuState* s)
+{
+    if (!Initialising())
+        S().drawBanner(s, Text("BUILDER_COMPLETE"), nullptr, 3, 3.0f);
+}
+void RunCompleteFrame(MenuState* s)
+{
+    if (s->menuTime >= 3.0f)
+        EnterFromScreen();
+}
+
+void FailedDraw(MenuState* s)
+{
+    if (!Initialising())
+        S().drawBanner(s, Text("BUILDER_FAIL"), nullptr, 1, 4.0f);
+}
+void FailedFrame(MenuState* s)
+{
+    if (s->menuTime < 4.0f)
+        return;
+    if (InBuilder()) {
+        EnterFromScreen();
+        return;
+    }
+    S().doorTransition(gCurrentWorld);
+    S().requestRestart();
+}
+
+void WinnerDraw(MenuState* s)
+{
+    if (Initialising())
+        return;
+    const bool second = gBuilderFinishingCharacter && gBuilderFinishingCharacter == PlayerSlots[1];
+    S().drawBanner(s, Text(second ? "BUILDER_PLAYER2WIN" : "BUILDER_PLAYER1WIN"), nullptr, second ? 3 : 2, 4.0f);
+    S().drawResults(s);
+}
+void WinnerFrame(MenuState* s)
+{
+    if (s->menuTime < 4.0f)
+        return;
+    if (InBuilder())
+        EnterFromScreen();
+    else if (S().exitToGame)
+        S().exitToGame(gCurrentWorld, 0);
+}
+
+void LevelCompleteEnter(MenuState*)
+{
+    if (theBuilderEditor)
+        theBuilderEditor->milestones |= 1u << 9;
+    gBuilderSaveRequested = 0;
+}
+void LevelCompleteDraw(MenuState* s)
+{
+    if (Initialising())
+        return;
+    if (s->menuTime < 3.0f)
+        S().drawBanner(s, Text("BUILDER_COMPLETE"), nullptr, 4, 3.0f);
+    const BuilderEditor* b = theBuilderEditor;
+    if (b && b->goalTotal > 0) {
+        char counter[32];
+        std::snprintf(counter, sizeof counter, "%i/%i", static_cast<int>(b->goalCount), static_cast<int>(b->goalTotal));
+        S().drawCounter(counter);
+    }
+    S().drawResults(s);
+}
+void LevelCompleteFrame(MenuState* s)
+{
+    if (s->menuTime < 3.0f)
+        return;
+    if (InBuilder()) {
+        EnterFromScreen();
+        return;
+    }
+    SaveThenLeave();
+}
+
+void TutorialCompleteEnter(MenuState*) { gBuilderSaveRequested = 0; }
+void TutorialCompleteDraw(MenuState* s)
+{
+    if (Initialising() || s->menuTime >= 6.0f)
+        return;
+    const uint32_t m = theBuilderEditor ? theBuilderEditor->milestones : 0;
+    const char* title = "BUILDER_TUTORIAL_COMPLETE";
+    const char* text = "BUILDER_TUTORIAL_COMPLETE_TEXT";
+    if (m & (1u << 10))
+        title = "BUILDER_ALL_TUTORIALS_COMPLETE";
+    else if (!(m & (1u << 1)))
+        text = "BUILDER_FIRST_TUTORIAL_COMPLETE_TEXT";
+    S().drawBanner(s, Text(title), Text(text), 3, 6.0f);
+}
+void TutorialCompleteFrame(MenuState* s)
+{
+    if (s->menuTime >= 6.0f)
+        SaveThenLeave();
+}
+
+const MenuRegistration kRows[] = {
+    {kBuilderScreenRunComplete, nullptr, RunCompleteDraw, RunCompleteFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kBuilderScreenFailed, nullptr, FailedDraw, FailedFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kBuilderScreenWinner, nullptr, WinnerDraw, WinnerFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kBuilderScreenLevelComplete, LevelCompleteEnter, LevelCompleteDraw, LevelCompleteFrame, nullptr,
+     {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kBuilderScreenTutorialComplete, TutorialCompleteEnter, TutorialCompleteDraw, TutorialCompleteFrame, nullptr,
+     {kMenuNone, kMenuNone}, 0, 0, 0},
+};
+
+const char* BuilderCharacterName(const BuilderEditor* b)
+{
+    if (!b || !b->tutorialActive)
+        return "KUBO_Props";
+    switch (b->tutorialNumber) {
+    case 8: return "UFO";
+    case 5: return "KUBO_BasePlates";
+    case 6: return "KUBO_Creatures";
+    default: return "KUBO_Props";
+    }
+}
+
+} // namespace
+
+BuilderScreenServices gBuilderScreenServices = {
+    PendingRoster, PendingRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, PendingRestart, PendingCanSave,
+    PendingSave,   PendingBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
+};
+
+void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useLevelStart)
+{
+    if (!w)
+        w = gCurrentWorld;
+    int32_t index = CharList_FindByName(BuilderCharacterName(b));
+    if (index == -1)
+        index = S().rosterCharacter ? S().rosterCharacter(w) : -1;
+    gBuilderCharacters[0] = gBuilderCharacters[1] = static_cast<int16_t>(index);
+    if (index == -1) {
+        Builder_Sound(71);
+    } else {
+        gBuilderPendingMode = 1;
+        BuilderStartPoints& start = gBuilderStartPoints;
+        if (!c) {
+            S().setRespawn(nullptr, nullptr, nullptr, nullptr);
+        } else {
+            float at[3] = {c->position[0], c->position[1], c->position[2]};
+            uint16_t yaw = c->yaw;
+            if (useLevelStart) {
+                const BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w);
+                const BuilderTerrain* terrain = BuilderTerrain_Of(w);
+                at[0] = at[2] = 0.0f;
+                if (record && terrain) {
+                    at[0] = (record->wallLeftX + record->wallRightX) * 0.5f;
+                    at[2] = (terrain->origin[2] + record->wallBackZ) * 0.5f;
+                }
+                at[1] = 5.0f;
+                yaw = 0x8000;
+            }
+            for (int32_t p = 0; p < 2; ++p) {
+                for (int32_t k = 0; k < 3; ++k)
+                    start.position[p][k] = at[k];
+                start.yaw[p] = yaw;
+            }
+            S().setRespawn(start.position[0], start.position[1], &start.yaw[0], &start.yaw[1]);
+        }
+        Builder_Sound(69);
+    }
+    if (S().stopRumble)
+        S().stopRumble();
+    for (CharacterInstance* player : PlayerSlots)
+        if (player && (player->takeOverByte & 0xC0) && S().restoreCharacter)
+            S().restoreCharacter(player);
+    if (b && b->tutorialActive && b->tutorialNumber == 7 && b->tutorialStep == 3) {
+        b->tutorialStep = 4;
+        b->tutorialStepTime = 0.0f;
+    }
+}
+
+int32_t Builder_ExitToGame(WorldInfo*, int32_t)
+{
+    PENDING("Builder_LeaveCheck");
+    return 0;
+}
+
+const MenuRegistration* BuilderScreens_Rows(int32_t* count)
+{
+    if (count)
+        *count = static_cast<int32_t>(sizeof kRows / sizeof kRows[0]);
+    return kRows;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The five builder screens that end a builder run (their rows of the game's
+// menu table), entering build mode and leaving the builder for the game.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct CharacterInstance;
+struct MenuState;
+struct MenuRegistration;
+class BuilderEditor;
+
+enum : uint32_t {
+    kBuilderScreenRunComplete = 27,
+    kBuilderScreenFailed = 28,
+    kBuilderScreenWinner = 29,
+    kBuilderScreenLevelComplete = 30,
+    kBuilderScreenTutorialComplete = 31,
+};
+
+// The character that ended the run (cleared when the builder is left), the
+// character-list index each player builds with (-1 none), and the words the
+// screens keep: a progress save was asked for, the builder is being left.
+extern CharacterInstance* gBuilderFinishingCharacter;
+extern int16_t gBuilderCharacters[2];
+extern int32_t gBuilderSaveRequested;
+extern int32_t gBuilderLeaving;
+
+// What the screens reach outside the builder; the defaults wait for their subsystems.
+struct BuilderScreenServices {
+    // The first character of the level's roster with list flags (-1 none).
+    int32_t (*rosterCharacter)(WorldInfo* world);
+    // The players' respawn points (each may be null).
+    void (*setRespawn)(const float* player1, const float* player2, const uint16_t* yaw1, const uint16_t* yaw2);
+    void (*stopRumble)();
+    void (*restoreCharacter)(CharacterInstance* character);
+    // The players' door transition of the world, and the game's restart words.
+    void (*doorTransition)(WorldInfo* world);
+    void (*requestRestart)();
+    // The progress save: whether it can be made (save system and profile) and the request.
+    int32_t (*canSave)();
+    void (*requestSave)();
+    // Whether a system menu or a blocking system page is up.
+    int32_t (*systemBusy)();
+    // Leaving the builder: answers 1 when the exit was handled.
+    int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);
+    // Drawing: the banner, the results panel and the goal counter.
+    void (*drawBanner)(MenuState* state, const char* title, const char* text, int32_t style, float seconds);
+    void (*drawResults)(MenuState* state);
+    void (*drawCounter)(const char* text);
+};
+extern BuilderScreenServices gBuilderScreenServices;
+
+void Builder_Enter(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character, int32_t useLevelStart);
+
+// Leaves the builder for the game (recordTime: keep the level's time); 1
+// when the exit led to a flagged destination level.
+int32_t Builder_ExitToGame(WorldInfo* world, int32_t recordTime);
+
+// The builder's five rows for the game's menu table.
+const MenuRegistration* BuilderScreens_Rows(int32_t* count);

@@ -1,0 +1,227 @@
+#include "game/builder/BuilderScreens.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderStartPoints.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The builder's screens in the real menu table, with what they reach recorded.
+struct ScreensFixture : ::testing::Test {
+    BuilderScreenServices keptScreens = gBuilderScreenServices;
+    BuilderPlayerServices keptPlayer = gBuilderPlayerServices;
+    BuilderSessionServices keptSession = gBuilderSessionServices;
+    BuilderEditor* keptEditor = theBuilderEditor;
+    WorldInfo* keptWorld = gCurrentWorld;
+    int32_t keptMode = gBuilderMode, keptPending = gBuilderPendingMode;
+    CharacterInstance* keptSlots[kMaxPlayers] = {};
+    std::unique_ptr<MenuSystem> keptMenus = std::make_unique<MenuSystem>(gMenuSystem);
+    std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
+    WorldInfo world;
+    CharacterInstance players[2];
+    static inline int32_t respawns = 0, doors = 0, restarts = 0, saves = 0, exits = 0;
+    static inline bool respawnWithPoints = false;
+    static inline std::vector<std::string> banners;
+    static inline std::vector<int32_t> sounds;
+
+    void SetUp() override
+    {
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = &players[0];
+        PlayerSlots[1] = &players[1];
+        theBuilderEditor = builder.get();
+        gCurrentWorld = &world;
+        respawns = doors = restarts = saves = exits = 0;
+        banners.clear();
+        sounds.clear();
+        gBuilderScreenServices = BuilderScreenServices{};
+        BuilderScreenServices& s = gBuilderScreenServices;
+        s.rosterCharacter = [](WorldInfo*) { return 2; };
+        s.setRespawn = [](const float* p1, const float*, const uint16_t*, const uint16_t*) {
+            ++respawns;
+            respawnWithPoints = p1 != nullptr;
+        };
+        s.doorTransition = [](WorldInfo*) { ++doors; };
+        s.requestRestart = [] { ++restarts; };
+        s.canSave = [] { return 1; };
+        s.requestSave = [] { ++saves; };
+        s.systemBusy = [] { return 0; };
+        s.exitToGame = [](WorldInfo*, int32_t) {
+            ++exits;
+            return 0;
+        };
+        s.drawBanner = [](MenuState*, const char* title, const char*, int32_t, float) { banners.emplace_back(title); };
+        s.drawResults = [](MenuState*) {};
+        s.drawCounter = [](const char*) {};
+        gBuilderPlayerServices = BuilderPlayerServices{};
+        gBuilderPlayerServices.playSound = [](int32_t id) { sounds.push_back(id); };
+        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
+        gMenuSystem = MenuSystem{};
+        int32_t count = 0;
+        const MenuRegistration* rows = BuilderScreens_Rows(&count);
+        Menu_RegisterGameMenus(rows, count, 0, 0, 0);
+        Menu_ResetStack();
+        gMenuInput = MenuInputState{};
+        gMenuInput.active = 1;
+        gBuilderMode = 2;
+        gBuilderFinishingCharacter = nullptr;
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
+        gBuilderScreenServices = keptScreens;
+        gBuilderPlayerServices = keptPlayer;
+        gBuilderSessionServices = keptSession;
+        theBuilderEditor = keptEditor;
+        gCurrentWorld = keptWorld;
+        gBuilderMode = keptMode;
+        gBuilderPendingMode = keptPending;
+        gMenuSystem = *keptMenus;
+        gMenuInput = MenuInputState{};
+        gBuilderFinishingCharacter = nullptr;
+    }
+    // One frame of the menu stack.
+    // One frame of the menu stack (a push holds input back until the next draw).
+    void Frame(float dt)
+    {
+        gMenuInput.active = 1;
+        MenuStack_UpdateInput(0, 0, 0, 0, dt, 0, 0, 0, 0);
+    }
+    MenuState* Top() { return Menu_Top(); }
+    // Draws the top screen as a frame of the HUD does.
+    void Draw()
+    {
+        MenuState* top = Top();
+        ASSERT_NE(top, nullptr);
+        gMenuSystem.registrations[top->menuIndex].draw(top);
+    }
+};
+
+TEST_F(ScreensFixture, EnterWithTheLevelStartAndNoTerrain)
+{
+    players[0].position[0] = 7.0f;
+    players[0].yaw = 0x1234;
+    Builder_Enter(builder.get(), &world, &players[0], 1);
+    EXPECT_EQ(gBuilderCharacters[0], 2) << "no builder character in the list: the roster's";
+    EXPECT_EQ(gBuilderCharacters[1], 2);
+    EXPECT_EQ(gBuilderPendingMode, 1);
+    for (int32_t p = 0; p < 2; ++p) {
+        EXPECT_FLOAT_EQ(gBuilderStartPoints.position[p][0], 0.0f);
+        EXPECT_FLOAT_EQ(gBuilderStartPoints.position[p][1], 5.0f);
+        EXPECT_FLOAT_EQ(gBuilderStartPoints.position[p][2], 0.0f);
+        EXPECT_EQ(gBuilderStartPoints.yaw[p], 0x8000);
+    }
+    EXPECT_EQ(sounds, std::vector<int32_t>{69});
+    // At the character's own position, and without one the respawn points are cleared.
+    Builder_Enter(builder.get(), &world, &players[0], 0);
+    EXPECT_FLOAT_EQ(gBuilderStartPoints.position[1][0], 7.0f);
+    EXPECT_EQ(gBuilderStartPoints.yaw[0], 0x1234);
+    Builder_Enter(builder.get(), &world, nullptr, 0);
+    EXPECT_FALSE(respawnWithPoints);
+    // No builder character at all: refused, the mode stays.
+    gBuilderPendingMode = 0;
+    gBuilderScreenServices.rosterCharacter = [](WorldInfo*) { return -1; };
+    sounds.clear();
+    Builder_Enter(builder.get(), &world, &players[0], 1);
+    EXPECT_EQ(gBuilderPendingMode, 0);
+    EXPECT_EQ(sounds, std::vector<int32_t>{71});
+    EXPECT_EQ(gBuilderCharacters[0], -1);
+}
+
+TEST_F(ScreensFixture, EnterMovesTheBasicTutorialOnFromStepThree)
+{
+    builder->tutorialActive = 1;
+    builder->tutorialNumber = 7;
+    builder->tutorialStep = 3;
+    builder->tutorialStepTime = 2.0f;
+    Builder_Enter(builder.get(), &world, &players[0], 1);
+    EXPECT_EQ(builder->tutorialStep, 4);
+    EXPECT_EQ(builder->tutorialStepTime, 0.0f);
+}
+
+TEST_F(ScreensFixture, LevelCompleteInTheBuilderReturnsEveryFrameWithoutSaving)
+{
+    ASSERT_EQ(Menu_Push(kBuilderScreenLevelComplete, -1), 1);
+    EXPECT_TRUE(builder->milestones & (1u << 9));
+    Frame(2.95f);
+    EXPECT_EQ(respawns, 0);
+    for (int32_t i = 0; i < 3; ++i) {
+        gBuilderPendingMode = 0;
+        Frame(0.1f);
+        EXPECT_EQ(gBuilderPendingMode, 1) << i;
+    }
+    EXPECT_EQ(respawns, 3);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(exits, 0);
+    // Outside the builder: one save request, then the exit.
+    gBuilderMode = 0;
+    Frame(0.1f);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(exits, 0);
+    Frame(0.1f);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
+{
+    gBuilderMode = 0;
+    ASSERT_EQ(Menu_Push(kBuilderScreenFailed, -1), 1);
+    Frame(3.9f);
+    EXPECT_EQ(doors + restarts, 0);
+    Frame(0.2f);
+    EXPECT_EQ(doors, 1);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(gBuilderPendingMode, keptPending) << "no build mode outside the builder";
+    Draw();
+    EXPECT_EQ(banners.back(), "BUILDER_FAIL");
+}
+
+TEST_F(ScreensFixture, WinnerBannerNamesTheFinishingPlayer)
+{
+    ASSERT_EQ(Menu_Push(kBuilderScreenWinner, -1), 1);
+    Draw();
+    gBuilderFinishingCharacter = &players[1];
+    Draw();
+    gBuilderFinishingCharacter = &players[0];
+    Draw();
+    EXPECT_EQ(banners, (std::vector<std::string>{"BUILDER_PLAYER1WIN", "BUILDER_PLAYER2WIN", "BUILDER_PLAYER1WIN"}));
+    // While the menu system initialises a menu, the draw routines print nothing.
+    banners.clear();
+    ASSERT_EQ(Menu_Push(kBuilderScreenRunComplete, -1), 1);
+    EXPECT_TRUE(banners.empty());
+    Draw();
+    EXPECT_EQ(banners, std::vector<std::string>{"BUILDER_COMPLETE"});
+}
+
+TEST_F(ScreensFixture, TutorialCompleteTitles)
+{
+    struct Case {
+        uint32_t milestones;
+        const char* title;
+    } cases[] = {{1u << 10, "BUILDER_ALL_TUTORIALS_COMPLETE"}, {0, "BUILDER_TUTORIAL_COMPLETE"}};
+    for (const Case& k : cases) {
+        builder->milestones = k.milestones;
+        banners.clear();
+        ASSERT_EQ(Menu_Push(kBuilderScreenTutorialComplete, -1), 1);
+        Draw();
+        ASSERT_EQ(banners.size(), 1u);
+        EXPECT_EQ(banners[0], k.title);
+    }
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "game/builder/BuilderTestPlay.h"
+
+#include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/builder/BuilderPlayerUpdate.h"
+#include "game/builder/BuilderStartPoints.h"
+
+#include <string>
+
+namespace {
+
+// The test switch on the fixture level, with the restart, the texts and the
+// rumbles recorded.
+struct TestPlayFixture : BuilderLevelFixture {
+    BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
+    BuilderSessionServices keptSession = gBuilderSessionServices;
+    int32_t keptPending = gBuilderPendingMode;
+    int16_t keptCharacters[2] = {gBuilderTestCharacters[0], gBuilderTestCharacters[1]};
+    BuilderLevelRecord record;
+    static inline int32_t restarts = 0;
+    static inline bool restartWithPoints = false;
+    static inline float restartAt[3] = {};
+    static inline std::vector<std::string> texts;
+    static inline std::vector<float> strengths;
+    static inline int32_t areaCharacter = -1;
+    static inline TestPlayFixture* self = nullptr;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        self = this;
+        restarts = 0;
+        restartWithPoints = false;
+        texts.clear();
+        strengths.clear();
+        areaCharacter = -1;
+        world.builderRecord = &record;
+        record.player1Character = 3;
+        record.player2Character = 4;
+        gBuilderTestPlayServices = BuilderTestPlayServices{};
+        gBuilderTestPlayServices.restartLevel = [](const float* p1, const float*, const uint16_t*, const uint16_t*) {
+            ++restarts;
+            restartWithPoints = p1 != nullptr;
+            if (p1)
+                std::memcpy(restartAt, p1, sizeof restartAt);
+        };
+        gBuilderTestPlayServices.areaTestCharacter = [] { return areaCharacter; };
+        gBuilderTestPlayServices.postText = [](const char* t, const float*, float) { texts.emplace_back(t); };
+        gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float s) { strengths.push_back(s); };
+        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
+        gBuilderPlayerServices.playerCharacter = [](int32_t slot) { return self->Player(slot); };
+    }
+    void TearDown() override
+    {
+        gBuilderTestPlayServices = keptTestPlay;
+        gBuilderSessionServices = keptSession;
+        gBuilderPendingMode = keptPending;
+        gBuilderTestCharacters[0] = keptCharacters[0];
+        gBuilderTestCharacters[1] = keptCharacters[1];
+        BuilderLevelFixture::TearDown();
+    }
+    int32_t Listed() const
+    {
+        int32_t n = 0;
+        for (GizmoBase* g = managers[0]->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            ++n;
+        return n;
+    }
+    // Player 0 carries g, which stood at saved (or is fresh).
+    void Carry(GizmoBase* g, float savedY, uint16_t savedYaw = 0)
+    {
+        builder->playerState[0] = kBuilderStateCarrying;
+        builder->lastPiece[0] = g;
+        builder->savedPosition[0][0] = 1.0f;
+        builder->savedPosition[0][1] = savedY;
+        builder->savedPosition[0][2] = 2.0f;
+        builder->targetYaw[0] = savedYaw;
+    }
+};
+
+TEST_F(TestPlayFixture, HoldPromptFlashesAndTheRumbleGrows)
+{
+    CharacterInstance* c = Player(0);
+    struct Case {
+        float hold;
+        int32_t buildMode;
+        bool text;
+    } cases[] = {{0.2f, 1, false}, {0.4f, 1, true}, {0.55f, 1, false}, {0.65f, 1, true}, {0.2f, 0, true},
+                 {1.15f, 1, false}};
+    for (const Case& k : cases) {
+        texts.clear();
+        strengths.clear();
+        c->builderHold[kBuilderHoldSwitch] = k.hold;
+        Builder_ShowHoldPrompt(c, k.buildMode);
+        EXPECT_EQ(!texts.empty(), k.text) << k.hold;
+        ASSERT_EQ(strengths.size(), 1u) << k.hold;
+        EXPECT_FLOAT_EQ(strengths[0], 0.25f * k.hold);
+    }
+    // Build mode offers the test, test play the way back (the key without text shows itself).
+    c->builderHold[kBuilderHoldSwitch] = 0.4f;
+    texts.clear();
+    Builder_ShowHoldPrompt(c, 1);
+    gBuilderMode = 2;
+    Builder_ShowHoldPrompt(c, 0);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "BUILDER_TEST");
+    EXPECT_EQ(texts[1], "BUILDER_BUILD");
+}
+
+TEST_F(TestPlayFixture, HoldingTheSwitchStartsAtTheCharactersPosition)
+{
+    CharacterInstance* c = Player(0);
+    c->position[0] = 4.0f;
+    c->position[1] = 0.5f;
+    c->position[2] = -3.0f;
+    c->yaw = 0x4000;
+    Builder_StartTestPlay(builder.get(), &world, c, 0);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(restartWithPoints);
+    EXPECT_FLOAT_EQ(restartAt[0], 4.0f);
+    EXPECT_FLOAT_EQ(restartAt[2], -3.0f);
+    EXPECT_EQ(gBuilderStartPoints.yaw[1], 0x4000);
+    EXPECT_EQ(gBuilderPendingMode, 2);
+    EXPECT_EQ(gBuilderTestCharacters[0], 3) << "no area character: the record's";
+    EXPECT_EQ(gBuilderTestCharacters[1], 4);
+    EXPECT_EQ(builder->restoreAfterTest, 1);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), 69);
+}
+
+TEST_F(TestPlayFixture, TestCharactersAndTheMissingFirstOne)
+{
+    // The area's character stands for both players unless the chosen ones are asked for.
+    areaCharacter = 9;
+    Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
+    EXPECT_EQ(gBuilderTestCharacters[0], 9);
+    EXPECT_EQ(gBuilderTestCharacters[1], 9);
+    Builder_StartTestPlay(builder.get(), &world, nullptr, 1);
+    EXPECT_EQ(gBuilderTestCharacters[0], 3);
+    EXPECT_EQ(gBuilderPendingMode, 3);
+    EXPECT_FALSE(restartWithPoints) << "no start points: the level's default entry";
+    // No first character: refused, no restart, but the edits still end.
+    restarts = 0;
+    sounds.clear();
+    areaCharacter = -1;
+    record.player1Character = -1;
+    GizmoBase* g = Place(1, 0.0f, 0.0f, 0.0f);
+    builder->playerState[0] = kBuilderStateRotate;
+    builder->targetGizmo[0] = g;
+    builder->targetYaw[0] = 0x2000;
+    g->angleY = 0x6000;
+    builder->changed = 0;
+    Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
+    EXPECT_EQ(restarts, 0);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), 71);
+    EXPECT_EQ(g->angleY, 0x2000) << "a rotation under way goes back to its anchor yaw";
+}
+
+TEST_F(TestPlayFixture, CarriedPiecesArePutBackOrLost)
+{
+    // A placed piece goes back where it stood.
+    GizmoBase* placed = Place(1, 5.0f, 1.0f, 5.0f);
+    Carry(placed, 0.0f, 0x4000);
+    Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
+    EXPECT_EQ(Listed(), 1);
+    EXPECT_FLOAT_EQ(placed->position[0], builder->savedPosition[0][0]);
+    EXPECT_EQ(placed->angleY, 0x4000);
+    EXPECT_EQ(builder->lastPiece[0], nullptr);
+    // A fresh plain piece is not a socket or race piece: it too is put back (where the
+    // fresh marker keeps it out of sight).
+    GizmoBase* socket = Place(2, 0.0f, 0.0f, 0.0f);
+    pieces[2].flags = kPieceSocketInput;
+    Carry(socket, 2000000.0f);
+    Builder_CancelHeldPiece(builder.get(), &world, Player(0));
+    EXPECT_EQ(Listed(), 1) << "a fresh socket is removed";
+    EXPECT_EQ(builder->lastPiece[0], nullptr);
+    EXPECT_EQ(builder->menuEntry[0], nullptr);
+}
+
+TEST_F(TestPlayFixture, FreshCheckpointDeletesTheRaceBeingBuilt)
+{
+    pieces[5].flags = kPieceRaceStart;
+    pieces[6].flags = kPieceRaceCheckpoint;
+    GizmoBase* start = Place(5, 0.0f, 0.0f, 0.0f);
+    GizmoBase* gate = Place(6, 1.0f, 0.0f, 0.0f);
+    GizmoBase* carried = Place(6, 0.0f, 2000000.0f, 0.0f);
+    BuilderObstacleGroup& group = builder->obstacleGroups[1];
+    group.gates[0] = start;
+    group.gates[1] = gate;
+    group.gateCount = 2;
+    builder->activeGroup[0] = 1;
+    Carry(carried, 2000000.0f);
+    EXPECT_EQ(Builder_CarriedRaceKind(builder.get(), &world, 0), 2);
+    Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
+    EXPECT_EQ(Listed(), 0) << "the carried checkpoint and the whole group are gone";
+    EXPECT_EQ(group.gateCount, 0);
+    EXPECT_EQ(builder->activeGroup[0], 255);
+}
+
+TEST_F(TestPlayFixture, HandedBackFinishBecomesACheckpointAgain)
+{
+    pieces[6].flags = kPieceRaceCheckpoint;
+    pieces[7].flags = kPieceRaceFinish;
+    world.builderSpecialPieces[kSpecialRaceCheckpoint] = &pieces[6];
+    GizmoBase* finish = Place(7, 0.0f, 2000000.0f, 0.0f);
+    builder->activeGroup[0] = 0;
+    builder->raceFinishBits = 1;
+    Carry(finish, 2000000.0f);
+    Builder_CancelHeldPiece(builder.get(), &world, Player(0));
+    ASSERT_NE(builder->lastPiece[0], nullptr);
+    EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[6].get());
+    EXPECT_EQ(builder->raceFinishBits, 0);
+    EXPECT_EQ(Listed(), 1);
+}
+
+} // namespace
