@@ -5,6 +5,8 @@
 // come later in the frame, from the action update); the vertical speed
 // update; the default animation routine; and their installation on the types.
 
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -69,10 +71,7 @@ uint32_t CharControl_JumpMask(const CharacterInstance* character);
 void Character_UpdateVerticalSpeed(CharacterInstance* character, const float* presetGravity, float liftHeight,
                                    float blendRate, const float* targetHeight);
 
-// The dodge animations and the character's dodge bits.
-constexpr int16_t kAnimDodgeLeft = 39;
-constexpr int16_t kAnimDodgeRight = 81;
-constexpr int16_t kAnimDodgeForwards = 90;
+// The character's dodge bits.
 constexpr uint8_t kDodgeByItself = 0x1;
 constexpr uint8_t kDodgeAlternates = 0x2;
 // The side a character dodges a bolt to: "right" when it stands on the right

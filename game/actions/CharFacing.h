@@ -4,6 +4,7 @@
 // the facing decision of the current action, the rate-limited and eased
 // turns, the body lean, and the side-view steering.
 
+#include "game/characters/AnimationIds.h"
 #include "game/support/CharacterPredicates.h"
 
 #include <cstdint>
@@ -12,10 +13,6 @@ struct ActionType;
 struct CharacterInstance;
 struct GamePadState;
 
-// Animation ids the facing rules test (the fall is kAnimFall).
-constexpr int16_t kAnimFlip = 13;
-constexpr int16_t kAnimBackflip = 124;
-constexpr int16_t kAnimCombatRollFire = 89;
 // The shooting-direction bits of the animation table's flag word.
 constexpr uint32_t kAnimShootLeft = 0x2000;
 constexpr uint32_t kAnimShootRight = 0x4000;

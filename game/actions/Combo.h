@@ -4,15 +4,13 @@
 // window and combo jump, and the attack-target searches it shares with the
 // punch, thrown items and the block.
 
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
 
-constexpr int16_t kActionJump = 0;
-constexpr int16_t kActionCombo = 5;
-constexpr int16_t kAnimComboJump = 19;
-constexpr int16_t kAnimCombo1 = 48; // "combo1_1", steps 1-6 follow
-constexpr int16_t kAnimCombo2 = 55; // "combo2_1"
 constexpr int kMaxItemComboAnims = 15;
 
 // Combo action bits.

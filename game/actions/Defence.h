@@ -3,6 +3,7 @@
 // Watching for threats (bolts, combo attackers, punchers, throwers, flying
 // parts) and the Block and Hold actions that answer them.
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/DisabledStates.h"
 
 #include <cstdint>
@@ -10,9 +11,6 @@
 struct CharacterInstance;
 struct EffectPart;
 struct GamePadState;
-
-constexpr int16_t kActionBlock = 11;
-constexpr int16_t kActionHold = 23;
 
 constexpr uint16_t kDefenceThrown = 0x7;
 constexpr uint16_t kDefenceCombo = 0x18;

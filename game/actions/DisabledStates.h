@@ -3,22 +3,13 @@
 // Webbed, deactivated and reactivating characters, and the zap a deactivated
 // character passes on to one neighbour.
 
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
 #include "game/support/CharacterCombat.h"
 
 #include <cstdint>
 
 struct CharacterInstance;
-
-constexpr int16_t kActionDeactivated = 22;
-constexpr int16_t kActionActivate = 64;
-constexpr int16_t kActionWebbed = 154;
-constexpr int16_t kAnimDeactivate = 134;
-constexpr int16_t kAnimWhipTetheredIdle = 616;
-constexpr int16_t kAnimWhipTetheredDrag = 617;
-constexpr int16_t kAnimWhipTetheredAir = 618;
-constexpr int16_t kAnimWebBreak = 873;
-constexpr int16_t kAnimWebGrab = 874;
-constexpr int16_t kAnimWebStunned = 876;
 
 constexpr float kWebHoldTime = 10.0f;
 constexpr float kZapRadius = 3.0f;

@@ -4,21 +4,13 @@
 // per-frame hit step of the flinch, stun and death actions with the drop a
 // dying computer character leaves; the hover jump of hovering characters.
 
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
 struct GamePadState;
-
-constexpr int16_t kActionHoverUp = 18;
-constexpr int16_t kActionTakeHit = 20;
-constexpr int16_t kActionRecoil = 32;
-constexpr int16_t kActionStunned = 86;
-constexpr int16_t kActionDieAir = 91;
-constexpr int16_t kActionDieTargeted = 148;
-constexpr int16_t kAnimTakeHit = 63;
-constexpr int16_t kAnimHoverUp = 74;
-constexpr int16_t kAnimStun = 173;     // "stun" .. "stun10" (173-182)
-constexpr int16_t kAnimStunned = 183;  // "stunned" .. "stunned10" (183-192)
 
 constexpr uint32_t kRecoilFromGround = 0x8;
 constexpr uint32_t kHitDelivered = 0x40; // the action flags' bit that stops a death flight

@@ -60,7 +60,7 @@ CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 void Block(CharacterInstance* c)
 {
     Detach(c);
-    Character_SetAction(&Action(c), kActionBlockMagic);
+    Character_SetAction(&Action(c), kActionBlock);
 }
 
 void React(CharacterInstance* c, CharacterInstance* source, int16_t type)

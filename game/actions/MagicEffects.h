@@ -4,6 +4,9 @@
 // hit, installed as the character-hit callback of the game's spell bolt types,
 // the effect kinds themselves and their per-frame timers.
 
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct Bolt;
@@ -43,12 +46,6 @@ constexpr uint32_t kSpellHitReacted = 0x2 | 0x8;
 // secondFlags bit the web clears.
 constexpr uint32_t kSecondFlagWebCleared = 0x8;
 
-constexpr int16_t kActionPotionTransformation = 134;
-constexpr int16_t kActionBlockMagic = 11; // "Block": a character the effect cannot take
-constexpr int32_t kAnimDrinkA = 700;
-constexpr int32_t kAnimDrinkB = 701;
-constexpr int32_t kAnimAttacked9 = 275;
-constexpr int32_t kAnimAttacked33 = 499;
 constexpr int32_t kAbilityTransformation = 18;
 constexpr float kMarkFuse = 10.0f;
 constexpr float kMagicForever = 1.0e9f;

@@ -190,7 +190,7 @@ TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
 {
     CharacterInstance* c = Make();
     Hit(c, 1);
-    EXPECT_EQ(c->typeBlock.action.id, kActionBlockMagic);
+    EXPECT_EQ(c->typeBlock.action.id, kActionBlock);
     EXPECT_EQ(w_.detaches, 1);
     EXPECT_EQ(w_.drops, 0);
     CharacterInstance* armed = Make();
@@ -203,7 +203,7 @@ TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
     guarded->recoveryTime = 2.5f;
     Character_ApplyMagicEffect(guarded, nullptr, kMagicMark, 10.0f);
     EXPECT_EQ(guarded->marked, 0);
-    EXPECT_EQ(guarded->typeBlock.action.id, kActionBlockMagic);
+    EXPECT_EQ(guarded->typeBlock.action.id, kActionBlock);
 }
 
 TEST_F(SpellEffectTest, MarkExplodesInTheFrameItReachesTheFuse)

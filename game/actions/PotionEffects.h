@@ -4,6 +4,8 @@
 // routines, given when the potion table is read, and the running effect's
 // per-frame drinking, countdown and sparkle.
 
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -26,7 +28,6 @@ enum : int32_t {
     kPotionTransfiguration = 43,
 };
 
-constexpr int32_t kAnimSuperStrength = 661;
 constexpr uint32_t kControlAged = 1u << 20;   // of the character's control word
 constexpr uint32_t kPartAgeing = 1u << 10;
 constexpr uint32_t kSecondFlagChoicePending = 0x1;

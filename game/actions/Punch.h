@@ -3,22 +3,12 @@
 // The punch chain: up to three punches for a character without a melee item,
 // started by the attack input and run every frame.
 
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
-
-constexpr int16_t kActionPunch = 37;
-constexpr int16_t kActionGizItem = 127;
-constexpr int16_t kActionPushObstacle = 85;
-constexpr int16_t kAnimPunch1_1 = 83;
-constexpr int16_t kAnimPunch1_2 = 87;
-constexpr int16_t kAnimPunch1_3 = 88;
-constexpr int16_t kAnimPunch2_1 = 307;
-constexpr int16_t kAnimPunch2_2 = 308;
-constexpr int16_t kAnimPunch2_3 = 309;
-constexpr int16_t kAnimAttack = 105;
-constexpr int16_t kAnimPunchBehind = 154;
-constexpr int16_t kAnimSwimPunch = 870;
 
 // Punch action bits.
 constexpr uint32_t kPunchStepPattern = 0x1;

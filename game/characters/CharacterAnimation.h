@@ -3,19 +3,11 @@
 // The per-frame animation update of a character and the idle selector that
 // plays the type's idle and, after a timed number of cycles, a variation.
 
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
-
-// Animation ids of the game's animation-name table the selector names.
-constexpr int16_t kAnimIdle = 1;
-constexpr int16_t kAnimWeaponIdle = 26;
-constexpr int16_t kAnimBuild = 99;
-constexpr int16_t kAnimThrowWait = 157;
-constexpr int16_t kAnimRide33 = 354;
-constexpr int16_t kAnimGrappleWait = 439;
-constexpr int16_t kAnimTightropeWait = 444;
-constexpr int32_t kAnimNone = 878;
 
 void Character_UpdateAnimation(CharacterInstance* character);
 void Character_UpdateIdle(CharacterInstance* character);

@@ -5,6 +5,8 @@
 // eight specials, steam rises by the remaining count, the missing
 // ingredients circle the rim; outputs "Filled", "Mixed" and "Active".
 
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
 
@@ -222,12 +224,6 @@ struct MixerCharacter {
     float moveVelocity[3] = {};
 };
 
-// The game's ids (fixed at start-up).
-constexpr int32_t kActionMixerDeposit = 79;
-constexpr int32_t kActionMixerDrink = 122;
-constexpr int32_t kActionGizItem = 127;
-constexpr int32_t kAnimMixerDeposit = 540;
-constexpr int32_t kAnimMixerDrink = 541;
 constexpr uint32_t kContactAtCauldron = 1u << 28;
 
 // What the character side asks of the character and item code.

@@ -3,6 +3,8 @@
 // The small routines hand-to-hand fighting shares: which animations to attack
 // and react with, whether a blow can reach, the grab and the attack hit.
 
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -71,5 +73,3 @@ struct CharCombatServices {
 };
 extern CharCombatServices gCharCombatServices;
 
-// Animation ids the routines name.
-constexpr int32_t kAnimDeactivated = 67; // then 68, 69, 70

@@ -4,6 +4,8 @@
 // character: may it be harmed, what kind of target is it, may it start using
 // an object now, does a hit throw it into the air.
 
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -15,9 +17,6 @@ constexpr uint32_t kTargetFriendly = 0x8;
 constexpr uint32_t kTargetEnemy = 0x10;
 constexpr uint32_t kTargetNeutral = 0x20;
 constexpr uint32_t kTargetPlayerOrStance27 = 0x800;
-
-// The default animation a fall plays.
-constexpr int32_t kAnimFall = 5;
 
 // 1 when the character may not be harmed now.
 int32_t Character_TestExemptFlag(const CharacterInstance* character);

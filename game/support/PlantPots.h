@@ -5,6 +5,9 @@
 // out of which a shape-changing creature steps in the form linked to the
 // nearest player, and which the matching bolt banishes.
 
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -27,15 +30,6 @@ constexpr uint32_t kWardrobeDestroyed = 1u << 26;
 constexpr uint32_t kWardrobeReset = 1u << 27;
 constexpr uint32_t kWardrobeDone = 1u << 31;
 
-// The actions and animations the rules name.
-constexpr int16_t kActionCarried = 47;
-constexpr int16_t kActionPuttingDown = 105;
-constexpr int16_t kActionReturn = 46;
-constexpr int16_t kActionReturning = 853;
-constexpr int16_t kActionBanished = 854;
-constexpr int32_t kAnimPotDrop = 103;
-constexpr int32_t kAnimInPot = 664;
-constexpr int32_t kAnimStepFirst = 878;
 constexpr uint32_t kCreatureHitLock = 0x800000;
 
 // The roles bound by name at start-up (-1 absent) and what the rules reach of

@@ -4,6 +4,8 @@
 // wall (and at which angle), facing it, dropping a push when pushing stops,
 // and the movement handlers of the push, shuffle and wall-jump actions.
 
+#include "game/characters/AnimationIds.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -17,11 +19,6 @@ constexpr uint32_t kSurfaceNoWallShuffle = 0x800000;
 constexpr uint32_t kActionEndsWithPush = 0x2000;
 // The steepest contact normal that still counts as a wall (|y| below it).
 constexpr float kWallNormalLimit = 0.17370063f;
-
-// Animation ids of the shuffle.
-constexpr int32_t kAnimWallShuffleIdle = 143;
-constexpr int32_t kAnimWallShuffleLeft = 144;
-constexpr int32_t kAnimWallShuffleRight = 145;
 
 // 1 when the character is pressed against a usable wall. On success the wall
 // yaw (of its normal), the contact surface and the signed difference from the
@@ -52,13 +49,6 @@ constexpr uint32_t kSurfaceWallJump = 0x200000;
 constexpr uint32_t kSurfaceNoWallJump = 0x810581;
 constexpr int32_t kSurfaceSpinForwards = 30;
 constexpr int32_t kSurfaceSpinBackwards = 31;
-// Animation ids of the push step.
-constexpr int32_t kAnimPush = 84;
-constexpr int32_t kAnimWallJumpWait = 167;
-constexpr int32_t kAnimSuperPushIdle = 194;
-constexpr int32_t kAnimSuperPushPush = 195;
-constexpr int32_t kAnimSuperPushPull = 196;
-constexpr int32_t kAnimSuperPushFail = 197;
 
 // Puts the handlers and flag words into the push-family rows of the action table.
 void WallActions_Install();
