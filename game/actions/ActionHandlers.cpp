@@ -1,4 +1,5 @@
 #include "game/actions/ActionHandlers.h"
+#include "game/characters/AnimationIds.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -27,7 +28,6 @@ enum : int16_t {
     kActivate = 64, kFloat = 72, kGrappleCatch = 99, kPhysicsDeflect = 149, kVehicleJump = 150, kVehicleLand = 151,
     kVehicleFall = 152, kWebbed = 154,
 };
-constexpr int16_t kAnimWeaponBack = 42;
 constexpr float kNone = 2000000.0f;
 constexpr float kTurnTime = 1.0f;
 

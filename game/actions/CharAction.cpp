@@ -1,4 +1,5 @@
 #include "game/actions/CharAction.h"
+#include "game/characters/AnimationIds.h"
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
@@ -192,8 +193,6 @@ enum : int16_t {
     kActDoomed = 42, kActSpecialMoveVictim = 47, kActZipDown = 52, kActFloat = 72, kActPunch = 37,
     kActSpecialMoveAttacker = 105, kActShootTargetting = 124, kActLocomote = 128, kActChoose = 155,
 };
-constexpr int16_t kAnimWalk = 0;
-constexpr int16_t kAnimWalk2 = 66;
 
 bool Moves(const CharacterInstance* c, uint32_t bit) { return Character_TypeMoves(c, bit); }
 

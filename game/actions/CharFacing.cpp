@@ -1,4 +1,5 @@
 #include "game/actions/CharFacing.h"
+#include "game/characters/AnimationIds.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -24,7 +25,6 @@ enum : int16_t {
     kDigIt = 95, kGrappleCatch = 99, kInBarrel = 100, kSpecialMoveAttacker = 105, kSideViewTurn = 112,
     kShootTargetting = 124, kLocomote = 128, kGreet = 143, kChoose = 155,
 };
-constexpr int16_t kAnimSplat = 138;
 // The base animation slot of the side-view turn.
 constexpr int32_t kTurnAnimSlot = 12;
 

@@ -2,6 +2,7 @@
 // animation override.
 
 #include "game/aiscript/AIGameActionWords.h"
+#include "game/actions/ActionIds.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
@@ -47,7 +48,6 @@ void Hold(CharacterInstance* c, uint32_t buttons)
         c->typeBlock.control->words[1] |= buttons;
 }
 
-constexpr int16_t kActionScriptAnimation = 104;
 
 } // namespace
 

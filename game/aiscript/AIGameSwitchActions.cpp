@@ -2,6 +2,7 @@
 // and writes the bit.
 
 #include "game/aiscript/AIGameSwitches.h"
+#include "game/actions/ActionIds.h"
 
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -304,7 +305,6 @@ namespace {
 // Leaves its gizmos first when getting into something or riding.
 void LeaveGizmos(CharacterInstance* c)
 {
-    constexpr int16_t kActionGetIn = 59;
     if (c && (c->typeBlock.action.id == kActionGetIn || c->typeBlock.controller))
         Character_DetachFromGizmos(c, 1);
 }

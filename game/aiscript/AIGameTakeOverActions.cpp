@@ -1,6 +1,7 @@
 // The take-over rows: who takes over what, and when.
 
 #include "game/aiscript/AIGameTakeOvers.h"
+#include "game/actions/ActionIds.h"
 
 #include "game/actions/DisabledStates.h"
 #include "game/aiscript/AIGameActionWords.h"
@@ -22,8 +23,6 @@ AIGameTakeOverServices gAIGameTakeOvers;
 
 namespace {
 
-constexpr int16_t kActionBeenTakenOver = 58;
-constexpr int16_t kActionBuck = 61;
 constexpr float kFar = 1000000000.0f;
 
 const AIGameTakeOverServices& S() { return gAIGameTakeOvers; }

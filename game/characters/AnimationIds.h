@@ -4,15 +4,18 @@
 
 // Ids of the animation-name table that game code names by number.
 
+constexpr int16_t kAnimWalk = 0;
 constexpr int16_t kAnimIdle = 1;
 constexpr int16_t kAnimFall = 5;
 constexpr int16_t kAnimFlip = 13;
 constexpr int16_t kAnimComboJump = 19;
 constexpr int16_t kAnimWeaponIdle = 26;
 constexpr int16_t kAnimDodgeLeft = 39;
+constexpr int16_t kAnimWeaponBack = 42;
 constexpr int16_t kAnimCombo1 = 48; // "combo1_1", steps 1-6 follow
 constexpr int16_t kAnimCombo2 = 55; // "combo2_1"
 constexpr int16_t kAnimTakeHit = 63;
+constexpr int16_t kAnimWalk2 = 66;
 constexpr int16_t kAnimDeactivated = 67; // then 68, 69, 70
 constexpr int16_t kAnimHoverUp = 74;
 constexpr int16_t kAnimDodgeRight = 81;
@@ -27,6 +30,7 @@ constexpr int16_t kAnimPotDrop = 103;
 constexpr int16_t kAnimAttack = 105;
 constexpr int16_t kAnimBackflip = 124;
 constexpr int16_t kAnimDeactivate = 134;
+constexpr int16_t kAnimSplat = 138;
 constexpr int16_t kAnimWallShuffleIdle = 143;
 constexpr int16_t kAnimWallShuffleLeft = 144;
 constexpr int16_t kAnimWallShuffleRight = 145;
