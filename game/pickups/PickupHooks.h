@@ -60,6 +60,8 @@ struct PickupHooks {
     int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;
     int32_t (*collectRange)(CharacterInstance*, float* factor) = nullptr;
     void (*pickupDrawn)(GizmoPickup*, int32_t kind, const float* matrix, float opacity) = nullptr;
+    // The root position of a pickup's display character; null for none.
+    const float* (*displayCharacterRoot)(struct PickupDisplayCharacter*) = nullptr;
 };
 extern PickupHooks gPickupHooks;
 
