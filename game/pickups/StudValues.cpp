@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
@@ -40,8 +41,9 @@ bool AreaBit(const WorldInfo* level, uint8_t bit) { return level && level->area 
 
 bool HubLike(const WorldInfo* level)
 {
-    return gPickupGame.separateCount || Pickups_AreaFlag(level, kAreaHub) || Pickups_AreaFlag(level, kAreaSuperBonus) ||
-           AreaBit(level, kAreaStoryHub);
+    const bool hubLevel = level && level->level && (level->level->flags & kLevelHub);
+    return hubLevel || gPickupGame.separateCount || Pickups_AreaFlag(level, kAreaHub) ||
+           Pickups_AreaFlag(level, kAreaSuperBonus) || AreaBit(level, kAreaStoryHub);
 }
 
 // Challenge mode, rounding to tens and the cap; sound 239 for what is left.
@@ -258,6 +260,20 @@ void Pickups_AwardValue(uint64_t value, const float* position, int32_t player, i
     }
 }
 
+namespace {
+
+// "x<multiplier>" moving from one point to another at scale 1.5.
+void MultiplierText(int32_t multiplier, const float* from, const float* to, const uint8_t* colour, float seconds)
+{
+    if (!gWorldTextPool)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof text, "x%i", multiplier);
+    WorldText_AddSimple(text, from, 1.5f, to, 1.5f, colour[0], colour[1], colour[2], kWTWorldPosition, seconds);
+}
+
+} // namespace
+
 void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, int32_t variant,
                          CharacterInstance* collector)
 {
@@ -297,13 +313,28 @@ void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, 
     }
     if (player >= 0 && position)
         FlyIcon(position, value, player, model, 0.0f);
-    if (shown && position && gWorldTextPool) {
-        char text[16];
-        std::snprintf(text, sizeof text, "x%i", shown);
+    if (shown && position) {
         const float end[3] = {position[0], position[1] + 0.1f, position[2]};
-        WorldText_AddSimple(text, position, 1.5f, end, 1.5f, k->colour[0], k->colour[1], k->colour[2],
-                            kWTWorldPosition, 0.25f);
+        MultiplierText(shown, position, end, k->colour, 0.25f);
     }
+}
+
+void Pickups_ShowMultiplier(const CharacterInstance* attacker, const CharacterInstance* victim)
+{
+    const PlayerStudRecord* r = Pickups_StudRecordOf(attacker);
+    if (!r || !victim || r->multiplier <= 1)
+        return;
+    float d[3], length = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        d[i] = victim->centre[i] - attacker->centre[i];
+        length += d[i] * d[i];
+    }
+    length = std::sqrt(length);
+    float end[3];
+    for (int i = 0; i < 3; ++i)
+        end[i] = victim->centre[i] + (length > 0.0f ? 0.2f * d[i] / length : 0.0f);
+    const uint8_t white[3] = {255, 255, 255};
+    MultiplierText(r->multiplier, victim->centre, end, white, 0.1875f);
 }
 
 void Pickups_CountStud(WorldTextEntry* icon)

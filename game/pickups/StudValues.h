@@ -47,6 +47,8 @@ uint64_t Character_GetStudLoss(CharacterInstance* c, int32_t severity);
 // The chance (16.16) of a heart drop.
 uint32_t Pickups_HeartDropChance();
 int32_t Pickups_RollHeartDrop();
+// "x<multiplier>" thrown off the victim when the attacker's multiplier is above 1.
+void Pickups_ShowMultiplier(const CharacterInstance* attacker, const CharacterInstance* victim);
 void Pickups_StepMultiplier(CharacterInstance* c, int32_t step, int32_t maximum, float time);
 void Pickups_ResetStudRecord(PlayerStudRecord* record);
 void Pickups_UpdateStudRecord(PlayerStudRecord* record, int32_t inPlay, int32_t player);
