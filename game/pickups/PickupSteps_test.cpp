@@ -1,15 +1,19 @@
 // The pickups' frame steps and display lights on the engine's dynamic light
 // objects: a zorezir's light made with its values, coloured by its fade,
 // hidden with the pickup and destroyed with it; the level-change release; the
-// paused players' stud records; the configuration.
+// paused players' stud records; the configuration; the multiplier text, the
+// stud counter and hub levels' flights.
 #include "game/pickups/PickupSteps.h"
 #include "game/pickups/PickupTestSupport_test.h"
 
+#include "game/hud/Panel.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
+
+#include <cstring>
 
 namespace {
 
@@ -226,6 +230,141 @@ TEST_F(PickupHudTest, AHubLevelCountsStudsIntoTheSharedCounter)
     world.level = nullptr;
     Pickups_AwardValue(100, at, 0, 0);
     EXPECT_EQ(Studs(0), 100u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace pickup_test;
+
+struct CounterDraw {
+    std::vector<std::string> texts;
+    std::vector<float> textY, textScale;
+    std::vector<uint8_t> alphas;
+    std::vector<int32_t> icons;
+    std::vector<float> iconX, iconSize, iconAlpha;
+    float cover = 0.0f;
+};
+CounterDraw* gDraw = nullptr;
+
+class StudCounterTest : public PickupHudTest {
+public:
+    void SetUp() override
+    {
+        PickupHudTest::SetUp();
+        savedPanel_ = gPanelServices;
+        gDraw = &draw;
+        PanelServices& s = gPanelServices;
+        s = PanelServices{};
+        s.printAlpha = [](const char* text, float, float y, float, float h, float, float, uint32_t, uint8_t, uint8_t,
+                          uint8_t, uint8_t alpha) {
+            gDraw->texts.push_back(text);
+            gDraw->textY.push_back(y);
+            gDraw->textScale.push_back(h);
+            gDraw->alphas.push_back(alpha);
+        };
+        s.drawSpecial = [](int32_t special, float x, float, float, float size, float alpha) {
+            gDraw->icons.push_back(special);
+            gDraw->iconX.push_back(x);
+            gDraw->iconSize.push_back(size);
+            gDraw->iconAlpha.push_back(alpha);
+        };
+        s.specialValid = [](int32_t special) { return int32_t{special != 99}; };
+        s.coverLevel = [] { return gDraw->cover; };
+        gPickupHooks.textWidth = [](const char* text, float scale) {
+            return static_cast<float>(std::strlen(text)) * scale;
+        };
+        gPickupHooks.counterIcon = [](int32_t player, int32_t fromMap) { return 10 * player + fromMap; };
+    }
+    void TearDown() override
+    {
+        gPanelServices = savedPanel_;
+        gDraw = nullptr;
+        PickupHudTest::TearDown();
+    }
+    CounterDraw draw;
+
+private:
+    PanelServices savedPanel_;
+};
+
+TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
+{
+    Pickups_DrawStudCounter(1234567, 0.79f, 0.75f, 1, 1.0f, 255, 191, 0);
+    ASSERT_EQ(draw.texts.size(), 1u);
+    EXPECT_EQ(draw.texts[0], "1,234,567");
+    EXPECT_FLOAT_EQ(draw.textY[0], 0.784f);
+    EXPECT_FLOAT_EQ(draw.textScale[0], 0.375f);
+    EXPECT_EQ(draw.alphas[0], 128);
+    // Nine characters at 0.375: half the width and 0.05 x scale beside it.
+    const float side = 0.5f * 9 * 0.375f + 0.05f * 0.75f;
+    ASSERT_EQ(draw.icons.size(), 2u);
+    EXPECT_EQ(draw.icons[0], 0);
+    EXPECT_EQ(draw.icons[1], 10);
+    EXPECT_FLOAT_EQ(draw.iconX[0], -side);
+    EXPECT_FLOAT_EQ(draw.iconX[1], side);
+    EXPECT_NEAR(draw.iconSize[0], 0.375f, 1e-5f);
+    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[0], -side);
+    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[1], side);
+
+    // Half covered by a transition, faded to nothing: no text alpha, icons of
+    // no size at half alpha; player 1 takes the map's icon, positions kept.
+    draw = CounterDraw{};
+    draw.cover = 0.5f;
+    gPickupGame.counterIconX[0] = 7.0f;
+    Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 0.0f, 255, 191, 0);
+    EXPECT_EQ(draw.alphas[0], 0);
+    ASSERT_EQ(draw.icons.size(), 2u);
+    EXPECT_EQ(draw.icons[1], 11);
+    EXPECT_FLOAT_EQ(draw.iconSize[0], 0.0f);
+    EXPECT_FLOAT_EQ(draw.iconAlpha[0], 0.5f);
+    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[0], 7.0f);
+
+    // An icon not loaded, or none, is not drawn.
+    draw = CounterDraw{};
+    gPickupHooks.counterIcon = [](int32_t player, int32_t) { return player == 0 ? 99 : -1; };
+    Pickups_DrawStudCounter(5, 0.79f, 1.0f, 1, 1.0f, 255, 191, 0);
+    EXPECT_TRUE(draw.icons.empty());
+}
+
+TEST_F(StudCounterTest, InHubPlayACoinFliesToWhereTheCounterPutItsPlayersIcon)
+{
+    LevelRecord hub;
+    hub.flags = kLevelHub;
+    world.level = &hub;
+    Pickups_DrawStudCounter(0, 0.79f, 1.0f, 1, 1.0f, 255, 191, 0);
+    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
+        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
+        return &handle;
+    };
+    const float at[3] = {100, 0, 100};
+    Pickups_CollectCoin(&world, at, kPickupSilver, 0, &players[0]);
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_FLOAT_EQ(texts[0]->end[0], gPickupGame.counterIconX[0]);
+    EXPECT_FLOAT_EQ(texts[0]->end[1], 0.745f);
+    EXPECT_EQ((texts[0]->user2 >> 8) & 0xFF, 2u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 0u); // counted when it arrives
+    Pickups_CountStud(const_cast<WorldTextEntry*>(texts[0]));
+    EXPECT_EQ(gPickupGame.sharedStuds, 10u);
+}
+
+TEST_F(StudCounterTest, AStudIconFliesWithItsModelsSceneObjectAndCountsOnArrival)
+{
+    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
+        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
+        return &handle;
+    };
+    const float at[3] = {100, 0, 100};
+    Pickups_AwardValue(10, at, 0, 0);
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->object.object, FakeSpecial());
+    EXPECT_EQ(Studs(0), 0u);
+    EXPECT_EQ(texts[0]->endCallback, &Pickups_CountStud);
+    Pickups_CountStud(const_cast<WorldTextEntry*>(texts[0]));
+    EXPECT_EQ(Studs(0), 10u);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,12 +95,18 @@ void CountValue(uint64_t value, int32_t player, int32_t model, int32_t flightKin
 
 // A stud icon flying from the position to the counter, counted on arrival;
 // counted at once when no icon can be made, so no stud is lost.
-void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t model, float delay)
+// A collected coin's icon in hub-like play flies to the player's counter icon
+// as the stud counter last placed it (flight kind 2).
+void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t model, float delay, bool coin = false)
 {
     WorldInfo* level = Level();
     const bool hub = HubLike(level);
     const float anchor = gPickupHooks.counterAnchorX ? gPickupHooks.counterAnchorX() : 0.8f;
-    const float target[3] = {player == 0 ? -anchor : anchor, hub ? 0.745f : 0.79f, 1.0f};
+    float x = player == 0 ? -anchor : anchor;
+    if (hub && coin && (player == 0 || player == 1))
+        x = gPickupGame.counterIconX[player];
+    const float target[3] = {x, hub ? 0.745f : 0.79f, 1.0f};
+    const uint32_t flight = hub ? (coin ? 2u : 1u) : 0u;
     WorldTextRequest q;
     q.position = position;
     q.endPosition = target;
@@ -110,11 +117,18 @@ void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t mode
     q.delay = delay;
     q.player = static_cast<uint8_t>(player);
     q.objectId = static_cast<int16_t>(model);
+    // The world text draws the icon's model through its scene object.
+    WorldTextObject object;
+    if (const RyHSpecial* h = gPickupHooks.modelHandle ? gPickupHooks.modelHandle(model) : nullptr) {
+        object.scene = h->scene;
+        object.object = h->special;
+        q.object = &object;
+    }
     q.user1 = static_cast<uint32_t>(value);
-    q.user2 = static_cast<uint32_t>(player & 0xFF) | (hub ? 1u << 8 : 0u);
+    q.user2 = static_cast<uint32_t>(player & 0xFF) | (flight << 8);
     q.end = Pickups_CountStud;
     if (!gWorldTextPool || !WorldText_Add(&q))
-        CountValue(value, player, model, hub ? 1 : 0);
+        CountValue(value, player, model, static_cast<int32_t>(flight));
 }
 
 int32_t RandomVariant(int32_t kind)
@@ -312,7 +326,7 @@ void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, 
             value *= 2;
     }
     if (player >= 0 && position)
-        FlyIcon(position, value, player, model, 0.0f);
+        FlyIcon(position, value, player, model, 0.0f, true);
     if (shown && position) {
         const float end[3] = {position[0], position[1] + 0.1f, position[2]};
         MultiplierText(shown, position, end, k->colour, 0.25f);
