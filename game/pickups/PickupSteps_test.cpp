@@ -346,7 +346,13 @@ TEST_F(StudCounterTest, InHubPlayACoinFliesToWhereTheCounterPutItsPlayersIcon)
     EXPECT_FLOAT_EQ(texts[0]->end[1], 0.745f);
     EXPECT_EQ((texts[0]->user2 >> 8) & 0xFF, 2u);
     EXPECT_EQ(gPickupGame.sharedStuds, 0u); // counted when it arrives
-    Pickups_CountStud(const_cast<WorldTextEntry*>(texts[0]));
+    // The counter moves its icon: the flight's target follows it.
+    auto* icon = const_cast<WorldTextEntry*>(texts[0]);
+    ASSERT_EQ(icon->move, &Pickups_HubIconTarget);
+    gPickupGame.counterIconX[0] = -0.3f;
+    icon->move(icon);
+    EXPECT_FLOAT_EQ(icon->end[0], -0.3f);
+    Pickups_CountStud(icon);
     EXPECT_EQ(gPickupGame.sharedStuds, 10u);
 }
 
@@ -363,7 +369,12 @@ TEST_F(StudCounterTest, AStudIconFliesWithItsModelsSceneObjectAndCountsOnArrival
     EXPECT_EQ(texts[0]->object.object, FakeSpecial());
     EXPECT_EQ(Studs(0), 0u);
     EXPECT_EQ(texts[0]->endCallback, &Pickups_CountStud);
-    Pickups_CountStud(const_cast<WorldTextEntry*>(texts[0]));
+    EXPECT_EQ(texts[0]->move, nullptr); // a fixed target outside hub play
+    EXPECT_TRUE(texts[0]->flags & kWTWorldPosition);
+    EXPECT_TRUE(texts[0]->flags & kWTDrawMoves);
+    // The world text's own update ends the flight after its second.
+    for (int i = 0; i < 70 && Studs(0) == 0; ++i)
+        WorldText_Update();
     EXPECT_EQ(Studs(0), 10u);
 }
 

@@ -112,7 +112,9 @@ void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t mode
     q.endPosition = target;
     q.size = gPickupScale;
     q.endSize = hub ? 0.5f : 0.35f;
-    q.flags = kWTCurveEaseOut;
+    // Projected from the world point, then drawn moving and sizing toward the
+    // counter on the screen.
+    q.flags = kWTWorldPosition | kWTDrawMoves | kWTDrawSizes | kWTCurveEaseOut;
     q.duration = 1.0f;
     q.delay = delay;
     q.player = static_cast<uint8_t>(player);
@@ -127,6 +129,8 @@ void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t mode
     q.user1 = static_cast<uint32_t>(value);
     q.user2 = static_cast<uint32_t>(player & 0xFF) | (flight << 8);
     q.end = Pickups_CountStud;
+    if (hub)
+        q.move = Pickups_HubIconTarget;
     if (!gWorldTextPool || !WorldText_Add(&q))
         CountValue(value, player, model, static_cast<int32_t>(flight));
 }
@@ -349,6 +353,13 @@ void Pickups_ShowMultiplier(const CharacterInstance* attacker, const CharacterIn
         end[i] = victim->centre[i] + (length > 0.0f ? 0.2f * d[i] / length : 0.0f);
     const uint8_t white[3] = {255, 255, 255};
     MultiplierText(r->multiplier, victim->centre, end, white, 0.1875f);
+}
+
+void Pickups_HubIconTarget(WorldTextEntry* icon)
+{
+    const uint32_t player = icon ? icon->user2 & 0xFF : 0xFF;
+    if (player < 2 && ((icon->user2 >> 8) & 0xFF) != 0)
+        icon->end[0] = gPickupGame.counterIconX[player];
 }
 
 void Pickups_CountStud(WorldTextEntry* icon)

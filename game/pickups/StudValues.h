@@ -41,6 +41,9 @@ int32_t Pickups_SpawnValueWithHeart(const float* position, int32_t player, uint6
 void Pickups_AwardValue(uint64_t value, const float* position, int32_t player, int32_t randomSplit);
 void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, int32_t variant,
                          CharacterInstance* collector);
+// Move routine of a hub-like stud icon: its target follows the player's
+// counter icon.
+void Pickups_HubIconTarget(WorldTextEntry* icon);
 // End routine of a flying stud icon.
 void Pickups_CountStud(WorldTextEntry* icon);
 uint64_t Character_GetStudLoss(CharacterInstance* c, int32_t severity);
