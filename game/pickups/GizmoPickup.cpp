@@ -8,11 +8,14 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupDraw.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/support/GameRandom.h"
+#include "game/support/LevelLightPool.h"
+#include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/ryscenequery.h"
 
@@ -246,13 +249,7 @@ void GizmoPickup::SetActive(int32_t on)
 
 GizmoPickupManager::~GizmoPickupManager()
 {
-    while (GizmoBase* g = runtimePickups.First()) {
-        g->Shutdown();
-        runtimePickups.Unlink(g);
-        delete g;
-    }
-    while (displayLights)
-        Pickups_FreeDisplayLight(this, displayLights);
+    Pickups_ReleaseLevelObjects(this);
 }
 
 bool GizmoPickupManager::Load(WorldInfo* level, int32_t fileVersion)
@@ -546,7 +543,7 @@ void Pickups_UpdateRespawn(GizmoPickupManager* manager, float frameTime)
 
 // ---- display lights ----------------------------------------------------------------------
 
-PickupDisplayLight* Pickups_CreateDisplayLight(GizmoPickupManager* manager, WorldInfo*, GizmoPickup* pickup)
+PickupDisplayLight* Pickups_CreateDisplayLight(GizmoPickupManager* manager, WorldInfo* level, GizmoPickup* pickup)
 {
     if (!manager || !pickup)
         return nullptr;
@@ -554,6 +551,25 @@ PickupDisplayLight* Pickups_CreateDisplayLight(GizmoPickupManager* manager, Worl
     if (!record)
         return nullptr;
     record->pickup = pickup;
+    record->lightList = level ? level->sceneSlots[2] : -1;
+    if (DynamicLightObject* o = level ? DynamicLights_CreateObject(record->lightList) : nullptr) {
+        RyDynamicLight& l = o->light;
+        // Dim levels take the plain light without its sub-kind.
+        const bool dim = level->level && (level->level->flags2 & (1u << 30));
+        l.shadowMode = dim ? 0 : 3;
+        if (dim)
+            l.orientationMode = 0;
+        l.enabled = 1;
+        l.wordA = 1;
+        l.wordE = 2;
+        l.coneAngle = 60.00183f;
+        l.diffuseIntensity = 1.0f;
+        l.attenuationStart = 0.2f;
+        l.range = 0.85f;
+        for (int i = 0; i < 3; ++i)
+            l.position[i] = pickup->position[i];
+        record->light = o;
+    }
     record->next = manager->displayLights;
     manager->displayLights = record;
     ++manager->displayLightCount;
@@ -567,9 +583,42 @@ void Pickups_FreeDisplayLight(GizmoPickupManager* manager, PickupDisplayLight* r
     for (PickupDisplayLight** at = &manager->displayLights; *at; at = &(*at)->next)
         if (*at == record) {
             *at = record->next;
+            DynamicLights_DestroyObject(record->lightList, record->light);
             delete record;
             return;
         }
+}
+
+void Pickups_ApplyDisplayLights(GizmoPickupManager* manager)
+{
+    for (PickupDisplayLight* r = manager ? manager->displayLights : nullptr; r; r = r->next) {
+        if (!r->light || !r->pickup)
+            continue;
+        RyDynamicLight& l = r->light->light;
+        l.colour[0] = r->fade;
+        l.colour[1] = r->fade;
+        l.colour[2] = 0.4f * r->fade;
+        const float* at = r->pickup->position;
+        if (r->pickup->displayCharacter && gPickupHooks.displayCharacterRoot)
+            if (const float* root = gPickupHooks.displayCharacterRoot(r->pickup->displayCharacter))
+                at = root;
+        for (int i = 0; i < 3; ++i)
+            l.position[i] = at[i];
+        l.enabled = (r->pickup->flags & kGizmoVisible) ? 1 : 0;
+    }
+}
+
+void Pickups_ReleaseLevelObjects(GizmoPickupManager* manager)
+{
+    if (!manager)
+        return;
+    while (GizmoBase* g = manager->runtimePickups.First()) {
+        g->Shutdown();
+        manager->runtimePickups.Unlink(g);
+        delete g;
+    }
+    while (manager->displayLights)
+        Pickups_FreeDisplayLight(manager, manager->displayLights);
 }
 
 PickupDisplayLight* Pickups_FindDisplayLight(GizmoPickupManager* manager, const GizmoPickup* pickup)

@@ -84,10 +84,11 @@ inline GizmoPickup* Pickup_InList(GizmoBase* g) { return static_cast<GizmoPickup
 // A dynamic light of an active zorezir-like pickup.
 struct PickupDisplayLight {
     uint32_t on = 1;
-    void* light = nullptr;
+    class DynamicLightObject* light = nullptr; // null without a light manager
     GizmoPickup* pickup = nullptr;
     float fade = 0.0f;
     PickupDisplayLight* next = nullptr;
+    int32_t lightList = -1; // the scene slot the light was made in
 };
 
 class GizmoPickupManager : public KuboGizmoManager {
@@ -165,3 +166,7 @@ void Pickups_UpdateRespawn(GizmoPickupManager* manager, float frameTime);
 PickupDisplayLight* Pickups_CreateDisplayLight(GizmoPickupManager* manager, WorldInfo* level, GizmoPickup* pickup);
 void Pickups_FreeDisplayLight(GizmoPickupManager* manager, PickupDisplayLight* record);
 PickupDisplayLight* Pickups_FindDisplayLight(GizmoPickupManager* manager, const GizmoPickup* pickup);
+// Hands every record's colour, position and shown state to its light.
+void Pickups_ApplyDisplayLights(GizmoPickupManager* manager);
+// What a level change lets go of: the runtime pickups and every display light.
+void Pickups_ReleaseLevelObjects(GizmoPickupManager* manager);

@@ -177,6 +177,7 @@ void GizmoPickupManager::PostUpdate(WorldInfo* level, float frameTime)
         const float step = 2.5f * frameTime;
         r->fade = r->on ? std::fmin(1.0f, r->fade + step) : std::fmax(0.0f, r->fade - step);
     }
+    Pickups_ApplyDisplayLights(this);
 }
 
 void GizmoPickupManager::Draw(WorldInfo* level, float)

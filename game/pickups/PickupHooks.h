@@ -60,6 +60,13 @@ struct PickupHooks {
     int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;
     int32_t (*collectRange)(CharacterInstance*, float* factor) = nullptr;
     void (*pickupDrawn)(GizmoPickup*, int32_t kind, const float* matrix, float opacity) = nullptr;
+    // The root position of a pickup's display character; null for none.
+    const float* (*displayCharacterRoot)(struct PickupDisplayCharacter*) = nullptr;
+    // The status display's stud icon of a player (its current one, or with
+    // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
+    int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;
+    // The printed width of a text at a scale.
+    float (*textWidth)(const char* text, float scale) = nullptr;
 };
 extern PickupHooks gPickupHooks;
 
@@ -95,6 +102,7 @@ struct PickupGameState {
     float counterFlash = 0.0f;   // the status display's counter flash
     float awardDelay[2] = {};    // the next icon's delay, per player
     float pointerRange = 10.0f;  // the level's pointer range
+    float counterIconX[2] = {-0.8f, 0.8f}; // the counter icons' x, kept by the stud counter
 };
 extern PickupGameState gPickupGame;
 

@@ -11,3 +11,11 @@ void PickupGroup_Release();
 void Pickups_PlayerStep();
 void Pickups_SelectGameConfig();
 void Pickups_SetConfig();
+
+// The pickup configuration: the selected table and its count.
+struct PickupConfig {
+    const void* configuration = nullptr;
+    int32_t count = 0;
+};
+extern PickupConfig gPickupConfig;
+void Pickups_SetConfigWord(const void* configuration, int32_t count);

@@ -49,6 +49,8 @@ void Pickups_InstallServices()
     PickupHooks& h = gPickupHooks;
     if (!h.collectFilter)
         h.collectFilter = [](CharacterInstance*, int32_t kind) { return Pickup_KindAllowed(nullptr, kind); };
+    if (!h.textWidth)
+        h.textWidth = Pickups_MeasureText;
     gPickupGame.studTargetDefault = 1000000;
 }
 

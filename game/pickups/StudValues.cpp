@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
@@ -16,6 +17,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +42,9 @@ bool AreaBit(const WorldInfo* level, uint8_t bit) { return level && level->area 
 
 bool HubLike(const WorldInfo* level)
 {
-    return gPickupGame.separateCount || Pickups_AreaFlag(level, kAreaHub) || Pickups_AreaFlag(level, kAreaSuperBonus) ||
-           AreaBit(level, kAreaStoryHub);
+    const bool hubLevel = level && level->level && (level->level->flags & kLevelHub);
+    return hubLevel || gPickupGame.separateCount || Pickups_AreaFlag(level, kAreaHub) ||
+           Pickups_AreaFlag(level, kAreaSuperBonus) || AreaBit(level, kAreaStoryHub);
 }
 
 // Challenge mode, rounding to tens and the cap; sound 239 for what is left.
@@ -92,27 +95,44 @@ void CountValue(uint64_t value, int32_t player, int32_t model, int32_t flightKin
 
 // A stud icon flying from the position to the counter, counted on arrival;
 // counted at once when no icon can be made, so no stud is lost.
-void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t model, float delay)
+// A collected coin's icon in hub-like play flies to the player's counter icon
+// as the stud counter last placed it (flight kind 2).
+void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t model, float delay, bool coin = false)
 {
     WorldInfo* level = Level();
     const bool hub = HubLike(level);
     const float anchor = gPickupHooks.counterAnchorX ? gPickupHooks.counterAnchorX() : 0.8f;
-    const float target[3] = {player == 0 ? -anchor : anchor, hub ? 0.745f : 0.79f, 1.0f};
+    float x = player == 0 ? -anchor : anchor;
+    if (hub && coin && (player == 0 || player == 1))
+        x = gPickupGame.counterIconX[player];
+    const float target[3] = {x, hub ? 0.745f : 0.79f, 1.0f};
+    const uint32_t flight = hub ? (coin ? 2u : 1u) : 0u;
     WorldTextRequest q;
     q.position = position;
     q.endPosition = target;
     q.size = gPickupScale;
     q.endSize = hub ? 0.5f : 0.35f;
-    q.flags = kWTCurveEaseOut;
+    // Projected from the world point, then drawn moving and sizing toward the
+    // counter on the screen.
+    q.flags = kWTWorldPosition | kWTDrawMoves | kWTDrawSizes | kWTCurveEaseOut;
     q.duration = 1.0f;
     q.delay = delay;
     q.player = static_cast<uint8_t>(player);
     q.objectId = static_cast<int16_t>(model);
+    // The world text draws the icon's model through its scene object.
+    WorldTextObject object;
+    if (const RyHSpecial* h = gPickupHooks.modelHandle ? gPickupHooks.modelHandle(model) : nullptr) {
+        object.scene = h->scene;
+        object.object = h->special;
+        q.object = &object;
+    }
     q.user1 = static_cast<uint32_t>(value);
-    q.user2 = static_cast<uint32_t>(player & 0xFF) | (hub ? 1u << 8 : 0u);
+    q.user2 = static_cast<uint32_t>(player & 0xFF) | (flight << 8);
     q.end = Pickups_CountStud;
+    if (hub)
+        q.move = Pickups_HubIconTarget;
     if (!gWorldTextPool || !WorldText_Add(&q))
-        CountValue(value, player, model, hub ? 1 : 0);
+        CountValue(value, player, model, static_cast<int32_t>(flight));
 }
 
 int32_t RandomVariant(int32_t kind)
@@ -258,6 +278,20 @@ void Pickups_AwardValue(uint64_t value, const float* position, int32_t player, i
     }
 }
 
+namespace {
+
+// "x<multiplier>" moving from one point to another at scale 1.5.
+void MultiplierText(int32_t multiplier, const float* from, const float* to, const uint8_t* colour, float seconds)
+{
+    if (!gWorldTextPool)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof text, "x%i", multiplier);
+    WorldText_AddSimple(text, from, 1.5f, to, 1.5f, colour[0], colour[1], colour[2], kWTWorldPosition, seconds);
+}
+
+} // namespace
+
 void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, int32_t variant,
                          CharacterInstance* collector)
 {
@@ -296,14 +330,36 @@ void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, 
             value *= 2;
     }
     if (player >= 0 && position)
-        FlyIcon(position, value, player, model, 0.0f);
-    if (shown && position && gWorldTextPool) {
-        char text[16];
-        std::snprintf(text, sizeof text, "x%i", shown);
+        FlyIcon(position, value, player, model, 0.0f, true);
+    if (shown && position) {
         const float end[3] = {position[0], position[1] + 0.1f, position[2]};
-        WorldText_AddSimple(text, position, 1.5f, end, 1.5f, k->colour[0], k->colour[1], k->colour[2],
-                            kWTWorldPosition, 0.25f);
+        MultiplierText(shown, position, end, k->colour, 0.25f);
     }
+}
+
+void Pickups_ShowMultiplier(const CharacterInstance* attacker, const CharacterInstance* victim)
+{
+    const PlayerStudRecord* r = Pickups_StudRecordOf(attacker);
+    if (!r || !victim || r->multiplier <= 1)
+        return;
+    float d[3], length = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        d[i] = victim->centre[i] - attacker->centre[i];
+        length += d[i] * d[i];
+    }
+    length = std::sqrt(length);
+    float end[3];
+    for (int i = 0; i < 3; ++i)
+        end[i] = victim->centre[i] + (length > 0.0f ? 0.2f * d[i] / length : 0.0f);
+    const uint8_t white[3] = {255, 255, 255};
+    MultiplierText(r->multiplier, victim->centre, end, white, 0.1875f);
+}
+
+void Pickups_HubIconTarget(WorldTextEntry* icon)
+{
+    const uint32_t player = icon ? icon->user2 & 0xFF : 0xFF;
+    if (player < 2 && ((icon->user2 >> 8) & 0xFF) != 0)
+        icon->end[0] = gPickupGame.counterIconX[player];
 }
 
 void Pickups_CountStud(WorldTextEntry* icon)

@@ -41,12 +41,23 @@ int32_t Pickups_SpawnValueWithHeart(const float* position, int32_t player, uint6
 void Pickups_AwardValue(uint64_t value, const float* position, int32_t player, int32_t randomSplit);
 void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, int32_t variant,
                          CharacterInstance* collector);
+// Move routine of a hub-like stud icon: its target follows the player's
+// counter icon.
+void Pickups_HubIconTarget(WorldTextEntry* icon);
 // End routine of a flying stud icon.
 void Pickups_CountStud(WorldTextEntry* icon);
 uint64_t Character_GetStudLoss(CharacterInstance* c, int32_t severity);
 // The chance (16.16) of a heart drop.
 uint32_t Pickups_HeartDropChance();
 int32_t Pickups_RollHeartDrop();
+// A stud counter of the status display: the value centred at y with the two
+// players' icons beside it; storePositions keeps the icons' x for hub flights.
+void Pickups_DrawStudCounter(uint64_t value, float y, float scale, int32_t storePositions, float fade, uint8_t red,
+                             uint8_t green, uint8_t blue);
+// The printed width of a text at a scale (the stud counter's default measure).
+float Pickups_MeasureText(const char* text, float scale);
+// "x<multiplier>" thrown off the victim when the attacker's multiplier is above 1.
+void Pickups_ShowMultiplier(const CharacterInstance* attacker, const CharacterInstance* victim);
 void Pickups_StepMultiplier(CharacterInstance* c, int32_t step, int32_t maximum, float time);
 void Pickups_ResetStudRecord(PlayerStudRecord* record);
 void Pickups_UpdateStudRecord(PlayerStudRecord* record, int32_t inPlay, int32_t player);

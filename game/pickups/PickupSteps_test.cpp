@@ -1,0 +1,381 @@
+// The pickups' frame steps and display lights on the engine's dynamic light
+// objects: a zorezir's light made with its values, coloured by its fade,
+// hidden with the pickup and destroyed with it; the level-change release; the
+// paused players' stud records; the configuration; the multiplier text, the
+// stud counter and hub levels' flights.
+#include "game/pickups/PickupSteps.h"
+#include "game/pickups/PickupTestSupport_test.h"
+
+#include "game/hud/Panel.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/DeferredLights.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace pickup_test;
+
+constexpr int32_t kSlot = 11;
+
+class PickupStepsTest : public PickupFixture {
+public:
+    void SetUp() override
+    {
+        PickupFixture::SetUp();
+        ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &lights));
+        gLevelEditor.slots[kSlot].container = &container;
+        world.sceneSlots[2] = kSlot;
+        world.level = &level;
+        savedConfig_ = gPickupConfig;
+    }
+    void TearDown() override
+    {
+        Pickups_ReleaseLevelObjects(Pickups());
+        while (lights.objects.First())
+            lights.DestroyObject(static_cast<Placeable*>(lights.objects.First()), 0, 0, nullptr);
+        gLevelEditor.slots[kSlot].container = nullptr;
+        world.level = nullptr;
+        world.sceneSlots[2] = -1;
+        gPickupConfig = savedConfig_;
+        PickupFixture::TearDown();
+    }
+    PickupDisplayLight* LightOf(GizmoPickup* p) { return Pickups_FindDisplayLight(Pickups(), p); }
+
+    LevelContainer container{"Level", nullptr};
+    DynamicLightManager lights{&container};
+    LevelRecord level;
+
+private:
+    PickupConfig savedConfig_;
+};
+
+TEST_F(PickupStepsTest, AZorezirLightIsMadeWithItsValuesFollowsItsFadeAndGoesWithIt)
+{
+    GizmoPickup* z = Place('m', 1, 2, 3, "z");
+    z->SetActive(1);
+    PickupDisplayLight* r = LightOf(z);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->light, nullptr);
+    EXPECT_EQ(lights.objects.count, 1u);
+    const RyDynamicLight& l = r->light->light;
+    EXPECT_EQ(l.shadowMode, 3);
+    EXPECT_EQ(l.wordE, 2);
+    EXPECT_EQ(l.enabled, 1);
+    EXPECT_FLOAT_EQ(l.coneAngle, 60.00183f);
+    EXPECT_FLOAT_EQ(l.diffuseIntensity, 1.0f);
+    EXPECT_FLOAT_EQ(l.attenuationStart, 0.2f);
+    EXPECT_FLOAT_EQ(l.range, 0.85f);
+    EXPECT_FLOAT_EQ(l.position[1], 2.0f);
+
+    // Up by 2.5 a second: 0.25 after 0.1 s, full and capped after more.
+    Pickups()->PostUpdate(&world, 0.1f);
+    EXPECT_FLOAT_EQ(l.colour[0], 0.25f);
+    EXPECT_FLOAT_EQ(l.colour[2], 0.1f);
+    Pickups()->PostUpdate(&world, 1.0f);
+    EXPECT_FLOAT_EQ(l.colour[1], 1.0f);
+
+    // A script hides it after the post-update: the frame-end step shows that.
+    z->SetVisible(0);
+    gCurrentWorld = &world;
+    PickupGroup_Update();
+    EXPECT_EQ(l.enabled, 0);
+
+    z->SetActive(0);
+    EXPECT_EQ(LightOf(z), nullptr);
+    EXPECT_EQ(lights.objects.count, 0u);
+}
+
+TEST_F(PickupStepsTest, DimLevelsTakeThePlainLightAndNoLightManagerMakesOnlyTheRecord)
+{
+    level.flags2 = 1u << 30;
+    GizmoPickup* z = Place('m', 0, 0, 0, "z");
+    z->SetActive(1);
+    ASSERT_NE(LightOf(z), nullptr);
+    EXPECT_EQ(LightOf(z)->light->light.shadowMode, 0);
+    EXPECT_EQ(LightOf(z)->light->light.orientationMode, 0);
+
+    gLevelEditor.slots[kSlot].container = nullptr;
+    GizmoPickup* y = Place('m', 5, 0, 0, "y");
+    y->SetActive(1);
+    ASSERT_NE(LightOf(y), nullptr);
+    EXPECT_EQ(LightOf(y)->light, nullptr);
+    Pickups()->PostUpdate(&world, 0.1f); // nothing to hand over, no crash
+    Pickups_FreeDisplayLight(Pickups(), LightOf(y));
+    gLevelEditor.slots[kSlot].container = &container;
+}
+
+TEST_F(PickupStepsTest, TheLevelChangeReleasesRuntimePickupsAndLightsButKeepsPlacedOnes)
+{
+    GizmoPickup* z = Place('m', 0, 0, 0, "z");
+    z->SetActive(1);
+    ASSERT_NE(Pickups_CreateForEditor(Pickups()), nullptr);
+    ASSERT_EQ(Pickups()->runtimePickups.count, 1u);
+    gCurrentWorld = &world;
+    PickupGroup_Release();
+    EXPECT_EQ(Pickups()->runtimePickups.count, 0u);
+    EXPECT_EQ(Pickups()->displayLights, nullptr);
+    EXPECT_EQ(lights.objects.count, 0u);
+    EXPECT_EQ(Placed().size(), 1u);
+
+    // Without a world or pickup manager the steps do nothing.
+    gCurrentWorld = nullptr;
+    PickupGroup_Release();
+    PickupGroup_Update();
+}
+
+TEST_F(PickupStepsTest, WhilePausedEachPlayersStudRecordSettles)
+{
+    PlayerSlots[1] = &players[1];
+    Game_FrameTime = 0.1f;
+    gPlayerStudRecords[0].pulse = 1.5f;
+    gPlayerStudRecords[0].multiplier = 3;
+    gPlayerStudRecords[0].multiplierTime = 0.05f;
+    players[1].stateFlags = 0; // out of play: its record resets
+    gPlayerStudRecords[1].multiplier = 4;
+    gPlayerStudRecords[1].pulse = 1.5f;
+    Pickups_PlayerStep();
+    EXPECT_FLOAT_EQ(gPlayerStudRecords[0].pulse, 1.2f);
+    EXPECT_EQ(gPlayerStudRecords[0].multiplier, 1);
+    EXPECT_EQ(gPlayerStudRecords[1].multiplier, 1);
+    EXPECT_FLOAT_EQ(gPlayerStudRecords[1].pulse, 1.0f);
+}
+
+TEST_F(PickupStepsTest, TheConfigurationIsTheSelectedTableWithTwoPlayers)
+{
+    gPickupGame.gameType = 1;
+    Pickups_SelectGameConfig();
+    Pickups_SetConfig();
+    EXPECT_EQ(gPickupConfig.configuration, gPickupKinds);
+    EXPECT_NE(gPickupConfig.configuration, nullptr);
+    EXPECT_EQ(gPickupConfig.count, 2);
+    gPickupGame.gameType = 2;
+    Pickups_SelectGameConfig();
+    Pickups_SetConfig();
+    EXPECT_EQ(gPickupConfig.configuration, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace pickup_test;
+
+class PickupHudTest : public PickupFixture {
+public:
+    void SetUp() override
+    {
+        PickupFixture::SetUp();
+        savedPool_ = gWorldTextPool;
+        pool_.assign(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
+        uint8_t* cursor = pool_.data();
+        uint8_t* end = pool_.data() + pool_.size();
+        ASSERT_TRUE(WorldText_AllocPool(&cursor, &end));
+    }
+    void TearDown() override
+    {
+        world.level = nullptr;
+        gWorldTextPool = savedPool_;
+        PickupFixture::TearDown();
+    }
+    std::vector<const WorldTextEntry*> Texts() const
+    {
+        std::vector<const WorldTextEntry*> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                out.push_back(&gWorldTextPool[i]);
+        return out;
+    }
+
+private:
+    WorldTextEntry* savedPool_ = nullptr;
+    std::vector<uint8_t> pool_;
+};
+
+TEST_F(PickupHudTest, TheMultiplierShowsOffTheVictimAwayFromTheAttacker)
+{
+    CharacterInstance victim;
+    Put(&victim, 103.0f, 0.0f, 104.0f); // 3 along x and 4 along z from player 0
+    Pickups_ShowMultiplier(&players[0], &victim);
+    EXPECT_TRUE(Texts().empty()); // multiplier 1 shows nothing
+    gPlayerStudRecords[0].multiplier = 3;
+    Pickups_ShowMultiplier(&players[0], &victim);
+    Pickups_ShowMultiplier(&victim, &players[0]); // no stud record
+    Pickups_ShowMultiplier(&players[0], nullptr);
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const WorldTextEntry* t = texts[0];
+    EXPECT_STREQ(t->textPointer ? t->textPointer : t->text, "x3");
+    EXPECT_FLOAT_EQ(t->start[0], 103.0f);
+    EXPECT_FLOAT_EQ(t->end[0], 103.12f);
+    EXPECT_FLOAT_EQ(t->end[1], 0.5f);
+    EXPECT_FLOAT_EQ(t->end[2], 104.16f);
+    EXPECT_FLOAT_EQ(t->duration, 0.1875f);
+    EXPECT_FLOAT_EQ(t->startSize, 1.5f);
+}
+
+TEST_F(PickupHudTest, AHubLevelCountsStudsIntoTheSharedCounter)
+{
+    LevelRecord hub;
+    hub.flags = kLevelHub;
+    world.level = &hub;
+    gWorldTextPool = nullptr; // icons counted at once
+    const float at[3] = {0, 0, 0};
+    Pickups_AwardValue(100, at, 0, 0);
+    EXPECT_EQ(gPickupGame.sharedStuds, 100u);
+    EXPECT_EQ(Studs(0), 0u);
+    world.level = nullptr;
+    Pickups_AwardValue(100, at, 0, 0);
+    EXPECT_EQ(Studs(0), 100u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace pickup_test;
+
+struct CounterDraw {
+    std::vector<std::string> texts;
+    std::vector<float> textY, textScale;
+    std::vector<uint8_t> alphas;
+    std::vector<int32_t> icons;
+    std::vector<float> iconX, iconSize, iconAlpha;
+    float cover = 0.0f;
+};
+CounterDraw* gDraw = nullptr;
+
+class StudCounterTest : public PickupHudTest {
+public:
+    void SetUp() override
+    {
+        PickupHudTest::SetUp();
+        savedPanel_ = gPanelServices;
+        gDraw = &draw;
+        PanelServices& s = gPanelServices;
+        s = PanelServices{};
+        s.printAlpha = [](const char* text, float, float y, float, float h, float, float, uint32_t, uint8_t, uint8_t,
+                          uint8_t, uint8_t alpha) {
+            gDraw->texts.push_back(text);
+            gDraw->textY.push_back(y);
+            gDraw->textScale.push_back(h);
+            gDraw->alphas.push_back(alpha);
+        };
+        s.drawSpecial = [](int32_t special, float x, float, float, float size, float alpha) {
+            gDraw->icons.push_back(special);
+            gDraw->iconX.push_back(x);
+            gDraw->iconSize.push_back(size);
+            gDraw->iconAlpha.push_back(alpha);
+        };
+        s.specialValid = [](int32_t special) { return int32_t{special != 99}; };
+        s.coverLevel = [] { return gDraw->cover; };
+        gPickupHooks.textWidth = [](const char* text, float scale) {
+            return static_cast<float>(std::strlen(text)) * scale;
+        };
+        gPickupHooks.counterIcon = [](int32_t player, int32_t fromMap) { return 10 * player + fromMap; };
+    }
+    void TearDown() override
+    {
+        gPanelServices = savedPanel_;
+        gDraw = nullptr;
+        PickupHudTest::TearDown();
+    }
+    CounterDraw draw;
+
+private:
+    PanelServices savedPanel_;
+};
+
+TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
+{
+    Pickups_DrawStudCounter(1234567, 0.79f, 0.75f, 1, 1.0f, 255, 191, 0);
+    ASSERT_EQ(draw.texts.size(), 1u);
+    EXPECT_EQ(draw.texts[0], "1,234,567");
+    EXPECT_FLOAT_EQ(draw.textY[0], 0.784f);
+    EXPECT_FLOAT_EQ(draw.textScale[0], 0.375f);
+    EXPECT_EQ(draw.alphas[0], 128);
+    // Nine characters at 0.375: half the width and 0.05 x scale beside it.
+    const float side = 0.5f * 9 * 0.375f + 0.05f * 0.75f;
+    ASSERT_EQ(draw.icons.size(), 2u);
+    EXPECT_EQ(draw.icons[0], 0);
+    EXPECT_EQ(draw.icons[1], 10);
+    EXPECT_FLOAT_EQ(draw.iconX[0], -side);
+    EXPECT_FLOAT_EQ(draw.iconX[1], side);
+    EXPECT_NEAR(draw.iconSize[0], 0.375f, 1e-5f);
+    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[0], -side);
+    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[1], side);
+
+    // Half covered by a transition, faded to nothing: no text alpha, icons of
+    // no size at half alpha; player 1 takes the map's icon, positions kept.
+    draw = CounterDraw{};
+    draw.cover = 0.5f;
+    gPickupGame.counterIconX[0] = 7.0f;
+    Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 0.0f, 255, 191, 0);
+    EXPECT_EQ(draw.alphas[0], 0);
+    ASSERT_EQ(draw.icons.size(), 2u);
+    EXPECT_EQ(draw.icons[1], 11);
+    EXPECT_FLOAT_EQ(draw.iconSize[0], 0.0f);
+    EXPECT_FLOAT_EQ(draw.iconAlpha[0], 0.5f);
+    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[0], 7.0f);
+
+    // An icon not loaded, or none, is not drawn.
+    draw = CounterDraw{};
+    gPickupHooks.counterIcon = [](int32_t player, int32_t) { return player == 0 ? 99 : -1; };
+    Pickups_DrawStudCounter(5, 0.79f, 1.0f, 1, 1.0f, 255, 191, 0);
+    EXPECT_TRUE(draw.icons.empty());
+}
+
+TEST_F(StudCounterTest, InHubPlayACoinFliesToWhereTheCounterPutItsPlayersIcon)
+{
+    LevelRecord hub;
+    hub.flags = kLevelHub;
+    world.level = &hub;
+    Pickups_DrawStudCounter(0, 0.79f, 1.0f, 1, 1.0f, 255, 191, 0);
+    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
+        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
+        return &handle;
+    };
+    const float at[3] = {100, 0, 100};
+    Pickups_CollectCoin(&world, at, kPickupSilver, 0, &players[0]);
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_FLOAT_EQ(texts[0]->end[0], gPickupGame.counterIconX[0]);
+    EXPECT_FLOAT_EQ(texts[0]->end[1], 0.745f);
+    EXPECT_EQ((texts[0]->user2 >> 8) & 0xFF, 2u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 0u); // counted when it arrives
+    // The counter moves its icon: the flight's target follows it.
+    auto* icon = const_cast<WorldTextEntry*>(texts[0]);
+    ASSERT_EQ(icon->move, &Pickups_HubIconTarget);
+    gPickupGame.counterIconX[0] = -0.3f;
+    icon->move(icon);
+    EXPECT_FLOAT_EQ(icon->end[0], -0.3f);
+    Pickups_CountStud(icon);
+    EXPECT_EQ(gPickupGame.sharedStuds, 10u);
+}
+
+TEST_F(StudCounterTest, AStudIconFliesWithItsModelsSceneObjectAndCountsOnArrival)
+{
+    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
+        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
+        return &handle;
+    };
+    const float at[3] = {100, 0, 100};
+    Pickups_AwardValue(10, at, 0, 0);
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->object.object, FakeSpecial());
+    EXPECT_EQ(Studs(0), 0u);
+    EXPECT_EQ(texts[0]->endCallback, &Pickups_CountStud);
+    EXPECT_EQ(texts[0]->move, nullptr); // a fixed target outside hub play
+    EXPECT_TRUE(texts[0]->flags & kWTWorldPosition);
+    EXPECT_TRUE(texts[0]->flags & kWTDrawMoves);
+    // The world text's own update ends the flight after its second.
+    for (int i = 0; i < 70 && Studs(0) == 0; ++i)
+        WorldText_Update();
+    EXPECT_EQ(Studs(0), 10u);
+}
+
+} // namespace

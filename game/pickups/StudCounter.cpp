@@ -1,0 +1,52 @@
+#include "game/hud/Panel.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/GameAngles.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/GUITextPrint.h"
+
+#include <algorithm>
+
+namespace {
+
+uint8_t Alpha128(float a) { return static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 128.0f); }
+
+} // namespace
+
+void Pickups_DrawStudCounter(uint64_t value, float y, float scale, int32_t storePositions, float fade, uint8_t red,
+                             uint8_t green, uint8_t blue)
+{
+    const PanelServices& s = gPanelServices;
+    const float cover = s.coverLevel ? std::clamp(s.coverLevel(), 0.0f, 1.0f) : 0.0f;
+    fade *= 1.0f - cover;
+    char text[kGroupedNumberBytes];
+    FormatNumberGrouped(value, text);
+    const float size = 0.5f * scale;
+    const float textY = y - 0.006f;
+    if (s.printAlpha)
+        s.printAlpha(text, 0.0f, textY, 1.0f, size, size, size, GUITextAlign::kTop, red, green, blue, Alpha128(fade));
+    const float width = gPickupHooks.textWidth ? gPickupHooks.textWidth(text, size) : 0.0f;
+    const float side = 0.5f * width + 0.05f * scale;
+    const float iconX[2] = {-side, side};
+    if (storePositions) {
+        gPickupGame.counterIconX[0] = iconX[0];
+        gPickupGame.counterIconX[1] = iconX[1];
+    }
+    // The icons grow from nothing as the counter fades in.
+    const float iconSize = 0.5f * scale * Angle_SinQuarter(std::clamp(fade, 0.0f, 1.0f));
+    for (int32_t player = 0; player < 2; ++player) {
+        const int32_t fromMap = player == 1 && !storePositions ? 1 : 0;
+        const int32_t icon = gPickupHooks.counterIcon ? gPickupHooks.counterIcon(player, fromMap) : -1;
+        if (icon < 0 || !s.drawSpecial || (s.specialValid && !s.specialValid(icon)))
+            continue;
+        s.drawSpecial(icon, iconX[player], textY, 1.0f, iconSize, 1.0f - cover);
+    }
+}
+
+float Pickups_MeasureText(const char* text, float scale)
+{
+    GUITextBoxMetrics m{};
+    GUIText_PrintBox(text, 0.0f, 0.0f, 1.0f, scale, scale, scale, GUITextAlign::kTop, 255, 255, 255, 100.0f, 1, &m,
+                     true, 128, false);
+    return m.width;
+}
