@@ -73,3 +73,11 @@ extern float gAIGameDefaultSfxPosition[3];
 bool AIGame_SfxPreloadAdd(AIGameSfxPreloadList* list, int32_t sample, const float* position);
 // Plays a sample once with the game's default sound settings; the sound code installs it.
 extern void (*gAIGameFlowPlaySample)(int32_t sample);
+
+// Gives the character an item of the type, or takes out or removes the one it
+// carries; the flow command and the script row share it.
+struct CharacterInstance;
+struct ItemType;
+struct WorldInfo;
+void AIGame_GiveItemOfType(WorldInfo* level, CharacterInstance* c, ItemType* type, bool remove, bool asCurrent,
+                           bool asDefault, bool held);

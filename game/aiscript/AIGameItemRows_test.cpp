@@ -9,6 +9,7 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 
@@ -138,6 +139,85 @@ TEST_F(AIGameItemRows, SuperCarryIsAskedForForATimeAndATimeOfZeroCancels)
         EXPECT_EQ(self->controlMode, c.kind) << (c.words.empty() ? "" : c.words.back());
         EXPECT_EQ(self->controlSubMode, 2);
         EXPECT_FLOAT_EQ(self->controlValue, c.value);
+    }
+}
+
+TEST_F(AIGameItemRows, AddItemTakesOutWhatIsCarriedAndRemovesOnlyWhatIsThere)
+{
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    ItemSlot* sword = Character_FindSlotByType(self, &types_->records[0]);
+    ASSERT_NE(sword, nullptr);
+    Run({"item=key", "remove"}, self, "AddItem");
+    EXPECT_EQ(Carried(self), 1) << "a type it does not carry";
+    Run({"item=sword", "set_item_as_held=FALSE", "set_as_default_item=FALSE"}, self, "AddItem");
+    EXPECT_EQ(sword->state, kSlotStowed);
+    EXPECT_FALSE(sword->item->itemFlags & kGizItemDefault);
+    Run({"item=sword"}, self, "AddItem");
+    EXPECT_NE(sword->state, kSlotStowed) << "taken out";
+    EXPECT_TRUE(sword->item->itemFlags & kGizItemDefault);
+    Run({"item=sword", "character=nobody", "remove"}, self, "AddItem");
+    EXPECT_EQ(Carried(self), 1) << "an unknown character is nobody, not the caller";
+    Run({"item=sword", "remove"}, self, "AddItem");
+    EXPECT_EQ(Carried(self), 0);
+    Run({"item=key"}, self, "AddItem"); // no item templates in this level: nothing to make
+    EXPECT_EQ(Character_FindSlotByType(self, &types_->records[1]), nullptr);
+}
+
+TEST_F(AIGameItemRows, PutAwayAndGetTheDefaultItemOutAgain)
+{
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    ItemSlot* sword = Character_FindSlotByType(self, &types_->records[0]);
+    sword->item->itemFlags |= kGizItemDefault;
+    Run({"character=nobody"}, self, "GetDefaultItemOut");
+    EXPECT_EQ(sword->state, kSlotStowed);
+    Run({}, self, "GetDefaultItemOut");
+    EXPECT_EQ(sword->state, kSlotTakingOut) << "through the item action";
+    ASSERT_EQ(Character_TakeOutItem(self, sword, 0, 1, 0), sword);
+    ASSERT_EQ(sword->state, kSlotHeld);
+    Run({}, self, "PutAwayCurrentItem");
+    EXPECT_EQ(sword->state, kSlotPuttingAway);
+    EXPECT_EQ(AIGameTest_RunRow("PutAwayCurrentItem", {}, &instance_, nullptr, 1), 1) << "no character";
+}
+
+TEST_F(AIGameItemRows, ThrowSpeedOverrideAndItsDefault)
+{
+    struct Case {
+        std::vector<std::string> words;
+        float speed;
+    } cases[] = {{{"speed=3"}, 3.0f}, {{"speed=default"}, -1.0f}, {{"speed=2.5"}, 2.5f}, {{}, -1.0f}};
+    for (const Case& c : cases) {
+        Run(c.words, nullptr, "ThrowItemSpeed");
+        EXPECT_FLOAT_EQ(Items_ThrowSpeed(), c.speed);
+    }
+    Items_SetThrowSpeed(-1.0f);
+}
+
+TEST_F(AIGameItemRows, DestroyItemWaitsForAnUnknownArea)
+{
+    EXPECT_EQ(AIGameTest_RunRow("DestroyItem", {"item=sword", "area=nowhere"}, &instance_, nullptr, 1), 0);
+    EXPECT_EQ(AIGameTest_RunRow("DestroyItem", {"item=sword"}, &instance_, nullptr, 1), 1) << "no such item";
+}
+
+TEST_F(AIGameItemRows, VehicleThrowTypeByNameAndTheThrowNowBit)
+{
+    CharacterInstance* self = C(0);
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        uint32_t word;
+    } cases[] = {
+        {"SetVThrowItemType", {"item=grenade"}, (1u << 9) | (2u << 11)},
+        {"SetVThrowItemType", {"item=rock"}, (1u << 9) | (5u << 11)},
+        {"VThrowItem", {"item=LandmineBad"}, (1u << 9) | (1u << 10) | (4u << 11)},
+        {"VThrowItem", {}, (1u << 9) | (1u << 10)},
+        {"SetVThrowItemType", {"character=nobody", "item=banana"}, 0},
+    };
+    for (const Case& c : cases) {
+        self->vehicleWord = 0;
+        Run(c.words, self, c.row);
+        EXPECT_EQ(self->vehicleWord, c.word) << c.row << " " << (c.words.empty() ? "" : c.words.back());
     }
 }
 

@@ -1,0 +1,216 @@
+// Script rows that give, take out, put away, drop, destroy and aim the items
+// characters carry, and arm a vehicle's throw.
+
+#include "game/aiscript/AIGameConditions.h"
+#include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstring>
+
+namespace {
+
+bool Whole(const char* w, const char* word) { return w && RyStrICmp(w, word) == 0; }
+
+bool HasWhole(char** words, int32_t count, const char* word)
+{
+    for (int32_t i = 0; words && i < count; ++i)
+        if (Whole(words[i], word))
+            return true;
+    return false;
+}
+
+// The caller's own character, or the one "character=" names (none when unknown).
+CharacterInstance* Target(AISystem* system, AICreature* creature, char** words, int32_t count)
+{
+    if (const char* name = words ? AIGame_FindKeyValue(words, count, "character=") : nullptr)
+        return GameHook_Call(system, name);
+    return AIGame_CreatureCharacter(creature);
+}
+
+GizItem* ItemByName(const char* name)
+{
+    GizmoHandle h = name ? AIGame_FindGizmoOfType(gGizItemType, name) : nullptr;
+    return h && h->managed ? static_cast<GizItem*>(Gizmo_AsBase(h)) : nullptr;
+}
+
+constexpr const char* kVehicleThrowItems[] = {"dynamite", "banana", "grenade", "landmine", "landmineBad"};
+constexpr uint32_t kVehicleThrowArmed = 1u << 9, kVehicleThrowNow = 1u << 10, kVehicleThrowTypeShift = 11,
+                   kVehicleThrowTypeMask = 15u << kVehicleThrowTypeShift;
+
+int32_t VehicleThrow(AISystem* system, AICreature* creature, char** words, int32_t count, int32_t first,
+                     uint32_t bits)
+{
+    CharacterInstance* c = first ? Target(system, creature, words, count) : nullptr;
+    if (!c)
+        return 1;
+    c->vehicleWord |= bits;
+    if (const char* name = AIGame_FindKeyValue(words, count, "item=")) {
+        uint32_t index = 5; // none of the list
+        for (uint32_t i = 0; i < 5; ++i)
+            if (RyStrICmp(name, kVehicleThrowItems[i]) == 0)
+                index = i;
+        c->vehicleWord = (c->vehicleWord & ~kVehicleThrowTypeMask) | (index << kVehicleThrowTypeShift);
+    }
+    return 1;
+}
+
+} // namespace
+
+int32_t AIAct_GiveItem(RY_AIACT_ARGS)
+{
+    (void)instance;
+    if (!first)
+        return 1;
+    CharacterInstance* c = Target(system, creature, words, count);
+    GizItem* item = ItemByName(AIGame_FindKeyValue(words, count, "item="));
+    if (!c || !item || !Character_ItemArea(c) || (item->itemFlags & kGizItemCarried))
+        return 1;
+    const int32_t current = HasWhole(words, count, "set_as_current_item=FALSE") ? 0 : 1;
+    const int32_t held = HasWhole(words, count, "set_item_as_held=FALSE") ? 0 : 1;
+    Character_AddItem(c, item, current, held, 0, 0.0f, 0);
+    return 1;
+}
+
+int32_t AIAct_AddItem(RY_AIACT_ARGS)
+{
+    (void)instance;
+    if (!first)
+        return 1;
+    CharacterInstance* c = Target(system, creature, words, count);
+    const char* name = AIGame_FindKeyValue(words, count, "item=");
+    ItemType* type = name ? ItemType_FindByName(gCurrentWorld, name) : nullptr;
+    if (!c || !type || !Character_ItemArea(c))
+        return 1;
+    AIGame_GiveItemOfType(gCurrentWorld, c, type, HasWhole(words, count, "remove"),
+                          !HasWhole(words, count, "set_as_current_item=FALSE"),
+                          !HasWhole(words, count, "set_as_default_item=FALSE"),
+                          !HasWhole(words, count, "set_item_as_held=FALSE"));
+    return 1;
+}
+
+int32_t AIAct_ThrowItemSpeed(RY_AIACT_ARGS)
+{
+    (void)system, (void)creature;
+    if (!first)
+        return 1;
+    float speed = -1.0f;
+    const char* v = AIGame_FindKeyValue(words, count, "speed=");
+    if (v && RyStrICmp(v, "default") != 0)
+        speed = AIScript_WordValue(instance, v);
+    Items_SetThrowSpeed(speed);
+    return 1;
+}
+
+int32_t AIAct_DropCurrentItem(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance;
+    CharacterInstance* c = first ? AIGame_CreatureCharacter(creature) : nullptr;
+    if (!c || !Character_ItemArea(c))
+        return 1;
+    const float still[3] = {};
+    Character_DropCurrentItem(c, HasWhole(words, count, "can_pickup_again") ? 1 : 0, still);
+    return 1;
+}
+
+int32_t AIAct_DropItem(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance;
+    CharacterInstance* c = first ? AIGame_CreatureCharacter(creature) : nullptr;
+    const char* name = AIGame_FindKeyValue(words, count, "item=");
+    const ItemType* type = name ? ItemType_FindByName(gCurrentWorld, name) : nullptr;
+    if (!c || !type || !Character_ItemArea(c))
+        return 1;
+    const uint32_t lo = uint32_t(type->abilities), hi = uint32_t(type->abilities >> 32);
+    if (ItemSlot* slot = Character_SelectBestItem(c, lo, hi, 0, 0, 0, 0)) {
+        const float still[3] = {};
+        Character_DropItem(c, slot, HasWhole(words, count, "can_pickup_again") ? 1 : 0, still);
+    }
+    return 1;
+}
+
+int32_t AIAct_PutAwayCurrentItem(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count;
+    CharacterInstance* c = first ? AIGame_CreatureCharacter(creature) : nullptr;
+    if (CharItemArea* a = c ? Character_ItemArea(c) : nullptr)
+        if (a->current)
+            Character_PutAwayItem(c, a->current, 2, 0, 0);
+    return 1;
+}
+
+int32_t AIAct_GetDefaultItemOut(RY_AIACT_ARGS)
+{
+    (void)instance;
+    CharacterInstance* c = first ? Target(system, creature, words, count) : nullptr;
+    CharItemArea* a = c ? Character_ItemArea(c) : nullptr;
+    if (!a)
+        return 1;
+    for (ItemSlot* s = a->itemList.first; s; s = s->next)
+        if (s->item && (s->item->itemFlags & kGizItemDefault)) {
+            Character_TakeOutItem(c, s, 2, 1, 1);
+            break;
+        }
+    return 1;
+}
+
+int32_t AIAct_DestroyItem(RY_AIACT_ARGS)
+{
+    (void)instance, (void)creature;
+    if (!first)
+        return 1;
+    GizItem* item = ItemByName(AIGame_FindKeyValue(words, count, "item="));
+    if (const char* areaName = AIGame_FindKeyValue(words, count, "area=")) {
+        AIConvexArea* area = AIGame_FindArea(system, areaName);
+        if (!area)
+            return 0; // the area may come with the level's AI data yet
+        if (!item || !AIGame_InAreaBox(area, item->current))
+            return 1;
+    }
+    if (!item)
+        return 1;
+    CharacterInstance* holder = item->owner;
+    if (item->itemFlags & kGizItemInCarry) {
+        // A super-carried item is let go of; a player feels it.
+        if (holder) {
+            Character_SetAction(&holder->typeBlock.action, -1);
+            if (GamePadState* pad = holder->typeBlock.control)
+                GamePad_RumbleStrength(pad->engineRecord, 0.6f);
+        }
+        return 1;
+    }
+    if ((item->itemFlags & kGizItemCarried) && holder) {
+        if (ItemSlot* slot = Character_FindSlotByItem(holder, item))
+            Character_RemoveItem(holder, slot, 0, 0);
+        GizItem::ReturnHome(item);
+        return 1;
+    }
+    if (item->flight && HasWhole(words, count, "stopped"))
+        return 1; // still moving: left to land
+    GizItem::ReturnHome(item);
+    return 1;
+}
+
+int32_t AIAct_VThrowItem(RY_AIACT_ARGS)
+{
+    (void)instance;
+    return VehicleThrow(system, creature, words, count, first, kVehicleThrowArmed | kVehicleThrowNow);
+}
+
+int32_t AIAct_SetVThrowItemType(RY_AIACT_ARGS)
+{
+    (void)instance;
+    return VehicleThrow(system, creature, words, count, first, kVehicleThrowArmed);
+}
