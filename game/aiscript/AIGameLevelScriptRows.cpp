@@ -1,5 +1,5 @@
-// Script rows on a character's animation and script, the level's overlay
-// music and its floating counters.
+// Script rows on a character's animation, script and collection, the level's
+// overlay music, its floating counters and the default camera's roll.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -7,7 +7,9 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/camera/GameCamera.h"
 #include "game/hud/WorldText.h"
+#include "game/support/CharCollection.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptRunner.h"
@@ -83,5 +85,33 @@ int32_t AIAct_ChangeScript(RY_AIACT_ARGS)
     AISystem* ai = system ? system : gLevelAISystem;
     AILevelData* data = ai ? ai->levelData : nullptr;
     AIScript_Assign(data, nullptr, own, nullptr, script, nullptr, 0, nullptr, nullptr);
+    return 1;
+}
+
+// The default camera's roll is its sway about the view axis; no words stop it.
+int32_t AIAct_CameraRoll(RY_AIACT_ARGS)
+{
+    (void)system, (void)creature;
+    if (!first || !gGameCamDefault)
+        return 1;
+    const char* speed = AIGame_FindKeyValue(words, count, "speed=");
+    const char* amp = AIGame_FindKeyValue(words, count, "amp=");
+    gGameCamDefault->swayRate = speed ? AIScript_WordValue(instance, speed) : 0.0f;
+    gGameCamDefault->swayAmplitude = amp ? AIScript_WordValue(instance, amp) : 0.0f;
+    return 1;
+}
+
+int32_t AIAct_SetCollected(RY_AIACT_ARGS)
+{
+    (void)instance, (void)first;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (const char* who = AIGame_FindKeyValue(words, count, "character="))
+        c = GameHook_Call(system, who);
+    if (!c)
+        return 1;
+    CharType_Unlock(c->typeId);
+    for (int32_t i = 0; words && i < count; ++i)
+        if (words[i] && RyStrIStr(words[i], "taggable"))
+            c->tagByte &= uint8_t(~2u);
     return 1;
 }
