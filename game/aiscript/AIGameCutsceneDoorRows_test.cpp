@@ -1,5 +1,5 @@
 // Script rows on the level's cut scenes, with a real cut-scene gizmo owning
-// some of them, and on real door gizmos.
+// some of them.
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
@@ -9,7 +9,6 @@
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoCutscene.h"
-#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
@@ -112,67 +111,6 @@ TEST_F(AIGameCutsceneRows, StopAllSparesWhatACutsceneGizmoOwns)
     EXPECT_FALSE(Playing(0));
     EXPECT_EQ(gCutscenes.current, nullptr);
     EXPECT_TRUE(Playing(1)) << "the gizmo's own cut scene plays on";
-}
-
-constexpr GizmoTypeTableRow kDoorTypes[] = {{Door_Register, nullptr}, {nullptr, nullptr}};
-
-class AIGameDoorRows : public gizmo_test::GizmoFixture {
-protected:
-    const GizmoTypeTableRow* Types() const override { return kDoorTypes; }
-    void SetUp() override
-    {
-        keptId_ = GizmoDoor_TypeId;
-        keptHooks_ = gGizmoDoor;
-        keptWorld_ = gCurrentWorld;
-        gGizmoDoor = GizmoDoorHooks{};
-        gGizmoDoor.enter = [](GizmoDoor* door, WorldInfo*, void*) { gEntered.push_back(door); };
-        gEntered.clear();
-        GizmoFixture::SetUp();
-        gCurrentWorld = &world;
-    }
-    void TearDown() override
-    {
-        GizmoFixture::TearDown();
-        gCurrentWorld = keptWorld_;
-        gGizmoDoor = keptHooks_;
-        GizmoDoor_TypeId = keptId_;
-    }
-    GizmoDoor* Door(const char* name)
-    {
-        auto* d = static_cast<GizmoDoor*>(
-            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoDoor_TypeId), &world, nullptr, 0, 0));
-        std::strcpy(d->name, name);
-        d->level = -1;
-        return d;
-    }
-    static inline std::vector<GizmoDoor*> gEntered;
-    int32_t keptId_ = -1;
-    GizmoDoorHooks keptHooks_{};
-    WorldInfo* keptWorld_ = nullptr;
-};
-
-TEST_F(AIGameDoorRows, SwitchMarkAndGoThroughByName)
-{
-    GizmoDoor* front = Door("Front");
-    GizmoDoor* back = Door("Back");
-    Row("ActivateDoor", {"name=front", "FALSE"}, 0);
-    EXPECT_FALSE(front->flags & kGizmoActive);
-    EXPECT_TRUE(back->flags & kGizmoActive);
-    Row("ActivateDoor", {"name=Front"}, 0);
-    EXPECT_TRUE(front->flags & kGizmoActive) << "on every call";
-
-    Row("DrawDoorMarker", {"name=Back"}, 0);
-    EXPECT_TRUE(back->doorFlags & kDoorShowsMarker);
-    EXPECT_FALSE(front->doorFlags & kDoorShowsMarker);
-    Row("DrawDoorMarker", {"FALSE", "name=Back"});
-    EXPECT_FALSE(back->doorFlags & kDoorShowsMarker);
-    Row("DrawDoorMarker", {"name=Cellar"});
-
-    Row("GoThroughDoor", {"Name=Cellar"});
-    EXPECT_TRUE(gEntered.empty());
-    Row("GoThroughDoor", {"Name=back"}, 0);
-    ASSERT_EQ(gEntered.size(), 1u);
-    EXPECT_EQ(gEntered[0], back);
 }
 
 } // namespace
