@@ -4,9 +4,15 @@
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
@@ -16,6 +22,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScript.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
@@ -213,4 +221,134 @@ int32_t AIAct_SetVThrowItemType(RY_AIACT_ARGS)
 {
     (void)instance;
     return VehicleThrow(system, creature, words, count, first, kVehicleThrowArmed);
+}
+
+namespace {
+
+constexpr int32_t kThrowFallbackAnim = 305;
+constexpr uint32_t kThrowForceBack = 1u << 10;
+
+float CentreDistanceSq(const CharacterInstance* a, const CharacterInstance* b)
+{
+    float d = 0.0f;
+    for (int k = 0; k < 3; ++k)
+        d += (a->centre[k] - b->centre[k]) * (a->centre[k] - b->centre[k]);
+    return d;
+}
+
+// The nearest player in play, controlled by a player, not dying and not
+// excluded from targeting.
+CharacterInstance* NearestPlayer(const CharacterInstance* from)
+{
+    constexpr uint32_t kNeed = kCharInUse | kCharActive | kCharPlayerControlled;
+    CharacterInstance* best = nullptr;
+    float bestD = 0.0f;
+    for (CharacterInstance* p : PlayerSlots) {
+        if (!p || (p->stateFlags & kNeed) != kNeed || (p->behaviourFlags[2] & 1u))
+            continue;
+        if (p->stateFlags >> 24) // on its way out
+            continue;
+        const float d = CentreDistanceSq(from, p);
+        if (!best || d < bestD)
+            best = p, bestD = d;
+    }
+    return best;
+}
+
+} // namespace
+
+int32_t AIAct_ThrowItem(RY_AIACT_ARGS)
+{
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!first || !c || !words || count <= 0 || !Character_ItemArea(c))
+        return 1;
+    int32_t charType = -1;
+    bool byType = false, noTarget = false, aimPlug = false;
+    CharacterInstance* target = nullptr;
+    GizmoHandle plug = nullptr, blowup = nullptr;
+    float forceBackPoint[3];
+    const float* forceBack = nullptr;
+    float range = 0.0f, limit = 1.0e9f, yOffset = 0.0f;
+    ItemSlot* slot = nullptr;
+    bool namedItem = false;
+    GizmoSys* gizmos = GizmoWorld_GizmoSys(gCurrentWorld);
+    for (int32_t i = 0; i < count; ++i) {
+        char** w = &words[i];
+        const char* v = nullptr;
+        if (!*w)
+            continue;
+        if ((v = AIGame_FindKeyValue(w, 1, "chartype="))) {
+            byType = true;
+            charType = CharList_FindByName(v);
+        } else if (AIGame_FindKeyValue(w, 1, "opponent=current")) {
+            target = AIGame_OpponentCharacter(creature);
+        } else if ((v = AIGame_FindKeyValue(w, 1, "forceback_locator="))) {
+            if (AIConvexLocator* l = AIGame_FindLocator(system, v))
+                l->GetPosition(forceBackPoint), forceBack = forceBackPoint;
+        } else if (Whole(*w, "forceback_to_my_locator")) {
+            if (instance && instance->locator)
+                instance->locator->GetPosition(forceBackPoint), forceBack = forceBackPoint;
+        } else if (AIGame_FindKeyValue(w, 1, "forceBackPOI=")) {
+            // The character's points of interest are not kept on its record.
+        } else if (AIGame_FindKeyValue(w, 1, "opponent=nearest_player")) {
+            target = NearestPlayer(c);
+        } else if ((v = AIGame_FindKeyValue(w, 1, "opponent="))) {
+            target = GameHook_Call(system, v);
+        } else if (AIGame_FindKeyValue(w, 1, "no_target")) {
+            noTarget = true;
+        } else if (AIGame_FindKeyValue(w, 1, "targetPlayer")) {
+            aimPlug = true;
+        } else if ((v = AIGame_FindKeyValue(w, 1, "plug_target="))) {
+            plug = gGizmoPlugType >= 0 ? GizmoSys_FindGizmo(gizmos, gGizmoPlugType, v) : nullptr;
+        } else if ((v = AIGame_FindKeyValue(w, 1, "blowup="))) {
+            blowup = gBlowUpTypeId >= 0 ? GizmoSys_FindGizmo(gizmos, gBlowUpTypeId, v) : nullptr;
+        } else if ((v = AIGame_FindKeyValue(w, 1, "maxrange="))) {
+            range = AIScript_WordValue(instance, v);
+            limit = range * range;
+        } else if ((v = AIGame_FindKeyValue(w, 1, "begin_yOffset="))) {
+            yOffset = AIScript_WordValue(instance, v);
+        } else if ((v = AIGame_FindKeyValue(w, 1, "item="))) {
+            namedItem = true;
+            const ItemType* type = ItemType_FindByName(gCurrentWorld, v);
+            slot = type ? Character_FindSlotByType(c, type) : nullptr;
+        }
+    }
+    (void)aimPlug; // plugs keep no aim point of their own to set
+    const bool aimed = target || plug || blowup || noTarget;
+    if (!byType) {
+        if (!aimed)
+            return 1;
+        if (target && range > 0.0f && CentreDistanceSq(c, target) > limit)
+            return 1;
+    } else if (!aimed) {
+        float best = limit;
+        for (int32_t i = 0; i < gCharacterCount; ++i) {
+            CharacterInstance* o = &gCharacterInstances[i];
+            if (o == c || !(o->stateFlags & kCharInUse) || charType < 0 || o->typeId != charType)
+                continue;
+            const float d = CentreDistanceSq(c, o);
+            if (d <= best)
+                best = d, target = o;
+        }
+    }
+    if (!namedItem)
+        slot = Character_GetHeldItem(c);
+    if (!slot || !slot->item || !(target || plug || blowup || noTarget))
+        return 1;
+    const ItemType* t = slot->item->type;
+    const int32_t anim = t && t->throwAction != kItemNone && CharDef_HasAnim(c->record, t->throwAction)
+                             ? t->throwAction
+                             : kThrowFallbackAnim;
+    Character_StartItemAction(c, kPhaseThrow, slot, anim);
+    CharActionBlock& b = c->typeBlock.action;
+    b.target = target;
+    b.itemTargets[0] = blowup ? Gizmo_AsBase(blowup) : nullptr;
+    b.itemTargets[1] = plug ? Gizmo_AsBase(plug) : nullptr;
+    b.velocityX = 0.0f, b.targetY = yOffset, b.velocityZ = 0.0f;
+    b.flags &= ~0x20000u;
+    if (forceBack) {
+        std::memcpy(b.point, forceBack, sizeof b.point);
+        b.flags2 |= kThrowForceBack;
+    }
+    return 1;
 }

@@ -1,6 +1,7 @@
 // Taking items from characters through the action table, on real item types
 // read from text and real item slots.
 
+#include "game/actions/ActionTypes.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
@@ -12,6 +13,7 @@
 #include "game/items/ItemUse.h"
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,50 @@ TEST_F(AIGameItemRows, VehicleThrowTypeByNameAndTheThrowNowBit)
         Run(c.words, self, c.row);
         EXPECT_EQ(self->vehicleWord, c.word) << c.row << " " << (c.words.empty() ? "" : c.words.back());
     }
+}
+
+TEST_F(AIGameItemRows, ThrowItemStartsTheThrowOfTheHeldItemAtWhatTheWordsName)
+{
+    ActionType* keptTypes = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    ActionTypes_Install();
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    ItemSlot* sword = Character_FindSlotByType(self, &types_->records[0]);
+    ASSERT_EQ(Character_TakeOutItem(self, sword, 0, 1, 0), sword);
+    C(1)->stateFlags |= kCharPlayerControlled;
+    C(2)->stateFlags |= kCharPlayerControlled;
+    C(1)->centre[0] = 5.0f;
+    C(2)->centre[0] = 2.0f;
+    PlayerSlots[0] = C(1);
+    PlayerSlots[1] = C(2);
+
+    Run({}, self, "ThrowItem");
+    EXPECT_FALSE(Character_InItemAction(self, -1)) << "no words";
+    Run({"item=sword"}, self, "ThrowItem");
+    EXPECT_FALSE(Character_InItemAction(self, -1)) << "no target, no plug and no \"no_target\"";
+    Run({"opponent=nearest_player", "maxrange=1"}, self, "ThrowItem");
+    EXPECT_FALSE(Character_InItemAction(self, -1)) << "the nearest player is beyond the range";
+
+    C(2)->behaviourFlags[2] |= 1u; // not to be targeted: the other player is the nearest
+    Run({"opponent=nearest_player", "begin_yOffset=0.5"}, self, "ThrowItem");
+    ASSERT_TRUE(Character_InItemAction(self, 2));
+    const CharActionBlock& b = self->typeBlock.action;
+    EXPECT_EQ(b.object, sword);
+    EXPECT_EQ(b.target, C(1));
+    EXPECT_FLOAT_EQ(b.targetY, 0.5f);
+    EXPECT_EQ(b.animation, 305) << "no throw animation in the character's definition";
+    EXPECT_FALSE(b.flags2 & (1u << 10)) << "no force-back point";
+
+    Character_SetAction(&self->typeBlock.action, -1);
+    Run({"no_target", "item=key"}, self, "ThrowItem");
+    EXPECT_FALSE(Character_InItemAction(self, -1)) << "a named type it does not carry";
+    Run({"no_target"}, self, "ThrowItem");
+    EXPECT_TRUE(Character_InItemAction(self, 2));
+    EXPECT_EQ(self->typeBlock.action.target, nullptr);
+    Character_SetAction(&self->typeBlock.action, -1);
+    gActionTypes = keptTypes;
+    gActionTypeCount = keptCount;
 }
 
 } // namespace
