@@ -22,6 +22,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameRandom.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "ry2api/rycore/rystring.h"
@@ -351,4 +352,95 @@ int32_t AIAct_ThrowItem(RY_AIACT_ARGS)
         b.flags2 |= kThrowForceBack;
     }
     return 1;
+}
+
+namespace {
+
+// Free to be picked up: shown and active in the level, available and carried by nobody.
+bool FreeItem(const GizItem* g)
+{
+    return g && g->type && (g->flags & (kGizmoVisible | kGizmoActive)) == (kGizmoVisible | kGizmoActive) &&
+           (g->itemFlags & kGizItemAvailable) && !(g->itemFlags & kGizItemCarried);
+}
+
+float FlatDistanceSq(const float* a, const float* b)
+{
+    return (a[0] - b[0]) * (a[0] - b[0]) + (a[2] - b[2]) * (a[2] - b[2]);
+}
+
+} // namespace
+
+int32_t AIAct_PickUpItem(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    if (first) {
+        GizItem* candidates[4];
+        int32_t n = 0;
+        bool nearest = false, instant = false;
+        float maxRange = 0.0f, follow = 0.0f;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            const char* v = nullptr;
+            if (!w)
+                continue;
+            if ((v = AIGame_FindKeyValue(&words[i], 1, "itemforce=")) || (v = AIGame_FindKeyValue(&words[i], 1, "item="))) {
+                if (GizItem* g = ItemByName(v); g && n < 4)
+                    candidates[n++] = g;
+            } else if (RyStrIStr(w, "nearest")) {
+                nearest = true;
+            } else if (Whole(w, "instant")) {
+                instant = true;
+            } else if ((v = AIGame_FindKeyValue(&words[i], 1, "maxrange="))) {
+                maxRange = AIGame_Evaluate(instance, v);
+            } else {
+                follow = AIGame_Evaluate(instance, w);
+            }
+        }
+        GizItem* pick = nullptr;
+        if (nearest) {
+            GizmoSys* gizmos = GizmoWorld_GizmoSys(gCurrentWorld);
+            GizmoManager* items = gizmos && gGizItemType >= 0 ? GizmoSys_GetManager(gizmos, gGizItemType) : nullptr;
+            float best = maxRange > 0.0f ? maxRange * maxRange : 1.0e30f;
+            for (GizmoBase* g = items ? items->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g)) {
+                auto* item = static_cast<GizItem*>(g);
+                const float d = FreeItem(item) ? FlatDistanceSq(c->centre, item->position) : 1.0e30f;
+                if (d <= best)
+                    best = d, pick = item;
+            }
+        } else {
+            GizItem* free[4];
+            int32_t m = 0;
+            for (int32_t i = 0; i < n; ++i)
+                if (FreeItem(candidates[i]))
+                    free[m++] = candidates[i];
+            pick = m ? free[uint32_t(Game_Random()) % uint32_t(m)] : nullptr;
+        }
+        if (!pick)
+            return 1;
+        if (instant) {
+            Character_AddItem(c, pick, 1, 1, 0, 0.0f, 0);
+            return 1;
+        }
+        instance->scratchPointer = pick;
+        instance->offset = follow + pick->radius;
+    }
+    auto* item = static_cast<GizItem*>(instance->scratchPointer);
+    if (!FreeItem(item)) {
+        if (gAIGameMotion.stopMove)
+            gAIGameMotion.stopMove(creature);
+        return 1;
+    }
+    const float reach = instance->offset + c->baseRadius;
+    if (FlatDistanceSq(c->centre, item->position) <= reach * reach) {
+        if (gAIGameMotion.stopMove)
+            gAIGameMotion.stopMove(creature);
+        Character_BeginPickUp(c, item);
+        return 1;
+    }
+    if (gAIGameMotion.moveTo)
+        gAIGameMotion.moveTo(creature, item->position, 1, 0.0f, instance->offset);
+    return 0;
 }
