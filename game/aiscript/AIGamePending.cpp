@@ -49,10 +49,7 @@ int32_t AIAct_UseCurrentSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (vo
 int32_t AIAct_SetGravityHeight(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetGravityHeight"); return 1; }
 int32_t AIAct_ApplyGravity(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ApplyGravity"); return 1; }
 int32_t AIAct_AddDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddDebris"); return 1; }
-int32_t AIAct_CameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CameraCut"); return 1; }
-int32_t AIAct_DynamicCameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DynamicCameraCut"); return 1; }
 int32_t AIAct_DynamicCameraCut_AddSubtitle(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DynamicCameraCut_AddSubtitle"); return 1; }
-int32_t AIAct_EndCameraCut(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EndCameraCut"); return 1; }
 int32_t AIAct_DontRaycastLOS(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DontRaycastLOS"); return 1; }
 int32_t AIAct_SetForceBack(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetForceBack"); return 1; }
 int32_t AIAct_RemoveThrownForceObjects(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_RemoveThrownForceObjects"); return 1; }
