@@ -267,4 +267,24 @@ TEST_F(AIGameItemRows, ThrowItemStartsTheThrowOfTheHeldItemAtWhatTheWordsName)
     gActionTypeCount = keptCount;
 }
 
+TEST_F(AIGameItemRows, DropTheHeldItemOrTheBestOfATypesCategory)
+{
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    ItemSlot* sword = Character_FindSlotByType(self, &types_->records[0]);
+    GizItem* item = sword->item;
+    ASSERT_EQ(Character_TakeOutItem(self, sword, 0, 1, 0), sword);
+    EXPECT_EQ(AIGameTest_RunRow("DropCurrentItem", {}, &instance_, &self->ai.creature, 0), 1);
+    EXPECT_EQ(Character_FindSlotByItem(self, item), sword) << "first call only";
+    Run({"can_pickup_again"}, self, "DropCurrentItem");
+    EXPECT_EQ(Character_FindSlotByItem(self, item), nullptr);
+
+    Give(self, 0);
+    GizItem* second = items_.back().get();
+    Run({"item=lantern"}, self, "DropItem");
+    EXPECT_NE(Character_FindSlotByItem(self, second), nullptr) << "no such type";
+    Run({"item=sword"}, self, "DropItem");
+    EXPECT_EQ(Character_FindSlotByItem(self, second), nullptr) << "chosen, taken out and dropped";
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-// The scripted pick-up of items of a real item gizmo manager: the nearest
-// free one or one of the named, walked to or taken at once.
+// The scripted pick-up and gift of items of a real item gizmo manager: the
+// nearest free one or one of the named, walked to or taken at once.
 
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
@@ -106,6 +106,26 @@ TEST_F(AIGamePickUpItemRow, NearestFreeItemIsWalkedToUntilWithinReach)
     self_->centre[0] = -5.0f;
     EXPECT_EQ(Run({}, 0), 1) << "taken by another: the action ends";
     EXPECT_EQ(Run({"item=carried", "item=nowhere"}, 1), 1) << "no named candidate is free";
+}
+
+TEST_F(AIGamePickUpItemRow, GiveItemHandsTheNamedItemGizmoOverUnlessSomeoneHasIt)
+{
+    GizItem* lamp = Item("lamp", 1.0f);
+    GizItem* held = Item("held", 2.0f);
+    held->itemFlags |= kGizItemCarried;
+    auto give = [&](std::vector<std::string> words, int32_t first) {
+        EXPECT_EQ(AIGameTest_RunRow("GiveItem", std::move(words), &instance_, &self_->ai.creature, first), 1);
+    };
+    give({"item=held"}, 1);
+    give({"item=lamp", "character=Nobody"}, 1);
+    give({"item=lamp"}, 0);
+    EXPECT_EQ(Character_FindSlotByItem(self_, held), nullptr) << "held by another";
+    EXPECT_EQ(Character_FindSlotByItem(self_, lamp), nullptr) << "nobody, or not the first call";
+    give({"item=lamp", "set_item_as_held=FALSE", "set_as_current_item=FALSE"}, 1);
+    ItemSlot* slot = Character_FindSlotByItem(self_, lamp);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->state, kSlotStowed);
+    EXPECT_FALSE(lamp->itemFlags & kGizItemDefault);
 }
 
 } // namespace
