@@ -14,6 +14,7 @@
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,7 @@ TEST_F(AIGameItemRows, ThrowItemStartsTheThrowOfTheHeldItemAtWhatTheWordsName)
 {
     ActionType* keptTypes = gActionTypes;
     const int32_t keptCount = gActionTypeCount;
+    const FixedActionIds keptIds = gFixedActions;
     ActionTypes_Install();
     CharacterInstance* self = C(0);
     Give(self, 0);
@@ -263,6 +265,7 @@ TEST_F(AIGameItemRows, ThrowItemStartsTheThrowOfTheHeldItemAtWhatTheWordsName)
     EXPECT_TRUE(Character_InItemAction(self, 2));
     EXPECT_EQ(self->typeBlock.action.target, nullptr);
     Character_SetAction(&self->typeBlock.action, -1);
+    gFixedActions = keptIds;
     gActionTypes = keptTypes;
     gActionTypeCount = keptCount;
 }

@@ -10,6 +10,8 @@
 #include "game/camera/GameCamera.h"
 #include "game/hud/WorldText.h"
 #include "game/support/CharCollection.h"
+#include "game/support/GameFlow.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptRunner.h"
@@ -114,4 +116,11 @@ int32_t AIAct_SetCollected(RY_AIACT_ARGS)
         if (words[i] && RyStrIStr(words[i], "taggable"))
             c->tagByte &= uint8_t(~2u);
     return 1;
+}
+
+// The loaded level asks for an autosave; the check decides whether one is due.
+void FlowAct_TriggerAutoSave(RY_FLOWACT_ARGS)
+{
+    (void)flow, (void)box, (void)words, (void)count;
+    Game_AutosaveCheck(&gAutosave, GizmoWorld_CurrentLevel(), 0);
 }

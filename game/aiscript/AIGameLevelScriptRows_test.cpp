@@ -6,6 +6,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/WorldText.h"
+#include "game/support/GameFlow.h"
 #include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,19 @@ TEST(AIGameCollectedRow, TaggableClearsTheNotTaggableBitOfTheTarget)
     EXPECT_EQ(self->tagByte, 2);
     Row("SetCollected", {"character=Nobody", "taggable"}, &self->ai.creature);
     EXPECT_EQ(self->tagByte, 2) << "an unknown name is nobody";
+}
+
+TEST(AIGameAutoSaveCommand, TheFlowCommandAsksTheAutosaveCheck)
+{
+    const AutosaveRecord kept = gAutosave;
+    const AutosaveInputs keptInputs = gAutosaveInputs;
+    gAutosave = AutosaveRecord{};
+    gAutosaveInputs = AutosaveInputs{};
+    gAutosaveInputs.creditsLevel = 1; // the credits level always saves
+    EXPECT_TRUE(AIGameTest_RunFlowCommand(nullptr, "TriggerAutoSave", {}));
+    EXPECT_EQ(gAutosave.state, 1);
+    gAutosaveInputs = keptInputs;
+    gAutosave = kept;
 }
 
 } // namespace
