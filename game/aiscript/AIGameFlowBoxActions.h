@@ -80,3 +80,10 @@ extern void (*gAIGameFlowPlaySample)(int32_t sample);
 class GizmoTechno;
 bool AIGame_TechnoRetargetWords(char** words, int32_t count);
 void AIGame_RetargetTechno(GizmoTechno* techno, char** words, int32_t count);
+// Gives the character an item of the type, or takes out or removes the one it
+// carries; the flow command and the script row share it.
+struct CharacterInstance;
+struct ItemType;
+struct WorldInfo;
+void AIGame_GiveItemOfType(WorldInfo* level, CharacterInstance* c, ItemType* type, bool remove, bool asCurrent,
+                           bool asDefault, bool held);

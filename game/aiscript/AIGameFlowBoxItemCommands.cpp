@@ -12,6 +12,8 @@
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/support/ActionBlock.h"
 
 #include <cstring>
 
@@ -27,14 +29,21 @@ void FlowAct_GiveItem(RY_FLOWACT_ARGS)
     ItemType* type = ItemType_FindByName(level, what);
     if (!c || !type || !Character_ItemArea(c))
         return;
-    const bool remove = AIGame_FlowHasWord(words, count, "remove");
-    const bool asCurrent = !AIGame_FlowHasWord(words, count, "set_as_current_item=FALSE");
-    const bool asDefault = !AIGame_FlowHasWord(words, count, "set_as_default_item=FALSE");
-    const bool held = !AIGame_FlowHasWord(words, count, "set_item_as_held=FALSE");
+    AIGame_GiveItemOfType(level, c, type, AIGame_FlowHasWord(words, count, "remove"),
+                          !AIGame_FlowHasWord(words, count, "set_as_current_item=FALSE"),
+                          !AIGame_FlowHasWord(words, count, "set_as_default_item=FALSE"),
+                          !AIGame_FlowHasWord(words, count, "set_item_as_held=FALSE"));
+}
 
+void AIGame_GiveItemOfType(WorldInfo* level, CharacterInstance* c, ItemType* type, bool remove, bool asCurrent,
+                           bool asDefault, bool held)
+{
     if (ItemSlot* slot = Character_FindSlotByType(c, type)) {
         GizItem* item = slot->item;
         if (remove) {
+            // An item in hand in the middle of its use ends that use first.
+            if (Character_InItemAction(c, -1) && Character_ItemArea(c)->current == slot)
+                Character_SetAction(&c->typeBlock.action, -1);
             item->itemFlags &= static_cast<uint8_t>(~kGizItemDefault);
             Character_RemoveItem(c, slot, 1, 0);
             return;

@@ -1,5 +1,6 @@
 // Flow-box commands on the level's cut-scene queue, a real magic target of a
-// level gizmo system and characters of the real pool.
+// level gizmo system, real doors and characters of the real pool; the script
+// rows on doors beside them.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 
@@ -271,6 +272,38 @@ TEST_F(AIGameFlowBoxDoors, GoThroughDoorSendsThePlayersThroughTheNamedDoor)
     EXPECT_EQ(gEntered[0].door, front);
     EXPECT_EQ(gEntered[0].character, nullptr) << "the players, not one character";
     EXPECT_EQ(front->wasUsed, 1);
+}
+
+int32_t Row(const char* row, std::vector<std::string> words, int32_t first = 1)
+{
+    return AIGameTest_RunRow(row, std::move(words), nullptr, nullptr, first);
+}
+
+TEST_F(AIGameFlowBoxDoors, ScriptRowsSwitchMarkAndGoThroughByName)
+{
+    WorldInfo* keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    GizmoDoor* front = Door("Front");
+    GizmoDoor* back = Door("Back");
+    Row("ActivateDoor", {"name=front", "FALSE"}, 0);
+    EXPECT_FALSE(front->flags & kGizmoActive);
+    EXPECT_TRUE(back->flags & kGizmoActive);
+    Row("ActivateDoor", {"name=Front"}, 0);
+    EXPECT_TRUE(front->flags & kGizmoActive) << "on every call";
+
+    Row("DrawDoorMarker", {"name=Back"}, 0);
+    EXPECT_TRUE(back->doorFlags & kDoorShowsMarker);
+    EXPECT_FALSE(front->doorFlags & kDoorShowsMarker);
+    Row("DrawDoorMarker", {"FALSE", "name=Back"});
+    EXPECT_FALSE(back->doorFlags & kDoorShowsMarker);
+    Row("DrawDoorMarker", {"name=Cellar"});
+
+    Row("GoThroughDoor", {"Name=Cellar"});
+    EXPECT_TRUE(gEntered.empty());
+    Row("GoThroughDoor", {"Name=back"}, 0);
+    ASSERT_EQ(gEntered.size(), 1u);
+    EXPECT_EQ(gEntered[0].door, back);
+    gCurrentWorld = keptWorld;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Taking items from characters through the action table, on real item types
 // read from text and real item slots.
 
+#include "game/actions/ActionTypes.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
@@ -9,8 +10,11 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,151 @@ TEST_F(AIGameItemRows, SuperCarryIsAskedForForATimeAndATimeOfZeroCancels)
         EXPECT_EQ(self->controlSubMode, 2);
         EXPECT_FLOAT_EQ(self->controlValue, c.value);
     }
+}
+
+TEST_F(AIGameItemRows, AddItemTakesOutWhatIsCarriedAndRemovesOnlyWhatIsThere)
+{
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    ItemSlot* sword = Character_FindSlotByType(self, &types_->records[0]);
+    ASSERT_NE(sword, nullptr);
+    Run({"item=key", "remove"}, self, "AddItem");
+    EXPECT_EQ(Carried(self), 1) << "a type it does not carry";
+    Run({"item=sword", "set_item_as_held=FALSE", "set_as_default_item=FALSE"}, self, "AddItem");
+    EXPECT_EQ(sword->state, kSlotStowed);
+    EXPECT_FALSE(sword->item->itemFlags & kGizItemDefault);
+    Run({"item=sword"}, self, "AddItem");
+    EXPECT_NE(sword->state, kSlotStowed) << "taken out";
+    EXPECT_TRUE(sword->item->itemFlags & kGizItemDefault);
+    Run({"item=sword", "character=nobody", "remove"}, self, "AddItem");
+    EXPECT_EQ(Carried(self), 1) << "an unknown character is nobody, not the caller";
+    Run({"item=sword", "remove"}, self, "AddItem");
+    EXPECT_EQ(Carried(self), 0);
+    Run({"item=key"}, self, "AddItem"); // no item templates in this level: nothing to make
+    EXPECT_EQ(Character_FindSlotByType(self, &types_->records[1]), nullptr);
+}
+
+TEST_F(AIGameItemRows, PutAwayAndGetTheDefaultItemOutAgain)
+{
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    ItemSlot* sword = Character_FindSlotByType(self, &types_->records[0]);
+    sword->item->itemFlags |= kGizItemDefault;
+    Run({"character=nobody"}, self, "GetDefaultItemOut");
+    EXPECT_EQ(sword->state, kSlotStowed);
+    Run({}, self, "GetDefaultItemOut");
+    EXPECT_EQ(sword->state, kSlotTakingOut) << "through the item action";
+    ASSERT_EQ(Character_TakeOutItem(self, sword, 0, 1, 0), sword);
+    ASSERT_EQ(sword->state, kSlotHeld);
+    Run({}, self, "PutAwayCurrentItem");
+    EXPECT_EQ(sword->state, kSlotPuttingAway);
+    EXPECT_EQ(AIGameTest_RunRow("PutAwayCurrentItem", {}, &instance_, nullptr, 1), 1) << "no character";
+}
+
+TEST_F(AIGameItemRows, ThrowSpeedOverrideAndItsDefault)
+{
+    struct Case {
+        std::vector<std::string> words;
+        float speed;
+    } cases[] = {{{"speed=3"}, 3.0f}, {{"speed=default"}, -1.0f}, {{"speed=2.5"}, 2.5f}, {{}, -1.0f}};
+    for (const Case& c : cases) {
+        Run(c.words, nullptr, "ThrowItemSpeed");
+        EXPECT_FLOAT_EQ(Items_ThrowSpeed(), c.speed);
+    }
+    Items_SetThrowSpeed(-1.0f);
+}
+
+TEST_F(AIGameItemRows, DestroyItemWaitsForAnUnknownArea)
+{
+    EXPECT_EQ(AIGameTest_RunRow("DestroyItem", {"item=sword", "area=nowhere"}, &instance_, nullptr, 1), 0);
+    EXPECT_EQ(AIGameTest_RunRow("DestroyItem", {"item=sword"}, &instance_, nullptr, 1), 1) << "no such item";
+}
+
+TEST_F(AIGameItemRows, VehicleThrowTypeByNameAndTheThrowNowBit)
+{
+    CharacterInstance* self = C(0);
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        uint32_t word;
+    } cases[] = {
+        {"SetVThrowItemType", {"item=grenade"}, (1u << 9) | (2u << 11)},
+        {"SetVThrowItemType", {"item=rock"}, (1u << 9) | (5u << 11)},
+        {"VThrowItem", {"item=LandmineBad"}, (1u << 9) | (1u << 10) | (4u << 11)},
+        {"VThrowItem", {}, (1u << 9) | (1u << 10)},
+        {"SetVThrowItemType", {"character=nobody", "item=banana"}, 0},
+    };
+    for (const Case& c : cases) {
+        self->vehicleWord = 0;
+        Run(c.words, self, c.row);
+        EXPECT_EQ(self->vehicleWord, c.word) << c.row << " " << (c.words.empty() ? "" : c.words.back());
+    }
+}
+
+TEST_F(AIGameItemRows, ThrowItemStartsTheThrowOfTheHeldItemAtWhatTheWordsName)
+{
+    ActionType* keptTypes = gActionTypes;
+    const int32_t keptCount = gActionTypeCount;
+    const FixedActionIds keptIds = gFixedActions;
+    ActionTypes_Install();
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    ItemSlot* sword = Character_FindSlotByType(self, &types_->records[0]);
+    ASSERT_EQ(Character_TakeOutItem(self, sword, 0, 1, 0), sword);
+    C(1)->stateFlags |= kCharPlayerControlled;
+    C(2)->stateFlags |= kCharPlayerControlled;
+    C(1)->centre[0] = 5.0f;
+    C(2)->centre[0] = 2.0f;
+    PlayerSlots[0] = C(1);
+    PlayerSlots[1] = C(2);
+
+    Run({}, self, "ThrowItem");
+    EXPECT_FALSE(Character_InItemAction(self, -1)) << "no words";
+    Run({"item=sword"}, self, "ThrowItem");
+    EXPECT_FALSE(Character_InItemAction(self, -1)) << "no target, no plug and no \"no_target\"";
+    Run({"opponent=nearest_player", "maxrange=1"}, self, "ThrowItem");
+    EXPECT_FALSE(Character_InItemAction(self, -1)) << "the nearest player is beyond the range";
+
+    C(2)->behaviourFlags[2] |= 1u; // not to be targeted: the other player is the nearest
+    Run({"opponent=nearest_player", "begin_yOffset=0.5"}, self, "ThrowItem");
+    ASSERT_TRUE(Character_InItemAction(self, 2));
+    const CharActionBlock& b = self->typeBlock.action;
+    EXPECT_EQ(b.object, sword);
+    EXPECT_EQ(b.target, C(1));
+    EXPECT_FLOAT_EQ(b.targetY, 0.5f);
+    EXPECT_EQ(b.animation, 305) << "no throw animation in the character's definition";
+    EXPECT_FALSE(b.flags2 & (1u << 10)) << "no force-back point";
+
+    Character_SetAction(&self->typeBlock.action, -1);
+    Run({"no_target", "item=key"}, self, "ThrowItem");
+    EXPECT_FALSE(Character_InItemAction(self, -1)) << "a named type it does not carry";
+    Run({"no_target"}, self, "ThrowItem");
+    EXPECT_TRUE(Character_InItemAction(self, 2));
+    EXPECT_EQ(self->typeBlock.action.target, nullptr);
+    Character_SetAction(&self->typeBlock.action, -1);
+    gFixedActions = keptIds;
+    gActionTypes = keptTypes;
+    gActionTypeCount = keptCount;
+}
+
+TEST_F(AIGameItemRows, DropTheHeldItemOrTheBestOfATypesCategory)
+{
+    CharacterInstance* self = C(0);
+    Give(self, 0);
+    ItemSlot* sword = Character_FindSlotByType(self, &types_->records[0]);
+    GizItem* item = sword->item;
+    ASSERT_EQ(Character_TakeOutItem(self, sword, 0, 1, 0), sword);
+    EXPECT_EQ(AIGameTest_RunRow("DropCurrentItem", {}, &instance_, &self->ai.creature, 0), 1);
+    EXPECT_EQ(Character_FindSlotByItem(self, item), sword) << "first call only";
+    Run({"can_pickup_again"}, self, "DropCurrentItem");
+    EXPECT_EQ(Character_FindSlotByItem(self, item), nullptr);
+
+    Give(self, 0);
+    GizItem* second = items_.back().get();
+    Run({"item=lantern"}, self, "DropItem");
+    EXPECT_NE(Character_FindSlotByItem(self, second), nullptr) << "no such type";
+    Run({"item=sword"}, self, "DropItem");
+    EXPECT_EQ(Character_FindSlotByItem(self, second), nullptr) << "chosen, taken out and dropped";
 }
 
 } // namespace

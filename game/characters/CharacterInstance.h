@@ -814,6 +814,9 @@ struct CharacterInstance {
     int32_t transformRecord = -1;
     struct PotionObject* heldPotion = nullptr;
     float heldPotionTime = 0.0f;
+    // Vehicle throws and the gizmo spawned on death.
+    uint32_t vehicleWord = 0;      // bit 9 throw-item armed, 10 throw now, 11-14 throw-item type
+    struct GizmoHead* deathSpawnGizmo = nullptr;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

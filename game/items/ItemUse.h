@@ -173,3 +173,7 @@ int32_t Character_StartThrowPhase(CharacterInstance* c, ItemSlot* s);
 int32_t Character_FindThrowTarget(WorldInfo* world, CharacterInstance* c, uint32_t needLo, uint32_t needHi);
 // The aiming action before a throw: entered when the attack button has been held 0.25 s.
 void Character_UpdateThrowAiming(WorldInfo* world, CharacterInstance* c);
+
+// The game-wide throw speed scripts may impose; -1.0 lets each item use its own.
+void Items_SetThrowSpeed(float speed);
+float Items_ThrowSpeed();

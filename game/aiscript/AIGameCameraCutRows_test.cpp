@@ -1,0 +1,140 @@
+// The camera-cut rows through the action table, against a recording cut player.
+
+#include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/aiscript/AIGameTables.h"
+#include "game/camera/CameraCut.h"
+#include "gameapi/ai/AIScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Started {
+    bool cancelled = false;
+    float camera[3] = {}, target[3] = {};
+    float end = 0.0f;
+    int32_t borders = 0;
+};
+std::vector<Started> gCuts;
+std::vector<DynamicCutRequest> gDynamic;
+
+class AIGameCameraCutRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kept_ = gCameraCutServices;
+        keptState_ = gCameraCut;
+        gCuts.clear();
+        gDynamic.clear();
+        gCameraCutServices.start = [](const CameraCutRequest* r) {
+            Started s;
+            s.cancelled = !r;
+            if (r) {
+                for (int k = 0; k < 3; ++k)
+                    s.camera[k] = r->camera[k], s.target[k] = r->target[k];
+                s.end = r->end;
+                s.borders = r->borders;
+            }
+            gCuts.push_back(s);
+        };
+        gCameraCutServices.startDynamic = [](const DynamicCutRequest* r) { gDynamic.push_back(*r); };
+    }
+    void TearDown() override
+    {
+        gCameraCutServices = kept_;
+        gCameraCut = keptState_;
+    }
+    void Run(const char* row, std::vector<std::string> words, int32_t first = 1)
+    {
+        AIScriptInstance instance{};
+        EXPECT_EQ(AIGameTest_RunRow(row, std::move(words), &instance, nullptr, first), 1) << row;
+    }
+    CameraCutServices kept_{};
+    CameraCutState keptState_{};
+};
+
+TEST_F(AIGameCameraCutRows, AnIncompleteTargetMakesNoCutAndTheComputedCameraOrbitsIt)
+{
+    Run("CameraCut", {"tgtpos_x=1", "tgtpos_y=2"});
+    EXPECT_TRUE(gCuts.empty());
+    Run("CameraCut", {"tgtpos_x=1", "tgtpos_y=2", "tgtpos_z=3"}, 0);
+    EXPECT_TRUE(gCuts.empty()) << "first call only";
+
+    Run("CameraCut", {"tgtpos_x=1", "tgtpos_y=2", "tgtpos_z=3", "rotx=30", "roty=90", "no_borders"});
+    ASSERT_EQ(gCuts.size(), 1u);
+    const Started& s = gCuts[0];
+    EXPECT_FLOAT_EQ(s.target[2], 3.0f);
+    EXPECT_FLOAT_EQ(s.end, 30.0f) << "the default end time";
+    EXPECT_EQ(s.borders, 0);
+    // (0, 0, 1) pitched up by 30 degrees, then turned a quarter about Y onto +X.
+    const float expected[3] = {1.0f + std::cos(0.5235988f), 2.0f + std::sin(0.5235988f), 3.0f};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(s.camera[k], expected[k], 2e-3f) << k;
+    EXPECT_NEAR(std::hypot(s.camera[0] - 1, s.camera[1] - 2, s.camera[2] - 3), 1.0f, 1e-4f) << "range 1 by default";
+
+    Run("CameraCut", {"campos_x=4", "campos_y=5", "campos_z=6", "tgtpos_x=0", "tgtpos_y=0", "tgtpos_z=0",
+                      "end_time=infinite"});
+    ASSERT_EQ(gCuts.size(), 2u);
+    EXPECT_FLOAT_EQ(gCuts[1].camera[1], 5.0f);
+    EXPECT_FLOAT_EQ(gCuts[1].end, 1.0e9f);
+    Run("CameraCut", {"Reset", "tgtpos_x=0"});
+    ASSERT_EQ(gCuts.size(), 3u);
+    EXPECT_TRUE(gCuts[2].cancelled);
+    Run("CameraCut", {"tgt_character=Nobody"});
+    EXPECT_EQ(gCuts.size(), 3u) << "a target not found";
+}
+
+TEST_F(AIGameCameraCutRows, DynamicCutFlagsEachValueAndChoosesItsMode)
+{
+    struct Case {
+        std::vector<std::string> words;
+        uint32_t flags;
+        int32_t mode;
+    } cases[] = {
+        {{}, 0, 0},
+        {{"range=2"}, kDynCutRange, 0},
+        {{"spline_dist_offset=3"}, kDynCutSplineOffset, 0},
+        {{"rotx=10", "cont_roty=5", "rotz=1"}, kDynCutRotX | kDynCutContRotY | kDynCutRotZ, 0},
+        {{"start_time=1", "end_time=2", "blend_time=1", "hold_time=1"},
+         kDynCutStart | kDynCutEnd | kDynCutBlend | kDynCutHold, 0},
+        {{"tgtpos_x=1", "tgtpos_y=0", "tgtpos_z=0"}, kDynCutTarget, 0},
+        {{"campos_x=1", "campos_y=0", "campos_z=0"}, kDynCutCamera, 1},
+        {{"campos_x=1", "campos_y=0", "campos_z=0", "mode=follow"}, kDynCutCamera, 0},
+        {{"tgtpos_x=1", "tgtpos_y=0", "tgtpos_z=0", "mode=static", "slowfastslow"}, kDynCutTarget, 1},
+        {{"attach_to_spline=nowhere"}, kDynCutSpline, 0},
+    };
+    for (const Case& c : cases) {
+        gDynamic.clear();
+        Run("DynamicCameraCut", c.words);
+        ASSERT_EQ(gDynamic.size(), 1u);
+        const std::string what = c.words.empty() ? "(none)" : c.words.back();
+        EXPECT_EQ(gDynamic[0].flags, c.flags) << what;
+        EXPECT_EQ(gDynamic[0].mode, c.mode) << what;
+    }
+    gDynamic.clear();
+    Run("DynamicCameraCut", {"tgtpos_x=0", "tgtpos_y=0", "tgtpos_z=0", "slowfastslow", "range=2"});
+    EXPECT_EQ(gDynamic[0].curve, 2) << "not taken as \"slowfast\"";
+    EXPECT_NEAR(std::hypot(gDynamic[0].camera[0], gDynamic[0].camera[1], gDynamic[0].camera[2]), 2.0f, 1e-4f)
+        << "computed from the target at the distance";
+}
+
+TEST_F(AIGameCameraCutRows, EndCameraCutEndsARunningCutFromItsCurrentTime)
+{
+    gCameraCut = CameraCutState{};
+    gCameraCut.time = 5.0f;
+    gCameraCut.end = 30.0f;
+    Run("EndCameraCut", {"end_time=0"});
+    EXPECT_FLOAT_EQ(gCameraCut.end, 30.0f) << "no cut runs";
+    gCameraCut.running = 1;
+    Run("EndCameraCut", {});
+    EXPECT_FLOAT_EQ(gCameraCut.end, 30.0f) << "no words";
+    Run("EndCameraCut", {"end_time=0", "blend_out_time=0.5"});
+    EXPECT_FLOAT_EQ(gCameraCut.end, 5.0f) << "now";
+    EXPECT_FLOAT_EQ(gCameraCut.blendOut, 0.5f);
+}
+
+} // namespace
