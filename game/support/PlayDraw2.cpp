@@ -34,7 +34,8 @@ void Render_ClearScreen()
 void Framework_ShadowPass() {}
 void Specials_Draw() {}
 void Characters_GroupDraw() {}
-// The world texts are the later stage's HUD draw; the main pass adds none.
+// The HUD panel is a framework thing drawn in its own pass, and the world
+// texts are the later stage's HUD draw: the main pass adds none.
 void Hud_StageDraw() {}
 void Sky_Draw() {}
 // A door is an invisible rectangle.
