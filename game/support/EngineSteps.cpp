@@ -38,8 +38,11 @@ void Engine_EndOfFrame() {}
 // does that closing read and frame start right after the things' updates.
 void Framework_EndOfFrame() {}
 
-void Framework_ViewStep() { PENDING("Framework_ViewStep"); }
-void Framework_DisplayStep() { PENDING("Framework_DisplayStep"); }
+// The framework's views follow the split-screen state its own phase step
+// keeps, and the main pass sets the scene camera from the current view, so
+// neither the play nor the paused branch has view work of its own.
+void Framework_ViewStep() {}
+void Framework_DisplayStep() {}
 
 // The global scene is the things scene the permanent load hands the framework;
 // it is no scene slot, so the framework's slot updates never reach it.
@@ -49,8 +52,10 @@ void Framework_GlobalSceneUpdate()
         RySceneUpdate(scene, Game_FrameTime);
 }
 
-void Framework_ReleaseGlobalScene() { PENDING("Framework_ReleaseGlobalScene"); }
-void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
+// The global scene lives in the permanent data, not in a scene slot: a level
+// change has no slot of it to give back, and its update is the step above.
+void Framework_ReleaseGlobalScene() {}
+void Framework_SceneSlotStep() {}
 // The split-screen phase step with the game cameras as the players' views; the
 // state runs it only in its split modes.
 void SplitScreen_FrameStep()

@@ -18,6 +18,7 @@
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/Pending.h"
+#include "platform/shell/CMacGame.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -48,10 +49,11 @@ void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t 
 {
     PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
 }
+// The application records its OpenGL context once the first screen is up.
 int32_t FrameworkHasGLContext()
 {
-    PENDING("Framework_HasGLContext");
-    return 0;
+    const CMacGame* game = CMacGame::GetInstance();
+    return game && game->GetGLContext() ? 1 : 0;
 }
 int32_t LoadingIconDrew()
 {
@@ -68,7 +70,7 @@ RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
     return RyPakLoadStatic(path, cursor, end, 16, nullptr, 0);
 }
 
-void BeginPlayerDrawPass() { PENDING("Render_BeginPlayerPass"); }
+void BeginPlayerDrawPass() { PlayerViews_BeginPass(); }
 void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
 {
     if (faded)
@@ -76,7 +78,7 @@ void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, 
     else
         RySpecialDraw(special, matrix, nullptr);
 }
-void DrawCameraView(const RYCAMERA*) { PENDING("Render_DrawCameraView"); }
+void DrawCameraView(const RYCAMERA* camera) { PlayerViews_DrawCamera(camera); }
 
 } // namespace
 

@@ -39,10 +39,7 @@ void Camera_SetSceneCamera()
     GameFramework* framework = gGameFramework;
     if (!framework)
         return;
-    if (RYCAMERA* camera = GameFramework_GetViewCamera(framework, framework->currentView)) {
-        RYCAMERA copy = *camera;
-        RyCameraSet(&ryFrameState, &copy, 0);
-    }
+    PlayerViews_DrawCamera(GameFramework_GetViewCamera(framework, framework->currentView));
 }
 
 // The level scene, through the framework's level draw (per view when split).

@@ -44,34 +44,12 @@ void GameMusic_TitlesVolume()
 void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
 // No drawing here takes a 3-D font of the mixer's, so none is loaded.
 void Mixer_InitFont3D() {}
-void Camera_MarkSpecialView() { PENDING("Camera_MarkSpecialView"); }
-void Sky_Step() { PENDING("Sky_Step"); }
-void Backdrop_Step() { PENDING("Backdrop_Step"); }
-void Render_ClearScreen() { PENDING("Render_ClearScreen"); }
-void Framework_ShadowPass() { PENDING("Framework_ShadowPass"); }
-void Specials_Draw() { PENDING("Specials_Draw"); }
-void Characters_GroupDraw() { PENDING("Characters_GroupDraw"); }
-void Hud_StageDraw() { PENDING("Hud_StageDraw"); }
-void Sky_Draw() { PENDING("Sky_Draw"); }
-void Doors_Draw() { PENDING("Doors_Draw"); }
-void Area_Draw() { PENDING("Area_Draw"); }
-void Level_Draw() { PENDING("Level_Draw"); }
 // The main scene draws its characters with the near pass.
 void Characters_Draw() { Characters_DrawNear(); }
-void Pickups_Draw() { PENDING("Pickups_Draw"); }
-void Effects_Draw() { PENDING("Effects_Draw"); }
 void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
 // The cameras draw nothing of their own in the main pass, as in the late stage.
 void Camera_DrawView() {}
-void Vehicles_Draw() { PENDING("Vehicles_Draw"); }
-void Cutscene_Draw() { PENDING("Cutscene_Draw"); }
-void Characters_DamageDraw() { PENDING("Characters_DamageDraw"); }
-void PostEffects_Draw() { PENDING("PostEffects_Draw"); }
-void Particles_Draw() { PENDING("Particles_Draw"); }
-void Engine_EndOfPass() { PENDING("Engine_EndOfPass"); }
 void Camera_EndStep() {}
-void Debug_Draw() { PENDING("Debug_Draw"); }
-void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
 
 
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include "game/support/EngineSteps.h"
 
+struct RYCAMERA;
+
 
 void Support_FrameStep();
 void Support_WorldStep();
@@ -65,6 +67,8 @@ void Level_WorldDraw();
 void Camera_MarkSpecialView();
 void Sky_Step();
 void Backdrop_Step();
+// The main pass's clear: one colour (mode 0x1F00) at depth 1.0.
+constexpr uint32_t kPlayClearSingleColour = 0x1F00;
 void Render_ClearScreen();
 void Camera_SetSceneCamera();
 void Framework_ShadowPass();
@@ -97,6 +101,9 @@ void Ripples_Draw();
 void Camera_EndStep();
 void Debug_Draw();
 void Framework_EndOfPass();
+// The player views' pass and one player view's camera.
+void PlayerViews_BeginPass();
+void PlayerViews_DrawCamera(const RYCAMERA* camera);
 
 void GamePads_Init();
 void Level_ExitRoutine(int32_t mode);

@@ -96,6 +96,10 @@ void Vehicles_ReleaseSetupForCharacter(int16_t characterId);
 // The manager's frame: clock, effect names, the emitter pool, every active
 // vehicle, releases, and the marker.
 void Vehicles_UpdateManager(VehicleManager* manager);
+// One vehicle's wheels, axles and shock absorbers (the chassis is its character).
+void Vehicle_Draw(VehicleInstance* vi);
+// With vehicles enabled, draws every active vehicle in list order.
+void Vehicles_DrawManager(VehicleManager* manager, void (*draw)(VehicleInstance*) = Vehicle_Draw);
 // 1 and the matrix the vehicle's character stands by, else 0 (see the rule
 // in the source).
 int32_t Vehicle_FollowMatrix(CharacterInstance* character, float* out16);

@@ -3,6 +3,7 @@
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/poVehicle.h"
+#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <new>
@@ -33,3 +34,16 @@ void Vehicles_CreateManagerPerm()
 
 // The manager draws nothing of its own late in the frame (its render is empty).
 void Vehicles_LateDraw() {}
+
+void Vehicles_MainDraw() { Vehicles_DrawManager(gVehicleManager); }
+
+void Vehicles_DrawManager(VehicleManager* manager, void (*draw)(VehicleInstance*))
+{
+    if (!manager || !draw || !(manager->flags & VEHICLE_MANAGER_LOADED))
+        return;
+    for (int32_t i = 0; i < manager->activeCount && i < VEHICLE_INSTANCES; ++i)
+        if (manager->active[i])
+            draw(manager->active[i]);
+}
+
+void Vehicle_Draw(VehicleInstance*) { PENDING("Vehicle_Draw"); }

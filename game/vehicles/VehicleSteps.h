@@ -13,3 +13,5 @@ void Vehicles_Update();
 void Vehicles_CreateManagerPerm();
 // The vehicle manager's late draw, when vehicles exist.
 void Vehicles_LateDraw();
+// The main pass's vehicle draw, when the manager exists.
+void Vehicles_MainDraw();
