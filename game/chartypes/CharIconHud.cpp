@@ -7,6 +7,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTypeSteps.h"
 
 namespace {
 
@@ -51,4 +52,11 @@ int32_t CharIcon_IsValid(int32_t characterId, int32_t variant)
 {
     const int32_t index = IconIndex(characterId, variant);
     return index >= 0 && CharIcon_Name(index) ? 1 : 0;
+}
+
+// A level or area starts with no icon slot prepared.
+void CharIcons_Reset()
+{
+    for (int16_t& id : gSlotCharacters)
+        id = -1;
 }

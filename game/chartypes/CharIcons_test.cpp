@@ -253,4 +253,8 @@ TEST_F(CharIconsTest, TheHudDrawsByIdAndThroughTheSlotsItPrepared)
     CharIcon_PrepareSlot(nullptr, 2);
     CharIcon_DrawSlot(2, 0, 0, 0.16f, 1.0f);
     EXPECT_EQ(drawn.size(), 1u) << "an emptied slot draws nothing";
+    CharIcon_PrepareSlot(&a, 3);
+    CharIcons_Reset();
+    CharIcon_DrawSlot(3, 0, 0, 0.16f, 1.0f);
+    EXPECT_EQ(drawn.size(), 1u) << "a level start empties every slot";
 }

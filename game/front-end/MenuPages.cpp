@@ -1,5 +1,7 @@
 #include "game/front-end/MenuPages.h"
 
+#include "game/front-end/PausePage.h"
+
 #include "gameapi/framework/MenuStack.h"
 
 #include <cstring>
@@ -38,6 +40,7 @@ MenuPageInput Input(MenuState* state)
     return in;
 }
 
+void PauseFrame(MenuState* s) { PausePage_Actions(Input(s)); }
 void QuestionFrame(MenuState* s) { QuestionPage_Actions(Input(s)); }
 void OptionsEnter(MenuState*) { OptionsPage_Enter(); }
 void OptionsFrame(MenuState* s) { OptionsPage_Actions(Input(s)); }
@@ -50,6 +53,7 @@ void CompletionFrame(MenuState* s) { CompletionPage_Update(Input(s)); }
 void DoorFrame(MenuState*) { DoorFollowUp_Update(); }
 
 const MenuRegistration kRows[] = {
+    {kPagePause, nullptr, nullptr, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
     {kPageQuestion, nullptr, nullptr, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageOptions, OptionsEnter, nullptr, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
