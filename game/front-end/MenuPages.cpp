@@ -1,6 +1,8 @@
 #include "game/front-end/MenuPages.h"
 
+#include "game/front-end/ControllerPage.h"
 #include "game/front-end/PausePage.h"
+#include "game/support/GameMaths.h"
 
 #include "gameapi/framework/MenuStack.h"
 
@@ -51,6 +53,9 @@ void LanguageFrame(MenuState* s) { LanguagePage_Actions(Input(s)); }
 void CompletionEnter(MenuState*) { gMenuPages.victoryPlayed = 0; }
 void CompletionFrame(MenuState* s) { CompletionPage_Update(Input(s)); }
 void DoorFrame(MenuState*) { DoorFollowUp_Update(); }
+void ControllerEnter(MenuState*) { ControllerPage_Enter(); }
+void ControllerDraw(MenuState*) { ControllerPage_Draw(); }
+void ControllerFrame(MenuState*) { ControllerPage_Update(Game_FrameTime); }
 
 const MenuRegistration kRows[] = {
     {kPagePause, nullptr, nullptr, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
@@ -62,6 +67,7 @@ const MenuRegistration kRows[] = {
     {kPageHighScoreCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLevelCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageDoorFollowUp, nullptr, nullptr, DoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kPageController, ControllerEnter, ControllerDraw, ControllerFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
 };
 
 } // namespace
