@@ -3,6 +3,7 @@
 #include "game/front-end/ControllerPage.h"
 #include "game/front-end/PausePage.h"
 #include "game/support/GameMaths.h"
+#include "game/hub/AreaPurchaseMenu.h"
 
 #include "gameapi/framework/MenuStack.h"
 
@@ -53,6 +54,8 @@ void LanguageFrame(MenuState* s) { LanguagePage_Actions(Input(s)); }
 void CompletionEnter(MenuState*) { gMenuPages.victoryPlayed = 0; }
 void CompletionFrame(MenuState* s) { CompletionPage_Update(Input(s)); }
 void DoorFrame(MenuState*) { DoorFollowUp_Update(); }
+void PurchaseBrowseFrame(MenuState*) { AreaPurchase_UpdateBrowse(); }
+void PurchaseConfirmFrame(MenuState*) { AreaPurchase_UpdateConfirm(); }
 void ControllerEnter(MenuState*) { ControllerPage_Enter(); }
 void ControllerDraw(MenuState*) { ControllerPage_Draw(); }
 void ControllerFrame(MenuState*) { ControllerPage_Update(Game_FrameTime); }
@@ -64,6 +67,8 @@ const MenuRegistration kRows[] = {
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLanguage, nullptr, nullptr, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},
+    {kMenuAreaPurchase, nullptr, nullptr, PurchaseBrowseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kMenuAreaPurchaseConfirm, nullptr, nullptr, PurchaseConfirmFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageHighScoreCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLevelCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageDoorFollowUp, nullptr, nullptr, DoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
