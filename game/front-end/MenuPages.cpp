@@ -1,6 +1,7 @@
 #include "game/front-end/MenuPages.h"
 
 #include "game/front-end/ControllerPage.h"
+#include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
 #include "game/support/GameMaths.h"
 #include "game/hub/AreaPurchaseMenu.h"
@@ -56,6 +57,10 @@ void CompletionFrame(MenuState* s) { CompletionPage_Update(Input(s)); }
 void DoorFrame(MenuState*) { DoorFollowUp_Update(); }
 void PurchaseBrowseFrame(MenuState*) { AreaPurchase_UpdateBrowse(); }
 void PurchaseConfirmFrame(MenuState*) { AreaPurchase_UpdateConfirm(); }
+void NoticeEnter(MenuState*) { AutosaveNotice_Enter(); }
+void NoticeDraw(MenuState*) { AutosaveNotice_Draw(); }
+void NoticeFrame(MenuState* s) { AutosaveNotice_Update(Input(s).time); }
+void ResultFrame(MenuState* s) { LevelResultPage_Actions(Input(s)); }
 void ControllerEnter(MenuState*) { ControllerPage_Enter(); }
 void ControllerDraw(MenuState*) { ControllerPage_Draw(); }
 void ControllerFrame(MenuState*) { ControllerPage_Update(Game_FrameTime); }
@@ -67,11 +72,13 @@ const MenuRegistration kRows[] = {
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLanguage, nullptr, nullptr, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},
+    {kPageAutosaveNotice, NoticeEnter, NoticeDraw, NoticeFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kMenuAreaPurchase, nullptr, nullptr, PurchaseBrowseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kMenuAreaPurchaseConfirm, nullptr, nullptr, PurchaseConfirmFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageHighScoreCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLevelCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageDoorFollowUp, nullptr, nullptr, DoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kPageLevelResult, nullptr, nullptr, ResultFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
     {kPageController, ControllerEnter, ControllerDraw, ControllerFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
 };
 
