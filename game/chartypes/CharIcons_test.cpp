@@ -1,5 +1,7 @@
 #include "game/chartypes/CharIcons.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharIcon.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
@@ -220,4 +222,39 @@ TEST(CharIconCategoriesTest, TheStartUpSetsTheGamesFourteenCategories)
     EXPECT_EQ(gCharIconCategories, gGameIconCategories);
     EXPECT_EQ(gCharIconCategoryCount, 14);
     CharIcons_SetCategories(saved, savedCount);
+}
+
+TEST_F(CharIconsTest, TheHudDrawsByIdAndThroughTheSlotsItPrepared)
+{
+    const CharIdItem list[] = {{0, 1, 0}, {2, 1, 0}, {kCharIdListEnd, 0, 0}};
+    CharIcons_LoadForList(list, 0, nullptr, nullptr);
+    params[2].variant = 1;
+    CharIcon_Draw(0, 0, 0.1f, 0.2f, 0.16f, 0.5f, 0);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].name, "icon_x");
+    EXPECT_FLOAT_EQ(drawn[0].alpha, 0.5f);
+
+    EXPECT_EQ(CharIcon_IsValid(2, 0), 1);
+    EXPECT_EQ(CharIcon_IsValid(2, 1), 1) << "plain_alt follows plain";
+    EXPECT_EQ(CharIcon_IsValid(3, 0), 0) << "no icon";
+    EXPECT_EQ(CharIcon_IsValid(9, 0), 0) << "not listed";
+
+    CharacterInstance a;
+    a.typeId = 0;
+    drawn.clear();
+    CharIcon_PrepareSlot(&a, 2);
+    CharIcon_DrawSlot(2, 0, 0, 0.16f, 1.0f);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].name, "icon_x");
+    CharIcon_PrepareSlot(&a, 4);
+    CharIcon_DrawSlot(4, 0, 0, 0.16f, 1.0f);
+    CharIcon_DrawSlot(99, 0, 0, 0.16f, 1.0f);
+    EXPECT_EQ(drawn.size(), 1u) << "slot 4 is never prepared; slots outside the table draw nothing";
+    CharIcon_PrepareSlot(nullptr, 2);
+    CharIcon_DrawSlot(2, 0, 0, 0.16f, 1.0f);
+    EXPECT_EQ(drawn.size(), 1u) << "an emptied slot draws nothing";
+    CharIcon_PrepareSlot(&a, 3);
+    CharIcons_Reset();
+    CharIcon_DrawSlot(3, 0, 0, 0.16f, 1.0f);
+    EXPECT_EQ(drawn.size(), 1u) << "a level start empties every slot";
 }

@@ -26,7 +26,6 @@
 #include <vector>
 
 void CharSlots_Step() { CharSlots_Update(&gCharSlotPool); }
-void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
 void CharacterList_Configure()
 {
     uint8_t* params = nullptr;

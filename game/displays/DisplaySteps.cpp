@@ -4,8 +4,6 @@
 #include "game/support/GameData.h"
 #include "game/support/PermBuffer.h"
 
-#include "platform/foundation/system/Pending.h"
-
 void InteractiveDisplays_Update() { theInteractiveDisplayManager.Update(gGameDataTimes.frameTime); }
 void InteractiveDisplays_InitPerm()
 {
@@ -16,4 +14,3 @@ void InteractiveDisplays_RegisterType(const char* typeName, const char* shortNam
 {
     theInteractiveDisplayManager.RegisterType(typeName, shortName, factory);
 }
-void DoorDisplays_Stop() { PENDING("DoorDisplays_Stop"); }

@@ -14,6 +14,7 @@
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SoundObject.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -132,7 +133,13 @@ void ClaimRegion()
     *cursor = *end;
 }
 const char* AreaName(const AreaRecord* area) { return area->nameText ? area->nameText : area->name; }
-void PrintText(const char*, float, float, float) { PENDING("GUIText_PrintBox"); }
+// Centred, one box line across the screen; the alpha is a byte.
+void PrintText(const char* text, float y, float size, float alpha)
+{
+    const float a = alpha > 0.0f ? std::min(alpha, 255.0f) : 0.0f;
+    GUIText_PrintBox(text, 0.0f, y, 1.0f, size, size, size, 0, 255, 255, 255, 2.0f, 1, nullptr, false,
+                     static_cast<uint8_t>(a), false);
+}
 
 AreaLoadServices DefaultServices()
 {

@@ -11,27 +11,15 @@
 #include "gameapi/gui/PlayEngine.h"
 
 #include <algorithm>
-#include "platform/foundation/system/Pending.h"
 
-void FrontEnd_TitlesLevelStep() { PENDING("FrontEnd_TitlesLevelStep"); }
-void FrontEnd_RefreshStep() { PENDING("FrontEnd_RefreshStep"); }
-void FrontEnd_SetUpNextArea() { PENDING("FrontEnd_SetUpNextArea"); }
-void FrontEnd_AreaLoader() { PENDING("FrontEnd_AreaLoader"); }
 // The framework's front end keeps no start state of its own: its listener is
 // registered with the framework and its per-frame work runs from the update.
 void FrontEnd_Start() {}
-void FrontEnd_HubAreaStart() { PENDING("FrontEnd_HubAreaStart"); }
-void FrontEnd_SequenceStart() { PENDING("FrontEnd_SequenceStart"); }
-void FrontEnd_LoadAreaData() { PENDING("FrontEnd_LoadAreaData"); }
-void Screen_Step() { PENDING("Screen_Step"); }
-void LevelSelectMap_Step() { PENDING("LevelSelectMap_Step"); }
 void Customiser_Step()
 {
     if (gCurrentWorld)
         Customiser_Update(gCurrentWorld->customiser, Game_FrameTime);
 }
-void Gui_FrameStep() { PENDING("Gui_FrameStep"); }
-void Gui_PlayerPanelStep() { PENDING("Gui_PlayerPanelStep"); }
 
 namespace {
 FrameworkAPIMenu::APIMenuFlow* SystemMenuFlow() { return gGameFramework ? &gGameFramework->apiMenuFlow : nullptr; }

@@ -1,5 +1,11 @@
 #include "game/front-end/MenuPages.h"
 
+#include "game/front-end/ControllerPage.h"
+#include "game/front-end/NoticePages.h"
+#include "game/front-end/PausePage.h"
+#include "game/support/GameMaths.h"
+#include "game/hub/AreaPurchaseMenu.h"
+
 #include "gameapi/framework/MenuStack.h"
 
 #include <cstring>
@@ -38,6 +44,7 @@ MenuPageInput Input(MenuState* state)
     return in;
 }
 
+void PauseFrame(MenuState* s) { PausePage_Actions(Input(s)); }
 void QuestionFrame(MenuState* s) { QuestionPage_Actions(Input(s)); }
 void OptionsEnter(MenuState*) { OptionsPage_Enter(); }
 void OptionsFrame(MenuState* s) { OptionsPage_Actions(Input(s)); }
@@ -48,16 +55,31 @@ void LanguageFrame(MenuState* s) { LanguagePage_Actions(Input(s)); }
 void CompletionEnter(MenuState*) { gMenuPages.victoryPlayed = 0; }
 void CompletionFrame(MenuState* s) { CompletionPage_Update(Input(s)); }
 void DoorFrame(MenuState*) { DoorFollowUp_Update(); }
+void PurchaseBrowseFrame(MenuState*) { AreaPurchase_UpdateBrowse(); }
+void PurchaseConfirmFrame(MenuState*) { AreaPurchase_UpdateConfirm(); }
+void NoticeEnter(MenuState*) { AutosaveNotice_Enter(); }
+void NoticeDraw(MenuState*) { AutosaveNotice_Draw(); }
+void NoticeFrame(MenuState* s) { AutosaveNotice_Update(Input(s).time); }
+void ResultFrame(MenuState* s) { LevelResultPage_Actions(Input(s)); }
+void ControllerEnter(MenuState*) { ControllerPage_Enter(); }
+void ControllerDraw(MenuState*) { ControllerPage_Draw(); }
+void ControllerFrame(MenuState*) { ControllerPage_Update(Game_FrameTime); }
 
 const MenuRegistration kRows[] = {
+    {kPagePause, nullptr, nullptr, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
     {kPageQuestion, nullptr, nullptr, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageOptions, OptionsEnter, nullptr, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLanguage, nullptr, nullptr, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},
+    {kPageAutosaveNotice, NoticeEnter, NoticeDraw, NoticeFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuAreaPurchase, nullptr, nullptr, PurchaseBrowseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kMenuAreaPurchaseConfirm, nullptr, nullptr, PurchaseConfirmFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageHighScoreCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLevelCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageDoorFollowUp, nullptr, nullptr, DoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kPageLevelResult, nullptr, nullptr, ResultFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
+    {kPageController, ControllerEnter, ControllerDraw, ControllerFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
 };
 
 } // namespace

@@ -1,0 +1,121 @@
+// The front end's share of the game's frame, level change and level start:
+// each step hands the moment to the front-end unit that owns it.
+
+#include "game/front-end/FrontEndSteps.h"
+
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/front-end/FrontEndEvents.h"
+#include "game/front-end/LevelEnd.h"
+#include "game/hud/GamePanel.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameMaths.h"
+#include "game/support/ProgressStore.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUIThing.h"
+
+namespace {
+
+int32_t AreaOfLevel(const LevelRecord* level) { return level && level->areaIndex != 255 ? level->areaIndex : -1; }
+
+const LevelRecord* LevelAt(int32_t index) { return gLevels && index >= 0 && index < gLevelCount ? &gLevels[index] : nullptr; }
+
+// The level the change is heading for: the door's, else the pending one.
+const LevelRecord* NextLevel()
+{
+    if (const LevelRecord* door = LevelAt(gDoorDestination))
+        return door;
+    return gPendingLevel;
+}
+
+LevelSelectMapDisplay* Board()
+{
+    return static_cast<LevelSelectMapDisplay*>(theInteractiveDisplayManager.FindByType("LevelSelectMap", 0));
+}
+
+} // namespace
+
+// The titles level keeps the system menu's front end up to date.
+void FrontEnd_TitlesLevelStep() { GameFrontend_Update(gGameFrontend); }
+
+// The titles level keeps its display: the system menu's pending page is
+// brought back instead of clearing it.
+void FrontEnd_RefreshStep()
+{
+    if (gGameFramework)
+        gGameFramework->apiMenuFlow.ApplySelection();
+}
+
+// Leaving the area (or starting the demo) releases what the area held
+// before the next area's load.
+void FrontEnd_SetUpNextArea()
+{
+    const LevelRecord* here = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    const LevelRecord* next = NextLevel();
+    const bool areaChange = next && AreaOfLevel(next) != AreaOfLevel(here);
+    if (gLevelFlow.demoFlag || areaChange)
+        Area_ReleaseBeforeChange();
+}
+
+// The next area's load starts from a clean slate: the screens of the area
+// start wait for the loader to report again.
+void FrontEnd_AreaLoader()
+{
+    gAreaLoad.areaLoaded.store(0, std::memory_order_release);
+    gAreaLoad.levelStartMark = 0;
+}
+
+// A game started in a hub area returns to that hub.
+void FrontEnd_HubAreaStart()
+{
+    gAreaLoad.hubReturnSet = 1;
+    gAreaLoad.hubReturnArea = gCurrentAreaIndex;
+    gAreaLoad.hubReturnLevel = gCurrentLevelIndex;
+}
+
+// The front-end sequence empties the progress store's second region.
+void FrontEnd_SequenceStart()
+{
+    if (gProgressStore)
+        gProgressStore->regions[1] = ProgressRegion{};
+}
+
+// A new area (or the demo) starts: the area's per-start resets run.
+void FrontEnd_LoadAreaData()
+{
+    if (gLevelFlow.demoFlag || gNextArea != gLastArea)
+        Area_ResetPlayState();
+}
+
+// A screen about to be shown starts without the last screen's fades.
+void Screen_Step()
+{
+    gAreaLoad.fadeValues[0] = gAreaLoad.fadeValues[1] = 0.0f;
+}
+
+// The board follows the frame's engagement (the menus it shares the pads
+// with may have opened or closed).
+void LevelSelectMap_Step()
+{
+    if (LevelSelectMapDisplay* board = Board())
+        board->UpdateEngagement();
+}
+
+// The GUI's frame takes the game's frame time.
+void Gui_FrameStep()
+{
+    if (GameGUIThing* gui = GameGUIThing::Instance())
+        gui->frameDelta = Game_FrameTime;
+}
+
+// The player panels take the players' colours for the frame.
+void Gui_PlayerPanelStep()
+{
+    for (GamePanel* panel : gGamePanels)
+        if (panel)
+            panel->ReadPlayerColours();
+}

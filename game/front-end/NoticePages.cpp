@@ -1,0 +1,54 @@
+#include "game/front-end/NoticePages.h"
+
+#include "game/front-end/PausePage.h"
+
+NoticePageServices gNoticePageServices;
+NoticePagesState gNoticePages;
+
+namespace {
+const NoticePageServices& S() { return gNoticePageServices; }
+} // namespace
+
+float AutosaveNotice_Fade(float time)
+{
+    if (time < 0.5f)
+        return time;
+    return time > 1.5f ? 2.0f - time : 0.5f;
+}
+
+void AutosaveNotice_Enter() { gNoticePages = NoticePagesState{}; }
+
+void AutosaveNotice_Draw()
+{
+    if (S().drawNotice)
+        S().drawNotice(0.0f, -0.3465f, 0.75f, 1.0f);
+}
+
+void AutosaveNotice_Update(float time)
+{
+    gNoticePages.fade = AutosaveNotice_Fade(time);
+    // The save is asked for once; resuming play takes the page away.
+    if (time > kAutosaveNoticeTime && !gNoticePages.saveAsked) {
+        gNoticePages.saveAsked = 1;
+        if (S().requestSave)
+            S().requestSave();
+        if (S().resume)
+            S().resume();
+    }
+}
+
+void LevelResultPage_Actions(const MenuPageInput& in)
+{
+    if (!in.accept || (in.item != 0 && in.item != 1))
+        return;
+    gMenuPages.menuSound = kSoundAccept;
+    if (in.item == 0) {
+        if (S().resume)
+            S().resume();
+    } else if (gMenuPageServices.push) {
+        const bool destination = gMenuPageServices.destinationLevel && gMenuPageServices.destinationLevel() >= 0;
+        gMenuPageServices.push(kPageLeaveQuestion, destination ? 2 : 1);
+    }
+    if (S().setStickLook)
+        S().setStickLook(true);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The autosave notice (menu 16) and the level result page (menu 38).
+
+#include "game/front-end/MenuPages.h"
+
+#include <cstdint>
+
+constexpr int32_t kPageAutosaveNotice = 16;
+constexpr int32_t kPageLevelResult = 38;
+constexpr float kAutosaveNoticeTime = 3.0f;
+
+// What the two pages reach (null: skipped).
+struct NoticePageServices {
+    void (*drawNotice)(float x, float y, float scale, float alpha); // the game's notice hook
+    void (*requestSave)();   // a framework save of kind 3
+    void (*resume)();        // the game thing's resume
+    void (*setStickLook)(bool on);
+};
+extern NoticePageServices gNoticePageServices;
+
+struct NoticePagesState {
+    float fade = 0.0f;      // the autosave notice's fade
+    uint8_t saveAsked = 0;  // the notice's save was requested
+};
+extern NoticePagesState gNoticePages;
+
+// The notice's fade at a time on the page: rising to 0.5, held, then falling.
+float AutosaveNotice_Fade(float time);
+void AutosaveNotice_Enter();
+void AutosaveNotice_Draw();
+void AutosaveNotice_Update(float time);
+void LevelResultPage_Actions(const MenuPageInput& in);

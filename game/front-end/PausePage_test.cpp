@@ -1,0 +1,146 @@
+#include "game/front-end/PausePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct World {
+    bool attract = false, plays = false, builds = false, busy = false, refuses = false, redirect = false;
+    bool dropBlocked = false, leaveBlocked = false;
+    int32_t players = 1;
+    int32_t destination = 3;
+    std::vector<std::string> calls;
+    std::vector<std::pair<int32_t, int32_t>> pushed;
+};
+World* gW = nullptr;
+
+class PausePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedPause_ = gPausePageServices;
+        savedPages_ = gMenuPageServices;
+        savedState_ = gMenuPages;
+        gW = &w_;
+        PausePageServices s{};
+        s.attractOrKiosk = [] { return gW->attract; };
+        s.builderPlaysHere = [] { return gW->plays; };
+        s.builderBuildsHere = [] { return gW->builds; };
+        s.builderBusy = [] { return gW->busy; };
+        s.builderRefuses = [] { return gW->refuses; };
+        s.levelRedirect = [] { return gW->redirect; };
+        s.playerControlled = [] { return gW->players; };
+        s.dropOutBlocked = [] { return gW->dropBlocked; };
+        s.leaveBlocked = [] { return gW->leaveBlocked; };
+        s.resume = [] { gW->calls.push_back("resume"); };
+        s.builderPlay = [] { gW->calls.push_back("builderPlay"); };
+        s.dropOutPausingPlayer = [] { gW->calls.push_back("dropOut"); };
+        s.builderTakeBack = [] { gW->calls.push_back("takeBack"); };
+        gPausePageServices = s;
+        gMenuPageServices = MenuPageServices{};
+        gMenuPageServices.push = [](int32_t page, int32_t item) { gW->pushed.push_back({page, item}); };
+        gMenuPageServices.destinationLevel = [] { return gW->destination; };
+        gMenuPages.menuSound = -1;
+    }
+    void TearDown() override
+    {
+        gPausePageServices = savedPause_;
+        gMenuPageServices = savedPages_;
+        gMenuPages = savedState_;
+    }
+    static MenuPageInput Accept(int32_t item)
+    {
+        MenuPageInput in;
+        in.accept = true;
+        in.item = item;
+        return in;
+    }
+    std::vector<PauseItem> Items()
+    {
+        PauseItem items[5];
+        const int32_t n = PausePage_Items(items);
+        return std::vector<PauseItem>(items, items + n);
+    }
+
+    World w_;
+    PausePageServices savedPause_{};
+    MenuPageServices savedPages_{};
+    MenuPagesState savedState_{};
+};
+
+TEST_F(PausePageTest, TheItemsFollowTheAttractModeTheBuilderAndThePlayers)
+{
+    using P = PauseItem;
+    EXPECT_EQ(Items(), (std::vector<P>{P::Resume, P::Options, P::Third, P::Leave}));
+    w_.attract = true;
+    EXPECT_EQ(Items(), (std::vector<P>{P::Resume, P::Options, P::Leave})) << "attract mode hides the third item";
+    w_.plays = true;
+    EXPECT_EQ(Items(), (std::vector<P>{P::Resume, P::Options, P::Third, P::Leave})) << "unless the builder is here";
+    w_ = World{};
+    w_.players = 2;
+    EXPECT_EQ(Items(), (std::vector<P>{P::Resume, P::Options, P::Third, P::DropOut, P::Leave}));
+    w_.dropBlocked = true;
+    EXPECT_EQ(Items().size(), 4u);
+}
+
+TEST_F(PausePageTest, AcceptingAnItemRunsItsActionWithTheAcceptSound)
+{
+    MenuPageInput idle;
+    idle.item = 0;
+    PausePage_Actions(idle);
+    EXPECT_TRUE(w_.calls.empty()) << "only on accept";
+    EXPECT_EQ(gMenuPages.menuSound, -1);
+
+    PausePage_Actions(Accept(0));
+    EXPECT_EQ(w_.calls, (std::vector<std::string>{"resume"}));
+    EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
+    PausePage_Actions(Accept(1));
+    PausePage_Actions(Accept(2));
+    EXPECT_EQ(w_.pushed, (std::vector<std::pair<int32_t, int32_t>>{{kPageOptions, 0}, {kPageExtras, 0}}));
+
+    w_.redirect = true;
+    PausePage_Actions(Accept(2));
+    EXPECT_EQ(gMenuPages.menuSound, kSoundRefused) << "no extras during a redirect or a timed challenge";
+    w_.redirect = false;
+    w_.plays = true;
+    w_.busy = true;
+    PausePage_Actions(Accept(2));
+    EXPECT_EQ(gMenuPages.menuSound, kSoundRefused) << "the builder is busy";
+    w_.busy = false;
+    PausePage_Actions(Accept(2));
+    EXPECT_EQ(w_.calls.back(), "builderPlay");
+    EXPECT_EQ(w_.pushed.size(), 2u);
+
+    w_ = World{};
+    w_.players = 2;
+    PausePage_Actions(Accept(3));
+    EXPECT_EQ(w_.calls, (std::vector<std::string>{"dropOut"}));
+    PausePage_Actions(Accept(7)); // past the last item
+    EXPECT_EQ(w_.calls.size(), 1u);
+}
+
+TEST_F(PausePageTest, LeavingAsksTheQuestionWithTheItemTheDestinationAndTheBuilderChoose)
+{
+    PausePage_Actions(Accept(3));
+    w_.destination = -1;
+    PausePage_Actions(Accept(3));
+    w_.destination = 3;
+    w_.leaveBlocked = true;
+    PausePage_Actions(Accept(3));
+    EXPECT_EQ(w_.pushed, (std::vector<std::pair<int32_t, int32_t>>{
+                             {kPageLeaveQuestion, 2}, {kPageLeaveQuestion, 1}, {kPageLeaveQuestion, 1}}));
+
+    w_ = World{};
+    w_.builds = true;
+    PausePage_Actions(Accept(3));
+    EXPECT_EQ(w_.calls, (std::vector<std::string>{"takeBack"})) << "the builder takes the character back";
+    w_.busy = true;
+    PausePage_Actions(Accept(3));
+    EXPECT_EQ(w_.pushed.back().first, kPageLeaveQuestion) << "a busy builder leaves through the question";
+}
+
+} // namespace

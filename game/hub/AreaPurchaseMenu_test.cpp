@@ -1,0 +1,148 @@
+#include "game/hub/AreaPurchaseMenu.h"
+
+#include "game/hub/AreaPurchase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Screen {
+    AreaPurchasePlayerInput players[2];
+    bool accept = false;
+    int32_t item = 0;
+    uint32_t areaFlags[5] = {kAreaForSale, 0, kAreaForSale, 0, kAreaForSale};
+    uint64_t studs = 0;
+    uint8_t purchases = 0;
+    uint32_t progress[5] = {};
+    std::vector<std::string> calls;
+};
+Screen* gS = nullptr;
+
+class AreaPurchaseMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gS = &s_;
+        AreaPurchaseMenuServices m{};
+        m.readPlayers = [](AreaPurchasePlayerInput out[2]) {
+            out[0] = gS->players[0];
+            out[1] = gS->players[1];
+        };
+        m.menuAccept = [](int32_t* item) {
+            *item = gS->item;
+            return gS->accept;
+        };
+        m.areaCount = [] { return 5; };
+        m.areaFlags = [](int32_t a) { return gS->areaFlags[a]; };
+        m.snapshotPlayers = [] { gS->calls.push_back("snapshot"); };
+        m.dismissHint = [] { gS->calls.push_back("hint"); };
+        m.push = [](int32_t menu, int32_t item) {
+            gS->calls.push_back("push " + std::to_string(menu) + " " + std::to_string(item));
+        };
+        m.pop = [] { gS->calls.push_back("pop"); };
+        m.resetMenus = [] { gS->calls.push_back("reset menus"); };
+        m.browseSound = [] { gS->calls.push_back("browse"); };
+        m.armTrigger = [](float d) { gS->calls.push_back("arm " + std::to_string(int(d * 10))); };
+        gAreaPurchaseMenuServices = m;
+        auto& p = gAreaPurchaseServices;
+        p.studs = &s_.studs;
+        p.purchasesMade = &s_.purchases;
+        p.collectables = [](int32_t) { return uint8_t(7); };
+        p.areaFlags = [](int32_t a) { return a >= 0 && a < 5 ? &gS->progress[a] : nullptr; };
+        p.requestSave = [] { gS->calls.push_back("save"); };
+        p.playSound = [](int32_t id) { gS->calls.push_back("sound " + std::to_string(id)); };
+        s_.players[0].present = true;
+    }
+    void TearDown() override
+    {
+        gAreaPurchaseMenuServices = AreaPurchaseMenuServices{};
+        gAreaPurchaseServices = AreaPurchaseServices{};
+        gAreaPurchase = AreaPurchaseState{};
+    }
+    Screen s_;
+};
+
+TEST_F(AreaPurchaseMenuTest, BrowsingSkipsAreasNotForSaleWrapsAndWaitsForTheSlide)
+{
+    EXPECT_EQ(AreaPurchase_NextForSale(0, 1), 2);
+    EXPECT_EQ(AreaPurchase_NextForSale(4, 1), 0) << "wraps from the last";
+    EXPECT_EQ(AreaPurchase_NextForSale(0, -1), 4) << "and from the first";
+
+    s_.players[0].right = true;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gAreaPurchase.browseIndex, 2);
+    EXPECT_FLOAT_EQ(gAreaPurchase.slideTimer, 1.0f);
+    EXPECT_FLOAT_EQ(gAreaPurchase.slideDirection, 1.0f);
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gAreaPurchase.browseIndex, 2) << "input waits while the slide runs";
+    AreaPurchase_Tick(0.6f);
+    AreaPurchase_Tick(0.6f);
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gAreaPurchase.browseIndex, 4) << "1.0 s later input resumes";
+    EXPECT_EQ(s_.calls, (std::vector<std::string>{"browse", "browse"}));
+}
+
+TEST_F(AreaPurchaseMenuTest, OppositeStepsOfTheTwoPlayersCancelAndBothDirectionsOfOneGiveNone)
+{
+    s_.players[1].present = true;
+    s_.players[0].right = true;
+    s_.players[1].left = true;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gAreaPurchase.browseIndex, 0);
+    s_.players[1] = AreaPurchasePlayerInput{};
+    s_.players[0].left = true;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gAreaPurchase.browseIndex, 0);
+    s_.players[0].left = false;
+    s_.players[1].present = false; // an absent player's presses count for nothing
+    s_.players[1].left = true;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(gAreaPurchase.browseIndex, 2);
+}
+
+TEST_F(AreaPurchaseMenuTest, AcceptOpensTheConfirmationAndYesBuysOnceThenBackClosesWithOneSave)
+{
+    AreaPurchase_SetOffer(2, 1);
+    s_.studs = 5000;
+    s_.players[0].accept = true;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(s_.calls, (std::vector<std::string>{"snapshot", "hint", "push 19 1"}));
+    ASSERT_EQ(gAreaPurchase.confirmOpen, 1);
+
+    s_.calls.clear();
+    s_.players[0] = AreaPurchasePlayerInput{true};
+    s_.accept = true;
+    s_.item = 0;
+    AreaPurchase_UpdateConfirm();
+    AreaPurchase_UpdateConfirm(); // the same accept again: the question is gone
+    EXPECT_EQ(s_.studs, 2000u);
+    EXPECT_EQ(s_.purchases, 1);
+    EXPECT_EQ(gAreaPurchase.confirmOpen, 0);
+    EXPECT_EQ(s_.calls.back(), "pop");
+
+    s_.calls.clear();
+    s_.players[0].back = true;
+    AreaPurchase_UpdateBrowse();
+    EXPECT_EQ(s_.calls, (std::vector<std::string>{"save", "sound 70", "reset menus", "arm 6"}));
+    EXPECT_EQ(gAreaPurchase.area, -1);
+}
+
+TEST_F(AreaPurchaseMenuTest, BackInTheConfirmationPopsWithoutBuying)
+{
+    AreaPurchase_SetOffer(2, 1);
+    s_.studs = 5000;
+    s_.players[0].accept = true;
+    AreaPurchase_UpdateBrowse();
+    s_.calls.clear();
+    s_.players[0] = AreaPurchasePlayerInput{true};
+    s_.players[0].back = true;
+    AreaPurchase_UpdateConfirm();
+    EXPECT_EQ(s_.calls, (std::vector<std::string>{"snapshot", "hint", "pop"}));
+    EXPECT_EQ(s_.studs, 5000u);
+    EXPECT_EQ(gAreaPurchase.confirmOpen, 0);
+}
+
+} // namespace
