@@ -30,10 +30,12 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
@@ -187,6 +189,23 @@ KuboSpecial* GetInstance(WorldInfo* world, KuboSpecial* templateSpecial)
 }
 
 void SetMatrix(KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); }
+// The pad's bounding box at its floor, corner by corner round the box,
+// through the pad's world matrix.
+int32_t PadCorners(KuboSpecial* pad, float corners[4][3])
+{
+    const SceneObject* object = pad->object;
+    if (!object || !object->HasValidSpecial())
+        return 0;
+    float lo[3] = {}, hi[3] = {};
+    RySpecialGetExtents(&object->drawn.special, lo, hi);
+    const float* m = pad->GetMatrix();
+    const float xz[4][2] = {{lo[0], lo[2]}, {hi[0], lo[2]}, {hi[0], hi[2]}, {lo[0], hi[2]}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            corners[i][j] = m[j] * xz[i][0] + m[4 + j] * lo[1] + m[8 + j] * xz[i][1] + m[12 + j];
+    return 1;
+}
+
 void ReleaseInstance(KuboSpecial* instance) { instance->ReleaseInstance(); }
 void SetAlpha(KuboSpecial* special, float alpha) { special->SetAlpha(alpha); }
 
@@ -324,6 +343,7 @@ void Customiser_InstallGameServices()
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
     s.releaseInstance = ReleaseInstance;
+    s.padCorners = PadCorners;
     s.setAlpha = SetAlpha;
     s.position = Position;
     s.bodyVelocity = BodyVelocity;

@@ -1,9 +1,17 @@
 #include "game/front-end/CustomiserServices.h"
 
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
 #include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysRequests.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +110,153 @@ TEST_F(InstalledServices, ClocksAndTheDrawnCamera)
     EXPECT_FLOAT_EQ(m[12], 0.0f);
     EXPECT_FLOAT_EQ(m[14], 0.0f);
     EXPECT_FLOAT_EQ(m[15], 1.0f);
+}
+
+// Real characters in a level's pool with a physics scene.
+class InstalledCharacterServices : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        chartest::CharacterLevelTest::SetUp();
+        Keep(gCustomiserServices);
+        Customiser_InstallGameServices();
+    }
+};
+
+TEST_F(InstalledCharacterServices, FindsByTypeAndMovesBodies)
+{
+    CharacterInstance* walker = Take();
+    CharacterInstance* other = Take();
+    ASSERT_TRUE(walker && other);
+    other->typeId = 2;
+    const CustomiserServices& s = gCustomiserServices;
+    EXPECT_EQ(s.findByType(2), other);
+    EXPECT_EQ(s.findByType(0), walker);
+    EXPECT_EQ(s.findByType(3), nullptr);
+
+    MakeScene();
+    WorldInfo world;
+    world.physicsScene = scene;
+    walker->body = kinetest::MakeBoxBody(KineVec(0.3f, 0.5f, 0.3f, 0), KineIdentityAt(0, 1, 0), 1.0f);
+    s.addBody(&world, walker);
+    EXPECT_EQ(walker->body->scene, scene);
+    s.addBody(&world, walker); // already in: stays once
+    EXPECT_EQ(walker->body->scene, scene);
+    s.removeBody(&world, walker);
+    EXPECT_EQ(walker->body->scene, nullptr);
+    s.removeBody(&world, walker);
+    s.addBody(nullptr, walker); // no world: nothing
+    EXPECT_EQ(walker->body->scene, nullptr);
+    s.addBody(&world, other); // no body: nothing
+}
+
+TEST_F(InstalledCharacterServices, ACapeComesFromTheTypeRecordOfTheDefinition)
+{
+    CharTable* kept = gCharTable;
+    gCharTable = nullptr;
+    ASSERT_NE(CharTable_Create(4, 878, nullptr, nullptr), nullptr);
+    CharDefinition caped, plain, unlisted;
+    CharRecord a, b;
+    a.id = 1;
+    a.definition = &caped;
+    b.id = 0;
+    b.definition = &plain;
+    CharTable_AddRecord(nullptr, &a);
+    CharTable_AddRecord(nullptr, &b);
+    params[1].capeLayer = 3;
+    params[0].capeLayer = 255;
+    EXPECT_EQ(gCustomiserServices.hasCape(&caped), 1);
+    EXPECT_EQ(gCustomiserServices.hasCape(&plain), 0);
+    EXPECT_EQ(gCustomiserServices.hasCape(&unlisted), 0);
+    CharTable_RemoveRecord(nullptr, &a);
+    CharTable_RemoveRecord(nullptr, &b);
+    CharTable_Destroy();
+    gCharTable = kept;
+}
+
+// Real specials of a level's special system.
+class InstalledSpecialServices : public ::testing::Test {
+protected:
+    InstalledSpecialServices() : saved(gCustomiserServices), hooks(gSpecialHooks)
+    {
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&system);
+        world.specialSystem = &system;
+        Customiser_InstallGameServices();
+    }
+    ~InstalledSpecialServices() override
+    {
+        for (SceneObject* o : bound)
+            o->drawn.special = RyHSpecial{};
+        SpecialSystem_DeleteAll(&system);
+        gSpecialHooks = hooks;
+        gSpecialSceneClass = -1;
+        gCustomiserServices = saved;
+    }
+    KuboSpecial* Scene(const char* name)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        object->SetVisible(1);
+        return SpecialSystem_CreateSpecial(&system, object, 3);
+    }
+    CustomiserServices saved;
+    SpecialHooks hooks;
+    SpecialSystem system;
+    WorldInfo world;
+    std::vector<SceneObject*> bound;
+};
+
+TEST_F(InstalledSpecialServices, PadCornersAlphaAndInstances)
+{
+    KuboSpecial* pad = Scene("customiser_pad1");
+    ASSERT_NE(pad, nullptr);
+    const CustomiserServices& s = gCustomiserServices;
+    ASSERT_EQ(s.findSpecial(&world, "customiser_pad1", 0), pad);
+
+    float corners[4][3];
+    EXPECT_EQ(s.padCorners(pad, corners), 0); // no engine special: no box
+
+    // A box 2 by 4 at its floor y = 0.5, the pad turned a quarter about y
+    // and standing at (10, 1, -3).
+    const float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 1, -3, 1};
+    pad->object->SetMatrix(m);
+    RySpecial box{};
+    box.extentA[0] = -1.0f;
+    box.extentA[1] = 0.5f;
+    box.extentA[2] = -2.0f;
+    box.extentB[0] = 1.0f;
+    box.extentB[1] = 3.0f;
+    box.extentB[2] = 2.0f;
+    int sceneStandIn = 0;
+    pad->object->drawn.special = RyHSpecial{reinterpret_cast<RyGScene*>(&sceneStandIn), &box};
+    bound.push_back(pad->object);
+    ASSERT_EQ(s.padCorners(pad, corners), 1);
+    // Local (x, 0.5, z) lands at (10 + z, 1.5, -3 - x).
+    const float expect[4][3] = {{8, 1.5f, -2}, {8, 1.5f, -4}, {12, 1.5f, -4}, {12, 1.5f, -2}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(corners[i][j], expect[i][j], 1e-5f) << i << "," << j;
+
+    s.setAlpha(pad, 0.5f);
+    EXPECT_NEAR(pad->GetAlpha(), 0.5f, 0.01f);
+
+    // An icon instance is given back through the installed release.
+    KuboSpecial* icon = Scene("MenuIcon_test");
+    KuboSpecial* a = s.getInstance(&world, icon);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->templateSpecial, icon);
+    const uint16_t uses = a->useCount;
+    KuboSpecial* b = s.getInstance(&world, icon);
+    if (b == a) {
+        EXPECT_EQ(a->useCount, uses + 1);
+        s.releaseInstance(a);
+        EXPECT_EQ(a->useCount, uses);
+    }
+    s.releaseInstance(b);
+    if (b != a)
+        s.releaseInstance(a);
 }
 
 } // namespace
