@@ -138,7 +138,10 @@ void AddBody(WorldInfo* world, CharacterInstance* character)
 int32_t ViewOf(CharacterInstance* character)
 {
     const VirtualSplitScreen* s = Framework_GetSplitScreen();
-    return s && character->playerIndex >= 0 ? VirtualSplitScreen_GetPlayerSlot(s, character->playerIndex) : -1;
+    if (!s || character->playerIndex < 0)
+        return -1;
+    const int32_t slot = VirtualSplitScreen_GetPlayerSlot(s, character->playerIndex);
+    return slot >= 0 && slot < kSplitSlots && s->slots[slot].view >= 0 ? s->slots[slot].view : -1;
 }
 
 int32_t CarriesItem(CharacterInstance* character) { return Character_GetHeldItem(character) ? 1 : 0; }

@@ -150,6 +150,24 @@ TEST_F(InstalledCharacterServices, FindsByTypeAndMovesBodies)
     s.addBody(&world, other); // no body: nothing
 }
 
+TEST_F(InstalledCharacterServices, APlayersViewIsTheViewOfItsSplitScreenSlot)
+{
+    VirtualSplitScreen* split = SplitInTwo();
+    // Player 0 sits in slot 1, which shows view 1; player 1 in slot 0.
+    split->slots[0].playerSlot = 1;
+    split->slots[1].playerSlot = 0;
+    CharacterInstance* first = Take();
+    CharacterInstance* second = Take();
+    CharacterInstance* nobody = Take();
+    first->playerIndex = 0;
+    second->playerIndex = 1;
+    EXPECT_EQ(gCustomiserServices.viewOf(first), 1);
+    EXPECT_EQ(gCustomiserServices.viewOf(second), 0);
+    EXPECT_EQ(gCustomiserServices.viewOf(nobody), -1); // no player: every view
+    split->slots[0].view = -1;
+    EXPECT_EQ(gCustomiserServices.viewOf(second), -1);
+}
+
 TEST_F(InstalledCharacterServices, ACapeComesFromTheTypeRecordOfTheDefinition)
 {
     CharTable* kept = gCharTable;
