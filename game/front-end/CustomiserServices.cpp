@@ -209,6 +209,23 @@ int32_t PadCorners(KuboSpecial* pad, float corners[4][3])
     return 1;
 }
 
+void SetEngineMatrix(KuboSpecial* special, const float* matrix, float frameTime)
+{
+    if (special->object)
+        special->object->SetMatrixTimed(matrix, frameTime, 0.0f);
+}
+
+// Bits 8 to 11 of a body's group word are its collision layer.
+void SetGroupBits(KuboSpecial* special, uint32_t value)
+{
+    RigidBody* body = special->Body();
+    if (!body || body->layer == (value & 0xFu))
+        return;
+    body->layer = value & 0xFu;
+    if (body->scene)
+        Entity::RefreshBroadPhase(body);
+}
+
 void ReleaseInstance(KuboSpecial* instance) { instance->ReleaseInstance(); }
 void SetAlpha(KuboSpecial* special, float alpha) { special->SetAlpha(alpha); }
 
@@ -347,6 +364,8 @@ void Customiser_InstallGameServices()
     s.setMatrix = SetMatrix;
     s.releaseInstance = ReleaseInstance;
     s.padCorners = PadCorners;
+    s.setEngineMatrix = SetEngineMatrix;
+    s.setGroupBits = SetGroupBits;
     s.setAlpha = SetAlpha;
     s.position = Position;
     s.bodyVelocity = BodyVelocity;

@@ -6,7 +6,9 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
+#include "physics/KineBodyState.h"
 #include "physics/Entity.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -199,6 +201,7 @@ protected:
     {
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
+        gSpecialRigidClass = 1;
         SpecialSystem_Init(&system);
         world.specialSystem = &system;
         Customiser_InstallGameServices();
@@ -209,7 +212,9 @@ protected:
             o->drawn.special = RyHSpecial{};
         SpecialSystem_DeleteAll(&system);
         gSpecialHooks = hooks;
-        gSpecialSceneClass = -1;
+        for (SceneObject* o : rigids)
+            delete o;
+        gSpecialSceneClass = gSpecialRigidClass = -1;
         gCustomiserServices = saved;
     }
     KuboSpecial* Scene(const char* name)
@@ -219,6 +224,21 @@ protected:
         object->SetVisible(1);
         return SpecialSystem_CreateSpecial(&system, object, 3);
     }
+    // A box whose physics body is its own (freed with its object).
+    KuboSpecial* Rigid(const char* name)
+    {
+        auto* object = new RigidObject(nullptr, RyHSpecial{}, 1);
+        object->SetName(name);
+        auto* body = new RigidBody(int32_t(MOTION_DYNAMIC));
+        body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
+        body->user = static_cast<Placeable*>(object);
+        object->body = body;
+        object->keepInScene = 1;
+        object->SetVisible(1);
+        rigids.push_back(object);
+        return SpecialSystem_CreateSpecial(&system, object, 1);
+    }
+    std::vector<SceneObject*> rigids;
     CustomiserServices saved;
     SpecialHooks hooks;
     SpecialSystem system;
@@ -257,6 +277,12 @@ TEST_F(InstalledSpecialServices, PadCornersAlphaAndInstances)
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(corners[i][j], expect[i][j], 1e-5f) << i << "," << j;
 
+    const float spun[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+    s.setEngineMatrix(pad, spun, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(pad->GetMatrix()[12], 4.0f);
+    EXPECT_FLOAT_EQ(pad->GetMatrix()[14], 6.0f);
+    s.setGroupBits(pad, 4); // no body: nothing
+
     s.setAlpha(pad, 0.5f);
     EXPECT_NEAR(pad->GetAlpha(), 0.5f, 0.01f);
 
@@ -275,6 +301,20 @@ TEST_F(InstalledSpecialServices, PadCornersAlphaAndInstances)
     s.releaseInstance(b);
     if (b != a)
         s.releaseInstance(a);
+}
+
+TEST_F(InstalledSpecialServices, BoxGroupBitsAreItsBodysLayer)
+{
+    KuboSpecial* box = Rigid("customiser_box1");
+    ASSERT_NE(box, nullptr);
+    RigidBody* body = box->Body();
+    ASSERT_NE(body, nullptr);
+    body->layer = 0;
+    gCustomiserServices.setGroupBits(box, 4);
+    EXPECT_EQ(body->layer, 4u);
+    gCustomiserServices.setGroupBits(box, 0); // cleared
+    EXPECT_EQ(body->layer, 0u);
+    EXPECT_EQ(gCustomiserServices.hasBody(box), 1);
 }
 
 } // namespace
