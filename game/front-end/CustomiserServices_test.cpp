@@ -6,6 +6,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialsTestSupport_test.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/KineBodyState.h"
@@ -227,14 +228,7 @@ protected:
     // A box whose physics body is its own (freed with its object).
     KuboSpecial* Rigid(const char* name)
     {
-        auto* object = new RigidObject(nullptr, RyHSpecial{}, 1);
-        object->SetName(name);
-        auto* body = new RigidBody(int32_t(MOTION_DYNAMIC));
-        body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
-        body->user = static_cast<Placeable*>(object);
-        object->body = body;
-        object->keepInScene = 1;
-        object->SetVisible(1);
+        RigidObject* object = specialtest::NewRigidObject(name);
         rigids.push_back(object);
         return SpecialSystem_CreateSpecial(&system, object, 1);
     }
