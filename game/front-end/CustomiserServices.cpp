@@ -1,6 +1,9 @@
 #include "game/front-end/CustomiserServices.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
@@ -11,16 +14,29 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
+#include "game/hud/GameTimers.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/CharCollection.h"
 #include "game/support/GameSfx.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharMaterials.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
 
@@ -43,6 +59,96 @@ const char* GetMaterial(CharDefinition* definition, int32_t category)
 void SetMaterial(CharDefinition* definition, int32_t category, const char* name)
 {
     CharDef_SetMappingTexture(definition, category, name);
+}
+
+// The definition's attachment of an attachment point (its table is filled
+// when the definition is resolved); null for none.
+CharAttachment* AttachmentAt(CharDefinition* definition, int32_t point)
+{
+    if (!definition || point < 0 || static_cast<size_t>(point) >= definition->attachmentTable.size())
+        return nullptr;
+    return definition->attachmentTable[static_cast<size_t>(point)];
+}
+
+const char* GetAttachment(CharDefinition* definition, int32_t category)
+{
+    const CharAttachment* a = AttachmentAt(definition, category);
+    return a && a->resourceFile && a->resourceFile[0] ? a->resourceFile : nullptr;
+}
+
+void SetAttachment(CharDefinition* definition, int32_t category, const char* name, const char* baseName)
+{
+    CharAttachment_SetModel(AttachmentAt(definition, category), name, baseName, CHAR_ATTACH_BY_NAMES);
+}
+
+// The definition's layer mask is what new model instances show; the
+// per-context copies follow it.
+uint32_t GetMask(CharDefinition* definition) { return static_cast<uint32_t>(definition->defaultLayers); }
+
+void SetMask(CharDefinition* definition, uint32_t mask)
+{
+    definition->defaultLayers = static_cast<int32_t>(mask);
+    for (int32_t& layers : definition->contextLayers)
+        layers = static_cast<int32_t>(mask);
+}
+
+// A type may wear a cape when its game record names a cape layer.
+int32_t HasCape(CharDefinition* definition)
+{
+    if (!gCharTable || !definition)
+        return 0;
+    std::lock_guard<std::recursive_mutex> hold(gCharTable->lock);
+    for (CharRecord* r = gCharTable->records.first; r; r = r->next)
+        if (r->definition == definition)
+            return gCharList && r->id >= 0 && r->id < gCharListCount && gCharList[r->id].params &&
+                           gCharList[r->id].params->capeLayer != 255
+                       ? 1
+                       : 0;
+    return 0;
+}
+
+void RefreshModels(CharDefinition* definition, uint32_t mask)
+{
+    for (CharInst* inst = definition->instanceFirst; inst; inst = inst->defNext) {
+        inst->layerMask = mask;
+        CharInst_RebuildAttachments(inst);
+    }
+}
+
+CharacterInstance* FindByType(int32_t type) { return Characters_Find(type, 0, 0, 0, 0); }
+
+void SetCollisionLayer(CharacterInstance* character, int32_t layer, int32_t on)
+{
+    Character_SetCollisionLayer(character, layer, on);
+}
+
+void RemoveBody(WorldInfo* world, CharacterInstance* character)
+{
+    if (world && world->physicsScene && character->body && character->body->scene)
+        character->body->scene->RemoveEntity(character->body);
+}
+
+void AddBody(WorldInfo* world, CharacterInstance* character)
+{
+    if (world && world->physicsScene && character->body && !character->body->scene)
+        world->physicsScene->AddEntity(character->body);
+}
+
+// The split-screen view of the character's player; -1 (every view) for none.
+int32_t ViewOf(CharacterInstance* character)
+{
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s || character->playerIndex < 0)
+        return -1;
+    const int32_t slot = VirtualSplitScreen_GetPlayerSlot(s, character->playerIndex);
+    return slot >= 0 && slot < kSplitSlots && s->slots[slot].view >= 0 ? s->slots[slot].view : -1;
+}
+
+int32_t CarriesItem(CharacterInstance* character) { return Character_GetHeldItem(character) ? 1 : 0; }
+
+int32_t EquipBestItem(CharacterInstance* character)
+{
+    return Character_TakeOutBestItem(character, 2, 1, 1, 0) ? 1 : 0;
 }
 
 // A record of the type marked as one the players may switch to.
@@ -86,6 +192,42 @@ KuboSpecial* GetInstance(WorldInfo* world, KuboSpecial* templateSpecial)
 }
 
 void SetMatrix(KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); }
+// The pad's bounding box at its floor, corner by corner round the box,
+// through the pad's world matrix.
+int32_t PadCorners(KuboSpecial* pad, float corners[4][3])
+{
+    const SceneObject* object = pad->object;
+    if (!object || !object->HasValidSpecial())
+        return 0;
+    float lo[3] = {}, hi[3] = {};
+    RySpecialGetExtents(&object->drawn.special, lo, hi);
+    const float* m = pad->GetMatrix();
+    const float xz[4][2] = {{lo[0], lo[2]}, {hi[0], lo[2]}, {hi[0], hi[2]}, {lo[0], hi[2]}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            corners[i][j] = m[j] * xz[i][0] + m[4 + j] * lo[1] + m[8 + j] * xz[i][1] + m[12 + j];
+    return 1;
+}
+
+void SetEngineMatrix(KuboSpecial* special, const float* matrix, float frameTime)
+{
+    if (special->object)
+        special->object->SetMatrixTimed(matrix, frameTime, 0.0f);
+}
+
+// Bits 8 to 11 of a body's group word are its collision layer.
+void SetGroupBits(KuboSpecial* special, uint32_t value)
+{
+    RigidBody* body = special->Body();
+    if (!body || body->layer == (value & 0xFu))
+        return;
+    body->layer = value & 0xFu;
+    if (body->scene)
+        Entity::RefreshBroadPhase(body);
+}
+
+void ReleaseInstance(KuboSpecial* instance) { instance->ReleaseInstance(); }
+void SetAlpha(KuboSpecial* special, float alpha) { special->SetAlpha(alpha); }
 
 void Position(KuboSpecial* special, float* out)
 {
@@ -139,6 +281,31 @@ void* SetMessage(WorldInfo* world, float value, void* cached)
                                            static_cast<KUBOMessage*>(cached));
 }
 
+// The box pulse and the editor's item delay run on the play clock, which
+// stops with the game; the return marker pulses on the free-running timer.
+float Clock() { return gGameTimers.play.time; }
+float Timer() { return gGameTimers.free.time; }
+
+int32_t DrawnView() { return ryCurrentView; }
+
+const RYVIEW& DrawnViewRecord() { return ryViewTable[ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0]; }
+
+void CameraPosition(float* out)
+{
+    const RYVIEW& v = DrawnViewRecord();
+    for (int i = 0; i < 3; ++i)
+        out[i] = v.eye[i];
+}
+
+// The camera's orientation in the world: the inverse of the view matrix
+// without its translation.
+void CameraRotation(float* matrix)
+{
+    RyMtxInvertRigid(matrix, DrawnViewRecord().view);
+    matrix[12] = matrix[13] = matrix[14] = 0.0f;
+    matrix[15] = 1.0f;
+}
+
 float RandomFloat() { return RyRandFloat(); }
 uint32_t RandomWord() { return RyRand(); }
 
@@ -173,15 +340,33 @@ void Customiser_InstallGameServices()
     s.findDefinition = FindDefinition;
     s.getMaterial = GetMaterial;
     s.setMaterial = SetMaterial;
+    s.getAttachment = GetAttachment;
+    s.setAttachment = SetAttachment;
+    s.getMask = GetMask;
+    s.setMask = SetMask;
+    s.hasCape = HasCape;
+    s.refreshModels = RefreshModels;
     s.isCollected = IsCollected;
     s.isAvailable = IsAvailable;
     s.itemIdByName = ItemIdByName;
     s.player = Player;
     s.create = Create;
     s.changeType = ChangeType;
+    s.findByType = FindByType;
+    s.setCollisionLayer = SetCollisionLayer;
+    s.removeBody = RemoveBody;
+    s.addBody = AddBody;
+    s.viewOf = ViewOf;
+    s.carriesItem = CarriesItem;
+    s.equipBestItem = EquipBestItem;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
+    s.releaseInstance = ReleaseInstance;
+    s.padCorners = PadCorners;
+    s.setEngineMatrix = SetEngineMatrix;
+    s.setGroupBits = SetGroupBits;
+    s.setAlpha = SetAlpha;
     s.position = Position;
     s.bodyVelocity = BodyVelocity;
     s.hasBody = HasBody;
@@ -196,6 +381,11 @@ void Customiser_InstallGameServices()
     s.setMessage = SetMessage;
     s.random = RandomFloat;
     s.randomWord = RandomWord;
+    s.clock = Clock;
+    s.timer = Timer;
+    s.drawnView = DrawnView;
+    s.cameraPosition = CameraPosition;
+    s.cameraRotation = CameraRotation;
     s.worldText = WorldTextAt;
     gCharLoadServices.applyCustomRecord = ApplyCustomRecord;
     gCharacterServices.removeCustomiser = RemoveEditor;

@@ -6,6 +6,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialProgress.h"
 #include "game/specials/SpecialHookup.h"
+#include "game/specials/SpecialsTestSupport_test.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -100,14 +101,7 @@ protected:
     }
     KuboSpecial* Rigid(const char* name, float x = 0.0f)
     {
-        auto* object = new RigidObject(nullptr, RyHSpecial{}, 1);
-        object->SetName(name);
-        auto* body = new RigidBody(int32_t(MOTION_DYNAMIC));
-        body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
-        body->user = static_cast<Placeable*>(object);
-        object->body = body;
-        object->keepInScene = 1;
-        object->SetVisible(1);
+        RigidObject* object = specialtest::NewRigidObject(name);
         float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
         object->SetMatrix(m);
         rigidOriginals.push_back(object);

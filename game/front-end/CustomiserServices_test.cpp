@@ -1,0 +1,314 @@
+#include "game/front-end/CustomiserServices.h"
+
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialsTestSupport_test.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/KineBodyState.h"
+#include "physics/Entity.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/charsys/CharSysRequests.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// The installed table reaching the real neighbours; the table and the
+// globals it reads are given back afterwards.
+class InstalledServices : public ::testing::Test {
+protected:
+    InstalledServices() : saved(gCustomiserServices), timers(gGameTimers), view(ryCurrentView)
+    {
+        std::memcpy(views, ryViewTable, sizeof views);
+        Customiser_InstallGameServices();
+    }
+    ~InstalledServices() override
+    {
+        gCustomiserServices = saved;
+        gGameTimers = timers;
+        ryCurrentView = view;
+        std::memcpy(ryViewTable, views, sizeof views);
+    }
+    CustomiserServices saved;
+    GameTimerSet timers;
+    int32_t view;
+    RYVIEW views[RY_VIEW_COUNT];
+};
+
+TEST_F(InstalledServices, DefinitionAttachmentsMaskAndModelRefresh)
+{
+    charsys::test::CharWorld w;
+    CharDefinition& def = w.definition;
+    CharAttachment hat;
+    hat.type = CHAR_ATTACH_MODEL;
+    CharAttachment_SetModel(&hat, "hats\\cap", nullptr, CHAR_ATTACH_MODEL);
+    def.attachmentTable = {nullptr, nullptr, &hat};
+    def.contextLayers.assign(2, 1);
+    CharInst* a = w.NewInstance();
+    CharInst* b = w.NewInstance();
+    const CustomiserServices& s = gCustomiserServices;
+
+    EXPECT_STREQ(s.getAttachment(&def, 2), "hats\\cap");
+    EXPECT_EQ(s.getAttachment(&def, 1), nullptr); // empty point
+    EXPECT_EQ(s.getAttachment(&def, 9), nullptr); // out of the table
+    s.setAttachment(&def, 2, "hats\\crown_red", "crown");
+    EXPECT_STREQ(hat.resourceFile, "hats\\crown_red");
+    EXPECT_STREQ(hat.objectName, "crown");
+    EXPECT_EQ(hat.type, CHAR_ATTACH_SCENE); // a base name makes it a scene
+    s.setAttachment(&def, 2, "hats\\cap", nullptr);
+    EXPECT_EQ(hat.objectName, nullptr);
+    EXPECT_EQ(hat.type, CHAR_ATTACH_MODEL);
+    s.setAttachment(&def, 5, "nowhere", nullptr); // no attachment at the point: nothing
+
+    s.setMask(&def, 0x25u);
+    EXPECT_EQ(s.getMask(&def), 0x25u);
+    EXPECT_EQ(def.contextLayers[0], 0x25);
+    EXPECT_EQ(def.contextLayers[1], 0x25);
+    CharInst* later = w.NewInstance(); // new instances start from the definition's mask
+    EXPECT_EQ(later->layerMask, 0x25u);
+
+    s.refreshModels(&def, 0x41u);
+    for (CharInst* i : {a, b, later})
+        EXPECT_EQ(i->layerMask, 0x41u);
+
+    def.attachmentTable.clear();
+    CharAttachment_SetModel(&hat, nullptr, nullptr, CHAR_ATTACH_SCENE);
+}
+
+TEST_F(InstalledServices, ClocksAndTheDrawnCamera)
+{
+    gGameTimers.play.time = 12.5f;
+    gGameTimers.free.time = 40.25f;
+    EXPECT_FLOAT_EQ(gCustomiserServices.clock(), 12.5f);
+    EXPECT_FLOAT_EQ(gCustomiserServices.timer(), 40.25f);
+
+    ryCurrentView = 1;
+    RYVIEW& v = ryViewTable[1];
+    v.eye[0] = 3.0f;
+    v.eye[1] = 4.0f;
+    v.eye[2] = -5.0f;
+    // A camera turned a quarter about y, standing at the eye: the view
+    // matrix takes world points into the camera's frame.
+    const float camera[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 3, 4, -5, 1};
+    RyMtxInvertRigid(v.view, camera);
+    EXPECT_EQ(gCustomiserServices.drawnView(), 1);
+    float eye[3];
+    gCustomiserServices.cameraPosition(eye);
+    EXPECT_FLOAT_EQ(eye[0], 3.0f);
+    EXPECT_FLOAT_EQ(eye[2], -5.0f);
+    float m[16];
+    gCustomiserServices.cameraRotation(m);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(m[i], camera[i], 1e-5f) << i;
+    EXPECT_FLOAT_EQ(m[12], 0.0f);
+    EXPECT_FLOAT_EQ(m[14], 0.0f);
+    EXPECT_FLOAT_EQ(m[15], 1.0f);
+}
+
+// Real characters in a level's pool with a physics scene.
+class InstalledCharacterServices : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        chartest::CharacterLevelTest::SetUp();
+        Keep(gCustomiserServices);
+        Customiser_InstallGameServices();
+    }
+};
+
+TEST_F(InstalledCharacterServices, FindsByTypeAndMovesBodies)
+{
+    CharacterInstance* walker = Take();
+    CharacterInstance* other = Take();
+    ASSERT_TRUE(walker && other);
+    other->typeId = 2;
+    const CustomiserServices& s = gCustomiserServices;
+    EXPECT_EQ(s.findByType(2), other);
+    EXPECT_EQ(s.findByType(0), walker);
+    EXPECT_EQ(s.findByType(3), nullptr);
+
+    MakeScene();
+    WorldInfo world;
+    world.physicsScene = scene;
+    walker->body = kinetest::MakeBoxBody(KineVec(0.3f, 0.5f, 0.3f, 0), KineIdentityAt(0, 1, 0), 1.0f);
+    s.addBody(&world, walker);
+    EXPECT_EQ(walker->body->scene, scene);
+    s.addBody(&world, walker); // already in: stays once
+    EXPECT_EQ(walker->body->scene, scene);
+    s.removeBody(&world, walker);
+    EXPECT_EQ(walker->body->scene, nullptr);
+    s.removeBody(&world, walker);
+    s.addBody(nullptr, walker); // no world: nothing
+    EXPECT_EQ(walker->body->scene, nullptr);
+    s.addBody(&world, other); // no body: nothing
+}
+
+TEST_F(InstalledCharacterServices, APlayersViewIsTheViewOfItsSplitScreenSlot)
+{
+    VirtualSplitScreen* split = SplitInTwo();
+    // Player 0 sits in slot 1, which shows view 1; player 1 in slot 0.
+    split->slots[0].playerSlot = 1;
+    split->slots[1].playerSlot = 0;
+    CharacterInstance* first = Take();
+    CharacterInstance* second = Take();
+    CharacterInstance* nobody = Take();
+    first->playerIndex = 0;
+    second->playerIndex = 1;
+    EXPECT_EQ(gCustomiserServices.viewOf(first), 1);
+    EXPECT_EQ(gCustomiserServices.viewOf(second), 0);
+    EXPECT_EQ(gCustomiserServices.viewOf(nobody), -1); // no player: every view
+    split->slots[0].view = -1;
+    EXPECT_EQ(gCustomiserServices.viewOf(second), -1);
+}
+
+TEST_F(InstalledCharacterServices, ACapeComesFromTheTypeRecordOfTheDefinition)
+{
+    CharTable* kept = gCharTable;
+    gCharTable = nullptr;
+    ASSERT_NE(CharTable_Create(4, 878, nullptr, nullptr), nullptr);
+    CharDefinition caped, plain, unlisted;
+    CharRecord a, b;
+    a.id = 1;
+    a.definition = &caped;
+    b.id = 0;
+    b.definition = &plain;
+    CharTable_AddRecord(nullptr, &a);
+    CharTable_AddRecord(nullptr, &b);
+    params[1].capeLayer = 3;
+    params[0].capeLayer = 255;
+    EXPECT_EQ(gCustomiserServices.hasCape(&caped), 1);
+    EXPECT_EQ(gCustomiserServices.hasCape(&plain), 0);
+    EXPECT_EQ(gCustomiserServices.hasCape(&unlisted), 0);
+    CharTable_RemoveRecord(nullptr, &a);
+    CharTable_RemoveRecord(nullptr, &b);
+    CharTable_Destroy();
+    gCharTable = kept;
+}
+
+// Real specials of a level's special system.
+class InstalledSpecialServices : public ::testing::Test {
+protected:
+    InstalledSpecialServices() : saved(gCustomiserServices), hooks(gSpecialHooks)
+    {
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = 3;
+        gSpecialRigidClass = 1;
+        SpecialSystem_Init(&system);
+        world.specialSystem = &system;
+        Customiser_InstallGameServices();
+    }
+    ~InstalledSpecialServices() override
+    {
+        for (SceneObject* o : bound)
+            o->drawn.special = RyHSpecial{};
+        SpecialSystem_DeleteAll(&system);
+        gSpecialHooks = hooks;
+        for (SceneObject* o : rigids)
+            delete o;
+        gSpecialSceneClass = gSpecialRigidClass = -1;
+        gCustomiserServices = saved;
+    }
+    KuboSpecial* Scene(const char* name)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        object->SetVisible(1);
+        return SpecialSystem_CreateSpecial(&system, object, 3);
+    }
+    // A box whose physics body is its own (freed with its object).
+    KuboSpecial* Rigid(const char* name)
+    {
+        RigidObject* object = specialtest::NewRigidObject(name);
+        rigids.push_back(object);
+        return SpecialSystem_CreateSpecial(&system, object, 1);
+    }
+    std::vector<SceneObject*> rigids;
+    CustomiserServices saved;
+    SpecialHooks hooks;
+    SpecialSystem system;
+    WorldInfo world;
+    std::vector<SceneObject*> bound;
+};
+
+TEST_F(InstalledSpecialServices, PadCornersAlphaAndInstances)
+{
+    KuboSpecial* pad = Scene("customiser_pad1");
+    ASSERT_NE(pad, nullptr);
+    const CustomiserServices& s = gCustomiserServices;
+    ASSERT_EQ(s.findSpecial(&world, "customiser_pad1", 0), pad);
+
+    float corners[4][3];
+    EXPECT_EQ(s.padCorners(pad, corners), 0); // no engine special: no box
+
+    // A box 2 by 4 at its floor y = 0.5, the pad turned a quarter about y
+    // and standing at (10, 1, -3).
+    const float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 1, -3, 1};
+    pad->object->SetMatrix(m);
+    RySpecial box{};
+    box.extentA[0] = -1.0f;
+    box.extentA[1] = 0.5f;
+    box.extentA[2] = -2.0f;
+    box.extentB[0] = 1.0f;
+    box.extentB[1] = 3.0f;
+    box.extentB[2] = 2.0f;
+    int sceneStandIn = 0;
+    pad->object->drawn.special = RyHSpecial{reinterpret_cast<RyGScene*>(&sceneStandIn), &box};
+    bound.push_back(pad->object);
+    ASSERT_EQ(s.padCorners(pad, corners), 1);
+    // Local (x, 0.5, z) lands at (10 + z, 1.5, -3 - x).
+    const float expect[4][3] = {{8, 1.5f, -2}, {8, 1.5f, -4}, {12, 1.5f, -4}, {12, 1.5f, -2}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(corners[i][j], expect[i][j], 1e-5f) << i << "," << j;
+
+    const float spun[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+    s.setEngineMatrix(pad, spun, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(pad->GetMatrix()[12], 4.0f);
+    EXPECT_FLOAT_EQ(pad->GetMatrix()[14], 6.0f);
+    s.setGroupBits(pad, 4); // no body: nothing
+
+    s.setAlpha(pad, 0.5f);
+    EXPECT_NEAR(pad->GetAlpha(), 0.5f, 0.01f);
+
+    // An icon instance is given back through the installed release.
+    KuboSpecial* icon = Scene("MenuIcon_test");
+    KuboSpecial* a = s.getInstance(&world, icon);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->templateSpecial, icon);
+    const uint16_t uses = a->useCount;
+    KuboSpecial* b = s.getInstance(&world, icon);
+    if (b == a) {
+        EXPECT_EQ(a->useCount, uses + 1);
+        s.releaseInstance(a);
+        EXPECT_EQ(a->useCount, uses);
+    }
+    s.releaseInstance(b);
+    if (b != a)
+        s.releaseInstance(a);
+}
+
+TEST_F(InstalledSpecialServices, BoxGroupBitsAreItsBodysLayer)
+{
+    KuboSpecial* box = Rigid("customiser_box1");
+    ASSERT_NE(box, nullptr);
+    RigidBody* body = box->Body();
+    ASSERT_NE(body, nullptr);
+    body->layer = 0;
+    gCustomiserServices.setGroupBits(box, 4);
+    EXPECT_EQ(body->layer, 4u);
+    gCustomiserServices.setGroupBits(box, 0); // cleared
+    EXPECT_EQ(body->layer, 0u);
+    EXPECT_EQ(gCustomiserServices.hasBody(box), 1);
+}
+
+} // namespace
