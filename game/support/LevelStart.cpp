@@ -101,6 +101,7 @@ LevelStartServices LevelStartServices_Defaults()
 #define LEVEL_RESET_DEFAULT(n) s.steps[i++] = Pending_##n;
     LEVEL_RESET_STEPS(LEVEL_RESET_DEFAULT)
 #undef LEVEL_RESET_DEFAULT
+    LevelStart_InstallResets(s);
     s.steps[kReset_padLayers] = [](WorldInfo*, int32_t) {
         Game_ApplyLayerMask();
         Game_ApplyLayerMask();
