@@ -16,6 +16,28 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 
+namespace {
+// The cutscene state of the last play goes; the skip rules and special levels the
+// start-up configured, and a cutscene already asked for, stay.
+void CutscenesLevelReset()
+{
+    const CutsceneState kept = gCutscenes;
+    CutsceneState& c = gCutscenes;
+    c = CutsceneState{};
+    c.requested = kept.requested;
+    c.requestMask = kept.requestMask;
+    c.confirmMask = kept.confirmMask;
+    c.frontEndMask = kept.frontEndMask;
+    c.allowCutSkip = kept.allowCutSkip;
+    c.skipText = kept.skipText;
+    c.soundGroupFilter = kept.soundGroupFilter;
+    c.titleLevel = kept.titleLevel;
+    c.frontEndLevel = kept.frontEndLevel;
+    c.firstSpecialLevel = kept.firstSpecialLevel;
+    CutsceneEventBits = 0;
+}
+} // namespace
+
 void LevelStart_InstallResets(LevelStartServices& s)
 {
     auto& t = s.steps;
@@ -25,8 +47,7 @@ void LevelStart_InstallResets(LevelStartServices& s)
     t[kReset_gameProgressReset] = [](WorldInfo* w, int32_t) { GameProgress_Reset(w); };
     t[kReset_guiMessageUpdate] = [](WorldInfo* w, int32_t) { GuiMessage_Update(w); };
     t[kReset_specialProgress] = [](WorldInfo* w, int32_t) { SpecialProgress_Apply(w); };
-    // A first start forgets the cutscene that played and the events it raised.
-    t[kReset_cutsceneReset] = [](WorldInfo*, int32_t) { Cutscenes_ResetState(); };
+    t[kReset_cutsceneReset] = [](WorldInfo*, int32_t) { CutscenesLevelReset(); };
     // Every cart back on its rail, empty; the table keeps which records are in use.
     t[kReset_railsReset] = [](WorldInfo* w, int32_t) {
         if (w)

@@ -387,10 +387,20 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
          [](LevelStartRecordsTest*) {
              gCutscenes.queueCount = 3;
              gCutscenes.endedCount = 2;
+             gCutscenes.barsLevel = 0.5f;
              CutsceneEventBits = 0x41;
+             gCutscenes.skipText = "skip";
+             gCutscenes.requestMask = 0x10;
+             gCutscenes.allowCutSkip = 1;
          },
+         // The play state goes; the skip rules the start-up configured stay.
          [](const LevelStartRecordsTest*) {
-             return gCutscenes.queueCount == 0 && gCutscenes.endedCount == 0 && CutsceneEventBits == 0;
+             const bool reset = gCutscenes.queueCount == 0 && gCutscenes.endedCount == 0 &&
+                                gCutscenes.barsLevel == 0.0f && CutsceneEventBits == 0;
+             const bool kept = gCutscenes.skipText && std::strcmp(gCutscenes.skipText, "skip") == 0 &&
+                               gCutscenes.requestMask == 0x10 && gCutscenes.allowCutSkip == 1;
+             gCutscenes = CutsceneState{};
+             return reset && kept;
          }},
         // The cart forgets its rider and lean but keeps its rail and its in-use mark.
         {kReset_railsReset,
