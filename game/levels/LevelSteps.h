@@ -56,7 +56,6 @@ extern char gAreaCounterText[kAreaCounterChars];
 void SuperCounters_ResetDisplays();
 void SuperCounters_InitDisplays();
 void SuperCounters_LevelReset(struct WorldInfo* world);
-void DoorGuide_Reset(struct WorldInfo* world);
 void LightingEffect_Reset(struct WorldInfo* world);
 void WorldEffect_Reset(struct WorldInfo* world);
 void Cutscene_StartPending(struct WorldInfo* world);

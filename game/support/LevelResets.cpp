@@ -11,6 +11,7 @@
 #include "game/hub/HubState.h"
 #include "game/hud/HudSteps.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
 #include "game/levels/LevelSteps.h"
 #include "game/support/Minecarts.h"
 #include "game/support/SupportSteps.h"
@@ -73,7 +74,11 @@ void LevelStart_InstallResets(LevelStartServices& s)
     t[kReset_animProgressReset] = [](WorldInfo*, int32_t) { AnimProgress_Reset(); };
     t[kReset_levelResourcesReset] = [](WorldInfo* w, int32_t) { LevelResources_Reset(w); };
     t[kReset_gizmoSecondReset] = [](WorldInfo* w, int32_t) { GizmoSys_SecondReset(w); };
-    t[kReset_doorGuideReset] = [](WorldInfo* w, int32_t) { DoorGuide_Reset(w); };
+    // The guide picks its task again and forgets the route it was showing.
+    t[kReset_doorGuideReset] = [](WorldInfo* w, int32_t) {
+        if (gGuideManager)
+            gGuideManager->Restart(w);
+    };
     t[kReset_redLetterLookup] = [](WorldInfo* w, int32_t) { RedLetter_Lookup(w); };
     // Timed effects left running by the last play all end.
     t[kReset_effectRoutinesReset] = [](WorldInfo*, int32_t) { TimedEffect_ResetAll(); };
