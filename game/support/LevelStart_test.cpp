@@ -425,6 +425,8 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
          [](const LevelStartRecordsTest*) { return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0; }},
     };
     const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (int32_t i = 0; i < kLevelResetStepCount; ++i)
+        EXPECT_NE(defaults.steps[i], nullptr) << kLevelResetStepNames[i] << " has no routine";
     for (const Case& c : cases) {
         SCOPED_TRACE(kLevelResetStepNames[c.step]);
         c.dirty(this);
