@@ -17,3 +17,5 @@ void BoltSys_Init()
     gBoltTypeServices.torpedoDefaults = Game_TorpedoDefaults;
     BoltTypes_Load("BoltTypes.txt", &table, PermBuffer_Cursor(), PermBuffer_End());
 }
+void MagicEffects_ResetTables() { PENDING("MagicEffects_ResetTables"); }
+void TakeOver_SetupDisplay(struct WorldInfo*) { PENDING("TakeOver_SetupDisplay"); }

@@ -11,3 +11,7 @@ void TakeOver_Reset();
 void CharActions_Step();
 void BoltSys_Init();
 void SpecialMoves_Configure();
+
+// Per-level resets the level start runs.
+void MagicEffects_ResetTables();
+void TakeOver_SetupDisplay(struct WorldInfo* world);

@@ -1,4 +1,5 @@
 #include "game/aiscript/AIScriptSteps.h"
+#include "platform/foundation/system/Pending.h"
 
 #include "game/characters/AIPathSources.h"
 #include "game/levels/GameWorld.h"
@@ -22,3 +23,5 @@ void Parts_Init() { Parts_InitPermanent(0); }
 
 // The game event's value is the timer's current frame.
 void AIPathControl_SetValue(int32_t value) { gAIPathTimer.current = float(value); }
+void Brains_ResetAll() { PENDING("Brains_ResetAll"); }
+void AISystem_LevelReset(struct WorldInfo*) { PENDING("AISystem_LevelReset"); }

@@ -12,3 +12,7 @@ void Parts_Init();
 // Built with the game hooks (game/characters/AIGameHooks.h).
 int32_t AIGame_Register();
 void AIPathControl_SetValue(int32_t value);
+
+// Per-level resets the level start runs.
+void Brains_ResetAll();
+void AISystem_LevelReset(struct WorldInfo* world);

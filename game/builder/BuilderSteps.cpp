@@ -23,3 +23,4 @@ void Builder_LevelEnd()
 void Builder_EventStep() { PENDING("Builder_EventStep"); }
 void Builder_ResetLevelState() { Builder_ResetPlayers(theBuilderEditor); }
 void Builder_LoadDefaultScene() { PENDING("Builder_LoadDefaultScene"); }
+void BuilderHud_Reset(struct WorldInfo*) { PENDING("BuilderHud_Reset"); }

@@ -11,3 +11,6 @@ void Builder_LevelEnd();
 void Builder_EventStep();
 void Builder_ResetLevelState();
 void Builder_LoadDefaultScene();
+
+// Per-level resets the level start runs.
+void BuilderHud_Reset(struct WorldInfo* world);

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterSteps.h"
+#include "platform/foundation/system/Pending.h"
 
 #include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterInstance.h"
@@ -39,3 +40,12 @@ void Players_ClearSlots()
 }
 
 void CharShadows_InitMaterial() { ShadowMaterial_Create(nullptr); }
+void CharDamage_Reset(int32_t) { PENDING("CharDamage_Reset"); }
+void CharLogic_ResetWorld(struct WorldInfo*) { PENDING("CharLogic_ResetWorld"); }
+void CharacterLogic_ResetSlot(int32_t) { PENDING("CharacterLogic_ResetSlot"); }
+void CharRuntime_Reset(struct WorldInfo*) { PENDING("CharRuntime_Reset"); }
+void CharSlotTable_LevelReset() { PENDING("CharSlotTable_LevelReset"); }
+void CharSlotTable_LevelFinish() { PENDING("CharSlotTable_LevelFinish"); }
+void Players_ResetItems() { PENDING("Players_ResetItems"); }
+void Players_SetStateBytes(int32_t) { PENDING("Players_SetStateBytes"); }
+void Players_SetStartTimers() { PENDING("Players_SetStartTimers"); }

@@ -35,3 +35,14 @@ void Characters_DamageLevelStart();
 void CharPivot_Init();
 void CharShadows_InitMaterial();
 void CharHooks_Install();
+
+// Per-level resets the level start runs.
+void CharDamage_Reset(int32_t value);
+void CharLogic_ResetWorld(struct WorldInfo* world);
+void CharacterLogic_ResetSlot(int32_t slot);
+void CharRuntime_Reset(struct WorldInfo* world);
+void CharSlotTable_LevelReset();
+void CharSlotTable_LevelFinish();
+void Players_ResetItems();
+void Players_SetStateBytes(int32_t value);
+void Players_SetStartTimers();

@@ -130,3 +130,5 @@ void CharSys_ConfigureForGame()
 }
 void CharIcons_SetCategoryTable() { CharIcons_SetCategories(gGameIconCategories, kCharIconCategoryCount); }
 void CharSys_RegisterGameClasses() { GameAnimClasses_Register(&gEdClassRegistry); }
+void AnimProgress_Reset() { PENDING("AnimProgress_Reset"); }
+void HatStyles_Choose() { PENDING("HatStyles_Choose"); }

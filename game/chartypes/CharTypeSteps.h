@@ -38,3 +38,7 @@ int32_t GameObject_IsSetUp();
 void CharSys_ConfigureForGame();
 void CharIcons_SetCategoryTable();
 void CharSys_RegisterGameClasses();
+
+// Per-level resets the level start runs.
+void AnimProgress_Reset();
+void HatStyles_Choose();

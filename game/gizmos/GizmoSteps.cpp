@@ -38,3 +38,6 @@ int32_t Gizmos_RefusePause()
     return 0;
 }
 void Gizmos_DrawPass2() { GizmoSys_Draw(2, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }
+void SpecialProgress_Apply(struct WorldInfo*) { PENDING("SpecialProgress_Apply"); }
+void GizmoSys_SecondReset(struct WorldInfo*) { PENDING("GizmoSys_SecondReset"); }
+void GuiMessage_Update(struct WorldInfo*) { PENDING("GuiMessage_Update"); }

@@ -24,3 +24,8 @@ void Grapple_InitMaterials();
 int32_t Gizmos_RefusePause();
 // The gizmo system's draw pass 2 for the current world at the fixed time step.
 void Gizmos_DrawPass2();
+
+// Per-level resets the level start runs.
+void SpecialProgress_Apply(struct WorldInfo* world);
+void GizmoSys_SecondReset(struct WorldInfo* world);
+void GuiMessage_Update(struct WorldInfo* world);

@@ -1,4 +1,5 @@
 #include "game/hud/HudSteps.h"
+#include "platform/foundation/system/Pending.h"
 
 #include "game/hud/GamePanel.h"
 #include "game/hud/KuboapiText.h"
@@ -123,3 +124,5 @@ void ButtonName_MapAlias(const char* action, char* out)
             return;
         }
 }
+void FrontEnd_SequenceReset() { PENDING("FrontEnd_SequenceReset"); }
+void CollectionDisplay_Reset() { PENDING("CollectionDisplay_Reset"); }

@@ -46,3 +46,7 @@ void ScreenDraw_InitPerm();
 // Writes the glyph name of a known action word, else leaves out unchanged.
 void ButtonName_MapAlias(const char* action, char* out);
 void Hud_StageDraw3();
+
+// Per-level resets the level start runs.
+void FrontEnd_SequenceReset();
+void CollectionDisplay_Reset();

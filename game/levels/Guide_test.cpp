@@ -1,4 +1,5 @@
 #include "game/levels/GuideManager.h"
+#include "game/support/LevelStart.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameServices.h"
@@ -153,6 +154,23 @@ TEST_F(GuideTest, TheLowestUndoneTaskIsChosenAndAnUndonePriority255HoldsTheGuide
     gGuideYearTasks[0] = 0;
     guide_.ChooseTask(&world_);
     EXPECT_EQ(guide_.CurrentTask(), nullptr) << "the undone 255 task is the smallest signed priority";
+}
+
+// The level start's door-guide step is the guide's restart: a task done meanwhile hands over
+// to the next; with no guide the step does nothing.
+TEST_F(GuideTest, TheLevelStartsGuideStepChoosesTheTaskAgain)
+{
+    AddTask("Potions", 0, 3);
+    AddTask("Charms", 1, 4);
+    guide_.ChooseTask(&world_);
+    ASSERT_STREQ(guide_.CurrentTask()->name, "Potions");
+    gGuideYearTasks[0] = 1;
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    defaults.steps[kReset_doorGuideReset](&world_, 0);
+    ASSERT_NE(guide_.CurrentTask(), nullptr);
+    EXPECT_STREQ(guide_.CurrentTask()->name, "Charms");
+    gGuideManager = nullptr;
+    defaults.steps[kReset_doorGuideReset](&world_, 0);
 }
 
 TEST_F(GuideTest, OfTwoLowestTasksEitherIsChosenAndKeptForTheLevel)

@@ -51,3 +51,11 @@ void LevelTable_MenuStep();
 // The area's counter text the area preparation writes.
 constexpr int32_t kAreaCounterChars = 48;
 extern char gAreaCounterText[kAreaCounterChars];
+
+// Per-level resets the level start runs.
+void SuperCounters_ResetDisplays();
+void SuperCounters_InitDisplays();
+void SuperCounters_LevelReset(struct WorldInfo* world);
+void LightingEffect_Reset(struct WorldInfo* world);
+void WorldEffect_Reset(struct WorldInfo* world);
+void Cutscene_StartPending(struct WorldInfo* world);

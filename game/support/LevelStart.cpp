@@ -44,11 +44,6 @@ const char* const kLevelResetStepNames[kLevelResetStepCount] = {
 };
 
 namespace {
-#define LEVEL_RESET_PENDING(n) \
-    void Pending_##n(WorldInfo*, int32_t) { PENDING(#n); }
-LEVEL_RESET_STEPS(LEVEL_RESET_PENDING)
-#undef LEVEL_RESET_PENDING
-
 CharacterInstance* PlayerCharacter(int32_t slot)
 {
     return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
@@ -97,10 +92,7 @@ constexpr uint32_t kLevelHubBit = 1u << 24;
 LevelStartServices LevelStartServices_Defaults()
 {
     LevelStartServices s{};
-    int32_t i = 0;
-#define LEVEL_RESET_DEFAULT(n) s.steps[i++] = Pending_##n;
-    LEVEL_RESET_STEPS(LEVEL_RESET_DEFAULT)
-#undef LEVEL_RESET_DEFAULT
+    LevelStart_InstallResets(s);
     s.steps[kReset_padLayers] = [](WorldInfo*, int32_t) {
         Game_ApplyLayerMask();
         Game_ApplyLayerMask();

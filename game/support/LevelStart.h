@@ -81,6 +81,8 @@ struct LevelStartServices {
 extern LevelStartServices gLevelStartServices;
 // The services as they start (each entry at its neighbour).
 LevelStartServices LevelStartServices_Defaults();
+// Points the reset steps at their subsystems' per-level resets.
+void LevelStart_InstallResets(LevelStartServices& s);
 
 struct LevelStartState {
     uint32_t restartFlags = 0;

@@ -18,6 +18,9 @@
 #include "ry2api/rycore/rylist.h"
 #include "game/support/Ripples.h"
 #include "game/support/SupportSteps.h"
+#include "game/hub/HubState.h"
+#include "game/support/Minecarts.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -359,6 +362,114 @@ TEST_F(LevelStartRecordsTest, AfterALevelStartEveryBuiltSubsystemIsInItsResetSta
         EXPECT_EQ(gLevelStart.restartFlags, 0u);
         EXPECT_EQ(gLevelStart.worldStarted, 1);
     }
+}
+
+// Each step of the table at its subsystem's reset: what the reset leaves behind.
+TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
+{
+    static MinecartRecord carts[2];
+    static MinecartTable cartTable;
+    struct Case {
+        LevelResetStep step;
+        void (*dirty)(LevelStartRecordsTest*);
+        bool (*reset)(const LevelStartRecordsTest*);
+    } cases[] = {
+        {kReset_hubLogicReset,
+         [](LevelStartRecordsTest*) {
+             gHub.focus[kHubFocusArea].index = 3;
+             gHub.focus[kHubFocusArea].fade = 0.5f;
+         },
+         [](const LevelStartRecordsTest*) {
+             return std::all_of(std::begin(gHub.focus), std::end(gHub.focus),
+                                [](const HubFocus& f) { return f.index == -1 && f.fade == 0.0f; });
+         }},
+        {kReset_cutsceneReset,
+         [](LevelStartRecordsTest*) {
+             gCutscenes.queueCount = 3;
+             gCutscenes.endedCount = 2;
+             gCutscenes.barsLevel = 0.5f;
+             CutsceneEventBits = 0x41;
+             gCutscenes.skipText = "skip";
+             gCutscenes.requestMask = 0x10;
+             gCutscenes.allowCutSkip = 1;
+         },
+         // The play state goes; the skip rules the start-up configured stay.
+         [](const LevelStartRecordsTest*) {
+             const bool reset = gCutscenes.queueCount == 0 && gCutscenes.endedCount == 0 &&
+                                gCutscenes.barsLevel == 0.0f && CutsceneEventBits == 0;
+             const bool kept = gCutscenes.skipText && std::strcmp(gCutscenes.skipText, "skip") == 0 &&
+                               gCutscenes.requestMask == 0x10 && gCutscenes.allowCutSkip == 1;
+             gCutscenes = CutsceneState{};
+             return reset && kept;
+         }},
+        // The cart forgets its rider and lean but keeps its rail and its in-use mark.
+        {kReset_railsReset,
+         [](LevelStartRecordsTest* t) {
+             cartTable = MinecartTable{carts, 2, 1, 7};
+             carts[0] = MinecartRecord{};
+             carts[0].rail = reinterpret_cast<RySceneSpline*>(&cartTable);
+             carts[0].character = 2;
+             carts[0].lean = 0.7f;
+             carts[0].flags = kMinecartUsed | 0x10;
+             t->world_.cartTable = &cartTable;
+         },
+         [](const LevelStartRecordsTest*) {
+             return carts[0].rail == reinterpret_cast<RySceneSpline*>(&cartTable) && carts[0].character == 2 &&
+                    carts[0].lean == 0.0f && carts[0].flags == kMinecartUsed;
+         }},
+        {kReset_effectRoutinesReset,
+         [](LevelStartRecordsTest*) {
+             timedEffects.records[0].state = 5;
+             timedEffects.anyActive = 1;
+         },
+         [](const LevelStartRecordsTest*) { return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0; }},
+    };
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (int32_t i = 0; i < kLevelResetStepCount; ++i)
+        EXPECT_NE(defaults.steps[i], nullptr) << kLevelResetStepNames[i] << " has no routine";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kLevelResetStepNames[c.step]);
+        c.dirty(this);
+        defaults.steps[c.step](&world_, 0);
+        EXPECT_TRUE(c.reset(this));
+    }
+    world_.cartTable = nullptr;
+    // The engine's own hook at this point leaves everything as it was.
+    defaults.steps[kReset_engineStubHook](nullptr, 0);
+    // A world without a cart table has no rails to reset.
+    defaults.steps[kReset_railsReset](&world_, 0);
+    defaults.steps[kReset_railsReset](nullptr, 0);
+    gHub.focus[kHubFocusArea] = HubFocus{};
+}
+
+// The start runs the hub, cutscene and rail resets with the others; the effects only on a full restart.
+TEST_F(LevelStartRecordsTest, TheStartRunsTheRailAndCutsceneResetsAndTheEffectsOnAFullRestart)
+{
+    LevelStartServices& s = gLevelStartServices;
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (LevelResetStep k : {kReset_hubLogicReset, kReset_cutsceneReset, kReset_railsReset, kReset_effectRoutinesReset})
+        s.steps[k] = defaults.steps[k];
+    MinecartRecord carts[1];
+    MinecartTable table{carts, 1, 1, 0};
+    world_.cartTable = &table;
+    for (uint32_t flags : {0u, kRestartPlayers}) {
+        SCOPED_TRACE(testing::Message() << "restart flags " << flags);
+        carts[0].lean = 0.4f;
+        timedEffects.records[0].state = 5;
+        gCutscenes.endedCount = 1;
+        gLevelStart.restartFlags = flags;
+        Level_StartReset(0);
+        EXPECT_EQ(carts[0].lean, 0.0f);
+        EXPECT_EQ(gCutscenes.endedCount, 0);
+        EXPECT_EQ(timedEffects.records[0].state, (flags & kRestartPlayers) ? -1 : 5);
+    }
+    // A restart of the same level keeps the cutscene state.
+    gCutscenes.endedCount = 1;
+    Level_StartReset(1);
+    EXPECT_EQ(gCutscenes.endedCount, 1);
+    gCutscenes.endedCount = 0;
+    timedEffects.records[0].state = -1;
+    world_.cartTable = nullptr;
 }
 
 TEST_F(LevelStartRecordsTest, AFullRestartResetsTheBrainsOfTheWorldsAIManager)

@@ -77,3 +77,13 @@ void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefau
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
 
+void GameProgress_Reset(struct WorldInfo*) { PENDING("GameProgress_Reset"); }
+void SmallModules_Reset() { PENDING("SmallModules_Reset"); }
+void ThingData_Reset(struct WorldInfo*) { PENDING("ThingData_Reset"); }
+void CharActionRoutines_Reset() { PENDING("CharActionRoutines_Reset"); }
+void CharInteraction_Reset() { PENDING("CharInteraction_Reset"); }
+void LevelResources_Reset(struct WorldInfo*) { PENDING("LevelResources_Reset"); }
+void RedLetter_Lookup(struct WorldInfo*) { PENDING("RedLetter_Lookup"); }
+void StartCamera_Begin(struct WorldInfo*) { PENDING("StartCamera_Begin"); }
+void GameInterface_LevelStartHook(int32_t) { PENDING("GameInterface_LevelStartHook"); }
+void Pickups_LevelReset(struct WorldInfo*) { PENDING("Pickups_LevelReset"); }
