@@ -4,6 +4,7 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/EngineSteps.h"
 #include "game/support/GameMaths.h"
 #include "platform/foundation/system/Pending.h"
 
@@ -22,5 +23,11 @@ void Builder_LevelEnd()
 }
 void Builder_EventStep() { PENDING("Builder_EventStep"); }
 void Builder_ResetLevelState() { Builder_ResetPlayers(theBuilderEditor); }
-void Builder_LoadDefaultScene() { PENDING("Builder_LoadDefaultScene"); }
+RyGScene* gBuilderDefaultScene = nullptr;
+int32_t gBuilderDefaultSceneSlot = -1;
+// Builder levels take this slot's scene in place of a file request for it.
+void Builder_LoadDefaultScene()
+{
+    gBuilderDefaultScene = PermScene_Load(kBuilderDefaultScenePath, "builderdefault", &gBuilderDefaultSceneSlot);
+}
 void BuilderHud_Reset(struct WorldInfo*) { PENDING("BuilderHud_Reset"); }

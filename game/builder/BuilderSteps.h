@@ -10,6 +10,12 @@ void Builder_PieceStep();
 void Builder_LevelEnd();
 void Builder_EventStep();
 void Builder_ResetLevelState();
+// The builder's default scene, read once into the permanent buffer and kept
+// in the scene table (null and -1 when its file is missing).
+struct RyGScene;
+constexpr const char kBuilderDefaultScenePath[] = "levels\\builder\\builderdefault\\builderdefault.gsc";
+extern RyGScene* gBuilderDefaultScene;
+extern int32_t gBuilderDefaultSceneSlot;
 void Builder_LoadDefaultScene();
 
 // Per-level resets the level start runs.

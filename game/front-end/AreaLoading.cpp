@@ -1,6 +1,7 @@
 #include "game/front-end/AreaLoading.h"
 
 #include "game/front-end/AreaCharacters.h"
+#include "game/front-end/AreaCharacterLoad.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -81,12 +82,11 @@ void SetLoadMode(uint32_t mode, uint32_t* previous)
     if (previous)
         *previous = old;
 }
-bool LoadCharacters(const int16_t*, const uint8_t*, int32_t, uint8_t**, uint8_t*)
+bool LoadCharacters(const int16_t* ids, const uint8_t* loads, int32_t n, uint8_t**, uint8_t*)
 {
-    PENDING("APILoadCharactersAndModels");
-    return true;
+    return AreaCharacters_LoadModels(ids, loads, n);
 }
-void LoadCharacterScenes() { PENDING("CharScenes_AreaLoad"); }
+void LoadCharacterScenes() { AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end); }
 void DestroySounds() { SoundObjects_DestroyAll(); }
 // The level start step: the current level is loaded into the world not played.
 void StartLevel(int32_t)

@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoSteps.h"
 
+#include "game/aiscript/AIGameConditions.h"
+
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoPainting.h"
@@ -28,7 +30,14 @@ void DoorNetwork_Reset() { PENDING("DoorNetwork_Reset"); }
 // A new view: the paintings list what their pictures show afresh.
 void Painting_ViewUpdate() { GizmoPainting_RequestRebuild(); }
 void DoorSystem_InitPerm() { DoorSystem_InitializePerm(&theDoorSystem, "levels\\door_networks.txt"); }
-void GizBlowup_InitLOS() { PENDING("GizBlowup_InitLOS"); }
+uint64_t* gBlowupLineOfSight = nullptr;
+// The scripts read who sees whom from the same table.
+void GizBlowup_InitLOS()
+{
+    gBlowupLineOfSight =
+        static_cast<uint64_t*>(Game_BumpAlloc(PermBuffer_Cursor(), kBlowupLineOfSightBytes, alignof(uint64_t)));
+    gAIGameWorld.lineOfSight = gBlowupLineOfSight;
+}
 void SecurityDoorSys_Init() { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }
 void Grapple_InitMaterials() { GrappleRope_InitMaterials(PermBuffer_Cursor()); }
 

@@ -3,6 +3,7 @@
 // The gizmo system's steps the game core runs. Each reads the game's globals
 // (current world, frame time, players) itself.
 
+#include <cstddef>
 #include <cstdint>
 
 void Gizmos_Update();
@@ -15,6 +16,10 @@ void AIMessages_Restart();
 void DoorNetwork_Reset();
 void Painting_ViewUpdate();
 void DoorSystem_InitPerm();
+// The exploding objects' line-of-sight table, cleared, from the permanent
+// buffer: one 64-bit mask per character slot (bit n: slot n seen) first.
+constexpr size_t kBlowupLineOfSightBytes = 4352;
+extern uint64_t* gBlowupLineOfSight;
 void GizBlowup_InitLOS();
 void SecurityDoorSys_Init();
 void SpecialSystem_Step();

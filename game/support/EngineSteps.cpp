@@ -95,17 +95,22 @@ void QuickFont_SetCoordinateMode3() { RyQFntSetMode(3); }
 
 void DynamicLights_Init() { DynamicLights_CreatePoolAt(PermBuffer_Cursor(), *PermBuffer_End(), 64); }
 
-void SaveIcon_LoadScene()
+RyGScene* PermScene_Load(const char* path, const char* name, int32_t* slot)
 {
     uint8_t** cursor = PermBuffer_Cursor();
     uint8_t* end = *PermBuffer_End();
-    static const char kPath[] = "stuff\\save_icon.gsc";
-    gSaveIconScene = *cursor && end ? RySceneLoad(cursor, end, kPath) : nullptr;
-    if (!gSaveIconScene)
-        return;
+    if (slot)
+        *slot = -1;
+    RyGScene* scene = *cursor && end ? RySceneLoad(cursor, end, path) : nullptr;
+    if (!scene)
+        return nullptr;
     SceneAddRequest add;
-    add.name = "Save_Icon";
-    add.path = kPath;
-    add.scene = reinterpret_cast<RYSCENE*>(gSaveIconScene);
-    SceneTable_AddScene(&gLevelEditor, &add);
+    add.name = name;
+    add.path = path;
+    add.scene = reinterpret_cast<RYSCENE*>(scene);
+    const int32_t added = SceneTable_AddScene(&gLevelEditor, &add);
+    if (slot)
+        *slot = added;
+    return scene;
 }
+void SaveIcon_LoadScene() { gSaveIconScene = PermScene_Load("stuff\\save_icon.gsc", "Save_Icon", nullptr); }

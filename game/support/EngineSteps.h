@@ -36,3 +36,6 @@ void StateRecordTable_Reset();
 // Opens the framework's system-menu flow on its first page.
 void SystemMenuFlow_Open();
 void SaveIcon_LoadScene();
+// Reads a scene file into the permanent buffer and adds it to the scene table
+// under the name; null (slot -1) when the file is missing or does not fit.
+RyGScene* PermScene_Load(const char* path, const char* name, int32_t* slot);

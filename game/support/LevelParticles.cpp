@@ -184,3 +184,11 @@ void Particles_SetEmitterStateByTypeName(const char* typeName, int32_t on)
     if (index != -1)
         Particles_SetEmitterState(index, on ? 2 : 0);
 }
+
+void LevelParticles_Restart(WorldInfo* world)
+{
+    if (!world)
+        return;
+    LevelParticles_Suspend(world);
+    LevelParticles_Resume(world);
+}

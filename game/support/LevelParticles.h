@@ -47,6 +47,9 @@ void LevelParticles_SetGameGroups(int32_t characters, int32_t general);
 // set run again. Resume does not re-enable the game-wide groups.
 void LevelParticles_Suspend(WorldInfo* world);
 void LevelParticles_Resume(WorldInfo* world);
+// A level start: the level's emitters are released and its groups start
+// again, so the placed emitters run afresh.
+void LevelParticles_Restart(WorldInfo* world);
 // Pause and release the level's timed-effect group.
 void LevelEffects_Suspend(WorldInfo* world);
 void LevelEffects_Resume(WorldInfo* world);

@@ -151,6 +151,12 @@ TEST_F(LevelParticlesTest, ParticlesStopWithTheLevelAndStartAgain)
     LevelParticles_Resume(&world_);
     EXPECT_EQ(running(), 2);
     EXPECT_EQ(particleSystem.on, 1);
+    // A level start restarts them: still two running, the system on.
+    particleSystem.on = 0;
+    LevelParticles_Restart(&world_);
+    EXPECT_EQ(running(), 2);
+    EXPECT_EQ(particleSystem.on, 1);
+    LevelParticles_Restart(nullptr);
 
     // The emitter at the type's own index takes the state.
     const int32_t type = Particles_FindType("Spark");

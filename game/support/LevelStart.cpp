@@ -1,4 +1,5 @@
 #include "game/support/LevelStart.h"
+#include "game/support/GuiVariables.h"
 #include "game/front-end/Customiser.h"
 
 #include "game/actions/Bolts.h"
@@ -74,11 +75,6 @@ void ScriptAttach(WorldInfo* world, CharacterInstance* c, const char* group, int
                     0, nullptr, nullptr);
 }
 int32_t GotoInactive(WorldInfo*, CharacterInstance* c) { return AIGame_CharacterGotoState(c, "InActive"); }
-GuiVariable* PendingGuiVariable(const char*)
-{
-    PENDING("GuiVariable_FindOrCreate");
-    return nullptr;
-}
 
 void Step(LevelResetStep step, WorldInfo* world, int32_t value = 0)
 {
@@ -134,7 +130,7 @@ LevelStartServices LevelStartServices_Defaults()
     s.scriptHasGroup = ScriptHasGroup;
     s.scriptAttach = ScriptAttach;
     s.gotoInactive = GotoInactive;
-    s.guiVariable = PendingGuiVariable;
+    s.guiVariable = GuiVariable_FindOrCreate;
     s.yearUnlocked = Story_IsYearUnlocked;
     s.menuDepth = Menu_Depth;
     return s;

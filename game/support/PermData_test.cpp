@@ -1,6 +1,11 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
 #include "game/support/EngineSteps.h"
+#include "game/aiscript/AIGameConditions.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/gizmos/GizmoSteps.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "sample/writers/RySceneWriter.h"
 #include "gameapi/lights/DynamicLights.h"
 #include "ry2api/ry3d/ryframestate.h"
 
@@ -133,6 +138,54 @@ TEST_F(PermDataTest, TheEngineStepsOfTheLoadTakeTheirPartOfTheBuffer)
     EXPECT_EQ(ryFrameState.currentCamera.farDist, 10000.0f);
     EXPECT_EQ(ryFrameState.currentCamera.world[0], 1.0f);
     ryFrameState.currentCamera = saved;
+}
+
+TEST_F(PermDataTest, TheBuilderDefaultSceneStaysInTheSceneTableUnderThePathBuilderLevelsAskFor)
+{
+    Builder_LoadDefaultScene(); // no file: nothing kept
+    EXPECT_EQ(gBuilderDefaultScene, nullptr);
+    EXPECT_EQ(gBuilderDefaultSceneSlot, -1);
+
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    names.Add("x");
+    ry::test::SceneSpecial special;
+    special.name = names.Add("Floor");
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({special});
+    root_.Write("levels\\builder\\builderdefault\\builderdefault_ruv.gsc", f.Bytes()); // the platform name
+    Builder_LoadDefaultScene();
+    ASSERT_NE(gBuilderDefaultScene, nullptr);
+    EXPECT_TRUE(InArena(gBuilderDefaultScene));
+    SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, gBuilderDefaultSceneSlot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_STREQ(slot->path, "levels\\builder\\builderdefault\\builderdefault.gsc");
+    EXPECT_EQ(reinterpret_cast<RyGScene*>(slot->scene), gBuilderDefaultScene);
+    SceneTable_RemoveScene(&gLevelEditor, gBuilderDefaultSceneSlot, nullptr);
+    gBuilderDefaultScene = nullptr;
+    gBuilderDefaultSceneSlot = -1;
+}
+
+TEST_F(PermDataTest, TheLineOfSightTableIsClearedAndTheScriptsReadIt)
+{
+    uint8_t* const at = *PermBuffer_Cursor();
+    std::memset(at, 0xAB, kBlowupLineOfSightBytes + 32);
+    GizBlowup_InitLOS();
+    ASSERT_NE(gBlowupLineOfSight, nullptr);
+    auto* table = reinterpret_cast<uint8_t*>(gBlowupLineOfSight);
+    EXPECT_GE(table, at);
+    EXPECT_GE(*PermBuffer_Cursor(), table + kBlowupLineOfSightBytes);
+    for (size_t i = 0; i < kBlowupLineOfSightBytes; ++i)
+        ASSERT_EQ(table[i], 0) << i;
+    EXPECT_EQ(gAIGameWorld.lineOfSight, gBlowupLineOfSight);
+
+    // Out of room: no table, and the scripts see none.
+    uint8_t* const end = *PermBuffer_End();
+    *PermBuffer_End() = *PermBuffer_Cursor() + 64;
+    GizBlowup_InitLOS();
+    EXPECT_EQ(gBlowupLineOfSight, nullptr);
+    EXPECT_EQ(gAIGameWorld.lineOfSight, nullptr);
+    *PermBuffer_End() = end;
 }
 
 int gDummyPak = 0;

@@ -10,6 +10,7 @@
 #include "game/support/PermBuffer.h"
 #include "game/support/AudioOptions.h"
 #include "game/support/GameMusic.h"
+#include "game/support/LevelParticles.h"
 #include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
 
@@ -19,7 +20,7 @@ void Utility_StepZero() { PENDING("Utility_StepZero"); }
 void ControlMode_Step() { PENDING("ControlMode_Step"); }
 void LevelSound_Step() { PENDING("LevelSound_Step"); }
 void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
-void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
+void LevelParticles_Reload() { LevelParticles_Restart(gCurrentWorld); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
 namespace {

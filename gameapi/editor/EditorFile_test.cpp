@@ -4,6 +4,7 @@
 #include "gameapi/editor/EditorFile.h"
 
 #include "gameapi/editor/EditorFileRequest.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/levels/ResourceRef.h"
@@ -287,6 +288,36 @@ TEST_F(EditorFileTest, ProjectResourcesLoadTheirFileForTheirContext)
     a.Release();
     b.Release();
     EXPECT_EQ(gEditorFiles.count, 0); // the owned file went with its resource
+    ResLoader_Destroy();
+}
+
+TEST_F(EditorFileTest, TheFrameworkKeepsEachLoadedProjectInItsListUntilReleased)
+{
+    RyThreadInitMain();
+    ResourceLoader* loader = ResLoader_Create(0, 0, 8);
+    ASSERT_NE(loader, nullptr);
+    root.Write("charsys\\walk.apj", "project bytes");
+    ResContext* perm = ResContext_Create(loader, "Perm resource context", nullptr, 0, 0);
+    ASSERT_NE(perm, nullptr);
+    EXPECT_EQ(Framework_LoadProjectInto(perm, "charsys\\walk.apj"), 1);
+    EXPECT_EQ(Framework_LoadProjectInto(perm, ""), 0);
+    EXPECT_EQ(Framework_LoadProjectInto(perm, nullptr), 0);
+    Framework_FinishProjects(perm);
+    ASSERT_EQ(Framework_ProjectCount(), 1);
+    ASSERT_NE(Framework_Project(0), nullptr);
+    EXPECT_EQ(Framework_Project(1), nullptr);
+    auto* slot = static_cast<ResourceSlot*>(Framework_Project(0)->resource);
+    ASSERT_NE(slot, nullptr);
+    auto* project = static_cast<CharSysProjectResource*>(slot->resource);
+    EXPECT_EQ(project->state, 3); // loaded once the loads are finished
+    auto* file = static_cast<BytesFile*>(project->projectFile);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->content[perm], "project bytes");
+    // The list's reference is the only one: releasing it unloads the project.
+    Framework_ReleaseProjects();
+    EXPECT_EQ(Framework_ProjectCount(), 0);
+    EXPECT_EQ(gEditorFiles.count, 0);
+    ResourceLoader_FreeContext(loader, &perm);
     ResLoader_Destroy();
 }
 

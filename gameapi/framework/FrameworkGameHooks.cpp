@@ -1,6 +1,9 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "gameapi/levels/Resources.h"
 #include "platform/foundation/system/Pending.h"
 
 #include <atomic>
@@ -82,18 +85,48 @@ void Framework_SetProjectArchive(const char* path)
     PENDING("Framework_SetProjectArchive");
 }
 
+namespace {
+ResourceRef gProjectList[kFrameworkProjectCapacity];
+int32_t gProjectCount = 0;
+} // namespace
+
+int32_t Framework_ProjectListAdd(const ResourceRef* project)
+{
+    if (!project || !project->resource || gProjectCount >= kFrameworkProjectCapacity)
+        return 0;
+    gProjectList[gProjectCount++].Assign(project);
+    return 1;
+}
+
+int32_t Framework_ProjectCount() { return gProjectCount; }
+const ResourceRef* Framework_Project(int32_t index)
+{
+    return index >= 0 && index < gProjectCount ? &gProjectList[index] : nullptr;
+}
+
+void Framework_ReleaseProjects()
+{
+    for (int32_t i = 0; i < gProjectCount; ++i)
+        gProjectList[i].Release();
+    gProjectCount = 0;
+}
+
 int32_t Framework_LoadProjectInto(ResContext* context, const char* path)
 {
-    (void)context;
-    (void)path;
-    PENDING("Framework_ProjectLoad");
-    return 0;
+    if (!gResourceLoader || !path || !*path)
+        return 0;
+    const CharSysProjectResourceInfo info(path);
+    ResourceRef loaded;
+    ResourceLoader_Request(&loaded, gResourceLoader, &info, context, 0);
+    const int32_t kept = Framework_ProjectListAdd(&loaded);
+    loaded.Release(); // the list holds the project now
+    return kept;
 }
 
 void Framework_FinishProjects(ResContext* context)
 {
-    (void)context;
-    PENDING("Framework_FinishProjects");
+    (void)context; // the loader's queue serves every context at once
+    ResourceLoader_FinishPending(gResourceLoader);
 }
 
 namespace {

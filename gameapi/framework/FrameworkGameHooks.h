@@ -43,8 +43,18 @@ void Framework_SetProjectArchive(const char* path);
 // Loads a project file into the context as a character-system project
 // resource and keeps it in the framework's project list; 1 when it loaded.
 int32_t Framework_LoadProjectInto(ResContext* context, const char* path);
-// Finishes the project loads of a context.
+// Finishes the project loads of a context: the queued file requests are
+// processed, so the projects are loaded on return.
 void Framework_FinishProjects(ResContext* context);
+// The framework's project list: one reference per loaded project; 0 for a
+// null handle or a full list.
+class ResourceRef;
+constexpr int32_t kFrameworkProjectCapacity = 16;
+int32_t Framework_ProjectListAdd(const ResourceRef* project);
+int32_t Framework_ProjectCount();
+const ResourceRef* Framework_Project(int32_t index);
+// Drops every reference of the list.
+void Framework_ReleaseProjects();
 
 // The framework's split-screen state (null until one is made).
 struct VirtualSplitScreen;

@@ -810,6 +810,11 @@ void ResourceLoader_RequestNow(ResourceRef* out, ResourceLoader* loader, const R
                                ResContext* context)
 {
     ResourceLoader_Request(out, loader, info, context, 1);
+    ResourceLoader_FinishPending(loader);
+}
+
+void ResourceLoader_FinishPending(ResourceLoader* loader)
+{
     if (!loader)
         return;
     RyCriticalSectionEnter(loader->lock, 1);

@@ -76,6 +76,8 @@ void ResourceLoader_Request(ResourceRef* out, ResourceLoader* loader, const Reso
 // so the resource is loaded on return.
 void ResourceLoader_RequestNow(ResourceRef* out, ResourceLoader* loader, const ResourceInfo* info,
                                ResContext* context);
+// Processes every queued file request when resources wait to load.
+void ResourceLoader_FinishPending(ResourceLoader* loader);
 // The lookup part of Request.
 void ResourceLoader_Find(ResourceRef* out, ResContext* context, const ResourceInfo* info, int searchParents);
 // Drops the reference and clears the handle (the count drops even while

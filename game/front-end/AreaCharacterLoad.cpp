@@ -1,0 +1,50 @@
+#include "game/front-end/AreaCharacterLoad.h"
+
+#include "game/chartypes/CharIcons.h"
+#include "game/chartypes/CharLoading.h"
+#include "game/chartypes/CharTable.h"
+#include "game/support/PermData.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+
+#include <vector>
+
+namespace {
+ResContext* gAreaContext = nullptr;
+std::vector<CharIdItem> gAreaList;
+// Characters of these classes stay with the levels that list them.
+constexpr int32_t kAreaExcludeMask = 0x20;
+} // namespace
+
+ResContext* AreaCharacters_Context() { return gAreaContext; }
+
+void AreaCharacters_Release()
+{
+    if (!gAreaContext)
+        return;
+    if (gCharTable)
+        CharTable_UnloadContext(gCharTable, gAreaContext);
+    ResourceLoader_FreeContext(gResourceLoader, &gAreaContext);
+    gAreaContext = nullptr;
+}
+
+bool AreaCharacters_LoadModels(const int16_t* ids, const uint8_t* loadFlags, int32_t count)
+{
+    AreaCharacters_Release();
+    gAreaList.clear();
+    for (int32_t i = 0; ids && loadFlags && i < count; ++i)
+        gAreaList.push_back(CharIdItem{ids[i], loadFlags[i], 0});
+    gAreaList.push_back(CharIdItem{kCharIdListEnd, 0, 0});
+    if (!gResourceLoader)
+        return false;
+    gAreaContext = ResContext_Create(gResourceLoader, "Area resource context", gPermResContext, 0, 0);
+    if (!gAreaContext)
+        return false;
+    return APILoadCharactersAndModels(gCharTable, gAreaList.data(), gAreaContext, 1, nullptr, kAreaExcludeMask) != 0;
+}
+
+void AreaCharacters_LoadScenes(uint8_t** cursor, uint8_t* end)
+{
+    if (gAreaContext && !gAreaList.empty())
+        CharScenes_LoadForList(gAreaList.data(), gAreaContext, cursor, end);
+}
