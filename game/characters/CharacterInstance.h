@@ -814,6 +814,13 @@ struct CharacterInstance {
     int32_t transformRecord = -1;
     struct PotionObject* heldPotion = nullptr;
     float heldPotionTime = 0.0f;
+    // Script fight settings: the ammunition's bolt type (0xFFFF none), the weapon carried (0 none),
+    // the two avoid-player radii, the one character it does not steer round, the brawler class.
+    uint16_t ammoType = 0xFFFF;
+    uint32_t weapon = 0;
+    float avoidPlayerRadius[2] = {};
+    CharacterInstance* dontAvoid = nullptr;
+    uint8_t brawlerClass = 0;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).
