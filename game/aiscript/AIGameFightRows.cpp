@@ -9,11 +9,11 @@
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/actions/BoltTypes.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/support/FixedActionIds.h"
 #include "game/support/Freezing.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "ry2api/rycore/rystring.h"
@@ -188,8 +188,7 @@ int32_t AIAct_Freeze(RY_AIACT_ARGS)
         else if (Holds(words[i], "FALSE"))
             off = true;
     }
-    // The freeze lasts as long as the game's frozen state gives.
-    const float duration = float(gFixedActions.frozen);
+    const float duration = gFreezeTime; // the game's freeze time
     if (const int32_t set = AIGame_SetWord(instance, words, count)) {
         for (int32_t i = 0; i < aigame::PoolCount(); ++i) {
             CharacterInstance& c = gCharacterInstances[i];

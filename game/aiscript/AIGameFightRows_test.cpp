@@ -7,6 +7,7 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/actions/BoltTypes.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -182,7 +183,7 @@ TEST_F(AIGameFightRows, FreezeFreezesThawsAndFreezesASet)
     Run("Freeze", {}, self);
     EXPECT_EQ(self->statusBits2 & kStatus2Frozen, kStatus2Frozen);
     EXPECT_EQ(self->typeBlock.action.id, 29);
-    EXPECT_GT(self->typeBlock.action.value, 0.0f);
+    EXPECT_EQ(self->typeBlock.action.value, gFreezeTime) << "for the game's freeze time";
     Run("Freeze", {"FALSE"}, self);
     EXPECT_EQ(self->typeBlock.action.value, 0.0f) << "the freeze timer runs out";
 
