@@ -817,6 +817,13 @@ struct CharacterInstance {
     // Vehicle throws and the gizmo spawned on death.
     uint32_t vehicleWord = 0;      // bit 9 throw-item armed, 10 throw now, 11-14 throw-item type
     struct GizmoHead* deathSpawnGizmo = nullptr;
+    // Script fight settings: the ammunition's bolt type (0xFFFF none), the weapon carried (0 none),
+    // the two avoid-player radii, the one character it does not steer round, the brawler class.
+    uint16_t ammoType = 0xFFFF;
+    uint32_t weapon = 0;
+    float avoidPlayerRadius[2] = {};
+    CharacterInstance* dontAvoid = nullptr;
+    uint8_t brawlerClass = 0;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

@@ -179,6 +179,8 @@ struct CharacterParams {
     // type) and the type its parts are credited to, plus 1 (0 or less: itself).
     int8_t customSlot = 0;
     int16_t creditedType = 0;
+    // How magic forces move the type: 0 freely, 1 in x and y, 2 in y only.
+    uint8_t forceType = 0;
 };
 constexpr uint32_t kMoveSteppedSpeeds = 0x1;  // moves in thirds of the run speed
 constexpr uint32_t kMoveTurnsGradually = 0x2; // always the rate-limited turn
