@@ -42,10 +42,7 @@ protected:
     }
     int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self, int32_t first = 1)
     {
-        const int32_t done =
-            AIGameTest_RunRow(row, std::move(words), &instance_, self ? &self->ai.creature : nullptr, first);
-        EXPECT_NE(done, -1) << row;
-        return done;
+        return AIGameTest_RunRowAs(row, std::move(words), &instance_, self, first);
     }
 
     std::optional<AIGameTestCharacterPool> characters_;

@@ -69,10 +69,7 @@ protected:
     }
     int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self = nullptr, int32_t first = 1)
     {
-        const int32_t done =
-            AIGameTest_RunRow(row, std::move(words), &instance_, self ? &self->ai.creature : nullptr, first);
-        EXPECT_NE(done, -1) << row;
-        return done;
+        return AIGameTest_RunRowAs(row, std::move(words), &instance_, self, first);
     }
     AIPathController* Last() const { return world_.pathControl->tail ? world_.pathControl->tail->controller : nullptr; }
     std::vector<int32_t> OpenFrames(const AIPathController* c) const

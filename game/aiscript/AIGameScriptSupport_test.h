@@ -14,6 +14,8 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -119,6 +121,15 @@ inline int32_t AIGameTest_RunRow(const char* row, std::vector<std::string> words
     for (std::string& w : words)
         argv.push_back(w.data());
     return entry->handler(nullptr, instance, creature, argv.data(), int32_t(argv.size()), first);
+}
+
+// The same for a character's creature (null: a level script), failing the test when no row has the name.
+inline int32_t AIGameTest_RunRowAs(const char* row, std::vector<std::string> words, AIScriptInstance* instance,
+                                   CharacterInstance* self, int32_t first = 1)
+{
+    const int32_t done = AIGameTest_RunRow(row, std::move(words), instance, self ? &self->ai.creature : nullptr, first);
+    EXPECT_NE(done, -1) << row;
+    return done;
 }
 
 // Runs the game's flow-box command of that name with the words, as the flow
