@@ -1,9 +1,11 @@
 // The level's storm and ripple blocks read at level load through the engine's
-// parser, then frames at 1/60 s drawn through the render core on the emulated
-// device: the storm's flash washes the frame, a ripple and a streak show
-// where they stand in front of the camera.
+// parser, then world updates at 1/60 s: the thunder plays through the sound
+// system's voices, and frames drawn through the render core on the emulated
+// device show the storm's flash over the whole frame and a ripple and a
+// streak where they stand in front of the camera.
 #include "game/gizmos/RippleEffects.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Lightning.h"
@@ -94,13 +96,40 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
         RyMtlUpdate(*out);
     };
     gLightningHooks.random = [] { return 0.0f; };
-    // The thunder is looked up in the sound system's sample table.
+    // The thunder is a resident sample of the real sound system: a strike
+    // takes one of its voices.
     RyMemInit();
-    auto sound = ry::test::SampleTableOf({"rain", "wind", "thunder"});
+    ry::test::FileLayerRoot root;
+    host::sound::SetManualOutput(true);
+    RySoundRegistryInit(false);
+    RySoundInit(3, 1, 1, 2, 48, 0);
+    ASSERT_EQ(rySoundInitialised, 1);
+    auto sound = std::make_unique<SoundInterface>();
+    SoundInterface_Setup(sound.get());
+    root.Write("sfx/thunder.wav", ry::test::Wav(std::string(4000, '\x20')));
+    root.Write("audio/audio.cfg", "BasePath sfx\\\nSample name rain fname rain.wav\n"
+                                  "Sample name wind fname wind.wav\nSample name thunder fname thunder.wav\n");
+    SoundInterface_LoadSampleTable(sound.get());
+    const int32_t thunder = Sfx_FindSampleIndex(sound.get(), "thunder");
+    ASSERT_EQ(thunder, 2);
+    const uint32_t handle = sound->samples[thunder].Handle();
+    ASSERT_EQ(RySoundLoadSample(&rySoundSystem, &RySoundNames.records[handle], handle), 1);
+    LevelContainer* container = LevelContainer_Create("Level", nullptr);
+    ASSERT_NE(container, nullptr);
+    auto* objects = new SoundObjectManager(container);
+    ASSERT_TRUE(LevelContainer_SetManager(container, kManagerSoundObject, objects));
+    LevelContainer* const savedContainer = gCurrentLevelContainer;
+    gCurrentLevelContainer = container;
     SoundInterface* const savedSound = gSoundSystem;
     gSoundSystem = sound.get();
     gLightningHooks.findSample = nullptr;
-    gLightningHooks.playSample = [](uint32_t sample) { gPlayed.push_back(sample); };
+    gLightningHooks.playSample = nullptr;
+    auto voices = [&] {
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound->voices)
+            n += slot.object != nullptr;
+        return n;
+    };
     const std::string text = "lightning_start\nset_automate\nadd_sfx thunder\nlightning_end\n"
                              "rippleeffects_start\ntexture_name water\neffect_type watereffect\nrippleeffects_end\n"
                              "rippleeffects_start\ntexture_name field\neffect_type forcefield\nrippleeffects_end\n";
@@ -113,18 +142,47 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     ASSERT_EQ(world_.rippleDefCount, 2);
     ASSERT_NE(world_.rippleDefs[0].material, nullptr);
 
-    // Frames at 1/60 s until the strike is at its brightest, then one drawn.
+    // A ripple of the water kind in front of the camera and a streak of two
+    // points across the view, both aged by the world update.
+    std::vector<uint8_t> region(64 * 1024);
+    uint8_t* cursor = region.data();
+    RipplePool* pool = nullptr;
+    ASSERT_TRUE(Ripples_InitPool(&pool, &cursor, region.data() + region.size(), 8));
+    RipplePool* const savedPool = gRipplePool;
+    gRipplePool = pool;
+    gRippleDraw.renderDetail = [] { return 3; };
+    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 4, 1};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Ripple_Add(pool, at, 1.5f, 1.5f, 10.0f, 0.0f, white, white, 0, world_.rippleDefs[0].material, nullptr);
+    std::vector<uint8_t> streakRegion(256 * 1024);
+    cursor = streakRegion.data();
+    const StreakSystem savedStreaks = gStreaks;
+    ASSERT_TRUE(Streaks_Init(&cursor, streakRegion.data() + streakRegion.size(), nullptr));
+    gStreaks.materials[0] = world_.rippleDefs[1].material;
+    StreakTrail* handle2 = nullptr;
+    const float first[6] = {-1.5f, -1.0f, 4.0f, -1.5f, 1.0f, 4.0f};
+    const float second[6] = {1.5f, -1.0f, 4.0f, 1.5f, 1.0f, 4.0f};
+    Streak_AddPoint(first, 60.0f, 0xFFFFFFFFu, &handle2, 0, 1);
+    Streak_AddPoint(second, 60.0f, 0xFFFFFFFFu, &handle2, 0, 1);
+    ASSERT_NE(handle2, nullptr);
+
+    // World updates at 1/60 s until the strike is at its brightest.
     gCurrentWorld = &world_;
     Game_FrameTime = 1.0f / 60.0f;
     LightningStorm* s = world_.lightning;
     int32_t frames = 0;
+    EXPECT_EQ(voices(), 0);
     while (frames < 60 * 20 && !(s->flashTimer > 0.0f && s->strikeDelay <= 0.0f &&
                                  s->flashTimer <= 0.6f * s->flashDuration && s->flashTimer >= 0.3f * s->flashDuration)) {
-        Lightning_Step();
+        World_Update(&world_, nullptr);
+        Game_FrameTime = 1.0f / 60.0f;
         ++frames;
     }
     ASSERT_LT(frames, 60 * 20) << "a strike within twenty seconds";
-    EXPECT_EQ(gPlayed, std::vector<uint32_t>{2}) << "the thunder, by its sample index";
+    EXPECT_EQ(voices(), 1) << "the thunder plays on a voice";
+    EXPECT_GT(pool->activeHead ? pool->activeHead->elapsed : 0.0f, 0.0f) << "the world update ages the ripple";
+    ASSERT_TRUE(gStreaks.active && gStreaks.active->points);
+    EXPECT_LT(gStreaks.active->points->life, 60.0f) << "and the streak";
     ASSERT_TRUE(rig_.Frame(
         [&] {
             RyViewportSet(0.0f, 0.0f, 1.0f, 1.0f, 1);
@@ -139,36 +197,23 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     // blends the flash material's mode 6 at its 0.25 colour darker here).
     EXPECT_NE(flash, Brightest()) << "the flash changes the whole frame";
 
-    // A ripple of the water kind in front of the camera.
-    std::vector<uint8_t> region(64 * 1024);
-    uint8_t* cursor = region.data();
-    RipplePool* pool = nullptr;
-    ASSERT_TRUE(Ripples_InitPool(&pool, &cursor, region.data() + region.size(), 8));
-    gRippleDraw.renderDetail = [] { return 3; };
-    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 4, 1};
-    const uint8_t white[4] = {255, 255, 255, 255};
-    Ripple_Add(pool, at, 1.5f, 1.5f, 10.0f, 0.0f, white, white, 0, world_.rippleDefs[0].material, nullptr);
-    Ripples_UpdatePool(pool, 1.0f / 60.0f);
-    Frame3D([&] { Ripples_DrawPool(pool); });
+    Frame3D([&] { Ripples_Draw(); });
     EXPECT_GT(Brightest(), 0x60u) << "the ripple shows";
-
-    // A streak of two points across the view.
-    std::vector<uint8_t> streakRegion(256 * 1024);
-    cursor = streakRegion.data();
-    const StreakSystem savedStreaks = gStreaks;
-    ASSERT_TRUE(Streaks_Init(&cursor, streakRegion.data() + streakRegion.size(), nullptr));
-    gStreaks.materials[0] = world_.rippleDefs[1].material;
-    StreakTrail* handle = nullptr;
-    const float first[6] = {-1.5f, -1.0f, 4.0f, -1.5f, 1.0f, 4.0f};
-    const float second[6] = {1.5f, -1.0f, 4.0f, 1.5f, 1.0f, 4.0f};
-    Streak_AddPoint(first, 5.0f, 0xFFFFFFFFu, &handle, 0, 1);
-    Streak_AddPoint(second, 5.0f, 0xFFFFFFFFu, &handle, 0, 1);
-    ASSERT_NE(handle, nullptr);
     Frame3D([&] { Streaks_Draw(); });
     EXPECT_GT(Brightest(), 0x60u) << "the streak shows";
     gStreaks = savedStreaks;
+    gRipplePool = savedPool;
     RyEngineSettings = saved;
     gSoundSystem = savedSound;
+    gCurrentLevelContainer = savedContainer;
+    sound.reset();
+    LevelContainer_SetManager(container, kManagerSoundObject, nullptr);
+    delete objects;
+    delete container;
+    RySoundVoicesStopAll();
+    rySoundVoices.directSound = rySoundSystem.directSound;
+    RySoundDestroy(&rySoundSystem);
+    RySoundRegistryFree();
 }
 
 } // namespace

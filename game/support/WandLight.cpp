@@ -1,5 +1,6 @@
 #include "game/support/WandLight.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
@@ -10,11 +11,44 @@
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/lights/DeferredLights.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cmath>
 
 WandLightServices gWandLight;
 CharWandLight gCharWandLights[kWandLightRecords];
+
+namespace {
+
+// Actions that own the character's hands or body: no light while in them.
+const char* const kBusyActions[] = {
+    "SpecialMoveVictim", "SpecialMoveAttacker", "Security", "HatMachine", "Locomote", "SpellIt", "BuildIt",
+    "PhysicsDeflect", "SuperCarry", "Magic", "PullChain", "AlterEgo", "Shrug", "Cloaked",
+};
+
+bool NameIs(const char* name, const char* word) { return name && RyStrICmp(name, word) == 0; }
+
+} // namespace
+
+bool WandLight_ActionBlocksLight(const CharacterInstance* c)
+{
+    if (!c || c->typeBlock.action.id < 0)
+        return false;
+    const char* name = ActionType_Get(c->typeBlock.action.id)->name;
+    for (const char* busy : kBusyActions)
+        if (NameIs(name, busy))
+            return true;
+    const CharActionBlock& a = c->typeBlock.action;
+    if (NameIs(name, "Choose"))
+        return a.animation != 0;
+    if (c->stateFlags & kCharPlayerControlled)
+        return false;
+    if (NameIs(name, "WeaponIn") || NameIs(name, "WeaponOut"))
+        return true;
+    const WandLightServices& sv = gWandLight;
+    return NameIs(name, "LandJump") && a.animation != -1 &&
+           (a.animation == sv.fallLand || a.animation == sv.backpackFallLand);
+}
 
 CharWandLight* WandLight_For(const CharacterInstance* c)
 {
@@ -311,7 +345,8 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
             break;
         }
     } else if (!InLightUp(c) && wand && (c->spellState & kLightBlocked) == 0 && ((c->onGround & 3) || swim) &&
-               (!WandLight_For(c) || WandLight_For(c)->spellPoint == 0) && sv.mayLight && sv.mayLight(c)) {
+               (!WandLight_For(c) || WandLight_For(c)->spellPoint == 0) && !WandLight_ActionBlocksLight(c) &&
+               sv.mayLight && sv.mayLight(c)) {
         const bool asks = sv.lightMode != 0 || (Player(c) ? (Held(c, sv.actionMask) || Pressed(c, sv.actionMask)) : wants);
         if (asks && (!sv.takeOutWand || sv.takeOutWand(c)) && (!Player(c) || Pressed(c, sv.actionMask) || sv.lightMode))
             LightUp_Start(world, c, true);

@@ -70,12 +70,13 @@ struct WandLightServices {
     int16_t idle = -1, cast = -1, walk = -1, run = -1, tiptoe = -1, jump = -1, land = -1, turn = -1, pulse = -1;
     int16_t swimIdle = -1, swimCast = -1, swim = -1, swimJump = -1;
     int16_t fall = -1, fallLand = -1, plainLand = -1, plainIdle = -1;
+    int16_t backpackFallLand = -1;
     uint32_t actionMask = 0, jumpMask = 0;
     int32_t lightMode = 0;
     void (*lightHook)(CharacterInstance* c) = nullptr;
     // The definition's light-up flag (scripted lighting).
     bool (*canLightUp)(CharacterInstance* c) = nullptr;
-    // The permission hook with the conditions of the game's rules (actions, items, type).
+    // The game's light-permission hook (the busy actions are checked here, not by it).
     bool (*mayLight)(CharacterInstance* c) = nullptr;
     bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
@@ -108,3 +109,9 @@ struct WandLightServices {
     float (*elapsed)() = nullptr; // the game's elapsed seconds
 };
 extern WandLightServices gWandLight;
+
+// True when the character's current action keeps it from lighting up: the busy
+// actions (Choose only while its animation is set), Cloaked, and for a character
+// the player does not steer also WeaponIn/WeaponOut and a LandJump playing the
+// fall landing (plain or with the backpack).
+bool WandLight_ActionBlocksLight(const CharacterInstance* character);

@@ -3,6 +3,7 @@
 // jump, the light's colour and blink, and clearing the attached state.
 #include "game/support/WandLight.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
@@ -240,3 +241,55 @@ TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLi
 }
 
 } // namespace
+
+// Which current actions keep a character from lighting up, over the game's own
+// action table; fallland is animation 30 and the backpack one 31 here.
+TEST_F(WandLightTest, BusyActionsKeepTheLightOffAndSomeOnlyForUnsteeredCharacters)
+{
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    gActionTypes = const_cast<ActionType*>(ActionTypes_GameTable()) + 1;
+    gActionTypeCount = kActionTypeCount;
+    gWandLight.fallLand = 30;
+    gWandLight.backpackFallLand = 31;
+    struct Case {
+        const char* action;
+        int16_t animation;
+        bool player;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {nullptr, 0, true, false},          {"SpecialMoveVictim", 0, true, true}, {"SpecialMoveAttacker", 0, false, true},
+        {"Security", 0, true, true},        {"HatMachine", 0, true, true},        {"Locomote", 0, true, true},
+        {"SpellIt", 0, true, true},         {"BuildIt", 0, true, true},           {"PhysicsDeflect", 0, true, true},
+        {"SuperCarry", 0, true, true},      {"Magic", 0, true, true},             {"PullChain", 0, true, true},
+        {"AlterEgo", 0, true, true},        {"Shrug", 0, true, true},             {"Cloaked", 0, false, true},
+        {"Choose", 0, true, false},         {"Choose", 5, true, true},            {"WeaponIn", 0, true, false},
+        {"WeaponIn", 0, false, true},       {"WeaponOut", 0, false, true},        {"WeaponOut", 0, true, false},
+        {"LandJump", 30, false, true},      {"LandJump", 31, false, true},        {"LandJump", 7, false, false},
+        {"LandJump", 30, true, false},      {"LightUp", 0, false, false},         {"Climb", 0, false, false},
+    };
+    for (const Case& k : cases) {
+        c.typeBlock.action.id = static_cast<int16_t>(k.action ? ActionType_FindByName(k.action) : -1);
+        ASSERT_TRUE(!k.action || c.typeBlock.action.id >= 0) << k.action;
+        c.typeBlock.action.animation = k.animation;
+        c.stateFlags = k.player ? kCharPlayerControlled : 0;
+        EXPECT_EQ(WandLight_ActionBlocksLight(&c), k.blocks)
+            << (k.action ? k.action : "none") << " anim " << k.animation << " player " << k.player;
+    }
+
+    // A blocking action stops the start itself, whatever the permission hook says.
+    c.typeBlock.action.id = static_cast<int16_t>(ActionType_FindByName("Shrug"));
+    c.typeBlock.action.animation = 0;
+    c.controlMode = kControlScripted;
+    c.stateFlags = 0;
+    gWandLight.lightUpAction = static_cast<int16_t>(ActionType_FindByName("LightUp"));
+    Frame();
+    EXPECT_EQ(c.typeBlock.action.id, ActionType_FindByName("Shrug"));
+    c.typeBlock.action.id = -1;
+    Frame();
+    EXPECT_EQ(c.typeBlock.action.id, gWandLight.lightUpAction);
+
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
+}
