@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderHud.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
@@ -30,4 +31,9 @@ void Builder_LoadDefaultScene()
 {
     gBuilderDefaultScene = PermScene_Load(kBuilderDefaultScenePath, "builderdefault", &gBuilderDefaultSceneSlot);
 }
-void BuilderHud_Reset(struct WorldInfo*) { PENDING("BuilderHud_Reset"); }
+// The piece markers point at gizmos of the last play; a new play starts with none.
+void BuilderHud_Reset(struct WorldInfo*)
+{
+    for (BuilderPieceMarker& m : gBuilderPieceMarkers)
+        m = BuilderPieceMarker{};
+}

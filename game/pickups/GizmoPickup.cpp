@@ -322,12 +322,7 @@ void GizmoPickupManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
 
 void GizmoPickupManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 {
-    while (GizmoBase* g = runtimePickups.First()) {
-        g->Shutdown();
-        Pickups_FreeDisplayLight(this, Pickups_FindDisplayLight(this, static_cast<GizmoPickup*>(g)));
-        runtimePickups.Unlink(g);
-        delete g;
-    }
+    Pickups_DeleteAllRuntime(this);
     Pickups_ApplyRangeFactors();
     const bool have = HasItems(progress);
     const bool refresh = gPickupGame.progressRefresh != 0;
@@ -608,15 +603,23 @@ void Pickups_ApplyDisplayLights(GizmoPickupManager* manager)
     }
 }
 
-void Pickups_ReleaseLevelObjects(GizmoPickupManager* manager)
+void Pickups_DeleteAllRuntime(GizmoPickupManager* manager)
 {
     if (!manager)
         return;
     while (GizmoBase* g = manager->runtimePickups.First()) {
         g->Shutdown();
+        Pickups_FreeDisplayLight(manager, Pickups_FindDisplayLight(manager, static_cast<GizmoPickup*>(g)));
         manager->runtimePickups.Unlink(g);
         delete g;
     }
+}
+
+void Pickups_ReleaseLevelObjects(GizmoPickupManager* manager)
+{
+    if (!manager)
+        return;
+    Pickups_DeleteAllRuntime(manager);
     while (manager->displayLights)
         Pickups_FreeDisplayLight(manager, manager->displayLights);
 }

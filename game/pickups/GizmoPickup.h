@@ -168,5 +168,7 @@ void Pickups_FreeDisplayLight(GizmoPickupManager* manager, PickupDisplayLight* r
 PickupDisplayLight* Pickups_FindDisplayLight(GizmoPickupManager* manager, const GizmoPickup* pickup);
 // Hands every record's colour, position and shown state to its light.
 void Pickups_ApplyDisplayLights(GizmoPickupManager* manager);
+// Every runtime pickup goes (they are never saved), with its display light.
+void Pickups_DeleteAllRuntime(GizmoPickupManager* manager);
 // What a level change lets go of: the runtime pickups and every display light.
 void Pickups_ReleaseLevelObjects(GizmoPickupManager* manager);

@@ -5,6 +5,7 @@
 // stud counter and hub levels' flights.
 #include "game/pickups/PickupSteps.h"
 #include "game/pickups/PickupTestSupport_test.h"
+#include "game/support/SupportSteps.h"
 
 #include "game/hud/Panel.h"
 #include "game/hud/WorldText.h"
@@ -376,6 +377,26 @@ TEST_F(StudCounterTest, AStudIconFliesWithItsModelsSceneObjectAndCountsOnArrival
     for (int i = 0; i < 70 && Studs(0) == 0; ++i)
         WorldText_Update();
     EXPECT_EQ(Studs(0), 10u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace pickup_test;
+
+// The level start lets go of every stud made while playing; the placed pickups stay.
+TEST_F(PickupFixture, TheLevelStartDeletesTheRuntimePickupsAndKeepsThePlacedOnes)
+{
+    Place('s', 1, 0, 1, "placed");
+    ASSERT_NE(Pickups_CreateForEditor(Pickups()), nullptr);
+    ASSERT_NE(Pickups_CreateRuntime(Pickups()), nullptr);
+    const uint32_t placed = Pickups()->gizmos.count;
+    Pickups_LevelReset(&world);
+    EXPECT_EQ(Pickups()->runtimePickups.count, 0u);
+    EXPECT_EQ(Pickups()->gizmos.count, placed);
+    // A world without pickups has none to reset.
+    Pickups_LevelReset(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
 #include "game/actions/Bolts.h"
+#include "game/builder/BuilderHud.h"
 #include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -423,6 +424,19 @@ TEST_F(LevelStartRecordsTest, EachResetStepLeavesItsSubsystemInItsStartState)
              timedEffects.anyActive = 1;
          },
          [](const LevelStartRecordsTest*) { return timedEffects.records[0].state == -1 && timedEffects.anyActive == 0; }},
+        // No piece marker of the builder HUD still points at a gizmo of the last play.
+        {kReset_builderHudReset,
+         [](LevelStartRecordsTest* t) {
+             gBuilderPieceMarkers[1].gizmo = reinterpret_cast<GizmoBase*>(&t->world_);
+             gBuilderPieceMarkers[1].alpha = 0.5f;
+             gBuilderPieceMarkers[1].fading = 1;
+         },
+         [](const LevelStartRecordsTest*) {
+             return std::all_of(std::begin(gBuilderPieceMarkers), std::end(gBuilderPieceMarkers),
+                                [](const BuilderPieceMarker& m) {
+                                    return !m.gizmo && m.alpha == 0.0f && m.fading == 0 && m.phase == 0;
+                                });
+         }},
     };
     const LevelStartServices defaults = LevelStartServices_Defaults();
     for (int32_t i = 0; i < kLevelResetStepCount; ++i)

@@ -13,6 +13,7 @@
 #include "game/support/LevelParticles.h"
 #include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
+#include "game/pickups/GizmoPickup.h"
 
 #include "platform/foundation/system/Pending.h"
 
@@ -87,4 +88,5 @@ void LevelResources_Reset(struct WorldInfo*) { PENDING("LevelResources_Reset"); 
 void RedLetter_Lookup(struct WorldInfo*) { PENDING("RedLetter_Lookup"); }
 void StartCamera_Begin(struct WorldInfo*) { PENDING("StartCamera_Begin"); }
 void GameInterface_LevelStartHook(int32_t) { PENDING("GameInterface_LevelStartHook"); }
-void Pickups_LevelReset(struct WorldInfo*) { PENDING("Pickups_LevelReset"); }
+// A level starts with none of the studs knocked loose in its last play.
+void Pickups_LevelReset(struct WorldInfo* world) { Pickups_DeleteAllRuntime(Pickups_GetManager(world)); }
