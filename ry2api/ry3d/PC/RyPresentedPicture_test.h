@@ -3,7 +3,11 @@
 // The picture a device test's frame presented, as the device hands it to its
 // screenshot callback: 0x00RRGGBB words, top row first.
 
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "platform/media/images/CImage.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/rycore/rythread_gen.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +36,22 @@ inline void KeepPresented(CImage* image)
 inline uint32_t PresentedAt(int x, int y)
 {
     return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)];
+}
+
+// The frame set-up of the end-to-end tests: the render lock, the render
+// thread when asked, view context 0 active with colour and depth cleared to
+// the colour, and each presented picture kept.
+inline void StartPresentedFrames(bool threaded, uint32_t clearColour)
+{
+    if (ryRenderLockId <= 0) ryRenderLockId = RyCriticalSectionCreate();
+    ryThreadedRender = threaded ? 1 : 0;
+    if (threaded) RyRenderThreadStart();
+    RyRenderContext& context = ryRenderContexts[0];
+    context = RyRenderContext{};
+    context.active = 1;
+    context.clearFlags = 0x100 | 0x200;
+    context.clearColour = clearColour;
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
 }
 
 } // namespace ry::test

@@ -194,16 +194,8 @@ TEST_P(SceneFrameTest, AStaticInstanceAndASpecialReachTheScreen)
     block.specialCount = 1;
     ryRndrSubmit.clipOverride = 1; // the frame has no camera: the special is in view
 
-    if (ryRenderLockId <= 0) ryRenderLockId = RyCriticalSectionCreate();
     const bool threaded = GetParam();
-    ryThreadedRender = threaded ? 1 : 0;
-    if (threaded) RyRenderThreadStart();
-    RyRenderContext& context = ryRenderContexts[0];
-    context = RyRenderContext{};
-    context.active = 1;
-    context.clearFlags = 0x100 | 0x200;
-    context.clearColour = kFrameClear;
-    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+    ry::test::StartPresentedFrames(threaded, kFrameClear);
 
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);

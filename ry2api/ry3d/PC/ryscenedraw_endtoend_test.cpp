@@ -155,16 +155,8 @@ TEST_P(LoadedSceneFrame, ItsMaterialsListThroughItsOwnSetFrameAfterFrameUntilItG
     camera.nearDist = 0.5f;
     camera.farDist = 200.0f;
 
-    if (ryRenderLockId <= 0) ryRenderLockId = RyCriticalSectionCreate();
     const bool threaded = GetParam();
-    ryThreadedRender = threaded ? 1 : 0;
-    if (threaded) RyRenderThreadStart();
-    RyRenderContext& context = ryRenderContexts[0];
-    context = RyRenderContext{};
-    context.active = 1;
-    context.clearFlags = 0x100 | 0x200;
-    context.clearColour = kClear;
-    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+    ry::test::StartPresentedFrames(threaded, kClear);
 
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
