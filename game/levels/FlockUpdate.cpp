@@ -9,6 +9,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <algorithm>
@@ -61,11 +62,9 @@ namespace {
 float Rand01() { return gFlockServices.random ? gFlockServices.random() : 0.5f; }
 float RandSigned() { return Rand01() * 2.0f - 1.0f; }
 
-float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-float Length(const float* a) { return std::sqrt(Dot(a, a)); }
 void Normalise(float* v)
 {
-    const float l = Length(v);
+    const float l = RyVecLength(v);
     if (l > 0.0f)
         v[0] /= l, v[1] /= l, v[2] /= l;
     else
@@ -92,7 +91,7 @@ float SegmentLength(const RySceneSpline* s, int32_t i, float dir[3] = nullptr)
     PointAt(s, i, a);
     PointAt(s, i + 1, b);
     float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const float l2 = Dot(d, d);
+    const float l2 = RyVecDot(d, d);
     const float l = l2 < 1.0e-6f ? 0.0f : std::sqrt(l2);
     if (dir)
         for (int k = 0; k < 3; ++k)
@@ -109,10 +108,10 @@ float BodyRadius(const FlockRecord* f) { return f->speed[4]; }
 float RaySphere(const float* p, const float* d, const float* c, float r)
 {
     const float o[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
-    const float c2 = Dot(o, o) - r * r;
+    const float c2 = RyVecDot(o, o) - r * r;
     if (c2 <= 0.0f)
         return 0.0f;
-    const float b = Dot(o, d);
+    const float b = RyVecDot(o, d);
     const float disc = b * b - c2;
     if (b > 0.0f || disc < 0.0f)
         return kNoHit;
@@ -194,7 +193,7 @@ Hit Probe(const FlockLevelData* data, const FlockRecord* f, const float* p, cons
         const float* c = reactors[r].position;
         const float o[3] = {c[0] - p[0], c[1] - p[1], c[2] - p[2]};
         const float reach = look + reactors[r].radius;
-        if (Dot(o, o) > reach * reach)
+        if (RyVecDot(o, o) > reach * reach)
             continue;
         const float t = RaySphere(p, d, c, reactors[r].radius);
         if (t <= look) {
@@ -219,8 +218,8 @@ Hit Probe(const FlockLevelData* data, const FlockRecord* f, const float* p, cons
         const float radius = f->spawnRadius - body;
         if (radius > 0.0f) {
             const float o[3] = {p[0] - f->centre[0], p[1] - f->centre[1], p[2] - f->centre[2]};
-            const float b = Dot(o, d);
-            const float c2 = Dot(o, o) - radius * radius;
+            const float b = RyVecDot(o, d);
+            const float c2 = RyVecDot(o, o) - radius * radius;
             const float disc = b * b - c2;
             float t = disc >= 0.0f ? -b + std::sqrt(disc) : 0.0f;
             if (look > radius)
@@ -290,7 +289,7 @@ bool FollowSpline(FlockRecord* f, FlockBoid& b, float frameTime)
         float goal[3];
         PointAt(s, s->pointCount - 1, goal);
         const float o[3] = {goal[0] - b.position[0], goal[1] - b.position[1], goal[2] - b.position[2]};
-        if (Dot(o, o) <= tolerance2) {
+        if (RyVecDot(o, o) <= tolerance2) {
             if (f->flags & kFlockSplineRestart) {
                 PointAt(s, 0, b.position);
                 b.segment = 0;
@@ -313,7 +312,7 @@ bool FollowSpline(FlockRecord* f, FlockBoid& b, float frameTime)
     SegmentLength(s, seg, dir);
     const float target[3] = {start[0] + dir[0] * along, start[1] + dir[1] * along, start[2] + dir[2] * along};
     const float o[3] = {target[0] - b.position[0], target[1] - b.position[1], target[2] - b.position[2]};
-    const float d2 = Dot(o, o);
+    const float d2 = RyVecDot(o, o);
     const float pull = tolerance2 > 0.0f && d2 > tolerance2 ? (d2 / tolerance2) * 0.005f : 0.002f;
     for (int k = 0; k < 3; ++k)
         b.direction[k] += o[k] * pull;
@@ -331,7 +330,7 @@ void ApplyRules(FlockRecord* f, int32_t self, bool flat)
             continue;
         const FlockBoid& o = f->boids[j];
         const float d[3] = {o.position[0] - b.position[0], o.position[1] - b.position[1], o.position[2] - b.position[2]};
-        const float d2 = Dot(d, d);
+        const float d2 = RyVecDot(d, d);
         if (d2 < cr2) {
             for (int k = 0; k < 3; ++k)
                 cohesion[k] += o.position[k];
@@ -385,7 +384,7 @@ void Contain(FlockRecord* f, FlockBoid& b, bool flat)
     if (r <= 0.0f)
         return;
     float o[3] = {b.position[0] - f->centre[0], flat ? 0.0f : b.position[1] - f->centre[1], b.position[2] - f->centre[2]};
-    const float l = Length(o);
+    const float l = RyVecLength(o);
     if (l <= r)
         return;
     for (int k = 0; k < 3; ++k)
@@ -431,7 +430,7 @@ void UpdateBoid(FlockLevelData* data, FlockRecord* f, int32_t index, const React
         } else {
             const float toward[3] = {hit.centre[0] - b.position[0], 0.0f, hit.centre[2] - b.position[2]};
             // Away from what was hit; the containment turns inwards instead.
-            const bool closer = Dot(side, toward) > 0.0f;
+            const bool closer = RyVecDot(side, toward) > 0.0f;
             if (closer != hit.containment)
                 side[0] = -side[0], side[2] = -side[2];
         }
@@ -512,7 +511,7 @@ bool Passes(const FlockRecord* f, const FlockCharacter& c)
     float o[3];
     for (int k = 0; k < 3; ++k)
         o[k] = c.centre[k] - f->actionPoint[k];
-    if (Dot(o, o) > f->actionRadius * f->actionRadius)
+    if (RyVecDot(o, o) > f->actionRadius * f->actionRadius)
         return false;
     if (f->actionKind == 4 || f->actionKind == 5)
         for (int k = 0; k < 3; ++k)
@@ -582,7 +581,7 @@ void DrawFlock(FlockRecord* f, float dt)
                 continue;
             const float o[3] = {b.position[0] - players[p][0], b.position[1] - players[p][1],
                                 b.position[2] - players[p][2]};
-            const float d2 = Dot(o, o);
+            const float d2 = RyVecDot(o, o);
             if (d2 < f->nearestDistance) {
                 f->nearestDistance = d2;
                 std::memcpy(f->nearest, b.position, sizeof f->nearest);
@@ -664,7 +663,7 @@ void Flock_Restart(FlockRecord* f)
                         float d[3];
                         for (int k = 0; k < 3; ++k)
                             d[k] = f->boids[i].position[k] - f->boids[j].position[k];
-                        if (Dot(d, d) < body2)
+                        if (RyVecDot(d, d) < body2)
                             for (int k = 0; k < 3; ++k)
                                 push[k] += d[k];
                     }

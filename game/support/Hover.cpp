@@ -9,6 +9,7 @@
 #include "game/support/LevelLightPool.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
@@ -19,7 +20,6 @@ float gHoverUprightStrength = 250.0f;
 
 namespace {
 
-float Length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // Row-vector transform: translation in the fourth row.
 void ToWorld(const float* m, const float* p, float* out)
@@ -73,15 +73,15 @@ float Softness(int axis, const HoverSettings* s) { return axis == 0 ? s->softX :
 
 void DebugDraw_ArrowHead(const float* tip, const float* direction, uint32_t colour)
 {
-    const float len = Length3(direction);
+    const float len = RyVecLength(direction);
     if (!tip || len <= 0.0f || !gDebugLineHook)
         return;
     const float d[3] = {direction[0] / len, direction[1] / len, direction[2] / len};
     // Two axes across the direction: the spokes leave the tip backwards at 45 degrees.
     float a[3] = {d[1] * 0.0f - d[2] * 1.0f, d[2] * 0.0f - d[0] * 0.0f, d[0] * 1.0f - d[1] * 0.0f};
-    if (Length3(a) < 1e-4f)
+    if (RyVecLength(a) < 1e-4f)
         a[0] = 1.0f, a[1] = a[2] = 0.0f;
-    const float la = Length3(a);
+    const float la = RyVecLength(a);
     for (float& v : a)
         v /= la;
     const float b[3] = {d[1] * a[2] - d[2] * a[1], d[2] * a[0] - d[0] * a[2], d[0] * a[1] - d[1] * a[0]};
@@ -174,7 +174,7 @@ void Hover_Update(HoverState* h, float dt, const HoverSettings* s)
     if (h->bits & kHoverIdle) {
         h->bounceAmplitude = std::fmax(0.0f, h->bounceAmplitude - dt * 0.6f);
     } else {
-        const float strength = h->gain > 0.0f ? Length3(h->input) / h->gain : 0.0f;
+        const float strength = h->gain > 0.0f ? RyVecLength(h->input) / h->gain : 0.0f;
         if (strength > 0.25f)
             h->bounceAmplitude += dt * 1.1f * (strength - 0.25f) / 0.75f;
         h->bounceAmplitude = std::fmin(1.0f, h->bounceAmplitude);
@@ -193,7 +193,7 @@ void Hover_Update(HoverState* h, float dt, const HoverSettings* s)
     for (int i = 0; i < 3; ++i)
         h->velocity[i] += h->input[i];
     const float limit = (h->bits & kHoverFast) ? h->fastLimit : h->slowLimit;
-    const float speed = Length3(h->velocity);
+    const float speed = RyVecLength(h->velocity);
     if (speed > limit && speed > 0.0f)
         for (int i = 0; i < 3; ++i)
             h->velocity[i] *= limit / speed;
@@ -227,7 +227,7 @@ void Hover_Update(HoverState* h, float dt, const HoverSettings* s)
     }
 
     if (h->bits & kHoverSteered) {
-        const float v = Length3(h->velocity);
+        const float v = RyVecLength(h->velocity);
         const float target = h->slowLimit > 0.0f ? Angle_SinQuarter(std::fmin(v / h->slowLimit, 1.0f)) : 0.0f;
         h->humLevel = Math_LerpFrameScaled(h->humLevel, target, 1.0f);
         if (gHoverServices.playHum) {
@@ -307,7 +307,7 @@ void Hover_Steer(HoverState* h, CharacterInstance* c, HoverBody* b, const HoverS
         const float d = std::sqrt(dx * dx + dz * dz);
         const uint16_t yaw = gHoverServices.controlYaw ? gHoverServices.controlYaw(c) : c->yaw;
         const float p[3] = {Angle_Sin16(yaw) * d - h->anchor[0], 0.0f - h->anchor[1], Angle_Cos16(yaw) * d - h->anchor[2]};
-        const float len = Length3(p);
+        const float len = RyVecLength(p);
         if (len > 0.0f)
             for (int i = 0; i < 3; ++i)
                 in[i] = p[i] / len * g;
@@ -330,14 +330,14 @@ void Hover_Steer(HoverState* h, CharacterInstance* c, HoverBody* b, const HoverS
             turn = static_cast<uint16_t>(a + (delta > 0 ? 910 : -910));
             const int32_t ad = delta < 0 ? -delta : delta;
             if (ad < 0x2000)
-                in[1] = Length3(st) * static_cast<float>(ad - 8192) / 8192.0f;
+                in[1] = RyVecLength(st) * static_cast<float>(ad - 8192) / 8192.0f;
         }
         float w[3] = {Angle_Sin16(turn), 0.0f, Angle_Cos16(turn)};
         ToWorld(h->matrix, w, w);
         w[0] -= h->matrix[12], w[2] -= h->matrix[14];
         in[0] = w[0] - h->anchor[0];
         in[2] = w[2] - h->anchor[2];
-        if (Length3(in) < 0.01f)
+        if (RyVecLength(in) < 0.01f)
             in[0] = in[1] = in[2] = 0.0f;
         for (float& v : in)
             v *= 3.0f;
@@ -346,7 +346,7 @@ void Hover_Steer(HoverState* h, CharacterInstance* c, HoverBody* b, const HoverS
         DebugDraw_Circle(origin, 1.0f, 0x40006000u);
         const float next[3] = {origin[0] + w[0], origin[1] + w[1], origin[2] + w[2]};
         Debug_DrawCross(next, 0.1f, any ? 0xFF00FF00u : 0xFF0000FFu);
-        const float sl = Length3(st);
+        const float sl = RyVecLength(st);
         if (sl > 0.0f) {
             float unitStick[3] = {st[0] / sl, st[1] / sl, st[2] / sl};
             ToWorld(h->matrix, unitStick, unitStick);
@@ -368,7 +368,7 @@ void Hover_Steer(HoverState* h, CharacterInstance* c, HoverBody* b, const HoverS
     float W[3];
     Hover_GetWorldAnchor(h, W);
     const float d[3] = {W[0] - P[0], W[1] - P[1], W[2] - P[2]};
-    const float dist = Length3(d);
+    const float dist = RyVecLength(d);
     if (dist > kHoverLeash) {
         const float q[3] = {P[0] + d[0] / dist * kHoverLeash, P[1] + d[1] / dist * kHoverLeash,
                             P[2] + d[2] / dist * kHoverLeash};
@@ -444,7 +444,7 @@ void Hover_PullForce(HoverState* h, const HoverBody* b, const float* objectMatri
     Hover_BodyPosition(b, P);
     Hover_GetWorldAnchor(h, W);
     const float d[3] = {W[0] - P[0], W[1] - P[1], W[2] - P[2]};
-    const float dist = Length3(d);
+    const float dist = RyVecLength(d);
     const float m = b->mass;
     float f;
     if (dist < h->nearDistance)
@@ -469,7 +469,7 @@ void Hover_PullForce(HoverState* h, const HoverBody* b, const float* objectMatri
         if (!(h->bits & kHoverPullDrive))
             return;
         const float t[3] = {h->pullTarget[0] - P[0], h->pullTarget[1] - P[1], h->pullTarget[2] - P[2]};
-        const float len = Length3(t);
+        const float len = RyVecLength(t);
         for (int i = 0; i < 3; ++i)
             h->velocity[i] = len > 0.0f ? t[i] / len * h->pullStrength : 0.0f;
         if (len > 0.05f)
@@ -486,7 +486,7 @@ void Hover_Damp(HoverState* h, HoverBody* b)
     float P[3];
     Hover_BodyPosition(b, P);
     const float d3[3] = {P[0] - h->secondPosition[0], P[1] - h->secondPosition[1], P[2] - h->secondPosition[2]};
-    const float d = Length3(d3);
+    const float d = RyVecLength(d3);
     const float rate = d < h->nearDistance ? ra : d >= h->farDistance ? rb : ra + (rb - ra) * (d - kHoverNear) / (kHoverFar - kHoverNear);
     b->body->Wake();
     KineVec4& v = b->body->state->velocity;
@@ -539,7 +539,7 @@ int32_t Hover_IsMovingTowards(const HoverState* h, const float* point, const flo
     float P[3];
     Hover_BodyPosition(b, P);
     const float d[3] = {point[0] - P[0], point[1] - P[1], point[2] - P[2]};
-    const float li = Length3(in), ld = Length3(d);
+    const float li = RyVecLength(in), ld = RyVecLength(d);
     if (li <= 0.0f || ld <= 0.0f)
         return 0;
     return (in[0] * d[0] + in[1] * d[1] + in[2] * d[2]) / (li * ld) > 0.707f ? 1 : 0;

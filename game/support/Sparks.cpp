@@ -5,6 +5,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PermBuffer.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
@@ -47,12 +48,6 @@ bool Probe(const float* p, float out[3])
         }
     }
     return found;
-}
-
-float Distance(const float* a, const float* b)
-{
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
 } // namespace
@@ -132,9 +127,9 @@ void Sparks_Update(WorldInfo* world)
         float d = 1.0e30f;
         for (int32_t r = 0; r < t->count; ++r) {
             const SparkRecord& rec = t->records[r];
-            d = std::fmin(d, Distance(c->position, rec.points));
+            d = std::fmin(d, RyVecDist(c->position, rec.points, nullptr));
             if (rec.count > 1)
-                d = std::fmin(d, Distance(c->position, rec.points + 3 * (rec.count - 1)));
+                d = std::fmin(d, RyVecDist(c->position, rec.points + 3 * (rec.count - 1), nullptr));
         }
         if (d >= kNear)
             continue;
