@@ -148,3 +148,5 @@ void CharActionRoutines_InstallIds()
     s.plainFallLand = Anim("fallland");
     s.plainLand = Anim("land");
 }
+
+void CharActionRoutines_Reset() {}

@@ -19,3 +19,5 @@ void CharActions_RunAllRoutines();
 // Fills the action and animation ids the routines compare with, by name; run
 // with the hook installation.
 void CharActionRoutines_InstallIds();
+// A level starts: the routines keep nothing between levels (their action ids are the start-up's).
+void CharActionRoutines_Reset();

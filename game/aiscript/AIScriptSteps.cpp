@@ -23,5 +23,10 @@ void Parts_Init() { Parts_InitPermanent(0); }
 
 // The game event's value is the timer's current frame.
 void AIPathControl_SetValue(int32_t value) { gAIPathTimer.current = float(value); }
+int32_t AIPathControl_IsBlocking()
+{
+    PENDING("AIPathControl_IsBlocking");
+    return 0;
+}
 void Brains_ResetAll() { PENDING("Brains_ResetAll"); }
 void AISystem_LevelReset(struct WorldInfo*) { PENDING("AISystem_LevelReset"); }

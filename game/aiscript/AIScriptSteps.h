@@ -12,6 +12,8 @@ void Parts_Init();
 // Built with the game hooks (game/characters/AIGameHooks.h).
 int32_t AIGame_Register();
 void AIPathControl_SetValue(int32_t value);
+// Non-zero while the path controllers' follow or tag state forbids pausing.
+int32_t AIPathControl_IsBlocking();
 
 // Per-level resets the level start runs.
 void Brains_ResetAll();

@@ -124,5 +124,6 @@ void ButtonName_MapAlias(const char* action, char* out)
             return;
         }
 }
+void ScreenDraw_Reset() { PENDING("ScreenDraw_Reset"); }
 void FrontEnd_SequenceReset() { PENDING("FrontEnd_SequenceReset"); }
 void CollectionDisplay_Reset() { PENDING("CollectionDisplay_Reset"); }

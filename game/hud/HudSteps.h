@@ -43,6 +43,8 @@ void Hud_ClearPending();
 // The 2-D screen drawing's permanent set-up: the still screen and the
 // overlay materials.
 void ScreenDraw_InitPerm();
+// The screen drawing back to its state between levels.
+void ScreenDraw_Reset();
 // Writes the glyph name of a known action word, else leaves out unchanged.
 void ButtonName_MapAlias(const char* action, char* out);
 void Hud_StageDraw3();

@@ -10,4 +10,11 @@ void LevelResourceList_Step(WorldInfo* world)
     PENDING("LevelResourceList_Step");
 }
 
+void LevelResourceList_Reset(WorldInfo* world)
+{
+    (void)world;
+    PENDING("LevelResourceList_Reset");
+}
+
 void LevelResources_Step() { LevelResourceList_Step(gCurrentWorld); }
+void LevelResources_Reset(WorldInfo* world) { LevelResourceList_Reset(world); }

@@ -7,3 +7,5 @@ struct WorldInfo;
 
 // The level start's step over the world's resource list.
 void LevelResourceList_Step(WorldInfo* world);
+// The level start's reset of the world's resource list.
+void LevelResourceList_Reset(WorldInfo* world);

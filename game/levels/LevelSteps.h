@@ -59,3 +59,5 @@ void SuperCounters_LevelReset(struct WorldInfo* world);
 void LightingEffect_Reset(struct WorldInfo* world);
 void WorldEffect_Reset(struct WorldInfo* world);
 void Cutscene_StartPending(struct WorldInfo* world);
+// The area's clean-up when a level is left (value 1; the restart flag of the leaving).
+void Area_Cleanup(int32_t value, int32_t restart);

@@ -50,3 +50,11 @@ void PortalDoors_LoadFromText(WorldInfo* world, const char* text)
     world->bufferCursor = reinterpret_cast<uint8_t*>(list + count);
     Game_AlignCursor(&world->bufferCursor, &world->bufferEnd, 16);
 }
+
+void PortalDoors_End(int32_t)
+{
+    if (WorldInfo* world = gCurrentWorld) {
+        world->portalDoors = nullptr;
+        world->portalDoorCount = 0;
+    }
+}

@@ -25,3 +25,6 @@ extern int (*gPortalDoorFindSpecial)(RyGScene* scene, RyHSpecial* handle, const 
 // door the cursor ends at the list's end rounded to 16, else the list is
 // null. A door that no longer fits the buffer ends the list.
 void PortalDoors_LoadFromText(WorldInfo* world, const char* text);
+// The level is left: the current world's doors are forgotten (their entries go with the level
+// buffer). The value is the leaving step's, unused here.
+void PortalDoors_End(int32_t value);

@@ -82,4 +82,19 @@ TEST_F(PortalDoorsTest, DoorsPastTheBufferEndTheList)
     EXPECT_EQ(world_.portalDoors, nullptr);
 }
 
+// Leaving the level forgets the current world's doors; no world, nothing to forget.
+TEST_F(PortalDoorsTest, LeavingTheLevelForgetsTheDoors)
+{
+    Load("portaldoor door1 3\nportaldoor door2 4\n");
+    ASSERT_EQ(world_.portalDoorCount, 2);
+    WorldInfo* const saved = gCurrentWorld;
+    gCurrentWorld = &world_;
+    PortalDoors_End(1);
+    EXPECT_EQ(world_.portalDoors, nullptr);
+    EXPECT_EQ(world_.portalDoorCount, 0);
+    gCurrentWorld = nullptr;
+    PortalDoors_End(1);
+    gCurrentWorld = saved;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/support/AbilityRules.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/items/ItemSlots.h"
@@ -19,6 +20,8 @@ int32_t gSecurityDoorIndex[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint64_t gAbilityBitsInUse = 0;
 int32_t (*gItemTypeByteByName)(const char* name) = nullptr;
 SpellUseServices gSpellUse;
+DefaultAbilityIds gDefaultAbilityIds;
+bool (*gCharDefAbilityBytes)(int32_t id, CharDefAbilityBytes* out) = nullptr;
 
 namespace {
 
@@ -53,6 +56,49 @@ const CharacterParams* ParamsOf(int16_t id)
 }
 
 } // namespace
+
+void DefaultAbilities_Lookup()
+{
+    gDefaultAbilityIds.noDoor = CharList_FindByName("NoDoor");
+    gDefaultAbilityIds.loveHearts = CharList_FindByName("LoveHearts");
+    gAbilityBitsInUse |= kDefaultAbilityFilter;
+}
+
+void CharDefs_DeriveAbilityMask()
+{
+    DefaultAbilities_Lookup();
+    const DefaultAbilityIds& ids = gDefaultAbilityIds;
+    for (int32_t i = 0; gCharList && i < gCharListCount; ++i) {
+        const CharListEntry& e = gCharList[i];
+        CharacterParams* p = e.params;
+        if (!p || (e.listFlags & kListNoAbilityRules))
+            continue;
+        const uint32_t f = e.definitionFlags;
+        CharDefAbilityBytes b;
+        if (gCharDefAbilityBytes && !gCharDefAbilityBytes(e.id, &b))
+            b = CharDefAbilityBytes{};
+        uint64_t m = Mask(p);
+        if (f & 0x400000)
+            m |= 0x100;
+        if (f & 0x4000000)
+            m |= 0x200;
+        if (f & 0x800000)
+            m |= 0x400;
+        if (b.flagByte3 & 0x4)
+            m |= 0x800;
+        if (b.thresholds < 0)
+            m |= 0x4000;
+        if (b.flagByte3 & 0x40)
+            m |= 0x80;
+        if (b.optionByte0 & 0x4)
+            m |= 0x1;
+        if (ids.noDoor >= 0 && e.id == ids.noDoor)
+            m |= 0x20000;
+        if (ids.loveHearts >= 0 && e.id == ids.loveHearts)
+            m |= 0x10000;
+        SetMask(p, m);
+    }
+}
 
 void CharDefs_ApplyDoorAbilities()
 {

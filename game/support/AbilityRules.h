@@ -75,6 +75,27 @@ struct SpellUseServices {
 extern SpellUseServices gSpellUse;
 
 void CharDefs_ApplyDoorAbilities();
+// The default game's ability lookups: the character ids of "NoDoor" and "LoveHearts" (-1 absent),
+// and every bit of the ability-mask filter below 18 in use.
+struct DefaultAbilityIds {
+    int32_t noDoor = -1;
+    int32_t loveHearts = -1;
+};
+extern DefaultAbilityIds gDefaultAbilityIds;
+constexpr uint64_t kDefaultAbilityFilter = 0x3FFFF;
+void DefaultAbilities_Lookup();
+// The definition bytes the derived mask reads besides the list entry's definition flags: flag byte
+// 3 (bits 2 and 6), the signed threshold word and the first option byte (bit 2). The character
+// definitions answer by character id; null (or a null answer): all clear.
+struct CharDefAbilityBytes {
+    uint8_t flagByte3 = 0;
+    int16_t thresholds = 0;
+    uint8_t optionByte0 = 0;
+};
+extern bool (*gCharDefAbilityBytes)(int32_t id, CharDefAbilityBytes* out);
+// After the character definitions load: the lookups above, then per character (unless its list
+// entry opts out) the ability bits its definition flags, flag bytes and id grant.
+void CharDefs_DeriveAbilityMask();
 int32_t Character_CanUseSpellNow(const CharacterInstance* character);
 int32_t Character_CanUseMagicTarget(const CharacterInstance* character, int32_t kind);
 void Abilities_ApplyYearRules(WorldInfo* world);

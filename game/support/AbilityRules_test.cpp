@@ -329,3 +329,60 @@ TEST_F(ItemRules, TheItemFlagFollowsTheWandBit)
 }
 
 } // namespace
+
+// The default game's derived bits, one case per source; the two named characters get their id bits
+// and a marked entry keeps its mask.
+TEST_F(AbilityRules, DerivedMaskFollowsDefinitionFlagsBytesAndNamedIds)
+{
+    struct Case {
+        uint32_t definitionFlags;
+        uint8_t flagByte3;
+        int16_t thresholds;
+        uint8_t optionByte0;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {0x400000, 0, 0, 0, 0x100},  {0x4000000, 0, 0, 0, 0x200}, {0x800000, 0, 0, 0, 0x400},
+        {0, 0x4, 0, 0, 0x800},       {0, 0, -1, 0, 0x4000},       {0, 0x40, 0, 0, 0x80},
+        {0, 0, 0, 0x4, 0x1},         {0, 0, 5, 0, 0},             {0xC00000, 0x44, -3, 0x4, 0xD81 | 0x4000},
+    };
+    static std::vector<CharDefAbilityBytes> bytes;
+    bytes.clear();
+    std::vector<int16_t> ids;
+    for (const Case& c : cases) {
+        const int16_t id = AddCharacter(Bit(40));
+        entries_[id].definitionFlags = c.definitionFlags;
+        bytes.resize(size_t(id) + 1);
+        bytes[size_t(id)] = CharDefAbilityBytes{c.flagByte3, c.thresholds, c.optionByte0};
+        ids.push_back(id);
+    }
+    gCharDefAbilityBytes = [](int32_t id, CharDefAbilityBytes* out) {
+        if (id < 0 || size_t(id) >= bytes.size())
+            return false;
+        *out = bytes[size_t(id)];
+        return true;
+    };
+    const int16_t noDoor = AddCharacter();
+    snprintf(entries_[noDoor].name, sizeof entries_[noDoor].name, "NoDoor");
+    const int16_t hearts = AddCharacter();
+    snprintf(entries_[hearts].name, sizeof entries_[hearts].name, "lovehearts");
+    const int16_t marked = AddCharacter(Bit(3));
+    entries_[marked].definitionFlags = 0x400000;
+    entries_[marked].listFlags |= kListNoAbilityRules;
+    gAbilityBitsInUse = 0;
+    CharDefs_DeriveAbilityMask();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(Mask(ids[i]), cases[i].expected | Bit(40)) << i;
+    EXPECT_EQ(Mask(noDoor), 0x20000u);
+    EXPECT_EQ(Mask(hearts), 0x10000u);
+    EXPECT_EQ(Mask(marked), Bit(3));
+    EXPECT_EQ(gDefaultAbilityIds.noDoor, noDoor);
+    EXPECT_EQ(gDefaultAbilityIds.loveHearts, hearts);
+    EXPECT_EQ(gAbilityBitsInUse & kDefaultAbilityFilter, kDefaultAbilityFilter);
+    // Without the definitions' answer only the flags and the names count.
+    gCharDefAbilityBytes = nullptr;
+    P(ids[3]).abilities[0] = 0;
+    CharDefs_DeriveAbilityMask();
+    EXPECT_EQ(Mask(ids[3]), Bit(40));
+    EXPECT_EQ(Mask(ids[0]), 0x100 | Bit(40));
+}

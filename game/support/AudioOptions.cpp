@@ -1,4 +1,5 @@
 #include "game/support/AudioOptions.h"
+#include "game/support/SaveData.h"
 
 #include "game/levels/GameWorld.h"
 #include "game/support/SupportSteps.h"
@@ -42,3 +43,5 @@ void GameSfx_ApplyOptions(uint8_t* options)
     Audio_ApplyOptionsVolumes(audio);
     Audio_ApplyMusicVolume(audio);
 }
+
+void Audio_ApplyStoredOptions() { GameSfx_ApplyOptions(gSaveData.options); }

@@ -20,3 +20,5 @@ void Audio_ApplyOptionsVolumes(const AudioOptions* options);
 // 0 on the titles level with level music off; 1.0 and nothing set without a
 // loaded level.
 float Audio_ApplyMusicVolume(const AudioOptions* options);
+// The save data's stored options handed to the sound-effect layer again (after a resume).
+void Audio_ApplyStoredOptions();

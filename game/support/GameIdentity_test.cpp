@@ -1,7 +1,12 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/DovanConfig.h"
+#include "game/support/DovanHandlerTables.h"
+#include "game/support/SaveData.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/KuboGame.h"
@@ -252,3 +257,49 @@ TEST(FrameworkObject, IsTheGlobalFramework)
 }
 
 } // namespace
+
+// The area texts: the first prologue area until one of its levels is flagged, the bonus area
+// always, every other area never.
+TEST(GameObject, AreaTextOverridesFollowThePrologueFlagAndTheBonusArea)
+{
+    std::vector<AreaRecord> areas(3);
+    for (int i = 0; i < 3; ++i)
+        areas[i].index = static_cast<uint8_t>(i);
+    areas[0].levels[0] = 0;
+    areas[0].levelCount = 1;
+    std::vector<LevelRecord> levels(1);
+    std::vector<uint8_t> progress(SaveLayout::kLevelEntryBytes, 0);
+    AreaRecord* savedAreas = gAreas;
+    const int32_t savedAreaCount = gAreaCount;
+    LevelRecord* savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount;
+    uint8_t* savedProgress = gSaveData.levels;
+    gAreas = areas.data();
+    gAreaCount = 3;
+    gLevels = levels.data();
+    gLevelCount = 1;
+    gSaveData.levels = progress.data();
+    gDovanAreaWords[kDovanPrologueArea] = &areas[0];
+    gDovanAreaWords[kDovanBonusArea] = &areas[1];
+
+    DovanGame dovan;
+    DefaultGame plain;
+    EXPECT_EQ(dovan.GetAreaTextOverride(nullptr, 2), 0);
+    EXPECT_EQ(dovan.GetAreaTextOverride(&areas[0], 2), 38);
+    EXPECT_EQ(dovan.GetAreaTextOverride(&areas[0], 7), 42);
+    EXPECT_EQ(dovan.GetAreaTextOverride(&areas[0], 3), 0);
+    EXPECT_EQ(dovan.GetAreaTextOverride(&areas[1], 2), 80);
+    EXPECT_EQ(dovan.GetAreaTextOverride(&areas[2], 2), 0);
+    EXPECT_EQ(plain.GetAreaTextOverride(&areas[1], 2), 0);
+    progress[3] |= 1; // the prologue's level is flagged
+    EXPECT_EQ(dovan.GetAreaTextOverride(&areas[0], 2), 0);
+    EXPECT_EQ(dovan.GetAreaTextOverride(&areas[1], 7), 80);
+
+    gDovanAreaWords[kDovanPrologueArea] = nullptr;
+    gDovanAreaWords[kDovanBonusArea] = nullptr;
+    gAreas = savedAreas;
+    gAreaCount = savedAreaCount;
+    gLevels = savedLevels;
+    gLevelCount = savedLevelCount;
+    gSaveData.levels = savedProgress;
+}

@@ -1,5 +1,6 @@
 #include "game/support/GamePadPlayers.h"
 
+#include "game/aiscript/AIScriptSteps.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
@@ -13,6 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
+#include "game/support/AudioOptions.h"
 #include "game/support/GameHooks.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
@@ -23,7 +25,6 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -32,14 +33,8 @@
 PadPlayerState gPadPlayers;
 
 namespace {
-int32_t PendingPathBlocking()
-{
-    PENDING("AIPathControl_IsBlocking");
-    return 0;
-}
 int32_t NoKey(int32_t) { return 0; }
 int32_t NoKeyboard() { return -1; }
-void PendingStoredOptions() { PENDING("Audio_ApplyStoredOptions"); }
 
 constexpr uint32_t kStateDroppingOut = 0x40000;
 constexpr uint32_t kLevelPlayable = 0x2;
@@ -152,10 +147,10 @@ PadPlayerServices PadPlayerServices_Defaults()
 {
     PadPlayerServices s;
     s.dropOut = [](int32_t i) { Player_DropOut(i, 0, 0, 0, 0); };
-    s.pathBlocking = PendingPathBlocking;
+    s.pathBlocking = AIPathControl_IsBlocking;
     s.keyPressed = NoKey;
     s.keyboardPort = NoKeyboard;
-    s.applyStoredOptions = PendingStoredOptions;
+    s.applyStoredOptions = Audio_ApplyStoredOptions;
     s.requestPause = [](int32_t slot) { GameThing_RequestPause(KuboGameThing_Instance(), slot, 1); };
     s.requestResume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
     s.dropIn = Player_UpdateDropIn;

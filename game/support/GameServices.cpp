@@ -10,9 +10,12 @@
 #include "game/support/SupportSteps.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
+#include "game/support/LoadingCauldron.h"
 #include "game/support/Pause.h"
 #include "game/support/PlayFrameSteps.h"
 #include "game/support/GameMusic.h"
+#include "game/hud/KuboapiText.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -21,6 +24,8 @@
 #include "platform/shell/CMacGame.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryviewstack.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "game/displays/InteractiveDisplayManager.h"
@@ -55,12 +60,16 @@ int32_t FrameworkHasGLContext()
     const CMacGame* game = CMacGame::GetInstance();
     return game && game->GetGLContext() ? 1 : 0;
 }
-int32_t LoadingIconDrew()
+// The loading text in white at the screen's centre line, in the 640 x 224 screen units.
+void DrawLoadingText(int32_t textId, float height, int32_t alpha)
 {
-    PENDING("GameLoadingIcon::Draw");
-    return 0;
+    RyViewStackPush(0, 1);
+    RyScreenCoordPush(3);
+    GUIText_PrintAlpha(GameText_Get(textId), 0.0f, height, 1.0f, 0.5f, 0.5f, 0.5f, 0, 255, 255, 255,
+                       static_cast<uint8_t>(alpha));
+    RyScreenCoordPop();
+    RyViewStackPop(0);
 }
-void DrawLoadingText(int32_t, float, int32_t) { PENDING("GUIText_PrintAlpha"); }
 void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, nullptr, 0); }
 void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
@@ -111,7 +120,7 @@ GameServices GameServices_Defaults()
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = KDBMac::PlayMovie;
-    s.loadingIconDrew = LoadingIconDrew;
+    s.loadingIconDrew = GameLoadingIcon_Draw;
     s.drawLoadingText = DrawLoadingText;
     s.bgProcPost = BgProcPost;
     s.requestResidentSamples = RequestResidentSamples;

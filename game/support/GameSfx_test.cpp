@@ -143,6 +143,7 @@ TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/AudioOptions.h"
+#include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
 
 namespace {
@@ -180,6 +181,18 @@ TEST(AudioOptions, TheSaveDataOptionsSetTheEffectsAndLevelMusicVolumes)
     EXPECT_FLOAT_EQ(Audio_ApplyMusicVolume(audio), 0.4f);
     GameSfx_ApplyOptions(nullptr);
     Audio_ApplyOptionsVolumes(nullptr);
+
+    // A resume applies the options the save data holds; none stored changes nothing.
+    uint8_t* const savedOptions = gSaveData.options;
+    gSaveData.options = options;
+    options[kAudioOptionsOffset + 0] = 8;
+    Audio_ApplyStoredOptions();
+    EXPECT_FLOAT_EQ(sound->effectsVolume, 0.8f);
+    gSaveData.options = nullptr;
+    options[kAudioOptionsOffset + 0] = 2;
+    Audio_ApplyStoredOptions();
+    EXPECT_FLOAT_EQ(sound->effectsVolume, 0.8f);
+    gSaveData.options = savedOptions;
 
     gSoundSystem = savedSound;
     gCurrentWorld = savedWorld;

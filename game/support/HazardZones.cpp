@@ -4,7 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/SupportSteps.h"
-#include "platform/foundation/system/Pending.h"
+#include "gameapi/kine/KillZones.h"
 
 namespace {
 
@@ -13,20 +13,13 @@ uint32_t gHazardFlags[256];
 
 constexpr uint32_t kControlImmune = 0x40;
 
-void SetupQuery(float) { PENDING("Framework_ZoneQuerySetup"); }
-int32_t InKillZone(int32_t, const float*)
-{
-    PENDING("Collision_InKillZone");
-    return 0;
-}
-
 } // namespace
 
 HazardZoneServices HazardZoneServices_Defaults()
 {
     HazardZoneServices s;
-    s.setupQuery = SetupQuery;
-    s.inKillZone = InKillZone;
+    s.setupQuery = Framework_ZoneQuerySetup;
+    s.inKillZone = Collision_InKillZone;
     return s;
 }
 HazardZoneServices gHazardZoneServices = HazardZoneServices_Defaults();

@@ -7,7 +7,10 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/DovanHandlerTables.h"
+#include "game/levels/AreaTable.h"
+#include "game/support/GameGlue.h"
 #include "game/support/GameProgress.h"
+#include "game/support/SaveData.h"
 #include "game/support/GameRuleHooks.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "gameapi/ai/AIRegistration.h"
@@ -232,12 +235,19 @@ void DovanLevelData_Append(DovanLevelData* data, DovanLevelNode* node)
 }
 const GameHandlerEntry* DovanGame::GetAreaHandlers() { return kDovanAreaHandlers; }
 const GameHandlerEntry* DovanGame::GetLevelHandlers() { return kDovanLevelHandlers; }
+// The first prologue area names its own texts until one of its levels is flagged; the bonus area
+// always has its own title.
 int32_t DovanGame::GetAreaTextOverride(const AreaRecord* area, int32_t kind)
 {
-    (void)area;
-    (void)kind;
-    PENDING("DovanGame::GetAreaTextOverride");
-    return 0;
+    if (!area)
+        return 0;
+    const auto* prologue = static_cast<const AreaRecord*>(gDovanAreaWords[kDovanPrologueArea]);
+    if (prologue && prologue->index == area->index) {
+        if (Area_AnyLevelFlagged(&gSaveData, area->index))
+            return 0;
+        return kind == 2 ? 38 : kind == 7 ? 42 : 0;
+    }
+    return area == gDovanAreaWords[kDovanBonusArea] ? 80 : 0;
 }
 void* DovanGame::GetAreaExitLevel(const AreaRecord* area)
 {

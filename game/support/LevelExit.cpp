@@ -9,7 +9,9 @@
 #include "game/support/GameServices.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/hud/HudSteps.h"
+#include "game/levels/LevelSteps.h"
+#include "game/levels/PortalDoors.h"
 
 LevelExitState gLevelExit;
 
@@ -41,16 +43,13 @@ void SelectAreaLevel()
 }
 void ReleaseScene(void* scene) { SceneData_Release(static_cast<RyGScene*>(scene)); }
 int32_t CutsceneBusy() { return Cutscene_IsBusy() ? 1 : 0; }
-void PendingPortals(int32_t) { PENDING("PortalDoors_End"); }
-void PendingAreaCleanup(int32_t, int32_t) { PENDING("Area_Cleanup"); }
-void PendingScreenReset() { PENDING("ScreenDraw_Reset"); }
 } // namespace
 
 LevelExitServices LevelExitServices_Defaults()
 {
     return LevelExitServices{MarkLevelProgress, DoorGuide_TakeDoorWebEntry, SelectedLevel,      SelectAreaLevel,
-                             AreaLevel,         CutsceneBusy,               PendingPortals,     PendingAreaCleanup,
-                             ReleaseScene,      PendingScreenReset};
+                             AreaLevel,         CutsceneBusy,               PortalDoors_End,     Area_Cleanup,
+                             ReleaseScene,      ScreenDraw_Reset};
 }
 LevelExitServices gLevelExitServices = LevelExitServices_Defaults();
 

@@ -2,6 +2,7 @@
 #include "game/support/LevelStart.h"
 
 #include "game/actions/ActionSteps.h"
+#include "game/actions/CharActionRoutines.h"
 #include "game/aiscript/AIScriptSteps.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/characters/CharacterSteps.h"

@@ -33,10 +33,21 @@
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/Brain.h"
 #include "gameapi/framework/MenuStack.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/chartypes/CharList.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/items/ItemTypes.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 LevelStartState gLevelStart;
+const ItemType* gRedLetterItemType = nullptr;
+void (*gGameInterfaceLevelStartHook)(int32_t value) = nullptr;
+
+void RedLetter_Lookup(WorldInfo* world) { gRedLetterItemType = ItemType_FindByName(world, kRedLetterItemName); }
+void GameInterface_LevelStartHook(int32_t value)
+{
+    if (gGameInterfaceLevelStartHook)
+        gGameInterfaceLevelStartHook(value);
+}
 
 const char* const kLevelResetStepNames[kLevelResetStepCount] = {
 #define LEVEL_RESET_NAME(n) #n,
@@ -56,10 +67,24 @@ void RespawnPlayers(int32_t dropToGround)
         if (c)
             Character_Respawn(c, 1, nullptr, dropToGround);
 }
-int32_t PendingDescribe(CharacterInstance*, PartyCharacter*)
+constexpr uint32_t kKindNotCharacter = 0x40000000;
+// The character as the script groups see it: its list entry gives the class flags and the
+// definition name.
+int32_t DescribeForParty(CharacterInstance* c, PartyCharacter* out)
 {
-    PENDING("Character_DescribeForParty");
-    return 0;
+    if (!c || !out)
+        return 0;
+    const CharListEntry* entry =
+        gCharList && c->typeId >= 0 && c->typeId < gCharListCount ? &gCharList[c->typeId] : nullptr;
+    *out = PartyCharacter{};
+    out->drivesAnother = c->controlling ? 1 : 0;
+    out->hasPlayer = c->playerIndex >= 0 ? 1 : 0;
+    out->playable = entry && !(entry->kindFlags & kKindNotCharacter) ? 1 : 0;
+    out->active = (c->stateFlags & kCharActive) ? 1 : 0;
+    out->listFlags = entry ? entry->kindFlags : 0;
+    out->definitionName = entry && entry->name[0] ? entry->name : nullptr;
+    out->controlWord = &c->controlWord;
+    return 1;
 }
 // A script group is a script of the world's AI data or a global one.
 int32_t ScriptHasGroup(WorldInfo* world, const char* group)
@@ -126,7 +151,7 @@ LevelStartServices LevelStartServices_Defaults()
     // Play begins: the slot characters stand in their boxes.
     s.steps[kReset_customiserReset] = [](WorldInfo* w, int32_t) { Customiser_UpdateSlots(Customiser_Of(w)); };
     s.playerCharacter = PlayerCharacter;
-    s.describe = PendingDescribe;
+    s.describe = DescribeForParty;
     s.scriptHasGroup = ScriptHasGroup;
     s.scriptAttach = ScriptAttach;
     s.gotoInactive = GotoInactive;

@@ -11,6 +11,7 @@
 struct WorldInfo;
 struct CharacterInstance;
 struct RyHSpecial;
+struct ItemType;
 
 // Restart flags: set by the code that asks for a restart, consumed by Level_StartReset.
 constexpr uint32_t kRestartPlayers = 1;
@@ -108,3 +109,10 @@ void Party_UpdateCharacterFlags(CharacterInstance* character, int32_t allow);
 // The group a character joins; hasGroup answers for the world's script system.
 const char* Party_ChooseGroup(const PartyCharacter& c, int32_t allow, int32_t freePlay, int32_t builderLevel,
                               int32_t (*hasGroup)(const char* group), bool* playerControl);
+
+// The story variant's red letter item: its type, looked up by name at each level start (null
+// when the level's item tables have none).
+constexpr const char* kRedLetterItemName = "RedLetter";
+extern const ItemType* gRedLetterItemType;
+// The game interface's level-start hook, called with 0 as a level start ends; null: none.
+extern void (*gGameInterfaceLevelStartHook)(int32_t value);

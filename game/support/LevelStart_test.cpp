@@ -12,6 +12,9 @@
 #include "game/support/LevelStart.h"
 #include "game/support/PlayModes.h"
 #include "game/support/Hints.h"
+#include "game/chartypes/CharList.h"
+#include "game/items/ItemTypes.h"
+#include "game/support/PushSpheres.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptActions.h"
@@ -24,6 +27,7 @@
 #include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -618,6 +622,107 @@ TEST_F(PartyScriptsTest, TheCharacterJoinsTheChosenScriptOfTheWorld)
     }
     EXPECT_EQ(gLevelStartServices.scriptHasGroup(&world_, "Magic"), 0);
     EXPECT_EQ(gLevelStartServices.scriptHasGroup(nullptr, "party"), 0);
+}
+
+
+// The default description reads the character itself: its player index, what it drives, its
+// active bit and its list entry's class flags and name.
+TEST_F(PartyScriptsTest, TheCharactersOwnRecordChoosesItsGroup)
+{
+    gLevelStartServices.describe = LevelStartServices_Defaults().describe;
+    CharListEntry entries[1] = {};
+    std::snprintf(entries[0].name, sizeof entries[0].name, "Guard");
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = entries;
+    gCharListCount = 1;
+    CharacterInstance& c = *player_;
+    CharacterInstance other;
+    struct Case {
+        const char* what;
+        int8_t playerIndex;
+        uint32_t state;
+        uint32_t kind;
+        bool drives;
+        int32_t allow;
+        const char* script; // "" nothing attached
+        const char* stateName;
+        bool control;
+    } cases[] = {
+        {"player, active, allowed", 0, kCharActive, 0, false, 1, "PlayerControl", "Base", true},
+        {"player, inactive", 0, 0, 0, false, 0, "party", "InActive", false},
+        {"not a character kind", 0, kCharActive, 0x40000000, false, 1, "party", "Base", false},
+        {"no player", -1, kCharActive, 0, false, 1, "", "", true},
+        {"drives another", 0, kCharActive, 0, true, 1, "", "", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        instance_ = AIScriptInstance{};
+        c.playerIndex = k.playerIndex;
+        c.typeId = 0;
+        c.stateFlags = k.state;
+        c.controlling = k.drives ? &other : nullptr;
+        c.controlWord = 1u << 21;
+        entries[0].kindFlags = k.kind;
+        Party_UpdateCharacterFlags(&c, k.allow);
+        EXPECT_STREQ(ScriptName(), k.script);
+        EXPECT_STREQ(StateName(), k.stateName);
+        EXPECT_EQ((c.controlWord & (1u << 21)) != 0, k.control);
+    }
+    PartyCharacter d;
+    c.typeId = 5; // outside the list: no name, no class
+    ASSERT_EQ(gLevelStartServices.describe(&c, &d), 1);
+    EXPECT_EQ(d.definitionName, nullptr);
+    EXPECT_EQ(d.playable, 0);
+    EXPECT_EQ(gLevelStartServices.describe(nullptr, &d), 0);
+    c.controlling = nullptr;
+    c.controlWord = 0;
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+int32_t gHookCalls = 0;
+int32_t gHookValue = -1;
+
+// The start's own small steps at their routines: the push spheres of the last play go, the story
+// variant looks its red letter up among the level's item types, and the game interface's hook
+// runs last with 0.
+TEST_F(LevelStartRecordsTest, TheRedLetterTheInteractionResetAndTheLevelStartHook)
+{
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (LevelResetStep k : {kReset_charInteractionReset, kReset_redLetterLookup, kReset_levelStartHook})
+        gLevelStartServices.steps[k] = defaults.steps[k];
+    ItemType types[2] = {};
+    std::snprintf(types[0].name, sizeof types[0].name, "Key");
+    std::snprintf(types[1].name, sizeof types[1].name, "redletter");
+    ItemTypeTable table{types, 2};
+    ItemTypes_AddContainer(&world_, &table);
+    gGameInterfaceLevelStartHook = [](int32_t v) {
+        ++gHookCalls;
+        gHookValue = v;
+    };
+    gHookCalls = 0;
+    gPushSpheres.count = 3;
+    gRedLetterItemType = nullptr;
+
+    Level_StartReset(0); // no story variant: no lookup
+    EXPECT_EQ(gPushSpheres.count, 0);
+    EXPECT_EQ(gRedLetterItemType, nullptr);
+    EXPECT_EQ(gHookCalls, 1);
+    EXPECT_EQ(gHookValue, 0);
+
+    gLevelStart.storyVariant = 1;
+    Level_StartReset(1);
+    EXPECT_EQ(gRedLetterItemType, &types[1]);
+    EXPECT_EQ(gHookCalls, 2);
+    std::snprintf(types[1].name, sizeof types[1].name, "Letter");
+    Level_StartReset(1);
+    EXPECT_EQ(gRedLetterItemType, nullptr);
+
+    gGameInterfaceLevelStartHook = nullptr;
+    Level_StartReset(1); // no hook: nothing to call
+    EXPECT_EQ(gHookCalls, 3);
+    ItemTypes_RemoveLevel(&world_);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
 #include "game/shop/SpellShop.h"
+#include "game/support/AbilityRules.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameIdentity.h"

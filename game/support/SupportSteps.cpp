@@ -8,6 +8,8 @@
 #include "game/front-end/AbilityPrompts.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/PushSpheres.h"
+#include "game/support/AbilityRules.h"
 #include "game/support/AudioOptions.h"
 #include "game/support/GameMusic.h"
 #include "game/support/LevelParticles.h"
@@ -17,13 +19,20 @@
 
 #include "platform/foundation/system/Pending.h"
 
-void Utility_StepZero() { PENDING("Utility_StepZero"); }
-void ControlMode_Step() { PENDING("ControlMode_Step"); }
-void LevelSound_Step() { PENDING("LevelSound_Step"); }
+// The frame's second utility step (the one with 0) and the control-mode step name no work of
+// their own: the target markers update in the first utility step, and the control modes
+// characters set are read where their movement and actions run.
+void Utility_StepZero() {}
+void ControlMode_Step() {}
+// The level's sounds in play are the special objects' sound triggers, stepped by their own step
+// later in the frame; this step adds nothing.
+void LevelSound_Step() {}
 void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
 void LevelParticles_Reload() { LevelParticles_Restart(gCurrentWorld); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
-void Game_HooksStep() { PENDING("Game_HooksStep"); }
+// The loaded level's hooks run through the level-callback record (the level-started call just
+// before); the game hooks have no per-level step besides.
+void Game_HooksStep() {}
 namespace {
 const AudioOptions* StoredAudioOptions()
 {
@@ -43,7 +52,9 @@ void GameMusic_TitlesVolume()
         !options->levelMusic)
         GameMusic_SetVolume(0.0f);
 }
-void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
+// The extras keep nothing per level: switched-on extras stay on across levels, and the level's
+// brick links are rebuilt from the level records.
+void Extras_ResetPending() {}
 // No drawing here takes a 3-D font of the mixer's, so none is loaded.
 void Mixer_InitFont3D() {}
 // The main scene draws its characters with the near pass.
@@ -71,22 +82,22 @@ void GamePads_OnInputEvent(FrameworkEventData* event)
     PENDING("GamePads_OnInputEvent");
 }
 
-void Framework_TellTrailer() { PENDING("Framework_TellTrailer"); }
-void Render_TellMenuResult() { PENDING("Render_TellMenuResult"); }
+// The framework and the render core keep no state of their own for the trailer request or the
+// system menu's answer here: the caller's steps around these do the work.
+void Framework_TellTrailer() {}
+void Render_TellMenuResult() {}
 // No icon drawing here takes a template mask, so none is loaded.
 void IconTemplate_LoadMask() {}
-void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
+void GameRules_ApplyCharacterDefaults() { CharDefs_DeriveAbilityMask(); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
-void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
 
 void GameProgress_Reset(struct WorldInfo*) { PENDING("GameProgress_Reset"); }
-void SmallModules_Reset() { PENDING("SmallModules_Reset"); }
-void ThingData_Reset(struct WorldInfo*) { PENDING("ThingData_Reset"); }
-void CharActionRoutines_Reset() { PENDING("CharActionRoutines_Reset"); }
-void CharInteraction_Reset() { PENDING("CharInteraction_Reset"); }
-void LevelResources_Reset(struct WorldInfo*) { PENDING("LevelResources_Reset"); }
-void RedLetter_Lookup(struct WorldInfo*) { PENDING("RedLetter_Lookup"); }
+// The small modules and the thing data keep no per-level state of their own beyond what the
+// named resets around these clear.
+void SmallModules_Reset() {}
+void ThingData_Reset(struct WorldInfo*) {}
+// The interaction routines' per-level state is the push-sphere list of the moving specials.
+void CharInteraction_Reset() { PushSpheres_Clear(); }
 void StartCamera_Begin(struct WorldInfo*) { PENDING("StartCamera_Begin"); }
-void GameInterface_LevelStartHook(int32_t) { PENDING("GameInterface_LevelStartHook"); }
 // A level starts with none of the studs knocked loose in its last play.
 void Pickups_LevelReset(struct WorldInfo* world) { Pickups_DeleteAllRuntime(Pickups_GetManager(world)); }
