@@ -772,3 +772,52 @@ int32_t AIAct_OrloGgotoDoor(RY_AIACT_ARGS)
     }
     return 0;
 }
+
+int32_t AIAct_EngageLocator(RY_AIACT_ARGS)
+{
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    // The line's fields: the fire interval and the row's own fire countdown.
+    float& interval = instance->scratchValues[0];
+    float& timer = instance->scratchValues[1];
+    uint8_t& predictive = instance->scratchBytes[0];
+    if (first) {
+        interval = 1.5f;
+        Goal(instance) = 1.5f;
+        predictive = 0;
+        const char* name = nullptr;
+        for (int32_t i = 0; words && i < count; ++i) {
+            if (const char* v = AIGame_FindKeyValue(&words[i], 1, "name="))
+                name = v;
+            else if (const char* f = ValueAfter(words[i], "fireinterval"))
+                interval = AIScript_WordValue(instance, f);
+            else if (RyStrIStr(words[i], "predictive"))
+                predictive = 1;
+        }
+        if (words && count > 0)
+            timer = interval * RyRandFloat();
+        // Without a name the current locator is found again by its own name.
+        if (!name && instance->locator)
+            name = instance->locator->GetName();
+        instance->scratchPointer = name ? AIGame_FindLocator(system, name) : nullptr;
+        if (instance->scratchPointer) {
+            c->behaviourFlags[0] |= 1u << 23; // engage
+            timer = RyRandFloat() * interval;
+        }
+    }
+    auto* locator = static_cast<AIConvexLocator*>(instance->scratchPointer);
+    if (!locator)
+        return 0;
+    locator->GetPosition(instance->lookTarget);
+    instance->lookAt = instance->lookTarget;
+    std::memcpy(c->aimPoint, instance->lookTarget, sizeof c->aimPoint);
+    c->behaviourFlags[0] |= (1u << 12) | (1u << 22); // aim, at a point
+    timer -= AIGame_FrameTime();
+    if (timer > 0.0f)
+        return 0;
+    c->behaviourFlags[0] = predictive ? (c->behaviourFlags[0] | 1u << 24) : (c->behaviourFlags[0] & ~(1u << 24));
+    timer = interval * 0.5f + interval * RyRandFloat();
+    AIGame_HoldButtons(c, gPadMasks[3]);
+    return 1;
+}

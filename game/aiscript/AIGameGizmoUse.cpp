@@ -23,6 +23,7 @@
 #include "game/levels/TriggerSets.h"
 #include "gameapi/ai/AIData.h"
 #include "game/spells/MagicTargets.h"
+#include "game/support/GamePads.h"
 #include "game/support/GrappleHang.h"
 #include "game/support/Jumping.h"
 #include "game/gizmos/GizmoSwitch.h"
@@ -40,7 +41,6 @@ namespace {
 
 constexpr uint32_t kSpecialButton = 0x20;
 constexpr uint32_t kCanPullLevers = 0x80000000u; // behaviour flags word 2
-constexpr uint32_t kJumpButton = 0x40;
 constexpr uint8_t kRequestNone = 0;
 constexpr uint8_t kRequestGrapple = 1;
 constexpr uint8_t kRequestTechno = 2;
@@ -110,7 +110,7 @@ void ApproachGrapple(AICreature* creature, CharacterInstance* c, GizmoGrapple* g
         return;
     }
     if (FlatDistanceSq(creature->position, stand) < gAIGameInteractionRadius) {
-        AIGame_HoldButtons(c, kJumpButton);
+        AIGame_HoldButtons(c, gPadMasks[2]);
         MoveTo(creature, grapple->groundPoint, 7, creature->followDistance);
         Character_SetSpecialRequest(c, nullptr, kRequestGrapple, level, 1.0f);
         *jumped = 1;
