@@ -194,9 +194,10 @@ int32_t AIAct_UseGrapple(RY_AIACT_ARGS)
             std::memcpy(stand, grapple->groundPoint, 3 * sizeof(float)); // under the hook, on the ground
     }
     auto* grapple = static_cast<GizmoGrapple*>(instance->scratchPointer);
+    // Without a grapple the request is cleared on every call; the line waits.
     if (!grapple) {
         Character_SetSpecialRequest(c, nullptr, kRequestGrapple, 0, 1.0f);
-        return 1;
+        return 0;
     }
     if (HangsOn(c, grapple))
         return 0;

@@ -222,11 +222,15 @@ TEST_F(AIGameGizmoUse, AGrappleIsApproachedThenJumpedAtWithTheGrappleRequest)
     gMoveLog.clear();
     EXPECT_EQ(RunRow("UseGrapple", {}, 0), 0);
     EXPECT_TRUE(gMoveLog.empty());
-    // No such grapple: the request is cleared and the row is done.
+    // No such grapple: the request is cleared on every call and the line waits.
     self_->controlMode = 0;
-    EXPECT_EQ(RunRow("UseGrapple", {"name=none"}, 1), 1);
+    EXPECT_EQ(RunRow("UseGrapple", {"name=none"}, 1), 0);
     EXPECT_EQ(self_->controlMode, 1);
     EXPECT_EQ(self_->controlValue, 1.0f);
+    self_->controlMode = 0;
+    EXPECT_EQ(RunRow("UseGrapple", {}, 0), 0);
+    EXPECT_EQ(self_->controlMode, 1);
+    EXPECT_EQ(AIGameTest_RunRow("UseGrapple", {"name=rope"}, &instance_, nullptr, 1), 1) << "no character";
 }
 
 TEST_F(AIGameGizmoUse, ALedgeIsGrabbedAtOnceUnlessSnappingIsOff)
