@@ -356,7 +356,7 @@ int32_t AIAct_HelpWithTriggers(RY_AIACT_ARGS)
             Character_SetSpecialRequest(c, nullptr, kRequestSwitch, 2, 0.0f);
         }
     } else if (auto* magic = dynamic_cast<GizmoMagic*>(trigger)) {
-        if (Character_HasMagicFor(c, (magic->flags & 0x10) != 0)) {
+        if (Character_HasMagicFor(c, (magic->magicFlags & kMagicDark) != 0)) {
             instance->lookAt = magic->position;
             Character_AimMagicAt(c, magic);
         } else {

@@ -10,6 +10,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/support/GizmoMagicInterface.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
@@ -30,6 +32,7 @@ constexpr GizmoTypeTableRow kTypes[] = {{gizmo_test::RegisterTestA, nullptr},
                                         {GizSwitch_Register, nullptr},
                                         {Grapple_Register, nullptr},
                                         {Ledge_Register, nullptr},
+                                        {Magic_Register, nullptr},
                                         {nullptr, nullptr}};
 
 int32_t gMoves = 0;
@@ -48,6 +51,8 @@ protected:
         keptType_ = gGizSwitchType;
         keptGrappleType_ = GizmoGrapple_TypeId;
         keptLedgeType_ = GizmoLedge_TypeId;
+        keptMagicType_ = GizmoMagic_TypeId;
+        keptMagicAnswers_ = gGizmoMagicInterface;
         keptLedgeHooks_ = gGizmoLedge;
         keptFlags_ = gAILinkFlags;
         keptMotion_ = gAIGameMotion;
@@ -81,6 +86,8 @@ protected:
         gGizSwitchType = keptType_;
         GizmoGrapple_TypeId = keptGrappleType_;
         GizmoLedge_TypeId = keptLedgeType_;
+        GizmoMagic_TypeId = keptMagicType_;
+        gGizmoMagicInterface = keptMagicAnswers_;
         gGizmoLedge = keptLedgeHooks_;
         gAILinkFlags = keptFlags_;
         TriggerSets_Reset();
@@ -132,7 +139,8 @@ protected:
     }
 
     int32_t keptType_ = -1;
-    int32_t keptGrappleType_ = -1, keptLedgeType_ = -1;
+    int32_t keptGrappleType_ = -1, keptLedgeType_ = -1, keptMagicType_ = -1;
+    GizmoMagicInterface* keptMagicAnswers_ = nullptr;
     GizmoLedgeHooks keptLedgeHooks_{};
     AILinkFlagRegistry keptFlags_{};
     AIGameMotionServices keptMotion_{};
@@ -298,6 +306,20 @@ TEST_F(AIGameGizmoUse, TriggerSetsAreHelpedWithOnlyOnceATriggerIsAssigned)
     EXPECT_EQ(RunRow("HelpWithTriggers", {}, 1), 0);
     EXPECT_EQ(self_->controlMode, 1);
     EXPECT_EQ(self_->controlSubMode, 50);
+    // A magic target the character has no magic for: in story play it waits at the stand point, pressing nothing.
+    auto* target = dynamic_cast<GizmoMagic*>(
+        GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoMagic_TypeId), &world, nullptr, 0, 0));
+    ASSERT_NE(target, nullptr);
+    set->triggers[1] = Gizmo_Handle(target);
+    static GizmoMagicInterface noMagic; // answers no to every question
+    gGizmoMagicInterface = &noMagic;
+    self_->ai.creature.position[0] = 6.0f;
+    pad_.words[1] = 0;
+    instance_.lookAt = nullptr;
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(RunRow("HelpWithTriggers", {}, i == 0), 0);
+    EXPECT_EQ(pad_.words[1], 0u);
+    EXPECT_EQ(instance_.lookAt, nullptr);
     // A trigger outside the set's count, or no character: nothing, and still not done.
     gTriggerSets.characterTrigger[self_->index] = 2;
     gMoveLog.clear();

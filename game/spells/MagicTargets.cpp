@@ -1,15 +1,19 @@
-// A character's magic at a target: the character side of the casting (its
-// magic abilities and its magic-button word) is not built yet.
+// A character's magic at a target: the ability answers are the game's magic
+// interface; the character side of the casting (its magic-button word and
+// magic target) is not built yet.
 
 #include "game/spells/MagicTargets.h"
 
+#include "game/support/GizmoMagicInterface.h"
 #include "platform/foundation/system/Pending.h"
 
 bool Character_HasMagicFor(const CharacterInstance* character, bool dark)
 {
-    (void)character, (void)dark;
-    PENDING("Character_HasMagicFor");
-    return false;
+    GizmoMagicInterface* answers = gGizmoMagicInterface;
+    if (!character || !answers)
+        return false;
+    auto* c = const_cast<CharacterInstance*>(character);
+    return (dark ? answers->CanUseDarkMagic(c) : answers->CanUseMagic(c)) != 0;
 }
 
 void Character_AimMagicAt(CharacterInstance* character, GizmoMagic* target)

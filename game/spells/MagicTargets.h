@@ -6,8 +6,8 @@
 struct CharacterInstance;
 class GizmoMagic;
 
-// Whether the character has the magic ability of the kind (dark: the
-// target's dark-magic flag); false without a character.
+// Whether the character may cast the magic of the kind (dark: the target's
+// dark-magic flag), as the game's magic interface answers; false without one.
 bool Character_HasMagicFor(const CharacterInstance* character, bool dark);
 // Holds the magic button (bit 0x40000 of the pad's magic-button word) and
 // makes the target the character's magic target.
