@@ -1,5 +1,6 @@
-// Script rows on how characters avoid and greet: their steering record's
-// avoidance bits, walking to the greeter, and the wish to chat.
+// Script rows on how characters avoid and greet: the gizmos they steer
+// around, their steering record's avoidance bits, walking to the greeter,
+// and the wish to chat.
 
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -10,6 +11,13 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoAvoid.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoDig.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/SocialActions.h"
 #include "ry2api/rycore/rystring.h"
@@ -40,6 +48,32 @@ AIMoveObject* NamedSteering(AISystem* system, AICreature* creature, char** words
 }
 
 void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
+
+// The avoid switch over the managers of the types: "ALL" switches every
+// gizmo of each, else the first of each that has the "name=" name.
+void SwitchAvoid(const int32_t* types, int32_t typeCount, char** words, int32_t count, bool matchCase)
+{
+    GizmoSys* sys = gCurrentWorld ? GizmoWorld_GizmoSys(gCurrentWorld) : nullptr;
+    if (!sys)
+        return;
+    bool all = false, on = true;
+    for (int32_t i = 0; words && i < count; ++i) {
+        if (words[i] && RyStrICmp(words[i], "ALL") == 0)
+            all = true;
+        else if (words[i] && RyStrICmp(words[i], "FALSE") == 0)
+            on = false;
+    }
+    const char* name = AIGame_FindKeyValue(words, count, "name=");
+    if (!all && !name)
+        return;
+    for (int32_t t = 0; t < typeCount; ++t) {
+        GizmoManager* manager = types[t] >= 0 ? GizmoSys_GetManager(sys, types[t]) : nullptr;
+        if (all)
+            GizmoManager_SetAvoidAll(manager, on);
+        else
+            Gizmo_SetAvoid(GizmoManager_FindNamed(manager, name, matchCase), on);
+    }
+}
 
 } // namespace
 
@@ -192,5 +226,34 @@ int32_t AIAct_Congratulate(RY_AIACT_ARGS)
                 instance->scratchBytes[1] = 1;
     }
     Character_StartCongratulate(c, instance->scratchBytes[1]);
+    return 1;
+}
+
+int32_t AIAct_SetObstacleAvoid(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature;
+    const int32_t types[] = {GizmoObstacle_TypeId, GizmoDig_TypeId};
+    if (first)
+        SwitchAvoid(types, 2, words, count, false);
+    return 1;
+}
+
+int32_t AIAct_SetBlowUpAvoid(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature;
+    const int32_t types[] = {gBlowUpTypeId};
+    if (first)
+        SwitchAvoid(types, 1, words, count, true);
+    return 1;
+}
+
+int32_t AIAct_SetGizmoAvoid(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature;
+    GizmoSys* sys = gCurrentWorld ? GizmoWorld_GizmoSys(gCurrentWorld) : nullptr;
+    if (!first || !sys || !words || count < 1)
+        return 1;
+    if (const char* name = AIGame_FindKeyValue(words, count, "name="))
+        Gizmo_SetAvoid(GizmoSys_FindManagedGizmo(sys, -1, name), !HasFalse(words, count));
     return 1;
 }

@@ -1,7 +1,7 @@
 // Script rows that take the caller's character to a destination and hold it
-// there (a locator, a stored position), circle a locator, turn to the
-// opponent or the nearest player, zip down from a height and place
-// characters directly. One arrival test and one wait timer serve every go-to row.
+// there (a locator, a stored position, the guide's waypoint or door), circle
+// a locator, turn to the opponent or the nearest player, zip down from a
+// height, fly off screen and place characters directly. One arrival test and one wait timer serve every go-to row.
 
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameConditions.h"
@@ -10,13 +10,23 @@
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/actions/Flight.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/pickups/PickupKinds.h"
+#include "game/pickups/PickupParts.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/EffectSlots.h"
+#include "game/support/GameMaths.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/support/GamePads.h"
 #include "gameapi/ai/AIBuiltInTables.h"
@@ -40,6 +50,8 @@ constexpr uint16_t kFaceCamera = 0x40;
 
 constexpr int16_t kScriptAnimationAction = 104;
 constexpr int16_t kZipDownAction = 52;
+constexpr int16_t kFlyToAIPosAction = 138;
+constexpr int32_t kGuideArrivalEffectSlot = 156; // the ghostly puff the guide leaves at its door
 constexpr int32_t kNameSize = 128;
 
 using aigame::Whole;
@@ -616,6 +628,7 @@ int32_t AIAct_OrloGSnapToDoor(RY_AIACT_ARGS)
 
 int32_t AIAct_PushToPosition(RY_AIACT_ARGS)
 {
+    (void)first;
     CharacterInstance* c = AIGame_CreatureCharacter(creature);
     if (!instance)
         return 1;
@@ -637,4 +650,174 @@ int32_t AIAct_PushToPosition(RY_AIACT_ARGS)
         centre[k] = at[k] + d[k] + d[k] / length;
     Characters_ApplyAreaEffect(centre, 2.0f, nullptr, nullptr, c, nullptr, 0, 8.0f, 0);
     return 0;
+}
+
+int32_t AIAct_FlyOffScreen(RY_AIACT_ARGS)
+{
+    (void)system, (void)first;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    float limit = 0.0f;
+    if (const char* v = AIGame_FindKeyValue(words, count, "OffScreenTime="))
+        limit = AIScript_WordValue(instance, v);
+    CharActionBlock& action = c->typeBlock.action;
+    if (action.id != kFlyToAIPosAction)
+        Character_SetAction(&action, kFlyToAIPosAction);
+    if (action.id == kFlyToAIPosAction) {
+        // Up and ahead along the yaw: (0, 0.33, 1) turned, made unit length, ten units out.
+        const float a = float(c->yaw) * (6.28318531f / 65536.0f);
+        const float d[3] = {std::sin(a), 0.33f, std::cos(a)};
+        const float scale = 10.0f / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int k = 0; k < 3; ++k)
+            instance->scratchValues[k] = c->position[k] + d[k] * scale;
+        const CharacterParams* params = CharList_Params(c->typeId);
+        instance->scratchValues[3] = 2.0f * (params ? params->runSpeed : 0.0f);
+        if (float* v = Character_FlightVelocity(c)) {
+            v[0] = c->velocity[0];
+            v[2] = c->velocity[2];
+            v[1] = 0.33f * std::sqrt(v[0] * v[0] + v[2] * v[2]);
+        }
+    }
+    if (limit <= 0.0f)
+        return 0;
+    c->offScreenTime = c->onScreen ? 0.0f : c->offScreenTime + Game_FrameTime;
+    if (c->offScreenTime < limit)
+        return 0;
+    Character_SetAction(&action, -1);
+    return 1;
+}
+
+int32_t AIAct_GoToCurrentTaskWaypoint(RY_AIACT_ARGS)
+{
+    (void)system, (void)first;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c)
+        return 1;
+    float goal = 0.1f;
+    bool walk = false;
+    for (int32_t i = 0; words && i < count; ++i) {
+        if (const char* v = AIGame_FindKeyValue(&words[i], 1, "goalrange="))
+            goal = AIScript_WordValue(instance, v);
+        else if (Whole(words[i], "walk"))
+            walk = true;
+    }
+    float waypoint[3];
+    if (!GuideManager_GetCurrentWaypoint(gGuideManager, waypoint, 0))
+        return 1;
+    if (AIGame_Arrived(creature, c, waypoint, goal, true))
+        return 1;
+    if (gAIGameMotion.moveTo)
+        gAIGameMotion.moveTo(creature, waypoint, 1, 0.0f, goal);
+    if (walk)
+        AIGame_ApplySpeedWord(creature, "WALK");
+    return 0;
+}
+
+int32_t AIAct_OrloGgotoDoor(RY_AIACT_ARGS)
+{
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!SetUp(c) || !instance)
+        return 1;
+    // The line's fields: the coin-drop point, the goal range and the coin-drop range.
+    float* drop = instance->scratchValues;
+    float& goal = instance->scratchValues[3];
+    float& coinRange = instance->scratchValues[4];
+    if (first) {
+        goal = 0.5f, coinRange = 0.5f;
+        for (int32_t i = 0; words && i < count; ++i) {
+            if (const char* v = AIGame_FindKeyValue(&words[i], 1, "goalrange="))
+                goal = AIScript_WordValue(instance, v);
+            else if (const char* r = AIGame_FindKeyValue(&words[i], 1, "CoinDropRange="))
+                coinRange = AIScript_WordValue(instance, r);
+        }
+        GizmoDoor* door = gGuideManager ? gGuideManager->CurrentDoor() : nullptr;
+        instance->scratchPointer = door;
+        if (door) {
+            std::memcpy(drop, door->position, 3 * sizeof(float));
+            gGuideManager->SetGuideDoor(door);
+        }
+        // A new guide replaces the one in the other slot.
+        for (int32_t k = 0; k < 2; ++k) {
+            CharacterInstance*& other = gGuideCharacters[1 - k];
+            if (gGuideCharacters[k] != c || !other || other == c)
+                continue;
+            if (AIGame_InUseAlive(other))
+                Character_Killed(other, 6, nullptr, 0, 0, 0.0f, 0);
+            other = nullptr;
+        }
+    }
+    auto* door = static_cast<GizmoDoor*>(instance->scratchPointer);
+    if (!door)
+        return 1;
+    c->behaviourFlags[1] |= 0x40; // no gravity on the way
+    AIGame_ApplySpeedWord(creature, "WALK");
+    if (gAIGameMotion.moveTo)
+        gAIGameMotion.moveTo(creature, door->position, 1, 0.0f, goal);
+    const float dx = creature->position[0] - door->position[0], dz = creature->position[2] - door->position[2];
+    const bool level = !RyStrIStr(door->name, "FOYERMAINCORR") ||
+                       std::fabs(creature->position[1] - door->position[1]) <= 0.5f;
+    if (dx * dx + dz * dz < goal * goal && level) {
+        if (gCurrentWorld) {
+            const float at[3] = {c->position[0], c->position[1] + 0.15f, c->position[2]};
+            Effect_SpawnRef(gEffectSlots[kGuideArrivalEffectSlot], at, 1);
+        }
+        return 1;
+    }
+    if (aigame::DistanceSq(creature->position, drop) > coinRange * coinRange) {
+        const float at[3] = {c->position[0], c->position[1] + 0.1f, c->position[2]};
+        Pickups_SpawnOne(at, kPickupSilver, 1.0f);
+        std::memcpy(drop, creature->position, 3 * sizeof(float));
+    }
+    return 0;
+}
+
+int32_t AIAct_EngageLocator(RY_AIACT_ARGS)
+{
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    // The line's fields: the fire interval and the row's own fire countdown.
+    float& interval = instance->scratchValues[0];
+    float& timer = instance->scratchValues[1];
+    uint8_t& predictive = instance->scratchBytes[0];
+    if (first) {
+        interval = 1.5f;
+        Goal(instance) = 1.5f;
+        predictive = 0;
+        const char* name = nullptr;
+        for (int32_t i = 0; words && i < count; ++i) {
+            if (const char* v = AIGame_FindKeyValue(&words[i], 1, "name="))
+                name = v;
+            else if (const char* f = ValueAfter(words[i], "fireinterval"))
+                interval = AIScript_WordValue(instance, f);
+            else if (RyStrIStr(words[i], "predictive"))
+                predictive = 1;
+        }
+        if (words && count > 0)
+            timer = interval * RyRandFloat();
+        // Without a name the current locator is found again by its own name.
+        if (!name && instance->locator)
+            name = instance->locator->GetName();
+        instance->scratchPointer = name ? AIGame_FindLocator(system, name) : nullptr;
+        if (instance->scratchPointer) {
+            c->behaviourFlags[0] |= 1u << 23; // engage
+            timer = RyRandFloat() * interval;
+        }
+    }
+    auto* locator = static_cast<AIConvexLocator*>(instance->scratchPointer);
+    if (!locator)
+        return 0;
+    locator->GetPosition(instance->lookTarget);
+    instance->lookAt = instance->lookTarget;
+    std::memcpy(c->aimPoint, instance->lookTarget, sizeof c->aimPoint);
+    c->behaviourFlags[0] |= (1u << 12) | (1u << 22); // aim, at a point
+    timer -= AIGame_FrameTime();
+    if (timer > 0.0f)
+        return 0;
+    c->behaviourFlags[0] = predictive ? (c->behaviourFlags[0] | 1u << 24) : (c->behaviourFlags[0] & ~(1u << 24));
+    timer = interval * 0.5f + interval * RyRandFloat();
+    AIGame_HoldButtons(c, gPadMasks[3]);
+    return 1;
 }

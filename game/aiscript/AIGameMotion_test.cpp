@@ -8,10 +8,13 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 
+#include "game/actions/Flight.h"
+#include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/support/GamePads.h"
 #include "game/support/SocialActions.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -989,6 +992,97 @@ TEST_F(AIGameMotionTest, HelpingACoupledTakeOverFollowsThenJoinsBetweenTheHeight
     Call("HelpWithCoupledTakeOver", {}, false);
     EXPECT_TRUE(Follows().empty());
     PlayerSlots[0] = kept;
+}
+
+TEST_F(AIGameMotionTest, FlyingOffScreenAimsUpAheadAndEndsOnceOutOfViewLongEnough)
+{
+    self->yaw = 0x4000; // facing +x
+    self->velocity[0] = 3.0f, self->velocity[1] = -9.0f, self->velocity[2] = 4.0f;
+    self->onScreen = 0;
+    EXPECT_EQ(Call("FlyOffScreen", {}, true), 0);
+    EXPECT_EQ(self->typeBlock.action.id, 138) << "FlyToAIPos";
+    // Ten units along (0, 0.33, 1) turned by the yaw, from its position.
+    const float unit = 10.0f / std::sqrt(1.0f + 0.33f * 0.33f);
+    EXPECT_NEAR(instance.scratchValues[0], 0.0f + unit, 1e-4f);
+    EXPECT_NEAR(instance.scratchValues[1], 0.5f + 0.33f * unit, 1e-4f);
+    EXPECT_NEAR(instance.scratchValues[2], 0.0f, 1e-4f);
+    const float* flight = Character_FlightVelocity(self);
+    EXPECT_EQ(flight[0], 3.0f);
+    EXPECT_EQ(flight[2], 4.0f);
+    EXPECT_FLOAT_EQ(flight[1], 0.33f * 5.0f) << "a third of the horizontal speed upwards";
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(Call("FlyOffScreen", {}, false), 0) << "no time: it never ends";
+
+    // With a time: the off-screen time counts while out of view and starts again in view.
+    self->offScreenTime = 0.0f;
+    EXPECT_EQ(Call("FlyOffScreen", {"OffScreenTime=0.375"}, true), 0);
+    EXPECT_EQ(Call("FlyOffScreen", {"OffScreenTime=0.375"}, false), 0);
+    self->onScreen = 1;
+    EXPECT_EQ(Call("FlyOffScreen", {"OffScreenTime=0.375"}, false), 0);
+    EXPECT_EQ(self->offScreenTime, 0.0f);
+    self->onScreen = 0;
+    EXPECT_EQ(CallsUntilDone("FlyOffScreen", {"OffScreenTime=0.375"}), 3);
+    EXPECT_EQ(self->typeBlock.action.id, -1) << "the flight is cleared";
+}
+
+TEST_F(AIGameMotionTest, EngagingALocatorAimsAtItAndFiresOnceItsTimerRunsOut)
+{
+    AIConvexLocator* target = Locator("Target", 3.0f, 1.0f, 2.0f);
+    // Interval 0.25, frames of 0.125: the first shot comes within three calls.
+    const int32_t calls = CallsUntilDone("EngageLocator", {"name=Target", "fireinterval=0.25", "predictive"}, 10);
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls, 3);
+    ASSERT_NE(instance.lookAt, nullptr);
+    EXPECT_EQ(instance.lookAt[0], 3.0f);
+    EXPECT_EQ(self->aimPoint[2], 2.0f);
+    const uint32_t word1 = self->behaviourFlags[0];
+    EXPECT_EQ(word1 & (1u << 12 | 1u << 22 | 1u << 23 | 1u << 24), 1u << 12 | 1u << 22 | 1u << 23 | 1u << 24);
+    EXPECT_TRUE(pad.words[1] & gPadMasks[3]) << "the fire button";
+    // Without "predictive" the predictive aim is cleared; without a name the current locator is used.
+    instance.locator = target;
+    EXPECT_GE(CallsUntilDone("EngageLocator", {"fireinterval=0.25"}, 10), 1);
+    EXPECT_EQ(self->behaviourFlags[0] & (1u << 24), 0u);
+    // No locator: it waits.
+    instance.locator = nullptr;
+    EXPECT_EQ(CallsUntilDone("EngageLocator", {"name=Nowhere"}, 20), -1);
+}
+
+TEST_F(AIGameMotionTest, AlertCreaturesRaisesTheAlertAtTheTargetsCentre)
+{
+    AIGame_SetCharacterLookup([](AISystem*, const char* name) -> CharacterInstance* {
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (gCharacterInstances[i].typeName && RyStrICmp(gCharacterInstances[i].typeName, name) == 0)
+                return &gCharacterInstances[i];
+        return nullptr;
+    });
+    const CharacterAlert keptAlert = gCurrentAlert, keptGeneral = gCurrentGeneralAlert;
+    const uint32_t keptCounter = gAlertCounter;
+    CharacterInstance* guard = Place(4.0f, 0.0f);
+    guard->typeName = "guard";
+    guard->sideFlags = kCharSideBaddie;
+    guard->centre[0] = 4.0f, guard->centre[1] = 1.0f;
+    self->centre[2] = 7.0f;
+    gAlertCounter = 9;
+    gCurrentAlert = gCurrentGeneralAlert = CharacterAlert{};
+    EXPECT_EQ(Call("AlertCreatures", {}, true), 1);
+    EXPECT_EQ(gCurrentAlert.character, self) << "no word: the caller";
+    EXPECT_EQ(gCurrentAlert.point[2], 7.0f);
+    EXPECT_EQ(gCurrentAlert.counter, 9u);
+    EXPECT_EQ(gCurrentGeneralAlert.character, self) << "a goody's alert is also the general one";
+    // The last "character=" word wins; a baddy's alert is not a general one.
+    EXPECT_EQ(Call("AlertCreatures", {"character=nobody", "character=guard"}, true), 1);
+    EXPECT_EQ(gCurrentAlert.character, guard);
+    EXPECT_EQ(gCurrentAlert.point[1], 1.0f);
+    EXPECT_EQ(gCurrentGeneralAlert.character, self);
+    // An unknown last name leaves no target; later calls and dead characters raise nothing.
+    gCurrentAlert = CharacterAlert{};
+    EXPECT_EQ(Call("AlertCreatures", {"character=guard", "character=nobody"}, true), 1);
+    EXPECT_EQ(Call("AlertCreatures", {}, false), 1);
+    guard->stateFlags = kCharInUse;
+    EXPECT_EQ(Call("AlertCreatures", {"character=guard"}, true), 1);
+    EXPECT_EQ(gCurrentAlert.character, nullptr);
+    gCurrentAlert = keptAlert, gCurrentGeneralAlert = keptGeneral, gAlertCounter = keptCounter;
+    AIGame_SetCharacterLookup(nullptr);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Script rows that drive the level's obstacles, special gizmos, blow-ups and
-// socks, and a character's draw layers. Each acts on its first call and is done.
+// socks, a character's draw layers and its balloon. Each acts on its first call and is done.
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/actions/Balloon.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSuperLayers.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -195,6 +197,34 @@ int32_t AIAct_SetLayer(RY_AIACT_ARGS)
         c->addedLayers = (c->addedLayers | set) & ~clear;
         c->removedLayers = (c->removedLayers | remove) & ~clearRemove;
     }
+    return 1;
+}
+
+int32_t AIAct_SuperCharSetLayer(RY_AIACT_ARGS)
+{
+    if (!first)
+        return 1;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    int32_t layer = 0;
+    bool on = true;
+    for (int32_t i = 0; words && i < count; ++i) {
+        char** w = &words[i];
+        const char* v = nullptr;
+        if ((v = AIGame_FindKeyValue(w, 1, "character=")))
+            c = GameHook_Call(system, v);
+        else if ((v = AIGame_FindKeyValue(w, 1, "set_layer=")))
+            layer = AIGame_ToInt(AIScript_WordValue(instance, v));
+        else if (*w && RyStrIStr(*w, "FALSE"))
+            on = false;
+    }
+    Character_SetSuperCharLayer(c, layer, on);
+    return 1;
+}
+
+int32_t AIAct_LetGoOfBalloon(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)words, (void)count, (void)first;
+    Character_LetGoOfBalloon(AIGame_CreatureCharacter(creature));
     return 1;
 }
 

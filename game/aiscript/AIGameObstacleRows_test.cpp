@@ -1,17 +1,21 @@
-// The script rows on obstacles, special gizmos, socks and draw layers, run by
-// name through the action table on a level gizmo system holding real
-// obstacles whose animation sets record what they are asked.
+// The script rows on obstacles, special gizmos, socks, draw layers, balloons
+// and gizmo avoidance, run by name through the action table on a level gizmo
+// system holding real obstacles whose animation sets record what they are asked.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/SockRules.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSuperLayers.h"
+#include "game/gizmos/GizmoAvoid.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "gameapi/scene/Socks.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +238,105 @@ TEST_F(AIGameObstacleRows, LayersAreSetRemovedAndClearedByNumber)
     EXPECT_EQ(self->addedLayers, 0x2u | 0x80000000u);
     Run("SetLayer", {"character=nobody", "set_layer=7"}, self);
     EXPECT_EQ(self->addedLayers, 0x2u | 0x80000000u);
+}
+
+TEST_F(AIGameObstacleRows, SuperCharacterLayersAreSetAndClearedInBothWords)
+{
+    CharacterInstance* self = Character("guard");
+    CharacterInstance* other = Character("thief");
+    struct Case {
+        CharacterInstance* who;
+        std::vector<std::string> words;
+        uint32_t layers; // of the target afterwards
+    } cases[] = {
+        {self, {"set_layer=3"}, 0x8},
+        {self, {"set_layer=31"}, 0x80000008},
+        {self, {"set_layer=3", "FALSE"}, 0x80000000},
+        {self, {"set_layer=31", "isFALSEly"}, 0}, // "FALSE" anywhere in a word
+        {self, {"set_layer=0"}, 0},               // outside 1-31: nothing
+        {self, {"set_layer=32"}, 0},
+        {other, {"character=thief", "set_layer=5"}, 0x20},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run("SuperCharSetLayer", c.words, self), 1);
+        const CharacterSuperLayers* r = Character_SuperLayers(c.who);
+        EXPECT_EQ(r->layers, c.layers) << c.words.back();
+        EXPECT_EQ(r->animationMask, c.layers) << c.words.back();
+    }
+    EXPECT_EQ(Character_SuperLayers(self)->layers, 0u) << "another's name leaves the caller alone";
+    // An unknown name, a level script and a later call change nothing.
+    EXPECT_EQ(Run("SuperCharSetLayer", {"character=nobody", "set_layer=2"}, self), 1);
+    EXPECT_EQ(Run("SuperCharSetLayer", {"set_layer=2"}), 1);
+    EXPECT_EQ(Run("SuperCharSetLayer", {"set_layer=2"}, self, 0), 1);
+    EXPECT_EQ(Character_SuperLayers(self)->layers, 0u);
+}
+
+TEST_F(AIGameObstacleRows, LettingGoOfTheBalloonEndsOnlyTheBalloonAction)
+{
+    const HitActionIds keptIds = gHitActions;
+    const CharacterHitServices keptServices = gCharacterHitServices;
+    gHitActions.ballooning = 89;
+    gCharacterHitServices.endBallooning = nullptr;
+    CharacterInstance* self = Character("floater");
+    self->typeBlock.action.id = 12;
+    EXPECT_EQ(Run("LetGoOfBalloon", {}, self), 1);
+    EXPECT_EQ(self->typeBlock.action.id, 12) << "not ballooning: nothing";
+    self->typeBlock.action.id = 89;
+    EXPECT_EQ(Run("LetGoOfBalloon", {}, self, 0), 1) << "every call";
+    EXPECT_EQ(self->typeBlock.action.id, -1);
+    // The game's balloon end, when installed, does the letting go.
+    static CharacterInstance* ended = nullptr;
+    gCharacterHitServices.endBallooning = [](CharacterInstance* c) { ended = c; };
+    self->typeBlock.action.id = 89;
+    Run("LetGoOfBalloon", {}, self);
+    EXPECT_EQ(ended, self);
+    EXPECT_EQ(Run("LetGoOfBalloon", {}), 1) << "a level script";
+    gHitActions = keptIds;
+    gCharacterHitServices = keptServices;
+}
+
+TEST_F(AIGameObstacleRows, AvoidanceIsSwitchedOnObstaclesAndBlowUpsByNameOrAll)
+{
+    WorldInfo* keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    GizmoObstacle* door = Obstacle("door");
+    GizmoObstacle* gate = Obstacle("Gate");
+    auto* crate = GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 2), &world, nullptr, 0, 0);
+    ASSERT_NE(crate, nullptr);
+    std::strncpy(crate->name, "Crate", sizeof crate->name - 1);
+    struct Case {
+        const char* row;
+        std::vector<std::string> words;
+        bool door, gate, crate;
+    } cases[] = {
+        {"SetObstacleAvoid", {"name=gate"}, false, true, false}, // names without regard to case
+        {"SetObstacleAvoid", {"ALL"}, true, true, false},
+        {"SetObstacleAvoid", {"ALL", "FALSE"}, false, false, false},
+        {"SetObstacleAvoid", {"FALSE"}, false, false, false}, // neither "ALL" nor a name
+        {"SetBlowUpAvoid", {"name=crate"}, false, false, false}, // blow-up names match case
+        {"SetBlowUpAvoid", {"name=Crate"}, false, false, true},
+        {"SetBlowUpAvoid", {"name=Gate"}, false, false, true}, // only the blow-up manager
+        {"SetBlowUpAvoid", {"ALL", "FALSE"}, false, false, false},
+        {"SetGizmoAvoid", {"name=DOOR"}, true, false, false}, // any managed type
+        {"SetGizmoAvoid", {"name=crate"}, true, false, true},
+        {"SetGizmoAvoid", {"name=door", "FALSE"}, false, false, true},
+        {"SetGizmoAvoid", {"name=nothing"}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.row, c.words), 1);
+        EXPECT_EQ(Gizmo_IsAvoided(door), c.door) << c.row << " " << c.words.front();
+        EXPECT_EQ(Gizmo_IsAvoided(gate), c.gate) << c.row << " " << c.words.front();
+        EXPECT_EQ(Gizmo_IsAvoided(crate), c.crate) << c.row << " " << c.words.front();
+    }
+    EXPECT_TRUE(door->flags & kGizmoActive) << "the other state bits stay";
+    // Only the first call acts, and nothing without a level.
+    Run("SetGizmoAvoid", {"name=door"}, nullptr, 0);
+    EXPECT_FALSE(Gizmo_IsAvoided(door));
+    gCurrentWorld = nullptr;
+    Run("SetObstacleAvoid", {"ALL"});
+    Run("SetGizmoAvoid", {"name=door"});
+    EXPECT_FALSE(Gizmo_IsAvoided(door));
+    gCurrentWorld = keptWorld;
 }
 
 TEST_F(AIGameObstacleRows, ABlowUpTakesAHitUntilItIsBlownUp)

@@ -1,6 +1,7 @@
 // Script rows that put creatures into the running level: groups at AI
 // locators, beside characters or on ledges, and creatures that travel along
-// path splines; and the move switch of the caller's formation.
+// path splines, riders with their mounts and main bodies with their coupled
+// trailers; and the move switch of the caller's formation.
 
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameConditions.h"
@@ -11,6 +12,9 @@
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/characters/CharacterCoupling.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -610,6 +614,105 @@ int32_t AIAct_CreateRider(RY_AIACT_ARGS)
         rider->behaviourFlags[7] |= 0x10; // keep the last take-over
     if (gAIGameTakeOvers.begin)
         gAIGameTakeOvers.begin(rider, mount, 0, 1);
+    return 1;
+}
+
+int32_t AIAct_CreateCoupled(RY_AIACT_ARGS)
+{
+    if (!first)
+        return 1;
+    CharacterInstance* self = AIGame_CreatureCharacter(creature);
+    int32_t bodyType = -1, trailerType = -1, join = -1, couplePoint = -1, set = 0;
+    bool joinGiven = false, placeOnGround = true, dontRotate = false, tagMain = false;
+    float scale = -1.0f;
+    ScriptName bodyScript, trailerScript;
+    AIConvexLocator* locator = nullptr;
+    AIConvexLocatorSet* locatorSet = nullptr;
+    for (int32_t i = 0; words && i < count; ++i) {
+        char** w = &words[i];
+        const char* v = nullptr;
+        if (!*w)
+            continue;
+        if ((v = KeyPlusOne(w, "mainbody"))) {
+            bodyType = AIGame_TypeIdByName(system, v);
+        } else if ((v = KeyPlusOne(w, "MBScript"))) {
+            bodyScript.Set(v);
+        } else if ((v = KeyPlusOne(w, "join_locator"))) {
+            join = AIGame_ToInt(AIScript_WordValue(instance, v));
+            joinGiven = true;
+        } else if ((v = KeyPlusOne(w, "trailer"))) {
+            const BuilderPiece* piece = self && self->builderSource && Whole(v, "frombuilderpiece")
+                                            ? Builder_PieceOfTemplate(gCurrentWorld, self->builderSource, true)
+                                            : nullptr;
+            if (piece) {
+                trailerType = piece->coupleCharacter;
+                join = 1, joinGiven = true;
+            } else {
+                trailerType = AIGame_TypeIdByName(system, v);
+            }
+        } else if ((v = KeyPlusOne(w, "TScript"))) {
+            trailerScript.Set(v);
+        } else if ((v = KeyPlusOne(w, "couple_point"))) {
+            couplePoint = AIGame_ToInt(AIScript_WordValue(instance, v));
+        } else if ((v = KeyPlusOne(w, "addtoset"))) {
+            const int32_t n = AIGame_ToInt(AIScript_WordValue(instance, v));
+            set = n >= 1 && n <= 32 ? n : 0;
+        } else if ((v = Key(w, "locator="))) {
+            locator = AIGame_FindLocator(system, v);
+        } else if ((v = Key(w, "locator_set="))) {
+            locatorSet = AIGame_FindLocatorSet(system, v);
+            if (instance)
+                instance->locatorSet = locatorSet;
+        } else if ((v = KeyPlusOne(w, "scale"))) {
+            scale = AIScript_WordValue(instance, v);
+        } else if (Key(w, "dont_rotate_coupled")) {
+            dontRotate = true;
+        } else if (Whole(*w, "dont_set_on_surface")) {
+            placeOnGround = false;
+        } else if (Key(w, "always_tag_main")) {
+            tagMain = true;
+        }
+    }
+    float position[3] = {};
+    AIConvexLocator* from = locatorSet && !locatorSet->members.empty() ? locatorSet->members.front().locator : locator;
+    if (from)
+        from->GetPosition(position);
+    else if (self)
+        std::memcpy(position, self->position, sizeof position);
+    auto takeSet = [locatorSet](CharacterInstance* c) {
+        if (AIScriptInstance* s = AIGame_CharacterScript(c))
+            if (locatorSet)
+                s->locatorSet = locatorSet;
+    };
+    CharacterInstance* body = self;
+    if (bodyType >= 0) {
+        body = Character_Create(uint32_t(bodyType), position, 0, bodyScript.text, nullptr, placeOnGround);
+        if (!body)
+            return 1;
+        takeSet(body);
+    }
+    CharacterInstance* trailer = nullptr;
+    if (trailerType >= 0 && body && !body->typeBlock.controller) {
+        trailer = Character_Create(uint32_t(trailerType), body->centre, 0, trailerScript.text, nullptr, placeOnGround,
+                                   nullptr, nullptr, 0.0f, uint32_t(set));
+        if (trailer) {
+            takeSet(trailer);
+            if (tagMain)
+                Character_Coupling(trailer)->flags |= kCouplingTagMain;
+        }
+    }
+    if (scale != -1.0f) {
+        if (!trailer || !body)
+            return 1;
+        for (CharacterInstance* c : {body, trailer}) {
+            c->scale = scale;
+            c->scaledRadius = scale * (c->entry ? c->entry->radius : 0.0f);
+        }
+    }
+    if (body && trailer && joinGiven)
+        Character_Couple(body, trailer, join, couplePoint);
+    if (dontRotate && trailer)
+        Character_Coupling(trailer)->flags |= kCouplingDontRotate;
     return 1;
 }
 

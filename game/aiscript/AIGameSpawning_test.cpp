@@ -8,6 +8,7 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/characters/CharacterCoupling.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -332,6 +334,77 @@ TEST_F(AIGameSpawning, ARiderTakesOverTheMountMadeForIt)
     Run("CreateRider", {"TakeOverType=nothing", "type=type1"});
     Run("CreateRider", {"type=type1"});
     EXPECT_EQ(Created().size(), 2u);
+}
+
+TEST_F(AIGameSpawning, AMainBodyAndItsTrailerAreMadeAndCoupled)
+{
+    Locator("Depot", 6.0f, 1.0f);
+    Run("CreateCoupled", {"mainbody=type2", "MBScript=Engine", "trailer=type1", "TScript=Wagon", "join_locator=3",
+                          "couple_point=2", "addtoset=5", "locator=Depot", "always_tag_main", "dont_rotate_coupled"});
+    std::vector<CharacterInstance*> made = Created();
+    ASSERT_EQ(made.size(), 2u);
+    CharacterInstance* body = made[0]->typeId == 2 ? made[0] : made[1];
+    CharacterInstance* trailer = body == made[0] ? made[1] : made[0];
+    EXPECT_EQ(trailer->typeId, 1);
+    EXPECT_EQ(body->position[0], 6.0f) << "at the locator";
+    EXPECT_EQ(scripts_.names, (std::vector<std::string>{"Engine", "Wagon"}));
+    EXPECT_EQ(trailer->ai.spawnGroup, 5) << "the set is the trailer's";
+    EXPECT_EQ(body->ai.spawnGroup, 0);
+    EXPECT_EQ(body->coupledObject, trailer);
+    const CharacterCoupling* link = Character_Coupling(trailer);
+    EXPECT_EQ(link->body, body);
+    EXPECT_EQ(link->joinLocator, 3);
+    EXPECT_EQ(link->couplePoint, 2);
+    EXPECT_EQ(link->flags, kCouplingTagMain | kCouplingDontRotate);
+}
+
+TEST_F(AIGameSpawning, CouplingNeedsAJoinLocatorAndAScaleNeedsBothBodies)
+{
+    auto* set = new AIConvexLocatorSet;
+    set->name = ShortString_Create("Yard");
+    data_.locatorSets.Append(set);
+    AIConvexLocatorSet_AddLocator(set, Locator("Y0", 3.0f, 4.0f));
+    struct Case {
+        std::vector<std::string> words;
+        size_t made;
+        bool coupled;
+        float scale; // of every body made, 0 when kept
+    } cases[] = {
+        {{"mainbody=type2", "trailer=type1"}, 2, false, 0.0f}, // no join locator: made, not coupled
+        {{"mainbody=type2", "trailer=type1", "join_locator=0", "scale=2"}, 2, true, 2.0f},
+        {{"mainbody=type2", "scale=2", "join_locator=1"}, 1, false, 0.0f}, // a scale needs a trailer
+        {{"mainbody=nothing", "trailer=type1", "join_locator=1"}, 0, false, 0.0f}, // no caller: no main body
+        {{"mainbody=type2", "locator_set=Yard", "dont_set_on_surface"}, 1, false, 0.0f},
+    };
+    CharacterInstance* lastBody = nullptr;
+    for (const Case& c : cases) {
+        const std::vector<CharacterInstance*> before = Created();
+        Run("CreateCoupled", c.words);
+        std::vector<CharacterInstance*> made;
+        for (CharacterInstance* k : Created())
+            if (std::find(before.begin(), before.end(), k) == before.end())
+                made.push_back(k);
+        ASSERT_EQ(made.size(), c.made) << c.words.back();
+        CharacterInstance* body = nullptr;
+        for (CharacterInstance* k : made)
+            if (k->typeId == 2)
+                body = k;
+        if (body) {
+            EXPECT_EQ(body->coupledObject != nullptr, c.coupled) << c.words.back();
+        }
+        lastBody = body;
+        for (CharacterInstance* k : made) {
+            if (c.scale != 0.0f) {
+                EXPECT_FLOAT_EQ(k->scale, c.scale) << c.words.back();
+            }
+        }
+    }
+    // The set: the caller's and the main body's current set, and its first locator the place.
+    CharacterInstance* body = lastBody;
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->position[0], 3.0f);
+    EXPECT_EQ(caller_.locatorSet, set);
+    EXPECT_EQ(body->ai.creature.scriptInstance->locatorSet, set);
 }
 
 TEST_F(AIGameSpawning, TheLastMemberAloneInItsRowBecomesCommander)

@@ -367,6 +367,17 @@ GizmoBase* GuideManager::PickTarget() const
     return route_.count && route_.doors[0]->gizmo ? route_.doors[0]->gizmo : nullptr;
 }
 
+CharacterInstance* gGuideCharacters[2] = {};
+
+int32_t GuideManager_GetCurrentWaypoint(const GuideManager* guide, float* out, int32_t behind)
+{
+    float point[4];
+    if (!guide || !out || !guide->CurrentTask() || !guide->GetDoorMarkerPosition(point, behind != 0))
+        return 0;
+    std::memcpy(out, point, 3 * sizeof(float));
+    return 1;
+}
+
 bool GuideManager::GetDoorMarkerPosition(float* out, bool behind) const
 {
     const GizmoDoor* door = route_.count ? route_.doors[0]->gizmo : nullptr;

@@ -124,6 +124,9 @@ public:
     const AreaGuide* FollowedEntry() const { return followed_; }
     const DoorWebRoute& Route() const { return route_; }
     GizmoDoor* GuideDoor() const { return guideDoor_; }
+    // The door the guide walks to (the route's first door), and the one it goes through.
+    GizmoDoor* CurrentDoor() const { return route_.count ? route_.doors[0]->gizmo : nullptr; }
+    void SetGuideDoor(GizmoDoor* door) { guideDoor_ = door; }
     const char* GuideDoorName() const { return guideDoorName_; }
     GizmoBase* Target() const { return target_; }
     bool PlayerPassed() const { return playerPassed_ != 0; }
@@ -180,6 +183,11 @@ private:
 };
 
 extern GuideManager* gGuideManager;
+// The two guide characters of the hubs (null for an empty slot).
+extern CharacterInstance* gGuideCharacters[2];
+// The current task's waypoint: the marker point in front of the route's
+// first door (behind it with behind set). 0, out unchanged, without one.
+int32_t GuideManager_GetCurrentWaypoint(const GuideManager* guide, float* out, int32_t behind);
 // Game start-up: the one guide of the run (registered for framework events).
 GuideManager* GuideManager_Create();
 void GuideManager_Destroy();

@@ -2,7 +2,9 @@
 #include "game/support/LevelStart.h"
 
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameServices.h"
+#include "game/support/EffectSlots.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/levels/AreaTable.h"
@@ -349,6 +351,58 @@ TEST_F(GuideTest, ScriptConditionsAndTheLevelEndReadTheGuide)
     EXPECT_STREQ(GuideManager_Get()->currentTask, "Charms");
     gGuideManager = nullptr;
     EXPECT_EQ(GuideManager_Get(), nullptr);
+}
+
+TEST_F(GuideTest, TheGuideRowsWalkToTheRoutesFirstDoorAndDropCoinsOnTheWay)
+{
+    AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    GizmoDoor* door = Door("potionsDoor");
+    door->position[0] = 4.0f;
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    ASSERT_EQ(guide_.Route().count, 1);
+    EXPECT_EQ(guide_.CurrentDoor(), nullptr) << "the level has no door gizmo of that name";
+    guide_.Route().doors[0]->gizmo = door; // as the level's door manager links it
+    ASSERT_EQ(guide_.CurrentDoor(), door);
+    float waypoint[3];
+    ASSERT_EQ(GuideManager_GetCurrentWaypoint(&guide_, waypoint, 0), 1);
+    EXPECT_FLOAT_EQ(waypoint[0], 4.0f);
+    EXPECT_FLOAT_EQ(waypoint[2], 0.1f) << "just in front of the door along its yaw";
+
+    const EffectRef keptEffect = gEffectSlots[156];
+    gEffectSlots[156] = {kEffectNone, 0};
+    AIGameTestCharacterPool characters;
+    ASSERT_NE(characters.pool, nullptr);
+    CharacterInstance& guide = *characters.Add("guide", kCharInUse | kCharActive);
+    guide.self = &guide;
+    AIScriptInstance line{};
+    AICreature& me = guide.ai.creature;
+    // The task's waypoint: walk on until within the goal range, then done.
+    EXPECT_EQ(AIGameTest_RunRowAs("GoToCurrentTaskWaypoint", {"walk", "goalrange=0.5"}, &line, &guide), 0);
+    EXPECT_EQ(me.gait, 1) << "walk";
+    me.position[0] = 3.8f, me.position[2] = 0.1f;
+    EXPECT_EQ(AIGameTest_RunRowAs("GoToCurrentTaskWaypoint", {"goalrange=0.5"}, &line, &guide, 0), 1);
+
+    // The door: coins fall every coin-drop range walked; arrival within the goal range is done.
+    me.position[0] = 0.0f, me.position[2] = 0.0f;
+    me.gait = 0;
+    EXPECT_EQ(AIGameTest_RunRowAs("OrloGgotoDoor", {"goalrange=0.5", "CoinDropRange=1"}, &line, &guide), 0);
+    EXPECT_EQ(guide_.GuideDoor(), door) << "the door becomes the guide's";
+    EXPECT_EQ(me.gait, 1);
+    EXPECT_TRUE(guide.behaviourFlags[1] & 0x40);
+    EXPECT_FLOAT_EQ(line.scratchValues[0], 0.0f) << "4 from the first drop point (the door): a coin, and the point moves";
+    me.position[0] = 3.6f;
+    EXPECT_EQ(AIGameTest_RunRowAs("OrloGgotoDoor", {}, &line, &guide, 0), 1);
+
+    // Without a door to go to there is nothing to do.
+    gGuideManager = nullptr;
+    EXPECT_EQ(AIGameTest_RunRowAs("OrloGgotoDoor", {}, &line, &guide), 1);
+    EXPECT_EQ(AIGameTest_RunRowAs("GoToCurrentTaskWaypoint", {}, &line, &guide), 1);
+    guide.self = nullptr;
+    gGuideManager = &guide_;
+    EXPECT_EQ(AIGameTest_RunRowAs("OrloGgotoDoor", {}, &line, &guide), 1) << "not set up";
+    gEffectSlots[156] = keptEffect;
 }
 
 TEST_F(GuideTest, AScriptedTaskBecomesCurrentUnlessDoneOrAGuideIsOut)

@@ -169,6 +169,12 @@ EffectPart* Pickups_SpawnStudPart(int32_t kind, const float* position, const flo
     return Make(d, model, floatTime);
 }
 
+EffectPart* Pickups_SpawnOne(const float* position, int32_t kind, float scale)
+{
+    static const float kAtRest[3] = {};
+    return position ? Pickups_SpawnStudPart(kind, position, kAtRest, position[1], scale) : nullptr;
+}
+
 EffectPart* Pickups_SpawnGhostPart(const float* position, const float* velocity, float floorHeight, float scale)
 {
     const PickupKind* k = Pickups_Kind(kPickupGhost);

@@ -1,0 +1,14 @@
+#pragma once
+
+// A character working a magic target: whether it has the magic the target
+// needs, and aiming its magic at it.
+
+struct CharacterInstance;
+class GizmoMagic;
+
+// Whether the character may cast the magic of the kind (dark: the target's
+// dark-magic flag), as the game's magic interface answers; false without one.
+bool Character_HasMagicFor(const CharacterInstance* character, bool dark);
+// Holds the magic button (bit 0x40000 of the pad's magic-button word) and
+// makes the target the character's magic target.
+void Character_AimMagicAt(CharacterInstance* character, GizmoMagic* target);
