@@ -251,6 +251,13 @@ TEST_F(AIGameScriptProcessors, UnknownScriptsLaterCallsAndAFullList)
     for (int i = 0; i < kLevelScriptProcessors + 1; ++i)
         Add({"script=racer"});
     EXPECT_EQ(List().count, kLevelScriptProcessors) << "the 33rd does nothing";
+    List().presetCount = 1;
+    LevelScriptProcessors_ClearRunning();
+    EXPECT_EQ(List().count, 0) << "a level start begins with none";
+    EXPECT_EQ(List().entries[0].instance.script, nullptr);
+    EXPECT_EQ(List().presetCount, 1) << "the level's presets stay";
+    EXPECT_EQ(Add({"script=racer"}), 1);
+    EXPECT_EQ(List().count, 1);
 }
 
 } // namespace

@@ -18,3 +18,10 @@ void LevelParams_ApplyPreset(WorldInfo* world, LevelScriptProcessor* processor)
             return;
         }
 }
+
+void LevelScriptProcessors_ClearRunning()
+{
+    for (LevelScriptProcessor& p : gLevelScriptProcessors.entries)
+        p = LevelScriptProcessor{};
+    gLevelScriptProcessors.count = 0;
+}

@@ -43,6 +43,8 @@ struct LevelScriptProcessors {
 // The loaded level's processors and presets.
 extern LevelScriptProcessors gLevelScriptProcessors;
 
+// A level start begins with no processors (the presets its text gave stay).
+void LevelScriptProcessors_ClearRunning();
 // Copies the four values of the level's preset named as the processor into
 // its instance's parameters; nothing when no preset has its name.
 void LevelParams_ApplyPreset(WorldInfo* world, LevelScriptProcessor* processor);
