@@ -8,13 +8,16 @@
 #include "game/camera/CameraCut.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/spells/MiniCutCaptions.h"
 #include "game/support/LevelPaths.h"
 #include "gameapi/ai/AIData.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/rystringbank.h"
 
 #include <cstdio>
 #include <cstring>
@@ -316,5 +319,78 @@ int32_t AIAct_EndCameraCut(RY_AIACT_ARGS)
         gCameraCut.end = AIScript_WordValue(instance, v) + gCameraCut.time;
     if (const char* v = AIGame_FindKeyValue(words, count, "blend_out_time="))
         gCameraCut.blendOut = AIScript_WordValue(instance, v);
+    return 1;
+}
+
+// A subtitle for the running cut. Keys are tried in this order, each word
+// taken by the first it holds: "relative_start_time=" before "start_time=",
+// "scale_x=" before "x=".
+int32_t AIAct_DynamicCameraCut_AddSubtitle(RY_AIACT_ARGS)
+{
+    (void)system, (void)creature;
+    if (!first || !words)
+        return 1;
+    static const struct {
+        const char* word;
+        uint8_t value;
+    } kAlign[] = {{"align=CENTRE", 0}, {"align=TOP", 1}, {"align=LEFT", 2}, {"align=BOTTOM", 4}, {"align=RIGHT", 8}};
+    MiniCutCaptionDef d;
+    uint8_t colour[4] = {}; // red, green, blue, alpha
+    uint8_t align = 0;
+    auto byte = [instance](const char* v) { return static_cast<uint8_t>(AIGame_ToInt(AIScript_WordValue(instance, v))); };
+    auto value = [instance](const char* v) { return AIScript_WordValue(instance, v); };
+    for (Parse p{words, count}; p.i < count; ++p.i) {
+        const char* v = nullptr;
+        if (!words[p.i])
+            continue;
+        bool aligned = false;
+        for (const auto& a : kAlign)
+            if (p.Whole(a.word)) {
+                align |= a.value;
+                aligned = true;
+            }
+        if ((v = p.Key("text_char=")) || (v = p.Key("text="))) {
+            const char* text = RyStringBankFind(v);
+            d.text = !text || gKuboapiText.IsMissingText(text) ? gKuboapiText.GetText(2) : text;
+        } else if ((v = p.Key("r=")))
+            colour[0] = byte(v);
+        else if ((v = p.Key("g=")))
+            colour[1] = byte(v);
+        else if ((v = p.Key("b=")))
+            colour[2] = byte(v);
+        else if ((v = p.Key("a=")))
+            colour[3] = byte(v);
+        else if (aligned)
+            continue;
+        else if ((v = p.Key("relative_start_time="))) {
+            d.start = value(v);
+            d.flags |= kCaptionStartRelative;
+        } else if ((v = p.Key("start_time=")))
+            d.start = value(v);
+        else if ((v = p.Key("relative_end_time="))) {
+            d.end = value(v);
+            d.flags |= kCaptionEndRelative;
+        } else if ((v = p.Key("end_time=")))
+            d.end = value(v);
+        else if ((v = p.Key("scale_x=")))
+            d.layout[2] = value(v);
+        else if ((v = p.Key("scale_y=")))
+            d.layout[3] = value(v);
+        else if ((v = p.Key("scale=")))
+            d.layout[2] = d.layout[3] = value(v);
+        else if ((v = p.Key("x=")))
+            d.layout[0] = value(v);
+        else if ((v = p.Key("y=")))
+            d.layout[1] = value(v);
+        else if ((v = p.Key("fit_width=")))
+            d.layout[4] = value(v);
+        else if ((v = p.Key("fade_time=")))
+            d.fade = value(v);
+    }
+    // The first style byte is the caption's opacity.
+    const uint8_t style[5] = {colour[3], colour[0], colour[1], colour[2], align};
+    std::memcpy(d.style, style, sizeof d.style);
+    if (d.text)
+        CameraCut_AddSubtitle(&d);
     return 1;
 }

@@ -3,6 +3,10 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/camera/CameraCut.h"
+#include "game/hud/KuboapiText.h"
+#include "game/spells/MiniCutCaptions.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystringbank.h"
 #include "gameapi/ai/AIScript.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +139,77 @@ TEST_F(AIGameCameraCutRows, EndCameraCutEndsARunningCutFromItsCurrentTime)
     Run("EndCameraCut", {"end_time=0", "blend_out_time=0.5"});
     EXPECT_FLOAT_EQ(gCameraCut.end, 5.0f) << "now";
     EXPECT_FLOAT_EQ(gCameraCut.blendOut, 0.5f);
+}
+
+} // namespace
+
+namespace {
+
+// Subtitles go to the cut's caption list; their texts come from a real string bank.
+class AIGameCameraCutSubtitles : public AIGameCameraCutRows {
+protected:
+    void SetUp() override
+    {
+        AIGameCameraCutRows::SetUp();
+        ry::test::TestFilesClear();
+        keptMiniCut_ = gMiniCut;
+        MiniCut_Clear();
+        ry::test::TestFileWrite("text.txt", "LABEL PLATFORM TYPE ENGLISH\nHELLO All \"\" Hello\n");
+        RyStringBankSetCurrent(0);
+        RySetContextName(nullptr);
+        ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+    }
+    void TearDown() override
+    {
+        RyStringBankSetCurrent(0);
+        RyStringBankLoad("none", "LABEL", "ENGLISH");
+        ry::test::TestFilesClear();
+        gMiniCut = keptMiniCut_;
+        AIGameCameraCutRows::TearDown();
+    }
+    const MiniCutCaption& Last() const { return gMiniCut.captions[gMiniCut.captionCount - 1]; }
+    ry::test::FileLayerRoot files_;
+    MiniCutRecord keptMiniCut_;
+};
+
+TEST_F(AIGameCameraCutSubtitles, WordsFillTheSubtitleInTheirOrder)
+{
+    gMiniCut.clock = 4.0f;
+    Run("DynamicCameraCut_AddSubtitle", {"text=HELLO", "r=200", "g=100", "b=50", "a=255", "align=TOP",
+                                         "relative_start_time=1", "end_time=9", "scale_x=0.5", "scale_y=0.25",
+                                         "x=320", "y=40", "fit_width=200", "fade_time=0.5"});
+    ASSERT_EQ(gMiniCut.captionCount, 1);
+    const MiniCutCaption& c = Last();
+    EXPECT_STREQ(c.text, "Hello");
+    EXPECT_EQ(c.start, 5.0f) << "one second after the cut's current time";
+    EXPECT_EQ(c.end, 9.0f);
+    EXPECT_EQ(c.fade, 0.5f);
+    const uint8_t style[5] = {255, 200, 100, 50, 1}; // opacity first, then the colour and the alignment
+    EXPECT_EQ(std::vector<uint8_t>(c.style, c.style + 5), std::vector<uint8_t>(style, style + 5));
+    const float layout[5] = {320.0f, 40.0f, 0.5f, 0.25f, 200.0f};
+    EXPECT_EQ(std::vector<float>(c.layout, c.layout + 5), std::vector<float>(layout, layout + 5))
+        << "scale_x= and scale_y= are not taken by x= and y=";
+
+    Run("DynamicCameraCut_AddSubtitle", {"text_char=HELLO", "scale=2", "relative_end_time=3", "start_time=1"});
+    ASSERT_EQ(gMiniCut.captionCount, 2);
+    EXPECT_EQ(Last().start, 1.0f);
+    EXPECT_EQ(Last().end, 7.0f);
+    EXPECT_EQ(Last().layout[2], 2.0f);
+    EXPECT_EQ(Last().layout[3], 2.0f);
+}
+
+TEST_F(AIGameCameraCutSubtitles, MissingTextsFullListsAndLaterCalls)
+{
+    Run("DynamicCameraCut_AddSubtitle", {"r=1"});
+    EXPECT_EQ(gMiniCut.captionCount, 0) << "no text word";
+    Run("DynamicCameraCut_AddSubtitle", {"text=HELLO"}, 0);
+    EXPECT_EQ(gMiniCut.captionCount, 0) << "the first call only";
+    Run("DynamicCameraCut_AddSubtitle", {"text=GOODBYE"});
+    ASSERT_EQ(gMiniCut.captionCount, 1);
+    EXPECT_EQ(Last().text, gKuboapiText.GetText(2)) << "a missing text shows game text 2";
+    for (int i = 0; i < 9; ++i)
+        Run("DynamicCameraCut_AddSubtitle", {"text=HELLO"});
+    EXPECT_EQ(gMiniCut.captionCount, kMiniCutCaptions) << "the list holds eight";
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoTurret.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -380,4 +382,45 @@ void FlowAct_GizCutSetNextClip(RY_FLOWACT_ARGS)
         transition = GizmoCutscene_FindClipByName(g, transName);
     if (clip >= 0 && clip < static_cast<int32_t>(g->clips.size()))
         GizmoCutscene_QueueClip(g, clip, transition, loop ? 1 : 0);
+}
+
+// A special gizmo plays to its open end ("FORWARD", the default) or back to
+// its start; with "SNAP" it stands there at once. A set already at that end
+// is left alone; one without specials only takes the end's state.
+void FlowAct_PlaySpecial(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    FlowName name(AIGame_FlowKeyValue(words, count, "Name"));
+    GizmoBase* g = name.given && gGizmoSpecialType >= 0 ? AIGame_FlowNamedGizmo(flow, gGizmoSpecialType, name.text)
+                                                        : nullptr;
+    GameAnimSet* set = g ? g->GetAnimObject() : nullptr;
+    if (!set)
+        return;
+    const bool backward = AIGame_FlowHasWord(words, count, "BACKWARD");
+    if (AIGame_FlowHasWord(words, count, "SNAP")) {
+        if (backward && gGizmoObstacle.resetToStart)
+            gGizmoObstacle.resetToStart(set);
+        else if (!backward && gGizmoObstacle.jumpToEnd)
+            gGizmoObstacle.jumpToEnd(set);
+        return;
+    }
+    const int32_t end = backward ? kAnimSetAtStart : kAnimSetAtEnd;
+    if (set->objectCount == 0) {
+        set->state = end;
+        return;
+    }
+    if (gGizmoObstacle.playState && gGizmoObstacle.playState(set) == end)
+        return;
+    if (gGizmoObstacle.play)
+        gGizmoObstacle.play(set, backward ? -1.0f : 1.0f);
+}
+
+// Only the make-dynamic operation exists: "FALSE" leaves the gizmo as it is.
+void FlowAct_SetGizmoDynamic(RY_FLOWACT_ARGS)
+{
+    (void)box;
+    bool on = true;
+    GizmoBase* g = AIGame_FlowGizmoByWords(flow, words, count, &on);
+    if (g && on)
+        g->FlagAnimObjects();
 }

@@ -14,6 +14,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSpecial.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <cstring>
@@ -30,6 +33,7 @@ constexpr GizmoTypeTableRow kFlowTypes[] = {{gizmo_test::RegisterTestA, nullptr}
                                             {DevAduz_Register, nullptr},
                                             {GizTimer_Register, nullptr},
                                             {GizCutscene_Register, nullptr},
+                                            {RySpecial_Register, nullptr},
                                             {nullptr, nullptr}};
 
 const GizmoActionRow* Row(const char* name)
@@ -51,6 +55,7 @@ protected:
         kept_[2] = gGizmoHintType;
         kept_[3] = gGizmoTimerType;
         kept_[4] = gGizmoCutsceneType;
+        kept_[5] = gGizmoSpecialType;
         GizmoFixture::SetUp();
         GizmoObstacle_TypeId = 1;
         gBlowUpTypeId = 2;
@@ -63,6 +68,7 @@ protected:
         gGizmoHintType = kept_[2];
         gGizmoTimerType = kept_[3];
         gGizmoCutsceneType = kept_[4];
+        gGizmoSpecialType = kept_[5];
         GizmoFixture::TearDown();
     }
     // One command with its words, through its table row.
@@ -93,7 +99,7 @@ protected:
     }
 
     GIZFLOW flow;
-    int32_t kept_[5] = {};
+    int32_t kept_[6] = {};
 };
 
 TEST_F(AIGameFlowBoxActions, RegistrationHandsTheTableToTheFlowReader)
@@ -447,6 +453,102 @@ TEST_F(AIGameFlowBoxActions, ScriptGizmoSwitchesByNameOrTheCallersOwn)
     run(AIAct_GizmoActivate, {"my_gizmo", "FALSE"}, 1); // no caller's character
     EXPECT_TRUE(mine->flags & kGizmoActive);
     gCurrentWorld = keptWorld;
+}
+
+} // namespace
+
+namespace {
+
+// The animation-set hooks a special gizmo's play goes through, recording.
+struct SetCalls {
+    std::vector<std::string> calls;
+    int32_t state = kAnimSetAtStart;
+};
+SetCalls* gSetCalls = nullptr;
+
+class AIGameFlowBoxSpecialPlay : public AIGameFlowBoxActions {
+protected:
+    void SetUp() override
+    {
+        AIGameFlowBoxActions::SetUp();
+        keptObstacle_ = gGizmoObstacle;
+        keptWorld_ = gGizmoWorld;
+        gGizmoObstacle = GizmoObstacleHooks{};
+        gGizmoObstacle.playState = [](GameAnimSet*) { return gSetCalls->state; };
+        gGizmoObstacle.play = [](GameAnimSet*, float speed) {
+            gSetCalls->calls.push_back(speed > 0 ? "play forward" : "play backward");
+        };
+        gGizmoObstacle.jumpToEnd = [](GameAnimSet*) { gSetCalls->calls.push_back("to end"); };
+        gGizmoObstacle.resetToStart = [](GameAnimSet*) { gSetCalls->calls.push_back("to start"); };
+        gGizmoWorld.animFlag = [](GameAnimSet*) { gSetCalls->calls.push_back("dynamic"); };
+        gSetCalls = &calls_;
+    }
+    void TearDown() override
+    {
+        gSetCalls = nullptr;
+        gGizmoObstacle = keptObstacle_;
+        gGizmoWorld = keptWorld_;
+        AIGameFlowBoxActions::TearDown();
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> out;
+        out.swap(calls_.calls);
+        return out;
+    }
+    SetCalls calls_;
+    GizmoObstacleHooks keptObstacle_{};
+    GizmoWorldHooks keptWorld_{};
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(AIGameFlowBoxSpecialPlay, PlaySpecialPlaysSnapsOrLeavesItAtItsEnd)
+{
+    ASSERT_EQ(gGizmoSpecialType, 6);
+    auto* g = Make<GizmoSpecial>(6, "gate");
+    ASSERT_NE(g, nullptr);
+    GameAnimSet set;
+    set.objectCount = 2;
+    g->animSet = &set;
+    Run("PlaySpecial", {"Name=gate"});
+    EXPECT_EQ(Take(), Calls{"play forward"});
+    Run("PlaySpecial", {"Name=gate", "BACKWARD"});
+    EXPECT_EQ(Take(), Calls{}) << "already at its start";
+    calls_.state = kAnimSetAtEnd;
+    Run("PlaySpecial", {"Name=gate", "FORWARD"});
+    EXPECT_EQ(Take(), Calls{}) << "already at its end";
+    Run("PlaySpecial", {"Name=gate", "BACKWARD"});
+    EXPECT_EQ(Take(), Calls{"play backward"});
+    Run("PlaySpecial", {"Name=gate", "SNAP"});
+    Run("PlaySpecial", {"Name=gate", "SNAP", "BACKWARD"});
+    EXPECT_EQ(Take(), (Calls{"to end", "to start"}));
+    Run("PlaySpecial", {"Name=door"});
+    Run("PlaySpecial", {"gate"});
+    EXPECT_EQ(Take(), Calls{}) << "no such special gizmo, or no name word";
+
+    set.objectCount = 0; // a set without specials only takes the end's state
+    Run("PlaySpecial", {"Name=gate"});
+    EXPECT_EQ(set.state, kAnimSetAtEnd);
+    Run("PlaySpecial", {"Name=gate", "BACKWARD"});
+    EXPECT_EQ(set.state, kAnimSetAtStart);
+    EXPECT_EQ(Take(), Calls{});
+    g->animSet = nullptr;
+}
+
+TEST_F(AIGameFlowBoxSpecialPlay, SetGizmoDynamicMarksTheNamedGizmosObjects)
+{
+    GizmoObstacle* o = Make<GizmoObstacle>(1, "door");
+    ASSERT_NE(o, nullptr);
+    GameAnimSet set;
+    o->animSetPtr = &set;
+    Run("SetGizmoDynamic", {"name=door", "type=GizObstacle"});
+    EXPECT_EQ(Take(), Calls{"dynamic"});
+    Run("SetGizmoDynamic", {"name=door", "FALSE"});
+    Run("SetGizmoDynamic", {"name=door", "type=Blowup"}); // another type
+    Run("SetGizmoDynamic", {"door"});
+    EXPECT_EQ(Take(), Calls{}) << "FALSE, another type, or no name word";
+    o->animSetPtr = nullptr;
 }
 
 } // namespace

@@ -9,7 +9,13 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelScriptProcessors.h"
+#include "game/support/LevelPaths.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/AISystem.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -265,5 +271,81 @@ int32_t AIAct_AddToSet(RY_AIACT_ARGS)
                 ++gSpawnGroupCounts[n - 1];
         }
     }
+    return 1;
+}
+
+// A new level script processor: its script, name, area, locators, set and
+// spline, then the level's presets for its name and the "param" words
+// (NAME=VALUE after the word's first six characters).
+int32_t AIAct_AddScriptProcessor(RY_AIACT_ARGS)
+{
+    (void)creature;
+    if (!first || !words || count <= 0 || !gCurrentWorld)
+        return 1;
+    AILevelData* data = system ? system->levelData : nullptr;
+    AIScript* script = nullptr;
+    const char* name = nullptr;
+    AIConvexArea* area = nullptr;
+    AIConvexLocatorSet* locatorSet = nullptr;
+    AIConvexLocator* locator = nullptr;
+    RySceneSpline* spline = nullptr;
+    int32_t set = 0;
+    const char* params[kAIScriptParams] = {};
+    int32_t paramCount = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* w = words[i];
+        const char* v = nullptr;
+        if (!w)
+            continue;
+        if ((v = AIGame_AfterKey(w, "script="))) {
+            script = AIScript_Find(data, v, 0, 1, 0);
+            if (!script)
+                return 1;
+        } else if ((v = AIGame_AfterKey(w, "name=")))
+            name = v;
+        else if ((v = AIGame_AfterKey(w, "area=")))
+            area = data ? AILevelData_FindArea(data, v) : nullptr;
+        else if ((v = AIGame_AfterKey(w, "locator_set=")))
+            locatorSet = data ? AILevelData_FindLocatorSet(data, v) : nullptr;
+        else if ((v = AIGame_AfterKey(w, "locator=")))
+            locator = data ? AILevelData_FindLocator(data, v) : nullptr;
+        else if ((v = AIGame_AfterKey(w, "set="))) {
+            set = AIGame_ToInt(AIScript_WordValue(instance, v));
+            if (set > 32)
+                set = 0;
+        } else if ((v = AIGame_AfterKey(w, "spline=")))
+            spline = Level_FindNamedObject(gCurrentWorld, v);
+        else if (RyStrNICmp(w, "param", 5) == 0 && std::strlen(w) > 6 && paramCount < kAIScriptParams)
+            params[paramCount++] = w + 6;
+    }
+    LevelScriptProcessors& list = gLevelScriptProcessors;
+    if (!script || list.count < 0 || list.count >= kLevelScriptProcessors)
+        return 1;
+    LevelScriptProcessor& p = list.entries[list.count];
+    p = LevelScriptProcessor{};
+    AIScript_Assign(data, nullptr, &p.instance, nullptr, nullptr, nullptr, 0, script, nullptr);
+    p.area = area;
+    p.locator = locator;
+    p.locatorSet = locatorSet;
+    p.set = static_cast<uint8_t>(set < 0 ? 0 : set);
+    p.spline = spline;
+    if (name) {
+        RyStrNCpy(p.name, name, sizeof p.name);
+        LevelParams_ApplyPreset(gCurrentWorld, &p);
+    }
+    for (int32_t k = 0; k < paramCount; ++k) {
+        char text[33];
+        RyStrNCpy(text, params[k], sizeof text);
+        char* equals = std::strchr(text, '=');
+        if (!equals)
+            continue;
+        *equals = '\0';
+        const int32_t index = AIGame_ParamByName(script, text);
+        if (index >= 0)
+            p.instance.params[index] = AIScript_WordValue(instance, equals + 1);
+    }
+    ++list.count;
+    // The gizmo types link to the level's scripts again.
+    GizmoSys_ResolveLinks(gCurrentWorld);
     return 1;
 }

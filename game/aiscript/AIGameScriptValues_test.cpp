@@ -7,6 +7,9 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelScriptProcessors.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,94 @@ TEST_F(AIGameLevelMessages, MyMessagesArePrivateToTheInstance)
     EXPECT_FLOAT_EQ(Value(reinterpret_cast<uintptr_t>(&a)), 3.0f);
     EXPECT_FLOAT_EQ(Value(reinterpret_cast<uintptr_t>(&b)), 8.0f);
     EXPECT_FLOAT_EQ(Value(0), 0.0f) << "the global one is untouched";
+}
+
+} // namespace
+
+namespace {
+
+// Script processors started on a level with its own AI data and script.
+class AIGameScriptProcessors : public AIGameScriptValues {
+protected:
+    void SetUp() override
+    {
+        AIGameScriptValues::SetUp();
+        kept_ = gCurrentWorld;
+        std::strcpy(scriptName_, "Racer");
+        script.name = scriptName_;
+        script.params[0].defaultValue = 7.0f;
+        data_.scripts.first = data_.scripts.last = &script;
+        system_.levelData = &data_;
+        world_ = new WorldInfo;
+        gCurrentWorld = world_;
+        gLevelScriptProcessors = LevelScriptProcessors{};
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = kept_;
+        delete world_;
+        gLevelScriptProcessors = LevelScriptProcessors{};
+        data_.scripts.first = data_.scripts.last = nullptr;
+        AIGameScriptValues::TearDown();
+    }
+    int32_t Add(std::vector<std::string> words, int32_t first = 1)
+    {
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        return AIAct_AddScriptProcessor(&system_, &instance, nullptr, argv.data(), int32_t(argv.size()), first);
+    }
+    LevelScriptProcessors& List() { return gLevelScriptProcessors; }
+
+    char scriptName_[8] = {};
+    AILevelData data_{};
+    AISystem system_{};
+    WorldInfo* world_ = nullptr;
+    WorldInfo* kept_ = nullptr;
+};
+
+TEST_F(AIGameScriptProcessors, AProcessorTakesItsScriptPresetsAndParamWords)
+{
+    LevelParamPreset& preset = List().presets[0];
+    std::strcpy(preset.name, "lap_counter");
+    const float values[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    std::memcpy(preset.values, values, sizeof values);
+    List().presetCount = 1;
+
+    EXPECT_EQ(Add({"script=racer", "name=LAP_COUNTER", "set=5", "param_laps=9", "param_pace=1"}), 1);
+    ASSERT_EQ(List().count, 1);
+    const LevelScriptProcessor& p = List().entries[0];
+    EXPECT_EQ(p.instance.script, &script);
+    EXPECT_STREQ(p.name, "LAP_COUNTER");
+    EXPECT_EQ(p.set, 5);
+    EXPECT_EQ(p.instance.params[0], 1.0f) << "the preset of its name";
+    EXPECT_EQ(p.instance.params[1], 9.0f) << "a param word of one of the script's names";
+    EXPECT_EQ(p.instance.params[2], 3.0f) << "an unknown param name changes nothing";
+
+    EXPECT_EQ(Add({"script=racer", "name=a_processor_name_too_long", "set=40"}), 1);
+    ASSERT_EQ(List().count, 2);
+    EXPECT_STREQ(List().entries[1].name, "a_processor_nam") << "cut to 15 characters";
+    EXPECT_EQ(List().entries[1].set, 0) << "a set above 32 is none";
+    EXPECT_EQ(List().entries[1].instance.params[0], 7.0f) << "no preset: the script's defaults";
+}
+
+TEST_F(AIGameScriptProcessors, UnknownScriptsLaterCallsAndAFullList)
+{
+    EXPECT_EQ(Add({"script=walker", "name=x"}), 1);
+    EXPECT_EQ(Add({"name=x"}), 1);
+    EXPECT_EQ(Add({"script=racer"}, 0), 1);
+    EXPECT_EQ(Add({}), 1);
+    EXPECT_EQ(List().count, 0) << "an unknown script, no script word, a later call, no words";
+    for (int i = 0; i < kLevelScriptProcessors + 1; ++i)
+        Add({"script=racer"});
+    EXPECT_EQ(List().count, kLevelScriptProcessors) << "the 33rd does nothing";
+    List().presetCount = 1;
+    LevelScriptProcessors_ClearRunning();
+    EXPECT_EQ(List().count, 0) << "a level start begins with none";
+    EXPECT_EQ(List().entries[0].instance.script, nullptr);
+    EXPECT_EQ(List().presetCount, 1) << "the level's presets stay";
+    EXPECT_EQ(Add({"script=racer"}), 1);
+    EXPECT_EQ(List().count, 1);
 }
 
 } // namespace

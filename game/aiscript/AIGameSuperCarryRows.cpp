@@ -6,11 +6,18 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterThrowAim.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/support/ActionBlock.h"
+#include "gameapi/ai/AIData.h"
 #include "game/support/SuperCarry.h"
+
+#include <cstring>
 
 namespace {
 
@@ -86,6 +93,13 @@ int32_t AIAct_BlowupSuperCarryItem(RY_AIACT_ARGS)
     return 0;
 }
 
+// Keeps the script waiting on its line, as the super-carry blow-up does.
+int32_t AIAct_ThrowBlowUp(RY_AIACT_ARGS)
+{
+    (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
+    return 0;
+}
+
 int32_t AIAct_SetSuperCarryGlowLOS(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature, (void)first;
@@ -99,4 +113,87 @@ int32_t AIAct_SetSuperCarryGlowLOS(RY_AIACT_ARGS)
         off |= aigame::Whole(words[i], "FALSE");
     item->state = off ? item->state & ~kCarryItemLineOfSight : item->state | kCarryItemLineOfSight;
     return 1;
+}
+
+// Steers a player's throw of a character: while the holder throws, the aim
+// follows "EndLoc" (at "StartHeight") until the thrown one is near it or
+// "MaxMoveTime" runs out, then returns to "StartLoc". It never finishes.
+// Scratch: byte 0 the done flag.
+int32_t AIAct_PlayThrowMe(RY_AIACT_ARGS)
+{
+    if (!instance)
+        return 0;
+    uint8_t& done = instance->scratchBytes[0];
+    if (first)
+        done = 0;
+    float startHeight = 0.7f, maxMoveTime = 0.0f;
+    bool ignoreHeight = false;
+    AIConvexLocator* start = nullptr;
+    AIConvexLocator* end = nullptr;
+    CharacterInstance* thrown = AIGame_CreatureCharacter(creature);
+    for (int32_t i = 0; i < count; ++i) {
+        const char* v = nullptr;
+        char** w = &words[i];
+        if (!*w)
+            continue;
+        if ((v = AIGame_FindKeyValue(w, 1, "ThrowObj=")))
+            thrown = GameHook_Call(system, v);
+        else if ((v = AIGame_FindKeyValue(w, 1, "StartLoc=")))
+            start = AIGame_FindLocator(system, v);
+        else if ((v = AIGame_FindKeyValue(w, 1, "EndLoc=")))
+            end = AIGame_FindLocator(system, v);
+        else if ((v = AIGame_FindKeyValue(w, 1, "StartHeight=")))
+            startHeight = AIScript_WordValue(instance, v);
+        else if (AIGame_FindKeyValue(w, 1, "IgnoreHeightCheck"))
+            ignoreHeight = true;
+        else if ((v = AIGame_FindKeyValue(w, 1, "MaxMoveTime=")))
+            maxMoveTime = AIScript_WordValue(instance, v);
+    }
+    if (!thrown)
+        return 0;
+    CharacterInstance* holder = nullptr;
+    for (int32_t slot = 0; slot < 2 && !holder; ++slot) {
+        CharacterInstance* p = PlayerSlots[slot];
+        const CharThrowAim* aim = Character_ThrowAim(p);
+        if (aim && aim->held == thrown && gThrowCharacterAction >= 0 && p->typeBlock.action.id == gThrowCharacterAction)
+            holder = p;
+    }
+    CharThrowAim* both[2] = {Character_ThrowAim(holder), Character_ThrowAim(thrown)};
+    const bool throwing = holder && both[0] && both[1];
+    if (throwing && (done || (maxMoveTime > 0.0f && maxMoveTime <= instance->stateTimer))) {
+        done = 1;
+        if (start) {
+            float at[3];
+            start->GetPosition(at);
+            for (CharThrowAim* a : both) {
+                std::memcpy(a->point, at, sizeof at);
+                a->yaw = static_cast<uint16_t>(start->heading);
+                a->mode |= kThrowAimAtStart;
+            }
+        }
+        both[0]->buttons &= ~kThrowButtons;
+    } else if (throwing) {
+        if (end) {
+            float at[3];
+            end->GetPosition(at);
+            const float point[4] = {at[0], startHeight, at[2], 1.0f};
+            for (CharThrowAim* a : both) {
+                std::memcpy(a->point, point, sizeof point);
+                a->mode |= kThrowAimAtEnd;
+                a->speed = 1.5f;
+            }
+            const float d = ignoreHeight ? AIGame_DistanceXZ(thrown->centre, point) : AIGame_Distance(thrown->centre, point);
+            if (d <= 0.17f)
+                done = 1;
+        }
+    } else {
+        CharThrowAim* lead = Character_ThrowAim(PlayerSlots[0]);
+        if (lead && lead->held == thrown)
+            lead->mode &= ~kThrowAimAtStart;
+        CharacterInstance* second = PlayerSlots[1];
+        const CharThrowAim* secondAim = Character_ThrowAim(second);
+        if (secondAim && secondAim->held == thrown && !(second->stateFlags & kCharacterPlayerControlled))
+            Character_DetachFromGizmos(second, 0);
+    }
+    return 0;
 }

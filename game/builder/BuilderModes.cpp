@@ -194,3 +194,5 @@ void Builder_BlockCentre(int32_t x, int32_t z, float out[3])
 }
 
 float Builder_MaximumHeight() { return 120.0f * Builder_Plate(); }
+
+void Builder_RequestBuilderLevel() { PENDING("Builder_RequestBuilderLevel"); }

@@ -134,3 +134,8 @@ float Builder_Plate();
 // The world position at the centre of block (x, z), y 0.
 void Builder_BlockCentre(int32_t x, int32_t z, float out[3]);
 float Builder_MaximumHeight();
+
+// A level change to the level builder's level: prepared, then, with an area
+// loaded, left pending; otherwise the builder level becomes the target and
+// the builder menu opens.
+void Builder_RequestBuilderLevel();

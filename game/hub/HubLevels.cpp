@@ -298,3 +298,10 @@ void Hub_InstallLevelHooks(LevelRecord* level)
     level->callbacks[kSlotExit] = Hub_OnFrame;
     level->callbacks[kSlotUnload] = Hub_OnLevelUnload;
 }
+
+int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel)
+{
+    (void)hubLevel;
+    PENDING("Hub_EnterThroughLevelDoor");
+    return 0;
+}

@@ -95,5 +95,9 @@ void Hub_DrawHud(WorldInfo* world);
 void Hub_OnFrame(WorldInfo* world);
 void Hub_OnLevelUnload(WorldInfo* world);
 int32_t Hub_HasConveyor();
+// Goes to the hub level through its door of the level table when that door
+// can be used (hub-door state, target level, door sound, transition menu);
+// 0 when it cannot.
+int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel);
 // Puts the hub operations into the hook slots of a level with the hub flag.
 void Hub_InstallLevelHooks(LevelRecord* level);

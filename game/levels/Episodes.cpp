@@ -4,6 +4,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/support/PermBuffer.h"
+#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rystringbank.h"
@@ -295,4 +296,19 @@ int32_t Episode_Count(int32_t episodeIndex, int32_t areaIndex) { return Episode_
 int32_t Episode_ComputeStats(int32_t episodeIndex, int32_t areaIndex)
 {
     return Episode_Summarise(episodeIndex, areaIndex);
+}
+
+EpisodeRecord* Episode_FindById(int32_t id)
+{
+    for (int32_t i = 0; gEpisodes && i < gEpisodeCount; ++i)
+        if (gEpisodes[i].index == id)
+            return &gEpisodes[i];
+    return nullptr;
+}
+
+int32_t Episode_DoorUsable(const EpisodeRecord* episode, int32_t player)
+{
+    (void)episode, (void)player;
+    PENDING("Episode_DoorUsable");
+    return 0;
 }

@@ -483,13 +483,23 @@ void GuideManager::SetScriptedTask(WorldInfo* world, AreaTask* task, void*, bool
 
 void DoorGuide_TakeDoorWebEntry()
 {
-    WorldInfo* world = gCurrentWorld;
-    AreaRecord* hub = HubAreaOf(world);
-    if (!gGuideManager || !world || !world->level || !hub)
-        return;
+    if (gCurrentWorld && gCurrentWorld->level)
+        Progress_CompleteStoryTask(gCurrentWorld->level->index);
+}
+
+int32_t Progress_CompleteStoryTask(int32_t levelIndex)
+{
+    AreaRecord* hub = HubAreaOf(gCurrentWorld);
+    if (!gGuideManager || !hub || levelIndex < 0)
+        return 0;
     for (int32_t i = 0; i < hub->taskCount && i < kAreaTasks; ++i)
-        if (hub->tasks[i].level == world->level->index) {
-            gGuideManager->CompleteTask(&hub->tasks[i]);
-            return;
-        }
+        if (hub->tasks[i].level == levelIndex)
+            return gGuideManager->CompleteTask(&hub->tasks[i]);
+    return 0;
+}
+
+uint16_t* Area_ProgressWord(const AreaRecord* area)
+{
+    const int32_t year = area ? YearOfArea(area) : 0;
+    return year >= 1 && year <= 4 ? &gGuideYearTasks[year - 1] : nullptr;
 }

@@ -199,3 +199,8 @@ int32_t Task_IsCurrentGuideTask(const GuideManager* guide, const char* name);
 
 // At a story level's end: the task of the level (in the hub area) is done.
 void DoorGuide_TakeDoorWebEntry();
+// The story task of the level (in the hub area) is done in the guide; 1 when
+// its bit was not set yet, 0 without a guide, a hub or such a task.
+int32_t Progress_CompleteStoryTask(int32_t levelIndex);
+// The area's progress word: the task bits of its story year (null outside the years).
+uint16_t* Area_ProgressWord(const AreaRecord* area);

@@ -1,5 +1,7 @@
 #include "game/levels/SuperCounter.h"
 
+#include "platform/foundation/system/Pending.h"
+
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -353,4 +355,10 @@ void SuperCounters_RemoveCollectedCharacters(const SuperCounterRecord* counters,
         for (int32_t e = 0; e < counters[c].entryCount && e < kSuperCounterEntries; ++e)
             if (counters[c].entries[e].character >= 0 && SavedBit(&saved[c], e) && gLevelServices.removeCharactersOfType)
                 gLevelServices.removeCharactersOfType(counters[c].entries[e].character);
+}
+
+void SuperCounter_Place(int32_t characterType, const float* position, WorldInfo* level)
+{
+    (void)characterType, (void)position, (void)level;
+    PENDING("SuperCounter_Place");
 }

@@ -84,3 +84,6 @@ void SuperCounters_CreateMessages(int32_t areaIndex, int32_t levelIndex, const S
                                   const SuperCounterSaved* saved, int32_t count);
 void SuperCounters_RemoveCollectedCharacters(const SuperCounterRecord* counters, const SuperCounterSaved* saved,
                                              int32_t count);
+
+// Places the level's super counter of the character type at the position.
+void SuperCounter_Place(int32_t characterType, const float* position, WorldInfo* level);

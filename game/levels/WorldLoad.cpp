@@ -1,5 +1,7 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/levels/WorldLoad.h"
+#include "game/levels/LevelScriptProcessors.h"
+
 #include "game/front-end/Customiser.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/cutscenes/CutscenePlay.h"
@@ -873,6 +875,7 @@ void Level_PostLevelStarted()
 
 void Level_StartSetUp(WorldInfo* world)
 {
+    LevelScriptProcessors_ClearRunning();
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 1);
         LevelContainer::SetThingsBit2(world->container, 1);

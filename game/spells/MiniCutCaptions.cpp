@@ -9,15 +9,16 @@ void MiniCut_Clear() { gMiniCut = MiniCutRecord{}; }
 
 void MiniCut_AddCaption(const MiniCutCaptionDef* d)
 {
-    if (!d || d->textId == 0 || gMiniCut.captionCount >= kMiniCutCaptions || gMiniCut.captionCount < 0)
+    if (!d || (!d->text && d->textId == 0) || gMiniCut.captionCount >= kMiniCutCaptions || gMiniCut.captionCount < 0)
         return;
     MiniCutCaption& c = gMiniCut.captions[gMiniCut.captionCount];
-    c.text = gMiniCutCaptions.getText ? gMiniCutCaptions.getText(d->textId) : nullptr;
+    c.text = d->text ? d->text : gMiniCutCaptions.getText ? gMiniCutCaptions.getText(d->textId) : nullptr;
     std::memcpy(c.style, d->style, sizeof c.style);
     c.start = d->start + ((d->flags & kCaptionStartRelative) ? gMiniCut.clock : 0.0f);
     c.end = d->end + ((d->flags & kCaptionEndRelative) ? gMiniCut.clock : 0.0f);
     c.fade = d->fade;
     std::memcpy(c.box, d->box, sizeof c.box);
+    std::memcpy(c.layout, d->layout, sizeof c.layout);
     ++gMiniCut.captionCount;
 }
 

@@ -11,6 +11,9 @@ constexpr uint32_t kMiniCutCaptionsOn = 0x100;
 constexpr uint32_t kCaptionStartRelative = 0x1;
 constexpr uint32_t kCaptionEndRelative = 0x2;
 
+// A subtitle's place: x, y, x scale, y scale and fit width.
+constexpr int32_t kCaptionLayoutValues = 5;
+
 struct MiniCutCaption {
     const char* text = nullptr;
     uint8_t style[5] = {}; // the first is the opacity, 0 to 255
@@ -18,11 +21,14 @@ struct MiniCutCaption {
     float end = 0.0f;
     float fade = 0.0f;
     int32_t box[6] = {};
+    float layout[kCaptionLayoutValues] = {};
 };
 
 // What a caller gives for one caption.
 struct MiniCutCaptionDef {
     int32_t textId = 0;
+    const char* text = nullptr; // given text, in place of the game text of textId
+    float layout[kCaptionLayoutValues] = {};
     uint8_t style[5] = {};
     float start = 0.0f;
     float end = 0.0f;

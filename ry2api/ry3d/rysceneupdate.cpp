@@ -170,7 +170,7 @@ void RyTexAnimUpdate(RyTexAnimSet* set, RyTexAnimSet* override, float dt, bool f
         return;
     for (uint32_t i = 0; i < advanced->count; ++i) {
         RyTexAnimEntry& e = advanced->entries[i];
-        if (e.driven && !driving)
+        if ((e.driven || e.held) && !driving)
             continue;
         e.time += dt;
         bool changed = false;
@@ -221,4 +221,47 @@ void RyTexAnimUpdate(RyTexAnimSet* set, RyTexAnimSet* override, float dt, bool f
             e.dirty = 1;
         }
     }
+}
+
+namespace {
+
+template <typename F> void ForTexAnimEntries(RyGScene* scene, int32_t id, F&& f)
+{
+    auto* set = scene ? static_cast<RyTexAnimSet*>(scene->animTexSet) : nullptr;
+    if (!set || set->version < 4 || !set->entries || id < 0)
+        return;
+    for (uint32_t i = 0; i < set->count; ++i)
+        if (set->entries[i].id == static_cast<uint32_t>(id))
+            f(set->entries[i]);
+}
+
+void SetChannelsActive(RyTexAnimEntry& e, uint8_t active)
+{
+    for (int32_t k = 0; k < e.channelCount && e.channels; ++k)
+        e.channels[k].active = active;
+}
+
+} // namespace
+
+void TexAnim_Start(RyGScene* scene, int32_t id, int32_t)
+{
+    ForTexAnimEntries(scene, id, [](RyTexAnimEntry& e) {
+        e.time = 0.0f;
+        SetChannelsActive(e, 1);
+    });
+}
+
+void TexAnim_Stop(RyGScene* scene, int32_t id, int32_t)
+{
+    ForTexAnimEntries(scene, id, [](RyTexAnimEntry& e) { SetChannelsActive(e, 0); });
+}
+
+void TexAnim_Pause(RyGScene* scene, int32_t id, int32_t)
+{
+    ForTexAnimEntries(scene, id, [](RyTexAnimEntry& e) { e.held = 1; });
+}
+
+void TexAnim_Resume(RyGScene* scene, int32_t id, int32_t)
+{
+    ForTexAnimEntries(scene, id, [](RyTexAnimEntry& e) { e.held = 0; });
 }

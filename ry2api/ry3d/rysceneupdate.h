@@ -28,3 +28,12 @@ extern RySceneUpdateSamplers rySceneUpdateSamplers;
 
 void RySceneUpdate(RyGScene* scene, float dt);
 void RyTexAnimUpdate(RyTexAnimSet* set, RyTexAnimSet* override, float dt, bool force);
+
+// Scripts' control of the scene's texture animations: every entry of the
+// scene's set (version 4 or later) whose id is id is started (time 0, every
+// channel playing), stopped (every channel), held or released. An id with
+// no entry, or a scene without a set, changes nothing.
+void TexAnim_Start(RyGScene* scene, int32_t id, int32_t unused);
+void TexAnim_Stop(RyGScene* scene, int32_t id, int32_t unused);
+void TexAnim_Pause(RyGScene* scene, int32_t id, int32_t unused);
+void TexAnim_Resume(RyGScene* scene, int32_t id, int32_t unused);

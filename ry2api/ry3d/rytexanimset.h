@@ -40,6 +40,7 @@ struct RyTexAnimEntry {
     uint16_t* frames;
     uint8_t bytesA[8];
     uint8_t bytesB[8];
+    uint8_t held; // paused by a script: its time and channels stand still
 };
 
 constexpr uint16_t RY_TEX_ANIM_SET_VERSION = 4;
