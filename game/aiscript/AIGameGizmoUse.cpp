@@ -1,4 +1,5 @@
-// Script rows that send the caller's character to a level gizmo and use it.
+// Script rows that send the caller's character to a level gizmo and use it:
+// levers and dynamic grapples.
 
 #include "game/aiscript/AIGameGizmoUse.h"
 
@@ -9,10 +10,14 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GamePads.h"
+#include "gameapi/ai/AIScriptMoves.h"
 
 #include <cstring>
 
@@ -90,5 +95,43 @@ int32_t AIAct_PullLever(RY_AIACT_ARGS)
         AIGame_HoldButtons(c, kSpecialButton);
         Character_SetSpecialRequest(c, nullptr, kRequestSwitch, 2, 0.0f);
     }
+    return 0;
+}
+
+// Scratch: the follow flags (byte 0) and the climb mode (byte 1: 1 up, 2 down).
+int32_t AIAct_AttachToDynamicGrapple(RY_AIACT_ARGS)
+{
+    constexpr uint8_t kRequestGrapple = 1;
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    if (first) {
+        instance->scratchBytes[0] = 0;
+        instance->scratchBytes[1] = 0;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            if (AIGame_ApplySpeedWord(creature, w))
+                continue;
+            if (aigame::Whole(w, "ignore_radius"))
+                instance->scratchBytes[0] |= uint8_t(kAIFollowIgnoreRadius);
+            else if (aigame::Whole(w, "up"))
+                instance->scratchBytes[1] = 1;
+            else if (aigame::Whole(w, "down"))
+                instance->scratchBytes[1] = 2;
+        }
+    }
+    const uint8_t mode = instance->scratchBytes[1];
+    GizmoGrapple* g = DynamicGrapple_FindNearest(gCurrentWorld, c->centre, 1);
+    const bool onIt = AIGame_InAction(c, gFixedActions.grapple) || AIGame_InAction(c, gFixedActions.grappleCatch);
+    if (!g || DynamicGrapple_InUse(g) || (onIt && !mode))
+        return 1;
+    AICharacter_Follow(creature, g->hookPoint, nullptr, instance->scratchBytes[0], 0.1f);
+    if (FlatDistanceSq(c->centre, g->hookPoint) < 1.0f) {
+        Character_SetSpecialRequest(c, nullptr, kRequestGrapple, 0, 1.0f);
+        if (c->typeBlock.control)
+            c->typeBlock.control->requested |= gPadMasks[3];
+    }
+    c->grappleDirection = mode;
     return 0;
 }
