@@ -22,6 +22,7 @@
 #include "game/support/RideSeats.h"
 #include "game/vehicles/VehicleRequests.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -72,7 +73,7 @@ float BaseSpeed(const CharacterInstance* c)
 const char* LocatorSetName(const AIScriptInstance* instance)
 {
     const auto* set = instance ? static_cast<const AIConvexLocatorSet*>(instance->locatorSet) : nullptr;
-    return set && set->name ? reinterpret_cast<const char*>(set->name) : nullptr;
+    return set && set->name ? ShortString_Text(set->name) : nullptr;
 }
 
 } // namespace

@@ -719,8 +719,9 @@ bool SockCursor_Advance(const SockRecord* table, const SockTrackPosition* cursor
     if (!table || !cursor || !out || cursor->sock >= SOCK_COUNT)
         return false;
     const SockRecord& s = table[cursor->sock];
+    // An open path has a segment between each two points; a circuit one more that closes it.
     const int32_t points = s.primary ? s.primary->pointCount : 0;
-    const int32_t n = s.segments ? (s.segmentCount < points ? s.segmentCount : points) : 0;
+    const int32_t n = s.segments ? (s.circuit ? points : points - 1) : 0;
     if (n <= 0 || cursor->segment < 0 || cursor->segment >= n)
         return false;
     if (distance != distance)
