@@ -350,7 +350,10 @@ int32_t AIAct_SuckPhysicsObjects(RY_AIACT_ARGS)
     for (int32_t i = 0; words && i < count; ++i) {
         const char* w = words[i];
         const char* v = nullptr;
-        if ((v = AIGame_FindKeyValue(&words[i], 1, "BreakoutDist")))
+        // The effect name first: a name may hold another key.
+        if ((v = AIGame_FindKeyValue(&words[i], 1, "vfxName")))
+            vfx = *v ? v + 1 : nullptr;
+        else if ((v = AIGame_FindKeyValue(&words[i], 1, "BreakoutDist")))
             breakout = AIScript_WordValue(instance, *v ? v + 1 : v);
         else if ((v = AIGame_FindKeyValue(&words[i], 1, "range")))
             range = AIScript_WordValue(instance, *v ? v + 1 : v);
@@ -358,8 +361,6 @@ int32_t AIAct_SuckPhysicsObjects(RY_AIACT_ARGS)
             yOffset = AIScript_WordValue(instance, *v ? v + 1 : v);
         else if ((v = AIGame_FindKeyValue(&words[i], 1, "SpeedMul")))
             speedMul = AIScript_WordValue(instance, *v ? v + 1 : v);
-        else if ((v = AIGame_FindKeyValue(&words[i], 1, "vfxName")))
-            vfx = *v ? v + 1 : nullptr;
         else if (RyStrIStr(w, "VarrowHack"))
             onlyNamed = true;
     }

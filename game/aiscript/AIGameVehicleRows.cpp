@@ -303,16 +303,17 @@ int32_t AIAct_CreateRailCreature(RY_AIACT_ARGS)
     for (int32_t i = 0; words && i < count; ++i) {
         const char* w = words[i];
         const char* v = nullptr;
+        // "obj" last: a script or type name may hold it.
         if ((v = ValueAfter(w, "driver_type")))
             driverType = AIGame_TypeIdByName(system, v);
         else if ((v = ValueAfter(w, "passenger_type")))
             passengerType = AIGame_TypeIdByName(system, v);
-        else if ((v = ValueAfter(w, "obj")))
-            special = v;
         else if ((v = ValueAfter(w, "scriptname")))
             script = v;
         else if ((v = ValueAfter(w, "addtoset")))
             set = AIGame_ToInt(AIScript_WordValue(instance, v));
+        else if ((v = ValueAfter(w, "obj")))
+            special = v;
     }
     RyHSpecial object{};
     if (driverType < 0 || !special || !gCurrentWorld || !gCurrentWorld->levelScene ||
