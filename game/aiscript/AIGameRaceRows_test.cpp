@@ -48,7 +48,7 @@ protected:
         line_->name = ShortString_Create("Track");
         data_.locatorSets.Append(line_);
         for (int32_t i = 0; i < 5; ++i) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "t%d", i);
             AIConvexLocatorSet_AddLocator(line_, Locator(name, float(i) * 10.0f, 0.0f));
         }
