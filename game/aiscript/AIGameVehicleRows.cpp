@@ -324,9 +324,9 @@ int32_t AIAct_CreateRailCreature(RY_AIACT_ARGS)
                                                  nullptr, 0.0f, set > 0 ? uint32_t(set) : 0);
     if (!driver)
         return 1;
-    const int32_t rail = Minecart_Seat(gCurrentWorld->cartTable, driver, passengerType);
+    const int32_t rail = Rails_AddCreature(gCurrentWorld->cartTable, driver, passengerType);
     if (rail >= 0)
-        Minecart_SetSegment(gCurrentWorld->cartTable, rail, &object);
+        RailSystem_Attach(gCurrentWorld->cartTable, rail, &object);
     return 1;
 }
 
