@@ -73,6 +73,16 @@ KineScene* LevelPhysics()
     return gCharacterLevel.physics;
 }
 
+// A flag word of the special rows; the name words are not searched (a name may hold "not").
+bool Flag(char** words, int32_t count, const char* word)
+{
+    for (int32_t i = 0; words && i < count; ++i)
+        if (words[i] && !RyStrIStr(words[i], "special=") && !RyStrIStr(words[i], "item=") &&
+            RyStrIStr(words[i], word))
+            return true;
+    return false;
+}
+
 // A special of the level by name, instanced specials skipped.
 KuboSpecial* ScriptSpecial(char** words, int32_t count)
 {
@@ -233,11 +243,11 @@ int32_t AIAct_SetKuboSpecialFlag(RY_AIACT_ARGS)
     if (!special)
         return 1;
     uint16_t bits = 0;
-    if (Contains(words, count, "super_heavy"))
+    if (Flag(words, count, "super_heavy"))
         bits |= kSpecialSuperHeavy;
-    if (Contains(words, count, "impact"))
+    if (Flag(words, count, "impact"))
         bits |= kSpecialImpact;
-    if (Contains(words, count, "NOT"))
+    if (Flag(words, count, "NOT"))
         special->scriptFlags &= uint16_t(~bits);
     else
         special->scriptFlags |= bits;
@@ -250,11 +260,11 @@ int32_t AIAct_TurnOffKuboSpecial(RY_AIACT_ARGS)
     KuboSpecial* special = ScriptSpecial(words, count);
     if (!special)
         return 1;
-    const int32_t on = Contains(words, count, "NOT") ? 1 : 0;
+    const int32_t on = Flag(words, count, "NOT") ? 1 : 0;
     special->on = uint8_t(on);
     special->SetVisible(on);
     // The collision follows only while the script holds it.
-    if (Contains(words, count, "ignore_visiblity") || special->GetCollisionOverride() != 1)
+    if (Flag(words, count, "ignore_visiblity") || special->GetCollisionOverride() != 1)
         return 1;
     if (on && !special->IsCollisionOn())
         special->SetCollision(1);
@@ -271,7 +281,7 @@ int32_t AIAct_SetKuboSpecialCollision(RY_AIACT_ARGS)
         return 1;
     if (special->GetCollisionOverride() != 1)
         special->SetCollisionOverride(1);
-    special->SetCollision(Contains(words, count, "NOT") ? 1 : 0);
+    special->SetCollision(Flag(words, count, "NOT") ? 1 : 0);
     return 1;
 }
 
@@ -288,7 +298,7 @@ int32_t AIAct_RepositionSpecialAtItem(RY_AIACT_ARGS)
     else
         item->GetMatrix(m);
     special->SetMatrix(m);
-    if (Contains(words, count, "WakeUp"))
+    if (Flag(words, count, "WakeUp"))
         WakeDynamic(special);
     return 1;
 }

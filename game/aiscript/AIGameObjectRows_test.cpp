@@ -176,6 +176,11 @@ TEST_F(AIGameObjectRows, SpecialFlagsOnBitVisibilityAndScriptCollision)
     Run("SetKuboSpecialFlag", {"special=gate", "impact", "NOT"});
     EXPECT_EQ(gate->scriptFlags, kSpecialSuperHeavy);
     EXPECT_EQ(Run("SetKuboSpecialFlag", {"special=fence", "impact"}), 1);
+    auto* knot = new CollisionObject();
+    knot->SetName("knot");
+    KuboSpecial* rope = SpecialSystem_CreateSpecial(&system_, knot, 3);
+    Run("SetKuboSpecialFlag", {"special=knot", "impact"});
+    EXPECT_EQ(rope->scriptFlags, kSpecialImpact) << "a name holding \"not\" is no NOT word";
 
     // Without the script holding the collision, turning off only hides.
     Run("TurnOffKuboSpecial", {"special=gate"});
