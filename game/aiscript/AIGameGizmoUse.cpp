@@ -1,5 +1,5 @@
 // Script rows that send the caller's character to a level gizmo and use it:
-// a lever, a grapple point, a ledge, and the triggers of a trigger set.
+// a lever, a grapple point, a dynamic grapple, a ledge, and the triggers of a trigger set.
 
 #include "game/aiscript/AIGameGizmoUse.h"
 
@@ -30,6 +30,9 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GamePads.h"
+#include "gameapi/ai/AIScriptMoves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -379,4 +382,41 @@ int32_t AIAct_UseTriggerSet(RY_AIACT_ARGS)
     if (const char* v = AIGame_FindKeyValue(words, count, "set="))
         TriggerSets_Use(c, AIGame_ToInt(AIScript_WordValue(instance, v)));
     return AIAct_HelpWithTriggers(system, instance, creature, words, count, first);
+}
+// Scratch: the follow flags (byte 0) and the climb mode (byte 1: 1 up, 2 down).
+int32_t AIAct_AttachToDynamicGrapple(RY_AIACT_ARGS)
+{
+    constexpr uint8_t kRequestGrapple = 1;
+    (void)system;
+    CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c || !instance)
+        return 1;
+    if (first) {
+        instance->scratchBytes[0] = 0;
+        instance->scratchBytes[1] = 0;
+        for (int32_t i = 0; words && i < count; ++i) {
+            const char* w = words[i];
+            if (AIGame_ApplySpeedWord(creature, w))
+                continue;
+            if (aigame::Whole(w, "ignore_radius"))
+                instance->scratchBytes[0] |= uint8_t(kAIFollowIgnoreRadius);
+            else if (aigame::Whole(w, "up"))
+                instance->scratchBytes[1] = 1;
+            else if (aigame::Whole(w, "down"))
+                instance->scratchBytes[1] = 2;
+        }
+    }
+    const uint8_t mode = instance->scratchBytes[1];
+    GizmoGrapple* g = DynamicGrapple_FindNearest(gCurrentWorld, c->centre, 1);
+    const bool onIt = AIGame_InAction(c, gFixedActions.grapple) || AIGame_InAction(c, gFixedActions.grappleCatch);
+    if (!g || DynamicGrapple_InUse(g) || (onIt && !mode))
+        return 1;
+    AICharacter_Follow(creature, g->hookPoint, nullptr, instance->scratchBytes[0], 0.1f);
+    if (FlatDistanceSq(c->centre, g->hookPoint) < 1.0f) {
+        Character_SetSpecialRequest(c, nullptr, kRequestGrapple, 0, 1.0f);
+        if (c->typeBlock.control)
+            c->typeBlock.control->requested |= gPadMasks[3];
+    }
+    c->grappleDirection = mode;
+    return 0;
 }

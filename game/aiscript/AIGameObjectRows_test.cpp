@@ -147,6 +147,151 @@ TEST_F(AIGameObjectRows, ToggleEntityTakesTheBodyOutOfTheSceneAndBack)
     delete body;
 }
 
+// A scene object whose collision switch is recorded: the engine special behind
+// a real one cannot be made without a scene.
+class CollisionObject : public SceneObject {
+public:
+    CollisionObject() : SceneObject(nullptr, RyHSpecial{}, 3) {}
+    int GetCollision() override { return collision; }
+    void SetCollision(int enabled) override
+    {
+        collision = enabled;
+        ++switches;
+    }
+    int collision = 1;
+    int switches = 0;
+};
+
+TEST_F(AIGameObjectRows, SpecialFlagsOnBitVisibilityAndScriptCollision)
+{
+    level_.specialSystem = &system_;
+    auto* object = new CollisionObject();
+    object->SetName("gate");
+    object->SetVisible(1);
+    KuboSpecial* gate = SpecialSystem_CreateSpecial(&system_, object, 3);
+    ASSERT_NE(gate, nullptr);
+
+    Run("SetKuboSpecialFlag", {"special=gate", "super_heavy", "impact"});
+    EXPECT_EQ(gate->scriptFlags, kSpecialSuperHeavy | kSpecialImpact);
+    Run("SetKuboSpecialFlag", {"special=gate", "impact", "NOT"});
+    EXPECT_EQ(gate->scriptFlags, kSpecialSuperHeavy);
+    EXPECT_EQ(Run("SetKuboSpecialFlag", {"special=fence", "impact"}), 1);
+    auto* knot = new CollisionObject();
+    knot->SetName("knot");
+    KuboSpecial* rope = SpecialSystem_CreateSpecial(&system_, knot, 3);
+    Run("SetKuboSpecialFlag", {"special=knot", "impact"});
+    EXPECT_EQ(rope->scriptFlags, kSpecialImpact) << "a name holding \"not\" is no NOT word";
+
+    // Without the script holding the collision, turning off only hides.
+    Run("TurnOffKuboSpecial", {"special=gate"});
+    EXPECT_EQ(gate->on, 0);
+    EXPECT_FALSE(object->IsVisible());
+    EXPECT_EQ(object->switches, 0);
+    Run("TurnOffKuboSpecial", {"special=gate", "NOT"});
+    EXPECT_EQ(gate->on, 1);
+    EXPECT_TRUE(object->IsVisible());
+
+    // The script takes the collision: "NOT" passes 1, else 0.
+    Run("SetKuboSpecialCollision", {"special=gate"});
+    EXPECT_EQ(gate->GetCollisionOverride(), 1);
+    EXPECT_EQ(object->collision, 0);
+    Run("SetKuboSpecialCollision", {"special=gate", "NOT"});
+    EXPECT_EQ(object->collision, 1);
+    // Now the collision follows the on bit, switched only when it differs.
+    const int before = object->switches;
+    Run("TurnOffKuboSpecial", {"special=gate", "NOT"});
+    EXPECT_EQ(object->switches, before) << "already on";
+    Run("TurnOffKuboSpecial", {"special=gate", "ignore_visiblity"});
+    EXPECT_EQ(object->collision, 1) << "ignore_visiblity leaves the collision";
+    Run("TurnOffKuboSpecial", {"special=gate"});
+    EXPECT_EQ(object->collision, 0);
+    Run("TurnOffKuboSpecial", {"special=gate", "NOT"});
+    EXPECT_EQ(object->collision, 1);
+    // Handing it back restores the object's own setting from before.
+    object->collision = 0;
+    gate->SetCollisionOverride(0);
+    EXPECT_EQ(gate->GetCollisionOverride(), 0);
+    EXPECT_EQ(object->collision, 1);
+    level_.specialSystem = nullptr;
+}
+
+class AIGameObjectPhysicsRows : public AIGameObjectRows {
+protected:
+    void SetUp() override
+    {
+        AIGameObjectRows::SetUp();
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene_.emplace(64);
+        level_.physicsScene = &*scene_;
+    }
+    void TearDown() override
+    {
+        for (RigidBody* b : bodies_) {
+            scene_->RemoveEntity(b);
+            delete b;
+        }
+        level_.physicsScene = nullptr;
+        scene_.reset();
+        AIGameObjectRows::TearDown();
+    }
+    RigidBody* Body(const char* name, float x, float mass = 1.0f)
+    {
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(x, 0.0f, 0.0f, 1.0f);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(0.25f, 0.25f, 0.25f, 0), pose, mass);
+        b->name = name;
+        EXPECT_TRUE(scene_->AddEntity(b));
+        bodies_.push_back(b);
+        return b;
+    }
+    std::optional<KineScene> scene_;
+    std::vector<RigidBody*> bodies_;
+};
+
+TEST_F(AIGameObjectPhysicsRows, SetEntityAsBoundraryChangesTheCollisionKind)
+{
+    RigidBody* wall = Body("wall", 5.0f, 0.0f);
+    wall->layer = 2;
+    struct Case {
+        std::vector<std::string> words;
+        uint8_t kind;
+    };
+    const Case cases[] = {
+        {{"name=wall"}, 4}, // no truth word: the default kind
+        {{"name=wall", "ON"}, 5},
+        {{"name=wall", "false"}, 4},
+        {{"name=wall", "true"}, 5},
+        {{"name=wall", "OFF"}, 4},
+        {{"name=floor", "ON"}, 4}, // no such entity
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run("SetEntityAsBoundrary", c.words), 1);
+        EXPECT_EQ(wall->layer, c.kind) << c.words.back();
+    }
+}
+
+TEST_F(AIGameObjectPhysicsRows, SuckPhysicsObjectsPullsTheBodiesWithinTheSquaredRange)
+{
+    RigidBody* near = Body("crate", 1.9f);
+    RigidBody* far = Body("barrel", 2.1f);
+    near->Sleep();
+    // A range of 4 is a distance of 2.
+    EXPECT_EQ(Run("SuckPhysicsObjects", {"range=4", "yoffset=1"}), 0);
+    EXPECT_FALSE(near->IsSleeping());
+    EXPECT_LT(near->state->velocity.x, 0.0f) << "towards the creature";
+    EXPECT_GT(near->state->velocity.y, 0.0f) << "towards the raised point";
+    EXPECT_FLOAT_EQ(far->state->velocity.x, 0.0f);
+
+    // Only the listed names with "VarrowHack"; "SpeedMul" scales the pull.
+    near->state->velocity = KineVec4{};
+    Run("SuckPhysicsObjects", {"range=100", "SpeedMul=2", "VarrowHack"});
+    EXPECT_FLOAT_EQ(near->state->velocity.x, -2.0f * 1.9f);
+    EXPECT_FLOAT_EQ(far->state->velocity.x, 0.0f) << "not a listed name";
+    // A breakout distance without an effect name does not finish.
+    EXPECT_EQ(Run("SuckPhysicsObjects", {"range=100", "BreakoutDist=10"}), 0);
+}
+
 class AIGameGizmoRows : public gizmo_test::GizmoFixture {
 protected:
     void SetUp() override

@@ -97,3 +97,8 @@ int32_t AIGame_AreaIndexByName(AISystem* system, const char* name);
 // The generic-enemy character types (-1 none; 255 a type name that gave none).
 extern int32_t gAIGameGenericGoonType;
 extern int32_t gAIGameGenericGoonNoGunType;
+
+// The part-switch table the scripts write (entries 1 to kAIGamePartSwitches - 1).
+constexpr int32_t kAIGamePartSwitches = 64;
+// Entry n's value (0 or 1); 0 for a number out of the table.
+int32_t AIGame_PartSwitch(int32_t n);

@@ -263,6 +263,24 @@ struct CharTypeBlock {
 
 // ---- the record ------------------------------------------------------------
 
+// A vehicle headlight: its colour, the cosine of half its beam arc, its x
+// angle and its flash times.
+struct CharHeadlight {
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+    float arcCos = 0.0f;
+    uint16_t xAngle = 0;
+    float flashOnTime = 0.0f;
+    float flashOffTime = 0.0f;
+};
+constexpr int32_t kCharHeadlights = 5;
+
+// Coupling flags of a main body towing a trailer.
+constexpr uint8_t kCoupleDontRotate = 0x1;
+constexpr uint8_t kCoupleRearWheelDrive = 0x2;
+constexpr uint8_t kCoupleAlwaysTagMain = 0x4;
+
 struct CharacterInstance {
     Brain* brain = nullptr;        // +0
     uint32_t stateFlags = 0;       // +4, byte 7 (bits 24-31) the death state
@@ -815,7 +833,21 @@ struct CharacterInstance {
     struct PotionObject* heldPotion = nullptr;
     float heldPotionTime = 0.0f;
     // Vehicle throws and the gizmo spawned on death.
-    uint32_t vehicleWord = 0;      // bit 9 throw-item armed, 10 throw now, 11-14 throw-item type
+    uint32_t vehicleWord = 0;      // bit 6 boost, 7 locked to position, 9 throw-item armed, 10 throw now, 11-14 throw-item type, 15 lit
+    CharHeadlight headlights[kCharHeadlights];
+    // The trailer coupled behind it: the join locator (-1 none), the couple point (-1 none) and the kCouple* flags.
+    int32_t coupleLocator = -1;
+    int32_t couplePoint = -1;
+    uint8_t couplingFlags = 0;
+    // The ride object it rides (null none), the ride state (3 getting off) and its ride slot (-1 none).
+    void* riddenObject = nullptr;
+    uint8_t rideState = 0;
+    int8_t rideSlot = -1;
+    // Racing: the racing byte and the catch-up speed scripts set.
+    uint8_t racing = 0;
+    float catchupSpeed = 0.0f;
+    // The dynamic grapple's climb direction (1 up, 2 down, 0 none).
+    uint8_t grappleDirection = 0;
     struct GizmoHead* deathSpawnGizmo = nullptr;
     // Script fight settings: the ammunition's bolt type (0xFFFF none), the weapon carried (0 none),
     // the two avoid-player radii, the one character it does not steer round, the brawler class.

@@ -4,6 +4,7 @@
 
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "platform/foundation/system/Pending.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -163,4 +164,18 @@ bool CharFile_ReadLocator(RyParser* parser, int32_t* locator)
         return false;
     *locator = static_cast<int32_t>(v);
     return true;
+}
+
+int32_t CharLocator_FindByName(const char* name)
+{
+    (void)name;
+    PENDING("CharLocator_FindByName");
+    return -1;
+}
+
+int32_t CharDef_AllowsTrailer(const CharacterInstance* character)
+{
+    (void)character;
+    PENDING("CharDef_AllowsTrailer");
+    return 0;
 }

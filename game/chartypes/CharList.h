@@ -73,3 +73,9 @@ int32_t CharList_FindByName(const char* name);
 int32_t CharList_FindByNameLoose(const char* name);
 // The next word as a locator slot -1..15; false for no word or one out of range.
 bool CharFile_ReadLocator(RyParser* parser, int32_t* locator);
+
+struct CharacterInstance;
+// The character-locator id of a locator name, -1 when none.
+int32_t CharLocator_FindByName(const char* name);
+// Whether the character's definition lets it be coupled as a trailer.
+int32_t CharDef_AllowsTrailer(const CharacterInstance* character);

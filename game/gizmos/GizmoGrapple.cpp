@@ -297,6 +297,27 @@ GizmoGrappleManager* GizmoGrapple_Manager(WorldInfo* level)
     return sys ? dynamic_cast<GizmoGrappleManager*>(GizmoSys_GetManager(sys, GizmoGrapple_TypeId)) : nullptr;
 }
 
+GizmoGrapple* DynamicGrapple_FindNearest(WorldInfo* level, const float* point, int32_t onlyActive)
+{
+    GizmoGrappleManager* m = GizmoGrapple_Manager(level);
+    if (!m || !point)
+        return nullptr;
+    GizmoGrapple* best = nullptr;
+    float bestD = 1.0e9f;
+    ForEachGrapple(m, [&](GizmoGrapple* g) {
+        if (!g->Dynamic() || (onlyActive && !(g->flags & kGizmoActive)))
+            return;
+        float d = 0.0f;
+        for (int32_t k = 0; k < 3; ++k)
+            d += (g->hookPoint[k] - point[k]) * (g->hookPoint[k] - point[k]);
+        if (d < bestD) {
+            bestD = d;
+            best = g;
+        }
+    });
+    return best;
+}
+
 GizmoGrapple* GizmoGrapple_FindNearestRopeCentre(WorldInfo* level, const float* position)
 {
     GizmoGrappleManager* m = GizmoGrapple_Manager(level);

@@ -152,6 +152,11 @@ int32_t GizmoGrapple_Occupants(GizmoGrapple* grapple, void** out);
 void* GizmoGrapple_FindOtherOccupant(GizmoGrapple* grapple, void* character);
 // The grapple point whose rope middle is nearest; null for none.
 GizmoGrapple* GizmoGrapple_FindNearestRopeCentre(WorldInfo* level, const float* position);
+// The nearest active dynamic grapple to a point (squared distance to its
+// hook, the attach point), or null; onlyActive 0 takes inactive ones too.
+GizmoGrapple* DynamicGrapple_FindNearest(WorldInfo* level, const float* point, int32_t onlyActive);
+// A grapple without room for another character is in use.
+inline bool DynamicGrapple_InUse(GizmoGrapple* grapple) { return !GizmoGrapple_HasRoom(grapple); }
 
 // What the catch search needs of a character.
 struct GrappleSeeker {

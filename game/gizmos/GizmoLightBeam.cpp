@@ -610,6 +610,19 @@ LightSegment* GizmoLightBeam_NextSegment(const LightSegment* s)
     return r->segment.source == s->source && !r->Has(kLightTerminal) ? &r->segment : nullptr;
 }
 
+void* LightBeam_FollowHitChain(const LightSegment* s)
+{
+    // A chain has at most ten segments; a loop cannot run on for ever.
+    for (int32_t step = 0; s && step <= kLightMaxSegments; ++step) {
+        if (s->HitKind() == kLightHitCharacter)
+            return s->hit;
+        if (s->HitKind() != kLightHitReceiver)
+            return nullptr;
+        s = GizmoLightBeam_NextSegment(s);
+    }
+    return nullptr;
+}
+
 namespace {
 void TraceChain(GizmoLightBeamManager* manager, WorldInfo* level, GizmoLightBeam* g);
 } // namespace

@@ -233,6 +233,9 @@ GizmoLightBeam* GizmoLightBeam_FindNearest(GizmoManager* manager, const float* p
                                            float* outSquaredDistance);
 // The segment after this one in the chain (the lit receiver's), or null.
 LightSegment* GizmoLightBeam_NextSegment(const LightSegment* segment);
+// Where a beam's hit chain ends: through every receiver that passes the beam
+// on, the character the last segment hits; null when it ends on anything else.
+void* LightBeam_FollowHitChain(const LightSegment* segment);
 
 // The hand-mirror action (row "LightBeam").
 struct LightBeamIds {

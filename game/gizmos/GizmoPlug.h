@@ -126,3 +126,9 @@ inline void GizmoPlug_Register(uint32_t typeIndex, GizmoTypeDescriptor* descript
 {
     Plug_Register(typeIndex, descriptor);
 }
+// The scripts' name of the same insert: plugs the sockets of the mask with an item type (no item).
+inline int32_t GizmoPlug_Plug(GizmoPlug* plug, void* character, uint16_t socketMask, GizmoBase* item, void* itemType,
+                              int32_t)
+{
+    return GizmoPlug_Insert(plug, character, socketMask, item, itemType);
+}

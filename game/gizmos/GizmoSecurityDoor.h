@@ -18,6 +18,8 @@ constexpr uint32_t kSecDoorCharacterAccess = 0x40;
 constexpr uint32_t kSecDoorUserPlayer = 0x80;
 constexpr uint32_t kSecDoorGuardOpenAnims = 0x200;
 constexpr uint32_t kSecDoorGuardShown = 0x4000;
+// Set by the scripts: the door's button is worked by a hack.
+constexpr uint32_t kSecDoorButtonHack = 0x10000;
 
 enum SecurityDoorState : uint16_t {
     kSecClosed = 0,

@@ -3,6 +3,7 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
+#include "platform/foundation/system/Pending.h"
 
 #include <cmath>
 #include <cstdio>
@@ -145,4 +146,10 @@ void Hub_BuildAreaCharacterList(const int16_t* areaList)
     gHubParty[0] = n > 0 ? gHubAreaCharacters[0].id : 0xFFFF;
     gHubParty[1] = n > 1 ? gHubAreaCharacters[1].id : 0xFFFF;
     gHubParty[2] = 0xFFFF;
+}
+
+void HubParts_SetSwitch(HubState* hub, int32_t n, int32_t on)
+{
+    (void)hub, (void)n, (void)on;
+    PENDING("HubParts_SetSwitch");
 }

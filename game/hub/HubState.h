@@ -86,3 +86,6 @@ struct HubCharacterServices {
 extern HubCharacterServices gHubCharacterServices;
 // The area's list: {id, value} pairs of 16-bit words ended by id -1 (null: none).
 void Hub_BuildAreaCharacterList(const int16_t* areaList);
+
+// The hub's part handler: part switch n is on or off.
+void HubParts_SetSwitch(HubState* hub, int32_t n, int32_t on);

@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
+#include "platform/foundation/system/Pending.h"
 
 #include <cstdio>
 
@@ -311,4 +312,17 @@ void Flock_LoadExtras(FlockLevelData* data, const char* text, bool wantDefaultSw
         e.scene = gFlockLoadScene ? gFlockLoadScene(cursor, end, "stuff\\extras\\BatSwarm.gsc") : nullptr;
         e.animSpeed = 24.0f;
     }
+}
+
+FlockAntinode* FlockAntinode_FindByName(const char* name)
+{
+    (void)name;
+    PENDING("FlockAntinode_FindByName");
+    return nullptr;
+}
+
+void FlockAntinode_SetActive(FlockAntinode* antinode, int32_t on)
+{
+    (void)antinode, (void)on;
+    PENDING("FlockAntinode_SetActive");
 }

@@ -225,3 +225,8 @@ bool Flock_FindExtraObject(const FlockLevelData* data, RyHSpecial* out, const ch
 void Flock_SetVolumeFlag(FlockVolume* volume, int32_t on);
 // The volume of the first list of that name (case-sensitive), or null.
 FlockVolume* Flock_FindVolume(const FlockLevelData* data, const char* name);
+
+// Flock antinodes: named points the boids keep away from while active.
+struct FlockAntinode;
+FlockAntinode* FlockAntinode_FindByName(const char* name);
+void FlockAntinode_SetActive(FlockAntinode* antinode, int32_t on);

@@ -438,6 +438,21 @@ void KuboSpecial::SetCollision(int32_t on)
         object->SetCollision(on);
 }
 
+void KuboSpecial::SetCollisionOverride(int32_t value)
+{
+    if (!object)
+        return;
+    if (value == 1 && collisionOverride != 1)
+        ownCollision = object->GetCollision();
+    collisionOverride = value;
+    if (value == 0)
+        object->SetCollision(ownCollision);
+}
+
+int32_t KuboSpecial::GetCollisionOverride() const { return object ? collisionOverride : 0; }
+
+int32_t KuboSpecial::IsCollisionOn() const { return object ? (object->GetCollision() ? 1 : 0) : 1; }
+
 uint32_t KuboSpecial::QueryState(uint32_t query)
 {
     if (query == 0)

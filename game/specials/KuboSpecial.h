@@ -28,6 +28,10 @@ constexpr uint32_t kSpecialStartLooping = 0x100;
 constexpr uint32_t kSpecialRigid = 0x200;
 constexpr uint32_t kSpecialAnimated = 0x400;
 
+// Script flag word bits.
+constexpr uint16_t kSpecialSuperHeavy = 0x1;
+constexpr uint16_t kSpecialImpact = 0x2;
+
 // The clone flag the framework stores in a special's copies.
 constexpr uint32_t kSpecialCloneFlag = 0x10000000;
 
@@ -89,6 +93,13 @@ public:
     void AddVelocity(const float* velocity);
     void AddAngularVelocity(const float* velocity);
     void SetCollision(int32_t on);
+    // 1 gives the engine object's collision to the script; 0 hands it back
+    // and restores the object's own setting. Nothing without an engine object.
+    void SetCollisionOverride(int32_t value);
+    // The script-collision value (0 without an engine object), and whether the
+    // engine object's collision is on (on without one).
+    int32_t GetCollisionOverride() const;
+    int32_t IsCollisionOn() const;
 
     uint32_t QueryState(uint32_t query);
     void Restore(KuboSpecialProgress* record);
@@ -120,6 +131,12 @@ public:
     float startAnimSpeed = 0.0f;
     float startAlpha = 1.0f;
     float startMatrix[16];
+    // Script state: the flag word (kSpecialSuperHeavy, kSpecialImpact), the on
+    // bit, and the collision the script holds with the object's own before it.
+    uint16_t scriptFlags = 0;
+    uint8_t on = 1;
+    int32_t collisionOverride = 0;
+    int32_t ownCollision = 1;
 };
 
 // Neighbours the specials reach through the game's installed hooks; a null

@@ -83,3 +83,14 @@ int32_t Minecart_GetType(MinecartTable* table, int32_t index, int32_t cart);
 void** Minecart_GetAnimController(MinecartTable* table, int32_t index, int32_t cart);
 uint8_t* Minecart_GetPoseBuffer(MinecartTable* table, int32_t index, int32_t cart);
 void Minecart_CameraHook();
+
+// The rail system's names of the same steps: a creature seated on a free rail
+// record (the rail, or -1), and a rail attached to its segment special.
+inline int32_t Rails_AddCreature(MinecartTable* rails, CharacterInstance* character, int32_t passengerType)
+{
+    return Minecart_Seat(rails, character, passengerType);
+}
+inline void RailSystem_Attach(MinecartTable* rails, int32_t rail, const RyHSpecial* special)
+{
+    Minecart_SetSegment(rails, rail, special);
+}

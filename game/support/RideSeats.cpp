@@ -213,6 +213,26 @@ void Seats_Point(const RideSeat* seat, float* out)
         out[k] = (m ? m[12 + k] : 0.0f) + (seat ? seat->offset[k] : 0.0f);
 }
 
+RideSeat* RideObject_FindNearest(const CharacterInstance* c, int32_t)
+{
+    if (!c)
+        return nullptr;
+    RideSeat* best = nullptr;
+    float bestD = 0.0f;
+    for (RideSeat& s : gRideSeats) {
+        if (!s.object || s.state != 1)
+            continue;
+        float point[3];
+        Seats_Point(&s, point);
+        const float d = Distance(c->centre, point);
+        if (!best || d < bestD) {
+            best = &s;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
 void RideObject_Update(WorldInfo*, CharacterInstance* c)
 {
     if (!c || RideId() == -1)

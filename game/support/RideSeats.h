@@ -74,3 +74,6 @@ RideSeat* Seats_FindFreeFor(const CharacterInstance* c, int32_t needsEnabled);
 int32_t Seats_IsNearFree(void* ignored, const CharacterInstance* c);
 // The seat point: the special's translation plus the slot's offset.
 void Seats_Point(const RideSeat* seat, float* out);
+// The ride object (a seat in use) whose mount point is nearest the
+// character's centre, or null; the second argument is not used.
+RideSeat* RideObject_FindNearest(const CharacterInstance* character, int32_t unused);

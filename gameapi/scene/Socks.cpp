@@ -713,6 +713,57 @@ float Socks_GetTrackDistance(const SockRecord* table, const SockTrackPosition* p
     return g.length * position->fraction + g.distance;
 }
 
+bool SockCursor_Advance(const SockRecord* table, const SockTrackPosition* cursor, float distance,
+                        SockTrackPosition* out, float* point)
+{
+    if (!table || !cursor || !out || cursor->sock >= SOCK_COUNT)
+        return false;
+    const SockRecord& s = table[cursor->sock];
+    // An open path has a segment between each two points; a circuit one more that closes it.
+    const int32_t points = s.primary ? s.primary->pointCount : 0;
+    const int32_t n = s.segments ? (s.circuit ? points : points - 1) : 0;
+    if (n <= 0 || cursor->segment < 0 || cursor->segment >= n)
+        return false;
+    if (distance != distance)
+        distance = 0.0f;
+    if (s.circuit && s.totalLength > 0.0f)
+        distance = std::fmod(distance, s.totalLength);
+    int32_t segment = cursor->segment;
+    const float fraction = cursor->fraction < 0.0f ? 0.0f : (cursor->fraction > 1.0f ? 1.0f : cursor->fraction);
+    float along = s.segments[segment].length * fraction + distance;
+    // Every segment is passed at most twice: one lap each way.
+    for (int32_t step = 0; step < 2 * n + 2; ++step) {
+        const float length = s.segments[segment].length;
+        if (along < 0.0f) {
+            if (segment == 0 && !s.circuit) {
+                along = 0.0f;
+                break;
+            }
+            segment = segment == 0 ? n - 1 : segment - 1;
+            along += s.segments[segment].length;
+        } else if (along > length) {
+            if (segment == n - 1 && !s.circuit) {
+                along = length;
+                break;
+            }
+            along -= length;
+            segment = segment == n - 1 ? 0 : segment + 1;
+        } else {
+            break;
+        }
+    }
+    const SockSegment& g = s.segments[segment];
+    along = along < 0.0f ? 0.0f : (along > g.length ? g.length : along);
+    const float t = g.length > 0.0f ? along / g.length : 0.0f;
+    out->sock = cursor->sock;
+    out->segment = segment;
+    out->fraction = t;
+    if (point)
+        for (int32_t k = 0; k < 3; ++k)
+            point[k] = g.centreStart[k] + (g.centreEnd[k] - g.centreStart[k]) * t;
+    return true;
+}
+
 namespace {
 
 // A view of a scene spline, or null when the scene has none of that name.

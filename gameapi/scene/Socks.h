@@ -180,6 +180,16 @@ SockRecord* Socks_FindByName(SockRecord* table, const char* name);
 void Socks_TurnOff(SockRecord* table, int32_t index);
 void Socks_TurnOn(SockRecord* table, int32_t index);
 float Socks_GetTrackDistance(const SockRecord* table, const SockTrackPosition* position);
+// Moves a track position along its sock's segment centre lines by a distance
+// (negative: backwards), round a circuit or held at the ends; the new position
+// and the point there. False for a position that is not on a built sock.
+bool SockCursor_Advance(const SockRecord* table, const SockTrackPosition* cursor, float distance,
+                        SockTrackPosition* out, float* point);
+// The character's distance along the race path is the track distance.
+inline float Sock_GetDistance(const SockRecord* table, const SockTrackPosition* position)
+{
+    return Socks_GetTrackDistance(table, position);
+}
 
 // The sock table as a level makes it from its scene's named splines. The
 // point-list views of the splines the socks use live beside the table.

@@ -664,4 +664,67 @@ TEST(SockQueries, DistancePullBackAndLookRatioShapeTheCamera)
     EXPECT_NEAR(g.q.target[1], 4.0f + (1.0f - 4.0f) * 0.5f, 1e-5f);
 }
 
+TEST(Socks, CursorAdvancesAlongTheCentreLine)
+{
+    Table t;
+    Ribbon r(4, 0.0f, 0.0f);
+    r.Into(t.socks[0]);
+    Socks_BuildGeometry(t.socks, &t.cursor, t.arena + sizeof t.arena);
+    struct Case {
+        SockTrackPosition from;
+        float distance;
+        int32_t segment;
+        float z;
+    };
+    const Case cases[] = {
+        {{0, 0, 0.5f}, 2.0f, 2, 2.5f},
+        {{0, 1, 0.0f}, 0.25f, 1, 1.25f},
+        {{0, 2, 0.5f}, -2.0f, 0, 0.5f},
+        {{0, 0, 0.5f}, 10.0f, 2, 3.0f},  // held at the end of an open path
+        {{0, 2, 0.5f}, -10.0f, 0, 0.0f}, // and at its start
+        {{0, 1, 7.0f}, 0.0f, 1, 2.0f},   // a fraction past the segment is its end
+    };
+    for (const Case& c : cases) {
+        SockTrackPosition out{};
+        float point[3] = {};
+        ASSERT_TRUE(SockCursor_Advance(t.socks, &c.from, c.distance, &out, point)) << c.distance;
+        EXPECT_EQ(out.segment, c.segment) << c.distance;
+        EXPECT_NEAR(point[2], c.z, 1e-5f) << c.distance;
+        EXPECT_NEAR(Socks_GetTrackDistance(t.socks, &out), c.z, 1e-5f) << "the distance follows the point";
+    }
+    SockTrackPosition out{};
+    const SockTrackPosition bad[] = {{255, 0, 0.0f}, {0, 3, 0.0f}, {0, -1, 0.0f}, {1, 0, 0.0f}};
+    for (const SockTrackPosition& b : bad)
+        EXPECT_FALSE(SockCursor_Advance(t.socks, &b, 1.0f, &out, nullptr)) << int(b.sock) << " " << b.segment;
+    EXPECT_FALSE(SockCursor_Advance(nullptr, &bad[1], 1.0f, &out, nullptr));
+    const SockTrackPosition start{0, 0, 0.0f};
+    EXPECT_TRUE(SockCursor_Advance(t.socks, &start, std::nanf(""), &out, nullptr));
+    EXPECT_EQ(out.segment, 0) << "not a number moves nothing";
+}
+
+TEST(Socks, CursorGoesRoundACircuit)
+{
+    Track primary({0, 0, 0, 0, 0, 1, 0, 0, 2});
+    Ribbon sides(3, 0.0f, 0.0f);
+    Table t;
+    SockRecord& s = t.socks[0];
+    sides.Into(s);
+    s.primary = &primary.spline;
+    s.circuit = 1;
+    Socks_BuildGeometry(t.socks, &t.cursor, t.arena + sizeof t.arena);
+    ASSERT_NE(s.segments, nullptr);
+    ASSERT_FLOAT_EQ(s.totalLength, 4.0f);
+    const SockTrackPosition at{0, 0, 0.0f};
+    SockTrackPosition out{};
+    float point[3] = {};
+    // Back from the first point: half way along the closing segment (z 2 to 0).
+    ASSERT_TRUE(SockCursor_Advance(t.socks, &at, -1.0f, &out, point));
+    EXPECT_EQ(out.segment, 2);
+    EXPECT_NEAR(point[2], 1.0f, 1e-5f);
+    // Laps come round to the same place.
+    ASSERT_TRUE(SockCursor_Advance(t.socks, &at, 4.0f * 1000.0f + 1.5f, &out, point));
+    EXPECT_EQ(out.segment, 1);
+    EXPECT_NEAR(point[2], 1.5f, 1e-3f);
+}
+
 } // namespace
