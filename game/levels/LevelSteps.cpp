@@ -93,6 +93,10 @@ void Cutscene_StartPending(struct WorldInfo* world)
     if (!gPendingCutsceneName[0])
         return;
     gPendingCutsceneName[kPendingCutsceneChars - 1] = 0;
-    Cutscene_Queue(nullptr, world ? world->cutscenes : nullptr, gPendingCutsceneName);
+    // Asked for rather than queued: the start empties the queue after this step, and the
+    // frame's trigger check queues a requested cutscene once nothing plays.
+    if (LevelCutscene* c = LevelCutscenes_FindByName(world ? world->cutscenes : nullptr, gPendingCutsceneName))
+        if (c->def)
+            gCutscenes.requested = c->def;
     gPendingCutsceneName[0] = 0;
 }

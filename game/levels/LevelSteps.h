@@ -62,7 +62,7 @@ void WorldEffect_Reset(struct WorldInfo* world);
 // A cutscene named to play when the level starts (empty: none).
 constexpr int32_t kPendingCutsceneChars = 32;
 extern char gPendingCutsceneName[kPendingCutsceneChars];
-// The pending cutscene, found by name in the world's cutscenes, is queued to play; the name is cleared.
+// The pending cutscene, found by name in the world's cutscenes, is asked for; the name is cleared.
 void Cutscene_StartPending(struct WorldInfo* world);
 // The area's clean-up when a level is left (value 1; the restart flag of the leaving).
 void Area_Cleanup(int32_t value, int32_t restart);
