@@ -17,5 +17,6 @@ void BoltSys_Init()
     gBoltTypeServices.torpedoDefaults = Game_TorpedoDefaults;
     BoltTypes_Load("BoltTypes.txt", &table, PermBuffer_Cursor(), PermBuffer_End());
 }
-void MagicEffects_ResetTables() { PENDING("MagicEffects_ResetTables"); }
+// A magic effect is kept on the character it hit; the effects keep no tables here.
+void MagicEffects_ResetTables() {}
 void TakeOver_SetupDisplay(struct WorldInfo*) { PENDING("TakeOver_SetupDisplay"); }

@@ -28,5 +28,7 @@ int32_t AIPathControl_IsBlocking()
     PENDING("AIPathControl_IsBlocking");
     return 0;
 }
-void Brains_ResetAll() { PENDING("Brains_ResetAll"); }
-void AISystem_LevelReset(struct WorldInfo*) { PENDING("AISystem_LevelReset"); }
+// The brains all live in the world's AI manager, whose list the full restart resets.
+void Brains_ResetAll() {}
+// The level's AI system record is made afresh by the AI level start; nothing else is kept here.
+void AISystem_LevelReset(struct WorldInfo*) {}

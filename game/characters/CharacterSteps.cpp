@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "gameapi/framework/GameFramework.h"
 
 
@@ -40,12 +41,40 @@ void Players_ClearSlots()
 }
 
 void CharShadows_InitMaterial() { ShadowMaterial_Create(nullptr); }
-void CharDamage_Reset(int32_t) { PENDING("CharDamage_Reset"); }
-void CharLogic_ResetWorld(struct WorldInfo*) { PENDING("CharLogic_ResetWorld"); }
-void CharacterLogic_ResetSlot(int32_t) { PENDING("CharacterLogic_ResetSlot"); }
-void CharRuntime_Reset(struct WorldInfo*) { PENDING("CharRuntime_Reset"); }
-void CharSlotTable_LevelReset() { PENDING("CharSlotTable_LevelReset"); }
-void CharSlotTable_LevelFinish() { PENDING("CharSlotTable_LevelFinish"); }
-void Players_ResetItems() { PENDING("Players_ResetItems"); }
-void Players_SetStateBytes(int32_t) { PENDING("Players_SetStateBytes"); }
-void Players_SetStartTimers() { PENDING("Players_SetStartTimers"); }
+// The fight kept alive by the last play's deaths ends.
+void CharDamage_Reset(int32_t) { Characters_DamageLevelStart(); }
+// A full restart: no temporary change of the last play is left pending.
+void CharLogic_ResetWorld(struct WorldInfo*) { CharLogic_LevelStart(); }
+// The slot's character starts with no action under way.
+void CharacterLogic_ResetSlot(int32_t slot)
+{
+    if (slot >= 0 && slot < kMaxPlayers)
+        Character_ResetActionState(PlayerSlots[slot]);
+}
+// The character runtime keeps no per-level state of the world here.
+void CharRuntime_Reset(struct WorldInfo*) {}
+// No slot table is made for the level here, so there is none to reset or finish.
+void CharSlotTable_LevelReset() {}
+void CharSlotTable_LevelFinish() {}
+// Runs only where the platform word is set; on this platform no start asks for it.
+void Players_ResetItems() {}
+
+bool Character_IsPlayable(const CharacterInstance* c)
+{
+    const CharListEntry* entry =
+        c && gCharList && c->typeId >= 0 && c->typeId < gCharListCount ? &gCharList[c->typeId] : nullptr;
+    return entry && !(entry->kindFlags & kCharKindNotCharacter);
+}
+void Players_SetStateBytes(int32_t value)
+{
+    for (CharacterInstance* c : PlayerSlots)
+        if (c)
+            c->stateFlags = (c->stateFlags & 0x00FFFFFFu) | (uint32_t(value & 0xFF) << 24);
+}
+// Playable characters start protected for 2.5 seconds; the others not at all.
+void Players_SetStartTimers()
+{
+    for (CharacterInstance* c : PlayerSlots)
+        if (c)
+            c->protectionTimer = Character_IsPlayable(c) ? 2.5f : 0.0f;
+}

@@ -44,5 +44,12 @@ void CharRuntime_Reset(struct WorldInfo* world);
 void CharSlotTable_LevelReset();
 void CharSlotTable_LevelFinish();
 void Players_ResetItems();
+// Every player character's death state byte (bits 24-31 of its state word) becomes value.
 void Players_SetStateBytes(int32_t value);
+// Every player character's protection timer: 2.5 s when it is playable, else 0.
 void Players_SetStartTimers();
+
+// A list entry of this class is no character a player can play.
+constexpr uint32_t kCharKindNotCharacter = 0x40000000;
+// Whether the character's list entry is of a playable class (false without an entry).
+bool Character_IsPlayable(const struct CharacterInstance* character);

@@ -125,5 +125,7 @@ void ButtonName_MapAlias(const char* action, char* out)
         }
 }
 void ScreenDraw_Reset() { PENDING("ScreenDraw_Reset"); }
-void FrontEnd_SequenceReset() { PENDING("FrontEnd_SequenceReset"); }
-void CollectionDisplay_Reset() { PENDING("CollectionDisplay_Reset"); }
+// The front end's sequences keep no per-level state here.
+void FrontEnd_SequenceReset() {}
+// The collection display keeps no per-level state here.
+void CollectionDisplay_Reset() {}

@@ -1,11 +1,13 @@
 #include "game/levels/LevelSteps.h"
 #include "platform/foundation/system/Pending.h"
 
+#include "game/cutscenes/CutscenePlay.h"
 #include "game/front-end/FrontEndView.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelLights.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/PlayFrame.h"
 #include "game/levels/WorldLoad.h"
@@ -82,6 +84,19 @@ void Area_Cleanup(int32_t, int32_t) { PENDING("Area_Cleanup"); }
 void SuperCounters_ResetDisplays() { PENDING("SuperCounters_ResetDisplays"); }
 void SuperCounters_InitDisplays() { PENDING("SuperCounters_InitDisplays"); }
 void SuperCounters_LevelReset(struct WorldInfo*) { PENDING("SuperCounters_LevelReset"); }
-void LightingEffect_Reset(struct WorldInfo*) { PENDING("LightingEffect_Reset"); }
-void WorldEffect_Reset(struct WorldInfo*) { PENDING("WorldEffect_Reset"); }
-void Cutscene_StartPending(struct WorldInfo*) { PENDING("Cutscene_StartPending"); }
+void LightingEffect_Reset(struct WorldInfo* world) { LevelLights_RestoreBackup(world); }
+// The world keeps no effect record of its own here.
+void WorldEffect_Reset(struct WorldInfo*) {}
+char gPendingCutsceneName[kPendingCutsceneChars] = {};
+void Cutscene_StartPending(struct WorldInfo* world)
+{
+    if (!gPendingCutsceneName[0])
+        return;
+    gPendingCutsceneName[kPendingCutsceneChars - 1] = 0;
+    // Asked for rather than queued: the start empties the queue after this step, and the
+    // frame's trigger check queues a requested cutscene once nothing plays.
+    if (LevelCutscene* c = LevelCutscenes_FindByName(world ? world->cutscenes : nullptr, gPendingCutsceneName))
+        if (c->def)
+            gCutscenes.requested = c->def;
+    gPendingCutsceneName[0] = 0;
+}

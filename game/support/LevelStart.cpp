@@ -10,6 +10,7 @@
 #include "game/camera/CameraSteps.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterRespawn.h"
+#include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -67,7 +68,6 @@ void RespawnPlayers(int32_t dropToGround)
         if (c)
             Character_Respawn(c, 1, nullptr, dropToGround);
 }
-constexpr uint32_t kKindNotCharacter = 0x40000000;
 // The character as the script groups see it: its list entry gives the class flags and the
 // definition name.
 int32_t DescribeForParty(CharacterInstance* c, PartyCharacter* out)
@@ -79,7 +79,7 @@ int32_t DescribeForParty(CharacterInstance* c, PartyCharacter* out)
     *out = PartyCharacter{};
     out->drivesAnother = c->controlling ? 1 : 0;
     out->hasPlayer = c->playerIndex >= 0 ? 1 : 0;
-    out->playable = entry && !(entry->kindFlags & kKindNotCharacter) ? 1 : 0;
+    out->playable = Character_IsPlayable(c) ? 1 : 0;
     out->active = (c->stateFlags & kCharActive) ? 1 : 0;
     out->listFlags = entry ? entry->kindFlags : 0;
     out->definitionName = entry && entry->name[0] ? entry->name : nullptr;

@@ -5,6 +5,16 @@
 #include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterSteps.h"
+#include "game/characters/CharacterTempChange.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/LevelLights.h"
+#include "game/levels/LevelSteps.h"
+#include "game/levels/WorldLoad.h"
+#include "gameapi/lights/DynamicLights.h"
+#include "ry2api/ry3d/rylightset.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/levels/GameWorld.h"
@@ -726,3 +736,155 @@ TEST_F(LevelStartRecordsTest, TheRedLetterTheInteractionResetAndTheLevelStartHoo
 }
 
 } // namespace
+
+namespace {
+
+// What the per-level resets of the characters, the lights and the cutscenes keep, before and after
+// a real level start over the real reset table.
+struct ResetScene {
+    CharacterInstance second;
+    CharListEntry entries[2] = {};
+    std::unique_ptr<LightSet> lights = std::make_unique<LightSet>();
+    LightBackupRecord backup{};
+    char cutsceneName[8] = "Gate";
+    CutsceneDef def{};
+    LevelCutscene cutscene{};
+    LevelCutscene* objects[1] = {&cutscene};
+    LevelCutsceneSet set{};
+};
+ResetScene* gScene = nullptr;
+
+} // namespace
+
+TEST_F(LevelStartRecordsTest, EachBuiltResetClearsItsSubsystemsStateOnlyWhenItsFlagAsks)
+{
+    ResetScene scene;
+    gScene = &scene;
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    WorldInfo* savedActive = gActiveWorld;
+    // The first player is of a playable kind, the second of the non-character kind.
+    gCharList = scene.entries;
+    gCharListCount = 2;
+    scene.entries[1].kindFlags = kCharKindNotCharacter;
+    player_->typeId = 0;
+    scene.second.typeId = 1;
+    PlayerSlots[1] = &scene.second;
+    // A script turned light 3 red and off; its first values are saved.
+    LightDefinition& entry = scene.lights->definitions[0];
+    entry.inUse = 1;
+    entry.key = 3;
+    world_.lightSet = scene.lights.get();
+    world_.lightBackup = &scene.backup;
+    gActiveWorld = &world_;
+    // The level's one cutscene.
+    scene.def.name = scene.cutsceneName;
+    scene.cutscene.def = &scene.def;
+    scene.set.objects = scene.objects;
+    scene.set.count = 1;
+    world_.cutscenes = &scene.set;
+
+    LevelStartServices& s = gLevelStartServices;
+    const LevelStartServices defaults = LevelStartServices_Defaults();
+    for (LevelResetStep k : {kReset_charDamageReset, kReset_charLogicDamageReset, kReset_characterLogicReset,
+                             kReset_playerStateBytes, kReset_playerTimers, kReset_lightingEffectReset,
+                             kReset_pendingCutscene})
+        s.steps[k] = defaults.steps[k];
+
+    struct Case {
+        const char* what;
+        uint32_t flag; // 0: every start
+        void (*dirty)();
+        bool (*reset)();
+        bool (*kept)();
+    } cases[] = {
+        {"the fight timer", 0, [] { gFightTimer = 3.0f; }, [] { return gFightTimer == 0.0f; },
+         [] { return gFightTimer == 3.0f; }},
+        {"the temporary changes", kRestartPlayers,
+         [] {
+             gTempChangeSlots[2].active = 1;
+             gTempChangeSlots[2].timeLeft = 4.0f;
+             gTempChangeSlots[2].formerType = 6;
+         },
+         [] { return gTempChangeSlots[2].active == 0 && gTempChangeSlots[2].timeLeft == 0.0f &&
+                     gTempChangeSlots[2].formerType == -1; },
+         [] { return gTempChangeSlots[2].active == 1 && gTempChangeSlots[2].timeLeft == 4.0f; }},
+        {"the first player's action state", kRestartPlayers,
+         [] {
+             PlayerSlots[0]->typeBlock.shield = 0.5f;
+             PlayerSlots[0]->typeBlock.toolScale = 0.75f;
+         },
+         [] { return PlayerSlots[0]->typeBlock.shield == 0.0f && PlayerSlots[0]->typeBlock.toolScale == 0.0f; },
+         [] { return PlayerSlots[0]->typeBlock.shield == 0.5f; }},
+        // The death state byte becomes 4; the low state bits stay.
+        {"the players' state bytes", kRestartStateBytes,
+         [] {
+             PlayerSlots[0]->stateFlags = 0x01000003u;
+             gScene->second.stateFlags = 0x2u;
+         },
+         [] { return PlayerSlots[0]->stateFlags == 0x04000003u && gScene->second.stateFlags == 0x04000002u; },
+         [] { return PlayerSlots[0]->stateFlags == 0x01000003u && gScene->second.stateFlags == 0x2u; }},
+        {"the players' protection timers", kRestartTimers,
+         [] {
+             PlayerSlots[0]->protectionTimer = 0.5f;
+             gScene->second.protectionTimer = 0.5f;
+         },
+         [] { return PlayerSlots[0]->protectionTimer == 2.5f && gScene->second.protectionTimer == 0.0f; },
+         [] { return PlayerSlots[0]->protectionTimer == 0.5f && gScene->second.protectionTimer == 0.5f; }},
+        {"the script-changed light", 0,
+         [] {
+             DynamicLight& l = gScene->lights->definitions[0].light;
+             for (float& c : l.colour)
+                 c = 0.25f;
+             std::memcpy(l.colour2, l.colour, sizeof l.colour2);
+             LevelLight_SaveBackup(gActiveWorld, &l, 3);
+             const float red[3] = {1.0f, 0.0f, 0.0f};
+             LevelLight_SetColour(&l, red);
+             LevelLight_SetOff(&l, 1);
+         },
+         [] {
+             const DynamicLight& l = gScene->lights->definitions[0].light;
+             return l.colour[0] == 0.25f && l.colour2[1] == 0.25f && !(l.flags & DYNAMIC_LIGHT_OFF) &&
+                    gScene->backup.count == 0;
+         },
+         nullptr},
+        // Asked for, it outlives the start's queue reset and plays once the frame finds nothing playing.
+        {"the pending cutscene", 0,
+         [] {
+             std::snprintf(gPendingCutsceneName, kPendingCutsceneChars, "gate");
+             gCutscenes.requested = nullptr;
+         },
+         [] { return gPendingCutsceneName[0] == 0 && gCutscenes.requested == &gScene->def && gCutscenes.queueCount == 0; },
+         nullptr},
+        {"a pending cutscene the level lacks", 0,
+         [] {
+             std::snprintf(gPendingCutsceneName, kPendingCutsceneChars, "Tower");
+             gCutscenes.requested = nullptr;
+         },
+         [] { return gPendingCutsceneName[0] == 0 && gCutscenes.requested == nullptr; }, nullptr},
+    };
+    // The players stay where they are (flag 64): their respawn would reset them too.
+    for (const Case& c : cases)
+        for (uint32_t flags : {0u, c.flag}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", restart flags " << flags);
+            c.dirty();
+            gLevelStart.restartFlags = flags | kRestartKeepPlayers;
+            Level_StartReset(1);
+            if (flags == c.flag)
+                EXPECT_TRUE(c.reset());
+            else
+                EXPECT_TRUE(c.kept());
+        }
+
+    gCutscenes.requested = nullptr;
+    gFightTimer = 0.0f;
+    TempChange_ClearAll();
+    world_.cutscenes = nullptr;
+    world_.lightSet = nullptr;
+    world_.lightBackup = nullptr;
+    gActiveWorld = savedActive;
+    PlayerSlots[1] = nullptr;
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    gScene = nullptr;
+}
