@@ -14,7 +14,7 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderPieces.h"
-#include "game/characters/CharacterCoupling.h"
+#include "game/actions/Coupling.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -698,7 +698,7 @@ int32_t AIAct_CreateCoupled(RY_AIACT_ARGS)
         if (trailer) {
             takeSet(trailer);
             if (tagMain)
-                Character_Coupling(trailer)->flags |= kCouplingTagMain;
+                trailer->couplingFlags |= kCoupleAlwaysTagMain;
         }
     }
     if (scale != -1.0f) {
@@ -712,7 +712,7 @@ int32_t AIAct_CreateCoupled(RY_AIACT_ARGS)
     if (body && trailer && joinGiven)
         Character_Couple(body, trailer, join, couplePoint);
     if (dontRotate && trailer)
-        Character_Coupling(trailer)->flags |= kCouplingDontRotate;
+        trailer->couplingFlags |= kCoupleDontRotate;
     return 1;
 }
 

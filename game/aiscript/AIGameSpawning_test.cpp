@@ -8,7 +8,6 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
-#include "game/characters/CharacterCoupling.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -351,11 +350,9 @@ TEST_F(AIGameSpawning, AMainBodyAndItsTrailerAreMadeAndCoupled)
     EXPECT_EQ(trailer->ai.spawnGroup, 5) << "the set is the trailer's";
     EXPECT_EQ(body->ai.spawnGroup, 0);
     EXPECT_EQ(body->coupledObject, trailer);
-    const CharacterCoupling* link = Character_Coupling(trailer);
-    EXPECT_EQ(link->body, body);
-    EXPECT_EQ(link->joinLocator, 3);
-    EXPECT_EQ(link->couplePoint, 2);
-    EXPECT_EQ(link->flags, kCouplingTagMain | kCouplingDontRotate);
+    EXPECT_EQ(body->coupleLocator, 3);
+    EXPECT_EQ(body->couplePoint, 2);
+    EXPECT_EQ(trailer->couplingFlags, kCoupleAlwaysTagMain | kCoupleDontRotate);
 }
 
 TEST_F(AIGameSpawning, CouplingNeedsAJoinLocatorAndAScaleNeedsBothBodies)
