@@ -14,6 +14,7 @@
 #include "game/support/GamePads.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/ai/AISystem.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,49 @@ TEST_F(AIGameMagicRows, ZapOpponentWithoutTheZapAnimation)
     EXPECT_EQ(presses, 4) << "every half second over two seconds";
     EXPECT_EQ(foe->typeBlock.action.id, -1) << "nobody is zapped";
     EXPECT_EQ(Run("ZapOpponent", {"target=nobody"}, self), 1) << "an unknown target ends the line";
+}
+
+TEST_F(AIGameMagicRows, ZapOpponentWithTheZapAnimationZapsALiveTarget)
+{
+    charsys::test::CharWorld world;
+    world.Add({.action = 319})->loaded = 1;
+    CharRecord record;
+    record.definition = &world.definition;
+    CharacterInstance* self = Make("eel");
+    CharacterInstance* foe = Make("troll", 2.0f);
+    self->record = &record;
+    self->ai.creature.opponent = &foe->ai.creature;
+    struct Case {
+        const char* what;
+        void (*set)(CharacterInstance*);
+        bool zapped;
+    } cases[] = {
+        {"shielded", [](CharacterInstance* t) { t->protectionTimer = 1.0f; }, false},
+        {"dying", [](CharacterInstance* t) { t->stateFlags |= 0x1000000u; }, false},
+        {"inactive", [](CharacterInstance* t) { t->stateFlags &= ~kCharActive; }, false},
+        {"live", [](CharacterInstance*) {}, true},
+    };
+    for (const Case& k : cases) {
+        const CharacterInstance saved = *foe;
+        k.set(foe);
+        self->typeBlock.action.id = -1;
+        EXPECT_EQ(Run("ZapOpponent", {"duration=3.7"}, self), 1) << k.what;
+        EXPECT_EQ(self->typeBlock.action.id, k.zapped ? kActionElectricZap : -1) << k.what;
+        if (k.zapped) {
+            EXPECT_EQ(self->typeBlock.action.animation, 319);
+            EXPECT_EQ(self->typeBlock.action.target, foe);
+            EXPECT_FLOAT_EQ(self->typeBlock.action.remaining, 3.0f) << "whole seconds";
+            EXPECT_EQ(foe->typeBlock.action.id, kActionZappedByFloor);
+            EXPECT_EQ(foe->typeBlock.action.target, self);
+            EXPECT_EQ(foe->typeBlock.action.animation, 5) << "the victim has no zap animation of its own";
+        } else {
+            *foe = saved;
+        }
+    }
+    self->typeBlock.action.id = -1;
+    Run("ZapOpponent", {"duration=0"}, self);
+    EXPECT_FLOAT_EQ(self->typeBlock.action.remaining, 2.0f) << "no duration: two seconds";
+    self->record = nullptr;
 }
 
 TEST_F(AIGameMagicRows, OverrideSpellBoltOnlyForPlayerControlledTargets)

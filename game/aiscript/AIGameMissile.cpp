@@ -109,8 +109,16 @@ namespace {
 AIGameMissile gMissiles[kAIGameMissiles];
 
 constexpr uint32_t kMissilePartFlags = 0x831B;
-constexpr uint32_t kMissileTrailBit = 1u << 7;
-constexpr uint32_t kMissileClearedBit = 1u << 14;
+
+void MoveMissile(EffectPart* part, float time);
+
+// A slot is taken while its part is live and still flies as a missile: parts
+// reset in bulk (a level change) end without their end callback, and the
+// pool hands their records out again.
+bool Holds(const AIGameMissile& m)
+{
+    return m.part && (m.part->flags & PART_STATE_LIVE) && m.part->callbacks.onMove == MoveMissile;
+}
 
 void MoveMissile(EffectPart* part, float time)
 {
@@ -134,7 +142,11 @@ void MissileHit(EffectPart* part)
 
 void MissileEnd(EffectPart* part, int32_t reason)
 {
-    AIGameMissile* m = AIGameMissile_Of(part);
+    // The part is no longer live here.
+    AIGameMissile* m = nullptr;
+    for (AIGameMissile& slot : gMissiles)
+        if (slot.part == part)
+            m = &slot;
     if (!m)
         return;
     if (!m->impacted && reason != PART_KILL_SILENT)
@@ -175,7 +187,7 @@ AIGameMissile* AIGameMissile_Of(const EffectPart* part)
     if (!part)
         return nullptr;
     for (AIGameMissile& m : gMissiles)
-        if (m.part == part)
+        if (m.part == part && Holds(m))
             return &m;
     return nullptr;
 }
@@ -192,7 +204,7 @@ AIGameMissile* AIGameMissile_Launch(const float* matrix, const RyHSpecial* model
         return nullptr;
     AIGameMissile* m = nullptr;
     for (AIGameMissile& slot : gMissiles)
-        if (!slot.part) {
+        if (!Holds(slot)) {
             m = &slot;
             break;
         }
@@ -219,8 +231,9 @@ AIGameMissile* AIGameMissile_Launch(const float* matrix, const RyHSpecial* model
     EffectPart* part = Part_Create(&desc, 0);
     if (!part)
         return nullptr;
-    // Its creation marks it as trailing.
-    part->partFlags = (part->partFlags | kMissileTrailBit) & ~kMissileClearedBit;
+    for (AIGameMissile& stale : gMissiles)
+        if (stale.part == part)
+            stale = AIGameMissile{};
     *m = AIGameMissile{};
     m->part = part;
     m->target = target;
