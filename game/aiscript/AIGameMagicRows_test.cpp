@@ -10,6 +10,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/front-end/SpellTable.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/GizmoMagicInterface.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/PlayModes.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -250,6 +254,170 @@ TEST_F(AIGameMagicRows, OverrideSpellBoltOnlyForPlayerControlledTargets)
         Run("OverrideSpellBolt", k.words, self, k.first);
         EXPECT_EQ(hero->spellOverride, k.expect) << k.words.back();
     }
+}
+
+} // namespace
+
+// ---- casting at real magic gizmos ---------------------------------------------------------
+
+namespace {
+
+constexpr GizmoTypeTableRow kCastTypes[] = {
+    {gizmo_test::RegisterTestA, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeMagic = 1;
+
+std::map<const GameAnimSet*, int32_t> gSetStates; // 0 at start, 2 at end
+
+// Casters by ability: the normal-magic casters and the dark-magic ones.
+class TestAbilities : public GizmoMagicInterface {
+public:
+    int32_t CanUseMagic(CharacterInstance* c) override { return c && c->typeName && c->typeName[0] == 'w'; }
+    int32_t CanUseDarkMagic(CharacterInstance* c) override { return c && c->typeName && c->typeName[0] == 'd'; }
+};
+
+class AIGameCasting : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kCastTypes; }
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        keptHooks_ = gGizmoMagic;
+        keptInterface_ = gGizmoMagicInterface;
+        keptFreePlay_ = gPlayState.freePlay;
+        keptFrame_ = Game_FrameTime;
+        gGizmoMagic = GizmoMagicHooks{};
+        gGizmoMagic.state = [](GameAnimSet* s) { return gSetStates[s]; };
+        gGizmoMagicInterface = &abilities_;
+        Game_FrameTime = 0.1f;
+        characters_.emplace(true);
+    }
+    void TearDown() override
+    {
+        characters_.reset();
+        for (GizmoMagic* g : made_)
+            g->animSet = nullptr;
+        gSetStates.clear();
+        Game_FrameTime = keptFrame_;
+        gPlayState.freePlay = keptFreePlay_;
+        gGizmoMagicInterface = keptInterface_;
+        gGizmoMagic = keptHooks_;
+        GizmoFixture::TearDown();
+    }
+    // A target with a stand-in animation set at its start (or its end).
+    GizmoMagic* Target(const char* name, int32_t state = 0, uint32_t flags = 0)
+    {
+        auto* g = static_cast<GizmoMagic*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeMagic), &world, nullptr, 0, 0));
+        std::strncpy(g->name, name, sizeof g->name - 1);
+        g->animSet = reinterpret_cast<GameAnimSet*>(&sets_[made_.size()]);
+        gSetStates[g->animSet] = state;
+        g->magicFlags = flags;
+        g->centre[1] = 1.5f;
+        made_.push_back(g);
+        return g;
+    }
+    CharacterInstance* Caster(const char* typeName)
+    {
+        CharacterInstance* c = characters_->Add(typeName, kCharInUse | kCharActive);
+        pads_.emplace_back();
+        c->typeBlock.control = &pads_.back();
+        return c;
+    }
+    int32_t Run(std::vector<std::string> words, CharacterInstance* self, int32_t first = 1)
+    {
+        return AIGameTest_RunRowAs("UseMagic", std::move(words), &instance_, self, first);
+    }
+
+    GizmoMagicHooks keptHooks_;
+    GizmoMagicInterface* keptInterface_ = nullptr;
+    decltype(gPlayState.freePlay) keptFreePlay_{};
+    float keptFrame_ = 0.0f;
+    TestAbilities abilities_;
+    std::optional<AIGameTestCharacterPool> characters_;
+    std::deque<GamePadState> pads_;
+    std::vector<GizmoMagic*> made_;
+    char sets_[8] = {};
+    AIScriptInstance instance_{};
+};
+
+TEST_F(AIGameCasting, ACasterHoldsItsMagicOnTheTargetUntilItHasMoved)
+{
+    GizmoMagic* rock = Target("rock");
+    CharacterInstance* witch = Caster("witch");
+    EXPECT_EQ(Run({"rock"}, witch), 0);
+    EXPECT_EQ(witch->magicTarget, rock);
+    EXPECT_NE(witch->typeBlock.control->flags & (1u << 18), 0u) << "the magic input is held";
+    EXPECT_EQ(instance_.lookAt, rock->centre);
+    EXPECT_EQ(Run({}, witch, 0), 0);
+    gSetStates[rock->animSet] = 2; // played to its end
+    EXPECT_EQ(Run({}, witch, 0), 1);
+
+    // A target already at its end, or switched off, is not chosen.
+    EXPECT_EQ(Run({"name=rock"}, witch), 1);
+    gSetStates[rock->animSet] = 0;
+    rock->flags &= ~kGizmoActive;
+    EXPECT_EQ(Run({"rock"}, witch), 1);
+    rock->flags |= kGizmoActive;
+    // Not ready yet: the line waits without casting.
+    rock->magicState |= kMagicUnresolved;
+    witch->magicTarget = nullptr;
+    EXPECT_EQ(Run({"rock"}, witch), 0);
+    EXPECT_EQ(witch->magicTarget, nullptr);
+    rock->magicState &= ~kMagicUnresolved;
+}
+
+TEST_F(AIGameCasting, DarkTargetsNeedDarkMagic)
+{
+    GizmoMagic* urn = Target("urn", 0, kMagicDark);
+    CharacterInstance* witch = Caster("witch");
+    CharacterInstance* demon = Caster("demon");
+    gPlayState.freePlay = 1;
+    int32_t presses = 0;
+    for (int i = 0; i < 10; ++i) {
+        witch->typeBlock.control->requested = 0;
+        EXPECT_EQ(Run({"urn"}, witch, i == 0), 0) << "without the ability it waits";
+        presses += (witch->typeBlock.control->requested & kMagic) == kMagic;
+    }
+    EXPECT_EQ(presses, 2) << "pressing magic every half second in free play";
+    EXPECT_EQ(witch->magicTarget, nullptr);
+    EXPECT_EQ(Run({"urn"}, demon), 0);
+    EXPECT_EQ(demon->magicTarget, urn);
+}
+
+TEST_F(AIGameCasting, ThrowableAndHitTriggeredTargets)
+{
+    GizmoMagic* crate = Target("crate");
+    CharacterInstance* witch = Caster("witch");
+    CharacterInstance* foe = Caster("troll");
+    EXPECT_EQ(Run({"crate", "throwable"}, witch), 0) << "nobody to throw it at";
+    EXPECT_EQ(witch->magicTarget, nullptr) << "the magic is let go again";
+    EXPECT_EQ(witch->typeBlock.control->flags & (1u << 18), 0u);
+    witch->ai.creature.nearestOpponent = &foe->ai.creature;
+    EXPECT_EQ(Run({"crate", "throwable"}, witch), 1);
+    EXPECT_EQ(witch->magicTarget, crate);
+
+    EXPECT_EQ(Run({"crate", "triggered_by_hit"}, witch), 0);
+    EXPECT_NE(crate->magicFlags & kMagicBoltCompletes, 0u) << "a hit completes it";
+    EXPECT_EQ(Run({}, witch, 0), 0) << "and the line waits for it";
+}
+
+TEST_F(AIGameCasting, ThePlayerNodesTargetIsCastAt)
+{
+    GizmoMagic* rock = Target("rock");
+    CharacterInstance* witch = Caster("witch");
+    AIPlayer node{};
+    node.magicTarget = rock;
+    AISystem system{};
+    system.firstPlayer = &node;
+    const AIScriptCommand* row = nullptr;
+    for (const AIScriptCommand* r = AIGame_ActionTable; r->name && !row; ++r)
+        if (std::string(r->name) == "UsePlayerNodeMagic")
+            row = r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->handler(&system, &instance_, &witch->ai.creature, nullptr, 0, 1), 0);
+    EXPECT_EQ(witch->magicTarget, rock);
+    gSetStates[rock->animSet] = 2;
+    EXPECT_EQ(row->handler(&system, &instance_, &witch->ai.creature, nullptr, 0, 0), 1);
 }
 
 } // namespace
