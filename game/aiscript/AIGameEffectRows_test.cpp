@@ -63,9 +63,10 @@ TEST_F(AIGameEffectRows, ClearBoltTargPosKeepsThePointAndStopsAiming)
     self->aimPoint[2] = 3.0f;
     self->behaviourFlags[0] = (1u << 22) | 0x5;
     for (int32_t first : {1, 0}) {
+        const float aimed = self->aimPoint[1];
         EXPECT_EQ(Run("ClearBoltTargPos", {}, self, first), 1);
         EXPECT_EQ(self->behaviourFlags[0], 0x5u);
-        EXPECT_FLOAT_EQ(self->previousAimPoint[1], 2.0f);
+        EXPECT_FLOAT_EQ(self->previousAimPoint[1], aimed);
         self->behaviourFlags[0] |= 1u << 22;
         self->aimPoint[1] = 7.0f; // every call copies anew
     }
