@@ -308,6 +308,13 @@ int32_t SpecialMove_Begin(CharacterInstance* attacker, CharacterInstance* victim
 void SpecialMove_End(CharacterInstance* c);
 void SpecialMove_EndPair(CharacterInstance* c);
 int32_t SpecialMove_TryPairAction(CharacterInstance* attacker, uint32_t releaseMask);
+// Other names of the same services: starting a found move for a pair (face: turn them to each
+// other), and releasing both partners of a character's move.
+inline int32_t SpecialMove_Start(CharacterInstance* attacker, CharacterInstance* victim, int32_t move, int32_t face)
+{
+    return SpecialMove_Begin(attacker, victim, move, face);
+}
+inline void SpecialMove_ReleaseBoth(CharacterInstance* c) { SpecialMove_EndPair(c); }
 void SpecialMove_KillVictim(CharacterInstance* attacker, CharacterInstance* victim);
 // Set for the frame when a kill throws the parts up (the game's housekeeping clears it).
 extern uint32_t gSpecialMoveKillPartsUp;

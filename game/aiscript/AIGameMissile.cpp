@@ -4,8 +4,13 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/Players.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
 
@@ -92,4 +97,153 @@ void AIGameMissile_Update(AIGameMissile* m, float dt)
         const float back[3] = {-m->velocity[0], -m->velocity[1], -m->velocity[2]};
         gAIGameMissileTrail(m->position, back);
     }
+}
+
+// ---- launch and impact ---------------------------------------------------------
+
+EffectRef gAIGameMissileImpactEffects[2] = {{kEffectNone, 0}, {kEffectNone, 0}};
+const char* gAIGameMissileModelName = "missile";
+
+namespace {
+
+AIGameMissile gMissiles[kAIGameMissiles];
+
+constexpr uint32_t kMissilePartFlags = 0x831B;
+
+void MoveMissile(EffectPart* part, float time);
+
+// A slot is taken while its part is live and still flies as a missile: parts
+// reset in bulk (a level change) end without their end callback, and the
+// pool hands their records out again.
+bool Holds(const AIGameMissile& m)
+{
+    return m.part && (m.part->flags & PART_STATE_LIVE) && m.part->callbacks.onMove == MoveMissile;
+}
+
+void MoveMissile(EffectPart* part, float time)
+{
+    AIGameMissile* m = AIGameMissile_Of(part);
+    if (!m)
+        return;
+    AIGameMissile_Update(m, time);
+    for (int i = 0; i < 16; ++i)
+        part->matrix[i] = m->matrix[i];
+    for (int k = 0; k < 3; ++k) {
+        part->position[k] = m->position[k];
+        part->velocity[k] = m->velocity[k];
+    }
+}
+
+void MissileHit(EffectPart* part)
+{
+    if (AIGameMissile* m = AIGameMissile_Of(part); m && !m->impacted)
+        AIGameMissile_Impact(m, 1);
+}
+
+void MissileEnd(EffectPart* part, int32_t reason)
+{
+    // The part is no longer live here.
+    AIGameMissile* m = nullptr;
+    for (AIGameMissile& slot : gMissiles)
+        if (slot.part == part)
+            m = &slot;
+    if (!m)
+        return;
+    if (!m->impacted && reason != PART_KILL_SILENT)
+        AIGameMissile_Impact(m, 0);
+    *m = AIGameMissile{};
+}
+
+} // namespace
+
+void Missile_RumbleOwner(const AIGameMissile* m, int32_t hit)
+{
+    if (!m || hit != 1 || m->owner == 255)
+        return;
+    for (int32_t p = 0; p < 2; ++p) {
+        if (!(m->owner & (1u << p)) || !PlayerSlots[p] || !PlayerSlots[p]->typeBlock.control)
+            continue;
+        RyPadRecord* pad = PlayerSlots[p]->typeBlock.control->engineRecord;
+        GamePad_RumbleSeconds(pad, 0.2f);
+        GamePad_RumbleStrength(pad, 0.8f);
+    }
+}
+
+void AIGameMissile_Impact(AIGameMissile* m, int32_t hit)
+{
+    if (!m)
+        return;
+    m->impacted = true;
+    for (const EffectRef& e : gAIGameMissileImpactEffects)
+        if (e.index != kEffectNone)
+            Effect_SpawnRef(e, m->position, 1);
+    GameCam_JoltSmall(nullptr);
+    Missile_RumbleOwner(m, hit);
+    GamePad_RumbleAllPlayers(0.7f, 0.1f, 0);
+}
+
+AIGameMissile* AIGameMissile_Of(const EffectPart* part)
+{
+    if (!part)
+        return nullptr;
+    for (AIGameMissile& m : gMissiles)
+        if (m.part == part && Holds(m))
+            return &m;
+    return nullptr;
+}
+
+void AIGameMissile_Reset()
+{
+    for (AIGameMissile& m : gMissiles)
+        m = AIGameMissile{};
+}
+
+AIGameMissile* AIGameMissile_Launch(const float* matrix, const RyHSpecial* model, CharacterInstance* target)
+{
+    if (!matrix)
+        return nullptr;
+    AIGameMissile* m = nullptr;
+    for (AIGameMissile& slot : gMissiles)
+        if (!Holds(slot)) {
+            m = &slot;
+            break;
+        }
+    if (!m)
+        return nullptr;
+    const float direction[3] = {matrix[8], matrix[9], matrix[10]};
+    PartDesc desc = partModule.defaults;
+    desc.matrix = matrix;
+    desc.velocity = direction;
+    desc.gravity = 0.0f;
+    desc.flags = kMissilePartFlags;
+    float radius = 0.1f;
+    if (model && RySpecialIsValid(model)) {
+        float centre[3], sphere = 0.0f;
+        RySpecialGetSphere(model, centre, &sphere);
+        radius = sphere * 8.0f;
+        desc.special = model;
+    }
+    desc.radius = desc.radius2 = radius;
+    desc.callbacks.onMove = MoveMissile;
+    desc.callbacks.onHit = MissileHit;
+    desc.callbacks.onEnd = MissileEnd;
+    desc.growTime = Game_FrameTime;
+    EffectPart* part = Part_Create(&desc, 0);
+    if (!part)
+        return nullptr;
+    for (AIGameMissile& stale : gMissiles)
+        if (stale.part == part)
+            stale = AIGameMissile{};
+    *m = AIGameMissile{};
+    m->part = part;
+    m->target = target;
+    m->trail = true;
+    m->spinRate = kAIGameMissileSpin;
+    for (int k = 0; k < 3; ++k)
+        m->position[k] = matrix[12 + k];
+    m->yaw = Angle_FromVector(direction[0], direction[2]);
+    m->pitch = Angle_FromVector(direction[1], std::sqrt(direction[0] * direction[0] + direction[2] * direction[2]));
+    for (int i = 0; i < 16; ++i)
+        m->matrix[i] = matrix[i];
+    return m;
 }

@@ -3,9 +3,13 @@
 // The guided missile's flight: what its update steers, kept by the part the
 // launch row makes, and the update itself (once per frame per missile).
 
+#include "game/support/EffectSlots.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
+struct EffectPart;
+struct RyHSpecial;
 
 struct AIGameMissile {
     float age = 0.0f;           // seconds since the launch
@@ -19,7 +23,12 @@ struct AIGameMissile {
     float matrix[16] = {};      // rows; the fourth the position
     CharacterInstance* target = nullptr;
     bool trail = false;
+    uint8_t owner = 255;        // bit 0 the first player's, bit 1 the second's; 255 none
+    EffectPart* part = nullptr; // the part that shows it, null when the slot is free
+    bool impacted = false;
 };
+
+constexpr int32_t kAIGameMissiles = 8;
 
 constexpr float kAIGameMissileSpeed = 30.0f;
 constexpr float kAIGameMissileSpin = 240000.0f;
@@ -29,3 +38,22 @@ extern void (*gAIGameMissileTrail)(const float* position, const float* direction
 
 // One step of frame time dt (the angle easing reads the game's frame time).
 void AIGameMissile_Update(AIGameMissile* missile, float dt);
+
+// The two effect-table entries an impact starts (none: kEffectNone), and the
+// level special that shows a missile.
+extern EffectRef gAIGameMissileImpactEffects[2];
+extern const char* gAIGameMissileModelName;
+
+// With hit 1 and an owner, rumbles the owning players' pads (0.2 s at 0.8).
+void Missile_RumbleOwner(const AIGameMissile* missile, int32_t hit);
+// The impact at the missile's position: two effects, a small camera jolt, the
+// owners' rumble on a hit and a short rumble of every player's pad.
+void AIGameMissile_Impact(AIGameMissile* missile, int32_t hit);
+// A missile part at the launch matrix (rows, unscaled; the fourth the
+// position) flying along its z row at the target; null when no part or
+// missile slot is free.
+AIGameMissile* AIGameMissile_Launch(const float* matrix, const RyHSpecial* model, CharacterInstance* target);
+// The missile a part shows, null for any other part.
+AIGameMissile* AIGameMissile_Of(const EffectPart* part);
+// Frees every missile slot (the level's end).
+void AIGameMissile_Reset();

@@ -25,14 +25,6 @@ float AICond_SockXDistanceToPlayer(RY_AICOND_ARGS) { (void)system; (void)instanc
 float AICond_FinishedSpline(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_FinishedSpline"); return 0.0f; }
 float AICond_ProximityTriggered(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ProximityTriggered"); return 0.0f; }
 int32_t AIAct_ResetVFX(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetVFX"); return 1; }
-int32_t AIAct_AttackOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AttackOpponent"); return 1; }
-int32_t AIAct_EngageOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageOpponent"); return 1; }
-int32_t AIAct_ShootAtOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShootAtOpponent"); return 1; }
-int32_t AIAct_EngageObject(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EngageObject"); return 1; }
-int32_t AIAct_ThrowPart(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ThrowPart"); return 1; }
-int32_t AIAct_UseMagic(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseMagic"); return 1; }
-int32_t AIAct_MagicPush(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_MagicPush"); return 1; }
-int32_t AIAct_ZapOpponent(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ZapOpponent"); return 1; }
 int32_t AIAct_SetAIOverrideControl(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAIOverrideControl"); return 1; }
 int32_t AIAct_SetVehicleImpact(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetVehicleImpact"); return 1; }
 int32_t AIAct_SetVehicleDamageStage(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetVehicleDamageStage"); return 1; }
@@ -40,7 +32,6 @@ int32_t AIAct_SetVehiclePFX(RY_AIACT_ARGS) { (void)system; (void)instance; (void
 int32_t AIAct_SetControlSystem(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetControlSystem"); return 1; }
 int32_t AIAct_AddPart(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPart"); return 1; }
 int32_t AIAct_AddPartDebris(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddPartDebris"); return 1; }
-int32_t AIAct_LaunchGuidedMissile(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LaunchGuidedMissile"); return 1; }
 int32_t AIAct_UseCurrentSpeed(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UseCurrentSpeed"); return 1; }
 int32_t AIAct_SetGravityHeight(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetGravityHeight"); return 1; }
 int32_t AIAct_ApplyGravity(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ApplyGravity"); return 1; }
@@ -61,27 +52,19 @@ int32_t AIAct_DisableWhip(RY_AIACT_ARGS) { (void)system; (void)instance; (void)c
 int32_t AIAct_SetNoLighting(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetNoLighting"); return 1; }
 int32_t AIAct_SetSuperCounter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetSuperCounter"); return 1; }
 int32_t AIAct_FadeCover(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_FadeCover"); return 1; }
-int32_t AIAct_ClearBoltTargPos(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ClearBoltTargPos"); return 1; }
-int32_t AIAct_StartSpecialMove(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_StartSpecialMove"); return 1; }
-int32_t AIAct_SpecialMoveReleaseVictim(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SpecialMoveReleaseVictim"); return 1; }
 int32_t AIAct_AlwaysDrawBossHitPoints(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AlwaysDrawBossHitPoints"); return 1; }
 int32_t AIAct_SetAnimLessonComplete(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAnimLessonComplete"); return 1; }
 int32_t AIAct_LessonComplete(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LessonComplete"); return 1; }
 int32_t AIAct_LevelUnlockAbility(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LevelUnlockAbility"); return 1; }
-int32_t AIAct_OverrideSpellBolt(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_OverrideSpellBolt"); return 1; }
 int32_t AIAct_ProcCharacterPurchase(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ProcCharacterPurchase"); return 1; }
-int32_t AIAct_AddImpact(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddImpact"); return 1; }
 int32_t AIAct_ShowNavigationIcon(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShowNavigationIcon"); return 1; }
 int32_t AIAct_CompleteTask(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_CompleteTask"); return 1; }
-int32_t AIAct_BurstShoot(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_BurstShoot"); return 1; }
 int32_t AIAct_EnableCollectionManager(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_EnableCollectionManager"); return 1; }
 int32_t AIAct_ShowContentUnlockedMenu(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShowContentUnlockedMenu"); return 1; }
 int32_t AIAct_ShowSuperCounter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ShowSuperCounter"); return 1; }
 int32_t AIAct_ResetSuperCounter(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetSuperCounter"); return 1; }
 int32_t AIAct_PlayOtherMusic(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_PlayOtherMusic"); return 1; }
-int32_t AIAct_AddVfx(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_AddVfx"); return 1; }
 int32_t AIAct_DoAlterEgo(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_DoAlterEgo"); return 1; }
 int32_t AIAct_NoTerrain(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_NoTerrain"); return 1; }
 int32_t AIAct_LoseCoins(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_LoseCoins"); return 1; }
-int32_t AIAct_UsePlayerNodeMagic(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_UsePlayerNodeMagic"); return 1; }
 // clang-format on

@@ -17,6 +17,8 @@ extern int32_t gAIGamePartyNotUnderCover;
 extern int32_t gAIGameNoFightingZone;
 extern int32_t gAIGameAllowFightingInMiniCut;
 extern int32_t gAIGameColdLevel;
+// Set by the fighting rows on every call (1): an AI character is fighting.
+extern int32_t gAIGameAttacking;
 
 // Who a row acts on.
 enum AIGameSwitchTarget : uint8_t {

@@ -636,6 +636,22 @@ struct CharacterInstance {
     CharacterInstance* lastTakeOverObject = nullptr; // the one it took over last
     void* exitLocator = nullptr;     // the locator it leaves its fight group by
     uint8_t attackOverride = 0;      // the attack a scripted press asks for, 0 none (7 shoot)
+    // Script combat: the aim point before the last clear, the character the last scripted shot was
+    // at, its own shot delay, the grace timer (a player is not attacked while it is above 1.5),
+    // the spell override (0xFFFF none), the magic target a script holds, and the magic push: its
+    // target, destination with weight, face point, flags (bits 20 and 21 a destination is set)
+    // and the highlight-only switch.
+    float previousAimPoint[3] = {};
+    CharacterInstance* shotTarget = nullptr;
+    float shotDelay = 0.0f;
+    float graceTimer = 0.0f;
+    uint16_t spellOverride = 0xFFFF;
+    class GizmoMagic* magicTarget = nullptr;
+    CharacterInstance* pushTarget = nullptr;
+    float pushDestination[4] = {};
+    float pushFacePoint[3] = {};
+    uint32_t pushFlags = 0;
+    uint8_t pushHighlightOnly = 0;
     float invisibilityTimer = 0.0f;
     uint8_t dontDrawFrames = 0;      // frames left without drawing
     int32_t waggleCount = 0;

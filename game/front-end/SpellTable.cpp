@@ -4,6 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/ShopRules.h"
+#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryscopetree.h"
 #include "ry2api/rycore/rystring.h"
@@ -235,4 +236,11 @@ void Lesson_Complete(WorldInfo* world, int32_t spellId, int32_t force)
     const bool set = spellId < kSpellCount && gSpells[spellId].learntMessage;
     if (s.showHubMessage)
         s.showHubMessage(set ? kMessageLearntSet : kMessageLearntClear);
+}
+
+// The lesson routine (the teacher's walk-through of a spell) is not built yet.
+void Lesson_Start(CharacterInstance* character)
+{
+    (void)character;
+    PENDING("Lesson_Start");
 }

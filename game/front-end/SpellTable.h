@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct CharacterInstance;
 struct RyParser;
 struct WorldInfo;
 
@@ -91,6 +92,10 @@ void SpellList_Build(const char* name, SpellListRecord* list, int32_t first, uin
                      float parameter);
 int32_t Spell_IsKnown(int32_t id, int32_t ignoreLesson);
 int32_t Spell_FindByName(const char* name);
+// Lessons are the spells: a lesson's index is its spell's (0 to 43, -1 none).
+inline int32_t Lesson_FindByName(const char* name) { return Spell_FindByName(name); }
+// Starts the spell lesson routine for a character.
+void Lesson_Start(CharacterInstance* character);
 void Lesson_Complete(WorldInfo* world, int32_t spellId, int32_t force);
 // Puts the table's run-time fields (prices, lesson texts, order, codes) back
 // to their start-up state.

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/support/GameRules.h"
+#include "platform/foundation/system/Pending.h"
 
 ItemSlotServices gItemSlotServices;
 
@@ -503,6 +504,19 @@ ItemSlot* Character_SelectBestItem(CharacterInstance* c, uint32_t needLo, uint32
 
 ItemSlot* Character_GetHeldItem(CharacterInstance* c) { return c ? c->typeBlock.items.current : nullptr; }
 uint64_t Character_GetAbilityMask(CharacterInstance* c) { return c ? c->typeBlock.items.carriedAbilities : 0; }
+
+// The held item's shot step and its holder flags belong to the item actions, not built yet.
+void Character_HandleItem(CharacterInstance* c, int32_t mode, int32_t a, int32_t b, int32_t c2)
+{
+    (void)c, (void)mode, (void)a, (void)b, (void)c2;
+    PENDING("Character_HandleItem");
+}
+uint32_t Item_GetHolderState(CharacterInstance* c)
+{
+    (void)c;
+    PENDING("Item_GetHolderState");
+    return 0;
+}
 uint64_t Character_GetAltAbilityMask(CharacterInstance* c) { return c ? c->typeBlock.items.heldAbilities : 0; }
 uint64_t Character_GetHeldItemAbilities(CharacterInstance* c)
 {

@@ -1,5 +1,7 @@
 #include "game/spells/MagicCasting.h"
 
+#include "platform/foundation/system/Pending.h"
+
 #include "game/gizmos/GizmoMagic.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GizmoMagicInterface.h"
@@ -310,6 +312,14 @@ void GizmoMagic_Throw(MagicCaster* c, GizmoMagic* t, float speed, float gravity)
     if (t->animSet && gGizmoMagic.setVisible)
         gGizmoMagic.setVisible(t->animSet, 0);
     t->magicState |= kMagicDestroyed;
+}
+
+// Special objects have no magic-throw flight yet (only magic targets do).
+void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* object, float speed,
+                      const float* offset)
+{
+    (void)thrower, (void)at, (void)object, (void)speed, (void)offset;
+    PENDING("MagicGizmo_Throw");
 }
 
 void GizmoMagic_ThrowImpact(const float* at)

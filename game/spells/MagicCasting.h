@@ -11,6 +11,7 @@ struct WorldInfo;
 struct CharacterInstance;
 class GizmoMagic;
 class GizmoMagicManager;
+class KuboSpecial;
 
 constexpr int32_t kMagicCandidates = 384;
 constexpr float kMagicActionTime = 0.5f;
@@ -106,6 +107,10 @@ inline void MagicGizmo_Throw(MagicCaster* c, GizmoMagic* target, float speed, fl
 {
     GizmoMagic_Throw(c, target, speed, gravity);
 }
+// Throws a magic-movable scene object (a level special) from the thrower at a point, at a speed,
+// the throw offset added to its start.
+void MagicGizmo_Throw(CharacterInstance* thrower, const float* at, KuboSpecial* object, float speed,
+                      const float* offset);
 void GizmoMagic_ThrowImpact(const float* at);
 // The 16-bit yaw from a point to a point (0x8000 straight behind on the z axis).
 uint16_t Magic_YawTo(const float* from, const float* to);

@@ -387,7 +387,7 @@ TEST(LocatorConditions, DistancesAndMissingParts)
     locator.SetPosition(at);
     AICharacter p1{"one", {1, 2, 8}};
     AICharacter p2{"two", {1, 2, 4}};
-    AIPlayer first{&p1}, second{&p2};
+    AIPlayer first{&p1, nullptr}, second{&p2, nullptr};
     AISystem system{};
     AICreature opponent{};
     opponent.position[0] = 4;

@@ -245,7 +245,7 @@ TEST_F(Moves, MoveAwayFromPlayer2KeepsAwayFromTheSecondPlayer)
     EXPECT_EQ(creature_.aiFlags & 0xF, 0u);
     AICharacter second{};
     second.position[2] = -6.0f;
-    AIPlayer slot{&second};
+    AIPlayer slot{&second, nullptr};
     system_.secondPlayer = &slot;
     EXPECT_EQ(Call(AIAction_MoveAwayFromPlayer2, {}, 0), 0);
     EXPECT_FLOAT_EQ(creature_.goalPoint[2], -6.0f);

@@ -18,6 +18,7 @@ struct AICharacter {
 
 struct AIPlayer {
     AICharacter* character;
+    void* magicTarget; // the magic target the player node holds (a game gizmo), null none
 };
 
 // A node of the AI system's node list.
@@ -149,6 +150,10 @@ struct AICreature {
     uint32_t capability;  // tested against the capability table's masks
     float destination[3];
     float followDistance;    // cleared at every new line
+    // The fighting rows' steering: the margin kept when closing in, and the move state the AI
+    // reads (0 plain, 1 backing off, 2 a ranged stand-off).
+    float approachMargin;
+    uint8_t moveState;
 };
 
 struct AISystem {
