@@ -91,6 +91,8 @@ void SpellList_Build(const char* name, SpellListRecord* list, int32_t first, uin
                      float parameter);
 int32_t Spell_IsKnown(int32_t id, int32_t ignoreLesson);
 int32_t Spell_FindByName(const char* name);
+// A lesson is the spell it teaches: 0 to 43, -1 when none.
+inline int32_t Lesson_FindByName(const char* name) { return Spell_FindByName(name); }
 void Lesson_Complete(WorldInfo* world, int32_t spellId, int32_t force);
 // Puts the table's run-time fields (prices, lesson texts, order, codes) back
 // to their start-up state.

@@ -78,9 +78,6 @@ void FrontEnd_ApplyDisplayByte()
 {
     FrontEndView_SetAspect(&gFrontEndView, gSaveData.options ? gSaveData.options[kOptionsDisplayByte] : 0);
 }
-void SuperCounters_ResetDisplays() { PENDING("SuperCounters_ResetDisplays"); }
-void SuperCounters_InitDisplays() { PENDING("SuperCounters_InitDisplays"); }
-void SuperCounters_LevelReset(struct WorldInfo*) { PENDING("SuperCounters_LevelReset"); }
 void LightingEffect_Reset(struct WorldInfo*) { PENDING("LightingEffect_Reset"); }
 void WorldEffect_Reset(struct WorldInfo*) { PENDING("WorldEffect_Reset"); }
 void Cutscene_StartPending(struct WorldInfo*) { PENDING("Cutscene_StartPending"); }

@@ -1,0 +1,71 @@
+#include "game/levels/LevelChangeRequest.h"
+
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/GuideManager.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/PlayModes.h"
+
+uint16_t gAreaTaskDone[kAreaProgressRecords] = {};
+
+void Level_MarkCompleted(const LevelRecord* level, bool storyPlay)
+{
+    if (!gLevelBestTimes || !level || level->index < 0 || level->index >= gLevelBestTimeCount)
+        return;
+    gLevelBestTimes[level->index].flags |= storyPlay ? kLevelDoneStory : kLevelDoneOther;
+}
+
+AreaTask* Progress_StoryUnlock(int32_t levelIndex, int32_t* outSlot)
+{
+    if (outSlot)
+        *outSlot = -1;
+    if (levelIndex < 0 || !gAreas)
+        return nullptr;
+    for (int32_t a = 0; a < gAreaCount; ++a) {
+        AreaRecord& area = gAreas[a];
+        for (int32_t t = 0; t < area.taskCount && t < kAreaTasks; ++t)
+            if (area.tasks[t].level == levelIndex) {
+                if (outSlot)
+                    *outSlot = t;
+                return &area.tasks[t];
+            }
+    }
+    return nullptr;
+}
+
+void Progress_ApplyUnlock(GuideManager* guide, AreaTask* task)
+{
+    if (guide && task)
+        guide->CompleteTask(task);
+}
+
+bool AreaProgress_SetTaskDone(int32_t areaIndex, int32_t slot)
+{
+    if (areaIndex < 0 || areaIndex >= kAreaProgressRecords || slot < 0 || slot >= kAreaTasks)
+        return false;
+    gAreaTaskDone[areaIndex] |= uint16_t(1u << slot);
+    return true;
+}
+
+LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex)
+{
+    LevelRecord* level = area && area->levelCount > 0 ? LevelTable_GetRecord(area->levels[0]) : nullptr;
+    if (outIndex)
+        *outIndex = level ? level->index : -1;
+    return level;
+}
+
+void Level_SetNext(LevelRecord* level)
+{
+    if (level)
+        Level_RequestChange(level, -1, -1);
+}
+
+void Level_CompleteToArea(WorldInfo* world)
+{
+    if (!world)
+        return;
+    Level_MarkCompleted(world->level, Game_IsPlainPlay() != 0);
+    Level_SetNext(Area_GetLevelIndex(world->area, nullptr));
+}
