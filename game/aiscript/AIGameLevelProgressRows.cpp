@@ -38,6 +38,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSwitches.h"
+#include "game/support/LevelExit.h"
 #include "game/support/PlayModes.h"
 #include "game/support/ShopRules.h"
 #include "game/support/SpellSelect.h"
@@ -155,12 +156,8 @@ int32_t AIAct_CompleteLevel(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature;
     WorldInfo* world = gCurrentWorld;
-    if (gGameSwitches.levelState == 1 && world && world->level) {
-        const bool story = Game_IsPlainPlay() != 0;
-        Level_MarkCompleted(world->level, story);
-        if (story)
-            Progress_ApplyUnlock(gGuideManager, Progress_StoryUnlock(world->level->index, nullptr));
-    }
+    if (gGameSwitches.levelState == 1)
+        Level_MarkFinished();
     if (!first)
         return 1;
     if (!FreePlay() && CutsceneTakesOver(Key(words, count, "cutscene=")))
@@ -402,6 +399,7 @@ void DrawPurchaseMarker(const CharacterInstance* target)
     icon.size = icon.endSize = 0.16f * scale;
     icon.flags = 69767;
     icon.objectId = int16_t(gGameSwitches.purchaseMarker);
+    icon.object = &gGameSwitches.purchaseIcon;
     WorldText_Add(&icon);
 }
 

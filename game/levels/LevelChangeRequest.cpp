@@ -3,18 +3,10 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
-#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/PlayModes.h"
+#include "game/support/LevelExit.h"
 
 uint16_t gAreaTaskDone[kAreaProgressRecords] = {};
-
-void Level_MarkCompleted(const LevelRecord* level, bool storyPlay)
-{
-    if (!gLevelBestTimes || !level || level->index < 0 || level->index >= gLevelBestTimeCount)
-        return;
-    gLevelBestTimes[level->index].flags |= storyPlay ? kLevelDoneStory : kLevelDoneOther;
-}
 
 AreaTask* Progress_StoryUnlock(int32_t levelIndex, int32_t* outSlot)
 {
@@ -59,13 +51,11 @@ LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex)
 void Level_SetNext(LevelRecord* level)
 {
     if (level)
-        Level_RequestChange(level, -1, -1);
+        LevelHandle_SetFromRecord(&gCurrentLevelIndex, level);
 }
 
 void Level_CompleteToArea(WorldInfo* world)
 {
-    if (!world)
-        return;
-    Level_MarkCompleted(world->level, Game_IsPlainPlay() != 0);
-    Level_SetNext(Area_GetLevelIndex(world->area, nullptr));
+    (void)world; // the finishing acts on the current world
+    Level_MarkFinishedAndChooseNext();
 }

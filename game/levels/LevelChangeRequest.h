@@ -1,9 +1,8 @@
 #pragma once
 
 // What a script asks of the level flow when it ends a level or moves on:
-// marking a level complete, the story task that belongs to a level, the
-// areas' task-done bits, the level change itself and the level's default
-// completion.
+// the story task that belongs to a level, the areas' task-done bits, the
+// level change itself and the level's default completion.
 
 #include <cstdint>
 
@@ -13,16 +12,10 @@ struct LevelRecord;
 struct WorldInfo;
 class GuideManager;
 
-constexpr uint32_t kLevelDoneStory = 1u << 24;
-constexpr uint32_t kLevelDoneOther = 1u << 25;
-
 // The task-done bits of each area (bit i: task slot i), by area index.
 constexpr int32_t kAreaProgressRecords = 64;
 extern uint16_t gAreaTaskDone[kAreaProgressRecords];
 
-// Marks the level's progress record completed: bit 24 in story play, bit 25
-// otherwise. Nothing without a record for it.
-void Level_MarkCompleted(const LevelRecord* level, bool storyPlay);
 // The area task whose level is that level index, its slot written out (-1
 // when none); null when none.
 AreaTask* Progress_StoryUnlock(int32_t levelIndex, int32_t* outSlot);
@@ -35,9 +28,10 @@ bool AreaProgress_SetTaskDone(int32_t areaIndex, int32_t slot);
 // The area's first level record and its index (-1 when none).
 LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex);
 
-// The next level: a level change request with no start menu. A null level
-// asks nothing.
+// The next level: the next-level handle (gCurrentLevelIndex, which the game
+// loop changes level on) becomes the level's. A null level asks nothing.
 void Level_SetNext(LevelRecord* level);
-// The level's default completion: the current level is marked complete for
-// the play mode and the next level is the first level of the current area.
+// The level's default completion: the current level is marked finished for
+// the play mode and, when no next level is chosen, the next level is the
+// first level of the current area (Level_MarkFinishedAndChooseNext).
 void Level_CompleteToArea(WorldInfo* world);
