@@ -365,11 +365,11 @@ int32_t AIAct_LevelUnlockAbility(RY_AIACT_ARGS)
         return 1;
     gShopRules.lesson = lesson;
     SpellShop_Refresh();
-    const int32_t slot = gSpells[lesson].wheelSlot == kSpellNoSlot ? -1 : gSpells[lesson].wheelSlot;
+    const int32_t slot = int8_t(gSpells[lesson].wheelSlot); // a signed byte: 255 is none
     if (slot >= 0) {
         for (CharacterInstance* p : PlayerSlots)
             if (p && (p->stateFlags & kCharInUse))
-                p->chooserIndex = int8_t(slot);
+                p->chooserIndex = static_cast<int8_t>(slot);
         if (gSpellSelect)
             SpellSelect_SetThrob(gSpellSelect, slot, 1);
     }
