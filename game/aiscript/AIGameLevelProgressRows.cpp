@@ -16,6 +16,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/Players.h"
+#include "game/characters/TagHints.h"
 #include "game/chartypes/CharList.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/front-end/AreaLoading.h"
@@ -221,14 +222,16 @@ int32_t AIAct_TagHint(RY_AIACT_ARGS)
         for (int32_t i = 0; words && i < count; ++i) {
             const char* w = words[i];
             if (const char* v = After(w, "tagto=")) {
-                if (CharacterInstance* to = GameHook_Call(system, v))
-                    c->tagToIndex = to->playerIndex;
+                CharacterInstance* to = GameHook_Call(system, v);
+                if (int8_t* index = to ? Character_TagToIndex(c) : nullptr)
+                    *index = to->playerIndex;
             } else if (const char* a = After(w, "area=")) {
                 const int32_t bit = AIGame_AreaBit(system, AIGame_FindArea(system, a));
                 for (int32_t k = 1; bit >= 0 && k <= kMaxPlayers; ++k) {
                     CharacterInstance* p = PlayerSlots[k % kMaxPlayers];
                     if (p && (p->stateFlags & kCharInUse) && !PlayerControlled(p) && AIGame_HasAreaBit(p, bit)) {
-                        c->tagToIndex = p->playerIndex;
+                        if (int8_t* index = Character_TagToIndex(c))
+                            *index = p->playerIndex;
                         break;
                     }
                 }

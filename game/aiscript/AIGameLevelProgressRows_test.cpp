@@ -10,6 +10,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/characters/TagHints.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
@@ -611,7 +612,8 @@ TEST_F(HintAndPurchaseRows, TagHintFloatsThePoundSignNearTheCharacterAndNeverFin
     EXPECT_TRUE(Shown("\xC2\xA3").empty());
 
     EXPECT_EQ(Row("TagHint", {"tagto=Friend"}, &line, self), 0);
-    EXPECT_EQ(self->tagToIndex, 4);
+    ASSERT_NE(Character_TagToIndex(self), nullptr);
+    EXPECT_EQ(*Character_TagToIndex(self), 4);
     EXPECT_EQ(camera_.mode, 2);
     auto shown = Shown("\xC2\xA3");
     ASSERT_EQ(shown.size(), 1u);

@@ -554,7 +554,6 @@ struct CharacterInstance {
     uint8_t disguiseByte = 0;      // bits 6-7: 2 disguised
     uint8_t mindControl = 0;       // bit 0: mind controlled
     uint8_t tagByte = 0;           // bit 1: not taggable
-    int8_t tagToIndex = -1;        // the tag hint's player index, -1 none
     uint8_t flyingMachine = 0;     // bit 0 shape-changer, bit 1 jumped from a flying machine
     uint32_t invisibility = 0;     // bits 16, 17: invisible
     uint8_t madeInvisible = 0;     // bit 2 cloaked, bit 3 made invisible
