@@ -181,7 +181,7 @@ int32_t AIAct_CompleteLevel(RY_AIACT_ARGS)
         next = NamedLevel(newLevel);
     }
     if (next)
-        Level_SetNext(next);
+        Level_SetRequested(next);
     else
         Level_CompleteToArea(world);
     return 1;
@@ -197,7 +197,7 @@ int32_t AIAct_GoToNewLevel(RY_AIACT_ARGS)
     LevelRecord* next = FreePlay() ? NamedLevel(Key(words, count, "freeplay_level=")) : nullptr;
     if (!next)
         next = NamedLevel(Key(words, count, "level="));
-    Level_SetNext(next);
+    Level_SetRequested(next);
     return 1;
 }
 

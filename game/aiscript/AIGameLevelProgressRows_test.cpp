@@ -65,6 +65,10 @@ protected:
         keptBest_ = gLevelBestTimes;
         keptBestCount_ = gLevelBestTimeCount;
         keptHandle_ = gCurrentLevelIndex;
+        keptPending_ = gLevelChangePending;
+        keptSelection_ = gLevelSelection;
+        keptSelectionHooks_ = gLevelSelectionHooks;
+        gLevelSelectionHooks = LevelSelectionHooks{};
         keptReturnSet_ = gAreaLoad.hubReturnSet;
         keptReturnLevel_ = gAreaLoad.hubReturnLevel;
         keptExit_ = gLevelExitServices;
@@ -125,6 +129,9 @@ protected:
         gAreaLoad.hubReturnSet = keptReturnSet_;
         gAreaLoad.hubReturnLevel = keptReturnLevel_;
         gCurrentLevelIndex = keptHandle_;
+        gLevelSelectionHooks = keptSelectionHooks_;
+        gLevelSelection = keptSelection_;
+        gLevelChangePending = keptPending_;
         gLevelBestTimeCount = keptBestCount_;
         gLevelBestTimes = keptBest_;
         gBossHud = keptBoss_;
@@ -151,6 +158,9 @@ private:
     LevelBestTime* keptBest_ = nullptr;
     int32_t keptBestCount_ = 0;
     int32_t keptHandle_ = -1;
+    uint8_t keptPending_ = 0;
+    LevelSelectionState keptSelection_;
+    LevelSelectionHooks keptSelectionHooks_{};
     uint8_t keptReturnSet_ = 0;
     int32_t keptReturnLevel_ = -1;
     LevelExitServices keptExit_{};
@@ -784,8 +794,8 @@ TEST_F(CoinRows, SetSuperCounterPaysTheCurrentValueInsideARegionOfItsSet)
     const uint64_t values[2] = {10, 20};
     gPickupValues = PickupValueTable{values, 2, 1};
     const float far[3] = {40.0f, 0.5f, 40.0f};
-    ASSERT_TRUE(SuperCounter_Place(3, self->centre, 5, 2, 2)); // the episode's set
-    ASSERT_TRUE(SuperCounter_Place(3, far, 5, 2, 0));
+    ASSERT_TRUE(SuperCounter_PlaceInSet(3, self->centre, 5, 2, 2)); // the episode's set
+    ASSERT_TRUE(SuperCounter_PlaceInSet(3, far, 5, 2, 0));
 
     EXPECT_EQ(Row("SetSuperCounter", {}, nullptr, self), 1);
     EXPECT_EQ(LiveParts(), 0) << "the level's own set has no region here";
@@ -801,7 +811,7 @@ TEST_F(CoinRows, SetSuperCounterPaysTheCurrentValueInsideARegionOfItsSet)
     EXPECT_EQ(Row("SetSuperCounter", {"episode"}), 1) << "no character";
 
     // Placing again moves the region; other levels' regions go at the level start.
-    ASSERT_TRUE(SuperCounter_Place(3, far, 5, 2, 2));
+    ASSERT_TRUE(SuperCounter_PlaceInSet(3, far, 5, 2, 2));
     EXPECT_EQ(SuperCounter_TestPoint(self->centre, 2, 2, gSuperCounterRegions, kSuperCounterRegions), 0);
     EXPECT_EQ(SuperCounter_TestPoint(far, 2, 2, gSuperCounterRegions, kSuperCounterRegions), 1);
     EXPECT_EQ(SuperCounter_TestPoint(far, 1, 2, gSuperCounterRegions, kSuperCounterRegions), 0) << "another area";
@@ -811,10 +821,19 @@ TEST_F(CoinRows, SetSuperCounterPaysTheCurrentValueInsideARegionOfItsSet)
     world.level = &level;
     SuperCounters_LevelReset(&world);
     EXPECT_EQ(SuperCounter_TestPoint(far, 2, 2, gSuperCounterRegions, kSuperCounterRegions), 0);
+    SuperCounter_Place(4, far, &world); // the flow graph's placing: the level's own set
+    EXPECT_EQ(SuperCounter_TestPoint(far, 2, 0, gSuperCounterRegions, kSuperCounterRegions), 1);
+    EXPECT_EQ(Row("SetSuperCounter", {}, nullptr, self), 1);
+    EXPECT_EQ(LiveParts(), 0) << "no current value still";
+    SuperCounters_LevelReset(&world);
+    EXPECT_EQ(SuperCounter_TestPoint(far, 2, 0, gSuperCounterRegions, kSuperCounterRegions), 1)
+        << "the level's own regions stay";
+    for (SuperCounterRegion& r : gSuperCounterRegions)
+        r = SuperCounterRegion{};
     world.level = nullptr;
     for (int32_t i = 0; i < kSuperCounterRegions; ++i)
-        EXPECT_TRUE(SuperCounter_Place(i, far, 5, 2, 0));
-    EXPECT_FALSE(SuperCounter_Place(99, far, 5, 2, 0)) << "the table is full";
+        EXPECT_TRUE(SuperCounter_PlaceInSet(i, far, 5, 2, 0));
+    EXPECT_FALSE(SuperCounter_PlaceInSet(99, far, 5, 2, 0)) << "the table is full";
 }
 
 TEST_F(CoinRows, LoseCoinsDropsTheTargetsStudsAndFlickers)

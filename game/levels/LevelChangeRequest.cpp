@@ -3,6 +3,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/LevelExit.h"
 
@@ -48,10 +49,10 @@ LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex)
     return level;
 }
 
-void Level_SetNext(LevelRecord* level)
+void Level_SetRequested(LevelRecord* level)
 {
     if (level)
-        LevelHandle_SetFromRecord(&gCurrentLevelIndex, level);
+        Level_RequestChange(level, -1, -1);
 }
 
 void Level_CompleteToArea(WorldInfo* world)

@@ -28,9 +28,9 @@ bool AreaProgress_SetTaskDone(int32_t areaIndex, int32_t slot);
 // The area's first level record and its index (-1 when none).
 LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex);
 
-// The next level: the next-level handle (gCurrentLevelIndex, which the game
-// loop changes level on) becomes the level's. A null level asks nothing.
-void Level_SetNext(LevelRecord* level);
+// The level the game changes to at the next opportunity: a level change
+// request with no start menu; nothing for null.
+void Level_SetRequested(LevelRecord* level);
 // The level's default completion: the current level is marked finished for
 // the play mode and, when no next level is chosen, the next level is the
 // first level of the current area (Level_MarkFinishedAndChooseNext).

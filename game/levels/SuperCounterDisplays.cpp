@@ -1,5 +1,6 @@
 #include "game/levels/SuperCounterDisplays.h"
 
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelSteps.h"
@@ -46,7 +47,7 @@ void SuperCounter_ResetCount(SuperCounterRecord* counter, WorldInfo* world)
             gLevelServices.uncountGizmo(gizmo);
 }
 
-bool SuperCounter_Place(int32_t characterType, const float* position, int32_t level, int32_t area, int32_t set)
+bool SuperCounter_PlaceInSet(int32_t characterType, const float* position, int32_t level, int32_t area, int32_t set)
 {
     if (!position)
         return false;
@@ -69,6 +70,12 @@ bool SuperCounter_Place(int32_t characterType, const float* position, int32_t le
         slot->position[k] = position[k];
     slot->inUse = 1;
     return true;
+}
+
+void SuperCounter_Place(int32_t characterType, const float* position, WorldInfo* level)
+{
+    if (level && level->level)
+        SuperCounter_PlaceInSet(characterType, position, level->level->index, level->area ? level->area->index : -1, 0);
 }
 
 int32_t SuperCounter_TestPoint(const float* point, int32_t area, int32_t set, const SuperCounterRegion* table,

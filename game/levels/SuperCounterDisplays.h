@@ -48,7 +48,9 @@ extern SuperCounterRegion gSuperCounterRegions[kSuperCounterRegions];
 
 // Places (or moves) the region of that character type, level and set; false
 // when the table is full.
-bool SuperCounter_Place(int32_t characterType, const float* position, int32_t level, int32_t area, int32_t set);
+bool SuperCounter_PlaceInSet(int32_t characterType, const float* position, int32_t level, int32_t area, int32_t set);
+// The level's own counter of the character type (set 0) in the world's level and area.
+void SuperCounter_Place(int32_t characterType, const float* position, WorldInfo* level);
 // 1 when the point lies within a used region of the area and set among the
 // first max of the table.
 int32_t SuperCounter_TestPoint(const float* point, int32_t area, int32_t set, const SuperCounterRegion* table,
