@@ -2,6 +2,7 @@
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
+#include "game/hud/PricePanel.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -252,6 +253,12 @@ void GamePanel::Update(ThingProcessData*, const int32_t*, int32_t)
     const int32_t paused = gGamePanelServices.paused ? gGamePanelServices.paused() : 0;
     GamePanel_UpdateNotices(&notices, dt, paused);
     UpdateElements(dt);
+    // The buy points' price panel slides the purchaser in and out; the first panel moves it.
+    if (this == gGamePanels[0] || !gGamePanels[0])
+        PricePanel_Update(&gPricePanel, dt);
+    purchaserFade = gPricePanel.appearance;
+    purchaser.characterId = gPricePanel.characterId;
+    purchaser.price = gPricePanel.price;
 }
 
 void GamePanel::UpdateElements(float dt)

@@ -135,6 +135,12 @@ public:
     int32_t LocatorCount(int32_t entry) const { return locatorCount_[entry]; }
     void* scriptedTarget = nullptr;
     uint8_t enabled = 1;
+    // The navigation icon the scripts show: mode 0 attract, 1 explain.
+    struct NavigationIcon {
+        uint8_t show = 0;
+        uint8_t mode = 0;
+        uint8_t blink = 0;
+    } navigationIcon;
 
     // Frees every door and empties the 40 lists and their has-doors flags.
     void ClearDoorWeb();

@@ -1,13 +1,17 @@
 #pragma once
 
 // The level changes scripts and flow graphs ask for: a level marked
-// completed, the level the game changes to next, and the end-of-level
-// sequence.
+// completed, the level the game changes to next, the end-of-level sequence,
+// the story task that belongs to a level and the areas' task-done bits.
 
 #include <cstdint>
 
+struct AreaRecord;
+struct AreaTask;
 struct LevelRecord;
+struct WorldInfo;
 class GizmoDoor;
+class GuideManager;
 
 // Marks the level completed: in plain play bit 24 of its completion entry,
 // and its story task is done in the guide; otherwise bit 25. Nothing for
@@ -21,3 +25,25 @@ void Level_SetRequested(LevelRecord* level);
 void LevelEnd_Start(const char* cutscene, LevelRecord* newLevel, GizmoDoor* door);
 // No area is current any more.
 void Area_ClearCurrent();
+
+
+// The task-done bits of each area (bit i: task slot i), by area index.
+constexpr int32_t kAreaProgressRecords = 64;
+extern uint16_t gAreaTaskDone[kAreaProgressRecords];
+
+// The area task whose level is that level index, its slot written out (-1
+// when none); null when none.
+AreaTask* Progress_StoryUnlock(int32_t levelIndex, int32_t* outSlot);
+// The guide completes the task (re-planning its route); nothing without one.
+void Progress_ApplyUnlock(GuideManager* guide, AreaTask* task);
+// Sets the task-done bit of the slot in the area's record; false when the
+// area or slot is out of range.
+bool AreaProgress_SetTaskDone(int32_t areaIndex, int32_t slot);
+
+// The area's first level record and its index (-1 when none).
+LevelRecord* Area_GetLevelIndex(const AreaRecord* area, int32_t* outIndex);
+
+// The level's default completion: the current level is marked finished for
+// the play mode and, when no next level is chosen, the next level is the
+// first level of the current area (Level_MarkFinishedAndChooseNext).
+void Level_CompleteToArea(WorldInfo* world);

@@ -19,6 +19,8 @@ struct LevelServices {
     // and a gizmo's position (false: none).
     void* (*findGizmo)(WorldInfo* world, const char* name);
     bool (*gizmoPosition)(void* gizmo, float out[3]);
+    // Clears a counted pickup's counted mark (bit 5 of its flags).
+    void (*uncountGizmo)(void* gizmo);
     // Defines the message read from the rest of the parser's line, in the
     // world's message list or (null world) the global one.
     void (*defineMessage)(WorldInfo* world, RyParser* parser);

@@ -81,9 +81,6 @@ void FrontEnd_ApplyDisplayByte()
     FrontEndView_SetAspect(&gFrontEndView, gSaveData.options ? gSaveData.options[kOptionsDisplayByte] : 0);
 }
 void Area_Cleanup(int32_t, int32_t) { PENDING("Area_Cleanup"); }
-void SuperCounters_ResetDisplays() { PENDING("SuperCounters_ResetDisplays"); }
-void SuperCounters_InitDisplays() { PENDING("SuperCounters_InitDisplays"); }
-void SuperCounters_LevelReset(struct WorldInfo*) { PENDING("SuperCounters_LevelReset"); }
 void LightingEffect_Reset(struct WorldInfo* world) { LevelLights_RestoreBackup(world); }
 // The world keeps no effect record of its own here.
 void WorldEffect_Reset(struct WorldInfo*) {}

@@ -357,8 +357,3 @@ void SuperCounters_RemoveCollectedCharacters(const SuperCounterRecord* counters,
                 gLevelServices.removeCharactersOfType(counters[c].entries[e].character);
 }
 
-void SuperCounter_Place(int32_t characterType, const float* position, WorldInfo* level)
-{
-    (void)characterType, (void)position, (void)level;
-    PENDING("SuperCounter_Place");
-}

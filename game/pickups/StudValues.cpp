@@ -535,3 +535,15 @@ void Gizmo_SpawnValueAt(GizmoBase* gizmo, uint64_t value, int32_t hearts, const 
         at[i] += turned[i];
     Pickups_SpawnValue(value, hearts, 0, at, direction, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
 }
+
+PickupValueTable gPickupValues;
+
+bool PickupValues_Current(uint64_t* out)
+{
+    const PickupValueTable& t = gPickupValues;
+    if (!t.values || t.current < 0 || t.current >= t.count)
+        return false;
+    if (out)
+        *out = t.values[t.current];
+    return true;
+}

@@ -47,6 +47,18 @@ void Pickups_HubIconTarget(WorldTextEntry* icon);
 // End routine of a flying stud icon.
 void Pickups_CountStud(WorldTextEntry* icon);
 uint64_t Character_GetStudLoss(CharacterInstance* c, int32_t severity);
+// The studs a character loses to a blow of that kind (3: coins dropped).
+inline uint64_t Character_GetCoinLoss(CharacterInstance* c, int32_t kind) { return Character_GetStudLoss(c, kind); }
+
+// The game's pickup-value table: stud values with one entry current (-1 none).
+struct PickupValueTable {
+    const uint64_t* values = nullptr;
+    int32_t count = 0;
+    int32_t current = -1;
+};
+extern PickupValueTable gPickupValues;
+// The current entry's stud value; false without a current entry.
+bool PickupValues_Current(uint64_t* out);
 // The chance (16.16) of a heart drop.
 uint32_t Pickups_HeartDropChance();
 int32_t Pickups_RollHeartDrop();

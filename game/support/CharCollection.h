@@ -87,6 +87,7 @@ void Collection_UnlockFree();
 int32_t IdTable_Find(int32_t type, const CollectionRecord* records, int32_t count);
 // The first record's price of the type (with that condition value; -1 any), or -1.
 int32_t Collection_GetPrice(int32_t type, int32_t conditionValue);
+inline int32_t Character_GetPrice(int32_t type, int32_t conditionValue) { return Collection_GetPrice(type, conditionValue); }
 int32_t Collection_HasCustomiserParts(int32_t type);
 // Token characters that count: total, and how many of them are unlocked.
 void Collection_CountTokens(int32_t* total, int32_t* unlocked);

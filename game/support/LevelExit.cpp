@@ -68,7 +68,7 @@ void Challenge_EndUpdate(const float* timer)
     Level_MarkFinishedAndChooseNext();
 }
 
-void Level_MarkFinishedAndChooseNext()
+void Level_MarkFinished()
 {
     LevelExitServices& s = gLevelExitServices;
     if (Game_IsPlainPlay()) {
@@ -78,6 +78,12 @@ void Level_MarkFinishedAndChooseNext()
     } else {
         s.markLevelProgress(kOtherDone);
     }
+}
+
+void Level_MarkFinishedAndChooseNext()
+{
+    LevelExitServices& s = gLevelExitServices;
+    Level_MarkFinished();
     const LevelRecord* selected = s.selectedLevel();
     if (!selected || (gPlayState.freePlay && (selected->flags & kLevelSpecialKinds)))
         s.selectAreaLevel();

@@ -42,6 +42,9 @@ extern LevelExitState gLevelExit;
 
 // The end screen's update with the screen timer in seconds.
 void Challenge_EndUpdate(const float* timer);
+// Marks the current level finished: in story play bit 24 of its progress and its task handed to
+// the guide, otherwise bit 25.
+void Level_MarkFinished();
 // Marks the current level finished (story play or otherwise) and, when no level is chosen yet or
 // free play chose an intro, midtro or outro, chooses the current area's first level.
 void Level_MarkFinishedAndChooseNext();

@@ -1,0 +1,3 @@
+#include "game/support/GameSwitches.h"
+
+GameSwitches gGameSwitches;
