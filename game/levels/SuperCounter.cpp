@@ -1,6 +1,5 @@
 #include "game/levels/SuperCounter.h"
 
-#include "platform/foundation/system/Pending.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaTable.h"
