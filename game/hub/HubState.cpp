@@ -1,5 +1,11 @@
 #include "game/hub/HubState.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/CharCollection.h"
+
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
@@ -145,4 +151,32 @@ void Hub_BuildAreaCharacterList(const int16_t* areaList)
     gHubParty[0] = n > 0 ? gHubAreaCharacters[0].id : 0xFFFF;
     gHubParty[1] = n > 1 ? gHubAreaCharacters[1].id : 0xFFFF;
     gHubParty[2] = 0xFFFF;
+}
+
+namespace {
+bool InLevel(int32_t type)
+{
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if ((gCharacterInstances[i].stateFlags & kCharInUse) && gCharacterInstances[i].typeId == type)
+            return true;
+    return false;
+}
+bool PlayersUse(int32_t type)
+{
+    for (const CharacterInstance* p : PlayerSlots)
+        if (p && p->typeId == type)
+            return true;
+    return false;
+}
+} // namespace
+
+int32_t Hub_FreeCharacter()
+{
+    for (int32_t i = 0; i < kHubAreaCharacters && gHubAreaCharacters[i].id != 0xFFFF; ++i) {
+        const int32_t type = gHubAreaCharacters[i].id;
+        if (CharType_IsAvailable(type, -1, 0) && CharTable_FindRecord(nullptr, nullptr, type) && !PlayersUse(type) &&
+            !InLevel(type))
+            return type;
+    }
+    return -1;
 }

@@ -86,3 +86,8 @@ struct HubCharacterServices {
 extern HubCharacterServices gHubCharacterServices;
 // The area's list: {id, value} pairs of 16-bit words ended by id -1 (null: none).
 void Hub_BuildAreaCharacterList(const int16_t* areaList);
+// The first character of the hub area's list that may be used, is loaded, is
+// no player's and is not in the level yet; -1 when none. The spawning word
+// "type=randommap" and the script conditions ask it as the random map's pick.
+int32_t Hub_FreeCharacter();
+inline int32_t RandomMap_PickCharacterType() { return Hub_FreeCharacter(); }
