@@ -256,8 +256,9 @@ float AICond_ObstacleOpenedByEitherPlayer(RY_AICOND_ARGS)
 // A magic target only counts as a platform when its platform bit is set.
 uintptr_t AIGame_SetupMagicPlatform(AISystem* system, const char* word)
 {
-    const GizmoMagic* g = Of<GizmoMagic>(AIGame_SetupMagic(system, word), GizmoMagic_TypeId);
-    return g && (g->magicFlags & kMagicPlatform) ? AIGame_SetupMagic(system, word) : 0;
+    const uintptr_t found = AIGame_SetupMagic(system, word);
+    const GizmoMagic* g = Of<GizmoMagic>(found, GizmoMagic_TypeId);
+    return g && (g->magicFlags & kMagicPlatform) ? found : 0;
 }
 float AICond_OnForcePlatform(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(OnPlatform(AIGame_CreatureCharacter(creature), setup)); }
 float AICond_PlayerOnForcePlatform(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(OnPlatform(AIGame_Player1(), setup)); }
