@@ -280,12 +280,14 @@ float AICond_EitherPlayerUsingLocomote(RY_AICOND_ARGS)
 float AICond_Player1UsingLocomote(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(UsesLocomote(AIGame_Player1(), setup)); }
 float AICond_Player2UsingLocomote(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(UsesLocomote(AIGame_Player2(), setup)); }
 
-// Any managed gizmo of the name, looked up at each evaluation.
+// The managed gizmo of the name, of any type, looked up at each evaluation;
+// the obstacles are the gizmos that keep a proximity trigger.
 float AICond_ProximityTriggered(RY_AICOND_ARGS)
 {
     MC_ARGS;
     WorldInfo* level = Level();
     GizmoSys* gizmos = level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
-    const GizmoBase* g = gizmos && word && word[0] ? GizmoSys_FindManagedGizmo(gizmos, -1, word) : nullptr;
-    return AIGame_Truth(g && (g->proximityTrigger & 0x80u) && g->proximityCharacter);
+    GizmoBase* g = gizmos && word && word[0] ? GizmoSys_FindManagedGizmo(gizmos, -1, word) : nullptr;
+    const GizmoObstacle* o = g ? Obstacle(reinterpret_cast<uintptr_t>(Gizmo_Handle(g))) : nullptr;
+    return AIGame_Truth(o && (o->proximityTrigger & 0x80u) && o->proximityCharacter);
 }

@@ -719,12 +719,15 @@ TEST_F(AIGameMechanismConditions, ProximityTriggeredByACharacter)
     FakeSet set;
     GizmoObstacle* plate = Obstacle("plate", &set);
     GizmoMagic* bell = MagicTarget("bell", &set);
+    GizmoObstacle* gate = Obstacle("gate", &set);
     plate->proximityTrigger = 0x80;
-    bell->proximityTrigger = 0x80;
-    bell->proximityCharacter = player1_;
+    gate->proximityTrigger = 0x80;
+    gate->proximityCharacter = player1_;
+    bell->magicState = 0;
     Run({
-        {"ProximityTriggered bell == 1", self_, 1}, // any type
+        {"ProximityTriggered gate == 1", self_, 1},
         {"ProximityTriggered plate == 0", self_, 1}, // no triggering character
+        {"ProximityTriggered bell == 0", self_, 1},  // found, but a magic target keeps no trigger
         {"ProximityTriggered missing == 0", self_, 1},
     });
     plate->proximityCharacter = self_;

@@ -182,9 +182,6 @@ public:
     GizmoGroupTemplate* groupLink = nullptr;
     GizmoGroup* groupRecord = nullptr;
     uint32_t builderClass = 0; // the builder's class mask of this piece
-    // Proximity triggering: bit 7 set while a character near it has triggered it, and that character.
-    uint8_t proximityTrigger = 0;
-    struct CharacterInstance* proximityCharacter = nullptr;
 
 private:
     void CopyPosition(float* out) const;

@@ -115,6 +115,9 @@ struct ObstacleFields {
     // Script locks (bit 2 locked open, bit 3 locked shut) and the character that opened it.
     uint8_t lockFlags = 0;
     const struct CharacterInstance* opener = nullptr;
+    // Proximity triggering: bit 7 set while a character near it has triggered it, and that character.
+    uint8_t proximityTrigger = 0;
+    const struct CharacterInstance* proximityCharacter = nullptr;
 };
 constexpr uint8_t kObstacleLockedOpen = 0x4;
 constexpr uint8_t kObstacleLockedShut = 0x8;
