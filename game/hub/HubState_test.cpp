@@ -179,7 +179,11 @@ TEST_F(HubStateTest, FreeCharacterIsTheFirstUnusedLoadedOne)
     CharacterInstance characters[2];
     CharacterInstance* keptInstances = gCharacterInstances;
     const int32_t keptCount = gCharacterCount;
-    CharacterInstance* keptSlot = PlayerSlots[0];
+    CharacterInstance* keptSlots[kMaxPlayers];
+    for (int32_t i = 0; i < kMaxPlayers; ++i) {
+        keptSlots[i] = PlayerSlots[i];
+        PlayerSlots[i] = nullptr;
+    }
     gCharacterInstances = characters;
     gCharacterCount = 2;
     characters[0].stateFlags = kCharInUse;
@@ -204,7 +208,8 @@ TEST_F(HubStateTest, FreeCharacterIsTheFirstUnusedLoadedOne)
     gHubAreaCharacters[0] = HubCharacterEntry{};
     EXPECT_EQ(Hub_FreeCharacter(), -1) << "the list ends at its first empty entry";
 
-    PlayerSlots[0] = keptSlot;
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        PlayerSlots[i] = keptSlots[i];
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;
     gResourceLoader = keptLoader;
