@@ -167,6 +167,21 @@ float SpecialMove_GetAnimSpeed(const CharacterInstance* c)
     return m ? PlaybackFactor(*m, c, c->specialMove.anim) : 1.0f;
 }
 
+namespace {
+// The stick is deflected and has turned more than 45 degrees since the last frame.
+bool StickTurned(const GamePadState* pad)
+{
+    return pad && pad->stickMagnitude != 0.0f &&
+           std::abs(Angle_Diff16(pad->stickAngle, pad->previousAngle & 0xFFFFu)) > 8192;
+}
+} // namespace
+
+void Character_UpdateStickWaggle(CharacterInstance* c)
+{
+    if (c && StickTurned(c->typeBlock.control) && c->stickWaggleCount < 255)
+        ++c->stickWaggleCount;
+}
+
 int32_t SpecialMove_Waggle(CharacterInstance* c)
 {
     if (!c)
@@ -174,12 +189,7 @@ int32_t SpecialMove_Waggle(CharacterInstance* c)
     float& meter = c->specialMove.meter;
     meter = meter < 0.0f ? 0.0f : (meter > 1.0f ? 1.0f : meter);
     const GamePadState* pad = c->typeBlock.control;
-    bool input = false;
-    if (pad) {
-        const int32_t turned = std::abs(Angle_Diff16(pad->stickAngle, pad->previousAngle & 0xFFFFu));
-        input = (pad->stickMagnitude != 0.0f && turned > 8192) ||
-                (pad->requested & (JumpButton() | AttackButton()));
-    }
+    const bool input = StickTurned(pad) || (pad && (pad->requested & (JumpButton() | AttackButton())));
     if (input) {
         if (c->disabled.struggleCount < 255)
             ++c->disabled.struggleCount;

@@ -292,6 +292,9 @@ int32_t SpecialMove_GetPair(CharacterInstance* c, CharacterInstance** attacker, 
 int32_t SpecialMove_CanUseMoveAction(const CharacterInstance* c);
 float SpecialMove_GetAnimSpeed(const CharacterInstance* c);
 int32_t SpecialMove_Waggle(CharacterInstance* c);
+// Counts one stick waggle (the stick deflected and turned more than 45
+// degrees since the last frame) into the character's stick-waggle count.
+void Character_UpdateStickWaggle(CharacterInstance* c);
 // The animation it plays in the move (a victim also records it); -1 outside a move.
 int32_t SpecialMove_SetAnim(CharacterInstance* c);
 // The current frame of its move animation; false when none is playing.

@@ -148,3 +148,9 @@ uintptr_t AIGame_SetupLever(AISystem* system, const char* word);
 uintptr_t AIGame_SetupItem(AISystem* system, const char* word);
 uintptr_t AIGame_SetupFlowBox(AISystem* system, const char* word);
 uintptr_t AIGame_SetupSock(AISystem* system, const char* word);
+// A scene object's place in the level scene (-1 none); a magic target whose
+// platform bit is set; a locomote construction; a special's animation record.
+uintptr_t AIGame_SetupSceneObject(AISystem* system, const char* word);
+uintptr_t AIGame_SetupMagicPlatform(AISystem* system, const char* word);
+uintptr_t AIGame_SetupLocomote(AISystem* system, const char* word);
+uintptr_t AIGame_SetupSpecialAnim(AISystem* system, const char* word);

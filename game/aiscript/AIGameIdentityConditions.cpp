@@ -5,6 +5,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/aiscript/AIGameServices.h"
+#include "game/hub/HubState.h"
+#include "game/support/CharCollection.h"
 #include "ry2api/rycore/rystring.h"
 
 namespace {
@@ -150,7 +152,7 @@ float AICond_CharacterPurchased(RY_AICOND_ARGS)
         return 0.0f;
     if (c->typeId < 1 || c->typeId >= gCharListCount || IdTable28_Find(c->typeId) == -1)
         return 1.0f;
-    return AIGame_Truth(CharType_IsAvailable(c->typeId));
+    return AIGame_Truth(CharType_IsAvailable(c->typeId, -1, 0) != 0);
 }
 
 float AICond_Player1House(RY_AICOND_ARGS)

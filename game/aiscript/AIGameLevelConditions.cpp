@@ -12,6 +12,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/Hints.h"
 #include "game/support/PlayModes.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -185,4 +186,35 @@ float AICond_CharacterLoaded(RY_AICOND_ARGS)
     (void)system, (void)instance, (void)creature, (void)word;
     const intptr_t type = intptr_t(setup);
     return AIGame_Truth(type >= 0 && CharTable_FindRecord(nullptr, nullptr, int32_t(type)) != nullptr);
+}
+
+namespace {
+// Bit 0 of a special's animation flags: held where it is.
+constexpr uint32_t kSpecialAnimPaused = 0x1;
+RyAnimLocator* SpecialAnim(uintptr_t setup) { return reinterpret_cast<RyAnimLocator*>(setup); }
+} // namespace
+
+// The animation record of the level scene's special of that name; 0 without one.
+uintptr_t AIGame_SetupSpecialAnim(AISystem*, const char* word)
+{
+    RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
+    RyHSpecial special{};
+    if (!word || !scene || !RySpecialFind(scene, &special, word))
+        return 0;
+    return reinterpret_cast<uintptr_t>(RySpecialGetLink(&special));
+}
+
+// Not paused and at (or past) the end of the clip it plays.
+float AICond_AnimationFinished(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    const RyAnimLocator* a = SpecialAnim(setup);
+    return AIGame_Truth(a && !(a->flags & kSpecialAnimPaused) && a->time >= float(a->frameCount));
+}
+
+float AICond_RigidAnimFrame(RY_AICOND_ARGS)
+{
+    LV_ARGS;
+    const RyAnimLocator* a = SpecialAnim(setup);
+    return a ? a->time : 1.0f;
 }

@@ -1,6 +1,8 @@
-// Conditions on the level's mechanisms: an obstacle's playing set and active
-// frames, the obstacle a character stands near, levers, dynamic grapples,
-// picked-up items, the level flow's boxes and the door a character heads into.
+// Conditions on the level's mechanisms: an obstacle's playing set, active
+// frames, locks and opener, the obstacle a character stands near, magic
+// platforms, locomote constructions in use, proximity triggers, levers,
+// dynamic grapples, picked-up items, the level flow's boxes and the door a
+// character heads into.
 
 #include "game/aiscript/AIGameConditions.h"
 
@@ -14,8 +16,11 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
+#include "game/gizmos/GizmoMagic.h"
+#include "game/locomote/LocomoteCharacter.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -37,6 +42,51 @@ T* Of(uintptr_t setup, int32_t type)
 }
 
 GizmoObstacle* Obstacle(uintptr_t setup) { return Of<GizmoObstacle>(setup, GizmoObstacle_TypeId); }
+
+bool OpenedBy(uintptr_t setup, std::initializer_list<const CharacterInstance*> players)
+{
+    const GizmoObstacle* o = Obstacle(setup);
+    if (!o || !o->opener)
+        return false;
+    for (const CharacterInstance* p : players)
+        if (p && o->opener == p)
+            return true;
+    return false;
+}
+
+// Standing on one of the platform's objects: on the ground or an object with
+// an id, and not below that object's top.
+bool OnPlatform(const CharacterInstance* c, uintptr_t setup)
+{
+    const GizmoMagic* g = Of<GizmoMagic>(setup, GizmoMagic_TypeId);
+    const GizmoMagicHooks& h = gGizmoMagic;
+    if (!c || !g || !c->onGround || c->groundObjectId == -1 || !g->animSet || !h.objectCount || !h.engineObject ||
+        !h.objectBox)
+        return false;
+    const int32_t n = h.objectCount(g->animSet);
+    for (int32_t i = 0; i < n; ++i) {
+        if (h.engineObject(g->animSet, i) != c->groundObjectId)
+            continue;
+        float lo[3], hi[3];
+        if (h.objectBox(g->animSet, i, lo, hi) && c->position[1] >= hi[1])
+            return true;
+    }
+    return false;
+}
+
+// The locomote side's view of the character: its action and the piece it carries.
+bool UsesLocomote(const CharacterInstance* c, uintptr_t setup)
+{
+    GizmoLocomote* g = Of<GizmoLocomote>(setup, gGizmoLocomoteType);
+    auto* manager = g ? dynamic_cast<GizmoLocomoteManager*>(g->manager) : nullptr;
+    if (!c || !manager)
+        return false;
+    LocomoteCaster view;
+    view.character = const_cast<CharacterInstance*>(c);
+    view.actionId = c->typeBlock.action.id;
+    view.carried = static_cast<LocomotePiece*>(c->typeBlock.action.object);
+    return Character_IsUsingLocomote(manager, &view, g) != 0;
+}
 
 // Item kinds by their type's abilities: bits 25-27 mark the super-carry and
 // other special kinds, bit 25 alone the super-carry ones.
@@ -182,4 +232,62 @@ float AICond_HeadingIntoDoor(RY_AICOND_ARGS)
     if (speed < 0.1f || distance <= 0.0f || (vx * dx + vz * dz) < 0.707f * speed * distance)
         return kAIGameNoDistance;
     return distance;
+}
+
+float AICond_ObstacleLockedOpen(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const GizmoObstacle* o = Obstacle(setup);
+    return AIGame_Truth(o && (o->lockFlags & kObstacleLockedOpen));
+}
+float AICond_ObstacleLockedShut(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    const GizmoObstacle* o = Obstacle(setup);
+    return AIGame_Truth(o && (o->lockFlags & kObstacleLockedShut));
+}
+float AICond_ObstacleOpenedByPlayer(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(OpenedBy(setup, {AIGame_Player1()})); }
+float AICond_ObstacleOpenedByEitherPlayer(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    return AIGame_Truth(OpenedBy(setup, {AIGame_Player1(), AIGame_Player2()}));
+}
+
+// A magic target only counts as a platform when its platform bit is set.
+uintptr_t AIGame_SetupMagicPlatform(AISystem* system, const char* word)
+{
+    const uintptr_t found = AIGame_SetupMagic(system, word);
+    const GizmoMagic* g = Of<GizmoMagic>(found, GizmoMagic_TypeId);
+    return g && (g->magicFlags & kMagicPlatform) ? found : 0;
+}
+float AICond_OnForcePlatform(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(OnPlatform(AIGame_CreatureCharacter(creature), setup)); }
+float AICond_PlayerOnForcePlatform(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(OnPlatform(AIGame_Player1(), setup)); }
+float AICond_EitherPlayerOnForcePlatform(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    return AIGame_Truth(OnPlatform(AIGame_Player1(), setup) || OnPlatform(AIGame_Player2(), setup));
+}
+
+uintptr_t AIGame_SetupLocomote(AISystem*, const char* word)
+{
+    return reinterpret_cast<uintptr_t>(AIGame_FindGizmoOfType(gGizmoLocomoteType, word));
+}
+float AICond_EitherPlayerUsingLocomote(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    return AIGame_Truth(UsesLocomote(AIGame_Player1(), setup) || UsesLocomote(AIGame_Player2(), setup));
+}
+float AICond_Player1UsingLocomote(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(UsesLocomote(AIGame_Player1(), setup)); }
+float AICond_Player2UsingLocomote(RY_AICOND_ARGS) { MC_ARGS; return AIGame_Truth(UsesLocomote(AIGame_Player2(), setup)); }
+
+// The managed gizmo of the name, of any type, looked up at each evaluation;
+// the obstacles are the gizmos that keep a proximity trigger.
+float AICond_ProximityTriggered(RY_AICOND_ARGS)
+{
+    MC_ARGS;
+    WorldInfo* level = Level();
+    GizmoSys* gizmos = level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
+    GizmoBase* g = gizmos && word && word[0] ? GizmoSys_FindManagedGizmo(gizmos, -1, word) : nullptr;
+    const GizmoObstacle* o = g ? Obstacle(reinterpret_cast<uintptr_t>(Gizmo_Handle(g))) : nullptr;
+    return AIGame_Truth(o && (o->proximityTrigger & 0x80u) && o->proximityCharacter);
 }

@@ -17,14 +17,19 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/SuperCarry.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/ShortString.h"
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,13 +39,16 @@ using gizmo_test::GizmoFixture;
 constexpr GizmoTypeTableRow kMechanismTypes[] = {{GizObstacle_Register, nullptr}, {Magic_Register, nullptr},
                                                  {GizSwitch_Register, nullptr},    {Grapple_Register, nullptr},
                                                  {GizItem_Register, nullptr},      {Door_Register, nullptr},
-                                                 {nullptr, nullptr}};
+                                                 {GizLocomote_Register, nullptr},  {nullptr, nullptr}};
 
 // What the hooks read of an animation set.
 struct FakeSet {
     uint32_t stateBits = 0;
     float frame = 0.0f;
     int32_t playState = 0;
+    // Its objects' engine ids and the top of their boxes.
+    std::vector<int32_t> objectIds = {};
+    float top = 0.0f;
 };
 FakeSet* F(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
 GameAnimSet* S(FakeSet* f) { return reinterpret_cast<GameAnimSet*>(f); }
@@ -66,6 +74,8 @@ protected:
         ids_[3] = GizmoGrapple_TypeId;
         ids_[4] = gGizItemType;
         ids_[5] = GizmoDoor_TypeId;
+        ids_[6] = gGizmoLocomoteType;
+        casterHooks_ = gLocomoteCaster;
         obstacleHooks_ = gGizmoObstacle;
         magicHooks_ = gGizmoMagic;
         gGizmoObstacle = GizmoObstacleHooks{};
@@ -73,6 +83,14 @@ protected:
         gGizmoObstacle.playedFrames = [](GameAnimSet* s) { return F(s)->frame; };
         gGizmoMagic = GizmoMagicHooks{};
         gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->playState; };
+        gGizmoMagic.objectCount = [](GameAnimSet* s) { return int32_t(F(s)->objectIds.size()); };
+        gGizmoMagic.engineObject = [](GameAnimSet* s, int32_t i) { return F(s)->objectIds[size_t(i)]; };
+        gGizmoMagic.objectBox = [](GameAnimSet* s, int32_t, float* lo, float* hi) {
+            lo[0] = lo[1] = lo[2] = -1.0f;
+            hi[0] = hi[2] = 1.0f;
+            hi[1] = F(s)->top;
+            return true;
+        };
         GizmoFixture::SetUp();
         gFlow = &flow_;
         gGizmoWorld.levelFlow = [](WorldInfo*) { return gFlow; };
@@ -110,6 +128,8 @@ protected:
         GizmoGrapple_TypeId = ids_[3];
         gGizItemType = ids_[4];
         GizmoDoor_TypeId = ids_[5];
+        gGizmoLocomoteType = ids_[6];
+        gLocomoteCaster = casterHooks_;
     }
     CharacterInstance* Character()
     {
@@ -146,6 +166,31 @@ protected:
         uintptr_t setup = e->prepare ? e->prepare(&system_, word) : 0;
         return e->evaluate(&system_, nullptr, &(self ? self : self_)->ai.creature, word, setup);
     }
+    // One "If" line of the creature's script, its words set up as the script runs it; 1 when it holds.
+    int32_t Line(const std::string& text, CharacterInstance* self)
+    {
+        AIGameScript tables;
+        std::istringstream in(text);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;)
+            words.push_back(w);
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        AIScriptInstance instance{};
+        return AIScript_EvaluateConditionWords(&system_, self ? &self->ai.creature : nullptr, &instance, argv.data(),
+                                               int32_t(argv.size()), 0);
+    }
+    struct LineCase {
+        const char* line;
+        CharacterInstance* self;
+        int32_t holds;
+    };
+    void Run(const std::vector<LineCase>& cases)
+    {
+        for (const LineCase& c : cases)
+            EXPECT_EQ(Line(c.line, c.self), c.holds) << c.line;
+    }
 
     AIConvexArea* Area(const char* name, float x)
     {
@@ -171,7 +216,8 @@ protected:
     AISystem system_{};
     AILevelData data_;
     std::vector<AIConvexArea*> areas_;
-    int32_t ids_[6] = {};
+    int32_t ids_[7] = {};
+    LocomoteCasterHooks casterHooks_{};
     GizmoObstacleHooks obstacleHooks_{};
     GizmoMagicHooks magicHooks_{};
     GIZFLOW flow_;
@@ -566,6 +612,128 @@ TEST_F(AIGameMechanismConditions, HeadingIntoTheNearestDoor)
     self_->velocity[1] = 5.0f; // falling does not count as moving
     self_->velocity[0] = self_->velocity[2] = 0.0f;
     EXPECT_EQ(Eval("HeadingIntoDoor", nullptr), 1000000000.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AIGameMechanismConditions, ObstacleLocksAndTheirOpener)
+{
+    FakeSet set;
+    GizmoObstacle* gate = Obstacle("gate", &set);
+    gate->lockFlags = kObstacleLockedOpen;
+    gate->opener = player2_;
+    GizmoObstacle* hatch = Obstacle("hatch", &set);
+    hatch->lockFlags = kObstacleLockedShut;
+    hatch->opener = player1_;
+    GizmoObstacle* trap = Obstacle("trap", &set);
+    trap->opener = self_;
+    MagicTarget("lid", &set)->magicState = 0; // a magic target, not an obstacle
+    Run({
+        {"ObstacleLockedOpen gate == 1", self_, 1},
+        {"ObstacleLockedShut gate == 0", self_, 1},
+        {"ObstacleLockedShut hatch == 1", self_, 1},
+        {"ObstacleLockedOpen hatch == 0", self_, 1},
+        {"ObstacleLockedOpen trap == 0", self_, 1},
+        {"ObstacleLockedOpen lid == 0", self_, 1},     // of another type
+        {"ObstacleLockedOpen missing == 0", self_, 1},
+        {"ObstacleLockedOpen gate == 1", nullptr, 1},  // level scripts ask too
+        {"ObstacleOpenedByPlayer gate == 0", self_, 1},
+        {"ObstacleOpenedByEitherPlayer gate == 1", self_, 1},
+        {"ObstacleOpenedByPlayer hatch == 1", self_, 1},
+        {"ObstacleOpenedByEitherPlayer hatch == 1", self_, 1},
+        {"ObstacleOpenedByEitherPlayer trap == 0", self_, 1}, // opened by someone else
+        {"ObstacleOpenedByEitherPlayer missing == 0", self_, 1},
+    });
+    PlayerFocus2 = nullptr;
+    EXPECT_EQ(Line("ObstacleOpenedByEitherPlayer gate == 0", self_), 1) << "its opener is no player now";
+    gate->opener = nullptr;
+    PlayerFocus1 = nullptr;
+    EXPECT_EQ(Line("ObstacleOpenedByPlayer gate == 0", self_), 1) << "no opener is not no player";
+}
+
+TEST_F(AIGameMechanismConditions, StandingOnAMagicPlatform)
+{
+    FakeSet raftSet, lidSet;
+    raftSet.objectIds = {5, 7};
+    raftSet.top = 2.0f;
+    lidSet.objectIds = {7};
+    lidSet.top = 0.0f;
+    MagicTarget("raft", &raftSet)->magicFlags |= kMagicPlatform;
+    MagicTarget("lid", &lidSet); // no platform bit
+    for (CharacterInstance* c : {self_, player1_, player2_}) {
+        c->onGround = 1;
+        c->groundObjectId = 9;
+        c->position[1] = 2.0f;
+    }
+    self_->groundObjectId = 7;
+    player2_->groundObjectId = 5;
+    Run({
+        {"OnForcePlatform raft == 1", self_, 1}, // on the top of its second object
+        {"OnForcePlatform lid == 0", self_, 1},  // not a platform
+        {"OnForcePlatform missing == 0", self_, 1},
+        {"OnForcePlatform raft == 0", nullptr, 1},
+        {"PlayerOnForcePlatform raft == 0", self_, 1}, // on another object
+        {"EitherPlayerOnForcePlatform raft == 1", self_, 1},
+    });
+    self_->position[1] = 1.9f;
+    EXPECT_EQ(Line("OnForcePlatform raft == 0", self_), 1) << "below the object's top";
+    self_->position[1] = 2.0f;
+    self_->onGround = 0;
+    EXPECT_EQ(Line("OnForcePlatform raft == 0", self_), 1) << "not standing";
+    self_->onGround = 1;
+    raftSet.objectIds = {-1};
+    self_->groundObjectId = -1;
+    EXPECT_EQ(Line("OnForcePlatform raft == 0", self_), 1) << "an object without an id is never stood on";
+}
+
+TEST_F(AIGameMechanismConditions, UsingALocomoteConstruction)
+{
+    auto* crane = Make<GizmoLocomote>(gGizmoLocomoteType, "crane");
+    auto* hoist = Make<GizmoLocomote>(gGizmoLocomoteType, "hoist");
+    crane->pieces.push_back(std::make_unique<LocomotePiece>());
+    hoist->pieces.push_back(std::make_unique<LocomotePiece>());
+    gLocomoteCaster.locomoteAction = 128;
+    player1_->typeBlock.action.id = 128;
+    player1_->typeBlock.action.object = crane->Piece(0);
+    player2_->typeBlock.action.id = 128;
+    player2_->typeBlock.action.object = hoist->Piece(0);
+    Run({
+        {"Player1UsingLocomote crane == 1", self_, 1},
+        {"Player1UsingLocomote CRANE == 1", self_, 1},
+        {"Player2UsingLocomote crane == 0", self_, 1}, // a piece of another construction
+        {"Player2UsingLocomote hoist == 1", self_, 1},
+        {"EitherPlayerUsingLocomote crane == 1", nullptr, 1},
+        {"EitherPlayerUsingLocomote missing == 0", self_, 1},
+    });
+    player1_->typeBlock.action.id = 12;
+    EXPECT_EQ(Line("Player1UsingLocomote crane == 0", self_), 1) << "holding a piece in another action";
+    EXPECT_EQ(Line("EitherPlayerUsingLocomote crane == 0", self_), 1);
+    PlayerFocus2 = nullptr;
+    EXPECT_EQ(Line("Player2UsingLocomote hoist == 0", self_), 1) << "no second player";
+}
+
+TEST_F(AIGameMechanismConditions, ProximityTriggeredByACharacter)
+{
+    FakeSet set;
+    GizmoObstacle* plate = Obstacle("plate", &set);
+    GizmoMagic* bell = MagicTarget("bell", &set);
+    GizmoObstacle* gate = Obstacle("gate", &set);
+    plate->proximityTrigger = 0x80;
+    gate->proximityTrigger = 0x80;
+    gate->proximityCharacter = player1_;
+    bell->magicState = 0;
+    Run({
+        {"ProximityTriggered gate == 1", self_, 1},
+        {"ProximityTriggered plate == 0", self_, 1}, // no triggering character
+        {"ProximityTriggered bell == 0", self_, 1},  // found, but a magic target keeps no trigger
+        {"ProximityTriggered missing == 0", self_, 1},
+    });
+    plate->proximityCharacter = self_;
+    EXPECT_EQ(Line("ProximityTriggered plate == 1", nullptr), 1);
+    plate->proximityTrigger = 0x7F;
+    EXPECT_EQ(Line("ProximityTriggered plate == 0", self_), 1) << "the other bits do not count";
 }
 
 } // namespace

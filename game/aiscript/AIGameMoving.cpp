@@ -258,6 +258,7 @@ int32_t AIAct_SetSpline(RY_AIACT_ARGS)
         return 1;
     c->path = nullptr;
     c->pathDistance = 0.0f;
+    c->pathFinished = 0;
     for (float& v : c->pathOffset)
         v = 0.0f;
     const RySpline* spline = nullptr;

@@ -6,24 +6,6 @@
 #include "platform/foundation/system/Pending.h"
 
 // clang-format off
-float AICond_OnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OnObject"); return 0.0f; }
-float AICond_PlayerOnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerOnObject"); return 0.0f; }
-float AICond_EitherPlayerOnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerOnObject"); return 0.0f; }
-float AICond_ObstacleLockedOpen(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleLockedOpen"); return 0.0f; }
-float AICond_ObstacleLockedShut(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleLockedShut"); return 0.0f; }
-float AICond_ObstacleOpenedByPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleOpenedByPlayer"); return 0.0f; }
-float AICond_ObstacleOpenedByEitherPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ObstacleOpenedByEitherPlayer"); return 0.0f; }
-float AICond_AnimationFinished(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_AnimationFinished"); return 0.0f; }
-float AICond_OnForcePlatform(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OnForcePlatform"); return 0.0f; }
-float AICond_PlayerOnForcePlatform(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_PlayerOnForcePlatform"); return 0.0f; }
-float AICond_EitherPlayerOnForcePlatform(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerOnForcePlatform"); return 0.0f; }
-float AICond_EitherPlayerUsingLocomote(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerUsingLocomote"); return 0.0f; }
-float AICond_Player1UsingLocomote(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player1UsingLocomote"); return 0.0f; }
-float AICond_Player2UsingLocomote(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player2UsingLocomote"); return 0.0f; }
-float AICond_RigidAnimFrame(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_RigidAnimFrame"); return 0.0f; }
-float AICond_SockXDistanceToPlayer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_SockXDistanceToPlayer"); return 0.0f; }
-float AICond_FinishedSpline(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_FinishedSpline"); return 0.0f; }
-float AICond_ProximityTriggered(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_ProximityTriggered"); return 0.0f; }
 int32_t AIAct_ResetVFX(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_ResetVFX"); return 1; }
 int32_t AIAct_SetAIOverrideControl(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetAIOverrideControl"); return 1; }
 int32_t AIAct_SetVehicleImpact(RY_AIACT_ARGS) { (void)system; (void)instance; (void)creature; (void)words; (void)count; (void)first; PENDING("AIAct_SetVehicleImpact"); return 1; }

@@ -10,6 +10,9 @@
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/ShortString.h"
+#include "game/levels/GameWorld.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
@@ -150,6 +153,60 @@ float AICond_EitherPlayerLocatorRangeXZ(RY_AICOND_ARGS)
 float AICond_XPos(RY_AICOND_ARGS) { PL_ARGS; const CharacterInstance* c = AIGame_NamedOrOwn(creature, setup); return c ? c->centre[0] : 0.0f; }
 float AICond_YPos(RY_AICOND_ARGS) { PL_ARGS; const CharacterInstance* c = AIGame_NamedOrOwn(creature, setup); return c ? c->centre[1] : 0.0f; }
 float AICond_ZPos(RY_AICOND_ARGS) { PL_ARGS; const CharacterInstance* c = AIGame_NamedOrOwn(creature, setup); return c ? c->centre[2] : 0.0f; }
+namespace {
+// The character's place across its sock: x of its offset from the sock's
+// origin, turned by minus the sock's yaw.
+float SockX(const CharacterInstance* c)
+{
+    const double turn = -double(c->sockYaw) * 6.283185307179586 / 65536.0;
+    const float dx = c->position[0] - c->sockOrigin[0];
+    const float dz = c->position[2] - c->sockOrigin[2];
+    return float(dx * std::cos(turn) + dz * std::sin(turn));
+}
+
+// Standing on the ground or an object whose current and last ids are the object's.
+bool OnObject(const CharacterInstance* c, uintptr_t setup)
+{
+    const intptr_t id = intptr_t(setup);
+    return c && id >= 0 && c->onGround && c->groundObjectId == id && c->lastGroundObjectId == id;
+}
+} // namespace
+
+// The place of the level scene's special of that name among its specials; -1 when none.
+uintptr_t AIGame_SetupSceneObject(AISystem*, const char* word)
+{
+    RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
+    RyHSpecial special{};
+    if (!word || !scene || !RySpecialFind(scene, &special, word))
+        return uintptr_t(intptr_t(-1));
+    return uintptr_t(special.special - scene->displayRecord->specials);
+}
+float AICond_OnObject(RY_AICOND_ARGS) { PL_ARGS; return AIGame_Truth(OnObject(AIGame_CreatureCharacter(creature), setup)); }
+float AICond_PlayerOnObject(RY_AICOND_ARGS) { PL_ARGS; (void)creature; return AIGame_Truth(OnObject(AIGame_Player1(), setup)); }
+float AICond_EitherPlayerOnObject(RY_AICOND_ARGS)
+{
+    PL_ARGS;
+    (void)creature;
+    return AIGame_Truth(OnObject(AIGame_Player1(), setup) || OnObject(AIGame_Player2(), setup));
+}
+float AICond_SockXDistanceToPlayer(RY_AICOND_ARGS)
+{
+    PL_ARGS;
+    const CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    const CharacterInstance* p = AIGame_Player1();
+    if (!c || !p || c->sockIndex == 255 || c->sockIndex != p->sockIndex)
+        return 0.0f;
+    return SockX(p) - SockX(c);
+}
+// -1 without a character; 0 while it follows a path that has not run out.
+float AICond_FinishedSpline(RY_AICOND_ARGS)
+{
+    PL_ARGS;
+    const CharacterInstance* c = AIGame_CreatureCharacter(creature);
+    if (!c)
+        return -1.0f;
+    return c->path && !c->pathFinished ? 0.0f : 1.0f;
+}
 float AICond_SockDistanceToPlayer(RY_AICOND_ARGS)
 {
     PL_ARGS;

@@ -4,6 +4,8 @@
 #include "game/aiscript/AIGameConditions.h"
 
 #include "game/aiscript/AIGameServices.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/support/RideSeats.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "ry2api/rycore/rystring.h"

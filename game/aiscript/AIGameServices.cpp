@@ -1,4 +1,4 @@
-// Neutral answers of the services the conditions ask, until their systems land.
+// The services the conditions ask, answered from the game systems that keep them.
 #include "game/aiscript/AIGameServices.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
@@ -10,38 +10,8 @@
 #include "game/support/SaveData.h"
 #include "game/levels/GuideManager.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cstring>
-
-int32_t RandomMap_PickCharacterType()
-{
-    PENDING("RandomMap_PickCharacterType");
-    return -1;
-}
-
-int32_t IdTable28_Find(int32_t)
-{
-    PENDING("IdTable28_Find");
-    return -1;
-}
-
-int32_t CharType_IsAvailable(int32_t)
-{
-    PENDING("CharType_IsAvailable");
-    return 0;
-}
-
-void Character_UpdateStickWaggle(CharacterInstance*)
-{
-    PENDING("Character_UpdateStickWaggle");
-}
-
-void* Character_FindRideRecord(const CharacterInstance*)
-{
-    PENDING("Character_FindRideRecord");
-    return nullptr;
-}
 
 FightGroup* SpawnGroups_FindBySet(int32_t set) { return FightGroup_FindByNumber(gFightGroupManager, set); }
 

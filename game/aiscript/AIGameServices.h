@@ -1,24 +1,13 @@
 #pragma once
 
-// Services of game systems the script conditions ask that are not built yet;
-// each answers neutrally until its system lands.
+// Services of game systems the script conditions ask, under the names the
+// conditions use.
 
 #include <cstdint>
 
 #include "game/levels/FightGroups.h"
 
 struct CharacterInstance;
-
-// The random map's pick of a character type; negative when it has none.
-int32_t RandomMap_PickCharacterType();
-// The position of an id in the game's shop table, -1 when not listed.
-int32_t IdTable28_Find(int32_t id);
-// Whether a character type may be played (bought or free).
-int32_t CharType_IsAvailable(int32_t typeId);
-// Refreshes the stick-waggle count from the character's pad.
-void Character_UpdateStickWaggle(CharacterInstance* character);
-// The ride record (of four) the character rides, or null.
-void* Character_FindRideRecord(const CharacterInstance* character);
 
 // Fight groups: the active group owning a spawn set, or the one of that name.
 FightGroup* SpawnGroups_FindBySet(int32_t set);

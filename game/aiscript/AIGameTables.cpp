@@ -20,10 +20,10 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"IsAlive", AICond_IsAlive, AIGame_SetupCharacterByName}, // 10
     {"IsOnScreen", AICond_IsOnScreen, AIGame_SetupCharacterByName}, // 11
     {"OffScreenTimer", AICond_OffScreenTimer, AIGame_SetupCharacterByName}, // 12
-    {"OnObject", AICond_OnObject, nullptr}, // 13
+    {"OnObject", AICond_OnObject, AIGame_SetupSceneObject}, // 13
     {"OnSameObjectAsPlayer", AICond_OnSameObjectAsPlayer, nullptr}, // 14
-    {"PlayerOnObject", AICond_PlayerOnObject, nullptr}, // 15
-    {"EitherPlayerOnObject", AICond_EitherPlayerOnObject, nullptr}, // 16
+    {"PlayerOnObject", AICond_PlayerOnObject, AIGame_SetupSceneObject}, // 15
+    {"EitherPlayerOnObject", AICond_EitherPlayerOnObject, AIGame_SetupSceneObject}, // 16
     {"EitherPlayerLocatorRangeXZ", AICond_EitherPlayerLocatorRangeXZ, AIGame_SetupLocator}, // 17
     {"OnGround", AICond_OnGround, nullptr}, // 18
     {"InMud", AICond_InMud, nullptr}, // 19
@@ -62,12 +62,12 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"ObstacleWithinActiveFrames", AICond_ObstacleWithinActiveFrames, AIGame_SetupObstacle}, // 52
     {"SpecialAtStart", AICond_SpecialAtStart, AIGame_SetupSpecial}, // 53
     {"SpecialAtEnd", AICond_SpecialAtEnd, AIGame_SetupSpecial}, // 54
-    {"ObstacleLockedOpen", AICond_ObstacleLockedOpen, nullptr}, // 55
-    {"ObstacleLockedShut", AICond_ObstacleLockedShut, nullptr}, // 56
-    {"ObstacleOpenedByPlayer", AICond_ObstacleOpenedByPlayer, nullptr}, // 57
-    {"ObstacleOpenedByEitherPlayer", AICond_ObstacleOpenedByEitherPlayer, nullptr}, // 58
+    {"ObstacleLockedOpen", AICond_ObstacleLockedOpen, AIGame_SetupObstacle}, // 55
+    {"ObstacleLockedShut", AICond_ObstacleLockedShut, AIGame_SetupObstacle}, // 56
+    {"ObstacleOpenedByPlayer", AICond_ObstacleOpenedByPlayer, AIGame_SetupObstacle}, // 57
+    {"ObstacleOpenedByEitherPlayer", AICond_ObstacleOpenedByEitherPlayer, AIGame_SetupObstacle}, // 58
     {"NearestPartyRangeToOrigin", AICond_NearestPartyRangeToOrigin, nullptr}, // 59
-    {"AnimationFinished", AICond_AnimationFinished, nullptr}, // 60
+    {"AnimationFinished", AICond_AnimationFinished, AIGame_SetupSpecialAnim}, // 60
     {"LeverActive", AICond_LeverActive, AIGame_SetupLever}, // 61
     {"EitherPlayerPullingLever", AICond_EitherPlayerPullingLever, nullptr}, // 62
     {"EitherPlayerUsingTechno", AICond_EitherPlayerUsingTechno, nullptr}, // 63
@@ -80,12 +80,12 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"PlayerUsingForce", AICond_PlayerUsingForce, AIGame_SetupMagic}, // 70
     {"EitherPlayerUsingForce", AICond_EitherPlayerUsingForce, AIGame_SetupMagic}, // 71
     {"UsingForce", AICond_UsingForce, AIGame_SetupMagic}, // 72
-    {"OnForcePlatform", AICond_OnForcePlatform, nullptr}, // 73
-    {"PlayerOnForcePlatform", AICond_PlayerOnForcePlatform, nullptr}, // 74
-    {"EitherPlayerOnForcePlatform", AICond_EitherPlayerOnForcePlatform, nullptr}, // 75
-    {"EitherPlayerUsingLocomote", AICond_EitherPlayerUsingLocomote, nullptr}, // 76
-    {"Player1UsingLocomote", AICond_Player1UsingLocomote, nullptr}, // 77
-    {"Player2UsingLocomote", AICond_Player2UsingLocomote, nullptr}, // 78
+    {"OnForcePlatform", AICond_OnForcePlatform, AIGame_SetupMagicPlatform}, // 73
+    {"PlayerOnForcePlatform", AICond_PlayerOnForcePlatform, AIGame_SetupMagicPlatform}, // 74
+    {"EitherPlayerOnForcePlatform", AICond_EitherPlayerOnForcePlatform, AIGame_SetupMagicPlatform}, // 75
+    {"EitherPlayerUsingLocomote", AICond_EitherPlayerUsingLocomote, AIGame_SetupLocomote}, // 76
+    {"Player1UsingLocomote", AICond_Player1UsingLocomote, AIGame_SetupLocomote}, // 77
+    {"Player2UsingLocomote", AICond_Player2UsingLocomote, AIGame_SetupLocomote}, // 78
     {"ForceBeingUsed", AICond_ForceBeingUsed, AIGame_SetupMagic}, // 79
     {"MagicPushing", AICond_MagicPushing, AIGame_SetupCharacterByName}, // 80
     {"ForceComplete", AICond_ForceComplete, AIGame_SetupMagic}, // 81
@@ -141,7 +141,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"CutSceneExists", AICond_CutSceneExists, nullptr}, // 131
     {"PlayerInSock", AICond_PlayerInSock, AIGame_SetupSock}, // 132
     {"CutScenePlaying", AICond_CutScenePlaying, nullptr}, // 133
-    {"RigidAnimFrame", AICond_RigidAnimFrame, nullptr}, // 134
+    {"RigidAnimFrame", AICond_RigidAnimFrame, AIGame_SetupSpecialAnim}, // 134
     {"SockDistanceToPlayer", AICond_SockDistanceToPlayer, nullptr}, // 135
     {"SockDistanceToOpponent", AICond_SockDistanceToOpponent, nullptr}, // 136
     {"SockXDistanceToPlayer", AICond_SockXDistanceToPlayer, nullptr}, // 137

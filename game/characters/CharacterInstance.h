@@ -391,6 +391,7 @@ struct CharacterInstance {
     // Path following.
     const struct RySpline* path = nullptr;
     float pathDistance = 0.0f;
+    uint8_t pathFinished = 0;      // set once a one-way path has run out
     float pathOffset[3] = {};
     // Formation membership.
     struct CharacterFormation* formation = nullptr;
@@ -586,6 +587,8 @@ struct CharacterInstance {
     float weaponPickupTimer = 0.0f;
     uint8_t sockIndex = 255;       // the sock it is in, 255 none
     float sockDistance = 0.0f;     // its distance along that sock
+    float sockOrigin[3] = {};      // the origin and yaw of that sock's frame
+    uint16_t sockYaw = 0;
     uint8_t stickWaggleCount = 0;
     int8_t chooserIndex = -1;
     int32_t groundObjectId = -1;   // the scene object stood on, -1 none

@@ -25,6 +25,7 @@ constexpr int32_t kMagicStackSize = 8;
 constexpr int32_t kMagicOutputs = 8;
 
 // magicFlags.
+constexpr uint32_t kMagicPlatform = 0x1; // characters stand on its objects
 constexpr uint32_t kMagicReleaseAtOnce = 0x2;
 constexpr uint32_t kMagicShadow = 0x4;
 constexpr uint32_t kMagicRearmReward = 0x8;
@@ -255,6 +256,7 @@ struct GizmoMagicHooks {
     // Object index: its world position, its world sphere, whether its node hides it.
     bool (*objectPosition)(GameAnimSet* set, int32_t index, float* out) = nullptr;
     bool (*objectSphere)(GameAnimSet* set, int32_t index, float* centre, float* radius) = nullptr;
+    bool (*objectBox)(GameAnimSet* set, int32_t index, float* min, float* max) = nullptr;
     bool (*objectHidden)(GameAnimSet* set, int32_t index) = nullptr;
     void (*clearObjectBit16)(GameAnimSet* set) = nullptr;
     void (*jumpToEnd)(GameAnimSet* set) = nullptr;

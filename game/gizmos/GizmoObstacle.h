@@ -112,7 +112,15 @@ struct ObstacleFields {
     // start gate of a running race) and bit 31 (it finished a race).
     float raceAllowance = 0.0f;
     uint32_t raceFlags = 0;
+    // Script locks (bit 2 locked open, bit 3 locked shut) and the character that opened it.
+    uint8_t lockFlags = 0;
+    const struct CharacterInstance* opener = nullptr;
+    // Proximity triggering: bit 7 set while a character near it has triggered it, and that character.
+    uint8_t proximityTrigger = 0;
+    const struct CharacterInstance* proximityCharacter = nullptr;
 };
+constexpr uint8_t kObstacleLockedOpen = 0x4;
+constexpr uint8_t kObstacleLockedShut = 0x8;
 
 // What the presence machine reads of one character; its owner fills it every frame.
 struct ObstacleCharacter {

@@ -1,5 +1,11 @@
 #include "game/hub/HubState.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/CharCollection.h"
+
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
@@ -152,4 +158,32 @@ void HubParts_SetSwitch(HubState* hub, int32_t n, int32_t on)
 {
     (void)hub, (void)n, (void)on;
     PENDING("HubParts_SetSwitch");
+}
+
+namespace {
+bool InLevel(int32_t type)
+{
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if ((gCharacterInstances[i].stateFlags & kCharInUse) && gCharacterInstances[i].typeId == type)
+            return true;
+    return false;
+}
+bool PlayersUse(int32_t type)
+{
+    for (const CharacterInstance* p : PlayerSlots)
+        if (p && p->typeId == type)
+            return true;
+    return false;
+}
+} // namespace
+
+int32_t Hub_FreeCharacter()
+{
+    for (int32_t i = 0; i < kHubAreaCharacters && gHubAreaCharacters[i].id != 0xFFFF; ++i) {
+        const int32_t type = gHubAreaCharacters[i].id;
+        if (CharType_IsAvailable(type, -1, 0) && CharTable_FindRecord(nullptr, nullptr, type) && !PlayersUse(type) &&
+            !InLevel(type))
+            return type;
+    }
+    return -1;
 }

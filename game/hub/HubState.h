@@ -89,3 +89,8 @@ void Hub_BuildAreaCharacterList(const int16_t* areaList);
 
 // The hub's part handler: part switch n is on or off.
 void HubParts_SetSwitch(HubState* hub, int32_t n, int32_t on);
+// The first character of the hub area's list that may be used, is loaded, is
+// no player's and is not in the level yet; -1 when none. The spawning word
+// "type=randommap" and the script conditions ask it as the random map's pick.
+int32_t Hub_FreeCharacter();
+inline int32_t RandomMap_PickCharacterType() { return Hub_FreeCharacter(); }

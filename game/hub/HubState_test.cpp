@@ -1,6 +1,14 @@
 #include "game/hub/HubState.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/CharCollection.h"
+#include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
 
@@ -133,6 +141,86 @@ TEST_F(HubStateTest, AreaCharacterListHoldsSixteen)
     EXPECT_EQ(gHubAreaCharacters[15].id, 113);
     EXPECT_EQ(gHubAreaCharacters[16].id, 0xFFFF);
     EXPECT_EQ(dependentCalls, 0); // full: no dependants
+}
+
+// The free hub character: the first of the area's list that is collected,
+// loaded where the level's resources see it, no player's and not in the level.
+TEST_F(HubStateTest, FreeCharacterIsTheFirstUnusedLoadedOne)
+{
+    CharListEntry list[6];
+    CharListEntry* keptList = gCharList;
+    const int32_t keptListCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 6;
+    Collection_Clear();
+    CollectionRecord records[5];
+    for (int16_t t = 1; t <= 5; ++t) {
+        records[t - 1].type = t;
+        gCollection.typeIndex[t] = uint16_t(t - 1);
+    }
+    gCollection.records = records;
+    gCollection.count = 5;
+
+    CharTable* keptTable = gCharTable;
+    gCharTable = nullptr;
+    ASSERT_NE(CharTable_Create(6, 10, nullptr, nullptr), nullptr);
+    ResContext level{};
+    CharRecord loaded[4];
+    for (int16_t i = 0; i < 4; ++i) {
+        loaded[i].id = int16_t(i == 1 ? 5 : i + 1); // 1, 5, 3, 4: type 2 is not loaded
+        loaded[i].context = &level;
+        CharTable_AddRecord(nullptr, &loaded[i]);
+    }
+    ResourceLoader* keptLoader = gResourceLoader;
+    ResourceLoader loader{};
+    loader.current = &level;
+    gResourceLoader = &loader;
+
+    CharacterInstance characters[2];
+    CharacterInstance* keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    CharacterInstance* keptSlots[kMaxPlayers];
+    for (int32_t i = 0; i < kMaxPlayers; ++i) {
+        keptSlots[i] = PlayerSlots[i];
+        PlayerSlots[i] = nullptr;
+    }
+    gCharacterInstances = characters;
+    gCharacterCount = 2;
+    characters[0].stateFlags = kCharInUse;
+    characters[0].typeId = 1; // the player
+    PlayerSlots[0] = &characters[0];
+    characters[1].stateFlags = kCharInUse;
+    characters[1].typeId = 3; // already in the level
+
+    // The players' two characters lead the list.
+    gHubCharacterServices.playerCharacter = [](int32_t p) { return int16_t(p == 0 ? 1 : 2); };
+    const int16_t area[] = {3, 0, 4, 0, 5, 0, -1};
+    Hub_BuildAreaCharacterList(area);
+    EXPECT_EQ(Hub_FreeCharacter(), 4);
+    EXPECT_EQ(RandomMap_PickCharacterType(), 4);
+    characters[1].stateFlags = 0; // gone from the level
+    EXPECT_EQ(Hub_FreeCharacter(), 3);
+    gCollection.typeIndex[3] = 0xFFFF;
+    gCollection.typeIndex[4] = 0xFFFF;
+    gCollection.typeIndex[5] = 0xFFFF;
+    EXPECT_EQ(Hub_FreeCharacter(), -1) << "the rest are not collected";
+    gCollection.typeIndex[3] = 2;
+    gHubAreaCharacters[0] = HubCharacterEntry{};
+    EXPECT_EQ(Hub_FreeCharacter(), -1) << "the list ends at its first empty entry";
+
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        PlayerSlots[i] = keptSlots[i];
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
+    gResourceLoader = keptLoader;
+    for (CharRecord& r : loaded)
+        CharTable_RemoveRecord(nullptr, &r);
+    CharTable_Destroy();
+    gCharTable = keptTable;
+    gCollection.records = nullptr;
+    Collection_Clear();
+    gCharList = keptList;
+    gCharListCount = keptListCount;
 }
 
 } // namespace

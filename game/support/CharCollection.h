@@ -85,6 +85,11 @@ int32_t CharType_Unlock(int32_t type);
 void Collection_UnlockFree();
 // The index of the type's record in the array (the collection's when null), or -1.
 int32_t IdTable_Find(int32_t type, const CollectionRecord* records, int32_t count);
+// The same lookup under the name the script conditions use.
+inline int32_t IdTable28_Find(int32_t type, const CollectionRecord* records = nullptr, int32_t count = 0)
+{
+    return IdTable_Find(type, records, count);
+}
 // The first record's price of the type (with that condition value; -1 any), or -1.
 int32_t Collection_GetPrice(int32_t type, int32_t conditionValue);
 inline int32_t Character_GetPrice(int32_t type, int32_t conditionValue) { return Collection_GetPrice(type, conditionValue); }

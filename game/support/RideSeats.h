@@ -68,6 +68,8 @@ void RideObject_Update(WorldInfo* world, CharacterInstance* c);
 // Seats the character on the machine's free seat: the slot, or null.
 RideSeat* Seats_TakeSeat(CharacterInstance* c, GizmoObstacle* object);
 RideSeat* Seats_FindByOccupant(const CharacterInstance* c);
+// The ride record (of the four seats) the character rides, or null.
+inline RideSeat* Character_FindRideRecord(const CharacterInstance* c) { return Seats_FindByOccupant(c); }
 // The first seat in use and free (and enabled, when asked) whose list admits the character.
 RideSeat* Seats_FindFreeFor(const CharacterInstance* c, int32_t needsEnabled);
 // 1 when a player-controlled character stands within reach of such a free, enabled seat.
