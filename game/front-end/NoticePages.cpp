@@ -1,8 +1,18 @@
 #include "game/front-end/NoticePages.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/front-end/PausePage.h"
+#include "game/support/GameModes.h"
+#include "game/support/PlayFrameSteps.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 
-NoticePageServices gNoticePageServices;
+NoticePageServices gNoticePageServices = [] {
+    NoticePageServices s{};
+    s.requestSave = [] { FrameworkSave_RequestKind3(); };
+    s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
+    s.setStickLook = [](bool on) { GameCam_SetStickLookEnabled(on ? 1 : 0); };
+    return s;
+}();
 NoticePagesState gNoticePages;
 
 namespace {

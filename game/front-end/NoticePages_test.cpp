@@ -1,6 +1,7 @@
 #include "game/front-end/NoticePages.h"
 
 #include "game/front-end/PausePage.h"
+#include "game/camera/GameCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,27 @@ TEST_F(NoticePagesTest, TheResultPageResumesOrAsksToLeaveThenGivesBackStickLook)
     LevelResultPage_Actions(in);
     EXPECT_EQ(calls_, (std::vector<std::string>{"resume", "stick on", "push 7 1", "stick on", "push 7 2", "stick on"}));
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
+}
+
+// With the game's own entries the result page gives the camera its stick
+// look back.
+TEST(NoticePagesDefaults, TheResultPageSwitchesTheCamerasStickLookBackOn)
+{
+    const NoticePageServices saved = gNoticePageServices;
+    const MenuPageServices savedPages = gMenuPageServices;
+    const MenuPagesState savedState = gMenuPages;
+    const uint8_t savedStick = gGameCamStickLookDisabled;
+    gMenuPageServices = MenuPageServices{};
+    gGameCamStickLookDisabled = 1;
+    MenuPageInput in;
+    in.accept = true;
+    in.item = 1;
+    LevelResultPage_Actions(in);
+    EXPECT_EQ(gGameCamStickLookDisabled, 0);
+    gGameCamStickLookDisabled = savedStick;
+    gMenuPages = savedState;
+    gMenuPageServices = savedPages;
+    gNoticePageServices = saved;
 }
 
 } // namespace

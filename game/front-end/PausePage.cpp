@@ -1,6 +1,13 @@
 #include "game/front-end/PausePage.h"
 
-PausePageServices gPausePageServices;
+#include "game/support/GameModes.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+
+PausePageServices gPausePageServices = [] {
+    PausePageServices s{};
+    s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
+    return s;
+}();
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include "game/front-end/PausePage.h"
 
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/GameFramework.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,6 +145,40 @@ TEST_F(PausePageTest, LeavingAsksTheQuestionWithTheItemTheDestinationAndTheBuild
     w_.busy = true;
     PausePage_Actions(Accept(3));
     EXPECT_EQ(w_.pushed.back().first, kPageLeaveQuestion) << "a busy builder leaves through the question";
+}
+
+// With the game's own entries the resume item asks the game thing to resume
+// the paused framework.
+TEST(PausePageDefaults, TheResumeItemAsksTheGameThingToResume)
+{
+    const PausePageServices saved = gPausePageServices;
+    const MenuPagesState savedState = gMenuPages;
+    GameFramework* const savedFramework = gGameFramework;
+    const int32_t savedPaused = gKuboGameFramework.frame.paused;
+    const bool built = !KuboGameThing_Instance();
+    if (built)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    delete thing->pauseRequest;
+    thing->pauseRequest = nullptr;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.paused = 1;
+    MenuPageInput in;
+    in.accept = true;
+    in.item = 0;
+    PausePage_Actions(in);
+    ASSERT_NE(thing->pauseRequest, nullptr);
+    EXPECT_EQ(thing->pauseRequest->kind, 0);
+    EXPECT_EQ(thing->pauseRequest->flags, 3);
+    delete thing->pauseRequest;
+    thing->pauseRequest = nullptr;
+    gKuboGameFramework.frame.paused = savedPaused;
+    gGameFramework = savedFramework;
+    if (built)
+        GameThingGlobals_Destroy();
+    gMenuPages = savedState;
+    gPausePageServices = saved;
 }
 
 } // namespace

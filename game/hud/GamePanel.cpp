@@ -5,13 +5,20 @@
 #include "game/hud/PricePanel.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/SupportSteps.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 
-GamePanelServices gGamePanelServices;
+GamePanelServices gGamePanelServices = [] {
+    GamePanelServices s;
+    s.playSound = GameSound_Play;
+    s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? 1 : 0; };
+    return s;
+}();
 
 namespace {
 void Sound(int32_t sound)

@@ -1,5 +1,8 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/GameFramework.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -238,6 +241,30 @@ TEST(GamePanelThing, UpdateTurnsItsSpinsRunsNoticesAndFadesElements)
     GamePanels_Reset(); // no panels: nothing
     Game_FrameTime = saved;
     gGamePanelServices = savedServices;
+}
+
+// With the game's own entries the framework's pause holds the notices.
+TEST(GamePanelThing, TheFrameworksPauseHoldsTheNotices)
+{
+    const float saved = Game_FrameTime;
+    GameFramework* const savedFramework = gGameFramework;
+    const int32_t savedPaused = gKuboGameFramework.frame.paused;
+    Game_FrameTime = 0.5f;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.paused = 1;
+    {
+        GamePanel panel;
+        NoticePanel_Queue(&panel.notices.sides[0], 7);
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_EQ(panel.notices.sides[0].state, 0);
+        EXPECT_EQ(panel.notices.sides[0].count, 1);
+        gKuboGameFramework.frame.paused = 0;
+        panel.Update(nullptr, nullptr, 0);
+        EXPECT_EQ(panel.notices.sides[0].state, 1);
+    }
+    gKuboGameFramework.frame.paused = savedPaused;
+    gGameFramework = savedFramework;
+    Game_FrameTime = saved;
 }
 
 TEST_F(GamePanelDrawTest, DrawShowsThePurchaserAndTheFrameRate)

@@ -1,8 +1,11 @@
 #include "game/pickups/PickupTestSupport_test.h"
 
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <cstring>
@@ -219,6 +222,42 @@ TEST_F(GizmoPickupTest, AreasThatAwardDirectlyCountStudsWithoutFlyingParts)
     rec.unloaded = {180, 181, 182, 183}; // silver models that are not loaded are not awarded
     Pickups_AwardValue(10, at, 0, 0);
     EXPECT_EQ(Studs(0), 1230u);
+}
+
+// With the game's own entries a token names its character through the
+// character list and the pickups count the framework's frames.
+TEST_F(GizmoPickupTest, TheGamesEntriesNameATokensCharacterAndCountTheFrameworksFrames)
+{
+    // The entries the game starts with, kept by the fixture.
+    gPickupHooks.characterIdFromName = savedHooks_.characterIdFromName;
+    gPickupHooks.frameCounter = savedHooks_.frameCounter;
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    GameFramework* const savedFramework = gGameFramework;
+    const uint32_t savedFrames = gKuboGameFramework.frame.frameCount;
+    CharListEntry list[3];
+    std::strcpy(list[0].name, "guard");
+    std::strcpy(list[1].name, "wizard");
+    std::strcpy(list[2].name, "troll");
+    gCharList = list;
+    gCharListCount = 3;
+    {
+        GizmoPickup token;
+        token.kindCode = Pickups_Kind(kPickupToken)->letter;
+        std::strcpy(token.name, "Wizard");
+        token.Reset(nullptr);
+        EXPECT_EQ(token.characterId, 1);
+        std::strcpy(token.name, "nobody");
+        token.Reset(nullptr);
+        EXPECT_EQ(token.characterId, -1);
+    }
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.frameCount = 1234;
+    EXPECT_EQ(Pickups_FrameCounter(), 1234u);
+    gKuboGameFramework.frame.frameCount = savedFrames;
+    gGameFramework = savedFramework;
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 } // namespace

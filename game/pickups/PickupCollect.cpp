@@ -14,10 +14,21 @@
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/sound/SfxPlayer.h"
 
 #include <cmath>
 
-PickupHooks gPickupHooks;
+PickupHooks gPickupHooks = [] {
+    PickupHooks h;
+    h.playSound = [](int32_t id, const float* position) { GameSfx_Play(id, position, 0); };
+    h.playNamed = Sfx_PlayNamed;
+    h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
+    h.characterIdFromName = CharList_FindByName;
+    return h;
+}();
 PickupGameState gPickupGame;
 
 namespace {

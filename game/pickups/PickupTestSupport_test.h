@@ -227,8 +227,9 @@ public:
     AreaRecord area;
     CharacterInstance players[2];
 
+    PickupHooks savedHooks_; // the hooks before the test: the game's own
+
 private:
-    PickupHooks savedHooks_;
     PickupGameState savedGame_;
     WorldInfo* savedWorld_ = nullptr;
     PlayState savedPlay_;

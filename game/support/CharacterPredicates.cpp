@@ -9,10 +9,32 @@
 #include "game/characters/CharacterServices.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GamePart.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoTechno.h"
 
 #include <cmath>
 
-CharPredicateServices gCharPredicateServices;
+CharPredicateServices CharPredicateServices_Defaults()
+{
+    CharPredicateServices s;
+    s.punchChance = [](const CharacterInstance* c) -> uint8_t {
+        return c->entry && c->entry->params ? c->entry->params->dieAirPunchChance : 0;
+    };
+    s.guardBits = [](const CharacterInstance* c) { return c->knockDownGuard; };
+    s.statusBits2 = [](const CharacterInstance* c) { return c->statusBits2; };
+    s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
+    s.technoOperator = [](const CharacterInstance* c) -> const CharacterInstance* {
+        CharacterInstance* player = nullptr;
+        return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;
+    };
+    s.typeMinY = [](const CharacterInstance* c) { return c->entry ? c->entry->bottom : 0.0f; };
+    s.airGravity = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params ? c->entry->params->airGravity : 0.0f;
+    };
+    return s;
+}
+CharPredicateServices gCharPredicateServices = CharPredicateServices_Defaults();
 
 namespace {
 

@@ -68,3 +68,5 @@ struct CharPredicateServices {
     bool (*groundLocator)(const CharacterInstance* character, int32_t which, float* out) = nullptr;
 };
 extern CharPredicateServices gCharPredicateServices;
+// The entries the character records answer.
+CharPredicateServices CharPredicateServices_Defaults();

@@ -7,6 +7,8 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
 #include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/GamePart.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,43 @@ TEST_F(JumpTest, AlreadyHighEnoughLeavesTheSpeedUnlessForced)
     victim->velocity[1] = 1.0f;
     Character_JumpToHeight(victim.get(), 5.0f, 0, &reference);
     EXPECT_FLOAT_EQ(victim->velocity[1], 1.0f);
+}
+
+// The game's own entries read the type's list entry and game record and the
+// character's own guard and status bytes.
+TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
+{
+    gCharPredicateServices = CharPredicateServices_Defaults();
+    CharacterParams params;
+    params.airGravity = -20.0f;
+    params.dieAirPunchChance = 40;
+    CharListEntry entry;
+    entry.bottom = -1.0f;
+    entry.params = &params;
+    victim->entry = &entry;
+    victim->scale = 1.0f;
+    victim->position[1] = 3.0f;
+    float reference = 1.0f;
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 3.0f, 0, &reference), 4.0f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
+
+    const CharPredicateServices& s = gCharPredicateServices;
+    EXPECT_EQ(s.punchChance(victim.get()), 40);
+    victim->knockDownGuard = 0x20;
+    victim->statusBits2 = 0x80000u;
+    EXPECT_EQ(s.guardBits(victim.get()), 0x20);
+    EXPECT_EQ(s.statusBits2(victim.get()), 0x80000u);
+    // A heavy guard keeps the victim out of the DieAir fall.
+    attacker->stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
+    // No one operates a plain character: its own flags stand.
+    EXPECT_EQ(s.technoOperator(victim.get()), nullptr);
+    EXPECT_EQ(Character_GetTargetFlags(victim.get()) & kTargetNotPlayerLike, kTargetNotPlayerLike);
+    // Without a list entry the type values read 0.
+    attacker->entry = nullptr;
+    EXPECT_EQ(s.punchChance(attacker.get()), 0);
+    EXPECT_FLOAT_EQ(s.typeMinY(attacker.get()), 0.0f);
+    EXPECT_FLOAT_EQ(s.airGravity(attacker.get()), 0.0f);
 }
 
 TEST_F(PredicateTest, GroundPointsComeFromTheLocatorsThePositionOrTheCentre)

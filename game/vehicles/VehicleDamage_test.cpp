@@ -136,6 +136,20 @@ TEST_F(VehicleCollisions, AHardBumpKnocksTheStruckVehicleByTwoAndByThreeWhenItTo
     EXPECT_EQ(v[1]->collisionCooldown, 1.0f) << "the hit starts its cooldown";
 }
 
+// With the game's own entry a damaging bump takes the struck character's
+// hit points.
+TEST_F(VehicleCollisions, AHitFromTheGamesEntryCostsTheStruckCharacterHitPoints)
+{
+    gVehicleServices.takeHit = savedServices.takeHit;
+    gVehicleServices.vehicleCombat = [](const CharacterInstance*) { return true; };
+    v[0]->flags |= VEHICLE_PLAYER_DRIVEN;
+    chars[1]->stateFlags |= kCharStateMask; // in the level and alive
+    const int32_t before = chars[1]->hitPoints;
+    Vehicle_ApplyVehicleDamage(v[1], v[0], v[1], 1, 0, 1.0f);
+    EXPECT_EQ(v[1]->knockCount, 1);
+    EXPECT_LT(chars[1]->hitPoints, before);
+}
+
 TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
 {
     chars[0]->hitPoints = 0;
