@@ -1,5 +1,7 @@
 #include "game/characters/PlayersLevel.h"
 
+#include "game/levels/AreaText.h"
+
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterPool.h"
@@ -68,6 +70,14 @@ int32_t Players_Snapshot(int32_t count)
             gPlayerSnapshot.types[i] = kNoSnapshotType;
     gSnapshotMode = 0;
     return p;
+}
+
+void Characters_LevelStart()
+{
+    // The area text's player list (type ids ended by 0xFFFF, -1 as a signed id).
+    static_assert(sizeof(gPlayerIds[0]) == sizeof(int16_t));
+    gCharacterLevel.defaultPlayers = reinterpret_cast<const int16_t*>(gPlayerIds);
+    Players_CreateForLevel();
 }
 
 void Players_CreateForLevel()

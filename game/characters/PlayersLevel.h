@@ -44,6 +44,9 @@ extern int32_t gCoopSwitches[2];
 
 int32_t Players_Snapshot(int32_t count);
 void Players_CreateForLevel();
+// The level-start pass over the level's characters: the players' characters
+// of the area's player list are created.
+void Characters_LevelStart();
 
 // The shared view's six planes {point, normal}; null without a shared camera.
 extern const float (*gSharedViewPlanes)[6][6];

@@ -22,8 +22,10 @@ void AreaCharacters_Release()
 {
     if (!gAreaContext)
         return;
-    if (gCharTable)
+    if (gCharTable) {
+        CharTable_Unbind(gCharTable);
         CharTable_UnloadContext(gCharTable, gAreaContext);
+    }
     ResourceLoader_FreeContext(gResourceLoader, &gAreaContext);
     gAreaContext = nullptr;
 }
@@ -40,7 +42,11 @@ bool AreaCharacters_LoadModels(const int16_t* ids, const uint8_t* loadFlags, int
     gAreaContext = ResContext_Create(gResourceLoader, "Area resource context", gPermResContext, 0, 0);
     if (!gAreaContext)
         return false;
-    return APILoadCharactersAndModels(gCharTable, gAreaList.data(), gAreaContext, 1, nullptr, kAreaExcludeMask) != 0;
+    if (!APILoadCharactersAndModels(gCharTable, gAreaList.data(), gAreaContext, 1, nullptr, kAreaExcludeMask))
+        return false;
+    // The area's characters are in place: the table finds them from its context.
+    CharTable_BindContext(gCharTable, gAreaContext);
+    return true;
 }
 
 void AreaCharacters_LoadScenes(uint8_t** cursor, uint8_t* end)

@@ -1,5 +1,7 @@
 #include "game/front-end/AreaLoading.h"
 
+#include "game/levels/AreaText.h"
+
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaCharacterLoad.h"
 #include "game/hud/GameTimers.h"
@@ -149,6 +151,8 @@ AreaLoadServices DefaultServices()
     s.busy = BackgroundBusy;
     s.destroySounds = DestroySounds;
     s.pushContext = PushContext;
+    // The area's text file fills the character lists (the level's own without an area).
+    s.prepareAreaData = [](int32_t area, int32_t level) { AreaText_Load(area, level, nullptr, nullptr); };
     s.loadScene = LoadSceneAt;
     s.addScene = AddAreaScene;
     s.loadSets = LoadSets;

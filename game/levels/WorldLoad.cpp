@@ -11,6 +11,9 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PlayerStart.h"
+#include "game/characters/PlayersLevel.h"
+#include "game/chartypes/CharTypeSteps.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -880,13 +883,23 @@ void Level_StartSetUp(WorldInfo* world)
         LevelContainer::SetThingsBit1(world->container, 1);
         LevelContainer::SetThingsBit2(world->container, 1);
     }
+    // The level's characters live in the game's shared game object system.
+    if (!world->characterPool)
+        world->characterPool = gGameObjectSystem;
+    gCharacterLevel.pool = world->characterPool;
     // The framework's level draw draws the world's level scene.
     Framework_SetLevelScene(RySceneRecordOf(world->levelScene));
     for (int32_t slot : world->sceneSlots)
         if (slot != -1 && gWorldLoad.setSlotState)
             gWorldLoad.setSlotState(slot, 1u | 8u, true);
+    // The players' start points, then an empty character list.
+    Players_PlaceAtLevelStart(world, nullptr, nullptr, nullptr, nullptr, 0);
+    CharacterPool_Clear(world->characterPool);
+    if (world->characterPool)
+        gCharacterInstances = world->characterPool->instances;
     if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
         gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);
+    Characters_LevelStart();
     if (world->gizmoSys && gWorldLoad.gizmoSetupLevel)
         gWorldLoad.gizmoSetupLevel(world);
     WorldInfo_ResetSetActivity(world, 1);

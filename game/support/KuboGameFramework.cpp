@@ -175,6 +175,9 @@ int32_t KuboGameFramework::ParseCommandLine()
     gameObjectFigures[2] = a.words[1];
     gameObjectFigures[3] = a.words[0] + a.words[3] + a.words[4];
     gGameFrameworkStartUpSwitches.gameArenaSize = gameObjectFigures[3] * kPermBufferFactor;
+    // The characters and their models load through the framework's resource
+    // loader, which the start-up creates only with a budget.
+    gGameFrameworkStartUpSwitches.resourceLoaderBudget = options.resourceLoaderEntries;
     frontEndWord = 0;
     return 0;
 }

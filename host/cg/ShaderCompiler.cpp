@@ -1,6 +1,7 @@
 #include "host/cg/ShaderCompiler.h"
 
 #include "host/cg/ArbBackEnd.h"
+#include "host/cg/HelperProcess.h"
 #include "host/cg/LoopBreaks.h"
 
 #include <glslang/SPIRV/spirv.hpp>
@@ -398,6 +399,7 @@ FrontEndOutcome RunFrontEnd(const std::string& source, Stage stage, const char* 
 // malformed source by crashing or running away; they run in a child process,
 // which hands back the module or the error through a pipe.
 constexpr int kFrontEndSeconds = 60;
+constexpr const char* kFrontEndHelperName = "ry_cgfront";
 constexpr size_t kMaxReply = size_t(64) << 20;
 
 bool WriteAll(int fd, const void* data, size_t size)
@@ -444,8 +446,49 @@ bool ReadAll(int fd, std::string* out, std::chrono::steady_clock::time_point dea
     }
 }
 
-FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, const char* entry,
-                                    std::vector<uint32_t>* words)
+// A finished front end's reply: ok byte, two timings, payload length, payload
+// (module words or error text).
+std::string EncodeOutcome(const FrontEndOutcome& outcome, const std::vector<uint32_t>& module)
+{
+    const uint8_t ok = outcome.ok ? 1 : 0;
+    const double timings[2] = {outcome.frontEndSeconds, outcome.optimiserSeconds};
+    const void* payload = outcome.ok ? static_cast<const void*>(module.data()) : outcome.error.data();
+    const uint64_t length = outcome.ok ? module.size() * 4 : outcome.error.size();
+    std::string reply(reinterpret_cast<const char*>(&ok), 1);
+    reply.append(reinterpret_cast<const char*>(timings), sizeof timings);
+    reply.append(reinterpret_cast<const char*>(&length), sizeof length);
+    reply.append(static_cast<const char*>(payload), size_t(length));
+    return reply;
+}
+
+FrontEndOutcome DecodeOutcome(const std::string& reply, std::vector<uint32_t>* words)
+{
+    FrontEndOutcome outcome;
+    constexpr size_t kHeader = 1 + 2 * sizeof(double) + sizeof(uint64_t);
+    uint64_t length = 0;
+    if (reply.size() >= kHeader)
+        std::memcpy(&length, reply.data() + 1 + 2 * sizeof(double), sizeof length);
+    if (reply.size() < kHeader || length != reply.size() - kHeader || (reply[0] == 1 && length % 4 != 0)) {
+        outcome.error = "the front end failed on this source";
+        return outcome;
+    }
+    double timings[2];
+    std::memcpy(timings, reply.data() + 1, sizeof timings);
+    outcome.frontEndSeconds = timings[0];
+    outcome.optimiserSeconds = timings[1];
+    if (reply[0] != 1) {
+        outcome.error = reply.substr(kHeader);
+        return outcome;
+    }
+    words->resize(size_t(length / 4));
+    std::memcpy(words->data(), reply.data() + kHeader, size_t(length));
+    outcome.ok = true;
+    return outcome;
+}
+
+// The front end in a child forked from this process.
+FrontEndOutcome RunFrontEndInChild(const std::string& source, Stage stage, const char* entry,
+                                   std::vector<uint32_t>* words)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -462,15 +505,8 @@ FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, cons
         signal(SIGSEGV, SIG_DFL);
         signal(SIGBUS, SIG_DFL);
         std::vector<uint32_t> module;
-        FrontEndOutcome outcome = RunFrontEnd(source, stage, entry, &module);
-        // ok byte, two timings, payload length, payload (module words or error text).
-        const uint8_t ok = outcome.ok ? 1 : 0;
-        const double timings[2] = {outcome.frontEndSeconds, outcome.optimiserSeconds};
-        const void* payload = outcome.ok ? static_cast<const void*>(module.data()) : outcome.error.data();
-        const uint64_t length = outcome.ok ? module.size() * 4 : outcome.error.size();
-        const bool written = WriteAll(fds[1], &ok, 1) && WriteAll(fds[1], timings, sizeof timings) &&
-                             WriteAll(fds[1], &length, sizeof length) && WriteAll(fds[1], payload, size_t(length));
-        _exit(written ? 0 : 1);
+        const std::string reply = EncodeOutcome(RunFrontEnd(source, stage, entry, &module), module);
+        _exit(WriteAll(fds[1], reply.data(), reply.size()) ? 0 : 1);
     }
     close(fds[1]);
     std::string reply;
@@ -491,29 +527,67 @@ FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, cons
         outcome.error = "the front end stopped on this source (signal " + std::to_string(WTERMSIG(status)) + ")";
         return outcome;
     }
-    constexpr size_t kHeader = 1 + 2 * sizeof(double) + sizeof(uint64_t);
-    uint64_t length = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.size() < kHeader) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         outcome.error = "the front end failed on this source";
         return outcome;
     }
-    double timings[2];
-    std::memcpy(timings, reply.data() + 1, sizeof timings);
-    std::memcpy(&length, reply.data() + 1 + sizeof timings, sizeof length);
-    if (length != reply.size() - kHeader || (reply[0] == 1 && length % 4 != 0)) {
-        outcome.error = "the front end failed on this source";
-        return outcome;
+    return DecodeOutcome(reply, words);
+}
+
+// A request to the front-end helper: stage byte, entry, then the source.
+std::string EncodeRequest(const std::string& source, Stage stage, const char* entry)
+{
+    std::string request(1, stage == Stage::Vertex ? 'v' : 'f');
+    request += entry;
+    request += '\0';
+    return request + source;
+}
+
+std::string ServeRequest(const std::string& request)
+{
+    const size_t nul = request.find('\0', 1);
+    std::vector<uint32_t> module;
+    if (request.empty() || nul == std::string::npos) {
+        FrontEndOutcome refused;
+        refused.error = "the front end failed on this source";
+        return EncodeOutcome(refused, module);
     }
-    outcome.frontEndSeconds = timings[0];
-    outcome.optimiserSeconds = timings[1];
-    if (reply[0] != 1) {
-        outcome.error = reply.substr(kHeader);
-        return outcome;
+    InitialiseOnce();
+    const std::string entry = request.substr(1, nul - 1);
+    const Stage stage = request[0] == 'v' ? Stage::Vertex : Stage::Fragment;
+    return EncodeOutcome(RunFrontEndInChild(request.substr(nul + 1), stage, entry.c_str(), &module), module);
+}
+
+// The helper program beside this one, else the one the build made.
+std::string HelperPath()
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string beside(self, size_t(n));
+        beside = beside.substr(0, beside.rfind('/') + 1) + kFrontEndHelperName;
+        if (access(beside.c_str(), X_OK) == 0)
+            return beside;
     }
-    words->resize(size_t(length / 4));
-    std::memcpy(words->data(), reply.data() + kHeader, size_t(length));
-    outcome.ok = true;
-    return outcome;
+#ifdef RY_CGFRONT_PATH
+    if (access(RY_CGFRONT_PATH, X_OK) == 0)
+        return RY_CGFRONT_PATH;
+#endif
+    return {};
+}
+
+// The front end and optimiser isolated from this process: run by the helper
+// program, which forks a child for each source from its own single thread.
+// Without the helper, the child is forked from here.
+FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, const char* entry,
+                                    std::vector<uint32_t>* words)
+{
+    static const std::string path = HelperPath();
+    static HelperProcess helper(path);
+    std::string reply;
+    if (!path.empty() && helper.Call(EncodeRequest(source, stage, entry), &reply, std::chrono::seconds(kFrontEndSeconds + 30)))
+        return DecodeOutcome(reply, words);
+    return RunFrontEndInChild(source, stage, entry, words);
 }
 
 }  // namespace
@@ -545,6 +619,8 @@ bool TranslateModule(const std::vector<uint32_t>& words, Stage stage, const ArbL
     }
     return TranslateToArb(words, stage, limits, std::string(), text, error);
 }
+
+int FrontEndHelperMain() { return HelperProcess_Serve(ServeRequest); }
 
 const char* VersionText()
 {

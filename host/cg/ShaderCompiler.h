@@ -42,6 +42,10 @@ CompileResult CompileProgram(const char* source, Profile profile, const char* en
 // end's. Cached programs are rebuilt when it changes.
 const char* VersionText();
 
+// The main of the front-end helper program: serves isolated compiles on the
+// socket that is its standard input until it closes.
+int FrontEndHelperMain();
+
 // The runtime-shaped interface the compile bridge calls, in its order:
 // context, program from source, compiled test, last error, text, destroy.
 struct Context;

@@ -9,7 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -608,6 +616,67 @@ TEST(ShaderCompiler, SourceThatStopsTheFrontEndIsAFailure)
     EXPECT_FALSE(r.error.empty());
     // And the next compile is unaffected.
     EXPECT_TRUE(CompileFor("float4 main() : COLOR { return 1; }\n", Stage::Fragment).ok);
+}
+
+// The process ids of this process's front-end helpers.
+std::vector<pid_t> FrontEndHelpers()
+{
+    std::vector<pid_t> out;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (line.find("(ry_cgfront)") == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid())
+            out.push_back(pid_t(std::stol(name)));
+    }
+    return out;
+}
+
+TEST(ShaderCompiler, CompilesFinishWhileOtherThreadsAllocate)
+{
+    // A child forked from a process whose other threads hold the allocator's
+    // locks can wait on them for ever; the front end runs in the helper.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (int t = 0; t < 6; ++t)
+        busy.emplace_back([&stop] {
+            while (!stop.load()) {
+                std::vector<std::string> churn;
+                for (int i = 0; i < 64; ++i) churn.emplace_back(size_t(32 + i * 24), 'x');
+            }
+        });
+    int compiled = 0;
+    for (int i = 0; i < 40; ++i)
+        compiled += CompileFor("float4 main() : COLOR { return " + std::to_string(i) + "; }\n", Stage::Fragment).ok;
+    stop.store(true);
+    for (std::thread& t : busy) t.join();
+    EXPECT_EQ(compiled, 40);
+    EXPECT_EQ(FrontEndHelpers().size(), 1u);
+}
+
+TEST(ShaderCompiler, AHelperThatWentAwayIsStartedAgain)
+{
+    ASSERT_TRUE(CompileFor("float4 main() : COLOR { return 1; }\n", Stage::Fragment).ok);
+    const std::vector<pid_t> helpers = FrontEndHelpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    kill(helpers[0], SIGKILL);
+    while (waitpid(helpers[0], nullptr, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(CompileFor("float4 main() : COLOR { return 2; }\n", Stage::Fragment).ok);
+    EXPECT_TRUE(CompileFor("float4 main() : COLOR { return 3; }\n", Stage::Fragment).ok);
+    const std::vector<pid_t> again = FrontEndHelpers();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again[0], helpers[0]);
 }
 
 TEST(ShaderCompiler, ModulesAreValidatedBeforeTheBackEndReadsThem)

@@ -1,7 +1,9 @@
 // An area's text file over arbitrary text: character lines against a small
 // character list, super-counter blocks naming a small level and area table,
-// tasks and guides, into a permanent arena that holds a few records.
+// tasks and guides, into a permanent arena that holds a few records; and the
+// start-up pre-scan of its character lists.
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharListPreScan.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
@@ -62,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             RyParCloseFile(p);
         CharIdList_WithoutUnavailable(gLoadList);
     }
+    // The start-up pre-scan of the same text, into a small arena.
+    std::vector<uint8_t> lists(48);
+    uint8_t* cursor = lists.data();
+    CharIdEntry* words[3] = {};
+    CharLists_PreScan("area.txt", reinterpret_cast<const char*>(text.data()), static_cast<uint32_t>(text.size()),
+                      &cursor, lists.data() + lists.size(), words, 3);
     // The area's counters as the pickups count them.
     SuperCounterSaved saved[kAreaSuperCounters] = {};
     const float at[3] = {};

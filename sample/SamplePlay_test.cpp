@@ -1,0 +1,79 @@
+// The application on the sample data set, headless: it boots, starts the
+// sample level and plays it, driven from inside its frame by the play probe
+// linked beside the game; the probe prints what it saw.
+#include "tools/testmain/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlayRun {
+    int exitStatus = -1;
+    std::string output; // the probe's lines and the game's debug log
+
+    // The text after "saw: <what> " on the first such line, or "missing".
+    std::string Saw(const std::string& what) const
+    {
+        const std::string key = "saw: " + what;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(key, 0) == 0 && (line.size() == key.size() || line[key.size()] == ' '))
+                return line.size() > key.size() ? line.substr(key.size() + 1) : std::string();
+        return "missing";
+    }
+};
+
+PlayRun Play(const fs::path& data, const fs::path& home)
+{
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
+                                (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() +
+                                "' RY_DATA_ROOT='" + data.string() +
+                                "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 600 '" RY_SAMPLE_PLAY_PROBE
+                                "' 2>&1";
+    PlayRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "data", home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    // The set as ./run.sh writes it: by the writer program.
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    const PlayRun run = Play(data, home);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    // The world holds the sample level, loaded and started, in play mode.
+    EXPECT_EQ(run.Saw("level"), "0") << run.output;
+    const std::string modes = " " + run.Saw("modes");
+    EXPECT_NE(modes.find(" 0 "), std::string::npos) << modes;
+    EXPECT_NE(modes.find(" 12 "), std::string::npos) << modes;
+    EXPECT_NE(run.Saw("picture"), "missing") << run.output;
+}
+
+} // namespace
