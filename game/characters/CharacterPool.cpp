@@ -1,4 +1,5 @@
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSettings.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
@@ -85,6 +86,7 @@ CharacterInstance* CharacterPool_Alloc(CharacterPool* pool)
         c = CharacterInstance{};
         c.stateFlags = kCharInUse;
         c.index = static_cast<uint8_t>(i);
+        Character_ResetScriptSettings(&c);
         CharMoveTuning& t = c.typeBlock.tuning;
         t.scale3964 = t.scale3996 = t.scale4128 = 1.0f;
         for (float& v : t.four4048)
@@ -110,6 +112,7 @@ void CharacterPool_Clear(CharacterPool* pool)
         return;
     for (int32_t i = 0; i < kCharacterPoolSize; ++i)
         pool->instances[i] = CharacterInstance{};
+    Characters_ResetScriptSettings();
     gCharacterCount = 0;
 }
 
