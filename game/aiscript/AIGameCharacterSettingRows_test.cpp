@@ -1,0 +1,342 @@
+// The character setting, torpedo and level switch rows on records of the real
+// character pool, reached through the game's action table by name.
+
+#include "game/aiscript/AIGameSwitches.h"
+#include "game/aiscript/AIGameTables.h"
+
+#include "game/aiscript/AIGameScriptSupport_test.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSettings.h"
+#include "game/characters/Players.h"
+#include "game/hud/TorpedoPackets.h"
+#include "game/support/Ballistic.h"
+#include "game/support/ForceBack.h"
+#include "gameapi/ai/AIScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class AIGameSettingRows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int32_t i = 0; i < kMaxPlayers; ++i) {
+            keptSlots_[i] = PlayerSlots[i];
+            PlayerSlots[i] = nullptr;
+        }
+        keptSightPool_ = gCharacterLevel.pool;
+        characters_.emplace(true);
+        ASSERT_NE(characters_->pool, nullptr);
+        ForceBack_ClearZones();
+    }
+    void TearDown() override
+    {
+        gCharacterLevel.pool = keptSightPool_;
+        characters_.reset();
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = keptSlots_[i];
+        ForceBack_ClearZones();
+        TorpedoPackets_Reset();
+    }
+    CharacterInstance* Make(const char* typeName, uint32_t flags = kCharInUse | kCharActive)
+    {
+        CharacterInstance* c = characters_->Add(typeName, flags);
+        c->typeId = 0;
+        return c;
+    }
+    int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self, int32_t first = 1)
+    {
+        return AIGameTest_RunRowAs(row, std::move(words), &instance_, self, first);
+    }
+
+    std::optional<AIGameTestCharacterPool> characters_;
+    CharacterInstance* keptSlots_[kMaxPlayers] = {};
+    CharacterPool* keptSightPool_ = nullptr;
+    AIScriptInstance instance_{};
+};
+
+TEST_F(AIGameSettingRows, VehicleImpactBuildsItsMasksFromValidNumbersOnly)
+{
+    const struct {
+        std::vector<std::string> words;
+        uint8_t layers, filter;
+        bool custom;
+    } cases[] = {
+        {{"set_layer=2", "set_filter=ALL"}, 0x02, 0xFF, true},
+        {{"set_layer=9"}, 0, 0, false},
+        {{"set_layer=0", "set_filter=-1"}, 0, 0, false},
+        {{"set_filter=3", "set_filter=8", "set_layer=1"}, 0x01, 0x84, true},
+        {{}, 0, 0, false},
+    };
+    for (const auto& k : cases) {
+        CharacterInstance* self = Make("Car");
+        self->vehicleFlags = 0x8;
+        EXPECT_EQ(Run("SetVehicleImpact", k.words, self), 1);
+        const CharacterScriptSettings* s = Character_ScriptSettings(self);
+        EXPECT_EQ(s->vehicleImpactLayers, k.layers) << k.words.size();
+        EXPECT_EQ(s->vehicleImpactFilter, k.filter) << k.words.size();
+        EXPECT_EQ((self->vehicleFlags & 0x8) != 0, k.custom) << k.words.size();
+    }
+    CharacterInstance* self = Make("Car");
+    EXPECT_EQ(Run("SetVehicleImpact", {"character=Nobody", "set_layer=1"}, self), 1);
+    EXPECT_EQ(Character_ScriptSettings(self)->vehicleImpactLayers, 0) << "an unknown name writes nothing";
+}
+
+TEST_F(AIGameSettingRows, DamageStageTakesTheMasksAndArmourOfItsStage)
+{
+    CharacterInstance* self = Make("Car");
+    EXPECT_EQ(Run("SetVehicleDamageStage", {"layer_on=3", "layer_off=5", "Armour=TRUE", "2"}, self), 1);
+    const CharacterScriptSettings* s = Character_ScriptSettings(self);
+    EXPECT_EQ(s->vehicleDamageStages[0].flags, 0u);
+    EXPECT_EQ(s->vehicleDamageStages[1].flags, kDamageStageDefined | kDamageStageArmour);
+    EXPECT_EQ(s->vehicleDamageStages[1].layersOn, 0x4u);
+    EXPECT_EQ(s->vehicleDamageStages[1].layersOff, 0x10u);
+    EXPECT_NE(self->vehicleFlags & 0x4, 0u);
+    // "layer_off" takes the bit back out of the layers-on mask; stage 1 by default.
+    EXPECT_EQ(Run("SetVehicleDamageStage", {"layer_off=3", "Armour=no", "layer_on=33"}, self), 1);
+    EXPECT_EQ(s->vehicleDamageStages[0].flags, kDamageStageDefined);
+    EXPECT_EQ(s->vehicleDamageStages[0].layersOn, 0u);
+    EXPECT_EQ(s->vehicleDamageStages[0].layersOff, 0x14u);
+    // Stages below 1 or past the last record change no record.
+    const VehicleDamageStageRecord before = s->vehicleDamageStages[3];
+    EXPECT_EQ(Run("SetVehicleDamageStage", {"0"}, self), 1);
+    EXPECT_EQ(Run("SetVehicleDamageStage", {"99"}, self), 1);
+    EXPECT_EQ(s->vehicleDamageStages[3].flags, before.flags);
+}
+
+TEST_F(AIGameSettingRows, OverrideControlRevivesTheTargetAndWhatItRides)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* mount = Make("Horse");
+    self->typeBlock.controller = mount;
+    for (CharacterInstance* c : {self, mount}) {
+        c->stateFlags |= 0x03000000u;
+        c->deathTimer = 1.0f;
+        c->protectionTimer = 2.0f;
+        Character_ScriptSettings(c)->combatModes[0] = 3;
+        Character_ScriptSettings(c)->stances[0] = 7;
+    }
+    EXPECT_EQ(Run("SetAIOverrideControl", {}, self), 1);
+    for (CharacterInstance* c : {self, mount}) {
+        EXPECT_EQ(c->stateFlags >> 24, 0u);
+        EXPECT_EQ(c->deathTimer, 0.0f);
+        EXPECT_EQ(c->protectionTimer, 0.0f);
+        EXPECT_EQ(Character_ScriptSettings(c)->combatModes[1], 3);
+        EXPECT_EQ(Character_ScriptSettings(c)->stances[0], 0);
+        EXPECT_EQ(Character_ScriptSettings(c)->stances[1], 4);
+    }
+    EXPECT_NE(self->stateFlags & (1u << 10), 0u);
+    EXPECT_EQ(mount->stateFlags & (1u << 10), 0u) << "only the target's switch";
+
+    // "FALSE" switches it off and revives nothing; the name follows "character".
+    mount->stateFlags |= 0x01000000u | (1u << 10);
+    EXPECT_EQ(Run("SetAIOverrideControl", {"characterHorse", "FALSE"}, self), 1);
+    EXPECT_EQ(mount->stateFlags & (1u << 10), 0u);
+    EXPECT_EQ(mount->stateFlags >> 24, 1u);
+    EXPECT_EQ(Run("SetAIOverrideControl", {}, nullptr), 1) << "a level script has no target";
+}
+
+TEST_F(AIGameSettingRows, LevelSightSwitchNeedsTheRecord)
+{
+    CharacterPool* sight = characters_->pool;
+    gCharacterLevel.pool = sight;
+    const struct {
+        std::vector<std::string> words;
+        bool off;
+    } cases[] = {{{}, true}, {{"false"}, false}, {{"FALSE"}, false}, {{"falsely"}, true}};
+    for (const auto& k : cases) {
+        sight->sightFlags = k.off ? 0u : 1u;
+        EXPECT_EQ(Run("DontRaycastLOS", k.words, nullptr), 1);
+        EXPECT_EQ((sight->sightFlags & 1u) != 0, k.off) << k.words.size();
+    }
+    gCharacterLevel.pool = nullptr;
+    EXPECT_EQ(Run("DontRaycastLOS", {}, nullptr), 1);
+}
+
+TEST_F(AIGameSettingRows, ControlSystemGravityAndZoneSpeed)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterScriptSettings* s = Character_ScriptSettings(self);
+    EXPECT_EQ(Run("SetControlSystem", {"rotational"}, self), 1);
+    EXPECT_EQ(s->controlSystem, 1);
+    EXPECT_EQ(Run("SetControlSystem", {"rotationally"}, self), 1);
+    EXPECT_EQ(s->controlSystem, 0);
+
+    self->behaviourFlags[1] = kBehaviour2GravityOff;
+    EXPECT_EQ(Run("SetGravityHeight", {"reset", "3.5"}, self), 1);
+    EXPECT_FLOAT_EQ(s->gravityHeight, 3.5f);
+    EXPECT_EQ(self->behaviourFlags[1], 0u);
+    EXPECT_EQ(Run("SetGravityHeight", {"reset"}, self), 1);
+    EXPECT_FLOAT_EQ(s->gravityHeight, 1.0e9f);
+    EXPECT_EQ(Run("SetGravityHeight", {"min=1", "max=2"}, self), 1);
+    EXPECT_GE(s->gravityHeight, 1.0f);
+    EXPECT_LE(s->gravityHeight, 2.0f);
+
+    self->velocity[1] = 4.0f;
+    EXPECT_EQ(Run("ApplyGravity", {"FALSE"}, self), 1);
+    EXPECT_EQ(self->behaviourFlags[1], kBehaviour2GravityOff);
+    EXPECT_EQ(self->velocity[1], 0.0f);
+    EXPECT_EQ(Run("ApplyGravity", {}, self), 1);
+    EXPECT_EQ(self->behaviourFlags[1], 0u);
+
+    EXPECT_EQ(Run("UseCurrentSpeed", {"multiplier=2.5"}, self), 1);
+    EXPECT_NE(self->behaviourFlags[2] & 0x10000000u, 0u);
+    EXPECT_NE(self->behaviourFlags[0] & 0x200000u, 0u);
+    EXPECT_FLOAT_EQ(s->zoneSpeedMultiplier, 2.5f);
+    self->behaviourFlags[0] = 0;
+    EXPECT_EQ(Run("UseCurrentSpeed", {"FALSE"}, self), 1);
+    EXPECT_EQ(self->behaviourFlags[2] & 0x10000000u, 0u);
+    EXPECT_EQ(self->behaviourFlags[0], 0u) << "the zone speed is not taken up when switched off";
+    EXPECT_FLOAT_EQ(s->zoneSpeedMultiplier, 1.0f);
+}
+
+TEST_F(AIGameSettingRows, ForceBackAddsZonesAndFalseClearsThem)
+{
+    CharacterInstance* self = Make("Guard");
+    EXPECT_EQ(Run("SetForceBack", {"radius=3", "type=Troll", "PULL", "sight_only"}, self), 1);
+    ASSERT_EQ(gForceBackZones.count, 1);
+    const ForceBackZone& z = gForceBackZones.zones[0];
+    EXPECT_EQ(z.character, self);
+    EXPECT_FLOAT_EQ(z.radius, 3.0f);
+    EXPECT_EQ(z.type, 6);
+    EXPECT_EQ(z.pull, 1);
+    EXPECT_EQ(z.sightOnly, 1);
+    EXPECT_EQ(Run("SetForceBack", {"type=Age"}, self), 1);
+    ASSERT_EQ(gForceBackZones.count, 2);
+    EXPECT_EQ(gForceBackZones.zones[1].type, 7);
+    EXPECT_FLOAT_EQ(gForceBackZones.zones[1].radius, 1.5f);
+    EXPECT_EQ(Run("SetForceBack", {}, nullptr), 1) << "no character and no locator: nothing";
+    EXPECT_EQ(gForceBackZones.count, 2);
+    EXPECT_EQ(Run("SetForceBack", {"FALSE", "radius=9"}, self), 1);
+    EXPECT_EQ(gForceBackZones.count, 0);
+    for (int32_t i = 0; i < kForceBackZones + 2; ++i)
+        Run("SetForceBack", {}, self);
+    EXPECT_EQ(gForceBackZones.count, kForceBackZones) << "a full list takes no more";
+}
+
+TEST_F(AIGameSettingRows, LightingTerrainAndWhipSwitches)
+{
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* bob = Make("Bob");
+    CharHairAttachment hair;
+    Character_ScriptSettings(self)->hair = &hair;
+    const struct {
+        std::vector<std::string> words;
+        bool litBit, hairUnlit;
+    } lighting[] = {
+        {{}, true, false}, {{"FALSE"}, true, false}, {{"ON"}, false, false}, {{"HairToo"}, false, true}};
+    for (const auto& k : lighting) {
+        hair.unlit = 0;
+        self->vehicleFlags = k.litBit ? 0u : 1u << 15;
+        EXPECT_EQ(Run("SetNoLighting", k.words, self), 1);
+        EXPECT_EQ((self->vehicleFlags & (1u << 15)) != 0, k.litBit) << k.words.size();
+        EXPECT_EQ(hair.unlit, k.hairUnlit ? 1 : 0);
+    }
+
+    CharGroundCollision own, other;
+    Character_ScriptSettings(self)->groundCollision = &own;
+    Character_ScriptSettings(bob)->groundCollision = &other;
+    bob->ai.spawnGroup = 5;
+    EXPECT_EQ(Run("NoTerrain", {}, self), 1);
+    EXPECT_EQ(own.flags, kGroundCollisionNoTerrain);
+    EXPECT_EQ(Run("NoTerrain", {"false"}, self), 1);
+    EXPECT_EQ(own.flags, 0u);
+    EXPECT_EQ(Run("NoTerrain", {"false"}, self, 0), 1);
+    EXPECT_EQ(own.flags, kGroundCollisionNoTerrain) << "later calls switch the own character's terrain off";
+    EXPECT_EQ(Run("NoTerrain", {"set=5"}, nullptr), 1);
+    EXPECT_EQ(other.flags, kGroundCollisionNoTerrain);
+    Character_ScriptSettings(bob)->groundCollision = nullptr;
+    EXPECT_EQ(Run("NoTerrain", {"character=Bob"}, self), 1) << "no record: nothing";
+
+    constexpr uint32_t kWhipOff = 1u << 30;
+    EXPECT_EQ(Run("DisableWhip", {"character=Bob", "true"}, self), 1);
+    EXPECT_NE(bob->behaviourFlags[3] & kWhipOff, 0u);
+    EXPECT_EQ(Run("DisableWhip", {"character=Bob", "isfalse"}, self), 1);
+    EXPECT_EQ(bob->behaviourFlags[3] & kWhipOff, 0u);
+    EXPECT_EQ(Run("DisableWhip", {"true"}, self), 0) << "only a named character";
+    EXPECT_EQ(Run("DisableWhip", {"character=Nobody", "true"}, self), 0);
+    EXPECT_EQ(Run("DisableWhip", {}, self), 0);
+}
+
+TEST_F(AIGameSettingRows, TorpedoPacketsAreTakenCountedAndRestocked)
+{
+    CharacterInstance* self = Make("Sub");
+    self->centre[0] = 1.0f, self->centre[1] = 2.0f, self->centre[2] = 3.0f;
+    TorpedoPacket*& packet = Character_ScriptSettings(self)->torpedoPacket;
+    EXPECT_EQ(Run("AddTorpedoPacket", {"torpedo=3", "CANBESTOLEN"}, self), 1);
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->count, 3);
+    EXPECT_EQ(packet->flags, kTorpedoCanBeStolen);
+    EXPECT_FLOAT_EQ(packet->interval, 0.4f);
+    EXPECT_FLOAT_EQ(packet->starts[kTorpedoPacketCapacity - 1][2], 3.0f);
+
+    EXPECT_EQ(Run("RestockTorpedos", {"2"}, self), 1);
+    EXPECT_EQ(packet->count, 3) << "never lowered";
+    EXPECT_EQ(Run("RestockTorpedos", {"99"}, self), 1);
+    EXPECT_EQ(packet->count, kTorpedoPacketCapacity) << "limited to the capacity";
+
+    // A new packet replaces the old one; a count of 0 leaves it empty.
+    EXPECT_EQ(Run("AddTorpedoPacket", {"torpedo=0"}, self), 1);
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->count, 0);
+    packet->flags = 0x2F;
+    packet->state = 2;
+    EXPECT_EQ(Run("RestockTorpedos", {"4"}, self), 1);
+    EXPECT_EQ(packet->count, 4);
+    EXPECT_EQ(packet->flags, 0x20) << "an empty packet is reset first";
+    EXPECT_EQ(packet->state, 0);
+
+    // Every packet handed out goes back: the pool never runs dry by replacing.
+    for (int32_t i = 0; i < 3 * kTorpedoPackets; ++i)
+        Run("AddTorpedoPacket", {"torpedo=1"}, self);
+    EXPECT_NE(packet, nullptr);
+    CharacterInstance* none = Make("Boat");
+    EXPECT_EQ(Run("RestockTorpedos", {"4"}, none), 1) << "no packet: nothing";
+    EXPECT_EQ(Run("AddTorpedoPacket", {"torpedo=2"}, nullptr), 1);
+}
+
+TEST_F(AIGameSettingRows, AlterEgoNeedsItsTarget)
+{
+    EXPECT_EQ(Run("DoAlterEgo", {}, nullptr), 1) << "no creature character: done";
+    CharacterInstance* self = Make("Guard");
+    EXPECT_EQ(Run("DoAlterEgo", {"Player1"}, self), 0) << "an empty player slot never finishes";
+    EXPECT_EQ(Run("DoAlterEgo", {"Player1"}, self, 0), 1) << "later calls are done";
+}
+
+TEST_F(AIGameSettingRows, EffectRowsWithoutAPlaceOrALevelDoNothing)
+{
+    EXPECT_EQ(Run("AddDebris", {}, nullptr), 1);
+    EXPECT_EQ(Run("AddDebris", {"x=1", "y=2"}, nullptr), 1);
+    EXPECT_EQ(Run("AddPartDebris", {"name=Smoke"}, nullptr), 1);
+    EXPECT_EQ(Run("AddPart", {"name=Crate", "x=1"}, nullptr), 1);
+    EXPECT_EQ(Run("ResetVFX", {}, nullptr), 1);
+    EXPECT_EQ(Run("RemoveThrownForceObjects", {}, nullptr), 1);
+}
+
+TEST(AIGameBallistic, TheThrowMeetsItsTargetStillOrMoving)
+{
+    const float start[3] = {0.0f, 1.0f, 0.0f};
+    const float target[3] = {4.0f, 0.0f, 3.0f};
+    const float still[3] = {0.0f, 0.0f, 0.0f};
+    const float moving[3] = {1.0f, 0.0f, 0.0f};
+    for (const float* tv : {still, moving}) {
+        float v[3];
+        Ballistic_Aim(v, start, target, tv, 5.0f, -2.5f);
+        EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[2] * v[2]), 5.0f, 1e-3f) << "thrown at the speed asked";
+        // When the throw is level with the target in x, it is there in z and height too.
+        const float t = (target[0] - start[0]) / (v[0] - tv[0]);
+        EXPECT_NEAR(start[2] + v[2] * t, target[2] + tv[2] * t, 0.05f);
+        EXPECT_NEAR(start[1] + v[1] * t - 1.25f * t * t, target[1], 0.05f);
+    }
+}
+
+} // namespace
