@@ -2,7 +2,6 @@
 
 #include "game/camera/CameraZones.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/CharacterSettings.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryangle.h"
 
@@ -14,7 +13,7 @@ void Character_SetZoneSpeed(CharacterInstance* c, int32_t on, int32_t usePitch)
     if (c->behaviourFlags[2] & kBehaviour3UseZoneSpeed) {
         if (!GameCam_ZoneSpeed(gCurrentWorld, c, &speed))
             return;
-        speed *= Character_ScriptSettings(c)->zoneSpeedMultiplier;
+        speed *= c->zoneSpeedMultiplier;
     }
     float ahead[3] = {0.0f, 0.0f, speed};
     float pitched[3] = {ahead[0], ahead[1], ahead[2]};

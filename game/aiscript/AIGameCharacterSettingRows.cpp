@@ -46,7 +46,6 @@ constexpr uint32_t kBehaviour1ZoneSpeedSet = 0x200000; // word 1: the zone speed
 constexpr uint32_t kBehaviour4WhipDisabled = 1u << 30;
 constexpr uint64_t kWhipAbilities[] = {1u << 7, 1u << 12};
 constexpr uint8_t kStanceRevived = 4;
-constexpr uint8_t kDefaultStance = 0;
 
 // A number word made an integer.
 int32_t IntOf(const AIScriptInstance* instance, const char* w) { return AIGame_ToInt(AIScript_WordValue(instance, w)); }
@@ -54,17 +53,16 @@ int32_t IntOf(const AIScriptInstance* instance, const char* w) { return AIGame_T
 bool InUse(const CharacterInstance& c) { return (c.stateFlags & (kCharInUse | kCharActive)) == (kCharInUse | kCharActive); }
 
 // Brings a dying or dead character back under the script's control.
-// The definitions keep no stance of their own yet: the default is the first.
 void Revive(CharacterInstance* c)
 {
     c->deathTimer = 0.0f;
     c->protectionTimer = 0.0f;
     if (c->stateFlags >> 24)
         c->stateFlags &= 0x00FFFFFFu;
-    CharacterScriptSettings* s = Character_ScriptSettings(c);
-    s->combatModes[1] = s->combatModes[0];
-    s->stances[0] = kDefaultStance;
-    s->stances[1] = kStanceRevived;
+    c->combatModes[1] = c->combatModes[0];
+    const CharacterParams* p = CharList_Params(c->typeId);
+    c->stances[0] = p ? p->defaultStance : 0;
+    c->stances[1] = kStanceRevived;
 }
 
 } // namespace
@@ -134,7 +132,7 @@ int32_t AIAct_SetControlSystem(RY_AIACT_ARGS)
     for (int32_t i = 0; i < count; ++i)
         if (Whole(words[i], "rotational"))
             rotational = 1;
-    Character_ScriptSettings(c)->controlSystem = rotational;
+    c->ai.creature.controlSystem = rotational;
     return 1;
 }
 
@@ -163,9 +161,8 @@ int32_t AIAct_SetVehicleImpact(RY_AIACT_ARGS)
         }
     }
     AIGame_WriteBit(&target->vehicleFlags, kVehicleCustomImpact, any);
-    CharacterScriptSettings* s = Character_ScriptSettings(target);
-    s->vehicleImpactLayers = layers;
-    s->vehicleImpactFilter = filter;
+    target->vehicleImpactLayers = layers;
+    target->vehicleImpactFilter = filter;
     return 1;
 }
 
@@ -174,21 +171,20 @@ int32_t AIAct_SetVehicleDamageStage(RY_AIACT_ARGS)
     CharacterInstance* target = AIGame_OwnOrNamed(system, creature, words, count);
     if (!first || !target)
         return 1;
-    CharacterScriptSettings* s = Character_ScriptSettings(target);
     int32_t stage = 1;
     for (int32_t i = 0; i < count; ++i) {
         const char* w = words[i];
         if (const char* on = After(w, "layer_on=")) {
             const int32_t n = IntOf(instance, on);
             if (n >= 1 && n <= 32) {
-                s->vehicleLayersOn |= 1u << (n - 1);
-                s->vehicleLayersOff &= ~(1u << (n - 1));
+                target->vehicleLayersOn |= 1u << (n - 1);
+                target->vehicleLayersOff &= ~(1u << (n - 1));
             }
         } else if (const char* off = After(w, "layer_off=")) {
             const int32_t n = IntOf(instance, off);
             if (n >= 1 && n <= 32) {
-                s->vehicleLayersOff |= 1u << (n - 1);
-                s->vehicleLayersOn &= ~(1u << (n - 1));
+                target->vehicleLayersOff |= 1u << (n - 1);
+                target->vehicleLayersOn &= ~(1u << (n - 1));
             }
         } else if (const char* a = After(w, "Armour=")) {
             AIGame_WriteBit(&target->vehicleFlags, kVehicleArmour, Holds(a, "TRUE"));
@@ -241,7 +237,7 @@ int32_t AIAct_UseCurrentSpeed(RY_AIACT_ARGS)
             multiplier = AIScript_WordValue(instance, std::strlen(at) >= 11 ? at + 11 : "");
     }
     AIGame_WriteBit(&c->behaviourFlags[2], kBehaviour3UseZoneSpeed, use);
-    Character_ScriptSettings(c)->zoneSpeedMultiplier = multiplier;
+    c->zoneSpeedMultiplier = multiplier;
     if (use && !(c->behaviourFlags[0] & kBehaviour1ZoneSpeedSet)) {
         c->behaviourFlags[0] |= kBehaviour1ZoneSpeedSet;
         if (snap)
@@ -259,7 +255,7 @@ int32_t AIAct_SetGravityHeight(RY_AIACT_ARGS)
     if (!first || !c)
         return 1;
     c->behaviourFlags[1] &= ~kBehaviour2GravityOff;
-    float& gravityHeight = Character_ScriptSettings(c)->gravityHeight;
+    float& gravityHeight = c->gravityHeight;
     gravityHeight = kNone;
     float lo = 0.0f, hi = 0.0f;
     bool haveLo = false, haveHi = false;
@@ -371,7 +367,7 @@ int32_t AIAct_IsPhobia(RY_AIACT_ARGS)
             remove = true;
     }
     auto apply = [&](CharacterInstance& c) {
-        uint8_t& own = Character_ScriptSettings(&c)->phobiaBits;
+        uint8_t& own = c.phobiaBits;
         own = remove ? uint8_t(own & ~bits) : uint8_t(own | bits);
     };
     if (type >= 0) {
@@ -399,7 +395,7 @@ int32_t AIAct_SetNoLighting(RY_AIACT_ARGS)
         hairToo |= Holds(words[i], "HairToo");
     }
     AIGame_WriteBit(&target->vehicleFlags, kVehicleUnlit, !unlit);
-    if (CharHairAttachment* hair = Character_ScriptSettings(target)->hair; hairToo && hair)
+    if (CharHairAttachment* hair = target->hair; hairToo && hair)
         hair->unlit = 1;
     return 1;
 }
@@ -407,7 +403,7 @@ int32_t AIAct_SetNoLighting(RY_AIACT_ARGS)
 int32_t AIAct_NoTerrain(RY_AIACT_ARGS)
 {
     auto write = [](CharacterInstance* c, int32_t value) {
-        if (CharGroundCollision* g = c ? Character_ScriptSettings(c)->groundCollision : nullptr)
+        if (CharGroundCollision* g = c ? c->groundCollision : nullptr)
             AIGame_WriteBit(&g->flags, kGroundCollisionNoTerrain, value);
     };
     if (!first) {

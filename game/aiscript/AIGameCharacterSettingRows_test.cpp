@@ -81,21 +81,21 @@ TEST_F(AIGameSettingRows, VehicleImpactBuildsItsMasksFromValidNumbersOnly)
         CharacterInstance* self = Make("Car");
         self->vehicleFlags = 0x8;
         EXPECT_EQ(Run("SetVehicleImpact", k.words, self), 1);
-        const CharacterScriptSettings* s = Character_ScriptSettings(self);
+        const CharacterInstance* s = self;
         EXPECT_EQ(s->vehicleImpactLayers, k.layers) << k.words.size();
         EXPECT_EQ(s->vehicleImpactFilter, k.filter) << k.words.size();
         EXPECT_EQ((self->vehicleFlags & 0x8) != 0, k.custom) << k.words.size();
     }
     CharacterInstance* self = Make("Car");
     EXPECT_EQ(Run("SetVehicleImpact", {"character=Nobody", "set_layer=1"}, self), 1);
-    EXPECT_EQ(Character_ScriptSettings(self)->vehicleImpactLayers, 0) << "an unknown name writes nothing";
+    EXPECT_EQ(self->vehicleImpactLayers, 0) << "an unknown name writes nothing";
 }
 
 TEST_F(AIGameSettingRows, DamageStageTakesTheMasksAndArmourOfItsStage)
 {
     CharacterInstance* self = Make("Car");
     EXPECT_EQ(Run("SetVehicleDamageStage", {"layer_on=3", "layer_off=5", "Armour=TRUE", "2"}, self), 1);
-    const CharacterScriptSettings* s = Character_ScriptSettings(self);
+    const CharacterInstance* s = self;
     EXPECT_EQ(s->vehicleDamageStages[0].flags, 0u);
     EXPECT_EQ(s->vehicleDamageStages[1].flags, kDamageStageDefined | kDamageStageArmour);
     EXPECT_EQ(s->vehicleDamageStages[1].layersOn, 0x4u);
@@ -122,17 +122,17 @@ TEST_F(AIGameSettingRows, OverrideControlRevivesTheTargetAndWhatItRides)
         c->stateFlags |= 0x03000000u;
         c->deathTimer = 1.0f;
         c->protectionTimer = 2.0f;
-        Character_ScriptSettings(c)->combatModes[0] = 3;
-        Character_ScriptSettings(c)->stances[0] = 7;
+        c->combatModes[0] = 3;
+        c->stances[0] = 7;
     }
     EXPECT_EQ(Run("SetAIOverrideControl", {}, self), 1);
     for (CharacterInstance* c : {self, mount}) {
         EXPECT_EQ(c->stateFlags >> 24, 0u);
         EXPECT_EQ(c->deathTimer, 0.0f);
         EXPECT_EQ(c->protectionTimer, 0.0f);
-        EXPECT_EQ(Character_ScriptSettings(c)->combatModes[1], 3);
-        EXPECT_EQ(Character_ScriptSettings(c)->stances[0], 0);
-        EXPECT_EQ(Character_ScriptSettings(c)->stances[1], 4);
+        EXPECT_EQ(c->combatModes[1], 3);
+        EXPECT_EQ(c->stances[0], 0);
+        EXPECT_EQ(c->stances[1], 4);
     }
     EXPECT_NE(self->stateFlags & (1u << 10), 0u);
     EXPECT_EQ(mount->stateFlags & (1u << 10), 0u) << "only the target's switch";
@@ -165,11 +165,11 @@ TEST_F(AIGameSettingRows, LevelSightSwitchNeedsTheRecord)
 TEST_F(AIGameSettingRows, ControlSystemGravityAndZoneSpeed)
 {
     CharacterInstance* self = Make("Guard");
-    CharacterScriptSettings* s = Character_ScriptSettings(self);
+    CharacterInstance* s = self;
     EXPECT_EQ(Run("SetControlSystem", {"rotational"}, self), 1);
-    EXPECT_EQ(s->controlSystem, 1);
+    EXPECT_EQ(self->ai.creature.controlSystem, 1);
     EXPECT_EQ(Run("SetControlSystem", {"rotationally"}, self), 1);
-    EXPECT_EQ(s->controlSystem, 0);
+    EXPECT_EQ(self->ai.creature.controlSystem, 0);
 
     self->behaviourFlags[1] = kBehaviour2GravityOff;
     EXPECT_EQ(Run("SetGravityHeight", {"reset", "3.5"}, self), 1);
@@ -228,7 +228,7 @@ TEST_F(AIGameSettingRows, LightingTerrainAndWhipSwitches)
     CharacterInstance* self = Make("Guard");
     CharacterInstance* bob = Make("Bob");
     CharHairAttachment hair;
-    Character_ScriptSettings(self)->hair = &hair;
+    self->hair = &hair;
     const struct {
         std::vector<std::string> words;
         bool litBit, hairUnlit;
@@ -243,8 +243,8 @@ TEST_F(AIGameSettingRows, LightingTerrainAndWhipSwitches)
     }
 
     CharGroundCollision own, other;
-    Character_ScriptSettings(self)->groundCollision = &own;
-    Character_ScriptSettings(bob)->groundCollision = &other;
+    self->groundCollision = &own;
+    bob->groundCollision = &other;
     bob->ai.spawnGroup = 5;
     EXPECT_EQ(Run("NoTerrain", {}, self), 1);
     EXPECT_EQ(own.flags, kGroundCollisionNoTerrain);
@@ -254,7 +254,7 @@ TEST_F(AIGameSettingRows, LightingTerrainAndWhipSwitches)
     EXPECT_EQ(own.flags, kGroundCollisionNoTerrain) << "later calls switch the own character's terrain off";
     EXPECT_EQ(Run("NoTerrain", {"set=5"}, nullptr), 1);
     EXPECT_EQ(other.flags, kGroundCollisionNoTerrain);
-    Character_ScriptSettings(bob)->groundCollision = nullptr;
+    bob->groundCollision = nullptr;
     EXPECT_EQ(Run("NoTerrain", {"character=Bob"}, self), 1) << "no record: nothing";
 
     constexpr uint32_t kWhipOff = 1u << 30;
@@ -271,7 +271,7 @@ TEST_F(AIGameSettingRows, TorpedoPacketsAreTakenCountedAndRestocked)
 {
     CharacterInstance* self = Make("Sub");
     self->centre[0] = 1.0f, self->centre[1] = 2.0f, self->centre[2] = 3.0f;
-    TorpedoPacket*& packet = Character_ScriptSettings(self)->torpedoPacket;
+    TorpedoPacket*& packet = self->torpedoPacket;
     EXPECT_EQ(Run("AddTorpedoPacket", {"torpedo=3", "CANBESTOLEN"}, self), 1);
     ASSERT_NE(packet, nullptr);
     EXPECT_EQ(packet->count, 3);

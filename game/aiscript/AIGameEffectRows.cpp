@@ -18,7 +18,6 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/EffectSlots.h"
 #include "game/support/FixedActionIds.h"
-#include "game/characters/CharacterSettings.h"
 #include "game/support/Ballistic.h"
 #include "game/support/GamePads.h"
 #include "game/support/GamePart.h"
@@ -197,7 +196,7 @@ int32_t AIAct_AddTorpedoPacket(RY_AIACT_ARGS)
             stealable = true;
     }
     n = n < 0 ? 0 : n > capacity ? capacity : n;
-    TorpedoPacket*& slot = Character_ScriptSettings(c)->torpedoPacket;
+    TorpedoPacket*& slot = c->torpedoPacket;
     TorpedoPacket_Free(&slot);
     slot = TorpedoPacket_Alloc();
     TorpedoPacket* p = slot;
@@ -217,7 +216,7 @@ int32_t AIAct_RestockTorpedos(RY_AIACT_ARGS)
 {
     (void)system;
     CharacterInstance* c = AIGame_CreatureCharacter(creature);
-    TorpedoPacket* p = c ? Character_ScriptSettings(c)->torpedoPacket : nullptr;
+    TorpedoPacket* p = c ? c->torpedoPacket : nullptr;
     if (!first || !p || count == 0)
         return 1;
     const int32_t capacity = TorpedoPacket_Capacity();

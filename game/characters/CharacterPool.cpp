@@ -71,6 +71,8 @@ void CharacterPool_Destroy(CharacterPool* pool)
 {
     if (!pool)
         return;
+    for (int32_t i = 0; pool->instances && i < kCharacterPoolSize; ++i)
+        Character_ReleaseScriptSettings(&pool->instances[i]);
     delete[] pool->instances;
     delete pool;
 }
@@ -83,10 +85,10 @@ CharacterInstance* CharacterPool_Alloc(CharacterPool* pool)
         CharacterInstance& c = pool->instances[i];
         if (c.stateFlags & kCharInUse)
             continue;
+        Character_ReleaseScriptSettings(&c);
         c = CharacterInstance{};
         c.stateFlags = kCharInUse;
         c.index = static_cast<uint8_t>(i);
-        Character_ResetScriptSettings(&c);
         CharMoveTuning& t = c.typeBlock.tuning;
         t.scale3964 = t.scale3996 = t.scale4128 = 1.0f;
         for (float& v : t.four4048)
@@ -110,9 +112,10 @@ void CharacterPool_Clear(CharacterPool* pool)
 {
     if (!pool || !pool->instances)
         return;
-    for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+        Character_ReleaseScriptSettings(&pool->instances[i]);
         pool->instances[i] = CharacterInstance{};
-    Characters_ResetScriptSettings();
+    }
     gCharacterCount = 0;
 }
 

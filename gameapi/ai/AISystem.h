@@ -149,6 +149,7 @@ struct AICreature {
     uint32_t capability;  // tested against the capability table's masks
     float destination[3];
     float followDistance;    // cleared at every new line
+    uint8_t controlSystem;   // 0 standard, 1 rotational
 };
 
 struct AISystem {
