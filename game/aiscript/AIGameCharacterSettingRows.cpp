@@ -153,9 +153,10 @@ int32_t AIAct_SetVehicleImpact(RY_AIACT_ARGS)
                 any = true;
             }
         } else if (const char* f = After(words[i], "set_filter=")) {
-            const int32_t n = Whole(f, "ALL") ? -1 : IntOf(instance, f);
-            if (n == -1 || (n >= 1 && n <= 8)) {
-                filter |= n == -1 ? 0xFF : uint8_t(1u << (n - 1));
+            const bool all = Whole(f, "ALL");
+            const int32_t n = all ? 0 : IntOf(instance, f);
+            if (all || (n >= 1 && n <= 8)) {
+                filter |= all ? 0xFF : uint8_t(1u << (n - 1));
                 any = true;
             }
         }

@@ -9,6 +9,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/hud/TorpedoPackets.h"
@@ -273,7 +274,9 @@ int32_t AIAct_ThrowDetonator(RY_AIACT_ARGS)
     a.bytes2[2] = uint8_t((targetable ? kThrowTargetable : 0) | (explode ? kThrowExplodes : 0));
     const ThrownDetonatorServices& s = gThrownDetonatorServices;
     int32_t anim = (c->flags4536 & 0x200000u) ? kAnimThrow2 : kAnimThrow;
-    if (!s.hasAnim || !s.hasAnim(c, anim))
+    if (c->recoilState.hoverState == 1)
+        anim = CharAnim_FindActionByName("throw3");
+    if (anim < 0 || !s.hasAnim || !s.hasAnim(c, anim))
         anim = kAnimThrow;
     a.animation = int16_t(anim);
     a.flags &= ~kThrownThisTime;
