@@ -90,3 +90,6 @@ int32_t AIAct_MagicLightning(RY_AIACT_ARGS)
             creature->facingTarget[i] = target[i];
     return 0;
 }
+
+// The same lightning under its other name.
+int32_t AIAct_Vorzak(RY_AIACT_ARGS) { return AIAct_MagicLightning(system, instance, creature, words, count, first); }

@@ -150,6 +150,28 @@ struct CharLightSlot {
     uint8_t rest[48] = {};
 };
 
+// A vehicle damage stage: flags bit 0 defined, bit 1 armour; the model
+// layers it switches on and off.
+struct VehicleDamageStageRecord {
+    uint32_t flags = 0;
+    uint32_t layersOn = 0;
+    uint32_t layersOff = 0;
+};
+constexpr int32_t kVehicleDamageStages = 4;
+constexpr uint32_t kDamageStageDefined = 0x1;
+constexpr uint32_t kDamageStageArmour = 0x2;
+
+// The character's ground-collision record: flags bit 6 skips the terrain.
+struct CharGroundCollision {
+    uint32_t flags = 0;
+};
+constexpr uint32_t kGroundCollisionNoTerrain = 1u << 6;
+
+// The hair attached to a character, drawn unlit when its switch is set.
+struct CharHairAttachment {
+    uint8_t unlit = 0;
+};
+
 // An attach slot record (+5512).
 struct CharAttachSlot {
     uint32_t flags = 0;
@@ -622,6 +644,22 @@ struct CharacterInstance {
     uint32_t avoidanceFlags = 0;     // bit 29 nobody avoids it
     uint32_t noScriptChangeOnTag = 0;
     uint32_t vehicleFlags = 0;       // bit 1 no jump, 2 armour, 3 custom impact, 5 trackable, 15 unlit
+    // The vehicle's script settings: the custom impact's layers and filter and
+    // the model layers switched on and off (bit n-1 for number n), and the
+    // damage stages (stage 1 first).
+    uint8_t vehicleImpactLayers = 0;
+    uint8_t vehicleImpactFilter = 0;
+    uint32_t vehicleLayersOn = 0;
+    uint32_t vehicleLayersOff = 0;
+    VehicleDamageStageRecord vehicleDamageStages[kVehicleDamageStages];
+    float gravityHeight = 1.0e9f;    // 1.0e9 none
+    float zoneSpeedMultiplier = 1.0f;
+    uint8_t phobiaBits = 0;          // the phobia kinds it is (matched by its type)
+    uint8_t combatModes[2] = {};     // the mode in force and the mode it goes back to
+    uint8_t stances[2] = {};         // the stance and the stance it blends from
+    struct TorpedoPacket* torpedoPacket = nullptr;
+    CharGroundCollision* groundCollision = nullptr; // null: none
+    CharHairAttachment* hair = nullptr;             // null: none
     float alterEgoReturnDelay = 0.0f;
     float turnSeekLimit = 1.0e9f;    // 1.0e9 none
     float scaleOverride = 1.0e9f;    // 1.0e9 none

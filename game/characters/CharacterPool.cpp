@@ -1,4 +1,5 @@
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSettings.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
@@ -70,6 +71,8 @@ void CharacterPool_Destroy(CharacterPool* pool)
 {
     if (!pool)
         return;
+    for (int32_t i = 0; pool->instances && i < kCharacterPoolSize; ++i)
+        Character_ReleaseScriptSettings(&pool->instances[i]);
     delete[] pool->instances;
     delete pool;
 }
@@ -82,6 +85,7 @@ CharacterInstance* CharacterPool_Alloc(CharacterPool* pool)
         CharacterInstance& c = pool->instances[i];
         if (c.stateFlags & kCharInUse)
             continue;
+        Character_ReleaseScriptSettings(&c);
         c = CharacterInstance{};
         c.stateFlags = kCharInUse;
         c.index = static_cast<uint8_t>(i);
@@ -108,8 +112,10 @@ void CharacterPool_Clear(CharacterPool* pool)
 {
     if (!pool || !pool->instances)
         return;
-    for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+        Character_ReleaseScriptSettings(&pool->instances[i]);
         pool->instances[i] = CharacterInstance{};
+    }
     gCharacterCount = 0;
 }
 

@@ -181,6 +181,7 @@ struct CharacterParams {
     int16_t creditedType = 0;
     // How magic forces move the type: 0 freely, 1 in x and y, 2 in y only.
     uint8_t forceType = 0;
+    uint8_t defaultStance = 0; // the stance a revived character starts in
 };
 constexpr uint32_t kMoveSteppedSpeeds = 0x1;  // moves in thirds of the run speed
 constexpr uint32_t kMoveTurnsGradually = 0x2; // always the rate-limited turn

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GizmoMagicInterface.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 
 #include <cmath>
 #include <cstring>
@@ -387,4 +388,10 @@ void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, 
     t->user = c->character;
     if (C().cameraBlend)
         C().cameraBlend(c, 0.5f);
+}
+
+void MagicThrow_OnHit(EffectPart* part)
+{
+    if (part)
+        GizmoMagic_ThrowImpact(part->position);
 }

@@ -310,6 +310,8 @@ uint32_t Effect_StartEmitter(int32_t type, const float* position, const float* a
     return 1;
 }
 
+int32_t gEffectDefaultDebrisType = -1;
+
 int32_t Effect_FindParticleType(const char* name) { return name ? EffectNameList_FindIndex(name) : -1; }
 
 void EffectSlots_Load(const char* path, int16_t gameKind)

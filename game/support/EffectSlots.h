@@ -33,6 +33,8 @@ extern const EffectKeyRow kEffectKeys[kEffectKeyRows];
 // The effect names the last load read, one per key row.
 extern char gEffectKeyNames[kEffectKeyRows][kEffectNameBytes];
 extern EffectRef gEffectSlots[kEffectSlots];
+// The game's default debris particle type (-1 none), set with the effect table.
+extern int32_t gEffectDefaultDebrisType;
 
 // The placed-effect system and the game camera, which the spawn routines
 // reach through this table; an empty entry answers as the neighbour being

@@ -29,3 +29,6 @@ constexpr uint8_t kPartBlinkLate = 1u << 0, kPartBlinkEarly = 1u << 1, kPartNoBl
 // in three of every six frames; otherwise only while enough time is left, so
 // parts blink before they end.
 int32_t Part_IsShown(const EffectPart* part);
+
+// The hit routine the game gives the parts it throws.
+void Parts_GameHitCallback(EffectPart* part);

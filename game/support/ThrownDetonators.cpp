@@ -18,7 +18,6 @@ ThrownDetonatorServices gThrownDetonatorServices;
 
 namespace {
 
-constexpr int32_t kAnimThrow = 106, kAnimThrow2 = 115;
 constexpr uint32_t kThrown = 0x40; // the action's state bit: thrown this time
 constexpr int32_t kSoundSplash = 100;
 constexpr float kNone = 2000000.0f;

@@ -154,6 +154,7 @@ struct AICreature {
     // reads (0 plain, 1 backing off, 2 a ranged stand-off).
     float approachMargin;
     uint8_t moveState;
+    uint8_t controlSystem;   // 0 standard, 1 rotational
 };
 
 struct AISystem {

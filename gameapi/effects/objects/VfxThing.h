@@ -46,6 +46,8 @@ void VfxThing_Clear(VfxThing* thing);
 // Resets every instance, releases the running beams and starts the placed
 // group again as at level start.
 void VfxThing_Restart(VfxThing* thing);
+// The level scripts' name for the restart of the level's effect player.
+inline void Vfx_ResetLevelPlayer(VfxThing* player) { VfxThing_Restart(player); }
 // The set's own allocation: zero-filled, 16-byte aligned, cull distance 30.
 VfxSet* VfxSet_Create();
 void VfxSet_Destroy(VfxSet* set);
