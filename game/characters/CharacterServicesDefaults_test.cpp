@@ -1,0 +1,78 @@
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/Extras.h"
+#include "gameapi/charsys/CharInstance.h"
+#include "gameapi/charsys/CharSysClasses.h"
+
+using namespace chartest;
+
+namespace {
+
+class CharacterServicesDefaultsTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        gCharacterServices = CharacterServices_Defaults();
+        record.definition = &definition;
+        record.id = 0;
+        gRecord = &record;
+        gCharacterServices.findRecord = [](int32_t type) { return type == 0 ? gRecord : nullptr; };
+    }
+    static inline CharRecord* gRecord = nullptr;
+    CharDefinition definition;
+    CharRecord record;
+};
+
+bool Listed(const CharInst* inst)
+{
+    for (const CharInst* i = CharInst_First(); i; i = i->globalNext)
+        if (i == inst)
+            return true;
+    return false;
+}
+
+// Setting a character up for its type gives it a character-system instance of
+// the type's definition, owned by the character; a second set-up replaces it.
+TEST_F(CharacterServicesDefaultsTest, SetUpCreatesAndReplacesTheCharacterSystemInstance)
+{
+    CharacterInstance* c = &pool->instances[0];
+    const float at[3] = {1.0f, 0.0f, 2.0f};
+    ASSERT_EQ(Character_SetUpForType(c, 0, 0, at), 1);
+    CharInst* first = c->animation.instance;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->charDef, &definition);
+    EXPECT_EQ(first->owner, c);
+    EXPECT_EQ(definition.instanceCount, 1);
+    EXPECT_TRUE(Listed(first));
+
+    ASSERT_EQ(Character_SetUpForType(c, 0, 0, at), 1);
+    ASSERT_NE(c->animation.instance, nullptr);
+    EXPECT_EQ(definition.instanceCount, 1);
+    EXPECT_TRUE(Listed(c->animation.instance));
+
+    gCharacterServices.releaseCharInst(c->animation.instance);
+    c->animation.instance = nullptr;
+    EXPECT_EQ(definition.instanceCount, 0);
+}
+
+// The extras a character asks about by index answer from the game's list.
+TEST_F(CharacterServicesDefaultsTest, ExtraByIndexReadsTheGameList)
+{
+    ExtrasState saved = gExtras;
+    ExtraDefinition d{};
+    ExtraRecord list[3] = {};
+    list[0].definition = &d;
+    list[1].definition = &d;
+    list[1].on = 1;
+    gExtras.list = list;
+    gExtras.count = 2;
+    EXPECT_EQ(gCharacterServices.extraIsOn(0), 0);
+    EXPECT_EQ(gCharacterServices.extraIsOn(1), 1);
+    EXPECT_EQ(gCharacterServices.extraIsOn(2), 0);
+    EXPECT_EQ(gCharacterServices.extraIsOn(-1), 0);
+    gExtras = saved;
+}
+
+} // namespace
