@@ -1,11 +1,16 @@
 #include "game/characters/CharacterServices.h"
 
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTempChange.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/ItemUse.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameMaths.h"
+#include "game/support/PlayModes.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstance.h"
 
@@ -35,6 +40,11 @@ CharacterServices CharacterServices_Defaults()
         if (randomStart && c->record)
             CharAnim_RandomiseFrame(c->record, &c->animation);
     };
+    s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
+    s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
+    s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
+    s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
+    s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     return s;
 }
 

@@ -1,4 +1,7 @@
+#include "game/characters/AIGameHooks.h"
+#include "game/characters/AISpawners.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/Extras.h"
@@ -73,6 +76,32 @@ TEST_F(CharacterServicesDefaultsTest, ExtraByIndexReadsTheGameList)
     EXPECT_EQ(gCharacterServices.extraIsOn(2), 0);
     EXPECT_EQ(gCharacterServices.extraIsOn(-1), 0);
     gExtras = saved;
+}
+
+// The AI asks for a type's definition: the one of the type's loaded record.
+TEST_F(CharacterServicesDefaultsTest, TheAIFindsTheDefinitionOfALoadedType)
+{
+    EXPECT_EQ(AIGame_GetCharDefOfType(0), &definition);
+    EXPECT_EQ(AIGame_GetCharDefOfType(1), nullptr) << "a listed type without a loaded record";
+    EXPECT_EQ(AIGame_GetCharDefOfType(4), nullptr) << "past the list";
+}
+
+// Deactivating a character that controls another kills the controlled one.
+TEST_F(CharacterServicesDefaultsTest, DeactivatingAControllerKillsWhatItControls)
+{
+    CharacterInstance* c = &pool->instances[0];
+    CharacterInstance* ridden = &pool->instances[1];
+    const float at[3] = {};
+    ASSERT_EQ(Character_SetUpForType(c, 0, 0, at), 1);
+    ASSERT_EQ(Character_SetUpForType(ridden, 0, 0, at), 1);
+    ridden->hitPoints = 3;
+    c->typeBlock.controller = ridden;
+    Character_Deactivate(c);
+    EXPECT_EQ(ridden->hitPoints, 0);
+    for (CharacterInstance* k : {c, ridden}) {
+        gCharacterServices.releaseCharInst(k->animation.instance);
+        k->animation.instance = nullptr;
+    }
 }
 
 } // namespace
