@@ -3,6 +3,8 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharTypeStreaming.h"
+#include "game/chartypes/CharTable.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "gameapi/charsys/CharInstance.h"
@@ -102,6 +104,21 @@ TEST_F(CharacterServicesDefaultsTest, DeactivatingAControllerKillsWhatItControls
         gCharacterServices.releaseCharInst(k->animation.instance);
         k->animation.instance = nullptr;
     }
+}
+
+// A type that cannot be loaded on demand is flagged, so streaming passes it over.
+TEST_F(CharacterServicesDefaultsTest, ATypeThatFailsToLoadIsFlagged)
+{
+    const CharTypeStreamServices saved = gCharTypeStreamServices;
+    CharBits_Init();
+    EXPECT_EQ(gCharTypeStreamServices.typeCount(), 4);
+    EXPECT_EQ(gCharTypeStreamServices.isLoaded(0), 1);
+    EXPECT_EQ(gCharTypeStreamServices.isLoaded(2), 0);
+    EXPECT_EQ(CharTypes_LoadOnDemand(2, nullptr, 0, 0, nullptr), 0);
+    EXPECT_EQ(CharFlags_Test(2), 1);
+    EXPECT_EQ(CharFlags_Test(1), 0);
+    CharBits_Init();
+    gCharTypeStreamServices = saved;
 }
 
 } // namespace
