@@ -1,6 +1,7 @@
 #include "game/actions/HitSteps.h"
 
 #include "game/actions/BoltSupport.h"
+#include "game/actions/CharFacing.h"
 #include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
@@ -9,7 +10,11 @@
 
 #include <cmath>
 
-HitStepServices gHitStepServices;
+HitStepServices gHitStepServices = [] {
+    HitStepServices s;
+    s.yawLocked = [](const CharacterInstance* c) { return Character_YawLocked(c) ? 1 : 0; };
+    return s;
+}();
 
 namespace {
 

@@ -245,4 +245,21 @@ TEST_F(HitStepTest, AHoverJumpWithoutAnUpAnimationHoversAtOnce)
     EXPECT_EQ(d->typeBlock.action.id, -1);
 }
 
+// With the game's table a recoil turns the character away from the hit
+// unless its facing is locked.
+TEST(HitStepDefaultsTest, RecoilTurnsAwayUnlessTheFacingIsLocked)
+{
+    auto c = std::make_unique<CharacterInstance>();
+    const float fromBehind[3] = {1.0f, 0.0f, 0.0f};
+    c->onGround = 1;
+    c->targetYaw = 0x1234;
+    c->facingLock = 1;
+    Character_StartRecoil(c.get(), fromBehind, 0.0f, 1.0f, 0.5f, 0);
+    EXPECT_EQ(c->targetYaw, 0x1234) << "locked";
+    c->facingLock = 0;
+    c->onGround = 1;
+    Character_StartRecoil(c.get(), fromBehind, 0.0f, 1.0f, 0.5f, 0);
+    EXPECT_EQ(c->targetYaw, static_cast<uint16_t>(Action_YawTowards(1.0f, 0.0f) + 0x8000u));
+}
+
 } // namespace

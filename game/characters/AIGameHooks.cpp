@@ -7,13 +7,17 @@
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/AIPathSources.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterServices.h"
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterAIQueries.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/items/ItemTypes.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameFlow.h"
 #include "game/support/GameMaths.h"
 #include "game/support/KuboGame.h"
 #include "gameapi/ai/AIBuiltInTables.h"
@@ -28,7 +32,19 @@
 const AIGameLevelCharEntry* gLevelCharacterList = nullptr;
 AIGameExtraCharList gExtraCharacterList = {nullptr, 0};
 const char* gExcludedTypeNames[4] = {nullptr, nullptr, nullptr, nullptr};
-AIGameServices gAIGameServices;
+AIGameServices gAIGameServices = [] {
+    AIGameServices s;
+    s.findGizmo = [](const char* name) -> GizmoHead* { return Game_FindNamedObject(nullptr, name, nullptr); };
+    s.charDefOfType = [](int32_t type) -> void* {
+        CharRecord* r = Character_LoadedRecord(type);
+        return r ? r->definition : nullptr;
+    };
+    s.itemName = [](int32_t index) -> const char* {
+        const ItemType* t = ItemType_GetByIndex(gCurrentWorld, index);
+        return t ? t->name : nullptr;
+    };
+    return s;
+}();
 const char* (*gAIGameItemNameHook)(int32_t typeId, int32_t k) = nullptr;
 int32_t (*gAIGameItemIndexHook)(int32_t typeId, const char* name) = nullptr;
 

@@ -7,6 +7,7 @@
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -15,7 +16,11 @@
 #include <cmath>
 #include <cstring>
 
-AISpawnerServices gAISpawnerServices;
+AISpawnerServices gAISpawnerServices = [] {
+    AISpawnerServices s;
+    s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
+    return s;
+}();
 int32_t gNoSpawn = 0;
 int32_t gSpawnerKeptType = -1;
 

@@ -1,13 +1,23 @@
 #include "game/characters/CharTypeStreaming.h"
 
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharTable.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
 #include <cmath>
 
-CharTypeStreamServices gCharTypeStreamServices;
+CharTypeStreamServices gCharTypeStreamServices = [] {
+    CharTypeStreamServices s;
+    s.isLoaded = [](int32_t type) { return Character_LoadedRecord(type) ? 1 : 0; };
+    s.markFlag = CharFlags_Set;
+    s.testFlag = CharFlags_Test;
+    s.typeCount = [] { return gCharListCount; };
+    return s;
+}();
 CharStreamRegion gCharStreamRegion;
 std::atomic<int32_t> gCharStreamRequest{-1};
 std::atomic<int32_t> gCharStreamLastLoaded{-1};

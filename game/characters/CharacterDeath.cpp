@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterTempChange.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/support/ActionBlock.h"
@@ -12,7 +13,11 @@
 
 #include <cstring>
 
-CharacterDeathServices gCharacterDeathServices;
+CharacterDeathServices gCharacterDeathServices = [] {
+    CharacterDeathServices s;
+    s.endTempChange = Character_EndTempChange;
+    return s;
+}();
 int32_t gSkipDeathEffects = 0;
 int32_t gResetCameraOnDeath = 0;
 float gFightTimer = 0.0f;

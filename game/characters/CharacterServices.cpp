@@ -1,16 +1,51 @@
 #include "game/characters/CharacterServices.h"
 
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTempChange.h"
+
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/items/ItemUse.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
+#include "game/support/GameMaths.h"
+#include "game/support/PlayModes.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharInstance.h"
 
-CharacterServices gCharacterServices = [] {
+CharacterServices CharacterServices_Defaults()
+{
     CharacterServices s;
     s.hasLocator = CharDef_HasLocator;
     s.hasAnim = CharDef_HasAnim;
     s.findAnimActionByName = CharAnim_FindActionByName;
     s.extrasMaskFlags = Extras_MaskFlags;
     s.allocPad = GamePad_AllocSlot;
+    s.createCharInst = [](CharDefinition* d, CharacterInstance* owner) -> CharInst* {
+        CharInst* inst = new CharInst;
+        CharInst_Init(inst, d, nullptr, owner);
+        return inst;
+    };
+    s.releaseCharInst = [](CharInst* inst) {
+        CharInst_Release(inst);
+        delete inst;
+    };
+    s.clearAnimQueue = CharInst_FlushQueue;
+    s.clearAttachments = CharInst_DeleteAttachments;
+    s.instanceLayerMask = [](const CharInst* inst) { return inst ? inst->layerMask : 0u; };
+    s.extraIsOn = [](int32_t i) { return i >= 0 && i < gExtras.count && gExtras.list[i].on ? 1 : 0; };
+    s.animSetNow = [](CharacterInstance* c, int32_t animation, int32_t randomStart) {
+        CharAnim_SetNow(&c->animation, animation);
+        if (randomStart && c->record)
+            CharAnim_RandomiseFrame(c->record, &c->animation);
+    };
+    s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
+    s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
+    s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
+    s.plainPlay = [] { return gPlayState.freePlay ? 1 : 0; };
+    s.rateCount = [](float perSecond) { return Rand_RateCount(perSecond, Game_FrameTime); };
     return s;
-}();
+}
+
+CharacterServices gCharacterServices = CharacterServices_Defaults();

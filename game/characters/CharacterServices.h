@@ -231,3 +231,5 @@ struct CharacterServices {
 };
 
 extern CharacterServices gCharacterServices;
+// The entries whose routines are linked: the table's start-up state.
+CharacterServices CharacterServices_Defaults();

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterTempChange.h"
 
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
@@ -154,6 +155,31 @@ TEST_F(TempChangeTest, AllSlotsInUseRefuseAfterEndingAndPlayersRelink)
     PlayerSlots[2] = now;
     TempChange_RelinkPlayers();
     EXPECT_EQ(now->tempChange, slot) << "the change follows the player";
+}
+
+} // namespace
+
+namespace {
+
+// With the game's death table the death of a changed character ends its change.
+TEST_F(TempChangeTest, DeathEndsTheChangeThroughTheDeathTable)
+{
+    const CharacterDeathServices saved = gCharacterDeathServices;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    c->playerIndex = -1;
+    static int hookArgument = -1;
+    gTempChangeEndHook = [](CharacterInstance* ch, int32_t argument) {
+        hookArgument = argument;
+        Character_RevertTempChange(ch);
+    };
+    ASSERT_NE(Character_StartTempChange(c, 10.0f, 1, 5, 0), nullptr);
+    ASSERT_EQ(c->typeId, 1);
+    Character_Killed(c, 1, nullptr, 0, 1, 0.0f, 1);
+    EXPECT_EQ(hookArgument, 2) << "ended as a death";
+    EXPECT_EQ(c->tempChange, nullptr);
+    EXPECT_EQ(c->typeId, 0);
+    gCharacterDeathServices = saved;
 }
 
 } // namespace
