@@ -17,6 +17,16 @@ void PlayInstance(LedAnimInstance* instance, char** words, int32_t count)
                          AIGame_FindKeyValue(words, count, "FALSE") == nullptr);
 }
 
+// The level display's animations for the "name=" word, or null when there is
+// no name or display, or the name already played as a display animation.
+LedAnimSet* UnplayedAnimations(char** words, int32_t count, char (&name)[64])
+{
+    if (!AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "name="), name))
+        return nullptr;
+    LedAnimSet* set = Gui_LevelDisplayAnims();
+    return set && !Display_PlayByName(set, name, 1, 0) ? set : nullptr;
+}
+
 } // namespace
 
 void FlowAct_SetLEDObjectVisible(RY_FLOWACT_ARGS)
@@ -33,12 +43,8 @@ void FlowAct_PlayLEDAnimation(RY_FLOWACT_ARGS)
 {
     (void)flow, (void)box;
     char name[64];
-    if (!AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "name="), name))
-        return;
-    LedAnimSet* set = Gui_LevelDisplayAnims();
+    LedAnimSet* set = UnplayedAnimations(words, count, name);
     if (!set)
-        return;
-    if (Display_PlayByName(set, name, 1, 0))
         return;
     if (LedAnim* anim = Display_FindAnim(set, name))
         PlayInstance(Display_FindAnimInstance(set, anim, 0), words, count);
@@ -47,12 +53,8 @@ void FlowAct_PlayLEDAnimation(RY_FLOWACT_ARGS)
 void FlowAct_PlayLEDAnimationInstance(RY_FLOWACT_ARGS)
 {
     char name[64];
-    if (!AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "name="), name))
-        return;
-    LedAnimSet* set = Gui_LevelDisplayAnims();
+    LedAnimSet* set = UnplayedAnimations(words, count, name);
     if (!set)
-        return;
-    if (Display_PlayByName(set, name, 1, 0))
         return;
     char specialName[64];
     KuboSpecial* model = nullptr;
