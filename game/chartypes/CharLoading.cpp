@@ -3,11 +3,13 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/levels/AreaText.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -289,6 +291,25 @@ int32_t CharLevelList_Parse(const char* name, const char* text, uint32_t size, u
         if (out && !list->empty() && arena && *arena && arenaEnd && CopyOut(*list, arena, arenaEnd, out))
             ++copied;
     return copied;
+}
+
+// The level catalogues keep these lists as their own entry type, of the same layout.
+static_assert(sizeof(CharIdEntry) == sizeof(CharIdItem) && offsetof(CharIdEntry, kind) == offsetof(CharIdItem, loadFlag) &&
+              offsetof(CharIdEntry, flags) == offsetof(CharIdItem, classBits));
+
+void CharLists_PreScan(const char* name, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
+                       CharIdEntry** outs, int32_t outCount)
+{
+    CharIdItem* lists[4] = {};
+    for (int32_t i = 0; outs && i < outCount; ++i)
+        outs[i] = nullptr;
+    if (!outs)
+        return;
+    CharLevelList_Parse(name, text, size, cursor, end, outCount > 0 ? &lists[0] : nullptr,
+                        outCount > 1 ? &lists[1] : nullptr, outCount > 2 ? &lists[2] : nullptr,
+                        outCount > 3 ? &lists[3] : nullptr, nullptr);
+    for (int32_t i = 0; i < outCount && i < 4; ++i)
+        outs[i] = reinterpret_cast<CharIdEntry*>(lists[i]);
 }
 
 void CharTable_UnloadContext(CharTable* table, ResContext* context)

@@ -83,6 +83,12 @@ int32_t CharLevelList_Parse(const char* name, const char* text, uint32_t size, u
 
 // Unloads every record of the context and its descendants (the table's own
 // records, created by the loader).
+// The start-up pre-scan of a level's or area's text: the players, residents,
+// cutscene and replay characters into the first four words given (fewer words
+// ask for fewer lists; further words stay null), as the level lists above.
+struct CharIdEntry;
+void CharLists_PreScan(const char* name, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
+                       CharIdEntry** outs, int32_t outCount);
 void CharTable_UnloadContext(CharTable* table, ResContext* context);
 // When set, told of each record before it is unloaded (the vehicle manager).
 extern void (*gCharUnloadRecordHook)(CharRecord* record);

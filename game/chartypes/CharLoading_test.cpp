@@ -5,6 +5,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/levels/AreaText.h"
 #include "game/support/PermData.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
@@ -95,6 +96,31 @@ TEST_F(CharLoadingTest, LevelLinesGiveTheirListsWithClassBitsAndBossesFirst)
     CharIdItem* before = residents;
     EXPECT_EQ(Parse("character a resident\ncharacter b player\n", nullptr, &residents, nullptr, nullptr), 0);
     EXPECT_EQ(residents, before);
+}
+
+TEST_F(CharLoadingTest, ThePreScanFillsAsManyListsAsItIsGivenWords)
+{
+    const std::string text = "character a player\ncharacter b resident\ncutscene_character c\nreplay_character d player\n";
+    CharIdEntry* area[3] = {};
+    CharLists_PreScan("area", text.data(), uint32_t(text.size()), &cursor, arena + sizeof(arena), area, 3);
+    ASSERT_NE(area[0], nullptr);
+    EXPECT_EQ(area[0][0].character, 0);
+    EXPECT_EQ(area[0][1].character, kCharIdEnd);
+    ASSERT_NE(area[1], nullptr);
+    EXPECT_EQ(area[1][0].character, 1);
+    ASSERT_NE(area[2], nullptr);
+    EXPECT_EQ(area[2][0].character, 2);
+    EXPECT_EQ(area[2][0].kind, 0) << "cutscene only";
+
+    CharIdEntry* level[5] = {};
+    CharLists_PreScan("level", text.data(), uint32_t(text.size()), &cursor, arena + sizeof(arena), level, 5);
+    ASSERT_NE(level[3], nullptr);
+    EXPECT_EQ(level[3][0].character, 3) << "the replay list";
+    EXPECT_EQ(level[4], nullptr);
+    CharIdEntry* none[2] = {};
+    CharLists_PreScan("empty", "music x\n", 8, &cursor, arena + sizeof(arena), none, 2);
+    EXPECT_EQ(none[0], nullptr);
+    EXPECT_EQ(none[1], nullptr);
 }
 
 TEST_F(CharLoadingTest, ListsStopAtTheirCapacityAndACopyThatDoesNotFitIsRefused)

@@ -1,6 +1,6 @@
 #include "game/levels/LevelServices.h"
 
-#include "game/chartypes/CharListPreScan.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/support/LevelSets.h"
 
 LevelServices gLevelServices = [] {

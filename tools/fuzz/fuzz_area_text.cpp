@@ -3,7 +3,7 @@
 // tasks and guides, into a permanent arena that holds a few records; and the
 // start-up pre-scan of its character lists.
 #include "game/chartypes/CharList.h"
-#include "game/chartypes/CharListPreScan.h"
+#include "game/chartypes/CharLoading.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
