@@ -20,6 +20,28 @@ inline const char* After(const char* w, const char* key)
     const char* at = w ? RyStrIStr(w, key) : nullptr;
     return at ? at + std::strlen(key) : nullptr;
 }
+// The text one separator after the key inside the word ("speed=4" gives "4"),
+// or null when the key is missing or ends the word.
+inline const char* ValueAfter(const char* w, const char* key)
+{
+    const char* at = After(w, key);
+    return at && *at ? at + 1 : nullptr;
+}
+// Some word equals the literal / holds it anywhere, case-insensitively.
+inline bool AnyWhole(char** words, int32_t count, const char* literal)
+{
+    for (int32_t i = 0; words && i < count; ++i)
+        if (Whole(words[i], literal))
+            return true;
+    return false;
+}
+inline bool AnyHolds(char** words, int32_t count, const char* literal)
+{
+    for (int32_t i = 0; words && i < count; ++i)
+        if (Holds(words[i], literal))
+            return true;
+    return false;
+}
 // The live part of the character pool.
 inline int32_t PoolCount()
 {

@@ -2,6 +2,7 @@
 // use its doors.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/cutscenes/CutscenePlay.h"
@@ -26,14 +27,6 @@ const char* LastName(char** words, int32_t count)
         if (words[i] && RyStrIStr(words[i], "name") && std::strlen(words[i]) > 5)
             found = words[i] + 5;
     return found;
-}
-
-bool HasWord(char** words, int32_t count, const char* word)
-{
-    for (int32_t i = 0; words && i < count; ++i)
-        if (words[i] && RyStrIStr(words[i], word))
-            return true;
-    return false;
 }
 
 LevelCutscene* Named(const char* name)
@@ -94,7 +87,7 @@ int32_t AIAct_ActivateDoor(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature, (void)first;
     if (GizmoDoor* door = Door(words, count, "name="))
-        Gizmo_SetActive(gCurrentWorld, Gizmo_Handle(door), HasWord(words, count, "FALSE") ? 0 : 1);
+        Gizmo_SetActive(gCurrentWorld, Gizmo_Handle(door), aigame::AnyHolds(words, count, "FALSE") ? 0 : 1);
     return 1;
 }
 
@@ -109,7 +102,7 @@ int32_t AIAct_DrawDoorMarker(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature, (void)first;
     if (GizmoDoor* door = Door(words, count, "name=")) {
-        if (HasWord(words, count, "FALSE"))
+        if (aigame::AnyHolds(words, count, "FALSE"))
             door->doorFlags &= uint16_t(~kDoorShowsMarker);
         else
             door->doorFlags |= kDoorShowsMarker;

@@ -3,6 +3,7 @@
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameFlowBoxActions.h"
+#include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameTables.h"
@@ -30,16 +31,6 @@
 #include <cstring>
 
 namespace {
-
-bool Whole(const char* w, const char* word) { return w && RyStrICmp(w, word) == 0; }
-
-bool HasWhole(char** words, int32_t count, const char* word)
-{
-    for (int32_t i = 0; words && i < count; ++i)
-        if (Whole(words[i], word))
-            return true;
-    return false;
-}
 
 // The caller's own character, or the one "character=" names (none when unknown).
 CharacterInstance* Target(AISystem* system, AICreature* creature, char** words, int32_t count)
@@ -87,8 +78,8 @@ int32_t AIAct_GiveItem(RY_AIACT_ARGS)
     GizItem* item = ItemByName(AIGame_FindKeyValue(words, count, "item="));
     if (!c || !item || !Character_ItemArea(c) || (item->itemFlags & kGizItemCarried))
         return 1;
-    const int32_t current = HasWhole(words, count, "set_as_current_item=FALSE") ? 0 : 1;
-    const int32_t held = HasWhole(words, count, "set_item_as_held=FALSE") ? 0 : 1;
+    const int32_t current = aigame::AnyWhole(words, count, "set_as_current_item=FALSE") ? 0 : 1;
+    const int32_t held = aigame::AnyWhole(words, count, "set_item_as_held=FALSE") ? 0 : 1;
     Character_AddItem(c, item, current, held, 0, 0.0f, 0);
     return 1;
 }
@@ -103,10 +94,10 @@ int32_t AIAct_AddItem(RY_AIACT_ARGS)
     ItemType* type = name ? ItemType_FindByName(gCurrentWorld, name) : nullptr;
     if (!c || !type || !Character_ItemArea(c))
         return 1;
-    AIGame_GiveItemOfType(gCurrentWorld, c, type, HasWhole(words, count, "remove"),
-                          !HasWhole(words, count, "set_as_current_item=FALSE"),
-                          !HasWhole(words, count, "set_as_default_item=FALSE"),
-                          !HasWhole(words, count, "set_item_as_held=FALSE"));
+    AIGame_GiveItemOfType(gCurrentWorld, c, type, aigame::AnyWhole(words, count, "remove"),
+                          !aigame::AnyWhole(words, count, "set_as_current_item=FALSE"),
+                          !aigame::AnyWhole(words, count, "set_as_default_item=FALSE"),
+                          !aigame::AnyWhole(words, count, "set_item_as_held=FALSE"));
     return 1;
 }
 
@@ -130,7 +121,7 @@ int32_t AIAct_DropCurrentItem(RY_AIACT_ARGS)
     if (!c || !Character_ItemArea(c))
         return 1;
     const float still[3] = {};
-    Character_DropCurrentItem(c, HasWhole(words, count, "can_pickup_again") ? 1 : 0, still);
+    Character_DropCurrentItem(c, aigame::AnyWhole(words, count, "can_pickup_again") ? 1 : 0, still);
     return 1;
 }
 
@@ -145,7 +136,7 @@ int32_t AIAct_DropItem(RY_AIACT_ARGS)
     const uint32_t lo = uint32_t(type->abilities), hi = uint32_t(type->abilities >> 32);
     if (ItemSlot* slot = Character_SelectBestItem(c, lo, hi, 0, 0, 0, 0)) {
         const float still[3] = {};
-        Character_DropItem(c, slot, HasWhole(words, count, "can_pickup_again") ? 1 : 0, still);
+        Character_DropItem(c, slot, aigame::AnyWhole(words, count, "can_pickup_again") ? 1 : 0, still);
     }
     return 1;
 }
@@ -206,7 +197,7 @@ int32_t AIAct_DestroyItem(RY_AIACT_ARGS)
         GizItem::ReturnHome(item);
         return 1;
     }
-    if (item->flight && HasWhole(words, count, "stopped"))
+    if (item->flight && aigame::AnyWhole(words, count, "stopped"))
         return 1; // still moving: left to land
     GizItem::ReturnHome(item);
     return 1;
@@ -286,7 +277,7 @@ int32_t AIAct_ThrowItem(RY_AIACT_ARGS)
         } else if ((v = AIGame_FindKeyValue(w, 1, "forceback_locator="))) {
             if (AIConvexLocator* l = AIGame_FindLocator(system, v))
                 l->GetPosition(forceBackPoint), forceBack = forceBackPoint;
-        } else if (Whole(*w, "forceback_to_my_locator")) {
+        } else if (aigame::Whole(*w, "forceback_to_my_locator")) {
             if (instance && instance->locator)
                 instance->locator->GetPosition(forceBackPoint), forceBack = forceBackPoint;
         } else if (AIGame_FindKeyValue(w, 1, "forceBackPOI=")) {
@@ -391,7 +382,7 @@ int32_t AIAct_PickUpItem(RY_AIACT_ARGS)
                     candidates[n++] = g;
             } else if (RyStrIStr(w, "nearest")) {
                 nearest = true;
-            } else if (Whole(w, "instant")) {
+            } else if (aigame::Whole(w, "instant")) {
                 instant = true;
             } else if ((v = AIGame_FindKeyValue(&words[i], 1, "maxrange="))) {
                 maxRange = AIGame_Evaluate(instance, v);

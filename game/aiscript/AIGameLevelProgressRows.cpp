@@ -56,22 +56,6 @@ namespace {
 
 const float kUp[3] = {0.0f, 1.0f, 0.0f};
 
-bool AnyWhole(char** words, int32_t count, const char* literal)
-{
-    for (int32_t i = 0; words && i < count; ++i)
-        if (Whole(words[i], literal))
-            return true;
-    return false;
-}
-
-bool AnyHolds(char** words, int32_t count, const char* literal)
-{
-    for (int32_t i = 0; words && i < count; ++i)
-        if (Holds(words[i], literal))
-            return true;
-    return false;
-}
-
 // The value of the first word that starts with the key: "level=" must not
 // answer for "freeplay_level=" or "newlevel=".
 const char* Key(char** words, int32_t count, const char* key)

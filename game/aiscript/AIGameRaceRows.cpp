@@ -19,6 +19,7 @@
 #include <cstring>
 
 using aigame::After;
+using aigame::ValueAfter;
 using aigame::Whole;
 
 namespace {
@@ -32,12 +33,6 @@ float FlatDistanceSq(const float* a, const float* b)
 {
     const float x = a[0] - b[0], z = a[2] - b[2];
     return x * x + z * z;
-}
-
-const char* ValueAfter(const char* w, const char* key)
-{
-    const char* at = After(w, key);
-    return at && *at ? at + 1 : nullptr;
 }
 
 SockRecord* RacePath()

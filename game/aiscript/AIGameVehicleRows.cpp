@@ -46,12 +46,6 @@ bool HasWhole(char** words, int32_t count, const char* word)
 }
 
 // The text after the key and one separator in the word, or null.
-const char* ValueAfter(const char* w, const char* key)
-{
-    const char* at = After(w, key);
-    return at && *at ? at + 1 : nullptr;
-}
-
 float ValueOr(AIScriptInstance* instance, char** words, int32_t count, const char* key, float otherwise)
 {
     const char* v = AIGame_FindKeyValue(words, count, key);

@@ -855,7 +855,6 @@ void Level_PostLevelStarted()
     gCurrentWorld = world;
     if (gWorldLoad.setsStarted)
         gWorldLoad.setsStarted(world);
-    gCharacterLevel.pool = world->characterPool;
     gCharacterLevel.physics = world->physicsScene;
     ThingLevelData data;
     LevelEvent(data, world->container);

@@ -486,10 +486,13 @@ FrontEndOutcome DecodeOutcome(const std::string& reply, std::vector<uint32_t>* w
     return outcome;
 }
 
-// The front end in a child forked from this process.
+// The front end in a child forked from this process (the helper's, or the
+// caller's without the helper).
 FrontEndOutcome RunFrontEndInChild(const std::string& source, Stage stage, const char* entry,
                                    std::vector<uint32_t>* words)
 {
+    // Built once in the forking process, every child inherits the tables.
+    InitialiseOnce();
     int fds[2];
     if (pipe(fds) != 0)
         return RunFrontEnd(source, stage, entry, words);
@@ -552,7 +555,6 @@ std::string ServeRequest(const std::string& request)
         refused.error = "the front end failed on this source";
         return EncodeOutcome(refused, module);
     }
-    InitialiseOnce();
     const std::string entry = request.substr(1, nul - 1);
     const Stage stage = request[0] == 'v' ? Stage::Vertex : Stage::Fragment;
     return EncodeOutcome(RunFrontEndInChild(request.substr(nul + 1), stage, entry.c_str(), &module), module);
@@ -656,7 +658,6 @@ CompileResult CompileProgram(const char* source, Profile profile, const char* en
     const Options parsedOptions = ReadOptions(options);
 
     std::lock_guard<std::mutex> lock(CompileMutex());
-    InitialiseOnce();
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     std::vector<uint32_t> words;
