@@ -182,8 +182,9 @@ std::string_view CXMLNodeView::GetAttribute(const char* name, std::string& scrat
     if (!attribute)
         return {};
     const char* value = attribute.value();
-    if (!std::strchr(value, '&'))
-        return value;
+    const char* end = ::strchrnul(value, '&');
+    if (!*end)
+        return std::string_view(value, size_t(end - value));
     scratch = DecodeXMLAttribute(value);
     return scratch;
 }
@@ -200,8 +201,9 @@ std::string_view CXMLNodeView::GetText(bool includeCDATA, std::string& scratch) 
         const pugi::xml_node_type type = first.type();
         if (type == pugi::node_pcdata) {
             const char* value = first.value();
-            if (!std::strchr(value, '&'))
-                return value;
+            const char* end = ::strchrnul(value, '&');
+            if (!*end)
+                return std::string_view(value, size_t(end - value));
             scratch.clear();
             AppendDecoded(scratch, value, std::strlen(value), true);
             return scratch;

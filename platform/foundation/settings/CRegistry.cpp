@@ -187,6 +187,7 @@ struct LoadScratch {
     std::string name;
     std::string text;
     std::u16string units;
+    std::u16string name16;
 };
 
 // Sets the value by its type from the element's text; false for a type
@@ -214,13 +215,22 @@ bool ReadValue(CXMLNodeView element, std::string_view type, CRegistryValue& valu
 }
 
 // A key's children in document order: values by their type, keys with their
-// own children; anything else is skipped. Entries are made from the spares
-// while they last.
-void LoadChildren(CXMLNodeView element, CRegistryKey* key, CRegistryKey::Spares& spares, LoadScratch& scratch)
+// own children; anything else is skipped. With a refill the key's entries are
+// read again where they stand while the file keeps in step with them;
+// otherwise entries are made from the spares while they last.
+void LoadChildren(CXMLNodeView element, CRegistryKey* key, CRegistryKey::Spares& spares, LoadScratch& scratch,
+                  CRegistryKey::Refill* refill)
 {
     for (CXMLNodeView child = element.GetFirstChild(); child; child = child.GetNextSibling()) {
         if (child.HasElementName("value")) {
             const std::string_view type = child.GetAttribute("type", scratch.type);
+            if (refill) {
+                UnitsFromUTF8(child.GetAttribute("name", scratch.name), scratch.name16);
+                if (CRegistryValue* again = refill->Value(scratch.name16)) {
+                    refill->ValueRead(ReadValue(child, type, *again, scratch));
+                    continue;
+                }
+            }
             if (!spares.HasValue()) {
                 CRegistryValue value;
                 if (!ReadValue(child, type, value, scratch))
@@ -239,8 +249,14 @@ void LoadChildren(CXMLNodeView element, CRegistryKey* key, CRegistryKey::Spares&
             key->PutValue(std::move(entry), spares);
         } else if (child.HasElementName("key")) {
             // Depth is bounded by parsing, so the recursion is too.
-            CRegistryKey* sub = key->AddSubKey(FromUTF8(child.GetAttribute("name", scratch.name)), spares);
-            LoadChildren(child, sub, spares, scratch);
+            const CString name = FromUTF8(child.GetAttribute("name", scratch.name));
+            if (CRegistryKey* again = refill ? refill->Child(name) : nullptr) {
+                CRegistryKey::Refill inner(*again, spares);
+                LoadChildren(child, again, spares, scratch, &inner);
+                inner.Finish();
+                continue;
+            }
+            LoadChildren(child, key->AddSubKey(name, spares), spares, scratch, nullptr);
         }
     }
 }
@@ -384,14 +400,11 @@ std::string CRegistry::Serialize(const CRegistryKey& root)
 
 OSStatus CRegistry::Load()
 {
-    // The earlier tree is taken apart for the new one to reuse its entries.
-    CRegistryKey::Spares spares;
-    if (fRoot)
-        spares.TakeContents(*fRoot);
-    fRoot = std::make_unique<CRegistryKey>(nullptr, CString("registry"));
     fUnparsedFile = false;
-    if (!fFile.IsFile())
+    if (!fFile.IsFile()) {
+        fRoot = std::make_unique<CRegistryKey>(nullptr, CString("registry"));
         return noErr;
+    }
 
     // Read through a link to what it points at, as saving writes there.
     const std::string path = PosixPathOf(fFile);
@@ -399,6 +412,7 @@ OSStatus CRegistry::Load()
     CFile source = target == path ? fFile : CFile(CString(target.c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle);
     CCFXMLTree document;
     if (document.ParseFile(source) != noErr) {
+        fRoot = std::make_unique<CRegistryKey>(nullptr, CString("registry"));
         fUnparsedFile = true;
         LogRegistry("\"%s\" is not well-formed; the store starts empty", path.c_str());
         if (fSaveEnabled)
@@ -406,9 +420,16 @@ OSStatus CRegistry::Load()
         return paramErr;
     }
     const CCFXMLTree registry = document.FindChild(CString("registry"));
+    if (!fRoot || !registry.IsValid())
+        fRoot = std::make_unique<CRegistryKey>(nullptr, CString("registry"));
     if (registry.IsValid()) {
+        // The tree read before is read again in place, as far as the file
+        // keeps in step with it.
+        CRegistryKey::Spares spares;
         LoadScratch scratch;
-        LoadChildren(registry.GetView(), fRoot.get(), spares, scratch);
+        CRegistryKey::Refill refill(*fRoot, spares);
+        LoadChildren(registry.GetView(), fRoot.get(), spares, scratch, &refill);
+        refill.Finish();
     }
     return noErr;
 }

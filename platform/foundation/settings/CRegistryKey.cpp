@@ -355,6 +355,73 @@ void CRegistryKey::Spares::TakeContents(CRegistryKey& key)
     }
 }
 
+CRegistryKey::Refill::Refill(CRegistryKey& key, Spares& spares)
+    : fKey(key), fSpares(spares), fValue(key.fValues.begin()), fChild(key.fSubKeys.begin())
+{
+}
+
+CRegistryValue* CRegistryKey::Refill::Value(std::u16string_view name)
+{
+    if (fValue != fKey.fValues.end() && fValue->first == name)
+        return &fValue->second;
+    LeaveValues();
+    return nullptr;
+}
+
+void CRegistryKey::Refill::ValueRead(bool read)
+{
+    if (read)
+        ++fValue;
+    else
+        LeaveValues();
+}
+
+CRegistryKey* CRegistryKey::Refill::Child(const CString& name)
+{
+    if (fChild != fKey.fSubKeys.end() && !(fChild->first < name) && !(name < fChild->first))
+        return (fChild++)->second.get();
+    LeaveChildren();
+    return nullptr;
+}
+
+void CRegistryKey::Refill::LeaveValues()
+{
+    if (fValue == fKey.fValues.end())
+        return;
+    fKey.fValueIndex.clear();
+    fKey.fValueIndexStale = true;
+    while (fValue != fKey.fValues.end())
+        fSpares.fValues.push_back(fKey.fValues.extract(fValue++));
+}
+
+void CRegistryKey::Refill::LeaveChildren()
+{
+    if (fChild == fKey.fSubKeys.end())
+        return;
+    fKey.fSubKeyIndex.clear();
+    fKey.fSubKeyIndexStale = true;
+    while (fChild != fKey.fSubKeys.end()) {
+        fSpares.fKeys.push_back(fKey.fSubKeys.extract(fChild++));
+        fSpares.TakeContents(*fSpares.fKeys.back().mapped());
+    }
+}
+
+void CRegistryKey::Refill::Finish()
+{
+    if (fValue != fKey.fValues.end()) {
+        fKey.fValueIndex.clear();
+        fKey.fValueIndexStale = true;
+        fKey.fValues.erase(fValue, fKey.fValues.end());
+        fValue = fKey.fValues.end();
+    }
+    if (fChild != fKey.fSubKeys.end()) {
+        fKey.fSubKeyIndex.clear();
+        fKey.fSubKeyIndexStale = true;
+        fKey.fSubKeys.erase(fChild, fKey.fSubKeys.end());
+        fChild = fKey.fSubKeys.end();
+    }
+}
+
 CRegistryKey::ValueMap::node_type CRegistryKey::Spares::TakeValue()
 {
     if (fNextValue < fValues.size())

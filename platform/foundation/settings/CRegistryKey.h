@@ -51,11 +51,44 @@ public:
 
     private:
         friend class CRegistryKey;
+        friend class Refill;
 
         std::vector<KeyMap::node_type> fKeys;
         std::vector<ValueMap::node_type> fValues;
         size_t fNextKey = 0;
         size_t fNextValue = 0;
+    };
+
+    // Reading a file again into the key it was read into before: while the
+    // file lists the key's entries in the order they stand, each is kept
+    // where it is and only its value read again, so nothing is freed or
+    // allocated, and handles to the child keys stay with their names. At the
+    // first entry out of step the rest of the key's values (or child keys)
+    // become spares and the file goes on the usual way.
+    class Refill {
+    public:
+        Refill(CRegistryKey& key, Spares& spares);
+        Refill(const Refill&) = delete;
+        Refill& operator=(const Refill&) = delete;
+        // The value the file's next value of that name is read into, or null
+        // once out of step.
+        CRegistryValue* Value(std::u16string_view name);
+        // The value from Value() was read (it stays), or was not (it goes).
+        void ValueRead(bool read);
+        // The child key the file's next key of that name is read into again,
+        // or null once out of step.
+        CRegistryKey* Child(const CString& name);
+        // Drops what the file did not list again.
+        void Finish();
+
+    private:
+        void LeaveValues();
+        void LeaveChildren();
+
+        CRegistryKey& fKey;
+        Spares& fSpares;
+        ValueMap::iterator fValue;
+        KeyMap::iterator fChild;
     };
 
     CRegistryKey(CRegistryKey* parent, const CString& name);

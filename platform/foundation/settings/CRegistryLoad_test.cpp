@@ -204,6 +204,36 @@ TEST(CRegistryLoad, LoadingAgainGivesWhatAFreshStoreReads)
     EXPECT_EQ(store.GetRootKey()->GetSubKeyCount(), 0u);
 }
 
+// Reading a file again keeps each key the file still lists where it stands,
+// so a key held by the caller keeps its name; a key the file dropped goes.
+TEST(CRegistryLoad, LoadingAgainKeepsTheKeysTheFileStillLists)
+{
+    ry::test::TempDir dir;
+    const CFile file = FileAt(dir / "store.xml");
+    const std::string a = "<key name=\"a\">\n" + Value("x", "integer", "1") + "</key>\n";
+    const std::string b = "<key name=\"b\">\n" + Value("y", "integer", "2") + "</key>\n";
+    ry::test::WriteFile(dir / "store.xml", Document(a + b));
+    CRegistry store;
+    store.SetSaveEnabled(false);
+    ASSERT_EQ(store.LoadFile(file), 0);
+    CRegistryKey* heldA = store.GetRootKey()->FindSubKey(CString("a"));
+    CRegistryKey* heldB = store.GetRootKey()->FindSubKey(CString("b"));
+    ASSERT_TRUE(heldA && heldB);
+
+    ry::test::WriteFile(dir / "store.xml", Document(a + "<key name=\"b\">\n" + Value("y", "integer", "5") + "</key>\n"));
+    ASSERT_EQ(store.LoadFile(file), 0);
+    EXPECT_EQ(store.GetRootKey()->FindSubKey(CString("a")), heldA);
+    EXPECT_EQ(store.GetRootKey()->FindSubKey(CString("b")), heldB);
+    EXPECT_EQ(heldB->GetName(), CString("b"));
+    EXPECT_EQ(heldB->GetDWORDValue(CString("y"), 0), 5);
+
+    ry::test::WriteFile(dir / "store.xml", Document(b));
+    ASSERT_EQ(store.LoadFile(file), 0);
+    EXPECT_EQ(store.GetRootKey()->FindSubKey(CString("a")), nullptr);
+    ASSERT_NE(store.GetRootKey()->FindSubKey(CString("b")), nullptr);
+    EXPECT_EQ(store.GetRootKey()->FindSubKey(CString("b"))->GetDWORDValue(CString("y"), 0), 2);
+}
+
 TEST(CRegistryValue, SettingAStringReusesOrReplaces)
 {
     CRegistryValue value(SInt32(4));
