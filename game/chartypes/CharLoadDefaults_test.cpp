@@ -155,6 +155,36 @@ TEST_F(CharLoadDefaults, ACharacterLoadsByItsListNameWithItsModelAndActionTables
     ResourceLoader_FreeContext(loader, &level);
 }
 
+// A set loaded for the permanent context serves the level's definition too:
+// unloading the level's character gives back its use of that set.
+TEST_F(CharLoadDefaults, AnUnloadedCharacterGivesBackItsUseOfASetThatOutlivesIt)
+{
+    ResourceRef permSet;
+    const CharAnimSetResourceInfo info("charsys\\anims\\hero.as", "charsys\\heroes.apj");
+    ResourceLoader_Request(&permSet, loader, &info, perm, 1);
+    RyPakStreamReset();
+    auto* file = dynamic_cast<CharAnimSetFile*>(EditorFile_FindByPath("charsys\\anims\\hero.as"));
+    ASSERT_NE(file, nullptr);
+    CharAnimSet* set = CharAnimSetFile_FindSet(file, perm);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->requestCount, 0);
+
+    ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
+    const CharIdItem list[] = {{0, 1, kCharClassPlayer}, {kCharIdListEnd, 0, 0}};
+    APILoadCharactersAndModels(nullptr, list, level, 1, nullptr, 0);
+    CharRecord* hero = CharTable_FindRecord(nullptr, level, 0);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->definition, nullptr);
+    EXPECT_EQ(CharAnimSetRef_SetFor(hero->definition->animSets.first, level), set) << "the permanent set serves it";
+    EXPECT_EQ(set->requestCount, 1);
+    CharTable_UnloadContext(nullptr, level);
+    EXPECT_EQ(set->requestCount, 0) << "the level's use of the set ended with its character";
+    RyPakStreamReset();
+    permSet.Release();
+    RyPakStreamReset();
+    ResourceLoader_FreeContext(loader, &level);
+}
+
 TEST_F(CharLoadDefaults, TheDefinitionRequestNamesTheFileAndItsProjectAndTheVariantFlag)
 {
     struct Case {
