@@ -4,11 +4,11 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/editor/EditorFile.h"
-#include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-
-void CharSys_DefineClasses(EdClassRegistry* registry);
 
 namespace sample {
 namespace {
