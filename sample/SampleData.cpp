@@ -9,12 +9,14 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfilehostroot.h"
 #include "ry2api/ry3d/rybuiltindata.h"
+#include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/RySceneWriter.h"
 #include "sample/writers/RyTextureWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -64,8 +66,15 @@ ry::test::SceneGeometry LevelGeometry()
     return g;
 }
 
+// A named path: its name and its points.
+struct NamedPath {
+    std::string name;
+    std::vector<std::array<float, 3>> points;
+};
+
 std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float*>>& named,
-                            const ry::test::SceneGeometry* geometry = nullptr)
+                            const ry::test::SceneGeometry* geometry = nullptr,
+                            const std::vector<NamedPath>& paths = {})
 {
     SceneFile f;
     SceneNames names;
@@ -76,6 +85,9 @@ std::string SceneOfSpecials(const std::vector<std::pair<std::string, const float
         std::copy(position, position + 3, s.position);
         specials.push_back(s);
     }
+    std::vector<ry::test::ScenePath> splines;
+    for (const NamedPath& p : paths) splines.push_back({names.Add(p.name), p.points});
+    f.splines = ry::test::SplineList(splines);
     f.names = names.Chunk();
     if (geometry)
         geometry->Apply(f, specials);
@@ -141,7 +153,9 @@ std::string LevelScene()
     for (const PlatformPiece& piece : kPlatformPieceTable) named.push_back({piece.modelName, origin});
     for (auto& entry : named) entry.first = kLevelSpecialPrefix + entry.first;
     const ry::test::SceneGeometry geometry = LevelGeometry();
-    return SceneOfSpecials(named, &geometry);
+    // The players' start path: where the first player stands, then the point it faces (the door).
+    const NamedPath start{"start", {{kStart[0], kStart[1], kStart[2]}, {kStart[0], kStart[1], kStart[2] + 1.0f}}};
+    return SceneOfSpecials(named, &geometry, {start});
 }
 
 // The permanent things scene: one small box, so that it has something to draw.
@@ -350,7 +364,7 @@ bool FolderIsWritable(const std::filesystem::path& folder, std::string* error)
 
 } // namespace
 
-std::vector<SampleFile> SampleData_MemoryFiles()
+std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
 {
     std::vector<SampleFile> files(std::begin(kTextFiles), std::end(kTextFiles));
     const std::string empty = SceneFile().Bytes();
@@ -369,6 +383,10 @@ std::vector<SampleFile> SampleData_MemoryFiles()
         files.push_back({path, font});
     files.push_back({"stuff\\gradient_RUV.tex", GradientTexture()});
     files.push_back({"stuff\\rope_RUV.tex", RopeTexture()});
+    // The character's projects, definition, animation set, model and animations.
+    std::string failed;
+    if (!SampleCharacter_Files(&files, &failed) && error)
+        *error = failed;
     return files;
 }
 
@@ -416,7 +434,14 @@ bool SampleData_Write(const std::filesystem::path& folder, std::string* error)
     // An interrupted write leaves no marker, so the next run writes again.
     std::filesystem::remove(marker, ec);
 
-    for (const SampleFile& f : SampleData_MemoryFiles())
+    std::string failed;
+    const std::vector<SampleFile> files = SampleData_MemoryFiles(&failed);
+    if (!failed.empty()) {
+        if (error)
+            *error = failed;
+        return false;
+    }
+    for (const SampleFile& f : files)
         if (!WriteDiskFile(SampleData_DiskPath(folder, f.path), f.bytes, error))
             return false;
     std::string lighting;

@@ -21,8 +21,10 @@ struct SampleFile {
 // it is the writer's to write again.
 inline constexpr const char* kMarkerName = "ry_sampledata.marker";
 
-// The files made in memory (text files and scenes), in writing order.
-std::vector<SampleFile> SampleData_MemoryFiles();
+// The files made in memory (text files, scenes, the character's files), in
+// writing order. A file that could not be made is left out, with its
+// message in error when one is given.
+std::vector<SampleFile> SampleData_MemoryFiles(std::string* error = nullptr);
 
 // The game paths of every file of the set, in writing order: the memory
 // files, then those the game's own writers write through the file layer.

@@ -2,7 +2,24 @@
 // engine's file layer from a freshly written folder, with no error report,
 // each result checked; then every binary file cut short is refused.
 #include "sample/SampleData.h"
+#include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
+
+#include "game/support/PermData.h"
+#include "gameapi/charsys/CharDefTables.h"
+#include "gameapi/charsys/CharSysFiles.h"
+#include "gameapi/charsys/CharSysLookups.h"
+#include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/editor/EditorFile.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "gameapi/levels/Resources.h"
+#include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
+#include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/rythread_gen.h"
 
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharPivots.h"
@@ -61,6 +78,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -229,6 +247,69 @@ void ExpectGUIFile(const char* path)
     gGameGUIThing = nullptr;
     PlayEngine::Reset();
 }
+
+// The character files read as the game reads them: the eight projects
+// loaded into a permanent context through the resource loader, the walker's
+// definition by its list name into a level below it, then everything the
+// definition names.
+struct CharacterRead {
+    CharacterRead()
+    {
+        RyThreadInitMain();
+        Paths_SetCharacterFolder(sample::kCharacterFolder);
+        loader = ResLoader_Create(0, 0, 64);
+        perm = ResContext_Create(loader, "Perm", nullptr, 0, 0);
+        char paths[kPermProjectsMax][kPermProjectPathBytes];
+        const int32_t n = PermData_ProjectPaths(1, sample::kCharacterFolder, paths);
+        for (int32_t i = 0; i < n; ++i)
+            projects += Framework_LoadProjectInto(perm, paths[i]);
+        Framework_FinishProjects(perm);
+        level = ResContext_Create(loader, "Level", perm, 0, 0);
+        const CharDefResourceInfo info(sample::kWalkerDefinition, sample::kWalkerProject, 1);
+        ResourceLoader_Request(&definitionRef, loader, &info, level, 0);
+        ResourceLoader_FinishPending(loader);
+        definition = CharDefResource_FindEntryForContext(&definitionRef);
+        if (definition) {
+            CharDef_RequestResources(definition, 1, level);
+            ResourceLoader_FinishPending(loader);
+            set = definition->animSets.first ? CharAnimSetRef_SetFor(definition->animSets.first, level) : nullptr;
+        }
+    }
+    ~CharacterRead()
+    {
+        if (definition)
+            CharDef_Release(definition, 0);
+        definitionRef.Release();
+        Framework_ReleaseProjects();
+        RyPakStreamReset();
+        ResourceLoader_FreeContext(loader, &level);
+        ResLoader_Destroy();
+        CharSys_DestroyAllObjects();
+    }
+    template <typename T>
+    static T* Res(const ResourceRef& ref)
+    {
+        auto* entry = static_cast<ResourceSlot*>(ref.resource);
+        return entry ? dynamic_cast<T*>(static_cast<Resource*>(entry->resource)) : nullptr;
+    }
+    // The project file loaded from the path, null when none.
+    static CharSysProjectFile* Project(const char* path)
+    {
+        for (int32_t i = 0; i < Framework_ProjectCount(); ++i)
+            if (auto* p = Res<CharSysProjectResource>(*Framework_Project(i)))
+                if (p->projectFile && RyStrICmp(p->projectFile->fullPath, path) == 0)
+                    return dynamic_cast<CharSysProjectFile*>(p->projectFile);
+        return nullptr;
+    }
+
+    ResourceLoader* loader = nullptr;
+    ResContext* perm = nullptr;
+    ResContext* level = nullptr;
+    int32_t projects = 0;
+    ResourceRef definitionRef;
+    CharDefinition* definition = nullptr;
+    CharAnimSet* set = nullptr;
+};
 
 TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
 {
@@ -416,6 +497,72 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &h, piece.modelName, 0), 1) << piece.modelName;
              }
          }},
+        {sample::kWalkerProject,
+         [] {
+             CharacterRead c;
+             EXPECT_EQ(c.projects, kPermProjectsMax);
+             char paths[kPermProjectsMax][kPermProjectPathBytes];
+             for (int32_t i = 0; i < PermData_ProjectPaths(1, sample::kCharacterFolder, paths); ++i) {
+                 SCOPED_TRACE(paths[i]);
+                 CharSysProjectFile* file = CharacterRead::Project(paths[i]);
+                 ASSERT_NE(file, nullptr);
+                 CharSysProject* project = CharSysProjectFile_FindProject(file, c.perm);
+                 ASSERT_NE(project, nullptr);
+                 const bool walker = std::strcmp(paths[i], sample::kWalkerProject) == 0;
+                 ASSERT_EQ(project->definitionFiles.size(), walker ? 1u : 0u);
+                 ASSERT_EQ(project->animSetFiles.size(), walker ? 1u : 0u);
+                 if (walker) {
+                     EXPECT_STREQ(project->definitionFiles[0]->fullPath, sample::kWalkerDefinition);
+                     EXPECT_STREQ(project->animSetFiles[0]->fullPath, sample::kWalkerAnimSet);
+                 }
+             }
+         }},
+        {sample::kWalkerDefinition,
+         [] {
+             CharacterRead c;
+             ASSERT_NE(c.definition, nullptr);
+             EXPECT_STREQ(c.definition->modelFile, sample::kWalkerModel);
+             ASSERT_NE(c.definition->animSets.first, nullptr);
+             EXPECT_EQ(c.definition->animSets.first->animSetFile, EditorFile_FindByPath(sample::kWalkerAnimSet))
+                 << "the reference named \"walker\" bound to the set file";
+         }},
+        {sample::kWalkerAnimSet,
+         [] {
+             CharacterRead c;
+             ASSERT_NE(c.set, nullptr);
+             EXPECT_EQ(c.set->compressionMode, 0);
+             ASSERT_EQ(c.set->entries.count, int32_t(std::size(sample::kWalkerAnimations)));
+             const CharAnimEntry* e = c.set->entries.first;
+             for (const sample::SampleAnimation& a : sample::kWalkerAnimations) {
+                 ASSERT_NE(e, nullptr);
+                 EXPECT_STREQ(e->animFile, a.name);
+                 EXPECT_EQ(e->exitFrame, 29);
+                 e = e->next;
+             }
+         }},
+        {"chars\\walker\\walker_ruv.ghg",
+         [] {
+             CharacterRead c;
+             ASSERT_NE(c.definition, nullptr);
+             auto* model = CharacterRead::Res<CharacterResource>(c.definition->model);
+             ASSERT_NE(model, nullptr);
+             EXPECT_STREQ(model->GetName(), sample::SampleCharacter_ModelPath().c_str());
+             ASSERT_NE(model->character, nullptr) << "the model scene loaded";
+             const auto* scene = static_cast<const RyGScene*>(model->character);
+             ExpectDrawable(scene, 1);
+         }},
+        {sample::kWalkerAnimPack,
+         [] {
+             CharacterRead c;
+             ASSERT_NE(c.set, nullptr);
+             for (const CharAnimEntry* e = c.set->entries.first; e; e = e->next) {
+                 SCOPED_TRACE(e->animFile);
+                 auto* animation = CharacterRead::Res<AnimResource>(e->animation);
+                 ASSERT_NE(animation, nullptr);
+                 EXPECT_STREQ(animation->subPakPath, sample::kWalkerAnimPack);
+                 EXPECT_NE(animation->animation, nullptr) << "read from the set's pack";
+             }
+         }},
         {"levels\\sample\\sample.giz",
          [] {
              sample::SampleGizmos gizmos;
@@ -478,6 +625,20 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
     }
 }
 
+// An editor file of the path's type read on its own for the global
+// context, then unloaded and dropped; true when it took the file.
+bool LoadEditorFile(const char* path)
+{
+    EditorFile* file = EditorFile_CreateForPath(path);
+    if (!file)
+        return false;
+    const bool taken = file->Load(nullptr, 0) != 0;
+    file->Unload(nullptr, 0);
+    delete file;
+    CharSys_DestroyAllObjects();
+    return taken;
+}
+
 TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
 {
     struct Row {
@@ -494,6 +655,21 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
          [] {
              sample::SampleGizmos gizmos;
              return LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\sample\\cut");
+         }},
+        // The character-system files, each through its own editor file; the animation pack.
+        {"chars\\dovan_generic.apj", "chars\\cut.apj", [] { return LoadEditorFile("chars\\cut.apj"); }},
+        {"chars\\walker\\walker.cd", "chars\\walker\\cut.cd",
+         [] { return LoadEditorFile("chars\\walker\\cut.cd"); }},
+        {"chars\\walker\\walker.as", "chars\\walker\\cut.as",
+         [] { return LoadEditorFile("chars\\walker\\cut.as"); }},
+        {"chars\\walker\\walker.pak", "chars\\walker\\cut.pak",
+         [&] {
+             uint8_t* cursor = perm_.data();
+             RYPAKFILE* pak = RyPakLoadStatic("chars\\walker\\cut.pak", &cursor, perm_.data() + perm_.size(), 16,
+                                              nullptr, 0);
+             const bool taken = pak != nullptr;
+             RyPakRelease(&pak);
+             return taken;
          }},
     };
     for (const Row& row : rows) {

@@ -73,6 +73,22 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     const std::string modes = " " + run.Saw("modes");
     EXPECT_NE(modes.find(" 0 "), std::string::npos) << modes;
     EXPECT_NE(modes.find(" 12 "), std::string::npos) << modes;
+    // The player character, made from the walker's files, stands at the level's start point.
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("player").c_str(), "%f %f %f", &x, &y, &z), 3) << run.output;
+    EXPECT_NEAR(x, 0.0f, 0.01f);
+    EXPECT_NEAR(y, 0.0f, 0.01f);
+    EXPECT_NEAR(z, -6.0f, 0.01f);
+    // The level has no camera data: the plain camera stands at the first
+    // player start, looking towards the origin (along +z from there).
+    float eye[3] = {}, forward[3] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("camera").c_str(), "%f %f %f facing %f %f %f", &eye[0], &eye[1], &eye[2],
+                          &forward[0], &forward[1], &forward[2]),
+              6)
+        << run.output;
+    EXPECT_NEAR(eye[0], x, 0.01f);
+    EXPECT_NEAR(eye[2], z, 0.01f);
+    EXPECT_NEAR(forward[2], 1.0f, 0.01f);
     EXPECT_NE(run.Saw("picture"), "missing") << run.output;
 }
 

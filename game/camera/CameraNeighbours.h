@@ -147,6 +147,8 @@ struct GameCamNeighbours {
 
 // The table the cameras call; every entry may be null.
 extern GameCamNeighbours gGameCamNeighbours;
+// The game's own answers (the entries it has routines for; the others null).
+GameCamNeighbours GameCamNeighbours_Defaults();
 extern GameCamPath* gGameCamPath;                  // null: no path set
 extern GameCamDoorDestination gGameCamDoorDestination;
 

@@ -140,7 +140,7 @@ protected:
     void TearDown() override
     {
         GameCam_SetFreeCamera(0, -1); // while player one is still there
-        gGameCamNeighbours = GameCamNeighbours{};
+        gGameCamNeighbours = GameCamNeighbours_Defaults();
         GameCam_ReleasePerm();
         gGameCamPath = nullptr;
         gGameCamDoorDestination = GameCamDoorDestination{};

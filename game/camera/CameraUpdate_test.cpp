@@ -1,6 +1,7 @@
 #include "game/camera/CameraTestSupport_test.h"
 
 #include "game/camera/NetWorkGameCamera.h"
+#include "game/characters/Players.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
@@ -158,6 +159,25 @@ TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(c()->axes[6 + i], c()->output[8 + i]);
     EXPECT_NEAR(c()->eye[1], 3.5f, 1e-4f); // focus 0.5 up, the sock's 3 above
+}
+
+TEST_F(DefaultCameraTest, ThePlainCameraStandsAtTheFirstPlayerStartLookingAtTheOrigin)
+{
+    gGameCamNeighbours.firstRespawnPoint = GameCamNeighbours_Defaults().firstRespawnPoint;
+    gGameCamNeighbours.hasSocks = [] { return 0; };
+    const float* saved = gPlayerStartPoints[0].position;
+    static const float start[3] = {2.0f, 1.0f, -6.0f};
+    gPlayerStartPoints[0].position = start;
+    Frames(2);
+    EXPECT_EQ(c()->mode, kCamModePlain);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(c()->eye[a], start[a], 1e-4f) << a;
+        EXPECT_NEAR(ryFrameState.currentCamera.world[12 + a], start[a], 1e-4f) << a;
+    }
+    const float length = std::sqrt(2.0f * 2.0f + 1.0f + 6.0f * 6.0f);
+    EXPECT_NEAR(c()->output[8], -2.0f / length, 1e-3f) << "facing the origin";
+    EXPECT_NEAR(c()->output[10], 6.0f / length, 1e-3f);
+    gPlayerStartPoints[0].position = saved;
 }
 
 TEST_F(DefaultCameraTest, AFadedWorldShowsTheIdentityView)

@@ -1,6 +1,7 @@
 #include "game/camera/GameCamera.h"
 
 #include "game/camera/CameraNeighbours.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -23,7 +24,18 @@ uint8_t gGameCamStickLookDisabled = 0;
 MagicCameraBlock* gMagicCameraBlock = nullptr;
 SplitScreenGameCameraAdaptor* gGameCamSplitAdaptors[kGameCamSplitCount] = {};
 
-GameCamNeighbours gGameCamNeighbours = {};
+GameCamNeighbours GameCamNeighbours_Defaults()
+{
+    GameCamNeighbours n{};
+    // The plain camera's eye: the first player start point (the first of the
+    // players' respawn records).
+    n.firstRespawnPoint = [](float* out) {
+        if (const float* p = gPlayerStartPoints[0].position)
+            std::memcpy(out, p, 3 * sizeof(float));
+    };
+    return n;
+}
+GameCamNeighbours gGameCamNeighbours = GameCamNeighbours_Defaults();
 GameCamPath* gGameCamPath = nullptr;
 GameCamDoorDestination gGameCamDoorDestination = {};
 

@@ -1,6 +1,7 @@
 #include "game/chartypes/CharLoading.h"
 
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharLoadDefaults.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/levels/AreaText.h"
@@ -21,7 +22,7 @@ int32_t (*gExtraModelRuleFilter)(const ExtraModelRule*) = nullptr;
 const char* const* gCharLevelCastNames = nullptr;
 void* (*gCharLevelFindAnimSet)(const char*) = nullptr;
 void (*gCharUnloadRecordHook)(CharRecord*) = nullptr;
-CharLoadServices gCharLoadServices;
+CharLoadServices gCharLoadServices = CharLoadServices_Defaults();
 
 namespace {
 
@@ -345,6 +346,8 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context)
     for (CharRecord* r : doomed) {
         if (gCharUnloadRecordHook)
             gCharUnloadRecordHook(r);
+        if (r->definition && (r->flags & kCharRecordModelsLoaded) && gCharLoadServices.releaseDefinition)
+            gCharLoadServices.releaseDefinition(r->definition);
         r->definition = nullptr;
         r->definitionRef.Release();
         delete r;
@@ -383,6 +386,7 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
         r->flags = variants ? kCharRecordVariants : 0;
         CharTable_AddRecord(t, r);
     }
+    ResourceLoader_FinishPending(gResourceLoader);
     std::vector<CharRecord*> failed;
     {
         std::lock_guard<std::recursive_mutex> hold(t->lock);
@@ -438,6 +442,7 @@ int32_t APILoadCharacterModels(CharTable* table, const CharIdItem* list, ResCont
         if (sv.loadModels)
             sv.loadModels(r->definition, context, (r->flags & kCharRecordVariants) && item->loadFlag ? 1 : 0);
     }
+    ResourceLoader_FinishPending(gResourceLoader);
     std::lock_guard<std::recursive_mutex> hold(t->lock);
     for (CharRecord* r = t->records.first; r; r = r->next)
         if (r->context == context)

@@ -114,6 +114,8 @@ struct CharLoadServices {
     void (*loadModels)(CharDefinition* definition, ResContext* context, int32_t variants) = nullptr;
     // The animation set's context, for unloading.
     ResContext* (*animSetContext)(void* handle) = nullptr;
+    // Lets go of what loading the definition's models requested (its record is unloaded).
+    void (*releaseDefinition)(CharDefinition* definition) = nullptr;
 };
 extern CharLoadServices gCharLoadServices;
 constexpr uint8_t kCharRecordModelsLoaded = 0x1;

@@ -19,6 +19,7 @@
 #include "game/support/PermBuffer.h"
 #include "game/support/PermData.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
@@ -116,6 +117,9 @@ int32_t LookUpGameAction(const char* name)
 
 void CharSys_ConfigureForGame()
 {
+    // Every character-system file lies under the characters' folder, with
+    // the characters' own text files; the file types take it when defined.
+    Paths_SetCharacterFolder("chars\\");
     CharSys_CreateGlobals();
     CharSysConfig* config = gCharSysGlobals;
     if (!config)

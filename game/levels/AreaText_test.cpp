@@ -25,6 +25,7 @@ class AreaTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedServices_ = gLevelServices;
         const char* names[] = {"Hero", "Friend", "Boss", "Def1", "Def2", "Linked"};
         for (int i = 0; i < 6; ++i) {
             chars_[i] = CharListEntry{};
@@ -54,7 +55,7 @@ protected:
         *PermBuffer_Cursor() = savedCursor_;
         *PermBuffer_End() = savedEnd_;
         LevelsTest_ClearCatalogues();
-        gLevelServices = LevelServices{};
+        gLevelServices = savedServices_;
     }
     void Read(std::string text, int32_t area = 0, const CharLinkEntry* links = nullptr)
     {
@@ -76,6 +77,7 @@ protected:
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(sizeof(SuperCounterRecord) * 30 + 256);
     uint8_t* savedCursor_ = nullptr;
     uint8_t* savedEnd_ = nullptr;
+    LevelServices savedServices_;
     std::string text_;
 };
 

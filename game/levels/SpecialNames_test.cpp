@@ -17,6 +17,9 @@ class SpecialNamesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each case starts from no services and the game's defaults come back after.
+        savedServices_ = gLevelServices;
+        gLevelServices = LevelServices{};
         cursor_ = arena_.data();
         SpecialNames_Init(kBuiltInSpecialNames, &cursor_, arena_.data() + arena_.size(), kSpecialNameCapacity,
                           kSpecialNamePoolBytes);
@@ -25,10 +28,11 @@ protected:
     {
         SpecialNames_Reset();
         NamedPoints_SetTable(nullptr);
-        gLevelServices = LevelServices{};
+        gLevelServices = savedServices_;
         gPermanentScenes[0] = gPermanentScenes[1] = nullptr;
         gShopStartSwitch = 0;
     }
+    LevelServices savedServices_;
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
     uint8_t* cursor_ = nullptr;
 };

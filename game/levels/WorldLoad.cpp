@@ -12,6 +12,9 @@
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/PlayerStart.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryspline.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/gizmos/GizmoFile.h"
@@ -71,6 +74,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <memory>
 
 std::atomic<int32_t> gRequestedLevel{-1};
@@ -344,6 +348,30 @@ constexpr int32_t kCallbackUnload = 9;
 bool Aborted() { return gLoadAbort.load() != 0; }
 
 // "folder\\name", cut to the field.
+// The world's paths the players may start on are its named level points
+// (splines of its scenes); the "start" point is the one chosen.
+std::vector<RySpline> gStartPathViews;
+std::vector<const RySpline*> gStartPaths;
+void UseNamedStartPath(WorldInfo* world)
+{
+    const int32_t count = world->points ? NamedPoints_Count() : 0;
+    gStartPathViews.assign(size_t(count), RySpline{});
+    gStartPaths.assign(size_t(count), nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+        const auto* spline = static_cast<const RySceneSpline*>(world->points[i]);
+        if (!spline || spline->pointCount <= 0 || !spline->points.data)
+            continue;
+        RySpline& view = gStartPathViews[size_t(i)];
+        view.name = spline->name;
+        view.points = const_cast<float*>(&spline->points.data[0].x);
+        view.pointCount = spline->pointCount;
+        gStartPaths[size_t(i)] = &view;
+    }
+    gPlayerStartSources.paths = count ? gStartPaths.data() : nullptr;
+    gPlayerStartSources.pathCount = count;
+    gPlayerStartSources.startPath = count ? NamedPoints_StartIndex() : -1;
+}
+
 void JoinPath(char* out, size_t size, const char* folder, const char* name)
 {
     if (std::snprintf(out, size, "%s\\%s", folder, name) >= int(size))
@@ -696,7 +724,10 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 25: the flock extras of the level text.
+    // 25: the level's named scene objects and named level points, then the
+    // flock extras of the level text.
+    SpecialNames_ResolveForWorld(world);
+    NamedPoints_ResolveForWorld(world);
     if (hasText && world->flocks)
         Flock_LoadExtras(world->flocks, text.get(), false, &world->bufferCursor, world->bufferEnd);
 
@@ -891,7 +922,9 @@ void Level_StartSetUp(WorldInfo* world)
     for (int32_t slot : world->sceneSlots)
         if (slot != -1 && gWorldLoad.setSlotState)
             gWorldLoad.setSlotState(slot, 1u | 8u, true);
-    // The players' start points, then an empty character list.
+    // The players' start points (on the level's "start" path when no door
+    // decides), then an empty character list.
+    UseNamedStartPath(world);
     Players_PlaceAtLevelStart(world, nullptr, nullptr, nullptr, nullptr, 0);
     CharacterPool_Clear(world->characterPool);
     if (world->characterPool)

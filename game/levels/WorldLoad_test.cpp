@@ -28,6 +28,9 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/scene/Socks.h"
+#include "game/characters/PlayerStart.h"
+#include "game/characters/Players.h"
+#include "game/levels/SpecialNames.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
@@ -897,6 +900,45 @@ TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
     EXPECT_EQ(gPendingStartItem, -1);
     Level_StartSetUp(gActiveWorld);
     EXPECT_TRUE(Called("menu 4 2"));
+}
+
+// The level's named points are resolved with its load: its scene's "start"
+// spline is the path the players start on when no door decides.
+TEST_F(WorldLoadTest, ThePlayersStartOnTheLevelScenesStartPath)
+{
+    RyPoint3 points[2] = {{1.0f, 0.5f, -6.0f}, {2.0f, 0.5f, -6.0f}};
+    RySceneSpline start;
+    start.name = "start";
+    start.points.data = points;
+    start.points.count = 2;
+    start.pointCount = 2;
+    RySceneSpline lonely; // one point: below the entry's minimum
+    lonely.name = "start_cam";
+    lonely.points.data = points;
+    lonely.points.count = 1;
+    lonely.pointCount = 1;
+    RySceneSpline splines[2] = {start, lonely};
+    gScene.splines.data = splines;
+    gScene.splines.count = 2;
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    NamedPoints_SetTable(kBuiltInNamedPoints);
+    Load(0);
+    ASSERT_NE(gActiveWorld, nullptr);
+    WorldInfo* world = WorldInfo_A()->levelScene == &gScene ? WorldInfo_A() : WorldInfo_B();
+    ASSERT_NE(world->points, nullptr);
+    EXPECT_EQ(world->points[NamedPoints_StartIndex()], &splines[0]);
+    EXPECT_EQ(world->points[NamedPoints_StartCamIndex()], nullptr);
+    Level_StartSetUp(world);
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(gPlayerStartPoints[i].position, nullptr);
+        EXPECT_EQ(gPlayerStartPoints[i].position[0], 1.0f);
+        EXPECT_EQ(gPlayerStartPoints[i].position[2], -6.0f);
+        EXPECT_EQ(gPlayerStartPoints[i].yaw, 16384) << "facing the path's second point, along +x";
+    }
+    gPlayerStartSources = PlayerStartSources{};
+    NamedPoints_SetTable(nullptr);
+    gScene.splines = {};
 }
 
 TEST_F(WorldLoadTest, KeepProgressLevelsKeepTheirRecordsAcrossLevelEnding)

@@ -14,6 +14,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
@@ -177,10 +179,18 @@ void Specials_InstallHooks()
 }
 
 namespace {
+// The created object as a scene object. Every class's objects are announced
+// (character-system files, projects and definitions too); only those of a
+// placeable class are placeables, so no other object is looked at as one.
 SceneObject* EventObject(FrameworkEventData* event)
 {
     auto* e = static_cast<FrameworkEventObjectClassData*>(event);
-    return e && e->object ? dynamic_cast<SceneObject*>(static_cast<Placeable*>(e->object)) : nullptr;
+    if (!e || !e->object)
+        return nullptr;
+    const EdClassRecord* record = EdClassRegistry_GetClass(&gEdClassRegistry, e->classNumber);
+    if (record && (!record->helper || record->helper->placeableNumber < 0))
+        return nullptr;
+    return dynamic_cast<SceneObject*>(static_cast<Placeable*>(e->object));
 }
 } // namespace
 

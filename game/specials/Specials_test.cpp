@@ -17,7 +17,10 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
@@ -650,6 +653,29 @@ TEST_F(Specials, LightBodiesAreMarked)
     KuboSpecial* light = SpecialSystem_CreateSpecial(&system, object, 1);
     EXPECT_NE(light->Body()->flags & BODY_DEBRIS, 0);
     EXPECT_EQ(heavy->Body()->flags & BODY_DEBRIS, 0);
+}
+
+// Every class's objects are announced when they are made; an object of a
+// class that is not placeable (a character-system project, say) is not one
+// and makes no special.
+TEST_F(Specials, CreateEventsOfClassesThatAreNotPlaceableAreLeftAlone)
+{
+    ed::test::RegistryScope registry;
+    EdClassInterface plain;
+    EdClassRecord* record = EdClassRegistry_AddClass(registry.get(), "Plain", &plain, 0, nullptr, "test", 1.0f);
+    ASSERT_NE(record, nullptr);
+    ASSERT_LT(plain.placeableNumber, 0);
+    struct NotAPlaceable {
+        uint64_t words[8] = {~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull};
+    } object;
+    const uintptr_t level[4] = {2, 0, 0, reinterpret_cast<uintptr_t>(&system)};
+    FrameworkEventCreateData created;
+    created.classNumber = EdClassRegistry_IndexOf(registry.get(), record);
+    created.object = &object;
+    created.parameters = level;
+    created.parameterSize = int32_t(sizeof level);
+    Specials_OnObjectCreated(&created);
+    EXPECT_EQ(system.specials.count, 0u);
 }
 
 TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)

@@ -178,6 +178,8 @@ int32_t KuboGameFramework::ParseCommandLine()
     // The characters and their models load through the framework's resource
     // loader, which the start-up creates only with a budget.
     gGameFrameworkStartUpSwitches.resourceLoaderBudget = options.resourceLoaderEntries;
+    // Their definitions, animation sets and projects are the character system's files.
+    gGameFrameworkStartUpSwitches.charSys = 1;
     frontEndWord = 0;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/charsys/CharSysFiles.h"
+#include "gameapi/charsys/CharSysRequests.h"
 
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
@@ -928,11 +929,13 @@ EditorFile* MakeFile(const EditorFileParams* params)
     return new (std::nothrow) F(params);
 }
 
-// Each type once, in the character system's folder.
+// Each type once, in the character system's folder ("charsys\\" while the
+// game has set none).
 void RegisterFileType(const char* typeName, const char* extension, EditorFileFactory factory)
 {
+    const char* folder = Paths_GetCharacterFolder();
     if (!FileTypeNamed(typeName))
-        FileTypes_Register(typeName, extension, factory, "charsys\\");
+        FileTypes_Register(typeName, extension, factory, folder && *folder ? folder : "charsys\\");
 }
 
 const NamedHelper kHelpers[] = {

@@ -12,6 +12,8 @@
 #include "game/support/LevelStart.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rycamera.h"
 #include "platform/media/images/CImage.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
@@ -100,6 +102,14 @@ void Frame()
         Saw("level", std::to_string(world->levelIndex));
         if (CharacterInstance* c = PlayerSlots[0])
             Saw("player", PositionText(c->position));
+    }
+    if (gStartedFrame && gFrames == gStartedFrame + 59) {
+        // The view the frame is drawn from.
+        const RYCAMERA& camera = ryFrameState.currentCamera;
+        char text[128];
+        std::snprintf(text, sizeof text, "%s facing %s", PositionText(camera.world + 12).c_str(),
+                      PositionText(camera.world + 8).c_str());
+        Saw("camera", text);
     }
     if (gStartedFrame && !gScreenshotAsked && gFrames >= gStartedFrame + 60) {
         gScreenshotAsked = true;

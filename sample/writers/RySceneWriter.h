@@ -107,6 +107,30 @@ struct SceneNames {
     std::string Chunk() const { return StreamBytes().chunk("NTBL", 12).block(bytes).s; }
 };
 
+// A named path of points (a scene spline).
+struct ScenePath {
+    uint32_t name = 0; // offset in the name table
+    std::vector<std::array<float, 3>> points;
+};
+
+// The scene's spline list (name offsets as words: the file form from version 12).
+inline std::string SplineList(const std::vector<ScenePath>& paths)
+{
+    if (paths.empty()) return StreamBytes().null().s;
+    StreamBytes b;
+    b.count(static_cast<uint32_t>(paths.size()));
+    for (const ScenePath& p : paths) {
+        b.u32(p.name);
+        if (p.points.empty()) {
+            b.null();
+            continue;
+        }
+        b.count(static_cast<uint32_t>(p.points.size()));
+        for (const auto& q : p.points) b.f32(q[0]).f32(q[1]).f32(q[2]);
+    }
+    return b.s;
+}
+
 // A named special placed at a position with a box extent about it.
 struct SceneSpecial {
     uint32_t name = 0; // offset in the name table
