@@ -152,6 +152,8 @@ void KeptTakeOvers_Snapshot()
     const uint8_t level = KeptTakeOvers_LevelId();
     for (int32_t i = 0; i < gKeptTakeOvers.count; ++i) {
         KeptTakeOver& r = gKeptTakeOvers.records[i];
+        if (!Live(r.character))
+            r.character = nullptr;
         CharacterInstance* c = r.character;
         if (!c)
             continue;

@@ -209,6 +209,13 @@ TEST_F(TakeOverTest, TheFramesSnapshotRemembersTheRiderOnlyForAnUnlockedType)
         EXPECT_EQ(r.currentLevel, 4);
         EnterLevel(0);
     }
+    // A link that no longer points into the character pool is dropped, not read.
+    CharacterInstance gone;
+    gKeptTakeOvers.records[0].character = &gone;
+    TakeOver_Step();
+    EXPECT_EQ(gKeptTakeOvers.records[0].character, nullptr);
+    gKeptTakeOvers.records[0].character = &mount;
+
     // Not ridden: no slot, whatever the mask.
     rider.typeBlock.action.id = -1;
     mask = 0xFF;
