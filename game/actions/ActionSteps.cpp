@@ -1,15 +1,14 @@
 #include "game/actions/ActionSteps.h"
 
 #include "game/actions/Bolts.h"
+#include "game/actions/CharEffects.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameBoltLinks.h"
 #include "game/support/PermBuffer.h"
-#include "platform/foundation/system/Pending.h"
 
 void Bolts_Step() { Bolts_Update(gCurrentWorld); }
-void TakeOver_Step() { PENDING("TakeOver_Step"); }
-void TakeOver_Reset() { PENDING("TakeOver_Reset"); }
-void CharActions_Step() { PENDING("CharActions_Step"); }
+// The last step of the world update: what is seen and heard of the characters' actions.
+void CharActions_Step() { Characters_UpdateEffects(); }
 void BoltSys_Init()
 {
     static BoltTypeTable table;
@@ -19,4 +18,3 @@ void BoltSys_Init()
 }
 // A magic effect is kept on the character it hit; the effects keep no tables here.
 void MagicEffects_ResetTables() {}
-void TakeOver_SetupDisplay(struct WorldInfo*) { PENDING("TakeOver_SetupDisplay"); }

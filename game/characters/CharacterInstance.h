@@ -228,6 +228,7 @@ struct CharTypeBlock {
     GamePadState* control = nullptr;          // +3044
     void* slotBlock = nullptr;                // +3048
     struct CharVariation* variation = nullptr; // +3068
+    struct CharacterHat* hat = nullptr;        // the chosen hat it wears, null none
     CharacterInstance* partnerLink = nullptr; // +3076, the player's partner
     CharacterInstance* controller = nullptr;  // +3080, ridden or controlling character
     CharacterInstance* standOn = nullptr;     // +3084

@@ -1,4 +1,9 @@
 #include "game/chartypes/CharTypeSteps.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gameanim/GameAnimSet.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameRandom.h"
 
 #include "game/chartypes/AnimIndex.h"
 #include "game/chartypes/CharIcons.h"
@@ -134,5 +139,24 @@ void CharSys_ConfigureForGame()
 }
 void CharIcons_SetCategoryTable() { CharIcons_SetCategories(gGameIconCategories, kCharIconCategoryCount); }
 void CharSys_RegisterGameClasses() { GameAnimClasses_Register(&gEdClassRegistry); }
-void AnimProgress_Reset() { PENDING("AnimProgress_Reset"); }
-void HatStyles_Choose() { PENDING("HatStyles_Choose"); }
+void AnimProgress_Reset() { GameAnimSys_RestoreProgress(gCurrentWorld); }
+
+HatTable gHatTable;
+
+void HatStyles_Choose()
+{
+    const HatTable& t = gHatTable;
+    if (!t.entries || t.current < 0 || t.current >= t.count)
+        return;
+    const HatStyleEntry& e = t.entries[t.current];
+    const int32_t count = gPlayerCount < kMaxPlayers ? gPlayerCount : kMaxPlayers;
+    for (int32_t slot = 1; slot < count; ++slot) {
+        CharacterInstance* c = PlayerSlots[slot];
+        if (!c || !c->typeBlock.hat)
+            continue;
+        uint32_t style = e.style;
+        if (e.randomRange)
+            style += Game_Random() / (65535u / e.randomRange + 1u);
+        c->typeBlock.hat->style = uint16_t(style);
+    }
+}

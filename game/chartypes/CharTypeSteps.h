@@ -41,4 +41,22 @@ void CharSys_RegisterGameClasses();
 
 // Per-level resets the level start runs.
 void AnimProgress_Reset();
+
+// Hat styles: a character that wears a chosen hat carries a hat record; the
+// hat table's current entry gives the style, spread by its random range.
+struct CharacterHat {
+    uint16_t style = 0;
+};
+struct HatStyleEntry {
+    uint16_t style = 0;
+    uint8_t randomRange = 0; // 0: the style as it is
+};
+struct HatTable {
+    const HatStyleEntry* entries = nullptr;
+    int32_t count = 0;
+    int32_t current = 0;
+};
+extern HatTable gHatTable;
+// Players from slot 1 up to the player count with a hat record take the
+// current entry's style.
 void HatStyles_Choose();

@@ -8,6 +8,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
+#include "game/levels/LevelResourceList.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/GameMaths.h"
@@ -19,7 +20,6 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SoundObject.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryaccessors2.h"
@@ -76,8 +76,13 @@ int32_t AddAreaScene(const char* kind, const char* path, RyGScene* scene)
 {
     return gWorldLoad.addScene ? gWorldLoad.addScene(kind, path, scene, nullptr) : -1;
 }
-void LoadSets(const char*, uint8_t**, uint8_t*) { PENDING("LevelResourceList_Load"); }
-void BroadcastGizmos() { PENDING("GizmoManagers_Broadcast"); }
+void LoadSets(const char* path, uint8_t** cursor, uint8_t* end) { LevelResourceList_LoadArea(path, cursor, end); }
+// An area change comes after the level's unload: only a level still in is told too.
+void BroadcastGizmos()
+{
+    WorldInfo* world = gCurrentWorld && gCurrentWorld->loaded ? gCurrentWorld : nullptr;
+    GizmoManagers_Broadcast(LevelResourceList_Global(), world, 0);
+}
 void SetLoadMode(uint32_t mode, uint32_t* previous)
 {
     const uint32_t old = RySetLoadMode(mode);

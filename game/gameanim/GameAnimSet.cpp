@@ -1,6 +1,7 @@
 #include "game/gameanim/GameAnimSet.h"
 
 #include "game/specials/KuboSpecial.h"
+#include "platform/foundation/system/Pending.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,3 +87,7 @@ void GameAnimSet_RecomputeLengths(GameAnimSet* set)
     if (set->animatedCount == 0)
         set->minFrames = set->maxFrames = 0.0f;
 }
+
+// The world keeps no game animation objects or their progress record yet:
+// placement and progress come with the rest of the unit.
+void GameAnimSys_RestoreProgress(WorldInfo*) { PENDING("GameAnimSys_RestoreProgress"); }

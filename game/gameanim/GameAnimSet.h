@@ -53,3 +53,8 @@ GameAnimObj* GameAnimObj_CreateByName(GameAnimSet* set, const char* name, float 
                                       int32_t recompute);
 // Animated count, frame range and the zero-length marks from the objects.
 void GameAnimSet_RecomputeLengths(GameAnimSet* set);
+
+struct WorldInfo;
+// The level start puts the world's game animation objects back as its
+// progress record holds them.
+void GameAnimSys_RestoreProgress(WorldInfo* world);

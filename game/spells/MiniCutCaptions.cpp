@@ -1,5 +1,7 @@
 #include "game/spells/MiniCutCaptions.h"
 
+#include "platform/foundation/system/Pending.h"
+
 #include <cstring>
 
 MiniCutRecord gMiniCut;
@@ -52,3 +54,6 @@ void MiniCut_SetCaptionsOn(int32_t on)
 {
     gMiniCut.flags = on ? (gMiniCut.flags | kMiniCutCaptionsOn) : (gMiniCut.flags & ~kMiniCutCaptionsOn);
 }
+
+// Neither the level's camera record nor the camera-target path is in yet.
+void CameraTargets_LevelStart(WorldInfo*) { PENDING("CameraTargets_LevelStart"); }

@@ -60,3 +60,8 @@ inline void CameraCut_AddSubtitle(const MiniCutCaptionDef* definition) { MiniCut
 float MiniCut_CaptionFactor(const MiniCutCaption& caption, float clock);
 void MiniCut_DrawCaptions();
 void MiniCut_SetCaptionsOn(int32_t on);
+
+struct WorldInfo;
+// The level start's camera move from the level's camera record to its start
+// object (move 2.0 s, blend 1.0 s), unless the record is locked.
+void CameraTargets_LevelStart(WorldInfo* world);

@@ -65,7 +65,8 @@ void LevelStart_InstallResets(LevelStartServices& s)
     t[kReset_doorWebReset] = [](WorldInfo*, int32_t) { DoorNetwork_Reset(); };
     t[kReset_doorWebFinish] = [](WorldInfo*, int32_t) { DoorNetwork_Reset(); };
     t[kReset_takeOverCodeReset] = [](WorldInfo*, int32_t) { TakeOver_Reset(); };
-    t[kReset_takeOverReset] = [](WorldInfo*, int32_t) { TakeOver_Reset(); };
+    // The kept mounts come back for the level that starts (1: a level change).
+    t[kReset_takeOverReset] = [](WorldInfo*, int32_t changed) { KeptTakeOvers_Restore(changed); };
     // The engine's hook at this point has nothing to do on this platform.
     t[kReset_engineStubHook] = [](WorldInfo*, int32_t) {};
     t[kReset_charDamageReset] = [](WorldInfo*, int32_t) { CharDamage_Reset(0); };

@@ -16,6 +16,7 @@
 #include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
+#include "game/spells/MiniCutCaptions.h"
 
 #include "platform/foundation/system/Pending.h"
 
@@ -98,6 +99,6 @@ void SmallModules_Reset() {}
 void ThingData_Reset(struct WorldInfo*) {}
 // The interaction routines' per-level state is the push-sphere list of the moving specials.
 void CharInteraction_Reset() { PushSpheres_Clear(); }
-void StartCamera_Begin(struct WorldInfo*) { PENDING("StartCamera_Begin"); }
+void StartCamera_Begin(struct WorldInfo* world) { CameraTargets_LevelStart(world); }
 // A level starts with none of the studs knocked loose in its last play.
 void Pickups_LevelReset(struct WorldInfo* world) { Pickups_DeleteAllRuntime(Pickups_GetManager(world)); }

@@ -6,5 +6,13 @@
 
 #include <cstdint>
 
+// Where the zone tests of the frame look: around the default (first view's) camera.
+struct KillZoneQuery {
+    float centre[3] = {};
+    float range = 0.0f;
+    int32_t ready = 0; // 0 until a set-up found a camera
+};
+extern KillZoneQuery gKillZoneQuery;
+
 void Framework_ZoneQuerySetup(float range);
 int32_t Collision_InKillZone(int32_t list, const float* position);

@@ -1,0 +1,101 @@
+#pragma once
+
+// The take-over's game-wide state: the tag settings the level start and the
+// housekeeping write, the take-over code's per-level words, and the kept
+// take-over list through which mounts survive level and area changes.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct WorldInfo;
+
+// Tag settings. Mode 2 cycles through the party, mode 3 takes the nearest
+// eligible character; a distance of 0 or less is no limit.
+constexpr uint32_t kTagFlagTrail = 0x2;
+constexpr uint32_t kTagFlagAlwaysBlend = 0x4;
+constexpr uint32_t kTagFlagFailSound = 0x8;
+constexpr uint32_t kTagFlagBehind = 0x10;
+struct TagSettings {
+    int32_t mode = 2;
+    float distance = 0.0f;
+    uint32_t flags = 0;
+    CharacterInstance* lastTagger = nullptr;
+};
+extern TagSettings gTagSettings;
+// The game's wide-search mode (any party member at any distance).
+extern int32_t gTagWideSearch;
+void Tag_Configure(int32_t mode, float distance, uint32_t flags);
+
+// Area flag bit 6: any character may be tagged. Level flag word B bit 6:
+// the short tag distance.
+constexpr uint32_t kAreaAnyCharacterTag = 1u << 6;
+constexpr uint32_t kLevel2ShortTagDistance = 1u << 6;
+// The level start's tag preset for the world's area and level.
+void TakeOver_SetupDisplay(WorldInfo* world);
+
+// The take-over code's per-level words: the release lock the scripts set
+// and the two-player swap request.
+struct TwoPlayerSwapRequest {
+    CharacterInstance* requester = nullptr;
+    CharacterInstance* target = nullptr;
+    float timer = 0.0f;
+    int32_t confirmed = 0;
+};
+struct TakeOverState {
+    int32_t releaseLock = 0;
+    int32_t proximityEnabled = 1;
+    TwoPlayerSwapRequest swapRequest;
+};
+extern TakeOverState gTakeOver;
+// Clears the release lock, the swap request and the last tagger.
+void TakeOver_Reset();
+
+// Kept take-overs: up to eight mounts, each with where it was last seen.
+constexpr int32_t kKeptTakeOverCapacity = 8;
+constexpr uint8_t kKeptNone = 255;
+struct KeptTakeOver {
+    CharacterInstance* character = nullptr;
+    float position[3] = {};
+    uint32_t yaw = 0;
+    char name[16] = {};
+    int16_t type = -1;
+    uint8_t placement = kKeptNone;
+    uint8_t homeLevel = kKeptNone;
+    uint8_t currentLevel = kKeptNone;
+    uint8_t hitPoints = 0;
+    uint8_t riderSlot = kKeptNone;
+};
+struct KeptTakeOverList {
+    KeptTakeOver records[kKeptTakeOverCapacity];
+    int32_t count = 0;
+};
+extern KeptTakeOverList gKeptTakeOvers;
+
+// Level record flag word A ("forget_takeovers"): mounts of this level are never kept.
+constexpr uint32_t kLevelNoKeptTakeOvers = 1u << 20;
+// Control flag bits a mount needs to be kept (bits 10 and 14).
+constexpr uint32_t kKeptControlBits = (1u << 10) | (1u << 14);
+
+// What the list reads of the save progress and makes of characters; an
+// empty mask query is a mask of 0 (no rider is remembered).
+struct KeptTakeOverServices {
+    uint64_t (*characterMask)() = nullptr;
+    uint64_t fullMask = ~uint64_t(0);
+    int32_t (*typeBit)(int16_t type) = nullptr; // -1 none
+    CharacterInstance* (*create)(int16_t type, const float* position, uint16_t yaw, const char* name) = nullptr;
+    void (*kill)(CharacterInstance* character) = nullptr;
+};
+extern KeptTakeOverServices gKeptTakeOverServices;
+
+// The id byte of the current level (255 without one).
+uint8_t KeptTakeOvers_LevelId();
+void KeptTakeOvers_Add(CharacterInstance* character);
+void KeptTakeOvers_Clear();
+// Once a frame: where each live mount is and who rides it.
+void KeptTakeOvers_Snapshot();
+// After a level or area load: mounts are found, made or removed for the
+// current level and riders mount again.
+void KeptTakeOvers_Restore(int32_t levelChanged);
+
+// The take-over link of a rider onto a mount (control passes to the mount).
+void TakeOver_Link(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend);

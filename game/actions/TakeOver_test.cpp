@@ -1,0 +1,275 @@
+#include "game/actions/TakeOver.h"
+
+#include "game/actions/ActionIds.h"
+#include "game/actions/ActionSteps.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/LevelStart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Made {
+    std::vector<std::string> calls;
+    std::vector<CharacterInstance>* pool = nullptr;
+    int32_t next = 0;
+};
+Made* gMade = nullptr;
+
+class TakeOverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gKeptTakeOverServices;
+        savedWorld_ = gCurrentWorld;
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        gMade = &made_;
+        pool_.resize(12);
+        for (size_t i = 0; i < pool_.size(); ++i) {
+            pool_[i].index = uint8_t(i);
+            pool_[i].playerIndex = -1;
+            pool_[i].placementByte = kKeptNone;
+            pool_[i].controlFlags = kKeptControlBits;
+            pool_[i].typeId = int16_t(20 + i);
+        }
+        gCharacterInstances = pool_.data();
+        gCharacterCount = int32_t(pool_.size());
+        made_.pool = &pool_;
+        made_.next = 8; // characters 8 onwards stand for ones made by the restore
+        for (CharacterInstance*& slot : PlayerSlots)
+            slot = nullptr;
+        gKeptTakeOverServices = KeptTakeOverServices{};
+        gKeptTakeOverServices.create = [](int16_t type, const float* position, uint16_t yaw, const char*) {
+            gMade->calls.push_back("create " + std::to_string(type));
+            CharacterInstance* c = &(*gMade->pool)[size_t(gMade->next++)];
+            c->typeId = type;
+            std::memcpy(c->position, position, sizeof c->position);
+            c->yaw = yaw;
+            return c;
+        };
+        gKeptTakeOverServices.kill = [](CharacterInstance* c) { gMade->calls.push_back("kill " + std::to_string(c->index)); };
+        levels_[0].index = 3;
+        levels_[1].index = 4;
+        world_.level = &levels_[0];
+        gCurrentWorld = &world_;
+        KeptTakeOvers_Clear();
+    }
+    void TearDown() override
+    {
+        KeptTakeOvers_Clear();
+        gKeptTakeOverServices = savedServices_;
+        gCurrentWorld = savedWorld_;
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCount_;
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        gTagSettings = TagSettings{};
+        gTagWideSearch = 0;
+        gTakeOver = TakeOverState{};
+        gMade = nullptr;
+    }
+    void EnterLevel(int32_t i) { world_.level = &levels_[i]; }
+
+    std::vector<CharacterInstance> pool_;
+    LevelRecord levels_[2];
+    WorldInfo world_;
+    Made made_;
+    KeptTakeOverServices savedServices_;
+    WorldInfo* savedWorld_ = nullptr;
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+};
+
+TEST_F(TakeOverTest, TheLevelStartChoosesTheTagPresetByAreaSwitchAndLevel)
+{
+    AreaRecord area;
+    struct Case {
+        uint32_t areaFlags;
+        int32_t wideSearch;
+        uint32_t levelFlags2;
+        int32_t mode;
+        float distance;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {kAreaAnyCharacterTag, 1, kLevel2ShortTagDistance, 3, 1.75f, 0x1E},
+        {0, 1, kLevel2ShortTagDistance, 2, 0.0f, 0x0C},
+        {0, 0, kLevel2ShortTagDistance, 2, 1.0f, 0x0E},
+        {0, 0, 0, 2, 7.5f, 0x0E},
+    };
+    for (const Case& c : cases) {
+        area.flags = c.areaFlags;
+        world_.area = &area;
+        levels_[0].flags2 = c.levelFlags2;
+        gTagWideSearch = c.wideSearch;
+        gTagSettings.lastTagger = &pool_[0];
+        gLevelStartServices.steps[kReset_takeOverDisplay](&world_, 0);
+        EXPECT_EQ(gTagSettings.mode, c.mode);
+        EXPECT_FLOAT_EQ(gTagSettings.distance, c.distance);
+        EXPECT_EQ(gTagSettings.flags, c.flags);
+        EXPECT_EQ(gTagSettings.lastTagger, nullptr);
+    }
+    world_.area = nullptr;
+}
+
+TEST_F(TakeOverTest, TheTakeOverCodesResetClearsTheLockAndTheSwapRequest)
+{
+    gTakeOver.releaseLock = 1;
+    gTakeOver.swapRequest = {&pool_[0], &pool_[1], 0.5f, 1};
+    gTagSettings.lastTagger = &pool_[0];
+    gTagSettings.mode = 3;
+    gLevelStartServices.steps[kReset_takeOverCodeReset](&world_, 0);
+    EXPECT_EQ(gTakeOver.releaseLock, 0);
+    EXPECT_EQ(gTakeOver.swapRequest.requester, nullptr);
+    EXPECT_EQ(gTakeOver.swapRequest.timer, 0.0f);
+    EXPECT_EQ(gTagSettings.lastTagger, nullptr);
+    EXPECT_EQ(gTagSettings.mode, 3); // the settings are the level start's own
+}
+
+TEST_F(TakeOverTest, OnlyMountsWithBothControlBitsAreKeptOnceEachAndNoNinth)
+{
+    CharListEntry entry;
+    CharacterParams params;
+    params.flagWords[kFlagWordA] = 1u << 7; // "dontmove"
+    entry.params = &params;
+    pool_[0].entry = &entry;
+    pool_[1].controlFlags = 1u << 14;
+    const char* longName = "a_name_longer_than_fifteen";
+    pool_[2].typeName = longName;
+    pool_[2].placementByte = 7;
+    KeptTakeOvers_Add(&pool_[0]);
+    KeptTakeOvers_Add(&pool_[1]);
+    KeptTakeOvers_Add(&pool_[2]);
+    KeptTakeOvers_Add(&pool_[2]);
+    ASSERT_EQ(gKeptTakeOvers.count, 1);
+    const KeptTakeOver& r = gKeptTakeOvers.records[0];
+    EXPECT_STREQ(r.name, "a_name_longer_t");
+    EXPECT_EQ(r.type, 22);
+    EXPECT_EQ(r.placement, 7);
+    EXPECT_EQ(r.homeLevel, 3);
+    EXPECT_EQ(r.currentLevel, 3);
+
+    for (int i = 3; i < 12; ++i)
+        KeptTakeOvers_Add(&pool_[size_t(i)]);
+    EXPECT_EQ(gKeptTakeOvers.count, kKeptTakeOverCapacity);
+    EXPECT_EQ(gKeptTakeOvers.records[7].character, &pool_[9]);
+
+    // A level that forgets take-overs keeps none.
+    KeptTakeOvers_Clear();
+    levels_[0].flags = kLevelNoKeptTakeOvers;
+    KeptTakeOvers_Add(&pool_[3]);
+    EXPECT_EQ(gKeptTakeOvers.count, 0);
+}
+
+TEST_F(TakeOverTest, TheFramesSnapshotRemembersTheRiderOnlyForAnUnlockedType)
+{
+    CharacterInstance& mount = pool_[1];
+    CharacterInstance& rider = pool_[0];
+    KeptTakeOvers_Add(&mount);
+    const float safe[3] = {1.0f, 2.0f, 3.0f};
+    std::memcpy(mount.safePosition, safe, sizeof safe);
+    mount.yaw = 0x1234;
+    mount.hitPoints = 0;
+    mount.maxHitPoints = 4;
+    mount.playerIndex = 1;
+    mount.typeBlock.controller = &rider;
+    rider.typeBlock.action.id = kActionBeenTakenOver;
+
+    static uint64_t mask = 0;
+    gKeptTakeOverServices.characterMask = [] { return mask; };
+    gKeptTakeOverServices.fullMask = 0xFF;
+    gKeptTakeOverServices.typeBit = [](int16_t type) { return type - 20; };
+    struct Case {
+        uint64_t mask;
+        uint8_t rider;
+    };
+    const Case cases[] = {{0, kKeptNone}, {0xFF, 1}, {1u << 1, 1}, {1u << 2, kKeptNone}};
+    for (const Case& c : cases) {
+        mask = c.mask;
+        EnterLevel(1);
+        TakeOver_Step();
+        const KeptTakeOver& r = gKeptTakeOvers.records[0];
+        EXPECT_EQ(r.riderSlot, c.rider) << c.mask;
+        EXPECT_EQ(r.hitPoints, 4);
+        EXPECT_EQ(r.yaw, 0x1234u);
+        EXPECT_EQ(r.position[2], 3.0f);
+        EXPECT_EQ(r.currentLevel, 4);
+        EnterLevel(0);
+    }
+    // A link that no longer points into the character pool is dropped, not read.
+    CharacterInstance gone;
+    gKeptTakeOvers.records[0].character = &gone;
+    TakeOver_Step();
+    EXPECT_EQ(gKeptTakeOvers.records[0].character, nullptr);
+    gKeptTakeOvers.records[0].character = &mount;
+
+    // Not ridden: no slot, whatever the mask.
+    rider.typeBlock.action.id = -1;
+    mask = 0xFF;
+    TakeOver_Step();
+    EXPECT_EQ(gKeptTakeOvers.records[0].riderSlot, kKeptNone);
+}
+
+TEST_F(TakeOverTest, TheRestoreFindsPlacedMountsMakesRunTimeOnesAndRemovesOnesRiddenAway)
+{
+    // A placed mount and a run-time mount of level 3, and a mount ridden away from it.
+    pool_[2].placementByte = 5;
+    KeptTakeOvers_Add(&pool_[2]);
+    KeptTakeOvers_Add(&pool_[3]);
+    KeptTakeOvers_Add(&pool_[4]);
+    KeptTakeOver* r = gKeptTakeOvers.records;
+    r[1].position[0] = 9.0f;
+    r[1].hitPoints = 2;
+    r[2].currentLevel = 4;
+
+    // Level 3 again, after a change: every link is dropped and found again.
+    for (CharacterInstance& c : pool_)
+        c.placementByte = c.index == 6 ? 5 : kKeptNone; // the placed mount is now record 6
+    gLevelStartServices.steps[kReset_takeOverReset](&world_, 1);
+    EXPECT_EQ(r[0].character, &pool_[6]);
+    EXPECT_EQ(r[1].character, &pool_[8]);
+    EXPECT_EQ(r[1].character->position[0], 9.0f);
+    EXPECT_EQ(r[1].character->hitPoints, 2);
+    EXPECT_EQ(r[2].character, nullptr); // in level 4 now: not made here
+    EXPECT_EQ(made_.calls, (std::vector<std::string>{"create 23"}));
+
+    // Level 4 holds only the mount ridden there.
+    made_.calls.clear();
+    EnterLevel(1);
+    KeptTakeOvers_Restore(1);
+    EXPECT_EQ(made_.calls, (std::vector<std::string>{"create 24"}));
+    EXPECT_EQ(r[0].character, nullptr);
+    EXPECT_EQ(r[1].character, nullptr);
+
+    // Without a level change the live mount of this level is kept.
+    made_.calls.clear();
+    CharacterInstance* inFour = r[2].character;
+    ASSERT_NE(inFour, nullptr);
+    KeptTakeOvers_Restore(0);
+    EXPECT_EQ(r[2].character, inFour);
+    EXPECT_TRUE(made_.calls.empty());
+
+    // A placed mount ridden away from its home level is removed when that
+    // level places it again; the run-time one is made again.
+    made_.calls.clear();
+    EnterLevel(0);
+    r[0].currentLevel = 4;
+    KeptTakeOvers_Restore(1);
+    EXPECT_EQ(made_.calls, (std::vector<std::string>{"kill 6", "create 23"}));
+    EXPECT_EQ(r[0].character, nullptr);
+}
+
+} // namespace
