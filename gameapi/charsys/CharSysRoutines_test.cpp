@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -88,7 +88,7 @@ protected:
     static int32_t Def(int32_t slot, const char* name)
     {
         TimedFxDef& d = timedFx.defs[slot];
-        std::snprintf(d.name, sizeof d.name, "%s", name);
+        std::strncpy(d.name, name, sizeof d.name - 1);
         d.objectHandles[0] = TIMED_FX_NULL_OBJECT;
         d.objectCount = 1;
         d.auxOne = 1.0f;
@@ -101,7 +101,7 @@ protected:
 TEST_F(ScaledTimedFx, CopiesAreMadeFarFromTheBaseAndSharedNearTheirScale)
 {
     Def(0, "Zero");
-    const int32_t base = Def(1, "SparkleShowerBig");
+    const int32_t base = Def(1, "SparkleShowerB");
     EXPECT_EQ(TimedFx_GetScaled(base, 1.5f), base) << "a mismatch of 0.5 keeps the base";
     const int32_t copy = TimedFx_GetScaled(base, 3.0f);
     ASSERT_EQ(copy, 2);
