@@ -128,6 +128,12 @@ GameAnimObj* GameAnimObj_Create(GameAnimSet* set, KuboSpecial* special, float st
 // when there is none.
 GameAnimObj* GameAnimObj_CreateByName(GameAnimSet* set, const char* name, float start, float end, int32_t append,
                                       int32_t recompute);
+// A named object over its special's whole animation, appended; the lengths
+// wait for the set to be finalised.
+inline GameAnimObj* GameAnimSet_AddObjectByName(GameAnimSet* set, const char* name)
+{
+    return GameAnimObj_CreateByName(set, name, 1.0f, 1.0e9f, 1, 0);
+}
 // Copies the source's objects onto the owner id's instances of their
 // specials (made when missing), into the destination or a new set of the
 // owner's system; the destination, the new set or null.
@@ -165,6 +171,12 @@ inline int32_t GameAnimSet_PlayToFrame(GameAnimSet* set, float target, float for
 {
     return GameAnimSet_PlayToFrames(set, target, forwardSpeed, backwardSpeed);
 }
+// The same with a negative target standing for the end.
+inline int32_t GameAnimSet_MoveToFrame(GameAnimSet* set, float target, float forwardSpeed, float returnSpeed)
+{
+    const float frames = target < 0.0f && set ? set->maxFrames : target;
+    return GameAnimSet_PlayToFrames(set, frames, forwardSpeed, returnSpeed);
+}
 // Every animated object stopped at its start (end); the state follows.
 int32_t GameAnimSet_JumpToStart(GameAnimSet* set);
 int32_t GameAnimSet_JumpToEnd(GameAnimSet* set);
@@ -195,6 +207,8 @@ inline float GameAnimSet_GetProgress(GameAnimSet* set) { return GameAnimSet_GetP
 float GameAnimSet_GetSpeed(GameAnimSet* set);
 float GameAnimSet_GetMinFrames(GameAnimSet* set);
 float GameAnimSet_GetMaxFrames(GameAnimSet* set);
+inline float GameAnimSet_GetStartFrame(GameAnimSet* set) { return GameAnimSet_GetMinFrames(set); }
+inline float GameAnimSet_GetEndFrame(GameAnimSet* set) { return GameAnimSet_GetMaxFrames(set); }
 // Frame choice 1 start, 2 end, other the current time; objects sharing a bit
 // with the exclude mask are skipped. 1 with the mean in out, else 0.
 int32_t GameAnimSet_GetAveragePosition(GameAnimSet* set, float* out, int32_t frameChoice, int32_t useAnimated,

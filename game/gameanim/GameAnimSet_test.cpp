@@ -88,6 +88,10 @@ TEST_F(GameAnimSets, ObjectFramesAreClampedToTheAnimationAndTheLengthsFollow)
     EXPECT_EQ(set->animatedCount, 1);
     EXPECT_EQ(GameAnimObj_CreateByName(set, "nothing", 1, 2, 1, 1), nullptr);
     EXPECT_EQ(GameAnimObj_CreateByName(set, "GATE", 5, 7, 1, 1)->endFrame, 7.0f);
+    GameAnimObj* whole = GameAnimSet_AddObjectByName(set, "gate");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->endFrame, 120.0f);
+    EXPECT_EQ(set->objects->next->next->next, whole) << "appended";
 }
 
 TEST_F(GameAnimSets, PlayingTowardsTheEndAlreadyReachedDoesNothing)
