@@ -4,6 +4,7 @@
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/ai/ConvexCells_test.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/keyword-files/EffectScript.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,33 @@ TEST_F(ScaledTimedFx, CopiesAreMadeFarFromTheBaseAndSharedNearTheirScale)
 
     for (int32_t bad : {-1, 128, 100})
         EXPECT_EQ(TimedFx_GetScaled(bad, 2.0f), -1) << bad;
+}
+
+// The closing rule of a visual effect's definition, shared with the level
+// load: the latest end of its components, a sound counting 0.1 s.
+TEST(VfxDuration, TheLatestComponentEndWithShortSoundsAndNothingForNone)
+{
+    VfxDef none{};
+    none.time = 5.0f;
+    VfxDef_ComputeDuration(&none);
+    EXPECT_EQ(none.time, 0.0f);
+
+    EffectCommand commands[2] = {};
+    commands[0].kind = kEffectSound;
+    commands[0].reference = 3;
+    commands[0].startTime = 1.0f;
+    VfxDef sound{};
+    sound.commands = commands;
+    sound.commandCount = 1;
+    VfxDef_ComputeDuration(&sound);
+    EXPECT_FLOAT_EQ(sound.time, 1.1f);
+
+    commands[1].kind = kEffectSpecial;
+    commands[1].value = 2.5f; // a special's own length, whatever it is
+    commands[1].startTime = 0.5f;
+    sound.commandCount = 2;
+    VfxDef_ComputeDuration(&sound);
+    EXPECT_FLOAT_EQ(sound.time, 3.0f);
 }
 
 } // namespace
