@@ -103,6 +103,8 @@ struct WorldInfo {
     int32_t yearIndex = 0; // the loaded level's story year (0-based)
     // The level's specials (null until the level's scene objects are made).
     struct SpecialSystem* specialSystem = nullptr;
+    // The level's game animation system (null until the level makes it).
+    struct GameAnimSys* animSys = nullptr;
     // The level's own font for full-screen text (null: none); the unload releases it.
     struct RyQFnt* secondaryFont = nullptr;
     // The level's editor paths (in the level buffer, null when none).

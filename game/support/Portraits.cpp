@@ -11,13 +11,6 @@
 PortraitState gPortraits;
 
 namespace {
-void* PendingModel(int32_t)
-{
-    PENDING("CharAnimState_Init");
-    return nullptr;
-}
-void PendingRelease(void*) { PENDING("CharAnimState_Release"); }
-void PendingAdvance(void*, float) { PENDING("CharAnimState_Evaluate"); }
 void* PendingTexture(PortraitSlot*)
 {
     PENDING("RyRenderTexCreate");
@@ -42,9 +35,9 @@ int32_t PlayerPortraitId(int32_t player)
 PortraitServices PortraitServices_Defaults()
 {
     PortraitServices s;
-    s.createModel = PendingModel;
-    s.releaseModel = PendingRelease;
-    s.advanceModel = PendingAdvance;
+    s.createModel = PortraitModel_Create;
+    s.releaseModel = PortraitModel_Release;
+    s.advanceModel = PortraitModel_Advance;
     s.createTexture = PendingTexture;
     s.releaseTexture = PendingTextureRelease;
     return s;

@@ -24,6 +24,11 @@ struct PortraitServices {
     void (*releaseTexture)(void* texture) = nullptr;
 };
 extern PortraitServices gPortraitServices;
+// The default models: the character's animation state made from the
+// definition the character table holds for the level, playing its idle loop.
+void* PortraitModel_Create(int32_t characterId);
+void PortraitModel_Release(void* model);
+void PortraitModel_Advance(void* model, float time);
 PortraitServices PortraitServices_Defaults();
 
 struct PortraitState {

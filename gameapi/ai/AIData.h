@@ -661,6 +661,9 @@ public:
     virtual ~SearchQuery();
 
     AIRouteKey Key() const;
+    // Each end whose node is unset gets the nearest node straight below its
+    // point in the manager's graphs (none leaves it unset).
+    void FindEndNodes();
 
     float startPosition[3] = {};
     ConvexNode* startNode = nullptr;

@@ -1,5 +1,7 @@
 #include "gameapi/charsys/CharSysRoutines.h"
 
+#include "gameapi/ai/AIData.h"
+
 #include <cstdio>
 #include <string>
 
@@ -33,4 +35,15 @@ void* SearchBlock_NextItem(void* current, const SearchBlockList* list, int32_t w
             return wrap ? list->first->item : nullptr;
         }
     return nullptr;
+}
+
+void SearchQuery::FindEndNodes()
+{
+    // The graphs' own node search: the query context set for the world's up
+    // axis, every graph's areas probed, the nearest hit kept.
+    static const float kDown[3] = {0.0f, -100.0f, 0.0f};
+    if (!startNode)
+        startNode = ConvexGraph_FindNodeAt(manager, startPosition, kDown, -1, 0);
+    if (!goalNode)
+        goalNode = ConvexGraph_FindNodeAt(manager, goalPosition, kDown, -1, 0);
 }

@@ -153,6 +153,10 @@ bool TimedFx_DefInUse(int32_t index);
 // scaled copy, made in a free record when none is within a mismatch of 1.1;
 // -1 for a free definition.
 int32_t TimedFx_GetScaledDef(int32_t definition, float scale);
+inline int32_t TimedFx_GetScaled(int32_t definition, float scale)
+{
+    return TimedFx_GetScaledDef(definition, scale);
+}
 bool TimedFx_SlotActive(int32_t slot);
 // Sets or clears the active flag of slot 0..7; setting it makes the slot's
 // distance-gated instances start a burst as soon as a camera is in range.
