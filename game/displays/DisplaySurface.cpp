@@ -24,6 +24,17 @@
 const char* const kDisplayInterlacePattern = "stuff/interactivedisplay/common/interlacepattern";
 DisplayTextureEntry* gDisplayTextures[kDisplayTextureSlots];
 DisplayMaterialCache* gDisplayMaterials = nullptr;
+
+namespace {
+DisplayMaterialCache gMaterialTable;
+
+// A cached material of another material pool (one set up again since) is
+// no longer this cache's: its slot counts as empty.
+bool InPool(const RYMTL* m)
+{
+    return m && ryMtlPool.records && m >= ryMtlPool.records && m < ryMtlPool.records + ryMtlPool.count;
+}
+} // namespace
 RyQFnt* gDisplayFont = nullptr;
 
 namespace {
@@ -512,12 +523,11 @@ void InteractiveDisplay::StartEffectAt(const float position[2], int32_t effectTy
 
 // ---- caches --------------------------------------------------------------------
 
-void DisplayCaches_Init(uint8_t** cursor, uint8_t* const* end)
+void DisplayCaches_Init()
 {
     std::memset(gDisplayTextures, 0, sizeof gDisplayTextures);
-    gDisplayMaterials = cursor && end ? static_cast<DisplayMaterialCache*>(
-                                            Game_BumpAlloc(cursor, end, sizeof(DisplayMaterialCache)))
-                                      : nullptr;
+    gMaterialTable = DisplayMaterialCache{};
+    gDisplayMaterials = &gMaterialTable;
 }
 
 void DisplayCaches_Reset()
@@ -546,6 +556,8 @@ RYMTL* Display_GetCachedMaterial(const char* textureName, const char* worldName,
     int32_t empty = -1;
     for (int32_t i = 0; i < kDisplayMaterialSlots; ++i) {
         RYMTL* m = c->materials[i];
+        if (m && !InPool(m))
+            m = c->materials[i] = nullptr;
         if (!m) {
             if (empty < 0)
                 empty = i;
@@ -587,7 +599,7 @@ bool Display_IsCachedMaterial(const RYMTL* material)
     if (!material || !gDisplayMaterials)
         return false;
     for (const RYMTL* m : gDisplayMaterials->materials)
-        if (m == material)
+        if (m == material && InPool(m))
             return true;
     return false;
 }

@@ -30,9 +30,10 @@ extern DisplayTextureEntry* gDisplayTextures[kDisplayTextureSlots];
 extern DisplayMaterialCache* gDisplayMaterials;
 extern RyQFnt* gDisplayFont;
 
-// Empties the texture slots and takes the material cache from [*cursor, *end)
-// (none when it does not fit: every material request then yields null).
-void DisplayCaches_Init(uint8_t** cursor, uint8_t* const* end);
+// Empties the texture slots and the material cache and opens the cache
+// (before, every material request yields null). The cache is a fixed table
+// rather than a block of the permanent region, so it cannot outlive its memory.
+void DisplayCaches_Init();
 // Forgets the caches and the font copy without releasing them (tests).
 void DisplayCaches_Reset();
 

@@ -269,7 +269,7 @@ void InteractiveDisplayManager::InitializePerm(const char* path, uint8_t** curso
 {
     count = 0;
     pausedLastDraw = 0;
-    DisplayCaches_Init(cursor, end);
+    DisplayCaches_Init();
     RyParser* parser = path ? RyParOpenFile(path) : nullptr;
     if (!parser)
         return;
@@ -455,7 +455,11 @@ InteractiveDisplay* InteractiveDisplayManager::FindEngaged(const char* typeName)
     return nullptr;
 }
 
-void InteractiveDisplayManager::Reset() { *this = InteractiveDisplayManager{}; }
+void InteractiveDisplayManager::Reset()
+{
+    *this = InteractiveDisplayManager{};
+    DisplayCaches_Reset();
+}
 
 int32_t InteractiveDisplays_AnyOpen() { return theInteractiveDisplayManager.FindInTransition() ? 1 : 0; }
 

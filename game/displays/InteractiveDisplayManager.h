@@ -70,7 +70,7 @@ public:
     InteractiveDisplay* FindByType(const char* typeName, int32_t n) const;
     InteractiveDisplay* FindEngaged(const char* typeName) const;
     const DisplayTypeRecord* FindType(const char* name) const;
-    // Back to no types, no displays and no level (tests).
+    // Back to no types, no displays, no level and no caches (tests).
     void Reset();
 
     InteractiveDisplay** displays = nullptr;
