@@ -58,6 +58,22 @@ ShopItemBase* ItemAt(const CSListHeader<ShopItemBase>& items, int32_t index)
 
 } // namespace
 
+MenuPadRecord MenuPadRecord_FromMenu(const MenuState* state)
+{
+    MenuPadRecord r;
+    if (!state)
+        return r;
+    // The input step's outputs 8 to 13: up, down, left, right steps, accept, back.
+    const int32_t* o = state->outputs;
+    r.up = o[8] != 0;
+    r.down = o[9] != 0;
+    r.left = o[10] != 0;
+    r.right = o[11] != 0;
+    r.accept = o[12] != 0;
+    r.back = o[13] != 0;
+    return r;
+}
+
 ShopServices ShopServices_Defaults()
 {
     ShopServices s;

@@ -42,6 +42,10 @@ enum ShopDirection : int32_t { kShopLeft = 0, kShopRight = 1, kShopUp = 2, kShop
 struct MenuPadRecord {
     uint8_t up = 0, down = 0, left = 0, right = 0, accept = 0, back = 0;
 };
+struct MenuState;
+// The record of what the menu input step gave the menu this frame: its four
+// direction steps and its accept and back buttons (all clear for null).
+MenuPadRecord MenuPadRecord_FromMenu(const MenuState* state);
 
 struct ShopModelHandle {
     void* scene = nullptr;
