@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -215,6 +216,21 @@ TEST_F(DisplayOnTheDevice, ATextureIsLoadedOncePerWorldAndReleasedWithIt)
     EXPECT_GT(again, 0) << "loaded afresh after the release";
     Display_ReleaseWorldTextures(&world_);
     Display_ReleaseWorldTextures(&other_);
+
+    // Sixteen slots: a seventeenth texture is refused and takes no space.
+    std::vector<std::string> names;
+    for (int i = 0; i < kDisplayTextureSlots + 1; ++i) {
+        names.push_back("stuff\\t" + std::to_string(i));
+        root_.Write(names.back() + "_RUV.tex", ry::test::TextureFileARGB(4, 4, std::vector<uint32_t>(16, 0xFF000000u)));
+    }
+    for (int i = 0; i < kDisplayTextureSlots; ++i)
+        EXPECT_GT(Display_GetCachedTexture(names[size_t(i)].c_str(), &world_), 0) << i;
+    uint8_t* const full = world_.bufferCursor;
+    EXPECT_EQ(Display_GetCachedTexture(names.back().c_str(), &world_), 0);
+    EXPECT_EQ(world_.bufferCursor, full);
+    Display_ReleaseWorldTextures(&world_);
+    EXPECT_GT(Display_GetCachedTexture(names.back().c_str(), &world_), 0) << "room again after the release";
+    Display_ReleaseWorldTextures(&world_);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/support/GameAngles.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -645,6 +646,7 @@ void Display_ReleaseWorldTextures(WorldInfo* world)
 
 void Display_EnsureFont()
 {
-    if (!gDisplayFont && ryQFntState.defaultFont)
-        gDisplayFont = RyQFntClone(ryQFntState.defaultFont, 0, RY_MTL_LAYER_TEXT, nullptr);
+    RyQFnt* game = gFrameworkFonts.mainFont ? gFrameworkFonts.mainFont : ryQFntState.defaultFont;
+    if (!gDisplayFont && game)
+        gDisplayFont = RyQFntClone(game, 0, RY_MTL_LAYER_TEXT, nullptr);
 }
