@@ -3,7 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/charsys/Animation.h"
-#include "platform/foundation/system/Pending.h"
+#include "gameapi/gui/GUIDrawObject.h"
 
 void LedAnimInstance_Play(LedAnimInstance* instance, bool reverse, bool play)
 {
@@ -15,12 +15,13 @@ void LedAnimInstance_Play(LedAnimInstance* instance, bool reverse, bool play)
     AnimationInstance_SetPlaying(instance, play ? 1 : 0);
 }
 
-// The GUI runtime keeps no registry of named display objects yet.
+void LedObject::Show(int32_t on) { FrameworkGUIObject_SetShown(object, on != 0); }
+
 LedObject* Gui_FindNamedObject(const char* name)
 {
-    (void)name;
-    PENDING("Gui_FindNamedObject");
-    return nullptr;
+    static LedObject found;
+    found.object = name ? GUI_FindDrawObject(name) : nullptr;
+    return found.object ? &found : nullptr;
 }
 
 LedAnimSet* Gui_LevelDisplayAnims()

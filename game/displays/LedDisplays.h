@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class KuboSpecial;
+class GUIDrawObject;
 class Animation;
 class AnimationManager;
 struct AnimationInstance;
@@ -15,7 +16,9 @@ struct AnimationInstance;
 class LedObject {
 public:
     virtual ~LedObject() = default;
-    virtual void Show(int32_t on) = 0;
+    // Shows or hides the object as the framework shows its GUI objects.
+    virtual void Show(int32_t on);
+    GUIDrawObject* object = nullptr;
 };
 
 using LedAnimSet = AnimationManager;
@@ -26,7 +29,8 @@ using LedAnimInstance = AnimationInstance;
 // or stops it where it is, in the direction given; nothing for null.
 void LedAnimInstance_Play(LedAnimInstance* instance, bool reverse, bool play);
 
-// The GUI registry's named object (null: none).
+// The GUI registry's named object (null: none); the record is shared and
+// valid until the next call.
 LedObject* Gui_FindNamedObject(const char* name);
 // The animations of the loaded level (null: no level or no animation manager).
 LedAnimSet* Gui_LevelDisplayAnims();

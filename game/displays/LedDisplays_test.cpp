@@ -6,7 +6,12 @@
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/charsys/Animation.h"
 #include "gameapi/editor/EdClassManager.h"
+#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "sample/writers/GUIBlockWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +124,38 @@ TEST_F(LedDisplaysTest, FlowCommandsPlayReverseAndStopTheInstances)
     EXPECT_EQ(first_->playing, 1) << "without a special: the instance by name";
 
     LedAnimInstance_Play(nullptr, true, true);
+}
+
+// A GUI project with a page holding the display object "lamp", loaded by the
+// real GUI thing.
+TEST(LedDisplayObjects, TheNamedGuiObjectIsShownAndHiddenByTheFlowCommand)
+{
+    PlayEngine::Reset();
+    ry::test::FileLayerRoot files;
+    const std::string page = GUIBlock("page", {{"Name", "board"}},
+                                      "begin\nobjects\n" + GUIBlock("group", {{"Name", "lamp"}}) + "end\n");
+    const std::string collection = GUIBlock("collection", {{"Name", "leds"}}, "begin\nPages\n" + page + "end\n");
+    files.Write("GUI\\leds.gix",
+                "FileVersion 40\nbegin\ngui\nbegin\nPageCollections\n" + collection + "end\nend\n");
+    auto gui = std::make_unique<GameGUIThing>();
+    ASSERT_NE(gui->LoadGUIFile("GUI\\leds.gix", false, false), nullptr);
+    GUIDrawObject* lamp = gui->FindDrawObject("lamp");
+    ASSERT_NE(lamp, nullptr);
+
+    LedObject* found = Gui_FindNamedObject("LAMP");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->object, lamp);
+    EXPECT_EQ(Gui_FindNamedObject("nothing"), nullptr);
+    EXPECT_EQ(Gui_FindNamedObject(nullptr), nullptr);
+
+    ASSERT_TRUE(AIGameTest_RunFlowCommand(nullptr, "SetLEDObjectVisible", {"name=lamp", "FALSE"}));
+    EXPECT_EQ(lamp->flags & GUIFlags::kShown, 0u);
+    EXPECT_FALSE(lamp->IsVisible());
+    ASSERT_TRUE(AIGameTest_RunFlowCommand(nullptr, "SetLEDObjectVisible", {"name=lamp"}));
+    EXPECT_NE(lamp->flags & GUIFlags::kShown, 0u);
+    gui.reset();
+    EXPECT_EQ(Gui_FindNamedObject("lamp"), nullptr) << "no GUI thing, no objects";
+    PlayEngine::Reset();
 }
 
 TEST(LedDisplays, CommandsWithoutANameDoNothing)
