@@ -359,10 +359,10 @@ bool InteractiveDisplay::DrawQuad(const DisplayPoint& min, const DisplayPoint& m
             c[1] = cv + sn * dx + cs * dy;
         }
     }
-    uint32_t stored;
+    RyPrimBegin(0, kQuadFormat, material, worldMatrix, 6, 0, 0, nullptr);
+    uint32_t stored; // after the begin: the batch decides the half-colour mode
     uint8_t alpha;
     VertexColour(colour, &stored, &alpha);
-    RyPrimBegin(0, kQuadFormat, material, worldMatrix, 6, 0, 0, nullptr);
     static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
     for (int i : kOrder) {
         float p[3];
