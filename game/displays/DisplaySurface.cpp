@@ -197,16 +197,20 @@ void InteractiveDisplay::ComputeSurface()
     std::memcpy(projectedOrigin, projected[0], sizeof projected[0]);
     std::memcpy(projectedCorner, projected[1], sizeof projected[1]);
 
-    // Text lies along the edges: x along U, up against V (v grows downwards).
-    float right[3], up[3];
+    // Text lies along the edges: x along U, up against V (v grows downwards),
+    // and its forward axis into the surface, as the viewer looks, so that
+    // the rotation keeps its handedness and the glyphs face the eye.
+    float right[3], up[3], into[3];
     Unit(right, edgeU);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         up[i] = -edgeV[i];
+        into[i] = -normal[i];
+    }
     Unit(up, up);
     std::memcpy(textMatrix, RyMtxIdentity, sizeof textMatrix);
     std::memcpy(&textMatrix[0], right, sizeof right);
     std::memcpy(&textMatrix[4], up, sizeof up);
-    std::memcpy(&textMatrix[8], normal, sizeof right);
+    std::memcpy(&textMatrix[8], into, sizeof into);
 
     // The eye in local axes (the transpose of the world rotation).
     const float* m = worldMatrix;

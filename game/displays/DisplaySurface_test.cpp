@@ -90,10 +90,21 @@ TEST_F(DisplaySurfaceTest, TheThinAxisPicksTheFaceAndTheFrontFacesTheCamera)
     EXPECT_FLOAT_EQ(q[0], 1.0f);
     EXPECT_FLOAT_EQ(q[1], 1.0f);
 
+    // The text matrix is a rotation (no mirror): x along U, y up the surface.
+    const float* t = display.textMatrix;
+    const float det = t[0] * (t[5] * t[10] - t[6] * t[9]) - t[1] * (t[4] * t[10] - t[6] * t[8]) +
+                      t[2] * (t[4] * t[9] - t[5] * t[8]);
+    EXPECT_NEAR(det, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(t[0], 1.0f);
+    EXPECT_FLOAT_EQ(t[5], 1.0f);
+
     display.mirrored = 1;
     display.ComputeSurface();
     EXPECT_FLOAT_EQ(display.origin[0], 1.0f) << "mirrored: left and right swap";
     EXPECT_EQ(display.facesCamera, 0u) << "and the front turns away";
+    const float mirroredDet = t[0] * (t[5] * t[10] - t[6] * t[9]) - t[1] * (t[4] * t[10] - t[6] * t[8]) +
+                              t[2] * (t[4] * t[9] - t[5] * t[8]);
+    EXPECT_NEAR(mirroredDet, 1.0f, 1e-5f) << "still a rotation";
 }
 
 TEST_F(DisplaySurfaceTest, LiftedPointsSitTheirLayerInFrontAndProjectWhereThePointOnThePlaneDoes)
