@@ -10,6 +10,12 @@
 struct WorldInfo;
 class KuboSpecial;
 struct RYMTL;
+struct RyHSpecial;
+
+// A corner of a drawn item: its display-space position and texture coordinates.
+struct DisplayPoint {
+    float u = 0.0f, v = 0.0f, s = 0.0f, t = 0.0f;
+};
 
 constexpr int32_t kDisplayNoiseRows = 50;
 constexpr float kDisplayIdleStateTime = 1000.0f;
@@ -34,7 +40,7 @@ public:
     virtual bool HasInterlacePattern() const { return false; }
     virtual bool HasSecondMaterial() const { return false; }
     virtual void Update(float dt);
-    virtual void DrawWorld() {}
+    virtual void DrawWorld();
     virtual void DrawOverlay() {}
     virtual bool ShouldUpdate() const;
     virtual bool IsVisible() const;
@@ -52,6 +58,27 @@ public:
     // 1 when the display is live in the world (its name equals the owner world).
     bool OwnedBy(const WorldInfo* world) const;
 
+    // Surface geometry (recomputed every update) and the drawing primitives,
+    // all in display space: the unit square, u to the right, v downwards.
+    void ComputeSurface();
+    // The point lifted by the layer towards the eye: it lies 0.05 + 0.05 x
+    // layer in front of the plane and projects where the point on it does.
+    void DisplayToWorld(float u, float v, float layer, float out[3]) const;
+    void DisplayToLocal(float u, float v, float layer, float out[3]) const;
+    void WorldToDisplay(const float q[3], float out[2]) const;
+    // False when nothing was drawn (wholly outside the square).
+    bool DrawQuad(const DisplayPoint& min, const DisplayPoint& max, uint32_t colour, RYMTL* material, float layer,
+                  uint16_t angle);
+    void DrawFill(uint8_t r, uint8_t g, uint8_t b, RYMTL* material);
+    void DrawSprite(const float centre[2], float width, float height, uint32_t colour, RYMTL* material, float layer);
+    // The number of wedges drawn.
+    int32_t DrawDisc(const float centre[2], float radius, int32_t segments, RYMTL* material, uint32_t colour);
+    // The number of lines (drawn unless measuring).
+    int32_t DrawText(const char* text, const float position[2], float size, uint32_t flags, uint8_t r, uint8_t g,
+                     uint8_t b, uint8_t a, int32_t wrapWidth, bool measureOnly);
+    void DrawSceneObject(const float position[2], float scale, const RyHSpecial* object, uint32_t count);
+    void StartEffectAt(const float position[2], int32_t effectType);
+
     char ownerWorld[64] = {};
     char screenObjectName[64] = {};
     KuboSpecial* screenObject = nullptr;
@@ -62,6 +89,7 @@ public:
     float worldMatrix[16] = {};
     float localOrigin[4] = {}, localEdgeU[4] = {}, localEdgeV[4] = {}, localNormal[4] = {};
     float localULength = 0.0f, localVLength = 0.0f;
+    float localEye[4] = {};
     float projectedOrigin[4] = {}, projectedCorner[4] = {}; // normalised device coordinates
     float centre[3] = {0.5f, 0.5f, 0.0f};
     float zoom = 1.0f;

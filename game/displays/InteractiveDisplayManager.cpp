@@ -3,6 +3,13 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/displays/DisplaySteps.h"
+#include "game/displays/DisplaySurface.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/support/PermBuffer.h"
@@ -84,10 +91,43 @@ bool InteractiveDisplay::OwnedBy(const WorldInfo* world) const
     return world && RyStrICmp(WorldName(world), ownerWorld) == 0;
 }
 
+namespace {
+
+// A display material: the extra flag quick-font materials also carry, refreshed.
+RYMTL* DisplayMaterial(const char* texture, const char* world, uint8_t kind)
+{
+    RYMTL* m = Display_GetCachedMaterial(texture, world, kind);
+    if (m) {
+        m->stateB |= 1u << 5;
+        RyMtlUpdate(m);
+    }
+    return m;
+}
+
+void BindTexture(RYMTL* m, int32_t id)
+{
+    if (!m)
+        return;
+    m->textureId = id;
+    RyMtlUpdate(m);
+}
+
+} // namespace
+
 void InteractiveDisplay::Init(const char*, uint8_t**, uint8_t* const*)
 {
-    // Materials come from the surface drawing's caches; without them the
-    // display draws with none.
+    Display_EnsureFont();
+    // Each from the shared cache; a full cache leaves the display drawing without.
+    if (HasStaticNoise())
+        noiseMaterial = DisplayMaterial(nullptr, nullptr, 4);
+    if (HasInterlaceScroll())
+        overlayMaterial = DisplayMaterial(nullptr, nullptr, 6);
+    if (HasInterlacePattern())
+        interlaceMaterial = DisplayMaterial(kDisplayInterlacePattern, ownerWorld, 5);
+    if (HasScreenMaterial())
+        screenMaterial = DisplayMaterial(textureA, ownerWorld, 1);
+    if (HasSecondMaterial())
+        secondMaterial = DisplayMaterial(textureB, ownerWorld, 7);
     interlaceScroll = 0.0f;
     facesCamera = 0;
     stateTime = kDisplayIdleStateTime;
@@ -100,6 +140,12 @@ void InteractiveDisplay::LevelLoad(WorldInfo* world)
 {
     if (!OwnedBy(world))
         return;
+    if (HasInterlacePattern() && interlaceMaterial)
+        BindTexture(interlaceMaterial, Display_GetCachedTexture(kDisplayInterlacePattern, world));
+    if (screenMaterial)
+        BindTexture(screenMaterial, Display_GetCachedTexture(textureA, world));
+    if (secondMaterial)
+        BindTexture(secondMaterial, Display_GetCachedTexture(textureB, world));
     facesCamera = 0;
     screenObject = gDisplayServices.findSpecial ? gDisplayServices.findSpecial(world, screenObjectName) : nullptr;
     stateTime = kDisplayIdleStateTime;
@@ -109,8 +155,13 @@ void InteractiveDisplay::LevelLoad(WorldInfo* world)
 
 void InteractiveDisplay::LevelUnload(WorldInfo* world)
 {
-    if (OwnedBy(world))
-        screenObject = nullptr;
+    if (!OwnedBy(world))
+        return;
+    if (HasInterlacePattern())
+        BindTexture(interlaceMaterial, 0);
+    BindTexture(screenMaterial, 0);
+    BindTexture(secondMaterial, 0);
+    screenObject = nullptr;
 }
 
 bool InteractiveDisplay::ShouldUpdate() const
@@ -152,28 +203,6 @@ void InteractiveDisplay::Update(float dt)
     } else {
         stateTime = 0.0f;
         lastEngaged = engaged;
-    }
-}
-
-void InteractiveDisplay::GetCameraView(float* eye, float* target) const
-{
-    for (int i = 0; i < 3; ++i) {
-        if (eye)
-            eye[i] = cameraTarget[i] + eyeOffset[i];
-        if (target)
-            target[i] = cameraTarget[i];
-    }
-}
-
-void InteractiveDisplay::BlendCamera(float* eye, float* target)
-{
-    float wantEye[3], wantTarget[3];
-    GetCameraView(wantEye, wantTarget);
-    // Engaged: all the way in; after disengaging: back out over the second.
-    const float t = IsEngaged() ? (stateTime < 1.0f ? stateTime : 1.0f) : (stateTime < 1.0f ? 1.0f - stateTime : 0.0f);
-    for (int i = 0; i < 3; ++i) {
-        eye[i] += (wantEye[i] - eye[i]) * t;
-        target[i] += (wantTarget[i] - target[i]) * t;
     }
 }
 
@@ -240,6 +269,7 @@ void InteractiveDisplayManager::InitializePerm(const char* path, uint8_t** curso
 {
     count = 0;
     pausedLastDraw = 0;
+    DisplayCaches_Init();
     RyParser* parser = path ? RyParOpenFile(path) : nullptr;
     if (!parser)
         return;
@@ -425,6 +455,45 @@ InteractiveDisplay* InteractiveDisplayManager::FindEngaged(const char* typeName)
     return nullptr;
 }
 
-void InteractiveDisplayManager::Reset() { *this = InteractiveDisplayManager{}; }
+void InteractiveDisplayManager::Reset()
+{
+    *this = InteractiveDisplayManager{};
+    DisplayCaches_Reset();
+}
 
 int32_t InteractiveDisplays_AnyOpen() { return theInteractiveDisplayManager.FindInTransition() ? 1 : 0; }
+
+DisplayServices DisplayServices_Defaults()
+{
+    DisplayServices s;
+    s.paused = [] { return gGameFramework && gGameFramework->frame.paused ? int32_t{1} : int32_t{0}; };
+    s.sceneObjectCount = [](WorldInfo* world) { return world && world->levelScene ? RySceneGetSpecialCount(world->levelScene) : 0; };
+    s.sceneObjectName = [](WorldInfo* world, int32_t index) -> const char* {
+        if (!world || !world->levelScene)
+            return nullptr;
+        RyHSpecial h{};
+        RySpecialFromIndex(&h, world->levelScene, index);
+        return RySpecialIsValid(&h) ? RySpecialGetName(&h) : nullptr;
+    };
+    s.findSpecial = [](WorldInfo* world, const char* name) -> KuboSpecial* {
+        return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
+    };
+    s.updateGeometry = [](InteractiveDisplay* display) { display->ComputeSurface(); };
+    s.objectBox = [](KuboSpecial* object, float min[3], float max[3]) {
+        const SceneObject* o = object ? object->object : nullptr;
+        if (!o || !o->drawn.special.special)
+            return false;
+        RySpecialGetExtents(&o->drawn.special, min, max);
+        return true;
+    };
+    s.objectMatrix = [](KuboSpecial* object, float matrix[16]) {
+        const float* m = object ? object->GetMatrix() : nullptr;
+        if (m)
+            std::memcpy(matrix, m, 16 * sizeof(float));
+        return m != nullptr;
+    };
+    s.releaseWorldTextures = Display_ReleaseWorldTextures;
+    s.beginDraw = [] { RyPrim2DModePush(1, 0); };
+    s.endDraw = [] { RyPrim2DModePop(0); };
+    return s;
+}

@@ -32,11 +32,18 @@ struct DisplayServices {
     const char* (*sceneObjectName)(WorldInfo* world, int32_t index) = nullptr;
     KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name) = nullptr;
     void (*updateGeometry)(InteractiveDisplay* display) = nullptr;
+    // The screen object's box (its render instance's min and max corners) and matrix.
+    bool (*objectBox)(KuboSpecial* object, float min[3], float max[3]) = nullptr;
+    bool (*objectMatrix)(KuboSpecial* object, float matrix[16]) = nullptr;
     void (*releaseWorldTextures)(WorldInfo* world) = nullptr;
     void (*beginDraw)() = nullptr; // the draw switch off, primitive mode 1 pushed
     void (*endDraw)() = nullptr;
 };
 extern DisplayServices gDisplayServices;
+// The real neighbours: the framework's pause, the level change, the level
+// scene's objects, the world's specials, the surface step, the texture
+// release and the draw bracket.
+DisplayServices DisplayServices_Defaults();
 
 // One player's pad as the display input reads it.
 struct DisplayPadInput {
@@ -63,7 +70,7 @@ public:
     InteractiveDisplay* FindByType(const char* typeName, int32_t n) const;
     InteractiveDisplay* FindEngaged(const char* typeName) const;
     const DisplayTypeRecord* FindType(const char* name) const;
-    // Back to no types, no displays and no level (tests).
+    // Back to no types, no displays, no level and no caches (tests).
     void Reset();
 
     InteractiveDisplay** displays = nullptr;

@@ -171,7 +171,7 @@ void LevelSelectMapDisplay::LevelLoad(WorldInfo* w)
         }
     }
     for (int32_t y = 0; y < kLevelMapYears; ++y) {
-        char name[4];
+        char name[16];
         std::snprintf(name, sizeof name, "Y%d", y + 1);
         yearButtons[y] = S().findPin ? S().findPin(w, name) : nullptr;
         yearLabels[y] = S().findSceneObject ? S().findSceneObject(w, name) : nullptr;

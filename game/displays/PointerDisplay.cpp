@@ -1,6 +1,8 @@
 #include "game/displays/PointerDisplay.h"
 
+#include "game/displays/DisplaySurface.h"
 #include "game/displays/InteractiveDisplayManager.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <cmath>
@@ -13,6 +15,11 @@ void PointerDisplay::Init(const char* configName, uint8_t** cursor, uint8_t* con
     pointer[0] = pointer[1] = 0.5f;
     pointer[2] = 0.0f;
     velocity[0] = velocity[1] = velocity[2] = 0.0f;
+    pointerMaterial = Display_GetCachedMaterial(nullptr, nullptr, 1);
+    if (pointerMaterial) {
+        pointerMaterial->stateB |= 1u << 5;
+        RyMtlUpdate(pointerMaterial);
+    }
     InteractiveDisplay::Init(configName, cursor, end);
     pointerStyle = 1;
     pointerSize = pointerHeight = pointerWidth = 0.1f;
@@ -104,4 +111,19 @@ void PointerDisplay::UpdatePointer(float dt)
     if (selectedHotspot && (flags & kPointerSnap))
         for (int i = 0; i < 2; ++i)
             pointer[i] += 1.2f * dt * (selectedHotspot->position[i] - pointer[i]);
+}
+
+void PointerDisplay::DrawWorld()
+{
+    depthLayer = 0.0f;
+    if (flags & kPointerDarkBackground) {
+        fillAlpha = 0.9f;
+        DrawFill(0, 0, 32, nullptr);
+    }
+    depthLayer = 0.05f;
+    if (pointerStyle == 1)
+        DrawSprite(pointer, pointerWidth, pointerHeight, 128u | 64u << 8 | 64u << 16 | 64u << 24, pointerMaterial,
+                   depthLayer);
+    else if (pointerStyle == 3)
+        DrawSceneObject(pointer, pointerSize, &pointerObject, pointerObjectCount);
 }

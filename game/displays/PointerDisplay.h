@@ -6,6 +6,7 @@
 
 #include "game/displays/InteractiveDisplay.h"
 #include "gameapi/framework/CSList.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cstdint>
 
@@ -28,6 +29,8 @@ public:
     const char* GetShortName() const override { return "PD"; }
     void Init(const char* configName, uint8_t** cursor, uint8_t* const* end) override;
     void Update(float dt) override;
+    // The dark background and the pointer.
+    void DrawWorld() override;
     bool ShouldUpdate() const override;
     bool IsVisible() const override { return IsEngaged(); }
     void SetEngaged(bool on) override { flags = on ? flags | kPointerEngaged : flags & ~kPointerEngaged; }
@@ -54,6 +57,6 @@ public:
     float pointerHeight = 0.1f;
     float pointerWidth = 0.1f;
     uint32_t pointerObjectCount = 0;
-    void* pointerObject[2] = {};
+    RyHSpecial pointerObject{};
     RYMTL* pointerMaterial = nullptr;
 };

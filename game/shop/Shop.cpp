@@ -4,6 +4,7 @@
 #include "game/shop/ShopCodes.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <new>
 
@@ -57,6 +58,42 @@ ShopItemBase* ItemAt(const CSListHeader<ShopItemBase>& items, int32_t index)
 }
 
 } // namespace
+
+void* ShopHeapObject::operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return size <= UINT32_MAX ? RyMemAlloc(0, static_cast<uint32_t>(size), 16, "Shop") : nullptr;
+}
+
+void* ShopHeapObject::operator new(size_t size)
+{
+    if (void* block = operator new(size, std::nothrow))
+        return block;
+    throw std::bad_alloc();
+}
+
+void ShopHeapObject::operator delete(void* block) noexcept
+{
+    if (block)
+        RyMemFree(0, block);
+}
+
+void ShopHeapObject::operator delete(void* block, const std::nothrow_t&) noexcept { operator delete(block); }
+
+MenuPadRecord MenuPadRecord_FromMenu(const MenuState* state)
+{
+    MenuPadRecord r;
+    if (!state)
+        return r;
+    // The input step's outputs 8 to 13: up, down, left, right steps, accept, back.
+    const int32_t* o = state->outputs;
+    r.up = o[8] != 0;
+    r.down = o[9] != 0;
+    r.left = o[10] != 0;
+    r.right = o[11] != 0;
+    r.accept = o[12] != 0;
+    r.back = o[13] != 0;
+    return r;
+}
 
 ShopServices ShopServices_Defaults()
 {

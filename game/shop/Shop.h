@@ -7,7 +7,9 @@
 
 #include "gameapi/framework/CSList.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 struct WorldInfo;
 struct ShopSpecialEntry;
@@ -42,13 +44,25 @@ enum ShopDirection : int32_t { kShopLeft = 0, kShopRight = 1, kShopUp = 2, kShop
 struct MenuPadRecord {
     uint8_t up = 0, down = 0, left = 0, right = 0, accept = 0, back = 0;
 };
+struct MenuState;
+// The record of what the menu input step gave the menu this frame: its four
+// direction steps and its accept and back buttons (all clear for null).
+MenuPadRecord MenuPadRecord_FromMenu(const MenuState* state);
 
 struct ShopModelHandle {
     void* scene = nullptr;
     void* special = nullptr;
 };
 
-class ShopItemBase : public CSListLink<ShopItemBase> {
+// Shop objects live on engine heap 0 and are freed by their owners.
+struct ShopHeapObject {
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
+};
+
+class ShopItemBase : public CSListLink<ShopItemBase>, public ShopHeapObject {
 public:
     virtual ~ShopItemBase() = default;
     virtual void Draw(const float* position, float scale, int32_t pitch, int32_t yaw, int32_t, int32_t,
@@ -66,7 +80,7 @@ public:
     int32_t spin = 0;
 };
 
-class ShopCategoryBase {
+class ShopCategoryBase : public ShopHeapObject {
 public:
     explicit ShopCategoryBase(const char* label) : name(label) {}
     virtual void RefreshItemStates();
@@ -111,7 +125,7 @@ public:
     void* cameraPath = nullptr;
 };
 
-struct Shop {
+struct Shop : ShopHeapObject {
     float* clipViewerMessage = nullptr;
     ShopCategoryBase* current = nullptr;
     ShopCategoryBase* slots[kShopSlots] = {};

@@ -1,4 +1,5 @@
 #include "game/shop/ShopCodes.h"
+#include "game/shop/ShopLevelSelect.h"
 
 #include "game/cutscenes/ClipList.h"
 #include "game/shop/ShopSales.h"
@@ -207,6 +208,7 @@ ShopCategoryBase* ShopCategory_CreateBuilt(int32_t slot, ShopSpecialEntry*, int3
     case kShopSlotSpells: return new (std::nothrow) ShopCategory_Spells;
     case kShopSlotCharacters: return new (std::nothrow) ShopCategory_Characters;
     case kShopSlotExtras: return new (std::nothrow) ShopCategory_Extras;
+    case kShopSlotLevelSelect: return new (std::nothrow) ShopCategory_LevelSelectMap;
     default: return nullptr;
     }
 }

@@ -1,6 +1,7 @@
 #include "game/shop/Shop.h"
 
 #include "game/levels/GameWorld.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,22 @@ TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
     Shop_CreateForLevel(&noShop, nullptr, 0);
     Shop_CreateForLevel(nullptr, nullptr, 0);
     EXPECT_EQ(noShop.shop, nullptr);
+}
+
+TEST_F(ShopTest, TheShopItsCategoriesAndItemsLiveOnEngineHeapZero)
+{
+    RyMemHeap* heap = RyMemHeapForNumber(0);
+    ASSERT_NE(heap, nullptr);
+    auto used = [heap] { return heap->stats.totalBytes - heap->stats.freeBytes; };
+    const uint32_t before = used();
+    const uint32_t allocations = heap->stats.allocationCount;
+    Shop_CreateForLevel(&world, nullptr, 0);
+    ASSERT_NE(world.shop, nullptr);
+    static_cast<TestCategory*>(world.shop->slots[kShopSlotGoldBricks])->Fill(3);
+    EXPECT_GE(heap->stats.allocationCount - allocations, 1u + 6u + 3u) << "the shop, six counters, three items";
+    EXPECT_GT(used(), before + uint32_t(sizeof(Shop)));
+    Shop_Destroy(&world);
+    EXPECT_EQ(used(), before) << "each freed by its owner";
 }
 
 TEST_F(ShopTest, TheGridStopsAtItsEdgesWithoutWrapAndWrapsWithIt)

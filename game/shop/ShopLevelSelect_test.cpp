@@ -1,0 +1,228 @@
+// The level-select counter over the real board display: the location
+// search, entering a pin's level through the level-entry menu on the real
+// menu stack, the refusals, and the corner prompts as the pointer moves.
+#include "game/shop/ShopLevelSelect.h"
+
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMapDisplay.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/shop/ShopCodes.h"
+#include "game/support/PermBuffer.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Log {
+    std::vector<int32_t> sounds;
+    std::vector<std::string> prompts;
+    std::vector<float> opacities;
+    int32_t jolts = 0, rumbles = 0;
+    uint32_t completedAreas = 0;
+    float clock = 0.0f;
+    float fade = 0.0f;
+};
+Log gLog;
+
+void NoMenu(MenuState*) {}
+
+class ShopLevelSelectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::memcpy(savedEntries_, gLevelMapEntries, sizeof savedEntries_);
+        savedShop_ = gShopServices;
+        savedCounters_ = gShopCounterServices;
+        savedSelect_ = gShopLevelSelectServices;
+        savedMap_ = gLevelMapServices;
+        savedLevels_ = gLevels;
+        savedCount_ = gLevelCount;
+        savedSelection_ = gLevelMapSelection;
+        savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
+        gLog = Log{};
+        ShopServices s;
+        s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
+        s.cameraJolt = [] { ++gLog.jolts; };
+        s.rumbleAll = [] { ++gLog.rumbles; };
+        s.printText = [](const char* text, float, float, float, float, float opacity, uint32_t) {
+            gLog.prompts.push_back(text);
+            gLog.opacities.push_back(opacity);
+        };
+        gShopServices = s;
+        gShopCounterServices = ShopCounterServices{};
+        gShopCounterServices.frameTime = [] { return 0.1f; };
+        gShopLevelSelectServices.fadeLevel = [] { return gLog.fade; };
+        gShopLevelSelectServices.levelHandleSet = nullptr;
+        gShopLevelSelectServices.clock = [] { return gLog.clock; };
+        gLevelMapServices = LevelMapServices{};
+        gLevelMapServices.areaUnlocked = [](int32_t area) { return ((gLog.completedAreas >> area) & 1u) != 0; };
+
+        // Two levels; the board's first two pins are theirs.
+        std::strcpy(levels_[0].name, "Story1");
+        levels_[0].areaIndex = 2;
+        std::strcpy(levels_[1].name, "Story2");
+        levels_[1].areaIndex = 3;
+        gLevels = levels_;
+        gLevelCount = 2;
+        gLevelMapEntries[0].levelName = "Story1";
+        gLevelMapEntries[1].levelName = "Story2";
+        gLevelMapEntries[2].levelName = "";
+
+        // The board, as the display manager places it.
+        theInteractiveDisplayManager.Reset();
+        theInteractiveDisplayManager.RegisterType("LevelSelectMap", "LSM", LevelSelectMap_CreateDisplay);
+        uint8_t* cursor = perm_.data();
+        uint8_t* const end = perm_.data() + perm_.size();
+        board_ = LevelSelectMap_CreateDisplay(&cursor, &end);
+        ASSERT_NE(board_, nullptr);
+        displays_[0] = board_;
+        theInteractiveDisplayManager.displays = displays_;
+        theInteractiveDisplayManager.count = theInteractiveDisplayManager.capacity = 1;
+
+        gMenuSystem = MenuSystem{};
+        static const MenuRegistration kPages[] = {
+            {kShopMenuId, nullptr, NoMenu, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+            {kLevelEntryMenuId, nullptr, NoMenu, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+        Menu_RegisterGameMenus(kPages, 2, 0, 0, 0);
+        Menu_ResetStack();
+        ASSERT_EQ(Menu_Push(kShopMenuId, -1), 1);
+        counter_ = std::make_unique<ShopCategory_LevelSelectMap>();
+        hotspots_[0].userValue = 0;
+        hotspots_[1].userValue = 1;
+    }
+    void TearDown() override
+    {
+        counter_.reset();
+        if (board_)
+            board_->~InteractiveDisplay();
+        theInteractiveDisplayManager.Reset();
+        std::memcpy(gLevelMapEntries, savedEntries_, sizeof savedEntries_);
+        gShopServices = savedShop_;
+        gShopCounterServices = savedCounters_;
+        gShopLevelSelectServices = savedSelect_;
+        gLevelMapServices = savedMap_;
+        gLevels = savedLevels_;
+        gLevelCount = savedCount_;
+        gLevelMapSelection = savedSelection_;
+        gShopShared = ShopShared{};
+        gMenuSystem = *savedMenus_;
+        gMenuInput = MenuInputState{};
+    }
+    LevelSelectMapDisplay* Board() { return static_cast<LevelSelectMapDisplay*>(board_); }
+    uint8_t Press(bool accept, bool back)
+    {
+        MenuPadRecord pad;
+        pad.accept = accept ? 1 : 0;
+        pad.back = back ? 1 : 0;
+        return counter_->Update(&pad);
+    }
+
+    std::unique_ptr<ShopCategory_LevelSelectMap> counter_;
+    InteractiveDisplay* board_ = nullptr;
+    PointerHotspot hotspots_[2];
+    LevelRecord levels_[2];
+
+private:
+    LevelMapEntry savedEntries_[kLevelMapEntries];
+    ShopServices savedShop_;
+    ShopCounterServices savedCounters_;
+    ShopLevelSelectServices savedSelect_;
+    LevelMapServices savedMap_{};
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedCount_ = 0;
+    PointerHotspot* savedSelection_ = nullptr;
+    std::unique_ptr<MenuSystem> savedMenus_;
+    std::vector<uint8_t> perm_ = std::vector<uint8_t>(1 << 14);
+    InteractiveDisplay* displays_[1] = {};
+};
+
+TEST_F(ShopLevelSelectTest, LocationsAreFoundByTheirExactLevelName)
+{
+    struct Case {
+        const char* name;
+        int32_t want;
+    };
+    for (const Case c : {Case{"Story2", 1}, Case{"Story1", 0}, Case{"story2", 2}, Case{"Nowhere", 2}})
+        EXPECT_EQ(LevelMap_FindLocation(c.name), c.want) << c.name << ": scanned up to the first unnamed";
+    EXPECT_EQ(LevelMap_FindLocation(nullptr), -1);
+    gLevelMapEntries[0].levelName = "";
+    EXPECT_EQ(LevelMap_FindLocation("Story1"), 0) << "an empty table";
+}
+
+TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
+{
+    EXPECT_EQ(counter_->map, Board()) << "the board is found by its type";
+    EXPECT_EQ(counter_->UsesShopCamera(), 0);
+    EXPECT_EQ(counter_->wrap, 0);
+
+    gLevelMapSelection = nullptr;
+    EXPECT_EQ(Press(true, false), 0);
+    EXPECT_TRUE(gLog.sounds.empty()) << "no pin chosen: nothing";
+
+    gLevelMapSelection = &hotspots_[1];
+    gLog.completedAreas = 1u << 2; // only the first level's area
+    EXPECT_EQ(Press(true, false), 0);
+    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(gLog.jolts, 1);
+    EXPECT_EQ(gLog.rumbles, 1);
+    EXPECT_EQ(Menu_GetCurrentWord(), kShopMenuId);
+
+    gLog.sounds.clear();
+    gLog.completedAreas |= 1u << 3;
+    EXPECT_EQ(Press(true, false), 0);
+    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundAccept});
+    EXPECT_EQ(gShopShared.levelMapSelection[0], 1) << "the location";
+    EXPECT_EQ(gShopShared.levelMapSelection[1], 1) << "and its level, for the level-entry menu";
+    EXPECT_EQ(Menu_GetCurrentWord(), kLevelEntryMenuId);
+
+    gLog.sounds.clear();
+    EXPECT_EQ(Press(false, true), 1) << "back leaves";
+    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundBack});
+}
+
+TEST_F(ShopLevelSelectTest, CornerPromptsFollowTheOpenYearsAndFadeInOnArrival)
+{
+    LevelSelectMapDisplay* board = Board();
+    board->pointer[0] = board->pointer[1] = 0.25f;
+    counter_->DrawHud();
+    EXPECT_TRUE(gLog.prompts.empty()) << "no other year open: no way on";
+
+    board->yearUnlocked[1] = 1; // the second year: the way right
+    gLog.prompts.clear();
+    counter_->DrawHud();
+    ASSERT_EQ(gLog.prompts, std::vector<std::string>{">"});
+    const float early = gLog.opacities[0];
+
+    // Across to the top right: "<" fades in, ">" out on the same line.
+    board->pointer[0] = 0.75f;
+    gLog.prompts.clear();
+    gLog.opacities.clear();
+    counter_->DrawHud();
+    EXPECT_EQ(gShopShared.levelMapCorner[0], 1);
+    EXPECT_EQ(gShopShared.levelMapCorner[1], 1);
+    EXPECT_EQ(gShopShared.levelMapCorner[2], 0);
+    ASSERT_EQ(gLog.prompts, (std::vector<std::string>{"<", ">"}));
+    EXPECT_LT(gLog.opacities[0], gLog.opacities[1]) << "the new arrow starts faint";
+    for (int i = 0; i < 10; ++i)
+        counter_->DrawHud();
+    gLog.prompts.clear();
+    gLog.opacities.clear();
+    counter_->DrawHud();
+    ASSERT_EQ(gLog.prompts.size(), 1u) << "the old arrow has faded out";
+    EXPECT_GT(gLog.opacities[0], early);
+
+    gLog.fade = 0.5f; // nothing while a screen fade runs
+    gLog.prompts.clear();
+    counter_->DrawHud();
+    EXPECT_TRUE(gLog.prompts.empty());
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The shop run as the menu stack runs it: a shop page (id 17) on the real
+// stack whose frame hands the input step's pad record to the shop, the real
+// gold-brick counter, and a recording save record for the studs and bricks.
+#include "game/shop/Shop.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/shop/ShopCodes.h"
+#include "game/shop/ShopSales.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kAccept = 0x40, kBack = 0x20;
+
+struct SaveRecord {
+    uint64_t studs = 0;
+    uint32_t bricks = 0;
+    std::vector<int32_t> sounds;
+    int32_t flashes = 0;
+};
+SaveRecord gSave;
+Shop gShop;
+int32_t gLeaves = 0;
+
+void PageEnter(MenuState*) { Shop_Open(&gShop); }
+void PageDraw(MenuState*) {}
+void PageFrame(MenuState* state)
+{
+    const MenuPadRecord pad = MenuPadRecord_FromMenu(state);
+    if (Shop_Update(&gShop, &pad)) {
+        ++gLeaves;
+        Menu_Pop();
+    }
+}
+void PageLeave(MenuState*) { Shop_Close(&gShop); }
+
+class ShopMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
+        savedShop_ = gShopServices;
+        savedSales_ = gShopSalesServices;
+        savedCounters_ = gShopCounterServices;
+        gSave = SaveRecord{};
+        gLeaves = 0;
+        ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
+        s.studTotal = [] { return gSave.studs; };
+        s.setStudTotal = [](uint64_t v) { gSave.studs = v; };
+        s.playSound = [](int32_t id) { gSave.sounds.push_back(id); };
+        s.flashStudCounter = [](float) { ++gSave.flashes; };
+        gShopServices = s;
+        ShopSalesServices sales;
+        sales.goldBricksBought = [] { return gSave.bricks; };
+        sales.setGoldBricksBought = [](uint32_t b) { gSave.bricks = b; };
+        gShopSalesServices = sales;
+        gShopCounterServices = ShopCounterServices{};
+
+        gMenuSystem = MenuSystem{};
+        static const MenuRegistration kPages[] = {
+            {kShopMenuId, PageEnter, PageDraw, PageFrame, PageLeave, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+        Menu_RegisterGameMenus(kPages, 1, 0, 0, 0);
+        Menu_ResetStack();
+        gMenuInput = MenuInputState{};
+        gMenuInput.active = 1;
+        Shop_Create(&gShop, nullptr, 0, &world_);
+        ASSERT_EQ(Shop_SelectCategory(&gShop, kShopSlotGoldBricks), 1);
+        ASSERT_EQ(Menu_Push(kShopMenuId, -1), 1);
+        Frame(0); // the push holds input back for a frame
+    }
+    void TearDown() override
+    {
+        for (ShopCategoryBase*& c : gShop.slots) {
+            delete c;
+            c = nullptr;
+        }
+        gShop = Shop{};
+        gShopServices = savedShop_;
+        gShopSalesServices = savedSales_;
+        gShopCounterServices = savedCounters_;
+        gShopShared = ShopShared{};
+        gMenuSystem = *savedMenus_;
+        gMenuInput = MenuInputState{};
+    }
+    static void Frame(uint32_t pressed)
+    {
+        gMenuInput.active = 1;
+        MenuStack_UpdateInput(pressed, pressed, 0, 0, 1.0f / 30.0f, kAccept, kBack, 0, 0);
+    }
+    static ShopItemBase* Selected() { return gShop.current ? gShop.current->selected : nullptr; }
+
+    WorldInfo world_;
+
+private:
+    std::unique_ptr<MenuSystem> savedMenus_;
+    ShopServices savedShop_;
+    ShopSalesServices savedSales_;
+    ShopCounterServices savedCounters_;
+};
+
+TEST_F(ShopMenuTest, APurchaseThroughTheMenuChargesTheSaveAndARefusalOnlyGivesFeedback)
+{
+    ASSERT_EQ(Menu_GetCurrentWord(), kShopMenuId);
+    ASSERT_EQ(Shop_UsesShopCamera(&gShop), 1) << "the shop page is on top";
+    ASSERT_NE(Selected(), nullptr);
+    Frame(kMenuPadRight);
+    ShopItemBase* second = Selected();
+    ASSERT_NE(second, gShop.current->items.First()) << "right moved to the second brick";
+    EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundMove});
+    gSave.sounds.clear();
+    const uint32_t price = second->price;
+    ASSERT_GT(price, 0u);
+
+    gSave.studs = price - 1;
+    Frame(0);
+    Frame(kAccept);
+    EXPECT_EQ(gSave.studs, price - 1) << "refused: the studs stay";
+    EXPECT_EQ(gSave.bricks, 0u);
+    EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(gSave.flashes, 1) << "the counter flashes";
+    EXPECT_EQ(second->state, kShopItemForSale);
+
+    gSave.sounds.clear();
+    gSave.studs = price + 5;
+    Frame(0);
+    Frame(kAccept);
+    EXPECT_EQ(gSave.studs, 5u) << "charged exactly the price";
+    EXPECT_EQ(gSave.bricks, 1u << second->index);
+    EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundBought});
+    EXPECT_EQ(second->state, kShopItemOwned);
+
+    Frame(0);
+    Frame(kBack);
+    EXPECT_EQ(gLeaves, 1) << "back leaves the shop";
+    EXPECT_EQ(Menu_GetCurrentWord(), 0u);
+    EXPECT_EQ(Shop_UsesShopCamera(&gShop), 0);
+}
+
+} // namespace
