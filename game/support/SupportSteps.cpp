@@ -29,7 +29,6 @@ void ControlMode_Step() {}
 void LevelSound_Step() {}
 void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
 void LevelParticles_Reload() { LevelParticles_Restart(gCurrentWorld); }
-void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 // The loaded level's hooks run through the level-callback record (the level-started call just
 // before); the game hooks have no per-level step besides.
 void Game_HooksStep() {}
@@ -64,23 +63,6 @@ void Builder_Draw() { Builder_Draw(theBuilderEditor, gCurrentWorld); }
 void Camera_DrawView() {}
 void Camera_EndStep() {}
 
-
-
-void GamePads_JoinStep(FrameworkEventData* event)
-{
-    (void)event;
-    PENDING("GamePads_JoinStep");
-}
-
-
-
-
-
-void GamePads_OnInputEvent(FrameworkEventData* event)
-{
-    (void)event;
-    PENDING("GamePads_OnInputEvent");
-}
 
 // The framework and the render core keep no state of their own for the trailer request or the
 // system menu's answer here: the caller's steps around these do the work.
