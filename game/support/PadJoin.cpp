@@ -99,6 +99,9 @@ int32_t RyPadHasKnownLayout(int32_t device, int32_t)
         return 1;
     if (!RyPadContext || device < 0 || device >= RY_PAD_SLOTS)
         return 0;
+    // A device without a product id has no profile (an empty user row would match it).
+    if (RyPadDeviceProductId(RyPadContext->devices[device]) == 0)
+        return 0;
     return RyPadFindDescription(RyPadContext, 6, device, -1) ? 1 : 0;
 }
 
