@@ -1,6 +1,9 @@
 #include "game/support/ControlsOverlay.h"
 
+#include "game/support/GameModes.h"
+#include "game/support/KuboGameThingHooks.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryprompt.h"
@@ -374,6 +377,24 @@ TEST(ControlsOverlayCallbacks, ConfigureInstallsThePromptHookAndFilter)
     RySetPromptDrawHook(nullptr);
     RyPadSetControlFilter(nullptr);
     ControlsOverlay_Clear();
+}
+
+TEST_F(ControlsOverlayTest, TheFrameDrawsTheOpenOverlayThroughThePromptHook)
+{
+    static int32_t draws;
+    draws = 0;
+    RySetPromptDrawHook([] { ++draws; });
+    KuboGameThing thing;
+    thing.mode = kModePadCheck;
+    KuboGameThing_Render(&thing, 5300, 0.0f);
+    EXPECT_EQ(draws, 0); // closed
+    GivePort0(kPad);
+    OpenOne();
+    KuboGameThing_Render(&thing, 5300, 0.0f);
+    KuboGameThing_Render(&thing, 800, 0.0f);
+    EXPECT_EQ(draws, 1);
+    RySetPromptDrawHook(nullptr);
+    EXPECT_EQ(RyPromptDraw(), 0);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GamePads.h"
+#include "game/support/PadJoin.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SupportSteps.h"
 #include "game/transitions/ScreenFade.h"
@@ -166,6 +167,9 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
     for (int32_t i = 0; i < players; ++i)
         gPadPlayers.reads[i] = GamePad_Read(i);
     DropOutStep(world);
+    // While a joining pad is set up in the controls overlay, the overlay takes the pads.
+    if (GamePads_ControllerMenuStep())
+        return;
 
     const PadPlayerServices& s = gPadPlayerServices;
     if (s.dropIn && s.dropIn())

@@ -7,6 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/PlayFrame.h"
 #include "game/support/ControlsOverlay.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GamePadPlayers.h"
 #include "game/support/GamePads.h"
@@ -179,6 +180,20 @@ int32_t GamePads_ControllerMenuUpdate(float frameTime)
     const int32_t result = ControlsOverlay_Update(PortRecord(0), PortRecord(1), frameTime);
     GamePads_OnControllerResult(result);
     return result;
+}
+
+int32_t GamePads_ControllerMenuStep()
+{
+    if (gPadJoin.pendingPort == kNoJoinPort)
+        return 0;
+    // Closed some other way (the pause's end closes it): the assignment is cancelled.
+    if (!ControlsOverlay_IsOpen()) {
+        GamePads_OnControllerResult(kOverlayCancelled);
+        return 0;
+    }
+    // The game is paused meanwhile: the overlay runs on the real frame time.
+    GamePads_ControllerMenuUpdate(gGameFramework ? gGameFramework->frame.rawFrameTime : Game_FrameTime);
+    return 1;
 }
 
 void GamePads_JoinStep(FrameworkEventData* event)

@@ -39,5 +39,8 @@ void GamePads_OnControllerResult(int32_t result);
 // The controller menu's frame: the overlay updated with the two players' pads, its answer handled.
 // The overlay's update result.
 int32_t GamePads_ControllerMenuUpdate(float frameTime);
+// The players' pad update runs the controller menu's frame while a joining pad is being set up
+// (1: the overlay took the pads this frame).
+int32_t GamePads_ControllerMenuStep();
 // The game modes' pad-port check.
 void GamePads_CheckPorts();

@@ -194,18 +194,20 @@ TEST_F(PadJoinFlowTest, AnUnknownControllerJoinsOnlyWhenTheOverlayIsAccepted)
     gGameFramework->frame.paused = 1;
 
     // Cross on the second pad accepts "done".
+    // The players' pad update runs the overlay on the real frame time while the game is paused.
     auto frame = [&](uint32_t buttons, float dt) {
         RyPadRecords[5].buttons = buttons;
-        return GamePads_ControllerMenuUpdate(dt);
+        gGameFramework->frame.rawFrameTime = dt;
+        return GamePads_ControllerMenuStep();
     };
-    frame(0, 1.0f);
+    EXPECT_EQ(frame(0, 1.0f), 1);
     for (int32_t i = 0; i < 4; ++i)
         frame(0, 0.1f);
     frame(0x40, 0.1f);
-    int32_t result = 0;
     for (int32_t i = 0; i < 20 && ControlsOverlay_IsOpen(); ++i)
-        result = frame(0, 0.25f);
-    EXPECT_EQ(result, kOverlayAccepted);
+        frame(0, 0.25f);
+    EXPECT_EQ(ControlsOverlay_IsOpen(), 0);
+    EXPECT_EQ(frame(0, 0.25f), 0); // nothing pending any more
     EXPECT_EQ(gPadJoin.confirmedPort, 1);
     EXPECT_EQ(gPadJoin.pendingPort, kNoJoinPort);
     ASSERT_NE(thing->pauseRequest, nullptr);
@@ -229,7 +231,9 @@ TEST_F(PadJoinFlowTest, ACancelledAssignmentUnassignsThePad)
     ASSERT_EQ(gPadJoin.pendingPort, 1);
     GamePads_OnControllerResult(4); // a close request answers nothing
     EXPECT_EQ(gPadJoin.pendingPort, 1);
-    GamePads_OnControllerResult(kOverlayCancelled);
+    // Closed by someone else: the next step cancels the assignment.
+    ControlsOverlay_ForceClose();
+    EXPECT_EQ(GamePads_ControllerMenuStep(), 0);
     EXPECT_EQ(gPadJoin.pendingPort, kNoJoinPort);
     EXPECT_EQ(gPadJoin.confirmedPort, kNoJoinPort);
     EXPECT_EQ(RyPadPorts[1].pad, -1);

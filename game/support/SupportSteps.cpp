@@ -13,6 +13,7 @@
 #include "game/support/AudioOptions.h"
 #include "game/support/GameMusic.h"
 #include "game/support/LevelParticles.h"
+#include "game/support/LevelProgress.h"
 #include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
@@ -73,7 +74,8 @@ void IconTemplate_LoadMask() {}
 void GameRules_ApplyCharacterDefaults() { CharDefs_DeriveAbilityMask(); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 
-void GameProgress_Reset(struct WorldInfo*) { PENDING("GameProgress_Reset"); }
+// The level start's game progress reset is the played level's progress record reset.
+void GameProgress_Reset(struct WorldInfo* world) { LevelProgress_Reset(world, 0); }
 // The small modules and the thing data keep no per-level state of their own beyond what the
 // named resets around these clear.
 void SmallModules_Reset() {}
