@@ -34,8 +34,14 @@
 PadPlayerState gPadPlayers;
 
 namespace {
-int32_t NoKey(int32_t) { return 0; }
-int32_t NoKeyboard() { return -1; }
+int32_t KeyPressed(int32_t key) { return key >= 0 && RyKeyWasPressed(uint32_t(key)) ? 1 : 0; }
+// Port 1 before port 0: the port whose device is the keyboard.
+int32_t KeyboardPort()
+{
+    if (RyPadIsKeyboard(RyPadGetSlot(1, 1)))
+        return 1;
+    return RyPadIsKeyboard(RyPadGetSlot(0, 1)) ? 0 : -1;
+}
 
 constexpr uint32_t kStateDroppingOut = 0x40000;
 constexpr uint32_t kLevelPlayable = 0x2;
@@ -149,8 +155,8 @@ PadPlayerServices PadPlayerServices_Defaults()
     PadPlayerServices s;
     s.dropOut = [](int32_t i) { Player_DropOut(i, 0, 0, 0, 0); };
     s.pathBlocking = AIPathControl_IsBlocking;
-    s.keyPressed = NoKey;
-    s.keyboardPort = NoKeyboard;
+    s.keyPressed = KeyPressed;
+    s.keyboardPort = KeyboardPort;
     s.applyStoredOptions = Audio_ApplyStoredOptions;
     s.requestPause = [](int32_t slot) { GameThing_RequestPause(KuboGameThing_Instance(), slot, 1); };
     s.requestResume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
