@@ -129,3 +129,8 @@ void ScreenDraw_Reset() { PENDING("ScreenDraw_Reset"); }
 void FrontEnd_SequenceReset() {}
 // The collection display keeps no per-level state here.
 void CollectionDisplay_Reset() {}
+
+// The status display is not built yet.
+void StatusHud_RefreshCounters() { PENDING("StatusHud_RefreshCounters"); }
+void StatusHud_Reset(int32_t) { PENDING("StatusHud_Reset"); }
+void FrontEnd_StatusLoaded() { PENDING("FrontEnd_StatusLoaded"); }

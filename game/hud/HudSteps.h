@@ -52,3 +52,9 @@ void Hud_StageDraw3();
 // Per-level resets the level start runs.
 void FrontEnd_SequenceReset();
 void CollectionDisplay_Reset();
+
+// The status display after a save was loaded: its two counter blocks from the game data, its reset
+// and the front end told.
+void StatusHud_RefreshCounters();
+void StatusHud_Reset(int32_t mode);
+void FrontEnd_StatusLoaded();

@@ -1,6 +1,7 @@
 #include "game/levels/AreaTable.h"
 
 #include "game/chartypes/CharList.h"
+#include "platform/foundation/system/Pending.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/GameWorld.h"
@@ -564,4 +565,10 @@ void Areas_ConfigureList()
     AreaRecord* first = AreaTable_Load("levels\\areas.txt", PermBuffer_Cursor(), *PermBuffer_End(), kAreaCapacity, &count);
     gAreas = first;
     gAreaCount = first ? count : 0;
+}
+
+uint8_t AreaRecord_CompletionByte(const AreaRecord&)
+{
+    PENDING("AreaRecord_CompletionByte");
+    return 0;
 }

@@ -134,3 +134,6 @@ extern uint16_t* gUnnumberedAreas;
 extern int32_t gUnnumberedAreaCount;
 
 void Areas_ConfigureList();
+
+// The area's completion byte (bit 0: the area counts towards completion), not read from the area file yet.
+uint8_t AreaRecord_CompletionByte(const AreaRecord& area);

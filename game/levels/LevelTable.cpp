@@ -1,6 +1,7 @@
 #include "game/levels/LevelTable.h"
 
 #include "game/levels/GameWorld.h"
+#include "platform/foundation/system/Pending.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelWords.h"
 #include "game/support/Extras.h"
@@ -604,4 +605,15 @@ void Levels_ConfigureList()
         LevelTable_Load("levels\\levels.txt", PermBuffer_Cursor(), *PermBuffer_End(), kLevelCapacity, &count, nullptr);
     gLevels = first;
     gLevelCount = first ? count : 0;
+}
+
+uint8_t LevelRecord_BonusFlags(const LevelRecord&)
+{
+    PENDING("LevelRecord_BonusFlags");
+    return 0;
+}
+uint8_t LevelRecord_VehicleByte(const LevelRecord&)
+{
+    PENDING("LevelRecord_VehicleByte");
+    return 0;
 }

@@ -202,3 +202,8 @@ const LevelExtraKeyword* LevelTable_GetExtraKeywords();
 
 // Start-up's names for the same services.
 void Levels_ConfigureList();
+
+// The completion count's level fields the level file does not give yet: the bonus flags (bit 0 loose
+// bonus, bit 1 bonus level) and the vehicle byte (bit 0 a counted vehicle level).
+uint8_t LevelRecord_BonusFlags(const LevelRecord& level);
+uint8_t LevelRecord_VehicleByte(const LevelRecord& level);

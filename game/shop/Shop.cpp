@@ -1,6 +1,7 @@
 #include "game/shop/Shop.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
+#include "platform/foundation/system/Pending.h"
 #include "game/shop/ShopCodes.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/MenuStack.h"
@@ -379,4 +380,15 @@ int32_t Shop_IsClipViewer(Shop* shop)
 int32_t Shop_IsLevelSelect(Shop* shop)
 {
     return shop && shop->current && shop->current == shop->slots[kShopSlotLevelSelect] ? 1 : 0;
+}
+
+int32_t ShopCharacters_IsEnabled(int32_t)
+{
+    PENDING("ShopCharacters_IsEnabled");
+    return 0;
+}
+int32_t ShopCharacters_IsBought(int32_t)
+{
+    PENDING("ShopCharacters_IsBought");
+    return 0;
 }

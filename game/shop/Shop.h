@@ -190,3 +190,8 @@ void Shop_GetCamera(Shop* shop, float* position, float* target);
 int32_t Shop_IsBrowsing(Shop* shop);
 int32_t Shop_IsClipViewer(Shop* shop);
 int32_t Shop_IsLevelSelect(Shop* shop);
+
+// The shop's character entries (40-byte records): whether one is offered and whether it was bought.
+constexpr int32_t kShopCharacterEntries = 44;
+int32_t ShopCharacters_IsEnabled(int32_t entry);
+int32_t ShopCharacters_IsBought(int32_t entry);

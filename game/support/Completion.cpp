@@ -5,9 +5,11 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/shop/Shop.h"
+#include "game/support/Extras.h"
+#include "game/support/KuboGame.h"
 #include "game/support/SaveData.h"
 #include "game/support/SupportSteps.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <algorithm>
 
@@ -16,17 +18,6 @@ CompletionSums gCompletionSums;
 
 namespace {
 using namespace SaveLayout;
-
-int32_t PendingUnits(int32_t)
-{
-    PENDING("Completion_CategoryUnits");
-    return 0;
-}
-int32_t PendingAchieved(int32_t, int32_t)
-{
-    PENDING("Completion_UnitAchieved");
-    return 0;
-}
 
 constexpr uint32_t kAreaSpecial = 0x62;
 constexpr uint32_t kAreaNotCounted = 0x2000;
@@ -109,7 +100,144 @@ void VisitUnits(UnitVisitor visit, bool withAchieved)
 }
 } // namespace
 
-CompletionSources CompletionSources_Defaults() { return CompletionSources{PendingUnits, PendingAchieved}; }
+namespace {
+using namespace SaveLayout;
+
+constexpr int32_t kFixedGroupUnits = 12;
+constexpr int32_t kFixedQuartetUnits = 4;
+constexpr uint32_t kLevelNoVehicleCount = 0x200;
+constexpr uint32_t kLevel2Vehicle = 0x2;
+constexpr uint32_t kAreaNoVehicleCount = 0x40u << 16; // bit 6 of the third flag byte
+constexpr uint8_t kLevelBonusComplete = 0x40;         // entry byte 3
+
+const AreaRecord* AreaOfLevel(const LevelRecord& l)
+{
+    return l.areaIndex < AreaCount() ? &gAreas[l.areaIndex] : nullptr;
+}
+bool CountedArea(const AreaRecord* a) { return a && (AreaRecord_CompletionByte(*a) & 1); }
+bool VehicleLevel(const LevelRecord& l)
+{
+    const AreaRecord* a = AreaOfLevel(l);
+    return (l.flags2 & kLevel2Vehicle) && !(l.flags & kLevelNoVehicleCount) && !(a && (a->flags & kAreaNoVehicleCount)) &&
+           (LevelRecord_VehicleByte(l) & 1);
+}
+bool UnlockRecord(const ExtraRecord& r) { return r.definition && !(r.definition->effectMask & kExtraAlwaysAvailable); }
+
+// The unit-th item of a category that matches, as an index into its table; -1 past the last.
+template <class Pred>
+int32_t NthLevel(int32_t unit, Pred match)
+{
+    for (int32_t i = 0; i < LevelCount(); ++i)
+        if (match(gLevels[i]) && unit-- == 0)
+            return i;
+    return -1;
+}
+int32_t NthCountedArea(int32_t unit)
+{
+    for (int32_t a = 0; a < AreaCount(); ++a)
+        if (CountedArea(&gAreas[a]) && unit-- == 0)
+            return a;
+    return -1;
+}
+int32_t NthUnlockRecord(int32_t unit)
+{
+    for (int32_t i = 0; i < gExtras.count && gExtras.list; ++i)
+        if (UnlockRecord(gExtras.list[i]) && unit-- == 0)
+            return i;
+    return -1;
+}
+bool BonusLevel(const LevelRecord& l) { return LevelRecord_BonusFlags(l) & 2; }
+bool LooseBonusLevel(const LevelRecord& l) { return (LevelRecord_BonusFlags(l) & 1) && !CountedArea(AreaOfLevel(l)); }
+
+uint8_t LevelByte(int32_t level, uint32_t offset)
+{
+    const RyLoadedBlock& b = gSaveData.block;
+    return b.data && level >= 0 && level < int32_t(SaveLayout::kLevelCapacity) ? b.U8(kLevels + kLevelEntryBytes * uint32_t(level) + offset)
+                                                                    : 0;
+}
+uint8_t AreaByte(int32_t area, uint32_t offset)
+{
+    const RyLoadedBlock& b = gSaveData.block;
+    return b.data && area >= 0 && area < int32_t(SaveLayout::kAreaCapacity) ? b.U8(kAreas + kAreaEntryBytes * uint32_t(area) + offset)
+                                                                  : 0;
+}
+} // namespace
+
+int32_t Completion_CategoryUnits(int32_t category)
+{
+    int32_t n = 0;
+    switch (category) {
+    case kCompUnlockRecords:
+        for (int32_t i = 0; i < gExtras.count && gExtras.list; ++i)
+            n += UnlockRecord(gExtras.list[i]);
+        return n;
+    case kCompFixedGroup: return kFixedGroupUnits;
+    case kCompFixedQuartet: return kFixedQuartetUnits;
+    case kCompBonusLevels:
+        for (int32_t i = 0; i < LevelCount(); ++i)
+            n += BonusLevel(gLevels[i]);
+        return n;
+    case kCompLooseBonus:
+        for (int32_t i = 0; i < LevelCount(); ++i)
+            n += LooseBonusLevel(gLevels[i]);
+        return n;
+    case kCompVehicleLevels:
+        for (int32_t i = 0; i < LevelCount(); ++i)
+            n += VehicleLevel(gLevels[i]);
+        return n;
+    case kCompCountedAreas:
+        for (int32_t a = 0; a < AreaCount(); ++a)
+            n += CountedArea(&gAreas[a]);
+        return n;
+    case kCompShopCharacters:
+        for (int32_t i = 0; i < kShopCharacterEntries; ++i)
+            n += ShopCharacters_IsEnabled(i) ? 1 : 0;
+        return n;
+    case kCompCharacters: return std::max(GameInterface_CountCharacters(), 0);
+    default: return 0;
+    }
+}
+
+int32_t Completion_UnitAchieved(int32_t category, int32_t unit)
+{
+    const RyLoadedBlock& b = gSaveData.block;
+    if (!b.data || unit < 0)
+        return 0;
+    switch (category) {
+    case kCompEpisodes:
+        return unit < int32_t(kBestResultCount) && b.U8(kBestResults + 16 + kBestResultBytes * uint32_t(unit)) ? 1 : 0;
+    case kCompTrueHero: return AreaByte(unit, 4) || AreaByte(unit, 5) ? 1 : 0; // either mode's award
+    case kCompAreaExtras: return AreaByte(unit / 2, 4 + uint32_t(unit % 2)) ? 1 : 0;
+    case kCompUnlockRecords: {
+        const int32_t i = NthUnlockRecord(unit);
+        return i >= 0 && Extras_IsUnlocked(i) ? 1 : 0;
+    }
+    case kCompBonusLevels:
+    case kCompLooseBonus: {
+        const int32_t l = category == kCompBonusLevels ? NthLevel(unit, BonusLevel) : NthLevel(unit, LooseBonusLevel);
+        return l >= 0 && (LevelByte(l, 3) & kLevelBonusComplete) ? 1 : 0;
+    }
+    case kCompVehicleLevels: {
+        const int32_t l = NthLevel(unit, VehicleLevel);
+        return l >= 0 && LevelByte(l, 1) ? 1 : 0;
+    }
+    case kCompCountedAreas: {
+        const int32_t a = NthCountedArea(unit);
+        return a >= 0 && (AreaByte(a, 10) & 0x20) ? 1 : 0;
+    }
+    case kCompShopCharacters: {
+        for (int32_t i = 0, left = unit; i < kShopCharacterEntries; ++i)
+            if (ShopCharacters_IsEnabled(i) && left-- == 0)
+                return ShopCharacters_IsBought(i) ? 1 : 0;
+        return 0;
+    }
+    case kCompCharacters: return GameInterface_CharacterUnlocked(unit) ? 1 : 0;
+    // The fixed units name no record that marks them.
+    default: return 0;
+    }
+}
+
+CompletionSources CompletionSources_Defaults() { return CompletionSources{Completion_CategoryUnits, Completion_UnitAchieved}; }
 CompletionSources gCompletionSources = CompletionSources_Defaults();
 
 void Completion_ComputeMaxima()

@@ -39,7 +39,11 @@ struct CompletionSources {
     int32_t (*achieved)(int32_t category, int32_t unit);
 };
 extern CompletionSources gCompletionSources;
+// The sources' defaults: how many units a category counts, and whether its unit-th unit is achieved in
+// the save data (0 for categories the recount walks itself).
 CompletionSources CompletionSources_Defaults();
+int32_t Completion_CategoryUnits(int32_t category);
+int32_t Completion_UnitAchieved(int32_t category, int32_t unit);
 
 struct CompletionSums {
     uint32_t possible[kCompCategoryCount] = {};

@@ -4,6 +4,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/Completion.h"
+#include "game/support/Extras.h"
+#include "game/support/SaveData.h"
 #include "game/support/SaveDataTestSupport_test.h"
 #include "game/support/SupportSteps.h"
 
@@ -105,6 +107,45 @@ TEST_F(CompletionTest, ARecountCountsOnlyWhatIsAchieved)
     EXPECT_EQ(Completion_IsFull(), 0);
     EXPECT_EQ(gCompletionSums.possible[kCompLevelPoints], 12u);
     EXPECT_EQ(gCompletionSums.achieved[kCompLevelPoints], 2u);
+}
+
+TEST_F(CompletionTest, TheDefaultSourcesReadTheSaveDataAndTheExtrasList)
+{
+    using namespace SaveLayout;
+    const RyLoadedBlock& b = gSaveData.block;
+    // Episodes: the best-result record's flag byte; none past the eight records.
+    b.SetU8(kBestResults + 16 + kBestResultBytes * 2, 1);
+    const int32_t episodes[][2] = {{0, 0}, {2, 1}, {7, 0}, {8, 0}, {-1, 0}};
+    for (const auto& e : episodes)
+        EXPECT_EQ(Completion_UnitAchieved(kCompEpisodes, e[0]), e[1]) << "episode " << e[0];
+    // True hero: either mode's award of the area; area extras: one unit per award.
+    b.SetU8(kAreas + kAreaEntryBytes * 2 + 5, 1);
+    b.SetU8(kAreas + kAreaEntryBytes * 3 + 4, 1);
+    const int32_t awards[][3] = {{kCompTrueHero, 2, 1}, {kCompTrueHero, 3, 1}, {kCompTrueHero, 1, 0},
+                                 {kCompTrueHero, 72, 0},   {kCompAreaExtras, 5, 1}, {kCompAreaExtras, 4, 0},
+                                 {kCompAreaExtras, 6, 1},  {kCompAreaExtras, 7, 0}};
+    for (const auto& a : awards)
+        EXPECT_EQ(Completion_UnitAchieved(a[0], a[1]), a[2]) << "category " << a[0] << " unit " << a[1];
+    EXPECT_EQ(Completion_CategoryUnits(kCompFixedGroup), 12);
+    EXPECT_EQ(Completion_CategoryUnits(kCompFixedQuartet), 4);
+    EXPECT_EQ(Completion_UnitAchieved(kCompFixedGroup, 0), 0);
+    EXPECT_EQ(Completion_CategoryUnits(kCompLevelPoints), 0); // walked by the recount itself
+
+    // Unlock records: the extras whose definition is not always available.
+    const ExtraDefinition plain{"plain", nullptr, 0}, always{"always", nullptr, kExtraAlwaysAvailable};
+    ExtraRecord list[4];
+    list[0].definition = &plain;
+    list[1].definition = &always;
+    list[2].definition = &plain;
+    const ExtrasState saved = gExtras;
+    gExtras.list = list;
+    gExtras.count = 3;
+    EXPECT_EQ(Completion_CategoryUnits(kCompUnlockRecords), 2);
+    gExtras = saved;
+
+    // Without a save block nothing is achieved.
+    gSaveData.block.data = nullptr;
+    EXPECT_EQ(Completion_UnitAchieved(kCompEpisodes, 2), 0);
 }
 
 } // namespace

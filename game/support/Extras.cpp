@@ -158,3 +158,9 @@ void Extras_SetFoundInArea(int32_t extra, int32_t area)
 }
 
 
+
+int32_t Extras_IsUnlocked(int32_t)
+{
+    PENDING("Extras_IsUnlocked");
+    return 0;
+}

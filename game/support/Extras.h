@@ -67,3 +67,6 @@ void Extras_SetFoundInArea(int32_t extra, int32_t area);
 int32_t Debris_FindByName(const char* name);
 // The phobia bits of the layer entry the name index gives the name; 0 when unknown.
 uint32_t TypeTable_IdByName(const char* name);
+
+// Whether the list's extra has been unlocked (bought or found); the unlock record is the shop's.
+int32_t Extras_IsUnlocked(int32_t index);

@@ -19,6 +19,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GamePads.h"
+#include "game/support/PadJoin.h"
 #include "game/support/PlayModes.h"
 #include "game/support/SupportSteps.h"
 #include "game/transitions/ScreenFade.h"
@@ -33,8 +34,14 @@
 PadPlayerState gPadPlayers;
 
 namespace {
-int32_t NoKey(int32_t) { return 0; }
-int32_t NoKeyboard() { return -1; }
+int32_t KeyPressed(int32_t key) { return key >= 0 && RyKeyWasPressed(uint32_t(key)) ? 1 : 0; }
+// Port 1 before port 0: the port whose device is the keyboard.
+int32_t KeyboardPort()
+{
+    if (RyPadIsKeyboard(RyPadGetSlot(1, 1)))
+        return 1;
+    return RyPadIsKeyboard(RyPadGetSlot(0, 1)) ? 0 : -1;
+}
 
 constexpr uint32_t kStateDroppingOut = 0x40000;
 constexpr uint32_t kLevelPlayable = 0x2;
@@ -148,8 +155,8 @@ PadPlayerServices PadPlayerServices_Defaults()
     PadPlayerServices s;
     s.dropOut = [](int32_t i) { Player_DropOut(i, 0, 0, 0, 0); };
     s.pathBlocking = AIPathControl_IsBlocking;
-    s.keyPressed = NoKey;
-    s.keyboardPort = NoKeyboard;
+    s.keyPressed = KeyPressed;
+    s.keyboardPort = KeyboardPort;
     s.applyStoredOptions = Audio_ApplyStoredOptions;
     s.requestPause = [](int32_t slot) { GameThing_RequestPause(KuboGameThing_Instance(), slot, 1); };
     s.requestResume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
@@ -166,6 +173,9 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
     for (int32_t i = 0; i < players; ++i)
         gPadPlayers.reads[i] = GamePad_Read(i);
     DropOutStep(world);
+    // While a joining pad is set up in the controls overlay, the overlay takes the pads.
+    if (GamePads_ControllerMenuStep())
+        return;
 
     const PadPlayerServices& s = gPadPlayerServices;
     if (s.dropIn && s.dropIn())

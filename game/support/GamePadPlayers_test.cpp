@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,36 @@ TEST_F(PadPlayers, IdleTimeGrowsOnlyForAStillPlayerInPlainPlay)
     gPlayState.playStateWord = 2;
     GamePads_UpdatePlayers(nullptr);
     EXPECT_FLOAT_EQ(info_[1].idleTime, 0.0f);
+}
+
+TEST(PadPlayerDefaults, TheKeyboardPortAndKeysComeFromTheEngine)
+{
+    auto context = std::make_unique<RyPadInputContext>();
+    RyPadInputContext* savedContext = RyPadContext;
+    RyPadPort savedPorts[RY_PAD_PORT_COUNT];
+    std::copy(std::begin(RyPadPorts), std::end(RyPadPorts), savedPorts);
+    RyPadContextInit(context.get());
+    RyPadContext = context.get();
+    const PadPlayerServices s = PadPlayerServices_Defaults();
+    const RyPadPort none{-1, 0, 0};
+    struct Case {
+        int32_t port0, port1, expected;
+    };
+    for (const Case& c : {Case{-1, -1, -1}, Case{11, -1, 0}, Case{4, 13, 1}, Case{11, 13, 1}, Case{4, 5, -1}}) {
+        RyPadPorts[0] = c.port0 < 0 ? none : RyPadPort{c.port0, 1, 1};
+        RyPadPorts[1] = c.port1 < 0 ? none : RyPadPort{c.port1, 1, 1};
+        EXPECT_EQ(s.keyboardPort(), c.expected) << c.port0 << " " << c.port1;
+    }
+    // Escape went down this frame; Backspace is held from the last one.
+    context->keyHalf = 0;
+    context->keyState[0][kKeyEscape] = 0x80;
+    context->keyState[0][kKeyBackspace] = context->keyState[1][kKeyBackspace] = 0x80;
+    EXPECT_EQ(s.keyPressed(kKeyEscape), 1);
+    EXPECT_EQ(s.keyPressed(kKeyBackspace), 0);
+    EXPECT_EQ(s.keyPressed(kKeyPause), 0);
+    EXPECT_EQ(s.keyPressed(-1), 0);
+    std::copy(std::begin(savedPorts), std::end(savedPorts), RyPadPorts);
+    RyPadContext = savedContext;
 }
 
 } // namespace

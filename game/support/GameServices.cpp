@@ -11,6 +11,7 @@
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
 #include "game/support/LoadingCauldron.h"
+#include "game/support/PadJoin.h"
 #include "game/support/Pause.h"
 #include "game/support/PlayFrameSteps.h"
 #include "game/support/GameMusic.h"
@@ -37,7 +38,6 @@ namespace {
 void WorldMapUpdate(KuboGameThing* thing) { WorldMap_Update(thing); }
 void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
 void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
-void PadsCheckPorts() { PENDING("GamePads_CheckPorts"); }
 void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
 void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
 {
@@ -101,7 +101,7 @@ GameServices GameServices_Defaults()
     s.worldMapUpdate = WorldMapUpdate;
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
-    s.padsCheckPorts = PadsCheckPorts;
+    s.padsCheckPorts = GamePads_CheckPorts;
     s.padsDropInTest = [] { return GamePads_CanPlayerJoin(nullptr); };
     s.cameraResetForPlay = GameCam_ResetForPlay;
     s.playMovie = Movie_Play;

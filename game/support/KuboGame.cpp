@@ -278,3 +278,14 @@ void DovanGame::GetLevelThingTypes(const LevelThingType** table, void** second)
 void DovanGame::CreateGizmoInterface() { Replace<DovanGizmo>(gizmo); }
 
 void DovanGame::CreateAIInterface() { Replace<DovanAI>(ai); }
+
+int32_t GameInterface_CountCharacters()
+{
+    PENDING("GameInterface_CountCharacters");
+    return 0;
+}
+int32_t GameInterface_CharacterUnlocked(int32_t)
+{
+    PENDING("GameInterface_CharacterUnlocked");
+    return 0;
+}

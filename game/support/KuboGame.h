@@ -185,3 +185,7 @@ struct DovanLevelDataServices {
     void* (*createSwarmManager)(WorldInfo* world, const char* definition);
 };
 extern DovanLevelDataServices gDovanLevelDataServices;
+
+// The game interface's character counter and whether its unit-th character is unlocked.
+int32_t GameInterface_CountCharacters();
+int32_t GameInterface_CharacterUnlocked(int32_t index);

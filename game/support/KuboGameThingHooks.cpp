@@ -9,6 +9,7 @@
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/PlayFrame.h"
+#include "game/support/ControlsOverlay.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGameFramework.h"
@@ -19,6 +20,7 @@
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIClipNotice.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/ryprompt.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <new>
@@ -29,6 +31,7 @@ TrailerState gTrailer;
 namespace {
 
 constexpr int32_t kStageBackdrop = 800;
+constexpr int32_t kStageOverlay = 5300;
 
 bool TitlesIsCurrent() { return gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level->titlesLevel; }
 
@@ -172,6 +175,9 @@ LevelRecord* Levels_FindByName(const char* name)
 
 void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
 {
+    // The controls overlay draws over every mode, through the engine's prompt hook.
+    if (stage == kStageOverlay && ControlsOverlay_IsOpen())
+        RyPromptDraw();
     if (stage == kStageBackdrop && !gPlayFrame.stillScreenShown)
         gKuboGameFramework.UpdateIrradiance();
     switch (thing->mode) {

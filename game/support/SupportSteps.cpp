@@ -13,6 +13,7 @@
 #include "game/support/AudioOptions.h"
 #include "game/support/GameMusic.h"
 #include "game/support/LevelParticles.h"
+#include "game/support/LevelProgress.h"
 #include "game/support/SaveData.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
@@ -30,7 +31,6 @@ void ControlMode_Step() {}
 void LevelSound_Step() {}
 void CharActions_RoutinesStep() { CharActions_RunAllRoutines(); }
 void LevelParticles_Reload() { LevelParticles_Restart(gCurrentWorld); }
-void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 // The loaded level's hooks run through the level-callback record (the level-started call just
 // before); the game hooks have no per-level step besides.
 void Game_HooksStep() {}
@@ -66,23 +66,6 @@ void Camera_DrawView() {}
 void Camera_EndStep() {}
 
 
-
-void GamePads_JoinStep(FrameworkEventData* event)
-{
-    (void)event;
-    PENDING("GamePads_JoinStep");
-}
-
-
-
-
-
-void GamePads_OnInputEvent(FrameworkEventData* event)
-{
-    (void)event;
-    PENDING("GamePads_OnInputEvent");
-}
-
 // The framework and the render core keep no state of their own for the trailer request or the
 // system menu's answer here: the caller's steps around these do the work.
 void Framework_TellTrailer() {}
@@ -92,7 +75,8 @@ void IconTemplate_LoadMask() {}
 void GameRules_ApplyCharacterDefaults() { CharDefs_DeriveAbilityMask(); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 
-void GameProgress_Reset(struct WorldInfo*) { PENDING("GameProgress_Reset"); }
+// The level start's game progress reset is the played level's progress record reset.
+void GameProgress_Reset(struct WorldInfo* world) { LevelProgress_Reset(world, 0); }
 // The small modules and the thing data keep no per-level state of their own beyond what the
 // named resets around these clear.
 void SmallModules_Reset() {}
