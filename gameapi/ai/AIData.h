@@ -244,12 +244,23 @@ public:
     mutable float position[3] = {};
 };
 
-// A cell riding on a moving object. Its floor casts are the physics scene's
-// business; here it keeps its place in its graph's dynamic-node list.
+// A cell riding on a moving object: its position is the object's plus the
+// floor offset, and its casts go against the object's collision geometry
+// (in the body's own frame); without a body they all miss.
 class ConvexDynamicNode : public ConvexNode {
 public:
     ConvexDynamicNode() { isDynamic = 1; }
     ~ConvexDynamicNode() override;
+    void GetPosition(float* out) const override;
+    void GetCentre(float* out) const override;
+    bool RayHit(const float* point, const float* ray, float* best) const override;
+    // Drops the point onto the object's surface (from 500 above, 1000 down).
+    bool ProjectPoint(float* point) const override;
+    // Whether a cast from 0.05 above the point, 1000 down, meets the object.
+    bool IsPointOn(const float* point) const;
+    // The top of the object under its position (a cast from 60 above, 100
+    // down), in the body's frame; zero on a miss or without a body.
+    void UpdateFloorOffset();
     float floorOffset[3] = {};
     // The scene object the cell rides on (not owned).
     PlaceableBase* object = nullptr;
