@@ -8,6 +8,7 @@
 
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/CSList.h"
 #include "gameapi/scene/Placeable.h"
 
@@ -575,6 +576,33 @@ public:
     uint32_t groupValid = 0; // bit i: group position i stands on the graph
     float rowSpacing = 1.0f;
     float columnSpacing = 1.0f;
+    // The editor's settings of the spawner. The name field holds 255
+    // characters, more than the placeable's own name keeps.
+    char editorName[256] = {};
+    char scriptName[16] = {};
+    int32_t characterId = -1;
+    int16_t itemType = -1;
+    AIConvexLocator* spawnLocator = nullptr;   // not owned
+    AIConvexLocator* respawnLocator = nullptr; // not owned
+    AIConvexLocatorSet* locatorSet = nullptr;  // not owned
+    uint32_t spawnFlags = 0;
+    uint8_t creatureCount = 1;
+    uint8_t assignedSet = 0;
+    uint8_t activateDifficulty = 0;
+    int8_t activateType = 0;
+    int8_t minRespawns = 0;
+    int8_t maxRespawns = 0;
+    char ledFile = 0;
+    float scriptParameters[4] = {};
+    float minRespawnTime = 0.0f;
+    float maxRespawnTime = 0.0f;
+    float staggerStart = 0.0f;
+    float viewDistance = 0.0f;
+    float hearingDistance = 0.0f;
+    float minViewHeight = 0.0f;
+    float maxViewHeight = 0.0f;
+    uint32_t zones = kZoneBase;
+    EdClassObjectValue gameData = {};
 };
 
 // ---- path queries and routes -----------------------------------------------
