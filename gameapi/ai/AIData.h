@@ -425,6 +425,10 @@ public:
     std::vector<AIConvexLocatorSet*> sets;
     // Facing in 65536 units a turn, from the editor's rotation.
     int32_t heading = 0;
+    // A locator made by gameplay code: the object it stands for (not owned)
+    // and the key of the position and sizes it was made with.
+    PlaceableBase* linkedObject = nullptr;
+    uint32_t key = 0;
 };
 
 class AIConvexLocatorLink : public CSListLink<AIConvexLocatorLink> {

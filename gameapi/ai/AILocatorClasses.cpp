@@ -1,6 +1,7 @@
 #include "gameapi/ai/AILocatorClasses.h"
 
 #include "gameapi/ai/AILocatorLinks.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -402,6 +403,55 @@ void AIConvexLocatorHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCr
             data->locators.Unlink(locator);
     }
     delete locator;
+}
+
+AIConvexLocator* AIConvexLocatorHelper::CreateLocator(AIManager* manager, const float* position, float s1, float s2,
+                                                     uint32_t flags, const char* name, PlaceableBase* linkedObject)
+{
+    if (!manager || !position)
+        return nullptr;
+    const uint32_t key = AILocator_Key(position, s1, s2);
+    for (AIConvexLocator* l = manager->locators.First(); l;) {
+        AIConvexLocator* next = CSListHeader<AIConvexLocator>::Next(l);
+        const char* own = l->name ? ShortString_Text(l->name) : nullptr;
+        const bool sameName = name ? own && std::strcmp(own, name) == 0 : !own;
+        if (sameName) {
+            if (l->key == key || (l->flags & 0x40)) {
+                l->linkedObject = linkedObject;
+                return l;
+            }
+            if (gGameFramework) {
+                FrameworkContextRecord context{1, manager->sceneIndex, 0};
+                gGameFramework->SendDestroyEvent(static_cast<Placeable*>(l), ClassNumber(this), 0, 0, 0, &context);
+            }
+            manager->locators.Unlink(l);
+            gLevelEditor.destroying = 1;
+            DestroyObject(static_cast<Placeable*>(l), 0, 0, nullptr);
+            gLevelEditor.destroying = 0;
+        }
+        l = next;
+    }
+    auto* l = new (std::nothrow) AIConvexLocator(manager->sceneIndex);
+    if (!l)
+        return nullptr;
+    manager->locators.Append(l);
+    l->flags = flags;
+    l->SetPosition(position);
+    const float start[3] = {position[0], position[1] + 0.1f, position[2]};
+    const float ray[3] = {0.0f, -100.1f, 0.0f};
+    l->node = ConvexGraph_FindNodeAt(manager, start, ray, -1, 1);
+    l->radius = s1;
+    l->height = s2;
+    l->SetName(name);
+    l->attributes |= kAIAutoCreated;
+    l->autoCreated = l->attributes;
+    l->linkedObject = linkedObject;
+    l->key = key;
+    if (gGameFramework) {
+        FrameworkContextRecord context{1, manager->sceneIndex, 0};
+        gGameFramework->SendCreateEvent(static_cast<Placeable*>(l), ClassNumber(this), 0, 0, 0, 4, 0, &context);
+    }
+    return l;
 }
 
 int32_t AI_LocatorIndex(AIManager* data, const AIConvexLocator* locator)

@@ -75,6 +75,13 @@ public:
 
 class AIConvexLocatorHelper : public EdClassInterface {
 public:
+    // The manager's locator of that name (exactly; null matches only an
+    // unnamed one) made with the same position and sizes, or flagged 0x40:
+    // it now stands for the linked object. Same-named locators that differ
+    // are destroyed; without a match a new auto-created locator is made,
+    // set on the cell under it.
+    AIConvexLocator* CreateLocator(AIManager* manager, const float* position, float s1, float s2, uint32_t flags,
+                                   const char* name, PlaceableBase* linkedObject);
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Destroys every link naming the locator (each with its destroy event),
