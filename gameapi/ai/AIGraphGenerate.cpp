@@ -2,6 +2,7 @@
 
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AINavSettings.h"
 #include "gameapi/ai/AIRoute.h"
@@ -100,11 +101,8 @@ void CloseRun(Generation& g, ConvexNode* node, ConvexNode* to, const Side& s, in
     float a[4][4], b[4][4];
     g.Corners(s.x + s.sx * start, s.z + s.sz * start, a);
     g.Corners(s.x + s.sx * (start + length - 1), s.z + s.sz * (start + length - 1), b);
-    auto* e = new ConvexEdge;
-    std::memcpy(e->min, a[s.first], sizeof e->min);
-    std::memcpy(e->max, b[s.last], sizeof e->max);
-    e->destination = to;
-    node->AddEdge(e);
+    // The shared border of the run, turned so the cell lies on its left.
+    ConvexNode_CreateEdge(node, b[s.last], a[s.first], to, 0.0f, 0, 100.0f, 100.0f);
 }
 
 void ConnectSide(Generation& g, ConvexNode* node, const Side& s)

@@ -11,6 +11,14 @@
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/AIWorld.h"
+#include "gameapi/ai/ConvexGraphClasses.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassSearch.h"
+#include "gameapi/editor/EdObjectStream.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/ShortString.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -21,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -96,6 +105,41 @@ std::vector<AStarItem*> Route(AIManager* manager, const float* a, const float* b
     return items;
 }
 
+// What a graph holds, cell by cell in list order: corners, zones and every
+// edge's kind, destination position in the list, flag word and cost.
+std::vector<std::vector<float>> Describe(ConvexGraph* graph)
+{
+    std::vector<const ConvexNode*> order;
+    for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+        order.push_back(n);
+    auto position = [&](const ConvexNode* n) {
+        return float(std::find(order.begin(), order.end(), n) - order.begin());
+    };
+    std::vector<std::vector<float>> out;
+    for (const ConvexNode* c : order) {
+        ConvexNode* n = const_cast<ConvexNode*>(c);
+        std::vector<float> d{float(n->vertexCount), float(n->zones)};
+        for (int i = 0; i < n->vertexCount * 4; ++i)
+            d.push_back(n->vertices[i]);
+        for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e)) {
+            d.insert(d.end(), {float(e->Kind()), position(e->destination), float(e->required), e->GetCost(),
+                               float(e->flags & (kEdgeMinWall | kEdgeMaxWall))});
+            d.insert(d.end(), e->min, e->min + 3);
+            d.insert(d.end(), e->max, e->max + 3);
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
+// Whether the route item crosses into the bottom strip (z -2 to -1), which
+// runs under the wall through the bottom doorway.
+bool IntoBottomStrip(const AStarItem* item)
+{
+    const ConvexEdge* e = static_cast<const ConvexEdge*>(item);
+    return e->Kind() == kConvexEdge && e->min[2] <= -0.99f && e->max[2] <= -0.99f;
+}
+
 bool InDoorway(const AStarItem* item, float zLow, float zHigh)
 {
     const ConvexEdge* e = static_cast<const ConvexEdge*>(item);
@@ -124,8 +168,17 @@ TEST(AINavigationEndToEnd, GeneratedGraphWithGizmoPiecesAndAClosedDoorway)
     body->SetGeom(tiles);
     scene.AddEntity(body);
 
+    ed::test::RegistryScope registry;
+    ConvexEdge_DefineClass(registry.get());
+    ConvexLink_DefineClass(registry.get());
+    ConvexDynamicLink_DefineClass(registry.get());
+    ConvexNode_DefineClass(registry.get());
+    ConvexGraph_DefineClass(registry.get());
+    constexpr int32_t kSlot = 12;
     LevelContainer* container = LevelContainer_Create("Level", nullptr);
+    gLevelEditor.slots[kSlot].container = container;
     AIManager* manager = AIManager_Attach(container);
+    manager->sceneIndex = kSlot;
     auto owned = std::make_unique<Gizmos>(container, manager);
     Gizmos& gizmos = *owned;
     ConvexGraph* graph = AIGraph_GenerateFromScene(manager, AIGraphGenerateParams{});
@@ -153,6 +206,49 @@ TEST(AINavigationEndToEnd, GeneratedGraphWithGizmoPiecesAndAClosedDoorway)
     again->flags |= 0x40; // kept wherever it is asked for
     EXPECT_EQ(AIConvexLocatorHelper_Get()->CreateLocator(manager, at, 0.5f, 1.0f, 0, "LiftCall", nullptr), again);
 
+    // The graph through an edit-stream file and back: the same cells, edges
+    // and flags (the gizmo's own pieces are not saved; set-up makes them).
+    AIWorld_RemoveAutoCreated(manager, 7); // what set-up makes again
+    gizmos.cell = nullptr;
+    gizmos.link = nullptr;
+    const std::vector<std::vector<float>> before = Describe(graph);
+    ASSERT_GE(before.size(), 3u);
+    ed::test::DataRoot files;
+    {
+        const uint32_t handle = RyFileOpen("level_ai.led", 1);
+        ASSERT_NE(handle, 0u);
+        EdFileOutputStream out(handle);
+        EdSerialiseContext context;
+        context.stream = &out;
+        ASSERT_TRUE(ClassEditor_SerialiseAll(registry.get(), &context)) << context.error;
+        RyFileClose(handle);
+    }
+    while (ConvexGraph* g = manager->graphs.First()) {
+        manager->graphs.Unlink(g);
+        delete g;
+    }
+    manager->setUp = 0;
+    {
+        const uint32_t handle = RyFileOpen("level_ai.led", 0);
+        ASSERT_NE(handle, 0u);
+        EdFileInputStream in(handle);
+        const EdCreationContext creation{1, kSlot, 0};
+        EdSerialiseContext context;
+        context.stream = &in;
+        context.creation = &creation;
+        ClassObjectList list;
+        EdStreamOwner owner{};
+        ASSERT_TRUE(list.LoadFromStream(registry.get(), &owner, &context)) << context.error;
+        RyFileClose(handle);
+    }
+    AIManager_RelinkEdges(manager);
+    ASSERT_EQ(manager->graphs.count, 1u);
+    graph = manager->graphs.First();
+    EXPECT_EQ(Describe(graph), before);
+    AIWorld_SetUpGraph(manager);
+    ASSERT_NE(gizmos.cell, nullptr); // made again by the gizmo
+    EXPECT_EQ(gizmos.cell->graph, graph);
+
     // From the top left to the top right the route takes the top doorway.
     const float from[3] = {-3.0f, 0.0f, 1.5f}, to[3] = {3.0f, 0.0f, 1.5f};
     std::vector<AStarItem*> route = Route(manager, from, to);
@@ -160,7 +256,7 @@ TEST(AINavigationEndToEnd, GeneratedGraphWithGizmoPiecesAndAClosedDoorway)
     bool top = false, bottom = false;
     for (AStarItem* item : route) {
         top = top || InDoorway(item, 1.0f, 2.0f);
-        bottom = bottom || InDoorway(item, -2.0f, -1.0f);
+        bottom = bottom || IntoBottomStrip(item);
     }
     EXPECT_TRUE(top);
     EXPECT_FALSE(bottom);
@@ -183,14 +279,17 @@ TEST(AINavigationEndToEnd, GeneratedGraphWithGizmoPiecesAndAClosedDoorway)
     top = bottom = false;
     for (AStarItem* item : route) {
         top = top || InDoorway(item, 1.0f, 2.0f);
-        bottom = bottom || InDoorway(item, -2.0f, -1.0f);
+        bottom = bottom || IntoBottomStrip(item);
     }
     EXPECT_FALSE(top);
     EXPECT_TRUE(bottom); // round by the other doorway
 
     owned.reset();
     AIManager_Detach(container);
+    gLevelEditor.slots[kSlot].container = nullptr;
     delete container;
+    for (const char* n : {"ConvexEdge", "ConvexLink", "ConvexDynamicLink", "ConvexNode", "ConvexGraph"})
+        ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), n));
     gAIPhysicsSceneOf = saved;
     gLevelScene = nullptr;
     scene.RemoveEntity(body);
