@@ -6,6 +6,7 @@
 #include "physics/KineVecOps.h"
 #include "physics/KineScene.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -106,12 +107,18 @@ bool OriginOutsideFace(const KineVec4& a, const KineVec4& b, const KineVec4& c, 
 KineVec4 ReduceTetrahedron(KineGjkState& s, int ia, int ib, int ic, int id)
 {
     const int faces[4][4] = {{ia, ib, ic, id}, {ia, ic, id, ib}, {ia, id, ib, ic}, {ib, id, ic, ia}};
+    // A flat tetrahedron encloses nothing: every face is a candidate.
+    KineVec4 ab = Sub(s.w[ib], s.w[ia]), ac = Sub(s.w[ic], s.w[ia]), ad = Sub(s.w[id], s.w[ia]), x;
+    RyVecCross(x.Data(), ac.Data(), ad.Data());
+    const float volume = std::fabs(Dot(ab, x));
+    const float scale = std::max({Dot(ab, ab), Dot(ac, ac), Dot(ad, ad)});
+    const bool flat = !(volume > 1.0e-6f * scale * std::sqrt(scale));
     float best = FLT_MAX;
     KineVec4 bestV;
     KineGjkState bestS = s;
     bool outside = false;
     for (const auto& f : faces) {
-        if (!OriginOutsideFace(s.w[f[0]], s.w[f[1]], s.w[f[2]], s.w[f[3]]))
+        if (!flat && !OriginOutsideFace(s.w[f[0]], s.w[f[1]], s.w[f[2]], s.w[f[3]]))
             continue;
         outside = true;
         KineGjkState t = s;
@@ -190,6 +197,14 @@ float GjkPointDistance(const KineVec4& p, const KineMatrix& m, Geom* g, KineGjkS
         float vw = Dot(st.v, w);
         if (vw > 0.0f && vw * vw > d2old * bound)
             return d2old;
+        // No support point lies nearer than the simplex: v is the answer. A
+        // point of the face already found would otherwise make a flat
+        // tetrahedron, which reads as enclosing the query point.
+        if (st.count > 0) {
+            float vv = Dot(st.v, st.v);
+            if (vv - vw <= vv * 1.0e-6f)
+                return vv;
+        }
         for (int i = 0; i < st.count; ++i) {
             KineVec4 e = Sub(st.w[st.order[i]], w);
             if (Dot(e, e) < 0.0001f)

@@ -104,6 +104,21 @@ TEST(SphereGeom, SphereCastsAndOverlapAtStart)
         skipped));
 }
 
+TEST(BoxGeom, SphereCastsFaceOnHitFromEveryStart)
+{
+    // A thin wall met face on: the nearest feature is a face whose four
+    // corners the point query reaches one by one.
+    BoxGeom wall(KineVec(0.1f, 1.0f, 2.0f));
+    const float margin = wall.GetMargin();
+    for (float y : {-0.25f, 0.0f, 0.5f, -0.9f})
+        for (float z : {0.0f, 0.3f, -0.5f, 1.5f}) {
+            FirstPointCollector c;
+            ASSERT_TRUE(wall.CastSphere(Sphere(KineVec(-1, y, z), KineVec(4, 0, 0), 0.08f), c)) << y << "," << z;
+            EXPECT_NEAR(c.fraction, (1.0f - 0.1f - 0.08f) / 4.0f, margin) << y << "," << z;
+            EXPECT_NEAR(c.normal.x, -1.0f, 1e-3f);
+        }
+}
+
 TEST(SphereGeom, VolumeMassSubmerged)
 {
     SphereGeom s(2.0f);

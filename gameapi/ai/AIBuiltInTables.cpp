@@ -5,7 +5,9 @@
 
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGroup.h"
+#include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AILocatorConditions.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -376,12 +378,12 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
     Act("EdgeGroupFlags", AIAction_EdgeGroupFlags),
     Act("SetZoneAbility", AIAction_SetZoneAbility),
     Act("SetGraphID"),
-    Act("NodeGroup"),
+    Act("NodeGroup", AIAction_NodeGroup),
     Act("FollowSpline", AIAction_FollowSpline),
     Act("Wander", AIAction_FollowSpline),
     Act("Meander", AIAction_FollowPath),
-    Act("AddEvaluator"),
-    Act("Evaluator"),
+    Act("AddEvaluator", AIAction_AddEvaluator),
+    Act("Evaluator", AIAction_Evaluator),
     Act("JoinGroup", AIAction_JoinGroup),
     Act("LeaveGroup", AIAction_LeaveGroup),
     Act("DisbandGroup", AIAction_DisbandGroup),
@@ -595,6 +597,31 @@ int32_t AIAction_NotifyStateChange(AISystem*, AIScriptInstance* instance, AICrea
 {
     gAIStateChangeTarget = AnyFalse(args, count) ? nullptr : instance;
     return 1;
+}
+
+int32_t AIAction_NodeGroup(AISystem* s, AIScriptInstance*, AICreature*, char** args, int32_t count, int32_t run)
+{
+    return run ? NodeGroup_Command(AISystem_Manager(s), args, count) : 1;
+}
+
+int32_t AIAction_AddEvaluator(AISystem* s, AIScriptInstance* instance, AICreature*, char** args, int32_t count,
+                              int32_t run)
+{
+    if (!run)
+        return 1;
+    // Values may name the running script's parameters.
+    const char* names[kAIScriptParams] = {};
+    const AIScript* script = instance ? instance->script : nullptr;
+    for (int32_t i = 0; script && i < kAIScriptParams; ++i)
+        names[i] = script->params[i].name;
+    return AIScript_AddEvaluator(AISystem_Manager(s), instance, args, count, instance ? instance->params : nullptr,
+                                 script ? names : nullptr);
+}
+
+int32_t AIAction_Evaluator(AISystem* s, AIScriptInstance* instance, AICreature*, char** args, int32_t count,
+                           int32_t run)
+{
+    return run ? AIScript_Evaluator(AISystem_Manager(s), instance, args, count) : 1;
 }
 
 int32_t AIAction_EdgeGroupFlags(AISystem* s, AIScriptInstance*, AICreature* c, char** args, int32_t count,

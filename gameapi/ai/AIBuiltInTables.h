@@ -94,6 +94,11 @@ int32_t AIAction_ClearInterrupt(AISystem*, AIScriptInstance*, AICreature*, char*
 int32_t AIAction_NoShadows(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_NotifyStateChange(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_EdgeGroupFlags(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+// "NodeGroup", "AddEvaluator" and "Evaluator" on the level's navigation
+// groups (AINavGroups.h); script values may name the script's parameters.
+int32_t AIAction_NodeGroup(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_AddEvaluator(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_Evaluator(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_SetZoneAbility(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_LeaveGroup(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
 int32_t AIAction_SetExtraAICastLength(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);

@@ -4,6 +4,9 @@
 
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGroup.h"
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AINavLinks.h"
+#include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -130,6 +133,52 @@ struct NodeChain {
         s.nodeCount = n;
     }
 };
+
+TEST(AIBuiltInActions, NavigationGroupActionsReachTheLevelsGroups)
+{
+    AIManager manager;
+    AILevelData level{};
+    level.world = &manager;
+    AISystem s{};
+    s.levelData = &level;
+    ConvexEdge edge;
+    EdgeGroup* gate = ConvexGraph_NewEdgeGroup(&manager, 0, 0);
+    gate->SetName("Gate");
+    gate->edges.push_back(&edge);
+    ConvexNode cell;
+    ConvexGraph_AddToNodeGroup(&manager, "Lift", &cell);
+    AIScript script{};
+    char period[] = "Period";
+    script.params[0].name = period;
+    AIScriptInstance instance{};
+    instance.script = &script;
+    instance.params[0] = 4.0f;
+    auto run = [&](const char* name, std::vector<std::string> words, int32_t pass = 1) {
+        std::vector<char*> args;
+        for (std::string& w : words)
+            args.push_back(w.data());
+        return AIScript_FindAction(name)->handler(&s, &instance, nullptr, args.data(), int32_t(args.size()), pass);
+    };
+    AINavLinkFlags_Reset();
+    AINavLinkFlags_RegisterBuiltIn(); // the flag names
+    AIScript_ResetTables();
+    AIScript_RegisterActionTable(gAIDefaultActionTable);
+    // The load pass changes nothing.
+    EXPECT_EQ(run("AddEvaluator", {"edgegroup=Gate", "type=TIME", "total_time=Period", "on_time=1", "on_flag=PermBlock"}, 0),
+              1);
+    EXPECT_EQ(gate->GetEvaluator(), nullptr);
+    // The period names the script's parameter (4 s).
+    EXPECT_EQ(run("AddEvaluator", {"edgegroup=Gate", "type=TIME", "total_time=Period", "on_time=1", "on_flag=PermBlock"}),
+              1);
+    ASSERT_NE(gate->GetEvaluator(), nullptr);
+    AIManager_EvaluateGroups(&manager, 2.0f); // the on state, as a 4 s period has it then
+    EXPECT_EQ(edge.required, kEdgeFlagPermBlock);
+    EXPECT_EQ(run("Evaluator", {"edgegroup=Gate", "delete"}), 1);
+    EXPECT_EQ(gate->GetEvaluator(), nullptr);
+    EXPECT_EQ(run("NodeGroup", {"name=Lift", "zone=B"}), 1);
+    EXPECT_EQ(cell.zones, 0x4u);
+    AINavLinkFlags_Reset();
+}
 
 TEST(AIBuiltInActions, SetZoneAbilityWordsAndTheCharacterHook)
 {

@@ -8,6 +8,7 @@
 
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/CSList.h"
 #include "gameapi/scene/Placeable.h"
 
@@ -244,12 +245,23 @@ public:
     mutable float position[3] = {};
 };
 
-// A cell riding on a moving object. Its floor casts are the physics scene's
-// business; here it keeps its place in its graph's dynamic-node list.
+// A cell riding on a moving object: its position is the object's plus the
+// floor offset, and its casts go against the object's collision geometry
+// (in the body's own frame); without a body they all miss.
 class ConvexDynamicNode : public ConvexNode {
 public:
     ConvexDynamicNode() { isDynamic = 1; }
     ~ConvexDynamicNode() override;
+    void GetPosition(float* out) const override;
+    void GetCentre(float* out) const override;
+    bool RayHit(const float* point, const float* ray, float* best) const override;
+    // Drops the point onto the object's surface (from 500 above, 1000 down).
+    bool ProjectPoint(float* point) const override;
+    // Whether a cast from 0.05 above the point, 1000 down, meets the object.
+    bool IsPointOn(const float* point) const;
+    // The top of the object under its position (a cast from 60 above, 100
+    // down), in the body's frame; zero on a miss or without a body.
+    void UpdateFloorOffset();
     float floorOffset[3] = {};
     // The scene object the cell rides on (not owned).
     PlaceableBase* object = nullptr;
@@ -413,6 +425,10 @@ public:
     std::vector<AIConvexLocatorSet*> sets;
     // Facing in 65536 units a turn, from the editor's rotation.
     int32_t heading = 0;
+    // A locator made by gameplay code: the object it stands for (not owned)
+    // and the key of the position and sizes it was made with.
+    PlaceableBase* linkedObject = nullptr;
+    uint32_t key = 0;
 };
 
 class AIConvexLocatorLink : public CSListLink<AIConvexLocatorLink> {
@@ -564,6 +580,33 @@ public:
     uint32_t groupValid = 0; // bit i: group position i stands on the graph
     float rowSpacing = 1.0f;
     float columnSpacing = 1.0f;
+    // The editor's settings of the spawner. The name field holds 255
+    // characters, more than the placeable's own name keeps.
+    char editorName[256] = {};
+    char scriptName[16] = {};
+    int32_t characterId = -1;
+    int16_t itemType = -1;
+    AIConvexLocator* spawnLocator = nullptr;   // not owned
+    AIConvexLocator* respawnLocator = nullptr; // not owned
+    AIConvexLocatorSet* locatorSet = nullptr;  // not owned
+    uint32_t spawnFlags = 0;
+    uint8_t creatureCount = 1;
+    uint8_t assignedSet = 0;
+    uint8_t activateDifficulty = 0;
+    int8_t activateType = 0;
+    int8_t minRespawns = 0;
+    int8_t maxRespawns = 0;
+    char ledFile = 0;
+    float scriptParameters[4] = {};
+    float minRespawnTime = 0.0f;
+    float maxRespawnTime = 0.0f;
+    float staggerStart = 0.0f;
+    float viewDistance = 0.0f;
+    float hearingDistance = 0.0f;
+    float minViewHeight = 0.0f;
+    float maxViewHeight = 0.0f;
+    uint32_t zones = kZoneBase;
+    EdClassObjectValue gameData = {};
 };
 
 // ---- path queries and routes -----------------------------------------------

@@ -1,19 +1,36 @@
 #include "gameapi/ai/AIGraphGenerate.h"
 
+#include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AIMadeNodes.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AINavSettings.h"
+#include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/AIWorld.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/ai/TileGraph.h"
 #include "physics/ComplexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 constexpr uint32_t kOpen = 0;
 constexpr uint32_t kExcluded = 1;
+constexpr uint32_t kClassNoNode = 2;
+constexpr uint32_t kClassOwnNode = 3;
 constexpr uint32_t kCovered = 4;
+constexpr uint32_t kCovering = 0xFFFFFFFFu;
 constexpr uint32_t kShift = 1;
+constexpr uint32_t kGenerated = 0x10000000u; // the auto-created mark generated objects lose
+
+bool Walkable(uint32_t state)
+{
+    return state == kOpen || state == kCovered;
+}
 
 struct Generation {
     AIManager* manager;
@@ -39,14 +56,36 @@ struct Generation {
             out[k] = 0.25f * (c[0][k] + c[1][k] + c[2][k] + c[3][k]);
         out[3] = 1.0f;
     }
+    // The rectangle of every cell, -1 for none (rectangles never overlap, so
+    // this is the first in list order).
+    std::vector<int32_t> rectOf;
+    void IndexRectangles()
+    {
+        rectOf.assign(size_t(grid.width) * size_t(grid.height), -1);
+        for (size_t i = 0; i < grid.rectangles.size(); ++i) {
+            const TileRect& r = grid.rectangles[i];
+            for (int32_t z = r.z; z < r.z + r.h && z < grid.height; ++z)
+                for (int32_t x = r.x; x < r.x + r.w && x < grid.width; ++x)
+                    rectOf[size_t(z) * size_t(grid.width) + size_t(x)] = int32_t(i);
+        }
+    }
     ConvexNode* NodeAt(int32_t x, int32_t z)
     {
-        for (const TileRect& r : grid.rectangles)
-            if (x >= r.x && x < r.x + r.w && z >= r.z && z < r.z + r.h)
-                return r.node;
-        return nullptr;
+        if (x < 0 || z < 0 || x >= grid.width || z >= grid.height)
+            return nullptr;
+        const int32_t i = rectOf[size_t(z) * size_t(grid.width) + size_t(x)];
+        return i < 0 ? nullptr : grid.rectangles[size_t(i)].node;
     }
+    bool Inside(int32_t x, int32_t z) const { return x >= 0 && z >= 0 && x < grid.width && z < grid.height; }
 };
+
+ConvexLink* PersistentLink(Generation& g, ConvexNode* from, ConvexNode* to, const float* a, const float* b)
+{
+    ConvexLink* l = ConvexLink_Create(g.manager, from, to, a, b, 0.05f, 0.05f, 0, 0, uint32_t(g.jumpFlags), 0.0f, 0);
+    if (l)
+        l->attributes &= ~kGenerated; // generated links persist
+    return l;
+}
 
 // One side of a rectangle: own border cells (x, z) stepping by (sx, sz),
 // neighbours across at (dx, dz); `first` and `last` pick the corners of the
@@ -62,11 +101,8 @@ void CloseRun(Generation& g, ConvexNode* node, ConvexNode* to, const Side& s, in
     float a[4][4], b[4][4];
     g.Corners(s.x + s.sx * start, s.z + s.sz * start, a);
     g.Corners(s.x + s.sx * (start + length - 1), s.z + s.sz * (start + length - 1), b);
-    auto* e = new ConvexEdge;
-    std::memcpy(e->min, a[s.first], sizeof e->min);
-    std::memcpy(e->max, b[s.last], sizeof e->max);
-    e->destination = to;
-    node->AddEdge(e);
+    // The shared border of the run, turned so the cell lies on its left.
+    ConvexNode_CreateEdge(node, b[s.last], a[s.first], to, 0.0f, 0, 100.0f, 100.0f);
 }
 
 void ConnectSide(Generation& g, ConvexNode* node, const Side& s)
@@ -77,9 +113,10 @@ void ConnectSide(Generation& g, ConvexNode* node, const Side& s)
     for (int32_t i = 0; i < s.count; ++i) {
         const int32_t x = s.x + s.sx * i, z = s.z + s.sz * i;
         const int32_t nx = x + s.dx, nz = z + s.dz;
-        const uint32_t own = g.grid.Id(x, z);
+        // Plain edges and jump links join open cells only: class-3 cells are
+        // reached by drop links alone.
         ConvexNode* other = nullptr;
-        if (nx >= 0 && nz >= 0 && nx < g.grid.width && nz < g.grid.height && (own == kOpen || own == kCovered))
+        if (g.Inside(nx, nz) && Walkable(g.grid.Id(x, z)) && Walkable(g.grid.Id(nx, nz)))
             other = g.NodeAt(nx, nz);
         if (!other) {
             CloseRun(g, node, previous, s, runStart, runLength);
@@ -99,9 +136,7 @@ void ConnectSide(Generation& g, ConvexNode* node, const Side& s)
                     float from[4], to[4];
                     g.Centre(x, z, from);
                     g.Centre(nx, nz, to);
-                    if (ConvexLink* l = ConvexLink_Create(g.manager, node, other, from, to, 0.05f, 0.05f, 0, 0,
-                                                          uint32_t(g.jumpFlags), 0.0f, 0))
-                        l->attributes &= ~0x10000000u; // generated links persist
+                    PersistentLink(g, node, other, from, to);
                 }
                 runLength = 0;
             }
@@ -111,7 +146,70 @@ void ConnectSide(Generation& g, ConvexNode* node, const Side& s)
     CloseRun(g, node, previous, s, runStart, runLength);
 }
 
+// Drop links from cell (x, z) of node: across a gap or down a drop, to the
+// first ground a ray of up to 12 cells meets that rises more than 0.3 above
+// the floor it passed, when a plain jump reaches it.
+void DropLinks(Generation& g, ConvexNode* node, int32_t x, int32_t z)
+{
+    static const int32_t kDirections[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    const int32_t rayCells = 6 << kShift;
+    for (const auto& dir : kDirections) {
+        const int32_t ax = x + dir[0], az = z + dir[1];
+        if (!g.Inside(ax, az))
+            continue;
+        const uint32_t adjacentState = g.grid.Id(ax, az);
+        const bool classThree = adjacentState == kClassOwnNode;
+        ConvexNode* n2 = g.NodeAt(ax, az);
+        if (!(Walkable(adjacentState) || classThree) || !n2 || n2 == node)
+            continue;
+        float c[4], a[4];
+        g.Centre(x, z, c);
+        g.Centre(ax, az, a);
+        if (!(a[1] - c[1] < -0.3f || (classThree && a[1] - c[1] < 0.05f)))
+            continue;
+        float h = c[1];
+        for (int32_t i = 1; i < rayCells; ++i) {
+            const int32_t qx = ax + dir[0] * i, qz = az + dir[1] * i;
+            if (!g.Inside(qx, qz))
+                break;
+            float q[4];
+            g.Centre(qx, qz, q);
+            if (classThree && g.grid.Id(qx, qz) == kClassOwnNode) {
+                h = q[1];
+                continue;
+            }
+            float flat[2] = {q[0] - c[0], q[2] - c[2]};
+            const float len = std::sqrt(flat[0] * flat[0] + flat[1] * flat[1]);
+            if (len > 0.0f)
+                flat[0] /= len, flat[1] /= len;
+            const float inset = 0.15f / float(1 << kShift);
+            float from[3] = {c[0] + flat[0] * inset, c[1], c[2] + flat[1] * inset};
+            float to[3] = {q[0] - flat[0] * inset, q[1], q[2] - flat[1] * inset};
+            const float speed = 1.5f, up = 2.0f;
+            bool reaches = Jump_CanReachWith(from, to, &speed, &up);
+            if (classThree) {
+                from[1] += 0.2f;
+                to[1] -= 0.2f;
+                reaches = Jump_CanReachWith(from, to, &speed, &up);
+            }
+            if (q[1] - h > 0.3f || classThree) {
+                ConvexNode* n3 = g.NodeAt(qx, qz);
+                if (reaches && Walkable(g.grid.Id(qx, qz)) && n3 && n3 != node) {
+                    const float start[3] = {c[0] - flat[0] * inset, c[1], c[2] - flat[1] * inset};
+                    PersistentLink(g, node, n3, start, q);
+                }
+                break;
+            }
+            if (!reaches)
+                break;
+            h = q[1];
+        }
+    }
+}
+
 } // namespace
+
+int32_t (*gAIGraphCellClassHook)(float* x, float* z, float* y) = nullptr;
 
 ConvexGraph* AIGraph_Generate(AIManager* manager, TileMapGeom* geom, const AIGraphGenerateParams& params)
 {
@@ -144,19 +242,34 @@ ConvexGraph* AIGraph_Generate(AIManager* manager, TileMapGeom* geom, const AIGra
             float c[4];
             g.Centre(x, z, c);
             if (bounded && (c[0] < params.bounds[0] || c[0] > params.bounds[2] || c[2] < params.bounds[1] ||
-                            c[2] > params.bounds[3]))
+                            c[2] > params.bounds[3])) {
                 g.grid.Id(x, z) = kExcluded;
+            } else if (gAIGraphCellClassHook) {
+                switch (gAIGraphCellClassHook(&c[0], &c[2], &c[1])) {
+                case 1:
+                case 2: g.grid.Id(x, z) = kClassNoNode; break;
+                case 3: g.grid.Id(x, z) = kClassOwnNode; break;
+                case 4: g.grid.Id(x, z) = kExcluded; break;
+                default: break;
+                }
+            }
         }
 
     auto* graph = new ConvexGraph;
     graph->manager = manager;
     manager->graphs.Append(graph);
-    const uint32_t open = kOpen, covered = kCovered;
+    // Class-3 cells get cells of their own, never merged with open ones.
+    const uint32_t classThree = kClassOwnNode, covering = kCovering, open = kOpen, covered = kCovered;
+    TileGraph_MakeRegionCells(&g.builder, &g.grid, geom, graph, &classThree, &covering);
+    for (uint32_t& id : g.grid.regionIds)
+        if (id == kCovering)
+            id = kClassOwnNode;
     TileGraph_MakeRegionCells(&g.builder, &g.grid, geom, graph, &open, &covered);
+    g.IndexRectangles();
     // Generated cells persist through later set-ups.
     for (const TileRect& r : g.grid.rectangles)
         if (r.node)
-            r.node->attributes &= ~0x10000000u;
+            r.node->attributes &= ~kGenerated;
     for (const TileRect& r : g.grid.rectangles) {
         if (!r.node)
             continue;
@@ -167,7 +280,62 @@ ConvexGraph* AIGraph_Generate(AIManager* manager, TileMapGeom* geom, const AIGra
         ConnectSide(g, r.node, Side{x1, z0, 0, 1, r.h, 1, 0, 3, 2});
         ConnectSide(g, r.node, Side{x0, z0, 0, 1, r.h, -1, 0, 0, 1});
     }
+    if (g.jumpFlags != -1)
+        for (int32_t z = 0; z < H; ++z)
+            for (int32_t x = 0; x < W; ++x)
+                if (ConvexNode* node = g.NodeAt(x, z))
+                    DropLinks(g, node, x, z);
     ConvexGraph_SetUp(graph);
+    gAINavSettings.polyMergeNormalCos = savedMerge;
+    return graph;
+}
+
+TileMapGeom* AIGraph_FindTileMap(KineScene* scene, float* world)
+{
+    if (!scene)
+        return nullptr;
+    auto* bodies = new KineLocalList<Entity, 2048>;
+    scene->GetEntitiesByMotion(*bodies, 3);
+    TileMapGeom* found = nullptr;
+    for (int32_t i = 0; i < bodies->count && !found; ++i) {
+        Entity* e = bodies->array[i];
+        if (e && e->geom && e->geom->kind == GEOM_TILEMAP) {
+            if (world)
+                std::memcpy(world, e->matrix.Data(), 16 * sizeof(float));
+            found = static_cast<TileMapGeom*>(e->geom);
+        }
+    }
+    delete bodies;
+    return found;
+}
+
+ConvexGraph* AIGraph_GenerateFromScene(AIManager* manager, const AIGraphGenerateParams& params)
+{
+    if (!manager)
+        return nullptr;
+    AIGraphGenerateParams placed = params;
+    TileMapGeom* geom = AIGraph_FindTileMap(gAIPhysicsSceneOf ? gAIPhysicsSceneOf(manager) : nullptr, placed.world);
+    return geom ? AIGraph_Generate(manager, geom, placed) : nullptr;
+}
+
+ConvexGraph* AIGraph_Regenerate(AIManager* manager, const AIGraphGenerateParams& params)
+{
+    if (!manager)
+        return nullptr;
+    const float savedMerge = gAINavSettings.polyMergeNormalCos;
+    gAINavSettings.polyMergeNormalCos = 1.01f;
+    // Routes, groups and brains point at the cells and edges about to go.
+    AIManager_DeleteGroups(manager);
+    Brain_ResetList(&manager->brains);
+    while (RouteCacheEntry* r = manager->routes.First())
+        RouteCacheEntry_Release(&manager->routes, r);
+    while (RouteCacheEntry* r = manager->failedKeys.First())
+        RouteCacheEntry_Release(&manager->failedKeys, r);
+    while (ConvexGraph* graph = manager->graphs.First()) {
+        manager->graphs.Unlink(graph);
+        delete graph;
+    }
+    ConvexGraph* graph = AIGraph_GenerateFromScene(manager, params);
     gAINavSettings.polyMergeNormalCos = savedMerge;
     return graph;
 }

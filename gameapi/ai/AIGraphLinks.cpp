@@ -1,8 +1,13 @@
 #include "gameapi/ai/AIGraphLinks.h"
 
+#include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/framework/ShortString.h"
 #include "gameapi/kine/KineObjects.h"
+#include "physics/Entity.h"
+#include "physics/Geom.h"
+#include "physics/KineCast.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -27,7 +32,112 @@ bool InGroupers(AIManager* manager, const float* a, const float* b)
     return false;
 }
 
+// The collision body of the object a dynamic cell rides on.
+Entity* BodyOf(PlaceableBase* object)
+{
+    auto* entity = dynamic_cast<EntityObject*>(object);
+    return entity && entity->body && entity->body->geom ? entity->body : nullptr;
+}
+
+// A ray from start by ray against the body's geometry, cast in the body's
+// own frame with the default filters. The collector keeps the first hit
+// (its point in the body's frame).
+bool CastAtBody(Entity* body, const float* start, const float* ray, FirstPointCollector& hit)
+{
+    KineRay r;
+    r.origin = KineVec(start[0], start[1], start[2], 1.0f);
+    r.displacement = KineVec(ray[0], ray[1], ray[2], 0.0f);
+    KineCastToLocal(r, body->matrix);
+    return body->geom->CastRay(r, hit) && hit.fraction <= 1.0f;
+}
+
+// The first thing a sphere of the radius meets on its way from start by
+// move through the scene; null scene: nothing.
+bool SweepHits(KineScene* scene, const float* start, const float* move, float radius, FirstPointCollector& hit)
+{
+    if (!scene)
+        return false;
+    SphereRay r;
+    r.origin = KineVec(start[0], start[1], start[2], 1.0f);
+    r.displacement = KineVec(move[0], move[1], move[2], 0.0f);
+    r.radius = radius;
+    return scene->CastSphere(r, hit);
+}
+
 } // namespace
+
+// ---- dynamic cells -----------------------------------------------------------
+
+void ConvexDynamicNode::GetCentre(float* out) const
+{
+    float p[4] = {}; // the object writes w as well
+    if (object)
+        object->GetPosition(p);
+    for (int k = 0; k < 3; ++k)
+        out[k] = p[k] + floorOffset[k];
+}
+
+void ConvexDynamicNode::GetPosition(float* out) const
+{
+    GetCentre(position);
+    flags &= ~kNodePositionCached;
+    std::memcpy(out, position, sizeof position);
+}
+
+void ConvexDynamicNode::UpdateFloorOffset()
+{
+    if (!Enabled())
+        return;
+    float p[4] = {}; // the object writes w as well
+    if (object)
+        object->GetPosition(p);
+    const float start[3] = {p[0], p[1] + 60.0f, p[2]};
+    const float ray[3] = {-100.0f * gNavQuery.up[0], -100.0f * gNavQuery.up[1], -100.0f * gNavQuery.up[2]};
+    Entity* body = BodyOf(object);
+    FirstPointCollector hit;
+    if (body && CastAtBody(body, start, ray, hit))
+        for (int k = 0; k < 3; ++k)
+            floorOffset[k] = hit.point[k];
+    else
+        floorOffset[0] = floorOffset[1] = floorOffset[2] = 0.0f;
+}
+
+bool ConvexDynamicNode::RayHit(const float* point, const float* ray, float* best) const
+{
+    Entity* body = Enabled() ? BodyOf(object) : nullptr;
+    FirstPointCollector hit;
+    if (!body || !best || !CastAtBody(body, point, ray, hit) || !(hit.fraction < *best))
+        return false;
+    *best = hit.fraction;
+    return true;
+}
+
+bool ConvexDynamicNode::ProjectPoint(float* point) const
+{
+    Entity* body = Enabled() ? BodyOf(object) : nullptr;
+    if (!body)
+        return false;
+    const float start[3] = {point[0], point[1] + 500.0f, point[2]};
+    const float ray[3] = {0.0f, -1000.0f, 0.0f};
+    FirstPointCollector hit;
+    if (!CastAtBody(body, start, ray, hit))
+        return false;
+    // The hit in world space: the fraction is the same in either frame.
+    for (int k = 0; k < 3; ++k)
+        point[k] = start[k] + hit.fraction * ray[k];
+    return true;
+}
+
+bool ConvexDynamicNode::IsPointOn(const float* point) const
+{
+    Entity* body = Enabled() ? BodyOf(object) : nullptr;
+    if (!body || !point)
+        return false;
+    const float start[3] = {point[0], point[1] + 0.05f, point[2]};
+    const float ray[3] = {0.0f, -1000.0f, 0.0f};
+    FirstPointCollector hit;
+    return CastAtBody(body, start, ray, hit);
+}
 
 bool ObjectBox_Build(const Grouper* grouper, float* centre, float axes[3][3], float* halfSizes)
 {
@@ -134,12 +244,21 @@ void AIManager_BuildLinkEdgeGroups(AIManager* manager)
 
 ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* to, const float* fromPoint,
                               const float* toPoint, float rootRadius, float destRadius, float rootHeight,
-                              float destHeight, uint32_t capabilities, float cost, uint32_t owner)
+                              float destHeight, uint32_t capabilities, float cost, uint32_t owner, uint8_t lineTest)
 {
     if (!manager || !from || !to || from == to || !fromPoint || !toPoint)
         return nullptr;
     if (InGroupers(manager, fromPoint, toPoint))
         return nullptr;
+    if (lineTest) {
+        // Walls between the ends refuse the link; floor and tile maps do not.
+        const float start[3] = {fromPoint[0], fromPoint[1] + 0.25f, fromPoint[2]};
+        const float move[3] = {toPoint[0] - fromPoint[0], toPoint[1] - fromPoint[1], toPoint[2] - fromPoint[2]};
+        FirstPointCollector hit;
+        if (SweepHits(gAIPhysicsSceneOf ? gAIPhysicsSceneOf(manager) : nullptr, start, move, 0.08f, hit) &&
+            hit.geometry && hit.geometry->kind != GEOM_KDTERRAIN && hit.geometry->kind != GEOM_TILEMAP)
+            return nullptr;
+    }
     auto* link = new ConvexLink;
     for (int k = 0; k < 3; ++k) {
         link->min[k] = link->rootPosition[k] = fromPoint[k];
@@ -171,16 +290,26 @@ ConvexDynamicLink* ConvexDynamicLink_CreateAtNode(AIManager* manager, ConvexNode
         return nullptr;
     auto* link = new ConvexDynamicLink;
     link->attributes |= kAutoCreated;
+    // Made in the dynamic cell's list; a moving destination end hands it to
+    // the floor cell beside the object on the first update.
+    node->AddEdge(link);
+    link->flags &= ~(kEdgeRootDynamic | kEdgeRootDynamic2);
     if (rootIsDynamic) {
         link->flags |= kEdgeRootDynamic;
         for (int k = 0; k < 3; ++k)
             link->min[k] = link->rootPosition[k] = link->fromPosition[k] = point[k];
+    } else {
+        link->destination = node;
+        for (int k = 0; k < 3; ++k)
+            link->max[k] = link->destPosition[k] = link->toPosition[k] = point[k];
     }
     for (int k = 0; offset && k < 3; ++k)
         link->offset[k] = offset[k];
-    link->required |= capabilities;
     link->data = owner;
-    node->AddEdge(link);
+    link->required |= capabilities;
+    AIManager_RestoreEdgeCosts(manager, link);
+    link->rootRadius = link->destRadius = 0.1f;
+    ConvexDynamicLink_UpdateEnd(link, manager);
     return link;
 }
 
@@ -199,6 +328,7 @@ ConvexDynamicNode* ConvexGraph_GetDynamicNodeForObject(AIManager* manager, Place
     node->object = object;
     node->attributes |= kObjectMadeByCode;
     first->AddNode(node);
+    node->UpdateFloorOffset();
     return node;
 }
 
@@ -341,6 +471,15 @@ void ConvexDynamicLink_UpdateEnd(ConvexDynamicLink* link, AIManager* manager)
     float projected[3] = {q[0], q[1], q[2]};
     if (cell->ProjectPoint(projected))
         std::memcpy(q, projected, sizeof q);
+    // A wall between the object and the floor beside it blocks the link.
+    const float from[3] = {e[0], e[1] + 0.35f, e[2]};
+    const float move[3] = {q[0] - e[0], q[1] - e[1], q[2] - e[2]};
+    FirstPointCollector hit;
+    if (SweepHits(gAIPhysicsSceneOf ? gAIPhysicsSceneOf(manager) : nullptr, from, move, 0.1f, hit)) {
+        link->required |= kEdgeFlagPermBlock;
+        AIManager_RestoreEdgeCosts(manager, link);
+        return;
+    }
     if (!rootMoves) {
         // The fixed end is the owner: the link moves to the cell beside the object.
         ConvexNode* owner = link->source;

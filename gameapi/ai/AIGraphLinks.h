@@ -27,12 +27,14 @@ void AIManager_BuildObjectEdgeGroups(AIManager* manager);
 void AIManager_BuildLinkEdgeGroups(AIManager* manager);
 
 // A link from one cell to another, appended to the from cell's edges and
-// marked auto-created; null for one cell at both ends or a segment through a
-// grouper that refuses links. The line test needs the physics scene, which
-// the graph does not reach here: it is not run.
+// marked auto-created; null for one cell at both ends, a segment through a
+// grouper that refuses links or, with the line test, a wall of the level's
+// physics scene in the way (a sphere swept from just above the from point;
+// floor and tile-map geometry do not count).
 ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* to, const float* fromPoint,
                               const float* toPoint, float rootRadius, float destRadius, float rootHeight,
-                              float destHeight, uint32_t capabilities, float cost, uint32_t owner);
+                              float destHeight, uint32_t capabilities, float cost, uint32_t owner,
+                              uint8_t lineTest = 0);
 // A link leaving a dynamic cell; null when the cell stands in a grouper that
 // refuses links.
 ConvexDynamicLink* ConvexDynamicLink_CreateAtNode(AIManager* manager, ConvexNode* node, const float* point,
@@ -59,5 +61,6 @@ bool Jump_CanReachWith(const float* start, const float* end, const float* horizo
 // find its gap to need; a link with a missing or disabled end is left alone.
 void AutoEdgeGroup_RecheckLink(AutoEdgeGroup* group, ConvexLink* link);
 // Moves the moving end of a dynamic link with its cell and finds the floor
-// for the other end: blocked (bit 30) without one, unblocked with one.
+// for the other end: blocked (bit 30) without one or when a sphere swept from
+// above the moving end to that floor meets the physics scene, else unblocked.
 void ConvexDynamicLink_UpdateEnd(ConvexDynamicLink* link, AIManager* manager);

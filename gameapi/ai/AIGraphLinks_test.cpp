@@ -1,9 +1,14 @@
 #include "gameapi/ai/AIGraphLinks.h"
 
+#include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/ShortString.h"
 #include "gameapi/kine/KineObjects.h"
+#include "physics/ComplexGeom.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 #include "gameapi/ai/ConvexCells_test.h"
 
@@ -12,6 +17,53 @@
 namespace {
 
 using ai::test::SquareCell;
+
+KineScene* gScene = nullptr;
+KineScene* SceneOf(AIManager*) { return gScene; }
+
+// A fixed box body in the scene.
+RigidBody* AddBox(KineScene* scene, const KineVec4& centre, const KineVec4& half)
+{
+    auto* body = new RigidBody(MOTION_FIXED);
+    body->SetGeom(new BoxGeom(half));
+    body->SetPosition(centre);
+    scene->AddEntity(body);
+    return body;
+}
+
+// A rigid object carrying a box body of the given half sizes, placed at the
+// position; the object deletes the body.
+struct Platform {
+    Platform(KineScene* scene, const float* at, const KineVec4& half) : object(&context, RyHSpecial{}, 0)
+    {
+        object.body = new RigidBody(MOTION_FIXED);
+        object.body->SetGeom(new BoxGeom(half));
+        scene->AddEntity(object.body);
+        MoveTo(at);
+    }
+    void MoveTo(const float* at)
+    {
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
+        object.SetMatrix(m);
+    }
+    EdCreationContext context{1, 0, 0};
+    RigidObject object;
+};
+
+// Installs the scene as the AI's physics scene for one test.
+struct SceneScope {
+    explicit SceneScope(KineScene* scene) : saved(gAIPhysicsSceneOf)
+    {
+        gScene = scene;
+        gAIPhysicsSceneOf = SceneOf;
+    }
+    ~SceneScope()
+    {
+        gAIPhysicsSceneOf = saved;
+        gScene = nullptr;
+    }
+    KineScene* (*saved)(AIManager*);
+};
 
 // An axis-aligned box grouper of the given centre and half sizes.
 Grouper* Box(AIManager* m, const float* c, const float* h, uint32_t rules, const char* name = nullptr)
@@ -229,6 +281,140 @@ TEST(AIJumps, DynamicLinkOverAHoleIsBlockedUntilFloorReturns)
     EXPECT_EQ(link->required & kEdgeFlagPermBlock, 0u);
     EXPECT_NEAR(link->min[0], 1.0f, 1e-5f);
     delete platform;
+}
+
+TEST(AIDynamicNodes, CastsGoAgainstTheObjectsBody)
+{
+    KineScene scene(64);
+    AIManager m;
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    // A box 1 x 0.5 x 1 centred at (5, -0.25, 0.5): its top at height 0.
+    const float at[3] = {5.0f, -0.25f, 0.5f};
+    Platform platform(&scene, at, KineVec(0.5f, 0.25f, 0.5f));
+    ConvexDynamicNode* node = ConvexGraph_GetDynamicNodeForObject(&m, &platform.object);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(node->floorOffset[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(node->floorOffset[1], 0.25f, 1e-4f);
+    float p[4];
+    node->GetPosition(p);
+    EXPECT_NEAR(p[0], 5.0f, 1e-4f);
+    EXPECT_NEAR(p[1], 0.0f, 1e-4f);
+    EXPECT_EQ(node->flags & kNodePositionCached, 0);
+    // The position follows the object.
+    const float moved[3] = {6.0f, 0.75f, 0.5f};
+    platform.MoveTo(moved);
+    node->GetPosition(p);
+    EXPECT_NEAR(p[0], 6.0f, 1e-4f);
+    EXPECT_NEAR(p[1], 1.0f, 1e-4f);
+
+    const float above[3] = {6.2f, 2.0f, 0.6f}, down[3] = {0, -2, 0};
+    float best = 1.0f;
+    EXPECT_TRUE(node->RayHit(above, down, &best));
+    EXPECT_NEAR(best, 0.5f, 1e-4f);
+    EXPECT_FALSE(node->RayHit(above, down, &best)); // not below the best
+    const float beside[3] = {8.0f, 2.0f, 0.6f};
+    best = 1.0f;
+    EXPECT_FALSE(node->RayHit(beside, down, &best));
+    float q[3] = {6.2f, -3.0f, 0.6f};
+    EXPECT_TRUE(node->ProjectPoint(q));
+    EXPECT_NEAR(q[1], 1.0f, 1e-3f);
+    float miss[3] = {8.0f, 0.0f, 0.6f};
+    EXPECT_FALSE(node->ProjectPoint(miss));
+    EXPECT_EQ(miss[1], 0.0f);
+    const float on[3] = {6.4f, 1.0f, 0.9f}, off[3] = {6.6f, 1.0f, 0.5f};
+    EXPECT_TRUE(node->IsPointOn(on));
+    EXPECT_FALSE(node->IsPointOn(off));
+
+    // A disabled node casts nothing.
+    node->flags &= ~kNodeEnabled;
+    best = 1.0f;
+    float q2[3] = {6.2f, 0.0f, 0.6f};
+    EXPECT_FALSE(node->RayHit(above, down, &best));
+    EXPECT_FALSE(node->ProjectPoint(q2));
+    EXPECT_FALSE(node->IsPointOn(on));
+    node->flags |= kNodeEnabled;
+
+    // An object without a body: no offset, the object's position.
+    EdCreationContext context{1, 0, 0};
+    RigidObject bare(&context, RyHSpecial{}, 0);
+    const float m2[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+    bare.SetMatrix(m2);
+    ConvexDynamicNode* loose = ConvexGraph_GetDynamicNodeForObject(&m, &bare);
+    ASSERT_NE(loose, nullptr);
+    loose->GetPosition(p);
+    EXPECT_EQ(p[1], 3.0f);
+    EXPECT_FALSE(loose->IsPointOn(p));
+}
+
+TEST(AIDynamicNodes, DynamicLinkIsBlockedByAWallBetweenObjectAndFloor)
+{
+    KineScene scene(64);
+    SceneScope scope(&scene);
+    AIManager m;
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    ConvexNode* floor = SquareCell(0, 0, 2);
+    graph->AddNode(floor);
+    const float at[3] = {5.0f, -0.25f, 0.5f};
+    Platform platform(&scene, at, KineVec(0.5f, 0.25f, 0.5f));
+    ConvexDynamicNode* node = ConvexGraph_GetDynamicNodeForObject(&m, &platform.object);
+    const float point[3] = {5.0f, 0.0f, 0.5f}, offset[3] = {-3.5f, 0.0f, 0.0f};
+    ConvexDynamicLink* link = ConvexDynamicLink_CreateAtNode(&m, node, point, 0, offset, 0x8, 7);
+    ASSERT_NE(link, nullptr);
+    // The destination end rides on the platform; the link leaves the floor.
+    EXPECT_EQ(link->destination, node);
+    EXPECT_EQ(link->source, floor);
+    EXPECT_EQ(node->edges.count, 0u);
+    EXPECT_EQ(link->required & kEdgeFlagPermBlock, 0u);
+    EXPECT_NEAR(link->min[0], 1.5f, 1e-4f);
+    EXPECT_NEAR(link->max[0], 5.0f, 1e-4f);
+    EXPECT_EQ(link->rootRadius, 0.1f);
+
+    // A wall across the way blocks it; taking the wall away unblocks it.
+    RigidBody* wall = AddBox(&scene, KineVec(3.0f, 0.5f, 1.0f), KineVec(0.1f, 1.0f, 2.0f));
+    ConvexDynamicLink_UpdateEnd(link, &m);
+    EXPECT_NE(link->required & kEdgeFlagPermBlock, 0u);
+    scene.RemoveEntity(wall);
+    delete wall;
+    ConvexDynamicLink_UpdateEnd(link, &m);
+    EXPECT_EQ(link->required & kEdgeFlagPermBlock, 0u);
+}
+
+TEST(AIGraphLinks, LineTestRefusesWallsButNotTheGround)
+{
+    KineScene scene(64);
+    SceneScope scope(&scene);
+    AIManager m;
+    ConvexNode* a = SquareCell(0, 0, 1);
+    ConvexNode* b = SquareCell(4, 0, 1);
+    const float from[3] = {0.5f, 0, 0.5f}, to[3] = {4.5f, 0, 0.5f};
+    // A tile map with one raised tile across the way: its walls are ground.
+    auto* ground = new RigidBody(MOTION_FIXED);
+    auto* tiles = new TileMapGeom;
+    tiles->SetGrid(8.0f, 8.0f, 8, 8); // unit tiles from -4 to 4
+    for (int z = 0; z < 8; ++z)
+        for (int x = 0; x < 8; ++x)
+            tiles->SetCell(x, z, KineTileCell{{-0.5f, -0.5f, -0.5f, -0.5f}});
+    tiles->SetCell(6, 4, KineTileCell{{1.0f, 1.0f, 1.0f, 1.0f}}); // x 2 to 3, z 0 to 1
+    ground->SetGeom(tiles);
+    scene.AddEntity(ground);
+    ConvexLink* overGround = ConvexLink_Create(&m, a, b, from, to, 0, 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_NE(overGround, nullptr);
+    // A box between the ends is a wall: refused with the line test only.
+    RigidBody* wall = AddBox(&scene, KineVec(1.5f, 0.5f, 0.5f), KineVec(0.1f, 1.0f, 1.0f));
+    EXPECT_EQ(ConvexLink_Create(&m, a, b, from, to, 0, 0, 0, 0, 0, 0, 0, 1), nullptr);
+    EXPECT_NE(ConvexLink_Create(&m, a, b, from, to, 0, 0, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(a->edges.count, 2u);
+    // Without a physics scene there is nothing to test against.
+    gScene = nullptr;
+    EXPECT_NE(ConvexLink_Create(&m, a, b, from, to, 0, 0, 0, 0, 0, 0, 0, 1), nullptr);
+    scene.RemoveEntity(wall);
+    delete wall;
+    scene.RemoveEntity(ground);
+    delete ground;
+    delete a;
+    delete b;
 }
 
 } // namespace

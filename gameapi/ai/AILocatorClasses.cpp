@@ -1,6 +1,7 @@
 #include "gameapi/ai/AILocatorClasses.h"
 
 #include "gameapi/ai/AILocatorLinks.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <new>
 
 namespace {
@@ -403,6 +405,55 @@ void AIConvexLocatorHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCr
     delete locator;
 }
 
+AIConvexLocator* AIConvexLocatorHelper::CreateLocator(AIManager* manager, const float* position, float s1, float s2,
+                                                     uint32_t flags, const char* name, PlaceableBase* linkedObject)
+{
+    if (!manager || !position)
+        return nullptr;
+    const uint32_t key = AILocator_Key(position, s1, s2);
+    for (AIConvexLocator* l = manager->locators.First(); l;) {
+        AIConvexLocator* next = CSListHeader<AIConvexLocator>::Next(l);
+        const char* own = l->name ? ShortString_Text(l->name) : nullptr;
+        const bool sameName = name ? own && std::strcmp(own, name) == 0 : !own;
+        if (sameName) {
+            if (l->key == key || (l->flags & 0x40)) {
+                l->linkedObject = linkedObject;
+                return l;
+            }
+            if (gGameFramework) {
+                FrameworkContextRecord context{1, manager->sceneIndex, 0};
+                gGameFramework->SendDestroyEvent(static_cast<Placeable*>(l), ClassNumber(this), 0, 0, 0, &context);
+            }
+            manager->locators.Unlink(l);
+            gLevelEditor.destroying = 1;
+            DestroyObject(static_cast<Placeable*>(l), 0, 0, nullptr);
+            gLevelEditor.destroying = 0;
+        }
+        l = next;
+    }
+    auto* l = new (std::nothrow) AIConvexLocator(manager->sceneIndex);
+    if (!l)
+        return nullptr;
+    manager->locators.Append(l);
+    l->flags = flags;
+    l->SetPosition(position);
+    const float start[3] = {position[0], position[1] + 0.1f, position[2]};
+    const float ray[3] = {0.0f, -100.1f, 0.0f};
+    l->node = ConvexGraph_FindNodeAt(manager, start, ray, -1, 1);
+    l->radius = s1;
+    l->height = s2;
+    l->SetName(name);
+    l->attributes |= kAIAutoCreated;
+    l->autoCreated = l->attributes;
+    l->linkedObject = linkedObject;
+    l->key = key;
+    if (gGameFramework) {
+        FrameworkContextRecord context{1, manager->sceneIndex, 0};
+        gGameFramework->SendCreateEvent(static_cast<Placeable*>(l), ClassNumber(this), 0, 0, 0, 4, 0, &context);
+    }
+    return l;
+}
+
 int32_t AI_LocatorIndex(AIManager* data, const AIConvexLocator* locator)
 {
     return data && locator ? IndexIn(data->locators, locator) : -1;
@@ -539,6 +590,168 @@ void* AIConvexCreatureHelper::CreateObject(const void*, int32_t, uint32_t, uint3
     return static_cast<Placeable*>(creature);
 }
 
+// ---- spawner fields -------------------------------------------------------------
+
+AICreatureNameHooks gAICreatureNameHooks;
+
+namespace {
+
+AIConvexCreature* AsCreature(void* object)
+{
+    return static_cast<AIConvexCreature*>(static_cast<Placeable*>(static_cast<PlaceableBase*>(object)));
+}
+
+const char* CharacterName(const AIConvexCreature* c)
+{
+    const char* name = gAICreatureNameHooks.characterName ? gAICreatureNameHooks.characterName(c->characterId) : nullptr;
+    return gAICreatureNameHooks.characterName ? (name ? name : "") : "NO CHARACTER";
+}
+
+int32_t SetIndex(AIManager* data, const AIConvexLocatorSet* set)
+{
+    int32_t i = 0;
+    for (AIConvexLocatorSet* s = data && set ? data->locatorSets.First() : nullptr; s;
+         s = CSListHeader<AIConvexLocatorSet>::Next(s), ++i)
+        if (s == set)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void* EdRefAIConvexCreature::GetDataPtr(void* object) const
+{
+    return (memberOffset & 0x80000000u) ? nullptr : EdRef::GetDataPtr(object);
+}
+
+int32_t EdRefAIConvexCreature::GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const
+{
+    if (!object || !destination)
+        return 0;
+    AIConvexCreature* c = AsCreature(object);
+    AIManager* data = AI_GetSlotData(c->GetSceneSlot());
+    if (!data)
+        return 0;
+    switch (memberOffset) {
+    case kCreaturePosition:
+        return PutFloats(destination, c->position, 3);
+    case kCreatureRotation: {
+        float m[16];
+        HeadingMatrix(uint16_t(c->yaw), m);
+        std::memcpy(&m[12], c->position, sizeof c->position);
+        return PutFloats(destination, m, 16);
+    }
+    case kCreatureAngle:
+        return WriteFloat(destination, float(int32_t(c->yaw)) * 0.0054931640625f);
+    case kCreatureName: {
+        static_cast<char*>(destination)[0] = 0;
+        // The long name while the placeable's (shorter) name is its start.
+        const char* own = c->name ? ShortString_Text(c->name) : "";
+        const bool longer = c->editorName[0] && std::strncmp(c->editorName, own, std::strlen(own)) == 0 && own[0];
+        return CopyText(longer ? c->editorName : own, destination, limit);
+    }
+    case kCreatureScriptName:
+        return CopyText(std::string(c->scriptName, strnlen(c->scriptName, 15)).c_str(), destination, limit);
+    case kCreatureAIType: {
+        const int32_t type = gAICreatureNameHooks.nameToAIType ? gAICreatureNameHooks.nameToAIType(CharacterName(c)) : -1;
+        return WriteInt(typeId, destination, int16_t(type));
+    }
+    case kCreatureLocator:
+        return WriteInt(typeId, destination, AI_LocatorIndex(data, c->spawnLocator));
+    case kCreatureRespawnLocator:
+        return WriteInt(typeId, destination, AI_LocatorIndex(data, c->respawnLocator));
+    case kCreatureLocatorSet:
+        return WriteInt(typeId, destination, SetIndex(data, c->locatorSet));
+    case kCreatureCount:
+        return WriteInt(typeId, destination, c->creatureCount);
+    case kCreaturesPerRow:
+        return WriteInt(typeId, destination, c->creaturesPerRow);
+    case kCreatureAssignedSet:
+        return WriteInt(typeId, destination, c->assignedSet);
+    case kCreatureActivateDifficulty:
+        return WriteInt(typeId, destination, c->activateDifficulty);
+    case kCreatureAITypeName:
+        return CopyText(std::string(CharacterName(c)).substr(0, 31).c_str(), destination, limit);
+    default:
+        return (memberOffset & 0x80000000u) ? 0 : EdRef::GetValue(object, typeId, destination, limit);
+    }
+}
+
+int32_t EdRefAIConvexCreature::SetValue(void* object, int32_t typeId, const void* source, int32_t limit)
+{
+    if (!object || !source)
+        return 0;
+    AIConvexCreature* c = AsCreature(object);
+    AIManager* data = AI_GetSlotData(c->GetSceneSlot());
+    switch (memberOffset) {
+    case kCreaturePosition:
+        std::memcpy(c->position, source, sizeof c->position);
+        return 12;
+    case kCreatureRotation: {
+        float m[16];
+        std::memcpy(m, source, sizeof m);
+        c->yaw = AIArea_HeadingFromRow(m[0], m[2]);
+        return 64;
+    }
+    case kCreatureAngle:
+        c->yaw = HeadingFromDegrees(ReadFloat(typeId, source));
+        return 4;
+    case kCreatureName: {
+        // Bounded by the field (and the caller's limit), never by the source.
+        const int32_t n = std::min(limit > 0 ? limit : size, size);
+        const char* text = static_cast<const char*>(source);
+        const size_t length = n > 0 ? strnlen(text, std::min(size_t(n - 1), sizeof c->editorName - 1)) : 0;
+        std::memset(c->editorName, 0, sizeof c->editorName);
+        std::memcpy(c->editorName, text, length);
+        c->SetName(c->editorName);
+        return n;
+    }
+    case kCreatureScriptName: {
+        const int32_t n = std::min(limit > 0 ? limit : 16, 16);
+        std::memset(c->scriptName, 0, sizeof c->scriptName);
+        std::memcpy(c->scriptName, source, strnlen(static_cast<const char*>(source), size_t(std::max(n - 1, 0))));
+        return n;
+    }
+    case kCreatureAIType:
+        c->characterId = gAICreatureNameHooks.aiTypeToCharacter
+                             ? gAICreatureNameHooks.aiTypeToCharacter(ReadInt(typeId, source))
+                             : -1;
+        c->itemType = -1;
+        return 2;
+    case kCreatureAITypeName: {
+        const char* text = static_cast<const char*>(source);
+        const std::string name(text, strnlen(text, 31));
+        const int32_t id = gAICreatureNameHooks.nameToCharacter ? gAICreatureNameHooks.nameToCharacter(name.c_str()) : -1;
+        if (id != -1)
+            c->characterId = id;
+        return 32;
+    }
+    case kCreatureLocator:
+        c->spawnLocator = data ? AtIndex(data->locators, ReadInt(typeId, source)) : nullptr;
+        return 4;
+    case kCreatureRespawnLocator:
+        c->respawnLocator = data ? AtIndex(data->locators, ReadInt(typeId, source)) : nullptr;
+        return 4;
+    case kCreatureLocatorSet:
+        c->locatorSet = data ? AtIndex(data->locatorSets, ReadInt(typeId, source)) : nullptr;
+        return 4;
+    case kCreatureCount:
+        c->creatureCount = uint8_t(ReadInt(typeId, source));
+        return 4;
+    case kCreaturesPerRow:
+        c->creaturesPerRow = uint8_t(ReadInt(typeId, source));
+        return 4;
+    case kCreatureAssignedSet:
+        c->assignedSet = uint8_t(ReadInt(typeId, source));
+        return 4;
+    case kCreatureActivateDifficulty:
+        c->activateDifficulty = uint8_t(ReadInt(typeId, source));
+        return 4;
+    default:
+        return (memberOffset & 0x80000000u) ? 0 : EdRef::SetValue(object, typeId, source, limit);
+    }
+}
+
 void AIConvexCreatureHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
@@ -663,6 +876,53 @@ void CreatureAI_DefineClass(EdClassRegistry* registry)
     helper->classRecord = record;
     if (EdClassRegistry_FindClassIndex(registry, "Placeable") >= 0)
         EdClass_AddProperty(record, new EdRef(registry, "Placeable", "Placeable", 0, 0, 0xA));
+    const AIConvexCreature probe;
+    auto keyed = [&](const char* type, const char* name, uint32_t key, int32_t size, uint32_t flags) {
+        EdClass_AddProperty(record, new EdRefAIConvexCreature(registry, type, name, key, size, flags));
+    };
+    auto field = [&](const char* type, const char* name, uint32_t offset, int32_t flags) {
+        EdClass_AddProperty(record, new EdRef(registry, type, name, offset, 0, uint32_t(flags)));
+    };
+#define AI_CREATURE_MEMBER(type, name, member, width, flags)                                                    \
+    static_assert(sizeof(probe.member) == (width), name " is bound by its width");                               \
+    field(type, name, PlaceableFieldOf(probe, probe.member), flags);
+    keyed("String", "Name", kCreatureName, 256, 0x2);
+    keyed("String", "Script Name", kCreatureScriptName, 16, 0);
+    keyed("Vec3", "Position", kCreaturePosition, 0, 0x8);
+    keyed("Float", "Angle", kCreatureAngle, 0, 0);
+    keyed("Mtx", "MtxRotation", kCreatureRotation, 0, 0x20000010);
+    keyed("Short", "AI Type", kCreatureAIType, 0, 0x10000000);
+    keyed("String", "AI Type Name", kCreatureAITypeName, 32, 0x20000000);
+    AI_CREATURE_MEMBER("Short", "Item Type", itemType, 2, 0)
+    keyed("Int", "Locator", kCreatureLocator, 0, 0);
+    keyed("Int", "Respawn Locator", kCreatureRespawnLocator, 0, 0);
+    keyed("Int", "Locator Set", kCreatureLocatorSet, 0, 0);
+    AI_CREATURE_MEMBER("Int", "Flags", spawnFlags, 4, 0)
+    keyed("Int", "Creature Count", kCreatureCount, 0, 0);
+    keyed("Int", "Creatures per row", kCreaturesPerRow, 0, 0);
+    keyed("Int", "Assigned Set", kCreatureAssignedSet, 0, 0);
+    AI_CREATURE_MEMBER("Int", "Group Creature Valid Pos", groupValid, 4, 0x00800000)
+    AI_CREATURE_MEMBER("Float", "Group Row Spacing", rowSpacing, 4, 0)
+    AI_CREATURE_MEMBER("Float", "Group Column Spacing", columnSpacing, 4, 0)
+    AI_CREATURE_MEMBER("Float", "Script Parameter 0", scriptParameters[0], 4, 0)
+    AI_CREATURE_MEMBER("Float", "Script Parameter 1", scriptParameters[1], 4, 0)
+    AI_CREATURE_MEMBER("Float", "Script Parameter 2", scriptParameters[2], 4, 0)
+    AI_CREATURE_MEMBER("Float", "Script Parameter 3", scriptParameters[3], 4, 0)
+    keyed("Int", "Activate Difficulty", kCreatureActivateDifficulty, 0, 0);
+    AI_CREATURE_MEMBER("Char", "Activate Type", activateType, 1, 0)
+    AI_CREATURE_MEMBER("Char", "Minimum Respawns", minRespawns, 1, 0)
+    AI_CREATURE_MEMBER("Char", "Maximum Respawns", maxRespawns, 1, 0)
+    AI_CREATURE_MEMBER("Float", "Minimum Respawn Time", minRespawnTime, 4, 0)
+    AI_CREATURE_MEMBER("Float", "Maximum Respawn Time", maxRespawnTime, 4, 0)
+    AI_CREATURE_MEMBER("Float", "Stagger Start", staggerStart, 4, 0)
+    AI_CREATURE_MEMBER("Float", "View Distance", viewDistance, 4, 0)
+    AI_CREATURE_MEMBER("Float", "Hearing Distance", hearingDistance, 4, 0)
+    AI_CREATURE_MEMBER("Float", "Min View Height", minViewHeight, 4, 0)
+    AI_CREATURE_MEMBER("Float", "Max View Height", maxViewHeight, 4, 0)
+    AI_CREATURE_MEMBER("Int", "Zones", zones, 4, 0)
+    AI_CREATURE_MEMBER("Char", "LEDFile", ledFile, 1, 0x30000100)
+    AI_CREATURE_MEMBER("ClassObject", "Game Data", gameData, sizeof(EdClassObjectValue), 0)
+#undef AI_CREATURE_MEMBER
     EdClassRegistry_AddPlaceableHelper(registry, helper);
     record->classFlags |= ED_CLASS_MANAGED;
 }

@@ -75,6 +75,13 @@ public:
 
 class AIConvexLocatorHelper : public EdClassInterface {
 public:
+    // The manager's locator of that name (exactly; null matches only an
+    // unnamed one) made with the same position and sizes, or flagged 0x40:
+    // it now stands for the linked object. Same-named locators that differ
+    // are destroyed; without a match a new auto-created locator is made,
+    // set on the cell under it.
+    AIConvexLocator* CreateLocator(AIManager* manager, const float* position, float s1, float s2, uint32_t flags,
+                                   const char* name, PlaceableBase* linkedObject);
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Destroys every link naming the locator (each with its destroy event),
@@ -117,6 +124,43 @@ AIConvexLocatorLinkHelper* AIConvexLocatorLinkHelper_Get();
 int32_t AI_LocatorIndex(AIManager* data, const AIConvexLocator* locator);
 
 // ---- spawners ----------------------------------------------------------------
+
+enum AICreatureKey : uint32_t {
+    kCreaturePosition = 0x80000001,
+    kCreatureRotation = 0x80000002,
+    kCreatureAngle = 0x80000003,
+    kCreatureName = 0x80000004,
+    kCreatureScriptName = 0x80000005,
+    kCreatureAIType = 0x80000006,
+    kCreatureLocator = 0x80000007,
+    kCreatureRespawnLocator = 0x80000008,
+    kCreatureCount = 0x8000000B,
+    kCreaturesPerRow = 0x8000000C,
+    kCreatureAssignedSet = 0x8000000D,
+    kCreatureActivateDifficulty = 0x8000000E,
+    kCreatureLocatorSet = 0x8000000F,
+    kCreatureAITypeName = 0x80000010,
+};
+
+// The game's character names and AI types; each may be absent.
+struct AICreatureNameHooks {
+    const char* (*characterName)(int32_t characterId) = nullptr;
+    int32_t (*nameToAIType)(const char* name) = nullptr;
+    int32_t (*aiTypeToCharacter)(int32_t aiType) = nullptr;
+    int32_t (*nameToCharacter)(const char* name) = nullptr;
+};
+extern AICreatureNameHooks gAICreatureNameHooks;
+
+// The spawner's accessor fields. Without its slot's AI data nothing is read;
+// a locator or set not in the slot's lists reads -1, a character without the
+// name hook "NO CHARACTER".
+class EdRefAIConvexCreature : public EdRef {
+public:
+    using EdRef::EdRef;
+    void* GetDataPtr(void* object) const override;
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
+    int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
+};
 
 class AIConvexCreatureHelper : public EdClassInterface {
 public:

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -378,6 +380,107 @@ TEST_F(AIClasses, LinkAccessorsMeasureBetweenTheirLocators)
     Property("Link", "Root Locator")->SetValue(&link, ED_TYPE_INT, &zero, 4);
     EXPECT_EQ(link.root, first);
     delete absent;
+}
+
+const char* NamedCharacter(int32_t id)
+{
+    return id == 3 ? "Guard" : nullptr;
+}
+int32_t TypeOfName(const char* name)
+{
+    return std::strcmp(name, "Guard") == 0 ? 12 : -1;
+}
+
+TEST_F(AIClasses, CreatureFieldsReadTheSpawner)
+{
+    AICreatureAppData_DefineClass(registry.get());
+    CreatureAI_DefineClass(registry.get());
+    EdClassRecord* record = EdClassRegistry_FindClass(registry.get(), "CreatureAI");
+    ASSERT_NE(record, nullptr);
+    const std::vector<std::string> names = ed::test::PropertyNames(record);
+    const std::vector<std::string> expected{
+        "Name", "Script Name", "Position", "Angle", "MtxRotation", "AI Type", "AI Type Name", "Item Type", "Locator",
+        "Respawn Locator", "Locator Set", "Flags", "Creature Count", "Creatures per row", "Assigned Set",
+        "Group Creature Valid Pos", "Group Row Spacing", "Group Column Spacing", "Script Parameter 0",
+        "Script Parameter 1", "Script Parameter 2", "Script Parameter 3", "Activate Difficulty", "Activate Type",
+        "Minimum Respawns", "Maximum Respawns", "Minimum Respawn Time", "Maximum Respawn Time", "Stagger Start",
+        "View Distance", "Hearing Distance", "Min View Height", "Max View Height", "Zones", "LEDFile", "Game Data"};
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - long(expected.size()), names.end()), expected);
+
+    AISlot slot(6);
+    AIManager* data = slot.Data();
+    AIConvexLocator* listed = new AIConvexLocator(6);
+    data->locators.Append(new AIConvexLocator(6));
+    data->locators.Append(listed);
+    AIConvexLocator unlisted(6);
+    AIConvexCreature creature(6);
+    Placeable* object = &creature;
+    char text[400];
+    // No character-name hook: "NO CHARACTER".
+    const AICreatureNameHooks saved = gAICreatureNameHooks;
+    gAICreatureNameHooks = {};
+    Property("CreatureAI", "AI Type Name")->GetValue(object, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "NO CHARACTER");
+    int16_t type = 0;
+    Property("CreatureAI", "AI Type")->GetValue(object, ED_TYPE_SHORT, &type, 2);
+    EXPECT_EQ(type, -1);
+    gAICreatureNameHooks.characterName = NamedCharacter;
+    gAICreatureNameHooks.nameToAIType = TypeOfName;
+    creature.characterId = 3;
+    Property("CreatureAI", "AI Type Name")->GetValue(object, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "Guard");
+    Property("CreatureAI", "AI Type")->GetValue(object, ED_TYPE_SHORT, &type, 2);
+    EXPECT_EQ(type, 12);
+    gAICreatureNameHooks = saved;
+
+    // Locators by their place in the level's list; -1 when not listed.
+    int32_t index = 0;
+    creature.spawnLocator = listed;
+    creature.respawnLocator = &unlisted;
+    Property("CreatureAI", "Locator")->GetValue(object, ED_TYPE_INT, &index, 4);
+    EXPECT_EQ(index, 1);
+    Property("CreatureAI", "Respawn Locator")->GetValue(object, ED_TYPE_INT, &index, 4);
+    EXPECT_EQ(index, -1);
+    Property("CreatureAI", "Locator Set")->GetValue(object, ED_TYPE_INT, &index, 4);
+    EXPECT_EQ(index, -1);
+    const int32_t zero = 0, big = 9;
+    Property("CreatureAI", "Respawn Locator")->SetValue(object, ED_TYPE_INT, &zero, 4);
+    EXPECT_EQ(creature.respawnLocator, data->locators.First());
+    Property("CreatureAI", "Locator")->SetValue(object, ED_TYPE_INT, &big, 4);
+    EXPECT_EQ(creature.spawnLocator, nullptr);
+
+    // Counts are 8 bits wide.
+    const int32_t count = 0x123;
+    Property("CreatureAI", "Creature Count")->SetValue(object, ED_TYPE_INT, &count, 4);
+    EXPECT_EQ(creature.creatureCount, 0x23);
+    Property("CreatureAI", "Creature Count")->GetValue(object, ED_TYPE_INT, &index, 4);
+    EXPECT_EQ(index, 0x23);
+
+    // Names are cut to their fields: 300 characters read back as 255.
+    const std::string longName(300, 'c');
+    Property("CreatureAI", "Name")->SetValue(object, ED_TYPE_STRING, longName.c_str(), 0);
+    Property("CreatureAI", "Name")->GetValue(object, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_EQ(std::string(text), longName.substr(0, 255));
+    Property("CreatureAI", "Script Name")->SetValue(object, ED_TYPE_STRING, longName.c_str(), 0);
+    Property("CreatureAI", "Script Name")->GetValue(object, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_EQ(std::string(text), longName.substr(0, 15));
+
+    // Angle and a member field.
+    const float ninety = 90.0f;
+    Property("CreatureAI", "Angle")->SetValue(object, ED_TYPE_FLOAT, &ninety, 4);
+    EXPECT_EQ(creature.yaw, 16384u);
+    EXPECT_FLOAT_EQ(GetFloat("CreatureAI", "Angle", object), 90.0f);
+    const float range = 12.5f;
+    Property("CreatureAI", "View Distance")->SetValue(object, ED_TYPE_FLOAT, &range, 4);
+    EXPECT_EQ(creature.viewDistance, 12.5f);
+
+    // Without AI data in its slot nothing is read.
+    AIConvexCreature elsewhere(9);
+    index = 77;
+    EXPECT_EQ(Property("CreatureAI", "Locator")->GetValue(static_cast<Placeable*>(&elsewhere), ED_TYPE_INT, &index, 4), 0);
+    EXPECT_EQ(index, 77);
+    ed::test::DeleteProperties(record);
 }
 
 TEST(LocatorConditions, DistancesAndMissingParts)

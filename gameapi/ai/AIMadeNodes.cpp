@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -106,18 +107,46 @@ ConvexEdge* ConvexNode_FindOrCreateSharedEdge(ConvexNode* a, ConvexNode* b, floa
             const float t0 = std::fmax(0.0f, std::fmin(tr, ts)), t1 = std::fmin(1.0f, std::fmax(tr, ts));
             if ((t1 - t0) * len <= kTol)
                 continue;
-            auto* e = new ConvexEdge;
+            float from[3], to[3];
             for (int k = 0; k < 3; ++k) {
-                e->min[k] = p[k] + d[k] * t0;
-                e->max[k] = p[k] + d[k] * t1;
+                from[k] = p[k] + d[k] * t0;
+                to[k] = p[k] + d[k] * t1;
             }
-            e->destination = b;
-            e->SetCost(!(cost > 0.0f) ? 0u : cost >= 255.0f ? 255u : uint32_t(cost));
-            a->AddEdge(e);
-            return e;
+            return ConvexNode_CreateEdge(a, to, from, b, cost, 0, 100.0f, 100.0f);
         }
     }
     return nullptr;
+}
+
+ConvexEdge* ConvexNode_CreateEdge(ConvexNode* a, const float* end, const float* start, ConvexNode* b, float cost,
+                                  uint32_t flags, float minThreshold, float maxThreshold)
+{
+    if (!a || !end || !start)
+        return nullptr;
+    auto* e = new ConvexEdge;
+    for (int k = 0; k < 3; ++k) {
+        e->min[k] = start[k];
+        e->max[k] = end[k];
+    }
+    e->destination = b;
+    e->SetCost(!(cost > 0.0f) ? 0u : cost >= 255.0f ? 255u : uint32_t(cost));
+    e->required = flags;
+    bool minWall = maxThreshold < 0.01f, maxWall = minThreshold < 0.01f;
+    float owner[3];
+    a->GetPosition(owner);
+    const float dx = e->max[0] - e->min[0], dz = e->max[2] - e->min[2];
+    // (max - min) x (0, 1, 0) = (-dz, 0, dx)
+    if (-dz * (owner[0] - e->min[0]) + dx * (owner[2] - e->min[2]) < 0.0f) {
+        for (int k = 0; k < 3; ++k)
+            std::swap(e->min[k], e->max[k]);
+        std::swap(minWall, maxWall);
+    }
+    if (minWall)
+        e->flags |= kEdgeMinWall;
+    if (maxWall)
+        e->flags |= kEdgeMaxWall;
+    a->AddEdge(e);
+    return e;
 }
 
 bool SavedEdgeRecord_Holds(const SavedEdgeRecord& record, const float* a, const float* b)

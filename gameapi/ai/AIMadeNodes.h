@@ -23,6 +23,12 @@ bool ConvexNode_SetPolygon(ConvexNode* node, const PolygonPoints& points);
 // One square cell under every locator with flag bit 4, named "<name>_loc_node".
 void ConvexGraph_CreateLocatorNodes(AIManager* manager);
 
+// A plain edge from a to b over the border from start to end, appended to
+// a's edges: the "Min Wall" side flag when maxThreshold is below 0.01, "Max
+// Wall" when minThreshold is; the ends (and side flags) are swapped so that
+// a lies on the positive side of (max - min) x up.
+ConvexEdge* ConvexNode_CreateEdge(ConvexNode* a, const float* end, const float* start, ConvexNode* b, float cost,
+                                  uint32_t flags, float minThreshold, float maxThreshold);
 // The plain edge from a to b along the border their polygons share: the one
 // a already has, else a new one; null when they share no border.
 ConvexEdge* ConvexNode_FindOrCreateSharedEdge(ConvexNode* a, ConvexNode* b, float cost);

@@ -4,7 +4,12 @@
 // edited through the "AIProperties" fields. The two angles are edited in
 // degrees and kept beside their cosines, which generation compares against.
 
+#include "gameapi/editor/EdRef.h"
+
 #include <cstdint>
+
+class EdClassRegistry;
+struct EdClassRecord;
 
 struct AINavSettings {
     float vertexMergeTolerance = 0.005f;
@@ -34,8 +39,8 @@ extern AINavSettings gAINavSettings;
 // The gravity the jump test of generation uses.
 extern const float gAIJumpGravity[3];
 
-// The accessors of the angle fields: the degrees, clamped to their ranges
-// (0 to 45 and 0 to 90; not a number: unchanged), and their cosines.
+// The accessors of the angle fields: the degrees (not a number: unchanged)
+// and their cosines by the engine's polynomial (cos 10 degrees 0.9848087).
 void AINavSettings_SetMaxStepAngle(AINavSettings* settings, float degrees);
 void AINavSettings_SetMaxDropAngle(AINavSettings* settings, float degrees);
 // Back to the defaults.
@@ -51,3 +56,26 @@ constexpr uint32_t kAIPropSpecialRenderMode = 0x80000009u;
 void EdRefAIProperties_SetProperty(AINavSettings* record, uint32_t id, const void* value);
 // The AI manager's debug rendering mode.
 extern uint16_t gAISpecialRenderMode;
+
+// The editor's reference to the settings: the "AIProperties" class record
+// (null until it is registered) and the record it describes.
+struct AIPropertiesRef {
+    EdClassRecord* classRecord = nullptr;
+    AINavSettings* settings = nullptr;
+};
+extern AIPropertiesRef gAIPropertiesRef;
+
+// The accessor fields of "AIProperties" (the keys above): the two angles in
+// degrees and the 16-bit render mode; writes go through
+// EdRefAIProperties_SetProperty.
+class EdRefAIProperties : public EdRef {
+public:
+    using EdRef::EdRef;
+    void* GetDataPtr(void* object) const override;
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
+    int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
+};
+
+// Registers "AIProperties" once, then (every call) points the settings
+// reference at the class and the program's settings.
+void AIProperties_DefineClass(EdClassRegistry* registry);

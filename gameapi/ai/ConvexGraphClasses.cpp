@@ -178,6 +178,19 @@ int32_t EdRefConvexGraph::GetValue(void* object, int32_t typeId, void* destinati
 
 // ---- nodes -------------------------------------------------------------------
 
+namespace {
+
+// The vertex count last read or written through "Vertices Count": the count
+// of the "Vertices" array that follows it in every stream.
+int32_t gNodeVertexCountSeen = 0;
+
+} // namespace
+
+int32_t EdRefConvexNode::GetCount() const
+{
+    return memberOffset == kNodeVertices ? gNodeVertexCountSeen : EdRef::GetCount();
+}
+
 void* EdRefConvexNode::GetDataPtr(void* object) const
 {
     return (memberOffset & 0x80000000u) ? nullptr : EdRef::GetDataPtr(object);
@@ -222,6 +235,7 @@ int32_t EdRefConvexNode::GetElement(void* object, int32_t typeId, int32_t index,
             return 0;
         return PutFloats(destination, &node->vertices[4 * index], 3);
     case kNodeVertexCount:
+        gNodeVertexCountSeen = node->vertices ? node->vertexCount : 0;
         return PutShort(destination, node->vertexCount);
     case kNodeName: {
         char text[32];
@@ -256,6 +270,10 @@ int32_t EdRefConvexNode::SetElement(void* object, int32_t typeId, int32_t index,
     case kNodeIndex:
         node->index = int16_t(ReadInt(typeId, source));
         return 1;
+    case kNodeSaveIndex:
+        // What the edges read with it name their destination by.
+        node->saveIndex = int16_t(ReadInt(typeId, source));
+        return 1;
     case kNodeVertexCount: {
         // The vertex array follows the count; a negative count is none.
         const int32_t count = std::max(0, int32_t(int16_t(ReadInt(typeId, source))));
@@ -269,6 +287,7 @@ int32_t EdRefConvexNode::SetElement(void* object, int32_t typeId, int32_t index,
         node->vertices = vertices;
         node->vertexCount = int16_t(count);
         node->flags &= ~kNodePositionCached;
+        gNodeVertexCountSeen = count;
         return 1;
     }
     case kNodeVertices:
@@ -523,7 +542,9 @@ void ConvexNodeHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreatio
 
 void* ConvexNodeHelper::GetParentObject(void* object)
 {
-    return object ? static_cast<ConvexNode*>(object)->area : nullptr;
+    // The graph whose "Nodes" list holds the node: streams write and read
+    // nodes inside it (an area holds nodes of several graphs).
+    return object ? static_cast<ConvexNode*>(object)->graph : nullptr;
 }
 
 int32_t ConvexEdgeKindHelper::CountObjects(void* argument)
@@ -635,9 +656,11 @@ void ConvexNode_DefineClass(EdClassRegistry* registry)
     keyed("Vec4", "Position", kNodePosition, 16, 0x10000008);
     keyed("Short", "Index", kNodeIndex, 2, 0);
     keyed("Int", "Edge Count", kNodeEdgeCount, 4, 0x10000000);
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Zones", EdMemberOffset(probe, probe.zones), 4, 0));
+    // The first "Zones" is for display only; the second is saved.
     EdClass_AddProperty(record, new EdRef(registry, "Int", "Zones", EdMemberOffset(probe, probe.zones), 4, 0x10000000));
-    keyed("Short", "Save Index", kNodeSaveIndex, 2, 0x10000000);
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Zones", EdMemberOffset(probe, probe.zones), 4, 0x20000000));
+    // Saved: edges name their destination by it.
+    keyed("Short", "Save Index", kNodeSaveIndex, 2, 0x20000000);
     EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x1));
     keyed("String", "Name", kNodeName, 32, 0x10000002);
     keyed("String", "NodeGroupName", kNodeGroupName, 253, 0);
@@ -664,8 +687,9 @@ void AddEdgeProperties(EdClassRegistry* registry, EdClassRecord* record)
     EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", EdMemberOffset(base, probe.required), 4, 0));
     keyed("Float", "Min Extent", kEdgeMinExtent, 4, 0x10000000);
     keyed("Float", "Max Extent", kEdgeMaxExtent, 4, 0x10000000);
-    keyed("Char", "Min Wall", kEdgeMinWallKey, 1, 0x10000000);
-    keyed("Char", "Max Wall", kEdgeMaxWallKey, 1, 0x10000000);
+    // The side flags are saved through these two.
+    keyed("Char", "Min Wall", kEdgeMinWallKey, 1, 0);
+    keyed("Char", "Max Wall", kEdgeMaxWallKey, 1, 0);
     EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", EdMemberOffset(base, probe.attributes), 4, 0x1));
     EdClass_AddProperty(record, new EdRef(registry, "Int", "Data", EdMemberOffset(base, probe.data), 4, 0));
 }

@@ -63,6 +63,8 @@ public:
 class EdRefConvexNode : public EdRef {
 public:
     using EdRef::EdRef;
+    // "Vertices": the count "Vertices Count" last read or wrote.
+    int32_t GetCount() const override;
     void* GetDataPtr(void* object) const override;
     int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
     int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
@@ -116,7 +118,7 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
-    // The node's area.
+    // The node's graph (the owner of its child list).
     void* GetParentObject(void* object) override;
 };
 

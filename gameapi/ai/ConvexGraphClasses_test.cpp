@@ -1,7 +1,12 @@
 #include "gameapi/ai/ConvexGraphClasses.h"
 
 #include "gameapi/ai/AIEvaluators.h"
+#include "gameapi/ai/AIWorld.h"
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassSearch.h"
+#include "gameapi/editor/EdObjectStream.h"
+#include "gameapi/editor/EdStream.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -121,7 +126,7 @@ TEST_F(GraphClasses, NodeAccessorsNameAndIndexNodes)
     P("ConvexGraph", "NodeCount")->GetValue(graph, ED_TYPE_INT, &nodes, 4);
     EXPECT_EQ(nodes, 3);
     EXPECT_EQ(ConvexNodeHelper_Get()->CountObjects(graph), 3);
-    EXPECT_EQ(ConvexNodeHelper_Get()->GetParentObject(listed[0]), area);
+    EXPECT_EQ(ConvexNodeHelper_Get()->GetParentObject(listed[0]), graph);
     graph->boundsMin[0] = -2;
     graph->boundsMax[0] = 4;
     graph->boundsMax[1] = 2;
@@ -244,6 +249,113 @@ TEST_F(GraphClasses, EdgeHelpersCountWalkCreateAndDestroyByKind)
     EXPECT_EQ(Data()->graphs.First(), graph);
     ConvexGraphHelper_Get()->DestroyObject(graph, 0, 0, 0);
     EXPECT_EQ(Data()->graphs.count, 0u);
+}
+
+// A graph of three cells with an edge and a link, written through the edit
+// stream into a real file and read back into the same cells, edges and flags.
+TEST_F(GraphClasses, GraphRoundTripsThroughAnEditStreamFile)
+{
+    AIManager* data = Data();
+    const EdCreationContext creation{1, 11, 0};
+    ConvexGraph* graph = static_cast<ConvexGraph*>(ConvexGraphHelper_Get()->CreateObject(nullptr, 0, 0, 0, &creation));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->manager, data);
+    ConvexNode* cells[3];
+    for (int i = 0; i < 3; ++i) {
+        const float x0 = float(2 * i), y = 0.25f * float(i);
+        const float v[16] = {x0, y, 0, 1, x0, y, 2, 1, x0 + 2, y, 2, 1, x0 + 2, y, 0, 1};
+        cells[i] = new ConvexNode;
+        cells[i]->SetVertices(v, 4);
+        cells[i]->index = int16_t(i);
+        cells[i]->saveIndex = int16_t(i);
+        cells[i]->zones = 1u << i;
+        graph->AddNode(cells[i]);
+    }
+    auto* edge = new ConvexEdge;
+    const float a[3] = {2, 0, 0}, b[3] = {2, 0, 2};
+    std::memcpy(edge->min, a, sizeof a);
+    std::memcpy(edge->max, b, sizeof b);
+    edge->destination = cells[1];
+    edge->required = 0x40000001u;
+    edge->SetCost(17);
+    edge->flags |= kEdgeMinWall;
+    cells[0]->AddEdge(edge);
+    auto* link = new ConvexLink;
+    link->attributes &= ~0x10000000u; // saved, as placed links are
+    link->destination = cells[2];
+    const float root[4] = {3, 0.25f, 1, 1}, dest[4] = {5, 0.5f, 1, 1};
+    std::memcpy(link->rootPosition, root, sizeof root);
+    std::memcpy(link->destPosition, dest, sizeof dest);
+    std::memcpy(link->min, root, 3 * sizeof(float));
+    std::memcpy(link->max, dest, 3 * sizeof(float));
+    link->rootRadius = 0.3f;
+    link->destRadius = 0.4f;
+    link->required = 0x8u;
+    cells[1]->AddEdge(link);
+
+    ed::test::DataRoot root_;
+    {
+        const uint32_t handle = RyFileOpen("graph.led", 1);
+        ASSERT_NE(handle, 0u);
+        EdFileOutputStream out(handle);
+        EdSerialiseContext context;
+        context.stream = &out;
+        ASSERT_TRUE(ClassEditor_SerialiseAll(registry.get(), &context)) << context.error;
+        EXPECT_FALSE(out.Failed());
+        RyFileClose(handle);
+    }
+    AIWorld_ClearGraph(data, 0);
+    ASSERT_EQ(data->graphs.count, 0u);
+    {
+        const uint32_t handle = RyFileOpen("graph.led", 0);
+        ASSERT_NE(handle, 0u);
+        EdFileInputStream in(handle);
+        EdSerialiseContext context;
+        context.stream = &in;
+        context.creation = &creation;
+        ClassObjectList list;
+        EdStreamOwner owner{};
+        ASSERT_TRUE(list.LoadFromStream(registry.get(), &owner, &context)) << context.error;
+        RyFileClose(handle);
+    }
+    AIManager_RelinkEdges(data);
+    ASSERT_EQ(data->graphs.count, 1u);
+    ConvexGraph* back = data->graphs.First();
+    ASSERT_EQ(back->nodes.count, 3u);
+    ConvexNode* n[3];
+    n[0] = back->nodes.First();
+    for (int i = 1; i < 3; ++i)
+        n[i] = CSListHeader<ConvexNode>::Next(n[i - 1]);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(n[i]->vertexCount, 4);
+        EXPECT_EQ(n[i]->vertices[0], float(2 * i));
+        EXPECT_EQ(n[i]->vertices[1], 0.25f * float(i));
+        EXPECT_EQ(n[i]->vertices[4 * 2 + 2], 2.0f);
+        EXPECT_EQ(n[i]->zones, 1u << i);
+    }
+    ASSERT_EQ(n[0]->edges.count, 1u);
+    ConvexEdge* e = n[0]->edges.First();
+    EXPECT_EQ(e->Kind(), kConvexEdge);
+    EXPECT_EQ(e->destination, n[1]);
+    EXPECT_EQ(e->required, 0x40000001u);
+    EXPECT_EQ(e->GetCost(), 17.0f);
+    EXPECT_TRUE(e->MinWall());
+    EXPECT_FALSE(e->MaxWall());
+    ASSERT_EQ(n[1]->edges.count, 1u);
+    ConvexEdge* l = n[1]->edges.First();
+    ASSERT_EQ(l->Kind(), kConvexLink);
+    EXPECT_EQ(l->destination, n[2]);
+    EXPECT_EQ(l->required, 0x8u);
+    const ConvexLink* readLink = static_cast<const ConvexLink*>(l);
+    EXPECT_EQ(readLink->rootRadius, 0.3f);
+    EXPECT_EQ(readLink->destRadius, 0.4f);
+    float ends[2][3];
+    readLink->GetEndPoint(ends[0], nullptr, 1);
+    readLink->GetEndPoint(ends[1], nullptr, 2);
+    EXPECT_EQ(ends[0][0], 3.0f);
+    EXPECT_EQ(ends[1][1], 0.5f);
+    EXPECT_EQ(n[2]->edges.count, 0u);
 }
 
 TEST_F(GraphClasses, SchemasInRegistrationOrder)

@@ -112,19 +112,32 @@ void TileGraph_CellCorners(const TileGraphBuilder* builder, TileMapGeom* geom, i
 
 namespace {
 
-bool RectValid(TileGraphGrid* g, int32_t x0, int32_t z0, int32_t w, int32_t h, uint32_t region)
+// Whether the valid rectangle (x0, z0, w, h) stays valid grown by one
+// column (dw 1) or one row (dw 0): only the new cells and the border they
+// make inner need testing.
+bool GrowValid(TileGraphGrid* g, int32_t x0, int32_t z0, int32_t w, int32_t h, bool column, uint32_t region)
 {
-    if (x0 + w > g->width || z0 + h > g->height)
-        return false;
-    for (int32_t z = z0; z < z0 + h; ++z)
-        for (int32_t x = x0; x < x0 + w; ++x) {
-            if (g->Id(x, z) != region)
-                return false;
+    if (column) {
+        const int32_t x = x0 + w;
+        if (x >= g->width)
+            return false;
+        for (int32_t z = z0; z < z0 + h; ++z) {
             const uint8_t walls = g->Walls(x, z);
-            if (((walls & kTileWallPosX) && x < x0 + w - 1) || ((walls & kTileWallNegX) && x > x0) ||
+            if (g->Id(x, z) != region || (walls & kTileWallNegX) || (g->Walls(x - 1, z) & kTileWallPosX) ||
                 ((walls & kTileWallPosZ) && z < z0 + h - 1) || ((walls & kTileWallNegZ) && z > z0))
                 return false;
         }
+        return true;
+    }
+    const int32_t z = z0 + h;
+    if (z >= g->height)
+        return false;
+    for (int32_t x = x0; x < x0 + w; ++x) {
+        const uint8_t walls = g->Walls(x, z);
+        if (g->Id(x, z) != region || (walls & kTileWallNegZ) || (g->Walls(x, z - 1) & kTileWallPosZ) ||
+            ((walls & kTileWallPosX) && x < x0 + w - 1) || ((walls & kTileWallNegX) && x > x0))
+            return false;
+    }
     return true;
 }
 
@@ -137,21 +150,24 @@ void TileGraph_MakeRegionCells(const TileGraphBuilder* builder, TileGraphGrid* g
         return;
     const uint32_t r = *region, d = *done;
     const uint32_t s = builder->subdivisionShift;
+    // Cells before the last rectangle's first cell hold no region id any
+    // more: each search goes on from there.
+    size_t next = 0;
+    const size_t cells = size_t(grid->width) * size_t(grid->height);
     for (;;) {
         int32_t x0 = -1, z0 = -1;
-        for (int32_t z = 0; z < grid->height && x0 < 0; ++z)
-            for (int32_t x = 0; x < grid->width; ++x)
-                if (grid->Id(x, z) == r) {
-                    x0 = x;
-                    z0 = z;
-                    break;
-                }
+        for (; next < cells; ++next)
+            if (grid->regionIds[next] == r) {
+                x0 = int32_t(next % size_t(grid->width));
+                z0 = int32_t(next / size_t(grid->width));
+                break;
+            }
         if (x0 < 0)
             return;
         int32_t w = 1, h = 1;
-        while (RectValid(grid, x0, z0, w + 1, 1, r))
+        while (GrowValid(grid, x0, z0, w, 1, true, r))
             ++w;
-        while (RectValid(grid, x0, z0, w, h + 1, r))
+        while (GrowValid(grid, x0, z0, w, h, false, r))
             ++h;
         grid->rect[0] = x0;
         grid->rect[1] = z0;

@@ -161,6 +161,21 @@ struct Sample {
     int32_t values[4];
 };
 
+TEST(EdRef, NumbersAreWrittenInTheCallersWidth)
+{
+    struct Case {
+        int32_t type, bytes;
+    };
+    for (const Case& k : {Case{ED_TYPE_CHAR, 1}, Case{ED_TYPE_SHORT, 2}, Case{ED_TYPE_INT, 4}, Case{ED_TYPE_FLOAT, 4}}) {
+        uint8_t buffer[8];
+        std::memset(buffer, 0xEE, sizeof buffer);
+        EXPECT_EQ(EdRef::WriteInt(k.type, buffer, -2), k.bytes) << k.type;
+        for (int i = k.bytes; i < 8; ++i)
+            EXPECT_EQ(buffer[i], 0xEE) << k.type << " byte " << i; // nothing past the value
+        EXPECT_EQ(EdRef::ReadInt(k.type, buffer), -2) << k.type;
+    }
+}
+
 TEST(EdRef, ValuesMoveThroughTheReference)
 {
     RegistryScope scope;

@@ -112,10 +112,22 @@ float EdRef::ReadFloat(int32_t typeId, const void* source)
 
 int32_t EdRef::WriteInt(int32_t typeId, void* destination, int32_t value)
 {
-    if (typeId == ED_TYPE_FLOAT)
+    // In the caller's type: a Char or Short destination takes its own width.
+    switch (typeId) {
+    case ED_TYPE_FLOAT:
         return WriteFloat(destination, float(value));
-    std::memcpy(destination, &value, sizeof value);
-    return 4;
+    case ED_TYPE_CHAR:
+        *static_cast<int8_t*>(destination) = int8_t(value);
+        return 1;
+    case ED_TYPE_SHORT: {
+        const int16_t v = int16_t(value);
+        std::memcpy(destination, &v, sizeof v);
+        return 2;
+    }
+    default:
+        std::memcpy(destination, &value, sizeof value);
+        return 4;
+    }
 }
 
 int32_t EdRef::WriteFloat(void* destination, float value)

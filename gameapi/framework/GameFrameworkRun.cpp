@@ -1,6 +1,7 @@
 #include "gameapi/framework/GameFrameworkRun.h"
 
 #include "gameapi/editor/ClassEditor.h"
+#include "gameapi/ai/AINavSettings.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
@@ -204,7 +205,8 @@ void AI_DefineClasses()
                {"LocatorRef", LocatorRef_DefineClass},
                {"Locator Set", LocatorSet_DefineClass},
                {"AISplinePoint", AISplinePoint_DefineClass},
-               {"Wander", Wander_DefineClass}});
+               {"Wander", Wander_DefineClass},
+               {"AIProperties", AIProperties_DefineClass}});
 }
 
 void GameFramework_StartUp(GameFramework* framework)

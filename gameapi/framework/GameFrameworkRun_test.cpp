@@ -279,7 +279,7 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
             "class DeferredDynamicLight", "class PostEffect", "aiPathSearchBuffer", "class Locator",
             "class ConvexEdge", "class ConvexLink", "class ConvexDynamicLink", "class ConvexNode",
             "class ConvexGraph", "class Grouper", "class Area", "class AI Creature App Data", "class CreatureAI",
-            "class Link", "class LocatorRef", "class Locator Set", "class AISplinePoint", "class Wander",
+            "class Link", "class LocatorRef", "class Locator Set", "class AISplinePoint", "class Wander", "class AIProperties",
             "class Keyframe", "class KeyframeSub", "class KeyframeSubList", "class KeyframeList",
             "class KeyframeEvent", "class Animation", "class KeyframeSub", "class Keyframe 2.0",
             "class KeyframeVector 2.0", "class KeyframeTrack 2.0", "class KeyframeEvent 2.0",
