@@ -14,6 +14,11 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/RideSeats.h"
 #include "game/hub/HubState.h"
 #include "game/support/CharCollection.h"
 #include "gameapi/levels/ResourceLoader.h"
@@ -599,6 +604,101 @@ TEST_F(AIGameSpawning, TheLastMemberAloneInItsRowBecomesCommander)
     made = Created();
     ASSERT_EQ(made.size(), 7u);
     EXPECT_FALSE(order(made.back()));
+}
+
+} // namespace
+
+namespace {
+
+constexpr GizmoTypeTableRow kSpawnGizmoTypes[] = {{gizmo_test::RegisterTestA, nullptr},
+                                                  {GizObstacle_Register, nullptr},
+                                                  {Ledge_Register, nullptr},
+                                                  {nullptr, nullptr}};
+
+// A level gizmo system beside the spawning fixture's characters: an obstacle
+// type (1) and the ledge pieces (2).
+struct SpawnGizmos : gizmo_test::GizmoFixture {
+    const GizmoTypeTableRow* Types() const override { return kSpawnGizmoTypes; }
+    void TestBody() override {}
+    void Open()
+    {
+        keptObstacle = GizmoObstacle_TypeId;
+        keptLedge = GizmoLedge_TypeId;
+        keptLedgeHooks = gGizmoLedge;
+        SetUp();
+        GizmoObstacle_TypeId = 1;
+        GizmoLedge_TypeId = 2;
+        gGizmoLedge = GizmoLedgeHooks{};
+    }
+    void Close()
+    {
+        TearDown();
+        GizmoObstacle_TypeId = keptObstacle;
+        GizmoLedge_TypeId = keptLedge;
+        gGizmoLedge = keptLedgeHooks;
+    }
+    template <typename T> T* Make(int32_t type, const char* name, const float* at)
+    {
+        auto* g = dynamic_cast<T*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, type), &world, at, 0, 0));
+        if (g)
+            std::strncpy(g->name, name, sizeof g->name - 1);
+        return g;
+    }
+    WorldInfo* World() { return &world; }
+    int32_t keptObstacle = -1, keptLedge = -1;
+    GizmoLedgeHooks keptLedgeHooks{};
+};
+
+TEST_F(AIGameSpawning, CreaturesHangOnALedgeOrRideAnObjectOfTheLevel)
+{
+    SpawnGizmos gizmos;
+    gizmos.Open();
+    const float origin[3] = {};
+    GizmoLedge* sill = gizmos.Make<GizmoLedge>(2, "sill", origin);
+    ASSERT_NE(sill, nullptr);
+    sill->key = '4';
+    sill->Reset(gizmos.World());
+    auto* crank = gizmos.Make<GizmoObstacle>(1, "crank", nullptr);
+    ASSERT_NE(crank, nullptr);
+    Seats_Clear();
+    gRideSeats[0].object = crank;
+    gRideSeats[0].state = 1;
+    const float seat[3] = {5.0f, 0.0f, 0.0f};
+    std::memcpy(gRideSeats[0].offset, seat, sizeof seat);
+    Keep(gSpecialMoveActions);
+    gSpecialMoveActions.rideObject = 103;
+    static const char* const kAnims[] = {"idle", "ledge_grab", "ledge_idle"};
+    CharAnim_SetActionNameTables(kAnims, 3, nullptr);
+    Keep(gCharActionServices);
+    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a == 1); };
+
+    // On the ledge: the grab search from where it is made, then the hang facing the ledge.
+    Run("CreateCreatures", {"type=type1", "ledge=sill", "xoffset=0.05", "zoffset=0.3", "LedgeGrabFltMax"});
+    std::vector<CharacterInstance*> made = Created();
+    ASSERT_EQ(made.size(), 1u);
+    CharacterInstance* hanging = made[0];
+    EXPECT_EQ(hanging->controlMode, 6) << "the ledge request";
+    EXPECT_EQ(hanging->controlValue, 1.0e9f) << "an unlimited grab range";
+    EXPECT_EQ(hanging->typeBlock.action.id, 87);
+    EXPECT_EQ(hanging->actionGizmo, Gizmo_Handle(sill));
+    EXPECT_EQ(hanging->typeBlock.action.animation, 1) << "ledge_grab, made current at once";
+    EXPECT_EQ(hanging->yaw, hanging->targetYaw);
+
+    // Riding: the object's free seat, at its seat point.
+    Run("CreateCreatures", {"type=type2", "rideobject=crank"});
+    made = Created();
+    ASSERT_EQ(made.size(), 2u);
+    CharacterInstance* rider = made[0] == hanging ? made[1] : made[0];
+    EXPECT_EQ(gRideSeats[0].occupant, rider);
+    EXPECT_EQ(rider->typeBlock.action.id, 103);
+    EXPECT_EQ(rider->position[0], 5.0f);
+    // No such object and no other source: nothing.
+    Run("CreateCreatures", {"type=type2", "rideobject=pump"});
+    EXPECT_EQ(Created().size(), 2u);
+
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    Seats_Clear();
+    gizmos.Close();
 }
 
 } // namespace
