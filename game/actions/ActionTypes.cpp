@@ -4,6 +4,7 @@
 #include "game/actions/CharAction.h"
 #include "game/actions/Defence.h"
 #include "game/builder/BuilderBuildAction.h"
+#include "game/characters/CharacterThrowAim.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
@@ -255,6 +256,7 @@ void ActionTypes_Install()
     f.punch = Fixed("Punch");
     f.combo = Fixed("Combo");
     f.grab = Fixed("Grab");
+    gThrowCharacterAction = Fixed("GrabThrow");
     f.takeHit = Fixed("TakeHit");
     f.activate = Fixed("Activate");
     f.hold = Fixed("Hold");

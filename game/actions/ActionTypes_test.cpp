@@ -93,6 +93,7 @@ TEST_F(GameActionTable, InstallFillsTheFixedIds)
     EXPECT_EQ(gFixedActions.specialMoveAttacker, 105);
     EXPECT_EQ(gFixedActions.lightUp, 153);
     EXPECT_EQ(gFixedActions.waiting, 156);
+    EXPECT_EQ(gThrowCharacterAction, 106) << "a player throwing the character it holds";
 }
 
 TEST(ActionTypeTable, WithoutATableEveryIdReadsAsNoContextAndNoNameResolves)

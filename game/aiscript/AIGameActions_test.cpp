@@ -10,6 +10,7 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -733,6 +734,11 @@ TEST_F(AIGameActions, ContextAnimationWaitsForItsAction)
     Run("OverrideAnimation", {"from=All"}, self);
     EXPECT_EQ(self->ai.animRequests[0], -1);
     EXPECT_EQ(self->ai.animRequests[1], -1);
+    // Names of animations the character's record does not hold give none, and so no pair.
+    self->ai.animRequests[0] = self->ai.animRequests[1] = 7;
+    Run("OverrideAnimation", {"from=All", "to=Wave"}, self);
+    EXPECT_EQ(self->ai.animRequests[0], -1);
+    EXPECT_EQ(self->ai.animRequests[1], -1);
 }
 
 TEST_F(AIGameActions, OpponentChoiceKeepsTheLastWord)
@@ -950,6 +956,33 @@ TEST_F(AIGameActions, FlickerTimeOfTheOwnOrANamedCharacter)
     Run("SetFlickerTime", {"character=nobody", "time=3"}, self);
     EXPECT_FLOAT_EQ(other->flickerTime, 2.0f);
     EXPECT_FLOAT_EQ(self->flickerTime, 0.0f);
+}
+
+TEST_F(AIGameActions, StunOpponentStunsTheOpponentOrTheCallerWithNoAttacker)
+{
+    const CharacterHitServices keptServices = gCharacterHitServices;
+    const HitActionIds keptIds = gHitActions;
+    gCharacterHitServices = CharacterHitServices{};
+    gCharacterHitServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == 173); };
+    gHitActions.stunned = 86;
+    CharacterInstance* self = Make("Guard");
+    CharacterInstance* foe = Make("Thief");
+    self->playerIndex = 0;
+    foe->playerIndex = -1;
+    self->ai.creature.opponent = &foe->ai.creature;
+    Run("StunOpponent", {"stun_time=2"}, self);
+    EXPECT_EQ(foe->typeBlock.action.id, 86);
+    EXPECT_FLOAT_EQ(foe->typeBlock.action.value, 2.0f);
+    EXPECT_EQ(foe->typeBlock.action.partner, 0) << "the first player stunned it";
+    EXPECT_NE(self->typeBlock.action.id, 86);
+    // "me": the caller itself, with no attacker; a player needs "stun_player".
+    Run("StunOpponent", {"me"}, self);
+    EXPECT_NE(self->typeBlock.action.id, 86);
+    Run("StunOpponent", {"me", "stun_player"}, self);
+    EXPECT_EQ(self->typeBlock.action.id, 86);
+    EXPECT_EQ(self->typeBlock.action.partner, -1) << "no attacker";
+    gCharacterHitServices = keptServices;
+    gHitActions = keptIds;
 }
 
 TEST_F(AIGameActions, RecoilOverrideNamedOnTheFirstCallOnly)

@@ -196,6 +196,10 @@ int32_t AIAct_OverrideAnimation(RY_AIACT_ARGS)
             from = action(fa);
         else if (const char* ta = After(w, "to_action="))
             to = action(ta);
+        else if (const char* f = After(w, "from="))
+            from = target ? CharAnim_FindAnimByName(target->record, f) : -1;
+        else if (const char* t = After(w, "to="))
+            to = target ? CharAnim_FindAnimByName(target->record, t) : -1;
         else if (Whole(w, "character=rideobject"))
             target = own->typeBlock.controller ? own->typeBlock.controller : own;
         else if (const char* n = After(w, "character="))

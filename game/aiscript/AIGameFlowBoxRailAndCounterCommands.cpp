@@ -32,6 +32,8 @@ void FlowAct_SetRailSpecial(RY_FLOWACT_ARGS)
     if (AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "special"), name) && gCurrentWorld->levelScene)
         RySpecialFind(gCurrentWorld->levelScene, &special, name);
     const bool valid = RySpecialIsValid(&special) != 0;
+    if (valid)
+        RySpecialSetAnimSpeed(&special, 1.0f); // the rail runs at its own pace
     RailSystem_Attach(gCurrentWorld, player, valid ? &special : nullptr);
     RailSystem_SetJump(gCurrentWorld, player, AIGame_FlowHasWord(words, count, "jump") ? 1 : 0);
 }

@@ -166,6 +166,19 @@ TEST_F(AIGameSceneObjectRows, FinishedTheSpline)
     EXPECT_EQ(self_->path, nullptr);
 }
 
+TEST_F(AIGameSceneObjectRows, ARailSpecialRunsAtItsOwnSpeed)
+{
+    doorAnim_.speed = 0.25f;
+    ASSERT_TRUE(AIGameTest_RunFlowCommand(nullptr, "SetRailSpecial", {"playerid=0", "special=nothing"}));
+    EXPECT_FLOAT_EQ(doorAnim_.speed, 0.25f);
+    ASSERT_TRUE(AIGameTest_RunFlowCommand(nullptr, "SetRailSpecial", {"playerid=0", "special=door", "jump"}));
+    EXPECT_FLOAT_EQ(doorAnim_.speed, 1.0f);
+    doorAnim_.speed = 0.25f;
+    AIGameTest_RunFlowCommand(nullptr, "SetRailSpecial", {"special=door"});
+    EXPECT_FLOAT_EQ(doorAnim_.speed, 0.25f) << "no player: nothing";
+    AIGameTest_RunFlowCommand(nullptr, "SetRailSpecial", {"playerid=1", "special=crate"}); // no link: nothing to set
+}
+
 TEST_F(AIGameSceneObjectRows, TheSpecialsAnimation)
 {
     doorAnim_.frameCount = 30;

@@ -15,6 +15,8 @@
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/actions/Coupling.h"
+#include "game/actions/CharFacing.h"
+#include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -23,10 +25,17 @@
 #include "game/items/ItemTypes.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/LedgeCharacter.h"
+#include "game/hub/HubState.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/RideSeats.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
@@ -36,7 +45,9 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -49,6 +60,10 @@ constexpr int32_t kMaxSplines = 32;
 constexpr int32_t kScriptNameMax = 63;
 constexpr uint32_t kNoGunBit = 0x200;            // behaviour flags word 1
 constexpr uint32_t kFormationMoveBit = 0x8;      // the formation's flags word
+constexpr int32_t kMaxZipUps = 32;
+constexpr int16_t kZipDownAction = 52;
+constexpr int16_t kZipUpAction = 69;
+constexpr uint8_t kLedgeRequest = 6;
 
 // The value of a "contains" key: the text after the key.
 const char* Key(char** word, const char* key) { return AIGame_FindKeyValue(word, 1, key); }
@@ -119,6 +134,12 @@ struct SpawnRequest {
     AIConvexLocatorSet* afterSet = nullptr;
     float range = kNoLimit, minDy = kNoLimit, maxDy = kNoLimit;
     GizmoBase* ledge = nullptr;
+    bool ledgeGrabMax = false;
+    ZipUpPoint* zipUps[kMaxZipUps] = {}; // taken ones leave the list
+    int32_t zipUpCount = 0;
+    bool zipDown = false, ballooning = false, cheap = false;
+    float fallChance = 0.0f;
+    GizmoObstacle* rideObject = nullptr;
     void* items[kMaxItemTypes] = {};
     int32_t itemCount = 0;
     aigame::TypeList types;
@@ -136,6 +157,32 @@ struct SpawnRequest {
     bool noGun = false;
     uint32_t addCapability = 0, loseCapability = 0;
 };
+
+bool InHub() { return gCurrentWorld && gCurrentWorld->level && (gCurrentWorld->level->flags & kLevelHub); }
+
+// The level's usable zip-up points whose names start with the given one.
+void AddZipUps(SpawnRequest& r, const char* name)
+{
+    const size_t n = name ? std::strlen(name) : 0;
+    for (int32_t i = 0; gCurrentWorld && gCurrentWorld->zipUpPoints && i < gCurrentWorld->zipUpPointCount; ++i) {
+        ZipUpPoint* p = &gCurrentWorld->zipUpPoints[i];
+        if ((p->flags & kZipUpUsable) == kZipUpUsable && RyStrNICmp(p->name, name, n) == 0 &&
+            r.zipUpCount < kMaxZipUps)
+            r.zipUps[r.zipUpCount++] = p;
+    }
+}
+
+// A hub level's type word: any type of the full list whose record is loaded.
+bool ReadHubType(SpawnRequest& r, const char* w)
+{
+    const char* at = w ? RyStrIStr(w, "type") : nullptr;
+    if (!at)
+        return false;
+    const int32_t id = std::strlen(at) > 5 ? CharList_FindByName(at + 5) : -1;
+    if (id >= 0 && CharTable_FindRecord(nullptr, nullptr, id) && r.types.count < aigame::TypeList::kMax)
+        r.types.ids[r.types.count++] = id;
+    return true;
+}
 
 // The item type of a name as the creation takes it; NONE gives no items.
 void* ItemChoice(const char* name)
@@ -195,8 +242,8 @@ void ReadWords(AISystem* system, AIScriptInstance* instance, CharacterInstance* 
             r.minDy = AIScript_WordValue(instance, v);
         else if ((v = Key(w, "maxdy=")))
             r.maxDy = AIScript_WordValue(instance, v);
-        else if (Key(w, "zipup"))
-            continue; // the level keeps no zip-up points to spawn from
+        else if ((v = Key(w, "zipup")))
+            AddZipUps(r, *v == '=' ? v + 1 : v);
         else if ((v = Key(w, "ledge=")))
             r.ledge = Gizmo_AsBase(
                 GizmoSys_FindGizmo(GizmoWorld_GizmoSys(gCurrentWorld), GizmoLedge_TypeId, v));
@@ -204,12 +251,15 @@ void ReadWords(AISystem* system, AIScriptInstance* instance, CharacterInstance* 
             void* item = ItemChoice(v);
             if (item && r.itemCount < kMaxItemTypes)
                 r.items[r.itemCount++] = item;
-        } else if (Key(w, "type=randommap"))
-            continue; // the hub's free-character list is not kept here
+        } else if (Key(w, "type=randommap")) {
+            const int32_t free = InHub() ? Hub_FreeCharacter() : -1;
+            if (free >= 0 && r.types.count < aigame::TypeList::kMax)
+                r.types.ids[r.types.count++] = free;
+        }
         else if (Key(w, "type=generic_goon")) {
             if (gAIGameGenericGoonType >= 0 && r.types.count < aigame::TypeList::kMax)
                 r.types.ids[r.types.count++] = gAIGameGenericGoonType;
-        } else if (r.types.Read(system, *w))
+        } else if (InHub() ? ReadHubType(r, *w) : r.types.Read(system, *w))
             continue;
         else if ((v = Key(w, "state=")))
             r.state = v;
@@ -235,14 +285,20 @@ void ReadWords(AISystem* system, AIScriptInstance* instance, CharacterInstance* 
             r.crateDelay = AIScript_WordValue(instance, v);
         else if (Whole(*w, "not_grouped"))
             r.grouped = false;
-        else if (Whole(*w, "dont_set_on_surface") || Whole(*w, "zipdown") || Whole(*w, "ballooning"))
+        else if (Whole(*w, "dont_set_on_surface"))
             r.placeOnGround = false;
+        else if (Whole(*w, "zipdown"))
+            r.zipDown = true, r.placeOnGround = false;
         else if (Whole(*w, "nearest_player"))
             r.nearest = true;
         else if (Whole(*w, "off_screen") || Whole(*w, "offscreen"))
             r.offScreen = true;
         else if (Whole(*w, "on_screen"))
             r.onScreen = true;
+        else if ((v = Key(w, "fall_chance=")))
+            r.fallChance = AIScript_WordValue(instance, v);
+        else if (Whole(*w, "CheapAsChips"))
+            r.cheap = true;
         else if (Key(w, "ridden_by=myself"))
             r.rider = self;
         else if ((v = Key(w, "ridden_by=")))
@@ -253,10 +309,17 @@ void ReadWords(AISystem* system, AIScriptInstance* instance, CharacterInstance* 
             r.nextTo = GameHook_Call(system, v);
         else if (Whole(*w, "no_gun"))
             r.noGun = true;
+        else if (Whole(*w, "ballooning"))
+            r.ballooning = true, r.placeOnGround = false;
         else if ((v = Key(w, "lose_capability=")))
             r.loseCapability |= uint32_t(AIGame_SetupCapability(system, v));
         else if ((v = Key(w, "capability=")))
             r.addCapability |= uint32_t(AIGame_SetupCapability(system, v));
+        else if (Key(w, "LedgeGrabFltMax"))
+            r.ledgeGrabMax = true;
+        if ((v = Key(w, "rideobject=")))
+            r.rideObject = dynamic_cast<GizmoObstacle*>(
+                Gizmo_AsBase(GizmoSys_FindGizmo(GizmoWorld_GizmoSys(gCurrentWorld), GizmoObstacle_TypeId, v)));
     }
 }
 
@@ -311,8 +374,14 @@ AIConvexLocator* ChooseLocator(SpawnRequest& r, float offScreenRadius)
     return l;
 }
 
+// Any of the three types of a player's entry, or a player's character.
 bool PlayerUsesType(int32_t type)
 {
+    for (int32_t i = 0; gPlayerTable.records && i < gPlayerTable.count; ++i) {
+        const PlayerInfo& p = gPlayerTable.records[i];
+        if (p.currentType == type || p.rememberedA == type || p.rememberedB == type)
+            return true;
+    }
     for (CharacterInstance* p : PlayerSlots)
         if (p && p->typeId == type)
             return true;
@@ -328,9 +397,78 @@ void MarkOwner(AIConvexLocatorSet* set, AIConvexLocator* locator, const Characte
             m.mark = c->index;
 }
 
+// The id of the first of the named animations the character has, -1 for none.
+int32_t FirstAnimOf(const CharacterInstance* c, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        const int32_t id = CharAnim_FindActionByName(name);
+        if (id >= 0 && Character_ModelHasAnim(c, id))
+            return id;
+    }
+    return -1;
+}
+
+void StartZipDown(CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, kZipDownAction);
+    int32_t anim = FirstAnimOf(c, {"grapple_down", "up", "ballooning"});
+    if (anim < 0) {
+        const int32_t fall = CharAnim_FindActionByName("fall");
+        anim = fall >= 0 ? fall : kAnimFall;
+    }
+    a.animation = int16_t(anim);
+    std::memcpy(a.point, c->bottomPoint, sizeof a.point);
+}
+
+// Hangs the creature on the ledge when the grab search from where it stands finds a point.
+void HangOnLedge(CharacterInstance* c, GizmoBase* ledgeBase, bool unlimited)
+{
+    auto* ledge = dynamic_cast<GizmoLedge*>(ledgeBase);
+    Character_SetSpecialRequest(c, nullptr, kLedgeRequest, 0, unlimited ? kNoLimit : 1.0f);
+    float grab[3];
+    uint16_t angle = 0;
+    if (!ledge || !Ledge_FindGrabFor(c, c->position, ledge, grab, &angle))
+        return;
+    Ledge_PlaceAtGrab(c, ledge, grab, angle); // the Ledge action, facing the ledge
+    CharActionBlock& a = c->typeBlock.action;
+    std::memcpy(a.point, grab, sizeof grab);
+    const int32_t grabAnim = FirstAnimOf(c, {"ledge_grab"});
+    if (grabAnim >= 0) {
+        a.animation = int16_t(grabAnim);
+        a.timer = CharDef_GetAnimTime(c->typeId, grabAnim, 0.0f, 0.0f, 0);
+        CharAnim_SetNow(&c->animation, grabAnim);
+        c->yaw = c->facingYaw = c->bodyYaw = c->targetYaw;
+    } else {
+        a.animation = int16_t(CharAnim_FindActionByName("ledge_idle"));
+    }
+}
+
+// The climb of a zip-up creature: up its point's line, facing along it.
+void StartZipUp(CharacterInstance* c, ZipUpPoint* point)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, kZipUpAction);
+    a.targetRecord = point;
+    point->flags |= kZipUpInUse;
+    c->zipFlag = 1;
+    a.animation = int16_t(CharAnim_FindActionByName("up"));
+    if (!Character_YawLocked(c))
+        c->targetYaw = Action_YawTowards(point->end[0] - point->start[0], point->end[2] - point->start[2]);
+    Sfx_PlayNamed("ZipUp", c->centre);
+    const float rise = point->top[1] - point->start[1];
+    const float run = std::hypot(point->top[0] - point->start[0], point->top[2] - point->start[2]);
+    int32_t climb = 0x4000;
+    if (rise != 0.0f) {
+        const int32_t elevation = int32_t(std::atan2(rise, run) * (32768.0f / 3.14159265f));
+        climb = (rise > 0.0f ? 1 : -1) * (0x4000 - std::abs(elevation));
+    }
+    a.angles[0] = uint16_t(int16_t(climb));
+}
+
 // What the request asks of one new creature after its creation.
 void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* c, AIConvexLocator* spawnLocator,
-                    AIFormation* formation, int32_t slot, float* crateDelay)
+                    ZipUpPoint* zipUp, AIFormation* formation, int32_t slot, float* crateDelay)
 {
     AIScriptInstance* script = AIGame_CharacterScript(c);
     if (script && formation) {
@@ -363,8 +501,29 @@ void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* 
         c->scale = r.scale;
         c->scaledRadius = r.scale * (c->entry ? c->entry->radius : 0.0f);
     }
-    if (r.rider && gAIGameTakeOvers.begin)
-        gAIGameTakeOvers.begin(r.rider, c, 0, 1);
+    if (!zipUp) {
+        if (r.zipDown && !(r.fallChance > 0.0f && r.fallChance > RyRandFloat()))
+            StartZipDown(c);
+        else if (r.ledge)
+            HangOnLedge(c, r.ledge, r.ledgeGrabMax);
+    } else {
+        StartZipUp(c, zipUp);
+    }
+    if (r.rideObject)
+        Seats_TakeSeat(c, r.rideObject);
+    if (r.cheap)
+        c->cheapFlags |= kCharCheap;
+    if (r.rider) {
+        if (gAIGameTakeOvers.begin)
+            gAIGameTakeOvers.begin(r.rider, c, 0, 1);
+    } else if (r.ballooning) {
+        Character_StartBalloon(c, 0);
+        if (spawnLocator) {
+            float at[3];
+            spawnLocator->GetPosition(at);
+            c->typeBlock.action.height = at[1]; // the balloon's height
+        }
+    }
     c->ai.creature.capability = (c->ai.creature.capability | r.addCapability) & ~r.loseCapability;
     (void)system;
 }
@@ -387,7 +546,8 @@ int32_t AIAct_CreateCreatures(RY_AIACT_ARGS)
         yaw = self->yaw;
     }
     int32_t remaining = GroupCount(r.minSize, r.maxSize, r.size);
-    const bool hub = gCurrentWorld && gCurrentWorld->level && (gCurrentWorld->level->flags & kLevelHub);
+    const bool hub = InHub();
+    const bool fromZipUps = r.zipUpCount > 0;
     bool offsetApplied = false;
     float crateDelay = 0.0f;
     auto applyOffset = [&] {
@@ -398,13 +558,15 @@ int32_t AIAct_CreateCreatures(RY_AIACT_ARGS)
         position[2] += r.offset[2] * c - r.offset[0] * s;
     };
     while (remaining > 0) {
-        const bool anySource = r.candidateCount > 0 || r.startSet || r.rider || r.nextTo || r.ledge;
+        const bool anySource = r.zipUpCount > 0 || r.candidateCount > 0 || r.startSet || r.rider || r.nextTo ||
+                               r.ledge || r.rideObject;
         if (!anySource || r.types.count == 0)
             break;
         const int32_t type = r.types.ids[int32_t(RyRand() % uint32_t(r.types.count))];
         if (hub && PlayerUsesType(type))
             break;
         AIConvexLocator* spawnLocator = nullptr;
+        ZipUpPoint* zipUp = nullptr;
         bool ground = r.placeOnGround;
         if (r.startSet || r.candidateCount > 0) {
             if (r.startSet)
@@ -418,9 +580,21 @@ int32_t AIAct_CreateCreatures(RY_AIACT_ARGS)
             spawnLocator->GetPosition(position);
             yaw = uint16_t(spawnLocator->heading);
             offsetApplied = false;
-        } else if (CharacterInstance* at = r.rider ? r.rider : r.nextTo) {
-            std::memcpy(position, at->position, sizeof position);
-            yaw = at->yaw;
+        } else if (!fromZipUps) {
+            if (CharacterInstance* at = r.rider ? r.rider : r.nextTo) {
+                std::memcpy(position, at->position, sizeof position);
+                yaw = at->yaw;
+            }
+        } else {
+            // A point taken leaves the list, so no two creatures of the call share one.
+            if (r.zipUpCount == 0)
+                break;
+            const int32_t k = RandomIndex(r.zipUpCount);
+            zipUp = r.zipUps[k];
+            std::memmove(&r.zipUps[k], &r.zipUps[k + 1], sizeof r.zipUps[0] * size_t(r.zipUpCount - k - 1));
+            --r.zipUpCount;
+            std::memcpy(position, zipUp->start, sizeof position);
+            ground = false;
         }
         if (r.ledge) {
             std::memcpy(position, r.ledge->position, sizeof position);
@@ -431,7 +605,8 @@ int32_t AIAct_CreateCreatures(RY_AIACT_ARGS)
             applyOffset();
             offsetApplied = true;
         }
-        const int32_t batch = r.grouped ? remaining : 1;
+        // A zip-up point takes one creature.
+        const int32_t batch = r.grouped && !zipUp ? remaining : 1;
         remaining -= batch;
         AIFormation* formation = nullptr;
         if (batch > 1)
@@ -441,7 +616,7 @@ int32_t AIAct_CreateCreatures(RY_AIACT_ARGS)
             CharacterInstance* c = Character_Create(uint32_t(type), position, yaw, r.script.text, nullptr,
                                                     ground ? 1 : 0, nullptr, nullptr, 0.0f, uint32_t(r.set), item, -1);
             if (c)
-                FinishCreature(system, r, c, spawnLocator, formation, k, &crateDelay);
+                FinishCreature(system, r, c, spawnLocator, zipUp, formation, k, &crateDelay);
         }
     }
     return 1;

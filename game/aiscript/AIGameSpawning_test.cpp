@@ -9,7 +9,19 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/actions/CharAction.h"
+#include "game/actions/Coupling.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharTable.h"
+#include "game/actions/SpecialMoves.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/RideSeats.h"
+#include "game/hub/HubState.h"
+#include "game/support/CharCollection.h"
+#include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/ai/AIData.h"
@@ -180,8 +192,58 @@ TEST_F(AIGameSpawning, NotGroupedEachCreatureChoosesItsOwnLocator)
     EXPECT_EQ(xs.size(), 3u);
 }
 
+// A hub level's loaded records, its collection and its area list: types 1 to 3
+// are loaded and collected, type 0 is the player's.
+struct HubTypes {
+    HubTypes()
+    {
+        keptTable = gCharTable;
+        keptLoader = gResourceLoader;
+        gCharTable = nullptr;
+        CharTable_Create(4, 10, nullptr, nullptr);
+        for (int16_t i = 0; i < 4; ++i) {
+            records[i].id = i;
+            records[i].context = &level;
+            CharTable_AddRecord(nullptr, &records[i]);
+        }
+        loader.current = &level;
+        gResourceLoader = &loader;
+        Collection_Clear();
+        for (int16_t t = 0; t < 4; ++t) {
+            collected[t].type = t;
+            gCollection.typeIndex[t] = uint16_t(t);
+        }
+        gCollection.records = collected;
+        gCollection.count = 4;
+        keptHub = gHubCharacterServices;
+        gHubCharacterServices.playerCharacter = [](int32_t) { return int16_t(0); }; // both players are type 0
+        const int16_t area[] = {2, 0, 3, 0, -1};
+        Hub_BuildAreaCharacterList(area);
+    }
+    ~HubTypes()
+    {
+        gHubAreaCharacters[0] = HubCharacterEntry{};
+        gHubCharacterServices = keptHub;
+        for (CharRecord& r : records)
+            CharTable_RemoveRecord(nullptr, &r);
+        CharTable_Destroy();
+        gCharTable = keptTable;
+        gResourceLoader = keptLoader;
+        gCollection.records = nullptr;
+        Collection_Clear();
+    }
+    CharTable* keptTable;
+    ResourceLoader* keptLoader;
+    HubCharacterServices keptHub;
+    ResContext level{};
+    ResourceLoader loader{};
+    CharRecord records[4];
+    CollectionRecord collected[4];
+};
+
 TEST_F(AIGameSpawning, TheRangeLimitAndTheHubKeepCreaturesAway)
 {
+    HubTypes hubTypes;
     Locator("Far", 20.0f, 0.0f);
     Locator("Farther", 0.0f, -30.0f);
     CharacterInstance* lead = Make(0, 0.0f, 0.0f);
@@ -203,6 +265,121 @@ TEST_F(AIGameSpawning, TheRangeLimitAndTheHubKeepCreaturesAway)
     EXPECT_EQ(Created().size(), inHub);
     Run("CreateCreatures", {"type=type3", "locator=Far"});
     EXPECT_EQ(Created().size(), inHub + 1);
+    // A hub type whose record is not loaded is no type; the free character of the hub's list is one.
+    CharTable_RemoveRecord(nullptr, &hubTypes.records[1]);
+    Run("CreateCreatures", {"type=type1", "locator=Far"});
+    EXPECT_EQ(Created().size(), inHub + 1);
+    const std::vector<CharacterInstance*> beforeFree = Created();
+    Run("CreateCreatures", {"type=randommap", "locator=Far"});
+    ASSERT_EQ(Created().size(), inHub + 2);
+    for (CharacterInstance* c : Created())
+        if (std::find(beforeFree.begin(), beforeFree.end(), c) == beforeFree.end()) {
+            EXPECT_EQ(c->typeId, 2) << "the first of the list no player uses";
+        }
+    level_.flags = 0;
+    Run("CreateCreatures", {"type=randommap", "locator=Far"});
+    EXPECT_EQ(Created().size(), inHub + 2) << "outside a hub it names nothing";
+}
+
+TEST_F(AIGameSpawning, ZipUpCreaturesEachTakeAPointOfTheirOwn)
+{
+    // Three usable points (straight up, at 45 degrees, level) and one that is not.
+    ZipUpPoint points[4];
+    const char* names[] = {"zip_a", "zip_b", "zip_c", "zip_d"};
+    for (int32_t i = 0; i < 4; ++i) {
+        std::strcpy(points[i].name, names[i]);
+        points[i].start[0] = float(10 * i);
+        points[i].flags = kZipUpUsable;
+    }
+    points[0].top[0] = 0.0f, points[0].top[1] = 3.0f;
+    points[0].end[0] = 1.0f; // steps off along +x
+    points[1].top[0] = 13.0f, points[1].top[1] = 3.0f;
+    points[1].end[0] = 10.0f, points[1].end[2] = -1.0f;
+    points[2].top[0] = 23.0f;
+    points[2].end[0] = 20.0f, points[2].end[2] = 1.0f;
+    points[3].flags = 0x40;
+    levelWorld_.zipUpPoints = points;
+    levelWorld_.zipUpPointCount = 4;
+    static const char* const kAnims[] = {"idle", "up"};
+    CharAnim_SetActionNameTables(kAnims, 2, nullptr);
+
+    // Grouped or not, one creature per point, and the call stops when none is left.
+    EXPECT_EQ(Run("CreateCreatures", {"type=type1", "zipup=zip", "groupsize=5"}), 1);
+    std::vector<CharacterInstance*> made = Created();
+    ASSERT_EQ(made.size(), 3u);
+    std::set<const void*> taken;
+    for (CharacterInstance* c : made) {
+        const CharActionBlock& a = c->typeBlock.action;
+        EXPECT_EQ(a.id, 69);
+        EXPECT_EQ(a.animation, 1) << "up";
+        EXPECT_EQ(c->zipFlag, 1);
+        taken.insert(a.targetRecord);
+        const auto* p = static_cast<const ZipUpPoint*>(a.targetRecord);
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(p, &points[3]) << "not usable";
+        EXPECT_EQ(c->position[0], p->start[0]);
+        EXPECT_EQ(p->flags & kZipUpInUse, kZipUpInUse);
+        const int32_t k = int32_t(p - points);
+        const uint16_t yaw[] = {0x4000, 0x8000, 0};
+        const int16_t climb[] = {0, 0x2000, 0x4000};
+        EXPECT_EQ(c->targetYaw, yaw[k]) << k;
+        EXPECT_EQ(int16_t(a.angles[0]), climb[k]) << k;
+    }
+    EXPECT_EQ(taken.size(), 3u) << "no two share a point";
+    // A name that matches no usable point makes nothing.
+    Run("CreateCreatures", {"type=type1", "zipup=zip_d", "not_grouped", "groupsize=2"});
+    EXPECT_EQ(Created().size(), 3u);
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    levelWorld_.zipUpPoints = nullptr;
+    levelWorld_.zipUpPointCount = 0;
+}
+
+TEST_F(AIGameSpawning, ArrivalsByZipDownBalloonAndTheCheapMark)
+{
+    AIConvexLocator* post = Locator("Post", 2.0f, 3.0f);
+    const float high[3] = {2.0f, 4.5f, 3.0f};
+    post->SetPosition(high);
+    static const char* const kAnims[] = {"idle", "grapple_down", "up", "ballooning", "fall"};
+    CharAnim_SetActionNameTables(kAnims, 5, nullptr);
+    Keep(gCharActionServices);
+    static int32_t hasAnim = -1;
+    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a == hasAnim); };
+    struct Case {
+        std::vector<std::string> words;
+        int32_t has;    // the one animation the type has
+        int16_t action; // the arrival's action, -1 when it has none
+        int16_t anim;
+    } cases[] = {
+        {{"zipdown"}, 2, 52, 2},                 // the first it has of the three
+        {{"zipdown"}, 1, 52, 1},
+        {{"zipdown"}, -1, 52, 4},                // none of them: "fall"
+        {{"zipdown", "fall_chance=1"}, 2, -1, 0}, // it simply falls
+        {{"ballooning"}, -1, kActionBallooning, 0},
+    };
+    for (const Case& c : cases) {
+        hasAnim = c.has;
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"type=type1", "locator=Post", "CheapAsChips"});
+        const size_t before = Created().size();
+        Run("CreateCreatures", words);
+        ASSERT_EQ(Created().size(), before + 1) << c.words.back();
+        CharacterInstance* made = Created().back();
+        const CharActionBlock& a = made->typeBlock.action;
+        if (c.action < 0) {
+            EXPECT_NE(a.id, 52) << c.words.back();
+        } else {
+            EXPECT_EQ(a.id, c.action) << c.words.back();
+        }
+        if (c.action == 52) {
+            EXPECT_EQ(a.animation, c.anim) << c.has;
+            EXPECT_EQ(a.point[1], made->bottomPoint[1]) << "the base body point";
+        }
+        if (c.action == kActionBallooning) {
+            EXPECT_FLOAT_EQ(a.height, 4.5f) << "the locator's height";
+        }
+        EXPECT_EQ(made->cheapFlags, 0x1040u);
+    }
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
 }
 
 TEST_F(AIGameSpawning, NoItemsWithNoneInheritedLocatorsAndCapabilities)
@@ -427,6 +604,101 @@ TEST_F(AIGameSpawning, TheLastMemberAloneInItsRowBecomesCommander)
     made = Created();
     ASSERT_EQ(made.size(), 7u);
     EXPECT_FALSE(order(made.back()));
+}
+
+} // namespace
+
+namespace {
+
+constexpr GizmoTypeTableRow kSpawnGizmoTypes[] = {{gizmo_test::RegisterTestA, nullptr},
+                                                  {GizObstacle_Register, nullptr},
+                                                  {Ledge_Register, nullptr},
+                                                  {nullptr, nullptr}};
+
+// A level gizmo system beside the spawning fixture's characters: an obstacle
+// type (1) and the ledge pieces (2).
+struct SpawnGizmos : gizmo_test::GizmoFixture {
+    const GizmoTypeTableRow* Types() const override { return kSpawnGizmoTypes; }
+    void TestBody() override {}
+    void Open()
+    {
+        keptObstacle = GizmoObstacle_TypeId;
+        keptLedge = GizmoLedge_TypeId;
+        keptLedgeHooks = gGizmoLedge;
+        SetUp();
+        GizmoObstacle_TypeId = 1;
+        GizmoLedge_TypeId = 2;
+        gGizmoLedge = GizmoLedgeHooks{};
+    }
+    void Close()
+    {
+        TearDown();
+        GizmoObstacle_TypeId = keptObstacle;
+        GizmoLedge_TypeId = keptLedge;
+        gGizmoLedge = keptLedgeHooks;
+    }
+    template <typename T> T* Make(int32_t type, const char* name, const float* at)
+    {
+        auto* g = dynamic_cast<T*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, type), &world, at, 0, 0));
+        if (g)
+            std::strncpy(g->name, name, sizeof g->name - 1);
+        return g;
+    }
+    WorldInfo* World() { return &world; }
+    int32_t keptObstacle = -1, keptLedge = -1;
+    GizmoLedgeHooks keptLedgeHooks{};
+};
+
+TEST_F(AIGameSpawning, CreaturesHangOnALedgeOrRideAnObjectOfTheLevel)
+{
+    SpawnGizmos gizmos;
+    gizmos.Open();
+    const float origin[3] = {};
+    GizmoLedge* sill = gizmos.Make<GizmoLedge>(2, "sill", origin);
+    ASSERT_NE(sill, nullptr);
+    sill->key = '4';
+    sill->Reset(gizmos.World());
+    auto* crank = gizmos.Make<GizmoObstacle>(1, "crank", nullptr);
+    ASSERT_NE(crank, nullptr);
+    Seats_Clear();
+    gRideSeats[0].object = crank;
+    gRideSeats[0].state = 1;
+    const float seat[3] = {5.0f, 0.0f, 0.0f};
+    std::memcpy(gRideSeats[0].offset, seat, sizeof seat);
+    Keep(gSpecialMoveActions);
+    gSpecialMoveActions.rideObject = 103;
+    static const char* const kAnims[] = {"idle", "ledge_grab", "ledge_idle"};
+    CharAnim_SetActionNameTables(kAnims, 3, nullptr);
+    Keep(gCharActionServices);
+    gCharActionServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a == 1); };
+
+    // On the ledge: the grab search from where it is made, then the hang facing the ledge.
+    Run("CreateCreatures", {"type=type1", "ledge=sill", "xoffset=0.05", "zoffset=0.3", "LedgeGrabFltMax"});
+    std::vector<CharacterInstance*> made = Created();
+    ASSERT_EQ(made.size(), 1u);
+    CharacterInstance* hanging = made[0];
+    EXPECT_EQ(hanging->controlMode, 6) << "the ledge request";
+    EXPECT_EQ(hanging->controlValue, 1.0e9f) << "an unlimited grab range";
+    EXPECT_EQ(hanging->typeBlock.action.id, 87);
+    EXPECT_EQ(hanging->actionGizmo, Gizmo_Handle(sill));
+    EXPECT_EQ(hanging->typeBlock.action.animation, 1) << "ledge_grab, made current at once";
+    EXPECT_EQ(hanging->yaw, hanging->targetYaw);
+
+    // Riding: the object's free seat, at its seat point.
+    Run("CreateCreatures", {"type=type2", "rideobject=crank"});
+    made = Created();
+    ASSERT_EQ(made.size(), 2u);
+    CharacterInstance* rider = made[0] == hanging ? made[1] : made[0];
+    EXPECT_EQ(gRideSeats[0].occupant, rider);
+    EXPECT_EQ(rider->typeBlock.action.id, 103);
+    EXPECT_EQ(rider->position[0], 5.0f);
+    // No such object and no other source: nothing.
+    Run("CreateCreatures", {"type=type2", "rideobject=pump"});
+    EXPECT_EQ(Created().size(), 2u);
+
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    Seats_Clear();
+    gizmos.Close();
 }
 
 } // namespace

@@ -232,8 +232,10 @@ int32_t AIAct_GetOutRideObject(RY_AIACT_ARGS)
     CharacterInstance* c = AIGame_CreatureCharacter(creature);
     if (!c)
         return 0;
-    // The action table has no dismount action of its own: leaving the ride action ends the ride.
-    Character_SetAction(&c->typeBlock.action, -1);
+    // The ride's dismount is its last phase: the seat plays the dismount and then frees itself.
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.id != -1 && a.id == gSpecialMoveActions.rideObject && a.subState < 3)
+        a.subState = 3;
     c->riddenObject = nullptr;
     c->rideState = 3;
     c->rideSlot = -1;
@@ -253,7 +255,10 @@ int32_t AIAct_GetInRideObject(RY_AIACT_ARGS)
     Seats_Point(ride, mount);
     if (DistanceSq(c->centre, mount) > ride->radius * ride->radius)
         return 1;
+    // Mounted as a player mounts: the seat's frame finds it by its machine and plays the mount first.
     Character_SetAction(&c->typeBlock.action, gSpecialMoveActions.rideObject);
+    c->typeBlock.action.object = ride->object;
+    c->typeBlock.action.subState = 0;
     c->riddenObject = ride;
     ride->occupant = c;
     return 1;

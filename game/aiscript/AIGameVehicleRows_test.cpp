@@ -11,6 +11,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/support/GameMaths.h"
 #include "game/support/RideSeats.h"
 #include "game/vehicles/VehicleInstance.h"
 #include "game/vehicles/VehicleManager.h"
@@ -251,13 +252,28 @@ TEST_F(AIGameVehicleRows, RideObjectsWithinReachOfTheirMountPoint)
     EXPECT_EQ(seat.occupant, self_);
     EXPECT_EQ(self_->riddenObject, &seat);
     EXPECT_EQ(self_->typeBlock.action.id, gSpecialMoveActions.rideObject);
+    EXPECT_EQ(self_->typeBlock.action.object, &crank) << "the seat's frame finds its rider";
+    const float keptFrame = Game_FrameTime;
+    Game_FrameTime = 1.0f;
+    RideObject_Update(nullptr, self_);
+    EXPECT_EQ(self_->typeBlock.action.subState, 1) << "mounting";
 
+    // Getting out is the ride's dismount: the seat frees itself once it has played.
     self_->rideSlot = 2;
     EXPECT_EQ(Run("GetOutRideObject", {}), 1);
     EXPECT_EQ(self_->riddenObject, nullptr);
     EXPECT_EQ(self_->rideState, 3);
     EXPECT_EQ(self_->rideSlot, -1);
+    EXPECT_EQ(self_->typeBlock.action.id, gSpecialMoveActions.rideObject);
+    EXPECT_EQ(self_->typeBlock.action.subState, 3);
+    RideObject_Update(nullptr, self_);
     EXPECT_EQ(self_->typeBlock.action.id, -1);
+    EXPECT_EQ(seat.occupant, nullptr);
+    // Not riding: only the ride fields change.
+    self_->typeBlock.action.id = 5;
+    EXPECT_EQ(Run("GetOutRideObject", {}), 1);
+    EXPECT_EQ(self_->typeBlock.action.id, 5);
+    Game_FrameTime = keptFrame;
     seat.object = nullptr;
     gSpecialMoveActions.rideObject = keptRide;
 }

@@ -299,6 +299,9 @@ struct CharHeadlight {
 };
 constexpr int32_t kCharHeadlights = 5;
 
+// The cheap bits of a creature that scripts spawn in numbers.
+constexpr uint32_t kCharCheap = 0x40 | 0x1000;
+
 // Coupling flags of a main body towing a trailer.
 constexpr uint8_t kCoupleDontRotate = 0x1;
 constexpr uint8_t kCoupleRearWheelDrive = 0x2;
@@ -901,6 +904,9 @@ struct CharacterInstance {
     void* riddenObject = nullptr;
     uint8_t rideState = 0;
     int8_t rideSlot = -1;
+    // Cheap creatures (kCharCheap bits) and the zip flag of one arriving up a zip-up point.
+    uint32_t cheapFlags = 0;
+    uint8_t zipFlag = 0;
     // Racing: the racing byte and the catch-up speed scripts set.
     uint8_t racing = 0;
     float catchupSpeed = 0.0f;

@@ -200,6 +200,17 @@ int32_t CharAnim_FindActionByName(const char* name)
     return -1;
 }
 
+int32_t CharAnim_FindAnimByName(const CharRecord* record, const char* name)
+{
+    const CharDefinition* d = record ? record->definition : nullptr;
+    if (!d || !name)
+        return -1;
+    for (const CharAnimEntry* e : d->entryTable)
+        if (e && e->action && e->actionNumber != 0xFFFF && strcasecmp(e->action, name) == 0)
+            return e->actionNumber;
+    return -1;
+}
+
 const char* CharAnim_GetActionName(int32_t action)
 {
     if (!gActionNames || action < 0 || action >= gActionNameCount || !gActionNames[action])

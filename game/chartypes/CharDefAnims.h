@@ -58,6 +58,9 @@ struct CharActionAlias {
 void CharAnim_SetActionNameTables(const char* const* actionNames, int32_t actionCount,
                                   const CharActionAlias* aliases);
 int32_t CharAnim_FindActionByName(const char* name);
+// The action of the record's entry of that name (case ignored), -1 when the
+// record has none.
+int32_t CharAnim_FindAnimByName(const CharRecord* record, const char* name);
 const char* CharAnim_GetActionName(int32_t action);
 
 // The controller.

@@ -50,6 +50,18 @@ protected:
     CharRecord record;
 };
 
+TEST_F(TypeAnims, AnEntryIsFoundByItsNameInTheRecord)
+{
+    walk->action = const_cast<char*>("Walk_Fast");
+    plain->action = const_cast<char*>("stroll");
+    EXPECT_EQ(CharAnim_FindAnimByName(&record, "walk_fast"), 1);
+    EXPECT_EQ(CharAnim_FindAnimByName(&record, "STROLL"), 3);
+    EXPECT_EQ(CharAnim_FindAnimByName(&record, "run"), -1);
+    EXPECT_EQ(CharAnim_FindAnimByName(nullptr, "stroll"), -1);
+    EXPECT_EQ(CharAnim_FindAnimByName(&record, nullptr), -1);
+    walk->action = plain->action = nullptr;
+}
+
 TEST_F(TypeAnims, AccessorsAnswerFromTheEntryAndNoneForAnythingMissing)
 {
     EXPECT_EQ(CharDef_HasAnim(&record, 2), 0) << "not loaded yet";

@@ -305,6 +305,20 @@ TEST_F(LightBeamTest, ChainsStopAtTenSegmentsAtTerminalAndAtALoop)
     EXPECT_EQ(segments, 10);
     for (int32_t i = 0; i < 12; ++i)
         EXPECT_EQ(line[i]->GetOutput(0, 0), i < 10 ? 1u : 0u) << i;
+    // The hit chain goes through the receivers and gives the character the last segment hits.
+    EXPECT_EQ(LightBeam_FollowHitChain(&lamp->segment), nullptr) << "no character at the end";
+    LightSegment* last = &lamp->segment;
+    while (LightSegment* next = GizmoLightBeam_NextSegment(last))
+        last = next;
+    int32_t character = 0;
+    const uint32_t keptKind = last->HitKind();
+    void* keptHit = last->hit;
+    last->SetHitKind(kLightHitCharacter);
+    last->hit = &character;
+    EXPECT_EQ(LightBeam_FollowHitChain(&lamp->segment), &character);
+    EXPECT_EQ(LightBeam_FollowHitChain(last), &character);
+    last->SetHitKind(keptKind);
+    last->hit = keptHit;
 
     // A Terminal receiver in the line ends the chain there.
     line[2]->lightFlags |= kLightTerminal;

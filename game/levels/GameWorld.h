@@ -23,6 +23,18 @@ struct WorldSockSettings {
 constexpr int32_t kWorldIconIds = 31;
 constexpr int32_t kIconListAll = 999;
 
+// A zip-up point of the level: creatures climb from its start to its top and
+// step off towards its end.
+struct ZipUpPoint {
+    char name[32] = {};
+    float start[3] = {};
+    float top[3] = {};
+    float end[3] = {};
+    uint32_t flags = 0;
+};
+constexpr uint32_t kZipUpUsable = 0x40 | 0x80; // both set: creatures may arrive there
+constexpr uint32_t kZipUpInUse = 0x100;
+
 struct WorldInfo {
     char levelFolderPath[128] = {};
     char levelPath[128] = {};  // the base name of every per-level file
@@ -101,6 +113,9 @@ struct WorldInfo {
     int32_t zoneVisibilityCount = 0;
     struct ShadowSettings* shadowSettings = nullptr; // in the level buffer, made with the gizmo system
     int32_t yearIndex = 0; // the loaded level's story year (0-based)
+    // The level's zip-up points (null: none).
+    ZipUpPoint* zipUpPoints = nullptr;
+    int32_t zipUpPointCount = 0;
     // The level's specials (null until the level's scene objects are made).
     struct SpecialSystem* specialSystem = nullptr;
     // The level's game animation system (null until the level makes it).

@@ -5,6 +5,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterThrowAim.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
@@ -16,7 +17,7 @@ public:
     GameActionsInUse()
         : types_(gActionTypes), count_(gActionTypeCount), fixed_(gFixedActions), predicates_(gCharPredicateServices),
           combat_(gCharCombatServices), character_(gCharacterServices), melee_(gMeleeServices),
-          settings_(gCombatSettings), seed_(Game_GetRandomSeed())
+          settings_(gCombatSettings), seed_(Game_GetRandomSeed()), throw_(gThrowCharacterAction)
     {
         ActionTypes_Install();
         gCharPredicateServices = CharPredicateServices{};
@@ -36,6 +37,7 @@ public:
         gMeleeServices = melee_;
         gCombatSettings = settings_;
         Game_SetRandomSeed(seed_);
+        gThrowCharacterAction = throw_;
     }
     GameActionsInUse(const GameActionsInUse&) = delete;
     GameActionsInUse& operator=(const GameActionsInUse&) = delete;
@@ -50,4 +52,5 @@ private:
     MeleeServices melee_;
     CombatSettings settings_;
     uint32_t seed_;
+    int16_t throw_;
 };

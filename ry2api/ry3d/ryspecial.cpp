@@ -267,6 +267,13 @@ void RySpecialSetAnimTime(const RyHSpecial* h, float time)
     }
 }
 
+void RySpecialSetAnimSpeed(const RyHSpecial* h, float speed)
+{
+    RySpecial* s = Settable(h);
+    if (RyAnimLocator* l = s ? Locator(s) : nullptr)
+        l->speed = speed;
+}
+
 int RyAnimTrackStep(const RyVisibilityTrack* track, uint8_t* cursor, uint8_t* value, float t)
 {
     const uint32_t count = std::min(track->times.count, track->values.count);

@@ -63,3 +63,5 @@ int32_t RySceneFindSpecialRef(const RyGScene* scene, const RyHSpecial* handle);
 int32_t RySpecialFindTexAnims(RyGScene* scene, const RyHSpecial* handle, uint16_t* out, int32_t ignored, int wantTags);
 // Sets the linked locator's time and re-seats its visibility-track cursor.
 void RySpecialSetAnimTime(const RyHSpecial* handle, float time);
+// Sets the linked locator's playing speed; nothing without a linked locator.
+void RySpecialSetAnimSpeed(const RyHSpecial* handle, float speed);
