@@ -5,6 +5,7 @@
 
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/camera/SockRules.h"
+#include "game/displays/DisplaySteps.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -470,7 +471,8 @@ void GameCam_Update(int32_t viewIndex)
     default: break;
     }
 
-    // Common tail.
+    // Common tail: a display that wants the view bends it towards its own.
+    InteractiveDisplays_UpdateCamera(eye, target);
     const GameCamBlendFactors b = GameCam_AdvanceBlend(c, previousMode, &saved, eye, target, blendTime);
     c->eyeSeekRate = eyeSeek;
     c->aimSeekRate = aimSeek;

@@ -5,6 +5,11 @@
 #include "game/support/PermBuffer.h"
 
 void InteractiveDisplays_Update() { theInteractiveDisplayManager.Update(gGameDataTimes.frameTime); }
+void InteractiveDisplays_LevelLoad(WorldInfo* world) { theInteractiveDisplayManager.LevelLoad(world); }
+void InteractiveDisplays_LevelStart(WorldInfo* world) { theInteractiveDisplayManager.LevelStarted(world); }
+void InteractiveDisplays_LevelUnload(WorldInfo* world) { theInteractiveDisplayManager.LevelUnload(world); }
+void InteractiveDisplays_HandleDrawEvent(int32_t event) { theInteractiveDisplayManager.HandleDrawEvent(event); }
+void InteractiveDisplays_UpdateCamera(float* eye, float* target) { theInteractiveDisplayManager.UpdateCamera(eye, target); }
 void InteractiveDisplays_InitPerm()
 {
     // Hooks a test or the game set stay; the rest reach the real neighbours.

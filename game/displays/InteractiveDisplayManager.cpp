@@ -403,6 +403,10 @@ void InteractiveDisplayManager::HandleDrawEvent(int32_t event)
 {
     if (event != kDisplayDrawWorldEvent && event != kDisplayDrawOverlayEvent)
         return;
+    bool any = false;
+    EachDisplay(*this, [&any](InteractiveDisplay*) { any = true; });
+    if (!any)
+        return;
     if (gDisplayServices.beginDraw)
         gDisplayServices.beginDraw();
     const bool paused = Paused();

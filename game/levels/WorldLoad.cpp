@@ -19,6 +19,7 @@
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/ComplexGizmos.h"
+#include "game/displays/DisplaySteps.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -839,8 +840,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 50: the complex gizmos, then the flow boxes' action targets of the
-    // level's flow and its complex gizmos.
+    // 50: the interactive displays, the complex gizmos, then the flow boxes'
+    // action targets of the level's flow and its complex gizmos.
+    InteractiveDisplays_LevelLoad(world);
     if (world->gizmoSys && gWorldLoad.bindComplexGizmos)
         gWorldLoad.bindComplexGizmos(world);
     if (gWorldLoad.prepareFlowTargets)
@@ -929,6 +931,7 @@ void Level_StartSetUp(WorldInfo* world)
     CharacterPool_Clear(world->characterPool);
     if (world->characterPool)
         gCharacterInstances = world->characterPool->instances;
+    InteractiveDisplays_LevelStart(world);
     if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
         gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);
     Characters_LevelStart();
@@ -1011,6 +1014,7 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     if (gWorldLoad.progressUnload)
         gWorldLoad.progressUnload(world);
+    InteractiveDisplays_LevelUnload(world);
     AIPathControlSys_Delete(world->pathControl);
     world->pathControl = nullptr;
     if (world->aiData) {

@@ -4,6 +4,7 @@
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/displays/InteractiveDisplayManager.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
@@ -397,6 +398,45 @@ TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
     rec_.calls.clear();
     Load(1);
     EXPECT_TRUE(Called("sets levels\\Shared\\KuboSets.txt"));
+}
+
+// A permanent display that notes the level steps the manager hands it.
+class NotingDisplay : public InteractiveDisplay {
+public:
+    const char* GetTypeName() const override { return "Noting"; }
+    void LevelLoad(WorldInfo*) override { Note("display load"); }
+    void LevelStarted(WorldInfo*) override { Note("display started"); }
+    void LevelUnload(WorldInfo*) override { Note("display unload"); }
+};
+
+TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
+{
+    NotingDisplay display;
+    InteractiveDisplay* displays[] = {&display};
+    struct Restore {
+        ~Restore() { theInteractiveDisplayManager.Reset(); }
+    } restore;
+    theInteractiveDisplayManager.displays = displays;
+    theInteractiveDisplayManager.count = 1;
+    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
+    gWorldLoad.bindSpecialSfx = [](WorldInfo*) { Note("sfx bound"); };
+    gWorldLoad.destroyContainer = [](LevelContainer* c) {
+        Note("container destroyed");
+        delete c;
+    };
+    Load(0);
+    ASSERT_TRUE(Called("display load"));
+    EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("display load"));
+    EXPECT_LT(Index("display load"), Index("flow targets"));
+    EXPECT_FALSE(Called("display started"));
+    Level_PostLevelStarted();
+    EXPECT_LT(Index("display load"), Index("display started"));
+    EXPECT_LT(Index("display started"), Index("fw 4004"));
+    Level_PostLevelEnding();
+    EXPECT_FALSE(Called("display unload"));
+    WorldInfo_UnloadAll(1);
+    EXPECT_LT(Index("fw 4006"), Index("display unload"));
+    EXPECT_LT(Index("display unload"), Index("container destroyed"));
 }
 
 TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)

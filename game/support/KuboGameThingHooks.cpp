@@ -2,6 +2,7 @@
 #include "game/support/KuboGameThingHooks.h"
 
 #include "game/aiscript/AIScriptSteps.h"
+#include "game/displays/DisplaySteps.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LegalScreen.h"
@@ -180,6 +181,7 @@ void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
         RyPromptDraw();
     if (stage == kStageBackdrop && !gPlayFrame.stillScreenShown)
         gKuboGameFramework.UpdateIrradiance();
+    InteractiveDisplays_HandleDrawEvent(stage);
     switch (thing->mode) {
     case kModePlayEntering:
     case kModePlay:
