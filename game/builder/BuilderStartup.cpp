@@ -11,7 +11,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/PermBuffer.h"
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "platform/foundation/system/CDebugLog.h"
 
 #include <chrono>
@@ -25,11 +25,8 @@ constexpr int32_t kLoadWaitSteps = 50; // 5 s: the load's delivery never waits o
 
 int32_t NoSequence() { return 0; }
 
-int32_t PendingInUse(int32_t)
-{
-    PENDING("RySaveIsFilePresent");
-    return 0;
-}
+// Builder levels are the save system's second file set.
+int32_t SlotInUse(int32_t slot) { return RySaveIsFilePresent(RySave.core, 1, slot) ? 1 : 0; }
 const char* NoText(const char*) { return nullptr; }
 void Sleep100() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
@@ -70,7 +67,7 @@ uint8_t* Carve(WorldInfo* world, uint32_t bytes)
 
 } // namespace
 
-BuilderStartServices gBuilderStartServices = {NoSequence, Builder_SaveSystemReady, PendingInUse, NoText, Sleep100,
+BuilderStartServices gBuilderStartServices = {NoSequence, Builder_SaveSystemReady, SlotInUse, NoText, Sleep100,
                                               Builder_CreateDefaultObjects};
 
 void Builder_DefaultLevelName(char* name)
