@@ -1,5 +1,6 @@
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSupport.h"
+#include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/BuilderPlayerServices.h"
 
@@ -173,7 +174,6 @@ int32_t PendingReady()
 }
 
 void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
-void PendingSurfaces(WorldInfo*, int32_t*, float*) { PENDING("GizmoObstacle_SurfaceRequests"); }
 void PendingSpecials(WorldInfo*, int32_t out[4])
 {
     PENDING("SpecialSystem_Counts");
@@ -254,7 +254,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .supportPass = SupportPass,
     .takeSnapshot = Builder_TakeSnapshot,
     .padActive = PadActive,
-    .surfaceRequests = PendingSurfaces,
+    .surfaceRequests = Builder_SurfaceRequests,
     .specialCounts = PendingSpecials,
     .updateGates = Builder_UpdateGates,
     .playRunUpdate = PendingPlayRun,
