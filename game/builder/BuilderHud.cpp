@@ -15,6 +15,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rypad.h"
@@ -63,10 +64,12 @@ bool PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, 
 }
 void PendingRing(int32_t, float, float, float, float, float) { PENDING("Game_DrawScreenObjectAlpha"); }
 void PendingGlow(float, float, float, float, float) { PENDING("Game_DrawScreenObjectAlpha"); }
-const char* PendingTime(float)
+// Hours, minutes and hundredths; the text lives until the next call.
+const char* TimeText(float seconds)
 {
-    PENDING("FormatTime");
-    return "";
+    static char text[32];
+    FormatTime(seconds, 1, 1, 1, text, sizeof text);
+    return text;
 }
 
 const BuilderHudServices& S() { return gBuilderHudServices; }
@@ -95,7 +98,7 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 } // namespace
 
 BuilderHudServices gBuilderHudServices = {Print,       PrintBox,   Timer,     IsGamepad, PendingMeter,
-                                          PostMarker, PendingRing, PendingGlow, PendingTime};
+                                          PostMarker, PendingRing, PendingGlow, TimeText};
 
 float Builder_BannerFade(float e, float d)
 {

@@ -7,6 +7,7 @@
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPalettePage.h"
+#include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/BuilderTutorial.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/camera/GameCamera.h"
@@ -155,10 +156,35 @@ void PendingScreenPoint(CharacterInstance*, float* out)
     out[0] = out[1] = 0.0f;
 }
 
-uint32_t PendingHeld(CharacterInstance*)
+// The pad's held buttons and left stick in the builder's held bits: the
+// directions, circle and square (also raise and lower), and the two
+// variant-cycling buttons as the rotate pair.
+uint32_t Held(CharacterInstance* c)
 {
-    PENDING("PadReadRepeat");
-    return 0;
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    if (!pad)
+        return 0;
+    const uint32_t buttons = pad->words[1];
+    const uint32_t directions = buttons | pad->leftDirections;
+    struct Row {
+        uint32_t mask;
+        uint32_t bits;
+    };
+    const Row rows[] = {
+        {directions & kPadUp, kBuilderHeldForward},
+        {directions & kPadDown, kBuilderHeldBack},
+        {directions & kPadLeft, kBuilderHeldLeft},
+        {directions & kPadRight, kBuilderHeldRight},
+        {buttons & gBuilderButtonMasks[1], kBuilderHeldCircle | kBuilderHeldRaise},
+        {buttons & gBuilderButtonMasks[2], kBuilderHeldSquare | kBuilderHeldLower},
+        {buttons & gBuilderCycleMasks[0], kBuilderHeldRotateLeft},
+        {buttons & gBuilderCycleMasks[1], kBuilderHeldRotateRight},
+    };
+    uint32_t held = 0;
+    for (const Row& r : rows)
+        if (r.mask)
+            held |= r.bits;
+    return held;
 }
 void AutoCommit(BuilderEditor* b, WorldInfo* w) { Builder_UpdateAutoCommit(b, w); }
 // The block the load step filled: the save block when one is handed over, else the builder's.
@@ -244,7 +270,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .finishRaceRoute = PendingRoute,
     .pointingStep = PendingPointing,
     .screenPoint = PendingScreenPoint,
-    .padHeld = PendingHeld,
+    .padHeld = Held,
     .autoCommit = AutoCommit,
     .buildFromBlock = BuildFromBlock,
     .saveDeviceReady = PendingReady,
