@@ -7,6 +7,7 @@
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPalettePage.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/BuilderTutorial.h"
 #include "game/builder/BuilderEditor.h"
@@ -114,11 +115,6 @@ CharacterInstance* SlotCharacter(int32_t slot)
 int32_t RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t yaw)
 {
     return Builder_FindRestHeight(b, g, pivot, yaw, 0);
-}
-int32_t PendingInside(BuilderEditor*, GizmoBase*, const float*, uint16_t)
-{
-    PENDING("Builder_IsInsideTerrain");
-    return 0;
 }
 void PendingMarkers(GizmoBase*) { PENDING("WorldText_MarkersOff"); }
 
@@ -260,7 +256,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .playerCharacter = SlotCharacter,
     .restHeight = RestHeight,
     .checkFit = Builder_CheckFit,
-    .insideTerrain = PendingInside,
+    .insideTerrain = Builder_IsInsideTerrain,
     .refreshPiece = Builder_RefreshPiece,
     .markersOff = PendingMarkers,
     .keyFrameTime = KeyFrameTime,
