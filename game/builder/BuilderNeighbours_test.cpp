@@ -1,0 +1,149 @@
+// The builder's calls into the gizmo types, on real obstacle and socket gizmos.
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSocket.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr GizmoTypeTableRow kTypes[] = {{gizmo_test::RegisterTestA, nullptr},
+                                        {GizObstacle_Register, nullptr},
+                                        {GizmoSocket_Register, nullptr},
+                                        {nullptr, nullptr}};
+constexpr int32_t kTypeThing = 0, kTypeObstacle = 1, kTypeSocket = 2;
+
+class NeighboursFixture : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        savedObstacle_ = gGizmoObstacle;
+        savedObstacleType_ = GizmoObstacle_TypeId;
+        savedSocketType_ = gGizmoSocketType;
+        savedMode_ = gBuilderMode;
+        savedWorld_ = gCurrentWorld;
+        gGizmoObstacle = GizmoObstacleHooks{};
+        GizmoFixture::SetUp();
+        gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
+        world.gizmoSys = sys;
+        gCurrentWorld = &world;
+    }
+    void TearDown() override
+    {
+        delete world.flow;
+        world.flow = nullptr;
+        GizmoFixture::TearDown();
+        gGizmoObstacle = savedObstacle_;
+        GizmoObstacle_TypeId = savedObstacleType_;
+        gGizmoSocketType = savedSocketType_;
+        gBuilderMode = savedMode_;
+        gCurrentWorld = savedWorld_;
+    }
+    template <typename T> T* Make(int32_t type, const char* name)
+    {
+        auto* g = dynamic_cast<T*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, type), &world, nullptr, 0, 0));
+        if (g)
+            std::snprintf(g->name, sizeof g->name, "%s", name);
+        return g;
+    }
+    GizmoObstacle* Surface(const char* name, float height, uint8_t fillKind)
+    {
+        GizmoObstacle* o = Make<GizmoObstacle>(kTypeObstacle, name);
+        o->kind = 9;
+        o->fillKind = fillKind;
+        o->position[1] = height;
+        return o;
+    }
+
+private:
+    GizmoObstacleHooks savedObstacle_{};
+    int32_t savedObstacleType_ = -1;
+    int32_t savedSocketType_ = -1;
+    int32_t savedMode_ = 0;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+// While editing, the placed surface pieces raise the surface to the highest
+// of them and name its kind (fill kind + 1); a piece's palette template and
+// other obstacle kinds ask for nothing.
+TEST_F(NeighboursFixture, SurfacePiecesRequestTheHighestSurface)
+{
+    gBuilderMode = 1;
+    Surface("water", 1.0f, 1);
+    Surface("lava", 2.0f, 3);
+    GizmoObstacle* palette = Surface("mud", 5.0f, 2);
+    BuilderPiece piece{};
+    piece.templateGizmo = palette;
+    palette->builderPiece = &piece;
+    GizmoObstacle* spawner = Surface("spawner", 9.0f, 2);
+    spawner->kind = 10;
+    BuilderEditor builder;
+    Builder_ResetSurface(&builder, &world);
+    Builder_SurfaceFrameStart(&world);
+    Builder_UpdateSurface(&builder, &world, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(gBuilderSurface.targetHeight, 2.0f);
+    EXPECT_EQ(gBuilderSurface.requestedKind, 4);
+    // The request pass leaves the obstacles' own fill hook answering the builder's surface.
+    ASSERT_NE(gGizmoObstacle.builderFill, nullptr);
+    ObstacleBuilderFill fill;
+    ASSERT_TRUE(gGizmoObstacle.builderFill(&world, &fill));
+    EXPECT_EQ(fill.fillLevel, &gBuilderSurface.targetHeight);
+    EXPECT_EQ(fill.fillMode, &gBuilderSurface.requestedKind);
+    EXPECT_TRUE(fill.playing);
+}
+
+// A rebuilt level gets a new flow graph bound to its gizmos, holding exactly
+// the sockets' wiring: an output socket drives its piece, an input socket is
+// driven by it; a socket with nothing linked adds nothing.
+TEST_F(NeighboursFixture, TheFlowGraphIsRebuiltFromTheSockets)
+{
+    GizmoBase* lamp = Make<GizmoBase>(kTypeThing, "lamp");
+    GizmoBase* lever = Make<GizmoBase>(kTypeThing, "lever");
+    auto* out = Make<GizmoSocket>(kTypeSocket, "out");
+    auto* in = Make<GizmoSocket>(kTypeSocket, "in");
+    auto* loose = Make<GizmoSocket>(kTypeSocket, "loose");
+    ASSERT_TRUE(lamp && lever && out && in && loose);
+    out->direction = 0;
+    out->linked = lamp;
+    in->direction = 1;
+    in->linked = lever;
+    world.flow = new GIZFLOW(); // the old graph goes
+    GIZFLOW* old = world.flow;
+    old->gizmoSys = sys;
+    GIZFLOW_WireGizmos(&world, lever, lamp);
+    EXPECT_EQ(old->boxes.count, 2);
+
+    gBuilderLevelServices.rebuildFlow(&world);
+    ASSERT_NE(world.flow, nullptr);
+    EXPECT_EQ(world.flow->gizmoSys, sys);
+    auto drives = [&](GizmoBase* a, GizmoBase* b) {
+        FLOWBOX* from = GIZFLOW_FindBoxForGizmo(world.flow, Gizmo_Handle(a));
+        FLOWBOX* to = GIZFLOW_FindBoxForGizmo(world.flow, Gizmo_Handle(b));
+        if (!from || !to)
+            return false;
+        for (FLOWLINK* l = from->children.First(); l; l = CSListHeader<FLOWLINK>::Next(l))
+            if (l->box == to)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(drives(out, lamp));
+    EXPECT_TRUE(drives(lever, in));
+    EXPECT_FALSE(drives(lever, lamp)) << "the old graph's wire is gone";
+    EXPECT_EQ(GIZFLOW_FindBoxForGizmo(world.flow, Gizmo_Handle(loose)), nullptr);
+    EXPECT_EQ(world.flow->boxes.count, 4);
+}
+
+} // namespace
