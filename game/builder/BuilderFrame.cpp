@@ -40,7 +40,7 @@ CharacterInstance* PlayerOf(int32_t slot)
     return S().playerCharacter ? S().playerCharacter(slot) : nullptr;
 }
 
-bool BuilderLevel(const WorldInfo* world) { return world && world->level && (world->level->flags & kBuilderLevelFlag); }
+bool BuilderLevel(const WorldInfo* world) { return Builder_IsBuilderLevelRecord(world); }
 
 bool TerrainIdle(const BuilderTerrain* t) { return !t || !t->dirty; }
 

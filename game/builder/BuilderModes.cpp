@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystringbank.h"
 
@@ -180,6 +181,15 @@ const char* Builder_Text(const char* key, const char* fallback)
     const char* text = RyStringBankFind(key);
     RySetContextName(nullptr);
     return text && text != RyStringBankMissing ? text : fallback;
+}
+
+bool Builder_IsBuilderLevelRecord(const WorldInfo* world)
+{
+    return world && world->level && (world->level->flags2 & kLevel2BuiltByBuilder);
+}
+bool Builder_IsBasePlateLevel(const WorldInfo* world)
+{
+    return world && world->level && (world->level->flags2 & kLevel2BaseplateBuilder);
 }
 
 float Builder_Stud() { return 10.0f * gBuilderStudScale; }

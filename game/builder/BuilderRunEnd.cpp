@@ -163,7 +163,7 @@ void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, Gi
 
 void Builder_LevelUpkeep(BuilderEditor* b, WorldInfo* w)
 {
-    if (!b || !w || !w->level || !(w->level->flags & kBuilderLevelFlag))
+    if (!b || !Builder_IsBuilderLevelRecord(w))
         return;
     if (S().bindPieces)
         S().bindPieces(b, w);

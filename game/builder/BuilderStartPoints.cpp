@@ -3,6 +3,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGizmoWalk.h"
 #include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -257,8 +258,7 @@ float SnapDown(float b, float c)
 
 void Builder_CreateDefaultObjects(BuilderEditor*, WorldInfo* world)
 {
-    constexpr uint32_t kBasePlateBuilder = 0x40000;
-    if (!world || !world->builderRecord || !world->gizmoSys || (world->level && (world->level->flags & kBasePlateBuilder)))
+    if (!world || !world->builderRecord || !world->gizmoSys || Builder_IsBasePlateLevel(world))
         return;
     static const struct {
         const char* name;
