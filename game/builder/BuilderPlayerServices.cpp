@@ -6,6 +6,7 @@
 
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderPalette.h"
 #include "game/builder/BuilderPalettePage.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerUpdate.h"
@@ -89,15 +90,17 @@ uint32_t PendingClass(CharacterInstance*)
     PENDING("Builder_CharacterClassWord");
     return 0;
 }
-int32_t PendingEntries(BuilderEditor*, WorldInfo*, int32_t, void*)
+int32_t TemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
 {
-    PENDING("Builder_TemplateEntries");
-    return 0;
+    BuilderEntryList list;
+    list.selected = selected;
+    return Builder_TemplateEntries(b, menu, &list, -1, -1);
 }
-int32_t PendingPieceCount(BuilderEditor*, WorldInfo*, CharacterInstance*)
+// The pieces of every menu that the character's builder class may place.
+int32_t PieceCount(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
 {
-    PENDING("Builder_PieceCount");
-    return 0;
+    const uint32_t cls = gBuilderPlayerServices.characterClass ? gBuilderPlayerServices.characterClass(c) : 0;
+    return Builder_PlacedPieces(b, w, kBuilderEveryMenu, cls, nullptr, -1, -1);
 }
 // The name lives until the next call; the HUD prints it at once.
 const char* DisplayName(CharacterInstance* c)
@@ -248,8 +251,8 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .startPointSnap = Builder_StartPointSnap,
     .tutorialChecks = Builder_TutorialPlayerChecks,
     .characterClass = PendingClass,
-    .templateEntries = PendingEntries,
-    .pieceCount = PendingPieceCount,
+    .templateEntries = TemplateEntries,
+    .pieceCount = PieceCount,
     .displayName = DisplayName,
     .actionAllowsUse = AllowsUse,
     .padPressed = Pressed,
