@@ -25,6 +25,8 @@
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -67,10 +69,28 @@ int32_t PendingAnimId(int32_t)
     PENDING("CharDef_BuilderAnims");
     return -1;
 }
-void PendingSpeeds(CharacterInstance*, float out[3])
+// The definition's three locomotion speeds, slowest first (its tiptoe,
+// walk and run speeds).
+void Speeds(CharacterInstance* c, float out[3])
 {
-    PENDING("CharDef_Speeds");
-    out[0] = out[1] = out[2] = 0.0f;
+    const CharacterParams* params = c && c->entry ? c->entry->params : nullptr;
+    out[0] = params ? params->tiptoeSpeed : 0.0f;
+    out[1] = params ? params->walkSpeed : 0.0f;
+    out[2] = params ? params->runSpeed : 0.0f;
+}
+int32_t HasAnim(CharacterInstance* c, int32_t anim) { return c && c->record && anim >= 0 ? CharDef_HasAnim(c->record, anim) : 0; }
+int32_t AnimLoops(CharacterInstance* c, int32_t anim)
+{
+    return c && c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
+}
+float AnimZSpeed(CharacterInstance* c, int32_t anim)
+{
+    return c && c->record && anim >= 0 ? CharDef_GetAnimZSpeed(c->record, anim) : 0.0f;
+}
+int32_t CurrentAnim(CharacterInstance* c) { return c ? c->animation.current : -1; }
+float StickMagnitude(CharacterInstance* c)
+{
+    return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
 }
 CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
 {
@@ -192,11 +212,6 @@ int32_t BuildFromBlock(BuilderEditor* b, WorldInfo* w)
     const auto* block = b->saveBlock ? static_cast<const uint8_t*>(b->saveBlock) : b->blockBuffer;
     return Builder_BuildLevelFromBlock(b, w, block, b->imageBuffer);
 }
-int32_t PendingReady()
-{
-    PENDING("SaveDevice_Ready");
-    return 0;
-}
 
 void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
 void PendingSpecials(WorldInfo*, int32_t out[4])
@@ -243,7 +258,12 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .projectToView = ProjectToView,
     .menuPoint = PendingMenuPoint,
     .animId = PendingAnimId,
-    .speeds = PendingSpeeds,
+    .hasAnim = HasAnim,
+    .animLoops = AnimLoops,
+    .animZSpeed = AnimZSpeed,
+    .currentAnim = CurrentAnim,
+    .speeds = Speeds,
+    .stickMagnitude = StickMagnitude,
     .createCharacter = CreateCharacter,
     .configureCreature = PendingConfigure,
     .itemFallback = PendingFallback,
@@ -272,7 +292,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .padHeld = Held,
     .autoCommit = AutoCommit,
     .buildFromBlock = BuildFromBlock,
-    .saveDeviceReady = PendingReady,
+    .saveDeviceReady = Builder_SaveSystemReady,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
     .pieceMarker = Builder_ShowPieceMarker,
