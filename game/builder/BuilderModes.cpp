@@ -5,6 +5,7 @@
 #include "gameapi/framework/MenuStack.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
+#include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "platform/foundation/system/Pending.h"
@@ -191,6 +192,8 @@ bool Builder_IsBasePlateLevel(const WorldInfo* world)
 {
     return world && world->level && (world->level->flags2 & kLevel2BaseplateBuilder);
 }
+
+float Builder_GameClock() { return gGameTimers.play.time; }
 
 float Builder_Stud() { return 10.0f * gBuilderStudScale; }
 float Builder_Plate() { return 0.4f * Builder_Stud(); }

@@ -131,6 +131,9 @@ extern int32_t (*Builder_MusicTrackLookup)(const char* name, int32_t kind);
 // The key's text under the builder's text context, or the fallback.
 const char* Builder_Text(const char* key, const char* fallback);
 
+// The game clock the builder's blinking and pulsing follow, in seconds.
+float Builder_GameClock();
+
 float Builder_Stud();
 float Builder_Plate();
 // The world position at the centre of block (x, z), y 0.

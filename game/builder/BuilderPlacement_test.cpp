@@ -1,6 +1,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/terrain/BuilderTerrain.h"
@@ -190,6 +191,61 @@ TEST_F(PlacementFixture, FootprintInsideTheWallsAndTheTerrain)
     GizmoBase stranger;
     std::strcpy(stranger.name, "NoSuchPiece");
     EXPECT_EQ(Builder_IsInsideTerrain(builder.get(), &stranger, centre, 0), 0); // no piece
+    world.builderTerrain = nullptr;
+    world.builderRecord = nullptr;
+}
+
+// Footprint markers stand on the piece's cells at its resting level: green
+// where it fits (the marked cells green 4), red and blinking where it does
+// not, at a forced height when one is given.
+TEST_F(PlacementFixture, FootprintMarkersShowTheFitCellByCell)
+{
+    GizmoBase* g = Place(0, &pieces[0], 0.0f, 0.0f, 0.0f);
+    const auto* record = static_cast<const BuilderPlacement*>(g->builderRecord);
+    const float S = Builder_StudSize();
+    BuilderFootprintMarker m[8];
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    baseMap[3] = 0x80;
+    ASSERT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 0.0f, m, 8), 4);
+    int32_t green4 = 0;
+    for (const BuilderFootprintMarker& k : m) {
+        if (&k == m + 4)
+            break;
+        EXPECT_TRUE(k.kind == kMarkerGreen3 || k.kind == kMarkerGreen4);
+        green4 += k.kind == kMarkerGreen4;
+        EXPECT_EQ(k.position[1], 0.0f);
+        const float x = k.position[0] / S + kBuilderStudOrigin - 0.5f;
+        const float z = k.position[2] / S + kBuilderStudOrigin - 0.5f;
+        EXPECT_GE(x, record->minX - 0.01f);
+        EXPECT_LE(x, record->maxX + 0.01f);
+        EXPECT_GE(z, record->minZ - 0.01f);
+        EXPECT_LE(z, record->maxZ + 0.01f);
+    }
+    EXPECT_EQ(green4, 1);
+    baseMap[3] = 0xFF; // an empty cell has no marker
+    EXPECT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 0.0f, m, 8), 3);
+    baseMap[3] = 0;
+    EXPECT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 0.0f, m, 2), 2) << "capacity";
+    const float nowhere[3] = {0.0f, kBuilderRestingHeight, 0.0f};
+    EXPECT_EQ(Builder_FootprintMarkers(builder.get(), g, nowhere, 0, kBuilderRestingHeight, 0.0f, m, 8), 0);
+
+    // Outside the walls: red, shown only in the second quarter of each half second.
+    auto terrain = std::make_unique<BuilderTerrain>();
+    terrain->gridSize = 10;
+    terrain->cellSize = S;
+    BuilderLevelRecord walls{};
+    walls.wallLeftX = 50.0f * S;
+    walls.wallRightX = 60.0f * S;
+    walls.wallBackZ = 10.0f * S;
+    world.builderTerrain = terrain.get();
+    world.builderRecord = &walls;
+    EXPECT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 1.1f, m, 8), 0);
+    ASSERT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 1.3f, m, 8), 4);
+    EXPECT_EQ(m[0].kind, kMarkerRed3);
+    // A forced height always shows green there.
+    ASSERT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, 1.5f, 1.1f, m, 8), 4);
+    EXPECT_EQ(m[0].kind, kMarkerGreen3);
+    EXPECT_EQ(m[0].position[1], 1.5f);
     world.builderTerrain = nullptr;
     world.builderRecord = nullptr;
 }

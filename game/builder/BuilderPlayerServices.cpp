@@ -6,6 +6,7 @@
 
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderPalette.h"
 #include "game/builder/BuilderPalettePage.h"
 #include "game/builder/BuilderPlacement.h"
@@ -233,7 +234,11 @@ bool CastDown(const float* from, float radius, float distance, float* travelled)
     return true;
 }
 void PendingBeam(WorldInfo*, const float*, const float*, uint32_t, float) { PENDING("Builder_DrawBeam"); }
-void PendingFootprint(BuilderEditor*, GizmoBase*, const float*, uint16_t) { PENDING("Builder_DrawFootprint"); }
+// At the resting height there.
+void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
+{
+    Builder_DrawFootprint(b, g, at, yaw, kBuilderRestingHeight);
+}
 void PendingGhost(GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { PENDING("GizmoManager_DrawGhost"); }
 // Labels are placed through the game camera.
 bool ProjectWorld(const float* point, float* screen)
@@ -306,7 +311,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .drawStartPoints = PendingStartPoints,
     .castSphere = CastDown,
     .drawBeam = PendingBeam,
-    .drawFootprint = PendingFootprint,
+    .drawFootprint = Footprint,
     .drawGhost = PendingGhost,
     .projectWorld = ProjectWorld,
     .printLabel = PrintLabel,

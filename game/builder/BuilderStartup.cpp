@@ -1,15 +1,20 @@
 #include "game/builder/BuilderStartup.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "platform/foundation/system/CDebugLog.h"
@@ -199,4 +204,17 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
     }
     b->levelRunning = 1;
     return 1;
+}
+
+void Builder_FinishLevelLoad(WorldInfo* world)
+{
+    BuilderEditor* b = theBuilderEditor;
+    if (!b || !world)
+        return;
+    Builder_StartLevel(b, world);
+    ConfigurePieces(b, world, gHeldLevelTextPak);
+    Builder_PrepareItemTable(b, world);
+    Builder_FindStudMarkers(gBuilderDefaultScene);
+    if (world->builderTerrain)
+        BuilderTerrain_UpdateAreaCentre(world->builderTerrain, world);
 }

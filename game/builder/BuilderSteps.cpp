@@ -6,6 +6,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterPool.h"
+#include "game/support/LevelSets.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
@@ -33,7 +34,19 @@ void Builder_EventStep()
     for (int32_t i = 0; i < gCharacterCount; ++i)
         Builder_UpdatePlayer(theBuilderEditor, &gCharacterInstances[i], Game_FrameTime);
 }
-void Builder_ResetLevelState() { Builder_ResetPlayers(theBuilderEditor); }
+// The players start afresh; the templates come from the builder's sets
+// first, then the level's, so a level's own templates win.
+void Builder_ResetLevelState()
+{
+    if (!theBuilderEditor)
+        return;
+    Builder_ResetPlayers(theBuilderEditor);
+    LevelSetList* list = nullptr;
+    int32_t state = 0;
+    while (SetLists_NextFallbackFirst(gBuilderSetList, gCurrentWorld, &list, &state))
+        for (LevelSetNode* n = list ? list->head : nullptr; n; n = n->next)
+            Builder_RegisterTemplateSet(theBuilderEditor, n->set);
+}
 RyGScene* gBuilderDefaultScene = nullptr;
 int32_t gBuilderDefaultSceneSlot = -1;
 // Builder levels take this slot's scene in place of a file request for it.

@@ -10,7 +10,6 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
-#include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
@@ -189,7 +188,7 @@ void QueueMesh(RYMTL* material, const float* matrix, RyRenderMesh* mesh)
 float Pulse()
 {
     constexpr float kTwoPi = 6.28318531f;
-    return std::sin(kTwoPi * std::fmod(gGameTimers.play.time, 0.5f) / 0.5f);
+    return std::sin(kTwoPi * std::fmod(Builder_GameClock(), 0.5f) / 0.5f);
 }
 // The wand effect at the tip, as much as this frame's time asks for.
 void WandParticles(int32_t effect, const float* at) { Particles_EmitVel(effect, at, nullptr, -1, Game_FrameTime, nullptr, nullptr); }
