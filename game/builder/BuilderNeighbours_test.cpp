@@ -1,6 +1,9 @@
 // The builder's calls into the gizmo types, on real obstacle and socket gizmos.
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/support/LevelSets.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -144,6 +148,46 @@ TEST_F(NeighboursFixture, TheFlowGraphIsRebuiltFromTheSockets)
     EXPECT_FALSE(drives(lever, lamp)) << "the old graph's wire is gone";
     EXPECT_EQ(GIZFLOW_FindBoxForGizmo(world.flow, Gizmo_Handle(loose)), nullptr);
     EXPECT_EQ(world.flow->boxes.count, 4);
+}
+
+// At the level start the templates come from the builder's sets, then the
+// level's: of the builder's types only, a later one replacing an earlier one
+// of its type and name.
+TEST_F(NeighboursFixture, TheLevelStartTakesTemplatesFromTheBuildersSetsThenTheLevels)
+{
+    gGizmoTypes->records[kTypeThing].hooks.flags |= kGizmoTypeBuilderPiece;
+    gGizmoTypes->records[kTypeObstacle].hooks.flags &= ~kGizmoTypeBuilderPiece;
+    GizmoBase* shared = Make<GizmoBase>(kTypeThing, "Crate");
+    GizmoBase* lamp = Make<GizmoBase>(kTypeThing, "Lamp");
+    Make<GizmoObstacle>(kTypeObstacle, "NotABuilderType");
+    GizmoSys* builderSys = sys;
+    sys = CreateGizmoSys(&world, &cursor, &end); // the level's set: a system of its own
+    GizmoBase* own = Make<GizmoBase>(kTypeThing, "CRATE");
+    LevelSet builderSet, levelSet;
+    builderSet.gizmoSys = builderSys;
+    levelSet.gizmoSys = sys;
+    LevelSetNode builderNode{nullptr, nullptr, &builderSet}, levelNode{nullptr, nullptr, &levelSet};
+    LevelSetList builderList{&builderNode, &builderNode, 1, nullptr};
+    LevelSetList levelList{&levelNode, &levelNode, 1, nullptr};
+    LevelSetList* const keptSets = gBuilderSetList;
+    BuilderEditor* const keptEditor = theBuilderEditor;
+    BuilderEditor builder;
+    theBuilderEditor = &builder;
+    gBuilderSetList = &builderList;
+    world.setList = &levelList;
+    Builder_ResetLevelState();
+    std::vector<void*> templates;
+    for (auto* n = static_cast<BuilderListNode*>(builder.templates.head); n; n = n->next)
+        templates.push_back(n->item);
+    EXPECT_EQ(templates, (std::vector<void*>{lamp, own})) << "the level's crate replaces the builder's";
+    EXPECT_EQ(builder.templateSets.count, 2);
+    (void)shared;
+    Builder_ResetPlayers(&builder);
+    theBuilderEditor = keptEditor;
+    gBuilderSetList = keptSets;
+    world.setList = nullptr;
+    GizmoSys_Destroy(sys);
+    sys = builderSys;
 }
 
 } // namespace
