@@ -51,14 +51,17 @@ void MarkerCallback(void*, WorldTextEntry* entry, const float* position, float s
 bool PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner)
 {
     WorldTextRequest r;
-    r.text = Builder_Text("BUILDER_MARKER", "");
+    // The marker is drawn by its callback; a bank without the key's text
+    // must not make the world text refuse it.
+    const char* text = Builder_Text("BUILDER_MARKER", nullptr);
+    r.text = text && text[0] ? text : nullptr;
     r.position = position;
     r.size = r.endSize = 2.5f + extra;
     for (int32_t i = 0; i < 4; ++i)
         r.colour[i] = colour[i];
     r.flags = flags;
     r.owner = static_cast<uint8_t>(owner);
-    r.category = 9;
+    r.category = kBuilderMarkerKind;
     r.draw = MarkerCallback;
     return WorldText_Add(&r) != nullptr;
 }

@@ -2,6 +2,9 @@
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/hud/WorldText.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/support/LevelSets.h"
 #include "game/builder/BuilderLevelFile.h"
@@ -188,6 +191,32 @@ TEST_F(NeighboursFixture, TheLevelStartTakesTemplatesFromTheBuildersSetsThenTheL
     world.setList = nullptr;
     GizmoSys_Destroy(sys);
     sys = builderSys;
+}
+
+// A piece marker is posted without a text bank (its callback draws it);
+// clearing the players' edits turns off the builder's piece markers in the
+// game's world text, for either player, and leaves other texts alone.
+TEST_F(NeighboursFixture, ClearingTheEditsTurnsOffTheBuildersMarkers)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = pool.data();
+    uint8_t* const poolEnd = pool.data() + pool.size();
+    WorldTextEntry* const keptPool = gWorldTextPool;
+    ASSERT_NE(WorldText_AllocPool(&cursor, &poolEnd), 0);
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    const uint8_t colour[4] = {255, 255, 255, 128};
+    ASSERT_TRUE(gBuilderHudServices.postMarker(at, colour, 0x87, 0.0f, 0));
+    ASSERT_TRUE(gBuilderHudServices.postMarker(at, colour, 0x87, 0.0f, 1));
+    WorldTextRequest other;
+    other.text = "other";
+    other.owner = 0;
+    other.category = 3;
+    ASSERT_NE(WorldText_Add(&other), nullptr);
+    BuilderEditor builder;
+    EXPECT_EQ(Builder_ClearPlayerEdits(&builder, &world), 2);
+    EXPECT_EQ(WorldText_FindByOwner(0, 0, 0, 3, nullptr, nullptr, 0), 1) << "another kind stays";
+    EXPECT_EQ(Builder_ClearPlayerEdits(&builder, &world), 0);
+    gWorldTextPool = keptPool;
 }
 
 } // namespace
