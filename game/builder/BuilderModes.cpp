@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/hud/GameTimers.h"
+#include "game/support/GameMusic.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "platform/foundation/system/Pending.h"
@@ -39,11 +40,7 @@ float PendingTime(WorldInfo*)
     return 0.0f;
 }
 BuilderLevelRecord* WorldRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
-int32_t PendingTrack(const char*, int32_t)
-{
-    PENDING("RyMusicFindTrack");
-    return -2;
-}
+int32_t FindTrack(const char* name, int32_t kind) { return GameMusic_FindTrack(static_cast<uint32_t>(kind), name); }
 
 const WorldInfo* WorldOrCurrent(const WorldInfo* world) { return world ? world : gCurrentWorld; }
 
@@ -88,7 +85,7 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
-int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = PendingTrack;
+int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
 BuilderSessionServices gBuilderSessionServices = {BlendDefault,    PendingEntryWords, PushScreen,
                                                   PendingProgress, PendingTime,       WorldRecord};
 

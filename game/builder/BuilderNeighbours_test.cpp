@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/hud/WorldText.h"
@@ -217,6 +218,35 @@ TEST_F(NeighboursFixture, ClearingTheEditsTurnsOffTheBuildersMarkers)
     EXPECT_EQ(WorldText_FindByOwner(0, 0, 0, 3, nullptr, nullptr, 0), 1) << "another kind stays";
     EXPECT_EQ(Builder_ClearPlayerEdits(&builder, &world), 0);
     gWorldTextPool = keptPool;
+}
+
+// The level upkeep's binding: each piece takes the first of the builder's
+// templates of its name that has a class word, and instances without a
+// piece take their template's.
+TEST_F(NeighboursFixture, PiecesBindToTheirTemplatesAndInstancesToTheirPieces)
+{
+    BuilderPiece pieces[2] = {};
+    std::strcpy(pieces[0].name, "Crate");
+    std::strcpy(pieces[1].name, "Lamp");
+    pieces[0].next = &pieces[1];
+    world.builderPieces = &pieces[0];
+    GizmoBase* classless = Make<GizmoBase>(kTypeThing, "crate");
+    GizmoBase* crate = Make<GizmoBase>(kTypeThing, "CRATE");
+    crate->builderClass = 0x1000;
+    GizmoBase* instance = Make<GizmoBase>(kTypeThing, "Crate01");
+    instance->templateGizmo = crate;
+    BuilderEditor builder;
+    for (GizmoBase* g : {classless, crate})
+        Builder_ListAppend(builder.templates, g);
+    pieces[1].templateGizmo = crate; // a stale binding goes
+    Builder_BindPieces(&builder, &world);
+    EXPECT_EQ(pieces[0].templateGizmo, crate);
+    EXPECT_EQ(crate->builderPiece, &pieces[0]);
+    EXPECT_EQ(classless->builderPiece, nullptr);
+    EXPECT_EQ(pieces[1].templateGizmo, nullptr);
+    EXPECT_EQ(instance->builderPiece, &pieces[0]);
+    Builder_FreeList(builder.templates);
+    world.builderPieces = nullptr;
 }
 
 } // namespace
