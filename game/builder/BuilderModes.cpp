@@ -8,6 +8,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/support/GameMusic.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystringbank.h"
@@ -34,10 +35,11 @@ uint32_t* PendingProgress(WorldInfo*)
     PENDING("LevelProgress_Flags");
     return nullptr;
 }
-float PendingTime(WorldInfo*)
+// The level keeps its time as its best when it is better.
+float RecordTime(WorldInfo* world)
 {
-    PENDING("LevelProgress_RecordTime");
-    return 0.0f;
+    world = world ? world : gCurrentWorld;
+    return world && world->level ? Level_RecordTime(world->level, nullptr) : 0.0f;
 }
 BuilderLevelRecord* WorldRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 int32_t FindTrack(const char* name, int32_t kind) { return GameMusic_FindTrack(static_cast<uint32_t>(kind), name); }
@@ -87,7 +89,7 @@ int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
 BuilderSessionServices gBuilderSessionServices = {BlendDefault,    PendingEntryWords, PushScreen,
-                                                  PendingProgress, PendingTime,       WorldRecord};
+                                                  PendingProgress, RecordTime,       WorldRecord};
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
 

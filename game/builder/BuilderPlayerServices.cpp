@@ -223,7 +223,6 @@ void PendingSpecials(WorldInfo*, int32_t out[4])
 int32_t PadActive(CharacterInstance*) { return 1; }
 
 void PendingPlayRun(BuilderEditor*, WorldInfo*, float) { PENDING("Builder_PlayRunUpdate"); }
-void PendingStartPoints(BuilderEditor*, WorldInfo*) { PENDING("Builder_DrawStartPoints"); }
 // Straight down through the distance, against every group of the builder's mask.
 bool CastDown(const float* from, float radius, float distance, float* travelled)
 {
@@ -308,7 +307,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .specialCounts = PendingSpecials,
     .updateGates = Builder_UpdateGates,
     .playRunUpdate = PendingPlayRun,
-    .drawStartPoints = PendingStartPoints,
+    .drawStartPoints = Builder_DrawStartPoints,
     .castSphere = CastDown,
     .drawBeam = PendingBeam,
     .drawFootprint = Footprint,
