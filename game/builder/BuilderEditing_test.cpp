@@ -547,7 +547,7 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     s.takeSnapshot = [](BuilderEditor* b, WorldInfo*) { b->layoutDirty = 0; };
     s.supportPass = [](BuilderEditor* b, WorldInfo*, int32_t) { b->changed = 0; };
     LevelRecord level;
-    level.flags = 0x2;
+    level.flags2 = kLevel2BuiltByBuilder;
     world.level = &level;
     builder->levelRunning = 1;
     for (CharacterInstance* c : who)

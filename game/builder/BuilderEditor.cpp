@@ -1,4 +1,5 @@
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderStartup.h"
 #include "game/builder/BuilderPieceOps.h"
 
 #include "game/builder/BuilderModes.h"
@@ -204,4 +205,5 @@ void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
     gGizmoWorld.builderReleaseRecord = Builder_ReleasePlacement;
     gGizmoWorld.builderGizmoGone = Builder_UnlinkGizmo;
     gWorldLoad.builderTerrain = BuilderTerrain_LevelLoad;
+    gWorldLoad.builderFinishLoad = Builder_FinishLevelLoad;
 }

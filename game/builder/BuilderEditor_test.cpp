@@ -1,4 +1,5 @@
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderStartup.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/levels/WorldLoad.h"
@@ -134,6 +135,7 @@ TEST(BuilderEditor, StartupRegistersTheClassesInOrderAndLeavesOutUnflaggedMasks)
 {
     BuilderEditor* saved = theBuilderEditor;
     const auto savedTerrainLoad = gWorldLoad.builderTerrain;
+    const auto savedFinishLoad = gWorldLoad.builderFinishLoad;
     alignas(16) static uint8_t region[sizeof(BuilderEditor) + 64];
     uint8_t* cursor = region;
     Builder_CreateEditor(&cursor, region + sizeof region);
@@ -143,6 +145,9 @@ TEST(BuilderEditor, StartupRegistersTheClassesInOrderAndLeavesOutUnflaggedMasks)
     // Builder levels get their terrain from the level text.
     EXPECT_EQ(gWorldLoad.builderTerrain, &BuilderTerrain_LevelLoad);
     gWorldLoad.builderTerrain = savedTerrainLoad;
+    // and finish their load with the builder's own steps.
+    EXPECT_EQ(gWorldLoad.builderFinishLoad, &Builder_FinishLevelLoad);
+    gWorldLoad.builderFinishLoad = savedFinishLoad;
     EXPECT_GT(cursor, region);
     struct Row {
         const char* name;

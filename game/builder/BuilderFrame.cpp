@@ -5,6 +5,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderGizmoWalk.h"
+#include "game/support/LevelSets.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieceOps.h"
@@ -40,7 +41,7 @@ CharacterInstance* PlayerOf(int32_t slot)
     return S().playerCharacter ? S().playerCharacter(slot) : nullptr;
 }
 
-bool BuilderLevel(const WorldInfo* world) { return world && world->level && (world->level->flags & kBuilderLevelFlag); }
+bool BuilderLevel(const WorldInfo* world) { return Builder_IsBuilderLevelRecord(world); }
 
 bool TerrainIdle(const BuilderTerrain* t) { return !t || !t->dirty; }
 
@@ -312,7 +313,14 @@ void Builder_RegisterTemplateSet(BuilderEditor* b, void* set)
     if (!b || !set)
         return;
     Builder_ListAppend(b->templateSets, set);
-    // The set's gizmo tables belong to the gizmo sets, which the game does not load yet.
+    // Its gizmos of every builder type, in registry order.
+    GizmoSys* sys = static_cast<LevelSet*>(set)->gizmoSys;
+    if (!sys || !sys->slots)
+        return;
+    for (int32_t t = 0; t < GizmoTypes_Count(); ++t)
+        if (GizmoManager* m = sys->slots[t].manager)
+            for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                Builder_AddTemplate(b, g);
 }
 
 void Builder_RemovePlaced(BuilderEditor* b, GizmoBase* g)
@@ -458,7 +466,7 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
     }
     if (building)
         Builder_DrawConnections(b, w);
-    const float alpha = (0.9f + 0.1f * std::sin(6.2831853f * std::fmod(0.0f, 0.5f) * 2.0f)) * 128.0f;
+    const float alpha = (0.9f + 0.1f * std::sin(6.2831853f * std::fmod(Builder_GameClock(), 0.5f) * 2.0f)) * 128.0f;
     for (int32_t i = 0; i < labelCount; ++i) {
         const float at[3] = {labels[i]->position[0], labels[i]->position[1] + 2.5f, labels[i]->position[2]};
         float screen[2];

@@ -20,6 +20,7 @@ uint16_t Builder_CursorYaw(uint8_t rotation, uint16_t yaw, uint16_t current);
 
 void Builder_ReleasePieceInstances(BuilderEditor* builder, WorldInfo* world);
 // Registers every builder-type gizmo of a gizmo set as a template.
+// A loaded level set (LevelSet) and its gizmos of the builder's types as templates.
 void Builder_RegisterTemplateSet(BuilderEditor* builder, void* set);
 // A later template of the same type and name replaces the earlier one.
 void Builder_AddTemplate(BuilderEditor* builder, GizmoBase* gizmo);

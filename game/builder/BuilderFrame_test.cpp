@@ -1,6 +1,8 @@
 #include "game/builder/BuilderCapacity.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/characters/CharacterPool.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -24,7 +26,7 @@ struct FrameFixture : BuilderLevelFixture {
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
-        record.flags = 0x2;
+        record.flags2 = kLevel2BuiltByBuilder;
         world.level = &record;
         builder->levelRunning = 1;
         who[0] = Player(0);
@@ -376,6 +378,38 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
     screenX = 1.1f;
     Builder_Draw(builder.get(), &world);
     EXPECT_EQ(labels, 1);
+}
+
+// The game's builder event step hands every character of the level to the
+// builder's input handler, which takes only live builder players; outside a
+// builder level it does nothing.
+TEST_F(FrameFixture, TheEventStepRunsTheInputHandlerForTheLevelsPlayers)
+{
+    static std::vector<CharacterInstance*> clamped;
+    clamped.clear();
+    gBuilderPlayerServices.clampToWalls = [](BuilderEditor*, WorldInfo*, CharacterInstance* c) {
+        clamped.push_back(c);
+    };
+    CharacterInstance characters[3];
+    characters[0].playerIndex = 1;
+    characters[0].stateFlags = 0x202; // active player
+    characters[1].playerIndex = -1;
+    characters[1].stateFlags = 0x202;
+    characters[2].playerIndex = 0;
+    characters[2].stateFlags = 0x2; // not player-active
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    gCharacterInstances = characters;
+    gCharacterCount = 3;
+    Builder_EventStep();
+    ASSERT_EQ(clamped.size(), 1u);
+    EXPECT_EQ(clamped[0], &characters[0]);
+    record.flags2 = 0;
+    Builder_EventStep();
+    EXPECT_EQ(clamped.size(), 1u) << "not a builder level";
+    record.flags2 = kLevel2BuiltByBuilder;
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }
 
 } // namespace

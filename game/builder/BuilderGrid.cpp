@@ -4,6 +4,10 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/support/LevelSets.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -163,4 +167,46 @@ void Builder_FootprintExtents(int32_t sizeX, int32_t sizeZ, int32_t ox, int32_t 
     *maxX = x0 < x1 ? x1 : x0;
     *minZ = z0 < z1 ? z0 : z1;
     *maxZ = z0 < z1 ? z1 : z0;
+}
+
+namespace {
+
+// An instance without its piece pointer takes what the look-up finds.
+void BindInstances(BuilderEditor* b, WorldInfo* world, GizmoSys* sys)
+{
+    if (!sys || !sys->slots)
+        return;
+    for (int32_t t = 0; t < GizmoTypes_Count(); ++t)
+        if (GizmoManager* m = sys->slots[t].manager)
+            for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                if (g->templateGizmo && !g->builderPiece)
+                    g->builderPiece = Builder_FindPiece(b, g, world);
+}
+
+} // namespace
+
+void Builder_BindPieces(BuilderEditor* b, WorldInfo* world)
+{
+    if (!world)
+        world = gCurrentWorld;
+    if (!b || !world)
+        return;
+    for (BuilderPiece* piece = world->builderPieces; piece; piece = piece->next) {
+        piece->templateGizmo = nullptr;
+        for (auto* n = static_cast<BuilderListNode*>(b->templates.head); n; n = n->next) {
+            auto* g = static_cast<GizmoBase*>(n->item);
+            if (g && g->builderClass && strcasecmp(g->name, piece->name) == 0) {
+                piece->templateGizmo = g;
+                g->builderPiece = piece;
+                break;
+            }
+        }
+    }
+    BindInstances(b, world, world->gizmoSys);
+    LevelSetList* list = nullptr;
+    int32_t state = 0;
+    while (SetLists_Next(gBuilderSetList, world, &list, &state))
+        for (LevelSetNode* n = list ? list->head : nullptr; n; n = n->next)
+            if (n->set)
+                BindInstances(b, world, n->set->gizmoSys);
 }

@@ -40,6 +40,11 @@ BuilderPiece* Builder_FindPiece(BuilderEditor* builder, GizmoBase* gizmo, WorldI
 
 // Snaps a free position onto the piece's stud cell (its snap and map offset)
 // and the level grid; snap (optional) gets the cells.
+// Binds the pieces to their templates (the first of the builder's templates
+// of a piece's name with a class word) and the instances without a piece to
+// theirs, in the level and in every loaded set.
+void Builder_BindPieces(BuilderEditor* builder, WorldInfo* world);
+
 void Builder_SnapToGrid(BuilderEditor* builder, GizmoBase* carrier, GizmoBase* gizmo, const float* in, float* out,
                         BuilderSnap* snap);
 void Builder_StudCellAt(const float* position, int32_t* studX, int32_t* studZ);

@@ -15,6 +15,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/WorldText.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rypad.h"
@@ -50,23 +51,28 @@ void MarkerCallback(void*, WorldTextEntry* entry, const float* position, float s
 bool PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner)
 {
     WorldTextRequest r;
-    r.text = Builder_Text("BUILDER_MARKER", "");
+    // The marker is drawn by its callback; a bank without the key's text
+    // must not make the world text refuse it.
+    const char* text = Builder_Text("BUILDER_MARKER", nullptr);
+    r.text = text && text[0] ? text : nullptr;
     r.position = position;
     r.size = r.endSize = 2.5f + extra;
     for (int32_t i = 0; i < 4; ++i)
         r.colour[i] = colour[i];
     r.flags = flags;
     r.owner = static_cast<uint8_t>(owner);
-    r.category = 9;
+    r.category = kBuilderMarkerKind;
     r.draw = MarkerCallback;
     return WorldText_Add(&r) != nullptr;
 }
 void PendingRing(int32_t, float, float, float, float, float) { PENDING("Game_DrawScreenObjectAlpha"); }
 void PendingGlow(float, float, float, float, float) { PENDING("Game_DrawScreenObjectAlpha"); }
-const char* PendingTime(float)
+// Hours, minutes and hundredths; the text lives until the next call.
+const char* TimeText(float seconds)
 {
-    PENDING("FormatTime");
-    return "";
+    static char text[32];
+    FormatTime(seconds, 1, 1, 1, text, sizeof text);
+    return text;
 }
 
 const BuilderHudServices& S() { return gBuilderHudServices; }
@@ -95,7 +101,7 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 } // namespace
 
 BuilderHudServices gBuilderHudServices = {Print,       PrintBox,   Timer,     IsGamepad, PendingMeter,
-                                          PostMarker, PendingRing, PendingGlow, PendingTime};
+                                          PostMarker, PendingRing, PendingGlow, TimeText};
 
 float Builder_BannerFade(float e, float d)
 {

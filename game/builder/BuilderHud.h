@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The world-text kind of the builder's piece markers.
+constexpr uint8_t kBuilderMarkerKind = 9;
+
 struct WorldInfo;
 struct CharacterInstance;
 struct MenuState;

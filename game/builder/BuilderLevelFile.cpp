@@ -8,6 +8,7 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <strings.h>
 #include <vector>
 
@@ -38,7 +40,16 @@ GizmoBase* FindObstacle(WorldInfo* world, const char* name)
 {
     return world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, kObstacleType, name) : nullptr;
 }
-void PendingFlow(WorldInfo*) { PENDING("GIZFLOW_RebuildFromGizmos"); }
+// The level's flow graph is always made anew from its sockets' wiring.
+void RebuildFlow(WorldInfo* world)
+{
+    delete world->flow;
+    world->flow = new (std::nothrow) GIZFLOW();
+    if (!world->flow)
+        return;
+    world->flow->gizmoSys = world->gizmoSys;
+    GizmoSocket_RelinkAll(world);
+}
 void SupportPassToEnd(BuilderEditor* b, WorldInfo* w) { Builder_SupportPass(b, w, -1, nullptr); }
 BuilderLevelRecord* PendingSlotRecord(int32_t)
 {
@@ -255,7 +266,7 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 
 } // namespace
 
-BuilderLevelServices gBuilderLevelServices = {PendingSlotRecord, FrameworkRequest, FindObstacle, PendingFlow,
+BuilderLevelServices gBuilderLevelServices = {PendingSlotRecord, FrameworkRequest, FindObstacle, RebuildFlow,
                                              SupportPassToEnd};
 
 uint32_t Builder_GetBE32(const uint8_t* p)

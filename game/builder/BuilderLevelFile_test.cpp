@@ -832,10 +832,10 @@ TEST_F(UndoTest, ANewLevelGetsItsStartsAndExitOnTheGrid)
 {
     Place(gizmo_test::kTypeA, "StartP1_Ob", 1);
     Place(gizmo_test::kTypeB, "EXitBasic_comp", 2);
-    levelRecord.flags = 0x40000; // a base-plate level has none
+    levelRecord.flags2 = kLevel2BaseplateBuilder; // a base-plate level has none
     Builder_CreateDefaultObjects(builder.get(), &world);
     EXPECT_EQ(Instances(), 0);
-    levelRecord.flags = 0;
+    levelRecord.flags2 = 0;
     Builder_CreateDefaultObjects(builder.get(), &world);
     ASSERT_EQ(Instances(), 1) << "the second start is missing";
     GizmoBase* start = nullptr;

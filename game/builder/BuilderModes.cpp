@@ -5,7 +5,11 @@
 #include "gameapi/framework/MenuStack.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
+#include "game/hud/GameTimers.h"
+#include "game/support/GameMusic.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystringbank.h"
 
@@ -31,17 +35,14 @@ uint32_t* PendingProgress(WorldInfo*)
     PENDING("LevelProgress_Flags");
     return nullptr;
 }
-float PendingTime(WorldInfo*)
+// The level keeps its time as its best when it is better.
+float RecordTime(WorldInfo* world)
 {
-    PENDING("LevelProgress_RecordTime");
-    return 0.0f;
+    world = world ? world : gCurrentWorld;
+    return world && world->level ? Level_RecordTime(world->level, nullptr) : 0.0f;
 }
 BuilderLevelRecord* WorldRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
-int32_t PendingTrack(const char*, int32_t)
-{
-    PENDING("RyMusicFindTrack");
-    return -2;
-}
+int32_t FindTrack(const char* name, int32_t kind) { return GameMusic_FindTrack(static_cast<uint32_t>(kind), name); }
 
 const WorldInfo* WorldOrCurrent(const WorldInfo* world) { return world ? world : gCurrentWorld; }
 
@@ -86,9 +87,9 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
-int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = PendingTrack;
+int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
 BuilderSessionServices gBuilderSessionServices = {BlendDefault,    PendingEntryWords, PushScreen,
-                                                  PendingProgress, PendingTime,       WorldRecord};
+                                                  PendingProgress, RecordTime,       WorldRecord};
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
 
@@ -181,6 +182,17 @@ const char* Builder_Text(const char* key, const char* fallback)
     RySetContextName(nullptr);
     return text && text != RyStringBankMissing ? text : fallback;
 }
+
+bool Builder_IsBuilderLevelRecord(const WorldInfo* world)
+{
+    return world && world->level && (world->level->flags2 & kLevel2BuiltByBuilder);
+}
+bool Builder_IsBasePlateLevel(const WorldInfo* world)
+{
+    return world && world->level && (world->level->flags2 & kLevel2BaseplateBuilder);
+}
+
+float Builder_GameClock() { return gGameTimers.play.time; }
 
 float Builder_Stud() { return 10.0f * gBuilderStudScale; }
 float Builder_Plate() { return 0.4f * Builder_Stud(); }

@@ -24,8 +24,10 @@ constexpr uint32_t kAreaCanUseBuilder = 1u << 24;
 // The area plays a stored builder level (bit 3 of the same flag byte).
 constexpr uint32_t kAreaStoredBuilderLevel = 1u << 27;
 constexpr uint8_t kBuilderRecordValidated = 2;
-// The level record's first flag word marks a builder level.
-constexpr uint32_t kBuilderLevelFlag = 0x2;
+// A builder level: the level table keeps "built_by_builder" (and
+// "baseplate_builder") in the record's second flag word.
+bool Builder_IsBuilderLevelRecord(const WorldInfo* world);
+bool Builder_IsBasePlateLevel(const WorldInfo* world);
 
 // One saved builder level slot: a stored format (the progress data keeps 26
 // of them), so its layout is fixed to the byte, in the machine's order.
@@ -128,6 +130,9 @@ extern int32_t (*Builder_MusicTrackLookup)(const char* name, int32_t kind);
 
 // The key's text under the builder's text context, or the fallback.
 const char* Builder_Text(const char* key, const char* fallback);
+
+// The game clock the builder's blinking and pulsing follow, in seconds.
+float Builder_GameClock();
 
 float Builder_Stud();
 float Builder_Plate();

@@ -25,7 +25,85 @@ bool NameHas(const GizmoBase* gizmo, const char* word)
     return false;
 }
 
+// Race and socket pieces are placed by the builder itself, never from a list.
+constexpr uint32_t kExcludedPiece = 0x20 | 0x40 | 0x4000 | 0x8000;
+
+bool Offered(const BuilderPiece* piece, int32_t menu, int32_t items, int32_t category)
+{
+    return (menu == kBuilderEveryMenu || piece->menu == menu) && (items == -1 || piece->items == items) &&
+           (category == -1 || piece->category == category) && !(piece->flags & kExcludedPiece);
+}
+
+// Keeps one entry (false once the list is full).
+bool Keep(BuilderEntryList* out, int32_t& n, BuilderPiece* piece, GizmoBase* gizmo, void* entry)
+{
+    if (n >= kBuilderListCapacity)
+        return false;
+    if (out) {
+        if (out->pieces)
+            out->pieces[n] = piece;
+        if (out->gizmos)
+            out->gizmos[n] = gizmo;
+        if (out->entries)
+            out->entries[n] = entry;
+        if (entry && entry == out->selected)
+            out->selectedIndex = n;
+    }
+    ++n;
+    return true;
+}
+
+void Finish(BuilderEntryList* out, int32_t n)
+{
+    if (out)
+        Builder_GridLayout(n, &out->columns, &out->rows, 0, 0);
+}
+
 } // namespace
+
+int32_t Builder_TemplateEntries(BuilderEditor* b, int32_t menu, BuilderEntryList* out, int32_t items, int32_t category)
+{
+    if (out)
+        out->selectedIndex = 0;
+    int32_t n = 0;
+    for (auto* node = b ? static_cast<BuilderListNode*>(b->templates.head) : nullptr; node; node = node->next) {
+        auto* g = static_cast<GizmoBase*>(node->item);
+        auto* piece = g ? static_cast<BuilderPiece*>(g->builderPiece) : nullptr;
+        if (!g || !g->builderClass || !piece || !Offered(piece, menu, items, category) ||
+            strcasecmp(g->name, piece->name) != 0)
+            continue;
+        if (!Keep(out, n, piece, g, node))
+            break;
+    }
+    Finish(out, n);
+    return n;
+}
+
+int32_t Builder_PlacedPieces(BuilderEditor* b, WorldInfo* w, int32_t menu, uint32_t classMask, BuilderEntryList* out,
+                             int32_t items, int32_t category)
+{
+    if (!w)
+        w = gCurrentWorld;
+    if (out)
+        out->selectedIndex = 0;
+    int32_t n = 0;
+    for (BuilderPiece* piece = w && b ? w->builderPieces : nullptr; piece; piece = piece->next) {
+        if (!Offered(piece, menu, items, category))
+            continue;
+        for (auto* node = static_cast<BuilderListNode*>(b->templates.head); node; node = node->next) {
+            auto* g = static_cast<GizmoBase*>(node->item);
+            if (!g || !g->builderClass || (classMask && !(g->builderClass & classMask)) || g->builderPiece != piece ||
+                strcasecmp(g->name, piece->name) != 0)
+                continue;
+            if (!Keep(out, n, piece, g, node)) {
+                Finish(out, n);
+                return n;
+            }
+        }
+    }
+    Finish(out, n);
+    return n;
+}
 
 void Builder_GridLayout(int32_t n, int32_t* columns, int32_t* rows, int32_t c, int32_t r)
 {

@@ -4,7 +4,8 @@
 #include "game/builder/BuilderFiles.h"
 #include "game/builder/BuilderModes.h"
 #include "game/levels/GameWorld.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/LevelSets.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -13,23 +14,52 @@
 
 namespace {
 
-bool NoSets(WorldInfo*)
+// The level's set list, then the builder's game-wide one.
+template <typename Visit> bool EachSet(WorldInfo* world, Visit visit)
 {
-    PENDING("GizmoSets_Next");
+    LevelSetList* list = nullptr;
+    int32_t state = 0;
+    while (SetLists_Next(gBuilderSetList, world, &list, &state))
+        for (LevelSetNode* n = list ? list->head : nullptr; n; n = n->next)
+            if (n->set && visit(n->set))
+                return true;
     return false;
 }
-int32_t NoSetCount(WorldInfo*) { return 0; }
-bool NoSetAt(WorldInfo*, int32_t, const char**, const char**) { return false; }
-int32_t NoCharacter(const char*)
+bool HasSets(WorldInfo*) { return gBuilderSetList != nullptr; }
+int32_t SetCount(WorldInfo* world)
 {
-    PENDING("CharList_FindByName");
-    return -1;
+    int32_t count = 0;
+    EachSet(world, [&](LevelSet*) {
+        ++count;
+        return false;
+    });
+    return count;
 }
-const char* NoCharacterName(int32_t) { return nullptr; }
-bool NoLocator(WorldInfo*, const char*, BuilderIconHandle*)
+bool SetAt(WorldInfo* world, int32_t index, const char** name, const char** path)
 {
-    PENDING("Level_FindNamedPosition");
-    return false;
+    return EachSet(world, [&](LevelSet* set) {
+        if (index-- != 0)
+            return false;
+        *name = set->name;
+        *path = set->basePath;
+        return true;
+    });
+}
+// The entry's display-name text when it has one, else its name.
+const char* CharacterName(int32_t index)
+{
+    if (!gCharList || index < 0 || index >= gCharListCount)
+        return nullptr;
+    const CharListEntry& e = gCharList[index];
+    return e.displayName && e.displayName[0] ? e.displayName : e.name;
+}
+bool FindLocator(WorldInfo* world, const char* name, BuilderIconHandle* out)
+{
+    RyHSpecial handle{};
+    const bool found = Level_FindNamedPosition(gBuilderSetList, world, &handle, name, 1) != 0;
+    out->scene = found ? handle.scene : nullptr;
+    out->special = found ? handle.special : nullptr;
+    return found;
 }
 
 // The text of a builder key, or the key itself.
@@ -181,7 +211,7 @@ void MergePass(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParse
 
 } // namespace
 
-BuilderPieceServices gBuilderPieceServices = {NoSets, NoSetCount, NoSetAt, NoCharacter, NoCharacterName, NoLocator};
+BuilderPieceServices gBuilderPieceServices = {HasSets, SetCount, SetAt, CharList_FindByName, CharacterName, FindLocator};
 
 void ConfigurePiece(BuilderEditor* builder, WorldInfo* world, RYPAKFILE* pak, RyParser* parser, BuilderPiece* piece)
 {

@@ -1,7 +1,9 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/LevelSets.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -277,6 +279,58 @@ TEST(BuilderBaseMap, CellWords)
     };
     for (const auto& [word, value] : cases)
         EXPECT_EQ(Builder_MapCellValue(word), value) << word;
+}
+
+// The game's own set lists: the level's sets first, then the builder's
+// game-wide list; a character piece shows its list entry's display name.
+TEST_F(PiecesFixture, TheLevelsSetsComeBeforeTheBuildersAndCharactersShowTheirNames)
+{
+    gBuilderPieceServices = saved;
+    struct OwnedSet {
+        LevelSet set;
+        LevelSetNode node{};
+    };
+    auto makeSet = [&](OwnedSet& s, const char* name, const std::string& text) {
+        std::snprintf(s.set.name, sizeof s.set.name, "%s", name);
+        std::snprintf(s.set.basePath, sizeof s.set.basePath, "levels\\Sets\\%s", name);
+        files.Write(std::string(s.set.basePath) + ".txt", text);
+        s.node.set = &s.set;
+    };
+    OwnedSet level, plates, global;
+    makeSet(level, "LevelSet", "giz Crate cost 5\ngiz Hero char HERO\n");
+    makeSet(plates, "MyBasePlates", "giz Plate cost 9\n");
+    makeSet(global, "Shared", "giz Crate cost 7\ngiz Extra cost 1\n");
+    level.node.next = &plates.node;
+    LevelSetList levelList{&level.node, &plates.node, 2, nullptr};
+    LevelSetList builderList{&global.node, &global.node, 1, nullptr};
+    CharListEntry characters[2];
+    std::strcpy(characters[0].name, "pal");
+    std::strcpy(characters[1].name, "hero");
+    characters[1].displayName = "The Hero";
+    CharListEntry* const keptList = gCharList;
+    const int32_t keptCount = gCharListCount;
+    LevelSetList* const keptSets = gBuilderSetList;
+    gCharList = characters;
+    gCharListCount = 2;
+    world.setList = &levelList;
+
+    gBuilderSetList = nullptr; // no game-wide list: no pieces at all
+    ConfigurePieces(builder.get(), &world, nullptr);
+    EXPECT_EQ(world.builderPieces, nullptr);
+
+    gBuilderSetList = &builderList;
+    ConfigurePieces(builder.get(), &world, nullptr);
+    const std::vector<BuilderPiece*> chain = Chain();
+    ASSERT_EQ(chain.size(), 2u); // the builder's list only updates; base plates are never read
+    EXPECT_STREQ(chain[0]->name, "Crate");
+    EXPECT_EQ(chain[0]->cost, 7);
+    EXPECT_EQ(chain[1]->character, 1);
+    EXPECT_STREQ(chain[1]->nameText, "The Hero");
+
+    gCharList = keptList;
+    gCharListCount = keptCount;
+    gBuilderSetList = keptSets;
+    world.setList = nullptr;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -28,6 +30,34 @@ void AppendPlaced(BuilderEditor* builder, GizmoBase* gizmo) { Builder_ListAppend
 int32_t MapValue(uint8_t v) { return v >= 128 ? v - 128 : v; }
 
 } // namespace
+
+int32_t Builder_IsInsideTerrain(BuilderEditor* builder, GizmoBase* gizmo, const float* position, uint16_t yaw)
+{
+    WorldInfo* world = gCurrentWorld;
+    const BuilderTerrain* terrain = BuilderTerrain_Of(world);
+    if (!terrain)
+        return 1;
+    const BuilderPiece* piece = gizmo ? Builder_FindPiece(builder, gizmo, world) : nullptr;
+    if (!piece || !position)
+        return 0;
+    float snapped[3];
+    BuilderSnap snap{};
+    Builder_SnapToGrid(builder, nullptr, gizmo, position, snapped, &snap);
+    int32_t minX, maxX, minZ, maxZ;
+    Builder_FootprintExtents(piece->mapSizeX, piece->mapSizeZ, piece->mapOffsetX, piece->mapOffsetZ, snap.studX,
+                             snap.studZ, yaw, &minX, &maxX, &minZ, &maxZ);
+    const float S = Builder_StudSize();
+    auto centre = [S](int32_t n) { return (static_cast<float>(n - kBuilderStudOrigin) + 0.5f) * S; };
+    // The walls of the level's record; a level without one keeps the terrain's.
+    const BuilderLevelRecord* record = world ? world->builderRecord : nullptr;
+    const float left = record ? record->wallLeftX : BuilderTerrain_GetLeftWallX(terrain);
+    const float right = record ? record->wallRightX : BuilderTerrain_GetRightWallX(terrain);
+    const float back = record ? record->wallBackZ : BuilderTerrain_GetBackWallZ(terrain);
+    return centre(minX) >= left && centre(maxX) <= right && centre(minZ) >= BuilderTerrain_GetMinZ(terrain) &&
+                   centre(maxZ) <= back
+               ? 1
+               : 0;
+}
 
 void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world)
 {

@@ -30,5 +30,9 @@ constexpr int32_t kBuilderNoCell = 4;
 void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world);
 // Frees the gizmo's record (the gizmo's end).
 void Builder_ReleasePlacement(GizmoBase* gizmo);
+// 1 when the footprint of the gizmo's piece at a position and yaw lies
+// within the level's walls and the terrain's front edge (always without a
+// terrain; never without a piece).
+int32_t Builder_IsInsideTerrain(BuilderEditor* builder, GizmoBase* gizmo, const float* position, uint16_t yaw);
 int32_t Builder_BlockAtCell(int32_t studX, int32_t studZ, float height);
 int32_t Builder_BlockAtPoint(float x, float z, float height);

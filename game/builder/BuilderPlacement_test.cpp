@@ -1,7 +1,10 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderMarkers.h"
+#include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlacement.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -146,6 +149,105 @@ TEST_F(PlacementFixture, SolidStudPiecesBlockOnlyOverTheirSolidCells)
     Place(0, &pieces[1], 10.0f, 0.0f, 10.0f); // cells 170-171 by 170-171, solid at (170, 170)
     EXPECT_EQ(Builder_BlockAtCell(170, 170, 0.0f), kBuilderBlocked);
     EXPECT_EQ(Builder_BlockAtCell(172, 172, 0.0f), kBuilderNoBlock);
+}
+
+// The footprint must stay between the record's walls and in front of the
+// terrain's front edge; every position is inside without a terrain.
+TEST_F(PlacementFixture, FootprintInsideTheWallsAndTheTerrain)
+{
+    GizmoBase* g = Place(0, &pieces[0], 0.0f, 0.0f, 0.0f);
+    const float S = Builder_StudSize();
+    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(Builder_IsInsideTerrain(builder.get(), g, centre, 0), 1); // no terrain
+
+    auto terrain = std::make_unique<BuilderTerrain>();
+    terrain->gridSize = 10;
+    terrain->cellSize = S;
+    terrain->origin[2] = 0.0f; // the front edge at z = -10 studs
+    BuilderLevelRecord record{};
+    record.wallLeftX = -10.0f * S;
+    record.wallRightX = 10.0f * S;
+    record.wallBackZ = 10.0f * S;
+    world.builderTerrain = terrain.get();
+    world.builderRecord = &record;
+    struct Case {
+        float x, z;
+        int32_t inside;
+    } cases[] = {
+        {0.0f, 0.0f, 1},   {-7.0f, 0.0f, 1}, {7.0f, 0.0f, 1},  {0.0f, 7.0f, 1},   {0.0f, -7.0f, 1},
+        {-12.0f, 0.0f, 0}, {12.0f, 0.0f, 0}, {0.0f, 12.0f, 0}, {0.0f, -12.0f, 0},
+    };
+    for (const Case& c : cases) {
+        const float at[3] = {c.x * S, 0.0f, c.z * S};
+        EXPECT_EQ(Builder_IsInsideTerrain(builder.get(), g, at, 0), c.inside) << c.x << ", " << c.z;
+    }
+    // A quarter turn swaps the footprint's sides: a 4 x 1 piece fits along x only.
+    pieces[0].mapSizeX = 4;
+    pieces[0].mapSizeZ = 1;
+    const float nearSide[3] = {8.0f * S, 0.0f, 0.0f};
+    const int32_t unturned = Builder_IsInsideTerrain(builder.get(), g, nearSide, 0);
+    const int32_t turned = Builder_IsInsideTerrain(builder.get(), g, nearSide, 0x4000);
+    EXPECT_NE(unturned, turned);
+    GizmoBase stranger;
+    std::strcpy(stranger.name, "NoSuchPiece");
+    EXPECT_EQ(Builder_IsInsideTerrain(builder.get(), &stranger, centre, 0), 0); // no piece
+    world.builderTerrain = nullptr;
+    world.builderRecord = nullptr;
+}
+
+// Footprint markers stand on the piece's cells at its resting level: green
+// where it fits (the marked cells green 4), red and blinking where it does
+// not, at a forced height when one is given.
+TEST_F(PlacementFixture, FootprintMarkersShowTheFitCellByCell)
+{
+    GizmoBase* g = Place(0, &pieces[0], 0.0f, 0.0f, 0.0f);
+    const auto* record = static_cast<const BuilderPlacement*>(g->builderRecord);
+    const float S = Builder_StudSize();
+    BuilderFootprintMarker m[8];
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    baseMap[3] = 0x80;
+    ASSERT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 0.0f, m, 8), 4);
+    int32_t green4 = 0;
+    for (const BuilderFootprintMarker& k : m) {
+        if (&k == m + 4)
+            break;
+        EXPECT_TRUE(k.kind == kMarkerGreen3 || k.kind == kMarkerGreen4);
+        green4 += k.kind == kMarkerGreen4;
+        EXPECT_EQ(k.position[1], 0.0f);
+        const float x = k.position[0] / S + kBuilderStudOrigin - 0.5f;
+        const float z = k.position[2] / S + kBuilderStudOrigin - 0.5f;
+        EXPECT_GE(x, record->minX - 0.01f);
+        EXPECT_LE(x, record->maxX + 0.01f);
+        EXPECT_GE(z, record->minZ - 0.01f);
+        EXPECT_LE(z, record->maxZ + 0.01f);
+    }
+    EXPECT_EQ(green4, 1);
+    baseMap[3] = 0xFF; // an empty cell has no marker
+    EXPECT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 0.0f, m, 8), 3);
+    baseMap[3] = 0;
+    EXPECT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 0.0f, m, 2), 2) << "capacity";
+    const float nowhere[3] = {0.0f, kBuilderRestingHeight, 0.0f};
+    EXPECT_EQ(Builder_FootprintMarkers(builder.get(), g, nowhere, 0, kBuilderRestingHeight, 0.0f, m, 8), 0);
+
+    // Outside the walls: red, shown only in the second quarter of each half second.
+    auto terrain = std::make_unique<BuilderTerrain>();
+    terrain->gridSize = 10;
+    terrain->cellSize = S;
+    BuilderLevelRecord walls{};
+    walls.wallLeftX = 50.0f * S;
+    walls.wallRightX = 60.0f * S;
+    walls.wallBackZ = 10.0f * S;
+    world.builderTerrain = terrain.get();
+    world.builderRecord = &walls;
+    EXPECT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 1.1f, m, 8), 0);
+    ASSERT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, kBuilderRestingHeight, 1.3f, m, 8), 4);
+    EXPECT_EQ(m[0].kind, kMarkerRed3);
+    // A forced height always shows green there.
+    ASSERT_EQ(Builder_FootprintMarkers(builder.get(), g, at, 0, 1.5f, 1.1f, m, 8), 4);
+    EXPECT_EQ(m[0].kind, kMarkerGreen3);
+    EXPECT_EQ(m[0].position[1], 1.5f);
+    world.builderTerrain = nullptr;
+    world.builderRecord = nullptr;
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSupport.h"
+#include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/BuilderPlayerServices.h"
 
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderMarkers.h"
+#include "game/builder/BuilderPalette.h"
 #include "game/builder/BuilderPalettePage.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/BuilderTutorial.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/camera/GameCamera.h"
@@ -21,6 +26,8 @@
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -63,10 +70,28 @@ int32_t PendingAnimId(int32_t)
     PENDING("CharDef_BuilderAnims");
     return -1;
 }
-void PendingSpeeds(CharacterInstance*, float out[3])
+// The definition's three locomotion speeds, slowest first (its tiptoe,
+// walk and run speeds).
+void Speeds(CharacterInstance* c, float out[3])
 {
-    PENDING("CharDef_Speeds");
-    out[0] = out[1] = out[2] = 0.0f;
+    const CharacterParams* params = c && c->entry ? c->entry->params : nullptr;
+    out[0] = params ? params->tiptoeSpeed : 0.0f;
+    out[1] = params ? params->walkSpeed : 0.0f;
+    out[2] = params ? params->runSpeed : 0.0f;
+}
+int32_t HasAnim(CharacterInstance* c, int32_t anim) { return c && c->record && anim >= 0 ? CharDef_HasAnim(c->record, anim) : 0; }
+int32_t AnimLoops(CharacterInstance* c, int32_t anim)
+{
+    return c && c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
+}
+float AnimZSpeed(CharacterInstance* c, int32_t anim)
+{
+    return c && c->record && anim >= 0 ? CharDef_GetAnimZSpeed(c->record, anim) : 0.0f;
+}
+int32_t CurrentAnim(CharacterInstance* c) { return c ? c->animation.current : -1; }
+float StickMagnitude(CharacterInstance* c)
+{
+    return c && c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f;
 }
 CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
 {
@@ -86,15 +111,17 @@ uint32_t PendingClass(CharacterInstance*)
     PENDING("Builder_CharacterClassWord");
     return 0;
 }
-int32_t PendingEntries(BuilderEditor*, WorldInfo*, int32_t, void*)
+int32_t TemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
 {
-    PENDING("Builder_TemplateEntries");
-    return 0;
+    BuilderEntryList list;
+    list.selected = selected;
+    return Builder_TemplateEntries(b, menu, &list, -1, -1);
 }
-int32_t PendingPieceCount(BuilderEditor*, WorldInfo*, CharacterInstance*)
+// The pieces of every menu that the character's builder class may place.
+int32_t PieceCount(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
 {
-    PENDING("Builder_PieceCount");
-    return 0;
+    const uint32_t cls = gBuilderPlayerServices.characterClass ? gBuilderPlayerServices.characterClass(c) : 0;
+    return Builder_PlacedPieces(b, w, kBuilderEveryMenu, cls, nullptr, -1, -1);
 }
 // The name lives until the next call; the HUD prints it at once.
 const char* DisplayName(CharacterInstance* c)
@@ -112,11 +139,6 @@ CharacterInstance* SlotCharacter(int32_t slot)
 int32_t RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t yaw)
 {
     return Builder_FindRestHeight(b, g, pivot, yaw, 0);
-}
-int32_t PendingInside(BuilderEditor*, GizmoBase*, const float*, uint16_t)
-{
-    PENDING("Builder_IsInsideTerrain");
-    return 0;
 }
 void PendingMarkers(GizmoBase*) { PENDING("WorldText_MarkersOff"); }
 
@@ -154,10 +176,35 @@ void PendingScreenPoint(CharacterInstance*, float* out)
     out[0] = out[1] = 0.0f;
 }
 
-uint32_t PendingHeld(CharacterInstance*)
+// The pad's held buttons and left stick in the builder's held bits: the
+// directions, circle and square (also raise and lower), and the two
+// variant-cycling buttons as the rotate pair.
+uint32_t Held(CharacterInstance* c)
 {
-    PENDING("PadReadRepeat");
-    return 0;
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    if (!pad)
+        return 0;
+    const uint32_t buttons = pad->words[1];
+    const uint32_t directions = buttons | pad->leftDirections;
+    struct Row {
+        uint32_t mask;
+        uint32_t bits;
+    };
+    const Row rows[] = {
+        {directions & kPadUp, kBuilderHeldForward},
+        {directions & kPadDown, kBuilderHeldBack},
+        {directions & kPadLeft, kBuilderHeldLeft},
+        {directions & kPadRight, kBuilderHeldRight},
+        {buttons & gBuilderButtonMasks[1], kBuilderHeldCircle | kBuilderHeldRaise},
+        {buttons & gBuilderButtonMasks[2], kBuilderHeldSquare | kBuilderHeldLower},
+        {buttons & gBuilderCycleMasks[0], kBuilderHeldRotateLeft},
+        {buttons & gBuilderCycleMasks[1], kBuilderHeldRotateRight},
+    };
+    uint32_t held = 0;
+    for (const Row& r : rows)
+        if (r.mask)
+            held |= r.bits;
+    return held;
 }
 void AutoCommit(BuilderEditor* b, WorldInfo* w) { Builder_UpdateAutoCommit(b, w); }
 // The block the load step filled: the save block when one is handed over, else the builder's.
@@ -166,14 +213,8 @@ int32_t BuildFromBlock(BuilderEditor* b, WorldInfo* w)
     const auto* block = b->saveBlock ? static_cast<const uint8_t*>(b->saveBlock) : b->blockBuffer;
     return Builder_BuildLevelFromBlock(b, w, block, b->imageBuffer);
 }
-int32_t PendingReady()
-{
-    PENDING("SaveDevice_Ready");
-    return 0;
-}
 
 void SupportPass(BuilderEditor* b, WorldInfo* w, int32_t budget) { Builder_SupportPass(b, w, budget, nullptr); }
-void PendingSurfaces(WorldInfo*, int32_t*, float*) { PENDING("GizmoObstacle_SurfaceRequests"); }
 void PendingSpecials(WorldInfo*, int32_t out[4])
 {
     PENDING("SpecialSystem_Counts");
@@ -182,7 +223,6 @@ void PendingSpecials(WorldInfo*, int32_t out[4])
 int32_t PadActive(CharacterInstance*) { return 1; }
 
 void PendingPlayRun(BuilderEditor*, WorldInfo*, float) { PENDING("Builder_PlayRunUpdate"); }
-void PendingStartPoints(BuilderEditor*, WorldInfo*) { PENDING("Builder_DrawStartPoints"); }
 // Straight down through the distance, against every group of the builder's mask.
 bool CastDown(const float* from, float radius, float distance, float* travelled)
 {
@@ -193,7 +233,11 @@ bool CastDown(const float* from, float radius, float distance, float* travelled)
     return true;
 }
 void PendingBeam(WorldInfo*, const float*, const float*, uint32_t, float) { PENDING("Builder_DrawBeam"); }
-void PendingFootprint(BuilderEditor*, GizmoBase*, const float*, uint16_t) { PENDING("Builder_DrawFootprint"); }
+// At the resting height there.
+void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
+{
+    Builder_DrawFootprint(b, g, at, yaw, kBuilderRestingHeight);
+}
 void PendingGhost(GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { PENDING("GizmoManager_DrawGhost"); }
 // Labels are placed through the game camera.
 bool ProjectWorld(const float* point, float* screen)
@@ -218,7 +262,12 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .projectToView = ProjectToView,
     .menuPoint = PendingMenuPoint,
     .animId = PendingAnimId,
-    .speeds = PendingSpeeds,
+    .hasAnim = HasAnim,
+    .animLoops = AnimLoops,
+    .animZSpeed = AnimZSpeed,
+    .currentAnim = CurrentAnim,
+    .speeds = Speeds,
+    .stickMagnitude = StickMagnitude,
     .createCharacter = CreateCharacter,
     .configureCreature = PendingConfigure,
     .itemFallback = PendingFallback,
@@ -226,15 +275,15 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .startPointSnap = Builder_StartPointSnap,
     .tutorialChecks = Builder_TutorialPlayerChecks,
     .characterClass = PendingClass,
-    .templateEntries = PendingEntries,
-    .pieceCount = PendingPieceCount,
+    .templateEntries = TemplateEntries,
+    .pieceCount = PieceCount,
     .displayName = DisplayName,
     .actionAllowsUse = AllowsUse,
     .padPressed = Pressed,
     .playerCharacter = SlotCharacter,
     .restHeight = RestHeight,
     .checkFit = Builder_CheckFit,
-    .insideTerrain = PendingInside,
+    .insideTerrain = Builder_IsInsideTerrain,
     .refreshPiece = Builder_RefreshPiece,
     .markersOff = PendingMarkers,
     .keyFrameTime = KeyFrameTime,
@@ -244,24 +293,24 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .finishRaceRoute = PendingRoute,
     .pointingStep = PendingPointing,
     .screenPoint = PendingScreenPoint,
-    .padHeld = PendingHeld,
+    .padHeld = Held,
     .autoCommit = AutoCommit,
     .buildFromBlock = BuildFromBlock,
-    .saveDeviceReady = PendingReady,
+    .saveDeviceReady = Builder_SaveSystemReady,
     .holdPrompt = Builder_ShowHoldPrompt,
     .startTestPlay = Builder_StartTestPlay,
     .pieceMarker = Builder_ShowPieceMarker,
     .supportPass = SupportPass,
     .takeSnapshot = Builder_TakeSnapshot,
     .padActive = PadActive,
-    .surfaceRequests = PendingSurfaces,
+    .surfaceRequests = Builder_SurfaceRequests,
     .specialCounts = PendingSpecials,
     .updateGates = Builder_UpdateGates,
     .playRunUpdate = PendingPlayRun,
-    .drawStartPoints = PendingStartPoints,
+    .drawStartPoints = Builder_DrawStartPoints,
     .castSphere = CastDown,
     .drawBeam = PendingBeam,
-    .drawFootprint = PendingFootprint,
+    .drawFootprint = Footprint,
     .drawGhost = PendingGhost,
     .projectWorld = ProjectWorld,
     .printLabel = PrintLabel,

@@ -1,6 +1,7 @@
 #include "game/builder/BuilderRunEnd.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderGizmoWalk.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
@@ -42,7 +43,6 @@ GizmoBase* FindTrigger(WorldInfo* w, uint32_t mask, GizmoBase* excluded)
     return GizmoObstacle_FindByMask(w, origin, mask, nullptr, false, dynamic_cast<GizmoObstacle*>(excluded));
 }
 float RecordTime(WorldInfo* w) { return w && w->level ? Level_RecordTime(w->level, nullptr) : 0.0f; }
-void PendingBind(BuilderEditor*, WorldInfo*) { PENDING("Builder_BindPieces"); }
 void RemoveItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 1, 0, 0, 0); }
 void PendingPasses(WorldInfo*, int32_t) { PENDING("ComplexGizmo_SetUp"); }
 
@@ -82,7 +82,7 @@ bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
 } // namespace
 
 BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   DoorPlayers, FindTrigger,  RecordTime,   Builder_ExitToGame,
-                                                PendingBind, Character_ChangeType, RemoveItems, PendingPasses};
+                                                Builder_BindPieces, Character_ChangeType, RemoveItems, PendingPasses};
 
 int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 {
@@ -163,7 +163,7 @@ void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, Gi
 
 void Builder_LevelUpkeep(BuilderEditor* b, WorldInfo* w)
 {
-    if (!b || !w || !w->level || !(w->level->flags & kBuilderLevelFlag))
+    if (!b || !Builder_IsBuilderLevelRecord(w))
         return;
     if (S().bindPieces)
         S().bindPieces(b, w);

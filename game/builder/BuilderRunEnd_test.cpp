@@ -202,7 +202,10 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     Player(1)->stateFlags = 1;
     Builder_LevelUpkeep(builder.get(), &world);
     EXPECT_TRUE(changes.empty()) << "not a builder level";
-    level.flags = kBuilderLevelFlag;
+    level.flags = 0x2; // the first word's bit is not the builder flag
+    Builder_LevelUpkeep(builder.get(), &world);
+    EXPECT_TRUE(changes.empty());
+    level.flags2 = kLevel2BuiltByBuilder;
     Builder_LevelUpkeep(builder.get(), &world);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0], std::make_pair(Player(0), 5));

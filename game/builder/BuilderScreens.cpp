@@ -9,10 +9,12 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/PlayerStart.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
+#include "game/support/PlayFrameSteps.h"
 #include "gameapi/framework/MenuStack.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
@@ -31,7 +33,11 @@ int32_t PendingRoster(WorldInfo*)
     PENDING("World_FirstRosterCharacter");
     return -1;
 }
-void PendingRespawn(const float*, const float*, const uint16_t*, const uint16_t*) { PENDING("Level_SetRespawnPoints"); }
+// The players' start points of the current world; all null chooses them afresh.
+void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint16_t* yawB)
+{
+    Players_SetStartPoints(gCurrentWorld, a, b, yawA, yawB, 0);
+}
 void StopRumble() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
 void PendingDoor(WorldInfo*) { PENDING("Level_PlayersDoorTransition"); }
 void PendingRestart() { PENDING("Game_RequestLevelRestart"); }
@@ -40,7 +46,7 @@ int32_t PendingCanSave()
     PENDING("FrameworkSave_CanSaveProgress");
     return 0;
 }
-void PendingSave() { PENDING("FrameworkSave::RequestKind3"); }
+void RequestSave() { FrameworkSave_RequestKind3(); }
 int32_t PendingBusy()
 {
     PENDING("SystemMenu_Active");
@@ -194,8 +200,8 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 } // namespace
 
 BuilderScreenServices gBuilderScreenServices = {
-    PendingRoster, PendingRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, PendingRestart, PendingCanSave,
-    PendingSave,   PendingBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
+    PendingRoster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, PendingRestart, PendingCanSave,
+    RequestSave,   PendingBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
 };
 
 void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useLevelStart)

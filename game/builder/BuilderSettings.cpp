@@ -35,12 +35,6 @@ uint8_t* CameraLayout()
 
 BuilderLevelRecord* Record(WorldInfo* w) { return gBuilderSessionServices.levelRecord(w); }
 
-int32_t RowAtCursor(const BuilderEditor* b, int32_t p)
-{
-    const int32_t i = b->pageCursor[p];
-    return b->menuLayout[p] && i >= 0 && i < b->menuCount[p] ? b->menuLayout[p][3 * i] : -1;
-}
-
 void Feedback(CharacterInstance* c, int32_t sound)
 {
     Builder_Sound(sound);

@@ -1,8 +1,11 @@
 #include "game/builder/BuilderStartPoints.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGizmoWalk.h"
 #include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -257,8 +260,7 @@ float SnapDown(float b, float c)
 
 void Builder_CreateDefaultObjects(BuilderEditor*, WorldInfo* world)
 {
-    constexpr uint32_t kBasePlateBuilder = 0x40000;
-    if (!world || !world->builderRecord || !world->gizmoSys || (world->level && (world->level->flags & kBasePlateBuilder)))
+    if (!world || !world->builderRecord || !world->gizmoSys || Builder_IsBasePlateLevel(world))
         return;
     static const struct {
         const char* name;
@@ -303,4 +305,42 @@ void Builder_ClampToWalls(BuilderEditor*, WorldInfo* world, CharacterInstance* c
     c->velocity[1] = -0.1f;
     // A short step is blended; a long one cuts.
     Builder_BlendCamera(c, dx * dx + dz * dz < 1.0f ? 1.0f : 0.0f);
+}
+
+int32_t Builder_StartPointMarkers(BuilderEditor* b, WorldInfo* world, BuilderStartMarker* out, int32_t capacity)
+{
+    if (!b || !out)
+        return 0;
+    if (b->tutorialActive) {
+        const int32_t t = b->tutorialNumber, step = b->tutorialStep;
+        if (t == 5 || t == 8 || (t == 7 && step < 2) || (t == 6 && step < 3))
+            return 0;
+    }
+    int32_t n = 0;
+    Builder_ForEachGizmo(world, [&](GizmoBase* g) {
+        const BuilderPiece* piece = Builder_FindPiece(b, g, world);
+        if (!piece || !(piece->flags & kPieceStartPoint) || !(g->flags & kGizmoVisible))
+            return true;
+        if (n >= capacity)
+            return false;
+        BuilderStartMarker& m = out[n++];
+        m.position[0] = g->position[0];
+        m.position[1] = g->position[1] + 0.4f;
+        m.position[2] = g->position[2];
+        m.kind = piece->flags & kPiecePlayer1 ? 0 : 1;
+        return true;
+    });
+    return n;
+}
+
+void Builder_DrawStartPoints(BuilderEditor* b, WorldInfo* world)
+{
+    BuilderStartMarker markers[kBuilderStartMarkers];
+    const int32_t n = Builder_StartPointMarkers(b, world, markers, kBuilderStartMarkers);
+    if (n == 0)
+        return;
+    const int32_t types[2] = {Particles_FindType(kBuilderStartParticles[0]), Particles_FindType(kBuilderStartParticles[1])};
+    for (int32_t i = 0; i < n; ++i)
+        if (types[markers[i].kind] > 0)
+            Particles_EmitAngled(types[markers[i].kind], markers[i].position, -1, Game_FrameTime, 0, 0, nullptr);
 }

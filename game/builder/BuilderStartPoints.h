@@ -34,3 +34,17 @@ int32_t Builder_StartPointSnap(BuilderEditor* builder, WorldInfo* world, Charact
 void Builder_CreateDefaultObjects(BuilderEditor* builder, WorldInfo* world);
 // Keeps the character inside the walls and in front of the terrain's front edge.
 void Builder_ClampToWalls(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);
+
+// The start points' markers while editing: each visible start-point piece,
+// 0.4 above it, kind 0 for a player-1 start and 1 otherwise (none while the
+// tutorial holds the start points back). Answers the count.
+constexpr int32_t kBuilderStartMarkers = 32;
+struct BuilderStartMarker {
+    float position[3];
+    int32_t kind;
+};
+int32_t Builder_StartPointMarkers(BuilderEditor* builder, WorldInfo* world, BuilderStartMarker* out, int32_t capacity);
+// The markers' particle types by kind (game data).
+constexpr const char* kBuilderStartParticles[2] = {"builder_start1", "builder_start2"};
+// Emits the markers' particles for this frame.
+void Builder_DrawStartPoints(BuilderEditor* builder, WorldInfo* world);

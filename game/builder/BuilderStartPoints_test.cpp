@@ -236,4 +236,28 @@ TEST_F(StartPointFixture, TestPlayFromTheStartPointsHidesCameraAndStartPieces)
     world.builderRecord = nullptr;
 }
 
+// While editing, every visible start piece shows a marker 0.4 above it, of
+// the player-1 kind or the other; the tutorials that hold the start points
+// back show none.
+TEST_F(StartPointFixture, StartPiecesShowTheirMarkersUnlessATutorialHoldsThemBack)
+{
+    pieces[2].flags = kPieceStartPoint | kPiecePlayer1;
+    pieces[3].flags = kPieceStartPoint;
+    Place(2, 1.0f, 0.0f, 0.0f)->flags |= kGizmoVisible;
+    Place(3, 2.0f, 1.0f, 0.0f)->flags |= kGizmoVisible;
+    Place(3, 3.0f, 0.0f, 0.0f)->flags &= ~kGizmoVisible;
+    BuilderStartMarker m[4];
+    ASSERT_EQ(Builder_StartPointMarkers(builder.get(), &world, m, 4), 2);
+    EXPECT_EQ(m[0].kind, 0);
+    EXPECT_EQ(m[1].kind, 1);
+    EXPECT_FLOAT_EQ(m[1].position[1], 1.4f);
+    builder->tutorialActive = 1;
+    builder->tutorialNumber = 7;
+    builder->tutorialStep = 1;
+    EXPECT_EQ(Builder_StartPointMarkers(builder.get(), &world, m, 4), 0);
+    builder->tutorialStep = 2;
+    EXPECT_EQ(Builder_StartPointMarkers(builder.get(), &world, m, 4), 2);
+    Builder_DrawStartPoints(builder.get(), &world); // without the particle types: nothing to emit
+}
+
 } // namespace

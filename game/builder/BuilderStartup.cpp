@@ -1,17 +1,22 @@
 #include "game/builder/BuilderStartup.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
 #include "game/support/PermBuffer.h"
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "platform/foundation/system/CDebugLog.h"
 
 #include <chrono>
@@ -25,11 +30,8 @@ constexpr int32_t kLoadWaitSteps = 50; // 5 s: the load's delivery never waits o
 
 int32_t NoSequence() { return 0; }
 
-int32_t PendingInUse(int32_t)
-{
-    PENDING("RySaveIsFilePresent");
-    return 0;
-}
+// Builder levels are the save system's second file set.
+int32_t SlotInUse(int32_t slot) { return RySaveIsFilePresent(RySave.core, 1, slot) ? 1 : 0; }
 const char* NoText(const char*) { return nullptr; }
 void Sleep100() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
@@ -70,7 +72,7 @@ uint8_t* Carve(WorldInfo* world, uint32_t bytes)
 
 } // namespace
 
-BuilderStartServices gBuilderStartServices = {NoSequence, Builder_SaveSystemReady, PendingInUse, NoText, Sleep100,
+BuilderStartServices gBuilderStartServices = {NoSequence, Builder_SaveSystemReady, SlotInUse, NoText, Sleep100,
                                               Builder_CreateDefaultObjects};
 
 void Builder_DefaultLevelName(char* name)
@@ -202,4 +204,17 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
     }
     b->levelRunning = 1;
     return 1;
+}
+
+void Builder_FinishLevelLoad(WorldInfo* world)
+{
+    BuilderEditor* b = theBuilderEditor;
+    if (!b || !world)
+        return;
+    Builder_StartLevel(b, world);
+    ConfigurePieces(b, world, gHeldLevelTextPak);
+    Builder_PrepareItemTable(b, world);
+    Builder_FindStudMarkers(gBuilderDefaultScene);
+    if (world->builderTerrain)
+        BuilderTerrain_UpdateAreaCentre(world->builderTerrain, world);
 }

@@ -39,3 +39,9 @@ struct BuilderStartServices {
     void (*newLevel)(BuilderEditor* builder, WorldInfo* world);
 };
 extern BuilderStartServices gBuilderStartServices;
+
+// The builder's part at the end of a builder level's load, in the loader's
+// order: the start-up above, the pieces of the level's sets (from the held
+// text pak), the item tables, the stud markers of the default set and the
+// terrain's area centre.
+void Builder_FinishLevelLoad(WorldInfo* world);

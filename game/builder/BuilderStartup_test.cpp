@@ -6,12 +6,16 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/support/LevelSets.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -171,6 +175,37 @@ TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
     EXPECT_EQ(builder->premadeLoaded, 1);
     EXPECT_EQ(newLevels, 0);
     EXPECT_STREQ(world.builderRecord->levelName, "CASTLE");
+}
+
+// The loader's builder step: the level starts up, then the pieces of its
+// sets are read through the real file layer and the item table is ready.
+TEST_F(StartupTest, TheLoadsBuilderStepReadsThePiecesAfterTheStartUp)
+{
+    ry::test::FileLayerRoot files;
+    files.Write("levels\\Sets\\Props.txt", "giz Crate cost 4 menu prop\ngiz Lamp\n");
+    LevelSet set;
+    std::snprintf(set.name, sizeof set.name, "Props");
+    std::snprintf(set.basePath, sizeof set.basePath, "levels\\Sets\\Props");
+    LevelSetNode node{nullptr, nullptr, &set};
+    LevelSetList levelSets{&node, &node, 1, nullptr};
+    LevelSetList builderSets;
+    LevelSetList* const keptSets = gBuilderSetList;
+    BuilderEditor* const keptEditor = theBuilderEditor;
+    gBuilderSetList = &builderSets;
+    theBuilderEditor = builder.get();
+    std::strcpy(level.name, "Meadow");
+    world.setList = &levelSets;
+    Builder_InitLevelRecord(builder.get(), &world, nullptr);
+    Builder_FinishLevelLoad(&world);
+    EXPECT_EQ(newLevels, 1) << "the start-up ran first";
+    EXPECT_EQ(builder->levelRunning, 1);
+    ASSERT_EQ(world.builderPieceCount, 2);
+    EXPECT_STREQ(world.builderPieces->name, "Crate");
+    EXPECT_EQ(world.builderPieces->cost, 4);
+    EXPECT_EQ(world.builderPieces->menu, 4);
+    world.setList = nullptr;
+    gBuilderSetList = keptSets;
+    theBuilderEditor = keptEditor;
 }
 
 } // namespace

@@ -3,15 +3,18 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlayerUpdate.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/LevelSets.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/EngineSteps.h"
 #include "game/support/GameMaths.h"
-#include "platform/foundation/system/Pending.h"
 
 namespace {
 
-bool BuilderLevel(const WorldInfo* world) { return world && world->level && (world->level->flags & 0x2); }
+bool BuilderLevel(const WorldInfo* world) { return Builder_IsBuilderLevelRecord(world); }
 
 } // namespace
 
@@ -22,8 +25,28 @@ void Builder_LevelEnd()
     if (theBuilderEditor && BuilderLevel(gCurrentWorld))
         Builder_ReleasePieceInstances(theBuilderEditor, gCurrentWorld);
 }
-void Builder_EventStep() { PENDING("Builder_EventStep"); }
-void Builder_ResetLevelState() { Builder_ResetPlayers(theBuilderEditor); }
+// Every character of the level meets the builder's input handler before its
+// actions run; the handler takes only the two builder players.
+void Builder_EventStep()
+{
+    if (!theBuilderEditor || !BuilderLevel(gCurrentWorld))
+        return;
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        Builder_UpdatePlayer(theBuilderEditor, &gCharacterInstances[i], Game_FrameTime);
+}
+// The players start afresh; the templates come from the builder's sets
+// first, then the level's, so a level's own templates win.
+void Builder_ResetLevelState()
+{
+    if (!theBuilderEditor)
+        return;
+    Builder_ResetPlayers(theBuilderEditor);
+    LevelSetList* list = nullptr;
+    int32_t state = 0;
+    while (SetLists_NextFallbackFirst(gBuilderSetList, gCurrentWorld, &list, &state))
+        for (LevelSetNode* n = list ? list->head : nullptr; n; n = n->next)
+            Builder_RegisterTemplateSet(theBuilderEditor, n->set);
+}
 RyGScene* gBuilderDefaultScene = nullptr;
 int32_t gBuilderDefaultSceneSlot = -1;
 // Builder levels take this slot's scene in place of a file request for it.

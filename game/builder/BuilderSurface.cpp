@@ -2,9 +2,11 @@
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
 
 #include <algorithm>
@@ -28,7 +30,44 @@ void Requests(WorldInfo* world)
         gBuilderPlayerServices.surfaceRequests(world, &gBuilderSurface.requestedKind, &gBuilderSurface.targetHeight);
 }
 
+// Where the obstacles' fill requests land during a request pass.
+int32_t* gRequestKind = &gBuilderSurface.requestedKind;
+float* gRequestHeight = &gBuilderSurface.targetHeight;
+
+bool FillTarget(WorldInfo* world, ObstacleBuilderFill* out)
+{
+    out->fillLevel = gRequestHeight;
+    out->fillMode = gRequestKind;
+    out->floorLevel = Builder_SurfaceFloor(world);
+    out->playing = gBuilderMode == 1;
+    return true;
+}
+
+// A piece's template stands in the palette, not in the level: it asks for nothing.
+bool IsTemplate(const GizmoBase* g)
+{
+    const auto* piece = static_cast<const BuilderPiece*>(g->builderPiece);
+    return piece && piece->templateGizmo == g;
+}
+
 } // namespace
+
+void Builder_SurfaceRequests(WorldInfo* world, int32_t* kind, float* height)
+{
+    GizmoObstacleManager* m = world ? GizmoObstacle_Manager(world) : nullptr;
+    if (!m || !kind || !height)
+        return;
+    gRequestKind = kind;
+    gRequestHeight = height;
+    gGizmoObstacle.builderFill = FillTarget;
+    for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+        auto* o = dynamic_cast<GizmoObstacle*>(g);
+        if (o && o->kind == 9 && !IsTemplate(o))
+            GizmoObstacle_TriggerFill(world, o);
+    }
+    gRequestKind = &gBuilderSurface.requestedKind;
+    gRequestHeight = &gBuilderSurface.targetHeight;
+}
 
 float Builder_SurfaceFloor(WorldInfo* world)
 {

@@ -29,6 +29,9 @@ void Builder_ResetSurface(BuilderEditor* builder, WorldInfo* world);
 void Builder_SurfaceFrameStart(WorldInfo* world);
 // A surface piece's request: it raises the target only above the current one.
 void Builder_RequestSurface(int32_t kind, float height);
+// The surface pieces' request pass: every placed surface obstacle (kind 9)
+// raises the height above its own and sets the kind (its fill kind + 1).
+void Builder_SurfaceRequests(WorldInfo* world, int32_t* kind, float* height);
 void Builder_UpdateSurface(BuilderEditor* builder, WorldInfo* world, float frameTime);
 // 1 when a character (its height) is under a water surface, or sunk in a deadly one.
 int32_t Builder_UnderWater(WorldInfo* world, float height, bool canDrown);

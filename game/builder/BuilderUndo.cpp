@@ -1,4 +1,6 @@
 #include "game/builder/BuilderUndo.h"
+#include "game/builder/BuilderHud.h"
+#include "game/hud/WorldText.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
@@ -28,10 +30,13 @@ namespace {
 void RemoveItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 0, 1, 0, 0); }
 void GiveDefaultItems(CharacterInstance* c) { Character_GiveDefaultItems(c, 0, 0); }
 void PendingWalls(BuilderEditor*, WorldInfo*) { PENDING("Builder_PlaceWalls"); }
-int32_t PendingMarkers()
+// Every world marker of the builder's kind, whichever player it shows for.
+int32_t MarkersOff()
 {
-    PENDING("WorldText_BuilderMarkersOff");
-    return 0;
+    int32_t n = 0;
+    for (int32_t owner : {0, 1, 255})
+        n += WorldText_FindByOwner(owner, 0, 1, kBuilderMarkerKind, nullptr, nullptr, 0);
+    return n;
 }
 
 
@@ -111,7 +116,7 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
 } // namespace
 
 BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems, PendingWalls,
-                                            PendingMarkers, Builder_SaveSystemReady, Builder_CreateDefaultObjects};
+                                            MarkersOff, Builder_SaveSystemReady, Builder_CreateDefaultObjects};
 
 void Builder_RebuildPlateMap(BuilderEditor* b, WorldInfo* world)
 {

@@ -5,15 +5,20 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPlayerUpdate.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/support/BuilderWalls.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/LevelSets.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/ComplexGeom.h"
 #include "physics/Entity.h"
@@ -52,10 +57,12 @@ uint32_t PendingPad(int32_t)
     PENDING("Pad_RepeatWord");
     return 0;
 }
-int32_t PendingFlattenHeld(int32_t)
+// The flatten button (the builder's fourth button) down in the player's pad.
+int32_t FlattenHeld(int32_t player)
 {
-    PENDING("Pad_ButtonDown");
-    return 0;
+    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    return pad && (pad->words[1] & gBuilderButtonMasks[3]) ? 1 : 0;
 }
 int32_t PendingAbility(CharacterInstance*)
 {
@@ -94,11 +101,7 @@ void WandTip(CharacterInstance* c, float* out)
         point = c->position;
     std::copy(point, point + 3, out);
 }
-int32_t PendingEffect(const char*)
-{
-    PENDING("Particles_FindEffect");
-    return -1;
-}
+int32_t EffectIndex(const char* name) { return name ? Particles_FindType(name) : -1; }
 
 // The first scene part's material of a named special: the builder's and the
 // level's objects first, then the world's specials without instances.
@@ -181,12 +184,14 @@ void QueueMesh(RYMTL* material, const float* matrix, RyRenderMesh* mesh)
     const RyDListDrawItem item{RY_DL_GEOMETRY, mesh};
     RyDListRecordDraw(material, record, &item, matrix, 0, nullptr, 1.0f);
 }
-float PendingPulse()
+// The game's pulse: a sine of the game clock with a period of half a second.
+float Pulse()
 {
-    PENDING("Game_PulseValue");
-    return 0.0f;
+    constexpr float kTwoPi = 6.28318531f;
+    return std::sin(kTwoPi * std::fmod(Builder_GameClock(), 0.5f) / 0.5f);
 }
-void PendingParticles(int32_t, const float*) { PENDING("Particles_Emit"); }
+// The wand effect at the tip, as much as this frame's time asks for.
+void WandParticles(int32_t effect, const float* at) { Particles_EmitVel(effect, at, nullptr, -1, Game_FrameTime, nullptr, nullptr); }
 
 } // namespace
 
@@ -198,9 +203,9 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 
 BuilderTerrainServices gBuilderTerrainServices = {
     Builder_HasBasePlateAt,   SupportPass, SettleArea, CurrentSnapshot, PendingPad,
-    PendingFlattenHeld, PendingAbility, WallPushState,   PendingWall,     PendingMoveWall,
-    PlayerInSlot,   WandTip, SpecialMaterial,   PendingEffect,   QueueMesh,
-    PendingPulse,   PendingParticles,
+    FlattenHeld, PendingAbility, WallPushState,   PendingWall,     PendingMoveWall,
+    PlayerInSlot,   WandTip, SpecialMaterial,   EffectIndex,   QueueMesh,
+    Pulse,   WandParticles,
 };
 
 uint8_t gTerrainShadeTable[kTerrainShades][4];

@@ -1,0 +1,252 @@
+// The builder's calls into the gizmo types, on real obstacle and socket gizmos.
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFrame.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/hud/WorldText.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/support/LevelSets.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSocket.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr GizmoTypeTableRow kTypes[] = {{gizmo_test::RegisterTestA, nullptr},
+                                        {GizObstacle_Register, nullptr},
+                                        {GizmoSocket_Register, nullptr},
+                                        {nullptr, nullptr}};
+constexpr int32_t kTypeThing = 0, kTypeObstacle = 1, kTypeSocket = 2;
+
+class NeighboursFixture : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        savedObstacle_ = gGizmoObstacle;
+        savedObstacleType_ = GizmoObstacle_TypeId;
+        savedSocketType_ = gGizmoSocketType;
+        savedMode_ = gBuilderMode;
+        savedWorld_ = gCurrentWorld;
+        gGizmoObstacle = GizmoObstacleHooks{};
+        GizmoFixture::SetUp();
+        gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
+        world.gizmoSys = sys;
+        gCurrentWorld = &world;
+    }
+    void TearDown() override
+    {
+        delete world.flow;
+        world.flow = nullptr;
+        GizmoFixture::TearDown();
+        gGizmoObstacle = savedObstacle_;
+        GizmoObstacle_TypeId = savedObstacleType_;
+        gGizmoSocketType = savedSocketType_;
+        gBuilderMode = savedMode_;
+        gCurrentWorld = savedWorld_;
+    }
+    template <typename T> T* Make(int32_t type, const char* name)
+    {
+        auto* g = dynamic_cast<T*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, type), &world, nullptr, 0, 0));
+        if (g)
+            std::snprintf(g->name, sizeof g->name, "%s", name);
+        return g;
+    }
+    GizmoObstacle* Surface(const char* name, float height, uint8_t fillKind)
+    {
+        GizmoObstacle* o = Make<GizmoObstacle>(kTypeObstacle, name);
+        o->kind = 9;
+        o->fillKind = fillKind;
+        o->position[1] = height;
+        return o;
+    }
+
+private:
+    GizmoObstacleHooks savedObstacle_{};
+    int32_t savedObstacleType_ = -1;
+    int32_t savedSocketType_ = -1;
+    int32_t savedMode_ = 0;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+// While editing, the placed surface pieces raise the surface to the highest
+// of them and name its kind (fill kind + 1); a piece's palette template and
+// other obstacle kinds ask for nothing.
+TEST_F(NeighboursFixture, SurfacePiecesRequestTheHighestSurface)
+{
+    gBuilderMode = 1;
+    Surface("water", 1.0f, 1);
+    Surface("lava", 2.0f, 3);
+    GizmoObstacle* palette = Surface("mud", 5.0f, 2);
+    BuilderPiece piece{};
+    piece.templateGizmo = palette;
+    palette->builderPiece = &piece;
+    GizmoObstacle* spawner = Surface("spawner", 9.0f, 2);
+    spawner->kind = 10;
+    BuilderEditor builder;
+    Builder_ResetSurface(&builder, &world);
+    Builder_SurfaceFrameStart(&world);
+    Builder_UpdateSurface(&builder, &world, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(gBuilderSurface.targetHeight, 2.0f);
+    EXPECT_EQ(gBuilderSurface.requestedKind, 4);
+    // The request pass leaves the obstacles' own fill hook answering the builder's surface.
+    ASSERT_NE(gGizmoObstacle.builderFill, nullptr);
+    ObstacleBuilderFill fill;
+    ASSERT_TRUE(gGizmoObstacle.builderFill(&world, &fill));
+    EXPECT_EQ(fill.fillLevel, &gBuilderSurface.targetHeight);
+    EXPECT_EQ(fill.fillMode, &gBuilderSurface.requestedKind);
+    EXPECT_TRUE(fill.playing);
+}
+
+// A rebuilt level gets a new flow graph bound to its gizmos, holding exactly
+// the sockets' wiring: an output socket drives its piece, an input socket is
+// driven by it; a socket with nothing linked adds nothing.
+TEST_F(NeighboursFixture, TheFlowGraphIsRebuiltFromTheSockets)
+{
+    GizmoBase* lamp = Make<GizmoBase>(kTypeThing, "lamp");
+    GizmoBase* lever = Make<GizmoBase>(kTypeThing, "lever");
+    auto* out = Make<GizmoSocket>(kTypeSocket, "out");
+    auto* in = Make<GizmoSocket>(kTypeSocket, "in");
+    auto* loose = Make<GizmoSocket>(kTypeSocket, "loose");
+    ASSERT_TRUE(lamp && lever && out && in && loose);
+    out->direction = 0;
+    out->linked = lamp;
+    in->direction = 1;
+    in->linked = lever;
+    world.flow = new GIZFLOW(); // the old graph goes
+    GIZFLOW* old = world.flow;
+    old->gizmoSys = sys;
+    GIZFLOW_WireGizmos(&world, lever, lamp);
+    EXPECT_EQ(old->boxes.count, 2);
+
+    gBuilderLevelServices.rebuildFlow(&world);
+    ASSERT_NE(world.flow, nullptr);
+    EXPECT_EQ(world.flow->gizmoSys, sys);
+    auto drives = [&](GizmoBase* a, GizmoBase* b) {
+        FLOWBOX* from = GIZFLOW_FindBoxForGizmo(world.flow, Gizmo_Handle(a));
+        FLOWBOX* to = GIZFLOW_FindBoxForGizmo(world.flow, Gizmo_Handle(b));
+        if (!from || !to)
+            return false;
+        for (FLOWLINK* l = from->children.First(); l; l = CSListHeader<FLOWLINK>::Next(l))
+            if (l->box == to)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(drives(out, lamp));
+    EXPECT_TRUE(drives(lever, in));
+    EXPECT_FALSE(drives(lever, lamp)) << "the old graph's wire is gone";
+    EXPECT_EQ(GIZFLOW_FindBoxForGizmo(world.flow, Gizmo_Handle(loose)), nullptr);
+    EXPECT_EQ(world.flow->boxes.count, 4);
+}
+
+// At the level start the templates come from the builder's sets, then the
+// level's: of the builder's types only, a later one replacing an earlier one
+// of its type and name.
+TEST_F(NeighboursFixture, TheLevelStartTakesTemplatesFromTheBuildersSetsThenTheLevels)
+{
+    gGizmoTypes->records[kTypeThing].hooks.flags |= kGizmoTypeBuilderPiece;
+    gGizmoTypes->records[kTypeObstacle].hooks.flags &= ~kGizmoTypeBuilderPiece;
+    GizmoBase* shared = Make<GizmoBase>(kTypeThing, "Crate");
+    GizmoBase* lamp = Make<GizmoBase>(kTypeThing, "Lamp");
+    Make<GizmoObstacle>(kTypeObstacle, "NotABuilderType");
+    GizmoSys* builderSys = sys;
+    sys = CreateGizmoSys(&world, &cursor, &end); // the level's set: a system of its own
+    GizmoBase* own = Make<GizmoBase>(kTypeThing, "CRATE");
+    LevelSet builderSet, levelSet;
+    builderSet.gizmoSys = builderSys;
+    levelSet.gizmoSys = sys;
+    LevelSetNode builderNode{nullptr, nullptr, &builderSet}, levelNode{nullptr, nullptr, &levelSet};
+    LevelSetList builderList{&builderNode, &builderNode, 1, nullptr};
+    LevelSetList levelList{&levelNode, &levelNode, 1, nullptr};
+    LevelSetList* const keptSets = gBuilderSetList;
+    BuilderEditor* const keptEditor = theBuilderEditor;
+    BuilderEditor builder;
+    theBuilderEditor = &builder;
+    gBuilderSetList = &builderList;
+    world.setList = &levelList;
+    Builder_ResetLevelState();
+    std::vector<void*> templates;
+    for (auto* n = static_cast<BuilderListNode*>(builder.templates.head); n; n = n->next)
+        templates.push_back(n->item);
+    EXPECT_EQ(templates, (std::vector<void*>{lamp, own})) << "the level's crate replaces the builder's";
+    EXPECT_EQ(builder.templateSets.count, 2);
+    (void)shared;
+    Builder_ResetPlayers(&builder);
+    theBuilderEditor = keptEditor;
+    gBuilderSetList = keptSets;
+    world.setList = nullptr;
+    GizmoSys_Destroy(sys);
+    sys = builderSys;
+}
+
+// A piece marker is posted without a text bank (its callback draws it);
+// clearing the players' edits turns off the builder's piece markers in the
+// game's world text, for either player, and leaves other texts alone.
+TEST_F(NeighboursFixture, ClearingTheEditsTurnsOffTheBuildersMarkers)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = pool.data();
+    uint8_t* const poolEnd = pool.data() + pool.size();
+    WorldTextEntry* const keptPool = gWorldTextPool;
+    ASSERT_NE(WorldText_AllocPool(&cursor, &poolEnd), 0);
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    const uint8_t colour[4] = {255, 255, 255, 128};
+    ASSERT_TRUE(gBuilderHudServices.postMarker(at, colour, 0x87, 0.0f, 0));
+    ASSERT_TRUE(gBuilderHudServices.postMarker(at, colour, 0x87, 0.0f, 1));
+    WorldTextRequest other;
+    other.text = "other";
+    other.owner = 0;
+    other.category = 3;
+    ASSERT_NE(WorldText_Add(&other), nullptr);
+    BuilderEditor builder;
+    EXPECT_EQ(Builder_ClearPlayerEdits(&builder, &world), 2);
+    EXPECT_EQ(WorldText_FindByOwner(0, 0, 0, 3, nullptr, nullptr, 0), 1) << "another kind stays";
+    EXPECT_EQ(Builder_ClearPlayerEdits(&builder, &world), 0);
+    gWorldTextPool = keptPool;
+}
+
+// The level upkeep's binding: each piece takes the first of the builder's
+// templates of its name that has a class word, and instances without a
+// piece take their template's.
+TEST_F(NeighboursFixture, PiecesBindToTheirTemplatesAndInstancesToTheirPieces)
+{
+    BuilderPiece pieces[2] = {};
+    std::strcpy(pieces[0].name, "Crate");
+    std::strcpy(pieces[1].name, "Lamp");
+    pieces[0].next = &pieces[1];
+    world.builderPieces = &pieces[0];
+    GizmoBase* classless = Make<GizmoBase>(kTypeThing, "crate");
+    GizmoBase* crate = Make<GizmoBase>(kTypeThing, "CRATE");
+    crate->builderClass = 0x1000;
+    GizmoBase* instance = Make<GizmoBase>(kTypeThing, "Crate01");
+    instance->templateGizmo = crate;
+    BuilderEditor builder;
+    for (GizmoBase* g : {classless, crate})
+        Builder_ListAppend(builder.templates, g);
+    pieces[1].templateGizmo = crate; // a stale binding goes
+    Builder_BindPieces(&builder, &world);
+    EXPECT_EQ(pieces[0].templateGizmo, crate);
+    EXPECT_EQ(crate->builderPiece, &pieces[0]);
+    EXPECT_EQ(classless->builderPiece, nullptr);
+    EXPECT_EQ(pieces[1].templateGizmo, nullptr);
+    EXPECT_EQ(instance->builderPiece, &pieces[0]);
+    Builder_FreeList(builder.templates);
+    world.builderPieces = nullptr;
+}
+
+} // namespace
