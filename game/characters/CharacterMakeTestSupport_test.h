@@ -14,6 +14,7 @@
 #include "game/characters/PlayersLevel.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/LevelInstances.h"
 
 #include <cstring>
@@ -21,7 +22,11 @@
 #include <map>
 #include <memory>
 
-struct CharDefinition {
+namespace chartest {
+
+// What the recording services answer for a type's definition: each record
+// holds a real (empty) definition, and this is its type's table beside it.
+struct TypeDefinition {
     std::map<int32_t, CharAnimInfo> anims;
     uint32_t layers = 1;
     CharMaterialMap maps[9];
@@ -30,12 +35,11 @@ struct CharDefinition {
     bool hasAttach[9] = {};
 };
 
-namespace chartest {
-
 struct TypeWorld {
     std::vector<CharListEntry> entries;
     std::vector<CharacterParams> params;
-    std::vector<CharDefinition> definitions;
+    std::vector<TypeDefinition> types;                      // by type id
+    std::vector<std::unique_ptr<CharDefinition>> definitions; // the records' definitions
     std::vector<CharRecord> records;
     std::vector<bool> loaded;
     std::vector<int32_t> sounds;
@@ -52,6 +56,15 @@ inline TypeWorld*& World()
 {
     static TypeWorld* w = nullptr;
     return w;
+}
+// The type table of a record's definition, null for a definition of no type.
+inline const TypeDefinition* TypeOf(const CharDefinition* d)
+{
+    TypeWorld* w = World();
+    for (size_t i = 0; w && d && i < w->definitions.size(); ++i)
+        if (w->definitions[i].get() == d)
+            return &w->types[i];
+    return nullptr;
 }
 
 class CharacterMakeTest : public CharacterLevelTest {
@@ -103,7 +116,10 @@ protected:
     {
         world.entries.assign(n, CharListEntry{});
         world.params.assign(n, CharacterParams{});
-        world.definitions.assign(n, CharDefinition{});
+        world.types.assign(n, TypeDefinition{});
+        world.definitions.clear();
+        for (int32_t i = 0; i < n; ++i)
+            world.definitions.push_back(std::make_unique<CharDefinition>());
         world.records = std::vector<CharRecord>(size_t(n)); // records hold resource handles: never copied
         world.loaded.assign(n, true);
         for (int32_t i = 0; i < n; ++i) {
@@ -115,9 +131,9 @@ protected:
             e.top = 1.0f;
             world.params[i].hitPoints = 4;
             world.params[i].switchFlags = kSwitchAlwaysSelectable;
-            world.definitions[i].anims[kAnimIdle] = CharAnimInfo{};
+            world.types[i].anims[kAnimIdle] = CharAnimInfo{};
             world.records[i].id = static_cast<int16_t>(i);
-            world.records[i].definition = &world.definitions[i];
+            world.records[i].definition = world.definitions[i].get();
             world.records[i].flags = kCharRecordSelectable;
         }
         gCharList = world.entries.data();
@@ -143,21 +159,30 @@ protected:
             }
             return nullptr;
         };
-        s.hasAnim = [](const CharDefinition* d, int32_t a) -> int32_t { return d && d->anims.count(a) ? 1 : 0; };
+        s.hasAnim = [](const CharDefinition* d, int32_t a) -> int32_t {
+            const TypeDefinition* t = TypeOf(d);
+            return t && t->anims.count(a) ? 1 : 0;
+        };
         s.animInfo = [](const CharDefinition* d, int32_t a, CharAnimInfo* out) -> int32_t {
-            if (!d || !d->anims.count(a))
+            const TypeDefinition* t = TypeOf(d);
+            if (!t || !t->anims.count(a))
                 return 0;
-            *out = d->anims.at(a);
+            *out = t->anims.at(a);
             return 1;
         };
-        s.defaultLayerMask = [](const CharDefinition* d) -> uint32_t { return d ? d->layers : 1u; };
+        s.defaultLayerMask = [](const CharDefinition* d) -> uint32_t {
+            const TypeDefinition* t = TypeOf(d);
+            return t ? t->layers : 1u;
+        };
         s.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMap* {
-            return d->hasMap[point] ? &d->maps[point] : nullptr;
+            const TypeDefinition* t = TypeOf(d);
+            return t && t->hasMap[point] ? &t->maps[point] : nullptr;
         };
         s.setMaterial = [](CharInst*, const CharDefinition*, const CharMaterialMap* m) { World()->materials.push_back(m); };
         s.clearAttachments = [](CharInst*) { ++World()->attachmentsCleared; };
         s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachDef* {
-            return d->hasAttach[point] ? &d->attach[point] : nullptr;
+            const TypeDefinition* t = TypeOf(d);
+            return t && t->hasAttach[point] ? &t->attach[point] : nullptr;
         };
         s.createCharInst = [](CharDefinition*, CharacterInstance*) -> CharInst* { return new CharInst; };
         s.releaseCharInst = [](CharInst* i) { delete i; };

@@ -6,6 +6,7 @@
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/hud/GameTimers.h"
 #include "game/items/ItemUse.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
@@ -13,6 +14,7 @@
 #include "game/support/PlayModes.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstance.h"
+#include "gameapi/charsys/CharSysClasses.h"
 
 CharacterServices CharacterServices_Defaults()
 {
@@ -40,6 +42,29 @@ CharacterServices CharacterServices_Defaults()
         if (randomStart && c->record)
             CharAnim_RandomiseFrame(c->record, &c->animation);
     };
+    s.animInfo = CharDef_GetAnimInfo;
+    s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
+    // The controller's update reads the frame step and the movement as its
+    // speed; the time step and blend factor are the engine instance's own.
+    s.animUpdate = [](CharacterInstance* c, float frameStep, float movement, float, float) {
+        CharAnim_Update(c->record, &c->animation, frameStep, movement);
+    };
+    // The instance takes the visible layers before it is posed; its triggers
+    // may change them, and the caller keeps what they leave.
+    s.evaluatePose = [](CharacterInstance* c, const float* world, float (*locators)[16], uint32_t layers) {
+        CharInst* inst = c->animation.instance;
+        if (!inst)
+            return layers;
+        inst->layerMask = layers;
+        CharInst_PoseAt(inst, world, locators, int32_t(layers));
+        return inst->layerMask;
+    };
+    s.updateItems = Character_UpdateItems;
+    s.padTimers = [](GamePadState* pad) {
+        if (pad)
+            PadTimers_Update(&pad->timers);
+    };
+    s.framePhase = [] { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
     s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
