@@ -1,13 +1,16 @@
 #include "game/characters/CharacterServices.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTempChange.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
@@ -15,6 +18,29 @@
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
+
+namespace {
+
+// The character as the door test sees it: its last and current positions,
+// raised to the middle of its body, its push and who controls it.
+DoorCrosser DoorView(const CharacterInstance* c)
+{
+    DoorCrosser k;
+    k.character = const_cast<CharacterInstance*>(c);
+    for (int32_t i = 0; i < 3; ++i) {
+        k.lastPosition[i] = c->lastPosition[i];
+        k.position[i] = c->position[i];
+        k.pushVelocity[i] = c->push[i];
+    }
+    k.raise = (c->capsuleBottom + c->capsuleTop) * c->scale * 0.5f;
+    k.playerControlled = (c->stateFlags & kCharPlayerControlled) != 0;
+    k.hasPlayerSlot = c->playerIndex >= 0;
+    k.lockFacing = c->facingLock != 0;
+    k.actionId = c->typeBlock.action.id;
+    return k;
+}
+
+} // namespace
 
 CharacterServices CharacterServices_Defaults()
 {
@@ -65,6 +91,22 @@ CharacterServices CharacterServices_Defaults()
             PadTimers_Update(&pad->timers);
     };
     s.framePhase = [] { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; };
+    s.canUseDoors = [](const CharacterInstance* c) {
+        const DoorCrosser k = DoorView(c);
+        return Character_MayUseDoors(&k);
+    };
+    // A door that refuses the character puts it back where it was and pushes it away.
+    s.testDoors = [](CharacterInstance* c) {
+        GizmoDoorManager* doors = GizmoDoor_Manager(gCurrentWorld);
+        if (!doors)
+            return;
+        DoorCrosser k = DoorView(c);
+        Character_CheckDoors(doors, &k);
+        if (k.putBack)
+            Character_SetPosition(c, c->lastPosition);
+        c->push[0] = k.pushVelocity[0];
+        c->push[2] = k.pushVelocity[2];
+    };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
     s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };

@@ -1,3 +1,4 @@
+#include "game/actions/ActionTypes.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
 #include "game/characters/AnimationIds.h"
@@ -9,6 +10,11 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharTypeStreaming.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "game/chartypes/CharTable.h"
 #include "game/hud/GameTimers.h"
 #include "game/items/GizItem.h"
@@ -374,6 +380,134 @@ TEST_F(CharacterAnimDefaultsTest, LightingSamplesFollowTheFramePhases)
         Characters_ExtrasPass();
         EXPECT_EQ(sampled.size(), expected[frame]) << frame;
     }
+}
+
+
+// Characters meet the level's doors: a level of one door, and the game's
+// character pool beside it.
+constexpr GizmoTypeTableRow kDoorTypes[] = {
+    {gizmo_test::RegisterTestA, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr}};
+std::vector<void*> gEntered;
+bool gRefused = false;
+
+class CharacterDoorDefaultsTest : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kDoorTypes; }
+    void SetUp() override
+    {
+        savedDoors_ = gGizmoDoor;
+        savedDoorType_ = GizmoDoor_TypeId;
+        savedServices_ = gCharacterServices;
+        savedWorld_ = gCurrentWorld;
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        savedLevel_ = gCharacterLevel;
+        gGizmoDoor = GizmoDoorHooks{};
+        gGizmoDoor.enter = [](GizmoDoor*, WorldInfo*, void* character) { gEntered.push_back(character); };
+        gGizmoDoor.doorsRefused = [] { return gRefused; };
+        gEntered.clear();
+        gRefused = false;
+        GizmoFixture::SetUp();
+        gCurrentWorld = &world;
+        gCharacterServices = CharacterServices_Defaults();
+        pool = CharacterPool_Create(nullptr);
+        ASSERT_NE(pool, nullptr);
+        gCharacterLevel.pool = pool;
+        gCharacterLevel.physics = nullptr;
+        gCharacterInstances = pool->instances;
+        gCharacterCount = 0;
+        door = static_cast<GizmoDoor*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoDoor_TypeId), &world, nullptr, 0, 0));
+        ASSERT_NE(door, nullptr);
+        door->size = 2.0f;
+        GizmoDoor_Setup(door);
+    }
+    void TearDown() override
+    {
+        CharacterPool_Destroy(pool);
+        GizmoFixture::TearDown();
+        gGizmoDoor = savedDoors_;
+        GizmoDoor_TypeId = savedDoorType_;
+        gCharacterServices = savedServices_;
+        gCurrentWorld = savedWorld_;
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCount_;
+        gCharacterLevel = savedLevel_;
+        auto networks = std::move(theDoorSystem.networks);
+        theDoorSystem = DoorSystem{};
+        theDoorSystem.networks = std::move(networks);
+    }
+
+    // A character one unit tall walking through the door's plane this frame.
+    CharacterInstance* Walker(bool player, int32_t slot)
+    {
+        CharacterInstance* c = Character_AllocInstance();
+        c->stateFlags = kCharInUse | (player ? kCharPlayerControlled : 0u);
+        c->playerIndex = static_cast<int8_t>(slot);
+        c->capsuleTop = 1.0f;
+        c->scale = 1.0f;
+        c->lastPosition[2] = -0.5f;
+        c->position[2] = 0.5f;
+        return c;
+    }
+
+    CharacterPool* pool = nullptr;
+    GizmoDoor* door = nullptr;
+
+private:
+    GizmoDoorHooks savedDoors_;
+    int32_t savedDoorType_ = -1;
+    CharacterServices savedServices_;
+    WorldInfo* savedWorld_ = nullptr;
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
+    CharacterLevel savedLevel_;
+};
+
+// A player walking through a door uses it; a character no player controls
+// and without a player slot is not tested at all.
+TEST_F(CharacterDoorDefaultsTest, APlayerWalkingThroughADoorUsesIt)
+{
+    CharacterInstance* bystander = Walker(false, -1);
+    CharacterInstance* player = Walker(true, 0);
+    Characters_ExtrasPass();
+    EXPECT_EQ(gEntered, (std::vector<void*>{player}));
+    (void)bystander;
+}
+
+// The game's action table tells the doors which actions keep a character
+// out: a player being doomed walks through without using the door.
+TEST_F(CharacterDoorDefaultsTest, ADoomedPlayerDoesNotUseDoors)
+{
+    const FixedActionIds fixed = gFixedActions;
+    ActionType* const types = gActionTypes;
+    const int32_t typeCount = gActionTypeCount;
+    ActionTypes_Install();
+    ASSERT_GE(gFixedActions.doomed, 0);
+    CharacterInstance* c = Walker(true, 0);
+    c->typeBlock.action.id = gFixedActions.doomed;
+    Characters_ExtrasPass();
+    EXPECT_TRUE(gEntered.empty());
+    c->typeBlock.action.id = 0;
+    Characters_ExtrasPass();
+    EXPECT_EQ(gEntered, (std::vector<void*>{c}));
+    gFixedActions = fixed;
+    gActionTypes = types;
+    gActionTypeCount = typeCount;
+}
+
+// A refused door puts a player back where it was last frame and pushes it
+// away along the door's normal.
+TEST_F(CharacterDoorDefaultsTest, ARefusedDoorPutsThePlayerBackAndPushesItAway)
+{
+    gRefused = true;
+    CharacterInstance* c = Walker(true, 0);
+    Characters_ExtrasPass();
+    EXPECT_TRUE(gEntered.empty());
+    EXPECT_FLOAT_EQ(c->position[2], -0.5f);
+    EXPECT_FLOAT_EQ(c->push[0], -10.0f * door->normal[0]);
+    EXPECT_FLOAT_EQ(c->push[2], -10.0f * door->normal[2]);
+    EXPECT_NE(c->push[0] * c->push[0] + c->push[2] * c->push[2], 0.0f);
 }
 
 } // namespace
