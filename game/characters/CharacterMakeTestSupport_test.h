@@ -25,10 +25,10 @@
 namespace chartest {
 
 // What the recording services answer for a type's definition: each record
-// holds a real (empty) definition, and this is its type's table beside it.
+// holds a real definition (its default layers are read from it), and this is
+// its type's animation, material and attachment table beside it.
 struct TypeDefinition {
     std::map<int32_t, CharAnimInfo> anims;
-    uint32_t layers = 1;
     CharMaterialMap maps[9];
     bool hasMap[9] = {};
     CharAttachDef attach[9];
@@ -170,10 +170,7 @@ protected:
             *out = t->anims.at(a);
             return 1;
         };
-        s.defaultLayerMask = [](const CharDefinition* d) -> uint32_t {
-            const TypeDefinition* t = TypeOf(d);
-            return t ? t->layers : 1u;
-        };
+        s.defaultLayerMask = CharacterServices_Defaults().defaultLayerMask; // the real definition's
         s.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMap* {
             const TypeDefinition* t = TypeOf(d);
             return t && t->hasMap[point] ? &t->maps[point] : nullptr;
