@@ -4,6 +4,7 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTempChange.h"
+#include "game/characters/Players.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
@@ -106,6 +107,12 @@ CharacterServices CharacterServices_Defaults()
             Character_SetPosition(c, c->lastPosition);
         c->push[0] = k.pushVelocity[0];
         c->push[2] = k.pushVelocity[2];
+    };
+    // The pad of the player's character.
+    s.rumblePlayer = [](int32_t player, int32_t frames) {
+        const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+        if (c && c->typeBlock.control)
+            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };

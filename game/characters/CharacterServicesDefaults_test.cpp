@@ -6,6 +6,7 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterPose.h"
 #include "game/characters/CharacterUpdate.h"
+#include "game/characters/HitPoints.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharTypeStreaming.h"
@@ -27,6 +28,7 @@
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <cmath>
 #include <set>
@@ -382,6 +384,29 @@ TEST_F(CharacterAnimDefaultsTest, LightingSamplesFollowTheFramePhases)
     }
 }
 
+
+// A heart shown for player 1 or 2 rumbles that player's pad for one frame.
+TEST_F(CharacterAnimDefaultsTest, AHeartRumblesItsPlayersPad)
+{
+    static std::vector<std::pair<RyPadRecord*, float>> rumbles;
+    rumbles.clear();
+    const PadRumbleEntry savedRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord* pad, float seconds, int32_t, int32_t, float) { rumbles.emplace_back(pad, seconds); };
+    CharacterInstance* c = Take();
+    GamePadState slot;
+    RyPadRecord engineRecord{};
+    slot.engineRecord = &engineRecord;
+    c->typeBlock.control = &slot;
+    PlayerSlots[1] = c;
+    HeartText_Rumble(1);
+    ASSERT_EQ(rumbles.size(), 1u);
+    EXPECT_EQ(rumbles[0].first, slot.engineRecord);
+    EXPECT_FLOAT_EQ(rumbles[0].second, 1.0f / Game_FrameRate);
+    HeartText_Rumble(0); // no character in the first slot
+    EXPECT_EQ(rumbles.size(), 1u);
+    c->typeBlock.control = nullptr;
+    gPadRumble = savedRumble;
+}
 
 // Characters meet the level's doors: a level of one door, and the game's
 // character pool beside it.
