@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/Players.h"
@@ -114,6 +115,7 @@ CharacterServices CharacterServices_Defaults()
         if (c && c->typeBlock.control)
             GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
     };
+    s.spawnChangeEffect = [](CharacterInstance* c, int32_t) { Character_SpawnChangeEffect(c, nullptr); };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
     s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };

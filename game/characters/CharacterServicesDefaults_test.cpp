@@ -5,6 +5,8 @@
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterPose.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterTypeChange.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/CharacterDeath.h"
@@ -384,6 +386,31 @@ TEST_F(CharacterAnimDefaultsTest, LightingSamplesFollowTheFramePhases)
     }
 }
 
+
+// A character changing type shows the change effect at its centre; none in a
+// vehicle area.
+TEST_F(CharacterAnimDefaultsTest, AChangeOfTypeShowsTheChangeEffect)
+{
+    Keep(gVehicleAreaFlag);
+    Keep(gChangeEffectRaised);
+    static std::vector<std::vector<float>> spawned;
+    spawned.clear();
+    gCharacterServices.spawnEffect = [](int32_t, const float* at, int32_t) {
+        spawned.push_back(std::vector<float>(at, at + 3));
+    };
+    CharacterInstance* c = Make();
+    gVehicleAreaFlag = 0;
+    gChangeEffectRaised = 0;
+    c->centre[0] = 1.0f;
+    c->centre[1] = 2.0f;
+    c->centre[2] = 3.0f;
+    ASSERT_EQ(Character_ChangeType(c, 0, -1), 1);
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0], (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    gVehicleAreaFlag = 1;
+    ASSERT_EQ(Character_ChangeType(c, 0, -1), 1);
+    EXPECT_EQ(spawned.size(), 1u);
+}
 
 // A heart shown for player 1 or 2 rumbles that player's pad for one frame.
 TEST_F(CharacterAnimDefaultsTest, AHeartRumblesItsPlayersPad)
