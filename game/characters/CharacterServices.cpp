@@ -20,6 +20,7 @@
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "ry2api/ry3d/ryscenequery.h"
 
 namespace {
 
@@ -116,6 +117,10 @@ CharacterServices CharacterServices_Defaults()
             GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
     };
     s.spawnChangeEffect = [](CharacterInstance* c, int32_t) { Character_SpawnChangeEffect(c, nullptr); };
+    s.sceneZoneAt = [](const float* point) {
+        const RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
+        return static_cast<int16_t>(scene ? RySceneFindZone(scene, point) : -1);
+    };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };
     s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };

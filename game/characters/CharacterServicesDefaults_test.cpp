@@ -31,6 +31,7 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <cmath>
 #include <set>
@@ -410,6 +411,51 @@ TEST_F(CharacterAnimDefaultsTest, AChangeOfTypeShowsTheChangeEffect)
     gVehicleAreaFlag = 1;
     ASSERT_EQ(Character_ChangeType(c, 0, -1), 1);
     EXPECT_EQ(spawned.size(), 1u);
+}
+
+// A character moved this frame finds its zone of the level scene again:
+// zones 0 and 1 hold x in [0, 10] and [20, 30]; between them it is in none.
+TEST_F(CharacterAnimDefaultsTest, AMovedCharacterFindsItsSceneZone)
+{
+    Keep(gCurrentWorld);
+    auto word = [](float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        return w;
+    };
+    std::vector<RyWords4> planes;
+    std::vector<RyZone> zones;
+    for (float lo : {0.0f, 20.0f}) {
+        RyZone z{};
+        z.firstPlane = static_cast<uint32_t>(planes.size());
+        z.planeCount = 2;
+        planes.push_back({{word(-1.0f), 0, 0, word(lo)}});
+        planes.push_back({{word(1.0f), 0, 0, word(-(lo + 10.0f))}});
+        zones.push_back(z);
+    }
+    RyGScene scene;
+    scene.portals.planes.data = planes.data();
+    scene.portals.planes.count = static_cast<uint32_t>(planes.size());
+    scene.portals.zones.data = zones.data();
+    scene.portals.zones.count = static_cast<uint32_t>(zones.size());
+    WorldInfo level;
+    level.levelScene = &scene;
+    gCurrentWorld = &level;
+
+    CharacterInstance* c = Make();
+    c->stateFlags |= kCharStateMask;
+    c->sideFlags |= kCharAIControlled;
+    c->onGround = 1;
+    c->visible = 1;
+    c->lifeScale = 1.0f;
+    c->customUpdate = [](CharacterInstance*) {}; // stays where the test puts it
+    for (const auto& [x, zone] : std::vector<std::pair<float, int16_t>>{{25.0f, 1}, {5.0f, 0}, {15.0f, -1}}) {
+        c->position[0] = c->centre[0] = x;
+        c->flags4532 |= 0xC0000000u; // recompute, from the scene
+        Character_Update();
+        EXPECT_EQ(c->sceneZone, zone) << x;
+    }
+    gCurrentWorld = nullptr;
 }
 
 // A heart shown for player 1 or 2 rumbles that player's pad for one frame.
