@@ -6,6 +6,7 @@
 #include "game/builder/BuilderBuildAction.h"
 #include "game/characters/CharacterThrowAim.h"
 #include "game/builder/BuilderPlayerStates.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Climbing.h"
@@ -261,6 +262,8 @@ void ActionTypes_Install()
     f.activate = Fixed("Activate");
     f.hold = Fixed("Hold");
     f.teleport = Fixed("Teleport");
+    gGizmoDoor.doomedAction = f.doomed;
+    gGizmoDoor.teleportAction = f.teleport;
     f.dropIn = Fixed("DropIn");
     f.dropOut = Fixed("DropOut");
     f.ledge = Fixed("Ledge");

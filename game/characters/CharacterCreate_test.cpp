@@ -181,7 +181,7 @@ TEST_F(CharacterCreateTest, CreationSetsItsDefaults)
 TEST_F(CharacterCreateTest, OneSkinGroupMemberKeepsItsOwnLook)
 {
     world.params[0].skinGroup = 3;
-    world.definitions[0].hasMap[2] = true;
+    world.types[0].hasMap[2] = true;
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(world.materials.empty());
@@ -193,8 +193,8 @@ TEST_F(CharacterCreateTest, DonorPicksMixMaterialGroupsButNeverFromItself)
     for (int32_t t : {0, 1}) {
         world.params[t].skinGroup = 3;
         for (int32_t point = 1; point < 9; ++point) {
-            world.definitions[t].hasMap[point] = true;
-            world.definitions[t].maps[point].index = static_cast<uint32_t>(point);
+            world.types[t].hasMap[point] = true;
+            world.types[t].maps[point].index = static_cast<uint32_t>(point);
         }
     }
     // Over many creations each of the three groups is taken only from the other
@@ -205,7 +205,7 @@ TEST_F(CharacterCreateTest, DonorPicksMixMaterialGroupsButNeverFromItself)
         CharacterInstance* c = Make(0);
         ASSERT_NE(c, nullptr);
         for (const CharMaterialMap* m : world.materials)
-            EXPECT_EQ(m, &world.definitions[1].maps[m->index]);
+            EXPECT_EQ(m, &world.types[1].maps[m->index]);
         std::vector<uint32_t> points;
         for (const CharMaterialMap* m : world.materials)
             points.push_back(m->index);
@@ -222,9 +222,9 @@ TEST_F(CharacterCreateTest, DonorPicksMixMaterialGroupsButNeverFromItself)
 
 TEST_F(CharacterCreateTest, DefinitionWithoutBaseIdleStartsOnItsLowestAnimation)
 {
-    world.definitions[0].anims.clear();
-    world.definitions[0].anims[40] = CharAnimInfo{};
-    world.definitions[0].anims[12] = CharAnimInfo{};
+    world.types[0].anims.clear();
+    world.types[0].anims[40] = CharAnimInfo{};
+    world.types[0].anims[12] = CharAnimInfo{};
     CharacterInstance* c = Character_CreateOfType(0, 0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->animation.current, 12);

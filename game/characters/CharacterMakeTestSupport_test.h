@@ -12,30 +12,44 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/PlayerStart.h"
 #include "game/characters/PlayersLevel.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/LevelInstances.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <map>
 #include <memory>
 
-struct CharDefinition {
+namespace chartest {
+
+// A type's table beside the real definition its record holds: the
+// animations a test declares (made into the definition's loaded entries, with
+// game data, before the game reads them) and the material maps and attachment
+// definitions the recording services answer.
+struct TypeDefinition {
     std::map<int32_t, CharAnimInfo> anims;
-    uint32_t layers = 1;
+    // What the definition's entries were last made from.
+    std::map<int32_t, CharAnimInfo> made;
+    bool madeOnce = false;
+    std::vector<std::unique_ptr<CharAnimEntry>> entries;
+    std::vector<std::unique_ptr<GameAnimData>> gameData;
     CharMaterialMap maps[9];
     bool hasMap[9] = {};
     CharAttachDef attach[9];
     bool hasAttach[9] = {};
 };
 
-namespace chartest {
-
 struct TypeWorld {
     std::vector<CharListEntry> entries;
     std::vector<CharacterParams> params;
-    std::vector<CharDefinition> definitions;
+    std::vector<TypeDefinition> types;                      // by type id
+    std::vector<std::unique_ptr<CharDefinition>> definitions; // the records' definitions
     std::vector<CharRecord> records;
     std::vector<bool> loaded;
     std::vector<int32_t> sounds;
@@ -47,11 +61,75 @@ struct TypeWorld {
     int32_t attachmentsCleared = 0;
     GamePadState pads[64];
     int32_t padsTaken = 0;
+    EdClassRecord gameDataClass{};
 };
 inline TypeWorld*& World()
 {
     static TypeWorld* w = nullptr;
     return w;
+}
+// The type table of a record's definition, null for a definition of no type.
+inline TypeDefinition* TypeOf(const CharDefinition* d)
+{
+    TypeWorld* w = World();
+    for (size_t i = 0; w && d && i < w->definitions.size(); ++i)
+        if (w->definitions[i].get() == d)
+            return &w->types[i];
+    return nullptr;
+}
+
+inline bool SameAnims(const std::map<int32_t, CharAnimInfo>& a, const std::map<int32_t, CharAnimInfo>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || std::memcmp(&i->second, &j->second, sizeof(CharAnimInfo)) != 0)
+            return false;
+    return true;
+}
+
+// Makes the definition's entries from its type's declared animations, once
+// per change: one loaded entry each, its length time x fps frames (or up to
+// the exit frame given), with game data for the variation, stance and cycle values.
+inline void MakeEntries(const CharDefinition* definition)
+{
+    TypeDefinition* t = TypeOf(definition);
+    if (!t || (t->madeOnce && SameAnims(t->anims, t->made)))
+        return;
+    CharDefinition& d = *const_cast<CharDefinition*>(definition);
+    t->entries.clear();
+    t->gameData.clear();
+    const size_t actions = size_t(CharSys_ActionCount());
+    d.entryTable.clear();
+    d.firstEntry.assign(actions, 0xFFFF);
+    d.variantCount.assign(actions, 0);
+    for (const auto& [id, info] : t->anims) {
+        if (id < 0 || size_t(id) >= actions)
+            continue;
+        auto e = std::make_unique<CharAnimEntry>();
+        e->actionNumber = uint16_t(id);
+        e->framesPerSecond = uint8_t(info.fps);
+        e->entryFrame = 0;
+        e->exitFrame = int16_t(info.exitFrame > 0.0f ? info.exitFrame : std::lround(info.time * info.fps) + 1);
+        e->blendOut = charsys::test::Half(info.blendOut);
+        e->cycle = (info.runtimeFlags & kCharEntryCycleBit) ? 1 : 0;
+        e->loaded = 1;
+        if (info.variationFlags || info.stanceFlags || info.minCycles || info.maxCycles) {
+            auto g = std::make_unique<GameAnimData>();
+            g->flags = int32_t(uint32_t(info.variationFlags) | (uint32_t(info.stanceFlags) << 16));
+            g->minCycles = info.minCycles;
+            g->maxCycles = info.maxCycles;
+            e->gameData.classRecord = &World()->gameDataClass;
+            e->gameData.object = g.get();
+            t->gameData.push_back(std::move(g));
+        }
+        d.firstEntry[size_t(id)] = uint16_t(d.entryTable.size());
+        d.variantCount[size_t(id)] = 1;
+        d.entryTable.push_back(e.get());
+        t->entries.push_back(std::move(e));
+    }
+    t->made = t->anims;
+    t->madeOnce = true;
 }
 
 class CharacterMakeTest : public CharacterLevelTest {
@@ -79,6 +157,10 @@ protected:
         Keep(World());
         Game_SetRandomSeed(12345);
         LevelInstances_Reset(0);
+        CharSys_DestroyGlobals();
+        CharSys_CreateGlobals();
+        CharSysConfig_SetGameTables(gCharSysGlobals);
+        gCharSysGlobals->entryGameDataClass = &world.gameDataClass;
         World() = &world;
         MakeTypes(4);
         InstallServices();
@@ -93,6 +175,7 @@ protected:
             c.animation.instance = nullptr;
         }
         CharacterLevelTest::TearDown();
+        CharSys_DestroyGlobals();
         std::memcpy(gSpawnGroupCounts, savedCounts_, sizeof savedCounts_);
         std::memcpy(CharacterNameTable, savedNames_, sizeof savedNames_);
         Game_SetRandomSeed(savedSeed_);
@@ -103,7 +186,10 @@ protected:
     {
         world.entries.assign(n, CharListEntry{});
         world.params.assign(n, CharacterParams{});
-        world.definitions.assign(n, CharDefinition{});
+        world.types = std::vector<TypeDefinition>(size_t(n)); // they own entries: never copied
+        world.definitions.clear();
+        for (int32_t i = 0; i < n; ++i)
+            world.definitions.push_back(std::make_unique<CharDefinition>());
         world.records = std::vector<CharRecord>(size_t(n)); // records hold resource handles: never copied
         world.loaded.assign(n, true);
         for (int32_t i = 0; i < n; ++i) {
@@ -115,9 +201,9 @@ protected:
             e.top = 1.0f;
             world.params[i].hitPoints = 4;
             world.params[i].switchFlags = kSwitchAlwaysSelectable;
-            world.definitions[i].anims[kAnimIdle] = CharAnimInfo{};
+            world.types[i].anims[kAnimIdle] = CharAnimInfo{};
             world.records[i].id = static_cast<int16_t>(i);
-            world.records[i].definition = &world.definitions[i];
+            world.records[i].definition = world.definitions[i].get();
             world.records[i].flags = kCharRecordSelectable;
         }
         gCharList = world.entries.data();
@@ -143,21 +229,25 @@ protected:
             }
             return nullptr;
         };
-        s.hasAnim = [](const CharDefinition* d, int32_t a) -> int32_t { return d && d->anims.count(a) ? 1 : 0; };
-        s.animInfo = [](const CharDefinition* d, int32_t a, CharAnimInfo* out) -> int32_t {
-            if (!d || !d->anims.count(a))
-                return 0;
-            *out = d->anims.at(a);
-            return 1;
+        // The game's routines, over the entries made from what the test declared.
+        s.hasAnim = [](const CharDefinition* d, int32_t a) -> int32_t {
+            MakeEntries(d);
+            return CharDef_HasAnim(d, a);
         };
-        s.defaultLayerMask = [](const CharDefinition* d) -> uint32_t { return d ? d->layers : 1u; };
+        s.animInfo = [](const CharDefinition* d, int32_t a, CharAnimInfo* out) -> int32_t {
+            MakeEntries(d);
+            return CharDef_GetAnimInfo(d, a, out);
+        };
+        s.defaultLayerMask = CharacterServices_Defaults().defaultLayerMask; // the real definition's
         s.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMap* {
-            return d->hasMap[point] ? &d->maps[point] : nullptr;
+            const TypeDefinition* t = TypeOf(d);
+            return t && t->hasMap[point] ? &t->maps[point] : nullptr;
         };
         s.setMaterial = [](CharInst*, const CharDefinition*, const CharMaterialMap* m) { World()->materials.push_back(m); };
         s.clearAttachments = [](CharInst*) { ++World()->attachmentsCleared; };
         s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachDef* {
-            return d->hasAttach[point] ? &d->attach[point] : nullptr;
+            const TypeDefinition* t = TypeOf(d);
+            return t && t->hasAttach[point] ? &t->attach[point] : nullptr;
         };
         s.createCharInst = [](CharDefinition*, CharacterInstance*) -> CharInst* { return new CharInst; };
         s.releaseCharInst = [](CharInst* i) { delete i; };

@@ -1,18 +1,49 @@
 #include "game/characters/CharacterServices.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTempChange.h"
+#include "game/characters/Players.h"
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/hud/GameTimers.h"
 #include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/Extras.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/PlayModes.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstance.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "ry2api/ry3d/ryscenequery.h"
+
+namespace {
+
+// The character as the door test sees it: its last and current positions,
+// raised to the middle of its body, its push and who controls it.
+DoorCrosser DoorView(const CharacterInstance* c)
+{
+    DoorCrosser k;
+    k.character = const_cast<CharacterInstance*>(c);
+    for (int32_t i = 0; i < 3; ++i) {
+        k.lastPosition[i] = c->lastPosition[i];
+        k.position[i] = c->position[i];
+        k.pushVelocity[i] = c->push[i];
+    }
+    k.raise = (c->capsuleBottom + c->capsuleTop) * c->scale * 0.5f;
+    k.playerControlled = (c->stateFlags & kCharPlayerControlled) != 0;
+    k.hasPlayerSlot = c->playerIndex >= 0;
+    k.lockFacing = c->facingLock != 0;
+    k.actionId = c->typeBlock.action.id;
+    return k;
+}
+
+} // namespace
 
 CharacterServices CharacterServices_Defaults()
 {
@@ -39,6 +70,56 @@ CharacterServices CharacterServices_Defaults()
         CharAnim_SetNow(&c->animation, animation);
         if (randomStart && c->record)
             CharAnim_RandomiseFrame(c->record, &c->animation);
+    };
+    s.animInfo = CharDef_GetAnimInfo;
+    s.defaultLayerMask = [](const CharDefinition* d) { return d ? uint32_t(d->defaultLayers) : 1u; };
+    // The controller's update reads the frame step and the movement as its
+    // speed; the time step and blend factor are the engine instance's own.
+    s.animUpdate = [](CharacterInstance* c, float frameStep, float movement, float, float) {
+        CharAnim_Update(c->record, &c->animation, frameStep, movement);
+    };
+    // The instance takes the visible layers before it is posed; its triggers
+    // may change them, and the caller keeps what they leave.
+    s.evaluatePose = [](CharacterInstance* c, const float* world, float (*locators)[16], uint32_t layers) {
+        CharInst* inst = c->animation.instance;
+        if (!inst)
+            return layers;
+        inst->layerMask = layers;
+        CharInst_PoseAt(inst, world, locators, int32_t(layers));
+        return inst->layerMask;
+    };
+    s.updateItems = Character_UpdateItems;
+    s.padTimers = [](GamePadState* pad) {
+        if (pad)
+            PadTimers_Update(&pad->timers);
+    };
+    s.framePhase = [] { return gFramePhases.started == 1 ? int32_t(gFramePhases.phase3) : -1; };
+    s.canUseDoors = [](const CharacterInstance* c) {
+        const DoorCrosser k = DoorView(c);
+        return Character_MayUseDoors(&k);
+    };
+    // A door that refuses the character puts it back where it was and pushes it away.
+    s.testDoors = [](CharacterInstance* c) {
+        GizmoDoorManager* doors = GizmoDoor_Manager(gCurrentWorld);
+        if (!doors)
+            return;
+        DoorCrosser k = DoorView(c);
+        Character_CheckDoors(doors, &k);
+        if (k.putBack)
+            Character_SetPosition(c, c->lastPosition);
+        c->push[0] = k.pushVelocity[0];
+        c->push[2] = k.pushVelocity[2];
+    };
+    // The pad of the player's character.
+    s.rumblePlayer = [](int32_t player, int32_t frames) {
+        const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+        if (c && c->typeBlock.control)
+            GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+    };
+    s.spawnChangeEffect = [](CharacterInstance* c, int32_t) { Character_SpawnChangeEffect(c, nullptr); };
+    s.sceneZoneAt = [](const float* point) {
+        const RyGScene* scene = gCurrentWorld ? gCurrentWorld->levelScene : nullptr;
+        return static_cast<int16_t>(scene ? RySceneFindZone(scene, point) : -1);
     };
     s.giveDefaultItems = [](CharacterInstance* c) { Character_GiveDefaultItems(c, 1, 1); };
     s.endTempChange = [](CharacterInstance* c) { Character_EndTempChange(c, 0); };

@@ -1,14 +1,40 @@
+#include "game/actions/ActionTypes.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
+#include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterPose.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/characters/HitPoints.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharTypeStreaming.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/levels/GameWorld.h"
 #include "game/chartypes/CharTable.h"
+#include "game/hud/GameTimers.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
+#include "game/support/GamePads.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/Extras.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "ry2api/rycore/rypad.h"
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include <cmath>
+#include <set>
 
 using namespace chartest;
 
@@ -20,6 +46,7 @@ protected:
     {
         CharacterLevelTest::SetUp();
         gCharacterServices = CharacterServices_Defaults();
+        definition.defaultLayers = 0x5;
         record.definition = &definition;
         record.id = 0;
         gRecord = &record;
@@ -49,6 +76,7 @@ TEST_F(CharacterServicesDefaultsTest, SetUpCreatesAndReplacesTheCharacterSystemI
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->charDef, &definition);
     EXPECT_EQ(first->owner, c);
+    EXPECT_EQ(c->layerMask, 0x5u) << "the definition's default layers";
     EXPECT_EQ(definition.instanceCount, 1);
     EXPECT_TRUE(Listed(first));
 
@@ -119,6 +147,465 @@ TEST_F(CharacterServicesDefaultsTest, ATypeThatFailsToLoadIsFlagged)
     EXPECT_EQ(CharFlags_Test(1), 0);
     CharBits_Init();
     gCharTypeStreamServices = saved;
+}
+
+
+// A type whose definition has real animation entries: idle, a walk, a build
+// with game data, idle variations of both stances, and one entry never loaded.
+class CharacterAnimDefaultsTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gFramePhases);
+        Keep(gFramePhasesEnabled);
+        gCharacterServices = CharacterServices_Defaults();
+        gCharSysGlobals->entryGameDataClass = &gameClass;
+        Add({.action = kAnimIdle, .entryFrame = 0, .exitFrame = 31}, nullptr);
+        Add({.action = kAnimWalk, .entryFrame = 0, .exitFrame = 31}, nullptr);
+        build.minCycles = build.maxCycles = 3;
+        Add({.action = kAnimBuild, .entryFrame = 0, .exitFrame = 31, .blendOut = 0.25f}, &build);
+        plainVariation.flags = 0x10;
+        Add({.action = kPlainVariation, .exitFrame = 16}, &plainVariation);
+        weaponVariation.flags = 0x10 | (0x20 << 16);
+        Add({.action = kWeaponVariation, .exitFrame = 16}, &weaponVariation);
+        stanceOnly.flags = 0x20 << 16; // a stance without the variation flag
+        Add({.action = kStanceOnly, .exitFrame = 16}, &stanceOnly);
+        world.Add({.action = kNotLoaded});
+        world.definition.defaultLayers = 0x3;
+        record.definition = &world.definition;
+        record.id = 0;
+        gRecord = &record;
+        gCharacterServices.findRecord = [](int32_t type) { return type == 0 ? gRecord : nullptr; };
+    }
+    void TearDown() override
+    {
+        for (CharacterInstance* c : made)
+            if (c->animation.instance) {
+                gCharacterServices.releaseCharInst(c->animation.instance);
+                c->animation.instance = nullptr;
+            }
+        for (auto& e : world.entries)
+            e->gameData = {};
+        CharacterLevelTest::TearDown();
+    }
+
+    void Add(const charsys::test::EntryFields& fields, GameAnimData* data)
+    {
+        CharAnimEntry* e = world.Add(fields);
+        e->loaded = 1;
+        if (data) {
+            e->gameData.classRecord = &gameClass;
+            e->gameData.object = data;
+        }
+    }
+
+    // A character set up for the type, its controller on the idle.
+    CharacterInstance* Make()
+    {
+        CharacterInstance* c = Take();
+        const float at[3] = {};
+        EXPECT_EQ(Character_SetUpForType(c, 0, 0, at), 1);
+        made.push_back(c);
+        CharAnim_SetNow(&c->animation, kAnimIdle);
+        return c;
+    }
+
+    static constexpr int32_t kPlainVariation = 300, kWeaponVariation = 301, kStanceOnly = 302, kNotLoaded = 303;
+    static inline CharRecord* gRecord = nullptr;
+    charsys::test::CharWorld world;
+    EdClassRecord gameClass{};
+    GameAnimData build, plainVariation, weaponVariation, stanceOnly;
+    CharRecord record;
+    std::vector<CharacterInstance*> made;
+};
+
+// The animation step drives the controller: the frame moves on by the frame
+// time at 30 frames a second, a new base action starts on the engine
+// instance, and the instance's layers become the character's.
+TEST_F(CharacterAnimDefaultsTest, TheAnimationStepAdvancesTheControllerAndStartsTheNextAction)
+{
+    CharacterInstance* c = Make();
+    ASSERT_NE(c->animation.instance, nullptr);
+    Game_FrameTime = 1.0f / 30.0f;
+    Character_UpdateAnimation(c);
+    EXPECT_EQ(c->animation.current, kAnimIdle);
+    EXPECT_NEAR(c->animation.frame, 2.0f, 1e-4f);
+    Game_FrameTime = 0.1f;
+    Character_UpdateAnimation(c);
+    EXPECT_NEAR(c->animation.frame, 5.0f, 1e-4f);
+
+    c->animation.instance->layerMask = 0x9;
+    c->animation.next = kAnimWalk;
+    Character_UpdateAnimation(c);
+    EXPECT_NE(c->animation.events & 0x4, 0) << "the walk was started";
+    EXPECT_EQ(c->animation.instance->stateHead->entry->actionNumber, kAnimWalk);
+    EXPECT_EQ(c->layerMask, 0x9u);
+}
+
+// A build that starts part-way begins at one of its 0.3 s points: the build
+// lasts 1.0 s at 30 frames a second, so its four start frames are 1, 10, 19
+// and 28, and bit 16 of the state word tells an odd point from an even one.
+TEST_F(CharacterAnimDefaultsTest, ABuildStartsAtOneOfItsRestartPoints)
+{
+    std::set<int32_t> seen;
+    CharacterInstance* c = Make();
+    Game_FrameTime = 1.0f / 30.0f;
+    for (int32_t round = 0; round < 24; ++round) {
+        CharAnim_SetNow(&c->animation, kAnimIdle);
+        c->animation.next = kAnimBuild;
+        Character_UpdateAnimation(c);
+        ASSERT_NE(c->animation.events & 0x4, 0);
+        const float frame = c->animation.frame;
+        const int32_t k = static_cast<int32_t>(std::lround((frame - 1.0f) / 9.0f));
+        ASSERT_TRUE(k >= 0 && k <= 3) << frame;
+        EXPECT_FLOAT_EQ(frame, 1.0f + 9.0f * static_cast<float>(k));
+        EXPECT_EQ((c->typeBlock.flags3800 >> 16) & 1u, static_cast<uint32_t>(k & 1));
+        seen.insert(k);
+    }
+    EXPECT_GT(seen.size(), 1u) << "the point is drawn at random";
+}
+
+// Idle timing reads the definition: a fixed three cycles of a 1.0 s animation
+// with a 0.25 s blend-out; an animation without cycle data idles 8 to 15 s,
+// and so does one the definition has not loaded.
+TEST_F(CharacterAnimDefaultsTest, IdleDurationsComeFromTheDefinition)
+{
+    CharacterInstance* c = Make();
+    Character_SetIdle(c, 0, kAnimBuild);
+    EXPECT_NEAR(c->idleDuration, 2.75f, 1e-3f);
+    for (int32_t animation : {static_cast<int32_t>(kAnimWalk), kNotLoaded}) {
+        Character_SetIdle(c, 0, animation);
+        EXPECT_GE(c->idleDuration, 8.0f) << animation;
+        EXPECT_LE(c->idleDuration, 15.0f) << animation;
+    }
+}
+
+// The idle variations are the animations flagged as such, split by stance.
+TEST_F(CharacterAnimDefaultsTest, IdleVariationsAreSplitByStance)
+{
+    int16_t out[kAnimNone];
+    ASSERT_EQ(Character_CollectIdleVariations(out, kAnimIdle, kAnimWeaponIdle, &record, -1), 1);
+    EXPECT_EQ(out[0], kPlainVariation);
+    ASSERT_EQ(Character_CollectIdleVariations(out, kAnimWeaponIdle, kAnimWeaponIdle, &record, -1), 1);
+    EXPECT_EQ(out[0], kWeaponVariation);
+}
+
+// Posing hands the character's layers and world matrix to its instance and
+// writes its locator matrices (the identity without a model).
+TEST_F(CharacterAnimDefaultsTest, PosingPlacesTheInstanceAndFillsTheLocators)
+{
+    CharacterInstance* c = Make();
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+    for (auto& locator : c->typeBlock.locators)
+        for (float& v : locator)
+            v = 7.0f;
+    Character_EvaluatePose(c, m, c->typeBlock.locators, 0x6);
+    CharInst* inst = c->animation.instance;
+    EXPECT_EQ(c->layerMask, 0x6u);
+    EXPECT_EQ(inst->layerMask, 0x6u);
+    EXPECT_EQ(std::vector<float>(inst->world, inst->world + 16), std::vector<float>(m, m + 16));
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int32_t i = 0; i < 16; ++i) // the instance gives locators 0-15
+        EXPECT_EQ(std::vector<float>(c->typeBlock.locators[i], c->typeBlock.locators[i] + 16),
+                  std::vector<float>(identity, identity + 16))
+            << i;
+
+    // Without an instance the character keeps the layers it was posed with.
+    gCharacterServices.releaseCharInst(inst);
+    c->animation.instance = nullptr;
+    Character_EvaluatePose(c, m, c->typeBlock.locators, 0x2);
+    EXPECT_EQ(c->layerMask, 0x2u);
+}
+
+// The animation step ends with the item update: an item's lifetime runs down.
+TEST_F(CharacterAnimDefaultsTest, TheAnimationStepUpdatesTheItems)
+{
+    CharacterInstance* c = Make();
+    ItemType type{};
+    GizItem item{};
+    item.type = &type;
+    item.lifetime = 5.0f;
+    ItemSlot slot;
+    slot.item = &item;
+    slot.state = kSlotAway;
+    CharItemArea* area = &c->typeBlock.items;
+    area->itemList.first = area->itemList.last = &slot;
+    Game_FrameTime = 0.5f;
+    Character_UpdateAnimation(c);
+    EXPECT_FLOAT_EQ(item.lifetime, 4.5f);
+    EXPECT_NE(slot.flags & kSlotHidden, 0) << "an item put away is hidden";
+    area->itemList.first = area->itemList.last = nullptr;
+}
+
+// A player on a pad counts its pad timers down once a frame.
+TEST_F(CharacterAnimDefaultsTest, APlayersPadTimersRunDownEachFrame)
+{
+    CharacterInstance* c = Make();
+    c->stateFlags |= kCharStateMask | kCharPlayerControlled;
+    c->visible = 1;
+    GamePadState pad;
+    const EnginePadSticks sticks;
+    pad.enginePad = &sticks;
+    pad.timers.timer1 = 0.5f;
+    pad.timers.timer2 = 0.0f;
+    pad.timers.frames = 2;
+    c->typeBlock.control = &pad;
+    PlayerSlots[0] = c;
+    Game_FrameTime = 0.125f;
+    Character_Update();
+    EXPECT_FLOAT_EQ(pad.timers.timer1, 0.375f);
+    EXPECT_FLOAT_EQ(pad.timers.timer2, 0.0f) << "a timer at 0 stays";
+    EXPECT_EQ(pad.timers.frames, 1u);
+    c->typeBlock.control = nullptr;
+}
+
+// Lighting samples follow the game's frame phases: everyone while they are
+// not running, then from phase x count / 3 on.
+TEST_F(CharacterAnimDefaultsTest, LightingSamplesFollowTheFramePhases)
+{
+    static std::vector<int32_t> sampled;
+    gCharacterServices.sampleLighting = [](const float*, CharacterInstance* c) { sampled.push_back(c->index); };
+    for (int32_t i = 0; i < 6; ++i) {
+        CharacterInstance* c = Take();
+        c->stateFlags = kCharStateMask;
+        c->visible = 1;
+    }
+    gFramePhasesEnabled = 0;
+    FramePhases_Update();
+    sampled.clear();
+    Characters_ExtrasPass();
+    EXPECT_EQ(sampled.size(), 6u);
+
+    gFramePhasesEnabled = 1;
+    const std::vector<size_t> expected = {6, 6, 4, 2}; // a frame late, then phases 0, 1 and 2
+    for (size_t frame = 0; frame < expected.size(); ++frame) {
+        FramePhases_Update();
+        sampled.clear();
+        Characters_ExtrasPass();
+        EXPECT_EQ(sampled.size(), expected[frame]) << frame;
+    }
+}
+
+
+// A character changing type shows the change effect at its centre; none in a
+// vehicle area.
+TEST_F(CharacterAnimDefaultsTest, AChangeOfTypeShowsTheChangeEffect)
+{
+    Keep(gVehicleAreaFlag);
+    Keep(gChangeEffectRaised);
+    static std::vector<std::vector<float>> spawned;
+    spawned.clear();
+    gCharacterServices.spawnEffect = [](int32_t, const float* at, int32_t) {
+        spawned.push_back(std::vector<float>(at, at + 3));
+    };
+    CharacterInstance* c = Make();
+    gVehicleAreaFlag = 0;
+    gChangeEffectRaised = 0;
+    c->centre[0] = 1.0f;
+    c->centre[1] = 2.0f;
+    c->centre[2] = 3.0f;
+    ASSERT_EQ(Character_ChangeType(c, 0, -1), 1);
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0], (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    gVehicleAreaFlag = 1;
+    ASSERT_EQ(Character_ChangeType(c, 0, -1), 1);
+    EXPECT_EQ(spawned.size(), 1u);
+}
+
+// A character moved this frame finds its zone of the level scene again:
+// zones 0 and 1 hold x in [0, 10] and [20, 30]; between them it is in none.
+TEST_F(CharacterAnimDefaultsTest, AMovedCharacterFindsItsSceneZone)
+{
+    Keep(gCurrentWorld);
+    auto word = [](float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        return w;
+    };
+    std::vector<RyWords4> planes;
+    std::vector<RyZone> zones;
+    for (float lo : {0.0f, 20.0f}) {
+        RyZone z{};
+        z.firstPlane = static_cast<uint32_t>(planes.size());
+        z.planeCount = 2;
+        planes.push_back({{word(-1.0f), 0, 0, word(lo)}});
+        planes.push_back({{word(1.0f), 0, 0, word(-(lo + 10.0f))}});
+        zones.push_back(z);
+    }
+    RyGScene scene;
+    scene.portals.planes.data = planes.data();
+    scene.portals.planes.count = static_cast<uint32_t>(planes.size());
+    scene.portals.zones.data = zones.data();
+    scene.portals.zones.count = static_cast<uint32_t>(zones.size());
+    WorldInfo level;
+    level.levelScene = &scene;
+    gCurrentWorld = &level;
+
+    CharacterInstance* c = Make();
+    c->stateFlags |= kCharStateMask;
+    c->sideFlags |= kCharAIControlled;
+    c->onGround = 1;
+    c->visible = 1;
+    c->lifeScale = 1.0f;
+    c->customUpdate = [](CharacterInstance*) {}; // stays where the test puts it
+    for (const auto& [x, zone] : std::vector<std::pair<float, int16_t>>{{25.0f, 1}, {5.0f, 0}, {15.0f, -1}}) {
+        c->position[0] = c->centre[0] = x;
+        c->flags4532 |= 0xC0000000u; // recompute, from the scene
+        Character_Update();
+        EXPECT_EQ(c->sceneZone, zone) << x;
+    }
+    gCurrentWorld = nullptr;
+}
+
+// A heart shown for player 1 or 2 rumbles that player's pad for one frame.
+TEST_F(CharacterAnimDefaultsTest, AHeartRumblesItsPlayersPad)
+{
+    static std::vector<std::pair<RyPadRecord*, float>> rumbles;
+    rumbles.clear();
+    const PadRumbleEntry savedRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord* pad, float seconds, int32_t, int32_t, float) { rumbles.emplace_back(pad, seconds); };
+    CharacterInstance* c = Take();
+    GamePadState slot;
+    RyPadRecord engineRecord{};
+    slot.engineRecord = &engineRecord;
+    c->typeBlock.control = &slot;
+    PlayerSlots[1] = c;
+    HeartText_Rumble(1);
+    ASSERT_EQ(rumbles.size(), 1u);
+    EXPECT_EQ(rumbles[0].first, slot.engineRecord);
+    EXPECT_FLOAT_EQ(rumbles[0].second, 1.0f / Game_FrameRate);
+    HeartText_Rumble(0); // no character in the first slot
+    EXPECT_EQ(rumbles.size(), 1u);
+    c->typeBlock.control = nullptr;
+    gPadRumble = savedRumble;
+}
+
+// Characters meet the level's doors: a level of one door, and the game's
+// character pool beside it.
+constexpr GizmoTypeTableRow kDoorTypes[] = {
+    {gizmo_test::RegisterTestA, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr}};
+std::vector<void*> gEntered;
+bool gRefused = false;
+
+class CharacterDoorDefaultsTest : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kDoorTypes; }
+    void SetUp() override
+    {
+        savedDoors_ = gGizmoDoor;
+        savedDoorType_ = GizmoDoor_TypeId;
+        savedServices_ = gCharacterServices;
+        savedWorld_ = gCurrentWorld;
+        savedInstances_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        savedLevel_ = gCharacterLevel;
+        gGizmoDoor = GizmoDoorHooks{};
+        gGizmoDoor.enter = [](GizmoDoor*, WorldInfo*, void* character) { gEntered.push_back(character); };
+        gGizmoDoor.doorsRefused = [] { return gRefused; };
+        gEntered.clear();
+        gRefused = false;
+        GizmoFixture::SetUp();
+        gCurrentWorld = &world;
+        gCharacterServices = CharacterServices_Defaults();
+        pool = CharacterPool_Create(nullptr);
+        ASSERT_NE(pool, nullptr);
+        gCharacterLevel.pool = pool;
+        gCharacterLevel.physics = nullptr;
+        gCharacterInstances = pool->instances;
+        gCharacterCount = 0;
+        door = static_cast<GizmoDoor*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, GizmoDoor_TypeId), &world, nullptr, 0, 0));
+        ASSERT_NE(door, nullptr);
+        door->size = 2.0f;
+        GizmoDoor_Setup(door);
+    }
+    void TearDown() override
+    {
+        CharacterPool_Destroy(pool);
+        GizmoFixture::TearDown();
+        gGizmoDoor = savedDoors_;
+        GizmoDoor_TypeId = savedDoorType_;
+        gCharacterServices = savedServices_;
+        gCurrentWorld = savedWorld_;
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCount_;
+        gCharacterLevel = savedLevel_;
+        auto networks = std::move(theDoorSystem.networks);
+        theDoorSystem = DoorSystem{};
+        theDoorSystem.networks = std::move(networks);
+    }
+
+    // A character one unit tall walking through the door's plane this frame.
+    CharacterInstance* Walker(bool player, int32_t slot)
+    {
+        CharacterInstance* c = Character_AllocInstance();
+        c->stateFlags = kCharInUse | (player ? kCharPlayerControlled : 0u);
+        c->playerIndex = static_cast<int8_t>(slot);
+        c->capsuleTop = 1.0f;
+        c->scale = 1.0f;
+        c->lastPosition[2] = -0.5f;
+        c->position[2] = 0.5f;
+        return c;
+    }
+
+    CharacterPool* pool = nullptr;
+    GizmoDoor* door = nullptr;
+
+private:
+    GizmoDoorHooks savedDoors_;
+    int32_t savedDoorType_ = -1;
+    CharacterServices savedServices_;
+    WorldInfo* savedWorld_ = nullptr;
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCount_ = 0;
+    CharacterLevel savedLevel_;
+};
+
+// A player walking through a door uses it; a character no player controls
+// and without a player slot is not tested at all.
+TEST_F(CharacterDoorDefaultsTest, APlayerWalkingThroughADoorUsesIt)
+{
+    CharacterInstance* bystander = Walker(false, -1);
+    CharacterInstance* player = Walker(true, 0);
+    Characters_ExtrasPass();
+    EXPECT_EQ(gEntered, (std::vector<void*>{player}));
+    (void)bystander;
+}
+
+// The game's action table tells the doors which actions keep a character
+// out: a player being doomed walks through without using the door.
+TEST_F(CharacterDoorDefaultsTest, ADoomedPlayerDoesNotUseDoors)
+{
+    const FixedActionIds fixed = gFixedActions;
+    ActionType* const types = gActionTypes;
+    const int32_t typeCount = gActionTypeCount;
+    ActionTypes_Install();
+    ASSERT_GE(gFixedActions.doomed, 0);
+    CharacterInstance* c = Walker(true, 0);
+    c->typeBlock.action.id = gFixedActions.doomed;
+    Characters_ExtrasPass();
+    EXPECT_TRUE(gEntered.empty());
+    c->typeBlock.action.id = 0;
+    Characters_ExtrasPass();
+    EXPECT_EQ(gEntered, (std::vector<void*>{c}));
+    gFixedActions = fixed;
+    gActionTypes = types;
+    gActionTypeCount = typeCount;
+}
+
+// A refused door puts a player back where it was last frame and pushes it
+// away along the door's normal.
+TEST_F(CharacterDoorDefaultsTest, ARefusedDoorPutsThePlayerBackAndPushesItAway)
+{
+    gRefused = true;
+    CharacterInstance* c = Walker(true, 0);
+    Characters_ExtrasPass();
+    EXPECT_TRUE(gEntered.empty());
+    EXPECT_FLOAT_EQ(c->position[2], -0.5f);
+    EXPECT_FLOAT_EQ(c->push[0], -10.0f * door->normal[0]);
+    EXPECT_FLOAT_EQ(c->push[2], -10.0f * door->normal[2]);
+    EXPECT_NE(c->push[0] * c->push[0] + c->push[2] * c->push[2], 0.0f);
 }
 
 } // namespace

@@ -67,6 +67,28 @@ int32_t CharDef_HasAnim(const CharDefinition* d, int32_t action)
     return e && e->loaded ? 1 : 0;
 }
 
+int32_t CharDef_GetAnimInfo(const CharDefinition* d, int32_t action, CharAnimInfo* out)
+{
+    if (!out)
+        return 0;
+    *out = CharAnimInfo{};
+    const CharAnimEntry* e = CharDef_AnimEntry(d, action);
+    if (!e || !e->loaded)
+        return 0;
+    out->time = CharDef_EntryTime(e, 0.0f, 0.0f, 0);
+    out->fps = float(e->framesPerSecond);
+    out->exitFrame = float(e->exitFrame);
+    out->blendOut = RyHalfToFloat(e->blendOut);
+    out->runtimeFlags = CharAnimEntry_GetFlagWord(e);
+    if (const GameAnimData* g = GameDataOf(e)) {
+        out->variationFlags = uint8_t(uint32_t(g->flags) & 0xFFu);
+        out->stanceFlags = uint8_t((uint32_t(g->flags) >> 16) & 0xFFu);
+        out->minCycles = g->minCycles;
+        out->maxCycles = g->maxCycles;
+    }
+    return 1;
+}
+
 int32_t CharDef_HasAnim(const CharRecord* record, int32_t action)
 {
     return Available(record, action) ? 1 : 0;

@@ -28,6 +28,11 @@ using GAMEANIMDATA = GameAnimData;
 const CharAnimEntry* CharDef_AnimEntry(const CharDefinition* definition, int32_t action);
 
 int32_t CharDef_HasAnim(const CharRecord* record, int32_t action);
+// What the idle and build timing read of action A: its length in seconds,
+// rate, exit frame, blend-out, the game data's variation flags (byte +8),
+// stance flags (byte +10) and cycle counts, and the entry's flag word. 0 (out
+// cleared) while the definition has no loaded entry for A.
+int32_t CharDef_GetAnimInfo(const CharDefinition* definition, int32_t action, CharAnimInfo* out);
 int32_t CharDef_HasAnim(const CharDefinition* definition, int32_t action);
 int32_t CharDef_HasAnimEntry(const CharRecord* record, int32_t action);
 int32_t CharDef_GetAnimFlag17(const CharRecord* record, int32_t action);

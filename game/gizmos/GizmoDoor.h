@@ -203,8 +203,8 @@ struct GizmoDoorHooks {
     // transformation, letter delivery), and the "Doomed" and "Teleport" action ids.
     bool (*levelChangePending)();
     bool (*doorsRefused)();
-    int32_t doomedAction;
-    int32_t teleportAction;
+    int32_t doomedAction = -1; // -1 until the action table is installed
+    int32_t teleportAction = -1;
     // AI links of same-level doors: the node below a point (null when none; the point is adjusted onto
     // it), a locator of two sizes by name (null when not made), and the "Door" link between two locators.
     void* (*nodeBelow)(uint32_t graph, float* point);
