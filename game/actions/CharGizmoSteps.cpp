@@ -5,6 +5,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
@@ -174,6 +175,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
         return;
     PullChainStep(c, in);
     TeleportStep(c, in);
+    Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
 }
 
 void CharControl_InstallGizmoUseHooks()
