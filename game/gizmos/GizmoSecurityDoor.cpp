@@ -5,6 +5,10 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
 #include "game/specials/KuboSpecial.h"
@@ -508,6 +512,98 @@ void GizmoSecurityDoorManager::PostUpdate(WorldInfo* level, float dt)
         if (d->frameSpecial)
             d->frameSpecial->SetMatrix(d->frameMatrix);
     });
+}
+
+namespace {
+float Wobble(float clock, float period)
+{
+    return std::sin(2.0f * static_cast<float>(M_PI) * std::fmod(clock, period) / period);
+}
+
+// The nearest player-controlled character within 2 units of the stand point: 1 at it, 0 at 2 units.
+float PromptCloseness(const GizmoSecurityDoor* d)
+{
+    float best = 0.0f;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        const CharacterInstance* c = &gCharacterInstances[i];
+        if ((c->stateFlags & kCharStateMask) == 0 || !Character_IsPlayerControlled(c))
+            continue;
+        best = std::max(best, SecurityDoor_PromptCloseness(d, c->position));
+    }
+    return best;
+}
+} // namespace
+
+void GizmoSecurityDoorManager::Draw(WorldInfo* level, float frameTime)
+{
+    clock += frameTime;
+    for (GizmoBase* g = gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+        auto* d = dynamic_cast<GizmoSecurityDoor*>(g);
+        if (!d)
+            continue;
+        if (d->typeIndex < 0)
+            break;
+        const SecurityDoorType* t = TypeOf(d);
+        if (!t || !(d->flags & kGizmoVisible))
+            continue;
+        // The frame is the frame special: the special system draws it.
+        const int16_t things[4] = {t->leftHatch, t->rightHatch, t->leftDoor, t->rightDoor};
+        for (int32_t i = 0; i < 4; ++i)
+            if (things[i] >= 0 && gSecurityDoor.drawThing)
+                gSecurityDoor.drawThing(level, things[i], d->partMatrices[i]);
+        const bool granted = d->doorFlags & kSecDoorGranted;
+        CharRecord* guard = const_cast<CharRecord*>(SecurityDoor_GuardRecord(d));
+        if (guard && d->guard.instance && (d->doorFlags & kSecDoorGuardShown) &&
+            !(granted && Has(t, kSecurityKillGuardAtEnd))) {
+            float p[3];
+            uint16_t a = 0;
+            SecurityDoor_GetFramePlacement(d, p, &a);
+            float m[16];
+            std::memcpy(m, RyMtxIdentity, sizeof m);
+            RyMtxTranslate(m, t->guardOffset);
+            RyMtxRotateY(m, static_cast<uint16_t>(a + 0x8000));
+            RyMtxTranslate(m, p);
+            CharInst_PoseAt(d->guard.instance, m, nullptr, 0);
+            Character_DrawModel(guard, d->guard.instance, m, nullptr, nullptr, nullptr, nullptr, ~0u, 0, nullptr);
+        }
+        if (!(d->guardAlpha > 0.0f))
+            continue;
+        if (Has(t, kSecurityRedbrick) && !(gSecurityDoor.playerCarriesLetter && gSecurityDoor.playerCarriesLetter()))
+            continue;
+        if (gSecurityDoor.drawFloorMarker)
+            gSecurityDoor.drawFloorMarker(level, t->floorMarker, d->standPoint, d->groundTilt, d->guardAlpha);
+        if (d->frameSpecial || d->user || guard || granted || d->state == kSecEntryFailed)
+            continue;
+        const float closeness = PromptCloseness(d);
+        if (!(closeness > 0.0f) || !gSecurityDoorIds.promptGlyph)
+            continue;
+        const float at[3] = {d->standPoint[0] + 0.0125f * Wobble(clock, 3.1f),
+                             d->standPoint[1] + 0.35f + 0.0125f * Wobble(clock, 2.7f),
+                             d->standPoint[2] + 0.0125f * Wobble(clock, 2.3f)};
+        WorldTextEntry* e = WorldText_AddSimple(gSecurityDoorIds.promptGlyph, at, 1.0f, nullptr, 1.0f, 255, 255, 255,
+                                                0x87u, 0.0f);
+        if (e) {
+            const float alpha = closeness * 96.0f * (0.9f + 0.1f * Wobble(clock, 0.5f));
+            e->alpha = e->baseAlpha = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f));
+            e->style = 4;
+            e->user1 = static_cast<uint32_t>(securityDoorPromptMaterial);
+        }
+    }
+}
+
+uint32_t GizmoSecurityDoorManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t, int32_t angleY,
+                                               int32_t, float, int32_t colour, int32_t, int32_t)
+{
+    auto* d = dynamic_cast<GizmoSecurityDoor*>(gizmo);
+    if (!d || !d->frameSpecial || !position)
+        return 0;
+    std::memcpy(d->frameMatrix, RyMtxIdentity, sizeof d->frameMatrix);
+    RyMtxRotateY(d->frameMatrix, angleY);
+    RyMtxTranslate(d->frameMatrix, position);
+    const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
+    if (gSecurityDoor.drawSpecial)
+        gSecurityDoor.drawSpecial(d->frameSpecial, d->frameMatrix, alpha);
+    return 1;
 }
 
 GizmoProgress* GizmoSecurityDoorManager::CreateProgress(WorldInfo*)

@@ -93,6 +93,11 @@ public:
     // Releases the door's guard instance.
     void OnGizmoDeleted(GizmoBase* gizmo) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    // The parts, the guard, the floor marker and the prompt of every visible door.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // The builder's preview: the frame special at the placement, faded by the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
     // The level's sounds: each door's open and close sounds, and the knock for the "Enemy" type.
     void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t, uint16_t angleY,
@@ -100,6 +105,7 @@ public:
 
     WorldInfo* world = nullptr;
     uint8_t openSoundLatch = 1;
+    float clock = 0.0f; // seconds of drawing: the prompt's wobble
 };
 
 // What security doors ask of the sounds and the characters; a missing hook answers as absent.
@@ -127,6 +133,13 @@ struct SecurityDoorHooks {
     void (*hideCarriedItem)(void* item);
     // A level thing's animated matrix at the frame (false: the identity).
     bool (*thingAnimMatrix)(WorldInfo* level, int32_t thing, float frame, float* matrix);
+    // Drawing: a loaded level thing at a matrix; the floor marker (thing -1: the game's default)
+    // at the point with the ground tilt; a special's render instance at a matrix.
+    void (*drawThing)(WorldInfo* level, int32_t thing, const float* matrix);
+    void (*drawFloorMarker)(WorldInfo* level, int32_t thing, const float* point, const uint16_t* tilt, float alpha);
+    bool (*drawSpecial)(KuboSpecial* special, const float* matrix, float alpha);
+    // Some player carries the letter item.
+    bool (*playerCarriesLetter)();
 };
 extern SecurityDoorHooks gSecurityDoor;
 // The game's routines behind the hooks (sounds, the doorway push, reward studs, the menu, the
@@ -191,6 +204,7 @@ struct SecurityDoorIds {
     uint32_t useButton = 0x20;
     bool builderPlaying = false;
     bool alwaysShowMarkers = false; // the game's always-show switch
+    const char* promptGlyph = "\xC2\xA3"; // the sparkle glyph of the world-text font
     uint64_t rewardValue = 0;       // the studs of the current reward row; 0 when it is not valid
 };
 extern SecurityDoorIds gSecurityDoorIds;

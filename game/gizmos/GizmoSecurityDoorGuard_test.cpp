@@ -5,8 +5,10 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
+#include "game/hud/WorldText.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -354,6 +356,88 @@ TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
     const SecurityDoorTypeHooks typeDefaults = SecurityDoorTypeHooks_Defaults();
     EXPECT_EQ(typeDefaults.animationByName("access_no"), kAccessNo);
     EXPECT_EQ(typeDefaults.thingIndex("no such thing"), -1);
+}
+
+// The draw pass over a pool with one player: the floor marker at the stand point, and the prompt
+// glyph fading in with the player's nearness while no guard, user or frame special is there.
+TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
+{
+    struct Marker {
+        int32_t thing;
+        std::vector<float> point;
+        float alpha;
+    };
+    static std::vector<Marker> markers;
+    markers.clear();
+    gSecurityDoor.drawFloorMarker = [](WorldInfo*, int32_t thing, const float* p, const uint16_t*, float alpha) {
+        markers.push_back({thing, {p[0], p[1], p[2]}, alpha});
+    };
+    WorldTextEntry* const savedPool = gWorldTextPool;
+    CharacterInstance* const savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    ASSERT_TRUE(WorldText_AllocPool(&cursor, &end));
+    WorldText_Clear();
+    auto player = std::make_unique<CharacterInstance>();
+    player->stateFlags = 3 | kCharPlayerControlled;
+    gCharacterInstances = player.get();
+    gCharacterCount = 1;
+    SecurityDoor_SetPromptMaterial(7);
+
+    GizmoSecurityDoor* d = Make(0);
+    types_[0].floorMarker = 12;
+    for (int i = 0; i < 30; ++i)
+        Frame(d, false);
+    ASSERT_FLOAT_EQ(d->guardAlpha, 1.0f) << "a closed, active door eases its marker in";
+    auto prompts = [] {
+        std::vector<WorldTextEntry*> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                out.push_back(&gWorldTextPool[i]);
+        return out;
+    };
+    struct Case {
+        float away;
+        int expected; // prompt alpha at clock 0 (sin 0 = 0): closeness x 96 x 0.9
+    };
+    for (const Case& k : {Case{1.0f, 64}, Case{0.0f, 86}, Case{2.0f, -1}}) {
+        SCOPED_TRACE(k.away);
+        WorldText_Clear();
+        markers.clear();
+        static_cast<GizmoSecurityDoorManager*>(Doors())->clock = 0.0f;
+        std::memcpy(player->position, d->standPoint, sizeof player->position);
+        player->position[2] += k.away;
+        Doors()->Draw(&world, 0.0f);
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_EQ(markers[0].thing, 12);
+        EXPECT_EQ(markers[0].point, std::vector<float>(d->standPoint, d->standPoint + 3));
+        EXPECT_FLOAT_EQ(markers[0].alpha, 1.0f);
+        const auto shown = prompts();
+        if (k.expected < 0) {
+            EXPECT_TRUE(shown.empty()) << "no prompt at 2 units";
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->alpha, k.expected);
+        EXPECT_NEAR(shown[0]->position[1], d->standPoint[1] + 0.35f, 1e-4f);
+        EXPECT_EQ(shown[0]->flags, 0x87u);
+        EXPECT_EQ(shown[0]->user1, 7u) << "the prompt's material";
+    }
+    // A guarded door shows no prompt; a letter door without a letter carrier shows nothing.
+    player->position[2] = d->standPoint[2];
+    GizmoSecurityDoor* guarded = Make(1, 10.0f);
+    guarded->guardAlpha = 1.0f;
+    types_[0].flags |= kSecurityRedbrick;
+    WorldText_Clear();
+    markers.clear();
+    Doors()->Draw(&world, 0.0f);
+    EXPECT_EQ(markers.size(), 1u) << "only the guarded door's marker";
+    EXPECT_TRUE(prompts().empty());
+    EXPECT_EQ(Doors()->DrawPreview(d, d->position, 0, 0, 0, 1.0f, -1, 0, 0), 0u) << "no frame special";
+
+    gWorldTextPool = savedPool;
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
+    SecurityDoor_SetPromptMaterial(0);
 }
 
 // A player character of the pool's record walks to a security door of a level loaded from its
