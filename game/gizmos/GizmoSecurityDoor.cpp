@@ -148,17 +148,21 @@ void SecurityDoor_SetGuardResting(GizmoSecurityDoor* d)
         d->guard.frame = CharDef_GetAnimExitFrame(SecurityDoor_GuardRecord(d), anim);
 }
 
-GizmoSecurityDoor::~GizmoSecurityDoor()
-{
-    SecurityDoor_ReleaseGuard(this);
-    if (frameSpecial)
-        frameSpecial->ReleaseInstance();
-}
+// The frame special is not touched here: at the level's end the world's specials are deleted
+// before its gizmos.
+GizmoSecurityDoor::~GizmoSecurityDoor() { SecurityDoor_ReleaseGuard(this); }
 
 void GizmoSecurityDoorManager::OnGizmoDeleted(GizmoBase* gizmo)
 {
-    if (auto* d = dynamic_cast<GizmoSecurityDoor*>(gizmo))
-        SecurityDoor_ReleaseGuard(d);
+    auto* d = dynamic_cast<GizmoSecurityDoor*>(gizmo);
+    if (!d)
+        return;
+    SecurityDoor_ReleaseGuard(d);
+    if (d->frameSpecial) {
+        d->frameSpecial->ReleaseInstance();
+        d->frameSpecial = nullptr;
+        d->engineObjects[0] = -1;
+    }
 }
 
 uint32_t GizmoSecurityDoor::GetOutput(int32_t index, int32_t)
@@ -249,7 +253,8 @@ bool GizmoSecurityDoor::LoadData(WorldInfo* level, int32_t version)
     // The frame model is an instance of the level's special named like the type's frame thing.
     const SecurityDoorType* t = TypeOf(this);
     const char* frameName = t && t->frame >= 0 ? SpecialNames_GetName(t->frame) : nullptr;
-    KuboSpecial* frame = specials && frameName ? KuboSpecial_FindByName(level->setList, level, frameName) : nullptr;
+    KuboSpecial* frame =
+        specials && frameName && frameName[0] ? KuboSpecial_FindByName(level->setList, level, frameName) : nullptr;
     if (frame && !frameSpecial) {
         frameSpecial = SpecialSystem_GetInstance(specials, frame, frameMatrix, 0);
         if (frameSpecial) {

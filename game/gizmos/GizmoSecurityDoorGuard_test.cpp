@@ -9,6 +9,9 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
 #include "game/hud/WorldText.h"
+#include "game/levels/SpecialNames.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
@@ -356,6 +359,102 @@ TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
     const SecurityDoorTypeHooks typeDefaults = SecurityDoorTypeHooks_Defaults();
     EXPECT_EQ(typeDefaults.animationByName("access_no"), kAccessNo);
     EXPECT_EQ(typeDefaults.thingIndex("no such thing"), -1);
+}
+
+// The level's specials: a linked special places the frame; the type's frame thing, found by its
+// name in the special-name table, becomes the door's frame special when its section is read.
+TEST_F(SecurityDoorGuardTest, TheFrameFollowsALinkedSpecialAndTheFrameSpecialIsMadeFromTheLevels)
+{
+    const SpecialHooks savedHooks = gSpecialHooks;
+    const int32_t savedSceneClass = gSpecialSceneClass;
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    gSpecialSceneClass = 3;
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    auto scene = [&](const char* name) {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        object->SetVisible(1);
+        return SpecialSystem_CreateSpecial(&specials, object, 3);
+    };
+    KuboSpecial* rail = scene("rail");
+    scene("boo_door_frame"); // a level's specials carry the level prefix
+    std::vector<uint8_t> names(64 * 1024);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_EQ(SpecialNames_Add("door_frame", 0), 1);
+    const int32_t frameThing = SpecialNames_Find("door_frame");
+    ASSERT_GE(frameThing, 0);
+    world.specialSystem = &specials;
+
+    // The linked special's heading: the forward row's x and z.
+    GizmoSecurityDoor* d = Make(0, 9.0f);
+    d->linkedSpecial = rail;
+    struct Case {
+        float fx, fz;
+        uint16_t angle;
+    };
+    for (const Case& k : {Case{0, 1, 0}, Case{0, -1, 0x8000}, Case{1, 0, 0x4000}, Case{-1, 0, 0xC000},
+                          Case{0.70710678f, 0.70710678f, 0x2000}}) {
+        SCOPED_TRACE(testing::Message() << k.fx << ", " << k.fz);
+        const float m[16] = {k.fz, 0, -k.fx, 0, 0, 1, 0, 0, k.fx, 0, k.fz, 0, 5, 1, 2, 1};
+        rail->SetMatrix(m);
+        float p[3];
+        uint16_t a = 1;
+        SecurityDoor_GetFramePlacement(d, p, &a);
+        EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{5, 1, 2}));
+        EXPECT_EQ(a, k.angle);
+    }
+
+    // A door of a framed type read from the level's gizmo file gets its frame special.
+    types_[1].frame = static_cast<int16_t>(frameThing);
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\framed.giz", "");
+    auto* made = static_cast<GizmoSecurityDoor*>(GizmoManager::CreateGizmo(Doors(), &world, nullptr, 0, 0));
+    made->typeIndex = 1;
+    made->position[2] = 4.0f;
+    std::strcpy(made->linkedName, "rail");
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\framed.giz", nullptr));
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\framed"));
+    Doors()->LoadProgress(&world, nullptr); // the level start resets its doors
+    GizmoSecurityDoor* framed = nullptr;
+    for (GizmoBase* g = Doors()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* door = dynamic_cast<GizmoSecurityDoor*>(g); door && door->typeIndex == 1)
+            framed = door;
+    ASSERT_NE(framed, nullptr);
+    ASSERT_NE(framed->frameSpecial, nullptr);
+    EXPECT_NE(framed->engineObjects[0], -1);
+    EXPECT_EQ(framed->linkedSpecial, rail) << "found by name, skipping instances";
+    EXPECT_NE(framed->frameSpecial, rail);
+
+    // The frame and its special stand where the linked rail is.
+    EXPECT_FLOAT_EQ(framed->frameMatrix[12], 5.0f);
+    EXPECT_FLOAT_EQ(framed->frameMatrix[14], 2.0f);
+    float placed[16];
+    std::memcpy(placed, framed->frameSpecial->GetMatrix(), sizeof placed);
+    EXPECT_FLOAT_EQ(placed[14], 2.0f) << "the frame special follows the frame";
+
+    // With a frame special a plain type lets its user in at once.
+    framed->linkedSpecial = nullptr;
+    framed->state = kSecEntryGranted;
+    SecurityDoorCharacter c;
+    framed->user = &c;
+    Frame(framed, true);
+    EXPECT_TRUE(framed->doorFlags & kSecDoorGranted);
+    framed->user = nullptr;
+
+    // Deleting the door gives its instance back; the level's specials go before its gizmos.
+    GizmoManager::DeleteGizmo(Doors(), framed, 0);
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    world.specialSystem = nullptr;
+    SpecialSystem_DeleteAll(&specials);
+    SpecialNames_Reset();
+    gSpecialHooks = savedHooks;
+    gSpecialSceneClass = savedSceneClass;
 }
 
 // The draw pass over a pool with one player: the floor marker at the stand point, and the prompt
