@@ -2,6 +2,7 @@
 
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -205,4 +206,6 @@ void CharControl_InstallGizmoUseHooks()
         gTeleportCrawl.offerUse = OfferTeleport;
     if (!gTeleportCrawl.useTarget)
         gTeleportCrawl.useTarget = TeleportTarget;
+    if (!gCharacterServices.release.releaseSecurityDoor)
+        gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
 }

@@ -542,8 +542,11 @@ TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
 // A player character of the pool's record walks to a security door of a level loaded from its
 // ".giz", with the types read from their file; the character frame's door step and the start-up
 // hooks do the rest.
-TEST_F(SecurityDoorGuardTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
+class SecurityDoorWalkTest : public SecurityDoorGuardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
 {
+    const bool releaseAtGranted = GetParam();
     gSecurityDoor = startUpHooks_;
     gSecurityDoorIds = {};
     ActionType* const savedActions = gActionTypes;
@@ -601,6 +604,21 @@ TEST_F(SecurityDoorGuardTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
             states.push_back(d->state);
         if (d->state == kSecEntryGranted)
             EXPECT_EQ(c->typeBlock.action.id, 88) << "in the Security action at the door";
+        if (releaseAtGranted && d->state == kSecEntryGranted) {
+            // The character lets go of everything: the door closes behind it.
+            Character_ReleaseSecurityDoorOf(c.get());
+            EXPECT_EQ(d->state, kSecClosed);
+            EXPECT_EQ(d->user, nullptr);
+            EXPECT_FALSE(d->doorFlags & kSecDoorGranted);
+            break;
+        }
+    }
+    if (releaseAtGranted) {
+        gCurrentWorld = savedWorld;
+        gActionTypes = savedActions;
+        gActionTypeCount = savedActionCount;
+        Character_ForgetSecurityDoorView(c.get());
+        return;
     }
     gCurrentWorld = savedWorld;
     gActionTypes = savedActions;
@@ -615,5 +633,6 @@ TEST_F(SecurityDoorGuardTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
     EXPECT_EQ(c->typeBlock.action.id, -1) << "the finished door ended the character's action";
     Character_ForgetSecurityDoorView(c.get());
 }
+INSTANTIATE_TEST_SUITE_P(ToTheEndOrReleased, SecurityDoorWalkTest, ::testing::Bool());
 
 } // namespace

@@ -127,6 +127,15 @@ void Character_SecurityDoorStep(WorldInfo* level, CharacterInstance* c, bool use
     WriteBack(v, c);
 }
 
+void Character_ReleaseSecurityDoorOf(CharacterInstance* c)
+{
+    auto it = gViews.find(c);
+    if (!c || it == gViews.end())
+        return;
+    it->second.action = c->typeBlock.action.id;
+    Character_ReleaseSecurityDoor(&it->second);
+}
+
 void Character_ForgetSecurityDoorView(const CharacterInstance* c)
 {
     auto it = gViews.find(c);

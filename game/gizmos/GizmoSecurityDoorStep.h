@@ -13,5 +13,7 @@ void SecurityDoorIds_Resolve();
 void Character_SecurityDoorStep(WorldInfo* level, CharacterInstance* character, bool usePressed, float frameTime);
 // The character's kept view, null before its first step.
 SecurityDoorCharacter* Character_SecurityDoorView(const CharacterInstance* character);
+// The character lets go of the door it uses (the release routines' security door step).
+void Character_ReleaseSecurityDoorOf(CharacterInstance* character);
 // Drops the view (releasing a door it still uses).
 void Character_ForgetSecurityDoorView(const CharacterInstance* character);
