@@ -2,9 +2,11 @@
 
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
@@ -174,6 +176,7 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
         return;
     PullChainStep(c, in);
     TeleportStep(c, in);
+    Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
 }
 
 void CharControl_InstallGizmoUseHooks()
@@ -203,4 +206,6 @@ void CharControl_InstallGizmoUseHooks()
         gTeleportCrawl.offerUse = OfferTeleport;
     if (!gTeleportCrawl.useTarget)
         gTeleportCrawl.useTarget = TeleportTarget;
+    if (!gCharacterServices.release.releaseSecurityDoor)
+        gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
 }

@@ -4,6 +4,7 @@
 // stand point, its flow outputs, three progress bits per door and the state
 // machine of hatch, guard and doors run each frame by the manager.
 
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -16,7 +17,13 @@ constexpr uint32_t kSecDoorRewardGiven = 0x8;
 constexpr uint32_t kSecDoorCharacterHere = 0x20;
 constexpr uint32_t kSecDoorCharacterAccess = 0x40;
 constexpr uint32_t kSecDoorUserPlayer = 0x80;
+constexpr uint32_t kSecDoorGuardIdle = 0x100;
 constexpr uint32_t kSecDoorGuardOpenAnims = 0x200;
+constexpr uint32_t kSecDoorGuardAccessNo = 0x400;
+constexpr uint32_t kSecDoorGuardIdle2 = 0x800;
+constexpr uint32_t kSecDoorGuardIn = 0x1000;
+constexpr uint32_t kSecDoorGuardOut = 0x2000;
+constexpr uint32_t kSecDoorGuardAnimFlags = 0x3F00;
 constexpr uint32_t kSecDoorGuardShown = 0x4000;
 // Set by the scripts: the door's button is worked by a hack.
 constexpr uint32_t kSecDoorButtonHack = 0x10000;
@@ -36,9 +43,11 @@ enum SecurityDoorState : uint16_t {
 };
 
 struct SecurityDoorCharacter;
+struct KuboSpecial;
 
 class GizmoSecurityDoor : public GizmoBase {
 public:
+    ~GizmoSecurityDoor() override;
     int32_t GetNumOutputs() override { return 3; }
     uint32_t GetOutput(int32_t index, int32_t arg) override;
     const char* GetOutputName(int32_t index) override;
@@ -46,19 +55,30 @@ public:
     void Reset(WorldInfo* level) override;
     bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
     bool SaveData(WorldInfo* level) override;
+    void SetVisible(int32_t on) override;
 
+    // World matrices: the frame, then the left and right hatch and the left and right door.
+    float frameMatrix[16];
+    float partMatrices[4][16];
     SecurityDoorCharacter* user = nullptr; // not owned
     // The first is the frame special's engine object; -1 until the frame special is found.
     int32_t engineObjects[5] = {-1, -1, -1, -1, -1};
     uint32_t doorFlags = 0;
     uint16_t state = kSecClosed;
     float standPoint[3] = {};
+    uint16_t groundTilt[2] = {};
     float partTime = 1.0f;
+    // The guard's animations; its engine instance is the door's own (null without a guard definition).
+    CharAnimController guard;
     int16_t guardCharacterId = -1;
     int8_t typeIndex = 0;
     float guardAlpha = 0.0f;
     char linkedName[32] = {};
+    KuboSpecial* linkedSpecial = nullptr; // not owned
+    KuboSpecial* frameSpecial = nullptr;  // owned
 };
+
+enum SecurityDoorPart { kSecPartLeftHatch, kSecPartRightHatch, kSecPartLeftDoor, kSecPartRightDoor };
 
 class GizmoSecurityDoorManager : public GizmoManager {
 public:
@@ -70,8 +90,14 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 6; }
-    void OnGizmoDeleted(GizmoBase*) override {}
+    // Releases the door's guard instance.
+    void OnGizmoDeleted(GizmoBase* gizmo) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    // The parts, the guard, the floor marker and the prompt of every visible door.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // The builder's preview: the frame special at the placement, faded by the colour's top byte.
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t colour, int32_t, int32_t) override;
     // The level's sounds: each door's open and close sounds, and the knock for the "Enemy" type.
     void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t, uint16_t angleY,
@@ -79,6 +105,7 @@ public:
 
     WorldInfo* world = nullptr;
     uint8_t openSoundLatch = 1;
+    float clock = 0.0f; // seconds of drawing: the prompt's wobble
 };
 
 // What security doors ask of the sounds and the characters; a missing hook answers as absent.
@@ -104,8 +131,20 @@ struct SecurityDoorHooks {
     // The letter reward: the collectable rows; false when nothing was collected.
     bool (*giveLetterCollectable)();
     void (*hideCarriedItem)(void* item);
+    // A level thing's animated matrix at the frame (false: the identity).
+    bool (*thingAnimMatrix)(WorldInfo* level, int32_t thing, float frame, float* matrix);
+    // Drawing: a loaded level thing at a matrix; the floor marker (thing -1: the game's default)
+    // at the point with the ground tilt; a special's render instance at a matrix.
+    void (*drawThing)(WorldInfo* level, int32_t thing, const float* matrix);
+    void (*drawFloorMarker)(WorldInfo* level, int32_t thing, const float* point, const uint16_t* tilt, float alpha);
+    bool (*drawSpecial)(KuboSpecial* special, const float* matrix, float alpha);
+    // Some player carries the letter item.
+    bool (*playerCarriesLetter)();
 };
 extern SecurityDoorHooks gSecurityDoor;
+// The game's routines behind the hooks (sounds, the doorway push, reward studs, the menu, the
+// fade, sample look-up and the character's action, animations and refusal through its record).
+SecurityDoorHooks SecurityDoorHooks_Defaults();
 extern int32_t GizmoSecurityDoor_TypeId;
 
 // The part of a character the access test reads: its type parameters' access
@@ -126,6 +165,7 @@ const SecurityDoorType* SecurityDoor_TypeOf(const GizmoSecurityDoor* door);
 // The character's side of a security door: the fields of the character record
 // that the door search, entry and movement read and write.
 struct SecurityDoorCharacter {
+    void* character = nullptr;    // the game's character record the view was made of, null none
     bool enabled = true;
     bool playerControlled = false;
     bool hasPlayerSlot = false;
@@ -163,6 +203,9 @@ struct SecurityDoorIds {
     int32_t animAccessNo = -1, animSecurity3 = -1, animSwimAccessWave = -1, animIdle = -1, animSecurity = -1;
     uint32_t useButton = 0x20;
     bool builderPlaying = false;
+    bool alwaysShowMarkers = false; // the game's always-show switch
+    const char* promptGlyph = "\xC2\xA3"; // the sparkle glyph of the world-text font
+    uint64_t rewardValue = 0;       // the studs of the current reward row; 0 when it is not valid
 };
 extern SecurityDoorIds gSecurityDoorIds;
 extern void* redbrickCarriedObject;
@@ -180,6 +223,31 @@ void Character_ReleaseSecurityDoor(SecurityDoorCharacter* c);
 bool SecurityDoor_LetterDoorInReach(GizmoManager* manager, SecurityDoorCharacter* c);
 // The prompt's closeness of the nearest player: 1 at the stand point, 0 at 2 units or more.
 float SecurityDoor_PromptCloseness(const GizmoSecurityDoor* door, const float* playerPosition);
+
+// The guard's animations, by the names its character's animation set gives them.
+enum SecurityGuardAnim {
+    kSecGuardAccessYes, kSecGuardAccessOpen, kSecGuardAccessOpenIdle, kSecGuardAccessClose, kSecGuardAccessNo,
+    kSecGuardIdle, kSecGuardIdle2, kSecGuardIn, kSecGuardOut, kSecGuardSecurity3, kSecGuardAnimCount
+};
+// The action id of the name (-1 when the game has none).
+int32_t SecurityDoor_GuardAnim(SecurityGuardAnim which);
+// The guard's loaded character record, null without a guard.
+const CharRecord* SecurityDoor_GuardRecord(const GizmoSecurityDoor* door);
+// The guard search's callback: 1 when the character guards the door's type and became its guard.
+int SecurityDoor_SetupGuard(CharRecord* record, CharListEntry* entry, void* door);
+// The guard's animation has reached its exit frame (always, for a door without a guard).
+bool SecurityDoor_GuardFinished(const GizmoSecurityDoor* door);
+void SecurityDoor_SetGuardNext(GizmoSecurityDoor* door, int32_t action);
+// "access_yes", or "in" / "idle" for an "always_draw_character" type, at its exit frame.
+void SecurityDoor_SetGuardResting(GizmoSecurityDoor* door);
+void SecurityDoor_ReleaseGuard(GizmoSecurityDoor* door);
+
+// The frame's placement: the linked special's when there is one, else the door's.
+void SecurityDoor_GetFramePlacement(const GizmoSecurityDoor* door, float* position, uint16_t* angleY);
+// The frame and the four parts' world matrices at the hatch and door frames.
+void SecurityDoor_PlaceParts(GizmoSecurityDoor* door, WorldInfo* level, float hatchFrame, float doorFrame);
+extern int32_t securityDoorPromptMaterial;
+void SecurityDoor_SetPromptMaterial(int32_t value);
 
 void SecurityDoor_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoSecurityDoor_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);

@@ -1,5 +1,9 @@
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
 
+#include "game/chartypes/CharDefAnims.h"
+#include "game/levels/SpecialNames.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -12,7 +16,23 @@
 
 SecurityDoorTypeTable securityDoorTypes;
 int32_t redbrickTypeIndex = -1;
-SecurityDoorTypeHooks gSecurityDoorTypes = {};
+namespace {
+int32_t TypeSampleIndex(const char* name)
+{
+    return gSoundSystem && name && name[0] ? Sfx_FindSampleIndex(gSoundSystem, name) : -1;
+}
+} // namespace
+
+// The things are the special-name table's; the level things' lengths and rates stay unknown.
+SecurityDoorTypeHooks SecurityDoorTypeHooks_Defaults()
+{
+    SecurityDoorTypeHooks h = {};
+    h.thingIndex = SpecialNames_Find;
+    h.animationByName = CharAnim_FindActionByName;
+    h.sampleIndex = TypeSampleIndex;
+    return h;
+}
+SecurityDoorTypeHooks gSecurityDoorTypes = SecurityDoorTypeHooks_Defaults();
 
 namespace {
 constexpr const char* kStart = "securitydoortype_start";

@@ -70,6 +70,8 @@ struct SecurityDoorTypeHooks {
     int32_t (*sampleIndex)(const char* name);      // -1 when unknown
 };
 extern SecurityDoorTypeHooks gSecurityDoorTypes;
+// The game's look-ups: the special-name table, the animation names, the sound table.
+SecurityDoorTypeHooks SecurityDoorTypeHooks_Defaults();
 
 // Reads "Stuff\" + name into the permanent region; a missing file leaves an empty table.
 void SecurityDoorSys_Init(const char* fileName, uint8_t** cursor, uint8_t* const* end);

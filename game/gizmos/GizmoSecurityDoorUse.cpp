@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoSecurityDoor.h"
 
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/chartypes/CharDefAnims.h"
 
 SecurityDoorIds gSecurityDoorIds;
 void* redbrickCarriedObject = nullptr;
@@ -93,7 +94,9 @@ bool SecurityDoor_ChooseEntryAnims(SecurityDoorCharacter* c, GizmoSecurityDoor* 
 {
     *characterAnim = -1;
     *guardAnim = -1;
-    // A door without a guard has no "access_yes".
+    const int32_t accessYes = SecurityDoor_GuardAnim(kSecGuardAccessYes);
+    if (accessYes >= 0 && CharDef_HasAnim(SecurityDoor_GuardRecord(door), accessYes))
+        *guardAnim = accessYes;
     const SecurityDoorType* t = TypeOf(door);
     if (t && CharHas(c, t->entryAnimation))
         *characterAnim = t->entryAnimation;
@@ -159,12 +162,13 @@ void SecurityDoor_TryEnter(SecurityDoorCharacter* c, GizmoSecurityDoor* d)
                                      : charAnim;
             StartSecurityAction(c, d, anim);
             d->user = c;
+            SecurityDoor_SetGuardNext(d, guardAnim);
             Face(c, Has(t, kSecurityTurn180) ? static_cast<uint16_t>(d->angleY - 0x8000) : d->angleY);
             d->doorFlags = c->playerControlled ? (d->doorFlags | kSecDoorUserPlayer) : (d->doorFlags & ~kSecDoorUserPlayer);
         }
-    } else if (t->failureAnimation >= 0) {
-        // A guard's "access_no" needs a guard; without one only the type's failure animation refuses.
+    } else if (((d->doorFlags & kSecDoorGuardAccessNo) && d->partTime >= t->hatchLength) || t->failureAnimation >= 0) {
         d->state = kSecEntryFailed;
+        SecurityDoor_SetGuardNext(d, SecurityDoor_GuardAnim(kSecGuardAccessNo));
         d->user = c;
         d->doorFlags = c->playerControlled ? (d->doorFlags | kSecDoorUserPlayer) : (d->doorFlags & ~kSecDoorUserPlayer);
         const int32_t accessNo = gSecurityDoorIds.animAccessNo;
@@ -278,6 +282,8 @@ void Character_ReleaseSecurityDoor(SecurityDoorCharacter* c)
     d->doorFlags &= ~kSecDoorGranted;
     d->user = nullptr;
     d->partTime = 0.0f;
+    SecurityDoor_PlaceParts(d, nullptr, 0.0f, 0.0f);
+    SecurityDoor_SetGuardResting(d);
 }
 
 bool SecurityDoor_LetterDoorInReach(GizmoManager* manager, SecurityDoorCharacter* c)

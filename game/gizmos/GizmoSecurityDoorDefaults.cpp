@@ -1,0 +1,90 @@
+// The game's routines behind the security doors' hooks.
+#include "game/gizmos/GizmoSecurityDoor.h"
+
+#include "game/characters/AreaPush.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/pickups/StudValues.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameSfx.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+
+namespace {
+
+constexpr float kNoFloor = 2000000.0f;
+
+CharacterInstance* Of(SecurityDoorCharacter* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
+
+void PlaySound(int32_t sample, const float* position) { GameSfx_PlaySoundDefault(sample, position, 0); }
+
+// Every character but the door's user is pushed out of the doorway.
+void PushOut(const float* centre, float radius, void* excluded, float strength)
+{
+    CharacterInstance* user = Of(static_cast<SecurityDoorCharacter*>(excluded));
+    CharacterInstance* const exclusions[1] = {user};
+    Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, exclusions, user ? 1 : 0, strength, 1);
+}
+
+bool SpawnRewardStuds(const float* position, const float* direction, float speed)
+{
+    const uint64_t value = gSecurityDoorIds.rewardValue;
+    if (value == 0)
+        return false;
+    const float launch[3] = {direction[0] * speed, direction[1] * speed, direction[2] * speed};
+    Pickups_SpawnValue(value, 0, 0, position, launch, -1, 1.0f, kNoFloor, nullptr, 0, 0);
+    return true;
+}
+
+void PushMenu(int32_t menu) { Menu_Push(static_cast<uint32_t>(menu), -1); }
+
+// The screen starts fully covered (transition kind 0).
+void StartFadeOut() { ScreenFade_StartKind(0, 1, 1.0f); }
+
+int32_t SampleIndex(const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
+
+void SetAction(SecurityDoorCharacter* c, int32_t action)
+{
+    if (CharacterInstance* ch = Of(c))
+        Character_SetAction(&ch->typeBlock.action, static_cast<int16_t>(action));
+    c->action = action;
+}
+
+bool HasAnim(SecurityDoorCharacter* c, int32_t anim)
+{
+    CharacterInstance* ch = Of(c);
+    return ch && CharDef_HasAnim(ch->record, anim) != 0;
+}
+
+float AnimTime(SecurityDoorCharacter* c, int32_t anim)
+{
+    CharacterInstance* ch = Of(c);
+    return ch ? CharDef_GetAnimTime(ch->typeId, anim, 0.0f, 0.0f, 1) : 0.0f;
+}
+
+// The action's animation starts afresh.
+void ResetAnim(SecurityDoorCharacter* c)
+{
+    if (CharacterInstance* ch = Of(c))
+        CharAnim_SetNow(&ch->animation, -1);
+}
+
+} // namespace
+
+SecurityDoorHooks SecurityDoorHooks_Defaults()
+{
+    SecurityDoorHooks h = {};
+    h.playSound = PlaySound;
+    h.pushOut = PushOut;
+    h.spawnRewardStuds = SpawnRewardStuds;
+    h.pushMenu = PushMenu;
+    h.startFadeOut = StartFadeOut;
+    h.sampleIndex = SampleIndex;
+    h.setAction = SetAction;
+    h.hasAnim = HasAnim;
+    h.animTime = AnimTime;
+    h.resetAnim = ResetAnim;
+    return h;
+}

@@ -1,0 +1,638 @@
+#include "game/gizmos/GizmoSecurityDoor.h"
+#include "game/gizmos/GizmoSecurityDoorStep.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/CharControl.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharTable.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/SpecialNames.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/PermBuffer.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kTypes[] = {{RegisterTestA, nullptr}, {SecurityDoor_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeSecurityDoor = 1;
+
+// Action ids of the test's name table; "idle2" has no entry in the definition.
+enum : int32_t {
+    kAccessYes = 1, kAccessOpen, kAccessOpenIdle, kAccessClose, kAccessNo, kIdle, kIn, kOut, kSecurity3, kSecurity,
+    kIdle2, kActionCount
+};
+const char* const kActionNames[] = {"none", "access_yes", "access_open", "access_openidle", "access_close",
+                                    "access_no", "idle", "in", "out", "security3", "security", "idle2", nullptr};
+constexpr int16_t kExitFrame = 10; // a third of a second at 30 frames per second
+
+constexpr int32_t kGuardId = 2, kPlayerId = 1;
+
+// A level with the security door type, a guard character (id 2, guarding type 1) and a player
+// character type (id 1) loaded in the character table, both of one definition with every animation.
+class SecurityDoorGuardTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        startUpHooks_ = gSecurityDoor;
+        savedTable_ = securityDoorTypes;
+        savedIds_ = gSecurityDoorIds;
+        savedRedbrick_ = redbrickTypeIndex;
+        GizmoFixture::SetUp();
+        std::memset(types_, 0, sizeof types_);
+        for (int32_t i = 0; i < 4; ++i) {
+            SecurityDoorType& t = types_[i];
+            std::snprintf(t.name, sizeof t.name, "Type%d", i);
+            t.frame = t.leftDoor = t.rightDoor = t.mobj = t.floorMarker = -1;
+            t.leftHatch = 5;
+            t.rightHatch = -1;
+            t.hatchLength = 10.0f;
+            t.hatchRate = 1.0f;
+            t.doorLength = 20.0f;
+            t.doorRate = 1.0f;
+            t.standDistance = 1.0f;
+            t.openSound = t.closeSound = -1;
+            t.entryAnimation = kSecurity;
+            t.failureAnimation = -1;
+        }
+        securityDoorTypes = {types_, 4};
+        redbrickTypeIndex = -1;
+        gSecurityDoor = {};
+        gSecurityDoorIds = {};
+        gSecurityDoorIds.actionSecurity = 88;
+        gSecurityDoorIds.animSecurity = kSecurity;
+        gSecurityDoorIds.animIdle = kIdle;
+
+        CharAnim_SetActionNameTables(kActionNames, kActionCount, nullptr);
+        for (int32_t a = kAccessYes; a <= kSecurity; ++a) {
+            CharAnimEntry* e = anims.Add({.action = a, .entryFrame = 0, .exitFrame = kExitFrame, .fps = 30,
+                                          .blendIn = 0.1f, .blendOut = 0.1f, .cycle = 0});
+            e->loaded = 1;
+        }
+        loader = ResLoader_Create(0, 0, 8);
+        ASSERT_NE(loader, nullptr);
+        guardParams.securityType = 1u << 1;
+        list[kGuardId].params = &guardParams;
+        list[kPlayerId].params = &playerParams;
+        list[kPlayerId].radius = 0.3f;
+        ASSERT_NE(CharTable_Create(4, 878, list, nullptr), nullptr);
+        for (auto [record, id] : {std::pair{&guardRecord, kGuardId}, std::pair{&playerRecord, kPlayerId}}) {
+            record->id = static_cast<int16_t>(id);
+            record->definition = &anims.definition;
+            record->context = loader->current;
+            CharTable_AddRecord(nullptr, record);
+        }
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown(); // the doors go first: their guards' instances are the definition's
+        CharTable_Destroy();
+        ResLoader_Destroy();
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+        securityDoorTypes = savedTable_;
+        gSecurityDoor = startUpHooks_;
+        gSecurityDoorIds = savedIds_;
+        redbrickTypeIndex = savedRedbrick_;
+    }
+    GizmoManager* Doors() { return GizmoSys_GetManager(sys, kTypeSecurityDoor); }
+    GizmoSecurityDoor* Make(int8_t type, float x = 0.0f)
+    {
+        auto* d = static_cast<GizmoSecurityDoor*>(GizmoManager::CreateGizmo(Doors(), &world, nullptr, 0, 0));
+        d->typeIndex = type;
+        d->position[0] = x;
+        d->Reset(&world);
+        return d;
+    }
+    // One frame of the gizmos around the character's part (here: the door marked when `here`).
+    void Frame(GizmoSecurityDoor* d, bool here, float dt = 1.0f / 60.0f)
+    {
+        GizmoSys_Update(sys, &world, dt);
+        if (here)
+            d->doorFlags |= kSecDoorCharacterHere;
+        GizmoSys_PostUpdate(sys, &world, dt);
+    }
+
+    SecurityDoorHooks startUpHooks_{};
+    charsys::test::CharWorld anims;
+    ResourceLoader* loader = nullptr;
+    CharListEntry list[4];
+    CharacterParams guardParams, playerParams;
+    CharRecord guardRecord, playerRecord;
+    SecurityDoorType types_[4];
+
+private:
+    SecurityDoorTypeTable savedTable_;
+    SecurityDoorIds savedIds_;
+    int32_t savedRedbrick_ = -1;
+};
+
+TEST_F(SecurityDoorGuardTest, TheGuardIsTheLoadedCharacterGuardingTheTypeWithItsAnimationsAsFlags)
+{
+    GizmoSecurityDoor* d = Make(1);
+    EXPECT_EQ(d->guardCharacterId, kGuardId);
+    EXPECT_EQ(d->doorFlags & kSecDoorGuardAnimFlags, kSecDoorGuardIdle | kSecDoorGuardOpenAnims |
+                                                         kSecDoorGuardAccessNo | kSecDoorGuardIn | kSecDoorGuardOut)
+        << "no idle2 entry: no 0x800";
+    ASSERT_NE(d->guard.instance, nullptr);
+    EXPECT_EQ(d->guard.instance->charDef, &anims.definition);
+    EXPECT_EQ(d->guard.current, kAccessYes) << "the resting animation";
+    EXPECT_FLOAT_EQ(d->guard.frame, kExitFrame) << "at its exit frame";
+
+    GizmoSecurityDoor* unguarded = Make(0);
+    EXPECT_EQ(unguarded->guardCharacterId, -1) << "nobody guards type 0";
+    EXPECT_EQ(unguarded->doorFlags & kSecDoorGuardAnimFlags, 0u);
+    EXPECT_EQ(unguarded->guard.instance, nullptr);
+
+    // An always-drawn guard rests in "in", or in "idle" when it lacks "in".
+    types_[1].flags = kSecurityAlwaysDrawCharacter;
+    d->Reset(&world);
+    EXPECT_EQ(d->guard.current, kIn);
+    anims.entries[kIn - 1]->loaded = 0;
+    d->Reset(&world);
+    EXPECT_FALSE(d->doorFlags & kSecDoorGuardIn);
+    EXPECT_EQ(d->guard.current, kIdle);
+    anims.entries[kIn - 1]->loaded = 1;
+
+    // A reset searches again; the earlier instance is released, and deletion releases the last.
+    d->Reset(&world);
+    ASSERT_NE(d->guard.instance, nullptr);
+    Doors()->OnGizmoDeleted(d);
+    EXPECT_EQ(d->guard.instance, nullptr);
+}
+
+TEST_F(SecurityDoorGuardTest, TheGuardsAnimationsPaceTheDoorFromTheHatchToFinished)
+{
+    GizmoSecurityDoor* d = Make(1);
+    ASSERT_TRUE(d->doorFlags & kSecDoorGuardOpenAnims);
+    SecurityDoorCharacter c;
+    c.hasPlayerSlot = c.playerControlled = c.actionAllowsUse = true;
+    c.statusBit0 = true;
+    gSecurityDoor.hasAnim = [](SecurityDoorCharacter*, int32_t) { return true; };
+
+    Frame(d, true);
+    ASSERT_EQ(d->state, kSecHatchOpening);
+    // The guard starts its opening animation: the open hatch waits for it to end.
+    CharAnim_SetNow(&d->guard, kAccessOpen);
+    int waited = 0;
+    while (d->state == kSecHatchOpening && waited < 200) {
+        Frame(d, true);
+        if (d->partTime >= types_[1].hatchLength && d->state == kSecHatchOpening)
+            ++waited;
+    }
+    ASSERT_EQ(d->state, kSecHatchOpen);
+    EXPECT_GT(waited, 0) << "the hatch stood open until the guard's animation finished";
+    EXPECT_EQ(d->guard.next, kAccessOpenIdle);
+
+    // The character asks at the open hatch: the guard lets it in with "access_yes".
+    SecurityDoor_TryEnter(&c, d);
+    ASSERT_EQ(d->state, kSecEntryGranted);
+    EXPECT_EQ(d->user, &c);
+    EXPECT_EQ(d->guard.next, kAccessYes);
+    EXPECT_EQ(c.actionAnim, kSecurity);
+
+    std::vector<uint16_t> states{d->state};
+    for (int i = 0; i < 600 && d->state != kSecFinished; ++i) {
+        Frame(d, false);
+        if (states.back() != d->state)
+            states.push_back(d->state);
+        if (d->state == kSecGuardLeaving)
+            EXPECT_EQ(d->guard.next, kAccessClose) << "the guard closes the hatch";
+    }
+    EXPECT_EQ(states, (std::vector<uint16_t>{kSecEntryGranted, kSecGuardLeaving, kSecHatchClosing, kSecDoorsOpening,
+                                             kSecFinished}));
+    EXPECT_EQ(d->GetOutput(0, 0), 1u);
+    EXPECT_EQ(d->GetOutput(2, 0), 1u);
+    Frame(d, false);
+    EXPECT_EQ(d->user, nullptr) << "the finished door lets its user go";
+    EXPECT_EQ(c.action, -1);
+}
+
+TEST_F(SecurityDoorGuardTest, AGuardWithAccessNoRefusesAtTheOpenHatchWithoutAFailureAnimation)
+{
+    types_[1].flags = kSecurityCheckAccess;
+    GizmoSecurityDoor* d = Make(1);
+    SecurityDoorCharacter c; // no access to type 1
+    c.action = -1;
+    gSecurityDoor.hasAnim = [](SecurityDoorCharacter*, int32_t a) { return a == kSecurity; };
+    static int refusals = 0;
+    refusals = 0;
+    gSecurityDoor.playRefusal = [](SecurityDoorCharacter*) { ++refusals; };
+
+    d->state = kSecClosed;
+    d->partTime = 1.0f; // the hatch is shut: the approach starts, the decision waits
+    SecurityDoor_TryEnter(&c, d);
+    EXPECT_EQ(d->state, kSecClosed);
+    EXPECT_EQ(d->user, &c) << "the approach";
+    EXPECT_EQ(refusals, 1) << "no access, the hatch shut and no failure animation";
+
+    d->state = kSecHatchOpen;
+    d->partTime = types_[1].hatchLength;
+    SecurityDoor_TryEnter(&c, d);
+    EXPECT_EQ(d->state, kSecEntryFailed);
+    EXPECT_EQ(d->guard.next, kAccessNo);
+    EXPECT_EQ(d->GetOutput(1, 0), 1u);
+    EXPECT_EQ(refusals, 1);
+
+    // Its animation over, the guard goes back to looking out.
+    for (int i = 0; i < 60 && d->state == kSecEntryFailed; ++i)
+        Frame(d, true);
+    EXPECT_EQ(d->state, kSecHatchOpen);
+    EXPECT_EQ(d->guard.next, kAccessOpenIdle);
+    EXPECT_EQ(d->GetOutput(1, 0), 0u);
+}
+
+TEST_F(SecurityDoorGuardTest, ACloneHasAGuardInstanceOfItsOwn)
+{
+    GizmoSecurityDoor* d = Make(1);
+    ASSERT_NE(d->guard.instance, nullptr);
+    const float at[3] = {4.0f, 0.0f, 1.0f};
+    auto* clone = static_cast<GizmoSecurityDoor*>(Doors()->CloneGizmo(&world, d, at, 0, 0x4000, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->guard.instance, nullptr);
+    EXPECT_NE(clone->guard.instance, d->guard.instance) << "a shared instance would be released twice";
+    EXPECT_EQ(clone->guard.current, d->guard.current);
+    EXPECT_EQ(clone->guardCharacterId, kGuardId);
+    EXPECT_FLOAT_EQ(clone->frameMatrix[12], 4.0f);
+    // Both are deleted with the level (the sanitizer sees a double release).
+}
+
+// The parts' matrices for one placement: the thing's animated matrix is a shift along x by the frame.
+TEST_F(SecurityDoorGuardTest, ThePartsArePlacedAboutTheFrameAndTheHatchesMoveWithTheirDoors)
+{
+    gSecurityDoor.thingAnimMatrix = [](WorldInfo*, int32_t, float frame, float* m) {
+        std::memcpy(m, RyMtxIdentity, 16 * sizeof(float));
+        m[12] = frame * 0.01f;
+        return true;
+    };
+    SecurityDoorType& t = types_[2];
+    t.frame = 0;
+    t.leftHatch = 1;
+    t.rightHatch = 2;
+    const float hatch[3] = {0.4f, 1.2f, 0.1f};
+    const float door[3] = {0.5f, 0.0f, 0.2f};
+    std::memcpy(t.hatchOffset, hatch, sizeof hatch);
+    std::memcpy(t.doorOffset, door, sizeof door);
+    GizmoSecurityDoor* d = Make(2, 2.0f);
+    d->position[2] = 3.0f;
+    d->angleY = 0x4000;
+
+    struct Case {
+        int16_t leftDoor, rightDoor;
+        float hatchFrame, doorFrame;
+    };
+    for (const Case& k : {Case{-1, -1, 5.0f, 1.0f}, Case{3, 4, 1.0f, 7.0f}, Case{3, 4, 6.0f, 2.0f}}) {
+        SCOPED_TRACE(testing::Message() << "doors " << k.leftDoor << " frames " << k.hatchFrame << "/" << k.doorFrame);
+        t.leftDoor = k.leftDoor;
+        t.rightDoor = k.rightDoor;
+        SecurityDoor_PlaceParts(d, &world, k.hatchFrame, k.doorFrame);
+        auto world3 = [&](const float* local) {
+            float out[3];
+            RyVecRotateY(out, local, d->angleY);
+            return std::vector<float>{out[0] + 2.0f, out[1], out[2] + 3.0f};
+        };
+        auto translation = [](const float* m) { return std::vector<float>{m[12], m[13], m[14]}; };
+        auto near = [](const std::vector<float>& a, const std::vector<float>& b) {
+            for (size_t i = 0; i < 3; ++i)
+                EXPECT_NEAR(a[i], b[i], 1e-4f) << "axis " << i;
+        };
+        const float origin[3] = {};
+        near(translation(d->frameMatrix), world3(origin));
+        const bool doors = k.leftDoor >= 0;
+        const float dx = k.doorFrame * 0.01f, hx = k.hatchFrame * 0.01f;
+        if (doors) {
+            const float left[3] = {dx + door[0], door[1], door[2]};
+            const float right[3] = {dx - door[0], door[1], door[2]};
+            near(translation(d->partMatrices[kSecPartLeftDoor]), world3(left));
+            near(translation(d->partMatrices[kSecPartRightDoor]), world3(right));
+        }
+        // A hatch alone sits at its offset; in a door it moves with the door (the door's own shift added).
+        const float leftHatch[3] = {hx + hatch[0] + (doors ? dx : 0.0f), hatch[1], hatch[2]};
+        const float rightHatch[3] = {hx - hatch[0] + (doors ? dx : 0.0f), hatch[1], hatch[2]};
+        near(translation(d->partMatrices[kSecPartLeftHatch]), world3(leftHatch));
+        near(translation(d->partMatrices[kSecPartRightHatch]), world3(rightHatch));
+        // Every part keeps the frame's heading.
+        EXPECT_NEAR(d->partMatrices[kSecPartRightHatch][8], d->frameMatrix[8], 1e-5f);
+        EXPECT_NEAR(d->partMatrices[kSecPartRightHatch][10], d->frameMatrix[10], 1e-5f);
+    }
+    float p[3];
+    uint16_t a = 0;
+    SecurityDoor_GetFramePlacement(d, p, &a);
+    EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{2.0f, 0.0f, 3.0f})) << "no linked special: the door's";
+    EXPECT_EQ(a, 0x4000);
+}
+
+TEST_F(SecurityDoorGuardTest, TheStartUpHooksAreTheGamesRoutines)
+{
+    const SecurityDoorHooks defaults = SecurityDoorHooks_Defaults();
+    for (auto [installed, game] :
+         {std::pair{(void*)startUpHooks_.playSound, (void*)defaults.playSound},
+          std::pair{(void*)startUpHooks_.pushOut, (void*)defaults.pushOut},
+          std::pair{(void*)startUpHooks_.spawnRewardStuds, (void*)defaults.spawnRewardStuds},
+          std::pair{(void*)startUpHooks_.pushMenu, (void*)defaults.pushMenu},
+          std::pair{(void*)startUpHooks_.startFadeOut, (void*)defaults.startFadeOut},
+          std::pair{(void*)startUpHooks_.sampleIndex, (void*)defaults.sampleIndex},
+          std::pair{(void*)startUpHooks_.setAction, (void*)defaults.setAction},
+          std::pair{(void*)startUpHooks_.hasAnim, (void*)defaults.hasAnim},
+          std::pair{(void*)startUpHooks_.animTime, (void*)defaults.animTime},
+          std::pair{(void*)startUpHooks_.resetAnim, (void*)defaults.resetAnim}}) {
+        EXPECT_NE(installed, nullptr);
+        EXPECT_EQ(installed, game);
+    }
+    EXPECT_EQ(defaults.sampleIndex("knock_panel_single"), -1) << "no sound system: unknown";
+    EXPECT_FALSE(defaults.spawnRewardStuds(RyMtxIdentity, RyMtxIdentity, 2.0f)) << "no valid reward row";
+    const SecurityDoorTypeHooks typeDefaults = SecurityDoorTypeHooks_Defaults();
+    EXPECT_EQ(typeDefaults.animationByName("access_no"), kAccessNo);
+    EXPECT_EQ(typeDefaults.thingIndex("no such thing"), -1);
+}
+
+// The level's specials: a linked special places the frame; the type's frame thing, found by its
+// name in the special-name table, becomes the door's frame special when its section is read.
+TEST_F(SecurityDoorGuardTest, TheFrameFollowsALinkedSpecialAndTheFrameSpecialIsMadeFromTheLevels)
+{
+    const SpecialHooks savedHooks = gSpecialHooks;
+    const int32_t savedSceneClass = gSpecialSceneClass;
+    gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+    gSpecialSceneClass = 3;
+    SpecialSystem specials;
+    SpecialSystem_Init(&specials);
+    auto scene = [&](const char* name) {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(name);
+        object->SetVisible(1);
+        return SpecialSystem_CreateSpecial(&specials, object, 3);
+    };
+    KuboSpecial* rail = scene("rail");
+    scene("boo_door_frame"); // a level's specials carry the level prefix
+    std::vector<uint8_t> names(64 * 1024);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    ASSERT_EQ(SpecialNames_Add("door_frame", 0), 1);
+    const int32_t frameThing = SpecialNames_Find("door_frame");
+    ASSERT_GE(frameThing, 0);
+    world.specialSystem = &specials;
+
+    // The linked special's heading: the forward row's x and z.
+    GizmoSecurityDoor* d = Make(0, 9.0f);
+    d->linkedSpecial = rail;
+    struct Case {
+        float fx, fz;
+        uint16_t angle;
+    };
+    for (const Case& k : {Case{0, 1, 0}, Case{0, -1, 0x8000}, Case{1, 0, 0x4000}, Case{-1, 0, 0xC000},
+                          Case{0.70710678f, 0.70710678f, 0x2000}}) {
+        SCOPED_TRACE(testing::Message() << k.fx << ", " << k.fz);
+        const float m[16] = {k.fz, 0, -k.fx, 0, 0, 1, 0, 0, k.fx, 0, k.fz, 0, 5, 1, 2, 1};
+        rail->SetMatrix(m);
+        float p[3];
+        uint16_t a = 1;
+        SecurityDoor_GetFramePlacement(d, p, &a);
+        EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{5, 1, 2}));
+        EXPECT_EQ(a, k.angle);
+    }
+
+    // A door of a framed type read from the level's gizmo file gets its frame special.
+    types_[1].frame = static_cast<int16_t>(frameThing);
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\framed.giz", "");
+    auto* made = static_cast<GizmoSecurityDoor*>(GizmoManager::CreateGizmo(Doors(), &world, nullptr, 0, 0));
+    made->typeIndex = 1;
+    made->position[2] = 4.0f;
+    std::strcpy(made->linkedName, "rail");
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\framed.giz", nullptr));
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\framed"));
+    Doors()->LoadProgress(&world, nullptr); // the level start resets its doors
+    GizmoSecurityDoor* framed = nullptr;
+    for (GizmoBase* g = Doors()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* door = dynamic_cast<GizmoSecurityDoor*>(g); door && door->typeIndex == 1)
+            framed = door;
+    ASSERT_NE(framed, nullptr);
+    ASSERT_NE(framed->frameSpecial, nullptr);
+    EXPECT_NE(framed->engineObjects[0], -1);
+    EXPECT_EQ(framed->linkedSpecial, rail) << "found by name, skipping instances";
+    EXPECT_NE(framed->frameSpecial, rail);
+
+    // The frame and its special stand where the linked rail is.
+    EXPECT_FLOAT_EQ(framed->frameMatrix[12], 5.0f);
+    EXPECT_FLOAT_EQ(framed->frameMatrix[14], 2.0f);
+    float placed[16];
+    std::memcpy(placed, framed->frameSpecial->GetMatrix(), sizeof placed);
+    EXPECT_FLOAT_EQ(placed[14], 2.0f) << "the frame special follows the frame";
+
+    // With a frame special a plain type lets its user in at once.
+    framed->linkedSpecial = nullptr;
+    framed->state = kSecEntryGranted;
+    SecurityDoorCharacter c;
+    framed->user = &c;
+    Frame(framed, true);
+    EXPECT_TRUE(framed->doorFlags & kSecDoorGranted);
+    framed->user = nullptr;
+
+    // Deleting the door gives its instance back; the level's specials go before its gizmos.
+    GizmoManager::DeleteGizmo(Doors(), framed, 0);
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    world.specialSystem = nullptr;
+    SpecialSystem_DeleteAll(&specials);
+    SpecialNames_Reset();
+    gSpecialHooks = savedHooks;
+    gSpecialSceneClass = savedSceneClass;
+}
+
+// The draw pass over a pool with one player: the floor marker at the stand point, and the prompt
+// glyph fading in with the player's nearness while no guard, user or frame special is there.
+TEST_F(SecurityDoorGuardTest, TheFloorMarkerAndThePromptFollowTheNearestPlayer)
+{
+    struct Marker {
+        int32_t thing;
+        std::vector<float> point;
+        float alpha;
+    };
+    static std::vector<Marker> markers;
+    markers.clear();
+    gSecurityDoor.drawFloorMarker = [](WorldInfo*, int32_t thing, const float* p, const uint16_t*, float alpha) {
+        markers.push_back({thing, {p[0], p[1], p[2]}, alpha});
+    };
+    WorldTextEntry* const savedPool = gWorldTextPool;
+    CharacterInstance* const savedInstances = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    ASSERT_TRUE(WorldText_AllocPool(&cursor, &end));
+    WorldText_Clear();
+    auto player = std::make_unique<CharacterInstance>();
+    player->stateFlags = 3 | kCharPlayerControlled;
+    gCharacterInstances = player.get();
+    gCharacterCount = 1;
+    SecurityDoor_SetPromptMaterial(7);
+
+    GizmoSecurityDoor* d = Make(0);
+    types_[0].floorMarker = 12;
+    for (int i = 0; i < 30; ++i)
+        Frame(d, false);
+    ASSERT_FLOAT_EQ(d->guardAlpha, 1.0f) << "a closed, active door eases its marker in";
+    auto prompts = [] {
+        std::vector<WorldTextEntry*> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                out.push_back(&gWorldTextPool[i]);
+        return out;
+    };
+    struct Case {
+        float away;
+        int expected; // prompt alpha at clock 0 (sin 0 = 0): closeness x 96 x 0.9
+    };
+    for (const Case& k : {Case{1.0f, 64}, Case{0.0f, 86}, Case{2.0f, -1}}) {
+        SCOPED_TRACE(k.away);
+        WorldText_Clear();
+        markers.clear();
+        static_cast<GizmoSecurityDoorManager*>(Doors())->clock = 0.0f;
+        std::memcpy(player->position, d->standPoint, sizeof player->position);
+        player->position[2] += k.away;
+        Doors()->Draw(&world, 0.0f);
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_EQ(markers[0].thing, 12);
+        EXPECT_EQ(markers[0].point, std::vector<float>(d->standPoint, d->standPoint + 3));
+        EXPECT_FLOAT_EQ(markers[0].alpha, 1.0f);
+        const auto shown = prompts();
+        if (k.expected < 0) {
+            EXPECT_TRUE(shown.empty()) << "no prompt at 2 units";
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->alpha, k.expected);
+        EXPECT_NEAR(shown[0]->position[1], d->standPoint[1] + 0.35f, 1e-4f);
+        EXPECT_EQ(shown[0]->flags, 0x87u);
+        EXPECT_EQ(shown[0]->user1, 7u) << "the prompt's material";
+    }
+    // A guarded door shows no prompt; a letter door without a letter carrier shows nothing.
+    player->position[2] = d->standPoint[2];
+    GizmoSecurityDoor* guarded = Make(1, 10.0f);
+    guarded->guardAlpha = 1.0f;
+    types_[0].flags |= kSecurityRedbrick;
+    WorldText_Clear();
+    markers.clear();
+    Doors()->Draw(&world, 0.0f);
+    EXPECT_EQ(markers.size(), 1u) << "only the guarded door's marker";
+    EXPECT_TRUE(prompts().empty());
+    EXPECT_EQ(Doors()->DrawPreview(d, d->position, 0, 0, 0, 1.0f, -1, 0, 0), 0u) << "no frame special";
+
+    gWorldTextPool = savedPool;
+    gCharacterInstances = savedInstances;
+    gCharacterCount = savedCount;
+    SecurityDoor_SetPromptMaterial(0);
+}
+
+// A player character of the pool's record walks to a security door of a level loaded from its
+// ".giz", with the types read from their file; the character frame's door step and the start-up
+// hooks do the rest.
+class SecurityDoorWalkTest : public SecurityDoorGuardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
+{
+    const bool releaseAtGranted = GetParam();
+    gSecurityDoor = startUpHooks_;
+    gSecurityDoorIds = {};
+    ActionType* const savedActions = gActionTypes;
+    const int32_t savedActionCount = gActionTypeCount;
+    ActionTypes_Install(); // the game's start-up: "Security" is action 88
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\vault.giz", "");
+    root.Write("Stuff\\SecurityDoorTypes.txt", "securitydoortype_start\nname Plain\nsecuritydoortype_end\n"
+                                             "securitydoortype_start\nname Guarded\nflags dont_close_hatch\n"
+                                             "playeroffset 1.5\naction security\nsecuritydoortype_end\n");
+    SecurityDoorSys_Init("SecurityDoorTypes.txt", &cursor, &end);
+    ASSERT_EQ(securityDoorTypes.count, 2);
+    ASSERT_EQ(securityDoorTypes.records[1].entryAnimation, kSecurity) << "the animation name resolved";
+
+    auto* made = static_cast<GizmoSecurityDoor*>(GizmoManager::CreateGizmo(Doors(), &world, nullptr, 0, 0));
+    made->typeIndex = 1;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\vault.giz", nullptr));
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\vault"));
+    auto* d = dynamic_cast<GizmoSecurityDoor*>(Doors()->gizmos.First());
+    ASSERT_NE(d, nullptr);
+    Doors()->LoadProgress(&world, nullptr); // the level start resets its doors
+    ASSERT_EQ(d->typeIndex, 1);
+    EXPECT_EQ(d->guardCharacterId, kGuardId);
+    EXPECT_NEAR(d->standPoint[2], 1.5f, 1e-5f);
+
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    auto c = std::make_unique<CharacterInstance>();
+    c->entry = &list[kPlayerId];
+    c->record = &playerRecord;
+    c->typeId = kPlayerId;
+    c->playerIndex = 0;
+    c->stateFlags |= kCharPlayerControlled;
+    c->typeBlock.action.id = -1;
+    c->position[2] = 6.0f;
+    CharInputs in;
+    std::vector<uint16_t> states;
+    bool prompted = false;
+    const float dt = 1.0f / 30.0f;
+    for (int frame = 0; frame < 600 && (d->state != kSecFinished || d->user); ++frame) {
+        // It walks towards the door until it sees the prompt, then presses use once.
+        const bool inAction = c->typeBlock.action.id >= 0 && c->typeBlock.action.id == gSecurityDoorIds.actionSecurity;
+        if (!prompted && !inAction)
+            c->position[2] -= 0.05f;
+        SecurityDoorCharacter* view = Character_SecurityDoorView(c.get());
+        const bool showsPrompt = view && (view->moveFlags & kMoveUsePrompt);
+        in.actionPressed = showsPrompt && !prompted ? 1 : 0;
+        prompted = prompted || showsPrompt;
+        GizmoSys_Update(sys, &world, dt);
+        CharControl_LaterGizmoSteps(c.get(), in);
+        GizmoSys_PostUpdate(sys, &world, dt);
+        if (states.empty() || states.back() != d->state)
+            states.push_back(d->state);
+        if (d->state == kSecEntryGranted)
+            EXPECT_EQ(c->typeBlock.action.id, 88) << "in the Security action at the door";
+        if (releaseAtGranted && d->state == kSecEntryGranted) {
+            // The character lets go of everything: the door closes behind it.
+            Character_ReleaseSecurityDoorOf(c.get());
+            EXPECT_EQ(d->state, kSecClosed);
+            EXPECT_EQ(d->user, nullptr);
+            EXPECT_FALSE(d->doorFlags & kSecDoorGranted);
+            break;
+        }
+    }
+    if (releaseAtGranted) {
+        gCurrentWorld = savedWorld;
+        gActionTypes = savedActions;
+        gActionTypeCount = savedActionCount;
+        Character_ForgetSecurityDoorView(c.get());
+        return;
+    }
+    gCurrentWorld = savedWorld;
+    gActionTypes = savedActions;
+    gActionTypeCount = savedActionCount;
+    EXPECT_EQ(gSecurityDoorIds.actionSecurity, 88);
+    EXPECT_TRUE(prompted);
+    EXPECT_LT(c->position[2], 1.5f + 0.25f + 0.3f) << "prompted within r + 0.25 of the stand point";
+    EXPECT_EQ(states, (std::vector<uint16_t>{kSecClosed, kSecHatchOpening, kSecHatchOpen, kSecEntryGranted,
+                                             kSecGuardLeaving, kSecHatchClosing, kSecDoorsOpening, kSecFinished}));
+    EXPECT_EQ(d->GetOutput(2, 0), 1u) << "Entry Granted";
+    EXPECT_EQ(d->GetOutput(0, 0), 1u) << "Finished";
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "the finished door ended the character's action";
+    Character_ForgetSecurityDoorView(c.get());
+}
+INSTANTIATE_TEST_SUITE_P(ToTheEndOrReleased, SecurityDoorWalkTest, ::testing::Bool());
+
+} // namespace

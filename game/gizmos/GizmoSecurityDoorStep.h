@@ -1,0 +1,19 @@
+#pragma once
+
+// The character frame's security door step over the game's character record.
+
+struct CharacterInstance;
+struct SecurityDoorCharacter;
+struct WorldInfo;
+
+// The game's action and animation ids the doors use, for those still unknown.
+void SecurityDoorIds_Resolve();
+// Fills the character's door view from its record, runs the door search and
+// use, walks it onto the stand point while in "Security", and writes back.
+void Character_SecurityDoorStep(WorldInfo* level, CharacterInstance* character, bool usePressed, float frameTime);
+// The character's kept view, null before its first step.
+SecurityDoorCharacter* Character_SecurityDoorView(const CharacterInstance* character);
+// The character lets go of the door it uses (the release routines' security door step).
+void Character_ReleaseSecurityDoorOf(CharacterInstance* character);
+// Drops the view (releasing a door it still uses).
+void Character_ForgetSecurityDoorView(const CharacterInstance* character);
