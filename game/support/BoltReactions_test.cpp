@@ -40,6 +40,7 @@ protected:
         savedTable_ = gBoltTypeTable;
         savedFrozen_ = gFixedActions.frozen;
         gShopRules = ShopRules{};
+        gShopRules.boughtSpells = bought_;
         BoughtSpells_Set(0);
         gSpellMissing = 0;
 
@@ -130,6 +131,7 @@ protected:
     int16_t savedFrozen_ = -1;
     BoltType types_[kBoltCount];
     BoltTypeTable table_;
+    uint8_t bought_[8] = {};
     CharacterInstance c_;
 };
 
@@ -221,7 +223,7 @@ TEST_F(BoltReactions, EachBoltsOwnRule)
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kTransform, nullptr), 1);
     gTransformed.insert(&c_);
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kTransform, nullptr), 0);
-    // Stunning asks the real stun test: a player is not stunned by it.
+    // Stunning asks the real stun test, which a plain non-player passes.
     EXPECT_EQ(Bolt_AffectsCharacter(&c_, kStunning, nullptr), 1);
 }
 
@@ -258,7 +260,7 @@ TEST_F(BoltReactions, PlayerFormsNeedTheirSpellBought)
     EXPECT_EQ(gSpellMissing, 1);
     EXPECT_EQ(bolt.hitFlags & kBoltPower, 0u); // cleared, and not set again while missing
     gSpellMissing = 0;
-    BoughtSpells_Set(uint64_t{1} << 28);
+    BoughtSpells_Set(uint64_t{1} << gShopRules.entries[28].bit); // the pixie's entry
     bolt.hitFlags = 0;
     EXPECT_EQ(Bolt_HitCharacter(&c_, &bolt, kGeneric), 1);
     EXPECT_EQ(gSpellMissing, 0);

@@ -226,6 +226,11 @@ TEST_F(TargetHolds, AutomaticIconLeavesTheHudIndex)
 {
     gSpellServices.entryBolt = [](int32_t) { return 50; };
     gSpellServices.shopSetUp = 1;
+    TargetListEntry entries[1];
+    TargetList list;
+    list.entries = entries;
+    list.capacity = 1;
+    gList = &list; // with a list the record keeps its own bolt byte
     c_.selectedShopEntry = 3;
     c_.spellMode = 3;
     c_.hudSpell = 17;
