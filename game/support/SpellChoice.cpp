@@ -8,11 +8,18 @@
 #include "game/support/AbilityRules.h"
 #include "game/support/GameRandom.h"
 #include "game/support/ShopRules.h"
+#include "game/support/TargetHolds.h"
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterHits.h"
+#include "game/chartypes/CharList.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/ActionBlock.h"
 
 SpellBoltIds gSpellBolts;
 SpellServices gSpellServices = [] {
     SpellServices s;
     s.boltType = BoltType_Get;
+    s.castButtonState = Character_GetCastButtonState;
     return s;
 }();
 CastAnimations gCastAnimations;
@@ -371,5 +378,182 @@ int32_t BlowUp_BoltHit(void*, BlowUp* object, const SpellBoltRecord* bolt)
             return 0;
     }
     object->TakeHit(gCurrentWorld);
+    return 1;
+}
+
+SpellReactionBolts gReactionBolts;
+BoltReactionServices gBoltReactions;
+uint8_t gSpellMissing = 0;
+
+namespace {
+
+bool Test(int32_t (*test)(const CharacterInstance*), const CharacterInstance* c) { return test && test(c); }
+
+int32_t RoleOf(const CharacterInstance* c)
+{
+    return gSpellServices.targetRole ? gSpellServices.targetRole(c) : kRolePlain;
+}
+
+// The wardrobe bolt reaches a wardrobe creature of the source's form (the default form when the
+// source has none).
+bool WardrobeMatches(const CharacterInstance* c, const CharacterInstance* source)
+{
+    const SpellServices& s = gSpellServices;
+    const int16_t sourceForm = source && s.creatureForm ? s.creatureForm(source) : int16_t{-1};
+    const int16_t form = s.creatureForm ? s.creatureForm(c) : int16_t{-1};
+    return sourceForm >= 0 ? form == sourceForm : form == s.defaultForm;
+}
+
+// A type with a bound animation affects exactly the characters that have it.
+int32_t TypeRule(const CharacterInstance* c, int32_t id)
+{
+    const BoltType* type = gSpellServices.boltType && id >= 0 ? gSpellServices.boltType(id) : nullptr;
+    if (!type || type->animation < 0)
+        return 0;
+    return HasAnim(c, type->animation) ? 1 : 0;
+}
+
+bool IsJinx(int32_t id)
+{
+    for (int32_t bolt : gReactionBolts.jinx)
+        if (Is(id, bolt))
+            return true;
+    return false;
+}
+
+int32_t JinxRule(const CharacterInstance* c, int32_t id)
+{
+    const BoltReactionServices& r = gBoltReactions;
+    for (int16_t type : r.jinxProofTypes)
+        if (type >= 0 && c->typeId == type)
+            return 0;
+    const uint32_t flags = r.jinxFlags ? r.jinxFlags(c) : 0;
+    if (flags & 0x80)
+        return 1;
+    for (const int32_t* bit = r.jinxBits; bit && *bit >= 0; ++bit)
+        if (*bit < 32 && (flags >> *bit & 1))
+            return 1;
+    return TypeRule(c, id);
+}
+
+int16_t ActionOf(const CharacterInstance* c) { return c->typeBlock.action.id; }
+
+// The generic spell or a bolt bound to a shop entry, other than the bolts anyone may cast.
+bool IsPlayerSpell(int32_t id)
+{
+    if (id < 0)
+        return false;
+    if (Is(id, gSpellBolts.generic))
+        return true;
+    const SpellReactionBolts& b = gReactionBolts;
+    if (Is(id, gSpellBolts.killing) || Is(id, b.disguise) || Is(id, b.invisibility) || Is(id, b.fire) ||
+        Is(id, gSpellBolts.crossbow) || Is(id, b.web))
+        return false;
+    if (!gSpellServices.entryBolt)
+        return false;
+    for (int32_t entry = 0; entry < kShopEntryCount; ++entry)
+        if (gSpellServices.entryBolt(entry) == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int32_t Bolt_AffectsCharacter(CharacterInstance* c, int32_t id, const SpellBoltRecord* record)
+{
+    if (!c)
+        return 0;
+    if (record) {
+        if (record->hitFlags & kBoltHitLock)
+            return 0;
+        id = record->type;
+    }
+    const SpellReactionBolts& b = gReactionBolts;
+    const BoltReactionServices& r = gBoltReactions;
+    if (Is(id, b.invisibility) || Is(id, b.disguise))
+        return 1;
+    const int32_t role = RoleOf(c);
+    if ((Is(id, gSpellBolts.snareBurning) && role == kRoleSnarePlant) || (Is(id, gSpellBolts.pixie) && role == kRolePixie) ||
+        (Is(id, gSpellBolts.wraith) && role == kRoleWraith) ||
+        (Is(id, gSpellBolts.wardrobe) && role == kRoleWardrobeCreature && WardrobeMatches(c, record ? record->source : nullptr)))
+        return 1;
+    if (Test(r.boltProof, c) || c->hoverTime > 0.0f)
+        return 0;
+    if (gSpellServices.magicVulnerable && gSpellServices.magicVulnerable(c))
+        return Is(id, gSpellBolts.generic) || Is(id, gSpellBolts.blasting) || Is(id, gSpellBolts.killing) ||
+                       Is(id, gSpellBolts.crossbow)
+                   ? 1
+                   : 0;
+    if (Is(id, gSpellBolts.killing))
+        return 1;
+    if (Is(id, gSpellBolts.blasting))
+        return TypeRule(c, id);
+    if (IsJinx(id))
+        return JinxRule(c, id);
+    if (Is(id, gSpellBolts.freeze))
+        return !Test(r.frozen, c) && gFixedActions.frozen != -1 && gFixedActions.frozen != ActionOf(c) ? 1 : TypeRule(c, id);
+    if (Is(id, b.binding)) {
+        const ActionType* action = ActionOf(c) >= 0 ? ActionType_Get(ActionOf(c)) : nullptr;
+        if ((action && (action->flags2 & 4u)) || ActionOf(c) == 154)
+            return TypeRule(c, id);
+        return HasAnim(c, 874) ? 1 : TypeRule(c, id);
+    }
+    if (Is(id, b.disarming))
+        return Test(r.holdsDisarmable, c) ? 1 : TypeRule(c, id);
+    if (Is(id, b.stunning))
+        return Character_StunTest(c, 0, nullptr, 0) ? 1 : TypeRule(c, id);
+    if (Is(id, b.transform))
+        return Test(r.transformed, c) ? 0 : 1;
+    if (Is(id, gSpellBolts.levitation))
+        return 1;
+    if (Is(id, gSpellBolts.pixie))
+        return HasAnim(c, 275) ? 1 : TypeRule(c, id);
+    return 1;
+}
+
+int32_t Bolt_HitCharacter(CharacterInstance* c, SpellBoltRecord* bolt, int32_t id)
+{
+    if (!c || !bolt)
+        return 0;
+    const BoltReactionServices& r = gBoltReactions;
+    const int32_t role = RoleOf(c);
+    const bool player = c->playerIndex >= 0;
+    if (player) {
+        const int32_t entry = role == kRoleSnarePlant ? 27
+                              : role == kRolePixie    ? 28
+                              : role == kRoleWraith   ? 30
+                              : role == kRoleWardrobeCreature ? 29
+                                                              : -1;
+        if (entry >= 0 && !SpellShop_IsBought(entry)) {
+            gSpellMissing = 1;
+            bolt->hitFlags &= ~kBoltPower;
+        }
+    }
+    const bool hitCounts = Test(r.hitCounts, c);
+    const bool listFlagged = c->entry && (c->entry->listFlags & kListNoAbilityRules);
+    const bool counts = ((bolt->hitFlags & kBoltHitLock) && (player || hitCounts)) || hitCounts || listFlagged ||
+                        (r.darkFollowerType >= 0 && c->typeId == r.darkFollowerType && !player &&
+                         !Is(id, gSpellBolts.generic)) ||
+                        Test(r.heldByPlant, c) || (r.plantType >= 0 && c->typeId == r.plantType);
+    const bool skipsReaction =
+        Test(r.alwaysHit, c) || (!player && IsPlayerSpell(id) && Bolt_FromPlayer(bolt));
+    if (!skipsReaction && !counts && Bolt_AffectsCharacter(c, id, nullptr))
+        return 0;
+    if (c->typeBlock.shield <= 0.0f) {
+        if (!Test(r.inProtectedState, c)) {
+            c->spellHitFlags |= 0x0Au;
+            c->lastSpellType = static_cast<int16_t>(id);
+            if (r.rememberSource)
+                r.rememberSource(c, bolt->source);
+            const BoltType* type = gSpellServices.boltType && id >= 0 ? gSpellServices.boltType(id) : nullptr;
+            Character_TakeHit(bolt->source, c, type ? type->damage : 1, kHitBolt, 0);
+        }
+        if (gSpellServices.broomType >= 0 && c->typeId == gSpellServices.broomType && ActionOf(c) == 20)
+            Character_SetAction(&c->typeBlock.action, -1);
+        else if (ActionOf(c) != 105 && r.knock)
+            r.knock(c, 63);
+    }
+    if (!gSpellMissing && Is(id, gSpellBolts.generic))
+        bolt->hitFlags |= kBoltPower;
     return 1;
 }

@@ -115,3 +115,53 @@ extern int32_t (*gDefaultCastAnimation)(const CharacterInstance* character);
 extern int32_t (*gKeepsPlainCast)(const CharacterInstance* character);
 // The light flag of a caster (spell mode 3 casts the light animation with it).
 extern int32_t (*gCasterLightOn)(const CharacterInstance* character);
+
+// The further bolts the character rules name by role (-1: absent).
+struct SpellReactionBolts {
+    int32_t invisibility = -1;
+    int32_t disguise = -1;
+    int32_t jinx[6] = {-1, -1, -1, -1, -1, -1}; // colour, hair, scalping, antler, herb, insect
+    int32_t binding = -1;
+    int32_t disarming = -1;
+    int32_t stunning = -1;
+    int32_t transform = -1;
+    int32_t fire = -1;
+    int32_t web = -1;
+};
+extern SpellReactionBolts gReactionBolts;
+
+// What the bolt reactions ask of characters beyond their record. A null test answers no.
+struct BoltReactionServices {
+    // Immune, in the ghost state without a pad lock, or in a fixed pose.
+    int32_t (*boltProof)(const CharacterInstance* character) = nullptr;
+    // The types the jinx bolts never reach (the shark and werewolf forms, the groundskeeper).
+    int16_t jinxProofTypes[3] = {-1, -1, -1};
+    uint32_t (*jinxFlags)(const CharacterInstance* character) = nullptr;
+    const int32_t* jinxBits = nullptr; // ended by -1
+    int32_t (*frozen)(const CharacterInstance* character) = nullptr;
+    int32_t (*holdsDisarmable)(const CharacterInstance* character) = nullptr; // an object of kind 3, held
+    int32_t (*transformed)(const CharacterInstance* character) = nullptr;
+    // The hit's counting and reaction tests: the hit-counts flag, the always-hit rule flags,
+    // the plant creature's hold, the protected state.
+    int32_t (*hitCounts)(const CharacterInstance* character) = nullptr;
+    int32_t (*alwaysHit)(const CharacterInstance* character) = nullptr;
+    int32_t (*heldByPlant)(const CharacterInstance* character) = nullptr;
+    int32_t (*inProtectedState)(const CharacterInstance* character) = nullptr;
+    // Where the character keeps the source of the last spell that hit it.
+    void (*rememberSource)(CharacterInstance* character, CharacterInstance* source) = nullptr;
+    int16_t plantType = -1;
+    int16_t darkFollowerType = -1;
+    // The knock after a hit (null: none), with the strength for that call.
+    void (*knock)(CharacterInstance* character, int32_t strength) = nullptr;
+};
+extern BoltReactionServices gBoltReactions;
+
+// Set when a player form's spell is not bought yet: its bolts lose their power flag.
+extern uint8_t gSpellMissing;
+constexpr uint32_t kBoltHitLock = 1u << 28;
+constexpr uint32_t kBoltPower = 1u << 20;
+
+// Whether the bolt (its record's type when one is given) may affect the character.
+int32_t Bolt_AffectsCharacter(CharacterInstance* character, int32_t bolt, const SpellBoltRecord* record);
+// A bolt reaching a character: 1 when it hits (the hit taken, the knock), 0 when it passes.
+int32_t Bolt_HitCharacter(CharacterInstance* character, SpellBoltRecord* bolt, int32_t boltId);

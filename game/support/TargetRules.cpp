@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameAngles.h"
 #include "game/support/SpellChoice.h"
+#include "game/support/TargetHolds.h"
 
 #include <cmath>
 
@@ -308,7 +309,7 @@ int32_t TargetList_Add(CharacterInstance* c, TargetRecord* record, void*)
     TargetList* list = gTargetLists.listOf ? gTargetLists.listOf(c) : nullptr;
     if (!list || !list->entries || list->capacity == 0)
         return 1;
-    const TargetListEntry entry{record->object, record->word, record->holdTime};
+    const TargetListEntry entry{record->object, Target_ListWord(*record), record->holdTime};
     if (list->count == 0) {
         list->entries[list->count++] = entry;
         return held ? 0 : 1;
@@ -413,3 +414,4 @@ int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, fl
         *current = TargetRecord{};
     return 0;
 }
+

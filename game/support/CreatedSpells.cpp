@@ -1,0 +1,25 @@
+#include "game/support/CreatedSpells.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/LevelRuleHooks.h"
+#include "game/support/Targets.h"
+
+#include <algorithm>
+
+CreatedSpellServices gCreatedSpells;
+
+void Character_OnCreatedSpells(CharacterInstance* c)
+{
+    if (!c || c->playerIndex < 0 || c->playerIndex >= 8)
+        return;
+    const CreatedSpellServices& s = gCreatedSpells;
+    const int32_t entries = s.wheelEntries ? s.wheelEntries(c) : 0;
+    TargetList* list = entries >= 2 ? TargetLists_Get(c->playerIndex) : nullptr;
+    if (list) {
+        TargetList_Clear(list);
+        list->limit = static_cast<uint8_t>(std::min<int32_t>(entries, list->capacity));
+    }
+    c->targetList = list;
+    if (gLevelRules.spellWheel && !(s.attributeW && s.attributeW(c)) && s.setUpWheel)
+        s.setUpWheel(c);
+}
