@@ -98,6 +98,11 @@ extern int32_t ryFrameHold;
 extern void (*ryFrameEndCallback)();
 extern void (*ryPostFrameCallback)();
 
+struct RyViewSnapshot;
+// A view's render context for the frame handed over: drawn when the view is
+// enabled, over the view's screen rectangle, cleared as the view asks.
+void RyRenderContextFromView(RyRenderContext* context, const RyViewSnapshot& view);
+
 // Renders one frame. Called by the render loop and the inline kick with the
 // render lock and an OpenGL-context section held.
 void RyDrawFrame();

@@ -173,6 +173,10 @@ void RyRenderThreadSync()
     // 6.
     for (int v = 0; v < RY_RENDER_VIEWS; ++v)
         RyViewSnapshotTake(&frame.views[v], &ryViewTable[v], v);
+    // Each view's render context draws what the view recorded, where the
+    // view lies on the screen, after the view's clear.
+    for (int v = 0; v < RY_RENDER_VIEWS; ++v)
+        RyRenderContextFromView(&ryRenderContexts[v], frame.views[v]);
 
     // 7.
     frame.postEffects.master = ryFrameState.postEffectsAvailable;
