@@ -356,6 +356,8 @@ void RyViewportClamp(const float in[4], float out[4])
     out[3] = y1 - y0;
 }
 
+uint8_t ryViewsRecorded = 0;
+
 void RyRenderContextFromView(RyRenderContext* context, const RyViewSnapshot& view)
 {
     if (!context)
