@@ -23,12 +23,13 @@ inline constexpr const char* kWalkerAnimPack = "chars\\walker\\walker.pak";
 // The model's name as the definition gives it (the folder and the platform
 // suffix are the loader's).
 inline constexpr const char* kWalkerModel = "walker\\walker";
-// The set's entries: their actions and animation names, in set order.
+// The set's entries, in set order: the action each plays, named as in the
+// game's animation-name table, and its animation.
 struct SampleAnimation {
     const char* action;
     const char* name;
 };
-inline constexpr SampleAnimation kWalkerAnimations[] = {{"Idle", "idle"}, {"Walk", "walk"}, {"Jump", "jump"}};
+inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"}, {"walk", "walk"}, {"jump", "jump"}};
 
 // Appends the character's files; false with a message when the character
 // system's classes cannot be made or an object stream cannot be written.

@@ -89,7 +89,16 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_NEAR(eye[0], x, 0.01f);
     EXPECT_NEAR(eye[2], z, 0.01f);
     EXPECT_NEAR(forward[2], 1.0f, 0.01f);
-    EXPECT_NE(run.Saw("picture"), "missing") << run.output;
+    // A frame drawn after the level started, read back from the device: the
+    // floor's projected area as the drawing view's camera sees it.
+    int floorDrawn = -1, floorPixels = -1, drawn = -1;
+    unsigned all = 0, clear = 0;
+    ASSERT_EQ(std::sscanf(run.Saw("picture").c_str(), "%d of %d floor pixels, %d of %u in all, clear=%x", &floorDrawn,
+                          &floorPixels, &drawn, &all, &clear),
+              5)
+        << run.output;
+    EXPECT_GT(all, 0u);
+    EXPECT_LE(floorDrawn, floorPixels);
 }
 
 } // namespace

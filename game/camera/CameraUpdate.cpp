@@ -11,6 +11,8 @@
 #include "game/support/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -55,6 +57,10 @@ void GameCam_HandToEngine(const float* m)
     b.eye[3] = b.target[3] = 1.0f;
     b.up[3] = 0.0f;
     EngineCamera_SetFromRecord(&b);
+    // The framework's current camera is the one the level scene is drawn
+    // through: it takes the matrix too.
+    if (RYCAMERA* camera = GameFramework_GetViewCamera(gGameFramework, 0))
+        std::memcpy(camera->world, m, sizeof camera->world);
 }
 
 void GameCam_SetFreeCamera(int32_t on, int32_t pad)

@@ -2,6 +2,7 @@
 
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/characters/Players.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
@@ -147,13 +148,23 @@ TEST_F(DefaultCameraTest, AfterAResetTheNextUpdateCuts)
 
 TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
 {
+    // The framework's current camera, which the level scene is drawn
+    // through, takes the matrix as well.
+    RYCAMERA* savedFrameworkCamera = GameFramework_GetViewCamera(nullptr, 0);
+    RYCAMERA frameworkCamera{};
+    frameworkCamera.fov = 0.75f;
+    GameFramework_SetViewCamera(nullptr, &frameworkCamera, 0, 0);
     c()->swayRate = 0.5f;
     c()->swayAmplitude = 4.0f; // the output differs from a plain look-at
     GameCam_Jolt(nullptr, 0.6f, 2, nullptr);
     Frames(20);
+    GameFramework_SetViewCamera(nullptr, savedFrameworkCamera, 0, 0);
     const float* world = ryFrameState.currentCamera.world;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(world[i], c()->output[i], 1e-5f) << i;
+        EXPECT_EQ(frameworkCamera.world[i], c()->output[i]) << i;
+    }
+    EXPECT_EQ(frameworkCamera.fov, 0.75f) << "its lens is its own";
     EXPECT_EQ(engineCamera.fov, 1.0f);
     // The axes and the focus come from the same matrix.
     for (int i = 0; i < 3; ++i)

@@ -100,6 +100,8 @@ bool DeviceFrame::Start(uint32_t background)
         RyDefaultMaterialCreate(-1);
     }
 
+    // The frame's context is set here, not handed over from the views.
+    ryViewsRecorded = 0;
     RyRenderContext& context = ryRenderContexts[0];
     context = RyRenderContext{};
     context.active = 1;

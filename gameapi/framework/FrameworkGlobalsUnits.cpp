@@ -3,6 +3,7 @@
 // initialiser and destroyed at exit in the reverse order of building.
 
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/levels/LevelContainerManager.h"
 
 #include <cstdlib>
 #include <new>
@@ -56,6 +57,7 @@ KuboGameThingHooks gKuboGameThingHooks = {};
 
 void KuboGameThing::Update(ThingProcessData* data, const int32_t* registration, int32_t parameter)
 {
+    FrameworkThings_SelectViews();
     if (gKuboGameThingHooks.update)
         gKuboGameThingHooks.update(this, data, registration, parameter);
 }

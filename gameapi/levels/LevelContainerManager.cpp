@@ -301,3 +301,29 @@ void LevelContainerManager_FullScreenStageCallback(uintptr_t stage)
             RyCameraSet(&ryFrameState, camera, 0);
     LevelContainerManager_RenderStageCallback(stage);
 }
+
+namespace {
+
+// A view hands each pass callback word 0: each stage has its own entry.
+template <int32_t Stage>
+void SceneStage(uintptr_t)
+{
+    LevelContainerManager_SceneStageCallback(Stage);
+}
+template <int32_t Stage>
+void RenderStage(uintptr_t)
+{
+    LevelContainerManager_RenderStageCallback(Stage);
+}
+
+const SplitScreenPassCallback kViewStages[RY_VIEW_PASSES] = {
+    SceneStage<0>,  RenderStage<1>, RenderStage<2>, RenderStage<3>, RenderStage<4>,
+    SceneStage<5>,  RenderStage<6>, RenderStage<7>, RenderStage<8>,
+};
+
+} // namespace
+
+void FrameworkThings_SelectViews()
+{
+    VirtualSplitScreen_SelectViews(Framework_GetSplitScreen(), ryViewTable[0].clearColour, kViewStages);
+}

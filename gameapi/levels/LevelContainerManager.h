@@ -137,6 +137,9 @@ inline void FrameworkThings_DrawStage7() { LevelContainerManager_RenderStageCall
 inline void FrameworkThings_DrawStage8() { LevelContainerManager_RenderStageCallback(8); }
 inline void FrameworkThings_DrawStage7FullScreen() { LevelContainerManager_FullScreenStageCallback(7); }
 inline void FrameworkThings_DrawStage8FullScreen() { LevelContainerManager_FullScreenStageCallback(8); }
+// The engine views of this frame (once per frame, from the game thing's
+// update): view 0 clears, the player views draw the stages above.
+void FrameworkThings_SelectViews();
 
 // Creates the global systems of the containers (class managers and their
 // things); run by the start-up after the framework's own registrations.

@@ -8,6 +8,8 @@
 #include "gameapi/kine/PhysicsEffects.h"
 #include "gameapi/framework/cVadadazManagerBaseThing.h"
 
+#include "ry2api/ry3d/ryview.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -67,6 +69,38 @@ TEST_F(Manager, TheRenderStageWalkSkipsThingsLeftOutOfTheRenderPass)
     LevelContainerManager_RenderStageCallback(900);
     EXPECT_EQ(log.size(), 4u);
     EXPECT_EQ(drawn.lastId, 2);
+}
+
+// The frame's engine views: view 0 only clears, the single player view
+// draws each render stage through its own pass callback (a view hands every
+// callback the word 0).
+TEST_F(Manager, TheSelectedViewsDrawEachRenderStageInItsOwnPass)
+{
+    RYVIEW saved[RY_VIEW_COUNT];
+    std::memcpy(saved, ryViewTable, sizeof saved);
+    LevelContainerManager& m = framework->levelContainers;
+    std::vector<std::string> log;
+    RecordingThing early(&log, "stage2"), late(&log, "stage8");
+    early.thingFlags = late.thingFlags = 0;
+    const int32_t two = 2, eight = 8, id = 1;
+    m.AddRenderThing(&early, &two, &id, 0);
+    m.AddRenderThing(&late, &eight, &id, 0);
+    ryViewTable[0].clearColour = 0xFF203040u;
+
+    FrameworkThings_SelectViews();
+    EXPECT_EQ(ryViewTable[0].enabled, 1);
+    EXPECT_EQ(ryViewTable[0].clearColour, 0xFF203040u);
+    for (int k = 0; k < RY_VIEW_PASSES; ++k)
+        EXPECT_EQ(ryViewTable[0].callbacks[k], nullptr) << k;
+    const RYVIEW& player = ryViewTable[1];
+    ASSERT_EQ(player.enabled, 1);
+    for (int k = 0; k < RY_VIEW_PASSES; ++k) {
+        ASSERT_NE(player.callbacks[k], nullptr) << k;
+        player.callbacks[k](player.userWords[k]);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"stage2", "stage8"}));
+    EXPECT_EQ(ryViewTable[2].enabled, 0);
+    std::memcpy(ryViewTable, saved, sizeof saved);
 }
 
 TEST_F(Manager, StartUpRegistersTheFrameworksOwnThingsWithTheSystemContainer)

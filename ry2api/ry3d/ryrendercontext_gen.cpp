@@ -356,6 +356,24 @@ void RyViewportClamp(const float in[4], float out[4])
     out[3] = y1 - y0;
 }
 
+uint8_t ryViewsRecorded = 0;
+
+void RyRenderContextFromView(RyRenderContext* context, const RyViewSnapshot& view)
+{
+    if (!context)
+        return;
+    const RYVIEW& v = view.settings;
+    context->active = view.enabled;
+    context->viewNumber = view.viewIndex;
+    context->viewport[0] = v.screenOffset[0];
+    context->viewport[1] = v.screenOffset[1];
+    context->viewport[2] = v.screenScale[0];
+    context->viewport[3] = v.screenScale[1];
+    context->clearFlags = v.clearFlags;
+    context->clearColour = v.clearColour;
+    std::memcpy(context->viewProjection, view.viewProjectionMatrix, sizeof context->viewProjection);
+}
+
 void RyDrawFrame()
 {
     ryRenderClock += ryRenderFrame.frameTimeStep;

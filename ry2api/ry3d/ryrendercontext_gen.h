@@ -98,6 +98,15 @@ extern int32_t ryFrameHold;
 extern void (*ryFrameEndCallback)();
 extern void (*ryPostFrameCallback)();
 
+struct RyViewSnapshot;
+// A view's render context for the frame handed over: drawn when the view is
+// enabled, over the view's screen rectangle, cleared as the view asks.
+void RyRenderContextFromView(RyRenderContext* context, const RyViewSnapshot& view);
+// Set by the view loop; the hand-over then fills every context from its view
+// and clears it. A frame recorded without the view loop keeps the contexts
+// its recorder set.
+extern uint8_t ryViewsRecorded;
+
 // Renders one frame. Called by the render loop and the inline kick with the
 // render lock and an OpenGL-context section held.
 void RyDrawFrame();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -541,6 +542,56 @@ TEST(DynamicLights, SampleCountFollowsTheRadiusSpread)
     for (const Case& c : cases)
         EXPECT_EQ(RyDynamicLightSampleCount(c.quality, c.type, c.inner, c.outer), c.samples)
             << c.quality << " " << c.type << " " << c.inner << " " << c.outer;
+}
+
+} // namespace
+
+namespace {
+
+// Each view's render context comes from the view's snapshot: drawn only when
+// the view is enabled, over the view's rectangle, cleared as it asks, with
+// the view's camera matrices.
+TEST(RenderContextFromView, TakesTheViewsSwitchRectangleClearAndCamera)
+{
+    struct Case {
+        uint8_t enabled;
+        uint8_t updated;
+        float offset[2], scale[2];
+        uint32_t clearFlags, clearColour;
+    };
+    const Case cases[] = {
+        {1, 1, {0.0f, 0.0f}, {1.0f, 1.0f}, 0xB00, 0xFF102030u},
+        {1, 0, {0.5f, 0.0f}, {0.5f, 1.0f}, 0x200, 0xFF808080u},
+        {0, 1, {0.0f, 0.5f}, {1.0f, 0.5f}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.enabled) * 10 + c.updated);
+        RYVIEW view{};
+        view.enabled = c.enabled;
+        view.updated = c.updated;
+        std::memcpy(view.screenOffset, c.offset, sizeof c.offset);
+        std::memcpy(view.screenScale, c.scale, sizeof c.scale);
+        view.clearFlags = c.clearFlags;
+        view.clearColour = c.clearColour;
+        for (int i = 0; i < 16; ++i)
+            view.viewProjection[i] = float(i + 1);
+        RyViewSnapshot snapshot;
+        RyViewSnapshotTake(&snapshot, &view, 2);
+        RyRenderContext context;
+        context.active = uint8_t(1 - c.enabled); // every field is overwritten
+        RyRenderContextFromView(&context, snapshot);
+        EXPECT_EQ(context.active, c.enabled);
+        EXPECT_EQ(context.viewNumber, 2);
+        EXPECT_EQ(context.viewport[0], c.offset[0]);
+        EXPECT_EQ(context.viewport[1], c.offset[1]);
+        EXPECT_EQ(context.viewport[2], c.scale[0]);
+        EXPECT_EQ(context.viewport[3], c.scale[1]);
+        EXPECT_EQ(context.clearFlags, c.clearFlags);
+        EXPECT_EQ(context.clearColour, c.clearColour);
+        // A view the frame never set a camera for has zero matrices.
+        EXPECT_EQ(context.viewProjection[5], c.updated ? 6.0f : 0.0f);
+    }
+    RyRenderContextFromView(nullptr, RyViewSnapshot{});
 }
 
 } // namespace

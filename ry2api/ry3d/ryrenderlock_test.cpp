@@ -43,6 +43,7 @@ class RenderLockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ryViewsRecorded = 0; // the contexts are this fixture's own
         ASSERT_TRUE(store_.Opened());
         ry::test::EnsureMainThread();
         Reset();

@@ -173,6 +173,13 @@ void RyRenderThreadSync()
     // 6.
     for (int v = 0; v < RY_RENDER_VIEWS; ++v)
         RyViewSnapshotTake(&frame.views[v], &ryViewTable[v], v);
+    // Each view's render context draws what the view loop recorded for it,
+    // where the view lies on the screen, after the view's clear.
+    if (ryViewsRecorded) {
+        for (int v = 0; v < RY_RENDER_VIEWS; ++v)
+            RyRenderContextFromView(&ryRenderContexts[v], frame.views[v]);
+        ryViewsRecorded = 0;
+    }
 
     // 7.
     frame.postEffects.master = ryFrameState.postEffectsAvailable;

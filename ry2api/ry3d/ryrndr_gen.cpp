@@ -5,6 +5,7 @@
 #include "ry2api/ry3d/ryeffectbeams.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderframe.h"
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/ry3d/ryview.h"
@@ -231,4 +232,5 @@ void RyRenderViews()
 
     RyRenderFrameEnd();
     ryCurrentView = 0;
+    ryViewsRecorded = 1;
 }

@@ -3,6 +3,9 @@
 // "saw:" line per outcome, then asks the game to quit. A frame budget ends
 // the run when an outcome never comes.
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/rycore/rymaths.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -14,7 +17,6 @@
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
-#include "platform/media/images/CImage.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
 #include <cmath>
@@ -31,7 +33,7 @@ constexpr uint32_t kFrameBudget = 3000;
 void (*gRealProfileFrame)() = nullptr;
 uint32_t gFrames = 0;
 uint32_t gStartedFrame = 0;
-bool gScreenshotAsked = false;
+bool gPictureAsked = false;
 bool gDone = false;
 std::vector<int32_t> gModes;
 
@@ -41,27 +43,87 @@ void Saw(const char* what, const std::string& detail = {})
     std::fflush(stdout);
 }
 
-// The presented picture against the colour the frame was cleared to: how
-// many pixels of the lower half (where the floor lies) differ.
-void OnScreenshot(CImage* image)
+// The floor of the sample level: y = 0, x and z within +-10.
+constexpr float kFloorHalf = 10.0f;
+
+// Where the pixel's ray meets the floor, through the inverse of the view's
+// view-projection (row vectors); false when it meets it outside the floor
+// or not in front of the eye.
+bool PixelOnFloor(const float* inverse, float ndcX, float ndcY)
 {
-    const int width = image->GetWidth(), height = image->GetHeight();
-    auto* pixels = static_cast<uint8_t*>(image->CopyPixels());
-    if (!pixels)
+    float p[2][3];
+    for (int k = 0; k < 2; ++k) {
+        const float v[4] = {ndcX, ndcY, float(k), 1.0f};
+        float out[4] = {};
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                out[j] += v[i] * inverse[i * 4 + j];
+        if (!(std::fabs(out[3]) > 1e-12f))
+            return false;
+        for (int j = 0; j < 3; ++j)
+            p[k][j] = out[j] / out[3];
+    }
+    const float dy = p[1][1] - p[0][1];
+    if (!(std::fabs(dy) > 1e-9f))
+        return false;
+    const float t = -p[0][1] / dy;
+    if (!(t >= 0.0f && t <= 1.0f))
+        return false;
+    const float x = p[0][0] + t * (p[1][0] - p[0][0]), z = p[0][2] + t * (p[1][2] - p[0][2]);
+    return std::fabs(x) <= kFloorHalf && std::fabs(z) <= kFloorHalf;
+}
+
+// The drawn frame, read from the device's back buffer before its present
+// (render thread): how many pixels of the floor's projected area differ from
+// the colour the drawing view was cleared to.
+void ReadFrame()
+{
+    ryFrameEndCallback = nullptr;
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    Tevra::IDirect3DSurface9* back = nullptr;
+    if (!device || device->GetBackBuffer(0, 0, 0, &back) != D3D_OK || !back)
         return;
-    const uint32_t clear = ryRenderContexts[0].clearColour & 0xFFFFFFu;
-    int differing = 0, total = 0;
-    for (int y = height / 2; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4; // B, G, R, A
-            const uint32_t rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-            ++total;
-            if (rgb != clear)
-                ++differing;
+    D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    Tevra::IDirect3DSurface9* memory = nullptr;
+    D3DLOCKED_RECT locked{};
+    // The context whose first pass drew a layer (the player view).
+    int number = 0;
+    for (int n = 0; n < RY_RENDER_CONTEXTS; ++n)
+        if (ryRenderContexts[n].active && ryPassSlots[n][0] && ryPassSlots[n][0]->layer != 255) {
+            number = n;
+            break;
         }
-    std::free(pixels);
-    char text[96];
-    std::snprintf(text, sizeof text, "%d of %d clear=%06x", differing, total, clear);
+    const RyRenderContext& context = ryRenderContexts[number];
+    const uint32_t clear = context.clearColour & 0xFFFFFFu;
+    float inverse[16];
+    RyMtxInvert(inverse, context.viewProjection);
+    int floor = 0, differing = 0, anywhere = 0;
+    if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
+                                            nullptr) == D3D_OK &&
+        device->GetRenderTargetData(back, memory) == D3D_OK && memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
+        const auto* rows = static_cast<const uint8_t*>(locked.pBits);
+        for (UINT y = 0; y < desc.Height; ++y)
+            for (UINT x = 0; x < desc.Width; ++x) {
+                const uint32_t rgb = reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(locked.Pitch))[x] &
+                                     0xFFFFFFu;
+                const bool drawn = rgb != clear;
+                anywhere += drawn;
+                const float ndcX = (float(x) + 0.5f) / float(desc.Width) * 2.0f - 1.0f;
+                const float ndcY = 1.0f - (float(y) + 0.5f) / float(desc.Height) * 2.0f;
+                if (PixelOnFloor(inverse, ndcX, ndcY)) {
+                    ++floor;
+                    differing += drawn;
+                }
+            }
+        memory->UnlockRect();
+    }
+    if (memory)
+        memory->Release();
+    back->Release();
+    char text[128];
+    std::snprintf(text, sizeof text, "%d of %d floor pixels, %d of %u in all, clear=%06x", differing, floor, anywhere,
+                  desc.Width * desc.Height, clear);
     Saw("picture", text);
 }
 
@@ -111,10 +173,9 @@ void Frame()
                       PositionText(camera.world + 8).c_str());
         Saw("camera", text);
     }
-    if (gStartedFrame && !gScreenshotAsked && gFrames >= gStartedFrame + 60) {
-        gScreenshotAsked = true;
-        Tevra::TvrDirect3DDevice::SetScreenshotCallback(OnScreenshot);
-        Tevra::TvrDirect3DDevice::RequestScreenshot();
+    if (gStartedFrame && !gPictureAsked && gFrames >= gStartedFrame + 60) {
+        gPictureAsked = true;
+        ryFrameEndCallback = ReadFrame;
     }
     if ((gStartedFrame && gFrames >= gStartedFrame + 70) || gFrames >= kFrameBudget) {
         if (gFrames >= kFrameBudget)

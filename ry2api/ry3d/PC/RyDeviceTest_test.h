@@ -10,6 +10,7 @@
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrenderthread_gen.h"
@@ -70,6 +71,9 @@ protected:
         RyEngineSettings.windowHeight = 64;
         RyEngineSettings.aspectRatio = 0;
         ryDeviceRecord = RYDEVICE{};
+        // These tests set the render contexts themselves: no view loop of an
+        // earlier test hands its views over.
+        ryViewsRecorded = 0;
         ryDisplayDevice = RyDisplayDevice{};
         ryDisplayDevice.window = kWindowHandle;
         ryDisplayDevice.modeCount = 2;
