@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/LevelProgress.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystringbank.h"
 
@@ -26,11 +27,7 @@ void BlendDefault(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 
 void PendingEntryWords() { PENDING("Builder_ClearEntryWords"); }
 // The screens are rows of the game's menu table.
 void PushScreen(int32_t screen) { Menu_Push(static_cast<uint32_t>(screen), -1); }
-uint32_t* PendingProgress(WorldInfo*)
-{
-    PENDING("LevelProgress_Flags");
-    return nullptr;
-}
+uint32_t* LevelFlags(WorldInfo* world) { return LevelProgress_Flags(world); }
 float PendingTime(WorldInfo*)
 {
     PENDING("LevelProgress_RecordTime");
@@ -88,7 +85,7 @@ int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = PendingTrack;
 BuilderSessionServices gBuilderSessionServices = {BlendDefault,    PendingEntryWords, PushScreen,
-                                                  PendingProgress, PendingTime,       WorldRecord};
+                                                  LevelFlags,      PendingTime,       WorldRecord};
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
 
