@@ -50,6 +50,7 @@ protected:
     void SetUp() override
     {
         FlowTextFixture::SetUp();
+        world.gizmoSys = sys;
         savedSave_ = gSaveData;
         savedStore_ = gProgressStore;
         savedPlay_ = gPlayState;
@@ -98,6 +99,8 @@ protected:
     {
         gate = Place(kTypeA, "gate");
         lift = Place(kTypeA, "lift");
+        gate->SetActive(1);
+        lift->SetActive(1);
         ASSERT_NE(Load(GizmoBox("gate", {}, {1}) + GizmoBox("lift", {{0, 0}}, {})), nullptr);
         GIZFLOW_Reset(flow, nullptr, 0);
         SpecialSystem_Init(&specials);
@@ -173,6 +176,12 @@ protected:
                !(Box(1)->flags & kFlowOutput);
     }
     bool LoadedStateShows() { return LevelAsLoaded() && message->value == 0.0f; }
+    std::string Describe()
+    {
+        return std::to_string((gate->flags & kGizmoActive) != 0) + std::to_string(lamp->object->IsVisible()) +
+               std::to_string(doorSet->state) + std::to_string((Box(1)->flags & kFlowOutput) != 0) +
+               std::to_string(message->value);
+    }
     // Leaves the level as the level ending does and enters it again from a fresh load.
     void LeaveAndEnter()
     {
@@ -221,7 +230,7 @@ TEST_F(LevelProgressRecords, ALevelEnteredAgainTakesTheStateItWasLeftIn)
     std::memcpy(&far, record->raw + kLevelProgressRawFarFloat, 4);
     EXPECT_EQ(far, 2000000.0f);
     StartLevel();
-    EXPECT_TRUE(LoadedStateShows());
+    EXPECT_TRUE(LoadedStateShows()) << Describe();
 
     Play();
     EXPECT_TRUE(PlayedStateShows());
@@ -243,8 +252,11 @@ TEST_F(LevelProgressRecords, FreePlayKeepsNothingAndRegionOneStaysEmpty)
     StartLevel();
     Play();
     LeaveAndEnter();
-    EXPECT_TRUE(LevelAsLoaded());
-    EXPECT_EQ(message->value, 3.0f); // the area's record lives on in memory until the progress is reset
+    // The area's record keeps its messages in memory, but the level's own
+    // message gizmos start from the fresh level record.
+    ASSERT_NE(area.progress->messages, nullptr);
+    EXPECT_EQ(area.progress->messages->items[0]->GetFloat(0), 3.0f);
+    EXPECT_TRUE(LoadedStateShows()) << Describe();
     EXPECT_EQ(store.regions[1].start, nullptr);
     EXPECT_EQ(Region0()[0], 0); // nothing went into the story region either
 }
@@ -274,7 +286,7 @@ TEST_F(LevelProgressRecords, ALevelEnteredAfreshOverwritesItsBlockUntilItIsDone)
     StartLevel();
     Play();
     LeaveAndEnter();
-    EXPECT_TRUE(LevelAsLoaded());
+    EXPECT_TRUE(LoadedStateShows()) << Describe();
     // The block now holds the fresh state: leaving without playing and
     // entering once the level is done restores that.
     gSaveData.levels[levelRecord.index * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
