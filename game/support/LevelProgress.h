@@ -94,6 +94,6 @@ void AreaProgress_ApplyToMessageSystem(WorldInfo* world);
 // record holds one, and the area's AI messages.
 void LevelProgress_ApplyStored(WorldInfo* world);
 
-// The world's level entry in the save data: its flag word (null without the
-// save data or a level), and the completion time kept there.
+// The flag word of the world's level entry in the save data (null without the
+// save data or a level).
 uint32_t* LevelProgress_Flags(WorldInfo* world);

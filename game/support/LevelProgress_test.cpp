@@ -11,6 +11,7 @@
 #include "game/specials/SpecialProgress.h"
 #include "game/support/LevelStart.h"
 #include "game/support/PlayModes.h"
+#include "game/support/SaveCoreTestSupport_test.h"
 #include "game/support/SaveData.h"
 #include "game/support/StoryYears.h"
 #include "game/support/SupportSteps.h"
@@ -195,6 +196,7 @@ protected:
     uint8_t* Region0() { return store.regions[0].start; }
 
     ProgressStore store;
+    std::vector<uint8_t> reloaded; // a save data block read back from a save slot
     AreaRecord area;
     SpecialSystem specials;
     std::unique_ptr<GameAnimSys> animSys;
@@ -240,6 +242,30 @@ TEST_F(LevelProgressRecords, ALevelEnteredAgainTakesTheStateItWasLeftIn)
     // Entering the level found its block again, after the area's, instead of adding one.
     EXPECT_EQ(LevelProgress_Get(&world, 0)->storedBlock,
               Region0() + 48 + ProgressBlock_DataSize(area.progress->storedBlock));
+}
+
+// The level's and the area's blocks go into a save slot of a private profile
+// folder through the save core's own thread, are read back into a fresh save
+// data block, and entering the level again restores from there.
+TEST_F(LevelProgressRecords, TheStateSurvivesASaveSlotRoundTrip)
+{
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    Play();
+    LevelProgress_Save(&world, 0);
+    LevelProgress_Free(&world);
+    AreaProgress_Free(&area);
+    Unload();
+    uint8_t* before = Region0();
+    SaveCore_RoundTrip(&reloaded);
+    ProgressStore_TakeSaveRegion(&store);
+    ASSERT_NE(Region0(), before);
+    Build();
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    EXPECT_TRUE(PlayedStateShows()) << Describe();
+    ASSERT_NE(area.progress, nullptr);
+    EXPECT_EQ(area.progress->messages->items[0]->GetFloat(0), 3.0f); // from the area's block
 }
 
 TEST_F(LevelProgressRecords, FreePlayKeepsNothingAndRegionOneStaysEmpty)
