@@ -10,6 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/LevelProgress.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystringbank.h"
 
@@ -30,11 +31,7 @@ void BlendDefault(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 
 void PendingEntryWords() { PENDING("Builder_ClearEntryWords"); }
 // The screens are rows of the game's menu table.
 void PushScreen(int32_t screen) { Menu_Push(static_cast<uint32_t>(screen), -1); }
-uint32_t* PendingProgress(WorldInfo*)
-{
-    PENDING("LevelProgress_Flags");
-    return nullptr;
-}
+uint32_t* LevelFlags(WorldInfo* world) { return LevelProgress_Flags(world); }
 // The level keeps its time as its best when it is better.
 float RecordTime(WorldInfo* world)
 {
@@ -89,7 +86,7 @@ int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
 BuilderSessionServices gBuilderSessionServices = {BlendDefault,    PendingEntryWords, PushScreen,
-                                                  PendingProgress, RecordTime,       WorldRecord};
+                                                  LevelFlags,      RecordTime,        WorldRecord};
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
 

@@ -3,7 +3,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/support/LevelProgress.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "ry2api/rycore/ryangle.h"
@@ -412,7 +412,7 @@ void GameAnimSet_RecomputeLengths(GameAnimSet* set)
 
 // The world keeps no game animation objects or their progress record yet:
 // placement and progress come with the rest of the unit.
-void GameAnimSys_RestoreProgress(WorldInfo*) { PENDING("GameAnimSys_RestoreProgress"); }
+void GameAnimSys_RestoreProgress(WorldInfo* world) { GameAnimSys_RestoreProgress(world, LevelProgress_GetAnimProgress(world, 0)); }
 void GameAnimSet_UpdateState(GameAnimSet* set)
 {
     if (!set || set->updatingNode)

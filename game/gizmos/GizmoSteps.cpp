@@ -13,7 +13,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 #include "game/support/KuboGame.h"
+#include "game/support/LevelProgress.h"
 #include "game/support/PermBuffer.h"
+#include "game/specials/SpecialProgress.h"
 
 void Gizmos_Update() { GizmoSys_Update(GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, Game_FrameTime); }
 void Gizmos_SecondPass() { GizmoSys_PostUpdate(GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, Game_FrameTime); }
@@ -45,8 +47,12 @@ void Grapple_InitMaterials() { GrappleRope_InitMaterials(PermBuffer_Cursor()); }
 // No gizmo type here answers the managers' pause query, so none refuses a pause.
 int32_t Gizmos_RefusePause() { return 0; }
 void Gizmos_DrawPass2() { GizmoSys_Draw(2, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }
-// The world holds no special-object progress record here, so there is none to hand the value.
-void SpecialProgress_Apply(struct WorldInfo*) {}
+// The level starting again puts its specials back as the played record holds them.
+void SpecialProgress_Apply(struct WorldInfo* world)
+{
+    if (SpecialSystemProgress* specials = LevelProgress_GetSpecials(world, 0))
+        SpecialSystem_RestoreAll(world->specialSystem, specials);
+}
 // The progress load put every gizmo back; the gizmo system keeps no further per-level state here.
 void GizmoSys_SecondReset(struct WorldInfo*) {}
 // The GUI messages keep no per-level state here.

@@ -84,6 +84,7 @@ struct AreaRecord {
     uint8_t alternativeCount = 0;
     uint64_t notStoryMask = 0;   // one bit per level-list entry that is no story level
     uint32_t hasStoryLevels = 1; // cleared at start-up when no listed level keeps its story bit
+    class AreaProgress* progress = nullptr; // the area's AI-message record, until the progress is reset
 };
 
 // Area flag bits.

@@ -181,6 +181,8 @@ struct WorldInfo {
     // level buffer, null: none).
     struct LevelLightPool* lightPool = nullptr;
     struct SparkTable* sparkTable = nullptr;
+    // The level's progress records: as played, and the spare built on request (null: none).
+    class LevelProgress* levelProgress[2] = {};
 };
 
 // The current world (null while no level is loaded, and during the

@@ -50,6 +50,7 @@
 #include "game/support/LevelPaths.h"
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/LevelProgress.h"
 #include "game/support/SpecialSfx.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/ai/AIPathControl.h"
@@ -256,6 +257,10 @@ void BindComplexGizmos(WorldInfo* world)
     GizmoSys_ResolveLinks(world);
 }
 
+void ResetProgress(WorldInfo* world) { LevelProgress_Reset(world, 0); }
+void AllocateProgress(WorldInfo* world) { KuboProgressAllocateProgress(world, 0, 0); }
+void SaveProgress(WorldInfo* world) { LevelProgress_Save(world, 0); }
+
 void MakeBuilderRecord(WorldInfo* world) { Builder_InitLevelRecord(theBuilderEditor, world, nullptr); }
 void BuilderFinishLoad(WorldInfo* world) { Builder_StartLevel(theBuilderEditor, world); }
 
@@ -265,7 +270,7 @@ WorldLoadServices gWorldLoad = {
     LoadSceneFile, nullptr, nullptr, nullptr, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
     GizmoSys_LevelStarted, GizmoSys_LevelEnded,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
+    nullptr, ResetProgress, LevelProgress_Free, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
     TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Signals_SetupLevel,
@@ -276,6 +281,7 @@ WorldLoadServices gWorldLoad = {
     LoadLevelAnimation, LevelAnimFile_Free,
     MakeBuilderRecord, BuilderFinishLoad,
     LoadFlow, ReleaseFlow, BindComplexGizmos,
+    AllocateProgress, SaveProgress,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -851,6 +857,10 @@ void WorldInfo_Load(WorldInfo* world)
     if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
         gWorldLoad.gizmoLevelObjects(world);
 
+    // 51: the progress records, restored from or stored into the progress store.
+    if (gWorldLoad.progressAllocate)
+        gWorldLoad.progressAllocate(world);
+
     // 52: the builder's level start-up.
     if (builderLevel && gWorldLoad.builderFinishLoad)
         gWorldLoad.builderFinishLoad(world);
@@ -971,6 +981,9 @@ void Level_PostLevelEnding()
     WorldInfo* world = gActiveWorld;
     if (!world || !world->started)
         return;
+    // The state at departure goes into the level's and the area's blocks while the objects still hold it.
+    if (gWorldLoad.progressSave)
+        gWorldLoad.progressSave(world);
     if (world->setList && gWorldLoad.setsEnding)
         gWorldLoad.setsEnding(world);
     if (world->gizmoSys && gWorldLoad.gizmoLevelEnd)

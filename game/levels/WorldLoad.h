@@ -152,6 +152,9 @@ struct WorldLoadServices {
     // Step 50's complex gizmos: parts, flows and outputs, then every
     // manager's links.
     void (*bindComplexGizmos)(WorldInfo* world);
+    // Step 51: the level's progress records; the level ending saves them first.
+    void (*progressAllocate)(WorldInfo* world);
+    void (*progressSave)(WorldInfo* world);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;

@@ -1,11 +1,99 @@
 #pragma once
 
-// The level progress record of the level as played (the world's first slot) or of the spare record.
+// The level and area progress records: what a level's gizmos, specials, flow
+// boxes and game animations hold, and an area's AI messages, kept so that they
+// survive leaving and entering again. Each record is written into its named
+// block of the progress store.
+
+#include "game/support/ProgressStore.h"
 
 #include <cstdint>
 
 struct WorldInfo;
+struct AreaRecord;
+class GizmoProgress;
+class SpecialSystemProgress;
 
-// Resets the record from nothing: the world's special objects, gizmos, flow boxes and animation
-// objects as loaded, the raw state cleared (its float at byte 40 2,000,000.0).
+constexpr int32_t kLevelProgressRawBytes = 1288;
+constexpr int32_t kLevelProgressRawFarFloat = 40; // reset to 2,000,000.0
+constexpr int32_t kLevelProgressRawObjectFlags = kLevelProgressRawBytes - 4;
+
+class LevelProgress : public Serialisable {
+public:
+    LevelProgress() = default;
+    LevelProgress(const LevelProgress&) = delete;
+    LevelProgress& operator=(const LevelProgress&) = delete;
+    ~LevelProgress() override;
+    // Presence words, the specials, the gizmo types, the flow boxes, the
+    // animations, then the raw state. Reading stops at a count larger than
+    // the record's own, at an object stored but not held, or where the stream
+    // ends; what was read before stands.
+    void Serialise(EdStream* stream) override;
+
+    SpecialSystemProgress* specials = nullptr;
+    GizmoProgress** gizmos = nullptr; // one per gizmo type (entries may be null)
+    int32_t gizmoCount = 0;
+    GizmoProgress* flow = nullptr;
+    GizmoProgress* anim = nullptr;
+    WorldInfo* world = nullptr;
+    uint8_t raw[kLevelProgressRawBytes] = {};
+    // Not serialised: the store block, and the region it lies in (-1 none).
+    uint8_t* storedBlock = nullptr;
+    int32_t storedRegion = -1;
+};
+
+class AreaProgress : public Serialisable {
+public:
+    AreaProgress() = default;
+    AreaProgress(const AreaProgress&) = delete;
+    AreaProgress& operator=(const AreaProgress&) = delete;
+    ~AreaProgress() override;
+    void Serialise(EdStream* stream) override;
+
+    GizmoProgress* messages = nullptr;
+    uint8_t* storedBlock = nullptr;
+};
+
+// The world's record of the level as played (second 0) or its spare (1).
+LevelProgress* LevelProgress_Get(const WorldInfo* world, int32_t second);
+SpecialSystemProgress* LevelProgress_GetSpecials(const WorldInfo* world, int32_t second);
+GizmoProgress** LevelProgress_GetGizmoProgress(const WorldInfo* world, int32_t second);
+GizmoProgress* LevelProgress_GetAnimProgress(const WorldInfo* world, int32_t second);
+// 0 for a negative index, one past the gizmo types or a missing record.
+GizmoProgress* LevelProgress_GetGizmoTypeProgress(const WorldInfo* world, int32_t second, int32_t type);
+
+// Makes the world's records at level load: the area's record once (restored
+// from its block), then the level's, restored from its block or, for levels
+// entered afresh (flag 0x4000 before the entry's done bit), overwriting it.
+// The spare record (spare set) takes the second slot and gets no block.
+void KuboProgressAllocateProgress(WorldInfo* world, int32_t second, int32_t spare);
+// The world's current state into the record; the played record and the
+// area's are written into their blocks.
+void LevelProgress_Save(WorldInfo* world, int32_t second);
+void LevelProgress_WriteBlock(ProgressStore* store, WorldInfo* world);
+void AreaProgress_WriteBlock(ProgressStore* store, WorldInfo* world);
+// The record back to the level as loaded: specials, gizmos, flow boxes and
+// animations at their start, the raw state cleared (its float at byte 40
+// 2,000,000.0). Nothing is written to the store.
 void LevelProgress_Reset(WorldInfo* world, int32_t second);
+// Drops the played record and empties its region; the other world's record
+// that used the same region loses its block.
+void LevelProgress_Forget(ProgressStore* store, WorldInfo* world);
+// Every area's record deleted and both regions cleared.
+void Progress_ResetAll();
+void LevelProgress_Free(WorldInfo* world);
+void AreaProgress_Free(AreaRecord* area);
+
+// The records handed to the world: the flow boxes and complex gizmos (null:
+// their start), the area's AI messages to the level's messages and to the
+// message system's own.
+void LevelProgress_ApplyFlowBoxes(WorldInfo* world);
+void AreaProgress_ApplyAIMessages(WorldInfo* world);
+void AreaProgress_ApplyToMessageSystem(WorldInfo* world);
+// The level start's refresh from the records: the stored flow state when the
+// record holds one, and the area's AI messages.
+void LevelProgress_ApplyStored(WorldInfo* world);
+
+// The flag word of the world's level entry in the save data (null without the
+// save data or a level).
+uint32_t* LevelProgress_Flags(WorldInfo* world);

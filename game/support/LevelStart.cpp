@@ -15,6 +15,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/support/LevelProgress.h"
 #include "game/hud/HudSteps.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/AreaTable.h"
@@ -129,10 +130,10 @@ LevelStartServices LevelStartServices_Defaults()
     s.steps[kReset_respawnPlayers] = [](WorldInfo*, int32_t) { RespawnPlayers(0); };
     s.steps[kReset_doorTransitionReset] = [](WorldInfo*, int32_t) { DoorTravel_ClearTravellers(); };
     s.steps[kReset_aiPathReset] = [](WorldInfo*, int32_t) { AIPathControl_Reset(); };
-    // Every gizmo back to its placed state; the level's saved records are not kept yet.
+    // Every gizmo as the level's record holds it (without a record: its placed state).
     s.steps[kReset_gizmoProgressLoad] = [](WorldInfo* w, int32_t) {
         if (w)
-            GizmoSys_LoadProgress(w->gizmoSys, w, nullptr);
+            GizmoSys_LoadProgress(w->gizmoSys, w, LevelProgress_GetGizmoProgress(w, 0));
     };
     s.steps[kReset_audioUpdateOptions] = [](WorldInfo*, int32_t) { GameSfx_ApplyOptions(gSaveData.options); };
     s.steps[kReset_cutsceneQueueReset] = [](WorldInfo*, int32_t) { Cutscene_ClearQueue(); };

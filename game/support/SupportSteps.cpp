@@ -75,8 +75,9 @@ void IconTemplate_LoadMask() {}
 void GameRules_ApplyCharacterDefaults() { CharDefs_DeriveAbilityMask(); }
 void AbilityPrompts_ResetTables() { AbilityPrompts_Setup(PermBuffer_Cursor(), PermBuffer_End()); }
 
-// The level start's game progress reset is the played level's progress record reset.
-void GameProgress_Reset(struct WorldInfo* world) { LevelProgress_Reset(world, 0); }
+// The level start's game progress refresh hands the played level's records to the world; the
+// records themselves are reset only as a level that keeps no progress ends.
+void GameProgress_Reset(struct WorldInfo* world) { LevelProgress_ApplyStored(world); }
 // The small modules and the thing data keep no per-level state of their own beyond what the
 // named resets around these clear.
 void SmallModules_Reset() {}
