@@ -97,5 +97,30 @@ void KeptTakeOvers_Snapshot();
 // current level and riders mount again.
 void KeptTakeOvers_Restore(int32_t levelChanged);
 
-// The take-over link of a rider onto a mount (control passes to the mount).
+// Riding: the rider jumps onto the mount ("GetIn"), control passes to the
+// mount through the control swap in take-over mode and the rider stays at
+// the mount point in "BeenTakenOver" until the exit button or a buck.
+constexpr float kTakeOverDelay = 0.25f;    // an exit press is ignored this long after a link
+constexpr float kTakeOverReach = 9.0f;     // the squared distance a candidate must be below
+constexpr float kTakeOverJumpTime = 0.5f;
+struct TakeOverSettings {
+    int32_t jumpToExit = 0;        // "takeover_jumptoexit": exit with the jump button
+    int32_t noExitWhileJumping = 0; // "takeover_noexitwhilejumping"
+    float buckClearance = 1.0f;    // "buck_clearance"
+    // The level's eject locator i ("ejectLocator%i"): 1 with its point, 0 without one.
+    int32_t (*ejectLocator)(int32_t i, float out[3]) = nullptr;
+};
+extern TakeOverSettings gTakeOverSettings;
+
+void TakeOver_Begin(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend, int32_t immediate);
+void TakeOver_StartJump(CharacterInstance* rider, CharacterInstance* mount);
 void TakeOver_Link(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend);
+int32_t TakeOver_LinkImmediate(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend);
+// Per frame: the jump, the search for a mount (pressed: take it) and the exit.
+void TakeOver_Update(CharacterInstance* character, int32_t pressed);
+// The nearest mount in front within reach, or null.
+CharacterInstance* TakeOver_FindCandidate(CharacterInstance* rider);
+void TakeOver_Release(CharacterInstance* character, const float* position);
+void TakeOver_ReleaseAllPlayers();
+void TakeOver_PlaceRider(CharacterInstance* rider, const float* position);
+void TakeOver_GetMountPoint(const CharacterInstance* mount, float out[3]);
