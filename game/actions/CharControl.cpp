@@ -9,6 +9,7 @@
 #include "game/actions/Defence.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
+#include "game/actions/ControlSwap.h"
 #include "game/actions/Tagging.h"
 #include "game/actions/TakeOver.h"
 #include "game/actions/Punch.h"
@@ -488,6 +489,8 @@ void CharActions_InstallHooks()
     CharControl_InstallGizmoUseHooks();
     if (!gCharacterServices.takeOverRelease)
         gCharacterServices.takeOverRelease = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
+    if (!gCharacterServices.tryTag)
+        gCharacterServices.tryTag = Character_TwoPlayerSwap;
 }
 
 void CharControl_EffectSteps(CharacterInstance* c)

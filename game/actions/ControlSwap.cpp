@@ -52,9 +52,15 @@ void DefaultBlend(CharacterInstance* c, float seconds)
     GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
 }
 
+void DefaultCut(CharacterInstance* c)
+{
+    GameCam_Reset(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0));
+}
+
 ControlSwapServices Defaults()
 {
     ControlSwapServices s;
+    s.cameraCut = DefaultCut;
     s.scriptState = RunScriptState;
     s.chooseRideAnim = DefaultRideAnim;
     s.cameraBlend = DefaultBlend;
@@ -183,9 +189,9 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
     b->rumbleWords[0] = b->rumbleWords[1] = 0;
     b->swapCooldown = gControlSwap.swapCooldown;
 
-    TwoPlayerSwapRequest& request = gTakeOver.swapRequest;
-    if ((request.requester == a && request.target != b) || (request.requester == b && request.target != a))
-        request = TwoPlayerSwapRequest{};
+    TagRequest& request = gTagRequest;
+    if ((request.first == a && request.second != b) || (request.first == b && request.second != a))
+        request = TagRequest{};
 
     if (takeOver) {
         if (s.scriptState)
@@ -235,6 +241,11 @@ int32_t Character_TagTo(CharacterInstance* c, CharacterInstance* preferred, int3
     if (!target)
         return 0;
     return Character_SwapControl(c, target, 0, 1, 0);
+}
+
+int32_t Character_TwoPlayerSwap(CharacterInstance* first, CharacterInstance* second)
+{
+    return Character_SwapControl(first, second, 0, 1, 0);
 }
 
 void Character_ForgetTakeOverPartner(CharacterInstance* c)

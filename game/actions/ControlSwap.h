@@ -36,7 +36,6 @@ struct ControlSwapState {
     int32_t swappingDisabled = 0;  // blocks unforced tag swaps
     float indicatorSetting = 1.0f;
     float swapRumble = 0.0f;       // above 0: the receiver's pad rumbles
-    int32_t takeOutItemOnTag = 0;
     int32_t playerChangeHookOn = 0;
     int32_t twoPlayerSwapCount = 0; // 0, 1 or 2; only grows
 };
@@ -51,6 +50,7 @@ struct ControlSwapServices {
     // The riding animation of a rider on its mount (the default chooses "ride").
     void (*chooseRideAnim)(CharacterInstance* rider, CharacterInstance* mount) = nullptr;
     void (*cameraBlend)(CharacterInstance* c, float seconds) = nullptr;
+    void (*cameraCut)(CharacterInstance* c) = nullptr; // the camera starts again at the character
 };
 extern ControlSwapServices gControlSwapServices;
 
@@ -65,6 +65,8 @@ inline int32_t Character_TagSwap(CharacterInstance* c, CharacterInstance* prefer
 {
     return Character_TagTo(c, preferred, flag);
 }
+// A confirmed two-player swap request: the two players exchange characters.
+int32_t Character_TwoPlayerSwap(CharacterInstance* first, CharacterInstance* second);
 // Clears every other active character's last take-over partner link to c.
 void Character_ForgetTakeOverPartner(CharacterInstance* c);
 // The take-over partner link (the rider's mount, the mount's rider).

@@ -6,6 +6,7 @@
 #include "game/actions/TakeOver.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterUpdate.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharRecords.h"
@@ -47,6 +48,7 @@ protected:
         Keep(gTagSettings);
         Keep(gTagServices);
         Keep(gTakeOver);
+        Keep(gTagRequest);
         Keep(gTakeOverSettings);
         Keep(gTagWideSearch);
         Keep(gNormalHeartMax);
@@ -233,9 +235,9 @@ TEST_F(ControlSwapTest, AnySwapClearsARequestNamingEitherWithAnotherPartner)
         bool cleared;
     } cases[] = {{a, other, true}, {b, other, true}, {a, b, false}, {b, a, false}, {other, a, false}};
     for (const Case& k : cases) {
-        gTakeOver.swapRequest = TwoPlayerSwapRequest{k.requester, k.target, 0.5f, 1};
+        gTagRequest = TagRequest{k.requester, k.target, 1, 0.5f};
         ASSERT_EQ(Character_SwapControl(a, b, 0, 0, 1), 1);
-        EXPECT_EQ(gTakeOver.swapRequest.requester == nullptr, k.cleared);
+        EXPECT_EQ(gTagRequest.first == nullptr, k.cleared);
         std::swap(a, b); // hand back for the next case
         a->stateFlags |= kCharPlayerControlled;
     }
@@ -322,6 +324,32 @@ TEST_F(ControlSwapTest, InTheWholeListModeAnUntaggableTypeRunsAway)
     t->typeId = 3; // a listed type is taken
     Character_UpdateTagging(c);
     EXPECT_EQ(PlayerSlots[0], t);
+}
+
+TEST_F(ControlSwapTest, TwoPlayersTagEachOtherByAskingAndConfirming)
+{
+    Tag_Configure(3, 1.75f, 0);
+    gTagServices.taggableType = [](int32_t) { return 1; };
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* b = Make(1, true, 0.0f, 1.0f);
+    b->yaw = 0x8000; // facing a
+    GamePadState* padA = Pad(a);
+    padA->requested = kTagButton;
+    Character_UpdateTagging(a);
+    EXPECT_EQ(gTagRequest.first, b);
+    EXPECT_EQ(gTagRequest.second, a);
+    EXPECT_EQ(gTagRequest.pending, 0);
+    EXPECT_EQ(Pad(a), padA); // nothing moves yet
+    Pad(b)->requested = kTagButton;
+    Character_UpdateTagging(b);
+    EXPECT_EQ(gTagRequest.pending, 1);
+    // The character update carries it out through the installed swap.
+    gCharacterServices.tryTag = Character_TwoPlayerSwap;
+    Characters_TagStep();
+    EXPECT_EQ(Pad(b), padA);
+    EXPECT_EQ(PlayerSlots[0], b);
+    EXPECT_EQ(PlayerSlots[1], a);
+    EXPECT_EQ(gTagRequest.first, nullptr);
 }
 
 TEST_F(ControlSwapTest, HoldingTheTagButtonStillStartsTheChangeBack)

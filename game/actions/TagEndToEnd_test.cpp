@@ -73,6 +73,7 @@ protected:
         Keep(gTagSettings);
         Keep(gTagServices);
         Keep(gTakeOver);
+        Keep(gTagRequest);
         Keep(gTakeOverSettings);
         Keep(gKeptTakeOvers);
         Keep(gKeptTakeOverServices);

@@ -113,8 +113,15 @@ void Swapped(CharacterInstance* t, CharacterInstance* x)
 {
     t->takeOverState &= ~kTakeOverSwapPending;
     Sound(kSoundTagged, t->centre);
-    if (gControlSwapServices.cameraBlend)
-        gControlSwapServices.cameraBlend(x, 0.75f);
+    // A near or flagged swap blends the camera over; a far one cuts to the new character.
+    const ControlSwapServices& cam = gControlSwapServices;
+    if (SquaredDistance(t, x) < 25.0f || (gTagSettings.flags & kTagFlagAlwaysBlend)) {
+        if (cam.cameraBlend)
+            cam.cameraBlend(x, 0.75f);
+    } else if (cam.cameraCut) {
+        cam.cameraCut(x);
+    }
+    Players_RecordCurrentTypes(&gPlayerTable, 0);
     if ((gTagSettings.flags & kTagFlagTrail) && x->playerIndex >= 0 && x->playerIndex < 2)
         TagTrail_Start(x->playerIndex, t);
     if (PlayerFlag(x) && gControlSwap.twoPlayerSwapCount < 2)
@@ -125,11 +132,11 @@ void Swapped(CharacterInstance* t, CharacterInstance* x)
 // Two players' characters: the first press asks, the other's confirms.
 void RequestTwoPlayerSwap(CharacterInstance* t, CharacterInstance* x)
 {
-    TwoPlayerSwapRequest& r = gTakeOver.swapRequest;
-    if (r.timer <= 0.0f || r.requester != t || r.target != x)
-        r = TwoPlayerSwapRequest{x, t, 0.5f, 0};
+    TagRequest& r = gTagRequest;
+    if (r.timer <= 0.0f || r.first != t || r.second != x)
+        r = TagRequest{x, t, 0, 0.5f};
     else
-        r.confirmed = 1;
+        r.pending = 1;
 }
 
 } // namespace

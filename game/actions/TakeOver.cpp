@@ -126,7 +126,7 @@ void TakeOver_SetupDisplay(WorldInfo* world)
 void TakeOver_Reset()
 {
     gTakeOver.releaseLock = 0;
-    gTakeOver.swapRequest = TwoPlayerSwapRequest{};
+    gTagRequest = TagRequest{};
     gTagSettings.lastTagger = nullptr;
 }
 

@@ -4,6 +4,8 @@
 // housekeeping write, the take-over code's per-level words, and the kept
 // take-over list through which mounts survive level and area changes.
 
+#include "game/characters/CharacterUpdate.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -33,18 +35,12 @@ constexpr uint32_t kLevel2ShortTagDistance = 1u << 6;
 // The level start's tag preset for the world's area and level.
 void TakeOver_SetupDisplay(WorldInfo* world);
 
-// The take-over code's per-level words: the release lock the scripts set
-// and the two-player swap request.
-struct TwoPlayerSwapRequest {
-    CharacterInstance* requester = nullptr;
-    CharacterInstance* target = nullptr;
-    float timer = 0.0f;
-    int32_t confirmed = 0;
-};
+// The take-over code's per-level words: the release lock the scripts set.
+// The two-player swap request (first: the requester, second: its target,
+// pending: confirmed) is the character update's, which carries it out.
 struct TakeOverState {
     int32_t releaseLock = 0;
     int32_t proximityEnabled = 1;
-    TwoPlayerSwapRequest swapRequest;
 };
 extern TakeOverState gTakeOver;
 // Clears the release lock, the swap request and the last tagger.
