@@ -49,7 +49,7 @@ protected:
         Keep(gTagServices);
         Keep(gTakeOver);
         Keep(gTagRequest);
-        Keep(gTakeOverSettings);
+        Keep(gTakeOverOptions);
         Keep(gTagWideSearch);
         Keep(gNormalHeartMax);
         Keep(gCurrentWorld);
@@ -68,7 +68,7 @@ protected:
         gTagServices.playSound = [](int32_t id, const float*) { gHeard->sounds.push_back(id); };
         gTagServices.startChangeBack = [](CharacterInstance* c) { gHeard->changeBacks.push_back(c); };
         gTagServices.tagAllowed = [](CharacterInstance*) { return 1; };
-        gTakeOverSettings = TakeOverSettings{};
+        gTakeOverOptions = TakeOverOptions{};
         gTakeOver = TakeOverState{};
         Tag_Configure(2, 0.0f, 0);
         gTagWideSearch = 0;
@@ -461,7 +461,7 @@ TEST_F(ControlSwapTest, WithJumpToExitABuckingMountNeverBucks)
     params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
     for (int32_t jumpToExit : {1, 0}) {
         SCOPED_TRACE(jumpToExit);
-        gTakeOverSettings.jumpToExit = jumpToExit;
+        gTakeOverOptions.jumpToExit = jumpToExit;
         CharacterInstance* r = Make(0, true);
         CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
         TakeOver_Link(r, m, 0);
@@ -502,7 +502,7 @@ TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
     CharacterInstance* r = Make(0, true);
     CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
     CharacterInstance* second = Make(1, true, 8.0f, 8.0f);
-    gTakeOverSettings.ejectLocator = [](int32_t i, float out[3]) {
+    gTakeOverOptions.ejectLocator = [](int32_t i, float out[3]) {
         if (i != 1)
             return 0;
         out[0] = 10.0f, out[1] = 2.0f, out[2] = -4.0f;
@@ -530,6 +530,25 @@ TEST_F(ControlSwapTest, AMountTakenTwiceIsKeptOnce)
     }
     EXPECT_EQ(gKeptTakeOvers.count, 1);
     EXPECT_EQ(gKeptTakeOvers.records[0].character, m);
+}
+
+TEST_F(ControlSwapTest, ClearingThePoolForgetsTheKeptMountsButKeepsTheirRecords)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->controlFlags = kKeptControlBits;
+    TakeOver_Link(r, m, 0);
+    ASSERT_EQ(gKeptTakeOvers.records[0].character, m);
+    for (CharacterInstance*& slot : PlayerSlots)
+        slot = nullptr;
+    CharacterPool_Clear(pool);
+    // The next level's first character takes the same record: the link must not name it.
+    Make(-1, false);
+    ASSERT_EQ(Make(-1, false), m);
+    EXPECT_EQ(gKeptTakeOvers.count, 1);
+    EXPECT_EQ(gKeptTakeOvers.records[0].character, nullptr);
+    KeptTakeOvers_Snapshot();
+    EXPECT_EQ(gKeptTakeOvers.records[0].character, nullptr);
 }
 
 // ---- the alter-ego change --------------------------------------------------

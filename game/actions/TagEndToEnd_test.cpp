@@ -74,7 +74,7 @@ protected:
         Keep(gTagServices);
         Keep(gTakeOver);
         Keep(gTagRequest);
-        Keep(gTakeOverSettings);
+        Keep(gTakeOverOptions);
         Keep(gKeptTakeOvers);
         Keep(gKeptTakeOverServices);
         Keep(gCurrentWorld);
@@ -132,7 +132,7 @@ protected:
         gTagServices = TagServices{};
         gTagServices.playSound = nullptr;
         gTakeOver = TakeOverState{};
-        gTakeOverSettings = TakeOverSettings{};
+        gTakeOverOptions = TakeOverOptions{};
         Tag_Configure(2, 7.5f, 0x0E & ~kTagFlagTrail);
         KeptTakeOvers_Clear();
 

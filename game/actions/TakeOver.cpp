@@ -158,6 +158,12 @@ void KeptTakeOvers_Add(CharacterInstance* c)
 
 void KeptTakeOvers_Clear() { gKeptTakeOvers = KeptTakeOverList{}; }
 
+void KeptTakeOvers_ForgetCharacters()
+{
+    for (KeptTakeOver& r : gKeptTakeOvers.records)
+        r.character = nullptr;
+}
+
 void KeptTakeOvers_Snapshot()
 {
     const uint8_t level = KeptTakeOvers_LevelId();
@@ -275,7 +281,7 @@ void EjectHop(CharacterInstance* r, CharacterInstance* m)
     }
     float clearance = m->position[1] + Height(m);
     if (BuckRider(m) && m->typeBlock.action.id == kActionBuck)
-        clearance += gTakeOverSettings.buckClearance;
+        clearance += gTakeOverOptions.buckClearance;
     const float gravity = r->entry && r->entry->params ? r->entry->params->airGravity : -5.0f;
     const float rise = (clearance - r->position[1] + 0.1f) * gravity * -2.0f;
     r->velocity[1] = rise > 0.0f ? std::sqrt(rise) : 0.0f;
@@ -285,14 +291,14 @@ void EjectHop(CharacterInstance* r, CharacterInstance* m)
 // Eject locators 0 to 2: the nearest to the rider takes the first two players.
 void EjectToLocator(const CharacterInstance* r)
 {
-    if (!gTakeOverSettings.ejectLocator || !r)
+    if (!gTakeOverOptions.ejectLocator || !r)
         return;
     float best[3] = {};
     float bestDistance = 0.0f;
     bool found = false;
     for (int32_t i = 0; i < 3; ++i) {
         float point[3];
-        if (!gTakeOverSettings.ejectLocator(i, point))
+        if (!gTakeOverOptions.ejectLocator(i, point))
             continue;
         const float dx = point[0] - r->position[0], dy = point[1] - r->position[1], dz = point[2] - r->position[2];
         const float d = dx * dx + dy * dy + dz * dz;
@@ -313,7 +319,7 @@ void EjectToLocator(const CharacterInstance* r)
 
 } // namespace
 
-TakeOverSettings gTakeOverSettings;
+TakeOverOptions gTakeOverOptions;
 
 void TakeOver_GetMountPoint(const CharacterInstance* m, float out[3])
 {
@@ -534,7 +540,7 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
         return;
     if (gControlSwapServices.chooseRideAnim)
         gControlSwapServices.chooseRideAnim(r, m);
-    const uint32_t exitButton = gTakeOverSettings.jumpToExit ? 0x40u : 0x10u;
+    const uint32_t exitButton = gTakeOverOptions.jumpToExit ? 0x40u : 0x10u;
     const GamePadState* pad = m->typeBlock.control;
     if (!pad || !(pad->requested & exitButton)) {
         TakeOver_PlaceRider(r, nullptr);
@@ -542,7 +548,7 @@ void TakeOver_Update(CharacterInstance* r, int32_t pressed)
         return;
     }
     if (BuckRider(r) || BuckRider(m)) {
-        if (gTakeOverSettings.jumpToExit)
+        if (gTakeOverOptions.jumpToExit)
             return;
         r->takeOverState |= kTakeOverSwapPending;
         m->takeOverState |= kTakeOverSwapPending;

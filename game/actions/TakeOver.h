@@ -87,6 +87,9 @@ extern KeptTakeOverServices gKeptTakeOverServices;
 uint8_t KeptTakeOvers_LevelId();
 void KeptTakeOvers_Add(CharacterInstance* character);
 void KeptTakeOvers_Clear();
+// The level's characters are gone: every record forgets its character (the
+// records themselves stay for the next level).
+void KeptTakeOvers_ForgetCharacters();
 // Once a frame: where each live mount is and who rides it.
 void KeptTakeOvers_Snapshot();
 // After a level or area load: mounts are found, made or removed for the
@@ -99,14 +102,14 @@ void KeptTakeOvers_Restore(int32_t levelChanged);
 constexpr float kTakeOverDelay = 0.25f;    // an exit press is ignored this long after a link
 constexpr float kTakeOverReach = 9.0f;     // the squared distance a candidate must be below
 constexpr float kTakeOverJumpTime = 0.5f;
-struct TakeOverSettings {
+struct TakeOverOptions {
     int32_t jumpToExit = 0;        // "takeover_jumptoexit": exit with the jump button
     int32_t noExitWhileJumping = 0; // "takeover_noexitwhilejumping"
     float buckClearance = 1.0f;    // "buck_clearance"
     // The level's eject locator i ("ejectLocator%i"): 1 with its point, 0 without one.
     int32_t (*ejectLocator)(int32_t i, float out[3]) = nullptr;
 };
-extern TakeOverSettings gTakeOverSettings;
+extern TakeOverOptions gTakeOverOptions;
 
 void TakeOver_Begin(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend, int32_t immediate);
 void TakeOver_StartJump(CharacterInstance* rider, CharacterInstance* mount);
