@@ -78,6 +78,8 @@ protected:
         Keep(gKeptTakeOvers);
         Keep(gKeptTakeOverServices);
         Keep(gCurrentWorld);
+        Keep(gPlayerCount);
+        gPlayerCount = 2; // both ports read
         pads.SetUp();
         pads.WriteDescription("pad.plist", FacePadDescription());
         for (int32_t i = 0; i < 2; ++i)
