@@ -9,6 +9,9 @@
 #include "game/actions/Defence.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
+#include "game/actions/ControlSwap.h"
+#include "game/actions/Tagging.h"
+#include "game/actions/TakeOver.h"
 #include "game/actions/Punch.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
@@ -484,10 +487,17 @@ void CharActions_InstallHooks()
     if (!gCharControlServices.laterGizmoSteps)
         gCharControlServices.laterGizmoSteps = CharControl_LaterGizmoSteps;
     CharControl_InstallGizmoUseHooks();
+    if (!gCharacterServices.takeOverRelease)
+        gCharacterServices.takeOverRelease = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
+    if (!gCharacterServices.tryTag)
+        gCharacterServices.tryTag = Character_TwoPlayerSwap;
 }
 
 void CharControl_EffectSteps(CharacterInstance* c)
 {
+    const GamePadState* pad = c->typeBlock.control;
+    TakeOver_Update(c, pad && (pad->requested & kTagButton) ? 1 : 0);
+    Character_UpdateTagging(c);
     Character_UpdatePotionEffect(c);
     Character_UpdateMagicEffectTimer(c);
     Character_UpdateMarkTimer(c);

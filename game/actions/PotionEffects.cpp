@@ -250,3 +250,27 @@ void Character_UpdatePotionEffect(CharacterInstance* c)
     else
         Particles_EmitAngled(gPotionParticles.types[pick], c->position, 10, Game_FrameTime, 0, 0, nullptr);
 }
+
+PotionObject* Potion_ObjectOf(PotionRecord* type)
+{
+    static PotionObject objects[kPotionRecords];
+    if (!type)
+        return nullptr;
+    for (PotionObject& o : objects)
+        if (o.type == type)
+            return &o;
+    for (PotionObject& o : objects)
+        if (!o.type) {
+            o.type = type;
+            return &o;
+        }
+    return nullptr;
+}
+
+void Potion_Drunk(CharacterInstance* c, PotionRecord* type)
+{
+    if (!c || !type || !type->startRoutine)
+        return;
+    if (PotionObject* potion = Potion_ObjectOf(type))
+        type->startRoutine(c, potion);
+}

@@ -73,3 +73,10 @@ void Potion_EndAgeing(CharacterInstance* c, PotionObject* potion);
 void Potion_EndInvisibility(CharacterInstance* c, PotionObject* potion);
 
 void Character_UpdatePotionEffect(CharacterInstance* c);
+
+// The drunk potion object of a potion type (its own duration 0: the type's
+// counts); one per type, kept for the game. Null for no type, or when every
+// object is taken.
+PotionObject* Potion_ObjectOf(PotionRecord* type);
+// The mixer's drink has ended: the type's start routine runs with its object.
+void Potion_Drunk(CharacterInstance* c, PotionRecord* type);

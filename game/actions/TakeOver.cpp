@@ -1,5 +1,16 @@
 #include "game/actions/TakeOver.h"
 
+#include "game/actions/ControlSwap.h"
+#include "game/characters/CharacterQueries.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/WandLight.h"
+
+#include <cmath>
+
 #include "game/actions/ActionIds.h"
 #include "game/actions/ActionSteps.h"
 #include "game/characters/CharacterBody.h"
@@ -115,7 +126,7 @@ void TakeOver_SetupDisplay(WorldInfo* world)
 void TakeOver_Reset()
 {
     gTakeOver.releaseLock = 0;
-    gTakeOver.swapRequest = TwoPlayerSwapRequest{};
+    gTagRequest = TagRequest{};
     gTagSettings.lastTagger = nullptr;
 }
 
@@ -146,6 +157,12 @@ void KeptTakeOvers_Add(CharacterInstance* c)
 }
 
 void KeptTakeOvers_Clear() { gKeptTakeOvers = KeptTakeOverList{}; }
+
+void KeptTakeOvers_ForgetCharacters()
+{
+    for (KeptTakeOver& r : gKeptTakeOvers.records)
+        r.character = nullptr;
+}
 
 void KeptTakeOvers_Snapshot()
 {
@@ -215,9 +232,332 @@ void KeptTakeOvers_Restore(int32_t levelChanged)
     }
 }
 
-// Control passes to the mount through the control swap, which the
-// character actions do not have yet.
-void TakeOver_Link(CharacterInstance*, CharacterInstance*, int32_t) { PENDING("TakeOver_Link"); }
+namespace {
+
+bool Active(const CharacterInstance* c) { return c && (c->stateFlags & kCharStateMask) == kCharStateMask; }
+bool HasSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex < kMaxPlayers; }
+uint32_t TypeWord(const CharacterInstance* c, int32_t word)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p ? p->flagWords[word] : 0;
+}
+bool CanBeTakenOver(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return p && ((p->traits & kTypeCanTakeOver) || (p->flagWords[kFlagWordA] & (1u << 6)));
+}
+bool BuckRider(const CharacterInstance* c) { return TypeWord(c, kFlagWordB) & (1u << 29); }
+bool CannotTakeOver(const CharacterInstance* c) { return TypeWord(c, kFlagWordE) & (1u << 12); }
+bool FlyingVehicle(const CharacterInstance* c) { return c->entry && (c->entry->kindFlags & (1u << 13)); }
+// Attached as a rider to a host (the rider attachment).
+CharacterInstance* Host(const CharacterInstance* c)
+{
+    return c->attachment.mode == 2 && c->attachment.partner && c->attachment.partner->attachment.mode == 1
+               ? c->attachment.partner
+               : nullptr;
+}
+void Blend(CharacterInstance* c, float seconds)
+{
+    if (gControlSwapServices.cameraBlend)
+        gControlSwapServices.cameraBlend(c, seconds);
+}
+void Script(CharacterInstance* c, const char* state)
+{
+    if (gControlSwapServices.scriptState)
+        gControlSwapServices.scriptState(c, state);
+}
+float Height(const CharacterInstance* c) { return c->bodyHeight > 0.0f ? c->bodyHeight : 1.0f; }
+
+// A rider hops clear of its mount's top.
+void EjectHop(CharacterInstance* r, CharacterInstance* m)
+{
+    r->ejectedFrom = m;
+    r->velocity[0] = r->velocity[2] = 0.0f;
+    r->horizontalSpeed = 0.0f;
+    r->takeOverState |= kTakeOverAvailable;
+    if (GamePadState* pad = r->typeBlock.control) {
+        pad->words[1] = 0;
+        pad->requested = 0;
+    }
+    float clearance = m->position[1] + Height(m);
+    if (BuckRider(m) && m->typeBlock.action.id == kActionBuck)
+        clearance += gTakeOverOptions.buckClearance;
+    const float gravity = r->entry && r->entry->params ? r->entry->params->airGravity : -5.0f;
+    const float rise = (clearance - r->position[1] + 0.1f) * gravity * -2.0f;
+    r->velocity[1] = rise > 0.0f ? std::sqrt(rise) : 0.0f;
+    Character_SetAirborne(r, 1.0f);
+}
+
+// Eject locators 0 to 2: the nearest to the rider takes the first two players.
+void EjectToLocator(const CharacterInstance* r)
+{
+    if (!gTakeOverOptions.ejectLocator || !r)
+        return;
+    float best[3] = {};
+    float bestDistance = 0.0f;
+    bool found = false;
+    for (int32_t i = 0; i < 3; ++i) {
+        float point[3];
+        if (!gTakeOverOptions.ejectLocator(i, point))
+            continue;
+        const float dx = point[0] - r->position[0], dy = point[1] - r->position[1], dz = point[2] - r->position[2];
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (!found || d < bestDistance) {
+            found = true;
+            bestDistance = d;
+            std::memcpy(best, point, sizeof best);
+        }
+    }
+    if (!found)
+        return;
+    for (int32_t slot = 0; slot < 2; ++slot)
+        if (CharacterInstance* p = PlayerSlots[slot]) {
+            std::memset(p->velocity, 0, sizeof p->velocity);
+            Character_SetPosition(p, best);
+        }
+}
+
+} // namespace
+
+TakeOverOptions gTakeOverOptions;
+
+void TakeOver_GetMountPoint(const CharacterInstance* m, float out[3])
+{
+    out[0] = m->position[0];
+    out[1] = m->position[1] + Height(m);
+    out[2] = m->position[2];
+}
+
+void TakeOver_PlaceRider(CharacterInstance* r, const float* position)
+{
+    CharacterInstance* m = r ? TakeOver_Partner(r) : nullptr;
+    if (m) {
+        float point[3];
+        if (position)
+            std::memcpy(point, position, sizeof point);
+        else
+            TakeOver_GetMountPoint(m, point);
+        Character_SetPosition(r, point);
+        r->pitch = r->roll = 0;
+        r->yaw = m->yaw;
+        r->targetYaw = m->yaw;
+    }
+    if (r)
+        Character_UpdateCentrePoint(r);
+}
+
+int32_t TakeOver_LinkImmediate(CharacterInstance* r, CharacterInstance* m, int32_t blend)
+{
+    Character_ResetActionState(r);
+    TakeOver_Partner(r) = m;
+    TakeOver_Partner(m) = r;
+    r->lastTakeOverObject = m;
+    Character_SetAction(&r->typeBlock.action, kActionBeenTakenOver);
+    if (gControlSwapServices.chooseRideAnim)
+        gControlSwapServices.chooseRideAnim(r, m);
+    r->takeOverCooldown = gControlSwap.takeOverCooldown;
+    std::memcpy(r->typeBlock.action.point, r->position, sizeof r->typeBlock.action.point);
+    if (blend)
+        Blend(r, 0.5f);
+    return 1;
+}
+
+void TakeOver_Link(CharacterInstance* r, CharacterInstance* m, int32_t blend)
+{
+    if (!Active(r) || !Active(m) || TakeOver_Partner(r) || TakeOver_Partner(m) || r == m)
+        return;
+    KeptTakeOvers_Add(m);
+    Character_SwapControl(r, m, 1, blend, 1);
+    r->takeOverDelay = kTakeOverDelay;
+}
+
+void TakeOver_Begin(CharacterInstance* r, CharacterInstance* m, int32_t blend, int32_t immediate)
+{
+    if (!immediate)
+        TakeOver_StartJump(r, m);
+    else
+        TakeOver_Link(r, m, blend);
+}
+
+void TakeOver_StartJump(CharacterInstance* r, CharacterInstance* m)
+{
+    if (!Active(r) || !Active(m) || TakeOver_Partner(r) || TakeOver_Partner(m))
+        return;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        const CharacterInstance& o = gCharacterInstances[i];
+        if (Active(&o) && o.typeBlock.action.id == kActionGetIn && o.typeBlock.action.target == m)
+            return;
+    }
+    Character_SetAction(&r->typeBlock.action, kActionGetIn);
+    CharActionBlock& a = r->typeBlock.action;
+    a.animation = int16_t(CharAnim_FindActionByName("fall"));
+    a.value = kTakeOverJumpTime;
+    a.timer = 0.0f;
+    a.target = m;
+    std::memcpy(a.point, r->position, sizeof a.point);
+    a.angles[0] = r->yaw;
+}
+
+void TakeOver_Release(CharacterInstance* ch, const float* position)
+{
+    if (!ch || gTakeOver.releaseLock)
+        return;
+    Character_ClearAttachedState(ch);
+    CharacterInstance* p = TakeOver_Partner(ch);
+    if (p) {
+        // A mount riding a host: the host's take-over goes first, its controller comes back onto the mount.
+        CharacterInstance* relink = nullptr;
+        CharacterInstance* host = FlyingVehicle(p) ? Host(p) : nullptr;
+        if (host && TakeOver_Partner(host)) {
+            relink = TakeOver_Partner(host);
+            TakeOver_Release(host, position);
+        }
+        CharacterInstance* r = ch->typeBlock.action.id == kActionBeenTakenOver ? ch : p;
+        CharacterInstance* m = r == ch ? p : ch;
+        r->tagHoldTime = m->tagHoldTime = 0.0f;
+        const uint32_t linkR = r->stateFlags & kCharTakeOverLink;
+        const uint32_t linkM = m->stateFlags & kCharTakeOverLink;
+        TakeOver_Partner(r) = TakeOver_Partner(m) = nullptr;
+        Character_SetAction(&r->typeBlock.action, -1);
+        // The control links go back; the swap's take-over half is undone below.
+        Character_SwapControl(r, m, 1, 1, 1);
+        r->stateFlags = (r->stateFlags & ~kCharTakeOverLink) | linkM;
+        m->stateFlags = (m->stateFlags & ~kCharTakeOverLink) | linkR;
+        TakeOver_Partner(r) = m;
+        TakeOver_PlaceRider(r, nullptr);
+        TakeOver_Partner(r) = nullptr;
+        Character_SetAction(&r->typeBlock.action, -1);
+        if (position)
+            Character_SetPosition(r, position);
+        else
+            EjectHop(r, m);
+        if (m->velocity[1] > 0.0f)
+            m->velocity[1] -= 0.5f * r->velocity[1];
+        TakeOver_Partner(m) = nullptr;
+        r->controlFlags &= ~0x2u;
+        m->controlFlags &= ~0x2u;
+        std::memcpy(m->savedPosition, m->position, sizeof m->savedPosition);
+        if (HasSlot(r) || HasSlot(m))
+            Blend(HasSlot(r) ? r : m, 0.3f);
+        Script(r, "ReleasedTakeOver");
+        Script(m, "ReleasedTakeOver");
+        if (relink)
+            TakeOver_Link(relink, m, 0);
+        EjectToLocator(r);
+        return;
+    }
+    EjectToLocator(ch);
+}
+
+void TakeOver_ReleaseAllPlayers()
+{
+    for (CharacterInstance* c : PlayerSlots)
+        if (c)
+            TakeOver_Release(c, nullptr);
+}
+
+CharacterInstance* TakeOver_FindCandidate(CharacterInstance* r)
+{
+    CharacterInstance* best = nullptr;
+    float bestDistance = kTakeOverReach;
+    const float angle = float(r->yaw) * (6.28318530718f / 65536.0f);
+    const float fx = std::sin(angle), fz = std::cos(angle);
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (c == r || !Active(c) || (c->stateFlags & 0xFF000000u) || HasSlot(c) || TakeOver_Partner(c) ||
+            !CanBeTakenOver(c) || (c->takeOverState & kTakeOverNeverTag))
+            continue;
+        const CharacterInstance* body = c;
+        if (const CharacterInstance* host = Host(c); host && (c->attachment.flags & 1))
+            body = host;
+        const float bottom = body->position[1], top = bottom + Height(body);
+        if (top < r->position[1] || bottom > r->position[1] + Height(r))
+            continue;
+        const float dx = body->position[0] - r->position[0], dz = body->position[2] - r->position[2];
+        if (dx * fx + dz * fz <= 0.0f)
+            continue;
+        const float d = dx * dx + dz * dz;
+        const float reach = r->scaledRadius + 2.0f * body->scaledRadius;
+        if (d < reach * reach && d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void TakeOver_Update(CharacterInstance* r, int32_t pressed)
+{
+    if (!r)
+        return;
+    CharActionBlock& a = r->typeBlock.action;
+    if (a.id == kActionGetIn) {
+        CharacterInstance* m = a.target;
+        if (!m) {
+            Character_SetAction(&a, -1);
+            return;
+        }
+        a.timer += Game_FrameTime;
+        if (a.timer < a.value) {
+            const float t = a.timer / a.value;
+            float goal[3];
+            TakeOver_GetMountPoint(m, goal);
+            float at[3];
+            for (int32_t k = 0; k < 3; ++k)
+                at[k] = a.point[k] + (goal[k] - a.point[k]) * t;
+            at[1] += Height(m) * std::sin(3.14159265f * t);
+            Character_SetPosition(r, at);
+            return;
+        }
+        Character_SetAction(&a, -1);
+        TakeOver_Link(r, m, 1);
+        return;
+    }
+    if (r->takeOverDelay > 0.0f)
+        r->takeOverDelay -= Game_FrameTime;
+    r->takeOverState &= ~kTakeOverAvailable;
+    CharacterInstance* m = TakeOver_Partner(r);
+    if (!m) {
+        if (r->takeOverCooldown >= 0.0f) {
+            r->takeOverCooldown -= Game_FrameTime;
+            return;
+        }
+        if (!gTakeOver.proximityEnabled || !(r->stateFlags & kCharPlayerControlled) ||
+            (r->stateFlags & 0xFF000000u) || CannotTakeOver(r))
+            return;
+        CharacterInstance* c = TakeOver_FindCandidate(r);
+        if (!c)
+            return;
+        if (!pressed) {
+            r->takeOverState |= kTakeOverAvailable;
+            c->controlFlags |= 0x2u;
+            return;
+        }
+        TakeOver_StartJump(r, c);
+        return;
+    }
+    if (a.id != kActionBeenTakenOver)
+        return;
+    if (gControlSwapServices.chooseRideAnim)
+        gControlSwapServices.chooseRideAnim(r, m);
+    const uint32_t exitButton = gTakeOverOptions.jumpToExit ? 0x40u : 0x10u;
+    const GamePadState* pad = m->typeBlock.control;
+    if (!pad || !(pad->requested & exitButton)) {
+        TakeOver_PlaceRider(r, nullptr);
+        r->takeOverCooldown = 1.0f;
+        return;
+    }
+    if (BuckRider(r) || BuckRider(m)) {
+        if (gTakeOverOptions.jumpToExit)
+            return;
+        r->takeOverState |= kTakeOverSwapPending;
+        m->takeOverState |= kTakeOverSwapPending;
+        return;
+    }
+    if (r->takeOverDelay > 0.0f)
+        return;
+    TakeOver_Release(r, nullptr);
+}
 
 // The play frame's take-over step: where the kept mounts are this frame.
 void TakeOver_Step() { KeptTakeOvers_Snapshot(); }

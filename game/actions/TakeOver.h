@@ -4,6 +4,8 @@
 // housekeeping write, the take-over code's per-level words, and the kept
 // take-over list through which mounts survive level and area changes.
 
+#include "game/characters/CharacterUpdate.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -33,18 +35,12 @@ constexpr uint32_t kLevel2ShortTagDistance = 1u << 6;
 // The level start's tag preset for the world's area and level.
 void TakeOver_SetupDisplay(WorldInfo* world);
 
-// The take-over code's per-level words: the release lock the scripts set
-// and the two-player swap request.
-struct TwoPlayerSwapRequest {
-    CharacterInstance* requester = nullptr;
-    CharacterInstance* target = nullptr;
-    float timer = 0.0f;
-    int32_t confirmed = 0;
-};
+// The take-over code's per-level words: the release lock the scripts set.
+// The two-player swap request (first: the requester, second: its target,
+// pending: confirmed) is the character update's, which carries it out.
 struct TakeOverState {
     int32_t releaseLock = 0;
     int32_t proximityEnabled = 1;
-    TwoPlayerSwapRequest swapRequest;
 };
 extern TakeOverState gTakeOver;
 // Clears the release lock, the swap request and the last tagger.
@@ -91,11 +87,39 @@ extern KeptTakeOverServices gKeptTakeOverServices;
 uint8_t KeptTakeOvers_LevelId();
 void KeptTakeOvers_Add(CharacterInstance* character);
 void KeptTakeOvers_Clear();
+// The level's characters are gone: every record forgets its character (the
+// records themselves stay for the next level).
+void KeptTakeOvers_ForgetCharacters();
 // Once a frame: where each live mount is and who rides it.
 void KeptTakeOvers_Snapshot();
 // After a level or area load: mounts are found, made or removed for the
 // current level and riders mount again.
 void KeptTakeOvers_Restore(int32_t levelChanged);
 
-// The take-over link of a rider onto a mount (control passes to the mount).
+// Riding: the rider jumps onto the mount ("GetIn"), control passes to the
+// mount through the control swap in take-over mode and the rider stays at
+// the mount point in "BeenTakenOver" until the exit button or a buck.
+constexpr float kTakeOverDelay = 0.25f;    // an exit press is ignored this long after a link
+constexpr float kTakeOverReach = 9.0f;     // the squared distance a candidate must be below
+constexpr float kTakeOverJumpTime = 0.5f;
+struct TakeOverOptions {
+    int32_t jumpToExit = 0;        // "takeover_jumptoexit": exit with the jump button
+    int32_t noExitWhileJumping = 0; // "takeover_noexitwhilejumping"
+    float buckClearance = 1.0f;    // "buck_clearance"
+    // The level's eject locator i ("ejectLocator%i"): 1 with its point, 0 without one.
+    int32_t (*ejectLocator)(int32_t i, float out[3]) = nullptr;
+};
+extern TakeOverOptions gTakeOverOptions;
+
+void TakeOver_Begin(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend, int32_t immediate);
+void TakeOver_StartJump(CharacterInstance* rider, CharacterInstance* mount);
 void TakeOver_Link(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend);
+int32_t TakeOver_LinkImmediate(CharacterInstance* rider, CharacterInstance* mount, int32_t cameraBlend);
+// Per frame: the jump, the search for a mount (pressed: take it) and the exit.
+void TakeOver_Update(CharacterInstance* character, int32_t pressed);
+// The nearest mount in front within reach, or null.
+CharacterInstance* TakeOver_FindCandidate(CharacterInstance* rider);
+void TakeOver_Release(CharacterInstance* character, const float* position);
+void TakeOver_ReleaseAllPlayers();
+void TakeOver_PlaceRider(CharacterInstance* rider, const float* position);
+void TakeOver_GetMountPoint(const CharacterInstance* mount, float out[3]);

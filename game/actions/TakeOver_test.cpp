@@ -128,13 +128,13 @@ TEST_F(TakeOverTest, TheLevelStartChoosesTheTagPresetByAreaSwitchAndLevel)
 TEST_F(TakeOverTest, TheTakeOverCodesResetClearsTheLockAndTheSwapRequest)
 {
     gTakeOver.releaseLock = 1;
-    gTakeOver.swapRequest = {&pool_[0], &pool_[1], 0.5f, 1};
+    gTagRequest = {&pool_[0], &pool_[1], 1, 0.5f};
     gTagSettings.lastTagger = &pool_[0];
     gTagSettings.mode = 3;
     gLevelStartServices.steps[kReset_takeOverCodeReset](&world_, 0);
     EXPECT_EQ(gTakeOver.releaseLock, 0);
-    EXPECT_EQ(gTakeOver.swapRequest.requester, nullptr);
-    EXPECT_EQ(gTakeOver.swapRequest.timer, 0.0f);
+    EXPECT_EQ(gTagRequest.first, nullptr);
+    EXPECT_EQ(gTagRequest.timer, 0.0f);
     EXPECT_EQ(gTagSettings.lastTagger, nullptr);
     EXPECT_EQ(gTagSettings.mode, 3); // the settings are the level start's own
 }

@@ -1,7 +1,11 @@
 #include "game/actions/Transformations.h"
 
+#include "game/actions/AlterEgo.h"
+#include "game/characters/Players.h"
+
 #include "game/actions/MagicEffects.h"
 #include "game/actions/PotionEffects.h"
+#include "game/gizmos/GizmoPotionTable.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
@@ -17,6 +21,7 @@ namespace {
 TransformServices& S() { return gTransformServices; }
 
 constexpr int32_t kTempChangeAlterEgo = 16;
+constexpr int32_t kHeldObjectPlayMode = 1; // a held object of this kind ends the first play mode
 constexpr float kPi = 3.14159265f;
 
 void Centre(const CharacterInstance* c, float out[3])
@@ -127,8 +132,8 @@ void TakeOver_RestoreCharacter(CharacterInstance* c)
 {
     if (!c)
         return;
-    if (c->tempChange && c->tempChange->source == kTempChangeAlterEgo && S().startChangeBack)
-        S().startChangeBack(c);
+    if (c->tempChange && c->tempChange->source == kTempChangeAlterEgo)
+        S().startChangeBack ? S().startChangeBack(c) : Character_StartChangeBack(c);
     if (c->transformRecord >= 0 && c->transformRecord < kTransformRecords) {
         TransformRecord& r = gTransformRecords[c->transformRecord];
         const int32_t back = c->typeId == r.targetType ? r.ownType : r.targetType;
@@ -139,6 +144,9 @@ void TakeOver_RestoreCharacter(CharacterInstance* c)
         r.inUse = r.spare = 0;
     }
     c->transformRecord = -1;
+    if (c->heldPotion && c->heldPotion->type && c->heldPotion->type->abilityId == kHeldObjectPlayMode &&
+        S().clearPlayModeFlag)
+        S().clearPlayModeFlag(0);
     c->takeOverState &= ~(kTransformStateMask | kTransformFlag);
     c->heldPotion = nullptr;
     c->heldPotionTime = 0.0f;
@@ -159,6 +167,8 @@ void TagTrail_Start(int32_t slot, CharacterInstance* from)
 
 void Transformations_Update(int32_t particleType1, int32_t particleType2, int32_t perEmission)
 {
+    for (int32_t i = 0; i < kMaxPlayers && S().playerCharacter; ++i)
+        AlterEgo_Update(S().playerCharacter(i));
     for (int32_t i = 0; i < kTransformRecords; ++i) {
         TransformRecord& trail = gTransformRecords[i];
         CharacterInstance* c = S().playerCharacter ? S().playerCharacter(i) : nullptr;

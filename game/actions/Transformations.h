@@ -44,6 +44,8 @@ struct TransformServices {
     void (*emit)(int32_t type, const float point[3], int32_t count) = nullptr;
     void (*startChangeBack)(CharacterInstance* c) = nullptr; // a kind-16 change goes back first
     float (*randomFraction)() = nullptr; // in [0, 1); null: the game's random
+    // Clears one of the game's two play-mode flags (the restore of a held object of kind 1).
+    void (*clearPlayModeFlag)(int32_t which) = nullptr;
 };
 extern TransformServices gTransformServices;
 

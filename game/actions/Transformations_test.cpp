@@ -157,6 +157,25 @@ TEST_F(TransformTest, AHeldPotionWithoutDurationsGivesThirtySecondsAndRestoreTur
     EXPECT_EQ(gTransformRecords[0].inUse, 1);
 }
 
+TEST_F(TransformTest, RestoringAHeldObjectOfKindOneEndsTheFirstPlayMode)
+{
+    static std::vector<int32_t> cleared;
+    cleared.clear();
+    gTransformServices.clearPlayModeFlag = [](int32_t which) { cleared.push_back(which); };
+    PotionRecord type;
+    std::memset(&type, 0, sizeof type);
+    PotionObject potion{0.0f, &type};
+    for (int32_t kind : {2, 1}) {
+        type.abilityId = kind;
+        CharacterInstance* c = Make(1, 0);
+        c->heldPotion = &potion;
+        Character_StartPotionTransformation(c, 9, 1, 0);
+        TakeOver_RestoreCharacter(c);
+        EXPECT_EQ(c->heldPotion, nullptr);
+    }
+    EXPECT_EQ(cleared, (std::vector<int32_t>{0}));
+}
+
 TEST_F(TransformTest, ATagTrailEmitsForHalfASecondThenStops)
 {
     CharacterInstance* from = Make(1);

@@ -920,6 +920,30 @@ struct CharacterInstance {
     float avoidPlayerRadius[2] = {};
     CharacterInstance* dontAvoid = nullptr;
     uint8_t brawlerClass = 0;
+    // Control hand-over: the controller's links a swap exchanges (besides the pad record, the
+    // slot block, the player slot and the control word), the swap and take-over timers, the
+    // player indicator, the tag button's hold time, the chosen and requested tag slots (-1
+    // none), the pending swap target, the alter-ego change's timer, partner and position, the
+    // tag block word and the mount it was last ejected from.
+    float controllerValue = 0.0f;
+    struct MagicBlock* magicBlock = nullptr;
+    struct ItemUseBlock* itemUseBlock = nullptr;
+    void* controllerLinks[2] = {};
+    uint32_t rumbleWords[2] = {};
+    float swapCooldown = 0.0f;
+    float takeOverCooldown = 0.0f;
+    float takeOverDelay = 0.0f;
+    float indicatorTimer = 0.0f;
+    float indicatorValue = 0.0f;
+    float tagHoldTime = 0.0f;
+    int8_t chosenTagSlot = -1;
+    int8_t requestedTagSlot = -1;
+    CharacterInstance* pendingSwapTarget = nullptr;
+    float alterEgoTimer = 0.0f;
+    CharacterInstance* changeBackPartner = nullptr;
+    float changePosition[3] = {};
+    uint32_t tagBlock = 0;
+    CharacterInstance* ejectedFrom = nullptr;
 };
 
 // An alter-ego record: its kind (16 the animal forms) and form id (-1 the animal form).

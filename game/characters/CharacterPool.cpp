@@ -1,4 +1,6 @@
 #include "game/characters/CharacterPool.h"
+
+#include "game/actions/TakeOver.h"
 #include "game/characters/CharacterSettings.h"
 
 #include "game/actions/ActionTypes.h"
@@ -117,6 +119,8 @@ void CharacterPool_Clear(CharacterPool* pool)
         pool->instances[i] = CharacterInstance{};
     }
     gCharacterCount = 0;
+    // The kept take-overs' links must not name the records' next characters.
+    KeptTakeOvers_ForgetCharacters();
 }
 
 int32_t Characters_RecountInstances()

@@ -1,6 +1,7 @@
 #include "game/characters/PlayerDropIn.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/ControlSwap.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterBody.h"
@@ -39,11 +40,7 @@ namespace {
 constexpr uint32_t kAllPlayers = 0xFFFFFFFFu;
 constexpr float kHandOverSoon = 1.0e-6f;
 
-int32_t PendingTagSwap(CharacterInstance*, CharacterInstance*)
-{
-    PENDING("Character_TagSwap");
-    return 0;
-}
+int32_t TagSwap(CharacterInstance* player, CharacterInstance* candidate) { return Character_TagSwap(player, candidate); }
 // Against every view on screen.
 uint32_t CulledOnScreen(const float* centre, float radius)
 {
@@ -133,7 +130,7 @@ PlayerJoinServices PlayerJoinServices_Defaults()
 {
     PlayerJoinServices s;
     s.joinRequest = Pads_GetJoinRequest;
-    s.tagSwap = PendingTagSwap;
+    s.tagSwap = TagSwap;
     s.sphereCulled = CulledOnScreen;
     s.blendCamera = BlendCamera;
     s.updateSplitView = UpdateSplitView;

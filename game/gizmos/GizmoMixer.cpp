@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoMixer.h"
 
+#include "game/actions/PotionEffects.h"
+
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -968,6 +970,7 @@ void DrinkStep(MixerCharacter* k, float dt)
         StartAction(k, -1);
         if (cauldron->potion && cauldron->potion->drinkEffect)
             cauldron->potion->drinkEffect(static_cast<Character*>(k->identity), cauldron);
+        Potion_Drunk(k->character, cauldron->potion);
     }
     FaceCauldron(k, cauldron);
 }

@@ -192,6 +192,7 @@ void GizmoMixer_RejectIngredient(GizmoMixer* cauldron, const void* item);
 // code fills it each frame and applies what the step changed.
 struct MixerCharacter {
     void* identity = nullptr;
+    struct CharacterInstance* character = nullptr; // the drinker a potion's start routine gets, null none
     bool pendingTransform = false; // a temporary change of kind 16
     bool playerControlled = false;
     uint8_t inputRequest = 0;

@@ -1,5 +1,8 @@
 #include "game/gizmos/GizmoMixer.h"
 
+#include "game/actions/PotionEffects.h"
+#include "game/characters/CharacterInstance.h"
+
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -414,6 +417,40 @@ TEST_F(MixerTest, AnAbility40PotionIsNeverOfferedToDrink)
     EXPECT_EQ(k.action, -1);
     EXPECT_EQ(drinks, 1);
     EXPECT_EQ(m->state, 3);
+}
+
+TEST_F(MixerTest, TheEndOfADrinkStartsThePotionsRoutine)
+{
+    GizmoMixer* m = Make(&potions[0]);
+    m->state = 3;
+    Frame();
+    potions[0].abilityId = 37;
+    static CharacterInstance* started = nullptr;
+    static PotionObject* object = nullptr;
+    started = nullptr;
+    potions[0].startRoutine = [](CharacterInstance* c, PotionObject* p) {
+        started = c;
+        object = p;
+    };
+    gGizmoMixerCharacter.animTime = [](MixerCharacter*, int32_t) { return 0.5f; };
+    CharacterInstance drinker;
+    MixerCharacter k;
+    k.character = &drinker;
+    k.playerControlled = k.actionAllowsUse = k.actionPressed = k.hasUseCandidate = true;
+    k.hasDrinkAnim = k.hasDepositAnim = k.actionAnimCurrent = true;
+    k.inputRequest = 1;
+    k.usedMixer = m;
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
+    ASSERT_EQ(k.action, kActionMixerDrink);
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.3f);
+    EXPECT_EQ(started, nullptr);
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.3f);
+    EXPECT_EQ(started, &drinker);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->type, &potions[0]);
+    EXPECT_EQ(object->duration, 0.0f);
+    EXPECT_EQ(Potion_ObjectOf(&potions[0]), object); // one object per type
+    EXPECT_EQ(Potion_ObjectOf(nullptr), nullptr);
 }
 
 TEST_F(MixerTest, ABrickFliesFromTheNearestCauldronsMouthToItsPlace)

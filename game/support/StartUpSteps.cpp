@@ -1,4 +1,6 @@
 #include "game/actions/PotionEffects.h"
+
+#include "game/actions/ControlSwap.h"
 #include "game/support/StartUpSteps.h"
 
 #include "game/gizmos/GizmoMessages.h"
@@ -19,7 +21,6 @@
 
 GameOptionSwitches gGameOptionSwitches;
 SpecialThingRegistry gSpecialThings;
-TakeOverSettings gTakeOverSettings;
 
 void GameOptions_SetLowBits()
 {
@@ -71,8 +72,8 @@ const SpecialThingRecord* SpecialThing_Find(const char* name)
 }
 
 // The take-over code's own hooks are written with it; the start-up hands on
-// the delay.
-void TakeOver_InstallHooks(float delay) { gTakeOverSettings.delay = delay; }
+// the swap cooldown.
+void TakeOver_InstallHooks(float delay) { gControlSwap.swapCooldown = delay; }
 
 // This game's door-type lookups are its ability rules' door pass.
 void DoorAbilities_Lookup() { CharDefs_ApplyDoorAbilities(); }

@@ -29,9 +29,3 @@ extern SpecialThingRegistry gSpecialThings;
 // The first record of that name (case-insensitive), or null.
 const SpecialThingRecord* SpecialThing_Find(const char* name);
 
-// What the start-up gives the take-over code: the delay before a take-over
-// takes hold (seconds).
-struct TakeOverSettings {
-    float delay = 0.0f;
-};
-extern TakeOverSettings gTakeOverSettings;

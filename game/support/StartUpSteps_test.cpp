@@ -1,5 +1,7 @@
 #include "game/support/StartUpSteps.h"
 
+#include "game/actions/ControlSwap.h"
+
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -190,10 +192,10 @@ TEST(StartUpSteps, TheSpecialThingsAreRegisteredInOrder)
     EXPECT_EQ(gSpecialThings.count, kSpecialThingMax);
     gSpecialThings = saved;
 
-    const TakeOverSettings savedTakeOver = gTakeOverSettings;
+    const ControlSwapState savedTakeOver = gControlSwap;
     TakeOver_InstallHooks(0.25f);
-    EXPECT_FLOAT_EQ(gTakeOverSettings.delay, 0.25f);
-    gTakeOverSettings = savedTakeOver;
+    EXPECT_FLOAT_EQ(gControlSwap.swapCooldown, 0.25f);
+    gControlSwap = savedTakeOver;
 }
 
 } // namespace

@@ -1,0 +1,260 @@
+#include "game/actions/ControlSwap.h"
+
+#include "game/actions/ActionIds.h"
+#include "game/actions/TakeOver.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/HitPoints.h"
+#include "game/characters/Players.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/levels/GameWorld.h"
+#include "game/spells/MagicCasting.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/WallContact.h"
+#include "game/support/WandLight.h"
+#include "gameapi/ai/AIScriptRunner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+ControlSwapState gControlSwap;
+
+namespace {
+
+int32_t RunScriptState(CharacterInstance* c, const char* state)
+{
+    AICreature* creature = c ? &c->ai.creature : nullptr;
+    if (!creature || !creature->scriptInstance)
+        return 0;
+    AISystem* system = gAIPassServices.system ? gAIPassServices.system(gCurrentWorld) : nullptr;
+    if (!system || !AIScript_GotoState(system, c, creature, creature->scriptInstance, state))
+        return 0;
+    AIScript_Update(system, c, creature, creature->scriptInstance, Game_FrameTime, 1);
+    return 1;
+}
+
+void DefaultRideAnim(CharacterInstance* rider, CharacterInstance*)
+{
+    rider->typeBlock.action.animation = int16_t(CharAnim_FindActionByName("ride"));
+}
+
+void DefaultBlend(CharacterInstance* c, float seconds)
+{
+    GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
+}
+
+void DefaultCut(CharacterInstance* c)
+{
+    GameCam_Reset(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0));
+}
+
+ControlSwapServices Defaults()
+{
+    ControlSwapServices s;
+    s.cameraCut = DefaultCut;
+    s.scriptState = RunScriptState;
+    s.chooseRideAnim = DefaultRideAnim;
+    s.cameraBlend = DefaultBlend;
+    return s;
+}
+
+bool PlayerFlag(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+bool HasSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex < kMaxPlayers; }
+
+void Rumble(CharacterInstance* c, int32_t frames)
+{
+    if (c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleFrames(c->typeBlock.control->engineRecord, frames);
+}
+
+void ResetUseLink(CharacterInstance* c)
+{
+    if (UseLinkRecord* r = gGizmoUse.linkRecord ? gGizmoUse.linkRecord(c) : nullptr)
+        LinkRecord_Init(r);
+}
+
+uint8_t DefinitionHitPoints(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params ? c->entry->params->hitPoints : c->maxHitPoints;
+}
+
+void Enter(CharacterInstance* c)
+{
+    if (HasSlot(c))
+        PlayerSlots[c->playerIndex] = c;
+}
+
+// Tag mode: the slot holder takes the player maximum, unless it rides a mount.
+void SetMaximum(CharacterInstance* c)
+{
+    if (!HasSlot(c)) {
+        c->maxHitPoints = DefinitionHitPoints(c);
+        return;
+    }
+    Enter(c);
+    c->maxHitPoints = TakeOver_Partner(c) ? DefinitionHitPoints(c) : uint8_t(Player_MaxHitPoints(c));
+}
+
+void EndTakeOverActions(CharacterInstance* a)
+{
+    Character_CancelFlaggedAction(a);
+    Character_ResetActionState(a);
+}
+
+} // namespace
+
+ControlSwapServices gControlSwapServices = Defaults();
+
+CharacterInstance*& TakeOver_Partner(CharacterInstance* c) { return c->typeBlock.controller; }
+
+int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_t takeOver, int32_t blend, int32_t force)
+{
+    if (!a || !b || a == b)
+        return 0;
+    if (!takeOver && !force && gControlSwap.swappingDisabled)
+        return 0;
+    const ControlSwapServices& s = gControlSwapServices;
+    Character_ClearAttachedState(a);
+
+    // The hit points a tag hands on: a rider's are its mount's.
+    int32_t hpA = a->hitPoints;
+    int32_t hpB = b->hitPoints;
+    if (!takeOver) {
+        if (CharacterInstance* p = TakeOver_Partner(a); p && a->typeBlock.action.id != kActionBeenTakenOver)
+            hpA = p->hitPoints;
+        if (CharacterInstance* p = TakeOver_Partner(b); p && b->typeBlock.action.id != kActionBeenTakenOver)
+            hpB = p->hitPoints;
+    }
+    AIScriptInstance* scriptA = a->ai.creature.scriptInstance;
+    AIScriptInstance* scriptB = b->ai.creature.scriptInstance;
+    const uint32_t linkA = a->stateFlags & kCharTakeOverLink;
+    const uint32_t linkB = b->stateFlags & kCharTakeOverLink;
+
+    ResetUseLink(a);
+    ResetUseLink(b);
+    std::swap(a->typeBlock.control, b->typeBlock.control);
+    std::swap(a->controllerValue, b->controllerValue);
+    std::swap(a->typeBlock.slotBlock, b->typeBlock.slotBlock);
+    std::swap(a->playerIndex, b->playerIndex);
+    std::swap(a->controlWord, b->controlWord);
+    std::swap(a->magicBlock, b->magicBlock);
+    for (MagicBlock* m : {a->magicBlock, b->magicBlock})
+        if (m)
+            Character_ClearMagicBlock(m);
+    std::swap(a->itemUseBlock, b->itemUseBlock);
+    for (ItemUseBlock* u : {a->itemUseBlock, b->itemUseBlock})
+        if (u)
+            *u = ItemUseBlock{};
+    const uint32_t mask = takeOver ? kSwapMaskTakeOver : kSwapMaskTag;
+    const uint32_t flagsA = a->controlFlags;
+    a->controlFlags = (flagsA & ~mask) | (b->controlFlags & mask);
+    b->controlFlags = (b->controlFlags & ~mask) | (flagsA & mask);
+    std::swap(a->controllerLinks, b->controllerLinks);
+    const bool playerA = PlayerFlag(a);
+    const bool playerB = PlayerFlag(b);
+    Character_SetPlayerFlag(a, playerB);
+    Character_SetPlayerFlag(b, playerA);
+
+    if (!takeOver) {
+        a->indicatorTimer = 0.0f;
+        a->indicatorValue = gControlSwap.indicatorSetting;
+        a->flags4536 = (a->flags4536 | kMoveStateTagged) & ~kMoveStateSwapClear;
+        a->rumbleWords[0] = a->rumbleWords[1] = 0;
+        b->indicatorTimer = kPlayerIndicatorTime;
+        b->indicatorValue = gControlSwap.indicatorSetting;
+        b->flags4536 |= kMoveStateTagged;
+        if (gControlSwap.swapRumble > 0.0f)
+            Rumble(b, 2);
+        SetMaximum(a);
+        SetMaximum(b);
+        int32_t hp = std::min<int32_t>(hpA, b->maxHitPoints);
+        if (hp <= 0 && b->maxHitPoints)
+            hp = 1;
+        b->hitPoints = int8_t(hp);
+        a->hitPoints = PlayerFlag(a) ? int8_t(hpB) : int8_t(a->maxHitPoints);
+    } else {
+        Enter(a);
+        Enter(b);
+    }
+    b->flags4536 &= ~kMoveStateSwapClear;
+    b->rumbleWords[0] = b->rumbleWords[1] = 0;
+    b->swapCooldown = gControlSwap.swapCooldown;
+
+    TagRequest& request = gTagRequest;
+    if ((request.first == a && request.second != b) || (request.first == b && request.second != a))
+        request = TagRequest{};
+
+    if (takeOver) {
+        if (s.scriptState)
+            s.scriptState(b, "JustBeenTakenOver");
+        a->ai.creature.scriptInstance = scriptB;
+        b->ai.creature.scriptInstance = scriptA;
+        a->stateFlags = (a->stateFlags & ~kCharTakeOverLink) | linkB;
+        b->stateFlags = (b->stateFlags & ~kCharTakeOverLink) | linkA;
+        EndTakeOverActions(a);
+        TakeOver_Partner(a) = b;
+        TakeOver_Partner(b) = a;
+        a->lastTakeOverObject = b;
+        Character_SetAction(&a->typeBlock.action, kActionBeenTakenOver);
+        if (s.chooseRideAnim)
+            s.chooseRideAnim(a, b);
+        a->takeOverCooldown = gControlSwap.takeOverCooldown;
+        std::memcpy(a->typeBlock.action.point, a->position, sizeof a->typeBlock.action.point);
+        if (s.takeOverHook)
+            s.takeOverHook(a);
+        if (blend && s.cameraBlend)
+            s.cameraBlend(b, 0.5f);
+        if (b->velocity[1] > 0.0f && a->entry && a->entry->params)
+            b->velocity[1] -= 0.5f * a->entry->params->jumpHeight;
+    }
+    if (s.scriptState)
+        s.scriptState(b, "BeenTagged");
+    if (gControlSwap.playerChangeHookOn && s.playerChange) {
+        CharacterInstance* reported = b;
+        if (reported->playerIndex == 0 || reported->playerIndex == 1)
+            s.playerChange(reported);
+    }
+    return 1;
+}
+
+int32_t Character_TagTo(CharacterInstance* c, CharacterInstance* preferred, int32_t)
+{
+    if (!c)
+        return 0;
+    auto eligible = [c](const CharacterInstance* t) {
+        return t && (t->stateFlags & kCharStateMask) == kCharStateMask && t != c && !PlayerFlag(t) &&
+               !(t->stateFlags & 0xFF000000u) && !(t->takeOverState & kTakeOverNeverTag);
+    };
+    CharacterInstance* target = eligible(preferred) ? preferred : nullptr;
+    for (int32_t i = 0; !target && i < kMaxPlayers; ++i)
+        if (eligible(PlayerSlots[i]))
+            target = PlayerSlots[i];
+    if (!target)
+        return 0;
+    return Character_SwapControl(c, target, 0, 1, 0);
+}
+
+int32_t Character_TwoPlayerSwap(CharacterInstance* first, CharacterInstance* second)
+{
+    return Character_SwapControl(first, second, 0, 1, 0);
+}
+
+void Character_ForgetTakeOverPartner(CharacterInstance* c)
+{
+    if (!c || !gCharacterInstances)
+        return;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance& o = gCharacterInstances[i];
+        if ((o.stateFlags & kCharStateMask) == kCharStateMask && o.lastTakeOverObject == c)
+            o.lastTakeOverObject = nullptr;
+    }
+}

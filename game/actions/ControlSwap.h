@@ -1,0 +1,73 @@
+#pragma once
+
+// The control swap: everything that belongs to the controller of a body moves
+// from one character to another, the body's own state stays. Tagging swaps in
+// tag mode; a take-over swaps in take-over mode and links the two characters.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// What the swap exchanges of the control flag word in each mode.
+constexpr uint32_t kSwapMaskTag = 0x000046F8u;
+constexpr uint32_t kSwapMaskTakeOver = 0x000146FDu;
+// The take-over link flag of the state flags word.
+constexpr uint32_t kCharTakeOverLink = 0x400u;
+// The movement state bits the swap sets and clears.
+constexpr uint32_t kMoveStateTagged = 1u << 15;
+constexpr uint32_t kMoveStateSwapClear = (1u << 27) | (1u << 28);
+// Take-over state word: a target is available, a swap (or buck) is pending,
+// the pending swap is a take-over, and the never-tag bit.
+constexpr uint32_t kTakeOverAvailable = 0x1;
+constexpr uint32_t kTakeOverSwapPending = 0x2;
+constexpr uint32_t kTakeOverPendingMode = 0x4;
+constexpr uint32_t kTakeOverNeverTag = 0x200;
+constexpr float kPlayerIndicatorTime = 2.0f;
+
+// An item-use block: what the controller's item use keeps between frames.
+struct ItemUseBlock {
+    uint32_t words[8] = {};
+};
+
+// The take-over module's game-wide values.
+struct ControlSwapState {
+    float swapCooldown = 1.0f;     // the game's start-up sets 0.25
+    float takeOverCooldown = 1.0f;
+    int32_t swappingDisabled = 0;  // blocks unforced tag swaps
+    float indicatorSetting = 1.0f;
+    float swapRumble = 0.0f;       // above 0: the receiver's pad rumbles
+    int32_t playerChangeHookOn = 0;
+    int32_t twoPlayerSwapCount = 0; // 0, 1 or 2; only grows
+};
+extern ControlSwapState gControlSwap;
+
+// Game hooks the swap calls; an empty entry is skipped.
+struct ControlSwapServices {
+    // Switches the character's AI script to a state and runs one step; 0 when it has none.
+    int32_t (*scriptState)(CharacterInstance* c, const char* state) = nullptr;
+    void (*takeOverHook)(CharacterInstance* rider) = nullptr;
+    void (*playerChange)(CharacterInstance* c) = nullptr;
+    // The riding animation of a rider on its mount (the default chooses "ride").
+    void (*chooseRideAnim)(CharacterInstance* rider, CharacterInstance* mount) = nullptr;
+    void (*cameraBlend)(CharacterInstance* c, float seconds) = nullptr;
+    void (*cameraCut)(CharacterInstance* c) = nullptr; // the camera starts again at the character
+};
+extern ControlSwapServices gControlSwapServices;
+
+// A: the giver, B: the receiver. 1 on success, 0 refused (nothing changed).
+int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_t takeOverMode, int32_t blend,
+                              int32_t force);
+// Swaps with the preferred target when eligible, else with the first eligible
+// character of the player slots; 1 when control moved.
+int32_t Character_TagTo(CharacterInstance* c, CharacterInstance* preferred, int32_t flag);
+// Also known as Character_TagSwap.
+inline int32_t Character_TagSwap(CharacterInstance* c, CharacterInstance* preferred, int32_t flag = 0)
+{
+    return Character_TagTo(c, preferred, flag);
+}
+// A confirmed two-player swap request: the two players exchange characters.
+int32_t Character_TwoPlayerSwap(CharacterInstance* first, CharacterInstance* second);
+// Clears every other active character's last take-over partner link to c.
+void Character_ForgetTakeOverPartner(CharacterInstance* c);
+// The take-over partner link (the rider's mount, the mount's rider).
+CharacterInstance*& TakeOver_Partner(CharacterInstance* c);

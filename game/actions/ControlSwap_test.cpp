@@ -1,0 +1,570 @@
+#include "game/actions/ControlSwap.h"
+
+#include "game/actions/ActionIds.h"
+#include "game/actions/AlterEgo.h"
+#include "game/actions/Tagging.h"
+#include "game/actions/TakeOver.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/characters/HitPoints.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GamePads.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct ScriptCall {
+    CharacterInstance* character;
+    std::string state;
+    AIScriptInstance* instance; // the character's instance when the state was asked
+};
+struct Heard {
+    std::vector<ScriptCall> scripts;
+    std::vector<int32_t> sounds;
+    std::vector<CharacterInstance*> changeBacks;
+    int32_t locatorMask = 0;
+    float locator[3] = {};
+};
+Heard* gHeard = nullptr;
+
+// Real characters from the level pool; the game hooks that reach scripts,
+// sounds and cameras record what they were asked.
+class ControlSwapTest : public chartest::CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        chartest::CharacterLevelTest::SetUp();
+        Keep(gControlSwap);
+        Keep(gControlSwapServices);
+        Keep(gTagSettings);
+        Keep(gTagServices);
+        Keep(gTakeOver);
+        Keep(gTagRequest);
+        Keep(gTakeOverOptions);
+        Keep(gTagWideSearch);
+        Keep(gNormalHeartMax);
+        Keep(gCurrentWorld);
+        Keep(gKeptTakeOvers);
+        gCurrentWorld = nullptr;
+        KeptTakeOvers_Clear();
+        gHeard = &heard_;
+        gControlSwap = ControlSwapState{};
+        gControlSwap.swapCooldown = 0.25f;
+        gControlSwapServices = ControlSwapServices{};
+        gControlSwapServices.scriptState = [](CharacterInstance* c, const char* state) {
+            gHeard->scripts.push_back({c, state, c->ai.creature.scriptInstance});
+            return 1;
+        };
+        gTagServices = TagServices{};
+        gTagServices.playSound = [](int32_t id, const float*) { gHeard->sounds.push_back(id); };
+        gTagServices.startChangeBack = [](CharacterInstance* c) { gHeard->changeBacks.push_back(c); };
+        gTagServices.tagAllowed = [](CharacterInstance*) { return 1; };
+        gTakeOverOptions = TakeOverOptions{};
+        gTakeOver = TakeOverState{};
+        Tag_Configure(2, 0.0f, 0);
+        gTagWideSearch = 0;
+        gNormalHeartMax = 4;
+        Game_FrameTime = 0.125f;
+        params[1].traits |= kTypeCanTakeOver;
+    }
+    void TearDown() override
+    {
+        gHeard = nullptr;
+        chartest::CharacterLevelTest::TearDown();
+    }
+
+    // An active character; a slot of 0 or more puts it there, player says who steers it.
+    CharacterInstance* Make(int32_t slot, bool player, float x = 0.0f, float z = 0.0f, int32_t type = 0)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharStateMask;
+        c->entry = &entries[type];
+        c->typeId = int16_t(type);
+        c->typeBlock.action.id = -1;
+        c->position[0] = x;
+        c->position[2] = z;
+        c->bodyHeight = 1.0f;
+        c->scaledRadius = 0.5f;
+        if (slot >= 0) {
+            c->playerIndex = int8_t(slot);
+            PlayerSlots[slot] = c;
+        }
+        if (player) {
+            c->stateFlags |= kCharPlayerControlled;
+            pads_.emplace_back(new GamePadState);
+            c->typeBlock.control = pads_.back().get();
+        }
+        return c;
+    }
+    GamePadState* Pad(CharacterInstance* c) { return c->typeBlock.control; }
+    bool Asked(const std::string& state, CharacterInstance* c) const
+    {
+        for (const ScriptCall& s : heard_.scripts)
+            if (s.state == state && s.character == c)
+                return true;
+        return false;
+    }
+
+    Heard heard_;
+    std::vector<std::unique_ptr<GamePadState>> pads_;
+};
+
+// ---- the swap --------------------------------------------------------------
+
+TEST_F(ControlSwapTest, DisabledSwappingRefusesAnUnforcedTagSwapOnly)
+{
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* b = Make(2, false);
+    GamePadState* pad = Pad(a);
+    gControlSwap.swappingDisabled = 1;
+    a->hitPoints = 3;
+    EXPECT_EQ(Character_SwapControl(a, b, 0, 0, 0), 0);
+    EXPECT_EQ(Pad(a), pad);
+    EXPECT_EQ(a->playerIndex, 0);
+    EXPECT_EQ(a->hitPoints, 3);
+    EXPECT_TRUE(heard_.scripts.empty());
+
+    EXPECT_EQ(Character_SwapControl(a, b, 0, 0, 1), 1);
+    EXPECT_EQ(Pad(b), pad);
+    EXPECT_EQ(Pad(a), nullptr);
+    EXPECT_EQ(b->playerIndex, 0);
+    EXPECT_EQ(PlayerSlots[0], b);
+    EXPECT_EQ(PlayerSlots[2], a);
+    EXPECT_TRUE(b->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(a->stateFlags & kCharPlayerControlled);
+    EXPECT_FLOAT_EQ(b->swapCooldown, 0.25f);
+    EXPECT_FLOAT_EQ(b->indicatorTimer, kPlayerIndicatorTime);
+}
+
+TEST_F(ControlSwapTest, OnlyTheModesMaskOfTheControlFlagsIsExchanged)
+{
+    for (int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        CharacterInstance* a = Make(0, true);
+        CharacterInstance* b = Make(-1, false);
+        a->controlFlags = 0xFFFFFFFFu;
+        b->controlFlags = 0;
+        ASSERT_EQ(Character_SwapControl(a, b, mode, 0, 1), 1);
+        const uint32_t mask = mode ? kSwapMaskTakeOver : kSwapMaskTag;
+        EXPECT_EQ(a->controlFlags, ~mask);
+        EXPECT_EQ(b->controlFlags, mask);
+        PlayerSlots[0] = nullptr;
+    }
+}
+
+TEST_F(ControlSwapTest, ATagSwapHandsOnHitPointsWithinTheReceiversMaximum)
+{
+    struct Case {
+        int8_t given;
+        int32_t maximum;
+        int8_t received;
+    } cases[] = {{3, 2, 2}, {0, 4, 1}, {2, 4, 2}};
+    params[0].hitPoints = 5;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.given));
+        gNormalHeartMax = k.maximum;
+        CharacterInstance* a = Make(0, true);
+        CharacterInstance* b = Make(-1, false);
+        a->hitPoints = k.given;
+        b->hitPoints = 1;
+        ASSERT_EQ(Character_SwapControl(a, b, 0, 0, 0), 1);
+        EXPECT_EQ(b->maxHitPoints, k.maximum);
+        EXPECT_EQ(b->hitPoints, k.received);
+        // The giver, no longer steered, is back at its definition's maximum.
+        EXPECT_EQ(a->maxHitPoints, 5);
+        EXPECT_EQ(a->hitPoints, 5);
+    }
+}
+
+TEST_F(ControlSwapTest, TwoPlayersExchangeTheirHitPoints)
+{
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* b = Make(1, true);
+    a->hitPoints = 3;
+    b->hitPoints = 1;
+    ASSERT_EQ(Character_SwapControl(a, b, 0, 0, 0), 1);
+    EXPECT_EQ(b->hitPoints, 3);
+    EXPECT_EQ(a->hitPoints, 1);
+    EXPECT_EQ(PlayerSlots[0], b);
+    EXPECT_EQ(PlayerSlots[1], a);
+}
+
+TEST_F(ControlSwapTest, ATakeOverSwapLinksTheTwoAndTellsTheMountFirst)
+{
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* b = Make(-1, false, 0.0f, 1.0f, 1);
+    AIScriptInstance* scriptA = reinterpret_cast<AIScriptInstance*>(&heard_.locator[0]);
+    AIScriptInstance* scriptB = reinterpret_cast<AIScriptInstance*>(&heard_.locator[1]);
+    a->ai.creature.scriptInstance = scriptA;
+    b->ai.creature.scriptInstance = scriptB;
+    a->stateFlags |= kCharTakeOverLink;
+    ASSERT_EQ(Character_SwapControl(a, b, 1, 0, 1), 1);
+    EXPECT_EQ(a->typeBlock.action.id, kActionBeenTakenOver);
+    EXPECT_EQ(TakeOver_Partner(a), b);
+    EXPECT_EQ(TakeOver_Partner(b), a);
+    EXPECT_EQ(a->lastTakeOverObject, b);
+    ASSERT_FALSE(heard_.scripts.empty());
+    EXPECT_EQ(heard_.scripts[0].character, b);
+    EXPECT_EQ(heard_.scripts[0].state, "JustBeenTakenOver");
+    EXPECT_EQ(heard_.scripts[0].instance, scriptB); // before the exchange
+    EXPECT_TRUE(Asked("BeenTagged", b));
+    EXPECT_EQ(a->ai.creature.scriptInstance, scriptB);
+    EXPECT_EQ(b->ai.creature.scriptInstance, scriptA);
+    EXPECT_FALSE(a->stateFlags & kCharTakeOverLink);
+    EXPECT_TRUE(b->stateFlags & kCharTakeOverLink);
+    EXPECT_FLOAT_EQ(a->takeOverCooldown, 1.0f);
+}
+
+TEST_F(ControlSwapTest, AnySwapClearsARequestNamingEitherWithAnotherPartner)
+{
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* b = Make(-1, false);
+    CharacterInstance* other = Make(-1, false);
+    struct Case {
+        CharacterInstance* requester;
+        CharacterInstance* target;
+        bool cleared;
+    } cases[] = {{a, other, true}, {b, other, true}, {a, b, false}, {b, a, false}, {other, a, false}};
+    for (const Case& k : cases) {
+        gTagRequest = TagRequest{k.requester, k.target, 1, 0.5f};
+        ASSERT_EQ(Character_SwapControl(a, b, 0, 0, 1), 1);
+        EXPECT_EQ(gTagRequest.first == nullptr, k.cleared);
+        std::swap(a, b); // hand back for the next case
+        a->stateFlags |= kCharPlayerControlled;
+    }
+}
+
+TEST_F(ControlSwapTest, TagToTakesTheFirstEligiblePartyMember)
+{
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* never = Make(2, false);
+    never->takeOverState |= kTakeOverNeverTag;
+    CharacterInstance* dying = Make(3, false);
+    dying->stateFlags |= 0x01000000u;
+    CharacterInstance* party = Make(4, false);
+    EXPECT_EQ(Character_TagTo(a, never, 0), 1);
+    EXPECT_EQ(PlayerSlots[0], party);
+    EXPECT_TRUE(party->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(Character_TagSwap(party, nullptr), 1); // the giver is eligible again
+    EXPECT_EQ(PlayerSlots[0], a);
+    EXPECT_EQ(Character_TagTo(nullptr, a, 0), 0);
+}
+
+TEST_F(ControlSwapTest, ForgettingAPartnerClearsOnlyLinksToIt)
+{
+    CharacterInstance* m = Make(-1, false);
+    CharacterInstance* r1 = Make(-1, false);
+    CharacterInstance* r2 = Make(-1, false);
+    CharacterInstance* other = Make(-1, false);
+    r1->lastTakeOverObject = m;
+    r2->lastTakeOverObject = other;
+    Character_ForgetTakeOverPartner(m);
+    EXPECT_EQ(r1->lastTakeOverObject, nullptr);
+    EXPECT_EQ(r2->lastTakeOverObject, other);
+}
+
+// ---- tagging ---------------------------------------------------------------
+
+TEST_F(ControlSwapTest, ATagPressWithNoPartyMemberOnlyShowsTheIndicator)
+{
+    for (uint32_t flags : {0u, kTagFlagFailSound}) {
+        SCOPED_TRACE(flags);
+        heard_.sounds.clear();
+        Tag_Configure(2, 0.0f, flags);
+        CharacterInstance* c = Make(0, true);
+        Pad(c)->requested = kTagButton;
+        Character_UpdateTagging(c);
+        EXPECT_FLOAT_EQ(c->indicatorTimer, kPlayerIndicatorTime);
+        EXPECT_EQ(PlayerSlots[0], c);
+        EXPECT_EQ(heard_.sounds, flags ? std::vector<int32_t>{kSoundTagFailed} : std::vector<int32_t>{});
+        c->stateFlags = 0;
+    }
+}
+
+TEST_F(ControlSwapTest, ATagPressHandsThePadAndSlotToThePartyMember)
+{
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
+    GamePadState* pad = Pad(c);
+    pad->requested = kTagButton;
+    Character_UpdateTagging(c);
+    EXPECT_EQ(Pad(party), pad);
+    EXPECT_EQ(PlayerSlots[0], party);
+    EXPECT_EQ(heard_.sounds, std::vector<int32_t>{kSoundTagged});
+    EXPECT_EQ(gTagSettings.lastTagger, c);
+
+    // The new character waits out the cooldown before it can tag back.
+    Character_UpdateTagging(party);
+    EXPECT_EQ(PlayerSlots[0], party);
+    Character_UpdateTagging(party);
+    EXPECT_EQ(PlayerSlots[0], c);
+}
+
+TEST_F(ControlSwapTest, InTheWholeListModeAnUntaggableTypeRunsAway)
+{
+    Tag_Configure(3, 1.75f, 0x1C);
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* t = Make(-1, false, 0.0f, 1.0f, 2);
+    gTagServices.taggableType = [](int32_t type) { return type == 3 ? 1 : 0; };
+    Pad(c)->requested = kTagButton;
+    Character_UpdateTagging(c);
+    EXPECT_TRUE(Asked("MapRunAway", t));
+    EXPECT_EQ(PlayerSlots[0], c);
+    EXPECT_TRUE(c->stateFlags & kCharPlayerControlled);
+
+    t->typeId = 3; // a listed type is taken
+    Character_UpdateTagging(c);
+    EXPECT_EQ(PlayerSlots[0], t);
+}
+
+TEST_F(ControlSwapTest, TwoPlayersTagEachOtherByAskingAndConfirming)
+{
+    Tag_Configure(3, 1.75f, 0);
+    gTagServices.taggableType = [](int32_t) { return 1; };
+    CharacterInstance* a = Make(0, true);
+    CharacterInstance* b = Make(1, true, 0.0f, 1.0f);
+    b->yaw = 0x8000; // facing a
+    GamePadState* padA = Pad(a);
+    padA->requested = kTagButton;
+    Character_UpdateTagging(a);
+    EXPECT_EQ(gTagRequest.first, b);
+    EXPECT_EQ(gTagRequest.second, a);
+    EXPECT_EQ(gTagRequest.pending, 0);
+    EXPECT_EQ(Pad(a), padA); // nothing moves yet
+    Pad(b)->requested = kTagButton;
+    Character_UpdateTagging(b);
+    EXPECT_EQ(gTagRequest.pending, 1);
+    // The character update carries it out through the installed swap.
+    gCharacterServices.tryTag = Character_TwoPlayerSwap;
+    Characters_TagStep();
+    EXPECT_EQ(Pad(b), padA);
+    EXPECT_EQ(PlayerSlots[0], b);
+    EXPECT_EQ(PlayerSlots[1], a);
+    EXPECT_EQ(gTagRequest.first, nullptr);
+}
+
+TEST_F(ControlSwapTest, HoldingTheTagButtonStillStartsTheChangeBack)
+{
+    for (float stick : {0.0f, 0.01f}) {
+        SCOPED_TRACE(stick);
+        heard_.changeBacks.clear();
+        CharacterInstance* c = Make(0, true);
+        Pad(c)->words[1] = kTagButton;
+        Pad(c)->stickMagnitude = stick;
+        Game_FrameTime = 0.25f;
+        for (int32_t frame = 0; frame < 3; ++frame)
+            Character_UpdateTagging(c);
+        EXPECT_TRUE(heard_.changeBacks.empty());
+        Character_UpdateTagging(c); // 1.0 s held
+        EXPECT_EQ(heard_.changeBacks.size(), stick == 0.0f ? 1u : 0u);
+        c->stateFlags = 0;
+    }
+}
+
+TEST_F(ControlSwapTest, ATagDistanceOfZeroHasNoLimit)
+{
+    Tag_Configure(3, 0.0f, 0);
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* far = Make(-1, false, 0.0f, 1000.0f);
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 0, 0, 0.0f), far);
+    Tag_Configure(3, 1.75f, 0);
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 0, 0, 0.0f), nullptr);
+    // Behind: only with the fall-back flag.
+    far->position[2] = -1.0f;
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 0, 0, 0.0f), nullptr);
+    EXPECT_EQ(Tag_FindNearestCandidate(c, 0, 1, 0, 0.0f), far);
+}
+
+TEST_F(ControlSwapTest, TheCycleStepsBothWaysAndSkipsTheUnsuitable)
+{
+    CharacterInstance* c = Make(0, true);
+    CharacterInstance* first = Make(1, false);
+    CharacterInstance* never = Make(2, false);
+    never->takeOverState |= kTakeOverNeverTag;
+    CharacterInstance* last = Make(3, false);
+    EXPECT_EQ(Tag_CycleCandidate(c, 2), first->playerIndex);
+    EXPECT_EQ(Tag_CycleCandidate(c, 3), last->playerIndex);
+    c->requestedTagSlot = 5;
+    EXPECT_EQ(Tag_CycleCandidate(c, 2), 5);
+    EXPECT_EQ(c->requestedTagSlot, -1);
+}
+
+// ---- take-over -------------------------------------------------------------
+
+TEST_F(ControlSwapTest, AMountMustBeInFrontAndNearerThanTheReach)
+{
+    CharacterInstance* r = Make(0, true);
+    r->scaledRadius = 2.0f; // a reach of 6 m, so only the 9.0 limit counts
+    CharacterInstance* m = Make(-1, false, 0.0f, 3.0f, 1);
+    m->scaledRadius = 2.0f;
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr); // exactly 9.0
+    m->position[2] = 2.99f;
+    EXPECT_EQ(TakeOver_FindCandidate(r), m);
+    m->position[2] = -1.0f;
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+    m->position[2] = 1.0f;
+    m->entry = &entries[0]; // a type that cannot be taken over
+    EXPECT_EQ(TakeOver_FindCandidate(r), nullptr);
+}
+
+TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    r->takeOverCooldown = -1.0f;
+    TakeOver_Update(r, 0);
+    EXPECT_TRUE(r->takeOverState & kTakeOverAvailable);
+    TakeOver_Update(r, 1);
+    ASSERT_EQ(r->typeBlock.action.id, kActionGetIn);
+    for (int32_t frame = 0; frame < 8 && r->typeBlock.action.id == kActionGetIn; ++frame)
+        TakeOver_Update(r, 0);
+    EXPECT_EQ(TakeOver_Partner(r), m);
+    EXPECT_EQ(r->typeBlock.action.id, kActionBeenTakenOver);
+    EXPECT_EQ(PlayerSlots[0], m);
+}
+
+TEST_F(ControlSwapTest, AnExitPressSoonAfterTheLinkIsIgnored)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    GamePadState* pad = Pad(r);
+    TakeOver_Link(r, m, 0);
+    ASSERT_EQ(Pad(m), pad);
+    Game_FrameTime = 0.1f;
+    pad->requested = kTagButton;
+    TakeOver_Update(r, 0);
+    TakeOver_Update(r, 0);
+    EXPECT_EQ(TakeOver_Partner(r), m);
+    TakeOver_Update(r, 0); // 0.3 s after the link
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(TakeOver_Partner(m), nullptr);
+    EXPECT_EQ(Pad(r), pad);
+    EXPECT_EQ(PlayerSlots[0], r);
+    EXPECT_TRUE(r->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(m->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(r->typeBlock.action.id, -1);
+    EXPECT_EQ(r->ejectedFrom, m);
+    EXPECT_TRUE(Asked("ReleasedTakeOver", m));
+}
+
+TEST_F(ControlSwapTest, WithJumpToExitABuckingMountNeverBucks)
+{
+    params[1].flagWords[kFlagWordB] |= 1u << 29; // "buck_rider"
+    for (int32_t jumpToExit : {1, 0}) {
+        SCOPED_TRACE(jumpToExit);
+        gTakeOverOptions.jumpToExit = jumpToExit;
+        CharacterInstance* r = Make(0, true);
+        CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+        TakeOver_Link(r, m, 0);
+        r->takeOverDelay = 0.0f;
+        Pad(m)->requested = jumpToExit ? 0x40u : kTagButton;
+        TakeOver_Update(r, 0);
+        EXPECT_EQ(TakeOver_Partner(r), m);
+        EXPECT_EQ((m->takeOverState & kTakeOverSwapPending) != 0, jumpToExit == 0);
+        r->stateFlags = m->stateFlags = 0;
+        PlayerSlots[0] = nullptr;
+    }
+}
+
+TEST_F(ControlSwapTest, ReleasingAMountOnAHostReleasesTheHostFirstAndRelinks)
+{
+    entries[1].kindFlags |= 1u << 13; // a flying vehicle
+    CharacterInstance* x = Make(0, true);
+    CharacterInstance* host = Make(-1, false, 0.0f, 1.0f, 1);
+    CharacterInstance* r = Make(1, true, 5.0f, 0.0f);
+    CharacterInstance* mount = Make(-1, false, 5.0f, 1.0f, 1);
+    TakeOver_Link(x, host, 0);
+    TakeOver_Link(r, mount, 0);
+    mount->attachment.mode = 2;
+    mount->attachment.partner = host;
+    host->attachment.mode = 1;
+    host->attachment.partner = mount;
+    TakeOver_Release(r, nullptr);
+    EXPECT_EQ(TakeOver_Partner(r), nullptr);
+    EXPECT_EQ(TakeOver_Partner(host), nullptr);
+    EXPECT_EQ(TakeOver_Partner(x), mount);
+    EXPECT_EQ(TakeOver_Partner(mount), x);
+    EXPECT_EQ(PlayerSlots[0], mount);
+    EXPECT_EQ(PlayerSlots[1], r);
+}
+
+TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    CharacterInstance* second = Make(1, true, 8.0f, 8.0f);
+    gTakeOverOptions.ejectLocator = [](int32_t i, float out[3]) {
+        if (i != 1)
+            return 0;
+        out[0] = 10.0f, out[1] = 2.0f, out[2] = -4.0f;
+        return 1;
+    };
+    TakeOver_Link(r, m, 0);
+    TakeOver_Release(r, nullptr);
+    for (CharacterInstance* p : {r, second}) {
+        EXPECT_FLOAT_EQ(p->position[0], 10.0f);
+        EXPECT_FLOAT_EQ(p->position[1], 2.0f);
+        EXPECT_FLOAT_EQ(p->position[2], -4.0f);
+    }
+}
+
+TEST_F(ControlSwapTest, AMountTakenTwiceIsKeptOnce)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->controlFlags = kKeptControlBits;
+    for (int32_t round = 0; round < 2; ++round) {
+        TakeOver_Link(r, m, 0);
+        ASSERT_EQ(TakeOver_Partner(r), m);
+        r->takeOverDelay = 0.0f;
+        TakeOver_Release(r, nullptr);
+    }
+    EXPECT_EQ(gKeptTakeOvers.count, 1);
+    EXPECT_EQ(gKeptTakeOvers.records[0].character, m);
+}
+
+TEST_F(ControlSwapTest, ClearingThePoolForgetsTheKeptMountsButKeepsTheirRecords)
+{
+    CharacterInstance* r = Make(0, true);
+    CharacterInstance* m = Make(-1, false, 0.0f, 1.0f, 1);
+    m->controlFlags = kKeptControlBits;
+    TakeOver_Link(r, m, 0);
+    ASSERT_EQ(gKeptTakeOvers.records[0].character, m);
+    for (CharacterInstance*& slot : PlayerSlots)
+        slot = nullptr;
+    CharacterPool_Clear(pool);
+    // The next level's first character takes the same record: the link must not name it.
+    Make(-1, false);
+    ASSERT_EQ(Make(-1, false), m);
+    EXPECT_EQ(gKeptTakeOvers.count, 1);
+    EXPECT_EQ(gKeptTakeOvers.records[0].character, nullptr);
+    KeptTakeOvers_Snapshot();
+    EXPECT_EQ(gKeptTakeOvers.records[0].character, nullptr);
+}
+
+// ---- the alter-ego change --------------------------------------------------
+
+TEST_F(ControlSwapTest, TheChangeBackRunsItsStatesToTheEnd)
+{
+    CharacterInstance* c = Make(0, true);
+    c->centre[1] = 1.5f;
+    Character_StartChangeBack(c);
+    EXPECT_EQ(c->typeBlock.action.id, kActionAlterEgo);
+    EXPECT_EQ(AlterEgo_State(c), 1u);
+    EXPECT_FLOAT_EQ(c->typeBlock.respawnPoint[1], 0.5f);
+    AlterEgo_Update(c); // the out animation has run (length 0)
+    EXPECT_EQ(AlterEgo_State(c), 3u);
+    AlterEgo_Update(c); // no alter-ego type: nothing to become
+    EXPECT_EQ(AlterEgo_State(c), 0u);
+}
+
+} // namespace

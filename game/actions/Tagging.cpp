@@ -1,0 +1,334 @@
+#include "game/actions/Tagging.h"
+
+#include "game/actions/ActionIds.h"
+#include "game/actions/ActionTypes.h"
+#include "game/actions/AlterEgo.h"
+#include "game/actions/ControlSwap.h"
+#include "game/actions/TakeOver.h"
+#include "game/actions/Transformations.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/support/CharCollection.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kDeathBits = 0xFF000000u;
+constexpr uint32_t kActionNoTag = 1u << 11;
+constexpr uint32_t kActionDying = 1u << 15;
+constexpr uint32_t kInputSkipFrame = 1u << 16;
+constexpr float kNoLimit = 1.0e9f;
+constexpr int32_t kTempChangeAlterEgo = 16;
+
+int32_t DefaultTaggable(int32_t type) { return IdTable28_Find(type) >= 0 ? 1 : 0; }
+void DefaultSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0xFFFFFFFFu); }
+
+TagServices Defaults()
+{
+    TagServices s;
+    s.taggableType = DefaultTaggable;
+    s.playSound = DefaultSound;
+    return s;
+}
+
+bool Active(const CharacterInstance* c) { return (c->stateFlags & kCharStateMask) == kCharStateMask; }
+bool PlayerFlag(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+bool HasSlot(const CharacterInstance* c) { return c->playerIndex >= 0 && c->playerIndex < kMaxPlayers; }
+
+uint32_t ActionFlags(const CharacterInstance* c)
+{
+    const ActionType* t = c->typeBlock.action.id >= 0 ? ActionType_Get(c->typeBlock.action.id) : nullptr;
+    return t ? t->flags : 0;
+}
+bool Deactivated(const CharacterInstance* c)
+{
+    return c->typeBlock.action.id == kActionDeactivated && c->typeBlock.action.bytes[0] != 3;
+}
+
+float SquaredDistance(const CharacterInstance* a, const CharacterInstance* b)
+{
+    const float dx = a->position[0] - b->position[0];
+    const float dy = a->position[1] - b->position[1];
+    const float dz = a->position[2] - b->position[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// The forward component of (c - other) in c's frame: negative lies in front.
+float Forward(const CharacterInstance* c, const CharacterInstance* other)
+{
+    const float angle = float(c->yaw) * (6.28318530718f / 65536.0f);
+    return (c->position[0] - other->position[0]) * std::sin(angle) +
+           (c->position[2] - other->position[2]) * std::cos(angle);
+}
+
+float Limit(float distance)
+{
+    if (distance > 0.0f)
+        return distance * distance;
+    if (gTagSettings.distance > 0.0f)
+        return gTagSettings.distance * gTagSettings.distance;
+    return kNoLimit;
+}
+
+bool Candidate(const CharacterInstance* c, const CharacterInstance* t, int32_t skipUnsuitable, int32_t skipPlayers)
+{
+    if (!t || t == c || !Active(t) || t->visible == 255 || t->carrier || (t->takeOverState & kTakeOverNeverTag))
+        return false;
+    if (Deactivated(t) || (ActionFlags(t) & (kActionNoTag | kActionDying)))
+        return false;
+    if (skipUnsuitable && (t->tagByte & 0x2))
+        return false;
+    if (skipPlayers && PlayerFlag(t))
+        return false;
+    return true;
+}
+
+void Indicate(CharacterInstance* c)
+{
+    c->indicatorTimer = kPlayerIndicatorTime;
+    c->indicatorValue = gControlSwap.indicatorSetting;
+}
+
+void StartChangeBack(CharacterInstance* c)
+{
+    if (gTagServices.startChangeBack)
+        gTagServices.startChangeBack(c);
+    else
+        Character_StartChangeBack(c);
+}
+
+void Sound(int32_t id, const float* at)
+{
+    if (gTagServices.playSound)
+        gTagServices.playSound(id, at);
+}
+
+// The swap's aftermath: sound, camera, trail, counters.
+void Swapped(CharacterInstance* t, CharacterInstance* x)
+{
+    t->takeOverState &= ~kTakeOverSwapPending;
+    Sound(kSoundTagged, t->centre);
+    // A near or flagged swap blends the camera over; a far one cuts to the new character.
+    const ControlSwapServices& cam = gControlSwapServices;
+    if (SquaredDistance(t, x) < 25.0f || (gTagSettings.flags & kTagFlagAlwaysBlend)) {
+        if (cam.cameraBlend)
+            cam.cameraBlend(x, 0.75f);
+    } else if (cam.cameraCut) {
+        cam.cameraCut(x);
+    }
+    Players_RecordCurrentTypes(&gPlayerTable, 0);
+    if ((gTagSettings.flags & kTagFlagTrail) && x->playerIndex >= 0 && x->playerIndex < 2)
+        TagTrail_Start(x->playerIndex, t);
+    if (PlayerFlag(x) && gControlSwap.twoPlayerSwapCount < 2)
+        ++gControlSwap.twoPlayerSwapCount;
+    gTagSettings.lastTagger = t;
+}
+
+// Two players' characters: the first press asks, the other's confirms.
+void RequestTwoPlayerSwap(CharacterInstance* t, CharacterInstance* x)
+{
+    TagRequest& r = gTagRequest;
+    if (r.timer <= 0.0f || r.first != t || r.second != x)
+        r = TagRequest{x, t, 0, 0.5f};
+    else
+        r.pending = 1;
+}
+
+} // namespace
+
+TagServices gTagServices = Defaults();
+
+CharacterInstance* Tag_FindNearestCandidate(CharacterInstance* c, int32_t skipUnsuitable, int32_t allowBehind,
+                                            int32_t skipPlayers, float distance)
+{
+    if (!c)
+        return nullptr;
+    const float limit = Limit(distance);
+    const bool trackAny = allowBehind || (gTagSettings.flags & kTagFlagBehind);
+    CharacterInstance* front = nullptr;
+    CharacterInstance* any = nullptr;
+    float bestFront = limit;
+    float bestAny = limit;
+    const bool whole = gTagSettings.mode == 3;
+    const int32_t count = whole ? (gCharacterInstances ? gCharacterCount : 0) : kMaxPlayers;
+    for (int32_t i = 0; i < count; ++i) {
+        CharacterInstance* t = whole ? &gCharacterInstances[i] : PlayerSlots[i];
+        if (!Candidate(c, t, skipUnsuitable, skipPlayers))
+            continue;
+        const float d = SquaredDistance(c, t);
+        if (Forward(c, t) < 0.0f && d < bestFront) {
+            bestFront = d;
+            front = t;
+        }
+        if (trackAny && d < bestAny) {
+            bestAny = d;
+            any = t;
+        }
+    }
+    return front ? front : any;
+}
+
+int32_t Tag_CycleCandidate(CharacterInstance* c, int32_t direction)
+{
+    if (!c)
+        return -1;
+    if (c->requestedTagSlot >= 0) {
+        const int32_t slot = c->requestedTagSlot;
+        c->requestedTagSlot = -1;
+        return slot;
+    }
+    const int32_t count = gCharacterInstances ? gCharacterCount : 0;
+    if (count <= 1)
+        return -1;
+    const float limit = Limit(0.0f);
+    int32_t i = c->index < count ? c->index : 0;
+    for (int32_t step = 0; step < count - 1; ++step) {
+        i = direction == 3 ? (i + count - 1) % count : (i + 1) % count;
+        CharacterInstance* t = &gCharacterInstances[i];
+        if (t == c || !Active(t) || (t->stateFlags & kDeathBits) || !HasSlot(t) || PlayerFlag(t))
+            continue;
+        if ((t->takeOverState & kTakeOverNeverTag) || (ActionFlags(t) & (kActionNoTag | kActionDying)) ||
+            Deactivated(t))
+            continue;
+        if (limit < kNoLimit && SquaredDistance(c, t) > limit)
+            continue;
+        return t->playerIndex;
+    }
+    return -1;
+}
+
+void Character_UpdateTagging(CharacterInstance* c)
+{
+    if (!c || !Active(c))
+        return;
+    const int16_t action = c->typeBlock.action.id;
+    if (action == kActionGetIn || c->tagBlock)
+        return;
+    if (c->controlFlags & kInputSkipFrame) {
+        c->controlFlags &= ~kInputSkipFrame;
+        return;
+    }
+    const TagServices& s = gTagServices;
+    const int32_t allowed = s.tagAllowed ? s.tagAllowed(c) : 0;
+    GamePadState* pad = c->typeBlock.control;
+    const uint32_t pressed = pad ? pad->requested : 0;
+    if (pad && (pad->words[1] & kTagButton))
+        c->tagHoldTime += Game_FrameTime;
+    else
+        c->tagHoldTime = 0.0f;
+    int32_t request = (pressed & kTagButton) ? 1 : 0;
+    if (!request && !s.inputLock) {
+        if (pressed & kTagCycleBack)
+            request = 3;
+        else if (pressed & kTagCycleForward)
+            request = 2;
+    }
+    // A mount in reach takes the button this frame.
+    if (c->takeOverState & kTakeOverAvailable) {
+        c->indicatorTimer = 0.0f;
+        c->flags4536 &= ~kMoveStateSwapClear;
+        c->rumbleWords[0] = c->rumbleWords[1] = 0;
+        return;
+    }
+    if (!HasSlot(c))
+        return;
+    bool failSound = false;
+    // A borrowed alter ego runs out; a player's is kept full.
+    if (c->tempChange && c->tempChange->source == kTempChangeAlterEgo && c->tempChange->active) {
+        if (!PlayerFlag(c)) {
+            c->alterEgoTimer -= Game_FrameTime;
+            if (c->alterEgoTimer < 0.0f) {
+                c->alterEgoTimer = 0.0f;
+                StartChangeBack(c);
+            }
+        } else {
+            c->alterEgoTimer = s.alterEgoDuration;
+        }
+    }
+    CharacterInstance* target = nullptr;
+    bool acted = false;
+    if (c->takeOverState & kTakeOverSwapPending) {
+        c->swapCooldown -= Game_FrameTime;
+        CharacterInstance* x = c->pendingSwapTarget;
+        if (c->swapCooldown > 0.0f && x &&
+            Character_SwapControl(c, x, (c->takeOverState & kTakeOverPendingMode) ? 1 : 0, 1, 0)) {
+            Swapped(c, x);
+        } else {
+            c->takeOverState &= ~kTakeOverSwapPending;
+        }
+        goto done;
+    }
+    c->chosenTagSlot = -1;
+    if (c->swapCooldown > 0.0f) {
+        c->swapCooldown -= Game_FrameTime;
+        if (c->swapCooldown > 0.0f)
+            goto done;
+    }
+    if (!PlayerFlag(c) || (c->stateFlags & 0xFF000000u) || (ActionFlags(c) & kActionNoTag) ||
+        (c->stateFlags & kCharTakeOverLink))
+        goto done;
+    if ((gTagWideSearch || s.tagLock) && request) {
+        Indicate(c);
+        goto done;
+    }
+    if (!s.inputLock && allowed && ((c->takeOverState >> 3) & 7) == 0 && action < 0 &&
+        c->tagHoldTime >= kChangeBackHold && c->playerIndex < 3 && pad && pad->stickMagnitude == 0.0f) {
+        StartChangeBack(c);
+        goto done;
+    }
+    if (!request)
+        goto done;
+    if (gControlSwap.swappingDisabled) {
+        Indicate(c);
+        goto done;
+    }
+    if (gTagSettings.mode == 3) {
+        if (action >= 0 && action != kActionDeactivated && !(ActionFlags(c) & 0x4))
+            goto done;
+        CharacterInstance* t = Tag_FindNearestCandidate(c, 0, 0, 0, 0.0f);
+        if (t) {
+            // A temporary change's type is the one the character has now.
+            const int32_t effective = t->typeId;
+            if (effective == -1 || (s.taggableType && s.taggableType(effective))) {
+                target = t;
+            } else {
+                acted = true;
+                if (pad && pad->engineRecord)
+                    GamePad_RumbleFrames(pad->engineRecord, 2);
+                if (gControlSwapServices.scriptState)
+                    gControlSwapServices.scriptState(t, "MapRunAway");
+                Sound(kSoundTagFailed, c->centre);
+            }
+        }
+    } else {
+        if (TakeOver_Partner(c))
+            goto done;
+        const int32_t slot = Tag_CycleCandidate(c, request);
+        target = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
+    }
+    if (!target) {
+        if ((gTagSettings.flags & kTagFlagFailSound) && !acted)
+            failSound = true;
+        if (request == 1 && !acted && !TakeOver_Partner(c))
+            Indicate(c);
+        goto done;
+    }
+    if (PlayerFlag(target)) {
+        RequestTwoPlayerSwap(c, target);
+        goto done;
+    }
+    if ((c->takeOverState & kTransformStateMask) && !HasSlot(target))
+        TakeOver_RestoreCharacter(c);
+    if (Character_SwapControl(c, target, 0, 1, 0))
+        Swapped(c, target);
+done:
+    if (s.perFrame)
+        s.perFrame(c);
+    if (failSound)
+        Sound(kSoundTagFailed, c->centre);
+}
