@@ -74,11 +74,10 @@ void ForEach(GizmoManager* m, Visit visit)
 
 } // namespace
 
+// A clone's special instance is not touched here: at the level's end the
+// world's specials are deleted before its gizmos.
 BlowUp::~BlowUp()
 {
-    // A clone's special is its own instance of the template's.
-    if (special && !ownsData)
-        special->ReleaseInstance();
     BrickSet_Attach(&pieceLink, nullptr);
     if (ownsData)
         delete data;
@@ -339,6 +338,16 @@ GizmoBase* BlowUpManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const fl
     b->hitsLeft = int8_t(source->data->hitCount);
     CentreFromSpecial(b);
     return b;
+}
+
+// A clone deleted in play gives back its own instance of the template's special.
+void BlowUpManager::OnGizmoDeleted(GizmoBase* gizmo)
+{
+    auto* b = dynamic_cast<BlowUp*>(gizmo);
+    if (b && b->special && !b->ownsData) {
+        b->special->ReleaseInstance();
+        b->special = nullptr;
+    }
 }
 
 GizmoManager* BlowUpManager_Create(WorldInfo*) { return new (std::nothrow) BlowUpManager(); }

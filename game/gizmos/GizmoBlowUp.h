@@ -104,6 +104,7 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angle) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX,
                           uint16_t angleY, uint16_t angleZ, int32_t flags) override;
+    void OnGizmoDeleted(GizmoBase* gizmo) override;
 
     // A sweep through the points (radius, swept box): breaks the nearest
     // object it reaches when the bolt may break it, else bounces the bolt.

@@ -402,4 +402,31 @@ TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
     EXPECT_EQ(BlowUp_BreakAt(&world, nullptr, at), 0);
 }
 
+// A clone's special is its own instance: deleting the clone in play gives it
+// back; at a level's end the world's specials go first and the gizmos after
+// them must not touch them.
+TEST_F(BlowUpTest, AClonesSpecialInstanceGoesWithItInPlayAndWithTheSpecialsAtTheLevelsEnd)
+{
+    BlowUp* placed = Load({Record(12, "barrel", "crate", 0, 50, "smash", 0.0f, 3)}, 12);
+    ASSERT_NE(placed, nullptr);
+    const float at[3] = {4, 0, 4};
+    auto* clone = dynamic_cast<BlowUp*>(Manager()->CloneGizmo(&world, placed, at, 0, 0, 0, 0));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->special, nullptr);
+    ASSERT_NE(clone->special, placed->special);
+    EXPECT_TRUE(clone->special->IsInstanceObject());
+    clone->special->useCount = 2; // someone else holds it too
+    KuboSpecial* shared = clone->special;
+    GizmoManager::DeleteGizmo(Manager(), clone, 0);
+    EXPECT_EQ(shared->useCount, 1) << "the clone gave back its use";
+    shared->ReleaseInstance();
+
+    // The level's end: specials first, then the gizmo system with a live clone.
+    ASSERT_NE(Manager()->CloneGizmo(&world, placed, at, 0, 0, 0, 0), nullptr);
+    SpecialSystem_DeleteAll(&specials);
+    GizmoSys_Destroy(sys);
+    sys = nullptr;
+    SpecialSystem_Init(&specials);
+}
+
 } // namespace
