@@ -182,6 +182,16 @@ TEST_F(CharSysFileTest, AProjectsFilesKeepTheirNamesThroughTheStream)
     EXPECT_EQ(back->animSetFiles[0]->project, back);
     read.UnloadContent(&root, 0);
     EXPECT_TRUE(read.projects.empty());
+
+    // A stream cut short is refused, and what it held up to the cut goes.
+    for (size_t keep : {bytes.size() / 2, bytes.size() - 1}) {
+        SCOPED_TRACE(keep);
+        CharSysProjectFile cut(&projectParams);
+        cut.registry = registry.get();
+        EXPECT_EQ(cut.LoadContent(bytes.data(), uint32_t(keep), &root, 0), 0);
+        EXPECT_FALSE(cut.IsLoaded(&root));
+        EXPECT_TRUE(cut.projects.empty());
+    }
     CharSys_Helper("CharSys Project")->DestroyObject(project, 0, 0, nullptr);
 }
 

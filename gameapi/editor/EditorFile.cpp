@@ -516,6 +516,7 @@ int EditorObjectFile::LoadContent(const void* buffer, uint32_t size, void* conte
         }
         loaded_.push_back({context, list});
     }
+    bool read = false;
     {
         EdFileInputStream stream(handle);
         EdSerialiseContext serialise;
@@ -523,9 +524,16 @@ int EditorObjectFile::LoadContent(const void* buffer, uint32_t size, void* conte
         serialise.flags = 0x140;
         serialise.streamFlags = 0;
         const EdStreamOwner owner = GetStreamOwner();
-        list->LoadFromStream(registry ? registry : &gEdClassRegistry, &owner, &serialise);
+        read = list->LoadFromStream(registry ? registry : &gEdClassRegistry, &owner, &serialise);
     }
     RyFileClose(handle);
+    // A damaged or cut stream loads nothing: what it held up to the damage goes.
+    if (!read) {
+        Report("Failed to load %s \"%s\", its object stream is damaged", type && type->typeName ? type->typeName : "",
+               GetName());
+        UnloadContent(context, flags);
+        return 0;
+    }
     StreamLoaded(flags, list);
     return 1;
 }
