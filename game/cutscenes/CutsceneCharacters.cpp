@@ -57,3 +57,129 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
         frame = loops ? frame - exitFrame + 1.0f : exitFrame;
     return frame;
 }
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr float kSeeThrough = 0.99f;
+constexpr uint32_t kDepthOnlyPass = 2;
+constexpr uint32_t kBlendedPass = 1;
+
+int32_t DrawRecordModel(CharRecord* record, CharInst* instance, const float* matrix, float opacity)
+{
+    const float alpha = opacity;
+    return CharRecord_DrawModel(record, instance, matrix, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                opacity < 1.0f ? &alpha : nullptr);
+}
+
+LevelCutscene* CutsceneOf(const LevelCutsceneSet* set, const CutScenePlayer* instance)
+{
+    for (int32_t i = 0; set && i < set->count; ++i)
+        if (set->objects[i] && set->objects[i]->instance == instance)
+            return set->objects[i];
+    return nullptr;
+}
+
+} // namespace
+
+CutsceneCharServices CutsceneCharServices_Defaults()
+{
+    CutsceneCharServices s{};
+    s.drawModel = DrawRecordModel;
+    s.renderParams = RySetRenderParams;
+    return s;
+}
+CutsceneCharServices gCutsceneCharServices = CutsceneCharServices_Defaults();
+
+void LevelCutscene_CreateActorStates(LevelCutscene* c, uint8_t** cursor, uint8_t* end)
+{
+    if (!c || !c->instance || !c->instance->base || !cursor || !*cursor || !end)
+        return;
+    const CutSceneData* data = c->instance->base;
+    if (!data->actorCount || !data->actors)
+        return;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + alignof(CutsceneObjectState) - 1) &
+                         ~uintptr_t(alignof(CutsceneObjectState) - 1);
+    const size_t size = sizeof(CutsceneObjectState) * data->actorCount;
+    if (at > reinterpret_cast<uintptr_t>(end) || reinterpret_cast<uintptr_t>(end) - at < size)
+        return; // no states: the actors draw nothing
+    auto* states = reinterpret_cast<CutsceneObjectState*>(at);
+    for (uint32_t i = 0; i < data->actorCount; ++i)
+        new (&states[i]) CutsceneObjectState{};
+    for (uint32_t i = 0; i < data->actorCount; ++i)
+        states[i].actor = data->actors[i].character;
+    *cursor = reinterpret_cast<uint8_t*>(at + size);
+    c->actorStates = states;
+    c->actorStateCount = data->actorCount;
+}
+
+void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int32_t frozen)
+{
+    WorldInfo* world = gCurrentWorld;
+    if (!instance || !world || !world->cutscenes || object < 0)
+        return;
+    LevelCutscene* c = CutsceneOf(world->cutscenes, instance);
+    const CutSceneData* data = instance->base;
+    if (!c || !c->actorStates || !data || object >= c->actorStateCount || uint32_t(object) >= data->actorCount)
+        return;
+    CutsceneObjectState* state = &c->actorStates[object];
+    if (!state->actor)
+        return;
+    const CutSceneActor& actor = data->actors[object];
+    // A bound actor is a puppet: its state holds the loaded record. Otherwise
+    // a live character of the level plays it.
+    const bool puppet = (actor.record[88] & CU2_ACTOR_KEEP_STATE) != 0;
+    CharacterInstance* live = puppet ? nullptr : static_cast<CharacterInstance*>(state->actor);
+    CharRecord* record = puppet ? static_cast<CharRecord*>(state->actor) : live->record;
+    if (!record || !record->definition)
+        return;
+
+    // The actor's place: its record's matrix, moved by the placement.
+    float root[16];
+    std::memcpy(root, actor.record, sizeof root);
+    if (instance->state & kSceneAnimPlaced)
+        RyMtxMul(root, root, instance->origin);
+    if (live) {
+        const float at[3] = {root[12], root[13], root[14]};
+        Character_SetPosition(live, at);
+    }
+    const CutSceneActorInstance* shown = instance->actors ? &instance->actors[object] : nullptr;
+    if (shown && !shown->visible)
+        return;
+
+    const CutsceneServices& s = gCutsceneServices;
+    const float dt = s.frameTime ? s.frameTime() : 0.0f;
+    CutsceneActor_UpdateAction(state, 0, 1.0f, 0.0f, time, frozen ? 0.0f : dt);
+
+    const CutsceneCharServices& d = gCutsceneCharServices;
+    if (!d.drawModel)
+        return;
+    CharInst* inst = live ? live->animation.instance : nullptr;
+    const float opacity = instance->alpha * (shown ? shown->alpha / 255.0f : 1.0f);
+    if (opacity < kSeeThrough) {
+        if (d.renderParams)
+            d.renderParams(kDepthOnlyPass, 0.01f);
+        d.drawModel(record, inst, root, 0.01f);
+        if (d.renderParams)
+            d.renderParams(kBlendedPass, opacity);
+        d.drawModel(record, inst, root, opacity);
+        if (d.renderParams)
+            d.renderParams(0, 1.0f);
+    } else {
+        d.drawModel(record, inst, root, 1.0f);
+    }
+}

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+struct CharInst;
+struct CharRecord;
+struct CutScenePlayer;
+struct LevelCutsceneSet;
+
 struct CutsceneObjectState {
     void* actor = nullptr; // puppet: the character record; else the live character
     float blend = 0.0f;    // 0..1 from the current to the target action
@@ -27,3 +32,26 @@ void CutsceneActor_UpdateAction(CutsceneObjectState* state, uint8_t requested, f
                                 float cutsceneTime, float frameTime);
 // The playing action's next frame: looping actions wrap past the exit frame.
 float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, float exitFrame, bool loops);
+
+// What the actor draw hands on: the model draw of a record through a
+// character-system instance at a matrix with an opacity (whether anything
+// was drawn), and the render-parameter mode of the two-pass see-through
+// draw. They start at the character code's draw and the render core's
+// parameters; tests replace entries.
+struct CutsceneCharServices {
+    int32_t (*drawModel)(CharRecord* record, CharInst* instance, const float* matrix, float opacity);
+    void (*renderParams)(uint32_t mode, float alpha);
+};
+extern CutsceneCharServices gCutsceneCharServices;
+CutsceneCharServices CutsceneCharServices_Defaults();
+
+// The object states of a level cutscene's actors, one per actor of its
+// scene, each holding the actor's bound character (built when the set loads).
+struct LevelCutscene;
+void LevelCutscene_CreateActorStates(LevelCutscene* cutscene, uint8_t** cursor, uint8_t* end);
+
+// The draw hook of level cutscenes: the actor object at the animation time,
+// played by its bound character (a puppet's loaded record, or a live
+// character moved to the actor's place), its action stepped and its model
+// drawn, in two passes below 0.99 opacity.
+void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int32_t frozen);

@@ -45,3 +45,171 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 }
 
 } // namespace
+
+// The draw hook over a real ".cu2" image: a puppet (a bound actor playing a
+// loaded record) and a live character of the level, each drawn through a
+// recording model draw.
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/cutscene/CutSceneImage_test.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Drawn {
+    CharRecord* record;
+    CharInst* instance;
+    float x;
+    float opacity;
+};
+std::vector<Drawn> gDrawn;
+std::vector<std::pair<uint32_t, float>> gParams;
+
+class CutsceneCharDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cu2test::Cu2 scene(12);
+        scene.Actors({{"Hero", CU2_ACTOR_VISIBLE | CU2_ACTOR_KEEP_STATE}, {"Guard", CU2_ACTOR_VISIBLE}});
+        image_ = scene.bytes;
+        data_ = CutScene_FromImage(image_.data(), uint32_t(image_.size()), nullptr, nullptr, 0);
+        ASSERT_NE(data_, nullptr);
+        puppet_.definition = reinterpret_cast<CharDefinition*>(&definition_);
+        liveRecord_.definition = reinterpret_cast<CharDefinition*>(&definition_);
+        live_.record = &liveRecord_;
+        live_.animation.instance = reinterpret_cast<CharInst*>(&charInst_);
+        data_->actors[0].character = &puppet_;
+        data_->actors[1].character = &live_;
+        std::memset(static_cast<void*>(&instance_), 0, sizeof instance_);
+        instance_.base = instance_.current = data_;
+        instance_.alpha = 1.0f;
+        cutscene_.instance = &instance_;
+        uint8_t* cursor = region_.data();
+        LevelCutscene_CreateActorStates(&cutscene_, &cursor, region_.data() + region_.size());
+        ASSERT_EQ(cutscene_.actorStateCount, 2);
+        objects_[0] = &cutscene_;
+        set_.objects = objects_;
+        set_.count = 1;
+        world_.cutscenes = &set_;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world_;
+        gDrawn.clear();
+        gParams.clear();
+        gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o) {
+            gDrawn.push_back({r, i, m[12], o});
+            return int32_t{1};
+        };
+        gCutsceneCharServices.renderParams = [](uint32_t mode, float a) { gParams.emplace_back(mode, a); };
+        gCutsceneServices.frameTime = [] { return 1.0f / 30.0f; };
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        gCutsceneCharServices = CutsceneCharServices_Defaults();
+        gCutsceneServices = CutsceneServices_Defaults();
+        CutScene_ReleaseData(data_);
+    }
+
+    std::vector<uint8_t> image_;
+    std::vector<uint8_t> region_ = std::vector<uint8_t>(4096);
+    CutSceneData* data_ = nullptr;
+    int definition_ = 0, charInst_ = 0;
+    CharRecord puppet_, liveRecord_;
+    CharacterInstance live_;
+    SceneAnimInstance instance_;
+    LevelCutscene cutscene_;
+    LevelCutscene* objects_[1] = {};
+    LevelCutsceneSet set_;
+    WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharacterIsMovedThere)
+{
+    EXPECT_EQ(cutscene_.actorStates[0].actor, &puppet_) << "the states hold the bound characters";
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 2u);
+    EXPECT_EQ(gDrawn[0].record, &puppet_);
+    EXPECT_EQ(gDrawn[0].instance, nullptr) << "a puppet has no character of its own";
+    EXPECT_FLOAT_EQ(gDrawn[0].x, 1.0f) << "the first actor's initial x";
+    EXPECT_FLOAT_EQ(gDrawn[0].opacity, 1.0f);
+    EXPECT_EQ(gDrawn[1].record, &liveRecord_) << "a live character draws its loaded record";
+    EXPECT_EQ(gDrawn[1].instance, live_.animation.instance);
+    EXPECT_FLOAT_EQ(live_.position[0], 2.0f);
+    EXPECT_TRUE(gParams.empty()) << "opaque: one plain pass";
+    EXPECT_EQ(cutscene_.actorStates[0].current, 0) << "its own cutscene animation plays";
+
+    // Placed: the placement moves the actor.
+    instance_.state |= kSceneAnimPlaced;
+    std::memcpy(instance_.origin, RyMtxIdentity, sizeof instance_.origin);
+    instance_.origin[12] = 10.0f;
+    gDrawn.clear();
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 1u);
+    EXPECT_FLOAT_EQ(gDrawn[0].x, 12.0f);
+    EXPECT_FLOAT_EQ(live_.position[0], 12.0f);
+}
+
+TEST_F(CutsceneCharDrawTest, BelowNinetyNineHundredthsTwoPassesDrawADepthOnlyThenABlendedModel)
+{
+    for (float alpha : {0.98f, 0.99f}) {
+        gDrawn.clear();
+        gParams.clear();
+        instance_.alpha = alpha;
+        CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+        if (alpha < 0.99f) {
+            ASSERT_EQ(gDrawn.size(), 2u);
+            EXPECT_FLOAT_EQ(gDrawn[0].opacity, 0.01f);
+            EXPECT_FLOAT_EQ(gDrawn[1].opacity, alpha);
+            const std::vector<std::pair<uint32_t, float>> want{{2, 0.01f}, {1, alpha}, {0, 1.0f}};
+            EXPECT_EQ(gParams, want) << "and the render parameters put back";
+        } else {
+            EXPECT_EQ(gDrawn.size(), 1u);
+            EXPECT_TRUE(gParams.empty());
+        }
+    }
+}
+
+TEST_F(CutsceneCharDrawTest, NothingIsDrawnWithoutWorldSetStateOrRecordAndAHiddenLiveActorStillMoves)
+{
+    CutSceneActorInstance shown[2] = {};
+    instance_.actors = shown; // both hidden
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_FLOAT_EQ(live_.position[0], 2.0f) << "hidden, the character is still moved";
+    shown[0].visible = shown[1].visible = 1;
+    shown[0].alpha = shown[1].alpha = 255;
+
+    CutsceneChar_Draw(2, &instance_, 1.0f, 0);  // no such actor
+    CutsceneChar_Draw(-1, &instance_, 1.0f, 0);
+    CutsceneChar_Draw(0, nullptr, 1.0f, 0);
+    SceneAnimInstance other;
+    std::memset(static_cast<void*>(&other), 0, sizeof other);
+    other.base = data_;
+    CutsceneChar_Draw(0, &other, 1.0f, 0); // not one of the set's cutscenes
+    puppet_.definition = nullptr;
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0); // a record without its definition
+    puppet_.definition = reinterpret_cast<CharDefinition*>(&definition_);
+    cutscene_.actorStates[0].actor = nullptr;
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0); // an actor no character plays
+    cutscene_.actorStates[0].actor = &puppet_;
+    world_.cutscenes = nullptr;
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    gCurrentWorld = nullptr;
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    EXPECT_TRUE(gDrawn.empty());
+    gCurrentWorld = &world_;
+    world_.cutscenes = &set_;
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    EXPECT_EQ(gDrawn.size(), 1u);
+}
+
+} // namespace

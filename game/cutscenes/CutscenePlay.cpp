@@ -2,10 +2,13 @@
 #include "game/cutscenes/CutsceneInternal.h"
 
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneActors.h"
+#include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutsceneNeighbours.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/levels/LevelSelection.h"
@@ -16,6 +19,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SfxPlayer.h"
+#include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/rymusic.h"
@@ -69,7 +73,7 @@ void LeaveClipViewer()
     if (gClipViewer)
         gClipViewer->flags &= ~1u;
 }
-bool HasFadeMaterial() { return gCutsceneFadeMaterial != nullptr; }
+bool HasFadeMaterial() { return FrameFx_Materials().fade != nullptr; }
 // In a box of the given width, with no line limit.
 void PrintText(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment, uint8_t r, uint8_t g,
                uint8_t b, float width, int32_t alpha)
@@ -80,10 +84,11 @@ void PrintText(const char* text, float x, float y, float xScale, float yScale, u
 
 } // namespace
 
-// One full-screen rectangle, the alpha in the colour's top byte.
+// One full-screen rectangle with the game's fade material, the alpha in the
+// colour's top byte.
 void Cutscene_DrawFadeRect(int32_t alpha)
 {
-    RyDrawRect(0, 0, 10240, 3584, static_cast<uint32_t>(alpha) << 24, gCutsceneFadeMaterial);
+    RyDrawRect(0, 0, 10240, 3584, static_cast<uint32_t>(alpha) << 24, FrameFx_Materials().fade);
 }
 
 CutsceneServices CutsceneServices_Defaults()
@@ -126,7 +131,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
     return s;
 }
-RYMTL* gCutsceneFadeMaterial = nullptr;
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
 
 int32_t CutsceneMusic_State(int32_t track)
@@ -182,6 +186,17 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         return nullptr;
     }
     auto* set = new (header) LevelCutsceneSet();
+    cutSceneHooks.draw.store(CutsceneChar_Draw); // the actors of level cutscenes
+    // One bit per character type that an actor of the set's scenes plays.
+    const size_t typeWords = gCharListCount > 0 ? (static_cast<size_t>(gCharListCount) + 31) / 32 : 0;
+    if (typeWords) {
+        set->characterTypes = static_cast<uint32_t*>(take(typeWords * sizeof(uint32_t), alignof(uint32_t)));
+        if (!set->characterTypes) {
+            *cursor = start;
+            return nullptr;
+        }
+        memset(set->characterTypes, 0, typeWords * sizeof(uint32_t));
+    }
     LevelCutscene* kept[kLevelCutsceneCapacity];
     int32_t count = 0;
     const LevelRecord* level = Level_FindByIndex(levelIndex);
@@ -216,6 +231,8 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
             continue;
         }
         c->instance->speed = c->fps * (S().frameTime ? S().frameTime() : 0.0f);
+        CutsceneScene_BindActors(set, c->instance->base);
+        LevelCutscene_CreateActorStates(c, cursor, end);
         take(0, 16);
         c->def = &d;
         kept[count++] = c;

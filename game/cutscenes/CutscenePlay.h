@@ -66,11 +66,9 @@ struct CutsceneServices {
 };
 extern CutsceneServices gCutsceneServices;
 CutsceneServices CutsceneServices_Defaults();
-// The game's fade material, set up with the game's other globals; while
-// null no cutscene fade is drawn.
-struct RYMTL;
-extern RYMTL* gCutsceneFadeMaterial;
-// The black full-screen rectangle of the cutscene fades at an alpha (0-128).
+// The black full-screen rectangle of the cutscene fades at an alpha (0-128),
+// with the game's fade material (the overlay materials of the permanent
+// load); while there is none no cutscene fade is drawn.
 void Cutscene_DrawFadeRect(int32_t alpha);
 
 // The built scene loader: the ".cu2" within the region, then its instance

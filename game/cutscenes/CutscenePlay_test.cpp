@@ -923,3 +923,65 @@ TEST_F(StartUpCutsceneTest, TheDefaultLoadReadsTheSceneIntoThePermanentBufferAnd
 }
 
 } // namespace
+
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/cutscenes/CutsceneActors.h"
+#include "game/cutscenes/CutsceneCharacters.h"
+#include "gameapi/levels/ResourceLoader.h"
+
+namespace {
+
+TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAState)
+{
+    chartypes::test::LoaderScope loader;
+    CharListEntry list[2];
+    std::strcpy(list[0].name, "Hero");
+    std::strcpy(list[1].name, "Owl");
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = 2;
+    ASSERT_NE(CharTable_Create(2, 878, list, nullptr), nullptr);
+    ResContext level{};
+    CharRecord hero;
+    hero.id = 0;
+    hero.context = &level;
+    CharTable_AddRecord(nullptr, &hero);
+    ResContext* const savedCurrent = gResourceLoader->current;
+    gResourceLoader->current = &level;
+    cutSceneHooks.draw.store(nullptr);
+
+    gCutsceneServices.loadScene = CutsceneScene_Load;
+    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Hero_i0", CU2_ACTOR_VISIBLE}, {"Owl", 0}});
+    scene.Light({0.0f, 9.0f}, {1, 0});
+    files_.Write("cut\\cs\\a.cu2", scene.Text());
+    Defs(Def("a", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 1);
+    ASSERT_NE(set->characterTypes, nullptr);
+    const auto* bits = reinterpret_cast<const uint8_t*>(set->characterTypes);
+    EXPECT_TRUE(bits > reinterpret_cast<const uint8_t*>(set) && bits < cursor_) << "in the region after the header";
+    EXPECT_TRUE(LevelCutscenes_UseCharacterType(set, 0));
+    EXPECT_FALSE(LevelCutscenes_UseCharacterType(set, 1)) << "the owl's record is not loaded";
+    LevelCutscene* c = set->objects[0];
+    ASSERT_EQ(c->actorStateCount, 2);
+    EXPECT_EQ(c->actorStates[0].actor, &hero);
+    EXPECT_EQ(c->actorStates[1].actor, nullptr);
+    EXPECT_EQ(c->actorStates[0].requested, 255) << "no action requested yet";
+    EXPECT_EQ(cutSceneHooks.draw.load(), &CutsceneChar_Draw);
+
+    LevelCutscenes_Destroy(set);
+    cutSceneHooks.draw.store(nullptr);
+    gResourceLoader->current = savedCurrent;
+    CharTable_Destroy();
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+} // namespace

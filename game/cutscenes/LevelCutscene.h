@@ -126,6 +126,9 @@ struct LevelCutscene {
     void (*endCallback)(LevelCutscene* cutscene) = nullptr;
     void* blendSource = nullptr;
     float blendDuration = 0.2f;
+    // One state per actor of the scene (null: none).
+    struct CutsceneObjectState* actorStates = nullptr;
+    uint16_t actorStateCount = 0;
     // Playback state.
     float previousFrame = 0.0f;
     int32_t startStamp = -1;

@@ -155,6 +155,7 @@ bool ReadTables(CutSceneData* d, const char* name)
         for (uint32_t i = 0; i < count; ++i) {
             CutSceneActor& a = d->actors[i];
             a.record = b.data + entries + i * CU2_ACTOR_BYTES;
+            a.characterType = -1;
             if (!NameAt(b, base, b.U32(entries + i * CU2_ACTOR_BYTES + 64), &a.name)) {
                 Refuse(name, "an actor name has no terminator inside the block");
                 return false;

@@ -92,6 +92,10 @@ struct CutSceneActor {
     uint8_t* record; // 92 bytes in the image: matrix, name, flag byte 88
     const char* name;
     RyHSpecial handle; // resolved by binding
+    // The character that plays the actor, bound by the game (null none),
+    // and its character-list index (-1 when the name named no type).
+    void* character;
+    int16_t characterType;
 };
 
 struct CutSceneCamera {

@@ -1,0 +1,149 @@
+// Cutscene actors bound to the level's loaded character types by name, and
+// to the players' characters, over a real ".cu2" image and the real
+// character table.
+#include "game/cutscenes/CutsceneActors.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "gameapi/cutscene/CutSceneImage_test.h"
+#include "gameapi/levels/ResourceLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CutsceneActorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* names[] = {"Hero", "Guard", "Owl"};
+        for (int i = 0; i < 3; ++i) {
+            std::strcpy(list_[i].name, names[i]);
+            list_[i].id = uint16_t(i);
+        }
+        savedList_ = gCharList;
+        savedCount_ = gCharListCount;
+        gCharList = list_;
+        gCharListCount = 3;
+        level_.parent = &global_;
+        ASSERT_NE(CharTable_Create(3, 878, list_, nullptr), nullptr);
+        hero_.id = 0;
+        hero_.context = &level_;
+        CharTable_AddRecord(nullptr, &hero_);
+        ASSERT_NE(gResourceLoader, nullptr);
+        savedCurrent_ = gResourceLoader->current;
+        gResourceLoader->current = &level_; // the level's characters are the ones seen
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+    }
+    void TearDown() override
+    {
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        gResourceLoader->current = savedCurrent_;
+        CharTable_Destroy();
+        gCharList = savedList_;
+        gCharListCount = savedCount_;
+        CutScene_ReleaseData(data_);
+    }
+    CutSceneData* Load(const std::vector<std::pair<std::string, uint8_t>>& actors)
+    {
+        cu2test::Cu2 scene(12);
+        scene.Actors(actors);
+        image_ = scene.bytes;
+        data_ = CutScene_FromImage(image_.data(), uint32_t(image_.size()), nullptr, nullptr, 0);
+        return data_;
+    }
+
+    chartypes::test::LoaderScope loader_;
+    CharListEntry list_[3];
+    CharListEntry* savedList_ = nullptr;
+    int32_t savedCount_ = 0;
+    ResContext global_{}, level_{};
+    ResContext* savedCurrent_ = nullptr;
+    CharRecord hero_;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    std::vector<uint8_t> image_;
+    CutSceneData* data_ = nullptr;
+};
+
+TEST_F(CutsceneActorsTest, ActorsBindToTheLevelsLoadedTypesByNameAndMarkTheirTypes)
+{
+    const std::string tooLong(80, 'h');
+    CutSceneData* d = Load({{"Hero_i1", CU2_ACTOR_VISIBLE}, {"guard", 0}, {"Nobody", 0}, {tooLong, 0}, {"Owl_i2", 0}});
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->actorCount, 5);
+    for (uint32_t i = 0; i < d->actorCount; ++i)
+        EXPECT_EQ(d->actors[i].characterType, -1) << "no type before binding";
+    uint32_t types[1] = {};
+    LevelCutsceneSet set;
+    set.characterTypes = types;
+    CutsceneScene_BindActors(&set, d);
+
+    struct {
+        void* character;
+        int16_t type;
+    } const want[] = {
+        {&hero_, 0},     // the "_i1" suffix cut off, the level's record
+        {nullptr, 1},    // a type of the list with no record loaded
+        {nullptr, -1},   // no type of that name
+        {nullptr, -1},   // longer than any name: names nothing
+        {nullptr, -1},   // only "_i0" and "_i1" are cut
+    };
+    for (uint32_t i = 0; i < d->actorCount; ++i) {
+        EXPECT_EQ(d->actors[i].character, want[i].character) << i;
+        EXPECT_EQ(d->actors[i].characterType, want[i].type) << i;
+        EXPECT_TRUE(d->actors[i].record[88] & CU2_ACTOR_KEEP_STATE) << "every actor is marked bound: " << i;
+    }
+    EXPECT_EQ(d->actors[0].record[88] & CU2_ACTOR_VISIBLE, CU2_ACTOR_VISIBLE) << "other flags are kept";
+    EXPECT_EQ(types[0], 1u) << "only a type whose record was found is marked";
+    EXPECT_TRUE(LevelCutscenes_UseCharacterType(&set, 0));
+    for (int32_t t : {1, 2, -1, 3, 40})
+        EXPECT_FALSE(LevelCutscenes_UseCharacterType(&set, t)) << t;
+
+    // A bound character stays when the scene is bound again.
+    int other = 0;
+    d->actors[2].character = &other;
+    CutsceneScene_BindActors(&set, d);
+    EXPECT_EQ(d->actors[2].character, &other);
+    EXPECT_EQ(d->actors[0].character, &hero_);
+
+    void* binding = nullptr;
+    EXPECT_EQ(CutsceneActor_Redirect(&d->actors[0], &binding), &hero_);
+    EXPECT_EQ(binding, &hero_);
+    d->actors[1].record[88] &= uint8_t(~CU2_ACTOR_KEEP_STATE);
+    binding = nullptr;
+    EXPECT_EQ(CutsceneActor_Redirect(&d->actors[1], &binding), &d->actors[1]) << "unbound: the entry itself";
+    EXPECT_EQ(binding, nullptr);
+    CutsceneScene_BindActors(nullptr, nullptr);
+}
+
+TEST_F(CutsceneActorsTest, WithoutTypeTheFirstPlayerWhoseCharacterHasTheNameIsFound)
+{
+    CharacterInstance guard, owl;
+    guard.typeId = 1;
+    owl.typeId = 2;
+    PlayerSlots[0] = nullptr;
+    PlayerSlots[1] = &owl;
+    PlayerSlots[3] = &guard;
+    int32_t type = 99;
+    EXPECT_EQ(CutsceneActor_Find("GUARD", false, &type), &guard);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(CutsceneActor_Find("Owl", false, &type), &owl);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(CutsceneActor_Find("Hero", false, &type), nullptr) << "no player plays the hero";
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(CutsceneActor_Find("Hero", true, &type), &hero_);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(CutsceneActor_Find("", true, &type), nullptr);
+    EXPECT_EQ(CutsceneActor_Find(nullptr, false, nullptr), nullptr);
+}
+
+} // namespace

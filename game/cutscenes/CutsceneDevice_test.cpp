@@ -1,0 +1,250 @@
+// A level's opening cutscene played frame by frame on the real emulated
+// device (Mesa): the definitions file read by the permanent load, its ".cu2"
+// scene and script loaded into the level's set, the music hold, the cue, the
+// subtitle, the fade in drawn with the game's overlay material through the
+// 2-D primitives and read back from each presented frame, the skip through
+// the prompt and the next level with its arrival door.
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneSteps.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
+#include "game/support/PermBuffer.h"
+#include "game/transitions/FrameFx.h"
+#include "gameapi/cutscene/CutSceneImage_test.h"
+#include "gameapi/framework/DeviceFrame_test.h"
+#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+struct Outside {
+    int32_t frame = 1;
+    int32_t musicState = 0;
+    uint32_t pressed = 0;
+    std::vector<uint16_t> samples;
+    std::vector<std::string> calls;
+    std::vector<std::pair<std::string, int32_t>> printed;
+};
+Outside* O = nullptr;
+
+class CutsceneOnTheDevice : public ry::test::DeviceCreateTest {
+protected:
+    void SetUp() override
+    {
+        DeviceCreateTest::SetUp();
+        O = &out_;
+        levelText_ = "level_start\ndir d\nfile LevelA\nlevel_end\n"
+                     "level_start\ndir d\nfile LevelB\nlevel_end\n";
+        RyParser* p = RyParOpenMem("levels.txt", levelText_.data(), static_cast<uint32_t>(levelText_.size()));
+        uint8_t* cursor = levelArena_.data();
+        gLevels = LevelTable_Read(p, &cursor, levelArena_.data() + levelArena_.size(), 420, &gLevelCount, nullptr);
+        RyParCloseFile(p);
+        world_.level = &gLevels[0];
+        world_.levelIndex = 0;
+        gCurrentLevelIndex = -1;
+        gLevelSelectionOverride = 0;
+
+        // The scene loader, the fade's drawing and the playback clock are the
+        // game's own; the music player, the pads, the sound bank, the
+        // transitions, the door placement and the font stand outside.
+        CutsceneServices& s = gCutsceneServices;
+        s = CutsceneServices_Defaults();
+        s.inPlainPlay = [] { return true; };
+        s.frameTime = [] { return 1.0f / 30.0f; };
+        s.frameCounter = [] { return O->frame; };
+        s.fadeLevel = [] { return 0.0f; };
+        s.setFadeLevel = [](float) {};
+        s.fadeState = [] { return 0; };
+        s.fadeDirection = [] { return 0; };
+        s.fadeStart = [](int32_t, int32_t, float) {};
+        s.fadeHold = [] {};
+        s.musicCue = [](int32_t t) { O->calls.push_back("cue " + std::to_string(t)); };
+        s.musicPlay = [](int32_t t, int32_t) { O->calls.push_back("play " + std::to_string(t)); };
+        s.musicResume = [] { return 0; };
+        s.musicPause = [] {};
+        s.musicStop = [](bool) {};
+        s.musicState = [](int32_t) { return O->musicState; };
+        s.soundUpdate = [] {};
+        s.playSample = [](uint16_t sample, const float*) { O->samples.push_back(sample); };
+        s.gameSfx = [](int32_t, float) {};
+        s.flushParticles = [] {};
+        s.padsPressed = [] {
+            const uint32_t p = O->pressed;
+            O->pressed = 0;
+            return p;
+        };
+        s.placeAtDoor = [](WorldInfo*, const char* door) {
+            O->calls.push_back(std::string("door ") + door);
+            return true;
+        };
+        s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float,
+                         int32_t a) { O->printed.emplace_back(t, a); };
+        gCutsceneScriptServices.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
+        gCutsceneScriptServices.text = [](const char* key) -> const char* {
+            return strcmp(key, "hello") == 0 ? "Hello" : nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        Cutscenes_ResetState();
+        SceneAnim_ClearAll();
+        CutsceneTable_Clear();
+        gCutsceneServices = CutsceneServices_Defaults();
+        gCutsceneScriptServices = CutsceneScriptServices_Defaults();
+        gLevelSelection = LevelSelectionState{};
+        gCurrentLevelIndex = -1;
+        gLevelSelectionOverride = 0;
+        LevelsTest_ClearCatalogues();
+        FrameFx_Materials() = savedMaterials_;
+        rig_.Stop();
+        O = nullptr;
+        DeviceCreateTest::TearDown();
+    }
+    // One frame as the world update runs it, then its picture: the
+    // cutscene's fade over the white background, and the darkest and
+    // brightest channel read back.
+    struct Range {
+        uint32_t least = 255, most = 0;
+    };
+    Range Frame(LevelCutscene* c)
+    {
+        Cutscene_FinishEnded(&world_);
+        Cutscene_StartQueued(&world_);
+        Cutscene_Update(&world_, 0);
+        ++out_.frame;
+        Range r;
+        const bool framed = rig_.Frame(
+            [&] {
+                RyViewportSet(0.0f, 0.0f, 1.0f, 1.0f, 1);
+                Ry2DCameraSet();
+                if (gCutscenes.current == c)
+                    Cutscene_DrawScreenFade(c);
+                Cutscene_DrawSubtitles();
+            },
+            true);
+        EXPECT_TRUE(framed);
+        for (uint32_t px : ry::test::g_presented)
+            for (uint32_t channel : {(px >> 16) & 0xFFu, (px >> 8) & 0xFFu, px & 0xFFu}) {
+                r.least = std::min(r.least, channel);
+                r.most = std::max(r.most, channel);
+            }
+        return r;
+    }
+
+    DeviceFrame rig_;
+    ry::test::FileLayerRoot files_;
+    Outside out_;
+    WorldInfo world_;
+    std::string levelText_;
+    std::vector<uint8_t> levelArena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 3 + 16);
+    std::vector<uint8_t> arena_ = std::vector<uint8_t>(1 << 18);
+    FrameFxMaterials savedMaterials_ = FrameFx_Materials();
+};
+
+TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLeadsToTheNextLevel)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(kWhite));
+    FrameFx_Materials() = FrameFxMaterials{};
+    FrameFx_CreateOverlayMaterials(); // the permanent load's overlay materials, the fade among them
+    ASSERT_NE(FrameFx_Materials().fade, nullptr);
+
+    files_.Write("cut\\cutscenes.txt", "cutscene_start\ndir intro\nfile opening\nlevel LevelA\nlevel_intro\n"
+                                       "sfx theme\nnext_playlevel LevelB arrival_door north_gate\ncutscene_end\n");
+    // Six frames of fade in at 30 frames a second; the scene keys 300 frames.
+    files_.Write("cut\\intro\\opening.txt", "play_sfx s12 frame 4\nfade_in_at_start 0.2\n"
+                                            "subtitle text hello start_time 0 end_time 50\n");
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Hero", CU2_ACTOR_VISIBLE}});
+    scene.Light({0.0f, 299.0f}, {1, 0});
+    files_.Write("cut\\intro\\opening.cu2", scene.Text());
+
+    std::vector<uint8_t> perm(1 << 16);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
+    gCutsceneTableServices.musicFindTrack = [](uint32_t kind, const char* n) {
+        return kind == 16 && strcmp(n, "theme") == 0 ? 77 : -1;
+    };
+    CutScenes_ConfigureList();
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+    gCutsceneTableServices = CutsceneTableServices_Defaults();
+    ASSERT_EQ(gCutsceneDefCount, 1);
+
+    uint8_t* cursor = arena_.data();
+    world_.cutscenes = LevelCutscenes_Load(&cursor, arena_.data() + arena_.size(), 0, &world_);
+    ASSERT_NE(world_.cutscenes, nullptr);
+    ASSERT_EQ(world_.cutscenes->count, 1);
+    LevelCutscene* c = world_.cutscenes->objects[0];
+    ASSERT_NE(c->instance, nullptr);
+    EXPECT_FLOAT_EQ(c->instance->frames, 300.0f);
+
+    Cutscene_StartLevelOpening(&world_);
+    ASSERT_EQ(gCutscenes.current, c);
+    gCutscenes.allowCutSkip = 1;
+    gCutscenes.skipText = "Skip";
+
+    // Held at frame 1 until the music is ready: the fade covers the frame.
+    for (int i = 0; i < 3; ++i) {
+        const Range r = Frame(c);
+        EXPECT_EQ(r.most, 0u) << "frame " << i << " is covered";
+    }
+    EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
+    out_.musicState = 4;
+
+    // Frame by frame the picture brightens evenly until the fade is over.
+    uint32_t previous = 0;
+    bool partly = false;
+    for (int i = 0; i < 9; ++i) {
+        const Range r = Frame(c);
+        EXPECT_EQ(r.least, r.most) << "an even fade at frame " << c->instance->time;
+        EXPECT_GE(r.most, previous);
+        partly = partly || (r.most > 0u && r.most < 255u);
+        previous = r.most;
+    }
+    EXPECT_TRUE(partly) << "a half-faded frame was seen";
+    EXPECT_EQ(previous, 255u) << "past the fade the white shows";
+    EXPECT_GT(c->instance->time, 7.0f);
+    EXPECT_EQ(out_.samples, std::vector<uint16_t>{12}) << "the cue at frame 4 fired once";
+    ASSERT_FALSE(out_.printed.empty());
+    EXPECT_EQ(out_.printed.back().first, "Hello");
+
+    // A request press shows the prompt; a confirm in its middle skips.
+    out_.pressed = 0x800;
+    Frame(c);
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 2.6f);
+    for (int i = 0; i < 12; ++i)
+        Frame(c);
+    out_.pressed = 0x10;
+    Frame(c);
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_STREQ(gLevelSelection.arrivalDoor, "north_gate");
+    EXPECT_EQ(out_.samples.size(), 1u);
+    Frame(c);
+    EXPECT_EQ(gCutscenes.current, nullptr);
+    LevelCutscenes_Destroy(world_.cutscenes);
+    world_.cutscenes = nullptr;
+    CutsceneTable_Clear(); // the table lives in this test's buffer
+}
+
+} // namespace
