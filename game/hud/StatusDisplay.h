@@ -18,6 +18,7 @@ struct StatusDisplay {
     float showTimer = 0.0f;
     float fadeLevel = 0.0f;
     uint8_t playerShown[2] = {1, 1}; // the stud counter shows their icons
+    uint8_t pointerViews = 1; // player views its pointers serve (2 in split play)
 };
 extern StatusDisplay gStatusDisplay;
 

@@ -12,12 +12,14 @@
 #include "game/hud/WorldText.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/PickupHelper.h"
+#include "game/pickups/PickupPointers.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -494,6 +496,40 @@ TEST_F(PickupHudTest, ThePerilModelFliesAsASceneObjectAndItsEndFlashesTheScreen)
     Pickups_PerilEnd(const_cast<WorldTextEntry*>(texts[0]));
     EXPECT_EQ(gPickupGame.perilState, 2);
     EXPECT_FLOAT_EQ(gStatusDisplay.screenFlash, 2.0f);
+}
+
+// The vehicle code's target pointer: one for every view, or in split play
+// one in each playing player's own view.
+TEST_F(PickupHudTest, AVehicleTargetGetsAPointerForEachPlayersViewInSplitPlay)
+{
+    const float target[3] = {5, 1, 5};
+    Pickups_ShowVehiclePointers(target);
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->draw, &Pickups_DrawPointer);
+    EXPECT_FLOAT_EQ(texts[0]->size, 1.0f);
+    EXPECT_EQ(texts[0]->user1, 4u);
+    EXPECT_FALSE(texts[0]->flags & kWTPlayerOnly);
+    WorldText_Clear();
+
+    gStatusDisplay.pointerViews = 2;
+    players[0].stateFlags |= kCharPlayerControlled;
+    players[1].stateFlags |= kCharPlayerControlled;
+    PlayerSlots[1] = &players[1];
+    CharacterInstance resting;
+    PlayerSlots[2] = &resting; // not player controlled
+    Pickups_ShowVehiclePointers(target);
+    texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    std::vector<int> seen;
+    for (const WorldTextEntry* t : texts) {
+        EXPECT_TRUE(t->flags & kWTPlayerOnly);
+        seen.push_back(t->player);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    Pickups_ShowVehiclePointers(nullptr);
+    EXPECT_EQ(Texts().size(), 2u);
 }
 
 } // namespace
