@@ -273,6 +273,7 @@ void GizmoPickupManager::LoadSectionHeader(WorldInfo* level)
     headerWord = GizmoFile_ReadS32();
     drawDistance = GizmoFile_ReadFloat();
     pickupScale = GizmoFile_ReadFloat();
+    Pickups_ResolveBalloonBursts();
     float scale = 1.0f;
     Pickups_AreaSettings(level, &scale, &pickupGravity);
 }

@@ -17,7 +17,10 @@
 #include "game/support/PlayModes.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameSfx.h"
+#include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/ry3d/ryscene.h"
 
@@ -253,6 +256,8 @@ void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
         Pickups_PlayNamed(k->collectSample, p->position);
     if (k && k->collectEffect >= 0 && gPickupHooks.spawnEffect)
         gPickupHooks.spawnEffect(k->collectEffect, p->position);
+    else if (k && k->collectEffect < -1)
+        Pickups_StartBalloonBurst(level, k->collectEffect, p->position);
     if (k && (k->kindFlags & kPickupRumble) && gPickupHooks.rumble) {
         const bool bonus = Pickups_AreaFlag(level, kAreaBonus) && !Pickups_AreaFlag(level, kAreaSuperBonus);
         gPickupHooks.rumble(collector, 0.1f, k->value && bonus ? 2 : 0);
@@ -286,6 +291,27 @@ void Pickups_CollectHealth(WorldInfo*, GizmoPickup* p, int32_t, CharacterInstanc
 void Pickups_HeartPickedUp(CharacterInstance* c, const float* position, int32_t, int32_t full)
 {
     CountHeart(c, position, full != 0);
+}
+
+PickupBalloonBurst gPickupBalloonBursts[2] = {{-1, "BALLOON_BURST_01", -3}, {-1, "BALLOON_BURST_02", -2}};
+
+void Pickups_ResolveBalloonBursts()
+{
+    for (PickupBalloonBurst& b : gPickupBalloonBursts)
+        b.effectIndex = VfxThing_FindEffectIndex(b.name);
+}
+
+void Pickups_StartBalloonBurst(WorldInfo* level, int32_t id, const float* position)
+{
+    VfxThing* thing = level && level->container ? level->container->vfxThing : nullptr;
+    if (!thing || !position)
+        return;
+    for (const PickupBalloonBurst& b : gPickupBalloonBursts)
+        if (b.id == id && b.effectIndex >= 0) {
+            const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position[0], position[1], position[2], 1};
+            Vfx_Start(thing, b.effectIndex, matrix, -1, 0);
+            return;
+        }
 }
 
 void Pickups_CollectCharkit(WorldInfo*, GizmoPickup* p, int32_t kind, CharacterInstance*, int32_t)
