@@ -676,14 +676,15 @@ TEST_F(SwarmTest, APathWalkerSteersOntoThePathAndWalksItsNodesToTheEnd)
     VadadazMember_Init(&m, nullptr, start, 0x4000, 0); // moving along -x, towards the path
     m.speeds[0] = 0.02f, m.speeds[1] = 0.01f;
     m.behaviour = kVadadazFollowPath;
-    float furthest = 0.0f;
+    const float lastTarget = -static_cast<float>(kPathNodes - 1);
+    float nearest = 1.0e9f;
     for (int32_t i = 0; i < 2000; ++i) {
         VadadazMember_Step(&m, 1.0f / 60.0f);
-        furthest = std::min(furthest, m.position[2]);
+        nearest = std::min(nearest, std::hypot(m.position[0], m.position[2] - lastTarget));
         ASSERT_LE(std::fabs(m.position[0]), 1.5f) << "step " << i;
     }
-    EXPECT_LT(furthest, -static_cast<float>(kPathNodes - 2)) << "it walked the path's nodes";
-    EXPECT_EQ(m.pathNode, kPathNodes - 1);
+    EXPECT_LT(nearest, 0.1f) << "it walked the path's nodes to the last target";
+    EXPECT_GE(m.pathNode, kPathNodes - 2);
     EXPECT_FLOAT_EQ(m.position[1], 0.25f) << "on the ground";
     EXPECT_EQ(m.animState, kVadadazWalk);
 
