@@ -3,7 +3,8 @@
 #include "game/support/GameAngles.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
@@ -23,13 +24,21 @@ namespace {
 const char* NoClassName(const FrameworkEventData*) { return nullptr; }
 bool NoAnimation(const char*, const char*, VadadazFoundAnim*) { return false; }
 bool NoGrid(float, float, VadadazGroundPlane*, float*, float*) { return false; }
-void DrawPending(const KrawlyBigBugDovanTest*, const float*) { PENDING("VadadazMember_Draw"); }
+// The type's model with its animation at the member's time.
+void DrawMember(const KrawlyBigBugDovanTest* m, const float* matrix)
+{
+    const RyHSpecial* model = m && m->animation ? static_cast<const RyHSpecial*>(m->animation->model) : nullptr;
+    if (!model || !matrix)
+        return;
+    RySpecialSetAnimTime(model, m->animTime);
+    RySpecialDraw(model, matrix, nullptr);
+}
 int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
 float RandomFloat() { return RyRandFloat(); }
 
 } // namespace
 
-VadadazServices gVadadazServices = {NoClassName, NoAnimation, NoGrid, DrawPending, RandomInt, RandomFloat, nullptr, nullptr};
+VadadazServices gVadadazServices = {NoClassName, NoAnimation, NoGrid, DrawMember, RandomInt, RandomFloat, nullptr, nullptr};
 
 const char* const kVadadazTypeNames[kVadadazMemberTypes] = {
     "StudentBoy1", "StudentGirl1", "StudentBoy2", "StudentGirl2", "StudentBoy3",
@@ -184,6 +193,92 @@ void HopStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
 
 } // namespace
 
+float VadadazSteer_Turn(const VadadazSteering& s, float dx, float dz, float ox, float oz, float factor)
+{
+    constexpr float kRoot3 = 1.73205f;
+    const float cross = dz * ox - dx * oz;
+    const float dot = ox * dx + dz * oz;
+    if (cross < 0.0f) {
+        const float r = dot / cross;
+        if (r < kRoot3)
+            return s.largeStep * factor;
+        return r >= s.fineLimit ? s.fineLimit * s.fineGain / r : s.smallStep * factor;
+    }
+    if (cross == 0.0f)
+        return dot <= 0.0f ? 0.0f : -s.largeStep;
+    const float r = -dot / cross;
+    if (r < kRoot3)
+        return -s.largeStep * factor;
+    return r >= s.fineLimit && r != 0.0f ? -(s.fineLimit * s.fineGain / r) : -s.smallStep * factor;
+}
+
+namespace {
+
+float SquaredReach(const KrawlyBigBugDovanTest* m)
+{
+    const float dx = m->target[0] - m->position[0], dz = m->target[2] - m->position[2];
+    return dx * dx + dz * dz;
+}
+
+// Walks the member's group path: a new target when the last one is reached
+// (or when lost), steering toward it, and a step at the normal or lost speed.
+void FollowPathStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
+{
+    const VadadazServices& s = gVadadazServices;
+    if (restart) {
+        std::memcpy(m->target, m->position, 3 * sizeof(float));
+        m->target[3] = 0.0f;
+        m->targetDistance = 0.0f;
+        m->offPath = 0;
+        m->animState = kVadadazNoAnimState;
+    }
+    CellStep(m);
+    VadadazSteering steer;
+    if (!s.pathNode || !s.pathTarget || !s.pathSteering || !s.pathSteering(m, &steer))
+        return;
+    const int32_t node = s.pathNode(m, m->position);
+    if (node >= 0)
+        m->pathNode = node;
+    const bool lost = node < 0;
+    const float reach = SquaredReach(m);
+    if ((reach <= 0.01f && reach >= m->targetDistance) || (lost && !m->offPath)) {
+        float found[4] = {};
+        bool got = m->pathNode >= 0 && s.pathTarget(m, m->pathNode, found, m->position, 0.4f, 0.4f, lost);
+        if (!got && m->pathNode >= 0 && s.pathNextNode) {
+            const int32_t next = s.pathNextNode(m, m->pathNode);
+            if (next >= 0) {
+                m->pathNode = next;
+                if (s.pathPlace)
+                    s.pathPlace(m, next);
+                got = s.pathTarget(m, next, found, m->position, 0.4f, 0.4f, lost);
+            }
+        }
+        if (got) {
+            m->offPath = found[3] != 0.0f ? 1 : 0;
+            std::memcpy(m->target, found, sizeof found);
+        }
+        m->targetDistance = SquaredReach(m);
+    } else {
+        m->targetDistance = reach;
+    }
+    const float dirX = Angle_Sin16(m->heading), dirZ = Angle_Cos16(m->heading);
+    const float turn = VadadazSteer_Turn(steer, dirX, dirZ, m->target[0] - m->position[0],
+                                         m->target[2] - m->position[2], lost ? 3.0f : 1.0f);
+    m->heading = static_cast<uint16_t>(m->heading + static_cast<int32_t>(std::lround(turn)));
+    // The step is per update, not scaled by the frame time.
+    const float speed = lost ? m->speeds[1] : m->speeds[0];
+    m->position[0] -= speed * Angle_Sin16(m->heading);
+    m->position[2] -= speed * Angle_Cos16(m->heading);
+    m->position[1] = GroundUnder(m);
+    if (m->animState != kVadadazWalk)
+        VadadazMember_StartAnim(m, kVadadazWalk);
+    else
+        VadadazMember_Advance(m, dt, 30.0f);
+    CellStep(m);
+}
+
+} // namespace
+
 void VadadazMember_StartAnim(KrawlyBigBugDovanTest* m, uint8_t entry)
 {
     m->animState = entry;
@@ -250,8 +345,7 @@ void VadadazMember_Step(KrawlyBigBugDovanTest* m, float dt)
         }
         return;
     case kVadadazFollowPath:
-        // The path queries belong to the swarm system's groups.
-        PENDING("VadadazMember_FollowPath");
+        FollowPathStep(m, dt, restart);
         return;
     case kVadadazHopBehaviour:
         HopStep(m, dt, restart);
@@ -330,8 +424,10 @@ KrawlyBigBugDovanTest::KrawlyBigBugDovanTest(KrawlyBigBugDovanTest&& o) noexcept
       heading(o.heading), headingFlags(o.headingFlags), behaviour(o.behaviour), animState(o.animState),
       animId(o.animId), restart(o.restart), pathValue(o.pathValue), type(o.type), animTime(o.animTime),
       nextInPack(o.nextInPack), pack(o.pack), column(o.column), row(o.row), cycles(o.cycles), rate(o.rate),
-      verticalSpeed(o.verticalSpeed), coin(o.coin), landed(o.landed)
+      verticalSpeed(o.verticalSpeed), coin(o.coin), landed(o.landed), offPath(o.offPath), pathNode(o.pathNode),
+      targetDistance(o.targetDistance)
 {
+    std::memcpy(target, o.target, sizeof target);
     speeds[0] = o.speeds[0];
     speeds[1] = o.speeds[1];
     // The chain place moves with the record: the moved-from one unlinks nothing.

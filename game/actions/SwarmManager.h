@@ -117,6 +117,12 @@ public:
     float verticalSpeed = 0.0f;
     uint8_t coin = 0;
     uint8_t landed = 0;
+    // Follow path: the path node, the target point (its fourth value the
+    // off-path flag) and its squared horizontal distance last step.
+    uint8_t offPath = 0;
+    int32_t pathNode = -1;
+    float target[4] = {};
+    float targetDistance = 0.0f;
 };
 
 void VadadazMember_Init(KrawlyBigBugDovanTest* member, const VadadazMemberType* types, const float* position,
@@ -173,7 +179,28 @@ struct VadadazServices {
     int32_t (*chainPoints)(void* object, float (*out)[3], int32_t max) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.
     void (*sendWave)(cVadadazManager* manager, const float* direction) = nullptr;
+    // The path of a member's group (the swarm system's): the node a position
+    // belongs to (-1 none), the next target point from a node (false none),
+    // the node after one, a member put onto a node (position and heading),
+    // and the group's steering values. Without them a path walker stays put.
+    int32_t (*pathNode)(const KrawlyBigBugDovanTest* member, const float* position) = nullptr;
+    bool (*pathTarget)(const KrawlyBigBugDovanTest* member, int32_t node, float* out4, const float* position,
+                       float lookAhead, float lookAheadLost, bool lost) = nullptr;
+    int32_t (*pathNextNode)(const KrawlyBigBugDovanTest* member, int32_t node) = nullptr;
+    void (*pathPlace)(KrawlyBigBugDovanTest* member, int32_t node) = nullptr;
+    bool (*pathSteering)(const KrawlyBigBugDovanTest* member, struct VadadazSteering* out) = nullptr;
 };
+
+// A member group's steering values, in 16-bit angle units a step.
+struct VadadazSteering {
+    float fineLimit = 0.0f;
+    float fineGain = 0.0f;
+    float smallStep = 0.0f;
+    float largeStep = 0.0f;
+};
+// One follow-path step's turn, for the heading direction (dx, dz of the
+// table) and the offset to the target; the factor is 3 when lost.
+float VadadazSteer_Turn(const VadadazSteering& s, float dirX, float dirZ, float offX, float offZ, float factor);
 extern VadadazServices gVadadazServices;
 
 // The special objects member types 0 to 8 are named after.

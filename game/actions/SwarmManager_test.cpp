@@ -615,3 +615,84 @@ TEST_F(SwarmTest, AMarchWithoutAPathIsNotBuiltAndTriesAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The steering turn of a path walker, which moves against its heading's
+// direction: a target straight along the motion needs no turn, one behind
+// turns by the large step, and the side decides the sign.
+TEST(SwarmSteering, TheTurnFollowsTheSideAndTheRatioOfTheOffset)
+{
+    VadadazSteering s;
+    s.fineLimit = 4.0f, s.fineGain = 100.0f, s.smallStep = 50.0f, s.largeStep = 400.0f;
+    // Direction (0, 1): the walker moves along -z.
+    struct Case {
+        float ox, oz, factor, turn;
+    } cases[] = {
+        {0.0f, -5.0f, 1.0f, 0.0f},         // straight along the motion
+        {0.0f, 5.0f, 1.0f, -400.0f},       // straight behind: the large step, never scaled
+        {-1.0f, -1.0f, 1.0f, 400.0f},      // cross -1, ratio 1: below the root of three
+        {-1.0f, -1.0f, 3.0f, 1200.0f},     // lost: three times
+        {-1.0f, -2.0f, 1.0f, 50.0f},       // ratio 2: the small step
+        {-1.0f, -10.0f, 1.0f, 40.0f},      // ratio 10: the fine turn 4 x 100 / 10
+        {1.0f, -1.0f, 1.0f, -400.0f},      // the other side, ratio 1
+        {1.0f, -2.0f, 3.0f, -150.0f},      // ratio 2, lost
+        {1.0f, -10.0f, 1.0f, -40.0f},      // ratio 10
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(VadadazSteer_Turn(s, 0.0f, 1.0f, c.ox, c.oz, c.factor), c.turn) << c.ox << ", " << c.oz;
+}
+
+// A path of nodes one unit apart along -z, two units wide.
+constexpr int32_t kPathNodes = 12;
+int32_t PathNode(const KrawlyBigBugDovanTest*, const float* p)
+{
+    if (std::fabs(p[0]) > 2.0f || p[2] > 0.5f)
+        return -1;
+    return std::min(static_cast<int32_t>(-p[2]), kPathNodes - 1);
+}
+bool PathTarget(const KrawlyBigBugDovanTest*, int32_t node, float* out, const float*, float, float, bool)
+{
+    if (node + 1 >= kPathNodes)
+        return false;
+    out[0] = 0.0f, out[1] = 0.0f, out[2] = -static_cast<float>(node + 1), out[3] = 0.0f;
+    return true;
+}
+bool PathSteering(const KrawlyBigBugDovanTest*, VadadazSteering* s)
+{
+    s->fineLimit = 4.0f, s->fineGain = 100.0f, s->smallStep = 300.0f, s->largeStep = 1200.0f;
+    return true;
+}
+
+TEST_F(SwarmTest, APathWalkerSteersOntoThePathAndWalksItsNodesToTheEnd)
+{
+    gVadadazServices.pathNode = PathNode;
+    gVadadazServices.pathTarget = PathTarget;
+    gVadadazServices.pathSteering = PathSteering;
+    gHasPlane = true;
+    gPlane = VadadazGroundPlane{0.25f, 0.0f, 0.0f, 0.0f};
+    KrawlyBigBugDovanTest m;
+    const float start[3] = {1.0f, 3.0f, -0.2f};
+    VadadazMember_Init(&m, nullptr, start, 0x4000, 0); // moving along -x, towards the path
+    m.speeds[0] = 0.02f, m.speeds[1] = 0.01f;
+    m.behaviour = kVadadazFollowPath;
+    const float lastTarget = -static_cast<float>(kPathNodes - 1);
+    float nearest = 1.0e9f;
+    for (int32_t i = 0; i < 2000; ++i) {
+        VadadazMember_Step(&m, 1.0f / 60.0f);
+        nearest = std::min(nearest, std::hypot(m.position[0], m.position[2] - lastTarget));
+        ASSERT_LE(std::fabs(m.position[0]), 1.5f) << "step " << i;
+    }
+    EXPECT_LT(nearest, 0.1f) << "it walked the path's nodes to the last target";
+    EXPECT_GE(m.pathNode, kPathNodes - 2);
+    EXPECT_FLOAT_EQ(m.position[1], 0.25f) << "on the ground";
+    EXPECT_EQ(m.animState, kVadadazWalk);
+
+    // Without the path's answers a walker stays where it is.
+    gVadadazServices.pathNode = nullptr;
+    const float at[3] = {m.position[0], m.position[1], m.position[2]};
+    VadadazMember_Step(&m, 1.0f / 60.0f);
+    EXPECT_EQ(std::memcmp(at, m.position, sizeof at), 0);
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/PlayFrame.h"
@@ -52,7 +53,6 @@ void BlendCamera(CharacterInstance* c, float seconds)
     GameCam_StartBlend(GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0), seconds, 0.0f, 1);
 }
 void UpdateSplitView() { Game_UpdateSplitViews(Framework_GetSplitScreen()); }
-void PendingStatus() { PENDING("StatusDisplay_Refresh"); }
 
 int32_t ScriptState(CharacterInstance* c, const char* state, float frameTime)
 {
@@ -134,7 +134,7 @@ PlayerJoinServices PlayerJoinServices_Defaults()
     s.sphereCulled = CulledOnScreen;
     s.blendCamera = BlendCamera;
     s.updateSplitView = UpdateSplitView;
-    s.refreshStatus = PendingStatus;
+    s.refreshStatus = StatusDisplay_Refresh;
     s.gotoScriptState = ScriptState;
     s.inCutscene = InCutscene;
     s.specialLevel = SpecialLevel;

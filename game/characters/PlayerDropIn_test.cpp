@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/PlayersLevel.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/support/GameSfx.h"
 #include "ry2api/rycore/rypad.h"
 
@@ -236,6 +237,29 @@ TEST_F(PlayerDropInTest, LeavingHandsTheCharacterToTheAIAndStartsTheVanish)
     EXPECT_EQ(pads[1].engineRecord, &RyPadRecords[1]);
     EXPECT_EQ(gPlayerCount, 3);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"split", "blend 1.000000"}));
+}
+
+// The game's own refresh: the status display shows the players still
+// playing and its flashes end; a leave without the refresh leaves it alone.
+TEST_F(PlayerDropInTest, ALeaveWithTheRefreshShowsOnlyThePlayersStillPlaying)
+{
+    Keep(gStatusDisplay);
+    gPlayerJoinServices.refreshStatus = PlayerJoinServices_Defaults().refreshStatus;
+    Player(0, 0.0f, true);
+    CharacterInstance* second = Player(1, 0.0f, true);
+    gStatusDisplay.counterFlash = gStatusDisplay.charkitFlash = 2.0f;
+    gStatusDisplay.counterScale = 1.5f;
+    Player_Leave(1, 0, 1, 0, 0);
+    EXPECT_EQ(gStatusDisplay.playerShown[1], 1);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 2.0f);
+
+    second->stateFlags |= kCharPlayerControlled;
+    Player_Leave(1, 1, 1, 0, 0);
+    EXPECT_EQ(gStatusDisplay.playerShown[0], 1);
+    EXPECT_EQ(gStatusDisplay.playerShown[1], 0);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 0.0f);
+    EXPECT_FLOAT_EQ(gStatusDisplay.charkitFlash, 0.0f);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterScale, 1.0f);
 }
 
 TEST_F(PlayerDropInTest, PlacingBesideTheLeaderNeedsTwoPlayersAndASeenSpot)

@@ -11,6 +11,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupDraw.h"
+#include "game/pickups/PickupHelper.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/support/GameRandom.h"
@@ -106,6 +107,8 @@ GizmoManager* GizmoPickups_CreateManager(WorldInfo* level)
     auto* m = new (std::nothrow) GizmoPickupManager();
     if (!m)
         return nullptr;
+    // The editor finds the level's pickups through the container's class table.
+    KuboGizmoManager_EnterClassTable(m, level, kPickupClassId);
     m->drawDistance = Pickups_VehicleArea(level) ? 100.0f : 10.0f;
     Pickups_AreaSettings(level, &m->pickupScale, &m->pickupGravity);
     return m;
@@ -270,6 +273,7 @@ void GizmoPickupManager::LoadSectionHeader(WorldInfo* level)
     headerWord = GizmoFile_ReadS32();
     drawDistance = GizmoFile_ReadFloat();
     pickupScale = GizmoFile_ReadFloat();
+    Pickups_ResolveBalloonBursts();
     float scale = 1.0f;
     Pickups_AreaSettings(level, &scale, &pickupGravity);
 }

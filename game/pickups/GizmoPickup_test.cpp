@@ -1,4 +1,5 @@
 #include "game/pickups/PickupTestSupport_test.h"
+#include "game/hud/StatusDisplay.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoFile.h"
@@ -218,7 +219,7 @@ TEST_F(GizmoPickupTest, AreasThatAwardDirectlyCountStudsWithoutFlyingParts)
     Pickups_SpawnValue(1230, 0, 0, at, nullptr, 0, 1.0f, kPickupNoGround, nullptr, 0, 0);
     EXPECT_EQ(LiveParts(), 0);
     EXPECT_EQ(Studs(0), 1230u); // each icon counted (no icon pool here)
-    EXPECT_FLOAT_EQ(gPickupGame.counterFlash, 2.0f);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 2.0f);
     rec.unloaded = {180, 181, 182, 183}; // silver models that are not loaded are not awarded
     Pickups_AwardValue(10, at, 0, 0);
     EXPECT_EQ(Studs(0), 1230u);

@@ -9,6 +9,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/StudValues.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
 #include "game/support/CrestIcons.h"
 #include "game/support/Extras.h"
@@ -16,8 +17,12 @@
 #include "game/support/PlayModes.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameSfx.h"
+#include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/sound/SfxPlayer.h"
+#include "ry2api/ry3d/ryscene.h"
 
 #include <cmath>
 
@@ -108,6 +113,16 @@ void Pickups_PlayNamed(const char* name, const float* position)
 bool Pickups_ModelLoaded(int32_t modelId)
 {
     return modelId >= 0 && gPickupHooks.modelHandle && gPickupHooks.modelHandle(modelId);
+}
+
+bool Pickups_ModelObject(int32_t modelId, WorldTextObject* out)
+{
+    const RyHSpecial* h = modelId >= 0 && gPickupHooks.modelHandle ? gPickupHooks.modelHandle(modelId) : nullptr;
+    if (!h || !out)
+        return false;
+    out->scene = h->scene;
+    out->object = h->special;
+    return true;
 }
 
 bool Pickups_IsVehicle(const CharacterInstance* c) { return c && gPickupHooks.isVehicle && gPickupHooks.isVehicle(c); }
@@ -241,6 +256,8 @@ void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
         Pickups_PlayNamed(k->collectSample, p->position);
     if (k && k->collectEffect >= 0 && gPickupHooks.spawnEffect)
         gPickupHooks.spawnEffect(k->collectEffect, p->position);
+    else if (k && k->collectEffect < -1)
+        Pickups_StartBalloonBurst(level, k->collectEffect, p->position);
     if (k && (k->kindFlags & kPickupRumble) && gPickupHooks.rumble) {
         const bool bonus = Pickups_AreaFlag(level, kAreaBonus) && !Pickups_AreaFlag(level, kAreaSuperBonus);
         gPickupHooks.rumble(collector, 0.1f, k->value && bonus ? 2 : 0);
@@ -276,12 +293,48 @@ void Pickups_HeartPickedUp(CharacterInstance* c, const float* position, int32_t,
     CountHeart(c, position, full != 0);
 }
 
-void Pickups_CollectCharkit(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t)
+PickupBalloonBurst gPickupBalloonBursts[2] = {{-1, "BALLOON_BURST_01", -3}, {-1, "BALLOON_BURST_02", -2}};
+
+void Pickups_ResolveBalloonBursts()
+{
+    for (PickupBalloonBurst& b : gPickupBalloonBursts)
+        b.effectIndex = VfxThing_FindEffectIndex(b.name);
+}
+
+void Pickups_StartBalloonBurst(WorldInfo* level, int32_t id, const float* position)
+{
+    VfxThing* thing = level && level->container ? level->container->vfxThing : nullptr;
+    if (!thing || !position)
+        return;
+    for (const PickupBalloonBurst& b : gPickupBalloonBursts)
+        if (b.id == id && b.effectIndex >= 0) {
+            const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position[0], position[1], position[2], 1};
+            Vfx_Start(thing, b.effectIndex, matrix, -1, 0);
+            return;
+        }
+}
+
+void Pickups_CollectCharkit(WorldInfo*, GizmoPickup* p, int32_t kind, CharacterInstance*, int32_t)
 {
     const PickupKind* k = Pickups_Kind(kind);
     if (!k || !Pickups_ModelLoaded(k->modelId))
         return;
-    gPickupGame.counterFlash = 2.0f;
+    // The kit's model flies from the pickup to the status display's charkit counter.
+    WorldTextObject object;
+    if (p && gWorldTextPool && Pickups_ModelObject(k->modelId, &object)) {
+        const StatusDisplay& d = gStatusDisplay;
+        WorldTextRequest q;
+        q.position = p->position;
+        q.endPosition = d.charkitCounter;
+        q.size = gPickupScale;
+        q.endSize = d.charkitIconScale;
+        q.flags = kWTWorldPosition | kWTDrawMoves | kWTDrawSizes | kWTCurveEaseOut;
+        q.duration = 1.0f;
+        q.objectId = static_cast<int16_t>(k->modelId);
+        q.object = &object;
+        WorldText_Add(&q);
+    }
+    gStatusDisplay.charkitFlash = 2.0f;
     if (gPickupGame.charkitCounter < 10)
         ++gPickupGame.charkitCounter;
 }
@@ -338,7 +391,7 @@ void Pickups_CollectNothing(WorldInfo*, GizmoPickup*, int32_t, CharacterInstance
 
 void Pickups_PerilEnd(WorldTextEntry*)
 {
-    gPickupGame.screenFlash = 2.0f;
+    gStatusDisplay.screenFlash = 2.0f;
     gPickupGame.perilState = 2;
     Pickups_PlaySound(59, nullptr);
 }
@@ -355,14 +408,16 @@ int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
         if (h.perilDone && h.perilDone(level, 1))
             return 0; // an ordinary stud of its kind
         gPickupGame.perilState = 1;
-        gPickupGame.screenFlash = 2.0f;
+        gStatusDisplay.screenFlash = 2.0f;
         if (h.spawnEffect)
             h.spawnEffect(128, p->position);
         Pickups_PlaySound(58, p->position);
         WorldTextEntry* flight = nullptr;
-        if (Pickups_ModelLoaded(gPickupGame.perilModel) && gWorldTextPool) {
+        WorldTextObject object;
+        if (gWorldTextPool && Pickups_ModelObject(gPickupGame.perilModel, &object)) {
             static const float kTarget[3] = {-0.7f, -0.645f, 1.0f};
             WorldTextRequest q;
+            q.object = &object;
             q.position = p->position;
             q.endPosition = kTarget;
             q.size = 0.25f;

@@ -35,4 +35,16 @@ int32_t Pickups_StartPeril(GizmoPickup* pickup, WorldInfo* level);
 struct WorldTextEntry;
 void Pickups_PerilEnd(WorldTextEntry* entry);
 // Red bricks, torpedoes and flags: the level's flow reads "Collected".
+// The two placed effects a kind's collect effect names by a reference id
+// below -1, resolved by name for each level.
+struct PickupBalloonBurst {
+    int32_t effectIndex;
+    const char* name;
+    int16_t id;
+};
+extern PickupBalloonBurst gPickupBalloonBursts[2];
+void Pickups_ResolveBalloonBursts();
+// Starts the burst of that reference id at the position on the level's effect
+// set; nothing for an id no burst has or one whose effect was not found.
+void Pickups_StartBalloonBurst(WorldInfo* level, int32_t id, const float* position);
 void Pickups_CollectNothing(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);

@@ -4,9 +4,12 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/pickups/PickupsInstall.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "ry2api/rycore/ryparse.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace pickup_test;
 
@@ -378,6 +381,28 @@ TEST_F(PickupCollectTest, AnInstanceSpillsAlongItsOwnTurn)
     ASSERT_GE(live, 0);
     EXPECT_NEAR(std::fabs(effectParts.parts[live].startPosition[2]), 1.0f, 1e-4f);
     EXPECT_NEAR(effectParts.parts[live].startPosition[0], 0.0f, 1e-4f);
+}
+
+// The balloon bursts are found by name in the level's effect data; a start
+// without the level's effect set does nothing.
+TEST_F(PickupCollectTest, BalloonBurstsAreFoundByNameAndStartOnlyWhenFound)
+{
+    EffectScript_Init(false);
+    std::string text = "Begin Other\nEnd\nBegin BALLOON_BURST_02\nEnd\n";
+    RyParser* parser = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
+    ASSERT_NE(parser, nullptr);
+    EffectScript_LoadFrom(parser, "vfx", false);
+    RyParClose(parser);
+    Pickups_ResolveBalloonBursts();
+    EXPECT_EQ(gPickupBalloonBursts[0].effectIndex, -1);
+    EXPECT_EQ(gPickupBalloonBursts[1].effectIndex, 1);
+    EXPECT_EQ(gPickupBalloonBursts[1].id, -2);
+    const float at[3] = {1, 2, 3};
+    Pickups_StartBalloonBurst(&world, -2, at); // no effect set: nothing
+    Pickups_StartBalloonBurst(nullptr, -3, at);
+    EffectScript_Release();
+    for (PickupBalloonBurst& b : gPickupBalloonBursts)
+        b.effectIndex = -1;
 }
 
 } // namespace

@@ -51,8 +51,6 @@ struct PickupHooks {
     void (*perilReward)(int32_t a, int32_t b) = nullptr;
     // The level's super counters: told that a pickup was switched on.
     void (*superCounterAdvance)(WorldInfo*, GizmoPickup*) = nullptr;
-    // The status display's counter anchor x of player 1 (player 0's negated).
-    float (*counterAnchorX)() = nullptr;
     // The game's part-ground routine for flying parts.
     void (*partGround)(struct EffectPart* part) = nullptr;
     // Set at start-up by the game: the collect filter, the collect range
@@ -93,16 +91,13 @@ struct PickupGameState {
     int32_t goldBrickCounter = 0;
     int32_t perilState = 0;
     int32_t perilModel = -1;     // the game's peril model id
-    float screenFlash = 0.0f;    // the status display's screen-flash timer
     int32_t holdFlags[2] = {};
     int32_t alternateView = 0;
     int32_t builderMode = 0;
     int32_t progressRefresh = 0; // the level's progress-refresh bit
     int32_t flush = 0;           // set while pending icons are counted at once
-    float counterFlash = 0.0f;   // the status display's counter flash
     float awardDelay[2] = {};    // the next icon's delay, per player
     float pointerRange = 10.0f;  // the level's pointer range
-    float counterIconX[2] = {-0.8f, 0.8f}; // the counter icons' x, kept by the stud counter
 };
 extern PickupGameState gPickupGame;
 
@@ -115,6 +110,8 @@ uint32_t Pickups_FrameCounter();
 void Pickups_PlaySound(int32_t id, const float* position);
 void Pickups_PlayNamed(const char* name, const float* position);
 bool Pickups_ModelLoaded(int32_t modelId);
+// The world text's scene object of a loaded model; false when it is not loaded.
+bool Pickups_ModelObject(int32_t modelId, struct WorldTextObject* out);
 // 1 when a player slot's character overlaps the ellipsoid.
 bool Pickups_PlayerOverlaps(const float* position, float radius, float halfHeight);
 // 1 when the character's definition has its vehicle bit.

@@ -1,5 +1,8 @@
 #include "game/pickups/PickupPointers.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/transitions/ScreenFade.h"
@@ -55,6 +58,31 @@ void Pickups_ShowPointer(const float* position, uint8_t red, uint8_t green, uint
     q.draw = Pickups_DrawPointer;
     q.user1 = 4; // icon frame
     WorldText_Add(&q);
+}
+
+void Pickups_ShowVehiclePointers(const float* target)
+{
+    if (!target || !gWorldTextPool)
+        return;
+    WorldTextRequest q;
+    q.text = gPickupPointerGlyphs[0];
+    q.position = target;
+    q.size = q.endSize = 1.0f;
+    q.flags = kWTWorldPosition | kWTOneFrame;
+    q.draw = Pickups_DrawPointer;
+    q.user1 = 4; // icon frame
+    if (gStatusDisplay.pointerViews <= 1) {
+        WorldText_Add(&q);
+        return;
+    }
+    q.flags |= kWTPlayerOnly;
+    for (int32_t i = 0; i < kMaxPlayers; ++i) {
+        const CharacterInstance* c = PlayerSlots[i];
+        if (!c || !(c->stateFlags & kCharPlayerControlled))
+            continue;
+        q.player = static_cast<uint8_t>(i);
+        WorldText_Add(&q);
+    }
 }
 
 void Pickups_DrawPointer(void*, WorldTextEntry* e, const float* position, float size)

@@ -22,5 +22,9 @@ float Pickups_PointerOpacity(float t);
 extern const char* gPickupPointerGlyphs[3];
 // Adds a blinking pointer world text at the position in that colour.
 void Pickups_ShowPointer(const float* position, uint8_t red, uint8_t green, uint8_t blue);
+// The vehicle code's pointer at its target: scale 1.0, icon frame 4; while
+// the status display's pointers serve several player views, one for each
+// player slot with a player-controlled character, shown in that player's view.
+void Pickups_ShowVehiclePointers(const float* target);
 // The draw routine of pointer world texts.
 void Pickups_DrawPointer(void* viewData, WorldTextEntry* entry, const float* position, float size);

@@ -8,12 +8,18 @@
 #include "game/support/SupportSteps.h"
 
 #include "game/hud/Panel.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/LevelTable.h"
+#include "game/pickups/PickupHelper.h"
+#include "game/pickups/PickupPointers.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -53,6 +59,41 @@ public:
 private:
     PickupConfig savedConfig_;
 };
+
+// The editor's class sees the pickups of every loaded level through the
+// containers' class tables: placed and runtime ones counted, placed ones
+// walked, runtime ones made in the current level and deleted.
+TEST_F(PickupStepsTest, TheEditorClassCountsWalksMakesAndDeletesPickupsOfLoadedLevels)
+{
+    EXPECT_STREQ(gPickupHelper.ClassName(), "GizmoPickups");
+    GizmoFixture::container = &container;
+    KuboGizmoManager_EnterClassTable(Pickups(), &world, kPickupClassId);
+    ASSERT_EQ(LevelContainer_GetManager(&container, kPickupClassId), Pickups());
+    LevelContainerManager* savedManager = gLevelContainerManager;
+    LevelContainerManager containers;
+    LevelContainer empty{"Other", nullptr};
+    gLevelContainerManager = &containers;
+    containers.containers.Append(&empty);
+    containers.containers.Append(&container);
+
+    GizmoPickup* a = Place('s', 1, 0, 0, "a");
+    GizmoPickup* b = Place('s', 2, 0, 0, "b");
+    EXPECT_EQ(gPickupHelper.CountObjects(nullptr), 2);
+    EXPECT_EQ(gPickupHelper.NextObject(nullptr, nullptr), static_cast<GizmoBase*>(a));
+    EXPECT_EQ(gPickupHelper.NextObject(static_cast<GizmoBase*>(a), nullptr), static_cast<GizmoBase*>(b));
+    EXPECT_EQ(gPickupHelper.NextObject(static_cast<GizmoBase*>(b), nullptr), nullptr);
+
+    void* made = gPickupHelper.CreateObject(nullptr, 0, 0, 0, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(static_cast<GizmoPickup*>(static_cast<GizmoBase*>(made))->Has(kPickupRuntime));
+    EXPECT_EQ(gPickupHelper.CountObjects(nullptr), 3);
+    gPickupHelper.DestroyObject(made, 0, 0, nullptr);
+    EXPECT_EQ(gPickupHelper.CountObjects(nullptr), 2);
+
+    containers.containers.Unlink(&container);
+    containers.containers.Unlink(&empty);
+    gLevelContainerManager = savedManager;
+}
 
 TEST_F(PickupStepsTest, AZorezirLightIsMadeWithItsValuesFollowsItsFadeAndGoesWithIt)
 {
@@ -306,21 +347,21 @@ TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
     EXPECT_FLOAT_EQ(draw.iconX[0], -side);
     EXPECT_FLOAT_EQ(draw.iconX[1], side);
     EXPECT_NEAR(draw.iconSize[0], 0.375f, 1e-5f);
-    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[0], -side);
-    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[1], side);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], -side);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[1], side);
 
     // Half covered by a transition, faded to nothing: no text alpha, icons of
     // no size at half alpha; player 1 takes the map's icon, positions kept.
     draw = CounterDraw{};
     draw.cover = 0.5f;
-    gPickupGame.counterIconX[0] = 7.0f;
+    gStatusDisplay.counterIconX[0] = 7.0f;
     Pickups_DrawStudCounter(5, 0.79f, 1.0f, 0, 0.0f, 255, 191, 0);
     EXPECT_EQ(draw.alphas[0], 0);
     ASSERT_EQ(draw.icons.size(), 2u);
     EXPECT_EQ(draw.icons[1], 11);
     EXPECT_FLOAT_EQ(draw.iconSize[0], 0.0f);
     EXPECT_FLOAT_EQ(draw.iconAlpha[0], 0.5f);
-    EXPECT_FLOAT_EQ(gPickupGame.counterIconX[0], 7.0f);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterIconX[0], 7.0f);
 
     // An icon not loaded, or none, is not drawn.
     draw = CounterDraw{};
@@ -343,14 +384,14 @@ TEST_F(StudCounterTest, InHubPlayACoinFliesToWhereTheCounterPutItsPlayersIcon)
     Pickups_CollectCoin(&world, at, kPickupSilver, 0, &players[0]);
     const auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_FLOAT_EQ(texts[0]->end[0], gPickupGame.counterIconX[0]);
+    EXPECT_FLOAT_EQ(texts[0]->end[0], gStatusDisplay.counterIconX[0]);
     EXPECT_FLOAT_EQ(texts[0]->end[1], 0.745f);
     EXPECT_EQ((texts[0]->user2 >> 8) & 0xFF, 2u);
     EXPECT_EQ(gPickupGame.sharedStuds, 0u); // counted when it arrives
     // The counter moves its icon: the flight's target follows it.
     auto* icon = const_cast<WorldTextEntry*>(texts[0]);
     ASSERT_EQ(icon->move, &Pickups_HubIconTarget);
-    gPickupGame.counterIconX[0] = -0.3f;
+    gStatusDisplay.counterIconX[0] = -0.3f;
     icon->move(icon);
     EXPECT_FLOAT_EQ(icon->end[0], -0.3f);
     Pickups_CountStud(icon);
@@ -397,6 +438,98 @@ TEST_F(PickupFixture, TheLevelStartDeletesTheRuntimePickupsAndKeepsThePlacedOnes
     EXPECT_EQ(Pickups()->gizmos.count, placed);
     // A world without pickups has none to reset.
     Pickups_LevelReset(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A kit's model flies, as a scene object, to the status display's charkit
+// counter and flashes it.
+TEST_F(PickupHudTest, AKitsModelFliesToTheCharkitCounterAndFlashesIt)
+{
+    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
+        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
+        return &handle;
+    };
+    gPickupScale = 0.8f;
+    GizmoPickup* kit = Place('c', 4, 1, 2, "kit");
+    for (int32_t i = 0; i < 11; ++i)
+        Pickups_CollectCharkit(&world, kit, kPickupCharkit, &players[0], 0);
+    EXPECT_EQ(gPickupGame.charkitCounter, 10) << "the counter stops at 10";
+    EXPECT_FLOAT_EQ(gStatusDisplay.charkitFlash, 2.0f);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 0.0f) << "the stud counter does not flash";
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 11u);
+    const WorldTextEntry* t = texts[0];
+    EXPECT_EQ(t->objectId, Pickups_Kind(kPickupCharkit)->modelId);
+    EXPECT_NE(t->object.object, nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(t->end[i], gStatusDisplay.charkitCounter[i]) << i;
+    WorldText_Clear();
+
+    // Without a loaded model nothing flies and nothing is counted.
+    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* { return nullptr; };
+    gPickupGame.charkitCounter = 0;
+    Pickups_CollectCharkit(&world, kit, kPickupCharkit, &players[0], 0);
+    EXPECT_EQ(gPickupGame.charkitCounter, 0);
+    EXPECT_TRUE(Texts().empty());
+}
+
+// The peril model flies as a scene object; its arrival flashes the screen.
+TEST_F(PickupHudTest, ThePerilModelFliesAsASceneObjectAndItsEndFlashesTheScreen)
+{
+    gPickupHooks.modelHandle = [](int32_t) -> const RyHSpecial* {
+        static RyHSpecial handle{reinterpret_cast<RyGScene*>(FakeSpecial()), FakeSpecial()};
+        return &handle;
+    };
+    area.areaBits = 0x1;
+    gPickupGame.perilModel = 7;
+    GizmoPickup* p = Place('s', 1, 0, 1, "peril");
+    ASSERT_EQ(Pickups_StartPeril(p, &world), 1);
+    EXPECT_EQ(gPickupGame.perilState, 1);
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0]->object.object, nullptr);
+    ASSERT_EQ(texts[0]->endCallback, &Pickups_PerilEnd);
+    gStatusDisplay.screenFlash = 0.0f;
+    Pickups_PerilEnd(const_cast<WorldTextEntry*>(texts[0]));
+    EXPECT_EQ(gPickupGame.perilState, 2);
+    EXPECT_FLOAT_EQ(gStatusDisplay.screenFlash, 2.0f);
+}
+
+// The vehicle code's target pointer: one for every view, or in split play
+// one in each playing player's own view.
+TEST_F(PickupHudTest, AVehicleTargetGetsAPointerForEachPlayersViewInSplitPlay)
+{
+    const float target[3] = {5, 1, 5};
+    Pickups_ShowVehiclePointers(target);
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->draw, &Pickups_DrawPointer);
+    EXPECT_FLOAT_EQ(texts[0]->size, 1.0f);
+    EXPECT_EQ(texts[0]->user1, 4u);
+    EXPECT_FALSE(texts[0]->flags & kWTPlayerOnly);
+    WorldText_Clear();
+
+    gStatusDisplay.pointerViews = 2;
+    players[0].stateFlags |= kCharPlayerControlled;
+    players[1].stateFlags |= kCharPlayerControlled;
+    PlayerSlots[1] = &players[1];
+    CharacterInstance resting;
+    PlayerSlots[2] = &resting; // not player controlled
+    Pickups_ShowVehiclePointers(target);
+    texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    std::vector<int> seen;
+    for (const WorldTextEntry* t : texts) {
+        EXPECT_TRUE(t->flags & kWTPlayerOnly);
+        seen.push_back(t->player);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    Pickups_ShowVehiclePointers(nullptr);
+    EXPECT_EQ(Texts().size(), 2u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
@@ -74,6 +75,8 @@ public:
         GizmoFixture::SetUp();
         gRec = &rec;
         gPickupGame = PickupGameState{};
+        savedStatus_ = gStatusDisplay;
+        gStatusDisplay = StatusDisplay{};
         gPlayState = PlayState{};
         gExtras.mask = 0;
         Game_FrameTime = 1.0f / 60.0f;
@@ -135,6 +138,7 @@ public:
         gRec = nullptr;
         gPickupHooks = savedHooks_;
         gPickupGame = savedGame_;
+        gStatusDisplay = savedStatus_;
         gCurrentWorld = savedWorld_;
         gPlayState = savedPlay_;
         gGameConfig = savedConfig_;
@@ -231,6 +235,7 @@ public:
 
 private:
     PickupGameState savedGame_;
+    StatusDisplay savedStatus_;
     WorldInfo* savedWorld_ = nullptr;
     PlayState savedPlay_;
     GameConfigValues savedConfig_;

@@ -1,4 +1,5 @@
 #include "game/hud/Panel.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/StudValues.h"
 #include "game/support/GameAngles.h"
@@ -29,12 +30,14 @@ void Pickups_DrawStudCounter(uint64_t value, float y, float scale, int32_t store
     const float side = 0.5f * width + 0.05f * scale;
     const float iconX[2] = {-side, side};
     if (storePositions) {
-        gPickupGame.counterIconX[0] = iconX[0];
-        gPickupGame.counterIconX[1] = iconX[1];
+        gStatusDisplay.counterIconX[0] = iconX[0];
+        gStatusDisplay.counterIconX[1] = iconX[1];
     }
     // The icons grow from nothing as the counter fades in.
     const float iconSize = 0.5f * scale * Angle_SinQuarter(std::clamp(fade, 0.0f, 1.0f));
     for (int32_t player = 0; player < 2; ++player) {
+        if (!gStatusDisplay.playerShown[player])
+            continue;
         const int32_t fromMap = player == 1 && !storePositions ? 1 : 0;
         const int32_t icon = gPickupHooks.counterIcon ? gPickupHooks.counterIcon(player, fromMap) : -1;
         if (icon < 0 || !s.drawSpecial || (s.specialValid && !s.specialValid(icon)))

@@ -3,6 +3,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/hud/StatusDisplay.h"
 #include "game/hud/WorldText.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/AreaTable.h"
@@ -101,10 +102,10 @@ void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t mode
 {
     WorldInfo* level = Level();
     const bool hub = HubLike(level);
-    const float anchor = gPickupHooks.counterAnchorX ? gPickupHooks.counterAnchorX() : 0.8f;
+    const float anchor = gStatusDisplay.counterAnchorX;
     float x = player == 0 ? -anchor : anchor;
     if (hub && coin && (player == 0 || player == 1))
-        x = gPickupGame.counterIconX[player];
+        x = gStatusDisplay.counterIconX[player];
     const float target[3] = {x, hub ? 0.745f : 0.79f, 1.0f};
     const uint32_t flight = hub ? (coin ? 2u : 1u) : 0u;
     WorldTextRequest q;
@@ -121,11 +122,8 @@ void FlyIcon(const float* position, uint64_t value, int32_t player, int32_t mode
     q.objectId = static_cast<int16_t>(model);
     // The world text draws the icon's model through its scene object.
     WorldTextObject object;
-    if (const RyHSpecial* h = gPickupHooks.modelHandle ? gPickupHooks.modelHandle(model) : nullptr) {
-        object.scene = h->scene;
-        object.object = h->special;
+    if (Pickups_ModelObject(model, &object))
         q.object = &object;
-    }
     q.user1 = static_cast<uint32_t>(value);
     q.user2 = static_cast<uint32_t>(player & 0xFF) | (flight << 8);
     q.end = Pickups_CountStud;
@@ -216,7 +214,7 @@ int32_t Pickups_SpawnValue(uint64_t value, int32_t hearts, int32_t torpedoes, co
         player = -1;
     if (awardDirect) {
         if (value > 0) {
-            gPickupGame.counterFlash = 2.0f;
+            gStatusDisplay.counterFlash = 2.0f;
             Pickups_AwardValue(value, position, player, randomSplit);
         }
     } else {
@@ -262,7 +260,7 @@ void Pickups_AwardValue(uint64_t value, const float* position, int32_t player, i
     value = Prepare(value, position);
     int32_t counts[4];
     Pickups_SplitValue(value, randomSplit, counts);
-    gPickupGame.counterFlash = 2.0f;
+    gStatusDisplay.counterFlash = 2.0f;
     if (player != 0 && player != 1)
         return;
     for (int32_t i = 0; i < 4; ++i) {
@@ -310,7 +308,7 @@ void Pickups_CollectCoin(WorldInfo* level, const float* position, int32_t kind, 
     }
     Pickups_PlayNamed(k->collectSample, position);
     if (!HubLike(level))
-        gPickupGame.counterFlash = 2.0f;
+        gStatusDisplay.counterFlash = 2.0f;
     const int32_t model = k->modelId + variant;
     if (!Pickups_ModelLoaded(model))
         return;
@@ -359,7 +357,7 @@ void Pickups_HubIconTarget(WorldTextEntry* icon)
 {
     const uint32_t player = icon ? icon->user2 & 0xFF : 0xFF;
     if (player < 2 && ((icon->user2 >> 8) & 0xFF) != 0)
-        icon->end[0] = gPickupGame.counterIconX[player];
+        icon->end[0] = gStatusDisplay.counterIconX[player];
 }
 
 void Pickups_CountStud(WorldTextEntry* icon)
@@ -380,7 +378,7 @@ uint64_t Character_GetStudLoss(CharacterInstance* c, int32_t severity)
     uint64_t* counter = &r->studs;
     if (Pickups_AreaFlag(level, kAreaHub) || AreaBit(level, kAreaStoryHub)) {
         counter = &gPickupGame.sharedStuds;
-        gPickupGame.counterFlash = 2.0f;
+        gStatusDisplay.counterFlash = 2.0f;
     }
     if (*counter == 0)
         return 0;

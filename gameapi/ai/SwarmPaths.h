@@ -62,7 +62,8 @@ struct SwarmWalker {
 };
 
 struct SwarmGridCell {
-    uint32_t words[17] = {};
+    float floorHeight = 0.0f; // sampled when the grid is made
+    uint32_t words[16] = {};
 };
 
 struct alignas(16) SwarmGrid {
@@ -74,6 +75,7 @@ struct alignas(16) SwarmGrid {
     int32_t lastX = 0, lastZ = 0;
     SwarmGridCell** rows = nullptr; // cellsZ rows of cellsX cells
     struct Swarm* swarm = nullptr;
+    float averageFloor = 0.0f; // of every cell's floor height
 };
 
 // The member factory of a swarm's settings (the game's).

@@ -1,6 +1,11 @@
 #include "gameapi/ai/SwarmPaths.h"
 
 #include "gameapi/framework/ShortString.h"
+#include "gameapi/framework/cVadadazManagerBaseThing.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -313,6 +318,60 @@ TEST(PackTrack, AnOpenSplineIsClosedAndAClosedOneKeptAsItIs)
     TestSpline none;
     PackTrack_Init(&track, &none);
     EXPECT_EQ(track.PointCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The floor under each cell comes from casts into a real physics scene: a
+// slab under the cells left of x = 0 only, and a second one too deep to reach.
+TEST(SwarmSetUp, TheFloorOfEachCellIsCastFromAboveTheHeight)
+{
+    KineScene scene(16);
+    auto slab = [&](float x, float top, float halfX) {
+        RigidBody* b = new RigidBody(MOTION_FIXED);
+        b->SetGeom(new BoxGeom(KineVec(halfX, 0.25f, 20.0f)));
+        b->SetPosition(KineVec(x, top - 0.25f, 0.0f));
+        scene.AddEntity(b);
+        return b;
+    };
+    RigidBody* left = slab(-5.0f, 0.5f, 5.0f);
+    RigidBody* deep = slab(5.0f, -3.0f, 5.0f);
+    Collision_SetWorld(&scene);
+    ASSERT_EQ(gSwarmSampleFloor, &SwarmGrid_SampleFloor);
+    TestSpline spline;
+    spline.points = {{0, 0, 0, 1}, {0, 0, 5, 1}};
+    SwarmSettings s;
+    s.cellSize = 2.0f;
+    s.boxMin[0] = -3.0f, s.boxMin[2] = 0.5f;
+    s.boxMax[0] = 3.0f, s.boxMax[2] = 7.0f;
+    s.height = 1.0f;
+    s.spline = &spline;
+    Owner owner;
+    Swarm swarm;
+    Swarm_Init(&swarm, &owner, &s);
+    ASSERT_NE(swarm.grid, nullptr);
+    const SwarmGrid& g = *swarm.grid;
+    ASSERT_EQ(g.cellsX, 6); // centres at x = -5, -3, -1, 1, 3, 5
+    for (int32_t z = 0; z < g.cellsZ; ++z)
+        for (int32_t x = 0; x < g.cellsX; ++x)
+            EXPECT_NEAR(g.rows[z][x].floorHeight, x < 3 ? 0.5f : 0.0f, 1e-4f) << "cell " << x << ", " << z;
+    EXPECT_NEAR(g.averageFloor, 0.25f, 1e-4f);
+
+    // Without a height the casts start at -999 and find nothing.
+    s.noHeight = 1;
+    Swarm_Init(&swarm, &owner, &s);
+    ASSERT_NE(swarm.grid, nullptr);
+    EXPECT_FLOAT_EQ(swarm.grid->rows[0][0].floorHeight, -1001.0f);
+    EXPECT_FLOAT_EQ(swarm.grid->averageFloor, -1001.0f);
+
+    Collision_SetWorld(nullptr);
+    SwarmGrid_SampleFloor(nullptr, 0.0f);
+    for (RigidBody* b : {left, deep}) {
+        scene.RemoveEntity(b);
+        delete b;
+    }
 }
 
 } // namespace
