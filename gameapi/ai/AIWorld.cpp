@@ -192,9 +192,10 @@ int32_t AIWorld_BuildLocatorLinks(AIManager* manager)
         for (ConvexNode* n = g->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
             for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
                 ++manager->edgeCount;
-    // Searches run per area: every area's items are numbered afresh.
+    // Searches run per area: every area's items are numbered afresh, which
+    // also answers any pending rebuild request.
     for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
-        g->searchArea.NumberItems();
+        ConvexGraph_RebuildSearcher(g);
     for (AIConvexArea* a = manager->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a))
         a->NumberItems();
     return AIManager_PostEvent(manager, kEventAILinksBuilt);
@@ -262,10 +263,7 @@ void AIWorld_ClearGraph(AIManager* manager, int32_t postEvent)
     for (QueryList& list : manager->queries)
         while (SearchQuery* q = list.First())
             list.Unlink(q);
-    while (RouteCacheEntry* r = manager->routes.First())
-        RouteCacheEntry_Release(&manager->routes, r);
-    while (RouteCacheEntry* r = manager->failedKeys.First())
-        RouteCacheEntry_Release(&manager->failedKeys, r);
+    AIManager_ReleaseRouteCache(manager);
     for (ConvexNode* n : manager->codeMadeNodes)
         if (!n->graph)
             delete n;
