@@ -1,6 +1,8 @@
 #include "gameapi/ai/AILocatorClasses.h"
 
 #include "gameapi/ai/AILocatorConditions.h"
+#include "gameapi/ai/AIPlaceablesOnGraph.h"
+#include "gameapi/ai/ConvexCells_test.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -481,6 +483,84 @@ TEST_F(AIClasses, CreatureFieldsReadTheSpawner)
     EXPECT_EQ(Property("CreatureAI", "Locator")->GetValue(static_cast<Placeable*>(&elsewhere), ED_TYPE_INT, &index, 4), 0);
     EXPECT_EQ(index, 77);
     ed::test::DeleteProperties(record);
+}
+
+TEST_F(AIClasses, CreaturePositionMovesTheSpawnerOntoTheGraph)
+{
+    AICreatureAppData_DefineClass(registry.get());
+    CreatureAI_DefineClass(registry.get());
+    EdClassRecord* record = EdClassRegistry_FindClass(registry.get(), "CreatureAI");
+    ASSERT_NE(record, nullptr);
+    AISlot slot(6);
+    AIManager* data = slot.Data();
+    ConvexGraph* graph = new ConvexGraph;
+    data->graphs.Append(graph);
+    graph->AddNode(ai::test::SquareCell(0.0f, 0.0f, 4.0f));
+    AIConvexCreature creature(6);
+    creature.creaturesPerRow = 3;
+    creature.rowSpacing = 1.0f;
+    creature.columnSpacing = 1.0f;
+    Placeable* object = &creature;
+
+    // Over the cell: four rows of three stand on it, the fifth row (one
+    // behind the cell's near side) does not.
+    const float over[3] = {2.0f, 0.0f, 3.5f};
+    Property("CreatureAI", "Position")->SetValue(object, ED_TYPE_VEC3, over, 12);
+    EXPECT_EQ(creature.position[2], 3.5f);
+    EXPECT_EQ(creature.node, graph->nodes.First());
+    EXPECT_EQ(creature.groupValid, 0xFFFu);
+    float p[4] = {};
+    creature.GetPosition(p);
+    EXPECT_EQ(p[0], 2.0f);
+    EXPECT_EQ(p[3], 1.0f);
+
+    // Off the graph: nothing under it, every bit clear.
+    const float away[3] = {20.0f, 0.0f, 20.0f};
+    Property("CreatureAI", "Position")->SetValue(object, ED_TYPE_VEC3, away, 12);
+    EXPECT_EQ(creature.node, nullptr);
+    EXPECT_EQ(creature.groupValid, 0u);
+
+    // The set-matrix operation is the same move, to the translation row.
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f, 0.0f, 1.0f, 1};
+    creature.SetMatrix(m);
+    EXPECT_EQ(creature.position[0], 1.0f);
+    EXPECT_EQ(creature.node, graph->nodes.First());
+    ed::test::DeleteProperties(record);
+    ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), "AI Creature App Data"));
+}
+
+TEST_F(AIClasses, PlaceablesAreFoundByNameAcrossTheirClasses)
+{
+    AICreatureAppData_DefineClass(registry.get());
+    CreatureAI_DefineClass(registry.get());
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "Gate"), nullptr); // nothing placed
+    AISlot first(4), second(7);
+    AIConvexLocator* gate = new AIConvexLocator(4);
+    gate->SetName("Gate");
+    first.Data()->locators.Append(gate);
+    AIConvexLocator* other = new AIConvexLocator(7);
+    other->SetName("Tower");
+    second.Data()->locators.Append(other);
+    AIConvexCreature* boss = new AIConvexCreature(7);
+    boss->SetName("Boss");
+    second.Data()->spawners.Append(boss);
+    AIConvexLocator* twin = new AIConvexLocator(7);
+    twin->SetName("gate");
+    second.Data()->locators.Append(twin);
+
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "GATE"), static_cast<PlaceableBase*>(gate));
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "tower"), static_cast<PlaceableBase*>(other));
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "boss"), static_cast<PlaceableBase*>(boss));
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "Nobody"), nullptr);
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), nullptr), nullptr);
+    // A locator whose slot word names another slot is still walked past.
+    gate->SetSceneSlot(7);
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "Boss"), static_cast<PlaceableBase*>(boss));
+    gate->SetSceneSlot(4);
+    EdClassRegistry empty{};
+    EXPECT_EQ(PlaceableClasses_FindByName(&empty, "Gate"), nullptr);
+    ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), "CreatureAI"));
+    ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), "AI Creature App Data"));
 }
 
 TEST(LocatorConditions, DistancesAndMissingParts)
