@@ -2,6 +2,8 @@
 
 #include "gameapi/ai/AILocatorConditions.h"
 #include "gameapi/ai/AIPlaceablesOnGraph.h"
+#include "gameapi/ai/AIWorld.h"
+#include "gameapi/ai/ConvexGraphClasses.h"
 #include "gameapi/ai/ConvexCells_test.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdTestSupport_test.h"
@@ -303,6 +305,111 @@ TEST_F(LocatorDestruction, LinksOfTheLocatorGoFirstEachWithItsNotice)
     EXPECT_EQ(slot.Data()->links.First(), keep);
     EXPECT_EQ(slot.Data()->locators.count, 2u);
     EXPECT_EQ(slot.Data()->locators.First(), a);
+}
+
+// Records every create notice with the object and class it names.
+class CreateNotices : public IFrameworkEventListener {
+public:
+    CreateNotices() : IFrameworkEventListener(0xFFFFFFFF, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        if (type == kEventObjectCreated) {
+            auto* d = static_cast<FrameworkEventCreateData*>(event);
+            objects.push_back(d->object);
+            classes.push_back(d->classNumber);
+        }
+        return 1;
+    }
+    std::vector<void*> objects;
+    std::vector<int32_t> classes;
+};
+
+TEST_F(LocatorDestruction, SetUpMakesAndRemovesItsGraphPiecesThroughTheirClasses)
+{
+    ConvexEdge_DefineClass(registry.get());
+    ConvexLink_DefineClass(registry.get());
+    ConvexNode_DefineClass(registry.get());
+    auto classOf = [&](const char* name) {
+        return EdClassRegistry_IndexOf(registry.get(), EdClassRegistry_FindClass(registry.get(), name));
+    };
+    CreateNotices created;
+    CMListBase::PushBack(&framework->listeners, &created);
+    AISlot slot(3);
+    AIManager* manager = slot.Data();
+    manager->sceneIndex = 3;
+    ConvexGraph* graph = new ConvexGraph;
+    graph->manager = manager;
+    manager->graphs.Append(graph);
+    ConvexNode* left = ai::test::SquareCell(0.0f, 0.0f, 1.0f);
+    ConvexNode* right = ai::test::SquareCell(1.0f, 0.0f, 1.0f);
+    graph->AddNode(left);
+    graph->AddNode(right);
+    auto locator = [&](float x) {
+        AIConvexLocator* l = new AIConvexLocator(3);
+        const float p[3] = {x, 0.0f, 0.5f};
+        l->SetPosition(p);
+        manager->locators.Append(l);
+        return l;
+    };
+    AIConvexLocator* a = locator(0.5f);
+    AIConvexLocator* b = locator(1.5f);
+    AIConvexLocatorLink* jump = new AIConvexLocatorLink;
+    jump->root = a;
+    jump->destination = b;
+    manager->links.Append(jump);
+    AIConvexLocatorLink* border = new AIConvexLocatorLink;
+    border->root = b;
+    border->destination = a;
+    border->editorFlags = 0x02;
+    border->width = 1.0f;
+    manager->links.Append(border);
+
+    // Only the link announces itself; the border edge is made silently.
+    AIWorld_SetUpGraph(manager);
+    ASSERT_NE(jump->madeEdge, nullptr);
+    ASSERT_NE(border->madeEdge, nullptr);
+    EXPECT_EQ(jump->madeEdge->source, left);
+    EXPECT_EQ(border->madeEdge->source, right);
+    EXPECT_EQ(created.objects, std::vector<void*>{static_cast<AStarItem*>(jump->madeEdge)});
+    EXPECT_EQ(created.classes, std::vector<int32_t>{classOf("ConvexLink")});
+    EXPECT_TRUE(notices.objects.empty());
+
+    // The next set-up destroys both through their classes, each announced
+    // before its helper destroys it (the flag is raised only for the helper),
+    // and makes them anew.
+    void* oldLink = static_cast<AStarItem*>(jump->madeEdge);
+    void* oldBorder = static_cast<AStarItem*>(border->madeEdge);
+    manager->setUp = 0;
+    AIWorld_SetUpGraph(manager);
+    EXPECT_EQ(notices.objects, (std::vector<void*>{oldLink, oldBorder}));
+    EXPECT_EQ(notices.classes, (std::vector<int32_t>{classOf("ConvexLink"), classOf("ConvexEdge")}));
+    EXPECT_EQ(notices.destroyingDuring, (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(gLevelEditor.destroying, 0);
+    EXPECT_EQ(created.objects.size(), 2u);
+    EXPECT_EQ(left->edges.count, 1u);
+    EXPECT_EQ(right->edges.count, 1u);
+
+    // Code-made locator links and cells go the same way.
+    AIConvexLocatorLink* madeLink = new AIConvexLocatorLink;
+    madeLink->attributes |= kAIAutoCreated;
+    manager->links.Append(madeLink);
+    ConvexNode* madeCell = ai::test::SquareCell(5.0f, 5.0f, 1.0f);
+    madeCell->attributes |= kAIAutoCreated;
+    graph->AddNode(madeCell);
+    notices.objects.clear();
+    notices.classes.clear();
+    AIWorld_RemoveAutoCreated(manager, 5);
+    ASSERT_GE(notices.objects.size(), 2u);
+    EXPECT_EQ(notices.objects[notices.objects.size() - 2], static_cast<void*>(madeLink));
+    EXPECT_EQ(notices.classes[notices.classes.size() - 2], classOf("Link"));
+    EXPECT_EQ(notices.objects.back(), static_cast<void*>(madeCell));
+    EXPECT_EQ(notices.classes.back(), classOf("ConvexNode"));
+    EXPECT_EQ(manager->links.count, 2u);
+    EXPECT_EQ(graph->nodes.count, 2u);
+
+    CMListBase::RemoveItem(&framework->listeners, &created);
+    for (const char* n : {"ConvexEdge", "ConvexLink", "ConvexNode"})
+        ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), n));
 }
 
 TEST_F(LocatorDestruction, LocatorOfASlotWithoutAIDataIsOnlyDeleted)
