@@ -697,6 +697,10 @@ void ConvexNode::AddEdge(ConvexEdge* edge)
         return;
     edge->source = this;
     edges.Append(edge);
+    // Once the world runs, a new edge has no search record until the
+    // graph's items are numbered again.
+    if (graph && graph->manager && graph->manager->setUp)
+        ConvexGraph_RequestSearcherRebuild(graph);
 }
 
 void ConvexNode::RemoveEdge(ConvexEdge* edge)
@@ -736,6 +740,9 @@ void AIConvexArea::AddNode(ConvexNode* node)
 
 void AIConvexArea::NumberItems()
 {
+    // The records move: a search under way holds pointers into them.
+    if (search.inProgress)
+        SearchContext_Release(&search);
     int32_t n = 0;
     for (CMListNode* m = nodes.first; m; m = m->next)
         for (ConvexEdge* e = static_cast<ConvexNode*>(m->item)->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
@@ -1435,10 +1442,45 @@ void AIManager::Update(ThingProcessData* data, const int32_t*, int32_t)
             }
             r = next;
         }
+    for (ConvexGraph* g = graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+        if (g->rebuildRequest && g->rebuildFlag && ++g->rebuildFrames >= 5)
+            ConvexGraph_RebuildSearcher(g);
     float step = dt;
     for (AIBehaviour* b = behaviours.First(); b; b = CSListHeader<AIBehaviour>::Next(b))
         b->Update(&step);
     AIManager_EvaluateGroups(this, dt);
+}
+
+void ConvexGraph_RequestSearcherRebuild(ConvexGraph* graph)
+{
+    if (!graph || (graph->rebuildRequest && graph->rebuildFlag))
+        return;
+    graph->rebuildRequest = 1;
+    graph->rebuildFlag = 1;
+    graph->rebuildFrames = 0;
+}
+
+void ConvexGraph_RebuildSearcher(ConvexGraph* graph)
+{
+    if (!graph)
+        return;
+    graph->searchArea.NumberItems();
+    if (graph->manager)
+        for (AIConvexArea* a = graph->manager->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a))
+            a->NumberItems();
+    graph->rebuildRequest = 0;
+    graph->rebuildFlag = 0;
+    graph->rebuildFrames = 0;
+}
+
+void AIManager_ReleaseRouteCache(AIManager* manager)
+{
+    if (!manager)
+        return;
+    while (RouteCacheEntry* r = manager->routes.First())
+        RouteCacheEntry_Release(&manager->routes, r);
+    while (RouteCacheEntry* r = manager->failedKeys.First())
+        RouteCacheEntry_Release(&manager->failedKeys, r);
 }
 
 void AIManager_RestoreEdgeCosts(AIManager* manager, AStarItem* edge)

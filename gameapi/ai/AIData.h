@@ -357,7 +357,20 @@ public:
     std::vector<std::vector<ConvexNode*>> cells;
     // > 0 lookups use the grid, 0 walk every node, < 0 none.
     int32_t lookupMode = 0;
+    // Edges added after the items were numbered wait for a renumbering,
+    // done by the manager's update on the fifth frame after the request.
+    uint32_t rebuildRequest = 0;
+    uint8_t rebuildFlag = 0;
+    uint32_t rebuildFrames = 0;
 };
+
+// Asks for the graph's search items to be numbered again (requests made
+// while one is pending join it).
+void ConvexGraph_RequestSearcherRebuild(ConvexGraph* graph);
+// Numbers the items of the graph's own area and of every named area of its
+// manager afresh (a search in progress there starts again) and ends any
+// pending request.
+void ConvexGraph_RebuildSearcher(ConvexGraph* graph);
 
 // The axes a lookup works in, set up by every lookup from the up vector.
 struct NavQueryContext {
@@ -573,6 +586,13 @@ void LocatorGrid_Rebuild(LocatorGrid* grid);
 class AIConvexCreature : public Placeable, public CSListLink<AIConvexCreature> {
 public:
     explicit AIConvexCreature(int32_t sceneSlot = -1) : Placeable(sceneSlot) {}
+    // The spawner's move: stores the position, then finds its cell and the
+    // group positions on the graph again (the flag byte is not used).
+    virtual void SetPositionFlags(const float* in, uint8_t flags);
+    // Moves to the matrix's translation row.
+    void SetMatrix(const float* in) override;
+    // The position with w = 1.
+    void GetPosition(float* out) override;
     float position[3] = {};
     ConvexNode* node = nullptr; // the cell under it
     uint32_t yaw = 0;           // a 16-bit angle, 65536 a turn
@@ -687,6 +707,8 @@ struct RouteCacheEntry : CSListLink<RouteCacheEntry> {
 };
 // Unlinks the entry from its list (when listed) and deletes it.
 void RouteCacheEntry_Release(CSListHeader<RouteCacheEntry>* list, RouteCacheEntry* entry);
+// Releases every cached route and failed key of the manager.
+void AIManager_ReleaseRouteCache(AIManager* manager);
 
 enum SearchQueryState : int32_t {
     kQueryNew = 0,

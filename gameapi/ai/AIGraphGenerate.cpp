@@ -218,7 +218,7 @@ ConvexGraph* AIGraph_Generate(AIManager* manager, TileMapGeom* geom, const AIGra
     const float savedMerge = gAINavSettings.polyMergeNormalCos;
     gAINavSettings.polyMergeNormalCos = 1.01f;
 
-    Generation g{manager, geom, {}, {}, params.jumpLinkFlags};
+    Generation g{manager, geom, {}, {}, params.jumpLinkFlags, {}};
     g.builder.subdivisionShift = kShift;
     std::memcpy(g.builder.world, params.world, sizeof g.builder.world);
     int16_t w = 0, h = 0;
@@ -327,10 +327,7 @@ ConvexGraph* AIGraph_Regenerate(AIManager* manager, const AIGraphGenerateParams&
     // Routes, groups and brains point at the cells and edges about to go.
     AIManager_DeleteGroups(manager);
     Brain_ResetList(&manager->brains);
-    while (RouteCacheEntry* r = manager->routes.First())
-        RouteCacheEntry_Release(&manager->routes, r);
-    while (RouteCacheEntry* r = manager->failedKeys.First())
-        RouteCacheEntry_Release(&manager->failedKeys, r);
+    AIManager_ReleaseRouteCache(manager);
     while (ConvexGraph* graph = manager->graphs.First()) {
         manager->graphs.Unlink(graph);
         delete graph;

@@ -119,6 +119,30 @@ uint16_t HeadingFromDegrees(float degrees)
     return uint16_t(uint32_t(EdFloatToInt32(degrees * kUnitsPerDegree)) & 0xFFFFu);
 }
 
+// The next object of one list of every slot's AI manager, slot by slot.
+// The current object's slot is the one whose list holds it, so an object
+// whose own slot word disagrees cannot make the walk go round.
+template <class T, class Lists>
+T* NextInEverySlot(T* current, CSListHeader<T> Lists::*list)
+{
+    int32_t from = 0;
+    if (current) {
+        if (T* next = CSListHeader<T>::Next(current))
+            return next;
+        from = kSceneSlotCount;
+        for (int32_t s = 0; s < kSceneSlotCount; ++s)
+            if (AIManager* m = AI_GetSlotData(s); m && Listed(m->*list, current)) {
+                from = s + 1;
+                break;
+            }
+    }
+    for (int32_t s = from; s < kSceneSlotCount; ++s)
+        if (AIManager* m = AI_GetSlotData(s))
+            if (T* first = (m->*list).First())
+                return first;
+    return nullptr;
+}
+
 } // namespace
 
 uint16_t AIArea_HeadingFromRow(float x, float z)
@@ -362,6 +386,12 @@ AIConvexLocatorHelper* AIConvexLocatorHelper_Get()
 {
     static AIConvexLocatorHelper helper;
     return &helper;
+}
+
+void* AIConvexLocatorHelper::NextObject(void* current, void*)
+{
+    AIConvexLocator* next = NextInEverySlot(current ? AsLocator(current) : nullptr, &AIManager::locators);
+    return next ? static_cast<PlaceableBase*>(next) : nullptr;
 }
 
 void* AIConvexLocatorHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext* context)
@@ -619,6 +649,12 @@ int32_t SetIndex(AIManager* data, const AIConvexLocatorSet* set)
 
 } // namespace
 
+void* AIConvexCreatureHelper::NextObject(void* current, void*)
+{
+    AIConvexCreature* next = NextInEverySlot(current ? AsCreature(current) : nullptr, &AIManager::spawners);
+    return next ? static_cast<PlaceableBase*>(next) : nullptr;
+}
+
 void* EdRefAIConvexCreature::GetDataPtr(void* object) const
 {
     return (memberOffset & 0x80000000u) ? nullptr : EdRef::GetDataPtr(object);
@@ -685,7 +721,7 @@ int32_t EdRefAIConvexCreature::SetValue(void* object, int32_t typeId, const void
     AIManager* data = AI_GetSlotData(c->GetSceneSlot());
     switch (memberOffset) {
     case kCreaturePosition:
-        std::memcpy(c->position, source, sizeof c->position);
+        c->SetPositionFlags(static_cast<const float*>(source), 0);
         return 12;
     case kCreatureRotation: {
         float m[16];

@@ -82,6 +82,8 @@ public:
     // set on the cell under it.
     AIConvexLocator* CreateLocator(AIManager* manager, const float* position, float s1, float s2, uint32_t flags,
                                    const char* name, PlaceableBase* linkedObject);
+    // The locators of every slot's AI manager, slot by slot.
+    void* NextObject(void* current, void* argument) override;
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Destroys every link naming the locator (each with its destroy event),
@@ -164,6 +166,8 @@ public:
 
 class AIConvexCreatureHelper : public EdClassInterface {
 public:
+    // The spawners of every slot's AI manager, slot by slot.
+    void* NextObject(void* current, void* argument) override;
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;

@@ -1,6 +1,10 @@
 #include "gameapi/ai/AILocatorClasses.h"
 
 #include "gameapi/ai/AILocatorConditions.h"
+#include "gameapi/ai/AIPlaceablesOnGraph.h"
+#include "gameapi/ai/AIWorld.h"
+#include "gameapi/ai/ConvexGraphClasses.h"
+#include "gameapi/ai/ConvexCells_test.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -303,6 +307,111 @@ TEST_F(LocatorDestruction, LinksOfTheLocatorGoFirstEachWithItsNotice)
     EXPECT_EQ(slot.Data()->locators.First(), a);
 }
 
+// Records every create notice with the object and class it names.
+class CreateNotices : public IFrameworkEventListener {
+public:
+    CreateNotices() : IFrameworkEventListener(0xFFFFFFFF, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        if (type == kEventObjectCreated) {
+            auto* d = static_cast<FrameworkEventCreateData*>(event);
+            objects.push_back(d->object);
+            classes.push_back(d->classNumber);
+        }
+        return 1;
+    }
+    std::vector<void*> objects;
+    std::vector<int32_t> classes;
+};
+
+TEST_F(LocatorDestruction, SetUpMakesAndRemovesItsGraphPiecesThroughTheirClasses)
+{
+    ConvexEdge_DefineClass(registry.get());
+    ConvexLink_DefineClass(registry.get());
+    ConvexNode_DefineClass(registry.get());
+    auto classOf = [&](const char* name) {
+        return EdClassRegistry_IndexOf(registry.get(), EdClassRegistry_FindClass(registry.get(), name));
+    };
+    CreateNotices created;
+    CMListBase::PushBack(&framework->listeners, &created);
+    AISlot slot(3);
+    AIManager* manager = slot.Data();
+    manager->sceneIndex = 3;
+    ConvexGraph* graph = new ConvexGraph;
+    graph->manager = manager;
+    manager->graphs.Append(graph);
+    ConvexNode* left = ai::test::SquareCell(0.0f, 0.0f, 1.0f);
+    ConvexNode* right = ai::test::SquareCell(1.0f, 0.0f, 1.0f);
+    graph->AddNode(left);
+    graph->AddNode(right);
+    auto locator = [&](float x) {
+        AIConvexLocator* l = new AIConvexLocator(3);
+        const float p[3] = {x, 0.0f, 0.5f};
+        l->SetPosition(p);
+        manager->locators.Append(l);
+        return l;
+    };
+    AIConvexLocator* a = locator(0.5f);
+    AIConvexLocator* b = locator(1.5f);
+    AIConvexLocatorLink* jump = new AIConvexLocatorLink;
+    jump->root = a;
+    jump->destination = b;
+    manager->links.Append(jump);
+    AIConvexLocatorLink* border = new AIConvexLocatorLink;
+    border->root = b;
+    border->destination = a;
+    border->editorFlags = 0x02;
+    border->width = 1.0f;
+    manager->links.Append(border);
+
+    // Only the link announces itself; the border edge is made silently.
+    AIWorld_SetUpGraph(manager);
+    ASSERT_NE(jump->madeEdge, nullptr);
+    ASSERT_NE(border->madeEdge, nullptr);
+    EXPECT_EQ(jump->madeEdge->source, left);
+    EXPECT_EQ(border->madeEdge->source, right);
+    EXPECT_EQ(created.objects, std::vector<void*>{static_cast<AStarItem*>(jump->madeEdge)});
+    EXPECT_EQ(created.classes, std::vector<int32_t>{classOf("ConvexLink")});
+    EXPECT_TRUE(notices.objects.empty());
+
+    // The next set-up destroys both through their classes, each announced
+    // before its helper destroys it (the flag is raised only for the helper),
+    // and makes them anew.
+    void* oldLink = static_cast<AStarItem*>(jump->madeEdge);
+    void* oldBorder = static_cast<AStarItem*>(border->madeEdge);
+    manager->setUp = 0;
+    AIWorld_SetUpGraph(manager);
+    EXPECT_EQ(notices.objects, (std::vector<void*>{oldLink, oldBorder}));
+    EXPECT_EQ(notices.classes, (std::vector<int32_t>{classOf("ConvexLink"), classOf("ConvexEdge")}));
+    EXPECT_EQ(notices.destroyingDuring, (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(gLevelEditor.destroying, 0);
+    EXPECT_EQ(created.objects.size(), 2u);
+    EXPECT_EQ(left->edges.count, 1u);
+    EXPECT_EQ(right->edges.count, 1u);
+
+    // Code-made locator links and cells go the same way.
+    AIConvexLocatorLink* madeLink = new AIConvexLocatorLink;
+    madeLink->attributes |= kAIAutoCreated;
+    manager->links.Append(madeLink);
+    ConvexNode* madeCell = ai::test::SquareCell(5.0f, 5.0f, 1.0f);
+    madeCell->attributes |= kAIAutoCreated;
+    graph->AddNode(madeCell);
+    notices.objects.clear();
+    notices.classes.clear();
+    AIWorld_RemoveAutoCreated(manager, 5);
+    ASSERT_GE(notices.objects.size(), 2u);
+    EXPECT_EQ(notices.objects[notices.objects.size() - 2], static_cast<void*>(madeLink));
+    EXPECT_EQ(notices.classes[notices.classes.size() - 2], classOf("Link"));
+    EXPECT_EQ(notices.objects.back(), static_cast<void*>(madeCell));
+    EXPECT_EQ(notices.classes.back(), classOf("ConvexNode"));
+    EXPECT_EQ(manager->links.count, 2u);
+    EXPECT_EQ(graph->nodes.count, 2u);
+
+    CMListBase::RemoveItem(&framework->listeners, &created);
+    for (const char* n : {"ConvexEdge", "ConvexLink", "ConvexNode"})
+        ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), n));
+}
+
 TEST_F(LocatorDestruction, LocatorOfASlotWithoutAIDataIsOnlyDeleted)
 {
     AISlot slot(4);
@@ -481,6 +590,84 @@ TEST_F(AIClasses, CreatureFieldsReadTheSpawner)
     EXPECT_EQ(Property("CreatureAI", "Locator")->GetValue(static_cast<Placeable*>(&elsewhere), ED_TYPE_INT, &index, 4), 0);
     EXPECT_EQ(index, 77);
     ed::test::DeleteProperties(record);
+}
+
+TEST_F(AIClasses, CreaturePositionMovesTheSpawnerOntoTheGraph)
+{
+    AICreatureAppData_DefineClass(registry.get());
+    CreatureAI_DefineClass(registry.get());
+    EdClassRecord* record = EdClassRegistry_FindClass(registry.get(), "CreatureAI");
+    ASSERT_NE(record, nullptr);
+    AISlot slot(6);
+    AIManager* data = slot.Data();
+    ConvexGraph* graph = new ConvexGraph;
+    data->graphs.Append(graph);
+    graph->AddNode(ai::test::SquareCell(0.0f, 0.0f, 4.0f));
+    AIConvexCreature creature(6);
+    creature.creaturesPerRow = 3;
+    creature.rowSpacing = 1.0f;
+    creature.columnSpacing = 1.0f;
+    Placeable* object = &creature;
+
+    // Over the cell: four rows of three stand on it, the fifth row (one
+    // behind the cell's near side) does not.
+    const float over[3] = {2.0f, 0.0f, 3.5f};
+    Property("CreatureAI", "Position")->SetValue(object, ED_TYPE_VEC3, over, 12);
+    EXPECT_EQ(creature.position[2], 3.5f);
+    EXPECT_EQ(creature.node, graph->nodes.First());
+    EXPECT_EQ(creature.groupValid, 0xFFFu);
+    float p[4] = {};
+    creature.GetPosition(p);
+    EXPECT_EQ(p[0], 2.0f);
+    EXPECT_EQ(p[3], 1.0f);
+
+    // Off the graph: nothing under it, every bit clear.
+    const float away[3] = {20.0f, 0.0f, 20.0f};
+    Property("CreatureAI", "Position")->SetValue(object, ED_TYPE_VEC3, away, 12);
+    EXPECT_EQ(creature.node, nullptr);
+    EXPECT_EQ(creature.groupValid, 0u);
+
+    // The set-matrix operation is the same move, to the translation row.
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.0f, 0.0f, 1.0f, 1};
+    creature.SetMatrix(m);
+    EXPECT_EQ(creature.position[0], 1.0f);
+    EXPECT_EQ(creature.node, graph->nodes.First());
+    ed::test::DeleteProperties(record);
+    ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), "AI Creature App Data"));
+}
+
+TEST_F(AIClasses, PlaceablesAreFoundByNameAcrossTheirClasses)
+{
+    AICreatureAppData_DefineClass(registry.get());
+    CreatureAI_DefineClass(registry.get());
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "Gate"), nullptr); // nothing placed
+    AISlot first(4), second(7);
+    AIConvexLocator* gate = new AIConvexLocator(4);
+    gate->SetName("Gate");
+    first.Data()->locators.Append(gate);
+    AIConvexLocator* other = new AIConvexLocator(7);
+    other->SetName("Tower");
+    second.Data()->locators.Append(other);
+    AIConvexCreature* boss = new AIConvexCreature(7);
+    boss->SetName("Boss");
+    second.Data()->spawners.Append(boss);
+    AIConvexLocator* twin = new AIConvexLocator(7);
+    twin->SetName("gate");
+    second.Data()->locators.Append(twin);
+
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "GATE"), static_cast<PlaceableBase*>(gate));
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "tower"), static_cast<PlaceableBase*>(other));
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "boss"), static_cast<PlaceableBase*>(boss));
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "Nobody"), nullptr);
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), nullptr), nullptr);
+    // A locator whose slot word names another slot is still walked past.
+    gate->SetSceneSlot(7);
+    EXPECT_EQ(PlaceableClasses_FindByName(registry.get(), "Boss"), static_cast<PlaceableBase*>(boss));
+    gate->SetSceneSlot(4);
+    EdClassRegistry empty{};
+    EXPECT_EQ(PlaceableClasses_FindByName(&empty, "Gate"), nullptr);
+    ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), "CreatureAI"));
+    ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), "AI Creature App Data"));
 }
 
 TEST(LocatorConditions, DistancesAndMissingParts)

@@ -269,11 +269,11 @@ TEST(AINavigationEndToEnd, GeneratedGraphWithGizmoPiecesAndAClosedDoorway)
             if (InDoorway(e, 1.0f, 2.0f))
                 gate->edges.push_back(e);
     ASSERT_FALSE(gate->edges.empty());
+    ASSERT_GT(manager->routes.count, 0u); // the open route is cached
     EdgeGroupPacket closed;
     closed.mask = kEdgeFlagPermBlock;
     gate->Apply(&closed, nullptr);
-    while (RouteCacheEntry* r = manager->routes.First())
-        RouteCacheEntry_Release(&manager->routes, r);
+    EXPECT_EQ(manager->routes.count, 0u); // the flag change dropped the cached route
     route = Route(manager, from, to);
     ASSERT_FALSE(route.empty());
     top = bottom = false;

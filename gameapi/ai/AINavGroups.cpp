@@ -95,8 +95,7 @@ void EdgeGroup::Apply(EvaluatorPacket* apply, EvaluatorPacket* undo)
 {
     const uint32_t set = apply ? static_cast<EdgeGroupPacket*>(apply)->mask : 0;
     const uint32_t clear = undo ? static_cast<EdgeGroupPacket*>(undo)->mask : 0;
-    EdgeGroup_SetEdgeFlags(this, set);
-    EdgeGroup_ClearEdgeFlags(this, clear);
+    EdgeGroup_ChangeEdgeFlags(this, set, clear);
 }
 
 NodeGroup::~NodeGroup()
@@ -226,22 +225,28 @@ void AIManager_DeleteGroups(AIManager* manager)
 
 void EdgeGroup_SetEdgeFlags(EdgeGroup* group, uint32_t mask)
 {
-    if (!group || !mask)
-        return;
-    for (ConvexEdge* e : group->edges) {
-        e->required |= mask;
-        AIManager_RestoreEdgeCosts(group->manager, e);
-    }
+    EdgeGroup_ChangeEdgeFlags(group, mask, 0);
 }
 
 void EdgeGroup_ClearEdgeFlags(EdgeGroup* group, uint32_t mask)
 {
-    if (!group || !mask)
+    EdgeGroup_ChangeEdgeFlags(group, 0, mask);
+}
+
+void EdgeGroup_ChangeEdgeFlags(EdgeGroup* group, uint32_t set, uint32_t clear)
+{
+    if (!group || !(set | clear))
         return;
+    bool changed = false;
     for (ConvexEdge* e : group->edges) {
-        e->required &= ~mask;
+        const uint32_t before = e->required;
+        e->required = (before | set) & ~clear;
+        changed = changed || e->required != before;
         AIManager_RestoreEdgeCosts(group->manager, e);
     }
+    // Cached routes and failed keys were searched with the old flags.
+    if (changed)
+        AIManager_ReleaseRouteCache(group->manager);
 }
 
 void NodeGroup_EnableNodes(NodeGroup* group)

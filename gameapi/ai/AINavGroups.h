@@ -88,6 +88,9 @@ void AIManager_DeleteGroups(AIManager* manager);
 // Gameplay switches.
 void EdgeGroup_SetEdgeFlags(EdgeGroup* group, uint32_t mask);
 void EdgeGroup_ClearEdgeFlags(EdgeGroup* group, uint32_t mask);
+// Sets then clears the bits on every member (a bit in both ends clear); a
+// change to any member's flags releases the manager's cached routes.
+void EdgeGroup_ChangeEdgeFlags(EdgeGroup* group, uint32_t set, uint32_t clear);
 void NodeGroup_EnableNodes(NodeGroup* group);
 void NodeGroup_DisableNodes(NodeGroup* group);
 // The locomote mode of gizmo state 0 or 1: bits 0-3 with a value from 2 to 10

@@ -148,6 +148,44 @@ TEST(AIEdgeGroups, LaterGroupWinsAndSharedBitsEndClear)
     EXPECT_EQ(e.required, 0x1u);
 }
 
+TEST(AIEdgeGroups, AChangeOfFlagsReleasesTheCachedRoutes)
+{
+    AIManager m;
+    ConvexEdge gate, wall;
+    wall.required = kEdgeFlagPermBlock;
+    EdgeGroup* g = NamedEdgeGroup(&m, "Gate", {&gate, &wall});
+    auto cache = [&] {
+        m.routes.Append(new RouteCacheEntry);
+        m.failedKeys.Append(new RouteCacheEntry);
+    };
+    cache();
+    // Every member has the bit already, or none has it: nothing changes and
+    // the cache stays (an evaluator applies its state every frame).
+    EdgeGroup_ClearEdgeFlags(g, 0x4);
+    g->edges = {&wall};
+    EdgeGroup_SetEdgeFlags(g, kEdgeFlagPermBlock);
+    EXPECT_EQ(m.routes.count, 1u);
+    EXPECT_EQ(m.failedKeys.count, 1u);
+    // Closing the gate drops routes that crossed it; opening it may make
+    // failed keys routable: both go.
+    g->edges = {&gate, &wall};
+    EdgeGroup_SetEdgeFlags(g, kEdgeFlagPermBlock);
+    EXPECT_EQ(m.routes.count, 0u);
+    EXPECT_EQ(m.failedKeys.count, 0u);
+    cache();
+    EdgeGroupPacket open;
+    open.mask = kEdgeFlagPermBlock;
+    g->Apply(nullptr, &open);
+    EXPECT_EQ(gate.required & kEdgeFlagPermBlock, 0u);
+    EXPECT_EQ(m.routes.count, 0u);
+    EXPECT_EQ(m.failedKeys.count, 0u);
+    // A packet that sets and clears the same bit leaves it as it was.
+    cache();
+    EdgeGroup_ChangeEdgeFlags(g, 0x8, 0x8);
+    EXPECT_EQ(m.routes.count, 1u);
+    AIManager_ReleaseRouteCache(&m);
+}
+
 TEST(AIEdgeGroups, AnimationFrameRanges)
 {
     Errors errors;

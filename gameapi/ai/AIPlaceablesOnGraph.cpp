@@ -1,9 +1,13 @@
 #include "gameapi/ai/AIPlaceablesOnGraph.h"
 
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -53,6 +57,28 @@ void AIConvexCreature_SnapGroup(AIManager* manager, AIConvexCreature* spawner)
         const uint32_t bit = 1u << i;
         spawner->groupValid = Probe(manager, p, 0.1f, 10.0f) ? spawner->groupValid | bit : spawner->groupValid & ~bit;
     }
+}
+
+void AIConvexCreature::SetPositionFlags(const float* in, uint8_t)
+{
+    if (!in)
+        return;
+    std::memcpy(position, in, sizeof position);
+    AIConvexCreature_SnapGroup(AI_GetSlotData(GetSceneSlot()), this);
+}
+
+void AIConvexCreature::SetMatrix(const float* in)
+{
+    if (in)
+        SetPositionFlags(in + 12, 0);
+}
+
+void AIConvexCreature::GetPosition(float* out)
+{
+    if (!out)
+        return;
+    std::memcpy(out, position, sizeof position);
+    out[3] = 1.0f;
 }
 
 void AIConvexLocatorSet_SetPosition(AIConvexLocatorSet* set, const float* position)
@@ -128,4 +154,22 @@ float AIManager_SpawnerDistance(AIManager* manager, uint8_t spawnerIndex, const 
         return FLT_MAX;
     const float d[3] = {s->position[0] - from[0], s->position[1] - from[1], s->position[2] - from[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+PlaceableBase* PlaceableClasses_FindByName(const EdClassRegistry* registry, const char* name)
+{
+    if (!registry || !name)
+        return nullptr;
+    for (int32_t i = 0; i < registry->placeableHelperCount; ++i) {
+        EdClassInterface* helper = registry->placeableHelpers[i];
+        if (!helper)
+            continue;
+        for (void* o = helper->NextObject(nullptr, nullptr); o; o = helper->NextObject(o, nullptr)) {
+            PlaceableBase* placeable = static_cast<PlaceableBase*>(o);
+            const char* own = placeable->GetName();
+            if (own && RyStrICmp(own, name) == 0)
+                return placeable;
+        }
+    }
+    return nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct EdClassRegistry;
+
 // Group position i (0 to 31) of the spawner: position 0 is the spawner's;
 // then rows of "Creatures per row", alternating sides by position number,
 // turned by the spawner's yaw. False for i above 0 with no creatures per row.
@@ -25,3 +27,8 @@ bool AIConvexLocatorSet_SetByNumber(AIConvexLocatorSet* set, AIManager* manager,
 // The distance from the point to the spawner of that index in the list
 // (255: none); the largest float without one.
 float AIManager_SpawnerDistance(AIManager* manager, uint8_t spawnerIndex, const float* from);
+
+// The first object, class by class in the registry's placeable helper table
+// and in each helper's object order, whose name matches (any case); null
+// when none does or the table is empty.
+PlaceableBase* PlaceableClasses_FindByName(const EdClassRegistry* registry, const char* name);

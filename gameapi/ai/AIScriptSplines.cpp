@@ -4,6 +4,7 @@
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AIScriptMoves.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/SplitViewRoutines.h"
 #include "gameapi/scene/WanderSpline.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
@@ -115,13 +116,15 @@ void AISpline_PickPointTarget(const AISplinePoint* point, float* out, int32_t in
 
 void AISpline_UpdatePointFlags(AISpline* spline)
 {
-    if (!spline || spline->points.count == 0)
+    // word3 is the point-check switch; flagCursor the point checked last.
+    if (!spline || !spline->word3 || spline->points.count == 0)
         return;
-    const uint32_t index = spline->flagCursor % spline->points.count;
-    spline->flagCursor = index + 1;
-    AISplinePoint* p = PointAt(spline, index);
-    if (p && AIHook_SplinePointFlags)
-        p->flags = (p->flags & ~3u) | (AIHook_SplinePointFlags(p) & 3u);
+    uint32_t index = spline->flagCursor + 1;
+    if (index >= spline->points.count)
+        index = 0;
+    spline->flagCursor = index;
+    if (AISplinePoint* p = PointAt(spline, index))
+        p->flags = (p->flags & ~3u) | ((AIHook_SplinePointFlags ? AIHook_SplinePointFlags : AISpline_ViewFlags)(p) & 3u);
 }
 
 AISplineWalk AIScript_SplineWalkOf(const AIScriptInstance* i)

@@ -14,12 +14,15 @@ struct AISplinePoint;
 // A repeatable position inside the point's radius: the same seed and index
 // give the same position.
 void AISpline_PickPointTarget(const AISplinePoint* point, float* out, int32_t index, int32_t seed);
-// The game's view of a point: bit 0 on screen, bit 1 obstructed.
+// The game's view of a point: bit 0 on screen, bit 1 obstructed. Without
+// it the points are checked against the views and brains themselves
+// (`AISpline_ViewFlags`).
 using AIHookSplinePointFlags = uint32_t (*)(const AISplinePoint* point);
 extern AIHookSplinePointFlags AIHook_SplinePointFlags;
-// Refreshes the flags of the spline's next point in turn (through the hook;
-// without it the flags stay).
+// While the spline's point check is on, steps to its next point (after the
+// last, the first) and refreshes that point's on-screen and obstructed bits.
 void AISpline_UpdatePointFlags(AISpline* spline);
+inline void AISpline_CheckNextPoint(AISpline* spline) { AISpline_UpdatePointFlags(spline); }
 
 // What a spline line keeps while it runs.
 struct AISplineWalk {

@@ -219,14 +219,27 @@ TEST_F(SplineWalk, PointFlagsAreRefreshedOnePointAFrameInTurn)
 {
     AISplinePoint* a = Point(0.0f, 1.0f);
     AISplinePoint* b = Point(0.0f, 2.0f);
-    AISpline_UpdatePointFlags(spline_); // without the hook the flags stay
-    EXPECT_EQ(a->flags, 1u);
-    AIHook_SplinePointFlags = [](const AISplinePoint*) { return 2u; };
-    AISpline_UpdatePointFlags(spline_);
-    EXPECT_EQ(a->flags, 1u);
-    EXPECT_EQ(b->flags, 2u);
-    AISpline_UpdatePointFlags(spline_);
-    EXPECT_EQ(a->flags, 2u);
+    AISplinePoint* c = Point(0.0f, 3.0f);
+    static std::vector<const AISplinePoint*> seen;
+    seen.clear();
+    AIHook_SplinePointFlags = [](const AISplinePoint* p) {
+        seen.push_back(p);
+        return 2u;
+    };
+    // From the point checked last (the first at creation) on, wrapping.
+    for (int k = 0; k < 4; ++k)
+        AISpline_CheckNextPoint(spline_);
+    EXPECT_EQ(seen, (std::vector<const AISplinePoint*>{b, c, a, b}));
+    EXPECT_EQ(a->flags, 2u); // bit 0 cleared, bit 1 set
+    // With the point check switched off nothing is visited.
+    spline_->word3 = 0;
+    AISpline_CheckNextPoint(spline_);
+    EXPECT_EQ(seen.size(), 4u);
+    spline_->word3 = 1;
+    // An empty spline does nothing.
+    AISpline empty(-1);
+    AISpline_CheckNextPoint(&empty);
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/ConvexGraphClasses.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/ShortString.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -25,14 +30,39 @@ void DeleteList(CSListHeader<T>& list)
     }
 }
 
+int32_t ClassNumberOf(const EdClassInterface* helper)
+{
+    const EdClassRecord* record = helper ? helper->classRecord : nullptr;
+    return record && record->registry ? EdClassRegistry_IndexOf(record->registry, record) : -1;
+}
+
+// The framework's destroy road: the destroy event, then the helper's destroy
+// operation under the framework's destroying flag.
+void DestroyThrough(EdClassInterface* helper, void* object, AIManager* manager)
+{
+    if (!helper || !object)
+        return;
+    FrameworkContextRecord context{1, manager ? manager->sceneIndex : -1, 0};
+    if (gGameFramework) {
+        gGameFramework->DestroyObject(helper, object, &context, 0, 0, 0);
+        return;
+    }
+    gLevelEditor.destroying = 1;
+    helper->DestroyObject(object, 0, 0, &context);
+    gLevelEditor.destroying = 0;
+}
+
+// Code-made objects of one of the manager's lists, destroyed through their
+// helper. They leave the list first: the helper looks for them in the lists
+// of the scene slots, where a manager outside the scene table is not.
 template <class T>
-void DeleteMarked(CSListHeader<T>& list)
+void DestroyMarked(CSListHeader<T>& list, EdClassInterface* helper, AIManager* manager)
 {
     for (T* o = list.First(); o;) {
         T* next = CSListHeader<T>::Next(o);
         if (o->attributes & kAIAutoCreated) {
             list.Unlink(o);
-            delete o;
+            DestroyThrough(helper, o, manager);
         }
         o = next;
     }
@@ -42,6 +72,10 @@ void DeleteEdge(ConvexNode* owner, ConvexEdge* edge, AIManager* manager)
 {
     AIManager_RestoreEdgeCosts(manager, edge);
     AIManager_DropEdgeFromGroups(manager, edge);
+    if (EdClassInterface* helper = ConvexEdge_HelperOfKind(edge->Kind())) {
+        DestroyThrough(helper, static_cast<AStarItem*>(edge), manager);
+        return;
+    }
     owner->RemoveEdge(edge);
     delete edge;
 }
@@ -138,20 +172,28 @@ int32_t AIWorld_BuildLocatorLinks(AIManager* manager)
         float from[3], to[3];
         root->GetPosition(from);
         dest->GetPosition(to);
+        // Made through the edge classes' helpers, without their own create
+        // event (flags 6); the link announces itself once it is filled in.
+        const int32_t slot = manager->sceneIndex;
         ConvexEdge* edge = nullptr;
         if (link->editorFlags & 0x02) {
             // A border across the link direction, as wide as the link, centred on the root.
+            edge = ConvexEdge_CreateThroughHelper(kConvexEdge, root->node, slot, 6);
+            if (!edge)
+                continue;
             const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
             float side[3] = {-d[2], 0.0f, d[0]}; // d x (0, 1, 0)
             const float len = std::sqrt(side[0] * side[0] + side[2] * side[2]);
             const float scale = len > 0.0f ? 0.5f * link->width / len : 0.0f;
-            edge = new ConvexEdge;
             for (int k = 0; k < 3; ++k) {
                 edge->min[k] = from[k] + side[k] * scale;
                 edge->max[k] = from[k] - side[k] * scale;
             }
         } else {
-            ConvexLink* made = new ConvexLink;
+            edge = ConvexEdge_CreateThroughHelper(kConvexLink, root->node, slot, 6);
+            if (!edge)
+                continue;
+            ConvexLink* made = static_cast<ConvexLink*>(edge);
             std::memcpy(made->min, from, sizeof from);
             std::memcpy(made->max, to, sizeof to);
             std::memcpy(made->rootPosition, from, sizeof from);
@@ -160,7 +202,6 @@ int32_t AIWorld_BuildLocatorLinks(AIManager* manager)
             made->rootHeight = root->height;
             made->destRadius = dest->GetRadius();
             made->destHeight = dest->height;
-            edge = made;
             for (ConvexEdge* e = root->node->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
                 if (e->Kind() == kConvexEdge && e->destination == dest->node) {
                     if (link->editorFlags & 0x01)
@@ -173,11 +214,17 @@ int32_t AIWorld_BuildLocatorLinks(AIManager* manager)
         edge->attributes |= kAIAutoCreated;
         edge->destination = dest->node;
         edge->required |= link->capabilityFlags;
+        AIManager_RestoreEdgeCosts(manager, edge);
         const float cost = link->cost;
         edge->SetCost(cost >= 255.0f ? 255u : cost > 0.0f ? uint32_t(cost) : 0u);
         edge->data = link->data;
-        root->node->AddEdge(edge);
         link->madeEdge = edge;
+        if (edge->Kind() == kConvexLink && gGameFramework) {
+            FrameworkContextRecord context{1, slot, 0};
+            const int32_t classNumber = ClassNumberOf(ConvexLinkHelper_Get());
+            gGameFramework->SendCreateEvent(static_cast<AStarItem*>(edge), classNumber, &context, int32_t(sizeof context),
+                                            0, 4, 0, &context);
+        }
     }
     for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
         for (ConvexNode* n = g->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
@@ -192,9 +239,10 @@ int32_t AIWorld_BuildLocatorLinks(AIManager* manager)
         for (ConvexNode* n = g->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
             for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
                 ++manager->edgeCount;
-    // Searches run per area: every area's items are numbered afresh.
+    // Searches run per area: every area's items are numbered afresh, which
+    // also answers any pending rebuild request.
     for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
-        g->searchArea.NumberItems();
+        ConvexGraph_RebuildSearcher(g);
     for (AIConvexArea* a = manager->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a))
         a->NumberItems();
     return AIManager_PostEvent(manager, kEventAILinksBuilt);
@@ -214,9 +262,9 @@ void AIWorld_RemoveAutoCreated(AIManager* manager, uint32_t mask)
                     e = next;
                 }
     if (mask & 1)
-        DeleteMarked(manager->links);
+        DestroyMarked(manager->links, AIConvexLocatorLinkHelper_Get(), manager);
     if (mask & 2)
-        DeleteMarked(manager->areas);
+        DestroyMarked(manager->areas, AIConvexAreaHelper_Get(), manager);
     if (mask & 4) {
         for (ConvexNode* n : manager->codeMadeNodes)
             if (!n->graph)
@@ -236,8 +284,14 @@ void AIWorld_RemoveAutoCreated(AIManager* manager, uint32_t mask)
                         }
                     for (auto& cell : g->cells)
                         std::erase(cell, n);
-                    g->nodes.Unlink(n);
-                    delete n;
+                    // A dynamic node goes without a notice; any other
+                    // through its class helper with its destroy event.
+                    if (n->isDynamic) {
+                        g->nodes.Unlink(n);
+                        delete n;
+                    } else {
+                        DestroyThrough(ConvexNodeHelper_Get(), n, manager);
+                    }
                 }
                 n = next;
             }
@@ -262,10 +316,7 @@ void AIWorld_ClearGraph(AIManager* manager, int32_t postEvent)
     for (QueryList& list : manager->queries)
         while (SearchQuery* q = list.First())
             list.Unlink(q);
-    while (RouteCacheEntry* r = manager->routes.First())
-        RouteCacheEntry_Release(&manager->routes, r);
-    while (RouteCacheEntry* r = manager->failedKeys.First())
-        RouteCacheEntry_Release(&manager->failedKeys, r);
+    AIManager_ReleaseRouteCache(manager);
     for (ConvexNode* n : manager->codeMadeNodes)
         if (!n->graph)
             delete n;

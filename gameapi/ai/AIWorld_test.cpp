@@ -361,3 +361,59 @@ TEST(AIGraphPlaceables, AGraphMadeInASlotWithAManagerIsNamedAndListed)
     gLevelEditor.slots[slot].container = nullptr;
     delete container;
 }
+
+TEST_F(World, AnEdgeAddedWhileTheWorldRunsIsNumberedOnTheFifthFrame)
+{
+    AIWorld_SetUpGraph(manager);
+    EXPECT_EQ(graph->rebuildRequest, 0u); // set-up numbered everything
+    const size_t numbered = graph->searchArea.search.records.size();
+    EXPECT_EQ(numbered, CountEdges() + 2);
+
+    auto frame = [&] {
+        ThingProcessData data;
+        data.frameTime = 1.0f / 30.0f;
+        manager->Update(&data, nullptr, 0);
+    };
+    ConvexLink* late = new ConvexLink;
+    late->destination = cells[3];
+    cells[0]->AddEdge(late);
+    EXPECT_EQ(late->id, -1); // no search record yet
+    EXPECT_EQ(graph->rebuildRequest, 1u);
+    frame();
+    frame();
+    // A second edge joins the pending request: the count goes on.
+    ConvexEdge* later = new ConvexEdge;
+    later->destination = cells[1];
+    cells[2]->AddEdge(later);
+    EXPECT_EQ(graph->rebuildFrames, 2u);
+    // A search under way holds pointers into the records about to move.
+    SearchContext& search = graph->searchArea.search;
+    search.inProgress = 1;
+    search.ownerId = 7;
+    search.open.push_back(&search.records[0]);
+    frame();
+    frame();
+    EXPECT_EQ(late->id, -1);
+    EXPECT_EQ(graph->rebuildFrames, 4u);
+    frame();
+    EXPECT_GE(late->id, 0);
+    EXPECT_GE(later->id, 0);
+    EXPECT_NE(late->id, later->id);
+    EXPECT_EQ(search.records.size(), numbered + 2);
+    EXPECT_EQ(search.inProgress, 0); // started again by its query
+    EXPECT_TRUE(search.open.empty());
+    EXPECT_EQ(graph->rebuildRequest, 0u);
+    EXPECT_EQ(graph->rebuildFlag, 0u);
+    frame();
+    EXPECT_EQ(graph->rebuildFrames, 0u);
+}
+
+TEST_F(World, EdgesAddedBeforeTheWorldIsSetUpWaitForTheSetUp)
+{
+    ConvexEdge* e = new ConvexEdge;
+    e->destination = cells[0];
+    cells[3]->AddEdge(e);
+    EXPECT_EQ(graph->rebuildRequest, 0u);
+    AIWorld_SetUpGraph(manager);
+    EXPECT_GE(e->id, 0);
+}

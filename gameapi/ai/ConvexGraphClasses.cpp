@@ -1,6 +1,8 @@
 #include "gameapi/ai/ConvexGraphClasses.h"
 
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -577,9 +579,14 @@ void* ConvexEdgeKindHelper::NextObject(void* current, void* argument)
     return nullptr;
 }
 
+namespace {
+// The owner node of an edge made by code (the stream's owner otherwise).
+ConvexNode* gMadeEdgeOwner = nullptr;
+} // namespace
+
 void* ConvexEdgeKindHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
 {
-    ConvexNode* node = static_cast<ConvexNode*>(EdObjectStream_CurrentOwner());
+    ConvexNode* node = gMadeEdgeOwner ? gMadeEdgeOwner : static_cast<ConvexNode*>(EdObjectStream_CurrentOwner());
     if (!node)
         return nullptr;
     ConvexEdge* edge = MakeEdge(kind_);
@@ -593,6 +600,12 @@ void ConvexEdgeKindHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCre
     if (!object)
         return;
     ConvexEdge* edge = static_cast<ConvexEdge*>(AsItem(object));
+    // Cost raises and groups must not keep the edge past its deletion.
+    ConvexGraph* graph = edge->source ? edge->source->graph : nullptr;
+    if (AIManager* manager = !graph ? nullptr : graph->manager ? graph->manager : AI_GetSlotData(graph->sceneSlot)) {
+        AIManager_RestoreEdgeCosts(manager, edge);
+        AIManager_DropEdgeFromGroups(manager, edge);
+    }
     if (edge->source && Listed(edge->source->edges, edge))
         edge->source->RemoveEdge(edge);
     delete edge;
@@ -619,6 +632,35 @@ ConvexEdgeKindHelper* ConvexDynamicLinkHelper_Get()
 {
     static ConvexEdgeKindHelper helper(kConvexDynamicLink);
     return &helper;
+}
+
+ConvexEdgeKindHelper* ConvexEdge_HelperOfKind(uint32_t kind)
+{
+    switch (kind) {
+    case kConvexEdge:
+        return ConvexEdgeHelper_Get();
+    case kConvexLink:
+        return ConvexLinkHelper_Get();
+    case kConvexDynamicLink:
+        return ConvexDynamicLinkHelper_Get();
+    default:
+        return nullptr;
+    }
+}
+
+ConvexEdge* ConvexEdge_CreateThroughHelper(uint32_t kind, ConvexNode* owner, int32_t sceneSlot, uint32_t flags)
+{
+    ConvexEdgeKindHelper* helper = ConvexEdge_HelperOfKind(kind);
+    if (!helper || !owner)
+        return nullptr;
+    const EdCreationContext parameters{1, sceneSlot, 0};
+    EdClassRegistry* registry = helper->classRecord ? helper->classRecord->registry : nullptr;
+    ConvexNode* previous = gMadeEdgeOwner;
+    gMadeEdgeOwner = owner;
+    void* made = EdClass_CreateObject(registry, helper, &parameters, int32_t(sizeof parameters), 0, flags, 0,
+                                      &parameters);
+    gMadeEdgeOwner = previous;
+    return made ? static_cast<ConvexEdge*>(AsItem(made)) : nullptr;
 }
 
 // ---- class definitions ---------------------------------------------------------

@@ -146,3 +146,9 @@ ConvexNodeHelper* ConvexNodeHelper_Get();
 ConvexEdgeKindHelper* ConvexEdgeHelper_Get();
 ConvexEdgeKindHelper* ConvexLinkHelper_Get();
 ConvexEdgeKindHelper* ConvexDynamicLinkHelper_Get();
+// The helper of edge kind 0, 1 or 2 (null for any other).
+ConvexEdgeKindHelper* ConvexEdge_HelperOfKind(uint32_t kind);
+// An edge of the kind made in the owner's edge list through the kind's
+// helper (`EdClass_CreateObject` with the flags and the creation parameters
+// {1, scene slot, 0}); null when it cannot be made.
+ConvexEdge* ConvexEdge_CreateThroughHelper(uint32_t kind, ConvexNode* owner, int32_t sceneSlot, uint32_t flags);
