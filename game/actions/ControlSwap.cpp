@@ -116,6 +116,18 @@ ControlSwapServices gControlSwapServices = Defaults();
 
 CharacterInstance*& TakeOver_Partner(CharacterInstance* c) { return c->typeBlock.controller; }
 
+void TakeOver_BindRider(CharacterInstance* rider, CharacterInstance* mount)
+{
+    TakeOver_Partner(rider) = mount;
+    TakeOver_Partner(mount) = rider;
+    rider->lastTakeOverObject = mount;
+    Character_SetAction(&rider->typeBlock.action, kActionBeenTakenOver);
+    if (gControlSwapServices.chooseRideAnim)
+        gControlSwapServices.chooseRideAnim(rider, mount);
+    rider->takeOverCooldown = gControlSwap.takeOverCooldown;
+    std::memcpy(rider->typeBlock.action.point, rider->position, sizeof rider->typeBlock.action.point);
+}
+
 int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_t takeOver, int32_t blend, int32_t force)
 {
     if (!a || !b || a == b)
@@ -201,14 +213,7 @@ int32_t Character_SwapControl(CharacterInstance* a, CharacterInstance* b, int32_
         a->stateFlags = (a->stateFlags & ~kCharTakeOverLink) | linkB;
         b->stateFlags = (b->stateFlags & ~kCharTakeOverLink) | linkA;
         EndTakeOverActions(a);
-        TakeOver_Partner(a) = b;
-        TakeOver_Partner(b) = a;
-        a->lastTakeOverObject = b;
-        Character_SetAction(&a->typeBlock.action, kActionBeenTakenOver);
-        if (s.chooseRideAnim)
-            s.chooseRideAnim(a, b);
-        a->takeOverCooldown = gControlSwap.takeOverCooldown;
-        std::memcpy(a->typeBlock.action.point, a->position, sizeof a->typeBlock.action.point);
+        TakeOver_BindRider(a, b);
         if (s.takeOverHook)
             s.takeOverHook(a);
         if (blend && s.cameraBlend)

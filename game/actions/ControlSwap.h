@@ -71,3 +71,7 @@ int32_t Character_TwoPlayerSwap(CharacterInstance* first, CharacterInstance* sec
 void Character_ForgetTakeOverPartner(CharacterInstance* c);
 // The take-over partner link (the rider's mount, the mount's rider).
 CharacterInstance*& TakeOver_Partner(CharacterInstance* c);
+// The rider in the mount's hands: each the other's partner, the mount the
+// rider's last take-over object, the rider in "BeenTakenOver" with its ride
+// animation, its cooldown, and its action point where it stands.
+void TakeOver_BindRider(CharacterInstance* rider, CharacterInstance* mount);

@@ -349,14 +349,7 @@ void TakeOver_PlaceRider(CharacterInstance* r, const float* position)
 int32_t TakeOver_LinkImmediate(CharacterInstance* r, CharacterInstance* m, int32_t blend)
 {
     Character_ResetActionState(r);
-    TakeOver_Partner(r) = m;
-    TakeOver_Partner(m) = r;
-    r->lastTakeOverObject = m;
-    Character_SetAction(&r->typeBlock.action, kActionBeenTakenOver);
-    if (gControlSwapServices.chooseRideAnim)
-        gControlSwapServices.chooseRideAnim(r, m);
-    r->takeOverCooldown = gControlSwap.takeOverCooldown;
-    std::memcpy(r->typeBlock.action.point, r->position, sizeof r->typeBlock.action.point);
+    TakeOver_BindRider(r, m);
     if (blend)
         Blend(r, 0.5f);
     return 1;
