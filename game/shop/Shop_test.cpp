@@ -133,6 +133,7 @@ TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
 
 TEST_F(ShopTest, TheShopItsCategoriesAndItemsLiveOnEngineHeapZero)
 {
+    RyMemInit(); // the engine's heaps, whichever test runs first
     RyMemHeap* heap = RyMemHeapForNumber(0);
     ASSERT_NE(heap, nullptr);
     auto used = [heap] { return heap->stats.totalBytes - heap->stats.freeBytes; };
