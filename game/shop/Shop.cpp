@@ -1,7 +1,8 @@
 #include "game/shop/Shop.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/front-end/SpellTable.h"
+#include "game/support/ShopRules.h"
 #include "game/shop/ShopCodes.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/MenuStack.h"
@@ -382,13 +383,9 @@ int32_t Shop_IsLevelSelect(Shop* shop)
     return shop && shop->current && shop->current == shop->slots[kShopSlotLevelSelect] ? 1 : 0;
 }
 
-int32_t ShopCharacters_IsEnabled(int32_t)
+// The shop's entries are the spell table's records; an entry the shop sells is enabled.
+int32_t ShopCharacters_IsEnabled(int32_t entry)
 {
-    PENDING("ShopCharacters_IsEnabled");
-    return 0;
+    return entry >= 0 && entry < kSpellCount && gSpells[entry].soldInShop ? 1 : 0;
 }
-int32_t ShopCharacters_IsBought(int32_t)
-{
-    PENDING("ShopCharacters_IsBought");
-    return 0;
-}
+int32_t ShopCharacters_IsBought(int32_t entry) { return SpellShop_IsBought(entry); }

@@ -4,12 +4,17 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/Completion.h"
+#include "game/support/ShopRules.h"
+#include "game/front-end/SpellTable.h"
 #include "game/support/Extras.h"
 #include "game/support/SaveData.h"
 #include "game/support/SaveDataTestSupport_test.h"
 #include "game/support/SupportSteps.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <vector>
 
@@ -142,6 +147,23 @@ TEST_F(CompletionTest, TheDefaultSourcesReadTheSaveDataAndTheExtrasList)
     gExtras.count = 3;
     EXPECT_EQ(Completion_CategoryUnits(kCompUnlockRecords), 2);
     gExtras = saved;
+
+    // Shop entries: the spell records the shop sells, bought by their bit of the bought-spell mask.
+    SpellRecord savedSpells[kSpellCount + 1];
+    std::copy(std::begin(gSpells), std::end(gSpells), savedSpells);
+    const ShopRules savedRules = gShopRules;
+    for (SpellRecord& spell : gSpells)
+        spell.soldInShop = 0;
+    gSpells[0].soldInShop = gSpells[2].soldInShop = 1;
+    gShopRules.entries[2].bit = 5;
+    uint8_t bought[8] = {0x20};
+    gShopRules.boughtSpells = bought;
+    EXPECT_EQ(Completion_CategoryUnits(kCompShopCharacters), 2);
+    EXPECT_EQ(Completion_UnitAchieved(kCompShopCharacters, 0), 0);
+    EXPECT_EQ(Completion_UnitAchieved(kCompShopCharacters, 1), 1) << "the second sold entry is entry 2";
+    EXPECT_EQ(Completion_UnitAchieved(kCompShopCharacters, 2), 0);
+    gShopRules = savedRules;
+    std::copy(std::begin(savedSpells), std::end(savedSpells), gSpells);
 
     // Without a save block nothing is achieved.
     gSaveData.block.data = nullptr;
