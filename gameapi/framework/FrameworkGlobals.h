@@ -122,9 +122,10 @@ public:
 // The clouds of objects that block AI movement.
 class CloudBlockage : public ObjectCloud {};
 
-// The character animation state's defaults; the character animation code
-// gives the words their use.
-struct CharAnimState {
+// The defaults a character animation state starts from; the character animation
+// code gives the words their use. Named apart from the character system's queued
+// CharAnimState, a different record.
+struct CharAnimStateDefaults {
     int32_t words[4] = {};
     int32_t selected = -1;
     int32_t word5 = 0;
@@ -227,7 +228,7 @@ struct FrameworkGlobals {
     int32_t sizes[3] = {10, 32, 64};
     SizeEntry sizeEntries[4] = {{2, 0, 0}, {8, 0, 0}, {32, 0, 0}, {64, 0, 0}};
     CSListHeaderBase animStateList;
-    CharAnimState charAnimState;
+    CharAnimStateDefaults charAnimState;
     CutSceneThing cutSceneThing;
     FrameworkGlobalsStep kineClassInterfaces{this, FrameworkGlobalsStep::kKineClassInterfaces};
     CSListHeaderBase placeableList;

@@ -144,7 +144,7 @@ TEST(FrameworkGlobals, RecordsOfOtherSubsystemsStartFromTheirDefaults)
     EXPECT_EQ(g->aiReference.object, nullptr);
     EXPECT_EQ(g->viewReference.object, nullptr);
 
-    const CharAnimState& a = g->charAnimState;
+    const CharAnimStateDefaults& a = g->charAnimState;
     const int32_t words[6] = {a.words[0], a.words[1], a.words[2], a.words[3], a.selected, a.word5};
     const int32_t wantWords[6] = {0, 0, 0, 0, -1, 0};
     for (int i = 0; i < 6; ++i)
