@@ -2,6 +2,7 @@
 #include "gameapi/framework/FrameworkImpose.h"
 
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkScreens.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/framework/MenuInput.h"
@@ -346,8 +347,7 @@ float EngineSeconds()
 
 void DrawScreen(int32_t paused)
 {
-    (void)paused;
-    PENDING("FrameworkThing_DrawScreen");
+    FrameworkThing_DrawScreen(paused);
 }
 
 int32_t SaveCoreCurrentSlot()
