@@ -1,10 +1,10 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceRef.h"
 #include "gameapi/levels/Resources.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <atomic>
 
@@ -81,8 +81,7 @@ void StillRender_Init(StillRenderer* renderer, uint8_t** cursor, uint8_t* end)
 
 void Framework_SetProjectArchive(const char* path)
 {
-    (void)path;
-    PENDING("Framework_SetProjectArchive");
+    Paths_SetAnimProjectsPath(path);
 }
 
 namespace {

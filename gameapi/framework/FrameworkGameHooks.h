@@ -38,7 +38,8 @@ void StillRender_Init(StillRenderer* renderer, uint8_t** cursor, uint8_t* end);
 
 // The character-system projects the permanent load reads.
 struct ResContext;
-// Registers the archive the project files are read from.
+// Registers the archive the project files are read from: the character
+// system's animation projects pack (Paths_SetAnimProjectsPath).
 void Framework_SetProjectArchive(const char* path);
 // Loads a project file into the context as a character-system project
 // resource and keeps it in the framework's project list; 1 when it loaded.

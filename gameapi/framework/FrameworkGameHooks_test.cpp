@@ -1,6 +1,7 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/charsys/CharSysRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,14 @@ TEST(FrameworkGameHooks, TheButtonNameHookMapsUntilNullRestoresTheDefault)
     std::strcpy(out, "keep");
     Framework_MapButtonName("JUMP", out);
     EXPECT_STREQ(out, "keep");
+}
+
+TEST(FrameworkGameHooks, TheProjectArchiveIsTheCharacterSystemsAnimationProjectsPack)
+{
+    Framework_SetProjectArchive("chars\\ANIMPROJECTS.PAK");
+    EXPECT_STREQ(Paths_GetAnimProjectsPath(), "chars\\ANIMPROJECTS.PAK");
+    Framework_SetProjectArchive(nullptr);
+    EXPECT_STREQ(Paths_GetAnimProjectsPath(), "");
 }
 
 TEST(FrameworkGameHooks, TheThingsSceneAndItsNameAreKept)
