@@ -604,12 +604,28 @@ void GUIMenu::Build()
                 pen[1] -= entryOffset[1];
             }
         }
-        if (dynamic)
+        if (dynamic) {
             FillDynamicEntry(copy, index);
-        else if (entry->string)
-            GUIText_SetKey(dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(copy, "Text")), GUIString_Text(entry->string));
+        } else if (auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(copy, "Text"))) {
+            if (entry->string)
+                GUIText_SetKey(text, GUIString_Text(entry->string));
+            if (entry->binding)
+                entry->binding->Format(text);
+        }
         entryHolder->children.Adopt(copy);
         entry->visibleEntry = copy;
+        if (auto* disabled = dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(copy, "MenuDisabled"))) {
+            const bool off = entry->entryFlags & GUIMenuEntryFlags::kDisabled;
+            if (off)
+                disabled->clipFlags |= GUIClipFlags::kForward;
+            else
+                disabled->clipFlags &= ~GUIClipFlags::kForward;
+            disabled->stopFrame = off ? disabled->finishFrame : 0.0f;
+            disabled->HandleEvent(kGUIEventResume, nullptr);
+        }
+        for (ISerialise* e = entry->timeEvents.First(); e; e = ISerialiseList::Next(e))
+            if (ISerialise* event = GUIParser::Copy(e))
+                copy->timeEvents.Adopt(event);
         ++index;
     }
     if (clipping.enabled) {
@@ -642,8 +658,7 @@ bool GUIMenu::MoveVertical(uint32_t code)
     const int32_t perLine = std::max(numEntriesPerLine, 1);
     const bool up = code == kGUIEventInputFirst;
     const bool radial = menuFlags & GUIMenuFlags::kRadialMenu;
-    if (GUIMenuEntry* entry = EntryAt(selection[0]))
-        entry->ChangeData(int32_t(code));
+    ChangeEntryData(code);
     Forward(this, code);
     if (PlayEngine::CurrentFocus() != this)
         return false;
@@ -687,8 +702,7 @@ bool GUIMenu::MoveHorizontal(uint32_t code)
         if (left ? t % perLine == 0 : ((t + 1) % perLine == 0 || AbsoluteSelection(0) >= last))
             return false;
     }
-    if (GUIMenuEntry* entry = EntryAt(selection[0]))
-        entry->ChangeData(int32_t(code));
+    ChangeEntryData(code);
     Forward(this, code);
     if (PlayEngine::CurrentFocus() != this || (perLine < 2 && !radial) || InputState() != kGUIInputEnabled ||
         last < 0)
@@ -712,6 +726,18 @@ bool GUIMenu::MoveHorizontal(uint32_t code)
     }
     EndMove(this, p, moved);
     return moved;
+}
+
+void GUIMenu::ChangeEntryData(uint32_t code)
+{
+    GUIMenuEntry* entry = EntryAt(selection[0]);
+    if (!entry || !entry->ChangeData(int32_t(code)))
+        return;
+    auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(entry->visibleEntry, "Text"));
+    if (!text)
+        return;
+    GUIText_SetKey(text, GUIString_Text(entry->string));
+    entry->binding->Format(text);
 }
 
 void GUIMenu::ShowBoundValues()
@@ -867,6 +893,8 @@ int32_t GUIMenu::HandleMenuEvent(uint32_t code, void* data)
     switch (code) {
     case kGUIEventAboutToPlay:
         Build();
+        if (data)
+            FireMenuEvents(this, code);
         break;
     case kGUIEventInit:
     case kGUIEventReset:

@@ -68,6 +68,9 @@ public:
     // A windowed dynamic menu recycles its end row to the other end when the
     // selection comes within the window's margin, refilling it.
     void ScrollDynamicWindow();
+    // The current entry's bound value steps with the code; when it changed,
+    // its row's "Text" shows the entry's text and the value again.
+    void ChangeEntryData(uint32_t code);
     // Each bound value whose entry shows it is written into its row's "Text".
     void ShowBoundValues();
     // Shows the current entry's next screen; requests the select sound.

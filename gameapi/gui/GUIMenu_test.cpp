@@ -596,3 +596,66 @@ TEST(GUIMenuDynamic, BoundValuesShowInTheirRowsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GUIMenuBuild, RowsTakeTheirEntrysValueDisabledLookAndTimeEvents)
+{
+    struct Level : GUIMenuEntryData {
+        void Format(GUIDrawObject* text) override
+        {
+            GUIText_SetKey(dynamic_cast<GUIText*>(text), *static_cast<int32_t*>(value) ? "on" : "off");
+        }
+        GUIMenuEntryData* Clone() const override { return new Level(*this); }
+    };
+    GUIClip target;
+    GUITest_Add(&target, new GUIText, "Text");
+    GUIClip* look = GUITest_Add(&target, new GUIClip, "MenuDisabled");
+    look->finishFrame = 8.0f;
+    GUIMenu menu;
+    menu.menuFlags |= GUIMenuFlags::kHorizWrapMenu;
+    int32_t value = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* entry = new GUIMenuEntry;
+        entry->target = &target;
+        entry->entryFlags |= GUIMenuEntryFlags::kLeftRightDataChange | (i ? GUIMenuEntryFlags::kDisabled : 0);
+        auto* event = new GUICallFuncEvent;
+        event->frame = float(i + 1);
+        entry->timeEvents.Adopt(event);
+        if (i == 0) {
+            entry->binding = new Level;
+            entry->binding->value = &value;
+            entry->binding->max = 1.0f;
+            entry->binding->flags = GUIMenuEntryData::kWrap;
+        }
+        menu.instances.Adopt(entry);
+    }
+    menu.HandleEvent(kGUIEventAboutToPlay, nullptr);
+    auto row = [&](int32_t r) { return dynamic_cast<GUIClip*>(menu.VisibleAt(r)); };
+    auto rowText = [&](int32_t r) {
+        auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(row(r), "Text"));
+        return std::string(text ? GUIString_Text(text->text) : "");
+    };
+    auto rowLook = [&](int32_t r) { return dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(row(r), "MenuDisabled")); };
+    EXPECT_EQ(rowText(0), "off");
+    EXPECT_FALSE(rowLook(0)->Forward());
+    EXPECT_FLOAT_EQ(rowLook(0)->stopFrame, 0.0f);
+    EXPECT_TRUE(rowLook(1)->Forward()) << "the disabled entry plays its look to the end";
+    EXPECT_FLOAT_EQ(rowLook(1)->stopFrame, 8.0f);
+    for (int32_t r = 0; r < 2; ++r) {
+        auto* first = static_cast<GUISerialiseEvent*>(row(r)->timeEvents.First());
+        ASSERT_NE(first, nullptr) << r;
+        EXPECT_FLOAT_EQ(first->frame, float(r + 1)) << "the entry's own event, copied";
+    }
+
+    // A value change shows again at once.
+    PlayEngine::SetInputFocus(&menu);
+    menu.SetInputState(kGUIInputEnabled);
+    menu.HandleEvent(kRight, nullptr);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(rowText(0), "on");
+    PlayEngine::RemoveFromFocusLists(&menu);
+    PlayEngine::menuSoundRequests = 0;
+}
+
+} // namespace
