@@ -31,6 +31,19 @@ CSListLinkBase* CSListHeaderBase::InsertAfter(CSListHeaderBase* header, CSListLi
     return link;
 }
 
+CSListLinkBase* CSListHeaderBase::InsertFirst(CSListHeaderBase* header, CSListLinkBase* link)
+{
+    link->prev = nullptr;
+    link->next = header->first;
+    if (header->first)
+        header->first->prev = link;
+    else
+        header->last = link;
+    header->first = link;
+    ++header->count;
+    return link;
+}
+
 void CSListHeaderBase::Remove(CSListHeaderBase* header, CSListLinkBase* link)
 {
     if (link->next)

@@ -32,6 +32,8 @@ struct CSListHeaderBase {
     static uint32_t GetCount(const CSListHeaderBase* header);
     // Puts the link after the anchor, or at the tail without one.
     static CSListLinkBase* InsertAfter(CSListHeaderBase* header, CSListLinkBase* link, CSListLinkBase* anchor);
+    // Puts the link at the head.
+    static CSListLinkBase* InsertFirst(CSListHeaderBase* header, CSListLinkBase* link);
     // Unlinks the link; it must be on this list.
     static void Remove(CSListHeaderBase* header, CSListLinkBase* link);
 };
@@ -45,6 +47,7 @@ struct CSListHeader : CSListHeaderBase {
         return object ? CSListLink<T>::ObjectOf(CSListLink<T>::LinkOf(object)->next) : nullptr;
     }
     void Append(T* object) { InsertAfter(this, CSListLink<T>::LinkOf(object), nullptr); }
+    void Prepend(T* object) { InsertFirst(this, CSListLink<T>::LinkOf(object)); }
     void Unlink(T* object) { Remove(this, CSListLink<T>::LinkOf(object)); }
 };
 

@@ -94,6 +94,7 @@ public:
     uint8_t renderInGame = 0;
     GUIString* inputFocus = nullptr;
     GUIString* nextScreen = nullptr;
+    int32_t chosenEntry = -1; // the menu choice a paused page plays on with
     uint32_t finishEventCode = 0;
     GUIPageHandler* handler = nullptr;
 };

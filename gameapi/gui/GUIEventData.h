@@ -80,11 +80,12 @@ struct EventGoToFrameData : EventData {
 };
 
 struct TimelineEventData : EventData {
-    TimelineEventData(GUISerialiseEvent* event, GUIClip* owner) : EventData(gGUIFrameDelta), event(event), owner(owner) {}
+    TimelineEventData(GUISerialiseEvent* event, GUIDrawObject* owner)
+        : EventData(gGUIFrameDelta), event(event), owner(owner) {}
     EventData* Clone() const override { return new TimelineEventData(*this); }
 
     GUISerialiseEvent* event;
-    GUIClip* owner;
+    GUIDrawObject* owner; // a clip, or a menu firing its own events
 };
 
 struct EventInputData : EventData {

@@ -1,13 +1,12 @@
 #include "gameapi/gui/GUIMenu.h"
 
-#include "platform/foundation/system/Pending.h"
-
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
 #include "gameapi/gui/GUIText.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/TreeParser.h"
@@ -238,12 +237,46 @@ bool Selectable(const GUIDrawObject* visible)
     return visible && (visible->flags & GUIFlags::kShown);
 }
 
-constexpr uint32_t kSoundSelect = 1u << 0, kSoundMove = 1u << 2;
+constexpr uint32_t kSoundSelect = 1u << 0, kSoundMove = 1u << 2, kSoundBack = 1u << 3;
+
+TimelineEventData* TimelineRecord(void* data)
+{
+    return data ? dynamic_cast<TimelineEventData*>(static_cast<EventData*>(data)) : nullptr;
+}
+
+// The menu's own time events the code triggers (outside any frame).
+void FireMenuEvents(GUIMenu* menu, uint32_t code, const GUISerialiseEvent* match = nullptr)
+{
+    TimelineEvent_FireTriggered(menu, menu->timeEvents, code, match);
+}
+
+// The menu's events, then those of the visible entry showing player 0's selection.
+void Forward(GUIMenu* menu, uint32_t code)
+{
+    FireMenuEvents(menu, code);
+    if (auto* entry = dynamic_cast<GUIClip*>(menu->VisibleAt(menu->selection[0])))
+        TimelineEvent_FireTriggered(entry, entry->timeEvents, code, nullptr);
+}
+
+// Takes the player's selected look back; in a multi-player menu only when no
+// second active player stands on the same entry.
+void DeselectForMove(GUIMenu* menu, int32_t player, int32_t t)
+{
+    if (!(menu->menuFlags & GUIMenuFlags::kAllowMultiPlayerInput)) {
+        menu->SetEntrySelected(false, -1, 0, false);
+        return;
+    }
+    int32_t on = 0;
+    for (int32_t k = 0; k < 4; ++k)
+        on += gGUIPlayerActive[k] && menu->AbsoluteSelection(k) == t;
+    if (on < 2)
+        menu->SetEntrySelected(false, -1, player, false);
+}
 
 // A selectable candidate becomes the player's selection.
 bool TakeCandidate(GUIMenu* menu, int32_t player, int32_t index)
 {
-    if (!Selectable(menu->VisibleAt(index)))
+    if (!Selectable(menu->VisibleAt(index - menu->firstShownEntry)))
         return false;
     menu->SetSelection(player, index, true);
     return true;
@@ -252,7 +285,7 @@ bool TakeCandidate(GUIMenu* menu, int32_t player, int32_t index)
 // The selected look is rebuilt even when no candidate qualified.
 bool EndMove(GUIMenu* menu, int32_t player, bool moved)
 {
-    menu->selectedEntry = menu->VisibleAt(menu->AbsoluteSelection(player));
+    menu->selectedEntry = menu->VisibleAt(menu->selection[player & 3]);
     menu->SetEntrySelected(true, -1, player, false);
     PlayEngine::menuSoundRequests |= kSoundMove;
     return moved;
@@ -294,6 +327,44 @@ void ScrollStart(GUIMenu* menu, bool up)
         menu->SetInputState(kGUIInputQueued);
         menu->SetPendingInputState(kGUIInputQueued);
     }
+}
+
+// Plays each "MenuScrollHoriz" clip under the menu's children from its start
+// for the direction; the menu holds one further input until it ends.
+void ScrollHorizontal(GUIMenu* menu, bool left)
+{
+    for (ISerialise* c = menu->children.First(); c; c = ISerialiseList::Next(c)) {
+        auto* clip =
+            dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(dynamic_cast<GUIDrawObject*>(c), "MenuScrollHoriz"));
+        if (!clip)
+            continue;
+        EventPlayData play(1, -1.0f, -1);
+        clip->HandleEvent(kGUIEventPlay, &play);
+        if (GUISerialiseEvent* start = FindTimeEvent(clip, left ? "menuEntryStartRight" : "menuEntryStartLeft")) {
+            JumpTo(clip, start->frame);
+            TimelineEvent_Execute(clip, start);
+        }
+        menu->SetInputState(kGUIInputQueued);
+        menu->SetPendingInputState(kGUIInputQueued);
+    }
+}
+
+// The rows a vertical move may reach: the first absolute index up may take
+// (a windowed dynamic menu's window top), and one past the last down may.
+int32_t TopLimit(const GUIMenu* menu)
+{
+    if (!(menu->menuFlags & GUIMenuFlags::kDynamicMenu) || !menu->Windowed())
+        return 0;
+    return std::max(menu->selection[0] + menu->firstShownEntry - menu->visibleBeforeSelection, 0);
+}
+
+int32_t BottomLimit(GUIMenu* menu)
+{
+    if (!(menu->menuFlags & GUIMenuFlags::kDynamicMenu))
+        return menu->VisibleCount();
+    if (!menu->Windowed())
+        return menu->EntryCount();
+    return std::min(menu->firstShownEntry + menu->visibleAfterSelection + 1 + menu->selection[0], menu->EntryCount());
 }
 
 } // namespace
@@ -416,9 +487,52 @@ void GUIMenu::SetEntrySelected(bool selected, int32_t index, int32_t player, boo
             }
         }
         break;
+    case 3: // jumps to its select or deselect label
+        clip->clipFlags |= GUIClipFlags::kKeepTime;
+        if (GUISerialiseEvent* label = FindTimeEvent(clip, selected ? "SelectStart" : "DeselectStart");
+            label && label->frame >= 0.0f && label->frame <= clip->stopFrame) {
+            JumpTo(clip, label->frame);
+            TimelineEvent_Execute(clip, label);
+        }
+        clip->HandleEvent(kGUIEventResume, nullptr);
+        break;
     default:
         break;
     }
+    ShowEntryHighlight(visible, selected);
+}
+
+void GUIMenu::ShowEntryHighlight(GUIDrawObject* visible, bool selected)
+{
+    auto* x = dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(visible, "MenuEntryX"));
+    if (!x)
+        return;
+    auto setColour = [x](float r, float g, float b) {
+        x->colour[0] = r, x->colour[1] = g, x->colour[2] = b, x->colour[3] = 255.0f;
+    };
+    if (selected) {
+        setColour(255.0f, 255.0f, 255.0f);
+        x->initialPlayMode = kGUIPlayPingPong;
+        if (x->stopFrame >= 5.0f)
+            JumpTo(x, 5.0f);
+        x->clipFlags |= GUIClipFlags::kForward;
+        x->stopFrame = x->finishFrame;
+        x->HandleEvent(kGUIEventResume, nullptr);
+        return;
+    }
+    // The in-game system pages have their own deselected colour.
+    const FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
+    if (flow && flow->byte1 && flow->currentPage >= 15)
+        setColour(192.0f, 186.0f, 154.0f);
+    else
+        setColour(63.0f, 191.0f, 255.0f);
+    x->initialPlayMode = kGUIPlayStopAtEnd;
+    if (x->stopFrame >= 0.0f) {
+        x->time = 0.0f;
+        x->SetChildrenFrame(0.0f);
+    }
+    x->clipFlags &= ~GUIClipFlags::kForward;
+    x->stopFrame = 0.0f;
 }
 
 void GUIMenu::Build()
@@ -490,12 +604,28 @@ void GUIMenu::Build()
                 pen[1] -= entryOffset[1];
             }
         }
-        if (dynamic)
+        if (dynamic) {
             FillDynamicEntry(copy, index);
-        else if (entry->string)
-            GUIText_SetKey(dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(copy, "Text")), GUIString_Text(entry->string));
+        } else if (auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(copy, "Text"))) {
+            if (entry->string)
+                GUIText_SetKey(text, GUIString_Text(entry->string));
+            if (entry->binding)
+                entry->binding->Format(text);
+        }
         entryHolder->children.Adopt(copy);
         entry->visibleEntry = copy;
+        if (auto* disabled = dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(copy, "MenuDisabled"))) {
+            const bool off = entry->entryFlags & GUIMenuEntryFlags::kDisabled;
+            if (off)
+                disabled->clipFlags |= GUIClipFlags::kForward;
+            else
+                disabled->clipFlags &= ~GUIClipFlags::kForward;
+            disabled->stopFrame = off ? disabled->finishFrame : 0.0f;
+            disabled->HandleEvent(kGUIEventResume, nullptr);
+        }
+        for (ISerialise* e = entry->timeEvents.First(); e; e = ISerialiseList::Next(e))
+            if (ISerialise* event = GUIParser::Copy(e))
+                copy->timeEvents.Adopt(event);
         ++index;
     }
     if (clipping.enabled) {
@@ -526,30 +656,44 @@ bool GUIMenu::MoveVertical(uint32_t code)
     const int32_t p = currentPlayer & 3;
     const int32_t t = AbsoluteSelection(p);
     const int32_t perLine = std::max(numEntriesPerLine, 1);
-    const int32_t visible = VisibleCount();
+    const bool up = code == kGUIEventInputFirst;
+    const bool radial = menuFlags & GUIMenuFlags::kRadialMenu;
+    ChangeEntryData(code);
+    Forward(this, code);
     if (PlayEngine::CurrentFocus() != this)
         return false;
     // The top and bottom rows never wrap.
-    if (code == kGUIEventInputFirst ? t < perLine : t >= visible - perLine)
+    if (!radial && (up ? t < TopLimit(this) + perLine : t >= BottomLimit(this) - perLine))
         return false;
     if (InputState() == kGUIInputDisabled)
         return false;
-    SetEntrySelected(false, -1, p, false);
-    const bool up = code == kGUIEventInputFirst;
+    DeselectForMove(this, p, t);
     if (up && t >= scrollAfterNumEntries)
         ScrollStart(this, true);
-    const int32_t step = up ? -perLine : perLine;
     bool moved = false;
-    for (int32_t u = t + step; !moved && u >= 0 && u < visible; u += step)
-        moved = TakeCandidate(this, p, u);
+    if (radial) {
+        moved = MoveRadial(p, up ? 2 : 3);
+    } else {
+        const bool windowed = (menuFlags & GUIMenuFlags::kDynamicMenu) && Windowed();
+        const int32_t step = up ? -perLine : perLine;
+        const int32_t count = EntryCount();
+        for (int32_t u = t + step; !moved && u >= 0 && u < count; u += step) {
+            if (windowed)
+                firstShownEntry += step;
+            moved = TakeCandidate(this, p, u);
+        }
+    }
     if (!up && AbsoluteSelection(p) >= scrollAfterNumEntries)
         ScrollStart(this, false);
-    return EndMove(this, p, moved);
+    EndMove(this, p, moved);
+    ScrollDynamicWindow();
+    return moved;
 }
 
 bool GUIMenu::MoveHorizontal(uint32_t code)
 {
     const bool left = code == kGUIEventInputFirst + 2;
+    const bool radial = menuFlags & GUIMenuFlags::kRadialMenu;
     const int32_t p = currentPlayer & 3;
     const int32_t t = AbsoluteSelection(p);
     const int32_t perLine = std::max(numEntriesPerLine, 1);
@@ -558,21 +702,135 @@ bool GUIMenu::MoveHorizontal(uint32_t code)
         if (left ? t % perLine == 0 : ((t + 1) % perLine == 0 || AbsoluteSelection(0) >= last))
             return false;
     }
-    if (PlayEngine::CurrentFocus() != this || perLine < 2 || InputState() != kGUIInputEnabled || last < 0)
+    ChangeEntryData(code);
+    Forward(this, code);
+    if (PlayEngine::CurrentFocus() != this || (perLine < 2 && !radial) || InputState() != kGUIInputEnabled ||
+        last < 0)
         return false;
-    SetEntrySelected(false, -1, p, false);
+    DeselectForMove(this, p, t);
+    ScrollHorizontal(this, left);
     bool moved = false;
-    for (int32_t u = t;;) {
-        if (left)
-            u = u % perLine == 0 ? std::min(u + perLine - 1, last) : u - 1;
-        else if ((u + 1) % perLine != 0)
-            u = u >= last ? last / perLine * perLine : u + 1;
-        else
-            u -= perLine - 1;
-        if (u == t || (moved = TakeCandidate(this, p, u)))
-            break;
+    if (radial) {
+        moved = MoveRadial(p, left ? 1 : 0);
+    } else {
+        for (int32_t u = t;;) {
+            if (left)
+                u = u % perLine == 0 ? std::min(u + perLine - 1, last) : u - 1;
+            else if ((u + 1) % perLine != 0)
+                u = u >= last ? last / perLine * perLine : u + 1;
+            else
+                u -= perLine - 1;
+            if (u == t || (moved = TakeCandidate(this, p, u)))
+                break;
+        }
     }
-    return EndMove(this, p, moved);
+    EndMove(this, p, moved);
+    return moved;
+}
+
+void GUIMenu::ChangeEntryData(uint32_t code)
+{
+    GUIMenuEntry* entry = EntryAt(selection[0]);
+    if (!entry || !entry->ChangeData(int32_t(code)))
+        return;
+    auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(entry->visibleEntry, "Text"));
+    if (!text)
+        return;
+    GUIText_SetKey(text, GUIString_Text(entry->string));
+    entry->binding->Format(text);
+}
+
+void GUIMenu::ShowBoundValues()
+{
+    for (ISerialise* i = instances.First(); i; i = ISerialiseList::Next(i)) {
+        auto* entry = dynamic_cast<GUIMenuEntry*>(i);
+        if (!entry || !entry->binding || !(entry->binding->flags & GUIMenuEntryData::kShowValue))
+            continue;
+        auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(entry->visibleEntry, "Text"));
+        if (!text)
+            continue;
+        GUIText_SetKey(text, GUIString_Text(entry->string));
+        entry->binding->Format(text);
+    }
+}
+
+void GUIMenu::StepSelection(int32_t player, bool forward)
+{
+    const int32_t n = VisibleCount();
+    if (n <= 0)
+        return;
+    const int32_t s = AbsoluteSelection(player & 3);
+    SetSelection(player, forward ? (s + 1 >= n ? 0 : s + 1) : (s - 1 < 0 ? n - 1 : s - 1), true);
+}
+
+bool GUIMenu::MoveRadial(int32_t player, int32_t direction)
+{
+    player &= 3;
+    const int32_t from = AbsoluteSelection(player);
+    const GUIDrawObject* e = VisibleAt(selection[player]);
+    if (!e)
+        return false;
+    // A step stands when it went the asked way on screen.
+    auto stands = [&] {
+        const GUIDrawObject* to = VisibleAt(selection[player]);
+        if (!to)
+            return false;
+        const float dx = to->position[0] - e->position[0];
+        const float dy = to->position[1] - e->position[1];
+        switch (direction) {
+        case 0: return dx > 0.005f;
+        case 1: return dx <= -0.005f;
+        case 2: return dy > 0.005f;
+        case 3: return dy <= -0.005f;
+        default: return false;
+        }
+    };
+    StepSelection(player, true);
+    if (stands())
+        return true;
+    SetSelection(player, from, true);
+    StepSelection(player, false);
+    if (stands())
+        return true;
+    SetSelection(player, from, true);
+    return false;
+}
+
+void GUIMenu::ScrollDynamicWindow()
+{
+    if (!(menuFlags & GUIMenuFlags::kDynamicMenu))
+        return;
+    const int32_t p = currentPlayer & 3;
+    const int32_t rows = VisibleCount();
+    if (rows <= 0)
+        return;
+    if (rows - selection[p] <= visibleAfterSelection) {
+        // The top row goes round to the bottom for the next entry.
+        auto* row = dynamic_cast<GUIDrawObject*>(entryHolder->children.First());
+        if (!row || rows < 2)
+            return;
+        entryHolder->children.Unlink(row);
+        AddEntry(row);
+        FillDynamicEntry(row, rows + firstShownEntry - 1);
+        --selection[p];
+    } else if (visibleBeforeSelection > selection[p]) {
+        // The bottom row goes round to the top for the entry before.
+        auto* row = dynamic_cast<GUIDrawObject*>(entryHolder->children.Last());
+        auto* first = dynamic_cast<GUIDrawObject*>(entryHolder->children.First());
+        if (!row || !first || row == first)
+            return;
+        entryHolder->children.Unlink(row);
+        for (int32_t k = 0; k < 3; ++k)
+            row->position[k] = first->position[k];
+        const int32_t perLine = std::max(numEntriesPerLine, 1);
+        if ((firstShownEntry + 1) % perLine != 0)
+            row->position[0] -= entryOffset[0];
+        else
+            row->position[1] += entryOffset[1];
+        entryHolder->children.AdoptFront(row);
+        FillDynamicEntry(row, firstShownEntry);
+        ++selection[p];
+    }
 }
 
 void GUIMenu::StepTowardsTarget()
@@ -595,9 +853,17 @@ void GUIMenu::Choose()
     GUIMenuEntry* entry = EntryAt(selection[0]);
     if (!entry)
         return;
-    if (!(entry->entryFlags & GUIMenuEntryFlags::kDisabled) && entry->nextScreen && *GUIString_Text(entry->nextScreen))
-        if (GUIDrawObject* next = PlayEngine::FindInCollections(GUIString_Text(entry->nextScreen)))
+    if (!(entry->entryFlags & GUIMenuEntryFlags::kDisabled) && entry->nextScreen && *GUIString_Text(entry->nextScreen)) {
+        GUIPage* page = GUIObject_FindPage(this);
+        if (page && page->playState == kGUIPaused) {
+            // The page plays on and shows the next screen when it finishes.
+            page->chosenEntry = AbsoluteSelection(currentPlayer & 3);
+            GUIString_Copy(&page->nextScreen, entry->nextScreen);
+            page->HandleEvent(kGUIEventResume, nullptr);
+        } else if (GUIDrawObject* next = PlayEngine::FindInCollections(GUIString_Text(entry->nextScreen))) {
             PlayEngine::SetDisplay(next, true, 2, false);
+        }
+    }
     if (entry->entryFlags & GUIMenuEntryFlags::kPlaySelectSound)
         PlayEngine::menuSoundRequests |= kSoundSelect;
 }
@@ -627,12 +893,16 @@ int32_t GUIMenu::HandleMenuEvent(uint32_t code, void* data)
     switch (code) {
     case kGUIEventAboutToPlay:
         Build();
+        if (data)
+            FireMenuEvents(this, code);
         break;
     case kGUIEventInit:
     case kGUIEventReset:
-        firstShownEntry = Windowed() ? startEntry - visibleBeforeSelection : startEntry;
+        firstShownEntry =
+            (menuFlags & GUIMenuFlags::kDynamicMenu) && Windowed() ? startEntry - visibleBeforeSelection : startEntry;
         for (int32_t k = 0; k < 4; ++k)
             SetSelection(k, startEntry ? startEntry : defaultEntry, true);
+        FireMenuEvents(this, code);
         targetEntry = -1;
         break;
     case kGUIEventPlay:
@@ -644,39 +914,57 @@ int32_t GUIMenu::HandleMenuEvent(uint32_t code, void* data)
                 on |= gGUIPlayerActive[k] && selection[k] == i;
             SetEntrySelected(on, i, 0, false);
         }
+        FireMenuEvents(this, code);
         break;
     case kGUIEventGainedFocus:
-        if ((menuFlags & GUIMenuFlags::kPlayOnlyWithFocus) && PlayEngine::CurrentFocus() != this)
-            break;
-        for (int32_t k = 0; k < 4; ++k)
-            if (gGUIPlayerActive[k])
-                SetEntrySelected(true, -1, k, false);
+        if (!(menuFlags & GUIMenuFlags::kPlayOnlyWithFocus) || PlayEngine::CurrentFocus() == this)
+            for (int32_t k = 0; k < 4; ++k)
+                if (gGUIPlayerActive[k])
+                    SetEntrySelected(true, -1, k, false);
+        FireMenuEvents(this, code);
         break;
     case kGUIEventTime:
         StepTowardsTarget();
         if ((menuFlags & GUIMenuFlags::kDynamicMenu) && (menuFlags & GUIMenuFlags::kDynamicMenuLiveUpdate))
             UpdateLiveRows();
+        ShowBoundValues();
         break;
     case kGUIEventTimelinePause:
-        if (auto* record = static_cast<TimelineEventData*>(data); record && record->event && record->owner)
-            return ScrollEnd(record->owner, record->event);
+        if (auto* record = TimelineRecord(data); record && record->event)
+            if (auto* clip = dynamic_cast<GUIClip*>(record->owner))
+                return ScrollEnd(clip, record->event);
+        break;
+    case kGUIEventTimelineLabel:
+        if (auto* record = TimelineRecord(data))
+            FireMenuEvents(this, code, record->event);
         break;
     case kGUIEventLostFocus:
         if (menuFlags & GUIMenuFlags::kPlayOnlyWithFocus)
             SetEntrySelected(false, -1, 0, false);
+        FireMenuEvents(this, code);
         break;
     case kGUIEventInputFirst:
     case kGUIEventInputFirst + 1:
-        if (GUIMenuEntry* entry = EntryAt(selection[0]))
-            entry->ChangeData(int32_t(code));
         MoveVertical(code);
         break;
     case kGUIEventInputFirst + 2:
     case kGUIEventInputFirst + 3:
         MoveHorizontal(code);
         break;
-    case kGUIEventInputFirst + 6:
+    case kGUIEventInputFirst + 4: // select
+    case kGUIEventInputFirst + 5: // start
+    case kGUIEventInputFirst + 8: // x
+    case kGUIEventInputFirst + 9: // y
+        Forward(this, code);
+        break;
+    case kGUIEventInputFirst + 6: // a
         Choose();
+        Forward(this, code);
+        break;
+    case kGUIEventInputFirst + 7: // b
+        if (menuFlags & GUIMenuFlags::kPlayBackSound)
+            PlayEngine::menuSoundRequests |= kSoundBack;
+        Forward(this, code);
         break;
     default:
         break;

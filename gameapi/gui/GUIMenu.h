@@ -59,6 +59,20 @@ public:
     bool MoveHorizontal(uint32_t code);
     // One step of the walk to the target entry.
     void StepTowardsTarget();
+    // The player's selection to the next visible entry (after the last: the
+    // first) or the previous one (before the first: the last).
+    void StepSelection(int32_t player, bool forward);
+    // A radial menu's move (0 right, 1 left, 2 up, 3 down): the neighbour on
+    // either side that lies that way on screen; true when one did.
+    bool MoveRadial(int32_t player, int32_t direction);
+    // A windowed dynamic menu recycles its end row to the other end when the
+    // selection comes within the window's margin, refilling it.
+    void ScrollDynamicWindow();
+    // The current entry's bound value steps with the code; when it changed,
+    // its row's "Text" shows the entry's text and the value again.
+    void ChangeEntryData(uint32_t code);
+    // Each bound value whose entry shows it is written into its row's "Text".
+    void ShowBoundValues();
     // Shows the current entry's next screen; requests the select sound.
     void Choose();
     // The number of entries: a dynamic menu asks its count function (1
@@ -71,6 +85,8 @@ public:
     // Shows or takes back the selected look of one visible entry (index -1:
     // the player's selection) through its "MenuEntry" clip.
     void SetEntrySelected(bool selected, int32_t index, int32_t player, bool immediate);
+    // The "MenuEntryX" highlight of a visible entry, when it has one.
+    void ShowEntryHighlight(GUIDrawObject* visible, bool selected);
     // A scroll clip's "menuEntryFullUp"/"menuEntryFullDown": the held input
     // is let through, the clip rests one entry step on; 1 for other events.
     int32_t ScrollEnd(class GUIClip* clip, class GUISerialiseEvent* event);

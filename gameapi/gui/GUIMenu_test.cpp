@@ -398,3 +398,264 @@ TEST(GUIMenuDynamic, LiveRowsFollowTheCountAndKeepTheSelectionInside)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GUIMenuNavigation, RadialMovesGoToTheNeighbourThatLiesThatWay)
+{
+    // Entries on a circle: 0 top, 1 right, 2 bottom, 3 left.
+    BuiltMenu m(4, 1, GUIMenuFlags::kRadialMenu | GUIMenuFlags::kHorizWrapMenu);
+    m.menu.radialMenuRadius = 2.0f;
+    m.menu.Build();
+    struct Case {
+        int32_t code, from, to;
+    } cases[] = {
+        {kRight, 0, 1}, // the next entry lies right
+        {kLeft, 0, 3},  // the next does not; the one before does
+        {kUp, 1, 0},    // from the right: back to the top
+        {kDown, 1, 2},
+        {kUp, 0, 0},    // neither neighbour lies higher: it stays
+        {kDown, 3, 2},  // from the left, the wrap forwards to 0 is up, back to 2 is down
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m.Press(c.code, c.from), c.to) << c.code << " from " << c.from;
+}
+
+int32_t gCalls[4];
+int32_t CountCall(GUIObject* object, uint32_t, void*)
+{
+    ++gCalls[object && dynamic_cast<GUIMenu*>(object) ? 0 : 1];
+    return 1;
+}
+
+// A global time event of the owner that calls CountCall when the code comes.
+void AddCallEvent(ISerialiseList& events, int32_t code)
+{
+    auto* event = new GUICallFuncEvent;
+    event->frame = -1.0f;
+    event->triggerEvent = code;
+    event->function.function = CountCall;
+    events.Adopt(event);
+}
+
+TEST(GUIMenuNavigation, InputsReachTheMenusAndTheCurrentEntrysEventsAndBackSounds)
+{
+    BuiltMenu m(3);
+    AddCallEvent(m.menu.timeEvents, 18);
+    AddCallEvent(m.menu.timeEvents, 12);
+    auto* entry = dynamic_cast<GUIClip*>(m.menu.VisibleAt(1));
+    ASSERT_NE(entry, nullptr);
+    AddCallEvent(entry->timeEvents, 18);
+    auto* framed = new GUICallFuncEvent; // a framed event is not one of these
+    framed->frame = 3.0f;
+    framed->triggerEvent = 18;
+    framed->function.function = CountCall;
+    m.menu.timeEvents.Adopt(framed);
+
+    gCalls[0] = gCalls[1] = 0;
+    m.Press(18, 1); // "inputb" on entry 1
+    EXPECT_EQ(gCalls[0], 1) << "the menu's own event";
+    EXPECT_EQ(gCalls[1], 1) << "the current entry's";
+    EXPECT_EQ(PlayEngine::menuSoundRequests & 8u, 8u) << "MenuBack";
+    m.menu.menuFlags &= ~GUIMenuFlags::kPlayBackSound;
+    PlayEngine::menuSoundRequests = 0;
+    m.Press(18, 0);
+    EXPECT_EQ(PlayEngine::menuSoundRequests, 0u);
+    EXPECT_EQ(gCalls[1], 1) << "entry 0 has no event";
+
+    gCalls[0] = 0;
+    m.Press(kDown, 2); // the bottom row: no move, but the events still fire
+    EXPECT_EQ(gCalls[0], 1);
+}
+
+TEST(GUIMenuNavigation, ChoosingOnAPausedPageLetsThePagePlayOnWithTheChoice)
+{
+    GUIPage page;
+    page.playState = kGUIPaused;
+    GUIClip target;
+    GUIMenu* menu = GUITest_Add(&page, new GUIMenu, "Menu");
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* entry = new GUIMenuEntry;
+        entry->target = &target;
+        menu->instances.Adopt(entry);
+    }
+    auto* second = static_cast<GUIMenuEntry*>(ISerialiseList::Next(menu->instances.First()));
+    GUIString_Assign(&second->nextScreen, "Options", 7);
+    menu->HandleEvent(kGUIEventAboutToPlay, nullptr);
+    menu->SetSelection(0, 1, true);
+    menu->HandleEvent(17, nullptr);
+    EXPECT_EQ(page.chosenEntry, 1);
+    EXPECT_STREQ(GUIString_Text(page.nextScreen), "Options");
+    EXPECT_NE(page.playState, kGUIPaused) << "resumed";
+    PlayEngine::menuSoundRequests = 0;
+}
+
+TEST(GUIMenuNavigation, LabelMarkerEntriesJumpToTheirLabelAndTheHighlightTakesItsColours)
+{
+    BuiltMenu m(2);
+    for (ISerialise* i = m.menu.instances.First(); i; i = ISerialiseList::Next(i))
+        static_cast<GUIMenuEntry*>(i)->playMode = 3;
+    // Each row's tree: a "MenuEntry" clip with its two labels and a "MenuEntryX" highlight.
+    GUIClip* looks[2];
+    GUIClip* highlights[2];
+    for (int32_t r = 0; r < 2; ++r) {
+        auto* row = m.menu.VisibleAt(r);
+        looks[r] = GUITest_Add(row, new GUIClip, "MenuEntry");
+        looks[r]->stopFrame = 30.0f;
+        const char* labels[] = {"SelectStart", "DeselectStart"};
+        for (int32_t k = 0; k < 2; ++k) {
+            auto* label = new GUISerialiseEvent;
+            GUITest_SetName(label, labels[k]);
+            label->frame = float(10 + 10 * k);
+            looks[r]->timeEvents.Adopt(label);
+        }
+        highlights[r] = GUITest_Add(row, new GUIClip, "MenuEntryX");
+        highlights[r]->finishFrame = 12.0f;
+        highlights[r]->stopFrame = 12.0f;
+    }
+    m.menu.SetEntrySelected(true, 0, 0, false);
+    EXPECT_NEAR(looks[0]->CurrentFrame(), 10.0f, 1e-4f);
+    EXPECT_TRUE(looks[0]->clipFlags & GUIClipFlags::kKeepTime);
+    EXPECT_FLOAT_EQ(highlights[0]->colour[0], 255.0f);
+    EXPECT_NEAR(highlights[0]->CurrentFrame(), 5.0f, 1e-4f);
+    EXPECT_TRUE(highlights[0]->Forward());
+    m.menu.SetEntrySelected(false, 0, 0, false);
+    EXPECT_NEAR(looks[0]->CurrentFrame(), 20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(highlights[0]->colour[0], 63.0f);
+    EXPECT_FLOAT_EQ(highlights[0]->colour[1], 191.0f);
+    EXPECT_FLOAT_EQ(highlights[0]->colour[2], 255.0f);
+    EXPECT_NEAR(highlights[0]->CurrentFrame(), 0.0f, 1e-4f);
+    EXPECT_FALSE(highlights[0]->Forward());
+}
+
+TEST(GUIMenuDynamic, AWindowedMenuMovesItsWindowAndRecyclesItsEndRows)
+{
+    DynamicMenu m(10, GUIMenuFlags::kDynamicMenuLiveUpdate);
+    m.menu->visibleBeforeSelection = 1;
+    m.menu->visibleAfterSelection = 1;
+    m.menu->HandleEvent(kGUIEventAboutToPlay, nullptr);
+    m.menu->HandleEvent(kGUIEventInit, nullptr);
+    m.menu->SetInputState(kGUIInputEnabled);
+    PlayEngine::SetInputFocus(m.menu);
+    ASSERT_EQ(m.menu->VisibleCount(), 3);
+    EXPECT_EQ(m.menu->AbsoluteSelection(0), 0);
+
+    // At the top the window does not move up.
+    m.menu->HandleEvent(kUp, nullptr);
+    EXPECT_EQ(m.menu->AbsoluteSelection(0), 0);
+    // Down moves the window with the selection: the selection stays in the middle row.
+    m.menu->HandleEvent(kDown, nullptr);
+    m.menu->HandleEvent(kDown, nullptr);
+    EXPECT_EQ(m.menu->AbsoluteSelection(0), 2);
+    EXPECT_EQ(m.menu->selection[0], 1);
+    EXPECT_EQ(m.menu->firstShownEntry, 1);
+    m.menu->HandleEvent(kGUIEventTime, nullptr); // the live rows refill around it
+    EXPECT_STREQ(m.RowText(0), "row1");
+    EXPECT_STREQ(m.RowText(1), "row2");
+    EXPECT_STREQ(m.RowText(2), "row3");
+
+    // Within the window's margin at the bottom, the top row goes round to the bottom.
+    GUIDrawObject* top = m.menu->VisibleAt(0);
+    const float bottomY = m.menu->VisibleAt(2)->position[1];
+    m.menu->selection[0] = 2;
+    m.menu->ScrollDynamicWindow();
+    EXPECT_EQ(m.menu->VisibleAt(2), top);
+    EXPECT_NEAR(top->position[1], bottomY - m.menu->entryOffset[1], 1e-6f);
+    EXPECT_STREQ(m.RowText(2), "row3"); // index rows + first shown - 1
+    EXPECT_EQ(m.menu->selection[0], 1);
+    // Within the margin at the top, the bottom row goes round to the top.
+    GUIDrawObject* bottom = m.menu->VisibleAt(2);
+    const float topY = m.menu->VisibleAt(0)->position[1];
+    m.menu->selection[0] = 0;
+    m.menu->ScrollDynamicWindow();
+    EXPECT_EQ(m.menu->VisibleAt(0), bottom);
+    EXPECT_NEAR(bottom->position[1], topY + m.menu->entryOffset[1], 1e-6f);
+    EXPECT_STREQ(m.RowText(0), "row1"); // the first shown entry
+    EXPECT_EQ(m.menu->selection[0], 1);
+}
+
+TEST(GUIMenuDynamic, BoundValuesShowInTheirRowsText)
+{
+    struct Percent : GUIMenuEntryData {
+        void Format(GUIDrawObject* text) override { GUIText_SetKey(dynamic_cast<GUIText*>(text), "75%"); }
+        GUIMenuEntryData* Clone() const override { return new Percent(*this); }
+    };
+    BuiltMenu m(2);
+    auto* entry = static_cast<GUIMenuEntry*>(m.menu.instances.First());
+    ASSERT_NE(entry->visibleEntry, nullptr);
+    auto* text = GUITest_Add(entry->visibleEntry, new GUIText, "Text");
+    GUIString_Assign(&entry->string, "Volume", 6);
+    int32_t value = 75;
+    entry->binding = new Percent;
+    entry->binding->value = &value;
+    m.menu.HandleEvent(kGUIEventTime, nullptr);
+    EXPECT_STREQ(GUIString_Text(text->text), "") << "a value that is not shown is not written";
+    entry->binding->flags = GUIMenuEntryData::kShowValue;
+    m.menu.HandleEvent(kGUIEventTime, nullptr);
+    EXPECT_STREQ(GUIString_Text(text->text), "75%");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GUIMenuBuild, RowsTakeTheirEntrysValueDisabledLookAndTimeEvents)
+{
+    struct Level : GUIMenuEntryData {
+        void Format(GUIDrawObject* text) override
+        {
+            GUIText_SetKey(dynamic_cast<GUIText*>(text), *static_cast<int32_t*>(value) ? "on" : "off");
+        }
+        GUIMenuEntryData* Clone() const override { return new Level(*this); }
+    };
+    GUIClip target;
+    GUITest_Add(&target, new GUIText, "Text");
+    GUIClip* look = GUITest_Add(&target, new GUIClip, "MenuDisabled");
+    look->finishFrame = 8.0f;
+    GUIMenu menu;
+    menu.menuFlags |= GUIMenuFlags::kHorizWrapMenu;
+    int32_t value = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* entry = new GUIMenuEntry;
+        entry->target = &target;
+        entry->entryFlags |= GUIMenuEntryFlags::kLeftRightDataChange | (i ? GUIMenuEntryFlags::kDisabled : 0);
+        auto* event = new GUICallFuncEvent;
+        event->frame = float(i + 1);
+        entry->timeEvents.Adopt(event);
+        if (i == 0) {
+            entry->binding = new Level;
+            entry->binding->value = &value;
+            entry->binding->max = 1.0f;
+            entry->binding->flags = GUIMenuEntryData::kWrap;
+        }
+        menu.instances.Adopt(entry);
+    }
+    menu.HandleEvent(kGUIEventAboutToPlay, nullptr);
+    auto row = [&](int32_t r) { return dynamic_cast<GUIClip*>(menu.VisibleAt(r)); };
+    auto rowText = [&](int32_t r) {
+        auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(row(r), "Text"));
+        return std::string(text ? GUIString_Text(text->text) : "");
+    };
+    auto rowLook = [&](int32_t r) { return dynamic_cast<GUIClip*>(GUIDrawObject_FindInTree(row(r), "MenuDisabled")); };
+    EXPECT_EQ(rowText(0), "off");
+    EXPECT_FALSE(rowLook(0)->Forward());
+    EXPECT_FLOAT_EQ(rowLook(0)->stopFrame, 0.0f);
+    EXPECT_TRUE(rowLook(1)->Forward()) << "the disabled entry plays its look to the end";
+    EXPECT_FLOAT_EQ(rowLook(1)->stopFrame, 8.0f);
+    for (int32_t r = 0; r < 2; ++r) {
+        auto* first = static_cast<GUISerialiseEvent*>(row(r)->timeEvents.First());
+        ASSERT_NE(first, nullptr) << r;
+        EXPECT_FLOAT_EQ(first->frame, float(r + 1)) << "the entry's own event, copied";
+    }
+
+    // A value change shows again at once.
+    PlayEngine::SetInputFocus(&menu);
+    menu.SetInputState(kGUIInputEnabled);
+    menu.HandleEvent(kRight, nullptr);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(rowText(0), "on");
+    PlayEngine::RemoveFromFocusLists(&menu);
+    PlayEngine::menuSoundRequests = 0;
+}
+
+} // namespace

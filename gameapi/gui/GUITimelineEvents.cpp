@@ -346,7 +346,7 @@ GUIDrawObject* NextAncestor(ISerialise* object)
     return dynamic_cast<GUIDrawObject*>(up);
 }
 
-GUIDrawObject* FindNamed(GUIClip* owner, const GUIString* name, bool inOwnerTree)
+GUIDrawObject* FindNamed(GUIDrawObject* owner, const GUIString* name, bool inOwnerTree)
 {
     if (!name || GUIString_Length(name) == 0)
         return nullptr;
@@ -360,7 +360,7 @@ void SetInputStates(GUIDrawObject* object, uint32_t state)
 }
 
 // The posted kinds: to the ancestors, to the owner's tree or to its page's.
-void Route(GUIClip* owner, GUISerialiseEvent* event, TimelineEventData* record)
+void Route(GUIDrawObject* owner, GUISerialiseEvent* event, TimelineEventData* record)
 {
     const uint32_t code = uint32_t(event->kind);
     const bool visibleOnly = (event->eventFlags & GUIEventFlags::kVisibleOnly) != 0;
@@ -384,7 +384,7 @@ namespace {
 constexpr int32_t kMaxExecuteDepth = 32;
 thread_local int32_t gExecuteDepth = 0;
 
-void Run(GUIClip* owner, GUISerialiseEvent* event);
+void Run(GUIDrawObject* owner, GUISerialiseEvent* event);
 
 } // namespace
 
@@ -393,7 +393,17 @@ int32_t TimelineEvent_MaxDepth()
     return kMaxExecuteDepth;
 }
 
-void TimelineEvent_Execute(GUIClip* owner, GUISerialiseEvent* event)
+void TimelineEvent_FireTriggered(GUIDrawObject* owner, ISerialiseList& events, uint32_t code,
+                                 const GUISerialiseEvent* match)
+{
+    for (ISerialise* item = events.First(); item; item = ISerialiseList::Next(item)) {
+        auto* event = static_cast<GUISerialiseEvent*>(item);
+        if (TimelineEvent_Triggered(event, code, -1.0f, match))
+            TimelineEvent_Execute(owner, event);
+    }
+}
+
+void TimelineEvent_Execute(GUIDrawObject* owner, GUISerialiseEvent* event)
 {
     if (!owner || !event || gExecuteDepth >= kMaxExecuteDepth)
         return;
@@ -404,7 +414,7 @@ void TimelineEvent_Execute(GUIClip* owner, GUISerialiseEvent* event)
 
 namespace {
 
-void Run(GUIClip* owner, GUISerialiseEvent* event)
+void Run(GUIDrawObject* owner, GUISerialiseEvent* event)
 {
     TimelineEventData record(event, owner);
     const bool visibleOnly = (event->eventFlags & GUIEventFlags::kVisibleOnly) != 0;
@@ -474,7 +484,8 @@ void Run(GUIClip* owner, GUISerialiseEvent* event)
     }
     case kGUIEventSetPlayDirection: {
         auto* e = static_cast<GUITimelineSetPlayDirectionEvent*>(event);
-        owner->SetForward((e->bits & 1) != 0);
+        if (auto* clip = dynamic_cast<GUIClip*>(owner))
+            clip->SetForward((e->bits & 1) != 0);
         if (PlayEngine::PostEvent(owner, kGUIEventSetPlayDirection, &record, 0.0f, visibleOnly) && (e->bits & 2))
             PlayEngine::PostToChildTrees(owner, kGUIEventSetPlayDirection, &record, 0.0f, visibleOnly);
         return;

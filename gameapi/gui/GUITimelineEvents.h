@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class GUIClip;
+class GUIDrawObject;
 
 namespace GUIEventFlags {
 constexpr uint32_t kVisibleOnly = 1u << 0;
@@ -166,9 +167,13 @@ public:
     GUIString* drawObject = nullptr;
 };
 
-// Runs the event now, as the clip's timeline. Executions nested deeper than
-// TimelineEvent_MaxDepth do nothing.
-void TimelineEvent_Execute(GUIClip* timeline, GUISerialiseEvent* event);
+// Runs the event now, as the owner's timeline (a clip, or a menu's own events).
+// Executions nested deeper than TimelineEvent_MaxDepth do nothing.
+void TimelineEvent_Execute(GUIDrawObject* owner, GUISerialiseEvent* event);
+// Runs the owner's time events that the code triggers outside any frame: those
+// of frame -1 or global, not suppressed, matched by name when a match is given.
+void TimelineEvent_FireTriggered(GUIDrawObject* owner, ISerialiseList& events, uint32_t code,
+                                 const GUISerialiseEvent* match);
 int32_t TimelineEvent_MaxDepth();
 // Whether the event fires for the code at the frame, matched by name when a
 // triggering event is given.

@@ -43,3 +43,9 @@ void ISerialiseList::Adopt(ISerialise* object)
     object->parent = owner;
     Append(object);
 }
+
+void ISerialiseList::AdoptFront(ISerialise* object)
+{
+    object->parent = owner;
+    Prepend(object);
+}

@@ -51,6 +51,8 @@ public:
     void DeleteAll();
     // Appends the object with the owner as its parent.
     void Adopt(ISerialise* object);
+    // The same at the head.
+    void AdoptFront(ISerialise* object);
 
     ISerialise* owner = nullptr;
 };
