@@ -1,6 +1,8 @@
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
@@ -85,6 +87,29 @@ TEST_F(DrawFrameTest, ContextWithoutMainLayerIsClearedToOpaqueBlackOverItsClampe
     EXPECT_EQ(v.Width, 50u);
     EXPECT_EQ(v.Height, 25u);
     EXPECT_EQ(device_.Count("EndScene"), 1u);
+}
+
+TEST_F(DrawFrameTest, AViewWithoutPostEffectsDrawsIntoTheBackBufferSoItsCameraGetsTheWholeTarget)
+{
+    const int32_t savedMode = ryPassMode, savedWidth = ryDeviceRecord.backBufferWidth,
+                  savedHeight = ryDeviceRecord.backBufferHeight;
+    ryDeviceRecord.backBufferWidth = 96;
+    ryDeviceRecord.backBufferHeight = 48;
+    ryPassMode = 0; // nothing selected a target yet
+    ryRenderContexts[0].active = 1;
+    RyDrawFrame();
+    EXPECT_EQ(ryPassMode, 4) << "the view's first phase draws into the back buffer";
+    // A camera the view's lists apply sizes its viewport by that target.
+    RyCameraRecord record{};
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::memcpy(record.viewportFractions, whole, sizeof whole);
+    RyApplyCamera(&record);
+    EXPECT_EQ(ryDeviceViewport.Width, 96u);
+    EXPECT_EQ(ryDeviceViewport.Height, 48u);
+    ryPassMode = savedMode;
+    ryDeviceRecord.backBufferWidth = savedWidth;
+    ryDeviceRecord.backBufferHeight = savedHeight;
+    ryRenderCamera.lastRecord = nullptr;
 }
 
 TEST_F(DrawFrameTest, EarlierEntryWinsItsSlotAndTheLastOverlayEntryIsTheFinalOne)
