@@ -100,6 +100,8 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
               5)
         << run.output;
     EXPECT_GT(all, 0u);
+    EXPECT_GT(floorPixels, int(all / 4)) << "the floor fills the lower part of the view";
+    EXPECT_GT(floorDrawn, 0) << "something is drawn over the floor's area";
     EXPECT_LE(floorDrawn, floorPixels);
 }
 
