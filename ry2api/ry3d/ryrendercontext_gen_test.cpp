@@ -57,6 +57,10 @@ protected:
     void TearDown() override
     {
         RyEngineSettings.useHires = savedHires_;
+        // The frame bound the view's target on the recording device.
+        for (auto& bound : ryDeviceRecord.boundSurfaces)
+            bound = nullptr;
+        ryDeviceRecord.boundDepthSurface = kRyDeviceSurfaceUnset;
         ryDeviceRecord.device = nullptr;
         ryRenderFrame.frameSceneCount = 0;
         for (auto& c : ryRenderContexts)
@@ -80,8 +84,9 @@ TEST_F(DrawFrameTest, ContextWithoutMainLayerIsClearedToOpaqueBlackOverItsClampe
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].args[2].u, 1u);          // colour target only
     EXPECT_EQ(clears[0].args[3].u, 0xFF000000u); // not the context's own colour
+    // The last viewport, after the view's target was selected.
     ASSERT_FALSE(device_.viewports.empty());
-    const D3DVIEWPORT9& v = device_.viewports[0];
+    const D3DVIEWPORT9& v = device_.viewports.back();
     EXPECT_EQ(v.X, 0u);
     EXPECT_EQ(v.Y, 25u);
     EXPECT_EQ(v.Width, 50u);
@@ -287,6 +292,9 @@ TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
     ryDeviceRecord.device = &device;
     auto* surface = reinterpret_cast<Tevra::IDirect3DSurface9*>(uintptr_t(0x40)); // never dereferenced by the recorder
     ryDeviceRecord.currentColourSurface = surface;
+    // The view draws into the back buffer, which the captures copy.
+    Tevra::IDirect3DSurface9* const savedBackBuffer = ryDeviceRecord.backBuffer;
+    ryDeviceRecord.backBuffer = surface;
     ryScreenWidth = 100;
     ryScreenHeight = 50;
     RyTexHardware hardware{};
@@ -359,11 +367,15 @@ TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
     }
     rySplitCaptureOn = 0;
     std::memset(rySplitCaptureRects, 0, sizeof rySplitCaptureRects);
+    ryDeviceRecord.backBuffer = savedBackBuffer;
     c = RyRenderContext{};
     RyEngineSettings.useHires = savedHires;
     ryTexSystem.handles = nullptr;
     ryTexSystem.capacity = 0;
     ryDeviceRecord.currentColourSurface = nullptr;
+    for (auto& bound : ryDeviceRecord.boundSurfaces)
+        bound = nullptr;
+    ryDeviceRecord.boundDepthSurface = kRyDeviceSurfaceUnset;
     ryDeviceRecord.device = nullptr;
 }
 
