@@ -79,16 +79,18 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_NEAR(x, 0.0f, 0.01f);
     EXPECT_NEAR(y, 0.0f, 0.01f);
     EXPECT_NEAR(z, -6.0f, 0.01f);
-    // The level has no camera data: the plain camera stands at the first
-    // player start, looking towards the origin (along +z from there).
+    // The level has no camera data: the plain camera stands above and behind
+    // the first player start, looking towards the origin (down along +z).
     float eye[3] = {}, forward[3] = {};
     ASSERT_EQ(std::sscanf(run.Saw("camera").c_str(), "%f %f %f facing %f %f %f", &eye[0], &eye[1], &eye[2],
                           &forward[0], &forward[1], &forward[2]),
               6)
         << run.output;
     EXPECT_NEAR(eye[0], x, 0.01f);
-    EXPECT_NEAR(eye[2], z, 0.01f);
-    EXPECT_NEAR(forward[2], 1.0f, 0.01f);
+    EXPECT_GT(eye[1], y + 1.0f) << "above the player";
+    EXPECT_LT(eye[2], z - 1.0f) << "behind the player";
+    EXPECT_LT(forward[1], 0.0f) << "looking down on the floor";
+    EXPECT_GT(forward[2], 0.0f);
     // A frame drawn after the level started, read back from the device: the
     // floor's projected area as the drawing view's camera sees it.
     int floorDrawn = -1, floorPixels = -1, drawn = -1;
@@ -98,6 +100,8 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
               5)
         << run.output;
     EXPECT_GT(all, 0u);
+    EXPECT_GT(floorPixels, int(all / 4)) << "the floor fills the lower part of the view";
+    EXPECT_GT(floorDrawn, 0) << "something is drawn over the floor's area";
     EXPECT_LE(floorDrawn, floorPixels);
 }
 

@@ -161,6 +161,10 @@ int32_t GameCamN_TopMenuId();
 uint32_t GameCamN_FrameCounter();
 int32_t GameCamN_FreeRoam();
 float GameCamN_RandomUnit();
+// The plain camera's eye: above and behind the first player start as seen
+// from the origin it looks at (the start alone is at the player's feet, so
+// the floor would be edge-on).
+void GameCamN_PlainEye(float* eye);
 
 // Calls visit(slot, player) for each present player below the player count,
 // stopping when it returns false.

@@ -303,8 +303,7 @@ void GameCam_Update(int32_t viewIndex)
     bool pathEnded = false, pathCut = false;
     GameCamPath* path = nullptr;
     float eye[3] = {}, target[3] = {};
-    if (gGameCamNeighbours.firstRespawnPoint)
-        gGameCamNeighbours.firstRespawnPoint(eye);
+    GameCamN_PlainEye(eye);
     float zoneEye[3], zoneTarget[3], viewEye[3], viewTarget[3];
     int32_t zonePlayers = 0;
 

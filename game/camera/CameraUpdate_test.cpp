@@ -172,22 +172,37 @@ TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
     EXPECT_NEAR(c()->eye[1], 3.5f, 1e-4f); // focus 0.5 up, the sock's 3 above
 }
 
-TEST_F(DefaultCameraTest, ThePlainCameraStandsAtTheFirstPlayerStartLookingAtTheOrigin)
+TEST_F(DefaultCameraTest, ThePlainCameraStandsAboveAndBehindTheFirstPlayerStartLookingAtTheOrigin)
 {
     gGameCamNeighbours.firstRespawnPoint = GameCamNeighbours_Defaults().firstRespawnPoint;
     gGameCamNeighbours.hasSocks = [] { return 0; };
     const float* saved = gPlayerStartPoints[0].position;
-    static const float start[3] = {2.0f, 1.0f, -6.0f};
-    gPlayerStartPoints[0].position = start;
-    Frames(2);
-    EXPECT_EQ(c()->mode, kCamModePlain);
-    for (int a = 0; a < 3; ++a) {
-        EXPECT_NEAR(c()->eye[a], start[a], 1e-4f) << a;
-        EXPECT_NEAR(ryFrameState.currentCamera.world[12 + a], start[a], 1e-4f) << a;
+    // Starts at the feet, off to one side and on the origin itself.
+    struct Case {
+        float start[3];
+        float eye[3];
+    };
+    static const Case kCases[] = {
+        {{0.0f, 0.0f, -6.0f}, {0.0f, 3.0f, -11.0f}},
+        {{6.0f, 1.0f, 8.0f}, {9.0f, 4.0f, 12.0f}},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, -5.0f}},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.start[2]);
+        gPlayerStartPoints[0].position = k.start;
+        GameCam_Reset(nullptr);
+        Frames(2);
+        EXPECT_EQ(c()->mode, kCamModePlain);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(c()->eye[a], k.eye[a], 1e-3f) << a;
+            EXPECT_NEAR(ryFrameState.currentCamera.world[12 + a], k.eye[a], 1e-3f) << a;
+        }
+        // Facing the origin, so looking down on the floor the start stands on.
+        const float length = std::sqrt(k.eye[0] * k.eye[0] + k.eye[1] * k.eye[1] + k.eye[2] * k.eye[2]);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(c()->output[8 + a], -k.eye[a] / length, 1e-3f) << "facing the origin " << a;
+        EXPECT_LT(c()->output[9], 0.0f);
     }
-    const float length = std::sqrt(2.0f * 2.0f + 1.0f + 6.0f * 6.0f);
-    EXPECT_NEAR(c()->output[8], -2.0f / length, 1e-3f) << "facing the origin";
-    EXPECT_NEAR(c()->output[10], 6.0f / length, 1e-3f);
     gPlayerStartPoints[0].position = saved;
 }
 

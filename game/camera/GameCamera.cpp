@@ -62,6 +62,29 @@ int32_t GameCamN_HasSocks() { return gGameCamNeighbours.hasSocks ? gGameCamNeigh
 int32_t GameCamN_TopMenuId() { return gGameCamNeighbours.topMenuId ? gGameCamNeighbours.topMenuId() : -1; }
 uint32_t GameCamN_FrameCounter() { return gGameCamNeighbours.frameCounter ? gGameCamNeighbours.frameCounter() : 0; }
 
+void GameCamN_PlainEye(float* eye)
+{
+    // Eye height and pull-back of a walking player's view.
+    constexpr float kHeight = 3.0f, kBack = 5.0f;
+    float start[3] = {};
+    if (gGameCamNeighbours.firstRespawnPoint)
+        gGameCamNeighbours.firstRespawnPoint(start);
+    // Behind the start: away from the origin along the ground; facing +z
+    // when the start is above the origin.
+    float dx = start[0], dz = start[2];
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length > 1e-4f) {
+        dx /= length;
+        dz /= length;
+    } else {
+        dx = 0.0f;
+        dz = -1.0f;
+    }
+    eye[0] = start[0] + dx * kBack;
+    eye[1] = start[1] + kHeight;
+    eye[2] = start[2] + dz * kBack;
+}
+
 float GameCamN_RandomUnit()
 {
     if (gGameCamNeighbours.randomUnit)

@@ -88,8 +88,7 @@ void GameCam_UpdateReference(GameCamera* c, int32_t player)
     const SockLocation saved = c->sock;
     LevelSeekRates(c);
     SockStepResult r{};
-    if (gGameCamNeighbours.firstRespawnPoint)
-        gGameCamNeighbours.firstRespawnPoint(r.eye);
+    GameCamN_PlainEye(r.eye);
     r.blendTime = 0.5f;
     r.eyeSeekRate = c->eyeSeekRate;
     r.aimSeekRate = c->aimSeekRate;
@@ -166,8 +165,7 @@ void GameCam_UpdateSplit(GameCamera* c, int32_t player, GameCamera* def, GameCam
     if (c->mode == kCamModePlain) {
         std::memset(eye, 0, sizeof eye);
         std::memset(target, 0, sizeof target);
-        if (gGameCamNeighbours.firstRespawnPoint)
-            gGameCamNeighbours.firstRespawnPoint(eye);
+        GameCamN_PlainEye(eye);
     } else if (c->mode == kCamModeSocks) {
         const SplitScreenView* view = PlayerView(player);
         const float w = view ? view->splitWeight : OverallSplitWeight();

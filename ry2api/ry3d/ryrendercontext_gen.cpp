@@ -8,6 +8,9 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/rypasstarget_pc.h"
+#include "ry2api/ry3d/PC/rypostfxselect_pc.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
+#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
@@ -109,6 +112,15 @@ void DrawContext(int number)
 {
     RyRenderContext& c = ryRenderContexts[number];
     RyRenderEventPush(1);
+    // With no target selected yet, the view's first phase draws into the
+    // target its pass plan names: a camera applied without one would size
+    // its viewport by a 0 x 0 target.
+    if (ryPassMode < 1 || ryPassMode > 5) {
+        const int32_t view = c.viewNumber >= 0 && c.viewNumber < RY_RENDER_VIEWS ? c.viewNumber : 0;
+        uint32_t plan[9];
+        RyPostEffectsPlan(&ryRenderFrame.views[view], view, plan);
+        RySetRenderTargetKind(int32_t(plan[0]));
+    }
     float rect[4];
     RyViewportClamp(c.viewport, rect);
     if (!ryPassSlots[number][0]) {

@@ -1,6 +1,8 @@
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
@@ -55,6 +57,10 @@ protected:
     void TearDown() override
     {
         RyEngineSettings.useHires = savedHires_;
+        // The frame bound the view's target on the recording device.
+        for (auto& bound : ryDeviceRecord.boundSurfaces)
+            bound = nullptr;
+        ryDeviceRecord.boundDepthSurface = kRyDeviceSurfaceUnset;
         ryDeviceRecord.device = nullptr;
         ryRenderFrame.frameSceneCount = 0;
         for (auto& c : ryRenderContexts)
@@ -78,13 +84,37 @@ TEST_F(DrawFrameTest, ContextWithoutMainLayerIsClearedToOpaqueBlackOverItsClampe
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].args[2].u, 1u);          // colour target only
     EXPECT_EQ(clears[0].args[3].u, 0xFF000000u); // not the context's own colour
+    // The last viewport, after the view's target was selected.
     ASSERT_FALSE(device_.viewports.empty());
-    const D3DVIEWPORT9& v = device_.viewports[0];
+    const D3DVIEWPORT9& v = device_.viewports.back();
     EXPECT_EQ(v.X, 0u);
     EXPECT_EQ(v.Y, 25u);
     EXPECT_EQ(v.Width, 50u);
     EXPECT_EQ(v.Height, 25u);
     EXPECT_EQ(device_.Count("EndScene"), 1u);
+}
+
+TEST_F(DrawFrameTest, AViewWithoutPostEffectsDrawsIntoTheBackBufferSoItsCameraGetsTheWholeTarget)
+{
+    const int32_t savedMode = ryPassMode, savedWidth = ryDeviceRecord.backBufferWidth,
+                  savedHeight = ryDeviceRecord.backBufferHeight;
+    ryDeviceRecord.backBufferWidth = 96;
+    ryDeviceRecord.backBufferHeight = 48;
+    ryPassMode = 0; // nothing selected a target yet
+    ryRenderContexts[0].active = 1;
+    RyDrawFrame();
+    EXPECT_EQ(ryPassMode, 4) << "the view's first phase draws into the back buffer";
+    // A camera the view's lists apply sizes its viewport by that target.
+    RyCameraRecord record{};
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::memcpy(record.viewportFractions, whole, sizeof whole);
+    RyApplyCamera(&record);
+    EXPECT_EQ(ryDeviceViewport.Width, 96u);
+    EXPECT_EQ(ryDeviceViewport.Height, 48u);
+    ryPassMode = savedMode;
+    ryDeviceRecord.backBufferWidth = savedWidth;
+    ryDeviceRecord.backBufferHeight = savedHeight;
+    ryRenderCamera.lastRecord = nullptr;
 }
 
 TEST_F(DrawFrameTest, EarlierEntryWinsItsSlotAndTheLastOverlayEntryIsTheFinalOne)
@@ -262,6 +292,9 @@ TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
     ryDeviceRecord.device = &device;
     auto* surface = reinterpret_cast<Tevra::IDirect3DSurface9*>(uintptr_t(0x40)); // never dereferenced by the recorder
     ryDeviceRecord.currentColourSurface = surface;
+    // The view draws into the back buffer, which the captures copy.
+    Tevra::IDirect3DSurface9* const savedBackBuffer = ryDeviceRecord.backBuffer;
+    ryDeviceRecord.backBuffer = surface;
     ryScreenWidth = 100;
     ryScreenHeight = 50;
     RyTexHardware hardware{};
@@ -334,11 +367,15 @@ TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
     }
     rySplitCaptureOn = 0;
     std::memset(rySplitCaptureRects, 0, sizeof rySplitCaptureRects);
+    ryDeviceRecord.backBuffer = savedBackBuffer;
     c = RyRenderContext{};
     RyEngineSettings.useHires = savedHires;
     ryTexSystem.handles = nullptr;
     ryTexSystem.capacity = 0;
     ryDeviceRecord.currentColourSurface = nullptr;
+    for (auto& bound : ryDeviceRecord.boundSurfaces)
+        bound = nullptr;
+    ryDeviceRecord.boundDepthSurface = kRyDeviceSurfaceUnset;
     ryDeviceRecord.device = nullptr;
 }
 

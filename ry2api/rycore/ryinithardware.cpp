@@ -15,6 +15,7 @@
 #include "ry2api/rycore/rythreadcontext.h"
 #include "ry2api/rynet/rysocket.h"
 #include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
@@ -211,6 +212,9 @@ void RyShaderModelLimit()
     if (!RyEngineSettings.useHires && RyShaderModelLevel > 2)
         RyShaderModelLevel = 2;
     RyShaderModel3 = RyShaderModelLevel > 5;
+    // The render core, its materials and the shader builder read the level
+    // the device was found to have.
+    ryShaderLevel = RyShaderModelLevel;
 }
 
 float RyBrightnessFactorOf(float brightness)

@@ -1,4 +1,5 @@
 #include "ry2api/rycore/ryinithardware.h"
+#include "ry2api/ry3d/rymaterial.h"
 
 #include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/rycore/ryentry.h"
@@ -103,9 +104,11 @@ TEST(StartupValues, ShaderModelAboveTwoNeedsHighResolution)
         RyShaderModelLimit();
         EXPECT_EQ(RyShaderModelLevel, c.limited) << c.level << " " << int(c.useHires);
         EXPECT_EQ(RyShaderModel3, c.model3);
+        EXPECT_EQ(ryShaderLevel, c.limited) << "the render core takes the level";
     }
     RyEngineSettings = saved;
     RyShaderModelLevel = 0;
+    ryShaderLevel = 1;
 }
 
 // Start-up runs once per process, so each run below is a child process

@@ -1,6 +1,11 @@
 #include "ry2api/rycore/testdata/RenderDouble.h"
 
+#include "ry2api/ry3d/rymaterial.h"
+
 #include <deque>
+
+// The render core's shader level, which start-up sets.
+int32_t ryShaderLevel = 1;
 
 namespace ry::test {
 namespace {
