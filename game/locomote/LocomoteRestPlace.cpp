@@ -35,6 +35,7 @@ int32_t GizmoLocomote_FindRestPlace(GizmoLocomote* g, WorldInfo*, LocomotePiece*
     float start[16];
     if (!g || !out || !body || !body->geom || !piece->special || !StartPose(piece, start))
         return 0;
+    KineAgentTable_Init(); // the scenes fill it too; a cast may come first
     start[13] += kRaise;
     KineMatrix pose;
     std::memcpy(pose.Data(), start, sizeof start);
