@@ -909,10 +909,33 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     char mode[32];
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Dynamic");
+    static std::vector<uint32_t> markers;
+    static int32_t boxes;
+    markers.clear();
+    boxes = 0;
+    gLocomoteDebugDraw.marker = [](const float* at, float size, uint32_t argb) {
+        EXPECT_FLOAT_EQ(size, 0.02f);
+        EXPECT_GT(at[1], -1.0f);
+        markers.push_back(argb);
+    };
+    gLocomoteDebugDraw.box = [](const float*, const float*, const float*, uint32_t argb) {
+        EXPECT_EQ(argb, 0xFF0000FFu);
+        ++boxes;
+    };
+    gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
+        lo[0] = lo[1] = lo[2] = -0.5f;
+        hi[0] = hi[1] = hi[2] = 0.5f;
+        return true;
+    };
     gLocomoteDebug = 1;
     Locomotes()->Draw(&world, 0.0f);
     gLocomoteDebug = 0;
     gLocomoteDebugDraw = LocomoteDebugHooks{};
+    gGizmoLocomote.localBounds = nullptr;
+    EXPECT_EQ(boxes, 2) << "one box per piece";
+    ASSERT_EQ(markers.size(), 5u) << "each piece's top stud and socket, the plate's stud";
+    EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xFFFF0000u), 2) << "sockets red";
+    EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xFF0000FFu), 3) << "top studs blue";
     auto has = [](const char* t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
     EXPECT_TRUE(has("Idle"));
     EXPECT_TRUE(has("Dynamic"));
