@@ -4,11 +4,21 @@
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterSight.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemEffects.h"
+#include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/Blasts.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameSfx.h"
+#include "game/support/ThrownDetonators.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryrandom.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cmath>
 
@@ -206,22 +216,66 @@ void ItemHook_CarriedEffects(uint32_t typeFlags, int32_t serial, float* colour, 
     *lit = 1;
 }
 
-// The item gizmo records these read are the item system's, not built yet.
-int32_t ItemHook_CheckFlooded(void*)
+int32_t ItemHook_CheckFlooded(GizItem* item)
 {
-    PENDING("ItemHook_CheckFlooded");
-    return 0;
+    // Only an item lying free: carried, flying or plugged ones are their holders' business.
+    if (!item || !(item->itemFlags & kGizItemAvailable) || (item->itemFlags & kGizItemCarried) || item->flight ||
+        item->plug)
+        return 0;
+    if (!Builder_IsBuilderLevelRecord(gCurrentWorld) || gBuilderMode == 1)
+        return 0;
+    const BuilderSurfaceState& flood = gBuilderSurface;
+    if (flood.shownKind <= 0 || !(item->current[1] < flood.currentHeight))
+        return 0;
+    if (auto destroy = reinterpret_cast<ItemHookDestroyFn>(gItemHookSlots[8]); destroy && destroy(item) == 1)
+        return 1;
+    GizItem::ReturnHome(item);
+    return 1;
 }
 
-int32_t ItemHook_Destroy(void*)
+int32_t ItemHook_Destroy(GizItem* item)
 {
-    PENDING("ItemHook_Destroy");
-    return 0;
+    if (!item)
+        return 0;
+    const bool explodes = (item->status & kGizItemFused) || (item->type && (item->type->abilities & kItemAbilityExplode));
+    if (explodes) {
+        CharacterInstance* holder = item->owner;
+        if (holder)
+            Character_NoteAttackEvent(holder, item->current, 0);
+        if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[9]))
+            explode(item, item->type, item->current, holder);
+    }
+    GizItem::ReturnHome(item);
+    return 1;
 }
 
-void ItemHook_Explode(void*, void*, void*, CharacterInstance*)
+void ItemHook_Explode(GizItem* item, const ItemType* type, const float* position, CharacterInstance* owner)
 {
-    PENDING("ItemHook_Explode");
+    if (item && item->type)
+        type = item->type;
+    if (!type || !position)
+        return;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position[0], position[1], position[2], 1};
+    GizItem_PlayTypeEffects(item, type, m);
+    if (type->sounds[kItemSfxDestroy] != kItemNone)
+        GameSfx_PlaySoundDefault(type->sounds[kItemSfxDestroy], position, 0);
+    if (type->behaviour & kItemBehaviourShake)
+        GameCam_SetShake(gGameCamDefault, 2.0f, 1.0f, 2.0f, 0);
+    if (!(type->abilities & kItemAbilityExplode))
+        return;
+    uint32_t options = 0x227;
+    if (owner && (owner->stateFlags & kCharPlayerControlled) && gThrownDetonatorServices.superDetonators &&
+        gThrownDetonatorServices.superDetonators())
+        options = 0x1227;
+    if (type->behaviour & kItemBehaviourStun)
+        options |= kBlastNoHarm;
+    Blast* blast = Game_Explosion(position, options, 0.5f);
+    if (!blast || !owner)
+        return;
+    if (owner->playerIndex == 0 || owner->playerIndex == 1)
+        blast->playerIndex = static_cast<uint8_t>(owner->playerIndex);
+    else
+        blast->source = owner;
 }
 
 void ItemHooks_Install()
@@ -232,4 +286,10 @@ void ItemHooks_Install()
     gItemHookSlots[8] = reinterpret_cast<void*>(&ItemHook_Destroy);
     if (!gItemHookSlots[9])
         gItemHookSlots[9] = reinterpret_cast<void*>(&ItemHook_Explode);
+    // The item code's explosion hook and the flight's end are these slots.
+    if (!gItemUseServices.explode)
+        gItemUseServices.explode = [](GizItem* item, int32_t, const float* matrix, CharacterInstance* owner) {
+            if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[9]); explode && matrix)
+                explode(item, nullptr, matrix + 12, owner);
+        };
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 struct CharacterInstance;
+class GizItem;
+struct ItemType;
 
 // A bolt type's cone: squared near and far distances, three half-angles and
 // its flags (flatten the direction; require +4565 bit 5).
@@ -73,6 +75,13 @@ void ItemHooks_Install();
 // A carried item's per-frame effects: counted types only count; glowing
 // types give a flickering light.
 void ItemHook_CarriedEffects(uint32_t typeFlags, int32_t serial, float* lightColour, int32_t* lit);
-int32_t ItemHook_CheckFlooded(void* item);
-int32_t ItemHook_Destroy(void* item);
-void ItemHook_Explode(void* item, void* type, void* instance, CharacterInstance* owner);
+// A lying item sunk below a builder level's flood surface is destroyed (slot 8)
+// or sent home: 1 when handled, else 0.
+int32_t ItemHook_CheckFlooded(GizItem* item);
+// An item's end: an explosive or lit one explodes (slot 9) first, then it goes
+// home. 1 when done, 0 without an item.
+int32_t ItemHook_Destroy(GizItem* item);
+// The explosion of an item (or of a type alone, item null) at a position.
+void ItemHook_Explode(GizItem* item, const ItemType* type, const float* position, CharacterInstance* owner);
+using ItemHookDestroyFn = int32_t (*)(GizItem*);
+using ItemHookExplodeFn = void (*)(GizItem*, const ItemType*, const float*, CharacterInstance*);

@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 
+#include "platform/foundation/system/Pending.h"
+
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -25,19 +27,7 @@ uint16_t ParticleType(const char* name)
 
 bool Has(const BlowUp* b, uint32_t typeBit) { return b->data && (b->data->typeFlags & typeBit) != 0; }
 
-void PlayBreakEffects(BlowUp* b, bool particlesOnly)
-{
-    if (gBlowUpHooks.startParticles)
-        for (int i = 0; i < 3; ++i)
-            if (b->data->particles[i] != kBlowUpNone)
-                gBlowUpHooks.startParticles(b->data->particles[i], b->centre);
-    if (particlesOnly)
-        return;
-    if (gBlowUpHooks.startTimedEffect)
-        for (uint16_t effect : b->data->timedEffects)
-            if (effect != kBlowUpNone)
-                gBlowUpHooks.startTimedEffect(effect, b->centre);
-}
+void PlayBreakEffects(BlowUp* b, bool particlesOnly) { BlowUp_PlayEffectsAt(b->data, b->centre, particlesOnly); }
 
 void SpillStuds(BlowUp* b, WorldInfo* level)
 {
@@ -73,6 +63,29 @@ void ForEach(GizmoManager* m, Visit visit)
 }
 
 } // namespace
+
+// The game's effect table does not yet say which reference is the default break.
+void BlowUp_PlayDefaultEffectAt(const float* at)
+{
+    (void)at;
+    PENDING("BlowUp_PlayDefaultEffectAt");
+}
+
+void BlowUp_PlayEffectsAt(const BlowUpData* data, const float* at, bool particlesOnly)
+{
+    if (!data || !at)
+        return;
+    if (gBlowUpHooks.startParticles)
+        for (int i = 0; i < 3; ++i)
+            if (data->particles[i] != kBlowUpNone)
+                gBlowUpHooks.startParticles(data->particles[i], at);
+    if (particlesOnly)
+        return;
+    if (gBlowUpHooks.startTimedEffect)
+        for (uint16_t effect : data->timedEffects)
+            if (effect != kBlowUpNone)
+                gBlowUpHooks.startTimedEffect(effect, at);
+}
 
 // A clone's special instance is not touched here: at the level's end the
 // world's specials are deleted before its gizmos.

@@ -159,6 +159,10 @@ extern int32_t gBlowUpTypeId;
 // temporary object with the template's data is broken there and deleted.
 // 1 when it broke.
 int32_t BlowUp_BreakAt(WorldInfo* level, GizmoBase* templateHolder, const float* position);
+// A kind's break bursts (and, unless particlesOnly, its timed effects) at a point.
+void BlowUp_PlayEffectsAt(const BlowUpData* data, const float* at, bool particlesOnly);
+// The game's default break effect at a point.
+void BlowUp_PlayDefaultEffectAt(const float* at);
 void Blowup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void Blowup_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 GizmoManager* BlowUpManager_Create(WorldInfo* level);

@@ -6,6 +6,12 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
+#include "game/actions/Bolts.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/items/GizItemPersistence.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
+#include "game/support/Targets.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,6 +35,40 @@ template <typename Visit> void ForEachItem(GizmoManager* m, Visit visit)
     for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
         if (auto* item = dynamic_cast<GizItem*>(g))
             visit(item);
+}
+
+// A persistent item going home to its plug takes the place of whatever the
+// plug holds now; the records follow both.
+void ReturnToPlug(GizItem* item)
+{
+    const ItemUseServices& u = gItemUseServices;
+    if (GizItem* held = u.plugRelease ? u.plugRelease(item->plug) : nullptr)
+        GizItemPersistence::Return(&gGizItemPersistence, held->placement);
+    if (u.plugInsert)
+        u.plugInsert(item->plug, nullptr, item, GizItem::GetItemFlags(item));
+    item->status |= kGizItemInPlug;
+    if (item->type)
+        GizItemPersistence::TakeAway(&gGizItemPersistence, item->type->typeId, item->placement);
+}
+
+// A thrown copy of a player's default item: the slot waiting for it (same
+// type, away with the marker) comes back into the hand.
+void BringBackWaitingSlot(GizItem* item)
+{
+    CharacterInstance* owner = item->owner;
+    if (!owner || owner->playerIndex < 0 || !(owner->stateFlags & kCharInUse))
+        return;
+    CharItemArea* a = Character_ItemArea(owner);
+    for (ItemSlot* s = a ? a->itemList.first : nullptr; s; s = s->next) {
+        if (s->item == item || !s->item || s->item->type != item->type || !(s->item->itemFlags & kGizItemDefault) ||
+            s->state != kSlotAway || !(s->flags & kSlotAwayMarker))
+            continue;
+        ItemSlot_StopEffects(s);
+        s->flags = static_cast<uint8_t>(s->flags & ~kSlotAwayMarker);
+        ItemSlot_SetState(owner, s, kSlotStowed);
+        Character_TakeOutItem(owner, s, 2, 1, 1);
+        return;
+    }
 }
 
 // Items whose active and visible bits the level's progress keeps.
@@ -164,6 +204,8 @@ int32_t GizItem::ReturnHome(GizItem* item)
 {
     if (!item)
         return 0;
+    Bolts_ClearTarget(item);
+    TargetLists_RemoveObject(item);
     item->flight = nullptr;
     item->itemFlags = static_cast<uint8_t>((item->itemFlags | kGizItemRespawnPending) &
                                            ~(kGizItemAvailable | kGizItemInCarry | kGizItemThrown));
@@ -186,12 +228,17 @@ int32_t GizItem::ReturnHome(GizItem* item)
         }
         if (!item->special)
             return 1;
+        if (item->plug) {
+            ReturnToPlug(item);
+            return 1;
+        }
         for (int i = 0; i < 3; ++i)
             item->current[i] = item->home[i];
         ShowSpecial(item, 0);
         GizmoBase::MarkObjectMoved(item);
         return 1;
     }
+    BringBackWaitingSlot(item);
     GizmoManager::DeleteGizmo(item->manager, item, 0);
     return 0;
 }

@@ -415,6 +415,40 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     ASSERT_EQ(Character_PlugItem(&plug, nullptr, nullptr, crate, 2), 1);
     EXPECT_EQ(crate->plug, &plug);
 
+    // An item whose home is that plug takes its place again: the crate is
+    // ejected and its record freed, the returning item is recorded as taken.
+    GizItem* other = First();
+    ASSERT_TRUE(other->placement.persistent);
+    other->plug = &plug;
+    static GizItem* held;
+    static GizItem* inserted;
+    held = crate;
+    inserted = nullptr;
+    gItemUseServices.plugRelease = [](GizmoBase*) { return held; };
+    gItemUseServices.plugInsert = [](GizmoBase*, CharacterInstance*, GizItem* item, uint16_t) {
+        inserted = item;
+        return 1;
+    };
+    auto taken = [](const GizItem* item) {
+        int32_t n = 0;
+        for (GizitemPersistency* r : gGizItemPersistence.records)
+            n += r && (r->flags & kItemRecordInUse) && r->placement.ordinal == item->placement.ordinal;
+        return n;
+    };
+    ASSERT_EQ(taken(crate), 1);
+    EXPECT_EQ(GizItem::ReturnHome(other), 1);
+    EXPECT_EQ(inserted, other);
+    EXPECT_TRUE(other->status & kGizItemInPlug);
+    EXPECT_EQ(taken(crate), 0);
+    EXPECT_EQ(taken(other), 1);
+    held = other;
+    EXPECT_EQ(GizItem::ReturnHome(crate), 1) << "and back: the crate is home in the plug";
+    EXPECT_EQ(taken(crate), 1);
+    EXPECT_EQ(taken(other), 0);
+    other->plug = nullptr;
+    gItemUseServices.plugRelease = nullptr;
+    gItemUseServices.plugInsert = nullptr;
+
     GizmoSys_Destroy(sys);
     sys = CreateGizmoSys(&world, &cursor, &end);
     world.gizmoSys = sys;

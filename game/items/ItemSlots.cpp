@@ -2,8 +2,8 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemUse.h"
 #include "game/support/GameRules.h"
-#include "platform/foundation/system/Pending.h"
 
 ItemSlotServices gItemSlotServices;
 
@@ -505,17 +505,18 @@ ItemSlot* Character_SelectBestItem(CharacterInstance* c, uint32_t needLo, uint32
 ItemSlot* Character_GetHeldItem(CharacterInstance* c) { return c ? c->typeBlock.items.current : nullptr; }
 uint64_t Character_GetAbilityMask(CharacterInstance* c) { return c ? c->typeBlock.items.carriedAbilities : 0; }
 
-// The held item's shot step and its holder flags belong to the item actions, not built yet.
-void Character_HandleItem(CharacterInstance* c, int32_t mode, int32_t a, int32_t b, int32_t c2)
+// A shooter's item routine is the slot update's choice of the item to hold:
+// the shooters ask for it with a take-out animation and default items given.
+ItemSlot* Character_HandleItem(CharacterInstance* c, int32_t mode, int32_t argument, int32_t giveDefaults,
+                               int32_t dontTakeOut)
 {
-    (void)c, (void)mode, (void)a, (void)b, (void)c2;
-    PENDING("Character_HandleItem");
+    return Character_TakeOutBestItem(c, mode, argument, giveDefaults, dontTakeOut);
 }
+// The behaviour bits of what is in the hand (bit 1: held in a hand other than the left).
 uint32_t Item_GetHolderState(CharacterInstance* c)
 {
-    (void)c;
-    PENDING("Item_GetHolderState");
-    return 0;
+    CharItemArea* a = Character_ItemArea(c);
+    return a ? static_cast<uint32_t>(a->heldBehaviour) : 0;
 }
 uint64_t Character_GetAltAbilityMask(CharacterInstance* c) { return c ? c->typeBlock.items.heldAbilities : 0; }
 uint64_t Character_GetHeldItemAbilities(CharacterInstance* c)

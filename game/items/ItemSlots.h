@@ -61,9 +61,11 @@ ItemSlot* Character_SelectBestItem(CharacterInstance* c, uint32_t needLo, uint32
 
 ItemSlot* Character_GetHeldItem(CharacterInstance* c);
 uint64_t Character_GetAbilityMask(CharacterInstance* c);
-// The item routine a shot runs first (mode, and three switches as the shooters pass them).
-void Character_HandleItem(CharacterInstance* c, int32_t mode, int32_t a, int32_t b, int32_t c2);
-// The holder's item-state flags (bit 1: its item keeps attackers back); 0 without one.
+// The item routine a shot runs first: Character_TakeOutBestItem under the shooters' name.
+ItemSlot* Character_HandleItem(CharacterInstance* c, int32_t mode, int32_t argument, int32_t giveDefaults,
+                               int32_t dontTakeOut);
+// The holder's item-state flags: the behaviour bits of its held items (bit 1:
+// an item in a hand other than the left, which keeps attackers back); 0 without one.
 uint32_t Item_GetHolderState(CharacterInstance* c);
 uint64_t Character_GetAltAbilityMask(CharacterInstance* c);
 uint64_t Character_GetHeldItemAbilities(CharacterInstance* c);

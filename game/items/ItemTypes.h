@@ -33,6 +33,8 @@ constexpr uint64_t kItemBehaviourPushBack = 1ull << 2;
 constexpr uint64_t kItemBehaviourCannotBePutAway = 1ull << 8;
 constexpr uint64_t kItemBehaviourTerrain = 1ull << 16;
 constexpr uint64_t kItemBehaviourHideInside = 1ull << 17;
+constexpr uint64_t kItemBehaviourStun = 1ull << 19;
+constexpr uint64_t kItemBehaviourShake = 1ull << 26;
 constexpr uint64_t kItemBehaviourExplodeProximity = 1ull << 27;
 constexpr uint64_t kItemBehaviourRespawnInvisible = 1ull << 28;
 

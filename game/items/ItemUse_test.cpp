@@ -3,13 +3,22 @@
 #include "game/items/ItemTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/characters/AimTarget.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSight.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/Blasts.h"
+#include "game/support/ThrownDetonators.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemsInstall.h"
+#include "game/items/ItemWorld.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
@@ -454,6 +463,249 @@ TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
         EXPECT_EQ(explosions > 0, k.used) << k.isDefault << " " << k.immunity;
         Character_RemoveItems(c, 1, 1, 0, 0, 0);
     }
+}
+
+// The game's item hooks on the real item records, blasts and builder flood.
+class ItemHookFixture : public ItemUseFixture {
+protected:
+    void SetUp() override
+    {
+        ItemUseFixture::SetUp();
+        for (int i = 0; i < kItemHookSlots; ++i) {
+            hookSlots_[i] = gItemHookSlots[i];
+            gItemHookSlots[i] = nullptr;
+        }
+        blasts_ = gBlastServices;
+        gBlastServices = BlastServices{};
+        detonators_ = gThrownDetonatorServices;
+        sight_ = gCharacterSight;
+        world_ = gCurrentWorld;
+        builderMode_ = gBuilderMode;
+        surface_ = gBuilderSurface;
+        Blasts_Clear();
+        ItemHooks_Install();
+        bombs_ = Load("item_type Bomb\n obj bomb\n explode\n lifetime 0.25\n gdeb_kill e1\n hold_locator\n"
+                      "  locator right_hand\n }\n}\n"
+                      "item_type Stunner\n obj stunner\n explode\n stun\n gdeb_kill e2\n}\n"
+                      "item_type Rock\n obj rock\n gdeb_kill e3\n}\n");
+        ASSERT_NE(bombs_, nullptr);
+    }
+    void TearDown() override
+    {
+        Blasts_Clear();
+        for (int i = 0; i < kItemHookSlots; ++i)
+            gItemHookSlots[i] = hookSlots_[i];
+        gBlastServices = blasts_;
+        gThrownDetonatorServices = detonators_;
+        gCharacterSight = sight_;
+        gCurrentWorld = world_;
+        gBuilderMode = builderMode_;
+        gBuilderSurface = surface_;
+        ItemUseFixture::TearDown();
+    }
+    GizItem* Lying(int32_t bombType, float y)
+    {
+        GizItem* item = Item(0);
+        item->type = &bombs_->records[bombType];
+        item->current[1] = y;
+        return item;
+    }
+    // The builder level flooded to height 1.0 while being played.
+    void Flood()
+    {
+        record_.flags2 = kLevel2BuiltByBuilder;
+        level_.level = &record_;
+        gCurrentWorld = &level_;
+        gBuilderMode = 2;
+        gBuilderSurface.shownKind = 2;
+        gBuilderSurface.currentHeight = 1.0f;
+    }
+
+    ItemTypeTable* bombs_ = nullptr;
+    LevelRecord record_;
+    void* hookSlots_[kItemHookSlots] = {};
+    BlastServices blasts_;
+    ThrownDetonatorServices detonators_;
+    CharacterSightState sight_;
+    WorldInfo* world_ = nullptr;
+    int32_t builderMode_ = 0;
+    BuilderSurfaceState surface_;
+};
+
+TEST_F(ItemHookFixture, ShootersItemRoutineHoldsTheBestItemAndTheHolderStateTellsTheHand)
+{
+    EXPECT_EQ(Item_GetHolderState(nullptr), 0u);
+    EXPECT_EQ(Item_GetHolderState(c_), 0u) << "nothing in the hand";
+    ItemSlot* bottle = Character_AddItem(c_, Item(3), 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(bottle, nullptr);
+    EXPECT_EQ(Character_HandleItem(c_, 0, 1, 1, 0), bottle);
+    EXPECT_EQ(bottle->state, kSlotHeld);
+    EXPECT_EQ(Item_GetHolderState(c_), 0x1u) << "held in the left hand: attackers are not kept back";
+    Character_PutAwayItem(c_, bottle, 0, 1, 0);
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+
+    ItemSlot* club = Character_AddItem(c_, Item(2), 0, 0, 0, 0.0f, 0);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(Character_HandleItem(c_, 0, 1, 1, 1), club) << "don't-take-out only chooses";
+    EXPECT_EQ(club->state, kSlotStowed);
+    EXPECT_EQ(Item_GetHolderState(c_), 0u);
+    Character_HandleItem(c_, 0, 1, 1, 0);
+    EXPECT_EQ(club->state, kSlotHeld);
+    EXPECT_EQ(Item_GetHolderState(c_) & 0x2u, 0x2u) << "held in the right hand";
+}
+
+TEST_F(ItemHookFixture, AnExplosiveTypeMakesABlastOwnedByThePlayerIndexOrTheCharacter)
+{
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    CharacterInstance* npc = Make(-1);
+    struct Case {
+        int32_t type;
+        CharacterInstance* owner;
+        bool playerControlled, super;
+        uint32_t options;
+        float radius;
+    } cases[] = {
+        {0, c_, false, false, 0x227u, 0.5f},
+        {0, npc, false, false, 0x227u, 0.5f},
+        {1, c_, false, false, 0x227u | kBlastNoHarm, 0.5f},
+        {0, c_, true, true, 0x1227u, 0.875f},
+        {0, c_, false, true, 0x227u, 0.5f},
+    };
+    for (const Case& k : cases) {
+        Blasts_Clear();
+        c_->stateFlags = k.playerControlled ? (c_->stateFlags | kCharPlayerControlled)
+                                            : (c_->stateFlags & ~kCharPlayerControlled);
+        gThrownDetonatorServices.superDetonators = k.super ? +[] { return true; } : nullptr;
+        GizItem* item = Lying(k.type, 0.0f);
+        ItemHook_Explode(item, nullptr, at, k.owner);
+        ASSERT_EQ(Blasts_NextIndex(), 1) << k.type;
+        const Blast* b = Blasts_Get(0);
+        EXPECT_EQ(b->options, k.options | kBlastRumble) << k.type << " " << k.super;
+        EXPECT_FLOAT_EQ(b->radius, k.radius);
+        EXPECT_FLOAT_EQ(b->centre[2], 3.0f);
+        if (k.owner == npc) {
+            EXPECT_EQ(b->source, npc);
+            EXPECT_EQ(b->playerIndex, 255);
+        } else {
+            EXPECT_EQ(b->source, nullptr);
+            EXPECT_EQ(b->playerIndex, 0);
+        }
+    }
+    Blasts_Clear();
+    ItemHook_Explode(Lying(2, 0.0f), nullptr, at, c_);
+    ItemHook_Explode(nullptr, &bombs_->records[2], at, c_);
+    ItemHook_Explode(nullptr, nullptr, at, c_);
+    EXPECT_EQ(Blasts_NextIndex(), 0) << "a type that does not explode only shows its effects";
+}
+
+TEST_F(ItemHookFixture, ADestroyedItemExplodesWhenExplosiveOrLitThenGoesHome)
+{
+    EXPECT_EQ(ItemHook_Destroy(nullptr), 0);
+    GizItem* bomb = Lying(0, 0.5f);
+    bomb->owner = c_;
+    EXPECT_EQ(ItemHook_Destroy(bomb), 1);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    EXPECT_EQ(gCharacterSight.eventA.character, c_) << "the holder is heard attacking";
+    EXPECT_FLOAT_EQ(gCharacterSight.eventA.position[1], 0.5f);
+    EXPECT_FALSE(bomb->itemFlags & kGizItemAvailable) << "gone home";
+    EXPECT_TRUE(bomb->itemFlags & kGizItemRespawnPending);
+
+    GizItem* rock = Lying(2, 0.0f);
+    EXPECT_EQ(ItemHook_Destroy(rock), 1);
+    EXPECT_EQ(Blasts_NextIndex(), 1) << "a plain item just goes home";
+    EXPECT_FALSE(rock->itemFlags & kGizItemAvailable);
+}
+
+TEST_F(ItemHookFixture, AnExplosiveItemRunningOutInTheHandBlowsUpThroughTheInstalledHook)
+{
+    ASSERT_NE(gItemUseServices.explode, nullptr) << "installed because it was empty";
+    ItemSlot* s = Character_AddItem(c_, Lying(0, 0.0f), 1, 1, 0, 0.25f, 0);
+    ASSERT_NE(s, nullptr);
+    GizItem* bomb = s->item;
+    Character_UpdateItems(c_);
+    EXPECT_EQ(Character_FindSlotByItem(c_, bomb), nullptr);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    using Explode = void (*)(GizItem*, int32_t, const float*, CharacterInstance*);
+    const Explode own = [](GizItem*, int32_t, const float*, CharacterInstance*) {};
+    gItemUseServices.explode = own;
+    ItemHooks_Install();
+    EXPECT_EQ(gItemUseServices.explode, own) << "a game's own explosion hook is kept";
+}
+
+TEST_F(ItemHookFixture, ALyingItemUnderTheFloodOfABuilderLevelIsDestroyed)
+{
+    Flood();
+    struct Case {
+        const char* what;
+        float y;
+        int32_t mode;
+        bool builder, carried;
+        int32_t handled;
+    } cases[] = {
+        {"under the flood", 0.5f, 2, true, false, 1},
+        {"above it", 1.5f, 2, true, false, 0},
+        {"while editing", 0.5f, 1, true, false, 0},
+        {"not a builder level", 0.5f, 2, false, false, 0},
+        {"carried", 0.5f, 2, true, true, 0},
+    };
+    for (const Case& k : cases) {
+        gBuilderMode = k.mode;
+        record_.flags2 = k.builder ? kLevel2BuiltByBuilder : 0;
+        GizItem* rock = Lying(2, k.y);
+        if (k.carried)
+            rock->itemFlags |= kGizItemCarried;
+        EXPECT_EQ(ItemHook_CheckFlooded(rock), k.handled) << k.what;
+        EXPECT_EQ((rock->itemFlags & kGizItemAvailable) == 0, k.handled == 1) << k.what;
+    }
+    gBuilderMode = 2;
+    record_.flags2 = kLevel2BuiltByBuilder;
+    ItemHook_CheckFlooded(Lying(0, 0.0f));
+    EXPECT_EQ(Blasts_NextIndex(), 1) << "a sunk bomb goes off through the destroy hook";
+    gItemHookSlots[8] = nullptr;
+    GizItem* bomb = Lying(0, 0.0f);
+    EXPECT_EQ(ItemHook_CheckFlooded(bomb), 1);
+    EXPECT_EQ(Blasts_NextIndex(), 1) << "without it the item only goes home";
+    EXPECT_FALSE(bomb->itemFlags & kGizItemAvailable);
+}
+
+TEST_F(ItemHookFixture, AThrownDefaultCopyReturningHomeBringsItsWaitingSlotBack)
+{
+    CharacterInstance* p = Make(1);
+    p->sideFlags = kCharSideBaddie; // a player slot on the baddies' side waits with the slot away
+    ItemSlot* s = Give(p, 3, 1);
+    ASSERT_NE(s, nullptr);
+    // What a throw leaves: the slot away, marked, and a copy of its type in flight.
+    Character_PutAwayItem(p, s, 0, 0, 0);
+    ItemSlot_SetState(p, s, kSlotAway);
+    s->flags |= kSlotAwayMarker;
+    GizItem* copy = Item(3);
+    copy->owner = p;
+    EXPECT_EQ(Character_GetAbilityMask(p) & kItemAbilityThrow, 0u) << "an away slot counts for nothing";
+    EXPECT_EQ(GizItem::ReturnHome(copy), 0) << "the copy does not stay";
+    EXPECT_FALSE(s->flags & kSlotAwayMarker);
+    EXPECT_NE(s->state, kSlotAway) << "the default item is taken out again";
+    EXPECT_EQ(Character_GetAbilityMask(p) & kItemAbilityThrow, kItemAbilityThrow);
+}
+
+TEST_F(ItemHookFixture, AnItemMeetsABreakableByBoxOverlapOrByReach)
+{
+    BlowUpData kind;
+    kind.radius = 1.0f;
+    BlowUp breakable;
+    breakable.data = &kind;
+    GizItem* item = Lying(2, 0.0f);
+    item->radius = 0.1f;
+    struct Case {
+        float x;
+        int32_t overlaps, near;
+    } cases[] = {{1.49f, 1, 0}, {1.5f, 0, 0}, {0.51f, 1, 0}, {0.49f, 1, 1}, {0.0f, 1, 1}};
+    for (const Case& k : cases) {
+        item->current[0] = k.x;
+        EXPECT_EQ(GizItem_OverlapsBreakable(&breakable, item), k.overlaps) << k.x;
+        EXPECT_EQ(GizItem_NearBreakable(&breakable, item), k.near) << k.x;
+    }
+    breakable.data = nullptr;
+    EXPECT_EQ(GizItem_OverlapsBreakable(&breakable, item), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/items/ItemWorld.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
@@ -166,4 +167,26 @@ void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark)
     Character_StartItemAction(c, kPhasePull, item, gItemUseServices.findAnim ? gItemUseServices.findAnim(anim) : -1);
     if (mark)
         c->typeBlock.action.flags |= 0x10000000u;
+}
+
+int32_t GizItem_OverlapsBreakable(const BlowUp* b, const GizItem* item)
+{
+    if (!b || !item || !b->data)
+        return 0;
+    const float h = 0.4f + item->radius, r = b->data->radius;
+    for (int i = 0; i < 3; ++i)
+        if (!(item->current[i] - h < b->centre[i] + r && b->centre[i] - r < item->current[i] + h))
+            return 0;
+    return 1;
+}
+
+int32_t GizItem_NearBreakable(const BlowUp* b, const GizItem* item)
+{
+    if (!b || !item)
+        return 0;
+    const float reach = 0.4f + item->radius;
+    float d = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        d += (b->position[i] - item->current[i]) * (b->position[i] - item->current[i]);
+    return reach * reach >= d ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 struct CharacterInstance;
 struct WorldInfo;
 class GizItem;
+class BlowUp;
 
 // What the queries ask of flights and the game's rules; an empty entry lets
 // the item through.
@@ -39,5 +40,11 @@ void GizItem_SetShownInPlug(GizItem* item, int32_t on);
 // 1 when more items of the type lie free than characters could take: the one
 // with the least remaining life is then cut to 1.0 s.
 int32_t GizItems_TrimDropped(GizItem* item);
+// An item against a breakable: the item's box (its position, 0.4 plus its
+// radius each way) overlapping the breakable's (its centre, its kind's radius
+// each way) strictly on all three axes; or the item within 0.4 plus its radius
+// of the breakable's position.
+int32_t GizItem_OverlapsBreakable(const BlowUp* breakable, const GizItem* item);
+int32_t GizItem_NearBreakable(const BlowUp* breakable, const GizItem* item);
 // The item flies to the character, who casts the summoning animation.
 void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark);

@@ -219,6 +219,11 @@ struct GizmoLocomoteHooks {
     void (*weightForce)(void* controller, float* force);
     bool (*aimedAt)(void* controller, const float* point, const float* frame, LocomoteLevitateTarget* block);
     bool (*aimIsZero)(void* controller);
+
+    // A spell bolt's search: the construction the character keeps aiming at,
+    // and the bolt system's check that a point can be aimed at from the origin.
+    const GizmoBase* (*keptAimTarget)(const void* character);
+    bool (*aimBlocked)(const float* origin, const float* point);
 };
 extern GizmoLocomoteHooks gGizmoLocomote;
 
@@ -331,6 +336,10 @@ public:
     void Update(WorldInfo* level, float dt) override;
     // The debug display, while the switch is on.
     void Draw(WorldInfo* level, float frameTime) override;
+    // A spell bolt's target among the pieces that hold to other pieces: the
+    // nearest in the bolt's cone; the part index goes into the extra byte.
+    GizmoHead* FindTarget(struct CharacterInstance* character, const struct GizmoTargetSearch* search, float* distance,
+                          float* point, float* normal, uint8_t* part) override;
     // The piece update of every construction, with at most one highlight sparkle.
     void PostUpdate(WorldInfo* level, float dt) override;
 
@@ -452,9 +461,15 @@ struct LocomoteDebugHooks {
     void (*text)(const float* point, const char* text, uint8_t r, uint8_t g, uint8_t b);
     void (*line)(const float* from, const float* to, uint32_t argb);
     void (*arrow)(const float* from, const float* direction, float length, uint32_t argb);
+    void (*marker)(const float* point, float size, uint32_t argb);
+    // A box given in its own frame, drawn through the matrix.
+    void (*box)(const float* min, const float* max, const float* matrix, uint32_t argb);
 };
 extern LocomoteDebugHooks gLocomoteDebugDraw;
 void GizmoLocomote_DrawDebug(GizmoLocomote* gizmo);
+// The part's first count studs in world space as markers of size 0.02: sockets red, top studs blue.
+void GizmoLocomote_DrawStuds(const LocomotePart* part, const std::vector<std::unique_ptr<LocomoteStud>>& studs,
+                             size_t count);
 // The physics mode text of a piece: "Dynamic", "Kinematic: n" or "Glued: n".
 void LocomotePiece_ModeText(GizmoLocomote* gizmo, LocomotePiece* piece, char* out, int32_t size);
 
@@ -466,4 +481,7 @@ void GizmoLocomote_PrepareStuds(GizmoLocomote* gizmo);
 // The matrix at which the piece sits on its resting base plate's centre; 1 when it would click there.
 int32_t GizmoLocomote_FindRestOnBasePlate(GizmoLocomote* gizmo, WorldInfo* level, LocomotePiece* piece, float* out);
 // Moves a piece that has a resting base plate to the matrix (special and engine object).
+// The piece's start pose raised by 2.0 and swept down by 10.0 against the base plates and the
+// other pieces (not those respawning): the pose where it first touches; 0 when it touches nothing.
+int32_t GizmoLocomote_FindRestPlace(GizmoLocomote* gizmo, WorldInfo* level, LocomotePiece* piece, float* out);
 void GizmoLocomote_PlaceOnBasePlate(GizmoLocomote* gizmo, WorldInfo* level, LocomotePiece* piece, const float* matrix);

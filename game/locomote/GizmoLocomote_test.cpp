@@ -1,6 +1,7 @@
 #include "game/locomote/GizmoLocomote.h"
 
 #include "game/aiscript/CharacterGizmoTarget.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -647,6 +648,59 @@ TEST_F(LocomoteJoinTest, ClickReachesThePlaceWhenTheMovedPieceLiesThere)
     Translate(a->placeMatrix, 0.03f, 0, 0);
     EXPECT_EQ(GizmoLocomote_ClickReachesPlace(g, a, a->studsB[0].get(), g->plates[0].get(), g->plates[0]->studs[0].get()), 0);
 }
+TEST_F(LocomoteJoinTest, BoltsAimOnlyAtPiecesThatHoldToOtherPieces)
+{
+    GizmoLocomote* g = Make(3);
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1), *c = g->Piece(2);
+    Translate(M(b), 0, 1, 0);
+    Translate(M(c), 0, 2, 0);
+    const float origin[3] = {0, 0, -3}, forward[3] = {0, 0, 1};
+    GizmoAimSearch aim;
+    aim.origin = origin;
+    aim.direction = forward;
+    aim.range = 5.0f;
+    aim.maxSquared = 100.0f;
+    aim.aimMode = 1;
+    const GizmoTargetSearch search = GizmoAimSearch_Pack(aim);
+    float distance = 0.0f, point[3] = {}, normal[3] = {1, 1, 1};
+    uint8_t part = 0xFF;
+    auto find = [&](CharacterInstance* who = nullptr) {
+        return Locomotes()->FindTarget(who, &search, &distance, point, normal, &part);
+    };
+    float anchor[16];
+    std::memcpy(anchor, M(g->plates[0].get()), sizeof anchor);
+    GizmoLocomote_AddStudJoin(g, a, g->plates[0].get(), anchor, &world);
+    EXPECT_EQ(find(), nullptr) << "resting on the plate alone, or loose";
+
+    GizmoLocomote_AddStudJoin(g, a, b, anchor, &world);
+    EXPECT_EQ(find(), Gizmo_Handle(g));
+    EXPECT_EQ(part, 0) << "the nearer of the two joined pieces";
+    EXPECT_FLOAT_EQ(distance, 9.0f);
+    EXPECT_FLOAT_EQ(normal[0], 0.0f);
+
+    Obj(a)->engine = -1;
+    EXPECT_EQ(find(), Gizmo_Handle(g));
+    EXPECT_EQ(part, 1) << "a piece whose engine object is off is passed over";
+    EXPECT_FLOAT_EQ(point[1], 1.0f);
+
+    static const GizmoBase* kept;
+    kept = g;
+    gGizmoLocomote.keptAimTarget = [](const void*) { return kept; };
+    CharacterInstance shooter;
+    EXPECT_EQ(find(&shooter), Gizmo_Handle(g)) << "the construction aimed at already is kept";
+    EXPECT_FLOAT_EQ(distance, 1.0e9f);
+    gGizmoLocomote.keptAimTarget = nullptr;
+    gGizmoLocomote.aimBlocked = [](const float*, const float*) { return true; };
+    EXPECT_EQ(find(), nullptr) << "the aim check turns the only candidate down";
+    gGizmoLocomote.aimBlocked = nullptr;
+
+    aim.maxSquared = 9.0f;
+    const GizmoTargetSearch near = GizmoAimSearch_Pack(aim);
+    EXPECT_EQ(Locomotes()->FindTarget(nullptr, &near, &distance, point, normal, &part), nullptr);
+    g->SetActive(0);
+    EXPECT_EQ(find(), nullptr);
+    (void)c;
+}
 } // namespace
 
 namespace {
@@ -855,10 +909,33 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     char mode[32];
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Dynamic");
+    static std::vector<uint32_t> markers;
+    static int32_t boxes;
+    markers.clear();
+    boxes = 0;
+    gLocomoteDebugDraw.marker = [](const float* at, float size, uint32_t argb) {
+        EXPECT_FLOAT_EQ(size, 0.02f);
+        EXPECT_GT(at[1], -1.0f);
+        markers.push_back(argb);
+    };
+    gLocomoteDebugDraw.box = [](const float*, const float*, const float*, uint32_t argb) {
+        EXPECT_EQ(argb, 0xFF0000FFu);
+        ++boxes;
+    };
+    gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
+        lo[0] = lo[1] = lo[2] = -0.5f;
+        hi[0] = hi[1] = hi[2] = 0.5f;
+        return true;
+    };
     gLocomoteDebug = 1;
     Locomotes()->Draw(&world, 0.0f);
     gLocomoteDebug = 0;
     gLocomoteDebugDraw = LocomoteDebugHooks{};
+    gGizmoLocomote.localBounds = nullptr;
+    EXPECT_EQ(boxes, 2) << "one box per piece";
+    ASSERT_EQ(markers.size(), 5u) << "each piece's top stud and socket, the plate's stud";
+    EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xFFFF0000u), 2) << "sockets red";
+    EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xFF0000FFu), 3) << "top studs blue";
     auto has = [](const char* t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
     EXPECT_TRUE(has("Idle"));
     EXPECT_TRUE(has("Dynamic"));
@@ -998,6 +1075,70 @@ TEST_F(LocomoteCharacterTest, ReleasedButtonKeepsThePieceForTwoTenths)
     EXPECT_EQ(c.actionId, 128) << "0.1875 s after the release";
     Character_UpdateLocomote(&world, &c);
     EXPECT_EQ(c.actionId, -1) << "past 0.2 s";
+}
+
+TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheController)
+{
+    GizmoLocomote* g = Build();
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
+    Translate(M(a), 0.5f, 0, 4);
+    Translate(M(b), -0.2f, 0, 4);
+    gGizmoLocomote.visible = [](KuboSpecial*) { return true; };
+    // The view: x and y as they lie, depth = z, so z below 0 is behind the camera.
+    gLocomoteCaster.project = [](LocomoteCaster*, const float* p, float* out) {
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[2];
+        out[3] = 1.0f;
+        return true;
+    };
+    LocomoteCaster c;
+    c.screenAim[0] = 0.3f;
+    GizmoPieceNode* node = nullptr;
+    float screen[4] = {};
+    EXPECT_EQ(GizmoLocomote_FindScreenPiece(g, &c, &node, screen), a) << "0.2 from the aim against 0.5";
+    EXPECT_EQ(node, GizmoLocomote_GetPieceNode(g, 0));
+    EXPECT_FLOAT_EQ(screen[2], 4.0f);
+    c.screenAim[0] = 1.6f;
+    EXPECT_EQ(GizmoLocomote_FindScreenPiece(g, &c, &node, screen), nullptr) << "more than 1 off in x";
+
+    c.screenAim[0] = 0.0f;
+    c.position[2] = -5.0f;
+    int32_t inRange = -1;
+    EXPECT_EQ(GizmoLocomoteManager_FindScreenPiece(Locomotes(), &c, 0.1f, 0.2f, &node, &inRange), nullptr)
+        << "the nearest lies 0.2 off in x";
+    EXPECT_EQ(GizmoLocomoteManager_FindScreenPiece(Locomotes(), &c, 0.3f, 0.2f, &node, &inRange), b);
+    EXPECT_EQ(inRange, 0) << "the character stands 5 from the use point";
+    float use[3];
+    GizmoLocomote_GetUsePoint(g, use);
+    c.position[0] = use[0];
+    c.position[2] = use[2] + 0.5f * g->useRadius;
+    GizmoLocomoteManager_FindScreenPiece(Locomotes(), &c, 0.3f, 0.2f, &node, &inRange);
+    EXPECT_EQ(inRange, 1);
+    Translate(M(b), -0.2f, 0, -4);
+    Translate(M(a), 0.5f, 0, -4);
+    EXPECT_EQ(GizmoLocomoteManager_FindScreenPiece(Locomotes(), &c, 1.0f, 1.0f, &node, &inRange), nullptr)
+        << "behind the view";
+
+    // Hold and view points: nothing without a held piece; the view point leans toward the held point.
+    gLocomoteCaster.heldPoint = [](LocomoteCaster*, float* out) {
+        out[0] = 2.0f;
+        out[1] = 4.0f;
+        out[2] = -4.0f;
+        return true;
+    };
+    float held[3] = {9, 9, 9}, view[3];
+    Character_GetLocomoteHoldPoint(&c, nullptr, held);
+    EXPECT_FLOAT_EQ(held[0], 9.0f) << "no piece held";
+    c.carried = a;
+    Character_GetLocomoteHoldPoint(&c, nullptr, held);
+    EXPECT_FLOAT_EQ(held[1], 4.0f);
+    a->highlight = 0.25f;
+    GizmoLocomote_GetPieceViewPoint(g, a, &c, view, 0);
+    EXPECT_FLOAT_EQ(view[1], 0.0f);
+    GizmoLocomote_GetPieceViewPoint(g, a, &c, view, 1);
+    EXPECT_FLOAT_EQ(view[0], 0.5f + 0.25f * 1.5f);
+    EXPECT_FLOAT_EQ(view[1], 1.0f);
 }
 
 TEST_F(LocomoteCharacterTest, IdlePieceStartsHigherThanAClickedOneUnderOthers)
@@ -1142,5 +1283,49 @@ TEST_F(LocomoteUpdateTest, RespawnedPieceClicksBackOntoItsHomePlate)
     Frames(1, 0.1f);
     EXPECT_EQ(a->state, kLocoClicked);
     EXPECT_EQ(g->joins.size(), 1u);
+}
+} // namespace
+
+namespace {
+// Real box shapes swept by the physics library's casts.
+TEST_F(LocomoteUpdateTest, RespawnWithoutAHomePlateDropsThePieceOntoWhatLiesBelow)
+{
+    GizmoLocomote* g = Make(2);
+    auto shape = [&](LocomotePart* part, float hx, float hy, float hz, float x, float y, float z) {
+        Obj(part)->body->SetGeom(new BoxGeom(KineVec(hx, hy, hz)));
+        Translate(Obj(part)->matrix, x, y, z);
+        KineMatrix km;
+        std::memcpy(km.Data(), Obj(part)->matrix, sizeof(float) * 16);
+        Obj(part)->body->SetMatrix(km);
+    };
+    LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
+    shape(g->plates[0].get(), 0.5f, 0.05f, 0.5f, 0, -0.05f, 0); // its top at y = 0
+    shape(a, 0.1f, 0.1f, 0.1f, 3, 3, 3);
+    shape(b, 0.1f, 0.1f, 0.1f, 0, 0.1f, 0); // sitting on the plate
+    // The start pose is the piece's stored place matrix.
+    gGizmoLocomote.startMatrix = [](KuboSpecial* s, float* out) {
+        std::memcpy(out, Obj(s)->place, 16 * sizeof(float));
+        return true;
+    };
+    float rest[16];
+    Translate(Obj(a)->place, 0.05f, 1.0f, 0);
+    ASSERT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 1);
+    EXPECT_NEAR(rest[13], 0.3f, 1e-3f) << "on top of the other piece";
+    EXPECT_FLOAT_EQ(rest[12], 0.05f);
+    b->state = kLocoRespawn;
+    ASSERT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 1);
+    EXPECT_NEAR(rest[13], 0.1f, 1e-3f) << "a respawning piece is not in the way";
+    Translate(Obj(a)->place, 0.05f, -8.5f, 0);
+    EXPECT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 0) << "2.0 above the start is still below the plate";
+    Translate(Obj(a)->place, 2.0f, 1.0f, 0);
+    EXPECT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 0) << "nothing under it";
+
+    // The respawn takes the rest place and leaves the piece loose there.
+    b->state = kLocoIdle;
+    Translate(Obj(a)->place, 0.05f, 1.0f, 0);
+    LocomotePiece_SetState(a, kLocoRespawnWait, &world);
+    Frames(3, 0.5f);
+    EXPECT_EQ(a->state, kLocoIdle);
+    EXPECT_NEAR(M(a)[13], 0.3f, 1e-3f);
 }
 } // namespace

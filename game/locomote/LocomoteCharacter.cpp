@@ -328,3 +328,89 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
     if (piece && OwnerOf(m, piece))
         Character_BeginLocomote(m, c, OwnerOf(m, piece), piece, 0, 0, nullptr);
 }
+
+void Character_GetLocomoteHoldPoint(LocomoteCaster* c, void*, float* out)
+{
+    if (c && c->carried && out && C().heldPoint)
+        C().heldPoint(c, out);
+}
+
+void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, LocomoteCaster* c, float* out,
+                                     int32_t blend)
+{
+    if (!piece || !out)
+        return;
+    float m[16];
+    LocomotePart_Matrix(piece, m);
+    for (int i = 0; i < 3; ++i)
+        out[i] = m[12 + i];
+    float held[3];
+    if (!c || !blend || !c->carried || !C().heldPoint || !C().heldPoint(c, held))
+        return;
+    for (int i = 0; i < 3; ++i)
+        out[i] += (held[i] - out[i]) * piece->highlight;
+}
+
+LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* g, LocomoteCaster* c, GizmoPieceNode** node,
+                                             float* screen)
+{
+    if (!g || !c || !C().project)
+        return nullptr;
+    const GizmoLocomoteHooks& h = gGizmoLocomote;
+    LocomotePiece* best = nullptr;
+    float bestDistance = 0.0f;
+    for (int32_t i = 0; i < g->PieceCount(); ++i) {
+        LocomotePiece* p = g->Piece(i);
+        float at[3], s[4];
+        if (!p->special || !h.visible || !h.visible(p->special) || !g->GetPartPosition(at, i) ||
+            !C().project(c, at, s))
+            continue;
+        const float dx = s[0] - c->screenAim[0], dy = s[1] - c->screenAim[1];
+        if (std::fabs(dx) > 1.0f || std::fabs(dy) > 1.0f)
+            continue;
+        const float d = dx * dx + dy * dy;
+        if (best && !(d < bestDistance))
+            continue;
+        best = p;
+        bestDistance = d;
+        if (screen)
+            for (int k = 0; k < 4; ++k)
+                screen[k] = s[k];
+        if (node)
+            *node = GizmoLocomote_GetPieceNode(g, i);
+    }
+    return best;
+}
+
+LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* m, LocomoteCaster* c, float maxDx,
+                                                    float maxDy, GizmoPieceNode** node, int32_t* inRange)
+{
+    LocomotePiece* best = nullptr;
+    float bestDistance = 0.0f;
+    if (inRange)
+        *inRange = 0;
+    ForEach(m, [&](GizmoLocomote* g) {
+        if (!g->IsOn() || !c)
+            return;
+        GizmoPieceNode* found = nullptr;
+        float s[4];
+        LocomotePiece* p = GizmoLocomote_FindScreenPiece(g, c, &found, s);
+        if (!p || !(s[2] > 0.0f))
+            return;
+        const float dx = s[0] - c->screenAim[0], dy = s[1] - c->screenAim[1];
+        const float d = dx * dx + dy * dy;
+        if (!(std::fabs(dx) < maxDx) || !(std::fabs(dy) < maxDy) || (best && !(d < bestDistance)))
+            return;
+        best = p;
+        bestDistance = d;
+        if (node)
+            *node = found;
+        if (inRange) {
+            float use[3];
+            GizmoLocomote_GetUsePoint(g, use);
+            const float ux = use[0] - c->position[0], uz = use[2] - c->position[2];
+            *inRange = ux * ux + uz * uz <= g->useRadius * g->useRadius ? 1 : 0;
+        }
+    });
+    return best;
+}

@@ -30,6 +30,7 @@ struct LocomoteCaster {
     float facing[3] = {0.0f, 0.0f, 1.0f}; // the facing matrix's forward axis
     float actionFloat = 0.0f;
     uint8_t reach = 0;
+    float screenAim[2] = {}; // the aim point on the character's player view
 };
 
 constexpr int32_t kLocomoteUseKind = 6;
@@ -61,6 +62,11 @@ struct LocomoteCasterHooks {
     void (*levitationAttach)(LocomoteCaster* c, LocomoteLevitateTarget* block, GizmoLocomote* gizmo);
     void (*levitationUpdate)(LocomoteCaster* c, float dt, const float* frame);
     void (*levitationEnd)(LocomoteCaster* c);
+    // The controller's held point; false when it has none.
+    bool (*heldPoint)(LocomoteCaster* c, float* out);
+    // A world point on the character's player view (the split view when the screen is split):
+    // x, y, depth and w; false when it cannot be projected.
+    bool (*project)(LocomoteCaster* c, const float* point, float* out);
     float frameTime = 1.0f / 60.0f;
 };
 extern LocomoteCasterHooks gLocomoteCaster;
@@ -78,5 +84,19 @@ float LocomotePiece_LiftSpeed(GizmoLocomote* gizmo);
 float LocomotePiece_LiftAcceleration();
 void Character_EndLocomote(LocomoteCaster* c, int32_t blend);
 int32_t Character_IsUsingLocomote(GizmoLocomoteManager* manager, LocomoteCaster* c, GizmoLocomote* gizmo);
+// The held piece's point while the character holds one; nothing is written otherwise.
+void Character_GetLocomoteHoldPoint(LocomoteCaster* c, void* ignored, float* out);
+// Where the camera looks for a piece: its position, drawn toward the held point by its
+// highlight level when a character and the blend flag are given.
+void GizmoLocomote_GetPieceViewPoint(GizmoLocomote* gizmo, LocomotePiece* piece, LocomoteCaster* c, float* out,
+                                     int32_t blend);
+// The visible piece nearest the character's screen aim point, within 1 of it in x and y.
+LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* gizmo, LocomoteCaster* c, GizmoPieceNode** node,
+                                             float* screen);
+// Over every active and visible construction: the piece in front of the view within (maxDx,
+// maxDy) of the aim point, nearest on the screen; inRange says whether the character stands
+// within that construction's use radius.
+LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* manager, LocomoteCaster* c, float maxDx,
+                                                    float maxDy, GizmoPieceNode** node, int32_t* inRange);
 // The per-frame update of one character.
 void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c);

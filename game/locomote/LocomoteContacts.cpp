@@ -43,16 +43,26 @@ int32_t RelativeYaw(const float* m, const float* other)
     return Signed16(static_cast<int32_t>(std::lround(a * kAngleUnitsPerRadian)));
 }
 
+// A stud against a point already in world space: the matrices are fetched
+// once per part, not once per pair of studs (the search tries thousands).
+bool Touches(const float* socketWorld, const LocomoteStud* stud, const float* targetMatrix)
+{
+    float w[3];
+    LocomoteStud_World(stud, targetMatrix, w);
+    return Distance(socketWorld, w) <= kTouch;
+}
+
 // Tries the target's studs against socket S of the piece; on a stud match the studs are written and the
 // up axes decide.
-bool TryStuds(const LocomotePiece* piece, const LocomoteStud* socket, const float* pieceMatrix,
-              const LocomotePart* target, const std::vector<std::unique_ptr<LocomoteStud>>& studs, size_t max,
-              const LocomoteStud** outPieceStud, const LocomoteStud** outTargetStud)
+bool TryStuds(const LocomoteStud* socket, const float* pieceMatrix, const LocomotePart* target,
+              const std::vector<std::unique_ptr<LocomoteStud>>& studs, size_t max, const LocomoteStud** outPieceStud,
+              const LocomoteStud** outTargetStud)
 {
-    float tm[16];
+    float tm[16], ws[3];
     LocomotePart_Matrix(target, tm);
+    LocomoteStud_World(socket, pieceMatrix, ws);
     for (size_t t = 0; t < studs.size() && t < max; ++t) {
-        if (!GizmoLocomote_MatchStud(kTouch, piece, socket, target, studs[t].get(), pieceMatrix))
+        if (!Touches(ws, studs[t].get(), tm))
             continue;
         if (outPieceStud)
             *outPieceStud = socket;
@@ -94,10 +104,15 @@ int32_t GizmoLocomote_FindTouchingStuds(GizmoLocomote* g, LocomotePiece* piece, 
     if (!g || !piece)
         return 0;
     int32_t n = 0;
+    float pm[16];
+    LocomotePart_Matrix(piece, pm);
     auto list = [&](LocomotePart* part, const std::vector<std::unique_ptr<LocomoteStud>>& studs, size_t cap,
                     const LocomoteStud* socket) {
+        float tm[16], ws[3];
+        LocomotePart_Matrix(part, tm);
+        LocomoteStud_World(socket, pm, ws);
         for (size_t t = 0; t < studs.size() && t < cap; ++t)
-            if (GizmoLocomote_MatchStud(kTouch, piece, socket, part, studs[t].get(), nullptr)) {
+            if (Touches(ws, studs[t].get(), tm)) {
                 outParts[n] = part;
                 outStuds[n] = *studs[t];
                 ++n;
@@ -147,32 +162,45 @@ int32_t GizmoLocomote_FindClickTarget(GizmoLocomote* g, LocomotePiece* piece, Lo
         LocomotePart_Matrix(piece, pm);
     float current[16];
     LocomotePart_Matrix(piece, current);
+    // The yaw agreement and the matrices do not change from socket to socket.
+    std::vector<char> plateAligned(g->plates.size()), otherAligned(g->pieces.size());
+    for (size_t k = 0; k < g->plates.size(); ++k)
+        plateAligned[k] = GizmoLocomote_IsYawAligned(g, piece, g->plates[k].get(), kFindYaw) != 0;
+    std::vector<float> otherMatrix(16 * g->pieces.size());
+    for (size_t k = 0; k < g->pieces.size(); ++k) {
+        const LocomotePiece* other = g->pieces[k].get();
+        if (other == piece || other->studsA.empty())
+            continue;
+        otherAligned[k] = GizmoLocomote_IsYawAligned(g, piece, other, kFindYaw) != 0;
+        LocomotePart_Matrix(other, &otherMatrix[16 * k]);
+    }
     for (size_t s = 0; s < piece->studsB.size() && s < kLocoMaxStuds; ++s) {
         const LocomoteStud* socket = piece->studsB[s].get();
-        for (const auto& plate : g->plates) {
-            if (!GizmoLocomote_IsYawAligned(g, piece, plate.get(), kFindYaw))
+        for (size_t k = 0; k < g->plates.size(); ++k) {
+            if (!plateAligned[k])
                 continue;
-            *outTarget = plate.get();
-            if (TryStuds(piece, socket, pm, plate.get(), plate->studs, kLocoMaxPlateStuds, outPieceStud,
-                         outTargetStud))
+            LocomoteBasePlate* plate = g->plates[k].get();
+            *outTarget = plate;
+            if (TryStuds(socket, pm, plate, plate->studs, kLocoMaxPlateStuds, outPieceStud, outTargetStud))
                 return 1;
         }
-        for (const auto& other : g->pieces) {
-            if (other.get() == piece || other->studsA.empty() ||
-                !GizmoLocomote_IsYawAligned(g, piece, other.get(), kFindYaw))
+        float ws[3];
+        LocomoteStud_World(socket, pm, ws);
+        for (size_t k = 0; k < g->pieces.size(); ++k) {
+            if (!otherAligned[k])
                 continue;
+            LocomotePiece* other = g->pieces[k].get();
             // The match uses the given matrix; the up axes use the piece's current one.
-            float tm[16];
-            LocomotePart_Matrix(other.get(), tm);
+            const float* tm = &otherMatrix[16 * k];
             for (size_t t = 0; t < other->studsA.size() && t < kLocoMaxStuds; ++t) {
-                if (!GizmoLocomote_MatchStud(kTouch, piece, socket, other.get(), other->studsA[t].get(), pm))
+                if (!Touches(ws, other->studsA[t].get(), tm))
                     continue;
                 if (outPieceStud)
                     *outPieceStud = socket;
                 if (outTargetStud)
                     *outTargetStud = other->studsA[t].get();
                 if (UpDot(current, tm) > kUpAgreement) {
-                    *outTarget = other.get();
+                    *outTarget = other;
                     return 1;
                 }
             }

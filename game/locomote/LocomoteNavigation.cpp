@@ -95,6 +95,19 @@ void Angles(const LocomotePart* part, const char* format)
 }
 } // namespace
 
+void GizmoLocomote_DrawStuds(const LocomotePart* part, const std::vector<std::unique_ptr<LocomoteStud>>& studs,
+                             size_t count)
+{
+    if (!part || !gLocomoteDebugDraw.marker)
+        return;
+    float m[16], w[3];
+    LocomotePart_Matrix(part, m);
+    for (size_t i = 0; i < studs.size() && i < count; ++i) {
+        LocomoteStud_World(studs[i].get(), m, w);
+        gLocomoteDebugDraw.marker(w, 0.02f, studs[i]->kind == 1 ? 0xFFFF0000u : 0xFF0000FFu);
+    }
+}
+
 void GizmoLocomote_DrawDebug(GizmoLocomote* g)
 {
     if (!g)
@@ -108,6 +121,12 @@ void GizmoLocomote_DrawDebug(GizmoLocomote* g)
         float m[16];
         LocomotePart_Matrix(p, m);
         const float* at = m + 12;
+        float lo[3], hi[3];
+        if (p->special && gGizmoLocomote.localBounds && gLocomoteDebugDraw.box &&
+            gGizmoLocomote.localBounds(p->special, lo, hi))
+            gLocomoteDebugDraw.box(lo, hi, m, 0xFF0000FFu);
+        GizmoLocomote_DrawStuds(p, p->studsA, kLocoMaxStuds);
+        GizmoLocomote_DrawStuds(p, p->studsB, kLocoMaxStuds);
         char mode[32];
         LocomotePiece_ModeText(g, p, mode, sizeof mode);
         float centre[3] = {}, radius = 0.0f;
@@ -136,6 +155,9 @@ void GizmoLocomote_DrawDebug(GizmoLocomote* g)
             }
         Text(p->placeMatrix + 12, "Correct Pos", 0, 0xFF, 0);
     }
+    for (const auto* set : {&g->plates, &g->extraPlates})
+        for (const auto& plate : *set)
+            GizmoLocomote_DrawStuds(plate.get(), plate->studs, kLocoMaxPlateStuds);
     if (!g->plates.empty()) {
         float m[16];
         LocomotePart_Matrix(g->plates[0].get(), m);

@@ -209,11 +209,12 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
     float m[16];
     if (!H().startMatrix || !H().startMatrix(p->special, m))
         LocomotePart_Matrix(p, m);
-    // The home base plate first; a swept rest place elsewhere is not searched, so the start matrix stays.
-    float onPlate[16];
-    const bool home = (g->options & LOCO_RESPAWN_ON_BASEPLATE) && GizmoLocomote_FindRestOnBasePlate(g, level, p, onPlate);
-    if (home)
-        std::memcpy(m, onPlate, sizeof m);
+    // The home base plate first, then wherever the piece comes to rest; else the start matrix stays.
+    float found[16];
+    const bool home = (g->options & LOCO_RESPAWN_ON_BASEPLATE) && GizmoLocomote_FindRestOnBasePlate(g, level, p, found);
+    const bool rest = !home && GizmoLocomote_FindRestPlace(g, level, p, found);
+    if (home || rest)
+        std::memcpy(m, found, sizeof m);
     if (p->stateTimer < kBlinkTime)
         return;
     ShowWithLink(level, p, 1);
@@ -234,6 +235,8 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
         H().setBodyMatrix(body, m);
     if (home)
         GizmoLocomote_ClickPieceAt(g, level, p, m);
+    else if (rest)
+        GizmoLocomote_PlaceOnBasePlate(g, level, p, m);
     if (p->state == kLocoRespawnWait) // no click made: loose at the spot
         LocomotePiece_SetState(p, kLocoIdle, level);
     float centre[3], radius = 0.0f;

@@ -1,4 +1,5 @@
 #include "game/support/GameInstall.h"
+#include "game/characters/AimTarget.h"
 #include "game/front-end/CustomiserServices.h"
 
 #include "game/gizmos/GizmoMixer.h"
@@ -134,6 +135,7 @@ void Game_InstallHooks()
     Collection_LoadFile("chars\\collection.txt", cursor, end);
     Ladder_InitDefault();
     Items_InstallServices();
+    ItemHooks_Install(); // the explosion hook only when still empty
     Pickups_InstallServices();
     Customiser_InstallGameServices();
 
