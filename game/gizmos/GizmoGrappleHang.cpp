@@ -302,19 +302,17 @@ float Grapple_LowestDistance(const GrappleHanger* h, const GizmoGrapple* g)
     if (!h || !g)
         return 0.0f;
     float l;
-    if (GroundKnown(g)) {
+    if (GroundKnown(g))
         l = g->ropeTop[1] - (g->groundPoint[1] + h->height + 0.1f);
-        if (l < 0.0f)
-            l = 0.0f;
-    } else {
+    else
         l = (Whip(g) ? kGrappleMaxWhip : kGrappleMaxRope) - (g->hookPoint[1] - g->ropeLength + h->height + 0.1f);
-    }
     if (Rope(g)) {
         const float limit = g->ropeLength - ((h->eyePoint[1] - h->footPoint[1]) * 0.5f + 0.1f);
         if (l > limit)
             l = limit;
     }
-    return l;
+    // Never above the hook: a distance is a length down the rope.
+    return l < 0.0f ? 0.0f : l;
 }
 
 void Character_GrappleSwingInput(const GrappleHanger* h, uint16_t stickAngle, float stickAmount, bool* up,
