@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGrappleAI.h"
+#include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
@@ -111,6 +112,7 @@ void Specials_InstallHooks()
     GizmoLedgeAI_Install();
     GizmoGrappleAI_Install();
     GizmoLiftAI_Install();
+    GizmoLadderAI_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
