@@ -7,6 +7,9 @@
 #include "game/characters/CharacterThrowAim.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/LadderCharacter.h"
+#include "game/gizmos/LedgeCharacter.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/Climbing.h"
@@ -300,6 +303,10 @@ void ActionTypes_Install()
     gGameTable[1 + 75].handler = Glide_Move;
     gGameTable[1 + 81].handler = LedgeTerrain_Move;
     gGameTable[1 + 66].handler = Climb_Move;
+    gGameTable[1 + 87].handler = LedgeAction_MoveCharacter;
+    gGameTable[1 + 115].handler = LadderAction_MoveCharacter;
+    gGameTable[1 + 68].handler = GrappleAction_MoveCharacter;
+    gGameTable[1 + 99].handler = GrappleAction_MoveCharacter;
     gGameTable[1 + 117].handler = Builder_ActionHandler;
     gGameTable[1 + 135].handler = Builder_PushWallAction;
     gGameTable[1 + 84].handler = SuperCarry_ActionMove;

@@ -8,6 +8,9 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoSecurityDoorStep.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/LadderCharacter.h"
+#include "game/gizmos/LedgeCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -176,6 +179,11 @@ void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
         return;
     PullChainStep(c, in);
     TeleportStep(c, in);
+    Character_LedgeStep(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
+    Character_LadderStep(gCurrentWorld, c, InputRequest(in), Game_FrameTime);
+    // An AI character's grapple frame is its script's (Grapple_UpdateHang).
+    if (Character_IsPlayerControlled(c))
+        Character_GrappleStep(gCurrentWorld, c, 0, false, Game_FrameTime);
     Character_SecurityDoorStep(gCurrentWorld, c, in.actionPressed != 0, Game_FrameTime);
 }
 
@@ -206,6 +214,9 @@ void CharControl_InstallGizmoUseHooks()
         gTeleportCrawl.offerUse = OfferTeleport;
     if (!gTeleportCrawl.useTarget)
         gTeleportCrawl.useTarget = TeleportTarget;
+    LedgeCharacter_InstallHooks();
+    LadderCharacter_InstallHooks();
+    GrappleCharacter_InstallHooks();
     if (!gCharacterServices.release.releaseSecurityDoor)
         gCharacterServices.release.releaseSecurityDoor = Character_ReleaseSecurityDoorOf;
 }

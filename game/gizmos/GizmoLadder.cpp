@@ -325,3 +325,9 @@ void GizmoLadder_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 }
 
 void Ladder_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor) { GizmoLadder_Register(typeIndex, descriptor); }
+
+void GizmoLadderManager::OnGraphEvent103(uint32_t graph)
+{
+    if (gGizmoLadder.buildAIRoutes)
+        gGizmoLadder.buildAIRoutes(this, graph);
+}

@@ -62,6 +62,8 @@ class GizmoLadderManager : public GizmoManager {
 public:
     ~GizmoLadderManager() override;
     void PostUpdate(WorldInfo* level, float frameTime) override;
+    // The AI climb routes, once the graph is ready for links.
+    void OnGraphEvent103(uint32_t graph) override;
     void Draw(WorldInfo* level, float frameTime) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
@@ -85,6 +87,8 @@ struct GizmoLadderHooks {
     void (*setAILinks)(GizmoLadder* ladder, int32_t on);
     // The radius enclosing a piece's object.
     float (*pieceRadius)(KuboSpecial* piece);
+    // The AI graph's pass over the level's ladders.
+    void (*buildAIRoutes)(GizmoLadderManager* manager, uint32_t graph);
 };
 extern GizmoLadderHooks gGizmoLadder;
 

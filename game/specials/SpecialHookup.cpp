@@ -2,6 +2,8 @@
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGrappleAI.h"
+#include "game/gizmos/GizmoLadderAI.h"
+#include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLedgeAI.h"
@@ -109,6 +111,8 @@ void Specials_InstallHooks()
     // The ledge passes over the AI graph; they wait for the graph's own hooks.
     GizmoLedgeAI_Install();
     GizmoGrappleAI_Install();
+    GizmoLiftAI_Install();
+    GizmoLadderAI_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;

@@ -1,11 +1,19 @@
-// The grapple hang: the rope climbing of the hanging action is not built yet.
+// The grapple hang a script keeps a character in: the character's grapple
+// frame, in the grapple move mode, climbing as its climb byte asks.
 
 #include "game/support/GrappleHang.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "game/characters/CharacterGrapple.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
 
 void Grapple_UpdateHang(CharacterInstance* character)
 {
-    (void)character;
-    PENDING("Grapple_UpdateHang");
+    if (!character)
+        return;
+    const CharacterGrappleState* s = Character_GrappleState(character);
+    const uint8_t climb = s ? s->climb : 0;
+    const uint8_t request = climb == 1 ? 1 : climb == 2 ? 2 : 0;
+    Character_GrappleStep(gCurrentWorld, character, request, true, Game_FrameTime);
 }

@@ -1,0 +1,401 @@
+// Character records on ledges and ladders: the per-frame steps copy the record
+// into the climb records, run the ledge and ladder logic over the level's real
+// pieces and write the result back; the action rows' handlers move the body.
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GizmoLadder.h"
+#include "game/gizmos/GizmoLadderClimb.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeHang.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/LadderCharacter.h"
+#include "game/gizmos/LedgeCharacter.h"
+
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kClimbTypes[] = {
+    {RegisterTestA, nullptr}, {Ledge_Register, nullptr}, {Ladder_Register, nullptr}, {Grapple_Register, nullptr},
+    {nullptr, nullptr}};
+constexpr int32_t kTypeLedge = 1;
+constexpr int32_t kTypeLadder = 2;
+constexpr float kDt = 0.1f;
+
+class ClimbCharactersTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kClimbTypes; }
+    void SetUp() override
+    {
+        savedLedgeHooks_ = gGizmoLedge;
+        savedLadderHooks_ = gGizmoLadder;
+        savedLedgeId_ = GizmoLedge_TypeId;
+        savedLadderId_ = GizmoLadder_TypeId;
+        savedHangIds_ = gLedgeHangIds;
+        savedHang_ = gLedgeHang;
+        savedClimbIds_ = gLadderClimbIds;
+        savedClimb_ = gLadderClimb;
+        savedFixed_ = gFixedActions;
+        savedPredicates_ = gCharPredicateServices;
+        savedFrameTime_ = Game_FrameTime;
+        savedDraw_ = gCharacterDrawServices;
+        savedGrappleHooks_ = gGizmoGrapple;
+        savedGrappleId_ = GizmoGrapple_TypeId;
+        savedGrappleIds_ = gGrappleHangIds;
+        savedGrappleHang_ = gGrappleHang;
+        gGizmoGrapple = GizmoGrappleHooks{};
+        // The ground 8 below every hook.
+        gGizmoGrapple.castDown = [](const float*, float, float* dy, float* normal) {
+            *dy = -8.0f;
+            normal[0] = normal[2] = 0.0f;
+            normal[1] = 1.0f;
+            return true;
+        };
+        gGrappleHang = GrappleHangServices{};
+        gGrappleHangIds = GrappleHangIds{};
+        gGrappleHangIds.grappleAction = 68;
+        gGrappleHangIds.grappleCatchAction = 99;
+        gGrappleHangIds.jumpAction = 0;
+        gGrappleHangIds.glideAction = 75;
+        GrappleCharacter_InstallHooks();
+        gGizmoLedge = GizmoLedgeHooks{};
+        gGizmoLadder = GizmoLadderHooks{};
+        gLedgeHang = LedgeHangServices{};
+        gLadderClimb = LadderClimbServices{};
+        gCharPredicateServices = CharPredicateServices{};
+        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
+        Ladder_InitDefault();
+        gLedgeHangIds = LedgeHangIds{};
+        gLadderClimbIds = LadderClimbIds{};
+        LedgeCharacter_InstallHooks();
+        LadderCharacter_InstallHooks();
+        gFixedActions.jump = 0;
+        Game_FrameTime = kDt;
+        GizmoFixture::SetUp();
+
+        entry.bottom = 0.0f;
+        entry.top = 0.9f;
+        entry.radius = 0.3f;
+        c = std::make_unique<CharacterInstance>();
+        c->entry = &entry;
+        c->scale = 1.0f;
+        c->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        c->typeBlock.action.id = -1;
+        c->typeBlock.control = &pad;
+        c->boxMax[1] = 0.9f;
+    }
+    void TearDown() override
+    {
+        LedgeCharacter_Clear();
+        LadderCharacter_Clear();
+        GrappleCharacter_Clear();
+        GizmoFixture::TearDown();
+        gGizmoLedge = savedLedgeHooks_;
+        gGizmoLadder = savedLadderHooks_;
+        GizmoLedge_TypeId = savedLedgeId_;
+        GizmoLadder_TypeId = savedLadderId_;
+        gLedgeHangIds = savedHangIds_;
+        gLedgeHang = savedHang_;
+        gLadderClimbIds = savedClimbIds_;
+        gLadderClimb = savedClimb_;
+        gFixedActions = savedFixed_;
+        gCharPredicateServices = savedPredicates_;
+        Game_FrameTime = savedFrameTime_;
+        gCharacterDrawServices = savedDraw_;
+        gGizmoGrapple = savedGrappleHooks_;
+        GizmoGrapple_TypeId = savedGrappleId_;
+        gGrappleHangIds = savedGrappleIds_;
+        gGrappleHang = savedGrappleHang_;
+        GizmoLadder_SetTypes(nullptr);
+    }
+    void Put(float x, float y, float z)
+    {
+        c->position[0] = x;
+        c->position[1] = y;
+        c->position[2] = z;
+        c->centre[0] = x;
+        c->centre[1] = y + 0.45f;
+        c->centre[2] = z;
+    }
+    GizmoLedge* Ledge(char key, float x, float y)
+    {
+        const float at[3] = {x, y, 0.0f};
+        auto* g = static_cast<GizmoLedge*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeLedge), &world, at, 0, 0));
+        g->key = static_cast<uint8_t>(key);
+        g->Reset(&world);
+        return g;
+    }
+    GizmoLadder* Ladder(float x, uint8_t height)
+    {
+        const float at[3] = {x, 0.0f, 0.0f};
+        auto* g = static_cast<GizmoLadder*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeLadder), &world, at, 0, 0));
+        g->height = height;
+        g->showFlags = 1;
+        std::strcpy(g->typeName, "DEFAULT");
+        g->Reset(&world);
+        return g;
+    }
+    void Step(int32_t input = 0, CharacterInstance* who = nullptr)
+    {
+        who = who ? who : c.get();
+        Character_LedgeStep(&world, who, input, kDt);
+        Character_LadderStep(&world, who, input, kDt);
+        if (Character_IsPlayerControlled(who))
+            Character_GrappleStep(&world, who, 0, false, kDt);
+    }
+    // The handler's velocity moves the body for one frame.
+    void Move(uint32_t (*handler)(CharacterInstance*, uint16_t, GamePadState*, float, float*))
+    {
+        float rates[3] = {};
+        handler(c.get(), 0, &pad, 0.0f, rates);
+        for (int32_t i = 0; i < 3; ++i)
+            c->position[i] += c->desiredVelocity[i] * kDt;
+        Put(c->position[0], c->position[1], c->position[2]);
+    }
+
+    CharListEntry entry;
+    GamePadState pad;
+    std::unique_ptr<CharacterInstance> c;
+
+private:
+    GizmoLedgeHooks savedLedgeHooks_{};
+    GizmoLadderHooks savedLadderHooks_{};
+    int32_t savedLedgeId_ = -1, savedLadderId_ = -1;
+    LedgeHangIds savedHangIds_;
+    LedgeHangServices savedHang_;
+    LadderClimbIds savedClimbIds_;
+    LadderClimbServices savedClimb_;
+    FixedActionIds savedFixed_;
+    CharPredicateServices savedPredicates_;
+    float savedFrameTime_ = 0.0f;
+    CharacterDrawServices savedDraw_{};
+    GizmoGrappleHooks savedGrappleHooks_{};
+    int32_t savedGrappleId_ = -1;
+    GrappleHangIds savedGrappleIds_;
+    GrappleHangServices savedGrappleHang_;
+};
+
+TEST_F(ClimbCharactersTest, AFallingPlayerGrabsShufflesToTheEndAndClimbsUp)
+{
+    GizmoLedge* first = Ledge('4', 0.0f, 2.0f);
+    GizmoLedge* end = Ledge('4', 0.3048f, 2.0f);
+    first->endNeighbour = end;
+    end->startNeighbour = first;
+    end->ledgeFlags = LedgeFlag_StopAtEnd;
+    // Falling past the ledge, in front of it.
+    Put(0.1f, 1.2f, 0.3f);
+    c->velocity[1] = -2.0f;
+    Step();
+    ASSERT_EQ(c->typeBlock.action.id, 87);
+    EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), first);
+    EXPECT_EQ(c->facingYaw, 0x8000);
+    EXPECT_EQ(c->velocity[1], 0.0f);
+    // The hang pulls the body up under the ledge.
+    for (int i = 0; i < 20; ++i)
+        Move(LedgeAction_MoveCharacter);
+    EXPECT_NEAR(c->position[1] + 0.9f, 2.0f, 1e-3f);
+    float body[3];
+    ASSERT_EQ(Character_LedgeBodyPosition(c.get(), body), 1);
+    EXPECT_NEAR(body[1], 2.0f - 0.9f, 1e-4f);
+
+    // The stick towards the end end shuffles along onto the next piece and up to its stop.
+    pad.stickMagnitude = 1.0f;
+    c->controlYaw = uint16_t(c->facingYaw + 0xC000);
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        Move(LedgeAction_MoveCharacter);
+    }
+    ASSERT_EQ(c->typeBlock.action.id, 87);
+    EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), end);
+    EXPECT_NE(c->typeBlock.action.flags & kLedgeAtEndStop, 0u);
+    EXPECT_NEAR(c->position[0], 0.3048f + 0.1524f - 0.1f, 1e-2f);
+
+    // The climb-up button: the Jump with the speed that clears the ledge.
+    pad.stickMagnitude = 0.0f;
+    pad.requested = gLedgeHangIds.climbUpButton;
+    Step();
+    EXPECT_EQ(c->typeBlock.action.id, 0);
+    const float dy = 2.0f + 0.2f - c->position[1];
+    EXPECT_NEAR(c->velocity[1], std::sqrt(2.0f * 10.0f * dy), 1e-3f);
+}
+
+TEST_F(ClimbCharactersTest, APlayerClimbsALadderAndOffTheTop)
+{
+    GizmoLadder* l = Ladder(0.0f, 20); // 1.524 high
+    Put(0.0f, 0.0f, -0.3f);
+    c->facingYaw = 0;
+    Step();
+    ASSERT_EQ(c->typeBlock.action.id, 115);
+    EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), l);
+    // Stick up: climbing at 0.75 a second (no Z speed), pulled onto the climbing spot.
+    pad.stickMagnitude = 1.0f;
+    pad.stickAngle = 0;
+    float top = 0.0f;
+    int frames = 0;
+    while (c->typeBlock.action.id == 115 && frames < 100) {
+        Step();
+        if (c->typeBlock.action.id != 115)
+            break;
+        Move(LadderAction_MoveCharacter);
+        top = c->position[1];
+        ++frames;
+    }
+    EXPECT_LT(frames, 100);
+    EXPECT_NEAR(c->position[2], -0.365f, 1e-2f);
+    EXPECT_GT(top, 1.524f - 0.9f);
+    // Over the top: the Jump that lifts the feet onto it.
+    EXPECT_EQ(c->typeBlock.action.id, 0);
+    EXPECT_NE(c->typeBlock.action.flags & kLadderOffTheTop, 0u);
+    EXPECT_NEAR(c->velocity[1], std::sqrt(2.0f * 10.0f * (1.524f + 0.2f - c->position[1])), 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+std::string Fixed16(const std::string& s)
+{
+    std::string r = s;
+    r.resize(16, '\0');
+    return r;
+}
+
+Giz& Common(Giz& g, const std::string& name, float x, float y, float z)
+{
+    return g.str(name).vec(x, y, z).u8(1).u8(0).i32(0).u8(0);
+}
+
+// A level's gizmo file: a chain of two ledges (the second stops at its end), a
+// ladder 20 steps high and a rope grapple point.
+std::string ClimbingLevel()
+{
+    Giz ledges;
+    ledges.i32(7).i32(2);
+    Common(ledges.u16(0).u8('4').str("").str("ledge_b").u8(0).str(""), "ledge_a", 0.0f, 2.0f, 0.0f);
+    Common(ledges.u16(0).u8('4').str("ledge_a").str("").u8(LedgeFlag_StopAtEnd).str(""), "ledge_b", 0.3048f, 2.0f, 0.0f);
+    Giz ladders;
+    ladders.i32(3).i32(1);
+    Common(ladders.raw(Fixed16("ladder").data(), 16).raw(Fixed16("default").data(), 16).vec(0, 0, 0).u16(0).u8(20).u8(1),
+           "ladder", 5.0f, 0.0f, 0.0f);
+    Giz grapples;
+    grapples.i32(4).i32(1).raw(Fixed16("rope").data(), 16).vec(10.0f, 10.0f, 0.0f).u16(0).f32(0.5f).u8(1).f32(4.0f);
+    Giz file;
+    file.i32(11).section("Ledge", ledges).section("Ladder", ladders).section("Grapple", grapples).i32(0).u8(0);
+    return file.bytes;
+}
+
+TEST_F(ClimbCharactersTest, ALevelOfLedgesALadderAndARopeClimbedByAPlayerAndAnAI)
+{
+    ASSERT_TRUE(LoadGizBytes(ClimbingLevel()));
+    GizmoSys_LoadProgress(sys, &world, nullptr); // the level start
+    auto* a = dynamic_cast<GizmoLedge*>(GizmoSys_GetManager(sys, kTypeLedge)->gizmos.First());
+    ASSERT_NE(a, nullptr);
+    GizmoLedge* b = a->endNeighbour;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->startNeighbour, a);
+    auto* ladder = dynamic_cast<GizmoLadder*>(GizmoSys_GetManager(sys, kTypeLadder)->gizmos.First());
+    ASSERT_NE(ladder, nullptr);
+    EXPECT_NEAR(ladder->climbHeight, 1.524f, 1e-4f);
+    GizmoGrapple* rope = GizmoGrapple_Manager(&world) ? dynamic_cast<GizmoGrapple*>(GizmoGrapple_Manager(&world)->gizmos.First()) : nullptr;
+    ASSERT_NE(rope, nullptr);
+    ASSERT_TRUE(rope->HasRope());
+
+    // The player jumps up at the ledge and grabs it on the way down.
+    Put(0.1f, 1.2f, 0.3f);
+    c->typeBlock.action.id = 0;
+    c->typeBlock.action.timer = 0.3f;
+    c->velocity[1] = 1.0f;
+    Step();
+    EXPECT_EQ(c->typeBlock.action.id, 0); // still rising
+    c->velocity[1] = -1.0f;
+    Step();
+    ASSERT_EQ(c->typeBlock.action.id, 87);
+    // It shuffles to the end of the chain and climbs up.
+    pad.stickMagnitude = 1.0f;
+    c->controlYaw = uint16_t(c->facingYaw + 0xC000);
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        Move(LedgeAction_MoveCharacter);
+    }
+    ASSERT_EQ(Gizmo_AsBase(c->actionGizmo), b);
+    pad.stickMagnitude = 0.0f;
+    pad.requested = gLedgeHangIds.climbUpButton;
+    Step();
+    EXPECT_EQ(c->typeBlock.action.id, 0);
+    EXPECT_GT(c->velocity[1], 0.0f);
+    pad.requested = 0;
+
+    // Landed at the foot of the ladder, it climbs it and steps off the top.
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    Put(5.0f, 0.0f, -0.3f);
+    c->facingYaw = 0;
+    Step();
+    ASSERT_EQ(c->typeBlock.action.id, 115);
+    pad.stickMagnitude = 1.0f;
+    pad.stickAngle = 0;
+    for (int i = 0; i < 40 && c->typeBlock.action.id == 115; ++i) {
+        Step();
+        if (c->typeBlock.action.id == 115)
+            Move(LadderAction_MoveCharacter);
+    }
+    EXPECT_EQ(c->typeBlock.action.id, 0);
+    EXPECT_NE(c->typeBlock.action.flags & kLadderOffTheTop, 0u);
+    pad.stickMagnitude = 0.0f;
+
+    // Falling past the rope it catches it, then leaves it by jumping.
+    c->typeBlock.action.timer = 0.5f;
+    c->velocity[1] = -1.0f;
+    Put(rope->hookPoint[0] + 0.1f, rope->ropeTop[1] - 1.9f, rope->hookPoint[2]);
+    c->topPoint[0] = c->position[0];
+    c->topPoint[1] = c->position[1] + 0.9f;
+    c->topPoint[2] = c->position[2];
+    c->controlYaw = 0;
+    Step();
+    ASSERT_EQ(c->typeBlock.action.id, 68);
+    EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), rope);
+    float rates[3];
+    EXPECT_EQ(GrappleAction_MoveCharacter(c.get(), 0, &pad, 0.0f, rates), 3u);
+    pad.requested = gGrappleHangIds.climbUpButton;
+    Step();
+    EXPECT_EQ(c->typeBlock.action.id, 0);
+    EXPECT_FLOAT_EQ(rope->regrabDelay, 1.0f);
+    pad.requested = 0;
+
+    // An AI character a script puts on the ledge stays hanging there.
+    auto ai = std::make_unique<CharacterInstance>();
+    ai->entry = &entry;
+    ai->scale = 1.0f;
+    ai->stateFlags = kCharInUse | kCharActive;
+    ai->typeBlock.action.id = -1;
+    ai->boxMax[1] = 0.9f;
+    const float grab[3] = {0.0f, 2.0f, 0.0f};
+    Ledge_PlaceAtGrab(ai.get(), a, grab, 0);
+    for (int i = 0; i < 5; ++i)
+        Step(0, ai.get());
+    EXPECT_EQ(ai->typeBlock.action.id, 87);
+    EXPECT_EQ(Gizmo_AsBase(ai->actionGizmo), a);
+    EXPECT_EQ(ai->facingYaw, 0x8000);
+    LedgeCharacter_Clear(); // before the record goes
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+#include "game/gizmos/GizmoGrappleHang.h"
+
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kHangTypes[] = {{RegisterTestA, nullptr}, {Grapple_Register, nullptr}, {nullptr, nullptr}};
+constexpr float kDt = 0.1f;
+
+class GrappleHangTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kHangTypes; }
+    void SetUp() override
+    {
+        savedHooks_ = gGizmoGrapple;
+        savedId_ = GizmoGrapple_TypeId;
+        savedIds_ = gGrappleHangIds;
+        savedServices_ = gGrappleHang;
+        current = this;
+        gGizmoGrapple = GizmoGrappleHooks{};
+        gGizmoGrapple.castDown = [](const float*, float, float* dy, float* normal) {
+            *dy = -8.0f;
+            normal[0] = normal[2] = 0.0f;
+            normal[1] = 1.0f;
+            return true;
+        };
+        gGizmoGrapple.occupants = [](GizmoGrapple*, void** out) {
+            if (out && current->holder)
+                out[0] = current->holder;
+            return current->holder ? 1 : 0;
+        };
+        gGrappleHangIds = GrappleHangIds{};
+        gGrappleHangIds.grappleAction = 68;
+        gGrappleHangIds.grappleCatchAction = 99;
+        gGrappleHangIds.jumpAction = 0;
+        gGrappleHangIds.glideAction = 75;
+        gGrappleHangIds.idleAnim = 1;
+        gGrappleHangIds.upAnim = 2;
+        gGrappleHangIds.downAnim = 3;
+        gGrappleHangIds.hangAnim = 4;
+        gGrappleHangIds.grabAnim = 5;
+        gGrappleHang = GrappleHangServices{};
+        gGrappleHang.hasAnim = [](GrappleHanger*, int32_t anim) {
+            for (int32_t a : current->anims)
+                if (a == anim)
+                    return true;
+            return false;
+        };
+        gGrappleHang.animLength = [](GrappleHanger*, int32_t) { return 0.25f; };
+        gGrappleHang.sound = [](GrappleHanger*, int32_t id, const float*) { current->sounds.push_back(id); };
+        gGrappleHang.fastGrapple = [] { return current->fast; };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoGrapple = savedHooks_;
+        GizmoGrapple_TypeId = savedId_;
+        gGrappleHangIds = savedIds_;
+        gGrappleHang = savedServices_;
+        current = nullptr;
+    }
+    GizmoGrapple* Make(bool rope)
+    {
+        const float at[3] = {0.0f, 10.0f, 0.0f};
+        auto* g = static_cast<GizmoGrapple*>(GizmoManager::CreateGizmo(GizmoGrapple_Manager(&world), &world, at, 0, 0));
+        g->ropeLength = 4.0f;
+        g->SetFlagBit(kGrappleHasRope, rope);
+        g->Reset(&world);
+        return g;
+    }
+    // A falling player in a jump, its eye below the top of the grapple.
+    void Player(const GizmoGrapple* g, float below)
+    {
+        h = GrappleHanger{};
+        h.owner = &h;
+        h.playerControlled = true;
+        h.hangDistance = 0.3f;
+        h.height = 1.0f;
+        h.maxRunSpeed = 2.0f;
+        h.gravity = -10.0f;
+        h.actionId = 0;
+        h.actionTime = 0.5f;
+        h.velocity[1] = -1.0f;
+        Eye(g->ropeTop[1] - below, g);
+    }
+    void Eye(float y, const GizmoGrapple* g)
+    {
+        h.eyePoint[0] = g->hookPoint[0] + 0.1f;
+        h.eyePoint[1] = y;
+        h.eyePoint[2] = g->hookPoint[2];
+        h.footPoint[0] = h.eyePoint[0];
+        h.footPoint[1] = y - 0.9f;
+        h.footPoint[2] = h.eyePoint[2];
+        for (int32_t i = 0; i < 3; ++i) {
+            h.centrePoint[i] = h.eyePoint[i];
+            h.position[i] = h.footPoint[i];
+        }
+        h.centrePoint[1] = y - 0.45f;
+    }
+    void Update(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+            Character_UpdateGrapple(&world, &h, kDt);
+    }
+    bool On() const { return h.actionId == gGrappleHangIds.grappleAction; }
+    void Stick(uint16_t angle)
+    {
+        h.stickAmount = 1.0f;
+        h.stickAngle = angle;
+    }
+
+    static GrappleHangTest* current;
+    GrappleHanger h;
+    void* holder = nullptr;
+    std::vector<int32_t> anims;
+    std::vector<int32_t> sounds;
+    bool fast = false;
+
+private:
+    GizmoGrappleHooks savedHooks_{};
+    int32_t savedId_ = -1;
+    GrappleHangIds savedIds_;
+    GrappleHangServices savedServices_;
+};
+GrappleHangTest* GrappleHangTest::current = nullptr;
+
+TEST_F(GrappleHangTest, AFallingPlayerCatchesARopeAndClimbsAndSlides)
+{
+    GizmoGrapple* g = Make(true);
+    Player(g, 1.0f);
+    // Rising: it passes the rope.
+    h.velocity[1] = 1.0f;
+    Update();
+    EXPECT_FALSE(On());
+    h.velocity[1] = -1.0f;
+    Update();
+    ASSERT_TRUE(On());
+    EXPECT_EQ(h.actionObject, g);
+    EXPECT_NEAR(h.grappleRopeDistance, 1.0f + 0.75f * kDt, 1e-4f);
+    EXPECT_NE(h.actionFlags & kGrappleJustCaught, 0u);
+    EXPECT_EQ(h.actionFlags & kGrappleFacingHook, 0u);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), kSoundGrappleAttach);
+
+    struct Case {
+        bool fast;
+        uint16_t stick;
+        float perSecond;
+    } cases[] = {{false, 0, -1.0f}, {false, 0x8000, 0.75f}, {true, 0, -2.0f}, {true, 0x8000, 1.5f}};
+    for (const Case& k : cases) {
+        fast = k.fast;
+        h.grappleRopeDistance = 2.0f;
+        Stick(k.stick);
+        Update();
+        ASSERT_TRUE(On());
+        EXPECT_NEAR(h.grappleRopeDistance, 2.0f + k.perSecond * kDt, 1e-4f) << k.fast << " " << k.stick;
+    }
+    EXPECT_EQ(sounds.back(), kSoundGrappleDown);
+    // Sliding stops at the lowest distance the rope allows.
+    fast = false;
+    const float lowest = Grapple_LowestDistance(&h, g);
+    EXPECT_NEAR(lowest, 4.0f - (0.9f * 0.5f + 0.1f), 1e-4f);
+    // Holding down there for half a second lets go.
+    Stick(0x8000);
+    int frames = 0;
+    while (On() && frames < 60) {
+        Update();
+        ++frames;
+    }
+    EXPECT_FALSE(On());
+    EXPECT_FLOAT_EQ(h.grappleRopeDistance, lowest);
+    EXPECT_NE(h.moveFlags & kGrappleLetGo, 0u);
+}
+
+TEST_F(GrappleHangTest, LettingGoOfARopeBlocksCatchingUntilNoneIsNear)
+{
+    GizmoGrapple* g = Make(true);
+    Player(g, 1.0f);
+    Update();
+    ASSERT_TRUE(On());
+    h.padButtons = gGrappleHangIds.dropButton;
+    Update();
+    EXPECT_FALSE(On());
+    EXPECT_NE(h.moveFlags & kGrappleLetGo, 0u);
+    h.padButtons = 0;
+    h.actionId = 0;
+    h.actionTime = 0.5f;
+    h.velocity[1] = -1.0f;
+    Update(3);
+    EXPECT_FALSE(On());
+    Eye(g->ropeTop[1] - 20.0f, g);
+    Update();
+    EXPECT_EQ(h.moveFlags & kGrappleLetGo, 0u);
+    Eye(g->ropeTop[1] - 1.0f, g);
+    Update();
+    EXPECT_TRUE(On());
+}
+
+TEST_F(GrappleHangTest, JumpingOffARopeAndAGrappleSwitchedOff)
+{
+    GizmoGrapple* g = Make(true);
+    g->swingFactor = 0.5f;
+    Player(g, 1.0f);
+    Update();
+    ASSERT_TRUE(On());
+    h.previousPosition[0] = h.position[0] - 0.1f;
+    h.previousPosition[2] = h.position[2];
+    h.padButtons = gGrappleHangIds.climbUpButton;
+    Update();
+    EXPECT_EQ(h.actionId, 0);
+    EXPECT_TRUE(h.startedJump);
+    EXPECT_NE(h.moveFlags & kGrappleLeftByJump, 0u);
+    EXPECT_FLOAT_EQ(g->regrabDelay, 1.0f);
+    EXPECT_NEAR(h.velocity[0], 1.0f, 1e-4f); // its swing carries on
+    EXPECT_FLOAT_EQ(h.swingJumpFactor, 0.5f);
+    EXPECT_EQ(sounds.back(), kSoundGrappleDetach);
+
+    g->regrabDelay = 0.0f;
+    Player(g, 1.0f);
+    Update();
+    ASSERT_TRUE(On());
+    g->SetActive(0);
+    Update();
+    EXPECT_EQ(h.actionId, -1);
+}
+
+TEST_F(GrappleHangTest, ABareHookIsCaughtWithTheButtonAndClimbedToTheTop)
+{
+    GizmoGrapple* g = Make(false);
+    Player(g, 0.5f);
+    Update();
+    EXPECT_FALSE(On()); // a bare hook needs the drop button
+    h.padButtons = gGrappleHangIds.dropButton;
+    holder = &sounds; // someone else holds it
+    Update();
+    EXPECT_FALSE(On());
+    holder = nullptr;
+    Update();
+    ASSERT_TRUE(On());
+    EXPECT_NE(h.actionFlags & kGrappleFacingHook, 0u);
+    EXPECT_EQ(h.facing, uint16_t(g->angleY + 0x8000));
+    h.padButtons = 0;
+    // Facing the hook it pulls itself up; at the top with the eye at the hang point it grabs.
+    anims = {gGrappleHangIds.grabAnim, gGrappleHangIds.hangAnim};
+    Update(10);
+    EXPECT_FLOAT_EQ(h.grappleRopeDistance, 0.0f);
+    Eye(h.grappleHangPoint[1], g);
+    Update();
+    EXPECT_EQ(h.actionPhase, 2);
+    EXPECT_EQ(h.actionAnim, gGrappleHangIds.grabAnim);
+    Update(3);
+    EXPECT_EQ(h.actionPhase, 1);
+    EXPECT_EQ(h.actionAnim, gGrappleHangIds.hangAnim);
+    // Hanging at the top the body is pulled to the hang point.
+    EXPECT_EQ(GrappleAction_Move(&h), 3u);
+    EXPECT_NEAR(h.moveVelocity[1], 0.0f, 1e-4f);
+    // The stick down drops back onto the hook's short hang.
+    Stick(0x8000);
+    Update();
+    EXPECT_EQ(h.actionPhase, 0);
+    EXPECT_FLOAT_EQ(h.grappleRopeDistance, 0.1f);
+    EXPECT_EQ(h.actionAnim, gGrappleHangIds.idleAnim);
+}
+
+TEST_F(GrappleHangTest, HoldingDownAtTheBottomOfABareHookLetsGo)
+{
+    GizmoGrapple* g = Make(false);
+    Player(g, 0.5f);
+    h.padButtons = gGrappleHangIds.dropButton;
+    Update();
+    ASSERT_TRUE(On());
+    h.padButtons = 0;
+    h.actionFlags &= ~kGrappleFacingHook;
+    h.grappleRopeDistance = Grapple_LowestDistance(&h, g);
+    h.grappleTurnDelay = 0.0f;
+    Stick(0x8000);
+    Update(4);
+    EXPECT_TRUE(On());
+    Update(2);
+    EXPECT_FALSE(On());
+    EXPECT_NE(h.moveFlags & kGrappleLetGo, 0u);
+}
+
+TEST_F(GrappleHangTest, SwingingOnTheRopeAndTheRopePoint)
+{
+    GizmoGrapple* g = Make(true);
+    g->swingFactor = 1.0f;
+    Player(g, 1.0f);
+    Update();
+    ASSERT_TRUE(On());
+    float p[3];
+    Character_GetRopePoint(&h, p);
+    EXPECT_NEAR(p[1], g->ropeTop[1] - h.grappleRopeDistance, 1e-4f);
+    EXPECT_NEAR(p[0], g->ropeTop[0], 1e-4f);
+    // A sideways push from rest starts a swing.
+    sounds.clear();
+    Stick(0x4000);
+    Update();
+    EXPECT_EQ(h.grappleSwingStrength, 10);
+    EXPECT_EQ(sounds.front(), kSoundGrappleSwing);
+    EXPECT_EQ(h.grappleSwingPhase, 0xE000); // to the right, running backwards
+    EXPECT_EQ(h.actionFlags & kGrapplePhaseForwards, 0u);
+    // Swinging, the rope point leaves the vertical.
+    h.grappleSwingPhase = 0x4000;
+    Character_GetRopePoint(&h, p);
+    const float dx = p[0] - g->ropeTop[0], dz = p[2] - g->ropeTop[2];
+    EXPECT_GT(std::sqrt(dx * dx + dz * dz), 0.1f);
+    // Without a stick the swing dies away.
+    h.stickAmount = 0.0f;
+    Update(100);
+    EXPECT_EQ(h.grappleSwingStrength, 0);
+}
+
+} // namespace

@@ -1,0 +1,397 @@
+#include "game/gizmos/GizmoLedgeHang.h"
+
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kHangTypes[] = {{RegisterTestA, nullptr}, {Ledge_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeLedge = 1;
+constexpr float kDt = 0.1f;
+
+class LedgeHangTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kHangTypes; }
+    void SetUp() override
+    {
+        savedHooks_ = gGizmoLedge;
+        savedId_ = GizmoLedge_TypeId;
+        savedIds_ = gLedgeHangIds;
+        savedServices_ = gLedgeHang;
+        current = this;
+        gGizmoLedge = GizmoLedgeHooks{};
+        LedgeHang_InstallIds();
+        gLedgeHang = LedgeHangServices{};
+        gLedgeHang.hasAnim = [](LedgeHanger*, int32_t anim) {
+            for (int32_t a : current->anims)
+                if (a == anim)
+                    return true;
+            return false;
+        };
+        gLedgeHang.animZSpeed = [](LedgeHanger*, int32_t) { return current->zSpeed; };
+        gLedgeHang.animTimeFrom = [](LedgeHanger*, int32_t, float frame) { return current->animLength - frame * 0.01f; };
+        gLedgeHang.animHitFrame = [](LedgeHanger*, int32_t) { return current->hitFrame; };
+        gLedgeHang.setAnimNow = [](LedgeHanger*, int32_t anim, float frame) {
+            current->restarts.push_back({anim, frame});
+        };
+        gLedgeHang.cameraBlend = [](LedgeHanger*, float seconds) { current->blends.push_back(seconds); };
+        gLedgeHang.takeHit = [](LedgeHanger*) { ++current->hits; };
+        gLedgeHang.grabFeedback = [](LedgeHanger*) { ++current->feedback; };
+        GizmoFixture::SetUp();
+        Player();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoLedge = savedHooks_;
+        GizmoLedge_TypeId = savedId_;
+        gLedgeHangIds = savedIds_;
+        gLedgeHang = savedServices_;
+        current = nullptr;
+    }
+    GizmoLedgeManager* Ledges() { return static_cast<GizmoLedgeManager*>(GizmoSys_GetManager(sys, kTypeLedge)); }
+    GizmoLedge* Make(char key, float x, float y = 1.0f)
+    {
+        const float at[3] = {x, y, 0.0f};
+        auto* g = static_cast<GizmoLedge*>(GizmoManager::CreateGizmo(Ledges(), &world, at, 0, 0));
+        g->key = static_cast<uint8_t>(key);
+        g->Reset(&world);
+        return g;
+    }
+    // A '4' piece at (0, 1, 0) with a '4' neighbour on its start side.
+    GizmoLedge* Chain(GizmoLedge** neighbour)
+    {
+        GizmoLedge* l = Make('4', 0.0f);
+        GizmoLedge* n = Make('4', -0.3048f);
+        l->startNeighbour = n;
+        n->endNeighbour = l;
+        *neighbour = n;
+        return l;
+    }
+    // A falling player in front of the ledge line (z = 0.3), its top at 1.2.
+    void Player()
+    {
+        h = LedgeHanger{};
+        h.grab.playerControlled = true;
+        h.grab.hangDistance = 0.3f;
+        h.grab.bboxMinY = 0.0f;
+        h.grab.bboxMaxY = 0.9f;
+        h.bodyHeightHigh = 0.9f;
+        h.grabReach = 0.5f;
+        h.gravity = -10.0f;
+        Place(0.0f, 0.3f);
+        h.velocity[1] = -1.0f;
+    }
+    void Place(float x, float y, float z = 0.3f)
+    {
+        h.grab.position[0] = x;
+        h.grab.position[1] = y;
+        h.grab.position[2] = z;
+    }
+    void Update(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+            Character_UpdateLedge(&world, &h, kDt);
+    }
+    bool Hanging() const { return h.actionId == gLedgeHangIds.ledgeAction; }
+    void Hang()
+    {
+        Update();
+        ASSERT_TRUE(Hanging());
+        h.stickAmount = 0.0f;
+    }
+    // The stick along the ledge towards its start end (+1) or its end end (-1).
+    void Stick(int toStart)
+    {
+        h.stickAmount = 1.0f;
+        h.controlYaw = uint16_t(h.grab.facing + (toStart > 0 ? 0x4000 : 0xC000));
+    }
+
+    static LedgeHangTest* current;
+    LedgeHanger h;
+    std::vector<int32_t> anims;
+    float zSpeed = 0.0f;
+    float animLength = 0.8f;
+    float hitFrame = 0.0f;
+    struct Restart {
+        int32_t anim;
+        float frame;
+    };
+    std::vector<Restart> restarts;
+    std::vector<float> blends;
+    int32_t hits = 0;
+    int32_t feedback = 0;
+
+private:
+    GizmoLedgeHooks savedHooks_{};
+    int32_t savedId_ = -1;
+    LedgeHangIds savedIds_;
+    LedgeHangServices savedServices_;
+};
+LedgeHangTest* LedgeHangTest::current = nullptr;
+
+TEST_F(LedgeHangTest, AFallingPlayerGrabsAndHangsFacingTheLedge)
+{
+    GizmoLedge* l = Make('4', 0.0f);
+    // Rising: it passes the ledge.
+    h.velocity[1] = 1.0f;
+    Update();
+    EXPECT_FALSE(Hanging());
+    h.velocity[1] = -1.0f;
+    Update();
+    ASSERT_TRUE(Hanging());
+    EXPECT_EQ(h.grab.actionObject, l);
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[1], 1.0f, 1e-5f);
+    EXPECT_EQ(h.grab.facing, 0x8000);
+    EXPECT_EQ(h.grab.yaw, 0x8000);
+    EXPECT_EQ(h.yawCopy, 0x8000);
+    EXPECT_NEAR(h.grab.ledgeHangPoint[2], 0.3f, 1e-5f);
+    EXPECT_EQ(h.velocity[1], 0.0f);
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.hangAnim); // no grab animations
+    EXPECT_EQ(feedback, 1);
+    ASSERT_EQ(blends.size(), 1u);
+    EXPECT_FLOAT_EQ(blends[0], 0.4f);
+
+    // The movement pulls the body three quarters of the way to the hang.
+    h.grab.position[1] = 0.0f;
+    EXPECT_EQ(LedgeAction_Move(&h, kDt), 3u);
+    EXPECT_NEAR(h.moveVelocity[1], 0.75f * (1.0f - 0.9f) / kDt, 1e-4f);
+    EXPECT_NEAR(h.moveVelocity[2], 0.0f, 1e-5f);
+}
+
+TEST_F(LedgeHangTest, WhichActionsMayGrab)
+{
+    Make('4', 0.0f);
+    struct Case {
+        int32_t action;
+        float time;
+        bool grabs;
+    } cases[] = {
+        {0, 0.05f, false}, // a jump grabs only after 0.1 s
+        {0, 0.1f, true},
+        {66, 0.0f, true}, // climbing
+        {75, 0.0f, true}, // gliding
+        {30, 1.0f, false},
+        {-1, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        Player();
+        h.actionId = c.action;
+        h.actionTime = c.time;
+        Update();
+        EXPECT_EQ(Hanging(), c.grabs) << c.action << " " << c.time;
+    }
+    // Pending input and the builder's building mode both prevent a grab.
+    Player();
+    h.inputRequest = 1;
+    Update();
+    EXPECT_FALSE(Hanging());
+    Player();
+    gLedgeHang.builderMode = [] { return 1; };
+    Update();
+    EXPECT_FALSE(Hanging());
+}
+
+TEST_F(LedgeHangTest, AnAICharacterGrabsOnlyInLedgeModeAndFacingTheLedge)
+{
+    Make('4', 0.0f);
+    Player();
+    h.grab.playerControlled = false;
+    h.grab.yaw = 0x8000;
+    Update();
+    EXPECT_FALSE(Hanging()); // not steered to a ledge
+    h.grab.moveMode = kLedgeMoveModeTarget;
+    h.grab.yaw = 0x8000 + 0x2100;
+    Update();
+    EXPECT_FALSE(Hanging()); // more than 45 degrees off
+    h.grab.yaw = 0x8000 + 0x1F00;
+    Update();
+    ASSERT_TRUE(Hanging());
+    // Steered elsewhere, it lets go at once.
+    h.grab.moveMode = 0;
+    Update();
+    EXPECT_FALSE(Hanging());
+}
+
+TEST_F(LedgeHangTest, AfterLettingGoNoGrabUntilAnAttemptFindsNoLedge)
+{
+    Make('4', 0.0f);
+    Hang();
+    h.padButtons = gLedgeHangIds.dropButton;
+    Update();
+    EXPECT_FALSE(Hanging());
+    EXPECT_NE(h.moveFlags & kLedgeRegrabBlocked, 0u);
+    h.padButtons = 0;
+    h.velocity[1] = -1.0f;
+    // Dropping past the ledge directly below does not catch on it.
+    Update(3);
+    EXPECT_FALSE(Hanging());
+    Place(0.0f, -3.0f);
+    Update();
+    EXPECT_EQ(h.moveFlags & kLedgeRegrabBlocked, 0u);
+    Place(0.0f, 0.3f);
+    Update();
+    EXPECT_TRUE(Hanging());
+}
+
+TEST_F(LedgeHangTest, BothButtonsClimbUpWithTheSpeedToClearTheLedge)
+{
+    Make('4', 0.0f);
+    Place(0.0f, 0.7f - 0.4f);
+    Hang();
+    // The grab point is 0.3 above the jump's start height.
+    Place(0.0f, 0.7f);
+    h.padButtons = gLedgeHangIds.climbUpButton | gLedgeHangIds.dropButton;
+    Update();
+    EXPECT_EQ(h.actionId, gLedgeHangIds.jumpAction);
+    EXPECT_TRUE(h.startedJump);
+    EXPECT_NE(h.moveFlags & kLedgeClimbedUp, 0u);
+    EXPECT_EQ(h.moveFlags & kLedgeRegrabBlocked, 0u);
+    EXPECT_NEAR(h.jumpStartHeight, 0.7f, 1e-6f);
+    EXPECT_NEAR(h.velocity[1], std::sqrt(2.0f * 10.0f * 0.5f), 1e-4f);
+    EXPECT_EQ(h.velocity[0], 0.0f);
+}
+
+TEST_F(LedgeHangTest, ShufflingAlongTheChainAndOntoTheNeighbour)
+{
+    GizmoLedge* n = nullptr;
+    GizmoLedge* l = Chain(&n);
+    Hang();
+    EXPECT_EQ(h.grab.actionObject, l);
+    // Without shuffle animations the hang moves at 0.5 units a second.
+    Stick(+1);
+    Update();
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], -0.05f, 1e-4f);
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.hangAnim);
+    Update(3);
+    EXPECT_EQ(h.grab.actionObject, n);
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], -0.2f, 1e-4f);
+    // With the animation its Z speed rules, and it plays.
+    anims = {gLedgeHangIds.shuffleToStartAnim, gLedgeHangIds.shuffleToEndAnim};
+    zSpeed = 1.0f;
+    Update();
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], -0.3f, 1e-4f);
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.shuffleToStartAnim);
+    // At the open start end of the chain it stays, with the hang animation.
+    Update(3);
+    const float x = h.grab.ledgeGrabPoint[0];
+    EXPECT_NEAR(x, -0.3048f - 0.1524f, 1e-4f);
+    Update();
+    EXPECT_FLOAT_EQ(h.grab.ledgeGrabPoint[0], x);
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.hangAnim);
+    EXPECT_TRUE(Hanging());
+    // The other way, and a stick across the ledge does not shuffle.
+    Stick(-1);
+    Update();
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], x + 0.1f, 1e-4f);
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.shuffleToEndAnim);
+    h.controlYaw = h.grab.facing;
+    Update();
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], x + 0.1f, 1e-4f);
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.hangAnim);
+}
+
+TEST_F(LedgeHangTest, AStopEndPlaysTheHangInsteadOfTheShuffle)
+{
+    GizmoLedge* l = Make('4', 0.0f);
+    l->ledgeFlags = LedgeFlag_StopAtStart;
+    anims = {gLedgeHangIds.shuffleToStartAnim};
+    zSpeed = 1.0f;
+    Place(-0.1f, 0.3f);
+    Hang();
+    EXPECT_NE(h.actionFlags & kLedgeAtStartStop, 0u);
+    Stick(+1);
+    Update();
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.hangAnim);
+}
+
+TEST_F(LedgeHangTest, AHotNeighbourNeedsProtectedHandsAndAGoneLedgeLetsGo)
+{
+    GizmoLedge* n = nullptr;
+    GizmoLedge* l = Chain(&n);
+    n->ledgeFlags = LedgeFlag_Hot;
+    // The search never offers the hot piece to bare hands: the shuffle stops
+    // at the end of the cool one.
+    Hang();
+    Stick(+1);
+    Update(5);
+    EXPECT_TRUE(Hanging());
+    EXPECT_EQ(h.grab.actionObject, l);
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], -0.1524f, 1e-4f);
+    EXPECT_EQ(hits, 0);
+
+    // Protected hands move on to it.
+    Player();
+    h.grab.holdsHot = true;
+    Hang();
+    Stick(+1);
+    Update(4);
+    EXPECT_TRUE(Hanging());
+    EXPECT_EQ(h.grab.actionObject, n);
+
+    // A piece switched off under the hands lets go.
+    n->SetActive(0);
+    Update();
+    EXPECT_FALSE(Hanging());
+    EXPECT_NE(h.moveFlags & kLedgeRegrabBlocked, 0u);
+    EXPECT_EQ(hits, 0);
+}
+
+TEST_F(LedgeHangTest, AMovedPieceCarriesTheHang)
+{
+    GizmoLedge* l = Make('4', 0.0f);
+    Hang();
+    l->position[0] += 1.0f;
+    l->position[1] += 0.5f;
+    l->Reset(&world);
+    Update();
+    ASSERT_TRUE(Hanging());
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(h.grab.ledgeHangPoint[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(h.grab.ledgeHangPoint[2], 0.3f, 1e-5f);
+}
+
+TEST_F(LedgeHangTest, TheGrabAnimation)
+{
+    GizmoLedge* l = Make('4', 0.0f);
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    // After the ledge jump the grab plays whole.
+    anims = {gLedgeHangIds.grabAnim};
+    h.actionId = gLedgeHangIds.jumpAction;
+    h.actionAnim = gLedgeHangIds.jumpAnim;
+    EXPECT_EQ(Character_GrabLedge(&h, l, at, 0), 0);
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.grabAnim);
+    EXPECT_FLOAT_EQ(h.actionAnimTimer, 0.8f);
+    EXPECT_NE(h.actionFlags & kLedgeGrabAnimRunning, 0u);
+    ASSERT_EQ(restarts.size(), 1u);
+    EXPECT_EQ(restarts[0].anim, -1);
+    // Otherwise from its Hit frame.
+    hitFrame = 10.0f;
+    h.actionId = -1;
+    EXPECT_EQ(Character_GrabLedge(&h, l, at, 0), 0);
+    EXPECT_FLOAT_EQ(h.actionAnimTimer, 0.7f);
+    EXPECT_EQ(restarts.back().anim, gLedgeHangIds.grabAnim);
+    EXPECT_FLOAT_EQ(restarts.back().frame, 10.0f);
+    // The second form when there is one.
+    animLength = 0.75f;
+    anims.push_back(gLedgeHangIds.grabClimbAnim);
+    EXPECT_EQ(Character_GrabLedge(&h, l, at, 0), 0);
+    EXPECT_EQ(h.actionAnim, gLedgeHangIds.grabClimbAnim);
+
+    // While it runs there is no shuffling; once it has run out the stick is read.
+    Stick(+1);
+    Update(7);
+    EXPECT_NEAR(h.grab.ledgeGrabPoint[0], 0.0f, 1e-5f);
+    Update(2);
+    EXPECT_EQ(h.actionFlags & kLedgeGrabAnimRunning, 0u);
+    EXPECT_LT(h.grab.ledgeGrabPoint[0], -0.01f);
+}
+
+} // namespace

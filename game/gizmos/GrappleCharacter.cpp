@@ -1,0 +1,241 @@
+// Grapple points for a character record. The hang keeps its own state (the
+// rope distance, the swing, the phase, the let-go block) between frames in a
+// record per character; everything the character record holds is copied in
+// before the frame's grapple logic and back after it.
+
+#include "game/gizmos/GrappleCharacter.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoGrappleHang.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/support/Jumping.h"
+
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+std::unordered_map<const CharacterInstance*, GrappleHanger> gHangers;
+
+CharacterInstance* Of(GrappleHanger* h) { return static_cast<CharacterInstance*>(h->owner); }
+void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
+
+GizmoGrapple* GrappleOf(GizmoHead* handle) { return dynamic_cast<GizmoGrapple*>(Gizmo_AsBase(handle)); }
+
+bool OnGrapple(int32_t id)
+{
+    return id != -1 && (id == gGrappleHangIds.grappleAction || id == gGrappleHangIds.grappleCatchAction);
+}
+
+void Fill(GrappleHanger& h, CharacterInstance* c)
+{
+    const CharActionBlock& a = c->typeBlock.action;
+    h.owner = c;
+    h.playerControlled = Character_IsPlayerControlled(c) != 0;
+    h.onGround = c->onGround != 0;
+    h.lockFacing = c->facingLock != 0;
+    h.actionAllowsUse = Character_ActionAllowsUse(c) != 0;
+    h.yaw = h.yawCopy = c->yaw;
+    h.facing = c->facingYaw;
+    Copy3(h.position, c->position);
+    Copy3(h.previousPosition, c->previousPosition);
+    Copy3(h.centrePoint, c->centre);
+    Copy3(h.eyePoint, c->topPoint);
+    Copy3(h.footPoint, c->position);
+    Copy3(h.velocity, c->velocity);
+    h.height = c->boxMax[1] - c->boxMin[1];
+    h.hangDistance = c->entry ? c->entry->radius : 0.0f;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    h.maxRunSpeed = p ? p->runSpeed : 0.0f;
+    h.gravity = gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    const GamePadState* pad = c->typeBlock.control;
+    h.padButtons = pad ? pad->requested : 0u;
+    h.stickAngle = pad ? pad->stickAngle : 0;
+    h.stickAmount = pad ? pad->stickMagnitude : 0.0f;
+    // The stick's world heading is the camera's plus the stick's own.
+    h.cameraYaw = uint16_t(c->controlYaw - h.stickAngle);
+    h.actionId = a.id;
+    if (!OnGrapple(a.id)) {
+        h.actionObject = nullptr;
+        h.actionPhase = 0;
+    } else {
+        h.actionObject = GrappleOf(c->actionGizmo);
+    }
+    h.actionAnim = a.animation;
+    h.actionFlags = a.flags;
+    h.actionTime = a.timer;
+}
+
+void WriteBack(const GrappleHanger& h, CharacterInstance* c)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    c->facingYaw = h.facing;
+    c->yaw = h.yaw;
+    if (h.startedJump) {
+        // The real jump first; the leap off the grapple then replaces its take-off speed.
+        Character_StartModeAction(c, 0, -1);
+        c->velocity[0] = h.velocity[0];
+        c->velocity[2] = h.velocity[2];
+        if (h.velocity[1] > c->velocity[1])
+            c->velocity[1] = h.velocity[1];
+        return;
+    }
+    if (a.id != h.actionId)
+        Character_SetAction(&a, static_cast<int16_t>(h.actionId));
+    if (!OnGrapple(h.actionId))
+        return;
+    a.animation = static_cast<int16_t>(h.actionAnim);
+    a.flags = h.actionFlags;
+    a.timer = h.actionTime;
+    a.subState = h.actionPhase;
+    c->actionGizmo = Gizmo_Handle(h.actionObject);
+}
+
+bool HasAnim(GrappleHanger* h, int32_t anim)
+{
+    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
+}
+float ZSpeed(GrappleHanger* h, int32_t anim)
+{
+    return gJumpServices.animZSpeed ? gJumpServices.animZSpeed(Of(h), anim) : 0.0f;
+}
+float Length(GrappleHanger* h, int32_t anim)
+{
+    CharacterInstance* c = Of(h);
+    return gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, 0, 0, 1) : 0.0f;
+}
+bool AnimRunning(GrappleHanger* h, int32_t anim) { return CharAnim_GetCurrentAction(&Of(h)->animation) == anim; }
+void Restart(GrappleHanger* h)
+{
+    if (gActionServices.setAnimNow)
+        gActionServices.setAnimNow(Of(h), -1);
+}
+uint32_t Random() { return Game_Random(); }
+
+// The other character on the same grapple point.
+GrappleHanger* PartnerOf(GrappleHanger* h)
+{
+    if (!h->actionObject)
+        return nullptr;
+    for (auto& [who, other] : gHangers)
+        if (&other != h && OnGrapple(other.actionId) && other.actionObject == h->actionObject &&
+            OnGrapple(who->typeBlock.action.id))
+            return &other;
+    return nullptr;
+}
+
+// The characters on a grapple point, the upper (nearer the hook) first.
+int32_t Occupants(GizmoGrapple* g, void** out)
+{
+    GrappleHanger* on[2] = {};
+    int32_t n = 0;
+    for (auto& [who, h] : gHangers)
+        if (n < 2 && OnGrapple(h.actionId) && h.actionObject == g && OnGrapple(who->typeBlock.action.id))
+            on[n++] = &h;
+    if (n == 2 && on[1]->grappleRopeDistance < on[0]->grappleRopeDistance) {
+        GrappleHanger* t = on[0];
+        on[0] = on[1];
+        on[1] = t;
+    }
+    for (int32_t i = 0; out && i < n; ++i)
+        out[i] = on[i]->owner;
+    return n;
+}
+
+bool CharacterEye(void* character, float* out)
+{
+    const auto* c = static_cast<const CharacterInstance*>(character);
+    if (!c || !out)
+        return false;
+    Copy3(out, c->topPoint);
+    return true;
+}
+
+int32_t Anim(const char* name) { return CharAnim_FindActionByName(name); }
+
+} // namespace
+
+GrappleHanger* Character_GrappleHanger(CharacterInstance* c)
+{
+    if (!c)
+        return nullptr;
+    GrappleHanger& h = gHangers[c];
+    h.owner = c;
+    return &h;
+}
+
+void Character_GrappleStep(WorldInfo* level, CharacterInstance* c, uint8_t climbRequest, bool aiHold, float frameTime)
+{
+    if (!c || gGrappleHangIds.grappleAction == -1)
+        return;
+    if (gGizmoGrapple.grappleLevel && !gGizmoGrapple.grappleLevel(level))
+        return;
+    GrappleHanger& h = gHangers[c];
+    Fill(h, c);
+    h.grappleClimbRequest = climbRequest;
+    if (aiHold && !h.playerControlled)
+        h.moveMode = kGrappleMoveMode;
+    Character_UpdateGrapple(level, &h, frameTime);
+    WriteBack(h, c);
+}
+
+uint32_t GrappleAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    if (!c)
+        return 0;
+    GrappleHanger* h = Character_GrappleHanger(c);
+    if (!h->actionObject)
+        h->actionObject = GrappleOf(c->actionGizmo);
+    Copy3(h->eyePoint, c->topPoint);
+    const uint32_t r = GrappleAction_Move(h);
+    Copy3(c->desiredVelocity, h->moveVelocity);
+    return r;
+}
+
+void GrappleCharacter_Clear() { gHangers.clear(); }
+
+void GrappleCharacter_InstallHooks()
+{
+    GrappleHangIds& ids = gGrappleHangIds;
+    if (ids.grappleAction == -1) {
+        ids.grappleAction = ActionType_FindByName("Grapple");
+        ids.grappleCatchAction = ActionType_FindByName("GrappleCatch");
+        ids.jumpAction = ActionType_FindByName("Jump");
+        ids.glideAction = ActionType_FindByName("Glide");
+        ids.idleAnim = Anim("grapple_idle");
+        ids.upAnim = Anim("grapple_up");
+        ids.downAnim = Anim("grapple_down");
+        ids.hangAnim = Anim("grapple_hang");
+        ids.ledgeIdleAnim = Anim("ledge_idle");
+        ids.swingAnim = Anim("grapple_swing");
+        ids.grabAnim = Anim("grapple_grab");
+        ids.glideAnim = Anim("glide");
+    }
+    GrappleHangServices& s = gGrappleHang;
+    if (!s.hasAnim)
+        s.hasAnim = HasAnim;
+    if (!s.animLength)
+        s.animLength = Length;
+    if (!s.animZSpeed)
+        s.animZSpeed = ZSpeed;
+    if (!s.animRunning)
+        s.animRunning = AnimRunning;
+    if (!s.restartAnim)
+        s.restartAnim = Restart;
+    if (!s.partner)
+        s.partner = PartnerOf;
+    if (!s.random)
+        s.random = Random;
+    if (!gGizmoGrapple.occupants)
+        gGizmoGrapple.occupants = Occupants;
+    if (!gGizmoGrapple.characterEye)
+        gGizmoGrapple.characterEye = CharacterEye;
+}
