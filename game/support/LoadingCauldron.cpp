@@ -4,9 +4,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelTable.h"
-#include "game/support/GameMaths.h"
 #include "game/support/SaveData.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -40,7 +40,8 @@ float FrameTime() { return gCauldronServices.frameTime ? gCauldronServices.frame
 CauldronServices CauldronServices_Defaults()
 {
     CauldronServices s;
-    s.frameTime = [] { return Game_FrameTime; };
+    // While loading only the framework's clock runs.
+    s.frameTime = []() -> float { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; };
     s.widescreen = []() -> int32_t { return gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1; };
     s.quickLevel = []() -> int32_t {
         const int32_t last = gLevelFlow.lastLevel;
