@@ -78,6 +78,9 @@ protected:
         Menu_ResetStack();
         gMenuInput = MenuInputState{};
         Shop_Create(&gShop, nullptr, 0, &world_);
+        savedWorld_ = gCurrentWorld;
+        world_.shop = &gShop;
+        gCurrentWorld = &world_; // the purchase marks the current world's shop
         ASSERT_EQ(Shop_SelectCategory(&gShop, kShopSlotGoldBricks), 1);
         ASSERT_EQ(Menu_Push(kShopMenuId, -1), 1);
         Frame(0); // the push holds input back for a frame
@@ -90,6 +93,7 @@ protected:
             c = nullptr;
         }
         gShop = Shop{};
+        gCurrentWorld = savedWorld_;
         gShopServices = savedShop_;
         gShopSalesServices = savedSales_;
         gShopCounterServices = savedCounters_;
@@ -114,6 +118,7 @@ protected:
 
     Record rec_;
     WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
 
 private:
     std::unique_ptr<MenuSystem> savedMenus_;

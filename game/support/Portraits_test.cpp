@@ -5,6 +5,7 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/rydyntarget.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylighting.h"
