@@ -13,6 +13,7 @@
 #include "game/levels/WorldLoad.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
+#include "game/support/LoadingCauldron.h"
 #include "game/support/PermBuffer.h"
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
@@ -234,13 +235,19 @@ bool AreaChange()
     return Ask(S().presetCharacters) || !AreaAt(gCurrentAreaIndex) || gCurrentAreaIndex != gPreviousAreaIndex;
 }
 
+// Each transition the map starts puts the loading cauldron back to its covered-screen wait.
 void CoverAtOnce()
 {
+    Cauldron_Reset(&gLoadingCauldron);
     Transition_Start(kStandardTransition, 2, 1.0f);
 }
 bool Covered() { return Transition_Type() == kStandardTransition && Transition_Level() == 1.0f; }
 bool Covering() { return Transition_Type() == kStandardTransition && Transition_Direction() == 2; }
-void StartCovering() { Transition_Start(kStandardTransition, 2, Transition_Direction() == 2 ? Transition_Level() : 0.0f); }
+void StartCovering()
+{
+    Cauldron_Reset(&gLoadingCauldron);
+    Transition_Start(kStandardTransition, 2, Transition_Direction() == 2 ? Transition_Level() : 0.0f);
+}
 
 void ClearFades()
 {

@@ -3,8 +3,10 @@
 #include "game/front-end/ControllerPage.h"
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
+#include "game/front-end/ShopPage.h"
 #include "game/support/GameMaths.h"
 #include "game/hub/AreaPurchaseMenu.h"
+#include "game/shop/Shop.h"
 
 #include "gameapi/framework/MenuStack.h"
 
@@ -73,6 +75,7 @@ const MenuRegistration kRows[] = {
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLanguage, nullptr, nullptr, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},
     {kPageAutosaveNotice, NoticeEnter, NoticeDraw, NoticeFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kShopMenuId, ShopPage_Enter, ShopPage_Draw, ShopPage_Frame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kMenuAreaPurchase, nullptr, nullptr, PurchaseBrowseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kMenuAreaPurchaseConfirm, nullptr, nullptr, PurchaseConfirmFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageHighScoreCompletion, CompletionEnter, nullptr, CompletionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},

@@ -233,6 +233,9 @@ uint8_t ShopCategoryBase::Purchase(ShopItemBase* item, int32_t refusedSound)
     if (s.flashStudCounter)
         s.flashStudCounter(kShopStudFlashSeconds);
     item->state = kShopItemOwned;
+    // Leaving the shop saves the game only when this flag is set.
+    if (gCurrentWorld && gCurrentWorld->shop)
+        gCurrentWorld->shop->bought = 1;
     return 1;
 }
 

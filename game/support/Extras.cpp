@@ -2,8 +2,11 @@
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
-#include "platform/foundation/system/Pending.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/SaveData.h"
 #include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
 
 uint8_t Extras_Suspended = 0;
 ExtrasState gExtras;
@@ -158,9 +161,80 @@ void Extras_SetFoundInArea(int32_t extra, int32_t area)
 }
 
 
+namespace {
+constexpr uint32_t kAreaBrickFound = 0x200;        // third word of an area's progress record
+constexpr uint32_t kLevelBrickFound = 0x10000000;  // first word of a level's progress record
 
-int32_t Extras_IsUnlocked(int32_t)
+bool ValidRow(int32_t row) { return row >= 0 && row < gExtras.count; }
+// The save-data offset of a word of an area's / level's progress record; 0 when there is none.
+uint32_t AreaWordOffset(int32_t area)
 {
-    PENDING("Extras_IsUnlocked");
+    const int32_t count = std::min<int32_t>(gAreas ? gAreaCount : 0, SaveLayout::kAreaCapacity);
+    if (!gSaveData.block.data || area < 0 || area >= count)
+        return 0;
+    return SaveLayout::kAreas + SaveLayout::kAreaEntryBytes * uint32_t(area) + 8;
+}
+uint32_t LevelWordOffset(int32_t level)
+{
+    if (!gSaveData.block.data || !gLevels || level < 0 || level >= gLevelCount)
+        return 0;
+    const int32_t slot = gLevels[level].index;
+    if (slot < 0 || uint32_t(slot) >= SaveLayout::kLevelCapacity)
+        return 0;
+    return SaveLayout::kLevels + SaveLayout::kLevelEntryBytes * uint32_t(slot);
+}
+bool BitSet(uint32_t offset, uint32_t bit) { return offset && (gSaveData.block.U32(offset) & bit); }
+void SetBit(uint32_t offset, uint32_t bit)
+{
+    if (offset)
+        gSaveData.block.SetU32(offset, gSaveData.block.U32(offset) | bit);
+}
+bool HasUnlockedBits(int32_t row)
+{
+    return gSaveData.block.data && row >= 0 && uint32_t(row) < SaveLayout::kExtrasUnlockedRows;
+}
+uint32_t UnlockedWord(int32_t row) { return SaveLayout::kExtrasUnlocked + 4 * (uint32_t(row) / 32); }
+} // namespace
+
+int32_t Extras_IsUnlocked(int32_t row)
+{
+    if (!ValidRow(row) || !HasUnlockedBits(row))
+        return 0;
+    return gSaveData.block.U32(UnlockedWord(row)) >> (row % 32) & 1;
+}
+
+void Extras_Unlock(int32_t row, int32_t markBrick)
+{
+    if (!ValidRow(row))
+        return;
+    const ExtraRecord& r = gExtras.list[row];
+    if (markBrick) {
+        if (r.area >= 0)
+            SetBit(AreaWordOffset(r.area), kAreaBrickFound);
+        if (r.level >= 0)
+            SetBit(LevelWordOffset(r.level), kLevelBrickFound);
+    }
+    if (HasUnlockedBits(row))
+        SetBit(UnlockedWord(row), 1u << (row % 32));
+}
+
+int32_t Extras_IsBrickFound(int32_t row)
+{
+    if (!ValidRow(row))
+        return 0;
+    const ExtraRecord& r = gExtras.list[row];
+    if (r.area >= 0) {
+        const uint32_t offset = AreaWordOffset(r.area);
+        return !offset || BitSet(offset, kAreaBrickFound) ? 1 : 0;
+    }
+    if (r.level < 0)
+        return 1;
+    const uint32_t offset = LevelWordOffset(r.level);
+    if (!offset || BitSet(offset, kLevelBrickFound))
+        return 1;
+    // Another level may hold a brick that stands for this extra.
+    for (int32_t l = 0; gLevels && l < gLevelCount; ++l)
+        if (l != r.level && gLevels[l].refExtra == row && BitSet(LevelWordOffset(l), kLevelBrickFound))
+            return 1;
     return 0;
 }

@@ -68,5 +68,10 @@ int32_t Debris_FindByName(const char* name);
 // The phobia bits of the layer entry the name index gives the name; 0 when unknown.
 uint32_t TypeTable_IdByName(const char* name);
 
-// Whether the list's extra has been unlocked (bought or found); the unlock record is the shop's.
-int32_t Extras_IsUnlocked(int32_t index);
+// Whether the row has been unlocked (bought or entered as a code): its bit of the save data; 0
+// without save data.
+int32_t Extras_IsUnlocked(int32_t row);
+// Unlocks the row in the save data; with markBrick its area's and level's brick-found bits too.
+void Extras_Unlock(int32_t row, int32_t markBrick);
+// Whether the row's red brick has been found (an extra without a brick counts as found).
+int32_t Extras_IsBrickFound(int32_t row);

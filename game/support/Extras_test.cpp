@@ -1,6 +1,9 @@
 #include "game/support/Extras.h"
 
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +110,103 @@ TEST(Extras, WithoutAListNothingIsFoundOrOn)
     EXPECT_EQ(Extras_IsOn("CHEAT_SCOREX2"), 0);
     EXPECT_EQ(Extras_ScoreMultiplier(5), 5u);
     gExtras = saved;
+}
+
+namespace {
+
+// The unlocked bits and the brick-found marks live in a save data block of the test's own, over
+// two areas and three levels.
+struct ExtrasUnlockTest : ExtrasTest {
+    void SetUp() override
+    {
+        ExtrasTest::SetUp();
+        ASSERT_TRUE(save.allocated());
+        savedAreas = gAreas, savedAreaCount = gAreaCount, savedLevels = gLevels, savedLevelCount = gLevelCount;
+        gAreas = areas;
+        gAreaCount = 2;
+        for (int16_t i = 0; i < 3; ++i)
+            levels[i].index = static_cast<int16_t>(10 + i); // a level's progress record is by its own index
+        gLevels = levels;
+        gLevelCount = 3;
+        areaRow = Extras_FindByName("CHEAT_SCOREX2");
+        levelRow = Extras_FindByName("CHEAT_SCOREX4");
+        Extras_SetFoundInArea(areaRow, 1);
+        Extras_SetFoundInLevel(levelRow, 2);
+    }
+    void TearDown() override
+    {
+        gAreas = savedAreas, gAreaCount = savedAreaCount, gLevels = savedLevels, gLevelCount = savedLevelCount;
+        ExtrasTest::TearDown();
+    }
+    uint32_t AreaWord(int32_t area) const
+    {
+        return gSaveData.block.U32(SaveLayout::kAreas + SaveLayout::kAreaEntryBytes * area + 8);
+    }
+    uint32_t LevelWord(int32_t slot) const
+    {
+        return gSaveData.block.U32(SaveLayout::kLevels + SaveLayout::kLevelEntryBytes * slot);
+    }
+    ScopedSaveData save;
+    AreaRecord areas[2];
+    LevelRecord levels[3];
+    AreaRecord* savedAreas = nullptr;
+    LevelRecord* savedLevels = nullptr;
+    int32_t savedAreaCount = 0, savedLevelCount = 0;
+    int32_t areaRow = -1, levelRow = -1;
+};
+
+} // namespace
+
+TEST_F(ExtrasUnlockTest, UnlockSetsTheRowBitAndMarksTheBrickOnlyWhenAsked)
+{
+    const int32_t plain = Extras_FindByName("CHEAT_DISGUISES"); // no brick
+    EXPECT_EQ(Extras_IsUnlocked(areaRow), 0);
+    EXPECT_EQ(Extras_IsBrickFound(plain), 1);
+    EXPECT_EQ(Extras_IsBrickFound(areaRow), 0);
+    EXPECT_EQ(Extras_IsBrickFound(levelRow), 0);
+
+    Extras_Unlock(levelRow, 0);
+    EXPECT_EQ(Extras_IsUnlocked(levelRow), 1);
+    EXPECT_EQ(Extras_IsBrickFound(levelRow), 0);
+
+    Extras_Unlock(areaRow, 1);
+    Extras_Unlock(levelRow, 1);
+    EXPECT_EQ(Extras_IsUnlocked(areaRow), 1);
+    EXPECT_EQ(AreaWord(1), 0x200u);
+    EXPECT_EQ(AreaWord(0), 0u);
+    EXPECT_EQ(LevelWord(12), 0x10000000u); // the level's own index, not its place in the table
+    EXPECT_EQ(LevelWord(2), 0u);
+    EXPECT_EQ(Extras_IsBrickFound(areaRow), 1);
+    EXPECT_EQ(Extras_IsBrickFound(levelRow), 1);
+    // Row n is bit n of word n / 32; nothing else of the block changed.
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kExtrasUnlocked), (1u << areaRow) | (1u << levelRow));
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kExtrasUnlocked + 4), 0u);
+    EXPECT_EQ(Extras_IsUnlocked(plain), 0);
+}
+
+TEST_F(ExtrasUnlockTest, ABrickOfAnotherLevelThatStandsForTheRowCounts)
+{
+    levels[0].refExtra = static_cast<uint8_t>(levelRow);
+    EXPECT_EQ(Extras_IsBrickFound(levelRow), 0);
+    gSaveData.block.SetU32(SaveLayout::kLevels + SaveLayout::kLevelEntryBytes * 10, 0x10000000u);
+    EXPECT_EQ(Extras_IsBrickFound(levelRow), 1);
+}
+
+TEST_F(ExtrasUnlockTest, RowsOutOfRangeAndMissingSaveDataChangeNothing)
+{
+    for (int32_t row : {-1, gExtras.count, 1000}) {
+        Extras_Unlock(row, 1);
+        EXPECT_EQ(Extras_IsUnlocked(row), 0);
+        EXPECT_EQ(Extras_IsBrickFound(row), 0);
+    }
+    EXPECT_EQ(gSaveData.block.U32(SaveLayout::kExtrasUnlocked), 0u);
+    EXPECT_EQ(AreaWord(1), 0u);
+
+    SaveData withBlock = gSaveData;
+    gSaveData = SaveData{};
+    Extras_Unlock(areaRow, 1); // no save data: nothing is unlocked and nothing is written
+    EXPECT_EQ(Extras_IsUnlocked(areaRow), 0);
+    EXPECT_EQ(Extras_IsBrickFound(areaRow), 1); // no area progress: the brick counts as found
+    gSaveData = withBlock;
+    EXPECT_EQ(Extras_IsUnlocked(areaRow), 0);
 }

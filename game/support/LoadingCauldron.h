@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct RyGScene;
+
 struct CauldronDisplay {
     uint32_t flags = 0; // bit 0: started (the covered-screen wait is over)
     float timer = 0.0f;
@@ -16,7 +18,30 @@ struct CauldronDisplay {
 };
 extern CauldronDisplay gLoadingCauldron;
 
+constexpr uint32_t kCauldronStarted = 0x1;
+constexpr float kCauldronCoveredWait = 3.0f;
+constexpr float kCauldronQuickWait = 0.5f; // after a level with flag 0x400
+constexpr int32_t kCauldronFadeType = 6;
+
+// What the cauldron reaches beyond the engine; null entries are skipped or answer 0.
+struct CauldronServices {
+    float (*frameTime)() = nullptr;
+    int32_t (*widescreen)() = nullptr;          // the display settings' widescreen switch
+    int32_t (*quickLevel)() = nullptr;          // the level being left has flag 0x400
+    void (*defaultLighting)(float intensity) = nullptr;
+    // The game's default glow at a camera-space point: two angles, alpha and scale.
+    void (*drawGlow)(const float* point, uint16_t angle1, uint16_t angle2, float alpha, float scale) = nullptr;
+};
+extern CauldronServices gCauldronServices;
+CauldronServices CauldronServices_Defaults();
+
+// Looks both objects up in the scene; a name not found leaves its handle empty.
+void Cauldron_FindSpecials(CauldronDisplay* display, RyGScene* scene);
+// Back to waiting (the world map does this when it starts a transition).
+void Cauldron_Reset(CauldronDisplay* display);
 // 1 when it drew or still waits, 0 when either object is missing.
 int32_t Cauldron_Draw(CauldronDisplay* display);
+// The object matrix of a spin angle at a camera-space point (16 floats).
+void Cauldron_Matrix(int32_t spin, const float* point, float* out);
 // The loading icon as the loading screens ask for it.
 inline int32_t GameLoadingIcon_Draw() { return Cauldron_Draw(&gLoadingCauldron); }

@@ -17,6 +17,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGame.h"
+#include "game/support/LoadingCauldron.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/PermDataSteps.h"
 #include "game/support/PermResources.h"
@@ -114,6 +115,13 @@ void OldLevelHackData()
 // The run's fight groups and, in this game, its guide.
 void FightGroups_InitPerm() { FightGroupManager_Create(); }
 void Guide_InitPerm() { GuideManager_Create(); }
+
+// The loading cauldron's two objects come from the builder's default scene.
+void LoadBuilderSceneAndCauldron()
+{
+    Builder_LoadDefaultScene();
+    Cauldron_FindSpecials(&gLoadingCauldron, gBuilderDefaultScene);
+}
 
 void FillNoiseTable()
 {
@@ -263,7 +271,7 @@ const PermStep gMainThird[] = {
     {{"NoiseTable", FillNoiseTable}, kBare},
     {{"AnimatedTextures", TexAnims_LoadPerm}, kBare},
     {{"DefinedLocators_Init", DefinedLocators_Init}},
-    {{"LoadDefaultBuilderScene", Builder_LoadDefaultScene}},
+    {{"LoadDefaultBuilderScene", LoadBuilderSceneAndCauldron}},
     {{"FightGroupManager::InitializePerm", FightGroups_InitPerm}},
     {{"GuideManager", Guide_InitPerm}, kBare, kThisGameOnly},
     {{"AIScriptLoadAll", AIScript_LoadAll}},

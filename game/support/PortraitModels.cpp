@@ -37,3 +37,5 @@ void PortraitModel_Advance(void* model, float time)
     state->evalStamp = 0x7FFFFFFF;
     CharAnimState_Evaluate(state);
 }
+// Drawn at its own matrix, as the portrait camera sees it.
+void PortraitModel_Draw(void* model) { CharAnimState_Update(static_cast<CharInst*>(model), nullptr, nullptr, nullptr); }

@@ -5,18 +5,33 @@
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrendertarget.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cstring>
 #include "ry2api/ry3d/rymaterial.h"
 
 PortraitState gPortraits;
 
 namespace {
-void* PendingTexture(PortraitSlot*)
+constexpr int32_t kPortraitTextureSize = 128;
+// The portrait camera: near and far planes and the texture's aspect.
+constexpr float kPortraitNear = 0.001f;
+constexpr float kPortraitFar = 10.0f;
+constexpr float kPortraitAspect = 1.4f;
+constexpr float kPortraitFov = 0.75f;
+constexpr float kCameraBase[3] = {0.0f, 0.36f, -0.35f};
+
+void* CreateTexture(PortraitSlot* slot)
 {
-    PENDING("RyRenderTexCreate");
-    return nullptr;
+    RyRenderTarget* target = RyRenderTargetCreate(1, kPortraitTextureSize, kPortraitTextureSize);
+    if (target)
+        RyRenderTargetSetCallback(target, Portrait_Render, slot);
+    return target;
 }
-void PendingTextureRelease(void*) { PENDING("RyRenderTexRelease"); }
+void ReleaseTexture(void* texture) { RyRenderTargetRelease(static_cast<RyRenderTarget*>(texture)); }
 
 constexpr int32_t kModeEnteringPlay = 11;
 constexpr int32_t kModePlay = 12;
@@ -38,8 +53,9 @@ PortraitServices PortraitServices_Defaults()
     s.createModel = PortraitModel_Create;
     s.releaseModel = PortraitModel_Release;
     s.advanceModel = PortraitModel_Advance;
-    s.createTexture = PendingTexture;
-    s.releaseTexture = PendingTextureRelease;
+    s.createTexture = CreateTexture;
+    s.releaseTexture = ReleaseTexture;
+    s.drawModel = PortraitModel_Draw;
     return s;
 }
 PortraitServices gPortraitServices = PortraitServices_Defaults();
@@ -92,6 +108,27 @@ void Portraits_Update(float time)
     for (PortraitSlot& slot : gPortraits.slots)
         if (slot.model)
             gPortraitServices.advanceModel(slot.model, time);
+}
+
+// Drawn into the slot's texture by the view loop: the model under a head-and-shoulders camera,
+// then the frame's own camera again.
+void Portrait_Render(void* owner)
+{
+    auto* slot = static_cast<PortraitSlot*>(owner);
+    if (!gPortraits.on || !slot || !slot->model || !gPortraitServices.drawModel)
+        return;
+    const RYCAMERA saved = ryFrameState.currentCamera;
+    RYCAMERA camera{};
+    std::memcpy(camera.world, RyMtxIdentity, sizeof camera.world);
+    std::memcpy(camera.world + 12, kCameraBase, sizeof kCameraBase);
+    camera.fov = kPortraitFov;
+    camera.aspect = kPortraitAspect;
+    camera.nearDist = kPortraitNear;
+    camera.farDist = kPortraitFar;
+    RyCameraSet(&ryFrameState, &camera, 0);
+    gPortraitServices.drawModel(slot->model);
+    RYCAMERA back = saved;
+    RyCameraSet(&ryFrameState, &back, 0);
 }
 
 // The game thing's support step: the portraits, at the game frame time.

@@ -9,7 +9,7 @@
 constexpr int32_t kPortraitSlots = 4;
 
 struct PortraitSlot {
-    void* texture = nullptr; // 128 x 128 render texture
+    void* texture = nullptr; // 128 x 128 render target (RyRenderTarget) drawn by Portrait_Render
     void* model = nullptr;   // the character's animation state
     int32_t characterId = -1;
 };
@@ -22,6 +22,7 @@ struct PortraitServices {
     void (*advanceModel)(void* model, float time) = nullptr;
     void* (*createTexture)(PortraitSlot* slot) = nullptr;
     void (*releaseTexture)(void* texture) = nullptr;
+    void (*drawModel)(void* model) = nullptr;
 };
 extern PortraitServices gPortraitServices;
 // The default models: the character's animation state made from the
@@ -29,6 +30,7 @@ extern PortraitServices gPortraitServices;
 void* PortraitModel_Create(int32_t characterId);
 void PortraitModel_Release(void* model);
 void PortraitModel_Advance(void* model, float time);
+void PortraitModel_Draw(void* model);
 PortraitServices PortraitServices_Defaults();
 
 struct PortraitState {
@@ -47,3 +49,6 @@ void Portraits_Clear();
 // In the play modes: slots 0 and 1 follow the two players' characters (their
 // mount's when riding); every model advances by the time.
 void Portraits_Update(float time);
+// The render callback of a slot's texture (its owner is the slot): the slot's model under the
+// portrait camera; the frame's camera is current again afterwards.
+void Portrait_Render(void* slot);

@@ -4,7 +4,19 @@
 #include "game/characters/Players.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/rydyntarget.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rylighting.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrendertarget.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexture.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +132,100 @@ TEST_F(Portraits, InPlayTheFirstTwoSlotsFollowThePlayersAndTheirMounts)
     EXPECT_EQ(gPortraits.slots[0].model, nullptr);
     EXPECT_EQ(gPortraits.slots[1].characterId, -1);
     thing->mode = savedMode;
+}
+
+// The default textures: real render targets over the dynamic target pool and the texture table
+// (no device: the textures have no device objects), the models still recording.
+class PortraitTextures : public Portraits {
+protected:
+    void SetUp() override
+    {
+        Portraits::SetUp();
+        ry::test::EnsureMainThread();
+        const PortraitServices defaults = PortraitServices_Defaults();
+        gPortraitServices.createTexture = defaults.createTexture;
+        gPortraitServices.releaseTexture = defaults.releaseTexture;
+        gPortraitServices.drawModel = [](void*) {
+            const float* eye = ryFrameState.currentCamera.world + 12;
+            gLog->push_back("draw " + std::to_string(eye[1]) + " " + std::to_string(eye[2]) + " near " +
+                            std::to_string(ryFrameState.currentCamera.nearDist));
+        };
+        savedDevice_ = ryDevice;
+        savedRecord_ = ryDeviceRecord;
+        ryDevice = nullptr;
+        ryDeviceRecord = RYDEVICE{};
+        uint32_t free = 0;
+        for (RyTexture* t = ryTexSystem.freeRecords; t; t = t->next)
+            ++free;
+        ownTable_ = !ryTexSystem.handles || free < kPortraitSlots + 1;
+        if (ownTable_) {
+            RyTexInit(kSlots);
+            RyTexSetLevelMark(0);
+        }
+        savedPool_ = ryDynTargets;
+        std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
+        savedCamera_ = ryFrameState.currentCamera;
+        savedRender_ = std::make_unique<RyRenderState>(ryRenderState);
+        savedLighting_ = std::make_unique<RyLightingState>(ryLightingState);
+    }
+    void TearDown() override
+    {
+        Portraits_Clear();
+        if (ownTable_)
+            for (uint32_t i = 0; i < kSlots; ++i)
+                if (ryTexSystem.handles[i])
+                    RyTexDestroy(ryTexSystem.handles[i]);
+        RyTexReducePass();
+        ryDynTargets = savedPool_;
+        ryDevice = savedDevice_;
+        ryDeviceRecord = savedRecord_;
+        ryFrameState.currentCamera = savedCamera_;
+        ryRenderState = *savedRender_;
+        ryLightingState = *savedLighting_;
+        Portraits::TearDown();
+    }
+    static constexpr uint32_t kSlots = 16;
+    bool ownTable_ = false;
+    RyDynTargetPool savedPool_{};
+    Tevra::IDirect3DDevice9* savedDevice_ = nullptr;
+    RYDEVICE savedRecord_{};
+    RYCAMERA savedCamera_{};
+    std::unique_ptr<RyRenderState> savedRender_;
+    std::unique_ptr<RyLightingState> savedLighting_;
+};
+
+TEST_F(PortraitTextures, AModelGetsA128TargetThatDrawsItUnderThePortraitCameraAndEmptyingFreesIt)
+{
+    SwitchOn(6);
+    Portrait_SetCharacterInSlot(3, 2);
+    PortraitSlot& slot = gPortraits.slots[2];
+    auto* target = static_cast<RyRenderTarget*>(slot.texture);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->width, 128);
+    EXPECT_EQ(target->height, 128);
+    ASSERT_NE(target->texture, nullptr);
+    EXPECT_EQ(target->texture->width, 128);
+    EXPECT_EQ(target->callback, Portrait_Render);
+    EXPECT_EQ(target->owner, &slot);
+    EXPECT_EQ(ryDynTargets.count, 1);
+
+    // The view loop's call: the model is drawn from the head-and-shoulders eye, then the frame's
+    // own camera is current again.
+    ryFrameState.currentCamera.world[13] = 7.0f;
+    log_.clear();
+    target->callback(target->owner);
+    EXPECT_EQ((std::vector<std::string>{"draw 0.360000 -0.350000 near 0.001000"}), log_);
+    EXPECT_EQ(ryFrameState.currentCamera.world[13], 7.0f);
+
+    // The same character keeps its target; an empty slot gives it back.
+    Portrait_SetCharacterInSlot(3, 2);
+    EXPECT_EQ(slot.texture, target);
+    Portrait_SetCharacterInSlot(-1, 2);
+    EXPECT_EQ(slot.texture, nullptr);
+    EXPECT_EQ(ryDynTargets.count, 0);
+    log_.clear();
+    Portrait_Render(&slot); // nothing to draw now
+    EXPECT_TRUE(log_.empty());
 }
 
 } // namespace

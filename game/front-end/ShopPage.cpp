@@ -1,0 +1,116 @@
+#include "game/front-end/ShopPage.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharIcon.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/hud/GamePanel.h"
+#include "game/levels/GameWorld.h"
+#include "game/shop/Shop.h"
+#include "game/support/Completion.h"
+#include "game/support/GameSfx.h"
+#include "game/support/PlayFrameSteps.h"
+#include "gameapi/framework/MenuStack.h"
+
+ShopPageState gShopPage;
+
+namespace {
+
+const CharacterInstance* Player(int32_t player)
+{
+    return player >= 0 && player < gPlayerCount && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+}
+
+void ShowHud(float seconds)
+{
+    for (GamePanel* panel : gGamePanels)
+        if (panel)
+            panel->elements[kHudElementAll].showTimer = seconds;
+}
+
+} // namespace
+
+ShopPageServices ShopPageServices_Defaults()
+{
+    ShopPageServices s;
+    s.shop = []() -> Shop* { return gCurrentWorld ? gCurrentWorld->shop : nullptr; };
+    s.playerControlled = [](int32_t player) -> int32_t {
+        const CharacterInstance* c = Player(player);
+        return c && (c->stateFlags & kCharacterPlayerControlled) ? 1 : 0;
+    };
+    s.drawPlayerIcon = [](int32_t player, float x, float y, float scale, float alpha) {
+        if (const CharacterInstance* c = Player(player))
+            CharIcon_Draw(c->typeId, 0, x, y, scale, alpha, 0);
+    };
+    s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
+    s.refreshProgress = Completion_RecountCurrent;
+    s.requestSave = [] { FrameworkSave_RequestKind3(); };
+    s.showHud = ShowHud;
+    s.shopComputerEngaged = [] { return theInteractiveDisplayManager.FindEngaged("ShopComputer") ? 1 : 0; };
+    return s;
+}
+ShopPageServices gShopPageServices = ShopPageServices_Defaults();
+
+namespace {
+ShopPageServices& S() { return gShopPageServices; }
+Shop* WorldShop() { return S().shop ? S().shop() : nullptr; }
+void Call(void (*f)())
+{
+    if (f)
+        f();
+}
+} // namespace
+
+void ShopPage_Enter(MenuState*) { Shop_Open(WorldShop()); }
+
+void ShopPage_Draw(MenuState*)
+{
+    Shop* shop = WorldShop();
+    if ((S().textHidden && S().textHidden()) || Shop_IsLevelSelect(shop) || !S().drawPlayerIcon)
+        return;
+    for (int32_t player = 0; player < 2; ++player) {
+        const bool controlled = S().playerControlled && S().playerControlled(player);
+        S().drawPlayerIcon(player, player == 0 ? -kShopPageIconX : kShopPageIconX, kShopPageIconY,
+                           kShopPageIconScale, controlled ? 1.0f : 0.5f);
+    }
+}
+
+void ShopPage_Close()
+{
+    Shop* shop = WorldShop();
+    if (S().showHud)
+        S().showHud(kShopPageHudHold);
+    // After browsing the sales the counters stay up a little longer.
+    if (Shop_IsBrowsing(shop) || (S().shopComputerEngaged && S().shopComputerEngaged())) {
+        if (S().showHud)
+            S().showHud(kShopPageHudBrowsed);
+    }
+    Menu_SaveSelection(gMenuSystem.stack.current);
+    Menu_ResetStack();
+    Shop_Close(shop);
+    Call(S().refreshProgress);
+    Call(S().clearSpotTable);
+}
+
+void ShopPage_Frame(MenuState* state)
+{
+    if (gShopPage.closeRequest) {
+        ShopPage_Close();
+        gShopPage.closeRequest = 0;
+        return;
+    }
+    Shop* shop = WorldShop();
+    const MenuPadRecord pad = MenuPadRecord_FromMenu(state);
+    if (!shop || !Shop_Update(shop, &pad))
+        return;
+    if (S().playSound)
+        S().playSound(kShopPageSoundLeave);
+    if (shop->bought || gShopPage.saveRequest) {
+        Call(S().refreshProgress);
+        Call(S().hidePanelCounters);
+        Call(S().prepareSave);
+        Call(S().requestSave);
+        gShopPage.saveRequest = 0;
+    }
+    ShopPage_Close();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The shop's menu page (17): entering opens the world's shop, the frame hands the menu's pad
+// record to it, and leaving closes it, with one save when something was bought.
+
+#include <cstdint>
+
+struct MenuState;
+struct Shop;
+
+constexpr int32_t kShopPageSoundLeave = 70;
+constexpr float kShopPageIconX = 0.775f, kShopPageIconY = 0.745f, kShopPageIconScale = 0.16f;
+constexpr float kShopPageHudHold = 0.6f;
+constexpr float kShopPageHudBrowsed = 2.0f;
+
+// Two words other code sets: a request to close the shop, and a save wanted on leaving whatever
+// was bought.
+struct ShopPageState {
+    uint8_t closeRequest = 0;
+    uint8_t saveRequest = 0;
+};
+extern ShopPageState gShopPage;
+
+// What the page reaches; a null entry is skipped or answers 0.
+struct ShopPageServices {
+    Shop* (*shop)() = nullptr;                      // the world's shop
+    int32_t (*playerControlled)(int32_t player) = nullptr;
+    void (*drawPlayerIcon)(int32_t player, float x, float y, float scale, float alpha) = nullptr;
+    int32_t (*textHidden)() = nullptr;              // the menu's hide-text flag
+    void (*playSound)(int32_t sound) = nullptr;
+    void (*refreshProgress)() = nullptr;
+    void (*hidePanelCounters)() = nullptr;
+    void (*prepareSave)() = nullptr;
+    void (*requestSave)() = nullptr;
+    void (*showHud)(float seconds) = nullptr;       // the first HUD element held on for that long
+    int32_t (*shopComputerEngaged)() = nullptr;
+    void (*clearSpotTable)() = nullptr;
+};
+extern ShopPageServices gShopPageServices;
+ShopPageServices ShopPageServices_Defaults();
+
+void ShopPage_Enter(MenuState* state);
+void ShopPage_Draw(MenuState* state);
+void ShopPage_Frame(MenuState* state);
+// Closes the shop and every menu with it, the top page's selection remembered.
+void ShopPage_Close();

@@ -1,0 +1,196 @@
+// The shop page as the game registers it: the page row of the game's menu pages on the real menu
+// stack, the real shop with its gold-brick category, and a recording record of what leaving the
+// shop asks of the rest of the game.
+#include "game/front-end/ShopPage.h"
+
+#include "game/front-end/MenuPages.h"
+#include "game/levels/GameWorld.h"
+#include "game/shop/Shop.h"
+#include "game/shop/ShopCodes.h"
+#include "game/shop/ShopSales.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kAccept = 0x40, kBack = 0x20;
+
+struct Record {
+    uint64_t studs = 0;
+    uint32_t bricks = 0;
+    std::vector<std::string> calls;
+    uint8_t controlled[2] = {1, 0};
+    uint8_t textHidden = 0;
+};
+Record* gRec = nullptr;
+Shop gShop;
+
+class ShopPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gRec = &rec_;
+        savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
+        savedShop_ = gShopServices;
+        savedSales_ = gShopSalesServices;
+        savedCounters_ = gShopCounterServices;
+        savedPage_ = gShopPageServices;
+        ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
+        s.studTotal = [] { return gRec->studs; };
+        s.setStudTotal = [](uint64_t v) { gRec->studs = v; };
+        s.playSound = [](int32_t id) { gRec->calls.push_back("shop sound " + std::to_string(id)); };
+        gShopServices = s;
+        ShopSalesServices sales;
+        sales.goldBricksBought = [] { return gRec->bricks; };
+        sales.setGoldBricksBought = [](uint32_t b) { gRec->bricks = b; };
+        gShopSalesServices = sales;
+        gShopCounterServices = ShopCounterServices{};
+
+        ShopPageServices p;
+        p.shop = []() -> Shop* { return &gShop; };
+        p.playerControlled = [](int32_t player) -> int32_t { return gRec->controlled[player]; };
+        p.drawPlayerIcon = [](int32_t player, float x, float y, float scale, float alpha) {
+            gRec->calls.push_back("icon " + std::to_string(player) + " " + std::to_string(x) + " " +
+                                  std::to_string(y) + " " + std::to_string(scale) + " " + std::to_string(alpha));
+        };
+        p.textHidden = [] { return int32_t(gRec->textHidden); };
+        p.playSound = [](int32_t id) { gRec->calls.push_back("sound " + std::to_string(id)); };
+        p.refreshProgress = [] { gRec->calls.push_back("refresh"); };
+        p.hidePanelCounters = [] { gRec->calls.push_back("hide counters"); };
+        p.prepareSave = [] { gRec->calls.push_back("prepare"); };
+        p.requestSave = [] { gRec->calls.push_back("save"); };
+        p.showHud = [](float s) { gRec->calls.push_back("hud " + std::to_string(s)); };
+        p.shopComputerEngaged = [] { return 0; };
+        p.clearSpotTable = [] { gRec->calls.push_back("spots"); };
+        gShopPageServices = p;
+        gShopPage = ShopPageState{};
+
+        gMenuSystem = MenuSystem{};
+        int32_t count = 0;
+        const MenuRegistration* rows = MenuPages_Rows(&count);
+        Menu_RegisterGameMenus(rows, count, 0, 0, 0);
+        Menu_ResetStack();
+        gMenuInput = MenuInputState{};
+        Shop_Create(&gShop, nullptr, 0, &world_);
+        savedWorld_ = gCurrentWorld;
+        world_.shop = &gShop;
+        gCurrentWorld = &world_; // the purchase marks the current world's shop
+        ASSERT_EQ(Shop_SelectCategory(&gShop, kShopSlotGoldBricks), 1);
+        ASSERT_EQ(Menu_Push(kShopMenuId, -1), 1);
+        Frame(0); // the push holds input back for a frame
+        rec_.calls.clear();
+    }
+    void TearDown() override
+    {
+        for (ShopCategoryBase*& c : gShop.slots) {
+            delete c;
+            c = nullptr;
+        }
+        gShop = Shop{};
+        gCurrentWorld = savedWorld_;
+        gShopServices = savedShop_;
+        gShopSalesServices = savedSales_;
+        gShopCounterServices = savedCounters_;
+        gShopPageServices = savedPage_;
+        gShopPage = ShopPageState{};
+        gShopShared = ShopShared{};
+        gMenuSystem = *savedMenus_;
+        gMenuInput = MenuInputState{};
+        gRec = nullptr;
+    }
+    static void Frame(uint32_t pressed)
+    {
+        gMenuInput.active = 1;
+        MenuStack_UpdateInput(pressed, pressed, 0, 0, 1.0f / 30.0f, kAccept, kBack, 0, 0);
+    }
+    void Press(uint32_t button)
+    {
+        Frame(0);
+        Frame(button);
+    }
+    static std::string Hud(float s) { return "hud " + std::to_string(s); }
+
+    Record rec_;
+    WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
+
+private:
+    std::unique_ptr<MenuSystem> savedMenus_;
+    ShopServices savedShop_;
+    ShopSalesServices savedSales_;
+    ShopCounterServices savedCounters_;
+    ShopPageServices savedPage_;
+};
+
+TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
+{
+    ASSERT_EQ(Menu_GetCurrentWord(), kShopMenuId);
+    ASSERT_NE(gShop.current, nullptr);
+    ShopItemBase* first = gShop.current->selected;
+    ASSERT_NE(first, nullptr);
+    rec_.studs = first->price;
+    Press(kAccept);
+    ASSERT_EQ(first->state, kShopItemOwned);
+    ASSERT_NE(gShop.bought, 0u);
+    rec_.calls.clear();
+
+    Press(kBack);
+    // The gold bricks are a sales category: the HUD stays up 2 s rather than 0.6 s.
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "refresh", "hide counters", "prepare", "save",
+                                                     Hud(0.6f), Hud(2.0f), "refresh", "spots"}));
+    EXPECT_EQ(Menu_GetCurrentWord(), 0u);
+    EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_EQ(gShop.current, nullptr) << "the category is closed";
+}
+
+TEST_F(ShopPageTest, LeavingWithoutAPurchaseSavesOnlyWhenASaveWasAskedFor)
+{
+    Press(kBack);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", Hud(0.6f), Hud(2.0f), "refresh", "spots"}));
+    EXPECT_EQ(Menu_Depth(), 0);
+
+    ASSERT_EQ(Shop_SelectCategory(&gShop, kShopSlotGoldBricks), 1);
+    ASSERT_EQ(Menu_Push(kShopMenuId, -1), 1);
+    Frame(0);
+    EXPECT_EQ(gShop.bought, 0u) << "entering opened the shop afresh";
+    gShopPage.saveRequest = 1;
+    rec_.calls.clear();
+    Press(kBack);
+    EXPECT_EQ(rec_.calls.size(), 9u);
+    EXPECT_EQ(rec_.calls[4], "save");
+    EXPECT_EQ(gShopPage.saveRequest, 0);
+}
+
+TEST_F(ShopPageTest, ACloseRequestClosesWithoutSoundOrSave)
+{
+    gShopPage.closeRequest = 1;
+    Frame(0);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{Hud(0.6f), Hud(2.0f), "refresh", "spots"}));
+    EXPECT_EQ(gShopPage.closeRequest, 0);
+    EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_EQ(gShop.current, nullptr);
+}
+
+TEST_F(ShopPageTest, ThePlayersIconsShowUnlessTheTextIsHiddenOrTheLevelSelectIsOpen)
+{
+    ShopPage_Draw(Menu_Top());
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"icon 0 -0.775000 0.745000 0.160000 1.000000",
+                                                     "icon 1 0.775000 0.745000 0.160000 0.500000"}));
+    rec_.calls.clear();
+    rec_.textHidden = 1;
+    ShopPage_Draw(Menu_Top());
+    EXPECT_TRUE(rec_.calls.empty());
+    rec_.textHidden = 0;
+    gShop.slots[kShopSlotLevelSelect] = gShop.current; // the current category counts as the level select
+    ShopPage_Draw(Menu_Top());
+    gShop.slots[kShopSlotLevelSelect] = nullptr;
+    EXPECT_TRUE(rec_.calls.empty());
+}
+
+} // namespace
