@@ -120,8 +120,11 @@ void ExpectDrawable(const RyGScene* s, uint32_t meshes)
         ASSERT_LT(level.partIndices[i], s->materials->declaredCount);
         EXPECT_NE(r->materials[level.partIndices[i]], nullptr);
     }
-    for (uint32_t c = 0; c < r->commandCount; ++c)
-        if (r->commands[c].opcode == 0x80) EXPECT_NE(r->commands[c].operand, 0u) << c;
+    for (uint32_t c = 0; c < r->commandCount; ++c) {
+        if (r->commands[c].opcode == 0x80) {
+            EXPECT_NE(r->commands[c].operand, 0u) << c;
+        }
+    }
 }
 
 // A texture file read by the texture loader, the texture it makes recorded

@@ -14,6 +14,7 @@
 
 int32_t AIAct_RemoveItem(RY_AIACT_ARGS)
 {
+    (void)instance;
     if (!first)
         return 1;
     CharacterInstance* target = AIGame_CreatureCharacter(creature);

@@ -394,7 +394,7 @@ TEST_F(AIGamePlacementTest, GetLocatorFromSetTakesByIndexWalksTheSetAndPicksWith
     data_.locatorSets.Append(line);
     AIConvexLocator* posts[5];
     for (int i = 0; i < 5; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "P%d", i);
         posts[i] = Locator(name, float(10 + i * 10), 0, 0);
         AIConvexLocatorSet_AddLocator(line, posts[i]);

@@ -66,6 +66,7 @@ int32_t AIAct_SetFlickerTime(RY_AIACT_ARGS)
 int32_t AIAct_IgnorePhobia(RY_AIACT_ARGS)
 {
     constexpr uint32_t kIgnoresPhobias = 1u << 11; // behaviour flags word 4
+    (void)instance;
     if (!first)
         return 1;
     bool named = false;

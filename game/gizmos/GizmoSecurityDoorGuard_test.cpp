@@ -211,8 +211,9 @@ TEST_F(SecurityDoorGuardTest, TheGuardsAnimationsPaceTheDoorFromTheHatchToFinish
         Frame(d, false);
         if (states.back() != d->state)
             states.push_back(d->state);
-        if (d->state == kSecGuardLeaving)
+        if (d->state == kSecGuardLeaving) {
             EXPECT_EQ(d->guard.next, kAccessClose) << "the guard closes the hatch";
+        }
     }
     EXPECT_EQ(states, (std::vector<uint16_t>{kSecEntryGranted, kSecGuardLeaving, kSecHatchClosing, kSecDoorsOpening,
                                              kSecFinished}));
@@ -602,8 +603,9 @@ TEST_P(SecurityDoorWalkTest, ARealCharacterWalksUpPressesUseAndIsLetIn)
         GizmoSys_PostUpdate(sys, &world, dt);
         if (states.empty() || states.back() != d->state)
             states.push_back(d->state);
-        if (d->state == kSecEntryGranted)
+        if (d->state == kSecEntryGranted) {
             EXPECT_EQ(c->typeBlock.action.id, 88) << "in the Security action at the door";
+        }
         if (releaseAtGranted && d->state == kSecEntryGranted) {
             // The character lets go of everything: the door closes behind it.
             Character_ReleaseSecurityDoorOf(c.get());

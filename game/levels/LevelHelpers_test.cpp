@@ -13,9 +13,9 @@ protected:
     void SetUp() override
     {
         saved_ = new MenuSystem(gMenuSystem);
-        const MenuRegistration menus[] = {{101, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0},
-                                          {102, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0},
-                                          {103, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0}};
+        const MenuRegistration menus[] = {{101, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {102, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {103, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
         Menu_RegisterGameMenus(menus, 3, 0, 0, 0);
         Menu_ResetStack();
     }
@@ -64,7 +64,7 @@ TEST(LevelObjects, StoreFillsThirtyTwoNamedSlots)
         if (i == 0)
             strcpy(entries[i].name, "Level");
         else
-            snprintf(entries[i].name, sizeof entries[i].name, "Level%d", i);
+            snprintf(entries[i].name, sizeof entries[i].name, "Level%hd", short(i));
         entries[i].words[0] = uint32_t(i + 1);
         entries[i].words[3] = 7;
     }

@@ -18,13 +18,7 @@ const char* const kGlobalShadowLightCutscene = "GlobalShadowLightCUTSCENE";
 const char* const kDefaultLightingFile = "levels\\default_lighting.led";
 
 LevelLightServices gLevelLights = {
-    nullptr,
-    [](const char* path) { return RyFilePathExists(path) != 0; },
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    .fileExists = [](const char* path) { return RyFilePathExists(path) != 0; },
 };
 
 namespace {

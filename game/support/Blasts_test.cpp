@@ -167,8 +167,9 @@ TEST_F(BlastsTest, ShieldsPierceKillAndNoHarm)
         Blast_Add(at, 3.0f, 1.0f, nullptr, -1, k.options, 255);
         Blasts_Update();
         ASSERT_EQ(hits.size(), k.hitsExpected) << k.options;
-        if (k.hitsExpected)
+        if (k.hitsExpected) {
             EXPECT_EQ(hits[0].second, k.amount) << k.options;
+        }
         EXPECT_EQ(shieldHits, k.shield >= 0.99f ? 1 : 0);
         Blasts_Update();
         EXPECT_EQ(hits.size(), k.hitsExpected); // once only

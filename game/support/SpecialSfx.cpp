@@ -122,7 +122,7 @@ bool ReadBody(CheckedDataReader& in, SpecialSfxSlot* slot)
             return false;
         entry.name[0] = 0;
         if (version >= 4)
-            std::snprintf(entry.name, sizeof entry.name, "%s", name);
+            std::snprintf(entry.name, sizeof entry.name, "%.*s", int(sizeof entry.name - 1), name);
         entry.sample = FindSample(name);
         uint8_t flags = uint8_t(in.S8());
         flags &= uint8_t(~kSfxEntrySustained);

@@ -422,6 +422,7 @@ void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* c)
 
 void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wand)
 {
+    (void)world;
     CharWandLight* lp = WandLight_For(c);
     if (!lp)
         return;

@@ -158,8 +158,9 @@ TEST_F(VehicleFrame, AnAIVehicleNoseUpAgainstAWallHasItsStickZeroedAfterThreeSec
         pv->body->state->velocity = KineVec(0, 0, 0, 0);
         pv->body->matrix = noseUp;
         Vehicle_Update(vi);
-        if (frame == 89)
+        if (frame == 89) {
             EXPECT_FLOAT_EQ(vi->steerInput, 0.5f) << "2.97 s: still pushing";
+        }
     }
     EXPECT_GT(vi->aiStuckTimer, 3.0f);
     EXPECT_FLOAT_EQ(vi->steerInput, 0.0f);

@@ -387,7 +387,7 @@ TEST(AIBuiltInConditions, EvaluatorsAndPreparers)
 {
     AICharacter hero{"Hero", {3, 4, 0}};
     AICharacter sidekick{"Sidekick", {0, 0, 0}};
-    AIPlayer p1{&hero}, p2{&sidekick};
+    AIPlayer p1{&hero, nullptr}, p2{&sidekick, nullptr};
     AISystem s{};
     Creature cr;
     cr.c.position[0] = 3;
@@ -484,7 +484,7 @@ TEST(AIBuiltInActions, LocatorsByNameForPreparersRespawnAndFacing)
         *mode = 0;
         return int32_t(std::string(word) == "RUN"); };
     gAIHooks.slots[14] = reinterpret_cast<AIHookFn>(speed);
-    AIMoveObject move{0};
+    AIMoveObject move{0, 0};
     cr.ai.firstObject = &move;
     EXPECT_EQ(Act(AIAction_FaceLocator, &cr.c, {"RUN"}, &i), 1);
     EXPECT_EQ(move.mode, 7);

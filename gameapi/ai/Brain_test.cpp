@@ -59,7 +59,7 @@ protected:
 
     AIManager manager;
     AICreatureAI ai{};
-    AICreature creature{&ai};
+    AICreature creature{.ai = &ai};
     Brain* brain = nullptr;
     std::vector<std::string> log;
 };

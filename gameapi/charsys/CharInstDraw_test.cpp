@@ -104,6 +104,7 @@ const CharSysRenderServices kEngine = {
         return true;
     },
     [] { gEngine->lighting.push_back("end"); },
+    nullptr,
 };
 
 // Level objects that only count what happens to them.

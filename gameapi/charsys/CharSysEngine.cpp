@@ -378,6 +378,7 @@ const CharSysRenderServices kEngineServices = {
         return true;
     },
     [] { RyLightingPop(); },
+    nullptr, // the engine's model records carry no locators yet
 };
 
 } // namespace

@@ -20,7 +20,7 @@ uint8_t* Take(uint8_t** cursor, uint8_t* end, size_t bytes)
 
 void SetName(ParticleNameEntry& e, const char* name)
 {
-    std::snprintf(e.name, sizeof e.name, "%s", name);
+    std::snprintf(e.name, sizeof e.name, "%.*s", int(sizeof e.name - 1), name);
 }
 
 } // namespace

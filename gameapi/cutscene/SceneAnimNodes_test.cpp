@@ -251,8 +251,9 @@ TEST_F(SceneAnimNodesTest, TheBlendSourcesMatchingNodeTakesOverFromHalfWeight)
 {
     // This instance's actors a, b, c; the source's only actor is c.
     uint8_t records[4][92] = {};
-    CutSceneActor to[3] = {{records[0], "a", {}}, {records[1], "b", {}}, {records[2], "c", {}}};
-    CutSceneActor from[1] = {{records[3], "c", {}}};
+    CutSceneActor to[3] = {{.record = records[0], .name = "a"}, {.record = records[1], .name = "b"},
+                           {.record = records[2], .name = "c"}};
+    CutSceneActor from[1] = {{.record = records[3], .name = "c"}};
     CutSceneData td{};
     td.actors = to;
     td.actorCount = 3;
