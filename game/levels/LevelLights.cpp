@@ -17,9 +17,18 @@ const char* const kGlobalShadowLight = "GlobalShadowLight";
 const char* const kGlobalShadowLightCutscene = "GlobalShadowLightCUTSCENE";
 const char* const kDefaultLightingFile = "levels\\default_lighting.led";
 
-LevelLightServices gLevelLights = {
-    .fileExists = [](const char* path) { return RyFilePathExists(path) != 0; },
-};
+namespace {
+
+LevelLightServices LevelLightDefaults()
+{
+    LevelLightServices s{};
+    s.fileExists = [](const char* path) { return RyFilePathExists(path) != 0; };
+    return s;
+}
+
+} // namespace
+
+LevelLightServices gLevelLights = LevelLightDefaults();
 
 namespace {
 

@@ -59,7 +59,8 @@ protected:
 
     AIManager manager;
     AICreatureAI ai{};
-    AICreature creature{.ai = &ai};
+    AICreature creature{};
+    creature.ai = &ai;
     Brain* brain = nullptr;
     std::vector<std::string> log;
 };

@@ -251,9 +251,11 @@ TEST_F(SceneAnimNodesTest, TheBlendSourcesMatchingNodeTakesOverFromHalfWeight)
 {
     // This instance's actors a, b, c; the source's only actor is c.
     uint8_t records[4][92] = {};
-    CutSceneActor to[3] = {{.record = records[0], .name = "a"}, {.record = records[1], .name = "b"},
-                           {.record = records[2], .name = "c"}};
-    CutSceneActor from[1] = {{.record = records[3], .name = "c"}};
+    CutSceneActor to[3] = {}, from[1] = {};
+    const char* const names[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i)
+        to[i].record = records[i], to[i].name = names[i];
+    from[0].record = records[3], from[0].name = "c";
     CutSceneData td{};
     td.actors = to;
     td.actorCount = 3;
