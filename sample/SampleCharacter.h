@@ -29,7 +29,9 @@ struct SampleAnimation {
     const char* action;
     const char* name;
 };
-inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"}, {"walk", "walk"}, {"jump", "jump"}};
+// The entries name rows of the game's animation-name table; the jump's
+// animation is what a character in the air shows ("fall").
+inline constexpr SampleAnimation kWalkerAnimations[] = {{"idle", "idle"}, {"walk", "walk"}, {"fall", "jump"}};
 
 // Appends the character's files; false with a message when the character
 // system's classes cannot be made or an object stream cannot be written.

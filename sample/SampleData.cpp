@@ -216,7 +216,8 @@ const SampleFile kTextFiles[] = {
     {"levels\\door_networks.txt", kNone},
     // The character list and the character's own text file.
     {"chars\\chars.txt", "char_start dir walker file walker char_end\n"},
-    {"chars\\walker\\walker.txt", kNone},
+    // The walker's speeds: a character without them never moves.
+    {"chars\\walker\\walker.txt", "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\n"},
     {"chars\\collection.txt", kNone},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},

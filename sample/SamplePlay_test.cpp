@@ -79,6 +79,9 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_NEAR(x, 0.0f, 0.01f);
     EXPECT_NEAR(y, 0.0f, 0.01f);
     EXPECT_NEAR(z, -6.0f, 0.01f);
+    // Its entries resolve through the game's animation-name table: standing,
+    // it plays its "idle" entry (row 1).
+    EXPECT_EQ(run.Saw("animation"), "1 idle") << run.output;
     // The level has no camera data: the plain camera stands above and behind
     // the first player start, looking towards the origin (down along +z).
     float eye[3] = {}, forward[3] = {};

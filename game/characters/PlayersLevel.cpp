@@ -84,6 +84,9 @@ void Players_CreateForLevel()
 {
     for (CharacterInstance*& s : PlayerSlots)
         s = nullptr;
+    // The count is of the players this level makes: the pads of that many
+    // ports are read each frame.
+    gPlayerCount = 0;
     Players_BindAdaptors();
     // Joins asked for in the last level do not carry over.
     Player_ClearJoinQueue();
@@ -146,6 +149,7 @@ void Players_CreateForLevel()
         for (int32_t k = 0; k < 3; ++k)
             c->safePosition[k] = c->lastPosition[k] = c->position[k];
         ++slot;
+        gPlayerCount = slot;
     }
     gRestoreMode = 0;
     Players_RecordCurrentTypes(&gPlayerTable, 0);

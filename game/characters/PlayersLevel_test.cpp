@@ -19,8 +19,15 @@ protected:
             gPlayerStartPoints[i].position = starts[i];
             gPlayerStartPoints[i].yaw = static_cast<uint16_t>(1000 * i);
         }
+        savedPlayerCount = gPlayerCount;
+    }
+    void TearDown() override
+    {
+        gPlayerCount = savedPlayerCount;
+        CharacterMakeTest::TearDown();
     }
     float starts[8][3] = {};
+    int32_t savedPlayerCount = 0;
 };
 
 TEST_F(PlayersLevelTest, SnapshotOfNoPlayersMarksEveryIdNone)
@@ -52,6 +59,18 @@ TEST_F(PlayersLevelTest, DefaultListCreatesPlayersAtTheirStartPoints)
     EXPECT_TRUE(PlayerSlots[0]->stateFlags & kCharPlayerControlled); // pool index 0
     EXPECT_FALSE(PlayerSlots[1]->stateFlags & kCharPlayerControlled);
     EXPECT_EQ(PlayerSlots[0]->sideFlags & 0x2u, 0x2u);
+    // The player count is of the players made: the pads of that many ports are read.
+    EXPECT_EQ(gPlayerCount, 2);
+}
+
+TEST_F(PlayersLevelTest, ALevelWithoutPlayersLeavesNoPlayerCount)
+{
+    gPlayerCount = 3;
+    gCharacterLevel.playerLevel = 0;
+    Players_CreateForLevel();
+    EXPECT_EQ(gPlayerCount, 0);
+    for (CharacterInstance* s : PlayerSlots)
+        EXPECT_EQ(s, nullptr);
 }
 
 TEST_F(PlayersLevelTest, NineTypesMakeEightCharacters)
@@ -65,6 +84,7 @@ TEST_F(PlayersLevelTest, NineTypesMakeEightCharacters)
     for (int32_t i = 0; i < kCharacterPoolSize; ++i)
         used += (pool->instances[i].stateFlags & kCharInUse) ? 1 : 0;
     EXPECT_EQ(used, 8);
+    EXPECT_EQ(gPlayerCount, 8);
 }
 
 TEST_F(PlayersLevelTest, RestoreFallsBackWhenTheFirstTypeIsGone)

@@ -1,4 +1,5 @@
 #include "game/chartypes/CharTypeSteps.h"
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gameanim/GameAnimSet.h"
@@ -20,7 +21,7 @@
 #include "game/chartypes/GameAnimClasses.h"
 #include "gameapi/editor/EdClassRegistry.h"
 
-#include "game/actions/ActionTypes.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/PermData.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -39,7 +40,13 @@ void CharacterList_Configure()
                               int32_t(sizeof(CharacterParams)), &params);
 }
 void IconScenes_Init() { IconScenes_Init(nullptr, PermBuffer_Cursor(), *PermBuffer_End()); }
-void CharacterSys_InitPerm() { CharTable_Create(gCharListCount, 878, gCharList, nullptr); }
+void CharacterSys_InitPerm()
+{
+    CharTable_Create(gCharListCount, kAnimationNameCount, gCharList, nullptr);
+    // The character files' entries name animations; from here on they
+    // resolve to the table's ids.
+    AnimationNames_Install();
+}
 // Each type's defined locators are its own "define_locator" slots, read with
 // its text; the shared file names nothing a reader here takes.
 void DefinedLocators_Init() {}
@@ -112,10 +119,11 @@ void Particles_InitPerm()
 int32_t GameObject_IsSetUp() { return gGameObjectSystem ? 1 : 0; }
 namespace {
 
-// The character files name actions; the game's action-type table numbers them.
+// The character files' entries name animations; the animation-name table
+// numbers them (its ids index every definition's action tables).
 int32_t LookUpGameAction(const char* name)
 {
-    return ActionType_FindByName(name);
+    return CharAnim_FindActionByName(name);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
+#include "game/characters/AnimationNames.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -135,23 +138,19 @@ TEST_F(OptionParsing, FillsTheCharacterSystemsConfigurationForTheGame)
     EXPECT_EQ(c.sounds[31], "CHARSFX 31");
     EXPECT_EQ(c.layerContexts, (std::vector<std::string>{"Cutscene", "Dead"}));
 
-    // Action names resolve through the game's action-type table, in any case.
+    // Entries' action names resolve through the game's animation-name table
+    // (its ids index the definitions' action tables), in any case.
     ASSERT_NE(c.actionLookup, nullptr);
-    ActionType actions[3];
-    actions[0].name = "Idle";
-    actions[2].name = "Jump";
-    ActionType* savedTypes = gActionTypes;
-    const int32_t savedCount = gActionTypeCount;
-    gActionTypes = nullptr;
-    EXPECT_EQ(c.actionLookup("Jump"), -1); // no table yet
-    gActionTypes = actions;
-    gActionTypeCount = 3;
-    EXPECT_EQ(c.actionLookup("jump"), 2);
-    EXPECT_EQ(c.actionLookup("Idle"), 0);
-    EXPECT_EQ(c.actionLookup("Swim"), -1);
+    const auto savedFlags = gCharActionServices.animTableFlags;
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    EXPECT_EQ(c.actionLookup("walk"), -1); // no table yet
+    AnimationNames_Install();
+    EXPECT_EQ(c.actionLookup("WALK"), 0);
+    EXPECT_EQ(c.actionLookup("idle"), 1);
+    EXPECT_EQ(c.actionLookup("Jump"), -1); // an action type's name, not an animation's
     EXPECT_EQ(c.actionLookup(nullptr), -1);
-    gActionTypes = savedTypes;
-    gActionTypeCount = savedCount;
+    CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    gCharActionServices.animTableFlags = savedFlags;
 }
 
 TEST(GameIdentity, SelectAnswersOnlyForTableEntries)

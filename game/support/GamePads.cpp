@@ -1,4 +1,5 @@
 #include "game/support/GamePads.h"
+#include "game/support/PadSlotRecord.h"
 
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -133,6 +134,22 @@ int32_t ReadMode(int32_t port)
 }
 } // namespace
 
+RyPadRecord* GamePad_EngineRecord(int32_t port)
+{
+    if (!gGamePads || port < 0 || port >= kGamePadSlots)
+        return nullptr;
+    RyPadRecord* record = gGamePads[port].engineRecord;
+    // A port's own record stands for the port: the engine keeps one record per
+    // device, so it is the record of the device that feeds the port now (a
+    // keyboard's, say), not the first device's of that number.
+    if (port < RY_PAD_PORT_COUNT && record == &RyPadRecords[port]) {
+        const int32_t device = RyPadGetSlot(uint32_t(port), 1);
+        if (device >= 0 && device < RY_PAD_SLOTS)
+            return &RyPadRecords[device];
+    }
+    return record;
+}
+
 int32_t GamePad_Read(int32_t port)
 {
     if (!gGamePads || port < 0 || port >= kGamePadSlots)
@@ -141,7 +158,7 @@ int32_t GamePad_Read(int32_t port)
     GamePadState& s = gGamePads[port];
     s.words[1] = s.requested = 0;
     s.leftDirections = s.leftNew = s.rightDirections = s.rightNew = 0;
-    RyPadRecord* pad = s.engineRecord;
+    RyPadRecord* pad = GamePad_EngineRecord(port);
     // The engine's pad layer refreshes its records each frame; a record counts while its device is on.
     const bool present = pad && (pad->flags & RY_PAD_FLAG_ACTIVE);
     if (!present)

@@ -1,5 +1,6 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/PadSlotRecord.h"
 #include "game/support/GamePadsTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
 
@@ -467,6 +468,64 @@ TEST_F(GamePadReadTest, ResettingFreesThePortSlotsAndGivesPortZeroItsPad)
     EXPECT_FALSE(first->flags & kPadSlotAllocated);
     EXPECT_TRUE(spare->flags & kPadSlotAllocated);
     EXPECT_EQ(GamePad_AllocSlot(), first);
+}
+
+} // namespace
+
+namespace {
+
+// A port fed by another device than its own number's (a keyboard, say).
+class GamePadPortDeviceTest : public GamePadReadTest {
+protected:
+    void SetUp() override
+    {
+        GamePadReadTest::SetUp();
+        for (int p = 0; p < RY_PAD_PORT_COUNT; ++p)
+            savedPorts_[p] = RyPadPorts[p];
+        for (int d : {10, 11})
+            savedDevices_[d - 10] = RyPadRecords[d];
+    }
+    void TearDown() override
+    {
+        for (int p = 0; p < RY_PAD_PORT_COUNT; ++p)
+            RyPadPorts[p] = savedPorts_[p];
+        for (int d : {10, 11})
+            RyPadRecords[d] = savedDevices_[d - 10];
+        GamePadReadTest::TearDown();
+    }
+    RyPadPort savedPorts_[RY_PAD_PORT_COUNT] = {};
+    RyPadRecord savedDevices_[2] = {};
+};
+
+TEST_F(GamePadPortDeviceTest, APortsOwnRecordReadsTheDeviceThatFeedsThePort)
+{
+    GamePadsTest_PresentPad(RyPadRecords[10]);
+    RyPadRecords[10].buttons = kPadUp;
+    RyPadRecords[0].buttons = 0;
+    RyPadPorts[0] = {10, 1, 1};
+    EXPECT_EQ(GamePad_EngineRecord(0), &RyPadRecords[10]);
+    EXPECT_EQ(GamePad_Read(0), 2);
+    EXPECT_EQ(gGamePads[0].words[1], kPadUp);
+    // Without a device on the port the slot reads the record it was given.
+    RyPadPorts[0] = {-1, 0, 0};
+    EXPECT_EQ(GamePad_EngineRecord(0), &RyPadRecords[0]);
+    EXPECT_EQ(GamePad_Read(0), 2);
+    EXPECT_EQ(gGamePads[0].words[1], 0u);
+}
+
+TEST_F(GamePadPortDeviceTest, ARecordAJoinGaveTheSlotStaysItsOwn)
+{
+    GamePadsTest_PresentPad(RyPadRecords[11]);
+    RyPadRecords[11].buttons = 0x40;
+    gGamePads[1].engineRecord = &RyPadRecords[11];
+    player2_.stateFlags = kCharPlayerControlled;
+    RyPadPorts[1] = {10, 1, 1};
+    EXPECT_EQ(GamePad_EngineRecord(1), &RyPadRecords[11]);
+    EXPECT_EQ(GamePad_Read(1), 2);
+    EXPECT_EQ(gGamePads[1].words[1], 0x40u);
+    // Outside the slots there is no record.
+    EXPECT_EQ(GamePad_EngineRecord(-1), nullptr);
+    EXPECT_EQ(GamePad_EngineRecord(kGamePadSlots), nullptr);
 }
 
 } // namespace

@@ -92,7 +92,11 @@ void UpdateDampingFactors(float frameTime)
 void PadUpdate(void** pads)
 {
     (void)pads;
-    RyPadUpdate();
+    // The engine's system update polls the devices once a frame and the
+    // records hold what it read; polling again before the next latch would
+    // mark every device disconnected.
+    if (!RyPadPolledThisFrame())
+        RyPadUpdate();
 }
 
 void PlayerProfileFrame() {}

@@ -11,6 +11,7 @@
 #include "gameapi/Support/Memory/MemoryManager.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryframeworkwords.h"
+#include "ry2api/rycore/ryinput.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -299,6 +301,48 @@ TEST_F(RealEngine, WithTheShortBootBytePressStartRequestsPage5)
     gPressStartReady = 0;
     flow.requestedPage = -1;
     CMListBase::RemoveItem(&framework->listeners, &answerer);
+}
+
+} // namespace
+
+namespace {
+
+// The framework's frame refreshes the pads after the engine's system update
+// polled them: it keeps what that poll read.
+class FrameworkPadUpdate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = RyPadContext;
+        RyPadContextInit(context.get());
+        RyPadContext = context.get();
+        RyPadRecordsReset();
+    }
+    void TearDown() override
+    {
+        RyPadContext = saved;
+        RyPadRecordsReset();
+    }
+    std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
+    RyPadInputContext* saved = nullptr;
+};
+
+TEST_F(FrameworkPadUpdate, AfterThisFramesPollTheRecordsStayAsRead)
+{
+    const FrameworkEngine real = FrameworkEngine_Defaults();
+    // This frame's poll found a device on slot 0.
+    context->readMask = 1u << 0;
+    RyPadRecords[0].connected = 1;
+    RyPadRecords[0].buttons = 0x40;
+    ASSERT_TRUE(RyPadPolledThisFrame());
+    real.padUpdate(nullptr);
+    EXPECT_EQ(RyPadRecords[0].connected, 1);
+    EXPECT_EQ(RyPadRecords[0].buttons, 0x40u);
+    // After the latch nothing is polled yet: the framework polls.
+    RyPadInputLatchContext(context.get());
+    EXPECT_FALSE(RyPadPolledThisFrame());
+    real.padUpdate(nullptr);
+    EXPECT_TRUE(RyPadPolledThisFrame());
 }
 
 } // namespace

@@ -60,6 +60,8 @@ void RyPadUpdate()
     RyPadUpdateFrame();
 }
 
+bool RyPadPolledThisFrame() { return RyPadContext && RyPadContext->readMask != 0; }
+
 void RyPadReadPrimary()
 {
     int32_t pad = RyPadGetSlot(uint32_t(RyPadGetCurrentPort() < 0 ? 0 : RyPadGetCurrentPort()), 1);

@@ -23,6 +23,9 @@ void RyInputSetSelection(uint8_t first, uint8_t second);
 void RyPadRecordsInit(void** const holders[4]);
 // Polls the pads once per frame.
 void RyPadUpdate();
+// Whether the pads were polled since the last input latch: a second poll in
+// the same frame finds every device already read and reports none connected.
+bool RyPadPolledThisFrame();
 // Refreshes the primary controller view from its pad record.
 void RyPadReadPrimary();
 // The input context's frame latch (the first step of the frame end).

@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/rymaths.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameModes.h"
@@ -165,6 +166,10 @@ void Frame()
         if (CharacterInstance* c = PlayerSlots[0])
             Saw("player", PositionText(c->position));
     }
+    // What the standing walker plays, once its animations have run a while.
+    if (gStartedFrame && gFrames == gStartedFrame + 30)
+        if (CharacterInstance* c = PlayerSlots[0])
+            Saw("animation", std::to_string(c->animation.current) + " " + CharAnim_GetActionName(c->animation.current));
     if (gStartedFrame && gFrames == gStartedFrame + 59) {
         // The view the frame is drawn from.
         const RYCAMERA& camera = ryFrameState.currentCamera;

@@ -1,0 +1,127 @@
+#include "game/characters/AnimationNames.h"
+
+#include "game/actions/CharAction.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypeSteps.h"
+#include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/charsys/CharSysRequests.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+struct NamedId {
+    const char* name;
+    int32_t id;
+    uint32_t flags;
+};
+
+// Ids and movement, idle, stun, attack and landing classes the game code
+// reads by number.
+constexpr NamedId kNamed[] = {
+    {"walk", 0, kAnimNameWalk},          {"idle", 1, kAnimNameIdle},       {"run", 3, kAnimNameRun},
+    {"tiptoe", 4, kAnimNameTiptoe},      {"fall", 5, 0},                   {"run2", 24, kAnimNameRun},
+    {"weaponidle", 26, 0},               {"tiptoe2", 65, kAnimNameTiptoe}, {"walk2", 66, kAnimNameWalk},
+    {"fallland", 91, kAnimNameFallLanding}, {"build", 99, 0},              {"stun", 173, 0},
+    {"stun10", 182, 0},                  {"stunned3", 185, kAnimNameStunned}, {"fight15", 293, kAnimNameFight},
+    {"swordcombo1", 294, kAnimNameSwordCombo}, {"ride33", 354, 0},         {"web_stunned", 876, 0},
+};
+
+TEST(AnimationNames, NamesSitAtTheIdsTheGameReadsWithTheirClasses)
+{
+    for (const NamedId& n : kNamed) {
+        ASSERT_NE(AnimationNames_Name(n.id), nullptr) << n.name;
+        EXPECT_STREQ(AnimationNames_Name(n.id), n.name);
+        EXPECT_EQ(AnimationNames_Flags(n.id), n.flags) << n.name;
+    }
+    // Outside the table, and a row the game leaves unnamed.
+    for (int32_t id : {-1, kAnimationNameCount, 6}) {
+        EXPECT_EQ(AnimationNames_Name(id), nullptr) << id;
+        EXPECT_EQ(AnimationNames_Flags(id), 0u) << id;
+    }
+}
+
+TEST(AnimationNames, EveryNameIsFoundAtItsOwnId)
+{
+    // A name given twice would resolve every entry to its first row only.
+    std::set<std::string> seen;
+    for (int32_t id = 0; id < kAnimationNameCount; ++id) {
+        const char* name = AnimationNames_Name(id);
+        if (!name)
+            continue;
+        std::string lower(name);
+        for (char& ch : lower) ch = char(tolower(static_cast<unsigned char>(ch)));
+        EXPECT_TRUE(seen.insert(lower).second) << name;
+    }
+    EXPECT_GT(seen.size(), 100u);
+}
+
+class AnimationNamesInstalled : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedFolder = Paths_GetCharacterFolder() ? Paths_GetCharacterFolder() : "";
+        savedDefaults = gCharacterServices.setDefaultActions;
+        savedFlags = gCharActionServices.animTableFlags;
+        savedList = gCharList;
+        savedCount = gCharListCount;
+        gCharList = nullptr;
+        gCharListCount = 0;
+        CharSys_DestroyGlobals();
+    }
+    void TearDown() override
+    {
+        CharTable_Destroy();
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+        CharSys_DestroyGlobals();
+        Paths_SetCharacterFolder(savedFolder.c_str());
+        gCharacterServices.setDefaultActions = savedDefaults;
+        gCharActionServices.animTableFlags = savedFlags;
+        gCharList = savedList;
+        gCharListCount = savedCount;
+    }
+    std::string savedFolder;
+    decltype(gCharacterServices.setDefaultActions) savedDefaults = nullptr;
+    decltype(gCharActionServices.animTableFlags) savedFlags = nullptr;
+    CharListEntry* savedList = nullptr;
+    int32_t savedCount = 0;
+};
+
+TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnimationIds)
+{
+    CharSys_ConfigureForGame();
+    ASSERT_NE(gCharSysGlobals, nullptr);
+    // Before the step nothing is installed: no name resolves.
+    EXPECT_EQ(CharAnim_FindActionByName("walk"), -1);
+    CharacterSys_InitPerm();
+
+    struct Case {
+        const char* action;
+        uint16_t number;
+    } cases[] = {{"walk", 0}, {"IDLE", 1}, {"fall", 5}, {"walk2", 66},
+                 // An action type's name is not an animation's.
+                 {"Jump", 0xFFFF}, {"", 0xFFFF}};
+    for (const Case& c : cases) {
+        CharAnimEntry entry;
+        entry.action = RyStrDup(0, c.action, "test");
+        CharAnimEntry_Resolve(&entry);
+        EXPECT_EQ(entry.actionNumber, c.number) << c.action;
+        RyMemFree(0, entry.action);
+        entry.action = nullptr;
+    }
+    EXPECT_STREQ(CharAnim_GetActionName(0), "walk");
+    EXPECT_STREQ(CharAnim_GetActionName(kAnimationNameCount), "?");
+    ASSERT_NE(gCharActionServices.animTableFlags, nullptr);
+    EXPECT_EQ(gCharActionServices.animTableFlags(0), kAnimNameWalk);
+}
+
+} // namespace
