@@ -90,7 +90,7 @@ uint32_t Vehicles_OnPhysicsContact(EntityPair* pair, KineContactList* contacts)
         found = 1;
         auto* pv = static_cast<poVehicle*>(e->owner);
         auto* ch = static_cast<CharacterInstance*>(pv->ownerCharacter);
-        if (!ch || !(ch->stateFlags & (1u << 20)) || !contacts || contacts->count == 0)
+        if (!ch || !(ch->flags4548 & (1u << 20)) || !contacts || contacts->count == 0)
             continue;
         if (VehicleInstance* vi = Vehicles_FindForCharacter(m, ch))
             for (int32_t i = 0; i < contacts->count; ++i)

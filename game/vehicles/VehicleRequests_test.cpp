@@ -1,6 +1,8 @@
 #include "game/vehicles/VehicleRequests.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/StrHashUpper.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
@@ -39,7 +41,7 @@ TEST_F(VehicleRequests, ACharacterWithoutAVehicleChangesNothingButThePushForce)
 {
     const VehicleInstance before = *vi;
     stranger.vehicleFlags = 1u << 2;
-    stranger.stateFlags = 1u << 20;
+    stranger.flags4548 = 1u << 20;
     Vehicles_SetSpeedScale(&stranger, 3.0f);
     Vehicles_SetBoost(&stranger, 20.0f, 1.0f);
     Vehicles_SetMaxVelocity(&stranger, 9.0f);
@@ -71,7 +73,14 @@ TEST_F(VehicleRequests, RequestsReachTheVehicle)
     EXPECT_FLOAT_EQ(vi->baseTopSpeed, 12.0f) << "0.0 keeps it";
     Vehicles_SetMaxVelocity(&c, 30.0f);
     vi->turnRates[0] = 4.0f;
+    CharacterParams definition;
+    CharListEntry entry;
+    entry.params = &definition;
+    c.entry = &entry;
     Vehicles_SetTurnRates(&c, 0.0f, 6.0f);
+    EXPECT_FLOAT_EQ(definition.turnRate, 4.0f) << "the definition takes both rates above 0";
+    EXPECT_FLOAT_EQ(definition.turnRate2, 6.0f);
+    c.entry = nullptr;
     Vehicles_SetSecondFlag7(&c, 1);
     Vehicles_SetHornAllowed(&c, 1);
     EXPECT_FLOAT_EQ(vi->speedScale, 0.5f);
@@ -158,7 +167,7 @@ TEST_F(VehicleRequests, ALayerBitIsTakenModuloThirtyTwo)
     vi->controller = &pv;
     Vehicles_SetLayerBit(&c, 35, 1);
     EXPECT_EQ(body->ignoreLayers, 0u) << "not a vehicle body";
-    c.stateFlags = 1u << 20;
+    c.flags4548 = 1u << 20;
     Vehicles_SetLayerBit(&c, 35, 1);
     EXPECT_EQ(body->ignoreLayers, 1u << 3);
     Vehicles_SetLayerBit(&c, 3, 0);
