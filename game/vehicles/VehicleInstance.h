@@ -166,7 +166,6 @@ struct VehicleInstance {
     float jumpCooldown = 0.0f;
     KineMatrix resetStart;
     KineVec4 resetTarget;
-    uint32_t poseB = 0; // the pose word the character shows: 1 flying
     // The sounds.
     float engineFraction = 0.0f;
     float engineVolume = 1.0f;
