@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleRequests.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/StrHashUpper.h"
@@ -174,6 +175,14 @@ TEST_F(VehicleRequests, ALayerBitIsTakenModuloThirtyTwo)
     EXPECT_EQ(body->ignoreLayers, 0u);
     pv.body = nullptr;
     vi->controller = nullptr;
+}
+
+TEST_F(VehicleRequests, RemovingTheCharacterLetsItsVehicleGo)
+{
+    c.vehicleHook = Vehicle_OnCharacterRemoved;
+    Character_Remove(nullptr, &c);
+    EXPECT_TRUE(vi->flags & VEHICLE_WRECKED) << "released by the manager's next pass";
+    EXPECT_EQ(c.vehicleHook, nullptr);
 }
 
 } // namespace
