@@ -312,6 +312,7 @@ void Vehicle_Update(VehicleInstance* vi)
     poVehicle* pv = vi->controller;
     const float dt = Game_FrameTime;
 
+    Vehicle_UpdateClearance(vi);
     PlaceRequest(vi, c);
     Boat_UpdateMotion(vi);
     Amphibious_UpdateMotion(vi);

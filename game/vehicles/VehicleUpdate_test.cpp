@@ -2,6 +2,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleAttach.h"
+#include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
@@ -299,6 +300,32 @@ TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
     Vehicle_Update(vi);
     EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -12.0f);
     EXPECT_FLOAT_EQ(pv->body->state->velocity.y, 0.0f);
+}
+
+TEST_F(VehicleFrame, APlacedVehicleStaysClearWhileSomethingOverlapsIt)
+{
+    Drive(At(0, 5, 0));
+    Vehicle_UpdateClearance(vi);
+    EXPECT_TRUE(pv->body->ignoreLayers & (1u << 6)) << "computer-driven: always clear";
+    EXPECT_FLOAT_EQ(vi->clearanceTimer, 0.1f);
+
+    vi->flags |= VEHICLE_PLAYER_DRIVEN;
+    RigidBody* other = kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f), At(0, 5, 0), 1.0f);
+    scene->AddEntity(other);
+    for (int i = 0; i < 10; ++i)
+        Vehicle_UpdateClearance(vi);
+    EXPECT_FLOAT_EQ(vi->clearanceTimer, 0.1f) << "the overlap keeps renewing it";
+    EXPECT_TRUE(pv->body->ignoreLayers & (1u << 6));
+    scene->RemoveEntity(other);
+    delete other;
+    int frames = 0;
+    while ((pv->body->ignoreLayers & (1u << 6)) && frames < 10) {
+        Vehicle_UpdateClearance(vi);
+        ++frames;
+    }
+    EXPECT_FALSE(pv->body->ignoreLayers & (1u << 6));
+    EXPECT_GE(frames, 3) << "cleared once the timer ran out";
+    EXPECT_LE(frames, 4);
 }
 
 } // namespace
