@@ -51,9 +51,17 @@ struct ManagedFleet {
     ManagedFleet()
     {
         KineAgentTable_Fill();
-        KineSolver::Create();
+        if (!KineSolver::instance)
+            KineSolver::Create();
         Game_FrameTime = kDt;
         gVehicleServices.drawPart = [](void*, const float*) { ++gDraws; };
+        // Every car is a player's, at full throttle.
+        gVehicleServices.definitionVehicleFlags = [](const CharacterInstance*) { return 0x1000u; };
+        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
+            *out = VehiclePad{};
+            out->stickY = 1.0f;
+            return true;
+        };
         scene = new KineScene(512);
         ground = Box(KineVec(200.0f, 0.5f, 200.0f), 0, -0.5f, 0, 0.0f);
         scene->AddEntity(ground);
@@ -87,7 +95,7 @@ struct ManagedFleet {
                 vi.axleVisuals[w].flags = 0x1u;
             }
             CharacterInstance& c = characters[i];
-            c.stateFlags = kCharActive;
+            c.stateFlags = kCharActive | kCharPlayerControlled;
             c.entry = &entry;
             c.hitPoints = 6;
             c.body = pv->body;
