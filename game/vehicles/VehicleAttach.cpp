@@ -105,7 +105,9 @@ void Vehicle_AttachCharacter(VehicleInstance* vi)
 void Vehicle_DetachCharacter(VehicleInstance* vi)
 {
     CharacterInstance* c = vi ? vi->character : nullptr;
-    if (!c)
+    // A placeholder or a creation that failed saved nothing to give back;
+    // restoring its zeroed values would strip the character's layers.
+    if (!c || !(vi->flags & VEHICLE_CREATED))
         return;
     if (!(vi->flags & VEHICLE_NOT_DRIVABLE)) {
         c->removedLayers &= ~uint32_t(vi->layers[0]);

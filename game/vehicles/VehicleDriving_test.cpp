@@ -347,6 +347,7 @@ TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBac
     EXPECT_EQ(character->vehicleActive, 1);
 
     character->halfWidth = 3.0f;
+    vi.flags |= VEHICLE_CREATED;
     VehicleInstance_Release(&vi);
     EXPECT_EQ(character->removedLayers, 0x100u);
     EXPECT_EQ(character->layerMask, 0xFFu);
@@ -355,6 +356,20 @@ TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBac
     EXPECT_FLOAT_EQ(character->ai.avoidanceRadius, 0.85f);
     EXPECT_EQ(character->vehicleActive, 0);
     pv = nullptr; // the release took the controller down
+}
+
+TEST_F(VehicleAttachment, ReleasingAPlaceholderLeavesItsCharacterAlone)
+{
+    VehicleInstance placeholder;
+    placeholder.character = character.get();
+    placeholder.flags = VEHICLE_PLACEHOLDER;
+    character->layerMask = 0xFFu;
+    character->halfWidth = 0.8f;
+    character->ai.avoidanceRadius = 0.85f;
+    VehicleInstance_Release(&placeholder);
+    EXPECT_EQ(character->layerMask, 0xFFu);
+    EXPECT_FLOAT_EQ(character->halfWidth, 0.8f);
+    EXPECT_FLOAT_EQ(character->ai.avoidanceRadius, 0.85f);
 }
 
 TEST_F(VehicleAttachment, AnAircraftKeepsItsLayersAndProtection)
