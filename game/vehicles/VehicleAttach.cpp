@@ -56,7 +56,7 @@ void Vehicle_AttachCharacter(VehicleInstance* vi)
     vi->savedSize = c->halfWidth;
     vi->savedLayerWord = c->layerMask;
     vi->flags = (vi->flags & ~(VEHICLE_SAVED_FORCED | VEHICLE_WIPED_OUT)) |
-                ((c->stateFlags & (1u << 27)) ? VEHICLE_SAVED_FORCED : 0u);
+                ((c->typeBlock.flags3800 & (1u << 27)) ? VEHICLE_SAVED_FORCED : 0u);
     c->flags4548 = (c->flags4548 | kPhysicsVehicle | kPhysicsVehicleBody) & ~kPhysicsFree;
     c->protectionTimer = 0.0f;
     c->flags4536 = (c->flags4536 & ~(1u << 8)) | (1u << 10) | (1u << 13);

@@ -126,7 +126,7 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
         vi->secondFlags |= 0x40u;
         vi->character = ch;
         RyStrNCpy(vi->name, ch->typeName ? ch->typeName : "", VEHICLE_NAME_BYTES);
-        ch->stateFlags &= ~(1u << 20);
+        ch->typeBlock.flags3800 &= ~(1u << 20);
         return 0;
     }
     vi->manager = m;

@@ -301,7 +301,7 @@ TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBac
     character->halfWidth = 0.8f;
     character->layerMask = 0xFFu;
     character->removedLayers = 0x100u;
-    character->stateFlags |= 1u << 27;
+    character->typeBlock.flags3800 |= 1u << 27;
     character->flags4548 = 1u << 22;
     character->flags4536 = 1u << 8;
     character->protectionTimer = 2.0f;

@@ -203,7 +203,7 @@ void Vehicle_OnCharacterRemoved(CharacterInstance* character)
         const int32_t left = int32_t(uint8_t(character->maxHitPoints)) - int32_t(cost);
         character->maxHitPoints = decltype(character->maxHitPoints)(left < 0 ? 0 : left);
         if (left <= 1)
-            character->stateFlags &= ~(1u << 27);
+            character->typeBlock.flags3800 &= ~(1u << 27);
     }
     vi->flags |= VEHICLE_WRECKED;
 }

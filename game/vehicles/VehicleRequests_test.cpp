@@ -151,10 +151,11 @@ TEST_F(VehicleRequests, ARemovedComputerDrivenCharacterPaysItsRespawnCost)
                           Case{3, true, 3, true}}) {
         vi->flags = 0;
         c.maxHitPoints = k.max;
-        c.stateFlags = (1u << 27) | (k.player ? kCharPlayerControlled : 0u);
+        c.stateFlags = k.player ? kCharPlayerControlled : 0u;
+        c.typeBlock.flags3800 = 1u << 27;
         Vehicle_OnCharacterRemoved(&c);
         EXPECT_EQ(c.maxHitPoints, k.after) << int(k.max);
-        EXPECT_EQ((c.stateFlags & (1u << 27)) != 0, k.keepsBit27) << int(k.max);
+        EXPECT_EQ((c.typeBlock.flags3800 & (1u << 27)) != 0, k.keepsBit27) << int(k.max);
         EXPECT_NE(vi->flags & VEHICLE_WRECKED, 0u) << "released next update";
     }
     gDamageClasses[0].respawnCost = savedCost;

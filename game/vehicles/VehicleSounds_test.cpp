@@ -166,8 +166,9 @@ TEST_F(VehicleSoundsTest, TheHornWaitsHalfASecondBetweenPresses)
         Vehicle_PlayHorn(vi.get());
         if (Played(600))
             ++plays;
-        if (frame > 0 && frame < 10)
+        if (frame > 0 && frame < 10) {
             EXPECT_EQ(Played(600), nullptr) << frame;
+        }
     }
     EXPECT_EQ(plays, 2);
     vi->secondFlags = 0;

@@ -218,7 +218,7 @@ void UpdateImmunity(VehicleInstance* vi, CharacterInstance* c)
 {
     bool immune = (c->vehicleFlags & (1u << 2)) != 0;
     if (!(Vehicle_Class(vi).flags & DAMAGECLASS_PROJECTILES)) {
-        c->stateFlags |= 1u << 26;
+        c->typeBlock.flags3800 |= 1u << 26;
         immune = true;
     }
     constexpr uint32_t kProjectileImmune = 1u << 18;
@@ -328,11 +328,11 @@ void Vehicle_Update(VehicleInstance* vi)
                 (player ? VEHICLE_PLAYER_DRIVEN : 0u);
     constexpr uint32_t kForced = 1u << 27, kSaved = VEHICLE_SAVED_FORCED;
     if (player && !was)
-        vi->flags = (vi->flags & ~kSaved) | ((c->stateFlags & kForced) ? kSaved : 0u);
+        vi->flags = (vi->flags & ~kSaved) | ((c->typeBlock.flags3800 & kForced) ? kSaved : 0u);
     else if (!player && was && c->hitPoints > 0)
-        c->stateFlags = (c->stateFlags & ~kForced) | ((vi->flags & kSaved) ? kForced : 0u);
+        c->typeBlock.flags3800 = (c->typeBlock.flags3800 & ~kForced) | ((vi->flags & kSaved) ? kForced : 0u);
     if (player)
-        c->stateFlags |= kForced;
+        c->typeBlock.flags3800 |= kForced;
 
     UpdateKinematic(vi, c);
     // Controls from the pad.

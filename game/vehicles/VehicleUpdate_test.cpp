@@ -106,14 +106,14 @@ TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
     EXPECT_EQ(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
-    EXPECT_NE(c->stateFlags & (1u << 27), 0u) << "forced on while driven";
+    EXPECT_NE(c->typeBlock.flags3800 & (1u << 27), 0u) << "forced on while driven";
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
     // Stepping out gives back the saved bit (clear).
     sDefinitionFlags = 0;
     Vehicle_Update(vi);
     EXPECT_EQ(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
-    EXPECT_EQ(c->stateFlags & (1u << 27), 0u);
+    EXPECT_EQ(c->typeBlock.flags3800 & (1u << 27), 0u);
 
     // 0x2000 counts only with both further bits.
     sDefinitionFlags = 0x2000;
@@ -160,8 +160,9 @@ TEST_F(VehicleFrame, AnAIVehicleNoseUpAgainstAWallHasItsStickZeroedAfterThreeSec
         pv->body->state->velocity = KineVec(0, 0, 0, 0);
         pv->body->matrix = noseUp;
         Vehicle_Update(vi);
-        if (frame == 89)
+        if (frame == 89) {
             EXPECT_FLOAT_EQ(vi->steerInput, 0.5f) << "2.97 s: still pushing";
+        }
     }
     EXPECT_GT(vi->aiStuckTimer, 3.0f);
     EXPECT_FLOAT_EQ(vi->steerInput, 0.0f);
@@ -262,7 +263,7 @@ TEST_F(VehicleFrame, ClassesWithoutProjectileDamageMakeDriverAndPassengerImmune)
     const uint8_t savedFlags = gDamageClasses[0].flags;
     gDamageClasses[0].flags = uint8_t(savedFlags & ~DAMAGECLASS_PROJECTILES);
     Vehicle_Update(vi);
-    EXPECT_TRUE(c->stateFlags & (1u << 26));
+    EXPECT_TRUE(c->typeBlock.flags3800 & (1u << 26));
     EXPECT_TRUE(c->protectionBits & (1u << 18));
     EXPECT_TRUE(passenger.protectionBits & (1u << 18));
     gDamageClasses[0].flags = uint8_t(savedFlags | DAMAGECLASS_PROJECTILES);
