@@ -143,6 +143,7 @@ struct ManagedFleet {
 void BM_VehicleManagerFrameAndDrawSixteenByEight(benchmark::State& state)
 {
     ManagedFleet fleet;
+    gDraws = 0;
     for (auto _ : state) {
         fleet.Update();
         state.PauseTiming();
