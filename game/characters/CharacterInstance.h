@@ -150,14 +150,16 @@ struct CharLightSlot {
     uint8_t rest[48] = {};
 };
 
-// A vehicle damage stage: flags bit 0 defined, bit 1 armour; the model
-// layers it switches on and off.
+// A vehicle damage stage, one entry of the damage-pose table: flags bit 0
+// defined, bit 1 the armour stays on; the model layers it switches on and
+// off (the two pose words, A and B). The entry is picked by hit points - 2
+// (0..8), one further while armoured, so the table has ten.
 struct VehicleDamageStageRecord {
     uint32_t flags = 0;
     uint32_t layersOn = 0;
     uint32_t layersOff = 0;
 };
-constexpr int32_t kVehicleDamageStages = 4;
+constexpr int32_t kVehicleDamageStages = 10;
 constexpr uint32_t kDamageStageDefined = 0x1;
 constexpr uint32_t kDamageStageArmour = 0x2;
 
@@ -518,6 +520,7 @@ struct CharacterInstance {
     uint8_t hideCounter = 0;       // +4837, frames to skip
     uint8_t mirrorAxis = 0;        // +4843: 0 none, 1 x, 2 y, 3 z
     uint8_t mirrorValid = 0;       // +4852
+    float mirrorCoordinate = 0.0f; // where the mirror plane crosses its axis
     float groundMatrix[16] = {};   // +5204
     float mirrorMatrix[16] = {};   // +5268
     int32_t timerEffects[4] = {-1, -1, -1, -1};         // +3252, effect indices
@@ -656,6 +659,21 @@ struct CharacterInstance {
     uint32_t vehicleLayersOn = 0;
     uint32_t vehicleLayersOff = 0;
     VehicleDamageStageRecord vehicleDamageStages[kVehicleDamageStages];
+    // The vehicle role: the bounds the marker sits over (centre and the two
+    // radii), the further state word (bit 22 while it is a vehicle), the
+    // heading-lock word (bit 18) a passenger shares, the passenger it carries,
+    // the turn scale AI drivers steer it with, the vehicle-active
+    // byte (non-zero while a vehicle is made of it), the surface-armour switch and
+    // the hook the vehicle code installs to hear of its removal.
+    float boundsCentre[3] = {};
+    float boundsRadii[2] = {};
+    uint32_t furtherState = 0;
+    uint32_t headingLock = 0;
+    CharacterInstance* passenger = nullptr;
+    float aiTurnScale = 1.0f;
+    uint8_t vehicleActive = 0;
+    uint8_t surfaceArmour = 0;     // non-zero: the vehicle's armour comes off on armour-stripping ground
+    void (*vehicleHook)(CharacterInstance*) = nullptr;
     float gravityHeight = 1.0e9f;    // 1.0e9 none
     float zoneSpeedMultiplier = 1.0f;
     uint8_t phobiaBits = 0;          // the phobia kinds it is (matched by its type)

@@ -174,6 +174,12 @@ void Character_Remove(WorldInfo* world, CharacterInstance* c)
     CharacterServices& s = gCharacterServices;
     if (s.removeMessagesFor)
         s.removeMessagesFor(&c->ai);
+    // A vehicle made of the character lets it go with the character.
+    if (c->vehicleHook) {
+        void (*hook)(CharacterInstance*) = c->vehicleHook;
+        c->vehicleHook = nullptr;
+        hook(c);
+    }
 
     CharInst** anims[3] = {&c->animation.instance, &c->extraAnim[0], &c->extraAnim[1]};
     for (CharInst** a : anims) {

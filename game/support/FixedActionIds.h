@@ -75,6 +75,8 @@ struct FixedActionIds {
     int16_t vehicleJump = -1;
     int16_t vehicleLand = -1;
     int16_t vehicleFall = -1;
+    // The action a boat's character is given when its vehicle is made.
+    int16_t boat = -1;
     // The push family.
     int16_t pushSpinner = -1;
     int16_t pushObstacle = -1;

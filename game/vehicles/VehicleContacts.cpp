@@ -90,7 +90,7 @@ uint32_t Vehicles_OnPhysicsContact(EntityPair* pair, KineContactList* contacts)
         found = 1;
         auto* pv = static_cast<poVehicle*>(e->owner);
         auto* ch = static_cast<CharacterInstance*>(pv->ownerCharacter);
-        if (!ch || !(ch->stateFlags & (1u << 20)) || !contacts || contacts->count == 0)
+        if (!ch || !(ch->flags4548 & (1u << 20)) || !contacts || contacts->count == 0)
             continue;
         if (VehicleInstance* vi = Vehicles_FindForCharacter(m, ch))
             for (int32_t i = 0; i < contacts->count; ++i)
@@ -186,4 +186,48 @@ uint32_t Vehicle_TouchesBelow(VehicleInstance* vi)
     const bool touching = scene->CastShape(ray, hit) && hit.fraction < 1.0f;
     g->flags = saved;
     return touching ? 1u : 0u;
+}
+
+void Vehicle_UpdateClearance(VehicleInstance* vi)
+{
+    poVehicle* pv = vi ? vi->controller : nullptr;
+    RigidBody* body = pv ? pv->body : nullptr;
+    const CharacterInstance* c = vi ? vi->character : nullptr;
+    if (!body || !c)
+        return;
+    constexpr uint16_t kClearBit = 1u << 6;
+    auto mark = [body](bool on) {
+        const uint16_t before = body->ignoreLayers;
+        body->ignoreLayers = uint16_t(on ? (before | kClearBit) : (before & ~kClearBit));
+        if (body->ignoreLayers != before)
+            Entity::RefreshBroadPhase(body);
+    };
+    if (!(vi->flags & VEHICLE_PLAYER_DRIVEN) && !c->waterSurface) {
+        vi->clearanceTimer = 0.1f;
+        mark(true);
+        return;
+    }
+    if (vi->clearanceTimer <= 0.0f)
+        return;
+    vi->clearanceTimer -= Game_FrameTime;
+    KineScene* scene = SceneOf(vi);
+    int32_t found = 0;
+    if (scene) {
+        KineVec4 half;
+        pv->GetHalfExtents(half);
+        const float h = 0.5f * std::fmax(half.x, half.z);
+        KineLocalList<Entity, 256> bodies;
+        scene->QueryBodiesInBox(body->matrix.row[3], KineVec(h, h, h, 0.0f), bodies, 3);
+        for (int32_t i = 0; i < bodies.count; ++i) {
+            const Entity* e = bodies.array[i];
+            found += e && e->geom && (e->geom->flags & GEOMF_QUERYABLE) && e->layer != 5;
+        }
+    }
+    // Something besides its own body still overlaps it: stay clear a while longer.
+    if (found >= 2) {
+        vi->clearanceTimer = 0.1f;
+        mark(true);
+    } else {
+        mark(vi->clearanceTimer > 0.0f);
+    }
 }

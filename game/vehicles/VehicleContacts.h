@@ -22,3 +22,6 @@ void Vehicle_BackOff(VehicleInstance* vi);
 // 1 when a wall stands between a and b (sign 1 when seen from b, -1 from a).
 uint32_t Vehicle_TestWallBetween(VehicleInstance* vi, const KineVec4& a, const KineVec4& b, float* sign);
 uint32_t Vehicle_TouchesBelow(VehicleInstance* vi);
+// Keeps a just-placed vehicle clear of characters (collision mask bit 6)
+// while something still overlaps its body.
+void Vehicle_UpdateClearance(VehicleInstance* vi);

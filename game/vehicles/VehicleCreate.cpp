@@ -1,5 +1,7 @@
 #include "game/vehicles/VehicleCreate.h"
 
+#include "game/vehicles/VehicleRequests.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
@@ -117,13 +119,14 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
     if ((vi->flags & VEHICLE_PLACEHOLDER) == VEHICLE_PLACEHOLDER)
         return 0;
     vi->flags |= VEHICLE_NOT_DRIVABLE;
+    ch->vehicleHook = Vehicle_OnCharacterRemoved;
     const VehicleSetup* setup = m ? VehicleSetupTable_Find(&m->setups, ch->typeName) : nullptr;
     if (placeholder || !setup) {
         vi->flags |= VEHICLE_PLACEHOLDER;
         vi->secondFlags |= 0x40u;
         vi->character = ch;
         RyStrNCpy(vi->name, ch->typeName ? ch->typeName : "", VEHICLE_NAME_BYTES);
-        ch->stateFlags &= ~(1u << 20);
+        ch->typeBlock.flags3800 &= ~(1u << 20);
         return 0;
     }
     vi->manager = m;
@@ -181,7 +184,7 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
     }
     if (vi->sphereCount == 0) {
         vi->sphereCount = 1;
-        vi->spheres[0] = VehicleDamageSphere{{0, 0, 0}, ch->scaledRadius};
+        vi->spheres[0] = VehicleDamageSphere{{0, 0, 0}, ch->halfWidth};
         vi->sphereFlags[0] = 0;
     }
     Vehicle_AttachCharacter(vi);

@@ -2,12 +2,14 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
+#include "game/vehicles/VehicleDraw.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleOrientation.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineVecOps.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
 
@@ -286,4 +288,43 @@ void Vehicle_UpdateContacts(VehicleInstance* vi)
         }
     }
     Vehicle_CheckTerrainImpact(vi, c);
+}
+
+namespace {
+
+void DamageBurst(VehicleInstance* vi, bool sound)
+{
+    KineMatrix m;
+    if (!Vehicle_GetMatrix(vi, m))
+        return;
+    vi->effectPosition = KineVec(m.row[3].x, m.row[3].y + 0.35f, m.row[3].z, 1.0f);
+    const float* p = vi->effectPosition.Data();
+    Vehicle_EmitEffect(vi, 7, p, 1.0f);
+    Vehicle_EmitEffect(vi, 8, p, 1.0f);
+    for (int32_t i = 0; i < 2; ++i)
+        Vehicle_EmitEffect(vi, int32_t(1 + RyRand() % 3), p, 1.0f);
+    if (sound && gVehicleServices.playSound && vi->controller && vi->controller->body)
+        gVehicleServices.playSound(137, vi->controller->body->matrix.row[3].Data());
+}
+
+} // namespace
+
+void Vehicle_EmitDamageBurst(VehicleInstance* vi)
+{
+    if (vi)
+        DamageBurst(vi, true);
+}
+
+void Vehicles_EmitDamageBurstFor(VehicleManager* manager, const CharacterInstance* character)
+{
+    if (VehicleInstance* vi = Vehicles_FindForCharacter(manager, character))
+        Vehicle_EmitDamageBurst(vi);
+}
+
+void Vehicle_UpdateDamageStage(VehicleInstance* vi)
+{
+    if (!vi || vi->damageStage == vi->damageStageShown)
+        return;
+    vi->damageStageShown = vi->damageStage;
+    DamageBurst(vi, false);
 }

@@ -7,6 +7,8 @@
 
 struct VehicleInstance;
 struct VehicleContact;
+struct VehicleManager;
+struct CharacterInstance;
 
 void Vehicle_UpdateContacts(VehicleInstance* vi);
 // Wrecks a vehicle whose character has no hit points left; effects at E's matrix.
@@ -17,3 +19,9 @@ void Vehicle_ResolveVehicleImpact(VehicleInstance* vi, VehicleInstance* a, Vehic
                                   uint8_t flag, uint8_t* hitA, uint8_t* hitB);
 void Vehicle_ApplyVehicleDamage(VehicleInstance* vi, VehicleInstance* x, VehicleInstance* v, int32_t hp,
                                 uint8_t knock, float cooldown);
+// The damage burst at the vehicle (debris, two random puffs, sound 137).
+void Vehicle_EmitDamageBurst(VehicleInstance* vi);
+// The burst of the character's active vehicle, when it has one.
+void Vehicles_EmitDamageBurstFor(VehicleManager* manager, const CharacterInstance* character);
+// The burst without its sound when the damage stage changed since it was last shown.
+void Vehicle_UpdateDamageStage(VehicleInstance* vi);

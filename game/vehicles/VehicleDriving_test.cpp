@@ -7,10 +7,15 @@
 #include "game/vehicles/VehicleTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/hud/WorldText.h"
+#include "gameapi/charsys/CharInstDraw.h"
 #include "game/support/GameMaths.h"
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -284,26 +289,218 @@ TEST_F(VehicleAttachment, TheSpawnPointFollowsAFarBodyAndHitPointsPickTheDamageP
     EXPECT_EQ(Vehicle_DamagePoseIndex(5, true), 4);
 }
 
-TEST_F(VehicleAttachment, OnlyAMarkedComputerDrivenVehicleShowsItsMarker)
+TEST_F(VehicleAttachment, TheCharacterTakesItsVehicleRoleAndTheReleaseGivesItBack)
 {
     Attach(At(0, 50, 0));
-    static int requests;
-    requests = 0;
-    gVehicleServices.worldText = [](const char*, const float*, float, uint32_t, int32_t, int32_t) { ++requests; };
+    CharacterParams definition;
+    definition.turnRate = 1.0f;
+    definition.turnRate2 = 2.0f;
+    CharListEntry entry;
+    entry.params = &definition;
+    character->entry = &entry;
+    character->halfWidth = 0.8f;
+    character->layerMask = 0xFFu;
+    character->removedLayers = 0x100u;
+    character->typeBlock.flags3800 |= 1u << 27;
+    character->flags4548 = 1u << 22;
+    character->flags4536 = 1u << 8;
+    character->protectionTimer = 2.0f;
+    character->yaw = 0x1234;
+    character->surface = 7;
+    // Entry 2 comes from the character's data and keeps its values.
+    character->vehicleDamageStages[2] = {kDamageStageDefined, 0x5u, 0x6u};
+    CharacterInstance passenger;
+    passenger.headingLock = 1u << 18;
+    character->passenger = &passenger;
+    character->headingLock = 0x3u;
+    vi.layers[0] = 1u << 1;
+    vi.turnRates[0] = 0.0f;
+    vi.turnRates[1] = 5.0f;
+    vi.turnRates[2] = 0.7f;
+    Vehicle_AttachCharacter(&vi);
+
+    EXPECT_FLOAT_EQ(vi.savedSize, 0.8f);
+    EXPECT_EQ(vi.savedLayerWord, 0xFFu);
+    EXPECT_TRUE(vi.flags & VEHICLE_SAVED_FORCED);
+    EXPECT_EQ(character->flags4548, (1u << 20) | (1u << 21));
+    EXPECT_EQ(character->flags4536, (1u << 10) | (1u << 13));
+    EXPECT_EQ(character->protectionTimer, 0.0f);
+    EXPECT_EQ(character->previousYaw, 0x1234);
+    EXPECT_TRUE(character->furtherState & (1u << 22));
+    EXPECT_EQ(character->surface, 0);
+    EXPECT_TRUE(definition.flags & (1u << 30));
+    EXPECT_EQ(character->removedLayers, 0x102u) << "the wheels are drawn by the vehicle";
+    EXPECT_EQ(character->layerMask, 0xFDu);
+    EXPECT_TRUE(character->protectionBits & (1u << 4));
+    EXPECT_EQ(definition.turnRate, 1.0f) << "TURNRATE1 0 leaves the definition's";
+    EXPECT_EQ(definition.turnRate2, 5.0f);
+    EXPECT_FLOAT_EQ(character->aiTurnScale, 0.7f);
+    EXPECT_FLOAT_EQ(character->ai.avoidanceRadius, 1.3f);
+    EXPECT_EQ(passenger.headingLock, 0x3u | (1u << 18)) << "the passenger keeps its own bit 18";
+    const uint32_t defaults[5][3] = {{1, 0x1F, 0x21E}, {1, 0x1F, 0x20E}, {1, 5, 6}, {1, 0x1F, 0x202}, {3, 0x21F, 0x1E}};
+    for (int i = 0; i < 5; ++i) {
+        const VehicleDamageStageRecord& e = character->vehicleDamageStages[i];
+        EXPECT_EQ(e.flags, defaults[i][0]) << i;
+        EXPECT_EQ(e.layersOn, defaults[i][1]) << i;
+        EXPECT_EQ(e.layersOff, defaults[i][2]) << i;
+    }
+    EXPECT_EQ(character->vehicleActive, 1);
+
+    character->halfWidth = 3.0f;
+    vi.flags |= VEHICLE_CREATED;
+    VehicleInstance_Release(&vi);
+    EXPECT_EQ(character->removedLayers, 0x100u);
+    EXPECT_EQ(character->layerMask, 0xFFu);
+    EXPECT_FLOAT_EQ(character->halfWidth, 0.8f);
+    EXPECT_EQ(character->flags4548, 1u << 21) << "bits 20 and 22 cleared";
+    EXPECT_FLOAT_EQ(character->ai.avoidanceRadius, 0.85f);
+    EXPECT_EQ(character->vehicleActive, 0);
+    pv = nullptr; // the release took the controller down
+}
+
+TEST_F(VehicleAttachment, ReleasingAPlaceholderLeavesItsCharacterAlone)
+{
+    VehicleInstance placeholder;
+    placeholder.character = character.get();
+    placeholder.flags = VEHICLE_PLACEHOLDER;
+    character->layerMask = 0xFFu;
+    character->halfWidth = 0.8f;
+    character->ai.avoidanceRadius = 0.85f;
+    VehicleInstance_Release(&placeholder);
+    EXPECT_EQ(character->layerMask, 0xFFu);
+    EXPECT_FLOAT_EQ(character->halfWidth, 0.8f);
+    EXPECT_FLOAT_EQ(character->ai.avoidanceRadius, 0.85f);
+}
+
+TEST_F(VehicleAttachment, AnAircraftKeepsItsLayersAndProtection)
+{
+    Attach(At(0, 50, 0));
+    vi.type = VEHICLE_AIRCRAFT;
+    vi.layers[0] = 1u << 1;
+    character->layerMask = 0xFFu;
+    Vehicle_AttachCharacter(&vi);
+    EXPECT_EQ(character->layerMask, 0xFFu);
+    EXPECT_EQ(character->removedLayers, 0u);
+    EXPECT_FALSE(character->protectionBits & (1u << 4));
+}
+
+class VehicleMarker : public VehicleAttachment {
+protected:
+    std::vector<uint8_t> pool = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* savedPool = gWorldTextPool;
+    uint16_t savedPedestal = gVehiclePedestalSpecial;
+    static inline int sObject = 0;
+
+    void SetUp() override
+    {
+        VehicleAttachment::SetUp();
+        uint8_t* cursor = pool.data();
+        uint8_t* end = pool.data() + pool.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        gVehicleServices.pulse = [] { return 1.0f; };
+        gVehicleServices.globalSpecial = [](int32_t index, WorldTextObject* out) {
+            out->scene = out->object = &sObject;
+            return index == 154 || index == 7;
+        };
+    }
+    void TearDown() override
+    {
+        gWorldTextPool = savedPool;
+        gWorldTextCursor = 0;
+        gVehiclePedestalSpecial = savedPedestal;
+        VehicleAttachment::TearDown();
+    }
+    std::vector<const WorldTextEntry*> Entries() const
+    {
+        std::vector<const WorldTextEntry*> out;
+        for (int i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                out.push_back(&gWorldTextPool[i]);
+        return out;
+    }
+};
+
+TEST_F(VehicleMarker, OnlyAMarkedComputerDrivenVehicleShowsItsMarker)
+{
+    Attach(At(0, 50, 0));
     gVehicleServices.playerPosition = [](int32_t i, float* out) {
         out[0] = 3.0f, out[1] = 50.6f, out[2] = 0.0f; // exactly 3 units from the body
         return i == 0;
     };
     character->vehicleFlags |= 1u << 5;
     EXPECT_FALSE(Vehicle_DrawMarker(&vi)) << "driven by a player";
-    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(Entries().empty());
     vi.flags &= ~VEHICLE_PLAYER_DRIVEN;
     pv->body->SetPosition(KineVec(0, 50.6f, 0));
+    character->position[1] = 50.0f;
+    character->centre[0] = 1.0f;
+    character->centre[2] = 2.0f;
+    character->capsuleTop = 1.0f;
+    character->scale = 2.0f;
     EXPECT_TRUE(Vehicle_DrawMarker(&vi));
-    EXPECT_GT(requests, 0);
     EXPECT_FLOAT_EQ(vi.markerFade, Game_FrameTime) << "within 3 units the fade rises";
+    const auto e = Entries();
+    ASSERT_EQ(e.size(), 2u) << "the glyph and the pedestal; the entry names no object of its own";
+    EXPECT_STREQ(e[0]->text, "\xA3");
+    EXPECT_FLOAT_EQ(e[0]->position[0], 1.0f);
+    EXPECT_FLOAT_EQ(e[0]->position[1], 52.3f);
+    EXPECT_FLOAT_EQ(e[0]->position[2], 2.0f);
+    EXPECT_EQ(e[0]->alpha, 128) << "the pulse at its top";
+    EXPECT_EQ(e[0]->owner, 3);
+    EXPECT_EQ(e[1]->objectId, 154);
+    EXPECT_FLOAT_EQ(e[1]->position[1], 52.55f);
+    EXPECT_EQ(e[1]->alpha, uint8_t(int32_t(128.0f * Game_FrameTime)));
+
     character->vehicleFlags &= ~(1u << 5);
     EXPECT_FALSE(Vehicle_DrawMarker(&vi));
+}
+
+TEST_F(VehicleMarker, TheCharactersOwnObjectShowsAndAMissingPedestalIsSkipped)
+{
+    Attach(At(0, 50, 0));
+    vi.flags &= ~VEHICLE_PLAYER_DRIVEN;
+    character->vehicleFlags |= 1u << 5;
+    CharListEntry entry;
+    entry.globalSpecial = 7;
+    character->entry = &entry;
+    gVehiclePedestalSpecial = 0xFFFF;
+    vi.markerFade = 0.5f;
+    EXPECT_TRUE(Vehicle_DrawMarker(&vi));
+    EXPECT_FLOAT_EQ(vi.markerFade, 0.5f - Game_FrameTime) << "no player near: the fade falls";
+    const auto e = Entries();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[1]->objectId, 7);
+}
+
+TEST_F(VehicleMarker, LocatorsNearTheBoundsPullTheMarkerHalfway)
+{
+    Attach(At(0, 50, 0));
+    vi.flags &= ~VEHICLE_PLAYER_DRIVEN;
+    character->vehicleFlags |= 1u << 5;
+    character->typeBlock.flags3804 |= kCharLocatorsCached;
+    character->boundsRadii[0] = 1.0f;
+    character->boundsCentre[1] = 50.0f;
+    static CharSysRenderServices render;
+    render = CharSys_RenderServices();
+    render.hasLocator = [](const ResourceRef*, int32_t locator) { return locator < 2; };
+    const CharSysRenderServices* savedRender = CharSys_SetRenderServices(&render);
+    CharDefinition definition;
+    CharRecord record;
+    record.definition = &definition;
+    character->record = &record;
+    // Locator 0 lies inside the box of half-size 2, locator 1 outside it.
+    float* l0 = &character->typeBlock.locators[0][12];
+    l0[0] = 2.0f, l0[1] = 51.0f, l0[2] = 2.0f;
+    float* l1 = &character->typeBlock.locators[1][12];
+    l1[0] = 9.0f, l1[1] = 50.0f, l1[2] = 0.0f;
+    character->position[1] = 50.0f;
+    EXPECT_TRUE(Vehicle_DrawMarker(&vi));
+    CharSys_SetRenderServices(savedRender);
+    const auto e = Entries();
+    ASSERT_FALSE(e.empty());
+    EXPECT_FLOAT_EQ(e[0]->position[0], 1.0f);
+    EXPECT_FLOAT_EQ(e[0]->position[2], 1.0f);
+    EXPECT_FLOAT_EQ(e[0]->position[1], (51.05f + 50.3f) * 0.5f);
 }
 
 TEST_F(VehicleAttachment, AStretchedPartScalesToItsLengthAndThickness)

@@ -3,12 +3,14 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/vehicles/VehicleDraw.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "physics/Entity.h"
 #include "physics/Geom.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineCast.h"
+#include "physics/KineScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,4 +166,43 @@ int32_t Vehicle_SetParticleEffect(CharacterInstance* character, const char* name
         ++switched;
     }
     return switched;
+}
+
+void Vehicle_EmitDriveEffect(VehicleInstance* vi)
+{
+    CharacterInstance* c = vi ? vi->character : nullptr;
+    KineMatrix m;
+    // Only in the frame the character went under the water surface.
+    if (!c || !c->wading || (vi->secondFlags & 0xCu) != 0x4u || !Vehicle_GetMatrix(vi, m))
+        return;
+    const float p[3] = {m.row[3].x, m.row[3].y - 0.5f, m.row[3].z};
+    const bool night = vi->manager && (vi->manager->flags & VEHICLE_MANAGER_NIGHT);
+    Vehicle_EmitEffect(vi, night ? 35 : 21, p, 1.0f);
+}
+
+void Vehicle_CheckArmourSurface(VehicleInstance* vi)
+{
+    CharacterInstance* c = vi ? vi->character : nullptr;
+    poVehicle* pv = vi ? vi->controller : nullptr;
+    constexpr uint32_t kArmoured = 1u << 2;
+    if (!c || !(c->vehicleFlags & kArmoured) || !c->surfaceArmour || !pv || !pv->body || !pv->scene)
+        return;
+    RigidBody* body = pv->body;
+    const KineVec4& b = body->matrix.row[3];
+    KineRay ray;
+    KineCastSetDefaultFilters(ray);
+    ray.origin = KineVec(b.x, b.y + 1.0f, b.z, 1.0f);
+    ray.displacement = KineVec(0, -2.0f, 0, 0);
+    ray.layerMask = 0xFFFDu;
+    FirstPointCollector hit;
+    hit.Reset();
+    // The vehicle's own body sits on layer 2 for the cast, which rays skip.
+    const uint8_t layer = body->layer;
+    body->layer = 2;
+    const bool found = pv->scene->CastRay(ray, hit) && hit.fraction < 1.0f;
+    body->layer = layer;
+    if (found && hit.surfaceTag == 10 && (c->vehicleFlags & kArmoured)) {
+        vi->flags |= VEHICLE_ARMOUR_OFF;
+        c->vehicleFlags &= ~kArmoured;
+    }
 }

@@ -23,9 +23,15 @@ enum : uint32_t {
     VEHICLE_WAS_PLAYER_DRIVEN = 0x4000,
     VEHICLE_WRECKED = 0x8000,
     VEHICLE_CREATED = 0x20000,
+    VEHICLE_LOW_CONTACT_WAS = 0x40000,
+    VEHICLE_LOW_CONTACT = 0x80000,
+    VEHICLE_SAVED_FORCED = 0x100000,
     VEHICLE_ON_WATER = 0x200000,
+    VEHICLE_KINEMATIC_WAS = 0x2000000,
+    VEHICLE_WIPED_OUT = 0x20000000,
     VEHICLE_TURNING_BACK = 0x10000000,
     VEHICLE_ARMOUR_OFF = 0x40000000,
+    VEHICLE_LANDING_DUE = 0x80000000u,
 };
 
 // One physics contact of the vehicle's body this frame.
@@ -131,7 +137,8 @@ struct VehicleInstance {
     float clearanceTimer = 0.0f;
     uint8_t bumpMarker = 0;
     // The attachment's saved character values and the damage pose.
-    float savedRadius = 0.0f;
+    float savedSize = 0.0f;
+    uint32_t savedLayerWord = 0;
     uint16_t damagePose = 0;
     uint16_t previousDamagePose = 0;
     float markerFade = 0.0f;
@@ -150,11 +157,15 @@ struct VehicleInstance {
     uint16_t surfaceKind = 0;
     uint16_t previousSurfaceKind = 0;
     struct RySceneSpline* pathSpline = nullptr; // a path boat's spline
+    // The chassis matrix a kinematic drive holds the body to.
+    KineMatrix kinematicSnapshot;
+    // The seat points: the damage spheres, local and in the world.
+    uint32_t seatCount = 0;
+    KineVec4 seatWorld[VEHICLE_DAMAGE_SPHERES];
     // The reset hop and the jump.
     float jumpCooldown = 0.0f;
     KineMatrix resetStart;
     KineVec4 resetTarget;
-    uint32_t poseB = 0; // the pose word the character shows: 1 flying
     // The sounds.
     float engineFraction = 0.0f;
     float engineVolume = 1.0f;

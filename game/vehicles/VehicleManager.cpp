@@ -1,5 +1,7 @@
 #include "game/vehicles/VehicleManager.h"
 
+#include "game/vehicles/VehicleAttach.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/GameWorld.h"
@@ -136,6 +138,7 @@ void VehicleInstance_Release(VehicleInstance* vi)
     if (!vi)
         return;
     VehicleInstance_StopSounds(vi);
+    Vehicle_DetachCharacter(vi);
     if (vi->controller) {
         poVehicle_Teardown(vi->controller);
         delete vi->controller;

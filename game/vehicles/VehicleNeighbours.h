@@ -52,12 +52,12 @@ struct VehicleServices {
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
     // Player i's character position (false when there is no such player).
     bool (*playerPosition)(int32_t player, float* out) = nullptr;
-    // One world-text request of the marker: text (null: none), point, size,
-    // flags, alpha, scene object (-1: none).
-    void (*worldText)(const char* text, const float* point, float size, uint32_t flags, int32_t alpha,
-                      int32_t object) = nullptr;
-    // The game clock's pulse, -1..1.
+    // The game clock's pulse, -1..1 (null: the HUD clock's wave).
     float (*pulse)() = nullptr;
+    // Entry n of the level's global-special table (false: none).
+    bool (*globalSpecial)(int32_t index, struct WorldTextObject* out) = nullptr;
+    // The game-wide mode word (non-zero: the marker's locators may stray further).
+    int32_t (*gameMode)() = nullptr;
     // A named model part of the vehicle scene, or null.
     void* (*findSpecial)(void* scene, const char* name) = nullptr;
     // The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...).
@@ -99,6 +99,13 @@ struct VehicleServices {
     void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
     // Starts a timed effect at a point.
     void (*startTimedEffect)(int32_t effect, const float* point) = nullptr;
+    // A one-shot emitter of a particle type at a point, at a scale.
+    void (*startEmitterScaled)(int32_t effect, const float* point, float scale) = nullptr;
+    // A burst of count particles of a type over dt at a scale (vel null: the type's own).
+    void (*burstParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt,
+                           float scale) = nullptr;
+    // Draws a model part of the vehicle scene at a matrix (16 floats).
+    void (*drawPart)(void* special, const float* matrix16) = nullptr;
     // Creates an item of the named type owned by the character and launches it
     // from the matrix (16 floats) with the velocity; false when the type is
     // unknown or the item pool is full.

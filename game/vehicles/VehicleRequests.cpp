@@ -1,6 +1,8 @@
 #include "game/vehicles/VehicleRequests.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "game/support/LevelPaths.h"
@@ -14,7 +16,7 @@ float gVehiclePathPushForce = 0.0f;
 
 namespace {
 
-constexpr uint32_t kVehicleBody = 1u << 20; // the character is an active vehicle body
+constexpr uint32_t kVehicleBody = 1u << 20; // of the physics state word: the character is an active vehicle body
 constexpr uint32_t kWipedOut = 1u << 29;
 
 VehicleInstance* Find(const CharacterInstance* character)
@@ -106,6 +108,13 @@ void Vehicles_SetTurnRates(const CharacterInstance* character, float rate1, floa
         vi->turnRates[0] = rate1;
     if (rate2 != 0.0f)
         vi->turnRates[1] = rate2;
+    CharacterParams* definition = vi->character && vi->character->entry ? vi->character->entry->params : nullptr;
+    if (!definition)
+        return;
+    if (vi->turnRates[0] > 0.0f)
+        definition->turnRate = vi->turnRates[0];
+    if (vi->turnRates[1] > 0.0f)
+        definition->turnRate2 = vi->turnRates[1];
 }
 
 void Vehicles_SetSecondFlag7(const CharacterInstance* character, uint8_t on)
@@ -154,7 +163,7 @@ void Vehicles_SetEmitterActive(const CharacterInstance* character, const char* e
 
 void Vehicles_SetLayerBit(const CharacterInstance* character, uint32_t bit, uint8_t on)
 {
-    if (!character || !(character->stateFlags & kVehicleBody))
+    if (!character || !(character->flags4548 & kVehicleBody))
         return;
     VehicleInstance* vi = Find(character);
     Entity* body = vi && vi->controller ? vi->controller->body : nullptr;
@@ -172,14 +181,14 @@ void Vehicle_ClearProtection(CharacterInstance* character)
     if (!character)
         return;
     constexpr uint32_t kMovedByVehicle = 0x80;
-    if (character->stateFlags & kVehicleBody)
+    if (character->flags4548 & kVehicleBody)
         character->protectionTimer = 0.0f;
     else
         character->stateFlags &= ~kMovedByVehicle;
     // The rider's own body moves again.
     if (CharacterInstance* rider = character->controlling) {
         rider->stateFlags &= ~kMovedByVehicle;
-        if (rider->stateFlags & kVehicleBody)
+        if (rider->flags4548 & kVehicleBody)
             rider->protectionTimer = 0.0f;
     }
 }
@@ -194,7 +203,7 @@ void Vehicle_OnCharacterRemoved(CharacterInstance* character)
         const int32_t left = int32_t(uint8_t(character->maxHitPoints)) - int32_t(cost);
         character->maxHitPoints = decltype(character->maxHitPoints)(left < 0 ? 0 : left);
         if (left <= 1)
-            character->stateFlags &= ~(1u << 27);
+            character->typeBlock.flags3800 &= ~(1u << 27);
     }
     vi->flags |= VEHICLE_WRECKED;
 }

@@ -1,6 +1,9 @@
 #include "game/vehicles/VehicleRequests.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/StrHashUpper.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
@@ -39,7 +42,7 @@ TEST_F(VehicleRequests, ACharacterWithoutAVehicleChangesNothingButThePushForce)
 {
     const VehicleInstance before = *vi;
     stranger.vehicleFlags = 1u << 2;
-    stranger.stateFlags = 1u << 20;
+    stranger.flags4548 = 1u << 20;
     Vehicles_SetSpeedScale(&stranger, 3.0f);
     Vehicles_SetBoost(&stranger, 20.0f, 1.0f);
     Vehicles_SetMaxVelocity(&stranger, 9.0f);
@@ -71,7 +74,14 @@ TEST_F(VehicleRequests, RequestsReachTheVehicle)
     EXPECT_FLOAT_EQ(vi->baseTopSpeed, 12.0f) << "0.0 keeps it";
     Vehicles_SetMaxVelocity(&c, 30.0f);
     vi->turnRates[0] = 4.0f;
+    CharacterParams definition;
+    CharListEntry entry;
+    entry.params = &definition;
+    c.entry = &entry;
     Vehicles_SetTurnRates(&c, 0.0f, 6.0f);
+    EXPECT_FLOAT_EQ(definition.turnRate, 4.0f) << "the definition takes both rates above 0";
+    EXPECT_FLOAT_EQ(definition.turnRate2, 6.0f);
+    c.entry = nullptr;
     Vehicles_SetSecondFlag7(&c, 1);
     Vehicles_SetHornAllowed(&c, 1);
     EXPECT_FLOAT_EQ(vi->speedScale, 0.5f);
@@ -141,10 +151,11 @@ TEST_F(VehicleRequests, ARemovedComputerDrivenCharacterPaysItsRespawnCost)
                           Case{3, true, 3, true}}) {
         vi->flags = 0;
         c.maxHitPoints = k.max;
-        c.stateFlags = (1u << 27) | (k.player ? kCharPlayerControlled : 0u);
+        c.stateFlags = k.player ? kCharPlayerControlled : 0u;
+        c.typeBlock.flags3800 = 1u << 27;
         Vehicle_OnCharacterRemoved(&c);
         EXPECT_EQ(c.maxHitPoints, k.after) << int(k.max);
-        EXPECT_EQ((c.stateFlags & (1u << 27)) != 0, k.keepsBit27) << int(k.max);
+        EXPECT_EQ((c.typeBlock.flags3800 & (1u << 27)) != 0, k.keepsBit27) << int(k.max);
         EXPECT_NE(vi->flags & VEHICLE_WRECKED, 0u) << "released next update";
     }
     gDamageClasses[0].respawnCost = savedCost;
@@ -158,13 +169,21 @@ TEST_F(VehicleRequests, ALayerBitIsTakenModuloThirtyTwo)
     vi->controller = &pv;
     Vehicles_SetLayerBit(&c, 35, 1);
     EXPECT_EQ(body->ignoreLayers, 0u) << "not a vehicle body";
-    c.stateFlags = 1u << 20;
+    c.flags4548 = 1u << 20;
     Vehicles_SetLayerBit(&c, 35, 1);
     EXPECT_EQ(body->ignoreLayers, 1u << 3);
     Vehicles_SetLayerBit(&c, 3, 0);
     EXPECT_EQ(body->ignoreLayers, 0u);
     pv.body = nullptr;
     vi->controller = nullptr;
+}
+
+TEST_F(VehicleRequests, RemovingTheCharacterLetsItsVehicleGo)
+{
+    c.vehicleHook = Vehicle_OnCharacterRemoved;
+    Character_Remove(nullptr, &c);
+    EXPECT_TRUE(vi->flags & VEHICLE_WRECKED) << "released by the manager's next pass";
+    EXPECT_EQ(c.vehicleHook, nullptr);
 }
 
 } // namespace

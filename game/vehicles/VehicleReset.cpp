@@ -233,9 +233,13 @@ void Aircraft_Update(VehicleInstance* vi)
     Vehicle_UpdateSounds(vi);
     // High in the air it shows the flying pose; lower, the damage pose.
     if (c->position[1] - c->groundHeight > 1.0f) {
-        vi->poseB = 1;
+        c->removedLayers = 1;
         return;
     }
-    vi->poseB = 0;
     vi->damagePose = Vehicle_DamagePoseIndex(c->hitPoints, (c->vehicleFlags & (1u << 2)) != 0);
+    const VehicleDamageStageRecord& e = c->vehicleDamageStages[vi->damagePose];
+    if (e.flags & kDamageStageDefined) {
+        c->removedLayers = e.layersOff;
+        c->addedLayers = e.layersOn;
+    }
 }

@@ -144,13 +144,15 @@ TEST_F(VehicleReset, AnAircraftHighAboveTheGroundShowsTheFlyingPose)
     c.groundHeight = 1.0f;
     c.position[1] = 5.0f;
     c.hitPoints = 7;
+    c.vehicleDamageStages[5] = {kDamageStageDefined, 0x11u, 0x22u};
     Aircraft_Update(vi);
-    EXPECT_EQ(vi->poseB, 1u);
+    EXPECT_EQ(c.removedLayers, 1u) << "the flying pose";
     EXPECT_NE(vi->flags & VEHICLE_NOT_DRIVABLE, 0u);
     EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, 6.0f) << "the body follows the display matrix";
     c.position[1] = 1.5f;
     Aircraft_Update(vi);
-    EXPECT_EQ(vi->poseB, 0u);
+    EXPECT_EQ(c.removedLayers, 0x22u);
+    EXPECT_EQ(c.addedLayers, 0x11u);
     EXPECT_EQ(vi->damagePose, 5u);
 }
 

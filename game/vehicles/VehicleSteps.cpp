@@ -3,7 +3,6 @@
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/poVehicle.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <new>
@@ -45,5 +44,3 @@ void Vehicles_DrawManager(VehicleManager* manager, void (*draw)(VehicleInstance*
         if (manager->active[i])
             draw(manager->active[i]);
 }
-
-void Vehicle_Draw(VehicleInstance*) { PENDING("Vehicle_Draw"); }

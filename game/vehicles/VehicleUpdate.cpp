@@ -1,8 +1,10 @@
 #include "game/characters/CharacterInstance.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleDriving.h"
+#include "game/vehicles/VehicleEmitters.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleNeighbours.h"
@@ -12,6 +14,7 @@
 #include "physics/Entity.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "physics/KineBodyState.h"
+#include "physics/KineVecOps.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
@@ -161,14 +164,110 @@ void UpdateDamagePose(VehicleInstance* vi, CharacterInstance* c)
 {
     int32_t i = int32_t(c->hitPoints) - 2;
     i = i < -1 ? -1 : (i > 8 ? 8 : i);
-    const bool armoured = (c->vehicleFlags & (1u << 2)) != 0;
-    const uint16_t stage = uint16_t(i < 0 ? 0 : i);
-    if (i >= 0 && stage != vi->damageStage) {
-        vi->damageStageShown = vi->damageStage;
-        vi->damageStage = stage;
-    }
+    constexpr uint32_t kArmoured = 1u << 2;
+    const bool armoured = (c->vehicleFlags & kArmoured) != 0;
     vi->previousDamagePose = vi->damagePose;
     vi->damagePose = Vehicle_DamagePoseIndex(c->hitPoints, armoured);
+    const VehicleDamageStageRecord& e = c->vehicleDamageStages[vi->damagePose];
+    if (!(e.flags & kDamageStageDefined))
+        return;
+    if (i >= 0 && uint16_t(i) != vi->damageStage) {
+        vi->damageStageShown = vi->damageStage;
+        vi->damageStage = uint16_t(i);
+    }
+    c->removedLayers = e.layersOff;
+    c->addedLayers = e.layersOn;
+    if (armoured && !(e.flags & kDamageStageArmour))
+        vi->flags |= VEHICLE_ARMOUR_OFF;
+    c->vehicleFlags = (e.flags & kDamageStageArmour) ? (c->vehicleFlags | kArmoured) : (c->vehicleFlags & ~kArmoured);
+}
+
+// A place request puts the vehicle where the character stands, facing its heading.
+void PlaceRequest(VehicleInstance* vi, CharacterInstance* c)
+{
+    if (!(c->vehicleFlags & 0x1u))
+        return;
+    const float co = Angle_Cos16(c->yaw), si = Angle_Sin16(c->yaw);
+    KineMatrix m;
+    m.row[0] = KineVec(co, 0, -si, 0);
+    m.row[1] = KineVec(0, 1.0f, 0, 0);
+    m.row[2] = KineVec(si, 0, co, 0);
+    m.row[3] = KineVec(c->position[0], c->position[1], c->position[2], 1.0f);
+    poVehicle_Place(vi->controller, m);
+    vi->settle = 0.5f;
+    const int32_t stage = int32_t(c->hitPoints) - 2;
+    vi->damageStage = vi->damageStageShown = stage < 0 ? 0xFFFFu : uint16_t(stage > 8 ? 8 : stage);
+    c->vehicleFlags &= ~0x1u;
+}
+
+// Kinematic driving holds the chassis to the matrix it had when it began.
+void UpdateKinematic(VehicleInstance* vi, CharacterInstance* c)
+{
+    RigidBody* body = vi->controller->body;
+    const bool kinematic = (c->vehicleFlags & (1u << 7)) != 0;
+    if (body && kinematic) {
+        if (!(vi->flags & VEHICLE_KINEMATIC_WAS))
+            vi->kinematicSnapshot = body->matrix;
+        body->MoveTo(vi->kinematicSnapshot, 60.0f * Game_FrameTime);
+    }
+    vi->flags = kinematic ? (vi->flags | VEHICLE_KINEMATIC_WAS) : (vi->flags & ~VEHICLE_KINEMATIC_WAS);
+}
+
+// Projectile immunity follows the armour, or the class that never takes projectile damage.
+void UpdateImmunity(VehicleInstance* vi, CharacterInstance* c)
+{
+    bool immune = (c->vehicleFlags & (1u << 2)) != 0;
+    if (!(Vehicle_Class(vi).flags & DAMAGECLASS_PROJECTILES)) {
+        c->typeBlock.flags3800 |= 1u << 26;
+        immune = true;
+    }
+    constexpr uint32_t kProjectileImmune = 1u << 18;
+    for (CharacterInstance* who : {c, c->controlling == c ? nullptr : c->controlling, c->passenger})
+        if (who)
+            who->protectionBits = immune ? (who->protectionBits | kProjectileImmune)
+                                         : (who->protectionBits & ~kProjectileImmune);
+}
+
+void UpdateSettle(VehicleInstance* vi)
+{
+    if (vi->settle <= 0.0f)
+        return;
+    vi->settle -= Game_FrameTime;
+    if (Vehicle_TouchesBelow(vi))
+        vi->settle = 0.5f;
+}
+
+// The seat points follow the chassis about the character's reference point.
+void UpdateSeats(VehicleInstance* vi, const CharacterInstance* c, KineMatrix m)
+{
+    m.row[3] = KineVec(c->centre[0], c->centre[1], c->centre[2], 1.0f);
+    vi->seatCount = vi->sphereCount < uint32_t(VEHICLE_DAMAGE_SPHERES) ? vi->sphereCount : VEHICLE_DAMAGE_SPHERES;
+    for (uint32_t i = 0; i < vi->seatCount; ++i) {
+        const VehicleDamageSphere& s = vi->spheres[i];
+        vi->seatWorld[i] = kine::ToWorldPoint(KineVec(s.centre[0], s.centre[1], s.centre[2], 1.0f), m);
+        vi->seatWorld[i].w = s.radius;
+    }
+}
+
+// The riders' own bodies are carried, not simulated, while the vehicle drives.
+void FreezeRiders(CharacterInstance* c)
+{
+    constexpr uint32_t kMovedByVehicle = 1u << 7;
+    CharacterInstance* rider = c->controlling == c ? nullptr : c->controlling;
+    CharacterInstance* passenger = c->passenger;
+    CharacterInstance* passengerRider =
+        passenger && passenger->controlling != passenger ? passenger->controlling : nullptr;
+    for (CharacterInstance* who : {c, rider, passenger, passengerRider}) {
+        if (!who || !who->body)
+            continue;
+        who->stateFlags |= kMovedByVehicle;
+        if (who->body->type == ENTITY_BODY)
+            static_cast<RigidBody*>(who->body)->flags &= uint8_t(~BODY_CONTINUOUS);
+        who->flags4536 |= 1u << 30;
+        who->flags4536 = who == c ? (who->flags4536 & ~(1u << 8)) : (who->flags4536 | (1u << 8));
+        if (who == passenger)
+            who->stateFlags = (who->stateFlags | kCharActive) & 0x00FFFFFFu;
+    }
 }
 
 void KeepAboveFloor(VehicleInstance* vi)
@@ -213,6 +312,8 @@ void Vehicle_Update(VehicleInstance* vi)
     poVehicle* pv = vi->controller;
     const float dt = Game_FrameTime;
 
+    Vehicle_UpdateClearance(vi);
+    PlaceRequest(vi, c);
     Boat_UpdateMotion(vi);
     Amphibious_UpdateMotion(vi);
     Bike_UpdateMotion(vi);
@@ -225,14 +326,15 @@ void Vehicle_Update(VehicleInstance* vi)
     const uint32_t was = vi->flags & VEHICLE_PLAYER_DRIVEN;
     vi->flags = (vi->flags & ~(VEHICLE_WAS_PLAYER_DRIVEN | VEHICLE_PLAYER_DRIVEN)) | (was << 1) |
                 (player ? VEHICLE_PLAYER_DRIVEN : 0u);
-    constexpr uint32_t kForced = 1u << 27, kSaved = 1u << 20;
+    constexpr uint32_t kForced = 1u << 27, kSaved = VEHICLE_SAVED_FORCED;
     if (player && !was)
-        vi->flags = (vi->flags & ~kSaved) | ((c->stateFlags & kForced) ? kSaved : 0u);
+        vi->flags = (vi->flags & ~kSaved) | ((c->typeBlock.flags3800 & kForced) ? kSaved : 0u);
     else if (!player && was && c->hitPoints > 0)
-        c->stateFlags = (c->stateFlags & ~kForced) | ((vi->flags & kSaved) ? kForced : 0u);
+        c->typeBlock.flags3800 = (c->typeBlock.flags3800 & ~kForced) | ((vi->flags & kSaved) ? kForced : 0u);
     if (player)
-        c->stateFlags |= kForced;
+        c->typeBlock.flags3800 |= kForced;
 
+    UpdateKinematic(vi, c);
     // Controls from the pad.
     ResetControls(vi);
     vi->steerInput = vi->throttleInput = 0.0f;
@@ -254,11 +356,13 @@ void Vehicle_Update(VehicleInstance* vi)
     Vehicle_GetMatrix(vi, m);
     if (vi->type != VEHICLE_BOAT)
         UpdateUpsideDown(vi, m);
+    UpdateImmunity(vi, c);
 
     vi->controls.flags |= VEHICLE_CONTROL_ACTIVE | ((vi->controlBits & 0x8u) ? VEHICLE_CONTROL_BRAKE : 0u);
     vi->controls.steer = vi->steerInput;
     Vehicle_UpdateResetHop(vi);
     Vehicle_ResetOrJump(vi);
+    UpdateSettle(vi);
 
     if (!player && hasPad && c->controlling)
         UpdateAIControl(vi, pad, c, m);
@@ -266,6 +370,7 @@ void Vehicle_Update(VehicleInstance* vi)
         vi->topSpeed = vi->baseTopSpeed;
     vi->topSpeed *= vi->speedScale;
     Vehicle_UpdateStuck(vi);
+    c->stillTime = vi->stoppedTimer;
     Vehicle_PlayerDriveInput(vi);
     UpdateBoost(vi, m);
     if (vi->type == VEHICLE_BOAT || (vi->type == VEHICLE_AMPHIBIOUS && vi->waterFraction > 0.5f)) {
@@ -280,13 +385,15 @@ void Vehicle_Update(VehicleInstance* vi)
         vi->surfaceKind = 3;
     else
         vi->surfaceKind = uint16_t(w0 ? w0->surface : 0u);
-    constexpr uint32_t kLowNow = 1u << 19, kLowBefore = 1u << 18;
+    constexpr uint32_t kLowNow = VEHICLE_LOW_CONTACT, kLowBefore = VEHICLE_LOW_CONTACT_WAS;
     vi->flags = (vi->flags & ~kLowBefore) | ((vi->flags & kLowNow) >> 1);
     vi->flags = (vi->flags & ~kLowNow) | ((pv->flags & POVEHICLE_LOW_CONTACT) ? kLowNow : 0u);
     Vehicle_GetMatrix(vi, m);
     UpdateSkidAndSpeed(vi, m);
     Vehicle_UpdateContacts(vi);
+    Vehicle_CheckArmourSurface(vi);
     Vehicle_UpdateSounds(vi);
+    UpdateSeats(vi, c, m);
 
     if (const KineVec4* v = BodyVelocity(pv)) {
         c->velocity[0] = v->x;
@@ -294,7 +401,8 @@ void Vehicle_Update(VehicleInstance* vi)
         c->velocity[2] = v->z;
     }
     if (const VehicleWheel* w = SpinWheel(pv))
-        c->speed = std::fabs(w->spin);
+        c->speed = c->horizontalSpeed = c->typeBlock.vehicleSpeed = std::fabs(w->spin);
+    FreezeRiders(c);
     UpdateDamagePose(vi, c);
     KeepAboveFloor(vi);
     Vehicle_UpdateWeapon(vi);

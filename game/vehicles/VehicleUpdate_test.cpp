@@ -1,6 +1,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameMaths.h"
+#include "game/vehicles/VehicleAttach.h"
+#include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
@@ -104,14 +106,14 @@ TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
     EXPECT_EQ(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
-    EXPECT_NE(c->stateFlags & (1u << 27), 0u) << "forced on while driven";
+    EXPECT_NE(c->typeBlock.flags3800 & (1u << 27), 0u) << "forced on while driven";
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
     // Stepping out gives back the saved bit (clear).
     sDefinitionFlags = 0;
     Vehicle_Update(vi);
     EXPECT_EQ(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
-    EXPECT_EQ(c->stateFlags & (1u << 27), 0u);
+    EXPECT_EQ(c->typeBlock.flags3800 & (1u << 27), 0u);
 
     // 0x2000 counts only with both further bits.
     sDefinitionFlags = 0x2000;
@@ -183,21 +185,112 @@ TEST_F(VehicleFrame, ABoostAddsTheMissingSpeedAlongTheForwardAxis)
     EXPECT_NEAR(vi->boostTimer, 1.0f - 1.0f / 30.0f, 1e-5f);
 }
 
-TEST_F(VehicleFrame, HitPointsPickTheDamagePoseEntry)
+TEST_F(VehicleFrame, HitPointsPickTheDamagePoseEntryAndItsPoses)
 {
     Drive(At(0, 1, 0));
+    Vehicle_AttachCharacter(vi);
+    c->vehicleDamageStages[8] = {kDamageStageDefined, 0x3u, 0x4u};
     struct Case {
         int8_t hp;
         uint16_t pose;
+        uint32_t on, off;
     };
     // Hit points 0 come last: the contact pass wrecks the vehicle after it.
-    for (const Case& k : {Case{15, 8}, Case{5, 3}, Case{0, 0}}) {
+    for (const Case& k : {Case{15, 8, 0x3, 0x4}, Case{5, 3, 0x1F, 0x202}, Case{0, 0, 0x1F, 0x21E}}) {
         c->hitPoints = k.hp;
         Vehicle_Update(vi);
         EXPECT_EQ(vi->damagePose, k.pose) << int(k.hp);
+        EXPECT_EQ(c->addedLayers, k.on) << int(k.hp);
+        EXPECT_EQ(c->removedLayers, k.off) << int(k.hp);
     }
     EXPECT_EQ(vi->damageStage, 3u) << "stage -1 leaves the stage";
     EXPECT_EQ(vi->damageStageShown, 8u);
+}
+
+TEST_F(VehicleFrame, ArmourComesOffAtAStageWithoutIt)
+{
+    Drive(At(0, 1, 0));
+    Vehicle_AttachCharacter(vi);
+    c->vehicleFlags |= 1u << 2;
+    c->hitPoints = 5; // armoured: entry 4, which keeps the armour
+    Vehicle_Update(vi);
+    EXPECT_EQ(vi->damagePose, 4);
+    EXPECT_TRUE(c->vehicleFlags & (1u << 2));
+    EXPECT_FALSE(vi->flags & VEHICLE_ARMOUR_OFF);
+    c->hitPoints = 4; // entry 3 has no armour
+    Vehicle_Update(vi);
+    EXPECT_TRUE(vi->flags & VEHICLE_ARMOUR_OFF);
+    EXPECT_FALSE(c->vehicleFlags & (1u << 2));
+}
+
+TEST_F(VehicleFrame, APlaceRequestPutsTheVehicleAtTheCharacterFacingItsHeading)
+{
+    Drive(At(0, 1, 0));
+    c->position[0] = 10.0f, c->position[1] = 2.0f, c->position[2] = -4.0f;
+    c->yaw = 0x4000; // a quarter turn
+    c->vehicleFlags |= 0x1u;
+    c->hitPoints = 5;
+    Vehicle_Update(vi);
+    EXPECT_FALSE(c->vehicleFlags & 0x1u);
+    EXPECT_NEAR(pv->body->matrix.row[3].x, 10.0f, 0.1f);
+    EXPECT_NEAR(pv->body->matrix.row[2].x, 1.0f, 1e-3f) << "the forward axis along the heading";
+    EXPECT_EQ(vi->damageStage, 3u);
+    EXPECT_GT(vi->settle, 0.0f);
+}
+
+TEST_F(VehicleFrame, AKinematicDriveHoldsTheChassisWhereItBegan)
+{
+    Drive(At(0, 5, 0));
+    c->vehicleFlags |= 1u << 7;
+    Vehicle_Update(vi);
+    EXPECT_TRUE(vi->flags & VEHICLE_KINEMATIC_WAS);
+    const float y = vi->kinematicSnapshot.row[3].y;
+    EXPECT_NEAR(y, pv->body->matrix.row[3].y, 0.5f);
+    for (int i = 0; i < 10; ++i)
+        Vehicle_Update(vi);
+    EXPECT_EQ(vi->kinematicSnapshot.row[3].y, y) << "one snapshot for the whole drive";
+    c->vehicleFlags &= ~(1u << 7);
+    Vehicle_Update(vi);
+    EXPECT_FALSE(vi->flags & VEHICLE_KINEMATIC_WAS);
+}
+
+TEST_F(VehicleFrame, ClassesWithoutProjectileDamageMakeDriverAndPassengerImmune)
+{
+    Drive(At(0, 1, 0));
+    CharacterInstance passenger;
+    c->passenger = &passenger;
+    c->controlling = c.get();
+    const uint8_t savedFlags = gDamageClasses[0].flags;
+    gDamageClasses[0].flags = uint8_t(savedFlags & ~DAMAGECLASS_PROJECTILES);
+    Vehicle_Update(vi);
+    EXPECT_TRUE(c->typeBlock.flags3800 & (1u << 26));
+    EXPECT_TRUE(c->protectionBits & (1u << 18));
+    EXPECT_TRUE(passenger.protectionBits & (1u << 18));
+    gDamageClasses[0].flags = uint8_t(savedFlags | DAMAGECLASS_PROJECTILES);
+    Vehicle_Update(vi);
+    EXPECT_FALSE(passenger.protectionBits & (1u << 18)) << "unarmoured and hurt by projectiles";
+    gDamageClasses[0].flags = savedFlags;
+}
+
+TEST_F(VehicleFrame, SeatPointsFollowTheChassisAndTheRidersAreCarried)
+{
+    Drive(At(0, 1, 0));
+    vi->sphereCount = 1;
+    vi->spheres[0] = VehicleDamageSphere{{0.5f, 1.0f, 0.0f}, 0.3f};
+    CharacterInstance rider;
+    Entity* riderBody = kinetest::MakeBoxBody(KineVec(0.3f, 0.3f, 0.3f), At(0, 3, 0), 1.0f);
+    rider.body = riderBody;
+    c->controlling = &rider;
+    c->centre[0] = 4.0f, c->centre[1] = 2.0f, c->centre[2] = 0.0f;
+    Vehicle_Update(vi);
+    ASSERT_EQ(vi->seatCount, 1u);
+    EXPECT_NEAR(vi->seatWorld[0].x, 4.0f + 0.5f * pv->bodyMatrix.row[0].x + pv->bodyMatrix.row[1].x, 1e-3f);
+    EXPECT_FLOAT_EQ(vi->seatWorld[0].w, 0.3f);
+    EXPECT_TRUE(rider.stateFlags & 0x80u);
+    EXPECT_TRUE(rider.flags4536 & (1u << 30));
+    EXPECT_TRUE(rider.flags4536 & (1u << 8));
+    EXPECT_FALSE(c->flags4536 & (1u << 8));
+    delete riderBody;
 }
 
 TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
@@ -208,6 +301,32 @@ TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
     Vehicle_Update(vi);
     EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -12.0f);
     EXPECT_FLOAT_EQ(pv->body->state->velocity.y, 0.0f);
+}
+
+TEST_F(VehicleFrame, APlacedVehicleStaysClearWhileSomethingOverlapsIt)
+{
+    Drive(At(0, 5, 0));
+    Vehicle_UpdateClearance(vi);
+    EXPECT_TRUE(pv->body->ignoreLayers & (1u << 6)) << "computer-driven: always clear";
+    EXPECT_FLOAT_EQ(vi->clearanceTimer, 0.1f);
+
+    vi->flags |= VEHICLE_PLAYER_DRIVEN;
+    RigidBody* other = kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f), At(0, 5, 0), 1.0f);
+    scene->AddEntity(other);
+    for (int i = 0; i < 10; ++i)
+        Vehicle_UpdateClearance(vi);
+    EXPECT_FLOAT_EQ(vi->clearanceTimer, 0.1f) << "the overlap keeps renewing it";
+    EXPECT_TRUE(pv->body->ignoreLayers & (1u << 6));
+    scene->RemoveEntity(other);
+    delete other;
+    int frames = 0;
+    while ((pv->body->ignoreLayers & (1u << 6)) && frames < 10) {
+        Vehicle_UpdateClearance(vi);
+        ++frames;
+    }
+    EXPECT_FALSE(pv->body->ignoreLayers & (1u << 6));
+    EXPECT_GE(frames, 3) << "cleared once the timer ran out";
+    EXPECT_LE(frames, 4);
 }
 
 } // namespace

@@ -93,6 +93,24 @@ enum : uint32_t {
     POVEHICLE_PARKED = 0x8000,
 };
 
+// One wheel as drawing and effects see it, built once per handling step.
+struct VehicleWheelScratch {
+    KineMatrix display; // local x the snapshot matrix
+    KineMatrix local;   // steering and rolling, at the wheel's mount
+    KineVec4 contactPoint;
+    KineVec4 tyreForce;
+    float tyreForceLength = 0.0f;
+    float compressionChange = 0.0f;
+    uint32_t surface = 0;
+    uint32_t spare = 0;
+};
+
+struct VehicleWheelSnapshot {
+    KineMatrix matrix; // the body's world matrix
+    uint32_t wheelCount = 0;
+    VehicleWheelScratch wheels[VEHICLE_MAX_WHEELS];
+};
+
 struct poVehicle : public Controller {
     poVehicle();
     ~poVehicle() override;
@@ -179,7 +197,8 @@ struct poVehicle : public Controller {
     uint32_t driveKind = 0; // 0 car, 1 bike, 2 boat or amphibious, 3 aircraft
     // Twelve floats a wheel: the data its contact joint reads.
     float* wheelScratch = nullptr;
-    uint8_t stepMarker = 0;
+    uint8_t stepMarker = 0; // set once this step's wheel snapshot exists
+    VehicleWheelSnapshot snapshot;
     uint16_t collisionLayer = 11;
     uint32_t flags = POVEHICLE_IN_USE;
 };
@@ -194,6 +213,9 @@ void poVehicle_Place(poVehicle* pv, const KineMatrix& m);
 // A ground-aligned copy of a matrix (the input unchanged when a wheel finds no ground).
 void Vehicle_SnapToGround(poVehicle* pv, KineMatrix& out, const KineMatrix& in);
 void poVehicle_ComputeHalfExtents(poVehicle* pv);
+// The wheels of this handling step for drawing and effects, built on the
+// first call after a step and reused until the next (null when not set up).
+const VehicleWheelSnapshot* poVehicle_BuildWheelSnapshot(poVehicle* pv);
 void Wheel_ResetHanging(VehicleWheel* w);
 
 void poVehicle_CreateWheelJoints(poVehicle* pv);

@@ -1,0 +1,207 @@
+#include "game/vehicles/VehicleDraw.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/support/GameMaths.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/VehicleTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vehicletest::At;
+
+struct Emitted {
+    int32_t effect;
+    float scale;
+    int32_t count; // -1: a one-shot emitter
+    float y;
+};
+
+// A car on the real physics library, drawn through recording draw and effect calls.
+class VehicleDrawing : public vehicletest::VehicleScene {
+protected:
+    std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
+    std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+    VehicleInstance* vi = nullptr;
+    VehicleServices savedServices;
+    float savedDt = 0.0f;
+    int parts[3] = {1, 2, 3}; // wheel, axle, shock models
+    static inline std::vector<Emitted> sEmitted;
+    static inline std::vector<const void*> sDrawn;
+
+    void SetUp() override
+    {
+        VehicleScene::SetUp();
+        AddGround();
+        savedServices = gVehicleServices;
+        savedDt = Game_FrameTime;
+        Game_FrameTime = 1.0f / 30.0f;
+        sEmitted.clear();
+        sDrawn.clear();
+        gVehicleServices.startEmitterScaled = [](int32_t e, const float* p, float scale) {
+            sEmitted.push_back({e, scale, -1, p[1]});
+        };
+        gVehicleServices.burstParticles = [](int32_t e, const float* p, const float*, int32_t count, float,
+                                             float scale) { sEmitted.push_back({e, scale, count, p[1]}); };
+        gVehicleServices.drawPart = [](void* special, const float*) { sDrawn.push_back(special); };
+        // Every effect name resolves to a particle type of its own index.
+        for (int32_t i = 0; i < VEHICLE_EFFECT_NAMES; ++i)
+            manager->effectIds[i] = uint32_t(i);
+        vi = &manager->instances[0];
+        vi->manager = manager.get();
+        Make(vehicletest::kCarSetup, At(0, 1.2f, 0));
+        vi->controller = pv;
+        vi->character = c.get();
+        vi->flags = VEHICLE_READY;
+        vi->skidScale = 1.0f;
+        c->vehicleActive = 1;
+        c->stateFlags = kCharActive;
+        for (int32_t i = 0; i < pv->wheelCount; ++i) {
+            vi->wheelVisuals[i].special = &parts[0];
+            vi->wheelVisuals[i].flags = 0x1u;
+            vi->axleVisuals[i].special = &parts[1];
+            vi->axleVisuals[i].flags = 0x1u;
+        }
+    }
+    void TearDown() override
+    {
+        vi->controller = nullptr;
+        gVehicleServices = savedServices;
+        Game_FrameTime = savedDt;
+        VehicleScene::TearDown();
+    }
+    int Count(int32_t effect) const
+    {
+        int n = 0;
+        for (const Emitted& e : sEmitted)
+            n += e.effect == effect;
+        return n;
+    }
+};
+
+TEST_F(VehicleDrawing, TwoDrawsInOneStepShareTheSnapshotAndTheNextStepRebuildsIt)
+{
+    const VehicleWheelSnapshot* first = poVehicle_BuildWheelSnapshot(pv);
+    ASSERT_NE(first, nullptr);
+    const KineMatrix local = first->wheels[0].local;
+    pv->wheels[0]->rotation = 0.3f;
+    const VehicleWheelSnapshot* second = poVehicle_BuildWheelSnapshot(pv);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->wheels[0].local.row[1].y, local.row[1].y) << "not rebuilt within the step";
+    VehicleControls controls;
+    poVehicle_Step(pv, 1.0f / 30.0f, &controls);
+    pv->wheels[0]->rotation = 0.3f;
+    const VehicleWheelSnapshot* third = poVehicle_BuildWheelSnapshot(pv);
+    EXPECT_NE(third->wheels[0].local.row[1].y, local.row[1].y) << "rebuilt after the step";
+}
+
+TEST_F(VehicleDrawing, AWheelSteeredBySixtyDegreesIsDrawnAtFortyFive)
+{
+    pv->steerAngle = 60.0f;
+    pv->wheels[0]->steering = 1.0f;
+    const VehicleWheelSnapshot* s = poVehicle_BuildWheelSnapshot(pv);
+    ASSERT_NE(s, nullptr);
+    const KineVec4& r = s->wheels[0].local.row[0];
+    EXPECT_NEAR(std::atan2(-r.z, r.x) * 57.29578f, 45.0f, 0.05f);
+    EXPECT_FLOAT_EQ(s->wheels[0].local.row[3].x, pv->wheels[0]->mount.x);
+}
+
+TEST_F(VehicleDrawing, EveryWheelAndAxleIsDrawnOnlyForAnActiveVehicle)
+{
+    Vehicle_Draw(vi);
+    int wheels = 0, axles = 0;
+    for (const void* d : sDrawn) {
+        wheels += d == &parts[0];
+        axles += d == &parts[1];
+    }
+    EXPECT_EQ(wheels, 4);
+    EXPECT_EQ(axles, 4);
+    sDrawn.clear();
+    c->vehicleActive = 0;
+    Vehicle_Draw(vi);
+    EXPECT_TRUE(sDrawn.empty());
+}
+
+TEST_F(VehicleDrawing, ALandingAfterLongEnoughInTheAirStartsTheSurfacesEffect)
+{
+    struct Case {
+        float airTime;
+        bool night;
+        int32_t effect; // -1 none
+    };
+    for (const Case& k : {Case{0.6f, false, 16}, Case{0.6f, true, 30}, Case{0.4f, false, -1}}) {
+        sEmitted.clear();
+        manager->flags = k.night ? VEHICLE_MANAGER_NIGHT : 0u;
+        vi->flags = (vi->flags | VEHICLE_LOW_CONTACT_WAS) & ~VEHICLE_LOW_CONTACT;
+        pv->lowContactTime = k.airTime;
+        vi->surfaceKind = 25; // sand
+        c->groundHeight = 0.25f;
+        Vehicle_UpdateEffects(vi);
+        int landings = 0;
+        for (const Emitted& e : sEmitted)
+            if (e.count < 0 && e.effect >= 16 && e.effect <= 36) {
+                ++landings;
+                EXPECT_EQ(e.effect, k.effect);
+                EXPECT_FLOAT_EQ(e.y, 0.25f) << "at the ground height";
+            }
+        EXPECT_EQ(landings, k.effect < 0 ? 0 : 1) << k.airTime;
+        EXPECT_FALSE(vi->flags & VEHICLE_LANDING_DUE);
+    }
+}
+
+TEST_F(VehicleDrawing, AHardImpactEmitsDebrisOnceAndASparkBurst)
+{
+    vi->contactCount = 1;
+    vi->strongestContact = 0;
+    vi->contacts[0].impactSpeed = 5.5f;
+    vi->contacts[0].normal = KineVec(1.0f, 0, 0, 0);
+    vi->contacts[0].relativeVelocity = KineVec(0, 0, 0, 0);
+    Vehicle_UpdateEffects(vi);
+    ASSERT_EQ(Count(4), 1);
+    ASSERT_EQ(Count(5), 1);
+    for (const Emitted& e : sEmitted) {
+        if (e.effect == 4 || e.effect == 5) {
+            EXPECT_FLOAT_EQ(e.scale, 1.0f);
+        }
+        if (e.effect == 6) {
+            EXPECT_EQ(e.count, 240);
+            EXPECT_FLOAT_EQ(e.scale, 1.0f);
+        }
+    }
+    EXPECT_EQ(Count(6), 1);
+    // Impacts every 0.1 s keep the cooldown running: no more debris.
+    Game_FrameTime = 0.1f;
+    for (int i = 0; i < 3; ++i)
+        Vehicle_UpdateEffects(vi);
+    EXPECT_EQ(Count(4), 1);
+    EXPECT_EQ(Count(6), 4);
+}
+
+TEST_F(VehicleDrawing, UnresolvedEffectsEmitNothingAndTheArmourBurstFiresOnce)
+{
+    for (uint32_t& id : manager->effectIds)
+        id = 0xFFFFu;
+    vi->contactCount = 1;
+    vi->contacts[0].impactSpeed = 5.5f;
+    vi->flags |= VEHICLE_ARMOUR_OFF;
+    Vehicle_UpdateEffects(vi);
+    EXPECT_TRUE(sEmitted.empty());
+    EXPECT_FALSE(vi->flags & VEHICLE_ARMOUR_OFF);
+
+    for (int32_t i = 0; i < VEHICLE_EFFECT_NAMES; ++i)
+        manager->effectIds[i] = uint32_t(i);
+    vi->contactCount = 0;
+    vi->flags |= VEHICLE_ARMOUR_OFF;
+    Vehicle_UpdateEffects(vi);
+    EXPECT_EQ(Count(37), 3);
+    EXPECT_EQ(Count(38), 1);
+    EXPECT_NEAR(vi->effectPosition.y, pv->bodyMatrix.row[3].y + 0.35f, 1e-4f);
+}
+
+} // namespace
