@@ -46,6 +46,7 @@ class BrainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        creature.ai = &ai;
         brain = Brain_Create(&creature);
         ASSERT_NE(brain, nullptr);
         Brain_Register(brain, &manager);
@@ -60,7 +61,6 @@ protected:
     AIManager manager;
     AICreatureAI ai{};
     AICreature creature{};
-    creature.ai = &ai;
     Brain* brain = nullptr;
     std::vector<std::string> log;
 };
