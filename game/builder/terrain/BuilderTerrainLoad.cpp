@@ -64,10 +64,9 @@ int32_t FlattenHeld(int32_t player)
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
     return pad && (pad->words[1] & gBuilderButtonMasks[3]) ? 1 : 0;
 }
-int32_t PendingAbility(CharacterInstance*)
+int32_t TerrainAbility(CharacterInstance* c)
 {
-    PENDING("Builder_CharacterClassWord");
-    return 0;
+    return Builder_CharacterClassWord(c) & gBuilderClassMasks.terrain ? 1 : 0;
 }
 // -1 without the push-wall action; 1 while a player character performs it.
 int32_t WallPushState()
@@ -80,7 +79,7 @@ int32_t WallPushState()
             return 1;
     return 0;
 }
-int32_t PendingWall(WorldInfo*, int32_t index, float* out)
+int32_t WallPosition(WorldInfo*, int32_t index, float* out)
 {
     const BuilderWallPiece* wall = index >= 0 && index < 3 ? gBuilderWalls.walls[index] : nullptr;
     if (!wall || !out)
@@ -88,7 +87,7 @@ int32_t PendingWall(WorldInfo*, int32_t index, float* out)
     std::copy(wall->position, wall->position + 3, out);
     return 1;
 }
-void PendingMoveWall(WorldInfo*, const float* from, const float* to, int32_t index, int32_t updateGrid)
+void MoveWall(WorldInfo*, const float* from, const float* to, int32_t index, int32_t updateGrid)
 {
     BuilderWall_Move(&gBuilderWalls, from, to, index, updateGrid);
 }
@@ -203,7 +202,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 
 BuilderTerrainServices gBuilderTerrainServices = {
     Builder_HasBasePlateAt,   SupportPass, SettleArea, CurrentSnapshot, PendingPad,
-    FlattenHeld, PendingAbility, WallPushState,   PendingWall,     PendingMoveWall,
+    FlattenHeld, TerrainAbility, WallPushState,   WallPosition,     MoveWall,
     PlayerInSlot,   WandTip, SpecialMaterial,   EffectIndex,   QueueMesh,
     Pulse,   WandParticles,
 };
