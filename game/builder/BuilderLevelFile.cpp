@@ -5,6 +5,7 @@
 #include "game/builder/BuilderFiles.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSlotRecords.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoFile.h"
@@ -17,7 +18,6 @@
 #include "gameapi/levels/BufferedDataFile.h"
 #include "host/fs/ReplaceFile.h"
 #include "platform/foundation/system/CDebugLog.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rylz2kcodec.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -51,11 +51,6 @@ void RebuildFlow(WorldInfo* world)
     GizmoSocket_RelinkAll(world);
 }
 void SupportPassToEnd(BuilderEditor* b, WorldInfo* w) { Builder_SupportPass(b, w, -1, nullptr); }
-BuilderLevelRecord* PendingSlotRecord(int32_t)
-{
-    PENDING("LevelProgress_BuilderRecord");
-    return nullptr;
-}
 int32_t FrameworkRequest(int32_t kind)
 {
     if (!gFrameworkSave)
@@ -266,8 +261,8 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 
 } // namespace
 
-BuilderLevelServices gBuilderLevelServices = {PendingSlotRecord, FrameworkRequest, FindObstacle, RebuildFlow,
-                                             SupportPassToEnd};
+BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest, FindObstacle, RebuildFlow,
+                                             SupportPassToEnd, LevelProgress_StoreBuilderRecord};
 
 uint32_t Builder_GetBE32(const uint8_t* p)
 {
@@ -648,6 +643,8 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
             if (record->state != kBuilderRecordValidated)
                 record->state = 1;
             std::memcpy(static_cast<void*>(slot), record, sizeof *record);
+            if (gBuilderLevelServices.storeSlotRecord)
+                gBuilderLevelServices.storeSlotRecord(levelSlot, slot);
         }
     }
     builder->rebuildNeeded = 1;
