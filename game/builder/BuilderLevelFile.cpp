@@ -7,6 +7,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderSlotRecords.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSocket.h"
@@ -681,6 +682,19 @@ void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char*
 }
 
 int32_t Builder_SaveSystemReady() { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; }
+
+int32_t gBuilderSaveLock = 0;
+
+int32_t Builder_CannotSave(const BuilderEditor* builder)
+{
+    if (gBuilderMode == 0 || gBuilderSaveLock)
+        return 0;
+    if (builder && builder->tutorialActive && !builder->tutorialComplete)
+        return 1;
+    // The save system must be free and have a storage device to save to.
+    const FrameworkSave* save = gFrameworkSave;
+    return !save || !save->Free() || (save->saveFlags & FrameworkSave::kNoDevice) ? 1 : 0;
+}
 
 int32_t Builder_LevelSlotOf(const LevelRecord* level)
 {

@@ -113,6 +113,7 @@ CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t
 }
 void PendingConfigure(CharacterInstance*, float, float, bool, void*) { PENDING("AI_ConfigureCreature"); }
 
+int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
 uint32_t ClassWord(CharacterInstance* c) { return Builder_CharacterClassWord(c); }
@@ -271,6 +272,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .currentAnim = CurrentAnim,
     .speeds = Speeds,
     .stickMagnitude = StickMagnitude,
+    .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
     .configureCreature = PendingConfigure,
     .itemType = ItemType_GetByIndex,

@@ -2,7 +2,9 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/chartypes/CharList.h"
+#include "game/builder/BuilderLevelFile.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -251,6 +253,46 @@ TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
     EXPECT_FLOAT_EQ(builder->menuAnchor[0][0], 0.0f);
     c->entry = nullptr;
     Framework_SetSplitScreen(keptScreen);
+}
+
+// The options wheel leaves out its save entry while the level cannot be saved.
+TEST_F(StatesFixture, TheOptionsWheelOffersSavingOnlyWhenTheLevelCanBeSaved)
+{
+    gBuilderPlayerServices.cannotSave = keptServices.cannotSave;
+    FrameworkSave* const keptSave = gFrameworkSave;
+    const int32_t keptLock = gBuilderSaveLock;
+    FrameworkSave save;
+    CharacterInstance* c = Player(0);
+    struct Case {
+        int32_t mode;
+        FrameworkSave* system;
+        uint32_t flags;
+        uint8_t tutorial, complete;
+        int32_t lock;
+        int32_t entries;
+    } cases[] = {
+        {1, &save, 0, 0, 0, 0, 9},
+        {1, nullptr, 0, 0, 0, 0, 8},
+        {1, &save, FrameworkSave::kNoDevice, 0, 0, 0, 8},
+        {1, &save, FrameworkSave::kSavingOff, 0, 0, 0, 8},
+        {1, &save, 0, 1, 0, 0, 8},
+        {1, &save, 0, 1, 1, 0, 9},
+        {1, nullptr, 0, 1, 0, 1, 9}, // the lock lets the save entry show
+        {0, nullptr, 0, 0, 0, 0, 9}, // outside a session nothing stops it
+    };
+    for (const Case& k : cases) {
+        gBuilderMode = k.mode;
+        gFrameworkSave = k.system;
+        save.saveFlags = k.flags;
+        builder->tutorialActive = k.tutorial;
+        builder->tutorialComplete = k.complete;
+        gBuilderSaveLock = k.lock;
+        Builder_OpenOptionsMenu(builder.get(), c, 0, -1);
+        EXPECT_EQ(builder->menuCount[0], k.entries) << k.mode << " " << k.flags << " " << int(k.tutorial);
+    }
+    builder->tutorialActive = 0;
+    gFrameworkSave = keptSave;
+    gBuilderSaveLock = keptLock;
 }
 
 } // namespace
