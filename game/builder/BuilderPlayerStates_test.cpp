@@ -228,7 +228,8 @@ TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
     gBuilderPlayerServices.projectToView = keptServices.projectToView;
     VirtualSplitScreen* const keptScreen = Framework_GetSplitScreen();
     auto screen = std::make_unique<VirtualSplitScreen>();
-    VirtualSplitScreen_Reset(screen.get());
+    VirtualSplitScreen_Init(screen.get());
+    screen->viewCount = 2;
     VirtualSplitScreen_AddPlayer(screen.get(), 1, 0, 0);
     SplitScreenView* view = VirtualSplitScreen_GetSlotView(screen.get(), 0);
     ASSERT_NE(view, nullptr);
