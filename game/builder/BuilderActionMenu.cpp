@@ -15,7 +15,6 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <cmath>
 #include <cstring>
@@ -183,14 +182,18 @@ int32_t Builder_ActionMenuUpdate(BuilderEditor* b, WorldInfo* w, CharacterInstan
     BuilderPiece* r = b->targetPiece[p] ? b->targetPiece[p] : Builder_FindPiece(b, t, w);
     switch (row) {
     case kCmdBlowUp:
-    case kCmdBuildIt:
-    case kCmdDigIt:
-    case kCmdSpellIt:
-    case kCmdLedges:
-        // The gizmo's option switches are not part of the gizmo base yet.
-        PENDING("GizmoBase_ToggleOption");
-        Builder_Sound(71);
+        Builder_Rumble(c, 2);
+        if (t->FlipOption(kOptionBlowUp)) {
+            Builder_FillAvailability(w, t, nullptr, nullptr, b->available[p], 1);
+            Builder_Sound(69);
+        } else {
+            Builder_Sound(71);
+        }
         break;
+    case kCmdBuildIt: Builder_Sound(t->FlipOption(kOptionBuildIt) ? 69 : 71); break;
+    case kCmdDigIt: Builder_Sound(t->FlipOption(kOptionDigIt) ? 69 : 71); break;
+    case kCmdSpellIt: Builder_Sound(t->FlipOption(kOptionSpellIt) ? 69 : 71); break;
+    case kCmdLedges: Builder_Sound(t->ToggleLedges() ? 69 : 71); break;
     case kCmdNudge:
         b->menuCommand[p] = kCmdNudge;
         StartEdit(b, c, p, t, kBuilderStateNudge);

@@ -1,5 +1,6 @@
 #include "game/builder/BuilderActionMenu.h"
 
+#include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -17,6 +18,16 @@ struct ActionMenuFixture : BuilderPageFixture {
         builder->menuCount[0] = 4;
         std::memset(builder->available[0], 1, sizeof builder->available[0]);
         builder->playerState[0] = kBuilderStateActionMenu;
+    }
+    SwitchGizmo* PlaceSwitches(int32_t i)
+    {
+        auto* g = new SwitchGizmo();
+        std::strcpy(g->name, pieces[i].name);
+        g->templateGizmo = templates[i].get();
+        g->manager = managers[0].get();
+        g->builderClass = 0x1200;
+        managers[0]->gizmos.Append(g);
+        return g;
     }
     int32_t Press(uint32_t button)
     {
@@ -113,6 +124,51 @@ TEST_F(ActionMenuFixture, BasePlateCells)
     EXPECT_EQ(Builder_BasePlateCell(plate - plate / 200.0f), 6) << "just below an edge clears the plate above it";
     EXPECT_EQ(Builder_BasePlateCell(plate), 6);
     EXPECT_EQ(Builder_BasePlateCell(-0.5f * plate), 4);
+}
+
+// The option commands flip the piece's option parts and ledges; a refusal sounds 71.
+TEST_F(ActionMenuFixture, OptionCommandsFlipThePiecesSwitches)
+{
+    SwitchGizmo* g = PlaceSwitches(1);
+    g->parts = 0xF;
+    g->ledges = 0;
+    builder->targetGizmo[0] = g;
+    uint8_t options[3 * 5] = {0, 0, 1, 1, 1, 1, 2, 2, 1, 3, 3, 1, 4, 4, 1};
+    builder->menuLayout[0] = options;
+    builder->menuCount[0] = 5;
+    struct Case {
+        int32_t cursor;
+        uint32_t states;
+        int32_t ledges;
+    } cases[] = {{0, 1u << kOptionBlowUp, 0},
+                 {1, (1u << kOptionBlowUp) | (1u << kOptionBuildIt), 0},
+                 {2, (1u << kOptionBlowUp) | (1u << kOptionBuildIt) | (1u << kOptionDigIt), 0},
+                 {3, 0xFu, 0},
+                 {4, 0xFu, 1}};
+    for (const Case& k : cases) {
+        builder->playerState[0] = kBuilderStateActionMenu;
+        std::memset(builder->available[0], 1, sizeof builder->available[0]);
+        builder->pageCursor[0] = k.cursor;
+        sounds.clear();
+        Press(0x8);
+        EXPECT_EQ(g->states, k.states) << k.cursor;
+        EXPECT_EQ(g->ledges, k.ledges) << k.cursor;
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds.back(), 69) << k.cursor;
+    }
+    // Refused: nothing changes and the refusal sounds.
+    g->refuse = true;
+    for (int32_t cursor = 0; cursor < 5; ++cursor) {
+        builder->playerState[0] = kBuilderStateActionMenu;
+        std::memset(builder->available[0], 1, sizeof builder->available[0]);
+        builder->pageCursor[0] = cursor;
+        sounds.clear();
+        Press(0x8);
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds.back(), 71) << cursor;
+    }
+    EXPECT_EQ(g->states, 0xFu);
+    EXPECT_EQ(g->ledges, 1);
 }
 
 } // namespace

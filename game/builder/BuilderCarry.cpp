@@ -1,5 +1,6 @@
 #include "game/builder/BuilderCarry.h"
 
+#include "game/builder/BuilderBuildAction.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderGrid.h"
@@ -240,4 +241,34 @@ int32_t Builder_PointPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
         Builder_Rumble(c, 2);
     }
     return 0;
+}
+
+void Builder_FinishRaceRoute(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
+{
+    const int32_t p = Builder_PlayerSlot(c);
+    if (!b || p < 0)
+        return;
+    if (!w)
+        w = gCurrentWorld;
+    GizmoBase* checkpoint = b->lastPiece[p];
+    GizmoBase* finishTemplate = Builder_SpecialTemplate(w, kSpecialRaceFinish);
+    GizmoBase* finish = checkpoint && finishTemplate
+                            ? Builder_InstanceTemplate(w, finishTemplate, checkpoint->position, checkpoint->angleY)
+                            : nullptr;
+    if (!finish) {
+        Builder_Refuse(c, true);
+        return;
+    }
+    float pivot[3];
+    Builder_GetPivot(b, checkpoint, pivot);
+    Builder_SetPivot(b, finish, pivot);
+    finish->SetVisible(0);
+    // The checkpoint goes while nothing is carried, so forgetting it keeps the carry.
+    b->lastPiece[p] = nullptr;
+    Builder_RemoveGizmo(b, w, checkpoint);
+    b->lastPiece[p] = finish;
+    b->menuEntry[p] = Builder_TemplateNode(b, finishTemplate);
+    // A cancel hands the checkpoint back for the finish.
+    b->raceFinishBits = static_cast<uint16_t>(b->raceFinishBits | (1u << p));
+    Builder_Sound(68);
 }

@@ -8,6 +8,7 @@
 
 struct BuilderPiece;
 struct WorldInfo;
+struct CharacterInstance;
 class BuilderEditor;
 class GizmoBase;
 
@@ -16,3 +17,7 @@ uint16_t Builder_CarryYaw(const BuilderPiece* piece, uint16_t yaw);
 // A piece's race kind: 1 start, 2 checkpoint, 3 finish, 4 the output socket
 // of a finish (the gizmo's socket linked to one), 0 none.
 int32_t Builder_PieceRaceKind(BuilderEditor* builder, WorldInfo* world, const BuilderPiece* piece, GizmoBase* gizmo);
+
+// Ends the player's race early: the carried checkpoint becomes the level's
+// race-finish piece (refused without one).
+void Builder_FinishRaceRoute(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character);

@@ -22,6 +22,32 @@
 
 namespace {
 
+// The option switches and ledges a replaced piece hands on: options the new
+// piece lacks are dropped, the others start as the old piece had them.
+constexpr int32_t kKeptOptionOrder[4] = {kOptionBlowUp, kOptionBuildIt, kOptionSpellIt, kOptionDigIt};
+struct KeptOptions {
+    int8_t option[4] = {-1, -1, -1, -1}; // by option kind; -1 the old piece lacks it
+    int8_t ledges = -1;
+};
+KeptOptions KeepOptions(GizmoBase* g)
+{
+    KeptOptions k;
+    for (int32_t kind : kKeptOptionOrder)
+        if (g->HasOptionPart(kind))
+            k.option[kind] = g->GetOption(kind) ? 1 : 0;
+    if (g->HasLedges())
+        k.ledges = g->GetLedges() ? 1 : 0;
+    return k;
+}
+void RestoreOptions(GizmoBase* g, const KeptOptions& k)
+{
+    for (int32_t kind : kKeptOptionOrder)
+        if (k.option[kind] != -1 && g->HasOptionPart(kind) && (g->GetOption(kind) ? 1 : 0) != k.option[kind])
+            g->FlipOption(kind);
+    if (k.ledges != -1 && g->HasLedges())
+        g->SetLedges(k.ledges);
+}
+
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 int32_t CategoryPieces(BuilderEditor* b, WorldInfo* w, int32_t category, BuilderPiece** out, int32_t capacity)
@@ -121,6 +147,7 @@ int32_t Builder_ChangePageUpdate(BuilderEditor* b, WorldInfo* w, CharacterInstan
     float pivot[3];
     Builder_GetPivot(b, t, pivot);
     const uint16_t ax = t->angleX, ay = t->angleY, az = t->AngleZ();
+    const KeptOptions kept = KeepOptions(t);
     b->targetGizmo[p] = nullptr;
     b->targetPiece[p] = nullptr;
     Builder_RemoveGizmo(b, w, t);
@@ -139,6 +166,7 @@ int32_t Builder_ChangePageUpdate(BuilderEditor* b, WorldInfo* w, CharacterInstan
         g->builderClass = templateGizmo->builderClass;
     Builder_SetPivot(b, g, pivot);
     Builder_RefreshPiece(b, g, w, 1, 0);
+    RestoreOptions(g, kept);
     g->Reset(w);
     b->targetGizmo[p] = b->hoverGizmo[p] = g;
     b->targetPiece[p] = Builder_FindPiece(b, g, w);

@@ -1,3 +1,4 @@
+#include "game/builder/BuilderFind.h"
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -57,6 +58,35 @@ TEST_F(ChangeFixture, ReplacementKeepsPivotAndAngles)
         EXPECT_FLOAT_EQ(after[k], before[k]);
     EXPECT_EQ(Listed(), 1);
     EXPECT_EQ(builder->playerState[0], kBuilderStateActionMenu);
+}
+
+// The new piece takes on the options it shares with the old one, as they stood.
+TEST_F(ChangeFixture, ReplacementKeepsTheSharedOptionsAndLedges)
+{
+    auto* old = new SwitchGizmo();
+    std::strcpy(old->name, pieces[2].name);
+    old->templateGizmo = templates[2].get();
+    old->manager = managers[0].get();
+    old->builderClass = 0x1200;
+    managers[0]->gizmos.Append(old);
+    old->parts = (1u << kOptionBlowUp) | (1u << kOptionDigIt);
+    old->states = 1u << kOptionBlowUp; // dig-it off
+    old->ledges = 1;
+    // The new piece has build-it, blow-up and dig-it, all on, and ledges off.
+    BuilderPieceManager::make = [] () -> GizmoBase* {
+        auto* g = new SwitchGizmo();
+        g->parts = (1u << kOptionBlowUp) | (1u << kOptionBuildIt) | (1u << kOptionDigIt);
+        g->states = g->parts;
+        g->ledges = 0;
+        return g;
+    };
+    builder->targetGizmo[0] = old;
+    builder->pageCursor[0] = 2; // piece 3
+    EXPECT_EQ(Press(0x8), 1);
+    auto* n = dynamic_cast<SwitchGizmo*>(builder->targetGizmo[0]);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->states, (1u << kOptionBlowUp) | (1u << kOptionBuildIt)) << "dig-it follows the old piece, build-it stays";
+    EXPECT_EQ(n->ledges, 1);
 }
 
 TEST_F(ChangeFixture, NothingTargetedCloses)

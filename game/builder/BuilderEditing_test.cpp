@@ -5,6 +5,7 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/LevelTable.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
@@ -369,6 +370,52 @@ TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
     EXPECT_EQ(builder->activeGroup[0], 255);
     EXPECT_EQ(builder->playerState[0], 1);
     EXPECT_EQ(builder->lastPiece[0], nullptr);
+}
+
+// Finishing the route early: the carried checkpoint becomes the finish, and a
+// cancel then hands the checkpoint back.
+TEST_F(EditingFixture, FinishingTheRouteSwapsTheCarriedCheckpointForTheFinish)
+{
+    gBuilderPlayerServices.finishRaceRoute = keptServices.finishRaceRoute;
+    CharacterInstance* c = Player(0);
+    c->onGround = 1;
+    pieces[5].flags = kPieceRaceStart;
+    pieces[6].flags = kPieceRaceCheckpoint;
+    pieces[7].flags = kPieceRaceFinish;
+    world.builderSpecialPieces[kSpecialRaceCheckpoint] = &pieces[6];
+    world.builderSpecialPieces[kSpecialRaceFinish] = &pieces[7];
+    builder->menuEntry[0] = nodes[5];
+    RunPlace(c); // the start, handing over a checkpoint
+    RunPlace(c); // the first checkpoint, handing over the next
+    GizmoBase* checkpoint = builder->lastPiece[0];
+    ASSERT_NE(checkpoint, nullptr);
+    ASSERT_EQ(checkpoint->templateGizmo, templates[6].get());
+    const int32_t before = Listed();
+    builder->menuSelection[0] = 0;
+    pressed = 0x4; // square finishes
+    sounds.clear();
+    Builder_CarryPage(builder.get(), &world, c);
+    pressed = 0;
+    GizmoBase* finish = builder->lastPiece[0];
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->templateGizmo, templates[7].get());
+    EXPECT_EQ(Listed(), before) << "the checkpoint went, the finish came";
+    EXPECT_EQ(builder->playerState[0], 17);
+    EXPECT_EQ(builder->menuEntry[0], nodes[7]);
+    EXPECT_EQ(builder->routeFinishedBits & 1u, 1u);
+    EXPECT_EQ(builder->raceFinishBits & 1u, 1u);
+    EXPECT_EQ(builder->obstacleGroups[0].gateCount, 2);
+    // A cancel hands the checkpoint back for the finish.
+    Builder_CancelHeldPiece(builder.get(), &world, c);
+    GizmoBase* back = builder->lastPiece[0];
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->templateGizmo, templates[6].get());
+    // Without a finish piece the route cannot end: refused, the checkpoint stays.
+    world.builderSpecialPieces[kSpecialRaceFinish] = nullptr;
+    sounds.clear();
+    Builder_FinishRaceRoute(builder.get(), &world, c);
+    EXPECT_EQ(builder->lastPiece[0], back);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{71}));
 }
 
 TEST_F(EditingFixture, AFourthRaceIsRefusedAndWithoutCheckpointsNoneStarts)

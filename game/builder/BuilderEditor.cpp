@@ -5,6 +5,9 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/PermBuffer.h"
@@ -149,14 +152,35 @@ uint32_t Builder_FindClass(const BuilderEditor* builder, const char* name)
     return 0;
 }
 
+namespace {
+const BuilderClassEntry kStartupClasses[] = {
+    {"BasePlate", 0x1, 1},   {"Terrain", 0x2, 0},  {"Foliage", 0x100, 1},
+    {"Mechanical", 0x200, 1}, {"PlayerItems", 0x400, 1}, {"SubMenu", 0x800, 1},
+    {"Props", 0x1000, 1},    {"Creatures", 0x10, 1}, {"Director", 0x20, 0},
+};
+} // namespace
+
+uint32_t BuilderAbility_BitByName(const char* name)
+{
+    if (theBuilderEditor)
+        return Builder_FindClass(theBuilderEditor, name);
+    // Definitions may be read before the builder exists: its start-up classes.
+    if (name)
+        for (const BuilderClassEntry& c : kStartupClasses)
+            if (strcasecmp(c.name, name) == 0)
+                return c.mask;
+    return 0;
+}
+
+uint32_t Builder_CharacterClassWord(const CharacterInstance* c)
+{
+    const CharacterParams* params = c && c->entry ? c->entry->params : nullptr;
+    return params ? params->builderAbilities : 0;
+}
+
 void Builder_RegisterStartupClasses(BuilderEditor* builder)
 {
-    static const BuilderClassEntry kClasses[] = {
-        {"BasePlate", 0x1, 1},   {"Terrain", 0x2, 0},  {"Foliage", 0x100, 1},
-        {"Mechanical", 0x200, 1}, {"PlayerItems", 0x400, 1}, {"SubMenu", 0x800, 1},
-        {"Props", 0x1000, 1},    {"Creatures", 0x10, 1}, {"Director", 0x20, 0},
-    };
-    for (const BuilderClassEntry& c : kClasses)
+    for (const BuilderClassEntry& c : kStartupClasses)
         Builder_RegisterClass(builder, c.name, c.mask, c.flags);
     gBuilderClassMasks = BuilderClassMasks{0x1, 0x2, 0x10, 0x400, 0x20, 0x1200};
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct GizmoBase;
+struct CharacterInstance;
 struct BuilderPiece;
 struct BuilderLevelRecord;
 
@@ -306,6 +307,11 @@ void Builder_ResetLevelData(BuilderEditor* builder);
 // Class table.
 void Builder_RegisterClass(BuilderEditor* builder, const char* name, uint32_t mask, uint16_t flags);
 uint32_t Builder_FindClass(const BuilderEditor* builder, const char* name);
+// The class mask of a "builder_ability" name (0 when unknown): the builder's
+// classes, or its start-up classes before the builder exists.
+uint32_t BuilderAbility_BitByName(const char* name);
+// The builder class word of the character's definition (0: an ordinary character).
+uint32_t Builder_CharacterClassWord(const CharacterInstance* character);
 // The start-up classes, in their fixed order, and the masks beside them.
 void Builder_RegisterStartupClasses(BuilderEditor* builder);
 

@@ -297,6 +297,21 @@ TEST_F(BuilderSession, EditingSessionCompletesWithoutATime)
     EXPECT_EQ(rec.timesRecorded, 0);
 }
 
+TEST_F(BuilderSession, EndingASessionClearsWhoEnteredTheBuilder)
+{
+    const BuilderEntryWords savedEntry = gBuilderEntry;
+    gBuilderSessionServices.clearEntryWords = saved.clearEntryWords;
+    CharacterInstance* someone = reinterpret_cast<CharacterInstance*>(&rec);
+    gBuilderEntry = BuilderEntryWords{someone, &rec, 0};
+    gBuilderMode = 3;
+    WorldInfo world;
+    Builder_EndSession(nullptr, &world);
+    EXPECT_EQ(gBuilderEntry.character, nullptr);
+    EXPECT_EQ(gBuilderEntry.target, nullptr);
+    EXPECT_EQ(gBuilderEntry.left, 1);
+    gBuilderEntry = savedEntry;
+}
+
 TEST(BuilderModes, ThemeLookupsAnswerNullOutsideTheirTables)
 {
     EXPECT_NE(Builder_SetName(nullptr, 7), nullptr);

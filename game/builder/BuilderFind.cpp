@@ -279,6 +279,27 @@ int32_t Builder_CurrentItemCommand(BuilderEditor* builder, WorldInfo* world, Giz
     return answer;
 }
 
+int32_t Builder_ItemCommandFallback(BuilderEditor*, WorldInfo* world, GizmoBase* gizmo, BuilderPiece* piece,
+                                    BuilderIconHandle* out)
+{
+    if (!world)
+        world = gCurrentWorld;
+    if (!piece || piece->items != -1 || piece->character != -1)
+        return -1;
+    // The item the piece's obstacle carries; without one, the plain item row.
+    const ItemType* type = nullptr;
+    if (auto* obstacle = dynamic_cast<GizmoObstacle*>(gizmo);
+        obstacle && obstacle->itemTypeId != -1 && gBuilderPlayerServices.itemType)
+        type = gBuilderPlayerServices.itemType(world, obstacle->itemTypeId);
+    int32_t answer = type ? -1 : kCmdCoin;
+    for (int32_t c = 0; type && c < kBuilderItemRows && answer == -1; ++c)
+        if (gBuilderItemTable[c].itemType && RyStrICmp(gBuilderItemTable[c].itemType, type->name) == 0)
+            answer = c;
+    if (out && answer >= 0 && world && world->builderIcons)
+        *out = world->builderIcons[answer];
+    return answer;
+}
+
 void Builder_SpawnPieceCreatures(BuilderEditor* builder, WorldInfo* world)
 {
     if (!world)

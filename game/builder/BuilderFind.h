@@ -14,6 +14,9 @@ struct BuilderIconHandle;
 class GizmoBase;
 class BuilderEditor;
 
+// The option kinds of a gizmo's parts (GizmoBase::HasOptionPart and the option switches).
+enum BuilderOption : int32_t { kOptionDigIt = 0, kOptionBuildIt = 1, kOptionBlowUp = 2, kOptionSpellIt = 3 };
+
 // Command ids of the builder's command table.
 enum BuilderCommand : int32_t {
     kCmdBlowUp = 0,
@@ -59,6 +62,11 @@ void Builder_FillAvailability(WorldInfo* world, GizmoBase* gizmo, const BuilderS
                               uint8_t* row, int32_t full);
 // The item command standing for what the piece gives now (-1 none); out
 // (optional) gets that command's icon.
+// The item command of a piece without items or character: the item its
+// obstacle carries, the plain item row (31) without one, -1 for an item the
+// builder's table lacks.
+int32_t Builder_ItemCommandFallback(BuilderEditor* builder, WorldInfo* world, GizmoBase* gizmo, BuilderPiece* piece,
+                                    BuilderIconHandle* out);
 int32_t Builder_CurrentItemCommand(BuilderEditor* builder, WorldInfo* world, GizmoBase* gizmo, BuilderPiece* piece,
                                    BuilderIconHandle* out);
 void Builder_SpawnPieceCreatures(BuilderEditor* builder, WorldInfo* world);

@@ -2,7 +2,10 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/builder/BuilderItemTable.h"
+#include "game/builder/BuilderPieces.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/items/ItemTypes.h"
 
 #include <string>
 
@@ -241,6 +244,52 @@ TEST_F(FindFixture, CreaturePiecesBecomeCharactersAndTheRecordHoldsSixteen)
     EXPECT_EQ(scripts[1], "guard");
     EXPECT_EQ(builder->creatures[0].typeId, 7);
     EXPECT_NE(made[0]->builderSource, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A piece without items or character names the item its obstacle carries.
+TEST_F(FindFixture, PiecesWithoutItemsTellTheCarriedItemOrThePlainRow)
+{
+    gBuilderPlayerServices.itemFallback = keptServices.itemFallback;
+    static ItemType types[2];
+    std::strcpy(types[0].name, "TestItemA");
+    std::strcpy(types[1].name, "NotInTheTable");
+    gBuilderPlayerServices.itemType = [](WorldInfo*, int32_t i) -> ItemType* {
+        return i >= 0 && i < 2 ? &types[i] : nullptr;
+    };
+    const BuilderItemRow kept = gBuilderItemTable[40];
+    gBuilderItemTable[40].itemType = "testitema";
+    BuilderIconHandle icons[kBuilderItemRows] = {};
+    int marks[kBuilderItemRows];
+    for (int32_t i = 0; i < kBuilderItemRows; ++i)
+        icons[i].special = &marks[i];
+    world.builderIcons = icons;
+
+    auto* o = new GizmoObstacle();
+    o->templateGizmo = templates[3].get();
+    o->manager = managers[0].get();
+    managers[0]->gizmos.Append(o);
+    struct Case {
+        int16_t item;
+        int32_t answer;
+    } cases[] = {{-1, kCmdCoin}, {0, 40}, {1, -1}, {5, kCmdCoin}};
+    for (const Case& k : cases) {
+        o->itemTypeId = k.item;
+        BuilderIconHandle out{};
+        EXPECT_EQ(Builder_CurrentItemCommand(builder.get(), &world, o, &pieces[3], &out), k.answer) << k.item;
+        EXPECT_EQ(out.special, k.answer >= 0 ? &marks[k.answer] : nullptr) << k.item;
+    }
+    // A plain gizmo carries nothing: the plain row.
+    GizmoBase* plain = Place(4, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Builder_CurrentItemCommand(builder.get(), &world, plain, &pieces[4], nullptr), kCmdCoin);
+    // Pieces with items or a character are not the fallback's.
+    pieces[4].items = 2;
+    EXPECT_EQ(Builder_ItemCommandFallback(builder.get(), &world, plain, &pieces[4], nullptr), -1);
+    world.builderIcons = nullptr;
+    gBuilderItemTable[40] = kept;
 }
 
 } // namespace

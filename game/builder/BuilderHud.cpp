@@ -265,6 +265,20 @@ void Builder_ShowPieceMarker(CharacterInstance* c, GizmoBase* g, int32_t highlig
     m.fading = highlight ? 0 : 1;
 }
 
+int32_t Builder_PieceMarkersOff(const GizmoBase* g)
+{
+    int32_t n = 0;
+    for (int32_t p = 0; p < kBuilderPlayers; ++p) {
+        BuilderPieceMarker& m = gBuilderPieceMarkers[p];
+        if (!g || m.gizmo != g)
+            continue;
+        // A player's marker entries are its own world texts of the marker kind.
+        n += WorldText_FindByOwner(p, 0, 1, kBuilderMarkerKind, nullptr, nullptr, 0);
+        m = BuilderPieceMarker{};
+    }
+    return n;
+}
+
 void Builder_DrawPieceMarker(BuilderEditor* b, int32_t p, float x, float y, float z, float s)
 {
     if (p < -1 || p >= kBuilderPlayers)

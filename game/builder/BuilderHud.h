@@ -60,6 +60,9 @@ struct BuilderPieceMarker {
 extern BuilderPieceMarker gBuilderPieceMarkers[2];
 // Draws a player's marker at a screen position and size.
 void Builder_DrawPieceMarker(BuilderEditor* builder, int32_t player, float x, float y, float z, float size);
+// Turns off the markers shown over the gizmo (before it goes), and
+// returns how many world texts went.
+int32_t Builder_PieceMarkersOff(const GizmoBase* gizmo);
 
 // The naming keyboard's field for a player: the title, the trimmed text (or
 // "?"), the arrows and the window of characters around the cursor.

@@ -5,7 +5,9 @@
 #include "game/builder/BuilderFiles.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSlotRecords.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSocket.h"
@@ -17,7 +19,6 @@
 #include "gameapi/levels/BufferedDataFile.h"
 #include "host/fs/ReplaceFile.h"
 #include "platform/foundation/system/CDebugLog.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rylz2kcodec.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -51,11 +52,6 @@ void RebuildFlow(WorldInfo* world)
     GizmoSocket_RelinkAll(world);
 }
 void SupportPassToEnd(BuilderEditor* b, WorldInfo* w) { Builder_SupportPass(b, w, -1, nullptr); }
-BuilderLevelRecord* PendingSlotRecord(int32_t)
-{
-    PENDING("LevelProgress_BuilderRecord");
-    return nullptr;
-}
 int32_t FrameworkRequest(int32_t kind)
 {
     if (!gFrameworkSave)
@@ -266,8 +262,8 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 
 } // namespace
 
-BuilderLevelServices gBuilderLevelServices = {PendingSlotRecord, FrameworkRequest, FindObstacle, RebuildFlow,
-                                             SupportPassToEnd};
+BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest, FindObstacle, RebuildFlow,
+                                             SupportPassToEnd, LevelProgress_StoreBuilderRecord};
 
 uint32_t Builder_GetBE32(const uint8_t* p)
 {
@@ -648,6 +644,8 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
             if (record->state != kBuilderRecordValidated)
                 record->state = 1;
             std::memcpy(static_cast<void*>(slot), record, sizeof *record);
+            if (gBuilderLevelServices.storeSlotRecord)
+                gBuilderLevelServices.storeSlotRecord(levelSlot, slot);
         }
     }
     builder->rebuildNeeded = 1;
@@ -684,6 +682,19 @@ void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char*
 }
 
 int32_t Builder_SaveSystemReady() { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; }
+
+int32_t gBuilderSaveLock = 0;
+
+int32_t Builder_CannotSave(const BuilderEditor* builder)
+{
+    if (gBuilderMode == 0 || gBuilderSaveLock)
+        return 0;
+    if (builder && builder->tutorialActive && !builder->tutorialComplete)
+        return 1;
+    // The save system must be free and have a storage device to save to.
+    const FrameworkSave* save = gFrameworkSave;
+    return !save || !save->Free() || (save->saveFlags & FrameworkSave::kNoDevice) ? 1 : 0;
+}
 
 int32_t Builder_LevelSlotOf(const LevelRecord* level)
 {

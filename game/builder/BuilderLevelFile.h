@@ -82,6 +82,11 @@ void Builder_LoadLevelBlock(BuilderEditor* builder, uint8_t* buffer, const char*
 
 // 1 when the engine's save system runs and is not busy.
 int32_t Builder_SaveSystemReady();
+// Non-zero when the level cannot be saved now: in a session, while the save
+// system is busy or has no storage device, or during an unfinished tutorial.
+// The save lock (set by the game) answers 0 whatever the state.
+extern int32_t gBuilderSaveLock;
+int32_t Builder_CannotSave(const BuilderEditor* builder);
 
 // The builder level slot a level-table record names (255: none).
 int32_t Builder_LevelSlotOf(const struct LevelRecord* level);
@@ -107,5 +112,7 @@ struct BuilderLevelServices {
     void (*rebuildFlow)(WorldInfo* world);
     // Runs the support pass until it moves nothing.
     void (*supportPassToEnd)(BuilderEditor* builder, WorldInfo* world);
+    // Writes a slot's record (changed through slotRecord) to the progress data.
+    void (*storeSlotRecord)(int32_t slot, const BuilderLevelRecord* record);
 };
 extern BuilderLevelServices gBuilderLevelServices;

@@ -1,4 +1,6 @@
 #include "game/builder/BuilderLevelFile.h"
+#include "game/support/SaveData.h"
+#include "game/builder/BuilderSlotRecords.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
@@ -471,6 +473,32 @@ TEST_F(LevelBlockTest, PremadeFilesRoundTripAndShortFilesSetTheLoadError)
         EXPECT_EQ(Builder_ReadPremadeFile(builder.get(), small.data(), uint32_t(small.size()), path), 0);
         EXPECT_EQ(builder->loadError, 1);
     }
+}
+
+// Saving with the game's own slots: the record lands byte for byte in the
+// level's slot of the save data, and reads back from there.
+TEST_F(LevelBlockTest, SavingStoresTheRecordInTheSaveDatasSlot)
+{
+    const SaveData keptSave = gSaveData;
+    std::vector<uint8_t> region(kSaveDataBytes + 64, 0);
+    uint8_t* cursor = region.data() + 1;
+    ASSERT_TRUE(SaveData_Allocate(&cursor, region.data() + region.size()));
+    gBuilderLevelServices.requestSaveLoad = [](int32_t) { return 1; };
+    levelRecord.builderWord = 6u << 16;
+    builder->blockBuffer = block.data();
+    builder->imageBuffer = image.data();
+    MakeLevel();
+    record.wallLeftX = -3.5f;
+    ASSERT_GT(Builder_SaveLevel(builder.get(), &world, 5), 0u);
+    const uint32_t at = SaveLayout::kRecordFlags + SaveLayout::kRecordStride * 6; // the slot's state
+    EXPECT_EQ(gSaveData.block.U8(at), 1);
+    EXPECT_EQ(std::memcmp(gSaveData.block.data + at - 53 + 32, "HILLS", 6), 0);
+    EXPECT_FLOAT_EQ(gSaveData.block.F32(at - 53 + 128), -3.5f);
+    const BuilderLevelRecord* stored = LevelProgress_BuilderRecord(6);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::memcmp(stored, &record, sizeof record), 0);
+    EXPECT_EQ(stored->state, 1);
+    gSaveData = keptSave;
 }
 
 TEST_F(LevelBlockTest, SavingCopiesTheRecordAndHandsTheBlockOver)

@@ -26,11 +26,40 @@
 #include <memory>
 #include <vector>
 
+// A piece with option parts (bit k of parts) and their switches, and ledges
+// (-1 none); refuse makes every switch refuse.
+struct SwitchGizmo : GizmoBase {
+    uint32_t parts = 0, states = 0;
+    int32_t ledges = -1;
+    bool refuse = false;
+    int32_t HasOptionPart(int32_t k) override { return k >= 0 && k < 4 ? (parts >> k) & 1 : 0; }
+    int32_t GetOption(int32_t k) override { return HasOptionPart(k) ? (states >> k) & 1 : 0; }
+    int32_t FlipOption(int32_t k) override
+    {
+        if (!HasOptionPart(k) || refuse)
+            return 0;
+        states ^= 1u << k;
+        return 1;
+    }
+    int32_t HasLedges() override { return ledges != -1; }
+    int32_t GetLedges() override { return ledges == 1; }
+    void SetLedges(int32_t on) override { ledges = ledges == -1 ? -1 : on ? 1 : 0; }
+    int32_t ToggleLedges() override
+    {
+        if (ledges == -1 || refuse)
+            return 0;
+        ledges ^= 1;
+        return 1;
+    }
+};
+
 // Makes instances of its templates as plain gizmos on its own list.
 struct BuilderPieceManager : GizmoManager {
+    // What an instance is made as (null: a plain gizmo).
+    static inline GizmoBase* (*make)() = nullptr;
     GizmoBase* CloneGizmo(WorldInfo*, GizmoBase*, const float*, uint16_t, uint16_t, uint16_t, int32_t) override
     {
-        auto* g = new GizmoBase();
+        auto* g = make ? make() : new GizmoBase();
         g->manager = this;
         gizmos.Append(g);
         return g;
@@ -147,6 +176,7 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypeCount = keptActionCount;
         gBuilderMode = keptMode;
         gGizmoWorld.builderReleaseRecord = keptRelease;
+        BuilderPieceManager::make = nullptr;
     }
     // An instance of piece i with its pivot at world (x, y, z), in the class given.
     GizmoBase* Place(int32_t i, float x, float y, float z, uint32_t builderClass = 0x1200, int32_t type = 0)

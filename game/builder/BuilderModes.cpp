@@ -21,6 +21,7 @@ uint32_t gBuilderActiveClassMask = 0;
 float gBuilderStudScale = 0.00762f;
 uint8_t* gBuilderUnlockSet = nullptr;
 float gBuilderLevelTime = 0.0f;
+BuilderEntryWords gBuilderEntry;
 
 namespace {
 
@@ -28,7 +29,6 @@ int32_t NoUnlock(int32_t) { return 0; }
 void NoPlayEnd() {}
 
 void BlendDefault(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
-void PendingEntryWords() { PENDING("Builder_ClearEntryWords"); }
 // The screens are rows of the game's menu table.
 void PushScreen(int32_t screen) { Menu_Push(static_cast<uint32_t>(screen), -1); }
 uint32_t* LevelFlags(WorldInfo* world) { return LevelProgress_Flags(world); }
@@ -85,7 +85,7 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
-BuilderSessionServices gBuilderSessionServices = {BlendDefault,    PendingEntryWords, PushScreen,
+BuilderSessionServices gBuilderSessionServices = {BlendDefault,    Builder_ClearEntryWords, PushScreen,
                                                   LevelFlags,      RecordTime,        WorldRecord};
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
@@ -103,6 +103,13 @@ int32_t Builder_IsPlayerBusy(const BuilderEditor* builder, int32_t playerSlot)
     if (playerSlot < 0)
         return busy(0) || busy(1) ? 1 : 0;
     return playerSlot < kBuilderPlayers && busy(playerSlot) ? 1 : 0;
+}
+
+void Builder_ClearEntryWords()
+{
+    gBuilderEntry.character = nullptr;
+    gBuilderEntry.target = nullptr;
+    gBuilderEntry.left = 1;
 }
 
 BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)

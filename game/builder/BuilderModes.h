@@ -106,6 +106,15 @@ struct BuilderSessionServices {
 extern BuilderSessionServices gBuilderSessionServices;
 // The game's level-time value a session end clears and mode 0 refills.
 extern float gBuilderLevelTime;
+// Who entered the builder and what it entered through, for the entry code;
+// a session end clears both and marks the builder left.
+struct BuilderEntryWords {
+    struct CharacterInstance* character = nullptr;
+    void* target = nullptr;
+    int32_t left = 0;
+};
+extern BuilderEntryWords gBuilderEntry;
+void Builder_ClearEntryWords();
 
 int32_t Builder_IsEditorActive(const WorldInfo* world);
 int32_t Builder_IsTestPlayMode(const WorldInfo* world);

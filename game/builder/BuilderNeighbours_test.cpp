@@ -10,8 +10,11 @@
 #include "game/support/LevelSets.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPages.h"
+#include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -218,6 +221,34 @@ TEST_F(NeighboursFixture, ClearingTheEditsTurnsOffTheBuildersMarkers)
     EXPECT_EQ(WorldText_FindByOwner(0, 0, 0, 3, nullptr, nullptr, 0), 1) << "another kind stays";
     EXPECT_EQ(Builder_ClearPlayerEdits(&builder, &world), 0);
     gWorldTextPool = keptPool;
+}
+
+// Forgetting a gizmo turns off the marker shown over it, so no marker draws
+// a gizmo that is gone; a marker over another gizmo stays.
+TEST_F(NeighboursFixture, ForgettingAGizmoTurnsOffItsPieceMarker)
+{
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = pool.data();
+    uint8_t* const poolEnd = pool.data() + pool.size();
+    WorldTextEntry* const keptPool = gWorldTextPool;
+    const BuilderPieceMarker keptMarkers[2] = {gBuilderPieceMarkers[0], gBuilderPieceMarkers[1]};
+    ASSERT_NE(WorldText_AllocPool(&cursor, &poolEnd), 0);
+    GizmoBase shown, other;
+    CharacterInstance players[2];
+    players[0].playerIndex = 0;
+    players[1].playerIndex = 1;
+    Builder_ShowPieceMarker(&players[0], &shown, 1, 1.0f, 0.0f);
+    Builder_ShowPieceMarker(&players[1], &other, 1, 1.0f, 0.0f);
+    ASSERT_EQ(gBuilderPieceMarkers[0].gizmo, &shown);
+    BuilderEditor builder;
+    Builder_ForgetGizmo(&builder, &world, &shown);
+    EXPECT_EQ(gBuilderPieceMarkers[0].gizmo, nullptr);
+    EXPECT_EQ(WorldText_FindByOwner(0, 0, 0, kBuilderMarkerKind, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(gBuilderPieceMarkers[1].gizmo, &other);
+    EXPECT_EQ(WorldText_FindByOwner(1, 0, 0, kBuilderMarkerKind, nullptr, nullptr, 0), 1);
+    gWorldTextPool = keptPool;
+    gBuilderPieceMarkers[0] = keptMarkers[0];
+    gBuilderPieceMarkers[1] = keptMarkers[1];
 }
 
 // The level upkeep's binding: each piece takes the first of the builder's

@@ -4,6 +4,7 @@
 #include "game/builder/BuilderUndo.h"
 #include "game/builder/BuilderPlayerServices.h"
 
+#include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderMarkers.h"
@@ -12,7 +13,10 @@
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/BuilderTutorial.h"
+#include "game/builder/BuilderCarry.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFind.h"
+#include "game/items/ItemTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
@@ -33,6 +37,8 @@
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/support/GameRandom.h"
 #include "platform/foundation/system/Pending.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -60,10 +66,18 @@ bool ProjectToView(int32_t player, const float* point, float* out)
     VirtualSplitScreen_ProjectToPlayerView(s, player, point, out);
     return true;
 }
-void PendingMenuPoint(CharacterInstance*, float* out)
+// Menus open over the character's head in its player's view; without a
+// view they open at the screen's centre.
+void MenuPoint(CharacterInstance* c, float* out)
 {
-    PENDING("Game_ProjectToPlayerScreen");
     out[0] = out[1] = out[2] = 0.0f;
+    if (!c || c->playerIndex < 0)
+        return;
+    const float top = c->entry ? c->entry->top : 0.5f;
+    const float point[3] = {c->position[0], c->position[1] + top, c->position[2]};
+    float screen[3];
+    if (ProjectToView(c->playerIndex, point, screen))
+        std::copy(screen, screen + 3, out);
 }
 int32_t PendingAnimId(int32_t)
 {
@@ -98,19 +112,11 @@ CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t
     return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
 }
 void PendingConfigure(CharacterInstance*, float, float, bool, void*) { PENDING("AI_ConfigureCreature"); }
-int32_t PendingFallback(BuilderEditor*, WorldInfo*, GizmoBase*, BuilderPiece*, BuilderIconHandle*)
-{
-    PENDING("Builder_ItemCommandFallback");
-    return -1;
-}
 
+int32_t CannotSave(BuilderEditor* b) { return Builder_CannotSave(b); }
 int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
-uint32_t PendingClass(CharacterInstance*)
-{
-    PENDING("Builder_CharacterClassWord");
-    return 0;
-}
+uint32_t ClassWord(CharacterInstance* c) { return Builder_CharacterClassWord(c); }
 int32_t TemplateEntries(BuilderEditor* b, WorldInfo*, int32_t menu, void* selected)
 {
     BuilderEntryList list;
@@ -140,7 +146,7 @@ int32_t RestHeight(BuilderEditor* b, GizmoBase* g, const float* pivot, uint16_t 
 {
     return Builder_FindRestHeight(b, g, pivot, yaw, 0);
 }
-void PendingMarkers(GizmoBase*) { PENDING("WorldText_MarkersOff"); }
+void MarkersOff(GizmoBase* g) { Builder_PieceMarkersOff(g); }
 
 // The key frame of the playing animation in seconds; a key frame at 0 (or an
 // animation without game data or frame rate) does not count.
@@ -164,7 +170,6 @@ GizmoBase* SocketLinked(GizmoBase* socket)
     return s ? s->linked : nullptr;
 }
 
-void PendingRoute(BuilderEditor*, WorldInfo*, CharacterInstance*) { PENDING("Builder_FinishRaceRoute"); }
 int32_t PendingPointing(BuilderEditor*, WorldInfo*, CharacterInstance*)
 {
     PENDING("Builder_PointingInput");
@@ -232,7 +237,6 @@ bool CastDown(const float* from, float radius, float distance, float* travelled)
     *travelled = -displacement[1];
     return true;
 }
-void PendingBeam(WorldInfo*, const float*, const float*, uint32_t, float) { PENDING("Builder_DrawBeam"); }
 // At the resting height there.
 void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
 {
@@ -260,7 +264,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .blendCamera = Blend,
     .random = GameRandom,
     .projectToView = ProjectToView,
-    .menuPoint = PendingMenuPoint,
+    .menuPoint = MenuPoint,
     .animId = PendingAnimId,
     .hasAnim = HasAnim,
     .animLoops = AnimLoops,
@@ -268,13 +272,15 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .currentAnim = CurrentAnim,
     .speeds = Speeds,
     .stickMagnitude = StickMagnitude,
+    .cannotSave = CannotSave,
     .createCharacter = CreateCharacter,
     .configureCreature = PendingConfigure,
-    .itemFallback = PendingFallback,
+    .itemType = ItemType_GetByIndex,
+    .itemFallback = Builder_ItemCommandFallback,
     .clampToWalls = Builder_ClampToWalls,
     .startPointSnap = Builder_StartPointSnap,
     .tutorialChecks = Builder_TutorialPlayerChecks,
-    .characterClass = PendingClass,
+    .characterClass = ClassWord,
     .templateEntries = TemplateEntries,
     .pieceCount = PieceCount,
     .displayName = DisplayName,
@@ -285,12 +291,12 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,
     .refreshPiece = Builder_RefreshPiece,
-    .markersOff = PendingMarkers,
+    .markersOff = MarkersOff,
     .keyFrameTime = KeyFrameTime,
     .createSocket = CreateSocket,
     .socketLinked = SocketLinked,
     .menuPieces = Builder_MenuPieces,
-    .finishRaceRoute = PendingRoute,
+    .finishRaceRoute = Builder_FinishRaceRoute,
     .pointingStep = PendingPointing,
     .screenPoint = PendingScreenPoint,
     .padHeld = Held,
@@ -309,7 +315,7 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .playRunUpdate = PendingPlayRun,
     .drawStartPoints = Builder_DrawStartPoints,
     .castSphere = CastDown,
-    .drawBeam = PendingBeam,
+    .drawBeam = Builder_DrawBeam,
     .drawFootprint = Footprint,
     .drawGhost = PendingGhost,
     .projectWorld = ProjectWorld,

@@ -1,6 +1,12 @@
 #include "game/builder/BuilderPlayerStates.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/chartypes/CharList.h"
+#include "game/builder/BuilderLevelFile.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+#include "ry2api/rycore/rymaths.h"
 
 namespace {
 
@@ -212,6 +218,82 @@ TEST_F(StatesFixture, ActionHandlerMovesAlongTheHeading)
     c->typeBlock.action.subState = 2;
     Builder_ActionHandler(c, 0x4000, nullptr, 3.0f, nullptr);
     EXPECT_EQ(c->desiredVelocity[2], 0.0f);
+}
+
+// A page opens over the character's head in its player's view; without a
+// view for the player, at the screen's centre.
+TEST_F(StatesFixture, PagesOpenOverTheCharactersHeadInItsView)
+{
+    gBuilderPlayerServices.menuPoint = keptServices.menuPoint;
+    gBuilderPlayerServices.projectToView = keptServices.projectToView;
+    VirtualSplitScreen* const keptScreen = Framework_GetSplitScreen();
+    auto screen = std::make_unique<VirtualSplitScreen>();
+    VirtualSplitScreen_Init(screen.get());
+    screen->viewCount = 2;
+    VirtualSplitScreen_AddPlayer(screen.get(), 1, 0, 0);
+    SplitScreenView* view = VirtualSplitScreen_GetSlotView(screen.get(), 0);
+    ASSERT_NE(view, nullptr);
+    RyMtxSetIdentity(view->projection);
+    Framework_SetSplitScreen(screen.get());
+    CharListEntry entry;
+    entry.top = 0.75f;
+    CharacterInstance* c = Player(1);
+    c->entry = &entry;
+    c->position[0] = 1.0f;
+    c->position[1] = 2.0f;
+    c->position[2] = 3.0f;
+    Builder_EnterPage(builder.get(), c, 1, kBuilderStatePalette, nullptr);
+    EXPECT_FLOAT_EQ(builder->menuAnchor[1][0], 1.0f);
+    EXPECT_FLOAT_EQ(builder->menuAnchor[1][1], 2.75f);
+    EXPECT_FLOAT_EQ(builder->menuAnchor[1][2], 3.0f);
+    // Player 0 has no view: the centre.
+    CharacterInstance* other = Player(0);
+    other->position[0] = 5.0f;
+    builder->menuAnchor[0][0] = 9.0f;
+    Builder_EnterPage(builder.get(), other, 0, kBuilderStatePalette, nullptr);
+    EXPECT_FLOAT_EQ(builder->menuAnchor[0][0], 0.0f);
+    c->entry = nullptr;
+    Framework_SetSplitScreen(keptScreen);
+}
+
+// The options wheel leaves out its save entry while the level cannot be saved.
+TEST_F(StatesFixture, TheOptionsWheelOffersSavingOnlyWhenTheLevelCanBeSaved)
+{
+    gBuilderPlayerServices.cannotSave = keptServices.cannotSave;
+    FrameworkSave* const keptSave = gFrameworkSave;
+    const int32_t keptLock = gBuilderSaveLock;
+    FrameworkSave save;
+    CharacterInstance* c = Player(0);
+    struct Case {
+        int32_t mode;
+        FrameworkSave* system;
+        uint32_t flags;
+        uint8_t tutorial, complete;
+        int32_t lock;
+        int32_t entries;
+    } cases[] = {
+        {1, &save, 0, 0, 0, 0, 9},
+        {1, nullptr, 0, 0, 0, 0, 8},
+        {1, &save, FrameworkSave::kNoDevice, 0, 0, 0, 8},
+        {1, &save, FrameworkSave::kSavingOff, 0, 0, 0, 8},
+        {1, &save, 0, 1, 0, 0, 8},
+        {1, &save, 0, 1, 1, 0, 9},
+        {1, nullptr, 0, 1, 0, 1, 9}, // the lock lets the save entry show
+        {0, nullptr, 0, 0, 0, 0, 9}, // outside a session nothing stops it
+    };
+    for (const Case& k : cases) {
+        gBuilderMode = k.mode;
+        gFrameworkSave = k.system;
+        save.saveFlags = k.flags;
+        builder->tutorialActive = k.tutorial;
+        builder->tutorialComplete = k.complete;
+        gBuilderSaveLock = k.lock;
+        Builder_OpenOptionsMenu(builder.get(), c, 0, -1);
+        EXPECT_EQ(builder->menuCount[0], k.entries) << k.mode << " " << k.flags << " " << int(k.tutorial);
+    }
+    builder->tutorialActive = 0;
+    gFrameworkSave = keptSave;
+    gBuilderSaveLock = keptLock;
 }
 
 } // namespace

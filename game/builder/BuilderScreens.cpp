@@ -15,6 +15,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/GamePads.h"
 #include "game/support/PlayFrameSteps.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuStack.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
@@ -41,10 +42,11 @@ void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint
 void StopRumble() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
 void PendingDoor(WorldInfo*) { PENDING("Level_PlayersDoorTransition"); }
 void PendingRestart() { PENDING("Game_RequestLevelRestart"); }
-int32_t PendingCanSave()
+// The save system is free, not blocked, and has a storage device to save to.
+int32_t CanSave()
 {
-    PENDING("FrameworkSave_CanSaveProgress");
-    return 0;
+    const FrameworkSave* save = gFrameworkSave;
+    return save && save->Free() && !(save->saveFlags & (FrameworkSave::kBlocked | FrameworkSave::kNoDevice)) ? 1 : 0;
 }
 void RequestSave() { FrameworkSave_RequestKind3(); }
 int32_t PendingBusy()
@@ -200,7 +202,7 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 } // namespace
 
 BuilderScreenServices gBuilderScreenServices = {
-    PendingRoster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, PendingRestart, PendingCanSave,
+    PendingRoster, SetRespawn, StopRumble,  TakeOver_RestoreCharacter, PendingDoor, PendingRestart, CanSave,
     RequestSave,   PendingBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
 };
 

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 
@@ -175,6 +176,36 @@ TEST_F(ScreensFixture, LevelCompleteInTheBuilderReturnsEveryFrameWithoutSaving)
     Frame(0.1f);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(exits, 1);
+}
+
+// The progress save is asked for only when the save system can take it.
+TEST_F(ScreensFixture, LevelCompleteAsksTheSaveSystemWhetherItCanSave)
+{
+    FrameworkSave* const keptSave = gFrameworkSave;
+    FrameworkSave save;
+    gBuilderScreenServices.canSave = keptScreens.canSave;
+    gBuilderMode = 0;
+    struct Case {
+        FrameworkSave* system;
+        uint32_t flags;
+        int32_t saved;
+    } cases[] = {{nullptr, 0, 0},
+                 {&save, FrameworkSave::kSavingOff, 0},
+                 {&save, FrameworkSave::kPlayWithoutSaving, 0},
+                 {&save, FrameworkSave::kBlocked, 0},
+                 {&save, FrameworkSave::kNoDevice, 0},
+                 {&save, 0, 1}};
+    for (const Case& k : cases) {
+        saves = 0;
+        gFrameworkSave = k.system;
+        save.saveFlags = k.flags;
+        Menu_ResetStack();
+        ASSERT_EQ(Menu_Push(kBuilderScreenLevelComplete, -1), 1);
+        Frame(2.95f);
+        Frame(0.1f);
+        EXPECT_EQ(saves, k.saved) << k.flags;
+    }
+    gFrameworkSave = keptSave;
 }
 
 TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)

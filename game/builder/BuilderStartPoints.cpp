@@ -12,6 +12,7 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
@@ -343,4 +344,13 @@ void Builder_DrawStartPoints(BuilderEditor* b, WorldInfo* world)
     for (int32_t i = 0; i < n; ++i)
         if (types[markers[i].kind] > 0)
             Particles_EmitAngled(types[markers[i].kind], markers[i].position, -1, Game_FrameTime, 0, 0, nullptr);
+}
+
+void Builder_DrawBeam(WorldInfo* world, const float* a, const float* b, uint32_t colour, float width)
+{
+    if (!world || !world->gizmoSys || !a || !b || GizmoLightBeam_TypeId < 0 || !gGizmoLightBeam.drawQuad)
+        return;
+    auto* beams = dynamic_cast<GizmoLightBeamManager*>(GizmoSys_GetManager(world->gizmoSys, GizmoLightBeam_TypeId));
+    if (beams)
+        gGizmoLightBeam.drawQuad(a, b, width * 0.1f, colour, beams->materials[0]);
 }

@@ -48,3 +48,8 @@ int32_t Builder_StartPointMarkers(BuilderEditor* builder, WorldInfo* world, Buil
 constexpr const char* kBuilderStartParticles[2] = {"builder_start1", "builder_start2"};
 // Emits the markers' particles for this frame.
 void Builder_DrawStartPoints(BuilderEditor* builder, WorldInfo* world);
+
+// A light beam between two points (colour 0xAARRGGBB) drawn with the light
+// beam gizmos' quad and beam material, width x 0.1 wide; nothing in a level
+// without light beams.
+void Builder_DrawBeam(WorldInfo* world, const float* a, const float* b, uint32_t colour, float width);

@@ -6,6 +6,7 @@
 #include "game/builder/BuilderLevelStart.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/levels/LevelTable.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/support/GameMaths.h"
 
@@ -258,6 +259,46 @@ TEST_F(StartPointFixture, StartPiecesShowTheirMarkersUnlessATutorialHoldsThemBac
     builder->tutorialStep = 2;
     EXPECT_EQ(Builder_StartPointMarkers(builder.get(), &world, m, 4), 2);
     Builder_DrawStartPoints(builder.get(), &world); // without the particle types: nothing to emit
+}
+
+// A wire's beam is drawn with the light beams' quad and material, a tenth of
+// the width given; a level without light beams draws none.
+TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
+{
+    static std::vector<float> widths;
+    static std::vector<uint32_t> colours;
+    static std::vector<KuboSpecial*> materials;
+    widths.clear();
+    colours.clear();
+    materials.clear();
+    const GizmoLightBeamHooks keptHooks = gGizmoLightBeam;
+    const int32_t keptType = GizmoLightBeam_TypeId;
+    gGizmoLightBeam.drawQuad = [](const float*, const float*, float width, uint32_t colour, KuboSpecial* material) {
+        widths.push_back(width);
+        colours.push_back(colour);
+        materials.push_back(material);
+    };
+    const float a[3] = {0.0f, 1.0f, 0.0f}, b[3] = {2.0f, 1.0f, 0.0f};
+    ASSERT_NE(keptServices.drawBeam, nullptr);
+    keptServices.drawBeam(&world, a, b, 0xBFBFBFFFu, 1.0f);
+    EXPECT_TRUE(widths.empty()) << "no light beam type";
+
+    GizmoLightBeamManager beams;
+    KuboSpecial* const material = reinterpret_cast<KuboSpecial*>(&beams);
+    beams.materials[0] = material;
+    GizmoManager* const keptManager = slots[1].manager;
+    slots[1].manager = &beams;
+    GizmoLightBeam_TypeId = 1;
+    keptServices.drawBeam(&world, a, b, 0xBFBFBFFFu, 1.0f);
+    keptServices.drawBeam(&world, a, b, 0x11223344u, 2.5f);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_FLOAT_EQ(widths[0], 0.1f);
+    EXPECT_FLOAT_EQ(widths[1], 0.25f);
+    EXPECT_EQ(colours[1], 0x11223344u);
+    EXPECT_EQ(materials[0], material);
+    slots[1].manager = keptManager;
+    GizmoLightBeam_TypeId = keptType;
+    gGizmoLightBeam = keptHooks;
 }
 
 } // namespace

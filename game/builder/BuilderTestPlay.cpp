@@ -22,6 +22,10 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/support/GamePads.h"
 #include "platform/foundation/system/Pending.h"
 
@@ -32,14 +36,33 @@ int16_t gBuilderTestCharacters[2] = {-1, -1};
 namespace {
 
 constexpr float kFreshHeight = 2000000.0f;
+constexpr uint32_t kCharTester = 1u << 22; // flag word E: "builder_tester"
 
 void PendingRestart(const float*, const float*, const uint16_t*, const uint16_t*)
 {
     PENDING("Level_RestartWithStartPoints");
 }
-int32_t PendingAreaCharacter()
+bool Lists(const CharIdEntry* list, uint16_t id)
 {
-    PENDING("CharList_FindTestCharacter");
+    for (; list && list->character != 0xFFFF; ++list)
+        if (list->character == id)
+            return true;
+    return false;
+}
+// The first character of the list that may test-play ("builder_tester") and
+// that the current area lists among its characters.
+int32_t AreaTestCharacter()
+{
+    const AreaRecord* area =
+        gAreas && gCurrentAreaIndex >= 0 && gCurrentAreaIndex < gAreaCount ? &gAreas[gCurrentAreaIndex] : nullptr;
+    if (!area || !gCharList)
+        return -1;
+    for (int32_t i = 0; i < gCharListCount; ++i) {
+        const CharListEntry& e = gCharList[i];
+        if (e.params && (e.params->flagWords[kFlagWordE] & kCharTester) &&
+            (Lists(area->charLists[0], e.id) || Lists(area->charLists[1], e.id)))
+            return e.id;
+    }
     return -1;
 }
 void RumbleAll() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
@@ -123,7 +146,7 @@ void EndPlayerEdit(BuilderEditor* b, WorldInfo* w, int32_t p)
 
 } // namespace
 
-BuilderTestPlayServices gBuilderTestPlayServices = {PendingRestart, PendingAreaCharacter, RumbleAll, RumbleStrength,
+BuilderTestPlayServices gBuilderTestPlayServices = {PendingRestart, AreaTestCharacter, RumbleAll, RumbleStrength,
                                                     PostText};
 
 void Builder_StartTestPlay(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useChosen)

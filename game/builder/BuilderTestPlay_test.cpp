@@ -5,6 +5,10 @@
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/BuilderStartPoints.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
 
 #include <string>
 
@@ -213,6 +217,55 @@ TEST_F(TestPlayFixture, HandedBackFinishBecomesACheckpointAgain)
     EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[6].get());
     EXPECT_EQ(builder->raceFinishBits, 0);
     EXPECT_EQ(Listed(), 1);
+}
+
+TEST_F(TestPlayFixture, TheAreaTestCharacterIsTheFirstListedTesterOfTheArea)
+{
+    gBuilderTestPlayServices.areaTestCharacter = keptTestPlay.areaTestCharacter;
+    CharListEntry* const listKept = gCharList;
+    const int32_t countKept = gCharListCount;
+    AreaRecord* const areasKept = gAreas;
+    const int32_t areaCountKept = gAreaCount, currentKept = gCurrentAreaIndex;
+
+    // Entries 0 and 2 may test-play; only 2 and 1 are in the area's lists.
+    CharacterParams tester, plain;
+    tester.flagWords[kFlagWordE] = 1u << 22;
+    CharListEntry list[3];
+    for (uint16_t i = 0; i < 3; ++i)
+        list[i].id = i;
+    list[0].params = list[2].params = &tester;
+    list[1].params = &plain;
+    CharIdEntry first[2], second[3];
+    first[0].character = 1;
+    second[0].character = 7;
+    second[1].character = 2;
+    AreaRecord area;
+    area.charLists[0] = first;
+    area.charLists[1] = second;
+    gCharList = list;
+    gCharListCount = 3;
+    gAreas = &area;
+    gAreaCount = 1;
+    gCurrentAreaIndex = 0;
+    Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
+    EXPECT_EQ(gBuilderTestCharacters[0], 2);
+    EXPECT_EQ(gBuilderTestCharacters[1], 2);
+
+    // No tester in the area: the record's characters.
+    second[1].character = 0xFFFF;
+    Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
+    EXPECT_EQ(gBuilderTestCharacters[0], 3);
+    // Outside any area, the same.
+    second[1].character = 2;
+    gCurrentAreaIndex = -1;
+    Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
+    EXPECT_EQ(gBuilderTestCharacters[1], 4);
+
+    gCharList = listKept;
+    gCharListCount = countKept;
+    gAreas = areasKept;
+    gAreaCount = areaCountKept;
+    gCurrentAreaIndex = currentKept;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSupport.h"
+#include "game/builder/BuilderWallPlacement.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/characters/CharacterInstance.h"
@@ -21,7 +22,6 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/support/GameMaths.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <algorithm>
 
@@ -29,7 +29,6 @@ namespace {
 
 void RemoveItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 0, 1, 0, 0); }
 void GiveDefaultItems(CharacterInstance* c) { Character_GiveDefaultItems(c, 0, 0); }
-void PendingWalls(BuilderEditor*, WorldInfo*) { PENDING("Builder_PlaceWalls"); }
 // Every world marker of the builder's kind, whichever player it shows for.
 int32_t MarkersOff()
 {
@@ -115,7 +114,7 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
 
 } // namespace
 
-BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems, PendingWalls,
+BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems, Builder_PlaceWalls,
                                             MarkersOff, Builder_SaveSystemReady, Builder_CreateDefaultObjects};
 
 void Builder_RebuildPlateMap(BuilderEditor* b, WorldInfo* world)

@@ -128,6 +128,9 @@ struct CharacterParams {
     // The text file's flag words A-F (kFlagWord* indexes); the scattered bits
     // above that the characters read are kept in step with them.
     uint32_t flagWords[6] = {};
+    // The level builder classes the type may place ("builder_ability"); 0 is
+    // an ordinary character.
+    uint32_t builderAbilities = 0;
     // Action ids of the text file (-1 none): "rider_action", "rider_needs_action",
     // then "dance_action" .. "pilot_skill_special2_action" in kParamsAction* order.
     int16_t riderAction = -1;

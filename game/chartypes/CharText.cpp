@@ -4,6 +4,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/builder/BuilderEditor.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/SpecialNames.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -119,6 +120,13 @@ void TurnRate2(RyParser* p, CharTextParseState* st)
         st->stateFlags |= kCharTextSeenTurnRate2;
     }
 }
+void BuilderAbility(RyParser* p, CharTextParseState* st)
+{
+    char name[64];
+    if (RyParReadWord(p, name, sizeof name) && name[0])
+        st->params->builderAbilities |= BuilderAbility_BitByName(name);
+}
+void ClearBuilderAbilities(RyParser*, CharTextParseState* st) { st->params->builderAbilities = 0; }
 void TorpedoCapacity(RyParser* p, CharTextParseState* st)
 {
     const int32_t n = RyParGetInt(p);
@@ -901,6 +909,8 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"blobshadow_alpha", kCharKwInt, P, PF(blobShadowAlpha), 0},
     {"chatter_delay", kCharKwInt, P, PF(chatterDelay), 0},
     {"torpedo_capacity", kCharKwHandler, P, HANDLER(&TorpedoCapacity)},
+    {"builder_ability", kCharKwHandler, P, HANDLER(&BuilderAbility)},
+    {"clear_builder_abilities", kCharKwHandler, P, HANDLER(&ClearBuilderAbilities)},
     {"coinvalue", kCharKwHandler, P, HANDLER(&CoinValue)},
     {"coin_value", kCharKwHandler, P, HANDLER(&CoinValue)},
     {"timebaseupdate1", kCharKwHandler, P, HANDLER(&TimeBase1)},
@@ -1178,6 +1188,16 @@ int32_t CharText_Parse(int32_t id, const char* folder, const char* name, uint8_t
     }
     entry->kindFlags |= 0x1; // text read
 
+    // A tester plays builder levels but places nothing. Builder characters
+    // join the switch list uncollected, and neither take over nor punch.
+    if (params->flagWords[kFlagWordE] & (1u << 22)) {
+        params->builderAbilities = 0;
+        params->flagWords[kFlagWordC] |= 1u << 4;
+    }
+    if (params->builderAbilities) {
+        params->flagWords[kFlagWordC] |= 1u << 4;
+        params->flagWords[kFlagWordE] |= (1u << 12) | (1u << 16);
+    }
     if ((st.stateFlags & kCharTextSeenTurnRate) && !(st.stateFlags & kCharTextSeenTurnRate2))
         params->turnRate2 = params->turnRate;
     if (!(st.stateFlags & kCharTextSeenTimeBase) && (entry->kindFlags & 0x2000)) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/builder/BuilderEditor.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/items/ItemTypes.h"
@@ -622,6 +624,42 @@ TEST_F(CharTextKeywordsTest, StreaksAndSkinGroups)
     Read("skin_group another\n");
     EXPECT_EQ(params.skinGroup, 255) << "twenty groups at most";
     gCharSkinGroupCount = savedCount;
+}
+
+} // namespace
+
+namespace {
+
+// The builder classes a type may place, by their names in the builder's class
+// table (read before the builder exists, from its start-up classes).
+TEST_F(CharTextKeywordsTest, BuilderAbilitiesAreClassMasksAndMarkTheType)
+{
+    BuilderEditor* const savedBuilder = theBuilderEditor;
+    theBuilderEditor = nullptr;
+    Read("builder_ability Terrain\nbuilder_ability PROPS\nbuilder_ability Nonsense\n");
+    EXPECT_EQ(params.builderAbilities, 0x2u | 0x1000u);
+    EXPECT_EQ(params.flagWords[kFlagWordC] & (1u << 4), 1u << 4);
+    EXPECT_EQ(params.flagWords[kFlagWordE] & ((1u << 12) | (1u << 16)), (1u << 12) | (1u << 16));
+    CharacterInstance c;
+    c.entry = &entry;
+    EXPECT_EQ(Builder_CharacterClassWord(&c), 0x1002u);
+    c.entry = nullptr;
+    EXPECT_EQ(Builder_CharacterClassWord(&c), 0u);
+    EXPECT_EQ(Builder_CharacterClassWord(nullptr), 0u);
+
+    Read("clear_builder_abilities\n");
+    EXPECT_EQ(params.builderAbilities, 0u);
+    // A tester places nothing, whatever its abilities.
+    Read("builder_ability Creatures\nbuilder_tester\n");
+    EXPECT_EQ(params.builderAbilities, 0u);
+
+    CharacterParams fresh;
+    entry.params = &fresh;
+    Read("builder_tester\n");
+    EXPECT_EQ(fresh.flagWords[kFlagWordC] & (1u << 4), 1u << 4);
+    EXPECT_EQ(fresh.flagWords[kFlagWordE] & (1u << 16), 0u) << "a tester still punches";
+    entry.params = &params;
+    theBuilderEditor = savedBuilder;
 }
 
 } // namespace

@@ -159,6 +159,13 @@ public:
     virtual int32_t GetStretchProperty() { return -1; }
     virtual int32_t HasOptionPart(int32_t) { return 0; }
     virtual int32_t HasLedges() { return 0; }
+    // The state of option k's parts and its flip, and the ledges' state, set
+    // and toggle; a flip or toggle the gizmo refuses answers 0.
+    virtual int32_t GetOption(int32_t) { return 0; }
+    virtual int32_t FlipOption(int32_t) { return 0; }
+    virtual int32_t GetLedges() { return 0; }
+    virtual void SetLedges(int32_t) {}
+    virtual int32_t ToggleLedges() { return 0; }
 
     uint16_t AngleZ() const { return static_cast<uint16_t>(flags & 0xFFFF); }
     void StoreAngleZ(uint16_t angle) { flags = (flags & 0xFFFF0000u) | angle; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct WorldInfo;
 class KuboSpecial;
 
 // A wall or segment: its position and the special that shows it (may be null).
@@ -38,9 +39,17 @@ constexpr float kBuilderUnit = 0.00762f;
 constexpr float kBuilderWallGap = kBuilderUnit * 10.0f * 32.0f;
 
 int32_t Builder_AnyPlayerPushingWall();
+// The same test under the name the builder's Parts use.
+inline int32_t BuilderWalls_IsBeingPushed() { return Builder_AnyPlayerPushingWall(); }
 void BuilderWalls_UpdateSegments(BuilderWallSet* set);
 void BuilderWall_Move(BuilderWallSet* set, const float* oldPosition, const float* newPosition, int32_t index,
                       int32_t updateGrid);
+// The level's wall i (0 left, 1 right, 2 back) moved, by the name the builder uses.
+inline void BuilderWalls_Move(WorldInfo*, const float* oldPosition, const float* newPosition, int32_t index,
+                              int32_t updateGrid)
+{
+    BuilderWall_Move(&gBuilderWalls, oldPosition, newPosition, index, updateGrid);
+}
 // The BuilderPushWall start (wall yaw facing into the wall) and its frame.
 void BuilderPushWall_Start(CharacterInstance* character, uint16_t wallYaw);
 void BuilderPushWall_Step(CharacterInstance* character);

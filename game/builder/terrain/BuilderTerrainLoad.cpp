@@ -24,7 +24,6 @@
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 #include "platform/foundation/system/CDebugLog.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -52,10 +51,45 @@ void SupportPass(int32_t budget, const int32_t* studs)
 }
 void SettleArea(int32_t x0, int32_t z0, int32_t x1, int32_t z1) { Builder_SettleArea(theBuilderEditor, x0, z0, x1, z1); }
 void CurrentSnapshot() { Builder_TakeSnapshot(theBuilderEditor, gCurrentWorld); }
-uint32_t PendingPad(int32_t)
+// The raise, lower and flatten buttons with key repeat: a press reports at
+// once, a hold again from 0.3 s on and then every 0.05 s. Bits 0x2000 and
+// 0x4000 report raise and lower while they are simply held.
+constexpr float kRepeatDelay = 0.3f, kRepeatStep = 0.05f;
+constexpr uint32_t kRepeatBits[3] = {0x200, 0x400, 0x800};
+struct HeldTimes {
+    float seconds[3] = {-1.0f, -1.0f, -1.0f}; // -1: not held
+};
+HeldTimes gHeld[kMaxPlayers];
+int32_t RepeatsBy(float held) { return held < kRepeatDelay ? -1 : int32_t((held - kRepeatDelay) / kRepeatStep); }
+uint32_t PadRepeatWord(int32_t player)
 {
-    PENDING("Pad_RepeatWord");
-    return 0;
+    if (player < 0 || player >= kMaxPlayers)
+        return 0;
+    const CharacterInstance* c = PlayerSlots[player];
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    const uint32_t buttons = pad ? pad->words[1] : 0;
+    uint32_t word = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        float& held = gHeld[player].seconds[i];
+        if (!(buttons & gBuilderButtonMasks[i + 1])) {
+            held = -1.0f;
+            continue;
+        }
+        if (held < 0.0f) {
+            held = 0.0f;
+            word |= kRepeatBits[i];
+            continue;
+        }
+        const int32_t before = RepeatsBy(held);
+        held += Game_FrameTime;
+        if (RepeatsBy(held) > before)
+            word |= kRepeatBits[i];
+    }
+    if (buttons & gBuilderButtonMasks[1])
+        word |= 0x2000;
+    if (buttons & gBuilderButtonMasks[2])
+        word |= 0x4000;
+    return word;
 }
 // The flatten button (the builder's fourth button) down in the player's pad.
 int32_t FlattenHeld(int32_t player)
@@ -64,10 +98,9 @@ int32_t FlattenHeld(int32_t player)
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
     return pad && (pad->words[1] & gBuilderButtonMasks[3]) ? 1 : 0;
 }
-int32_t PendingAbility(CharacterInstance*)
+int32_t TerrainAbility(CharacterInstance* c)
 {
-    PENDING("Builder_CharacterClassWord");
-    return 0;
+    return Builder_CharacterClassWord(c) & gBuilderClassMasks.terrain ? 1 : 0;
 }
 // -1 without the push-wall action; 1 while a player character performs it.
 int32_t WallPushState()
@@ -80,17 +113,13 @@ int32_t WallPushState()
             return 1;
     return 0;
 }
-int32_t PendingWall(WorldInfo*, int32_t index, float* out)
+int32_t WallPosition(WorldInfo*, int32_t index, float* out)
 {
     const BuilderWallPiece* wall = index >= 0 && index < 3 ? gBuilderWalls.walls[index] : nullptr;
     if (!wall || !out)
         return 0;
     std::copy(wall->position, wall->position + 3, out);
     return 1;
-}
-void PendingMoveWall(WorldInfo*, const float* from, const float* to, int32_t index, int32_t updateGrid)
-{
-    BuilderWall_Move(&gBuilderWalls, from, to, index, updateGrid);
 }
 CharacterInstance* PlayerInSlot(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 // The wand locator's point when the model has one, else the character's position.
@@ -202,8 +231,8 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 };
 
 BuilderTerrainServices gBuilderTerrainServices = {
-    Builder_HasBasePlateAt,   SupportPass, SettleArea, CurrentSnapshot, PendingPad,
-    FlattenHeld, PendingAbility, WallPushState,   PendingWall,     PendingMoveWall,
+    Builder_HasBasePlateAt,   SupportPass, SettleArea, CurrentSnapshot, PadRepeatWord,
+    FlattenHeld, TerrainAbility, WallPushState,   WallPosition,     BuilderWalls_Move,
     PlayerInSlot,   WandTip, SpecialMaterial,   EffectIndex,   QueueMesh,
     Pulse,   WandParticles,
 };

@@ -5,6 +5,10 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/builder/BuilderPlayerUpdate.h"
+
+#include <cstring>
 
 using terraintest::BuilderTerrainTest;
 
@@ -267,3 +271,48 @@ TEST_F(BuilderTerrainToolTest, APlayerPushingAWallHoldsTheAlignment)
     PlayerSlots[0] = saved[0];
     PlayerSlots[1] = saved[1];
 }
+
+namespace {
+
+// The terrain's pad word on the game's pads: raise, lower and flatten report
+// on the press, again from 0.3 s of holding and then every 0.05 s; 0x2000 and
+// 0x4000 show raise and lower held.
+TEST_F(BuilderTerrainToolTest, ThePadWordRepeatsHeldButtons)
+{
+    uint32_t keptMasks[4];
+    std::memcpy(keptMasks, gBuilderButtonMasks, sizeof keptMasks);
+    const uint32_t masks[4] = {0x1, 0x2, 0x4, 0x8};
+    std::memcpy(gBuilderButtonMasks, masks, sizeof masks);
+    CharacterInstance* const keptSlot = PlayerSlots[0];
+    GamePadState pad{};
+    player->typeBlock.control = &pad;
+    PlayerSlots[0] = player.get();
+    Game_FrameTime = 1.0f / 32.0f;
+    auto word = [&] { return defaults.padWord(0); };
+
+    EXPECT_EQ(word(), 0u);
+    pad.words[1] = 0x2; // raise held
+    EXPECT_EQ(word(), 0x200u | 0x2000u) << "the press";
+    int32_t early = 0;
+    for (int32_t frame = 0; frame < 8; ++frame) // a quarter second
+        early += (word() & 0x200u) ? 1 : 0;
+    EXPECT_EQ(early, 0);
+    int32_t repeats = 0;
+    for (int32_t frame = 0; frame < 24; ++frame) // to one second
+        repeats += (word() & 0x200u) ? 1 : 0;
+    EXPECT_NEAR(repeats, 15, 1) << "from 0.3 s, every 0.05 s";
+    pad.words[1] = 0x2 | 0x4; // lower joins: both held shows 0x6000
+    EXPECT_EQ(word() & 0x6400u, 0x6400u);
+    pad.words[1] = 0x8;
+    EXPECT_EQ(word(), 0x800u) << "flatten pressed, raise and lower let go";
+    pad.words[1] = 0x2;
+    EXPECT_EQ(word() & 0x200u, 0x200u) << "a new press reports at once";
+
+    pad.words[1] = 0;
+    word();
+    player->typeBlock.control = nullptr;
+    PlayerSlots[0] = keptSlot;
+    std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
+}
+
+} // namespace

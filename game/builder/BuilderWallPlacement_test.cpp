@@ -1,0 +1,113 @@
+// The walls of a builder level move to the record's custom positions or to the
+// terrain's own, carrying their segments and narrowing the editable cells.
+
+#include "game/builder/BuilderWallPlacement.h"
+
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderUndo.h"
+#include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
+#include "game/support/BuilderWalls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WallPlacementTest : public terraintest::BuilderTerrainTest {
+protected:
+    void SetUp() override
+    {
+        BuilderTerrainTest::SetUp();
+        // The real walls: the terrain reaches them through its default services.
+        gBuilderTerrainServices.wallPosition = defaults.wallPosition;
+        gBuilderTerrainServices.moveWall = defaults.moveWall;
+        savedWalls_ = gBuilderWalls;
+        savedWallServices_ = gBuilderWallServices;
+        gBuilderWallServices = BuilderWallServices{};
+        gBuilderWalls = BuilderWallSet{};
+        for (int32_t w = 0; w < 3; ++w) {
+            gBuilderWalls.walls[w] = &walls[w];
+            for (int32_t k = 0; k < 18; ++k)
+                gBuilderWalls.rows[w][k] = &segments[w][k];
+        }
+        const float cs = terrain->cellSize, ox = terrain->origin[0], oz = terrain->origin[2];
+        const float start[3][3] = {{ox + 2.5f * cs, 0.3f, oz - 30.0f * cs},
+                                   {ox + 70.5f * cs, 0.3f, oz - 30.0f * cs},
+                                   {ox + 36.0f * cs, 0.3f, oz - 71.5f * cs}};
+        for (int32_t w = 0; w < 3; ++w)
+            std::copy(start[w], start[w] + 3, walls[w].position);
+        terrain->wallLeftX = ox + 10.5f * cs;
+        terrain->wallRightX = ox + 60.5f * cs;
+        terrain->wallBackZ = oz - 50.5f * cs;
+        world.builderTerrain = terrain.get();
+        world.builderRecord = &record;
+    }
+    void TearDown() override
+    {
+        gBuilderWalls = savedWalls_;
+        gBuilderWallServices = savedWallServices_;
+        BuilderTerrainTest::TearDown();
+    }
+
+    BuilderWallPiece walls[3];
+    BuilderWallPiece segments[3][18];
+    WorldInfo world;
+    BuilderLevelRecord record;
+    BuilderWallSet savedWalls_;
+    BuilderWallServices savedWallServices_;
+};
+
+TEST_F(WallPlacementTest, WithoutCustomWallsTheTerrainsPositionsPlaceThemAndBoundTheCells)
+{
+    Builder_PlaceWalls(nullptr, &world);
+    EXPECT_FLOAT_EQ(walls[0].position[0], terrain->wallLeftX);
+    EXPECT_FLOAT_EQ(walls[1].position[0], terrain->wallRightX);
+    EXPECT_FLOAT_EQ(walls[2].position[2], terrain->wallBackZ);
+    // Only the wall's own axis moves.
+    EXPECT_FLOAT_EQ(walls[0].position[1], 0.3f);
+    EXPECT_FLOAT_EQ(walls[2].position[0], terrain->origin[0] + 36.0f * terrain->cellSize);
+    // The segments go with their wall.
+    EXPECT_FLOAT_EQ(segments[0][17].position[0], terrain->wallLeftX);
+    EXPECT_FLOAT_EQ(segments[2][0].position[2], terrain->wallBackZ);
+    EXPECT_EQ(terrain->activeRange[0], 11); // the left wall's cell 10 stays outside
+    EXPECT_EQ(terrain->activeRange[1], 60);
+    EXPECT_EQ(terrain->activeRange[2], 51);
+    EXPECT_EQ(terrain->activeRange[3], kTerrainDefaultGrid);
+}
+
+TEST_F(WallPlacementTest, CustomWallsComeFromTheRecordAndOffTheGridOpenTheRange)
+{
+    const float cs = terrain->cellSize, ox = terrain->origin[0];
+    record.flags = kBuilderCustomWalls;
+    record.wallLeftX = ox + 20.5f * cs;
+    record.wallRightX = ox + 200.0f * cs; // off the grid: the right limit stays
+    record.wallBackZ = terrain->origin[2] + 5.0f;
+    terrain->activeRange[1] = 66;
+    Builder_PlaceWalls(nullptr, &world);
+    EXPECT_FLOAT_EQ(walls[0].position[0], record.wallLeftX);
+    EXPECT_FLOAT_EQ(walls[1].position[0], record.wallRightX);
+    EXPECT_FLOAT_EQ(walls[2].position[2], record.wallBackZ);
+    EXPECT_EQ(terrain->activeRange[0], 21);
+    EXPECT_EQ(terrain->activeRange[1], 66);
+    EXPECT_EQ(terrain->activeRange[2], 0);
+}
+
+TEST_F(WallPlacementTest, WithoutTerrainOrCustomWallsTheyStayAndAMissingWallIsSkipped)
+{
+    world.builderTerrain = nullptr;
+    const float left = walls[0].position[0], back = walls[2].position[2];
+    gBuilderWalls.walls[1] = nullptr;
+    Builder_PlaceWalls(nullptr, &world);
+    EXPECT_FLOAT_EQ(walls[0].position[0], left);
+    EXPECT_FLOAT_EQ(walls[2].position[2], back);
+    // The same through a rebuild's wall step, with custom walls and no terrain.
+    record.flags = kBuilderCustomWalls;
+    record.wallLeftX = -1.0f;
+    record.wallBackZ = 2.0f;
+    ASSERT_NE(gBuilderUndoServices.placeWalls, nullptr);
+    gBuilderUndoServices.placeWalls(nullptr, &world);
+    EXPECT_FLOAT_EQ(walls[0].position[0], -1.0f);
+    EXPECT_FLOAT_EQ(walls[2].position[2], 2.0f);
+    Builder_PlaceWalls(nullptr, nullptr);
+}
+
+} // namespace
