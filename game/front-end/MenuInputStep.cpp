@@ -124,6 +124,12 @@ void MenuInput_Update(const RyPadRecord* pad, int32_t history, bool clockRuns)
     const int32_t result = MenuStack_UpdateInput(w.held, w.pressed, w.heldDirections, w.newDirections, dt,
                                                  kMenuAcceptMask, kMenuBackMask, kMenuThirdMask, kMenuFourthMask);
 
+    // The sound a page chose this frame plays once its callbacks are done.
+    if (gMenuPages.menuSound >= 0) {
+        if (S().playSound)
+            S().playSound(gMenuPages.menuSound);
+        gMenuPages.menuSound = -1;
+    }
     const MenuState* after = Menu_Top();
     if (after && pageBefore >= 0 && TopPage() == pageBefore && int16_t(after->items[1]) != itemBefore &&
         S().playSound)
