@@ -1,6 +1,7 @@
 #include "game/front-end/MenuPages.h"
 
 #include "game/front-end/ControllerPage.h"
+#include "game/front-end/LeavePage.h"
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
 #include "game/front-end/ShopPage.h"
@@ -48,6 +49,7 @@ MenuPageInput Input(MenuState* state)
 
 void PauseFrame(MenuState* s) { PausePage_Actions(Input(s)); }
 void QuestionFrame(MenuState* s) { QuestionPage_Actions(Input(s)); }
+void LeaveFrame(MenuState* s) { LeavePage_Actions(Input(s)); }
 void OptionsEnter(MenuState*) { OptionsPage_Enter(); }
 void OptionsFrame(MenuState* s) { OptionsPage_Actions(Input(s)); }
 void SavingEnter(MenuState*) { SavingPage_Enter(); }
@@ -71,6 +73,7 @@ const MenuRegistration kRows[] = {
     {kPagePause, nullptr, nullptr, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
     {kPageQuestion, nullptr, nullptr, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageOptions, OptionsEnter, nullptr, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kPageLeaveQuestion, nullptr, nullptr, LeaveFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLanguage, nullptr, nullptr, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},

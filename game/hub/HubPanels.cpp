@@ -1,8 +1,64 @@
 #include "game/hub/HubPanels.h"
 
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
 #include <cstdio>
 
 HubYearSource gHubYearSource = {};
+float gHubCounterScale = 1.0f;
+uint8_t gHubAlternateIcon = 0;
+
+namespace {
+
+void PrintLine(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
+               uint8_t alpha)
+{
+    GUIText_PrintBox(text, x, y, 1.0f, scaleX, scaleY, scaleY, 0, r, g, b, 1.7f, 0, nullptr, false, alpha, false);
+}
+
+HubPanelDraw DefaultDraw()
+{
+    HubPanelDraw d{};
+    d.print = PrintLine;
+    d.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
+    return d;
+}
+
+// One turn every period seconds, in 16-bit angle units.
+int32_t TurnAngle(float clock, float period)
+{
+    return int32_t(std::fmod(clock, period) / period * 65536.0f);
+}
+
+} // namespace
+
+HubPanelDraw gHubPanelDraw = DefaultDraw();
+
+void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float fade)
+{
+    const bool alternate = gHubAlternateIcon != 0;
+    gHubAlternateIcon = 0;
+    char text[32];
+    Hub_CounterText(text, sizeof text, have, total);
+    const uint8_t alpha = uint8_t(std::fmax(0.0f, std::fmin(fade, 1.0f)) * 128.0f);
+    if (gHubPanelDraw.print)
+        gHubPanelDraw.print(text, x, y, 0.5f * gHubCounterScale, 0.5f, 255, 0, 127, alpha);
+
+    const float clock = gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
+    const int32_t yaw = TurnAngle(clock, kHubIconTurnSeconds);
+    const int32_t tilt = int32_t(RySin16(2 * yaw) * kHubIconTiltUnits);
+    const float scale = RySin16(int32_t(fade * 16384.0f)) * kHubCounterIconScale;
+    const float iconY = y + kHubCounterIconRise;
+    if (gHubPanelDraw.drawIcon)
+        gHubPanelDraw.drawIcon(alternate, x, iconY, scale, yaw, tilt);
+    if (alternate && gHubPanelDraw.drawRings) {
+        const int32_t ring = TurnAngle(clock, kHubRingTurnSeconds);
+        gHubPanelDraw.drawRings(x, iconY, scale, ring, -ring);
+    }
+}
 
 void Hub_CounterText(char* out, int32_t size, int32_t have, int32_t total)
 {

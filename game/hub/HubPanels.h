@@ -19,6 +19,29 @@ extern HubYearSource gHubYearSource;
 
 // "have/total"; a total of 1 shows the tick glyph "$" or "X".
 void Hub_CounterText(char* out, int32_t size, int32_t have, int32_t total);
+
+// A counter of the hub panels: its text in the counter colour and the
+// collectable icon spinning above it.
+constexpr float kHubCounterIconRise = 0.13f;
+constexpr float kHubCounterIconScale = 0.25f;
+constexpr float kHubIconTurnSeconds = 4.0f;
+constexpr float kHubRingTurnSeconds = 15.0f;
+constexpr float kHubIconTiltUnits = 1820.0f;
+struct HubPanelDraw {
+    // A text line: scales x, y (and z = y), colour, alpha 0..128.
+    void (*print)(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
+                  uint8_t alpha);
+    // One of the world's HUD icon objects (alternate: the alternate icon);
+    // yaw and tilt in 16-bit angle units.
+    void (*drawIcon)(bool alternate, float x, float y, float scale, int32_t yaw, int32_t tilt);
+    // The alternate icon's two rings (when the icon has them), turning apart.
+    void (*drawRings)(float x, float y, float scale, int32_t angle, int32_t otherAngle);
+    float (*clock)(); // seconds
+};
+extern HubPanelDraw gHubPanelDraw;
+extern float gHubCounterScale;     // multiplies the counter text's x scale 0.5
+extern uint8_t gHubAlternateIcon; // set before a counter call; the call clears it
+void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float fade);
 // The hub and exit label ids by the current area's flags (either out may be null).
 void Hub_GetExitTextIds(uint32_t areaFlags, const char** hub, const char** exit);
 // 1 every slot complete, 0 none (or no table), -1 part.

@@ -20,6 +20,7 @@
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/front-end/FrontEndSteps.h"
+#include "game/front-end/MenuInputStep.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/hud/HudSteps.h"
 #include "game/levels/GameWorld.h"
@@ -89,6 +90,7 @@ GameStep gWorldStart[] = {
     {"Level_PlayAmbientSfx", Level_PlayAmbientSfx},
     {"Engine_SetPlayerPads", Engine_SetPlayerPads},
     {"Gui_FrameStep", Gui_FrameStep},
+    {"MenuInput_Update", MenuInput_WorldStep},
     {"GameMusic_Update", GameMusic_Update},
 };
 // 4: the play branch.

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharTypeSteps.h"
+#include "game/front-end/GameMenus.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/PlayFrame.h"
@@ -80,6 +81,7 @@ const InitStep kInitSteps[] = {
     {nullptr, [](KuboGameFramework*) { NetCameraManager_Create(); }},
     {nullptr,
      [](KuboGameFramework*) {
+         GameMenus_Register();
          StateRecordTable_Reset();
          AIGame_Register();
      }},

@@ -1,0 +1,98 @@
+#include "game/front-end/GameMenus.h"
+
+#include "game/builder/BuilderScreens.h"
+#include "game/front-end/MenuPages.h"
+
+#include "gameapi/framework/MenuStack.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct GameMenuTable {
+    MenuRegistration rows[kMenuMaxGame];
+    int32_t count = 0;
+};
+
+void Append(GameMenuTable& table, const MenuRegistration* rows, int32_t count)
+{
+    const int32_t n = std::clamp(count, 0, kMenuMaxGame - table.count);
+    std::copy(rows, rows + n, table.rows + table.count);
+    table.count += n;
+}
+
+const GameMenuTable& Table()
+{
+    static const GameMenuTable table = [] {
+        GameMenuTable t{};
+        int32_t count = 0;
+        const MenuRegistration* rows = MenuPages_Rows(&count);
+        Append(t, rows, count);
+        rows = BuilderScreens_Rows(&count);
+        Append(t, rows, count);
+        return t;
+    }();
+    return table;
+}
+
+// The menu id of a stack level's page, -1 without one.
+int32_t PageAt(int32_t level)
+{
+    if (level < 0 || level >= kMenuStackLevels)
+        return -1;
+    const MenuState& state = gMenuSystem.stack.levels[level];
+    if (state.menuIndex == kMenuNone || state.menuIndex >= gMenuSystem.count)
+        return -1;
+    return int32_t(gMenuSystem.registrations[state.menuIndex].id);
+}
+
+void Push(int32_t page, int32_t item) { Menu_Push(uint32_t(page), item); }
+void Pop() { Menu_Pop(); }
+int32_t CurrentPage() { return Menu_Depth() > 0 ? PageAt(Menu_Depth() - 1) : -1; }
+int32_t PageBelow() { return Menu_Depth() > 1 ? PageAt(Menu_Depth() - 2) : -1; }
+
+// The stack's input step leaves this frame's summary in the level's outputs:
+// the row, the rows' count, the left and right steps, accept and back.
+void ReadInput(const MenuState* state, MenuPageInput* in)
+{
+    if (!state)
+        return;
+    in->item = int16_t(state->items[1]);
+    in->itemCount = state->outputs[6];
+    in->left = state->outputs[10] != 0;
+    in->right = state->outputs[11] != 0;
+    in->accept = state->outputs[12] != 0;
+    in->back = state->outputs[13] != 0;
+    in->time = state->menuTime;
+}
+
+template <typename F> void Connect(F*& slot, F* value)
+{
+    if (!slot)
+        slot = value;
+}
+
+} // namespace
+
+const MenuRegistration* GameMenus_Rows(int32_t* count)
+{
+    const GameMenuTable& table = Table();
+    if (count)
+        *count = table.count;
+    return table.rows;
+}
+
+void GameMenus_Register()
+{
+    int32_t count = 0;
+    const MenuRegistration* rows = GameMenus_Rows(&count);
+    // The stack copies the rows; the handler word is not kept.
+    Menu_RegisterGameMenus(rows, count, kGameMenusArgA, 0, kGameMenusArgC);
+    MenuPageServices& s = gMenuPageServices;
+    Connect(s.push, &Push);
+    Connect(s.pop, &Pop);
+    Connect(s.currentPage, &CurrentPage);
+    Connect(s.pageBelow, &PageBelow);
+    Connect(s.readInput, &ReadInput);
+}

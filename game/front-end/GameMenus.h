@@ -1,0 +1,19 @@
+#pragma once
+
+// The game's one menu table: every page the game owns (the in-play pages and
+// the builder's screens), handed to the menu stack once at start-up.
+
+#include <cstdint>
+
+struct MenuRegistration;
+
+// The table's count word and the two values the stack keeps beside it.
+constexpr int32_t kGameMenusArgA = 23;
+constexpr int32_t kGameMenusArgC = 1;
+
+// The game's rows, in table order.
+const MenuRegistration* GameMenus_Rows(int32_t* count);
+// Registers the table with the menu stack and connects the pages to the stack
+// (push, pop, the current and covered page, the frame's input) where nothing
+// else has been connected.
+void GameMenus_Register();

@@ -1,0 +1,128 @@
+// The game's menu table on the real menu stack, registered as start-up does.
+
+#include "game/front-end/GameMenus.h"
+
+#include "game/front-end/MenuPages.h"
+#include "game/front-end/PausePage.h"
+#include "game/support/EngineSteps.h"
+
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kAccept = 64;
+constexpr uint32_t kBack = 32;
+
+class GameMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
+        savedInput_ = gMenuInput;
+        savedServices_ = gMenuPageServices;
+        savedPages_ = gMenuPages;
+        gMenuInput = MenuInputState{};
+        gMenuPageServices = MenuPageServices{};
+        gMenuPages = MenuPagesState{};
+        // The start-up step, then the step after it.
+        GameMenus_Register();
+        StateRecordTable_Reset();
+    }
+    void TearDown() override
+    {
+        gMenuSystem = *savedSystem_;
+        gMenuInput = savedInput_;
+        gMenuPageServices = savedServices_;
+        gMenuPages = savedPages_;
+    }
+    // One frame of the stack's input; the menu draw switches input on first.
+    static void Frame(uint32_t pressed)
+    {
+        gMenuInput.active = 1;
+        MenuStack_UpdateInput(pressed, pressed, 0, 0, 1.0f / 60.0f, kAccept, kBack, 2048, 256);
+    }
+    std::unique_ptr<MenuSystem> savedSystem_;
+    MenuInputState savedInput_;
+    MenuPageServices savedServices_;
+    MenuPagesState savedPages_;
+};
+
+TEST_F(GameMenusTest, EveryGamePageIsRegisteredOnceAfterTheBuiltInMenus)
+{
+    int32_t count = 0;
+    const MenuRegistration* rows = GameMenus_Rows(&count);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(gMenuSystem.count, kMenuBuiltIn + count);
+    EXPECT_EQ(gMenuSystem.argA, kGameMenusArgA);
+    EXPECT_EQ(gMenuSystem.argC, kGameMenusArgC);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t found = 0;
+        for (int32_t r = 0; r < gMenuSystem.count; ++r)
+            found += gMenuSystem.registrations[r].id == rows[i].id ? 1 : 0;
+        EXPECT_EQ(found, 1) << "menu " << rows[i].id;
+    }
+    // The in-play pages and the builder's five screens are all there.
+    for (uint32_t id : {2u, 3u, 4u, 7u, 9u, 10u, 12u, 16u, 17u, 18u, 19u, 34u, 35u, 37u, 38u, 39u, 27u, 31u})
+        EXPECT_NE(std::find_if(rows, rows + count, [id](const MenuRegistration& r) { return r.id == id; }),
+                  rows + count)
+            << "menu " << id;
+    EXPECT_EQ(Menu_Depth(), 0);
+}
+
+TEST_F(GameMenusTest, APageOpensTakesTheStacksInputAndCloses)
+{
+    ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
+    ASSERT_EQ(Menu_Push(kPageOptions, -1), 1);
+    ASSERT_NE(gMenuPageServices.currentPage, nullptr);
+    ASSERT_NE(gMenuPageServices.pageBelow, nullptr);
+    EXPECT_EQ(gMenuPageServices.currentPage(), kPageOptions);
+    EXPECT_EQ(gMenuPageServices.pageBelow(), kPagePause);
+
+    Frame(0); // a fresh page takes no button on its first frame
+    EXPECT_EQ(gMenuPages.menuSound, -1);
+    Frame(kBack);
+    EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
+    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+    EXPECT_EQ(gMenuPageServices.pageBelow(), -1);
+
+    // The question page closes on back the same way, to an empty stack.
+    gMenuPages.menuSound = -1;
+    ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
+    EXPECT_EQ(gMenuPageServices.pageBelow(), kPagePause);
+    Frame(0);
+    Frame(kBack);
+    EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
+    EXPECT_EQ(gMenuPageServices.currentPage(), kPagePause);
+}
+
+TEST_F(GameMenusTest, TheLanguagePageClosesItselfAfterTenSecondsOnTheStack)
+{
+    ASSERT_EQ(Menu_Push(kPageLanguage, -1), 1);
+    for (int frame = 0; frame < 9 * 60; ++frame)
+        Frame(0);
+    EXPECT_EQ(gMenuPageServices.currentPage(), kPageLanguage);
+    for (int frame = 0; frame < 2 * 60 && Menu_Depth() > 0; ++frame)
+        Frame(0);
+    EXPECT_EQ(Menu_Depth(), 0);
+}
+
+TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
+{
+    static int pops = 0;
+    pops = 0;
+    gMenuPageServices.pop = [] { ++pops; };
+    GameMenus_Register();
+    ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
+    Frame(0);
+    Frame(kBack);
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(gMenuPageServices.currentPage(), kPageQuestion);
+}
+
+} // namespace

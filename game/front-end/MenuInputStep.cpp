@@ -1,0 +1,156 @@
+#include "game/front-end/MenuInputStep.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/front-end/MenuPages.h"
+#include "game/levels/GameWorld.h"
+#include "game/shop/Shop.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameModes.h"
+#include "game/support/GameSfx.h"
+#include "game/transitions/ScreenFade.h"
+
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rypad.h"
+
+#include <algorithm>
+#include <iterator>
+
+MenuInputStepState gMenuInputStep;
+
+namespace {
+
+MenuInputSources DefaultSources()
+{
+    MenuInputSources s{};
+    s.worldLoaded = [] { return gCurrentWorld != nullptr; };
+    s.firstPadPressed = []() -> uint32_t { return gGamePads ? gGamePads[0].requested : 0; };
+    s.shopLevelSelect = [] { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; };
+    s.paused = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
+    s.transitionLevel = [] { return ScreenFade_GetLevel(nullptr); };
+    s.frameTime = [] { return Game_FrameTime; };
+    s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
+    s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
+    return s;
+}
+
+MenuInputSources& S() { return gMenuInputSources; }
+bool Ask(bool (*query)()) { return query && query(); }
+
+// The top page's id, or -1.
+int64_t TopPage()
+{
+    const MenuState* top = Menu_Top();
+    if (!top || top->menuIndex >= gMenuSystem.count)
+        return -1;
+    return gMenuSystem.registrations[top->menuIndex].id;
+}
+
+void RecordHistory()
+{
+    MenuInputStepState& m = gMenuInputStep;
+    if (!Ask(S().worldLoaded))
+        return;
+    if (Ask(S().paused) || Menu_Depth() > 0) {
+        m.historyCount = 0;
+        std::fill(std::begin(m.history), std::end(m.history), 0u);
+        return;
+    }
+    const uint32_t pressed = S().firstPadPressed ? S().firstPadPressed() : 0;
+    if (!pressed)
+        return;
+    std::copy_backward(m.history, m.history + kMenuHistoryLength - 1, m.history + kMenuHistoryLength);
+    m.history[0] = pressed;
+    m.historyCount = std::min(m.historyCount + 1, kMenuHistoryLength);
+}
+
+void FollowMenuMode()
+{
+    const bool noMenu = Menu_Depth() == 0;
+    const bool off = (noMenu && !Ask(S().menuHold) && !Ask(S().inFirstSpecialLevel)) ||
+                     TopPage() == kMenuPageCharacterSelection || Ask(S().shopLevelSelect);
+    const uint8_t on = off ? 0 : 1;
+    if (on != gMenuInputStep.active && S().setMenuInputMode)
+        S().setMenuInputMode(on != 0);
+    gMenuInputStep.active = on;
+}
+
+MenuInputWords ReadWords(const RyPadRecord* pad)
+{
+    MenuInputWords w;
+    if (S().readWords) {
+        S().readWords(pad, &w);
+    } else if (pad) {
+        w.held = pad->buttons;
+        w.pressed = pad->pressed;
+    }
+    return w;
+}
+
+bool HeldBack()
+{
+    const bool covered = S().transitionLevel && S().transitionLevel() > 0.0f;
+    const bool levelChange = S().nextLevel && S().nextLevel() >= 0;
+    const bool builder = S().builderPause && S().builderPause() != 0;
+    return (covered || levelChange || Ask(S().pendingFlag) || builder) && !Ask(S().inBoardHubLevel);
+}
+
+} // namespace
+
+MenuInputSources gMenuInputSources = DefaultSources();
+
+void MenuInput_Update(const RyPadRecord* pad, int32_t history, bool clockRuns)
+{
+    if (history)
+        RecordHistory();
+    FollowMenuMode();
+
+    MenuInputWords w = ReadWords(pad);
+    if (HeldBack())
+        return;
+    if (TopPage() == int64_t(kMenuPageFirst) && S().areaTimer && S().areaTimer() < kMenuFirstPageHold)
+        w = MenuInputWords{};
+
+    const int64_t pageBefore = TopPage();
+    const MenuState* before = Menu_Top();
+    const int16_t itemBefore = before ? int16_t(before->items[1]) : 0;
+    const bool open = before != nullptr;
+    const float dt = clockRuns && S().frameTime ? S().frameTime() : 0.0f;
+    const int32_t result = MenuStack_UpdateInput(w.held, w.pressed, w.heldDirections, w.newDirections, dt,
+                                                 kMenuAcceptMask, kMenuBackMask, kMenuThirdMask, kMenuFourthMask);
+
+    // The sound a page chose this frame plays once its callbacks are done.
+    if (gMenuPages.menuSound >= 0) {
+        if (S().playSound)
+            S().playSound(gMenuPages.menuSound);
+        gMenuPages.menuSound = -1;
+    }
+    const MenuState* after = Menu_Top();
+    if (after && pageBefore >= 0 && TopPage() == pageBefore && int16_t(after->items[1]) != itemBefore &&
+        S().playSound)
+        S().playSound(kSoundMove);
+    // A page that closed the last menu, or asked the stack to close, while
+    // the game is paused hands the frame back to play.
+    const bool closed = open && (result != 0 || Menu_Depth() == 0);
+    if (closed && Ask(S().paused) && S().resume)
+        S().resume();
+}
+
+void MenuInput_WorldStep()
+{
+    const RyPadRecord* first = gGamePads ? gGamePads[0].engineRecord : nullptr;
+    MenuInput_Update(first, 1);
+    const RyPadRecord* last = nullptr;
+    for (const CharacterInstance* c : PlayerSlots)
+        if (c && Character_IsPlayerControlled(c) && c->typeBlock.control &&
+            c->typeBlock.control->engineRecord)
+            last = c->typeBlock.control->engineRecord;
+    // The menus' clock runs once a frame, whoever's pad they read.
+    if (last && last != first)
+        MenuInput_Update(last, 1, false);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The game's per-frame menu input: the pad history kept while playing, the
+// menu input mode, and one frame of the menu stack on a pad's words, held
+// back while the screen is covered or a level change is on its way.
+
+#include <cstdint>
+
+struct RyPadRecord;
+
+constexpr int32_t kMenuHistoryLength = 15;
+constexpr uint32_t kMenuPageCharacterSelection = 25;
+constexpr uint32_t kMenuPageFirst = 1;
+constexpr float kMenuFirstPageHold = 4.0f;
+// The buttons the menus take: accept, back and the two further ones, as the
+// framework's own menu input uses them.
+constexpr uint32_t kMenuAcceptMask = 64;
+constexpr uint32_t kMenuBackMask = 32;
+constexpr uint32_t kMenuThirdMask = 2048;
+constexpr uint32_t kMenuFourthMask = 256;
+
+// The four input words of a frame.
+struct MenuInputWords {
+    uint32_t held = 0;
+    uint32_t pressed = 0;
+    uint32_t heldDirections = 0;
+    uint32_t newDirections = 0;
+};
+
+struct MenuInputStepState {
+    uint32_t history[kMenuHistoryLength] = {}; // newest first
+    int32_t historyCount = 0;
+    uint8_t active = 0;                        // the menu input mode
+};
+extern MenuInputStepState gMenuInputStep;
+
+// What the step reads and does beyond the menu stack (null: the neutral
+// answer: no world, not paused, nothing pending, nothing pressed).
+struct MenuInputSources {
+    bool (*worldLoaded)();
+    bool (*paused)();
+    uint32_t (*firstPadPressed)();        // the first game pad's newly pressed word
+    bool (*menuHold)();                   // the engine's menu-hold byte
+    bool (*inFirstSpecialLevel)();
+    bool (*shopLevelSelect)();            // the shop's current category is the level-select one
+    void (*setMenuInputMode)(bool on);    // off also resets the engine's selection byte
+    // The frame's words: the pausing player's pad, both players' pads, or every
+    // connected menu pad in the first special level. Null: the given pad's own.
+    void (*readWords)(const RyPadRecord* pad, MenuInputWords* out);
+    float (*transitionLevel)();           // above 0: the screen is (partly) covered
+    int32_t (*nextLevel)();               // the next-level handle, negative none
+    bool (*pendingFlag)();
+    int32_t (*builderPause)();
+    bool (*inBoardHubLevel)();
+    float (*areaTimer)();                 // the area's game timer, seconds
+    float (*frameTime)();
+    void (*playSound)(int32_t id);
+    void (*resume)();
+};
+extern MenuInputSources gMenuInputSources;
+
+// One step on a pad's words. With the clock stopped the stack takes the
+// buttons but its timers do not run (a second step in the same frame).
+void MenuInput_Update(const RyPadRecord* pad, int32_t history, bool clockRuns = true);
+// The world update's step: the first game pad, then the pad of the last
+// player-controlled character when that is another pad.
+void MenuInput_WorldStep();
