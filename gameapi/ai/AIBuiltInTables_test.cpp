@@ -548,7 +548,7 @@ TEST(AIBuiltInActions, LocatorsByNameForPreparersRespawnAndFacing)
         *mode = 0;
         return int32_t(std::string(word) == "RUN"); };
     gAIHooks.slots[14] = reinterpret_cast<AIHookFn>(speed);
-    AIMoveObject move{0};
+    AIMoveObject move{0, 0};
     cr.ai.firstObject = &move;
     EXPECT_EQ(Act(AIAction_FaceLocator, &cr.c, {"RUN"}, &i), 1);
     EXPECT_EQ(move.mode, 7);

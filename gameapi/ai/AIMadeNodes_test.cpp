@@ -160,6 +160,14 @@ TEST(AIMadeNodes, JoiningReappliesSavedEdges)
     EXPECT_EQ(bridge->edges.size(), 1u);
     EXPECT_NE(bridge->edges[0], nullptr);
     EXPECT_EQ(bridge->edges[0]->source, left);
+
+    // Set-up deletes the edge groups before it joins its cells again: the
+    // saved records must not hand a deleted group the new edge.
+    AIManager_DeleteEdgeGroups(&m);
+    for (const SavedEdgeRecord& r : *m.savedEdges)
+        EXPECT_TRUE(r.groups.empty());
+    ConvexNode_ConnectToArea(left, &m);
+    EXPECT_EQ(left->edges.count, 2u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gameapi/ai/AINavGroups.h"
 
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
@@ -83,6 +84,8 @@ void SetZone(ConvexNode* node, uint32_t bit)
 
 EdgeGroup::~EdgeGroup()
 {
+    // Set-up and clearing delete groups that path controllers may name.
+    AIPathControl_ForgetEdgeGroup(this);
     ShortString_Free(&name);
 }
 
