@@ -5,15 +5,18 @@
 
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIGroup.h"
+#include "gameapi/ai/Brain.h"
 #include "gameapi/ai/AILevelData.h"
 #include "gameapi/ai/AILocatorConditions.h"
 #include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIPlaceablesOnGraph.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -286,7 +289,7 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"OriginRange", nullptr, nullptr},
     E{"OriginRangeXZ", nullptr, nullptr},
     E{"OpponentToOrigin", AICondition_OpponentToOrigin, nullptr},
-    E{"PlayerToOrigin", nullptr, nullptr},
+    E{"PlayerToOrigin", AIScript_PlayerToOrigin, nullptr},
     E{"OpponentToLocator", nullptr, AIPrepare_FindLocator},
     E{"OpponentToLocatorXZ", AICondition_OpponentToLocatorXZ, AIPrepare_FindLocator},
     E{"OpponentToLocatorY", AICondition_OpponentToLocatorY, AIPrepare_FindLocator},
@@ -304,7 +307,7 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"Param", AICondition_Param, nullptr},
     E{"PlatformWii", Zero, nullptr},
     E{"APIMenuOnScreen", AICondition_APIMenuOnScreen, nullptr},
-    E{"PlayerIsOnNodeGroup", nullptr, nullptr},
+    E{"PlayerIsOnNodeGroup", AIScript_PlayerIsOnNodeGroup, nullptr},
     E{"PlayerOnPathHACKHACKHACK", nullptr, nullptr},
     E{nullptr, nullptr, nullptr},
 };
@@ -468,6 +471,27 @@ float AICondition_OpponentToOrigin(AISystem* s, AIScriptInstance*, AICreature* c
     if (!origin)
         return kFloatMax;
     return RyVecDist(c->opponent->position, origin, nullptr);
+}
+
+float AIScript_PlayerToOrigin(AISystem* s, AIScriptInstance*, AICreature* c, const char*, uintptr_t)
+{
+    const AICharacter* player = s && s->firstPlayer ? s->firstPlayer->character : nullptr;
+    if (!c || !player)
+        return kFloatMax;
+    if (const float* origin = AIHook_GetOrigin ? AIHook_GetOrigin(s, c) : nullptr)
+        return RyVecDist(player->position, origin, nullptr);
+    return AIManager_SpawnerDistance(AISystem_Manager(s), c->origin, player->position);
+}
+
+float AIScript_PlayerIsOnNodeGroup(AISystem* s, AIScriptInstance*, AICreature*, const char* name, uintptr_t)
+{
+    const AICharacter* player = s && s->firstPlayer ? s->firstPlayer->character : nullptr;
+    const Brain* brain = player ? player->brain : nullptr;
+    const ConvexNode* cell = brain ? brain->currentNode : nullptr;
+    const NodeGroup* group = cell && name ? AIManager_FindNodeGroup(AISystem_Manager(s), name) : nullptr;
+    if (!group)
+        return 0.0f;
+    return std::find(group->nodes.begin(), group->nodes.end(), cell) != group->nodes.end() ? 1.0f : 0.0f;
 }
 
 int32_t AIAction_ResetToOrigin(AISystem* s, AIScriptInstance*, AICreature* c, char**, int32_t, int32_t)

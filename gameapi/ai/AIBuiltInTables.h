@@ -84,6 +84,13 @@ float AICondition_Random(AISystem*, AIScriptInstance*, AICreature*, const char*,
 float AICondition_Player2Range(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
 float AICondition_PlayerIs(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
 float AICondition_OpponentToOrigin(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+// The first player's distance to the creature's origin: the game's origin,
+// else the spawner its origin byte numbers in the world's list (255: none);
+// the largest float without either, a creature or a player.
+float AIScript_PlayerToOrigin(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+// 1.0 when the cell the first player's brain stands on is in the world's
+// node group of that name (any case), else 0.0.
+float AIScript_PlayerIsOnNodeGroup(AISystem*, AIScriptInstance*, AICreature*, const char* name, uintptr_t);
 uintptr_t AIPrepare_FloatOrOne(AISystem* system, const char* argument);
 uintptr_t AIPrepare_FindLocator(AISystem* system, const char* argument);
 uintptr_t AIPrepare_FindPlayer(AISystem* system, const char* argument);

@@ -8,6 +8,7 @@
 #include "gameapi/ai/AINavLinks.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/AIScriptActions.h"
+#include "gameapi/ai/Brain.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,8 @@ TEST(AIBuiltInTables, HoldTheirEntriesInOrder)
     EXPECT_EQ(condition("AlwaysTrue")->prepare, AIPrepare_FloatOrOne);
     EXPECT_EQ(condition("Timer")->evaluate, AICondition_Timer);
     EXPECT_EQ(condition("OpponentToOrigin")->evaluate, AICondition_OpponentToOrigin);
+    EXPECT_EQ(condition("PlayerToOrigin")->evaluate, AIScript_PlayerToOrigin);
+    EXPECT_EQ(condition("PlayerIsOnNodeGroup")->evaluate, AIScript_PlayerIsOnNodeGroup);
 
     auto action = [](const char* name) { return AIScript_FindAction(name); };
     AIScript_ResetTables();
@@ -385,8 +388,8 @@ TEST(AIBuiltInActions, EdgeGroupFlagsChangeTheSelectedGroupsEdges)
 
 TEST(AIBuiltInConditions, EvaluatorsAndPreparers)
 {
-    AICharacter hero{"Hero", {3, 4, 0}};
-    AICharacter sidekick{"Sidekick", {0, 0, 0}};
+    AICharacter hero{"Hero", {3, 4, 0}, nullptr};
+    AICharacter sidekick{"Sidekick", {0, 0, 0}, nullptr};
     AIPlayer p1{&hero, nullptr}, p2{&sidekick, nullptr};
     AISystem s{};
     Creature cr;
@@ -439,6 +442,67 @@ TEST(AIBuiltInConditions, OpponentToOriginWalksTheNodeListOrAsksTheHook)
     me.c.opponent = nullptr;
     me.c.origin = 1;
     EXPECT_EQ(AICondition_OpponentToOrigin(&s, nullptr, &me.c, nullptr, 0), 3.4028235e38f);
+}
+
+TEST(AIBuiltInConditions, PlayerToOriginMeasuresToTheSpawnerOrTheGamesOrigin)
+{
+    AIManager world;
+    world.world = &world;
+    for (int i = 0; i < 3; ++i) {
+        auto* spawner = new AIConvexCreature;
+        spawner->position[0] = 3.0f * float(i + 1);
+        world.spawners.Append(spawner);
+    }
+    AICharacter character{"Player", {0, 4, 0}, nullptr};
+    AIPlayer player{&character, nullptr};
+    AISystem s{};
+    s.levelData = &world;
+    s.firstPlayer = &player;
+    Creature me;
+    struct Case {
+        uint8_t origin;
+        float distance;
+    } cases[] = {{0, 5.0f}, {1, std::hypot(6.0f, 4.0f)}, {2, std::hypot(9.0f, 4.0f)}, {3, 3.4028235e38f},
+                 {255, 3.4028235e38f}};
+    for (const Case& k : cases) {
+        me.c.origin = k.origin;
+        EXPECT_FLOAT_EQ(AIScript_PlayerToOrigin(&s, nullptr, &me.c, nullptr, 0), k.distance) << int(k.origin);
+    }
+    static const float there[3] = {0, 10, 0};
+    AIHook_GetOrigin = [](AISystem*, AICreature*) { return there; };
+    EXPECT_FLOAT_EQ(AIScript_PlayerToOrigin(&s, nullptr, &me.c, nullptr, 0), 6.0f);
+    AIHook_GetOrigin = nullptr;
+    s.firstPlayer = nullptr;
+    me.c.origin = 0;
+    EXPECT_EQ(AIScript_PlayerToOrigin(&s, nullptr, &me.c, nullptr, 0), 3.4028235e38f);
+    EXPECT_EQ(AIScript_PlayerToOrigin(&s, nullptr, nullptr, nullptr, 0), 3.4028235e38f);
+}
+
+TEST(AIBuiltInConditions, PlayerIsOnNodeGroupAsksTheCellUnderThePlayersBrain)
+{
+    AIManager world;
+    world.world = &world;
+    ConvexNode bridge, bank;
+    ConvexGraph_AddToNodeGroup(&world, "Bridge", &bridge);
+    Brain brain(nullptr);
+    AICharacter character{"Player", {0, 0, 0}, nullptr};
+    AIPlayer player{&character, nullptr};
+    AISystem s{};
+    s.levelData = &world;
+    s.firstPlayer = &player;
+    auto on = [&](const char* name) { return AIScript_PlayerIsOnNodeGroup(&s, nullptr, nullptr, name, 0); };
+    EXPECT_EQ(on("Bridge"), 0.0f); // no brain
+    character.brain = &brain;
+    EXPECT_EQ(on("Bridge"), 0.0f); // no cell yet
+    brain.currentNode = &bridge;
+    EXPECT_EQ(on("bridge"), 1.0f);
+    EXPECT_EQ(on("Ford"), 0.0f);
+    EXPECT_EQ(on(nullptr), 0.0f);
+    brain.currentNode = &bank;
+    EXPECT_EQ(on("Bridge"), 0.0f);
+    s.levelData = nullptr;
+    brain.currentNode = &bridge;
+    EXPECT_EQ(on("Bridge"), 0.0f);
 }
 
 TEST(AIBuiltInActions, LocatorsByNameForPreparersRespawnAndFacing)

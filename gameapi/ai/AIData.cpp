@@ -1049,12 +1049,6 @@ void AIConvexLocator::GetMatrix(float* out)
         std::memcpy(out, matrix, sizeof matrix);
 }
 
-void AIConvexLocator::SetMatrix(const float* in)
-{
-    if (in)
-        std::memcpy(matrix, in, sizeof matrix);
-}
-
 void AIConvexLocator::GetPosition(float* out)
 {
     if (out)
@@ -1362,7 +1356,7 @@ int32_t AIManager::HandleEvent(uint32_t code, FrameworkEventData*)
         break;
     case kEventEditorDataLoadEnd:
         if (ContainerLoaded(container))
-            AIManager_RelinkEdges(this);
+            ConvexGraph_PostLoad(this);
         break;
     case kEventAIWorldReset:
         Brain_ResetList(&brains);

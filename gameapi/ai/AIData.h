@@ -442,6 +442,9 @@ public:
     // and the key of the position and sizes it was made with.
     PlaceableBase* linkedObject = nullptr;
     uint32_t key = 0;
+    // The data word of a locator standing on a cell of its own (flag bit 4):
+    // that cell, which attaching to the graph keeps.
+    ConvexNode* dataCell = nullptr;
 };
 
 class AIConvexLocatorLink : public CSListLink<AIConvexLocatorLink> {
@@ -858,6 +861,10 @@ public:
 // Ends the edge's timed cost raises (every edge's for null): its cost byte
 // goes back to its base.
 void AIManager_RestoreEdgeCosts(AIManager* manager, AStarItem* edge);
+inline void AIManager_EndCostRaises(AIManager* manager, AStarItem* edge)
+{
+    AIManager_RestoreEdgeCosts(manager, edge);
+}
 // Raises the edge's cost byte by amount (saturating) until clock + seconds.
 void AIManager_AddEdgeCostPenalty(AIManager* manager, AStarItem* edge, uint32_t amount, float seconds);
 // The same raise by the whole part of amount for duration seconds.

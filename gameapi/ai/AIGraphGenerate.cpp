@@ -4,7 +4,7 @@
 #include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AIMadeNodes.h"
 #include "gameapi/ai/AINavGroups.h"
-#include "gameapi/ai/AINavSettings.h"
+#include "gameapi/ai/AIProperties.h"
 #include "gameapi/ai/AIRoute.h"
 #include "gameapi/ai/AIWorld.h"
 #include "gameapi/ai/Brain.h"
@@ -107,7 +107,7 @@ void CloseRun(Generation& g, ConvexNode* node, ConvexNode* to, const Side& s, in
 
 void ConnectSide(Generation& g, ConvexNode* node, const Side& s)
 {
-    const float step = gAINavSettings.maxStepUpHeight, jump = gAINavSettings.maxJumpUpHeight;
+    const float step = gAIProperties.maxStepUpHeight, jump = gAIProperties.maxJumpUpHeight;
     ConvexNode* previous = nullptr;
     int32_t runStart = 0, runLength = 0;
     for (int32_t i = 0; i < s.count; ++i) {
@@ -215,8 +215,8 @@ ConvexGraph* AIGraph_Generate(AIManager* manager, TileMapGeom* geom, const AIGra
 {
     if (!manager || !geom)
         return nullptr;
-    const float savedMerge = gAINavSettings.polyMergeNormalCos;
-    gAINavSettings.polyMergeNormalCos = 1.01f;
+    const float savedMerge = gAIProperties.polyMergeNormalCos;
+    gAIProperties.polyMergeNormalCos = 1.01f;
 
     Generation g{manager, geom, {}, {}, params.jumpLinkFlags, {}};
     g.builder.subdivisionShift = kShift;
@@ -286,7 +286,7 @@ ConvexGraph* AIGraph_Generate(AIManager* manager, TileMapGeom* geom, const AIGra
                 if (ConvexNode* node = g.NodeAt(x, z))
                     DropLinks(g, node, x, z);
     ConvexGraph_SetUp(graph);
-    gAINavSettings.polyMergeNormalCos = savedMerge;
+    gAIProperties.polyMergeNormalCos = savedMerge;
     return graph;
 }
 
@@ -322,8 +322,8 @@ ConvexGraph* AIGraph_Regenerate(AIManager* manager, const AIGraphGenerateParams&
 {
     if (!manager)
         return nullptr;
-    const float savedMerge = gAINavSettings.polyMergeNormalCos;
-    gAINavSettings.polyMergeNormalCos = 1.01f;
+    const float savedMerge = gAIProperties.polyMergeNormalCos;
+    gAIProperties.polyMergeNormalCos = 1.01f;
     // Routes, groups and brains point at the cells and edges about to go.
     AIManager_DeleteGroups(manager);
     Brain_ResetList(&manager->brains);
@@ -333,6 +333,6 @@ ConvexGraph* AIGraph_Regenerate(AIManager* manager, const AIGraphGenerateParams&
         delete graph;
     }
     ConvexGraph* graph = AIGraph_GenerateFromScene(manager, params);
-    gAINavSettings.polyMergeNormalCos = savedMerge;
+    gAIProperties.polyMergeNormalCos = savedMerge;
     return graph;
 }

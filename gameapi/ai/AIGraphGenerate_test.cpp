@@ -1,7 +1,7 @@
 #include "gameapi/ai/AIGraphGenerate.h"
 
 #include "gameapi/ai/AICharacterUpdate.h"
-#include "gameapi/ai/AINavSettings.h"
+#include "gameapi/ai/AIProperties.h"
 #include "physics/ComplexGeom.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
@@ -47,12 +47,12 @@ TEST(AIGraphGeneration, AFlatMapIsOneCell)
     AIGraphGenerateParams params;
     const float bounds[4] = {-4, -4, 4, 4};
     std::memcpy(params.bounds, bounds, sizeof bounds);
-    const float merge = gAINavSettings.polyMergeNormalCos;
+    const float merge = gAIProperties.polyMergeNormalCos;
     ConvexGraph* graph = AIGraph_Generate(&m, &geom, params);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->nodes.count, 1u);
     EXPECT_EQ(graph->nodes.First()->edges.count, 0u);
-    EXPECT_EQ(gAINavSettings.polyMergeNormalCos, merge);
+    EXPECT_EQ(gAIProperties.polyMergeNormalCos, merge);
 
     // Cells outside the bounds get none.
     AIManager m2;
@@ -212,13 +212,13 @@ TEST(AIGraphGeneration, RegeneratesFromThePhysicsScene)
     body->SetGeom(tiles);
     body->SetPosition(KineVec(10.0f, 1.0f, 0.0f));
     scene.AddEntity(body);
-    const float merge = gAINavSettings.polyMergeNormalCos;
+    const float merge = gAIProperties.polyMergeNormalCos;
     ConvexGraph* first = AIGraph_Regenerate(&m, params);
     ASSERT_NE(first, nullptr);
     ConvexGraph* graph = AIGraph_Regenerate(&m, params);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(m.graphs.count, 1u); // the first one was replaced
-    EXPECT_EQ(gAINavSettings.polyMergeNormalCos, merge);
+    EXPECT_EQ(gAIProperties.polyMergeNormalCos, merge);
     ASSERT_EQ(graph->nodes.count, 1u);
     float c[3];
     graph->nodes.First()->GetCentre(c);

@@ -17,11 +17,20 @@ constexpr uint32_t kGrouperRefusesLinks = 0x80; // no code-made link may cross i
 bool ObjectBox_Build(const Grouper* grouper, float* centre, float axes[3][3], float* halfSizes);
 // 1 when a and b both lie in the box, 2 when the segment crosses it, else 0.
 int32_t ObjectBox_TestSegment(const Grouper* grouper, const float* a, const float* b);
+// Non-zero when the segment meets the grouper's box (either result above).
+inline int32_t Grouper_HitsSegment(const Grouper* grouper, const float* start, const float* end)
+{
+    return ObjectBox_TestSegment(grouper, start, end);
+}
 
 // One plain edge group per grouper with the group rule, holding the edges
 // whose portal (links: root to destination) meets its box; then the locator
 // link groups.
 void AIManager_BuildObjectEdgeGroups(AIManager* manager);
+inline void AIWorld_BuildGrouperEdgeGroups(AIManager* manager)
+{
+    AIManager_BuildObjectEdgeGroups(manager);
+}
 // Each locator link with an edge and an "Edge Group" name puts its edge in
 // the group of that name (made when missing), once.
 void AIManager_BuildLinkEdgeGroups(AIManager* manager);

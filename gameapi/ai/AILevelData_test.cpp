@@ -1,6 +1,6 @@
 #include "gameapi/ai/AILevelData.h"
 
-#include "gameapi/ai/AINavSettings.h"
+#include "gameapi/ai/AIProperties.h"
 #include "gameapi/framework/ShortString.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(AILevelDataLookups, NamesIndexesAndCounts)
 
 TEST(AIProperties, AnglesKeepTheirCosinesAndTheRenderModeIsGlobal)
 {
-    AINavSettings record;
+    AIProperties record;
     const float ninety = 90.0f, zero = 0.0f;
     EdRefAIProperties_SetProperty(&record, kAIPropMaxDropAngle, &ninety);
     EXPECT_FLOAT_EQ(record.maxDropAngle, 90.0f);
@@ -67,7 +67,7 @@ TEST(AIProperties, AnglesKeepTheirCosinesAndTheRenderModeIsGlobal)
     EdRefAIProperties_SetProperty(&record, kAIPropMaxStepAngle, &thirty);
     EXPECT_NEAR(record.maxStepAngleCos, std::cos(30.0 * M_PI / 180.0), 1e-5);
 
-    const AINavSettings before = record;
+    const AIProperties before = record;
     const uint16_t mode = 3;
     const uint16_t saved = gAISpecialRenderMode;
     EdRefAIProperties_SetProperty(&record, kAIPropSpecialRenderMode, &mode);

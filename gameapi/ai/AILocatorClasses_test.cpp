@@ -238,12 +238,14 @@ public:
             auto* d = static_cast<FrameworkEventDestroyData*>(event);
             objects.push_back(d->object);
             classes.push_back(d->classNumber);
+            owners.push_back(d->owner);
             destroyingDuring.push_back(gLevelEditor.destroying);
         }
         return 1;
     }
     std::vector<void*> objects;
     std::vector<int32_t> classes;
+    std::vector<void*> owners;
     std::vector<uint8_t> destroyingDuring;
 };
 
@@ -384,6 +386,8 @@ TEST_F(LocatorDestruction, SetUpMakesAndRemovesItsGraphPiecesThroughTheirClasses
     EXPECT_EQ(notices.objects, (std::vector<void*>{oldLink, oldBorder}));
     EXPECT_EQ(notices.classes, (std::vector<int32_t>{classOf("ConvexLink"), classOf("ConvexEdge")}));
     EXPECT_EQ(notices.destroyingDuring, (std::vector<uint8_t>{0, 0}));
+    // Each edge's notice names the node that owned it.
+    EXPECT_EQ(notices.owners, (std::vector<void*>{left, right}));
     EXPECT_EQ(gLevelEditor.destroying, 0);
     EXPECT_EQ(created.objects.size(), 2u);
     EXPECT_EQ(left->edges.count, 1u);
@@ -675,8 +679,8 @@ TEST(LocatorConditions, DistancesAndMissingParts)
     AIConvexLocator locator;
     const float at[3] = {1, 2, 3};
     locator.SetPosition(at);
-    AICharacter p1{"one", {1, 2, 8}};
-    AICharacter p2{"two", {1, 2, 4}};
+    AICharacter p1{"one", {1, 2, 8}, nullptr};
+    AICharacter p2{"two", {1, 2, 4}, nullptr};
     AIPlayer first{&p1, nullptr}, second{&p2, nullptr};
     AISystem system{};
     AICreature opponent{};

@@ -1,6 +1,7 @@
 #include "gameapi/ai/AIMadeNodes.h"
 
 #include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/ConvexGraphClasses.h"
 #include "gameapi/framework/ShortString.h"
 
 #include <cfloat>
@@ -48,9 +49,13 @@ ConvexNode* ConvexGraph_CreateNode(AIManager* manager, const PolygonPoints& poin
     ConvexGraph* graph = manager ? manager->graphs.First() : nullptr;
     if (!graph || points.size() < 3 || points.size() > 255)
         return nullptr;
-    auto* node = new ConvexNode;
+    // Made in the graph at once, without a create notice (flags 6).
+    ConvexNode* node = ConvexNode_CreateThroughHelper(graph, manager->sceneIndex, 6);
+    if (!node)
+        return nullptr;
     ConvexNode_SetPolygon(node, points);
-    node->index = int16_t(graph->NodeCount() + 1);
+    node->index = int16_t(graph->NodeCount());
+    ShortString_Free(&node->name);
     if (name)
         node->name = ShortString_Create(name);
     node->data = owner;
@@ -76,6 +81,8 @@ void ConvexGraph_CreateLocatorNodes(AIManager* manager)
         const char* own = l->GetName();
         std::snprintf(name, sizeof name, "%.52s_loc_node", own ? own : "Locator");
         l->node = ConvexGraph_CreateNode(manager, {q[0], q[1], q[2], q[3]}, name, 0);
+        // The locator's data word: attaching it to the graph keeps this cell.
+        l->dataCell = l->node;
     }
 }
 

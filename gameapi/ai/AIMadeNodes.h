@@ -13,14 +13,16 @@
 // Points are 4 floats (x, y, z, w).
 using PolygonPoints = std::vector<const float*>;
 
-// A cell from 3 or more points, kept in the manager's code-made list until
-// set-up joins it to the first graph; its index counts it among that graph's
-// cells. Null without a graph or with fewer than 3 points (or more than 255).
+// A cell from 3 or more points, made in the first graph through the node
+// helper and listed in the manager's code-made list (set-up joins it to the
+// other cells); its index is that graph's cell count, itself included. Null
+// without a graph or with fewer than 3 points (or more than 255).
 ConvexNode* ConvexGraph_CreateNode(AIManager* manager, const PolygonPoints& points, const char* name,
                                    uint32_t owner);
 // Replaces the cell's polygon by copies of the points.
 bool ConvexNode_SetPolygon(ConvexNode* node, const PolygonPoints& points);
-// One square cell under every locator with flag bit 4, named "<name>_loc_node".
+// One square cell under every locator with flag bit 4, named
+// "<name>_loc_node"; the locator keeps it as its cell and its data word.
 void ConvexGraph_CreateLocatorNodes(AIManager* manager);
 
 // A plain edge from a to b over the border from start to end, appended to

@@ -41,6 +41,9 @@ TEST(AIMadeNodes, NodesFromPointLists)
     EXPECT_EQ(n->data, 9u);
     EXPECT_NE(n->attributes & 0x10000000u, 0u);
     EXPECT_EQ(m.codeMadeNodes, std::vector<ConvexNode*>{n});
+    // Made in the first graph at once, as its eleventh cell.
+    EXPECT_EQ(n->graph, graph);
+    EXPECT_EQ(graph->NodeCount(), 11);
     EXPECT_NEAR(n->position[0], 1.0f / 3.0f, 1e-6f);
 
     auto* locator = new AIConvexLocator;
@@ -54,6 +57,7 @@ TEST(AIMadeNodes, NodesFromPointLists)
     ASSERT_NE(locator->node, nullptr);
     EXPECT_EQ(plain->node, nullptr);
     EXPECT_EQ(locator->node->vertexCount, 4);
+    EXPECT_EQ(locator->dataCell, locator->node);
     EXPECT_EQ(std::string(ShortString_Text(locator->node->name)), std::string(52, 'q') + "_loc_node");
     EXPECT_FLOAT_EQ(locator->node->vertices[1], -0.01f);
     EXPECT_FLOAT_EQ(locator->node->vertices[0], -0.5f);
@@ -156,6 +160,14 @@ TEST(AIMadeNodes, JoiningReappliesSavedEdges)
     EXPECT_EQ(bridge->edges.size(), 1u);
     EXPECT_NE(bridge->edges[0], nullptr);
     EXPECT_EQ(bridge->edges[0]->source, left);
+
+    // Set-up deletes the edge groups before it joins its cells again: the
+    // saved records must not hand a deleted group the new edge.
+    AIManager_DeleteEdgeGroups(&m);
+    for (const SavedEdgeRecord& r : *m.savedEdges)
+        EXPECT_TRUE(r.groups.empty());
+    ConvexNode_ConnectToArea(left, &m);
+    EXPECT_EQ(left->edges.count, 2u);
 }
 
 } // namespace

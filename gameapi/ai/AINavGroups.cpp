@@ -1,6 +1,7 @@
 #include "gameapi/ai/AINavGroups.h"
 
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
@@ -83,6 +84,8 @@ void SetZone(ConvexNode* node, uint32_t bit)
 
 EdgeGroup::~EdgeGroup()
 {
+    // Set-up and clearing delete groups that path controllers may name.
+    AIPathControl_ForgetEdgeGroup(this);
     ShortString_Free(&name);
 }
 
@@ -178,13 +181,13 @@ void ConvexGraph_AddToNodeGroup(AIManager* manager, const char* name, ConvexNode
 
 void AIManager_RebuildNodeGroups(AIManager* manager)
 {
-    if (!manager)
-        return;
-    while (NodeGroup* g = manager->nodeGroups.First()) {
-        manager->nodeGroups.Unlink(g);
-        delete g;
-    }
-    for (ConvexGraph* graph = manager->graphs.First(); graph; graph = CSListHeader<ConvexGraph>::Next(graph))
+    AIManager_DeleteNodeGroups(manager);
+    AIManager_GroupNamedNodes(manager);
+}
+
+void AIManager_GroupNamedNodes(AIManager* manager)
+{
+    for (ConvexGraph* graph = manager ? manager->graphs.First() : nullptr; graph; graph = CSListHeader<ConvexGraph>::Next(graph))
         for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
             if (ShortString_Length(n->groupName) > 0)
                 ConvexGraph_AddToNodeGroup(manager, ShortString_Text(n->groupName), n);
@@ -207,18 +210,34 @@ void AIManager_DropEdgeFromGroups(AIManager* manager, const ConvexEdge* edge)
         g->edges.erase(std::remove(g->edges.begin(), g->edges.end(), edge), g->edges.end());
 }
 
-void AIManager_DeleteGroups(AIManager* manager)
+void AIManager_DeleteEdgeGroups(AIManager* manager)
 {
     if (!manager)
         return;
+    // Saved edge records name groups to re-apply: they must not outlive them.
+    if (manager->savedEdges)
+        for (SavedEdgeRecord& r : *manager->savedEdges)
+            r.groups.clear();
     while (EdgeGroup* g = manager->edgeGroups.First()) {
         manager->edgeGroups.Unlink(g);
         delete g;
     }
+}
+
+void AIManager_DeleteNodeGroups(AIManager* manager)
+{
+    if (!manager)
+        return;
     while (NodeGroup* g = manager->nodeGroups.First()) {
         manager->nodeGroups.Unlink(g);
         delete g;
     }
+}
+
+void AIManager_DeleteGroups(AIManager* manager)
+{
+    AIManager_DeleteEdgeGroups(manager);
+    AIManager_DeleteNodeGroups(manager);
 }
 
 // ---- switches --------------------------------------------------------------

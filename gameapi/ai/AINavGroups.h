@@ -78,11 +78,16 @@ NodeGroup* AIManager_FindNodeGroup(AIManager* manager, const char* name);
 void ConvexGraph_AddToNodeGroup(AIManager* manager, const char* name, ConvexNode* node);
 // Deletes the node groups and makes them again from the cells' group names.
 void AIManager_RebuildNodeGroups(AIManager* manager);
+// Adds every cell with a group name to the group of that name.
+void AIManager_GroupNamedNodes(AIManager* manager);
 // Runs every edge group's evaluator, then every node group's.
 void AIManager_EvaluateGroups(AIManager* manager, float timeStep);
 // Takes an edge about to be deleted out of every edge group.
 void AIManager_DropEdgeFromGroups(AIManager* manager, const ConvexEdge* edge);
-// Deletes every group of the manager.
+// Deletes every edge group (saved edge records forget them), every node
+// group, or both.
+void AIManager_DeleteEdgeGroups(AIManager* manager);
+void AIManager_DeleteNodeGroups(AIManager* manager);
 void AIManager_DeleteGroups(AIManager* manager);
 
 // Gameplay switches.

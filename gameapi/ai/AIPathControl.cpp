@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 AIPathTargetHooks gAIPathTargetHooks;
 
@@ -53,7 +54,29 @@ AIPathController::~AIPathController()
     frameMask = nullptr;
 }
 
-AIPathControlSys::~AIPathControlSys() { AIPathControlSys_Clear(this); }
+namespace {
+// The systems that hold controllers: a deleted edge group must leave them.
+std::vector<AIPathControlSys*>& Holders()
+{
+    // Never destroyed: a system may outlive static destruction.
+    static auto* holders = new std::vector<AIPathControlSys*>;
+    return *holders;
+}
+} // namespace
+
+AIPathControlSys::~AIPathControlSys()
+{
+    AIPathControlSys_Clear(this);
+    std::erase(Holders(), this);
+}
+
+void AIPathControl_ForgetEdgeGroup(const EdgeGroup* group)
+{
+    for (AIPathControlSys* system : Holders())
+        for (AIPathControlSys::Node* n = system->head; n; n = n->next)
+            if (n->controller->edgeGroup == group)
+                n->controller->edgeGroup = nullptr;
+}
 
 AIPathControlSys* AIPathControlSys_Create() { return new (std::nothrow) AIPathControlSys(); }
 
@@ -89,6 +112,8 @@ AIPathController* AIPathController_Create(AIPathControlSys* system, AILevelData*
     node->controller = c;
     RyLinkAppend(system->head, system->tail, node);
     ++system->count;
+    if (std::find(Holders().begin(), Holders().end(), system) == Holders().end())
+        Holders().push_back(system);
     return c;
 }
 

@@ -117,3 +117,5 @@ void AIPathControlSys_Update(AIPathControlSys* system);
 void AIPathControlSys_Clear(AIPathControlSys* system);
 // Deletes the system when there is one.
 void AIPathControlSys_Delete(AIPathControlSys* system);
+// A controller whose edge group is being deleted keeps switching nothing.
+void AIPathControl_ForgetEdgeGroup(const EdgeGroup* group);

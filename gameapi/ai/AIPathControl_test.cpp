@@ -135,6 +135,21 @@ TEST_F(PathControl, UpdateSwitchesTheGroupByTheFrameBit)
     EXPECT_TRUE(plain->IsOpen());
 }
 
+TEST_F(PathControl, AControllerWhoseGroupIsDeletedSwitchesNothing)
+{
+    AIPathController* p = Make(kAIPathSpecial, "saw");
+    p->closedMask = 0x80000000u;
+    targets_[0].answer = 0;
+    AIPathControlSys_Update(system_);
+    EXPECT_EQ(edge_.required & 0x80000000u, 0x80000000u);
+    // A set-up deletes the manager's edge groups and makes new ones.
+    AIManager_DeleteEdgeGroups(&manager_);
+    EXPECT_EQ(p->edgeGroup, nullptr);
+    edge_.required = 0;
+    AIPathControlSys_Update(system_);
+    EXPECT_EQ(edge_.required, 0u);
+}
+
 TEST_F(PathControl, BeyondTheLimitFrameTheLastBitHolds)
 {
     AIPathController* p = Make(kAIPathSpecial, "long");

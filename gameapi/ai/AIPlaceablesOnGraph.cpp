@@ -20,6 +20,30 @@ ConvexNode* Probe(AIManager* manager, const float* p, float above, float below)
 
 } // namespace
 
+void AIConvexLocator_SnapToGraph(AIManager* manager, AIConvexLocator* locator)
+{
+    if (!locator)
+        return;
+    locator->node = nullptr;
+    if (manager) {
+        float p[3];
+        locator->GetPosition(p);
+        locator->node = Probe(manager, p, 0.1f, 100.0f);
+        if (locator->node && (locator->flags & 0x01) && locator->node->ProjectPoint(p))
+            locator->SetPosition(p);
+    }
+    if (locator->flags & 0x10)
+        locator->node = locator->dataCell;
+}
+
+void AIConvexLocator::SetMatrix(const float* in)
+{
+    if (!in)
+        return;
+    std::memcpy(matrix, in, sizeof matrix);
+    AIConvexLocator_SnapToGraph(AI_GetSlotData(GetSceneSlot()), this);
+}
+
 bool AIConvexCreature_GroupPosition(const AIConvexCreature* spawner, int32_t i, float* out)
 {
     if (!spawner || i < 0 || i > 31)

@@ -9,6 +9,15 @@
 
 struct EdClassRegistry;
 
+// The cell under the locator (probed from 0.1 above to 100 below; none
+// without a manager), the position projected onto it with flag bit 0; with
+// flag bit 4 the cell is the locator's data word, found or not.
+void AIConvexLocator_SnapToGraph(AIManager* manager, AIConvexLocator* locator);
+inline void AIConvexLocator_AttachToGraph(AIManager* manager, AIConvexLocator* locator)
+{
+    AIConvexLocator_SnapToGraph(manager, locator);
+}
+
 // Group position i (0 to 31) of the spawner: position 0 is the spawner's;
 // then rows of "Creatures per row", alternating sides by position number,
 // turned by the spawner's yaw. False for i above 0 with no creatures per row.
@@ -16,6 +25,10 @@ bool AIConvexCreature_GroupPosition(const AIConvexCreature* spawner, int32_t i, 
 // Finds the spawner's cell and the bit of every group position that stands
 // on a cell (positions 1 to 31 only with creatures per row).
 void AIConvexCreature_SnapGroup(AIManager* manager, AIConvexCreature* spawner);
+inline void AIConvexCreature_AttachToGraph(AIManager* manager, AIConvexCreature* spawner)
+{
+    AIConvexCreature_SnapGroup(manager, spawner);
+}
 // Moves the set: an empty set takes the position; members move by the
 // displacement and the set re-centres on them.
 void AIConvexLocatorSet_SetPosition(AIConvexLocatorSet* set, const float* position);

@@ -1,4 +1,6 @@
 #include "gameapi/ai/AIScriptSplines.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryangle.h"
 
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AILevelData.h"
@@ -102,16 +104,26 @@ void Pick(AIScriptInstance* i, AICreature* c, AISpline* spline, float closeRange
 
 } // namespace
 
+float* AISplinePoint_ScatterPosition(const AISplinePoint* point, float* out, const int32_t* a, const int32_t* b)
+{
+    if (!point || !out || !a || !b)
+        return out;
+    // Products wrap as unsigned 32-bit words before they become floats.
+    const uint32_t ua = uint32_t(*a), ub = uint32_t(*b);
+    const float angle = RyFMod(float((ub + 7u * ua + 5999u) * ub), kTurn);
+    // A zero b would divide by zero: the target is then the point itself.
+    const float fraction = ub ? RyFMod(float((3u * ua + ub) * 233u) * 1.24367f / float(ub), 1.0f) : 0.0f;
+    const float offset[3] = {0.0f, 0.0f, point->radius * fraction};
+    float turned[3];
+    RyVecRotateY(turned, offset, int32_t(angle * 10430.378f));
+    for (int k = 0; k < 3; ++k)
+        out[k] = point->position[k] + turned[k];
+    return out;
+}
+
 void AISpline_PickPointTarget(const AISplinePoint* point, float* out, int32_t index, int32_t seed)
 {
-    if (!point || !out)
-        return;
-    uint32_t state = uint32_t(seed) * 2654435761u ^ (uint32_t(index) + 1u) * 40503u;
-    const float angle = RyRandFloatState(&state) * kTurn;
-    const float reach = std::sqrt(RyRandFloatState(&state)) * point->radius;
-    out[0] = point->position[0] + std::sin(angle) * reach;
-    out[1] = point->position[1];
-    out[2] = point->position[2] + std::cos(angle) * reach;
+    AISplinePoint_ScatterPosition(point, out, &index, &seed);
 }
 
 void AISpline_UpdatePointFlags(AISpline* spline)

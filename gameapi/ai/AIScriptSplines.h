@@ -11,8 +11,10 @@
 class AISpline;
 struct AISplinePoint;
 
-// A repeatable position inside the point's radius: the same seed and index
-// give the same position.
+// A repeatable position inside the point's radius, scattered from the two
+// integers a and b (b 0: the point itself); returns out.
+float* AISplinePoint_ScatterPosition(const AISplinePoint* point, float* out, const int32_t* a, const int32_t* b);
+// The same, a the point's index and b the seed.
 void AISpline_PickPointTarget(const AISplinePoint* point, float* out, int32_t index, int32_t seed);
 // The game's view of a point: bit 0 on screen, bit 1 obstructed. Without
 // it the points are checked against the views and brains themselves

@@ -5,6 +5,8 @@
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/scene/WanderSpline.h"
 
+#include "ry2api/rycore/rymaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -213,6 +215,28 @@ TEST_F(SplineWalk, PointTargetsRepeatWithTheirSeedAndStayInTheRadius)
         differs |= a[0] != first[0];
     }
     EXPECT_TRUE(differs);
+}
+
+TEST_F(SplineWalk, ScatteredTargetsFollowTheirFormula)
+{
+    AISplinePoint* p = Point(3.0f, 4.0f, 2.0f);
+    float at[3];
+    // a 0, b 1: the fraction of the radius is 233 x 1.24367 mod 1.
+    const int32_t a = 0, b = 1;
+    EXPECT_EQ(AISplinePoint_ScatterPosition(p, at, &a, &b), at);
+    const float fraction = RyFMod(233.0f * 1.24367f, 1.0f);
+    EXPECT_NEAR(std::hypot(at[0] - p->position[0], at[2] - p->position[2]), 2.0f * fraction, 1e-4f);
+    EXPECT_FLOAT_EQ(at[1], p->position[1]);
+    // b 0 would divide by zero: the point itself.
+    const int32_t zero = 0;
+    AISplinePoint_ScatterPosition(p, at, &a, &zero);
+    EXPECT_FLOAT_EQ(at[0], p->position[0]);
+    EXPECT_FLOAT_EQ(at[2], p->position[2]);
+    // Products past 32 bits wrap rather than overflow.
+    const int32_t big = 0x7FFFFFFF;
+    AISplinePoint_ScatterPosition(p, at, &big, &big);
+    EXPECT_TRUE(std::isfinite(at[0]) && std::isfinite(at[2]));
+    EXPECT_LE(std::hypot(at[0] - p->position[0], at[2] - p->position[2]), 2.0f + 1e-4f);
 }
 
 TEST_F(SplineWalk, PointFlagsAreRefreshedOnePointAFrameInTurn)

@@ -11,9 +11,12 @@ struct AILevelData; // AIData.h: locators, areas, graphs of a scene slot
 class AIConvexLocator;
 
 // A player's character record.
+class Brain;
+
 struct AICharacter {
     const char* name;
     float position[3];
+    Brain* brain; // null when none
 };
 
 struct AIPlayer {

@@ -5,7 +5,10 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
+#include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/AIMadeNodes.h"
+#include "gameapi/ai/AIPlaceablesOnGraph.h"
 #include "gameapi/ai/ConvexGraphClasses.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/GameFramework.h"
@@ -36,15 +39,16 @@ int32_t ClassNumberOf(const EdClassInterface* helper)
     return record && record->registry ? EdClassRegistry_IndexOf(record->registry, record) : -1;
 }
 
-// The framework's destroy road: the destroy event, then the helper's destroy
-// operation under the framework's destroying flag.
-void DestroyThrough(EdClassInterface* helper, void* object, AIManager* manager)
+// The framework's destroy road: the destroy event (with the owner, an
+// edge's node), then the helper's destroy operation under the framework's
+// destroying flag.
+void DestroyThrough(EdClassInterface* helper, void* object, AIManager* manager, void* owner = nullptr)
 {
     if (!helper || !object)
         return;
     FrameworkContextRecord context{1, manager ? manager->sceneIndex : -1, 0};
     if (gGameFramework) {
-        gGameFramework->DestroyObject(helper, object, &context, 0, 0, 0);
+        gGameFramework->DestroyObject(helper, object, &context, 0, 0, 0, owner);
         return;
     }
     gLevelEditor.destroying = 1;
@@ -73,19 +77,11 @@ void DeleteEdge(ConvexNode* owner, ConvexEdge* edge, AIManager* manager)
     AIManager_RestoreEdgeCosts(manager, edge);
     AIManager_DropEdgeFromGroups(manager, edge);
     if (EdClassInterface* helper = ConvexEdge_HelperOfKind(edge->Kind())) {
-        DestroyThrough(helper, static_cast<AStarItem*>(edge), manager);
+        DestroyThrough(helper, static_cast<AStarItem*>(edge), manager, owner);
         return;
     }
     owner->RemoveEdge(edge);
     delete edge;
-}
-
-// The node under a point, probed from 0.1 above it 100 units down.
-ConvexNode* NodeBelow(AIManager* manager, const float* position)
-{
-    const float start[3] = {position[0], position[1] + 0.1f, position[2]};
-    const float ray[3] = {0.0f, -100.0f - 0.1f, 0.0f};
-    return ConvexGraph_FindNodeAt(manager, start, ray, -1, 1);
 }
 
 } // namespace
@@ -99,15 +95,32 @@ int32_t AIManager_PostEvent(AIManager* manager, uint32_t code)
     return FrameworkListenerList_Dispatch(&manager->container->listeners, code, &data);
 }
 
+void ConvexGraph_PostLoad(AIManager* manager)
+{
+    if (!manager)
+        return;
+    AIManager_RelinkEdges(manager);
+    for (AIConvexLocator* l = manager->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l))
+        AIConvexLocator_SnapToGraph(manager, l);
+    for (AIConvexCreature* s = manager->spawners.First(); s; s = CSListHeader<AIConvexCreature>::Next(s))
+        AIConvexCreature_SnapGroup(manager, s);
+}
+
 int32_t AIWorld_SetUpGraph(AIManager* manager)
 {
     if (!manager || manager->setUp == 1)
         return 1;
+    ConvexGraph_SimplifyPolygons(manager);
     AIManager_PostEvent(manager, kEventAIRespawn);
+    AIManager_DeleteNodeGroups(manager);
     for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g)) {
         g->manager = manager;
         ConvexGraph_SetUp(g);
     }
+    // After the gizmos' own groups (made at 0x103), the cells' named groups.
+    AIManager_GroupNamedNodes(manager);
+    for (AIConvexCreature* s = manager->spawners.First(); s; s = CSListHeader<AIConvexCreature>::Next(s))
+        AIConvexCreature_AttachToGraph(manager, s);
     for (AIConvexLocatorSet* set = manager->locatorSets.First(); set;
          set = CSListHeader<AIConvexLocatorSet>::Next(set))
         if (set->name && strcasecmp(ShortString_Text(set->name), "VecRespawn") == 0) {
@@ -122,9 +135,10 @@ int32_t AIWorld_SetUpGraph(AIManager* manager)
 
 void ConvexGraph_SetUp(ConvexGraph* graph)
 {
-    AIManager* manager = graph ? graph->manager : nullptr;
+    AIManager* manager = !graph ? nullptr : graph->manager ? graph->manager : AI_GetSlotData(graph->sceneSlot);
     if (!manager)
         return;
+    AIManager_DeleteEdgeGroups(manager);
     for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
         for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
             if (e->Kind() == kConvexEdge) {
@@ -136,27 +150,37 @@ void ConvexGraph_SetUp(ConvexGraph* graph)
     for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
         n->index = index++;
     ConvexGraph_RebuildGrid(graph);
-    for (AIConvexLocator* l = manager->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l)) {
-        float p[3];
-        l->GetPosition(p);
-        l->node = NodeBelow(manager, p);
+    for (AIConvexLocator* l = manager->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l))
+        AIConvexLocator_AttachToGraph(manager, l);
+    for (AIConvexCreature* s = manager->spawners.First(); s; s = CSListHeader<AIConvexCreature>::Next(s)) {
+        s->node = nullptr;
+        AIConvexCreature_AttachToGraph(manager, s);
     }
     AIWorld_BuildLocatorLinks(manager);
+    // Groupers that block close the plain borders running through them.
+    for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+        for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e)) {
+            if (e->Kind() != kConvexEdge)
+                continue;
+            for (Grouper* g = manager->groupers.First(); g; g = CSListHeader<Grouper>::Next(g))
+                if ((g->rules & kGrouperBlocksEdges) && Grouper_HitsSegment(g, e->min, e->max)) {
+                    e->required |= kEdgeFlagPermBlock;
+                    AIManager_RestoreEdgeCosts(manager, e);
+                }
+        }
+    AIWorld_BuildGrouperEdgeGroups(manager);
 }
 
 void AIWorld_RebuildAutoNodes(AIManager* manager)
 {
     AIWorld_RemoveAutoCreated(manager, 4);
     AIManager_PostEvent(manager, kEventAIReset);
-    // Listeners append during the dispatch, so the list is read only after it.
-    for (ConvexNode* n : manager->codeMadeNodes) {
-        if (n->graph)
-            continue;
-        n->attributes |= kAIAutoCreated;
-        if (ConvexGraph* g = manager->graphs.First())
-            g->AddNode(n);
-    }
-    manager->codeMadeNodes.clear();
+    // Listeners append during the dispatch, so the list is read only after
+    // it. The locator cells made next stay out of the joining.
+    const std::vector<ConvexNode*> made = manager->codeMadeNodes;
+    for (ConvexNode* n : made)
+        ConvexNode_ConnectToArea(n, manager);
+    ConvexGraph_CreateLocatorNodes(manager);
 }
 
 int32_t AIWorld_BuildLocatorLinks(AIManager* manager)
@@ -284,6 +308,13 @@ void AIWorld_RemoveAutoCreated(AIManager* manager, uint32_t mask)
                         }
                     for (auto& cell : g->cells)
                         std::erase(cell, n);
+                    for (AIConvexLocator* l = manager->locators.First(); l;
+                         l = CSListHeader<AIConvexLocator>::Next(l)) {
+                        if (l->node == n)
+                            l->node = nullptr;
+                        if (l->dataCell == n)
+                            l->dataCell = nullptr;
+                    }
                     // A dynamic node goes without a notice; any other
                     // through its class helper with its destroy event.
                     if (n->isDynamic) {

@@ -20,6 +20,9 @@ constexpr uint32_t kAIAutoCreated = 0x10000000;
 // dispatch result (1 without a container).
 int32_t AIManager_PostEvent(AIManager* manager, uint32_t code);
 
+// After the level's editor data has loaded: edges find their targets again
+// and every locator and spawner finds the cell under it.
+void ConvexGraph_PostLoad(AIManager* manager);
 // Nothing once set up; else rebuilds the code-made objects and sets up every
 // graph. Returns 1.
 int32_t AIWorld_SetUpGraph(AIManager* manager);

@@ -2,6 +2,9 @@
 
 #include "gameapi/ai/AIBehaviour.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AIMadeNodes.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/ConvexGraphClasses.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
@@ -163,11 +166,11 @@ TEST_F(World, SetUpPostsItsEventsInOrderAndOnlyOnceUntilARebuild)
 TEST_F(World, SetUpTwiceLeavesOneCopyOfEverythingMadeByCode)
 {
     Recorder recorder(container);
-    // A gizmo makes one node of its own at every set-up.
     // A gizmo makes one node and one area of its own at every set-up.
+    const float corners[4][4] = {{10, 0, 10, 1}, {10, 0, 11, 1}, {11, 0, 11, 1}, {11, 0, 10, 1}};
     recorder.onEvent = [&](uint32_t code, FrameworkEventData*) {
         if (code == kEventAIReset)
-            manager->codeMadeNodes.push_back(SquareCell(10, 10, 1));
+            ConvexGraph_CreateNode(manager, {corners[0], corners[1], corners[2], corners[3]}, "Lift", 0);
         if (code == kEventAILinksBuilding) {
             AIConvexArea* area = new AIConvexArea;
             area->attributes |= kAIAutoCreated;
@@ -236,6 +239,119 @@ TEST_F(World, SetUpTwiceLeavesOneCopyOfEverythingMadeByCode)
     EXPECT_NEAR(e->min[0], e->max[0], 1e-5f);
 }
 
+// A box of the AI world round c with half sizes h.
+Grouper* Box(AIManager* m, const float* c, const float* h, uint32_t rules, const char* name)
+{
+    auto* g = new Grouper;
+    const float mat[16] = {h[0], 0, 0, 0, 0, h[1], 0, 0, 0, 0, h[2], 0, c[0], c[1], c[2], 1};
+    g->SetMatrix(mat);
+    g->rules = rules;
+    g->SetName(name);
+    m->groupers.Append(g);
+    return g;
+}
+
+ConvexEdge* EdgeTo(ConvexNode* from, const ConvexNode* to)
+{
+    for (ConvexEdge* e = from->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        if (e->destination == to)
+            return e;
+    return nullptr;
+}
+
+TEST_F(World, SetUpCleansCellsRegroupsAndAttachesEveryPlaceable)
+{
+    // Cell 1's first corner is doubled: the clean-up drops the copy.
+    const float doubled[20] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1, 1, 2, 0, 1, 1, 2, 0, 0, 1};
+    cells[1]->SetVertices(doubled, 5);
+    // Named cells make their groups; groups from before the set-up go.
+    cells[0]->groupName = ShortString_Create("Ramp");
+    cells[2]->groupName = ShortString_Create("ramp");
+    NodeGroup* stale = new NodeGroup;
+    stale->SetName("Stale");
+    manager->nodeGroups.Append(stale);
+    EdgeGroup* old = ConvexGraph_NewEdgeGroup(manager, 0, 0);
+    old->SetName("Old");
+    // A door box over the border at x 2 groups its edges; a blocking box
+    // over the border at x 3 closes them.
+    const float door[3] = {2, 0, 0.5f}, wall[3] = {3, 0, 0.5f}, half[3] = {0.1f, 1, 1};
+    Box(manager, door, half, kGrouperEdgeGroup, "Door");
+    Box(manager, wall, half, kGrouperBlocksEdges, "Wall");
+    // A spawner over cell 2, two creatures a row: position 1 stands on cell
+    // 1, position 2 (a row behind) off the graph.
+    AIConvexCreature* spawner = new AIConvexCreature;
+    spawner->position[0] = 2.5f;
+    spawner->position[2] = 0.5f;
+    spawner->creaturesPerRow = 2;
+    spawner->groupValid = 0x4;
+    manager->spawners.Append(spawner);
+    // A locator on a cell of its own, and one a little above the floor
+    // that asks to be put onto it.
+    AIConvexLocator* own = Locator(0.5f, 0.5f, 0.25f);
+    own->flags = 0x10;
+    own->SetName("Perch");
+    AIConvexLocator* lifted = Locator(1.5f, 0.5f);
+    const float above[3] = {1.5f, 0.05f, 0.5f};
+    lifted->SetPosition(above);
+    lifted->flags = 0x01;
+    // A gizmo adds a ledge beside cell 3 and files it in its own group.
+    Recorder recorder(container);
+    const float ledge[4][4] = {{4, 0, 0, 1}, {4, 0, 1, 1}, {5, 0, 1, 1}, {5, 0, 0, 1}};
+    ConvexNode* made = nullptr;
+    recorder.onEvent = [&](uint32_t code, FrameworkEventData*) {
+        if (code != kEventAIReset)
+            return;
+        made = ConvexGraph_CreateNode(manager, {ledge[0], ledge[1], ledge[2], ledge[3]}, "LedgeyLedgington", 0);
+        ConvexGraph_AddToNodeGroup(manager, "AllLedgeNodes", made);
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        manager->setUp = 0;
+        AIWorld_SetUpGraph(manager);
+        EXPECT_EQ(cells[1]->vertexCount, 4) << round;
+        EXPECT_EQ(AIManager_FindNodeGroup(manager, "Stale"), nullptr);
+        EXPECT_EQ(manager->nodeGroups.count, 2u) << round;
+        NodeGroup* ramp = AIManager_FindNodeGroup(manager, "RAMP");
+        ASSERT_NE(ramp, nullptr);
+        EXPECT_EQ(ramp->nodes, (std::vector<ConvexNode*>{cells[0], cells[2]})) << round;
+        NodeGroup* ledges = AIManager_FindNodeGroup(manager, "AllLedgeNodes");
+        ASSERT_NE(ledges, nullptr);
+        EXPECT_EQ(ledges->nodes, std::vector<ConvexNode*>{made});
+
+        // The ledge is joined to cell 3 both ways.
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->graph, graph);
+        EXPECT_NE(EdgeTo(made, cells[3]), nullptr) << round;
+        EXPECT_NE(EdgeTo(cells[3], made), nullptr) << round;
+
+        EXPECT_EQ(AIManager_FindEdgeGroup(manager, "Old"), nullptr);
+        EXPECT_EQ(manager->edgeGroups.count, 1u) << round;
+        EdgeGroup* doorGroup = AIManager_FindEdgeGroup(manager, "door");
+        ASSERT_NE(doorGroup, nullptr);
+        EXPECT_EQ(doorGroup->edges, (std::vector<ConvexEdge*>{EdgeTo(cells[1], cells[2]), EdgeTo(cells[2], cells[1])}));
+        for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+            for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e)) {
+                const bool atWall = e->min[0] == 3.0f && e->max[0] == 3.0f;
+                EXPECT_EQ((e->required & kEdgeFlagPermBlock) != 0, atWall) << round;
+            }
+
+        EXPECT_EQ(spawner->node, cells[2]);
+        EXPECT_EQ(spawner->groupValid & 0x7u, 0x3u) << round;
+
+        // The perch stands on its own cell, made once per set-up.
+        ASSERT_NE(own->node, nullptr);
+        EXPECT_NE(own->node, cells[0]);
+        EXPECT_STREQ(ShortString_Text(own->node->name), "Perch_loc_node");
+        EXPECT_NE(own->node->attributes & kAIAutoCreated, 0u);
+        EXPECT_EQ(own->node->vertexCount, 4);
+        EXPECT_EQ(lifted->node, cells[1]);
+        float p[3];
+        lifted->GetPosition(p);
+        EXPECT_FLOAT_EQ(p[1], 0.0f);
+        EXPECT_EQ(graph->nodes.count, 6u) << round;
+    }
+}
+
 TEST_F(World, ALinkWithoutTheBorderBitClosesOrOpensTheDirectEdges)
 {
     AIConvexLocator* a = Locator(0.5f, 0.5f);
@@ -265,6 +381,11 @@ TEST_F(World, AnEditorDataLoadRelinksAndTurnsPlainEdges)
     EXPECT_EQ(first->destination, nullptr);
 
     containers.containers.Append(container);
+    AIConvexLocator* placed = Locator(2.5f, 0.5f);
+    AIConvexCreature* spawner = new AIConvexCreature;
+    spawner->position[0] = 1.5f;
+    spawner->position[2] = 0.5f;
+    manager->spawners.Append(spawner);
     // Turn two edges the wrong way round and give one a target id nobody has.
     ConvexEdge* turned = cells[1]->edges.First();
     std::swap(turned->min[2], turned->max[2]);
@@ -276,6 +397,9 @@ TEST_F(World, AnEditorDataLoadRelinksAndTurnsPlainEdges)
 
     EXPECT_EQ(first->destination, cells[1]);
     EXPECT_EQ(orphan->destination, nullptr);
+    // The placeables stand on the loaded cells.
+    EXPECT_EQ(placed->node, cells[2]);
+    EXPECT_EQ(spawner->node, cells[1]);
     EXPECT_EQ(turned->flags & (kEdgeMinWall | kEdgeMaxWall), kEdgeMaxWall);
     for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
         for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e)) {

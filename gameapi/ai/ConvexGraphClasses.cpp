@@ -521,9 +521,14 @@ void* ConvexNodeHelper::NextObject(void* current, void* argument)
     return NextNodeAnywhere(node);
 }
 
+namespace {
+// The graph of a node made by code (the stream's owner otherwise).
+ConvexGraph* gMadeNodeOwner = nullptr;
+} // namespace
+
 void* ConvexNodeHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
 {
-    ConvexGraph* graph = static_cast<ConvexGraph*>(EdObjectStream_CurrentOwner());
+    ConvexGraph* graph = gMadeNodeOwner ? gMadeNodeOwner : static_cast<ConvexGraph*>(EdObjectStream_CurrentOwner());
     if (!graph)
         return nullptr;
     ConvexNode* node = new (std::nothrow) ConvexNode;
@@ -661,6 +666,21 @@ ConvexEdge* ConvexEdge_CreateThroughHelper(uint32_t kind, ConvexNode* owner, int
                                       &parameters);
     gMadeEdgeOwner = previous;
     return made ? static_cast<ConvexEdge*>(AsItem(made)) : nullptr;
+}
+
+ConvexNode* ConvexNode_CreateThroughHelper(ConvexGraph* owner, int32_t sceneSlot, uint32_t flags)
+{
+    ConvexNodeHelper* helper = ConvexNodeHelper_Get();
+    if (!owner)
+        return nullptr;
+    const EdCreationContext parameters{1, sceneSlot, 0};
+    EdClassRegistry* registry = helper->classRecord ? helper->classRecord->registry : nullptr;
+    ConvexGraph* previous = gMadeNodeOwner;
+    gMadeNodeOwner = owner;
+    void* made = EdClass_CreateObject(registry, helper, &parameters, int32_t(sizeof parameters), 0, flags, 0,
+                                      &parameters);
+    gMadeNodeOwner = previous;
+    return static_cast<ConvexNode*>(made);
 }
 
 // ---- class definitions ---------------------------------------------------------

@@ -152,3 +152,6 @@ ConvexEdgeKindHelper* ConvexEdge_HelperOfKind(uint32_t kind);
 // helper (`EdClass_CreateObject` with the flags and the creation parameters
 // {1, scene slot, 0}); null when it cannot be made.
 ConvexEdge* ConvexEdge_CreateThroughHelper(uint32_t kind, ConvexNode* owner, int32_t sceneSlot, uint32_t flags);
+// A node made in the graph's node list through the node helper, in the same
+// way; null when it cannot be made.
+ConvexNode* ConvexNode_CreateThroughHelper(ConvexGraph* owner, int32_t sceneSlot, uint32_t flags);

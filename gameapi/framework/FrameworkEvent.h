@@ -116,6 +116,8 @@ struct FrameworkEventDestroyData : FrameworkEventObjectClassData {
     int32_t caller = 0;
     uint32_t destroyFlags = 0;
     FrameworkContextRecord* context = nullptr;
+    // The object's owner when the destroyer names one (an edge's node).
+    void* owner = nullptr;
 };
 
 struct SceneSlot;

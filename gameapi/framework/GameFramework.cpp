@@ -346,9 +346,10 @@ int32_t GameFramework::SendCreateEvent(void* object, int32_t classNumber, const 
 }
 
 int32_t GameFramework::SendDestroyEvent(void* object, int32_t classNumber, int32_t caller, uint32_t destroyFlags,
-                                        int32_t destroyParam, FrameworkContextRecord* context)
+                                        int32_t destroyParam, FrameworkContextRecord* context, void* owner)
 {
     FrameworkEventDestroyData data;
+    data.owner = owner;
     data.classNumber = classNumber;
     data.object = object;
     data.destroyParam = destroyParam;
@@ -367,12 +368,12 @@ static int32_t HelperClassNumber(const EdClassInterface* helper)
 }
 
 void GameFramework::DestroyObject(EdClassInterface* helper, void* object, FrameworkContextRecord* context,
-                                  int32_t caller, uint32_t destroyFlags, int32_t destroyParam)
+                                  int32_t caller, uint32_t destroyFlags, int32_t destroyParam, void* owner)
 {
     if (!object || !helper)
         return;
     if (!(destroyFlags & 2))
-        SendDestroyEvent(object, HelperClassNumber(helper), caller, destroyFlags, destroyParam, context);
+        SendDestroyEvent(object, HelperClassNumber(helper), caller, destroyFlags, destroyParam, context, owner);
     gLevelEditor.destroying = 1;
     helper->DestroyObject(object, destroyFlags, static_cast<uint32_t>(destroyParam), context);
     gLevelEditor.destroying = 0;

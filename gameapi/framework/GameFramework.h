@@ -88,11 +88,13 @@ public:
     // Notices every class object passes through.
     int32_t SendCreateEvent(void* object, int32_t classNumber, const void* parameters, int32_t parameterSize,
                             int32_t objectId, uint32_t flags, int32_t eighth, FrameworkContextRecord* context);
+    // The owner (an edge's node, say) rides with the notice: a pointer does
+    // not fit the 32-bit destroy parameter.
     int32_t SendDestroyEvent(void* object, int32_t classNumber, int32_t caller, uint32_t destroyFlags,
-                             int32_t destroyParam, FrameworkContextRecord* context);
+                             int32_t destroyParam, FrameworkContextRecord* context, void* owner = nullptr);
     // The one way class objects are destroyed.
     void DestroyObject(EdClassInterface* helper, void* object, FrameworkContextRecord* context, int32_t caller,
-                       uint32_t destroyFlags, int32_t destroyParam);
+                       uint32_t destroyFlags, int32_t destroyParam, void* owner = nullptr);
 
     // Members, in object order.
     FrameworkListenerList listeners;

@@ -1,7 +1,7 @@
 #include "gameapi/framework/GameFrameworkRun.h"
 
 #include "gameapi/editor/ClassEditor.h"
-#include "gameapi/ai/AINavSettings.h"
+#include "gameapi/ai/AIProperties.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"

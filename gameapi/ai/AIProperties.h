@@ -11,7 +11,7 @@
 class EdClassRegistry;
 struct EdClassRecord;
 
-struct AINavSettings {
+struct AIProperties {
     float vertexMergeTolerance = 0.005f;
     float minFloorNormalY = 0.7f;
     float secondNormalBound = -0.7f;
@@ -35,16 +35,16 @@ struct AINavSettings {
 };
 
 // The program's settings (the defaults until edited).
-extern AINavSettings gAINavSettings;
+extern AIProperties gAIProperties;
 // The gravity the jump test of generation uses.
 extern const float gAIJumpGravity[3];
 
 // The accessors of the angle fields: the degrees (not a number: unchanged)
 // and their cosines by the engine's polynomial (cos 10 degrees 0.9848087).
-void AINavSettings_SetMaxStepAngle(AINavSettings* settings, float degrees);
-void AINavSettings_SetMaxDropAngle(AINavSettings* settings, float degrees);
+void AIProperties_SetMaxStepAngle(AIProperties* settings, float degrees);
+void AIProperties_SetMaxDropAngle(AIProperties* settings, float degrees);
 // Back to the defaults.
-void AINavSettings_Reset(AINavSettings* settings);
+void AIProperties_Reset(AIProperties* settings);
 
 // The editor's computed properties of the record: "Max Step Angle Diff"
 // (0x80000001) and "Max Drop Angle (0=vert, 90=hori)" (0x80000002) store the
@@ -53,7 +53,7 @@ void AINavSettings_Reset(AINavSettings* settings);
 constexpr uint32_t kAIPropMaxStepAngle = 0x80000001u;
 constexpr uint32_t kAIPropMaxDropAngle = 0x80000002u;
 constexpr uint32_t kAIPropSpecialRenderMode = 0x80000009u;
-void EdRefAIProperties_SetProperty(AINavSettings* record, uint32_t id, const void* value);
+void EdRefAIProperties_SetProperty(AIProperties* record, uint32_t id, const void* value);
 // The AI manager's debug rendering mode.
 extern uint16_t gAISpecialRenderMode;
 
@@ -61,7 +61,7 @@ extern uint16_t gAISpecialRenderMode;
 // (null until it is registered) and the record it describes.
 struct AIPropertiesRef {
     EdClassRecord* classRecord = nullptr;
-    AINavSettings* settings = nullptr;
+    AIProperties* settings = nullptr;
 };
 extern AIPropertiesRef gAIPropertiesRef;
 

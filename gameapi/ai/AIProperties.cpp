@@ -1,4 +1,4 @@
-#include "gameapi/ai/AINavSettings.h"
+#include "gameapi/ai/AIProperties.h"
 
 #include "gameapi/editor/EdClassRegistry.h"
 #include "ry2api/rycore/ryangle.h"
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-AINavSettings gAINavSettings;
+AIProperties gAIProperties;
 const float gAIJumpGravity[3] = {0.0f, -5.0f, 0.0f};
 
 namespace {
@@ -25,36 +25,36 @@ void SetAngle(float* degrees, float* cosine, float value)
 
 } // namespace
 
-void AINavSettings_SetMaxStepAngle(AINavSettings* s, float degrees)
+void AIProperties_SetMaxStepAngle(AIProperties* s, float degrees)
 {
     if (s)
         SetAngle(&s->maxStepAngle, &s->maxStepAngleCos, degrees);
 }
 
-void AINavSettings_SetMaxDropAngle(AINavSettings* s, float degrees)
+void AIProperties_SetMaxDropAngle(AIProperties* s, float degrees)
 {
     if (s)
         SetAngle(&s->maxDropAngle, &s->maxDropAngleCos, degrees);
 }
 
-void AINavSettings_Reset(AINavSettings* s)
+void AIProperties_Reset(AIProperties* s)
 {
     if (s)
-        *s = AINavSettings{};
+        *s = AIProperties{};
 }
 
 uint16_t gAISpecialRenderMode = 0;
 
-void EdRefAIProperties_SetProperty(AINavSettings* record, uint32_t id, const void* value)
+void EdRefAIProperties_SetProperty(AIProperties* record, uint32_t id, const void* value)
 {
     if (!value)
         return;
     switch (id) {
     case kAIPropMaxStepAngle:
-        AINavSettings_SetMaxStepAngle(record, *static_cast<const float*>(value));
+        AIProperties_SetMaxStepAngle(record, *static_cast<const float*>(value));
         break;
     case kAIPropMaxDropAngle:
-        AINavSettings_SetMaxDropAngle(record, *static_cast<const float*>(value));
+        AIProperties_SetMaxDropAngle(record, *static_cast<const float*>(value));
         break;
     case kAIPropSpecialRenderMode:
         gAISpecialRenderMode = *static_cast<const uint16_t*>(value);
@@ -77,7 +77,7 @@ int32_t EdRefAIProperties::GetValue(void* object, int32_t typeId, void* destinat
 {
     if (!object || !destination)
         return 0;
-    const AINavSettings* s = static_cast<const AINavSettings*>(object);
+    const AIProperties* s = static_cast<const AIProperties*>(object);
     switch (memberOffset) {
     case kAIPropMaxStepAngle:
         return WriteFloat(destination, s->maxStepAngle);
@@ -94,13 +94,13 @@ int32_t EdRefAIProperties::SetValue(void* object, int32_t typeId, const void* so
 {
     if (!object || !source)
         return 0;
-    AINavSettings* s = static_cast<AINavSettings*>(object);
+    AIProperties* s = static_cast<AIProperties*>(object);
     switch (memberOffset) {
     case kAIPropMaxStepAngle:
-        AINavSettings_SetMaxStepAngle(s, ReadFloat(typeId, source));
+        AIProperties_SetMaxStepAngle(s, ReadFloat(typeId, source));
         return 4;
     case kAIPropMaxDropAngle:
-        AINavSettings_SetMaxDropAngle(s, ReadFloat(typeId, source));
+        AIProperties_SetMaxDropAngle(s, ReadFloat(typeId, source));
         return 4;
     case kAIPropSpecialRenderMode:
         gAISpecialRenderMode = uint16_t(ReadInt(typeId, source));
@@ -112,7 +112,7 @@ int32_t EdRefAIProperties::SetValue(void* object, int32_t typeId, const void* so
 
 void AIProperties_DefineClass(EdClassRegistry* registry)
 {
-    static_assert(std::is_standard_layout_v<AINavSettings>, "members are bound by offsetof");
+    static_assert(std::is_standard_layout_v<AIProperties>, "members are bound by offsetof");
     // Registered once a registry; later calls refresh the reference only.
     EdClassRecord* record = registry ? EdClassRegistry_FindClass(registry, "AIProperties") : nullptr;
     if (!record && registry) {
@@ -123,9 +123,9 @@ void AIProperties_DefineClass(EdClassRegistry* registry)
             EdClass_AddProperty(record, new EdRef(registry, "Float", name, uint32_t(offset), 0, kSetting));
         };
 #define AI_SETTING(field, name)                                                                                   \
-    static_assert(sizeof(AINavSettings::field) == 4, "a Float field");                                           \
+    static_assert(sizeof(AIProperties::field) == 4, "a Float field");                                           \
     if (record)                                                                                                   \
-        member(name, offsetof(AINavSettings, field), sizeof(AINavSettings::field));
+        member(name, offsetof(AIProperties, field), sizeof(AIProperties::field));
         AI_SETTING(minFloorNormalY, "Minimum Floor Normal Y Cos Angle (0=Flat, 1=Wally)")
         AI_SETTING(vertexMergeTolerance, "Vertex Merge Tolerance")
         AI_SETTING(polyMergeNormalCos, "Poly Merge Normal Cos Ang")
@@ -144,14 +144,14 @@ void AIProperties_DefineClass(EdClassRegistry* registry)
                                                               kAIPropMaxStepAngle, 0, kSetting));
             EdClass_AddProperty(record, new EdRefAIProperties(registry, "Float", "Max Drop Angle (0=vert, 90=hori)",
                                                               kAIPropMaxDropAngle, 0, kSetting));
-            static_assert(sizeof(AINavSettings::specialRenderModeOn) == 4, "an Int field");
+            static_assert(sizeof(AIProperties::specialRenderModeOn) == 4, "an Int field");
             EdClass_AddProperty(record, new EdRef(registry, "Int", "Special Render Mode?",
-                                                  uint32_t(offsetof(AINavSettings, specialRenderModeOn)), 0,
+                                                  uint32_t(offsetof(AIProperties, specialRenderModeOn)), 0,
                                                   kSetting));
             EdClass_AddProperty(record, new EdRefAIProperties(registry, "Short", "Special Render Mode",
                                                               kAIPropSpecialRenderMode, 0, 0x10000000 | kSetting));
         }
     }
     gAIPropertiesRef.classRecord = record;
-    gAIPropertiesRef.settings = &gAINavSettings;
+    gAIPropertiesRef.settings = &gAIProperties;
 }

@@ -1,4 +1,4 @@
-#include "gameapi/ai/AINavSettings.h"
+#include "gameapi/ai/AIProperties.h"
 
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/editor/EdTestSupport_test.h"
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-TEST(AINavSettings, DefaultsAndAngleAccessors)
+TEST(AIProperties, DefaultsAndAngleAccessors)
 {
-    AINavSettings s;
-    EXPECT_FLOAT_EQ(gAINavSettings.maxStepAngle, 10.0f);
-    EXPECT_FLOAT_EQ(gAINavSettings.maxStepAngleCos, 0.9848087f);
-    EXPECT_FLOAT_EQ(gAINavSettings.maxDropAngle, 55.0f);
-    EXPECT_FLOAT_EQ(gAINavSettings.maxDropAngleCos, 0.5735766f);
+    AIProperties s;
+    EXPECT_FLOAT_EQ(gAIProperties.maxStepAngle, 10.0f);
+    EXPECT_FLOAT_EQ(gAIProperties.maxStepAngleCos, 0.9848087f);
+    EXPECT_FLOAT_EQ(gAIProperties.maxDropAngle, 55.0f);
+    EXPECT_FLOAT_EQ(gAIProperties.maxDropAngleCos, 0.5735766f);
     EXPECT_FLOAT_EQ(s.polyMergeNormalCos, 0.98f);
     EXPECT_FLOAT_EQ(gAIJumpGravity[1], -5.0f);
     // The accessors store the engine polynomial's cosines: the defaults are
@@ -25,25 +25,25 @@ TEST(AINavSettings, DefaultsAndAngleAccessors)
     };
     for (const Case& k : {Case{10.0f, 0.9848087f}, Case{55.0f, 0.5735766f}, Case{60.0f, 0.50000024f},
                           Case{0.0f, 1.0000035f}, Case{90.0f, 0.0f}}) {
-        AINavSettings_SetMaxStepAngle(&s, k.degrees);
-        AINavSettings_SetMaxDropAngle(&s, k.degrees);
+        AIProperties_SetMaxStepAngle(&s, k.degrees);
+        AIProperties_SetMaxDropAngle(&s, k.degrees);
         EXPECT_EQ(s.maxStepAngle, k.degrees);
         EXPECT_NEAR(s.maxStepAngleCos, k.cosine, 1e-7f) << k.degrees;
         EXPECT_NEAR(s.maxDropAngleCos, k.cosine, 1e-7f) << k.degrees;
     }
-    AINavSettings_SetMaxDropAngle(&s, NAN);
+    AIProperties_SetMaxDropAngle(&s, NAN);
     EXPECT_FLOAT_EQ(s.maxDropAngle, 90.0f);
-    AINavSettings_Reset(&s);
+    AIProperties_Reset(&s);
     EXPECT_FLOAT_EQ(s.maxStepAngle, 10.0f);
 }
 
-TEST(AINavSettings, PropertiesClass)
+TEST(AIProperties, PropertiesClass)
 {
     ed::test::RegistryScope registry;
     AIProperties_DefineClass(registry.get());
     EdClassRecord* record = gAIPropertiesRef.classRecord;
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(gAIPropertiesRef.settings, &gAINavSettings);
+    EXPECT_EQ(gAIPropertiesRef.settings, &gAIProperties);
     AIProperties_DefineClass(registry.get()); // once a registry
     EXPECT_EQ(gAIPropertiesRef.classRecord, record);
     EXPECT_EQ(record, EdClassRegistry_FindClass(registry.get(), "AIProperties"));
@@ -54,7 +54,7 @@ TEST(AINavSettings, PropertiesClass)
                                         "Max Step Up Height", "Max Jump Up Height", "Step Up Cost", "Jump Up Cost",
                                         "Min Step Width", "Max Step Angle Diff", "Max Drop Angle (0=vert, 90=hori)",
                                         "Special Render Mode?", "Special Render Mode"}));
-    AINavSettings s;
+    AIProperties s;
     auto get = [&](const char* name) {
         float v = -1.0f;
         EdRef* ref = ed::test::FindProperty(record, name);
