@@ -22,6 +22,8 @@ MenuSystem gMenuSystem = [] {
     for (int32_t i = 0; i < kMenuBuiltIn; ++i) s.registrations[i].id = uint32_t(1000 + i);
     s.registrations[0].enter = &OptionsPage_EnterGraphics;
     s.registrations[1].enter = &OptionsPage_EnterRender;
+    s.registrations[2].enter = &OptionsMenu_EnterKeepOrRevert;
+    s.registrations[2].draw = &OptionsMenu_DrawKeepOrRevert;
     s.registrations[2].frame = &OptionsMenu_Frame;
     s.registrations[2].leave = &GUI_OptionsMenuExit;
     s.stack.levels[0].menuIndex = kMenuNone;
