@@ -517,6 +517,7 @@ void APIMenuFlow_CreateSaveDevicePages(APIMenuFlow* flow)
 {
     if (!flow)
         return;
+    flow->implementations[7] = new APIPage_OptionsSubMenu;
     flow->implementations[14] = new APIPage_NeedSignIn;
     flow->implementations[15] = new APIPage_NeedDevice;
     flow->implementations[16] = new APIPage_NeedSlot;

@@ -172,8 +172,18 @@ public:
 // The message page's common set-up: kind, prompts, text, labels and ready.
 void FillMessagePage(int32_t kind, int32_t prompts, const char* text, int32_t count = 0,
                      const char* const* labels = nullptr);
-// Creates the pages of the save-device road into the flow's table.
+// Creates the options sub-page and the pages of the save-device road into
+// the flow's table.
 void APIMenuFlow_CreateSaveDevicePages(APIMenuFlow* flow);
+
+// The options sub-page (state 7): the video or effects settings page, or the
+// controls menu; the pages' close events return the flow to its result.
+class APIPage_OptionsSubMenu : public APIMenuPageImplementation, public IFrameworkEventListener {
+public:
+    APIPage_OptionsSubMenu() : IFrameworkEventListener(0x4000, 0) {}
+    void Setup() override;
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+};
 
 // The reason the missing-requirement page shows: -1 none, 0 not signed in,
 // 1 no usable device.

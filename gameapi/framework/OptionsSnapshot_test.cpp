@@ -3,6 +3,7 @@
 // and the real menu stack for the keep-or-revert menu.
 #include "gameapi/framework/OptionsSnapshot.h"
 
+#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFramework.h"
@@ -12,6 +13,7 @@
 #include "gameapi/gui/GUIEventData.h"
 #include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUITestTree_test.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/MenuText.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
@@ -331,6 +333,58 @@ TEST_F(KeepOrRevertTest, TheCountdownShowsSixteenAtFirstAndRevertsAtFifteenSecon
     OptionsMenu_Frame(menu);
     EXPECT_EQ(Menu_Depth(), 0);
     EXPECT_EQ(gOptionsMenuSnapshot.brightness, RyEngineSettings.brightness);
+}
+
+} // namespace
+
+namespace {
+
+// The flow's options sub-page over the real flow with the video page in a
+// GUI thing: leaving the page returns to the options page.
+class OptionsSubPageTest : public OptionsPagesTest {
+protected:
+    void SetUp() override
+    {
+        OptionsPagesTest::SetUp();
+        gui = new GameGUIThing;
+        auto* collection = new PageCollection;
+        video = new GUIPage;
+        GUITest_SetName(video, "VideoSettings");
+        collection->pages.Adopt(video);
+        PlayEngine::collections.push_back(collection);
+        flow().BuildPages();
+    }
+    void TearDown() override
+    {
+        FrameworkListenerList_Remove(&framework->listeners, static_cast<IFrameworkEventListener*>(&flow()));
+        delete gui;
+        PlayEngine::Reset();
+        OptionsPagesTest::TearDown();
+    }
+    FrameworkAPIMenu::APIMenuFlow& flow() { return framework->apiMenuFlow; }
+    void Enter(int32_t subPage)
+    {
+        flow().optionsPage.subPage = subPage;
+        flow().currentPage = 7;
+        flow().requestedPage = -1;
+        flow().compositePage.mode = FrameworkAPIMenu::APIMenuCompositePageHandler::kMessage;
+        flow().menuPage.implementation = flow().implementations[7];
+        EventData record;
+        flow().menuPage.Handle(nullptr, kGUIEventAboutToPlay, &record);
+    }
+    GameGUIThing* gui = nullptr;
+    GUIPage* video = nullptr;
+};
+
+TEST_F(OptionsSubPageTest, LeavingTheVideoPageReturnsToTheOptionsPage)
+{
+    ASSERT_NE(flow().implementations[7], nullptr);
+    Enter(1);
+    EXPECT_EQ(flow().menuPage.promptFlags, 16) << "the settings page keeps its own prompts";
+    EXPECT_EQ(flow().CurrentResult(), 6);
+    Open();
+    Send("Accept", kBack);
+    EXPECT_EQ(flow().requestedPage, 6);
 }
 
 } // namespace
