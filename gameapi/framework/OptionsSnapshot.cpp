@@ -274,10 +274,20 @@ void PostClosed(uint32_t event)
 int32_t OnOptionsMenuEvent(GUIObject* object, uint32_t code, uint32_t closeEvent)
 {
     OptionsSnapshot* o = &gOptionsPageSnapshot;
+    const bool effects = closeEvent == kEventEffectsPageClosed;
     switch (code) {
     case kGUIEventAboutToPlay:
         Options_TakeSnapshot(o);
+        gOptionsLabelsWritten[effects ? 1 : 0] = 0;
         FrameworkAPIMenu::ShowPrompts(3);
+        return 1;
+    case kGUIEventTime:
+        OptionsPage_WriteTexts(dynamic_cast<GUIMenu*>(object), effects);
+        return 1;
+    case kGUIEventInputFirst:     // up
+    case kGUIEventInputFirst + 1: // down
+    case kGUIEventGainedFocus:
+        OptionsPage_UpdatePrompts(dynamic_cast<GUIMenu*>(object), code);
         return 1;
     case kGUIEventInputFirst + 2: // left
     case kGUIEventInputFirst + 3: // right

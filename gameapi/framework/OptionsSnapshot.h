@@ -56,6 +56,14 @@ bool OptionsPage_Adjust(OptionsSnapshot* snapshot, const char* entry, uint32_t c
 // changed display mode leads to the keep-or-revert menu.
 void OptionsPage_Leave(int32_t restoreDefaults);
 
+// Each frame: every entry's "Value" and, until the page file already shows
+// them, its "Text" label (per page: 0 video, 1 effects; cleared on open).
+extern uint8_t gOptionsLabelsWritten[2];
+void OptionsPage_WriteTexts(class GUIMenu* menu, bool effects);
+// Up (11), down (12) or gained focus (28): "SelectPrompt" over "Restore" and
+// "Accept", "AdjustPrompt" over the others.
+void OptionsPage_UpdatePrompts(class GUIMenu* menu, uint32_t code);
+
 // The two pages' menu callbacks; both answer 1.
 int32_t OnGUIEventVideoMenu(GUIObject* object, uint32_t code, void* data);
 int32_t OnGUIEventEffectsMenu(GUIObject* object, uint32_t code, void* data);

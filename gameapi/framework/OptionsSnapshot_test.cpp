@@ -13,6 +13,7 @@
 #include "gameapi/gui/GUIEventData.h"
 #include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUITestTree_test.h"
+#include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/MenuText.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -385,6 +386,83 @@ TEST_F(OptionsSubPageTest, LeavingTheVideoPageReturnsToTheOptionsPage)
     Open();
     Send("Accept", kBack);
     EXPECT_EQ(flow().requestedPage, 6);
+}
+
+} // namespace
+
+namespace {
+
+// The video page's entries with their "Text" and "Value" children, as a
+// page file builds them, and the page's two prompts.
+class OptionsTextsTest : public OptionsPagesTest {
+protected:
+    void SetUp() override
+    {
+        OptionsPagesTest::SetUp();
+        for (ISerialise* i = library.children.First(); i; i = ISerialiseList::Next(i)) {
+            auto* clip = static_cast<GUIDrawObject*>(i);
+            GUITest_Add(clip, new GUIText, "Text");
+            GUITest_Add(clip, new GUIText, "Value");
+        }
+        select = GUITest_Add(&page, new GUIText, "SelectPrompt");
+        adjust = GUITest_Add(&page, new GUIText, "AdjustPrompt");
+        menu->Build();
+    }
+    GUIText* Child(const char* entry, const char* name)
+    {
+        for (int32_t i = 0; i < menu->VisibleCount(); ++i)
+            if (GUIName_Equals(menu->VisibleAt(i)->Name(), entry))
+                return dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(menu->VisibleAt(i), name));
+        return nullptr;
+    }
+    std::string Shown(const char* entry, const char* name)
+    {
+        GUIText* t = Child(entry, name);
+        return t && t->DisplayText() ? t->DisplayText() : "";
+    }
+    void Frame()
+    {
+        EventData record(0.1f);
+        OnGUIEventVideoMenu(menu, kGUIEventTime, &record);
+    }
+    GUIText* select = nullptr;
+    GUIText* adjust = nullptr;
+};
+
+TEST_F(OptionsTextsTest, ValuesFollowTheSnapshotAndAcceptShowsWhetherAnythingChanged)
+{
+    Open();
+    Frame();
+    EXPECT_EQ(Shown("Aspect", "Value"), "4:3");
+    EXPECT_EQ(Shown("Aspect", "Text"), "PCSTRING_ASPECTRATIO");
+    EXPECT_EQ(Shown("Accept", "Text"), "PCSTRING_BACK");
+    Send("Aspect", kRight);
+    Send("Aspect", kRight);
+    Send("Aspect", kRight);
+    Frame();
+    EXPECT_EQ(Shown("Aspect", "Value"), "PCSTRING_FROMSCREENRES");
+    EXPECT_EQ(Shown("Accept", "Text"), "PCSTRING_ACCEPT");
+    EXPECT_EQ(Shown("Restore", "Text"), "PCSTRING_APPLYDEFAULTS");
+    EXPECT_EQ(Child("Restore", "Text")->colour[3], 255.0f);
+}
+
+TEST_F(OptionsTextsTest, TheAdjustPromptShowsOverValuesAndTheSelectPromptOverActions)
+{
+    Open();
+    menu->SetSelection(0, 1, true); // "Brightness"
+    EventInputData input(0);
+    OnGUIEventVideoMenu(menu, kGUIEventGainedFocus, &input);
+    EXPECT_EQ(adjust->VisibilityOverride(), 1);
+    EXPECT_EQ(select->VisibilityOverride(), 0);
+    OnGUIEventVideoMenu(menu, kGUIEventInputFirst + 1, &input); // down onto "Restore"
+    EXPECT_EQ(select->VisibilityOverride(), 1);
+    EXPECT_EQ(adjust->VisibilityOverride(), 0);
+    menu->SetSelection(0, 3, true);
+    OnGUIEventVideoMenu(menu, kGUIEventInputFirst + 1, &input); // not past the last
+    EXPECT_EQ(select->VisibilityOverride(), 1);
+    menu->SetSelection(0, 0, true);
+    OnGUIEventVideoMenu(menu, kGUIEventInputFirst, &input); // not above the first
+    EXPECT_EQ(adjust->VisibilityOverride(), 1);
 }
 
 } // namespace
