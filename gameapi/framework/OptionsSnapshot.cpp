@@ -40,15 +40,16 @@ bool Named(const char* entry, const char* name) { return GUIName_Equals(entry, n
 
 void SetEngineBrightness(float brightness) { RySetBrightness(brightness / 10.0f, 1); }
 
-void ImposeRestartMessageWhenNeeded()
+} // namespace
+
+void Options_ImposeRestartWhenNeeded()
 {
     const RySettings& s = RyEngineSettings;
     if (s.useHiresPending != s.useHires && gGameFramework)
         ImposedStateMessage_Show(&gGameFramework->impose, "PCSTRING_MUSTRESTART", 0, 1, 0);
 }
 
-// The defaults, keeping what only a restart or the machine decides.
-void RestoreDefaults(OptionsSnapshot* snapshot)
+void Options_RestoreDefaults(OptionsSnapshot* snapshot)
 {
     RySettings& s = RyEngineSettings;
     const uint8_t useHires = s.useHires, useHiresPending = s.useHiresPending;
@@ -65,8 +66,6 @@ void RestoreDefaults(OptionsSnapshot* snapshot)
     RyVideo.pendingVerticalSync = s.verticalSync;
     RyVideo.pendingFsaa = s.fsaa;
 }
-
-} // namespace
 
 void Options_TakeSnapshot(OptionsSnapshot* o)
 {
@@ -236,16 +235,16 @@ void OptionsPage_Leave(int32_t restoreDefaults)
 {
     OptionsSnapshot* o = &gOptionsPageSnapshot;
     if (restoreDefaults)
-        RestoreDefaults(o);
+        Options_RestoreDefaults(o);
     if (!RyVideoOptionsChanged(&RyVideo)) {
         if (Options_SnapshotDiffers(o)) {
             Options_ApplySnapshot(o);
-            ImposeRestartMessageWhenNeeded();
+            Options_ImposeRestartWhenNeeded();
         }
         return;
     }
     Options_ApplySnapshot(o);
-    ImposeRestartMessageWhenNeeded();
+    Options_ImposeRestartWhenNeeded();
     RyDisplayApply(&RyVideo, 1);
     FrameworkGUIObject_SetShown(GUI_FindDrawObject("OptionsMenu"), false);
     Menu_Push(1002, 0);

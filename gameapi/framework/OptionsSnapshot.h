@@ -38,6 +38,12 @@ int32_t Options_SnapshotDiffers(const OptionsSnapshot* snapshot);
 // Writes the slots into the engine settings and the settings file.
 void Options_ApplySnapshot(const OptionsSnapshot* snapshot);
 
+// The engine defaults, keeping what only a restart or the machine decides,
+// taken into the snapshot, and the nearest default display mode made pending.
+void Options_RestoreDefaults(OptionsSnapshot* snapshot);
+// Tells the player to restart when enhanced graphics will change.
+void Options_ImposeRestartWhenNeeded();
+
 // Whether the anti-aliasing level may be stepped on this display.
 bool Options_FsaaSteppingAllowed(const RyVideoOptions* video);
 // Steps the pending level (direction -1 or 1) over the available levels, or
@@ -63,6 +69,17 @@ void OptionsPage_WriteTexts(class GUIMenu* menu, bool effects);
 // Up (11), down (12) or gained focus (28): "SelectPrompt" over "Restore" and
 // "Accept", "AdjustPrompt" over the others.
 void OptionsPage_UpdatePrompts(class GUIMenu* menu, uint32_t code);
+
+// The code-driven video (1000) and effects (1001) menus: entering takes the
+// menus' snapshot; the update reads left, right, accept and back; the draw
+// prints one line per option.
+void OptionsMenu_EnterSettings(struct MenuState* state);
+void OptionsMenu_UpdateVideo(struct MenuState* state);
+void OptionsMenu_UpdateEffects(struct MenuState* state);
+void OptionsMenu_DrawVideo(struct MenuState* state);
+void OptionsMenu_DrawEffects(struct MenuState* state);
+// Their accept and restore step.
+void OptionsMenu_Leave(int32_t restoreDefaults);
 
 // The two pages' menu callbacks; both answer 1.
 int32_t OnGUIEventVideoMenu(GUIObject* object, uint32_t code, void* data);

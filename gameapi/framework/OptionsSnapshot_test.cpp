@@ -466,3 +466,91 @@ TEST_F(OptionsTextsTest, TheAdjustPromptShowsOverValuesAndTheSelectPromptOverAct
 }
 
 } // namespace
+
+#include "gameapi/framework/MenuInput.h"
+
+namespace {
+
+// The code-driven menus on the real menu stack, driven through the input
+// summary their frame callbacks read.
+class OptionsCodeMenusTest : public OptionsPagesTest {
+protected:
+    void SetUp() override
+    {
+        OptionsPagesTest::SetUp();
+        savedInput = gMenuInput;
+        Menu_ResetStack();
+        gMenuInput.cursorSound = 1;
+        gMenuInput.sounds[0] = 2;
+        gMenuInput.sounds[2] = 4;
+        gMenuInput.pendingSound = -1;
+    }
+    void TearDown() override
+    {
+        Menu_ResetStack();
+        gMenuInput = savedInput;
+        gOptionsMenuSnapshot = {};
+        OptionsPagesTest::TearDown();
+    }
+    MenuState* Top() { return &gMenuSystem.stack.levels[gMenuSystem.stack.current]; }
+    // One frame of the top menu on the item with the given press.
+    void Press(int32_t item, int32_t output)
+    {
+        MenuState* top = Top();
+        top->items[1] = uint16_t(item);
+        for (int32_t& o : top->outputs) o = 0;
+        top->outputs[output] = 1;
+        gMenuSystem.registrations[top->menuIndex].frame(top);
+    }
+    static constexpr int32_t kLeftOut = 10, kRightOut = 11, kAcceptOut = 12, kBackOut = 13;
+    MenuInputState savedInput{};
+};
+
+TEST_F(OptionsCodeMenusTest, BrightnessPreviewsAndBackingOutRestoresTheStoredValue)
+{
+    RyEngineSettings.brightness = 10.0f;
+    ASSERT_EQ(Menu_Push(1000, 6), 1);
+    EXPECT_EQ(gOptionsMenuSnapshot.brightness, 10.0f) << "entering takes the snapshot";
+    Press(6, kRightOut);
+    EXPECT_EQ(gOptionsMenuSnapshot.brightness, 11.0f);
+    EXPECT_NE(ryEngineWords.inverseBrightness, 1.0f) << "the preview is live";
+    EXPECT_EQ(gMenuInput.pendingSound, -1) << "brightness steps without a sound";
+    RyVideo.pendingVerticalSync = 1;
+    Press(6, kBackOut);
+    EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_EQ(ryEngineWords.inverseBrightness, 1.0f);
+    EXPECT_EQ(RyVideo.pendingVerticalSync, RyVideo.appliedVerticalSync);
+    EXPECT_FALSE(ry::test::TestFileExists("pcconfig.txt"));
+}
+
+TEST_F(OptionsCodeMenusTest, AcceptPopsQuietlyWithoutChangesAndAppliesThemOtherwise)
+{
+    ASSERT_EQ(Menu_Push(1000, 8), 1);
+    Press(8, kAcceptOut);
+    EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_FALSE(ry::test::TestFileExists("pcconfig.txt"));
+
+    ASSERT_EQ(Menu_Push(1000, 4), 1);
+    Press(4, kRightOut); // texture quality
+    EXPECT_EQ(gMenuInput.pendingSound, 1);
+    Press(8, kAcceptOut);
+    EXPECT_EQ(Menu_Depth(), 0);
+    EXPECT_EQ(RyEngineSettings.textureQuality, 0);
+    EXPECT_EQ(gMenuInput.pendingSound, 2) << "the second sound for an apply";
+    EXPECT_TRUE(ry::test::TestFileExists("pcconfig.txt"));
+}
+
+TEST_F(OptionsCodeMenusTest, ARefusedEffectPlaysTheFourthSound)
+{
+    RyVideo.pendingFsaa = 2;
+    RyEngineSettings.shadowMethod = 2;
+    ASSERT_EQ(Menu_Push(1001, 1), 1);
+    const int32_t shadows = gOptionsMenuSnapshot.shadows;
+    Press(1, kLeftOut);
+    EXPECT_EQ(gOptionsMenuSnapshot.shadows, shadows);
+    EXPECT_EQ(gMenuInput.pendingSound, 4);
+    Press(2, kAcceptOut); // bloom is supported here
+    EXPECT_EQ(gMenuInput.pendingSound, 1);
+}
+
+} // namespace
