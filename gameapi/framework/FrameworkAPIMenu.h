@@ -356,6 +356,9 @@ void APIMenuFlow_BuildPages(APIMenuFlow* flow);
 
 // Opens (1) or closes (0) the controls menu.
 void SetControlsMenuOpen(APIMenuFlow* flow, int32_t open);
+// Shows the flow's prompts page with the prompts of the flag bits (bit 0
+// select, 1 cancel, 2 other, 3 adjust).
+void ShowPrompts(int32_t flags);
 
 } // namespace FrameworkAPIMenu
 

@@ -2,6 +2,7 @@
 // reset and its registration with the GUI.
 
 #include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/OptionsSnapshot.h"
 #include "gameapi/framework/FrameworkSystemPages.h"
 
 #include "gameapi/framework/GameFramework.h"
@@ -256,6 +257,7 @@ void RegisterGUICallbacks()
 {
     GUIEventFunctions_Register("OnGUIEventBigMessage", BigMessage_OnGUIEvent);
     GUIEventFunctions_Register("OnGUIEventSystemPage", OnGUIEventSystemPage);
+    Options_RegisterGUICallbacks();
     if (APIMenuFlow* flow = gAPIMenuFlow)
         flow->RegisterPageHandlers();
 }

@@ -439,6 +439,41 @@ bool SaveCoreSlotRecord(int32_t slot, FrameworkSaveSlotRecord* record)
     return true;
 }
 
+bool SaveCoreResult(uint32_t bit)
+{
+    return RySaveTestError(bit);
+}
+
+void SaveCoreEnumerate()
+{
+    if (RySave.core)
+        RySaveRequestScan(RySave.core);
+}
+
+bool SaveCoreNoSlotUsed()
+{
+    return !RySave.core || RySaveCoreNoSlotPresent(RySave.core) != 0;
+}
+
+// This system has one save folder and no device to choose or create.
+bool SaveCoreDeviceReady() { return false; }
+bool SaveCoreCreateAllowed() { return false; }
+bool SaveCoreDeviceChoiceFailed() { return false; }
+
+void SaveCoreChooseDevice(int32_t argument)
+{
+    if (RySave.core)
+        RySaveRequestCommand8(RySave.core, argument);
+}
+
+void SaveCoreRunExternalUtility()
+{
+    RySaveRequestSync();
+}
+
+// The player profile is always signed in here.
+bool PlayerSignedIn() { return true; }
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -454,6 +489,8 @@ constexpr FrameworkEngine kDefaults{
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,
     SaveCoreSetCurrentSlot, RyRequestQuit, SaveCoreSlotRecord,
+    SaveCoreResult, SaveCoreEnumerate, SaveCoreNoSlotUsed, SaveCoreDeviceReady, SaveCoreCreateAllowed,
+    SaveCoreDeviceChoiceFailed, SaveCoreChooseDevice, SaveCoreRunExternalUtility, PlayerSignedIn,
 };
 
 } // namespace

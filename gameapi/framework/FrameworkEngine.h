@@ -107,6 +107,19 @@ struct FrameworkEngine {
     void (*requestQuit)();
     // One save slot as the slot list shows it; false without a save core.
     bool (*saveCoreSlotRecord)(int32_t slot, struct FrameworkSaveSlotRecord* record);
+    // What the save-device pages ask: a result bit by number, the slot
+    // enumeration and whether it found no used slot, the device queries,
+    // the device choice (0 load, 1 save, -1 neither), the external save
+    // utility's run, and the player profile's sign-in.
+    bool (*saveCoreResult)(uint32_t bit);
+    void (*saveCoreEnumerate)();
+    bool (*saveCoreNoSlotUsed)();
+    bool (*saveCoreDeviceReady)();
+    bool (*saveCoreCreateAllowed)();
+    bool (*saveCoreDeviceChoiceFailed)();
+    void (*saveCoreChooseDevice)(int32_t argument);
+    void (*saveCoreRunExternalUtility)();
+    bool (*playerSignedIn)();
 };
 
 // A save slot's state, progress and write time {second, minute, hour, day,

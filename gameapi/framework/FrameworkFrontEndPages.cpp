@@ -66,7 +66,8 @@ bool Is(GUIMenuEntry* entry, GUIDrawObject* chosen)
     return entry && chosen && entry->visibleEntry == chosen;
 }
 
-// The prompts page with the select (bit 0) and cancel (bit 1) prompts as asked.
+} // namespace
+
 void ShowPrompts(int32_t flags)
 {
     APIMenuFlow* flow = gAPIMenuFlow;
@@ -80,6 +81,8 @@ void ShowPrompts(int32_t flags)
     if (prompts.page)
         PlayEngine::SetDisplay(prompts.page, false, 2, false);
 }
+
+namespace {
 
 GUIMenu* MenuBelow(GUIDrawObject* page, const char* name)
 {

@@ -192,8 +192,13 @@ public:
 class FrameworkLanguageSelect : public GUIPageHandler {
 public:
     FrameworkLanguageSelect() : GUIPageHandler("LanguageSelect") {}
+    // The menu's count and rows are the selectable languages; choosing one
+    // makes it current, releases the page's collection and tells the framework.
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    // The shown name of a language id (its display name, else its upper-case name).
+    static const char* LanguageName(int32_t language);
 
-    void* project = nullptr;
+    void* project = nullptr; // the language-select file's page collection
     const int32_t* languages = nullptr;
     int32_t languageCount = 0;
 };

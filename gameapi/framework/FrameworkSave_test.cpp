@@ -623,3 +623,208 @@ TEST_F(SlotListTest, AMissingPageLeavesTheListAlone)
     EXPECT_EQ(FrameworkAPIMenu::APISaveSlots_OnMenu(menu, kGUIEventInputFirst + 6, &input), 1);
     EXPECT_EQ(flow().requestedPage, -1);
 }
+
+namespace {
+
+// The save-device road's pages on the recording core, with its other
+// queries answering as the fixture says.
+struct DeviceCore {
+    uint32_t resultBits = 0;
+    bool noSlotUsed = true;
+    bool signedIn = true;
+    bool deviceReady = false;
+    bool choiceFailed = false;
+    std::vector<std::string> log;
+};
+DeviceCore* gDevice = nullptr;
+
+class SaveDevicePagesTest : public FrameworkSaveTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkSaveTest::SetUp();
+        gDevice = &device;
+        gFrameworkEngine.saveCoreResult = [](uint32_t bit) { return (gDevice->resultBits >> bit & 1) != 0; };
+        gFrameworkEngine.saveCoreEnumerate = [] { gDevice->log.push_back("enumerate"); };
+        gFrameworkEngine.saveCoreNoSlotUsed = [] { return gDevice->noSlotUsed; };
+        gFrameworkEngine.playerSignedIn = [] { return gDevice->signedIn; };
+        gFrameworkEngine.saveCoreDeviceReady = [] { return gDevice->deviceReady; };
+        gFrameworkEngine.saveCoreDeviceChoiceFailed = [] { return gDevice->choiceFailed; };
+        gFrameworkEngine.saveCoreChooseDevice = [](int32_t a) { gDevice->log.push_back("choose " + std::to_string(a)); };
+        gFrameworkEngine.saveCoreRunExternalUtility = [] { gDevice->log.push_back("utility"); };
+    }
+    void TearDown() override
+    {
+        gDevice = nullptr;
+        FrameworkAPIMenu::gAPIMissingReason = -1;
+        gAPIStartupWarning = -1;
+        gFrameworkThing.startupState.store(-1);
+        FrameworkSaveTest::TearDown();
+    }
+    // Enters the state with the operation and plays its page; the request it makes.
+    int32_t Play(int32_t state, int32_t operation)
+    {
+        flow().saveOperation = operation;
+        flow().requestedPage = -1;
+        Enter(state);
+        EventData record;
+        flow().menuPage.Handle(nullptr, kGUIEventPlay, &record);
+        return flow().requestedPage;
+    }
+    int32_t Send(uint32_t type)
+    {
+        flow().requestedPage = -1;
+        FrameworkEventData data;
+        FrameworkListenerList_Dispatch(&framework->listeners, type, &data);
+        return flow().requestedPage;
+    }
+    int32_t Select(int32_t index)
+    {
+        flow().requestedPage = -1;
+        flow().menuPage.implementation->Select(index);
+        return flow().requestedPage;
+    }
+    DeviceCore device;
+};
+
+TEST_F(SaveDevicePagesTest, TheSignInAndDevicePagesChooseTheNextStateByTheOperation)
+{
+    EXPECT_EQ(Play(14, 7), 25);
+    EXPECT_EQ(Play(14, 1), 15);
+    device.signedIn = false;
+    EXPECT_EQ(Play(14, 1), 5);
+    EXPECT_EQ(Play(14, 3), 19);
+    EXPECT_EQ(FrameworkAPIMenu::gAPIMissingReason, 0);
+    device.signedIn = true;
+    save().saveFlags |= FrameworkSave::kBlocked;
+    EXPECT_EQ(Play(14, 4), 20) << "a blocked save object has nothing to load";
+    save().saveFlags &= ~FrameworkSave::kBlocked;
+    EXPECT_EQ(flow().implementations[14]->GetTransition(), 0);
+    flow().saveOperation = 1;
+    EXPECT_EQ(flow().implementations[14]->GetTransition(), 2);
+
+    // No device here: the no-device flag and on to the slots.
+    EXPECT_EQ(Play(15, 4), 16);
+    EXPECT_NE(save().saveFlags & FrameworkSave::kNoDevice, 0u);
+    save().saveFlags = 0;
+    device.deviceReady = true;
+    EXPECT_EQ(Play(15, 3), 16);
+    EXPECT_EQ(save().saveFlags & FrameworkSave::kNoDevice, 0u);
+}
+
+TEST_F(SaveDevicePagesTest, TheSlotPageEnumeratesAndDecidesWhenTheCoreAnswers)
+{
+    EXPECT_EQ(Send(0x1000005), -1) << "not waiting before it plays";
+    EXPECT_EQ(Play(16, 4), -1);
+    EXPECT_EQ(device.log, (std::vector<std::string>{"enumerate"}));
+    EXPECT_EQ(Send(0x1000005), 20) << "a load with no used slot";
+    EXPECT_EQ(Send(0x1000005), -1) << "one answer per enumeration";
+
+    device.noSlotUsed = false;
+    Play(16, 4);
+    EXPECT_EQ(Send(0x1000005), 23);
+    Play(16, 1);
+    EXPECT_EQ(Send(0x1000005), 5);
+    EXPECT_EQ(flow().saveOperation, 0);
+    Play(16, 3);
+    EXPECT_EQ(Send(kEventMenuFlowExists), -1);
+    EXPECT_EQ(Send(0x1000005), -1) << "a flow reset stops the wait";
+}
+
+TEST_F(SaveDevicePagesTest, TheDeviceChangedPageLeavesOnlyToPlayWithoutSaving)
+{
+    Enter(17);
+    EXPECT_EQ(flow().implementations[17]->GetTransition(), 0);
+    EXPECT_EQ(Select(0), -1);
+    flow().requestedPage = -1;
+    flow().menuPage.implementation->Back();
+    EXPECT_EQ(flow().requestedPage, -1) << "only the select prompt shows";
+    EXPECT_EQ(Select(1), 25);
+}
+
+TEST_F(SaveDevicePagesTest, PlayingWithoutSavingStartsTheGameOrEndsTheStartUpWarnings)
+{
+    Enter(25);
+    Select(0);
+    EXPECT_NE(save().saveFlags & FrameworkSave::kPlayWithoutSaving, 0u);
+    EXPECT_EQ(Heard(kEventSaveCancel), 1);
+
+    save().saveFlags = FrameworkSave::kNoDevice;
+    gAPIStartupWarning = 0;
+    Enter(25);
+    EXPECT_EQ(Select(0), 0);
+    EXPECT_EQ(gAPIStartupWarning, -1);
+    EXPECT_EQ(gFrameworkThing.startupState.load(), 5);
+    EXPECT_NE(save().saveFlags & FrameworkSave::kBlocked, 0u);
+    EXPECT_NE(save().saveFlags & FrameworkSave::kNoDevice, 0u);
+    EXPECT_EQ(Heard(kEventSaveCancel), 2);
+}
+
+TEST_F(SaveDevicePagesTest, TheResultPageWaitsASecondThenGoesOnByTheOutcome)
+{
+    const struct {
+        int32_t operation;
+        uint32_t bits;
+        int32_t next;
+    } cases[] = {{3, 0, 28}, {1, 0, 28}, {4, 1u << 2, 5}, {4, 1u << 3, 5}, {3, 1u << 2, -2}};
+    for (const auto& c : cases) {
+        device.resultBits = c.bits;
+        flow().saveOperation = c.operation;
+        recorder.engineSeconds = 10.0f;
+        Enter(27);
+        flow().requestedPage = -1;
+        Time(10.5f);
+        EXPECT_EQ(flow().requestedPage, -1) << c.operation;
+        Time(11.0f);
+        if (c.next >= 0)
+            EXPECT_EQ(flow().requestedPage, c.next) << c.operation << " bits " << c.bits;
+        else
+            EXPECT_NE(flow().requestedPage, 28) << "a failed save is retried, not reported as done";
+    }
+}
+
+TEST_F(SaveDevicePagesTest, TheExternalUtilityPageRoutesTheCoreResults)
+{
+    const struct {
+        int32_t operation;
+        uint32_t bits;
+        int32_t state;
+    } cases[] = {{3, 1u << 1, 25}, {3, 1u << 2, 29}, {4, 1u << 3, 27}, {4, 0, 28}, {6, 0, -1}};
+    for (const auto& c : cases) {
+        device.resultBits = c.bits;
+        flow().saveOperation = c.operation;
+        Enter(22);
+        EXPECT_EQ(Send(kEventSaveResult), c.state) << c.operation << " bits " << c.bits;
+    }
+    EXPECT_EQ(device.log, (std::vector<std::string>{"utility"})) << "only operation 6 runs the utility";
+    flow().menuPage.implementation = nullptr;
+    device.resultBits = 0;
+    flow().saveOperation = 4;
+    EXPECT_EQ(Send(kEventSaveResult), -1) << "only while it is the page shown";
+}
+
+TEST_F(SaveDevicePagesTest, ConfirmingASlotAndChoosingADevice)
+{
+    core.slotInUse = true;
+    core.currentSlot = 2;
+    flow().saveOperation = 3;
+    auto* confirm = static_cast<FrameworkAPIMenu::APIPage_ConfirmSlot*>(Enter(24));
+    EXPECT_EQ(confirm->confirmingOverwrite, 1);
+    EXPECT_EQ(confirm->GetResult(), 23);
+    EXPECT_EQ(Select(0), 26);
+    flow().promptsPage.promptFlags = 3;
+    Select(1);
+    EXPECT_EQ(core.currentSlot, -1);
+
+    flow().saveOperation = 4;
+    Enter(30);
+    EXPECT_EQ(device.log, (std::vector<std::string>{"choose 0"}));
+    EXPECT_EQ(Send(0x1000003), 16);
+    device.choiceFailed = true;
+    EXPECT_EQ(Send(0x1000003), 19);
+    EXPECT_EQ(FrameworkAPIMenu::gAPIMissingReason, 1);
+    flow().menuPage.implementation = flow().implementations[19];
+    EXPECT_EQ(Select(0), 15) << "no usable device: look for one again";
+}
+
+} // namespace

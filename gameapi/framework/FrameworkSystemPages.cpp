@@ -59,8 +59,9 @@ const char* LabelText(const char* key)
     return key ? key : "";
 }
 
-// The message page's common set-up: kind, prompts, text, labels and ready.
-void Fill(int32_t kind, int32_t prompts, const char* text, int32_t count = 0, const char* const* labels = nullptr)
+} // namespace
+
+void FillMessagePage(int32_t kind, int32_t prompts, const char* text, int32_t count, const char* const* labels)
 {
     APIMenuFlow* flow = Flow();
     if (!flow)
@@ -71,6 +72,13 @@ void Fill(int32_t kind, int32_t prompts, const char* text, int32_t count = 0, co
     page.SetText(text);
     page.SetMenuLabels(kind, count, labels);
     page.ready = 1;
+}
+
+namespace {
+
+void Fill(int32_t kind, int32_t prompts, const char* text, int32_t count = 0, const char* const* labels = nullptr)
+{
+    FillMessagePage(kind, prompts, text, count, labels);
 }
 
 } // namespace
@@ -471,8 +479,11 @@ void APIMenuFlow_CreateImplementations(APIMenuFlow* flow)
     flow->implementations[3] = new APIPage_PreStartupSaveWarning;
     flow->implementations[13] = new APIPage_QuitToWindows;
     flow->implementations[26] = serialising;
+    APIMenuFlow_CreateSaveDevicePages(flow);
     if (gGameFramework)
-        CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(serialising));
+        for (APIMenuPageImplementation* page : flow->implementations)
+            if (auto* listener = dynamic_cast<IFrameworkEventListener*>(page))
+                CMListBase::PushBack(&gGameFramework->listeners, listener);
 }
 
 void APIMenuFlow_DeleteImplementations(APIMenuFlow* flow)

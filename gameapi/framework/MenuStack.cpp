@@ -2,6 +2,7 @@
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/OptionsMenu.h"
+#include "gameapi/framework/OptionsSnapshot.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/MenuText.h"
 #include "gameapi/gui/OptionsPages.h"
@@ -22,6 +23,12 @@ MenuSystem gMenuSystem = [] {
     for (int32_t i = 0; i < kMenuBuiltIn; ++i) s.registrations[i].id = uint32_t(1000 + i);
     s.registrations[0].enter = &OptionsPage_EnterGraphics;
     s.registrations[1].enter = &OptionsPage_EnterRender;
+    s.registrations[0].draw = &OptionsMenu_DrawVideo;
+    s.registrations[0].frame = &OptionsMenu_UpdateVideo;
+    s.registrations[1].draw = &OptionsMenu_DrawEffects;
+    s.registrations[1].frame = &OptionsMenu_UpdateEffects;
+    s.registrations[2].enter = &OptionsMenu_EnterKeepOrRevert;
+    s.registrations[2].draw = &OptionsMenu_DrawKeepOrRevert;
     s.registrations[2].frame = &OptionsMenu_Frame;
     s.registrations[2].leave = &GUI_OptionsMenuExit;
     s.stack.levels[0].menuIndex = kMenuNone;

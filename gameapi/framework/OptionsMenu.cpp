@@ -3,8 +3,13 @@
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/OptionsSnapshot.h"
+#include "gameapi/gui/GUIStringTable.h"
+#include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
+#include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/ryvideomodes.h"
 
 OptionsBlock gOptionsBlock;
 OptionsMenuGlobals gOptionsMenu;
@@ -21,8 +26,12 @@ void CloseWithoutApply()
         OptionsMenu_CloseTop();
 }
 
+// The display goes back to the settings before the last apply, and the
+// menus' pending choices are taken from the engine again.
 void Apply()
 {
+    RyDisplayRevert(&RyVideo);
+    Options_TakeSnapshot(&gOptionsMenuSnapshot);
     RyDisplaySettings& s = ryDisplaySettings;
     RyDisplaySettings_Refresh(&s);
     OptionsBlock& o = gOptionsBlock;
@@ -81,10 +90,31 @@ void OptionsMenu_Frame(MenuState* state)
     Apply();
 }
 
+void OptionsMenu_EnterKeepOrRevert(MenuState* state)
+{
+    gOptionsMenu.applyThreshold = kKeepOrRevertSeconds;
+    gOptionsMenu.applyCountdown = kKeepOrRevertHoldFrames;
+    if (state)
+        state->counter = 1;
+}
+
+void OptionsMenu_DrawKeepOrRevert(MenuState* state)
+{
+    if (!state)
+        return;
+    Menu_DrawEntry(state, GUIText_LookupText("PCSTRING_USECURRENTSETTINGS"), 255);
+    char line[256];
+    RyStrFormat(line, "%s (%ds)", GUIText_LookupText("PCSTRING_REVERT"),
+                int32_t(gOptionsMenu.applyThreshold - state->menuTime) + 1);
+    Menu_DrawEntry(state, line, 255);
+}
+
 void OptionsMenu_Register()
 {
     MenuRegistration& r = gMenuSystem.registrations[2];
     r.id = 1002;
+    r.enter = &OptionsMenu_EnterKeepOrRevert;
+    r.draw = &OptionsMenu_DrawKeepOrRevert;
     r.frame = &OptionsMenu_Frame;
     r.leave = &GUI_OptionsMenuExit;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The options menu's frame callback: once its wait is over it takes the
-// engine's display settings into the options block, applies the brightness,
-// closes the menu and marks the "OptionsMenu" GUI object.
+// The keep-or-revert menu's frame callback: keeping closes it; choosing the
+// second item, or its wait running out, reverts the display, takes the
+// engine's settings into the options block and the menus' snapshot, closes
+// the menu and shows the "OptionsMenu" GUI object again.
 
 #include <cstdint>
 
@@ -35,6 +36,13 @@ void OptionsMenu_Frame(MenuState* state);
 // and the new top opened again at its item; a pending selection clears the
 // three selection words.
 void OptionsMenu_CloseTop();
+// The confirmation of a changed display: it waits this long, and the first
+// frames after the change never time out.
+constexpr float kKeepOrRevertSeconds = 15.0f;
+constexpr int32_t kKeepOrRevertHoldFrames = 3;
+void OptionsMenu_EnterKeepOrRevert(MenuState* state);
+// "Use current settings" and "Revert (Ns)" with the whole seconds left plus one.
+void OptionsMenu_DrawKeepOrRevert(MenuState* state);
 // Makes the third built-in menu the options menu (id 1002) with this frame
 // callback and the GUI's exit callback.
 void OptionsMenu_Register();

@@ -1,15 +1,18 @@
 #include "gameapi/gui/GUIMenu.h"
 
+#include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/gui/GUIPanel.h"
 #include "gameapi/gui/GUIParser.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/TreeParser.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -417,6 +420,38 @@ int32_t GUIMenu::EntryCount()
     return count;
 }
 
+namespace {
+
+// A model's scene name matches whatever the GUI's case rule.
+GUISceneGSC* SceneNamed(const char* name)
+{
+    if (!name || !name[0])
+        return nullptr;
+    for (ISerialise* item = GUI_Scenes().assets.First(); item; item = ISerialiseList::Next(item))
+        if (RyStrICmp(item->Name(), name) == 0)
+            return static_cast<GUISceneGSC*>(item);
+    return nullptr;
+}
+
+GUIBitmap* BitmapNamed(const char* name)
+{
+    return name && name[0] ? static_cast<GUIBitmap*>(GUI_Bitmaps().Find(name)) : nullptr;
+}
+
+// The copy's "Model" shows the scene and its "Image" and "Image2" panels the
+// bitmaps; each child moves its reference from what it held before.
+void ShowEntryPictures(GUIDrawObject* copy, GUISceneGSC* scene, GUIBitmap* first, GUIBitmap* second)
+{
+    if (auto* model = dynamic_cast<GUIModel*>(GUIDrawObject_FindInTree(copy, "Model")))
+        GUIModel_HoldScene(model, scene);
+    if (auto* image = dynamic_cast<GUIPanel*>(GUIDrawObject_FindInTree(copy, "Image")))
+        image->SetBitmap(first);
+    if (auto* image = dynamic_cast<GUIPanel*>(GUIDrawObject_FindInTree(copy, "Image2")))
+        image->SetBitmap(second);
+}
+
+} // namespace
+
 void GUIMenu::FillDynamicEntry(GUIDrawObject* row, int32_t index)
 {
     GUIMenuEntryEventData record(index, row);
@@ -431,6 +466,7 @@ void GUIMenu::FillDynamicEntry(GUIDrawObject* row, int32_t index)
     row->SetVisibilityOverride(1);
     if (record.text)
         GUIText_SetKey(dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(row, "Text")), record.text);
+    ShowEntryPictures(row, SceneNamed(record.model), BitmapNamed(record.bitmaps[0]), BitmapNamed(record.bitmaps[1]));
 }
 
 void GUIMenu::SetEntrySelected(bool selected, int32_t index, int32_t player, bool immediate)
@@ -606,11 +642,17 @@ void GUIMenu::Build()
         }
         if (dynamic) {
             FillDynamicEntry(copy, index);
-        } else if (auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(copy, "Text"))) {
-            if (entry->string)
-                GUIText_SetKey(text, GUIString_Text(entry->string));
-            if (entry->binding)
-                entry->binding->Format(text);
+        } else {
+            if (auto* text = dynamic_cast<GUIText*>(GUIDrawObject_FindInTree(copy, "Text"))) {
+                if (entry->string)
+                    GUIText_SetKey(text, GUIString_Text(entry->string));
+                if (entry->binding)
+                    entry->binding->Format(text);
+            }
+            // A fixed entry that names no picture keeps what its template shows.
+            const char* model = entry->placeable ? GUIString_Text(entry->placeable) : nullptr;
+            if ((model && model[0]) || entry->bitmaps[0] || entry->bitmaps[1])
+                ShowEntryPictures(copy, SceneNamed(model), entry->bitmaps[0], entry->bitmaps[1]);
         }
         entryHolder->children.Adopt(copy);
         entry->visibleEntry = copy;

@@ -659,3 +659,69 @@ TEST(GUIMenuBuild, RowsTakeTheirEntrysValueDisabledLookAndTimeEvents)
 }
 
 } // namespace
+
+#include "gameapi/gui/GUI3DObjects.h"
+#include "gameapi/gui/GUIAsset.h"
+#include "gameapi/gui/GUIPanel.h"
+
+namespace {
+
+// Row 0 names the model in another case and one bitmap; row 1 names
+// pictures that do not exist.
+int32_t FillPictures(GUIObject*, uint32_t, void* data)
+{
+    auto* record = static_cast<GUIMenuEntryEventData*>(data);
+    record->model = record->index == 0 ? "HERO" : "nobody";
+    record->bitmaps[0] = record->index == 0 ? "Icon" : "missing";
+    record->bitmaps[1] = nullptr;
+    return 1;
+}
+
+TEST(GUIMenuDynamic, RowsShowTheNamedSceneAndBitmapsAndHoldOneUseEach)
+{
+    auto* scene = new GUISceneGSC;
+    GUITest_SetName(scene, "Hero");
+    GUI_Scenes().assets.Adopt(scene);
+    auto* icon = new GUIBitmap;
+    GUITest_SetName(icon, "Icon");
+    GUI_Bitmaps().assets.Adopt(icon);
+    const uint8_t filter = gGUIAssetFilter;
+    gGUIAssetFilter = 0;
+    {
+        DynamicMenu m(2);
+        GUITest_Add(&m.target, new GUIModel, "Model");
+        GUITest_Add(&m.target, new GUIPanel, "Image");
+        GUITest_Add(&m.target, new GUIPanel, "Image2");
+        m.menu->getDynamicEntryFunc.function = FillPictures;
+        m.menu->Build();
+        ASSERT_EQ(m.menu->VisibleCount(), 2);
+        auto model = [&](int32_t row) {
+            return dynamic_cast<GUIModel*>(GUIDrawObject_FindInTree(m.menu->VisibleAt(row), "Model"));
+        };
+        auto image = [&](int32_t row, const char* name) {
+            return dynamic_cast<GUIPanel*>(GUIDrawObject_FindInTree(m.menu->VisibleAt(row), name));
+        };
+        ASSERT_NE(model(0), nullptr);
+        EXPECT_EQ(model(0)->sceneAsset, scene) << "a model's scene matches in any case";
+        EXPECT_EQ(image(0, "Image")->bitmap, icon);
+        EXPECT_EQ(image(0, "Image2")->bitmap, nullptr);
+        EXPECT_EQ(model(1)->sceneAsset, nullptr) << "a name that finds nothing leaves the child empty";
+        EXPECT_EQ(image(1, "Image")->bitmap, nullptr);
+        EXPECT_EQ(scene->useCount, 1);
+        EXPECT_EQ(icon->useCount, 1);
+        // Filling the row again moves its references rather than adding them.
+        m.menu->FillDynamicEntry(m.menu->VisibleAt(0), 0);
+        EXPECT_EQ(scene->useCount, 1);
+        m.menu->FillDynamicEntry(m.menu->VisibleAt(0), 1);
+        EXPECT_EQ(scene->useCount, 0);
+        EXPECT_EQ(icon->useCount, 0);
+        m.menu->FillDynamicEntry(m.menu->VisibleAt(0), 0);
+    }
+    EXPECT_EQ(scene->useCount, 0) << "the rows gave their uses back";
+    EXPECT_EQ(icon->useCount, 0);
+    gGUIAssetFilter = filter;
+    GUI_Scenes().assets.DeleteAll();
+    GUI_Bitmaps().assets.DeleteAll();
+}
+
+} // namespace

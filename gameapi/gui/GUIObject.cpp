@@ -5,6 +5,7 @@
 #include "gameapi/gui/TreeParser.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ GUIEventFunc GUIEventFunctions_Find(const char* name)
 void GUIEventFunctions_Clear()
 {
     Registry().clear();
+}
+
+void GUIEventFunctions_Remove(const char* name)
+{
+    const std::string key = name ? name : "";
+    std::vector<EventFunction>& r = Registry();
+    r.erase(std::remove_if(r.begin(), r.end(), [&](const EventFunction& e) { return e.name == key; }), r.end());
 }
 
 GUIObject::GUIObject(const char* typeName) : ISerialise(typeName) {}

@@ -26,6 +26,8 @@ void GUIEventFuncRef_Register(ISerialiser* serialiser, const char* property, GUI
 void GUIEventFunctions_Register(const char* name, GUIEventFunc function);
 GUIEventFunc GUIEventFunctions_Find(const char* name);
 void GUIEventFunctions_Clear();
+// Takes every registration of the name out.
+void GUIEventFunctions_Remove(const char* name);
 
 // While 0, GUI names compare without case.
 extern uint8_t gGUINameCaseSensitive;

@@ -106,8 +106,11 @@ bool GUI_LoadLanguageSelect(FrameworkLanguageSelect* screen, const int32_t* lang
     if (!gui)
         return false;
     gui->AddUser(screen);
-    if (!gui->LoadGUIFile("framework-data\\gui\\languageselect.gix", false, true))
+    PageCollection* collection = gui->LoadGUIFile("framework-data\\gui\\languageselect.gix", false, true);
+    if (!collection)
         return false;
+    if (screen)
+        screen->project = collection;
     int32_t count = 0, index = -1;
     for (; languages && languages[count] != kLanguageListEnd; ++count)
         if (index < 0 && languages[count] == currentLanguage)

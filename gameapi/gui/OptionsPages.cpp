@@ -1,5 +1,7 @@
 #include "gameapi/gui/OptionsPages.h"
 
+#include "gameapi/framework/OptionsSnapshot.h"
+
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
 
@@ -26,6 +28,8 @@ void Snapshot()
     b.moreFeatures[2] = Switch(s.moreSwitches[1]);
     b.brightness = s.brightness;
     RySetBrightness(b.brightness / 10.0f, 1);
+    // The menus edit their own snapshot of the engine settings.
+    OptionsMenu_EnterSettings(nullptr);
 }
 
 } // namespace
