@@ -48,7 +48,13 @@ void OpMaterial(uint64_t operand) { RyDrawMaterial(RyDListOperandPtr<const RYMTL
 void OpWorld(uint64_t operand) { RyDrawSetWorldMatrix(RyDListOperandPtr<const float>(operand), 0); }
 void OpWorldKeep(uint64_t operand) { RyDrawSetWorldMatrix(RyDListOperandPtr<const float>(operand), 1); }
 void OpWorldPair(uint64_t operand) { RyDrawSetWorldMatrixPair(RyDListOperandPtr<const float>(operand)); }
-void OpCullSign(uint64_t operand) { RyDrawSetCullSign(int32_t(uint32_t(operand))); }
+// The render state's word command points at its recorded word: the flag is
+// that word, never the block's address (which would mirror every draw).
+void OpCullSign(uint64_t operand)
+{
+    const auto* word = RyDListOperandPtr<const uint32_t>(operand);
+    RyDrawSetCullSign(word ? int32_t(*word) : 0);
+}
 void OpCamera(uint64_t operand) { RyRenderOpCamera(RyDListOperandPtr<const RyCameraRecord>(operand)); }
 void OpSkin(uint64_t operand) { RyRenderOpSkinMatrices(RyDListOperandPtr<const RySkinPalette>(operand)); }
 void OpTint(uint64_t operand) { RyTintUpload(RyDListOperandPtr<const RyTintRecord>(operand)); }

@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,29 @@ TEST_F(RenderEventsTest, TheLightsCommandMakesItsBlockTheLightSetOfTheDrawsThatF
     RyRenderStateEmitReset();
     ryFrameMemory = frameMemory;
     rytest::Doubles().Reset();
+}
+
+} // namespace
+
+namespace {
+
+// The word command points at the word the render state recorded; the mirror
+// flag is that word, so a recorded 0 draws unmirrored whatever the address.
+TEST_F(RenderEventsTest, TheWordCommandTakesItsFlagFromTheRecordedWord)
+{
+    const int32_t mirror = ryObjectConstants.mirror;
+    const RYMTL* material = ryCurrentMaterial;
+    ryCurrentMaterial = nullptr;
+    alignas(16) static uint32_t words[2] = {0, 1};
+    for (uint32_t which : {1u, 0u}) {
+        SCOPED_TRACE(which);
+        ryObjectConstants.mirror = 7;
+        const RyDListCmd list[] = {Cmd(171, 3, RyDListOperand(&words[which])), Cmd(132, 4)};
+        RyRenderDispatchList(list);
+        EXPECT_EQ(ryObjectConstants.mirror, int32_t(which));
+    }
+    ryCurrentMaterial = material;
+    ryObjectConstants.mirror = mirror;
 }
 
 } // namespace
