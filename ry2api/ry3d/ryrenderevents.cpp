@@ -10,6 +10,7 @@
 #include "ry2api/ry3d/PC/rymtl_dlist.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryassert.h"
@@ -47,10 +48,26 @@ void OpMaterial(uint64_t operand) { RyDrawMaterial(RyDListOperandPtr<const RYMTL
 void OpWorld(uint64_t operand) { RyDrawSetWorldMatrix(RyDListOperandPtr<const float>(operand), 0); }
 void OpWorldKeep(uint64_t operand) { RyDrawSetWorldMatrix(RyDListOperandPtr<const float>(operand), 1); }
 void OpWorldPair(uint64_t operand) { RyDrawSetWorldMatrixPair(RyDListOperandPtr<const float>(operand)); }
-void OpCullSign(uint64_t operand) { RyDrawSetCullSign(int32_t(uint32_t(operand))); }
+// The render state's word command points at its recorded word: the flag is
+// that word, never the block's address (which would mirror every draw).
+void OpCullSign(uint64_t operand)
+{
+    const auto* word = RyDListOperandPtr<const uint32_t>(operand);
+    RyDrawSetCullSign(word ? int32_t(*word) : 0);
+}
 void OpCamera(uint64_t operand) { RyRenderOpCamera(RyDListOperandPtr<const RyCameraRecord>(operand)); }
 void OpSkin(uint64_t operand) { RyRenderOpSkinMatrices(RyDListOperandPtr<const RySkinPalette>(operand)); }
 void OpTint(uint64_t operand) { RyTintUpload(RyDListOperandPtr<const RyTintRecord>(operand)); }
+// The lights of the draws that follow: their block's light set becomes the
+// current one and goes to the current material's programs.
+void OpLights(uint64_t operand)
+{
+    const auto* block = RyDListOperandPtr<const RyRsLightsBlock>(operand);
+    if (!block)
+        return;
+    ryCurrentLightSet = &block->set;
+    RyLightSetUpload();
+}
 void OpFastBlend(uint64_t operand) { RyFastBlendUpload(RyDListOperandPtr<const float>(operand)); }
 void OpDrawMesh(uint64_t operand) { RyDListDrawRenderMesh(RyDListOperandPtr<RyRenderMesh>(operand)); }
 void OpDrawMeshOpaque(uint64_t operand) { RyDListDrawRenderMeshOpaque(RyDListOperandPtr<RyRenderMesh>(operand)); }
@@ -64,6 +81,7 @@ RyRenderOpTable MakeDefaultOps()
     table.handlers[171 - RY_RENDER_OP_FIRST] = OpCullSign;
     table.handlers[178 - RY_RENDER_OP_FIRST] = OpWorldKeep;
     table.handlers[154 - RY_RENDER_OP_FIRST] = OpCamera;
+    table.handlers[148 - RY_RENDER_OP_FIRST] = OpLights;
     table.handlers[165 - RY_RENDER_OP_FIRST] = OpTint;
     table.handlers[177 - RY_RENDER_OP_FIRST] = OpFastBlend;
     table.handlers[180 - RY_RENDER_OP_FIRST] = OpSkin;
@@ -298,6 +316,10 @@ void RyRenderContextBeginFrame()
     }
     // 8.
     ryRenderCamera.lastRecord = nullptr;
+    // The light sets live in the last frame's memory; this frame's lists
+    // bring their own.
+    ryCurrentLightSet = nullptr;
+    ryPendingShineMatrix = nullptr;
     ryObjectTransforms.changed = 1;
     ryDeviceWorldIsIdentity = false;
     ryFramePassWord = 2;

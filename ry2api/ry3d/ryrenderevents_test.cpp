@@ -6,10 +6,18 @@
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rylightset.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -268,6 +276,134 @@ TEST_F(RenderEventsTest, AtiFetchFourIsSwitchedOffAfterALayer)
     ASSERT_EQ(samplers.size(), 1u);
     EXPECT_EQ(samplers[0].args[0].u, 15u);
     EXPECT_EQ(samplers[0].args[2].u, 0x31544547u);
+}
+
+} // namespace
+
+namespace {
+
+// The lights a draw was recorded under reach the material programs when its
+// list is played: the recorded lights block becomes the current light set,
+// with the world directions the setters took (the camera turns them only in
+// the render state), and a later state with other lights sends again.
+TEST_F(RenderEventsTest, TheLightsCommandMakesItsBlockTheLightSetOfTheDrawsThatFollow)
+{
+    const RyFrameMemory frameMemory = ryFrameMemory;
+    std::vector<uint8_t> memory(1 << 16);
+    uint8_t* cursor = memory.data();
+    RyFrameMemorySet(&cursor, memory.data() + memory.size());
+    RyRenderStateEmitReset();
+    const RYCAMERA camera = ryFrameState.currentCamera;
+    const RyRenderState state = ryRenderState;
+    const RyLightSetCopy copy = ryLightSetCopy;
+    const RyCurrentLights lights = ryCurrentLights;
+    const int32_t level = ryShaderLevel, passKind = ryCurrentPassKind;
+    ryShaderLevel = 6;
+    ryCurrentPassKind = 0;
+    // A camera turned a quarter about y: view-space directions differ from world ones.
+    const float turn[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1};
+    std::memcpy(ryFrameState.currentCamera.view, turn, sizeof turn);
+
+    // Everything but the lights is already written, so the list holds only them.
+    RyDListSnapshot local{};
+    RyDListSnapshotReset(&local);
+    RYDLIST list;
+    list.Reset();
+    ++ryRenderState.serial; // a fresh state's serial is the reset snapshot's
+    RyRenderStateEmit(nullptr, &local, &ryRenderState, &list);
+
+    const float up[3] = {0, 1, 0}, side[3] = {1, 0, 0}, back[3] = {0, 0, 1};
+    const float c0[3] = {0.9f, 0.8f, 0.7f}, c1[3] = {0.1f, 0.2f, 0.3f}, c2[3] = {0, 0, 0.5f};
+    const float ambient[3] = {0.25f, 0.5f, 0.75f};
+    RyLightSetDirectional(up, c0, side, c1, back, c2);
+    RyLightSetAmbient(ambient);
+
+    list.Reset();
+    RyRenderStateEmit(nullptr, &local, &ryRenderState, &list);
+    ASSERT_EQ(list.count, 1);
+    ASSERT_EQ(list.head[0].opcode, 148);
+    RyDListAppend(&list, 132, 4, 0);
+
+    RyUniformCachesInvalidate();
+    ryCurrentLightSet = nullptr;
+    RyRenderEventPush(RY_RENDER_EVENT_LAYER);
+    RyRenderDispatchList(list.head);
+    ASSERT_NE(ryCurrentLightSet, nullptr);
+    const RyObjectLightSet& set = *ryCurrentLightSet;
+    const float expectedColours[4][4] = {{0.25f, 0.5f, 0.75f, 1}, {0.9f, 0.8f, 0.7f, 1}, {0.1f, 0.2f, 0.3f, 1},
+                                         {0, 0, 0.5f, 1}};
+    const float* expectedDirections[3] = {up, side, back};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(set.colours[i][c], expectedColours[i][c]) << i << "," << c;
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(set.directions[i][c], expectedDirections[i][c]) << i << "," << c;
+    const auto* sent = rytest::Doubles().Last(SEMANTIC_LIGHTPARAMS_PS);
+    ASSERT_NE(sent, nullptr);
+    // The double keeps the block's first vector: the ambient.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(sent->values[i], expectedColours[0][i]) << i;
+
+    // Other ambient, same directions: a new block, and the colours go again.
+    const float dim[3] = {0.1f, 0.1f, 0.1f};
+    RyLightSetAmbient(dim);
+    list.Reset();
+    RyRenderStateEmit(nullptr, &local, &ryRenderState, &list);
+    ASSERT_EQ(list.count, 1);
+    ASSERT_EQ(list.head[0].opcode, 148);
+    RyDListAppend(&list, 132, 4, 0);
+    RyRenderDispatchList(list.head);
+    const auto* again = rytest::Doubles().Last(SEMANTIC_LIGHTCOLORS_PS);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FLOAT_EQ(again->values[0], 0.1f);
+    EXPECT_FLOAT_EQ(ryCurrentLightSet->colours[1][0], 0.9f);
+    RyRenderEventPop();
+
+    // The next frame's lists bring their own sets: the old one is forgotten.
+    RyRenderEventReset();
+    RyRenderContextBeginFrame();
+    EXPECT_EQ(ryCurrentLightSet, nullptr);
+    EXPECT_EQ(ryPendingShineMatrix, nullptr);
+    RyRenderEventReset();
+
+    ryShaderLevel = level;
+    ryCurrentPassKind = passKind;
+    ryCurrentLights = lights;
+    ryLightSetCopy = copy;
+    // The lights go back as a change, so no list takes the old serial as seen.
+    std::memcpy(ryRenderState.ambient, state.ambient, sizeof state.ambient);
+    std::memcpy(ryRenderState.lightDirections, state.lightDirections, sizeof state.lightDirections);
+    std::memcpy(ryRenderState.lightColours, state.lightColours, sizeof state.lightColours);
+    ++ryRenderState.serial;
+    ++ryRenderState.counters[RY_RS_LIGHTS];
+    ryFrameState.currentCamera = camera;
+    RyRenderStateEmitReset();
+    ryFrameMemory = frameMemory;
+    rytest::Doubles().Reset();
+}
+
+} // namespace
+
+namespace {
+
+// The word command points at the word the render state recorded; the mirror
+// flag is that word, so a recorded 0 draws unmirrored whatever the address.
+TEST_F(RenderEventsTest, TheWordCommandTakesItsFlagFromTheRecordedWord)
+{
+    const int32_t mirror = ryObjectConstants.mirror;
+    const RYMTL* material = ryCurrentMaterial;
+    ryCurrentMaterial = nullptr;
+    alignas(16) static uint32_t words[2] = {0, 1};
+    for (uint32_t which : {1u, 0u}) {
+        SCOPED_TRACE(which);
+        ryObjectConstants.mirror = 7;
+        const RyDListCmd list[] = {Cmd(171, 3, RyDListOperand(&words[which])), Cmd(132, 4)};
+        RyRenderDispatchList(list);
+        EXPECT_EQ(ryObjectConstants.mirror, int32_t(which));
+    }
+    ryCurrentMaterial = material;
+    ryObjectConstants.mirror = mirror;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/rylightset.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryassert.h"
@@ -78,6 +79,18 @@ void* BuildLights(const RyRenderState& s)
     b->ambient[3] = 1.0f;
     b->brightness = 0.3f * largest[0] + 0.59f * largest[1] + 0.11f * largest[2];
     b->words[0] = s.ambientWord;
+    RyObjectLightSet& set = b->set;
+    for (int c = 0; c < 3; ++c)
+        set.colours[0][c] = s.ambient[c];
+    set.colours[0][3] = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            set.colours[i + 1][c] = s.lightColours[i][c];
+            set.directions[i][c] = ryLightSetCopy.directions[i][c];
+        }
+        set.colours[i + 1][3] = 1.0f;
+    }
+    std::memcpy(set.shineMatrix, ryCurrentLights.highlightMatrix, sizeof(set.shineMatrix));
     return b;
 }
 

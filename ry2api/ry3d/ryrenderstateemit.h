@@ -5,6 +5,8 @@
 // from the state last written, each pointing at a data block built once per
 // render state in the frame memory.
 
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+
 #include <cstdint>
 
 struct RyRenderState;
@@ -29,6 +31,11 @@ struct RyRsLightsBlock {
     float brightness;        // 0.3 r + 0.59 g + 0.11 b of the largest channels
     uint32_t further[16];
     uint32_t words[3];
+    // The same lights as the material shaders take them: the render thread
+    // makes this the current light set for the draws after the command.
+    // Directions are the world directions the setters were given (the
+    // shaders light in world space); the shine matrix is the highlight's.
+    RyObjectLightSet set;
 };
 
 // The view block.
