@@ -8,6 +8,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSteps.h"
+#include "game/builder/BuilderTutorial.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterPool.h"
@@ -19,6 +20,7 @@
 #include "ry2api/rycore/rysavecore.h"
 #include "platform/foundation/system/CDebugLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -200,6 +202,8 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
                 b->tutorialActive = 1;
                 b->tutorialNumber = k.kind;
                 SetCharacters(world->builderRecord, k.character);
+                if (k.kind == 5)
+                    std::fill(std::begin(gBuilderTutorialTallies.roadSlots), std::end(gBuilderTutorialTallies.roadSlots), 0);
             }
     }
     b->levelRunning = 1;

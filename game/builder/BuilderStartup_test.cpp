@@ -7,6 +7,7 @@
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderTutorial.h"
 #include "game/support/LevelSets.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
@@ -140,13 +141,20 @@ TEST_F(StartupTest, NewLevelsAreNamedAndTutorialsFollowTheirDigit)
         int32_t kind;
     } cases[] = {{"BuilderTutorial2", 1, 7}, {"BuilderTutorial3", 1, 8}, {"BuilderTutorial4", 1, 6},
                  {"BuilderTutorial5", 1, 5}, {"BuilderTutorial1", 0, -1}, {"BuilderTutorial6", 0, -1}};
+    const BuilderTutorialTallies kept = gBuilderTutorialTallies;
     for (const Case& c : cases) {
         builder->tutorialNumber = -1;
+        for (int32_t& slot : gBuilderTutorialTallies.roadSlots)
+            slot = 3;
         Start(c.name);
         EXPECT_EQ(builder->tutorialActive, c.active) << c.name;
         EXPECT_EQ(builder->tutorialNumber, c.kind) << c.name;
         EXPECT_EQ(builder->levelRunning, 1);
+        // Only the road tutorial starts with its four road checks empty.
+        for (int32_t slot : gBuilderTutorialTallies.roadSlots)
+            EXPECT_EQ(slot, c.kind == 5 ? 0 : 3) << c.name;
     }
+    gBuilderTutorialTallies = kept;
 }
 
 TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
