@@ -6,6 +6,7 @@
 #include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSocketCameras.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/builder/BuilderTutorial.h"
@@ -216,6 +217,7 @@ void Builder_FinishLevelLoad(WorldInfo* world)
     if (!b || !world)
         return;
     Builder_StartLevel(b, world);
+    Builder_SetSocketCameras(b, world);
     ConfigurePieces(b, world, gHeldLevelTextPak);
     Builder_PrepareItemTable(b, world);
     Builder_FindStudMarkers(gBuilderDefaultScene);
