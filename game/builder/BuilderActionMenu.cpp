@@ -7,6 +7,7 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSupport.h"
@@ -93,6 +94,7 @@ int32_t Delete(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, 
                 group = GroupOf(b, partner);
         }
         b->menuEntry[p] = Builder_TemplateNode(b, GizmoBase::GetRootTemplate(t));
+        Builder_ClearPlacement(b, t, w, 1);
         b->layoutDirty = 1;
         b->targetGizmo[p] = nullptr;
         b->targetPiece[p] = nullptr;

@@ -5,6 +5,7 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 
 namespace {
 
@@ -169,6 +170,37 @@ TEST_F(ActionMenuFixture, OptionCommandsFlipThePiecesSwitches)
     }
     EXPECT_EQ(g->states, 0xFu);
     EXPECT_EQ(g->ledges, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionMenuFixture, DeletingAnEmbeddedPieceHandsItsEmbeddingBackToTheTerrain)
+{
+    BuilderTerrain terrain;
+    const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
+    BuilderTerrain_Init(&terrain, nullptr, kTerrainDefaultGrid, 4, origin);
+    world.builderTerrain = &terrain;
+    pieces[1].embed = 2;
+    pieces[1].flatten = 1;
+    GizmoBase* g = Place(1, 0.0f, 0.0f, 0.0f);
+    Builder_UpdatePlacement(builder.get(), g, &world);
+    const auto* r = static_cast<const BuilderPlacement*>(g->builderRecord);
+    ASSERT_NE(r, nullptr);
+    const int32_t bottom = r->bottom;
+    const float S = Builder_StudSize();
+    const float under[3] = {(r->minX - kBuilderStudOrigin + 0.5f) * S, 0.0f, (r->minZ - kBuilderStudOrigin + 0.5f) * S};
+    int32_t i = -1, j = -1;
+    ASSERT_TRUE(BuilderTerrain_WorldToCell(&terrain, under, &i, &j));
+    builder->targetGizmo[0] = g;
+    builder->pageCursor[0] = 0; // delete
+    EXPECT_EQ(Press(0x8), 1);
+    EXPECT_EQ(Listed(), 0);
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(terrain.target[i][j][k], bottom + 2) << "corner " << k;
+    world.builderTerrain = nullptr;
+    BuilderTerrain_Release(&terrain);
 }
 
 } // namespace

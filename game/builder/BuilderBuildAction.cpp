@@ -295,6 +295,7 @@ bool PickUp(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
         }
         GizmoBase* partner = GizmoSocket_FindByObject(w, T);
         b->menuEntry[p] = node;
+        Builder_ClearPlacement(b, T, w, 1);
         b->lastPiece[p] = nullptr;
         b->targetGizmo[p] = nullptr;
         b->targetPiece[p] = nullptr;

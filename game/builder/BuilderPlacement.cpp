@@ -5,12 +5,15 @@
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderTutorial.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
+#include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <strings.h>
 
@@ -28,6 +31,36 @@ BuilderPiece* PieceNamed(WorldInfo* world, const char* name)
 void AppendPlaced(BuilderEditor* builder, GizmoBase* gizmo) { Builder_ListAppend(builder->pendingList, gizmo); }
 
 int32_t MapValue(uint8_t v) { return v >= 128 ? v - 128 : v; }
+
+// The road tutorial's plate cells, the piece each wants and the angles that
+// lie it the right way.
+struct RoadCheck {
+    int8_t plateX, plateZ;
+    const char* piece;
+    uint16_t angles[2];
+};
+constexpr RoadCheck kRoadChecks[4] = {{5, 0, "RoadStraight", {16384, 49152}},
+                                      {6, 2, "RoadCurve", {49152, 49152}},
+                                      {3, 3, "RoadStraight", {0, 32768}},
+                                      {5, 4, "RoadCurve", {49152, 49152}}};
+
+bool RoadTutorial(const BuilderEditor* b) { return b && b->tutorialActive && b->tutorialNumber == 5; }
+
+// The snap without a carrier never marks a base plate; the class word does.
+bool IsBasePlate(const GizmoBase* g) { return g->builderClass & gBuilderClassMasks.basePlates; }
+
+void CheckRoad(const BuilderSnap& snap, const GizmoBase* g, uint16_t angle)
+{
+    const int32_t k = Builder_RoadCheckOfCell(snap.plateX, snap.plateZ);
+    if (k < 0)
+        return;
+    const RoadCheck& c = kRoadChecks[k];
+    int32_t& word = gBuilderTutorialTallies.roadSlots[k];
+    if (!RyStrIStr(g->name, c.piece))
+        word = 3;
+    else
+        word = angle == c.angles[0] || angle == c.angles[1] ? 1 : 2;
+}
 
 } // namespace
 
@@ -92,6 +125,8 @@ void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo
     record->plateZ = snap.plateZ;
     const uint8_t rule = gizmo->builderPiece ? piece->rotation : 0;
     const uint16_t angle = Builder_FootprintAngle(rule, gizmo->angleY);
+    if (RoadTutorial(builder) && IsBasePlate(gizmo))
+        CheckRoad(snap, gizmo, angle);
     int32_t minX, maxX, minZ, maxZ;
     Builder_FootprintExtents(piece->mapSizeX, piece->mapSizeZ, piece->mapOffsetX, piece->mapOffsetZ, record->studX,
                              record->studZ, angle, &minX, &maxX, &minZ, &maxZ);
@@ -109,6 +144,50 @@ void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo
     }
     record->bottom = static_cast<int16_t>(record->level + lowest);
     record->top = static_cast<int16_t>(record->level + highest);
+}
+
+int32_t Builder_RoadCheckOfCell(int32_t plateX, int32_t plateZ)
+{
+    for (int32_t k = 0; k < 4; ++k)
+        if (kRoadChecks[k].plateX == plateX && kRoadChecks[k].plateZ == plateZ)
+            return k;
+    return -1;
+}
+
+void Builder_SetFootprintHeight(BuilderEditor*, GizmoBase* g, WorldInfo* world, int32_t change)
+{
+    if (!world)
+        world = gCurrentWorld;
+    const auto* r = g ? static_cast<const BuilderPlacement*>(g->builderRecord) : nullptr;
+    BuilderTerrain* terrain = world ? world->builderTerrain : nullptr;
+    if (!r || !terrain)
+        return;
+    const float S = Builder_StudSize();
+    const float corner[2][3] = {{(r->minX - kBuilderStudOrigin + 0.5f) * S, 0.0f, (r->minZ - kBuilderStudOrigin + 0.5f) * S},
+                                {(r->maxX - kBuilderStudOrigin + 0.5f) * S, 0.0f, (r->maxZ - kBuilderStudOrigin + 0.5f) * S}};
+    int32_t i0, j0, i1, j1;
+    if (!BuilderTerrain_WorldToCell(terrain, corner[0], &i0, &j0) || !BuilderTerrain_WorldToCell(terrain, corner[1], &i1, &j1))
+        return;
+    const int32_t height = std::clamp(r->bottom + change, -128, 127);
+    BuilderTerrain_SetArea(terrain, std::min(i0, i1), std::min(j0, j1), std::abs(i1 - i0) + 1, std::abs(j1 - j0) + 1,
+                           static_cast<int8_t>(height), 0, 1);
+}
+
+void Builder_ClearPlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world, int32_t restoreTerrain)
+{
+    auto* r = gizmo ? static_cast<BuilderPlacement*>(gizmo->builderRecord) : nullptr;
+    if (!r)
+        return;
+    if (!world)
+        world = gCurrentWorld;
+    const BuilderPiece* piece = Builder_FindPiece(builder, gizmo, world);
+    // Lifting a road plate empties the check of the cell it lay on.
+    if (RoadTutorial(builder) && IsBasePlate(gizmo))
+        if (const int32_t k = Builder_RoadCheckOfCell(r->plateX, r->plateZ); k >= 0)
+            gBuilderTutorialTallies.roadSlots[k] = 0;
+    if (restoreTerrain && piece && piece->embed != 0 && (r->minX != 0 || r->maxX != 0))
+        Builder_SetFootprintHeight(builder, gizmo, world, piece->embed);
+    r->minX = r->maxX = r->bottom = r->top = r->minZ = r->maxZ = 0;
 }
 
 void Builder_ReleasePlacement(GizmoBase* gizmo)

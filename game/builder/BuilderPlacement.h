@@ -28,6 +28,14 @@ constexpr int32_t kBuilderNoCell = 4;
 
 // Recomputes the gizmo's record (created and listed on first placement).
 void Builder_UpdatePlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world);
+// Empties the record's extents before its piece is lifted or removed; with
+// restoreTerrain an embedded piece hands its embedding back to the terrain.
+void Builder_ClearPlacement(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world, int32_t restoreTerrain);
+// Sets the terrain under the gizmo's footprint to its base height plus change.
+void Builder_SetFootprintHeight(BuilderEditor* builder, GizmoBase* gizmo, WorldInfo* world, int32_t change);
+// The road tutorial's check word of a base-plate cell (-1 for other cells):
+// the four cells its plates must be laid on.
+int32_t Builder_RoadCheckOfCell(int32_t plateX, int32_t plateZ);
 // Frees the gizmo's record (the gizmo's end).
 void Builder_ReleasePlacement(GizmoBase* gizmo);
 // 1 when the footprint of the gizmo's piece at a position and yaw lies

@@ -4,6 +4,7 @@
 #include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlacement.h"
+#include "game/builder/BuilderTutorial.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
@@ -248,6 +249,104 @@ TEST_F(PlacementFixture, FootprintMarkersShowTheFitCellByCell)
     EXPECT_EQ(m[0].position[1], 1.5f);
     world.builderTerrain = nullptr;
     world.builderRecord = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The road tutorial's plates: each of its four cells records whether the
+// right road lies there the right way; lifting the plate empties the cell.
+struct RoadFixture : PlacementFixture {
+    BuilderClassMasks keptMasks = gBuilderClassMasks;
+    BuilderTutorialTallies keptTallies = gBuilderTutorialTallies;
+    void SetUp() override
+    {
+        PlacementFixture::SetUp();
+        gBuilderClassMasks.basePlates = 0x1;
+        gBuilderTutorialTallies = BuilderTutorialTallies{};
+        builder->tutorialActive = 1;
+        builder->tutorialNumber = 5;
+    }
+    void TearDown() override
+    {
+        gBuilderClassMasks = keptMasks;
+        gBuilderTutorialTallies = keptTallies;
+        PlacementFixture::TearDown();
+    }
+    // A base plate of the piece on plate cell (px, pz) at a yaw.
+    GizmoBase* Plate(BuilderPiece* piece, int32_t px, int32_t pz, uint16_t yaw)
+    {
+        auto* g = new GizmoBase();
+        std::strcpy(g->name, piece->name);
+        g->builderPiece = piece;
+        g->builderClass = 0x1;
+        g->angleY = yaw;
+        const float S = Builder_StudSize();
+        const float p[3] = {((px - kBuilderPlateOrigin) * 32 + 16) * S, 0.0f, ((pz - kBuilderPlateOrigin) * 32 + 16) * S};
+        std::memcpy(g->position, p, sizeof p);
+        managers[0]->gizmos.Append(g);
+        Builder_UpdatePlacement(builder.get(), g, nullptr);
+        return g;
+    }
+};
+
+TEST_F(RoadFixture, RoadPlatesMarkTheirChecksByPieceAndAngle)
+{
+    std::strcpy(pieces[0].name, "BPGreenRoadStraight");
+    std::strcpy(pieces[1].name, "BPGreenRoadCurve");
+    struct Case {
+        int32_t piece, px, pz;
+        uint16_t yaw;
+        int32_t check, value;
+    } cases[] = {
+        {0, 5, 0, 0, 0, 2},     {0, 5, 0, 16384, 0, 1}, {0, 5, 0, 49152, 0, 1}, {1, 5, 0, 16384, 0, 3},
+        {1, 6, 2, 49152, 1, 1}, {1, 6, 2, 0, 1, 2},     {0, 3, 3, 32768, 2, 1}, {0, 3, 3, 1000, 2, 1},
+        {1, 5, 4, 49152, 3, 1}, {0, 5, 4, 49152, 3, 3},
+    };
+    for (const Case& c : cases) {
+        gBuilderTutorialTallies = BuilderTutorialTallies{};
+        Plate(&pieces[c.piece], c.px, c.pz, c.yaw);
+        for (int32_t k = 0; k < 4; ++k)
+            EXPECT_EQ(gBuilderTutorialTallies.roadSlots[k], k == c.check ? c.value : 0)
+                << pieces[c.piece].name << " at " << c.px << "," << c.pz << " yaw " << c.yaw;
+    }
+    // Other cells, pieces that are no base plate and other tutorials leave the checks alone.
+    gBuilderTutorialTallies = BuilderTutorialTallies{};
+    Plate(&pieces[0], 7, 7, 16384);
+    GizmoBase* loose = Plate(&pieces[0], 5, 0, 16384);
+    loose->builderClass = 0x1000;
+    gBuilderTutorialTallies = BuilderTutorialTallies{};
+    Builder_UpdatePlacement(builder.get(), loose, nullptr);
+    builder->tutorialNumber = 7;
+    Plate(&pieces[0], 6, 2, 16384);
+    for (int32_t slot : gBuilderTutorialTallies.roadSlots)
+        EXPECT_EQ(slot, 0);
+}
+
+TEST_F(RoadFixture, LiftingAPlateEmptiesItsCheckAndItsExtents)
+{
+    std::strcpy(pieces[0].name, "BPGreenRoadStraight");
+    GizmoBase* g = Plate(&pieces[0], 5, 0, 16384);
+    GizmoBase* other = Plate(&pieces[0], 3, 3, 0);
+    ASSERT_EQ(gBuilderTutorialTallies.roadSlots[0], 1);
+    auto* r = static_cast<BuilderPlacement*>(g->builderRecord);
+    const BuilderPlacement before = *r;
+    Builder_ClearPlacement(builder.get(), g, nullptr, 0);
+    EXPECT_EQ(gBuilderTutorialTallies.roadSlots[0], 0);
+    EXPECT_EQ(gBuilderTutorialTallies.roadSlots[2], 1) << "the other plate's check stays";
+    EXPECT_EQ(r->minX | r->maxX | r->minZ | r->maxZ | r->bottom | r->top, 0);
+    EXPECT_EQ(r->studX, before.studX) << "the stud cell, level and plate cell stay";
+    EXPECT_EQ(r->studZ, before.studZ);
+    EXPECT_EQ(r->plateX, before.plateX);
+    EXPECT_EQ(r->plateZ, before.plateZ);
+    // A cleared piece no longer blocks its cells.
+    EXPECT_EQ(Builder_BlockAtCell(before.minX + 1, before.minZ + 1, 0.0f), kBuilderNoBlock);
+    Builder_ClearPlacement(builder.get(), nullptr, nullptr, 1);
+    GizmoBase loose;
+    Builder_ClearPlacement(builder.get(), &loose, nullptr, 1); // no record: nothing
+    EXPECT_EQ(loose.builderRecord, nullptr);
+    (void)other;
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "game/builder/BuilderMarkers.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderSocketCameras.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSteps.h"
+#include "game/builder/BuilderTutorial.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/builder/BuilderUndo.h"
 #include "game/characters/CharacterPool.h"
@@ -19,6 +21,7 @@
 #include "ry2api/rycore/rysavecore.h"
 #include "platform/foundation/system/CDebugLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -200,6 +203,8 @@ int32_t Builder_StartLevel(BuilderEditor* b, WorldInfo* world)
                 b->tutorialActive = 1;
                 b->tutorialNumber = k.kind;
                 SetCharacters(world->builderRecord, k.character);
+                if (k.kind == 5)
+                    std::fill(std::begin(gBuilderTutorialTallies.roadSlots), std::end(gBuilderTutorialTallies.roadSlots), 0);
             }
     }
     b->levelRunning = 1;
@@ -212,6 +217,7 @@ void Builder_FinishLevelLoad(WorldInfo* world)
     if (!b || !world)
         return;
     Builder_StartLevel(b, world);
+    Builder_SetSocketCameras(b, world);
     ConfigurePieces(b, world, gHeldLevelTextPak);
     Builder_PrepareItemTable(b, world);
     Builder_FindStudMarkers(gBuilderDefaultScene);

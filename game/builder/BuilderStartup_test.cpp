@@ -7,7 +7,9 @@
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderTutorial.h"
 #include "game/support/LevelSets.h"
+#include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
@@ -140,13 +142,20 @@ TEST_F(StartupTest, NewLevelsAreNamedAndTutorialsFollowTheirDigit)
         int32_t kind;
     } cases[] = {{"BuilderTutorial2", 1, 7}, {"BuilderTutorial3", 1, 8}, {"BuilderTutorial4", 1, 6},
                  {"BuilderTutorial5", 1, 5}, {"BuilderTutorial1", 0, -1}, {"BuilderTutorial6", 0, -1}};
+    const BuilderTutorialTallies kept = gBuilderTutorialTallies;
     for (const Case& c : cases) {
         builder->tutorialNumber = -1;
+        for (int32_t& slot : gBuilderTutorialTallies.roadSlots)
+            slot = 3;
         Start(c.name);
         EXPECT_EQ(builder->tutorialActive, c.active) << c.name;
         EXPECT_EQ(builder->tutorialNumber, c.kind) << c.name;
         EXPECT_EQ(builder->levelRunning, 1);
+        // Only the road tutorial starts with its four road checks empty.
+        for (int32_t slot : gBuilderTutorialTallies.roadSlots)
+            EXPECT_EQ(slot, c.kind == 5 ? 0 : 3) << c.name;
     }
+    gBuilderTutorialTallies = kept;
 }
 
 TEST_F(StartupTest, ALevelLoadedFromItsSlotKeepsItsStoredName)
@@ -195,8 +204,26 @@ TEST_F(StartupTest, TheLoadsBuilderStepReadsThePiecesAfterTheStartUp)
     theBuilderEditor = builder.get();
     std::strcpy(level.name, "Meadow");
     world.setList = &levelSets;
+    // Two sock cameras as the loader leaves them; only the one in use is reframed.
+    auto socks = std::make_unique<SockTableHeader>();
+    SockRecord table[SOCK_COUNT] = {};
+    for (SockRecord& r : table) {
+        r.camPosSeek = r.camAngSeek = 5.0f;
+        r.camBlendTime = 0.5f;
+    }
+    table[3].active = 1;
+    socks->table = table;
+    world.cameraSocks = socks.get();
     Builder_InitLevelRecord(builder.get(), &world, nullptr);
     Builder_FinishLevelLoad(&world);
+    world.cameraSocks = nullptr;
+    EXPECT_FLOAT_EQ(table[3].camPosSeek, 2.0f);
+    EXPECT_FLOAT_EQ(table[3].camAngSeek, 2.0f);
+    EXPECT_FLOAT_EQ(table[3].camBlendTime, 1.0f);
+    EXPECT_FLOAT_EQ(table[3].camOffset[1], 2.0f);
+    EXPECT_FLOAT_EQ(table[3].camOffset[2], -3.75f);
+    EXPECT_FLOAT_EQ(table[4].camPosSeek, 5.0f) << "a sock not in use keeps the loader's framing";
+    EXPECT_FLOAT_EQ(table[4].camBlendTime, 0.5f);
     EXPECT_EQ(newLevels, 1) << "the start-up ran first";
     EXPECT_EQ(builder->levelRunning, 1);
     ASSERT_EQ(world.builderPieceCount, 2);

@@ -226,24 +226,12 @@ void Builder_RefreshPiece(BuilderEditor* b, GizmoBase* g, WorldInfo* world, int3
         world = gCurrentWorld;
     BuilderPiece* piece = Builder_FindPiece(b, g, world);
     Builder_UnlinkPieceLinks(b, g, 1, 1);
+    Builder_ClearPlacement(b, g, world, flatten);
     Builder_UpdatePlacement(b, g, world);
     Builder_LinkSupports(b, g);
-    if (flatten && piece && piece->flatten && world && world->builderTerrain) {
-        BuilderPlacement* r = RecordOf(g);
-        // The terrain under the footprint goes to the piece's base, less its embedding.
-        if (r) {
-            float corner[2][3] = {{(r->minX - kBuilderStudOrigin + 0.5f) * Builder_StudSize(), 0.0f,
-                                   (r->minZ - kBuilderStudOrigin + 0.5f) * Builder_StudSize()},
-                                  {(r->maxX - kBuilderStudOrigin + 0.5f) * Builder_StudSize(), 0.0f,
-                                   (r->maxZ - kBuilderStudOrigin + 0.5f) * Builder_StudSize()}};
-            int32_t i0, j0, i1, j1;
-            if (BuilderTerrain_WorldToCell(world->builderTerrain, corner[0], &i0, &j0) &&
-                BuilderTerrain_WorldToCell(world->builderTerrain, corner[1], &i1, &j1))
-                BuilderTerrain_SetArea(world->builderTerrain, std::min(i0, i1), std::min(j0, j1),
-                                       std::abs(i1 - i0) + 1, std::abs(j1 - j0) + 1,
-                                       static_cast<int8_t>(r->bottom - piece->embed), 0, 1);
-        }
-    }
+    // The terrain under the footprint goes to the piece's base, less its embedding.
+    if (flatten && piece && piece->flatten)
+        Builder_SetFootprintHeight(b, g, world, -piece->embed);
     if (markChanged)
         b->layoutDirty = 1;
 }

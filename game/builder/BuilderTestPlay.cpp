@@ -9,6 +9,7 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderStartPoints.h"
@@ -231,6 +232,8 @@ void Builder_CancelHeldPiece(BuilderEditor* b, WorldInfo* w, CharacterInstance* 
             return;
         } else {
             GizmoBase* partner = GizmoSocket_FindByObject(w, g);
+            Builder_ClearPlacement(b, g, w, 1);
+            Builder_ClearPlacement(b, partner, w, 1);
             b->lastPiece[p] = nullptr;
             Builder_RemoveGizmo(b, w, g);
             Builder_ForgetGizmo(b, w, partner);

@@ -351,8 +351,9 @@ void DrawPromptColumn(int32_t player, const PanelPrompts& p, int32_t blinkArg)
         gPanelServices.popPad();
 }
 
-// The icon row's spacing factor of the narrow layout by the aspect setting.
-float NarrowAspectFactor()
+} // namespace
+
+float Panel_NarrowAspectFactor()
 {
     switch (gPanelLayout.aspectSetting) {
     case 2:
@@ -365,6 +366,8 @@ float NarrowAspectFactor()
         return 1.0f;
     }
 }
+
+namespace {
 
 void DrawOneIcon(int32_t id, uint8_t greyed, const float* alphas, int32_t i, int32_t variant, int32_t alternative,
                  float x, float y, float size, int32_t moving)
@@ -406,7 +409,7 @@ void Panel_DrawIconRow(const int32_t* ids, const uint8_t* greyed, const float* a
         dx = 0.12f;
     float iconSize = 0.8f * kPanelIconSize * size;
     if (gPanelLayout.narrow) {
-        dx *= NarrowAspectFactor();
+        dx *= Panel_NarrowAspectFactor();
         iconSize *= 0.875f;
     }
     float y = yOffset + kPanelIconRestY;

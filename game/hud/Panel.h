@@ -127,6 +127,8 @@ extern const CharacterInstance* gPanelHudCharacters[2];
 float Panel_SlideX(float t, float from, float to);
 float Panel_SlideEdge(float t);
 float Panel_Pulse();
+// The icon row's spacing factor of the narrow layout by the aspect setting.
+float Panel_NarrowAspectFactor();
 int32_t Panel_AddLevelBob(float* y);
 float Panel_IconEase(float slide);
 void Panel_GetIconAnchor(float* iconY, float* heartY);

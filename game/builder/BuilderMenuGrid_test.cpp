@@ -1,0 +1,335 @@
+#include "game/builder/BuilderMenuGrid.h"
+
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderItemTable.h"
+#include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderPlayerMenu.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/hud/Panel.h"
+
+#include <string>
+
+namespace {
+
+struct Drawn {
+    std::string what; // icon handle's tag or "char N" or printed text
+    float x, y, size, alpha;
+};
+
+// Icon handles tell themselves apart by their special word.
+void* Tag(intptr_t n) { return reinterpret_cast<void*>(n); }
+
+struct MenuGridFixture : BuilderLevelFixture {
+    BuilderHudServices keptHud = gBuilderHudServices;
+    BuilderGridServices keptGrid = gBuilderGridServices;
+    BuilderWheelServices keptWheel = gBuilderWheelServices;
+    PanelLayout keptLayout = gPanelLayout;
+    CharacterInstance* keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    static inline std::vector<Drawn> drawn;
+    static inline float clock = 0.0f;
+    static inline int32_t wheels = 0;
+    BuilderIconHandle icons[kBuilderItemRows];
+    BuilderIconHandle lit[kBuilderItemRows];
+    BuilderLevelRecord record;
+
+    void SetUp() override
+    {
+        BuilderLevelFixture::SetUp();
+        drawn.clear();
+        clock = 0.0f;
+        wheels = 0;
+        gPanelLayout.narrow = 0;
+        for (int32_t i = 0; i < kBuilderItemRows; ++i)
+            icons[i].special = Tag(1000 + i);
+        world.builderIcons = icons;
+        world.builderIconsHighlighted = lit;
+        world.builderRecord = &record;
+        BuilderHudServices& h = gBuilderHudServices;
+        h.print = [](const char* t, float x, float y, float s, uint8_t, uint8_t, uint8_t, uint8_t a) {
+            drawn.push_back({t, x, y, s, a / 128.0f});
+        };
+        h.printBox = [](const char* t, float x, float y, const float* s, uint32_t, uint8_t, uint8_t, uint8_t, float,
+                        int32_t, uint8_t a) {
+            drawn.push_back({t, x, y, s[0], a / 128.0f});
+            return 0.2f;
+        };
+        h.timer = [](int32_t) { return clock; };
+        gBuilderGridServices.drawIcon = [](const BuilderIconHandle* i, float x, float y, float s, float a) {
+            drawn.push_back({"icon " + std::to_string(reinterpret_cast<intptr_t>(i->special)), x, y, s, a});
+        };
+        gBuilderGridServices.drawCharacter = [](int32_t id, float x, float y, float s, float a) {
+            drawn.push_back({"char " + std::to_string(id), x, y, s, a});
+        };
+        gBuilderWheelServices.drawWheel = [](BuilderEditor*, CharacterInstance*, float, float, float, float,
+                                             GizmoBase*) { ++wheels; };
+    }
+    void TearDown() override
+    {
+        gBuilderHudServices = keptHud;
+        gBuilderGridServices = keptGrid;
+        gBuilderWheelServices = keptWheel;
+        gPanelLayout = keptLayout;
+        PlayerSlots[0] = keptSlots[0];
+        PlayerSlots[1] = keptSlots[1];
+        world.builderIcons = world.builderIconsHighlighted = nullptr;
+        world.builderRecord = nullptr;
+        BuilderLevelFixture::TearDown();
+    }
+
+    struct Info {
+        int32_t character = -1, option = -1;
+        float alpha = 1.0f;
+        BuilderIconHandle icon, item;
+        char label[160] = {};
+    };
+    Info Ask(int32_t command, GizmoBase* g = nullptr, int32_t player = 0)
+    {
+        Info i;
+        std::snprintf(i.label, sizeof i.label, "%s", gBuilderItemTable[command].text);
+        Builder_WheelItemInfo(builder.get(), command, g, Player(player), &i.character, &i.option, &i.alpha, &i.icon,
+                              &i.item, i.label, sizeof i.label);
+        return i;
+    }
+    std::vector<Drawn> Icons() const
+    {
+        std::vector<Drawn> out;
+        for (const Drawn& d : drawn)
+            if (d.what.rfind("icon ", 0) == 0)
+                out.push_back(d);
+        return out;
+    }
+};
+
+TEST_F(MenuGridFixture, UndoAndRedoDimWhenNoStepIsLeftInTheirDirection)
+{
+    struct Case {
+        int32_t count, step;
+        float undo, redo;
+    } cases[] = {{1, 0, 0.5f, 0.5f}, {3, 0, 1.0f, 0.5f}, {3, 2, 0.5f, 1.0f}, {3, 1, 1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        builder->undoCount = c.count;
+        builder->undoStep = c.step;
+        EXPECT_FLOAT_EQ(Ask(22).alpha, c.undo) << c.count << "," << c.step;
+        EXPECT_FLOAT_EQ(Ask(23).alpha, c.redo) << c.count << "," << c.step;
+        EXPECT_STREQ(Ask(22).label, gBuilderItemTable[22].text) << "undo gets no suffix";
+    }
+    // The grid's label counts the steps left.
+    builder->undoCount = 5;
+    builder->undoStep = 1;
+    builder->playerState[0] = kBuilderStateOptions;
+    const uint8_t layout[] = {22, 255, 1, 23, 255, 1};
+    Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, nullptr, nullptr, 0, 1.0f, nullptr);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().what, std::string(gBuilderItemTable[22].text) + " (3)");
+    drawn.clear();
+    Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, nullptr, nullptr, 1, 1.0f, nullptr);
+    EXPECT_EQ(drawn.back().what, std::string(gBuilderItemTable[23].text) + " (1)");
+}
+
+TEST_F(MenuGridFixture, TogglesShowTheirStateInIconAndLabel)
+{
+    SwitchGizmo g;
+    g.parts = 0xF;
+    g.states = 1u << kOptionBlowUp; // blow-up on, the others off
+    g.ledges = 0;
+    Info on = Ask(kCmdBlowUp, &g);
+    EXPECT_FLOAT_EQ(on.alpha, 1.0f);
+    EXPECT_EQ(std::string(on.label), std::string(gBuilderItemTable[0].text) + " (~2BUILDER_ON~~)");
+    // Off without a highlighted icon: half alpha; with one: that icon.
+    Info off = Ask(kCmdDigIt, &g);
+    EXPECT_FLOAT_EQ(off.alpha, 0.5f);
+    EXPECT_EQ(std::string(off.label), std::string(gBuilderItemTable[2].text) + " (~1BUILDER_OFF~~)");
+    lit[kCmdLedges].special = Tag(7);
+    Info ledges = Ask(kCmdLedges, &g);
+    EXPECT_FLOAT_EQ(ledges.alpha, 1.0f);
+    EXPECT_EQ(ledges.icon.special, Tag(7));
+    // Without a gizmo a toggle is a plain command.
+    EXPECT_EQ(std::string(Ask(kCmdDigIt).label), gBuilderItemTable[2].text);
+}
+
+TEST_F(MenuGridFixture, CategoryCommandsStepThroughTheirCharacterPieces)
+{
+    icons[157] = BuilderIconHandle{}; // the world has no creature icon
+    pieces[2].menu = 11;
+    pieces[2].character = 40;
+    EXPECT_EQ(Ask(157).character, 40);
+    clock = 7.3f;
+    EXPECT_EQ(Ask(157).character, 40) << "one piece always shows";
+    pieces[4].menu = 11;
+    pieces[4].character = 41;
+    pieces[6].menu = 11;
+    pieces[6].character = 42;
+    const struct {
+        float t;
+        int32_t id;
+    } steps[] = {{0.1f, 40}, {0.6f, 41}, {1.2f, 42}, {1.6f, 40}};
+    for (const auto& s : steps) {
+        clock = s.t;
+        EXPECT_EQ(Ask(157).character, s.id) << s.t;
+    }
+    // A world icon of its own stops the cycling.
+    icons[157].special = Tag(5);
+    EXPECT_EQ(Ask(157).character, -1);
+}
+
+TEST_F(MenuGridFixture, OptionAndCharacterCommandsReadTheLevelRecord)
+{
+    record.player1Character = 12;
+    record.player2Character = 13;
+    EXPECT_EQ(Ask(kCmdPlayer1).character, 12);
+    EXPECT_EQ(Ask(kCmdPlayer2).character, 13);
+    record.sessionOption = 4; // lava: the layer page's row 78
+    Info layer = Ask(18);
+    EXPECT_EQ(layer.option, 78);
+    EXPECT_EQ(std::string(layer.label), std::string(gBuilderItemTable[18].text) + " - " + gBuilderItemTable[78].text);
+    record.sessionOption = 9; // out of range counts as none
+    EXPECT_EQ(Ask(18).option, 76);
+    // A command with no option shows the null icon.
+    EXPECT_EQ(Ask(kCmdCopy).icon.special, Tag(1000 + 163));
+}
+
+TEST_F(MenuGridFixture, KeyboardRowsShowTheTypedNameWithVisibleSpaces)
+{
+    std::strcpy(builder->keyboardField[0], "MY LEVEL");
+    builder->keyboardLength[0] = 20;
+    EXPECT_STREQ(Ask(100).label, "MY_LEVEL");
+}
+
+TEST_F(MenuGridFixture, GridCellsFollowTheAlignmentFlags)
+{
+    builder->playerState[0] = kBuilderStateItems;
+    const int32_t mode = gBuilderMode;
+    gBuilderMode = 1;
+    const uint8_t layout[] = {5, 255, 1, 6, 255, 1, 7, 255, 1, 8, 255, 1};
+    const uint8_t shape[2] = {2, 2};
+    struct Case {
+        uint32_t flags;
+        float x0, y0;
+    } cases[] = {{0, -0.075f, 0.1f}, {kGridTop | kGridLeft, 0.0f, 0.0f}, {kGridBottom | kGridRight, -0.15f, 0.2f}};
+    for (const Case& c : cases) {
+        drawn.clear();
+        Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, c.flags, layout, 4, nullptr, shape, 3, 1.0f,
+                             nullptr);
+        const std::vector<Drawn> cells = Icons();
+        ASSERT_EQ(cells.size(), 4u);
+        EXPECT_NEAR(cells[0].x, c.x0, 1e-5f) << c.flags;
+        EXPECT_NEAR(cells[0].y, c.y0, 1e-5f) << c.flags;
+        EXPECT_NEAR(cells[1].x - cells[0].x, 0.15f, 1e-5f);
+        EXPECT_NEAR(cells[2].y - cells[0].y, -0.2f, 1e-5f);
+        EXPECT_NEAR(cells[0].size, 0.16f, 1e-5f);
+        EXPECT_NEAR(cells[3].size, 0.16f * 1.25f * 0.9f, 1e-5f) << "the highlight at the pulse's low point";
+    }
+    // Outside a menu page the grid sits above its point.
+    builder->playerState[0] = kBuilderStateRoaming;
+    drawn.clear();
+    Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 4, nullptr, shape, -1, 1.0f, nullptr);
+    EXPECT_NEAR(Icons()[0].y, 0.2f, 1e-5f);
+    // Wide-screen layout narrows the columns and the icons.
+    gPanelLayout.narrow = 1;
+    gPanelLayout.aspectSetting = 1;
+    drawn.clear();
+    Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, kGridLeft, layout, 4, nullptr, shape, -1, 1.0f,
+                         nullptr);
+    EXPECT_NEAR(Icons()[1].x - Icons()[0].x, 0.15f * 0.75f, 1e-5f);
+    EXPECT_NEAR(Icons()[0].size, 0.16f * 0.875f, 1e-5f);
+    gBuilderMode = mode;
+}
+
+TEST_F(MenuGridFixture, UnavailableCommandsAreDimAndLabelledSo)
+{
+    builder->playerState[0] = kBuilderStateItems;
+    const uint8_t layout[] = {9, 255, 1, 10, 255, 1};
+    uint8_t available[kBuilderCommands] = {};
+    available[10] = 1;
+    Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, available, nullptr, 0, 1.0f, nullptr);
+    const std::vector<Drawn> cells = Icons();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_FLOAT_EQ(cells[0].alpha, 0.5f);
+    EXPECT_FLOAT_EQ(cells[1].alpha, 1.0f);
+    EXPECT_EQ(drawn.back().what, "BUILDER_NOTAVAILABLE");
+    // A posted title is drawn once, with the next grid only.
+    Builder_PostPageTitle(0, "Items");
+    drawn.clear();
+    Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, available, nullptr, 1, 1.0f, nullptr);
+    EXPECT_EQ(drawn.front().what, "Items");
+    drawn.clear();
+    Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, 0, layout, 2, available, nullptr, 1, 1.0f, nullptr);
+    for (const Drawn& d : drawn)
+        EXPECT_NE(d.what, "Items");
+}
+
+TEST_F(MenuGridFixture, AIPagesMarkThePiecesCurrentBehaviour)
+{
+    GizmoObstacle obstacle;
+    obstacle.kind = 10;
+    obstacle.kind10Bytes[0] = 2; // patrol 90: row 137
+    builder->playerState[0] = kBuilderStateAI;
+    builder->menuCommand[0] = kCmdAIMovement;
+    uint8_t layout[3 * 6];
+    for (int32_t i = 0; i < 6; ++i) {
+        layout[3 * i] = static_cast<uint8_t>(135 + i);
+        layout[3 * i + 1] = 255;
+        layout[3 * i + 2] = 1;
+    }
+    const int32_t mode = gBuilderMode;
+    gBuilderMode = 1;
+    Builder_DrawMenuGrid(builder.get(), Player(0), 0, 0, 1.0f, kGridTop | kGridLeft, layout, 6, nullptr, nullptr, 0,
+                         1.0f, &obstacle);
+    gBuilderMode = mode;
+    int32_t marks = 0;
+    for (const Drawn& d : drawn)
+        marks += d.what == "$";
+    EXPECT_EQ(marks, 1);
+}
+
+TEST_F(MenuGridFixture, PlayerMenusPopInFromTheirAnchor)
+{
+    PlayerSlots[0] = Player(0);
+    builder->playerState[0] = kBuilderStateOptions;
+    builder->menuCount[0] = 8;
+    builder->menuAnchor[0][0] = 0.4f;
+    builder->menuAnchor[0][1] = 0.3f;
+    builder->menuOpenBits = 1;
+    builder->editRamp[0] = 0.0f;
+    Builder_DrawPlayerMenu(builder.get(), &world, 0, -0.5f, -0.2f, 1.0f, 1.0f);
+    ASSERT_EQ(Icons().size(), 1u) << "the options wheel's centre icon";
+    EXPECT_EQ(Icons()[0].what, "icon " + std::to_string(1000 + 153));
+    EXPECT_NEAR(Icons()[0].x, 0.4f, 1e-5f) << "a page opened this frame sits at its anchor";
+    EXPECT_NEAR(Icons()[0].size, 0.0f, 1e-5f) << "with zero size";
+    EXPECT_EQ(wheels, 1);
+    drawn.clear();
+    builder->editRamp[0] = 1.0f;
+    Builder_DrawPlayerMenu(builder.get(), &world, 0, -0.5f, -0.2f, 1.0f, 1.0f);
+    EXPECT_NEAR(Icons()[0].x, -0.5f, 1e-5f);
+    EXPECT_NEAR(Icons()[0].size, 1.0f, 1e-4f);
+    // Roaming draws no page.
+    builder->playerState[0] = kBuilderStateRoaming;
+    drawn.clear();
+    Builder_DrawPlayerMenu(builder.get(), &world, 0, -0.5f, -0.2f, 1.0f, 1.0f);
+    EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(MenuGridFixture, ThePieceActionWheelCentresOnThePiecesIconOrCharacter)
+{
+    GizmoBase* g = Place(1, 0, 0, 0);
+    pieces[1].icon.special = Tag(21);
+    builder->playerState[0] = kBuilderStateActionMenu;
+    Builder_DrawWheel(builder.get(), Player(0), 0, 0, 1.0f, 5, 1.0f, g);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].what, "icon 21");
+    pieces[1].character = 33;
+    drawn.clear();
+    Builder_DrawWheel(builder.get(), Player(0), 0, 0, 1.0f, 5, 1.0f, g);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].what, "char 33");
+    drawn.clear();
+    wheels = 0;
+    Builder_DrawWheel(builder.get(), Player(0), 0, 0, 1.0f, 0, 1.0f, g);
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(wheels, 0) << "an empty wheel draws nothing";
+}
+
+} // namespace

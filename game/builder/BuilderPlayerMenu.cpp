@@ -1,0 +1,172 @@
+#include "game/builder/BuilderPlayerMenu.h"
+
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderHud.h"
+#include "game/builder/BuilderItemTable.h"
+#include "game/builder/BuilderMenuGrid.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlayerStates.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoBase.h"
+#include "game/hud/Panel.h"
+#include "game/levels/GameWorld.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+
+namespace {
+
+void PendingWheel(BuilderEditor*, CharacterInstance*, float, float, float, float, GizmoBase*)
+{
+    PENDING("IconMenu_DrawWheel");
+}
+
+// The title visibility kept between frames, per player.
+bool gTitleShown[kBuilderPlayers] = {true, true};
+
+float Pulse(int32_t timer)
+{
+    const float t = gBuilderHudServices.timer ? gBuilderHudServices.timer(timer) : 0.0f;
+    const float f = std::fmod(t, 0.5f) * 2.0f;
+    return 0.9f + 0.1f * RySin16(static_cast<int32_t>(f * 65536.0f) & 0xFFFF);
+}
+
+const char* RowText(int32_t row)
+{
+    return row >= 0 && row < kBuilderItemRows && gBuilderItemTable[row].text ? gBuilderItemTable[row].text : "";
+}
+
+const char* CharacterName(int32_t id)
+{
+    const char* n = id >= 0 && gBuilderPieceServices.characterName ? gBuilderPieceServices.characterName(id) : nullptr;
+    return n ? n : "";
+}
+
+} // namespace
+
+BuilderWheelServices gBuilderWheelServices = {PendingWheel};
+float gBuilderWheelCentreScale = 0.0f;
+
+void Builder_DrawWheel(BuilderEditor* b, CharacterInstance* c, float x, float y, float size, int32_t n, float a,
+                       GizmoBase* g)
+{
+    const int32_t p = Builder_PlayerSlot(c);
+    if (!b || p < 0 || n <= 0)
+        return;
+    gBuilderWheelCentreScale = 1.325f;
+    WorldInfo* w = gCurrentWorld;
+    const BuilderGridServices& sv = gBuilderGridServices;
+    float iconSize = size;
+    if (gPanelLayout.narrow)
+        iconSize *= 0.875f;
+    const float alpha = Pulse(2) * a;
+    const int32_t state = b->playerState[p];
+    if (state == kBuilderStateActionMenu && g) {
+        BuilderPiece* piece = Builder_PieceOfTemplate(w, g, false);
+        if (piece && piece->character != -1) {
+            if (sv.drawCharacter)
+                sv.drawCharacter(piece->character, x, y, iconSize, alpha);
+        } else if (piece) {
+            const BuilderIconHandle* icon = &piece->icon;
+            // Pieces that share an item list show the first one's icon.
+            if (piece->items != -1)
+                for (const BuilderPiece* q = w ? w->builderPieces : nullptr; q; q = q->next)
+                    if (q->items == piece->items) {
+                        icon = &q->icon;
+                        break;
+                    }
+            if (sv.drawIcon)
+                sv.drawIcon(icon, x, y, iconSize, alpha);
+        }
+    } else if (state == kBuilderStateLandscape || state == kBuilderStatePaletteWheel ||
+               state == kBuilderStateBasePlates || state == kBuilderStateCategories) {
+        if (sv.drawCharacter)
+            sv.drawCharacter(c->typeId, x, y, iconSize, alpha);
+    } else if (state == kBuilderStateOptions && w && w->builderIcons && sv.drawIcon) {
+        sv.drawIcon(&w->builderIcons[153], x, y, iconSize, alpha);
+    }
+    if (gBuilderWheelServices.drawWheel)
+        gBuilderWheelServices.drawWheel(b, c, x, y, size, a, g);
+}
+
+void Builder_DrawMenuPage(BuilderEditor* b, CharacterInstance* c, int32_t p, float x, float y, float s, float,
+                          float a, GizmoBase* g)
+{
+    if (!b || p < 0 || p >= kBuilderPlayers)
+        return;
+    const int32_t state = b->playerState[p];
+    const BuilderHudServices& hud = gBuilderHudServices;
+    // The title shows outside the action menu and the options wheel unless a
+    // tutorial runs.
+    if (state != kBuilderStateActionMenu && state != kBuilderStateOptions && !b->tutorialActive)
+        gTitleShown[p] = true;
+    const char* title = nullptr;
+    switch (state) {
+    case kBuilderStateKeyboard: Builder_DrawKeyboard(b, c, x, y, s); return;
+    case kBuilderStateItems:
+    case kBuilderStateLayer:
+    case kBuilderStateCamera:
+    case kBuilderStateAI:
+    case kBuilderStatePlayMenu:
+        if (gTitleShown[p])
+            Builder_PostPageTitle(p, RowText(b->menuCommand[p]));
+        Builder_DrawMenuGrid(b, c, x, y, s, 0, b->menuLayout[p], b->menuCount[p], b->available[p], b->layoutShape[p],
+                             b->pageCursor[p], a, b->targetGizmo[p]);
+        return;
+    case kBuilderStateOptions: title = Builder_Text("BUILDER_OPTIONS", "BUILDER_OPTIONS"); break;
+    case kBuilderStateLandscape:
+    case kBuilderStatePaletteWheel:
+    case kBuilderStateBasePlates:
+    case kBuilderStateCategories: title = CharacterName(c ? c->typeId : -1); break;
+    case kBuilderStateActionMenu:
+        title = b->targetPiece[p] && b->targetPiece[p]->nameText ? b->targetPiece[p]->nameText
+                                                                 : CharacterName(c ? c->typeId : -1);
+        break;
+    case kBuilderStateCharacters: return; // the level's character table is drawn by its page
+    default: {
+        // A piece marker's small grid of the piece's commands.
+        GizmoBase* piece = g ? g : b->hoverGizmo[p] ? b->hoverGizmo[p] : b->targetGizmo[p];
+        if (!piece)
+            return;
+        static uint8_t layout[3 * 20];
+        for (int32_t i = 0; i < 20; ++i) {
+            layout[3 * i] = static_cast<uint8_t>(i);
+            layout[3 * i + 1] = 255;
+            layout[3 * i + 2] = 1;
+        }
+        uint8_t row[kBuilderCommands] = {};
+        Builder_FillAvailability(gCurrentWorld, piece, nullptr, nullptr, row, 1);
+        Builder_DrawMenuGrid(b, c, x, y, 0.5f * s, 0, layout, 20, row, nullptr, -1, a, piece);
+        return;
+    }
+    }
+    if (title && gTitleShown[p] && hud.printBox) {
+        const float scale[3] = {0.6f * s, 0.6f * s, 0.6f * s};
+        hud.printBox(title, x, y + 0.35f * s, scale, 0, 255, 255, 255, 0.85f, 1,
+                     static_cast<uint8_t>(Pulse(1) * 128.0f * a));
+    }
+    Builder_DrawWheel(b, c, x, y, s, b->menuCount[p], a, g);
+}
+
+void Builder_DrawPlayerMenu(BuilderEditor* b, WorldInfo*, int32_t p, float x, float y, float s, float alpha)
+{
+    if (!b || p < 0 || p >= kBuilderPlayers)
+        return;
+    CharacterInstance* c = PlayerSlots[p];
+    const float t = b->editRamp[p] < 0.0f ? 0.0f : b->editRamp[p] > 1.0f ? 1.0f : b->editRamp[p];
+    const float size = s * RySin16(static_cast<int32_t>(t * 16384.0f));
+    float px = x, py = y;
+    if (t < 1.0f && (b->menuOpenBits & (1u << p))) {
+        const float ease = (1.0f - RyCosAngle(static_cast<int32_t>(t * 32768.0f))) * 0.5f;
+        px = b->menuAnchor[p][0] + (x - b->menuAnchor[p][0]) * ease;
+        py = b->menuAnchor[p][1] + (y - b->menuAnchor[p][1]) * ease;
+    }
+    const int32_t state = b->playerState[p];
+    if (c && state >= kBuilderStateActionMenu && state <= kBuilderStatePlayMenu)
+        Builder_DrawMenuPage(b, c, p, px, py, size, s, alpha, b->targetGizmo[p]);
+    Builder_DrawHintBox(b, 0, p, alpha);
+}
