@@ -98,6 +98,8 @@ constexpr uint32_t kAreaHub = 1u << 6;
 constexpr uint32_t kAreaSuperBonus = 1u << 8;
 constexpr uint32_t kAreaSuperCharBuffer = 1u << 22;
 constexpr uint32_t kAreaBank = 1u << 25;
+// Bits of AreaRecord::areaBits.
+constexpr uint8_t kAreaBitStoryHub = 1u << 1;
 
 // Reads the areas file into records from the cursor; on success moves the
 // cursor, writes the count and returns the first record. Null and count 0

@@ -1,6 +1,9 @@
 #include "game/support/KuboGame.h"
 
 #include "game/actions/SwarmManager.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/support/FixedActionIds.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/SpellShop.h"
@@ -12,6 +15,7 @@
 #include "game/support/GameProgress.h"
 #include "game/support/SaveData.h"
 #include "game/support/GameRuleHooks.h"
+#include "game/support/PlayModes.h"
 #include "game/support/GizmoMagicInterface.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/framework/GameFramework.h"
@@ -78,6 +82,33 @@ template <size_t N> void RegisterLinkFlagRows(const LinkFlagRow (&rows)[N])
         AI_RegisterLinkFlag(r.name, r.shortName, r.bit);
 }
 
+// The capability word's inputs. Every word starts with the always-present bit; the side gives the
+// baddie or goodie bit (neutrals have neither).
+constexpr uint32_t kAICapAlways = 0x20000000;
+constexpr int32_t kAnimJump = 6;
+constexpr int32_t kAnimClimb = 230;
+constexpr uint32_t kKindMagic = 1u << 3;           // "magic"
+constexpr uint32_t kKindTeleport = 1u << 18;       // "teleport"
+constexpr uint32_t kKindZipUp = 1u << 20;          // "zipup"
+constexpr uint32_t kKindCannotBigJump = 1u << 21;  // "cannotbigjump"
+constexpr uint32_t kParamsHasWhip = 1u << 9;       // flag word C, "has_whip"
+constexpr uint32_t kSchedCanHighJump = 1u << 19;   // +4542 bit 3
+constexpr uint32_t kStateNoWhipSwing = 1u << 30;   // +4547 bit 6
+constexpr uint32_t kStateUsesDoors = 1u << 17;     // +4558 bit 1
+
+uint32_t SideCapability(const CharacterInstance& c, uint32_t baddie, uint32_t goodie)
+{
+    if (c.sideFlags & kCharSideBaddie)
+        return baddie;
+    return (c.sideFlags & kCharSideNeutral) ? 0 : goodie;
+}
+bool HasAnim(const CharacterInstance& c, int32_t action) { return action >= 0 && c.record && CharDef_HasAnim(c.record, action); }
+uint32_t KindFlags(const CharacterInstance& c) { return c.entry ? c.entry->kindFlags : 0; }
+uint32_t ParamsFlagWordC(const CharacterInstance& c)
+{
+    return c.entry && c.entry->params ? c.entry->params->flagWords[kFlagWordC] : 0;
+}
+
 constexpr GizmoTypeEntry kNoGizmoTypes[] = {{nullptr, nullptr}};
 
 // Level things are made while their level's container is the current one.
@@ -100,18 +131,55 @@ template <typename T, typename Base> void Replace(Base*& field)
 } // namespace
 
 DovanLevelDataServices gDovanLevelDataServices{CreateNamedSwarmManager};
+int16_t gSkarnPowderActions[2] = {-1, -1};
 
 void DefaultAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDefaultLinkFlags); }
 void DefaultAI::SetCharacterAIFlags(CharacterInstance* character)
 {
-    (void)character;
-    PENDING("DefaultAI::SetCharacterAIFlags");
+    if (!character)
+        return;
+    const CharacterInstance& c = *character;
+    const uint32_t kind = KindFlags(c);
+    uint32_t word = kAICapAlways | SideCapability(c, 0x2000, 0x1000);
+    if (HasAnim(c, kAnimJump))
+        word |= 3;
+    if (c.sched & kSchedCanHighJump)
+        word |= 4;
+    if (!(kind & kKindCannotBigJump))
+        word |= 8;
+    if (kind & kKindZipUp)
+        word |= 16;
+    if ((ParamsFlagWordC(c) & kParamsHasWhip) && !(c.flags4544 & kStateNoWhipSwing))
+        word |= 32;
+    if (HasAnim(c, kAnimClimb))
+        word |= 64;
+    if (HasAnim(c, gFixedActions.ledge))
+        word |= 128;
+    if (kind & kKindTeleport)
+        word |= 0x100;
+    character->ai.creature.capability = word;
 }
 void DovanAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDovanLinkFlags); }
 void DovanAI::SetCharacterAIFlags(CharacterInstance* character)
 {
-    (void)character;
-    PENDING("DovanAI::SetCharacterAIFlags");
+    if (!character)
+        return;
+    const CharacterInstance& c = *character;
+    const uint32_t kind = KindFlags(c);
+    uint32_t word = kAICapAlways | SideCapability(c, 0x400, 0x200);
+    if (HasAnim(c, kAnimJump))
+        word |= 3;
+    if (!(kind & kKindCannotBigJump))
+        word |= 4;
+    if (HasAnim(c, kAnimClimb))
+        word |= 8;
+    if (HasAnim(c, gFixedActions.ledge) || HasAnim(c, gFixedActions.ledgeTerrain))
+        word |= 128;
+    if (c.flags4556 & kStateUsesDoors)
+        word |= 0x100;
+    if (HasAnim(c, gSkarnPowderActions[0]) && HasAnim(c, gSkarnPowderActions[1]) && (kind & kKindMagic))
+        word |= 0x800;
+    character->ai.creature.capability = word;
 }
 
 const GizmoTypeEntry* DefaultGizmo::GetGizmoTypeTable() { return kNoGizmoTypes; }
@@ -249,11 +317,22 @@ int32_t DovanGame::GetAreaTextOverride(const AreaRecord* area, int32_t kind)
     }
     return area == gDovanAreaWords[kDovanBonusArea] ? 80 : 0;
 }
+// Where the world map leaves an area for: free play, a challenge and the bonus area always go back
+// to the street hub; the first prologue goes to the titles until one of its levels is flagged; other
+// areas go to the hub only from an episode's first area or a bonus or story-hub area.
 void* DovanGame::GetAreaExitLevel(const AreaRecord* area)
 {
-    (void)area;
-    PENDING("DovanGame::GetAreaExitLevel");
-    return nullptr;
+    if (!area)
+        return nullptr;
+    void* const hub = gDovanLevelWords[kDovanStreetHubLevel];
+    if (gPlayState.freePlay || gPlayState.challengeMode || area == gDovanAreaWords[kDovanBonusArea])
+        return hub;
+    const auto* prologue = static_cast<const AreaRecord*>(gDovanAreaWords[kDovanPrologueArea]);
+    if (prologue && prologue->index == area->index)
+        return Area_AnyLevelFlagged(&gSaveData, area->index) ? nullptr : gTitlesLevel;
+    if (!Area_IsEpisodeStart(area, nullptr) && !(area->flags & kAreaBonus) && !(area->areaBits & kAreaBitStoryHub))
+        return nullptr;
+    return hub;
 }
 
 void DovanGame::FillSettingsKeys(SettingsKeyRecord* record)

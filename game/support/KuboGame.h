@@ -185,6 +185,9 @@ struct DovanLevelDataServices {
     void* (*createSwarmManager)(WorldInfo* world, const char* definition);
 };
 extern DovanLevelDataServices gDovanLevelDataServices;
+// The two actions a character needs (with the "magic" class flag) for the AI's Skarn Powder links;
+// -1 none, so no character has that capability until the game names them.
+extern int16_t gSkarnPowderActions[2];
 
 // The game interface's character counter and whether its unit-th character is unlocked.
 int32_t GameInterface_CountCharacters();
