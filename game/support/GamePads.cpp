@@ -150,6 +150,11 @@ RyPadRecord* GamePad_EngineRecord(int32_t port)
     return record;
 }
 
+namespace {
+// Each slot's engine pad: the left stick of the record it read this frame.
+EnginePadSticks gSlotSticks[kGamePadSlots];
+} // namespace
+
 int32_t GamePad_Read(int32_t port)
 {
     if (!gGamePads || port < 0 || port >= kGamePadSlots)
@@ -177,8 +182,8 @@ int32_t GamePad_Read(int32_t port)
     GamePad_SetDirections(GamePad_StickMask(pad->sticks[2], pad->sticks[3]), &s.rightDirections, &s.rightNew,
                           &s.rightPrevious);
     s.active = 1;
-    s.engineSticks = {pad->sticks[0], pad->sticks[1]};
-    s.enginePad = &s.engineSticks;
+    gSlotSticks[port] = {pad->sticks[0], pad->sticks[1]};
+    s.enginePad = &gSlotSticks[port];
     s.words[1] = pad->buttons;
     s.requested = pad->pressed;
     gGamePadGlobals.lastActive = pad;

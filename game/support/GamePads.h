@@ -64,9 +64,6 @@ struct GamePadState {
     PadTimers timers;
     float previousMagnitude = 0.0f;
     float handOverFloat = 0.0f;
-    // The left stick of the record read this frame; enginePad points here
-    // while a pad is present.
-    EnginePadSticks engineSticks;
 };
 using GamePadSlot = GamePadState;
 
