@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +107,42 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_GT(floorPixels, int(all / 4)) << "the floor fills the lower part of the view";
     EXPECT_GT(floorDrawn, 0) << "something is drawn over the floor's area";
     EXPECT_LE(floorDrawn, floorPixels);
+}
+
+// The walker under the keyboard: the join key joins the keyboard to port 0
+// during play; holding the stick key forward (away from the camera, +z) asks
+// for speed and heads the walker's velocity that way; released, it stops.
+TEST(SamplePlay, TheKeyboardJoinsPortZeroAndItsHeldStickDrivesTheWalker)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "data", home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    const PlayRun run = Play(data, home);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    int slot = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("joined").c_str(), "%d", &slot), 1) << run.output;
+    EXPECT_GE(slot, 10) << "a keyboard device";
+    EXPECT_LE(slot, 13);
+    float stick = 0, v[3] = {};
+    int animation = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("held").c_str(), "stick %f velocity %f %f %f animation %d", &stick, &v[0], &v[1],
+                          &v[2], &animation),
+              5)
+        << run.output;
+    EXPECT_GT(stick, 0.0f) << "the held key asks for speed";
+    EXPECT_GT(v[2], 1.0f) << "heading away from the camera";
+    EXPECT_LT(std::fabs(v[0]), 0.2f * v[2]);
+    ASSERT_EQ(std::sscanf(run.Saw("released").c_str(), "stick %f velocity %f %f %f animation %d", &stick, &v[0],
+                          &v[1], &v[2], &animation),
+              5)
+        << run.output;
+    EXPECT_EQ(stick, 0.0f);
+    EXPECT_LT(std::hypot(v[0], v[2]), 0.25f) << "released, the walker comes to a stop";
 }
 
 } // namespace

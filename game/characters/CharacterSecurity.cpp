@@ -7,7 +7,37 @@
 
 int16_t CharacterNameTable[kNamedTypeCount] = {};
 SecurityWords gSecurityWords;
-CharacterParams gCharacterParamsTemplate;
+
+namespace {
+// The values every type's record holds before its text file is read, so a
+// file that leaves one out still gives a type that moves, turns and jumps.
+CharacterParams ParamsTemplate()
+{
+    CharacterParams p;
+    p.stopSpeed = 0.1f;
+    p.idleSpeed = 0.0f;
+    p.tiptoeSpeed = 1.0f;
+    p.walkSpeed = 2.0f;
+    p.runSpeed = 3.0f;
+    p.airGravity = -5.0f;
+    p.jumpSpeed = 2.0f;
+    p.jumpTime = p.jumpHeight = 1.0f;
+    p.jump2Speed = 2.0f;
+    p.jump2Time = p.jump2Height = 1.0f;
+    p.acceleration = 5.0f;
+    p.maxViewHeight = 0.5f;
+    p.minViewHeight = -0.5f;
+    p.turnRate = p.turnRate2 = 1.0f;
+    p.speedUpTime = p.slowDownTime = 1.0f;
+    p.blobShadowSize = 99.0f;
+    p.weight = 1;
+    p.viewRange = 6;
+    p.hearDistance = 3;
+    return p;
+}
+} // namespace
+
+CharacterParams gCharacterParamsTemplate = ParamsTemplate();
 int32_t (*gTakeOverClassIndex)(const char*) = nullptr;
 
 namespace {

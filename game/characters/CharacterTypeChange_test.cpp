@@ -167,9 +167,10 @@ TEST_F(SecurityTest, NamedIdsResolveAndMissingNamesStayNone)
     const NamedTypeEntry table[] = {{"type2", &CharacterNameTable[0]}, {"nobody", &CharacterNameTable[1]},
                                     {"TYPE3", &other}, {"type1", nullptr}, {nullptr, nullptr}};
     world.params[0].hitPoints = 9;
+    const CharacterParams savedTemplate = gCharacterParamsTemplate;
     gCharacterParamsTemplate.hitPoints = 3;
     CharTypes_InitDefaults(table);
-    gCharacterParamsTemplate = CharacterParams{};
+    gCharacterParamsTemplate = savedTemplate;
     EXPECT_EQ(CharacterNameTable[0], 2);
     EXPECT_EQ(CharacterNameTable[1], -1);
     EXPECT_EQ(CharacterNameTable[50], -1);

@@ -1,6 +1,7 @@
 #include "game/chartypes/CharList.h"
 
 #include "game/chartypes/CharRecords.h"
+#include "game/characters/CharacterSecurity.h"
 
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -104,7 +105,7 @@ CharListEntry* CharList_Read(RyParser* p, uint8_t** arena, uint8_t* arenaEnd, in
             return nullptr;
         }
         for (int32_t i = 0; i < count; ++i)
-            entries[i].params = new (base + size_t(i) * block) CharacterParams{};
+            entries[i].params = new (base + size_t(i) * block) CharacterParams(gCharacterParamsTemplate);
         if (outParamsBase)
             *outParamsBase = base;
         cursor = AlignUp(base + size_t(count) * block, 4);

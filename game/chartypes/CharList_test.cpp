@@ -89,6 +89,14 @@ TEST_F(CharListTest, ParameterBlocksFollowTheEntriesOrTheListIsRefused)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(list[0].params), paramsBase);
     EXPECT_GE(reinterpret_cast<uint8_t*>(list[1].params) - paramsBase, ptrdiff_t(sizeof(CharacterParams)));
     EXPECT_GE(cursor, reinterpret_cast<uint8_t*>(list[1].params + 1));
+    // Each block starts as the template, before any text file is read: a type
+    // whose file gives no speeds still walks, accelerates and turns.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(list[i].params->walkSpeed, 2.0f);
+        EXPECT_FLOAT_EQ(list[i].params->runSpeed, 3.0f);
+        EXPECT_FLOAT_EQ(list[i].params->acceleration, 5.0f);
+        EXPECT_FLOAT_EQ(list[i].params->turnRate, 1.0f);
+    }
     // The entries fit but their blocks do not: nothing is taken.
     EXPECT_EQ(Read(text, 700, 16 + 2 * sizeof(CharListEntry) + sizeof(CharacterParams), kParamsBytes), nullptr);
     EXPECT_EQ(count, 0);

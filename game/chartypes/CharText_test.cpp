@@ -2,6 +2,7 @@
 
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/characters/CharacterSecurity.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "gameapi/sound/SoundInterface.h"
 
@@ -301,6 +302,42 @@ TEST_F(CharTextKeywordsTest, JumpTimeAndHeightFromGravity)
     Read("air_gravity 0\n");
     EXPECT_FLOAT_EQ(params.jumpTime, 0.0f);
     EXPECT_FLOAT_EQ(params.jumpHeight, 0.0f);
+}
+
+// A text file that leaves the movement values out keeps the template's: a
+// type with no speeds, acceleration or turn rate could neither move nor turn.
+TEST(CharTextTemplate, AFileWithoutMovementValuesKeepsTheTemplates)
+{
+    CharListEntry entry;
+    CharacterParams params = gCharacterParamsTemplate;
+    entry.params = &params;
+    CharListEntry* savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = &entry;
+    gCharListCount = 1;
+    const std::string text = "mass 2\n";
+    CharText_Parse(0, "x", "x", nullptr, nullptr, text.data(), uint32_t(text.size()), 0, nullptr, nullptr);
+    gCharList = savedList;
+    gCharListCount = savedCount;
+    const struct {
+        const char* keyword;
+        float value, expected;
+    } rows[] = {
+        {"stop_speed", params.stopSpeed, 0.1f},       {"tiptoe_speed", params.tiptoeSpeed, 1.0f},
+        {"walk_speed", params.walkSpeed, 2.0f},       {"run_speed", params.runSpeed, 3.0f},
+        {"air_gravity", params.airGravity, -5.0f},    {"jump_speed", params.jumpSpeed, 2.0f},
+        {"jump_2_speed", params.jump2Speed, 2.0f},    {"acceleration", params.acceleration, 5.0f},
+        {"max_viewheight", params.maxViewHeight, 0.5f}, {"min_viewheight", params.minViewHeight, -0.5f},
+        {"turn_rate", params.turnRate, 1.0f},         {"turn_rate_2", params.turnRate2, 1.0f},
+        {"speed_up_time", params.speedUpTime, 1.0f},  {"slow_down_time", params.slowDownTime, 1.0f},
+        {"blobshadow_size", params.blobShadowSize, 99.0f},
+    };
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(row.value, row.expected) << row.keyword;
+    EXPECT_EQ(params.weight, 1);
+    EXPECT_EQ(params.viewRange, 6);
+    EXPECT_EQ(params.hearDistance, 3);
+    EXPECT_FLOAT_EQ(entry.mass, 2.0f);
 }
 
 TEST_F(CharTextKeywordsTest, HeadLightsUntilTheClosingBrace)

@@ -150,6 +150,11 @@ RyPadRecord* GamePad_EngineRecord(int32_t port)
     return record;
 }
 
+namespace {
+// Each slot's engine pad: the left stick of the record it read this frame.
+EnginePadSticks gSlotSticks[kGamePadSlots];
+} // namespace
+
 int32_t GamePad_Read(int32_t port)
 {
     if (!gGamePads || port < 0 || port >= kGamePadSlots)
@@ -161,6 +166,9 @@ int32_t GamePad_Read(int32_t port)
     RyPadRecord* pad = GamePad_EngineRecord(port);
     // The engine's pad layer refreshes its records each frame; a record counts while its device is on.
     const bool present = pad && (pad->flags & RY_PAD_FLAG_ACTIVE);
+    // The control code steers by the engine pad's left stick: without a
+    // present pad there is none, so a released or lost pad stands still.
+    s.enginePad = nullptr;
     if (!present)
         return mode == 1 ? 1 : 0;
     if (mode == 1)
@@ -174,6 +182,8 @@ int32_t GamePad_Read(int32_t port)
     GamePad_SetDirections(GamePad_StickMask(pad->sticks[2], pad->sticks[3]), &s.rightDirections, &s.rightNew,
                           &s.rightPrevious);
     s.active = 1;
+    gSlotSticks[port] = {pad->sticks[0], pad->sticks[1]};
+    s.enginePad = &gSlotSticks[port];
     s.words[1] = pad->buttons;
     s.requested = pad->pressed;
     gGamePadGlobals.lastActive = pad;

@@ -529,3 +529,32 @@ TEST_F(GamePadPortDeviceTest, ARecordAJoinGaveTheSlotStaysItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// The control code steers by the slot's engine pad: the left stick of the
+// record read, present only while a pad is.
+TEST_F(GamePadPortDeviceTest, TheSlotsEnginePadIsTheLeftStickOfTheRecordRead)
+{
+    GamePadsTest_PresentPad(RyPadRecords[11]);
+    RyPadRecords[11].sticks[0] = 128;
+    RyPadRecords[11].sticks[1] = 0; // pushed fully up
+    RyPadRecords[11].sticks[2] = 255;
+    RyPadPorts[0] = {11, 1, 1};
+    ASSERT_EQ(GamePad_Read(0), 2);
+    ASSERT_NE(gGamePads[0].enginePad, nullptr);
+    EXPECT_EQ(gGamePads[0].enginePad->stickX, 128);
+    EXPECT_EQ(gGamePads[0].enginePad->stickY, 0);
+    // Released, the next read gives the centred stick.
+    RyPadRecords[11].sticks[1] = 128;
+    ASSERT_EQ(GamePad_Read(0), 2);
+    ASSERT_NE(gGamePads[0].enginePad, nullptr);
+    EXPECT_EQ(gGamePads[0].enginePad->stickY, 128);
+    // A pad that is no longer present leaves no stick to steer by.
+    RyPadRecords[11].flags &= ~RY_PAD_FLAG_ACTIVE;
+    RyPadRecords[11].sticks[1] = 0;
+    GamePad_Read(0);
+    EXPECT_EQ(gGamePads[0].enginePad, nullptr);
+}
+
+} // namespace

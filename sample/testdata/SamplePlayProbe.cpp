@@ -19,7 +19,14 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "Pellum/CHWindow.h"
+#include "Pellum/WinUser.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -147,6 +154,116 @@ std::string PositionText(const float* p)
     return text;
 }
 
+// The walk: keys sent to the game's window as a window system sends a
+// player's presses; each phase waits for the outcome it looks for.
+enum class Walk { Join, Joined, Forward, Released, Done };
+Walk gWalk = Walk::Join;
+uint32_t gPhaseFrame = 0;
+float gMark[3] = {};
+int gWalkFrames = 0;
+
+// The SDL id of the game's top-level window (the one its key handler takes).
+Uint32 GameWindowId()
+{
+    for (Uint32 id = 1; id < 64; ++id)
+        if (CHWindow* w = WindowFromNativeID(id))
+            if (Pellum_GetWindowProperty(Pellum_GetMacWindow(w->Handle()), kPropHandler) != 0)
+                return id;
+    return 0;
+}
+
+void Key(SDL_Scancode code, SDL_Keycode sym, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = GameWindowId();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+void Next(Walk phase)
+{
+    gWalk = phase;
+    gPhaseFrame = gFrames;
+}
+
+// The walker's requested speed and velocity, and what it plays.
+std::string StateText(const CharacterInstance* c)
+{
+    char text[200];
+    const GamePadState* pad = c->typeBlock.control;
+    std::snprintf(text, sizeof text, "stick %.2f velocity %.3f %.3f %.3f animation %d at %s",
+                  pad ? pad->stickMagnitude : 0.0f, c->velocity[0], c->velocity[1], c->velocity[2],
+                  int(c->animation.current), PositionText(c->position).c_str());
+    return text;
+}
+
+// One frame of the walk; true once it is over.
+bool WalkFrame()
+{
+    CharacterInstance* c = PlayerSlots[0];
+    if (!c)
+        return true;
+    const uint32_t in = gFrames - gPhaseFrame;
+    switch (gWalk) {
+    case Walk::Join:
+        // The keyboard's join key for port 0, pressed during play.
+        if (!gPhaseFrame) {
+            gPhaseFrame = gFrames;
+            Key(SDL_SCANCODE_F1, SDLK_F1, true);
+        } else if (in == 3) {
+            Key(SDL_SCANCODE_F1, SDLK_F1, false);
+        } else if (in > 3 && RyPadPorts[0].active) {
+            Saw("joined", std::to_string(RyPadPorts[0].pad));
+            Next(Walk::Joined);
+        } else if (in > 120) {
+            Saw("joined", "never");
+            return true;
+        }
+        return false;
+    case Walk::Joined:
+        if (in < 30)
+            return false;
+        std::copy(c->position, c->position + 3, gMark);
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        Next(Walk::Forward);
+        return false;
+    case Walk::Forward:
+        if (c->animation.current == 0)
+            ++gWalkFrames;
+        if (in == 40)
+            Saw("walking", StateText(c));
+        if (in < 60)
+            return false;
+        Saw("walk", "from " + PositionText(gMark) + " to " + PositionText(c->position) + " walk-frames " +
+                        std::to_string(gWalkFrames));
+        Saw("held", StateText(c));
+        Key(SDL_SCANCODE_W, SDLK_w, false);
+        Next(Walk::Released);
+        return false;
+    case Walk::Released:
+        if (in == 60)
+            std::copy(c->position, c->position + 3, gMark);
+        if (in < 90)
+            return false;
+        {
+            char text[200];
+            std::snprintf(text, sizeof text, "moved %.3f animation %d %s",
+                          std::hypot(c->position[0] - gMark[0], c->position[2] - gMark[2]), int(c->animation.current),
+                          CharAnim_GetActionName(c->animation.current));
+            Saw("stop", text);
+        }
+        Saw("released", StateText(c));
+        Next(Walk::Done);
+        return true;
+    case Walk::Done:
+        return true;
+    }
+    return true;
+}
+
 void Frame()
 {
     if (gRealProfileFrame)
@@ -182,7 +299,8 @@ void Frame()
         gPictureAsked = true;
         ryFrameEndCallback = ReadFrame;
     }
-    if ((gStartedFrame && gFrames >= gStartedFrame + 70) || gFrames >= kFrameBudget) {
+    const bool walked = gStartedFrame && gFrames >= gStartedFrame + 70 && WalkFrame();
+    if (walked || gFrames >= kFrameBudget) {
         if (gFrames >= kFrameBudget)
             Saw("budget");
         Finish();
