@@ -614,6 +614,33 @@ TEST_F(SlotListTest, ALoadOpensOnTheLastUsedSlotAndIgnoresEmptyOrDamagedOnes)
     EXPECT_EQ(flow().requestedPage, 24);
 }
 
+TEST_F(SlotListTest, TheSaveOptionsRowGoesBackUpAcceptsAndBacksOut)
+{
+    Play(3);
+    EventInputData input(0);
+    PlayEngine::SetInputFocus(options);
+    PlayEngine::menuSoundRequests = 0;
+    EXPECT_EQ(FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst, &input), 1);
+    EXPECT_EQ(PlayEngine::CurrentFocus(), menu) << "up returns to the slot list";
+    EXPECT_NE(PlayEngine::menuSoundRequests & 4u, 0u);
+
+    EXPECT_EQ(FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst + 6, &input), 1);
+    EXPECT_EQ(flow().requestedPage, 25);
+    FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst + 7, &input);
+    EXPECT_EQ(flow().requestedPage, 25) << "a pending request is not replaced";
+
+    flow().requestedPage = -1;
+    flow().promptsPage.promptFlags = 1; // no back prompt
+    FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst + 7, &input);
+    EXPECT_EQ(flow().requestedPage, -1);
+    flow().promptsPage.promptFlags = 3;
+    flow().currentPage = 23;
+    flow().compositePage.mode = FrameworkAPIMenu::APIMenuCompositePageHandler::kSaveSlots;
+    flow().saveSlotsPage.minusOne = 5;
+    FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst + 7, &input);
+    EXPECT_EQ(flow().requestedPage, 5) << "back leaves for the page's result";
+}
+
 TEST_F(SlotListTest, AMissingPageLeavesTheListAlone)
 {
     PlayEngine::collections.clear();
