@@ -128,6 +128,8 @@ extern GUIMenu* gAPISaveOptionsMenu;
 int32_t APISaveSlots_OnGetCount(GUIObject* object, uint32_t code, void* data);
 int32_t APISaveSlots_OnEntry(GUIObject* object, uint32_t code, void* data);
 int32_t APISaveSlots_OnMenu(GUIObject* object, uint32_t code, void* data);
+// The save-options row below the slot list: accept, back, and up to the list.
+int32_t APISaveOptions_OnMenu(GUIObject* object, uint32_t code, void* data);
 
 class APIPage_PressStartScreen : public GUIPageHandler {
 public:

@@ -2,6 +2,7 @@
 // reset and its registration with the GUI.
 
 #include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkFade.h"
 #include "gameapi/framework/OptionsSnapshot.h"
 #include "gameapi/framework/FrameworkSystemPages.h"
 
@@ -206,6 +207,7 @@ void APIMenuFlow::RegisterPageHandlers()
         GUIEventFunctions_Register("OnSaveSlotsMenuGetCount", APISaveSlots_OnGetCount);
         GUIEventFunctions_Register("OnSaveSlotsMenuEntry", APISaveSlots_OnEntry);
         GUIEventFunctions_Register("OnSaveSlotsMenu", APISaveSlots_OnMenu);
+        GUIEventFunctions_Register("OnSaveOptionsMenu", APISaveOptions_OnMenu);
     }
     GUIPageHandler* const order[] = {&menuPage,     &saveSlotsPage,     &fadePage,        &promptsPage,
                                      &compositePage, &animatingSaveLogo, &pressStartScreen, &mainMenuScreen,
@@ -255,11 +257,15 @@ void APIMenuFlow::Reset()
 
 void RegisterGUICallbacks()
 {
-    GUIEventFunctions_Register("OnGUIEventBigMessage", BigMessage_OnGUIEvent);
+    GUIEventFunctions_Register("GUIOkayContinue", PageResumeOnAccept);
+    GUIEventFunctions_Register("OnGUIEventFrameworkFade", OnGUIEventFrameworkFade);
     GUIEventFunctions_Register("OnGUIEventSystemPage", OnGUIEventSystemPage);
+    GUIEventFunctions_Register("OnGUIEventBigMessage", BigMessage_OnGUIEvent);
     Options_RegisterGUICallbacks();
     if (APIMenuFlow* flow = gAPIMenuFlow)
         flow->RegisterPageHandlers();
+    PlayEngine::fadePageFunction = GUIEventFunctions_Find("OnGUIEventFrameworkFade");
+    PlayEngine::systemPageFunction = GUIEventFunctions_Find("OnGUIEventSystemPage");
 }
 
 } // namespace FrameworkAPIMenu

@@ -474,6 +474,11 @@ void SaveCoreRunExternalUtility()
 // The player profile is always signed in here.
 bool PlayerSignedIn() { return true; }
 
+void SaveCoreSetActive(uint8_t active)
+{
+    RySaveCoreSetActive(RySave.core, active);
+}
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -491,6 +496,7 @@ constexpr FrameworkEngine kDefaults{
     SaveCoreSetCurrentSlot, RyRequestQuit, SaveCoreSlotRecord,
     SaveCoreResult, SaveCoreEnumerate, SaveCoreNoSlotUsed, SaveCoreDeviceReady, SaveCoreCreateAllowed,
     SaveCoreDeviceChoiceFailed, SaveCoreChooseDevice, SaveCoreRunExternalUtility, PlayerSignedIn,
+    SaveCoreSetActive,
 };
 
 } // namespace

@@ -120,6 +120,8 @@ struct FrameworkEngine {
     void (*saveCoreChooseDevice)(int32_t argument);
     void (*saveCoreRunExternalUtility)();
     bool (*playerSignedIn)();
+    // The save core's activity byte, set while the saving page is shown.
+    void (*saveCoreSetActive)(uint8_t active);
 };
 
 // A save slot's state, progress and write time {second, minute, hour, day,

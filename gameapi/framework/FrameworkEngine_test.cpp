@@ -265,6 +265,12 @@ TEST_F(RealEngine, SaveStartStartsTheEnginesOneCoreOnceAndKeepsTheRefusal)
     framework->save.Start(0, 0);
     EXPECT_EQ(RySave.core, core);
     EXPECT_EQ(core->threadId, thread);
+    // The saving page's activity byte reaches the engine's core.
+    EXPECT_EQ(core->activity, 0);
+    gFrameworkEngine.saveCoreSetActive(1);
+    EXPECT_EQ(core->activity, 1);
+    gFrameworkEngine.saveCoreSetActive(0);
+    EXPECT_EQ(core->activity, 0);
     // Both starts linked the listener; take them out before the framework goes.
     CMListBase::RemoveItem(&framework->listeners, &framework->save);
     CMListBase::RemoveItem(&framework->listeners, &framework->save);

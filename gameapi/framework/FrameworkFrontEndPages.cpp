@@ -328,7 +328,7 @@ GUIMenu* gAPISaveOptionsMenu = nullptr;
 namespace {
 
 constexpr int32_t kOperationSave = 3, kOperationLoad = 4;
-constexpr uint32_t kInputDown = kGUIEventInputFirst + 1;
+constexpr uint32_t kInputUp = kGUIEventInputFirst, kInputDown = kGUIEventInputFirst + 1;
 
 int32_t SaveOperation()
 {
@@ -462,6 +462,27 @@ int32_t APISaveSlots_OnMenu(GUIObject* object, uint32_t code, void* data)
                (index == 2 || index == 3)) {
         PlayEngine::SetInputFocus(gAPISaveOptionsMenu);
         PlayEngine::menuSoundRequests |= 1u << 2; // "MenuMove"
+    }
+    return 1;
+}
+
+int32_t APISaveOptions_OnMenu(GUIObject* object, uint32_t code, void* data)
+{
+    (void)object;
+    (void)data;
+    APIMenuFlow* flow = gAPIMenuFlow;
+    if (!flow)
+        return 1;
+    if (code == kInputA) {
+        Request(25);
+    } else if (code == kInputB) {
+        if (flow->promptsPage.promptFlags & 2)
+            GoBack();
+    } else if (code == kInputUp) {
+        // Up leaves the options row for the slot list above it.
+        PlayEngine::menuSoundRequests |= 1u << 2; // "MenuMove"
+        if (flow->saveSlotsPage.BindList() && gAPISaveSlotsMenu)
+            PlayEngine::SetInputFocus(gAPISaveSlotsMenu);
     }
     return 1;
 }

@@ -31,6 +31,7 @@ struct RecordingSaveCore {
     FrameworkSaveSlotRecord slots[4];
     int clears = 0;
     int quits = 0;
+    int active = -1; // the activity byte, -1 never set
     std::vector<std::string> log;
 };
 RecordingSaveCore* gCore = nullptr;
@@ -76,6 +77,7 @@ protected:
         gFrameworkEngine.saveCoreSlotInUse = [] { return gCore->slotInUse; };
         gFrameworkEngine.saveCoreDeleteSlot = [] { gCore->log.push_back("delete slot"); };
         gFrameworkEngine.requestQuit = [] { ++gCore->quits; };
+        gFrameworkEngine.saveCoreSetActive = [](uint8_t active) { gCore->active = active; };
         gFrameworkEngine.saveCoreLastUsedSlot = [] { return gCore->lastUsed; };
         gFrameworkEngine.saveCoreSetCurrentSlot = [](int32_t slot) { gCore->currentSlot = slot; };
         gFrameworkEngine.saveCoreSlotRecord = [](int32_t slot, FrameworkSaveSlotRecord* record) {
@@ -281,6 +283,7 @@ TEST_F(FrameworkSaveTest, TheSavingPageAsksAfterHalfASecondAndStaysUpItsLeastTim
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsBusy());
     EXPECT_EQ(page->GetTransition(), 0); // through the fade from the menus
+    EXPECT_EQ(core.active, 1) << "the core is told the player sees the save";
     Time(10.4f);
     EXPECT_TRUE(core.log.empty());
     Time(10.5f);
@@ -303,9 +306,11 @@ TEST_F(FrameworkSaveTest, TheSavingPageAsksAfterHalfASecondAndStaysUpItsLeastTim
     Time(12.9f);
     EXPECT_EQ(Heard(kEventSaveResult), 0);
     EXPECT_EQ(flow().requestedPage, -1);
+    EXPECT_EQ(core.active, 1);
     Time(13.0f);
     EXPECT_EQ(Heard(kEventSaveResult), 1);
     EXPECT_EQ(flow().requestedPage, 27); // the result page of a menu save
+    EXPECT_EQ(core.active, 0);
     EXPECT_EQ(save().pendingRequest, -1);
 }
 
@@ -326,6 +331,12 @@ TEST_F(FrameworkSaveTest, TheGamesOwnSaveKeepsItsSlotAndReturnsToTheGame)
     FrameworkListenerList_Dispatch(&framework->listeners, kEventSaveCoreFinished, &written);
     Time(3.0f);
     EXPECT_EQ(flow().requestedPage, 0);
+
+    // A flow reset while the page is up ends the activity too.
+    Enter(26);
+    EXPECT_EQ(core.active, 1);
+    FrameworkListenerList_Dispatch(&framework->listeners, kEventMenuFlowExists, &gFrameworkEventData);
+    EXPECT_EQ(core.active, 0);
 }
 
 TEST_F(FrameworkSaveTest, TheQuitConfirmationQuitsOrWithTheFrontEndGoesToTheSplash)
@@ -612,6 +623,33 @@ TEST_F(SlotListTest, ALoadOpensOnTheLastUsedSlotAndIgnoresEmptyOrDamagedOnes)
     Press(2, kGUIEventInputFirst + 6);
     EXPECT_EQ(core.currentSlot, 2);
     EXPECT_EQ(flow().requestedPage, 24);
+}
+
+TEST_F(SlotListTest, TheSaveOptionsRowGoesBackUpAcceptsAndBacksOut)
+{
+    Play(3);
+    EventInputData input(0);
+    PlayEngine::SetInputFocus(options);
+    PlayEngine::menuSoundRequests = 0;
+    EXPECT_EQ(FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst, &input), 1);
+    EXPECT_EQ(PlayEngine::CurrentFocus(), menu) << "up returns to the slot list";
+    EXPECT_NE(PlayEngine::menuSoundRequests & 4u, 0u);
+
+    EXPECT_EQ(FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst + 6, &input), 1);
+    EXPECT_EQ(flow().requestedPage, 25);
+    FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst + 7, &input);
+    EXPECT_EQ(flow().requestedPage, 25) << "a pending request is not replaced";
+
+    flow().requestedPage = -1;
+    flow().promptsPage.promptFlags = 1; // no back prompt
+    FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst + 7, &input);
+    EXPECT_EQ(flow().requestedPage, -1);
+    flow().promptsPage.promptFlags = 3;
+    flow().currentPage = 23;
+    flow().compositePage.mode = FrameworkAPIMenu::APIMenuCompositePageHandler::kSaveSlots;
+    flow().saveSlotsPage.minusOne = 5;
+    FrameworkAPIMenu::APISaveOptions_OnMenu(options, kGUIEventInputFirst + 7, &input);
+    EXPECT_EQ(flow().requestedPage, 5) << "back leaves for the page's result";
 }
 
 TEST_F(SlotListTest, AMissingPageLeavesTheListAlone)

@@ -413,6 +413,7 @@ void APIPage_Serialising::Setup()
     phase = 0;
     shortTimer.Start(0.5f);
     minimumTimer.Start(gAPISavingMinimumTime);
+    gFrameworkEngine.saveCoreSetActive(1);
     if (op == 2 || op == 3 || (save && save->state == 0))
         APIMenuFlow_ShowSaveLogo(Flow());
 }
@@ -435,6 +436,7 @@ void APIPage_Serialising::HandleGUIEvent(GUIDrawObject* object, uint32_t code, v
     } else if (phase == 2 && minimumTimer.RunOut()) {
         minimumTimer.active = 0;
         phase = -1;
+        gFrameworkEngine.saveCoreSetActive(0);
         if (gGameFramework)
             FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventSaveResult, &finished);
         Request(save && save->state != 0 && !gFrameworkEngine.saveCoreHasResults() ? 0 : 27);
@@ -445,6 +447,7 @@ int32_t APIPage_Serialising::HandleEvent(uint32_t type, FrameworkEventData* even
 {
     if (type == kEventMenuFlowExists) {
         phase = -1;
+        gFrameworkEngine.saveCoreSetActive(0);
     } else if (type == kEventSaveCoreFinished && phase == 1) {
         if (const auto* record = dynamic_cast<FrameworkSaveFinishedData*>(event)) {
             finished.operation = record->operation;

@@ -4,11 +4,13 @@
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkFade.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIObject.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
@@ -240,6 +242,13 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EXPECT_TRUE(composite);
         EXPECT_TRUE(mainMenu);
         EXPECT_NE(GUIEventFunctions_Find("OnGUIEventSystemPage"), nullptr);
+        for (const char* name : {"GUIOkayContinue", "OnSaveOptionsMenu", "OnGUIEventBigMessage",
+                                 "OnGUIEventVideoMenu", "OnGUIEventEffectsMenu"})
+            EXPECT_NE(GUIEventFunctions_Find(name), nullptr) << name;
+        // The play engine's fade and system pages get their functions.
+        EXPECT_EQ(PlayEngine::fadePageFunction, &OnGUIEventFrameworkFade);
+        EXPECT_EQ(PlayEngine::systemPageFunction, &OnGUIEventSystemPage);
+        PlayEngine::fadePageFunction = PlayEngine::systemPageFunction = nullptr;
 
         for (int i = 0; i < 4; ++i) {
             ASSERT_EQ(state.cameras[i], &cameras[i]);

@@ -328,9 +328,13 @@ void GameGUIThing::RemoveUser(PageCollection* collection, int32_t deferred, bool
     auto& list = PlayEngine::collections;
     list.erase(std::remove(list.begin(), list.end(), collection), list.end());
     delete collection;
-    if (!flushAssets)
-        return;
-    // What the collection alone used goes to the release list.
+    if (flushAssets)
+        ReleaseUnusedAssets();
+}
+
+void GameGUIThing::ReleaseUnusedAssets()
+{
+    // What deleted collections alone used goes to the release list.
     auto release = [](GUIAssetList& assets) {
         for (ISerialise* item = assets.assets.First(); item;) {
             ISerialise* next = ISerialiseList::Next(item);
@@ -380,20 +384,26 @@ void GameGUIThing::UpdateFrame(float delta, void* const* pads, int32_t padCount)
         UpdatePlayEngine(pads, padCount, delta);
     for (int32_t i = 0; i < 2; ++i)
         GUIFmvPlayer_Update(GUIFmvPlayer_Get(i));
+    bool collectionDeleted = false;
     for (ISerialise* item = deferredDeletes.First(); item;) {
         ISerialise* next = ISerialiseList::Next(item);
         // Collections and assets wait out their countdowns alike.
         int32_t* countdown = nullptr;
-        if (auto* collection = dynamic_cast<PageCollection*>(item))
+        auto* collection = dynamic_cast<PageCollection*>(item);
+        if (collection)
             countdown = &collection->releaseCountdown;
         else if (auto* asset = dynamic_cast<GUIAsset*>(item))
             countdown = &asset->releaseCountdown;
         if (!countdown || *countdown <= 0 || --*countdown == 0) {
             deferredDeletes.Unlink(item);
             delete item;
+            collectionDeleted |= collection != nullptr;
         }
         item = next;
     }
+    // After the walk, so the assets released now start their full wait.
+    if (collectionDeleted)
+        ReleaseUnusedAssets();
 }
 
 namespace {

@@ -109,6 +109,8 @@ public:
     // deleted after that many updates, else at once, and with flushAssets the
     // assets nothing uses any more are released.
     void RemoveUser(PageCollection* collection, int32_t deferred, bool flushAssets);
+    // Every bitmap, font and scene no draw object uses goes to the release list.
+    void ReleaseUnusedAssets();
 
     static GameGUIThing* Instance();
 

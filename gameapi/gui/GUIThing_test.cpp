@@ -177,16 +177,25 @@ TEST_F(GUIThingTest, DeferredDeletesCountDownInUpdates)
 
 TEST_F(GUIThingTest, ARemovedUserCollectionGoesLaterOrAtOnceWithTheAssetsNothingUses)
 {
+    bool created = false;
     auto* later = new PageCollection;
     PlayEngine::collections.push_back(later);
     gui->RemoveUser(later, 2, true);
     EXPECT_TRUE(PlayEngine::collections.empty());
+    GUIAsset* orphan = GUI_Bitmaps().FindOrCreate("orphan", "c.tex", &created);
+    ASSERT_NE(orphan, nullptr);
     gui->UpdateFrame(0.02f);
     EXPECT_EQ(gui->deferredDeletes.count, 1u);
+    EXPECT_EQ(gui->deferredDeletes.First(), later) << "the bitmap is kept while the collection waits";
     gui->UpdateFrame(0.02f);
+    // The deleted collection's unused bitmap now waits its three updates.
+    ASSERT_EQ(gui->deferredDeletes.count, 1u);
+    EXPECT_EQ(gui->deferredDeletes.First(), orphan);
+    EXPECT_EQ(orphan->releaseCountdown, 3);
+    for (int i = 0; i < 3; ++i)
+        gui->UpdateFrame(0.02f);
     EXPECT_EQ(gui->deferredDeletes.count, 0u);
 
-    bool created = false;
     GUIAsset* unused = GUI_Bitmaps().FindOrCreate("unused", "a.tex", &created);
     GUIAsset* held = GUI_Bitmaps().FindOrCreate("held", "b.tex", &created);
     ASSERT_NE(unused, nullptr);

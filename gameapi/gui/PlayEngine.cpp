@@ -27,6 +27,8 @@ const char* const kGUITriggerNames[] = {
 int32_t PlayEngine::platform = kGUIPlatformPc;
 GUITrackedMatrix PlayEngine::tracked;
 GUIDrawObject* PlayEngine::roots[kRoots] = {};
+int32_t (*PlayEngine::fadePageFunction)(GUIObject*, uint32_t, void*) = nullptr;
+int32_t (*PlayEngine::systemPageFunction)(GUIObject*, uint32_t, void*) = nullptr;
 PlayEngine::PendingPage PlayEngine::pending[kSlots];
 GUIDrawObject* PlayEngine::history[kHistory] = {};
 int32_t PlayEngine::historyCount = 0;

@@ -124,4 +124,8 @@ public:
     // Bits 0-3: "MenuSelect", "MenuNoEntry", "MenuMove", "MenuBack" to play this frame.
     static uint32_t menuSoundRequests;
     static int32_t menuSoundIds[4]; // -1 until resolved
+    // The event functions of the fade page and the system page, as the
+    // framework registered them; null until then.
+    static int32_t (*fadePageFunction)(GUIObject* object, uint32_t code, void* data);
+    static int32_t (*systemPageFunction)(GUIObject* object, uint32_t code, void* data);
 };

@@ -531,3 +531,9 @@ uint32_t RySaveCoreIsActive(RySaveCore* core)
 {
     return (core->IsAvailable() || core->slotPresent != 0) ? 1u : 0u;
 }
+
+void RySaveCoreSetActive(RySaveCore* core, uint8_t active)
+{
+    if (core)
+        core->activity = active ? 1 : 0;
+}

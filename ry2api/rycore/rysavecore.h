@@ -122,6 +122,8 @@ public:
     // The save thread's engine id and whether it has ended.
     uint32_t threadId = 0;
     std::atomic<uint8_t> threadEnded{1};
+    // Set while a page shows the player that saving or loading is under way.
+    uint8_t activity = 0;
 };
 
 } // namespace RySaveSystem
@@ -213,6 +215,8 @@ uint32_t RySaveCoreStartPending(RySaveCore* core);
 uint32_t RySaveCoreClearOperation(RySaveCore* core);
 // 1 while the core is available or a slot is present.
 uint32_t RySaveCoreIsActive(RySaveCore* core);
+// The activity byte a saving page sets while it is shown.
+void RySaveCoreSetActive(RySaveCore* core, uint8_t active);
 
 // Other names of the same routines.
 inline int32_t RySaveQueueRequest9(RySaveCore* core) { return RySaveRequestScan(core); }
