@@ -61,6 +61,8 @@
 #include "game/support/LevelSets.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/rytexread.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryscenerender.h"
@@ -119,7 +121,16 @@ void ExpectDrawable(const RyGScene* s, uint32_t meshes)
         EXPECT_EQ(r->commands[item - 1].opcode, 0xB2) << "the identity matrix command";
         ASSERT_LT(level.partIndices[i], s->materials->declaredCount);
         EXPECT_NE(r->materials[level.partIndices[i]], nullptr);
+        // Stored records, so the draws get the mesh's colour, not a zeroed one.
+        const RYMTL& mat = s->materials->materials.data[level.partIndices[i]];
+        EXPECT_EQ(mat.desc.diffuseColour >> 24, 0xFFu) << "an opaque material colour";
+        EXPECT_NE(mat.desc.diffuseColour & 0xFFFFFFu, 0u) << "a material colour other than black";
+        EXPECT_EQ(mat.desc.word1, 4096u);
+        EXPECT_EQ(mat.desc.layerIds[0], -1) << "an untextured layer";
+        EXPECT_EQ(mat.valueA, -1);
+        EXPECT_EQ(mat.valueB, -1);
     }
+    EXPECT_EQ(s->materials->materials.count, s->materials->declaredCount) << "every declared material is stored";
     for (uint32_t c = 0; c < r->commandCount; ++c) {
         if (r->commands[c].opcode == 0x80) {
             EXPECT_NE(r->commands[c].operand, 0u) << c;
@@ -740,3 +751,10 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
 }
 
 } // namespace
+
+// The sample's material records take the stored size of chunk version 20,
+// so the reader's field walk ends where the next record begins.
+TEST(SampleMaterialRecord, APlainMaterialTakesTheStoredSizeOfItsVersion)
+{
+    EXPECT_EQ(ry::test::PlainMaterial(0xFF7A8A6Au).size(), 714u);
+}

@@ -3,6 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "gameapi/lights/DynamicLights.h"
@@ -23,6 +24,9 @@ LevelLightServices LevelLightDefaults()
 {
     LevelLightServices s{};
     s.fileExists = [](const char* path) { return RyFilePathExists(path) != 0; };
+    // With one player the shadows follow the active players' centre; the
+    // origin stays when none is active.
+    s.playersCentre = [](float position[3]) { Players_GetCentre(position, nullptr); };
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "gameapi/lights/DynamicLights.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "ry2api/ry3d/rylightset.h"
 
 #include <gtest/gtest.h>
@@ -350,4 +351,42 @@ TEST(CharacterLightsTest, ResetGivesRecordsInUseAHiddenInstanceAndReleaseGivesIt
     gCharacterInstances = savedInstances;
     gCharacterCount = savedCount;
     gCharacterLightServices = savedServices;
+}
+
+// Without a view player the shadows' focus is the active players' centre,
+// found in the player slots by the default services.
+TEST_F(LevelLightsTest, TheDefaultFocusIsTheCentreOfTheActivePlayers)
+{
+    gLevelLights.playersCentre = savedServices.playersCentre;
+    ASSERT_NE(gLevelLights.playersCentre, nullptr);
+    CharacterInstance* savedSlots[kMaxPlayers];
+    std::memcpy(savedSlots, PlayerSlots, sizeof savedSlots);
+    const PlayerTable savedTable = gPlayerTable;
+    auto a = std::make_unique<CharacterInstance>();
+    auto b = std::make_unique<CharacterInstance>();
+    a->stateFlags = b->stateFlags = kCharPlayerControlled;
+    const float pa[3] = {2, 0, 4}, pb[3] = {4, 2, -4};
+    std::memcpy(a->position, pa, sizeof pa);
+    std::memcpy(b->position, pb, sizeof pb);
+    for (CharacterInstance*& slot : PlayerSlots)
+        slot = nullptr;
+    PlayerSlots[0] = a.get();
+    PlayerSlots[1] = b.get();
+    gPlayerTable.count = 2;
+
+    float focus[3] = {9, 9, 9};
+    Lighting_ShadowFocusPoint(&world, focus);
+    EXPECT_FLOAT_EQ(focus[0], 3.0f);
+    EXPECT_FLOAT_EQ(focus[1], 1.0f);
+    EXPECT_FLOAT_EQ(focus[2], 0.0f);
+
+    // No active player: the origin.
+    a->stateFlags = b->stateFlags = 0;
+    PlayerSlots[0] = PlayerSlots[1] = nullptr;
+    Lighting_ShadowFocusPoint(&world, focus);
+    EXPECT_FLOAT_EQ(focus[0], 0.0f);
+    EXPECT_FLOAT_EQ(focus[2], 0.0f);
+
+    std::memcpy(PlayerSlots, savedSlots, sizeof savedSlots);
+    gPlayerTable = savedTable;
 }

@@ -331,11 +331,48 @@ inline std::string MeshChunk(const std::vector<SceneMesh>& meshes)
     return b.s;
 }
 
-// The "UMTL" chunk declaring `count` materials, none stored, so each takes
-// the default material record.
-inline std::string DefaultMaterials(uint32_t count)
+// One material record in its stored form at chunk version 20 (714 bytes):
+// the render core's default material, untextured, drawn in `argb`
+// (0xAARRGGBB), with no links to other materials.
+inline std::string PlainMaterial(uint32_t argb)
 {
-    return StreamBytes().newObject().chunk("UMTL", 20).u32(count).null().u32(0).null().u32(0).null().u32(0).s;
+    StreamBytes b;
+    b.u32(2).u32(4096);                              // description version, flag word
+    for (int n = 0; n < 64; ++n) b.u8(n == 12 ? 1 : 0); // option flags
+    for (int k = 0; k < 27; ++k) b.u8(k == 0 || k == 8 || k == 15 ? 1 : 0); // pass bits 0, 8 and 18
+    b.zeros(4 * 4);                                  // diffuse texture indices: none
+    // The description holds red in the low byte, then green, blue, alpha.
+    const uint32_t r = (argb >> 16) & 0xFFu, g = (argb >> 8) & 0xFFu, bl = argb & 0xFFu, al = argb >> 24;
+    b.u32(r | (g << 8) | (bl << 16) | (al << 24));
+    b.zeros(3 * 4 + 4 * 4).f32(1.0f).zeros(3 * 4); // words, floatA, words
+    for (int l = 0; l < 4; ++l) b.u32(0xFFFFFFFFu);  // no texture on any layer
+    for (int l = 0; l < 4; ++l) b.u8(0).u8(0).zeros(16);
+    b.zeros(8 * 4 + 20 * 4 + 4);                     // layer offsets, words, draw-group bytes
+    for (int i = 0; i < 9; ++i) b.u16(0);            // texture indices of the other maps
+    b.zeros(3 * 4 + 7 * 4 + 4 + 9 * 4 + 1 + 6 + 3 * 4 + 4);
+    b.u16(0).zeros(2 * 4 + 9 * 4).u16(0).u16(0).zeros(6 * 4 + 4);
+    b.u8(1).u8(1).u8(0).u8(1).u8(16);                // forward-light bytes, variant flag and size
+    b.zeros(5 * 4 + 3 * 2 + 4 * 2 + 4);              // parameters, extra and shader ids, request
+    b.zeros(3 + 2 + 1 + 29);                         // flag bytes, layer, state bits
+    const float scale = 1.0f / 255.0f;
+    b.f32(float(r) * scale).f32(float(g) * scale).f32(float(bl) * scale).zeros(4 * 4).f32(1.0f);
+    b.u32(0).u32(0).u8(0).u8(0).u16(0);              // texture, mask, kinds, order
+    b.u8(0).u8(0).zeros(4 * 4);
+    b.u32(0xFFFFFFFFu).u32(0xFFFFFFFFu);             // no first or second link
+    return b.s;
+}
+
+// The "UMTL" chunk storing one plain material per colour.
+inline std::string PlainMaterials(const std::vector<uint32_t>& colours)
+{
+    StreamBytes b;
+    b.newObject().chunk("UMTL", 20).u32(static_cast<uint32_t>(colours.size()));
+    if (colours.empty()) b.null();
+    else {
+        b.count(static_cast<uint32_t>(colours.size()));
+        for (uint32_t c : colours) b.bytes(PlainMaterial(c));
+    }
+    return b.u32(0).null().u32(0).null().u32(0).s;
 }
 
 // The identity in the packed matrix form.
@@ -422,7 +459,17 @@ inline void SceneGeometry::Apply(SceneFile& f, std::vector<SceneSpecial> special
     }
     for (SceneSpecial& s : specials) s.firstLevel = SpecialLevel();
     f.meshes = MeshChunk(meshes);
-    f.materials = DefaultMaterials(materialCount);
+    // Each material takes the colour of the first mesh drawn with it.
+    std::vector<uint32_t> colours(materialCount, 0xFFFFFFFFu);
+    std::vector<bool> coloured(materialCount, false);
+    for (uint32_t i = 0; i < meshes.size(); ++i) {
+        const uint32_t m = i < materials.size() ? materials[i] : 0;
+        if (m < materialCount && !coloured[m] && !meshes[i].colours.empty()) {
+            colours[m] = meshes[i].colours[0];
+            coloured[m] = true;
+        }
+    }
+    f.materials = PlainMaterials(colours);
     f.display = DisplayChunk(commands, {level, DisplayLevel{}}, specials, {PackedIdentity()});
 }
 
