@@ -66,6 +66,7 @@
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
@@ -286,6 +287,17 @@ WorldLoadServices gWorldLoad = {
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
 namespace {
+
+// Per-level effect data: the level asks for it and the framework has both
+// the placed-effect switch and its per-level switch on (otherwise the data,
+// when used at all, is loaded once at start-up).
+bool LevelUsesVfx(const LevelRecord* level)
+{
+    if (!level || !(level->flags3 & kLevel3UseVfx) || !gGameFramework)
+        return false;
+    const uint8_t* flags = gGameFramework->options.flags12;
+    return flags[11] && flags[1];
+}
 
 // The engine's two allocation records, one per world.
 struct EngineLevelRecord {
@@ -595,6 +607,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (gWorldLoad.createContainer) {
         world->container = gWorldLoad.createContainer(world->levelPath, world);
         world->frameworkObjects = world->container;
+        // The container's own things (physics, AI, placed effects, decals,
+        // post effects, instance objects) exist before any level event.
+        LevelContainer::CreateSystems(nullptr, world->container);
     }
     if (Aborted())
         return abort();
@@ -773,6 +788,9 @@ void WorldInfo_Load(WorldInfo* world)
     }
     if (gWorldLoad.builderTerrain)
         gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
+    // 33: the effect data and scene, for levels that ask for them.
+    if (LevelUsesVfx(level))
+        VfxData_Startup();
     // 35: the text pak's space goes back to the buffer.
     releasePak();
     if (Aborted())
@@ -1025,6 +1043,8 @@ void WorldInfo_Unload(WorldInfo* world)
         DispatchFramework(kEventContainerUnloading, &data);
         DispatchContainer(world->container, kEventContainerUnloading, &data);
     }
+    if (LevelUsesVfx(world->level))
+        VfxData_Shutdown();
     if (gWorldLoad.progressUnload)
         gWorldLoad.progressUnload(world);
     InteractiveDisplays_LevelUnload(world);

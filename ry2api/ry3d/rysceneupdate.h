@@ -34,6 +34,10 @@ void RyTexAnimUpdate(RyTexAnimSet* set, RyTexAnimSet* override, float dt, bool f
 // channel playing), stopped (every channel), held or released. An id with
 // no entry, or a scene without a set, changes nothing.
 void TexAnim_Start(RyGScene* scene, int32_t id, int32_t unused);
+// Restarts one animated-texture entry by its position (time 0, every channel
+// playing); a negative position restarts every entry whose id is group
+// (group -2: every entry).
+void RySceneRestartAnim(RyGScene* scene, int32_t group, int32_t index);
 void TexAnim_Stop(RyGScene* scene, int32_t id, int32_t unused);
 void TexAnim_Pause(RyGScene* scene, int32_t id, int32_t unused);
 void TexAnim_Resume(RyGScene* scene, int32_t id, int32_t unused);

@@ -1,4 +1,5 @@
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -213,6 +214,34 @@ TEST(Specials, TextureAnimationsOfTheParts)
     EXPECT_EQ(out[2], 0);
     ASSERT_EQ(RySpecialFindTexAnims(&s.scene, &h, out, 0, 1), 4);
     EXPECT_EQ(out[1], 0x101);
+    // The animations that drive the special: each entry once, within the capacity.
+    uint16_t anims[2] = {9, 9};
+    ASSERT_EQ(RySceneGetSpecialAnims(&s.scene, &h, anims, 2), 2);
+    EXPECT_EQ(anims[0], 0);
+    EXPECT_EQ(anims[1], 1);
+    anims[1] = 9;
+    ASSERT_EQ(RySceneGetSpecialAnims(&s.scene, &h, anims, 1), 1);
+    EXPECT_EQ(anims[1], 9);
+    // A restart by position starts that entry over; -2 with no position, every entry.
+    RyTexAnimChannel channels[3] = {};
+    for (int e = 0; e < 3; ++e) {
+        entries[e].channels = &channels[e];
+        entries[e].channelCount = 1;
+        entries[e].time = 5.0f;
+    }
+    RySceneRestartAnim(&s.scene, -1, 1);
+    EXPECT_EQ(entries[1].time, 0.0f);
+    EXPECT_EQ(channels[1].active, 1);
+    EXPECT_EQ(entries[0].time, 5.0f);
+    EXPECT_EQ(channels[0].active, 0);
+    RySceneRestartAnim(&s.scene, -1, 3); // past the last entry
+    RySceneRestartAnim(&s.scene, -2, -1);
+    for (int e = 0; e < 3; ++e) {
+        EXPECT_EQ(entries[e].time, 0.0f) << e;
+        EXPECT_EQ(channels[e].active, 1) << e;
+        entries[e].channels = nullptr;
+        entries[e].channelCount = 0;
+    }
     set.version = 3;
     EXPECT_EQ(RySpecialFindTexAnims(&s.scene, &h, out, 0, 0), 0);
 
