@@ -136,7 +136,6 @@ constexpr uint32_t kLevel2BaseplateBuilder = 1u << 18;
 constexpr uint32_t kLevel2NoBuilderSlot = 1u << 20;
 constexpr uint32_t kLevel2Levelplay = 1u << 26;
 // Third flag word bits.
-constexpr uint32_t kLevel3UseVfx = 1u << 27;
 constexpr uint32_t kLevel3NextStory = 1u << 29;
 
 using LevelRecordStart = void (*)(LevelRecord*);

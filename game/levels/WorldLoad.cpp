@@ -288,6 +288,9 @@ RYPAKFILE* gHeldLevelTextPak = nullptr;
 
 namespace {
 
+// Third flag word: the level uses the effect data ("use_vfx").
+constexpr uint32_t kLevel3UseVfx = 1u << 27;
+
 // Per-level effect data: the level asks for it and the framework has both
 // the placed-effect switch and its per-level switch on (otherwise the data,
 // when used at all, is loaded once at start-up).

@@ -1435,7 +1435,7 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     gWorldLoad.destroyContainer = [](LevelContainer* container) {
         LevelContainerManager_Destroy(gLevelContainerManager, &container);
     };
-    levels_[0].flags3 |= kLevel3UseVfx;
+    levels_[0].flags3 |= 1u << 27; // "use_vfx"
 
     struct Case {
         uint8_t perLevel;

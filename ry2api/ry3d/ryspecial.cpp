@@ -1,4 +1,5 @@
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rysceneposts.h"

@@ -61,9 +61,6 @@ int32_t RySceneFindSpecialRef(const RyGScene* scene, const RyHSpecial* handle);
 // tag of every entry of the scene's animated-texture set that names the
 // part's material; their count. out holds parts x entries values.
 int32_t RySpecialFindTexAnims(RyGScene* scene, const RyHSpecial* handle, uint16_t* out, int32_t ignored, int wantTags);
-// The animated-texture entries that drive the special's parts, each once,
-// in entry order; at most capacity of them. Their count.
-int32_t RySceneGetSpecialAnims(RyGScene* scene, const RyHSpecial* handle, uint16_t* out, int32_t capacity);
 // Sets the linked locator's time and re-seats its visibility-track cursor.
 void RySpecialSetAnimTime(const RyHSpecial* handle, float time);
 // Sets the linked locator's playing speed; nothing without a linked locator.

@@ -290,15 +290,15 @@ namespace {
 // each time the effect starts.
 void RestartSpecialAnims(const VfxDef* def)
 {
-    RyGScene* scene = gEffectScripts ? gEffectScripts->scene : nullptr;
-    if (!scene)
-        return;
     for (int32_t i = 0; def->commands && i < def->commandCount; ++i) {
         const VfxElement& e = def->commands[i];
         if (e.kind != kEffectSpecial || e.reference < 0 || e.reference >= vfxSpecialRefs.handleCount)
             continue;
+        // The handle names the VFX scene the special was found in.
+        const RyHSpecial& special = vfxSpecialRefs.handles[e.reference];
+        RyGScene* scene = special.scene;
         uint16_t anims[32];
-        const int32_t n = RySceneGetSpecialAnims(scene, &vfxSpecialRefs.handles[e.reference], anims, 32);
+        const int32_t n = RySceneGetSpecialAnims(scene, &special, anims, 32);
         for (int32_t k = 0; k < n; ++k)
             RySceneRestartAnim(scene, -1, anims[k]);
     }
