@@ -1436,17 +1436,19 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
         LevelContainerManager_Destroy(gLevelContainerManager, &container);
     };
     levels_[0].flags3 |= 1u << 27; // "use_vfx"
+    levels_[1].flags3 |= 1u << 27;
 
     struct Case {
+        int32_t level;
         uint8_t perLevel;
         bool loads;
     };
-    for (const Case& c : {Case{0, false}, Case{1, true}}) {
+    for (const Case& c : {Case{0, 0, false}, Case{1, 1, true}}) {
         framework.options.flags12[1] = c.perLevel;
-        Load(0);
+        Load(c.level);
         WorldInfo* world = gLoadingWorld;
         LevelContainer* container = world->container;
-        ASSERT_NE(container, nullptr);
+        ASSERT_NE(container, nullptr) << c.level;
         EXPECT_NE(container->aiManager, nullptr);
         EXPECT_NE(container->vfxThing, nullptr);
         EXPECT_NE(container->decalManager, nullptr);
