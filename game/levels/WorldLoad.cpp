@@ -66,6 +66,7 @@
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfatalerror.h"
@@ -126,7 +127,9 @@ void RunConfigPass(WorldInfo* world, int32_t pass, const char* text)
     }
 }
 LevelContainer* MakeContainer(const char* name, WorldInfo* world) { return new LevelContainer(name, world); }
-void DeleteContainer(LevelContainer* container) { delete container; }
+// The container's things leave the framework's schedule and go with it, so
+// no frame runs a thing whose container is gone.
+void DeleteContainer(LevelContainer* container) { LevelContainerManager_Destroy(gLevelContainerManager, &container); }
 CMListBase* FrameworkListeners() { return gGameFramework ? &gGameFramework->listeners : nullptr; }
 CMListBase* ContainerListeners(LevelContainer* container) { return container ? &container->listeners : nullptr; }
 bool BackgroundBusy() { return RyBgProcGetState() != nullptr; }
