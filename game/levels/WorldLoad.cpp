@@ -66,6 +66,8 @@
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
@@ -125,7 +127,9 @@ void RunConfigPass(WorldInfo* world, int32_t pass, const char* text)
     }
 }
 LevelContainer* MakeContainer(const char* name, WorldInfo* world) { return new LevelContainer(name, world); }
-void DeleteContainer(LevelContainer* container) { delete container; }
+// The container's things leave the framework's schedule and go with it, so
+// no frame runs a thing whose container is gone.
+void DeleteContainer(LevelContainer* container) { LevelContainerManager_Destroy(gLevelContainerManager, &container); }
 CMListBase* FrameworkListeners() { return gGameFramework ? &gGameFramework->listeners : nullptr; }
 CMListBase* ContainerListeners(LevelContainer* container) { return container ? &container->listeners : nullptr; }
 bool BackgroundBusy() { return RyBgProcGetState() != nullptr; }
@@ -286,6 +290,20 @@ WorldLoadServices gWorldLoad = {
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
 namespace {
+
+// Third flag word: the level uses the effect data ("use_vfx").
+constexpr uint32_t kLevel3UseVfx = 1u << 27;
+
+// Per-level effect data: the level asks for it and the framework has both
+// the placed-effect switch and its per-level switch on (otherwise the data,
+// when used at all, is loaded once at start-up).
+bool LevelUsesVfx(const LevelRecord* level)
+{
+    if (!level || !(level->flags3 & kLevel3UseVfx) || !gGameFramework)
+        return false;
+    const uint8_t* flags = gGameFramework->options.flags12;
+    return flags[11] && flags[1];
+}
 
 // The engine's two allocation records, one per world.
 struct EngineLevelRecord {
@@ -595,6 +613,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (gWorldLoad.createContainer) {
         world->container = gWorldLoad.createContainer(world->levelPath, world);
         world->frameworkObjects = world->container;
+        // The container's own things (physics, AI, placed effects, decals,
+        // post effects, instance objects) exist before any level event.
+        LevelContainer::CreateSystems(nullptr, world->container);
     }
     if (Aborted())
         return abort();
@@ -773,6 +794,9 @@ void WorldInfo_Load(WorldInfo* world)
     }
     if (gWorldLoad.builderTerrain)
         gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
+    // 33: the effect data and scene, for levels that ask for them.
+    if (LevelUsesVfx(level))
+        VfxData_Startup();
     // 35: the text pak's space goes back to the buffer.
     releasePak();
     if (Aborted())
@@ -1025,6 +1049,8 @@ void WorldInfo_Unload(WorldInfo* world)
         DispatchFramework(kEventContainerUnloading, &data);
         DispatchContainer(world->container, kEventContainerUnloading, &data);
     }
+    if (LevelUsesVfx(world->level))
+        VfxData_Shutdown();
     if (gWorldLoad.progressUnload)
         gWorldLoad.progressUnload(world);
     InteractiveDisplays_LevelUnload(world);

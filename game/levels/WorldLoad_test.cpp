@@ -28,6 +28,9 @@
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/keyword-files/EffectScript.h"
 #include "gameapi/scene/Socks.h"
 #include "game/characters/PlayerStart.h"
 #include "game/characters/Players.h"
@@ -673,12 +676,17 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
                                                                {"waiter.scp", "STATE Base\n{\n}\n"}}));
     gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
     gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        AIManager_Detach(container);
+        LevelContainer_DestroyThings(container);
         delete container;
     };
+    // The level load made the container's AI manager; the floor goes in once.
+    static bool floorMade;
+    floorMade = false;
     gWorldLoad.addScene = [](const char*, const char*, RyGScene*, LevelContainer* container) {
-        if (container && !container->aiManager)
+        if (container && !floorMade) {
             MakeFloor(AIManager_Attach(container));
+            floorMade = true;
+        }
         return 1;
     };
     Load(0);
@@ -1408,4 +1416,47 @@ TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
     EXPECT_EQ(GizmoWorld_LevelFlow(world), world->flow);
     WorldInfo_Unload(world);
     EXPECT_EQ(world->flow, nullptr); // freed: the leak check sees no box left behind
+}
+
+// The load makes the container's own things before any level event, and a
+// level that asks for effect data gets it only with both framework switches
+// on; the unload gives it back.
+TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelThatAsksForIt)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    ry::test::FileLayerRoot root;
+    root.Write("stuff\\vfx\\vfx.cfg", "Begin Glow\nEnd\n");
+    framework.options.effectsConfig = "stuff\\vfx\\vfx.cfg";
+    framework.options.flags12[11] = 1;
+    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
+    gWorldLoad.destroyContainer = [](LevelContainer* container) {
+        LevelContainerManager_Destroy(gLevelContainerManager, &container);
+    };
+    levels_[0].flags3 |= 1u << 27; // "use_vfx"
+    levels_[1].flags3 |= 1u << 27;
+
+    struct Case {
+        int32_t level;
+        uint8_t perLevel;
+        bool loads;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 1, true}}) {
+        framework.options.flags12[1] = c.perLevel;
+        Load(c.level);
+        WorldInfo* world = gLoadingWorld;
+        LevelContainer* container = world->container;
+        ASSERT_NE(container, nullptr) << c.level;
+        EXPECT_NE(container->aiManager, nullptr);
+        EXPECT_NE(container->vfxThing, nullptr);
+        EXPECT_NE(container->decalManager, nullptr);
+        EXPECT_NE(container->effectsManager, nullptr);
+        EXPECT_EQ(gEffectScripts != nullptr, c.loads) << int(c.perLevel);
+        EXPECT_EQ(EffectScript_Find("Glow") >= 0, c.loads) << int(c.perLevel);
+        WorldInfo_Unload(world);
+        EXPECT_EQ(gEffectScripts, nullptr);
+        EXPECT_EQ(gEffectScriptLoads, 0);
+    }
 }

@@ -251,6 +251,25 @@ void TexAnim_Start(RyGScene* scene, int32_t id, int32_t)
     });
 }
 
+void RySceneRestartAnim(RyGScene* scene, int32_t group, int32_t index)
+{
+    auto* set = scene ? static_cast<RyTexAnimSet*>(scene->animTexSet) : nullptr;
+    if (!set || set->version < 4 || !set->entries)
+        return;
+    auto restart = [](RyTexAnimEntry& e) {
+        e.time = 0.0f;
+        SetChannelsActive(e, 1);
+    };
+    if (index >= 0) {
+        if (uint32_t(index) < set->count)
+            restart(set->entries[index]);
+        return;
+    }
+    for (uint32_t i = 0; i < set->count; ++i)
+        if (group == -2 || (group >= 0 && set->entries[i].id == uint32_t(group)))
+            restart(set->entries[i]);
+}
+
 void TexAnim_Stop(RyGScene* scene, int32_t id, int32_t)
 {
     ForTexAnimEntries(scene, id, [](RyTexAnimEntry& e) { SetChannelsActive(e, 0); });

@@ -9,6 +9,7 @@ struct RyGScene;
 struct RyTexAnimSet;
 struct RyAnimCurveSet;
 struct RySceneAnimView;
+struct RyHSpecial;
 
 // Rates of the engine core: the global scene rate, the time-scale override
 // (0 = none) and the locator-animation switch.
@@ -34,6 +35,13 @@ void RyTexAnimUpdate(RyTexAnimSet* set, RyTexAnimSet* override, float dt, bool f
 // channel playing), stopped (every channel), held or released. An id with
 // no entry, or a scene without a set, changes nothing.
 void TexAnim_Start(RyGScene* scene, int32_t id, int32_t unused);
+// The animated-texture entries that drive the special's parts, each once,
+// in entry order; at most capacity of them. Their count.
+int32_t RySceneGetSpecialAnims(RyGScene* scene, const RyHSpecial* handle, uint16_t* out, int32_t capacity);
+// Restarts one animated-texture entry by its position (time 0, every channel
+// playing); a negative position restarts every entry whose id is group
+// (group -2: every entry).
+void RySceneRestartAnim(RyGScene* scene, int32_t group, int32_t index);
 void TexAnim_Stop(RyGScene* scene, int32_t id, int32_t unused);
 void TexAnim_Pause(RyGScene* scene, int32_t id, int32_t unused);
 void TexAnim_Resume(RyGScene* scene, int32_t id, int32_t unused);

@@ -1,4 +1,5 @@
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rysceneposts.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -249,6 +251,25 @@ int32_t RySpecialFindTexAnims(RyGScene* scene, const RyHSpecial* h, uint16_t* ou
             }
         }
     }
+    return n;
+}
+
+int32_t RySceneGetSpecialAnims(RyGScene* scene, const RyHSpecial* h, uint16_t* out, int32_t capacity)
+{
+    const RyTexAnimSet* set = scene ? static_cast<const RyTexAnimSet*>(scene->animTexSet) : nullptr;
+    if (!set || set->version < 4 || !set->entries || !Special(h) || !out || capacity <= 0)
+        return 0;
+    // The per-part list may name an entry once per part; the caller's array
+    // is only as large as its capacity.
+    const int32_t parts = RySpecialGetPartCount(h);
+    if (parts <= 0)
+        return 0;
+    std::vector<uint16_t> all(size_t(parts) * set->count);
+    const int32_t found = RySpecialFindTexAnims(scene, h, all.data(), 0, 0);
+    int32_t n = 0;
+    for (int32_t i = 0; i < found && n < capacity; ++i)
+        if (std::find(out, out + n, all[size_t(i)]) == out + n)
+            out[n++] = all[size_t(i)];
     return n;
 }
 

@@ -1,4 +1,6 @@
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/RySpecialScene_test.h"
 
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -14,59 +16,7 @@
 
 namespace {
 
-// A scene with four specials, two levels each, and a display record.
-struct SpecialScene {
-    RyGScene scene;
-    RySceneDisplay display{};
-    RySpecial specials[4] = {};
-    uint8_t flagBytes[4] = {};
-    std::vector<RyDisplayLevel> levels{8};
-    RySceneLevel runLevels[8] = {};
-    uint32_t parts[8][2] = {};
-    float thresholds[4][3] = {{25.0f, 10.0f, 0.0f}, {0.0f}, {1.0f, 2.0f}, {0.0f}};
-    RYMTL materials[3] = {};
-    RYMTL* partTable[3];
-    RyMaterialSet set;
-
-    SpecialScene()
-    {
-        const char* names[4] = {"DOOR_A", "door_a", nullptr, "caf\xC9"};
-        for (int i = 0; i < 4; ++i) {
-            RySpecial& s = specials[i];
-            s.namePtr = names[i];
-            s.instance = i;
-            s.firstLevel = uint32_t(2 * i);
-            s.levelDistances.data = thresholds[i];
-            s.levelDistances.count = i == 0 ? 3 : i == 2 ? 2 : 1;
-            for (int r = 0; r < 4; ++r)
-                s.matrix.m[r][r] = s.matrixA.m[r][r] = 1.0f;
-            s.matrix.m[3][0] = float(i);
-            s.matrixA.m[3][0] = float(10 + i);
-        }
-        for (int k = 0; k < 8; ++k) {
-            parts[k][0] = uint32_t(k % 3);
-            parts[k][1] = 2;
-            levels[k].partIndices.data = parts[k];
-            levels[k].partIndices.count = 2;
-            runLevels[k].partIndices = parts[k];
-        }
-        scene.display.levels.data = levels.data();
-        scene.display.levels.count = 8;
-        scene.display.byteTableB.data = flagBytes;
-        scene.display.byteTableB.count = 4;
-        display.specialCount = 4;
-        display.specials = specials;
-        display.levelCount = 8;
-        display.levels = runLevels;
-        display.specialFlags = flagBytes;
-        for (int i = 0; i < 3; ++i)
-            partTable[i] = &materials[i];
-        display.materials = partTable;
-        set.declaredCount = 3;
-        scene.materials = &set;
-        scene.displayRecord = &display;
-    }
-};
+using ry::test::SpecialScene;
 
 TEST(Specials, FindByNameIndexAndCount)
 {
@@ -213,6 +163,34 @@ TEST(Specials, TextureAnimationsOfTheParts)
     EXPECT_EQ(out[2], 0);
     ASSERT_EQ(RySpecialFindTexAnims(&s.scene, &h, out, 0, 1), 4);
     EXPECT_EQ(out[1], 0x101);
+    // The animations that drive the special: each entry once, within the capacity.
+    uint16_t anims[2] = {9, 9};
+    ASSERT_EQ(RySceneGetSpecialAnims(&s.scene, &h, anims, 2), 2);
+    EXPECT_EQ(anims[0], 0);
+    EXPECT_EQ(anims[1], 1);
+    anims[1] = 9;
+    ASSERT_EQ(RySceneGetSpecialAnims(&s.scene, &h, anims, 1), 1);
+    EXPECT_EQ(anims[1], 9);
+    // A restart by position starts that entry over; -2 with no position, every entry.
+    RyTexAnimChannel channels[3] = {};
+    for (int e = 0; e < 3; ++e) {
+        entries[e].channels = &channels[e];
+        entries[e].channelCount = 1;
+        entries[e].time = 5.0f;
+    }
+    RySceneRestartAnim(&s.scene, -1, 1);
+    EXPECT_EQ(entries[1].time, 0.0f);
+    EXPECT_EQ(channels[1].active, 1);
+    EXPECT_EQ(entries[0].time, 5.0f);
+    EXPECT_EQ(channels[0].active, 0);
+    RySceneRestartAnim(&s.scene, -1, 3); // past the last entry
+    RySceneRestartAnim(&s.scene, -2, -1);
+    for (int e = 0; e < 3; ++e) {
+        EXPECT_EQ(entries[e].time, 0.0f) << e;
+        EXPECT_EQ(channels[e].active, 1) << e;
+        entries[e].channels = nullptr;
+        entries[e].channelCount = 0;
+    }
     set.version = 3;
     EXPECT_EQ(RySpecialFindTexAnims(&s.scene, &h, out, 0, 0), 0);
 

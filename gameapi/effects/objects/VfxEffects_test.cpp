@@ -17,6 +17,10 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
+#include "ry2api/ry3d/RySpecialScene_test.h"
+#include "ry2api/ry3d/rytexanimset.h"
+#include "gameapi/lights/EnvironmentEffects.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -164,6 +168,55 @@ TEST_F(VfxTest, LateBindingAndParamsWithoutTheGame)
     EXPECT_FLOAT_EQ(gEffectScripts->scripts[1].time, 2.1f);
     EXPECT_EQ(VfxThing_FindEffectIndex("SECOND"), 1);
     EXPECT_EQ(VfxBeamDef_Find("none", true), nullptr);
+}
+
+// Each start of an effect plays the animated textures of its special's parts
+// from their beginning; entries that do not drive the special are left alone.
+TEST_F(VfxTest, StartingAnEffectRestartsTheAnimationsOfItsSpecial)
+{
+    ry::test::SpecialScene scene;
+    RyArenaArray<RYMTL>& mtls = scene.set.materials;
+    mtls.data = scene.materials;
+    mtls.count = mtls.capacity = 3;
+    // Entry 0 names material 2 (a part of DOOR_A), entry 1 only material 1.
+    RyTexAnimChannel channels[2] = {};
+    RyTexAnimEntry entries[2] = {};
+    const int16_t lists[2][4] = {{2, -1, 0, 0}, {1, -1, 0, 0}};
+    for (int e = 0; e < 2; ++e) {
+        std::memcpy(entries[e].materials, lists[e], sizeof lists[e]);
+        entries[e].channels = &channels[e];
+        entries[e].channelCount = 1;
+    }
+    RyTexAnimSet set{4, 2, entries, nullptr, nullptr, nullptr};
+    scene.scene.animTexSet = &set;
+    // The special is looked up in the effect data's scene as the file is read.
+    EffectScript_Init(false);
+    ASSERT_NE(gEffectScripts, nullptr);
+    gEffectScripts->scene = &scene.scene;
+    std::string text = "Begin Door\nSpecial DOOR_A 0\nEnd\n";
+    RyParser* p = RyParOpenMem("vfx", text.data(), uint32_t(text.size()));
+    ASSERT_NE(p, nullptr);
+    EffectScript_LoadFrom(p, "vfx", false);
+    RyParClose(p);
+    gEffectScriptLoads = 1;
+    ASSERT_EQ(gEffectScripts->scripts[0].commandCount, 1);
+    ASSERT_EQ(gEffectScripts->scripts[0].commands[0].reference, 0);
+
+    for (int round = 0; round < 2; ++round) {
+        entries[0].time = entries[1].time = 3.0f;
+        const auto m = At(0.0f);
+        ASSERT_GT(Vfx_Start(thing_, 0, m.data(), -1, 0), 0) << round;
+        EXPECT_EQ(entries[0].time, 0.0f) << round;
+        EXPECT_EQ(channels[0].active, 1) << round;
+        EXPECT_EQ(entries[1].time, 3.0f) << round;
+        EXPECT_EQ(channels[1].active, 0) << round;
+        channels[0].active = 0;
+    }
+    // The scene is this test's, not the data's to free.
+    VfxThing_Clear(thing_);
+    gEffectScripts->scene = nullptr;
+    vfxSpecialRefs.scene = nullptr;
+    vfxSpecialRefs.handleCount = 0;
 }
 
 TEST_F(VfxTest, ElementsFireOnceAsTheClockPassesThem)

@@ -8,6 +8,7 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -283,6 +284,28 @@ void Vfx_RunElements(VfxThing* thing, const VfxDef* def, const float* M, VfxInst
     }
 }
 
+namespace {
+
+// A special shown by an effect plays its scene animations from their start
+// each time the effect starts.
+void RestartSpecialAnims(const VfxDef* def)
+{
+    for (int32_t i = 0; def->commands && i < def->commandCount; ++i) {
+        const VfxElement& e = def->commands[i];
+        if (e.kind != kEffectSpecial || e.reference < 0 || e.reference >= vfxSpecialRefs.handleCount)
+            continue;
+        // The handle names the VFX scene the special was found in.
+        const RyHSpecial& special = vfxSpecialRefs.handles[e.reference];
+        RyGScene* scene = special.scene;
+        uint16_t anims[32];
+        const int32_t n = RySceneGetSpecialAnims(scene, &special, anims, 32);
+        for (int32_t k = 0; k < n; ++k)
+            RySceneRestartAnim(scene, -1, anims[k]);
+    }
+}
+
+} // namespace
+
 int32_t Vfx_Start(VfxThing* thing, int32_t definition, const float* matrix, int32_t parent, int32_t refreshMode)
 {
     VfxSet* set = SetOf(thing);
@@ -307,6 +330,7 @@ int32_t Vfx_Start(VfxThing* thing, int32_t definition, const float* matrix, int3
     inst->parent = parent;
     inst->state = (inst->state & ~kVfxRefreshModeMask) | (uint32_t(refreshMode & 3) << kVfxRefreshModeShift);
     const int32_t id = inst->id;
+    RestartSpecialAnims(def);
     float M[16];
     VfxInstance_WorldMatrix(set, inst, M);
     Vfx_RunElements(thing, def, M, inst, kVfxStartStep);
