@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/characters/AimTarget.h"
+#include "game/gizmos/GizmoAimScan.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -868,22 +869,14 @@ void GizmoObstacle_Pull(GizmoObstacle* o, const void* character, float direction
 GizmoHead* GizmoObstacleManager::FindTarget(CharacterInstance* character, const GizmoTargetSearch* search,
                                             float* outDistance, float* outPoint, float* outNormal, uint8_t*)
 {
-    if (!search)
+    GizmoAimScan scan;
+    if (!GizmoAimScan_Begin(search, &scan))
         return nullptr;
-    const GizmoAimSearch aim = GizmoAimSearch_Unpack(*search);
-    if (!aim.origin)
-        return nullptr;
-    AimCone cone;
-    if (gAimServices.boltCone)
-        gAimServices.boltCone(aim.boltType, &cone);
-    float aimDirection[3] = {0.0f, 0.0f, 1.0f};
-    if (aim.aimMode)
-        AimCone_AimDirection(cone, aim.direction, aimDirection);
     const GizmoBase* kept = character && gGizmoObstacle.keptAimTarget ? gGizmoObstacle.keptAimTarget(character) : nullptr;
-    const float* o = aim.origin;
+    const float* o = scan.aim.origin;
     GizmoObstacle* best = nullptr;
     GizmoObstacle* fallback = nullptr;
-    float bestDistance = aim.maxSquared;
+    float bestDistance = scan.aim.maxSquared;
     for (GizmoActiveNode* node = active.First(); node; node = CSListHeader<GizmoActiveNode>::Next(node)) {
         auto* obstacle = dynamic_cast<GizmoObstacle*>(node->gizmo);
         if (!obstacle || !obstacle->IsOn() || obstacle->Destroyed())
@@ -891,12 +884,8 @@ GizmoHead* GizmoObstacleManager::FindTarget(CharacterInstance* character, const 
         if (character && (obstacle->obstacleFlags & 0x4000) &&
             !(gGizmoObstacle.characterFirstAbility && gGizmoObstacle.characterFirstAbility(character)))
             continue;
-        const float* c = obstacle->centre;
-        if (c[0] < o[0] - aim.range || c[0] > o[0] + aim.range || c[2] < o[2] - aim.range || c[2] > o[2] + aim.range)
-            continue;
-        const float offset[3] = {c[0] - o[0], c[1] - o[1], c[2] - o[2]};
-        const float d = offset[0] * offset[0] + (aim.flat ? 0.0f : offset[1] * offset[1]) + offset[2] * offset[2];
-        if (!(d < aim.maxSquared) || !AimCone_Admits(cone, offset, d, aimDirection, aim.aimMode != 0))
+        float d = 0.0f;
+        if (!GizmoAimScan_Admits(scan, obstacle->centre, &d))
             continue;
         if (obstacle == kept) {
             fallback = obstacle;

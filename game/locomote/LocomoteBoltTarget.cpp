@@ -1,6 +1,7 @@
 #include "game/locomote/GizmoLocomote.h"
 
 #include "game/characters/AimTarget.h"
+#include "game/gizmos/GizmoAimScan.h"
 
 #include <cstring>
 
@@ -20,26 +21,18 @@ bool Targetable(GizmoLocomote* g, LocomotePiece* piece)
 GizmoHead* GizmoLocomoteManager::FindTarget(CharacterInstance* character, const GizmoTargetSearch* search,
                                             float* outDistance, float* outPoint, float* outNormal, uint8_t* outPart)
 {
-    if (!search)
+    GizmoAimScan scan;
+    if (!GizmoAimScan_Begin(search, &scan))
         return nullptr;
-    const GizmoAimSearch aim = GizmoAimSearch_Unpack(*search);
-    if (!aim.origin)
-        return nullptr;
-    AimCone cone;
-    if (gAimServices.boltCone)
-        gAimServices.boltCone(aim.boltType, &cone);
-    float aimDirection[3] = {0.0f, 0.0f, 1.0f};
-    if (aim.aimMode && aim.direction)
-        AimCone_AimDirection(cone, aim.direction, aimDirection);
     const GizmoBase* kept =
         character && gGizmoLocomote.keptAimTarget ? gGizmoLocomote.keptAimTarget(character) : nullptr;
-    const float* o = aim.origin;
+    const float* o = scan.aim.origin;
     struct Candidate {
         GizmoLocomote* gizmo = nullptr;
         int32_t part = -1;
         float point[3] = {};
     } best, fallback;
-    float bestDistance = aim.maxSquared;
+    float bestDistance = scan.aim.maxSquared;
     for (GizmoBase* b = gizmos.First(); b; b = CSListHeader<GizmoBase>::Next(b)) {
         auto* g = dynamic_cast<GizmoLocomote*>(b);
         if (!g || !g->IsOn())
@@ -50,13 +43,8 @@ GizmoHead* GizmoLocomoteManager::FindTarget(CharacterInstance* character, const 
             if (!piece->special || !gGizmoLocomote.engineObject || gGizmoLocomote.engineObject(piece->special) < 0 ||
                 !g->GetPartPosition(p, i))
                 continue;
-            if (p[0] < o[0] - aim.range || p[0] > o[0] + aim.range || p[2] < o[2] - aim.range ||
-                p[2] > o[2] + aim.range)
-                continue;
-            const float offset[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
-            const float d = offset[0] * offset[0] + (aim.flat ? 0.0f : offset[1] * offset[1]) + offset[2] * offset[2];
-            if (!(d < aim.maxSquared) || !(d < bestDistance) ||
-                !AimCone_Admits(cone, offset, d, aimDirection, aim.aimMode != 0) || !Targetable(g, piece))
+            float d = 0.0f;
+            if (!GizmoAimScan_Admits(scan, p, &d) || !(d < bestDistance) || !Targetable(g, piece))
                 continue;
             Candidate& into = g == kept ? fallback : best;
             into.gizmo = g;
