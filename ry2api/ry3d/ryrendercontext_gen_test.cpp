@@ -156,6 +156,10 @@ TEST_F(DrawFrameTest, ThePostDrawSceneIsDrawnOverTheWholeScreenAfterTheContexts)
     RyDListSceneRecord scene{};
     ryRenderFrame.sceneRecords[0] = &scene;
     ryRenderFrame.sceneRecordCount = 1;
+    // A first frame selects the view's target; the frames counted below then
+    // differ only by the post-draw scene, as they do in a running game.
+    ryRenderFrame.postDrawScene = -1;
+    RyDrawFrame();
     // The hook's scene index, then one the frame does not hold, then none.
     size_t viewports[3] = {};
     const int32_t scenes[3] = {0, 1, -1};
