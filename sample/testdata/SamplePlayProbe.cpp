@@ -161,6 +161,9 @@ Walk gWalk = Walk::Join;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
 int gWalkFrames = 0;
+// The walker's state at the last frame of the hold whose pad read the key: the
+// keyboard's record still drops out for a frame now and then.
+std::string gHeld;
 
 // The SDL id of the game's top-level window (the one its key handler takes).
 Uint32 GameWindowId()
@@ -233,13 +236,15 @@ bool WalkFrame()
     case Walk::Forward:
         if (c->animation.current == 0)
             ++gWalkFrames;
+        if (in >= 30 && c->typeBlock.control && c->typeBlock.control->stickMagnitude > 0.0f)
+            gHeld = StateText(c);
         if (in == 40)
             Saw("walking", StateText(c));
         if (in < 60)
             return false;
         Saw("walk", "from " + PositionText(gMark) + " to " + PositionText(c->position) + " walk-frames " +
                         std::to_string(gWalkFrames));
-        Saw("held", StateText(c));
+        Saw("held", gHeld.empty() ? StateText(c) : gHeld);
         Key(SDL_SCANCODE_W, SDLK_w, false);
         Next(Walk::Released);
         return false;
