@@ -9,6 +9,7 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/items/ItemSlots.h"
+#include "game/support/KuboGame.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/framework/LevelInstances.h"
@@ -406,6 +407,8 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
 
     if (s.assignScript)
         s.assignScript(c, script);
+    if (gKuboGame && gKuboGame->ai)
+        gKuboGame->ai->SetCharacterAIFlags(c);
 
     c->reflectionPlane = kNoGround;
     if (formation) {

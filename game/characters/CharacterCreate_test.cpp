@@ -1,5 +1,6 @@
 #include "game/characters/CharacterMakeTestSupport_test.h"
 
+#include "game/support/KuboGame.h"
 #include "ry2api/rycore/ryspline.h"
 
 #include <algorithm>
@@ -174,6 +175,31 @@ TEST_F(CharacterCreateTest, CreationSetsItsDefaults)
     EXPECT_FLOAT_EQ(a->savedPosition[2], 2.0f);
     EXPECT_EQ(a->visible, 1);
     EXPECT_NE(a->typeBlock.control, nullptr);
+}
+
+// The game's AI interface writes the capability word of every character it creates; with no game
+// object the word stays as the pool left it.
+TEST_F(CharacterCreateTest, TheGamesAIInterfaceWritesTheNewCharactersCapabilities)
+{
+    IKuboGame* const saved = gKuboGame;
+    gKuboGame = nullptr;
+    CharacterInstance* plain = Make(0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->ai.creature.capability, 0u);
+    {
+        DovanGame game;
+        game.CreateAIInterface();
+        gKuboGame = &game;
+        world.params[0].traits = kTypeBaddie;
+        CharacterInstance* baddie = Make(0);
+        world.params[0].traits = 0;
+        CharacterInstance* goodie = Make(0);
+        ASSERT_TRUE(baddie && goodie);
+        EXPECT_EQ(baddie->ai.creature.capability & 0x20000600u, 0x20000400u);
+        EXPECT_EQ(goodie->ai.creature.capability & 0x20000600u, 0x20000200u);
+        gKuboGame = nullptr;
+    }
+    gKuboGame = saved;
 }
 
 // ---- set-up ---------------------------------------------------------------
