@@ -120,6 +120,8 @@ struct WorldInfo {
     struct SpecialSystem* specialSystem = nullptr;
     // The level's game animation system (null until the level makes it).
     struct GameAnimSys* animSys = nullptr;
+    // Set when this level's load loaded the effect data, so only its own unload releases it.
+    uint8_t loadedVfxData = 0;
     // The level's own font for full-screen text (null: none); the unload releases it.
     struct RyQFnt* secondaryFont = nullptr;
     // The level's editor paths (in the level buffer, null when none).

@@ -796,7 +796,7 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
     // 33: the effect data and scene, for levels that ask for them.
     if (LevelUsesVfx(level))
-        VfxData_Startup();
+        world->loadedVfxData = VfxData_Startup() ? 1 : 0;
     // 35: the text pak's space goes back to the buffer.
     releasePak();
     if (Aborted())
@@ -1049,8 +1049,10 @@ void WorldInfo_Unload(WorldInfo* world)
         DispatchFramework(kEventContainerUnloading, &data);
         DispatchContainer(world->container, kEventContainerUnloading, &data);
     }
-    if (LevelUsesVfx(world->level))
+    if (world->loadedVfxData) {
         VfxData_Shutdown();
+        world->loadedVfxData = 0;
+    }
     if (gWorldLoad.progressUnload)
         gWorldLoad.progressUnload(world);
     InteractiveDisplays_LevelUnload(world);

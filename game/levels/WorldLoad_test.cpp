@@ -1459,4 +1459,13 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
         EXPECT_EQ(gEffectScripts, nullptr);
         EXPECT_EQ(gEffectScriptLoads, 0);
     }
+
+    // Data loaded before the level (at start-up) outlives the level's unload.
+    ASSERT_TRUE(EffectScript_LoadOnce());
+    Load(1);
+    WorldInfo_Unload(gLoadingWorld);
+    EXPECT_EQ(gEffectScriptLoads, 1);
+    EXPECT_GE(EffectScript_Find("Glow"), 0);
+    EffectScript_Release();
+    EXPECT_EQ(gEffectScripts, nullptr);
 }
