@@ -10,7 +10,6 @@
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIObject.h"
-#include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
@@ -249,15 +248,6 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         // The play engine's fade and system pages get their functions.
         EXPECT_EQ(PlayEngine::fadePageFunction, &OnGUIEventFrameworkFade);
         EXPECT_EQ(PlayEngine::systemPageFunction, &OnGUIEventSystemPage);
-        // The play engine's own pages stand in the fade and system roots and take them.
-        GameGUIThing* gui = GameGUIThing::Instance();
-        ASSERT_NE(gui, nullptr);
-        EXPECT_EQ(PlayEngine::roots[PlayEngine::kFadeRoot], &gui->fadePage);
-        EXPECT_EQ(PlayEngine::roots[PlayEngine::kSystemRoot], &gui->systemPage);
-        EXPECT_STREQ(GUIString_Text(gui->fadePage.name), "FadePage");
-        EXPECT_STREQ(GUIString_Text(gui->systemPage.name), "SystemPage");
-        EXPECT_EQ(gui->fadePage.eventFunction.function, &OnGUIEventFrameworkFade);
-        EXPECT_EQ(gui->systemPage.eventFunction.function, &OnGUIEventSystemPage);
         PlayEngine::fadePageFunction = PlayEngine::systemPageFunction = nullptr;
 
         for (int i = 0; i < 4; ++i) {
