@@ -97,7 +97,6 @@ inline void Menu_Register(const MenuRegistration* registrations, int32_t count, 
     Menu_RegisterGameMenus(registrations, count, a, b, c);
 }
 inline void Menu_Reset() { Menu_ResetStack(); }
-inline uint32_t Menu_GetCurrentId() { return Menu_GetCurrentWord(); }
 void Menu_SetColours(uint8_t r0, uint8_t g0, uint8_t b0, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2,
                      uint8_t b2, uint8_t r3, uint8_t g3, uint8_t b3, uint8_t r4, uint8_t g4, uint8_t b4, uint8_t r5,
                      uint8_t g5, uint8_t b5);
