@@ -91,7 +91,7 @@ void Menu_SaveSelection(int32_t level);
 uint32_t Menu_GetCurrentWord();
 // Stores the level's current items back into its menu's remembered ones.
 void Menu_RememberSelection(const MenuState* state);
-// The names the game's other parts give these services.
+// The names the rest of the game calls these services by.
 inline void Menu_Register(const MenuRegistration* registrations, int32_t count, int32_t a, int32_t b, int32_t c)
 {
     Menu_RegisterGameMenus(registrations, count, a, b, c);
