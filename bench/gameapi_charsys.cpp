@@ -71,7 +71,7 @@ const CharSysRenderServices kSampler = {
     nullptr,
     [](void*) {},
     [](const ResourceRef*, int32_t*) -> const void* { return &gAnim; },
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 uint16_t Half(float v)

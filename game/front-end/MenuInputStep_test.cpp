@@ -6,9 +6,13 @@
 
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuPages.h"
+#include "game/support/GameModes.h"
+#include "game/support/KuboGameThingHooks.h"
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +239,33 @@ TEST_F(MenuInputStepTest, AMoveOnThePagePlaysTheMoveSoundAndTheFirstPageWaitsFor
     Step(kPadDown, false);
     EXPECT_EQ(Menu_Top()->menuTime, time);
     EXPECT_EQ(int16_t(Menu_Top()->items[1]), 2);
+}
+
+// In the running game nothing but the game's screen-stage draw turns a
+// pushed menu's input on: before it the page takes no input, after it does.
+TEST_F(MenuInputStepTest, APushedPageTakesInputOnceTheGameHasDrawnTheMenus)
+{
+    struct KeepPrinter {
+        MenuTextPrinter printer = gMenuText.printer;
+        ~KeepPrinter() { gMenuText.printer = printer; }
+    } keep;
+    gMenuText.printer.print = [](const char*, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t,
+                                 uint8_t, uint8_t, int32_t, char) {};
+    gMenuText.printer.printBox = [](const char*, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t,
+                                    uint8_t, float, int32_t, GUITextBoxMetrics*, bool, uint8_t, int32_t, char, bool) {};
+    ASSERT_EQ(Menu_Push(kListPage, 0), 1);
+    RyPadRecord pad{};
+    pad.buttons = pad.pressed = kPadDown;
+    MenuInput_Update(&pad, 1, true);
+    EXPECT_EQ(int16_t(Menu_Top()->items[1]), 0);
+    KuboGameThing thing;
+    thing.mode = kModePadCheck;
+    KuboGameThing_Render(&thing, 800, 0.0f);
+    MenuInput_Update(&pad, 1, true);
+    EXPECT_EQ(int16_t(Menu_Top()->items[1]), 0) << "only the screen stage draws the menus";
+    KuboGameThing_Render(&thing, 4100, 0.0f);
+    MenuInput_Update(&pad, 1, true);
+    EXPECT_EQ(int16_t(Menu_Top()->items[1]), 1);
 }
 
 } // namespace

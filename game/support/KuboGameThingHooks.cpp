@@ -20,6 +20,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIClipNotice.h"
+#include "gameapi/gui/MenuText.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/ryprompt.h"
 #include "ry2api/rycore/rystring.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int32_t kStageBackdrop = 800;
 constexpr int32_t kStageOverlay = 5300;
+// The GUI's full-screen stage, where the game's 2-D screens draw.
+constexpr int32_t kStageScreen = 4100;
 
 bool TitlesIsCurrent() { return gCurrentWorld && gCurrentWorld->level && gCurrentWorld->level->titlesLevel; }
 
@@ -182,6 +185,11 @@ void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
     if (stage == kStageBackdrop && !gPlayFrame.stillScreenShown)
         gKuboGameFramework.UpdateIrradiance();
     InteractiveDisplays_HandleDrawEvent(stage);
+    // The game runs the menu stack's input in its world step; the top menu
+    // draws here, every mode, and that draw is what turns a pushed menu's
+    // input on.
+    if (stage == kStageScreen)
+        Menu_Draw(gGameFramework ? gGameFramework->frame.paused : 0);
     switch (thing->mode) {
     case kModePlayEntering:
     case kModePlay:

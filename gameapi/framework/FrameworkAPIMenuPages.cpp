@@ -266,6 +266,8 @@ void RegisterGUICallbacks()
         flow->RegisterPageHandlers();
     PlayEngine::fadePageFunction = GUIEventFunctions_Find("OnGUIEventFrameworkFade");
     PlayEngine::systemPageFunction = GUIEventFunctions_Find("OnGUIEventSystemPage");
+    if (GameGUIThing* gui = GameGUIThing::Instance())
+        gui->BindPageFunctions();
 }
 
 } // namespace FrameworkAPIMenu

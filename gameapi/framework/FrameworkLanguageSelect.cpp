@@ -21,8 +21,9 @@ const char* FrameworkLanguageSelect::LanguageName(int32_t language)
 void FrameworkLanguageSelect::Handle(GUIDrawObject* object, uint32_t code, void* data)
 {
     if (code == kGUIEventMenuEntryCount) {
-        if (data)
-            *static_cast<int32_t*>(data) = languageCount;
+        auto* record = data ? dynamic_cast<EventMenuGetNumEntriesData*>(static_cast<EventData*>(data)) : nullptr;
+        if (record && record->count)
+            *record->count = languageCount;
     } else if (code == kGUIEventMenuEntryData) {
         auto* record = data ? dynamic_cast<GUIMenuEntryEventData*>(static_cast<EventData*>(data)) : nullptr;
         if (record && languages && record->index >= 0 && record->index < languageCount)

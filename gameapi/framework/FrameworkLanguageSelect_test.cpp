@@ -72,7 +72,11 @@ protected:
 TEST_F(LanguageSelectTest, TheMenuListsTheSelectableLanguagesByName)
 {
     int32_t count = 1;
-    screen.Handle(menu, kGUIEventMenuEntryCount, &count);
+    EventInputData other(0);
+    screen.Handle(menu, kGUIEventMenuEntryCount, &other);
+    EXPECT_EQ(count, 1) << "a record of another class is ignored";
+    EventMenuGetNumEntriesData query(&count);
+    screen.Handle(menu, kGUIEventMenuEntryCount, &query);
     EXPECT_EQ(count, 3);
     const char* expected[] = {"English", "Fran\xC3\xA7" "ais", "Deutsch"};
     for (int32_t i = 0; i < 3; ++i) {

@@ -1,7 +1,10 @@
 #include "gameapi/framework/FrameworkScreens.h"
 
-#include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
 #include "ry2api/ry3d/ryframewords.h"
 
@@ -12,116 +15,116 @@
 
 namespace {
 
-std::vector<std::string> gCalls;
 struct Prompt {
     std::string text;
     float x;
-    uint8_t rgb[3];
     uint8_t alpha;
 };
-std::vector<Prompt> gPrompts;
+std::vector<Prompt> gPrinted;
+std::vector<int32_t> gDrawArguments;
+std::vector<int32_t> gDrawStages;
 
-void RecordPrint(const char* text, float x, float, float, float, float, float, uint32_t, uint8_t r, uint8_t g,
-                 uint8_t b, uint8_t alpha, int32_t, char)
+void RecordPrint(const char* text, float x, float, float, float, float, float, uint32_t, uint8_t, uint8_t, uint8_t,
+                 uint8_t alpha, int32_t, char)
 {
-    gPrompts.push_back({text, x, {r, g, b}, alpha});
+    gPrinted.push_back({text, x, alpha});
 }
 
-void Start(FrameworkScreen* s)
+void Draw(MenuState* s)
 {
-    gCalls.push_back("start " + std::to_string(s->runStart) + " " + std::to_string(s->runEnd) + " rate " +
-                     std::to_string(s->rate) + " paused " + std::to_string(s->paused) + " running " +
-                     std::to_string(s->running) + " stage " + std::to_string(RyRenderStage.current));
+    if (!gMenuText.counting) {
+        gDrawArguments.push_back(s->drawArgument);
+        gDrawStages.push_back(RyRenderStage.current);
+    }
+    for (int i = 0; i < 3; ++i)
+        Menu_DrawEntry(s, "row", 128);
 }
-void AfterStart(FrameworkScreen*) { gCalls.push_back("after"); }
 
-class FrameworkScreensTest : public ::testing::Test {
+// The framework thing draws the real menu stack: a menu pushed in a
+// framework-driven program takes input once the thing has drawn it.
+class FrameworkScreensTest : public FrameworkTest {
 protected:
     void SetUp() override
     {
-        gCalls.clear();
-        gPrompts.clear();
+        FrameworkTest::SetUp();
+        savedSystem_ = new MenuSystem(gMenuSystem);
+        gPrinted.clear();
+        gDrawArguments.clear();
+        gDrawStages.clear();
+        gMenuInput = MenuInputState{};
         gMenuText.printer.print = &RecordPrint;
-        records_[0].type = 1;
-        records_[0].start = 0.5f;
-        records_[0].end = 2.0f;
-        records_[1].type = kFrameworkScreenNoType;
-        types_[1] = {&Start, 1, 0};
-        gFrameworkScreens = FrameworkScreens{};
-        gFrameworkScreens.records = records_;
-        gFrameworkScreens.count = 2;
-        gFrameworkScreens.types = types_;
-        gFrameworkScreens.typeCount = 2;
-        gFrameworkScreens.rate = 0.75f;
-        gFrameworkScreens.afterStart = &AfterStart;
-        gFrameworkImpose = &impose_;
+        gMenuText.helpHook = nullptr;
+        MenuRegistration menu = {700, nullptr, &Draw, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0};
+        Menu_RegisterGameMenus(&menu, 1, 0, 0, 0);
+        Menu_ResetStack();
     }
     void TearDown() override
     {
-        impose_.current = nullptr;
-        gFrameworkScreens = savedScreens_;
+        gMenuSystem = *savedSystem_;
+        delete savedSystem_;
+        gMenuInput = savedInput_;
         gMenuText = savedText_;
         RyRenderStage = savedStage_;
+        FrameworkTest::TearDown();
     }
+    static void Frame(uint32_t pressed) { MenuStack_UpdateInput(pressed, pressed, 0, 0, 0.05f, 64, 32, 2048, 256); }
 
-    ry::test::FrameworkGlobalsKept kept_;
-    FrameworkScreens savedScreens_ = gFrameworkScreens;
+    MenuSystem* savedSystem_ = nullptr;
+    MenuInputState savedInput_ = gMenuInput;
     MenuTextSettings savedText_ = gMenuText;
     RyRenderStageWords savedStage_ = RyRenderStage;
-    FrameworkImpose impose_;
-    FrameworkScreen records_[2];
-    FrameworkScreenType types_[2];
 };
 
-TEST_F(FrameworkScreensTest, OnlyAnActiveTypedRecordRunsAndNotUnderAnImposedState)
+TEST_F(FrameworkScreensTest, APushedMenuTakesInputOnceTheFrameworkThingHasDrawnIt)
 {
-    FrameworkThing_DrawScreen(0); // none active
-    gFrameworkScreens.active = 1;  // no type
-    FrameworkThing_DrawScreen(0);
-    gFrameworkScreens.active = 5; // out of the table
-    FrameworkThing_DrawScreen(0);
-    gFrameworkScreens.active = 0;
-    ImposedState state;
-    impose_.current = &state;
-    gFrameworkScreens.progress = 1.0f;
-    FrameworkThing_DrawScreen(0);
-    EXPECT_TRUE(gCalls.empty());
-    EXPECT_TRUE(gPrompts.empty());
-    EXPECT_EQ(records_[0].running, 0);
-}
-
-TEST_F(FrameworkScreensTest, ARunCopiesItsTimingThenRunsTheTypeAndTheAfterStartRoutine)
-{
-    gFrameworkScreens.active = 0;
+    ASSERT_EQ(Menu_Push(700, 0), 1);
+    Frame(kMenuPadDown);
+    EXPECT_EQ(int16_t(Menu_Top()->items[1]), 0) << "no input before the first draw";
     FrameworkThing_DrawScreen(1);
-    ASSERT_EQ(gCalls.size(), 2u);
-    EXPECT_EQ(gCalls[0], "start 0.500000 2.000000 rate 0.750000 paused 1 running 1 stage 3");
-    EXPECT_EQ(gCalls[1], "after");
-    EXPECT_TRUE(gPrompts.empty()) << "below the threshold";
+    EXPECT_EQ(gDrawArguments, std::vector<int32_t>{1}) << "the paused flag is the draw's argument";
+    EXPECT_EQ(gDrawStages, std::vector<int32_t>{kFrameworkScreenRenderStage});
+    Frame(kMenuPadDown);
+    EXPECT_EQ(int16_t(Menu_Top()->items[1]), 1);
 }
 
-TEST_F(FrameworkScreensTest, PromptsShowPastTheThresholdInThePromptColourFadingInAlongAQuarterSine)
+TEST_F(FrameworkScreensTest, NothingIsDrawnWithNoMenuOpenOrUnderAnImposedState)
 {
-    gFrameworkScreens.active = 0;
+    FrameworkThing_DrawScreen(0);
+    EXPECT_TRUE(gDrawArguments.empty());
+    ASSERT_EQ(Menu_Push(700, 0), 1);
+    ImposedState state;
+    framework->impose.states.Append(&state);
+    FrameworkThing_DrawScreen(0);
+    EXPECT_TRUE(gDrawArguments.empty());
+    EXPECT_TRUE(gPrinted.empty());
+    framework->impose.states.Unlink(&state);
+    Frame(kMenuPadDown);
+    EXPECT_EQ(int16_t(Menu_Top()->items[1]), 0) << "input stays off while nothing drew the menu";
+}
+
+TEST_F(FrameworkScreensTest, TheAcceptPromptFadesInAlongAQuarterSinePastTheThreshold)
+{
+    ASSERT_EQ(Menu_Push(700, 0), 1);
     struct Case {
-        float progress;
-        int alpha;
-    } cases[] = {{0.29f, -1}, {0.3f, 0}, {0.65f, 90}, {1.0f, 128}, {1.5f, 128}};
+        float fade;
+        int alpha; // -1: no prompt
+    } cases[] = {{0.29f, -1}, {0.3f, 0}, {0.65f, 90}, {1.0f, 128}};
     for (const Case& c : cases) {
-        gPrompts.clear();
-        gFrameworkScreens.progress = c.progress;
+        gPrinted.clear();
+        gMenuInput.fade = c.fade;
         FrameworkThing_DrawScreen(0);
+        std::vector<Prompt> prompts;
+        for (const Prompt& p : gPrinted)
+            if (p.text.find("[[") != std::string::npos)
+                prompts.push_back(p);
         if (c.alpha < 0) {
-            EXPECT_TRUE(gPrompts.empty()) << c.progress;
+            EXPECT_TRUE(prompts.empty()) << c.fade;
             continue;
         }
-        ASSERT_EQ(gPrompts.size(), 1u) << "accept only, as the type says";
-        EXPECT_NE(gPrompts[0].text.find("[[accept]]"), std::string::npos);
-        EXPECT_GT(gPrompts[0].x, 0.0f) << "right-aligned";
-        EXPECT_EQ(gPrompts[0].rgb[0], 255);
-        EXPECT_EQ(gPrompts[0].rgb[1], 127);
-        EXPECT_EQ(gPrompts[0].rgb[2], 0);
-        EXPECT_EQ(gPrompts[0].alpha, c.alpha) << c.progress;
+        ASSERT_EQ(prompts.size(), 1u) << "accept only, as the registration says";
+        EXPECT_NE(prompts[0].text.find("[[accept]]"), std::string::npos);
+        EXPECT_GT(prompts[0].x, 0.0f) << "right-aligned";
+        EXPECT_NEAR(prompts[0].alpha, c.alpha, 1) << c.fade;
     }
 }
 

@@ -40,3 +40,10 @@ extern MenuInputState gMenuInput;
 // Returns the result word the frame callbacks may set (0 when no menu runs).
 int32_t MenuStack_UpdateInput(uint32_t held, uint32_t pressed, uint32_t held2, uint32_t pressed2, float frameTime,
                               uint32_t button1, uint32_t button2, uint32_t button3, uint32_t button4);
+// The menu stack's per-frame input under the name the menu code calls it by.
+inline int32_t Menu_Update(uint32_t held, uint32_t pressed, uint32_t heldDirections, uint32_t pressedDirections,
+                           float frameTime, uint32_t accept, uint32_t back, uint32_t third, uint32_t fourth)
+{
+    return MenuStack_UpdateInput(held, pressed, heldDirections, pressedDirections, frameTime, accept, back, third,
+                                 fourth);
+}

@@ -99,6 +99,13 @@ void Menu_SaveSelection(int32_t level)
         if (r.savedItems[i] != kMenuNone) r.savedItems[i] = state.items[i];
 }
 
+void Menu_RememberSelection(const MenuState* state)
+{
+    const MenuState* levels = gMenuSystem.stack.levels;
+    if (state >= levels && state < levels + kMenuStackLevels)
+        Menu_SaveSelection(int32_t(state - levels));
+}
+
 uint32_t Menu_GetCurrentWord()
 {
     const MenuState* top = Top();

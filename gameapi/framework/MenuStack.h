@@ -89,6 +89,14 @@ void Menu_ResetStack();
 void Menu_SaveSelection(int32_t level);
 // The id of the current level's menu (0 with no menu there).
 uint32_t Menu_GetCurrentWord();
+// Stores the level's current items back into its menu's remembered ones.
+void Menu_RememberSelection(const MenuState* state);
+// The names the rest of the game calls these services by.
+inline void Menu_Register(const MenuRegistration* registrations, int32_t count, int32_t a, int32_t b, int32_t c)
+{
+    Menu_RegisterGameMenus(registrations, count, a, b, c);
+}
+inline void Menu_Reset() { Menu_ResetStack(); }
 void Menu_SetColours(uint8_t r0, uint8_t g0, uint8_t b0, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2,
                      uint8_t b2, uint8_t r3, uint8_t g3, uint8_t b3, uint8_t r4, uint8_t g4, uint8_t b4, uint8_t r5,
                      uint8_t g5, uint8_t b5);

@@ -125,3 +125,11 @@ struct EventRenderCallbackData : EventData {
     const float* worldMatrix;
     uint32_t* colour;
 };
+
+// Asks the page handler of a menu's page for the menu's entry count, which
+// the handler may change.
+struct EventMenuGetNumEntriesData : EventData {
+    explicit EventMenuGetNumEntriesData(int32_t* entryCount) : EventData(gGUIFrameDelta), count(entryCount) {}
+
+    int32_t* count;
+};

@@ -415,9 +415,16 @@ int32_t GUIMenu::EntryCount()
     if (!(menuFlags & GUIMenuFlags::kDynamicMenu))
         return NumEntries();
     int32_t count = getDynamicEntryCountFunc.function ? getDynamicEntryCountFunc.function(this, 0, nullptr) : 1;
-    if (GUIPage* page = GUIObject_FindPage(this); page && page->handler)
-        page->handler->Handle(this, kGUIEventMenuEntryCount, &count);
+    if (GUIPage* page = GUIObject_FindPage(this); page && page->handler) {
+        EventMenuGetNumEntriesData record(&count);
+        page->handler->Handle(this, kGUIEventMenuEntryCount, &record);
+    }
     return count;
+}
+
+int32_t Menu_GetNumEntries(GUIMenu* menu)
+{
+    return menu ? menu->EntryCount() : 0;
 }
 
 namespace {
@@ -593,6 +600,9 @@ void GUIMenu::Build()
         scrollClip = PlayEngine::FindInCollections(GUIString_Text(scrollClipName));
     if (auto* clip = dynamic_cast<GUIClip*>(scrollClip)) {
         auto* copy = new GUIClip(*clip);
+        // Named after its menu, so each menu's scroll copy is found apart.
+        GUIString_Concat(clip->Name(), "_", &copy->name);
+        GUIString_Append(&copy->name, Name());
         children.Adopt(copy);
         if (auto* holder = GUIDrawObject_FindInTree(copy, "MenuEntry"))
             entryHolder = holder;

@@ -128,12 +128,15 @@ struct GUIMenuEntryEventData : EventData {
     const char* model = nullptr;
     GUIDrawObject* object;
 };
-// The codes a page handler sees a dynamic menu's count (with an int32_t
-// record it may change) and each row's record with.
+// The codes a page handler sees a dynamic menu's count (with an
+// EventMenuGetNumEntriesData it may change) and each row's record with.
 constexpr uint32_t kGUIEventMenuEntryCount = 42;
 constexpr uint32_t kGUIEventMenuEntryData = 43;
 // Which of the four players take part in multi-player menus; player 0 only at start.
 extern uint8_t gGUIPlayerActive[4];
+
+// The menu's entry count, as EntryCount gives it; 0 without a menu.
+int32_t Menu_GetNumEntries(GUIMenu* menu);
 
 // Makes the entry at the index the menu's selected one.
 void GUIMenu_SelectEntry(GUIMenu* menu, int32_t index);

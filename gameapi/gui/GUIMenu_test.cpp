@@ -74,6 +74,7 @@ TEST(GUIMenuEntryData, FloatValueUpDownAndCopies)
 
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIEventData.h"
+#include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
 
 namespace {
@@ -109,6 +110,28 @@ struct BuiltMenu {
         return menu.AbsoluteSelection(0);
     }
 };
+
+TEST(GUIMenuBuild, TheScrollClipIsCopiedUnderTheMenusNameAndHoldsTheRows)
+{
+    GUIClip scroll, target;
+    GUITest_SetName(&scroll, "Scroll");
+    GUITest_Add(&scroll, new GUIClip, "MenuEntry");
+    GUIMenu menu;
+    GUITest_SetName(&menu, "Main");
+    menu.scrollClip = &scroll;
+    auto* entry = new GUIMenuEntry;
+    entry->target = &target;
+    menu.instances.Adopt(entry);
+    menu.Build();
+    GUIDrawObject* copy = nullptr;
+    for (ISerialise* child = menu.children.First(); child; child = ISerialiseList::Next(child))
+        if (GUIName_Equals(child->Name(), "Scroll_Main"))
+            copy = static_cast<GUIDrawObject*>(child);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &scroll);
+    EXPECT_EQ(menu.entryHolder, GUIDrawObject_FindInTree(copy, "MenuEntry")) << "the rows go into the copy";
+    EXPECT_EQ(menu.VisibleCount(), 1);
+}
 
 TEST(GUIMenuBuild, LaysOutRowsColumnsAndCircle)
 {
@@ -224,7 +247,7 @@ struct RowHandler : GUIPageHandler {
     void Handle(GUIDrawObject*, uint32_t code, void* data) override
     {
         if (code == kGUIEventMenuEntryCount)
-            --*static_cast<int32_t*>(data);
+            --*static_cast<EventMenuGetNumEntriesData*>(data)->count;
         else if (code == kGUIEventMenuEntryData && static_cast<GUIMenuEntryEventData*>(data)->index == 1)
             static_cast<GUIMenuEntryEventData*>(data)->text = "renamed";
     }
@@ -285,6 +308,7 @@ TEST(GUIMenuDynamic, OneTemplateServesEveryRowAndTheHandlerHasItsSay)
         RowHandler handler;
         m.page.handler = &handler;
         EXPECT_EQ(m.menu->EntryCount(), 4);
+        EXPECT_EQ(Menu_GetNumEntries(m.menu), 4);
         m.menu->Build();
         ASSERT_EQ(m.menu->VisibleCount(), 4);
         EXPECT_STREQ(m.RowText(1), "renamed");

@@ -24,6 +24,7 @@ void GUIEventFuncRef_Register(ISerialiser* serialiser, const char* property, GUI
 // The GUI's event functions by name (compared with case); later registrations
 // of one name are found after the first.
 void GUIEventFunctions_Register(const char* name, GUIEventFunc function);
+inline void GUIFunctionRegistry_Add(const char* name, GUIEventFunc function) { GUIEventFunctions_Register(name, function); }
 GUIEventFunc GUIEventFunctions_Find(const char* name);
 void GUIEventFunctions_Clear();
 // Takes every registration of the name out.

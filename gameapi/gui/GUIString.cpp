@@ -3,8 +3,12 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <mutex>
 
 const char* GUIString_Text(const GUIString* string)
@@ -119,4 +123,31 @@ void GUIString_Copy(GUIString** to, const GUIString* from)
         GUIString_Assign(to, from->text, GUIString_Length(from));
     else
         GUIString_Free(to);
+}
+
+void GUIString_Concat(const char* a, const char* b, GUIString** out)
+{
+    // Built apart first: a or b may be the text *out holds.
+    std::string joined = a ? a : "";
+    joined += b ? b : "";
+    const uint32_t length = uint32_t(std::min<size_t>(joined.size(), kGUIStringMaxLength));
+    GUIString_Free(out);
+    GUIString_Assign(out, joined.c_str(), length);
+}
+
+void GUIString_Append(GUIString** string, const char* b)
+{
+    GUIString_Concat(GUIString_Text(*string), b, string);
+}
+
+void GUIString_Printf(GUIString** string, const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    const int written = vsnprintf(text, sizeof text, format ? format : "", args);
+    va_end(args);
+    GUIString_Free(string);
+    if (written >= 0)
+        GUIString_Assign(string, text, uint32_t(std::strlen(text)));
 }

@@ -26,6 +26,13 @@ void GUIString_Assign(GUIString** string, const char* text, uint32_t length);
 void GUIString_Free(GUIString** string);
 // *to becomes a copy of `from`'s text; a null `from` frees it.
 void GUIString_Copy(GUIString** to, const GUIString* from);
+// *out becomes a + b (a null text counts as empty), in a block of its own.
+void GUIString_Concat(const char* a, const char* b, GUIString** out);
+// *string becomes its own text followed by b.
+void GUIString_Append(GUIString** string, const char* b);
+// *string becomes the formatted text, cut at 255 characters. The format is
+// the program's own, never a text read from a file.
+void GUIString_Printf(GUIString** string, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A buffer of its own: {buffer, capacity in characters, inline storage}.
 struct GUIFixedString {

@@ -142,6 +142,17 @@ GameGUIThing::GameGUIThing()
     for (int32_t i = 0; i < 2; ++i)
         GUIFmvPlayer_Get(i)->bufferSize = kGUIFmvBufferSize;
     GUI_CreateQuadMaterials();
+    GUIString_Assign(&systemPage.name, "SystemPage", 10);
+    GUIString_Assign(&fadePage.name, "FadePage", 8);
+    PlayEngine::roots[PlayEngine::kSystemRoot] = &systemPage;
+    PlayEngine::roots[PlayEngine::kFadeRoot] = &fadePage;
+    BindPageFunctions();
+}
+
+void GameGUIThing::BindPageFunctions()
+{
+    systemPage.eventFunction.function = PlayEngine::systemPageFunction;
+    fadePage.eventFunction.function = PlayEngine::fadePageFunction;
 }
 
 GameGUIThing::~GameGUIThing()
@@ -158,6 +169,9 @@ GameGUIThing::~GameGUIThing()
         GUIFmvPlayer_Release(GUIFmvPlayer_Get(i));
     if (gInstance == this)
         gInstance = nullptr;
+    for (int32_t root : {PlayEngine::kSystemRoot, PlayEngine::kFadeRoot})
+        if (PlayEngine::roots[root] == &systemPage || PlayEngine::roots[root] == &fadePage)
+            PlayEngine::roots[root] = nullptr;
     if (RyPostDrawHook == GUI_OverlayHook)
         RyPostDrawHook = nullptr;
     GUI_ReleaseQuadMaterials();

@@ -8,6 +8,7 @@
 #include "gameapi/framework/BaseThing.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/gui/GUI3DObjects.h"
+#include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIParser.h"
 
@@ -111,6 +112,9 @@ public:
     void RemoveUser(PageCollection* collection, int32_t deferred, bool flushAssets);
     // Every bitmap, font and scene no draw object uses goes to the release list.
     void ReleaseUnusedAssets();
+    // The play engine's own fade and system pages take the event functions
+    // the framework handed to the play engine (none until it has).
+    void BindPageFunctions();
 
     static GameGUIThing* Instance();
 
@@ -124,6 +128,10 @@ public:
     float frameDelta = 0.0f;
     std::vector<GUIParticle*> particles;
     std::vector<const void*> users;
+    // The play engine's own pages, shown as its fade root and system root:
+    // fades and pop-ups borrow clips onto them.
+    GUIPage systemPage;
+    GUIPage fadePage;
 };
 
 // The play engine's overlay over the finished frame: the system page and the

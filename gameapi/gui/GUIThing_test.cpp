@@ -4,6 +4,8 @@
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIParticle.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkFade.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
@@ -319,6 +321,44 @@ TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
         framework.screenGrab.state = FrameworkScreenGrabThing::kNoGrab;
     }
     PlayEngine::roots[3] = PlayEngine::roots[PlayEngine::kFadeRoot] = nullptr;
+}
+
+std::vector<std::string> gPageEvents;
+
+int32_t RecordFadePage(GUIObject* object, uint32_t code, void*)
+{
+    gPageEvents.push_back(std::string(object->Name()) + " " + std::to_string(code));
+    return 1;
+}
+
+TEST_F(GUIThingTest, ThePlayEngineOwnsItsFadeAndSystemPagesWithTheFrameworksFunctions)
+{
+    delete gui;
+    gui = nullptr;
+    EXPECT_EQ(PlayEngine::roots[PlayEngine::kFadeRoot], nullptr) << "a GUI going away takes its pages out";
+    auto* savedFade = PlayEngine::fadePageFunction;
+    auto* savedSystem = PlayEngine::systemPageFunction;
+    PlayEngine::fadePageFunction = &RecordFadePage;
+    PlayEngine::systemPageFunction = nullptr;
+    gui = new GameGUIThing;
+    EXPECT_EQ(PlayEngine::roots[PlayEngine::kFadeRoot], &gui->fadePage);
+    EXPECT_EQ(PlayEngine::roots[PlayEngine::kSystemRoot], &gui->systemPage);
+    EXPECT_STREQ(gui->fadePage.Name(), "FadePage");
+    EXPECT_STREQ(gui->systemPage.Name(), "SystemPage");
+    EXPECT_EQ(gui->systemPage.eventFunction.function, nullptr);
+
+    // The pages stand in their roots: the frame's time events reach the fade page's function.
+    gPageEvents.clear();
+    PlayEngine::engineFlags |= 2;
+    PlayEngine::UpdateTime();
+    EXPECT_EQ(gPageEvents, std::vector<std::string>{"FadePage 3"});
+
+    // The framework's registration hands the pages its fade and system-page functions.
+    FrameworkAPIMenu::RegisterGUICallbacks();
+    EXPECT_EQ(gui->fadePage.eventFunction.function, &OnGUIEventFrameworkFade);
+    EXPECT_EQ(gui->systemPage.eventFunction.function, &OnGUIEventSystemPage);
+    PlayEngine::fadePageFunction = savedFade;
+    PlayEngine::systemPageFunction = savedSystem;
 }
 
 TEST_F(GUIThingTest, ParticlesNotDrawnLetGoOfTheirEmitters)

@@ -144,11 +144,21 @@ void Menu_Draw(int32_t argument)
     top.drawArgument = argument;
     if (r.draw) r.draw(&top);
     if (gMenuText.helpHook) gMenuText.helpHook();
-    if (gMenuInput.fade >= 0.3f) {
+    if (gMenuInput.fade >= kMenuPromptThreshold) {
         const uint32_t* c = gMenuSystem.drawColour;
-        const uint8_t alpha = uint8_t(std::clamp(128.0f * RySin16(int32_t(gMenuInput.fade * 16384.0f)), 0.0f, 128.0f));
-        Menu_DrawPrompts(r.acceptPrompt, r.backPrompt, 0, 1, uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), alpha);
+        Menu_DrawPrompts(r.acceptPrompt, r.backPrompt, 0, 1, uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]),
+                         Menu_PromptAlpha(gMenuInput.fade));
     }
+}
+
+uint8_t Menu_PromptAlpha(float fade)
+{
+    if (fade < kMenuPromptThreshold)
+        return 0;
+    if (fade >= 1.0f)
+        return 128;
+    const float t = (fade - kMenuPromptThreshold) / (1.0f - kMenuPromptThreshold);
+    return uint8_t(std::clamp(128.0f * RySin16(int32_t(t * 16384.0f)), 0.0f, 128.0f));
 }
 
 void Menu_SetSounds(int32_t move, int32_t second, int32_t back, int32_t fourth)

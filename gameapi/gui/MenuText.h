@@ -59,5 +59,9 @@ void Menu_DrawPromptsNoLeftRight(int32_t showAccept, int32_t showBack, int32_t r
 // Draws the top menu: nothing before a reset, under an imposed state or with
 // no menu open. Turns the menu input on.
 void Menu_Draw(int32_t argument);
+// The prompts show once the title fade reaches the threshold, their alpha
+// rising along a quarter sine from 0 there to 128 at a full fade.
+constexpr float kMenuPromptThreshold = 0.3f;
+uint8_t Menu_PromptAlpha(float fade);
 // The move sound, a second sound, the back sound and a fourth sound.
 void Menu_SetSounds(int32_t move, int32_t second, int32_t back, int32_t fourth);

@@ -137,6 +137,25 @@ TEST_F(MenuTextTest, PopShowsTheCoveredItemAndRunsItsEnterAgain)
     }
 }
 
+TEST_F(MenuTextTest, RememberingASelectionStoresItOnlyForAMenuThatRemembers)
+{
+    ASSERT_EQ(Menu_Push(102, 0), 1);
+    MenuState* top = Menu_Top();
+    top->items[1] = 4;
+    Menu_RememberSelection(top);
+    EXPECT_EQ(gMenuSystem.registrations[top->menuIndex].savedItems[1], 4);
+    EXPECT_EQ(gMenuSystem.registrations[top->menuIndex].savedItems[0], kMenuNone);
+    MenuState outside = *top;
+    outside.items[1] = 1;
+    Menu_RememberSelection(&outside); // not a level of the stack
+    Menu_RememberSelection(nullptr);
+    EXPECT_EQ(gMenuSystem.registrations[top->menuIndex].savedItems[1], 4);
+    ASSERT_EQ(Menu_Push(100, 0), 1);
+    Menu_Top()->items[1] = 2;
+    Menu_RememberSelection(Menu_Top());
+    EXPECT_EQ(gMenuSystem.registrations[Menu_Top()->menuIndex].savedItems[1], kMenuNone);
+}
+
 TEST_F(MenuTextTest, FullStackReplacesTheTopAndUnknownIdClosesIt)
 {
     for (int i = 0; i < kMenuMaxDepth; ++i) ASSERT_EQ(Menu_Push(100 + i % 8, 0), 1);

@@ -67,6 +67,7 @@ void RySettingsProbeHardware();
 
 void RySettingsInit(RySettings* s, const char* storeKeyName, uint8_t storeMirror, uint8_t noFile);
 void RySettingsDefaults(RySettings* s);
+inline void RyResetSettings(RySettings* s) { RySettingsDefaults(s); }
 void RySettingsRead(RySettings* s);
 void RySaveSettings(RySettings* s);
 // Reads the record's file again; nothing before RySettingsInit gave the

@@ -47,6 +47,12 @@ void RyVideoModePrevSize(RyVideoOptions* options);
 void RyVideoModeNextRefresh(RyVideoOptions* options);
 void RyVideoModePrevRefresh(RyVideoOptions* options);
 int RyVideoOptionsChanged(const RyVideoOptions* options);
+// The same steps under the display object's names.
+inline void RyDisplayNextResolution(RyVideoOptions* options) { RyVideoModeNextSize(options); }
+inline void RyDisplayPrevResolution(RyVideoOptions* options) { RyVideoModePrevSize(options); }
+inline void RyDisplayNextRefresh(RyVideoOptions* options) { RyVideoModeNextRefresh(options); }
+inline void RyDisplayPrevRefresh(RyVideoOptions* options) { RyVideoModePrevRefresh(options); }
+inline int RyDisplayIsChangePending(const RyVideoOptions* options) { return RyVideoOptionsChanged(options); }
 // Makes pending the mode nearest in width, then in height among those, then
 // in refresh rate (when not 0); the last in the list wins a tie. Windowed,
 // the chosen mode takes the requested size.
