@@ -22,6 +22,10 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +240,47 @@ TEST_F(ClimbCharactersTest, AFallingPlayerGrabsShufflesToTheEndAndClimbsUp)
     EXPECT_EQ(c->typeBlock.action.id, 0);
     const float dy = 2.0f + 0.2f - c->position[1];
     EXPECT_NEAR(c->velocity[1], std::sqrt(2.0f * 10.0f * dy), 1e-3f);
+}
+
+// The grab's sight check casts through the level's real physics, and the
+// builder's editing mode keeps every ledge out of reach.
+TEST_F(ClimbCharactersTest, ASightCheckLedgeBehindAWallAndBuilderEditingRefuseTheGrab)
+{
+    GizmoLedge* l = Ledge('4', 0.0f, 2.0f);
+    l->ledgeFlags |= LedgeFlag_SightCheck;
+    KineScene scene(64);
+    Collision_SetWorld(&scene);
+    auto fall = [&] {
+        LedgeCharacter_Clear();
+        c->typeBlock.action.id = -1;
+        Put(0.1f, 1.2f, 0.3f);
+        c->topPoint[0] = 0.1f;
+        c->topPoint[1] = 2.1f;
+        c->topPoint[2] = 0.3f;
+        c->velocity[1] = -2.0f;
+        Step();
+        return c->typeBlock.action.id == 87;
+    };
+    EXPECT_TRUE(fall()); // nothing in the way
+
+    // A thin wall between the eyes and the ledge line, in a layer the sight ray meets.
+    RigidBody wall(MOTION_FIXED);
+    wall.layer = 5;
+    wall.SetGeom(new BoxGeom(KineVec(1.0f, 1.0f, 0.02f)));
+    wall.SetPosition(KineVec(0.0f, 2.0f, 0.15f));
+    scene.AddEntity(&wall);
+    EXPECT_FALSE(fall());
+    l->ledgeFlags &= ~LedgeFlag_SightCheck; // a piece without the check ignores the wall
+    EXPECT_TRUE(fall());
+    scene.RemoveEntity(&wall);
+    Collision_SetWorld(nullptr);
+
+    const int32_t kept = gBuilderMode;
+    gBuilderMode = 1;
+    EXPECT_FALSE(fall());
+    gBuilderMode = 0;
+    EXPECT_TRUE(fall());
+    gBuilderMode = kept;
 }
 
 TEST_F(ClimbCharactersTest, APlayerClimbsALadderAndOffTheTop)

@@ -129,8 +129,13 @@ void GrabAttempt(WorldInfo* level, LedgeHanger* h, int32_t input)
 void HangUpdate(WorldInfo* level, LedgeHanger* h, int32_t input, float dt)
 {
     const LedgeHangIds& ids = Ids();
-    if (IsPlayer(h) && S().holdMoveTarget)
-        S().holdMoveTarget(h);
+    if (IsPlayer(h)) {
+        // The hang owns a player's movement: no move target, the hang's mode.
+        h->grab.moveTarget = nullptr;
+        h->grab.moveMode = kLedgeMoveModeTarget;
+        if (S().holdMoveTarget)
+            S().holdMoveTarget(h);
+    }
     GizmoLedge* L = h->grab.actionObject;
     if (!L || (L->flags & (kGizmoActive | kGizmoVisible)) != (kGizmoActive | kGizmoVisible)) {
         Release(h);

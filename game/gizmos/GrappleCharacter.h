@@ -19,6 +19,12 @@ void Character_GrappleStep(WorldInfo* level, CharacterInstance* character, uint8
 // The movement handler of the Grapple and GrappleCatch rows.
 uint32_t GrappleAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                      float stickAmount, float blendRates[3]);
+// The character code's questions (the hanger's answers, for the character's
+// record); 0, out untouched, for a character on no grapple point, except the
+// view point, which is then the character's position.
+int32_t Character_GetGrappleAnchor(CharacterInstance* character, float* out);
+int32_t Character_GetGrapplePoint(CharacterInstance* character, float* out);
+int32_t Character_GetGrappleViewPoint(CharacterInstance* character, float* out);
 // Drops every character's hang record (level end).
 void GrappleCharacter_Clear();
 // The ids, the animation services and the grapple points' occupant hooks, where still empty.
