@@ -1,6 +1,7 @@
 #include "game/specials/SpecialHookup.h"
 
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLiftAI.h"
@@ -113,6 +114,7 @@ void Specials_InstallHooks()
     GizmoGrappleAI_Install();
     GizmoLiftAI_Install();
     GizmoLadderAI_Install();
+    GizmoAIGraph_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
