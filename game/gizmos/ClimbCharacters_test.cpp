@@ -420,6 +420,23 @@ TEST_F(ClimbCharactersTest, ALevelOfLedgesALadderAndARopeClimbedByAPlayerAndAnAI
     EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), rope);
     float rates[3];
     EXPECT_EQ(GrappleAction_MoveCharacter(c.get(), 0, &pad, 0.0f, rates), 3u);
+    // Held, the rope is drawn from its hook through the holder (its centre) and on through the slack.
+    static struct {
+        int32_t ropes, points;
+        float start[3], hand[3];
+    } drawn;
+    drawn = {};
+    gGizmoGrapple.drawHeldRope = [](GizmoGrapple*, const float* start, const float (*p)[3], int32_t n, int32_t) {
+        ++drawn.ropes;
+        drawn.points = n;
+        std::memcpy(drawn.start, start, sizeof drawn.start);
+        std::memcpy(drawn.hand, p[4], sizeof drawn.hand);
+    };
+    GizmoGrappleManager_DrawHeldRopes(&world);
+    EXPECT_EQ(drawn.ropes, 1);
+    EXPECT_EQ(drawn.points, 5 + kGrappleRopeNodes);
+    EXPECT_FLOAT_EQ(drawn.start[1], rope->hookPoint[1]);
+    EXPECT_FLOAT_EQ(drawn.hand[1], c->centre[1]);
     pad.requested = gGrappleHangIds.climbUpButton;
     Step();
     EXPECT_EQ(c->typeBlock.action.id, 0);

@@ -123,6 +123,9 @@ struct GizmoGrappleHooks {
     // The holder's hand farther from the hook (the only one when it has one).
     bool (*lowerHand)(GizmoGrapple* grapple, void* character, float* out);
     void (*drawRope)(GizmoGrapple* grapple, int32_t ropeType, bool whip);
+    // A held rope's strip from the start through the points, in the row of the rope type.
+    void (*drawHeldRope)(GizmoGrapple* grapple, const float* start, const float (*points)[3], int32_t count,
+                         int32_t ropeType);
     void (*drawMarker)(GizmoGrapple* grapple, const char* thing, const float* matrix);
     void (*drawLevelObject)(KuboSpecial* special, const float* matrix);
     void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);

@@ -13,6 +13,10 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/ClimbRecords.h"
 #include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GrappleHeldRope.h"
+#include "game/gizmos/GrappleRope.h"
+#include "game/support/Extras.h"
+#include "ry2api/ry3d/ryviewquad.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
@@ -166,6 +170,36 @@ bool CharacterEye(void* character, float* out)
 
 int32_t Anim(const char* name) { return CharAnim_FindActionByName(name); }
 
+// The type parameters name no hand locators, so a rope is held at the centre
+// (a hanging rope) or the eye (a bare hook).
+GrappleHands HandsOf(const CharacterInstance* c)
+{
+    GrappleHands hands;
+    Copy3(hands.centre, c->centre);
+    Copy3(hands.eye, c->topPoint);
+    return hands;
+}
+
+bool LowerHand(GizmoGrapple* g, void* character, float* out)
+{
+    const auto* c = static_cast<const CharacterInstance*>(character);
+    if (!g || !c || !out)
+        return false;
+    float held[2][3];
+    const int32_t n = Grapple_HandPoints(g, HandsOf(c), held);
+    Copy3(out, held[n - 1]);
+    return true;
+}
+
+void Line(const float* a, const float* b)
+{
+    RyLineVertex v[2] = {};
+    Copy3(v[0].position, a);
+    Copy3(v[1].position, b);
+    v[0].colour = v[1].colour = 0xFFFFFFFFu;
+    RyPrimDrawLine(v, nullptr, nullptr);
+}
+
 } // namespace
 
 GrappleHanger* Character_GrappleHanger(CharacterInstance* c)
@@ -245,6 +279,8 @@ void GrappleCharacter_InstallHooks()
         gGizmoGrapple.occupants = Occupants;
     if (!gGizmoGrapple.characterEye)
         gGizmoGrapple.characterEye = CharacterEye;
+    if (!gGizmoGrapple.lowerHand)
+        gGizmoGrapple.lowerHand = LowerHand;
 }
 
 namespace {
@@ -255,6 +291,44 @@ const GrappleHanger* OnGrappleRecord(CharacterInstance* c)
     return h && OnGrapple(c->typeBlock.action.id) && h->actionObject ? h : nullptr;
 }
 } // namespace
+
+void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
+{
+    const GrappleHanger* h = OnGrappleRecord(c);
+    if (!h)
+        return;
+    GizmoGrapple* g = h->actionObject;
+    const GrappleHands hands = HandsOf(c);
+    const GrappleHands lowerHands = lower ? HandsOf(lower) : GrappleHands{};
+    const bool loaded = c->record && h->actionAnim >= 0 && CharDef_HasAnim(c->record, h->actionAnim);
+    GrappleHeldRope rope;
+    if (!Grapple_HeldRope(h, hands, lower ? &lowerHands : nullptr, kRopeWhip, Extras_IsOn("CHEAT_SNAKEWHIP") != 0,
+                          loaded, &rope))
+        return;
+    if (rope.lines) {
+        float held[2][3];
+        const int32_t n = Grapple_HandPoints(g, hands, held);
+        Line(rope.start, held[0]);
+        if (n == 2)
+            Line(held[0], held[1]);
+        return;
+    }
+    if (gGizmoGrapple.drawHeldRope)
+        gGizmoGrapple.drawHeldRope(g, rope.start, rope.points, rope.count, rope.ropeType);
+}
+
+void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level)
+{
+    GizmoManager* m = GizmoGrapple_Manager(level);
+    if (!m)
+        return;
+    GizmoManager_ForEachOf<GizmoGrapple>(m, [](GizmoGrapple* g) {
+        void* on[2] = {};
+        if (!g->HasRope() || !g->IsOn() || Occupants(g, on) == 0)
+            return;
+        Character_DrawGrappleRope(static_cast<CharacterInstance*>(on[0]), static_cast<CharacterInstance*>(on[1]));
+    });
+}
 
 int32_t Character_GetGrappleAnchor(CharacterInstance* c, float* out)
 {

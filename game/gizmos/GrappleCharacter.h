@@ -25,6 +25,12 @@ uint32_t GrappleAction_MoveCharacter(CharacterInstance* character, uint16_t cont
 int32_t Character_GetGrappleAnchor(CharacterInstance* character, float* out);
 int32_t Character_GetGrapplePoint(CharacterInstance* character, float* out);
 int32_t Character_GetGrappleViewPoint(CharacterInstance* character, float* out);
+// Draws the rope the character holds from its grapple point through its
+// hands and, when given, the lower holder's; lines for a bare hook.
+void Character_DrawGrappleRope(CharacterInstance* character, CharacterInstance* lower);
+// Every held rope of the level's grapple points: each roped point that is on
+// and held, from its upper holder (with the lower one when two hold it).
+void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level);
 // Drops every character's hang record (level end).
 void GrappleCharacter_Clear();
 // The ids, the animation services and the grapple points' occupant hooks, where still empty.
