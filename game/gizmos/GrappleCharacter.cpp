@@ -182,11 +182,10 @@ GrappleHands HandsOf(const CharacterInstance* c)
 
 bool LowerHand(GizmoGrapple* g, void* character, float* out)
 {
-    const auto* c = static_cast<const CharacterInstance*>(character);
-    if (!g || !c || !out)
-        return false;
     float held[2][3];
-    const int32_t n = Grapple_HandPoints(g, HandsOf(c), held);
+    const int32_t n = Character_GetHandPoints(g, static_cast<CharacterInstance*>(character), held);
+    if (n == 0 || !out)
+        return false;
     Copy3(out, held[n - 1]);
     return true;
 }
@@ -291,6 +290,11 @@ const GrappleHanger* OnGrappleRecord(CharacterInstance* c)
     return h && OnGrapple(c->typeBlock.action.id) && h->actionObject ? h : nullptr;
 }
 } // namespace
+
+int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* c, float (*out)[3])
+{
+    return c ? Grapple_HandPoints(grapple, HandsOf(c), out) : 0;
+}
 
 void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
 {

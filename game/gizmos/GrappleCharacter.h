@@ -9,6 +9,7 @@ struct CharacterInstance;
 struct GamePadState;
 struct GrappleHanger;
 struct WorldInfo;
+class GizmoGrapple;
 
 // The character's hang record (created empty on first use); null without a character.
 GrappleHanger* Character_GrappleHanger(CharacterInstance* character);
@@ -25,6 +26,8 @@ uint32_t GrappleAction_MoveCharacter(CharacterInstance* character, uint16_t cont
 int32_t Character_GetGrappleAnchor(CharacterInstance* character, float* out);
 int32_t Character_GetGrapplePoint(CharacterInstance* character, float* out);
 int32_t Character_GetGrappleViewPoint(CharacterInstance* character, float* out);
+// The points the character holds the grapple point's rope by (1 or 2 written).
+int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* character, float (*out)[3]);
 // Draws the rope the character holds from its grapple point through its
 // hands and, when given, the lower holder's; lines for a bare hook.
 void Character_DrawGrappleRope(CharacterInstance* character, CharacterInstance* lower);

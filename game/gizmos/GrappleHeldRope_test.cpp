@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 using namespace gizmo_test;
 
@@ -135,6 +137,48 @@ TEST_F(HeldRopeTest, ThePointsFromTheHookThroughTheHandsAndTheSlack)
     EXPECT_EQ(r.count, 5); // no slack below a whip
     ASSERT_TRUE(Grapple_HeldRope(&w, hands, nullptr, 3, true, false, &r));
     EXPECT_EQ(r.ropeType, 3);
+}
+
+// A preview: the marker faded by the alpha's top byte, and with flag bit 1 a
+// straight rope of six points spaced a sixth of its length below the hook.
+TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
+{
+    static struct {
+        float opacity = -1.0f;
+        const char* thing = nullptr;
+        int32_t ropes = 0, count = 0;
+        float hook[3] = {}, last[3] = {};
+    } seen;
+    seen = {};
+    gGizmoGrapple.drawMarkerFaded = [](GizmoGrapple*, const char* thing, const float*, float opacity) {
+        seen.thing = thing;
+        seen.opacity = opacity;
+    };
+    gGizmoGrapple.drawHeldRope = [](GizmoGrapple*, const float* start, const float (*p)[3], int32_t n, int32_t) {
+        ++seen.ropes;
+        seen.count = n;
+        std::memcpy(seen.hook, start, sizeof seen.hook);
+        std::memcpy(seen.last, p[n - 1], sizeof seen.last);
+    };
+    GizmoGrapple* rope = Make(true);
+    rope->ropeLength = 3.0f;
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0x80000000u, 0), 1u);
+    EXPECT_STREQ(seen.thing, "grapple_point");
+    EXPECT_NEAR(seen.opacity, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(seen.ropes, 0); // no rope without flag bit 1
+    EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2), 1u);
+    ASSERT_EQ(seen.ropes, 1);
+    EXPECT_EQ(seen.count, kGrappleRopeNodes);
+    EXPECT_NEAR(seen.hook[1], 2.0f + kGrappleHookOffset[1], 1e-5f);
+    EXPECT_NEAR(seen.hook[2], 3.0f + kGrappleHookOffset[2], 1e-5f);
+    EXPECT_NEAR(seen.last[1], seen.hook[1] - 3.0f, 1e-5f);
+    // A whip hook hangs from the placement itself.
+    rope->kindBits |= kGrappleWhipHook;
+    GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2);
+    EXPECT_STREQ(seen.thing, "whip_hook");
+    EXPECT_FLOAT_EQ(seen.hook[1], 2.0f);
+    EXPECT_EQ(GizmoGrappleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, 0, 2), 0u);
 }
 
 } // namespace
