@@ -26,6 +26,8 @@
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/KineObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +283,40 @@ TEST_F(ClimbCharactersTest, ASightCheckLedgeBehindAWallAndBuilderEditingRefuseTh
     gBuilderMode = 0;
     EXPECT_TRUE(fall());
     gBuilderMode = kept;
+}
+
+// A player hanging from a sight-check piece fixed to a moving object, with its
+// feet on that object, stays while the object under it is the piece's own.
+TEST_F(ClimbCharactersTest, ThePieceOfAMovingObjectHoldsAPlayerStandingOnThatObject)
+{
+    GizmoLedge* l = Ledge('4', 0.0f, 2.0f);
+    l->ledgeFlags |= LedgeFlag_SightCheck;
+    EdCreationContext context{1, 0, 0};
+    RigidObject object(&context, RyHSpecial{}, 0);
+    object.body = new RigidBody(MOTION_FIXED);
+    object.body->SetGeom(new BoxGeom(KineVec(1.0f, 0.1f, 1.0f)));
+    KuboSpecial carrier(&object);
+    l->attached = &carrier;
+    RigidBody other(MOTION_FIXED);
+    auto hangOn = [&](Entity* under) {
+        LedgeCharacter_Clear();
+        c->typeBlock.action.id = -1;
+        c->onGround = 0;
+        Put(0.1f, 1.2f, 0.3f);
+        c->velocity[1] = -2.0f;
+        Step();
+        if (c->typeBlock.action.id != 87)
+            return false;
+        c->onGround = 1;
+        c->standingOnBody = under;
+        Step();
+        return c->typeBlock.action.id == 87;
+    };
+    EXPECT_TRUE(hangOn(object.body));
+    EXPECT_FALSE(hangOn(&other));  // standing on something else lets go
+    EXPECT_FALSE(hangOn(nullptr)); // and so does fixed ground
+    l->attached = nullptr;
+    c->standingOnBody = nullptr;
 }
 
 TEST_F(ClimbCharactersTest, APlayerClimbsALadderAndOffTheTop)

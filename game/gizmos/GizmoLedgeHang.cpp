@@ -155,8 +155,8 @@ void HangUpdate(WorldInfo* level, LedgeHanger* h, int32_t input, float dt)
         return;
     }
     if (IsPlayer(h) && (L->ledgeFlags & LedgeFlag_SightCheck) && L->attached && h->onGround) {
-        const int32_t object = S().attachedEngineObject ? S().attachedEngineObject(L) : -1;
-        if (object == -1 || object != h->standObjectId) {
+        const void* body = S().attachedBody ? S().attachedBody(L) : nullptr;
+        if (!body || body != h->standBody) {
             Release(h);
             return;
         }

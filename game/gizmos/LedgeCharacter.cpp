@@ -17,6 +17,7 @@
 #include "game/gizmos/ClimbRecords.h"
 #include "game/gizmos/GizmoLedgeGrab.h"
 #include "game/gizmos/GizmoLedgeHang.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
@@ -74,7 +75,7 @@ void Fill(LedgeHanger& h, CharacterInstance* c, int32_t inputRequest)
     h.owner = c;
     h.inputRequest = static_cast<int8_t>(inputRequest);
     h.onGround = c->onGround != 0;
-    h.standObjectId = c->groundObjectId;
+    h.standBody = c->standingOnBody;
     Copy3(h.velocity, c->velocity);
     h.yawCopy = c->yaw;
     h.scale = c->scale;
@@ -168,6 +169,7 @@ void GrabFeedback(LedgeHanger* h)
         GamePad_RumbleFrames(pad->engineRecord, 2);
 }
 int32_t BuilderMode() { return gBuilderMode; }
+const void* AttachedBody(GizmoLedge* l) { return l && l->attached ? l->attached->Body() : nullptr; }
 
 } // namespace
 
@@ -283,6 +285,8 @@ void LedgeCharacter_InstallHooks()
         s.grabFeedback = GrabFeedback;
     if (!s.builderMode)
         s.builderMode = BuilderMode;
+    if (!s.attachedBody)
+        s.attachedBody = AttachedBody;
     if (!gCharacterDrawServices.ledgePosition)
         gCharacterDrawServices.ledgePosition = Character_LedgeBodyPosition;
 }
