@@ -116,7 +116,7 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"SuperCarry", nullptr, 0x00000000u, 0x00000000u, 0}, // 84
     {"PushObstacle", nullptr, 0x00000000u, 0x00000000u, 0}, // 85
     {"Stunned", nullptr, 0x00000000u, 0x00000000u, 0}, // 86
-    {"Ledge", nullptr, 0x00000000u, 0x00000000u, 0}, // 87
+    {"Ledge", nullptr, 0x00000431u, 0x004480C0u, 0}, // 87
     {"Security", nullptr, 0x00000000u, 0x00000000u, 0}, // 88
     {"Ballooning", nullptr, 0x00000000u, 0x00000000u, 0}, // 89
     {"ThrowQuick", nullptr, 0x00000000u, 0x00000000u, 0}, // 90
@@ -144,7 +144,7 @@ ActionType gGameTable[kActionTypeCount + 1] = {
     {"SideViewTurn", nullptr, 0x00000000u, 0x00000000u, 0}, // 112
     {"MixerMix", nullptr, 0x00000000u, 0x00000000u, 0}, // 113
     {"HatMachine", nullptr, 0x00000000u, 0x00000000u, 0}, // 114
-    {"Ladder", nullptr, 0x00000000u, 0x00000000u, 0}, // 115
+    {"Ladder", nullptr, 0x00000433u, 0x00840000u, 0}, // 115
     {"SpellIt", nullptr, 0x00000000u, 0x00000000u, 0}, // 116
     {"Builder", nullptr, 0x00000000u, 0x00000000u, 0}, // 117
     {"Builder_Edit_Targeting", nullptr, 0x00000000u, 0x00000000u, 0}, // 118

@@ -57,7 +57,7 @@ TEST_F(GameActionTable, FullRowsCarryTheirFlagWords)
     } cases[] = {{0, 0x01000000, 0x00044880},  {5, 0x00800010, 0x00000801},  {8, 0x00000232, 0x00000804},
                  {10, 0x00000011, 0x00000800}, {27, 0x00000231, 0x00040804}, {37, 0x00010032, 0x00000001},
                  {48, 0x00000010, 0x00000810}, {50, 0x40000030, 0x00040800}, {72, 0x00020030, 0x00260442},
-                 {128, 0x00000010, 0x00000804}};
+                 {87, 0x00000431, 0x004480C0}, {115, 0x00000433, 0x00840000}, {128, 0x00000010, 0x00000804}};
     for (const Case& c : cases) {
         EXPECT_EQ(ActionType_Get(c.id)->flags, c.flags) << c.id;
         EXPECT_EQ(ActionType_Get(c.id)->flags2, c.flags2) << c.id;

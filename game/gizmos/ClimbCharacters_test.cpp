@@ -22,6 +22,12 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/KineObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +244,81 @@ TEST_F(ClimbCharactersTest, AFallingPlayerGrabsShufflesToTheEndAndClimbsUp)
     EXPECT_NEAR(c->velocity[1], std::sqrt(2.0f * 10.0f * dy), 1e-3f);
 }
 
+// The grab's sight check casts through the level's real physics, and the
+// builder's editing mode keeps every ledge out of reach.
+TEST_F(ClimbCharactersTest, ASightCheckLedgeBehindAWallAndBuilderEditingRefuseTheGrab)
+{
+    GizmoLedge* l = Ledge('4', 0.0f, 2.0f);
+    l->ledgeFlags |= LedgeFlag_SightCheck;
+    KineScene scene(64);
+    Collision_SetWorld(&scene);
+    auto fall = [&] {
+        LedgeCharacter_Clear();
+        c->typeBlock.action.id = -1;
+        Put(0.1f, 1.2f, 0.3f);
+        c->topPoint[0] = 0.1f;
+        c->topPoint[1] = 2.1f;
+        c->topPoint[2] = 0.3f;
+        c->velocity[1] = -2.0f;
+        Step();
+        return c->typeBlock.action.id == 87;
+    };
+    EXPECT_TRUE(fall()); // nothing in the way
+
+    // A thin wall between the eyes and the ledge line, in a layer the sight ray meets.
+    RigidBody wall(MOTION_FIXED);
+    wall.layer = 5;
+    wall.SetGeom(new BoxGeom(KineVec(1.0f, 1.0f, 0.02f)));
+    wall.SetPosition(KineVec(0.0f, 2.0f, 0.15f));
+    scene.AddEntity(&wall);
+    EXPECT_FALSE(fall());
+    l->ledgeFlags &= ~LedgeFlag_SightCheck; // a piece without the check ignores the wall
+    EXPECT_TRUE(fall());
+    scene.RemoveEntity(&wall);
+    Collision_SetWorld(nullptr);
+
+    const int32_t kept = gBuilderMode;
+    gBuilderMode = 1;
+    EXPECT_FALSE(fall());
+    gBuilderMode = 0;
+    EXPECT_TRUE(fall());
+    gBuilderMode = kept;
+}
+
+// A player hanging from a sight-check piece fixed to a moving object, with its
+// feet on that object, stays while the object under it is the piece's own.
+TEST_F(ClimbCharactersTest, ThePieceOfAMovingObjectHoldsAPlayerStandingOnThatObject)
+{
+    GizmoLedge* l = Ledge('4', 0.0f, 2.0f);
+    l->ledgeFlags |= LedgeFlag_SightCheck;
+    EdCreationContext context{1, 0, 0};
+    RigidObject object(&context, RyHSpecial{}, 0);
+    object.body = new RigidBody(MOTION_FIXED);
+    object.body->SetGeom(new BoxGeom(KineVec(1.0f, 0.1f, 1.0f)));
+    KuboSpecial carrier(&object);
+    l->attached = &carrier;
+    RigidBody other(MOTION_FIXED);
+    auto hangOn = [&](Entity* under) {
+        LedgeCharacter_Clear();
+        c->typeBlock.action.id = -1;
+        c->onGround = 0;
+        Put(0.1f, 1.2f, 0.3f);
+        c->velocity[1] = -2.0f;
+        Step();
+        if (c->typeBlock.action.id != 87)
+            return false;
+        c->onGround = 1;
+        c->standingOnBody = under;
+        Step();
+        return c->typeBlock.action.id == 87;
+    };
+    EXPECT_TRUE(hangOn(object.body));
+    EXPECT_FALSE(hangOn(&other));  // standing on something else lets go
+    EXPECT_FALSE(hangOn(nullptr)); // and so does fixed ground
+    l->attached = nullptr;
+    c->standingOnBody = nullptr;
+}
+
 TEST_F(ClimbCharactersTest, APlayerClimbsALadderAndOffTheTop)
 {
     GizmoLadder* l = Ladder(0.0f, 20); // 1.524 high
@@ -375,6 +456,23 @@ TEST_F(ClimbCharactersTest, ALevelOfLedgesALadderAndARopeClimbedByAPlayerAndAnAI
     EXPECT_EQ(Gizmo_AsBase(c->actionGizmo), rope);
     float rates[3];
     EXPECT_EQ(GrappleAction_MoveCharacter(c.get(), 0, &pad, 0.0f, rates), 3u);
+    // Held, the rope is drawn from its hook through the holder (its centre) and on through the slack.
+    static struct {
+        int32_t ropes, points;
+        float start[3], hand[3];
+    } drawn;
+    drawn = {};
+    gGizmoGrapple.drawHeldRope = [](GizmoGrapple*, const float* start, const float (*p)[3], int32_t n, int32_t) {
+        ++drawn.ropes;
+        drawn.points = n;
+        std::memcpy(drawn.start, start, sizeof drawn.start);
+        std::memcpy(drawn.hand, p[4], sizeof drawn.hand);
+    };
+    GizmoGrappleManager_DrawHeldRopes(&world);
+    EXPECT_EQ(drawn.ropes, 1);
+    EXPECT_EQ(drawn.points, 5 + kGrappleRopeNodes);
+    EXPECT_FLOAT_EQ(drawn.start[1], rope->hookPoint[1]);
+    EXPECT_FLOAT_EQ(drawn.hand[1], c->centre[1]);
     pad.requested = gGrappleHangIds.climbUpButton;
     Step();
     EXPECT_EQ(c->typeBlock.action.id, 0);

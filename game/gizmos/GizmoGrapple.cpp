@@ -8,6 +8,8 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cmath>
 #include <cstring>
@@ -295,6 +297,56 @@ GizmoGrappleManager* GizmoGrapple_Manager(WorldInfo* level)
 {
     GizmoSys* sys = level && GizmoGrapple_TypeId >= 0 ? GizmoWorld_GizmoSys(level) : nullptr;
     return sys ? dynamic_cast<GizmoGrappleManager*>(GizmoSys_GetManager(sys, GizmoGrapple_TypeId)) : nullptr;
+}
+
+uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                    uint16_t angleZ, float, uint32_t, uint32_t alpha, uint32_t flags)
+{
+    auto* g = dynamic_cast<GizmoGrapple*>(gizmo);
+    if (!g || !position)
+        return 0;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
+    GizmoGrappleManager* m = GizmoGrapple_Manager(level);
+    float at[3] = {position[0], position[1], position[2]};
+    // A pull switch's grapple hangs off the switch's front.
+    if (g->attachedSpecial && RyStrICmp(g->name, "PullSwitchGrapple") == 0) {
+        const float shift[3] = {0.0f, 0.02f, -0.17f};
+        float turned[3];
+        RyVecRotateY(turned, shift, angleY);
+        for (int32_t i = 0; i < 3; ++i)
+            at[i] += turned[i];
+    }
+    float m4[16];
+    if (m && gGizmoGrapple.drawLevelObject && gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level)) {
+        RyMtxSetRotationY(m4, angleY);
+        RyMtxTranslate(m4, at);
+        if (m->floatSpecial)
+            gGizmoGrapple.drawLevelObject(m->floatSpecial, m4);
+        if (m->propSpecial)
+            gGizmoGrapple.drawLevelObject(m->propSpecial, m4);
+    }
+    Gizmo_MatrixFromAngles(m4, angleX, angleY, angleZ);
+    RyMtxTranslate(m4, at);
+    if (gGizmoGrapple.drawMarkerFaded)
+        gGizmoGrapple.drawMarkerFaded(g, g->WhipHook() ? "whip_hook" : "grapple_point", m4,
+                                      static_cast<float>((alpha >> 24) & 255) / 255.0f);
+    if (g->HasRope() && (flags & 2) && gGizmoGrapple.drawHeldRope) {
+        float hook[3] = {at[0], at[1], at[2]};
+        if (!g->WhipHook()) {
+            float turned[3];
+            RyVecMtxRotate(turned, kGrappleHookOffset, m4);
+            for (int32_t i = 0; i < 3; ++i)
+                hook[i] += turned[i];
+        }
+        float points[kGrappleRopeNodes][3];
+        for (int32_t k = 0; k < kGrappleRopeNodes; ++k) {
+            points[k][0] = hook[0];
+            points[k][1] = hook[1] - g->ropeLength / kGrappleRopeNodes * static_cast<float>(k + 1);
+            points[k][2] = hook[2];
+        }
+        gGizmoGrapple.drawHeldRope(g, hook, points, kGrappleRopeNodes, g->ropeType);
+    }
+    return 1;
 }
 
 GizmoGrapple* DynamicGrapple_FindNearest(WorldInfo* level, const float* point, int32_t onlyActive)

@@ -123,7 +123,12 @@ struct GizmoGrappleHooks {
     // The holder's hand farther from the hook (the only one when it has one).
     bool (*lowerHand)(GizmoGrapple* grapple, void* character, float* out);
     void (*drawRope)(GizmoGrapple* grapple, int32_t ropeType, bool whip);
+    // A held rope's strip from the start through the points, in the row of the rope type.
+    void (*drawHeldRope)(GizmoGrapple* grapple, const float* start, const float (*points)[3], int32_t count,
+                         int32_t ropeType);
     void (*drawMarker)(GizmoGrapple* grapple, const char* thing, const float* matrix);
+    // The marker faded by the opacity (0 to 1), for previews.
+    void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
     void (*drawLevelObject)(KuboSpecial* special, const float* matrix);
     void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);
     void (*graphEdges)(uint32_t graph, GizmoGrapple* grapple);
@@ -141,6 +146,12 @@ void GizmoGrapple_RegisterType(uint32_t typeIndex, GizmoTypeDescriptor* descript
 void Grapple_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoGrapple_ProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 GizmoGrappleManager* GizmoGrapple_Manager(WorldInfo* level);
+// One grapple point drawn at a placement of the current level (complex-gizmo
+// members and previews): the grapple-level objects, the marker faded by the
+// top byte of alpha and, with bit 1 of flags and a rope, a straight rope of
+// six points below the hook. 1 for a grapple point, else 0.
+uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                    uint16_t angleZ, float scale, uint32_t arg, uint32_t alpha, uint32_t flags);
 
 // Hangs the hook at the position (plus the offset turned by the gizmo's angles)
 // and probes the ground under it.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 GrappleHangIds gGrappleHangIds;
 GrappleHangServices gGrappleHang;
@@ -14,6 +15,7 @@ namespace {
 
 constexpr float kCameraBlend = 0.5f;
 constexpr float kRopeTurnRate = 0x5555; // angle units a second while climbing a rope
+constexpr float kRightAbove = 0.01f; // horizontal distance within which a hook is right above
 constexpr float kLetGoHold = 0.5f;
 constexpr float kHookSlack = 0.1f;
 
@@ -54,6 +56,14 @@ bool Whip(const GizmoGrapple* g) { return g->WhipHook(); }
 bool Rope(const GizmoGrapple* g) { return g->HasRope(); }
 bool GroundKnown(const GizmoGrapple* g) { return g->groundPoint[1] != kGrappleNoGround; }
 bool StickPushed(const GrappleHanger* h) { return h->stickAmount > 0.0f; }
+bool Gunout(const GrappleHanger* h) { return Ids().gunoutAnim >= 0 && h->actionAnim == Ids().gunoutAnim; }
+bool MayWhipSwing(const GrappleHanger* h) { return h->canWhipSwing && !h->whipBlocked; }
+// A whip hook the character is not right under is caught from the side.
+bool SideCatch(const GrappleHanger* h, const GizmoGrapple* g)
+{
+    const float dx = g->hookPoint[0] - h->eyePoint[0], dz = g->hookPoint[2] - h->eyePoint[2];
+    return Rope(g) && Whip(g) && dx * dx + dz * dz > kRightAbove * kRightAbove;
+}
 
 // The nearer of the two directions across the grapple point.
 uint16_t Across(uint16_t yaw, uint16_t grappleYaw)
@@ -104,7 +114,9 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
     GrappleHanger* partner = Partner(h);
 
     // 1. Facing the hook: set at the catch, toggled by the drop button at rest.
-    if (StickPushed(h) || rope) {
+    if (Gunout(h)) {
+        // the hook is still being reached for
+    } else if (StickPushed(h) || rope) {
         h->actionFlags &= ~kGrappleFacingHook;
     } else if (b) {
         h->actionFlags ^= kGrappleFacingHook;
@@ -127,7 +139,7 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
 
     // 3. Up, down and sideways.
     bool up = false, down = false, left = false, right = false;
-    if (request || amount > 0.0f) {
+    if (!Gunout(h) && (request || amount > 0.0f)) {
         GrappleHanger probe = *h;
         probe.grappleClimbRequest = request ? h->grappleClimbRequest : 0;
         Character_GrappleSwingInput(&probe, angle, amount, &up, &down, &left, &right);
@@ -159,7 +171,11 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
     // 4. Two on one rope: the upper one makes way by climbing, the lower slides.
     bool forcedUp = false, forcedDown = false;
     const float lowest = Grapple_LowestDistance(h, g);
-    if (rope && partner && !fixed) {
+    if (rope && partner && !fixed && Whip(g) && !(MayWhipSwing(h) && MayWhipSwing(partner))) {
+        // Only one may swing on the whip: the other climbs out of its way.
+        forcedUp = !MayWhipSwing(h);
+        forcedDown = !forcedUp;
+    } else if (rope && partner && !fixed) {
         const GrappleHanger* upper = IsUpper(h, partner) ? h : partner;
         const GrappleHanger* lower = upper == h ? partner : h;
         if (upper->height + upper->grappleRopeDistance > lower->grappleRopeDistance) {
@@ -175,10 +191,19 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
     float upSpeed = 0.0f, downSpeed = 0.0f;
     Character_GrappleClimbSpeeds(h, &upSpeed, &downSpeed);
     bool sideways = left || right;
-    if ((h->actionFlags & kGrappleFacingHook) || up || forcedUp) {
-        // 5. Climbing up.
-        if (HasAnim(h, ids.upAnim))
+    if ((h->actionFlags & kGrappleFacingHook) || up || forcedUp || Gunout(h)) {
+        // 5. Climbing up; the catch from the ground first draws the grapple in.
+        if (Gunout(h)) {
+            h->actionTime -= dt;
+            if (h->actionTime <= 0.0f) {
+                h->actionTime = 0.0f;
+                Face(h, uint16_t(g->angleY + 0x8000));
+                h->actionAnim = HasAnim(h, ids.upAnim) ? ids.upAnim : ids.idleAnim;
+                Restart(h);
+            }
+        } else if (HasAnim(h, ids.upAnim)) {
             h->actionAnim = ids.upAnim;
+        }
         h->grappleRopeDistance -= upSpeed * dt;
         if (h->grappleRopeDistance < 0.0f)
             h->grappleRopeDistance = 0.0f;
@@ -273,8 +298,13 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
 
     // 8. The swing animation.
     if (rope && g->swingFactor >= 0.25f && h->grappleSwingStrength != 0 && h->grappleRopeDistance > 0.4f && sideways &&
-        amount > 0.0f && HasAnim(h, ids.swingAnim))
+        amount > 0.0f && HasAnim(h, ids.swingAnim)) {
         h->actionAnim = ids.swingAnim;
+        // The swing animation is posed by the swing, not played.
+        const float exit = S().animExitFrame ? S().animExitFrame(h, ids.swingAnim) : 0.0f;
+        if (exit > 0.0f && S().setAnimFrame)
+            S().setAnimFrame(h, Grapple_SwingFrame(h, exit));
+    }
 }
 
 void HangPoint(GrappleHanger* h, const GizmoGrapple* g)
@@ -360,8 +390,13 @@ void Character_StartGrapple(GrappleHanger* h, GizmoGrapple* g, float dt)
     const GrappleHangIds& ids = Ids();
     SetAction(h, ids.grappleAction);
     h->actionObject = g;
-    h->actionAnim = ids.idleAnim;
-    h->actionTime = 0.3f;
+    if (h->onGround && HasAnim(h, ids.gunoutAnim)) {
+        h->actionAnim = ids.gunoutAnim;
+        h->actionTime = AnimLength(h, ids.gunoutAnim);
+    } else {
+        h->actionAnim = ids.idleAnim;
+        h->actionTime = 0.3f;
+    }
     h->grappleTimer = 0.0f;
     float d = std::fabs(g->ropeTop[1] - h->eyePoint[1]);
     if (Rope(g) && Whip(g)) {
@@ -373,14 +408,20 @@ void Character_StartGrapple(GrappleHanger* h, GizmoGrapple* g, float dt)
     h->actionFlags |= kGrappleJustCaught;
     if (!Rope(g)) {
         h->actionFlags |= kGrappleFacingHook;
-        Face(h, uint16_t(g->angleY + 0x8000));
+        if (!Gunout(h))
+            Face(h, uint16_t(g->angleY + 0x8000));
     } else {
         h->actionFlags &= ~kGrappleFacingHook;
     }
     Blend(h);
     uint16_t swingYaw = h->facing;
-    if (h->velocity[0] != 0.0f || h->velocity[2] != 0.0f)
+    if (h->velocity[0] != 0.0f)
         swingYaw = Angle_YawOfXZ(h->velocity[0], h->velocity[2]);
+    else if (h->velocity[2] != 0.0f)
+        swingYaw = h->velocity[2] > 0.0f ? 0 : 0x8000;
+    const bool side = SideCatch(h, g);
+    if (side && h->maxRunSpeed > 0.0f)
+        swingYaw = h->facing;
     h->grappleSwingYaw = Across(swingYaw, g->angleY);
     const float lowest = Grapple_LowestDistance(h, g);
     const float grown = d + 0.75f * dt;
@@ -388,11 +429,16 @@ void Character_StartGrapple(GrappleHanger* h, GizmoGrapple* g, float dt)
     h->grappleSwingPhase = 0x2000;
     h->grappleSwingStrength = 0;
     h->actionFlags &= ~kGrappleSwingFacing;
-    if (h->playerControlled && StickPushed(h) && Rope(g)) {
+    if (h->playerControlled && (StickPushed(h) || side) && Rope(g)) {
+        // A side catch swings as hard as a full push towards the hook's side of the screen.
+        const bool pushed = StickPushed(h);
+        const float amount = pushed ? h->stickAmount : h->maxRunSpeed;
+        const uint16_t toHook = Angle_YawOfXZ(g->hookPoint[0] - h->eyePoint[0], g->hookPoint[2] - h->eyePoint[2]);
+        const uint16_t angle = pushed ? h->stickAngle : uint16_t(toHook - h->cameraYaw);
         bool left = false, right = false;
-        Character_GrappleSwingInput(h, h->stickAngle, h->stickAmount, nullptr, nullptr, &left, &right);
+        Character_GrappleSwingInput(h, angle, amount, nullptr, nullptr, &left, &right);
         if ((left || right) && h->maxRunSpeed > 0.0f) {
-            float s = h->stickAmount / h->maxRunSpeed * 30.0f;
+            float s = amount / h->maxRunSpeed * 30.0f;
             if (s > 60.0f)
                 s = 60.0f;
             h->grappleSwingStrength = static_cast<uint8_t>(s);
@@ -489,6 +535,14 @@ uint32_t GrappleAction_Move(GrappleHanger* h)
     if (!h || !h->actionObject)
         return 0;
     const GizmoGrapple* g = h->actionObject;
+    if (h->actionPhase != 1)
+        h->collisionMode = 2;
+    if (Gunout(h)) {
+        // Drawn in towards the ground under the hook while the grapple goes out.
+        h->moveVelocity[0] = (g->groundPoint[0] - h->position[0]) * 7.0f;
+        h->moveVelocity[2] = (g->groundPoint[2] - h->position[2]) * 7.0f;
+        return 1;
+    }
     const bool held = (h->actionId == Ids().grappleAction && h->actionPhase == 1) || h->actionPhase == 2;
     if (held) {
         for (int32_t i = 0; i < 3; ++i)
@@ -643,7 +697,8 @@ void Character_UpdateGrapple(WorldInfo* level, GrappleHanger* h, float dt)
     h->grappleTurnDelay -= dt;
     if (h->grappleTurnDelay < 0.0f)
         h->grappleTurnDelay = 0.0f;
-    h->actionTime += dt;
+    if (!Gunout(h))
+        h->actionTime += dt;
     if (h->padButtons & ids.climbUpButton) {
         if (Rope(g))
             g->regrabDelay = 1.0f;
@@ -672,3 +727,63 @@ void Character_UpdateGrapple(WorldInfo* level, GrappleHanger* h, float dt)
             h->actionFlags &= ~kGrappleJustCaught;
     }
 }
+
+float Grapple_SwingFrame(const GrappleHanger* h, float exitFrame)
+{
+    if (!h)
+        return 1.0f;
+    const uint32_t flags = h->actionFlags;
+    uint32_t p = (flags & kGrappleSideFlipped) && (flags & kGrappleSwingFacing) ? h->grappleSwingPhase
+                                                                                  : uint32_t(h->grappleSwingPhase - 0x8000);
+    if (flags & kGrappleSideView)
+        p -= 0x8000;
+    float f;
+    if (flags & kGrapplePhaseForwards)
+        f = static_cast<float>((p + 0x2000) & 0xFFFF) / 65536.0f;
+    else
+        f = 1.0f - static_cast<float>((p + 0xE000) & 0xFFFF) / 65536.0f;
+    return f * (exitFrame - 1.0f) + 1.0f;
+}
+
+void Character_GetGrappleAnchor(const GrappleHanger* h, float* out)
+{
+    if (!h || !out)
+        return;
+    const GizmoGrapple* g = h->actionObject;
+    if (!g) {
+        std::memcpy(out, h->eyePoint, 3 * sizeof(float));
+        return;
+    }
+    const GrappleHanger* partner = Rope(g) ? Partner(const_cast<GrappleHanger*>(h)) : nullptr;
+    std::memcpy(out, partner && !IsUpper(h, partner) ? partner->eyePoint : g->hookPoint, 3 * sizeof(float));
+}
+
+void Character_GetGrapplePoint(const GrappleHanger* h, float* out)
+{
+    if (!h || !out)
+        return;
+    const GizmoGrapple* g = h->actionObject;
+    if (!g) {
+        std::memcpy(out, h->eyePoint, 3 * sizeof(float));
+        return;
+    }
+    out[0] = g->hookPoint[0];
+    out[1] = g->hookPoint[1] - h->grappleRopeDistance;
+    out[2] = g->hookPoint[2];
+}
+
+void Character_GetGrappleViewPoint(const GrappleHanger* h, float* out)
+{
+    if (!h || !out)
+        return;
+    if (h->actionId == Ids().grappleAction && h->actionId != -1 && h->actionPhase == 1) {
+        out[0] = h->grappleHangPoint[0];
+        out[1] = h->grappleHangPoint[1] - h->height;
+        out[2] = h->grappleHangPoint[2];
+        return;
+    }
+    std::memcpy(out, h->position, 3 * sizeof(float));
+}
+
+int32_t Character_GrappleOnKilled(GrappleHanger*) { return 0; }
+int32_t Character_GrappleActionHook(GrappleHanger*) { return 0; }

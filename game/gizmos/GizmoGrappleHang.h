@@ -41,6 +41,7 @@ struct GrappleHangIds {
     int32_t swingAnim = -1;
     int32_t grabAnim = -1;
     int32_t glideAnim = -1;
+    int32_t gunoutAnim = -1; // "grapple_gunout": caught from the ground, drawn in first
     uint32_t climbUpButton = 0x40;
     uint32_t dropButton = 0x20;
 };
@@ -84,6 +85,8 @@ struct GrappleHanger {
     int32_t moveMode = 0;
     GizmoGrapple* moveTarget = nullptr;
     float moveVelocity[3] = {};
+    // The movement's collision mode byte: 2 while the rope, not the ground, holds the body.
+    uint8_t collisionMode = 0;
     uint8_t grappleClimbRequest = 0; // bit 0 up, bit 1 down
     float swingJumpFactor = 0.0f;
     int32_t actionId = -1;
@@ -110,6 +113,9 @@ struct GrappleHangServices {
     float (*animZSpeed)(GrappleHanger* hanger, int32_t anim) = nullptr;
     // Whether the hanger's current animation is the one asked for.
     bool (*animRunning)(GrappleHanger* hanger, int32_t anim) = nullptr;
+    // The exit frame of an animation (0 without one), and the current animation put at a frame.
+    float (*animExitFrame)(GrappleHanger* hanger, int32_t anim) = nullptr;
+    void (*setAnimFrame)(GrappleHanger* hanger, float frame) = nullptr;
     void (*restartAnim)(GrappleHanger* hanger) = nullptr;
     void (*sound)(GrappleHanger* hanger, int32_t sound, const float* at) = nullptr;
     // The grab's action sound and rumble.
@@ -136,3 +142,17 @@ void Character_GrappleSwingInput(const GrappleHanger* hanger, uint16_t stickAngl
 void Character_GrappleClimbSpeeds(GrappleHanger* hanger, float* up, float* down);
 // The movement of both grapple actions: 1 (x and z set) or 3 (all three).
 uint32_t GrappleAction_Move(GrappleHanger* hanger);
+// The swing animation's frame for the swing phase, over frames 1 to the exit frame.
+float Grapple_SwingFrame(const GrappleHanger* hanger, float exitFrame);
+
+// What the character code asks of a character on a grapple point.
+// The point the rope hangs from: the upper holder's eye for the lower of two
+// on a rope, else the hook.
+void Character_GetGrappleAnchor(const GrappleHanger* hanger, float* out);
+// The hook lowered by the rope distance.
+void Character_GetGrapplePoint(const GrappleHanger* hanger, float* out);
+// Where the camera looks: below the hang point while hanging at the top, else the body.
+void Character_GetGrappleViewPoint(const GrappleHanger* hanger, float* out);
+// Death and the action hook need nothing of a grapple: both answer 0.
+int32_t Character_GrappleOnKilled(GrappleHanger* hanger);
+int32_t Character_GrappleActionHook(GrappleHanger* hanger);

@@ -45,6 +45,8 @@ protected:
         gGrappleHangIds.downAnim = 3;
         gGrappleHangIds.hangAnim = 4;
         gGrappleHangIds.grabAnim = 5;
+        gGrappleHangIds.swingAnim = 6;
+        gGrappleHangIds.gunoutAnim = 7;
         gGrappleHang = GrappleHangServices{};
         gGrappleHang.hasAnim = [](GrappleHanger*, int32_t anim) {
             for (int32_t a : current->anims)
@@ -55,6 +57,9 @@ protected:
         gGrappleHang.animLength = [](GrappleHanger*, int32_t) { return 0.25f; };
         gGrappleHang.sound = [](GrappleHanger*, int32_t id, const float*) { current->sounds.push_back(id); };
         gGrappleHang.fastGrapple = [] { return current->fast; };
+        gGrappleHang.partner = [](GrappleHanger*) { return current->partner; };
+        gGrappleHang.animExitFrame = [](GrappleHanger*, int32_t anim) { return anim == 6 ? 9.0f : 0.0f; };
+        gGrappleHang.setAnimFrame = [](GrappleHanger*, float frame) { current->frames.push_back(frame); };
         GizmoFixture::SetUp();
     }
     void TearDown() override
@@ -121,6 +126,8 @@ protected:
     void* holder = nullptr;
     std::vector<int32_t> anims;
     std::vector<int32_t> sounds;
+    std::vector<float> frames;
+    GrappleHanger* partner = nullptr;
     bool fast = false;
 
 private:
@@ -316,6 +323,159 @@ TEST_F(GrappleHangTest, SwingingOnTheRopeAndTheRopePoint)
     h.stickAmount = 0.0f;
     Update(100);
     EXPECT_EQ(h.grappleSwingStrength, 0);
+}
+
+// The swing animation's frame follows the phase over frames 1 to the exit
+// frame: a quarter turn past the bottom is the middle, the view and the
+// flipped side shift it by half a turn.
+TEST_F(GrappleHangTest, TheSwingFrameFollowsThePhase)
+{
+    struct Case {
+        uint16_t phase;
+        uint32_t flags;
+        float frame;
+    } cases[] = {
+        {0x8000, kGrapplePhaseForwards, 2.0f},
+        {0x8000, 0, 2.0f},
+        {0xC000, kGrapplePhaseForwards, 4.0f},
+        {0xC000, 0, 8.0f},
+        {0x8000, kGrapplePhaseForwards | kGrappleSideView, 6.0f},
+        {0x8000, kGrapplePhaseForwards | kGrappleSideFlipped | kGrappleSwingFacing, 6.0f},
+        {0x8000, kGrapplePhaseForwards | kGrappleSideFlipped, 2.0f},
+    };
+    for (const Case& c : cases) {
+        h = GrappleHanger{};
+        h.grappleSwingPhase = c.phase;
+        h.actionFlags = c.flags;
+        EXPECT_FLOAT_EQ(Grapple_SwingFrame(&h, 9.0f), c.frame) << std::hex << c.phase << " " << c.flags;
+    }
+
+    // Pushing sideways on a swinging rope poses the swing animation at that frame.
+    GizmoGrapple* g = Make(true);
+    g->swingFactor = 1.0f;
+    Player(g, 1.5f);
+    Update();
+    ASSERT_TRUE(On());
+    anims = {gGrappleHangIds.swingAnim};
+    Stick(0x4000);
+    Update(2);
+    EXPECT_EQ(h.actionAnim, gGrappleHangIds.swingAnim);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_FLOAT_EQ(frames.back(), Grapple_SwingFrame(&h, 9.0f));
+}
+
+// An AI on the ground catching a bare hook first plays the grapple going
+// out, drawn in towards the ground under the hook, then climbs.
+TEST_F(GrappleHangTest, ACatchFromTheGroundDrawsTheGrappleInFirst)
+{
+    GizmoGrapple* g = Make(false);
+    g->groundPoint[0] = 0.5f;
+    g->groundPoint[2] = -0.5f;
+    Player(g, 0.5f);
+    h.playerControlled = false;
+    h.moveMode = kGrappleMoveMode;
+    h.onGround = true;
+    h.velocity[1] = 0.0f;
+    h.padButtons = gGrappleHangIds.dropButton;
+    anims = {gGrappleHangIds.gunoutAnim, gGrappleHangIds.upAnim};
+    const uint16_t facing = 0x1234;
+    h.facing = facing;
+    Update();
+    ASSERT_TRUE(On());
+    h.padButtons = 0;
+    EXPECT_EQ(h.actionAnim, gGrappleHangIds.gunoutAnim);
+    EXPECT_FLOAT_EQ(h.actionTime, 0.25f); // the animation's length
+    EXPECT_EQ(h.facing, facing);          // not yet turned to the hook
+    EXPECT_EQ(GrappleAction_Move(&h), 1u);
+    EXPECT_EQ(h.collisionMode, 2);
+    EXPECT_FLOAT_EQ(h.moveVelocity[0], (0.5f - h.position[0]) * 7.0f);
+    EXPECT_FLOAT_EQ(h.moveVelocity[2], (-0.5f - h.position[2]) * 7.0f);
+    Update(2);
+    EXPECT_EQ(h.actionAnim, gGrappleHangIds.gunoutAnim);
+    Update(1);
+    EXPECT_EQ(h.actionAnim, gGrappleHangIds.upAnim);
+    EXPECT_EQ(h.facing, uint16_t(g->angleY + 0x8000));
+    EXPECT_EQ(GrappleAction_Move(&h), 3u);
+}
+
+// Two on a whip where only one may swing: the other climbs out of its way.
+// Caught from the side, a whip swings at once as hard as a full push.
+TEST_F(GrappleHangTest, WhipHooksTwoHoldersAndTheSideCatch)
+{
+    GizmoGrapple* g = Make(true);
+    g->kindBits |= kGrappleWhipHook;
+    g->swingFactor = 1.0f;
+    g->Reset(&world);
+    // A player takes a whip hook near its centre with the drop button.
+    auto catchAt = [&](float dx) {
+        Player(g, 0.5f);
+        h.canWhipSwing = true;
+        h.padButtons = gGrappleHangIds.dropButton;
+        h.eyePoint[0] = g->hookPoint[0] + dx;
+        for (int32_t i = 0; i < 3; ++i)
+            h.centrePoint[i] = g->hookPoint[i];
+        h.centrePoint[0] += dx;
+        Update();
+        return On();
+    };
+    ASSERT_TRUE(catchAt(0.0f)); // right under the hook: no swing at the catch
+    EXPECT_EQ(h.grappleSwingStrength, 0);
+    ASSERT_TRUE(catchAt(0.4f)); // from the side, stick at rest: as hard as a full push
+    EXPECT_EQ(h.grappleSwingStrength, 30);
+
+    // A partner that may not whip-swing climbs, this one slides.
+    h.padButtons = 0;
+    GrappleHanger other = h;
+    other.canWhipSwing = false;
+    other.grappleRopeDistance = 1.0f;
+    h.grappleRopeDistance = 0.5f;
+    GrappleHanger self = h;
+    h = other;
+    partner = &self;
+    const float before = h.grappleRopeDistance;
+    Update();
+    EXPECT_LT(h.grappleRopeDistance, before);
+    // And from the other side, the one who may swing slides down.
+    GrappleHanger climber = h;
+    h = self;
+    partner = &climber;
+    const float start = h.grappleRopeDistance;
+    Update();
+    EXPECT_GT(h.grappleRopeDistance, start);
+    partner = nullptr;
+}
+
+// What the character code reads of a hanger.
+TEST_F(GrappleHangTest, TheAnchorThePointAndTheViewPoint)
+{
+    GizmoGrapple* g = Make(true);
+    Player(g, 1.0f);
+    Update();
+    ASSERT_TRUE(On());
+    float out[3];
+    Character_GetGrappleAnchor(&h, out);
+    EXPECT_FLOAT_EQ(out[1], g->hookPoint[1]);
+    Character_GetGrapplePoint(&h, out);
+    EXPECT_FLOAT_EQ(out[0], g->hookPoint[0]);
+    EXPECT_FLOAT_EQ(out[1], g->hookPoint[1] - h.grappleRopeDistance);
+    Character_GetGrappleViewPoint(&h, out);
+    EXPECT_FLOAT_EQ(out[1], h.position[1]);
+    // The lower of two hangs from the upper one's eye.
+    GrappleHanger upper = h;
+    upper.grappleRopeDistance = 0.2f;
+    upper.eyePoint[1] = 7.5f;
+    h.grappleRopeDistance = 1.0f;
+    partner = &upper;
+    Character_GetGrappleAnchor(&h, out);
+    EXPECT_FLOAT_EQ(out[1], 7.5f);
+    partner = nullptr;
+    // Hanging at the top of a bare hook, the view is below the hang point.
+    h.actionPhase = 1;
+    h.grappleHangPoint[1] = 9.0f;
+    Character_GetGrappleViewPoint(&h, out);
+    EXPECT_FLOAT_EQ(out[1], 9.0f - h.height);
+    EXPECT_EQ(Character_GrappleOnKilled(&h), 0);
+    EXPECT_EQ(Character_GrappleActionHook(&h), 0);
 }
 
 } // namespace

@@ -326,7 +326,7 @@ void GizmoLadder_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 
 void Ladder_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor) { GizmoLadder_Register(typeIndex, descriptor); }
 
-void GizmoLadderManager::OnGraphEvent103(uint32_t graph)
+void GizmoLadderManager::OnGraphBuilt(uint32_t graph)
 {
     if (gGizmoLadder.buildAIRoutes)
         gGizmoLadder.buildAIRoutes(this, graph);

@@ -63,7 +63,7 @@ public:
     ~GizmoLadderManager() override;
     void PostUpdate(WorldInfo* level, float frameTime) override;
     // The AI climb routes, once the graph is ready for links.
-    void OnGraphEvent103(uint32_t graph) override;
+    void OnGraphBuilt(uint32_t graph) override;
     void Draw(WorldInfo* level, float frameTime) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;

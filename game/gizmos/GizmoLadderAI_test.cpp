@@ -102,7 +102,7 @@ TEST_F(LadderAITest, ALocatorAtTheFootAndOneBehindTheTopWithLinksBothWays)
     Make(20); // 1.524 high
     topFloor = true;
     topY = 1.5f;
-    Ladders()->OnGraphEvent103(1);
+    Ladders()->OnGraphBuilt(1);
     ASSERT_EQ(locators.size(), 2u);
     EXPECT_EQ(locators[0].name, "steps_a");
     EXPECT_NEAR(locators[0].point[2], -0.26f, 1e-5f);
@@ -124,7 +124,7 @@ TEST_F(LadderAITest, ALocatorAtTheFootAndOneBehindTheTopWithLinksBothWays)
 TEST_F(LadderAITest, WithoutAFloorAtTheTopTheUpperLocatorIsLoweredBack)
 {
     Make(20);
-    Ladders()->OnGraphEvent103(1);
+    Ladders()->OnGraphBuilt(1);
     ASSERT_EQ(locators.size(), 2u);
     // The probe from above the top finds the ground far below; nothing stops it on the way.
     EXPECT_FLOAT_EQ(locators[1].point[1], 0.0f);
@@ -132,7 +132,7 @@ TEST_F(LadderAITest, WithoutAFloorAtTheTopTheUpperLocatorIsLoweredBack)
     topY = 5.0f; // a floor above the probe point: not found
     locators.clear();
     links.clear();
-    Ladders()->OnGraphEvent103(1);
+    Ladders()->OnGraphBuilt(1);
     ASSERT_EQ(locators.size(), 2u);
     EXPECT_NEAR(locators[1].point[1], 1.524f, 1e-5f);
     EXPECT_FLOAT_EQ(locators[1].rise, 0.0f);

@@ -380,13 +380,15 @@ void GizmoLedgeManager::OnGizmoRemoved(GizmoBase* gizmo)
     });
 }
 
-void GizmoLedgeManager::OnGraphBuilt(uint32_t graph)
+// The graph is reset (0x103) before its links are built (0x101): the
+// splines first, then the links that need them.
+void GizmoLedgeManager::OnGraphEvent103(uint32_t graph)
 {
     if (gGizmoLedge.buildAISplines)
         gGizmoLedge.buildAISplines(this, graph);
 }
 
-void GizmoLedgeManager::OnGraphEvent103(uint32_t graph)
+void GizmoLedgeManager::OnGraphBuilt(uint32_t graph)
 {
     if (gGizmoLedge.buildAILinks)
         gGizmoLedge.buildAILinks(this, graph);

@@ -129,8 +129,13 @@ void GrabAttempt(WorldInfo* level, LedgeHanger* h, int32_t input)
 void HangUpdate(WorldInfo* level, LedgeHanger* h, int32_t input, float dt)
 {
     const LedgeHangIds& ids = Ids();
-    if (IsPlayer(h) && S().holdMoveTarget)
-        S().holdMoveTarget(h);
+    if (IsPlayer(h)) {
+        // The hang owns a player's movement: no move target, the hang's mode.
+        h->grab.moveTarget = nullptr;
+        h->grab.moveMode = kLedgeMoveModeTarget;
+        if (S().holdMoveTarget)
+            S().holdMoveTarget(h);
+    }
     GizmoLedge* L = h->grab.actionObject;
     if (!L || (L->flags & (kGizmoActive | kGizmoVisible)) != (kGizmoActive | kGizmoVisible)) {
         Release(h);
@@ -150,8 +155,8 @@ void HangUpdate(WorldInfo* level, LedgeHanger* h, int32_t input, float dt)
         return;
     }
     if (IsPlayer(h) && (L->ledgeFlags & LedgeFlag_SightCheck) && L->attached && h->onGround) {
-        const int32_t object = S().attachedEngineObject ? S().attachedEngineObject(L) : -1;
-        if (object == -1 || object != h->standObjectId) {
+        const void* body = S().attachedBody ? S().attachedBody(L) : nullptr;
+        if (!body || body != h->standBody) {
             Release(h);
             return;
         }

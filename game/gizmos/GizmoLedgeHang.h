@@ -50,7 +50,7 @@ struct LedgeHanger {
     void* owner = nullptr; // the character the services act on
     int8_t inputRequest = 0;
     bool onGround = false;
-    int32_t standObjectId = -1;
+    const void* standBody = nullptr; // the physics body stood on, null none
     float velocity[3] = {};
     uint16_t yawCopy = 0;
     float scale = 1.0f;
@@ -99,8 +99,8 @@ struct LedgeHangServices {
     void (*grabFeedback)(LedgeHanger* hanger) = nullptr;
     // The level builder's mode word (1: building, no grabs).
     int32_t (*builderMode)() = nullptr;
-    // The engine object of the special a piece is attached to, -1 none.
-    int32_t (*attachedEngineObject)(GizmoLedge* ledge) = nullptr;
+    // The physics body of the special a piece is attached to, null none.
+    const void* (*attachedBody)(GizmoLedge* ledge) = nullptr;
 };
 extern LedgeHangServices gLedgeHang;
 

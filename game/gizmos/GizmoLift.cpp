@@ -333,7 +333,9 @@ void GizmoLiftManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
     GizmoProgress_LoadActiveVisible(progress, level, [this](auto&& f) { ForEachLift(this, f); });
 }
 
-void GizmoLiftManager::OnGraphBuilt(uint32_t graph)
+// The platform's node when the graph is reset (0x103), the links once the
+// graph builds its links (0x101).
+void GizmoLiftManager::OnGraphEvent103(uint32_t graph)
 {
     ForEachLift(this, [&](GizmoLift* l) {
         if (l->parts[kPlatform] && gGizmoLift.platformNode)
@@ -341,7 +343,7 @@ void GizmoLiftManager::OnGraphBuilt(uint32_t graph)
     });
 }
 
-void GizmoLiftManager::OnGraphEvent103(uint32_t graph)
+void GizmoLiftManager::OnGraphBuilt(uint32_t graph)
 {
     ForEachLift(this, [&](GizmoLift* l) {
         if (l->parts[kPlatform] && gGizmoLift.buildLinks)

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoPlatforms.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoGroups.h"
@@ -39,7 +40,10 @@ int32_t GizmoManager::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
     // The AI data word rides in a level-data record; other records carry none.
     const auto* levelData = dynamic_cast<ThingLevelData*>(event);
-    const uint32_t word = levelData ? levelData->words[0] : 0;
+    uint32_t word = levelData ? levelData->words[0] : 0;
+    // The AI's own events name their manager; the passes take its graph word.
+    if (const auto* ai = dynamic_cast<AIEventData*>(event))
+        word = GizmoAIGraph_Begin(reinterpret_cast<AIManager*>(ai->value));
     switch (type) {
     case 0x101:
         OnGraphBuilt(word);

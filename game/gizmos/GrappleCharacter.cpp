@@ -11,7 +11,12 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/ClimbRecords.h"
 #include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GrappleHeldRope.h"
+#include "game/gizmos/GrappleRope.h"
+#include "game/support/Extras.h"
+#include "ry2api/ry3d/ryviewquad.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
@@ -19,11 +24,10 @@
 #include "game/support/Jumping.h"
 
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
-std::unordered_map<const CharacterInstance*, GrappleHanger> gHangers;
+ClimbRecords<GrappleHanger> gHangers;
 
 CharacterInstance* Of(GrappleHanger* h) { return static_cast<CharacterInstance*>(h->owner); }
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
@@ -113,6 +117,8 @@ float Length(GrappleHanger* h, int32_t anim)
     return gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, 0, 0, 1) : 0.0f;
 }
 bool AnimRunning(GrappleHanger* h, int32_t anim) { return CharAnim_GetCurrentAction(&Of(h)->animation) == anim; }
+float ExitFrame(GrappleHanger* h, int32_t anim) { return CharDef_GetAnimExitFrame(Of(h)->record, anim); }
+void SetFrame(GrappleHanger* h, float frame) { Of(h)->animation.frame = frame; }
 void Restart(GrappleHanger* h)
 {
     if (gActionServices.setAnimNow)
@@ -125,11 +131,13 @@ GrappleHanger* PartnerOf(GrappleHanger* h)
 {
     if (!h->actionObject)
         return nullptr;
-    for (auto& [who, other] : gHangers)
-        if (&other != h && OnGrapple(other.actionId) && other.actionObject == h->actionObject &&
+    GrappleHanger* found = nullptr;
+    gHangers.ForEach([&](CharacterInstance* who, GrappleHanger& other) {
+        if (!found && &other != h && OnGrapple(other.actionId) && other.actionObject == h->actionObject &&
             OnGrapple(who->typeBlock.action.id))
-            return &other;
-    return nullptr;
+            found = &other;
+    });
+    return found;
 }
 
 // The characters on a grapple point, the upper (nearer the hook) first.
@@ -137,9 +145,10 @@ int32_t Occupants(GizmoGrapple* g, void** out)
 {
     GrappleHanger* on[2] = {};
     int32_t n = 0;
-    for (auto& [who, h] : gHangers)
+    gHangers.ForEach([&](CharacterInstance* who, GrappleHanger& h) {
         if (n < 2 && OnGrapple(h.actionId) && h.actionObject == g && OnGrapple(who->typeBlock.action.id))
             on[n++] = &h;
+    });
     if (n == 2 && on[1]->grappleRopeDistance < on[0]->grappleRopeDistance) {
         GrappleHanger* t = on[0];
         on[0] = on[1];
@@ -161,15 +170,40 @@ bool CharacterEye(void* character, float* out)
 
 int32_t Anim(const char* name) { return CharAnim_FindActionByName(name); }
 
+// The type parameters name no hand locators, so a rope is held at the centre
+// (a hanging rope) or the eye (a bare hook).
+GrappleHands HandsOf(const CharacterInstance* c)
+{
+    GrappleHands hands;
+    Copy3(hands.centre, c->centre);
+    Copy3(hands.eye, c->topPoint);
+    return hands;
+}
+
+bool LowerHand(GizmoGrapple* g, void* character, float* out)
+{
+    float held[2][3];
+    const int32_t n = Character_GetHandPoints(g, static_cast<CharacterInstance*>(character), held);
+    if (n == 0 || !out)
+        return false;
+    Copy3(out, held[n - 1]);
+    return true;
+}
+
+void Line(const float* a, const float* b)
+{
+    RyLineVertex v[2] = {};
+    Copy3(v[0].position, a);
+    Copy3(v[1].position, b);
+    v[0].colour = v[1].colour = 0xFFFFFFFFu;
+    RyPrimDrawLine(v, nullptr, nullptr);
+}
+
 } // namespace
 
 GrappleHanger* Character_GrappleHanger(CharacterInstance* c)
 {
-    if (!c)
-        return nullptr;
-    GrappleHanger& h = gHangers[c];
-    h.owner = c;
-    return &h;
+    return gHangers.Of(c);
 }
 
 void Character_GrappleStep(WorldInfo* level, CharacterInstance* c, uint8_t climbRequest, bool aiHold, float frameTime)
@@ -178,7 +212,7 @@ void Character_GrappleStep(WorldInfo* level, CharacterInstance* c, uint8_t climb
         return;
     if (gGizmoGrapple.grappleLevel && !gGizmoGrapple.grappleLevel(level))
         return;
-    GrappleHanger& h = gHangers[c];
+    GrappleHanger& h = *gHangers.Of(c);
     Fill(h, c);
     h.grappleClimbRequest = climbRequest;
     if (aiHold && !h.playerControlled)
@@ -195,12 +229,13 @@ uint32_t GrappleAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadStat
     if (!h->actionObject)
         h->actionObject = GrappleOf(c->actionGizmo);
     Copy3(h->eyePoint, c->topPoint);
+    Copy3(h->position, c->position);
     const uint32_t r = GrappleAction_Move(h);
     Copy3(c->desiredVelocity, h->moveVelocity);
     return r;
 }
 
-void GrappleCharacter_Clear() { gHangers.clear(); }
+void GrappleCharacter_Clear() { gHangers.Clear(); }
 
 void GrappleCharacter_InstallHooks()
 {
@@ -218,6 +253,7 @@ void GrappleCharacter_InstallHooks()
         ids.swingAnim = Anim("grapple_swing");
         ids.grabAnim = Anim("grapple_grab");
         ids.glideAnim = Anim("glide");
+        ids.gunoutAnim = Anim("grapple_gunout");
     }
     GrappleHangServices& s = gGrappleHang;
     if (!s.hasAnim)
@@ -228,6 +264,10 @@ void GrappleCharacter_InstallHooks()
         s.animZSpeed = ZSpeed;
     if (!s.animRunning)
         s.animRunning = AnimRunning;
+    if (!s.animExitFrame)
+        s.animExitFrame = ExitFrame;
+    if (!s.setAnimFrame)
+        s.setAnimFrame = SetFrame;
     if (!s.restartAnim)
         s.restartAnim = Restart;
     if (!s.partner)
@@ -238,4 +278,88 @@ void GrappleCharacter_InstallHooks()
         gGizmoGrapple.occupants = Occupants;
     if (!gGizmoGrapple.characterEye)
         gGizmoGrapple.characterEye = CharacterEye;
+    if (!gGizmoGrapple.lowerHand)
+        gGizmoGrapple.lowerHand = LowerHand;
+}
+
+namespace {
+// The record of a character on a grapple point, or null.
+const GrappleHanger* OnGrappleRecord(CharacterInstance* c)
+{
+    const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
+    return h && OnGrapple(c->typeBlock.action.id) && h->actionObject ? h : nullptr;
+}
+} // namespace
+
+int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* c, float (*out)[3])
+{
+    return c ? Grapple_HandPoints(grapple, HandsOf(c), out) : 0;
+}
+
+void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
+{
+    const GrappleHanger* h = OnGrappleRecord(c);
+    if (!h)
+        return;
+    GizmoGrapple* g = h->actionObject;
+    const GrappleHands hands = HandsOf(c);
+    const GrappleHands lowerHands = lower ? HandsOf(lower) : GrappleHands{};
+    const bool loaded = c->record && h->actionAnim >= 0 && CharDef_HasAnim(c->record, h->actionAnim);
+    GrappleHeldRope rope;
+    if (!Grapple_HeldRope(h, hands, lower ? &lowerHands : nullptr, kRopeWhip, Extras_IsOn("CHEAT_SNAKEWHIP") != 0,
+                          loaded, &rope))
+        return;
+    if (rope.lines) {
+        float held[2][3];
+        const int32_t n = Grapple_HandPoints(g, hands, held);
+        Line(rope.start, held[0]);
+        if (n == 2)
+            Line(held[0], held[1]);
+        return;
+    }
+    if (gGizmoGrapple.drawHeldRope)
+        gGizmoGrapple.drawHeldRope(g, rope.start, rope.points, rope.count, rope.ropeType);
+}
+
+void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level)
+{
+    GizmoManager* m = GizmoGrapple_Manager(level);
+    if (!m)
+        return;
+    GizmoManager_ForEachOf<GizmoGrapple>(m, [](GizmoGrapple* g) {
+        void* on[2] = {};
+        if (!g->HasRope() || !g->IsOn() || Occupants(g, on) == 0)
+            return;
+        Character_DrawGrappleRope(static_cast<CharacterInstance*>(on[0]), static_cast<CharacterInstance*>(on[1]));
+    });
+}
+
+int32_t Character_GetGrappleAnchor(CharacterInstance* c, float* out)
+{
+    const GrappleHanger* h = OnGrappleRecord(c);
+    if (!h || !out)
+        return 0;
+    Character_GetGrappleAnchor(h, out);
+    return 1;
+}
+
+int32_t Character_GetGrapplePoint(CharacterInstance* c, float* out)
+{
+    const GrappleHanger* h = OnGrappleRecord(c);
+    if (!h || !out)
+        return 0;
+    Character_GetGrapplePoint(h, out);
+    return 1;
+}
+
+int32_t Character_GetGrappleViewPoint(CharacterInstance* c, float* out)
+{
+    if (!c || !out)
+        return 0;
+    if (const GrappleHanger* h = OnGrappleRecord(c)) {
+        Character_GetGrappleViewPoint(h, out);
+        return 1;
+    }
+    Copy3(out, c->position);
+    return 1;
 }

@@ -9,6 +9,7 @@ struct CharacterInstance;
 struct GamePadState;
 struct GrappleHanger;
 struct WorldInfo;
+class GizmoGrapple;
 
 // The character's hang record (created empty on first use); null without a character.
 GrappleHanger* Character_GrappleHanger(CharacterInstance* character);
@@ -19,6 +20,20 @@ void Character_GrappleStep(WorldInfo* level, CharacterInstance* character, uint8
 // The movement handler of the Grapple and GrappleCatch rows.
 uint32_t GrappleAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                      float stickAmount, float blendRates[3]);
+// The character code's questions (the hanger's answers, for the character's
+// record); 0, out untouched, for a character on no grapple point, except the
+// view point, which is then the character's position.
+int32_t Character_GetGrappleAnchor(CharacterInstance* character, float* out);
+int32_t Character_GetGrapplePoint(CharacterInstance* character, float* out);
+int32_t Character_GetGrappleViewPoint(CharacterInstance* character, float* out);
+// The points the character holds the grapple point's rope by (1 or 2 written).
+int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* character, float (*out)[3]);
+// Draws the rope the character holds from its grapple point through its
+// hands and, when given, the lower holder's; lines for a bare hook.
+void Character_DrawGrappleRope(CharacterInstance* character, CharacterInstance* lower);
+// Every held rope of the level's grapple points: each roped point that is on
+// and held, from its upper holder (with the lower one when two hold it).
+void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level);
 // Drops every character's hang record (level end).
 void GrappleCharacter_Clear();
 // The ids, the animation services and the grapple points' occupant hooks, where still empty.

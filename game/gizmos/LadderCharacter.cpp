@@ -10,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/ClimbRecords.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLadderClimb.h"
 #include "game/support/ActionBlock.h"
@@ -18,12 +19,11 @@
 #include "game/support/Jumping.h"
 
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-std::unordered_map<const CharacterInstance*, LadderClimber> gClimbers;
+ClimbRecords<LadderClimber> gClimbers;
 // The records of the characters on a ladder this frame, for making way.
 std::vector<const LadderClimber*> gOnLadders;
 
@@ -120,24 +120,21 @@ uint32_t RowFlags(int32_t id)
 
 LadderClimber* Character_LadderClimber(CharacterInstance* c)
 {
-    if (!c)
-        return nullptr;
-    LadderClimber& l = gClimbers[c];
-    l.owner = c;
-    return &l;
+    return gClimbers.Of(c);
 }
 
 void Character_LadderStep(WorldInfo* level, CharacterInstance* c, int32_t inputRequest, float frameTime)
 {
     if (!c || gLadderClimbIds.ladderAction == -1)
         return;
-    LadderClimber& l = gClimbers[c];
+    LadderClimber& l = *gClimbers.Of(c);
     Fill(l, c, inputRequest);
     gOnLadders.clear();
-    for (auto& [who, other] : gClimbers)
+    gClimbers.ForEach([&](CharacterInstance* who, LadderClimber& other) {
         if (who != c && other.actionId == gLadderClimbIds.ladderAction &&
             who->typeBlock.action.id == gLadderClimbIds.ladderAction)
             gOnLadders.push_back(&other);
+    });
     Character_UpdateLadder(level, &l, frameTime);
     WriteBack(l, c);
 }
@@ -163,7 +160,7 @@ uint32_t LadderAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState
 
 void LadderCharacter_Clear()
 {
-    gClimbers.clear();
+    gClimbers.Clear();
     gOnLadders.clear();
 }
 

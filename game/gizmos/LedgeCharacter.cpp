@@ -6,25 +6,31 @@
 #include "game/gizmos/LedgeCharacter.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/gizmos/ClimbRecords.h"
 #include "game/gizmos/GizmoLedgeGrab.h"
 #include "game/gizmos/GizmoLedgeHang.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameMaths.h"
 #include "game/support/Jumping.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
-std::unordered_map<const CharacterInstance*, LedgeHanger> gHangers;
+ClimbRecords<LedgeHanger> gHangers;
 
 CharacterInstance* Of(LedgeHanger* h) { return static_cast<CharacterInstance*>(h->owner); }
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
@@ -69,7 +75,7 @@ void Fill(LedgeHanger& h, CharacterInstance* c, int32_t inputRequest)
     h.owner = c;
     h.inputRequest = static_cast<int8_t>(inputRequest);
     h.onGround = c->onGround != 0;
-    h.standObjectId = c->groundObjectId;
+    h.standBody = c->standingOnBody;
     Copy3(h.velocity, c->velocity);
     h.yawCopy = c->yaw;
     h.scale = c->scale;
@@ -131,11 +137,39 @@ float TimeFrom(LedgeHanger* h, int32_t anim, float frame)
     CharacterInstance* c = Of(h);
     return gActionServices.animTime ? gActionServices.animTime(c->typeId, anim, static_cast<int32_t>(frame), 0, 1) : 0.0f;
 }
-void SetNow(LedgeHanger* h, int32_t anim, float)
+void SetNow(LedgeHanger* h, int32_t anim, float frame)
 {
     if (gActionServices.setAnimNow)
         gActionServices.setAnimNow(Of(h), anim);
+    // Started part way in (the grab from its Hit frame).
+    if (anim >= 0 && frame > 0.0f)
+        Of(h)->animation.frame = frame;
 }
+float HitFrame(LedgeHanger* h, int32_t anim) { return CharDef_GetAnimKeyFrame(Of(h)->record, anim, 0); }
+bool GrabAnimGone(LedgeHanger* h)
+{
+    return CharAnim_GetFramePtr(&Of(h)->animation, h->actionAnim, 1, 0) == nullptr;
+}
+bool BreakoutReached(LedgeHanger* h) { return Character_GetBreakoutState(Of(h), nullptr) == 2; }
+
+// The grab point must be in sight of the eyes; the mask names the collision
+// layers the ray passes through.
+constexpr uint32_t kSightMask = 0xFF5F;
+bool SightBlocked(LedgeHanger*, const float* from, const float* to)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    return Collision_CastRay(from, along, 0.0f, 1.0f, 0, kSightMask, 0xFFFF) != 0;
+}
+void CameraBlend(LedgeHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
+void TakeHit(LedgeHanger* h) { Character_TakeHit(nullptr, Of(h), 1, 0, 1); }
+void GrabFeedback(LedgeHanger* h)
+{
+    const GamePadState* pad = Of(h)->typeBlock.control;
+    if (pad && pad->engineRecord)
+        GamePad_RumbleFrames(pad->engineRecord, 2);
+}
+int32_t BuilderMode() { return gBuilderMode; }
+const void* AttachedBody(GizmoLedge* l) { return l && l->attached ? l->attached->Body() : nullptr; }
 
 } // namespace
 
@@ -161,7 +195,7 @@ void Ledge_PlaceAtGrab(CharacterInstance* character, GizmoLedge* ledge, const fl
 {
     if (!character || !ledge || !grab)
         return;
-    LedgeHanger& h = gHangers[character];
+    LedgeHanger& h = *gHangers.Of(character);
     LedgeGrabber g = GrabberOf(character, character->position);
     // A character put on a ledge by the AI is steered to that ledge, so it stays.
     g.moveMode = g.playerControlled ? h.grab.moveMode : kLedgeMoveModeTarget;
@@ -172,7 +206,6 @@ void Ledge_PlaceAtGrab(CharacterInstance* character, GizmoLedge* ledge, const fl
     Character_SetLedgeHang(&g, grab, facing);
     g.yaw = g.facing;
     h.grab = g;
-    h.owner = character;
     float body[3];
     Character_GetLedgeBodyPos(&g, body);
     Character_SetAction(&character->typeBlock.action, static_cast<int16_t>(LedgeActionId()));
@@ -183,18 +216,14 @@ void Ledge_PlaceAtGrab(CharacterInstance* character, GizmoLedge* ledge, const fl
 
 LedgeHanger* Character_LedgeHanger(CharacterInstance* character)
 {
-    if (!character)
-        return nullptr;
-    LedgeHanger& h = gHangers[character];
-    h.owner = character;
-    return &h;
+    return gHangers.Of(character);
 }
 
 void Character_LedgeStep(WorldInfo* level, CharacterInstance* c, int32_t inputRequest, float frameTime)
 {
     if (!c || gLedgeHangIds.ledgeAction == -1)
         return;
-    LedgeHanger& h = gHangers[c];
+    LedgeHanger& h = *gHangers.Of(c);
     Fill(h, c, inputRequest);
     Character_UpdateLedge(level, &h, frameTime);
     WriteBack(h, c);
@@ -217,15 +246,15 @@ int32_t Character_LedgeBodyPosition(CharacterInstance* c, float* out)
 {
     if (!c || !out || gLedgeHangIds.ledgeAction == -1 || c->typeBlock.action.id != gLedgeHangIds.ledgeAction)
         return 0;
-    auto it = gHangers.find(c);
-    if (it == gHangers.end())
+    LedgeHanger* h = gHangers.Find(c);
+    if (!h)
         return 0;
-    it->second.grab.yaw = c->yaw;
-    Character_GetLedgeBodyPos(&it->second.grab, out);
+    h->grab.yaw = c->yaw;
+    Character_GetLedgeBodyPos(&h->grab, out);
     return 1;
 }
 
-void LedgeCharacter_Clear() { gHangers.clear(); }
+void LedgeCharacter_Clear() { gHangers.Clear(); }
 
 void LedgeCharacter_InstallHooks()
 {
@@ -240,6 +269,24 @@ void LedgeCharacter_InstallHooks()
         s.animTimeFrom = TimeFrom;
     if (!s.setAnimNow)
         s.setAnimNow = SetNow;
+    if (!s.animHitFrame)
+        s.animHitFrame = HitFrame;
+    if (!s.grabAnimGone)
+        s.grabAnimGone = GrabAnimGone;
+    if (!s.breakoutReached)
+        s.breakoutReached = BreakoutReached;
+    if (!s.sightBlocked)
+        s.sightBlocked = SightBlocked;
+    if (!s.cameraBlend)
+        s.cameraBlend = CameraBlend;
+    if (!s.takeHit)
+        s.takeHit = TakeHit;
+    if (!s.grabFeedback)
+        s.grabFeedback = GrabFeedback;
+    if (!s.builderMode)
+        s.builderMode = BuilderMode;
+    if (!s.attachedBody)
+        s.attachedBody = AttachedBody;
     if (!gCharacterDrawServices.ledgePosition)
         gCharacterDrawServices.ledgePosition = Character_LedgeBodyPosition;
 }

@@ -7,6 +7,7 @@
 #include "game/camera/CameraSteps.h"
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
@@ -284,6 +285,7 @@ GameStep gStage800World[] = {
     {"Level_Draw", Level_Draw},
     {"Bolts_Draw", Bolts_Draw},
     {"Characters_Draw", Characters_Draw},
+    {"Grapples_DrawHeldRopes", [] { GizmoGrappleManager_DrawHeldRopes(gCurrentWorld); }},
     {"Pickups_Draw", Pickups_Draw},
     {"Effects_Draw", Effects_Draw},
     {"Game_SetWandLight", [] {

@@ -1,6 +1,7 @@
 #include "game/specials/SpecialHookup.h"
 
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/gizmos/GizmoLadderAI.h"
 #include "game/gizmos/GizmoLiftAI.h"
@@ -18,6 +19,7 @@
 #include "game/support/SupportSteps.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "physics/Entity.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
@@ -113,6 +115,7 @@ void Specials_InstallHooks()
     GizmoGrappleAI_Install();
     GizmoLiftAI_Install();
     GizmoLadderAI_Install();
+    GizmoAIGraph_Install();
 
     gGizmoLadder.findSpecial = FindInLevel;
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
@@ -125,7 +128,12 @@ void Specials_InstallHooks()
     };
     gGizmoLift.releasePart = Release;
     gGizmoLift.setVisible = SetVisible;
-    gGizmoLift.setMatrix = SetMatrix;
+    // A moved part's body is woken, so what stands on the platform rides with it.
+    gGizmoLift.setMatrix = [](KuboSpecial* s, const float* m) {
+        SetMatrix(s, m);
+        if (RigidBody* body = s ? s->Body() : nullptr)
+            body->Wake();
+    };
     gGizmoLift.getUserByte = [](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; };
     gGizmoLift.setUserByte = [](KuboSpecial* s, uint8_t v) {
         if (s)

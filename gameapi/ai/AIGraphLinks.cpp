@@ -242,14 +242,16 @@ void AIManager_BuildLinkEdgeGroups(AIManager* manager)
     }
 }
 
-ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* to, const float* fromPoint,
-                              const float* toPoint, float rootRadius, float destRadius, float rootHeight,
-                              float destHeight, uint32_t capabilities, float cost, uint32_t owner, uint8_t lineTest)
+namespace {
+// Whether a code-made link between the two cells is refused: missing or equal
+// ends, a grouper that refuses links, or (with the line test) a wall between.
+bool LinkRefused(AIManager* manager, const ConvexNode* from, const ConvexNode* to, const float* fromPoint,
+                 const float* toPoint, uint8_t lineTest)
 {
     if (!manager || !from || !to || from == to || !fromPoint || !toPoint)
-        return nullptr;
+        return true;
     if (InGroupers(manager, fromPoint, toPoint))
-        return nullptr;
+        return true;
     if (lineTest) {
         // Walls between the ends refuse the link; floor and tile maps do not.
         const float start[3] = {fromPoint[0], fromPoint[1] + 0.25f, fromPoint[2]};
@@ -257,8 +259,24 @@ ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* 
         FirstPointCollector hit;
         if (SweepHits(gAIPhysicsSceneOf ? gAIPhysicsSceneOf(manager) : nullptr, start, move, 0.08f, hit) &&
             hit.geometry && hit.geometry->kind != GEOM_KDTERRAIN && hit.geometry->kind != GEOM_TILEMAP)
-            return nullptr;
+            return true;
     }
+    return false;
+}
+
+bool SamePoint(const float* a, const float* b)
+{
+    constexpr float kTol = 1e-4f;
+    return std::fabs(a[0] - b[0]) <= kTol && std::fabs(a[1] - b[1]) <= kTol && std::fabs(a[2] - b[2]) <= kTol;
+}
+} // namespace
+
+ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* to, const float* fromPoint,
+                              const float* toPoint, float rootRadius, float destRadius, float rootHeight,
+                              float destHeight, uint32_t capabilities, float cost, uint32_t owner, uint8_t lineTest)
+{
+    if (LinkRefused(manager, from, to, fromPoint, toPoint, lineTest))
+        return nullptr;
     auto* link = new ConvexLink;
     for (int k = 0; k < 3; ++k) {
         link->min[k] = link->rootPosition[k] = fromPoint[k];
@@ -275,6 +293,47 @@ ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* 
     link->data = owner;
     from->AddEdge(link);
     return link;
+}
+
+ConvexDynamicLink* ConvexDynamicLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* to,
+                                            const float* fromPoint, const float* toPoint, float rootRadius,
+                                            float destRadius, float rootHeight, float destHeight,
+                                            uint32_t capabilities, float, uint32_t owner, uint8_t lineTest)
+{
+    if (LinkRefused(manager, from, to, fromPoint, toPoint, lineTest))
+        return nullptr;
+    for (ConvexEdge* e = from->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        if (e->Kind() == kConvexDynamicLink && SamePoint(e->min, fromPoint) && SamePoint(e->max, toPoint))
+            return nullptr;
+    auto* link = new ConvexDynamicLink;
+    for (int k = 0; k < 3; ++k) {
+        link->min[k] = link->rootPosition[k] = link->fromPosition[k] = fromPoint[k];
+        link->max[k] = link->destPosition[k] = link->toPosition[k] = toPoint[k];
+    }
+    if (from->isDynamic)
+        link->flags |= kEdgeRootDynamic;
+    link->rootRadius = rootRadius;
+    link->destRadius = destRadius;
+    link->rootHeight = rootHeight;
+    link->destHeight = destHeight;
+    link->destination = to;
+    link->required |= capabilities;
+    link->attributes |= kAutoCreated;
+    link->data = owner;
+    from->AddEdge(link);
+    return link;
+}
+
+ConvexNode* ConvexGraph_FindNodeBelow(AIManager* manager, const float* point, const float* probe, int32_t* index)
+{
+    if (!manager || !point || !probe)
+        return nullptr;
+    const float start[3] = {point[0], point[1] + 0.1f, point[2]};
+    const float ray[3] = {probe[0], probe[1] - 0.1f, probe[2]};
+    ConvexNode* node = ConvexGraph_FindNodeAt(manager, start, ray, -1, 1);
+    if (node && index)
+        *index = node->index;
+    return node;
 }
 
 ConvexDynamicLink* ConvexDynamicLink_CreateAtNode(AIManager* manager, ConvexNode* node, const float* point,

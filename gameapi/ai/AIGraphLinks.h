@@ -44,6 +44,22 @@ ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* 
                               const float* toPoint, float rootRadius, float destRadius, float rootHeight,
                               float destHeight, uint32_t capabilities, float cost, uint32_t owner,
                               uint8_t lineTest = 0);
+// A dynamic link from one cell to another between the two points, appended
+// to the from cell's edges and marked auto-created (a from cell that rides on
+// an object makes its root end the moving one). Null for one cell at both
+// ends, when a dynamic link of the from cell already joins the two points, or
+// for a segment ConvexLink_Create would refuse. The lifetime is taken for the
+// callers' sake: links here last until the graph's next set-up.
+ConvexDynamicLink* ConvexDynamicLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* to,
+                                            const float* fromPoint, const float* toPoint, float rootRadius,
+                                            float destRadius, float rootHeight, float destHeight,
+                                            uint32_t capabilities, float lifetime, uint32_t owner,
+                                            uint8_t lineTest = 0);
+// The cell below the point along the probe (direction times length), the
+// probe starting 0.1 above the point; its index in its graph goes to index.
+// Null when no enabled cell lies under it.
+ConvexNode* ConvexGraph_FindNodeBelow(AIManager* manager, const float* point, const float* probe,
+                                      int32_t* index = nullptr);
 // A link leaving a dynamic cell; null when the cell stands in a grouper that
 // refuses links.
 ConvexDynamicLink* ConvexDynamicLink_CreateAtNode(AIManager* manager, ConvexNode* node, const float* point,

@@ -139,6 +139,50 @@ TEST(AIGraphLinks, RefusalsAndMadeLinks)
     EXPECT_EQ(a->edges.count, 2u);
 }
 
+// Dynamic links between two cells: equal ends and a second link over the
+// same two points are refused, a link the other way is not; the probe below
+// a point finds the cell under it, starting just above the point.
+TEST(AIGraphLinks, DynamicLinksBetweenCellsAndTheProbeBelow)
+{
+    AIManager m;
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    ConvexNode* a = SquareCell(0, 0, 1);
+    ConvexNode* b = SquareCell(4, 0, 1, 0.5f);
+    graph->AddNode(a);
+    graph->AddNode(b);
+    a->index = 0;
+    b->index = 1;
+    ConvexGraph_RebuildGrid(graph);
+    const float p[3] = {0.5f, 0, 0.5f}, q[3] = {4.5f, 0.5f, 0.5f};
+    EXPECT_EQ(ConvexDynamicLink_Create(&m, a, a, p, q, 0.1f, 0.1f, 0, 0, 1, 0, 0), nullptr);
+    ConvexDynamicLink* link = ConvexDynamicLink_Create(&m, a, b, p, q, 0.1f, 0.2f, 0, 0, 0x11, 0.5f, 9);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Kind(), kConvexDynamicLink);
+    EXPECT_EQ(link->source, a);
+    EXPECT_EQ(link->destination, b);
+    EXPECT_EQ(link->required, 0x11u);
+    EXPECT_EQ(link->data, 9u);
+    EXPECT_FLOAT_EQ(link->destRadius, 0.2f);
+    EXPECT_FLOAT_EQ(link->max[1], 0.5f);
+    EXPECT_EQ(link->flags & kEdgeRootDynamic, 0u);
+    EXPECT_EQ(ConvexDynamicLink_Create(&m, a, b, p, q, 0.1f, 0.1f, 0, 0, 1, 0, 0), nullptr);
+    EXPECT_EQ(a->edges.count, 1u);
+    EXPECT_NE(ConvexDynamicLink_Create(&m, b, a, q, p, 0.1f, 0.1f, 0, 0, 1, 0, 0), nullptr);
+
+    const float down[3] = {0, -1000, 0};
+    int32_t index = -1;
+    const float over[3] = {4.5f, 3.0f, 0.5f};
+    EXPECT_EQ(ConvexGraph_FindNodeBelow(&m, over, down, &index), b);
+    EXPECT_EQ(index, 1);
+    // A point a hair below the cell's surface still finds it: the probe starts above.
+    const float under[3] = {0.5f, -0.05f, 0.5f};
+    EXPECT_EQ(ConvexGraph_FindNodeBelow(&m, under, down), a);
+    const float beside[3] = {2.5f, 1.0f, 0.5f};
+    EXPECT_EQ(ConvexGraph_FindNodeBelow(&m, beside, down, &index), nullptr);
+    EXPECT_EQ(ConvexGraph_FindNodeBelow(nullptr, over, down), nullptr);
+}
+
 TEST(AIGraphLinks, ObjectAndLinkEdgeGroups)
 {
     AIManager m;

@@ -64,6 +64,14 @@ ConvexNode* ConvexGraph_CreateNode(AIManager* manager, const PolygonPoints& poin
     return node;
 }
 
+ConvexNode* AISpline_Create(AIManager* manager, const PolygonPoints& points, const char* name, uint32_t owner)
+{
+    ConvexNode* node = points.size() > 2 ? ConvexGraph_CreateNode(manager, points, name, owner) : nullptr;
+    if (node)
+        node->attributes |= kAISplineNode;
+    return node;
+}
+
 void ConvexGraph_CreateLocatorNodes(AIManager* manager)
 {
     if (!manager)

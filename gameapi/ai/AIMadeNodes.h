@@ -19,6 +19,15 @@ using PolygonPoints = std::vector<const float*>;
 // without a graph or with fewer than 3 points (or more than 255).
 ConvexNode* ConvexGraph_CreateNode(AIManager* manager, const PolygonPoints& points, const char* name,
                                    uint32_t owner);
+// Node attribute of the cells gameplay code makes as paths of its own (ledge
+// lines, tube tops): the graph's spline list is its code-made cells with it.
+constexpr uint32_t kAISplineNode = 0x20000000;
+// A path cell through more than two points, made like any code-made cell and
+// marked as a spline; the owner word is the gameplay object's. Null without a
+// graph or with fewer than three points.
+ConvexNode* AISpline_Create(AIManager* manager, const PolygonPoints& points, const char* name, uint32_t owner);
+// The owner word a code-made cell or spline was given (its data word); 0 for null.
+inline uint32_t ConvexNode_GetOwner(const ConvexNode* node) { return node ? node->data : 0u; }
 // Replaces the cell's polygon by copies of the points.
 bool ConvexNode_SetPolygon(ConvexNode* node, const PolygonPoints& points);
 // One square cell under every locator with flag bit 4, named

@@ -63,6 +63,31 @@ TEST(AIMadeNodes, NodesFromPointLists)
     EXPECT_FLOAT_EQ(locator->node->vertices[0], -0.5f);
 }
 
+// A spline is a code-made cell marked as one, owned by the word it was given.
+TEST(AIMadeNodes, SplinesAreMarkedCodeMadeCells)
+{
+    AIManager m;
+    const std::vector<std::array<float, 4>> quad = {{0, 1, 0, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 0, 1}};
+    EXPECT_EQ(AISpline_Create(&m, Points(quad), "LedgeyLedgington", 3), nullptr); // no graph
+    m.graphs.Append(new ConvexGraph);
+    EXPECT_EQ(AISpline_Create(&m, Points({quad[0], quad[1]}), "LedgeyLedgington", 3), nullptr);
+    ConvexNode* s = AISpline_Create(&m, Points(quad), "LedgeyLedgington", 3);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->attributes & kAISplineNode, 0u);
+    EXPECT_EQ(ConvexNode_GetOwner(s), 3u);
+    ASSERT_EQ(m.codeMadeNodes.size(), 1u);
+    EXPECT_EQ(m.codeMadeNodes[0], s);
+    float at[3];
+    s->GetPosition(at);
+    EXPECT_FLOAT_EQ(at[0], 0.5f);
+    EXPECT_FLOAT_EQ(at[1], 1.0f);
+    // A plain code-made cell is no spline.
+    ConvexNode* n = ConvexGraph_CreateNode(&m, Points(quad), "Cell", 4);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->attributes & kAISplineNode, 0u);
+    EXPECT_EQ(ConvexNode_GetOwner(nullptr), 0u);
+}
+
 TEST(AIMadeNodes, RedundantVertices)
 {
     struct Case {

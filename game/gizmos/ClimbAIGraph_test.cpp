@@ -1,0 +1,339 @@
+// The climbing gizmos on a real navigation graph: the AI manager of the
+// level sets its graph up, its events reach the gizmo managers through the
+// level container, and the ledge, ladder, grapple and lift passes build their
+// splines, locators and links in that graph.
+
+#include "game/gizmos/GizmoAIGraph.h"
+
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGrappleAI.h"
+#include "game/gizmos/GizmoLadder.h"
+#include "game/gizmos/GizmoLadderAI.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeAI.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoLiftAI.h"
+#include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIMadeNodes.h"
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIWorld.h"
+#include "gameapi/framework/ShortString.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kTypes[] = {{RegisterTestA, nullptr}, {Ledge_Register, nullptr},
+                                        {Ladder_Register, nullptr}, {Grapple_Register, nullptr},
+                                        {Lift_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeLedge = 1, kTypeLadder = 2, kTypeGrapple = 3, kTypeLift = 4;
+constexpr uint32_t kDisabled = 0x80000000u;
+constexpr int32_t kSlot = 5; // the scene slot the level stands in
+
+// A flat square cell at height y.
+ConvexNode* Cell(float x0, float z0, float side, float y)
+{
+    const float v[16] = {x0, y, z0, 1, x0, y, z0 + side, 1, x0 + side, y, z0 + side, 1, x0 + side, y, z0, 1};
+    auto* n = new ConvexNode;
+    n->SetVertices(v, 4);
+    return n;
+}
+
+class ClimbAIGraphTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        savedLedge_ = gGizmoLedge;
+        savedLadder_ = gGizmoLadder;
+        savedGrapple_ = gGizmoGrapple;
+        savedLift_ = gGizmoLift;
+        savedLedgeGraph_ = gLedgeAIGraph;
+        savedGrappleGraph_ = gGrappleAIGraph;
+        savedLiftGraph_ = gLiftAIGraph;
+        savedLadderGraph_ = gLadderAIGraph;
+        savedNav_ = gGizmoNav;
+        savedFlags_ = gAILinkFlags;
+        savedIds_[0] = GizmoLedge_TypeId;
+        savedIds_[1] = GizmoLadder_TypeId;
+        savedIds_[2] = GizmoGrapple_TypeId;
+        savedIds_[3] = GizmoLift_TypeId;
+        gGizmoLedge = GizmoLedgeHooks{};
+        gGizmoLadder = GizmoLadderHooks{};
+        gGizmoGrapple = GizmoGrappleHooks{};
+        gGizmoLift = GizmoLiftHooks{};
+        gLedgeAIGraph = LedgeAIGraphHooks{};
+        gGrappleAIGraph = GrappleAIGraphHooks{};
+        gLiftAIGraph = LiftAIGraphHooks{};
+        gLadderAIGraph = LadderAIGraphHooks{};
+        gGizmoNav = GizmoNavHooks{};
+        AINavLinkFlags_Reset();
+        for (const auto& [name, bit] : {std::pair{"Jump", 1u}, {"Grapple", 16u}, {"WhipSwing", 32u}, {"Climb", 64u},
+                                        {"LedgeMove", 128u}})
+            AINavLinkFlags_Register(name, name, bit);
+        Ladder_InitDefault();
+        GizmoLedgeAI_Install();
+        GizmoGrappleAI_Install();
+        GizmoLiftAI_Install();
+        GizmoLadderAI_Install();
+        GizmoAIGraph_Install();
+
+        levelContainer = LevelContainer_Create("Level", nullptr);
+        ai = AIManager_Attach(levelContainer);
+        // Locators and their links find the level's AI through its scene slot.
+        gLevelEditor.slots[kSlot].container = levelContainer;
+        ai->sceneIndex = kSlot;
+        graph = new ConvexGraph;
+        ai->graphs.Append(graph);
+        container = levelContainer;
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        for (GizmoLift* l : lifts)
+            std::memset(l->parts, 0, sizeof l->parts);
+        GizmoFixture::TearDown();
+        gLevelEditor.slots[kSlot].container = nullptr;
+        AIManager_Detach(levelContainer);
+        delete levelContainer;
+        platform.reset();
+        platformObject.reset();
+        gGizmoLedge = savedLedge_;
+        gGizmoLadder = savedLadder_;
+        gGizmoGrapple = savedGrapple_;
+        gGizmoLift = savedLift_;
+        gLedgeAIGraph = savedLedgeGraph_;
+        gGrappleAIGraph = savedGrappleGraph_;
+        gLiftAIGraph = savedLiftGraph_;
+        gLadderAIGraph = savedLadderGraph_;
+        gGizmoNav = savedNav_;
+        gAILinkFlags = savedFlags_;
+        GizmoLedge_TypeId = savedIds_[0];
+        GizmoLadder_TypeId = savedIds_[1];
+        GizmoGrapple_TypeId = savedIds_[2];
+        GizmoLift_TypeId = savedIds_[3];
+        GizmoLadder_SetTypes(nullptr);
+    }
+    ConvexNode* Add(ConvexNode* n)
+    {
+        graph->AddNode(n);
+        return n;
+    }
+    template <typename T>
+    T* Make(int32_t type, const char* name, float x, float y, float z)
+    {
+        const float at[3] = {x, y, z};
+        auto* g = static_cast<T*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, type), &world, at, 0, 0));
+        std::strcpy(g->name, name);
+        return g;
+    }
+    void SetUpGraph()
+    {
+        ai->setUp = 0;
+        AIWorld_SetUpGraph(ai);
+    }
+    // The links leaving a node that go to another.
+    static std::vector<ConvexEdge*> Links(const ConvexNode* from, const ConvexNode* to)
+    {
+        std::vector<ConvexEdge*> out;
+        for (ConvexEdge* e = from->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+            if (e->Kind() != kConvexEdge && e->destination == to)
+                out.push_back(e);
+        return out;
+    }
+    std::vector<ConvexNode*> Splines() const
+    {
+        std::vector<ConvexNode*> out;
+        for (ConvexNode* n : ai->codeMadeNodes)
+            if (n->attributes & kAISplineNode)
+                out.push_back(n);
+        return out;
+    }
+
+    LevelContainer* levelContainer = nullptr;
+    AIManager* ai = nullptr;
+    ConvexGraph* graph = nullptr;
+    std::vector<GizmoLift*> lifts;
+    // A lift's platform outlives the graph's cell riding on it.
+    EdCreationContext context{1, 0, 0};
+    std::unique_ptr<RigidObject> platformObject;
+    std::unique_ptr<KuboSpecial> platform;
+
+private:
+    GizmoLedgeHooks savedLedge_{};
+    GizmoLadderHooks savedLadder_{};
+    GizmoGrappleHooks savedGrapple_{};
+    GizmoLiftHooks savedLift_{};
+    LedgeAIGraphHooks savedLedgeGraph_{};
+    GrappleAIGraphHooks savedGrappleGraph_{};
+    LiftAIGraphHooks savedLiftGraph_{};
+    LadderAIGraphHooks savedLadderGraph_{};
+    GizmoNavHooks savedNav_{};
+    AILinkFlagRegistry savedFlags_{};
+    int32_t savedIds_[4] = {-1, -1, -1, -1};
+};
+
+// A ledge over low ground in front of a wall top: its spline under the ledge
+// line, the climb from the ground, the drop, the step onto the wall top; the
+// ledge switched off disables what it owns. A ladder from the ground to a
+// higher floor gets its two locators and the links between them.
+TEST_F(ClimbAIGraphTest, LedgeSplinesAndLinksAndALadderRouteInTheLevelsGraph)
+{
+    ConvexNode* ground = Add(Cell(-2.0f, -2.0f, 4.0f, 0.2f));
+    ConvexNode* wallTop = Add(Cell(-1.0f, -2.0f, 1.7f, 1.0f));
+    ConvexNode* upper = Add(Cell(1.0f, 1.6f, 0.9f, 0.962f));
+    auto* ledge = Make<GizmoLedge>(kTypeLedge, "rim", 0.0f, 1.0f, 0.0f);
+    ledge->key = '4';
+    ledge->Reset(&world);
+    auto* ladder = Make<GizmoLadder>(kTypeLadder, "steps", 1.5f, 0.2f, 1.5f);
+    ladder->height = 10;
+    std::strcpy(ladder->typeName, "DEFAULT");
+    ladder->Reset(&world);
+
+    SetUpGraph();
+    const std::vector<ConvexNode*> splines = Splines();
+    ASSERT_EQ(splines.size(), 1u);
+    ConvexNode* spline = splines[0];
+    EXPECT_EQ(spline->graph, graph);
+    EXPECT_STREQ(ShortString_Text(spline->name), "LedgeyLedgington");
+    EXPECT_EQ(GizmoAIGraph_Owner(ConvexNode_GetOwner(spline)), ledge);
+    float at[3];
+    spline->GetPosition(at);
+    EXPECT_NEAR(at[1], 0.95f, 1e-5f);
+    for (const char* group : {"AllLedgeNodes", "rim"}) {
+        NodeGroup* g = AIManager_FindNodeGroup(ai, group);
+        ASSERT_NE(g, nullptr) << group;
+        ASSERT_EQ(g->nodes.size(), 1u) << group;
+        EXPECT_EQ(g->nodes[0], spline) << group;
+    }
+    // Up from the ground 0.75 below (within 2.2 steps), owned by the ledge; the drop back down.
+    const uint32_t owner = GizmoAIGraph_OwnerId(ledge);
+    const auto up = Links(ground, spline), drop = Links(spline, ground);
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(drop.size(), 1u);
+    EXPECT_EQ(up[0]->required, 1u | 128u);
+    EXPECT_EQ(up[0]->data, owner);
+    EXPECT_EQ(drop[0]->required, 1u);
+    EXPECT_EQ(drop[0]->data, 0u);
+    // The wall top 0.05 above, behind: both ways, no owner.
+    ASSERT_EQ(Links(spline, wallTop).size(), 1u);
+    ASSERT_EQ(Links(wallTop, spline).size(), 1u);
+    EXPECT_EQ(Links(wallTop, spline)[0]->data, 0u);
+    EXPECT_NE(AIManager_FindEdgeGroup(ai, "rim"), nullptr);
+
+    // Switched off, the ledge's node group and its own links are disabled; on again, restored.
+    ledge->SetActive(0);
+    EXPECT_NE(up[0]->required & kDisabled, 0u);
+    EXPECT_EQ(drop[0]->required & kDisabled, 0u);
+    EXPECT_FALSE(spline->Enabled());
+    ledge->SetActive(1);
+    EXPECT_EQ(up[0]->required & kDisabled, 0u);
+    EXPECT_TRUE(spline->Enabled());
+
+    // The ladder: "_a" in front of the foot on the ground, "_b" behind the top on the upper floor.
+    AIConvexLocator* a = nullptr;
+    AIConvexLocator* b = nullptr;
+    for (AIConvexLocator* l = ai->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l)) {
+        const char* name = l->GetName();
+        if (name && std::strcmp(name, "steps_a") == 0)
+            a = l;
+        if (name && std::strcmp(name, "steps_b") == 0)
+            b = l;
+    }
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->node, ground);
+    EXPECT_EQ(b->node, upper);
+    int32_t made = 0;
+    for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l)) {
+        if (l->data != GizmoAIGraph_OwnerId(ladder))
+            continue;
+        ++made;
+        ASSERT_NE(l->madeEdge, nullptr);
+        if (l->root == a) {
+            EXPECT_EQ(l->capabilityFlags, 64u);
+            EXPECT_EQ(l->madeEdge->destination, upper);
+        } else {
+            EXPECT_EQ(l->capabilityFlags, 1u | 64u);
+            EXPECT_EQ(l->madeEdge->destination, ground);
+        }
+    }
+    EXPECT_EQ(made, 2);
+
+    // A second set-up makes the same again, not twice as much.
+    SetUpGraph();
+    EXPECT_EQ(Splines().size(), 1u);
+    ASSERT_EQ(Splines().size(), 1u);
+    EXPECT_EQ(Links(ground, Splines()[0]).size(), 1u);
+}
+
+// A rope across a gap between two floors gets grapple links both ways; a
+// lift's platform rides on a dynamic cell linked to the ground beside it.
+TEST_F(ClimbAIGraphTest, GrappleLinksAcrossAGapAndALiftsMovingCell)
+{
+    ConvexNode* left = Add(Cell(-3.0f, -1.0f, 2.0f, 0.0f));
+    ConvexNode* right = Add(Cell(1.0f, -1.0f, 2.0f, 0.0f));
+    auto* rope = Make<GizmoGrapple>(kTypeGrapple, "vine", 0.0f, 3.0f, 0.0f);
+    rope->ropeLength = 4.0f;
+    rope->SetFlagBit(kGrappleHasRope, 1);
+    rope->Reset(&world);
+    // An authored grapple link of the graph with no owner yet.
+    auto* authored = new ConvexLink;
+    authored->attributes &= ~0x10000000u; // placed in the level, not made by code
+    authored->required = 16;
+    const float from[3] = {-1.5f, 0.0f, 0.0f}, to[3] = {1.5f, 0.0f, 0.0f};
+    std::memcpy(authored->min, from, sizeof from);
+    std::memcpy(authored->max, to, sizeof to);
+    authored->destination = right;
+    left->AddEdge(authored);
+
+    // The lift: a box platform over ground to its right.
+    ConvexNode* beside = Add(Cell(5.5f, -0.5f, 1.0f, 0.0f));
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    platformObject->body = new RigidBody(MOTION_FIXED);
+    platformObject->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5.0f, 0.05f, 0.0f, 1};
+    platformObject->SetMatrix(m);
+    platform = std::make_unique<KuboSpecial>(platformObject.get());
+    auto* lift = Make<GizmoLift>(kTypeLift, "hoist", 5.0f, 0.0f, 0.0f);
+    lift->height = 10;
+    lift->parts[0] = platform.get();
+    lifts.push_back(lift);
+
+    SetUpGraph();
+    const uint32_t ropeId = GizmoAIGraph_OwnerId(rope);
+    const auto across = Links(right, left), back = Links(left, right);
+    ASSERT_EQ(across.size(), 1u);
+    ASSERT_EQ(back.size(), 2u); // the authored one and the rope's
+    EXPECT_EQ(across[0]->required, 16u);
+    EXPECT_EQ(across[0]->data, ropeId);
+    EXPECT_NE(AIManager_FindEdgeGroup(ai, "vine"), nullptr);
+    // The graph's own grapple link takes the nearest grapple point as owner.
+    EXPECT_EQ(authored->data, ropeId);
+
+    ASSERT_EQ(graph->dynamicNodes.size(), 1u);
+    ConvexNode* moving = graph->dynamicNodes[0];
+    EXPECT_EQ(static_cast<ConvexDynamicNode*>(moving)->object, platformObject.get());
+    const auto off = Links(moving, beside), on = Links(beside, moving);
+    ASSERT_FALSE(off.empty());
+    ASSERT_FALSE(on.empty());
+    EXPECT_EQ(off[0]->data, GizmoAIGraph_OwnerId(lift));
+    EXPECT_NE(off[0]->required & 1u, 0u);
+    EXPECT_NE(AIManager_FindEdgeGroup(ai, "hoist"), nullptr);
+}
+
+} // namespace

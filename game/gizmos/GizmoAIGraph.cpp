@@ -1,0 +1,483 @@
+#include "game/gizmos/GizmoAIGraph.h"
+
+#include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGrappleAI.h"
+#include "game/gizmos/GizmoLadder.h"
+#include "game/gizmos/GizmoLadderAI.h"
+#include "game/gizmos/GizmoLedge.h"
+#include "game/gizmos/GizmoLedgeAI.h"
+#include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoLiftAI.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPlatforms.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/AILocatorLinks.h"
+#include "gameapi/ai/AIMadeNodes.h"
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIRegistration.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The step height of the AI's parameter record, which the passes read.
+constexpr float kStepHeight = 0.4f;
+// The edge flag of a switched-off link.
+constexpr uint32_t kLinkDisabled = 0x80000000u;
+
+// Words stand for addresses by their place in a list (place + 1); an address
+// keeps its word, so an event's manager and a gizmo are found again.
+class WordTable {
+public:
+    uint32_t WordOf(const void* p)
+    {
+        if (!p)
+            return 0;
+        auto it = words_.find(p);
+        if (it != words_.end())
+            return it->second;
+        addresses_.push_back(p);
+        const uint32_t word = static_cast<uint32_t>(addresses_.size());
+        words_[p] = word;
+        return word;
+    }
+    const void* AddressOf(uint32_t word) const
+    {
+        return word >= 1 && word <= addresses_.size() ? addresses_[word - 1] : nullptr;
+    }
+
+private:
+    std::vector<const void*> addresses_;
+    std::unordered_map<const void*, uint32_t> words_;
+};
+
+WordTable& Graphs()
+{
+    static WordTable t;
+    return t;
+}
+WordTable& Owners()
+{
+    static WordTable t;
+    return t;
+}
+
+AIManager* M(uint32_t graph) { return GizmoAIGraph_Manager(graph); }
+ConvexNode* N(void* node) { return static_cast<ConvexNode*>(node); }
+
+// The point moved onto the cell under it (left as it is where that fails).
+void OntoNode(ConvexNode* node, const float* from, float* out)
+{
+    float p[4] = {from[0], from[1], from[2], 1.0f};
+    node->ProjectPoint(p);
+    std::memcpy(out, p, 3 * sizeof(float));
+}
+
+void* NodeBelow(uint32_t graph, const float* from, float length, float* point)
+{
+    const float probe[3] = {0.0f, -length, 0.0f};
+    ConvexNode* n = ConvexGraph_FindNodeBelow(M(graph), from, probe);
+    if (n && point)
+        OntoNode(n, from, point);
+    return n;
+}
+
+EdgeGroup* NamedGroup(uint32_t graph, uint32_t autoGroup, uint8_t checks, const char* name)
+{
+    EdgeGroup* g = M(graph) ? ConvexGraph_NewEdgeGroup(M(graph), autoGroup, checks) : nullptr;
+    if (g)
+        g->SetName(name);
+    return g;
+}
+
+ConvexDynamicLink* Link(uint32_t graph, void* from, void* to, const float* a, const float* b, float widthFrom,
+                        float widthTo, uint32_t bits, float lifetime, const GizmoBase* owner, void* group,
+                        uint8_t lineTest = 0)
+{
+    ConvexDynamicLink* link = ConvexDynamicLink_Create(M(graph), N(from), N(to), a, b, widthFrom, widthTo, 0.0f, 0.0f,
+                                                       bits, lifetime, GizmoAIGraph_OwnerId(owner), lineTest);
+    if (link && group)
+        static_cast<EdgeGroup*>(group)->edges.push_back(link);
+    return link;
+}
+
+template <typename Visit>
+void ForEachEdge(AIManager* m, Visit visit)
+{
+    if (!m)
+        return;
+    for (ConvexGraph* g = m->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+        for (ConvexNode* n = g->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+            for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+                visit(e);
+}
+
+// ---- ledges ----
+
+void* CreateSpline(uint32_t graph, const float (*points)[3], int32_t count, const char* name, GizmoLedge* owner)
+{
+    std::vector<float> flat(static_cast<size_t>(count > 0 ? count : 0) * 4);
+    PolygonPoints list;
+    for (int32_t i = 0; i < count; ++i) {
+        float* p = flat.data() + 4 * i;
+        std::memcpy(p, points[i], 3 * sizeof(float));
+        p[3] = 1.0f;
+        list.push_back(p);
+    }
+    return AISpline_Create(M(graph), list, name, GizmoAIGraph_OwnerId(owner));
+}
+
+void AddToNodeGroup(uint32_t graph, const char* group, void* node)
+{
+    if (M(graph))
+        ConvexGraph_AddToNodeGroup(M(graph), group, N(node));
+}
+
+void* Spline(uint32_t graph, int32_t index, void** owner, float* position)
+{
+    AIManager* m = M(graph);
+    if (!m || index < 0)
+        return nullptr;
+    int32_t seen = 0;
+    for (ConvexNode* n : m->codeMadeNodes) {
+        if (!(n->attributes & kAISplineNode) || seen++ != index)
+            continue;
+        if (owner)
+            *owner = const_cast<void*>(GizmoAIGraph_Owner(ConvexNode_GetOwner(n)));
+        if (position)
+            n->GetPosition(position);
+        return n;
+    }
+    return nullptr;
+}
+
+void* SplineOwner(void* node)
+{
+    ConvexNode* n = N(node);
+    return n && (n->attributes & kAISplineNode) ? const_cast<void*>(GizmoAIGraph_Owner(ConvexNode_GetOwner(n)))
+                                                : nullptr;
+}
+
+void* NewPlainGroup(uint32_t graph, const char* name) { return NamedGroup(graph, 0, 0, name); }
+
+void LedgeLink(uint32_t graph, void* from, void* to, const float* a, const float* b, float width, uint32_t bits,
+               void* owner, void* group)
+{
+    Link(graph, from, to, a, b, width, width, bits, 0.0f, static_cast<GizmoBase*>(owner), group);
+}
+
+float StepHeight(uint32_t) { return kStepHeight; }
+
+// Switches the links the ledge owns, and its node group.
+void SwitchOwned(GizmoLedge* ledge, int32_t on)
+{
+    AIManager* m = ledge && ledge->manager ? GizmoAIGraph_LevelManager(ledge->manager->context) : nullptr;
+    if (!m)
+        return;
+    const uint32_t id = GizmoAIGraph_OwnerId(ledge);
+    EdgeGroup owned;
+    owned.manager = m;
+    ForEachEdge(m, [&](ConvexEdge* e) {
+        if (e->data == id)
+            owned.edges.push_back(e);
+    });
+    if (on)
+        EdgeGroup_ClearEdgeFlags(&owned, kLinkDisabled);
+    else
+        EdgeGroup_SetEdgeFlags(&owned, kLinkDisabled);
+    if (NodeGroup* group = AIManager_FindNodeGroup(m, ledge->name)) {
+        if (on)
+            NodeGroup_EnableNodes(group);
+        else
+            NodeGroup_DisableNodes(group);
+    }
+}
+
+// ---- grapple points ----
+
+// The point each node was last probed under, for the links across a grapple point.
+std::unordered_map<const ConvexNode*, std::vector<float>>& ProbePoints()
+{
+    static std::unordered_map<const ConvexNode*, std::vector<float>> points;
+    return points;
+}
+
+void* GrappleNodeBelow(uint32_t graph, const float* from, const float* direction)
+{
+    return ConvexGraph_FindNodeBelow(M(graph), from, direction);
+}
+
+void SetProbePoint(void* node, const float* point)
+{
+    if (node && point)
+        ProbePoints()[N(node)] = {point[0], point[1], point[2]};
+}
+
+void GrappleLink(uint32_t graph, void* from, void* to, float width, bool whipSwing, GizmoGrapple* owner, void* group)
+{
+    if (!from || !to)
+        return;
+    float a[3], b[3];
+    auto end = [&](ConvexNode* n, float* out) {
+        auto it = ProbePoints().find(n);
+        if (it != ProbePoints().end())
+            OntoNode(n, it->second.data(), out);
+        else
+            n->GetPosition(out);
+    };
+    end(N(from), a);
+    end(N(to), b);
+    const uint32_t bits = AINavLinkFlags_Find(whipSwing ? "WhipSwing" : "Grapple");
+    Link(graph, from, to, a, b, width, width, bits, 0.0f, owner, group);
+}
+
+uint32_t GrappleBits() { return AINavLinkFlags_Find("Grapple") | AINavLinkFlags_Find("WhipSwing"); }
+
+void* GraphLink(uint32_t graph, int32_t index, float* a, float* b, bool* owned)
+{
+    const uint32_t bits = GrappleBits();
+    ConvexEdge* found = nullptr;
+    int32_t seen = 0;
+    ForEachEdge(M(graph), [&](ConvexEdge* e) {
+        if (!found && bits && e->Kind() == kConvexLink && (e->required & bits) && seen++ == index)
+            found = e;
+    });
+    if (!found)
+        return nullptr;
+    std::memcpy(a, found->min, 3 * sizeof(float));
+    std::memcpy(b, found->max, 3 * sizeof(float));
+    *owned = found->data != 0;
+    return found;
+}
+
+void SetLinkOwner(void* link, GizmoGrapple* owner)
+{
+    if (link)
+        static_cast<ConvexEdge*>(link)->data = GizmoAIGraph_OwnerId(owner);
+}
+
+// ---- lifts ----
+
+void DynamicNode(uint32_t graph, KuboSpecial* platform)
+{
+    if (M(graph) && platform && platform->object)
+        ConvexGraph_GetDynamicNodeForObject(M(graph), platform->object);
+}
+
+void* LiftGroup(uint32_t graph, uint32_t autoGroup, uint8_t checks, float parameter, const char* name)
+{
+    EdgeGroup* g = NamedGroup(graph, autoGroup, checks, name);
+    if (auto* a = dynamic_cast<AutoEdgeGroup*>(g))
+        a->jumpRadius = parameter;
+    return g;
+}
+
+// The lift's probes search down for any cell, the platform's moving one included.
+void* NodeAt(uint32_t graph, const float* from, float length, float* point)
+{
+    const float ray[3] = {0.0f, -length, 0.0f};
+    ConvexNode* n = M(graph) ? ConvexGraph_FindNodeAt(M(graph), from, ray, -1, 1) : nullptr;
+    if (n && point)
+        OntoNode(n, from, point);
+    return n;
+}
+
+void LiftLink(uint32_t graph, void* from, void* to, const float* a, const float* b, float width, uint32_t bits,
+              float lifetime, GizmoLift* owner, void* group)
+{
+    Link(graph, from, to, a, b, width, width, bits, lifetime, owner, group);
+}
+
+bool PlatformExtents(KuboSpecial* platform, float* x, float* z)
+{
+    RigidBody* body = platform ? platform->Body() : nullptr;
+    if (!body)
+        return false;
+    KineVec4 lo, hi;
+    body->GetBounds(lo, hi);
+    *x = hi.x - lo.x;
+    *z = hi.z - lo.z;
+    return true;
+}
+
+void NodeJumpLinks(uint32_t graph, void* edgeGroup, GizmoLift* lift, KuboSpecial* platform, const float* basePoint)
+{
+    if (!platform || !platform->object)
+        return;
+    const uint32_t jump = AINavLinkFlags_Find("Jump");
+    LinkSidesArgs args{0.5f, 0.3f, 0.35f, 4, 0.1f, 0.1f, jump, jump, basePoint, 1, 10000.0f, 15, 1, 1, 0, 0};
+    void* group = edgeGroup;
+    Gizmo_BuildNodeJumpLinks(graph, lift, &group, platform->object, args);
+}
+
+// ---- ladders ----
+
+void* CreateLocator(uint32_t graph, const float* point, float size, float rise, const char* name, GizmoLadder*)
+{
+    AIManager* m = M(graph);
+    return m ? AIConvexLocatorHelper_Get()->CreateLocator(m, point, size, rise, 0, name, nullptr) : nullptr;
+}
+
+void LocatorLink(uint32_t graph, void* from, void* to, uint32_t bits, float cost, GizmoLadder* owner)
+{
+    AIConvexLocatorLink* link = AILocatorLink_Ensure(M(graph), static_cast<AIConvexLocator*>(from),
+                                                     static_cast<AIConvexLocator*>(to), 0, bits, cost);
+    if (link)
+        link->data = GizmoAIGraph_OwnerId(owner);
+}
+
+// ---- the platforms' link builder ----
+
+const float* NodeCentre(void* node)
+{
+    ConvexNode* n = N(node);
+    if (!n)
+        return nullptr;
+    n->GetPosition(n->position);
+    return n->position;
+}
+
+bool NodeLinkable(void* node) { return node && N(node)->Enabled(); }
+
+void* FindNodeAt(uint32_t graph, const float* point, float extent, int32_t searchFlag)
+{
+    const float ray[3] = {0.0f, -extent, 0.0f};
+    return M(graph) ? ConvexGraph_FindNodeAt(M(graph), point, ray, -1, searchFlag) : nullptr;
+}
+
+void* NewSideGroup(uint32_t graph)
+{
+    auto* g = new EdgeGroup;
+    g->manager = M(graph);
+    return g;
+}
+
+void FreeSideGroup(void* group) { delete static_cast<EdgeGroup*>(group); }
+
+bool GroupHasNode(void* group, void* node)
+{
+    for (ConvexEdge* e : static_cast<EdgeGroup*>(group)->edges)
+        if (e->source == node || e->destination == node)
+            return true;
+    return false;
+}
+
+void* NavLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, uint32_t flags, float lifetime,
+              GizmoBase* owner, int32_t lineTest)
+{
+    const float* a = NodeCentre(from);
+    const float* b = NodeCentre(to);
+    if (!a || !b)
+        return nullptr;
+    const float fa[3] = {a[0], a[1], a[2]}, fb[3] = {b[0], b[1], b[2]};
+    return Link(graph, from, to, fa, fb, widthFrom, widthTo, flags, lifetime, owner, nullptr,
+                static_cast<uint8_t>(lineTest != 0));
+}
+
+void AddLinkToGroup(void* group, void* link)
+{
+    if (group && link)
+        static_cast<EdgeGroup*>(group)->edges.push_back(static_cast<ConvexEdge*>(link));
+}
+
+template <typename T>
+void Fill(T*& slot, T* value)
+{
+    if (!slot)
+        slot = value;
+}
+
+} // namespace
+
+uint32_t GizmoAIGraph_Begin(AIManager* manager)
+{
+    if (!manager)
+        return 0;
+    gLedgeAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
+    gLedgeAIGraph.ledgeBit = AINavLinkFlags_Find("LedgeMove");
+    gLiftAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
+    gLadderAIGraph.jumpBit = AINavLinkFlags_Find("Jump");
+    gLadderAIGraph.ladderBit = AINavLinkFlags_Find("Climb");
+    return Graphs().WordOf(manager);
+}
+
+AIManager* GizmoAIGraph_Manager(uint32_t graph)
+{
+    return static_cast<AIManager*>(const_cast<void*>(Graphs().AddressOf(graph)));
+}
+
+AIManager* GizmoAIGraph_LevelManager(WorldInfo* level)
+{
+    LevelContainer* container = GizmoWorld_Container(level);
+    return container ? container->aiManager : nullptr;
+}
+
+uint32_t GizmoAIGraph_OwnerId(const GizmoBase* gizmo) { return Owners().WordOf(gizmo); }
+
+const void* GizmoAIGraph_Owner(uint32_t owner) { return Owners().AddressOf(owner); }
+
+void Gizmo_BuildNodeJumpLinks(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, PlaceableBase* object,
+                              const LinkSidesArgs& args)
+{
+    AIManager* m = M(graph);
+    ConvexNode* own = m && object ? ConvexGraph_GetDynamicNodeForObject(m, object) : nullptr;
+    if (own)
+        GizmoPlatform_LinkSides(graph, gizmo, edgeGroup, own, args);
+}
+
+void GizmoAIGraph_Install()
+{
+    LedgeAIGraphHooks& l = gLedgeAIGraph;
+    Fill(l.createSpline, CreateSpline);
+    Fill(l.addToNodeGroup, AddToNodeGroup);
+    Fill(l.spline, Spline);
+    Fill(l.nodeBelow, NodeBelow);
+    Fill(l.nodeOwner, SplineOwner);
+    Fill(l.newEdgeGroup, NewPlainGroup);
+    Fill(l.link, LedgeLink);
+    Fill(l.stepHeight, StepHeight);
+    Fill(l.switchOwned, SwitchOwned);
+
+    GrappleAIGraphHooks& g = gGrappleAIGraph;
+    Fill(g.nodeBelow, GrappleNodeBelow);
+    Fill(g.newEdgeGroup, NewPlainGroup);
+    Fill(g.setProbePoint, SetProbePoint);
+    Fill(g.link, GrappleLink);
+    Fill(g.graphLink, GraphLink);
+    Fill(g.setLinkOwner, SetLinkOwner);
+
+    LiftAIGraphHooks& f = gLiftAIGraph;
+    Fill(f.dynamicNode, DynamicNode);
+    Fill(f.newEdgeGroup, LiftGroup);
+    Fill(f.nodeBelow, NodeAt);
+    Fill(f.link, LiftLink);
+    Fill(f.stepHeight, StepHeight);
+    Fill(f.platformExtents, PlatformExtents);
+    Fill(f.nodeJumpLinks, NodeJumpLinks);
+
+    LadderAIGraphHooks& d = gLadderAIGraph;
+    Fill(d.nodeBelow, NodeBelow);
+    Fill(d.createLocator, CreateLocator);
+    Fill(d.link, LocatorLink);
+
+    GizmoNavHooks& n = gGizmoNav;
+    Fill(n.nodeCentre, NodeCentre);
+    Fill(n.nodeLinkable, NodeLinkable);
+    Fill(n.findNodeAt, FindNodeAt);
+    Fill(n.newEdgeGroup, NewPlainGroup);
+    Fill(n.newSideGroup, NewSideGroup);
+    Fill(n.freeSideGroup, FreeSideGroup);
+    Fill(n.groupHasNode, GroupHasNode);
+    Fill(n.dynamicLink, NavLink);
+    Fill(n.addLinkToGroup, AddLinkToGroup);
+}

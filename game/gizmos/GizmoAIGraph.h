@@ -1,0 +1,40 @@
+#pragma once
+
+// The climbing gizmos' AI passes on the level's real navigation graph: the
+// ledge, grapple, lift and ladder hook tables, and the graph entries of the
+// platforms' link builder, answered by the AI manager of the level.
+//
+// The passes name a graph by a 32-bit word and their owners by 32-bit owner
+// words (the words the graph's cells and links keep): both are small numbers
+// standing for the manager or the gizmo, never the pointer itself.
+
+#include <cstdint>
+
+class AIManager;
+class GizmoBase;
+class PlaceableBase;
+struct LinkSidesArgs;
+struct WorldInfo;
+
+// The word of the graph an AI event names (0 for none). The link-type bits
+// the passes use are read from the AI's registry as it stands each time.
+uint32_t GizmoAIGraph_Begin(AIManager* manager);
+// The manager a word stands for; null for 0 or an unknown word.
+AIManager* GizmoAIGraph_Manager(uint32_t graph);
+// The AI manager of the level's container, or null.
+AIManager* GizmoAIGraph_LevelManager(WorldInfo* level);
+// The owner word of a gizmo (0 for null); the same gizmo always gets the same word.
+uint32_t GizmoAIGraph_OwnerId(const GizmoBase* gizmo);
+// The gizmo an owner word stands for, as an address to compare with (never to
+// follow: the gizmo may be gone); null for 0 or an unknown word.
+const void* GizmoAIGraph_Owner(uint32_t owner);
+
+// The moving-platform links of a scene object's dynamic cell: the platforms'
+// side links from the object's cell (the base point, when given, as centre)
+// into the edge group of the slot, made when the slot is empty.
+void Gizmo_BuildNodeJumpLinks(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, PlaceableBase* object,
+                              const LinkSidesArgs& args);
+
+// Fills the ledge, grapple, lift and ladder AI hooks and the platforms' graph
+// hooks, where still empty.
+void GizmoAIGraph_Install();
