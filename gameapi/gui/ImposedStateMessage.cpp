@@ -201,7 +201,7 @@ int32_t BigMessage_OnGUIEvent(GUIObject* object, uint32_t code, void* record)
     default:
         break;
     }
-    if (m->anyInput && ((code >= kGUIEventInputFirst && code <= kGUIEventInputLast) || RyPadAnyInput))
+    if (m->anyInput && ((code >= kGUIEventInputFirst && code <= kGUIEventInputLast) || RyAnyInputFlag() != 0))
         accepted = true;
     if (!gBigMessage.ready || !(accepted || cancelled))
         return 1;

@@ -171,6 +171,23 @@ TEST_F(BigMessageTest, AcceptOnlyHidesCancelAndIgnoresBackEarlyAnswersAndOtherPa
     EXPECT_EQ(PlayEngine::roots[PlayEngine::kModalRoot], nullptr);
 }
 
+TEST_F(BigMessageTest, AKeyNewlyPressedAnswersAMessageThatTakesAnyInput)
+{
+    ImposedStateMessage* m = ImposedStateMessage_ShowForPad(&framework->impose, "PRESS ANY KEY", 0, 1, -1);
+    ASSERT_NE(m, nullptr);
+    m->anyInput = 1;
+    FullOn();
+    RyPadInputContext keyboard{};
+    RyPadInputContext* const saved = RyPadContext;
+    RyPadContext = &keyboard;
+    Press(kGUIEventTime, 0); // no key
+    EXPECT_EQ(m->answer, 0);
+    keyboard.pressedKey = 0x1C;
+    Press(kGUIEventTime, 0);
+    RyPadContext = saved;
+    EXPECT_EQ(m->answer, 1);
+}
+
 TEST_F(BigMessageTest, WithoutTheBigMessagePageAMessageGoesAtOnce)
 {
     collection.pages.Unlink(page);
@@ -236,8 +253,14 @@ TEST_F(BigMessageTest, TheControllerMessageNeedsEveryPortInUseLostAfterAUsablePa
     Update();
     EXPECT_EQ(impose.states.count, 1u); // shown once
 
-    // Any input answers it once the page is up; the close event reopens the check.
+    // Any input answers it once the page is up (a pad merely held is not an
+    // answer); the close event reopens the check.
     FullOn();
+    const uint8_t savedAnyInput = RyPadAnyInput;
+    RyPadAnyInput = 1;
+    Press(kGUIEventTime, 0);
+    RyPadAnyInput = savedAnyInput;
+    EXPECT_EQ(m->answer, 0);
     Press(kGUIEventInputFirst, 0);
     EXPECT_EQ(m->answer, 1);
     EXPECT_EQ(heard.types, std::vector<uint32_t>{kEventControllerMessageClosed});

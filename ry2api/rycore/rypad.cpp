@@ -461,3 +461,8 @@ uint32_t RyKeyGetLast()
 {
     return RyPadContext ? RyPadContext->lastKey : 0;
 }
+
+uint32_t RyAnyInputFlag()
+{
+    return RyPadContext ? RyPadContext->pressedKey : 0;
+}

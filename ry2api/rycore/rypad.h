@@ -262,6 +262,7 @@ struct RyPadInputContext {
     int32_t keyHalf;
     uint8_t keyboardReadFlag;
     uint32_t lastKey;
+    uint32_t pressedKey; // the key newly down at the last read (0: none)
     uint8_t mouseStates[2][20];
     int32_t mouseHalf;
 };
@@ -308,6 +309,8 @@ inline int RyPadIsXInputSlot(int32_t pad) { return pad < 4; }
 int8_t RyKeyIsDown(uint32_t key);
 int RyKeyWasPressed(uint32_t key);
 uint32_t RyKeyGetLast();
+// The key the keyboard read found newly pressed (0: none).
+uint32_t RyAnyInputFlag();
 inline void RyStubHookB() {}
 int32_t RyPadGetMouseOwnerPort();
 void RyPadSetMouseOwnerPort(int32_t port);

@@ -220,6 +220,7 @@ void RyPadContextInit(RyPadInputContext* c)
 uint8_t* RyKeyboardReadContext(RyPadInputContext* c)
 {
     c->keyboardReadFlag = 0;
+    c->pressedKey = 0;
     if (c->keyboard)
         c->keyboardReadFlag = 1;
     c->keyHalf ^= 1;
@@ -241,7 +242,7 @@ uint8_t* RyKeyboardReadContext(RyPadInputContext* c)
     }
     for (int k = 1; k < 256; ++k) {
         if (keys[k] && !before[k]) {
-            c->lastKey = uint32_t(k);
+            c->lastKey = c->pressedKey = uint32_t(k);
             break;
         }
     }

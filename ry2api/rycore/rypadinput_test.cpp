@@ -117,6 +117,18 @@ TEST_F(PadKeyboard, CapsLockReadsReleased)
     EXPECT_EQ(context->keyboardReadFlag, 1);
 }
 
+TEST_F(PadKeyboard, TheReadReportsOnlyAKeyNewlyPressed)
+{
+    EXPECT_EQ(RyAnyInputFlag(), 0u);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q);
+    Drain();
+    RyKeyboardReadContext(context.get());
+    EXPECT_EQ(RyAnyInputFlag(), 0x10u);
+    RyKeyboardReadContext(context.get()); // still held: nothing new
+    EXPECT_EQ(RyAnyInputFlag(), 0u);
+    EXPECT_EQ(RyKeyGetLast(), 0x10u);
+}
+
 TEST_F(PadKeyboard, AModeChangeSuppressesKeysUntilTheySettle)
 {
     Key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q);
