@@ -82,6 +82,7 @@ struct TypeFields {
     float lifetime = 4.0f;
     uint8_t drawKind = 0;
     uint8_t spawnKind = 0;
+    uint8_t spawnShape = 0; // the start motion
     uint8_t layer = 0;
     float rateDivisor = 4.0f;
     uint8_t trailCopies = 0;
@@ -99,7 +100,7 @@ inline void WriteType(PtlBytes& w, uint32_t v, const TypeFields& t)
     for (float f : times) {
         if (v >= 28) w.F32(f); else w.I16(int32_t(f * 60.0f));
     }
-    w.U8(t.spawnKind); w.U8(0);
+    w.U8(t.spawnKind); w.U8(t.spawnShape);
     if (v >= 35) w.U8(0);
     w.U8(t.drawKind);
     if (v >= 46) w.U8(0);
