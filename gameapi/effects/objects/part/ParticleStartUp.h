@@ -46,3 +46,9 @@ bool Particles_InitPerm(uint8_t** cursor, uint8_t* end, const char* folder, int3
 void ParticleClockCallback();
 // The base matrix the renderer faces quads of facing-matrix types by.
 void Particles_SetBaseMatrix(float out[16]);
+// The permanent start-up under its second name.
+inline bool ParticleSys_Init(uint8_t** cursor, uint8_t* end, const char* folder, int32_t firstBlocks,
+                             int32_t emitterCapacity, int32_t typeCapacity)
+{
+    return Particles_InitPerm(cursor, end, folder, firstBlocks, emitterCapacity, typeCapacity);
+}
