@@ -5,6 +5,7 @@
 
 #include "gameapi/charsys/CharInstTracking.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ public:
         savedRate_ = particleFrame.rateCap;
         savedStep_ = RyGetParticleTimeStep();
         savedEffects_ = &CharSys_EffectServices();
+        savedFrameHook_ = RySystem.frameHook; // the game's start-up installs the clock callback
         RySetParticleTimeStep(0.0f);
         Particles_Init(nullptr, false);
     }
@@ -42,12 +44,14 @@ public:
         // The particle start-up installs the character system's particle
         // operations; the table is put back as it was.
         CharSys_SetEffectServices(savedEffects_);
+        RySetFrameHook(savedFrameHook_);
     }
     ParticleSystemScope(const ParticleSystemScope&) = delete;
     ParticleSystemScope& operator=(const ParticleSystemScope&) = delete;
 
 private:
     const CharSysEffectServices* savedEffects_ = nullptr;
+    void (*savedFrameHook_)() = nullptr;
     float savedRate_ = 0.0f;
     float savedStep_ = 0.0f;
 };
