@@ -224,8 +224,10 @@ bool Particles_Init(uint8_t** cursor, uint8_t* end, uint8_t** secondCursor, uint
     RySetFrameHook(ParticleClockCallback);
 
     StartTables(U.firstBlocks, U.secondBlocks, recorded);
+    // Until blocks are laid out the pools hold none to hand out: nothing emits.
     U.initialised = 0;
     S.ready = 0;
+    S.on = 0;
     if (!U.switchedOff) {
         uint8_t** blockCursor = secondCursor ? secondCursor : cursor;
         uint8_t* blockEnd = secondCursor ? secondEnd : end;
@@ -233,6 +235,8 @@ bool Particles_Init(uint8_t** cursor, uint8_t* end, uint8_t** secondCursor, uint
             return false;
     }
     FinishStart(U.firstBlocks < PARTICLE_NORMAL_BLOCKS);
+    if (U.switchedOff)
+        S.on = 0;
     U.initialised = 1;
     return true;
 }

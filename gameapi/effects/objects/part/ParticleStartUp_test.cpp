@@ -106,6 +106,7 @@ TEST_F(ParticleStartUpTest, ARangeTooSmallFailsWithNothingWritten)
     EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(S.ready, 0);
     EXPECT_EQ(particleStartUp.initialised, 0u);
+    EXPECT_EQ(S.on, 0); // without blocks nothing emits
     // A cursor past its end is no range either.
     uint8_t* past = memory.data() + 8;
     EXPECT_FALSE(Particles_Init(&past, memory.data(), nullptr, nullptr, "", 1, 1, 1, 1));
@@ -155,6 +156,7 @@ TEST_F(ParticleStartUpTest, WithoutARangeTheBlocksComeFromHeapZeroAndTheBaseMatr
     ASSERT_TRUE(Particles_Init(nullptr, nullptr, nullptr, nullptr, "", 256, 32, 256, 400));
     EXPECT_EQ(M.base, nullptr);
     EXPECT_EQ(S.ready, 1);
+    EXPECT_EQ(S.on, 0);
     particleStartUp.switchedOff = 0;
 }
 
