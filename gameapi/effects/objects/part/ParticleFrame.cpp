@@ -76,7 +76,6 @@ std::vector<uint8_t>& OwnArena()
     return arena;
 }
 
-
 // Types, emitters and the block tables sized for the capacities; block
 // memory recorded by an earlier start-up is kept with its capacities.
 void StartTables(int32_t firstBlocks, int32_t secondBlocks, bool keepBlockMemory)
