@@ -113,7 +113,8 @@ void DoraVavu_Init()
 void Particles_InitPerm()
 {
     // The game's reduced-effects setting is not read yet: full block counts.
-    Particles_InitPerm(PermBuffer_Cursor(), *PermBuffer_End(), false);
+    Particles_InitPerm(PermBuffer_Cursor(), *PermBuffer_End(), "stuff\\particle", PARTICLE_NORMAL_BLOCKS,
+                       PARTICLE_EMITTER_POOL, PARTICLE_TYPE_SLOTS);
 }
 
 int32_t GameObject_IsSetUp() { return gGameObjectSystem ? 1 : 0; }

@@ -999,6 +999,24 @@ void GameAnimSet_SetSpecialFlag1(GameAnimSet* set)
     ForEachSpecial(set, [&](GameAnimObj* o) { o->special->flags |= 0x2u; });
 }
 
+void GameAnimSet_CallInstanceSlot16(GameAnimSet* set, int32_t value)
+{
+    ForEachSpecial(set, [&](GameAnimObj* o) {
+        if (o->special->object)
+            o->special->object->SetDisplayFlags(uint8_t(value));
+    });
+}
+
+void GameAnimSet_SetGroupSwitch(GameAnimSet* set, int32_t on)
+{
+    ForEachSpecial(set, [&](GameAnimObj* o) { o->special->SetPartsVisible(on); });
+}
+
+void GameAnimSet_SetEngineField176(GameAnimSet* set, int32_t value)
+{
+    ForEachSpecial(set, [&](GameAnimObj* o) { o->special->SetEngineField176(uint32_t(value)); });
+}
+
 // --- progress -----------------------------------------------------------------
 
 namespace {

@@ -265,6 +265,16 @@ void GameAnimSet_SetObjectsFlag19(GameAnimSet* set, int32_t on);
 void GameAnimSet_SetSpecialFlag0(GameAnimSet* set, int32_t on);
 inline void GameAnimSet_SetSpecialsBit0(GameAnimSet* set, int32_t on) { GameAnimSet_SetSpecialFlag0(set, on); }
 void GameAnimSet_SetSpecialFlag1(GameAnimSet* set);
+// Every object's layer (its scene object's display flags).
+void GameAnimSet_CallInstanceSlot16(GameAnimSet* set, int32_t value);
+// Shows or hides the part set of every multi-part object; single objects are left alone.
+void GameAnimSet_SetGroupSwitch(GameAnimSet* set, int32_t on);
+// Every object's keep-body word (non-zero: hidden, its body stays in the physics scene).
+void GameAnimSet_SetEngineField176(GameAnimSet* set, int32_t value);
+inline void GameAnimSet_SetObjectsEngineField(GameAnimSet* set, int32_t value)
+{
+    GameAnimSet_SetEngineField176(set, value);
+}
 
 // --- progress: one byte per set, in the order of the system's list ----------
 

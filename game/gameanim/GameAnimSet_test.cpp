@@ -6,12 +6,14 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -352,6 +354,60 @@ TEST_F(GameAnimSets, TheSystemDeletesTheSetsItMadeAndLetsGoOfRegisteredOnes)
     embedded.reset(); // no system to leave
     WorldInfo bare;
     EXPECT_EQ(GameAnimSet_Create(&bare, 0), nullptr);
+}
+
+TEST_F(GameAnimSets, LayersPartSetsAndKeepBodyWordsReachEveryObjectOfTheSet)
+{
+    GameAnimSet* set = Set();
+    KuboSpecial* door = Special("door", 10);
+    KuboSpecial* wall = Special("wall", 0);
+    KuboSpecial* part = Special("group part", 10);
+    auto* rigidObject = new RigidObject(nullptr, RyHSpecial{}, 3);
+    rigidObject->SetName("crate");
+    KuboSpecial* crate = SpecialSystem_CreateSpecial(&specials, rigidObject, 3);
+    ASSERT_NE(crate, nullptr);
+    for (KuboSpecial* s : {door, wall, part, crate})
+        GameAnimObj_Create(set, s, 1, 10, 1, 1);
+    GameAnimSet* other = Set();
+    KuboSpecial* outside = Special("outside", 0);
+    GameAnimObj_Create(other, outside, 1, 1, 1, 1);
+
+    GameAnimSet_CallInstanceSlot16(set, 5);
+    for (KuboSpecial* s : {door, wall, part, crate})
+        EXPECT_EQ(s->object->GetDisplayFlags(), 5) << s->Name();
+    EXPECT_EQ(outside->object->GetDisplayFlags(), 0);
+
+    // Only the multi-part object's part set is switched.
+    static std::vector<int32_t> shown;
+    shown.clear();
+    static int controller;
+    gSpecialHooks.partController = [](SceneObject* o) -> ControllerObject* {
+        return o->GetName()[0] == 'g' ? reinterpret_cast<ControllerObject*>(&controller) : nullptr;
+    };
+    gSpecialHooks.showPartSet = [](ControllerObject* c, uint32_t id, int32_t on) {
+        EXPECT_EQ(c, reinterpret_cast<ControllerObject*>(&controller));
+        shown.push_back(int32_t(id) * 10 + on);
+    };
+    specials.partSetId = 7;
+    part->flags |= kSpecialRigid;
+    door->flags |= kSpecialRigid; // rigid, but no controller: not a group
+    GameAnimSet_SetGroupSwitch(set, 0);
+    GameAnimSet_SetGroupSwitch(set, 1);
+    EXPECT_EQ(shown, (std::vector<int32_t>{70, 71}));
+    part->flags &= ~kSpecialRigid;
+    door->flags &= ~kSpecialRigid;
+
+    // The keep-body word lands in the rigid object; others have none.
+    crate->flags |= kSpecialRigid;
+    GameAnimSet_SetEngineField176(set, 1);
+    EXPECT_EQ(rigidObject->keepInScene, 1u);
+    EXPECT_EQ(crate->GetKeepBody(), 1u);
+    EXPECT_EQ(door->GetKeepBody(), 0u);
+    GameAnimSet_SetObjectsEngineField(set, 0);
+    EXPECT_EQ(rigidObject->keepInScene, 0u);
+    GameAnimSet_CallInstanceSlot16(nullptr, 1);
+    GameAnimSet_SetGroupSwitch(nullptr, 1);
+    GameAnimSet_SetEngineField176(nullptr, 1);
 }
 
 TEST_F(GameAnimSets, NullSetsGiveTheNeutralAnswers)

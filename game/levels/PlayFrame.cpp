@@ -6,6 +6,7 @@
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
 #include "game/characters/AICharacterPass.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/GizmoSys.h"
@@ -43,6 +44,7 @@
 #include "game/support/SuperCarry.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/ai/SplitViewRoutines.h"
+#include "gameapi/charsys/WorldViewCamera.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "game/transitions/Fade.h"
@@ -98,6 +100,8 @@ GameStep gWorldStart[] = {
 GameStep gWorldPlay[] = {
     {"DynamicLights_BeginFrame", [] { DynamicLights_BeginFrame(gCurrentWorld ? gCurrentWorld->lightPool : nullptr); }},
     {"Framework_WorldStep", Framework_WorldStep},
+    // The level scene's own frame hook: the playing animation sets advance.
+    {"GameAnimSys_Update", [] { GameAnimSys_Update(gCurrentWorld ? gCurrentWorld->animSys : nullptr); }},
     {"Game_ApplyLayerMask", Game_ApplyLayerMask},
     {"Cutscene_TriggerCheck", Cutscene_TriggerCheck},
     {"Cutscene_Update", Cutscene_Update},
@@ -253,6 +257,16 @@ GameStep gChangeNext[] = {
     {"Level_RequestLoad", Level_RequestLoad},
 };
 
+// Stage 5300, once a frame before the world update: the current view's own
+// camera, behind the character of its player.
+GameStep gStageFrameStart[] = {
+    {"World_SetViewCamera", [] {
+         VirtualSplitScreenCharacter* adaptors[kMaxPlayers];
+         for (int32_t i = 0; i < kMaxPlayers; ++i)
+             adaptors[i] = gSplitScreenAdaptors[i];
+         World_SetViewCamera(&gWorldViewRecord, adaptors, nullptr);
+     }},
+};
 GameStep gPauseStillScreen[] = {{"StillScreen_Request", StillScreen_Request}};
 GameStep gStageFrozen[] = {{"Overlay_DrawFrozenFrame", Overlay_DrawFrozenFrame}};
 GameStep gStage2600[] = {
@@ -323,6 +337,8 @@ template <size_t N> void Run(GameStep (&rows)[N]) { GameSteps_Run(rows, N); }
 
 } // namespace
 
+WorldViewRecord gWorldViewRecord;
+
 void Game_PlayModeUpdate(KuboGameThing* thing)
 {
     Run(gPlayStart);
@@ -378,6 +394,7 @@ void Game_RenderStage(KuboGameThing* thing, int32_t stage, float time)
 {
     (void)time;
     if (stage == 5300) {
+        Run(gStageFrameStart);
         if (gGameSpeed != 1.0f)
             gPlayFrame.speedLatch = 0;
         if (gPlayFrame.speedReset) {

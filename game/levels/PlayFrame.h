@@ -9,6 +9,11 @@
 #include <cstdint>
 
 struct WorldInfo;
+struct WorldViewRecord;
+
+// The world's view record: how many camera views it keeps, the view number,
+// its own view-camera choice and the view mode, read at each frame start.
+extern WorldViewRecord gWorldViewRecord;
 
 // The wand light's strength at an engine clock (seconds): 0.8 + 0.2 x the
 // sine of the 16-bit angle 2 x clock x 65536.

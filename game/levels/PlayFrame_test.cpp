@@ -1,6 +1,9 @@
 #include "game/support/GameCoreTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/gameanim/GameAnimSet.h"
+#include "game/levels/PlayFrame.h"
+#include "gameapi/charsys/WorldViewCamera.h"
 #include "game/levels/LevelSelection.h"
 #include "game/support/SuperCarry.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
@@ -29,6 +32,61 @@ TEST_F(GameCoreTest, WorldUpdateRunsTheNeighboursInOrder)
                               "DoorWeb_Step", "CharLogic_EndStep", "Builder_EventStep", "CharActions_Step"}));
     EXPECT_FALSE(rec_.Saw("GamePads_RefreshActivePlayers"));
     EXPECT_FALSE(rec_.Saw("Pickups_PlayerStep")); // the paused branch
+}
+
+TEST_F(GameCoreTest, TheWorldUpdateAdvancesTheLevelsAnimationSets)
+{
+    WorldInfo world;
+    GameAnimSys system;
+    world.animSys = &system;
+    gCurrentWorld = &world;
+    GameAnimSet* set = GameAnimSet_Create(&world, 0);
+    ASSERT_NE(set, nullptr);
+    GameAnimSet_StopAll(set); // on the finished list until the next update
+    ASSERT_EQ(system.finished.count, 1);
+    rec_.real.insert("GameAnimSys_Update");
+    World_Update(&world, nullptr);
+    EXPECT_TRUE(rec_.InOrder({"Framework_WorldStep", "GameAnimSys_Update", "Gizmos_Update"}));
+    EXPECT_EQ(system.finished.count, 0);
+    EXPECT_EQ(set->flags & kGameAnimSetFinished, 0);
+    gCurrentWorld = nullptr;
+    World_Update(nullptr, nullptr); // no level: nothing to advance
+}
+
+TEST_F(GameCoreTest, TheFrameStartGivesTheCurrentViewItsCameraOverThePlayersAdaptors)
+{
+    struct Seen {
+        int calls = 0;
+        VirtualSplitScreenCharacter* adaptors[kMaxPlayers] = {};
+        const float* matrix = reinterpret_cast<const float*>(1);
+    };
+    static Seen seen;
+    seen = Seen{};
+    const WorldViewRecord saved = gWorldViewRecord;
+    gWorldViewRecord.customCamera = [](WorldViewRecord*, VirtualSplitScreenCharacter* const* adaptors,
+                                       const float* matrix) {
+        ++seen.calls;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            seen.adaptors[i] = adaptors[i];
+        seen.matrix = matrix;
+    };
+    rec_.real.insert("World_SetViewCamera");
+    struct Case {
+        uint32_t mode;
+        int32_t views;
+        int calls;
+    };
+    for (Case c : {Case{1, 0, 1}, Case{0, 1, 0}, Case{0, 2, 1}, Case{2, 0, 0}, Case{2, 1, 1}}) {
+        seen.calls = 0;
+        gWorldViewRecord.viewMode = c.mode;
+        gWorldViewRecord.viewCount = c.views;
+        Game_RenderStage(&thing_, 5300, 0.0f);
+        EXPECT_EQ(seen.calls, c.calls) << c.mode << " " << c.views;
+    }
+    EXPECT_EQ(seen.matrix, nullptr);
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        EXPECT_EQ(seen.adaptors[i], gSplitScreenAdaptors[i]) << i;
+    gWorldViewRecord = saved;
 }
 
 TEST_F(GameCoreTest, TheWorldUpdateStartsWithThePickupPromptCleared)

@@ -20,6 +20,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/displays/DisplaySteps.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -80,6 +81,7 @@
 #include <cstring>
 #include <vector>
 #include <memory>
+#include <new>
 
 std::atomic<int32_t> gRequestedLevel{-1};
 std::atomic<int32_t> gLoadingLevel{-1};
@@ -718,6 +720,10 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 15: the level's game animation system, over the level's specials.
+    delete world->animSys;
+    world->animSys = new (std::nothrow) GameAnimSys(world->specialSystem);
+
     // 16: the level's timed effects, once its scenes are registered.
     if (gWorldLoad.loadEffects)
         gWorldLoad.loadEffects(world);
@@ -1076,6 +1082,9 @@ void WorldInfo_Unload(WorldInfo* world)
             gWorldLoad.destroyGizmoSys(world->gizmoSys);
         world->gizmoSys = nullptr;
     }
+    // The gizmos let go of the sets they embed first; the system deletes the rest.
+    delete world->animSys;
+    world->animSys = nullptr;
     CallArea(world, kCallbackUnload);
     CallLevel(world, kCallbackUnload);
     if (gWorldLoad.releaseEffects)

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/gameanim/GameAnimSet.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
@@ -465,6 +466,37 @@ TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)
     WorldInfo_UnloadAll(1);
     EXPECT_EQ(w->levelAnimation, -1);
     EXPECT_EQ(seen, (std::vector<std::string>{"levels\\Hub\\hub.anm scene -1", "free 1"}));
+}
+
+TEST_F(WorldLoadTest, TheLevelMakesItsAnimationSystemAndDeletesItAtUnload)
+{
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w->animSys, nullptr);
+    EXPECT_EQ(w->animSys->specialSystem, w->specialSystem);
+    EXPECT_EQ(GameAnimSys_OfLevel(w), w->animSys);
+
+    // A set the system makes and one a gizmo embeds, both on the level's system.
+    GameAnimSet* made = GameAnimSet_Create(w, 0);
+    ASSERT_NE(made, nullptr);
+    GameAnimSet embedded;
+    ASSERT_EQ(GameAnimSet_Register(w, &embedded, 0), &embedded);
+    EXPECT_EQ(w->animSys->allSets.count, 2);
+    // A stopped set stays on the finished list for one update.
+    GameAnimSet_StopAll(made);
+    EXPECT_EQ(w->animSys->finished.count, 1);
+    GameAnimSys_Update(w->animSys);
+    EXPECT_EQ(w->animSys->finished.count, 0);
+
+    // Loading another level into the same world makes a fresh system.
+    Load(1);
+    ASSERT_EQ(gLoadingWorld, w);
+    ASSERT_NE(w->animSys, nullptr);
+    EXPECT_EQ(w->animSys->allSets.count, 0);
+    EXPECT_EQ(embedded.system, nullptr); // let go, not deleted
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->animSys, nullptr);
 }
 
 TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)

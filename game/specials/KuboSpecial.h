@@ -82,6 +82,9 @@ public:
     void SetSimulated(int32_t on);
     void SetKeepBody(uint32_t word);
     uint32_t GetKeepBody();
+    // The names the animation sets and the support code give the keep-body store.
+    void SetEngineField176(uint32_t word) { SetKeepBody(word); }
+    void SetEngineValue(uint32_t word) { SetKeepBody(word); }
     void AddForce(const float* force);
     void AddForceAtPoint(const float* force, const float* point);
     // The other name of the same push.

@@ -1,6 +1,7 @@
 #include "gameapi/charsys/WorldViewCamera.h"
 
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/framework/VirtualSplitScreenCharacter.h"
 #include "ry2api/rycore/rymaths.h"
@@ -13,6 +14,9 @@
 WorldViewCameraServices WorldViewCameraServices_Defaults()
 {
     WorldViewCameraServices s;
+    // The main game camera is the framework's first view camera, which the
+    // game camera fills every frame.
+    s.mainCamera = []() -> const RYCAMERA* { return GameFramework_GetViewCamera(gGameFramework, 0); };
     s.splitScreen = Framework_GetSplitScreen;
     return s;
 }

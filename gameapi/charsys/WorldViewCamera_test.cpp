@@ -4,6 +4,7 @@
 #include "gameapi/charsys/WorldViewCamera.h"
 
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/GameFrameworkRun.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/framework/VirtualSplitScreenCharacter.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -128,6 +129,26 @@ TEST_F(WorldViewCameraTest, TheCameraStandsBehindTheFocusPointAndIsMadeCurrent)
     characters[0].active = 0;
     World_SetViewCamera(&world, table, nullptr);
     EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 9.0f);
+}
+
+TEST_F(WorldViewCameraTest, TheMainCameraIsTheFrameworksFirstViewCamera)
+{
+    gWorldViewCameraServices = WorldViewCameraServices_Defaults();
+    RYCAMERA* const saved = gGameFrameworkStartUpState.cameras[0];
+    WorldViewRecord world;
+    world.viewMode = 1;
+    gGameFrameworkStartUpState.cameras[0] = nullptr;
+    World_SetViewCamera(&world, table, nullptr);
+    EXPECT_FALSE(CameraWasSet()) << "no framework camera: no main camera";
+
+    RYCAMERA framework = gMain;
+    framework.world[10] = 4.0f; // forward +z, its own length
+    gGameFrameworkStartUpState.cameras[0] = &framework;
+    World_SetViewCamera(&world, table, nullptr);
+    EXPECT_TRUE(CameraWasSet());
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[10], 4.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[14], 1.5f); // 2.5 behind the focus at z 4
+    gGameFrameworkStartUpState.cameras[0] = saved;
 }
 
 TEST_F(WorldViewCameraTest, InSplitModeTwoThePlayersSplitViewGivesCameraAndViewport)

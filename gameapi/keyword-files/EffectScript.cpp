@@ -356,13 +356,6 @@ void CmdFlags(RyParser* p)
     gReader.pendingFlags = uint16_t(RyParGetInt(p));
 }
 
-void CmdEnd(RyParser*)
-{
-    if (!gReader.script)
-        return;
-    VfxDef_ComputeDuration(gReader.script);
-    gReader.script = nullptr;
-}
 
 void FreeScripts(EffectScript* scripts, int32_t count)
 {
@@ -415,6 +408,14 @@ void Compact(EffectScriptStore* s)
 
 } // namespace
 
+void VfxDef_ParseEnd(RyParser*)
+{
+    if (!gReader.script)
+        return;
+    VfxDef_ComputeDuration(gReader.script);
+    gReader.script = nullptr;
+}
+
 EffectScriptLookups EffectScript_DefaultLookups()
 {
     return {Particles_FindType, ParticleClassDefault, ParticleLengthDefault, PartDefault,
@@ -438,7 +439,7 @@ const RyParCommand kEffectScriptCommands[] = {
     {"Special", CmdSpecial},
     {"Callback", CmdCallback},
     {"Flags", CmdFlags},
-    {"End", CmdEnd},
+    {"End", VfxDef_ParseEnd},
     {nullptr, nullptr},
 };
 

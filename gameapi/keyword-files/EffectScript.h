@@ -166,6 +166,9 @@ inline void VfxBeamDef_Bind(VfxBeamDef* beam) { EffectBeam_ResolveSpecial(beam);
 float VfxElement_Life(const VfxElement& element);
 // The largest start plus life over the definition's elements (0 for none).
 void VfxDef_ComputeDuration(VfxDef* definition);
+// The file's "End": the open definition gets its duration and is closed;
+// without one nothing changes.
+void VfxDef_ParseEnd(RyParser* parser);
 // Looks a kept name up again by the element's kind (particle, part, sound,
 // definition); the name stays, so every level load binds it anew.
 void VfxElement_Resolve(VfxElement* element);

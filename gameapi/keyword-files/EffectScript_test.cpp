@@ -98,6 +98,15 @@ TEST_F(EffectScriptTest, TimingFlagsAndLengths)
     EXPECT_FLOAT_EQ(three.time, 2.5f);
 }
 
+TEST_F(EffectScriptTest, AnEndWithoutAnOpenDefinitionChangesNothing)
+{
+    Load("End\nBegin A\nWait 1\nSFX boom 1\nEnd\nEnd\n");
+    ASSERT_EQ(gEffectScripts->scriptCount, 1);
+    EXPECT_FLOAT_EQ(Script(0).time, 1.1f);
+    VfxDef_ParseEnd(nullptr); // closed: nothing open
+    EXPECT_FLOAT_EQ(Script(0).time, 1.1f);
+}
+
 // The default lookups against the particle module's type table and the
 // timed-effect definitions (the particle parts).
 TEST_F(EffectScriptTest, DefaultLookupsReadTypesAndParts)

@@ -85,7 +85,8 @@ protected:
         scope_ = std::make_unique<ParticleSystemScope>();
         {
             RyGLContextSection section;
-            Particles_InitPerm(nullptr, nullptr, false);
+            ASSERT_TRUE(Particles_InitPerm(nullptr, nullptr, "stuff\\particle", PARTICLE_NORMAL_BLOCKS, PARTICLE_EMITTER_POOL,
+                                           PARTICLE_TYPE_SLOTS));
         }
         S.drawBlocks = nullptr; // the render core's block drawing
         ASSERT_NE(S.shaders[0], nullptr);

@@ -38,6 +38,7 @@ ParticleEmitter* NewBurstEmitter(ParticleType* t, int32_t type, int16_t* entry, 
     const int16_t index = e->effectHandle;
     e->type = uint16_t(type);
     e->emit = Particles_SpawnFn(t->spawnKind);
+    e->shapeFn = Particles_StartMotionFn(t->spawnShape);
     CopyRotation(e->matrix, drawMatrix);
     CopyRotation(e->emitMatrix, nullptr);
     e->sortKey = drawOrder;

@@ -189,7 +189,7 @@ void Particles_CreateEmitter(int16_t* handle, int32_t type, float x, float y, fl
     const bool noPhase = t->spawnKind == 7 && t->gapBase == 0.0f;
     ParticleEmitter_SetBurstTiming(e, t, noPhase ? 0.0f : t->emitPhase);
     e->emit = Particles_SpawnFn(t->spawnKind);
-    e->shapeFn = nullptr;
+    e->shapeFn = Particles_StartMotionFn(t->spawnShape);
     e->lives = 0;
     for (int i = 0; i < t->childSlots && i < PARTICLE_CHILD_TRACKS; ++i)
         e->children[i].birthTime = -1.0f;

@@ -1,6 +1,7 @@
 // The particle system's start-up, its frame step (clocks, expiry lists, the
 // sweep of unused prepared blocks, the running emitters) and the emitters
 // placed by level particle files, started and stopped with the cameras.
+#include "gameapi/effects/objects/part/ParticleStartUp.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
@@ -9,10 +10,14 @@
 #include "gameapi/effects/objects/part/ParticleClocks.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/ryframeworkwords.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -65,44 +70,28 @@ void Advance(int32_t clock, float step)
     particleClockMarks.mark[clock] += step;
 }
 
-// A clock rebased by the clock module takes its draw clock and the types'
-// draw times with it, so ages and the drawn particles' times hold.
-void KeepSmall()
-{
-    const float before[2] = {M.clocks[0], M.clocks[1]};
-    ParticleClock_Check();
-    for (int32_t c = 0; c < 2; ++c) {
-        const float delta = before[c] - M.clocks[c];
-        if (delta == 0.0f)
-            continue;
-        S.drawClocks[c] -= delta;
-        for (int32_t i = 0; i < PARTICLE_TYPE_SLOTS; ++i)
-            if (ParticleType* t = Particles_TypeAt(i); t && ParticleType_ClockIndex(t) == c)
-                t->lastDrawTime -= delta;
-    }
-}
-
 std::vector<uint8_t>& OwnArena()
 {
     static std::vector<uint8_t> arena;
     return arena;
 }
 
-} // namespace
-
-void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
+// Types, emitters and the block tables sized for the capacities; block
+// memory recorded by an earlier start-up is kept with its capacities.
+void StartTables(int32_t firstBlocks, int32_t secondBlocks, bool keepBlockMemory)
 {
+    uint8_t* base = keepBlockMemory ? M.base : nullptr;
+    const uint32_t baseSize = keepBlockMemory ? M.baseSize : 0;
     Particles_InitTypes();
     Particles_InitEmitterPool();
-    Particles_Configure(reducedEffects ? PARTICLE_REDUCED_BLOCKS : PARTICLE_NORMAL_BLOCKS, PARTICLE_SMALL_BLOCKS,
-                        PARTICLE_PREPARED_BLOCKS);
-    if (!arenaCursor) {
-        OwnArena().assign(Particles_BufferBytes() + 16, 0);
-        uint8_t* cursor = OwnArena().data();
-        Particles_InitBuffers(&cursor);
-    } else {
-        Particles_InitBuffers(arenaCursor);
-    }
+    Particles_Configure(firstBlocks, secondBlocks, PARTICLE_PREPARED_BLOCKS);
+    M.base = base;
+    M.baseSize = baseSize;
+}
+
+// What both start-ups do once the block memory is laid out.
+void FinishStart(bool reducedEffects)
+{
     S.preparedCount = 0;
     for (uint8_t* w : M.workBlocks)
         if (w && S.preparedCount < PARTICLE_PREPARED_BLOCKS)
@@ -117,7 +106,7 @@ void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
     S.drawClocks[0] = S.drawClocks[1] = 0.0f;
     particleClockMarks.mark[0] = particleClockMarks.mark[1] = 0.0f;
     S.suppression = S.alwaysRebuildBounds = S.smallMaterialReady = S.frameParity = 0;
-    Identity(S.quadMatrix);
+    Particles_SetBaseMatrix(S.quadMatrix);
     F.rateCap = reducedEffects ? 4.0f : 1.0f;
     F.rateOverride = 0;
     F.groupFilter = 0;
@@ -131,17 +120,134 @@ void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
     S.ready = 1;
 }
 
-void Particles_InitPerm(uint8_t** arenaCursor, uint8_t* arenaEnd, bool reducedEffects)
+int32_t Clamp(int32_t v, int32_t most) { return v < 0 ? 0 : v > most ? most : v; }
+
+// The bytes the block memory takes at the cursor, its 16-byte alignment included.
+size_t BlockBytesAt(const uint8_t* cursor)
 {
-    // The blocks go on the permanent memory only where they fit (with the
-    // cursor's alignment); otherwise the system keeps its own storage.
-    Particles_Configure(reducedEffects ? PARTICLE_REDUCED_BLOCKS : PARTICLE_NORMAL_BLOCKS, PARTICLE_SMALL_BLOCKS,
-                        PARTICLE_PREPARED_BLOCKS);
-    const size_t need = size_t(Particles_BufferBytes()) + 16;
-    const bool fits = arenaCursor && *arenaCursor && arenaEnd && arenaEnd >= *arenaCursor &&
-                      size_t(arenaEnd - *arenaCursor) >= need;
-    Particles_Init(fits ? arenaCursor : nullptr, reducedEffects);
+    const size_t pad = (16u - (reinterpret_cast<uintptr_t>(cursor) & 15u)) & 15u;
+    return pad + Particles_BufferBytes();
+}
+
+// Lays the block memory out on the range, or on heap 0 without one. False,
+// with nothing written, when the range is too small or heap 0 has no room.
+bool LayOutBlocks(uint8_t** cursor, uint8_t* end)
+{
+    if (M.base) { // recorded by an earlier start-up: the same memory again
+        Particles_InitBuffers(nullptr);
+        return true;
+    }
+    if (cursor && *cursor) {
+        if (!end || end < *cursor || size_t(end - *cursor) < BlockBytesAt(*cursor)) {
+            CDebugLog::GetInstance()->Log("Particles", 1, "start-up: %u bytes of blocks do not fit the memory range",
+                                          unsigned(Particles_BufferBytes()));
+            return false;
+        }
+        Particles_InitBuffers(cursor);
+        return true;
+    }
+    ParticleStartUpState& U = particleStartUp;
+    const uint32_t need = Particles_BufferBytes() + 16u;
+    if (U.heapBlocks && U.heapBytes < need) {
+        RyMemFree(0, U.heapBlocks);
+        U.heapBlocks = nullptr;
+        U.heapBytes = 0;
+    }
+    if (!U.heapBlocks) {
+        U.heapBlocks = static_cast<uint8_t*>(RyMemAlloc(0, need, 16, "Particles"));
+        if (!U.heapBlocks) {
+            CDebugLog::GetInstance()->Log("Particles", 1, "start-up: heap 0 has no room for %u bytes of blocks",
+                                          unsigned(need));
+            return false;
+        }
+        U.heapBytes = need;
+    }
+    uint8_t* at = U.heapBlocks;
+    Particles_InitBuffers(&at);
+    return true;
+}
+
+} // namespace
+
+ParticleStartUpState particleStartUp;
+
+void ParticleClockCallback()
+{
+    // A clock rebased by the clock module takes its draw clock and the
+    // types' draw times with it, so ages and the drawn particles' times hold.
+    const float before[2] = {M.clocks[0], M.clocks[1]};
+    ParticleClock_Check();
+    for (int32_t c = 0; c < 2; ++c) {
+        const float delta = before[c] - M.clocks[c];
+        if (delta == 0.0f)
+            continue;
+        S.drawClocks[c] -= delta;
+        for (int32_t i = 0; i < PARTICLE_TYPE_SLOTS; ++i)
+            if (ParticleType* t = Particles_TypeAt(i); t && ParticleType_ClockIndex(t) == c)
+                t->lastDrawTime -= delta;
+    }
+}
+
+void Particles_SetBaseMatrix(float out[16])
+{
+    // Facing-matrix quads lie in the ground plane: the identity turned a
+    // quarter turn about x.
+    static const float kBase[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    std::memcpy(out, kBase, sizeof kBase);
+}
+
+void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
+{
+    StartTables(reducedEffects ? PARTICLE_REDUCED_BLOCKS : PARTICLE_NORMAL_BLOCKS, PARTICLE_SMALL_BLOCKS, false);
+    if (!arenaCursor) {
+        OwnArena().assign(Particles_BufferBytes() + 16, 0);
+        uint8_t* cursor = OwnArena().data();
+        Particles_InitBuffers(&cursor);
+    } else {
+        Particles_InitBuffers(arenaCursor);
+    }
+    FinishStart(reducedEffects);
+}
+
+bool Particles_Init(uint8_t** cursor, uint8_t* end, uint8_t** secondCursor, uint8_t* secondEnd, const char* folder,
+                    int32_t firstBlocks, int32_t secondBlocks, int32_t emitterCapacity, int32_t typeCapacity)
+{
+    ParticleStartUpState& U = particleStartUp;
+    const bool recorded = M.base != nullptr;
+    U.firstBlocks = recorded ? M.normal.limit : (firstBlocks < 0 ? 0 : firstBlocks);
+    U.secondBlocks = recorded ? M.small.limit : (secondBlocks < 0 ? 0 : secondBlocks);
+    // The emitter pool and the type table have fixed sizes.
+    U.emitterCapacity = Clamp(emitterCapacity, PARTICLE_EMITTER_POOL);
+    U.typeCapacity = Clamp(typeCapacity, PARTICLE_TYPE_SLOTS);
+    std::snprintf(U.folder, sizeof U.folder, "%s", folder ? folder : "");
+    RySetFrameHook(ParticleClockCallback);
+
+    StartTables(U.firstBlocks, U.secondBlocks, recorded);
+    // Until blocks are laid out the pools hold none to hand out: nothing emits.
+    U.initialised = 0;
+    S.ready = 0;
+    S.on = 0;
+    if (!U.switchedOff) {
+        uint8_t** blockCursor = secondCursor ? secondCursor : cursor;
+        uint8_t* blockEnd = secondCursor ? secondEnd : end;
+        if (!LayOutBlocks(blockCursor, blockEnd))
+            return false;
+    }
+    FinishStart(U.firstBlocks < PARTICLE_NORMAL_BLOCKS);
+    if (U.switchedOff)
+        S.on = 0;
+    U.initialised = 1;
+    return true;
+}
+
+bool Particles_InitPerm(uint8_t** cursor, uint8_t* end, const char* folder, int32_t firstBlocks,
+                        int32_t emitterCapacity, int32_t typeCapacity)
+{
+    if (!Particles_Init(cursor, end, cursor, end, folder, firstBlocks, PARTICLE_PERM_SECOND_BLOCKS, emitterCapacity,
+                        typeCapacity))
+        return false;
     Particles_InstallMaterials();
+    return true;
 }
 
 bool Particles_InstallMaterials()
@@ -178,7 +284,7 @@ void Particles_Update(int32_t paused)
     Advance(1, step);
     Particles_ProcessExpiryList(1);
     if (paused) {
-        KeepSmall();
+        ParticleClockCallback();
         return;
     }
     if (S.refreshPending)
@@ -203,7 +309,7 @@ void Particles_Update(int32_t paused)
             Particles_AllocEmitterBlocks(e);
     Particles_UpdateEmitters();
     Particles_ProcessExpiryList(0);
-    KeepSmall();
+    ParticleClockCallback();
 }
 
 void Particles_UpdateOncePerFrame(int32_t paused, uint32_t frame)

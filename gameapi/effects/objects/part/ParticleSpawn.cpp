@@ -8,6 +8,7 @@
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -293,7 +294,34 @@ const ParticleEmitCallback kSpawnTable[PARTICLE_SPAWN_KINDS] = {
     SpawnSpiral, SpawnEllipsoid, SpawnGroundHit, SpawnPlaneCross, SpawnBand, SpawnStar,
 };
 
+// Entry k serves start-motion kind k; only kind 5 moves a new particle.
+const ParticleSpawnShapeFn kStartMotionTable[PARTICLE_START_MOTION_KINDS] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, ParticleStartMotion_Kind5, nullptr,
+};
+
 } // namespace
+
+ParticleSpawnShapeFn Particles_StartMotionFn(int32_t kind)
+{
+    return kind >= 0 && kind < PARTICLE_START_MOTION_KINDS ? kStartMotionTable[kind] : nullptr;
+}
+
+void ParticleStartMotion_Kind5(ParticleEmitter*, const ParticleType* type, RyPart* particle)
+{
+    if (!type || !particle)
+        return;
+    float* o = particle->position;
+    float* v = particle->velocity;
+    v[0] -= 0.6f * o[0];
+    v[2] -= 0.6f * o[2];
+    o[1] -= 0.4f * std::sqrt(o[0] * o[0] + o[2] * o[2]);
+    // The key rate is spread towards longer lives: 64 / D at r = 0, less above.
+    const float d = type->lifetime;
+    const float r = float(std::rand());
+    const float span = d + r * d / 1503238528.0f;
+    if (span > 0.0f)
+        particle->keyRate = float(RY_PART_KEYS) / span;
+}
 
 ParticleEmitCallback Particles_SpawnFn(int32_t kind)
 {

@@ -10,6 +10,7 @@
 
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/ParticleEmitterUpdate.h"
+#include "gameapi/effects/objects/part/ParticleStartUp.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 
 #include <cstdint>
@@ -135,21 +136,18 @@ extern ParticleSystemState particleSystem;
 
 // ---- start-up
 
-// Sets up the system: the type table with the template "null" in slot 0,
-// the emitter pool, the block pools (512 normal blocks, 128 with reduced
-// effects, and 32 small ones) and the prepared blocks; sets the ready switch.
-// The block memory comes from the arena cursor, or from the system's own
-// storage when the cursor is null.
+// A fresh system for tests and tools: the type table with the template
+// "null" in slot 0, the emitter pool, the block pools (512 normal blocks, 128
+// with reduced effects, and 32 small ones) and the prepared blocks, laid out
+// anew (any recorded block memory is forgotten) on the arena cursor, or on
+// the system's own storage when the cursor is null; sets the ready switch.
+// The game starts the system with the capacities form (ParticleStartUp.h).
 void Particles_Init(uint8_t** arenaCursor, bool reducedEffects);
 // Puts the template type into slot 0 and frees every other slot.
 void Particles_InitTypes();
 // The built-in default record the template and every file record start from.
 ParticleType ParticleType_Template();
 void Particles_InitEmitterPool();
-// The permanent start-up: the system set up with its blocks on the memory
-// [*arenaCursor, arenaEnd) when they fit there (else on its own storage),
-// then its shader table filled (Particles_InstallMaterials).
-void Particles_InitPerm(uint8_t** arenaCursor, uint8_t* arenaEnd, bool reducedEffects);
 // Fills variant 0 of the shader table afresh with one listed default
 // material of the render core per draw kind (the render core's shader
 // manager gives each its particle shaders when the drawing sets the
@@ -246,6 +244,14 @@ int32_t Particles_AngleUnits(float angle);
 // ---- spawning
 
 ParticleEmitCallback Particles_SpawnFn(int32_t spawnKind);
+// The start motion a type's spawnShape selects (null: none), run on every
+// new particle before the emitter's origin and velocity are added.
+constexpr int PARTICLE_START_MOTION_KINDS = 7;
+ParticleSpawnShapeFn Particles_StartMotionFn(int32_t kind);
+// Kind 5: the velocity is pulled back against the horizontal offset, the
+// particle starts lower the further out it is, and its key rate is spread
+// by the C library's rand() towards longer lives.
+void ParticleStartMotion_Kind5(ParticleEmitter* emitter, const ParticleType* type, RyPart* particle);
 // The slot of an emitter's ring, or null.
 RyPart* ParticleEmitter_Slot(ParticleEmitter* emitter, const ParticleType* type, int32_t slot);
 

@@ -162,10 +162,11 @@ TEST_F(ParticleSystemTest, ThePermanentStartUpFillsTheShaderTableFromTheMaterial
     const int32_t savedLevel = ryShaderLevel;
     {
         MaterialPool pool(32);
-        // Too little permanent memory for the blocks: it stays untouched.
+        // The block memory the scope laid out is kept with its capacities.
         std::vector<uint8_t> perm(64, 0);
         uint8_t* cursor = perm.data();
-        Particles_InitPerm(&cursor, perm.data() + perm.size(), false);
+        ASSERT_TRUE(Particles_InitPerm(&cursor, perm.data() + perm.size(), "stuff\\particle", PARTICLE_NORMAL_BLOCKS,
+                                       PARTICLE_EMITTER_POOL, PARTICLE_TYPE_SLOTS));
         EXPECT_EQ(cursor, perm.data());
         EXPECT_EQ(S.ready, 1);
         EXPECT_EQ(S.smallMaterialReady, 1u);

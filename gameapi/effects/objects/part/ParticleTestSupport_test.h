@@ -5,6 +5,7 @@
 
 #include "gameapi/charsys/CharInstTracking.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ public:
         savedRate_ = particleFrame.rateCap;
         savedStep_ = RyGetParticleTimeStep();
         savedEffects_ = &CharSys_EffectServices();
+        savedFrameHook_ = RySystem.frameHook; // the game's start-up installs the clock callback
         RySetParticleTimeStep(0.0f);
         Particles_Init(nullptr, false);
     }
@@ -42,12 +44,14 @@ public:
         // The particle start-up installs the character system's particle
         // operations; the table is put back as it was.
         CharSys_SetEffectServices(savedEffects_);
+        RySetFrameHook(savedFrameHook_);
     }
     ParticleSystemScope(const ParticleSystemScope&) = delete;
     ParticleSystemScope& operator=(const ParticleSystemScope&) = delete;
 
 private:
     const CharSysEffectServices* savedEffects_ = nullptr;
+    void (*savedFrameHook_)() = nullptr;
     float savedRate_ = 0.0f;
     float savedStep_ = 0.0f;
 };
@@ -82,6 +86,7 @@ struct TypeFields {
     float lifetime = 4.0f;
     uint8_t drawKind = 0;
     uint8_t spawnKind = 0;
+    uint8_t spawnShape = 0; // the start motion
     uint8_t layer = 0;
     float rateDivisor = 4.0f;
     uint8_t trailCopies = 0;
@@ -99,7 +104,7 @@ inline void WriteType(PtlBytes& w, uint32_t v, const TypeFields& t)
     for (float f : times) {
         if (v >= 28) w.F32(f); else w.I16(int32_t(f * 60.0f));
     }
-    w.U8(t.spawnKind); w.U8(0);
+    w.U8(t.spawnKind); w.U8(t.spawnShape);
     if (v >= 35) w.U8(0);
     w.U8(t.drawKind);
     if (v >= 46) w.U8(0);
