@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleContacts.h"
+#include "game/vehicles/VehicleDraw.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
@@ -120,9 +121,10 @@ void Vehicle_UpdateStuck(VehicleInstance* vi)
         return;
     }
     vi->stuckTimer += dt;
-    if (vi->stuckTimer > 2.0f && pv && gVehicleServices.startEffect)
+    // Sparks at every wheel: a timed effect, or 30 particles over the frame.
+    if (vi->stuckTimer > 2.0f && pv)
         for (int32_t i = 0; i < pv->wheelCount; ++i)
-            gVehicleServices.startEffect(54, pv->wheels[i]->matrix.row[3].Data());
+            Vehicle_BurstEffect(vi, 54, pv->wheels[i]->matrix.row[3].Data(), nullptr, 30, 1.0f);
 }
 
 void Vehicle_BackOff(VehicleInstance* vi)

@@ -99,9 +99,8 @@ void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi)
     KineMatrix m;
     if (!quiet && effect && Vehicle_GetMatrix(effect, m)) {
         effect->effectPosition = m.row[3];
-        if (s.startEffect)
-            for (int32_t e : {39, 40, 41})
-                s.startEffect(e, effect->effectPosition.Data());
+        for (int32_t e : {39, 40, 41})
+            Vehicle_EmitEffect(effect, e, effect->effectPosition.Data(), 1.0f);
     }
     if (s.killed)
         s.killed(ch);

@@ -23,6 +23,8 @@ using vehicletest::kCarSetup;
 
 struct Record {
     std::vector<int32_t> effects;
+    std::vector<float> scales;
+    std::vector<int32_t> counts;
     int kills = 0;
     int ejects = 0;
     int hits = 0;
@@ -50,7 +52,17 @@ protected:
         savedManager = gVehicleManager;
         savedFrameTime = Game_FrameTime;
         gRecord = &record;
-        gVehicleServices.startEffect = [](int32_t e, const float*) { gRecord->effects.push_back(e); };
+        // Effect n of the manager's table is particle type n, so the records name the entries.
+        for (uint32_t n = 0; n < uint32_t(VEHICLE_EFFECT_NAMES); ++n)
+            manager->effectIds[n] = n;
+        gVehicleServices.startEmitterScaled = [](int32_t e, const float*, float scale) {
+            gRecord->effects.push_back(e);
+            gRecord->scales.push_back(scale);
+        };
+        gVehicleServices.burstParticles = [](int32_t e, const float*, const float*, int32_t count, float, float) {
+            gRecord->effects.push_back(e);
+            gRecord->counts.push_back(count);
+        };
         gVehicleServices.killed = [](CharacterInstance*) { ++gRecord->kills; };
         gVehicleServices.ejectRiders = [](CharacterInstance*) { ++gRecord->ejects; };
         gVehicleServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t, uint32_t) { ++gRecord->hits; };
@@ -161,6 +173,7 @@ TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
     EXPECT_TRUE(v[0]->flags & VEHICLE_WRECKED);
     EXPECT_EQ(record.kills, 1);
     EXPECT_EQ(record.effects, (std::vector<int32_t>{39, 40, 41}));
+    EXPECT_EQ(record.scales, (std::vector<float>{1.0f, 1.0f, 1.0f}));
     Vehicle_CheckDestroyed(v[0], v[0]);
     EXPECT_EQ(record.kills, 1) << "a wrecked vehicle is not wrecked again";
 }
@@ -197,6 +210,7 @@ TEST_F(VehicleCollisions, APlayerHeldAgainstAWallSparksThenLosesItsDriver)
     EXPECT_NEAR(firstSpark, 2.05f, 0.06f) << "sparks once past 2 s";
     EXPECT_EQ(record.effects.size() % 4, 0u) << "every wheel sparks";
     EXPECT_EQ(record.effects[0], 54);
+    EXPECT_EQ(record.counts[0], 30) << "30 sparks over the frame";
     EXPECT_NEAR(t, 5.15f, 0.11f) << "ejected once past 5 s";
     EXPECT_EQ(chars[0]->hitPoints, 0);
     EXPECT_EQ(v[0]->stuckTimer, 0.0f);

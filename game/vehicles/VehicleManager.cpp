@@ -115,9 +115,11 @@ void Vehicles_ConfigureCollisionLayers()
 
 void VehicleInstance_StopSounds(VehicleInstance* vi)
 {
-    for (int32_t i = 0; i < 14; ++i)
+    for (int32_t i = 0; i < 14; ++i) {
         if (vi->voices[i] && gVehicleServices.stopVoice)
             gVehicleServices.stopVoice(vi->voices[i]);
+        vi->voices[i] = 0;
+    }
     vi->flags &= ~((1u << 23) | (1u << 24));
     vi->secondFlags &= ~(0x1u | 0x2u | 0x10u);
 }

@@ -29,8 +29,6 @@ struct VehicleServices {
     void* (*loadScene)(const char* path) = nullptr;
     // Stops one sound voice.
     void (*stopVoice)(uint32_t voice) = nullptr;
-    // Starts vehicle effect n of the manager's effect table at a point.
-    void (*startEffect)(int32_t effect, const float* point) = nullptr;
     // The character's hit from an attacker (damage, flags), as the character code takes it.
     void (*takeHit)(struct CharacterInstance* attacker, struct CharacterInstance* victim, int32_t damage,
                     uint32_t flags) = nullptr;
