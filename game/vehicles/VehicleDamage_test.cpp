@@ -162,6 +162,31 @@ TEST_F(VehicleCollisions, AHitFromTheGamesEntryCostsTheStruckCharacterHitPoints)
     EXPECT_LT(chars[1]->hitPoints, before);
 }
 
+// The scripts arm a vehicle through its character's vehicle flag word; the
+// damage rules read the same bit, so a hard knock against scenery takes the
+// armour instead of a hit point.
+TEST_F(VehicleCollisions, AScriptArmouredVehicleLosesItsArmourOnAKnockNotAHitPoint)
+{
+    for (bool armoured : {false, true}) {
+        SCOPED_TRACE(armoured);
+        record.hits = 0;
+        v[1]->flags &= ~VEHICLE_ARMOUR_OFF;
+        chars[1]->vehicleFlags = armoured ? kCharVehicleArmoured : 0u;
+        VehicleContact c{};
+        c.first = pvs[1]->body;
+        c.second = nullptr; // the scenery
+        c.impactSpeed = 3.0f;
+        v[1]->impactPending = 1.0f;
+        v[1]->collisionCooldown = 0.0f;
+        pvs[1]->absForwardSpeed = 2.0f;
+        pvs[1]->bodyState->velocity = KineVec(2.0f, 0, 0, 0);
+        Vehicle_CheckTerrainImpact(v[1], c);
+        EXPECT_EQ(record.hits, armoured ? 0 : 1);
+        EXPECT_EQ(chars[1]->vehicleFlags & kCharVehicleArmoured, 0u);
+        EXPECT_EQ((v[1]->flags & VEHICLE_ARMOUR_OFF) != 0, armoured);
+    }
+}
+
 TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
 {
     chars[0]->hitPoints = 0;
@@ -293,9 +318,15 @@ TEST(VehicleSteps, TheFrameStartBuildsTheFactorsAndThePermanentDataMakesOneManag
     EXPECT_EQ(gVehicleManager, m) << "one manager for the run";
     Vehicles_SetNightEffects(1);
     EXPECT_TRUE(m->flags & VEHICLE_MANAGER_NIGHT);
+    // A thing of the framework: its name, and its code handler reloading nothing once loaded.
+    BaseThing* thing = m;
+    EXPECT_STREQ(thing->GetName(), "cKuboVehicleManager");
+    uint8_t* const work = m->workStart;
+    EXPECT_EQ(thing->HandleThingEvent(0x4001, nullptr), 1);
+    EXPECT_EQ(m->workStart, work) << "flag bit 8 is set: no second load";
     RyMemFree(0, m->workStart);
-    m->~VehicleManager();
-    RyMemFree(0, m);
+    delete thing;
+    EXPECT_EQ(gVehicleManager, nullptr) << "the global goes with its manager";
     gVehicleManager = saved;
 }
 
