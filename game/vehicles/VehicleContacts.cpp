@@ -93,7 +93,7 @@ uint32_t Vehicles_OnPhysicsContact(EntityPair* pair, KineContactList* contacts)
         auto* ch = static_cast<CharacterInstance*>(pv->ownerCharacter);
         if (!ch || !(ch->flags4548 & (1u << 20)) || !contacts || contacts->count == 0)
             continue;
-        if (VehicleInstance* vi = Vehicles_FindForCharacter(m, ch))
+        if (VehicleInstance* vi = Vehicles_FindByCharacter(m, ch))
             for (int32_t i = 0; i < contacts->count; ++i)
                 Vehicle_AddContact(vi, pair->entityA, pair->entityB, contacts->contacts[i]);
     }

@@ -109,13 +109,13 @@ TEST_F(VehicleFrameEndToEnd, APlayerCarBumpsAParkedOneForwardAndBothAreDrawnEver
         c.position[1] = 1.0f;
         c.position[2] = i == 0 ? 0.0f : 9.0f;
         ASSERT_EQ(Vehicle_GetMatrixForCharacter(&c, nullptr), 1) << i;
-        VehicleInstance* vi = Vehicles_FindForCharacter(manager.get(), &c);
+        VehicleInstance* vi = Vehicles_FindByCharacter(manager.get(), &c);
         ASSERT_NE(vi, nullptr);
         c.body = vi->controller->body;
     }
     ASSERT_EQ(manager->activeCount, 2);
-    VehicleInstance* player = Vehicles_FindForCharacter(manager.get(), &cars[0]);
-    VehicleInstance* parked = Vehicles_FindForCharacter(manager.get(), &cars[1]);
+    VehicleInstance* player = Vehicles_FindByCharacter(manager.get(), &cars[0]);
+    VehicleInstance* parked = Vehicles_FindByCharacter(manager.get(), &cars[1]);
     const float parkedStart = parked->controller->body->matrix.row[3].z;
 
     KineLocalList<Entity, 256> moved;

@@ -89,6 +89,27 @@ void Vehicles_LoadPerm(VehicleManager* m)
     VehicleSetupTable_Clear(&m->setups);
 }
 
+VehicleManager::~VehicleManager()
+{
+    if (gVehicleManager == this)
+        gVehicleManager = nullptr;
+}
+
+int32_t VehicleManager::HandleThingEvent(uint32_t type, FrameworkEventData*)
+{
+    return VehicleManager_OnFrameworkCode(this, type);
+}
+
+void* VehicleManager::operator new(size_t size) noexcept
+{
+    return RyMemAlloc(0, uint32_t(size), 16, "cKuboVehicleManager");
+}
+
+void VehicleManager::operator delete(void* block)
+{
+    RyMemFree(0, block);
+}
+
 int32_t VehicleManager_OnFrameworkCode(VehicleManager* m, uint32_t code)
 {
     if (code == 0x4001)
@@ -169,7 +190,7 @@ void Vehicles_ReleaseAll(VehicleManager* m)
     m->flags &= ~VEHICLE_MANAGER_NIGHT;
 }
 
-VehicleInstance* Vehicles_FindForCharacter(VehicleManager* m, const CharacterInstance* character)
+VehicleInstance* Vehicles_FindByCharacter(VehicleManager* m, const CharacterInstance* character)
 {
     if (!m || !character)
         return nullptr;

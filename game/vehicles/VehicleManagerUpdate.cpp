@@ -108,7 +108,7 @@ void UpdateFocus(VehicleManager* m)
     }
     if (!m->focus)
         return;
-    VehicleInstance* vi = Vehicles_FindForCharacter(m, m->focus);
+    VehicleInstance* vi = Vehicles_FindByCharacter(m, m->focus);
     if (!vi)
         return;
     CharacterInstance* c = vi->character;
@@ -218,7 +218,7 @@ int32_t Vehicle_FollowMatrix(CharacterInstance* character, float* out16)
     VehicleManager* m = gVehicleManager;
     if (!m || !(m->flags & VEHICLE_MANAGER_LOADED) || m->activeCount == 0 || !character)
         return 0;
-    VehicleInstance* vi = Vehicles_FindForCharacter(m, character);
+    VehicleInstance* vi = Vehicles_FindByCharacter(m, character);
     if (!vi)
         return 0;
     // The character faces opposite to its vehicle: a half turn about y.

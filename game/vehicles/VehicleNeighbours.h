@@ -118,6 +118,10 @@ struct VehicleServices {
     void (*throwRiderOff)(struct CharacterInstance* character) = nullptr;
     // The level's floor height parameter (false: none).
     bool (*floorHeight)(float* out) = nullptr;
+    // Pickups for the attacker at a point raised by the offset; the hook sets
+    // each spawned pickup's value.
+    void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
+                         float parameter, int32_t count, void (*hook)(float* value)) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;
