@@ -47,8 +47,8 @@ void VehicleEmitterDef_Reset(VehicleEmitterDef* def)
 void VehicleTimedEmitters_Init(VehicleManager* m)
 {
     m->emitterCount = 0;
-    for (VehicleTimedEmitter& e : m->emitters)
-        e = VehicleTimedEmitter{};
+    for (VehicleEmitter& e : m->emitters)
+        e = VehicleEmitter{};
 }
 
 void VehicleManager_ResetState(VehicleManager* m)
@@ -280,9 +280,14 @@ void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint1
             request(p[0]);
 }
 
-void Vehicles_ReleaseSetupForCharacter(int16_t characterId)
+void VehicleSetups_ReleaseForCharacter(VehicleManager* manager, int16_t characterId)
 {
     const CharListEntry* e = characterId >= 0 ? ListEntry(uint32_t(characterId)) : nullptr;
-    if (gVehicleManager && e && CharListEntry_IsVehicle(e))
-        VehicleSetups_Release(&gVehicleManager->setups, e->name);
+    if (manager && e && CharListEntry_IsVehicle(e))
+        VehicleSetups_Release(&manager->setups, e->name);
+}
+
+void Vehicles_ReleaseSetupForCharacter(int16_t characterId)
+{
+    VehicleSetups_ReleaseForCharacter(gVehicleManager, characterId);
 }

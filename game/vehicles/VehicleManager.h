@@ -25,9 +25,9 @@ constexpr int32_t VEHICLE_EMITTER_POOL = 64;
 constexpr int32_t VEHICLE_EFFECT_NAMES = 55;
 
 // The vehicle effect names, by the index other vehicle code names them with.
-extern const char* const kVehicleEffectNames[VEHICLE_EFFECT_NAMES + 1];
+extern const char* const VehicleEffectNames[VEHICLE_EFFECT_NAMES + 1];
 
-struct VehicleTimedEmitter {
+struct VehicleEmitter {
     uint32_t kind = 55; // 55: no effect
     int32_t handle = -1;
     uintptr_t ownerKey = 0;
@@ -64,7 +64,7 @@ struct VehicleManager : public BaseThing {
     VehicleInstance instances[VEHICLE_INSTANCES];
     VehicleSetupTable setups{};
     int32_t emitterCount = 0;
-    VehicleTimedEmitter emitters[VEHICLE_EMITTER_POOL];
+    VehicleEmitter emitters[VEHICLE_EMITTER_POOL];
     // Per effect name: low 16 bits its index (0xFFFF none), bit 16 a timed effect.
     uint32_t effectIds[VEHICLE_EFFECT_NAMES] = {};
 };
@@ -107,6 +107,7 @@ void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint1
 // A released character model's setups go: every cached setup of its
 // list entry's name, when that entry is a vehicle.
 void Vehicles_ReleaseSetupForCharacter(int16_t characterId);
+void VehicleSetups_ReleaseForCharacter(VehicleManager* manager, int16_t characterId);
 
 // The manager's frame: clock, effect names, the emitter pool, every active
 // vehicle, releases, and the marker.
