@@ -2,14 +2,10 @@
 // plain loop testing the same points against the pieces' bounding boxes; and
 // the grapple manager's late update over 500 roped grapple points, beside a
 // plain loop doing the same six frame-scaled steps per rope.
+#include "bench/BenchGizmoLevel.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLedgeGrab.h"
-#include "game/gizmos/GizmoManager.h"
-#include "game/gizmos/GizmoSys.h"
-#include "game/gizmos/GizmoTypes.h"
-#include "game/gizmos/GizmoWorld.h"
-#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 
 #include <benchmark/benchmark.h>
@@ -22,62 +18,24 @@ constexpr int kPieces = 2000;
 constexpr int kClimbers = 8;
 constexpr int kGrapples = 500;
 
-// A gizmo system of its own registry (ledges, grapple points) for the run; the earlier registry comes back after it.
-class Level {
+// Ledges and grapple points, their hooks empty for the run.
+class Level : public benchgizmo::GizmoLevel {
 public:
     Level()
     {
         static const GizmoTypeTableRow table[] = {{Ledge_Register, nullptr}, {Grapple_Register, nullptr}, {nullptr, nullptr}};
-        savedTypes_ = gGizmoTypes;
-        savedWorld_ = gGizmoWorld;
-        savedLedge_ = gGizmoLedge;
-        savedGrapple_ = gGizmoGrapple;
-        savedLedgeId_ = GizmoLedge_TypeId;
-        savedGrappleId_ = GizmoGrapple_TypeId;
-        gGizmoTypes = nullptr;
-        perm_.assign(1 << 22, 0);
-        uint8_t* cursor = perm_.data();
-        uint8_t* end = perm_.data() + perm_.size();
-        RegisterGizmoTypes(&cursor, &end, table, 256);
-        current_ = this;
-        gGizmoWorld = GizmoWorldHooks{};
-        gGizmoWorld.gizmoSys = [](WorldInfo*) { return current_->sys; };
+        Register(table, 1 << 22);
         gGizmoLedge = GizmoLedgeHooks{};
         gGizmoGrapple = GizmoGrappleHooks{};
-        world.level = &record_;
-        levelArena_.assign(1 << 16, 0);
-        world.bufferCursor = levelArena_.data();
-        world.bufferEnd = levelArena_.data() + levelArena_.size();
-        sys = CreateGizmoSys(&world, &cursor, &end);
+        Create();
     }
-    ~Level()
-    {
-        GizmoSys_Destroy(sys);
-        gGizmoTypes = savedTypes_;
-        gGizmoWorld = savedWorld_;
-        gGizmoLedge = savedLedge_;
-        gGizmoGrapple = savedGrapple_;
-        GizmoLedge_TypeId = savedLedgeId_;
-        GizmoGrapple_TypeId = savedGrappleId_;
-        current_ = nullptr;
-    }
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-    GizmoManager* Manager(int32_t type) { return GizmoSys_GetManager(sys, type); }
-
-    WorldInfo world;
-    GizmoSys* sys = nullptr;
+    ~Level() { Destroy(); }
 
 private:
-    std::vector<uint8_t> perm_, levelArena_;
-    LevelRecord record_;
-    GizmoTypeRegistry* savedTypes_ = nullptr;
-    GizmoWorldHooks savedWorld_{};
-    GizmoLedgeHooks savedLedge_{};
-    GizmoGrappleHooks savedGrapple_{};
-    int32_t savedLedgeId_ = -1;
-    int32_t savedGrappleId_ = -1;
-    static inline Level* current_ = nullptr;
+    benchgizmo::Saved<GizmoLedgeHooks> ledge_{gGizmoLedge};
+    benchgizmo::Saved<GizmoGrappleHooks> grapple_{gGizmoGrapple};
+    benchgizmo::Saved<int32_t> ledgeId_{GizmoLedge_TypeId};
+    benchgizmo::Saved<int32_t> grappleId_{GizmoGrapple_TypeId};
 };
 
 // Pieces in rows of 50 along x, 2 units apart in z, at heights 0 to 3.

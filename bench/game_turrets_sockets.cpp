@@ -2,14 +2,10 @@
 // characters, beside a plain loop computing the same squared distances and
 // atan2f angles; and the sockets' wiring pass over 2,000 sockets in chains,
 // beside a plain loop over the same delay counters.
+#include "bench/BenchGizmoLevel.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSocket.h"
-#include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTurret.h"
-#include "game/gizmos/GizmoTypes.h"
-#include "game/gizmos/GizmoWorld.h"
-#include "game/levels/GameWorld.h"
 #include "game/support/GameMaths.h"
 
 #include <benchmark/benchmark.h>
@@ -26,55 +22,22 @@ constexpr int kTurrets = 128;
 constexpr int kCharacters = 64;
 constexpr int kSockets = 2000;
 
-// A gizmo system of its own registry (turrets, sockets) for the run; the earlier registry comes back after it.
-class Level {
+// Turrets and sockets; the turrets without objects, sounds or bolts: the
+// search and the aim alone.
+class Level : public benchgizmo::GizmoLevel {
 public:
     Level()
     {
         static const GizmoTypeTableRow table[] = {{GizTurret_Register, nullptr}, {GizmoSocket_Register, nullptr}, {nullptr, nullptr}};
-        savedTypes_ = gGizmoTypes;
-        savedWorld_ = gGizmoWorld;
-        savedTurret_ = gGizmoTurret;
-        savedSocket_ = gGizmoSocket;
-        gGizmoTypes = nullptr;
-        perm_.assign(1 << 20, 0);
-        uint8_t* cursor = perm_.data();
-        uint8_t* end = perm_.data() + perm_.size();
-        RegisterGizmoTypes(&cursor, &end, table, 256);
-        current_ = this;
-        gGizmoWorld = GizmoWorldHooks{};
-        gGizmoWorld.gizmoSys = [](WorldInfo*) { return current_->sys; };
-        world.level = &record_;
-        levelArena_.assign(1 << 16, 0);
-        world.bufferCursor = levelArena_.data();
-        world.bufferEnd = levelArena_.data() + levelArena_.size();
-        sys = CreateGizmoSys(&world, &cursor, &end);
-        gGizmoTurret = GizmoTurretHooks{}; // no objects, sounds or bolts: the search and the aim alone
+        Register(table, 1 << 20);
+        Create();
+        gGizmoTurret = GizmoTurretHooks{};
     }
-    ~Level()
-    {
-        GizmoSys_Destroy(sys);
-        gGizmoTypes = savedTypes_;
-        gGizmoWorld = savedWorld_;
-        gGizmoTurret = savedTurret_;
-        gGizmoSocket = savedSocket_;
-        current_ = nullptr;
-    }
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-    GizmoManager* Manager(int32_t type) { return GizmoSys_GetManager(sys, type); }
-
-    WorldInfo world;
-    GizmoSys* sys = nullptr;
+    ~Level() { Destroy(); }
 
 private:
-    std::vector<uint8_t> perm_, levelArena_;
-    LevelRecord record_;
-    GizmoTypeRegistry* savedTypes_ = nullptr;
-    GizmoWorldHooks savedWorld_{};
-    GizmoTurretHooks savedTurret_{};
-    GizmoSocketHooks savedSocket_{};
-    static inline Level* current_ = nullptr;
+    benchgizmo::Saved<GizmoTurretHooks> turret_{gGizmoTurret};
+    benchgizmo::Saved<GizmoSocketHooks> socket_{gGizmoSocket};
 };
 
 std::vector<std::unique_ptr<CharacterInstance>> MakeCharacters()

@@ -1,88 +1,47 @@
 // Sixteen vehicles of eight wheels each, run by the manager's frame (the
 // per-vehicle update with its handling step) and drawn (wheel snapshot,
 // wheel and axle matrices, effects), beside the handling step alone.
+#include "bench/BenchVehicleFleet.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
-#include "game/vehicles/poVehicle.h"
-#include "physics/Agent.h"
-#include "physics/ConvexGeom.h"
-#include "physics/Entity.h"
-#include "physics/KineBodyState.h"
-#include "physics/KineScene.h"
-#include "physics/KineSolver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
+#include <utility>
 
 namespace {
 
-constexpr int kVehicles = 16;
-constexpr float kDt = 1.0f / 30.0f;
+using benchvehicles::kDt;
+using benchvehicles::kVehicles;
 int gModel;
 int gDraws;
 
-RigidBody* Box(const KineVec4& half, float x, float y, float z, float mass)
-{
-    RigidBody* b = new RigidBody(mass > 0.0f ? MOTION_DYNAMIC : MOTION_FIXED);
-    b->SetGeom(new BoxGeom(half));
-    if (b->state)
-        b->state->SetBoxMass(mass, half);
-    KineMatrix m = KineIdentity();
-    m.row[3] = KineVec(x, y, z, 1.0f);
-    b->SetMatrix(m);
-    return b;
-}
-
-struct ManagedFleet {
-    KineScene* scene = nullptr;
-    RigidBody* ground = nullptr;
-    VehicleSetup setup{};
+// The fleet handed to a manager of its own: every car a player's, at full
+// throttle, its wheels and axles drawn through a counting draw.
+struct ManagedFleet : benchvehicles::Fleet {
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     CharacterInstance characters[kVehicles];
     CharListEntry entry;
-    VehicleControls controls;
-    KineLocalList<Entity, 256> moved;
 
     ManagedFleet()
     {
-        KineAgentTable_Fill();
-        if (!KineSolver::instance)
-            KineSolver::Create();
         Game_FrameTime = kDt;
         gVehicleServices.drawPart = [](void*, const float*) { ++gDraws; };
-        // Every car is a player's, at full throttle.
         gVehicleServices.definitionVehicleFlags = [](const CharacterInstance*) { return 0x1000u; };
         gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
             *out = VehiclePad{};
             out->stickY = 1.0f;
             return true;
         };
-        scene = new KineScene(512);
-        ground = Box(KineVec(200.0f, 0.5f, 200.0f), 0, -0.5f, 0, 0.0f);
-        scene->AddEntity(ground);
-        std::string text = "WHEELBASE 3\nWHEELTRACK 2\nRADIUS 0.4\nSHOCKTRAVEL 1.0\nSPRINGRATE 0.5\nDAMPING 1.0\n";
-        for (int i = 0; i < 8; ++i) {
-            const float z = -1.0f + float(i / 2) * (2.0f / 3.0f);
-            text += "WHEELSTART\nLOCALPOS " + std::string(i % 2 ? "1" : "-1") + " 0.5 " + std::to_string(z) +
-                    "\nWHEELEND\n";
-        }
-        VehicleSetup_ParseText(&setup, "Bench", text.data(), uint32_t(text.size()));
-        Vehicle_BuildFrameFactors(kDt);
-        VehicleCurves_Build();
-        controls.flags = VEHICLE_CONTROL_ACTIVE | VEHICLE_CONTROL_ACCELERATE;
         VehicleManager* m = manager.get();
         m->flags = VEHICLE_MANAGER_LOADED;
         for (int i = 0; i < kVehicles; ++i) {
-            const float x = float(i % 4) * 8.0f, z = float(i / 4) * 10.0f;
-            KineMatrix at = KineIdentity();
-            at.row[3] = KineVec(x, 1.0f, z, 1.0f);
-            poVehicle* pv = new poVehicle;
-            poVehicle_Setup(pv, scene, Box(KineVec(1.0f, 0.3f, 1.8f), x, 1.0f, z, 800.0f), &setup, &at);
+            // The manager's instances own their controllers from here on.
+            poVehicle* pv = std::exchange(vehicles[i], nullptr);
             VehicleInstance& vi = m->instances[i];
             vi.manager = m;
             vi.controller = pv;
@@ -112,10 +71,8 @@ struct ManagedFleet {
             if (vi.controller) {
                 poVehicle_Teardown(vi.controller);
                 delete vi.controller;
+                vi.controller = nullptr;
             }
-        scene->RemoveEntity(ground);
-        delete ground;
-        delete scene;
         gVehicleServices = VehicleServices{};
     }
     void Update()
@@ -127,11 +84,6 @@ struct ManagedFleet {
     {
         for (int i = 0; i < manager->activeCount; ++i)
             poVehicle_Step(manager->active[i]->controller, kDt, &controls);
-    }
-    void Physics()
-    {
-        moved.count = 0;
-        scene->Step(kDt, moved);
     }
     void Frame()
     {

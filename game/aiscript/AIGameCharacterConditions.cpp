@@ -389,7 +389,7 @@ float AICond_IAmBeingGreetedDist(RY_AICOND_ARGS)
 }
 float AICond_IAmBeingGreeted(RY_AICOND_ARGS) { OWN_OR(0.0f); return AIGame_Truth(c->greetingPartner != 0); }
 float AICond_StoredPosRange(RY_AICOND_ARGS) { OWN_OR(0.0f); return AIGame_Distance(c->position, c->storedPosition); }
-float AICond_VehicleHasArmour(RY_AICOND_ARGS) { OWN_OR(0.0f); return AIGame_Truth(c->vehicleByte & 4u); }
+float AICond_VehicleHasArmour(RY_AICOND_ARGS) { OWN_OR(0.0f); return AIGame_Truth(c->vehicleFlags & kCharVehicleArmoured); }
 float AICond_IsCloaked(RY_AICOND_ARGS) { NAMED_OR(0.0f); return AIGame_Truth(c->madeInvisible & 4u); }
 float AICond_WantChat(RY_AICOND_ARGS) { OWN_OR(0.0f); return float(c->chatByte & 3u); }
 float AICond_OpponentWantChat(RY_AICOND_ARGS)

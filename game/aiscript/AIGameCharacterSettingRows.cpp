@@ -39,7 +39,7 @@ namespace {
 
 constexpr float kNone = 1.0e9f;
 constexpr uint32_t kCharAIControl = 1u << 10;       // state flags: the script's AI-control switch
-constexpr uint32_t kVehicleArmour = 1u << 2;        // vehicle flags
+constexpr uint32_t kVehicleArmour = kCharVehicleArmoured;
 constexpr uint32_t kVehicleCustomImpact = 1u << 3;
 constexpr uint32_t kVehicleUnlit = 1u << 15;
 constexpr uint32_t kBehaviour1ZoneSpeedSet = 0x200000; // word 1: the zone speed has been taken up

@@ -204,8 +204,8 @@ float AICond_OnRideObject(RY_AICOND_ARGS)
 float AICond_GoopVehicle(RY_AICOND_ARGS)
 {
     UNUSED_ARGS;
-    return AIGame_Truth((AIGame_Player1() && (AIGame_Player1()->vehicleByte & 4u)) ||
-                        (AIGame_Player2() && (AIGame_Player2()->vehicleByte & 4u)));
+    return AIGame_Truth((AIGame_Player1() && (AIGame_Player1()->vehicleFlags & kCharVehicleArmoured)) ||
+                        (AIGame_Player2() && (AIGame_Player2()->vehicleFlags & kCharVehicleArmoured)));
 }
 float AICond_PlayerInRatform(RY_AICOND_ARGS)
 {

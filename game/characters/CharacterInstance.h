@@ -27,6 +27,9 @@ struct Brain;
 constexpr uint32_t kCharInUse = 0x1;
 constexpr uint32_t kCharActive = 0x2;
 constexpr uint32_t kCharStateMask = 0x3;
+// The vehicle flag word's armour bit: set by the scripts, knocked off by hits,
+// read by the vehicle damage rules, the damage poses and the AI conditions.
+constexpr uint32_t kCharVehicleArmoured = 1u << 2;
 constexpr uint32_t kCharNoPush = 0x4;
 constexpr uint32_t kCharResting = 0x8;
 constexpr uint32_t kCharPlayerControlled = 0x200;
@@ -609,7 +612,6 @@ struct CharacterInstance {
     CharacterInstance* greeter = nullptr;
     uint32_t greetingPartner = 0;
     float storedPosition[3] = {};
-    uint8_t vehicleByte = 0;       // bit 2: armoured
     uint8_t chatByte = 0;          // bits 0-1: the chat wish
     uint32_t exclusionWord = 0;    // bit 0 excluded from the party, bit 19 female
     uint32_t attackState = 0;      // 0x10001 in the low byte and bit 16: attacking now
@@ -650,7 +652,7 @@ struct CharacterInstance {
     float blackSleepMaxTime = 0.0f;
     uint32_t avoidanceFlags = 0;     // bit 29 nobody avoids it
     uint32_t noScriptChangeOnTag = 0;
-    uint32_t vehicleFlags = 0;       // bit 1 no jump, 2 armour, 3 custom impact, 5 trackable, 15 unlit
+    uint32_t vehicleFlags = 0;       // bit 1 no jump, 2 armour (kCharVehicleArmoured), 3 custom impact, 5 trackable, 15 unlit
     // The vehicle's script settings: the custom impact's layers and filter and
     // the model layers switched on and off (bit n-1 for number n), and the
     // damage stages (stage 1 first).

@@ -21,7 +21,7 @@ void Character_SetVehicleDamageStage(CharacterInstance* c, int32_t stage)
         return;
     VehicleDamageStageRecord& r = c->vehicleDamageStages[stage];
     r.flags |= kDamageStageDefined;
-    r.flags = (c->vehicleFlags & (1u << 2)) ? (r.flags | kDamageStageArmour) : (r.flags & ~kDamageStageArmour);
+    r.flags = (c->vehicleFlags & kCharVehicleArmoured) ? (r.flags | kDamageStageArmour) : (r.flags & ~kDamageStageArmour);
     r.layersOn = c->vehicleLayersOn;
     r.layersOff = c->vehicleLayersOff;
 }

@@ -30,7 +30,6 @@ struct CharListEntry {
     uint16_t icon = 0xFFFF;  // the icon name's index, 0xFFFF none
     uint8_t listFlags = 0;   // kList* bits
     char folder[32] = {};    // "dir", under "chars\"
-    int16_t globalSpecial = -1; // the level's global special shown over it (vehicle markers), -1 none
 };
 constexpr uint8_t kListSuperChar = 0x1;
 constexpr uint8_t kListLoadFaceAnims = 0x2;

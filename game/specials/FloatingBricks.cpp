@@ -238,11 +238,11 @@ int32_t SpecialSystem_PushBricks(SpecialSystem* system, const float* force, cons
     }) > 0;
 }
 
-void CollisionCallBack::OnContacts(EntityPair* pair, KineContactList*)
+void CollisionCallBack::OnContacts(EntityPair* pair, KineContactList* contacts)
 {
     if (!pair)
         return;
-    if (gCollisionHooks.vehicleClaims && gCollisionHooks.vehicleClaims(pair->entityA, pair->entityB))
+    if (gCollisionHooks.vehicleClaims && gCollisionHooks.vehicleClaims(pair, contacts))
         return;
     for (Entity* e : {pair->entityA, pair->entityB})
         if (MovingFast(e))

@@ -68,7 +68,8 @@ void HoverController_Step(const HoverController* controller, const float* positi
 
 // What the callbacks reach; a null hook is an absent neighbour.
 struct CollisionHooks {
-    bool (*vehicleClaims)(Entity* a, Entity* b) = nullptr;
+    // True when the pair concerns a vehicle body (its contacts then went to the vehicle).
+    bool (*vehicleClaims)(EntityPair* pair, KineContactList* contacts) = nullptr;
     void (*bodyMovedFast)(KuboSpecial* special) = nullptr;
     // The push reaction of a character against a player character's body.
     bool (*characterRiding)(Character* character) = nullptr;

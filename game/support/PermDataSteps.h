@@ -18,3 +18,4 @@
 #include "game/support/EngineSteps.h"
 #include "game/support/SupportSteps.h"
 #include "game/vehicles/VehicleSteps.h"
+#include "game/vehicles/VehiclesInstall.h"

@@ -181,8 +181,9 @@ bool Vehicle_DrawMarker(VehicleInstance* vi)
     r.owner = 3;
     WorldText_Add(&r);
     const float raised[3] = {point[0], point[1] + 0.25f, point[2]};
-    // The character's own marker object, then the pedestal under it.
-    const int32_t objects[2] = {c->entry ? int32_t(c->entry->globalSpecial) : -1,
+    // The character's own marker object (its icon's entry of the level's
+    // global specials, from "icon" in its text file), then the pedestal under it.
+    const int32_t objects[2] = {c->entry && c->entry->icon != 0xFFFF ? int32_t(c->entry->icon) : -1,
                                 gVehiclePedestalSpecial == 0xFFFF ? -1 : int32_t(gVehiclePedestalSpecial)};
     for (int32_t object : objects) {
         WorldTextObject handle;

@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleContacts.h"
+#include "game/vehicles/VehicleDraw.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/support/GameMaths.h"
@@ -92,7 +93,7 @@ uint32_t Vehicles_OnPhysicsContact(EntityPair* pair, KineContactList* contacts)
         auto* ch = static_cast<CharacterInstance*>(pv->ownerCharacter);
         if (!ch || !(ch->flags4548 & (1u << 20)) || !contacts || contacts->count == 0)
             continue;
-        if (VehicleInstance* vi = Vehicles_FindForCharacter(m, ch))
+        if (VehicleInstance* vi = Vehicles_FindByCharacter(m, ch))
             for (int32_t i = 0; i < contacts->count; ++i)
                 Vehicle_AddContact(vi, pair->entityA, pair->entityB, contacts->contacts[i]);
     }
@@ -120,9 +121,10 @@ void Vehicle_UpdateStuck(VehicleInstance* vi)
         return;
     }
     vi->stuckTimer += dt;
-    if (vi->stuckTimer > 2.0f && pv && gVehicleServices.startEffect)
+    // Sparks at every wheel: a timed effect, or 30 particles over the frame.
+    if (vi->stuckTimer > 2.0f && pv)
         for (int32_t i = 0; i < pv->wheelCount; ++i)
-            gVehicleServices.startEffect(54, pv->wheels[i]->matrix.row[3].Data());
+            Vehicle_BurstEffect(vi, 54, pv->wheels[i]->matrix.row[3].Data(), nullptr, 30, 1.0f);
 }
 
 void Vehicle_BackOff(VehicleInstance* vi)

@@ -215,7 +215,7 @@ int32_t Vehicle_GetMatrixForCharacter(CharacterInstance* ch, float* out)
     VehicleManager* m = gVehicleManager;
     if (!m || !(m->flags & VEHICLE_MANAGER_LOADED) || !ch)
         return 0;
-    VehicleInstance* vi = Vehicles_FindForCharacter(m, ch);
+    VehicleInstance* vi = Vehicles_FindByCharacter(m, ch);
     if (!vi && m->freeCount > 0 && m->activeCount < VEHICLE_INSTANCES) {
         vi = m->free[--m->freeCount];
         m->free[m->freeCount] = nullptr;
@@ -245,7 +245,7 @@ int32_t Vehicle_GetMatrixForCharacter(CharacterInstance* ch, float* out)
 
 void Vehicle_PlaceForCharacter(CharacterInstance* ch, const KineMatrix& at)
 {
-    VehicleInstance* vi = Vehicles_FindForCharacter(gVehicleManager, ch);
+    VehicleInstance* vi = Vehicles_FindByCharacter(gVehicleManager, ch);
     if (!vi || !vi->controller)
         return;
     poVehicle_Place(vi->controller, at);

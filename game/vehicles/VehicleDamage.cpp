@@ -22,7 +22,7 @@ constexpr int16_t kNoWreckAction = 42;
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 bool Player(const VehicleInstance* vi) { return (vi->flags & VEHICLE_PLAYER_DRIVEN) != 0; }
-bool Armoured(const CharacterInstance* c) { return c && (c->vehicleByte & 0x4u); }
+bool Armoured(const CharacterInstance* c) { return c && (c->vehicleFlags & kCharVehicleArmoured); }
 bool Dynamic(const Entity* e) { return e && e->type == ENTITY_BODY && static_cast<const RigidBody*>(e)->state; }
 RigidBody* Body(const VehicleInstance* vi) { return vi->controller ? vi->controller->body : nullptr; }
 KineVec4 BodyVelocity(const VehicleInstance* vi)
@@ -99,9 +99,8 @@ void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi)
     KineMatrix m;
     if (!quiet && effect && Vehicle_GetMatrix(effect, m)) {
         effect->effectPosition = m.row[3];
-        if (s.startEffect)
-            for (int32_t e : {39, 40, 41})
-                s.startEffect(e, effect->effectPosition.Data());
+        for (int32_t e : {39, 40, 41})
+            Vehicle_EmitEffect(effect, e, effect->effectPosition.Data(), 1.0f);
     }
     if (s.killed)
         s.killed(ch);
@@ -122,7 +121,7 @@ void Vehicle_ApplyVehicleDamage(VehicleInstance* vi, VehicleInstance* x, Vehicle
         return;
     if (Armoured(v->character)) {
         v->flags |= VEHICLE_ARMOUR_OFF;
-        v->character->vehicleByte &= uint8_t(~0x4u);
+        v->character->vehicleFlags &= ~kCharVehicleArmoured;
         return;
     }
     ++v->knockCount;
@@ -247,7 +246,7 @@ void Vehicle_CheckTerrainImpact(VehicleInstance* vi, const VehicleContact& c)
         Vehicle_CheckDestroyed(vi, vi);
     } else if (c.impactSpeed >= cls.minImpactArmour) {
         vi->flags |= VEHICLE_ARMOUR_OFF;
-        ch->vehicleByte &= uint8_t(~0x4u);
+        ch->vehicleFlags &= ~kCharVehicleArmoured;
     }
     vi->impactPending = 0.0f;
     vi->collisionCooldown = 1.0f;
@@ -275,7 +274,7 @@ void Vehicle_UpdateContacts(VehicleInstance* vi)
         return;
     if (Dynamic(c.second) && c.second->owner && c.second->owner->GetType() == 6) {
         auto* other = static_cast<poVehicle*>(c.second->owner);
-        VehicleInstance* v2 = Vehicles_FindForCharacter(vi->manager ? vi->manager : gVehicleManager,
+        VehicleInstance* v2 = Vehicles_FindByCharacter(vi->manager ? vi->manager : gVehicleManager,
                                                         static_cast<CharacterInstance*>(other->ownerCharacter));
         if (v2) {
             if (c.impactSpeed >= 1.0f) {
@@ -317,7 +316,7 @@ void Vehicle_EmitDamageBurst(VehicleInstance* vi)
 
 void Vehicles_EmitDamageBurstFor(VehicleManager* manager, const CharacterInstance* character)
 {
-    if (VehicleInstance* vi = Vehicles_FindForCharacter(manager, character))
+    if (VehicleInstance* vi = Vehicles_FindByCharacter(manager, character))
         Vehicle_EmitDamageBurst(vi);
 }
 

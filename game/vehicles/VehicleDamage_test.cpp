@@ -23,6 +23,8 @@ using vehicletest::kCarSetup;
 
 struct Record {
     std::vector<int32_t> effects;
+    std::vector<float> scales;
+    std::vector<int32_t> counts;
     int kills = 0;
     int ejects = 0;
     int hits = 0;
@@ -50,7 +52,17 @@ protected:
         savedManager = gVehicleManager;
         savedFrameTime = Game_FrameTime;
         gRecord = &record;
-        gVehicleServices.startEffect = [](int32_t e, const float*) { gRecord->effects.push_back(e); };
+        // Effect n of the manager's table is particle type n, so the records name the entries.
+        for (uint32_t n = 0; n < uint32_t(VEHICLE_EFFECT_NAMES); ++n)
+            manager->effectIds[n] = n;
+        gVehicleServices.startEmitterScaled = [](int32_t e, const float*, float scale) {
+            gRecord->effects.push_back(e);
+            gRecord->scales.push_back(scale);
+        };
+        gVehicleServices.burstParticles = [](int32_t e, const float*, const float*, int32_t count, float, float) {
+            gRecord->effects.push_back(e);
+            gRecord->counts.push_back(count);
+        };
         gVehicleServices.killed = [](CharacterInstance*) { ++gRecord->kills; };
         gVehicleServices.ejectRiders = [](CharacterInstance*) { ++gRecord->ejects; };
         gVehicleServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t, uint32_t) { ++gRecord->hits; };
@@ -150,6 +162,31 @@ TEST_F(VehicleCollisions, AHitFromTheGamesEntryCostsTheStruckCharacterHitPoints)
     EXPECT_LT(chars[1]->hitPoints, before);
 }
 
+// The scripts arm a vehicle through its character's vehicle flag word; the
+// damage rules read the same bit, so a hard knock against scenery takes the
+// armour instead of a hit point.
+TEST_F(VehicleCollisions, AScriptArmouredVehicleLosesItsArmourOnAKnockNotAHitPoint)
+{
+    for (bool armoured : {false, true}) {
+        SCOPED_TRACE(armoured);
+        record.hits = 0;
+        v[1]->flags &= ~VEHICLE_ARMOUR_OFF;
+        chars[1]->vehicleFlags = armoured ? kCharVehicleArmoured : 0u;
+        VehicleContact c{};
+        c.first = pvs[1]->body;
+        c.second = nullptr; // the scenery
+        c.impactSpeed = 3.0f;
+        v[1]->impactPending = 1.0f;
+        v[1]->collisionCooldown = 0.0f;
+        pvs[1]->absForwardSpeed = 2.0f;
+        pvs[1]->bodyState->velocity = KineVec(2.0f, 0, 0, 0);
+        Vehicle_CheckTerrainImpact(v[1], c);
+        EXPECT_EQ(record.hits, armoured ? 0 : 1);
+        EXPECT_EQ(chars[1]->vehicleFlags & kCharVehicleArmoured, 0u);
+        EXPECT_EQ((v[1]->flags & VEHICLE_ARMOUR_OFF) != 0, armoured);
+    }
+}
+
 TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
 {
     chars[0]->hitPoints = 0;
@@ -161,6 +198,7 @@ TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
     EXPECT_TRUE(v[0]->flags & VEHICLE_WRECKED);
     EXPECT_EQ(record.kills, 1);
     EXPECT_EQ(record.effects, (std::vector<int32_t>{39, 40, 41}));
+    EXPECT_EQ(record.scales, (std::vector<float>{1.0f, 1.0f, 1.0f}));
     Vehicle_CheckDestroyed(v[0], v[0]);
     EXPECT_EQ(record.kills, 1) << "a wrecked vehicle is not wrecked again";
 }
@@ -197,6 +235,7 @@ TEST_F(VehicleCollisions, APlayerHeldAgainstAWallSparksThenLosesItsDriver)
     EXPECT_NEAR(firstSpark, 2.05f, 0.06f) << "sparks once past 2 s";
     EXPECT_EQ(record.effects.size() % 4, 0u) << "every wheel sparks";
     EXPECT_EQ(record.effects[0], 54);
+    EXPECT_EQ(record.counts[0], 30) << "30 sparks over the frame";
     EXPECT_NEAR(t, 5.15f, 0.11f) << "ejected once past 5 s";
     EXPECT_EQ(chars[0]->hitPoints, 0);
     EXPECT_EQ(v[0]->stuckTimer, 0.0f);
@@ -279,9 +318,15 @@ TEST(VehicleSteps, TheFrameStartBuildsTheFactorsAndThePermanentDataMakesOneManag
     EXPECT_EQ(gVehicleManager, m) << "one manager for the run";
     Vehicles_SetNightEffects(1);
     EXPECT_TRUE(m->flags & VEHICLE_MANAGER_NIGHT);
+    // A thing of the framework: its name, and its code handler reloading nothing once loaded.
+    BaseThing* thing = m;
+    EXPECT_STREQ(thing->GetName(), "cKuboVehicleManager");
+    uint8_t* const work = m->workStart;
+    EXPECT_EQ(thing->HandleThingEvent(0x4001, nullptr), 1);
+    EXPECT_EQ(m->workStart, work) << "flag bit 8 is set: no second load";
     RyMemFree(0, m->workStart);
-    m->~VehicleManager();
-    RyMemFree(0, m);
+    delete thing;
+    EXPECT_EQ(gVehicleManager, nullptr) << "the global goes with its manager";
     gVehicleManager = saved;
 }
 

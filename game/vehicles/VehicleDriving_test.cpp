@@ -461,7 +461,7 @@ TEST_F(VehicleMarker, TheCharactersOwnObjectShowsAndAMissingPedestalIsSkipped)
     vi.flags &= ~VEHICLE_PLAYER_DRIVEN;
     character->vehicleFlags |= 1u << 5;
     CharListEntry entry;
-    entry.globalSpecial = 7;
+    entry.icon = 7;
     character->entry = &entry;
     gVehiclePedestalSpecial = 0xFFFF;
     vi.markerFade = 0.5f;

@@ -112,7 +112,7 @@ void Vehicle_UpdateEmitter(VehicleInstance* vi, VehicleEmitterDef* e)
 float Vehicle_RayToBody(VehicleManager* manager, const CharacterInstance* character, const float* point,
                         float length, float* out)
 {
-    VehicleInstance* vi = Vehicles_FindForCharacter(manager, character);
+    VehicleInstance* vi = Vehicles_FindByCharacter(manager, character);
     Entity* body = vi && vi->controller ? vi->controller->body : nullptr;
     if (!body || !body->geom || !point)
         return length;
@@ -144,7 +144,7 @@ float Vehicles_RayToBody(const CharacterInstance* character, const float* point,
 
 int32_t Vehicle_SetParticleEffect(CharacterInstance* character, const char* name, int32_t on)
 {
-    VehicleInstance* vi = Vehicles_FindForCharacter(gVehicleManager, character);
+    VehicleInstance* vi = Vehicles_FindByCharacter(gVehicleManager, character);
     if (!vi || !name || !*name)
         return 0;
     uint32_t id = 0xFFFFu;
@@ -184,8 +184,7 @@ void Vehicle_CheckArmourSurface(VehicleInstance* vi)
 {
     CharacterInstance* c = vi ? vi->character : nullptr;
     poVehicle* pv = vi ? vi->controller : nullptr;
-    constexpr uint32_t kArmoured = 1u << 2;
-    if (!c || !(c->vehicleFlags & kArmoured) || !c->surfaceArmour || !pv || !pv->body || !pv->scene)
+    if (!c || !(c->vehicleFlags & kCharVehicleArmoured) || !c->surfaceArmour || !pv || !pv->body || !pv->scene)
         return;
     RigidBody* body = pv->body;
     const KineVec4& b = body->matrix.row[3];
@@ -201,8 +200,8 @@ void Vehicle_CheckArmourSurface(VehicleInstance* vi)
     body->layer = 2;
     const bool found = pv->scene->CastRay(ray, hit) && hit.fraction < 1.0f;
     body->layer = layer;
-    if (found && hit.surfaceTag == 10 && (c->vehicleFlags & kArmoured)) {
+    if (found && hit.surfaceTag == 10 && (c->vehicleFlags & kCharVehicleArmoured)) {
         vi->flags |= VEHICLE_ARMOUR_OFF;
-        c->vehicleFlags &= ~kArmoured;
+        c->vehicleFlags &= ~kCharVehicleArmoured;
     }
 }

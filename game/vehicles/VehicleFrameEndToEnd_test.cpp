@@ -1,14 +1,17 @@
 // Two cars from setup files and a physics scene file written here, run by the
-// real manager on a box ground: one driven by a player into the other.
+// real manager on a box ground: one driven by a player into the other, their
+// contacts coming through the game's own physics listener.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
+#include "game/specials/FloatingBricks.h"
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleCreate.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "game/vehicles/VehiclesInstall.h"
 #include "physics/KineSceneFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystring.h"
@@ -24,22 +27,17 @@ using vehicletest::At;
 
 int gWheelModel, gAxleModel;
 
-// Hands the scene's contacts to the vehicles, as the game's listener does.
-class VehicleContactListener : public KineCallBacks {
-public:
-    void OnContacts(EntityPair* pair, KineContactList* contacts) override { Vehicles_OnPhysicsContact(pair, contacts); }
-};
-
 class VehicleFrameEndToEnd : public vehicletest::VehicleScene {
 protected:
     ry::test::FileLayerRoot root;
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     CharacterInstance cars[2];
     CharListEntry entry;
-    VehicleContactListener listener;
     KineCallBacks* savedListener = nullptr;
     VehicleManager* savedManager = nullptr;
     VehicleServices savedServices;
+    VehicleNeighbours savedNeighbours;
+    CollisionHooks savedHooks;
     float savedDt = 0.0f;
     static inline KineScene* sScene = nullptr;
     static inline int sWheelDraws = 0, sAxleDraws = 0;
@@ -49,13 +47,17 @@ protected:
         VehicleScene::SetUp();
         AddGround();
         savedServices = gVehicleServices;
+        savedNeighbours = gVehicleNeighbours;
+        savedHooks = gCollisionHooks;
         savedManager = gVehicleManager;
         savedListener = KineGetCallBacks();
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
         sScene = scene;
         gVehicleManager = manager.get();
-        KineSetCallBacks(&listener);
+        // The game's own wiring; the model scene, pads and definitions below are the test's.
+        Vehicles_InstallServices();
+        KineSetCallBacks(&gCollisionCallBack);
         gVehicleServices.levelScene = [] { return sScene; };
         gVehicleServices.findSpecial = [](void*, const char* name) -> void* {
             if (RyStrICmp(name, "Wheel") == 0)
@@ -86,6 +88,8 @@ protected:
         KineSetCallBacks(savedListener);
         gVehicleManager = savedManager;
         gVehicleServices = savedServices;
+        gVehicleNeighbours = savedNeighbours;
+        gCollisionHooks = savedHooks;
         Game_FrameTime = savedDt;
         VehicleScene::TearDown();
     }
@@ -105,13 +109,13 @@ TEST_F(VehicleFrameEndToEnd, APlayerCarBumpsAParkedOneForwardAndBothAreDrawnEver
         c.position[1] = 1.0f;
         c.position[2] = i == 0 ? 0.0f : 9.0f;
         ASSERT_EQ(Vehicle_GetMatrixForCharacter(&c, nullptr), 1) << i;
-        VehicleInstance* vi = Vehicles_FindForCharacter(manager.get(), &c);
+        VehicleInstance* vi = Vehicles_FindByCharacter(manager.get(), &c);
         ASSERT_NE(vi, nullptr);
         c.body = vi->controller->body;
     }
     ASSERT_EQ(manager->activeCount, 2);
-    VehicleInstance* player = Vehicles_FindForCharacter(manager.get(), &cars[0]);
-    VehicleInstance* parked = Vehicles_FindForCharacter(manager.get(), &cars[1]);
+    VehicleInstance* player = Vehicles_FindByCharacter(manager.get(), &cars[0]);
+    VehicleInstance* parked = Vehicles_FindByCharacter(manager.get(), &cars[1]);
     const float parkedStart = parked->controller->body->matrix.row[3].z;
 
     KineLocalList<Entity, 256> moved;

@@ -47,8 +47,8 @@ void VehicleEmitterDef_Reset(VehicleEmitterDef* def)
 void VehicleTimedEmitters_Init(VehicleManager* m)
 {
     m->emitterCount = 0;
-    for (VehicleTimedEmitter& e : m->emitters)
-        e = VehicleTimedEmitter{};
+    for (VehicleEmitter& e : m->emitters)
+        e = VehicleEmitter{};
 }
 
 void VehicleManager_ResetState(VehicleManager* m)
@@ -89,6 +89,27 @@ void Vehicles_LoadPerm(VehicleManager* m)
     VehicleSetupTable_Clear(&m->setups);
 }
 
+VehicleManager::~VehicleManager()
+{
+    if (gVehicleManager == this)
+        gVehicleManager = nullptr;
+}
+
+int32_t VehicleManager::HandleThingEvent(uint32_t type, FrameworkEventData*)
+{
+    return VehicleManager_OnFrameworkCode(this, type);
+}
+
+void* VehicleManager::operator new(size_t size) noexcept
+{
+    return RyMemAlloc(0, uint32_t(size), 16, "cKuboVehicleManager");
+}
+
+void VehicleManager::operator delete(void* block)
+{
+    RyMemFree(0, block);
+}
+
 int32_t VehicleManager_OnFrameworkCode(VehicleManager* m, uint32_t code)
 {
     if (code == 0x4001)
@@ -115,9 +136,11 @@ void Vehicles_ConfigureCollisionLayers()
 
 void VehicleInstance_StopSounds(VehicleInstance* vi)
 {
-    for (int32_t i = 0; i < 14; ++i)
+    for (int32_t i = 0; i < 14; ++i) {
         if (vi->voices[i] && gVehicleServices.stopVoice)
             gVehicleServices.stopVoice(vi->voices[i]);
+        vi->voices[i] = 0;
+    }
     vi->flags &= ~((1u << 23) | (1u << 24));
     vi->secondFlags &= ~(0x1u | 0x2u | 0x10u);
 }
@@ -167,7 +190,7 @@ void Vehicles_ReleaseAll(VehicleManager* m)
     m->flags &= ~VEHICLE_MANAGER_NIGHT;
 }
 
-VehicleInstance* Vehicles_FindForCharacter(VehicleManager* m, const CharacterInstance* character)
+VehicleInstance* Vehicles_FindByCharacter(VehicleManager* m, const CharacterInstance* character)
 {
     if (!m || !character)
         return nullptr;
@@ -257,9 +280,14 @@ void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint1
             request(p[0]);
 }
 
-void Vehicles_ReleaseSetupForCharacter(int16_t characterId)
+void VehicleSetups_ReleaseForCharacter(VehicleManager* manager, int16_t characterId)
 {
     const CharListEntry* e = characterId >= 0 ? ListEntry(uint32_t(characterId)) : nullptr;
-    if (gVehicleManager && e && CharListEntry_IsVehicle(e))
-        VehicleSetups_Release(&gVehicleManager->setups, e->name);
+    if (manager && e && CharListEntry_IsVehicle(e))
+        VehicleSetups_Release(&manager->setups, e->name);
+}
+
+void Vehicles_ReleaseSetupForCharacter(int16_t characterId)
+{
+    VehicleSetups_ReleaseForCharacter(gVehicleManager, characterId);
 }

@@ -5,7 +5,9 @@
 
 #include "game/vehicles/VehicleInstance.h"
 #include "game/vehicles/VehicleSetup.h"
+#include "gameapi/framework/BaseThing.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct KineSceneFile;
@@ -23,9 +25,9 @@ constexpr int32_t VEHICLE_EMITTER_POOL = 64;
 constexpr int32_t VEHICLE_EFFECT_NAMES = 55;
 
 // The vehicle effect names, by the index other vehicle code names them with.
-extern const char* const kVehicleEffectNames[VEHICLE_EFFECT_NAMES + 1];
+extern const char* const VehicleEffectNames[VEHICLE_EFFECT_NAMES + 1];
 
-struct VehicleTimedEmitter {
+struct VehicleEmitter {
     uint32_t kind = 55; // 55: no effect
     int32_t handle = -1;
     uintptr_t ownerKey = 0;
@@ -33,7 +35,18 @@ struct VehicleTimedEmitter {
     uint16_t framesLeft = 0;
 };
 
-struct VehicleManager {
+// The one thing that owns every vehicle, in the permanent level container:
+// its framework-code handler loads the vehicle data on code 0x4001; the
+// framework neither updates nor renders it (Vehicles_Update runs it).
+struct VehicleManager : public BaseThing {
+    VehicleManager() = default;
+    ~VehicleManager() override;
+    const char* GetName() const override { return "cKuboVehicleManager"; }
+    int32_t HandleThingEvent(uint32_t type, FrameworkEventData* event) override;
+    // From the engine heap, 16-aligned; null when it is full (nothing is thrown).
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block);
+
     uint32_t flags = 0;
     void* scene = nullptr;           // "Stuff\\Vehicles\\Vehicles2.gsc"
     KineSceneFile* physicsFile = nullptr; // "Stuff\\Vehicles\\KineVehicles"
@@ -51,10 +64,12 @@ struct VehicleManager {
     VehicleInstance instances[VEHICLE_INSTANCES];
     VehicleSetupTable setups{};
     int32_t emitterCount = 0;
-    VehicleTimedEmitter emitters[VEHICLE_EMITTER_POOL];
+    VehicleEmitter emitters[VEHICLE_EMITTER_POOL];
     // Per effect name: low 16 bits its index (0xFFFF none), bit 16 a timed effect.
     uint32_t effectIds[VEHICLE_EFFECT_NAMES] = {};
 };
+
+using cKuboVehicleManager = VehicleManager;
 
 // The manager the game's permanent data made (null before).
 extern VehicleManager* gVehicleManager;
@@ -75,7 +90,7 @@ void Vehicles_ReleaseAll(VehicleManager* manager);
 VehicleSetup* VehicleSetup_LoadByName(const char* name);
 void Vehicles_SetNightEffects(uint8_t on);
 // The active instance of a character, or null.
-VehicleInstance* Vehicles_FindForCharacter(VehicleManager* manager, const CharacterInstance* character);
+VehicleInstance* Vehicles_FindByCharacter(VehicleManager* manager, const CharacterInstance* character);
 // The collision layer of a new vehicle: 26 with the definition's vehicle flag
 // 0x1000, else 11 with 0x4000, else 27; amphibious vehicles always 27.
 uint16_t Vehicle_CollisionLayer(uint32_t type, uint32_t definitionVehicleFlags);
@@ -92,6 +107,7 @@ void Vehicles_PreloadLevelSetups(const uint32_t* ids, int32_t count, const uint1
 // A released character model's setups go: every cached setup of its
 // list entry's name, when that entry is a vehicle.
 void Vehicles_ReleaseSetupForCharacter(int16_t characterId);
+void VehicleSetups_ReleaseForCharacter(VehicleManager* manager, int16_t characterId);
 
 // The manager's frame: clock, effect names, the emitter pool, every active
 // vehicle, releases, and the marker.
@@ -114,3 +130,12 @@ void VehicleEmitter_Refresh(VehicleManager* manager, const uint32_t* effectWord,
 void Vehicles_ResolveEffects(VehicleManager* manager);
 // One vehicle's frame (the manager's pass).
 void Vehicle_Update(VehicleInstance* vi);
+// The player test of the frame: bit 13 set for a player's driving, bit 14
+// keeping last frame's bit 13; true while a player drives.
+bool Vehicle_UpdateDriver(VehicleInstance* vi, const CharacterInstance* c);
+// The chassis body's kinematic flag (no collision response), its broad-phase
+// entry refreshed when it changes.
+void Vehicle_SetBodyKinematic(class RigidBody* body, bool on);
+// The world seat points from the local ones, about the character's reference
+// point under the given vehicle matrix.
+void Vehicle_UpdateSeatPoints(VehicleInstance* vi, const CharacterInstance* c, KineMatrix m);

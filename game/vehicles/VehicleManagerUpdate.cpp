@@ -9,7 +9,7 @@
 #include <cmath>
 #include <strings.h>
 
-const char* const kVehicleEffectNames[VEHICLE_EFFECT_NAMES + 1] = {
+const char* const VehicleEffectNames[VEHICLE_EFFECT_NAMES + 1] = {
     "UNUSED", "GREY_1", "GREY_2", "GREY_3", "EXPLO_DIRT_1A", "EXPLO_ORAN_2B", "BULLET_SPARK", "BULLET_HIT",
     "EXPLO_ORAN_2B", "VEH_SAND_01", "VEH_MUD_01", "VEH_GRASS_01", "VEH_SMOKE_01", "VEH_SNOW_01",
     "VEH_WATER_SMALL", "VEH_LEAVES_01", "J_L_SAND_01", "J_L_MUD_01", "J_L_GRASS_01", "J_L_SMOKE_01",
@@ -43,7 +43,7 @@ void ReleaseHandle(int32_t handle)
 void StepEmitterPool(VehicleManager* m)
 {
     for (int32_t i = 0; i < m->emitterCount;) {
-        VehicleTimedEmitter& e = m->emitters[i];
+        VehicleEmitter& e = m->emitters[i];
         // Frames left goes below 0 on the second frame without a refresh.
         const int32_t left = int32_t(e.framesLeft) - 1;
         if (left >= 0) {
@@ -52,11 +52,11 @@ void StepEmitterPool(VehicleManager* m)
             continue;
         }
         ReleaseHandle(e.handle);
-        e = VehicleTimedEmitter{};
+        e = VehicleEmitter{};
         const int32_t last = --m->emitterCount;
         if (i != last) {
             e = m->emitters[last];
-            m->emitters[last] = VehicleTimedEmitter{};
+            m->emitters[last] = VehicleEmitter{};
         }
     }
 }
@@ -108,7 +108,7 @@ void UpdateFocus(VehicleManager* m)
     }
     if (!m->focus)
         return;
-    VehicleInstance* vi = Vehicles_FindForCharacter(m, m->focus);
+    VehicleInstance* vi = Vehicles_FindByCharacter(m, m->focus);
     if (!vi)
         return;
     CharacterInstance* c = vi->character;
@@ -124,7 +124,7 @@ void UpdateFocus(VehicleManager* m)
 void Vehicles_ResolveEffects(VehicleManager* m)
 {
     for (int32_t i = 0; i < VEHICLE_EFFECT_NAMES; ++i) {
-        const char* name = kVehicleEffectNames[i];
+        const char* name = VehicleEffectNames[i];
         uint32_t id = 0xFFFFu;
         const int32_t timed = gVehicleNeighbours.findTimedEffect ? gVehicleNeighbours.findTimedEffect(name) : -1;
         if (timed >= 0 && timed < 0xFFFF) {
@@ -166,7 +166,7 @@ void VehicleEmitter_Refresh(VehicleManager* m, const uint32_t* effectWord, const
     }
     const uintptr_t key = reinterpret_cast<uintptr_t>(effectWord);
     for (int32_t i = 0; i < m->emitterCount; ++i) {
-        VehicleTimedEmitter& e = m->emitters[i];
+        VehicleEmitter& e = m->emitters[i];
         if (e.effectKey == key && e.ownerKey == ownerKey) {
             if (s.moveEmitter && e.handle >= 0)
                 s.moveEmitter(e.handle, position, dir);
@@ -179,7 +179,7 @@ void VehicleEmitter_Refresh(VehicleManager* m, const uint32_t* effectWord, const
     const int32_t handle = s.startEmitter(id, position, dir, 0);
     if (handle < 0)
         return;
-    VehicleTimedEmitter& e = m->emitters[m->emitterCount++];
+    VehicleEmitter& e = m->emitters[m->emitterCount++];
     e.kind = uint32_t(VEHICLE_EFFECT_NAMES);
     e.handle = handle;
     e.ownerKey = ownerKey;
@@ -218,7 +218,7 @@ int32_t Vehicle_FollowMatrix(CharacterInstance* character, float* out16)
     VehicleManager* m = gVehicleManager;
     if (!m || !(m->flags & VEHICLE_MANAGER_LOADED) || m->activeCount == 0 || !character)
         return 0;
-    VehicleInstance* vi = Vehicles_FindForCharacter(m, character);
+    VehicleInstance* vi = Vehicles_FindByCharacter(m, character);
     if (!vi)
         return 0;
     // The character faces opposite to its vehicle: a half turn about y.

@@ -29,8 +29,6 @@ struct VehicleServices {
     void* (*loadScene)(const char* path) = nullptr;
     // Stops one sound voice.
     void (*stopVoice)(uint32_t voice) = nullptr;
-    // Starts vehicle effect n of the manager's effect table at a point.
-    void (*startEffect)(int32_t effect, const float* point) = nullptr;
     // The character's hit from an attacker (damage, flags), as the character code takes it.
     void (*takeHit)(struct CharacterInstance* attacker, struct CharacterInstance* victim, int32_t damage,
                     uint32_t flags) = nullptr;
@@ -120,6 +118,10 @@ struct VehicleServices {
     void (*throwRiderOff)(struct CharacterInstance* character) = nullptr;
     // The level's floor height parameter (false: none).
     bool (*floorHeight)(float* out) = nullptr;
+    // Pickups for the attacker at a point raised by the offset; the hook sets
+    // each spawned pickup's value.
+    void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
+                         float parameter, int32_t count, void (*hook)(float* value)) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;

@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleRequests.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
@@ -8,7 +9,10 @@
 #include "game/support/LevelPaths.h"
 #include "game/support/StrHashUpper.h"
 #include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "game/vehicles/poVehicle.h"
 #include "physics/Entity.h"
+#include "physics/Geom.h"
 
 #include <cmath>
 
@@ -21,7 +25,7 @@ constexpr uint32_t kWipedOut = 1u << 29;
 
 VehicleInstance* Find(const CharacterInstance* character)
 {
-    return Vehicles_FindForCharacter(gVehicleManager, character);
+    return Vehicles_FindByCharacter(gVehicleManager, character);
 }
 
 } // namespace
@@ -29,6 +33,37 @@ VehicleInstance* Find(const CharacterInstance* character)
 float Vehicle_GetForwardSpeed(const VehicleInstance* vi)
 {
     return vi && vi->controller ? vi->controller->forwardSpeed : 0.0f;
+}
+
+uint32_t Character_TestVehicleDefFlag14(const CharacterInstance* character)
+{
+    const VehicleServices& s = gVehicleServices;
+    return character && s.definitionVehicleFlags ? (s.definitionVehicleFlags(character) >> 14) & 1u : 0u;
+}
+
+uint32_t Character_IsPlainVehicle(const CharacterInstance* character)
+{
+    if (!Character_TestStateBit20(character))
+        return 0u;
+    const VehicleServices& s = gVehicleServices;
+    const uint32_t f = s.definitionVehicleFlags ? s.definitionVehicleFlags(character) : 0u;
+    if (f & (1u << 12))
+        return 0u;
+    return (f & (1u << 14)) ? 0u : 1u;
+}
+
+uint32_t Vehicles_IsSubmerged(const CharacterInstance* character)
+{
+    const VehicleInstance* vi = Find(character);
+    if (!vi || vi->type == VEHICLE_BOAT || vi->type == VEHICLE_AMPHIBIOUS || (vi->flags & VEHICLE_NOT_DRIVABLE))
+        return 0u;
+    if ((vi->flags & VEHICLE_READY) && vi->controller && (vi->controller->flags & POVEHICLE_LOW_CONTACT))
+        return 0u;
+    const CharacterInstance* c = vi->character;
+    if (!c->waterContact)
+        return 0u;
+    const float depth = 0.75f * (c->capsuleTop - c->capsuleBottom) * c->scale;
+    return c->waterHeight > c->position[1] + depth ? 1u : 0u;
 }
 
 uint32_t Vehicles_IsWipedOut(const CharacterInstance* character)
@@ -45,7 +80,7 @@ uint32_t Vehicles_IsReversing(const CharacterInstance* character)
 
 float Vehicle_GetStuckPulse(const VehicleManager* m, const CharacterInstance* character)
 {
-    const VehicleInstance* vi = Vehicles_FindForCharacter(const_cast<VehicleManager*>(m), character);
+    const VehicleInstance* vi = Vehicles_FindByCharacter(const_cast<VehicleManager*>(m), character);
     if (!vi)
         return 0.0f;
     const float f = std::fmin(std::fmax((vi->stuckTimer - 1.0f) / 3.0f, 0.0f), 1.0f);
@@ -131,11 +166,11 @@ void Vehicles_SetHornAllowed(const CharacterInstance* character, uint8_t on)
 
 void Vehicles_OnCharacterHit(VehicleManager* m, CharacterInstance* character)
 {
-    VehicleInstance* vi = Vehicles_FindForCharacter(m, character);
-    if (!vi || !(character->vehicleFlags & (1u << 2)))
+    VehicleInstance* vi = Vehicles_FindByCharacter(m, character);
+    if (!vi || !(character->vehicleFlags & kCharVehicleArmoured))
         return;
     vi->flags |= VEHICLE_ARMOUR_OFF;
-    character->vehicleFlags &= ~(1u << 2);
+    character->vehicleFlags &= ~kCharVehicleArmoured;
 }
 
 void Vehicles_SetPathSpline(const CharacterInstance* character, const char* objectName, float pushForce)
@@ -181,16 +216,52 @@ void Vehicle_ClearProtection(CharacterInstance* character)
     if (!character)
         return;
     constexpr uint32_t kMovedByVehicle = 0x80;
-    if (character->flags4548 & kVehicleBody)
+    if (character->flags4548 & kVehicleBody) {
         character->protectionTimer = 0.0f;
-    else
+    } else {
+        // Its own body is simulated again.
+        if (character->body && character->body->type == ENTITY_BODY)
+            static_cast<RigidBody*>(character->body)->flags |= BODY_CONTINUOUS;
         character->stateFlags &= ~kMovedByVehicle;
+    }
     // The rider's own body moves again.
     if (CharacterInstance* rider = character->controlling) {
         rider->stateFlags &= ~kMovedByVehicle;
         if (rider->flags4548 & kVehicleBody)
             rider->protectionTimer = 0.0f;
     }
+}
+
+void Vehicle_SetCollidable(VehicleManager* m, const CharacterInstance* character, uint8_t on)
+{
+    VehicleInstance* vi = m && m->activeCount ? Vehicles_FindByCharacter(m, character) : nullptr;
+    Geom* g = vi && vi->controller && vi->controller->body ? vi->controller->body->geom : nullptr;
+    if (!g)
+        return;
+    if (on)
+        g->AddFlags(GEOMF_QUERYABLE);
+    else
+        g->ClearFlags(GEOMF_QUERYABLE);
+}
+
+void Vehicles_SetCollidable(const CharacterInstance* character, uint8_t on)
+{
+    Vehicle_SetCollidable(gVehicleManager, character, on);
+}
+
+void Vehicles_SetPickupValueHook(float* value)
+{
+    if (value)
+        *value = 10.0f;
+}
+
+void Vehicles_OnHitWithoutHitPoints(CharacterInstance* attacker, CharacterInstance* character)
+{
+    if (!gVehicleManager || !attacker || !character || !(attacker->stateFlags & kCharPlayerControlled) ||
+        !Character_TestStateBit20(character) || character->hitPoints >= 1 || !gVehicleServices.spawnPickups)
+        return;
+    static const float kRaise[3] = {0.0f, 3.0f, 0.0f};
+    gVehicleServices.spawnPickups(attacker, character->position, kRaise, 1.0f, 0.5f, 1, Vehicles_SetPickupValueHook);
 }
 
 void Vehicle_OnCharacterRemoved(CharacterInstance* character)

@@ -15,6 +15,13 @@ struct RySceneSpline;
 extern float gVehiclePathPushForce;
 
 float Vehicle_GetForwardSpeed(const VehicleInstance* vi);
+// Bit 14 of the character definition's vehicle flag word.
+uint32_t Character_TestVehicleDefFlag14(const CharacterInstance* character);
+// An active vehicle body whose definition is neither a water vehicle (bit 12)
+// nor a flying one (bit 14).
+uint32_t Character_IsPlainVehicle(const CharacterInstance* character);
+// A land vehicle driven in water deeper than three quarters of its height.
+uint32_t Vehicles_IsSubmerged(const CharacterInstance* character);
 uint32_t Vehicles_IsWipedOut(const CharacterInstance* character);
 uint32_t Vehicles_IsReversing(const CharacterInstance* character);
 // 0..1, rising from 1 s to 4 s of being stuck, pulsing twice a second.
@@ -40,6 +47,13 @@ void Vehicles_SetEmitterActive(const CharacterInstance* character, const char* e
 // Bit taken modulo 32, in the body's 16-bit layer mask.
 void Vehicles_SetLayerBit(const CharacterInstance* character, uint32_t bit, uint8_t on);
 void Vehicle_ClearProtection(CharacterInstance* character);
+// The vehicle body's geometry taken into (on) or out of the scene's queries.
+void Vehicle_SetCollidable(VehicleManager* manager, const CharacterInstance* character, uint8_t on);
+void Vehicles_SetCollidable(const CharacterInstance* character, uint8_t on);
+// A player's hit on a vehicle with no hit points left drops one pickup above it.
+void Vehicles_OnHitWithoutHitPoints(CharacterInstance* attacker, CharacterInstance* character);
+// The spawner's hook: the dropped pickup is worth 10.
+void Vehicles_SetPickupValueHook(float* value);
 // The character is going: a computer-driven one pays its class's respawn
 // cost from its maximum hit points; the vehicle is released next update.
 void Vehicle_OnCharacterRemoved(CharacterInstance* character);

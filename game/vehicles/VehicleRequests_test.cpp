@@ -6,6 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/support/StrHashUpper.h"
 #include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,10 @@ TEST_F(VehicleRequests, ACharacterWithoutAVehicleChangesNothingButThePushForce)
     EXPECT_EQ(Vehicles_IsReversing(&stranger), 0u);
     EXPECT_FLOAT_EQ(Vehicles_GetStuckPulse(&stranger), 0.0f);
     EXPECT_EQ(Vehicles_GetDamageSpheres(&stranger, nullptr, nullptr, nullptr, nullptr), 0u);
+    stranger.waterContact = 1;
+    stranger.waterHeight = 100.0f;
+    EXPECT_EQ(Vehicles_IsSubmerged(&stranger), 0u);
+    Vehicles_SetCollidable(&stranger, 0);
     gVehicleManager = nullptr;
     EXPECT_EQ(Vehicles_IsWipedOut(&c), 0u) << "no manager";
 }
@@ -176,6 +181,132 @@ TEST_F(VehicleRequests, ALayerBitIsTakenModuloThirtyTwo)
     EXPECT_EQ(body->ignoreLayers, 0u);
     pv.body = nullptr;
     vi->controller = nullptr;
+}
+
+// A car of height 1.0 at scale 1 is under once the water is more than 0.75 above its base.
+TEST_F(VehicleRequests, OnlyALandVehicleInWaterAboveThreeQuartersOfItsHeightIsSubmerged)
+{
+    c.waterContact = 1;
+    c.capsuleBottom = -0.5f;
+    c.capsuleTop = 0.5f;
+    c.scale = 1.0f;
+    c.position[1] = 2.0f;
+    struct Case {
+        float water;
+        uint32_t type;
+        uint32_t flags;
+        uint8_t contact;
+        uint32_t expected;
+    } cases[] = {
+        {2.8f, VEHICLE_CAR, 0, 1, 1},     {2.7f, VEHICLE_CAR, 0, 1, 0},
+        {2.8f, VEHICLE_BOAT, 0, 1, 0},    {2.8f, VEHICLE_AMPHIBIOUS, 0, 1, 0},
+        {2.8f, VEHICLE_CAR, VEHICLE_NOT_DRIVABLE, 1, 0}, {2.8f, VEHICLE_CAR, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        c.waterHeight = k.water;
+        vi->type = int32_t(k.type);
+        vi->flags = k.flags;
+        c.waterContact = k.contact;
+        EXPECT_EQ(Vehicles_IsSubmerged(&c), k.expected) << k.water << " " << k.type << " " << k.flags;
+    }
+    // Wheels off the ground (the low-contact flag) count as afloat.
+    poVehicle pv;
+    pv.flags = POVEHICLE_LOW_CONTACT;
+    vi->controller = &pv;
+    vi->type = VEHICLE_CAR;
+    vi->flags = VEHICLE_READY;
+    c.waterHeight = 2.8f;
+    EXPECT_EQ(Vehicles_IsSubmerged(&c), 0u);
+    vi->controller = nullptr;
+}
+
+TEST_F(VehicleRequests, APlainVehicleIsAnActiveBodyNeitherWaterNorFlying)
+{
+    static uint32_t defFlags = 0;
+    const VehicleServices saved = gVehicleServices;
+    gVehicleServices.definitionVehicleFlags = [](const CharacterInstance*) { return defFlags; };
+    EXPECT_EQ(Character_IsPlainVehicle(&c), 0u) << "not an active vehicle body";
+    c.flags4548 = 1u << 20;
+    const struct {
+        uint32_t flags, plain, bit14;
+    } cases[] = {{0, 1, 0}, {1u << 12, 0, 0}, {1u << 14, 0, 1}, {(1u << 12) | (1u << 14), 0, 1}};
+    for (const auto& k : cases) {
+        defFlags = k.flags;
+        EXPECT_EQ(Character_IsPlainVehicle(&c), k.plain) << k.flags;
+        EXPECT_EQ(Character_TestVehicleDefFlag14(&c), k.bit14) << k.flags;
+    }
+    gVehicleServices = saved;
+}
+
+TEST_F(VehicleRequests, CollidableTakesTheBodyIntoAndOutOfQueries)
+{
+    auto body = std::unique_ptr<RigidBody>(kinetest::MakeBoxBody(KineVec(1, 1, 1), KineIdentity(), 1.0f));
+    poVehicle pv;
+    pv.body = body.get();
+    vi->controller = &pv;
+    Vehicles_SetCollidable(&c, 0);
+    EXPECT_EQ(body->geom->flags & GEOMF_QUERYABLE, 0);
+    Vehicles_SetCollidable(&c, 1);
+    EXPECT_NE(body->geom->flags & GEOMF_QUERYABLE, 0);
+    pv.body = nullptr;
+    vi->controller = nullptr;
+}
+
+TEST_F(VehicleRequests, APlayersHitOnAVehicleWithoutHitPointsDropsAPickupWorthTen)
+{
+    static int spawned = 0;
+    static float value = 0.0f, raise = 0.0f;
+    const VehicleServices saved = gVehicleServices;
+    gVehicleServices.spawnPickups = [](CharacterInstance*, const float*, const float* offset, float scale, float param,
+                                       int32_t count, void (*hook)(float*)) {
+        ++spawned;
+        raise = offset[1];
+        EXPECT_EQ(scale, 1.0f);
+        EXPECT_EQ(param, 0.5f);
+        EXPECT_EQ(count, 1);
+        hook(&value);
+    };
+    CharacterInstance attacker;
+    attacker.stateFlags = kCharPlayerControlled;
+    c.flags4548 = 1u << 20;
+    c.hitPoints = 1;
+    Vehicles_OnHitWithoutHitPoints(&attacker, &c);
+    EXPECT_EQ(spawned, 0) << "hit points left";
+    c.hitPoints = 0;
+    attacker.stateFlags = 0;
+    Vehicles_OnHitWithoutHitPoints(&attacker, &c);
+    EXPECT_EQ(spawned, 0) << "not a player's hit";
+    attacker.stateFlags = kCharPlayerControlled;
+    Vehicles_OnHitWithoutHitPoints(&attacker, &c);
+    EXPECT_EQ(spawned, 1);
+    EXPECT_EQ(raise, 3.0f);
+    EXPECT_EQ(value, 10.0f);
+    gVehicleServices = saved;
+}
+
+TEST_F(VehicleRequests, ClearingProtectionFreesACarriedBodyOrEndsAVehiclesProtection)
+{
+    auto body = std::unique_ptr<RigidBody>(kinetest::MakeBoxBody(KineVec(1, 1, 1), KineIdentity(), 1.0f));
+    body->flags &= uint8_t(~BODY_CONTINUOUS);
+    CharacterInstance rider;
+    rider.stateFlags = 0x80u;
+    rider.flags4548 = 1u << 20;
+    rider.protectionTimer = 2.0f;
+    c.body = body.get();
+    c.stateFlags = 0x80u;
+    c.protectionTimer = 2.0f;
+    c.controlling = &rider;
+    Vehicle_ClearProtection(&c);
+    EXPECT_NE(body->flags & BODY_CONTINUOUS, 0) << "a carried body is simulated again";
+    EXPECT_EQ(c.stateFlags & 0x80u, 0u);
+    EXPECT_EQ(c.protectionTimer, 2.0f);
+    EXPECT_EQ(rider.stateFlags & 0x80u, 0u);
+    EXPECT_EQ(rider.protectionTimer, 0.0f) << "the rider is a vehicle body";
+    c.flags4548 = 1u << 20;
+    Vehicle_ClearProtection(&c);
+    EXPECT_EQ(c.protectionTimer, 0.0f);
+    c.body = nullptr;
+    c.controlling = nullptr;
 }
 
 TEST_F(VehicleRequests, RemovingTheCharacterLetsItsVehicleGo)

@@ -215,28 +215,55 @@ void Aircraft_Update(VehicleInstance* vi)
     if (!c)
         return;
     vi->flags |= VEHICLE_NOT_DRIVABLE;
+    // The character's own body is simulated again; it keeps off layer 8.
     c->stateFlags &= ~0x80u;
+    c->flags4536 = (c->flags4536 & ~(1u << 8)) | (1u << 30);
+    if (Entity* own = c->body) {
+        if (own->type == ENTITY_BODY)
+            static_cast<RigidBody*>(own)->flags &= uint8_t(~BODY_CONTINUOUS);
+        const uint16_t before = own->ignoreLayers;
+        own->ignoreLayers = uint16_t(before | (1u << 8));
+        if (own->ignoreLayers != before)
+            Entity::RefreshBroadPhase(own);
+    }
     const float dt = Game_FrameTime;
     poVehicle* pv = vi->controller;
+    const KineMatrix& M = vi->displayMatrix;
     if (pv && pv->body) {
+        // The chassis follows the character, keyframed, out of every self-avoiding query.
+        RigidBody* body = pv->body;
+        Vehicle_SetBodyKinematic(body, true);
         StopBody(pv);
-        pv->body->SetMatrix(vi->displayMatrix);
+        body->layer = 2;
+        const uint32_t def = gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(c) : 0u;
+        const bool flyingHigh = (def & 0x4000u) && c->position[1] - c->groundHeight > 0.75f;
+        if (!c->controlling && !flyingHigh) {
+            if (!body->scene && pv->scene)
+                pv->AddToScene(pv->scene);
+            body->MoveTo(M, dt > 0.0f ? 1.0f / dt : 0.0f);
+        } else {
+            if (body->scene)
+                pv->RemoveFromScene(body->scene);
+            body->SetMatrix(M);
+        }
     }
     const bool moving = pv && std::fabs(pv->speed) > 0.1f;
     vi->driverPresence = (c->controlling || moving) ? std::fmin(vi->driverPresence + dt, 1.0f)
                                                     : std::fmax(vi->driverPresence - dt, 0.0f);
+    Vehicle_UpdateDriver(vi, c);
     const float v = std::fabs(c->speed);
     const float a = std::fmin(v, 1.0f);
     const float amount = std::fmin(std::fmax(std::fabs(vi->yawAssist) * 10.0f * (1.0f - a) * vi->throttleInput, 0.0f), 1.0f);
     vi->skidAmount = amount <= 0.01f ? 0.0f : amount;
     vi->speedFraction = vi->baseTopSpeed > 0.0f ? std::fmin(v / vi->baseTopSpeed, 1.0f) : 0.0f;
     Vehicle_UpdateSounds(vi);
+    Vehicle_UpdateSeatPoints(vi, c, M);
     // High in the air it shows the flying pose; lower, the damage pose.
     if (c->position[1] - c->groundHeight > 1.0f) {
         c->removedLayers = 1;
         return;
     }
-    vi->damagePose = Vehicle_DamagePoseIndex(c->hitPoints, (c->vehicleFlags & (1u << 2)) != 0);
+    vi->damagePose = Vehicle_DamagePoseIndex(c->hitPoints, (c->vehicleFlags & kCharVehicleArmoured) != 0);
     const VehicleDamageStageRecord& e = c->vehicleDamageStages[vi->damagePose];
     if (e.flags & kDamageStageDefined) {
         c->removedLayers = e.layersOff;

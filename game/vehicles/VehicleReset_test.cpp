@@ -4,6 +4,7 @@
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "physics/Entity.h"
 
 #include <gtest/gtest.h>
 
@@ -145,15 +146,49 @@ TEST_F(VehicleReset, AnAircraftHighAboveTheGroundShowsTheFlyingPose)
     c.position[1] = 5.0f;
     c.hitPoints = 7;
     c.vehicleDamageStages[5] = {kDamageStageDefined, 0x11u, 0x22u};
+    CharacterInstance pilot;
+    c.controlling = &pilot;
     Aircraft_Update(vi);
     EXPECT_EQ(c.removedLayers, 1u) << "the flying pose";
     EXPECT_NE(vi->flags & VEHICLE_NOT_DRIVABLE, 0u);
-    EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, 6.0f) << "the body follows the display matrix";
+    EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, 6.0f) << "a ridden aircraft's body is put at the display matrix";
+    EXPECT_EQ(pv->body->scene, nullptr) << "and taken out of the scene";
+    EXPECT_EQ(pv->body->layer, 2u) << "out of the vehicle's own queries";
+    EXPECT_NE(pv->body->flags & BODY_NO_RESPONSE, 0) << "keyframed";
     c.position[1] = 1.5f;
     Aircraft_Update(vi);
     EXPECT_EQ(c.removedLayers, 0x22u);
     EXPECT_EQ(c.addedLayers, 0x11u);
     EXPECT_EQ(vi->damagePose, 5u);
+}
+
+// Unridden and low, the aircraft's body is back in the scene and carried to
+// the display matrix over the step; its seat points follow that matrix.
+TEST_F(VehicleReset, AnUnriddenAircraftIsMovedToItsDisplayMatrixAndCarriesItsSeats)
+{
+    Use(At(0, 1, 0), VEHICLE_AIRCRAFT);
+    CharacterInstance pilot;
+    c.controlling = &pilot;
+    vi->displayMatrix = At(0, 6, 0);
+    Aircraft_Update(vi);
+    ASSERT_EQ(pv->body->scene, nullptr);
+    c.controlling = nullptr;
+    c.groundHeight = c.position[1] = 1.0f;
+    c.centre[0] = 1.0f;
+    c.centre[1] = 7.0f;
+    vi->sphereCount = 1;
+    vi->spheres[0].centre[1] = 1.0f;
+    vi->spheres[0].radius = 0.5f;
+    vi->displayMatrix = At(0, 7, 0);
+    Aircraft_Update(vi);
+    EXPECT_EQ(pv->body->scene, scene);
+    EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, 6.0f) << "moved by the step, not placed";
+    EXPECT_NEAR(pv->body->state->velocity.y, 30.0f, 0.5f) << "one unit up over a 1/30 s step";
+    EXPECT_EQ(vi->seatCount, 1u);
+    EXPECT_FLOAT_EQ(vi->seatWorld[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(vi->seatWorld[0].y, 8.0f);
+    EXPECT_FLOAT_EQ(vi->seatWorld[0].w, 0.5f);
+    EXPECT_EQ(c.flags4536 & ((1u << 8) | (1u << 30)), 1u << 30) << "the character's own body is free";
 }
 
 } // namespace

@@ -165,7 +165,7 @@ void FillForward(VehicleSetup* s, Fn&& fn)
         fn(i);
 }
 
-void RebuildWheelModels(VehicleSetup* s)
+void VehicleSetup_RebuildWheelModels(VehicleSetup* s)
 {
     const uint32_t a = uint32_t(int32_t(s->wheelOrientation * 182.04445f)) & 0xFFFFu;
     const float c = Angle_Cos16(a), sn = Angle_Sin16(a), k = s->wheelScaleX;
@@ -275,7 +275,7 @@ void PartName(RyParser* p, VehiclePartSlot* slots, bool rebuild)
     if (!tSetup)
         return;
     if (rebuild)
-        RebuildWheelModels(tSetup);
+        VehicleSetup_RebuildWheelModels(tSetup);
     FillForward(tSetup, [&](uint32_t i) { RyStrNCpy(slots[i].name, word, VEHICLE_NAME_BYTES); });
 }
 void SWheelSpecial(RyParser* p) { PartName(p, tSetup ? tSetup->wheelModels : nullptr, true); }
@@ -286,7 +286,7 @@ void SWheelOrientation(RyParser* p)
     const float v = RyParGetFloat(p);
     if (tSetup) {
         tSetup->wheelOrientation = std::isfinite(v) ? v : 0.0f;
-        RebuildWheelModels(tSetup);
+        VehicleSetup_RebuildWheelModels(tSetup);
     }
 }
 void SWheelScale(RyParser* p)
@@ -294,7 +294,7 @@ void SWheelScale(RyParser* p)
     const float v = F(p, 0.01f, 10);
     if (tSetup) {
         tSetup->wheelScaleX = v;
-        RebuildWheelModels(tSetup);
+        VehicleSetup_RebuildWheelModels(tSetup);
     }
 }
 void WheelOffset(RyParser* p, bool clamp)
@@ -305,7 +305,7 @@ void WheelOffset(RyParser* p, bool clamp)
     if (!tSetup)
         return;
     tSetup->wheelOffset[0] = tSetup->wheel.position[0] < 0.0f ? -v : v;
-    RebuildWheelModels(tSetup);
+    VehicleSetup_RebuildWheelModels(tSetup);
 }
 void SWheelOffsetTop(RyParser* p) { WheelOffset(p, true); }
 void SWheelOffsetBlock(RyParser* p) { WheelOffset(p, false); }
@@ -601,7 +601,7 @@ void FormatPath(char* out, size_t size, const char* name)
     std::snprintf(out, size, kSetupPattern, name);
 }
 
-void ParseJob(RyBgProcMessage* message)
+void VehicleSetup_ParseJob(RyBgProcMessage* message)
 {
     VehicleSetupTable* table = nullptr;
     std::memcpy(&table, message->payload, sizeof table);
@@ -645,7 +645,7 @@ void DamageClasses_ParseText(const char* text, uint32_t size)
 
 uint32_t DamageClasses_Load() { return DamageClasses_LoadFile(kDamageClassFile); }
 
-void VehicleSetup_Init(VehicleSetup* s)
+void VehicleSetup_SetDefaults(VehicleSetup* s)
 {
     std::memset(s, 0, sizeof *s);
     VehicleHandlingBlock& h = s->handling;
@@ -720,7 +720,7 @@ void VehicleSetup_ParseText(VehicleSetup* setup, const char* name, const char* t
 {
     if (!setup)
         return;
-    VehicleSetup_Init(setup);
+    VehicleSetup_SetDefaults(setup);
     RyStrNCpy(setup->name, name ? name : "", VEHICLE_NAME_BYTES);
     RyParser* p = RyParOpenMem(setup->name, const_cast<char*>(text), size);
     if (!p)
@@ -780,7 +780,7 @@ VehicleSetup* VehicleSetup_Load(VehicleSetupTable* table, const char* name, uint
     auto* setup = static_cast<VehicleSetup*>(RyMemAlloc(0, sizeof(VehicleSetup), 16, "VehicleSetup"));
     if (!setup)
         return nullptr;
-    VehicleSetup_Init(setup);
+    VehicleSetup_SetDefaults(setup);
     table->owners[table->count] = owner;
     table->slots[table->count] = setup;
     gVehicleSetupParsing = setup;
@@ -788,7 +788,7 @@ VehicleSetup* VehicleSetup_Load(VehicleSetupTable* table, const char* name, uint
     RyStrNCpy(gVehicleSetupParsingName, name, VEHICLE_NAME_BYTES);
     gVehicleSetupLoading.store(1, std::memory_order_release);
     if (!onWorker && !immediate) {
-        if (RyBgProcPost(ParseJob, nullptr, &table, sizeof table))
+        if (RyBgProcPost(VehicleSetup_ParseJob, nullptr, &table, sizeof table))
             return nullptr;
         // No worker to take it: parse here rather than leave the flag set.
     }

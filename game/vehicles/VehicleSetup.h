@@ -218,7 +218,7 @@ int32_t VehicleSetup_ParseFile(VehicleSetupTable* table);
 // the record gets its defaults first.
 void VehicleSetup_ParseText(VehicleSetup* setup, const char* name, const char* text, uint32_t size);
 // Defaults of a fresh record (allocation values, then the keyword defaults).
-void VehicleSetup_Init(VehicleSetup* setup);
+void VehicleSetup_SetDefaults(VehicleSetup* setup);
 // Frees the setups of that name (case-insensitive) and compacts the table.
 void VehicleSetups_Release(VehicleSetupTable* table, const char* name);
 // The first cached setup of that name, or null.

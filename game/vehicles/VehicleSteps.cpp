@@ -3,6 +3,8 @@
 #include "game/support/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/poVehicle.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <new>
@@ -17,16 +19,18 @@ void Vehicles_Update() { Vehicles_UpdateManager(gVehicleManager); }
 void Vehicles_CreateManagerPerm()
 {
     if (!gVehicleManager) {
-        void* block = RyMemAlloc(0, sizeof(VehicleManager), 16, "VehicleManager");
-        if (!block)
+        VehicleManager* m = new VehicleManager;
+        if (!m)
             return;
-        gVehicleManager = new (block) VehicleManager;
+        gVehicleManager = m;
         for (VehicleInstance& vi : gVehicleManager->instances) {
             vi.manager = gVehicleManager;
             VehicleInstance_Reset(&vi);
         }
         VehicleTimedEmitters_Init(gVehicleManager);
         VehicleManager_ResetState(gVehicleManager);
+        if (LevelContainer* perm = gLevelContainerManager ? gLevelContainerManager->globalContainer : nullptr)
+            LevelContainer::AddThing(perm, gVehicleManager);
     }
     Vehicles_LoadPerm(gVehicleManager);
 }

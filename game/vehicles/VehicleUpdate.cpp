@@ -164,8 +164,7 @@ void UpdateDamagePose(VehicleInstance* vi, CharacterInstance* c)
 {
     int32_t i = int32_t(c->hitPoints) - 2;
     i = i < -1 ? -1 : (i > 8 ? 8 : i);
-    constexpr uint32_t kArmoured = 1u << 2;
-    const bool armoured = (c->vehicleFlags & kArmoured) != 0;
+    const bool armoured = (c->vehicleFlags & kCharVehicleArmoured) != 0;
     vi->previousDamagePose = vi->damagePose;
     vi->damagePose = Vehicle_DamagePoseIndex(c->hitPoints, armoured);
     const VehicleDamageStageRecord& e = c->vehicleDamageStages[vi->damagePose];
@@ -179,7 +178,7 @@ void UpdateDamagePose(VehicleInstance* vi, CharacterInstance* c)
     c->addedLayers = e.layersOn;
     if (armoured && !(e.flags & kDamageStageArmour))
         vi->flags |= VEHICLE_ARMOUR_OFF;
-    c->vehicleFlags = (e.flags & kDamageStageArmour) ? (c->vehicleFlags | kArmoured) : (c->vehicleFlags & ~kArmoured);
+    c->vehicleFlags = (e.flags & kDamageStageArmour) ? (c->vehicleFlags | kCharVehicleArmoured) : (c->vehicleFlags & ~kCharVehicleArmoured);
 }
 
 // A place request puts the vehicle where the character stands, facing its heading.
@@ -200,11 +199,14 @@ void PlaceRequest(VehicleInstance* vi, CharacterInstance* c)
     c->vehicleFlags &= ~0x1u;
 }
 
-// Kinematic driving holds the chassis to the matrix it had when it began.
+// Kinematic driving holds the chassis to the matrix it had when it began: the
+// body stops answering collisions and is carried by its velocities alone.
 void UpdateKinematic(VehicleInstance* vi, CharacterInstance* c)
 {
     RigidBody* body = vi->controller->body;
     const bool kinematic = (c->vehicleFlags & (1u << 7)) != 0;
+    if (body)
+        Vehicle_SetBodyKinematic(body, kinematic);
     if (body && kinematic) {
         if (!(vi->flags & VEHICLE_KINEMATIC_WAS))
             vi->kinematicSnapshot = body->matrix;
@@ -216,7 +218,7 @@ void UpdateKinematic(VehicleInstance* vi, CharacterInstance* c)
 // Projectile immunity follows the armour, or the class that never takes projectile damage.
 void UpdateImmunity(VehicleInstance* vi, CharacterInstance* c)
 {
-    bool immune = (c->vehicleFlags & (1u << 2)) != 0;
+    bool immune = (c->vehicleFlags & kCharVehicleArmoured) != 0;
     if (!(Vehicle_Class(vi).flags & DAMAGECLASS_PROJECTILES)) {
         c->typeBlock.flags3800 |= 1u << 26;
         immune = true;
@@ -237,8 +239,28 @@ void UpdateSettle(VehicleInstance* vi)
         vi->settle = 0.5f;
 }
 
+} // namespace
+
+// Who drives: bit 14 keeps last frame's bit 13.
+bool Vehicle_UpdateDriver(VehicleInstance* vi, const CharacterInstance* c)
+{
+    const bool player = PlayerTest(vi, c);
+    const uint32_t was = vi->flags & VEHICLE_PLAYER_DRIVEN;
+    vi->flags = (vi->flags & ~(VEHICLE_WAS_PLAYER_DRIVEN | VEHICLE_PLAYER_DRIVEN)) | (was << 1) |
+                (player ? VEHICLE_PLAYER_DRIVEN : 0u);
+    return player;
+}
+
+void Vehicle_SetBodyKinematic(RigidBody* body, bool on)
+{
+    const uint8_t before = body->flags;
+    body->flags = uint8_t(on ? (before | BODY_NO_RESPONSE) : (before & ~BODY_NO_RESPONSE));
+    if (body->flags != before)
+        Entity::RefreshBroadPhase(body);
+}
+
 // The seat points follow the chassis about the character's reference point.
-void UpdateSeats(VehicleInstance* vi, const CharacterInstance* c, KineMatrix m)
+void Vehicle_UpdateSeatPoints(VehicleInstance* vi, const CharacterInstance* c, KineMatrix m)
 {
     m.row[3] = KineVec(c->centre[0], c->centre[1], c->centre[2], 1.0f);
     vi->seatCount = vi->sphereCount < uint32_t(VEHICLE_DAMAGE_SPHERES) ? vi->sphereCount : VEHICLE_DAMAGE_SPHERES;
@@ -248,6 +270,8 @@ void UpdateSeats(VehicleInstance* vi, const CharacterInstance* c, KineMatrix m)
         vi->seatWorld[i].w = s.radius;
     }
 }
+
+namespace {
 
 // The riders' own bodies are carried, not simulated, while the vehicle drives.
 void FreezeRiders(CharacterInstance* c)
@@ -321,11 +345,8 @@ void Vehicle_Update(VehicleInstance* vi)
     vi->driverPresence = (c->controlling || moving) ? std::fmin(vi->driverPresence + dt, 1.0f)
                                                     : std::fmax(vi->driverPresence - dt, 0.0f);
 
-    // Who drives: bit 14 keeps last frame's bit 13.
-    const bool player = PlayerTest(vi, c);
     const uint32_t was = vi->flags & VEHICLE_PLAYER_DRIVEN;
-    vi->flags = (vi->flags & ~(VEHICLE_WAS_PLAYER_DRIVEN | VEHICLE_PLAYER_DRIVEN)) | (was << 1) |
-                (player ? VEHICLE_PLAYER_DRIVEN : 0u);
+    const bool player = Vehicle_UpdateDriver(vi, c);
     constexpr uint32_t kForced = 1u << 27, kSaved = VEHICLE_SAVED_FORCED;
     if (player && !was)
         vi->flags = (vi->flags & ~kSaved) | ((c->typeBlock.flags3800 & kForced) ? kSaved : 0u);
@@ -393,7 +414,7 @@ void Vehicle_Update(VehicleInstance* vi)
     Vehicle_UpdateContacts(vi);
     Vehicle_CheckArmourSurface(vi);
     Vehicle_UpdateSounds(vi);
-    UpdateSeats(vi, c, m);
+    Vehicle_UpdateSeatPoints(vi, c, m);
 
     if (const KineVec4* v = BodyVelocity(pv)) {
         c->velocity[0] = v->x;

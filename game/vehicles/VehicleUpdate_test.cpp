@@ -249,9 +249,11 @@ TEST_F(VehicleFrame, AKinematicDriveHoldsTheChassisWhereItBegan)
     for (int i = 0; i < 10; ++i)
         Vehicle_Update(vi);
     EXPECT_EQ(vi->kinematicSnapshot.row[3].y, y) << "one snapshot for the whole drive";
+    EXPECT_NE(pv->body->flags & BODY_NO_RESPONSE, 0) << "keyframed while driven kinematically";
     c->vehicleFlags &= ~(1u << 7);
     Vehicle_Update(vi);
     EXPECT_FALSE(vi->flags & VEHICLE_KINEMATIC_WAS);
+    EXPECT_EQ(pv->body->flags & BODY_NO_RESPONSE, 0) << "simulated again";
 }
 
 TEST_F(VehicleFrame, ClassesWithoutProjectileDamageMakeDriverAndPassengerImmune)

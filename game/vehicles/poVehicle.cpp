@@ -2,6 +2,8 @@
 
 #include "game/support/GameAngles.h"
 #include "game/vehicles/VehicleAIDrive.h"
+#include "physics/ComplexGeom.h"
+#include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/Geom.h"
 #include "physics/Joint.h"
@@ -831,6 +833,84 @@ void poVehicle_ApplyForces(poVehicle* pv)
         pv->scene->QueryBodiesInBox(Scale(Add(lo, hi), 0.5f), Scale(Sub(hi, lo), 0.5f), candidates, 3);
     for (int32_t i = 0; i < pv->wheelCount; ++i)
         Wheel_UpdateDrive(pv->wheels[i], pv->scene ? &candidates : nullptr);
+    poVehicle_UpdateWheelShapes(pv);
+}
+
+namespace {
+
+// Height of the wheel's centre above its contact point along the body's up axis.
+float CentreHeight(const VehicleWheel* w)
+{
+    const KineVec4& up = w->owner && w->owner->body ? w->owner->body->matrix.row[1] : KineVec(0, 1.0f, 0);
+    return Dot(Sub(w->matrix.row[3], w->contactPoint), up);
+}
+
+// The radius of the first wheel this routine saw: the capsules keep their
+// clearance from it for the rest of the run.
+float gFirstWheelShapeRadius = -1.0f;
+
+KineMatrix Translation(const KineVec4& at)
+{
+    KineMatrix m = KineIdentity();
+    m.row[3] = KineVec(at.x, at.y, at.z, 1.0f);
+    return m;
+}
+
+} // namespace
+
+void Wheel_GetLocalCentre(const VehicleWheel* w, KineVec4& out)
+{
+    out = w->mount;
+    out.y += CentreHeight(w);
+}
+
+void poVehicle_UpdateWheelShapes(poVehicle* pv)
+{
+    Geom* g = pv && pv->body ? pv->body->geom : nullptr;
+    if (!g || g->kind != GEOM_COMPOUND || pv->wheelCount <= 0)
+        return;
+    auto* compound = static_cast<CompoundGeom*>(g);
+    if (compound->count < (pv->driveKind == 1 ? 5 : 3))
+        return;
+    int32_t wheel = 0;
+    for (int32_t i = 1; i < compound->count && wheel < pv->wheelCount; ++i) {
+        Geom* child = compound->GetChild(i);
+        if (!child || child->kind != GEOM_TRANSFORM)
+            continue;
+        auto* t = static_cast<TransformGeom*>(child);
+        const VehicleWheel* w = pv->wheels[wheel++];
+        if (!w || !t->child)
+            continue;
+        if (gFirstWheelShapeRadius < 0.0f)
+            gFirstWheelShapeRadius = w->radius;
+        const float r0 = gFirstWheelShapeRadius;
+        const float h = CentreHeight(w);
+        switch (t->child->kind) {
+        case GEOM_SPHERE: {
+            KineVec4 centre;
+            Wheel_GetLocalCentre(w, centre);
+            t->SetLocalMatrix(Translation(centre));
+            static_cast<SphereGeom*>(t->child)->SetRadius(0.5f * w->radius);
+            break;
+        }
+        case GEOM_CAPSULE: {
+            auto* capsule = static_cast<CapsuleGeom*>(t->child);
+            t->SetLocalMatrix(Translation(KineVec(w->mount.x, w->mount.y + (h - r0 + 0.15f) * 0.5f, w->mount.z)));
+            capsule->radius = w->radius * 1.2f;
+            capsule->halfHeight = std::fmax(std::fabs(h) - r0 - 0.15f, 0.001f) * 0.5f;
+            break;
+        }
+        case GEOM_BOX: {
+            t->SetLocalMatrix(
+                Translation(KineVec(w->mount.x, w->mount.y + (h + 0.15f - w->radius) * 0.5f, w->mount.z)));
+            const float half = std::fmax(std::fabs(h) - (0.15f - w->radius), 0.0f) * 0.5f;
+            static_cast<BoxGeom*>(t->child)->SetHalfExtents(KineVec(1.1f * w->radius, half, 1.1f * w->radius, 1.0f));
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 void poVehicle_ApplyAirSteering(poVehicle* pv)

@@ -232,6 +232,13 @@ void poVehicle_UpdateWheelSlip(poVehicle* pv);
 // Candidates: the bodies one broad-phase query gathered for the vehicle this
 // step; null sweeps the whole scene.
 void Wheel_UpdateDrive(VehicleWheel* w, const KineList<Entity>* candidates = nullptr);
+// The wheel's mount raised by its centre's height above the contact point
+// along the body's up axis (body space).
+void Wheel_GetLocalCentre(const VehicleWheel* w, KineVec4& out);
+// A compound body's wheel shapes (its transform children after the first)
+// follow the wheels: spheres at the wheel centres, capsules and boxes
+// stretched from the mount down to the wheel.
+void poVehicle_UpdateWheelShapes(poVehicle* pv);
 void Wheel_UpdateSuspension(VehicleWheel* w, const KineList<Entity>* candidates = nullptr);
 void Wheel_UpdateContactJoint(VehicleWheel* w);
 void Wheel_ApplyTyreForce(VehicleWheel* w);

@@ -1,6 +1,9 @@
 #include "game/vehicles/VehicleTestSupport_test.h"
 
+#include "physics/ComplexGeom.h"
+#include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
+#include "physics/KineVecOps.h"
 
 #include <cmath>
 
@@ -248,6 +251,56 @@ TEST_F(VehicleHandling, MoreThanEightWheelsKeepTheFirstEight)
     pv = Make(text, At(0, 50, 0));
     EXPECT_EQ(pv->wheelCount, 8);
     EXPECT_NEAR(pv->wheels[7]->radius, 0.8f, 1e-5f);
+}
+
+// A body made of a chassis box and three wheel shapes: the step moves a
+// sphere to its wheel's centre and stretches a capsule and a box from the
+// mount down to theirs.
+TEST_F(VehicleHandling, ACompoundBodysWheelShapesFollowTheWheels)
+{
+    AddGround();
+    const KineMatrix at = At(0, 1.0f, 0);
+    auto* compound = new CompoundGeom(4);
+    compound->AddChild(new BoxGeom(KineVec(1.0f, 0.3f, 1.8f, 1.0f)));
+    auto* sphere = new SphereGeom(1.0f);
+    auto* capsule = new CapsuleGeom(1.0f, 1.0f);
+    auto* box = new BoxGeom(KineVec(1.0f, 1.0f, 1.0f, 1.0f));
+    TransformGeom* shapes[3] = {new TransformGeom(sphere), new TransformGeom(capsule), new TransformGeom(box)};
+    for (TransformGeom* t : shapes)
+        compound->AddChild(t);
+    RigidBody* body = new RigidBody(MOTION_DYNAMIC);
+    body->SetGeom(compound);
+    body->state->SetBoxMass(400.0f, KineVec(1.0f, 0.3f, 1.8f, 1.0f));
+    body->SetMatrix(at);
+    Parse(kCarSetup);
+    MakeOn(body, at);
+    ASSERT_GE(pv->wheelCount, 3);
+    poVehicle_Step(pv, 1.0f / 30.0f, nullptr);
+
+    const VehicleWheel* w0 = pv->wheels[0];
+    KineVec4 centre;
+    Wheel_GetLocalCentre(w0, centre);
+    const float h0 = centre.y - w0->mount.y;
+    EXPECT_NEAR(h0, kine::Dot(kine::Sub(w0->matrix.row[3], w0->contactPoint), body->matrix.row[1]), 1e-5f);
+    EXPECT_NEAR(shapes[0]->local.row[3].y, centre.y, 1e-5f);
+    EXPECT_NEAR(shapes[0]->local.row[3].x, w0->mount.x, 1e-5f);
+    EXPECT_FLOAT_EQ(sphere->radius, 0.5f * w0->radius);
+
+    const VehicleWheel* w1 = pv->wheels[1];
+    KineVec4 c1;
+    Wheel_GetLocalCentre(w1, c1);
+    const float h1 = c1.y - w1->mount.y;
+    EXPECT_FLOAT_EQ(capsule->radius, 1.2f * w1->radius);
+    EXPECT_NEAR(shapes[1]->local.row[3].y, w1->mount.y + (h1 - w0->radius + 0.15f) * 0.5f, 1e-5f);
+    EXPECT_NEAR(capsule->halfHeight, std::fmax(std::fabs(h1) - w0->radius - 0.15f, 0.001f) * 0.5f, 1e-5f);
+
+    const VehicleWheel* w2 = pv->wheels[2];
+    KineVec4 c2;
+    Wheel_GetLocalCentre(w2, c2);
+    const float h2 = c2.y - w2->mount.y;
+    EXPECT_NEAR(shapes[2]->local.row[3].y, w2->mount.y + (h2 + 0.15f - w2->radius) * 0.5f, 1e-5f);
+    EXPECT_NEAR(box->half.x, 1.1f * w2->radius, 1e-5f);
+    EXPECT_NEAR(box->half.y, std::fmax(std::fabs(h2) - (0.15f - w2->radius), 0.0f) * 0.5f, 1e-5f);
 }
 
 } // namespace

@@ -67,6 +67,23 @@ void ApplyOverride(SfxSample& s, const SoundLevelOverride& o)
 
 } // namespace
 
+void Sfx_VoiceStop(SoundInterface* sound, uint32_t* handle)
+{
+    if (!handle)
+        return;
+    if (sound && Live(sound, *handle))
+        if (SoundObject* object = sound->voices[SfxHandle_Slot(*handle)].object) {
+            if (object->voice >= 0)
+                RyVoiceStop(object->voice);
+            object->voice = -1;
+            // No repeat and no second start: the next update destroys it.
+            object->numRepeats = 0;
+            object->destroyWhenFinished = 1;
+            object->state = kSoundStopped;
+        }
+    *handle = 0;
+}
+
 void Sfx_Play(SoundInterface* sound, int32_t index, const float* position, uint32_t* handle, float volumeFactor,
               float pitchFactor, int32_t sceneSlot, uint32_t userWord, int32_t keepAliveFrames)
 {

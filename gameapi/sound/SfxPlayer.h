@@ -29,6 +29,9 @@ inline uint32_t SfxHandle_Generation(uint32_t handle)
 void Sfx_Play(SoundInterface* sound, int32_t sampleIndex, const float* position, uint32_t* handle,
               float volumeFactor, float pitchFactor, int32_t sceneSlot, uint32_t userWord, int32_t keepAliveFrames);
 void Sfx_PlayIndex(int32_t sampleIndex, const float* position);
+// Stops the voice a handle names, when it is still live, and clears the
+// handle; the sound object goes at its next update.
+void Sfx_VoiceStop(SoundInterface* sound, uint32_t* handle);
 void Sfx_PlayIndexVolume(int32_t sampleIndex, const float* position, float volumeFactor);
 void Sfx_PlayNamed(const char* name, const float* position);
 void Sfx_PlayNamedVolume(const char* name, const float* position, float volumeFactor);

@@ -187,6 +187,30 @@ TEST_F(PlayerTest, ALoopStopsWhenItsOwnerStopsRefreshingIt)
     EXPECT_EQ(manager_->count, 0);
 }
 
+TEST_F(PlayerTest, AStoppedLoopGoesAtOnceWhileItsOwnerStillRefreshesIt)
+{
+    uint32_t handle = 0;
+    Play("loop", nullptr, &handle);
+    manager_->RunFrame(1.0f / 60.0f, false);
+    SoundObject* object = sound_->voices[SfxHandle_Slot(handle)].object;
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->state, kSoundPlaying);
+    const uint32_t stopped = handle;
+    Sfx_VoiceStop(sound_.get(), &handle);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(object->voice, -1);
+    for (int frame = 0; frame < 3 && manager_->count; ++frame)
+        manager_->RunFrame(1.0f / 60.0f, false);
+    EXPECT_EQ(manager_->count, 0);
+    EXPECT_EQ(Busy(), 0);
+    // A stale handle and no handle change nothing.
+    uint32_t stale = stopped;
+    Sfx_VoiceStop(sound_.get(), &stale);
+    EXPECT_EQ(stale, 0u);
+    Sfx_VoiceStop(sound_.get(), nullptr);
+    Sfx_VoiceStop(nullptr, &stale);
+}
+
 TEST_F(PlayerTest, ObjectsOfOneSceneSlotGoAndPausedObjectsStillDie)
 {
     EdCreationContext slot3{1, 3, 0}, global{1, -1, 0};

@@ -1,0 +1,276 @@
+#include "game/vehicles/VehiclesInstall.h"
+
+#include "game/actions/ControlSwap.h"
+#include "game/actions/TakeOver.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/specials/FloatingBricks.h"
+#include "game/support/EngineSteps.h"
+#include "game/support/Extras.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "game/vehicles/VehicleContacts.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleNeighbours.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kSoundIdle = 8;  // "sfx_engine_idle"
+constexpr int32_t kSoundRev = 6;   // "sfx_engine"
+constexpr int32_t kSoundHorn = 21; // the vehicle's own horn
+constexpr uint32_t kSilentWhenSlow = 1u << 5; // flag word D: "move_only" of "sfx_engine"
+constexpr uint32_t kNeedsPaddling = 1u << 25; // flag word C
+
+const CharacterParams* Params(const CharacterInstance* c)
+{
+    return c && c->entry ? c->entry->params : nullptr;
+}
+
+// ---- sounds: the game's sound table and the sound-effect player
+
+void MarkSample(int32_t sample)
+{
+    if (sample >= 0 && gSoundSystem)
+        Sfx_MarkSamplesNeeded(gSoundSystem, &sample, 1);
+}
+
+void PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
+               uint32_t rumble)
+{
+    const int32_t sample = engineId ? sound : GameSfx_GetSoundId(sound);
+    if (sample >= 0)
+        Sfx_Play(gSoundSystem, sample, point, voice, volume, pitch, -1, rumble, 8);
+}
+
+uint32_t PlaySound(int32_t sound, const float* point)
+{
+    uint32_t voice = 0;
+    PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
+    return voice;
+}
+
+void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
+
+int16_t SoundSetEntry(const CharacterInstance* c, int32_t index)
+{
+    const CharacterParams* p = Params(c);
+    if (!p || !p->sounds || index < 0 || index >= 24 || p->sounds[index] == 0xFFFF)
+        return -1;
+    return int16_t(p->sounds[index]);
+}
+
+bool VehicleSounds(const CharacterInstance* c, int16_t* sounds3, bool* silentWhenSlow)
+{
+    const CharacterParams* p = Params(c);
+    if (!p)
+        return false;
+    sounds3[0] = SoundSetEntry(c, kSoundIdle);
+    sounds3[1] = SoundSetEntry(c, kSoundRev);
+    sounds3[2] = SoundSetEntry(c, kSoundHorn);
+    *silentWhenSlow = (p->flagWords[kFlagWordD] & kSilentWhenSlow) != 0;
+    return true;
+}
+
+// ---- particles and timed effects
+
+int32_t StartEmitter(uint32_t effect, const float* point, const float* dir, uint32_t flags)
+{
+    int16_t handle = -1;
+    Particles_StartEmitter(&handle, int32_t(effect & 0xFFFFu), point, dir, nullptr, (flags & 1u) ? 1 : 0);
+    return handle;
+}
+
+void MoveEmitter(int32_t handle, const float* point, const float* dir)
+{
+    Particles_SetEmitterPos(handle, point[0], point[1], point[2]);
+    if (ParticleEmitter* e = dir && handle >= 0 ? Particles_EmitterAt(handle) : nullptr)
+        std::copy(dir, dir + 3, e->velocity);
+}
+
+void EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
+{
+    Particles_EmitVel(effect, point, vel, count, dt, nullptr, nullptr);
+}
+
+void StartTimedEffect(int32_t effect, const float* point) { TimedFx_Start(effect, point, 1); }
+
+void StartEmitterScaled(int32_t effect, const float* point, float scale)
+{
+    int16_t handle = -1;
+    Particles_StartEmitterScaled(&handle, effect, point, nullptr, nullptr, 1, scale);
+}
+
+void BurstParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt, float scale)
+{
+    static const float kStill[3] = {};
+    Particles_EmitVelScaled(effect, point, vel ? vel : kStill, count, dt, nullptr, nullptr, scale);
+}
+
+// ---- the vehicle model scene
+
+void* LoadScene(const char* path) { return PermScene_Load(path, "Vehicles2", nullptr); }
+
+void* FindSpecial(void* scene, const char* name)
+{
+    RyHSpecial handle{};
+    if (!scene || !RySpecialFind(static_cast<RyGScene*>(scene), &handle, name))
+        return nullptr;
+    return handle.special;
+}
+
+// A part was found in the manager's vehicle scene, so the handle is rebuilt from it.
+void DrawPart(void* special, const float* matrix16)
+{
+    if (!gVehicleManager || !gVehicleManager->scene || !special)
+        return;
+    const RyHSpecial handle{static_cast<RyGScene*>(gVehicleManager->scene), static_cast<RySpecial*>(special)};
+    RySpecialDraw(&handle, matrix16, nullptr);
+}
+
+// ---- characters, players and items
+
+// The character's taken-over partner goes first, then its rider's.
+void EjectRiders(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharacterInstance* rider = c->controlling;
+    if (TakeOver_Partner(c))
+        TakeOver_Release(c, nullptr);
+    if (rider && rider != c && TakeOver_Partner(rider))
+        TakeOver_Release(rider, nullptr);
+}
+
+void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
+
+CharacterInstance* FirstPlayer() { return PlayerSlots[0]; }
+
+bool PlayerPosition(int32_t player, float* out)
+{
+    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+    if (!c)
+        return false;
+    std::copy(c->position, c->position + 3, out);
+    return true;
+}
+
+bool InSpecialMove(const CharacterInstance* c)
+{
+    const int16_t a = c->typeBlock.action.id;
+    return a >= 0 && (a == gFixedActions.specialMoveVictim || a == gFixedActions.specialMoveAttacker);
+}
+
+uint32_t DefinitionVehicleFlags(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p ? p->flagWords[kFlagWordD] : 0u;
+}
+
+bool Paddles(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p && (p->flagWords[kFlagWordC] & kNeedsPaddling);
+}
+
+// The engine pad's sticks, centred on 128, as -1..1 with forward positive;
+// the buttons as the pad layer keeps them.
+bool ReadPad(const CharacterInstance* c, VehiclePad* out)
+{
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    if (!pad || !pad->enginePad)
+        return false;
+    auto axis = [](uint8_t v) { return std::clamp((float(v) - 128.0f) / 127.0f, -1.0f, 1.0f); };
+    out->stickX = axis(pad->enginePad->stickX);
+    out->stickY = -axis(pad->enginePad->stickY);
+    out->pressed = pad->requested;
+    out->held = pad->words[1];
+    out->aiSpeedLimit = 0.0f;
+    return true;
+}
+
+bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matrix16, const float* velocity)
+{
+    WorldInfo* world = gCurrentWorld;
+    ItemType* type = world ? ItemType_FindByName(world, typeName) : nullptr;
+    GizItem* item = type ? GizItem_CreateFromType(world, type, 0, 0, nullptr) : nullptr;
+    if (!item)
+        return false;
+    item->owner = owner;
+    GizItem_Launch(item, 1, nullptr, matrix16, velocity, nullptr, type->lifetime);
+    return true;
+}
+
+uint32_t LevelFlags()
+{
+    if (!gLevels || gCurrentLevelIndex < 0 || gCurrentLevelIndex >= gLevelCount)
+        return 0u;
+    return gLevels[gCurrentLevelIndex].flags;
+}
+
+bool ExtraOn(const char* name) { return Extras_IsOn(name) != 0; }
+
+// The game's contact callback hands every reported pair to the vehicles first.
+bool VehicleClaims(EntityPair* pair, KineContactList* contacts) { return Vehicles_OnPhysicsContact(pair, contacts) != 0; }
+
+} // namespace
+
+void Vehicles_InstallServices()
+{
+    VehicleNeighbours& n = gVehicleNeighbours;
+    n.findTimedEffect = TimedEffect_FindDefinitionByName;
+    n.findParticleEffect = Particles_FindType;
+
+    VehicleServices& s = gVehicleServices;
+    s.loadScene = LoadScene;
+    s.findSpecial = FindSpecial;
+    s.drawPart = DrawPart;
+    s.stopVoice = StopVoice;
+    s.playSound = PlaySound;
+    s.playVoice = PlayVoice;
+    s.markSoundUsed = [](int32_t sound) { MarkSample(GameSfx_GetSoundId(sound)); };
+    s.markEngineSoundUsed = MarkSample;
+    s.soundSetEntry = SoundSetEntry;
+    s.vehicleSounds = VehicleSounds;
+    s.levelFlags = LevelFlags;
+    s.extraOn = ExtraOn;
+    s.startEmitter = StartEmitter;
+    s.moveEmitter = MoveEmitter;
+    s.emitParticles = EmitParticles;
+    s.startTimedEffect = StartTimedEffect;
+    s.startEmitterScaled = StartEmitterScaled;
+    s.burstParticles = BurstParticles;
+    s.killed = Killed;
+    s.ejectRiders = EjectRiders;
+    s.throwRiderOff = EjectRiders;
+    s.firstPlayer = FirstPlayer;
+    s.playerPosition = PlayerPosition;
+    s.inSpecialMove = InSpecialMove;
+    s.definitionVehicleFlags = DefinitionVehicleFlags;
+    s.paddles = Paddles;
+    s.readPad = ReadPad;
+    s.throwItem = ThrowItem;
+
+    gCollisionHooks.vehicleClaims = VehicleClaims;
+}
