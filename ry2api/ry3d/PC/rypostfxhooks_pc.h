@@ -18,6 +18,15 @@ struct RyIrradianceValues {
     float last[4];
 };
 
+// The irradiance record light evaluation fills at a point and hands the
+// current modifier: three directions, three colours and the ambient colour.
+struct RyIrradianceRecord {
+    uint8_t valid;
+    float directions[3][4];
+    float colours[3][4];
+    float ambient[4];
+};
+
 // Constructing one makes it the current modifier with a copy of the engine's
 // default values; destroying it clears the current modifier unless `keep` is
 // set (the previous modifier is not restored).
@@ -25,7 +34,8 @@ class RyIrradianceModifier {
 public:
     RyIrradianceModifier();
     virtual ~RyIrradianceModifier();
-    virtual void Apply() {}
+    // Light evaluation lets the current modifier change each record it fills.
+    virtual void Apply(void* argument, RyIrradianceRecord* record) { (void)argument, (void)record; }
 
     uint8_t keep = 0;
     RyIrradianceValues values = {};
