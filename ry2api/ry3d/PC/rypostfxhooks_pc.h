@@ -18,14 +18,9 @@ struct RyIrradianceValues {
     float last[4];
 };
 
-// The irradiance record light evaluation fills at a point and hands the
-// current modifier: three directions, three colours and the ambient colour.
-struct RyIrradianceRecord {
-    uint8_t valid;
-    float directions[3][4];
-    float colours[3][4];
-    float ambient[4];
-};
+// The lighting record light evaluation fills at a point (three directions,
+// three colours, the ambient and its lit flag).
+struct RyObjectLighting;
 
 // Constructing one makes it the current modifier with a copy of the engine's
 // default values; destroying it clears the current modifier unless `keep` is
@@ -35,7 +30,7 @@ public:
     RyIrradianceModifier();
     virtual ~RyIrradianceModifier();
     // Light evaluation lets the current modifier change each record it fills.
-    virtual void Apply(void* argument, RyIrradianceRecord* record) { (void)argument, (void)record; }
+    virtual void Apply(void* argument, RyObjectLighting* record) { (void)argument, (void)record; }
 
     uint8_t keep = 0;
     RyIrradianceValues values = {};
