@@ -386,11 +386,25 @@ TEST_F(LevelLightsTest, TheDefaultFocusIsTheCentreOfTheActivePlayers)
     PlayerSlots[1] = b.get();
     gPlayerTable.count = 2;
 
+    // One player in the framework: the centre of the active players.
+    const int32_t savedCount = gPlayerCount;
+    const int32_t savedView = ryCurrentView;
+    gLevelLights.playerCount = savedServices.playerCount;
+    gLevelLights.viewPlayerPosition = savedServices.viewPlayerPosition;
+    gPlayerCount = 1;
     float focus[3] = {9, 9, 9};
     Lighting_ShadowFocusPoint(&world, focus);
     EXPECT_FLOAT_EQ(focus[0], 3.0f);
     EXPECT_FLOAT_EQ(focus[1], 1.0f);
     EXPECT_FLOAT_EQ(focus[2], 0.0f);
+    // More than one: the player the current view follows.
+    gPlayerCount = 2;
+    ryCurrentView = 1;
+    Lighting_ShadowFocusPoint(&world, focus);
+    EXPECT_FLOAT_EQ(focus[0], 4.0f);
+    EXPECT_FLOAT_EQ(focus[2], -4.0f);
+    ryCurrentView = savedView;
+    gPlayerCount = 1;
 
     // No active player: the origin.
     a->stateFlags = b->stateFlags = 0;
@@ -401,6 +415,7 @@ TEST_F(LevelLightsTest, TheDefaultFocusIsTheCentreOfTheActivePlayers)
 
     std::memcpy(PlayerSlots, savedSlots, sizeof savedSlots);
     gPlayerTable = savedTable;
+    gPlayerCount = savedCount;
 }
 
 namespace {
