@@ -11,6 +11,7 @@
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
+#include "sample/SampleLighting.h"
 #include "sample/writers/GUIBlockWriter.h"
 #include "sample/writers/RySceneWriter.h"
 #include "sample/writers/RyTextureWriter.h"
@@ -248,33 +249,9 @@ const SampleFile kTextFiles[] = {
     {"stuff\\Vehicles\\DamageClasses.txt", kNone},
 };
 
-// The level's lighting data: an editor stream with its file word and no
-// editor sections, through the framework's editor stream writer.
-bool LightingData(std::string* out)
-{
-    std::vector<uint8_t> memory(1 << 12);
-    const uint32_t handle = RyFileMemOpen(memory.data(), static_cast<uint32_t>(memory.size()), 1);
-    if (!handle)
-        return false;
-    int64_t size = 0;
-    {
-        EdFileOutputStream stream(handle);
-        const uint32_t fileInfo = 0;
-        const int32_t editors = 0;
-        stream.BeginChunk("FileInfo");
-        stream.Write(&fileInfo, 4, 1);
-        stream.EndChunk();
-        stream.BeginChunk("Editors");
-        stream.Write(&editors, 4, 1);
-        stream.EndChunk();
-        size = stream.Failed() ? -1 : RyFileGetPos(handle);
-    }
-    RyFileClose(handle);
-    if (size < 0)
-        return false;
-    out->assign(reinterpret_cast<const char*>(memory.data()), static_cast<size_t>(size));
-    return true;
-}
+// The level's lighting data: the class editor's section with the level's
+// lights, through the framework's editor stream writer.
+bool LightingData(std::string* out) { return SampleLighting_Stream(out); }
 
 std::string Lower(std::string s)
 {

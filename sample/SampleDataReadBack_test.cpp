@@ -4,6 +4,7 @@
 #include "sample/SampleData.h"
 #include "sample/SampleCharacter.h"
 #include "sample/SampleGizmos.h"
+#include "sample/SampleLighting.h"
 
 #include "game/support/PermData.h"
 #include "gameapi/charsys/CharDefTables.h"
@@ -55,6 +56,10 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/levels/LevelEditorData.h"
+#include "gameapi/editor/ClassEditor.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/lights/RTLLights.h"
+#include "gameapi/lights/RTLSearch.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "game/support/PlayModes.h"
@@ -748,6 +753,59 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
         }
         RyFileClose(handle);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The level's lighting data read the way the level load reads it, into a
+// lighting slot of a real level container: its lights land in the
+// container's light block, and the search finds them over the floor.
+TEST_F(SampleReadBack, TheLevelsLightingDataLightsTheFloor)
+{
+    sample::SampleLightClasses classes;
+    ASSERT_NE(classes.Light(), nullptr);
+    LevelContainer container{"Level", nullptr};
+    RTLManager manager{&container};
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerRTL, &manager));
+    ClassEditor editor;
+    editor.registry = classes.Registry();
+    gLevelEditor.watchers.Append(&editor);
+
+    LevelEditorDataSource source;
+    LevelEditorFiles_LoadPerClass("levels\\sample\\sample.led", &source);
+    source.path = "levels\\sample\\sample.led";
+    int32_t slot = -1;
+    LevelEditorData_Load(&gLevelEditor, &source, &container, nullptr, 0, 0, &slot);
+    LevelEditorFiles_Free(&source);
+    gLevelEditor.watchers.Unlink(&editor);
+    ASSERT_GE(slot, 0);
+
+    EXPECT_EQ(RTLHelper_HasLightSet(RTLHelper_Get(), slot), 1);
+    RTLBlock* lights = RTLHelper_GetLightSet(RTLHelper_Get(), slot);
+    ASSERT_EQ(lights, manager.block);
+    ASSERT_NE(lights, nullptr);
+    EXPECT_EQ(lights->records[0].type, 2);
+    EXPECT_EQ(lights->records[0].position[1], 8.0f);
+    EXPECT_EQ(lights->records[0].hiCol[0], 0.9f);
+    EXPECT_EQ(lights->records[1].type, 1);
+    EXPECT_EQ(lights->records[2].type, 0);
+
+    // From where the plain camera stands, the lamp shines down onto the
+    // floor with its colour and the fill adds its ambient.
+    RTLBlock_UpdateColours(lights, 0.0f);
+    LightData data{};
+    LightData_Init(&data, 1);
+    const float camera[3] = {0.0f, 3.0f, -5.0f};
+    RTL_SearchLights(lights, &data, camera, nullptr, -1, 1.0f, 0);
+    EXPECT_GT(data.directions[0][1], 0.5f);
+    EXPECT_FLOAT_EQ(data.colours[0][1], 0.9f);
+    EXPECT_FLOAT_EQ(data.ambient[2], 0.3f);
+
+    RTLManager_RemoveSlot(&manager, slot);
+    SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+    EXPECT_EQ(manager.block, nullptr);
 }
 
 } // namespace

@@ -107,6 +107,21 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_GT(floorPixels, int(all / 4)) << "the floor fills the lower part of the view";
     EXPECT_GT(floorDrawn, 0) << "something is drawn over the floor's area";
     EXPECT_LE(floorDrawn, floorPixels);
+    // The level's lighting data gives its lighting slot the lamp and the fill,
+    // and the frame's lighting captured them at the camera into the light
+    // state drawing code reads.
+    int slot = -1, inSet = -1;
+    char captured[16] = {};
+    float colour[3] = {}, ambient = 0.0f;
+    ASSERT_EQ(std::sscanf(run.Saw("lights").c_str(), "slot %d, %d in the set, %15[a-z ], colour %f %f %f, ambient %f",
+                          &slot, &inSet, captured, &colour[0], &colour[1], &colour[2], &ambient),
+              7)
+        << run.output;
+    EXPECT_GE(slot, 0);
+    EXPECT_EQ(inSet, 2);
+    EXPECT_STREQ(captured, "captured");
+    EXPECT_NEAR(colour[1], 0.9f, 1e-3f) << "the lamp's colour";
+    EXPECT_NEAR(ambient, 0.3f, 1e-3f) << "the fill's colour";
 }
 
 // The walker under the keyboard: the join key joins the keyboard to port 0

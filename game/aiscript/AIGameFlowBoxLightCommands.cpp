@@ -8,7 +8,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/WorldLoad.h"
-#include "gameapi/lights/DynamicLights.h"
+#include "gameapi/lights/RTLLights.h"
 #include "ry2api/rycore/rystring.h"
 
 void FlowAct_SetRTL(RY_FLOWACT_ARGS)
@@ -18,11 +18,11 @@ void FlowAct_SetRTL(RY_FLOWACT_ARGS)
     if (!id)
         return;
     const int32_t key = AIGame_ToInt(RyStrToFloat(id));
-    DynamicLight* light = key >= 0 ? LevelLight_FindById(key) : nullptr;
+    RTLRecord* light = key >= 0 ? LevelLight_FindById(key) : nullptr;
     if (!light)
         return;
     LevelLight_SaveBackup(gActiveWorld, light, key);
-    float colour[3] = {light->colour[0], light->colour[1], light->colour[2]};
+    float colour[3] = {light->hiCol[0], light->hiCol[1], light->hiCol[2]};
     bool coloured = false;
     const char* keys[3] = {"r=", "g=", "b="};
     for (int32_t i = 0; i < 3; ++i)

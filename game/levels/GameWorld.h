@@ -101,7 +101,7 @@ struct WorldInfo {
     const uint32_t* zoneFlags = nullptr;
     int32_t zoneCount = 0;    // The level's lights (the lighting slot's set) and the saved values of
     // script-changed lights (null: nothing saved or restored).
-    struct LightSet* lightSet = nullptr;
+    struct RTLBlock* lightSet = nullptr;
     struct LightBackupRecord* lightBackup = nullptr;
     // The lowest scene-instance byte the level's specials and gizmos get.
     uint8_t instanceByte = 0;

@@ -6,9 +6,21 @@
 #include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
-#include "gameapi/lights/DynamicLights.h"
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/levels/LevelEditorData.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/lights/DeferredLights.h"
+#include "gameapi/lights/RTLLights.h"
+#include "gameapi/lights/RTLSearch.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylightset.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -20,10 +32,121 @@ const char* const kDefaultLightingFile = "levels\\default_lighting.led";
 
 namespace {
 
+DynamicLightManager* DynamicLights(LevelContainer* container)
+{
+    return container ? static_cast<DynamicLightManager*>(LevelContainer_GetManager(container, kManagerDynamicLight))
+                     : nullptr;
+}
+
+DynamicLightObject* DynamicLightAt(LevelContainer* container, int32_t index)
+{
+    DynamicLightManager* m = DynamicLights(container);
+    DynamicLightObject* o = m ? m->objects.First() : nullptr;
+    for (int32_t i = 0; o && i < index; ++i)
+        o = CSListHeader<DynamicLightObject>::Next(o);
+    return index >= 0 ? o : nullptr;
+}
+
+// The engine view whose shadow position the lights hold (views 0 to 2).
+int32_t ShadowView() { return ryCurrentView >= 0 && ryCurrentView < 3 ? ryCurrentView : 0; }
+
 LevelLightServices LevelLightDefaults()
 {
     LevelLightServices s{};
     s.fileExists = [](const char* path) { return RyFilePathExists(path) != 0; };
+    s.hasLightSet = [](int32_t slot) { return RTLHelper_HasLightSet(RTLHelper_Get(), slot) != 0; };
+    s.lightSet = [](int32_t slot) { return RTLHelper_GetLightSet(RTLHelper_Get(), slot); };
+    s.loadLightFile = [](const char* path, int32_t slot, LevelContainer* container) {
+        LevelEditorDataSource source;
+        LevelEditorFiles_LoadPerClass(path, &source);
+        source.path = path;
+        source.slot = slot;
+        EdCreationContext context{1, slot, 0};
+        LevelEditorData_Load(&gLevelEditor, &source, container, &context, 25, 0, nullptr);
+        LevelEditorFiles_Free(&source);
+    };
+    s.playerCount = [] { return gPlayerCount; };
+    // The character the current view follows: the player of the view's number.
+    s.viewPlayerPosition = [](float position[3]) {
+        const int32_t view = ryCurrentView;
+        const CharacterInstance* c = view >= 0 && view < kMaxPlayers ? PlayerSlots[view] : nullptr;
+        if (c)
+            std::memcpy(position, c->position, sizeof c->position);
+        return c != nullptr;
+    };
+    s.cutsceneCurrent = [] { return gCutscenePlaying != 0; };
+    s.shadowsOn = [] { return RyEngineSettings.shadowsEnabled && RyEngineSettings.shadowMethod == 2; };
+    // The shadow lights are the container's dynamic light objects.
+    s.rtlCount = [](LevelContainer* container) {
+        const DynamicLightManager* m = DynamicLights(container);
+        return m ? int32_t(m->objects.count) : 0;
+    };
+    s.rtlName = [](LevelContainer* container, int32_t index) -> const char* {
+        DynamicLightObject* o = DynamicLightAt(container, index);
+        return o ? o->light.GetName() : nullptr;
+    };
+    s.rtlRead = [](LevelContainer* container, int32_t index, ShadowLightFields* out) {
+        DynamicLightObject* o = DynamicLightAt(container, index);
+        if (!o || !out)
+            return false;
+        const RyDynamicLight& l = o->light;
+        out->name = o->light.GetName();
+        out->kind = l.shadowMode;
+        out->shadowMethodDir = l.shadowKind;
+        out->shadowOptions = l.orientationMode;
+        out->zBias = l.depthBias;
+        std::memcpy(out->position, l.position, sizeof out->position);
+        out->enabled = l.enabled;
+        std::memcpy(out->viewPosition, l.focusPoints[ShadowView()], sizeof out->viewPosition);
+        return true;
+    };
+    s.rtlWrite = [](LevelContainer* container, int32_t index, const ShadowLightFields& f) {
+        DynamicLightObject* o = DynamicLightAt(container, index);
+        if (!o)
+            return;
+        RyDynamicLight& l = o->light;
+        l.shadowMode = f.kind;
+        l.shadowKind = f.shadowMethodDir;
+        l.orientationMode = f.shadowOptions;
+        l.depthBias = f.zBias;
+        std::memcpy(l.position, f.position, sizeof l.position);
+        l.enabled = f.enabled;
+        std::memcpy(l.focusPoints[ShadowView()], f.viewPosition, sizeof f.viewPosition);
+    };
+    s.createShadowLight = [](LevelContainer*, int32_t slot, const ShadowLightSetup& setup) {
+        EdCreationContext context{1, slot, 0};
+        void* made = EdClass_CreateObject(&gEdClassRegistry, RyDynamicLightEditor_Get(), nullptr, 0, 0, 0, 0, &context);
+        if (!made)
+            return;
+        auto* o = static_cast<DynamicLightObject*>(static_cast<Placeable*>(made));
+        o->SetName(setup.name);
+        RyDynamicLight& l = o->light;
+        l.SetName(setup.name);
+        if (l.type != 0) {
+            l.type = 0;
+            l.shadowKind = 1;
+        }
+        l.shadowMode = setup.kind;
+        l.viewClass = 0; // the word before the shadow method
+        l.shadowStrength = setup.intensity;
+        l.depthBias = setup.zBias;
+        std::memcpy(l.direction, setup.direction, sizeof l.direction);
+        // Setting the cascade ranges sets the shadow method to 1 as well.
+        std::memcpy(l.splitSizes, setup.cascades, sizeof setup.cascades);
+        l.shadowKind = 1;
+        l.distanceJ = setup.falloffStart;
+        l.shadowDistance = setup.falloffEnd;
+        l.enabled = setup.enabled;
+    };
+    // The camera the frame's views are drawn from: its position and the
+    // direction it looks along (the z axis of its world matrix).
+    s.camera = [](float position[3], float forward[3]) {
+        const float* m = ryFrameState.currentCamera.world;
+        for (int i = 0; i < 3; ++i) {
+            position[i] = m[12 + i];
+            forward[i] = m[8 + i];
+        }
+    };
     // With one player the shadows follow the active players' centre; the
     // origin stays when none is active.
     s.playersCentre = [](float position[3]) { Players_GetCentre(position, nullptr); };
@@ -56,34 +179,32 @@ void Level_LoadLights(WorldInfo* world)
     world->lightSet = gLevelLights.lightSet ? gLevelLights.lightSet(slot) : nullptr;
 }
 
-DynamicLight* LevelLight_FindById(int32_t id)
+RTLRecord* LevelLight_FindById(int32_t id)
 {
-    LightSet* set = gActiveWorld ? gActiveWorld->lightSet : nullptr;
-    const int32_t index = LightSet_FindByKey(set, uint32_t(id));
-    if (index < 0)
-        return nullptr;
-    return &set->definitions[index].light;
+    RTLBlock* set = gActiveWorld ? gActiveWorld->lightSet : nullptr;
+    const int32_t index = id == -1 ? -1 : LightSet_FindById(set, id);
+    return index < 0 ? nullptr : &set->records[index];
 }
 
-void LevelLight_SetOff(DynamicLight* light, int32_t off)
+void LevelLight_SetOff(RTLRecord* light, int32_t off)
 {
     if (!light)
         return;
     if (off)
-        light->flags |= DYNAMIC_LIGHT_OFF;
+        light->flags |= kRTLFlagMarked;
     else
-        light->flags &= uint8_t(~DYNAMIC_LIGHT_OFF);
+        light->flags &= uint8_t(~kRTLFlagMarked);
 }
 
-void LevelLight_SetColour(DynamicLight* light, const float colour[3])
+void LevelLight_SetColour(RTLRecord* light, const float colour[3])
 {
     if (!light || !colour)
         return;
-    std::memcpy(light->colour, colour, sizeof light->colour);
-    std::memcpy(light->colour2, colour, sizeof light->colour2);
+    std::memcpy(light->hiCol, colour, sizeof light->hiCol);
+    std::memcpy(light->loCol, colour, sizeof light->loCol);
 }
 
-void LevelLight_SaveBackup(WorldInfo* world, const DynamicLight* light, int32_t id)
+void LevelLight_SaveBackup(WorldInfo* world, const RTLRecord* light, int32_t id)
 {
     LightBackupRecord* backup = world ? world->lightBackup : nullptr;
     if (!backup || !light)
@@ -95,9 +216,9 @@ void LevelLight_SaveBackup(WorldInfo* world, const DynamicLight* light, int32_t 
         return;
     const int32_t k = backup->count++;
     backup->savedId[k] = int8_t(id);
-    std::memcpy(backup->savedColour1[k], light->colour, sizeof backup->savedColour1[k]);
-    std::memcpy(backup->savedColour2[k], light->colour2, sizeof backup->savedColour2[k]);
-    backup->savedOff[k] = (light->flags & DYNAMIC_LIGHT_OFF) ? 1 : 0;
+    std::memcpy(backup->savedColour1[k], light->hiCol, sizeof backup->savedColour1[k]);
+    std::memcpy(backup->savedColour2[k], light->loCol, sizeof backup->savedColour2[k]);
+    backup->savedOff[k] = (light->flags & kRTLFlagMarked) ? 1 : 0;
 }
 
 void LevelLights_RestoreBackup(WorldInfo* world)
@@ -108,11 +229,11 @@ void LevelLights_RestoreBackup(WorldInfo* world)
     for (int32_t i = 0; i < backup->count && i < 4; ++i) {
         if (backup->savedId[i] == 0)
             continue;
-        DynamicLight* light = LevelLight_FindById(backup->savedId[i]);
+        RTLRecord* light = LevelLight_FindById(backup->savedId[i]);
         if (!light)
             continue;
-        std::memcpy(light->colour2, backup->savedColour2[i], sizeof light->colour2);
-        std::memcpy(light->colour, backup->savedColour1[i], sizeof light->colour);
+        std::memcpy(light->loCol, backup->savedColour2[i], sizeof light->loCol);
+        std::memcpy(light->hiCol, backup->savedColour1[i], sizeof light->hiCol);
         LevelLight_SetOff(light, backup->savedOff[i]);
     }
     std::memset(backup, 0, sizeof *backup);
@@ -218,6 +339,92 @@ void Lighting_SetPreset(float strength)
     RyLightSetPositional(gLightPreset.positional, nullptr);
 }
 
+void LightData_Apply(const LightData* data)
+{
+    if (data)
+        SetDirectionalAndAmbient(data->directions, data->colours, data->ambient);
+}
+
+void Lighting_SetForPosition(const float position[3], float, int32_t, LightData* out)
+{
+    LightData local{};
+    LightData* data = out ? out : &local;
+    *data = LightData{};
+    LightData_Init(data, 1);
+    RyLightsSetEvalMode(0);
+    if (position) {
+        RyObjectLighting record{};
+        record.lit = 0;
+        RyLightsEvaluateAt(&ryLightSets, position, &record, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            std::memcpy(data->colours[i], record.colours[i], sizeof data->colours[i]);
+            std::memcpy(data->directions[i], record.directions[i], sizeof data->directions[i]);
+        }
+        std::memcpy(data->ambient, record.ambient, sizeof data->ambient);
+    }
+    RyLightsSetEvalMode(1);
+    LightData_Apply(data);
+}
+
+void Lighting_ApplyScaled(const LightData* data, float factor)
+{
+    if (!data)
+        return;
+    LightData scaled = *data;
+    for (auto& colour : scaled.colours)
+        for (float& v : colour)
+            v *= factor;
+    for (float& v : scaled.ambient)
+        v *= factor;
+    LightData_Apply(&scaled);
+}
+
+void Lighting_FromRealTimeLights(const float* position, LightData* out, const RTLBlock* source)
+{
+    if (!out)
+        return;
+    LightData_Init(out, 1);
+    if (position)
+        RTL_SearchLights(source, out, position, nullptr, -1, 1.0f, 0);
+}
+
+void IrradianceModifier_CaptureFromLights(KuboIrradianceModifier* modifier, const float position[3])
+{
+    if (!modifier || !modifier->lightSource)
+        return;
+    LightData data{};
+    LightData_Init(&data, 1);
+    RTL_SearchLights(modifier->lightSource, &data, position, nullptr, -1, 1.0f, 0);
+    for (auto& d : data.directions)
+        RyVecNormalise(d, d);
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(modifier->stored[i], data.directions[i], 3 * sizeof(float));
+        std::memcpy(modifier->stored[3 + i], data.colours[i], 3 * sizeof(float));
+        modifier->stored[i][3] = modifier->stored[3 + i][3] = 1.0f;
+    }
+    std::memcpy(modifier->stored[6], data.ambient, 3 * sizeof(float));
+    modifier->stored[6][3] = 1.0f;
+
+    LightData_Apply(&data);
+    std::memcpy(GameLightState.positional, data.directions[0], 3 * sizeof(float));
+    GameLightState.positional[3] = 0.0f;
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::memcpy(GameLightState.positionalColour, white, sizeof white);
+    GameLightState.positionalFlag = 1;
+    RyLightSetPositional(data.directions[0], white);
+}
+
+float gLevelLightTime = 0.0f;
+
+void Game_UpdateLighting()
+{
+    KuboIrradianceModifier* modifier = gKuboGameFramework.irradianceModifier;
+    // The lights' colours are the block's to move; the capture reads them.
+    if (modifier && modifier->lightSource)
+        RTLBlock_UpdateColours(modifier->lightSource, gLevelLightTime);
+    gKuboGameFramework.UpdateLighting();
+}
+
 void Lighting_ShadowFocusPoint(const WorldInfo* world, float out[3])
 {
     float eye[3] = {}, forward[3] = {0.0f, 0.0f, 1.0f};
@@ -268,13 +475,10 @@ void Lighting_UpdateGlobalShadowLights()
             f.shadowOptions = 3;
             f.zBias = 0.005f;
         }
-        float view[4] = {f.position[0], f.position[1], f.position[2], 1.0f};
-        if (running) {
+        if (running)
             std::memcpy(f.position, focus, sizeof focus);
-            std::memcpy(view, focus, sizeof focus);
-        }
-        if (gLevelLights.setShadowViewPosition)
-            gLevelLights.setShadowViewPosition(view);
+        std::memcpy(f.viewPosition, f.position, sizeof f.position);
+        f.viewPosition[3] = 1.0f;
         if (gLevelLights.rtlWrite)
             gLevelLights.rtlWrite(container, i, f);
         if (f.name && RyStrCmp(f.name, kGlobalShadowLight) == 0) {

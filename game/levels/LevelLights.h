@@ -7,9 +7,12 @@
 #include <cstdint>
 
 struct WorldInfo;
-struct LightSet;
-struct DynamicLight;
+struct RTLBlock;
+struct RTLRecord;
+struct RTLLightResult;
+using LightData = RTLLightResult;
 class LevelContainer;
+class KuboIrradianceModifier;
 
 // Saved values of up to four script-changed lights; id 0 marks a free place.
 struct LightBackupRecord {
@@ -47,6 +50,7 @@ struct ShadowLightFields {
     float zBias;             // "Shadow Z Bias"
     float position[3];       // "Position"
     uint8_t enabled;         // "Enabled"
+    float viewPosition[4];   // the light's position for the current view
 };
 
 // The neighbours the level lights call; a null entry is not called and the
@@ -56,7 +60,7 @@ struct LevelLightServices {
     bool (*fileExists)(const char* path);
     // Reads the file and loads it into the slot for the container (data kind 25).
     void (*loadLightFile)(const char* path, int32_t slot, LevelContainer* container);
-    LightSet* (*lightSet)(int32_t slot); // attaches an empty set when the slot has none
+    RTLBlock* (*lightSet)(int32_t slot); // attaches an empty set when the slot has none
     // The real-time light objects of the container, by index.
     int32_t (*rtlCount)(LevelContainer* container);
     const char* (*rtlName)(LevelContainer* container, int32_t index);
@@ -68,8 +72,6 @@ struct LevelLightServices {
     bool (*shadowsOn)();
     // No level editor attached, or its play byte set.
     bool (*gameRunning)();
-    // The shadow view's position.
-    void (*setShadowViewPosition)(const float position[4]);
     // Where the focus point comes from.
     void (*camera)(float position[3], float forward[3]);
     bool (*cutsceneCurrent)();
@@ -82,10 +84,16 @@ extern LevelLightServices gLevelLights;
 
 void Level_LoadLights(WorldInfo* world);
 
-DynamicLight* LevelLight_FindById(int32_t id);
-void LevelLight_SetOff(DynamicLight* light, int32_t off);
-void LevelLight_SetColour(DynamicLight* light, const float colour[3]);
-void LevelLight_SaveBackup(WorldInfo* world, const DynamicLight* light, int32_t id);
+// A level light's first colour is its high colour, its second its low
+// colour; it is off while its skip bit (flag bit 0) is set.
+RTLRecord* LevelLight_FindById(int32_t id);
+void LevelLight_SetOff(RTLRecord* light, int32_t off);
+void LevelLight_SetColour(RTLRecord* light, const float colour[3]);
+void LevelLight_SaveBackup(WorldInfo* world, const RTLRecord* light, int32_t id);
+// The other names of the script light routines.
+inline RTLRecord* RealTimeLight_FindById(int32_t id) { return LevelLight_FindById(id); }
+inline void RealTimeLight_SetColour(RTLRecord* light, const float colour[3]) { LevelLight_SetColour(light, colour); }
+inline void RealTimeLight_SetState(RTLRecord* light, int32_t off) { LevelLight_SetOff(light, off); }
 void LevelLights_RestoreBackup(WorldInfo* world);
 
 void Lighting_EnsureGlobalShadowLights();
@@ -119,6 +127,26 @@ extern LightPreset gLightPreset;
 
 // No directional or ambient light.
 void Lighting_SetFlat();
+// Makes the light data's directions, colours and ambient current.
+void LightData_Apply(const LightData* data);
+// The scene's lights at the position (the irradiance modifier taking part)
+// made current, and kept in out when given. Strength and reserved do not
+// change the result (callers pass 1.0).
+void Lighting_SetForPosition(const float position[3], float strength, int32_t reserved, LightData* out);
+// Applies a copy of the light data with its colours and ambient scaled.
+void Lighting_ApplyScaled(const LightData* data, float factor);
+// The real-time lights of the source at the position (no light without a
+// position).
+void Lighting_FromRealTimeLights(const float* position, LightData* out, const RTLBlock* source);
+// Captures the modifier's light source at the position into its stored
+// irradiance and makes it the current light state (nothing without a
+// light source).
+void IrradianceModifier_CaptureFromLights(KuboIrradianceModifier* modifier, const float position[3]);
+// The game's lighting update of the frame: the level lights' colours move
+// on, then the framework captures them at the camera.
+void Game_UpdateLighting();
+// The time the level lights' colours follow.
+extern float gLevelLightTime;
 // The preset at half the strength (2.0: the preset colours as they are).
 void Lighting_SetPreset(float strength);
 

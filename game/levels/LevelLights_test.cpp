@@ -3,11 +3,22 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
-#include "gameapi/lights/DynamicLights.h"
+#include "gameapi/lights/RTLLights.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/support/KuboGameFramework.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/DeferredLights.h"
+#include "gameapi/lights/RTLSearch.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylightset.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +36,7 @@ struct Recorder {
     bool fileThere = true;
     std::vector<std::string> filesRead;
     int32_t slotAsked = -99;
-    LightSet set{};
+    RTLBlock set{};
     std::vector<std::string> existing;
     std::vector<ShadowLightSetup> created;
 };
@@ -62,13 +73,13 @@ protected:
         gActiveWorld = savedActive;
         gRec = nullptr;
     }
-    DynamicLight* AddLight(int i, uint32_t key, float c)
+    RTLRecord* AddLight(int i, uint32_t id, float c)
     {
-        rec.set.definitions[i].inUse = 1;
-        rec.set.definitions[i].key = key;
-        DynamicLight& l = rec.set.definitions[i].light;
+        RTLRecord& l = rec.set.records[i];
+        l.type = 2;
+        l.userId = uint16_t(id);
         for (int k = 0; k < 3; ++k)
-            l.colour[k] = l.colour2[k] = c;
+            l.hiCol[k] = l.loCol[k] = c;
         return &l;
     }
 
@@ -106,7 +117,7 @@ TEST_F(LevelLightsTest, ScriptChangesAreSavedOnceAndRestoredThenTheRecordEmpties
     world.lightSet = &rec.set;
     LightBackupRecord backup{};
     world.lightBackup = &backup;
-    DynamicLight* a = AddLight(0, 3, 0.25f);
+    RTLRecord* a = AddLight(0, 3, 0.25f);
     ASSERT_EQ(LevelLight_FindById(3), a);
     EXPECT_EQ(LevelLight_FindById(-1), nullptr);
     EXPECT_EQ(LevelLight_FindById(9), nullptr);
@@ -115,8 +126,9 @@ TEST_F(LevelLightsTest, ScriptChangesAreSavedOnceAndRestoredThenTheRecordEmpties
     LevelLight_SaveBackup(&world, a, 3);
     LevelLight_SetColour(a, red);
     LevelLight_SetOff(a, 1);
-    EXPECT_EQ(a->colour2[0], 1.0f);
-    EXPECT_TRUE(a->flags & DYNAMIC_LIGHT_OFF);
+    EXPECT_EQ(a->hiCol[0], 1.0f);
+    EXPECT_EQ(a->loCol[0], 1.0f);
+    EXPECT_TRUE(a->flags & kRTLFlagMarked);
     // A second save of the same light keeps the first values.
     LevelLight_SaveBackup(&world, a, 3);
     EXPECT_EQ(backup.count, 1);
@@ -128,9 +140,9 @@ TEST_F(LevelLightsTest, ScriptChangesAreSavedOnceAndRestoredThenTheRecordEmpties
     EXPECT_EQ(backup.savedId[3], 13);
 
     LevelLights_RestoreBackup(&world);
-    EXPECT_EQ(a->colour[0], 0.25f);
-    EXPECT_EQ(a->colour2[1], 0.25f);
-    EXPECT_FALSE(a->flags & DYNAMIC_LIGHT_OFF);
+    EXPECT_EQ(a->hiCol[0], 0.25f);
+    EXPECT_EQ(a->loCol[1], 0.25f);
+    EXPECT_FALSE(a->flags & kRTLFlagMarked);
     EXPECT_EQ(backup.count, 0);
     EXPECT_EQ(backup.savedId[0], 0);
 
@@ -184,12 +196,11 @@ TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOn
 {
     static std::vector<ShadowLightFields> lights;
     static bool cutscene = false;
-    static std::vector<float> view;
     lights = {
-        {"GlobalShadowLight", 2, 1, 0, 0.0001f, {9, 9, 9}, 1},
-        {"GlobalShadowLightCUTSCENE", 2, 1, 0, 0.0001f, {9, 9, 9}, 1},
-        {"lamp", 3, 1, 0, 0.0001f, {5, 5, 5}, 1},  // kind 3 casts no sun shadow
-        {"spot", 2, 0, 0, 0.0001f, {5, 5, 5}, 1},  // not a directional shadow method
+        {"GlobalShadowLight", 2, 1, 0, 0.0001f, {9, 9, 9}, 1, {}},
+        {"GlobalShadowLightCUTSCENE", 2, 1, 0, 0.0001f, {9, 9, 9}, 1, {}},
+        {"lamp", 3, 1, 0, 0.0001f, {5, 5, 5}, 1, {}},  // kind 3 casts no sun shadow
+        {"spot", 2, 0, 0, 0.0001f, {5, 5, 5}, 1, {}},  // not a directional shadow method
     };
     gLevelLights.rtlCount = [](LevelContainer*) { return int32_t(lights.size()); };
     gLevelLights.rtlRead = [](LevelContainer*, int32_t i, ShadowLightFields* out) {
@@ -198,7 +209,6 @@ TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOn
     };
     gLevelLights.rtlWrite = [](LevelContainer*, int32_t i, const ShadowLightFields& f) { lights[size_t(i)] = f; };
     gLevelLights.shadowsOn = [] { return true; };
-    gLevelLights.setShadowViewPosition = [](const float p[4]) { view.assign(p, p + 4); };
     gLevelLights.camera = [](float e[3], float d[3]) {
         e[0] = 0; e[1] = 0; e[2] = -10;
         d[0] = 0; d[1] = 0; d[2] = 1;
@@ -214,7 +224,9 @@ TEST_F(LevelLightsTest, ShadowLightsFollowTheFocusAndTheCutsceneLightTakesOverOn
     EXPECT_FLOAT_EQ(lights[1].position[2], 3.0f);
     EXPECT_FLOAT_EQ(lights[2].position[0], 5.0f);
     EXPECT_FLOAT_EQ(lights[3].position[0], 5.0f);
-    EXPECT_EQ(view, (std::vector<float>{1, 2, 3, 1}));
+    EXPECT_EQ(std::vector<float>(lights[0].viewPosition, lights[0].viewPosition + 4), (std::vector<float>{1, 2, 3, 1}));
+    EXPECT_EQ(std::vector<float>(lights[2].viewPosition, lights[2].viewPosition + 4), (std::vector<float>{0, 0, 0, 0}))
+        << "a light that casts no sun shadow keeps its view position";
     EXPECT_EQ(lights[0].enabled, 1);
     EXPECT_EQ(lights[1].enabled, 0);
     EXPECT_EQ(lights[2].shadowOptions, 0);
@@ -374,11 +386,25 @@ TEST_F(LevelLightsTest, TheDefaultFocusIsTheCentreOfTheActivePlayers)
     PlayerSlots[1] = b.get();
     gPlayerTable.count = 2;
 
+    // One player in the framework: the centre of the active players.
+    const int32_t savedCount = gPlayerCount;
+    const int32_t savedView = ryCurrentView;
+    gLevelLights.playerCount = savedServices.playerCount;
+    gLevelLights.viewPlayerPosition = savedServices.viewPlayerPosition;
+    gPlayerCount = 1;
     float focus[3] = {9, 9, 9};
     Lighting_ShadowFocusPoint(&world, focus);
     EXPECT_FLOAT_EQ(focus[0], 3.0f);
     EXPECT_FLOAT_EQ(focus[1], 1.0f);
     EXPECT_FLOAT_EQ(focus[2], 0.0f);
+    // More than one: the player the current view follows.
+    gPlayerCount = 2;
+    ryCurrentView = 1;
+    Lighting_ShadowFocusPoint(&world, focus);
+    EXPECT_FLOAT_EQ(focus[0], 4.0f);
+    EXPECT_FLOAT_EQ(focus[2], -4.0f);
+    ryCurrentView = savedView;
+    gPlayerCount = 1;
 
     // No active player: the origin.
     a->stateFlags = b->stateFlags = 0;
@@ -389,4 +415,321 @@ TEST_F(LevelLightsTest, TheDefaultFocusIsTheCentreOfTheActivePlayers)
 
     std::memcpy(PlayerSlots, savedSlots, sizeof savedSlots);
     gPlayerTable = savedTable;
+    gPlayerCount = savedCount;
 }
+
+namespace {
+
+// The level's lights end to end on real records: the lighting slot's light
+// set is its container's block of real-time lights, the framework's modifier
+// captures them at the camera each frame and makes them the light state, and
+// hands the stored irradiance to the records light evaluation fills.
+class LevelLightingChain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedActive = gActiveWorld;
+        savedModifier = gKuboGameFramework.irradianceModifier;
+        savedCurrent = ryCurrentIrradianceModifier;
+        savedState = GameLightState;
+        std::memcpy(savedCamera, ryFrameState.currentCamera.world, sizeof savedCamera);
+        savedSlotState = gLevelEditor.slots[kSlot].state;
+        savedSlotContainer = gLevelEditor.slots[kSlot].container;
+        ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerRTL, &manager));
+        gLevelEditor.slots[kSlot].state = kSceneSlotScene;
+        gLevelEditor.slots[kSlot].container = &container;
+        world.sceneSlots[2] = kSlot;
+        world.container = &container;
+        world.level = &level;
+        gActiveWorld = &world;
+        modifier = std::make_unique<KuboIrradianceModifier>(2, 1);
+        gKuboGameFramework.irradianceModifier = modifier.get();
+    }
+    void TearDown() override
+    {
+        RTLManager_RemoveSlot(&manager, kSlot);
+        gLevelEditor.slots[kSlot].state = savedSlotState;
+        gLevelEditor.slots[kSlot].container = savedSlotContainer;
+        gKuboGameFramework.irradianceModifier = savedModifier;
+        modifier.reset();
+        ryCurrentIrradianceModifier = savedCurrent;
+        GameLightState = savedState;
+        std::memcpy(ryFrameState.currentCamera.world, savedCamera, sizeof savedCamera);
+        gActiveWorld = savedActive;
+    }
+    // A light of the lighting slot, high colour c and low colour c / 2.
+    RTLRecord* AddLight(float x, float y, float z, float c)
+    {
+        EdCreationContext context{1, kSlot, 0};
+        auto* o = static_cast<RTL_CONTAINER*>(
+            static_cast<Placeable*>(manager.CreateObject(nullptr, 0, 0, 0, &context)));
+        if (!o || !o->record)
+            return nullptr;
+        RTLRecord& r = *o->record;
+        r.position[0] = x;
+        r.position[1] = y;
+        r.position[2] = z;
+        r.inner = 5.0f;
+        r.outer = 10.0f;
+        r.highTime = 1.0f;
+        r.lowTime = 1.0f;
+        for (int i = 0; i < 3; ++i) {
+            r.hiCol[i] = c;
+            r.loCol[i] = c * 0.5f;
+        }
+        return &r;
+    }
+    void CameraAt(float x, float y, float z)
+    {
+        ryFrameState.currentCamera.world[12] = x;
+        ryFrameState.currentCamera.world[13] = y;
+        ryFrameState.currentCamera.world[14] = z;
+    }
+
+    static constexpr int32_t kSlot = 9;
+    LevelContainer container{"Level", nullptr};
+    RTLManager manager{&container};
+    WorldInfo world;
+    LevelRecord level;
+    std::unique_ptr<KuboIrradianceModifier> modifier;
+    WorldInfo* savedActive = nullptr;
+    KuboIrradianceModifier* savedModifier = nullptr;
+    RyIrradianceModifier* savedCurrent = nullptr;
+    GameLightStateRecord savedState{};
+    float savedCamera[16] = {};
+    int32_t savedSlotState = 0;
+    LevelContainer* savedSlotContainer = nullptr;
+};
+
+TEST_F(LevelLightingChain, TheLevelsLightsAreCapturedAtTheCameraAndMadeTheLightState)
+{
+    RTLRecord* lamp = AddLight(0.0f, 3.0f, 0.0f, 0.8f);
+    ASSERT_NE(lamp, nullptr);
+    // The slot has its lights: the default lighting file is not read, and
+    // the world's light set is the container's block.
+    Level_LoadLights(&world);
+    ASSERT_EQ(world.lightSet, manager.block);
+
+    Framework_SetLevelLightSet(&gKuboGameFramework, world.lightSet);
+    EXPECT_EQ(modifier->lightSource, manager.block);
+    CameraAt(0.0f, 1.0f, 0.0f);
+    const float saved = gLevelLightTime;
+    gLevelLightTime = 0.25f; // the high colour's time
+    Game_UpdateLighting();
+
+    // The light above the camera: direction up, its high colour.
+    const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_FLOAT_EQ(modifier->stored[0][c], up[c]);
+        EXPECT_FLOAT_EQ(modifier->stored[3][c], c < 3 ? 0.8f : 1.0f);
+    }
+    EXPECT_FLOAT_EQ(modifier->stored[4][0], 0.0f);
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][1], 0.8f);
+    EXPECT_FLOAT_EQ(GameLightState.directions[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(ryLightSetCopy.colours[0][2], 0.8f);
+    EXPECT_EQ(GameLightState.positionalFlag, 1);
+    EXPECT_FLOAT_EQ(GameLightState.positional[1], 1.0f);
+
+    // The low colour's time; a script turning the light off takes it out.
+    gLevelLightTime = 1.5f;
+    Game_UpdateLighting();
+    EXPECT_FLOAT_EQ(modifier->stored[3][0], 0.4f);
+    lamp->userId = 4;
+    LevelLight_SetOff(LevelLight_FindById(4), 1);
+    Game_UpdateLighting();
+    EXPECT_FLOAT_EQ(modifier->stored[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][0], 0.0f);
+    LevelLight_SetOff(lamp, 0);
+
+    // Out of the light's reach the capture finds no light.
+    CameraAt(0.0f, 1.0f, 50.0f);
+    Game_UpdateLighting();
+    EXPECT_FLOAT_EQ(modifier->stored[3][1], 0.0f);
+
+    // Level ending withdraws the set: another set leaves it, its own clears
+    // it and the frame captures nothing more.
+    RTLBlock other{};
+    Framework_ClearLevelLightSet(&gKuboGameFramework, &other);
+    EXPECT_EQ(modifier->lightSource, manager.block);
+    Framework_ClearLevelLightSet(&gKuboGameFramework, world.lightSet);
+    EXPECT_EQ(modifier->lightSource, nullptr);
+    CameraAt(0.0f, 1.0f, 0.0f);
+    gLevelLightTime = 0.25f;
+    Game_UpdateLighting();
+    EXPECT_FLOAT_EQ(modifier->stored[3][1], 0.0f);
+    gLevelLightTime = saved;
+}
+
+TEST_F(LevelLightingChain, TheModifierHandsTheStoredIrradianceToEvaluatedRecordsByItsMode)
+{
+    for (int i = 0; i < 7; ++i)
+        for (int c = 0; c < 4; ++c)
+            modifier->stored[i][c] = c == 3 ? 1.0f : 0.1f * float(i + 1);
+    const auto Record = [](bool valid) {
+        RyObjectLighting r{};
+        r.lit = valid ? 1 : 0;
+        for (int c = 0; c < 4; ++c) {
+            r.ambient[c] = 0.5f;
+            r.colours[0][c] = 2.0f;
+        }
+        r.directions[0][1] = 0.5f; // half up
+        r.directions[1][1] = -1.0f; // down: adds nothing
+        r.colours[1][0] = 9.0f;
+        return r;
+    };
+
+    // Mode 0 only marks the record valid; other modes leave it alone.
+    modifier->mode = 0;
+    RyObjectLighting r = Record(false);
+    modifier->Apply(nullptr, &r);
+    EXPECT_EQ(r.lit, 1);
+    EXPECT_EQ(r.ambient[0], 0.5f);
+    modifier->mode = 7;
+    r = Record(false);
+    modifier->Modify(nullptr, &r);
+    EXPECT_EQ(r.lit, 0);
+    EXPECT_EQ(r.colours[0][0], 2.0f);
+
+    // Mode 1 takes the stored irradiance as it is.
+    modifier->mode = 1;
+    r = Record(false);
+    modifier->Modify(nullptr, &r);
+    EXPECT_EQ(r.lit, 1);
+    EXPECT_FLOAT_EQ(r.directions[2][0], 0.3f);
+    EXPECT_FLOAT_EQ(r.colours[0][0], 0.4f);
+    EXPECT_FLOAT_EQ(r.ambient[2], 0.7f);
+
+    // Mode 2: an invalid record scales the stored colours by the engine's
+    // default scale (1.0); a valid one by its ambient, plus its upward light
+    // when the flag word is clear.
+    struct Case {
+        bool valid;
+        int32_t flag;
+        float scale;
+    } cases[] = {{false, 1, 1.0f}, {true, 1, 0.5f}, {true, 0, 0.5f + 0.5f * 2.0f}};
+    modifier->mode = 2;
+    for (const Case& c : cases) {
+        modifier->enabled = c.flag;
+        r = Record(c.valid);
+        modifier->Modify(nullptr, &r);
+        EXPECT_EQ(r.lit, 1);
+        EXPECT_FLOAT_EQ(r.directions[1][0], 0.2f);
+        EXPECT_FLOAT_EQ(r.colours[0][1], 0.4f * c.scale) << c.valid << c.flag;
+        EXPECT_FLOAT_EQ(r.colours[2][0], 0.6f * c.scale);
+        EXPECT_FLOAT_EQ(r.ambient[0], 0.7f * c.scale);
+    }
+}
+
+// Drawing code that asks for the scene's lights at a point gets the
+// captured level lights through the modifier, also where no light set of
+// the scene reaches.
+TEST_F(LevelLightingChain, TheScenesLightsAtAPointCarryTheCapturedLevelLights)
+{
+    ASSERT_NE(AddLight(0.0f, 4.0f, 0.0f, 0.6f), nullptr);
+    Level_LoadLights(&world);
+    Framework_SetLevelLightSet(&gKuboGameFramework, world.lightSet);
+    CameraAt(0.0f, 1.0f, 0.0f);
+    const float saved = gLevelLightTime;
+    gLevelLightTime = 0.0f;
+    Game_UpdateLighting();
+    gLevelLightTime = saved;
+    ASSERT_EQ(ryCurrentIrradianceModifier, modifier.get());
+
+    const uint8_t savedSets = ryLightSets.enabled;
+    ryLightSets.enabled = 0;
+    GameLightState = GameLightStateRecord{};
+    LightData data{};
+    const float at[3] = {2.0f, 0.0f, 2.0f};
+    Lighting_SetForPosition(at, 1.0f, 0, &data);
+    ryLightSets.enabled = savedSets;
+    EXPECT_FLOAT_EQ(data.directions[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(data.colours[0][0], 0.6f);
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][2], 0.6f);
+    EXPECT_EQ(ryLightEvalMode, 1);
+    // Without an out record the light state is still set.
+    GameLightState = GameLightStateRecord{};
+    Lighting_SetForPosition(at, 1.0f, 0, nullptr);
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][1], 0.6f);
+}
+
+TEST_F(LevelLightingChain, DrawingCodeTakesTheRealTimeLightsAtAPointAndAppliesThemScaled)
+{
+    ASSERT_NE(AddLight(0.0f, 0.0f, 3.0f, 0.5f), nullptr);
+    RTLBlock* set = RTLHelper_GetLightSet(RTLHelper_Get(), kSlot);
+    RTLBlock_UpdateColours(set, 0.0f);
+    LightData data{};
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    Lighting_FromRealTimeLights(at, &data, set);
+    EXPECT_FLOAT_EQ(data.directions[0][2], 1.0f);
+    EXPECT_FLOAT_EQ(data.colours[0][0], 0.5f);
+    // Without a position: no light.
+    Lighting_FromRealTimeLights(nullptr, &data, set);
+    EXPECT_FLOAT_EQ(data.colours[0][0], 0.0f);
+
+    Lighting_FromRealTimeLights(at, &data, set);
+    Lighting_ApplyScaled(&data, 2.0f);
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(data.colours[0][0], 0.5f) << "the caller's record is unchanged";
+    LightData_Apply(&data);
+    EXPECT_FLOAT_EQ(GameLightState.colours[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(ryLightSetCopy.colours[0][0], 0.5f);
+}
+
+TEST_F(LevelLightingChain, TheGlobalShadowLightsAreMadeAsDynamicLightsAndPlacedEachFrame)
+{
+    DynamicLightManager lights{&container};
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &lights));
+    Lighting_EnsureGlobalShadowLights();
+    ASSERT_EQ(lights.objects.count, 2u);
+    DynamicLightObject* main = lights.objects.First();
+    DynamicLightObject* cutscene = CSListHeader<DynamicLightObject>::Next(main);
+    EXPECT_STREQ(main->light.GetName(), "GlobalShadowLight");
+    EXPECT_STREQ(cutscene->light.GetName(), "GlobalShadowLightCUTSCENE");
+    const RyDynamicLight& l = main->light;
+    EXPECT_EQ(l.type, 0);
+    EXPECT_EQ(l.shadowMode, 2);
+    EXPECT_EQ(l.shadowKind, 1);
+    EXPECT_FLOAT_EQ(l.splitSizes[3], 10.0f);
+    EXPECT_FLOAT_EQ(l.shadowStrength, 0.4f);
+    EXPECT_FLOAT_EQ(l.depthBias, 0.0001f);
+    EXPECT_FLOAT_EQ(l.direction[1], -1.0f / std::sqrt(1.02f));
+    EXPECT_FLOAT_EQ(l.shadowDistance, 20.0f);
+    EXPECT_EQ(l.enabled, 1);
+    // Both there: a second level start makes none.
+    Lighting_EnsureGlobalShadowLights();
+    EXPECT_EQ(lights.objects.count, 2u);
+
+    // Each frame with shadows on, both go to the players' centre and only
+    // the main light shines.
+    const uint8_t savedShadows = RyEngineSettings.shadowsEnabled;
+    const int32_t savedMethod = RyEngineSettings.shadowMethod;
+    const LevelLightServices savedServices = gLevelLights;
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 2;
+    gLevelLights.playersCentre = [](float p[3]) {
+        p[0] = 1.0f;
+        p[1] = 2.0f;
+        p[2] = 3.0f;
+    };
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(main->light.position[1], 2.0f);
+    EXPECT_FLOAT_EQ(cutscene->light.position[2], 3.0f);
+    const int32_t view = ryCurrentView >= 0 && ryCurrentView < 3 ? ryCurrentView : 0;
+    EXPECT_FLOAT_EQ(main->light.focusPoints[view][0], 1.0f);
+    EXPECT_FLOAT_EQ(main->light.focusPoints[view][3], 1.0f);
+    EXPECT_EQ(main->light.enabled, 1);
+    EXPECT_EQ(cutscene->light.enabled, 0);
+
+    // Shadows off: the lights stay where they are.
+    RyEngineSettings.shadowsEnabled = 0;
+    main->light.position[0] = 42.0f;
+    Lighting_UpdateGlobalShadowLights();
+    EXPECT_FLOAT_EQ(main->light.position[0], 42.0f);
+    RyEngineSettings.shadowsEnabled = savedShadows;
+    RyEngineSettings.shadowMethod = savedMethod;
+    gLevelLights = savedServices;
+    lights.DestroySceneObjects(kSlot);
+    EXPECT_EQ(lights.objects.count, 0u);
+}
+
+} // namespace

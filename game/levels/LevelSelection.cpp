@@ -1,5 +1,6 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelLights.h"
+#include "game/support/GameMaths.h"
 #include "game/levels/ZoneVisibility.h"
 
 #include "game/levels/AreaTable.h"
@@ -301,6 +302,8 @@ void Level_FrameUpdate(WorldInfo* world)
 {
     ZoneVisibility_FrameStep();
     Lighting_UpdateGlobalShadowLights();
+    gLevelLightTime += gGameFixedTimeStep;
+    Game_UpdateLighting();
     if (world && world->level && world->level->callbacks[kSlotPlayUpdate])
         world->level->callbacks[kSlotPlayUpdate](world);
     const float left = gLevelSelection.countdown;

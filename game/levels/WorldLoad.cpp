@@ -1,5 +1,6 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/levels/WorldLoad.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/levels/LevelScriptProcessors.h"
 
 #include "game/front-end/Customiser.h"
@@ -63,6 +64,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/LevelKindObjects.h"
+#include "gameapi/levels/LevelEditorData.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelAnimFile.h"
@@ -150,6 +152,39 @@ void ReleaseCutscenes(WorldInfo* world)
             SceneAnim_ClearCurrent();
     LevelCutscenes_Destroy(set);
     world->cutscenes = nullptr;
+}
+
+// Reads a lighting file into a new scene slot of the world's container; the
+// slot, or -1 when the file is missing.
+int32_t LoadLightingFile(WorldInfo* world, const char* path)
+{
+    if (!RyFilePathExists(path))
+        return -1;
+    LevelEditorDataSource source;
+    LevelEditorFiles_LoadPerClass(path, &source);
+    source.path = path;
+    int32_t slot = -1;
+    LevelEditorData_Load(&gLevelEditor, &source, world->container, nullptr, 0, 0, &slot);
+    LevelEditorFiles_Free(&source);
+    return slot;
+}
+
+void LoadLightingData(WorldInfo* world)
+{
+    char path[300];
+    std::snprintf(path, sizeof path, "%s.led", world->levelPath);
+    const bool builder = world->level && (world->level->flags2 & kLevel2BuiltByBuilder);
+    if (builder && world->usesNullScene) {
+        char own[300];
+        std::snprintf(own, sizeof own, "%s_LIGHTING.LED", world->levelPath);
+        if (!RyFilePathExists(own))
+            std::snprintf(path, sizeof path, "levels\\Null\\Null.LED");
+    }
+    world->sceneSlots[2] = LoadLightingFile(world, path);
+    if (world->commonPath[0]) {
+        std::snprintf(path, sizeof path, "%s.led", world->commonPath);
+        world->sceneSlots[4] = LoadLightingFile(world, path);
+    }
 }
 
 void GizmoTextPass(WorldInfo* world, const char* text)
@@ -741,6 +776,11 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 18: the level's lighting data, then the common one.
+    LoadLightingData(world);
+    if (Aborted())
+        return abort();
+
     // 20: the gizmo system; 21: the mid-load pass.
     if (gWorldLoad.createGizmoSys) {
         uint8_t* end = world->bufferEnd;
@@ -935,6 +975,8 @@ void Level_PostLevelStarted()
         gWorldLoad.soundObjectsEvent(kEventLevelStarted, &data);
     Level_StartSetUp(world);
     Customiser_Create(world);
+    // The framework's lighting captures the level's lights from now on.
+    Framework_SetLevelLightSet(&gKuboGameFramework, world->lightSet);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
     if (gWorldLoad.levelOpening)
@@ -1021,6 +1063,7 @@ void Level_PostLevelEnding()
     for (int32_t slot : world->sceneSlots)
         if (slot != -1 && gWorldLoad.setSlotState)
             gWorldLoad.setSlotState(slot, 1u | 8u, false);
+    Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
     ThingLevelData data;
     LevelEvent(data, world->container);
     DispatchFramework(kEventLevelEnding, &data);
@@ -1046,6 +1089,9 @@ void WorldInfo_Unload(WorldInfo* world)
     // The level draw lets go of the scene before it goes.
     if (world->levelScene && Framework_GetLevelScene() == RySceneRecordOf(world->levelScene))
         Framework_SetLevelScene(nullptr);
+    // Nor may the lighting capture a light set the unload frees.
+    Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
+    world->lightSet = nullptr;
     if (gWorldLoad.releaseSets)
         gWorldLoad.releaseSets(world);
     if (world->container) {

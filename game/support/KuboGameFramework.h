@@ -30,8 +30,10 @@ public:
     int32_t IsPlayerPresent(int32_t player) override;
     int32_t CanPlayerJoin() override;
     virtual int32_t IsTitlesLevel();
-    // The game thing's render stage 800.
-    void UpdateIrradiance() { KuboIrradianceModifier_Update(irradianceModifier); }
+    // The lighting refresh, run by the game thing at render stage 800 and by
+    // the game's lighting update.
+    void UpdateLighting() { KuboIrradianceModifier_Update(irradianceModifier); }
+    void UpdateIrradiance() { UpdateLighting(); }
 
     int32_t IsInPlayMode() { return QueryGameMode(); }
     int32_t GetPlayerFlag9(int32_t player) { return QueryPlayerFlag(player); }

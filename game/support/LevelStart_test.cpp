@@ -13,7 +13,7 @@
 #include "game/levels/LevelLights.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/WorldLoad.h"
-#include "gameapi/lights/DynamicLights.h"
+#include "gameapi/lights/RTLLights.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -744,7 +744,7 @@ namespace {
 struct ResetScene {
     CharacterInstance second;
     CharListEntry entries[2] = {};
-    std::unique_ptr<LightSet> lights = std::make_unique<LightSet>();
+    std::unique_ptr<RTLBlock> lights = std::make_unique<RTLBlock>();
     LightBackupRecord backup{};
     char cutsceneName[8] = "Gate";
     CutsceneDef def{};
@@ -771,9 +771,9 @@ TEST_F(LevelStartRecordsTest, EachBuiltResetClearsItsSubsystemsStateOnlyWhenItsF
     scene.second.typeId = 1;
     PlayerSlots[1] = &scene.second;
     // A script turned light 3 red and off; its first values are saved.
-    LightDefinition& entry = scene.lights->definitions[0];
-    entry.inUse = 1;
-    entry.key = 3;
+    RTLRecord& entry = scene.lights->records[0];
+    entry.type = 2;
+    entry.userId = 3;
     world_.lightSet = scene.lights.get();
     world_.lightBackup = &scene.backup;
     gActiveWorld = &world_;
@@ -833,18 +833,18 @@ TEST_F(LevelStartRecordsTest, EachBuiltResetClearsItsSubsystemsStateOnlyWhenItsF
          [] { return PlayerSlots[0]->protectionTimer == 0.5f && gScene->second.protectionTimer == 0.5f; }},
         {"the script-changed light", 0,
          [] {
-             DynamicLight& l = gScene->lights->definitions[0].light;
-             for (float& c : l.colour)
+             RTLRecord& l = gScene->lights->records[0];
+             for (float& c : l.hiCol)
                  c = 0.25f;
-             std::memcpy(l.colour2, l.colour, sizeof l.colour2);
+             std::memcpy(l.loCol, l.hiCol, sizeof l.loCol);
              LevelLight_SaveBackup(gActiveWorld, &l, 3);
              const float red[3] = {1.0f, 0.0f, 0.0f};
              LevelLight_SetColour(&l, red);
              LevelLight_SetOff(&l, 1);
          },
          [] {
-             const DynamicLight& l = gScene->lights->definitions[0].light;
-             return l.colour[0] == 0.25f && l.colour2[1] == 0.25f && !(l.flags & DYNAMIC_LIGHT_OFF) &&
+             const RTLRecord& l = gScene->lights->records[0];
+             return l.hiCol[0] == 0.25f && l.loCol[1] == 0.25f && !(l.flags & kRTLFlagMarked) &&
                     gScene->backup.count == 0;
          },
          nullptr},

@@ -339,6 +339,60 @@ void RTLManager_RemoveSlot(RTLManager* manager, int32_t sceneSlot)
     }
 }
 
+namespace {
+
+SceneSlot* SlotInUse(int32_t sceneSlot)
+{
+    SceneSlot* s = SceneTable_GetSlotState(&gLevelEditor, sceneSlot);
+    return s && s->state != kSceneSlotFree ? s : nullptr;
+}
+
+} // namespace
+
+int32_t RTLHelper_HasLightSet(RTLHelper*, int32_t sceneSlot)
+{
+    const SceneSlot* s = SlotInUse(sceneSlot);
+    const RTLManager* manager = s ? RTLManager_OfContainer(s->container) : nullptr;
+    if (!manager || !manager->block)
+        return 0;
+    for (RTL_CONTAINER* o = manager->objects.First(); o; o = CSListHeader<RTL_CONTAINER>::Next(o))
+        if (o->record && o->GetSceneSlot() == sceneSlot)
+            return 1;
+    return 0;
+}
+
+RTLBlock* RTLHelper_GetLightSet(RTLHelper*, int32_t sceneSlot)
+{
+    const SceneSlot* s = SlotInUse(sceneSlot);
+    RTLManager* manager = s ? RTLManager_OfContainer(s->container) : nullptr;
+    return manager ? RTLManager_EnsureBlock(manager) : nullptr;
+}
+
+int32_t LightSet_FindById(const RTLBlock* set, int32_t id)
+{
+    if (!set)
+        return -1;
+    for (int32_t i = 0; i < kRTLRecordCount && set->records[i].type != 0; ++i)
+        if (int32_t(set->records[i].userId) == id)
+            return i;
+    return -1;
+}
+
+void RTLBlock_UpdateColours(RTLBlock* block, float time)
+{
+    if (!block)
+        return;
+    for (RTLRecord& r : block->records) {
+        if (r.type == 0)
+            break;
+        const float high = std::max(r.highTime, 0.0f);
+        const float low = std::max(r.lowTime, 0.0f);
+        const float cycle = high + low;
+        const bool atHigh = !(cycle > 0.0f) || std::fmod(std::max(time, 0.0f), cycle) < high;
+        std::memcpy(r.colour, atHigh ? r.hiCol : r.loCol, sizeof r.colour);
+    }
+}
+
 EdClassManager* RTLManager_Create(LevelContainer* container)
 {
     return new (std::nothrow) RTLManager(container);

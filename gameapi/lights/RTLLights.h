@@ -126,6 +126,23 @@ public:
 // The one helper (made on first use).
 RTLHelper* RTLHelper_Get();
 
+// A scene slot's light set is the real-time light block of the container
+// the slot's scene belongs to: its lights are the records of that block.
+// Nonzero when the slot (0 to 119) is in use and the block holds a light of
+// the slot.
+int32_t RTLHelper_HasLightSet(RTLHelper* helper, int32_t sceneSlot);
+// The slot's light set; a slot in use whose container has no block gets an
+// empty one. Null for a slot above 119, a slot not in use or a container
+// without an RTL manager.
+RTLBlock* RTLHelper_GetLightSet(RTLHelper* helper, int32_t sceneSlot);
+// The index of the set's light in use whose User ID is the id, -1 when none
+// or when the set is null.
+int32_t LightSet_FindById(const RTLBlock* set, int32_t id);
+// The lights' current colours at this time: each light shines with its high
+// colour for High Time seconds, then with its low colour for Low Time
+// seconds, over and over; without times it keeps the high colour.
+void RTLBlock_UpdateColours(RTLBlock* block, float time);
+
 class EdRefRTL : public EdRef {
 public:
     EdRefRTL(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t key, int32_t size,

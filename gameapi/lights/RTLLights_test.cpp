@@ -251,6 +251,68 @@ TEST_F(RTLLights, RemovingASceneTakesOnlyItsLightsAndTheLastFreesTheBlock)
     EXPECT_EQ(manager.block->records[1].multiplier, 0.0f);
 }
 
+// A scene slot's light set is its container's block: the slot has one once
+// a light of the slot is in it; asking for it gives a slot in use an empty
+// block; a free slot or one past the table has none.
+TEST_F(RTLLights, ASlotsLightSetIsItsContainersBlockOfLights)
+{
+    SceneSlot& slot = gLevelEditor.slots[2];
+    const int32_t savedState = slot.state;
+    slot.state = kSceneSlotFree;
+    EXPECT_EQ(RTLHelper_HasLightSet(RTLHelper_Get(), 2), 0);
+    EXPECT_EQ(RTLHelper_GetLightSet(RTLHelper_Get(), 2), nullptr);
+    EXPECT_EQ(RTLHelper_GetLightSet(RTLHelper_Get(), 120), nullptr);
+    EXPECT_EQ(manager.block, nullptr);
+
+    slot.state = kSceneSlotScene;
+    EXPECT_EQ(RTLHelper_HasLightSet(RTLHelper_Get(), 2), 0);
+    RTLBlock* empty = RTLHelper_GetLightSet(RTLHelper_Get(), 2);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty, manager.block);
+    EXPECT_EQ(empty->records[0].type, 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(empty) % 16, 0u);
+    EXPECT_EQ(RTLHelper_HasLightSet(RTLHelper_Get(), 2), 0);
+
+    Make(5); // another slot's light is not this slot's
+    EXPECT_EQ(RTLHelper_HasLightSet(RTLHelper_Get(), 2), 0);
+    RTL_CONTAINER* own = Make(2);
+    SetInt(own, "User ID", 7);
+    EXPECT_EQ(RTLHelper_HasLightSet(RTLHelper_Get(), 2), 1);
+    EXPECT_EQ(RTLHelper_GetLightSet(RTLHelper_Get(), 2), empty);
+    EXPECT_EQ(LightSet_FindById(empty, 7), 1);
+    EXPECT_EQ(LightSet_FindById(empty, 0), 0);
+    EXPECT_EQ(LightSet_FindById(empty, 3), -1);
+    EXPECT_EQ(LightSet_FindById(nullptr, 7), -1);
+    slot.state = savedState;
+}
+
+// A light shines with its high colour for High Time, then its low colour
+// for Low Time; without times it keeps the high colour.
+TEST_F(RTLLights, TheCurrentColourFollowsTheHighAndLowTimes)
+{
+    RTLBlock block{};
+    RTLRecord& r = block.records[0];
+    r.type = 2;
+    for (int i = 0; i < 3; ++i) {
+        r.hiCol[i] = 1.0f;
+        r.loCol[i] = 0.25f;
+    }
+    r.highTime = 0.5f;
+    r.lowTime = 1.0f;
+    struct Case {
+        float time, red;
+    } cases[] = {{0.0f, 1.0f}, {0.49f, 1.0f}, {0.5f, 0.25f}, {1.4f, 0.25f}, {1.5f, 1.0f}, {2.1f, 0.25f}};
+    for (const Case& c : cases) {
+        RTLBlock_UpdateColours(&block, c.time);
+        EXPECT_FLOAT_EQ(r.colour[0], c.red) << c.time;
+    }
+    r.highTime = r.lowTime = 0.0f;
+    RTLBlock_UpdateColours(&block, 0.75f);
+    EXPECT_FLOAT_EQ(r.colour[2], 1.0f);
+    EXPECT_EQ(block.records[1].colour[0], 0.0f); // free records are left alone
+    RTLBlock_UpdateColours(nullptr, 1.0f);
+}
+
 } // namespace
 
 namespace {

@@ -100,7 +100,7 @@ int32_t Candidates(const RTLBlock* block, const float* point, int32_t* out)
 
 const RTLBlock* gRTLEngineLights = nullptr;
 uint8_t gRTLSearchEngineLights = 1;
-RTLApplyLights gRTLApplyLights = nullptr;
+RTLApplyLights gRTLApplyLights = RTL_ApplyLights;
 
 void RTL_PrepareResult(RTLLightResult* r)
 {
@@ -134,6 +134,79 @@ void RTL_LightObject(const float* objectPosition, RTLLightResult* result, const 
     if (gRTLApplyLights)
         gRTLApplyLights(r, objectPosition);
     RyProfileStop();
+}
+
+namespace {
+
+// Types whose light comes from a place rather than along a direction.
+bool IsPositional(uint8_t type) { return type == 2 || type == 3 || type == 6 || type == 8 || type == 9; }
+
+void LightDirectionAndColour(const RTLRecord& r, float weight, const float* at, float direction[3], float colour[3])
+{
+    std::memcpy(direction, r.direction, 3 * sizeof(float));
+    if (at && IsPositional(r.type)) {
+        const float d[3] = {r.position[0] - at[0], r.position[1] - at[1], r.position[2] - at[2]};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        // A light exactly at the point keeps its stored direction.
+        if (length > 0.0f)
+            for (int i = 0; i < 3; ++i)
+                direction[i] = d[i] / length;
+    }
+    for (int i = 0; i < 3; ++i)
+        colour[i] = r.colour[i] * r.multiplier * weight;
+}
+
+} // namespace
+
+void RTL_ApplyLights(RTLLightResult* r, const float* objectPosition)
+{
+    if (!r)
+        return;
+    struct Lit {
+        const RTLRecord* light;
+        float weight;
+    } lit[3 + 1 + 5];
+    int32_t count = 0;
+    for (int i = 0; i < 3; ++i)
+        if (r->listA[i])
+            lit[count++] = {r->listA[i], r->weightA[i]};
+    if (r->spot)
+        lit[count++] = {r->spot, r->spotWeight};
+    for (int i = 0; i < r->countD && i < 5; ++i)
+        if (r->listD[i])
+            lit[count++] = {r->listD[i], r->weightD[i]};
+    for (int k = 0; k < 3; ++k) {
+        if (k < count) {
+            LightDirectionAndColour(*lit[k].light, lit[k].weight, objectPosition, r->directions[k], r->colours[k]);
+            continue;
+        }
+        const float unitX[3] = {1.0f, 0.0f, 0.0f};
+        std::memcpy(r->directions[k], unitX, sizeof unitX);
+        std::memset(r->colours[k], 0, sizeof r->colours[k]);
+    }
+    std::memset(r->ambient, 0, sizeof r->ambient);
+    for (int i = 0; i < 3; ++i) {
+        const RTLRecord* light = r->listB[i];
+        if (!light)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            r->ambient[c] += light->colour[c] * light->multiplier * r->weightB[i];
+    }
+}
+
+void RTL_SearchLights(const RTLBlock* source, LightData* out, const float* position, const float* matrix,
+                      int32_t selector, float brightness, int32_t mode)
+{
+    if (!out)
+        return;
+    RTL_LightObject(position, out, position, source, matrix, nullptr, selector, mode);
+    if (brightness == 1.0f)
+        return;
+    for (auto& colour : out->colours)
+        for (float& v : colour)
+            v *= brightness;
+    for (float& v : out->ambient)
+        v *= brightness;
 }
 
 void RTL_FindLights(const RTLBlock* block, RTLLightResult* result, const float* point, const float* first,

@@ -29,9 +29,13 @@ struct RTLLightResult {
     float unused[4];
     float keyChanged; // 1.0 when the key light changed in this search
     uint32_t keySerial; // low 16 bits
-    // For the lighting steps: three direction vectors, then their values.
+    // The lighting values the lighting step fills (the light data drawing
+    // code reads): three directions towards the lights, their colours and
+    // the ambient colour, then words of the later steps.
     float directions[3][3];
-    float values[62];
+    float colours[3][3];
+    float ambient[3];
+    float values[50];
     float specularDirection[3];
     float specularWeight;
 };
@@ -48,7 +52,8 @@ extern const RTLBlock* gRTLEngineLights;
 // The program's switch for the engine-list search (on as built).
 extern uint8_t gRTLSearchEngineLights;
 // The lighting code a filled result is handed to; null: none.
-using RTLApplyLights = void (*)(const RTLLightResult* result, const float* objectPosition);
+using RTLApplyLights = void (*)(RTLLightResult* result, const float* objectPosition);
+// RTL_ApplyLights as built.
 extern RTLApplyLights gRTLApplyLights;
 
 // Clears the lists, counts and value words and sets the three direction
@@ -63,6 +68,25 @@ void RTL_LightObject(const float* objectPosition, RTLLightResult* result, const 
 // matrices serve the coarse visibility test when no point is given.
 void RTL_FindLights(const RTLBlock* block, RTLLightResult* result, const float* point, const float* firstMatrix,
                     const float* secondMatrix, int32_t selector, int32_t mode, int32_t pass);
+
+// The lighting step: turns the ranked lists into three directional lights
+// and an ambient colour. The strongest three of list A, the spot and list D
+// (in that order) become the directional lights: a positional light's
+// direction points from the object towards it, other lights keep their
+// stored direction; each colour is the light's current colour times its
+// multiplier and weight. The lights of list B (Type 1) add up to the ambient.
+void RTL_ApplyLights(RTLLightResult* result, const float* objectPosition);
+
+// The light data that drawing code reads is a light result: its lighting
+// values hold the three directions, colours and the ambient colour.
+using LightData = RTLLightResult;
+// Resets a light data to no light (colours 0, directions the unit x axis).
+inline void LightData_Init(LightData* data, int32_t) { RTL_PrepareResult(data); }
+// The lights of the source that reach the position, lighting values filled
+// (RTL_LightObject with the position as the object's place and the point);
+// colours and ambient scaled by the brightness when it is not 1.0.
+void RTL_SearchLights(const RTLBlock* source, LightData* out, const float* position, const float* matrix,
+                      int32_t selector, float brightness, int32_t mode);
 
 // A light set built for one drawn object: three directional slots, point and
 // spot lists, occluders that shadow lights of their mask, and ambient terms.

@@ -168,7 +168,7 @@ TEST_F(RTLSearch, PreparingClearsTheListsAndPointsTheDirectionsAlongX)
 const RTLLightResult* gApplied = nullptr;
 RTLLightResult gAppliedCopy{};
 const float* gAppliedPosition = nullptr;
-void RecordApply(const RTLLightResult* r, const float* position)
+void RecordApply(RTLLightResult* r, const float* position)
 {
     gApplied = r;
     gAppliedCopy = *r;
@@ -183,6 +183,7 @@ TEST_F(RTLSearch, LightingAnObjectSearchesTheEngineListThenTheBlockAndHandsTheRe
     engine.records[0].colour[0] = 1.0f;
     engine.records[0].chainPrev = engine.records[0].chainNext = kRTLChainNone;
     Add(5, 0.0f);
+    const RTLApplyLights previous = gRTLApplyLights;
     gRTLApplyLights = &RecordApply;
     const float at[3] = {1, 2, 3};
     struct Case {
@@ -214,7 +215,7 @@ TEST_F(RTLSearch, LightingAnObjectSearchesTheEngineListThenTheBlockAndHandsTheRe
     EXPECT_NE(gApplied, &result);
     EXPECT_EQ(gAppliedCopy.listA[0], &block.records[0]);
     EXPECT_EQ(gAppliedCopy.directions[2][0], 1.0f);
-    gRTLApplyLights = nullptr;
+    gRTLApplyLights = previous;
     gRTLSearchEngineLights = 1;
 }
 
@@ -310,6 +311,67 @@ TEST(LightSetEvaluate, PointAndSpotListsAndBrightness)
     EXPECT_EQ(set.points[1].colour[0], 0.0f);
     EXPECT_FLOAT_EQ(set.directional[0].direction[0], 1.0f);
     EXPECT_FLOAT_EQ(set.ambientSum[0], 0.5f);
+}
+
+} // namespace
+
+namespace {
+
+// The lights that reach a point become three directional lights towards them
+// and an ambient colour, as drawing code reads them.
+TEST_F(RTLSearch, TheLightingStepTurnsTheStrongestLightsIntoDirectionsColoursAndAmbient)
+{
+    // A point light above the point, a weaker one to its side (half way
+    // between inner and outer), a directional light and an ambient light.
+    RTLRecord& above = Add(2, 0.0f, 5.0f, 10.0f);
+    above.position[1] = 3.0f;
+    above.colour[0] = 0.5f;
+    above.colour[1] = 0.25f;
+    above.multiplier = 2.0f;
+    RTLRecord& side = Add(2, 4.0f, 2.0f, 6.0f);
+    side.multiplier = 1.0f;
+    RTLRecord& sun = Add(4, 100.0f);
+    sun.direction[0] = 0.0f;
+    sun.direction[1] = 1.0f;
+    sun.direction[2] = 0.0f;
+    sun.inner = 500.0f;
+    sun.outer = 1000.0f;
+    sun.multiplier = 0.5f;
+    RTLRecord& fill = Add(1, 0.0f, 1.0f, 4.0f);
+    fill.colour[0] = fill.colour[1] = fill.colour[2] = 0.2f;
+    fill.multiplier = 1.0f;
+
+    const float at[3] = {0, 0, 0};
+    LightData data{};
+    LightData_Init(&data, 1);
+    RTL_SearchLights(&block, &data, at, nullptr, -1, 1.0f, 0);
+
+    // Full-weight lights first: the one above, then the directional light;
+    // the side light at half weight last.
+    EXPECT_FLOAT_EQ(data.directions[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(data.colours[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(data.colours[0][1], 0.5f);
+    EXPECT_FLOAT_EQ(data.directions[1][1], 1.0f);
+    EXPECT_FLOAT_EQ(data.colours[1][0], 0.5f);
+    EXPECT_FLOAT_EQ(data.directions[2][0], 1.0f);
+    EXPECT_FLOAT_EQ(data.colours[2][0], 0.5f);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_FLOAT_EQ(data.ambient[c], 0.2f);
+
+    // Brightness scales the colours and the ambient, not the directions.
+    RTL_SearchLights(&block, &data, at, nullptr, -1, 0.5f, 0);
+    EXPECT_FLOAT_EQ(data.colours[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(data.ambient[0], 0.1f);
+    EXPECT_FLOAT_EQ(data.directions[0][1], 1.0f);
+
+    // Out of every light's reach: no light, directions the unit x axis.
+    const float far[3] = {0, 0, 5000};
+    RTL_SearchLights(&block, &data, far, nullptr, -1, 1.0f, 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(data.directions[k][0], 1.0f);
+        EXPECT_EQ(data.colours[k][0], 0.0f);
+    }
+    EXPECT_EQ(data.ambient[0], 0.0f);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelLights.h"
+#include "gameapi/lights/RTLLights.h"
 #include "game/support/GameModes.h"
 #include "game/support/KuboGameFramework.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -299,6 +301,17 @@ void Frame()
         std::snprintf(text, sizeof text, "%s facing %s", PositionText(camera.world + 12).c_str(),
                       PositionText(camera.world + 8).c_str());
         Saw("camera", text);
+        // The level's lights as the frame's lighting captured them.
+        const KuboIrradianceModifier* m = gKuboGameFramework.irradianceModifier;
+        int lights = 0;
+        if (const RTLBlock* set = world ? world->lightSet : nullptr)
+            while (lights < kRTLRecordCount && set->records[lights].type != 0)
+                ++lights;
+        std::snprintf(text, sizeof text, "slot %d, %d in the set, %s, colour %.2f %.2f %.2f, ambient %.2f",
+                      world ? world->sceneSlots[2] : -2, lights, m && m->lightSource ? "captured" : "not captured",
+                      GameLightState.colours[0][0], GameLightState.colours[0][1], GameLightState.colours[0][2],
+                      GameLightState.ambient[0]);
+        Saw("lights", text);
     }
     if (gStartedFrame && !gPictureAsked && gFrames >= gStartedFrame + 60) {
         gPictureAsked = true;

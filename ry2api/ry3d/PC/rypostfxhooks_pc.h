@@ -18,6 +18,10 @@ struct RyIrradianceValues {
     float last[4];
 };
 
+// The lighting record light evaluation fills at a point (three directions,
+// three colours, the ambient and its lit flag).
+struct RyObjectLighting;
+
 // Constructing one makes it the current modifier with a copy of the engine's
 // default values; destroying it clears the current modifier unless `keep` is
 // set (the previous modifier is not restored).
@@ -25,7 +29,8 @@ class RyIrradianceModifier {
 public:
     RyIrradianceModifier();
     virtual ~RyIrradianceModifier();
-    virtual void Apply() {}
+    // Light evaluation lets the current modifier change each record it fills.
+    virtual void Apply(void* argument, RyObjectLighting* record) { (void)argument, (void)record; }
 
     uint8_t keep = 0;
     RyIrradianceValues values = {};

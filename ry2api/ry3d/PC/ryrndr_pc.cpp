@@ -1,4 +1,5 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/PC/rypostfxhooks_pc.h"
 
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryframe.h"
@@ -796,6 +797,26 @@ uint8_t RyLightSetSample(RyLightSetSystem* system, const float point[3], RyObjec
     }
     if (!skipHook) params->Hook(p, r);
     return r->lit;
+}
+
+int32_t ryLightEvalMode = 1;
+
+int32_t RyLightsSetEvalMode(int32_t mode)
+{
+    const int32_t previous = ryLightEvalMode;
+    ryLightEvalMode = mode;
+    return previous;
+}
+
+uint8_t RyLightsEvaluateAt(RyLightSetSystem* system, const float point[3], RyObjectLighting* record, int ambientOnly,
+                           int noHook)
+{
+    if (!record)
+        return 0;
+    RyLightSetSample(system, point, record, ambientOnly, noHook);
+    if (ryCurrentIrradianceModifier)
+        ryCurrentIrradianceModifier->Apply(nullptr, record);
+    return record->lit;
 }
 
 uint8_t RyLightSetSampleAmbient(RyLightSetSystem* system, const float point[3], float out[3])

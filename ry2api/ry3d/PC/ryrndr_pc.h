@@ -174,6 +174,13 @@ uint8_t RyLightSetSample(RyLightSetSystem* system, const float point[3], RyObjec
                          int noHook);
 uint8_t RyLightSetSampleAmbient(RyLightSetSystem* system, const float point[3], float out[3]);
 int RyLightSetApplyAt(RyLightSetSystem* system, const float point[3]);
+// Light evaluation at a point: the light sets sampled, then the current
+// irradiance modifier lets its say on the record; the record's lit flag.
+uint8_t RyLightsEvaluateAt(RyLightSetSystem* system, const float point[3], RyObjectLighting* record, int ambientOnly,
+                           int noHook);
+// Stores the light-evaluation mode word; the previous value.
+int32_t RyLightsSetEvalMode(int32_t mode);
+extern int32_t ryLightEvalMode;
 // Makes the record the current lighting.
 void RyLightingApply(const RyObjectLighting* record);
 // The lighting stack: false when it is full (the push is refused).

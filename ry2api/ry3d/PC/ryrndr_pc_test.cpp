@@ -1,4 +1,5 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/PC/rypostfxhooks_pc.h"
 
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
@@ -788,6 +789,41 @@ TEST_F(LightingTest, TheHookRunsUnlessSkipped)
     system.noHook = 1;
     RyLightSetSample(&system, p, &r, 0, 0);
     EXPECT_EQ(count.calls, 1);
+}
+
+// Light evaluation samples the light sets and then lets the current
+// irradiance modifier change the record; without one the sample stands.
+TEST_F(LightingTest, EvaluationHandsTheSampleToTheCurrentIrradianceModifier)
+{
+    LightingScope scope(AddAmbient);
+    gAmbientAdd[0] = 0.25f, gAmbientAdd[1] = gAmbientAdd[2] = gAmbientAdd[3] = 0.0f;
+    RyIrradianceModifier* const saved = ryCurrentIrradianceModifier;
+    const float p[3] = {0, 0, 0};
+    RyObjectLighting r;
+    ryCurrentIrradianceModifier = nullptr;
+    EXPECT_EQ(RyLightsEvaluateAt(&system, p, &r, 0, 0), 1);
+    EXPECT_FLOAT_EQ(r.ambient[0], 0.5f);
+    {
+        struct Dimmer : RyIrradianceModifier {
+            int calls = 0;
+            void Apply(void*, RyObjectLighting* record) override
+            {
+                ++calls;
+                record->ambient[0] *= 0.5f;
+                record->lit = 0;
+            }
+        } dimmer;
+        EXPECT_EQ(ryCurrentIrradianceModifier, &dimmer);
+        EXPECT_EQ(RyLightsEvaluateAt(&system, p, &r, 0, 0), 0) << "the modifier's lit flag is the answer";
+        EXPECT_FLOAT_EQ(r.ambient[0], 0.25f);
+        EXPECT_EQ(dimmer.calls, 1);
+    }
+    ryCurrentIrradianceModifier = saved;
+    EXPECT_EQ(RyLightsEvaluateAt(&system, p, nullptr, 0, 0), 0);
+
+    const int32_t before = RyLightsSetEvalMode(0);
+    EXPECT_EQ(RyLightsSetEvalMode(before), 0);
+    EXPECT_EQ(ryLightEvalMode, before);
 }
 
 TEST(LightingMaths, MaxSplatAndScale)
