@@ -1,5 +1,6 @@
 #include "game/hub/HubLevels.h"
 
+#include "game/hub/HubHud.h"
 #include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
@@ -23,13 +24,13 @@ constexpr float kStudCounterBrowseTime = 1.0f;
 
 bool gConveyor = false;
 
-void DrawHudPending(WorldInfo*) { PENDING("HubPanel_DrawHud"); }
-
 HubLevelServices DefaultServices()
 {
     HubLevelServices s{};
     s.frameTime = [] { return Game_FrameTime; };
-    s.drawHud = DrawHudPending;
+    s.drawHud = HubHud_Draw;
+    s.hidePanelCounters = Hub_HidePanelCounters;
+    s.showCounters = Hub_ShowPanelCounters;
     return s;
 }
 
@@ -191,6 +192,7 @@ void Hub_OnLevelStarted(WorldInfo* world)
     }
     gHub.counterLayout = kHubCounterLayoutHub;
     gHub.counterScale = 1.0f;
+    Hub_StartTitle();
     if (S().resolveDoorLists)
         S().resolveDoorLists(world);
     gConveyor = S().findConveyor && S().findConveyor(world);
@@ -241,6 +243,7 @@ void Hub_Update(WorldInfo* world)
     if (Ask(S().systemMenuActive) && S().hidePanelCounters)
         S().hidePanelCounters();
     gHub.pulseAlpha = Hub_PulseAt(S().clock ? S().clock() : 0.0f);
+    Hub_TitleStep(FrameTime());
     EpisodeTrigger();
     uint32_t shopFlags = 0;
     const bool shopOccupied = ShopZone(&shopFlags);

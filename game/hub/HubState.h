@@ -36,6 +36,8 @@ struct HubState {
     int32_t arrivalArea = -1;  // the area the next hub entry arrives in
     int32_t continueLevel = -1; // the level after an episode introduction
     int32_t mapHubArea = -1;   // the level-select map's hub area
+    float titleTimer = 0.0f;   // seconds since the hub's title started
+    uint8_t titleRunning = 0;
 };
 extern HubState gHub;
 
