@@ -6,7 +6,8 @@
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
-#include "platform/foundation/system/Pending.h"
+
+#include <cstdio>
 
 LevelRecord* gHubLevels[kHubLevels] = {};
 
@@ -21,6 +22,7 @@ const char* const kHubLevel4Watchers[] = {"V1_LOCKSP", "V2_LOCKSP", "V3_LOCKSP",
 constexpr int32_t kPanelCounters = 6;
 constexpr float kCounterShowTime = 0.5f;
 constexpr float kStudCounterBrowseTime = 1.0f;
+constexpr int32_t kHubDoorSound = 69;
 
 bool gConveyor = false;
 
@@ -304,7 +306,15 @@ void Hub_InstallLevelHooks(LevelRecord* level)
 
 int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel)
 {
-    (void)hubLevel;
-    PENDING("Hub_EnterThroughLevelDoor");
-    return 0;
+    if (!hubLevel || !hubLevel->doorName[0] || gHub.levelDoorMenu < 0)
+        return 0;
+    gHub.doorLevel = hubLevel;
+    snprintf(gHub.doorName, sizeof gHub.doorName, "%s", hubLevel->doorName);
+    if (S().setTargetLevel)
+        S().setTargetLevel(hubLevel);
+    if (S().playSound)
+        S().playSound(kHubDoorSound);
+    if (S().pushMenu)
+        S().pushMenu(gHub.levelDoorMenu);
+    return 1;
 }
