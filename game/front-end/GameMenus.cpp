@@ -1,6 +1,7 @@
 #include "game/front-end/GameMenus.h"
 
 #include "game/builder/BuilderScreens.h"
+#include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuPages.h"
 
 #include "gameapi/framework/MenuStack.h"
@@ -30,6 +31,8 @@ const GameMenuTable& Table()
         const MenuRegistration* rows = MenuPages_Rows(&count);
         Append(t, rows, count);
         rows = BuilderScreens_Rows(&count);
+        Append(t, rows, count);
+        rows = HubMenuPages_Rows(&count);
         Append(t, rows, count);
         return t;
     }();
@@ -95,4 +98,5 @@ void GameMenus_Register()
     Connect(s.currentPage, &CurrentPage);
     Connect(s.pageBelow, &PageBelow);
     Connect(s.readInput, &ReadInput);
+    HubMenuPages_Connect();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The game's one menu table: every page the game owns (the in-play pages and
-// the builder's screens), handed to the menu stack once at start-up.
+// the builder's screens and the hub's menus), handed to the menu stack once at start-up.
 
 #include <cstdint>
 

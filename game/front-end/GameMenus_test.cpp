@@ -2,17 +2,21 @@
 
 #include "game/front-end/GameMenus.h"
 
+#include "game/front-end/HubMenuPages.h"
 #include "game/front-end/MenuPages.h"
+#include "game/hub/HubMenus.h"
 #include "game/front-end/PausePage.h"
 #include "game/support/EngineSteps.h"
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,9 @@ protected:
         savedInput_ = gMenuInput;
         savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
+        savedHub_ = gHubMenuServices;
+        savedHubPages_ = gHubMenuPageSources;
+        gHubMenuServices = HubMenuServices{};
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
@@ -40,6 +47,9 @@ protected:
         gMenuInput = savedInput_;
         gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
+        gHubMenuServices = savedHub_;
+        gHubMenuPageSources = savedHubPages_;
+        gHubMenuOptions = HubMenuOptions{};
     }
     // One frame of the stack's input; the menu draw switches input on first.
     static void Frame(uint32_t pressed)
@@ -51,6 +61,8 @@ protected:
     MenuInputState savedInput_;
     MenuPageServices savedServices_;
     MenuPagesState savedPages_;
+    HubMenuServices savedHub_;
+    HubMenuPageSources savedHubPages_;
 };
 
 TEST_F(GameMenusTest, EveryGamePageIsRegisteredOnceAfterTheBuiltInMenus)
@@ -68,7 +80,8 @@ TEST_F(GameMenusTest, EveryGamePageIsRegisteredOnceAfterTheBuiltInMenus)
         EXPECT_EQ(found, 1) << "menu " << rows[i].id;
     }
     // The in-play pages and the builder's five screens are all there.
-    for (uint32_t id : {2u, 3u, 4u, 7u, 9u, 10u, 12u, 16u, 17u, 18u, 19u, 34u, 35u, 37u, 38u, 39u, 27u, 31u})
+    for (uint32_t id : {2u, 3u, 4u, 7u, 9u, 10u, 12u, 16u, 17u, 18u, 19u, 34u, 35u, 37u, 38u, 39u, 27u, 31u, 20u, 21u,
+                        22u, 23u, 24u, 25u})
         EXPECT_NE(std::find_if(rows, rows + count, [id](const MenuRegistration& r) { return r.id == id; }),
                   rows + count)
             << "menu " << id;
@@ -109,6 +122,49 @@ TEST_F(GameMenusTest, TheLanguagePageClosesItselfAfterTenSecondsOnTheStack)
     EXPECT_EQ(gMenuPageServices.currentPage(), kPageLanguage);
     for (int frame = 0; frame < 2 * 60 && Menu_Depth() > 0; ++frame)
         Frame(0);
+    EXPECT_EQ(Menu_Depth(), 0);
+}
+
+TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
+{
+    static RyPadRecord pad;
+    pad = RyPadRecord{};
+    gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 1 ? &pad : nullptr; };
+    gHubMenuPageSources.frameTime = [] { return 1.0f / 60.0f; };
+    // Connected by the registration, sound aside.
+    static std::vector<int32_t> sounds;
+    sounds.clear();
+    gHubMenuServices.playSound = [](int32_t id) { sounds.push_back(id); };
+    GameMenus_Register();
+    StateRecordTable_Reset();
+    ASSERT_NE(gHubMenuServices.pop, nullptr);
+    ASSERT_NE(gHubMenuServices.menuBelow, nullptr);
+
+    // The level options opened from the episode menu: player 2's back returns at once.
+    ASSERT_EQ(Menu_Push(kMenuEpisodeList, -1), 1);
+    ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
+    EXPECT_EQ(gHubMenuServices.menuBelow(), kMenuEpisodeList);
+    Frame(0);
+    EXPECT_EQ(Menu_Depth(), 2);
+    pad.pressed = kBack;
+    Frame(0);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundBack}));
+    EXPECT_EQ(Menu_Depth(), 1);
+    EXPECT_EQ(gMenuPageServices.currentPage(), kMenuEpisodeList);
+
+    // Opened alone it closes 0.6 s later with a second back sound.
+    pad.pressed = 0;
+    Menu_ResetStack();
+    sounds.clear();
+    ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
+    Frame(0);
+    pad.pressed = kBack;
+    Frame(0);
+    pad.pressed = 0;
+    EXPECT_EQ(Menu_Depth(), 1);
+    for (int frame = 0; frame < 60 && Menu_Depth() > 0; ++frame)
+        Frame(0);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundBack, kSoundBack}));
     EXPECT_EQ(Menu_Depth(), 0);
 }
 

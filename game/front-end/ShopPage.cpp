@@ -1,5 +1,7 @@
 #include "game/front-end/ShopPage.h"
 
+#include "game/hub/HubHud.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharIcon.h"
@@ -44,6 +46,7 @@ ShopPageServices ShopPageServices_Defaults()
     };
     s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
     s.refreshProgress = Completion_RecountCurrent;
+    s.hidePanelCounters = Hub_HidePanelCounters;
     s.requestSave = [] { FrameworkSave_RequestKind3(); };
     s.showHud = ShowHud;
     s.shopComputerEngaged = [] { return theInteractiveDisplayManager.FindEngaged("ShopComputer") ? 1 : 0; };

@@ -1,11 +1,13 @@
 #include "game/hub/HubLevels.h"
 
+#include "game/hub/HubHud.h"
 #include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/GameMaths.h"
-#include "platform/foundation/system/Pending.h"
+
+#include <cstdio>
 
 LevelRecord* gHubLevels[kHubLevels] = {};
 
@@ -20,16 +22,17 @@ const char* const kHubLevel4Watchers[] = {"V1_LOCKSP", "V2_LOCKSP", "V3_LOCKSP",
 constexpr int32_t kPanelCounters = 6;
 constexpr float kCounterShowTime = 0.5f;
 constexpr float kStudCounterBrowseTime = 1.0f;
+constexpr int32_t kHubDoorSound = 69;
 
 bool gConveyor = false;
-
-void DrawHudPending(WorldInfo*) { PENDING("HubPanel_DrawHud"); }
 
 HubLevelServices DefaultServices()
 {
     HubLevelServices s{};
     s.frameTime = [] { return Game_FrameTime; };
-    s.drawHud = DrawHudPending;
+    s.drawHud = HubHud_Draw;
+    s.hidePanelCounters = Hub_HidePanelCounters;
+    s.showCounters = Hub_ShowPanelCounters;
     return s;
 }
 
@@ -191,6 +194,7 @@ void Hub_OnLevelStarted(WorldInfo* world)
     }
     gHub.counterLayout = kHubCounterLayoutHub;
     gHub.counterScale = 1.0f;
+    Hub_StartTitle();
     if (S().resolveDoorLists)
         S().resolveDoorLists(world);
     gConveyor = S().findConveyor && S().findConveyor(world);
@@ -241,6 +245,7 @@ void Hub_Update(WorldInfo* world)
     if (Ask(S().systemMenuActive) && S().hidePanelCounters)
         S().hidePanelCounters();
     gHub.pulseAlpha = Hub_PulseAt(S().clock ? S().clock() : 0.0f);
+    Hub_TitleStep(FrameTime());
     EpisodeTrigger();
     uint32_t shopFlags = 0;
     const bool shopOccupied = ShopZone(&shopFlags);
@@ -301,7 +306,15 @@ void Hub_InstallLevelHooks(LevelRecord* level)
 
 int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel)
 {
-    (void)hubLevel;
-    PENDING("Hub_EnterThroughLevelDoor");
-    return 0;
+    if (!hubLevel || !hubLevel->doorName[0] || gHub.levelDoorMenu < 0)
+        return 0;
+    gHub.doorLevel = hubLevel;
+    snprintf(gHub.doorName, sizeof gHub.doorName, "%s", hubLevel->doorName);
+    if (S().setTargetLevel)
+        S().setTargetLevel(hubLevel);
+    if (S().playSound)
+        S().playSound(kHubDoorSound);
+    if (S().pushMenu)
+        S().pushMenu(gHub.levelDoorMenu);
+    return 1;
 }

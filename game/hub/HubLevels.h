@@ -83,6 +83,9 @@ struct HubLevelServices {
     float (*clock)();
     float (*frameTime)();
     void (*drawHud)(WorldInfo* world);
+    // Going to the hub through its door: the game's target level and the sound.
+    void (*setTargetLevel)(LevelRecord* level);
+    void (*playSound)(int32_t id);
 };
 extern HubLevelServices gHubLevelServices;
 
@@ -96,8 +99,9 @@ void Hub_OnFrame(WorldInfo* world);
 void Hub_OnLevelUnload(WorldInfo* world);
 int32_t Hub_HasConveyor();
 // Goes to the hub level through its door of the level table when that door
-// can be used (hub-door state, target level, door sound, transition menu);
-// 0 when it cannot.
+// can be used: the level names a door and the level-door menu is registered.
+// Stores the hub-door state, sets the target level, plays the door sound and
+// pushes the level-door menu; 0, nothing changed, when it cannot.
 int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel);
 // Puts the hub operations into the hook slots of a level with the hub flag.
 void Hub_InstallLevelHooks(LevelRecord* level);

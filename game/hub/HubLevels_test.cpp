@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,37 @@ TEST_F(HubLevelsTest, FocusIsDroppedWhileAMenuIsOpenAndFadesAtTwoPerSecond)
     Hub_Update(world_.get());
     EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, -1);
     EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsRegistered)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    gHubLevelServices.setTargetLevel = [](LevelRecord* l) { calls.push_back(std::string("target ") + l->name); };
+    gHubLevelServices.playSound = [](int32_t id) { calls.push_back("sound " + std::to_string(id)); };
+    snprintf(levels_[1].name, sizeof levels_[1].name, "hub1");
+
+    // No door named, or no level-door menu: the caller requests the level itself.
+    gHub.levelDoorMenu = 26;
+    EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 0);
+    snprintf(levels_[1].doorName, sizeof levels_[1].doorName, "HubDoor");
+    gHub.levelDoorMenu = -1;
+    EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 0);
+    EXPECT_EQ(Hub_EnterThroughLevelDoor(nullptr), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_EQ(gHub.doorLevel, nullptr);
+
+    gHub.levelDoorMenu = 26;
+    EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"target hub1", "sound 69"}));
+    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{26}));
+    EXPECT_EQ(gHub.doorLevel, &levels_[1]);
+    EXPECT_STREQ(gHub.doorName, "HubDoor");
 }
 
 } // namespace

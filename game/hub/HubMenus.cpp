@@ -131,6 +131,69 @@ void BuilderDoor_Enter()
     gHubMenuOptions.state = kHubMenuChoosing;
 }
 
+void BuilderDoor_Update(const HubMenuPad pads[2], float dt)
+{
+    HubMenuOptions& m = gHubMenuOptions;
+    if (Ask(S().transitionCovers))
+        return;
+    m.optionFade = Math_Approach(m.optionFade, 1.0f, kOptionFadeRate * dt);
+    if (m.state == kHubMenuClosing) {
+        m.timer += dt;
+        if (m.timer < m.delay)
+            return;
+        Sound(kSoundBack);
+        if (S().pop)
+            S().pop();
+        m.state = kHubMenuChoosing;
+        return;
+    }
+    if (m.state != kHubMenuChoosing)
+        return;
+    const bool build = Ask(S().levelDone) && Ask(S().firstTutorialStepSet);
+    const bool tutorial = Ask(S().tutorialOffered);
+    const int32_t last = (build ? 1 : 0) + (tutorial ? 1 : 0);
+    if (HubMenus_Accept(pads)) {
+        Sound(kSoundAccept);
+        const int32_t tutorialOption = build ? 2 : 1;
+        const LevelRecord* level = S().selectedLevel ? S().selectedLevel() : nullptr;
+        int32_t playMode = 0;
+        if (m.option == 0) {
+            playMode = 1;
+        } else if (m.option == tutorialOption && tutorial) {
+            const int32_t step = S().firstClearTutorialStep ? S().firstClearTutorialStep() : 0;
+            const LevelRecord* t = step > 0 && S().tutorialLevel ? S().tutorialLevel(step) : nullptr;
+            // With every step set the selected level stays.
+            if (t) {
+                level = t;
+                if (S().setSelectedLevel)
+                    S().setSelectedLevel(level);
+            }
+        } else if (!(m.option == 1 && build)) {
+            return;
+        }
+        if (S().setNextLevel)
+            S().setNextLevel(level);
+        if (S().setBuilderPlayMode)
+            S().setBuilderPlayMode(playMode);
+        return;
+    }
+    if (HubMenus_Back(pads)) {
+        if (S().leaveBuilderDoor)
+            S().leaveBuilderDoor();
+        Sound(kSoundBack);
+        const int32_t below = S().menuBelow ? S().menuBelow() : -1;
+        if (below == kMenuEpisodeList) {
+            if (S().pop)
+                S().pop();
+        } else {
+            StartClosing();
+        }
+        return;
+    }
+    const bool downAllowed = Ask(S().storyCompleted) || Ask(S().levelDone);
+    MoveOption(HubMenus_Direction(pads), last, downAllowed);
+}
+
 int32_t BuilderDoor_Lines(const char* out[3])
 {
     const bool done = Ask(S().levelDone);

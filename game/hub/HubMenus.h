@@ -11,6 +11,7 @@ struct LevelRecord;
 constexpr int32_t kMenuLevelOptions = 21;
 constexpr int32_t kMenuBuilderDoor = 22;
 constexpr int32_t kMenuDoorOptions = 23;
+constexpr int32_t kMenuEpisodeSpecial = 24;
 constexpr int32_t kMenuCharacterSelection = 25;
 constexpr int32_t kMenuEpisodeList = 20;
 constexpr float kHubMenuCloseDelay = 0.6f;
@@ -64,6 +65,14 @@ struct HubMenuServices {
     void (*setContinueLevel)(const LevelRecord* level);
     void (*clearTakeOverBlock)();
     void (*startCoverTransition)(); // type 6, direction 2, rate 1.0
+    // Builder door: the tutorial level of a step (1..4, "TutorialBuilder2" to
+    // "TutorialBuilder5"; null none), the selected level, the builder's play
+    // mode, and backing out (the vault's key items taken, "PickedUp" set).
+    const LevelRecord* (*tutorialLevel)(int32_t step);
+    const LevelRecord* (*selectedLevel)();
+    void (*setSelectedLevel)(const LevelRecord* level);
+    void (*setBuilderPlayMode)(int32_t mode);
+    void (*leaveBuilderDoor)();
 };
 extern HubMenuServices gHubMenuServices;
 
@@ -119,6 +128,8 @@ void LevelOptions_Enter();
 // Menu 21 (door false) or 23 (door true): one frame.
 void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door);
 void BuilderDoor_Enter();
+// Menu 22: one frame.
+void BuilderDoor_Update(const HubMenuPad pads[2], float dt);
 // The builder door's option lines (text keys), into out; their count.
 int32_t BuilderDoor_Lines(const char* out[3]);
 // The level options' lines (text keys) and their alphas (0x80 or 0x20), into out; their count.

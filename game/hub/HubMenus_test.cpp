@@ -127,6 +127,61 @@ TEST_F(HubMenusTest, ABuilderDoorWithNoProgressShowsOnlyPlayBonus)
     EXPECT_STREQ(lines[2], "BUILDTUTORIAL");
 }
 
+TEST_F(HubMenusTest, TheBuilderDoorPlaysBuildsOrStartsTheFirstUnfinishedTutorial)
+{
+    static LevelRecord selected, tutorials[4];
+    gHubMenuServices.selectedLevel = []() -> const LevelRecord* { return &selected; };
+    gHubMenuServices.setSelectedLevel = [](const LevelRecord* l) {
+        gRec->calls.push_back("select " + std::to_string(l == &tutorials[1] ? 3 : -1));
+    };
+    gHubMenuServices.tutorialLevel = [](int32_t step) -> const LevelRecord* { return &tutorials[step - 1]; };
+    gHubMenuServices.firstClearTutorialStep = [] { return 2; };
+    gHubMenuServices.setNextLevel = [](const LevelRecord* l) {
+        gRec->calls.push_back(l == &selected ? "next selected" : l == &tutorials[1] ? "next tutorial 2" : "next ?");
+    };
+    gHubMenuServices.setBuilderPlayMode = [](int32_t m) { gRec->calls.push_back("mode " + std::to_string(m)); };
+    gHubMenuServices.leaveBuilderDoor = [] { gRec->calls.push_back("leave"); };
+    HubMenuPad pads[2];
+    pads[0].present = true;
+    auto frame = [&](bool accept, bool back, bool down) {
+        pads[0].accept = accept, pads[0].back = back, pads[0].down = down;
+        BuilderDoor_Update(pads, 1.0f / 60.0f);
+    };
+
+    // No progress: one option, down does nothing, accept plays.
+    BuilderDoor_Enter();
+    frame(false, false, true);
+    EXPECT_EQ(gHubMenuOptions.option, 0);
+    frame(true, false, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "next selected", "mode 1"}));
+
+    // Done, building allowed and the tutorial offered: build is option 1, the tutorial 2.
+    rec_.done = true;
+    gHubMenuServices.firstTutorialStepSet = [] { return true; };
+    gHubMenuServices.tutorialOffered = [] { return true; };
+    for (int32_t option : {1, 2}) {
+        BuilderDoor_Enter();
+        for (int32_t i = 0; i < option; ++i)
+            frame(false, false, true);
+        ASSERT_EQ(gHubMenuOptions.option, option);
+        rec_.calls.clear();
+        frame(true, false, false);
+        if (option == 1)
+            EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "next selected", "mode 0"}));
+        else
+            EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "select 3", "next tutorial 2", "mode 0"}));
+    }
+
+    // Back from elsewhere: the key items go at once, the menu closes 0.6 s later with a second back sound.
+    BuilderDoor_Enter();
+    rec_.calls.clear();
+    frame(false, true, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"leave", "sound 70"}));
+    for (int i = 0; i < 40 && gHubMenuOptions.state == kHubMenuClosing; ++i)
+        frame(false, false, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"leave", "sound 70", "sound 70", "pop"}));
+}
+
 TEST_F(HubMenusTest, AStoryLevelOfAnEpisodeWithAnIntroductionStartsTheIntroductionFirst)
 {
     static LevelRecord level, intro;

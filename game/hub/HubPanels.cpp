@@ -1,5 +1,6 @@
 #include "game/hub/HubPanels.h"
 
+#include "game/hud/Panel.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/ryangle.h"
@@ -10,19 +11,29 @@
 HubYearSource gHubYearSource = {};
 float gHubCounterScale = 1.0f;
 uint8_t gHubAlternateIcon = 0;
+int32_t gHubCounterIcon = kHubIconCollectable;
 
 namespace {
 
 void PrintLine(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
-               uint8_t alpha)
+               uint8_t alpha, float lineFactor)
 {
-    GUIText_PrintBox(text, x, y, 1.0f, scaleX, scaleY, scaleY, 0, r, g, b, 1.7f, 0, nullptr, false, alpha, false);
+    GUIText_PrintBox(text, x, y, 1.0f, scaleX, scaleY, scaleY, 0, r, g, b, lineFactor, 0, nullptr, false, alpha, false);
+}
+
+// Of the HUD icon objects only the gold brick is a level special the panel
+// can draw; the others are the world's icon data, which nothing loads yet.
+void DrawIcon(int32_t icon, float x, float y, float scale, int32_t, int32_t, float alpha)
+{
+    if (icon == kHubIconGoldBrick && gPanelServices.drawSpecial)
+        gPanelServices.drawSpecial(kHubGoldBrickSpecial, x, y, 1.0f, scale, alpha);
 }
 
 HubPanelDraw DefaultDraw()
 {
     HubPanelDraw d{};
     d.print = PrintLine;
+    d.drawIcon = DrawIcon;
     d.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
     return d;
 }
@@ -40,12 +51,14 @@ HubPanelDraw gHubPanelDraw = DefaultDraw();
 void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float fade)
 {
     const bool alternate = gHubAlternateIcon != 0;
+    const int32_t icon = alternate ? int32_t(kHubIconAlternate) : gHubCounterIcon;
     gHubAlternateIcon = 0;
+    gHubCounterIcon = kHubIconCollectable;
     char text[32];
     Hub_CounterText(text, sizeof text, have, total);
     const uint8_t alpha = uint8_t(std::fmax(0.0f, std::fmin(fade, 1.0f)) * 128.0f);
     if (gHubPanelDraw.print)
-        gHubPanelDraw.print(text, x, y, 0.5f * gHubCounterScale, 0.5f, 255, 0, 127, alpha);
+        gHubPanelDraw.print(text, x, y, 0.5f * gHubCounterScale, 0.5f, 255, 0, 127, alpha, kHubLineFactor);
 
     const float clock = gHubPanelDraw.clock ? gHubPanelDraw.clock() : 0.0f;
     const int32_t yaw = TurnAngle(clock, kHubIconTurnSeconds);
@@ -53,7 +66,7 @@ void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float f
     const float scale = RySin16(int32_t(fade * 16384.0f)) * kHubCounterIconScale;
     const float iconY = y + kHubCounterIconRise;
     if (gHubPanelDraw.drawIcon)
-        gHubPanelDraw.drawIcon(alternate, x, iconY, scale, yaw, tilt);
+        gHubPanelDraw.drawIcon(icon, x, iconY, scale, yaw, tilt, std::fmax(0.0f, std::fmin(fade, 1.0f)));
     if (alternate && gHubPanelDraw.drawRings) {
         const int32_t ring = TurnAngle(clock, kHubRingTurnSeconds);
         gHubPanelDraw.drawRings(x, iconY, scale, ring, -ring);

@@ -27,13 +27,23 @@ constexpr float kHubCounterIconScale = 0.25f;
 constexpr float kHubIconTurnSeconds = 4.0f;
 constexpr float kHubRingTurnSeconds = 15.0f;
 constexpr float kHubIconTiltUnits = 1820.0f;
+// The HUD icon objects a counter or a panel may show.
+enum HubIcon : int32_t {
+    kHubIconCollectable, // the collectable icon, above counters by default
+    kHubIconAlternate,   // the alternate collectable icon (with its rings)
+    kHubIconSecond,      // the second collectable's icon
+    kHubIconGoldBrick,   // global special 222
+    kHubIconBacking,     // the backing behind a character icon
+};
+constexpr int32_t kHubGoldBrickSpecial = 222;
+constexpr float kHubLineFactor = 1.7f;
 struct HubPanelDraw {
-    // A text line: scales x, y (and z = y), colour, alpha 0..128.
+    // A text line, centred at (x, y): scales x, y (and z = y), colour, alpha
+    // 0..128, and the box printer's line factor.
     void (*print)(const char* text, float x, float y, float scaleX, float scaleY, uint8_t r, uint8_t g, uint8_t b,
-                  uint8_t alpha);
-    // One of the world's HUD icon objects (alternate: the alternate icon);
-    // yaw and tilt in 16-bit angle units.
-    void (*drawIcon)(bool alternate, float x, float y, float scale, int32_t yaw, int32_t tilt);
+                  uint8_t alpha, float lineFactor);
+    // One of the world's HUD icon objects; yaw and tilt in 16-bit angle units.
+    void (*drawIcon)(int32_t icon, float x, float y, float scale, int32_t yaw, int32_t tilt, float alpha);
     // The alternate icon's two rings (when the icon has them), turning apart.
     void (*drawRings)(float x, float y, float scale, int32_t angle, int32_t otherAngle);
     float (*clock)(); // seconds
@@ -41,6 +51,7 @@ struct HubPanelDraw {
 extern HubPanelDraw gHubPanelDraw;
 extern float gHubCounterScale;     // multiplies the counter text's x scale 0.5
 extern uint8_t gHubAlternateIcon; // set before a counter call; the call clears it
+extern int32_t gHubCounterIcon;   // the next counter's icon (HubIcon); the call resets it
 void HubPanel_DrawCounter(int32_t have, int32_t total, float x, float y, float fade);
 // The hub and exit label ids by the current area's flags (either out may be null).
 void Hub_GetExitTextIds(uint32_t areaFlags, const char** hub, const char** exit);

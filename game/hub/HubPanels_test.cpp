@@ -91,14 +91,14 @@ protected:
         savedScale_ = gHubCounterScale;
         gDraw = &d_;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float sy, uint8_t r, uint8_t g, uint8_t b,
-                                 uint8_t a) {
+                                 uint8_t a, float) {
             gDraw->text = t;
             gDraw->x = x, gDraw->y = y, gDraw->sx = sx, gDraw->sy = sy;
             gDraw->r = r, gDraw->g = g, gDraw->b = b, gDraw->alpha = a;
         };
-        gHubPanelDraw.drawIcon = [](bool alternate, float, float y, float scale, int32_t yaw, int32_t tilt) {
+        gHubPanelDraw.drawIcon = [](int32_t icon, float, float y, float scale, int32_t yaw, int32_t tilt, float) {
             ++gDraw->icons;
-            gDraw->alternate = alternate, gDraw->iconY = y, gDraw->iconScale = scale;
+            gDraw->alternate = icon == kHubIconAlternate, gDraw->iconY = y, gDraw->iconScale = scale;
             gDraw->yaw = yaw, gDraw->tilt = tilt;
         };
         gHubPanelDraw.drawRings = [](float, float, float, int32_t a, int32_t b) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct AreaRecord;
+struct LevelRecord;
 
 struct HubFocus {
     int32_t index = -1; // -1 none
@@ -36,6 +37,13 @@ struct HubState {
     int32_t arrivalArea = -1;  // the area the next hub entry arrives in
     int32_t continueLevel = -1; // the level after an episode introduction
     int32_t mapHubArea = -1;   // the level-select map's hub area
+    float titleTimer = 0.0f;   // seconds since the hub's title started
+    uint8_t titleRunning = 0;
+    // The level-door menu's registered id (-1: not registered) and the hub
+    // door the players go through, kept while that menu runs.
+    int32_t levelDoorMenu = -1;
+    const LevelRecord* doorLevel = nullptr;
+    char doorName[32] = {};
 };
 extern HubState gHub;
 

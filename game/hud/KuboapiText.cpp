@@ -190,3 +190,9 @@ void KuboapiText::LoadFont(uint8_t** cursor, uint8_t* const* end)
 }
 
 const char* GameText_Get(int32_t id) { return gKuboapiText.GetText(id); }
+
+const char* GameText_GetByKey(const char* key)
+{
+    const char* text = key && key[0] ? RyStringBankFind(key) : RyStringBankMissing;
+    return text == RyStringBankMissing ? kPlaceholders[2] : text;
+}

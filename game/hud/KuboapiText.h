@@ -76,3 +76,7 @@ KuboTextServices KuboTextServices_Defaults();
 
 // The text of id in the global table (the services other units reach).
 const char* GameText_Get(int32_t id);
+// The text of a string-bank key that no id names (the hub's labels); the
+// key-not-found placeholder, which IsMissingText reports, when no bank
+// holds it.
+const char* GameText_GetByKey(const char* key);

@@ -188,4 +188,20 @@ TEST_F(KuboapiTextTest, TheGlobalTableAnswersInTheCurrentLanguage)
     EXPECT_EQ(text_.languageRecord, 4);
 }
 
+TEST_F(KuboapiTextTest, KeysNoIdNamesAreLookedUpInTheCurrentLanguage)
+{
+    ry::test::TestFileWrite("text.txt", "LABEL PLATFORM TYPE ENGLISH FRENCH\n"
+                                        "HUB All \"\" Hub Centre\n");
+    RyStringBankSetCurrent(0);
+    ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "FRENCH"), 0);
+    Build(kKuboTextCount);
+    EXPECT_STREQ(GameText_GetByKey("HUB"), "Centre");
+    EXPECT_STREQ(GameText_GetByKey("Hub"), "Centre") << "case differs only off the hashed positions";
+    for (const char* key : {"NO_SUCH_KEY", "", static_cast<const char*>(nullptr)}) {
+        const char* text = GameText_GetByKey(key);
+        EXPECT_STREQ(text, "INVALID STRING ID");
+        EXPECT_EQ(text_.IsMissingText(text), 1) << "callers can print a default instead";
+    }
+}
+
 } // namespace

@@ -85,6 +85,13 @@ void CountTrueHero(const uint8_t* save, uint32_t* achieved, uint32_t* slots, uin
 
 void AreaSaves_SetSource(const AreaSaveSource* source) { gSaveSource = source; }
 
+const uint8_t* AreaSave_Record(int32_t area) { return SaveRecord(area); }
+
+float AreaSave_BestTime(int32_t area)
+{
+    return SaveRecord(area) && gSaveSource->bestTime ? gSaveSource->bestTime(area) : 0.0f;
+}
+
 int32_t AreaSave_IsComplete(int32_t area)
 {
     const uint8_t* save = SaveRecord(area);

@@ -55,6 +55,10 @@ struct AreaSaveSource {
 void AreaSaves_SetSource(const AreaSaveSource* source);
 // Bit 21 of save word 2; 0 for -1 or without a save table.
 int32_t AreaSave_IsComplete(int32_t area);
+// The bytes of the area's save record (null: none) and its best time (0.0
+// without one), as the summary reads them.
+const uint8_t* AreaSave_Record(int32_t area);
+float AreaSave_BestTime(int32_t area);
 
 enum EpisodeSummaryCounter : int32_t {
     kSumStoryComplete, kSumStory, kSumDoravavuFound, kSumDoravavuPossible, kSumZorezirCollected, kSumZorezir,

@@ -10,6 +10,7 @@
 #include "ry2api/ry3d/ryrendertarget.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include <cmath>
 #include <cstring>
 #include "ry2api/ry3d/rymaterial.h"
 
@@ -23,6 +24,12 @@ constexpr float kPortraitFar = 10.0f;
 constexpr float kPortraitAspect = 1.4f;
 constexpr float kPortraitFov = 0.75f;
 constexpr float kCameraBase[3] = {0.0f, 0.36f, -0.35f};
+constexpr float kCameraTall[3] = {0.0f, 0.06f, -0.06f};
+constexpr float kCameraShort[3] = {0.0f, 0.0f, 0.025f};
+// The head height the base offset frames, and one step of the adjustments.
+constexpr float kHeadHeightBase = 0.56667024f;
+constexpr float kHeadHeightStep = 0.06284207f;
+constexpr float kDegreesToAngle = 182.04445f;
 
 void* CreateTexture(PortraitSlot* slot)
 {
@@ -120,7 +127,7 @@ void Portrait_Render(void* owner)
     const RYCAMERA saved = ryFrameState.currentCamera;
     RYCAMERA camera{};
     std::memcpy(camera.world, RyMtxIdentity, sizeof camera.world);
-    std::memcpy(camera.world + 12, kCameraBase, sizeof kCameraBase);
+    Portrait_GetCamera(slot, 1.0f, camera.world + 12);
     camera.fov = kPortraitFov;
     camera.aspect = kPortraitAspect;
     camera.nearDist = kPortraitNear;
@@ -129,6 +136,41 @@ void Portrait_Render(void* owner)
     gPortraitServices.drawModel(slot->model);
     RYCAMERA back = saved;
     RyCameraSet(&ryFrameState, &back, 0);
+}
+
+void Portrait_GetCamera(const PortraitSlot* slot, float aspect, float out[3])
+{
+    (void)aspect;
+    std::memcpy(out, kCameraBase, sizeof kCameraBase);
+    if (!slot)
+        return;
+    PortraitSettings settings;
+    const bool hasSettings = gPortraitServices.settingsOf && gPortraitServices.settingsOf(slot->characterId, &settings);
+    float height = 0.0f, depthOffset = 0.0f;
+    const bool hasHead = slot->model && gPortraitServices.headOf &&
+                         gPortraitServices.headOf(slot->model, &height, &depthOffset);
+    if (hasHead) {
+        if (settings.headHeightSelector >= 0) {
+            const float k = (height - kHeadHeightBase) / kHeadHeightStep;
+            const float* step = k > 0.0f ? kCameraTall : kCameraShort;
+            for (int i = 0; i < 3; ++i)
+                out[i] += k * step[i];
+        } else {
+            // The whole model: half its height fills half the vertical field of view.
+            out[1] = 0.7f * height;
+            out[2] = -(0.5f * height) / std::tan(0.5f * kPortraitFov) - depthOffset;
+        }
+    }
+    const float* o = settings.headOffset;
+    if (!hasSettings || (o[0] == 0.0f && o[1] == 0.0f && o[2] == 0.0f && settings.angle == 0.0f))
+        return;
+    // Turned about y by the record's angle, then moved by its head offset.
+    const float turn = float(int32_t(settings.angle * kDegreesToAngle)) / 65536.0f * 6.2831855f;
+    const float c = std::cos(turn), s = std::sin(turn);
+    const float x = out[0], z = out[2];
+    out[0] = c * x + s * z + o[0];
+    out[1] += o[1];
+    out[2] = -s * x + c * z + o[2];
 }
 
 // The game thing's support step: the portraits, at the game frame time.

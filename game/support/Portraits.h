@@ -23,8 +23,26 @@ struct PortraitServices {
     void* (*createTexture)(PortraitSlot* slot) = nullptr;
     void (*releaseTexture)(void* texture) = nullptr;
     void (*drawModel)(void* model) = nullptr;
+    // The model's head height and depth offset (its skeleton record); false
+    // when the model has none.
+    bool (*headOf)(void* model, float* height, float* depthOffset) = nullptr;
+    // The character's portrait settings (its game data record); false without them.
+    bool (*settingsOf)(int32_t characterId, struct PortraitSettings* out) = nullptr;
 };
 extern PortraitServices gPortraitServices;
+
+// A character's portrait record: the head offset and turn (degrees), and the
+// head-height selector (negative: frame the whole model).
+struct PortraitSettings {
+    float headOffset[3] = {};
+    float angle = 0.0f;
+    int8_t headHeightSelector = 0;
+};
+// The portrait camera's translation for the slot: the base offset moved by
+// the model's head height against the height it frames (the tall step per
+// unit above it, the short step below), or set to frame the whole model;
+// then through the head record's turn and offset.
+void Portrait_GetCamera(const PortraitSlot* slot, float aspect, float out[3]);
 // The default models: the character's animation state made from the
 // definition the character table holds for the level, playing its idle loop.
 void* PortraitModel_Create(int32_t characterId);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +228,73 @@ TEST_F(PortraitTextures, AModelGetsA128TargetThatDrawsItUnderThePortraitCameraAn
     log_.clear();
     Portrait_Render(&slot); // nothing to draw now
     EXPECT_TRUE(log_.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The portrait camera's eye by the model's head height and the character's portrait record.
+TEST(PortraitCamera, TheEyeFollowsTheHeadHeightAndThePortraitRecord)
+{
+    const PortraitServices saved = gPortraitServices;
+    static float height;
+    static PortraitSettings settings;
+    static bool hasSettings;
+    gPortraitServices = PortraitServices{};
+    gPortraitServices.headOf = [](void*, float* h, float* depth) {
+        *h = height;
+        *depth = 0.1f;
+        return true;
+    };
+    gPortraitServices.settingsOf = [](int32_t, PortraitSettings* out) {
+        *out = settings;
+        return hasSettings;
+    };
+    int model = 0;
+    PortraitSlot slot;
+    slot.model = &model;
+    slot.characterId = 5;
+    struct Case {
+        float height;
+        int8_t selector;
+        float x, y, z;
+    };
+    const float step = 0.06284207f;
+    const Case cases[] = {
+        {0.56667024f, 0, 0.0f, 0.36f, -0.35f},                      // the base head height
+        {0.56667024f + 2.0f * step, 0, 0.0f, 0.48f, -0.47f},        // taller: up and back
+        {0.56667024f - 2.0f * step, 0, 0.0f, 0.36f, -0.40f},        // shorter: further back
+        {2.0f, -1, 0.0f, 1.4f, -1.0f / std::tan(0.375f) - 0.1f},   // the whole model framed
+    };
+    hasSettings = true;
+    for (const Case& c : cases) {
+        height = c.height;
+        settings = PortraitSettings{};
+        settings.headHeightSelector = c.selector;
+        float eye[3];
+        Portrait_GetCamera(&slot, 1.0f, eye);
+        EXPECT_NEAR(eye[0], c.x, 1e-4f) << c.height;
+        EXPECT_NEAR(eye[1], c.y, 1e-4f) << c.height;
+        EXPECT_NEAR(eye[2], c.z, 1e-4f) << c.height;
+    }
+    // A head record turns the eye a quarter turn about y and moves it by the offset.
+    height = 0.56667024f;
+    settings = PortraitSettings{};
+    settings.angle = 90.0f;
+    settings.headOffset[1] = 0.5f;
+    float eye[3];
+    Portrait_GetCamera(&slot, 1.0f, eye);
+    EXPECT_NEAR(eye[0], -0.35f, 1e-3f);
+    EXPECT_NEAR(eye[1], 0.86f, 1e-4f);
+    EXPECT_NEAR(eye[2], 0.0f, 1e-3f);
+    // Without a model's head or a record: the base offset.
+    hasSettings = false;
+    slot.model = nullptr;
+    Portrait_GetCamera(&slot, 1.0f, eye);
+    EXPECT_FLOAT_EQ(eye[1], 0.36f);
+    EXPECT_FLOAT_EQ(eye[2], -0.35f);
+    gPortraitServices = saved;
 }
 
 } // namespace

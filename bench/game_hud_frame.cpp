@@ -1,0 +1,127 @@
+// The HUD's frame with a full world-text pool (128 labels over two views) and
+// a covering fade running, in µs per frame, printed through the GUI text
+// printer into a recording glyph backend; beside the printer drawing the same
+// 128 strings at the same points alone.
+#include "game/hud/WorldText.h"
+#include "game/support/GameMaths.h"
+#include "game/transitions/FrameFx.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/GUITestFont_test.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "ry2api/ry3d/rymaterial.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+size_t gGlyphRuns = 0;
+size_t gQuads = 0;
+
+// The recording backend: glyph runs and 2-D quads are counted, not drawn.
+struct Backend {
+    gui::test::TestFont main{16.0f};
+    GUITextState savedText = GUIText_State();
+    WorldTextServices savedWorld = gWorldTextServices;
+    ScreenFadeServices savedFade = gScreenFadeServices;
+    WorldTextEntry* savedPool = gWorldTextPool;
+    float savedFrameTime = Game_FrameTime;
+    FrameFxMaterials savedMaterials = FrameFx_Materials();
+    RYMTL fadeMaterial{}; // only its address reaches the recording backend
+    std::vector<uint8_t> pool = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    std::vector<std::string> texts;
+
+    Backend()
+    {
+        GUIText_State() = GUITextState_Initial();
+        GUIText_State().mainFont = &main.font;
+        GUIText_State().drawGlyphs = [](RyQFnt*, const uint16_t*) { ++gGlyphRuns; };
+        gWorldTextServices = WorldTextServices_Defaults(); // the real printer
+        gWorldTextServices.viewCount = [] { return 2; };
+        gWorldTextServices.project = [](int32_t, const float* world, float* out) {
+            out[0] = world[0], out[1] = world[1], out[2] = 1.0f;
+            return 1;
+        };
+        gScreenFadeServices = ScreenFadeServices{};
+        gScreenFadeServices.rect = [](int32_t, int32_t, int32_t, int32_t, uint32_t, RYMTL*) { ++gQuads; };
+        Game_FrameTime = 1.0f / 60.0f;
+        FrameFx_Materials().fade = &fadeMaterial;
+        uint8_t* cursor = pool.data();
+        uint8_t* end = pool.data() + pool.size();
+        WorldText_AllocPool(&cursor, &end);
+        for (int i = 0; i < kWorldTextEntries; ++i) {
+            char text[48];
+            std::snprintf(text, sizeof text, "Studs %d,000 for player %d", i, 1 + i % 2);
+            texts.push_back(text);
+        }
+    }
+    ~Backend()
+    {
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = ScreenFadeTable{};
+        GUIText_State() = savedText;
+        gWorldTextServices = savedWorld;
+        gScreenFadeServices = savedFade;
+        gWorldTextPool = savedPool;
+        gWorldTextCursor = 0;
+        Game_FrameTime = savedFrameTime;
+        FrameFx_Materials() = savedMaterials;
+    }
+    static float X(int i) { return -0.9f + 0.014f * float(i); }
+    static float Y(int i) { return -0.8f + 0.0125f * float(i); }
+    // Labels that outlive the run, one per entry, half of them in each view.
+    void Fill()
+    {
+        WorldText_Clear();
+        for (int i = 0; i < kWorldTextEntries; ++i) {
+            const float at[3] = {X(i), Y(i), 1.0f};
+            WorldTextRequest r;
+            r.text = texts[size_t(i)].c_str();
+            r.position = at;
+            r.size = 0.4f;
+            r.duration = 1.0e9f;
+            r.player = uint8_t(i % 2);
+            WorldText_Add(&r);
+        }
+    }
+};
+
+void BM_HudFrameFullWorldTextAndFade(benchmark::State& state)
+{
+    Backend backend;
+    backend.Fill();
+    ScreenFade_RegisterKinds(&gScreenFadeTable);
+    ScreenFade_StartKind(0, 2, 0.5f);
+    ScreenFade_SetRate(&gScreenFadeTable, 1.0e-6f); // half covered, still covering
+    gGlyphRuns = gQuads = 0;
+    for (auto _ : state) {
+        WorldText_Update();
+        WorldText_Draw();
+        WorldText_DrawView();
+        if (gScreenFadeCurrent) {
+            gScreenFadeCurrent->Update();
+            gScreenFadeCurrent->Render();
+        }
+    }
+    state.counters["glyph_runs_per_frame"] = double(gGlyphRuns) / double(state.iterations());
+    state.counters["quads_per_frame"] = double(gQuads) / double(state.iterations());
+}
+BENCHMARK(BM_HudFrameFullWorldTextAndFade)->Unit(benchmark::kMicrosecond);
+
+void BM_TextPrinterSameStringsAlone(benchmark::State& state)
+{
+    Backend backend;
+    gGlyphRuns = 0;
+    for (auto _ : state)
+        for (int i = 0; i < kWorldTextEntries; ++i)
+            GUIText_PrintAlpha(backend.texts[size_t(i)].c_str(), Backend::X(i), Backend::Y(i), 1.0f, 0.4f, 0.4f,
+                               0.4f, 0, 255, 255, 255, 0x80);
+    state.counters["glyph_runs_per_frame"] = double(gGlyphRuns) / double(state.iterations());
+}
+BENCHMARK(BM_TextPrinterSameStringsAlone)->Unit(benchmark::kMicrosecond);
+
+} // namespace

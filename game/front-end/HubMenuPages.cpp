@@ -1,0 +1,151 @@
+#include "game/front-end/HubMenuPages.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/front-end/MenuInputStep.h"
+#include "game/hub/CharSelect.h"
+#include "game/hub/HubMenus.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameSfx.h"
+#include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/rypad.h"
+
+namespace {
+
+const RyPadRecord* PlayerPad(int32_t player)
+{
+    if (player < 0 || player >= kMaxPlayers)
+        return nullptr;
+    const CharacterInstance* c = PlayerSlots[player];
+    return c && c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
+}
+
+float FrameTime() { return gHubMenuPageSources.frameTime ? gHubMenuPageSources.frameTime() : 0.0f; }
+
+void Read(HubMenuPad pads[2])
+{
+    HubMenuPages_ReadPads(pads);
+}
+
+void EpisodeFrame(MenuState*)
+{
+    HubMenuPad pads[2];
+    Read(pads);
+    EpisodeMenu_Update(pads, FrameTime());
+}
+void LevelOptionsFrame(MenuState*)
+{
+    HubMenuPad pads[2];
+    Read(pads);
+    LevelOptions_Update(pads, FrameTime(), false);
+}
+void DoorOptionsFrame(MenuState*)
+{
+    HubMenuPad pads[2];
+    Read(pads);
+    LevelOptions_Update(pads, FrameTime(), true);
+}
+void BuilderDoorFrame(MenuState*)
+{
+    HubMenuPad pads[2];
+    Read(pads);
+    BuilderDoor_Update(pads, FrameTime());
+}
+void EpisodeSpecialFrame(MenuState*)
+{
+    HubMenuPad pads[2];
+    Read(pads);
+    EpisodeSpecial_Update(pads, FrameTime());
+}
+// Each present player's buttons, then the cooldowns and the all-ready check.
+void CharacterSelectionFrame(MenuState*)
+{
+    HubMenuPad pads[2];
+    Read(pads);
+    for (int32_t player = 0; player < 2; ++player)
+        if (pads[player].present)
+            CharSelect_PlayerInput(player, pads[player].accept, pads[player].back);
+    CharSelect_Step(FrameTime());
+}
+
+template <typename F> void Connect(F*& slot, F* value)
+{
+    if (!slot)
+        slot = value;
+}
+
+// The menu id of the page under the top one, -1 without one.
+int32_t PageBelow()
+{
+    const int32_t below = Menu_Depth() - 2;
+    if (below < 0 || below >= kMenuStackLevels)
+        return -1;
+    const MenuState& state = gMenuSystem.stack.levels[below];
+    if (state.menuIndex == kMenuNone || state.menuIndex >= gMenuSystem.count)
+        return -1;
+    return int32_t(gMenuSystem.registrations[state.menuIndex].id);
+}
+
+void EpisodeEnter(MenuState*) { EpisodeMenu_Enter(); }
+void LevelOptionsEnter(MenuState*) { LevelOptions_Enter(); }
+void BuilderDoorEnter(MenuState*) { BuilderDoor_Enter(); }
+void EpisodeSpecialEnter(MenuState*) { EpisodeSpecial_Enter(); }
+
+// The menus read the pads themselves; the stack's rows draw nothing of their own yet.
+const MenuRegistration kRows[] = {
+    {kMenuEpisodeList, EpisodeEnter, nullptr, EpisodeFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuLevelOptions, LevelOptionsEnter, nullptr, LevelOptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuBuilderDoor, BuilderDoorEnter, nullptr, BuilderDoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuDoorOptions, LevelOptionsEnter, nullptr, DoorOptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuEpisodeSpecial, EpisodeSpecialEnter, nullptr, EpisodeSpecialFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0,
+     0},
+    {kMenuCharacterSelection, nullptr, nullptr, CharacterSelectionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+};
+
+} // namespace
+
+HubMenuPageSources HubMenuPageSources_Defaults()
+{
+    HubMenuPageSources s{};
+    s.playerPad = PlayerPad;
+    s.frameTime = [] { return Game_FrameTime; };
+    return s;
+}
+HubMenuPageSources gHubMenuPageSources = HubMenuPageSources_Defaults();
+
+void HubMenuPages_ReadPads(HubMenuPad pads[2])
+{
+    for (int32_t player = 0; player < 2; ++player) {
+        HubMenuPad& p = pads[player];
+        p = HubMenuPad{};
+        const RyPadRecord* pad = gHubMenuPageSources.playerPad ? gHubMenuPageSources.playerPad(player) : nullptr;
+        if (!pad)
+            continue;
+        p.present = true;
+        p.accept = (pad->pressed & kMenuAcceptMask) != 0;
+        p.back = (pad->pressed & kMenuBackMask) != 0;
+        p.up = (pad->pressed & RY_PAD_UP) != 0;
+        p.down = (pad->pressed & RY_PAD_DOWN) != 0;
+    }
+}
+
+void HubMenuPages_Connect()
+{
+    HubMenuServices& s = gHubMenuServices;
+    using Sound = void(int32_t);
+    using Push = void(int32_t);
+    using Pop = void();
+    Connect<Sound>(s.playSound, [](int32_t id) { GameSfx_Play(id, nullptr, 0); });
+    Connect<Push>(s.push, [](int32_t id) { Menu_Push(uint32_t(id), -1); });
+    Connect<Pop>(s.pop, [] { Menu_Pop(); });
+    Connect<int32_t()>(s.menuBelow, PageBelow);
+    Connect<Pop>(gEpisodeMenuServices.resetMenus, Menu_ResetStack);
+}
+
+const MenuRegistration* HubMenuPages_Rows(int32_t* count)
+{
+    if (count)
+        *count = int32_t(sizeof kRows / sizeof kRows[0]);
+    return kRows;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The hub's menus as pages of the game's menu table: the episode menu (20),
+// the level options (21), the builder door (22), the door options (23), the
+// episode special menu (24) and the character selection (25), each frame
+// reading both players' pads.
+
+#include <cstdint>
+
+struct MenuRegistration;
+struct RyPadRecord;
+struct HubMenuPad;
+
+// What the pages read (null: no player present, no time passes).
+struct HubMenuPageSources {
+    // Player 0 or 1's pad record; null when the player is not present.
+    const RyPadRecord* (*playerPad)(int32_t player);
+    float (*frameTime)();
+};
+extern HubMenuPageSources gHubMenuPageSources;
+HubMenuPageSources HubMenuPageSources_Defaults();
+
+// Both players' menu buttons this frame: accept, back, up and down as newly pressed.
+void HubMenuPages_ReadPads(HubMenuPad pads[2]);
+const MenuRegistration* HubMenuPages_Rows(int32_t* count);
+// Connects the hub menus to the menu stack and the game's sounds where
+// nothing else has: push, pop, the page below, the stack reset and the sound.
+void HubMenuPages_Connect();

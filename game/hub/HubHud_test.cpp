@@ -1,0 +1,476 @@
+#include "game/hub/HubHud.h"
+
+#include "game/hub/AreaPurchase.h"
+#include "game/hub/AreaPurchaseMenu.h"
+#include "game/hub/HubPanels.h"
+#include "game/hub/HubState.h"
+#include "game/hud/GamePanel.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/Panel.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystringbank.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Printed {
+    std::string text;
+    float x, y, scale;
+    uint8_t r, g, b, alpha;
+    float lineFactor;
+};
+struct Icon {
+    int32_t icon;
+    float x, y, scale;
+};
+struct Bar {
+    float x, y;
+    uint64_t value, total;
+    float scale;
+};
+
+std::vector<Printed> gPrinted;
+std::vector<Icon> gIcons;
+std::vector<Bar> gBars;
+std::vector<Icon> gCharIcons;
+std::map<int32_t, std::vector<uint8_t>> gEntries;
+std::map<int32_t, float> gBest;
+float gClock = 0.0f;
+
+const uint8_t* Entry(int32_t area)
+{
+    auto it = gEntries.find(area);
+    return it == gEntries.end() ? nullptr : it->second.data();
+}
+const AreaSaveSource kSaves = {Entry, [](int32_t a) { return gBest.count(a) ? gBest[a] : 0.0f; }};
+
+const float kLayout[6] = {-0.3f, 0.0f, 0.6f, -0.6f, -99.99f, 0.3f};
+
+class HubHudTest : public ::testing::Test {
+protected:
+    ry::test::FileLayerRoot files_;
+    AreaRecord areas_[9];
+    EpisodeRecord episodes_[2];
+
+    void SetUp() override
+    {
+        ry::test::TestFileWrite("text.txt", "LABEL PLATFORM TYPE ENGLISH\n"
+                                            "HUB All \"\" Hub\nSTORY All \"\" Story\nFREEPLAY All \"\" \"Free Play\"\n"
+                                            "BESTTIME All \"\" \"Best Time\"\nHIGHSCORE All \"\" \"High Score\"\n"
+                                            "CHAPTER All \"\" Chapter\n");
+        RyStringBankSetCurrent(0);
+        ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+
+        const char* names[9] = {"Alpha", "Beta", "Trial", "Token", "Loose", "LooseTrial", "LooseChallenge",
+                                "Vehicle", "Bought"};
+        const uint32_t flags[9] = {(1u << 31) | kAreaZorezir, 0, kAreaBonus, kAreaSuperBonus | 0x4000, 0,
+                                   kAreaBonus, kAreaZorezir, kAreaBonus | kAreaVehicle, 0};
+        for (int i = 0; i < 9; ++i) {
+            areas_[i].nameText = names[i];
+            areas_[i].flags = flags[i];
+            areas_[i].index = uint8_t(i);
+        }
+        areas_[2].timeTrialTime = 60;
+        areas_[5].timeTrialTime = 60;
+        areas_[7].timeTrialTime = 30;
+        areas_[3].zorezirChar = 7;
+        gAreas = areas_;
+        gAreaCount = 9;
+        episodes_[0].nameText = "Y1";
+        episodes_[0].descriptionText = "Year One";
+        episodes_[0].areas[0] = 0, episodes_[0].areas[1] = 1, episodes_[0].areas[2] = 2, episodes_[0].areas[3] = 7;
+        episodes_[0].areaCount = 4;
+        episodes_[0].index = 0;
+        episodes_[1].nameText = "Y2";
+        episodes_[1].areas[0] = 3;
+        episodes_[1].areaCount = 1;
+        episodes_[1].index = 1;
+        gEpisodes = episodes_;
+        gEpisodeCount = 2;
+        AreaSaves_SetSource(&kSaves);
+        memset(gEpisodeSummaryOptions, 0, sizeof gEpisodeSummaryOptions);
+        gEpisodeSummaryOptions[kOptStory] = 1;
+
+        savedDraw_ = gHubPanelDraw;
+        savedSources_ = gHubHudSources;
+        savedHub_ = gHub;
+        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
+                                 uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
+        gHubPanelDraw.drawIcon = [](int32_t icon, float x, float y, float scale, int32_t, int32_t, float) {
+            gIcons.push_back({icon, x, y, scale});
+        };
+        gHubPanelDraw.drawRings = nullptr;
+        gHubPanelDraw.clock = [] { return gClock; };
+        HubHudSources s{};
+        s.drawBar = [](float x, float y, uint64_t v, uint64_t t, float scale, float) {
+            gBars.push_back({x, y, v, t, scale});
+        };
+        s.drawCharacterIcon = [](int32_t id, float x, float y, float scale, float) {
+            gCharIcons.push_back({id, x, y, scale});
+        };
+        s.characterName = [](int32_t id) -> const char* { return id == 7 ? "Wanda" : nullptr; };
+        gHubHudSources = s;
+        gHub = HubState{};
+        gHub.counterLayout = kLayout;
+    }
+    void TearDown() override
+    {
+        gHubPanelDraw = savedDraw_;
+        gHubHudSources = savedSources_;
+        gHub = savedHub_;
+        gHubCounterScale = 1.0f;
+        gHubLockedCharacterShown = 0;
+        gTrueHeroTwoSlots = 0;
+        gAreaPurchase = AreaPurchaseState{};
+        memset(gEpisodeSummaryOptions, 0, sizeof gEpisodeSummaryOptions);
+        AreaSaves_SetSource(nullptr);
+        gAreas = nullptr;
+        gAreaCount = 0;
+        gEpisodes = nullptr;
+        gEpisodeCount = 0;
+        gPrinted.clear(), gIcons.clear(), gBars.clear(), gCharIcons.clear(), gEntries.clear(), gBest.clear();
+        gClock = 0.0f;
+        RyStringBankLoad("none", "LABEL", "ENGLISH");
+    }
+
+    // An area's progress entry: the rescue bytes, the collectable count and the flag word.
+    static void SetEntry(int32_t area, uint8_t story, uint8_t freePlay, uint8_t collectables, uint32_t flags)
+    {
+        std::vector<uint8_t> e(20, 0);
+        e[4] = story, e[5] = freePlay, e[7] = collectables;
+        memcpy(&e[8], &flags, sizeof flags);
+        gEntries[area] = e;
+    }
+    static const Printed* Find(const std::string& text)
+    {
+        for (const Printed& p : gPrinted)
+            if (p.text == text)
+                return &p;
+        return nullptr;
+    }
+    static std::vector<std::string> Texts()
+    {
+        std::vector<std::string> out;
+        for (const Printed& p : gPrinted)
+            out.push_back(p.text);
+        return out;
+    }
+    static void Clear() { gPrinted.clear(), gIcons.clear(), gBars.clear(), gCharIcons.clear(); }
+
+    HubPanelDraw savedDraw_;
+    HubHudSources savedSources_;
+    HubState savedHub_;
+};
+
+constexpr uint32_t kStoryDone = 0x200000;
+
+TEST_F(HubHudTest, AnEpisodeDoorShowsItsNameUntilAStoryIsDoneThenItsCounters)
+{
+    gHub.focus[kHubFocusEpisode] = {0, 1.0f};
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Y1", "Year One"}));
+    EXPECT_FLOAT_EQ(gPrinted[0].y, kHubDetailLineY);
+    EXPECT_FLOAT_EQ(gPrinted[0].scale, 0.5f);
+    EXPECT_FLOAT_EQ(gPrinted[1].y, kHubTitleLineY);
+    EXPECT_FLOAT_EQ(gPrinted[1].scale, 0.6f);
+    EXPECT_EQ(gPrinted[1].g, 191);
+    EXPECT_EQ(gPrinted[1].alpha, 128);
+
+    // Area 0 (a peril challenge area) finished with its rescue, its special
+    // item and 4 collectables; area 1 not.
+    SetEntry(0, 1, 0, 4, kStoryDone | 0x1000);
+    Clear();
+    HubHud_Draw(nullptr);
+    ASSERT_EQ(Find("Y1"), nullptr);
+    const Printed* rescue = Find("$");
+    ASSERT_NE(rescue, nullptr);
+    EXPECT_FLOAT_EQ(rescue->x, 0.0f) << "slot 1";
+    EXPECT_FLOAT_EQ(rescue->y, kHubDetailLineY);
+    ASSERT_NE(Find("X"), nullptr) << "the second collectable, not found";
+    EXPECT_FLOAT_EQ(Find("X")->x, 0.6f);
+    ASSERT_NE(Find("1/2"), nullptr) << "completion of the two story areas, whatever the gold-brick total";
+    EXPECT_FLOAT_EQ(Find("1/2")->x, -0.6f);
+    ASSERT_NE(Find("4/20"), nullptr) << "collectables, whatever the challenge mode";
+    EXPECT_FLOAT_EQ(Find("4/20")->x, 0.3f);
+    ASSERT_NE(Find("Year One"), nullptr);
+    // The special item's tick is at slot 0.
+    int ticks = 0;
+    for (const Printed& p : gPrinted)
+        ticks += p.text == "$" && (p.x == 0.0f || p.x == -0.3f);
+    EXPECT_EQ(ticks, 2);
+    // The full bar stands behind the rescue counter.
+    ASSERT_EQ(gBars.size(), 1u);
+    EXPECT_FLOAT_EQ(gBars[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(gBars[0].y, kHubDetailLineY + 0.13f);
+    EXPECT_EQ(gBars[0].value, 100u);
+    std::vector<int32_t> icons;
+    for (const Icon& i : gIcons)
+        icons.push_back(i.icon);
+    EXPECT_EQ(icons, (std::vector<int32_t>{kHubIconCollectable, kHubIconCollectable, kHubIconSecond,
+                                            kHubIconGoldBrick, kHubIconAlternate}));
+    EXPECT_FLOAT_EQ(gHubCounterScale, 1.0f) << "the counter scale is put back";
+}
+
+TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
+{
+    const float layout[6] = {-0.3f, 0.0f, 0.6f, -0.6f, 0.9f, 0.3f};
+    gHub.counterLayout = layout;
+    gHub.pulseAlpha = 80;
+    gTrueHeroTwoSlots = 1;
+    gHubHudSources.rescuesPerMode = [] { return true; };
+    SetEntry(0, 1, 0, 2, kStoryDone);
+    SetEntry(3, 0, 0, 0, kStoryDone);
+    gHub.focus[kHubFocusEpisode] = {kHubEpisodeAll, 0.5f};
+    HubHud_Draw(nullptr);
+    const Printed* story = Find("Story");
+    const Printed* freePlay = Find("Free Play");
+    ASSERT_NE(story, nullptr);
+    ASSERT_NE(freePlay, nullptr);
+    EXPECT_FLOAT_EQ(story->x, 0.0f);
+    EXPECT_FLOAT_EQ(freePlay->x, 0.9f);
+    EXPECT_FLOAT_EQ(story->y, kHubTitleLineY + 0.235f);
+    EXPECT_FLOAT_EQ(story->scale, 0.45f);
+    EXPECT_FLOAT_EQ(story->lineFactor, 0.4f);
+    EXPECT_EQ(story->alpha, 40) << "pulse 80 times fade 0.5";
+    // One peril area: its story rescue done, its free-play rescue not.
+    bool storyTick = false, freeCross = false;
+    for (const Printed& p : gPrinted) {
+        storyTick |= p.text == "$" && p.x == 0.0f;
+        freeCross |= p.text == "X" && p.x == 0.9f;
+    }
+    EXPECT_TRUE(storyTick);
+    EXPECT_TRUE(freeCross);
+    EXPECT_EQ(gBars.size(), 2u);
+    // No gold-brick total and no challenge mode: neither counter.
+    EXPECT_EQ(Find("2/20"), nullptr);
+    for (const Icon& i : gIcons)
+        EXPECT_NE(i.icon, kHubIconGoldBrick);
+
+    gHubHudSources.goldBrickTotal = [] { return 40u; };
+    gHubHudSources.goldBricksHeld = [] { return 3u; };
+    gHubHudSources.challengeMode = [] { return true; };
+    Clear();
+    HubHud_Draw(nullptr);
+    ASSERT_NE(Find("3/40"), nullptr);
+    EXPECT_FLOAT_EQ(Find("3/40")->x, -0.6f);
+    EXPECT_NE(Find("2/20"), nullptr) << "collectables of both episodes' story areas";
+}
+
+TEST_F(HubHudTest, TheLooseAreasSummaryCountsWhatIsLeftOutsideTheEpisodes)
+{
+    SetEntry(4, 0, 0, 0, kStoryDone);
+    gBest[5] = 50.0f; // under the par of 60
+    SetEntry(5, 0, 0, 0, 0);
+    SetEntry(6, 0, 0, 0, kStoryDone); // a challenge area: not counted
+    SetEntry(8, 0, 0, 0, 0x2000);     // bought: not counted
+    gHubHudSources.looseAreasText = [] { return "Elsewhere"; };
+    gHub.focus[kHubFocusEpisode] = {kHubEpisodeLoose, 1.0f};
+    HubHud_Draw(nullptr);
+    ASSERT_NE(Find("2/2"), nullptr);
+    EXPECT_FLOAT_EQ(Find("2/2")->x, 0.0f);
+    EXPECT_FLOAT_EQ(Find("2/2")->y, kHubDetailLineY);
+    ASSERT_NE(Find("Elsewhere"), nullptr);
+    EXPECT_FLOAT_EQ(Find("Elsewhere")->y, kHubTitleLineY);
+
+    gBest[5] = 0.0f; // no time yet is no beaten par
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_NE(Find("1/2"), nullptr);
+}
+
+TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
+{
+    // An unfinished challenge area with a chapter names the chapter.
+    gHub.focus[kHubFocusArea] = {0, 1.0f};
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Alpha", "Chapter 1"}));
+
+    // A time-trial door shows the episode's records panel (mode -1): the
+    // episode's two special areas, one beaten.
+    gBest[2] = 59.0f;
+    SetEntry(2, 0, 0, 0, 0);
+    gHub.focus[kHubFocusArea] = {2, 1.0f};
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GameText_Get(1), "1/2"}));
+    gHubHudSources.episodeChallengesCount = [] { return true; };
+    gHubHudSources.episodeChallengeDone = [](int32_t e) { return e == 0; };
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_NE(Find("2/3"), nullptr);
+
+    // Offers: the collectable count of ten, then the area's character.
+    gHub.focus[kHubFocusArea] = {-1, 0.0f};
+    gHub.focus[kHubFocusPurchase] = {1, 1.0f};
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"0/10", "Beta"}));
+    SetEntry(1, 0, 0, 3, 0);
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"3/10", "Beta"}));
+
+    // A token area on the purchase menu: nothing at 0 tokens, the count with
+    // its bar below 15, the character offer from 15.
+    uint32_t tokens = 0;
+    static uint32_t* sTokens;
+    sTokens = &tokens;
+    gHubHudSources.tokenCount = [](int32_t set) { return set == 0 ? *sTokens : 99u; };
+    gHubHudSources.topMenu = [] { return kMenuAreaPurchase; };
+    gAreaPurchase.area = 3;
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_TRUE(gPrinted.empty());
+    tokens = 14;
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"14/15", "Token"}));
+    EXPECT_EQ(gBars.size(), 1u);
+    tokens = 15;
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Wanda", "(Token)"}));
+    EXPECT_FLOAT_EQ(Find("(Token)")->scale, 0.5f);
+}
+
+TEST_F(HubHudTest, RecordPanelsAndBonusAreas)
+{
+    gBest[2] = 61.25f;
+    SetEntry(2, 0, 0, 0, kStoryDone);
+    gHubHudSources.episodeHighScore = [](int32_t) { return uint64_t(1234567); };
+    gHubHudSources.episodeBestTime = [](int32_t) { return 75.5f; };
+    HubPanel_DrawEpisodeRecords(-1, 0, 0, 1.0f);
+    char score[kGroupedNumberBytes], time[32], special[32];
+    FormatNumberGrouped(1234567, score);
+    FormatTime(75.5f, 0, 1, 1, time, sizeof time);
+    FormatTime(61.25f, 0, 1, 1, special, sizeof special);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GameText_Get(1), "High Score", score, "Best Time", time}));
+    EXPECT_FLOAT_EQ(Find("High Score")->x, 0.4f);
+    EXPECT_FLOAT_EQ(Find("High Score")->y, kHubDetailLineY + 0.125f);
+    EXPECT_FLOAT_EQ(Find(time)->x, -0.4f);
+    EXPECT_EQ(Find("Best Time")->r, 191);
+
+    Clear();
+    HubPanel_DrawEpisodeRecords(2, -1, 1, 1.0f); // the first special area's time, centred
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GameText_Get(1), "Best Time", special}));
+    EXPECT_FLOAT_EQ(Find(special)->x, 0.0f);
+    Clear();
+    HubPanel_DrawEpisodeRecords(-1, -1, 0, 1.0f);
+    EXPECT_TRUE(gPrinted.empty());
+
+    Clear();
+    HubPanel_DrawBonusArea(nullptr, 1.0f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"?"}));
+    Clear();
+    HubPanel_DrawBonusArea(&areas_[1], 1.0f); // story not done: the name only
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Beta"}));
+    gHubHudSources.bonusAreasCount = [] { return true; };
+    Clear();
+    HubPanel_DrawBonusArea(&areas_[2], 1.0f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Trial", "Best Time", special}));
+    ASSERT_EQ(gIcons.size(), 1u);
+    EXPECT_EQ(gIcons[0].icon, kHubIconGoldBrick);
+}
+
+TEST_F(HubHudTest, TheHubTitleFadesInAndOutBetweenTwoAndEightSeconds)
+{
+    struct Case {
+        float at;
+        int alpha; // -1 not drawn
+    };
+    const Case cases[] = {{1.9f, -1}, {2.25f, 64}, {5.0f, 128}, {7.75f, 64}, {8.5f, -1}};
+    for (const Case& c : cases) {
+        Hub_StartTitle();
+        Hub_TitleStep(c.at);
+        Clear();
+        HubHud_Draw(nullptr);
+        const Printed* title = Find("Hub");
+        if (c.alpha < 0) {
+            EXPECT_EQ(title, nullptr) << c.at;
+            continue;
+        }
+        ASSERT_NE(title, nullptr) << c.at;
+        EXPECT_NEAR(title->alpha, c.alpha, 1) << c.at;
+        EXPECT_FLOAT_EQ(title->y, -0.67f);
+        EXPECT_FLOAT_EQ(title->scale, 0.8f);
+    }
+    EXPECT_EQ(gHub.titleRunning, 0) << "the timer stops after the title";
+}
+
+TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
+{
+    areas_[0].charTokens[0] = 4, areas_[0].charTokens[1] = 5, areas_[0].charTokens[2] = 6;
+    HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
+    EXPECT_TRUE(gPrinted.empty()) << "no progress entry: nothing";
+
+    SetEntry(0, 1, 0, 0, 0);
+    gHubHudSources.characterAvailable = [](int32_t id) { return id != 5; };
+    HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Alpha"}));
+    EXPECT_EQ(gPrinted[0].r, 255);
+    EXPECT_FLOAT_EQ(gPrinted[0].lineFactor, 1.125f);
+    ASSERT_EQ(gBars.size(), 1u);
+    EXPECT_EQ(gBars[0].value, 100u) << "the rescue field is set";
+    ASSERT_EQ(gCharIcons.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(gCharIcons[i].x, -0.12f + 0.12f * float(i), 1e-5f);
+        EXPECT_NEAR(gCharIcons[i].y, 1.255f - 0.51f, 1e-5f);
+        EXPECT_NEAR(gCharIcons[i].scale, 0.8f, 1e-5f);
+    }
+    ASSERT_EQ(gIcons.size(), 3u);
+    EXPECT_NEAR(gIcons[0].scale, 3.35f * 0.8f, 1e-5f);
+    EXPECT_EQ(gHubLockedCharacterShown, 1);
+
+    const PanelLayout saved = gPanelLayout;
+    gPanelLayout.aspectSetting = 1;
+    gHubHudSources.widescreen = [] { return true; };
+    Clear();
+    HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
+    gPanelLayout = saved;
+    ASSERT_EQ(gCharIcons.size(), 3u);
+    EXPECT_NEAR(gCharIcons[0].x, -0.12f * 0.75f, 1e-5f);
+    EXPECT_NEAR(gCharIcons[0].scale, 0.8f * 0.875f, 1e-5f);
+    EXPECT_FLOAT_EQ(Hub_DisplayFactor(3, 1.3333f * 2.0f), 0.5f);
+    EXPECT_FLOAT_EQ(Hub_DisplayFactor(0, 2.0f), 1.0f);
+}
+
+TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
+{
+    static int32_t sBricks;
+    static uint32_t sHeld;
+    sBricks = 5, sHeld = 12;
+    gHubHudSources.buildItBricks = [](int32_t) { return sBricks; };
+    gHubHudSources.goldBricksHeld = [] { return sHeld; };
+    gHub.focus[kHubFocusBricks] = {kHubFountainDisplay, 1.0f};
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"10/10"})) << "the fountain needs twice its bricks; held is capped";
+    EXPECT_FLOAT_EQ(gPrinted[0].y, kHubTitleLineY);
+    ASSERT_EQ(gIcons.size(), 1u);
+    EXPECT_EQ(gIcons[0].icon, kHubIconGoldBrick);
+    gHub.focus[kHubFocusBricks] = {3, 1.0f};
+    sHeld = 3;
+    Clear();
+    HubHud_Draw(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"3/5"}));
+
+    GamePanel panel;
+    for (HudElement& e : panel.elements)
+        e.showTimer = 1.0f;
+    Hub_HidePanelCounters();
+    for (int i = 0; i < kHudElements; ++i)
+        EXPECT_EQ(panel.elements[i].showTimer, i >= 1 && i <= 4 ? 0.0f : 1.0f) << i;
+    Hub_ShowPanelCounters(0.5f, 6);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(panel.elements[i].showTimer, 0.5f) << i;
+}
+
+} // namespace
