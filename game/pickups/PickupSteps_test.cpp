@@ -274,6 +274,24 @@ TEST_F(PickupHudTest, AHubLevelCountsStudsIntoTheSharedCounter)
     EXPECT_EQ(Studs(0), 100u);
 }
 
+// A level marked "pickups_to_panel" awards a stud value straight to the
+// counter, as such an area does; an unmarked level spawns flying studs.
+TEST_F(PickupHudTest, ALevelMarkedPickupsToPanelAwardsStudValuesStraightToTheCounter)
+{
+    LevelRecord level;
+    level.flags = kLevelPickupsToPanel;
+    world.level = &level;
+    EXPECT_EQ(Pickups_AwardsDirectly(&world), 1);
+    gWorldTextPool = nullptr; // icons counted at once
+    const float at[3] = {0, 0, 0};
+    Pickups_SpawnValue(120, 0, 0, at, nullptr, 0, 1.0f, kPickupNoGround, nullptr, 0, 0);
+    EXPECT_EQ(Studs(0), 120u);
+    level.flags = kLevelHub;
+    EXPECT_EQ(Pickups_AwardsDirectly(&world), 0);
+    world.level = nullptr;
+    EXPECT_EQ(Pickups_AwardsDirectly(&world), 0);
+}
+
 } // namespace
 
 namespace {

@@ -493,7 +493,8 @@ void Pickups_SetStudTarget(WorldInfo* level)
 
 int32_t Pickups_AwardsDirectly(const WorldInfo* level)
 {
-    return Pickups_AreaFlag(level, kAreaPickupsToPanel) || Pickups_AreaFlag(level, kAreaSuperBonus) ||
+    const bool levelToPanel = level && level->level && (level->level->flags & kLevelPickupsToPanel);
+    return levelToPanel || Pickups_AreaFlag(level, kAreaPickupsToPanel) || Pickups_AreaFlag(level, kAreaSuperBonus) ||
                    Pickups_VehicleArea(level)
                ? 1
                : 0;
