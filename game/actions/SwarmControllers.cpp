@@ -35,7 +35,7 @@ void StepHandlers(KrawlyPackHandler* const* handlers, int32_t count, bool needAc
         KrawlyPackHandler* h = handlers[i];
         if (!h || !h->enabled)
             continue;
-        if (needActiveGroup && gVadadazServices.groupActive && !gVadadazServices.groupActive(h->group))
+        if (needActiveGroup && (!h->group || !static_cast<VadadazGroup*>(h->group)->active))
             continue;
         h->Step();
     }
@@ -120,21 +120,15 @@ bool KrawlyCrowdHandler::Build()
 
 KrawlyPackHandler* KrawlyCrowd_Create(KrawlyCrowdController* c, void* object, uint16_t yaw)
 {
-    cVadadazManager* m = c->manager;
-    std::vector<float> points;
-    const int32_t n = ChainPoints(object, &points);
-    const float density = m && m->settings ? m->settings->density : 1.0f;
-    const int32_t pool = std::max(2, static_cast<int32_t>(static_cast<float>(n - 1) * density + 5.0f));
-    void* group = gVadadazServices.createGroup ? gVadadazServices.createGroup(m, object, 0, pool) : nullptr;
+    VadadazGroup* group = VadadazManager_AddGroup(c->manager, VadadazDefinition_Create(c->manager, object, 0));
     if (!group)
         return nullptr;
-    return new (std::nothrow) KrawlyCrowdHandler(m, group, object, yaw);
+    return new (std::nothrow) KrawlyCrowdHandler(c->manager, group, object, yaw);
 }
 
 KrawlyPackHandler* KrawlyMarch_Create(KrawlyMarchController* c, void* object)
 {
-    // The pool follows the path's length, which the swarm system's group holds.
-    void* group = gVadadazServices.createGroup ? gVadadazServices.createGroup(c->manager, object, 1, 10) : nullptr;
+    VadadazGroup* group = VadadazManager_AddGroup(c->manager, VadadazDefinition_Create(c->manager, object, 1));
     if (!group)
         return nullptr;
     return new (std::nothrow) KrawlyMarchHandler(c->manager, group, object);

@@ -38,7 +38,19 @@ float RandomFloat() { return RyRandFloat(); }
 
 } // namespace
 
-VadadazServices gVadadazServices = {NoClassName, NoAnimation, NoGrid, DrawMember, RandomInt, RandomFloat, nullptr, nullptr};
+VadadazServices gVadadazServices = {
+    .objectClassName = NoClassName,
+    .findAnimation = NoAnimation,
+    .cellPlane = NoGrid,
+    .drawMember = DrawMember,
+    .randomInt = RandomInt,
+    .randomFloat = RandomFloat,
+    .pathNode = VadadazCorridor_Node,
+    .pathTarget = VadadazCorridor_Target,
+    .pathNextNode = VadadazCorridor_NextNode,
+    .pathPlace = VadadazCorridor_Place,
+    .pathSteering = VadadazCorridor_Steering,
+};
 
 const char* const kVadadazTypeNames[kVadadazMemberTypes] = {
     "StudentBoy1", "StudentGirl1", "StudentBoy2", "StudentGirl2", "StudentBoy3",
@@ -511,13 +523,21 @@ void cVadadazManager::Render(ThingRenderData* data, const int32_t*, int32_t)
 {
     if (data && data->paused)
         return;
-    // Each member stands at its position turned to its heading.
-    for (SwarmPack* p = packHead; p; p = p->next)
+    for (VadadazGroup* g = groups; g; g = g->next)
+        Swarm_DrawMembers(&g->swarm);
+    // A pack made without a group draws its members by the same rule.
+    static float directions[kSwarmDirections][4];
+    static const bool filled = (Swarm_FillDirections(directions), true);
+    (void)filled;
+    for (SwarmPack* p = packHead; p; p = p->next) {
+        if (p->memberSystem)
+            continue;
         for (KrawlyBigBugDovanTest* m = p->members; m; m = m->nextInPack) {
             float matrix[16];
-            VadadazPlacement_Make(matrix, m->heading, m->position);
+            Swarm_MemberMatrix(directions[m->direction], m->position, matrix);
             m->Draw(matrix);
         }
+    }
 }
 
 int32_t cVadadazManager::HandleEvent(uint32_t type, FrameworkEventData* event)
@@ -613,6 +633,15 @@ void VadadazManager_Clear(cVadadazManager* m)
         m->packHead = p->next;
         VadadazPack_Free(p);
     }
+    while (VadadazGroup* g = m->groups) {
+        m->groups = g->next;
+        delete g;
+    }
+    m->groupCount = 0;
+    while (VadadazDefinition* d = m->definitions) {
+        m->definitions = d->next;
+        delete d;
+    }
     m->packTail = nullptr;
     m->packCount = 0;
     m->memberPacks.first = nullptr;
@@ -668,8 +697,11 @@ void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
     if (m->settings && m->settings->marchTest && !m->marchController)
         if ((m->marchController = new (std::nothrow) KrawlyMarchController))
             m->marchController->manager = m;
-    // The definitions' groups are made as each handler is created.
-    m->built = 1;
+    if (!m->built) {
+        for (VadadazDefinition* d = m->definitions; d; d = d->next)
+            VadadazManager_AddGroup(m, d);
+        m->built = 1;
+    }
     VadadazServices& s = gVadadazServices;
     if (s.refreshFlag && *s.refreshFlag) {
         if (s.refresh)
@@ -693,4 +725,11 @@ void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
     const float step = dt < 0.001f ? 0.001f : (dt > 0.1f ? 0.1f : dt);
     m->lastMemberStep = step;
     VadadazPacks_Update(&m->memberPacks, step);
+    // Each group draws the members its pack still holds.
+    for (SwarmPack* p = m->packHead; p; p = p->next)
+        if (VadadazGroup* g = static_cast<VadadazGroup*>(p->memberSystem)) {
+            g->swarm.members = p->store.members;
+            g->swarm.memberStride = p->store.memberSize;
+            g->swarm.memberCount = p->store.memberCount;
+        }
 }

@@ -171,18 +171,17 @@ struct VadadazServices {
     // object's name.
     int32_t (*listSceneObjects)(const char* prefix, void** out, int32_t max) = nullptr;
     const char* (*sceneObjectName)(void* object) = nullptr;
-    // The pack definition and member group made from a scene object (the
-    // swarm system's); null: no group.
-    void* (*createGroup)(cVadadazManager* manager, void* object, uint8_t march, int32_t poolSize) = nullptr;
-    bool (*groupActive)(void* group) = nullptr;
+    // The path spline of a march object (null: it has none).
+    const SwarmSpline* (*objectSpline)(void* object) = nullptr;
     // The chain points of a scene object (at most max).
     int32_t (*chainPoints)(void* object, float (*out)[3], int32_t max) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.
     void (*sendWave)(cVadadazManager* manager, const float* direction) = nullptr;
-    // The path of a member's group (the swarm system's): the node a position
-    // belongs to (-1 none), the next target point from a node (false none),
-    // the node after one, a member put onto a node (position and heading),
-    // and the group's steering values. Without them a path walker stays put.
+    // The path of a member's group: the node a position belongs to (-1
+    // none), the next target point from a node (false none), the node after
+    // one, a member put onto a node (position and heading), and the group's
+    // steering values. By default the group's corridor answers; without
+    // them a path walker stays put.
     int32_t (*pathNode)(const KrawlyBigBugDovanTest* member, const float* position) = nullptr;
     bool (*pathTarget)(const KrawlyBigBugDovanTest* member, int32_t node, float* out4, const float* position,
                        float lookAhead, float lookAheadLost, bool lost) = nullptr;
@@ -202,6 +201,48 @@ struct VadadazSteering {
 // table) and the offset to the target; the factor is 3 when lost.
 float VadadazSteer_Turn(const VadadazSteering& s, float dirX, float dirZ, float offX, float offZ, float factor);
 extern VadadazServices gVadadazServices;
+
+// A pack definition: what a member group is made from (a march object's
+// path or a crowd object's chain), with the values its members walk by.
+struct VadadazDefinition {
+    VadadazDefinition* next = nullptr;
+    void* object = nullptr;
+    uint8_t march = 0;
+    int32_t poolSize = 0;
+    char name[32] = {}; // the text in square brackets of the object's name
+    float step = 0.02f; // of the path walk that places a march's members
+    SwarmSettings settings;
+    // Normal and lost speed, per member step.
+    float speeds[2] = {0.02f, 0.01f};
+    VadadazSteering steering{4.0f, 100.0f, 300.0f, 1200.0f};
+    struct VadadazGroup* group = nullptr;
+};
+
+// The member group of a definition: its swarm record (grid, direction
+// table, corridor path and the members it draws) and its active flag.
+struct VadadazGroup {
+    VadadazGroup* next = nullptr;
+    VadadazDefinition* definition = nullptr;
+    Swarm swarm;
+    uint8_t active = 1;
+};
+
+// A definition from a scene object, appended to the manager's list; the
+// object's name gives the bracket name and the walk step, a march's path
+// its grid box. Null when memory runs out.
+VadadazDefinition* VadadazDefinition_Create(cVadadazManager* manager, void* object, uint8_t march);
+// The group of a definition, made once (through the swarm set-up) and
+// appended to the manager's group list; later calls return it.
+VadadazGroup* VadadazManager_AddGroup(cVadadazManager* manager, VadadazDefinition* definition);
+// The group a member's pack draws from (null: the pack has none).
+VadadazGroup* VadadazMember_Group(const KrawlyBigBugDovanTest* member);
+// The corridor answers of the path services.
+int32_t VadadazCorridor_Node(const KrawlyBigBugDovanTest* member, const float* position);
+bool VadadazCorridor_Target(const KrawlyBigBugDovanTest* member, int32_t node, float* out4, const float* position,
+                            float lookAhead, float lookAheadLost, bool lost);
+int32_t VadadazCorridor_NextNode(const KrawlyBigBugDovanTest* member, int32_t node);
+void VadadazCorridor_Place(KrawlyBigBugDovanTest* member, int32_t node);
+bool VadadazCorridor_Steering(const KrawlyBigBugDovanTest* member, VadadazSteering* out);
 
 // The special objects member types 0 to 8 are named after.
 extern const char* const kVadadazTypeNames[kVadadazMemberTypes];
@@ -256,6 +297,9 @@ void VadadazPack_Populate(SwarmPack* pack);
 // the settings' density; listed member types chosen at random.
 void VadadazPack_PopulateChain(SwarmPack* pack, const float (*points)[3], int32_t pointCount, const int32_t* types,
                                int32_t typeCount, float density);
+// Members along the pack's group path, one every step by the density;
+// each walks the path from where it stands.
+void VadadazPack_PopulatePath(SwarmPack* pack, const int32_t* types, int32_t typeCount, float density);
 void VadadazPack_FitFormation(SwarmPack* pack);
 // The layout point of a grid column and row before the placement.
 void VadadazPack_LayoutPoint(const SwarmPack* pack, int32_t column, int32_t row, float* out3);
@@ -278,7 +322,7 @@ float VadadazPackName_Step(const char* name);
 // when there is none.
 bool VadadazPackName_Between(const char* name, char open, char close, char* out32);
 
-class cVadadazManager : public cVadadazManagerBaseThing {
+class cVadadazManager : public cVadadazManagerBaseThing, public SwarmOwner {
 public:
     cVadadazManager(LevelContainer* level, VadadazSettings* settings);
     ~cVadadazManager() override;
@@ -287,6 +331,8 @@ public:
     void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
     void LevelStarted() override;
+    // No named swarm resource: the members draw their own types.
+    void* FindResource(const char*) override { return nullptr; }
 
     VadadazMemberType* Types() { return static_cast<VadadazMemberType*>(records); }
 
@@ -309,6 +355,10 @@ public:
     float lastMemberStep = 0.0f;
     struct KrawlyCrowdController* crowdController = nullptr;
     struct KrawlyMarchController* marchController = nullptr;
+    // The definitions and their member groups (owned).
+    VadadazDefinition* definitions = nullptr;
+    VadadazGroup* groups = nullptr;
+    int32_t groupCount = 0;
 };
 
 // Pack handlers: each builds one pack from its scene object.
@@ -345,7 +395,7 @@ public:
 class KrawlyMarchHandler : public KrawlyPackHandler {
 public:
     using KrawlyPackHandler::KrawlyPackHandler;
-    bool Build() override { return false; }
+    bool Build() override;
 };
 
 constexpr int32_t kKrawlyHandlers = 100;

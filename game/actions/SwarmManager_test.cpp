@@ -497,8 +497,11 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
     ASSERT_EQ(drawn.size(), 9u);
     EXPECT_FLOAT_EQ(drawn[0][12], pack->members->position[0]);
     EXPECT_FLOAT_EQ(drawn[0][14], pack->members->position[2]);
-    EXPECT_NEAR(drawn[0][8], 0.0f, 1e-6f); // heading half a turn: forward is -z
-    EXPECT_NEAR(drawn[0][10], -1.0f, 1e-6f);
+    // The pack's yaw is 0 and its members' headings half a turn from it:
+    // drawn from the direction table, they face +z.
+    EXPECT_NEAR(drawn[0][8], 0.0f, 1e-6f);
+    EXPECT_NEAR(drawn[0][10], 1.0f, 1e-6f);
+    EXPECT_NEAR(drawn[0][0], 1.0f, 1e-6f);
     render.paused = 1;
     m->Render(&render, nullptr, 0);
     EXPECT_EQ(drawn.size(), 9u);
@@ -532,8 +535,6 @@ int32_t ListCrowds(const char* prefix, void** out, int32_t max)
     return n;
 }
 const char* CrowdName(void*) { return "CrowdSPD"; }
-int gGroup = 0;
-void* MakeGroup(cVadadazManager*, void*, uint8_t, int32_t) { return &gGroup; }
 int32_t FivePoints(void*, float (*out)[3], int32_t max)
 {
     for (int32_t i = 0; i < 5 && i < max; ++i) {
@@ -548,7 +549,6 @@ TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave
 {
     gVadadazServices.listSceneObjects = ListCrowds;
     gVadadazServices.sceneObjectName = CrowdName;
-    gVadadazServices.createGroup = MakeGroup;
     gVadadazServices.chainPoints = FivePoints;
     gVadadazServices.sendWave = RecordWave;
     gWaves.clear();
@@ -565,6 +565,12 @@ TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave
     EXPECT_EQ(m.crowdController->count, 100);
     EXPECT_EQ(m.crowdController->crowd, 1);
     EXPECT_EQ(m.packCount, 0);
+    // Each crowd's definition has its group, a swarm record over the chain's box.
+    ASSERT_EQ(m.groupCount, 100);
+    EXPECT_EQ(m.groups->definition->poolSize, 7); // max(2, 4 x 0.5 + 5)
+    ASSERT_NE(m.groups->swarm.grid, nullptr);
+    EXPECT_EQ(m.groups->swarm.path, nullptr);
+    EXPECT_EQ(m.crowdController->handlers[0]->group, m.groups);
     VadadazManager_Update(&m, &data); // state 1: enabled, and each builds its pack
     EXPECT_EQ(m.crowdController->state, 2);
     EXPECT_EQ(m.packCount, 100);
@@ -587,6 +593,7 @@ TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave
     VadadazManager_Update(&m, &data);
     EXPECT_EQ(m.packCount, 0);
     ASSERT_NE(m.crowdController, nullptr); // made again, in state 0 next
+    EXPECT_EQ(m.groupCount, 100) << "the old groups went with the rebuild";
     EXPECT_EQ(m.crowdController->count, 100);
 }
 
@@ -598,7 +605,6 @@ TEST_F(SwarmTest, AMarchWithoutAPathIsNotBuiltAndTriesAgain)
         out[0] = &gObjects[0];
         return 1;
     };
-    gVadadazServices.createGroup = MakeGroup;
     VadadazSettings settings;
     settings.marchTest = 1;
     cVadadazManager m(nullptr, &settings);
@@ -612,6 +618,8 @@ TEST_F(SwarmTest, AMarchWithoutAPathIsNotBuiltAndTriesAgain)
     EXPECT_EQ(m.marchController->handlers[0]->enabled, 1);
     EXPECT_EQ(m.marchController->handlers[0]->built, 0);
     EXPECT_EQ(m.packCount, 0);
+    ASSERT_EQ(m.groupCount, 1);
+    EXPECT_EQ(m.groups->swarm.path, nullptr) << "no path spline: a group without a corridor";
 }
 
 } // namespace

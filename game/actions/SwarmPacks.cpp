@@ -5,6 +5,7 @@
 #include "game/support/GameAngles.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,11 @@ KrawlyBigBugDovanTest* Place(SwarmPack* pack, const float* p, uint16_t heading, 
     ++pack->store.memberCount;
     const VadadazMemberType* types = pack->manager ? pack->manager->Types() : nullptr;
     VadadazMember_Init(m, types, p, heading, type);
+    // The walking speeds are the group's.
+    if (const VadadazGroup* g = static_cast<const VadadazGroup*>(pack->memberSystem); g && g->definition) {
+        m->speeds[0] = g->definition->speeds[0];
+        m->speeds[1] = g->definition->speeds[1];
+    }
     m->pack = pack;
     m->packValue = pack->packValue;
     m->nextInPack = pack->members;
@@ -132,6 +138,49 @@ void VadadazPack_PopulateChain(SwarmPack* pack, const float (*points)[3], int32_
             return;
         m->behaviour = kVadadazCrowd;
         m->restart = 1;
+    }
+}
+
+void VadadazPack_PopulatePath(SwarmPack* pack, const int32_t* types, int32_t typeCount, float density)
+{
+    if (pack->populated)
+        return;
+    pack->populated = 1;
+    const VadadazGroup* g = static_cast<const VadadazGroup*>(pack->memberSystem);
+    const SwarmPath* path = g ? g->swarm.path : nullptr;
+    if (typeCount < 1 || !path || !path->head || density <= 0.0f)
+        return;
+    const float step = g->definition && g->definition->step > 0.0f ? g->definition->step : 0.02f;
+    double length = 0.0;
+    for (const SwarmSegment* s = path->head; s; s = s->next)
+        length += s->centreLength;
+    // One place a step, and the first; a path too long for the pool keeps
+    // what fits.
+    const double places = std::floor(length / step) + 1.0;
+    const int32_t capacity = static_cast<int32_t>(std::min(places * std::min(density, 1.0f) + 1.0, 1.0e6));
+    if (!Reserve(pack, capacity))
+        return;
+    SwarmWalker walker{path->head, step, 0.0f};
+    float counter = 0.499f;
+    while (walker.segment) {
+        int32_t at = 0;
+        for (const SwarmSegment* s = path->head; s && s != walker.segment; s = s->next)
+            ++at;
+        float m[16];
+        SwarmWalker_Step(&walker, m);
+        counter -= density;
+        if (counter > 0.0f)
+            continue;
+        counter += 1.0f;
+        const int32_t type = types[gVadadazServices.randomInt(0, typeCount - 1)];
+        KrawlyBigBugDovanTest* member = Place(pack, &m[12], 0, type, capacity);
+        if (!member)
+            return;
+        member->behaviour = kVadadazFollowPath;
+        member->restart = 1;
+        member->packValue = 0;
+        member->pathValue = static_cast<uint32_t>(at);
+        member->pathNode = at;
     }
 }
 

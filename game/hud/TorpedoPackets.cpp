@@ -1,5 +1,7 @@
 #include "game/hud/TorpedoPackets.h"
 
+#include "platform/foundation/system/Pending.h"
+
 namespace {
 TorpedoPacket gPackets[kTorpedoPackets];
 } // namespace
@@ -29,4 +31,10 @@ void TorpedoPackets_Reset()
 {
     for (TorpedoPacket& p : gPackets)
         p = TorpedoPacket{};
+}
+
+int32_t Torpedo_Spawn(const float*, const float*, float, float)
+{
+    PENDING("Torpedo_Spawn");
+    return 0;
 }

@@ -27,3 +27,6 @@ int32_t TorpedoPacket_Capacity();
 void TorpedoPacket_Free(TorpedoPacket** slot);
 // Every packet back in the pool (level start).
 void TorpedoPackets_Reset();
+// Makes a torpedo part flying from the position with the velocity (its
+// size by the scale, resting at the floor height); 0 when none was made.
+int32_t Torpedo_Spawn(const float* position, const float* velocity, float scale, float floorHeight);

@@ -1,8 +1,12 @@
 #include "game/hud/WorldText.h"
 
 #include "game/support/GameAngles.h"
+#include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +125,35 @@ bool TakeText(WorldTextEntry* e, const WorldTextRequest* r)
     return r->draw != nullptr;
 }
 
+// A world point through the current camera into view coordinates: -1..1
+// across the view; in front when it lies ahead along the camera's forward axis.
+int32_t ProjectThroughCamera(int32_t, const float* world, float* out)
+{
+    const RYCAMERA& c = ryFrameState.currentCamera;
+    RyVecTransformProject(out, world, c.viewProj);
+    const float* forward = c.world + 8;
+    const float* eye = c.world + 12;
+    const float ahead =
+        (world[0] - eye[0]) * forward[0] + (world[1] - eye[1]) * forward[1] + (world[2] - eye[2]) * forward[2];
+    return ahead > 0.0f ? 1 : 0;
+}
+
+void CameraRight(int32_t, float* out)
+{
+    const float* right = ryFrameState.currentCamera.world;
+    out[0] = right[0], out[1] = right[1], out[2] = right[2];
+}
+
+// An entry's scene object at its view position, fixed on the screen.
+void DrawObjectOnScreen(const WorldTextEntry* e, const float* p, float size, float alpha, int32_t opaque)
+{
+    const RyHSpecial special{static_cast<RyGScene*>(e->object.scene), static_cast<RySpecial*>(e->object.object)};
+    if (opaque)
+        Game_DrawScreenObject(p[0], p[1], p[2], size, size, size, e->pitch, e->yaw, e->roll, &special, 2);
+    else
+        Game_DrawScreenObjectAlpha(p[0], p[1], p[2], size, size, size, e->pitch, e->yaw, e->roll, &special, 2, alpha);
+}
+
 } // namespace
 
 WorldTextEntry* gWorldTextPool = nullptr;
@@ -131,6 +164,9 @@ WorldTextServices WorldTextServices_Defaults()
 {
     WorldTextServices s;
     s.print = PrintEntry;
+    s.project = ProjectThroughCamera;
+    s.cameraRight = CameraRight;
+    s.drawObject = DrawObjectOnScreen;
     return s;
 }
 WorldTextServices gWorldTextServices = WorldTextServices_Defaults();

@@ -125,6 +125,7 @@ constexpr uint32_t kLevelTest = 1u << 9;
 constexpr uint32_t kLevelStatus = 1u << 10;
 constexpr uint32_t kLevelNewGame = 1u << 16;
 constexpr uint32_t kLevelLoadGame = 1u << 17;
+constexpr uint32_t kLevelPickupsToPanel = 1u << 19; // studs go straight to the counter
 constexpr uint32_t kLevelHub = 1u << 24;
 constexpr uint32_t kLevelTitles = 1u << 30;
 // Second flag word bits.

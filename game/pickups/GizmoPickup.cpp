@@ -10,6 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupDisplayCharacters.h"
 #include "game/pickups/PickupDraw.h"
 #include "game/pickups/PickupHelper.h"
 #include "game/pickups/PickupHooks.h"
@@ -132,7 +133,7 @@ void GizmoPickup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 
 // ---- the gizmo ------------------------------------------------------------------
 
-GizmoPickup::~GizmoPickup() = default;
+GizmoPickup::~GizmoPickup() { Pickups_ReleaseDisplayCharacter(this); }
 
 uint32_t GizmoPickup::GetOutput(int32_t index, int32_t) { return index == 0 && Has(kPickupCollected) ? 1 : 0; }
 
@@ -355,7 +356,7 @@ void GizmoPickupManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
     while (displayLights)
         Pickups_FreeDisplayLight(this, displayLights);
     displayLightCount = 0;
-    ForEachPlaced(this, [](GizmoPickup* p) { p->displayCharacter = nullptr; });
+    ForEachPlaced(this, [](GizmoPickup* p) { Pickups_ReleaseDisplayCharacter(p); });
     if (!level)
         return;
     ForEachPlaced(this, [&](GizmoPickup* p) {
@@ -597,10 +598,8 @@ void Pickups_ApplyDisplayLights(GizmoPickupManager* manager)
         l.colour[0] = r->fade;
         l.colour[1] = r->fade;
         l.colour[2] = 0.4f * r->fade;
-        const float* at = r->pickup->position;
-        if (r->pickup->displayCharacter && gPickupHooks.displayCharacterRoot)
-            if (const float* root = gPickupHooks.displayCharacterRoot(r->pickup->displayCharacter))
-                at = root;
+        float at[3] = {r->pickup->position[0], r->pickup->position[1], r->pickup->position[2]};
+        Pickups_DisplayCharacterPosition(r->pickup, at);
         for (int i = 0; i < 3; ++i)
             l.position[i] = at[i];
         l.enabled = (r->pickup->flags & kGizmoVisible) ? 1 : 0;

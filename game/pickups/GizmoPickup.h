@@ -62,8 +62,9 @@ public:
     uint16_t stateBits = 0;
     int16_t tag = -1;
     float drawFade = 1.0f;
-    // Drawn in place of an unloaded kind model; never made here, released here.
-    struct PickupDisplayCharacter* displayCharacter = nullptr;
+    // An animated character drawn in place of an unloaded kind model: made
+    // with new by whoever gives it, animated, drawn, released and freed here.
+    struct CharInst* displayCharacter = nullptr;
     float groundHeight = kPickupNoGround;
     uint16_t groundAngleA = 0, groundAngleB = 0;
     uint8_t zone = 255;

@@ -17,6 +17,7 @@
 #include "game/support/PlayModes.h"
 #include "game/chartypes/CharList.h"
 #include "game/support/GameSfx.h"
+#include "game/support/EffectSlots.h"
 #include "gameapi/effects/objects/VfxInstances.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/keyword-files/EffectScript.h"
@@ -28,6 +29,10 @@
 
 PickupHooks gPickupHooks = [] {
     PickupHooks h;
+    h.spawnEffect = [](int32_t entry, const float* position) {
+        if (entry >= 0 && entry < kEffectSlots)
+            Effect_SpawnRef(gEffectSlots[entry], position, 0);
+    };
     h.playSound = [](int32_t id, const float* position) { GameSfx_Play(id, position, 0); };
     h.playNamed = Sfx_PlayNamed;
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
@@ -254,8 +259,8 @@ void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
         k->collect(level, p, kind, collector, 0);
     if (k && p->respawnTimer <= 0.0f && k->collectSample && !(k->kindFlags & kPickupOwnSample))
         Pickups_PlayNamed(k->collectSample, p->position);
-    if (k && k->collectEffect >= 0 && gPickupHooks.spawnEffect)
-        gPickupHooks.spawnEffect(k->collectEffect, p->position);
+    if (k && k->collectEffect >= 0)
+        Pickups_StartCollectEffect(k->collectEffect, p->position, collector);
     else if (k && k->collectEffect < -1)
         Pickups_StartBalloonBurst(level, k->collectEffect, p->position);
     if (k && (k->kindFlags & kPickupRumble) && gPickupHooks.rumble) {
@@ -291,6 +296,23 @@ void Pickups_CollectHealth(WorldInfo*, GizmoPickup* p, int32_t, CharacterInstanc
 void Pickups_HeartPickedUp(CharacterInstance* c, const float* position, int32_t, int32_t full)
 {
     CountHeart(c, position, full != 0);
+}
+
+void Pickups_StartCollectEffect(int32_t entry, const float* position, const CharacterInstance* collector)
+{
+    // A vehicle sweeps its pickups up with an emitter as wide as itself.
+    if (collector && Pickups_IsVehicle(collector) && entry >= 0 && entry < kEffectSlots) {
+        const EffectRef ref = gEffectSlots[entry];
+        if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx)) {
+            float half[3];
+            for (int k = 0; k < 3; ++k)
+                half[k] = 0.5f * (collector->boxMax[k] - collector->boxMin[k]);
+            Effect_StartEmitter(ref.index, position, half, nullptr);
+            return;
+        }
+    }
+    if (gPickupHooks.spawnEffect)
+        gPickupHooks.spawnEffect(entry, position);
 }
 
 PickupBalloonBurst gPickupBalloonBursts[2] = {{-1, "BALLOON_BURST_01", -3}, {-1, "BALLOON_BURST_02", -2}};

@@ -19,6 +19,10 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* pickup);
 GizmoPickup* Pickups_FindTouched(GizmoPickupManager* manager, CharacterInstance* character, int32_t selector);
 // At most one pickup a call.
 void Character_CollectPickups(WorldInfo* level, CharacterInstance* character);
+// A kind's collect effect (an entry of the game's effect table) at a pickup:
+// for a vehicle collector an emitter of the entry's particle type, half the
+// vehicle's extent wide; otherwise the entry itself.
+void Pickups_StartCollectEffect(int32_t entry, const float* position, const CharacterInstance* collector);
 
 void Pickups_CollectCoinPickup(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);
 void Pickups_CollectHeart(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t);

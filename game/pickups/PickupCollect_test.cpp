@@ -4,11 +4,17 @@
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/pickups/PickupsInstall.h"
+#include "game/support/EffectSlots.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/keyword-files/EffectScript.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 using namespace pickup_test;
@@ -403,6 +409,65 @@ TEST_F(PickupCollectTest, BalloonBurstsAreFoundByNameAndStartOnlyWhenFound)
     EffectScript_Release();
     for (PickupBalloonBurst& b : gPickupBalloonBursts)
         b.effectIndex = -1;
+}
+
+// A kind's collect effect: a vehicle collector gets an emitter of the
+// entry's particle type as wide as half its extent; anyone else the entry
+// itself, started at the pickup.
+TEST_F(PickupCollectTest, AVehicleSweepsItsCollectEffectAcrossHalfItsExtent)
+{
+    using namespace ptltest;
+    ed::test::DataRoot root;
+    ParticleSystemScope scope;
+    std::vector<TypeFields> types(1);
+    types[0].name = "Sweep";
+    types[0].off = 0.0f;
+    types[0].rateDivisor = 1.0f;
+    const PtlBytes file = ptltest::File(51, types);
+    std::filesystem::create_directories(root.root() / "stuff");
+    FILE* f = std::fopen((root.root() / "stuff" / "sweep.ptl").string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.b.data(), 1, file.b.size(), f);
+    std::fclose(f);
+    ASSERT_GE(Particles_LoadTypeFile("stuff\\sweep.ptl", 2, nullptr), 0);
+    const int32_t type = Particles_FindType("Sweep");
+    ASSERT_GT(type, 0);
+    constexpr int32_t kEntry = 77;
+    const EffectRef saved = gEffectSlots[kEntry];
+    gEffectSlots[kEntry] = EffectRef{static_cast<uint16_t>(type), 0};
+    static const CharacterInstance* vehicle = nullptr;
+    CharacterInstance car;
+    car.boxMin[0] = -2.0f, car.boxMax[0] = 2.0f;
+    car.boxMin[1] = 0.0f, car.boxMax[1] = 1.0f;
+    car.boxMin[2] = -3.0f, car.boxMax[2] = 3.0f;
+    vehicle = &car;
+    gPickupHooks.isVehicle = [](const CharacterInstance* c) -> int32_t { return c == vehicle ? 1 : 0; };
+    gPickupHooks.spawnEffect = savedHooks_.spawnEffect; // the game's own: the effect table's entry
+
+    auto started = [type]() {
+        std::vector<const ParticleEmitter*> out;
+        for (const ParticleEmitter& e : particleSystem.emitters)
+            if (e.inUse && e.type == type)
+                out.push_back(&e);
+        return out;
+    };
+    const float at[3] = {5.0f, 0.0f, 1.0f};
+    Pickups_StartCollectEffect(kEntry, at, &car);
+    auto emitters = started();
+    ASSERT_EQ(emitters.size(), 1u);
+    EXPECT_FLOAT_EQ(emitters[0]->velocity[0], 2.0f);
+    EXPECT_FLOAT_EQ(emitters[0]->velocity[1], 0.5f);
+    EXPECT_FLOAT_EQ(emitters[0]->velocity[2], 3.0f);
+    EXPECT_FLOAT_EQ(emitters[0]->position[0], 5.0f);
+
+    Pickups_StartCollectEffect(kEntry, at, &players[0]); // not a vehicle: the entry itself
+    emitters = started();
+    ASSERT_EQ(emitters.size(), 2u);
+    int swept = 0;
+    for (const ParticleEmitter* e : emitters)
+        swept += e->velocity[0] == 2.0f ? 1 : 0;
+    EXPECT_EQ(swept, 1);
+    gEffectSlots[kEntry] = saved;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
+#include "game/pickups/PickupDisplayCharacters.h"
 #include "game/pickups/PickupDraw.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
@@ -173,6 +174,11 @@ void GizmoPickupManager::PostUpdate(WorldInfo* level, float frameTime)
     UpdateList(this, level, frameTime, true);
     UpdateList(this, level, frameTime, false);
     Pickups_UpdateRespawn(this, frameTime);
+    for (GizmoBase* g = gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
+        GizmoPickup* p = Pickup_InList(g);
+        if (p->displayCharacter && p->Has(kPickupDrawn))
+            Pickups_AnimateDisplayCharacter(p, frameTime);
+    }
     for (PickupDisplayLight* r = displayLights; r; r = r->next) {
         const float step = 2.5f * frameTime;
         r->fade = r->on ? std::fmin(1.0f, r->fade + step) : std::fmax(0.0f, r->fade - step);
@@ -253,11 +259,15 @@ bool Pickups_DrawOne(GizmoPickupManager* m, WorldInfo* level, GizmoPickup* p, co
     matrix[13] = position[1];
     matrix[14] = position[2];
     float opacity = p->drawFade;
-    const bool drawn = gPickupHooks.drawModel && Pickups_ModelLoaded(model) && gPickupHooks.drawModel(model, matrix, opacity);
+    const bool loaded = Pickups_ModelLoaded(model);
+    bool drawn = gPickupHooks.drawModel && loaded && gPickupHooks.drawModel(model, matrix, opacity);
     if (drawn) {
         p->stateBits |= kPickupDrawn;
         if (gPickupHooks.pickupDrawn)
             gPickupHooks.pickupDrawn(p, kind, matrix, opacity);
+    } else if (!loaded && Pickups_DrawDisplayCharacter(p, matrix)) {
+        p->stateBits |= kPickupDrawn;
+        drawn = true;
     }
     const bool shadows = !(p->options & kPickupNoShadow) && !Pickups_VehicleArea(level) && p->groundHeight < kPickupNoGround;
     if (shadows && flat2 <= shadow * shadow && gPickupHooks.drawShadow) {

@@ -58,8 +58,6 @@ struct PickupHooks {
     int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;
     int32_t (*collectRange)(CharacterInstance*, float* factor) = nullptr;
     void (*pickupDrawn)(GizmoPickup*, int32_t kind, const float* matrix, float opacity) = nullptr;
-    // The root position of a pickup's display character; null for none.
-    const float* (*displayCharacterRoot)(struct PickupDisplayCharacter*) = nullptr;
     // The status display's stud icon of a player (its current one, or with
     // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
     int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;

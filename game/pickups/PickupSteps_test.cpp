@@ -6,6 +6,8 @@
 #include "game/pickups/PickupSteps.h"
 #include "game/pickups/PickupTestSupport_test.h"
 #include "game/support/SupportSteps.h"
+#include "game/pickups/PickupDisplayCharacters.h"
+#include "gameapi/charsys/CharInst.h"
 
 #include "game/hud/Panel.h"
 #include "game/hud/StatusDisplay.h"
@@ -272,6 +274,68 @@ TEST_F(PickupHudTest, AHubLevelCountsStudsIntoTheSharedCounter)
     world.level = nullptr;
     Pickups_AwardValue(100, at, 0, 0);
     EXPECT_EQ(Studs(0), 100u);
+}
+
+// A display character stands in for a kind model that is not loaded: a
+// warning while its own model is missing, else drawn at the pickup and
+// counted as drawn; it idles while drawn and goes at a progress load.
+TEST_F(PickupHudTest, ADisplayCharacterStandsInForAnUnloadedModelIdlesAndGoesAtAProgressLoad)
+{
+    rec.unloaded = {180, 181, 182, 183}; // every silver stud model
+    rec.camera[0] = rec.camera[2] = 0.0f;
+    GizmoPickup* p = Place('s', 2.0f, 0.0f, 0.0f, "d");
+    ASSERT_TRUE(p->Has(kPickupShown));
+    EXPECT_FALSE(Pickups_DrawOne(Pickups(), &world, p, nullptr, nullptr));
+    EXPECT_TRUE(Texts().empty());
+
+    CharInst* c = new CharInst;
+    p->displayCharacter = c;
+    float at[3] = {};
+    EXPECT_EQ(Pickups_DisplayCharacterPosition(p, at), 0);
+    EXPECT_FALSE(Pickups_DrawOne(Pickups(), &world, p, nullptr, nullptr));
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(texts[0]->text, "Zorezir Char Not Loaded!");
+    EXPECT_EQ(texts[0]->red, 255);
+    EXPECT_EQ(texts[0]->green, 135);
+    EXPECT_EQ(texts[0]->blue, 0);
+
+    static const CharModel model;
+    c->model = &model;
+    EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, p, nullptr, nullptr));
+    EXPECT_TRUE(p->Has(kPickupDrawn));
+    ASSERT_EQ(Pickups_DisplayCharacterPosition(p, at), 1);
+    EXPECT_FLOAT_EQ(at[0], 2.0f);
+    EXPECT_FLOAT_EQ(at[2], 0.0f);
+
+    p->idleTimer = 0.5f;
+    Pickups()->PostUpdate(&world, 0.25f);
+    EXPECT_FLOAT_EQ(p->idleTimer, 0.25f);
+    Pickups()->PostUpdate(&world, 0.25f); // runs out: the next idle and a fresh wait
+    EXPECT_GE(p->idleTimer, 1.0f);
+    EXPECT_LE(p->idleTimer, 5.0f);
+
+    // A progress load releases and frees it.
+    Pickups()->LoadProgress(&world, nullptr);
+    EXPECT_EQ(p->displayCharacter, nullptr);
+}
+
+// A level marked "pickups_to_panel" awards a stud value straight to the
+// counter, as such an area does; an unmarked level spawns flying studs.
+TEST_F(PickupHudTest, ALevelMarkedPickupsToPanelAwardsStudValuesStraightToTheCounter)
+{
+    LevelRecord level;
+    level.flags = kLevelPickupsToPanel;
+    world.level = &level;
+    EXPECT_EQ(Pickups_AwardsDirectly(&world), 1);
+    gWorldTextPool = nullptr; // icons counted at once
+    const float at[3] = {0, 0, 0};
+    Pickups_SpawnValue(120, 0, 0, at, nullptr, 0, 1.0f, kPickupNoGround, nullptr, 0, 0);
+    EXPECT_EQ(Studs(0), 120u);
+    level.flags = kLevelHub;
+    EXPECT_EQ(Pickups_AwardsDirectly(&world), 0);
+    world.level = nullptr;
+    EXPECT_EQ(Pickups_AwardsDirectly(&world), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/hud/StatusDisplay.h"
+#include "game/hud/TorpedoPackets.h"
 #include "game/hud/WorldText.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/AreaTable.h"
@@ -242,8 +243,13 @@ int32_t Pickups_SpawnValue(uint64_t value, int32_t hearts, int32_t torpedoes, co
             Pickups_SpawnHeartPart(to, position, v, scale, floorHeight, nullptr);
         }
     }
-    (void)torpedoes; // the torpedo spawner belongs to the vehicle display
-    return 0;
+    int32_t result = 0;
+    for (int32_t i = 0; i < torpedoes; ++i) {
+        float v[3];
+        Parts_LaunchVector(v, launch, scale);
+        result = Torpedo_Spawn(position, v, scale, floorHeight);
+    }
+    return result;
 }
 
 int32_t Pickups_SpawnValueWithHeart(const float* position, int32_t player, uint64_t value, int32_t torpedoes,
@@ -493,7 +499,8 @@ void Pickups_SetStudTarget(WorldInfo* level)
 
 int32_t Pickups_AwardsDirectly(const WorldInfo* level)
 {
-    return Pickups_AreaFlag(level, kAreaPickupsToPanel) || Pickups_AreaFlag(level, kAreaSuperBonus) ||
+    const bool levelToPanel = level && level->level && (level->level->flags & kLevelPickupsToPanel);
+    return levelToPanel || Pickups_AreaFlag(level, kAreaPickupsToPanel) || Pickups_AreaFlag(level, kAreaSuperBonus) ||
                    Pickups_VehicleArea(level)
                ? 1
                : 0;

@@ -169,6 +169,50 @@ void Game_DrawCameraObjectAlpha(const RyHSpecial* special, const float* matrix, 
     gGameServices.drawSpecial(special, m, opacity, 1);
 }
 
+float gScreenObjectRoll = 0.0f;
+
+namespace {
+
+bool ScreenMatrix(float x, float y, float z, float sx, float sy, float sz, int32_t ax, int32_t ay, int32_t az,
+                  const RyHSpecial* special, int32_t order, float* out)
+{
+    if (!RySpecialIsValid(special) || (sx == 0.0f && sy == 0.0f && sz == 0.0f))
+        return false;
+    const RYCAMERA& camera = ryFrameState.currentCamera;
+    alignas(16) float m[16];
+    const float scale[3] = {sx, sy, sz};
+    const float place[3] = {x * camera.tangents[0], y * camera.tangents[1], z};
+    BuildPlaced(m, scale, order, ax, ay, az, place);
+    RyMtxMul(out, m, CameraMatrix());
+    return true;
+}
+
+} // namespace
+
+void Game_DrawScreenObject(float x, float y, float z, float sx, float sy, float sz, int32_t ax, int32_t ay, int32_t az,
+                           const RyHSpecial* special, int32_t order)
+{
+    const float roll = gScreenObjectRoll;
+    gScreenObjectRoll = 0.0f;
+    alignas(16) float m[16];
+    if (!ScreenMatrix(x, y, z, sx, sy, sz, ax, ay, az, special, order, m))
+        return;
+    if (roll != 0.0f) {
+        const float along[3] = {0.0f, 0.0f, roll};
+        RyMtxPreTranslate(m, along);
+    }
+    gGameServices.drawSpecial(special, m, 1.0f, 0);
+}
+
+void Game_DrawScreenObjectAlpha(float x, float y, float z, float sx, float sy, float sz, int32_t ax, int32_t ay,
+                                int32_t az, const RyHSpecial* special, int32_t order, float opacity)
+{
+    alignas(16) float m[16];
+    if (!(opacity > 0.0f) || !ScreenMatrix(x, y, z, sx, sy, sz, ax, ay, az, special, order, m))
+        return;
+    gGameServices.drawSpecial(special, m, opacity, 1);
+}
+
 float Game_DistanceFade(const float* point, float nearDistance, float farDistance, float value)
 {
     if (!(value > 0.0f) || !point)

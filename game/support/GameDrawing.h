@@ -29,6 +29,19 @@ int32_t Scene_DrawSpecial(RyGScene* scene, int32_t index, const float* matrix);
 void Game_DrawCameraObject(const RyHSpecial* special, const float* matrix);
 void Game_DrawCameraObjectAlpha(const RyHSpecial* special, const float* matrix, float opacity);
 
+// A special fixed on the screen: scale, the ordered rotations, then the
+// place (x times the current camera's horizontal half extent at depth 1, y
+// times its vertical one, z the depth), taken into the camera's frame.
+// Nothing for an invalid special or a zero scale; the alpha form draws
+// faded and nothing at opacity 0 or below. The plain form consumes the
+// one-shot roll offset, moving the object along its own z first.
+void Game_DrawScreenObject(float x, float y, float z, float scaleX, float scaleY, float scaleZ, int32_t angleX,
+                           int32_t angleY, int32_t angleZ, const RyHSpecial* special, int32_t order);
+void Game_DrawScreenObjectAlpha(float x, float y, float z, float scaleX, float scaleY, float scaleZ, int32_t angleX,
+                                int32_t angleY, int32_t angleZ, const RyHSpecial* special, int32_t order,
+                                float opacity);
+extern float gScreenObjectRoll;
+
 // value nearer than near to the camera, 0 from far on, linear between; 0 for
 // a value of 0 or below.
 float Game_DistanceFade(const float* point, float nearDistance, float farDistance, float value);

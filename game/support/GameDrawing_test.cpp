@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -171,6 +172,50 @@ TEST_F(GameDrawingTest, CameraObjectsFollowTheCameraAndTheDistanceFadeIsLinear)
     EXPECT_FLOAT_EQ(Game_DistanceFade(mid, 4.0f, 8.0f, 0.8f), 0.4f);
     EXPECT_EQ(Game_DistanceFade(far, 4.0f, 8.0f, 0.8f), 0.0f);
     EXPECT_EQ(Game_DistanceFade(at, 4.0f, 8.0f, 0.0f), 0.0f);
+}
+
+TEST_F(GameDrawingTest, ScreenObjectsStandAtTheirViewPlaceAndTurnWithTheCamera)
+{
+    RYCAMERA& camera = ryFrameState.currentCamera;
+    RyMtxSetIdentity(camera.world);
+    camera.world[12] = 10.0f;
+    camera.tangents[0] = 2.0f, camera.tangents[1] = 1.5f;
+    RyHSpecial special{&scene_, &specials_[0]};
+    Game_DrawScreenObject(0.5f, -0.5f, 1.0f, 0.3f, 0.3f, 0.3f, 0, 0, 0, &special, 2);
+    ASSERT_EQ(draws_.size(), 1u);
+    EXPECT_FLOAT_EQ(draws_[0].matrix[12], 11.0f); // half the view's half extent of 2 to the right
+    EXPECT_FLOAT_EQ(draws_[0].matrix[13], -0.75f);
+    EXPECT_FLOAT_EQ(draws_[0].matrix[14], 1.0f);
+    EXPECT_FLOAT_EQ(draws_[0].matrix[0], 0.3f);
+    EXPECT_EQ(draws_[0].faded, 0);
+
+    // The one-shot roll moves the next plain draw along its own z, once.
+    gScreenObjectRoll = 0.5f;
+    Game_DrawScreenObject(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &special, 2);
+    Game_DrawScreenObject(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &special, 2);
+    ASSERT_EQ(draws_.size(), 3u);
+    EXPECT_FLOAT_EQ(draws_[1].matrix[14], 1.5f);
+    EXPECT_FLOAT_EQ(draws_[2].matrix[14], 1.0f);
+    EXPECT_EQ(gScreenObjectRoll, 0.0f);
+
+    // Nothing for a zero scale, a missing special or no opacity.
+    RyHSpecial none{};
+    Game_DrawScreenObject(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0, 0, 0, &special, 2);
+    Game_DrawScreenObject(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &none, 2);
+    Game_DrawScreenObjectAlpha(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &special, 2, 0.0f);
+    EXPECT_EQ(draws_.size(), 3u);
+
+    // A camera turned a quarter about y (looking along +x) carries the
+    // object with it; the alpha form draws faded.
+    const float turned[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
+    std::copy(turned, turned + 16, camera.world);
+    Game_DrawScreenObjectAlpha(0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0, &special, 2, 0.25f);
+    ASSERT_EQ(draws_.size(), 4u);
+    EXPECT_NEAR(draws_[3].matrix[12], 11.0f, 1e-5f);
+    EXPECT_NEAR(draws_[3].matrix[14], -1.0f, 1e-5f);
+    EXPECT_NEAR(draws_[3].matrix[8], 1.0f, 1e-5f) << "its forward axis is the camera's";
+    EXPECT_EQ(draws_[3].faded, 1);
+    EXPECT_EQ(draws_[3].opacity, 0.25f);
 }
 
 TEST_F(GameDrawingTest, CameraAspectFollowsTheEngineAspectSetting)
