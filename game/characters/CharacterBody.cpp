@@ -173,6 +173,19 @@ void Character_ResetPhysicsBody(CharacterInstance* c, int32_t active)
     }
 }
 
+void Characters_LeavePhysicsScene(CharacterPool* pool, KineScene* scene)
+{
+    if (!pool || !pool->instances || !scene)
+        return;
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = pool->instances[i];
+        if (c.body && c.body->scene == scene) {
+            scene->RemoveEntity(c.body);
+            c.sideFlags |= kCharBodyOutOfScene;
+        }
+    }
+}
+
 void Character_SetPosition(CharacterInstance* c, const float* p)
 {
     if (!c || !p)
