@@ -37,6 +37,8 @@
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "physics/Character.h"
+#include "physics/Agent.h"
+#include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
 #include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
@@ -1561,8 +1563,24 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     ASSERT_EQ(gCharacterLevel.physics, physics);
     CharacterInstance& walker = instances[0];
     walker.body = new Character;
+    Entity::SetCapsuleGeom(walker.body, 0.3f, 1.0f);
+    walker.body->layer = 1;
+    const float above[3] = {1.0f, 1.0f, 1.0f};
+    KineCharacter_SetPosition(walker.body, above);
     Character_ResetPhysicsBody(&walker, 1);
     ASSERT_EQ(walker.body->scene, physics);
+    // Falling, it comes to rest on the floor's top.
+    for (int frame = 0; frame < 60; ++frame) {
+        const float fall[3] = {0.0f, -5.0f, 0.0f};
+        KineCharacter_SetVelocity(walker.body, fall);
+        KineContact contacts[8];
+        KineContactList list{0, 8, contacts};
+        static_cast<Character*>(walker.body)->Move(1.0f / 30.0f, &list);
+    }
+    float at[3] = {};
+    KineCharacter_GetPosition(walker.body, at);
+    EXPECT_GT(at[1], 0.0f) << "held up by the floor";
+    EXPECT_LT(at[1], 1.5f);
 
     Level_PostLevelEnding();
     WorldInfo_Unload(world);

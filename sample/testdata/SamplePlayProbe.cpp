@@ -22,6 +22,11 @@
 #include "Pellum/CHWindow.h"
 #include "Pellum/WinUser.h"
 #include "game/support/GamePads.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <SDL2/SDL.h>
@@ -287,6 +292,19 @@ void Frame()
         Saw("level", std::to_string(world->levelIndex));
         if (CharacterInstance* c = PlayerSlots[0])
             Saw("player", PositionText(c->position));
+        // The level's physics: its scene, the bodies the level's physics file gave it, the walker's body.
+        auto* kine = world->container ? dynamic_cast<KineManager*>(LevelContainer_GetManager(world->container, kManagerKine))
+                                      : nullptr;
+        int bodies = 0;
+        for (EntityObject* o = kine ? kine->rigids.first : nullptr; o; o = o->nextEntity)
+            bodies += o->body && o->body->scene == world->physicsScene;
+        const CharacterInstance* c = PlayerSlots[0];
+        char text[160];
+        std::snprintf(text, sizeof text, "scene %s slot %d bodies %d walker %s collision %s",
+                      world->physicsScene ? "yes" : "no", int(world->sceneSlots[0]), bodies,
+                      c && c->body && c->body->scene == world->physicsScene ? "in" : "out",
+                      Collision_GetWorld() == world->physicsScene ? "level" : "other");
+        Saw("physics", text);
     }
     // What the standing walker plays, once its animations have run a while.
     if (gStartedFrame && gFrames == gStartedFrame + 30)
