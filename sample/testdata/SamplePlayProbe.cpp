@@ -202,9 +202,10 @@ std::string StateText(const CharacterInstance* c)
 {
     char text[200];
     const GamePadState* pad = c->typeBlock.control;
-    std::snprintf(text, sizeof text, "stick %.2f velocity %.3f %.3f %.3f animation %d at %s",
+    std::snprintf(text, sizeof text, "stick %.2f velocity %.3f %.3f %.3f animation %d at %s next %d action %d moves %d %d %d ground %d",
                   pad ? pad->stickMagnitude : 0.0f, c->velocity[0], c->velocity[1], c->velocity[2],
-                  int(c->animation.current), PositionText(c->position).c_str());
+                  int(c->animation.current), PositionText(c->position).c_str(), int(c->animation.next),
+                  int(c->typeBlock.action.id), c->defaultActions[0], c->defaultActions[1], c->defaultActions[2], int(c->onGround));
     return text;
 }
 
