@@ -6,6 +6,7 @@
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
@@ -336,6 +337,8 @@ struct Install {
     {
         gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
         gFrameworkEngine.playerProfileFrame = Frame;
+        // Every frame is a sixtieth of a second of play, however long it takes to run.
+        RySetFixedFrameTime(1.0f / 60.0f);
     }
 } gInstall;
 
