@@ -200,6 +200,7 @@ void Character_Teleport(CharacterInstance* c, const float* p)
         return;
     Copy3(c->position, p);
     Copy3(c->savedPosition, p);
+    c->doorFromSet = 0; // a jump is no walk through the doors between
     if (Entity* body = c->body) {
         KineScene* scene = body->scene;
         if (scene)

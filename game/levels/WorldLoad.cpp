@@ -21,6 +21,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/displays/DisplaySteps.h"
+#include "game/gizmos/GizmoDoorGame.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -460,6 +461,7 @@ void WorldInfo_InstallHooks()
     gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
     Specials_InstallHooks();
     SpecialSfx_InstallHooks();
+    Doors_InstallGameHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)

@@ -23,6 +23,7 @@
 #include "Pellum/CHWindow.h"
 #include "Pellum/WinUser.h"
 #include "game/support/GamePads.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -162,7 +163,7 @@ std::string PositionText(const float* p)
 
 // The walk: keys sent to the game's window as a window system sends a
 // player's presses; each phase waits for the outcome it looks for.
-enum class Walk { Join, Joined, Forward, Released, Done };
+enum class Walk { Join, Joined, Forward, Released, ToDoor, Done };
 Walk gWalk = Walk::Join;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -268,8 +269,40 @@ bool WalkFrame()
             Saw("stop", text);
         }
         Saw("released", StateText(c));
-        Next(Walk::Done);
-        return true;
+        Next(Walk::ToDoor);
+        return false;
+    case Walk::ToDoor: {
+        // Forward again, into the door's rectangle ahead: the door sends the
+        // walker to its entry in the same level.
+        GizmoDoor* door = GizmoDoor_FindByName(0, gCurrentWorld, "door_a");
+        if (!door) {
+            Saw("door", "missing");
+            return true;
+        }
+        if (in == 1) // the phase's first frame after the one that began it
+            Key(SDL_SCANCODE_W, SDLK_w, true);
+        if (door->wasUsed) {
+            char text[160];
+            std::snprintf(text, sizeof text, "used %d entry %s", int(door->wasUsed),
+                          PositionText(door->entries[0].position).c_str());
+            Saw("door", text);
+            // Where each player's character is now: the one that went through stands at the entry.
+            std::string players;
+            for (int slot = 0; slot < 2; ++slot)
+                if (const CharacterInstance* p = PlayerSlots[slot])
+                    players += (players.empty() ? "" : " / ") + PositionText(p->position);
+            Saw("after door", players);
+            Key(SDL_SCANCODE_W, SDLK_w, false);
+            Next(Walk::Done);
+            return true;
+        }
+        if (in > 600) {
+            Saw("door", "never used, at " + PositionText(c->position));
+            Key(SDL_SCANCODE_W, SDLK_w, false);
+            return true;
+        }
+        return false;
+    }
     case Walk::Done:
         return true;
     }
