@@ -199,4 +199,37 @@ TEST(SamplePlay, TheHeldStickWalksTheWalkerAlongTheFloorAndReleasedItStandsIdle)
     EXPECT_NEAR(at[1], 0.0f, 0.05f);
 }
 
+// The door: walking on into the door's rectangle uses it (its "was used"
+// byte becomes 1), and the door, whose flag 0x20 names this level, moves
+// the character that went through to its first entry.
+TEST(SamplePlay, WalkingIntoTheDoorUsesItAndMovesTheWalkerToItsEntry)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "data", home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    const PlayRun run = Play(data, home);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    int used = 0;
+    float entry[3] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("door").c_str(), "used %d entry %f %f %f", &used, &entry[0], &entry[1], &entry[2]), 4)
+        << run.output;
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(entry[0], -6.0f);
+    EXPECT_EQ(entry[2], -6.0f);
+    // One of the players' characters stands at the entry.
+    bool atEntry = false;
+    std::istringstream players(run.Saw("after door"));
+    for (std::string one; std::getline(players, one, '/');) {
+        float p[3] = {};
+        if (std::sscanf(one.c_str(), "%f %f %f", &p[0], &p[1], &p[2]) == 3)
+            atEntry |= std::hypot(p[0] - entry[0], p[2] - entry[2]) < 0.1f && std::fabs(p[1] - entry[1]) < 0.1f;
+    }
+    EXPECT_TRUE(atEntry) << run.Saw("after door");
+}
+
 } // namespace
