@@ -590,6 +590,7 @@ TEST_F(CharacterDoorDefaultsTest, ADoomedPlayerDoesNotUseDoors)
     Characters_ExtrasPass();
     EXPECT_TRUE(gEntered.empty());
     c->typeBlock.action.id = 0;
+    c->doorFrom[2] = -0.5f; // through the door again, no longer doomed
     Characters_ExtrasPass();
     EXPECT_EQ(gEntered, (std::vector<void*>{c}));
     gFixedActions = fixed;
@@ -636,7 +637,9 @@ TEST_F(CharacterDoorDefaultsTest, ASameLevelDoorMovesThePlayerToItsEntryOnce)
     const GizmoDoorHooks kept = gGizmoDoor;
     Doors_InstallGameHooks();
     door->doorFlags |= kDoorNonPlayers;
-    door->level = static_cast<int16_t>(world.levelIndex);
+    const int32_t keptLevel = world.levelIndex;
+    world.levelIndex = 2;
+    door->level = 2; // this level
     door->entryCount = 1;
     const float entry[3] = {3.0f, 0.0f, -4.0f};
     std::copy(entry, entry + 3, door->entries[0].position);
@@ -654,6 +657,7 @@ TEST_F(CharacterDoorDefaultsTest, ASameLevelDoorMovesThePlayerToItsEntryOnce)
     EXPECT_EQ(c->yaw, 0x4000);
     Characters_ExtrasPass();
     EXPECT_EQ(gEntered.size(), 1u) << "the move to the entry crosses no door";
+    world.levelIndex = keptLevel;
     gGizmoDoor = kept;
 }
 
