@@ -13,6 +13,7 @@
 #include "sample/SampleGizmos.h"
 #include "sample/SampleLighting.h"
 #include "sample/writers/GUIBlockWriter.h"
+#include "sample/writers/KineFileWriter.h"
 #include "sample/writers/RySceneWriter.h"
 #include "sample/writers/RyTextureWriter.h"
 
@@ -53,18 +54,32 @@ constexpr uint32_t kPaletteRed = 0xFFC8503Cu;
 constexpr uint32_t kPaletteBlue = 0xFF3C64C8u;
 constexpr uint32_t kPaletteYellow = 0xFFE0C040u;
 
+// The floor spans -10..10 in x and z at height 0; the two boxes stand on it.
+constexpr float kFloorHalf = 10.0f;
+constexpr float kBoxHalf[3] = {1.0f, 1.0f, 1.0f};
+constexpr float kBoxA[3] = {-4.0f, 1.0f, 2.0f};
+constexpr float kBoxB[3] = {3.0f, 1.0f, -3.0f};
+
 // The level's drawable geometry: the floor and two boxes, one material each.
 ry::test::SceneGeometry LevelGeometry()
 {
     ry::test::SceneGeometry g;
-    g.meshes.push_back(ry::test::FloorMesh(-10.0f, -10.0f, 10.0f, 10.0f, 0.0f, kPaletteFloor));
-    const float half[3] = {1.0f, 1.0f, 1.0f};
-    const float boxA[3] = {-4.0f, 1.0f, 2.0f}, boxB[3] = {3.0f, 1.0f, -3.0f};
-    g.meshes.push_back(ry::test::BoxMesh(boxA, half, kPaletteRed));
-    g.meshes.push_back(ry::test::BoxMesh(boxB, half, kPaletteBlue));
+    g.meshes.push_back(ry::test::FloorMesh(-kFloorHalf, -kFloorHalf, kFloorHalf, kFloorHalf, 0.0f, kPaletteFloor));
+    g.meshes.push_back(ry::test::BoxMesh(kBoxA, kBoxHalf, kPaletteRed));
+    g.meshes.push_back(ry::test::BoxMesh(kBoxB, kBoxHalf, kPaletteBlue));
     g.materials = {0, 1, 2};
     g.materialCount = 3;
     return g;
+}
+
+// The level's physics file: fixed boxes under the floor's face and in the
+// two boxes' places, so that characters stand on the floor and meet the boxes.
+std::string LevelPhysics()
+{
+    ry::test::KineBox floor{"floor", {0.0f, -0.5f, 0.0f}, {kFloorHalf, 0.5f, kFloorHalf}, 0};
+    ry::test::KineBox boxA{"box_a", {kBoxA[0], kBoxA[1], kBoxA[2]}, {kBoxHalf[0], kBoxHalf[1], kBoxHalf[2]}, 0};
+    ry::test::KineBox boxB{"box_b", {kBoxB[0], kBoxB[1], kBoxB[2]}, {kBoxHalf[0], kBoxHalf[1], kBoxHalf[2]}, 0};
+    return ry::test::KineBoxFile({floor, boxA, boxB});
 }
 
 // A named path: its name and its points.
@@ -217,8 +232,11 @@ const SampleFile kTextFiles[] = {
     {"levels\\door_networks.txt", kNone},
     // The character list and the character's own text file.
     {"chars\\chars.txt", "char_start dir walker file walker char_end\n"},
-    // The walker's speeds: a character without them never moves.
-    {"chars\\walker\\walker.txt", "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\n"},
+    // The walker's speeds (a character without them never moves) and its
+    // collision capsule: radius 0.3, its centre 0.5 above the position (the
+    // body point) and its top 1.0 above that, so that the capsule's foot is
+    // the walker's position and it stands on the floor where it is placed.
+    {"chars\\walker\\walker.txt", "tiptoe_speed 1\nwalk_speed 2\nrun_speed 4\nradius 0.3\nminy 0.5\nmaxy 1.5\n"},
     {"chars\\collection.txt", kNone},
     {"chars\\pivots.txt", kNone},
     {"chars\\defined_locators.txt", kNone},
@@ -349,6 +367,7 @@ std::vector<SampleFile> SampleData_MemoryFiles(std::string* error)
     files.push_back({"stuff\\things_ruv.gsc", ThingsScene()});
     files.push_back({"stuff\\save_icon_ruv.gsc", empty});
     files.push_back({std::string(kLevelFolder) + "sample_ruv.gsc", LevelScene()});
+    files.push_back({std::string(kLevelFolder) + "sample.kne", LevelPhysics()});
     // The game font and the button font: the engine's own font, baked from a
     // Debian font with FreeType at build time, under the platform's names.
     const std::string font(reinterpret_cast<const char*>(kRyBuiltInFont), kRyBuiltInFontSize);

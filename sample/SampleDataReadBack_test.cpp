@@ -28,6 +28,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneTable.h"
+#include "physics/KineSceneFile.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -516,6 +517,29 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
                  EXPECT_EQ(Level_FindNamedPosition(nullptr, &world, &h, piece.modelName, 0), 1) << piece.modelName;
              }
          }},
+        {"levels\\sample\\sample.kne",
+         [] {
+             // Under the level scene's name, as the level's physics manager asks for it.
+             KineSceneFile* f = KineSceneFileLoad("levels\\sample\\sample.gsc");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(f->entities.count, 3);
+             ASSERT_EQ(f->geoms.count, 3);
+             const char* names[] = {"floor", "box_a", "box_b"};
+             for (int i = 0; i < 3; ++i) {
+                 const KineEntityDesc& e = f->entities.items[i];
+                 ASSERT_TRUE(f->names.InRange(e.nameIndex));
+                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
+                 EXPECT_EQ(e.motion, 0) << "fixed";
+                 EXPECT_EQ(f->geoms.items[i].shapeKind, SHAPE_BOX);
+                 EXPECT_EQ(f->geoms.items[i].entity, i);
+             }
+             // The floor's top is the drawn floor's height, 0, over its whole area.
+             const KineMatrix& m = f->matrices.items[f->entities.items[0].matrixIndex];
+             EXPECT_EQ(m.row[3].y + f->geoms.items[0].size[1], 0.0f);
+             EXPECT_EQ(f->geoms.items[0].size[0], 10.0f);
+             EXPECT_EQ(f->geoms.items[0].size[2], 10.0f);
+             KineSceneFileDestroy(f);
+         }},
         {sample::kWalkerProject,
          [] {
              CharacterRead c;
@@ -670,6 +694,13 @@ TEST_F(SampleReadBack, EveryBinaryFileCutAtItsHalfOrItsLastByteIsRefused)
         {"stuff\\save_icon_ruv.gsc", "stuff\\cut_ruv.gsc", [&] { return LoadScene("stuff\\cut.gsc") != nullptr; }},
         {"levels\\sample\\sample_ruv.gsc", "levels\\sample\\cut_ruv.gsc",
          [&] { return LoadScene("levels\\sample\\cut.gsc") != nullptr; }},
+        {"levels\\sample\\sample.kne", "levels\\sample\\cut.kne",
+         [] {
+             KineSceneFile* f = KineSceneFileLoad("levels\\sample\\cut");
+             if (f)
+                 KineSceneFileDestroy(f);
+             return f != nullptr;
+         }},
         {"levels\\sample\\sample.giz", "levels\\sample\\cut.giz",
          [] {
              sample::SampleGizmos gizmos;

@@ -161,4 +161,90 @@ TEST(SamplePlay, TheKeyboardJoinsPortZeroAndItsHeldStickDrivesTheWalker)
     EXPECT_LT(std::hypot(v[0], v[2]), 0.25f * heldSpeed) << "released, the walker slows towards a stop";
 }
 
+// The walk on the level's floor: the level's physics file holds the walker
+// up, so with the stick key held forward it walks away from the camera
+// along the floor, playing its walk entry (row 0), and released it stands
+// still again in its idle entry.
+TEST(SamplePlay, TheHeldStickWalksTheWalkerAlongTheFloorAndReleasedItStandsIdle)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "data", home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    const PlayRun run = Play(data, home);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    // The level's physics scene holds the floor and the two boxes, the walker's body and the collision queries.
+    EXPECT_EQ(run.Saw("physics").rfind("scene yes", 0), 0u) << run.output;
+    EXPECT_NE(run.Saw("physics").find("bodies 3 walker in collision level"), std::string::npos) << run.output;
+    float from[3] = {}, to[3] = {};
+    int walkFrames = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("walk").c_str(), "from %f %f %f to %f %f %f walk-frames %d", &from[0], &from[1],
+                          &from[2], &to[0], &to[1], &to[2], &walkFrames),
+              7)
+        << run.output;
+    const float dz = to[2] - from[2];
+    EXPECT_GT(dz, 0.5f) << "walked away from the camera";
+    EXPECT_LT(std::fabs(to[0] - from[0]), 0.2f * dz) << "along the stick's direction";
+    EXPECT_NEAR(to[1], 0.0f, 0.05f) << "on the floor";
+    EXPECT_GT(walkFrames, 10) << "playing its walk entry";
+    float stick = 0, v[3] = {};
+    int animation = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("held").c_str(), "stick %f velocity %f %f %f animation %d", &stick, &v[0], &v[1],
+                          &v[2], &animation),
+              5)
+        << run.output;
+    EXPECT_EQ(animation, 0) << "the walk entry while held";
+    // 60 to 90 frames after release: standing, idle, on the floor.
+    float moved = -1;
+    char name[32] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("stop").c_str(), "moved %f animation %d %31s", &moved, &animation, name), 3)
+        << run.output;
+    EXPECT_LT(moved, 0.1f) << "standing still";
+    EXPECT_EQ(animation, 1);
+    EXPECT_STREQ(name, "idle");
+    float at[3] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("released").c_str(), "stick %f velocity %f %f %f animation %d at %f %f %f", &stick,
+                          &v[0], &v[1], &v[2], &animation, &at[0], &at[1], &at[2]),
+              8)
+        << run.output;
+    EXPECT_NEAR(at[1], 0.0f, 0.05f);
+}
+
+// The door: walking on into the door's rectangle uses it (its "was used"
+// byte becomes 1), and the door, whose flag 0x20 names this level, moves
+// the character that went through to its first entry.
+TEST(SamplePlay, WalkingIntoTheDoorUsesItAndMovesTheWalkerToItsEntry)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "data", home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    const PlayRun run = Play(data, home);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    int used = 0;
+    float entry[3] = {};
+    ASSERT_EQ(std::sscanf(run.Saw("door").c_str(), "used %d entry %f %f %f", &used, &entry[0], &entry[1], &entry[2]), 4)
+        << run.output;
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(entry[0], -6.0f);
+    EXPECT_EQ(entry[2], -6.0f);
+    // One of the players' characters stands at the entry.
+    bool atEntry = false;
+    std::istringstream players(run.Saw("after door"));
+    for (std::string one; std::getline(players, one, '/');) {
+        float p[3] = {};
+        if (std::sscanf(one.c_str(), "%f %f %f", &p[0], &p[1], &p[2]) == 3)
+            atEntry |= std::hypot(p[0] - entry[0], p[2] - entry[2]) < 0.1f && std::fabs(p[1] - entry[1]) < 0.1f;
+    }
+    EXPECT_TRUE(atEntry) << run.Saw("after door");
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 
 constexpr int16_t kAnimWalk = 0;
 constexpr int16_t kAnimIdle = 1;
+constexpr int16_t kAnimRun = 3;
+constexpr int16_t kAnimTiptoe = 4;
 constexpr int16_t kAnimFall = 5;
 constexpr int16_t kAnimFlip = 13;
 constexpr int16_t kAnimComboJump = 19;

@@ -173,6 +173,19 @@ void Character_ResetPhysicsBody(CharacterInstance* c, int32_t active)
     }
 }
 
+void Characters_LeavePhysicsScene(CharacterPool* pool, KineScene* scene)
+{
+    if (!pool || !pool->instances || !scene)
+        return;
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+        CharacterInstance& c = pool->instances[i];
+        if (c.body && c.body->scene == scene) {
+            scene->RemoveEntity(c.body);
+            c.sideFlags |= kCharBodyOutOfScene;
+        }
+    }
+}
+
 void Character_SetPosition(CharacterInstance* c, const float* p)
 {
     if (!c || !p)
@@ -187,6 +200,7 @@ void Character_Teleport(CharacterInstance* c, const float* p)
         return;
     Copy3(c->position, p);
     Copy3(c->savedPosition, p);
+    c->doorFromSet = 0; // a jump is no walk through the doors between
     if (Entity* body = c->body) {
         KineScene* scene = body->scene;
         if (scene)

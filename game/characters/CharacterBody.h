@@ -7,6 +7,8 @@
 
 struct CharacterInstance;
 struct WorldInfo;
+struct CharacterPool;
+struct KineScene;
 
 // Fixed type ids of the two creature types with their own bodies (-1 none),
 // found by name by Characters_FindBodyTypes.
@@ -23,6 +25,9 @@ void Character_UpdateCollisionBox(CharacterInstance* character);
 void Character_CreatePhysicsBody(CharacterInstance* character);
 int32_t Character_SetCollisionLayer(CharacterInstance* character, int32_t layer, int32_t on);
 void Character_ResetPhysicsBody(CharacterInstance* character, int32_t active);
+// Takes every pooled character's body out of the scene (it is about to go),
+// marking it out of the scene as a deactivated body is.
+void Characters_LeavePhysicsScene(CharacterPool* pool, KineScene* scene);
 void Character_SetPosition(CharacterInstance* character, const float* position);
 void Character_Teleport(CharacterInstance* character, const float* position);
 void Character_PlaceAt(CharacterInstance* character, const float* position, uint16_t yaw, int32_t placeOnGround);

@@ -218,6 +218,7 @@ int32_t Character_SetUpForType(CharacterInstance* c, int32_t type, int32_t flag,
         for (float* v : {c->previousPosition, c->position, c->previousCentre, c->centre})
             Copy3(v, position);
     }
+    c->doorFromSet = 0; // no door test has seen it yet
     Character_SetCapsuleFromEntry(c);
     Character_UpdateCollisionBox(c);
 

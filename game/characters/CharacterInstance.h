@@ -553,6 +553,11 @@ struct CharacterInstance {
     uint32_t actionMarks = 0;      // the first per-frame action mark word (taps, waits)
     float tapTimers[3] = {};       // how long each tap control has been held
     float slideGrace = 0.0f;       // seconds a character off the ground may still slide
+    // Where the last door test left the character: the next test's segment
+    // runs from here to its position (the last position is already this
+    // frame's by then). Valid once set.
+    float doorFrom[3] = {};
+    uint8_t doorFromSet = 0;
     // Spells: the selected spell-wheel slot, the selected shop entry (-1 none), the HUD spell
     // index shown (255 none), the remembered spell bit (-1 none) and the cast combo.
     uint8_t spellMode = 0;

@@ -116,6 +116,12 @@ void CharacterPool_Clear(CharacterPool* pool)
         return;
     for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
         Character_ReleaseScriptSettings(&pool->instances[i]);
+        // The last level's bodies go with their records.
+        if (Entity* body = pool->instances[i].body) {
+            if (body->scene)
+                body->scene->RemoveEntity(body);
+            delete body;
+        }
         pool->instances[i] = CharacterInstance{};
     }
     gCharacterCount = 0;

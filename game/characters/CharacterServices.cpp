@@ -24,14 +24,15 @@
 
 namespace {
 
-// The character as the door test sees it: its last and current positions,
+// The character as the door test sees it: where the last door test left it
+// and its current position,
 // raised to the middle of its body, its push and who controls it.
 DoorCrosser DoorView(const CharacterInstance* c)
 {
     DoorCrosser k;
     k.character = const_cast<CharacterInstance*>(c);
     for (int32_t i = 0; i < 3; ++i) {
-        k.lastPosition[i] = c->lastPosition[i];
+        k.lastPosition[i] = c->doorFromSet ? c->doorFrom[i] : c->position[i];
         k.position[i] = c->position[i];
         k.pushVelocity[i] = c->push[i];
     }
@@ -106,7 +107,7 @@ CharacterServices CharacterServices_Defaults()
         DoorCrosser k = DoorView(c);
         Character_CheckDoors(doors, &k);
         if (k.putBack)
-            Character_SetPosition(c, c->lastPosition);
+            Character_SetPosition(c, k.lastPosition);
         c->push[0] = k.pushVelocity[0];
         c->push[2] = k.pushVelocity[2];
     };

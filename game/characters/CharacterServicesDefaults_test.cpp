@@ -13,6 +13,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharTypeStreaming.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoDoorGame.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
@@ -545,6 +546,8 @@ protected:
         c->capsuleTop = 1.0f;
         c->scale = 1.0f;
         c->lastPosition[2] = -0.5f;
+        c->doorFrom[2] = -0.5f; // where the last door test left it
+        c->doorFromSet = 1;
         c->position[2] = 0.5f;
         return c;
     }
@@ -587,6 +590,7 @@ TEST_F(CharacterDoorDefaultsTest, ADoomedPlayerDoesNotUseDoors)
     Characters_ExtrasPass();
     EXPECT_TRUE(gEntered.empty());
     c->typeBlock.action.id = 0;
+    c->doorFrom[2] = -0.5f; // through the door again, no longer doomed
     Characters_ExtrasPass();
     EXPECT_EQ(gEntered, (std::vector<void*>{c}));
     gFixedActions = fixed;
@@ -606,6 +610,55 @@ TEST_F(CharacterDoorDefaultsTest, ARefusedDoorPutsThePlayerBackAndPushesItAway)
     EXPECT_FLOAT_EQ(c->push[0], -10.0f * door->normal[0]);
     EXPECT_FLOAT_EQ(c->push[2], -10.0f * door->normal[2]);
     EXPECT_NE(c->push[0] * c->push[0] + c->push[2] * c->push[2], 0.0f);
+}
+
+// The movement pass leaves the last position at this frame's by the time the
+// doors are tested: the crossing is judged from where the last door test
+// left the character, frame to frame.
+TEST_F(CharacterDoorDefaultsTest, TheCrossingRunsFromWhereTheLastDoorTestLeftTheCharacter)
+{
+    CharacterInstance* c = Walker(true, 0);
+    c->doorFromSet = 0; // never tested yet
+    c->position[2] = c->lastPosition[2] = -0.5f;
+    Characters_ExtrasPass();
+    EXPECT_TRUE(gEntered.empty());
+    c->position[2] = c->lastPosition[2] = 0.5f; // walked through, last position already updated
+    Characters_ExtrasPass();
+    EXPECT_EQ(gEntered, (std::vector<void*>{c}));
+    Characters_ExtrasPass();
+    EXPECT_EQ(gEntered.size(), 1u) << "standing beyond it crosses nothing";
+}
+
+// A flag-0x20 door of the current level moves the character that went
+// through to its first entry, with the game's hooks; the jump back is no
+// second crossing.
+TEST_F(CharacterDoorDefaultsTest, ASameLevelDoorMovesThePlayerToItsEntryOnce)
+{
+    const GizmoDoorHooks kept = gGizmoDoor;
+    Doors_InstallGameHooks();
+    door->doorFlags |= kDoorNonPlayers;
+    const int32_t keptLevel = world.levelIndex;
+    world.levelIndex = 2;
+    door->level = 2; // this level
+    door->entryCount = 1;
+    const float entry[3] = {3.0f, 0.0f, -4.0f};
+    std::copy(entry, entry + 3, door->entries[0].position);
+    door->entries[0].angle = 0x4000;
+    door->useEntryAngle = 1;
+    CharacterInstance* c = Walker(true, 0);
+    c->velocity[0] = c->velocity[2] = 2.0f;
+    Characters_ExtrasPass();
+    ASSERT_EQ(gEntered, (std::vector<void*>{c}));
+    EXPECT_EQ(door->wasUsed, 1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(c->position[k], entry[k]) << k;
+    EXPECT_EQ(c->velocity[0], 0.0f);
+    EXPECT_EQ(c->velocity[2], 0.0f);
+    EXPECT_EQ(c->yaw, 0x4000);
+    Characters_ExtrasPass();
+    EXPECT_EQ(gEntered.size(), 1u) << "the move to the entry crosses no door";
+    world.levelIndex = keptLevel;
+    gGizmoDoor = kept;
 }
 
 } // namespace

@@ -519,6 +519,10 @@ void Characters_ExtrasPass()
             continue;
         if (s.canUseDoors && s.testDoors && s.canUseDoors(c))
             s.testDoors(c);
+        // The next door test starts where this one left the character (a door may have moved it).
+        for (int32_t k = 0; k < 3; ++k)
+            c->doorFrom[k] = c->position[k];
+        c->doorFromSet = 1;
         const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
         if (inView && Live(c)) {
             const float target = (c->typeBlock.flags3804 & kTagWanted) ? 1.0f : 0.0f;

@@ -11,6 +11,7 @@
 
 #include "game/characters/AICharacterPass.h"
 #include "game/characters/CharPlatforms.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/PlayerStart.h"
 #include "game/levels/SpecialNames.h"
@@ -22,6 +23,7 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/gameanim/GameAnimSet.h"
+#include "game/gizmos/GizmoDoorGame.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoHack.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -63,8 +65,13 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/kine/KineObjects.h"
 #include "gameapi/kine/LevelKindObjects.h"
 #include "gameapi/levels/LevelEditorData.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "game/specials/FloatingBricks.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelAnimFile.h"
@@ -305,10 +312,40 @@ void SaveProgress(WorldInfo* world) { LevelProgress_Save(world, 0); }
 void MakeBuilderRecord(WorldInfo* world) { Builder_InitLevelRecord(theBuilderEditor, world, nullptr); }
 void BuilderFinishLoad(WorldInfo* world) { Builder_StartLevel(theBuilderEditor, world); }
 
+// The level's scenes enter the framework's scene table active, owned by the
+// level container: its things (the physics manager among them) make the
+// scene's objects and bodies from the slot.
+int32_t AddLevelScene(const char* name, const char* path, RyGScene* scene, LevelContainer* container)
+{
+    SceneAddRequest add;
+    add.name = name;
+    add.path = path;
+    add.scene = reinterpret_cast<RYSCENE*>(scene);
+    add.flags = kSceneSlotActive;
+    add.container = container;
+    FrameworkContextRecord load{2, -1, 0};
+    add.context = &load;
+    return SceneTable_AddScene(&gLevelEditor, &add);
+}
+// The physics scene of the world's level container (null without one).
+KineScene* ContainerPhysics(const WorldInfo* world)
+{
+    auto* kine = world && world->container
+                     ? dynamic_cast<KineManager*>(LevelContainer_GetManager(world->container, kManagerKine))
+                     : nullptr;
+    return kine ? kine->scene : nullptr;
+}
+void RemoveLevelScene(int32_t slot) { SceneTable_RemoveScene(&gLevelEditor, slot, nullptr); }
+void SetLevelSlotState(int32_t slot, uint32_t bits, bool on)
+{
+    if (SceneSlot* state = SceneTable_GetSlotState(&gLevelEditor, slot))
+        state->flags = on ? state->flags | bits : state->flags & ~bits;
+}
+
 } // namespace
 
 WorldLoadServices gWorldLoad = {
-    LoadSceneFile, nullptr, nullptr, nullptr, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
+    LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
     GizmoSys_LevelStarted, GizmoSys_LevelEnded,
     nullptr, ResetProgress, LevelProgress_Free, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
@@ -461,6 +498,7 @@ void WorldInfo_InstallHooks()
     gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
     Specials_InstallHooks();
     SpecialSfx_InstallHooks();
+    Doors_InstallGameHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
@@ -669,7 +707,13 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 4: things inactive until level start; no scene slots yet.
+    // 4: the physics contacts go to the game; the level's physics scene is
+    // the container's, under the game's gravity. Things inactive until level
+    // start; no scene slots yet.
+    KineSetCallBacks(&gCollisionCallBack);
+    world->physicsScene = ContainerPhysics(world);
+    if (world->physicsScene)
+        world->physicsScene->SetGravity(-5.0f);
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 0);
         LevelContainer::SetThingsBit2(world->container, 0);
@@ -1006,6 +1050,9 @@ void Level_StartSetUp(WorldInfo* world)
     for (int32_t slot : world->sceneSlots)
         if (slot != -1 && gWorldLoad.setSlotState)
             gWorldLoad.setSlotState(slot, 1u | 8u, true);
+    // The collision queries ask the level's terrain and physics scene.
+    Collision_SetWorld(world->terrainScene, world->physicsScene);
+    RySetCollisionScene(world->physicsScene, -1, 3);
     // The players' start points (on the level's "start" path when no door
     // decides), then an empty character list.
     UseNamedStartPath(world);
@@ -1107,6 +1154,9 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     if (gWorldLoad.progressUnload)
         gWorldLoad.progressUnload(world);
+    KineScene* const physics = world->physicsScene;
+    if (physics && RyGetCollisionScene() == physics)
+        RySetCollisionScene(nullptr, -1, 3);
     InteractiveDisplays_LevelUnload(world);
     AIPathControlSys_Delete(world->pathControl);
     world->pathControl = nullptr;
@@ -1149,6 +1199,12 @@ void WorldInfo_Unload(WorldInfo* world)
     // A builder level's terrain leaves the physics scene before its region goes.
     if (world->builderTerrain)
         BuilderTerrain_Shutdown(world->builderTerrain);
+    // The characters' bodies leave the physics scene before it goes with the container.
+    if (physics) {
+        Characters_LeavePhysicsScene(world->characterPool ? world->characterPool : gCharacterLevel.pool, physics);
+        if (gCharacterLevel.physics == physics)
+            gCharacterLevel.physics = nullptr;
+    }
     for (int32_t& slot : world->sceneSlots) {
         if (slot != -1 && gWorldLoad.removeScene)
             gWorldLoad.removeScene(slot);
@@ -1165,6 +1221,9 @@ void WorldInfo_Unload(WorldInfo* world)
     if (gWorldLoad.releaseSpecialSfx)
         gWorldLoad.releaseSpecialSfx(world);
     world->inUse = 0;
+    if (physics && Collision_GetWorld() == physics)
+        Collision_SetWorld(nullptr, nullptr);
+    world->physicsScene = nullptr;
     if (gActiveWorld == world && gCurrentWorld == world)
         gCurrentWorld = nullptr;
 }

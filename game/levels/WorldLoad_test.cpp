@@ -1,6 +1,7 @@
 #include "game/levels/WorldLoad.h"
 
 #include "game/characters/AICharacterPass.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharPlatforms.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -32,6 +33,16 @@
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/framework/FrameworkModuleSettings.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "physics/Character.h"
+#include "physics/Agent.h"
+#include "physics/KineCharacterApi.h"
+#include "physics/KineScene.h"
+#include "sample/writers/KineFileWriter.h"
+#include "sample/writers/RySceneWriter.h"
 #include "gameapi/scene/Socks.h"
 #include "game/characters/PlayerStart.h"
 #include "game/characters/Players.h"
@@ -1170,6 +1181,7 @@ TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
     EXPECT_EQ(gCharacterLevel.pool, &pool);
     Level_PostLevelEnding();
     EXPECT_EQ(gCharacterLevel.pool, nullptr);
+    WorldInfo_Unload(w); // while the world's pool still exists
 }
 
 TEST_F(WorldLoadTest, SceneBoundsStartAtTheOrigin)
@@ -1500,4 +1512,125 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     EXPECT_GE(EffectScript_Find("Glow"), 0);
     EffectScript_Release();
     EXPECT_EQ(gEffectScripts, nullptr);
+}
+
+namespace {
+
+// A scene in the engine's file format with one special and nothing drawn.
+std::string PlainScene()
+{
+    ry::test::SceneFile f;
+    ry::test::SceneNames names;
+    ry::test::SceneSpecial s;
+    s.name = names.Add("marker");
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials({s});
+    return f.Bytes();
+}
+
+} // namespace
+
+// The level's physics through the real load: the container's physics scene
+// becomes the world's under the game's gravity and takes the bodies of the
+// scene's physics file; the start makes it the collision world, where a ray
+// finds the floor; the unload takes the characters' bodies out of it and
+// clears the collision world before the scene goes with its container.
+TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\hub_ruv.gsc", PlainScene());
+    ry::test::KineBox floor{"floor", {0.0f, -0.5f, 0.0f}, {10.0f, 0.5f, 10.0f}, 0};
+    root.Write("levels\\Hub\\hub.kne", ry::test::KineBoxFile({floor}));
+    gWorldLoad.loadScene = saved_.loadScene;
+    gWorldLoad.addScene = saved_.addScene;
+    gWorldLoad.removeScene = saved_.removeScene;
+    gWorldLoad.setSlotState = saved_.setSlotState;
+    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
+    gWorldLoad.destroyContainer = [](LevelContainer* container) {
+        LevelContainerManager_Destroy(gLevelContainerManager, &container);
+    };
+    levels_[0].flags |= kLevelTerrainBit;
+    std::vector<CharacterInstance> instances(kCharacterPoolSize);
+    CharacterPool pool;
+    pool.instances = instances.data();
+    // The level start makes the pool's records the game's character list.
+    struct KeptList {
+        CharacterInstance* instances = gCharacterInstances;
+        int32_t count = gCharacterCount;
+        ~KeptList()
+        {
+            gCharacterInstances = instances;
+            gCharacterCount = count;
+        }
+    } keptList;
+
+    Load(0);
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_EQ(world->loaded, 1);
+    auto* kine = dynamic_cast<KineManager*>(LevelContainer_GetManager(world->container, kManagerKine));
+    ASSERT_NE(kine, nullptr);
+    KineScene* physics = world->physicsScene;
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics, kine->scene);
+    EXPECT_EQ(physics->GetGravity(), -5.0f);
+    const int32_t slot = world->sceneSlots[0];
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(gLevelEditor.slots[slot].container, world->container);
+    ASSERT_NE(kine->rigids.first, nullptr) << "the physics file's floor";
+    EXPECT_STREQ(kine->rigids.first->body->name, "floor");
+    EXPECT_EQ(kine->rigids.first->body->scene, physics);
+    EXPECT_EQ(Collision_GetWorld(), nullptr) << "not before the level starts";
+
+    world->characterPool = &pool;
+    Level_PostLevelStarted();
+    EXPECT_EQ(Collision_GetWorld(), physics);
+    EXPECT_EQ(Collision_GetLevelData(), world->terrainScene);
+    EXPECT_NE(world->terrainScene, nullptr);
+    EXPECT_EQ(RyGetCollisionScene(), physics);
+    EXPECT_EQ(RyGetCollisionSceneIndex(), -1);
+    EXPECT_EQ(RyGetCollisionSceneMode(), 3);
+    EXPECT_EQ(gLevelEditor.slots[slot].flags & (kSceneSlotActive | kSceneSlotVisible),
+              kSceneSlotActive | kSceneSlotVisible);
+    const float start[3] = {1.0f, 2.0f, 1.0f};
+    float down[3] = {0.0f, -5.0f, 0.0f};
+    ASSERT_EQ(Collision_CastRay(start, down, 0.0f, 0.0f, 0, 0, 0xFFFF), 1);
+    EXPECT_NEAR(start[1] + down[1], 0.0f, 1e-3f) << "the floor's top";
+
+    // A character of the level, its body in the level's scene.
+    ASSERT_EQ(gCharacterLevel.physics, physics);
+    CharacterInstance& walker = instances[0];
+    walker.body = new Character;
+    Entity::SetCapsuleGeom(walker.body, 0.3f, 1.0f);
+    walker.body->layer = 1;
+    const float above[3] = {1.0f, 1.0f, 1.0f};
+    KineCharacter_SetPosition(walker.body, above);
+    Character_ResetPhysicsBody(&walker, 1);
+    ASSERT_EQ(walker.body->scene, physics);
+    // Falling, it comes to rest on the floor's top.
+    for (int frame = 0; frame < 60; ++frame) {
+        const float fall[3] = {0.0f, -5.0f, 0.0f};
+        KineCharacter_SetVelocity(walker.body, fall);
+        KineContact contacts[8];
+        KineContactList list{0, 8, contacts};
+        static_cast<Character*>(walker.body)->Move(1.0f / 30.0f, &list);
+    }
+    float at[3] = {};
+    KineCharacter_GetPosition(walker.body, at);
+    EXPECT_GT(at[1], 0.0f) << "held up by the floor";
+    EXPECT_LT(at[1], 1.5f);
+
+    Level_PostLevelEnding();
+    WorldInfo_Unload(world);
+    EXPECT_EQ(walker.body->scene, nullptr) << "out before its scene went";
+    EXPECT_EQ(Collision_GetWorld(), nullptr);
+    EXPECT_EQ(Collision_GetLevelData(), nullptr);
+    EXPECT_EQ(RyGetCollisionScene(), nullptr);
+    EXPECT_EQ(world->physicsScene, nullptr);
+    EXPECT_EQ(gLevelEditor.slots[slot].state, kSceneSlotFree);
+    CharacterPool_Clear(&pool); // frees the body with its record
+    EXPECT_EQ(walker.body, nullptr);
 }

@@ -1,4 +1,6 @@
 #include "game/support/GameInstall.h"
+#include "game/characters/AnimationIds.h"
+#include "game/chartypes/CharDefaultActions.h"
 #include "game/characters/AimTarget.h"
 #include "game/front-end/CustomiserServices.h"
 
@@ -120,6 +122,16 @@ static void GameInstall_SignalSettings()
     gSignalSettings.signalAction = 73;
 }
 
+void GameInstall_DefaultActionIds()
+{
+    CharDefaultActionIds ids = CharDefaultActionIds_None();
+    ids.slots[kDefIdle] = kAnimIdle;
+    ids.slots[kDefTiptoe] = kAnimTiptoe;
+    ids.slots[kDefWalk] = kAnimWalk;
+    ids.slots[kDefRun] = kAnimRun;
+    gCharDefaultActionIds = ids;
+}
+
 void Game_InstallHooks()
 {
     GameHookWords& h = gGameHooks;
@@ -164,6 +176,10 @@ void Game_InstallHooks()
     gCompletion.allItemsHook = GameHook_Nothing;
 
     GameSfx_LoadTable("audio\\sfx.txt", GameHook_MinusOne, GameHook_False);
+
+    // The default action slots every character starts from: idle, and the
+    // three movement actions its stick's speed chooses between.
+    GameInstall_DefaultActionIds();
 
     h.clearResult = GameHook_ClearResult;
     h.nameWord = GameHook_GetNameWord;

@@ -9,6 +9,8 @@
 void GameInstall_LinkEpisodes();
 void GameInstall_LinkLevels();
 void GameInstall_ClearStoryAreas();
+// The game-wide default action ids: idle, tiptoe, walk and run.
+void GameInstall_DefaultActionIds();
 
 // The framework's region word step 5 reads (1 selects the second UI id).
 extern int32_t gGameRegionWord;

@@ -1,5 +1,6 @@
 #include "game/support/PlayModes.h"
 #include "game/support/PermData.h"
+#include "game/actions/CharControl.h"
 
 #include "game/characters/Players.h"
 #include "game/front-end/LegalScreen.h"
@@ -185,6 +186,9 @@ void CharacterHooks()
 {
     GameRules_ApplyCharacterDefaults();
     CharHooks_Install();
+    // Every type without a control or animation routine of its own walks,
+    // idles and falls through the default ones.
+    CharControl_InstallRoutines();
 }
 void ProjectArchive()
 {

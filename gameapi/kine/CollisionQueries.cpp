@@ -13,6 +13,9 @@ GroundCopies gGroundCopies = {};
 namespace {
 
 KineScene* gWorld = nullptr;
+KineScene* gCollisionScene = nullptr;
+int32_t gCollisionSceneIndex = -1;
+uint16_t gCollisionSceneMode = 3;
 float gLastNormal[3] = {};
 uint32_t gProbeOption = 3;
 GroundSlot gGround[4] = {{kCollisionNoGround, {0.0f, 1.0f, 0.0f}, -1},
@@ -100,6 +103,16 @@ KineScene* Collision_GetWorld()
 {
     return gWorld;
 }
+
+void RySetCollisionScene(KineScene* scene, int32_t index, uint16_t mode)
+{
+    gCollisionScene = scene;
+    gCollisionSceneIndex = index;
+    gCollisionSceneMode = mode;
+}
+KineScene* RyGetCollisionScene() { return gCollisionScene; }
+int32_t RyGetCollisionSceneIndex() { return gCollisionSceneIndex; }
+uint16_t RyGetCollisionSceneMode() { return gCollisionSceneMode; }
 
 int32_t Collision_CastRay(const float* start, float* displacement, float radius, float, int32_t exclude,
                           uint32_t categoryMask, uint32_t groupMask)

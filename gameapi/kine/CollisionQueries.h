@@ -16,6 +16,12 @@ constexpr float kCollisionNoGround = 2000000.0f;
 // The physics world the queries ask (null: none; every query answers its default).
 void Collision_SetWorld(KineScene* world);
 KineScene* Collision_GetWorld();
+// The engine's current collision scene, with its index and 16-bit mode
+// (null, -1, 3: none).
+void RySetCollisionScene(KineScene* scene, int32_t index, uint16_t mode);
+KineScene* RyGetCollisionScene();
+int32_t RyGetCollisionSceneIndex();
+uint16_t RyGetCollisionSceneMode();
 
 // Sweeps a sphere (a ray when radius is 0) from start along the displacement;
 // the displacement becomes the offset to the hit. 0 no hit (or no world), 1 a

@@ -225,6 +225,11 @@ struct RyPadInputContext {
     RyPadControllerDescription userDescriptions[RY_PAD_DESCRIPTIONS];
     RyPadDeviceRecord devices[RY_PAD_SLOTS];
     uint32_t readMask;
+    // The slots whose controls this frame's device read evaluated, and what
+    // each read answered: a slot read again before the latch answers the
+    // same (the learn poll marks slots read without evaluating them).
+    uint32_t evaluatedMask;
+    uint8_t readResult[RY_PAD_SLOTS];
     uint8_t keyboardReadDone;
     uint8_t mouseReadDone;
     uint32_t learnMask;

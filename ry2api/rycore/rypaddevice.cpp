@@ -509,9 +509,15 @@ int RyPadReadDevice(RyPadInputContext* c, int32_t slot, uint8_t sticks[4], uint8
         if (p.active && p.pad == slot)
             wanted = true;
     int ok = 0;
-    if (wanted && !(c->readMask & (1u << slot))) {
+    if (wanted && (c->evaluatedMask & (1u << slot))) {
+        ok = c->readResult[slot];
+    } else if (wanted) {
+        // A slot the learn poll already polled is polled again: the raw state
+        // it read is gone, and the frame's read must evaluate the controls.
         c->readMask |= 1u << slot;
+        c->evaluatedMask |= 1u << slot;
         ok = RyPadPollDevice(c, slot, &c->raw);
+        c->readResult[slot] = uint8_t(ok != 0);
         if ((c->learnMask & (1u << slot)) && ok)
             RyPadLearnCapture(c, slot);
         RyPadEvaluateControls(c, slot, &d, ok, &c->raw, &c->mouse, CurrentKeys(c));
@@ -569,6 +575,7 @@ void RyPadRumble(const int32_t* port, const void* small, uint32_t large)
 void RyPadInputLatchContext(RyPadInputContext* c)
 {
     c->readMask = 0;
+    c->evaluatedMask = 0;
     c->keyboardReadDone = 0;
     c->mouseReadDone = 0;
     c->captureOwner = 0;

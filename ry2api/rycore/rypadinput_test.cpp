@@ -164,4 +164,29 @@ TEST_F(PadKeyboard, F2LearntOnAKeyboardSlotJoinsPortOne)
     EXPECT_EQ(RyPadFindJoinDevice(0, 0, &slot, 0), 0);
 }
 
+// The join search asks for learning every frame, so the learn poll runs
+// first and marks slots read; the frame's own read, and a second read
+// before the latch, must still find the keyboards and move their sticks.
+TEST_F(PadKeyboard, KeyboardsStayConnectedUnderTheLearnPollAndARepeatedRead)
+{
+    context->learnRequestMask = 0xFFFFFFFFu;
+    Key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
+    uint8_t last = 128;
+    // Five frames cover every learn poll position, the keyboards' among them.
+    for (int frame = 0; frame < 10; ++frame) {
+        Frame();
+        for (int s = 10; s < 14; ++s)
+            ASSERT_EQ(RyPadRecords[s].connected, 1) << "slot " << s << " frame " << frame;
+        EXPECT_GE(RyPadRecords[10].sticks[0], last) << frame;
+        last = RyPadRecords[10].sticks[0];
+        const uint8_t stick = RyPadRecords[10].sticks[0];
+        RyPadUpdateFrame(); // another reader polls before the latch
+        for (int s = 10; s < 14; ++s)
+            ASSERT_EQ(RyPadRecords[s].connected, 1) << "again: slot " << s << " frame " << frame;
+        EXPECT_EQ(RyPadRecords[10].sticks[0], stick) << "a repeated read answers this frame's read";
+    }
+    EXPECT_EQ(last, 255);
+    Key(SDL_KEYUP, SDL_SCANCODE_D, SDLK_d);
+}
+
 } // namespace

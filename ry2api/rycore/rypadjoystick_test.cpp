@@ -201,7 +201,10 @@ TEST_F(PadJoysticks, PovOctantsAndFailedPolls)
     EXPECT_EQ(RyPadReadDevice(context.get(), 4, sticks, shoulders, &buttons, pressures, &flags), 1);
     EXPECT_EQ(buttons, RY_PAD_SQUARE | RY_PAD_DOWN); // raw button 3 and the POV held down
     EXPECT_EQ(sticks[0], 255);
-    EXPECT_EQ(RyPadReadDevice(context.get(), 4, sticks, shoulders, &buttons, pressures, &flags), 0); // once a frame
+    // Polled once a frame: a second read before the latch answers the first's.
+    buttons = 0;
+    EXPECT_EQ(RyPadReadDevice(context.get(), 4, sticks, shoulders, &buttons, pressures, &flags), 1);
+    EXPECT_EQ(buttons, RY_PAD_SQUARE | RY_PAD_DOWN);
 
     FakeJoystick& joystick = Joystick(4);
     joystick.pollFails = true;

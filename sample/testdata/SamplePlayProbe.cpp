@@ -6,6 +6,7 @@
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
@@ -24,6 +25,12 @@
 #include "Pellum/CHWindow.h"
 #include "Pellum/WinUser.h"
 #include "game/support/GamePads.h"
+#include "game/gizmos/GizmoDoor.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <SDL2/SDL.h>
@@ -158,7 +165,7 @@ std::string PositionText(const float* p)
 
 // The walk: keys sent to the game's window as a window system sends a
 // player's presses; each phase waits for the outcome it looks for.
-enum class Walk { Join, Joined, Forward, Released, Done };
+enum class Walk { Join, Joined, Forward, Released, ToDoor, Done };
 Walk gWalk = Walk::Join;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -199,9 +206,10 @@ std::string StateText(const CharacterInstance* c)
 {
     char text[200];
     const GamePadState* pad = c->typeBlock.control;
-    std::snprintf(text, sizeof text, "stick %.2f velocity %.3f %.3f %.3f animation %d at %s",
+    std::snprintf(text, sizeof text, "stick %.2f velocity %.3f %.3f %.3f animation %d at %s next %d action %d moves %d %d %d ground %d",
                   pad ? pad->stickMagnitude : 0.0f, c->velocity[0], c->velocity[1], c->velocity[2],
-                  int(c->animation.current), PositionText(c->position).c_str());
+                  int(c->animation.current), PositionText(c->position).c_str(), int(c->animation.next),
+                  int(c->typeBlock.action.id), c->defaultActions[0], c->defaultActions[1], c->defaultActions[2], int(c->onGround));
     return text;
 }
 
@@ -263,8 +271,40 @@ bool WalkFrame()
             Saw("stop", text);
         }
         Saw("released", StateText(c));
-        Next(Walk::Done);
-        return true;
+        Next(Walk::ToDoor);
+        return false;
+    case Walk::ToDoor: {
+        // Forward again, into the door's rectangle ahead: the door sends the
+        // walker to its entry in the same level.
+        GizmoDoor* door = GizmoDoor_FindByName(0, gCurrentWorld, "door_a");
+        if (!door) {
+            Saw("door", "missing");
+            return true;
+        }
+        if (in == 1) // the phase's first frame after the one that began it
+            Key(SDL_SCANCODE_W, SDLK_w, true);
+        if (door->wasUsed) {
+            char text[160];
+            std::snprintf(text, sizeof text, "used %d entry %s", int(door->wasUsed),
+                          PositionText(door->entries[0].position).c_str());
+            Saw("door", text);
+            // Where each player's character is now: the one that went through stands at the entry.
+            std::string players;
+            for (int slot = 0; slot < 2; ++slot)
+                if (const CharacterInstance* p = PlayerSlots[slot])
+                    players += (players.empty() ? "" : " / ") + PositionText(p->position);
+            Saw("after door", players);
+            Key(SDL_SCANCODE_W, SDLK_w, false);
+            Next(Walk::Done);
+            return true;
+        }
+        if (in > 600) {
+            Saw("door", "never used, at " + PositionText(c->position));
+            Key(SDL_SCANCODE_W, SDLK_w, false);
+            return true;
+        }
+        return false;
+    }
     case Walk::Done:
         return true;
     }
@@ -289,6 +329,19 @@ void Frame()
         Saw("level", std::to_string(world->levelIndex));
         if (CharacterInstance* c = PlayerSlots[0])
             Saw("player", PositionText(c->position));
+        // The level's physics: its scene, the bodies the level's physics file gave it, the walker's body.
+        auto* kine = world->container ? dynamic_cast<KineManager*>(LevelContainer_GetManager(world->container, kManagerKine))
+                                      : nullptr;
+        int bodies = 0;
+        for (EntityObject* o = kine ? kine->rigids.first : nullptr; o; o = o->nextEntity)
+            bodies += o->body && o->body->scene == world->physicsScene;
+        const CharacterInstance* c = PlayerSlots[0];
+        char text[160];
+        std::snprintf(text, sizeof text, "scene %s slot %d bodies %d walker %s collision %s",
+                      world->physicsScene ? "yes" : "no", int(world->sceneSlots[0]), bodies,
+                      c && c->body && c->body->scene == world->physicsScene ? "in" : "out",
+                      Collision_GetWorld() == world->physicsScene ? "level" : "other");
+        Saw("physics", text);
     }
     // What the standing walker plays, once its animations have run a while.
     if (gStartedFrame && gFrames == gStartedFrame + 30)
@@ -330,6 +383,8 @@ struct Install {
     {
         gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
         gFrameworkEngine.playerProfileFrame = Frame;
+        // Every frame is a sixtieth of a second of play, however long it takes to run.
+        RySetFixedFrameTime(1.0f / 60.0f);
     }
 } gInstall;
 

@@ -1,0 +1,14 @@
+#pragma once
+
+// The game's side of the doors: the level a world plays, the levels by
+// name, and the same-level teleport of the character that used a door.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+void Doors_InstallGameHooks();
+// Moves the character to the point as a same-level door does: velocity x
+// and z cleared, the centre recomputed, then the entry's angle as its yaw
+// and facing, or a random yaw (and no vertical velocity) without useAngle.
+void Door_TeleportCharacter(CharacterInstance* character, const float* position, int32_t angle, bool useAngle);
