@@ -15,6 +15,7 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleHeldRope.h"
 #include "game/gizmos/GrappleRope.h"
+#include "game/gizmos/GrappleRopeDraw.h"
 #include "game/support/Extras.h"
 #include "ry2api/ry3d/ryviewquad.h"
 #include "game/support/ActionBlock.h"
@@ -280,6 +281,7 @@ void GrappleCharacter_InstallHooks()
         gGizmoGrapple.characterEye = CharacterEye;
     if (!gGizmoGrapple.lowerHand)
         gGizmoGrapple.lowerHand = LowerHand;
+    GrappleRope_InstallDrawing();
 }
 
 namespace {
