@@ -8,6 +8,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -22,6 +23,7 @@
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"
 
 #include <cstring>
@@ -126,6 +128,8 @@ void Restart(GrappleHanger* h)
         gActionServices.setAnimNow(Of(h), -1);
 }
 uint32_t Random() { return Game_Random(); }
+void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }
+void ActionSfx(GrappleHanger* h) { Character_PlayActionSfx(Of(h)); }
 
 // The other character on the same grapple point.
 GrappleHanger* PartnerOf(GrappleHanger* h)
@@ -275,6 +279,10 @@ void GrappleCharacter_InstallHooks()
         s.partner = PartnerOf;
     if (!s.random)
         s.random = Random;
+    if (!s.sound)
+        s.sound = Sound;
+    if (!s.actionSfx)
+        s.actionSfx = ActionSfx;
     if (!gGizmoGrapple.occupants)
         gGizmoGrapple.occupants = Occupants;
     if (!gGizmoGrapple.characterEye)
