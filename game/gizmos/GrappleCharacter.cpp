@@ -6,6 +6,7 @@
 #include "game/gizmos/GrappleCharacter.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSounds.h"
@@ -130,6 +131,13 @@ void Restart(GrappleHanger* h)
 uint32_t Random() { return Game_Random(); }
 void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }
 void ActionSfx(GrappleHanger* h) { Character_PlayActionSfx(Of(h)); }
+// A hook without rope is held by lines the character draws with itself.
+void DrawBareHookLine(CharacterInstance* c)
+{
+    const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
+    if (h && h->actionObject && !h->actionObject->HasRope())
+        Character_DrawGrappleRope(c, nullptr);
+}
 
 // The other character on the same grapple point.
 GrappleHanger* PartnerOf(GrappleHanger* h)
@@ -289,6 +297,8 @@ void GrappleCharacter_InstallHooks()
         gGizmoGrapple.characterEye = CharacterEye;
     if (!gGizmoGrapple.lowerHand)
         gGizmoGrapple.lowerHand = LowerHand;
+    if (!gCharacterDrawServices.drawGrappleLine)
+        gCharacterDrawServices.drawGrappleLine = DrawBareHookLine;
     GrappleRope_InstallDrawing();
 }
 
