@@ -316,6 +316,13 @@ int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* c, flo
     return c ? Grapple_HandPoints(grapple, HandsOf(c), out) : 0;
 }
 
+int32_t Character_WhipRopeType(const CharacterInstance* c)
+{
+    const CharacterParams* p = c ? CharList_Params(c->typeId) : nullptr;
+    const bool hasWhip = p && (p->flagWords[kFlagWordC] & (1u << 9));
+    return hasWhip && p->whipTexture < kGrappleRopeTypes ? p->whipTexture : kRopeWhip;
+}
+
 void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
 {
     const GrappleHanger* h = OnGrappleRecord(c);
@@ -326,7 +333,7 @@ void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
     const GrappleHands lowerHands = lower ? HandsOf(lower) : GrappleHands{};
     const bool loaded = c->record && h->actionAnim >= 0 && CharDef_HasAnim(c->record, h->actionAnim);
     GrappleHeldRope rope;
-    if (!Grapple_HeldRope(h, hands, lower ? &lowerHands : nullptr, kRopeWhip, Extras_IsOn("CHEAT_SNAKEWHIP") != 0,
+    if (!Grapple_HeldRope(h, hands, lower ? &lowerHands : nullptr, Character_WhipRopeType(c), Extras_IsOn("CHEAT_SNAKEWHIP") != 0,
                           loaded, &rope))
         return;
     if (rope.lines) {
