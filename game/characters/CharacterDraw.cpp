@@ -260,6 +260,8 @@ void DrawOne(CharacterInstance* c, bool inPass)
     const int32_t drawn =
         CharRecord_DrawModel(c->record, inst, c->model, ground, mirror, joints, c, c->layerMask, 0, alpha);
     c->visible |= drawn ? 1 : 0;
+    if (s.drawGrappleLine)
+        s.drawGrappleLine(c);
     if (drawn) {
         Character_DrawExtras(c);
         if (c->visible)

@@ -38,6 +38,8 @@ struct CharacterDrawServices {
     int32_t (*hasLocator)(CharRecord*, int32_t locator) = nullptr;
     // The character table's draw hook.
     void (*tableDrawHook)(CharacterInstance*) = nullptr;
+    // The lines to a bare grapple hook the character hangs from.
+    void (*drawGrappleLine)(CharacterInstance*) = nullptr;
     void (*placeHeldPartner)(CharacterInstance*) = nullptr;
     uint32_t (*specialMoveFlags)(int32_t move) = nullptr;
     // The painting renderer's flag: set while a painting's picture is drawn.

@@ -300,14 +300,20 @@ TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
     static int moved;
     moved = 0;
     gCharacterDrawServices.effectStartOrMove = [](int32_t, int32_t, const float*) { return ++moved; };
+    // The lines to a bare grapple hook come with the character's own draw.
+    static int lines;
+    lines = 0;
+    gCharacterDrawServices.drawGrappleLine = [](CharacterInstance*) { ++lines; };
     c->sideFlags |= kCharNotVisible;
     Characters_Draw(0);
     EXPECT_TRUE(Draws().empty());
     EXPECT_EQ(moved, 0);
+    EXPECT_EQ(lines, 0);
     c->sideFlags &= ~kCharNotVisible;
     Characters_Draw(0);
     EXPECT_EQ(Draws().size(), 1u);
     EXPECT_EQ(moved, 1);
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(CharacterDrawTest, TheSplitPassBitDrawsPlayersInTheLatePassesExceptTheCastCharacter)

@@ -7,6 +7,7 @@
 
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "game/support/GameRope.h"
 
 #include <cstdint>
 
@@ -27,12 +28,8 @@ constexpr float kGrappleMaxRope = 6.0f;
 constexpr float kGrappleMaxWhip = 1.5f;
 extern const float kGrappleHookOffset[3];
 
-struct GrappleRopeNode {
-    float position[3] = {};
-    float extra[3] = {};
-    uint32_t colour = 0xFFFFFFFF;
-    uint32_t words[2] = {};
-};
+// A rope node is a point as the rope renderer takes it.
+using GrappleRopeNode = GameRopePoint;
 
 class GizmoGrapple : public GizmoBase {
 public:

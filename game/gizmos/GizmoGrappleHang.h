@@ -118,7 +118,7 @@ struct GrappleHangServices {
     void (*setAnimFrame)(GrappleHanger* hanger, float frame) = nullptr;
     void (*restartAnim)(GrappleHanger* hanger) = nullptr;
     void (*sound)(GrappleHanger* hanger, int32_t sound, const float* at) = nullptr;
-    // The grab's action sound and rumble.
+    // The character's action sound (the catch and the climb).
     void (*actionSfx)(GrappleHanger* hanger) = nullptr;
     void (*cameraBlend)(GrappleHanger* hanger, float seconds) = nullptr;
     void (*markHintSeen)(GrappleHanger* hanger) = nullptr;

@@ -6,8 +6,10 @@
 #include "game/gizmos/GrappleCharacter.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -15,12 +17,14 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleHeldRope.h"
 #include "game/gizmos/GrappleRope.h"
+#include "game/gizmos/GrappleRopeDraw.h"
 #include "game/support/Extras.h"
 #include "ry2api/ry3d/ryviewquad.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
 #include "game/support/Jumping.h"
 
 #include <cstring>
@@ -125,6 +129,15 @@ void Restart(GrappleHanger* h)
         gActionServices.setAnimNow(Of(h), -1);
 }
 uint32_t Random() { return Game_Random(); }
+void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }
+void ActionSfx(GrappleHanger* h) { Character_PlayActionSfx(Of(h)); }
+// A hook without rope is held by lines the character draws with itself.
+void DrawBareHookLine(CharacterInstance* c)
+{
+    const GrappleHanger* h = c ? gHangers.Find(c) : nullptr;
+    if (h && h->actionObject && !h->actionObject->HasRope())
+        Character_DrawGrappleRope(c, nullptr);
+}
 
 // The other character on the same grapple point.
 GrappleHanger* PartnerOf(GrappleHanger* h)
@@ -274,12 +287,19 @@ void GrappleCharacter_InstallHooks()
         s.partner = PartnerOf;
     if (!s.random)
         s.random = Random;
+    if (!s.sound)
+        s.sound = Sound;
+    if (!s.actionSfx)
+        s.actionSfx = ActionSfx;
     if (!gGizmoGrapple.occupants)
         gGizmoGrapple.occupants = Occupants;
     if (!gGizmoGrapple.characterEye)
         gGizmoGrapple.characterEye = CharacterEye;
     if (!gGizmoGrapple.lowerHand)
         gGizmoGrapple.lowerHand = LowerHand;
+    if (!gCharacterDrawServices.drawGrappleLine)
+        gCharacterDrawServices.drawGrappleLine = DrawBareHookLine;
+    GrappleRope_InstallDrawing();
 }
 
 namespace {
@@ -296,6 +316,13 @@ int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* c, flo
     return c ? Grapple_HandPoints(grapple, HandsOf(c), out) : 0;
 }
 
+int32_t Character_WhipRopeType(const CharacterInstance* c)
+{
+    const CharacterParams* p = c ? CharList_Params(c->typeId) : nullptr;
+    const bool hasWhip = p && (p->flagWords[kFlagWordC] & (1u << 9));
+    return hasWhip && p->whipTexture < kGrappleRopeTypes ? p->whipTexture : kRopeWhip;
+}
+
 void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
 {
     const GrappleHanger* h = OnGrappleRecord(c);
@@ -306,7 +333,7 @@ void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
     const GrappleHands lowerHands = lower ? HandsOf(lower) : GrappleHands{};
     const bool loaded = c->record && h->actionAnim >= 0 && CharDef_HasAnim(c->record, h->actionAnim);
     GrappleHeldRope rope;
-    if (!Grapple_HeldRope(h, hands, lower ? &lowerHands : nullptr, kRopeWhip, Extras_IsOn("CHEAT_SNAKEWHIP") != 0,
+    if (!Grapple_HeldRope(h, hands, lower ? &lowerHands : nullptr, Character_WhipRopeType(c), Extras_IsOn("CHEAT_SNAKEWHIP") != 0,
                           loaded, &rope))
         return;
     if (rope.lines) {

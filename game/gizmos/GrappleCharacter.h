@@ -31,6 +31,9 @@ int32_t Character_GetHandPoints(GizmoGrapple* grapple, CharacterInstance* charac
 // Draws the rope the character holds from its grapple point through its
 // hands and, when given, the lower holder's; lines for a bare hook.
 void Character_DrawGrappleRope(CharacterInstance* character, CharacterInstance* lower);
+// The rope type a character's whip is drawn with: its type's "has_whip" rope,
+// "Whip" for a type without a whip.
+int32_t Character_WhipRopeType(const CharacterInstance* character);
 // Every held rope of the level's grapple points: each roped point that is on
 // and held, from its upper holder (with the lower one when two hold it).
 void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level);

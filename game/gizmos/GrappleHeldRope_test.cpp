@@ -3,6 +3,11 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +184,30 @@ TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
     EXPECT_STREQ(seen.thing, "whip_hook");
     EXPECT_FLOAT_EQ(seen.hook[1], 2.0f);
     EXPECT_EQ(GizmoGrappleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, 0, 2), 0u);
+}
+
+TEST(GrappleWhipRope, AWhipIsDrawnWithItsTypesRopeAndWithTheWhipRopeWithoutOne)
+{
+    CharListEntry* const keptList = gCharList;
+    const int32_t keptCount = gCharListCount;
+    CharListEntry entries[2];
+    CharacterParams params[2];
+    for (int i = 0; i < 2; ++i)
+        entries[i].params = &params[i];
+    // Type 0 has a whip with the chain rope; type 1 has none (its texture byte unset).
+    params[0].flagWords[kFlagWordC] |= 1u << 9;
+    params[0].whipTexture = 4;
+    params[1].whipTexture = 0;
+    gCharList = entries;
+    gCharListCount = 2;
+    auto c = std::make_unique<CharacterInstance>();
+    c->typeId = 0;
+    EXPECT_EQ(Character_WhipRopeType(c.get()), 4);
+    c->typeId = 1;
+    EXPECT_EQ(Character_WhipRopeType(c.get()), kRopeWhip);
+    EXPECT_EQ(Character_WhipRopeType(nullptr), kRopeWhip);
+    gCharList = keptList;
+    gCharListCount = keptCount;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/ClimbRecords.h"
@@ -167,6 +168,7 @@ void GrabFeedback(LedgeHanger* h)
     const GamePadState* pad = Of(h)->typeBlock.control;
     if (pad && pad->engineRecord)
         GamePad_RumbleFrames(pad->engineRecord, 2);
+    Character_PlayActionSfx(Of(h));
 }
 int32_t BuilderMode() { return gBuilderMode; }
 const void* AttachedBody(GizmoLedge* l) { return l && l->attached ? l->attached->Body() : nullptr; }

@@ -209,16 +209,18 @@ private:
 TEST_F(LiftRideTest, ACharacterOnThePlatformRidesTheLiftUp)
 {
     MakeLift(2.0f, 0.0f);
-    CharacterInstance* c = characters.Walker(2.0f, 0.5805f, 0.0f);
-    // Settle onto the platform while the lift waits at the bottom.
+    // Dropped from just above, it lands on the platform while the lift waits
+    // at the bottom.
+    CharacterInstance* c = characters.Walker(2.0f, 1.2f, 0.0f);
     lift->SetActive(0);
     for (int i = 0; i < 30; ++i)
         Frame(c);
     ASSERT_TRUE(c->onGround);
     EXPECT_EQ(c->standingOnBody, platformObject->body);
-    // The record's position stands half the body above the feet.
+    // The capsule's foot on the platform's top: the record's position stands
+    // the capsule's bottom offset above its centre.
     const float stand = c->position[1] - PlatformTop();
-    EXPECT_NEAR(stand, 0.5f, 0.05f);
+    EXPECT_NEAR(stand, 1.0f, 0.02f);
 
     // Switched on it rises 0.9144 in 1.143 s; the character goes up with it.
     lift->SetActive(1);
@@ -233,6 +235,17 @@ TEST_F(LiftRideTest, ACharacterOnThePlatformRidesTheLiftUp)
     EXPECT_NEAR(c->position[1] - PlatformTop(), stand, 0.03f);
     EXPECT_NEAR(c->position[0], 2.0f, 0.05f);
 
+    EXPECT_EQ(c->standingOnBody, platformObject->body);
+
+    // It rests at the top for 2 s, then comes down in 1.143 s: the character
+    // stays standing on it all the way back to the bottom.
+    for (int i = 0; i < 240; ++i) {
+        Frame(c);
+        ASSERT_TRUE(c->onGround) << i;
+        ASSERT_NEAR(c->position[1] - PlatformTop(), stand, 0.03f) << i << " platform " << PlatformTop();
+    }
+    EXPECT_NEAR(lift->offset, 0.0f, 1e-4f);
+    EXPECT_NEAR(PlatformTop(), 0.05f + 0.0305f, 1e-3f);
     EXPECT_EQ(c->standingOnBody, platformObject->body);
 }
 

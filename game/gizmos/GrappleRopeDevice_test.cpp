@@ -1,0 +1,180 @@
+// The grapple ropes drawn by the game's rope renderer on the emulated device
+// (Mesa): a held rope covers the screen between its two ends and nowhere
+// else, casts its shadow under its last point, and the renderer's limits.
+#include "game/gizmos/GrappleRopeDraw.h"
+
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GrappleRope.h"
+#include "game/support/GameRope.h"
+#include "gameapi/framework/DeviceFrame_test.h"
+#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rycamera.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kClear = 0xFF000000u;
+
+struct Shadow {
+    float at[3];
+    float opacity;
+};
+std::vector<Shadow> gShadows;
+
+class GrappleRopeOnTheDevice : public ry::test::DeviceCreateTest {
+protected:
+    void SetUp() override
+    {
+        DeviceCreateTest::SetUp();
+        savedCamera_ = ryFrameState.currentCamera;
+        savedHooks_ = gGizmoGrapple;
+        savedRow_ = gGrappleRopeTypes[0];
+        gGizmoGrapple = GizmoGrappleHooks{};
+        GrappleRope_InstallDrawing();
+        // Ground 3 below every point, level.
+        gGizmoGrapple.castDown = [](const float*, float, float* dy, float* normal) {
+            *dy = -3.0f;
+            normal[0] = normal[2] = 0.0f;
+            normal[1] = 1.0f;
+            return true;
+        };
+        gGizmoGrapple.groundShadow = [](const float* p, uint16_t, uint16_t, float opacity) {
+            gShadows.push_back({{p[0], p[1], p[2]}, opacity});
+        };
+        gShadows.clear();
+        // Wide enough to cover whole pixels at this camera's distance.
+        gGrappleRopeTypes[0].material = nullptr;
+        gGrappleRopeTypes[0].width = 4.0f;
+        grapple_.grappleFlags = kGrappleHasRope | (255u << kGrappleShadeShift);
+        grapple_.ropeLength = 2.0f;
+    }
+    void TearDown() override
+    {
+        rig_.Stop();
+        gGrappleRopeTypes[0] = savedRow_;
+        gGizmoGrapple = savedHooks_;
+        gShadows.clear();
+        ryFrameState.currentCamera = savedCamera_;
+        RYVIEW& v = ryViewTable[0];
+        v.updated = 0;
+        v.lightCount = 0;
+        DeviceCreateTest::TearDown();
+    }
+    // Two units before the origin looking down +z, a quarter-turn field of
+    // view: 16 pixels a unit at z 0.
+    static void SetCamera()
+    {
+        RYCAMERA camera{};
+        const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -2, 1};
+        std::memcpy(camera.world, eye, sizeof eye);
+        camera.fov = 1.5707964f;
+        camera.aspect = 1.0f;
+        camera.nearDist = 0.5f;
+        camera.farDist = 200.0f;
+        RYVIEW& view = ryViewTable[0];
+        view.updated = 0;
+        view.lightCount = 0;
+        view.passKind = 0;
+        ryCurrentView = 0;
+        RyCameraSet(&ryFrameState, &camera, 0);
+    }
+    bool Draw(const std::function<void()>& draw)
+    {
+        return rig_.Frame(
+            [&] {
+                SetCamera();
+                RyGLContextSection section;
+                draw();
+            },
+            true);
+    }
+    static bool Lit(int x, int y) { return (ry::test::PresentedAt(x, y) & 0xFFFFFFu) != (kClear & 0xFFFFFFu); }
+
+    DeviceFrame rig_;
+    GizmoGrapple grapple_;
+
+private:
+    RYCAMERA savedCamera_;
+    GizmoGrappleHooks savedHooks_{};
+    GrappleRopeType savedRow_{};
+};
+
+TEST_F(GrappleRopeOnTheDevice, AHeldRopeCoversTheScreenBetweenItsEndsAndCastsItsShadow)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(kClear));
+    ASSERT_NE(gGizmoGrapple.drawHeldRope, nullptr);
+    // From the hook at x -1 to a hand at x 1, level with the camera.
+    const float hook[3] = {-1.0f, 0.0f, 0.0f};
+    float points[5][3];
+    for (int k = 0; k < 5; ++k) {
+        points[k][0] = -1.0f + 0.4f * float(k + 1);
+        points[k][1] = points[k][2] = 0.0f;
+    }
+    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawHeldRope(&grapple_, hook, points, 5, 0); }));
+    ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
+    for (int x = 20; x <= 44; x += 4)
+        EXPECT_TRUE(Lit(x, 32) || Lit(x, 31)) << "on the rope at pixel " << x;
+    for (const auto& [x, y] : {std::pair{4, 32}, std::pair{60, 32}, std::pair{32, 8}, std::pair{32, 56}})
+        EXPECT_FALSE(Lit(x, y)) << "off the rope at " << x << "," << y;
+    ASSERT_EQ(gShadows.size(), 1u);
+    EXPECT_FLOAT_EQ(gShadows[0].at[0], 1.0f);
+    EXPECT_FLOAT_EQ(gShadows[0].at[1], -2.995f) << "on the ground under the last point";
+    EXPECT_FLOAT_EQ(gShadows[0].opacity, kRopeShadowOpacity);
+
+    // A whip hook's rope casts no shadow.
+    gShadows.clear();
+    grapple_.kindBits |= kGrappleWhipHook;
+    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawHeldRope(&grapple_, hook, points, 5, 0); }));
+    EXPECT_TRUE(Lit(32, 32) || Lit(32, 31));
+    EXPECT_TRUE(gShadows.empty());
+}
+
+TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOnlyWhileActive)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(kClear));
+    // A rope hanging from (0, 1, 0) down to (0, -1, 0).
+    grapple_.hookPoint[1] = 1.0f;
+    for (int k = 0; k < kGrappleRopeNodes; ++k)
+        grapple_.ropeNodes[k].position[1] = 1.0f - 2.0f / kGrappleRopeNodes * float(k + 1);
+    grapple_.flags |= kGizmoActive;
+    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    for (int y = 20; y <= 44; y += 4)
+        EXPECT_TRUE(Lit(32, y) || Lit(31, y)) << "on the rope at row " << y;
+    EXPECT_FALSE(Lit(8, 32));
+    EXPECT_FALSE(Lit(32, 4)) << "nothing above the hook";
+    ASSERT_EQ(gShadows.size(), 1u);
+    EXPECT_FLOAT_EQ(gShadows[0].at[1], -3.995f);
+
+    gShadows.clear();
+    grapple_.flags &= ~kGizmoActive;
+    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    EXPECT_TRUE(gShadows.empty());
+    // More than 31 points after the start are cut to 32 in all.
+    std::vector<GameRopePoint> many(40);
+    for (size_t k = 0; k < many.size(); ++k)
+        many[k].position[1] = -0.05f * float(k + 1);
+    int32_t drawn = 0;
+    ASSERT_TRUE(Draw([&] { drawn = GameRope_DrawPoints(grapple_.hookPoint, many.data(), 40, 1, GameRopeLook{}); }));
+    EXPECT_EQ(drawn, kGameRopeMaxPoints);
+}
+
+TEST(GameRope, TheRendererCutsLongRopesAndDrawsNothingWithoutPoints)
+{
+    const float start[3] = {};
+    std::vector<GameRopePoint> points(40);
+    GameRopeLook look;
+    EXPECT_EQ(GameRope_DrawPoints(start, points.data(), 0, 0, look), 0);
+    EXPECT_EQ(GameRope_DrawPoints(nullptr, points.data(), 3, 0, look), 0);
+    EXPECT_EQ(GameRope_DrawRow(start, points.data(), 3, 0, nullptr, 1.0f, 1.0f, 255), 0);
+}
+
+} // namespace
