@@ -131,6 +131,10 @@ void ExpectDrawable(const RyGScene* s, uint32_t meshes)
         EXPECT_EQ(mat.desc.diffuseColour >> 24, 0xFFu) << "an opaque material colour";
         EXPECT_NE(mat.desc.diffuseColour & 0xFFFFFFu, 0u) << "a material colour other than black";
         EXPECT_EQ(mat.desc.word1, 4096u);
+        // The meshes hold world positions: a material taking its vertices as
+        // already on the screen would draw them as pixel coordinates.
+        EXPECT_EQ(mat.desc.bitsA & (1u << 18), 0u) << "world-space vertices, not pre-transformed ones";
+        EXPECT_NE(mat.desc.bitsA & (1u << 8), 0u) << "layer 0 takes the vertex colour";
         EXPECT_EQ(mat.desc.layerIds[0], -1) << "an untextured layer";
         EXPECT_EQ(mat.valueA, -1);
         EXPECT_EQ(mat.valueB, -1);

@@ -339,7 +339,7 @@ inline std::string PlainMaterial(uint32_t argb)
     StreamBytes b;
     b.u32(2).u32(4096);                              // description version, flag word
     for (int n = 0; n < 64; ++n) b.u8(n == 12 ? 1 : 0); // option flags
-    for (int k = 0; k < 27; ++k) b.u8(k == 0 || k == 8 || k == 15 ? 1 : 0); // pass bits 0, 8 and 18
+    for (int k = 0; k < 27; ++k) b.u8(k == 0 || k == 8 ? 1 : 0); // pass bits 0 and 8
     b.zeros(4 * 4);                                  // diffuse texture indices: none
     // The description holds red in the low byte, then green, blue, alpha.
     const uint32_t r = (argb >> 16) & 0xFFu, g = (argb >> 8) & 0xFFu, bl = argb & 0xFFu, al = argb >> 24;
