@@ -68,6 +68,8 @@
 #include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/rymesh/PC/ryvertexformat.h"
+#include "ry2api/shaderbuilder/ShaderMtlDescFilter.h"
 #include "sample/writers/RySceneWriter.h"
 #include "ry2api/ry3d/rytexread.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -115,6 +117,7 @@ void ExpectDrawable(const RyGScene* s, uint32_t meshes)
         EXPECT_EQ(m.bufferCount, 1u);
         ASSERT_NE(m.buffers[0].buffer, nullptr);
         EXPECT_EQ(m.buffers[0].buffer->vertexCount, m.vertexCount);
+        EXPECT_NE(m.buffers[0].buffer->elements[RYMESH_NORMAL], 0u) << "a normal per vertex, for the lights";
         ASSERT_NE(m.indexBuffer, nullptr);
         EXPECT_GT(m.indexCount, 0u);
         EXPECT_EQ(m.indexCount % 3, 0u);
@@ -132,6 +135,11 @@ void ExpectDrawable(const RyGScene* s, uint32_t meshes)
         EXPECT_EQ(mat.desc.diffuseColour >> 24, 0xFFu) << "an opaque material colour";
         EXPECT_NE(mat.desc.diffuseColour & 0xFFFFFFu, 0u) << "a material colour other than black";
         EXPECT_EQ(mat.desc.word1, 4096u);
+        // The meshes hold world positions: a material taking its vertices as
+        // already on the screen would draw them as pixel coordinates.
+        EXPECT_EQ(mat.desc.bitsA & (1u << 18), 0u) << "world-space vertices, not pre-transformed ones";
+        EXPECT_NE(mat.desc.bitsA & (1u << 8), 0u) << "layer 0 takes the vertex colour";
+        EXPECT_EQ(RyMtlDescFeatureB(mat.desc) & (1u << 20), 0u) << "lit by the scene's lights, not unlit";
         EXPECT_EQ(mat.desc.layerIds[0], -1) << "an untextured layer";
         EXPECT_EQ(mat.valueA, -1);
         EXPECT_EQ(mat.valueB, -1);

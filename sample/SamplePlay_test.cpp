@@ -107,6 +107,8 @@ TEST(SamplePlay, TheGameBootsThroughTheFrontEndIntoPlayOfTheSampleLevel)
     EXPECT_GT(floorPixels, int(all / 4)) << "the floor fills the lower part of the view";
     EXPECT_GT(floorDrawn, 0) << "something is drawn over the floor's area";
     EXPECT_LE(floorDrawn, floorPixels);
+    // The floor itself is drawn, not only the walker standing on it.
+    EXPECT_GT(floorDrawn, floorPixels / 2) << "most of the floor's area differs from the clear colour";
     // The level's lighting data gives its lighting slot the lamp and the fill,
     // and the frame's lighting captured them at the camera into the light
     // state drawing code reads.

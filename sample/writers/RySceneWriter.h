@@ -244,10 +244,12 @@ inline std::string DisplayWithSpecials(const std::vector<SceneSpecial>& specials
     return DisplayChunk({}, {}, specials);
 }
 
-// A triangle-list mesh of vertex positions and colours (0xAARRGGBB) with
-// 16-bit indices, as one static vertex stream and one index buffer.
+// A triangle-list mesh of vertex positions, unit normals and colours
+// (0xAARRGGBB) with 16-bit indices, as one static vertex stream and one index
+// buffer.
 struct SceneMesh {
     std::vector<std::array<float, 3>> positions;
+    std::vector<std::array<float, 3>> normals;
     std::vector<uint32_t> colours;
     std::vector<uint16_t> indices;
 };
@@ -263,8 +265,9 @@ inline uint32_t ShadeColour(uint32_t argb, float light)
     return out;
 }
 
-// A box about `centre`, each face its own four corners, shaded as if lit from
-// above: the top full, the sides less, the bottom least.
+// A box about `centre`, each face its own four corners with the face's
+// outward normal, shaded as if lit from above: the top full, the sides less,
+// the bottom least.
 inline SceneMesh BoxMesh(const float centre[3], const float half[3], uint32_t colour)
 {
     SceneMesh m;
@@ -282,6 +285,9 @@ inline SceneMesh BoxMesh(const float centre[3], const float half[3], uint32_t co
             p[u] = centre[u] + su[k] * half[u] * kSigns[f];
             p[v] = centre[v] + sv[k] * half[v];
             m.positions.push_back(p);
+            std::array<float, 3> normal{};
+            normal[n] = kSigns[f];
+            m.normals.push_back(normal);
             m.colours.push_back(ShadeColour(colour, kLight[f]));
         }
         for (uint16_t i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<uint16_t>(first + i));
@@ -294,13 +300,14 @@ inline SceneMesh FloorMesh(float x0, float z0, float x1, float z1, float y, uint
 {
     SceneMesh m;
     m.positions = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
+    m.normals.assign(4, {0.0f, 1.0f, 0.0f});
     m.colours.assign(4, colour);
     m.indices = {0, 2, 1, 0, 3, 2};
     return m;
 }
 
 // The "MESH" chunk as an inline object: each mesh one inline stream (float
-// positions, then the colour in R, G, B, A bytes), an inline 16-bit index
+// positions, float normals, then the colour in R, G, B, A bytes), an inline 16-bit index
 // buffer and one triangle-list draw range over all of it.
 inline std::string MeshChunk(const std::vector<SceneMesh>& meshes)
 {
@@ -314,9 +321,10 @@ inline std::string MeshChunk(const std::vector<SceneMesh>& meshes)
         b.count(1);                           // stream table: one stream
         b.newObject().u32(kStatic).u32(vertices);
         for (uint32_t slot = 0; slot < 16; ++slot)
-            b.u16(slot == 0 ? (kFloat3 << 8) : slot == 2 ? (kColour << 8 | 12) : 0);
+            b.u16(slot == 0 ? (kFloat3 << 8) : slot == 1 ? (kFloat3 << 8 | 12) : slot == 2 ? (kColour << 8 | 24) : 0);
         for (uint32_t v = 0; v < vertices; ++v) {
             for (float f : m.positions[v]) b.f32(f);
+            for (float f : v < m.normals.size() ? m.normals[v] : std::array<float, 3>{0.0f, 1.0f, 0.0f}) b.f32(f);
             const uint32_t c = m.colours[v];
             b.u8(c >> 16).u8(c >> 8).u8(c).u8(c >> 24);
         }
@@ -338,8 +346,8 @@ inline std::string PlainMaterial(uint32_t argb)
 {
     StreamBytes b;
     b.u32(2).u32(4096);                              // description version, flag word
-    for (int n = 0; n < 64; ++n) b.u8(n == 12 ? 1 : 0); // option flags
-    for (int k = 0; k < 27; ++k) b.u8(k == 0 || k == 8 || k == 15 ? 1 : 0); // pass bits 0, 8 and 18
+    for (int n = 0; n < 64; ++n) b.u8(0);           // option flags: lit by the scene's lights
+    for (int k = 0; k < 27; ++k) b.u8(k == 0 || k == 8 ? 1 : 0); // pass bits 0 and 8
     b.zeros(4 * 4);                                  // diffuse texture indices: none
     // The description holds red in the low byte, then green, blue, alpha.
     const uint32_t r = (argb >> 16) & 0xFFu, g = (argb >> 8) & 0xFFu, bl = argb & 0xFFu, al = argb >> 24;
