@@ -6,6 +6,7 @@
 #include "game/hud/WorldText.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/transitions/StillScreenCapture.h"
 #include "game/support/PermBuffer.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -56,6 +57,9 @@ void ScreenOverlay_InstallFreezeQueries()
         gFrameFxServices.oneView = OneView;
     if (!gFrameFxServices.splitScreenShown)
         gFrameFxServices.splitScreenShown = SplitShown;
+    // The still is the render core's copy of the drawn view.
+    if (!gFrameFxServices.captureFrame)
+        gFrameFxServices.captureFrame = StillScreen_CaptureFrame;
     FreezeQueries& q = gFreezeQueries;
     if (!q.specialLevel)
         q.specialLevel = SpecialLevel;

@@ -13,6 +13,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
+#include "game/transitions/StillScreenCapture.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "ry2api/ry3d/rymaterial.h"
 
@@ -152,6 +153,7 @@ TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
     ASSERT_NE(gFrameFxServices.oneView, nullptr);
     EXPECT_EQ(gFrameFxServices.oneView(), 1);
     EXPECT_EQ(gFrameFxServices.splitScreenShown(), 0);
+    EXPECT_EQ(gFrameFxServices.captureFrame, &StillScreen_CaptureFrame);
     Framework_SetSplitScreen(split);
 }
 

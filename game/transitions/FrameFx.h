@@ -10,6 +10,7 @@
 struct RYMTL;
 
 struct StillScreenState {
+    int32_t texture = 0;        // the still texture's id; 0 until the first capture
     RYMTL* materialA = nullptr; // the full-view still
     RYMTL* materialB = nullptr; // the still the transitions draw
     uint8_t requested = 0;

@@ -250,6 +250,83 @@ TEST_F(TargetTest, ARenderTargetOfItsOwnReadsBack)
     EXPECT_EQ(pixels[40 * 64 + 40], 0xFF804020u);
 }
 
+// StretchRect from the window's back buffer into a render-target texture
+// copies the pixels, the top rows staying at the top.
+TEST_F(TargetTest, TheBackBufferStretchesIntoATargetTexture)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    MakeTargetTexture();
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, 0, &back), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF30A050u, 1.0f, 0), D3D_OK);
+    const D3DRECT corner = {0, 0, 8, 8};
+    ASSERT_EQ(device_->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->StretchRect(back, nullptr, surface_, nullptr, 0), D3D_OK);
+    std::vector<uint32_t> pixels = ReadTarget(device_, surface_);
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[2 * 64 + 2], 0xFF0000FFu);
+    EXPECT_EQ(pixels[40 * 64 + 40], 0xFF30A050u);
+    EXPECT_EQ(pixels[62 * 64 + 2], 0xFF30A050u);
+
+    // A part of the back buffer into a part of the texture; the rest stays.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFC08020u, 1.0f, 0), D3D_OK);
+    const RECT from = {0, 0, 16, 16};
+    const RECT to = {32, 32, 64, 64};
+    ASSERT_EQ(device_->StretchRect(back, &from, surface_, &to, 2), D3D_OK); // linear
+    pixels = ReadTarget(device_, surface_);
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[48 * 64 + 48], 0xFFC08020u);
+    EXPECT_EQ(pixels[40 * 64 + 10], 0xFF30A050u);
+    EXPECT_EQ(pixels[2 * 64 + 2], 0xFF0000FFu);
+
+    // And the texture back into the window, the right way up.
+    ASSERT_EQ(device_->StretchRect(surface_, nullptr, back, nullptr, 0), D3D_OK);
+    pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[2 * 64 + 2], 0xFF0000FFu);
+    EXPECT_EQ(pixels[48 * 64 + 48], 0xFFC08020u);
+    EXPECT_EQ(pixels[40 * 64 + 10], 0xFF30A050u);
+    back->Release();
+}
+
+// Under the memory-transfer method a target texture has neither a framebuffer
+// object nor a context: the copy goes through its pixels in memory, and the
+// texture drawn afterwards shows them.
+TEST_F(TargetTest, UnderTheMemoryMethodTheBackBufferStillReachesATargetTexture)
+{
+    d3dtest::SettingsStore::SetDWORD("RenderTargetMethod", 3);
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    ASSERT_EQ(Tevra::TvrGetRenderTargetMethod(), 3u);
+    MakeTargetTexture();
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, 0, &back), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF30A050u, 1.0f, 0), D3D_OK);
+    const D3DRECT corner = {0, 0, 8, 8};
+    ASSERT_EQ(device_->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->StretchRect(back, nullptr, surface_, nullptr, 0), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadTarget(device_, surface_);
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[2 * 64 + 2], 0xFF0000FFu);
+    EXPECT_EQ(pixels[40 * 64 + 40], 0xFF30A050u);
+
+    // The texture drawn over the cleared window.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture_), D3D_OK);
+    const TexturedScreenVertex quad[4] = {
+        {0, 0, 0.5f, 1, ~0u, 0, 0}, {64, 0, 0.5f, 1, ~0u, 1, 0}, {0, 64, 0.5f, 1, ~0u, 0, 1}, {64, 64, 0.5f, 1, ~0u, 1, 1}};
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(quad[0])), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    const std::vector<uint32_t> drawn = ReadBack();
+    ASSERT_EQ(drawn.size(), 64u * 64u);
+    EXPECT_EQ(drawn[2 * 64 + 2], 0xFF0000FFu);
+    EXPECT_EQ(drawn[40 * 64 + 40], 0xFF30A050u);
+    back->Release();
+}
+
 // With UseAllFBOs every Reset gives the last context back.
 TEST_F(SettingsDrawTest, ResetsLeaveAsManyContextsAsTheFirst)
 {

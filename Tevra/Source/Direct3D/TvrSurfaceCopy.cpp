@@ -330,15 +330,10 @@ bool BlitFramebuffers(TvrDirect3DSurface* destination, TvrDirect3DSurface* sourc
     const GLint sourceHeight = GLint(source->GetHeight());
     const GLint destinationHeight = GLint(destination->GetHeight());
 
-    // Lower-left origins; a copy into the window is flipped.
-    if (!sourceWindow)
-        sy = sourceHeight - sy;
-    if (destinationWindow) {
-        sh = -sh;
-    } else {
-        sy -= sh;
-        dy = destinationHeight - dy - dh;
-    }
+    // Every target, the window too, holds OpenGL's bottom-up image: both
+    // rectangles move to lower-left origins alike.
+    sy = sourceHeight - sy - sh;
+    dy = destinationHeight - dy - dh;
 
     GLint saved = 0;
     GLCalls().GetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &saved);
@@ -361,6 +356,7 @@ bool BlitFramebuffers(TvrDirect3DSurface* destination, TvrDirect3DSurface* sourc
     const GLuint drawFramebuffer = destinationWindow ? deviceFramebuffer : framebuffers[1];
     GLuint resolve = 0;
     const bool blit = GLCapsGet(kGLCapFramebufferBlit) != 0;
+    bool copied = false;
     if (!sourceWindow) {
         GLCalls().BindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, framebuffers[0]);
         attach(GL_READ_FRAMEBUFFER_EXT, sourceFBO);
@@ -389,13 +385,15 @@ bool BlitFramebuffers(TvrDirect3DSurface* destination, TvrDirect3DSurface* sourc
         GLCalls().BindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, drawFramebuffer);
         GLCalls().BlitFramebufferEXT(sx, sy, sx + sw, sy + sh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
                                      glFilter);
+        copied = true;
         if (resolve)
             GLCalls().DeleteRenderbuffersEXT(1, &resolve);
-    } else if (destinationFBO->IsTexture() && sw == dw && std::abs(sh) == dh) {
+    } else if (destinationFBO->IsTexture() && sw == dw && sh == dh) {
         GLCalls().BindFramebufferEXT(GL_FRAMEBUFFER_EXT, readFramebuffer);
         BindTexture(destinationFBO->GetTextureTarget(), destinationFBO->GetTexture());
         GLCalls().CopyTexSubImage2D(destinationFBO->GetTextureTarget(), destinationFBO->GetLevel(), dx, dy, sx,
-                                    std::min(sy, sy + sh), dw, dh);
+                                    sy, dw, dh);
+        copied = true;
     }
     GLCalls().BindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(saved));
     if (cache)
@@ -403,7 +401,8 @@ bool BlitFramebuffers(TvrDirect3DSurface* destination, TvrDirect3DSurface* sourc
     GLCalls().DeleteFramebuffersEXT(2, framebuffers);
     if (TvrRenderTargetFBO::GetDevice() && TvrDeviceGetScissorEnabled(TvrRenderTargetFBO::GetDevice()))
         GLSetEnable(GL_SCISSOR_TEST, true);
-    return true;
+    // Without a blit only a same-size copy into a texture is possible.
+    return copied;
 }
 
 bool CopyRect(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, const CGRect* sourceRect,
@@ -428,8 +427,12 @@ bool CopyRect(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, const
     const CGRect s = sourceRect ? *sourceRect : Whole(source);
     const CGRect d = destinationRect ? *destinationRect : Whole(destination);
 
-    if (destination->IsRenderTargetSurface() && !destination->GetRenderTargetFBO()) {
-        if (destination->GetRenderContext() && !DrawnCopy(destination, source, s, d))
+    // A target OpenGL draws through a context of its own is drawn into; one
+    // without (the memory-transfer method) takes the pixels into its storage
+    // below, which the texture uploads from.
+    if (destination->IsRenderTargetSurface() && !destination->GetRenderTargetFBO() &&
+        destination->GetRenderContext()) {
+        if (!DrawnCopy(destination, source, s, d))
             return false;
         destination->SetDirty(true);
         return true;
