@@ -167,13 +167,6 @@ bool CharFile_ReadLocator(RyParser* parser, int32_t* locator)
     return true;
 }
 
-int32_t CharLocator_FindByName(const char* name)
-{
-    (void)name;
-    PENDING("CharLocator_FindByName");
-    return -1;
-}
-
 int32_t CharDef_AllowsTrailer(const CharacterInstance* character)
 {
     (void)character;

@@ -76,6 +76,5 @@ bool CharFile_ReadLocator(RyParser* parser, int32_t* locator);
 
 struct CharacterInstance;
 // The character-locator id of a locator name, -1 when none.
-int32_t CharLocator_FindByName(const char* name);
 // Whether the character's definition lets it be coupled as a trailer.
 int32_t CharDef_AllowsTrailer(const CharacterInstance* character);

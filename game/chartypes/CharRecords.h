@@ -125,6 +125,9 @@ struct CharacterParams {
     // (slot 15, "charplatform_locator", is platformLocator above).
     uint8_t namedLocators[20] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    // "define_locator": this type's locator for each of the first eight defined
+    // locator names (255 none).
+    uint8_t definedLocators[8] = {255, 255, 255, 255, 255, 255, 255, 255};
     // The text file's flag words A-F (kFlagWord* indexes); the scattered bits
     // above that the characters read are kept in step with them.
     uint32_t flagWords[6] = {};

@@ -4,6 +4,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/DefinedLocators.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/SpecialNames.h"
@@ -328,6 +329,19 @@ void ShadowLocators(RyParser* p, CharTextParseState* st)
             return;
         st->params->shadowLocators |= uint64_t(1) << v;
     }
+}
+// "define_locator" name value: this type's locator for one of the first eight
+// defined locator names (-1..15, -1 for none; anything else is ignored).
+void DefineLocator(RyParser* p, CharTextParseState* st)
+{
+    if (!RyParNextWord(p))
+        return;
+    const int32_t index = CharLocator_FindByName(p->wordPtr);
+    if (index < 0 || index > 7 || !RyParNextWord(p))
+        return;
+    const int32_t v = Dec(p->wordPtr);
+    if (v >= -1 && v <= 15)
+        st->params->definedLocators[index] = uint8_t(v);
 }
 // "use_model" name: the type drawn with another's model (none when it names itself).
 void UseModel(RyParser* p, CharTextParseState* st)
@@ -870,6 +884,7 @@ const CharTextKeyword kCharTextKeywords[] = {
     {"painting_never", kCharKwHandler, P, HANDLER(&Painting<2>)},
     {"DieAir_PunchChance", kCharKwHandler, P, HANDLER(&DieAirPunchChance)},
     {"shadow_locators", kCharKwHandler, P, HANDLER(&ShadowLocators)},
+    {"define_locator", kCharKwHandler, P, HANDLER(&DefineLocator)},
     {"layers_default", kCharKwHandler, P, HANDLER(nullptr)},
     {"layers", kCharKwHandler, P, HANDLER(nullptr)},
     {"layers_special", kCharKwHandler, P, HANDLER(nullptr)},

@@ -11,6 +11,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/DefinedLocators.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/SpecialNames.h"
@@ -268,6 +269,25 @@ TEST_F(CharTextKeywordsTest, ModelPaintingShadowLocatorsAndAcceptedWords)
     Read("DieAir_PunchChance -4\nshadow_locators\n");
     EXPECT_EQ(params.dieAirPunchChance, 100) << "0 or less is ignored";
     EXPECT_EQ(params.shadowLocators, 0u);
+}
+
+TEST_F(CharTextKeywordsTest, DefineLocatorMapsOneOfTheFirstEightDefinedNamesOntoALocator)
+{
+    std::string names = "n0\nn1\nn2\nn3\nn4\nn5\nn6\nhand_r\nninth\n";
+    uint8_t table[128];
+    uint8_t* cursor = table;
+    RyParser* p = RyParOpenMem("defined_locators.txt", names.data(), uint32_t(names.size()));
+    ASSERT_EQ(DefinedLocators_Read(p, &cursor, table + sizeof table), 9);
+    RyParCloseFile(p);
+    Read("define_locator HAND_R 12\ndefine_locator n0 -1\ndefine_locator n1 16\ndefine_locator ninth 3\n"
+         "define_locator unknown 2\ndefine_locator n2\n");
+    EXPECT_EQ(params.definedLocators[7], 12);
+    EXPECT_EQ(params.definedLocators[0], 255) << "-1 is none";
+    EXPECT_EQ(params.definedLocators[1], 255) << "16 is no locator";
+    EXPECT_EQ(params.definedLocators[2], 255) << "no value";
+    for (int i = 3; i < 7; ++i)
+        EXPECT_EQ(params.definedLocators[i], 255) << i;
+    DefinedLocators_Clear();
 }
 
 TEST_F(CharTextKeywordsTest, TimeBaseDefaultsOfVehicles)

@@ -9,6 +9,7 @@
 #include "game/chartypes/AnimIndex.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/DefinedLocators.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterSecurity.h"
@@ -47,9 +48,10 @@ void CharacterSys_InitPerm()
     // resolve to the table's ids.
     AnimationNames_Install();
 }
-// Each type's defined locators are its own "define_locator" slots, read with
-// its text; the shared file names nothing a reader here takes.
-void DefinedLocators_Init() {}
+void DefinedLocators_Init()
+{
+    DefinedLocators_Init("chars\\defined_locators.txt", PermBuffer_Cursor(), *PermBuffer_End());
+}
 void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharConfig_ConfigureAll()
 {

@@ -1,6 +1,12 @@
 #include "game/items/ItemTypes.h"
 
+#include "game/actions/BoltTypes.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/DefinedLocators.h"
 #include "game/support/GameRules.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypak.h"
@@ -14,7 +20,15 @@
 #include <new>
 #include <strings.h>
 
-ItemTypeLookups gItemTypeLookups;
+// The game's own look-ups; the sample and string tables have none to give.
+ItemTypeLookups gItemTypeLookups{
+    .locator = CharLocator_FindByName,
+    .animAction = CharAnim_FindActionByName,
+    .groundEffect = EffectNameList_FindIndex,
+    .timedEffect = TimedFx_FindByName,
+    .character = CharList_FindByName,
+    .boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); },
+};
 
 namespace {
 
