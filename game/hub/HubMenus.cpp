@@ -33,6 +33,18 @@ void StartClosing()
     gHubMenuOptions.delay = kHubMenuCloseDelay;
 }
 
+// Back over the episode list pops to it; otherwise the menu closes.
+void BackToListOrClose()
+{
+    const int32_t below = S().menuBelow ? S().menuBelow() : -1;
+    if (below == kMenuEpisodeList) {
+        if (S().pop)
+            S().pop();
+    } else {
+        StartClosing();
+    }
+}
+
 void MoveOption(int32_t direction, int32_t last, bool downAllowed)
 {
     HubMenuOptions& m = gHubMenuOptions;
@@ -112,13 +124,7 @@ void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
     }
     if (HubMenus_Back(pads)) {
         Sound(kSoundBack);
-        const int32_t below = S().menuBelow ? S().menuBelow() : -1;
-        if (below == kMenuEpisodeList) {
-            if (S().pop)
-                S().pop();
-        } else {
-            StartClosing();
-        }
+        BackToListOrClose();
         return;
     }
     const bool downAllowed = Ask(S().storyCompleted) || (door && Ask(S().levelDone));
@@ -181,13 +187,7 @@ void BuilderDoor_Update(const HubMenuPad pads[2], float dt)
         if (S().leaveBuilderDoor)
             S().leaveBuilderDoor();
         Sound(kSoundBack);
-        const int32_t below = S().menuBelow ? S().menuBelow() : -1;
-        if (below == kMenuEpisodeList) {
-            if (S().pop)
-                S().pop();
-        } else {
-            StartClosing();
-        }
+        BackToListOrClose();
         return;
     }
     const bool downAllowed = Ask(S().storyCompleted) || Ask(S().levelDone);

@@ -1019,8 +1019,10 @@ void Level_PostLevelStarted()
         gWorldLoad.soundObjectsEvent(kEventLevelStarted, &data);
     Level_StartSetUp(world);
     Customiser_Create(world);
-    // The framework's lighting captures the level's lights from now on.
+    // The framework's lighting captures the level's lights from now on, and
+    // the framework runs and shows the level container's things and scenes.
     Framework_SetLevelLightSet(&gKuboGameFramework, world->lightSet);
+    LevelContainerManager_Activate(gLevelContainerManager, world->container);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
     if (gWorldLoad.levelOpening)
@@ -1114,6 +1116,7 @@ void Level_PostLevelEnding()
     ThingLevelData data;
     LevelEvent(data, world->container);
     DispatchFramework(kEventLevelEnding, &data);
+    LevelContainerManager_Retire(gLevelContainerManager, world->container);
     if (world->container) {
         LevelContainer::SetThingsBit1(world->container, 0);
         LevelContainer::SetThingsBit2(world->container, 0);
@@ -1211,6 +1214,9 @@ void WorldInfo_Unload(WorldInfo* world)
         slot = -1;
     }
     if (world->container) {
+        // Off the manager's lists first: a started level unloaded without its
+        // ending is still on the active list.
+        LevelContainerManager_Detach(gLevelContainerManager, world->container);
         if (gWorldLoad.destroyContainer)
             gWorldLoad.destroyContainer(world->container);
         world->container = nullptr;

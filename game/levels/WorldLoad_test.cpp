@@ -1595,6 +1595,9 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     EXPECT_EQ(RyGetCollisionSceneMode(), 3);
     EXPECT_EQ(gLevelEditor.slots[slot].flags & (kSceneSlotActive | kSceneSlotVisible),
               kSceneSlotActive | kSceneSlotVisible);
+    // The started level's container is on the framework's active list, so its
+    // things run and its scenes show.
+    EXPECT_TRUE(framework.levelContainers.IsActive(world->container));
     const float start[3] = {1.0f, 2.0f, 1.0f};
     float down[3] = {0.0f, -5.0f, 0.0f};
     ASSERT_EQ(Collision_CastRay(start, down, 0.0f, 0.0f, 0, 0, 0xFFFF), 1);
@@ -1623,7 +1626,9 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     EXPECT_GT(at[1], 0.0f) << "held up by the floor";
     EXPECT_LT(at[1], 1.5f);
 
+    LevelContainer* const container = world->container;
     Level_PostLevelEnding();
+    EXPECT_FALSE(framework.levelContainers.IsActive(container)) << "retired at the level's ending";
     WorldInfo_Unload(world);
     EXPECT_EQ(walker.body->scene, nullptr) << "out before its scene went";
     EXPECT_EQ(Collision_GetWorld(), nullptr);

@@ -264,6 +264,24 @@ bool LinkRefused(AIManager* manager, const ConvexNode* from, const ConvexNode* t
     return false;
 }
 
+// The ends, sizes, target, capabilities and owner every code-made link carries.
+void SetUpLink(ConvexLink* link, ConvexNode* to, const float* fromPoint, const float* toPoint, float rootRadius,
+               float destRadius, float rootHeight, float destHeight, uint32_t capabilities, uint32_t owner)
+{
+    for (int k = 0; k < 3; ++k) {
+        link->min[k] = link->rootPosition[k] = fromPoint[k];
+        link->max[k] = link->destPosition[k] = toPoint[k];
+    }
+    link->rootRadius = rootRadius;
+    link->destRadius = destRadius;
+    link->rootHeight = rootHeight;
+    link->destHeight = destHeight;
+    link->destination = to;
+    link->required |= capabilities;
+    link->attributes |= kAutoCreated;
+    link->data = owner;
+}
+
 bool SamePoint(const float* a, const float* b)
 {
     constexpr float kTol = 1e-4f;
@@ -278,19 +296,8 @@ ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* 
     if (LinkRefused(manager, from, to, fromPoint, toPoint, lineTest))
         return nullptr;
     auto* link = new ConvexLink;
-    for (int k = 0; k < 3; ++k) {
-        link->min[k] = link->rootPosition[k] = fromPoint[k];
-        link->max[k] = link->destPosition[k] = toPoint[k];
-    }
-    link->rootRadius = rootRadius;
-    link->destRadius = destRadius;
-    link->rootHeight = rootHeight;
-    link->destHeight = destHeight;
-    link->destination = to;
-    link->required |= capabilities;
+    SetUpLink(link, to, fromPoint, toPoint, rootRadius, destRadius, rootHeight, destHeight, capabilities, owner);
     link->SetCost(!(cost > 0.0f) ? 0u : cost >= 255.0f ? 255u : uint32_t(cost));
-    link->attributes |= kAutoCreated;
-    link->data = owner;
     from->AddEdge(link);
     return link;
 }
@@ -306,20 +313,13 @@ ConvexDynamicLink* ConvexDynamicLink_Create(AIManager* manager, ConvexNode* from
         if (e->Kind() == kConvexDynamicLink && SamePoint(e->min, fromPoint) && SamePoint(e->max, toPoint))
             return nullptr;
     auto* link = new ConvexDynamicLink;
+    SetUpLink(link, to, fromPoint, toPoint, rootRadius, destRadius, rootHeight, destHeight, capabilities, owner);
     for (int k = 0; k < 3; ++k) {
-        link->min[k] = link->rootPosition[k] = link->fromPosition[k] = fromPoint[k];
-        link->max[k] = link->destPosition[k] = link->toPosition[k] = toPoint[k];
+        link->fromPosition[k] = fromPoint[k];
+        link->toPosition[k] = toPoint[k];
     }
     if (from->isDynamic)
         link->flags |= kEdgeRootDynamic;
-    link->rootRadius = rootRadius;
-    link->destRadius = destRadius;
-    link->rootHeight = rootHeight;
-    link->destHeight = destHeight;
-    link->destination = to;
-    link->required |= capabilities;
-    link->attributes |= kAutoCreated;
-    link->data = owner;
     from->AddEdge(link);
     return link;
 }

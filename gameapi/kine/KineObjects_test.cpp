@@ -23,6 +23,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "sample/writers/KineFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,41 +47,10 @@ struct KneBody {
     bool controllerOwned = false;
 };
 
+using KneWriter = ry::test::KineFileBytes;
+
 // Writes a version-19 physics file: one matrix and one box per body and,
 // when asked, one controller over every controller-owned body (they come first).
-class KneWriter {
-public:
-    void U8(uint8_t v) { bytes.push_back(char(v)); }
-    void U16(uint16_t v)
-    {
-        U8(uint8_t(v & 0xFF));
-        U8(uint8_t(v >> 8));
-    }
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            U8(uint8_t(v >> (8 * i)));
-    }
-    void F32(float f)
-    {
-        uint32_t u;
-        std::memcpy(&u, &f, 4);
-        U32(u);
-    }
-    void Align()
-    {
-        while (bytes.size() % 16)
-            U8(0xCD);
-    }
-    void Header(int count, int version)
-    {
-        U16(uint16_t(count));
-        U16(uint16_t(version));
-        U32(0xDEADBEEF);
-    }
-    std::string bytes;
-};
-
 std::string KneFile(const std::vector<KneBody>& bodies, int controllerBodies = 0)
 {
     KneWriter w;

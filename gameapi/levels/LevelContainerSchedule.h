@@ -20,6 +20,10 @@ void LevelContainerManager_Detach(LevelContainerManager* manager, LevelContainer
 void LevelContainerManager_Activate(LevelContainerManager* manager, LevelContainer* container);
 // Detach, append to the inactive list, pause its things.
 void LevelContainerManager_Deactivate(LevelContainerManager* manager, LevelContainer* container);
+inline void LevelContainerManager_Retire(LevelContainerManager* manager, LevelContainer* container)
+{
+    LevelContainerManager_Deactivate(manager, container);
+}
 // Detach, clear its unload word, destroy its things; the container is kept.
 void LevelContainerManager_Unload(LevelContainerManager* manager, LevelContainer* container);
 // Detach and delete the held container; the holder is cleared. Nothing for an empty holder.
