@@ -8,6 +8,7 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -25,6 +26,7 @@
 #include "Pellum/CHWindow.h"
 #include "Pellum/WinUser.h"
 #include "game/support/GamePads.h"
+#include "game/support/PadSlotRecord.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"
@@ -213,6 +215,30 @@ std::string StateText(const CharacterInstance* c)
     return text;
 }
 
+// Each player slot's character: whether a player drives it, the pad slot it
+// reads, and the engine record that slot reads (-1: none).
+std::string PadsText()
+{
+    std::string text;
+    for (int slot = 0; slot < 2; ++slot) {
+        const CharacterInstance* p = PlayerSlots[slot];
+        if (!text.empty())
+            text += " / ";
+        if (!p) {
+            text += "none";
+            continue;
+        }
+        const GamePadState* pad = p->typeBlock.control;
+        const int padSlot = pad && gGamePads ? int(pad - gGamePads) : -1;
+        const RyPadRecord* record = padSlot >= 0 ? GamePad_EngineRecord(padSlot) : nullptr;
+        char one[120];
+        std::snprintf(one, sizeof one, "player %d pad %d record %d", Character_IsPlayerControlled(p) ? 1 : 0, padSlot,
+                      record ? int(record - RyPadRecords) : -1);
+        text += one;
+    }
+    return text;
+}
+
 // One frame of the walk; true once it is over.
 bool WalkFrame()
 {
@@ -230,6 +256,7 @@ bool WalkFrame()
             Key(SDL_SCANCODE_F1, SDLK_F1, false);
         } else if (in > 3 && RyPadPorts[0].active) {
             Saw("joined", std::to_string(RyPadPorts[0].pad));
+            Saw("pads", PadsText());
             Next(Walk::Joined);
         } else if (in > 120) {
             Saw("joined", "never");
@@ -255,6 +282,8 @@ bool WalkFrame()
         Saw("walk", "from " + PositionText(gMark) + " to " + PositionText(c->position) + " walk-frames " +
                         std::to_string(gWalkFrames));
         Saw("held", gHeld.empty() ? StateText(c) : gHeld);
+        if (const CharacterInstance* other = PlayerSlots[1])
+            Saw("second held", StateText(other));
         Key(SDL_SCANCODE_W, SDLK_w, false);
         Next(Walk::Released);
         return false;
