@@ -249,4 +249,77 @@ TEST(SamplePlay, WalkingIntoTheDoorUsesItAndMovesTheWalkerToItsEntry)
     EXPECT_TRUE(atEntry) << run.Saw("after door");
 }
 
+// The area names one player character; the game's two player slots both
+// hold it. The keyboard joined on port 0 drives the first only: the second
+// stays computer-driven, reads no pad and stands while the first walks.
+TEST(SamplePlay, TheKeyboardOnPortZeroDrivesTheFirstPlayerOnly)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "data", home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    const PlayRun run = Play(data, home);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    int joined = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("joined").c_str(), "%d", &joined), 1) << run.output;
+    int controlled[2] = {-1, -1}, pad[2] = {-1, -1}, record[2] = {-2, -2};
+    ASSERT_EQ(std::sscanf(run.Saw("pads").c_str(), "player %d pad %d record %d / player %d pad %d record %d",
+                          &controlled[0], &pad[0], &record[0], &controlled[1], &pad[1], &record[1]),
+              6)
+        << run.output;
+    EXPECT_EQ(controlled[0], 1);
+    EXPECT_EQ(pad[0], 0) << "the first player reads port 0's slot";
+    EXPECT_EQ(record[0], joined) << "which reads the keyboard joined there";
+    EXPECT_EQ(controlled[1], 0) << "the second player is computer-driven";
+    EXPECT_NE(pad[1], pad[0]);
+    EXPECT_EQ(record[1], -1) << "and reads no pad";
+    float stick = -1, v[3] = {};
+    int animation = -1;
+    ASSERT_EQ(std::sscanf(run.Saw("second held").c_str(), "stick %f velocity %f %f %f animation %d", &stick, &v[0],
+                          &v[1], &v[2], &animation),
+              5)
+        << run.output;
+    EXPECT_EQ(stick, 0.0f);
+    EXPECT_LT(std::hypot(v[0], v[2]), 0.1f) << "standing while the first player walks";
+}
+
+// The platform as the level loads it: "platform_a" of height 4 on the floor,
+// every piece model its column needs named in the level's scene, and its
+// "Height" property, raised by two steps, puts the top 6 steps up.
+TEST(SamplePlay, ThePlatformsHeightPropertyRaisesWhereItsTopStands)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "data", home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    const PlayRun run = Play(data, home);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    constexpr float kStep = 0.09144f;
+    const struct {
+        const char* what;
+        int height;
+    } cases[] = {{"platform", 4}, {"raised", 6}};
+    for (const auto& k : cases) {
+        int height = -1, named = -1;
+        float base[3] = {}, top[3] = {};
+        ASSERT_EQ(std::sscanf(run.Saw(k.what).c_str(), "height %d base %f %f %f top %f %f %f named %d", &height,
+                              &base[0], &base[1], &base[2], &top[0], &top[1], &top[2], &named),
+                  8)
+            << k.what << "\n" << run.output;
+        EXPECT_EQ(height, k.height) << k.what;
+        EXPECT_NEAR(base[0], 5.0f, 0.01f) << k.what;
+        EXPECT_NEAR(base[1], 0.0f, 0.01f) << k.what;
+        EXPECT_NEAR(top[1], base[1] + float(k.height) * kStep, 0.006f) << k.what;
+        EXPECT_EQ(named, 5) << k.what << ": the top and the four column pieces";
+    }
+}
+
 } // namespace

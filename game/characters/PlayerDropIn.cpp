@@ -21,6 +21,7 @@
 #include "game/support/GameHooks.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
+#include "game/support/PadSlotRecord.h"
 #include "game/support/GameSfx.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/ai/AIScriptRunner.h"
@@ -352,7 +353,13 @@ int32_t Player_UpdateDropIn()
         request = false;
     if (request && pad != j.lockedPad && !(s.specialLevel && s.specialLevel()) && (j.timer == 0.0f || handOver)) {
         RyPadAssign(port, PadIndex(pad));
-        Player_QueueJoin(pad);
+        // A pad on the port a playing character already reads through it is
+        // that player's pad now: no other character joins with it.
+        const int32_t fed = RyPadGetSlot(uint32_t(port), 1);
+        if (GamePads_PlayerReads(fed >= 0 && fed < RY_PAD_RECORDS ? &RyPadRecords[fed] : pad))
+            request = false;
+        else
+            Player_QueueJoin(pad);
     }
 
     if (request || handOver || j.timer > 0.0f || j.count > 0) {

@@ -4,7 +4,9 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/PlayersLevel.h"
 #include "game/hud/StatusDisplay.h"
+#include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
+#include "game/support/PadSlotRecord.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cmath>
@@ -48,12 +50,13 @@ protected:
         s.joinRequest = [](int32_t* port, RyPadRecord** pad) {
             if (!gRequest)
                 return 0;
-            *port = 1;
+            *port = gRequestPort;
             *pad = gRequest;
             return 1;
         };
         gCulled = 0;
         gRequest = nullptr;
+        gRequestPort = 1;
         std::memcpy(savedPorts, RyPadPorts, sizeof savedPorts);
         std::memcpy(savedRecords, RyPadRecords, sizeof savedRecords);
     }
@@ -82,6 +85,7 @@ protected:
 
     static inline uint32_t gCulled = 0;
     static inline RyPadRecord* gRequest = nullptr;
+    static inline int32_t gRequestPort = 1;
     GamePadState pads[8];
 };
 
@@ -294,6 +298,39 @@ TEST_F(PlayerDropInTest, ARequestJoinsTheFirstFreeSlotAndTagsItsScript)
     EXPECT_EQ(gPlayerJoin.count, 0);
     ASSERT_FALSE(Calls().empty());
     EXPECT_EQ(Calls().back(), "state BeenTagged");
+}
+
+// Player 1 reads its port's own record, so a pad assigned to port 0 drives
+// player 1; only a pad on a port nobody reads joins the second player.
+TEST_F(PlayerDropInTest, APadOnThePortPlayerOneReadsDrivesPlayerOneAndJoinsNoOneElse)
+{
+    Keep(gGamePads);
+    std::vector<GamePadState> slots(kGamePadSlots);
+    gGamePads = slots.data();
+    gGamePads[0].engineRecord = &RyPadRecords[0];
+    const struct {
+        int32_t port;
+        int32_t device;
+        bool secondJoins;
+    } cases[] = {{0, 4, false}, {1, 5, true}};
+    for (const auto& k : cases) {
+        for (int32_t p = 0; p < RY_PAD_PORT_COUNT; ++p)
+            RyPadAssign(p, -1);
+        Player_ClearJoinQueue();
+        CharacterInstance* one = Player(0, 0.0f, true);
+        CharacterInstance* two = Player(1, 0.0f, false);
+        one->typeBlock.control = &gGamePads[0];
+        two->typeBlock.control = &gGamePads[1];
+        gGamePads[1].engineRecord = nullptr;
+        gRequestPort = k.port;
+        gRequest = &RyPadRecords[k.device];
+        Player_UpdateDropIn();
+        EXPECT_TRUE(one->stateFlags & kCharPlayerControlled) << k.port;
+        EXPECT_EQ(GamePad_SlotRecord(one->typeBlock.control), k.port == 0 ? gRequest : &RyPadRecords[0]) << k.port;
+        EXPECT_EQ((two->stateFlags & kCharPlayerControlled) != 0, k.secondJoins) << k.port;
+        EXPECT_EQ(GamePad_SlotRecord(two->typeBlock.control), k.secondJoins ? gRequest : nullptr) << k.port;
+        EXPECT_EQ(gPlayerJoin.count, 0) << k.port;
+    }
 }
 
 TEST_F(PlayerDropInTest, AnIdlePlayerDropsOutInModeThree)

@@ -108,6 +108,7 @@ void PadTimers_Update(PadTimers* timers)
 
 void GamePads_Clear() { gGamePads = nullptr; }
 
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -148,6 +149,25 @@ RyPadRecord* GamePad_EngineRecord(int32_t port)
             return &RyPadRecords[device];
     }
     return record;
+}
+
+RyPadRecord* GamePad_SlotRecord(const GamePadState* slot)
+{
+    if (!slot)
+        return nullptr;
+    if (gGamePads && slot >= gGamePads && slot < gGamePads + kGamePadSlots)
+        return GamePad_EngineRecord(int32_t(slot - gGamePads));
+    return slot->engineRecord;
+}
+
+bool GamePads_PlayerReads(const RyPadRecord* record)
+{
+    if (!record)
+        return false;
+    for (const CharacterInstance* c : PlayerSlots)
+        if (c && Character_IsPlayerControlled(c) && GamePad_SlotRecord(c->typeBlock.control) == record)
+            return true;
+    return false;
 }
 
 namespace {

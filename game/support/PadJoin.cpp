@@ -11,6 +11,7 @@
 #include "game/support/GameModes.h"
 #include "game/support/GamePadPlayers.h"
 #include "game/support/GamePads.h"
+#include "game/support/PadSlotRecord.h"
 #include "game/support/GameSfx.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -43,7 +44,7 @@ bool HeldByPlayer(const RyPadRecord* record)
     if (!record)
         return false;
     for (const CharacterInstance* c : PlayerSlots)
-        if (c && c->typeBlock.control && c->typeBlock.control->engineRecord == record)
+        if (c && GamePad_SlotRecord(c->typeBlock.control) == record)
             return true;
     return false;
 }

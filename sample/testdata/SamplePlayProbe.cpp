@@ -8,6 +8,7 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -25,7 +26,12 @@
 #include "Pellum/CHWindow.h"
 #include "Pellum/WinUser.h"
 #include "game/support/GamePads.h"
+#include "game/support/PadSlotRecord.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/support/LevelSets.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -165,7 +171,7 @@ std::string PositionText(const float* p)
 
 // The walk: keys sent to the game's window as a window system sends a
 // player's presses; each phase waits for the outcome it looks for.
-enum class Walk { Join, Joined, Forward, Released, ToDoor, Done };
+enum class Walk { Join, Joined, Forward, Released, ToDoor, Platform, Done };
 Walk gWalk = Walk::Join;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -213,6 +219,49 @@ std::string StateText(const CharacterInstance* c)
     return text;
 }
 
+// Each player slot's character: whether a player drives it, the pad slot it
+// reads, and the engine record that slot reads (-1: none).
+std::string PadsText()
+{
+    std::string text;
+    for (int slot = 0; slot < 2; ++slot) {
+        const CharacterInstance* p = PlayerSlots[slot];
+        if (!text.empty())
+            text += " / ";
+        if (!p) {
+            text += "none";
+            continue;
+        }
+        const GamePadState* pad = p->typeBlock.control;
+        const int padSlot = pad && gGamePads ? int(pad - gGamePads) : -1;
+        const RyPadRecord* record = padSlot >= 0 ? GamePad_EngineRecord(padSlot) : nullptr;
+        char one[120];
+        std::snprintf(one, sizeof one, "player %d pad %d record %d", Character_IsPlayerControlled(p) ? 1 : 0, padSlot,
+                      record ? int(record - RyPadRecords) : -1);
+        text += one;
+    }
+    return text;
+}
+
+// The platform's height, where its property puts the top, how many of its
+// piece models the level's scene names, and whether it has its top special.
+std::string PlatformText(GizmoPlatform* platform)
+{
+    int named = 0;
+    for (const PlatformPiece& piece : kPlatformPieceTable) {
+        RyHSpecial handle{};
+        named += Level_FindNamedPosition(nullptr, gCurrentWorld, &handle, piece.modelName, 0) ? 1 : 0;
+    }
+    float top[3] = {};
+    platform->GetPropertyPosition(0, top);
+    char text[200];
+    const bool levelTop = KuboSpecial_FindByName(nullptr, gCurrentWorld, kPlatformPieceTable[0].modelName) != nullptr;
+    std::snprintf(text, sizeof text, "height %d base %s top %s named %d top-special %s level-top %s",
+                  int(platform->height), PositionText(platform->position).c_str(), PositionText(top).c_str(), named,
+                  platform->special ? "yes" : "none", levelTop ? "yes" : "none");
+    return text;
+}
+
 // One frame of the walk; true once it is over.
 bool WalkFrame()
 {
@@ -230,6 +279,7 @@ bool WalkFrame()
             Key(SDL_SCANCODE_F1, SDLK_F1, false);
         } else if (in > 3 && RyPadPorts[0].active) {
             Saw("joined", std::to_string(RyPadPorts[0].pad));
+            Saw("pads", PadsText());
             Next(Walk::Joined);
         } else if (in > 120) {
             Saw("joined", "never");
@@ -255,6 +305,8 @@ bool WalkFrame()
         Saw("walk", "from " + PositionText(gMark) + " to " + PositionText(c->position) + " walk-frames " +
                         std::to_string(gWalkFrames));
         Saw("held", gHeld.empty() ? StateText(c) : gHeld);
+        if (const CharacterInstance* other = PlayerSlots[1])
+            Saw("second held", StateText(other));
         Key(SDL_SCANCODE_W, SDLK_w, false);
         Next(Walk::Released);
         return false;
@@ -295,12 +347,32 @@ bool WalkFrame()
                     players += (players.empty() ? "" : " / ") + PositionText(p->position);
             Saw("after door", players);
             Key(SDL_SCANCODE_W, SDLK_w, false);
-            Next(Walk::Done);
-            return true;
+            Next(Walk::Platform);
+            return false;
         }
         if (in > 600) {
             Saw("door", "never used, at " + PositionText(c->position));
             Key(SDL_SCANCODE_W, SDLK_w, false);
+            return true;
+        }
+        return false;
+    }
+    case Walk::Platform: {
+        // The platform as the level loaded it, then its "Height" raised by
+        // two steps through its property: the top follows at the late update.
+        GizmoSys* gizmos = gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(gCurrentWorld) : nullptr;
+        GizmoManager* platforms = gizmos ? GizmoSys_GetManager(gizmos, GizmoPlatform_TypeId) : nullptr;
+        auto* platform = dynamic_cast<GizmoPlatform*>(GizmoManager::FindGizmo(platforms, "platform_a"));
+        if (!platform) {
+            Saw("platform", "missing");
+            return true;
+        }
+        if (in == 1) {
+            Saw("platform", PlatformText(platform));
+            platform->SetProperty(0, platform->GetProperty(0) + 2.0f);
+        } else if (in == 3) {
+            Saw("raised", PlatformText(platform));
+            Next(Walk::Done);
             return true;
         }
         return false;
