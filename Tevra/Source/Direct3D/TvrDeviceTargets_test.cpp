@@ -34,6 +34,18 @@ struct TexturedScreenVertex {
     float u, v;
 };
 
+// The texture drawn unlit over the whole 64 x 64 target, in screen coordinates.
+void DrawTexturedQuad(Tevra::IDirect3DDevice9* device, Tevra::IDirect3DBaseTexture9* texture)
+{
+    ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    ASSERT_EQ(device->SetTexture(0, texture), D3D_OK);
+    const TexturedScreenVertex quad[4] = {
+        {0, 0, 0.5f, 1, ~0u, 0, 0}, {64, 0, 0.5f, 1, ~0u, 1, 0}, {0, 64, 0.5f, 1, ~0u, 0, 1}, {64, 64, 0.5f, 1, ~0u, 1, 1}};
+    ASSERT_EQ(device->SetFVF(0x144), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(quad[0])), D3D_OK);
+    ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+}
+
 // The pixels of a render target through a system-memory copy (empty when the
 // copy fails).
 std::vector<uint32_t> ReadTarget(Tevra::IDirect3DDevice9* device, IDirect3DSurface9* target, UINT side = 64)
@@ -180,13 +192,7 @@ TEST_P(TexturedTargetTest, ATexturedQuadReachesTheTargetTexture)
 
     ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
-    ASSERT_EQ(device_->SetTexture(0, image), D3D_OK);
-    const TexturedScreenVertex quad[4] = {
-        {0, 0, 0.5f, 1, ~0u, 0, 0}, {64, 0, 0.5f, 1, ~0u, 1, 0}, {0, 64, 0.5f, 1, ~0u, 0, 1}, {64, 64, 0.5f, 1, ~0u, 1, 1}};
-    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
-    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(quad[0])), D3D_OK);
-    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    DrawTexturedQuad(device_, image);
     image->Release();
 
     const std::vector<uint32_t> pixels = ReadTarget(device_, surface_);
@@ -313,13 +319,7 @@ TEST_F(TargetTest, UnderTheMemoryMethodTheBackBufferStillReachesATargetTexture)
 
     // The texture drawn over the cleared window.
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
-    ASSERT_EQ(device_->SetTexture(0, texture_), D3D_OK);
-    const TexturedScreenVertex quad[4] = {
-        {0, 0, 0.5f, 1, ~0u, 0, 0}, {64, 0, 0.5f, 1, ~0u, 1, 0}, {0, 64, 0.5f, 1, ~0u, 0, 1}, {64, 64, 0.5f, 1, ~0u, 1, 1}};
-    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
-    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(quad[0])), D3D_OK);
-    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    DrawTexturedQuad(device_, texture_);
     const std::vector<uint32_t> drawn = ReadBack();
     ASSERT_EQ(drawn.size(), 64u * 64u);
     EXPECT_EQ(drawn[2 * 64 + 2], 0xFF0000FFu);
