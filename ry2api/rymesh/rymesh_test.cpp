@@ -11,11 +11,14 @@
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rymesh/PC/ryvertexformat.h"
 
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
@@ -36,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -953,6 +957,49 @@ TEST(MeshDrawRefresh, MaterialsAskingForItAreSetAgainBeforeEachDraw)
 #include "ry2api/rycore/rysettings.h"
 
 namespace {
+
+// A loader thread making a new layout's declarations while the frame's end
+// holds the render lock and sweeps the cache: the loader waits for the render
+// lock without holding the cache's, so the sweep goes through and both finish.
+TEST_F(MeshDrawTest, NewLayoutMadeOffTheFrameWhileTheFrameSweepsTheCache)
+{
+    const int renderLock = ryRenderLockId, formatLock = ryVertexFormatLockId;
+    ryRenderLockId = RyCriticalSectionCreate();
+    ryVertexFormatLockId = RyCriticalSectionCreate();
+    const auto layout = Desc({{RYMESH_POSITION, 3}, {RYMESH_UV0, 2}});
+    const uint16_t* list[1] = {layout.data()};
+
+    RyRenderLock(); // the frame's end
+    RyMeshVertexFormat* made = nullptr;
+    std::thread loader([&] { made = RyVertexFormatAcquire(list, 1); });
+    // Until the loader sleeps on the render lock.
+    while (RyCriticalSectionTable[ryRenderLockId - 1].word.load() != 2)
+        std::this_thread::yield();
+    const bool cacheHeld = RyCriticalSectionHeld(ryVertexFormatLockId);
+    EXPECT_FALSE(cacheHeld) << "the loader waits for the render lock holding the cache's lock";
+    if (!cacheHeld)
+        RyVertexFormatSweep();
+    RyRenderUnlock();
+    RyGLContextRelease(); // the fixture's section: the loader makes the context current
+    loader.join();
+    RyGLContextAcquire();
+
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_refCount, 1);
+    EXPECT_NE(made->positionDecl, nullptr);
+    EXPECT_NE(made->fullDecl, nullptr);
+    EXPECT_EQ(RyVertexFormatAcquire(list, 1), made) << "the second asker shares the entry";
+    RyVertexFormatRelease(made);
+    RyVertexFormatRelease(made);
+    RyVertexFormatSweep();
+    RyVertexFormatSweep();
+    EXPECT_EQ(made->m_refCount, -1);
+    EXPECT_EQ(made->fullDecl, nullptr);
+    RyCriticalSectionDestroy(ryVertexFormatLockId);
+    RyCriticalSectionDestroy(ryRenderLockId);
+    ryRenderLockId = renderLock;
+    ryVertexFormatLockId = formatLock;
+}
 
 // A mesh whose positions and colours are two device buffers is merged into
 // one interleaved buffer, which the device draws as one stream.

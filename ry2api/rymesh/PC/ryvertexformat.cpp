@@ -169,33 +169,63 @@ Tevra::IDirect3DVertexDeclaration9* RyVertexFormatBuildDecl(const uint16_t* cons
     return decl;
 }
 
+// The cache's lock is never held while the render lock is taken: the frame's
+// end holds the render lock when it sweeps the cache, so a loader thread that
+// built declarations under the cache's lock would wait on the frame while the
+// frame waits on it. Declarations are made and released outside it.
+namespace {
+
+RyMeshVertexFormat* FindLocked(uint32_t key, const uint16_t* const* descs, uint32_t count)
+{
+    for (RyMeshVertexFormat& f : ryVertexFormatCache)
+        if (f.m_refCount >= 0 && f.key == key && SameLayouts(f, descs, count))
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
 RyMeshVertexFormat* RyVertexFormatAcquire(const uint16_t* const* descs, uint32_t count)
 {
     if (count > RY_VERTEX_FORMAT_STREAMS || RyVertexFormatElementCount(descs, count, 0xFFFFFFFFu) > kMaxElements)
         return nullptr;
     const uint32_t key = KeyOf(descs, count);
     Lock();
-    for (RyMeshVertexFormat& f : ryVertexFormatCache)
-        if (f.m_refCount >= 0 && f.key == key && SameLayouts(f, descs, count)) {
-            ++f.m_refCount;
-            Unlock();
-            return &f;
-        }
-    for (RyMeshVertexFormat& f : ryVertexFormatCache)
-        if (f.m_refCount < 0) {
-            f.positionDecl = RyVertexFormatBuildDecl(descs, count, 0x4001);
-            f.fullDecl = RyVertexFormatBuildDecl(descs, count, 0xFFFFFFFFu);
-            f.m_refCount = 1;
-            f.releaseDelay = 0;
-            f.key = key;
-            f.streamCount = count;
-            for (uint32_t s = 0; s < count; ++s)
-                std::memcpy(f.descs[s], descs[s], sizeof f.descs[s]);
-            Unlock();
-            return &f;
-        }
+    if (RyMeshVertexFormat* f = FindLocked(key, descs, count)) {
+        ++f->m_refCount;
+        Unlock();
+        return f;
+    }
     Unlock();
-    return nullptr;
+    Tevra::IDirect3DVertexDeclaration9* positionDecl = RyVertexFormatBuildDecl(descs, count, 0x4001);
+    Tevra::IDirect3DVertexDeclaration9* fullDecl = RyVertexFormatBuildDecl(descs, count, 0xFFFFFFFFu);
+    Lock();
+    // Another thread may have entered the same layout meanwhile.
+    RyMeshVertexFormat* entry = FindLocked(key, descs, count);
+    const bool made = !entry;
+    for (RyMeshVertexFormat& f : ryVertexFormatCache) {
+        if (entry)
+            break;
+        if (f.m_refCount >= 0)
+            continue;
+        entry = &f;
+        f.positionDecl = positionDecl;
+        f.fullDecl = fullDecl;
+        f.m_refCount = 0;
+        f.releaseDelay = 0;
+        f.key = key;
+        f.streamCount = count;
+        for (uint32_t s = 0; s < count; ++s)
+            std::memcpy(f.descs[s], descs[s], sizeof f.descs[s]);
+    }
+    if (entry)
+        ++entry->m_refCount;
+    Unlock();
+    if (!entry || !made) {
+        ReleaseDecl(positionDecl);
+        ReleaseDecl(fullDecl);
+    }
+    return entry;
 }
 
 void RyVertexFormatRelease(RyMeshVertexFormat* format)
@@ -211,6 +241,8 @@ void RyVertexFormatRelease(RyMeshVertexFormat* format)
 
 void RyVertexFormatSweep()
 {
+    Tevra::IDirect3DVertexDeclaration9* released[2 * RY_VERTEX_FORMAT_ENTRIES];
+    size_t count = 0;
     Lock();
     for (RyMeshVertexFormat& f : ryVertexFormatCache) {
         if (f.m_refCount != 0)
@@ -218,10 +250,14 @@ void RyVertexFormatSweep()
         if (f.releaseDelay > 0)
             --f.releaseDelay;
         if (f.releaseDelay == 0) {
-            ReleaseDecl(f.positionDecl);
-            ReleaseDecl(f.fullDecl);
+            released[count++] = f.positionDecl;
+            released[count++] = f.fullDecl;
+            f.positionDecl = nullptr;
+            f.fullDecl = nullptr;
             f.m_refCount = -1;
         }
     }
     Unlock();
+    for (size_t i = 0; i < count; ++i)
+        ReleaseDecl(released[i]);
 }
