@@ -19,6 +19,8 @@ struct CPThread::State {
     UInt32 result = 0;
     bool running = false;
     bool finished = false;
+    bool endedBySelf = false; // the thread left its run itself, so it exits soon
+    bool joinClaimed = false; // one waiter joins the kernel thread
     std::atomic<bool> joined{false};
     bool suspended = false;
     bool createdSuspended = false;
@@ -53,7 +55,7 @@ struct CPThread::State {
     State& operator=(const State&) = delete;
 
     // Marks the run ended and wakes every waiter. False when it had already.
-    bool End(UInt32 value, bool setResult)
+    bool End(UInt32 value, bool setResult, bool bySelf)
     {
         pthread_mutex_lock(&endLock);
         const bool first = !finished;
@@ -62,6 +64,7 @@ struct CPThread::State {
                 result = value;
             running = false;
             finished = true;
+            endedBySelf = bySelf;
         }
         pthread_cond_broadcast(&endCondition);
         pthread_mutex_unlock(&endLock);
@@ -157,7 +160,13 @@ CPThread::CPThread(Entry entry, void* argument, bool startSuspended, size_t stac
 
 CPThread::~CPThread()
 {
-    if (fThread && fOwnsThread)
+    bool joining = false;
+    if (fThread && fOwnsThread) {
+        pthread_mutex_lock(&fState->endLock);
+        joining = fState->joinClaimed;
+        pthread_mutex_unlock(&fState->endLock);
+    }
+    if (fThread && fOwnsThread && !joining)
         pthread_detach(fThread);
     fThread = 0;
 }
@@ -190,7 +199,7 @@ void* CPThread::StartRoutine(void* argument)
     UInt32 result = 0;
     if (s.entry)
         result = s.entry(s.argument);
-    s.End(result, true);
+    s.End(result, true, true);
     return reinterpret_cast<void*>(uintptr_t(result));
 }
 
@@ -257,7 +266,7 @@ void CPThread::Terminate(UInt32 exitValue)
         return;
     // A waiter may destroy the object as soon as the run is marked ended.
     const bool exitHere = IsCurrent() && fOwnsThread;
-    s.End(exitValue, true);
+    s.End(exitValue, true, exitHere);
     if (exitHere)
         pthread_exit(reinterpret_cast<void*>(uintptr_t(exitValue)));
 }
@@ -293,8 +302,17 @@ UInt32 CPThread::Wait(UInt32 milliseconds)
     }
     const bool finished = s.finished;
     const UInt32 result = s.result;
-    if (pthread_mutex_unlock(&s.endLock) == 0 && finished)
+    // A run that ended itself is followed out of the kernel thread, so that
+    // nothing of it still runs once a wait has returned (a process exiting
+    // right after would otherwise race the thread's own exit).
+    const bool join = finished && s.endedBySelf && fOwnsThread && !s.joinClaimed && !IsCurrent();
+    if (join)
+        s.joinClaimed = true;
+    if (pthread_mutex_unlock(&s.endLock) == 0 && finished) {
+        if (join)
+            pthread_join(fThread, nullptr);
         s.joined = true;
+    }
     return finished ? result : 0;
 }
 

@@ -59,6 +59,35 @@ UInt32 TerminateSelf(void* argument)
     return 1;
 }
 
+// A thread-local whose destructor runs as the kernel thread exits, after
+// its run has been marked ended, and takes a while.
+std::atomic<bool> gLeft{false};
+struct SlowExit {
+    ~SlowExit()
+    {
+        for (int i = 0; i < 20000; ++i)
+            std::this_thread::yield();
+        gLeft = true;
+    }
+};
+thread_local SlowExit tSlowExit;
+
+UInt32 ReturnLeavingSlowly(void*)
+{
+    (void)&tSlowExit;
+    return 5;
+}
+
+UInt32 TerminateLeavingSlowly(void* argument)
+{
+    (void)&tSlowExit;
+    auto* probe = static_cast<Probe*>(argument);
+    while (!probe->self)
+        std::this_thread::yield();
+    probe->self->Terminate(5);
+    return 1;
+}
+
 } // namespace
 
 TEST(CPThreadTest, SuspendedThreadRunsOnlyAfterResume)
@@ -159,6 +188,22 @@ TEST(CPThreadTest, TerminateOnOwnThreadEndsItWithTheValue)
     thread.Resume();
     EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 55u);
     EXPECT_NE(probe.runs.load(), 100);
+}
+
+// A wait that sees the run end also sees the kernel thread gone: a process
+// exiting right after must not race a thread still leaving.
+TEST(CPThreadTest, AWaitReturnsOnceTheThreadHasLeft)
+{
+    for (CPThread::Entry entry : {&ReturnLeavingSlowly, &TerminateLeavingSlowly}) {
+        gLeft = false;
+        Probe probe;
+        CPThread thread(entry, &probe, true, 0);
+        probe.self = &thread;
+        thread.Resume();
+        EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 5u);
+        EXPECT_TRUE(gLeft.load()) << "the wait returned while the thread was still leaving";
+        EXPECT_TRUE(thread.IsJoined());
+    }
 }
 
 TEST(CPThreadTest, DestroyingWhileRunningDetachesSafely)
