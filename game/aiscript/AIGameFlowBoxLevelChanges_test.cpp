@@ -199,6 +199,31 @@ TEST_F(AIGameFlowBoxLevelChanges, EpisodeLevelSelectNeedsAKnownEpisode)
     Command("ActivateEpisodeLevelSelect", {"episode=3"});
     EXPECT_EQ(gCurrentAreaIndex, 5) << "no such episode, or no id word";
     EXPECT_EQ(world_.episode, -1);
+
+    // Its door is usable once the episode counts a story area.
+    AreaRecord areas[2];
+    areas[0].flags = kAreaHub;
+    areas[1].flags = 0;
+    gAreas = areas;
+    gAreaCount = 2;
+    episodes[1].areas[0] = 0;
+    episodes[1].areaCount = 1;
+    EXPECT_EQ(Episode_DoorUsable(&episodes[1], -1), 0) << "a hub area is no story";
+    Command("ActivateEpisodeLevelSelect", {"episodeId=3"});
+    EXPECT_EQ(world_.episode, -1);
+    episodes[1].areas[1] = 1;
+    episodes[1].areaCount = 2;
+    EXPECT_EQ(Episode_DoorUsable(&episodes[1], -1), 1);
+    EXPECT_EQ(Episode_DoorUsable(nullptr, -1), 0);
+    EpisodeRecord stray;
+    EXPECT_EQ(Episode_DoorUsable(&stray, -1), 0) << "not a record of the table";
+    Command("ActivateEpisodeLevelSelect", {"episodeId=3"});
+    EXPECT_EQ(world_.episode, 3) << "the episode's own index";
+    EXPECT_EQ(gCurrentAreaIndex, -1) << "the current area cleared";
+    gAreas = nullptr;
+    gAreaCount = 0;
+    gEpisodes = nullptr;
+    gEpisodeCount = 0;
     gCurrentAreaIndex = -1;
 }
 

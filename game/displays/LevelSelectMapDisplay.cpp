@@ -3,7 +3,9 @@
 #include "game/camera/GameCamera.h"
 #include "game/displays/DisplaySteps.h"
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/hub/HubHud.h"
 #include "game/hub/HubPanels.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -336,4 +338,62 @@ void LevelSelectMapDisplay::ClampInput(float* x, float* y) const
         *x = 0.0f;
     if (y && dropY)
         *y = 0.0f;
+}
+
+namespace {
+
+constexpr float kIconX = 0.775f, kIconY = 0.745f, kIconScale = 0.16f;
+
+int32_t AreaOf(const LevelMapEntry* e) { return e && e->level ? int8_t(e->level->areaIndex) : -1; }
+
+void DrawGlow(void* glow, const PointerHotspot* hotspot, float intensity)
+{
+    const LevelMapEntry* e = EntryOf(hotspot);
+    if (!glow || !e || !e->pin || !S().drawGlow)
+        return;
+    S().drawGlow(glow, e->pin, intensity);
+    S().drawGlow(glow, e->pin, 0.5f * intensity);
+}
+
+} // namespace
+
+void LevelSelectMapDisplay::DrawWorld()
+{
+    if (gAreas && S().showYearButton) {
+        for (int32_t y = 0; y < kLevelMapYears; ++y) {
+            const int32_t area = AreaOf(gLevelMapYearStart[y]);
+            const bool played = area >= 0 && S().areaHasCompletedLevel && S().areaHasCompletedLevel(area);
+            if (yearButtons[y] && (yearUnlocked[y] || played))
+                S().showYearButton(yearButtons[y]);
+        }
+    }
+    for (PointerHotspot* h = hotspots.First(); h; h = CSListHeader<PointerHotspot>::Next(h)) {
+        const LevelMapEntry* e = EntryOf(h);
+        const int32_t area = AreaOf(e);
+        if (e && e->pin && area >= 0 && S().areaUnlocked && S().areaUnlocked(area) && S().drawPin)
+            S().drawPin(e->pin);
+    }
+    if (selectedHotspot)
+        DrawGlow(glowObject, selectedHotspot, glowIntensity);
+    if (fadingHotspot && fadingGlow > 0.0f)
+        DrawGlow(glowObject, fadingHotspot, fadingGlow);
+    PointerDisplay::DrawWorld();
+}
+
+void LevelSelectMapDisplay::DrawOverlay()
+{
+    if (!IsEngaged() || (S().currentMenu && S().currentMenu() == kMenuCharacterSelect) || !S().playerCharacter)
+        return;
+    const int32_t characters[2] = {S().playerCharacter(0), S().playerCharacter(1)};
+    if (characters[0] < 0 || characters[1] < 0)
+        return;
+    for (int32_t player = 0; S().drawIcon && player < 2; ++player) {
+        const bool controlled = S().playerControlled && S().playerControlled(player);
+        S().drawIcon(characters[player], player == 0 ? -kIconX : kIconX, kIconY, kIconScale, controlled ? 1.0f : 0.5f);
+    }
+    if (S().drawPrompts)
+        S().drawPrompts();
+    const int32_t area = AreaOf(EntryOf(selectedHotspot));
+    if (area >= 0)
+        HubPanel_DrawAreaInfo(world, area, selectionFade);
 }

@@ -61,6 +61,19 @@ struct LevelMapServices {
     void (*startCameraBlend)(float seconds);
     // The two player characters' state bits (16, 17, 19) as the board sets them.
     void (*releasePlayers)();
+    // Drawing: a year button's per-frame showing, whether an area has a
+    // completed level, a pin lit at its own matrix, the glow object at a pin
+    // faded to an opacity.
+    void (*showYearButton)(KuboSpecial* button);
+    bool (*areaHasCompletedLevel)(int32_t area);
+    void (*drawPin)(KuboSpecial* pin);
+    void (*drawGlow)(void* glow, KuboSpecial* pin, float opacity);
+    // The overlay: a player's character (-1 for an empty slot), whether it is
+    // player-controlled, its icon, and both players' button prompts.
+    int32_t (*playerCharacter)(int32_t player);
+    bool (*playerControlled)(int32_t player);
+    void (*drawIcon)(int32_t characterId, float x, float y, float scale, float alpha);
+    void (*drawPrompts)();
 };
 extern LevelMapServices gLevelMapServices;
 
@@ -76,6 +89,10 @@ public:
     // Shown only in play (the world-only mode).
     bool IsVisible() const override;
     void ClampInput(float* x, float* y) const override;
+    // The year buttons, the pins and the selection's glow, then the pointer.
+    void DrawWorld() override;
+    // The players' icons and prompts and the selected level's area panel.
+    void DrawOverlay() override;
     virtual void SetActive(bool on);
     int32_t GetEntryCount() const { return kLevelMapEntries; }
 

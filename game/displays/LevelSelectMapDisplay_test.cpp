@@ -4,6 +4,8 @@
 
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubPanels.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelsTestSupport_test.h"
@@ -253,3 +255,81 @@ TEST(LevelSelectMapGlow, RisesHoldsAndFallsOverTwoSeconds)
 }
 
 } // namespace
+
+namespace {
+
+struct Drawn {
+    std::vector<const void*> pins, buttons;
+    std::vector<std::pair<const void*, float>> glows;
+    std::vector<std::pair<int32_t, float>> icons; // character, alpha
+    int32_t prompts = 0;
+    bool completed = false;
+    int32_t menu = 17;
+    int32_t panelLines = 0;
+};
+Drawn* gDrawn = nullptr;
+
+} // namespace
+
+TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelectionsGlowThenItsOverlay)
+{
+    Drawn d;
+    gDrawn = &d;
+    AreaRecord areas[2];
+    gAreas = areas, gAreaCount = 2;
+    gLevelMapServices.areaUnlocked = [](int32_t area) { return area == 0; };
+    gLevelMapServices.areaHasCompletedLevel = [](int32_t area) { return area == 1 && gDrawn->completed; };
+    gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
+    gLevelMapServices.drawPin = [](KuboSpecial* pin) { gDrawn->pins.push_back(pin); };
+    gLevelMapServices.drawGlow = [](void*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
+    gLevelMapServices.currentMenu = [] { return gDrawn->menu; };
+    gLevelMapServices.playerCharacter = [](int32_t p) { return p == 0 ? 5 : 6; };
+    gLevelMapServices.playerControlled = [](int32_t p) { return p == 0; };
+    gLevelMapServices.drawIcon = [](int32_t id, float, float, float, float a) { gDrawn->icons.push_back({id, a}); };
+    gLevelMapServices.drawPrompts = [] { ++gDrawn->prompts; };
+    static const uint8_t entry[20] = {};
+    static const AreaSaveSource saves = {[](int32_t) { return entry; }, [](int32_t) { return 0.0f; }};
+    AreaSaves_SetSource(&saves);
+    const HubPanelDraw savedDraw = gHubPanelDraw;
+    gHubPanelDraw.print = [](const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float) {
+        ++gDrawn->panelLines;
+    };
+    int buttons[2];
+    board_.yearButtons[0] = reinterpret_cast<KuboSpecial*>(&buttons[0]);
+    board_.yearButtons[1] = reinterpret_cast<KuboSpecial*>(&buttons[1]);
+    board_.yearUnlocked[0] = 1;
+    board_.pointerStyle = 0; // the pointer's own drawing is the pointer display's
+    int glow;
+    board_.glowObject = &glow;
+    Engage();
+    board_.pointer[0] = board_.pointer[1] = 0.2f;
+    for (int frame = 0; frame < 30; ++frame)
+        board_.Update(1.0f / 30.0f);
+    ASSERT_NE(board_.selectedHotspot, nullptr);
+
+    board_.DrawWorld();
+    EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[0]})) << "year 2 is neither open nor played";
+    ASSERT_EQ(d.pins.size(), 1u) << "only the unlocked area's pin";
+    EXPECT_EQ(d.pins[0], gLevelMapEntries[0].pin);
+    ASSERT_EQ(d.glows.size(), 2u);
+    EXPECT_EQ(d.glows[0].first, gLevelMapEntries[0].pin);
+    EXPECT_FLOAT_EQ(d.glows[0].second, board_.glowIntensity);
+    EXPECT_FLOAT_EQ(d.glows[1].second, 0.5f * board_.glowIntensity);
+    d.buttons.clear();
+    d.completed = true;
+    board_.DrawWorld();
+    EXPECT_EQ(d.buttons.size(), 2u) << "a played year shows its button";
+
+    board_.DrawOverlay();
+    EXPECT_EQ(d.icons, (std::vector<std::pair<int32_t, float>>{{5, 1.0f}, {6, 0.5f}}));
+    EXPECT_EQ(d.prompts, 1);
+    EXPECT_GT(d.panelLines, 0) << "the selected level's area panel";
+    d.icons.clear();
+    d.menu = 25;
+    board_.DrawOverlay();
+    EXPECT_TRUE(d.icons.empty()) << "nothing over the character selection";
+    gAreas = nullptr, gAreaCount = 0;
+    AreaSaves_SetSource(nullptr);
+    gHubPanelDraw = savedDraw;
+    gDrawn = nullptr;
+}

@@ -6,7 +6,12 @@
 #include "game/front-end/MenuPages.h"
 #include "game/hub/HubMenus.h"
 #include "game/front-end/PausePage.h"
+#include "game/hub/HubPanels.h"
+#include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
 #include "game/support/EngineSteps.h"
+#include "gameapi/gui/MenuText.h"
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
@@ -16,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -179,6 +185,57 @@ TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
     Frame(kBack);
     EXPECT_EQ(pops, 1);
     EXPECT_EQ(gMenuPageServices.currentPage(), kPageQuestion);
+}
+
+TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItems)
+{
+    static std::vector<std::string> printed;
+    printed.clear();
+    const HubPanelDraw savedDraw = gHubPanelDraw;
+    const MenuTextPrinter savedPrinter = gMenuText.printer;
+    const HubState savedHub = gHub;
+    gHubPanelDraw.print = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float) {
+        printed.push_back(t);
+    };
+    gMenuText.printer.print = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t, uint8_t,
+                                 uint8_t, uint8_t, int32_t, char) { printed.push_back(t); };
+    gMenuText.printer.printBox = [](const char* t, float, float, float, float, float, float, uint32_t, uint8_t,
+                                    uint8_t, uint8_t, float, int32_t, GUITextBoxMetrics*, bool, uint8_t, int32_t, char,
+                                    bool) { printed.push_back(t); };
+    AreaRecord areas[2];
+    areas[0].nameText = "First Area";
+    areas[1].nameText = "Second Area";
+    EpisodeRecord episode;
+    episode.areas[0] = 0, episode.areas[1] = 1;
+    episode.areaCount = 2;
+    gAreas = areas, gAreaCount = 2, gEpisodes = &episode, gEpisodeCount = 1;
+    gHub.openEpisode = 0;
+
+    // Pushing counts no entries of the menu's own lines, and prints nothing.
+    ASSERT_EQ(Menu_Push(kMenuEpisodeList, -1), 1);
+    EXPECT_TRUE(std::find(printed.begin(), printed.end(), "First Area") == printed.end());
+    ASSERT_NE(gEpisodeMenuServices.entryCount, nullptr);
+    EXPECT_EQ(gEpisodeMenuServices.entryCount(), 2);
+    Menu_Draw(0);
+    EXPECT_TRUE(std::find(printed.begin(), printed.end(), "First Area") != printed.end());
+    EXPECT_TRUE(std::find(printed.begin(), printed.end(), "Second Area") != printed.end());
+
+    // The leave question's draw gives the stack its items: three with a destination, two without.
+    Menu_ResetStack();
+    gMenuPageServices.destinationLevel = [] { return 4; };
+    ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 2), 1);
+    EXPECT_EQ(Menu_Top()->limits[3], 2);
+    EXPECT_EQ(Menu_Top()->items[1], 2) << "the item the pause page asks for is there";
+    Menu_ResetStack();
+    gMenuPageServices.destinationLevel = nullptr;
+    ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 1), 1);
+    EXPECT_EQ(Menu_Top()->limits[3], 1);
+    EXPECT_EQ(Menu_Top()->items[1], 1);
+
+    gAreas = nullptr, gAreaCount = 0, gEpisodes = nullptr, gEpisodeCount = 0;
+    gHub = savedHub;
+    gHubPanelDraw = savedDraw;
+    gMenuText.printer = savedPrinter;
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "game/characters/Players.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/hub/CharSelect.h"
+#include "game/hub/HubMenuDraw.h"
 #include "game/hub/HubMenus.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GamePads.h"
 #include "game/support/GameSfx.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/rypad.h"
 
 namespace {
@@ -92,14 +94,26 @@ void LevelOptionsEnter(MenuState*) { LevelOptions_Enter(); }
 void BuilderDoorEnter(MenuState*) { BuilderDoor_Enter(); }
 void EpisodeSpecialEnter(MenuState*) { EpisodeSpecial_Enter(); }
 
-// The menus read the pads themselves; the stack's rows draw nothing of their own yet.
+void LevelOptionsDraw() { LevelOptions_Draw(false); }
+void DoorOptionsDraw() { LevelOptions_Draw(true); }
+// The stack's counting pass finds no entries: the menus print their own lines.
+template <void (*Draw)()> void Drawn(MenuState*)
+{
+    if (!gMenuText.counting)
+        Draw();
+}
+
+// The menus read the pads and draw themselves; the stack's lists stay empty.
 const MenuRegistration kRows[] = {
-    {kMenuEpisodeList, EpisodeEnter, nullptr, EpisodeFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kMenuLevelOptions, LevelOptionsEnter, nullptr, LevelOptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kMenuBuilderDoor, BuilderDoorEnter, nullptr, BuilderDoorFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kMenuDoorOptions, LevelOptionsEnter, nullptr, DoorOptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
-    {kMenuEpisodeSpecial, EpisodeSpecialEnter, nullptr, EpisodeSpecialFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0,
-     0},
+    {kMenuEpisodeList, EpisodeEnter, Drawn<EpisodeMenu_Draw>, EpisodeFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuLevelOptions, LevelOptionsEnter, Drawn<LevelOptionsDraw>, LevelOptionsFrame, nullptr,
+     {kMenuNone, kMenuNone}, 0, 0, 0},
+    {kMenuBuilderDoor, BuilderDoorEnter, Drawn<BuilderDoor_Draw>, BuilderDoorFrame, nullptr, {kMenuNone, kMenuNone},
+     0, 0, 0},
+    {kMenuDoorOptions, LevelOptionsEnter, Drawn<DoorOptionsDraw>, DoorOptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0,
+     0, 0},
+    {kMenuEpisodeSpecial, EpisodeSpecialEnter, Drawn<EpisodeSpecial_Draw>, EpisodeSpecialFrame, nullptr,
+     {kMenuNone, kMenuNone}, 0, 0, 0},
     {kMenuCharacterSelection, nullptr, nullptr, CharacterSelectionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
 };
 
@@ -141,6 +155,7 @@ void HubMenuPages_Connect()
     Connect<Pop>(s.pop, [] { Menu_Pop(); });
     Connect<int32_t()>(s.menuBelow, PageBelow);
     Connect<Pop>(gEpisodeMenuServices.resetMenus, Menu_ResetStack);
+    Connect<int32_t()>(gEpisodeMenuServices.entryCount, EpisodeMenu_EntryCount);
 }
 
 const MenuRegistration* HubMenuPages_Rows(int32_t* count)

@@ -1,10 +1,24 @@
 #include "game/front-end/LeavePage.h"
 
+#include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
+#include "game/hud/KuboapiText.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameAngles.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
+
+#include <algorithm>
+#include <cmath>
 
 LeavePageServices gLeavePageServices = [] {
     LeavePageServices s{};
     s.applyVaultArrival = Hub_ApplyVaultArrival;
+    s.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
+    s.areaFlags = [] { return gCurrentWorld && gCurrentWorld->area ? gCurrentWorld->area->flags : 0u; };
     return s;
 }();
 
@@ -205,5 +219,104 @@ void LeavePage_Actions(const MenuPageInput& in)
     } else if (in.back || in.accept) {
         Pop();
         gMenuPages.menuSound = kSoundBack;
+    }
+}
+
+namespace {
+
+constexpr int32_t kTextBuilderLevel = 42, kTextAttract = 45, kTextGoOn = 50, kTextSaveGoOn = 48, kTextGoOnNoSave = 51,
+                  kTextStay = 9, kTextYes = 10, kTextNo = 11, kTextSubtitle = 53;
+constexpr uint32_t kLeaveLevelNoSubtitle = 0x4000000;
+constexpr int32_t kAreaTypeLeave = 7;
+
+const char* Text(int32_t id) { return GameText_Get(id); }
+const char* ExitLabel()
+{
+    const char* exit = nullptr;
+    Hub_GetExitTextIds(L().areaFlags ? L().areaFlags() : 0, nullptr, &exit);
+    return GameText_GetByKey(exit);
+}
+
+// Between the highlight colours, one swing every half second.
+void PulseColour(uint8_t out[3])
+{
+    const float t = L().clock ? L().clock() : 0.0f;
+    const float p = 0.5f + 0.5f * Angle_SinQuarter(4.0f * 2.0f * std::fmod(t, 0.5f));
+    for (int i = 0; i < 3; ++i)
+        out[i] = uint8_t(float(gMenuText.highlightA[i]) +
+                         p * (float(gMenuText.highlightB[i]) - float(gMenuText.highlightA[i])));
+}
+
+void PrintLine(const char* text, float y, const uint8_t c[3], uint8_t alpha)
+{
+    const MenuTextSettings& m = gMenuText;
+    if (text && m.printer.printBox)
+        m.printer.printBox(text, 0.0f, y, 1.0f, m.textSize, m.textSize, m.textSize, 0, c[0], c[1], c[2],
+                           m.entryBoxWidth, 1, nullptr, false, alpha, -1, '\0', false);
+}
+
+} // namespace
+
+LeavePageTitle LeavePage_Title()
+{
+    LeavePageTitle t;
+    const uint32_t flags = Flags(Current());
+    const uint32_t flags2 = Flags2(Current());
+    if (LeavePage_HasDestination()) {
+        t.linesAbove = 2.0f;
+        if (Get(L().builderMode, 0) != 0) {
+            t.title = L().builderQuitTitle ? L().builderQuitTitle() : nullptr;
+            t.subtitle = L().builderQuitMessage ? L().builderQuitMessage() : nullptr;
+        } else if (flags & kLeaveLevelNoSubtitle) {
+            t.title = Text(kTextBuilderLevel);
+        } else {
+            t.title = ExitLabel();
+            t.subtitle = Text(kTextSubtitle);
+        }
+        return t;
+    }
+    const char* kind7 = L().areaTypeText ? L().areaTypeText(kAreaTypeLeave) : nullptr;
+    if (Ask(L().attractMode)) {
+        t.title = Text(kTextAttract);
+        t.subtitle = Text(kTextSubtitle);
+    } else if ((flags & kLeaveLevelBuilder) || (flags2 & kLeaveLevelAttractWord2)) {
+        t.title = Text(kTextBuilderLevel);
+    } else if (kind7) {
+        t.title = kind7;
+        if (Ask(L().inHubArea) && !Ask(L().freePlay))
+            t.subtitle = Text(kTextSubtitle);
+    } else {
+        t.title = ExitLabel();
+        t.subtitle = Text(kTextSubtitle);
+    }
+    return t;
+}
+
+void LeavePage_Draw(MenuState* state)
+{
+    if (!state)
+        return;
+    const uint8_t alpha = uint8_t(std::clamp(gMenuInput.brightness, 0, 128));
+    if (!gMenuText.counting && !gMenuText.hideText) {
+        const LeavePageTitle t = LeavePage_Title();
+        const float line = state->lineSpacing != 0.0f ? state->lineSpacing : gMenuText.lineSpacing;
+        // The pen starts at the first item: the title stands above it, the subtitle a line below the title.
+        const float y = state->pen[2] - t.linesAbove * line;
+        PrintLine(t.title, y, gMenuText.normal, alpha);
+        uint8_t c[3];
+        if (int16_t(state->items[1]) == 0)
+            PulseColour(c);
+        else
+            std::copy_n(gMenuText.normal, 3, c);
+        PrintLine(t.subtitle, y + line, c, alpha);
+    }
+    if (LeavePage_HasDestination()) {
+        Menu_DrawEntry(state, Text(kTextGoOn), alpha);
+        const bool device = P().saveDeviceReady && P().saveDeviceReady();
+        Menu_DrawEntry(state, Text(device ? kTextSaveGoOn : kTextGoOnNoSave), alpha);
+        Menu_DrawEntry(state, Text(kTextStay), alpha);
+    } else {
+        Menu_DrawEntry(state, Text(kTextYes), alpha);
+        Menu_DrawEntry(state, Text(kTextNo), alpha);
     }
 }

@@ -64,9 +64,27 @@ struct LeavePageServices {
     void (*recordArrivalCharacters)();
     int32_t (*hubReturnLevel)();     // -1 none
     const char* (*statusNameSlot)();
+    // The draw: the attract-mode word alone, the builder's quit title and
+    // message, the world's area flags, its area-type text of a kind (null
+    // none), whether it is the hub area, and the game clock in seconds.
+    bool (*attractMode)();
+    const char* (*builderQuitTitle)();
+    const char* (*builderQuitMessage)();
+    uint32_t (*areaFlags)();
+    const char* (*areaTypeText)(int32_t kind);
+    bool (*inHubArea)();
+    float (*clock)();
 };
 extern LeavePageServices gLeavePageServices;
 
 // The destination case: a destination level and no builder block.
 bool LeavePage_HasDestination();
 void LeavePage_Actions(const MenuPageInput& in);
+// The title (and subtitle) above the page's items; the items themselves.
+struct LeavePageTitle {
+    const char* title = nullptr;
+    const char* subtitle = nullptr;
+    float linesAbove = 1.5f; // how many line heights above the title position
+};
+LeavePageTitle LeavePage_Title();
+void LeavePage_Draw(MenuState* state);

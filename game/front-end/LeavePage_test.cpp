@@ -3,6 +3,11 @@
 
 #include "game/front-end/LeavePage.h"
 
+#include "game/hud/KuboapiText.h"
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -277,6 +282,140 @@ TEST_F(LeavePageTest, TheRulesSideWordsNameTheDoorAndTheReturn)
     LeavePage_Actions(Accept(0));
     EXPECT_EQ(w_.calls.back(), "change 6");
     EXPECT_EQ(w_.calls[w_.calls.size() - 2], "door name slot");
+}
+
+// The page's texts by id: "t<id>".
+class LeavePageDrawTest : public LeavePageTest {
+protected:
+    struct Line {
+        std::string text;
+        float y;
+        uint8_t r, g, b, alpha;
+    };
+    void SetUp() override
+    {
+        LeavePageTest::SetUp();
+        savedTable_ = gKuboapiText.table;
+        savedCount_ = gKuboapiText.count;
+        for (int i = 0; i < 60; ++i)
+            names_[i] = "t" + std::to_string(i), texts_[i] = names_[i].c_str();
+        gKuboapiText.table = texts_;
+        gKuboapiText.count = 60;
+        savedPrinter_ = gMenuText.printer;
+        savedInput_ = gMenuInput;
+        gLines = &lines_;
+        gMenuText.printer.printBox = [](const char* t, float, float y, float, float, float, float, uint32_t,
+                                        uint8_t r, uint8_t g, uint8_t b, float, int32_t, GUITextBoxMetrics*, bool,
+                                        uint8_t a, int32_t, char, bool) { gLines->push_back({t, y, r, g, b, a}); };
+        gMenuInput.brightness = 128;
+        gMenuPageServices.saveDeviceReady = [] { return gW->saveQuery; };
+        gLeavePageServices.attractMode = [] { return gW->attract; };
+        gLeavePageServices.areaTypeText = [](int32_t kind) { return kind == 7 && gW->kind7 >= 0 ? "kind7" : nullptr; };
+        gLeavePageServices.inHubArea = [] { return gW->boardHub; };
+        gLeavePageServices.builderQuitTitle = [] { return "quit"; };
+        gLeavePageServices.builderQuitMessage = [] { return "sure?"; };
+        gLeavePageServices.clock = [] { return 0.375f; }; // the pulse at its first colour
+    }
+    void TearDown() override
+    {
+        gKuboapiText.table = savedTable_;
+        gKuboapiText.count = savedCount_;
+        gMenuText.printer = savedPrinter_;
+        gMenuText.hideText = 0;
+        gMenuText.counting = 0;
+        gMenuInput = savedInput_;
+        gLines = nullptr;
+        LeavePageTest::TearDown();
+    }
+    static std::string Str(const char* t) { return t ? t : "-"; }
+    static MenuState Page(int32_t item)
+    {
+        MenuState state{};
+        state.items[1] = uint16_t(item);
+        state.limits[3] = 2;
+        state.pen[2] = 0.1f;
+        return state;
+    }
+    static inline std::vector<Line>* gLines = nullptr;
+    std::vector<Line> lines_;
+    std::string names_[60];
+    const char* texts_[60] = {};
+    const char** savedTable_ = nullptr;
+    int32_t savedCount_ = 0;
+    MenuTextPrinter savedPrinter_;
+    MenuInputState savedInput_;
+};
+
+TEST_F(LeavePageDrawTest, TheTitleFollowsTheDestinationTheBuilderTheLevelAndTheArea)
+{
+    const std::string exit = Str(GameText_GetByKey("EXIT_TO_HUB"));
+    struct Case {
+        const char* what;
+        std::function<void(World&)> set;
+        std::string title, subtitle;
+    };
+    const Case cases[] = {
+        {"destination", [](World& w) { w.destination = 3; }, exit, "t53"},
+        {"destination in the builder", [](World& w) { w.destination = 3, w.builderMode = 2; }, "quit", "sure?"},
+        {"destination from a builder level", [](World& w) { w.destination = 3, w.flags[5] = 0x4000000; }, "t42", "-"},
+        {"blocked destination", [](World& w) { w.destination = 3, w.leaveBlocked = true; }, exit, "t53"},
+        {"attract", [](World& w) { w.attract = true; }, "t45", "t53"},
+        {"built level", [](World& w) { w.flags[5] = kLeaveLevelBuilder; }, "t42", "-"},
+        {"kind 7 area", [](World& w) { w.kind7 = 4; }, "kind7", "-"},
+        {"kind 7 hub area", [](World& w) { w.kind7 = 4, w.boardHub = true; }, "kind7", "t53"},
+        {"kind 7 hub area in free play", [](World& w) { w.kind7 = 4, w.boardHub = w.freePlay = true; }, "kind7", "-"},
+        {"otherwise", [](World&) {}, exit, "t53"},
+    };
+    for (const Case& c : cases) {
+        w_ = World{};
+        c.set(w_);
+        const LeavePageTitle t = LeavePage_Title();
+        EXPECT_EQ(Str(t.title), c.title) << c.what;
+        EXPECT_EQ(Str(t.subtitle), c.subtitle) << c.what;
+        EXPECT_FLOAT_EQ(t.linesAbove, LeavePage_HasDestination() ? 2.0f : 1.5f) << c.what;
+    }
+}
+
+TEST_F(LeavePageDrawTest, TheItemsAreCountedByTheDrawAndTheTitleStandsAboveThem)
+{
+    w_.destination = 3;
+    w_.saveQuery = true;
+    MenuState page = Page(1);
+    gMenuText.counting = 1;
+    LeavePage_Draw(&page);
+    gMenuText.counting = 0;
+    EXPECT_TRUE(lines_.empty()) << "the counting pass prints nothing";
+    EXPECT_EQ(page.entry, 3) << "go on, save and go on, stay";
+
+    page = Page(1);
+    LeavePage_Draw(&page);
+    ASSERT_EQ(lines_.size(), 5u);
+    const float line = gMenuText.lineSpacing;
+    EXPECT_FLOAT_EQ(lines_[0].y, 0.1f - 2.0f * line) << "the title two lines above";
+    EXPECT_FLOAT_EQ(lines_[1].y, 0.1f - line) << "the subtitle under it";
+    EXPECT_EQ(lines_[1].r, gMenuText.normal[0]) << "no pulse away from the first item";
+    EXPECT_EQ(lines_[2].text, "t50");
+    EXPECT_EQ(lines_[3].text, "t48") << "the save device answers";
+    EXPECT_EQ(lines_[4].text, "t9");
+    EXPECT_EQ(lines_[3].b, gMenuText.highlightB[2]) << "the current item";
+
+    // Without a destination: yes and no, the title one and a half lines up;
+    // on the first item the subtitle pulses; hidden text leaves only the items.
+    lines_.clear();
+    w_ = World{};
+    page = Page(0);
+    LeavePage_Draw(&page);
+    ASSERT_EQ(lines_.size(), 4u);
+    EXPECT_FLOAT_EQ(lines_[0].y, 0.1f - 1.5f * line);
+    EXPECT_EQ(lines_[1].g, gMenuText.highlightA[1]) << "the pulse at its first colour";
+    EXPECT_EQ(lines_[2].text, "t10");
+    EXPECT_EQ(lines_[3].text, "t11");
+    lines_.clear();
+    gMenuText.hideText = 1;
+    page = Page(0);
+    LeavePage_Draw(&page);
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_EQ(lines_[0].text, "t10");
 }
 
 } // namespace

@@ -73,7 +73,7 @@ const MenuRegistration kRows[] = {
     {kPagePause, nullptr, nullptr, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
     {kPageQuestion, nullptr, nullptr, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageOptions, OptionsEnter, nullptr, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
-    {kPageLeaveQuestion, nullptr, nullptr, LeaveFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kPageLeaveQuestion, nullptr, LeavePage_Draw, LeaveFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageLanguage, nullptr, nullptr, LanguageFrame, nullptr, {kMenuNone, kMenuNone}, 1, 1, 0},

@@ -13,6 +13,7 @@
 #include "game/support/GameSfx.h"
 #include "game/support/PlayFrameSteps.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
 
 ShopPageState gShopPage;
 
@@ -44,6 +45,7 @@ ShopPageServices ShopPageServices_Defaults()
         if (const CharacterInstance* c = Player(player))
             CharIcon_Draw(c->typeId, 0, x, y, scale, alpha, 0);
     };
+    s.textHidden = [] { return gMenuText.hideText; };
     s.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
     s.refreshProgress = Completion_RecountCurrent;
     s.hidePanelCounters = Hub_HidePanelCounters;

@@ -18,6 +18,18 @@ void Sound(int32_t id)
     if (S().playSound)
         S().playSound(id);
 }
+bool Ask(bool (*q)()) { return q && q(); }
+void Do(void (*f)())
+{
+    if (f)
+        f();
+}
+void Enter(int32_t state, float delay)
+{
+    gCharSelect.state = state;
+    gCharSelect.timer = 0.0f;
+    gCharSelect.delay = delay;
+}
 
 } // namespace
 
@@ -60,9 +72,7 @@ void CharSelect_PlayerInput(int32_t player, bool accept, bool back)
             Sound(kSoundBack);
         }
     } else if (p.pick == kPickChoosing && ready) {
-        gCharSelect.state = kSelectClosing;
-        gCharSelect.timer = 0.0f;
-        gCharSelect.delay = 0.6f;
+        Enter(kSelectClosing, kCharSelectClose);
         gCharSelect.companionCount = 0;
         gCharSelect.companions[0] = -1;
         Sound(kSoundBack);
@@ -71,12 +81,10 @@ void CharSelect_PlayerInput(int32_t player, bool accept, bool back)
     }
 }
 
-void CharSelect_Step(float dt)
+namespace {
+
+void ChoosingStep()
 {
-    for (CharSelectPlayer& p : gCharSelect.players)
-        p.cooldown = std::max(0.0f, p.cooldown - dt);
-    if (gCharSelect.state != kSelectChoosing)
-        return;
     bool anyone = false, all = true;
     for (const CharSelectPlayer& p : gCharSelect.players) {
         if (!p.present)
@@ -86,12 +94,49 @@ void CharSelect_Step(float dt)
     }
     if (!anyone || !all)
         return;
-    gCharSelect.state = kSelectLineUp;
-    gCharSelect.timer = 0.0f;
-    gCharSelect.delay = 0.6f;
+    // Only a line-up that is shown waits the longer delay.
+    Enter(kSelectLineUp, Ask(S().ordinaryArea) ? kCharSelectClose : kCharSelectLineUp);
     Sound(kSoundBack);
-    if (S().allReady)
-        S().allReady();
+    Do(S().allReady);
+}
+
+} // namespace
+
+void CharSelect_Step(float dt)
+{
+    CharSelectState& s = gCharSelect;
+    for (CharSelectPlayer& p : s.players)
+        p.cooldown = std::max(0.0f, p.cooldown - dt);
+    if (s.state != kSelectChoosing)
+        s.timer += dt;
+    const bool due = s.timer >= s.delay;
+    switch (s.state) {
+    case kSelectChoosing:
+        ChoosingStep();
+        break;
+    case kSelectClosing:
+        if (due)
+            Do(S().resetMenus);
+        break;
+    case kSelectLineUp:
+        if (Ask(S().ordinaryArea))
+            s.state = kSelectClosing;
+        else if (due)
+            Enter(kSelectStarting, kCharSelectStart);
+        break;
+    case kSelectStarting:
+        if (due) {
+            Do(S().startLevel);
+            s.state = kSelectClosing;
+            if (!Ask(S().areaStartFlag))
+                Do(S().startFreePlay);
+        }
+        break;
+    default:
+        break;
+    }
+    for (CharSelectPlayer& p : s.players)
+        p.highlight = s.state == kSelectChoosing ? std::min(1.0f, p.highlight + kCharSelectHighlightRate * dt) : 0.0f;
 }
 
 void CharSelect_Shuffle(int16_t* ids, int32_t n)

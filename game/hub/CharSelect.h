@@ -40,13 +40,24 @@ struct CharSelectServices {
     void (*leave)();                // the menu is left (pop, slot refresh)
     void (*allReady)();             // every present player is ready
     uint16_t (*random)();           // the game random generator
+    // An ordinary area (no area flag 0x40) or hub level 2: the picks go
+    // straight into the players' slots and no line-up is shown.
+    bool (*ordinaryArea)();
+    void (*resetMenus)();
+    void (*startLevel)();           // the next-level handle takes the selected level
+    bool (*areaStartFlag)();        // the current area's start flag
+    void (*startFreePlay)();        // start mode 1 and both free-play flags
 };
 extern CharSelectServices gCharSelectServices;
 
 // One player's buttons this frame (after the lock cooldowns have counted down).
 void CharSelect_PlayerInput(int32_t player, bool accept, bool back);
-// Counts the cooldowns down and checks whether everyone present is ready.
+// The frame after the players' buttons: the cooldowns count down, the state
+// runs (everyone ready starts the line-up; the closing, line-up and start
+// states wait out their delays) and the highlight fades move.
 void CharSelect_Step(float dt);
+constexpr float kCharSelectLineUp = 1.0f, kCharSelectStart = 1.5f, kCharSelectClose = 0.6f;
+constexpr float kCharSelectHighlightRate = 2.0f;
 // Shuffles all but the first two of n candidates (only when more than three).
 void CharSelect_Shuffle(int16_t* ids, int32_t n);
 // The line-up's icon size for n icons.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,6 +77,73 @@ TEST_F(CharSelectTest, OnePresentPlayersReadinessCompletesTheSelection)
     EXPECT_EQ(gCharSelect.players[0].pick, kPickPicked);
     CharSelect_Step(0.0f);
     EXPECT_EQ(gCharSelect.state, kSelectChoosing);
+}
+
+TEST_F(CharSelectTest, APartyAreasLineUpStartsTheLevelWhileAnOrdinaryAreaClosesAtOnce)
+{
+    static std::vector<std::string> calls;
+    static bool ordinary = false, startFlag = false;
+    calls.clear();
+    gCharSelectServices.ordinaryArea = [] { return ordinary; };
+    gCharSelectServices.resetMenus = [] { calls.push_back("reset"); };
+    gCharSelectServices.startLevel = [] { calls.push_back("start"); };
+    gCharSelectServices.areaStartFlag = [] { return startFlag; };
+    gCharSelectServices.startFreePlay = [] { calls.push_back("free play"); };
+    const auto ready = [] {
+        gCharSelect = CharSelectState{};
+        gCharSelect.state = kSelectChoosing;
+        gCharSelect.players[0].present = true;
+        gCharSelect.players[0].pick = kPickReady;
+        CharSelect_Step(0.0f);
+    };
+    struct Case {
+        bool ordinary, startFlag;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {false, false, {"start", "free play", "reset"}},
+        {false, true, {"start", "reset"}},
+        {true, false, {"reset"}},
+    };
+    for (const Case& c : cases) {
+        ordinary = c.ordinary, startFlag = c.startFlag;
+        calls.clear();
+        ready();
+        ASSERT_EQ(gCharSelect.state, kSelectLineUp);
+        EXPECT_FLOAT_EQ(gCharSelect.delay, c.ordinary ? 0.6f : 1.0f);
+        // Ten seconds of frames take the selection through every state it runs.
+        for (int frame = 0; frame < 600 && calls.size() < c.calls.size(); ++frame)
+            CharSelect_Step(1.0f / 60.0f);
+        EXPECT_EQ(calls, c.calls) << c.ordinary << c.startFlag;
+        EXPECT_EQ(gCharSelect.state, kSelectClosing);
+    }
+    // The party's line-up is 1.0 s and its start 1.5 s; the close that follows
+    // has already waited its time.
+    ordinary = startFlag = false;
+    calls.clear();
+    ready();
+    CharSelect_Step(0.99f);
+    EXPECT_EQ(gCharSelect.state, kSelectLineUp);
+    CharSelect_Step(0.02f);
+    EXPECT_EQ(gCharSelect.state, kSelectStarting);
+    CharSelect_Step(1.49f);
+    EXPECT_TRUE(calls.empty());
+    CharSelect_Step(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "free play"}));
+    CharSelect_Step(0.0f);
+    EXPECT_EQ(calls.back(), "reset");
+}
+
+TEST_F(CharSelectTest, HighlightsRiseAtTwoPerSecondWhileChoosingAndAreZeroOtherwise)
+{
+    CharSelect_Step(0.25f);
+    EXPECT_FLOAT_EQ(gCharSelect.players[0].highlight, 0.5f);
+    EXPECT_FLOAT_EQ(gCharSelect.players[1].highlight, 0.5f);
+    CharSelect_Step(0.5f);
+    EXPECT_FLOAT_EQ(gCharSelect.players[0].highlight, 1.0f);
+    gCharSelect.state = kSelectClosing;
+    CharSelect_Step(0.1f);
+    EXPECT_FLOAT_EQ(gCharSelect.players[0].highlight, 0.0f);
 }
 
 TEST_F(CharSelectTest, ThreeOrFewerCandidatesAreNotShuffledAndTheFirstTwoNeverMove)

@@ -63,11 +63,7 @@ void EpisodeTrigger()
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerEpisode];
     if (!Hub_TriggerStep(&latch, players != 0, Ask(S().anyMenuOpen), FrameTime()))
         return;
-    const int32_t episode = S().nearestEpisode ? S().nearestEpisode(players) : -1;
-    if (episode < 0 || !S().episodeStoryAreas || S().episodeStoryAreas(episode) < 1)
-        return;
-    gHub.openEpisode = episode;
-    OpenMenu(kMenuEpisode);
+    EpisodeMenu_OpenForDoor(S().nearestEpisode ? S().nearestEpisode(players) : -1);
 }
 
 // The shop zone: browsing a sales category at the shop menu empties it;
@@ -317,4 +313,13 @@ int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel)
     if (S().pushMenu)
         S().pushMenu(gHub.levelDoorMenu);
     return 1;
+}
+
+bool EpisodeMenu_OpenForDoor(int32_t episode)
+{
+    if (episode < 0 || !S().episodeStoryAreas || S().episodeStoryAreas(episode) < 1)
+        return false;
+    gHub.openEpisode = episode;
+    OpenMenu(kMenuEpisode);
+    return true;
 }

@@ -103,5 +103,9 @@ int32_t Hub_HasConveyor();
 // Stores the hub-door state, sets the target level, plays the door sound and
 // pushes the level-door menu; 0, nothing changed, when it cannot.
 int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel);
+// The episode menu for the episode door of that episode, when the episode
+// counts a story area: the players snapshot, the door remembered, menu 20
+// pushed and the hint let run out. False when it does not open.
+bool EpisodeMenu_OpenForDoor(int32_t episode);
 // Puts the hub operations into the hook slots of a level with the hub flag.
 void Hub_InstallLevelHooks(LevelRecord* level);

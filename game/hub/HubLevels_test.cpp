@@ -225,3 +225,30 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
+{
+    static int32_t stories = 0;
+    static int32_t snapshots = 0, hints = 0;
+    snapshots = hints = 0;
+    gHubLevelServices.episodeStoryAreas = [](int32_t) { return stories; };
+    gHubLevelServices.snapshotPlayers = [] { ++snapshots; };
+    gHubLevelServices.dismissHint = [] { ++hints; };
+    for (int32_t episode : {-1, 4}) {
+        stories = 0;
+        EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
+    }
+    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_EQ(gHub.openEpisode, -1);
+    stories = 1;
+    EXPECT_FALSE(EpisodeMenu_OpenForDoor(-1)) << "no door";
+    EXPECT_TRUE(EpisodeMenu_OpenForDoor(4));
+    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(gHub.openEpisode, 4);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(hints, 1);
+}
+
+} // namespace

@@ -59,6 +59,24 @@ void MoveOption(int32_t direction, int32_t last, bool downAllowed)
     }
 }
 
+// The chosen map location's story level, launched as a story level start;
+// the board goes off. Without a story level the menu comes back unchanged.
+void StartStory()
+{
+    const LevelRecord* level = S().mapStoryLevel ? S().mapStoryLevel() : nullptr;
+    if (!level) {
+        gHubMenuOptions.state = kHubMenuChoosing;
+        return;
+    }
+    if (S().setSelectedLevel)
+        S().setSelectedLevel(level);
+    if (S().launchStory)
+        S().launchStory();
+    HubMenus_StartStoryLevel(level);
+    if (S().switchMapOff)
+        S().switchMapOff();
+}
+
 } // namespace
 
 int32_t HubMenus_Direction(const HubMenuPad pads[2])
@@ -105,8 +123,10 @@ void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
             if (S().pop)
                 S().pop();
             m.state = kHubMenuChoosing;
+        } else if (m.state == kHubMenuStoryPending && !Ask(S().levelChangePending)) {
+            StartStory();
         }
-        // The free-play and story starts belong to the character selection and the level start.
+        // The free-play start belongs to the character selection.
         return;
     }
     const uint32_t flags = AreaFlags();

@@ -73,6 +73,13 @@ struct HubMenuServices {
     void (*setSelectedLevel)(const LevelRecord* level);
     void (*setBuilderPlayMode)(int32_t mode);
     void (*leaveBuilderDoor)();
+    // The story start of the level options: a level change still pending,
+    // the chosen map location's story level, the launch (free-play flags
+    // cleared, level-launch flag set) and the board switched off.
+    bool (*levelChangePending)();
+    const LevelRecord* (*mapStoryLevel)();
+    void (*launchStory)();
+    void (*switchMapOff)();
 };
 extern HubMenuServices gHubMenuServices;
 

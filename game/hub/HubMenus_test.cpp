@@ -199,6 +199,45 @@ TEST_F(HubMenusTest, AStoryLevelOfAnEpisodeWithAnIntroductionStartsTheIntroducti
     EXPECT_EQ(next, &level);
 }
 
+TEST_F(HubMenusTest, ChoosingTheStoryStartsTheMapsStoryLevelOnceTheDelayHasRunAndNoLevelChangeWaits)
+{
+    static LevelRecord story;
+    static bool pending = false;
+    static const LevelRecord* mapLevel = nullptr;
+    pending = false, mapLevel = nullptr;
+    gHubMenuServices.levelChangePending = [] { return pending; };
+    gHubMenuServices.mapStoryLevel = [] { return mapLevel; };
+    gHubMenuServices.setNextLevel = [](const LevelRecord* l) {
+        gRec->calls.push_back(l == &story ? "next story" : "next other");
+    };
+    gHubMenuServices.setSelectedLevel = [](const LevelRecord*) { gRec->calls.push_back("select"); };
+    gHubMenuServices.launchStory = [] { gRec->calls.push_back("launch"); };
+    gHubMenuServices.startCoverTransition = [] { gRec->calls.push_back("cover"); };
+    gHubMenuServices.switchMapOff = [] { gRec->calls.push_back("map off"); };
+    HubMenuPad accept[2];
+    accept[0].present = accept[0].accept = true;
+    const HubMenuPad idle[2];
+
+    // No story level at the map location: the menu comes back.
+    LevelOptions_Enter();
+    LevelOptions_Update(accept, 0.1f, false);
+    EXPECT_EQ(gHubMenuOptions.state, kHubMenuStoryPending);
+    LevelOptions_Update(idle, 0.7f, false);
+    EXPECT_EQ(gHubMenuOptions.state, kHubMenuChoosing);
+
+    mapLevel = &story;
+    rec_.calls.clear();
+    LevelOptions_Update(accept, 0.1f, false);
+    LevelOptions_Update(idle, 0.3f, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69"})) << "before the delay";
+    pending = true;
+    LevelOptions_Update(idle, 0.4f, false);
+    EXPECT_EQ(rec_.calls.size(), 1u) << "a level change still waits";
+    pending = false;
+    LevelOptions_Update(idle, 0.0f, false);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "select", "launch", "next story", "cover", "map off"}));
+}
+
 } // namespace
 
 namespace {

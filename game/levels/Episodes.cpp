@@ -4,7 +4,6 @@
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/support/PermBuffer.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rystringbank.h"
@@ -313,9 +312,10 @@ EpisodeRecord* Episode_FindById(int32_t id)
     return nullptr;
 }
 
-int32_t Episode_DoorUsable(const EpisodeRecord* episode, int32_t player)
+int32_t Episode_DoorUsable(const EpisodeRecord* episode, int32_t)
 {
-    (void)episode, (void)player;
-    PENDING("Episode_DoorUsable");
-    return 0;
+    // As at the hub's episode doors: an episode opens once it counts a story area.
+    if (!episode || !gEpisodes || episode < gEpisodes || episode >= gEpisodes + gEpisodeCount)
+        return 0;
+    return Episode_Count(int32_t(episode - gEpisodes), -1) >= 1 ? 1 : 0;
 }

@@ -82,8 +82,8 @@ extern int32_t gEpisodeCount;
 
 // The episode whose index is id; null when none.
 EpisodeRecord* Episode_FindById(int32_t id);
-// Whether the door of the episode's hub record can be used (player -1: by
-// anyone); 0 without an episode or a hub record.
+// Whether the episode's hub door can be used (player -1: by anyone): the
+// episode counts at least one story area; 0 without an episode.
 int32_t Episode_DoorUsable(const EpisodeRecord* episode, int32_t player);
 
 void Episodes_ConfigureList();

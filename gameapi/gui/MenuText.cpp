@@ -43,6 +43,19 @@ float LineSpacing(const MenuState& state)
 
 } // namespace
 
+void Menu_ItemColour(int32_t current, uint8_t out[3])
+{
+    const MenuTextSettings& m = gMenuText;
+    if (!current) {
+        std::copy_n(m.normal, 3, out);
+    } else if (m.blend > 0.0f) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = uint8_t(m.highlightA[i] * m.blend + m.highlightB[i] * (1.0f - m.blend));
+    } else {
+        std::copy_n(m.blink ? m.highlightA : m.highlightB, 3, out);
+    }
+}
+
 void Menu_DrawEntry(MenuState* state, const char* text, uint8_t alpha)
 {
     if (!state) return;
@@ -64,16 +77,11 @@ void Menu_DrawEntry(MenuState* state, const char* text, uint8_t alpha)
         }
         if (state->entry >= state->limits[1] && state->entry <= state->limits[3]) {
             uint8_t c[3];
-            if (state->entry == int16_t(state->items[1])) {
-                if (m.blend > 0.0f) {
-                    for (int i = 0; i < 3; ++i)
-                        c[i] = uint8_t(m.highlightA[i] * m.blend + m.highlightB[i] * (1.0f - m.blend));
-                } else {
-                    std::copy_n(m.blink ? m.highlightA : m.highlightB, 3, c);
-                }
-            } else {
-                std::copy_n(m.oneShotOverride ? m.overrideColour : m.normal, 3, c);
-            }
+            const bool current = state->entry == int16_t(state->items[1]);
+            if (current || !m.oneShotOverride)
+                Menu_ItemColour(current, c);
+            else
+                std::copy_n(m.overrideColour, 3, c);
             if (state->marker)
                 m.printer.print(text, x, y, z, width, size, size, m.oneShotFlags, c[0], c[1], c[2], a, -1, '\0');
             else

@@ -31,6 +31,7 @@ struct MenuTextSettings {
     uint8_t highlightB[3] = {127, 0, 255};
     float blend = 0.0f;                 // above 0: the current item blends A and B
     int32_t blink = 0;                  // chooses A over B
+    int32_t hideText = 0;               // set: the pages leave their titles and lines undrawn
     uint8_t overrideColour[3] = {};
     // One-shot settings of the next entry only.
     float oneShotHorizontal = 1.0f;
@@ -48,6 +49,9 @@ struct MenuTextSettings {
 };
 extern MenuTextSettings gMenuText;
 
+// An entry's colour: the current item's highlight (A or B by the blink flag,
+// or their blend while the blend is above 0), else the normal colour.
+void Menu_ItemColour(int32_t current, uint8_t out[3]);
 // Prints one entry (or, while counting, only counts it) and advances the pen.
 void Menu_DrawEntry(MenuState* state, const char* text, uint8_t alpha);
 // The accept, back and left/right prompts in the bottom corner, the last

@@ -1,0 +1,407 @@
+// The hub menus' drawing: lines, colours, fades, icons and prompts, over a
+// string bank read from a file and real area and episode tables.
+#include "game/hub/HubMenuDraw.h"
+
+#include "game/hub/HubHud.h"
+#include "game/hub/HubMenus.h"
+#include "game/hub/HubPanels.h"
+#include "game/hub/HubState.h"
+#include "game/hud/Panel.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "gameapi/gui/MenuText.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rystringbank.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Printed {
+    std::string text;
+    float x, y, scale;
+    uint8_t r, g, b, alpha;
+    float lineFactor;
+};
+struct IconDrawn {
+    int32_t character;
+    float x, y, scale, alpha;
+};
+struct Bar {
+    uint64_t value, total;
+    float y;
+};
+
+std::vector<Printed> gPrinted;
+std::vector<IconDrawn> gIcons;
+std::vector<PanelPrompts> gPrompts; // two per strip
+std::vector<Bar> gBars;
+bool gCovered = false, gPresent[2] = {true, false}, gStoryDone = false, gLevelDone = false;
+float gFreeze = 0.0f, gTitleFade = 1.0f;
+int32_t gBelow = -1, gVehicles = 0, gTutorialStep = 0;
+uint32_t gAreaFlags = 0;
+
+const uint8_t kNormal[3] = {0, 127, 255};
+const uint8_t kHighlightB[3] = {127, 0, 255};
+
+class HubMenuDrawTest : public ::testing::Test {
+protected:
+    ry::test::FileLayerRoot files_;
+    AreaRecord areas_[4];
+    EpisodeRecord episode_;
+
+    void SetUp() override
+    {
+        ry::test::TestFileWrite("text.txt",
+                                "LABEL PLATFORM TYPE ENGLISH\n"
+                                "REPLAY_STORY All \"\" \"Replay Story\"\nSTORY All \"\" Story\n"
+                                "FREEPLAY All \"\" \"Free Play\"\nCHALLENGE All \"\" Challenge\n"
+                                "PLAY_BONUS All \"\" Play\nREPLAY_BONUS All \"\" Replay\n"
+                                "BUILDLEVEL All \"\" Build\nBUILDTUTORIAL All \"\" \"Tutorial %d\"\n"
+                                "SUPERSTORY All \"\" Superstory\nCHARACTER_BONUS All \"\" \"Character Bonus\"\n"
+                                "VEHICLE_BONUS All \"\" \"Vehicle Bonus\"\n");
+        RyStringBankSetCurrent(0);
+        ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
+        const char* texts[4] = {"Alpha", nullptr, "Trial", "Wheels"};
+        const char* names[4] = {"alpha", "beta", "trial", "wheels"};
+        const uint32_t flags[4] = {0, 0, kAreaBonus, kAreaBonus | 0x1};
+        for (int i = 0; i < 4; ++i) {
+            areas_[i].nameText = texts[i];
+            std::snprintf(areas_[i].name, sizeof areas_[i].name, "%s", names[i]);
+            areas_[i].flags = flags[i];
+            areas_[i].index = uint8_t(i);
+        }
+        gAreas = areas_;
+        gAreaCount = 4;
+        episode_.areas[0] = 0, episode_.areas[1] = 1, episode_.areas[2] = 2, episode_.areas[3] = 3;
+        episode_.areaCount = 4;
+        episode_.nameText = "Year";
+        gEpisodes = &episode_;
+        gEpisodeCount = 1;
+
+        savedDraw_ = gHubPanelDraw;
+        savedSources_ = gHubMenuDrawSources;
+        savedMenus_ = gHubMenuServices;
+        savedSpecials_ = gEpisodeSpecialServices;
+        savedHud_ = gHubHudSources;
+        savedHub_ = gHub;
+        savedText_ = gMenuText.blend;
+        gPrinted.clear(), gIcons.clear(), gPrompts.clear(), gBars.clear();
+        gCovered = false, gPresent[0] = true, gPresent[1] = false, gStoryDone = gLevelDone = false;
+        gFreeze = 0.0f, gTitleFade = 1.0f, gBelow = -1, gVehicles = 0, gTutorialStep = 0, gAreaFlags = 0;
+
+        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
+                                 uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
+        HubMenuDrawSources d{};
+        d.transitionCovers = [] { return gCovered; };
+        d.freezeFade = [] { return gFreeze; };
+        d.sincePushOrPop = [] { return gTitleFade; };
+        d.present = [](int32_t p) { return gPresent[p]; };
+        d.snapshotCharacter = [](int32_t p) { return p == 0 ? 11 : 12; };
+        d.recordCharacter = [](int32_t p) { return p == 0 ? 21 : 22; };
+        d.episodeArea = [](int32_t e) { return e < 2 ? e : -1; };
+        d.hubArea = [] { return 0; };
+        d.doorDestination = [](bool second) { return second ? "Second Door" : "First Door"; };
+        d.drawIcon = [](int32_t c, float x, float y, float s, float a) { gIcons.push_back({c, x, y, s, a}); };
+        d.drawPrompts = [](const PanelPrompts p[2]) { gPrompts.insert(gPrompts.end(), p, p + 2); };
+        gHubMenuDrawSources = d;
+        HubMenuServices m{};
+        m.transitionCovers = [] { return gCovered; };
+        m.menuBelow = [] { return gBelow; };
+        m.areaFlags = [] { return gAreaFlags; };
+        m.storyCompleted = [] { return gStoryDone; };
+        m.levelDone = [] { return gLevelDone; };
+        m.firstTutorialStepSet = [] { return gTutorialStep > 1; };
+        m.tutorialOffered = [] { return gTutorialStep > 0; };
+        m.firstClearTutorialStep = [] { return gTutorialStep; };
+        gHubMenuServices = m;
+        EpisodeSpecialServices e{};
+        e.vehicleCharacters = [](int16_t*) { return gVehicles; };
+        gEpisodeSpecialServices = e;
+        HubHudSources h{};
+        h.drawBar = [](float, float y, uint64_t v, uint64_t t, float, float) { gBars.push_back({v, t, y}); };
+        gHubHudSources = h;
+        gHubMenuOptions = HubMenuOptions{};
+        gHubMenuOptions.optionFade = 1.0f;
+        gEpisodeSpecial = EpisodeSpecialMenu{};
+        gEpisodeMenuEntry = 0;
+    }
+    void TearDown() override
+    {
+        gHubPanelDraw = savedDraw_;
+        gHubMenuDrawSources = savedSources_;
+        gHubMenuServices = savedMenus_;
+        gEpisodeSpecialServices = savedSpecials_;
+        gHubHudSources = savedHud_;
+        gHub = savedHub_;
+        gMenuText.blend = savedText_;
+        gMenuText.hideText = 0;
+        gHubMenuOptions = HubMenuOptions{};
+        gEpisodeSpecial = EpisodeSpecialMenu{};
+        gAreas = nullptr, gAreaCount = 0, gEpisodes = nullptr, gEpisodeCount = 0;
+        RyStringBankLoad("none", "LABEL", "ENGLISH");
+    }
+    static const Printed* Find(const std::string& text)
+    {
+        for (const Printed& p : gPrinted)
+            if (p.text == text)
+                return &p;
+        return nullptr;
+    }
+    static bool Colour(const Printed* p, const uint8_t c[3])
+    {
+        return p && p->r == c[0] && p->g == c[1] && p->b == c[2];
+    }
+
+    HubPanelDraw savedDraw_;
+    HubMenuDrawSources savedSources_;
+    HubMenuServices savedMenus_;
+    EpisodeSpecialServices savedSpecials_;
+    HubHudSources savedHud_;
+    HubState savedHub_;
+    float savedText_ = 0.0f;
+};
+
+TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndFreePlayDimmedUntilTheStory)
+{
+    gHubMenuOptions.option = 1;
+    LevelOptions_Draw(false);
+    const Printed* story = Find("Story");
+    const Printed* free = Find("Free Play");
+    ASSERT_NE(story, nullptr);
+    ASSERT_NE(free, nullptr);
+    EXPECT_FLOAT_EQ(story->y, 0.1f);
+    EXPECT_FLOAT_EQ(free->y, -0.1f);
+    EXPECT_FLOAT_EQ(story->scale, 0.7f);
+    EXPECT_FLOAT_EQ(story->lineFactor, 1.7f);
+    EXPECT_TRUE(Colour(story, kNormal));
+    EXPECT_TRUE(Colour(free, kHighlightB)) << "the option in the menu's highlight colour";
+    EXPECT_EQ(story->alpha, 128);
+    EXPECT_EQ(free->alpha, 0x20) << "free play dimmed while the story is not done";
+    EXPECT_NE(Find("Alpha"), nullptr) << "the hub area's summary above";
+    ASSERT_EQ(gPrompts.size(), 2u);
+    EXPECT_EQ(gPrompts[0].active, 1);
+    EXPECT_EQ(gPrompts[1].active, 0) << "only the present player's strip";
+    EXPECT_EQ(gPrompts[0].accept, kPromptSelect);
+    EXPECT_EQ(gPrompts[0].circle, kPromptBack);
+    EXPECT_EQ(gPrompts[0].fifth, kPromptSelecting);
+
+    // A finished story replays; in challenge mode a challenge area adds a third line.
+    gPrinted.clear();
+    gStoryDone = true;
+    gAreaFlags = kAreaChallenge;
+    gHubMenuServices.challengeMode = [] { return true; };
+    gMenuText.blend = 0.25f;
+    LevelOptions_Draw(false);
+    ASSERT_NE(Find("Replay Story"), nullptr);
+    ASSERT_NE(Find("Challenge"), nullptr);
+    EXPECT_FLOAT_EQ(Find("Replay Story")->y, 0.2f);
+    EXPECT_FLOAT_EQ(Find("Challenge")->y, -0.2f);
+    EXPECT_EQ(Find("Free Play")->alpha, 128);
+    const uint8_t blended[3] = {uint8_t(127 * 0.75f), uint8_t(255 * 0.25f), 255};
+    EXPECT_TRUE(Colour(Find("Free Play"), blended)) << "the two highlight colours blended";
+}
+
+TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)
+{
+    struct Case {
+        int32_t state;
+        float timer;
+        bool covered, hidden;
+        int32_t alpha; // of the story line; -1 nothing drawn
+    };
+    const float f = 1.0f - std::sin(3.14159265f / 4.0f);
+    const Case cases[] = {
+        {kHubMenuChoosing, 0.0f, false, false, 128},
+        {kHubMenuClosing, 0.3f, false, false, int32_t(128.0f * f)},
+        {kHubMenuClosing, 0.5f, false, false, -1}, // from 0.5 s on
+        {kHubMenuStoryPending, 0.1f, true, false, -1},
+        {kHubMenuChoosing, 0.0f, true, false, 128}, // only a pending state hides under a transition
+        {kHubMenuChoosing, 0.0f, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        gPrinted.clear(), gPrompts.clear();
+        gHubMenuOptions.state = c.state;
+        gHubMenuOptions.timer = c.timer;
+        gHubMenuOptions.delay = kHubMenuCloseDelay;
+        gCovered = c.covered;
+        gMenuText.hideText = c.hidden ? 1 : 0;
+        LevelOptions_Draw(false);
+        const Printed* story = Find("Story");
+        if (c.alpha < 0) {
+            EXPECT_EQ(story, nullptr) << c.state << " " << c.timer;
+            continue;
+        }
+        ASSERT_NE(story, nullptr) << c.state << " " << c.timer;
+        EXPECT_NEAR(story->alpha, c.alpha, 1) << c.state << " " << c.timer;
+        EXPECT_EQ(gPrompts.size(), c.state == kHubMenuChoosing ? 2u : 0u) << "prompts only while choosing";
+    }
+
+    // Over the episode menu the list fades in with the menu's title fade.
+    gPrinted.clear();
+    gCovered = false, gMenuText.hideText = 0;
+    gHubMenuOptions.state = kHubMenuChoosing;
+    gBelow = kMenuEpisodeList;
+    gTitleFade = 0.5f;
+    LevelOptions_Draw(false);
+    ASSERT_NE(Find("Story"), nullptr);
+    EXPECT_EQ(Find("Story")->alpha, 64);
+}
+
+TEST_F(HubMenuDrawTest, TheDoorOptionsNameTheDestinationOfTheOptionAndBarItsProgress)
+{
+    gHubMenuOptions.optionFade = 0.5f;
+    LevelOptions_Draw(true);
+    const Printed* first = Find("First Door");
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->y, -0.745f);
+    EXPECT_FLOAT_EQ(first->scale, 0.75f);
+    EXPECT_TRUE(Colour(first, kNormal));
+    EXPECT_EQ(first->alpha, 64) << "fade times the option fade";
+    EXPECT_EQ(Find("Alpha"), nullptr) << "no area panel for a door";
+    ASSERT_EQ(gBars.size(), 1u);
+    EXPECT_EQ(gBars[0].value, 0u);
+    EXPECT_FLOAT_EQ(gBars[0].y, -0.62f);
+
+    gPrinted.clear(), gBars.clear();
+    gHubMenuOptions.option = 1;
+    gLevelDone = true;
+    LevelOptions_Draw(true);
+    const uint8_t pink[3] = {255, 0, 191};
+    EXPECT_TRUE(Colour(Find("Second Door"), pink));
+    EXPECT_EQ(Find("First Door"), nullptr);
+    ASSERT_EQ(gBars.size(), 1u);
+    EXPECT_EQ(gBars[0].value, 100u);
+    EXPECT_EQ(Find("Free Play")->alpha, 128) << "a door level marked done offers free play";
+}
+
+TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBackPrompt)
+{
+    BuilderDoor_Draw();
+    ASSERT_EQ(gPrinted.size(), 1u) << "no progress: only the play line";
+    EXPECT_EQ(gPrinted[0].text, "Play");
+    EXPECT_FLOAT_EQ(gPrinted[0].y, 0.0f);
+    ASSERT_EQ(gIcons.size(), 2u);
+    EXPECT_EQ(gIcons[0].character, 11) << "the menu snapshot's characters";
+    EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f);
+    EXPECT_FLOAT_EQ(gIcons[1].x, 0.775f);
+    EXPECT_FLOAT_EQ(gIcons[0].y, 0.745f);
+    EXPECT_FLOAT_EQ(gIcons[0].scale, 0.16f);
+    EXPECT_FLOAT_EQ(gIcons[0].alpha, 1.0f);
+    EXPECT_FLOAT_EQ(gIcons[1].alpha, 0.5f) << "an absent player's icon at half alpha";
+    ASSERT_EQ(gPrompts.size(), 2u);
+    EXPECT_EQ(gPrompts[0].circle, kPromptBack);
+    EXPECT_EQ(gPrompts[1].circle, 0);
+
+    gPrinted.clear();
+    gLevelDone = true;
+    gTutorialStep = 3;
+    BuilderDoor_Draw();
+    ASSERT_EQ(gPrinted.size(), 3u);
+    EXPECT_EQ(gPrinted[0].text, "Replay");
+    EXPECT_EQ(gPrinted[1].text, "Build");
+    EXPECT_EQ(gPrinted[2].text, "Tutorial 3");
+
+    // The frame before it closes, under a covering transition: nothing.
+    gPrinted.clear(), gIcons.clear();
+    gHubMenuOptions.state = kHubMenuClosing;
+    gCovered = true;
+    BuilderDoor_Draw();
+    EXPECT_TRUE(gPrinted.empty());
+    EXPECT_TRUE(gIcons.empty());
+}
+
+TEST_F(HubMenuDrawTest, TheEpisodeMenuListsItsAreasByNameTextOrName)
+{
+    gEpisodeMenuEntry = 1;
+    EXPECT_EQ(EpisodeMenu_EntryCount(), 2);
+    EpisodeMenu_Draw();
+    ASSERT_EQ(gPrinted.size(), 2u);
+    EXPECT_EQ(gPrinted[0].text, "Alpha");
+    EXPECT_EQ(gPrinted[1].text, "beta") << "the name when the text is missing";
+    EXPECT_TRUE(Colour(&gPrinted[1], kHighlightB));
+    EXPECT_EQ(gPrinted[0].alpha, 128);
+    ASSERT_EQ(gIcons.size(), 2u);
+    EXPECT_EQ(gIcons[0].character, 21) << "the player record's first character";
+    EXPECT_EQ(gPrompts.size(), 2u);
+}
+
+TEST_F(HubMenuDrawTest, TheSpecialMenuNamesItsBonusAreasDimsTheVehicleLineAndFadesWithTheFreeze)
+{
+    gEpisodeSpecial.episode = 0;
+    gEpisodeSpecial.area = 0;
+    gEpisodeSpecial.option = 1;
+    EpisodeSpecial_Draw();
+    const Printed* super = Find("Superstory");
+    const Printed* bonus = Find("Character Bonus (Trial)");
+    const Printed* vehicle = Find("Vehicle Bonus (Wheels)");
+    ASSERT_NE(super, nullptr);
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_FLOAT_EQ(super->y, 0.325f);
+    EXPECT_FLOAT_EQ(bonus->y, 0.125f);
+    EXPECT_FLOAT_EQ(vehicle->y, -0.075f);
+    EXPECT_TRUE(Colour(bonus, kHighlightB));
+    EXPECT_EQ(vehicle->alpha, 32) << "no vehicle character: a quarter";
+    ASSERT_EQ(gPrompts.size(), 2u);
+    EXPECT_EQ(gPrompts[0].accept, kPromptSelect);
+    EXPECT_EQ(gPrompts[0].circle, kPromptBack);
+    EXPECT_EQ(gPrompts[0].fifth, 0);
+
+    // Freezing: the list loses its highlight and fades; at 1 it is gone.
+    gPrinted.clear(), gPrompts.clear();
+    gVehicles = 2;
+    gFreeze = 0.5f;
+    EpisodeSpecial_Draw();
+    ASSERT_NE(Find("Vehicle Bonus (Wheels)"), nullptr);
+    EXPECT_NEAR(Find("Superstory")->alpha, 128.0f * (1.0f - std::sin(3.14159265f / 4.0f)), 1.0f);
+    EXPECT_TRUE(Colour(Find("Character Bonus (Trial)"), kNormal));
+    EXPECT_TRUE(gPrompts.empty());
+    gPrinted.clear();
+    gFreeze = 1.0f;
+    EpisodeSpecial_Draw();
+    EXPECT_EQ(Find("Superstory"), nullptr);
+
+    // Without an episode: one line, the area's name text, higher up.
+    gPrinted.clear();
+    gFreeze = 0.0f;
+    gEpisodeSpecial.episode = -1;
+    gEpisodeSpecial.area = 2;
+    EpisodeSpecial_DrawList(true, 1.0f);
+    ASSERT_EQ(gPrinted.size(), 1u);
+    EXPECT_EQ(gPrinted[0].text, "Trial");
+    EXPECT_FLOAT_EQ(gPrinted[0].y, 0.125f);
+}
+
+TEST_F(HubMenuDrawTest, ANumberGoesIntoTheFirstNumberFieldAndTheTextIsNeverAFormat)
+{
+    struct Case {
+        const char* text;
+        int32_t size;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Tutorial %d", 64, "Tutorial 4"},
+        {"%i of four", 64, "4 of four"},
+        {"%d and %d", 64, "4 and %d"},
+        {"%s %n %x", 64, "%s %n %x"}, // kept as it stands, never read as a format
+        {"100%", 64, "100%"},
+        {"Tutorial %d", 6, "Tutor"},
+        {"", 64, ""},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        HubMenus_FormatNumber(c.text, 4, out, c.size);
+        EXPECT_STREQ(out, c.out) << c.text;
+    }
+    char out[4] = "xyz";
+    HubMenus_FormatNumber(nullptr, 1, out, 4);
+    EXPECT_STREQ(out, "");
+}
+
+} // namespace
