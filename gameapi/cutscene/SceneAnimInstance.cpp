@@ -1,10 +1,29 @@
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
 #include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/levels/LevelEditor.h"
 
 #include <cmath>
 
-SceneAnimHooks gSceneAnimHooks{};
+namespace {
+
+// The slot never draws the instance again, even when no framework is there
+// to hear the removal.
+void ReleaseSceneSlot(int32_t slot)
+{
+    SceneSlot* s = SceneTable_GetSlotState(&gLevelEditor, slot);
+    if (!s)
+        return;
+    s->animation = nullptr;
+    SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+}
+
+constexpr SceneAnimHooks kDefaultHooks{nullptr, nullptr, ReleaseSceneSlot};
+
+} // namespace
+
+SceneAnimHooks gSceneAnimHooks = kDefaultHooks;
+void SceneAnimHooks_Reset() { gSceneAnimHooks = kDefaultHooks; }
 SceneAnimOutputs gSceneAnimOutputs{};
 uint32_t gSceneAnimFrameStamp = 1;
 
