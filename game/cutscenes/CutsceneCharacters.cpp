@@ -125,6 +125,21 @@ void ReleasePuppet(CharInst* inst)
     delete inst;
 }
 
+// The actor's place: its record's matrix, moved by the placement.
+void ActorRoot(const CutScenePlayer* instance, const CutSceneActor& actor, float* root)
+{
+    std::memcpy(root, actor.record, 16 * sizeof(float));
+    if (instance->state & kSceneAnimPlaced)
+        RyMtxMul(root, root, instance->origin);
+}
+
+void PlaceLive(CharacterInstance* live, const float* root)
+{
+    std::memcpy(live->model, root, sizeof live->model);
+    const float at[3] = {root[12], root[13], root[14]};
+    Character_SetPosition(live, at);
+}
+
 LevelCutscene* CutsceneOf(const LevelCutsceneSet* set, const CutScenePlayer* instance)
 {
     for (int32_t i = 0; set && i < set->count; ++i)
@@ -207,6 +222,20 @@ void CutsceneAnim_ResetActors(CutScenePlayer* instance)
     }
 }
 
+void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, float)
+{
+    const CutSceneData* data = instance ? instance->base : nullptr;
+    auto* states = instance ? static_cast<CutsceneObjectState*>(instance->objectStates) : nullptr;
+    if (!states || !data || !data->actors || object < 0 || uint32_t(object) >= data->actorCount)
+        return;
+    const CutSceneActor& actor = data->actors[object];
+    if (!actor.record || (actor.record[88] & CU2_ACTOR_KEEP_STATE) || !states[object].actor)
+        return;
+    float root[16];
+    ActorRoot(instance, actor, root);
+    PlaceLive(static_cast<CharacterInstance*>(states[object].actor), root);
+}
+
 void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int32_t frozen)
 {
     WorldInfo* world = gCurrentWorld;
@@ -228,15 +257,10 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     if (!record || !record->definition)
         return;
 
-    // The actor's place: its record's matrix, moved by the placement.
     float root[16];
-    std::memcpy(root, actor.record, sizeof root);
-    if (instance->state & kSceneAnimPlaced)
-        RyMtxMul(root, root, instance->origin);
-    if (live) {
-        const float at[3] = {root[12], root[13], root[14]};
-        Character_SetPosition(live, at);
-    }
+    ActorRoot(instance, actor, root);
+    if (live)
+        PlaceLive(live, root);
     const CutSceneActorInstance* shown = instance->actors ? &instance->actors[object] : nullptr;
     if (shown && !shown->visible)
         return;

@@ -67,6 +67,11 @@ void LevelCutscene_ReleaseActorStates(LevelCutscene* cutscene);
 // animation, its character read again from the scene's actor binding.
 void CutsceneAnim_ResetActors(CutScenePlayer* instance);
 
+// The object-end hook: an actor played by a live character (its bound bit
+// clear) leaves the character at the actor's place when the animation
+// finishes or rewinds.
+void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, float time);
+
 // The draw hook of level cutscenes: the actor object at the animation time,
 // played by its bound character (a puppet's loaded record, or a live
 // character moved to the actor's place), its action stepped, lit at its

@@ -277,4 +277,26 @@ TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClears
     EXPECT_TRUE(gDrawn.empty());
 }
 
+TEST_F(CutsceneCharDrawTest, AFinishedAnimationLeavesItsLiveCharactersAtTheirActorsPlaces)
+{
+    cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
+    instance_.blendSlot = 255;
+    instance_.frames = 30.0f;
+    instance_.state |= kSceneAnimPlaced;
+    std::memcpy(instance_.origin, RyMtxIdentity, sizeof instance_.origin);
+    instance_.origin[12] = 10.0f;
+    SceneAnim_Finish(&instance_);
+    EXPECT_FLOAT_EQ(live_.position[0], 12.0f) << "the live actor, placed";
+    EXPECT_FLOAT_EQ(live_.model[12], 12.0f) << "its matrix too";
+    EXPECT_TRUE(gDrawn.empty()) << "placing draws nothing";
+
+    // A bound actor (a puppet) is not a character of the level: left alone.
+    live_.position[0] = 0.0f;
+    CutsceneActor_PlaceCharacter(&instance_, 0, 30.0f);
+    CutsceneActor_PlaceCharacter(&instance_, 5, 30.0f);
+    CutsceneActor_PlaceCharacter(nullptr, 1, 30.0f);
+    EXPECT_FLOAT_EQ(live_.position[0], 0.0f);
+    CutSceneHooks_Reset();
+}
+
 } // namespace

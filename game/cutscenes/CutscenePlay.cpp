@@ -434,6 +434,10 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
                 if (m && RyStrICmp(m->name, def->name) == 0)
                     Cutscene_MarkPlayed(m);
     }
+    // The hooks of level cutscenes (the start-up cutscene installs its own).
+    cutSceneHooks.draw.store(CutsceneChar_Draw);
+    cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
+    cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
     SceneAnim_Reset(inst);
     // Hide what the cutscene replaces.
     if (c->flags2 & kCutscene2HideAllGizmos) {
