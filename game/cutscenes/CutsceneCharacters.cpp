@@ -65,6 +65,10 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelLights.h"
+#include "game/support/Extras.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharInstance.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
@@ -79,11 +83,61 @@ constexpr float kSeeThrough = 0.99f;
 constexpr uint32_t kDepthOnlyPass = 2;
 constexpr uint32_t kBlendedPass = 1;
 
-int32_t DrawRecordModel(CharRecord* record, CharInst* instance, const float* matrix, float opacity)
+int32_t DrawRecordModel(CharRecord* record, CharInst* instance, const float* matrix, float opacity,
+                        CharacterInstance* character)
 {
     const float alpha = opacity;
-    return CharRecord_DrawModel(record, instance, matrix, nullptr, nullptr, nullptr, nullptr, 0, 0,
-                                opacity < 1.0f ? &alpha : nullptr);
+    return CharRecord_DrawModel(record, instance, matrix, character ? matrix : nullptr, nullptr, nullptr, character,
+                                0, 0, opacity < 1.0f ? &alpha : nullptr);
+}
+
+// Flat while an extra asks for it (never on the title screen), else the
+// level's lights at the position.
+void LightAt(const float* position)
+{
+    const WorldInfo* world = gCurrentWorld;
+    const bool title = world && world->level && world->level == gCutscenes.titleLevel;
+    if (!title && Extras_MaskFlags(1u, 0u) != 0)
+        Lighting_SetFlat();
+    else
+        Lighting_SetForPosition(position, 1.0f, 0, nullptr);
+}
+
+CharInst* MakePuppet(CharRecord* record)
+{
+    if (!record || !record->definition)
+        return nullptr;
+    auto* inst = new (std::nothrow) CharInst;
+    if (inst)
+        CharInst_Init(inst, record->definition, nullptr, nullptr);
+    return inst;
+}
+
+void AnimatePuppet(CharInst* inst, float frameTime)
+{
+    CharInst_Advance(inst, frameTime, 1.0f);
+    CharInst_Evaluate(inst);
+}
+
+void ReleasePuppet(CharInst* inst)
+{
+    CharInst_Release(inst);
+    delete inst;
+}
+
+// The actor's place: its record's matrix, moved by the placement.
+void ActorRoot(const CutScenePlayer* instance, const CutSceneActor& actor, float* root)
+{
+    std::memcpy(root, actor.record, 16 * sizeof(float));
+    if (instance->state & kSceneAnimPlaced)
+        RyMtxMul(root, root, instance->origin);
+}
+
+void PlaceLive(CharacterInstance* live, const float* root)
+{
+    std::memcpy(live->model, root, sizeof live->model);
+    const float at[3] = {root[12], root[13], root[14]};
+    Character_SetPosition(live, at);
 }
 
 LevelCutscene* CutsceneOf(const LevelCutsceneSet* set, const CutScenePlayer* instance)
@@ -101,6 +155,11 @@ CutsceneCharServices CutsceneCharServices_Defaults()
     CutsceneCharServices s{};
     s.drawModel = DrawRecordModel;
     s.renderParams = RySetRenderParams;
+    s.light = LightAt;
+    s.drawExtras = Character_DrawExtras;
+    s.makePuppet = MakePuppet;
+    s.animatePuppet = AnimatePuppet;
+    s.releasePuppet = ReleasePuppet;
     return s;
 }
 CutsceneCharServices gCutsceneCharServices = CutsceneCharServices_Defaults();
@@ -125,6 +184,56 @@ void LevelCutscene_CreateActorStates(LevelCutscene* c, uint8_t** cursor, uint8_t
     *cursor = reinterpret_cast<uint8_t*>(at + size);
     c->actorStates = states;
     c->actorStateCount = data->actorCount;
+    c->instance->objectStates = states;
+}
+
+void LevelCutscene_ReleaseActorStates(LevelCutscene* c)
+{
+    if (!c || !c->actorStates)
+        return;
+    for (uint16_t i = 0; i < c->actorStateCount; ++i) {
+        CutsceneObjectState& st = c->actorStates[i];
+        if (st.puppet && gCutsceneCharServices.releasePuppet)
+            gCutsceneCharServices.releasePuppet(st.puppet);
+        st.puppet = nullptr;
+    }
+    if (c->instance && c->instance->objectStates == c->actorStates)
+        c->instance->objectStates = nullptr;
+    c->actorStates = nullptr;
+    c->actorStateCount = 0;
+}
+
+void CutsceneAnim_ResetActors(CutScenePlayer* instance)
+{
+    const CutSceneData* data = instance ? instance->base : nullptr;
+    auto* states = instance ? static_cast<CutsceneObjectState*>(instance->objectStates) : nullptr;
+    if (!states || !data || !data->actors)
+        return;
+    for (uint32_t i = 0; i < data->actorCount; ++i) {
+        CutsceneObjectState& st = states[i];
+        CharInst* puppet = st.puppet;
+        if (st.actor != data->actors[i].character && puppet && gCutsceneCharServices.releasePuppet) {
+            gCutsceneCharServices.releasePuppet(puppet); // another character plays it now
+            puppet = nullptr;
+        }
+        st = CutsceneObjectState{};
+        st.actor = data->actors[i].character;
+        st.puppet = puppet;
+    }
+}
+
+void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, float)
+{
+    const CutSceneData* data = instance ? instance->base : nullptr;
+    auto* states = instance ? static_cast<CutsceneObjectState*>(instance->objectStates) : nullptr;
+    if (!states || !data || !data->actors || object < 0 || uint32_t(object) >= data->actorCount)
+        return;
+    const CutSceneActor& actor = data->actors[object];
+    if (!actor.record || (actor.record[88] & CU2_ACTOR_KEEP_STATE) || !states[object].actor)
+        return;
+    float root[16];
+    ActorRoot(instance, actor, root);
+    PlaceLive(static_cast<CharacterInstance*>(states[object].actor), root);
 }
 
 void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int32_t frozen)
@@ -148,15 +257,10 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     if (!record || !record->definition)
         return;
 
-    // The actor's place: its record's matrix, moved by the placement.
     float root[16];
-    std::memcpy(root, actor.record, sizeof root);
-    if (instance->state & kSceneAnimPlaced)
-        RyMtxMul(root, root, instance->origin);
-    if (live) {
-        const float at[3] = {root[12], root[13], root[14]};
-        Character_SetPosition(live, at);
-    }
+    ActorRoot(instance, actor, root);
+    if (live)
+        PlaceLive(live, root);
     const CutSceneActorInstance* shown = instance->actors ? &instance->actors[object] : nullptr;
     if (shown && !shown->visible)
         return;
@@ -168,18 +272,29 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     const CutsceneCharServices& d = gCutsceneCharServices;
     if (!d.drawModel)
         return;
-    CharInst* inst = live ? live->animation.instance : nullptr;
+    // A puppet is drawn through an instance of its own, made on the main
+    // thread at its first draw (the set may load on the loader's thread).
+    if (puppet && !state->puppet && d.makePuppet)
+        state->puppet = d.makePuppet(record);
+    if (puppet && state->puppet && d.animatePuppet)
+        d.animatePuppet(state->puppet, frozen ? 0.0f : dt);
+    CharInst* inst = live ? live->animation.instance : state->puppet;
+    if (d.light)
+        d.light(root + 12);
     const float opacity = instance->alpha * (shown ? shown->alpha / 255.0f : 1.0f);
+    // The shadow goes with the last pass only.
     if (opacity < kSeeThrough) {
         if (d.renderParams)
             d.renderParams(kDepthOnlyPass, 0.01f);
-        d.drawModel(record, inst, root, 0.01f);
+        d.drawModel(record, inst, root, 0.01f, nullptr);
         if (d.renderParams)
             d.renderParams(kBlendedPass, opacity);
-        d.drawModel(record, inst, root, opacity);
+        d.drawModel(record, inst, root, opacity, live);
         if (d.renderParams)
             d.renderParams(0, 1.0f);
     } else {
-        d.drawModel(record, inst, root, 1.0f);
+        d.drawModel(record, inst, root, 1.0f, live);
     }
+    if (live && d.drawExtras)
+        d.drawExtras(live);
 }

@@ -8,6 +8,7 @@
 
 struct CharInst;
 struct CharRecord;
+struct CharacterInstance;
 struct CutScenePlayer;
 struct LevelCutsceneSet;
 
@@ -24,6 +25,7 @@ struct CutsceneObjectState {
     uint8_t current = 0;      // 0: the object's own cutscene animation
     uint8_t target = 0;
     uint8_t heldObject = 0;   // 1-based actor whose animation drives the held item
+    CharInst* puppet = nullptr; // a puppet's character-system instance, made at its first draw
 };
 
 // One draw's action update: the track's requested action, its start frame
@@ -35,23 +37,44 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 
 // What the actor draw hands on: the model draw of a record through a
 // character-system instance at a matrix with an opacity (whether anything
-// was drawn), and the render-parameter mode of the two-pass see-through
-// draw. They start at the character code's draw and the render core's
-// parameters; tests replace entries.
+// was drawn; a live character given queues its blob shadow), the
+// render-parameter mode of the two-pass see-through draw, the lighting at
+// the actor's root, a live character's extras (its tool and what it
+// carries), and a puppet's instance: made, advanced and posed, released.
+// They start at the character code's draw, the level lighting and the
+// render core's parameters; tests replace entries.
 struct CutsceneCharServices {
-    int32_t (*drawModel)(CharRecord* record, CharInst* instance, const float* matrix, float opacity);
+    int32_t (*drawModel)(CharRecord* record, CharInst* instance, const float* matrix, float opacity,
+                         CharacterInstance* character);
     void (*renderParams)(uint32_t mode, float alpha);
+    void (*light)(const float* position);
+    void (*drawExtras)(CharacterInstance* character);
+    CharInst* (*makePuppet)(CharRecord* record);
+    void (*animatePuppet)(CharInst* instance, float frameTime);
+    void (*releasePuppet)(CharInst* instance);
 };
 extern CutsceneCharServices gCutsceneCharServices;
 CutsceneCharServices CutsceneCharServices_Defaults();
 
 // The object states of a level cutscene's actors, one per actor of its
 // scene, each holding the actor's bound character (built when the set loads).
+// The instance's object states are these.
 struct LevelCutscene;
 void LevelCutscene_CreateActorStates(LevelCutscene* cutscene, uint8_t** cursor, uint8_t* end);
+// Releases the puppets' instances of the states.
+void LevelCutscene_ReleaseActorStates(LevelCutscene* cutscene);
+// The actors-reset hook: every state back to no request and the object's own
+// animation, its character read again from the scene's actor binding.
+void CutsceneAnim_ResetActors(CutScenePlayer* instance);
+
+// The object-end hook: an actor played by a live character (its bound bit
+// clear) leaves the character at the actor's place when the animation
+// finishes or rewinds.
+void CutsceneActor_PlaceCharacter(CutScenePlayer* instance, int32_t object, float time);
 
 // The draw hook of level cutscenes: the actor object at the animation time,
 // played by its bound character (a puppet's loaded record, or a live
-// character moved to the actor's place), its action stepped and its model
-// drawn, in two passes below 0.99 opacity.
+// character moved to the actor's place), its action stepped, lit at its
+// root and its model drawn, in two passes below 0.99 opacity; a live
+// character then queues its shadow and draws its extras.
 void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int32_t frozen);

@@ -68,9 +68,14 @@ struct Drawn {
     CharInst* instance;
     float x;
     float opacity;
+    CharacterInstance* shadowOf;
 };
 std::vector<Drawn> gDrawn;
 std::vector<std::pair<uint32_t, float>> gParams;
+std::vector<float> gLitAt;
+std::vector<CharacterInstance*> gExtras;
+int gPuppetStandIn = 0;
+std::vector<std::string> gPuppetCalls;
 
 class CutsceneCharDrawTest : public ::testing::Test {
 protected:
@@ -102,10 +107,24 @@ protected:
         gCurrentWorld = &world_;
         gDrawn.clear();
         gParams.clear();
-        gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o) {
-            gDrawn.push_back({r, i, m[12], o});
+        gLitAt.clear();
+        gExtras.clear();
+        gPuppetCalls.clear();
+        gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o,
+                                             CharacterInstance* c) {
+            gDrawn.push_back({r, i, m[12], o, c});
             return int32_t{1};
         };
+        gCutsceneCharServices.light = [](const float* at) { gLitAt.push_back(at[0]); };
+        gCutsceneCharServices.drawExtras = [](CharacterInstance* c) { gExtras.push_back(c); };
+        gCutsceneCharServices.makePuppet = [](CharRecord*) {
+            gPuppetCalls.push_back("make");
+            return reinterpret_cast<CharInst*>(&gPuppetStandIn);
+        };
+        gCutsceneCharServices.animatePuppet = [](CharInst*, float dt) {
+            gPuppetCalls.push_back("animate " + std::to_string(int(dt * 30.0f + 0.5f)));
+        };
+        gCutsceneCharServices.releasePuppet = [](CharInst*) { gPuppetCalls.push_back("release"); };
         gCutsceneCharServices.renderParams = [](uint32_t mode, float a) { gParams.emplace_back(mode, a); };
         gCutsceneServices.frameTime = [] { return 1.0f / 30.0f; };
     }
@@ -138,12 +157,17 @@ TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharac
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
     ASSERT_EQ(gDrawn.size(), 2u);
     EXPECT_EQ(gDrawn[0].record, &puppet_);
-    EXPECT_EQ(gDrawn[0].instance, nullptr) << "a puppet has no character of its own";
+    EXPECT_EQ(gDrawn[0].instance, reinterpret_cast<CharInst*>(&gPuppetStandIn)) << "a puppet draws its own instance";
+    EXPECT_EQ(gDrawn[0].shadowOf, nullptr) << "a puppet is no character of the level";
     EXPECT_FLOAT_EQ(gDrawn[0].x, 1.0f) << "the first actor's initial x";
     EXPECT_FLOAT_EQ(gDrawn[0].opacity, 1.0f);
     EXPECT_EQ(gDrawn[1].record, &liveRecord_) << "a live character draws its loaded record";
     EXPECT_EQ(gDrawn[1].instance, live_.animation.instance);
+    EXPECT_EQ(gDrawn[1].shadowOf, &live_) << "a live character queues its shadow";
     EXPECT_FLOAT_EQ(live_.position[0], 2.0f);
+    EXPECT_EQ(gLitAt, (std::vector<float>{1.0f, 2.0f})) << "each lit at its root";
+    EXPECT_EQ(gExtras, (std::vector<CharacterInstance*>{&live_})) << "only a live character has extras";
+    EXPECT_EQ(gPuppetCalls, (std::vector<std::string>{"make", "animate 1"}));
     EXPECT_TRUE(gParams.empty()) << "opaque: one plain pass";
     EXPECT_EQ(cutscene_.actorStates[0].current, 0) << "its own cutscene animation plays";
 
@@ -210,6 +234,69 @@ TEST_F(CutsceneCharDrawTest, NothingIsDrawnWithoutWorldSetStateOrRecordAndAHidde
     world_.cutscenes = &set_;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
     EXPECT_EQ(gDrawn.size(), 1u);
+}
+
+TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClearsTheActionState)
+{
+    EXPECT_EQ(instance_.objectStates, cutscene_.actorStates) << "the states are the instance's object states";
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    CutsceneChar_Draw(0, &instance_, 2.0f, 1); // frozen: the pose does not advance
+    EXPECT_EQ(gPuppetCalls, (std::vector<std::string>{"make", "animate 1", "animate 0"}));
+
+    CutsceneObjectState& st = cutscene_.actorStates[0];
+    st.requested = 4;
+    st.current = 3;
+    st.flags = 1;
+    st.actor = nullptr;
+    CutsceneAnim_ResetActors(&instance_);
+    EXPECT_EQ(st.requested, 255);
+    EXPECT_EQ(st.current, 0);
+    EXPECT_EQ(st.flags, 0);
+    EXPECT_EQ(st.actor, &puppet_) << "read again from the scene's binding";
+    EXPECT_EQ(gPuppetCalls.size(), 4u) << "another character took the actor: its instance went";
+    EXPECT_EQ(gPuppetCalls.back(), "release");
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    CutsceneAnim_ResetActors(&instance_);
+    EXPECT_EQ(st.puppet, reinterpret_cast<CharInst*>(&gPuppetStandIn)) << "the same character keeps it";
+
+    // A see-through live character queues its shadow with the blended pass only.
+    gDrawn.clear();
+    instance_.alpha = 0.5f;
+    CutsceneChar_Draw(1, &instance_, 1.0f, 0);
+    ASSERT_EQ(gDrawn.size(), 2u);
+    EXPECT_EQ(gDrawn[0].shadowOf, nullptr);
+    EXPECT_EQ(gDrawn[1].shadowOf, &live_);
+
+    gPuppetCalls.clear();
+    LevelCutscene_ReleaseActorStates(&cutscene_);
+    EXPECT_EQ(gPuppetCalls, (std::vector<std::string>{"release"}));
+    EXPECT_EQ(instance_.objectStates, nullptr);
+    EXPECT_EQ(cutscene_.actorStates, nullptr);
+    gDrawn.clear();
+    CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    EXPECT_TRUE(gDrawn.empty());
+}
+
+TEST_F(CutsceneCharDrawTest, AFinishedAnimationLeavesItsLiveCharactersAtTheirActorsPlaces)
+{
+    cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
+    instance_.blendSlot = 255;
+    instance_.frames = 30.0f;
+    instance_.state |= kSceneAnimPlaced;
+    std::memcpy(instance_.origin, RyMtxIdentity, sizeof instance_.origin);
+    instance_.origin[12] = 10.0f;
+    SceneAnim_Finish(&instance_);
+    EXPECT_FLOAT_EQ(live_.position[0], 12.0f) << "the live actor, placed";
+    EXPECT_FLOAT_EQ(live_.model[12], 12.0f) << "its matrix too";
+    EXPECT_TRUE(gDrawn.empty()) << "placing draws nothing";
+
+    // A bound actor (a puppet) is not a character of the level: left alone.
+    live_.position[0] = 0.0f;
+    CutsceneActor_PlaceCharacter(&instance_, 0, 30.0f);
+    CutsceneActor_PlaceCharacter(&instance_, 5, 30.0f);
+    CutsceneActor_PlaceCharacter(nullptr, 1, 30.0f);
+    EXPECT_FLOAT_EQ(live_.position[0], 0.0f);
+    CutSceneHooks_Reset();
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 // scene and script loaded into the level's set, the music hold, the cue, the
 // subtitle, the fade in drawn with the game's overlay material through the
 // 2-D primitives and read back from each presented frame, the skip through
-// the prompt and the next level with its arrival door.
+// the prompt and the next level with its arrival door; and a level's
+// cutscene played through the frame's own cutscene steps, its actor drawn by
+// the level editor's scene pass, to its natural end back in play.
+#include "game/chartypes/CharRecords.h"
+#include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/LevelCutscene.h"
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/levels/GameWorld.h"
@@ -14,7 +19,10 @@
 #include "game/support/PermBuffer.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
+#include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/DeviceFrame_test.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
 #include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
@@ -109,6 +117,8 @@ protected:
         CutsceneTable_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
         gCutsceneScriptServices = CutsceneScriptServices_Defaults();
+        gCutsceneCharServices = CutsceneCharServices_Defaults();
+        gCurrentWorld = savedWorld_;
         gLevelSelection = LevelSelectionState{};
         gCurrentLevelIndex = -1;
         gLevelSelectionOverride = 0;
@@ -149,7 +159,25 @@ protected:
         return r;
     }
 
+    // The permanent load of the definitions file, into the test's buffer.
+    void LoadDefinitions()
+    {
+        uint8_t* const savedCursor = *PermBuffer_Cursor();
+        uint8_t* const savedEnd = *PermBuffer_End();
+        *PermBuffer_Cursor() = perm_.data();
+        *PermBuffer_End() = perm_.data() + perm_.size();
+        gCutsceneTableServices.musicFindTrack = [](uint32_t kind, const char* n) {
+            return kind == 16 && strcmp(n, "theme") == 0 ? 77 : -1;
+        };
+        CutScenes_ConfigureList();
+        *PermBuffer_Cursor() = savedCursor;
+        *PermBuffer_End() = savedEnd;
+        gCutsceneTableServices = CutsceneTableServices_Defaults();
+    }
+
     DeviceFrame rig_;
+    std::vector<uint8_t> perm_ = std::vector<uint8_t>(1 << 16);
+    WorldInfo* savedWorld_ = gCurrentWorld;
     ry::test::FileLayerRoot files_;
     Outside out_;
     WorldInfo world_;
@@ -176,19 +204,7 @@ TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLe
     scene.Actors({{"Hero", CU2_ACTOR_VISIBLE}});
     scene.Light({0.0f, 299.0f}, {1, 0});
     files_.Write("cut\\intro\\opening.cu2", scene.Text());
-
-    std::vector<uint8_t> perm(1 << 16);
-    uint8_t* const savedCursor = *PermBuffer_Cursor();
-    uint8_t* const savedEnd = *PermBuffer_End();
-    *PermBuffer_Cursor() = perm.data();
-    *PermBuffer_End() = perm.data() + perm.size();
-    gCutsceneTableServices.musicFindTrack = [](uint32_t kind, const char* n) {
-        return kind == 16 && strcmp(n, "theme") == 0 ? 77 : -1;
-    };
-    CutScenes_ConfigureList();
-    *PermBuffer_Cursor() = savedCursor;
-    *PermBuffer_End() = savedEnd;
-    gCutsceneTableServices = CutsceneTableServices_Defaults();
+    LoadDefinitions();
     ASSERT_EQ(gCutsceneDefCount, 1);
 
     uint8_t* cursor = arena_.data();
@@ -245,6 +261,107 @@ TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLe
     LevelCutscenes_Destroy(world_.cutscenes);
     world_.cutscenes = nullptr;
     CutsceneTable_Clear(); // the table lives in this test's buffer
+}
+
+struct ActorDraw {
+    float x;
+    int32_t playing;
+};
+std::vector<ActorDraw>* gActorDraws = nullptr;
+
+TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActorAndEndsBackInPlay)
+{
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(rig_.Start(kWhite));
+    files_.Write("cut\\cutscenes.txt", "cutscene_start\ndir intro\nfile arrival\nlevel LevelA\nlevel_intro\n"
+                                       "sfx theme\ncutscene_end\n");
+    files_.Write("cut\\intro\\arrival.txt", "play_sfx s5 frame 3\n");
+    cu2test::Cu2 scene(12);
+    scene.Actors({{"Hero", CU2_ACTOR_VISIBLE}});
+    scene.Light({0.0f, 20.0f}, {1, 0}); // 21 frames
+    files_.Write("cut\\intro\\arrival.cu2", scene.Text());
+    LoadDefinitions();
+    ASSERT_EQ(gCutsceneDefCount, 1);
+
+    uint8_t* cursor = arena_.data();
+    world_.cutscenes = LevelCutscenes_Load(&cursor, arena_.data() + arena_.size(), 0, &world_);
+    ASSERT_NE(world_.cutscenes, nullptr);
+    LevelCutscene* c = world_.cutscenes->objects[0];
+    ASSERT_NE(c->instance, nullptr);
+    const int32_t slot = c->instance->sceneSlot;
+    ASSERT_GE(slot, 0) << "the cutscene's animation has its scene slot";
+    EXPECT_STREQ(gLevelEditor.slots[slot].name, "arrivalCUT");
+    EXPECT_EQ(gLevelEditor.slots[slot].animation, c->instance);
+
+    // The actor is played by a loaded record (a puppet), drawn through a
+    // recording model draw; the frame's own lighting is left out.
+    int definition = 0;
+    CharRecord hero;
+    hero.definition = reinterpret_cast<CharDefinition*>(&definition);
+    ASSERT_EQ(c->actorStateCount, 1);
+    c->actorStates[0].actor = &hero;
+    c->instance->base->actors[0].character = &hero;
+    std::vector<ActorDraw> draws;
+    gActorDraws = &draws;
+    gCutsceneCharServices.makePuppet = nullptr;
+    gCutsceneCharServices.light = nullptr;
+    gCutsceneCharServices.drawModel = [](CharRecord*, CharInst*, const float* m, float, CharacterInstance*) {
+        gActorDraws->push_back({m[12], gCutscenePlaying});
+        return int32_t{1};
+    };
+
+    gCurrentWorld = &world_;
+    gCutscenes.allowCutSkip = 1;
+    gCutscenes.skipText = "Skip";
+    Cutscene_StartLevelOpening(&world_);
+    ASSERT_EQ(gCutscenes.current, c);
+    // One play frame: the frame's cutscene steps, then the level editor's
+    // scene pass on the device.
+    auto play = [&] {
+        Cutscene_Step();
+        Cutscene_FrameStart();
+        Cutscene_Update();
+        ++out_.frame;
+        const int32_t pass[] = {kRenderPassScene};
+        ThingRenderData data;
+        EXPECT_TRUE(rig_.Frame([&] { gLevelEditor.Render(&data, pass, 0); }, true));
+    };
+
+    // Held for the music: the actor is drawn at its place while time stays at 1.
+    for (int i = 0; i < 3; ++i)
+        play();
+    EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
+    ASSERT_EQ(draws.size(), 3u) << "the scene pass reaches the actor every frame";
+    EXPECT_FLOAT_EQ(draws[0].x, 1.0f) << "the first actor's initial x";
+    EXPECT_EQ(draws[2].playing, 1) << "while it plays the frame's no-cutscene steps rest";
+    out_.musicState = 4;
+    for (int i = 0; i < 10 && c->instance->time == 1.0f; ++i)
+        play();
+    EXPECT_GT(c->instance->time, 1.0f) << "released by its music after the start hold";
+
+    // A request press shows the prompt; without a confirm it runs out.
+    out_.pressed = 0x800;
+    play();
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 2.6f);
+    int frames = 0;
+    while (gCutscenes.current == c && frames++ < 60)
+        play();
+    EXPECT_LT(frames, 40) << "21 frames at 30 a second, one per update";
+    EXPECT_EQ(out_.samples, std::vector<uint16_t>{5}) << "the cue fired once";
+    EXPECT_EQ(gCurrentLevelIndex, -1) << "no next level: the level plays on";
+
+    const size_t drawn = draws.size();
+    play();
+    play();
+    EXPECT_EQ(gCutscenePlaying, 0) << "back in play";
+    EXPECT_FALSE(Cutscene_IsActive(nullptr));
+    EXPECT_EQ(draws.size(), drawn) << "a finished cutscene draws no actor";
+
+    LevelCutscenes_Destroy(world_.cutscenes);
+    world_.cutscenes = nullptr;
+    EXPECT_EQ(gLevelEditor.slots[slot].animation, nullptr) << "its slot is let go";
+    gActorDraws = nullptr;
+    CutsceneTable_Clear();
 }
 
 } // namespace

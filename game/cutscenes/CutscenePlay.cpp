@@ -187,6 +187,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
     }
     auto* set = new (header) LevelCutsceneSet();
     cutSceneHooks.draw.store(CutsceneChar_Draw); // the actors of level cutscenes
+    cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
     // One bit per character type that an actor of the set's scenes plays.
     const size_t typeWords = gCharListCount > 0 ? (static_cast<size_t>(gCharListCount) + 31) / 32 : 0;
     if (typeWords) {
@@ -246,6 +247,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
     if (!objects) {
         for (int32_t i = 0; i < count; ++i) {
             // The instances live in the region given back below.
+            LevelCutscene_ReleaseActorStates(kept[i]);
             SceneAnim_Destroy(kept[i]->instance);
             kept[i]->instance = nullptr;
             if (S().destroyScene)
@@ -268,6 +270,7 @@ void LevelCutscenes_Destroy(LevelCutsceneSet* set)
         LevelCutscene* c = set->objects[i];
         if (!c)
             continue;
+        LevelCutscene_ReleaseActorStates(c);
         if (c->instance)
             SceneAnim_Destroy(c->instance);
         if (S().destroyScene)
@@ -431,6 +434,10 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
                 if (m && RyStrICmp(m->name, def->name) == 0)
                     Cutscene_MarkPlayed(m);
     }
+    // The hooks of level cutscenes (the start-up cutscene installs its own).
+    cutSceneHooks.draw.store(CutsceneChar_Draw);
+    cutSceneHooks.objectEnd.store(CutsceneActor_PlaceCharacter);
+    cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
     SceneAnim_Reset(inst);
     // Hide what the cutscene replaces.
     if (c->flags2 & kCutscene2HideAllGizmos) {

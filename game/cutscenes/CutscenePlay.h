@@ -78,6 +78,10 @@ bool CutsceneScene_Load(LevelCutscene* cutscene, const char* path, uint8_t** cur
 // scene does not load or the region has no room); the scene in *data.
 SceneAnimInstance* CutsceneScene_LoadInstance(const char* path, float fps, uint8_t** cursor, uint8_t* end,
                                               struct CutSceneData** data);
+// Enters the instance in the framework's scene table, drawn by its scene
+// pass, under the scene file's name and "CUT"; the slot, -1 when none.
+// Destroying the instance takes it out again.
+int32_t CutsceneScene_AddToSceneTable(SceneAnimInstance* instance, const char* path);
 // Releases the loaded scene's native record.
 void CutsceneScene_Destroy(LevelCutscene* cutscene);
 float CutsceneScene_FrameCount(const struct CutSceneData* data);

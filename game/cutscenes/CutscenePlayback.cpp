@@ -1,5 +1,6 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneInternal.h"
+#include "game/cutscenes/CutsceneLookups.h"
 
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/levels/GameWorld.h"
@@ -262,10 +263,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
     if (skipped || g.skipped) {
         if (ClipViewer()) {
             LeaveViewer();
-        } else if (CutsceneDef* d = C->def) {
-            int32_t guard = kCutsceneDefCapacity;
-            while (d->nextCutscene && guard-- > 0)
-                d = d->nextCutscene;
+        } else if (CutsceneDef* d = CutsceneDef_LastInChain(C->def)) {
             if (d->nextLevel && d->nextLevel != L)
                 RequestLevel(d->nextLevel);
             ApplyDoor(world, d->arrivalDoor);

@@ -2,10 +2,41 @@
 
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/levels/LevelEditor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
+
+namespace {
+
+// The scene table's name of a scene file's animation: the file name cut
+// after its last '\\' and before its first '.', then "CUT".
+bool SlotName(const char* path, char* out, size_t size)
+{
+    const char* base = std::strrchr(path, '\\');
+    base = base ? base + 1 : path;
+    const char* dot = std::strchr(base, '.');
+    const size_t n = dot ? size_t(dot - base) : std::strlen(base);
+    return n > 0 && std::snprintf(out, size, "%.*sCUT", int(n), base) < int(size);
+}
+
+} // namespace
+
+int32_t CutsceneScene_AddToSceneTable(SceneAnimInstance* instance, const char* path)
+{
+    char name[kSceneNameBytes];
+    if (!instance || !path || !SlotName(path, name, sizeof name))
+        return -1;
+    SceneAddRequest add;
+    add.name = name;
+    add.path = path;
+    add.animation = instance;
+    add.flags = kSceneSlotActive | kSceneSlotVisible;
+    instance->sceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+    return instance->sceneSlot;
+}
 
 // The scene file carries no frame count of its own: the last key of its
 // keyed curves is the last playable frame.
@@ -44,6 +75,7 @@ SceneAnimInstance* CutsceneScene_LoadInstance(const char* path, float fps, uint8
     SceneAnim_Create(instance, CutsceneScene_FrameCount(data), fps);
     SceneAnim_Stop(instance);
     instance->base = instance->current = data;
+    CutsceneScene_AddToSceneTable(instance, path);
     if (dataOut)
         *dataOut = data;
     return instance;

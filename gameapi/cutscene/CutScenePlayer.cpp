@@ -562,6 +562,9 @@ void CutScene_Reset(CutScenePlayer* p)
     p->endCallback = nullptr;
     if (p->cues && cutScenePlayback.soundTrackReset)
         cutScenePlayback.soundTrackReset(p, p->speed);
+    if (p->objectStates)
+        if (const CutsceneActorsResetHook reset = cutSceneHooks.actorsReset.load())
+            reset(p);
     CutSceneData* d = p->current;
     if (!d)
         return;

@@ -238,6 +238,8 @@ struct CutScenePlayer {
     const SceneAnimNode* nodes;
     SceneAnimNodeState* nodeStates;
     uint16_t nodeCount;
+    // The game's state of each actor object (null: the actors are not drawn).
+    void* objectStates;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;

@@ -1,11 +1,40 @@
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 
+#include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/levels/LevelEditor.h"
 
-CutsceneRenderServices gCutsceneRenderServices{};
 std::atomic<SceneAnimInstance*> gPublishedCutsceneScene{nullptr};
 
 namespace {
+
+const CutSceneData* Actors(const SceneAnimInstance* p) { return p ? (p->current ? p->current : p->base) : nullptr; }
+
+int32_t ActorCount(const SceneAnimInstance* p)
+{
+    const CutSceneData* d = Actors(p);
+    return d && d->actors ? d->actorCount : 0;
+}
+
+bool IsLateActor(const SceneAnimInstance* p, int32_t i)
+{
+    const CutSceneData* d = Actors(p);
+    return d && d->actors && i >= 0 && i < d->actorCount && d->actors[i].record &&
+           (d->actors[i].record[88] & CU2_ACTOR_LATE);
+}
+
+bool HasLateActors(const SceneAnimInstance* p)
+{
+    for (int32_t i = 0, n = ActorCount(p); i < n; ++i)
+        if (IsLateActor(p, i))
+            return true;
+    return false;
+}
+
+void DrawSlotAnimation(SceneSlot* slot) { SceneAnim_Draw(slot->animation, 0); }
+
+constexpr CutsceneRenderServices kDefaults{GUILightStack_Push, GUILightStack_Pop, nullptr,      nullptr,
+                                           DrawSlotAnimation,  HasLateActors,     IsLateActor, ActorCount};
 
 float EvalTime(const SceneAnimInstance* p)
 {
@@ -13,6 +42,10 @@ float EvalTime(const SceneAnimInstance* p)
 }
 
 } // namespace
+
+CutsceneRenderServices CutsceneRenderServices_Defaults() { return kDefaults; }
+CutsceneRenderServices gCutsceneRenderServices = kDefaults;
+void CutsceneRenderServices_Reset() { gCutsceneRenderServices = kDefaults; }
 
 void LevelEditor_RenderPass(LevelEditor* editor, int32_t pass, int32_t renderOverride)
 {
@@ -29,7 +62,7 @@ void LevelEditor_RenderPass(LevelEditor* editor, int32_t pass, int32_t renderOve
                 continue;
             if (slot.scene && s.drawSlotScene)
                 s.drawSlotScene(&slot);
-            if (slot.instance && s.drawSlotInstance)
+            if (slot.animation && s.drawSlotInstance)
                 s.drawSlotInstance(&slot);
         }
         if (s.popLights)
@@ -44,7 +77,7 @@ void LevelEditor_RenderPass(LevelEditor* editor, int32_t pass, int32_t renderOve
     if (s.pushLights)
         s.pushLights();
     const CutsceneDrawHook draw = cutSceneHooks.draw.load();
-    if (draw && s.objectCount && s.isLateObject) {
+    if (draw && p->objectStates && s.objectCount && s.isLateObject) {
         const float t = EvalTime(p);
         const int32_t n = s.objectCount(p);
         for (int32_t i = 0; i < n; ++i)

@@ -15,7 +15,10 @@ struct SceneSlot;
 constexpr int32_t kRenderPassScene = 1850;
 constexpr int32_t kRenderPassLate = 2600;
 
-// What the passes draw with. Null entries draw nothing.
+// What the passes draw with. Null entries draw nothing. The defaults keep
+// the lighting on the GUI's light stack, draw a slot's scene animation and
+// read the late flag of the ".cu2" actors; the slots' static scenes are
+// drawn by the level's own draw, so that entry starts null.
 struct CutsceneRenderServices {
     void (*pushLights)();
     void (*popLights)();
@@ -28,6 +31,11 @@ struct CutsceneRenderServices {
     int32_t (*objectCount)(const SceneAnimInstance* instance); // up to the end-of-list mark
 };
 extern CutsceneRenderServices gCutsceneRenderServices;
+CutsceneRenderServices CutsceneRenderServices_Defaults();
+void CutsceneRenderServices_Reset();
+
+// Actor flag bit 6: drawn by the late pass.
+constexpr uint8_t CU2_ACTOR_LATE = 0x40;
 
 // The current cutscene's scene, published by playback (null: none).
 extern std::atomic<SceneAnimInstance*> gPublishedCutsceneScene;

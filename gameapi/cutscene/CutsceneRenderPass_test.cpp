@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        gCutsceneRenderServices = {};
+        CutsceneRenderServices_Reset();
         gPublishedCutsceneScene = nullptr;
         CutSceneHooks_Reset();
     }
@@ -52,7 +52,7 @@ TEST_F(RenderPassTest, TheScenePassDrawsOnlyDrawableSlots)
         SceneSlot& s = editor_->slots[i];
         s.state = 1;
         s.scene = scene;
-        s.instance = reinterpret_cast<SceneInstance*>(&drawn);
+        s.animation = reinterpret_cast<SceneAnimInstance*>(&drawn);
         std::snprintf(s.name, sizeof s.name, "s%d", i);
     }
     editor_->slots[0].flags = kSceneSlotActive | kSceneSlotVisible;
@@ -73,6 +73,8 @@ TEST_F(RenderPassTest, TheLatePassNeedsAPublishedSceneAndNoOverride)
     std::memset(&inst, 0, sizeof inst);
     inst.frames = 40.0f;
     inst.evaluatedTime = 12.0f;
+    int states = 0;
+    inst.objectStates = &states;
     gPublishedCutsceneScene = &inst;
     data.renderOverride = 1;
     editor_->Render(&data, late, 0);
@@ -84,6 +86,108 @@ TEST_F(RenderPassTest, TheLatePassNeedsAPublishedSceneAndNoOverride)
     inst.state |= kSceneAnimReverseEval;
     editor_->Render(&data, late, 0);
     EXPECT_EQ(drawn[1], "late 1 28");
+}
+
+} // namespace
+
+namespace {
+
+// A slot's scene animation drawn through the default services: its actors
+// reach the draw hook from the scene pass, the late ones from the late pass.
+class SlotAnimationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drawn.clear();
+        CutsceneRenderServices_Reset();
+        SceneAnimHooks_Reset();
+        cutSceneHooks.draw = [](int32_t i, CutScenePlayer*, float t, int32_t) {
+            drawn.push_back("actor " + std::to_string(i) + " " + std::to_string(static_cast<int>(t)));
+        };
+        std::memset(records_, 0, sizeof records_);
+        records_[1][88] = CU2_ACTOR_LATE;
+        for (int i = 0; i < 2; ++i)
+            actors_[i].record = records_[i];
+        data_.actors = actors_;
+        data_.actorCount = 2;
+        std::memset(static_cast<void*>(&inst_), 0, sizeof inst_);
+        SceneAnim_Create(&inst_, 40.0f, 30.0f);
+        inst_.base = inst_.current = &data_;
+        inst_.objectStates = &states_;
+        inst_.evaluatedTime = 7.0f;
+        inst_.state |= kSceneAnimAnimating | kSceneAnimInView;
+    }
+    void TearDown() override
+    {
+        SceneAnim_ClearAll();
+        gPublishedCutsceneScene = nullptr;
+        CutSceneHooks_Reset();
+        for (SceneSlot& s : gLevelEditor.slots)
+            if (std::strcmp(s.name, "introCUT") == 0) {
+                s.state = kSceneSlotFree;
+                s.name[0] = 0;
+                s.animation = nullptr;
+                s.flags = 0;
+            }
+    }
+    void Pass(int32_t code)
+    {
+        const int32_t pass[] = {code};
+        ThingRenderData data;
+        gLevelEditor.Render(&data, pass, 0);
+    }
+    uint8_t records_[2][CU2_ACTOR_BYTES];
+    CutSceneActor actors_[2]{};
+    CutSceneData data_{};
+    int states_ = 0;
+    SceneAnimInstance inst_;
+};
+
+TEST_F(SlotAnimationTest, TheScenePassDrawsTheSlotsAnimationAndTheLatePassItsLateActors)
+{
+    SceneAddRequest add;
+    add.name = "introCUT";
+    add.path = "cut\\intro\\intro.cu2";
+    add.animation = &inst_;
+    add.flags = kSceneSlotActive | kSceneSlotVisible;
+    inst_.sceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+    ASSERT_GE(inst_.sceneSlot, 0);
+    EXPECT_EQ(gLevelEditor.slots[inst_.sceneSlot].animation, &inst_);
+
+    Pass(kRenderPassScene);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"actor 0 7"}));
+    drawn.clear();
+    Pass(kRenderPassLate);
+    EXPECT_TRUE(drawn.empty()) << "no published scene";
+    gPublishedCutsceneScene = &inst_;
+    Pass(kRenderPassLate);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"actor 1 7"}));
+
+    drawn.clear();
+    inst_.objectStates = nullptr; // actors without states are not drawn
+    Pass(kRenderPassScene);
+    Pass(kRenderPassLate);
+    EXPECT_TRUE(drawn.empty());
+    inst_.objectStates = &states_;
+    inst_.state &= ~kSceneAnimAnimating;
+    Pass(kRenderPassScene);
+    EXPECT_TRUE(drawn.empty()) << "a stopped animation draws nothing";
+}
+
+TEST_F(SlotAnimationTest, DestroyingTheInstanceTakesItOutOfItsSlot)
+{
+    SceneAddRequest add;
+    add.name = "introCUT";
+    add.path = "cut\\intro\\intro.cu2";
+    add.animation = &inst_;
+    add.flags = kSceneSlotActive | kSceneSlotVisible;
+    const int32_t slot = inst_.sceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+    ASSERT_GE(slot, 0);
+    SceneAnim_Destroy(&inst_);
+    EXPECT_EQ(inst_.sceneSlot, -1);
+    EXPECT_EQ(gLevelEditor.slots[slot].animation, nullptr);
+    Pass(kRenderPassScene);
+    EXPECT_TRUE(drawn.empty()) << "the slot no longer reaches the destroyed instance";
 }
 
 } // namespace

@@ -1,10 +1,29 @@
 #include "gameapi/cutscene/SceneAnimInstance.h"
 
 #include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/levels/LevelEditor.h"
 
 #include <cmath>
 
-SceneAnimHooks gSceneAnimHooks{};
+namespace {
+
+// The slot never draws the instance again, even when no framework is there
+// to hear the removal.
+void ReleaseSceneSlot(int32_t slot)
+{
+    SceneSlot* s = SceneTable_GetSlotState(&gLevelEditor, slot);
+    if (!s)
+        return;
+    s->animation = nullptr;
+    SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+}
+
+constexpr SceneAnimHooks kDefaultHooks{nullptr, nullptr, ReleaseSceneSlot};
+
+} // namespace
+
+SceneAnimHooks gSceneAnimHooks = kDefaultHooks;
+void SceneAnimHooks_Reset() { gSceneAnimHooks = kDefaultHooks; }
 SceneAnimOutputs gSceneAnimOutputs{};
 uint32_t gSceneAnimFrameStamp = 1;
 
@@ -92,6 +111,13 @@ void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
     SceneAnim_EvalNodes(p, 0, 1, EvalTime(p));
     if (gSceneAnimHooks.evaluate)
         gSceneAnimHooks.evaluate(p, 0, EvalTime(p));
+    // Live characters that play actors stay where the animation leaves them.
+    const CutSceneData* d = p->base;
+    if (p->objectStates && d && d->actors)
+        if (const CutsceneObjectEndHook placed = cutSceneHooks.objectEnd.load())
+            for (uint32_t i = 0; i < d->actorCount; ++i)
+                if (d->actors[i].record && !(d->actors[i].record[88] & CU2_ACTOR_KEEP_STATE))
+                    placed(p, static_cast<int32_t>(i), EvalTime(p));
     if (gSceneAnimHooks.finished)
         gSceneAnimHooks.finished(p, EvalTime(p));
     p->previousTime = p->time;

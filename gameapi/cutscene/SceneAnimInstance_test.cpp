@@ -17,7 +17,7 @@ protected:
     void TearDown() override
     {
         SceneAnim_ClearAll();
-        gSceneAnimHooks = {};
+        SceneAnimHooks_Reset();
         CutScene_ResetBlendPool();
     }
     SceneAnimInstance* Make(float frames, float speed)

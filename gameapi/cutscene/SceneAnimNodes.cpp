@@ -193,7 +193,7 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
     // The actor objects, the late ones left to the late pass.
     const CutsceneDrawHook draw = cutSceneHooks.draw.load();
     const CutsceneRenderServices& r = gCutsceneRenderServices;
-    if (draw && p->actors && r.objectCount) {
+    if (draw && p->objectStates && r.objectCount) {
         const int32_t count = r.objectCount(p);
         for (int32_t i = 0; i < count; ++i)
             if (!r.isLateObject || !r.isLateObject(p, i))

@@ -97,7 +97,7 @@ protected:
     {
         SceneAnimNodeServices_Reset();
         CutSceneHooks_Reset();
-        gCutsceneRenderServices = {};
+        CutsceneRenderServices_Reset();
         SceneAnim_ClearAll();
         gRec = nullptr;
     }
@@ -207,7 +207,7 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     gCutsceneRenderServices.objectCount = [](const SceneAnimInstance*) { return 3; };
     gCutsceneRenderServices.isLateObject = [](const SceneAnimInstance*, int32_t i) { return i == 1; };
     CutSceneActorInstance actors[3]{};
-    p_.actors = actors;
+    p_.objectStates = actors;
 
     nodes_[0].flags |= kSceneNodeTrackDriven; // visible by its track at t
     vis_[0].defaultFade = 9.0f;

@@ -101,8 +101,9 @@ int32_t SceneTable_AddScene(LevelEditor* table, const SceneAddRequest* request)
             if (request->scene && slot.state == kSceneSlotScene) {
                 slot.scene = request->scene;
                 taken = i;
-            } else if (request->instance && slot.state == kSceneSlotInstance) {
+            } else if ((request->instance || request->animation) && slot.state == kSceneSlotInstance) {
                 slot.instance = request->instance;
+                slot.animation = request->animation;
                 taken = i;
             } else if (slot.state == kSceneSlotReserved) {
                 taken = i;
@@ -128,9 +129,10 @@ int32_t SceneTable_AddScene(LevelEditor* table, const SceneAddRequest* request)
             if (request->scene) {
                 slot.state = kSceneSlotScene;
                 slot.scene = request->scene;
-            } else if (request->instance) {
+            } else if (request->instance || request->animation) {
                 slot.state = kSceneSlotInstance;
                 slot.instance = request->instance;
+                slot.animation = request->animation;
             } else {
                 slot.state = kSceneSlotReserved;
             }
@@ -198,6 +200,7 @@ void SceneTable_RemoveScene(LevelEditor* table, int32_t slotNumber, FrameworkCon
     slot.resource.resource = nullptr;
     slot.scene = nullptr;
     slot.instance = nullptr;
+    slot.animation = nullptr;
     slot.container = nullptr;
     slot.flags = 0;
     // Only a slot that held something counts out.

@@ -13,6 +13,7 @@ class BaseEditor;
 class LevelContainer;
 struct EdCreationContext;
 using FrameworkContextRecord = EdCreationContext;
+struct CutScenePlayer;
 struct RYSCENE;
 struct SceneInstance;
 
@@ -41,6 +42,7 @@ struct SceneSlot {
     ResourceRef resource;
     RYSCENE* scene = nullptr;
     SceneInstance* instance = nullptr;
+    CutScenePlayer* animation = nullptr; // the scene animation the slot plays (its instance)
     LevelContainer* container = nullptr;
     uint32_t parameter = 0;
     uint32_t flags = 0;
@@ -52,6 +54,7 @@ struct SceneAddRequest {
     const char* path = nullptr;
     RYSCENE* scene = nullptr;
     SceneInstance* instance = nullptr;
+    CutScenePlayer* animation = nullptr;
     uint32_t flags = 0;
     ResourceRef* resource = nullptr;
     LevelContainer* container = nullptr; // null: the framework's global container
