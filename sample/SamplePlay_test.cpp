@@ -36,7 +36,7 @@ struct PlayRun {
     }
 };
 
-PlayRun Play(const fs::path& data, const fs::path& home)
+PlayRun PlayOnce(const fs::path& data, const fs::path& home)
 {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
                                 (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() +
@@ -53,6 +53,19 @@ PlayRun Play(const fs::path& data, const fs::path& home)
         run.output.append(buffer, got);
     const int status = pclose(pipe);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The leak checker's own tracer now and then fails at exit in a process with
+// this many threads; such a run says nothing of the game and is played again.
+PlayRun Play(const fs::path& data, const fs::path& home)
+{
+    PlayRun run = PlayOnce(data, home);
+    if (run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
+        fs::remove_all(home);
+        fs::create_directories(home);
+        run = PlayOnce(data, home);
+    }
     return run;
 }
 
