@@ -285,7 +285,7 @@ std::string RideText(const CharacterInstance* c, GizmoPlatform* platform)
     return text;
 }
 
-// The ride: the walker is put on the platform's top and stands on it;
+// The ride: the walker is put just above the platform's top and lands on it;
 // then the platform's "Height" is raised by two steps and, 30 frames on, the
 // walker is looked at again.
 uint32_t gRideSettled = 0;
@@ -300,7 +300,7 @@ bool RideFrame(CharacterInstance* c, uint32_t in)
     if (in == 1) {
         float at[3] = {};
         platform->GetPropertyPosition(0, at);
-        at[1] += 0.01f;
+        at[1] += 0.2f;
         Door_TeleportCharacter(c, at, c->yaw, true);
         c->velocity[1] = 0.0f;
         return false;
