@@ -44,6 +44,9 @@ constexpr float kDoor[3] = {0.0f, 0.0f, 4.0f};
 constexpr float kDoorEntry[3] = {-6.0f, 0.0f, -6.0f};
 constexpr float kPlatform[3] = {5.0f, 0.0f, 0.0f};
 constexpr uint8_t kPlatformHeight = 4;
+// The platform's top: a square slab, its upper face at its origin.
+constexpr float kPlatformTopHalf = 0.5f;
+constexpr float kPlatformTopThickness = 0.1f;
 
 // Specials of a level that is not built of sets are looked up with this prefix.
 constexpr const char* kLevelSpecialPrefix = "boo_";
@@ -73,13 +76,20 @@ ry::test::SceneGeometry LevelGeometry()
 }
 
 // The level's physics file: fixed boxes under the floor's face and in the
-// two boxes' places, so that characters stand on the floor and meet the boxes.
+// two boxes' places, so that characters stand on the floor and meet the
+// boxes; and the platform's top, a keyframed slab whose upper face is its
+// origin, which each platform clones and moves to its height.
 std::string LevelPhysics()
 {
     ry::test::KineBox floor{"floor", {0.0f, -0.5f, 0.0f}, {kFloorHalf, 0.5f, kFloorHalf}, 0};
     ry::test::KineBox boxA{"box_a", {kBoxA[0], kBoxA[1], kBoxA[2]}, {kBoxHalf[0], kBoxHalf[1], kBoxHalf[2]}, 0};
     ry::test::KineBox boxB{"box_b", {kBoxB[0], kBoxB[1], kBoxB[2]}, {kBoxHalf[0], kBoxHalf[1], kBoxHalf[2]}, 0};
-    return ry::test::KineBoxFile({floor, boxA, boxB});
+    ry::test::KineBox top{std::string(kLevelSpecialPrefix) + kPlatformPieceTable[0].modelName,
+                          {kPlatform[0], kPlatform[1], kPlatform[2]},
+                          {kPlatformTopHalf, kPlatformTopThickness * 0.5f, kPlatformTopHalf},
+                          2,
+                          {0.0f, -kPlatformTopThickness * 0.5f, 0.0f}};
+    return ry::test::KineBoxFile({floor, boxA, boxB, top});
 }
 
 // A named path: its name and its points.
@@ -165,8 +175,11 @@ std::string LevelScene()
 {
     static const float origin[3] = {0.0f, 0.0f, 0.0f};
     std::vector<std::pair<std::string, const float*>> named = {{"start", kStart}};
-    // The platform's piece models: the top, then the column pieces of 1, 2, 4 and 8 steps.
-    for (const PlatformPiece& piece : kPlatformPieceTable) named.push_back({piece.modelName, origin});
+    // The platform's piece models: the top, where the platform stands (its
+    // body in the physics file is there too), then the column pieces of 1,
+    // 2, 4 and 8 steps.
+    for (const PlatformPiece& piece : kPlatformPieceTable)
+        named.push_back({piece.modelName, piece.steps == 0 ? kPlatform : origin});
     for (auto& entry : named) entry.first = kLevelSpecialPrefix + entry.first;
     const ry::test::SceneGeometry geometry = LevelGeometry();
     // The players' start path: where the first player stands, then the point it faces (the door).

@@ -530,17 +530,30 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
              // Under the level scene's name, as the level's physics manager asks for it.
              KineSceneFile* f = KineSceneFileLoad("levels\\sample\\sample.gsc");
              ASSERT_NE(f, nullptr);
-             ASSERT_EQ(f->entities.count, 3);
-             ASSERT_EQ(f->geoms.count, 3);
-             const char* names[] = {"floor", "box_a", "box_b"};
-             for (int i = 0; i < 3; ++i) {
+             ASSERT_EQ(f->entities.count, 4);
+             ASSERT_EQ(f->geoms.count, 4);
+             // The floor and the boxes are fixed; the platform's top, named as the
+             // scene's top model, is keyframed: the platform moves it.
+             const struct {
+                 const char* name;
+                 int motion;
+             } bodies[] = {{"floor", 0}, {"box_a", 0}, {"box_b", 0}, {"boo_platformtop", 2}};
+             for (int i = 0; i < 4; ++i) {
                  const KineEntityDesc& e = f->entities.items[i];
                  ASSERT_TRUE(f->names.InRange(e.nameIndex));
-                 EXPECT_STREQ(f->names.items[e.nameIndex], names[i]);
-                 EXPECT_EQ(e.motion, 0) << "fixed";
+                 EXPECT_STREQ(f->names.items[e.nameIndex], bodies[i].name);
+                 EXPECT_EQ(e.motion, bodies[i].motion) << bodies[i].name;
                  EXPECT_EQ(f->geoms.items[i].shapeKind, SHAPE_BOX);
                  EXPECT_EQ(f->geoms.items[i].entity, i);
              }
+             // The top's upper face is its origin: its box hangs below it, through the geometry's own matrix.
+             const KineGeomDesc& top = f->geoms.items[3];
+             ASSERT_TRUE(f->matrices.InRange(top.matrixIndex));
+             EXPECT_FLOAT_EQ(f->matrices.items[top.matrixIndex].row[3].y + top.size[1], 0.0f);
+             EXPECT_GT(top.size[1], 0.0f);
+             const KineMatrix& at = f->matrices.items[f->entities.items[3].matrixIndex];
+             EXPECT_EQ(at.row[3].x, 5.0f) << "where the platform stands";
+             EXPECT_EQ(at.row[3].y, 0.0f);
              // The floor's top is the drawn floor's height, 0, over its whole area.
              const KineMatrix& m = f->matrices.items[f->entities.items[0].matrixIndex];
              EXPECT_EQ(m.row[3].y + f->geoms.items[0].size[1], 0.0f);

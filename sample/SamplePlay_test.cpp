@@ -192,9 +192,10 @@ TEST(SamplePlay, TheHeldStickWalksTheWalkerAlongTheFloorAndReleasedItStandsIdle)
     const PlayRun run = Play(data, home);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
-    // The level's physics scene holds the floor and the two boxes, the walker's body and the collision queries.
+    // The level's physics scene holds the physics file's bodies (the floor, the two boxes and the top the
+    // platform clones its own from), the walker's body and the collision queries.
     EXPECT_EQ(run.Saw("physics").rfind("scene yes", 0), 0u) << run.output;
-    EXPECT_NE(run.Saw("physics").find("bodies 3 walker in collision level"), std::string::npos) << run.output;
+    EXPECT_NE(run.Saw("physics").find("bodies 4 walker in collision level"), std::string::npos) << run.output;
     float from[3] = {}, to[3] = {};
     int walkFrames = -1;
     ASSERT_EQ(std::sscanf(run.Saw("walk").c_str(), "from %f %f %f to %f %f %f walk-frames %d", &from[0], &from[1],
@@ -332,6 +333,44 @@ TEST(SamplePlay, ThePlatformsHeightPropertyRaisesWhereItsTopStands)
         EXPECT_NEAR(base[1], 0.0f, 0.01f) << k.what;
         EXPECT_NEAR(top[1], base[1] + float(k.height) * kStep, 0.006f) << k.what;
         EXPECT_EQ(named, 5) << k.what << ": the top and the four column pieces";
+    }
+}
+
+// The ride: the walker, put just above the platform's top, lands and stands
+// on the top's body; the platform's "Height" raised by two steps lifts the
+// top at the next late update and the walker standing on it with it.
+TEST(SamplePlay, TheWalkerStandingOnThePlatformsTopIsCarriedUpWhenItsHeightIsRaised)
+{
+    ry::test::TempDir temp;
+    const fs::path data = temp.path() / "data", home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    const std::string write = std::string(RY_SAMPLEDATA) + " '" + data.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+
+    const PlayRun run = Play(data, home);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.Saw("budget"), "missing") << run.output;
+    constexpr float kStep = 0.09144f;
+    const struct {
+        const char* what;
+        int height;
+    } cases[] = {{"on top", 6}, {"ridden", 8}};
+    for (const auto& k : cases) {
+        float at[3] = {}, top = 0.0f;
+        int height = -1, ground = -1;
+        char standing[8] = {};
+        ASSERT_EQ(std::sscanf(run.Saw(k.what).c_str(), "at %f %f %f top %f height %d standing %7s ground %d", &at[0],
+                              &at[1], &at[2], &top, &height, standing, &ground),
+                  7)
+            << k.what << "\n" << run.output;
+        EXPECT_EQ(height, k.height) << k.what;
+        EXPECT_NEAR(top, float(k.height) * kStep, 0.006f) << k.what << ": the top at the base plus the height";
+        EXPECT_STREQ(standing, "yes") << k.what << ": on the top's body";
+        EXPECT_EQ(ground, 1) << k.what;
+        EXPECT_NEAR(at[1], top, 0.03f) << k.what << ": the walker's feet on the top";
+        EXPECT_NEAR(at[0], 5.0f, 0.5f) << k.what;
+        EXPECT_NEAR(at[2], 0.0f, 0.5f) << k.what;
     }
 }
 

@@ -148,8 +148,9 @@ protected:
     }
 
     // One frame: the pad layer reads the virtual pad, the game's pad slot reads
-    // the record, and the character runs its control, update and animation.
-    void Frame(CharacterInstance* c)
+    // the record, and the character update runs the character's control
+    // routine, its control step, its movement and its animation.
+    void Frame(CharacterInstance*)
     {
         pads.Pump();
         ry::test::PadFrame(context.get());
@@ -157,9 +158,6 @@ protected:
         sticks.stickX = RyPadRecords[0].sticks[0];
         sticks.stickY = RyPadRecords[0].sticks[1];
         gGamePads[0].enginePad = &sticks;
-        CharAction_BeginFrame(c);
-        if (c->entry->callbacks[0])
-            c->entry->callbacks[0](c);
         Character_Update();
     }
 

@@ -198,14 +198,6 @@ protected:
             sticks[port].stickY = RyPadRecords[port].sticks[1];
             gGamePads[port].enginePad = &sticks[port];
         }
-        for (int32_t i = 0; i < gCharacterCount; ++i) {
-            CharacterInstance* c = &gCharacterInstances[i];
-            if ((c->stateFlags & kCharStateMask) != kCharStateMask)
-                continue;
-            CharAction_BeginFrame(c);
-            if (c->entry->callbacks[0])
-                c->entry->callbacks[0](c);
-        }
         Character_Update();
         TakeOver_Step();
     }

@@ -221,7 +221,6 @@ void Character_MoveStep(CharacterInstance* c)
         if (body && body->scene) {
             const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
             KineCharacter_SetVelocity(body, v);
-            const float oldY = c->position[1];
             // The step's contacts, at most kMoveContacts of them.
             KineContact contacts[kMoveContacts];
             KineContactList list{0, kMoveContacts, contacts};
@@ -236,7 +235,12 @@ void Character_MoveStep(CharacterInstance* c)
                 c->position[0] = point[0];
                 c->position[1] = point[1] - FootOffset(c);
                 c->position[2] = point[2];
-                c->velocity[1] = dt != 0.0f ? (c->position[1] - oldY) / dt : 0.0f;
+                // The vertical speed is the body's as its step left it (a fall
+                // stopped by the ground, a jump by a ceiling), never more than
+                // the character asked for: being pushed out of the ground or
+                // carried by the body it stands on is no speed of its own, or
+                // a rising platform would throw it into the air.
+                c->velocity[1] = dt != 0.0f ? std::fmin(body->velocity.y, std::fmax(v[1], 0.0f)) : 0.0f;
             }
             if (!(c->stateFlags & kCharResting)) {
                 // The ground the sweep ended on.

@@ -1,4 +1,5 @@
 #include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/AIGameHooks.h"
 #include "game/characters/AISpawners.h"
 #include "game/characters/AnimationIds.h"
@@ -647,7 +648,13 @@ TEST_F(CharacterDoorDefaultsTest, ASameLevelDoorMovesThePlayerToItsEntryOnce)
     door->useEntryAngle = 1;
     CharacterInstance* c = Walker(true, 0);
     c->velocity[0] = c->velocity[2] = 2.0f;
+    c->typeBlock.action.id = 5;
+    GameCamera camera{};
+    camera.mode = 0;
+    GameCamera* const keptCamera = gGameCamDefault;
+    gGameCamDefault = &camera;
     Characters_ExtrasPass();
+    gGameCamDefault = keptCamera;
     ASSERT_EQ(gEntered, (std::vector<void*>{c}));
     EXPECT_EQ(door->wasUsed, 1);
     for (int k = 0; k < 3; ++k)
@@ -655,6 +662,9 @@ TEST_F(CharacterDoorDefaultsTest, ASameLevelDoorMovesThePlayerToItsEntryOnce)
     EXPECT_EQ(c->velocity[0], 0.0f);
     EXPECT_EQ(c->velocity[2], 0.0f);
     EXPECT_EQ(c->yaw, 0x4000);
+    EXPECT_EQ(c->typeBlock.action.id, -1) << "its action state reset at the entry";
+    EXPECT_EQ(camera.blendStarted, 1) << "the default camera blends";
+    EXPECT_EQ(camera.blendDuration, 1.0f);
     Characters_ExtrasPass();
     EXPECT_EQ(gEntered.size(), 1u) << "the move to the entry crosses no door";
     world.levelIndex = keptLevel;

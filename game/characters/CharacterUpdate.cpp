@@ -1,6 +1,7 @@
 #include "game/characters/CharacterUpdate.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/CharAction.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCarry.h"
@@ -23,6 +24,7 @@
 
 #include "game/characters/CharacterSwitch.h"
 #include "game/characters/SurfaceParticles.h"
+#include "game/chartypes/CharList.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
@@ -103,8 +105,15 @@ void Move(CharacterInstance* c)
         Character_BlendToTarget(c);
     else if (c->path)
         Character_FollowPath(c);
-    else
+    else {
+        // The type's control routine turns the pad into everything but the
+        // walking and turning (vertical speed and gravity, jumps, attacks,
+        // gizmo use); the control step then moves the character.
+        CharAction_BeginFrame(c);
+        if (c->entry && c->entry->callbacks[0])
+            c->entry->callbacks[0](c);
         Character_Locomote(c);
+    }
     if ((c->flags4532 & kHitZoneRecompute) && !(c->stateFlags & kCharResting)) {
         const bool fromScene = (c->flags4532 & kHitZoneFromScene) && gCharacterServices.sceneZoneAt;
         c->sceneZone = fromScene ? gCharacterServices.sceneZoneAt(c->centre) : -1;

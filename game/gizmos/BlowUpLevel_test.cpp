@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialProgress.h"
+#include "game/specials/SpecialsTestSupport_test.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/kine/KineObjects.h"
@@ -83,15 +84,14 @@ public:
         gSpecialRigidClass = gSpecialSceneClass = -1;
     }
 
-    // The framework's create event with a special's creation data.
+    // The framework's create event of an object the loading level makes.
     KuboSpecial* Created(SceneObject* object, int32_t classNumber)
     {
-        const uintptr_t words[4] = {2, 0, 0, reinterpret_cast<uintptr_t>(&specials)};
+        specialtest::LoadingLevel loading(&specials);
         FrameworkEventCreateData created;
         created.classNumber = classNumber;
         created.object = static_cast<Placeable*>(object);
-        created.parameters = words;
-        created.parameterSize = int32_t(sizeof words);
+        created.context = &loading.load;
         Specials_OnObjectCreated(&created);
         return KuboSpecial_OfObject(object);
     }

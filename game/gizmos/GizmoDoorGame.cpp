@@ -1,7 +1,9 @@
 #include "game/gizmos/GizmoDoorGame.h"
 
 #include "game/characters/CharacterBody.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterRelease.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -21,8 +23,15 @@ void Door_TeleportCharacter(CharacterInstance* c, const float* position, int32_t
     c->yaw = c->creationYaw = yaw;
     if (!c->facingLock)
         c->facingYaw = yaw;
-    if (!useAngle)
+    if (useAngle) {
+        // Placed at the entry, it lets go of what it used and starts afresh.
+        Character_DetachFromGizmos(c, 1);
+        Character_ResetActionState(c);
+    } else {
         c->velocity[1] = 0.0f;
+    }
+    // The view follows the jump over a second.
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 0);
 }
 
 void Doors_InstallGameHooks()

@@ -10,5 +10,7 @@ struct CharacterInstance;
 void Doors_InstallGameHooks();
 // Moves the character to the point as a same-level door does: velocity x
 // and z cleared, the centre recomputed, then the entry's angle as its yaw
-// and facing, or a random yaw (and no vertical velocity) without useAngle.
+// and facing (released from gizmos, its action state reset), or a random yaw
+// (and no vertical velocity) without useAngle; the default camera blends
+// over a second.
 void Door_TeleportCharacter(CharacterInstance* character, const float* position, int32_t angle, bool useAngle);

@@ -2,7 +2,9 @@
 // driven body of the scene, moved by the lift through the game's own special
 // hooks, and the character's body, moved by the game's movement step while
 // the scene steps, rides it up. The same platform gives the level's
-// navigation graph a moving cell with links to the ground beside it.
+// navigation graph a moving cell with links to the ground beside it. A
+// platform's top, raised a whole step at a time through its height, carries
+// the character standing on it the same way.
 
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -15,6 +17,7 @@
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoPlatformGame.h"
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
@@ -95,6 +98,7 @@ protected:
     {
         if (lift)
             std::memset(lift->parts, 0, sizeof lift->parts);
+        top.special = nullptr; // the fixture owns the top
         GizmoFixture::TearDown();
         AIManager_Detach(levelContainer);
         delete levelContainer;
@@ -137,6 +141,38 @@ protected:
         characters.scene->Step(kDt, moved);
     }
     float PlatformTop() const { return platformObject->body->matrix.row[3].y + 0.05f; }
+
+    // A platform's top: the same driven slab, placed by the platform gizmo
+    // through the game's platform hooks.
+    void MakePlatformTop(float x, float z, uint8_t height)
+    {
+        platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+        RigidBody* body =
+            kinetest::MakeBoxBody(KineVec(0.4f, 0.05f, 0.4f, 0), CharacterLevel::KineIdentityAt(x, 0.0f, z), 5.0f);
+        body->flags |= BODY_NO_RESPONSE;
+        platformObject->body = body;
+        characters.scene->AddEntity(body);
+        platform = std::make_unique<KuboSpecial>(platformObject.get());
+        Platforms_InstallGameHooks();
+        top.special = platform.get();
+        top.position[0] = x;
+        top.position[2] = z;
+        top.height = height;
+        top.PlaceTop();
+    }
+    // One frame: the platform's late update, then the character under
+    // gravity (as its control routine gives it) moved by the game's own
+    // step, then the scene.
+    void PlatformFrame(CharacterInstance* c)
+    {
+        top.PlaceTop();
+        c->velocity[0] = c->velocity[2] = 0.0f;
+        c->velocity[1] -= 5.0f * kDt;
+        Character_MoveStep(c);
+        KineList<Entity> moved;
+        characters.scene->Step(kDt, moved);
+    }
+    GizmoPlatform top;
 
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
@@ -247,6 +283,33 @@ TEST_F(LiftRideTest, ACharacterOnThePlatformRidesTheLiftUp)
     EXPECT_NEAR(lift->offset, 0.0f, 1e-4f);
     EXPECT_NEAR(PlatformTop(), 0.05f + 0.0305f, 1e-3f);
     EXPECT_EQ(c->standingOnBody, platformObject->body);
+}
+
+// The height raised by two steps moves the top 0.18 at once: the character
+// standing on it is carried up with it and stays standing, rather than being
+// left inside it or thrown into the air by the carried distance.
+TEST_F(LiftRideTest, ACharacterOnAPlatformsTopIsCarriedUpWhenItsHeightIsRaised)
+{
+    MakePlatformTop(2.0f, 0.0f, 4);
+    CharacterInstance* c = characters.Walker(2.0f, PlatformTop() + 1.05f, 0.0f);
+    for (int i = 0; i < 60; ++i)
+        PlatformFrame(c);
+    ASSERT_TRUE(c->onGround);
+    ASSERT_EQ(c->standingOnBody, platformObject->body);
+    const float stand = c->position[1] - PlatformTop();
+    EXPECT_NEAR(stand, 1.0f, 0.02f) << "the capsule's foot on the top";
+    const float before = PlatformTop();
+
+    top.SetProperty(0, 6.0f);
+    for (int i = 0; i < 60; ++i) {
+        PlatformFrame(c);
+        ASSERT_TRUE(c->onGround) << i;
+        ASSERT_EQ(c->standingOnBody, platformObject->body) << i;
+        ASSERT_NEAR(c->position[1] - PlatformTop(), stand, 0.03f) << i;
+        ASSERT_LT(c->velocity[1], 0.5f) << i << ": no speed of its own from the ride";
+    }
+    EXPECT_NEAR(PlatformTop() - before, 2.0f * kPlatformStep, 1e-4f);
+    EXPECT_NEAR(c->position[0], 2.0f, 0.05f);
 }
 
 TEST_F(LiftRideTest, ThePlatformGivesTheGraphAMovingCellLinkedToTheGround)

@@ -1,4 +1,6 @@
 #include "game/specials/SpecialHookup.h"
+#include "game/gizmos/GizmoPlatformGame.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/levels/WorldLoad.h"
 #include "game/support/KuboGameFramework.h"
 #include "game/levels/LevelScriptProcessors.h"
@@ -496,9 +498,11 @@ void WorldInfo_InstallHooks()
     GizmoSpecial_InstallFlowHooks();
     GizmoSpellIt_InstallCasterHooks();
     gGizmoPortal.scene = [](WorldInfo* w) { return w->levelScene; };
+    Specials_BindClasses();
     Specials_InstallHooks();
     SpecialSfx_InstallHooks();
     Doors_InstallGameHooks();
+    Platforms_InstallGameHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
@@ -720,6 +724,16 @@ void WorldInfo_Load(WorldInfo* world)
     }
     for (int32_t& slot : world->sceneSlots)
         slot = -1;
+
+    // 5: the level's special system; every object the level's scenes make
+    // (announced with the level's load information, kind 2) becomes one of
+    // its specials.
+    world->specialSystem = new (std::nothrow) SpecialSystem;
+    if (world->specialSystem) {
+        SpecialSystem_Init(world->specialSystem);
+        world->specialSystem->owner = world;
+        world->specialSystem->ownerKind = 0;
+    }
 
     // 7, 8: the before-load pass.
     if (hasText && gWorldLoad.configPass)
@@ -1184,6 +1198,12 @@ void WorldInfo_Unload(WorldInfo* world)
     // The gizmos let go of the sets they embed first; the system deletes the rest.
     delete world->animSys;
     world->animSys = nullptr;
+    // The gizmos have let go of their instances; the specials go before their objects.
+    if (world->specialSystem) {
+        SpecialSystem_DeleteAll(world->specialSystem);
+        delete world->specialSystem;
+        world->specialSystem = nullptr;
+    }
     CallArea(world, kCallbackUnload);
     CallLevel(world, kCallbackUnload);
     if (gWorldLoad.releaseEffects)

@@ -60,6 +60,8 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
+#include "game/specials/KuboSpecial.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1584,6 +1586,10 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     EXPECT_STREQ(kine->rigids.first->body->name, "floor");
     EXPECT_EQ(kine->rigids.first->body->scene, physics);
     EXPECT_EQ(Collision_GetWorld(), nullptr) << "not before the level starts";
+    // The level's special system, under which its objects are announced.
+    ASSERT_NE(world->specialSystem, nullptr);
+    EXPECT_EQ(world->specialSystem->owner, world);
+    EXPECT_EQ(world->specialSystem->ownerKind, 0);
 
     world->characterPool = &pool;
     Level_PostLevelStarted();
@@ -1635,6 +1641,7 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     EXPECT_EQ(Collision_GetLevelData(), nullptr);
     EXPECT_EQ(RyGetCollisionScene(), nullptr);
     EXPECT_EQ(world->physicsScene, nullptr);
+    EXPECT_EQ(world->specialSystem, nullptr);
     EXPECT_EQ(gLevelEditor.slots[slot].state, kSceneSlotFree);
     CharacterPool_Clear(&pool); // frees the body with its record
     EXPECT_EQ(walker.body, nullptr);

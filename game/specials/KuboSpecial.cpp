@@ -32,8 +32,12 @@ SceneObject* DefaultClone(SceneObject* source, const uintptr_t*, uint32_t)
         copy = new (std::nothrow) RigidObject(nullptr, rigid);
     else
         copy = new (std::nothrow) SceneObject(nullptr, source);
-    if (copy)
+    if (copy) {
         std::memcpy(copy->matrix, source->matrix, sizeof copy->matrix);
+        // The copy lives in its source's level: a rigid copy's body enters
+        // that level's physics scene when the copy is shown.
+        copy->SetSceneSlot(source->GetSceneSlot());
+    }
     if (copy && source->anim) {
         copy->anim = new (std::nothrow) SceneObjectAnim(*source->anim);
         if (copy->anim)

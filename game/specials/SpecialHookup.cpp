@@ -16,9 +16,12 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/support/LevelSets.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "physics/Entity.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
@@ -26,6 +29,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cstring>
+#include <initializer_list>
 
 SpecialSystem* Specials_OfLevel(WorldInfo* level) { return level ? level->specialSystem : nullptr; }
 
@@ -70,6 +74,38 @@ void MarkSaveMatrix(KuboSpecial* s)
 
 } // namespace
 
+KuboSpecial* Specials_InstanceOfModel(WorldInfo* level, const RyHSpecial* model)
+{
+    const char* name = RySpecialGetName(model);
+    if (!name || !level)
+        return nullptr;
+    // The handle's name is the scene's own, prefix and all: the level's special
+    // system holds it under that name, a set's under the plain one.
+    KuboSpecial* s = FindInLevel(level, name);
+    if (!s)
+        s = KuboSpecial_FindByName(level->setList, level, name);
+    return s ? InstanceInLevel(level, s, nullptr) : nullptr;
+}
+
+void Specials_MoveCarrier(KuboSpecial* s, const float* m)
+{
+    if (!s || !m)
+        return;
+    RigidBody* body = s->Body();
+    const bool moved = body && std::memcmp(s->GetMatrix(), m, 16 * sizeof(float)) != 0;
+    s->SetMatrix(m);
+    // A moved body is woken, so what stands on it rides with it.
+    if (moved)
+        body->Wake();
+}
+
+void Specials_BindClasses()
+{
+    gSpecialRigidClass = SceneObject_ClassNumber(RigidObjectHelper_Get());
+    gSpecialWaterClass = SceneObject_ClassNumber(WaterObjectHelper_Get());
+    gSpecialSceneClass = SceneObject_ClassNumber(SceneObjectHelper_Get());
+}
+
 void Specials_InstallHooks()
 {
     gGizmoWorld.findSpecial = FindInLevel;
@@ -91,18 +127,6 @@ void Specials_InstallHooks()
             SpecialSystem_FindSpecial(Specials_OfLevel(level), s->Name(), 0);
     };
 
-    gGizmoPlatform.releaseSpecial = Release;
-    gGizmoPlatform.specialSetVisible = SetVisible;
-    gGizmoPlatform.specialSetMatrix = [](KuboSpecial* s, const float* m, bool stored) {
-        if (!s || !m)
-            return;
-        s->SetMatrix(m);
-        if (stored)
-            for (int i = 0; i < 16; ++i)
-                s->startMatrix[i] = m[i];
-    };
-    gGizmoPlatform.specialSetSaveMatrix = MarkSaveMatrix;
-
     gGizmoLedge.findPieceSpecial = FindInLevel;
     // Lit, flags 0; the builder's fade is not applied to lit pieces.
     gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float) {
@@ -121,19 +145,10 @@ void Specials_InstallHooks()
     gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
 
     gGizmoLift.findSpecial = FindInLevel;
-    gGizmoLift.instancePart = [](WorldInfo* level, const RyHSpecial* h) -> KuboSpecial* {
-        const char* name = RySpecialGetName(h);
-        KuboSpecial* s = name ? FindInLevel(level, name) : nullptr;
-        return s ? InstanceInLevel(level, s, nullptr) : nullptr;
-    };
+    gGizmoLift.instancePart = Specials_InstanceOfModel;
     gGizmoLift.releasePart = Release;
     gGizmoLift.setVisible = SetVisible;
-    // A moved part's body is woken, so what stands on the platform rides with it.
-    gGizmoLift.setMatrix = [](KuboSpecial* s, const float* m) {
-        SetMatrix(s, m);
-        if (RigidBody* body = s ? s->Body() : nullptr)
-            body->Wake();
-    };
+    gGizmoLift.setMatrix = Specials_MoveCarrier;
     gGizmoLift.getUserByte = [](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; };
     gGizmoLift.setUserByte = [](KuboSpecial* s, uint8_t v) {
         if (s)
@@ -206,15 +221,28 @@ SceneObject* EventObject(FrameworkEventData* event)
 }
 } // namespace
 
+SpecialSystem* Specials_OfSceneSlot(int32_t slot)
+{
+    const SceneSlot* state = SceneTable_GetSlotState(&gLevelEditor, slot);
+    if (!state || !state->container)
+        return nullptr;
+    for (WorldInfo* world : {gLoadingWorld, gCurrentWorld})
+        if (world && world->container == state->container)
+            return world->specialSystem;
+    return nullptr;
+}
+
 void Specials_OnObjectCreated(FrameworkEventData* event)
 {
     auto* e = static_cast<FrameworkEventCreateData*>(event);
     SceneObject* object = EventObject(event);
-    // The creation data is four words; only a level's own objects (kind 2) make specials.
-    if (!object || !e->parameters || e->parameterSize != int32_t(4 * sizeof(uintptr_t)))
+    // Only a level's own objects make specials: those made with the level's
+    // load information (kind 2) for a scene slot of the level's container.
+    const EdCreationContext* load = e ? e->context : nullptr;
+    if (!object || !load || load->kind != 2)
         return;
-    uintptr_t words[4];
-    std::memcpy(words, e->parameters, sizeof words);
+    const uintptr_t words[4] = {2, uintptr_t(intptr_t(load->sceneSlot)), uintptr_t(intptr_t(load->spare)),
+                                reinterpret_cast<uintptr_t>(Specials_OfSceneSlot(load->sceneSlot))};
     SpecialSystem_OnObjectCreated(object, e->classNumber, words, 4);
 }
 

@@ -3,9 +3,25 @@
 // Connects the specials to the gizmo framework's and gizmo types' service
 // tables, over the level's special system.
 
+#include <cstdint>
+
 struct WorldInfo;
 struct SpecialSystem;
+struct RyHSpecial;
+class KuboSpecial;
 
 void Specials_InstallHooks();
+// The class numbers of the scene, rigid and water objects, whose created
+// objects become specials; once the framework's classes are registered.
+void Specials_BindClasses();
 // The level's special system; null without a level or one.
 SpecialSystem* Specials_OfLevel(WorldInfo* level);
+// The special system of the level (the one loading, or the current one)
+// whose container holds the scene slot; null for any other slot.
+SpecialSystem* Specials_OfSceneSlot(int32_t slot);
+// A new instance (owner 0) of the level special that shows the scene model;
+// null when the level has none.
+KuboSpecial* Specials_InstanceOfModel(WorldInfo* level, const RyHSpecial* model);
+// Sets the special's matrix; a body it moves is woken, so that what stands on
+// it is carried.
+void Specials_MoveCarrier(KuboSpecial* special, const float* matrix);

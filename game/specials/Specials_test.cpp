@@ -668,14 +668,47 @@ TEST_F(Specials, CreateEventsOfClassesThatAreNotPlaceableAreLeftAlone)
     struct NotAPlaceable {
         uint64_t words[8] = {~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull};
     } object;
-    const uintptr_t level[4] = {2, 0, 0, reinterpret_cast<uintptr_t>(&system)};
+    specialtest::LoadingLevel loading(&system);
     FrameworkEventCreateData created;
     created.classNumber = EdClassRegistry_IndexOf(registry.get(), record);
     created.object = &object;
-    created.parameters = level;
-    created.parameterSize = int32_t(sizeof level);
+    created.context = &loading.load;
     Specials_OnObjectCreated(&created);
     EXPECT_EQ(system.specials.count, 0u);
+}
+
+// Only a level's own objects become specials: the create event's load
+// information is of kind 2 for a scene slot of the level's container. The
+// special system's own copies (kind 1), objects of a slot no level holds
+// and objects made with no load information make none.
+TEST_F(Specials, ACreatedObjectBecomesASpecialOnlyUnderALevelsLoadInformation)
+{
+    specialtest::LoadingLevel loading(&system);
+    EdCreationContext copy{1, 0, 0}, otherSlot{2, 1, 0};
+    const struct {
+        const char* what;
+        EdCreationContext* load;
+        bool special;
+    } cases[] = {{"level", &loading.load, true}, {"copy", &copy, false}, {"other slot", &otherSlot, false},
+                 {"none", nullptr, false}};
+    for (const auto& k : cases) {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName(k.what);
+        FrameworkEventCreateData created;
+        created.classNumber = 3;
+        created.object = static_cast<Placeable*>(object);
+        created.context = k.load;
+        Specials_OnObjectCreated(&created);
+        KuboSpecial* special = KuboSpecial_OfObject(object);
+        EXPECT_EQ(special != nullptr, k.special) << k.what;
+        if (special) {
+            EXPECT_EQ(special->system, &system) << k.what;
+            special->object = nullptr; // the fixture deletes the special, the test its object
+        }
+        object->special = nullptr;
+        delete object;
+    }
+    EXPECT_EQ(system.specials.count, 1u);
 }
 
 TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
@@ -689,12 +722,11 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 
     auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
     object->SetName("Gate");
-    const uintptr_t words[4] = {2, 0, 0, reinterpret_cast<uintptr_t>(&system)};
+    specialtest::LoadingLevel loading(&system);
     FrameworkEventCreateData created;
     created.classNumber = 3;
     created.object = static_cast<Placeable*>(object);
-    created.parameters = words;
-    created.parameterSize = int32_t(sizeof words);
+    created.context = &loading.load;
     Specials_OnObjectCreated(&created);
     KuboSpecial* gate = KuboSpecial_OfObject(object);
     ASSERT_NE(gate, nullptr);

@@ -125,11 +125,10 @@ void GameLogic_LevelStarts()
 
 // Level change.
 
-void Specials_ReleaseWorld()
-{
-    if (WorldInfo* world = World())
-        SpecialSystem_DeleteAll(world->specialSystem);
-}
+// The world's specials are not deleted here: gizmos still hold instances of
+// them until the level's unload, which deletes the specials after the gizmos
+// have let go of theirs.
+void Specials_ReleaseWorld() {}
 void LevelMusic_End() { GameMusic_Reset(); }
 
 // The intro's end: the music starts after a short delay; the titles level

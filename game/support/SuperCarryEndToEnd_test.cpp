@@ -332,11 +332,8 @@ protected:
         return c && (c->onGround & 1) ? c : nullptr;
     }
 
-    void PlayFrame(CharacterInstance* c)
+    void PlayFrame(CharacterInstance*)
     {
-        CharAction_BeginFrame(c);
-        if (c->entry->callbacks[0])
-            c->entry->callbacks[0](c);
         Character_Update();
         CharActions_RoutinesStep();
         StepPart();

@@ -28,6 +28,8 @@
 #include "game/support/GamePads.h"
 #include "game/support/PadSlotRecord.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorGame.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -171,7 +173,7 @@ std::string PositionText(const float* p)
 
 // The walk: keys sent to the game's window as a window system sends a
 // player's presses; each phase waits for the outcome it looks for.
-enum class Walk { Join, Joined, Forward, Released, ToDoor, Platform, Done };
+enum class Walk { Join, Joined, Forward, Released, ToDoor, Platform, Ride, Done };
 Walk gWalk = Walk::Join;
 uint32_t gPhaseFrame = 0;
 float gMark[3] = {};
@@ -260,6 +262,64 @@ std::string PlatformText(GizmoPlatform* platform)
                   int(platform->height), PositionText(platform->position).c_str(), PositionText(top).c_str(), named,
                   platform->special ? "yes" : "none", levelTop ? "yes" : "none");
     return text;
+}
+
+// The sample's one platform, or null.
+GizmoPlatform* SamplePlatform()
+{
+    GizmoSys* gizmos = gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(gCurrentWorld) : nullptr;
+    GizmoManager* platforms = gizmos ? GizmoSys_GetManager(gizmos, GizmoPlatform_TypeId) : nullptr;
+    return dynamic_cast<GizmoPlatform*>(GizmoManager::FindGizmo(platforms, "platform_a"));
+}
+
+// Where the walker stands, where the platform's top is (its property's
+// position) and whether the walker's ground is the top's body.
+std::string RideText(const CharacterInstance* c, GizmoPlatform* platform)
+{
+    float top[3] = {};
+    platform->GetPropertyPosition(0, top);
+    const RigidBody* body = platform->special ? platform->special->Body() : nullptr;
+    char text[200];
+    std::snprintf(text, sizeof text, "at %s top %.3f height %d standing %s ground %d", PositionText(c->position).c_str(),
+                  top[1], int(platform->height), body && c->standingOnBody == body ? "yes" : "no", int(c->onGround));
+    return text;
+}
+
+// The ride: the walker is put just above the platform's top and lands on it;
+// then the platform's "Height" is raised by two steps and, 30 frames on, the
+// walker is looked at again.
+uint32_t gRideSettled = 0;
+uint32_t gRideStood = 0;
+bool RideFrame(CharacterInstance* c, uint32_t in)
+{
+    GizmoPlatform* platform = SamplePlatform();
+    if (!platform || !platform->special || !platform->special->Body()) {
+        Saw("on top", platform ? "the platform has no top body" : "no platform");
+        return true;
+    }
+    if (in == 1) {
+        float at[3] = {};
+        platform->GetPropertyPosition(0, at);
+        at[1] += 0.2f;
+        Door_TeleportCharacter(c, at, c->yaw, true);
+        c->velocity[1] = 0.0f;
+        return false;
+    }
+    if (!gRideSettled) {
+        const bool standing = c->onGround && c->standingOnBody == platform->special->Body();
+        gRideStood = standing ? gRideStood + 1 : 0;
+        if (gRideStood >= 20 || in > 240) {
+            Saw("on top", RideText(c, platform));
+            platform->SetProperty(0, platform->GetProperty(0) + 2.0f);
+            gRideSettled = in;
+        }
+        return false;
+    }
+    if (in < gRideSettled + 30)
+        return false;
+    Saw("ridden", RideText(c, platform));
+    Next(Walk::Done);
+    return true;
 }
 
 // One frame of the walk; true once it is over.
@@ -372,11 +432,12 @@ bool WalkFrame()
             platform->SetProperty(0, platform->GetProperty(0) + 2.0f);
         } else if (in == 3) {
             Saw("raised", PlatformText(platform));
-            Next(Walk::Done);
-            return true;
+            Next(Walk::Ride);
         }
         return false;
     }
+    case Walk::Ride:
+        return RideFrame(c, in);
     case Walk::Done:
         return true;
     }

@@ -13,13 +13,17 @@
 namespace ry::test {
 
 // One box body: its name (a scene special of the same name becomes its
-// object's drawn part), its centre, its half extents and its motion
-// (0 fixed, 1 dynamic, 2 keyframed).
+// object's drawn part), its origin, its half extents, its motion (0 fixed,
+// 1 dynamic, 2 keyframed) and where the box's centre lies from the origin
+// (a geometry matrix of its own when not zero).
 struct KineBox {
     std::string name;
     float centre[3] = {};
     float half[3] = {0.5f, 0.5f, 0.5f};
     uint8_t motion = 0;
+    float offset[3] = {};
+
+    bool HasOffset() const { return offset[0] != 0.0f || offset[1] != 0.0f || offset[2] != 0.0f; }
 };
 
 class KineFileBytes {
@@ -60,9 +64,12 @@ inline std::string KineBoxFile(const std::vector<KineBox>& boxes)
 {
     KineFileBytes w;
     const size_t n = boxes.size();
+    size_t offsets = 0;
+    for (const KineBox& b : boxes)
+        offsets += b.HasOffset() ? 1 : 0;
     w.U32(19);
     w.Header(n, 1);  // names
-    w.Header(n, 1);  // matrices
+    w.Header(n + offsets, 1); // matrices: the bodies', then the offset geometries'
     w.Header(n, 19); // entities
     w.Header(0, 15); // meshes
     w.Header(0, 15); // joints
@@ -81,9 +88,15 @@ inline std::string KineBoxFile(const std::vector<KineBox>& boxes)
         w.U8(0);
     }
     w.Align();
-    for (const KineBox& b : boxes)
+    auto translation = [&w](const float* t) {
         for (int k = 0; k < 16; ++k)
-            w.F32(k % 5 == 0 ? 1.0f : k >= 12 && k < 15 ? b.centre[k - 12] : 0.0f);
+            w.F32(k % 5 == 0 ? 1.0f : k >= 12 && k < 15 ? t[k - 12] : 0.0f);
+    };
+    for (const KineBox& b : boxes)
+        translation(b.centre);
+    for (const KineBox& b : boxes)
+        if (b.HasOffset())
+            translation(b.offset);
     w.Align();
     for (size_t i = 0; i < n; ++i) {
         const KineBox& b = boxes[i];
@@ -109,12 +122,13 @@ inline std::string KineBoxFile(const std::vector<KineBox>& boxes)
     w.Align();
     w.Align(); // meshes
     w.Align(); // joints
+    size_t nextOffset = n;
     for (size_t i = 0; i < n; ++i) {
         for (float h : boxes[i].half)
             w.F32(h);
         w.F32(-1.0f);        // no extra size
         w.U16(uint16_t(i));  // its entity
-        w.U16(0xFFFF);       // no own matrix
+        w.U16(boxes[i].HasOffset() ? uint16_t(nextOffset++) : 0xFFFF); // its own matrix, if any
         w.U16(0xFFFF);       // no shape record
         w.U16(0x400);        // group bits
         w.U8(0);             // surface
