@@ -13,6 +13,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/support/GameMaths.h"
+#include "game/support/LevelProgress.h"
+#include "game/gizmos/GizmoTypes.h"
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/AreaTable.h"
@@ -237,6 +239,10 @@ protected:
         savedSession_ = gBuilderSessionServices;
         savedLevel_ = gBuilderLevelServices;
         savedPieces_ = gBuilderPieceServices;
+        savedUndo_ = gBuilderUndoServices;
+        savedMode_ = gBuilderMode;
+        // The played level's rebuild has a test of its own.
+        gBuilderUndoServices.prepareForPlay = nullptr;
         gBuilderPieceServices.findCharacter = FindCharacter;
         gBuilderTerrainServices = terraintest::Recording();
         gBuilderLevelServices.rebuildFlow = [](WorldInfo*) { ++gFlowRebuilds; };
@@ -261,6 +267,9 @@ protected:
         gBuilderSessionServices = savedSession_;
         gBuilderLevelServices = savedLevel_;
         gBuilderPieceServices = savedPieces_;
+        gBuilderUndoServices = savedUndo_;
+        gBuilderMode = savedMode_;
+        LevelProgress_Free(&world);
         GizmoFixture::TearDown();
     }
     void MakeLevel()
@@ -298,13 +307,42 @@ protected:
     std::unique_ptr<BuilderTerrain> terrain;
     std::unique_ptr<BuilderEditor> builder;
     std::vector<uint8_t> block, image;
+    BuilderUndoServices savedUndo_{};
 
 private:
     BuilderTerrainServices savedTerrain_{};
     BuilderSessionServices savedSession_{};
     BuilderLevelServices savedLevel_{};
     BuilderPieceServices savedPieces_{};
+    int32_t savedMode_ = 0;
 };
+
+// A level played from its block (no builder session) gets progress records
+// made for the gizmos the block brought; a session's rebuild keeps them.
+TEST_F(LevelBlockTest, APlayedRebuildMakesTheProgressRecordsForTheNewGizmos)
+{
+    MakeLevel();
+    ASSERT_GT(Builder_PackLevel(builder.get(), &world, block.data(), image.data()), 0u);
+    gBuilderUndoServices.prepareForPlay = savedUndo_.prepareForPlay;
+    gBuilderUndoServices.placeWalls = nullptr;
+    gBuilderUndoServices.markersOff = [] { return 0; };
+    KuboProgressAllocateProgress(&world, 0, 0);
+    LevelProgress* loaded = LevelProgress_Get(&world, 0);
+    ASSERT_NE(loaded, nullptr);
+
+    gBuilderMode = 1;
+    ASSERT_EQ(Builder_BuildLevelFromBlock(builder.get(), &world, block.data(), image.data()), 1);
+    EXPECT_EQ(LevelProgress_Get(&world, 0), loaded) << "building or testing keeps the record";
+
+    gBuilderMode = 0;
+    ASSERT_EQ(Builder_BuildLevelFromBlock(builder.get(), &world, block.data(), image.data()), 1);
+    LevelProgress* rebuilt = LevelProgress_Get(&world, 0);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, loaded);
+    EXPECT_EQ(rebuilt->world, &world);
+    EXPECT_EQ(rebuilt->gizmoCount, GizmoTypes_Count());
+    EXPECT_EQ(LevelProgress_Get(&world, 1), nullptr) << "the spare slot is not touched";
+}
 
 TEST_F(LevelBlockTest, CompressedBlockRebuildsTheLevelAndRepacksUnchanged)
 {

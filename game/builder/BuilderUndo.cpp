@@ -16,12 +16,15 @@
 #include "game/builder/BuilderSupport.h"
 #include "game/builder/BuilderWallPlacement.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/support/GameMaths.h"
+#include "game/support/LevelProgress.h"
 
 #include <algorithm>
 
@@ -38,6 +41,14 @@ int32_t MarkersOff()
     return n;
 }
 
+
+void PrepareForPlay(WorldInfo* world)
+{
+    ComplexGizmos_Build(world, false);
+    GizmoSys_ResolveLinks(world);
+    // The load's records were sized for the gizmos the block replaced.
+    KuboProgressAllocateProgress(world, 1, 0);
+}
 
 CharacterInstance* Player(int32_t slot)
 {
@@ -114,8 +125,9 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
 
 } // namespace
 
-BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems, Builder_PlaceWalls,
-                                            MarkersOff, Builder_SaveSystemReady, Builder_CreateDefaultObjects};
+BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems,        Builder_PlaceWalls,
+                                            MarkersOff,     Builder_SaveSystemReady, Builder_CreateDefaultObjects,
+                                            PrepareForPlay};
 
 void Builder_RebuildPlateMap(BuilderEditor* b, WorldInfo* world)
 {
@@ -167,6 +179,8 @@ int32_t Builder_BuildLevelFromBlock(BuilderEditor* b, WorldInfo* world, const ui
     Builder_ClearPlayerEdits(b, world);
     if (gBuilderUndoServices.placeWalls)
         gBuilderUndoServices.placeWalls(b, world);
+    if (gBuilderMode == 0 && world && world->gizmoSys && gBuilderUndoServices.prepareForPlay)
+        gBuilderUndoServices.prepareForPlay(world);
     return 1;
 }
 

@@ -45,5 +45,8 @@ struct BuilderUndoServices {
     int32_t (*markersOff)();
     int32_t (*saveReady)();
     void (*createDefaultObjects)(BuilderEditor* builder, WorldInfo* world);
+    // A rebuilt level that is played, not built or tested: its complex gizmos
+    // are bound again and its progress records are made for the new gizmos.
+    void (*prepareForPlay)(WorldInfo* world);
 };
 extern BuilderUndoServices gBuilderUndoServices;

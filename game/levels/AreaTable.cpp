@@ -1,7 +1,6 @@
 #include "game/levels/AreaTable.h"
 
 #include "game/chartypes/CharList.h"
-#include "platform/foundation/system/Pending.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/LevelWords.h"
 #include "game/levels/GameWorld.h"
@@ -567,8 +566,4 @@ void Areas_ConfigureList()
     gAreaCount = first ? count : 0;
 }
 
-uint8_t AreaRecord_CompletionByte(const AreaRecord&)
-{
-    PENDING("AreaRecord_CompletionByte");
-    return 0;
-}
+uint8_t AreaRecord_CompletionByte(const AreaRecord& area) { return area.completionByte; }

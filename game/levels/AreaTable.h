@@ -85,6 +85,8 @@ struct AreaRecord {
     uint64_t notStoryMask = 0;   // one bit per level-list entry that is no story level
     uint32_t hasStoryLevels = 1; // cleared at start-up when no listed level keeps its story bit
     class AreaProgress* progress = nullptr; // the area's AI-message record, until the progress is reset
+    // Bit 0: the area counts towards completion. No keyword of the areas file sets it.
+    uint8_t completionByte = 0;
 };
 
 // Area flag bits.
@@ -138,5 +140,5 @@ extern int32_t gUnnumberedAreaCount;
 
 void Areas_ConfigureList();
 
-// The area's completion byte (bit 0: the area counts towards completion), not read from the area file yet.
+// The area's completion byte (bit 0: the area counts towards completion).
 uint8_t AreaRecord_CompletionByte(const AreaRecord& area);

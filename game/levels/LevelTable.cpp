@@ -1,7 +1,6 @@
 #include "game/levels/LevelTable.h"
 
 #include "game/levels/GameWorld.h"
-#include "platform/foundation/system/Pending.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelWords.h"
 #include "game/support/Extras.h"
@@ -607,13 +606,5 @@ void Levels_ConfigureList()
     gLevelCount = first ? count : 0;
 }
 
-uint8_t LevelRecord_BonusFlags(const LevelRecord&)
-{
-    PENDING("LevelRecord_BonusFlags");
-    return 0;
-}
-uint8_t LevelRecord_VehicleByte(const LevelRecord&)
-{
-    PENDING("LevelRecord_VehicleByte");
-    return 0;
-}
+uint8_t LevelRecord_BonusFlags(const LevelRecord& level) { return level.bonusFlags; }
+uint8_t LevelRecord_VehicleByte(const LevelRecord& level) { return level.vehicleByte; }

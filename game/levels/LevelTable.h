@@ -108,6 +108,11 @@ struct LevelRecord {
     float soundNearScale = 1.0f;
     float soundFarScale = 1.0f;
     uint8_t cartCount = 0; // minecart records the level's table holds
+    // The completion count's bytes: bonus flags (bit 0 loose bonus, bit 1
+    // bonus level) and the vehicle byte (bit 0 a counted vehicle level). No
+    // keyword of the levels file sets them.
+    uint8_t bonusFlags = 0;
+    uint8_t vehicleByte = 0;
     // The voice of the level's ambient loop (0 none), kept so a playing loop
     // is refreshed rather than started again.
     uint32_t ambientVoice = 0;
@@ -204,7 +209,6 @@ const LevelExtraKeyword* LevelTable_GetExtraKeywords();
 // Start-up's names for the same services.
 void Levels_ConfigureList();
 
-// The completion count's level fields the level file does not give yet: the bonus flags (bit 0 loose
-// bonus, bit 1 bonus level) and the vehicle byte (bit 0 a counted vehicle level).
+// The completion count's level bytes.
 uint8_t LevelRecord_BonusFlags(const LevelRecord& level);
 uint8_t LevelRecord_VehicleByte(const LevelRecord& level);

@@ -114,7 +114,7 @@ const AreaRecord* AreaOfLevel(const LevelRecord& l)
 {
     return l.areaIndex < AreaCount() ? &gAreas[l.areaIndex] : nullptr;
 }
-bool CountedArea(const AreaRecord* a) { return a && (AreaRecord_CompletionByte(*a) & 1); }
+bool CountedArea(const AreaRecord* a) { return Completion_AreaCounts(a); }
 bool VehicleLevel(const LevelRecord& l)
 {
     const AreaRecord* a = AreaOfLevel(l);
@@ -146,7 +146,7 @@ int32_t NthUnlockRecord(int32_t unit)
             return i;
     return -1;
 }
-bool BonusLevel(const LevelRecord& l) { return LevelRecord_BonusFlags(l) & 2; }
+bool BonusLevel(const LevelRecord& l) { return Completion_IsBonusLevel(l); }
 bool LooseBonusLevel(const LevelRecord& l) { return (LevelRecord_BonusFlags(l) & 1) && !CountedArea(AreaOfLevel(l)); }
 
 uint8_t LevelByte(int32_t level, uint32_t offset)
@@ -162,6 +162,9 @@ uint8_t AreaByte(int32_t area, uint32_t offset)
                                                                   : 0;
 }
 } // namespace
+
+bool Completion_AreaCounts(const AreaRecord* area) { return area && (AreaRecord_CompletionByte(*area) & 1); }
+bool Completion_IsBonusLevel(const LevelRecord& level) { return LevelRecord_BonusFlags(level) & 2; }
 
 int32_t Completion_CategoryUnits(int32_t category)
 {

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+struct AreaRecord;
+struct LevelRecord;
+
 enum CompletionCategory {
     kCompEpisodes,
     kCompStoryAreas,
@@ -50,6 +53,11 @@ struct CompletionSums {
     uint32_t achieved[kCompCategoryCount] = {};
 };
 extern CompletionSums gCompletionSums;
+
+// Areas that count towards completion (bit 0 of the area's completion byte),
+// and bonus levels (bit 1 of the level's bonus flags).
+bool Completion_AreaCounts(const AreaRecord* area);
+bool Completion_IsBonusLevel(const LevelRecord& level);
 
 void Completion_ComputeMaxima();
 void Completion_RecountCurrent();

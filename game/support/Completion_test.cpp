@@ -170,4 +170,35 @@ TEST_F(CompletionTest, TheDefaultSourcesReadTheSaveDataAndTheExtrasList)
     EXPECT_EQ(Completion_UnitAchieved(kCompEpisodes, 2), 0);
 }
 
+// The level and area bytes the categories read: bonus levels (bonus bit 1),
+// loose bonus levels (bit 0) outside counted areas (completion bit 0), and
+// vehicle levels (vehicle byte bit 0 with flag B bit 1, not flag A 0x200).
+TEST_F(CompletionTest, TheLevelAndAreaBytesChooseTheirCategoriesUnits)
+{
+    using namespace SaveLayout;
+    const RyLoadedBlock& b = gSaveData.block;
+    areas_[1].completionByte = 1;
+    levels_[0].bonusFlags = 2 | 1; // a bonus level, and loose: its area does not count
+    levels_[0].areaIndex = 0;
+    levels_[1].bonusFlags = 1; // in the counted area: not loose
+    levels_[1].areaIndex = 1;
+    levels_[2].vehicleByte = 1;
+    levels_[2].flags2 = 0x2;
+    levels_[2].bonusFlags = 1;
+    const int32_t units[][2] = {
+        {kCompBonusLevels, 1}, {kCompLooseBonus, 2}, {kCompCountedAreas, 1}, {kCompVehicleLevels, 1}};
+    for (const auto& u : units)
+        EXPECT_EQ(Completion_CategoryUnits(u[0]), u[1]) << "category " << u[0];
+    levels_[2].flags |= 0x200;
+    EXPECT_EQ(Completion_CategoryUnits(kCompVehicleLevels), 0);
+
+    // Achieved: the loose units are levels 0 and 2 in table order.
+    b.SetU8(kLevels + kLevelEntryBytes * 2 + 3, 0x40);
+    b.SetU8(kAreas + kAreaEntryBytes * 1 + 10, 0x20);
+    const int32_t achieved[][3] = {{kCompLooseBonus, 0, 0}, {kCompLooseBonus, 1, 1}, {kCompBonusLevels, 0, 0},
+                                   {kCompCountedAreas, 0, 1}, {kCompLooseBonus, 2, 0}};
+    for (const auto& a : achieved)
+        EXPECT_EQ(Completion_UnitAchieved(a[0], a[1]), a[2]) << "category " << a[0] << " unit " << a[1];
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/support/SaveData.h"
 #include "game/support/StoryYears.h"
 #include "gameapi/editor/EdStream.h"
+#include "gameapi/scene/Socks.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <cstring>
@@ -68,6 +69,27 @@ const char* BlockName(const WorldInfo* world)
     const LevelRecord* level = world->level;
     return (world->loadFlags & kLoadGizmosFromCommon) && level->commonFile[0] ? level->commonFile : level->name;
 }
+
+// The world's socks whose switched-off flags the record keeps (null: none).
+SockRecord* Socks(const WorldInfo* world) { return world && world->cameraSocks ? world->cameraSocks->table : nullptr; }
+
+// Bit i of the raw state's last word is sock i's switched-off flag, kept as a
+// little-endian word like the rest of the stored bytes.
+uint32_t ObjectFlags(const LevelProgress* record)
+{
+    const uint8_t* p = record->raw + kLevelProgressRawObjectFlags;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void SetObjectFlags(LevelProgress* record, uint32_t flags)
+{
+    uint8_t* p = record->raw + kLevelProgressRawObjectFlags;
+    for (int32_t i = 0; i < 4; ++i)
+        p[i] = uint8_t(flags >> (8 * i));
+}
+
+// The area's messages are the message system's global list: "Area." names
+// resolve there, and it is the same list for every level of the area.
+GizmoAIMessageManager& AreaMessages() { return KUBOMessageSys::Get()->globals; }
 
 bool HasStart(const ProgressStore* store, int32_t region)
 {
@@ -131,6 +153,8 @@ void LevelProgress::Serialise(EdStream* stream)
             return;
     }
     stream->Move(raw, 1, kLevelProgressRawBytes);
+    if (reading && !stream->Failed())
+        holdsState = true;
 }
 
 AreaProgress::~AreaProgress() { delete messages; }
@@ -179,11 +203,11 @@ void KuboProgressAllocateProgress(WorldInfo* world, int32_t second, int32_t spar
     ProgressStore* store = gProgressStore;
     if (!spare && world->area) {
         AreaRecord* area = world->area;
+        GizmoAIMessageManager& messages = AreaMessages();
         if (!area->progress) {
             auto* areaRecord = new (std::nothrow) AreaProgress;
             if (areaRecord) {
-                if (GizmoAIMessageManager* messages = KUBOMessageSys_LevelManager(world))
-                    areaRecord->messages = messages->CreateProgress(world);
+                areaRecord->messages = messages.CreateProgress(world);
                 area->progress = areaRecord;
                 const int32_t region = AreaRegion(area);
                 if (HasStart(store, region))
@@ -252,12 +276,19 @@ void LevelProgress_Save(WorldInfo* world, int32_t second)
             ComplexGizmos_SaveFlowProgress(GizmoWorld_GizmoSys(world), record->flow);
         }
         GameAnimSys_SaveProgress(world, record->anim);
+        if (const SockRecord* socks = Socks(world)) {
+            uint32_t flags = 0;
+            for (int32_t i = 0; i < SOCK_COUNT; ++i)
+                if (socks[i].flags & SOCK_TURNED_OFF)
+                    flags |= 1u << i;
+            SetObjectFlags(record, flags);
+        }
+        record->holdsState = true;
         if (!second)
             LevelProgress_WriteBlock(gProgressStore, world);
     }
     if (!second && world->area && world->area->progress) {
-        if (GizmoAIMessageManager* messages = KUBOMessageSys_LevelManager(world))
-            messages->SaveProgress(world, world->area->progress->messages);
+        AreaMessages().SaveProgress(world, world->area->progress->messages);
         AreaProgress_WriteBlock(gProgressStore, world);
     }
 }
@@ -273,6 +304,7 @@ void LevelProgress_Reset(WorldInfo* world, int32_t second)
     GIZFLOW_ResetProgress(world, record->flow);
     GameAnimSys_ClearProgress(world, record->anim);
     ResetRaw(record);
+    record->holdsState = false;
 }
 
 void LevelProgress_Free(WorldInfo* world)
@@ -334,15 +366,20 @@ void AreaProgress_ApplyAIMessages(WorldInfo* world)
 {
     if (!world || !world->area || !world->area->progress)
         return;
-    if (GizmoAIMessageManager* messages = KUBOMessageSys_LevelManager(world))
-        messages->LoadProgress(world, world->area->progress->messages);
+    AreaMessages().LoadProgress(world, world->area->progress->messages);
 }
 
-void AreaProgress_ApplyToMessageSystem(WorldInfo* world)
+void AreaProgress_ApplyToMessageSystem(WorldInfo* world) { AreaProgress_ApplyAIMessages(world); }
+
+void LevelProgress_ApplyObjectFlags(WorldInfo* world)
 {
-    if (!world || !world->area || !world->area->progress)
+    const LevelProgress* record = LevelProgress_Get(world, 0);
+    SockRecord* socks = Socks(world);
+    if (!record || !socks)
         return;
-    KUBOMessageSys::Get()->globals.LoadProgress(world, world->area->progress->messages);
+    const uint32_t flags = ObjectFlags(record);
+    for (int32_t i = 0; i < SOCK_COUNT; ++i)
+        socks[i].flags = flags & (1u << i) ? socks[i].flags | SOCK_TURNED_OFF : socks[i].flags & ~SOCK_TURNED_OFF;
 }
 
 void LevelProgress_ApplyStored(WorldInfo* world)
@@ -352,6 +389,9 @@ void LevelProgress_ApplyStored(WorldInfo* world)
     // A flow record holds saved state once its first word is set; a fresh one leaves the flow as loaded.
     if (flow && flow->count >= 1 && flow->items[0] && flow->items[0]->GetInt(0) != 0)
         LevelProgress_ApplyFlowBoxes(world);
+    // A fresh record's flags are all clear: the socks keep what the level's text set.
+    if (record && record->holdsState)
+        LevelProgress_ApplyObjectFlags(world);
     AreaProgress_ApplyAIMessages(world);
 }
 

@@ -37,9 +37,11 @@ public:
     GizmoProgress* anim = nullptr;
     WorldInfo* world = nullptr;
     uint8_t raw[kLevelProgressRawBytes] = {};
-    // Not serialised: the store block, and the region it lies in (-1 none).
+    // Not serialised: the store block, and the region it lies in (-1 none);
+    // set once the record holds played state (read from its block, or saved).
     uint8_t* storedBlock = nullptr;
     int32_t storedRegion = -1;
+    bool holdsState = false;
 };
 
 class AreaProgress : public Serialisable {
@@ -67,8 +69,8 @@ GizmoProgress* LevelProgress_GetGizmoTypeProgress(const WorldInfo* world, int32_
 // entered afresh (flag 0x4000 before the entry's done bit), overwriting it.
 // The spare record (spare set) takes the second slot and gets no block.
 void KuboProgressAllocateProgress(WorldInfo* world, int32_t second, int32_t spare);
-// The world's current state into the record; the played record and the
-// area's are written into their blocks.
+// The world's current state into the record (with the socks' switched-off
+// flags); the played record and the area's are written into their blocks.
 void LevelProgress_Save(WorldInfo* world, int32_t second);
 void LevelProgress_WriteBlock(ProgressStore* store, WorldInfo* world);
 void AreaProgress_WriteBlock(ProgressStore* store, WorldInfo* world);
@@ -85,13 +87,15 @@ void LevelProgress_Free(WorldInfo* world);
 void AreaProgress_Free(AreaRecord* area);
 
 // The records handed to the world: the flow boxes and complex gizmos (null:
-// their start), the area's AI messages to the level's messages and to the
-// message system's own.
+// their start); the area's AI messages to the message system's global list,
+// which holds the area's messages (both names, one routine); the kept
+// switched-off flags to the world's first 32 socks.
 void LevelProgress_ApplyFlowBoxes(WorldInfo* world);
 void AreaProgress_ApplyAIMessages(WorldInfo* world);
 void AreaProgress_ApplyToMessageSystem(WorldInfo* world);
-// The level start's refresh from the records: the stored flow state when the
-// record holds one, and the area's AI messages.
+void LevelProgress_ApplyObjectFlags(WorldInfo* world);
+// The level start's refresh from the records: the stored flow state and the
+// socks' flags when the record holds played state, and the area's AI messages.
 void LevelProgress_ApplyStored(WorldInfo* world);
 
 // The flag word of the world's level entry in the save data (null without the

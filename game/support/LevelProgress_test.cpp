@@ -1,5 +1,5 @@
 // The level and area progress records over a real gizmo system with a flow,
-// real specials, a game animation system and level messages, stored in
+// real specials, a game animation system, socks and the area's messages, stored in
 // region 0 of a real save data block: leaving and entering a level again,
 // free play, levels entered afresh, the spare record, forgetting, and stored
 // bytes that do not fit the record.
@@ -16,6 +16,7 @@
 #include "game/support/StoryYears.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/Socks.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -80,6 +81,8 @@ protected:
     void TearDown() override
     {
         Unload();
+        DropGlobal(message);
+        DropGlobal(permanent);
         LevelProgress_Free(&world);
         delete world.levelProgress[1];
         world.levelProgress[1] = nullptr;
@@ -95,9 +98,15 @@ protected:
     }
 
     // The level as loaded: two gizmos in a flow of two boxes, two numbered
-    // specials (the first animated, in a game animation set) and a message.
+    // specials (the first animated, in a game animation set), socks 3 and 9
+    // switched off by the level's text, and the area's message at its start.
     void Build()
     {
+        socks.assign(SOCK_COUNT, SockRecord{});
+        socks[3].flags = socks[9].flags = SOCK_TURNED_OFF;
+        sockHeader = std::make_unique<SockTableHeader>();
+        sockHeader->table = socks.data();
+        world.cameraSocks = sockHeader.get();
         gate = Place(kTypeA, "gate");
         lift = Place(kTypeA, "lift");
         gate->SetActive(1);
@@ -116,15 +125,34 @@ protected:
         GameAnimObj_Create(doorSet, door, 1.0f, 40.0f, 1, 1);
         door->SetAnimTime(1.0f);
         GameAnimSet_UpdateState(doorSet);
-        message = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), &world, "CropsWatered",
-                                                      reinterpret_cast<uintptr_t>(&world), nullptr);
+        message = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), &world, "CropsWatered", 0, nullptr);
         ASSERT_NE(message, nullptr);
         message->value = 0.0f;
     }
+    static void DropGlobal(KUBOMessage*& m)
+    {
+        if (!m)
+            return;
+        KUBOMessageSys::Get()->globals.messages.Unlink(m);
+        delete m;
+        m = nullptr;
+    }
+    // The message's position in the global list, which the area's record follows.
+    static int32_t Slot(const KUBOMessage* m)
+    {
+        int32_t i = 0;
+        for (KUBOMessage* x = KUBOMessageSys::Get()->globals.messages.First(); x;
+             x = CSListHeader<KUBOMessage>::Next(x), ++i)
+            if (x == m)
+                return i;
+        return -1;
+    }
+    float AreaValue(const KUBOMessage* m) const { return area.progress->messages->items[0]->GetFloat(Slot(m)); }
     void Unload()
     {
         animSys.reset();
         world.animSys = nullptr;
+        world.cameraSocks = nullptr;
         SpecialSystem_DeleteAll(&specials);
         world.specialSystem = nullptr;
         Clear();
@@ -155,7 +183,10 @@ protected:
         GameAnimSet_UpdateState(doorSet);
         Box(1)->flags |= kFlowOutput;
         message->value = 3.0f;
+        Socks_TurnOn(socks.data(), 3);
+        Socks_TurnOff(socks.data(), 31);
     }
+    bool SockOff(int32_t i) const { return (socks[i].flags & SOCK_TURNED_OFF) != 0; }
     // The level start's steps that hand the records to the world.
     void StartLevel()
     {
@@ -168,20 +199,21 @@ protected:
     bool PlayedStateShows()
     {
         return !(gate->flags & kGizmoActive) && !lamp->object->IsVisible() && doorSet->state == kGameAnimAtEnd &&
-               (Box(1)->flags & kFlowOutput) && message->value == 3.0f;
+               (Box(1)->flags & kFlowOutput) && message->value == 3.0f && !SockOff(3) && SockOff(9) && SockOff(31);
     }
     // The level's own objects as loaded (the area's messages are the area record's).
     bool LevelAsLoaded()
     {
         return (gate->flags & kGizmoActive) && lamp->object->IsVisible() && doorSet->state == kGameAnimAtStart &&
-               !(Box(1)->flags & kFlowOutput);
+               !(Box(1)->flags & kFlowOutput) && SockOff(3) && SockOff(9) && !SockOff(31);
     }
     bool LoadedStateShows() { return LevelAsLoaded() && message->value == 0.0f; }
     std::string Describe()
     {
         return std::to_string((gate->flags & kGizmoActive) != 0) + std::to_string(lamp->object->IsVisible()) +
                std::to_string(doorSet->state) + std::to_string((Box(1)->flags & kFlowOutput) != 0) +
-               std::to_string(message->value);
+               std::to_string(message->value) + " socks " + std::to_string(SockOff(3)) +
+               std::to_string(SockOff(9)) + std::to_string(SockOff(31));
     }
     // Leaves the level as the level ending does and enters it again from a fresh load.
     void LeaveAndEnter()
@@ -206,6 +238,9 @@ protected:
     KuboSpecial* lamp = nullptr;
     GameAnimSet* doorSet = nullptr;
     KUBOMessage* message = nullptr;
+    KUBOMessage* permanent = nullptr;
+    std::vector<SockRecord> socks;
+    std::unique_ptr<SockTableHeader> sockHeader;
 
 private:
     std::vector<uint8_t> saveBytes_;
@@ -265,7 +300,7 @@ TEST_F(LevelProgressRecords, TheStateSurvivesASaveSlotRoundTrip)
     StartLevel();
     EXPECT_TRUE(PlayedStateShows()) << Describe();
     ASSERT_NE(area.progress, nullptr);
-    EXPECT_EQ(area.progress->messages->items[0]->GetFloat(0), 3.0f); // from the area's block
+    EXPECT_EQ(AreaValue(message), 3.0f); // from the area's block
 }
 
 TEST_F(LevelProgressRecords, FreePlayKeepsNothingAndRegionOneStaysEmpty)
@@ -279,12 +314,75 @@ TEST_F(LevelProgressRecords, FreePlayKeepsNothingAndRegionOneStaysEmpty)
     Play();
     LeaveAndEnter();
     // The area's record keeps its messages in memory, but the level's own
-    // message gizmos start from the fresh level record.
+    // objects start from the fresh level record.
     ASSERT_NE(area.progress->messages, nullptr);
-    EXPECT_EQ(area.progress->messages->items[0]->GetFloat(0), 3.0f);
-    EXPECT_TRUE(LoadedStateShows()) << Describe();
+    EXPECT_EQ(AreaValue(message), 3.0f);
+    EXPECT_TRUE(LevelAsLoaded()) << Describe();
+    EXPECT_EQ(message->value, 3.0f);
     EXPECT_EQ(store.regions[1].start, nullptr);
     EXPECT_EQ(Region0()[0], 0); // nothing went into the story region either
+}
+
+// The socks' switched-off flags are kept as the raw state's last word, bit i
+// for sock i, stored little-endian like the rest of the bytes.
+TEST_F(LevelProgressRecords, TheSocksSwitchedFlagsAreKeptInTheRawStatesLastWord)
+{
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    EXPECT_TRUE(SockOff(3) && SockOff(9)) << "a fresh record leaves the level text's flags";
+    Play();
+    LevelProgress_Save(&world, 0);
+    const uint8_t* word = LevelProgress_Get(&world, 0)->raw + kLevelProgressRawObjectFlags;
+    EXPECT_EQ(word[0], 0x00);
+    EXPECT_EQ(word[1], 0x02); // sock 9
+    EXPECT_EQ(word[2], 0x00);
+    EXPECT_EQ(word[3], 0x80); // sock 31
+    const uint8_t* stored = LevelProgress_Get(&world, 0)->storedBlock;
+    const uint32_t size = ProgressBlock_DataSize(stored);
+    EXPECT_EQ(std::memcmp(stored + 48 + size - 4, word, 4), 0) << "the block holds the same bytes";
+
+    // Applied to a world, the flags switch every sock both ways.
+    socks[9].flags &= ~SOCK_TURNED_OFF;
+    socks[4].flags |= SOCK_TURNED_OFF | SOCK_RIBBON;
+    LevelProgress_ApplyObjectFlags(&world);
+    EXPECT_TRUE(SockOff(9) && SockOff(31) && !SockOff(3) && !SockOff(4));
+    EXPECT_EQ(socks[4].flags, SOCK_RIBBON) << "only the switched-off flag changes";
+    world.cameraSocks = nullptr;
+    LevelProgress_ApplyObjectFlags(&world); // a level without socks
+    LevelProgress_ApplyObjectFlags(nullptr);
+}
+
+// The area's record holds the values of the global list, the area's messages
+// for every level of it: another level of the area gets them back, its own
+// level messages keep their start, and permanent messages are never restored.
+TEST_F(LevelProgressRecords, AnotherLevelOfTheAreaGetsTheAreasMessagesButNotTheLevels)
+{
+    KUBOMessageSys* sys = KUBOMessageSys::Get();
+    permanent = KUBOMessageSys::FindOrCreateMessage(sys, &world, "FreePlayOn", 0, nullptr);
+    permanent->flags |= kMessagePermanent;
+    const uintptr_t levelScope = reinterpret_cast<uintptr_t>(&world);
+    KUBOMessage* gate = KUBOMessageSys::FindOrCreateMessage(sys, &world, "GateOpen", levelScope, nullptr);
+    ASSERT_NE(gate, nullptr);
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    Play();
+    gate->value = 5.0f;
+    permanent->value = 1.0f;
+    LevelProgress_Save(&world, 0);
+    LevelProgress_Free(&world);
+    Unload();
+
+    std::strcpy(levelRecord.name, "Y2Potions");
+    Build();
+    KUBOMessage* bridge = KUBOMessageSys::FindOrCreateMessage(sys, &world, "BridgeDown", levelScope, nullptr);
+    ASSERT_NE(bridge, nullptr);
+    permanent->value = 2.0f;
+    KuboProgressAllocateProgress(&world, 0, 0);
+    StartLevel();
+    EXPECT_EQ(message->value, 3.0f);
+    EXPECT_EQ(bridge->value, 0.0f) << "no value of the other level's messages";
+    EXPECT_EQ(permanent->value, 2.0f);
+    EXPECT_TRUE(LevelAsLoaded()) << Describe();
 }
 
 TEST_F(LevelProgressRecords, ALevelOutsideTheStoryAreaKeepsNothing)
@@ -312,7 +410,7 @@ TEST_F(LevelProgressRecords, ALevelEnteredAfreshOverwritesItsBlockUntilItIsDone)
     StartLevel();
     Play();
     LeaveAndEnter();
-    EXPECT_TRUE(LoadedStateShows()) << Describe();
+    EXPECT_TRUE(LevelAsLoaded()) << Describe();
     // The block now holds the fresh state: leaving without playing and
     // entering once the level is done restores that.
     gSaveData.levels[levelRecord.index * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/Completion.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
@@ -23,6 +24,8 @@ char gVersionString[64] = {};
 namespace {
 
 constexpr uint32_t kOpenedBit = 1u << 21;
+constexpr uint32_t kCompleteBit = 1u << 23;
+constexpr uint8_t kLevelBonusComplete = 0x40; // level entry byte 3
 constexpr char kAdaptiveExtra[] = "CHEAT_ADAPTIVE_DIFFICULTY";
 
 // The save entry of an area of the table, or null.
@@ -74,6 +77,46 @@ int32_t AreaSave_IsOpened(int32_t area)
 {
     const uint8_t* e = AreaEntry(area);
     return e && (FlagsWord(e) & kOpenedBit) ? 1 : 0;
+}
+
+void AreaSave_Count(int32_t* complete, int32_t* total, int32_t area)
+{
+    int32_t done = 0, all = 0;
+    const int32_t areas = gAreas ? gAreaCount : 0;
+    auto countArea = [&](int32_t a) {
+        if (!Completion_AreaCounts(&gAreas[a]))
+            return;
+        ++all;
+        const uint8_t* e = AreaEntry(a);
+        done += e && (FlagsWord(e) & kCompleteBit) ? 1 : 0;
+    };
+    if (area >= 0) {
+        if (area < areas)
+            countArea(area);
+    } else {
+        for (int32_t a = 0; a < areas; ++a)
+            countArea(a);
+        if (gSaveData.levels && gLevels) {
+            const int32_t levels = std::min<int32_t>(gLevelCount, SaveLayout::kLevelCapacity);
+            int32_t bonus = 0;
+            for (int32_t i = 0; i < gLevelCount; ++i)
+                bonus += Completion_IsBonusLevel(gLevels[i]) ? 1 : 0;
+            all += bonus;
+            for (int32_t i = 0, found = 0; i < levels && found < bonus; ++i) {
+                const uint8_t areaIndex = gLevels[i].areaIndex;
+                if (areaIndex < areas && Completion_AreaCounts(&gAreas[areaIndex]))
+                    continue;
+                if (gSaveData.levels[SaveLayout::kLevelEntryBytes * uint32_t(i) + 3] & kLevelBonusComplete) {
+                    ++done;
+                    ++found;
+                }
+            }
+        }
+    }
+    if (complete)
+        *complete = done;
+    if (total)
+        *total = all;
 }
 
 int32_t Game_IsPlainPlay() { return !gPlayState.freePlay && !gPlayState.challengeMode ? 1 : 0; }

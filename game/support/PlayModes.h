@@ -53,6 +53,12 @@ int32_t Game_IsPlainPlay();
 void Game_SetPendingFlags(int32_t flags);
 void AreaSave_ClearAward(WorldInfo* world, int32_t mode);
 uint8_t AreaSave_GetAward(int32_t area, int32_t mode);
+// Areas that count towards completion and, of those, the complete ones (bit
+// 23 of the entry's flags word): one area, nothing past the table, or with a
+// negative index every area plus the bonus levels, of which the done ones
+// (entry byte 3 bit 6) outside the counted areas count, up to the number of
+// bonus levels.
+void AreaSave_Count(int32_t* complete, int32_t* total, int32_t area);
 uint8_t AreaSave_GetCurrentAward(WorldInfo* world, int32_t mode);
 int32_t AreaSave_GetTarget(WorldInfo* world, int32_t mode);
 // The current area's true-hero target for the play mode, or 0; flags

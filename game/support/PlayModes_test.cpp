@@ -2,6 +2,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
@@ -134,6 +135,47 @@ TEST_F(PlayModesTest, OpenedBitsAndAwardsStayInsideTheAreaEntries)
     AreaSave_ClearAward(&world, 1);
     EXPECT_EQ(AreaSave_GetCurrentAward(&world, 0), 1);
     EXPECT_EQ(AreaSave_GetCurrentAward(&world, 1), 0);
+}
+
+// Area 0 counts and is complete, area 1 does not count; of five levels two
+// are bonus levels, and three done levels lie outside the counted area.
+TEST_F(PlayModesTest, AreaCountsTakeTheCountedAreasAndTheDoneLevelsOutsideThem)
+{
+    areas_[0].completionByte = 1;
+    gSaveData.areas[8 + 2] = 0x80; // area 0: bit 23 of its flags word
+    gSaveData.areas[20 + 8 + 2] = 0x80;
+    std::vector<LevelRecord> levels(5);
+    const uint8_t areaOf[5] = {0, 1, 255, 1, 1};
+    for (int i = 0; i < 5; ++i) {
+        levels[i].areaIndex = areaOf[i];
+        gSaveData.levels[12 * i + 3] = 0x40; // every level's bonus bit done
+    }
+    levels[0].bonusFlags = levels[3].bonusFlags = 2;
+    LevelRecord* const keptLevels = gLevels;
+    const int32_t keptCount = gLevelCount;
+    gLevels = levels.data();
+    gLevelCount = 5;
+
+    struct Case {
+        int32_t area, complete, total;
+    };
+    // One area alone; past the table nothing; all: 1 area + 2 bonus levels,
+    // done 1 area + levels 1 and 2 (level 0 lies in the counted area; the
+    // count stops at the number of bonus levels, so level 3 is not reached).
+    for (const Case c : {Case{0, 1, 1}, Case{1, 0, 0}, Case{2, 0, 0}, Case{-1, 3, 3}}) {
+        int32_t complete = -7, total = -7;
+        AreaSave_Count(&complete, &total, c.area);
+        EXPECT_EQ(complete, c.complete) << c.area;
+        EXPECT_EQ(total, c.total) << c.area;
+    }
+    gSaveData.levels[12 * 1 + 3] = 0;
+    int32_t complete = 0, total = 0;
+    AreaSave_Count(&complete, &total, -1);
+    EXPECT_EQ(complete, 3) << "level 3 now fills the second place";
+    AreaSave_Count(nullptr, nullptr, -1);
+
+    gLevels = keptLevels;
+    gLevelCount = keptCount;
 }
 
 TEST_F(PlayModesTest, TrueHeroTargetsOnlyForTrueHeroAreasInThePlayMode)

@@ -194,3 +194,17 @@ int32_t Completion_IsFull() { return gSaveData.block.U8(kCompletion + 3) & kComp
 
 void SaveName_SetA(SaveData* data, const char* name, int32_t) { SetName(data, kNameA, name); }
 void SaveName_SetB(SaveData* data, const char* name, int32_t) { SetName(data, kNameB, name); }
+
+int32_t SaveName_Differ(const char* a, const char* b)
+{
+    // The buffers need not end within their 32 bytes; null reads as empty.
+    const char* x = a ? a : "";
+    const char* y = b ? b : "";
+    for (uint32_t i = 0; i < kNameBytes; ++i) {
+        if (x[i] != y[i])
+            return 1;
+        if (!x[i])
+            return 0;
+    }
+    return 0;
+}

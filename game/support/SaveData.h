@@ -115,3 +115,5 @@ uint8_t Completion_Items();
 // Clears the 32-byte name and copies at most 32 bytes of it (null: empty).
 void SaveName_SetA(SaveData* data, const char* name, int32_t ignored);
 void SaveName_SetB(SaveData* data, const char* name, int32_t ignored);
+// 1 when the front end's two 32-byte name buffers hold different names.
+int32_t SaveName_Differ(const char* a, const char* b);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,6 +212,24 @@ TEST_F(SaveDataTest, NamesAreClearedAndCutAtTheirWidth)
     EXPECT_EQ(base[0x5E10A + 32], 0); // nothing past its 32 bytes
     SaveName_SetA(&gSaveData, nullptr, 0);
     EXPECT_EQ(base[0x5E0EA], 0);
+}
+
+TEST(SaveNames, DifferCompareWithinTheThirtyTwoBytes)
+{
+    char full[2][32];
+    std::memset(full[0], 'n', 32);
+    std::memset(full[1], 'n', 32); // neither ends within its buffer
+    struct Case {
+        const char* a;
+        const char* b;
+        int32_t differ;
+    };
+    const Case cases[] = {{"Ann", "Ann", 0},     {"Ann", "Anna", 1}, {"ann", "Ann", 1},
+                          {"", nullptr, 0},      {nullptr, "x", 1},  {full[0], full[1], 0}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(SaveName_Differ(cases[i].a, cases[i].b), cases[i].differ) << "case " << i;
+    full[1][31] = 'm';
+    EXPECT_EQ(SaveName_Differ(full[0], full[1]), 1);
 }
 
 } // namespace
