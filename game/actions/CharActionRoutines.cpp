@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -130,6 +131,7 @@ void CharActions_RunAllRoutines()
 void CharActionRoutines_InstallIds()
 {
     gContactActions.inBarrel = static_cast<int16_t>(ActionType_FindByName("InBarrel"));
+    HitActionIds_Load();
     SuperCarryIds& s = gSuperCarryIds;
     s.gizItem = static_cast<int16_t>(ActionType_FindByName("GizItem"));
     s.pickup = Anim("supercarry_pickup");

@@ -58,6 +58,11 @@ void AIGame_ForgetLevelData(struct AILevelData* data);
 void AIGame_LevelScriptsStep();
 // The character's script switched to the named state; 0 when it has none.
 int32_t AIGame_CharacterGotoState(CharacterInstance* c, const char* state);
+// A message to the character: its script switched to the named state and run
+// once at once with the frame time; 0 (the script left alone) without the state.
+int32_t AIGame_CharacterMessage(CharacterInstance* c, const char* state);
+// The character's script run for one frame.
+void AIGame_RunCharacterScript(CharacterInstance* c);
 
 constexpr uint32_t kNavJump = 0x1;         // the "Jump" navigation ability
 constexpr uint32_t kAIFlagStuck = 1u << 18;

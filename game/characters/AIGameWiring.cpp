@@ -10,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/LevelScripts.h"
 #include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIScriptLoader.h"
@@ -128,6 +129,20 @@ void AIGame_InstallAIServices()
 int32_t AIGame_CharacterGotoState(CharacterInstance* c, const char* state)
 {
     return CharacterGotoState(c, state);
+}
+
+int32_t AIGame_CharacterMessage(CharacterInstance* c, const char* state)
+{
+    if (!CharacterGotoState(c, state))
+        return 0;
+    ScriptStep(CurrentSystem(), c, Game_FrameTime);
+    return 1;
+}
+
+void AIGame_RunCharacterScript(CharacterInstance* c)
+{
+    if (c && c->ai.creature.scriptInstance)
+        ScriptStep(CurrentSystem(), c, Game_FrameTime);
 }
 
 void AIGame_LevelStart(WorldInfo* world)

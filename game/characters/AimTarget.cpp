@@ -27,7 +27,6 @@ int32_t gAimingDisabled = 0;
 int32_t gAimPartnerFallback = 0;
 FlickerPair gFlickerValues[4] = {{0.0f, 0.0f}, {0.25f, 0.25f}, {0.5f, 0.5f}, {0.75f, 0.75f}};
 uint16_t gHeldItemCountWord = 0;
-void* gItemHookSlots[kItemHookSlots] = {};
 
 namespace {
 
@@ -227,7 +226,7 @@ int32_t ItemHook_CheckFlooded(GizItem* item)
     const BuilderSurfaceState& flood = gBuilderSurface;
     if (flood.shownKind <= 0 || !(item->current[1] < flood.currentHeight))
         return 0;
-    if (auto destroy = reinterpret_cast<ItemHookDestroyFn>(gItemHookSlots[8]); destroy && destroy(item) == 1)
+    if (auto destroy = reinterpret_cast<ItemHookDestroyFn>(gItemHookSlots[kItemHookDestroy]); destroy && destroy(item) == 1)
         return 1;
     GizItem::ReturnHome(item);
     return 1;
@@ -242,7 +241,7 @@ int32_t ItemHook_Destroy(GizItem* item)
         CharacterInstance* holder = item->owner;
         if (holder)
             Character_NoteAttackEvent(holder, item->current, 0);
-        if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[9]))
+        if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[kItemHookExplode]))
             explode(item, item->type, item->current, holder);
     }
     GizItem::ReturnHome(item);
@@ -280,16 +279,16 @@ void ItemHook_Explode(GizItem* item, const ItemType* type, const float* position
 
 void ItemHooks_Install()
 {
-    if (!gItemHookSlots[3])
-        gItemHookSlots[3] = reinterpret_cast<void*>(&ItemHook_CarriedEffects);
-    gItemHookSlots[6] = reinterpret_cast<void*>(&ItemHook_CheckFlooded);
-    gItemHookSlots[8] = reinterpret_cast<void*>(&ItemHook_Destroy);
-    if (!gItemHookSlots[9])
-        gItemHookSlots[9] = reinterpret_cast<void*>(&ItemHook_Explode);
+    if (!gItemHookSlots[kItemHookCarriedEffects])
+        gItemHookSlots[kItemHookCarriedEffects] = reinterpret_cast<void*>(&ItemHook_CarriedEffects);
+    gItemHookSlots[kItemHookCheckFlooded] = reinterpret_cast<void*>(&ItemHook_CheckFlooded);
+    gItemHookSlots[kItemHookDestroy] = reinterpret_cast<void*>(&ItemHook_Destroy);
+    if (!gItemHookSlots[kItemHookExplode])
+        gItemHookSlots[kItemHookExplode] = reinterpret_cast<void*>(&ItemHook_Explode);
     // The item code's explosion hook and the flight's end are these slots.
     if (!gItemUseServices.explode)
         gItemUseServices.explode = [](GizItem* item, int32_t, const float* matrix, CharacterInstance* owner) {
-            if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[9]); explode && matrix)
+            if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[kItemHookExplode]); explode && matrix)
                 explode(item, nullptr, matrix + 12, owner);
         };
 }

@@ -3,6 +3,8 @@
 // Choosing the character a shot, throw or homing attack aims at: the nearest
 // candidate in a box, a distance window and an aiming cone.
 
+#include "game/items/ItemHookTable.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -68,9 +70,7 @@ extern uint16_t gHeldItemCountWord; // the count in the upper byte
 void HeldItemCount_Reset();
 void HeldItemCount_Add();
 
-// The item system's hook table and the game's installation of its four hooks.
-constexpr int32_t kItemHookSlots = 16;
-extern void* gItemHookSlots[kItemHookSlots];
+// The game's installation of its four hooks in the item system's table.
 void ItemHooks_Install();
 // A carried item's per-frame effects: counted types only count; glowing
 // types give a flickering light.
@@ -83,5 +83,3 @@ int32_t ItemHook_CheckFlooded(GizItem* item);
 int32_t ItemHook_Destroy(GizItem* item);
 // The explosion of an item (or of a type alone, item null) at a position.
 void ItemHook_Explode(GizItem* item, const ItemType* type, const float* position, CharacterInstance* owner);
-using ItemHookDestroyFn = int32_t (*)(GizItem*);
-using ItemHookExplodeFn = void (*)(GizItem*, const ItemType*, const float*, CharacterInstance*);

@@ -8,6 +8,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/support/FixedActionIds.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 
 #include <cmath>
 
@@ -21,6 +23,7 @@ constexpr uint32_t kKeepVelocities = 0x80; // +12 bit 7
 constexpr uint32_t kHurtsOnContact = 0x8000; // +4557 bit 7
 constexpr uint32_t kExplodesOnContact = 0x2; // +4556 bit 1
 constexpr uint32_t kImmunityEnabled = 0x40000000; // +4539 bit 6
+constexpr int8_t kCharacterLayer = 1;              // the scene layer of every character body
 
 const CharacterParams* Params(const CharacterInstance* c)
 {
@@ -204,11 +207,14 @@ void Characters_ContactPass()
             sets.carriers |= bit;
         if (c->playerIndex < 0 && Is(c, gContactActions.flatten))
             sets.flatteners |= bit;
+        // Characters meet here, never through the physics scene.
+        if (c->body && c->body->scene)
+            c->body->scene->DisableLayerPair(kCharacterLayer, kCharacterLayer);
     }
     gContactSets = sets;
     CharacterInstance* list[kCharacterPoolSize];
-    const float* mins[kCharacterPoolSize];
-    const float* maxs[kCharacterPoolSize];
+    float mins[kCharacterPoolSize][3];
+    float maxs[kCharacterPoolSize][3];
     int32_t count = 0;
     for (int32_t i = 0; i < gCharacterCount; ++i) {
         CharacterInstance* c = &all[i];
@@ -216,8 +222,10 @@ void Characters_ContactPass()
         if (!TakesPart(c))
             continue;
         list[count] = c;
-        mins[count] = c->boxMin;
-        maxs[count] = c->boxMax;
+        for (int32_t k = 0; k < 3; ++k) {
+            mins[count][k] = c->boxMin[k];
+            maxs[count][k] = c->boxMax[k];
+        }
         ++count;
         uint64_t mask = 0;
         if (Has(c, kTypeCanFlatten) && !Has(c, kTypeFlattenPush))

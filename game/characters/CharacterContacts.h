@@ -3,6 +3,8 @@
 // Characters touching characters: the per-frame contact pass that hands the
 // taking-part characters to the bump solver, and the pair handler.
 
+#include "game/characters/CharacterBumps.h"
+
 #include <cstdint>
 
 class Entity;
@@ -13,10 +15,10 @@ using CharacterPairCallback = int32_t (*)(CharacterInstance*, CharacterInstance*
 
 struct CharacterContactServices {
     // The bump solver over the gathered characters and boxes.
-    void (*bumpSolver)(int32_t count, CharacterInstance** list, const float* const* mins, const float* const* maxs,
-                       CharacterPairCallback pair) = nullptr;
+    void (*bumpSolver)(int32_t count, CharacterInstance** list, const float (*mins)[3], const float (*maxs)[3],
+                       CharacterPairCallback pair) = Characters_BumpSolve;
     // The bump response of one pair: 1 already touching, 2 a new contact.
-    int32_t (*bumpPair)(CharacterInstance*, CharacterInstance*) = nullptr;
+    int32_t (*bumpPair)(CharacterInstance*, CharacterInstance*) = Characters_BumpPair;
     int32_t (*isPushKnock)(CharacterInstance*, CharacterInstance*) = nullptr;
     int32_t (*tryFlatten)(CharacterInstance*, CharacterInstance*) = nullptr;
     void (*explosion)(const float* position) = nullptr;

@@ -59,8 +59,8 @@ protected:
     void Pass()
     {
         Solved().clear();
-        gCharacterContactServices.bumpSolver = [](int32_t n, CharacterInstance** list, const float* const*,
-                                                  const float* const*, CharacterPairCallback) {
+        gCharacterContactServices.bumpSolver = [](int32_t n, CharacterInstance** list, const float (*)[3],
+                                                  const float (*)[3], CharacterPairCallback) {
             Solved().assign(list, list + n);
         };
         Characters_ContactPass();

@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-CharacterDeadServices gCharacterDeadServices;
+CharacterDeadServices gCharacterDeadServices = CharacterDeadServices_Defaults();
 uint8_t gDifficultyLevel = 5;
 
 namespace {

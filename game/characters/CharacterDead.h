@@ -51,6 +51,7 @@ struct CharacterDeadServices {
     void (*placePlayer)(CharacterInstance*) = nullptr;
 };
 extern CharacterDeadServices gCharacterDeadServices;
+CharacterDeadServices CharacterDeadServices_Defaults();
 // The game's difficulty level, 1 to 10.
 extern uint8_t gDifficultyLevel;
 

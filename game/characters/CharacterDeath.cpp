@@ -5,19 +5,15 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
-#include "game/characters/CharacterTempChange.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/PlayModes.h"
 
 #include <cstring>
 
-CharacterDeathServices gCharacterDeathServices = [] {
-    CharacterDeathServices s;
-    s.endTempChange = Character_EndTempChange;
-    return s;
-}();
+CharacterDeathServices gCharacterDeathServices = CharacterDeathServices_Defaults();
 int32_t gSkipDeathEffects = 0;
 int32_t gResetCameraOnDeath = 0;
 float gFightTimer = 0.0f;
@@ -37,6 +33,7 @@ bool OtherRider(const CharacterInstance* carrier, const CharacterInstance* dying
 }
 
 constexpr uint8_t kDying = 3;
+constexpr uint32_t kWeaponOutMemory = 1u << 21; // +3800 bit 21
 
 const CharacterDeathServices& S()
 {
@@ -140,6 +137,13 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int3
     SetLifeState(c, kDying);
     Character_LoseHitPoints(c, c->hitPoints);
     c->hitPoints = 0;
+    // 11. Whether the weapon was out is remembered across the death, outside free play.
+    if (!gPlayState.freePlay) {
+        if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.weaponOut))
+            c->typeBlock.flags3800 |= kWeaponOutMemory;
+        else if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.weaponIn))
+            c->typeBlock.flags3800 &= ~kWeaponOutMemory;
+    }
     // 12.
     Character_DetachFromGizmos(c, 0);
     Character_ResetActionState(c);

@@ -28,6 +28,7 @@ struct CharacterDeathServices {
 // The game-wide player-death counters (both count every player death).
 extern int32_t gPlayerDeathCount[2];
 extern CharacterDeathServices gCharacterDeathServices;
+CharacterDeathServices CharacterDeathServices_Defaults();
 // One-shot switches read and cleared by every death.
 extern int32_t gSkipDeathEffects;
 extern int32_t gResetCameraOnDeath;

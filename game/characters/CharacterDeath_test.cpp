@@ -6,6 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/PlayModes.h"
 
 #include <string>
 
@@ -337,4 +338,29 @@ TEST_F(CharacterDeathTest, AFloodedRespawnPointSendsAPlayerToThePlacementAndACom
     level.flags = 0; // only in flood levels
     Character_RespawnInPlace(companion);
     EXPECT_FLOAT_EQ(companion->position[1], -1.0f);
+}
+
+TEST_F(CharacterDeathTest, ADeathRemembersWhetherTheWeaponWasOutOutsideFreePlay)
+{
+    Keep(gPlayState);
+    gFixedActions.weaponOut = 50;
+    gFixedActions.weaponIn = 51;
+    struct Case {
+        int16_t action;
+        int32_t freePlay;
+        uint32_t before, after;
+    } cases[] = {
+        {50, 0, 0, 1u << 21},
+        {51, 0, 1u << 21, 0},
+        {-1, 0, 1u << 21, 1u << 21},
+        {50, 1, 0, 0},
+    };
+    for (const Case& k : cases) {
+        gPlayState.freePlay = k.freePlay;
+        CharacterInstance* c = Live();
+        c->typeBlock.action.id = k.action;
+        c->typeBlock.flags3800 = k.before;
+        Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
+        EXPECT_EQ(c->typeBlock.flags3800 & (1u << 21), k.after) << k.action << " " << k.freePlay;
+    }
 }

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterHits.h"
 
+#include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
@@ -20,7 +21,7 @@
 
 HitSideChannel gHitSideChannel;
 HitSettings gHitSettings;
-CharacterHitServices gCharacterHitServices;
+CharacterHitServices gCharacterHitServices = CharacterHitServices_Defaults();
 HitActionIds gHitActions;
 int16_t gBasicBoltType = 0;
 
@@ -34,6 +35,12 @@ constexpr uint32_t kActionBlocks = 0x4000000; // first flag word: blocks blockab
 constexpr uint32_t kWasHit = 0x2;             // +4532 bit 1
 constexpr uint32_t kBoltHit = 0x8;            // +4532 bit 3
 constexpr uint32_t kTakesOnePoint = 0x2000;   // +4565 bit 5 (bit 13 of +4564)
+constexpr uint32_t kHurtsOnContact = 0x8000;  // +4557 bit 7
+constexpr uint32_t kStateBit2 = 0x4;
+constexpr uint32_t kRestoredType = 1u << 30;  // list entry: "beast"
+constexpr uint32_t kBackToNormal = 1u << 10;  // flag word D: "deactivate_backtonormal"
+constexpr uint32_t kUntargetable = 1u << 19;  // list entry: "untargetable"
+constexpr uint32_t kDieTargetedMark = 0x40;   // +1492 bit 6
 
 const CharacterHitServices& S()
 {
@@ -147,6 +154,29 @@ void StartDieAir(CharacterInstance* attacker, CharacterInstance* victim)
         Rumble(attacker, 1.0f);
 }
 
+bool Stunned(const CharacterInstance* c)
+{
+    return Is(c, gHitActions.stunned);
+}
+
+// One in three, drawn from the game random.
+bool OneInThree()
+{
+    return static_cast<float>(Random16()) * (1.0f / 65536.0f) < 0.33333334f;
+}
+
+// A "beast" or "deactivate_backtonormal" character is restored instead of dying.
+bool Restored(const CharacterInstance* c)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    return (c->entry && (c->entry->kindFlags & kRestoredType)) || (p && (p->flagWords[kFlagWordD] & kBackToNormal));
+}
+
+bool Untargetable(const CharacterInstance* c)
+{
+    return c->entry && (c->entry->kindFlags & kUntargetable);
+}
+
 bool Deactivated34(const CharacterInstance* c)
 {
     return FixedAction_Is(c->typeBlock.action.id, gFixedActions.deactivated) &&
@@ -217,6 +247,17 @@ void DeathReward(CharacterInstance* victim)
     const int32_t heart = S().rollHeart ? S().rollHeart(victim) : 0;
     if ((value || heart) && S().spawnValue)
         S().spawnValue(value, heart, victim->centre);
+}
+
+// A creature's carried studs are spilled as pickups before its container goes.
+void SpillCarriedStuds(CharacterInstance* victim)
+{
+    StudContainer* box = victim->studContainer;
+    if (IsPlayer(victim) || !box || box->studs <= 0 || gHitSettings.keepCarriedStuds)
+        return;
+    if (S().spawnValue)
+        S().spawnValue(box->studs, 0, victim->centre);
+    box->studs = 0;
 }
 
 } // namespace
@@ -499,20 +540,40 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         if (stunOnly)
             return 0;
     }
-    // 13. Hits that do no damage, though they still send messages and sounds.
+    // 13. Hits that do no damage, though they still send messages and sounds;
+    // and the chance that a lethal hit only stuns.
+    bool stunBeforeDeath = false;
     if (!(flags & kHitThroughProtection)) {
         const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
         const bool anyoneHurts = level && (level->flags & (1u << 24));
-        const bool listed = S().inGameList && S().inGameList(victim, 2);
-        if (((flags & kHitBolt) && (victim->flags4532 & 0x4000000u)) ||
-            ((flags & kHitFromNonPlayer) && !IsPlayer(victim) && !anyoneHurts && !listed) ||
-            ((flags & kHitFromPlayer) && !gHitSettings.playerHitSwitch && (victim->sideFlags & 0x10405u) == 0x400u &&
+        bool harmless = (flags & kHitBolt) && (victim->flags4532 & 0x4000000u);
+        if ((flags & kHitFromNonPlayer) && !IsPlayer(victim) && !anyoneHurts &&
+            !(S().inGameList && S().inGameList(victim, 2))) {
+            if (!onePoint && !(flags & kHitNeverStun) && IsPlayer(attacker) && !(victim->stateFlags & kStateBit2) &&
+                !Stunned(victim)) {
+                stunBeforeDeath = (flags & kHitBolt) || OneInThree();
+            } else if (attacker && (attacker->flags4556 & kHurtsOnContact)) {
+                if (Is(attacker, kActionDieTargeted))
+                    attacker->typeBlock.action.flags |= kDieTargetedMark;
+            } else {
+                harmless = true;
+            }
+        }
+        if (((flags & kHitFromPlayer) && !gHitSettings.playerHitSwitch && (victim->sideFlags & 0x10405u) == 0x400u &&
              !anyoneHurts && !victim->typeBlock.controller) ||
             ((flags & kHitSideGoodie) && !(flags & kHitFromPlayer) && IsPlayer(victim) && !anyoneHurts) ||
             (IsPlayer(victim) && gHitSettings.playerProtection) ||
+            (gHitSettings.detachedPad && victim->typeBlock.control == gHitSettings.detachedPad) ||
             ((victim->flags4760 & 0x8u) && !victim->typeBlock.controller))
+            harmless = true;
+        if (harmless)
             damage = 0;
     }
+    if ((flags & kHitFromPlayer) && !IsPlayer(victim) && attacker && !HasTrait(attacker, kTypeSuperStrength) &&
+        !(flags & kHitNeverStun) && !((victim->stateFlags & kStateBit2) && !(flags & kHitHeavy)) && !Stunned(victim))
+        stunBeforeDeath = stunBeforeDeath || OneInThree();
+    if (side.noStunBeforeDeath)
+        stunBeforeDeath = false;
     if (attacker)
         victim->lastAttacker = attacker;
     // 14. A player busy attacking takes nothing.
@@ -564,11 +625,20 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 Rumble(victim, 0.5f);
         } else {
             const int32_t remaining = damage < 0 ? 0 : victim->hitPoints - damage;
+            const bool deactivated = FixedAction_Is(victim->typeBlock.action.id, gFixedActions.deactivated);
             if (remaining <= 0 && (victim->flags4760 & 0x8u)) {
                 // 21. Switched off until restored instead of dying.
                 Character_StartDeactivated(victim, 1.0e9f);
                 victim->hitPoints = Character_TestStateBit20(victim) ? 0 : static_cast<int8_t>(victim->maxHitPoints);
                 victim->protectionTimer = 0.4f;
+            } else if (Restored(victim) && (remaining <= 0 || deactivated) && !(flags & kHitRestoresNot)) {
+                // 22. Back to full strength instead of dying.
+                if (IsPlayer(victim) && S().spillStuds)
+                    S().spillStuds(victim, 1);
+                if (!deactivated)
+                    victim->protectionTimer = 0.4f;
+                Character_DetachFromGizmos(victim, 0);
+                victim->hitPoints = static_cast<int8_t>(victim->maxHitPoints);
             } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Is(victim, gHitActions.ballooning)) {
                 // 23. A balloon is lost in place of the life.
                 if (S().endBallooning)
@@ -577,17 +647,26 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
                 StartDieAir(attacker, victim);
                 voice = false;
+            } else if (remaining <= 0 && !onePoint && victim->typeBlock.controller && S().releaseTakeOver) {
+                // 23. A character taking over another is thrown out of it.
+                S().releaseTakeOver(victim);
+            } else if (remaining <= 0 && !onePoint && stunBeforeDeath &&
+                       Character_Stun(victim, attacker, 0.0f, flags, 15, -1, 0.0f)) {
+                victim->hitPoints = 1;
+                victim->protectionTimer = 0.4f;
             } else if (remaining <= 0 && !onePoint) {
                 // 23. Death, and its reward.
                 Character_LoseHitPoints(victim, victim->hitPoints);
                 DeathReward(victim);
                 if (!(victim->flags4556 & 0x4000u)) {
+                    SpillCarriedStuds(victim);
                     Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
                     Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
                     if (IsPlayer(victim) && S().cameraJolt)
                         S().cameraJolt(0.2f);
                     if (S().difficultyStep) {
-                        if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u))
+                        if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u) &&
+                            !Untargetable(victim))
                             S().difficultyStep(0);
                         if (IsPlayer(victim) && (flags & kHitFromNonPlayer))
                             S().difficultyStep(1);

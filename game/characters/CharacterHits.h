@@ -17,6 +17,7 @@ constexpr uint32_t kHitPunch = 0x40;
 constexpr uint32_t kHitBolt = 0x80;
 constexpr uint32_t kHitBlockable = 0x100;
 constexpr uint32_t kHitSlam = 0x200;
+constexpr uint32_t kHitRestoresNot = 0x1000; // "beast" and "deactivate_backtonormal" victims die
 constexpr uint32_t kHitHeavy = 0x8000;
 constexpr uint32_t kHitNeverStun = 0x10000;
 constexpr uint32_t kHitStunCosts = 0x20000;
@@ -57,6 +58,9 @@ struct HitSettings {
     float shieldCooldown = 0.1f;
     int32_t castingHitMode = 0; // 1: casting players may be hit, by evil players only
     int32_t studLossLock = 0;   // players lose no studs while set
+    // The game's detached pad: a victim played from it takes no damage (none while null).
+    const struct GamePadState* detachedPad = nullptr;
+    int32_t keepCarriedStuds = 0; // the level keeps carried stud containers whole on a death
 };
 extern HitSettings gHitSettings;
 
@@ -97,8 +101,12 @@ struct CharacterHitServices {
     int64_t (*dropValue)(CharacterInstance*) = nullptr;
     int32_t (*rollHeart)(CharacterInstance*) = nullptr;
     void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
+    // Ends the victim's take-over of another character.
+    void (*releaseTakeOver)(CharacterInstance*) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
+// The game's own neighbours, the table every run starts from.
+CharacterHitServices CharacterHitServices_Defaults();
 
 // 0 no effect, 1 stunned or hit points lost, 2 killed.
 int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags,
@@ -138,6 +146,8 @@ struct HitActionIds {
     int16_t magicPushed = -1;
 };
 extern HitActionIds gHitActions;
+// The hit and contact action ids from the loaded action table.
+void HitActionIds_Load();
 // The game's basic bolt type: its hits pick a random hurt animation.
 extern int16_t gBasicBoltType;
 

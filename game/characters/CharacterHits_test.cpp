@@ -2,6 +2,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/support/GameRules.h"
 #include "game/characters/HitPoints.h"
+#include "game/actions/ActionIds.h"
 #include "game/actions/ActionTypes.h"
 #include "game/support/FixedActionIds.h"
 
@@ -566,3 +567,143 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     EXPECT_EQ(kept->hitPoints, 0);
     EXPECT_EQ(kept->stateFlags >> 24, 0u);
 }
+
+namespace {
+
+TEST_F(CharacterHitsTest, ALethalPlayerHitMayOnlyStunAndTheSideChannelCancelsTheChance)
+{
+    gFightSettings.alwaysStun = 0;
+    gCharacterHitServices.random16 = []() -> uint16_t { return 1000; }; // below one in three
+    params[1].traits = kTypeSuperStrength;
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        uint32_t victimState;
+        int32_t noStunBeforeDeath;
+        bool strongAttacker;
+        int32_t result;
+    } cases[] = {
+        {"the chance", kHitFromPlayer | kHitPunch, 0, 0, false, 0},
+        {"cancelled by the side channel", kHitFromPlayer | kHitPunch, 0, 1, false, 2},
+        {"never stun", kHitFromPlayer | kHitPunch | kHitNeverStun, 0, 0, false, 2},
+        {"state bit 2", kHitFromPlayer | kHitPunch, 0x4, 0, false, 2},
+        {"state bit 2, heavy", kHitFromPlayer | kHitHeavy, 0x4, 0, false, 0},
+        {"a strong attacker", kHitFromPlayer | kHitPunch, 0, 0, true, 2},
+    };
+    for (const Case& k : cases) {
+        CharacterInstance* attacker = Player();
+        if (k.strongAttacker)
+            attacker->entry = &entries[1];
+        CharacterInstance* v = Victim(2);
+        v->stateFlags |= k.victimState;
+        gHitSideChannel.noStunBeforeDeath = k.noStunBeforeDeath;
+        EXPECT_EQ(Character_TakeHit(attacker, v, -1, k.flags, 0), k.result) << k.what;
+        if (k.result == 0) {
+            EXPECT_EQ(v->hitPoints, 1) << k.what;
+            EXPECT_EQ(v->typeBlock.action.id, gHitActions.stunned) << k.what;
+            EXPECT_FLOAT_EQ(v->protectionTimer, 0.4f) << k.what;
+        } else {
+            EXPECT_EQ(v->stateFlags >> 24, 3u) << k.what;
+        }
+    }
+}
+
+TEST_F(CharacterHitsTest, CreaturesOutsideTheListAreHurtByOthersOnlyThroughContactHurts)
+{
+    gCharacterHitServices.inGameList = nullptr;
+    CharacterInstance* attacker = Victim(3);
+    CharacterInstance* v = Victim(3);
+    EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromNonPlayer, 0), 1);
+    EXPECT_EQ(v->hitPoints, 3) << "a plain creature's blow does nothing";
+    EXPECT_TRUE(Sent("TakenHit"));
+    attacker->flags4556 |= 0x8000; // hurts on contact
+    attacker->typeBlock.action.id = kActionDieTargeted;
+    EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromNonPlayer, 0), 1);
+    EXPECT_EQ(v->hitPoints, 2);
+    EXPECT_NE(attacker->typeBlock.action.flags & 0x40u, 0u) << "marked while dying targeted";
+}
+
+TEST_F(CharacterHitsTest, AVictimOnTheDetachedPadTakesNoDamage)
+{
+    GamePadState pad;
+    gHitSettings.detachedPad = &pad;
+    CharacterInstance* v = Victim(3);
+    v->typeBlock.control = &pad;
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 2, kHitFromNonPlayer, 0), 1);
+    EXPECT_EQ(v->hitPoints, 3);
+    EXPECT_TRUE(Sent("TakenHit"));
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 2, kHitFromNonPlayer | kHitThroughProtection, 0), 1);
+    EXPECT_EQ(v->hitPoints, 1);
+}
+
+TEST_F(CharacterHitsTest, BeastsAndBackToNormalTypesAreRestoredUnlessTheHitSaysDie)
+{
+    entries[1].kindFlags |= 1u << 30;                     // "beast"
+    params[2].flagWords[kFlagWordD] |= 1u << 10;          // "deactivate_backtonormal"
+    gFixedActions.deactivated = 45;
+    CharacterInstance* beast = Victim(2);
+    beast->entry = &entries[1];
+    EXPECT_EQ(Character_TakeHit(nullptr, beast, -1, kHitFromNonPlayer | kHitNeverStun, 0), 0);
+    EXPECT_EQ(beast->hitPoints, 8);
+    EXPECT_FLOAT_EQ(beast->protectionTimer, 0.4f);
+    EXPECT_EQ(beast->stateFlags >> 24, 0u);
+    beast->protectionTimer = 0.0f;
+    EXPECT_EQ(Character_TakeHit(nullptr, beast, 1, kHitFromNonPlayer | kHitNeverStun, 0), 1);
+    EXPECT_EQ(beast->hitPoints, 7) << "a hit that does not kill costs points";
+    beast->protectionTimer = 0.0f;
+    EXPECT_EQ(Character_TakeHit(nullptr, beast, -1, kHitFromNonPlayer | kHitNeverStun | kHitRestoresNot, 0), 2);
+
+    CharacterInstance* machine = Victim(5);
+    machine->entry = &entries[2];
+    machine->typeBlock.action.id = 45;
+    EXPECT_EQ(Character_TakeHit(nullptr, machine, 1, kHitFromNonPlayer | kHitNeverStun, 0), 0);
+    EXPECT_EQ(machine->hitPoints, 8) << "any hit while deactivated restores it";
+    EXPECT_FLOAT_EQ(machine->protectionTimer, 0.0f);
+}
+
+TEST_F(CharacterHitsTest, ALethalHitEndsATakeOverAndACreaturesCarriedStudsSpill)
+{
+    static std::vector<CharacterInstance*> released;
+    static std::vector<int64_t> values;
+    released.clear();
+    values.clear();
+    gCharacterHitServices.releaseTakeOver = [](CharacterInstance* c) { released.push_back(c); };
+    gCharacterHitServices.spawnValue = [](int64_t value, int32_t heart, const float*) {
+        values.push_back(value * 10 + heart);
+    };
+    CharacterInstance* rider = Victim(2);
+    rider->typeBlock.controller = Victim(3);
+    EXPECT_EQ(Character_TakeHit(nullptr, rider, -1, kHitFromNonPlayer | kHitNeverStun, 0), 0);
+    EXPECT_EQ(released, std::vector<CharacterInstance*>{rider});
+    EXPECT_EQ(rider->stateFlags >> 24, 0u);
+
+    StudContainer box;
+    box.studs = 7;
+    CharacterInstance* carrier = Victim(1);
+    carrier->studContainer = &box;
+    EXPECT_EQ(Character_TakeHit(nullptr, carrier, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
+    EXPECT_EQ(values, std::vector<int64_t>{70});
+    EXPECT_EQ(box.studs, 0);
+    gHitSettings.keepCarriedStuds = 1;
+    box.studs = 7;
+    CharacterInstance* keeper = Victim(1);
+    keeper->studContainer = &box;
+    Character_TakeHit(nullptr, keeper, -1, kHitFromNonPlayer | kHitNeverStun, 0);
+    EXPECT_EQ(box.studs, 7);
+}
+
+TEST_F(CharacterHitsTest, KillingAnUntargetableBaddieStepsNoDifficulty)
+{
+    static int32_t steps = 0;
+    steps = 0;
+    gCharacterHitServices.difficultyStep = [](int32_t) { ++steps; };
+    entries[1].kindFlags |= 1u << 19; // "untargetable"
+    CharacterInstance* player = Player();
+    CharacterInstance* baddie = Victim(1);
+    baddie->sideFlags |= 0x1;
+    baddie->entry = &entries[1];
+    EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
+    EXPECT_EQ(steps, 0);
+}
+
+} // namespace

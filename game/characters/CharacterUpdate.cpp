@@ -225,7 +225,7 @@ void AIControlledPass()
         if (Updated(c)) {
             WithFrameTime(c->updateTime, [&] {
                 c->typeBlock.flags3800 &= ~0x20u;
-                CountDown(c->hurtTime, Game_FrameTime);
+                CountDown(c->protectionTimer, Game_FrameTime);
                 c->typeBlock.protectionTime = 0.0f;
                 Move(c);
             });
@@ -239,7 +239,7 @@ void RegenerateHearts(CharacterInstance* c)
 {
     if (!gRegenerateHeartsExtra && !HasTrait(c, kTypeAlwaysRegenerateHearts))
         return;
-    if (c->hurtCooldown > 0.0f || c->hurtTime > 0.0f)
+    if (c->hurtCooldown > 0.0f || c->protectionTimer > 0.0f)
         return;
     Character_RegenerateHitPoints(c);
 }
@@ -274,7 +274,7 @@ void PartyPass()
             c->typeBlock.flags3800 &= ~0x20u;
         CountDown(c->typeBlock.timer3300, dt);
         CountDown(c->typeBlock.timer1512, dt);
-        CountDown(c->hurtTime, dt);
+        CountDown(c->protectionTimer, dt);
         if (Character_IsPlayerControlled(c) && !Character_TestStateBit20(c))
             RegenerateHearts(c);
         c->flags4544 &= ~0x2u;

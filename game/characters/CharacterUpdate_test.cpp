@@ -237,7 +237,7 @@ TEST_F(CharacterUpdateTest, HeartsRegenerateOnlyWhenUnhurtAndBelowTheMaximum)
     for (const Case& k : cases) {
         c->hitPoints = k.hearts;
         c->hurtCooldown = k.cooldown;
-        c->hurtTime = k.hurt;
+        c->protectionTimer = k.hurt;
         Frame();
         EXPECT_EQ(c->hitPoints, k.after) << int(k.hearts) << " " << k.cooldown << " " << k.hurt;
     }

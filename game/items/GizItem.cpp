@@ -9,6 +9,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItemPersistence.h"
+#include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/support/Targets.h"
@@ -32,9 +33,12 @@ void ShowSpecial(GizItem* item, int32_t on)
 
 template <typename Visit> void ForEachItem(GizmoManager* m, Visit visit)
 {
-    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+    // The next is taken first: a visit may delete the item.
+    for (GizmoBase *g = m ? m->gizmos.First() : nullptr, *next = nullptr; g; g = next) {
+        next = CSListHeader<GizmoBase>::Next(g);
         if (auto* item = dynamic_cast<GizItem*>(g))
             visit(item);
+    }
 }
 
 // A persistent item going home to its plug takes the place of whatever the
@@ -249,6 +253,9 @@ void GizItemManager::Update(WorldInfo*, float frameTime)
         if (item->itemFlags & (kGizItemCarried | kGizItemInMechanism | kGizItemInCarry))
             return;
         if (!(item->flags & (kGizmoActive | kGizmoVisible)) || !item->special || item->flight)
+            return;
+        // A lying item may have sunk below a flood; the game sends it home or destroys it.
+        if ((item->itemFlags & kGizItemAvailable) && ItemHooks_CheckFlooded(item))
             return;
         if (!(item->itemFlags & kGizItemRespawnPending) || item->respawn <= 0.0f)
             return;

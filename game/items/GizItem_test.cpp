@@ -1,5 +1,6 @@
 #include "game/items/GizItem.h"
 #include "game/items/GizItemPersistence.h"
+#include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
 #include "game/items/ItemUse.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace gizmo_test;
 
@@ -201,6 +203,43 @@ TEST_F(GizItemTest, RespawnHidesThenBlinksThenComesBack)
     EXPECT_NE(item->itemFlags & kGizItemAvailable, 0);
     EXPECT_TRUE(item->IsOn());
     EXPECT_EQ(Object(item)->shown, 1);
+}
+
+// The manager's frame offers every lying item to the game's flooded-item
+// hook; a hook that sends an item home may delete it mid-pass.
+std::vector<GizItem*> gOffered;
+TEST_F(GizItemTest, EveryLyingItemIsOfferedToTheFloodHookEachFrame)
+{
+    void* const saved = gItemHookSlots[kItemHookCheckFlooded];
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 3, body).bytes));
+    GizItem* elsewhere = First();
+    GizItem* carried = Second();
+    GizItem* lying = static_cast<GizItem*>(CSListHeader<GizmoBase>::Next(carried));
+    for (GizItem* item : {elsewhere, carried, lying})
+        item->Reset(&world);
+    ASSERT_NE(lying->itemFlags & kGizItemAvailable, 0);
+    carried->itemFlags |= kGizItemCarried;
+    elsewhere->placement.level = 6; // sent home, it is deleted
+    gOffered.clear();
+    gItemHookSlots[kItemHookCheckFlooded] = reinterpret_cast<void*>(+[](GizItem* item) {
+        gOffered.push_back(item);
+        GizItem::ReturnHome(item);
+        return 1;
+    });
+    Items()->Update(&world, 0.1f);
+    EXPECT_EQ(gOffered.size(), 2u) << "a carried item is its holder's business";
+    EXPECT_EQ(gOffered.back(), lying);
+    EXPECT_EQ(Items()->gizmos.count, 2u);
+    EXPECT_EQ(lying->itemFlags & kGizItemAvailable, 0) << "sent home";
+    // Gone home, it waits to respawn and is not offered again.
+    gOffered.clear();
+    Items()->Update(&world, 0.1f);
+    EXPECT_TRUE(gOffered.empty());
+    gItemHookSlots[kItemHookCheckFlooded] = saved;
 }
 
 TEST_F(GizItemTest, InvisibleRespawnAndOtherLevelsAndProgress)

@@ -151,7 +151,7 @@ int32_t Character_TryFlatten(CharacterInstance* attacker, CharacterInstance* v)
         if (!v->facingLock)
             v->facingYaw = yaw;
     }
-    v->hurtTime = 0.0f;
+    v->protectionTimer = 0.0f;
     Rumble(attacker, 0.4f);
     if (S().react)
         S().react(v);

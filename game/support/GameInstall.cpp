@@ -2,6 +2,8 @@
 #include "game/characters/AnimationIds.h"
 #include "game/chartypes/CharDefaultActions.h"
 #include "game/characters/AimTarget.h"
+#include "game/characters/CharacterBumps.h"
+#include "game/support/GameMaths.h"
 #include "game/front-end/CustomiserServices.h"
 
 #include "game/gizmos/GizmoMixer.h"
@@ -148,6 +150,7 @@ void Game_InstallHooks()
     Ladder_InitDefault();
     Items_InstallServices();
     ItemHooks_Install(); // the explosion hook only when still empty
+    gCharacterBumpBlend = Math_LerpFrameScaled; // stacked characters blend apart at the frame's rate
     Pickups_InstallServices();
     Customiser_InstallGameServices();
 

@@ -1,5 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/characters/CharacterBumps.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSpellIt.h"
@@ -7,6 +8,7 @@
 #include "game/support/GameHooks.h"
 #include "game/support/GameIdTables.h"
 #include "game/support/GameInstall.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameRules.h"
 #include "game/support/Pause.h"
 #include "game/support/PlayModes.h"
@@ -24,6 +26,7 @@ protected:
     void SetUp() override
     {
         GameCoreTest::SetUp();
+        savedBumpBlend_ = gCharacterBumpBlend;
         levels_.assign(6, LevelRecord{});
         areas_.assign(3, AreaRecord{});
         for (int32_t i = 0; i < int32_t(levels_.size()); ++i)
@@ -45,6 +48,7 @@ protected:
         gMixerLevelObjectKind = -1;
         gSignalSettings = GizmoSignalSettings{};
         gSpellItOptions = SpellItOptions{};
+        gCharacterBumpBlend = savedBumpBlend_;
         GameCoreTest::TearDown();
     }
     static void List(AreaRecord& area, std::vector<int16_t> levels, uint64_t notStory = 0)
@@ -56,6 +60,7 @@ protected:
     }
     std::vector<LevelRecord> levels_;
     std::vector<AreaRecord> areas_;
+    CharacterBumpBlendFn savedBumpBlend_ = nullptr;
 };
 
 TEST_F(GameInstallTest, LevelsLinkToTheirFirstStoryEntry)
@@ -115,6 +120,7 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     gGameRegionWord = 1;
     Game_InstallHooks();
     gGameRegionWord = 0;
+    EXPECT_EQ(gCharacterBumpBlend, &Math_LerpFrameScaled);
 
     const std::vector<int32_t> actions(ActionIdTable, ActionIdTable + 12);
     EXPECT_EQ(actions, (std::vector<int32_t>{16, 75, 11, 23, 34, 35, 42, 87, 81, 66, 74, 0}));

@@ -1,0 +1,126 @@
+// The hits, the death sequence and the dead pass pointed at the game's own
+// neighbours: the character's AI script, the game sounds, its pad, its
+// definition's animations, its items, the bolts, the physics body and the
+// spawners. Tests replace single entries with recorders.
+
+#include "game/actions/ActionTypes.h"
+#include "game/actions/Bolts.h"
+#include "game/actions/TakeOver.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/AICharacterPass.h"
+#include "game/characters/AISpawners.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTempChange.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
+#include "game/support/GamePads.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameSfx.h"
+
+namespace {
+
+const CharDefinition* DefinitionOf(const CharacterInstance* c)
+{
+    return c && c->record ? c->record->definition : nullptr;
+}
+
+uint32_t PlayerMask(int32_t player)
+{
+    return player >= 0 && player < 32 ? 1u << player : 0u;
+}
+
+void PlaySound(int32_t sound, const float* position)
+{
+    GameSfx_Play(sound, position, 0u);
+}
+
+void Rumble(CharacterInstance* c, float strength)
+{
+    if (c && c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
+}
+
+uint16_t Random16()
+{
+    return static_cast<uint16_t>(Game_Random());
+}
+
+float AnimLength(CharacterInstance* c, int32_t animation)
+{
+    CharAnimInfo info;
+    return CharDef_GetAnimInfo(DefinitionOf(c), animation, &info) ? info.time : 0.0f;
+}
+
+} // namespace
+
+CharacterHitServices CharacterHitServices_Defaults()
+{
+    CharacterHitServices s;
+    s.scriptMessage = AIGame_CharacterMessage;
+    s.playSound = [](int32_t sound, const float* at, int32_t player) { GameSfx_Play(sound, at, PlayerMask(player)); };
+    s.rumble = Rumble;
+    s.random16 = Random16;
+    s.hasAnim = [](CharacterInstance* c, int32_t animation) { return CharDef_HasAnim(DefinitionOf(c), animation); };
+    s.animLength = AnimLength;
+    s.dropItem = [](CharacterInstance* c, int32_t) {
+        if (ItemSlot* held = Character_GetHeldItem(c))
+            Character_DropItem(c, held, 0, nullptr);
+    };
+    s.beginAnimation = [](CharacterInstance* c, int32_t animation) { CharAnim_SetNow(&c->animation, animation); };
+    s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
+    s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
+    return s;
+}
+
+CharacterDeathServices CharacterDeathServices_Defaults()
+{
+    CharacterDeathServices s;
+    s.clearBoltTarget = [](CharacterInstance* c) { Bolts_ClearTarget(c); };
+    s.playSound = PlaySound;
+    s.endTempChange = Character_EndTempChange;
+    s.rumble = Rumble;
+    return s;
+}
+
+CharacterDeadServices CharacterDeadServices_Defaults()
+{
+    CharacterDeadServices s;
+    s.resetBody = Character_ResetPhysicsBody;
+    s.playSound = PlaySound;
+    s.random16 = Random16;
+    s.reactivateAtSpawner = [](CharacterInstance* c) { Character_ReactivateAtSpawner(c, gLevelAISystem); };
+    s.runScript = AIGame_RunCharacterScript;
+    return s;
+}
+
+void HitActionIds_Load()
+{
+    HitActionIds& h = gHitActions;
+    h.takeHit = static_cast<int16_t>(ActionType_FindByName("TakeHit"));
+    h.stunned = static_cast<int16_t>(ActionType_FindByName("Stunned"));
+    h.hold = static_cast<int16_t>(ActionType_FindByName("Hold"));
+    h.block = static_cast<int16_t>(ActionType_FindByName("Block"));
+    h.dieAir = static_cast<int16_t>(ActionType_FindByName("DieAir"));
+    h.dieGround = static_cast<int16_t>(ActionType_FindByName("DieGround"));
+    h.activate = static_cast<int16_t>(ActionType_FindByName("Activate"));
+    h.ballooning = static_cast<int16_t>(ActionType_FindByName("Ballooning"));
+    h.grabThrow = static_cast<int16_t>(ActionType_FindByName("GrabThrow"));
+    h.landLunge = static_cast<int16_t>(ActionType_FindByName("LandLunge"));
+    h.landSlam = static_cast<int16_t>(ActionType_FindByName("LandSlam"));
+    h.landJump = static_cast<int16_t>(ActionType_FindByName("LandJump"));
+    h.punch = static_cast<int16_t>(ActionType_FindByName("Punch"));
+    h.combo = static_cast<int16_t>(ActionType_FindByName("Combo"));
+    h.gizItem = static_cast<int16_t>(ActionType_FindByName("GizItem"));
+    h.buildIt = static_cast<int16_t>(ActionType_FindByName("BuildIt"));
+    h.alterEgo = static_cast<int16_t>(ActionType_FindByName("AlterEgo"));
+    h.magicPushed = static_cast<int16_t>(ActionType_FindByName("MagicPushed"));
+    gContactActions.flatten = static_cast<int16_t>(ActionType_FindByName("Flatten"));
+    gContactActions.punch = h.punch;
+}

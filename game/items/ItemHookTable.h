@@ -1,0 +1,25 @@
+#pragma once
+
+// The item system's table of game hooks: slots the game fills at start-up and
+// the items call back through. An empty slot is skipped.
+
+#include <cstdint>
+
+class GizItem;
+struct CharacterInstance;
+struct ItemType;
+
+constexpr int32_t kItemHookSlots = 16;
+constexpr int32_t kItemHookCarriedEffects = 3;
+constexpr int32_t kItemHookCheckFlooded = 6;
+constexpr int32_t kItemHookDestroy = 8;
+constexpr int32_t kItemHookExplode = 9;
+extern void* gItemHookSlots[kItemHookSlots];
+
+using ItemHookCheckFloodedFn = int32_t (*)(GizItem*);
+using ItemHookDestroyFn = int32_t (*)(GizItem*);
+using ItemHookExplodeFn = void (*)(GizItem*, const ItemType*, const float*, CharacterInstance*);
+
+// A lying item offered to the flooded-item hook: 1 when the game dealt with
+// it (it may be gone), 0 when it lies on.
+int32_t ItemHooks_CheckFlooded(GizItem* item);
