@@ -41,6 +41,11 @@ protected:
         savedAreas_ = gAreas;
         savedAreaCount_ = gAreaCount;
         savedFactor_ = gTransitionSpeedFactors[0];
+        Arrange();
+    }
+    // The world, levels and transition one case starts from (saved state untouched).
+    void Arrange()
+    {
         world_.level = &current_;
         gCurrentWorld = &world_;
         gPendingLevel = &next_;
@@ -96,7 +101,7 @@ TEST_F(LevelChangeTransition, AFadeLevelFadesOutAndOtherChangesCoverAtOnce)
         {"fade level to a quick-cut area", 1u << 10, 0, 1u << 1, false},
     };
     for (const Case& c : cases) {
-        SetUp();
+        Arrange();
         current_.flags = c.currentFlags;
         next_.flags = c.nextFlags;
         area_.flags = c.areaFlags;
@@ -109,7 +114,6 @@ TEST_F(LevelChangeTransition, AFadeLevelFadesOutAndOtherChangesCoverAtOnce)
             EXPECT_EQ(Transition_Level(), 1.0f) << c.name;
             EXPECT_EQ(gStillScreen.requested, 0) << c.name;
         }
-        TearDown();
     }
 }
 
