@@ -91,6 +91,7 @@ struct WorldInfo {
     struct TerrainEntry* terrain = nullptr;
     struct TerrainEntry* layers = nullptr;
     struct FlockLevelData* flocks = nullptr; // made with the gizmo system, null without flocks
+    struct GameAntinodeSys* antinodes = nullptr; // in the level buffer, null without a pool
     struct PortalDoor* portalDoors = nullptr; // in the level buffer, null when none
     int32_t portalDoorCount = 0;
     uint8_t postEffectStarted = 0;
