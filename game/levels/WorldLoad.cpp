@@ -16,6 +16,7 @@
 #include "game/characters/PlayerStart.h"
 #include "game/levels/SpecialNames.h"
 #include "game/levels/GameAntinode.h"
+#include "game/support/GameSfx.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryspline.h"
 #include "game/characters/PlayersLevel.h"
@@ -653,6 +654,7 @@ void WorldInfo_Load(WorldInfo* world)
 
     // 0: set-up.
     world->inUse = 1;
+    LevelSfxList_Clear(&world->levelSfx);
     world->episode = gPendingEpisode >= 0 ? gPendingEpisode : world->areaEpisode;
     gPendingEpisode = -1;
     if (gLevelStartHooks.loadBegin)
