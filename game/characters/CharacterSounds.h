@@ -13,6 +13,14 @@ constexpr int32_t kCharSoundGrunt = 5;
 constexpr int32_t kGameSfxBeastGrunt = 31;
 constexpr int32_t kGameSfxGirlGrunt = 32;
 constexpr int32_t kGameSfxBoyGrunt = 33;
+// The hurt cry and the greeting, likewise.
+constexpr int32_t kCharSoundHurt = 3;
+constexpr int32_t kCharSoundGreet = 4;
+constexpr int32_t kGameSfxGirlGreet = 34;
+constexpr int32_t kGameSfxBoyGreet = 35;
+constexpr int32_t kGameSfxBeastHurt = 36;
+constexpr int32_t kGameSfxGirlHurt = 37;
+constexpr int32_t kGameSfxBoyHurt = 38;
 // The instance's female-voice flag (CharacterInstance::sched).
 constexpr uint32_t kCharFemaleVoice = 0x80000;
 
@@ -22,3 +30,10 @@ uint32_t Character_PlayerBit(const CharacterInstance* character);
 // when its voice is the character's; else a beast's, nothing for mechanical
 // and vehicle kinds, a girl's or a boy's. Only players are heard.
 void Character_PlayActionSfx(CharacterInstance* character);
+// The hurt cry, chosen as the grunt is, then the game's hurt hook when set.
+extern void (*gCharacterHurtSfxHook)(CharacterInstance* character);
+void Character_PlayHurtSfx(CharacterInstance* character);
+// 1 when the type's own greeting for the character's voice played, else 0.
+int32_t Character_PlayGreetSfx(CharacterInstance* character);
+// The girl's or the boy's greeting by the character's voice.
+void Character_PlayGreetByVoice(CharacterInstance* character);

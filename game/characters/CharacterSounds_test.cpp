@@ -117,6 +117,66 @@ TEST_F(CharacterSoundsTest, TheGruntIsTheTypesOwnForItsVoiceElseTheKindsOrTheVoi
     }
 }
 
+CharacterInstance* gHurtHooked = nullptr;
+
+TEST_F(CharacterSoundsTest, AGirlWhoseTypeHasABoysHurtCryGetsTheGirlsDefault)
+{
+    gGameSfx.samples[kGameSfxBeastHurt] = int16_t(Index("hit"));
+    gGameSfx.samples[kGameSfxGirlHurt] = int16_t(Index("far"));
+    gGameSfx.samples[kGameSfxBoyHurt] = int16_t(Index("flat"));
+    sounds_[kCharSoundHurt] = uint16_t(Index("wobble"));
+    params_.sounds = sounds_;
+    params_.traits = 0; // a boy's sound set
+    gCharacterHurtSfxHook = [](CharacterInstance* c) { gHurtHooked = c; };
+    struct Case {
+        bool girl;
+        uint32_t kind;
+        const char* heard;
+    };
+    const Case cases[] = {{true, 0, "far"}, {false, 0, "wobble"}, {true, 1u << 30, "hit"}, {true, 1u << 13, nullptr}};
+    for (const Case& k : cases) {
+        StopAll();
+        gHurtHooked = nullptr;
+        entry_.kindFlags = k.kind;
+        c_->sched = k.girl ? kCharFemaleVoice : 0u;
+        Character_PlayHurtSfx(c_.get());
+        EXPECT_EQ(gHurtHooked, c_.get());
+        const std::vector<int32_t> started = Started();
+        if (!k.heard) {
+            EXPECT_TRUE(started.empty()) << k.kind;
+            continue;
+        }
+        ASSERT_EQ(started.size(), 1u) << k.kind;
+        EXPECT_EQ(started[0], Index(k.heard)) << k.girl << " " << k.kind;
+    }
+    // A computer-driven character gives no cry, but the hook still hears of it.
+    StopAll();
+    c_->stateFlags &= ~kCharPlayerControlled;
+    Character_PlayHurtSfx(c_.get());
+    EXPECT_TRUE(Started().empty());
+    EXPECT_EQ(gHurtHooked, c_.get());
+    gCharacterHurtSfxHook = nullptr;
+}
+
+TEST_F(CharacterSoundsTest, AGreetingIsTheTypesOwnOrTheVoicesByRequest)
+{
+    gGameSfx.samples[kGameSfxGirlGreet] = int16_t(Index("far"));
+    gGameSfx.samples[kGameSfxBoyGreet] = int16_t(Index("flat"));
+    params_.sounds = sounds_;
+    params_.traits = 0;
+    EXPECT_EQ(Character_PlayGreetSfx(c_.get()), 0); // no entry 4
+    sounds_[kCharSoundGreet] = uint16_t(Index("wobble"));
+    EXPECT_EQ(Character_PlayGreetSfx(c_.get()), 1);
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("wobble")});
+    c_->sched = kCharFemaleVoice; // the boy's entry is not hers
+    EXPECT_EQ(Character_PlayGreetSfx(c_.get()), 0);
+    StopAll();
+    Character_PlayGreetByVoice(c_.get());
+    EXPECT_EQ(Started(), std::vector<int32_t>{Index("far")});
+    Character_PlayGreetByVoice(nullptr);
+    EXPECT_EQ(Character_PlayGreetSfx(nullptr), 0);
+}
+
 TEST_F(CharacterSoundsTest, OnlyPlayersAreHeardAndThePlayerBitIsTheirIndex)
 {
     EXPECT_EQ(Character_PlayerBit(c_.get()), 2u);

@@ -24,6 +24,8 @@ int32_t Language_Record(int32_t language, int32_t flag);
 extern float gLanguageTextLayout[2];
 // The game's language-change hook: the layout values of the language; 0.
 int32_t Language_SetLayout(uint32_t language, int32_t flag);
+// The same as the language's two text factors (first, second), kept here second first.
+inline void TextFactors_ForLanguage(uint32_t language) { Language_SetLayout(language, 0); }
 // At start-up: installs the game's hook and records the engine's language.
 void LanguageText_InitTables();
 

@@ -2,6 +2,7 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/aiscript/AIScriptSteps.h"
+#include "game/support/ButtonGlyphs.h"
 #include "game/actions/ActionSteps.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
@@ -241,6 +242,7 @@ GameStep gChangeSteps[] = {
     {"WorldInfo_ReleaseSounds", WorldInfo_ReleaseSounds},
     {"LevelTable_EndLevel", LevelTable_EndLevel},
     {"TakeOver_Reset", TakeOver_Reset},
+    {"PadActionMasks_SetDefaults", PadActionMasks_SetDefaults},
 };
 GameStep gChangeNext[] = {
     {"DoorDisplays_Stop", DoorDisplays_Stop},

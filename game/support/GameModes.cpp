@@ -1,6 +1,7 @@
 #include "game/support/GameModes.h"
 
 #include "game/front-end/LegalScreen.h"
+#include "game/support/ButtonGlyphs.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/PlayFrame.h"
@@ -43,6 +44,7 @@ void StartFadeOut()
 
 void ModeGoToTitles(KuboGameThing* thing)
 {
+    PadActionMasks_SetDefaults();
     // Without level data there is no titles level to read.
     if (gTitlesLevel) {
         gPendingLevel = gTitlesLevel;

@@ -1,5 +1,6 @@
 #include "game/support/GameSfx.h"
 
+#include "game/support/GameSounds.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/gui/MenuText.h"
 #include "gameapi/sound/SfxPlayer.h"
@@ -404,6 +405,9 @@ void GameSfx_LoadTable(const char* path, int32_t (*soundIdHook)(), int32_t (*sec
     for (int32_t i = 0; i < kCharSoundCount; ++i)
         t.charSoundList[i] = t.charSoundNames[i][0] ? t.charSoundNames[i] : nullptr;
     gCharSoundNames = t.charSoundList;
+    // The physics water splash plays the table's splash when it has one.
+    if (t.samples[130] >= 0)
+        gSplashSound = GameSoundSlot{t.samples[130], 1.0f};
 }
 
 int32_t GameSfx_GetSoundId(int32_t id) { return ValidId(id) ? gGameSfx.samples[id] : -1; }
@@ -472,4 +476,36 @@ void List_AddUniqueSample(const char* name, int32_t* list, int32_t* count, int32
 void List_AddUniqueGameSfx(int32_t id, int32_t* list, int32_t* count, int32_t maximum)
 {
     List_AddUnique(GameSfx_GetSoundId(id), list, count, maximum);
+}
+
+void LevelSfxList_Clear(LevelSfxList* list)
+{
+    if (!list)
+        return;
+    for (LevelSfxEntry& e : list->entries)
+        e.sample = kLevelSfxFree;
+    list->count = 0;
+}
+
+void LevelSfxList_Add(LevelSfxList* list, const float* position, const char* name, int32_t sample)
+{
+    if (!list)
+        return;
+    if (sample == -1)
+        sample = GameSfx_FindSample(name);
+    if (sample < 0 || sample >= kLevelSfxFree)
+        return;
+    for (int32_t i = 0; i < list->count; ++i)
+        if (list->entries[i].sample == sample) {
+            if (list->entries[i].uses < 255)
+                ++list->entries[i].uses;
+            return;
+        }
+    if (list->count >= kLevelSfxEntries)
+        return;
+    static const float kOrigin[3] = {};
+    LevelSfxEntry& e = list->entries[list->count++];
+    std::memcpy(e.position, position ? position : kOrigin, sizeof e.position);
+    e.sample = uint16_t(sample);
+    e.uses = 1;
 }

@@ -58,3 +58,22 @@ void List_AddUnique(int32_t value, int32_t* list, int32_t* count, int32_t maximu
 void List_AddUniqueSample(const char* name, int32_t* list, int32_t* count, int32_t maximum);
 // Ids outside 0-300 and ids without a sample are skipped.
 void List_AddUniqueGameSfx(int32_t id, int32_t* list, int32_t* count, int32_t maximum);
+
+// The samples a level needs, with where they were first asked for and how
+// often (a block of the loaded level's world record).
+constexpr int32_t kLevelSfxEntries = 64;
+constexpr uint16_t kLevelSfxFree = 0xFFFF;
+struct LevelSfxEntry {
+    float position[3] = {};
+    uint16_t sample = kLevelSfxFree;
+    uint8_t uses = 0;
+};
+struct LevelSfxList {
+    LevelSfxEntry entries[kLevelSfxEntries];
+    int32_t count = 0;
+};
+void LevelSfxList_Clear(LevelSfxList* list);
+// The sample (found by name when the index is -1) listed once more: its use
+// count grows (up to 255), or a new entry takes it while fewer than 64 are
+// used. A name not found adds nothing.
+void LevelSfxList_Add(LevelSfxList* list, const float* position, const char* name, int32_t sample);

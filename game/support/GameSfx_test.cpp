@@ -1,5 +1,6 @@
 #include "game/support/GameSfx.h"
 
+#include "game/support/GameSounds.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -124,6 +125,45 @@ TEST_F(GameSfxTable, PreloadListsTakeEachSampleOnceUpToTheirMaximum)
     EXPECT_EQ(list[2], 2);
     List_AddUnique(9, list, &count, 3); // full
     EXPECT_EQ(count, 3);
+}
+
+TEST_F(GameSfxTable, TheWaterSplashTakesTheTablesSplashSample)
+{
+    const GameSoundSlot saved = gSplashSound;
+    gSplashSound = GameSoundSlot{7, 0.25f};
+    Load("char_sfx explode Wet\n"); // no splash: the looked-up one stays
+    EXPECT_EQ(gSplashSound.sample, 7);
+    Load("char_sfx physics_water_splash Wet\n");
+    EXPECT_EQ(gSplashSound.sample, 2);
+    EXPECT_FLOAT_EQ(gSplashSound.volume, 1.0f);
+    gSplashSound = saved;
+}
+
+TEST_F(GameSfxTable, TheLevelSoundListCountsEachSampleOnce)
+{
+    LevelSfxList list;
+    LevelSfxList_Clear(&list);
+    const float at[3] = {1, 2, 3};
+    for (int i = 0; i < 300; ++i)
+        LevelSfxList_Add(&list, at, nullptr, 1);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].uses, 255);
+    EXPECT_FLOAT_EQ(list.entries[0].position[2], 3.0f);
+    LevelSfxList_Add(&list, nullptr, "Wet", -1); // by name, at the origin
+    LevelSfxList_Add(&list, nullptr, "NoSuchSample", -1);
+    LevelSfxList_Add(&list, nullptr, nullptr, -1);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.entries[1].sample, 2);
+    EXPECT_EQ(list.entries[1].uses, 1);
+    EXPECT_FLOAT_EQ(list.entries[1].position[0], 0.0f);
+    // Full at 64 entries.
+    for (int32_t sample = 100; sample < 200; ++sample)
+        LevelSfxList_Add(&list, nullptr, nullptr, sample);
+    EXPECT_EQ(list.count, kLevelSfxEntries);
+    EXPECT_EQ(list.entries[kLevelSfxEntries - 1].sample, 161);
+    LevelSfxList_Clear(&list);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.entries[5].sample, kLevelSfxFree);
 }
 
 TEST(GameSfxNames, EveryIdHasANameAndNoRowPassesTheTable)

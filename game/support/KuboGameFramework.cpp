@@ -1,4 +1,5 @@
 #include "game/support/KuboGameFramework.h"
+#include "game/support/ControlDefaults.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharControl.h"
@@ -109,6 +110,7 @@ void KuboGameFramework_PlatformStartUp(KuboGameFramework* f)
         f->sizeWords[0] = 1024;
         f->sizeWords[1] = 512;
     }
+    Game_InitControlsAndOptions();
 }
 
 void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* f)

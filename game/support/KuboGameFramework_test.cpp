@@ -101,6 +101,7 @@ TEST_F(GameCoreTest, AlternateFrontEndBringsUpPadZeroAndWideSizeWords)
     RyPadPorts[0] = savedPort;
     RyPadMultiPort = savedMultiPort;
     gGameFixedTimeStep = savedStep;
+    RyPadResetBuiltInDescriptions(); // the start-up gave the keyboards the game's layouts
 }
 
 } // namespace

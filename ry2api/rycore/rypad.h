@@ -375,6 +375,10 @@ int RyPadApplyDescription(RyPadInputContext* context, uint32_t sources, int32_t 
                           int32_t port, int fallBack);
 void RyPadInitKeyboardSlots(RyPadInputContext* context);
 void RyPadSetKeyboardLayout(RyPadInputContext* context, uint32_t productId, const uint16_t* keys, int32_t slot);
+// The four keyboard rows (kinds 3, 1, 4 and 2 on slots 11, 10, 13 and 12; null lists are skipped) and the
+// exclusive control list, copied up to its terminator (128 or more); null empties it.
+void RyPadSetKeyboardLayouts(const uint16_t* keys1, const uint16_t* keys2, const uint16_t* keys3,
+                             const uint16_t* keys4, const uint8_t* exclusive);
 int RyPadMappingConflicts(RyPadInputContext* context, int32_t port, int32_t portCount);
 int RyPadKeyInUse(RyPadInputContext* context, int32_t port, int32_t portCount, uint8_t kind, int16_t index);
 void RyPadResetBuiltInDescriptions();

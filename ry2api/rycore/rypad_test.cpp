@@ -257,6 +257,30 @@ TEST_F(PadFixture, RedefinedKeyOfFFFFLeavesTheButtonUnmapped)
     RyPadResetBuiltInDescriptions();
 }
 
+TEST_F(PadFixture, KeyboardLayoutsGoToTheirKindsAndTheExclusiveListIsCopiedToItsTerminator)
+{
+    RyPadInputContext* saved = RyPadContext;
+    RyPadContext = c;
+    std::vector<uint16_t> first(25, 0xFFFF), second(25, 0xFFFF);
+    first[8 + 6] = 0x39;  // cross
+    second[8 + 6] = 0x1C;
+    const uint8_t list[] = {0, 1, 12, 0xFF, 7};
+    RyPadSetKeyboardLayouts(first.data(), nullptr, second.data(), nullptr, list);
+    EXPECT_EQ(c->devices[11].mapping.entries[14], (RyPadMappingEntry{KEYDIGITAL, 0x39}));
+    EXPECT_EQ(c->devices[13].mapping.entries[14], (RyPadMappingEntry{KEYDIGITAL, 0x1C}));
+    EXPECT_EQ(std::vector<uint8_t>(c->exclusiveControls, c->exclusiveControls + 5),
+              (std::vector<uint8_t>{0, 1, 12, 0xFF, 0xFF}));
+    // An unterminated list stops one short of the end; null empties it.
+    std::vector<uint8_t> endless(64, 3);
+    RyPadSetKeyboardLayouts(nullptr, nullptr, nullptr, nullptr, endless.data());
+    EXPECT_EQ(c->exclusiveControls[RY_PAD_CONTROLS - 2], 3);
+    EXPECT_EQ(c->exclusiveControls[RY_PAD_CONTROLS - 1], 0xFF);
+    RyPadSetKeyboardLayouts(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(c->exclusiveControls[0], 0xFF);
+    RyPadContext = saved;
+    RyPadResetBuiltInDescriptions();
+}
+
 TEST_F(PadFixture, SharedKeyIsLostByTheExaminedPort)
 {
     c->portMappingOwners[0] = 11;

@@ -423,6 +423,25 @@ void RyPadSetKeyboardLayout(RyPadInputContext* c, uint32_t id, const uint16_t* k
     RyPadBuildMapping(c, row, slot, 0, 0);
 }
 
+void RyPadSetKeyboardLayouts(const uint16_t* keys1, const uint16_t* keys2, const uint16_t* keys3,
+                             const uint16_t* keys4, const uint8_t* exclusive)
+{
+    RyPadSetKeyboardLayout(RyPadContext, 3, keys1, 11);
+    RyPadSetKeyboardLayout(RyPadContext, 1, keys2, 10);
+    RyPadSetKeyboardLayout(RyPadContext, 4, keys3, 13);
+    RyPadSetKeyboardLayout(RyPadContext, 2, keys4, 12);
+    if (!RyPadContext)
+        return;
+    uint8_t* out = RyPadContext->exclusiveControls;
+    std::memset(out, 0xFF, RY_PAD_CONTROLS);
+    // The last byte stays a terminator whatever the list's length.
+    for (int i = 0; exclusive && i + 1 < RY_PAD_CONTROLS; ++i) {
+        out[i] = exclusive[i];
+        if (exclusive[i] >= 128)
+            break;
+    }
+}
+
 int RyPadMappingConflicts(RyPadInputContext* c, int32_t p, int32_t n)
 {
     if (p < 0 || p >= RY_PAD_PORT_COUNT || !IsKeyboardOwner(c->portMappingOwners[p]))
