@@ -5,6 +5,7 @@
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameSfx.h"
 
 #include <cstdint>
 
@@ -91,6 +92,8 @@ struct WorldInfo {
     struct TerrainEntry* terrain = nullptr;
     struct TerrainEntry* layers = nullptr;
     struct FlockLevelData* flocks = nullptr; // made with the gizmo system, null without flocks
+    struct GameAntinodeSys* antinodes = nullptr; // in the level buffer, null without a pool
+    LevelSfxList levelSfx; // the samples the level needs
     struct PortalDoor* portalDoors = nullptr; // in the level buffer, null when none
     int32_t portalDoorCount = 0;
     uint8_t postEffectStarted = 0;

@@ -92,7 +92,7 @@ struct LevelRecord {
     uint8_t maxZipups = 0;
     uint8_t maxShards = 0;
     uint8_t maxSecurityDoors = 0;
-    uint16_t maxGameAntinodes = 0;
+    uint16_t maxGameAntinodes = 256;
     uint8_t maxTorpMachines = 0;
     uint8_t maxRailCreatures = 0;
     uint8_t maxFlocks = 0;

@@ -17,6 +17,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/PlayerStart.h"
 #include "game/levels/SpecialNames.h"
+#include "game/levels/GameAntinode.h"
+#include "game/support/GameSfx.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryspline.h"
 #include "game/characters/PlayersLevel.h"
@@ -656,6 +658,7 @@ void WorldInfo_Load(WorldInfo* world)
 
     // 0: set-up.
     world->inUse = 1;
+    LevelSfxList_Clear(&world->levelSfx);
     world->episode = gPendingEpisode >= 0 ? gPendingEpisode : world->areaEpisode;
     gPendingEpisode = -1;
     if (gLevelStartHooks.loadBegin)
@@ -838,6 +841,13 @@ void WorldInfo_Load(WorldInfo* world)
     LoadLightingData(world);
     if (Aborted())
         return abort();
+
+    // 19: the level's antinode pool.
+    {
+        uint8_t* end = world->bufferEnd;
+        world->antinodes = GameAntinode_CreateSys(world, &world->bufferCursor, &end,
+                                                  world->level ? world->level->maxGameAntinodes : 0);
+    }
 
     // 20: the gizmo system; 21: the mid-load pass.
     if (gWorldLoad.createGizmoSys) {
@@ -1188,6 +1198,7 @@ void WorldInfo_Unload(WorldInfo* world)
     // The flock extras' scenes go with the level.
     Flock_ReleaseExtras(world->flocks);
     world->flocks = nullptr;
+    world->antinodes = nullptr; // went with the level buffer
     if (world->gizmoSys) {
         if (gWorldLoad.gizmoLevelEnd)
             gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);

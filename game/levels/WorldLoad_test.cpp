@@ -60,6 +60,8 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
+#include "game/levels/GameAntinode.h"
+
 #include "game/specials/KuboSpecial.h"
 
 #include <gtest/gtest.h>
@@ -1184,6 +1186,27 @@ TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
     Level_PostLevelEnding();
     EXPECT_EQ(gCharacterLevel.pool, nullptr);
     WorldInfo_Unload(w); // while the world's pool still exists
+}
+
+TEST_F(WorldLoadTest, TheLevelsAntinodePoolComesFromItsBufferWithTheLevelsCount)
+{
+    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    rec_.maxGameAntinodes = 5;
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w->antinodes, nullptr);
+    EXPECT_EQ(w->antinodes->capacity, 5);
+    EXPECT_EQ(w->antinodes->world, w);
+    EXPECT_GE(reinterpret_cast<uint8_t*>(w->antinodes), w->bufferStart);
+    EXPECT_LE(reinterpret_cast<uint8_t*>(w->antinodes->nodes + 5), w->bufferCursor);
+    EXPECT_NE(GameAntinode_Add(w->antinodes, nullptr, 1.0f, 0, 0, 1, 0, 0), nullptr);
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(w->antinodes, nullptr);
+
+    rec_.maxGameAntinodes = 0;
+    Load(0);
+    EXPECT_EQ(gLoadingWorld->antinodes, nullptr);
+    WorldInfo_UnloadAll(1);
 }
 
 TEST_F(WorldLoadTest, SceneBoundsStartAtTheOrigin)
