@@ -264,6 +264,8 @@ void ActionTypes_Install()
     f.takeHit = Fixed("TakeHit");
     f.activate = Fixed("Activate");
     f.hold = Fixed("Hold");
+    f.block = Fixed("Block");
+    f.electricZap = Fixed("ElectricZap");
     f.teleport = Fixed("Teleport");
     gGizmoDoor.doomedAction = f.doomed;
     gGizmoDoor.teleportAction = f.teleport;

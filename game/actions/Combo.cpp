@@ -4,11 +4,22 @@
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/support/ActionBlock.h"
+#include "game/support/CharacterCombat.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
+#include "game/support/MeleeContact.h"
 
-ComboServices gComboServices;
+ComboServices gComboServices = [] {
+    ComboServices s;
+    s.strikeHit = [](CharacterInstance* c, int32_t strength) { Character_StartAttackHit(c, uint8_t(strength)); };
+    s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
+        const float reach = gCombatSettings.tuningFloats[1];
+        Character_MeleeStrike(c, target, reach, reach);
+    };
+    s.startHold = Character_StartHold;
+    return s;
+}();
 float gAttackTargetDistSq = 1e8f;
 uint32_t gAttackTargetBehind = 0;
 float gConeTargetDistSq = 1e8f;

@@ -96,4 +96,10 @@ bool CharAction_ComboJump(CharacterInstance* character);
 uint8_t Character_AcquireAttackTarget(CharacterInstance* character, int32_t turnToStick, int32_t searchMode, float range);
 CharacterInstance* Character_FindAttackTarget(CharacterInstance* character, float range, float gap, int32_t kind,
                                               int32_t sideFilter, uint32_t flags);
+// The character search of the attack routines under their name: pass is the side filter.
+inline CharacterInstance* Character_SearchTargetCharacter(CharacterInstance* character, float radius, float spread,
+                                                          int32_t mode, int32_t pass, uint32_t searchBits)
+{
+    return Character_FindAttackTarget(character, radius, spread, mode, pass, searchBits);
+}
 CharacterInstance* Character_FindNearestInCone(CharacterInstance* character, float range, uint16_t halfAngle);

@@ -4,10 +4,16 @@
 #include "game/actions/BoltSupport.h"
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/support/CharacterCombat.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 
-DefenceServices gDefenceServices;
+DefenceServices gDefenceServices = [] {
+    DefenceServices s;
+    s.startBlock = Character_StartBlock;
+    s.startHold = Character_StartHold;
+    return s;
+}();
 
 namespace {
 
@@ -21,7 +27,7 @@ float& ActionTimer(CharacterInstance* c) { return c->typeBlock.action.remaining;
 bool HasBlockAnims(const CharacterInstance* c, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
-        if (c->blockAnims[i] >= 0)
+        if (c->hitAnims[i] >= 0)
             return true;
     return false;
 }

@@ -55,7 +55,7 @@ protected:
         Game_FrameTime = 1.0f / 60.0f;
         c = Make(0, 1, 3);
         c->defenceAbilities = kDefenceAnyBolt;
-        c->blockAnims[4] = 12;
+        c->hitAnims[4] = 12;
         c->onGround = 1;
         c->typeBlock.action.id = -1;
     }
@@ -119,7 +119,7 @@ TEST_F(DefenceTest, AnAIWithAbilitiesBlocksAnIncomingBoltByItself)
 
 TEST_F(DefenceTest, WithoutBlockAnimationsThereIsNoThreatAndNoBlock)
 {
-    c->blockAnims[4] = -1;
+    c->hitAnims[4] = -1;
     FireAt(0);
     CharAction_DefenceUpdate(c, 0, 0, 0, 0);
     EXPECT_EQ(c->threatBolt, nullptr);

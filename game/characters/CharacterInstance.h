@@ -537,7 +537,7 @@ struct CharacterInstance {
     void (*deathCallback)(CharacterInstance*) = nullptr; // +4464, called once
     float regenBlockTimer = 0.0f;  // no hit points come back while above 0
     float reachRadius = 0.0f;      // how far a blow reaches beyond the body
-    int16_t hitAnims[6] = {-1, -1, -1, -1, -1, -1}; // the hit-reaction animations
+    int16_t hitAnims[6] = {-1, -1, -1, -1, -1, -1}; // the hit reactions, blocks and guards
     int16_t lastHitAnim = -1;      // the last one played
     uint8_t attackRequest = 0;     // the attack request bits
     uint8_t attackStrength = 0;
@@ -767,11 +767,12 @@ struct CharacterInstance {
     struct EffectPart* threatPart = nullptr;
     uint32_t threatWord3 = 0;
     CharacterInstance* blockedThreat = nullptr;
+    struct Bolt* blockedBolt = nullptr;
+    struct EffectPart* blockedPart = nullptr;
     uint8_t blockHitIndex = 0; // the attacker's hit the block answers, 0 none
     uint8_t blockReady = 0;    // held past its first phase
     float blockCooldown = 0.0f;
     uint16_t defenceAbilities = 0; // 0-2 thrown items, 3-4 combo weapons, 5-7 parts, 8 punches, 9 any bolt
-    int16_t blockAnims[6] = {-1, -1, -1, -1, -1, -1};
     // The weapon combo: its set's first animation, step (0..6), queued press,
     // hit playing (0..2), grace between hits, the set used last, the weapon's
     // draw or put-away (0 none, 1 drawing, 2 putting away) and the breakable

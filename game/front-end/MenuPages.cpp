@@ -5,6 +5,7 @@
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
 #include "game/front-end/ShopPage.h"
+#include "game/support/ExtrasMenu.h"
 #include "game/support/GameMaths.h"
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/shop/Shop.h"
@@ -73,6 +74,7 @@ const MenuRegistration kRows[] = {
     {kPagePause, nullptr, nullptr, PauseFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 0},
     {kPageQuestion, nullptr, nullptr, QuestionFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageOptions, OptionsEnter, nullptr, OptionsFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
+    {kPageExtras, nullptr, ExtrasMenu_Draw, ExtrasMenu_Update, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageLeaveQuestion, nullptr, LeavePage_Draw, LeaveFrame, nullptr, {kMenuNone, kMenuNone}, 0, 1, 1},
     {kPageSaving, SavingEnter, nullptr, SavingFrame, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},
     {kPageGoToLevel, GoToLevelEnter, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0},

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialHookup.h"
+#include "game/support/GameAngles.h"
 
 #include <cstring>
 #include <new>
@@ -466,6 +467,53 @@ int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float
     if (gBlowUpHooks.hitReport)
         gBlowUpHooks.hitReport(level, best, character);
     return 1;
+}
+
+BlowUp* BlowUp_FindAttackTarget(GizmoManager* manager, const float* position, uint16_t heading, float radius,
+                                float spread, float, int32_t kind)
+{
+    if (!manager || !position)
+        return nullptr;
+    const float fx = Angle_Sin16(heading), fz = Angle_Cos16(heading);
+    BlowUp* best = nullptr;
+    float bestSq = 0.0f;
+    ForEach(manager, [&](BlowUp* b) {
+        if (!Breakable(b) || Has(b, kBlowUpTypeNotSought))
+            return;
+        const float dx = b->centre[0] - position[0], dz = b->centre[2] - position[2];
+        const float sq = dx * dx + dz * dz;
+        const float reach = radius + b->data->radius;
+        if (sq > reach * reach)
+            return;
+        if (kind != kBlowUpTargetAround) {
+            const float ahead = fx * dx + fz * dz, side = fz * dx - fx * dz;
+            const float width = spread + b->data->radius;
+            if (ahead < 0.0f || side * side > width * width)
+                return;
+        }
+        if (!best || sq < bestSq) {
+            best = b;
+            bestSq = sq;
+        }
+    });
+    return best;
+}
+
+GizmoManager* BlowUp_ManagerOf(WorldInfo* level)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(level);
+    return sys ? GizmoSys_GetManager(sys, gBlowUpTypeId) : nullptr;
+}
+
+BlowUp* BlowUp_FromRecord(GizmoManager* manager, const void* record)
+{
+    BlowUp* found = nullptr;
+    if (manager && record)
+        ForEach(manager, [&](BlowUp* b) {
+            if (b == record)
+                found = b;
+        });
+    return found;
 }
 
 void BlowUp_ClearAIVisits(BlowUpAIVisits* visits)

@@ -155,6 +155,21 @@ struct BlowUpHooks {
 extern BlowUpHooks gBlowUpHooks;
 extern int32_t gBlowUpTypeId;
 
+// Attack-target search kinds: 3 takes objects on every side, 4 only those
+// ahead of the heading.
+constexpr int32_t kBlowUpTargetAround = 3;
+constexpr int32_t kBlowUpTargetAhead = 4;
+// The breakable object an attacker at the position goes for: the nearest one
+// whose edge lies within radius horizontally and, ahead, within spread of the
+// heading's line (kind 4); null for none. minimum is kept for the callers' form.
+BlowUp* BlowUp_FindAttackTarget(GizmoManager* manager, const float* position, uint16_t heading, float radius,
+                                float spread, float minimum, int32_t kind);
+// The level's destroyable-object manager; null without one.
+GizmoManager* BlowUp_ManagerOf(WorldInfo* level);
+// The record as one of the manager's objects, null when it is none of them
+// (the records characters keep are untyped).
+BlowUp* BlowUp_FromRecord(GizmoManager* manager, const void* record);
+
 // A one-shot break of a placed destroyable object's kind at a position: a
 // temporary object with the template's data is broken there and deleted.
 // 1 when it broke.

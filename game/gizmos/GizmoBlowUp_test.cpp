@@ -6,6 +6,10 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/CombatTestSupport_test.h"
+#include "game/support/MeleeContact.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 
@@ -430,3 +434,87 @@ TEST_F(BlowUpTest, AClonesSpecialInstanceGoesWithItInPlayAndWithTheSpecialsAtThe
 }
 
 } // namespace
+
+TEST_F(BlowUpTest, AttackTargetsAreTheNearestAheadOrAroundAndRecordsMustBeTheManagers)
+{
+    BlowUp* ahead = Load({Record(12, "ahead", "crate", 0, 0, "", 0.0f, 1), Record(12, "behind", "crate", 0, 0, "", 0.0f, 1),
+                          Record(12, "aside", "crate", 0, 0, "", 0.0f, 1)},
+                         12);
+    ASSERT_NE(ahead, nullptr);
+    auto* behind = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(ahead));
+    auto* aside = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(behind));
+    for (BlowUp* b : {ahead, behind, aside})
+        b->data->radius = 0.5f;
+    const float at[3] = {0, 0, 0};
+    ahead->centre[2] = 2.4f;  // the edge at 1.9
+    behind->centre[2] = -1.5f;
+    aside->centre[0] = 1.2f;  // beside the heading's line, 1.2 off it
+    // Heading 0 faces +z.
+    EXPECT_EQ(BlowUp_FindAttackTarget(Manager(), at, 0, 2.0f, 0.5f, 0.0f, kBlowUpTargetAhead), ahead);
+    EXPECT_EQ(BlowUp_FindAttackTarget(Manager(), at, 0, 1.8f, 0.5f, 0.0f, kBlowUpTargetAhead), nullptr)
+        << "edge beyond the radius";
+    EXPECT_EQ(BlowUp_FindAttackTarget(Manager(), at, 0, 2.0f, 0.5f, 0.0f, kBlowUpTargetAround), aside)
+        << "around: the nearest, whatever the heading";
+    EXPECT_EQ(BlowUp_FindAttackTarget(Manager(), at, 0x4000, 2.0f, 0.5f, 0.0f, kBlowUpTargetAhead), aside)
+        << "turned to +x";
+    aside->centre[2] = 0.8f; // 0.8 off the +x line: within 0.5 + 0.5, beyond 0.25 + 0.5
+    EXPECT_EQ(BlowUp_FindAttackTarget(Manager(), at, 0x4000, 2.0f, 0.5f, 0.0f, kBlowUpTargetAhead), aside);
+    EXPECT_EQ(BlowUp_FindAttackTarget(Manager(), at, 0x4000, 2.0f, 0.25f, 0.0f, kBlowUpTargetAhead), nullptr)
+        << "outside the spread";
+    aside->TakeHit(&world);
+    EXPECT_EQ(BlowUp_FindAttackTarget(Manager(), at, 0, 2.0f, 0.5f, 0.0f, kBlowUpTargetAround), behind)
+        << "a broken one is no target";
+    EXPECT_EQ(BlowUp_FindAttackTarget(nullptr, at, 0, 2.0f, 0.5f, 0.0f, kBlowUpTargetAround), nullptr);
+
+    EXPECT_EQ(BlowUp_FromRecord(Manager(), ahead), ahead);
+    int notAGizmo = 0;
+    EXPECT_EQ(BlowUp_FromRecord(Manager(), &notAGizmo), nullptr);
+    EXPECT_EQ(BlowUp_FromRecord(Manager(), nullptr), nullptr);
+    EXPECT_EQ(BlowUp_ManagerOf(&world), Manager());
+}
+
+// A blow with no victim breaks the attacker's breakable target.
+TEST_F(BlowUpTest, AMeleeBlowWithNoVictimBreaksTheTargetRecord)
+{
+    GameActionsInUse inUse;
+    BlowUp* b = Load({Record(12, "crate", "crate", 0, 0, "", 0.0f, 1), Record(12, "tough", "crate", 0x100, 0, "", 0.0f, 1)},
+                     12);
+    ASSERT_NE(b, nullptr);
+    auto* tough = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(b));
+    CharacterInstance attacker;
+    int notAGizmo = 0;
+    attacker.typeBlock.action.targetRecord = &notAGizmo;
+    EXPECT_EQ(Character_MeleeContact(&attacker, nullptr, 0.0f, 0.0f), nullptr) << "not one of the level's objects";
+    attacker.typeBlock.action.targetRecord = tough;
+    EXPECT_EQ(Character_MeleeContact(&attacker, nullptr, 0.0f, 0.0f), nullptr) << "its type forbids melee";
+    EXPECT_FALSE(tough->state & kBlowUpBroken);
+
+    attacker.typeBlock.action.targetRecord = b;
+    EXPECT_EQ(Character_MeleeContact(&attacker, nullptr, 0.0f, 0.0f), b->centre);
+    EXPECT_TRUE(b->state & kBlowUpBroken);
+    EXPECT_TRUE(b->state & kBlowUpPunched);
+    EXPECT_TRUE(attacker.typeBlock.action.flags & kActionStateHitDone);
+    EXPECT_EQ(Character_MeleeContact(&attacker, nullptr, 0.0f, 0.0f), nullptr) << "already broken";
+}
+
+TEST_F(BlowUpTest, APlayersAttackSearchFallsBackToTheBreakableAhead)
+{
+    GameActionsInUse inUse;
+    BlowUp* b = Load({Record(12, "crate", "crate", 0, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->data->radius = 0.5f;
+    b->centre[2] = 2.0f;
+    CharacterInstance c;
+    AttackTargetResult found;
+    EXPECT_EQ(Character_FindAttackTarget(&c, 2.0f, 0.5f, 1, 0, &found, 0x10), nullptr)
+        << "a computer character searches breakables only with skip";
+    EXPECT_EQ(Character_FindAttackTarget(&c, 2.0f, 0.5f, 1, 1, &found, 0x10), b);
+    c.stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(Character_FindAttackTarget(&c, 2.0f, 0.5f, 1, 0, &found, 0x11), b);
+    EXPECT_EQ(found.breakable, b);
+    EXPECT_EQ(found.character, nullptr);
+    EXPECT_EQ(Character_FindAttackTarget(&c, 2.0f, 0.5f, 1, 0, &found, 0x01), nullptr) << "option 16 asks for them";
+    c.yaw = 0x8000;
+    EXPECT_EQ(Character_FindAttackTarget(&c, 2.0f, 0.5f, 1, 0, &found, 0x10), nullptr) << "behind";
+    EXPECT_EQ(Character_FindAttackTarget(&c, 2.0f, 0.5f, 2, 0, &found, 0x10), b) << "an air attack looks around";
+}

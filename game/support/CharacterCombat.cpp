@@ -1,18 +1,35 @@
 #include "game/support/CharacterCombat.h"
 
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/Combo.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterServices.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "game/support/MeleeContact.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 
 #include <algorithm>
 #include <cmath>
 
-CharCombatServices gCharCombatServices;
+CharCombatServices CharCombatServices_Defaults()
+{
+    CharCombatServices s;
+    s.isBusyAction = Character_IsBusyAction;
+    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
+        Character_TakeHit(attacker, victim, kind, 0, 1);
+    };
+    return s;
+}
+CharCombatServices gCharCombatServices = CharCombatServices_Defaults();
 
 namespace {
 
@@ -36,6 +53,13 @@ bool In(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->ty
 uint32_t RowFlags(const CharacterInstance* c) { return ActionType_Get(c->typeBlock.action.id)->flags; }
 
 bool Alive(const CharacterInstance* c) { return (c->stateFlags & 0xFF000003u) == 3u; }
+
+bool PlayersCharacter(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+
+float AnimLength(const CharacterInstance* c, int32_t animation)
+{
+    return gActionServices.animTime ? gActionServices.animTime(c->typeId, animation, 0, 0, 1) : 0.0f;
+}
 
 } // namespace
 
@@ -343,4 +367,146 @@ void Character_UpdateEat(CharacterInstance* c)
     if (pad)
         pad->requested &= ~0x10u;
     a.flags |= kActionStateHitDone;
+}
+
+void Character_StartHold(CharacterInstance* c)
+{
+    if (!c || !gCombatSettings.holdStart)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (gCombatSettings.holdStart(c) == 2) {
+        c->tapTimers[0] = 0.0f;
+        Character_SetAction(&a, -1);
+        return;
+    }
+    const int32_t anim = gFixedActions.hold != -1 ? Character_PickHitAnim(c) : -1;
+    if (anim == -1) {
+        Character_SetAction(&a, -1);
+        return;
+    }
+    // The guard takes over the block in place: the block is not cleared.
+    a.id = gFixedActions.hold;
+    a.animation = static_cast<int16_t>(anim);
+    a.timer = kHoldTime;
+    if (gCharCombatServices.characterSound)
+        gCharCombatServices.characterSound(c, 0);
+}
+
+int32_t Character_StartBlock(CharacterInstance* c)
+{
+    if (!c || gFixedActions.block == -1)
+        return 0;
+    CharActionBlock& a = c->typeBlock.action;
+    const int32_t anim = Character_PickHitAnim(c);
+    if (anim == -1) {
+        Character_SetAction(&a, -1);
+        return 0;
+    }
+    Character_SetAction(&a, gFixedActions.block);
+    a.animation = static_cast<int16_t>(anim);
+    c->blockReady = 0;
+    auto blocked = [c](Bolt* bolt, EffectPart* part, CharacterInstance* character) {
+        c->blockedBolt = bolt;
+        c->blockedPart = part;
+        c->blockedThreat = character;
+    };
+    // The block's time is the action's remaining time, which the Block action counts down.
+    if (c->threatBolt) {
+        Character_PlayClashSounds(c, nullptr);
+        blocked(c->threatBolt, nullptr, nullptr);
+    } else if (c->threatPart) {
+        Character_PlayClashSounds(c, nullptr);
+        blocked(nullptr, c->threatPart, nullptr);
+    } else if (CharacterInstance* attacker = c->threatAttacker ? c->threatAttacker : c->threatPuncher) {
+        Character_PlayClashSounds(c, attacker);
+        blocked(nullptr, nullptr, attacker);
+        a.remaining = AnimLength(c, anim);
+        c->blockHitIndex = static_cast<uint8_t>(attacker->typeBlock.action.animation & 0xFF);
+        c->flags4536 |= kMoveBlockingAttack;
+        return 1;
+    } else if (CharacterInstance* last = c->lastBlockedAttacker) {
+        const CharActionBlock& la = last->typeBlock.action;
+        const uint64_t itemMask = gCharCombatServices.heldItemMask ? gCharCombatServices.heldItemMask(last) : 0;
+        const bool itemGuard = (c->defenceAbilities & 0x18) && (Has(last, "not_using_item_sys") || !(itemMask & 0x20));
+        // A combo's final hit cannot be parried: the block stays with no time.
+        if (!itemGuard && ((!PlayersCharacter(c) && la.mode == 2 && la.subState % 3 == 0) || la.bytes[4] == 2)) {
+            a.remaining = 0.0f;
+            c->blockCooldown = kBlockRefusedCooldown;
+            return 0;
+        }
+        blocked(nullptr, nullptr, last);
+        a.remaining = kBlockAttackerTime;
+        c->blockHitIndex = static_cast<uint8_t>(la.mode == 2 ? la.subState : la.bytes[4] + 1);
+        return 1;
+    } else {
+        blocked(nullptr, nullptr, nullptr);
+    }
+    a.remaining = AnimLength(c, anim);
+    c->blockHitIndex = 0;
+    return 1;
+}
+
+void* Character_FindAttackTarget(CharacterInstance* c, float radius, float spread, int32_t mode, int32_t skip,
+                                 AttackTargetResult* out, uint32_t options)
+{
+    AttackTargetResult local;
+    AttackTargetResult& r = out ? *out : local;
+    r = AttackTargetResult{};
+    if (!c)
+        return nullptr;
+    const uint32_t bits = ((options & kAttackTargetBits1) ? 1u : 0u) | ((options & kAttackTargetBits8) ? 8u : 0u);
+    if (!skip && (r.character = Character_SearchTargetCharacter(c, radius, spread, mode, 1, bits)))
+        return r.character;
+    if ((options & kAttackTargetBreakables) && (PlayersCharacter(c) || skip)) {
+        GizmoManager* m = BlowUp_ManagerOf(GizmoWorld_CurrentLevel());
+        r.breakable = BlowUp_FindAttackTarget(m, c->position, c->yaw, radius, spread, 0.0f,
+                                              mode == 2 ? kBlowUpTargetAround : kBlowUpTargetAhead);
+    }
+    if ((options & 3u) == kAttackTargetSecondPass && !skip && !r.breakable)
+        return r.character = Character_SearchTargetCharacter(c, radius, spread, mode, 2, bits);
+    return r.breakable;
+}
+
+void Character_SetAttackTarget(CharacterInstance* c, const AttackTargetResult& found)
+{
+    if (!c)
+        return;
+    c->typeBlock.action.target = found.character;
+    c->typeBlock.action.targetRecord = found.breakable;
+}
+
+void Character_DrawZapObject(CharacterInstance* c)
+{
+    const CharCombatServices& s = gCharCombatServices;
+    if (!c || !In(c, gFixedActions.electricZap) || !(c->typeBlock.action.flags & kActionStateZapDrawn) ||
+        !s.zapObjectLoaded || !s.zapObjectLoaded() || !s.zapAnimMatrix || !s.drawZapObject)
+        return;
+    float anim[16];
+    s.zapAnimMatrix(s.animFrame ? s.animFrame(c) : 0.0f, anim);
+    // The object's axes turned about y to face back along the heading.
+    const float sine = Angle_Sin16(c->yaw + 0x8000u), cosine = Angle_Cos16(c->yaw + 0x8000u);
+    float m[16];
+    for (int32_t row = 0; row < 4; ++row) {
+        const float* r = anim + 4 * row;
+        m[4 * row + 0] = r[0] * cosine + r[2] * sine;
+        m[4 * row + 1] = r[1];
+        m[4 * row + 2] = r[2] * cosine - r[0] * sine;
+        m[4 * row + 3] = r[3];
+    }
+    // At the zap point: the offset (0.075, 0, 0.4) turned by the heading.
+    const float hs = Angle_Sin16(c->yaw), hc = Angle_Cos16(c->yaw);
+    m[12] = c->centre[0] + 0.075f * hc + 0.4f * hs;
+    m[13] = c->centre[1];
+    m[14] = c->centre[2] + 0.4f * hc - 0.075f * hs;
+    m[15] = 1.0f;
+    s.drawZapObject(m);
+    int32_t surface = -1;
+    const float ground = s.groundBelow ? s.groundBelow(m + 12, &surface) : kNoCoordinate;
+    if (ground == kNoCoordinate || surface != kMirrorSurface)
+        return;
+    float mirrored[16];
+    Matrix_MirrorY(m, ground, kNoCoordinate, mirrored);
+    RyRndrBeginOverride(0);
+    s.drawZapObject(mirrored);
+    RyRndrEndOverride();
 }

@@ -29,6 +29,8 @@ int32_t Character_CanReachTarget(const CharacterInstance* attacker, const Charac
 // A hit-reaction animation the definition has, never the last one twice when
 // there is a choice; -1 for none.
 int32_t Character_PickHitAnim(CharacterInstance* character);
+// The block and the guard pick from the same six animations.
+inline int32_t Character_PickBlockAnim(CharacterInstance* character) { return Character_PickHitAnim(character); }
 // Fills out with attack animations to choose from; the number written.
 int32_t Character_ChooseAttackAnims(const CharacterInstance* character, int32_t current, const uint32_t* rowFlags,
                                     int32_t rowCount, int16_t* out, int32_t capacity, uint32_t mask);
@@ -44,6 +46,44 @@ const float* Character_GetLocatorSlotPoint(const CharacterInstance* character);
 // The victim of a floor zap is drawn to the zapper's zap point and faces it; 1.
 uint32_t ZappedByFloor_Move(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stickAmount,
                             float blendRates[3]);
+// The guard: only with the Hold-start hook installed (the game installs none).
+void Character_StartHold(CharacterInstance* character);
+// The parry of the first threat: the incoming bolt, the incoming part, the
+// attacking characters, then the last blocked attacker. 1 when a block is set
+// up; 0 when there is no Block action or hit reaction, or a final combo hit
+// is refused (the character stays in Block with no time and a cooldown).
+int32_t Character_StartBlock(CharacterInstance* character);
+constexpr float kBlockRefusedCooldown = 0.5f;
+constexpr float kBlockAttackerTime = 0.1f;
+constexpr float kHoldTime = 0.3f;
+constexpr uint32_t kMoveBlockingAttack = 0x80000000u;
+
+// What an attack-target search found: the character, the breakable object.
+struct AttackTargetResult {
+    CharacterInstance* character = nullptr;
+    void* breakable = nullptr;
+};
+// Attack-target option bits.
+constexpr uint32_t kAttackTargetSecondPass = 0x1;
+constexpr uint32_t kAttackTargetBits1 = 0x4;
+constexpr uint32_t kAttackTargetBits8 = 0x8;
+constexpr uint32_t kAttackTargetBreakables = 0x10;
+// The character the search finds, else (option 16, for a player's character
+// or with skip) the breakable object ahead; options with 1 alone in the low
+// two bits make a second character pass when neither was found. The result
+// is the character or the object, null for none; out (may be null) gets both.
+void* Character_FindAttackTarget(CharacterInstance* character, float radius, float spread, int32_t mode,
+                                 int32_t skipCharacters, AttackTargetResult* out, uint32_t options);
+// Stores a search's finds as the action's target object and target record.
+void Character_SetAttackTarget(CharacterInstance* character, const AttackTargetResult& found);
+
+// While the character is in ElectricZap with its zap drawn (action state bit
+// 0x1): the zap object at the character's hands, and its reflection in a
+// mirror floor (surface 2) below.
+void Character_DrawZapObject(CharacterInstance* character);
+constexpr uint32_t kActionStateZapDrawn = 0x1;
+constexpr int32_t kMirrorSurface = 2;
+
 // Hold counts its time down, then ends once the action button is let go.
 void Character_UpdateHold(CharacterInstance* character);
 // Eat kills its target once the key frame is reached; ends when its time is up.
@@ -68,8 +108,21 @@ struct CharCombatServices {
     // A breakable target record's point and radius; false for none.
     bool (*targetRecordPoint)(const void* record, float* point, float* radius) = nullptr;
     void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;
+    // The character's own sound of that slot (the guard's start).
+    void (*characterSound)(CharacterInstance*, int32_t slot) = nullptr;
+    // The held item type's 64-bit mask (bit 0x20: a blow the guard meets).
+    uint64_t (*heldItemMask)(const CharacterInstance*) = nullptr;
+    // The zap object: loaded; its own animation's matrix at a frame; drawn at a matrix.
+    bool (*zapObjectLoaded)() = nullptr;
+    void (*zapAnimMatrix)(float frame, float matrix[16]) = nullptr;
+    void (*drawZapObject)(const float matrix[16]) = nullptr;
+    // The ground below a point with the level's ground mask: its height
+    // (2000000.0 for none) and its surface type.
+    float (*groundBelow)(const float* point, int32_t* surface) = nullptr;
     uint32_t actionButton = 0x80; // in the held-button word
     float frameTime = 1.0f / 60.0f;
 };
 extern CharCombatServices gCharCombatServices;
+// The services on the game's own characters, items and sounds; the rest stay empty.
+CharCombatServices CharCombatServices_Defaults();
 

@@ -3,10 +3,13 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 
 #include <gtest/gtest.h>
 
@@ -356,3 +359,217 @@ TEST_F(CombatTest, TheHoldingPointIsTheHandLocatorOrTheCentre)
 }
 
 } // namespace
+
+namespace {
+
+// The block's animation lasts 0.8 s; the game installs no Hold-start hook.
+struct BlockTest : CombatTest {
+    void SetUp() override
+    {
+        CombatTest::SetUp();
+        savedActions = gActionServices;
+        gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.8f; };
+        for (int16_t i = 0; i < 6; ++i)
+            victim->hitAnims[i] = static_cast<int16_t>(100 + i);
+        gV.anims = {103};
+    }
+    void TearDown() override
+    {
+        gActionServices = savedActions;
+        CombatTest::TearDown();
+    }
+    ActionServices savedActions;
+};
+
+} // namespace
+
+TEST_F(BlockTest, TheGuardStartsOnlyThroughItsHook)
+{
+    CharacterInstance& c = *victim;
+    c.typeBlock.action.id = gFixedActions.block;
+    c.typeBlock.action.remaining = 0.4f;
+    Character_StartHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.block) << "no hook: nothing";
+
+    static int32_t answer;
+    gCombatSettings.holdStart = [](CharacterInstance*) { return answer; };
+    answer = 1;
+    Character_StartHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.hold);
+    EXPECT_EQ(c.typeBlock.action.animation, 103);
+    EXPECT_FLOAT_EQ(c.typeBlock.action.timer, kHoldTime);
+    EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.4f) << "the block is not cleared";
+
+    answer = 2;
+    c.tapTimers[0] = 1.5f;
+    Character_StartHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+    EXPECT_EQ(c.tapTimers[0], 0.0f);
+
+    answer = 1;
+    gV.anims.clear();
+    c.typeBlock.action.id = gFixedActions.block;
+    Character_StartHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to guard with";
+}
+
+TEST_F(BlockTest, TheBlockAnswersTheFirstThreatInOrder)
+{
+    CharacterInstance& c = *victim;
+    CharacterInstance& puncher = *attacker;
+    puncher.typeBlock.action.animation = 0x1234;
+    int32_t boltTag = 0, partTag = 0;
+    auto* bolt = reinterpret_cast<Bolt*>(&boltTag);
+    auto* part = reinterpret_cast<EffectPart*>(&partTag);
+    struct Case {
+        bool bolt, part, puncher;
+        Bolt* blockedBolt;
+        EffectPart* blockedPart;
+        CharacterInstance* blocked;
+        uint8_t hitIndex;
+        uint32_t moveBit;
+    } cases[] = {
+        {true, true, true, bolt, nullptr, nullptr, 0, 0},
+        {false, true, true, nullptr, part, nullptr, 0, 0},
+        {false, false, true, nullptr, nullptr, &puncher, 0x34, kMoveBlockingAttack},
+        {false, false, false, nullptr, nullptr, nullptr, 0, 0},
+    };
+    for (const Case& k : cases) {
+        c.threatBolt = k.bolt ? bolt : nullptr;
+        c.threatPart = k.part ? part : nullptr;
+        c.threatPuncher = k.puncher ? &puncher : nullptr;
+        c.blockedBolt = bolt, c.blockedPart = part, c.blockedThreat = &puncher; // stale
+        c.flags4536 = 0;
+        c.blockReady = 1;
+        EXPECT_EQ(Character_StartBlock(&c), 1);
+        EXPECT_EQ(c.typeBlock.action.id, gFixedActions.block);
+        EXPECT_EQ(c.typeBlock.action.animation, 103);
+        EXPECT_EQ(c.blockReady, 0);
+        EXPECT_EQ(c.blockedBolt, k.blockedBolt);
+        EXPECT_EQ(c.blockedPart, k.blockedPart);
+        EXPECT_EQ(c.blockedThreat, k.blocked);
+        EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, 0.8f) << "the animation's length";
+        EXPECT_EQ(c.blockHitIndex, k.hitIndex);
+        EXPECT_EQ(c.flags4536, k.moveBit);
+    }
+    gV.anims.clear();
+    EXPECT_EQ(Character_StartBlock(&c), 0);
+    EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to block with";
+}
+
+TEST_F(BlockTest, AComboAttackersFinalHitIsRefusedWithACooldown)
+{
+    CharacterInstance& c = *victim;
+    CharacterInstance& a = *attacker;
+    c.lastBlockedAttacker = &a;
+    CharActionBlock& aa = a.typeBlock.action;
+    // The fifth scratch byte 2: the final hit of a chain.
+    aa.bytes[4] = 2;
+    EXPECT_EQ(Character_StartBlock(&c), 0);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.block) << "the block stays";
+    EXPECT_EQ(c.typeBlock.action.remaining, 0.0f);
+    EXPECT_FLOAT_EQ(c.blockCooldown, kBlockRefusedCooldown);
+
+    // An item combo's stage 2 in phase 4 is parried for a tenth of a second.
+    c.blockCooldown = 0.0f;
+    aa.bytes[4] = 0;
+    aa.mode = 2;
+    aa.subState = 4;
+    EXPECT_EQ(Character_StartBlock(&c), 1);
+    EXPECT_EQ(c.blockedThreat, &a);
+    EXPECT_FLOAT_EQ(c.typeBlock.action.remaining, kBlockAttackerTime);
+    EXPECT_EQ(c.blockHitIndex, 4);
+    // Phase 3 is a final hit for a computer blocker, not for a player's character.
+    aa.subState = 3;
+    EXPECT_EQ(Character_StartBlock(&c), 0);
+    c.stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(Character_StartBlock(&c), 1);
+    EXPECT_EQ(c.blockHitIndex, 3);
+    // A guard against weapon combos facing an attacker without the item system parries anything.
+    c.stateFlags &= ~kCharPlayerControlled;
+    aa.bytes[4] = 2;
+    c.defenceAbilities = 0x18;
+    gA.words = {"not_using_item_sys"};
+    EXPECT_EQ(Character_StartBlock(&c), 1);
+    EXPECT_EQ(c.blockHitIndex, 3) << "stage 2: its phase";
+}
+
+TEST_F(BlockTest, TheAttackTargetSearchSkipsToBreakablesOnlyWhenAsked)
+{
+    AttackTargetResult found;
+    found.character = victim.get();
+    found.breakable = victim.get();
+    // No characters to search and no level: nothing, and both finds cleared.
+    EXPECT_EQ(Character_FindAttackTarget(attacker.get(), 2.0f, 1.0f, 2, 0, &found, 0x11), nullptr);
+    EXPECT_EQ(found.character, nullptr);
+    EXPECT_EQ(found.breakable, nullptr);
+    EXPECT_EQ(Character_FindAttackTarget(attacker.get(), 2.0f, 1.0f, 2, 1, nullptr, 0x10), nullptr);
+    EXPECT_EQ(Character_FindAttackTarget(nullptr, 2.0f, 1.0f, 2, 0, &found, 0x11), nullptr);
+    Character_SetAttackTarget(attacker.get(), AttackTargetResult{victim.get(), nullptr});
+    EXPECT_EQ(attacker->typeBlock.action.target, victim.get());
+    EXPECT_EQ(attacker->typeBlock.action.targetRecord, nullptr);
+}
+
+namespace {
+
+std::vector<std::vector<float>> gZapDraws;
+bool gOverrideSeen = false;
+
+} // namespace
+
+TEST_F(CombatTest, TheZapObjectIsDrawnAtTheHandsAndReflectedInAMirrorFloor)
+{
+    CharacterInstance& c = *attacker;
+    gZapDraws.clear();
+    static float ground;
+    static int32_t surface;
+    gCharCombatServices.zapObjectLoaded = [] { return true; };
+    gCharCombatServices.zapAnimMatrix = [](float, float m[16]) {
+        for (int32_t i = 0; i < 16; ++i)
+            m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    };
+    gCharCombatServices.drawZapObject = [](const float m[16]) {
+        gZapDraws.emplace_back(m, m + 16);
+        gOverrideSeen = gOverrideSeen || ryRndrOverrideFlag;
+    };
+    gCharCombatServices.groundBelow = [](const float*, int32_t* s) {
+        *s = surface;
+        return ground;
+    };
+    c.typeBlock.action.id = gFixedActions.electricZap;
+    c.centre[0] = 1.0f, c.centre[1] = 2.0f, c.centre[2] = 3.0f;
+    Character_DrawZapObject(&c);
+    EXPECT_TRUE(gZapDraws.empty()) << "the zap is not drawn yet";
+
+    c.typeBlock.action.flags = kActionStateZapDrawn;
+    ground = kNoCoordinate;
+    Character_DrawZapObject(&c);
+    ASSERT_EQ(gZapDraws.size(), 1u);
+    const std::vector<float>& m = gZapDraws[0];
+    // Heading 0 faces +z; the object is turned half round and sits 0.4 ahead, 0.075 to the side.
+    EXPECT_NEAR(m[0], -1.0f, 1e-6f);
+    EXPECT_NEAR(m[10], -1.0f, 1e-6f);
+    EXPECT_NEAR(m[12], 1.075f, 1e-6f);
+    EXPECT_NEAR(m[13], 2.0f, 1e-6f);
+    EXPECT_NEAR(m[14], 3.4f, 1e-6f);
+
+    // Ground of another kind: no reflection; a mirror floor 0.5 below: one more, flipped.
+    ground = 1.5f, surface = 1;
+    gZapDraws.clear();
+    Character_DrawZapObject(&c);
+    EXPECT_EQ(gZapDraws.size(), 1u);
+    surface = kMirrorSurface;
+    gZapDraws.clear();
+    gOverrideSeen = false;
+    Character_DrawZapObject(&c);
+    ASSERT_EQ(gZapDraws.size(), 2u);
+    EXPECT_NEAR(gZapDraws[1][5], -1.0f, 1e-6f);
+    EXPECT_NEAR(gZapDraws[1][13], 1.0f, 1e-6f);
+    EXPECT_TRUE(gOverrideSeen) << "the reflection is drawn inside the render override";
+    EXPECT_EQ(ryRndrOverrideFlag, 0);
+
+    c.typeBlock.action.id = gFixedActions.hold;
+    gZapDraws.clear();
+    Character_DrawZapObject(&c);
+    EXPECT_TRUE(gZapDraws.empty()) << "another action";
+}

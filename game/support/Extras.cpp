@@ -3,7 +3,10 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/characters/Players.h"
+#include "game/hud/KuboapiText.h"
 #include "game/support/SaveData.h"
+#include "ry2api/rycore/rystringbank.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -14,7 +17,8 @@ uint64_t Extras_BaseMultiplier = 0;
 
 namespace {
 
-const ExtraDefinition kDefinitions[] = {
+// Not const: start-up resolves the display texts.
+ExtraDefinition gDefinitions[] = {
     {"CHEAT_SILHOUETTES", nullptr, 0x1},
     {"CHEAT_ICERINK", nullptr, 0x40000000},
     {"CHEAT_DISGUISES", nullptr, 0},
@@ -43,7 +47,7 @@ const ExtraDefinition kDefinitions[] = {
 constexpr uint32_t kPrices[] = {1250,   2500,   5000,   10000,  75000,   250000, 125000, 75000,
                                 200000, 400000, 600000, 800000, 1000000, 250000, 50000,  75000,
                                 500000, 250000, 250000, 250000, 80000,   99000,  75000,  60000};
-constexpr int32_t kRows = sizeof kDefinitions / sizeof kDefinitions[0];
+constexpr int32_t kRows = sizeof gDefinitions / sizeof gDefinitions[0];
 static_assert(sizeof kPrices / sizeof kPrices[0] == kRows, "one price per row");
 
 ExtraRecord gGameList[kRows + 1];
@@ -54,7 +58,7 @@ ExtraRecord* Extras_GameList()
 {
     for (int32_t i = 0; i < kRows; ++i) {
         gGameList[i] = ExtraRecord{};
-        gGameList[i].definition = &kDefinitions[i];
+        gGameList[i].definition = &gDefinitions[i];
         gGameList[i].price = kPrices[i];
     }
     gGameList[kRows] = ExtraRecord{};
@@ -65,6 +69,13 @@ void Extras_Init(ExtraRecord* list)
 {
     gExtras = ExtrasState{};
     gExtras.list = list;
+    // A key the string bank lacks comes back as the placeholder: show the key.
+    const char* placeholder = GameText_Get(kExtrasTextPlaceholder);
+    for (ExtraDefinition& d : gDefinitions) {
+        const char* text = RyStringBankFind(d.key);
+        const bool missing = !text || text == RyStringBankMissing || (placeholder && RyStrCmp(text, placeholder) == 0);
+        d.displayText = missing ? d.key : text;
+    }
     for (ExtraRecord* r = list; r && r->definition; ++r) {
         r->on = 0;
         r->area = -1;
@@ -237,4 +248,65 @@ int32_t Extras_IsBrickFound(int32_t row)
         if (l != r.level && gLevels[l].refExtra == row && BitSet(LevelWordOffset(l), kLevelBrickFound))
             return 1;
     return 0;
+}
+
+int32_t Extras_ScoreExtrasBlocked(int32_t area)
+{
+    if (gBonusAreaFlag)
+        return 1;
+    if (!gAreas || area < 0 || area >= gAreaCount)
+        return 0;
+    const AreaRecord& a = gAreas[area];
+    constexpr uint32_t kBonusBuilderArea = 1u << 29, kPickupsToPanel = 1u << 21;
+    constexpr uint8_t kDontLoseCoins = 1u << 2;
+    if (a.flags & kBonusBuilderArea)
+        return 1;
+    return (a.flags & kPickupsToPanel) && (a.areaBits & kDontLoseCoins) ? 1 : 0;
+}
+
+int32_t Extras_LevelExtra(const WorldInfo* world)
+{
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (!level)
+        return -1;
+    const uint32_t brick = (level->flags3 >> 8) & 0xFF;
+    if (brick < 255)
+        return int32_t(brick);
+    return level->refExtra < 255 ? int32_t(level->refExtra) : -1;
+}
+
+int32_t Extras_BrickNumber(int32_t n, int32_t group)
+{
+    int32_t counted = 0;
+    for (int32_t i = 0; i < gExtras.count; ++i) {
+        const ExtraRecord& r = gExtras.list[i];
+        if (r.brickNumber == 255)
+            continue;
+        if (r.brickNumber == n)
+            return counted;
+        const uint64_t mask = r.definition->effectMask;
+        const bool shown = group ? (mask & kExtraHiddenGroup) && !(mask & kExtraHidden)
+                                 : !(mask & (kExtraHidden | kExtraHiddenGroup));
+        if (shown)
+            ++counted;
+    }
+    return n;
+}
+
+void Extras_CountBricks(int32_t* found, int32_t* total)
+{
+    int32_t f = 0, t = 0;
+    for (int32_t i = 0; i < gExtras.count; ++i) {
+        const ExtraRecord& r = gExtras.list[i];
+        if (r.area < 0 && r.level < 0)
+            continue;
+        ++t;
+        const uint32_t offset = r.area >= 0 ? AreaWordOffset(r.area) : LevelWordOffset(r.level);
+        if (!offset || BitSet(offset, r.area >= 0 ? kAreaBrickFound : kLevelBrickFound))
+            ++f;
+    }
+    if (found)
+        *found = f;
+    if (total)
+        *total = t;
 }

@@ -38,6 +38,16 @@ extern uint64_t Extras_BaseMultiplier;
 constexpr uint64_t kExtraScoreBits = 0xFC;
 constexpr uint64_t kExtraScoreExtra = 0x400000;
 constexpr uint64_t kExtraAlwaysAvailable = 0x2000000;
+constexpr uint64_t kExtraHiddenGroup = 0x4000000;
+constexpr uint64_t kExtraHidden = 0x8000000;
+// Game text ids: the string bank's placeholder; the menu's locked brick
+// ("brick", ": ", "not found"), on, off and "brick found".
+constexpr int32_t kExtrasTextPlaceholder = 6;
+constexpr int32_t kExtrasTextBrick = 106;
+constexpr int32_t kExtrasTextBrickMissing = 108;
+constexpr int32_t kExtrasTextOn = 110;
+constexpr int32_t kExtrasTextOff = 111;
+constexpr int32_t kExtrasTextBrickFound = 112;
 
 // Binds the list (ended by a null definition) and resets every record.
 void Extras_Init(ExtraRecord* list);
@@ -63,6 +73,9 @@ int32_t Extras_FindByName(const char* name);
 // indices out of range change nothing) and gives it the next brick number.
 void Extras_SetFoundInLevel(int32_t extra, int32_t level);
 void Extras_SetFoundInArea(int32_t extra, int32_t area);
+// The same links under the names the areas and levels readers use.
+inline void Extras_LinkArea(int32_t row, int32_t area) { Extras_SetFoundInArea(row, area); }
+inline void Extras_LinkLevel(int32_t row, int32_t level) { Extras_SetFoundInLevel(row, level); }
 // The debris (particle type) index of a name, or -1.
 int32_t Debris_FindByName(const char* name);
 // The phobia bits of the layer entry the name index gives the name; 0 when unknown.
@@ -75,3 +88,16 @@ int32_t Extras_IsUnlocked(int32_t row);
 void Extras_Unlock(int32_t row, int32_t markBrick);
 // Whether the row's red brick has been found (an extra without a brick counts as found).
 int32_t Extras_IsBrickFound(int32_t row);
+
+struct WorldInfo;
+// 1 when score extras may not be used in the area: the current area is a
+// bonus area, or the area is a bonus builder area, or it sends pickups to the
+// panel and does not lose coins. 0 for an unknown area.
+int32_t Extras_ScoreExtrasBlocked(int32_t area);
+// The row of the loaded level's red brick, else of its "ref_cheat" extra; -1 for none.
+int32_t Extras_LevelExtra(const WorldInfo* world);
+// The position of the brick numbered n among the shown bricks (group 0 the
+// plain ones, group 1 those of the 0x4000000 group); n when no row has it.
+int32_t Extras_BrickNumber(int32_t n, int32_t group);
+// The linked bricks and how many of them are found.
+void Extras_CountBricks(int32_t* found, int32_t* total);

@@ -1,5 +1,6 @@
 #include "game/support/Extras.h"
 
+#include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -209,4 +210,67 @@ TEST_F(ExtrasUnlockTest, RowsOutOfRangeAndMissingSaveDataChangeNothing)
     EXPECT_EQ(Extras_IsBrickFound(areaRow), 1); // no area progress: the brick counts as found
     gSaveData = withBlock;
     EXPECT_EQ(Extras_IsUnlocked(areaRow), 0);
+}
+
+TEST_F(ExtrasUnlockTest, ScoreExtrasAreBlockedInBonusAreasOnly)
+{
+    const int32_t savedBonus = gBonusAreaFlag;
+    gBonusAreaFlag = 0;
+    EXPECT_EQ(Extras_ScoreExtrasBlocked(0), 0);
+    areas[0].flags |= 1u << 21; // pickups to the panel, but coins can be lost
+    EXPECT_EQ(Extras_ScoreExtrasBlocked(0), 0);
+    areas[0].areaBits |= 1u << 2; // and coins are kept
+    EXPECT_EQ(Extras_ScoreExtrasBlocked(0), 1);
+    areas[1].flags |= 1u << 29; // a bonus builder area
+    EXPECT_EQ(Extras_ScoreExtrasBlocked(1), 1);
+    for (int32_t unknown : {-1, 2, 100})
+        EXPECT_EQ(Extras_ScoreExtrasBlocked(unknown), 0) << unknown;
+    gBonusAreaFlag = 1; // the current area is a bonus area
+    EXPECT_EQ(Extras_ScoreExtrasBlocked(5), 1);
+    gBonusAreaFlag = savedBonus;
+}
+
+TEST_F(ExtrasUnlockTest, BricksAreCountedAndNumberedAmongTheShownOnes)
+{
+    int32_t found = -1, total = -1;
+    Extras_CountBricks(&found, &total);
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(found, 0);
+    Extras_Unlock(levelRow, 1);
+    Extras_CountBricks(&found, &total);
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(found, 1);
+
+    // The area's brick is number 0, the level's number 1: positions 0 and 1.
+    EXPECT_EQ(Extras_BrickNumber(0, 0), 0);
+    EXPECT_EQ(Extras_BrickNumber(1, 0), 1);
+    EXPECT_EQ(Extras_BrickNumber(7, 0), 7) << "no brick has that number";
+    // A hidden extra's brick before them is not counted.
+    ExtraDefinition hidden{"CHEAT_HIDDEN", nullptr, kExtraHidden};
+    const ExtraDefinition* kept = gExtras.list[0].definition;
+    gExtras.list[0].definition = &hidden;
+    gExtras.list[0].brickNumber = 5;
+    gExtras.list[areaRow].brickNumber = 6;
+    EXPECT_EQ(Extras_BrickNumber(6, 0), 0);
+    EXPECT_EQ(Extras_BrickNumber(5, 0), 0);
+    // Group 1 counts only the 0x4000000 group.
+    hidden.effectMask = kExtraHiddenGroup;
+    EXPECT_EQ(Extras_BrickNumber(6, 1), 1);
+    EXPECT_EQ(Extras_BrickNumber(6, 0), 0);
+    gExtras.list[0].definition = kept;
+}
+
+TEST_F(ExtrasTest, TheLoadedLevelNamesItsBrickOrItsReference)
+{
+    LevelRecord level;
+    WorldInfo world;
+    EXPECT_EQ(Extras_LevelExtra(nullptr), -1);
+    EXPECT_EQ(Extras_LevelExtra(&world), -1);
+    world.level = &level;
+    level.flags3 = 0xFF00;
+    EXPECT_EQ(Extras_LevelExtra(&world), -1);
+    level.refExtra = 9;
+    EXPECT_EQ(Extras_LevelExtra(&world), 9);
+    level.flags3 = 4u << 8;
+    EXPECT_EQ(Extras_LevelExtra(&world), 4);
 }

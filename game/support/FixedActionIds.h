@@ -50,6 +50,8 @@ struct FixedActionIds {
     int16_t takeHit = -1;
     int16_t activate = -1;
     int16_t hold = -1; // the guard
+    int16_t block = -1; // the parry
+    int16_t electricZap = -1;
     // The shooting controller's actions.
     int16_t shootTargetting = -1;
     int16_t dodge = -1;

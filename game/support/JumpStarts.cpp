@@ -386,7 +386,9 @@ JumpServices JumpServices_Defaults()
     };
     s.startAttackHit = Character_StartAttackHit;
     s.findAttackTarget = [](CharacterInstance* c, uint32_t flags) {
-        c->typeBlock.action.target = Character_FindAttackTarget(c, 2.0f, 1.0f, 2, 0, flags);
+        AttackTargetResult found;
+        Character_FindAttackTarget(c, 2.0f, 1.0f, 2, 0, &found, flags);
+        Character_SetAttackTarget(c, found);
     };
     return s;
 }

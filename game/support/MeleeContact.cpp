@@ -1,19 +1,69 @@
 #include "game/support/MeleeContact.h"
 
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterAlert.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/items/ItemSlots.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
+#include "game/support/GamePads.h"
 
 CombatSettings gCombatSettings;
 int32_t gMeleeHeroStreaks = 0, gMeleeVillainStreaks = 0;
 uint8_t* gLongestStreak = nullptr;
 int32_t gPunchSoundPlayed = 0;
-MeleeServices gMeleeServices;
+
+namespace {
+
+RyPadRecord* EnginePad(const CharacterInstance* c)
+{
+    return c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
+}
+
+} // namespace
+
+MeleeServices MeleeServices_Defaults()
+{
+    MeleeServices s;
+    s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
+        Character_TakeHit(a, v, strength, flags, 1);
+    };
+    s.boundsY = [](const CharacterInstance* c, float* minY, float* maxY) {
+        *minY = c->boxMin[1];
+        *maxY = c->boxMax[1];
+    };
+    s.altAbilityMask = [](const CharacterInstance* c) {
+        return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
+    };
+    s.abilityMask = [](const CharacterInstance* c) {
+        return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
+    };
+    s.holdingItem = [](const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); };
+    s.guardBits = [](const CharacterInstance* c) { return c->defenceAbilities; };
+    s.protectionBits = [](const CharacterInstance* c) { return c->protectionBits; };
+    s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };
+    s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
+    s.runSpeed = [](const CharacterInstance* c) {
+        return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
+    };
+    s.joltCamera = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
+    s.recordCentre = [](const void* record) -> const float* {
+        const BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(GizmoWorld_CurrentLevel()), record);
+        return b ? b->centre : nullptr;
+    };
+    return s;
+}
+MeleeServices gMeleeServices = MeleeServices_Defaults();
 
 namespace {
 
@@ -84,6 +134,32 @@ const float* Miss(CharacterInstance* a, const float* result = nullptr)
     return Finish(a, result);
 }
 
+constexpr uint32_t kBlowUpTypeNoMelee = 0x100;
+constexpr uint32_t kGizmoLive = kGizmoVisible | kGizmoActive;
+
+// A blow with no victim lands on the attacker's breakable target: its centre,
+// or null when there is none to hit.
+const float* HitBreakable(CharacterInstance* a)
+{
+    WorldInfo* world = GizmoWorld_CurrentLevel();
+    BlowUp* t = BlowUp_FromRecord(BlowUp_ManagerOf(world), a->typeBlock.action.targetRecord);
+    if (!t || (t->state & kBlowUpBlownUp) || (t->flags & kGizmoLive) != kGizmoLive)
+        return nullptr;
+    const MeleeServices& s = gMeleeServices;
+    if (Ask(s.holdingItem, a, 0) && (Ask(s.abilityMask, a, 0u) & kAbilityNoMelee))
+        return nullptr;
+    Character_GetTeamSide(a, a->centre, 1);
+    if (t->data && (t->data->typeFlags & kBlowUpTypeNoMelee))
+        return nullptr;
+    t->state |= kBlowUpPunched;
+    t->TakeHit(world);
+    if (RyPadRecord* pad = EnginePad(a)) {
+        GamePad_RumbleFrames(pad, 2);
+        GamePad_RumbleStrength(pad, 0.25f);
+    }
+    return t->centre;
+}
+
 bool Busy(const CharacterInstance* c)
 {
     return gCharCombatServices.isBusyAction && gCharCombatServices.isBusyAction(c);
@@ -100,7 +176,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     act.flags |= kActionStateHitDone;
 
     if (!v)
-        return Finish(a, s.hitBreakable ? s.hitBreakable(a) : nullptr);
+        return Finish(a, HitBreakable(a));
     if (!Live(v) || !OverlapY(a, v))
         return Miss(a);
 

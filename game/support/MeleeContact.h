@@ -43,6 +43,14 @@ extern int32_t gPunchSoundPlayed;
 const float* Character_MeleeContact(CharacterInstance* attacker, CharacterInstance* victim, float unused,
                                     float extraReach);
 
+// The strike the weapon combo and the punch deliver: the contact test under
+// their name.
+inline const float* Character_MeleeStrike(CharacterInstance* attacker, CharacterInstance* target, float unused,
+                                          float extraReach)
+{
+    return Character_MeleeContact(attacker, target, unused, extraReach);
+}
+
 // Turns towards the point, or the action's live target character, or its
 // target record's centre; found 0 when there is none.
 struct ActionTargetYaw {
@@ -56,8 +64,6 @@ void Character_BeginActionAnim(CharacterInstance* character, const float* point)
 // What melee contact asks of neighbours not in the character record yet.
 struct MeleeServices {
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t flags) = nullptr;
-    // The breakable target's blow: its centre when hit, null otherwise.
-    const float* (*hitBreakable)(CharacterInstance* attacker) = nullptr;
     void (*boundsY)(const CharacterInstance*, float* minY, float* maxY) = nullptr;
     uint32_t (*altAbilityMask)(const CharacterInstance*) = nullptr; // 0x20 held-item blow
     uint32_t (*abilityMask)(const CharacterInstance*) = nullptr;    // 0x100000 no melee
@@ -78,3 +84,5 @@ struct MeleeServices {
     const float* (*recordCentre)(const void* targetRecord) = nullptr;
 };
 extern MeleeServices gMeleeServices;
+// The services on the game's own characters, items, pads and camera; the rest stay empty.
+MeleeServices MeleeServices_Defaults();
