@@ -7,17 +7,8 @@
 
 #include "game/hub/HubMenus.h"
 #include "game/hub/HubPanels.h"
-#include "game/support/EngineSteps.h"
-#include "gameapi/framework/DeviceFrame_test.h"
-#include "gameapi/gui/GUITextPrint.h"
+#include "game/hud/HudScreenDeviceTest_test.h"
 #include "gameapi/gui/MenuText.h"
-#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
-#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
-#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
-#include "ry2api/ry3d/rycamerapool.h"
-#include "ry2api/ry3d/ryqfonttext.h"
-#include "ry2api/ry3d/ryrenderstartup.h"
-#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystringbank.h"
 
@@ -25,20 +16,11 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr int kWidth = 640, kHeight = 448;
-
-class HubMenuOnTheDevice : public ry::test::DeviceCreateTest {
+class HubMenuOnTheDevice : public HudScreenDeviceTest {
 protected:
     void SetUp() override
     {
-        DeviceCreateTest::SetUp();
-        SDL_DestroyWindow(ry::test::g_window);
-        ry::test::g_window = ry::test::CreateDeviceTestWindow(kWidth, kHeight);
-        ASSERT_NE(ry::test::g_window, nullptr);
-        RyEngineSettings.windowWidth = kWidth;
-        RyEngineSettings.windowHeight = kHeight;
-        ryDisplayDevice.modes[1] = {kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
+        HudScreenDeviceTest::SetUp();
         ry::test::TestFileWrite("text.txt", "LABEL PLATFORM TYPE ENGLISH\n"
                                             "STORY All \"\" \"STORY STORY\"\nFREEPLAY All \"\" \"FREE PLAY\"\n");
         RyStringBankSetCurrent(0);
@@ -49,14 +31,11 @@ protected:
     }
     void TearDown() override
     {
-        GUIText_SetOverrideFont(savedFont_);
         gHubPanelDraw = savedDraw_;
         gHubMenuServices = savedMenus_;
         gHubMenuOptions = HubMenuOptions{};
-        ryQFntState.mode = savedMode_;
         RyStringBankLoad("none", "LABEL", "ENGLISH");
-        rig_.Stop();
-        DeviceCreateTest::TearDown();
+        HudScreenDeviceTest::TearDown();
     }
     // Lit pixels of one frame, in the upper and lower half: the normal blue
     // (green above red) and the purple highlight (red above green).
@@ -96,25 +75,13 @@ protected:
     }
 
     ry::test::FileLayerRoot files_;
-    DeviceFrame rig_;
-    RyQFnt* savedFont_ = nullptr;
     HubPanelDraw savedDraw_ = gHubPanelDraw;
     HubMenuServices savedMenus_ = gHubMenuServices;
-    int32_t savedMode_ = ryQFntState.mode;
 };
 
 TEST_F(HubMenuOnTheDevice, TheHighlightedOptionIsPurpleAndTheOtherBlue)
 {
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(rig_.Start(kBlack));
-    RyQFnt* font = nullptr;
-    {
-        RyGLContextSection section;
-        font = RyBuiltInFontLoad();
-    }
-    ASSERT_NE(font, nullptr);
-    savedFont_ = GUIText_SetOverrideFont(font);
-    QuickFont_SetCoordinateMode3();
+    ASSERT_TRUE(StartPrinting());
 
     // Option 1 (free play, the lower line) highlighted, story above in blue.
     const Counts free = Draw(1);

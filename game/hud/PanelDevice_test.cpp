@@ -3,46 +3,18 @@
 // permanent start-up sets, the full viewport and screen camera the HUD stage
 // draws under, one frame presented and read back.
 #include "game/hud/Panel.h"
-
-#include "game/support/EngineSteps.h"
-#include "gameapi/framework/DeviceFrame_test.h"
-#include "gameapi/gui/GUITextPrint.h"
-#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
-#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
-#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
-#include "ry2api/ry3d/rycamerapool.h"
-#include "ry2api/ry3d/ryqfonttext.h"
-#include "ry2api/ry3d/ryrenderstartup.h"
-#include "ry2api/ry3d/ryview.h"
+#include "game/hud/HudScreenDeviceTest_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u;
-// The HUD's text is sized for a full screen: a frame of 640 x 448 keeps its
-// glyphs some pixels high.
-constexpr int kWidth = 640, kHeight = 448;
-
-class PanelOnTheDevice : public ry::test::DeviceCreateTest {
+class PanelOnTheDevice : public HudScreenDeviceTest {
 protected:
-    void SetUp() override
-    {
-        DeviceCreateTest::SetUp();
-        SDL_DestroyWindow(ry::test::g_window);
-        ry::test::g_window = ry::test::CreateDeviceTestWindow(kWidth, kHeight);
-        ASSERT_NE(ry::test::g_window, nullptr);
-        RyEngineSettings.windowWidth = kWidth;
-        RyEngineSettings.windowHeight = kHeight;
-        ryDisplayDevice.modes[1] = {kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
-    }
     void TearDown() override
     {
-        GUIText_SetOverrideFont(savedFont_);
         gPanelServices = savedServices_;
-        ryQFntState.mode = savedMode_;
-        rig_.Stop();
-        DeviceCreateTest::TearDown();
+        HudScreenDeviceTest::TearDown();
     }
     // The lit pixels of one frame of the time: those whose green is about
     // three quarters of their red (orange), those whose green is at most a
@@ -79,25 +51,13 @@ protected:
         return n;
     }
 
-    DeviceFrame rig_;
-    RyQFnt* savedFont_ = nullptr;
     PanelServices savedServices_ = gPanelServices;
-    int32_t savedMode_ = ryQFntState.mode;
 };
 
 TEST_F(PanelOnTheDevice, TheTimeIsOrangeBelowItsTargetAndRedOnceReached)
 {
-    ASSERT_TRUE(Create());
-    ASSERT_TRUE(rig_.Start(kBlack));
-    RyQFnt* font = nullptr;
-    {
-        RyGLContextSection section;
-        font = RyBuiltInFontLoad();
-    }
-    ASSERT_NE(font, nullptr);
-    savedFont_ = GUIText_SetOverrideFont(font);
+    ASSERT_TRUE(StartPrinting());
     Panel_ResetServices(); // the real printer
-    QuickFont_SetCoordinateMode3();
 
     const Counts below = Draw(59.0f, 60.0f);
     EXPECT_GT(below.orange, 40) << "the time below its target";
