@@ -1191,7 +1191,7 @@ TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
 TEST_F(WorldLoadTest, TheLevelsAntinodePoolComesFromItsBufferWithTheLevelsCount)
 {
     rec_.scenes = {"levels\\Hub\\hub.gsc"};
-    rec_.maxGameAntinodes = 5;
+    levels_[0].maxGameAntinodes = 5;
     Load(0);
     WorldInfo* w = gLoadingWorld;
     ASSERT_NE(w->antinodes, nullptr);
@@ -1203,7 +1203,7 @@ TEST_F(WorldLoadTest, TheLevelsAntinodePoolComesFromItsBufferWithTheLevelsCount)
     WorldInfo_UnloadAll(1);
     EXPECT_EQ(w->antinodes, nullptr);
 
-    rec_.maxGameAntinodes = 0;
+    levels_[0].maxGameAntinodes = 0;
     Load(0);
     EXPECT_EQ(gLoadingWorld->antinodes, nullptr);
     WorldInfo_UnloadAll(1);
