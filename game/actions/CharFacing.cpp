@@ -78,21 +78,27 @@ float TurnRate(const CharacterInstance* c, const CharFacing& f)
     return 8.0f * (slow + (fast - slow) * share);
 }
 
-// The eased turn; while a side-view reversal runs the facing always goes the
-// positive way round at a fixed pace, so a half turn never changes direction.
-void EasedTurn(CharacterInstance* c, float step, int32_t stillTurning)
+} // namespace
+
+void Character_TurnFacing(CharacterInstance* c, float rate, int32_t increasingOnly)
 {
-    if (stillTurning) {
+    if (increasingOnly) {
         const int32_t pace = static_cast<int32_t>(kSideViewTurnPace * Game_FrameTime);
         const int32_t ahead = (c->targetYaw - c->facingYaw) & 0xFFFF;
         c->facingYaw = static_cast<uint16_t>(ahead <= 32768 && ahead <= pace ? c->targetYaw : c->facingYaw + pace);
     } else {
-        c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, c->targetYaw, step));
+        c->facingYaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->facingYaw, c->targetYaw, rate));
     }
     c->yaw = c->facingYaw;
 }
 
-} // namespace
+void Character_ApproachFacing(CharacterInstance* c, uint16_t targetYaw, float speed)
+{
+    c->facingYaw =
+        static_cast<uint16_t>(Angle_Approach16(c->facingYaw, targetYaw, static_cast<int32_t>(speed * 16384.0f), nullptr));
+    c->yaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->yaw, c->facingYaw, 10.0f));
+    SetTarget(c, c->facingYaw);
+}
 
 bool Character_TypeMoves(const CharacterInstance* c, uint32_t bit)
 {
@@ -240,7 +246,7 @@ void CharAction_Turn(CharacterInstance* c, const ActionType* type, const CharFac
         limited = f.rate != 0.0f || (type->flags2 & 0x2u) || gradual;
     }
     if (!limited) {
-        EasedTurn(c, r, f.stillTurning);
+        Character_TurnFacing(c, r, f.stillTurning);
         return;
     }
     float step = r;
@@ -252,10 +258,7 @@ void CharAction_Turn(CharacterInstance* c, const ActionType* type, const CharFac
     }
     if (c->turnSeekLimit > 0.0f && c->turnSeekLimit < step)
         step = c->turnSeekLimit;
-    c->facingYaw = static_cast<uint16_t>(
-        Angle_Approach16(c->facingYaw, c->targetYaw, static_cast<int32_t>(step * 16384.0f), nullptr));
-    c->yaw = static_cast<uint16_t>(Angle_LerpFrameScaled(c->yaw, c->facingYaw, 10.0f));
-    SetTarget(c, c->facingYaw);
+    Character_ApproachFacing(c, c->targetYaw, step);
 }
 
 void CharAction_Lean(CharacterInstance* c, bool sideView)

@@ -48,6 +48,15 @@ bool Character_ModelHasAnim(const CharacterInstance* character, int32_t animatio
 // The stick's yaw in the world: the pad's angle turned by the character's camera.
 uint16_t Character_GetControlYaw(const CharacterInstance* character, const GamePadState* pad);
 
+// The eased turn of the facing (and displayed) yaw towards the target yaw;
+// increasing only turns the positive way round at 1.5 turns a second, so a
+// half turn never changes direction.
+void Character_TurnFacing(CharacterInstance* character, float rate, int32_t increasingOnly);
+// The rate-limited turn: the facing approaches the yaw at speed quarter turns
+// a second, the displayed yaw follows eased, and the target becomes the
+// facing unless the yaw is locked.
+void Character_ApproachFacing(CharacterInstance* character, uint16_t targetYaw, float speed);
+
 void CharAction_TurnAroundDelay(CharacterInstance* character, bool stickPushed);
 CharFacing CharAction_DecideFacing(CharacterInstance* character, const ActionType* type, bool stickPushed,
                                    bool sideView, bool hoverMode);

@@ -189,6 +189,44 @@ TEST_F(CharFacingTest, ALockedYawKeepsItsTargetButStillTurnsAndLeans)
     EXPECT_EQ(c->targetYaw, c->facingYaw) << "the rate-limited turn writes its facing back";
 }
 
+TEST_F(CharFacingTest, TheTwoTurnsArriveExactlyOnTheirTargets)
+{
+    // The rate-limited turn: a quarter turn a second at 60 frames closes
+    // 0x1000 in 16 frames (273 units a frame) and stops on it.
+    c->facingYaw = c->yaw = 0;
+    c->targetYaw = 0;
+    int32_t frames = 0;
+    while (c->facingYaw != 0x1000 && frames < 100) {
+        Character_ApproachFacing(c.get(), 0x1000, 1.0f);
+        ++frames;
+        EXPECT_EQ(c->targetYaw, c->facingYaw) << "the target follows the facing";
+    }
+    EXPECT_EQ(frames, 16);
+    EXPECT_GT(c->yaw, 0);
+    EXPECT_LT(c->yaw, 0x1000) << "the displayed yaw eases after the facing";
+    c->facingLock = 1;
+    c->targetYaw = 0x7000;
+    Character_ApproachFacing(c.get(), 0xF000, 1.0f);
+    EXPECT_EQ(c->targetYaw, 0x7000) << "a locked yaw keeps its target";
+    EXPECT_EQ(c->facingYaw, 0x1000 - 273) << "and goes the shorter way";
+
+    // Increasing only: from just past the target it goes the long way round
+    // at 1638 a frame and lands on the target exactly.
+    c->facingLock = 0;
+    c->facingYaw = c->yaw = 0x0100;
+    c->targetYaw = 0x0000;
+    frames = 0;
+    while (c->facingYaw != 0 && frames < 100) {
+        const uint16_t before = c->facingYaw;
+        Character_TurnFacing(c.get(), 4.0f, 1);
+        EXPECT_LE(static_cast<uint16_t>(c->facingYaw - before), 1638);
+        EXPECT_EQ(c->yaw, c->facingYaw);
+        ++frames;
+    }
+    EXPECT_EQ(c->facingYaw, 0);
+    EXPECT_EQ(frames, 40); // 0xFF00 / 1638, rounded up
+}
+
 TEST_F(CharFacingTest, AFallingComputerCharacterKeepsItsYawWhileItsStickIsPushed)
 {
     c->onGround = 0;

@@ -10,16 +10,8 @@
 #include "game/support/GameMaths.h"
 #include "game/support/MeleeContact.h"
 
-ComboServices gComboServices = [] {
-    ComboServices s;
-    s.strikeHit = [](CharacterInstance* c, int32_t strength) { Character_StartAttackHit(c, uint8_t(strength)); };
-    s.meleeStrike = [](CharacterInstance* c, CharacterInstance* target) {
-        const float reach = gCombatSettings.tuningFloats[1];
-        Character_MeleeStrike(c, target, reach, reach);
-    };
-    s.startHold = Character_StartHold;
-    return s;
-}();
+ComboServices gComboServices = ComboServices_Defaults();
+
 float gAttackTargetDistSq = 1e8f;
 uint32_t gAttackTargetBehind = 0;
 float gConeTargetDistSq = 1e8f;

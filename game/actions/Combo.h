@@ -77,6 +77,8 @@ struct ComboServices {
     int32_t (*stickConeSwitch)() = nullptr; // the combat settings' stick-cone rule
 };
 extern ComboServices gComboServices;
+// The game's own neighbours, the table every run starts from.
+ComboServices ComboServices_Defaults();
 
 // The last attack search's squared distance and whether it took a target behind.
 extern float gAttackTargetDistSq;

@@ -7,7 +7,7 @@
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
 
-PunchServices gPunchServices;
+PunchServices gPunchServices = PunchServices_Defaults();
 
 namespace {
 

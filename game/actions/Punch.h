@@ -38,6 +38,8 @@ struct PunchServices {
     void (*blendCamera)(float seconds) = nullptr;
 };
 extern PunchServices gPunchServices;
+// The game's own neighbours, the table every run starts from.
+PunchServices PunchServices_Defaults();
 
 void CharAction_PunchUpdate(CharacterInstance* character, int32_t attackPressed, int32_t attackHeld, int32_t autoFire,
                             int32_t endNow, int32_t rapid, float repeatGate);

@@ -376,7 +376,8 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
         animation = boltAnimation;
     else if (attacker && (attacker->flags4548 & 0x200u) && HasAnim(victim, 450))
         animation = 450;
-    else if (victim->lastBoltType == gBasicBoltType && victim->typeBlock.byte3815 != 1) {
+    else if (victim->lastBoltType == gBasicBoltType && victim->typeBlock.byte3815 != 1 &&
+             !(attacker && Is(attacker, gHitActions.punch))) {
         static const int32_t kHurt[] = {63, 64, 445, 446, 447, 204};
         int32_t have[6];
         int32_t n = 0;

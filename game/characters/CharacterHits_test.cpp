@@ -263,6 +263,13 @@ TEST_F(CharacterHitsTest, AVictimWithoutHurtAnimationsKeepsItsAction)
     Character_HitReaction(v, nullptr, 1, 1);
     EXPECT_EQ(v->typeBlock.action.id, 40);
     EXPECT_EQ(v->typeBlock.action.animation, 445);
+    // A punch draws no hurt animation of the basic bolt's list.
+    v->typeBlock.action.id = 7;
+    CharacterInstance* puncher = Victim(2);
+    gHitActions.punch = 43;
+    puncher->typeBlock.action.id = gHitActions.punch;
+    Character_HitReaction(v, puncher, 1, 1);
+    EXPECT_EQ(v->typeBlock.action.id, 7);
 }
 
 TEST_F(CharacterHitsTest, StunsOfPlayersNeedTheirFlagAndOneCandidateDrawsNoRandomNumber)

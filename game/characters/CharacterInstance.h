@@ -383,7 +383,6 @@ struct CharacterInstance {
     uint32_t word4696 = 0;         // +4696
     float reflectionPlane = 0.0f;  // +4704
     float unseenTime = 0.0f;       // +4604
-    float hurtTime = 0.0f;         // the time left of the last hurt
     float combatClocks[2] = {};    // +4680, +4684
     float hurtCooldown = 0.0f;     // +4708
     float cameraDistance = 0.0f;   // +4712

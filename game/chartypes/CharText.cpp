@@ -1015,6 +1015,25 @@ const CharTextKeyword kCharTextKeywords[] = {
 };
 const uint32_t kCharTextKeywordCount = sizeof kCharTextKeywords / sizeof kCharTextKeywords[0];
 
+int32_t CharText_HasKeyword(const CharListEntry* entry, const char* name)
+{
+    if (!entry || !name)
+        return 0;
+    for (uint32_t i = 0; i < kCharTextKeywordCount; ++i) {
+        const CharTextKeyword& k = kCharTextKeywords[i];
+        if (k.kind != kCharKwFlag || RyStrICmp(k.name, name) != 0)
+            continue;
+        const uint8_t* base = k.target == 0 ? reinterpret_cast<const uint8_t*>(entry)
+                                            : reinterpret_cast<const uint8_t*>(entry->params);
+        if (!base)
+            return 0;
+        uint32_t value = 0;
+        std::memcpy(&value, base + k.offset, k.size);
+        return (value & k.mask) == k.mask ? 1 : 0;
+    }
+    return 0;
+}
+
 int32_t CharText_ColourByName(RyParser* parser)
 {
     static const char* const kNames[] = {"red", "green", "blue", "purple", "orange"};

@@ -68,6 +68,10 @@ constexpr uint32_t kCharKwValueAbs = 0x2;      // the absolute value
 extern const CharTextKeyword kCharTextKeywords[];
 extern const uint32_t kCharTextKeywordCount;
 
+// 1 when the type's text set the flag keyword (case ignored); 0 for a name
+// that is not a flag keyword, or a type without its params.
+int32_t CharText_HasKeyword(const CharListEntry* entry, const char* name);
+
 // Parses one character's text (or, without text, its folder + name + ".txt"
 // file, at most 32 KiB) into its list entry and params. With checkRedirect
 // the redirect scan runs first; the result is the scan's (0 without one).

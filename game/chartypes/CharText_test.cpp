@@ -145,6 +145,23 @@ TEST_F(CharTextKeywordsTest, FlagsSetAndOffClears)
         << "the word after a flag is still read as a keyword";
 }
 
+TEST_F(CharTextKeywordsTest, AFlagKeywordIsAskedBackByName)
+{
+    Read("can_punch\nghost\nbaddie\n");
+    struct Case {
+        const char* name;
+        int32_t has;
+    } cases[] = {{"can_punch", 1}, {"CAN_PUNCH", 1}, {"ghost", 1}, {"baddie", 1}, {"fight_sequential", 0},
+                 {"run_speed", 0}, {"no_such_word", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CharText_HasKeyword(&entry, c.name), c.has) << c.name;
+    Read("can_punch off\n");
+    EXPECT_EQ(CharText_HasKeyword(&entry, "can_punch"), 0);
+    CharListEntry bare;
+    EXPECT_EQ(CharText_HasKeyword(&bare, "ghost"), 0) << "a params flag of a type without params";
+    EXPECT_EQ(CharText_HasKeyword(nullptr, "ghost"), 0);
+}
+
 TEST_F(CharTextKeywordsTest, FlagWordsWithTheirScatteredBits)
 {
     Read("techno\nghost\nextra_toggle\ncan_be_towed\ndie_usecurrentlayers\nno_weapon_draw\nswimmer\n"

@@ -71,6 +71,15 @@ float Pickups_MeasureText(const char* text, float scale);
 // "x<multiplier>" thrown off the victim when the attacker's multiplier is above 1.
 void Pickups_ShowMultiplier(const CharacterInstance* attacker, const CharacterInstance* victim);
 void Pickups_StepMultiplier(CharacterInstance* c, int32_t step, int32_t maximum, float time);
+// The same two under the names the fighting code gives them.
+inline void Character_RaiseMultiplier(CharacterInstance* c, int32_t add, int32_t cap, float time)
+{
+    Pickups_StepMultiplier(c, add, cap, time);
+}
+inline void Character_ShowMultiplierText(const CharacterInstance* attacker, const CharacterInstance* victim)
+{
+    Pickups_ShowMultiplier(attacker, victim);
+}
 void Pickups_ResetStudRecord(PlayerStudRecord* record);
 void Pickups_UpdateStudRecord(PlayerStudRecord* record, int32_t inPlay, int32_t player);
 void Pickups_SetStudTarget(WorldInfo* level);

@@ -20,15 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-CharCombatServices CharCombatServices_Defaults()
-{
-    CharCombatServices s;
-    s.isBusyAction = Character_IsBusyAction;
-    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
-        Character_TakeHit(attacker, victim, kind, 0, 1);
-    };
-    return s;
-}
 CharCombatServices gCharCombatServices = CharCombatServices_Defaults();
 
 namespace {
@@ -202,7 +193,7 @@ void Character_UpdateGrab(CharacterInstance* c)
     const CharCombatServices& s = gCharCombatServices;
     CharActionBlock& a = c->typeBlock.action;
     const float before = a.timer;
-    a.timer += s.frameTime;
+    a.timer += Game_FrameTime;
     if (a.timer >= a.remaining) {
         Character_SetAction(&a, -1);
         return;
@@ -337,7 +328,7 @@ void Character_UpdateHold(CharacterInstance* c)
         return;
     CharActionBlock& a = c->typeBlock.action;
     if (a.timer > 0.0f) {
-        a.timer -= gCharCombatServices.frameTime;
+        a.timer -= Game_FrameTime;
         return;
     }
     const GamePadState* pad = c->typeBlock.control;
@@ -352,7 +343,7 @@ void Character_UpdateEat(CharacterInstance* c)
     const CharCombatServices& s = gCharCombatServices;
     CharActionBlock& a = c->typeBlock.action;
     GamePadState* pad = c->typeBlock.control;
-    a.timer -= s.frameTime;
+    a.timer -= Game_FrameTime;
     if (!(a.timer > 0.0f)) {
         Character_SetAction(&a, -1);
         if (pad)

@@ -120,7 +120,6 @@ struct CharCombatServices {
     // (2000000.0 for none) and its surface type.
     float (*groundBelow)(const float* point, int32_t* surface) = nullptr;
     uint32_t actionButton = 0x80; // in the held-button word
-    float frameTime = 1.0f / 60.0f;
 };
 extern CharCombatServices gCharCombatServices;
 // The services on the game's own characters, items and sounds; the rest stay empty.

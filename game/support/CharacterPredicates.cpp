@@ -11,6 +11,7 @@
 #include "game/support/GamePart.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoTechno.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@ CharPredicateServices CharPredicateServices_Defaults()
     s.guardBits = [](const CharacterInstance* c) { return c->knockDownGuard; };
     s.statusBits2 = [](const CharacterInstance* c) { return c->statusBits2; };
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
+    s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasKeyword(c->entry, w) != 0; };
     s.technoOperator = [](const CharacterInstance* c) -> const CharacterInstance* {
         CharacterInstance* player = nullptr;
         return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;

@@ -32,37 +32,6 @@ RyPadRecord* EnginePad(const CharacterInstance* c)
 
 } // namespace
 
-MeleeServices MeleeServices_Defaults()
-{
-    MeleeServices s;
-    s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
-        Character_TakeHit(a, v, strength, flags, 1);
-    };
-    s.boundsY = [](const CharacterInstance* c, float* minY, float* maxY) {
-        *minY = c->boxMin[1];
-        *maxY = c->boxMax[1];
-    };
-    s.altAbilityMask = [](const CharacterInstance* c) {
-        return uint32_t(Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)));
-    };
-    s.abilityMask = [](const CharacterInstance* c) {
-        return uint32_t(Character_GetAbilityMask(const_cast<CharacterInstance*>(c)));
-    };
-    s.holdingItem = [](const CharacterInstance* c) { return Character_IsHoldingItem(const_cast<CharacterInstance*>(c)); };
-    s.guardBits = [](const CharacterInstance* c) { return c->defenceAbilities; };
-    s.protectionBits = [](const CharacterInstance* c) { return c->protectionBits; };
-    s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };
-    s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
-    s.runSpeed = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
-    };
-    s.joltCamera = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
-    s.recordCentre = [](const void* record) -> const float* {
-        const BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(GizmoWorld_CurrentLevel()), record);
-        return b ? b->centre : nullptr;
-    };
-    return s;
-}
 MeleeServices gMeleeServices = MeleeServices_Defaults();
 
 namespace {

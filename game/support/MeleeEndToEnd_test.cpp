@@ -1,7 +1,9 @@
 // Two characters on a floor of a real physics scene, moved each frame by the
-// character update's action step at 1/60 s: one punches, the blow lands
-// through the melee contact test and the hit handling, the victim is pushed
-// away, then waits out one animation and leaves Waiting by itself.
+// character update's action step at 1/60 s: one punches at the target the
+// game's melee search finds, the blow lands through the melee contact test and
+// the hit handling, the victim is pushed away and reacts, then waits out one
+// animation and leaves Waiting by itself. Only the model's animation timing
+// stands in for a loaded model.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -33,12 +35,17 @@ using chartest::CharacterLevelTest;
 constexpr float kPunchLength = 0.5f;
 constexpr float kHitFrame = 6.0f; // at 30 frames a second
 constexpr int16_t kWaitAnim = 1;
+constexpr int32_t kHurtAnim = 63;
+constexpr uint32_t kVictimHostileSide = 0x1; // a baddie: a player's blow hurts it
+constexpr float kHurtLength = 0.4f;
 
-const CharacterInstance* gVictim = nullptr;
 struct Strikes {
     int32_t count = 0;
     const float* point = nullptr;
     bool victimMarked = false;
+    int16_t victimAction = -1;    // the victim's action right after the blow
+    int32_t victimHitPoints = -1;
+    float victimProtection = 0.0f;
 } gStrike;
 CharacterInstance* gAttacker = nullptr;
 
@@ -68,6 +75,8 @@ protected:
         params[0].airGravity = -9.8f;
         params[0].hitPoints = 4;
         ActionTypes_Install();
+        Keep(gHitActions);
+        HitActionIds_Load();
         Game_FrameTime = 1.0f / 60.0f;
         gCharacterServices.frameCounter = [] { return 1u; };
         gCharacterServices.actionUpdate = CharAction_Update;
@@ -81,7 +90,9 @@ protected:
             return std::strcmp(w, "can_punch") == 0;
         };
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0); };
-        gComboServices = ComboServices{};
+        // The game's own combo and punch services (the real melee target
+        // search, the hand-free rule, the strike), over the model's timing.
+        gComboServices = ComboServices_Defaults();
         gComboServices.hasAnim = [](const CharacterInstance*, int16_t a) { return int32_t(a >= 0); };
         gComboServices.animTime = [](CharacterInstance*, int16_t) { return kPunchLength; };
         gComboServices.keyFrames = [](const CharacterInstance*, int16_t, float k[4]) {
@@ -91,11 +102,7 @@ protected:
             return (kPunchLength - c->typeBlock.action.remaining) * 30.0f;
         };
         gComboServices.meleeStrike = ComboServicesStrike();
-        gPunchServices = PunchServices{};
-        gPunchServices.canPunch = [](const CharacterInstance*) { return 1; };
-        gPunchServices.findTarget = [](CharacterInstance*, int32_t, void**) {
-            return const_cast<CharacterInstance*>(gVictim);
-        };
+        gPunchServices = PunchServices_Defaults();
         gActionServices = ActionServices{};
         gActionServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == kWaitAnim); };
         gActionServices.animTime = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return kPunchLength; };
@@ -104,11 +111,15 @@ protected:
         gCombatSettings = CombatSettings{};
         gCharControlServices = CharControlServices{};
         CharControl_InstallRoutines();
+        // The game's own hit handling; the model has the first hurt animation.
+        Keep(gCharacterHitServices);
+        gCharacterHitServices = CharacterHitServices_Defaults();
+        gCharacterHitServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == kHurtAnim); };
+        gCharacterHitServices.animLength = [](CharacterInstance*, int32_t) { return kHurtLength; };
     }
     void TearDown() override
     {
         Collision_SetWorld(previousWorld);
-        gVictim = nullptr;
         gAttacker = nullptr;
         gStrike = Strikes{};
         CharacterLevelTest::TearDown();
@@ -123,6 +134,11 @@ protected:
             gStrike.point = landed;
             // The hit handling marks its victim; the next character update clears the mark.
             gStrike.victimMarked = target && (target->flags4532 & 0x2u);
+            if (target) {
+                gStrike.victimAction = target->typeBlock.action.id;
+                gStrike.victimHitPoints = target->hitPoints;
+                gStrike.victimProtection = target->protectionTimer;
+            }
         };
     }
 
@@ -177,10 +193,9 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
     attacker->typeBlock.control = &pad;
     PlayerSlots[0] = attacker;
     CharacterInstance* victim = Place(0.0f, 0.9f, 0x8000);
-    victim->sideFlags |= kCharAIControlled;
+    victim->sideFlags |= kCharAIControlled | kVictimHostileSide;
     victim->sched |= kCharNeverThrottled;
     gAttacker = attacker;
-    gVictim = victim;
     for (int32_t f = 0; f < 30; ++f)
         Frame(attacker, 0);
     ASSERT_EQ(attacker->onGround, 1);
@@ -190,7 +205,7 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
     // The press starts the punch; its hit frame comes a fifth of a second later.
     Frame(attacker, 1);
     ASSERT_EQ(attacker->typeBlock.action.id, kActionPunch);
-    EXPECT_EQ(attacker->typeBlock.action.target, victim);
+    EXPECT_EQ(attacker->typeBlock.action.target, victim) << "the melee search found the victim ahead";
     int32_t hitFrame = -1;
     for (int32_t f = 0; f < 40 && hitFrame < 0; ++f) {
         Frame(attacker, 0);
@@ -201,6 +216,9 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
     EXPECT_EQ(gStrike.count, 1);
     EXPECT_EQ(gStrike.point, victim->centre) << "the blow landed on the victim";
     EXPECT_TRUE(gStrike.victimMarked) << "and was handed to the hit handling";
+    EXPECT_EQ(gStrike.victimHitPoints, 3) << "the victim lost a hit point";
+    EXPECT_FLOAT_EQ(gStrike.victimProtection, 0.4f) << "protected against the next blow for a moment";
+    EXPECT_NE(gStrike.victimAction, gHitActions.takeHit) << "a punch plays no hurt animation: it pushes";
     EXPECT_TRUE(attacker->typeBlock.action.flags & kActionStateHitDone);
     EXPECT_TRUE(pad.requested & kPadLastContactLanded);
     for (int32_t f = 0; f < 20; ++f)
@@ -210,6 +228,8 @@ TEST_F(MeleeEndToEnd, APunchLandsOnTheVictimWhichThenWaitsOutItsAnimation)
     // The victim waits out one animation (option 4) and leaves Waiting by itself.
     for (int32_t f = 0; f < 60; ++f)
         Frame(attacker, 0);
+    EXPECT_LE(victim->protectionTimer, 0.0f) << "the protection ran out";
+    EXPECT_EQ(victim->hitPoints, 3);
     Character_StartWaiting(victim, kWaitAnim, kWaitEndWithAnim, nullptr, 0.0f);
     ASSERT_EQ(victim->typeBlock.action.id, gFixedActions.waiting);
     EXPECT_EQ(victim->typeBlock.action.byte1486, kWaitEndWithAnim | kWaitEndWithTime);

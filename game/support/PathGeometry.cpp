@@ -297,6 +297,30 @@ void Vec_ToAngles(const float* v, uint16_t* outPitch, uint16_t* outYaw)
         *outPitch = uint16_t(-Atan2Units(v[1], HorizontalLength(v)));
 }
 
+void Vec_ToAnglesRotY(const float* v, uint16_t* outYaw, uint16_t* outPitch)
+{
+    const int32_t yaw = Atan2Units(v[0], v[2]);
+    float r[3];
+    RyVecRotateY(r, v, -yaw);
+    if (outYaw)
+        *outYaw = uint16_t(yaw);
+    if (outPitch)
+        *outPitch = uint16_t(-Atan2Units(r[1], HorizontalLength(r)));
+}
+
+void Vec_ToAnglesRotX(const float* v, uint16_t* outA, uint16_t* outB)
+{
+    // The first angle has the pitch's sign, so turning by minus it brings v
+    // into the x-z plane; the second is then that vector's yaw.
+    const int32_t a = -Atan2Units(v[1], v[2]);
+    float r[3];
+    RyVecRotateX(r, v, -a);
+    if (outA)
+        *outA = uint16_t(a);
+    if (outB)
+        *outB = uint16_t(Atan2Units(r[0], r[2]));
+}
+
 void Vec_RotateAboutAxis(float* v, uint32_t angle, float* axis)
 {
     RyVecNormalise(axis, axis);

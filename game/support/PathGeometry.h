@@ -46,6 +46,11 @@ void Path_SegmentAngles(const RySpline* path, int32_t segment, uint8_t looped, u
 
 // Yaw from x and z, pitch from y against the horizontal length.
 void Vec_ToAngles(const float* v, uint16_t* outPitch, uint16_t* outYaw);
+// The yaw as above, then the pitch of v turned about Y to cancel that yaw.
+void Vec_ToAnglesRotY(const float* v, uint16_t* outYaw, uint16_t* outPitch);
+// The same about X: the first angle (a pitch) from y against z, the second
+// the yaw of v turned back about X by the first.
+void Vec_ToAnglesRotX(const float* v, uint16_t* outA, uint16_t* outB);
 // Rotates v about the axis (normalised in place) by the angle.
 void Vec_RotateAboutAxis(float* v, uint32_t angle, float* axis);
 

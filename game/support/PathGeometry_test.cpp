@@ -147,6 +147,30 @@ TEST(PathGeometry, DirectionsAsAngles)
     }
 }
 
+TEST(PathGeometry, DirectionsAsAnglesWithTheFirstTurnedAway)
+{
+    // About Y: the yaw, then the pitch against the vector's own horizontal length.
+    struct Case {
+        float v[3];
+        uint16_t first, second;
+    };
+    const Case aboutY[] = {{{1, 1, 0}, 16384, uint16_t(-8192)}, {{0, -1, -1}, 32768, 8192}, {{0, 0, 3}, 0, 0}};
+    for (const Case& c : aboutY) {
+        uint16_t yaw = 7, pitch = 7;
+        Vec_ToAnglesRotY(c.v, &yaw, &pitch);
+        EXPECT_EQ(yaw, c.first) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+        EXPECT_NEAR(int16_t(pitch), int16_t(c.second), 1) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+    }
+    // About X: the pitch from y and z, then the yaw of what is left.
+    const Case aboutX[] = {{{0, 1, 1}, uint16_t(-8192), 0}, {{1, 0, 1}, 0, 8192}, {{1, 1, 0}, uint16_t(-16384), 8192}};
+    for (const Case& c : aboutX) {
+        uint16_t a = 7, b = 7;
+        Vec_ToAnglesRotX(c.v, &a, &b);
+        EXPECT_NEAR(int16_t(a), int16_t(c.first), 1) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+        EXPECT_NEAR(int16_t(b), int16_t(c.second), 1) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+    }
+}
+
 TEST(PathGeometry, RotationAboutAnAxisKeepsItAndTurnsTheRest)
 {
     float v[3] = {1, 0, 0};

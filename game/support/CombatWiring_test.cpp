@@ -1,0 +1,98 @@
+// The fighting routines' default neighbours answer from a character made by
+// the game: its type's loaded animations, its animation controller, its pad,
+// its text keywords and its params.
+
+#include "game/actions/Combo.h"
+#include "game/actions/Punch.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
+#include "game/chartypes/CharText.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/CharacterPredicates.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using chartest::CharacterMakeTest;
+
+class CombatWiringTest : public CharacterMakeTest {
+protected:
+    // Type 0 with a half-second punch (30 frames a second, exit frame 16)
+    // whose game data puts its hit at frame 6 and its breakout at frame 9.
+    CharacterInstance* MakePuncher()
+    {
+        CharAnimInfo punch;
+        punch.time = 0.5f;
+        punch.fps = 30.0f;
+        world.types[0].anims[kAnimPunch1_1] = punch;
+        world.params[0].walkSpeed = 1.5f;
+        CharacterInstance* c = Make(0);
+        const CharDefinition* d = world.records[0].definition;
+        chartest::MakeEntries(d);
+        auto* entry = const_cast<CharAnimEntry*>(CharDef_AnimEntry(d, kAnimPunch1_1));
+        data.keyFrames[0] = 6;
+        data.keyFrames[3] = 9;
+        entry->gameData.classRecord = &world.gameDataClass;
+        entry->gameData.object = &data;
+        return c;
+    }
+    GameAnimData data;
+};
+
+TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndItsController)
+{
+    CharacterInstance* c = MakePuncher();
+    ASSERT_NE(c, nullptr);
+    const ComboServices combo = ComboServices_Defaults();
+    EXPECT_EQ(combo.hasAnim(c, kAnimPunch1_1), 1);
+    EXPECT_EQ(combo.hasAnim(c, kAnimPunch1_2), 0);
+    EXPECT_FLOAT_EQ(combo.animTime(c, kAnimPunch1_1), 0.5f);
+    float k[4];
+    combo.keyFrames(c, kAnimPunch1_1, k);
+    EXPECT_EQ(k[0], 6.0f);
+    EXPECT_EQ(k[3], 9.0f);
+
+    c->typeBlock.action.animation = kAnimPunch1_1;
+    c->animation.current = kAnimPunch1_1;
+    c->animation.frame = 10.0f;
+    c->animation.state = 0;
+    EXPECT_EQ(combo.animFrame(c), 10.0f);
+    EXPECT_EQ(combo.playing(c, kAnimPunch1_1), 1);
+    EXPECT_NEAR(combo.timeToExit(c), 0.2f, 1e-6f) << "six frames to the exit at 30 a second";
+    c->animation.events = 1;
+    EXPECT_EQ(combo.animFinished(c), 1);
+    c->animation.state = 0x10; // blending into something else
+    c->animation.target = kAnimIdle;
+    EXPECT_EQ(combo.playing(c, kAnimPunch1_1), 0);
+    EXPECT_EQ(combo.animFrame(c), -1.0f) << "no frame of the punch while another plays";
+
+    const CharCombatServices combat = CharCombatServices_Defaults();
+    EXPECT_EQ(combat.animKeyFrame(c, kAnimPunch1_1, 3), 9.0f);
+    EXPECT_EQ(combat.walkSpeed(c), 1.5f);
+    EXPECT_EQ(combat.heldItemAnims(c, nullptr), 0) << "no item in hand";
+    EXPECT_EQ(combat.heldClashSound(c), -1);
+    EXPECT_EQ(combat.heldItemMask(c), 0u);
+}
+
+TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
+{
+    CharacterInstance* c = MakePuncher();
+    ASSERT_NE(c, nullptr);
+    GamePadState pad;
+    c->typeBlock.control = &pad;
+    const ComboServices combo = ComboServices_Defaults();
+    EXPECT_EQ(combo.stickPushed(c), 0);
+    pad.stickMagnitude = 1.0f;
+    EXPECT_EQ(combo.stickPushed(c), 1);
+    EXPECT_EQ(combo.yawLocked(c), 0);
+    c->facingLock = 1;
+    EXPECT_EQ(combo.yawLocked(c), 1);
+
+    EXPECT_FALSE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
+    world.params[0].flagWords[kFlagWordE] |= 1u << 17; // what "can_punch" in the type's text sets
+    EXPECT_TRUE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
+
+    EXPECT_EQ(PunchServices_Defaults().canPunch(c), 1) << "a hand free";
+}
+
+} // namespace
