@@ -107,8 +107,7 @@ TEST_F(ButtonGlyphTest, TheOutputIsCutToItsSize)
 
 TEST(PadActionMasks, DefaultsFollowTheLanguage)
 {
-    uint32_t saved[kPadMaskWords];
-    std::memcpy(saved, gPadMasks, sizeof saved);
+    const auto saved = gPadMasks;
     const int32_t language = RyLangGetCurrent();
     for (int w = 0; w < kPadMaskWords; ++w)
         gPadMasks[w] = 0xDEAD;
@@ -127,7 +126,7 @@ TEST(PadActionMasks, DefaultsFollowTheLanguage)
     PadActionMasks_SetDefaults();
     EXPECT_EQ(gPadMasks[19], 0x40u); // Cross
     RyLangSetCurrent(language);
-    std::memcpy(gPadMasks, saved, sizeof saved);
+    gPadMasks = saved;
 }
 
 TEST(TextFactors, LanguageFourGivesItsFactors)

@@ -10,8 +10,7 @@
 #include <new>
 
 GamePadState* gGamePads = nullptr;
-uint32_t gPadMasks[kPadMaskWords] = {0,     0x800,  0x40,   0x80,   0x20, 0x10, 0x5, 0xA, 0x1000, 0x4000, 0x8000,
-                                     0x2000, 0x850, 0x100, 0x4,    0x1,  0x8,  0x2, 0x8, 0x40,   0x10};
+std::array<uint32_t, kPadMaskWords> gPadMasks = kPadMasksAtStart;
 
 bool GamePads_InitFrom(uint8_t** cursor, uint8_t* end)
 {

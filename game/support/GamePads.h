@@ -3,6 +3,7 @@
 // The game's pad slots: per controller port (and spare ones characters hold) the engine pad record
 // read, the buttons held and pressed this frame and the eight-way directions of both sticks.
 
+#include <array>
 #include <cstdint>
 
 struct RyPadRecord;
@@ -74,7 +75,11 @@ constexpr uint32_t kPadSlotHandOverBit = 0x8;
 
 // The button mask words the game tests, from word 1; word 19 follows the menu-accept choice.
 constexpr int32_t kPadMaskWords = 21;
-extern uint32_t gPadMasks[kPadMaskWords];
+// The words at start-up, before the control defaults and menus change them.
+inline constexpr std::array<uint32_t, kPadMaskWords> kPadMasksAtStart = {
+    0, 0x800, 0x40, 0x80, 0x20, 0x10, 0x5, 0xA, 0x1000, 0x4000, 0x8000,
+    0x2000, 0x850, 0x100, 0x4, 0x1, 0x8, 0x2, 0x8, 0x40, 0x10};
+extern std::array<uint32_t, kPadMaskWords> gPadMasks;
 
 extern GamePadState* gGamePads;
 

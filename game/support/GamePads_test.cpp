@@ -141,10 +141,11 @@ TEST(GamePadTimers, TimersCountDownByTheFrameTime)
 
 TEST(GamePadMasks, TheMaskWordsStartAsTheButtonsTheyName)
 {
-    EXPECT_EQ(gPadMasks[1], 0x800u);
-    EXPECT_EQ(gPadMasks[12], 0x850u);
-    EXPECT_EQ(gPadMasks[19], 0x40u);
-    EXPECT_EQ(gPadMasks[20], 0x10u);
+    // Other tests change the live words (the control defaults, the menus).
+    EXPECT_EQ(kPadMasksAtStart[1], 0x800u);
+    EXPECT_EQ(kPadMasksAtStart[12], 0x850u);
+    EXPECT_EQ(kPadMasksAtStart[19], 0x40u);
+    EXPECT_EQ(kPadMasksAtStart[20], 0x10u);
 }
 
 } // namespace
