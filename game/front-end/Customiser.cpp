@@ -18,7 +18,9 @@ namespace {
 
 const CustomiserServices& Sv() { return gCustomiserServices; }
 
-bool PlayerControlled(const CharacterInstance* c) { return c && (c->stateFlags & 2); }
+// A player steers it: the player-controlled bit, which the control swap moves
+// (every character in play is active, the boxed ones too).
+bool PlayerControlled(const CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled); }
 
 template <class T, class F>
 void ForEach(CMListBase& list, F f)

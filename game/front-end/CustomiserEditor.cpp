@@ -22,7 +22,7 @@ const CustomiserServices& Sv() { return gCustomiserServices; }
 
 CharDefinition* DefinitionOf(const CharacterInstance* c) { return c && c->record ? c->record->definition : nullptr; }
 CharacterParams* ParamsOf(const CharacterInstance* c) { return c && c->entry ? c->entry->params : nullptr; }
-bool PlayerControlled(const CharacterInstance* c) { return c && (c->stateFlags & 2); }
+bool PlayerControlled(const CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled); }
 
 void Sound(int32_t id, const CharacterInstance* at)
 {

@@ -335,7 +335,7 @@ TEST_F(EditorStates, TaggingReleasesAndStepsOffAndBackReopenTheWheel)
     EXPECT_EQ(e->state, kEditorWheel);
     EXPECT_EQ(room.sounds.back(), kSfxCustomiserBack);
     // Losing control puts the editor back to idle.
-    character->stateFlags &= ~2u;
+    character->stateFlags &= ~kCharPlayerControlled;
     CustomiserEditor_Update(e, &room.world, 0.05f);
     EXPECT_EQ(e->state, kEditorIdle);
 }

@@ -364,7 +364,7 @@ CharacterInstance* CharacterMenu_FindPadCharacter(CharacterMenu* booth)
         return nullptr;
     for (int32_t i = 0; i < 8; ++i) {
         CharacterInstance* c = sv.player(i);
-        if (!c || !(c->stateFlags & 2) || c->customiser)
+        if (!c || !(c->stateFlags & kCharPlayerControlled) || c->customiser)
             continue;
         if (sv.attachedToKind16 && sv.attachedToKind16(c))
             continue;

@@ -1,5 +1,7 @@
 #include "game/front-end/CustomiserServices.h"
 
+#include "game/actions/ControlSwap.h"
+#include "game/actions/Tagging.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
@@ -122,16 +124,109 @@ void SetCollisionLayer(CharacterInstance* character, int32_t layer, int32_t on)
     Character_SetCollisionLayer(character, layer, on);
 }
 
+// The character's out-of-scene bit follows its body, as the character
+// system's own moves keep it: the drawing and posing passes read it.
 void RemoveBody(WorldInfo* world, CharacterInstance* character)
 {
-    if (world && world->physicsScene && character->body && character->body->scene)
+    if (world && world->physicsScene && character->body && character->body->scene) {
         character->body->scene->RemoveEntity(character->body);
+        character->sideFlags |= kCharBodyOutOfScene;
+    }
 }
 
 void AddBody(WorldInfo* world, CharacterInstance* character)
 {
-    if (world && world->physicsScene && character->body && !character->body->scene)
+    if (world && world->physicsScene && character->body && !character->body->scene) {
         world->physicsScene->AddEntity(character->body);
+        character->sideFlags &= ~kCharBodyOutOfScene;
+    }
+}
+
+// The giver's control goes to the receiver, forced (a booth may hand
+// control to a character no tag would choose).
+int32_t SwapControl(CharacterInstance* from, CharacterInstance* to) { return Character_SwapControl(from, to, 0, 0, 1); }
+
+// The nearest other party member no player steers, behind or in front.
+CharacterInstance* NearestPartyMember(CharacterInstance* character, float radius)
+{
+    return Tag_FindNearestCandidate(character, 1, 1, 1, radius);
+}
+
+// A booth pad is ground whose terrain carries the customiser bit.
+int32_t HasStateFlag(CharacterInstance* character, uint32_t mask) { return Character_TerrainHasFlag(character, mask); }
+
+// The party list is the level's default player list (ended by -1, at most
+// eight), each entry starting at the player start of its slot.
+int32_t PartyType(int32_t index)
+{
+    const int16_t* list = gCharacterLevel.defaultPlayers;
+    if (!list || index < 0 || index >= kMaxPlayers)
+        return -1;
+    for (int32_t i = 0; i < index; ++i)
+        if (list[i] < 0)
+            return -1;
+    return list[index];
+}
+
+void PartyStart(int32_t index, float* out)
+{
+    const float* p = index >= 0 && index < kMaxPlayers && gPlayerStartPoints[index].position
+                         ? gPlayerStartPoints[index].position
+                         : kPlayerStartZero;
+    for (int i = 0; i < 3; ++i)
+        out[i] = p[i];
+}
+
+// A character held in a box rides it: the box is its mover, and the mover
+// time runs the half-second blend onto it (1000: already there).
+KuboSpecial* Support(CharacterInstance* character) { return static_cast<KuboSpecial*>(character->mover); }
+
+void SetSupport(CharacterInstance* character, KuboSpecial* support, float time)
+{
+    character->mover = support;
+    character->moverTime = time;
+}
+
+void CameraFocus(CharacterInstance* character, float* out)
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = character->centre[i];
+}
+
+// Whether a mover is a box of the current level's customiser: the boxes of
+// its booths' slots and of its open editors.
+bool IsCustomiserBox(const void* mover)
+{
+    CustomiserSystem* customiser = Customiser_Of(gCurrentWorld);
+    if (!customiser || !mover)
+        return false;
+    for (CMListNode* n = customiser->booths.first; n; n = n->next) {
+        auto* booth = static_cast<CharacterMenu*>(n->item);
+        for (CustomiserMenuEntry* e = booth->entries.First(); e; e = CSListHeader<CustomiserMenuEntry>::Next(e))
+            if (e->icon == mover)
+                return true;
+    }
+    for (CMListNode* n = customiser->editors.first; n; n = n->next)
+        if (static_cast<CustomiserEditor*>(n->item)->box == mover)
+            return true;
+    return false;
+}
+
+// The matrix a character carried by a customiser box follows; other movers
+// answer through whatever the game installed before.
+int32_t (*gEarlierMoverMatrix)(void* mover, float* matrix) = nullptr;
+
+int32_t MoverMatrix(void* mover, float* matrix)
+{
+    if (IsCustomiserBox(mover)) {
+        const float* m = static_cast<KuboSpecial*>(mover)->GetMatrix();
+        if (!m)
+            return 0;
+        for (int i = 0; i < 16; ++i)
+            matrix[i] = m[i];
+        return 1;
+    }
+    return gEarlierMoverMatrix ? gEarlierMoverMatrix(mover, matrix) : 0;
 }
 
 // The split-screen view of the character's player; -1 (every view) for none.
@@ -353,6 +448,14 @@ void Customiser_InstallGameServices()
     s.create = Create;
     s.changeType = ChangeType;
     s.findByType = FindByType;
+    s.swapControl = SwapControl;
+    s.nearestPartyMember = NearestPartyMember;
+    s.hasStateFlag = HasStateFlag;
+    s.partyType = PartyType;
+    s.partyStart = PartyStart;
+    s.support = Support;
+    s.setSupport = SetSupport;
+    s.cameraFocus = CameraFocus;
     s.setCollisionLayer = SetCollisionLayer;
     s.removeBody = RemoveBody;
     s.addBody = AddBody;
@@ -389,4 +492,8 @@ void Customiser_InstallGameServices()
     s.worldText = WorldTextAt;
     gCharLoadServices.applyCustomRecord = ApplyCustomRecord;
     gCharacterServices.removeCustomiser = RemoveEditor;
+    if (gCharacterServices.moverMatrix != MoverMatrix) {
+        gEarlierMoverMatrix = gCharacterServices.moverMatrix;
+        gCharacterServices.moverMatrix = MoverMatrix;
+    }
 }

@@ -1,5 +1,13 @@
 #include "game/front-end/CustomiserServices.h"
 
+#include "game/actions/ControlSwap.h"
+#include "game/actions/Tagging.h"
+#include "game/actions/TakeOver.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCarry.h"
+#include "game/front-end/Customiser.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GameMaths.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
@@ -145,12 +153,107 @@ TEST_F(InstalledCharacterServices, FindsByTypeAndMovesBodies)
     EXPECT_EQ(walker->body->scene, scene);
     s.addBody(&world, walker); // already in: stays once
     EXPECT_EQ(walker->body->scene, scene);
+    EXPECT_EQ(walker->sideFlags & kCharBodyOutOfScene, 0u);
     s.removeBody(&world, walker);
     EXPECT_EQ(walker->body->scene, nullptr);
+    EXPECT_NE(walker->sideFlags & kCharBodyOutOfScene, 0u); // the character system's bit follows the body
     s.removeBody(&world, walker);
     s.addBody(nullptr, walker); // no world: nothing
+    EXPECT_NE(walker->sideFlags & kCharBodyOutOfScene, 0u);
+    s.addBody(&world, walker);
+    EXPECT_EQ(walker->sideFlags & kCharBodyOutOfScene, 0u);
+    s.removeBody(&world, walker);
     EXPECT_EQ(walker->body->scene, nullptr);
     s.addBody(&world, other); // no body: nothing
+}
+
+// A character of the player slots, active, steered by a player when asked.
+CharacterInstance* InSlot(CharacterInstance* c, int32_t slot, bool player, float x)
+{
+    c->stateFlags |= kCharStateMask | (player ? kCharPlayerControlled : 0u);
+    c->playerIndex = static_cast<int8_t>(slot);
+    c->typeBlock.action.id = -1;
+    c->position[0] = x;
+    PlayerSlots[slot] = c;
+    return c;
+}
+
+TEST_F(InstalledCharacterServices, LeavingABoothHandsControlToTheNearestFreePartyMember)
+{
+    Keep(gControlSwap);
+    Keep(gControlSwapServices);
+    Keep(gTagSettings);
+    Keep(gTagServices);
+    Keep(gTakeOver);
+    Keep(gTagRequest);
+    gControlSwapServices = ControlSwapServices{};
+    gTagServices = TagServices{};
+    Tag_Configure(2, 0.0f, 0);
+    gControlSwap.swappingDisabled = 1; // the booth's swap is forced
+    GamePadState pad;
+    CharacterInstance* occupant = InSlot(Take(), 0, true, 0.0f);
+    occupant->typeBlock.control = &pad;
+    InSlot(Take(), 1, true, 2.0f); // the other player's: not free
+    CharacterInstance* free = InSlot(Take(), 2, false, -5.0f);
+    InSlot(Take(), 3, false, 150.0f); // beyond the booth's reach
+    const CustomiserServices& s = gCustomiserServices;
+    EXPECT_EQ(s.nearestPartyMember(occupant, 100.0f), free); // behind counts too
+    EXPECT_EQ(s.nearestPartyMember(occupant, 3.0f), nullptr);
+
+    ASSERT_EQ(s.swapControl(occupant, free), 1);
+    EXPECT_EQ(PlayerSlots[0], free);
+    EXPECT_EQ(free->typeBlock.control, &pad);
+    EXPECT_TRUE(free->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(occupant->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(s.swapControl(free, free), 0); // refused: nothing moves
+}
+
+TEST_F(InstalledCharacterServices, ThePartyIsTheLevelsPlayerListWithItsStartPoints)
+{
+    const PlayerStartPoint starts[kMaxPlayers] = {gPlayerStartPoints[0], gPlayerStartPoints[1], gPlayerStartPoints[2],
+                                                  gPlayerStartPoints[3], gPlayerStartPoints[4], gPlayerStartPoints[5],
+                                                  gPlayerStartPoints[6], gPlayerStartPoints[7]};
+    const int16_t list[] = {3, 1, -1, 2};
+    gCharacterLevel.defaultPlayers = list;
+    const float start[3] = {4.0f, 0.5f, -2.0f};
+    gPlayerStartPoints[1].position = start;
+    gPlayerStartPoints[2].position = nullptr;
+    const CustomiserServices& s = gCustomiserServices;
+    const struct {
+        int32_t index, type;
+    } types[] = {{0, 3}, {1, 1}, {2, -1}, {3, -1}, {-1, -1}, {8, -1}};
+    for (const auto& t : types)
+        EXPECT_EQ(s.partyType(t.index), t.type) << t.index; // nothing after the end is read
+    float at[3] = {9, 9, 9};
+    s.partyStart(1, at);
+    EXPECT_EQ(at[0], 4.0f);
+    EXPECT_EQ(at[2], -2.0f);
+    s.partyStart(2, at); // no start point: the origin
+    EXPECT_EQ(at[0], 0.0f);
+    EXPECT_EQ(at[1], 0.0f);
+    gCharacterLevel.defaultPlayers = nullptr;
+    EXPECT_EQ(s.partyType(0), -1);
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        gPlayerStartPoints[i] = starts[i];
+}
+
+TEST_F(InstalledCharacterServices, ABoothPadIsGroundWithTheCustomiserTerrainBit)
+{
+    Keep(gCharacterActionAllowsUse);
+    const TerrainEntry kept = gTerrain[7];
+    gTerrain[7].flags = 0x2000000u;
+    gCharacterActionAllowsUse = [](const CharacterInstance*) { return 1; };
+    CharacterInstance* c = Take();
+    c->onGround = 1;
+    c->surface = 7;
+    const CustomiserServices& s = gCustomiserServices;
+    EXPECT_EQ(s.hasStateFlag(c, 0x2000000u), 1);
+    c->surface = 6;
+    EXPECT_EQ(s.hasStateFlag(c, 0x2000000u), gTerrain[6].flags & 0x2000000u ? 1 : 0);
+    c->surface = 7;
+    c->onGround = 0; // in the air over the pad
+    EXPECT_EQ(s.hasStateFlag(c, 0x2000000u), 0);
+    gTerrain[7] = kept;
 }
 
 TEST_F(InstalledCharacterServices, APlayersViewIsTheViewOfItsSplitScreenSlot)
@@ -295,6 +398,57 @@ TEST_F(InstalledSpecialServices, PadCornersAlphaAndInstances)
     s.releaseInstance(b);
     if (b != a)
         s.releaseInstance(a);
+}
+
+// A boxed character rides its box: the box is its mover, and the character
+// system moves it with the box's matrix once the customiser owns the box.
+TEST_F(InstalledSpecialServices, ABoxedCharacterRidesItsBoxAsItsMover)
+{
+    CharacterServices keptCharacter = gCharacterServices;
+    WorldInfo* keptWorld = gCurrentWorld;
+    const float keptFrame = Game_FrameTime;
+    Customiser_InstallGameServices();
+    KuboSpecial* box = Scene("characterBox1");
+    KuboSpecial* stranger = Scene("crate");
+    ASSERT_TRUE(box && stranger);
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0.5f, -7, 1};
+    box->object->SetMatrix(m);
+    stranger->object->SetMatrix(m);
+
+    auto* customiser = new CustomiserSystem;
+    auto* booth = new CharacterMenu;
+    CustomiserMenu_AddEntry(booth, 0, kEntryCharacterBox, 0)->icon = box;
+    CMListBase::PushBack(&customiser->booths, booth);
+    world.customiser = customiser;
+    gCurrentWorld = &world;
+
+    auto* c = new CharacterInstance;
+    const CustomiserServices& s = gCustomiserServices;
+    s.setSupport(c, box, 1000.0f);
+    EXPECT_EQ(c->mover, box);
+    EXPECT_EQ(c->moverTime, 1000.0f);
+    EXPECT_EQ(s.support(c), box);
+    float got[16] = {};
+    ASSERT_EQ(gCharacterServices.moverMatrix(box, got), 1);
+    EXPECT_EQ(got[12], 2.0f);
+    EXPECT_EQ(gCharacterServices.moverMatrix(stranger, got), 0); // not the customiser's
+    Game_FrameTime = 0.0f;
+    Character_BlendToTarget(c); // settled on the box: exactly its matrix
+    EXPECT_FLOAT_EQ(c->position[0], 2.0f);
+    EXPECT_FLOAT_EQ(c->position[1], 0.5f);
+    EXPECT_FLOAT_EQ(c->position[2], -7.0f);
+    s.setSupport(c, nullptr, 1000.0f);
+    EXPECT_EQ(s.support(c), nullptr);
+
+    delete c;
+    CustomiserMenu_FreeEntries(booth);
+    CMListBase::Clear(&customiser->booths);
+    delete booth;
+    delete customiser;
+    world.customiser = nullptr;
+    gCurrentWorld = keptWorld;
+    gCharacterServices = keptCharacter;
+    Game_FrameTime = keptFrame;
 }
 
 TEST_F(InstalledSpecialServices, BoxGroupBitsAreItsBodysLayer)

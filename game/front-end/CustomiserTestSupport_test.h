@@ -101,8 +101,10 @@ public:
         c->entry = &entries_[type];
         c->typeId = static_cast<int16_t>(type);
         c->bodyHeight = 1.0f;
+        // In play every character is active; only the player bit says who steers.
+        c->stateFlags = kCharStateMask;
         if (player)
-            c->stateFlags |= 2;
+            c->stateFlags |= kCharPlayerControlled;
         c->typeBlock.control = &pads_[made_.size() % 8];
         made_.push_back(c);
         return c;
@@ -191,8 +193,8 @@ private:
         s.swapControl = [](CharacterInstance* from, CharacterInstance* to) {
             if (R()->swapFails)
                 return 0;
-            from->stateFlags &= ~2u;
-            to->stateFlags |= 2u;
+            from->stateFlags &= ~kCharPlayerControlled;
+            to->stateFlags |= kCharPlayerControlled;
             for (CharacterInstance*& p : R()->players)
                 if (p == from)
                     p = to;

@@ -1,6 +1,7 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/front-end/FrontEndSteps.h"
+#include "game/front-end/LeavePage.h"
 
 #include "game/front-end/CustomiserTestSupport_test.h"
 #include "game/support/SaveCoreTestSupport_test.h"
@@ -192,7 +193,7 @@ TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdit
     CharacterInstance* slot = Booth(0)->current->character;
     Customiser_Update(c, 0.05f);
     EXPECT_EQ(room.message, 0.0f);
-    slot->stateFlags |= 2;
+    slot->stateFlags |= kCharPlayerControlled;
     room.players[1] = slot;
     Customiser_Update(c, 0.05f);
     EXPECT_EQ(room.message, 1.0f);
@@ -225,6 +226,55 @@ TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdit
     Customiser_RemoveEditor(c, editor);
     EXPECT_EQ(slot->customiser, nullptr);
     EXPECT_EQ(c->editors.count, 0u);
+}
+
+// Edits still on an open wheel are unconfirmed: leaving the level from the
+// leave question abandons them before its saves, staying keeps them.
+TEST_F(RoomTest, LeavingTheLevelAbandonsEditsTheWheelHasNotConfirmed)
+{
+    WorldInfo* savedWorld = gCurrentWorld;
+    const LeavePageServices savedLeave = gLeavePageServices;
+    const MenuPageServices savedPages = gMenuPageServices;
+    static std::vector<uint8_t>* seenAtSave = nullptr;
+    std::vector<uint8_t> saved;
+    seenAtSave = &saved;
+    gLeavePageServices = LeavePageServices{};
+    gLeavePageServices.savePersistent = [] {
+        const uint8_t* live = CustomRecords_Live();
+        seenAtSave->assign(live, live + kAllBytes);
+    };
+    gMenuPageServices = MenuPageServices{};
+    gCurrentWorld = &room.world;
+
+    CustomiserSystem* c = Create();
+    CharacterInstance* character = room.MakeCharacter(2, true);
+    room.players[0] = character;
+    CustomiserEditor* editor = CustomiserEditor_Create(c, character);
+    ASSERT_NE(editor, nullptr);
+    const std::vector<uint8_t> confirmed(c->snapshot, c->snapshot + kAllBytes);
+    uint8_t* live = CustomRecords_Live();
+    CustomRecord_SetName(editor->record, "Unsaved");
+
+    MenuPageInput stay;
+    stay.back = true;
+    LeavePage_Actions(stay);
+    EXPECT_STREQ(reinterpret_cast<const char*>(editor->record + kName), "Unsaved"); // staying keeps them
+    MenuPageInput leave;
+    leave.accept = true;
+    leave.item = 0;
+    LeavePage_Actions(leave);
+    EXPECT_EQ(std::memcmp(live, confirmed.data(), kAllBytes), 0);
+    EXPECT_EQ(saved, confirmed); // the save made on leaving keeps no unconfirmed edit
+
+    gCurrentWorld = nullptr; // a level without a customiser: nothing to restore
+    CustomRecord_SetName(editor->record, "Kept");
+    LeavePage_Actions(leave);
+    EXPECT_STREQ(reinterpret_cast<const char*>(editor->record + kName), "Kept");
+
+    seenAtSave = nullptr;
+    gCurrentWorld = savedWorld;
+    gLeavePageServices = savedLeave;
+    gMenuPageServices = savedPages;
 }
 
 TEST_F(RoomTest, EditedRecordsComeBackFromASaveSlotAndDressAFreshDefinition)

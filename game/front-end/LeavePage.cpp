@@ -1,5 +1,6 @@
 #include "game/front-end/LeavePage.h"
 
+#include "game/front-end/Customiser.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
 #include "game/hud/KuboapiText.h"
@@ -203,6 +204,10 @@ void LeavePage_Actions(const MenuPageInput& in)
     if (Get(L().nextLevelHandle, -1) >= 0)
         return;
     const bool destinationCase = LeavePage_HasDestination();
+    // Leaving the level abandons customiser edits not yet confirmed (the
+    // wheel still open), before any save the leaving makes can keep them.
+    if (in.accept && (in.item == 0 || (destinationCase && in.item == 1)))
+        Customiser_RestoreRecords(gCurrentWorld);
     bool handled = false;
     if (in.accept && destinationCase && in.item == 1) {
         GoOn(Destination());
