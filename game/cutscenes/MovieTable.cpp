@@ -1,7 +1,10 @@
 #include "game/cutscenes/MovieTable.h"
 
 #include "game/levels/LevelFlow.h"
+#include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 
 #include <cstring>
 
@@ -38,3 +41,27 @@ int32_t Movie_Register(const char* name)
 }
 
 void Movie_ResetRegistered() { gRegisteredCount = 0; }
+
+int32_t gMovieResult = 0;
+uint8_t gMovieOption = 0;
+void (*gMoviePlayPlatform)(const char* name) = KDBMac::PlayMovie;
+
+int32_t Movie_Play(const char* name, uint8_t*, uint8_t*, int32_t, int32_t, int32_t, uint8_t option)
+{
+    gMovieResult = 0;
+    if (!name)
+        return 0;
+    RyMemHeap* heap = RyMemGlobalHeap();
+    const bool push = heap && heap->m_currentContext == 0;
+    if (push)
+        RyMemPushContext("Movie Player");
+    // The movie has the sound device to itself.
+    RySoundStopAll();
+    RySoundUpdate();
+    gMovieOption = option;
+    if (gMoviePlayPlatform)
+        gMoviePlayPlatform(name);
+    if (push)
+        RyMemPopContext();
+    return gMovieResult != 0 ? 1 : 2;
+}

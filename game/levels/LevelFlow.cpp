@@ -138,7 +138,8 @@ void PlayAttractMovie()
 
 } // namespace
 
-const char kMovieTable[kMovieCount][kMovieNameBytes] = {"Attract_Mode", "Trailer_One", "Trailer_Two"};
+const char kMovieTable[kMovieCount][kMovieNameBytes] = {"Attract_Mode", "Trailer_One", "Trailer_Two", "Ident",
+                                                        "-",            "-",           "-"};
 uint8_t* gMovieBufferAddress = nullptr;
 uint32_t gMovieBufferSize = 0;
 
