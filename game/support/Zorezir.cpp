@@ -1,5 +1,7 @@
 #include "game/support/Zorezir.h"
 
+#include "game/hud/WorldText.h"
+#include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
@@ -247,10 +249,92 @@ void Zorezir_DrawCounter(float t, int32_t n, int32_t total)
         s.printText(text, x, y + kTextDrop, total == 1 ? kTextSize * 1.25f : kTextSize);
 }
 
-void Zorezir_PopUpFinished(void*)
+void Zorezir_PopUpFinished(WorldTextEntry*)
 {
+    const ZorezirServices& s = gZorezirServices;
     gZorezir.popUpTimeFactor = 2.0f;
     ++gZorezir.popUpsFinished;
-    if (gZorezirServices.playSound)
-        gZorezirServices.playSound(kSoundFinished);
+    if (s.playSound)
+        s.playSound(kSoundFinished);
+    if (s.rumble)
+        s.rumble(0.6f);
+    if (s.jolt)
+        s.jolt(-0.2f);
+    if (s.finishCount)
+        s.finishCount();
+}
+
+namespace {
+
+// The spin the pop-ups start from: a quarter turn a second of the game clock.
+uint32_t ClockSpin() { return static_cast<uint32_t>(std::fmod(Clock(), 4.0f) * 0.25f * 65536.0f); }
+
+} // namespace
+
+WorldTextEntry* Zorezir_ShowCollected(const float* position, const char* kitName, uint16_t yaw)
+{
+    const ZorezirServices& s = gZorezirServices;
+    ++gZorezir.collected;
+    if (s.spawnEffect)
+        s.spawnEffect(position);
+    if (s.playSoundAt)
+        s.playSoundAt(58, position);
+    WorldTextEntry* entry = nullptr;
+    const WorldTextObject* icon = s.currentKitIcon ? s.currentKitIcon() : nullptr;
+    if (icon) {
+        const bool hooked = gZorezir.finishHook != nullptr;
+        const float end[3] = {hooked ? 0.0f : kCounterEnd[0], hooked ? 0.0f : kCounterEnd[1] + kIconRaise, 1.0f};
+        WorldTextRequest r;
+        r.position = position;
+        r.endPosition = end;
+        r.size = r.endSize = kIconScale * (hooked ? 3.0f : 1.0f);
+        r.object = icon;
+        r.update = Zorezir_SpinPopUp;
+        r.draw = Zorezir_DrawPopUpIcon;
+        r.end = hooked ? gZorezir.finishHook : Zorezir_PopUpFinished;
+        r.flags = kZorezirPopUpFlags;
+        entry = WorldText_Add(&r);
+        if (entry) {
+            entry->category = kZorezirPopUpKind;
+            const uint16_t camera = s.cameraYaw ? s.cameraYaw() : 0;
+            entry->yaw = static_cast<uint16_t>(Angle_Diff16(camera, yaw));
+            entry->extraSpin = static_cast<int16_t>(Angle_Diff16(entry->yaw, ClockSpin()));
+        }
+    }
+    gZorezir.popUpTimeFactor = 2.0f;
+    if (s.countPiece)
+        s.countPiece(kitName && std::strlen(kitName) < 33 ? kitName : "");
+    return entry;
+}
+
+void Zorezir_SpinPopUp(WorldTextEntry* r)
+{
+    if (!r)
+        return;
+    const float dt = Game_FrameTime;
+    const float life = r->duration > 0.0f ? r->duration : 1.0f;
+    r->yaw = static_cast<uint16_t>(r->yaw + static_cast<int32_t>(dt * 16384.0f + dt * (r->extraSpin / life)));
+    r->pitch = static_cast<uint16_t>(static_cast<int32_t>(std::sin(2.0f * r->yaw / 65536.0f * 6.2831855f) * 1820.0f));
+}
+
+void Zorezir_DrawPopUpIcon(void*, WorldTextEntry* r, const float* position, float size)
+{
+    const ZorezirServices& s = gZorezirServices;
+    if (!r || !position || !s.drawIcon || gZorezir.iconSlot < 0)
+        return;
+    const float rings = std::fmod(Clock(), 15.0f) / 15.0f;
+    s.drawIcon(gZorezir.iconSlot, position[0], position[1], size * 3.0f, r->yaw / 65536.0f);
+    s.drawIcon(gZorezir.iconSlot + 1, position[0], position[1], size * 3.0f, -rings);
+    s.drawIcon(gZorezir.iconSlot + 2, position[0], position[1], size * 3.0f, rings);
+}
+
+void Doravavu_RespinPopUps()
+{
+    for (int32_t i = 0; gWorldTextPool && i < kWorldTextEntries; ++i) {
+        WorldTextEntry& e = gWorldTextPool[i];
+        if (!e.inUse || e.category != kZorezirPopUpKind)
+            continue;
+        e.yaw = static_cast<uint16_t>(ClockSpin());
+        e.extraSpin = 0;
+    }
 }

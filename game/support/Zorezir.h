@@ -9,6 +9,8 @@
 #include <cstdint>
 
 struct RyGScene;
+struct WorldTextEntry;
+struct WorldTextObject;
 
 constexpr int32_t kZorezirAxes = 6;
 constexpr int32_t kZorezirPartsPerAxis = 10;
@@ -52,7 +54,7 @@ struct ZorezirState {
     RyGScene* extraScene = nullptr;  // the level container's extra scene
     int32_t collected = 0;
     int32_t popUpsFinished = 0;
-    void (*finishHook)(void* record) = nullptr;
+    void (*finishHook)(WorldTextEntry* record) = nullptr;
     float popUpTimeFactor = 1.0f;
     int32_t iconSlot = 204;          // -1: the builder's counter
 };
@@ -70,6 +72,17 @@ struct ZorezirServices {
     void (*drawIcon)(int32_t slot, float x, float y, float scale, float turn) = nullptr;
     float (*clock)() = nullptr;
     void (*playSound)(int32_t id) = nullptr;
+    // The pop-up: the kit current for the level (its shared icon object, null
+    // none), the default camera's yaw, the pickup's effect and sound, the
+    // count of the piece in the level's records, the rumble and the camera jolt.
+    const WorldTextObject* (*currentKitIcon)() = nullptr;
+    uint16_t (*cameraYaw)() = nullptr;
+    void (*spawnEffect)(const float* position) = nullptr;
+    void (*playSoundAt)(int32_t id, const float* position) = nullptr;
+    void (*countPiece)(const char* kitName) = nullptr;
+    void (*finishCount)() = nullptr;
+    void (*rumble)(float strength) = nullptr;
+    void (*jolt)(float amplitude) = nullptr;
 };
 extern ZorezirServices gZorezirServices;
 ZorezirServices ZorezirServices_Defaults();
@@ -84,4 +97,14 @@ void Zorezir_Draw(int32_t characterId, const float* matrix, int32_t mirrorAxis, 
 // The counter's text for n of total, into out.
 void Zorezir_CounterText(int32_t n, int32_t total, char* out, int32_t size);
 void Zorezir_DrawCounter(float slide, int32_t n, int32_t total);
-void Zorezir_PopUpFinished(void* record);
+// The world-text kind of the kit pop-ups.
+constexpr uint8_t kZorezirPopUpKind = 6;
+constexpr uint32_t kZorezirPopUpFlags = 0x42112D;
+// A piece picked up at the position: the effect, the sound, the flying icon
+// (when a kit is current) and the count. The pop-up record, or null.
+WorldTextEntry* Zorezir_ShowCollected(const float* position, const char* kitName, uint16_t yaw);
+void Zorezir_PopUpFinished(WorldTextEntry* record);
+void Zorezir_SpinPopUp(WorldTextEntry* record);
+void Zorezir_DrawPopUpIcon(void* viewData, WorldTextEntry* record, const float* position, float size);
+// Every visible kit pop-up spins afresh.
+void Doravavu_RespinPopUps();
