@@ -9,6 +9,8 @@
 #include "game/support/GameRules.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -40,13 +42,45 @@ void Play(int32_t id)
         gCodeEntryServices.playSound(id);
 }
 
+// The menu stack's summary of the frame's input: the steps up, down, left
+// and right, then accept and back.
+void ReadMenuInput(const MenuState* state, CodeEntryInput* in)
+{
+    if (!state)
+        return;
+    in->up = state->outputs[8] != 0;
+    in->down = state->outputs[9] != 0;
+    in->left = state->outputs[10] != 0;
+    in->right = state->outputs[11] != 0;
+    in->accept = state->outputs[12] != 0;
+    in->back = state->outputs[13] != 0;
+}
+
+void PrintGlyph(const char* glyph, float x, float y, float scale, uint8_t alpha)
+{
+    GUIText_PrintBoxEx(glyph, x, y, 0.0f, scale, scale, 1.0f, 0, 255, 255, 255, 2.0f, 1, nullptr, false, alpha, -1,
+                       0, true);
+}
+
+void PrintText(const char* text, float y, uint8_t alpha)
+{
+    GUIText_PrintBoxEx(text, 0.0f, y, 0.0f, 0.5f, 0.5f, 1.0f, 0, 255, 255, 255, 1.6f, 3, nullptr, false, alpha, -1, 0,
+                       true);
+}
+
+bool Suppressed() { return gMenuText.counting != 0 || gMenuText.hideText != 0; }
+
 } // namespace
 
 CodeEntryServices CodeEntryServices_Defaults()
 {
     CodeEntryServices s;
+    s.readInput = ReadMenuInput;
     s.playSound = GameSound_Play;
     s.pop = Menu_Pop;
+    s.printGlyph = PrintGlyph;
+    s.printText = PrintText;
+    s.suppressed = Suppressed;
     return s;
 }
 CodeEntryServices gCodeEntryServices = CodeEntryServices_Defaults();

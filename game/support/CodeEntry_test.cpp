@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -180,6 +182,48 @@ TEST_F(CodeEntry, TheResultShowsForFiveSecondsAndTheSlotsSurviveAVisit)
     EXPECT_EQ(gCodeEntry.result, nullptr);
     EXPECT_EQ(gCodeEntry.resultTimer, 0.0f);
     EXPECT_EQ(Shown(), "GOLDEN");
+}
+
+struct Printed {
+    std::string text;
+    float x, y, scale;
+    uint8_t alpha;
+};
+std::vector<Printed> gPrinted;
+
+TEST_F(CodeEntry, TheDrawShowsSixWobblingCharactersTheSelectedOneLargerAndTheResultBlinking)
+{
+    gCodeEntryServices.printGlyph = [](const char* g, float x, float y, float scale, uint8_t alpha) {
+        gPrinted.push_back({g, x, y, scale, alpha});
+    };
+    gCodeEntryServices.printText = [](const char* t, float y, uint8_t alpha) { gPrinted.push_back({t, 0, y, 0, alpha}); };
+    gCodeEntryServices.clock = [] { return 0.0f; };
+    gCodeEntryServices.suppressed = nullptr;
+    gCodeEntry.cursor = 2;
+    gPrinted.clear();
+    CodeEntry_Draw(nullptr);
+    ASSERT_EQ(gPrinted.size(), 8u) << "six characters and the two arrows";
+    EXPECT_EQ(gPrinted[0].text, "A");
+    EXPECT_FLOAT_EQ(gPrinted[0].x, -0.875f);
+    EXPECT_FLOAT_EQ(gPrinted[0].scale, 0.85f);
+    EXPECT_EQ(gPrinted[0].alpha, 112);
+    EXPECT_EQ(gPrinted[2].text, "C");
+    EXPECT_FLOAT_EQ(gPrinted[2].scale, 1.275f);
+    EXPECT_EQ(gPrinted[2].alpha, 102) << "128 x 0.8 at the pulse's zero";
+    EXPECT_NEAR(gPrinted[3].y - gPrinted[2].y, 0.2f * 0.85f, 1e-5f);
+    EXPECT_NEAR(gPrinted[1].x, -0.75f + 0.0035f * std::sin(0x2AAA / 65536.0f * 6.2831855f), 1e-5f);
+    // The result blinks: shown while the timer modulo half a second is at least 0.2.
+    gCodeEntry.result = "Gold Touch";
+    for (float timer : {4.75f, 4.6f}) {
+        gCodeEntry.resultTimer = timer;
+        gPrinted.clear();
+        CodeEntry_Draw(nullptr);
+        EXPECT_EQ(gPrinted.size(), timer == 4.75f ? 10u : 8u) << timer;
+    }
+    gCodeEntryServices.suppressed = [] { return true; };
+    gPrinted.clear();
+    CodeEntry_Draw(nullptr);
+    EXPECT_TRUE(gPrinted.empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/support/GameMusic.h"
 #include "game/support/SupportSteps.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SoundObject.h"
 
 #include <cmath>
@@ -30,6 +31,8 @@ void Call(void (*f)())
 }
 
 float FadeLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
+// The menu stack's accept press of the frame.
+bool AcceptPressed(const MenuState* state) { return state && state->outputs[12] != 0; }
 void ChangeLevel(LevelRecord* level) { Level_RequestChange(level, 0, 0); }
 
 } // namespace
@@ -38,6 +41,7 @@ ExitPageServices ExitPageServices_Defaults()
 {
     ExitPageServices s;
     s.coverLevel = FadeLevel;
+    s.continuePressed = AcceptPressed;
     s.setMusicVolume = GameMusic_SetVolume;
     s.resetMusic = GameMusic_Reset;
     s.destroySounds = SoundObjects_DestroyAll;
