@@ -18,6 +18,7 @@
 #include "gameapi/charsys/CharInst.h"
 
 PortraitState gPortraits;
+PortraitMaterials gPortraitMaterials;
 
 namespace {
 constexpr int32_t kPortraitTextureSize = 128;
@@ -39,8 +40,8 @@ void* CreateTexture(PortraitSlot* slot)
     RyRenderTarget* target = RyRenderTexCreate(1, kPortraitTextureSize, kPortraitTextureSize);
     if (target) {
         RyRenderTargetSetCallback(target, Portrait_Render, slot);
-        if (gPortraits.blendMaterial)
-            target->material = gPortraits.blendMaterial;
+        if (gPortraitMaterials.blend)
+            target->material = gPortraitMaterials.blend;
     }
     return target;
 }
@@ -64,7 +65,7 @@ void DrawMask(bool mirrored)
         p.u0 = p.v0 = 1.0f;
         p.u1 = p.v1 = 0.0f;
     }
-    RyDrawMaterialQuad(gPortraits.maskMaterial, p);
+    RyDrawMaterialQuad(gPortraitMaterials.mask, p);
 }
 
 // The fixed three-light rig, its colours halved.
@@ -124,9 +125,9 @@ PortraitServices gPortraitServices = PortraitServices_Defaults();
 void Portraits_Init()
 {
     gPortraits.on = ryShaderLevel > 5 ? 1 : 0;
-    if (!gPortraits.on || gPortraits.maskMaterial)
+    if (!gPortraits.on)
         return;
-    if (RYMTL* m = RyMtlCreateDefault(1)) {
+    if (RYMTL* m = gPortraitMaterials.mask ? nullptr : RyMtlCreateDefault(1)) {
         m->colour[0] = m->colour[1] = m->colour[2] = 1.0f;
         m->textureId = RyTexLoadFile("stuff\\icons\\Icon_TemplateMask");
         auto field = [m](int shift, uint32_t width, uint32_t value) {
@@ -136,9 +137,10 @@ void Portraits_Init()
         field(20, 2, 2); // blended
         field(24, 2, 0); // no culling
         RyMtlUpdate(m);
-        gPortraits.maskMaterial = m;
+        gPortraitMaterials.mask = m;
     }
-    gPortraits.blendMaterial = RyMtlCreateBlend(1, 0);
+    if (!gPortraitMaterials.blend)
+        gPortraitMaterials.blend = RyMtlCreateBlend(1, 0);
 }
 
 int32_t Portrait_Place(int32_t characterId, float x, float y, float z, float size, float time)

@@ -58,14 +58,19 @@ void PortraitModel_Advance(void* model, float time);
 void PortraitModel_Draw(void* model);
 PortraitServices PortraitServices_Defaults();
 
-struct RYMTL;
 struct PortraitState {
     uint8_t on = 0;
     PortraitSlot slots[kPortraitSlots];
-    RYMTL* maskMaterial = nullptr;  // "stuff\\icons\\Icon_TemplateMask"
-    RYMTL* blendMaterial = nullptr; // what the textures are drawn with
 };
 extern PortraitState gPortraits;
+
+// Made once, at the first permanent load with portraits on.
+struct RYMTL;
+struct PortraitMaterials {
+    RYMTL* mask = nullptr;  // "stuff\\icons\\Icon_TemplateMask"
+    RYMTL* blend = nullptr; // what the textures are drawn with
+};
+extern PortraitMaterials gPortraitMaterials;
 
 // At the permanent load: on only above shader level 5, then the mask and
 // blend materials.
