@@ -58,7 +58,9 @@ TEST_F(MoviePlay, ANamedMoviePlaysUnderItsOwnMemoryContextAndANullOneNotAtAll)
 
 TEST_F(MoviePlay, TheListStartsWithSevenEntriesAndFindsNamesInAnyCase)
 {
-    EXPECT_EQ(kMovieCount, 7);
+    EXPECT_EQ(kMovieBuiltIn, 7);
+    EXPECT_EQ(Movie_Count() >= kMovieBuiltIn, true);
+    EXPECT_STREQ(Movie_Name(3), "Ident");
     EXPECT_EQ(Movie_FindByName("attract_MODE"), 0);
     EXPECT_STREQ(Movie_Name(4), "-");
     EXPECT_EQ(Movie_FindByName(nullptr), -1);

@@ -9,18 +9,23 @@
 #include <cstring>
 
 namespace {
-char gRegistered[kMovieTableCapacity - kMovieCount][kMovieNameChars + 1];
+// After the level flow's attract and trailer movies: the developer's ident
+// and three placeholders.
+constexpr const char* kMoreBuiltIn[kMovieBuiltIn - kMovieCount] = {"Ident", "-", "-", "-"};
+char gRegistered[kMovieTableCapacity - kMovieBuiltIn][kMovieNameChars + 1];
 int32_t gRegisteredCount = 0;
 } // namespace
 
-int32_t Movie_Count() { return kMovieCount + gRegisteredCount; }
+int32_t Movie_Count() { return kMovieBuiltIn + gRegisteredCount; }
 
 const char* Movie_Name(int32_t index)
 {
     if (index >= 0 && index < kMovieCount)
         return kMovieTable[index];
-    if (index >= kMovieCount && index < Movie_Count())
-        return gRegistered[index - kMovieCount];
+    if (index >= kMovieCount && index < kMovieBuiltIn)
+        return kMoreBuiltIn[index - kMovieCount];
+    if (index >= kMovieBuiltIn && index < Movie_Count())
+        return gRegistered[index - kMovieBuiltIn];
     return nullptr;
 }
 
@@ -37,7 +42,7 @@ int32_t Movie_Register(const char* name)
     if (!name || std::strlen(name) > size_t(kMovieNameChars) || Movie_Count() >= kMovieTableCapacity)
         return -1;
     std::strcpy(gRegistered[gRegisteredCount], name);
-    return kMovieCount + gRegisteredCount++;
+    return kMovieBuiltIn + gRegisteredCount++;
 }
 
 void Movie_ResetRegistered() { gRegisteredCount = 0; }

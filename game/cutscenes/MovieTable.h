@@ -7,6 +7,8 @@
 
 constexpr int32_t kMovieTableCapacity = 128;
 constexpr int32_t kMovieNameChars = 31;
+// The entries every table starts with: the level flow's movies, the ident and three placeholders.
+constexpr int32_t kMovieBuiltIn = 7;
 
 // Appends a name (at most 31 characters); its index, or -1 for a null or
 // longer name or a full table.

@@ -45,14 +45,6 @@ struct AreaGuide {
     uint8_t activation = 0; // 0 lesson, 1 story
 };
 
-// A door of an area's hub leading into a level.
-constexpr int32_t kAreaDoors = 11;
-struct AreaDoor {
-    AreaRecord* area = nullptr;
-    uint8_t index = 255; // its bit in the area's door bits; 255 none
-    int16_t targetLevel = -1;
-};
-
 struct AreaRecord {
     char folder[40] = {};
     char name[20] = {};
@@ -95,9 +87,6 @@ struct AreaRecord {
     class AreaProgress* progress = nullptr; // the area's AI-message record, until the progress is reset
     // Bit 0: the area counts towards completion. No keyword of the areas file sets it.
     uint8_t completionByte = 0;
-    // The doors of the area's hub (all 11 are searched, whatever the count).
-    uint8_t doorCount = 0;
-    AreaDoor doors[kAreaDoors];
 };
 
 // Area flag bits.

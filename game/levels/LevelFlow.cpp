@@ -138,8 +138,7 @@ void PlayAttractMovie()
 
 } // namespace
 
-const char kMovieTable[kMovieCount][kMovieNameBytes] = {"Attract_Mode", "Trailer_One", "Trailer_Two", "Ident",
-                                                        "-",            "-",           "-"};
+const char kMovieTable[kMovieCount][kMovieNameBytes] = {"Attract_Mode", "Trailer_One", "Trailer_Two"};
 uint8_t* gMovieBufferAddress = nullptr;
 uint32_t gMovieBufferSize = 0;
 

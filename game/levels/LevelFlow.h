@@ -19,7 +19,7 @@ void Game_PlayPendingMovie();
 // The movie table: 36-byte names; row 0 is the attract movie, rows 1 and 2
 // the trailers.
 constexpr int32_t kMovieNameBytes = 36;
-constexpr int32_t kMovieCount = 7;
+constexpr int32_t kMovieCount = 3;
 extern const char kMovieTable[kMovieCount][kMovieNameBytes];
 // The buffer movies play in when the game's second budget record keeps one
 // aside (its word 3 non-zero).

@@ -116,8 +116,6 @@ struct LevelRecord {
     // The voice of the level's ambient loop (0 none), kept so a playing loop
     // is refreshed rather than started again.
     uint32_t ambientVoice = 0;
-    // The level builder's set the level was built from; -1 none.
-    int8_t builderSet = -1;
 };
 
 // First flag word bits.

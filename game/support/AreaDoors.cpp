@@ -4,6 +4,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/SaveData.h"
 
+AreaDoorList gAreaDoorLists[kAreaDoorLists];
+
 namespace {
 
 bool ListsLevel(const AreaRecord& area, int32_t level)
@@ -22,13 +24,14 @@ AreaDoor* Area_FindDoorToLevel(int32_t level, int32_t* outIndex)
         return nullptr;
     const AreaRecord* current =
         gCurrentAreaIndex >= 0 && gCurrentAreaIndex < gAreaCount ? &gAreas[gCurrentAreaIndex] : nullptr;
-    for (int32_t a = 0; a < gAreaCount; ++a) {
-        AreaRecord& area = gAreas[a];
-        if (area.doorCount == 0)
+    for (int32_t a = 0; a < gAreaCount && a < kAreaDoorLists; ++a) {
+        const AreaRecord& area = gAreas[a];
+        AreaDoorList& list = gAreaDoorLists[a];
+        if (list.doorCount == 0)
             continue;
         const bool sameEpisode = current && current != &area && current->episodeNumber == area.episodeNumber;
         for (int32_t i = 0; i < kAreaDoors; ++i) {
-            AreaDoor& door = area.doors[i];
+            AreaDoor& door = list.doors[i];
             if (door.targetLevel == level || (sameEpisode && door.targetLevel >= 0 && ListsLevel(*current, door.targetLevel))) {
                 if (outIndex)
                     *outIndex = i;

@@ -5,7 +5,23 @@
 
 #include <cstdint>
 
-struct AreaDoor;
+struct AreaRecord;
+
+// A door of an area's hub leading into a level.
+constexpr int32_t kAreaDoors = 11;
+struct AreaDoor {
+    AreaRecord* area = nullptr;
+    uint8_t index = 255; // its bit in the area's door bits; 255 none
+    int16_t targetLevel = -1;
+};
+// The doors of each area of the area table, by its position in the table
+// (all 11 are searched, whatever the count).
+struct AreaDoorList {
+    uint8_t doorCount = 0;
+    AreaDoor doors[kAreaDoors];
+};
+constexpr int32_t kAreaDoorLists = 72; // the area table's capacity
+extern AreaDoorList gAreaDoorLists[kAreaDoorLists];
 
 // The save data's area entries keep each area's door bits here (i16).
 constexpr uint32_t kAreaEntryDoorBits = 14;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class AreaDoors : public ::testing::Test {
@@ -15,10 +17,12 @@ protected:
         savedAreas_ = gAreas;
         savedCount_ = gAreaCount;
         savedCurrent_ = gCurrentAreaIndex;
+        std::copy(gAreaDoorLists, gAreaDoorLists + 3, savedDoors_);
         for (int32_t a = 0; a < 3; ++a) {
             areas_[a].index = static_cast<uint8_t>(a);
             areas_[a].episodeNumber = 1;
-            for (AreaDoor& d : areas_[a].doors)
+            doors_[a] = AreaDoorList{};
+            for (AreaDoor& d : doors_[a].doors)
                 d.area = &areas_[a];
         }
         gAreas = areas_;
@@ -30,8 +34,11 @@ protected:
         gAreas = savedAreas_;
         gAreaCount = savedCount_;
         gCurrentAreaIndex = savedCurrent_;
+        std::copy(savedDoors_, savedDoors_ + 3, gAreaDoorLists);
     }
     AreaRecord areas_[3];
+    AreaDoorList* doors_ = gAreaDoorLists;
+    AreaDoorList savedDoors_[3];
     AreaRecord* savedAreas_ = nullptr;
     int32_t savedCount_ = 0;
     int32_t savedCurrent_ = -1;
@@ -39,13 +46,13 @@ protected:
 
 TEST_F(AreaDoors, TheFirstAreaWithDoorsThatLeadsToTheLevelGivesItsDoor)
 {
-    areas_[0].doors[3].targetLevel = 12; // door count 0: skipped
-    areas_[1].doorCount = 1;
-    areas_[1].doors[9].targetLevel = 12; // past the count: still searched
-    areas_[2].doorCount = 2;
-    areas_[2].doors[0].targetLevel = 12;
+    doors_[0].doors[3].targetLevel = 12; // door count 0: skipped
+    doors_[1].doorCount = 1;
+    doors_[1].doors[9].targetLevel = 12; // past the count: still searched
+    doors_[2].doorCount = 2;
+    doors_[2].doors[0].targetLevel = 12;
     int32_t index = -7;
-    EXPECT_EQ(Area_FindDoorToLevel(12, &index), &areas_[1].doors[9]);
+    EXPECT_EQ(Area_FindDoorToLevel(12, &index), &doors_[1].doors[9]);
     EXPECT_EQ(index, 9);
     index = -7;
     EXPECT_EQ(Area_FindDoorToLevel(-1, &index), nullptr);
@@ -60,12 +67,12 @@ TEST_F(AreaDoors, FromAnotherAreaOfTheEpisodeADoorToOneOfItsLevelsCounts)
     areas_[0].levelCount = 2;
     areas_[0].levels[0] = 4;
     areas_[0].levels[1] = 5;
-    areas_[1].doorCount = 1;
-    areas_[1].doors[2].targetLevel = 5;
+    doors_[1].doorCount = 1;
+    doors_[1].doors[2].targetLevel = 5;
     int32_t index = -1;
     EXPECT_EQ(Area_FindDoorToLevel(30, &index), nullptr) << "no current area";
     gCurrentAreaIndex = 0;
-    EXPECT_EQ(Area_FindDoorToLevel(30, &index), &areas_[1].doors[2]);
+    EXPECT_EQ(Area_FindDoorToLevel(30, &index), &doors_[1].doors[2]);
     EXPECT_EQ(index, 2);
     areas_[1].episodeNumber = 2;
     EXPECT_EQ(Area_FindDoorToLevel(30, &index), nullptr) << "another episode";
@@ -73,7 +80,7 @@ TEST_F(AreaDoors, FromAnotherAreaOfTheEpisodeADoorToOneOfItsLevelsCounts)
 
 TEST_F(AreaDoors, ADoorsBitIsItsIndexInItsAreasDoorBits)
 {
-    AreaDoor& door = areas_[2].doors[0];
+    AreaDoor& door = doors_[2].doors[0];
     door.index = 3;
     EXPECT_EQ(Door_IsBitSet(nullptr, &door), 0) << "no save data";
     ScopedSaveData save;

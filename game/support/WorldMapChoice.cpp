@@ -83,10 +83,11 @@ int32_t Level_GetBuilderTheme(const LevelRecord* level)
 {
     const WorldMapServices& s = gWorldMapServices;
     const AreaRecord* area = AreaOf(level);
-    if (!area || !(area->flags & kAreaBuilderArea) || level->builderSet < 0 || !s.builderSetsLoaded ||
-        !s.builderSetsLoaded() || !s.builderSetTheme || !s.themeName)
+    const int32_t set = area && s.builderSetOf ? s.builderSetOf(level) : -1;
+    if (!area || !(area->flags & kAreaBuilderArea) || set < 0 || !s.builderSetsLoaded || !s.builderSetsLoaded() ||
+        !s.builderSetTheme || !s.themeName)
         return -1;
-    const int32_t theme = s.builderSetTheme(level->builderSet);
+    const int32_t theme = s.builderSetTheme(set);
     const char* name = theme >= 0 && theme < kThemeIds ? s.themeName(theme) : nullptr;
     for (int32_t i = 0; name && i < kBuilderMapThemes; ++i)
         if (RyStrIStr(name, kBuilderMapThemeWords[i]))

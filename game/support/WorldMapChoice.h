@@ -28,7 +28,9 @@ struct WorldMapServices {
     void (*levels)(WorldMapLevels* out) = nullptr;
     // The group byte of the area that lists the level id; false when none does.
     bool (*listedGroup)(int32_t levelId, int32_t* group) = nullptr;
-    // The builder: whether its set table is loaded, a set's theme id, a theme's name.
+    // The builder: the set a level was built from (-1 none), whether its set
+    // table is loaded, a set's theme id, a theme's name.
+    int32_t (*builderSetOf)(const LevelRecord* level) = nullptr;
     bool (*builderSetsLoaded)() = nullptr;
     int32_t (*builderSetTheme)(int32_t set) = nullptr;
     const char* (*themeName)(int32_t theme) = nullptr;

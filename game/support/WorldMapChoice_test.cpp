@@ -9,6 +9,7 @@
 namespace {
 
 WorldMapLevels gIn;
+int32_t gSet = -1;
 
 class WorldMapChoice : public ::testing::Test {
 protected:
@@ -88,7 +89,8 @@ TEST_F(WorldMapChoice, ABuilderLevelsThemeIsTheFirstThemeWordItsNameHolds)
 {
     LevelRecord& l = levels_[2];
     l.areaIndex = 4;
-    l.builderSet = 3;
+    gSet = 3;
+    gWorldMapServices.builderSetOf = [](const LevelRecord*) { return gSet; };
     EXPECT_EQ(Level_GetBuilderTheme(&l), -1) << "not a builder area";
     areas_[4].flags = kAreaBuilderArea;
     EXPECT_EQ(Level_GetBuilderTheme(&l), -1) << "no set table";
@@ -96,9 +98,9 @@ TEST_F(WorldMapChoice, ABuilderLevelsThemeIsTheFirstThemeWordItsNameHolds)
     gWorldMapServices.builderSetTheme = [](int32_t set) { return set == 3 ? 5 : 20; };
     gWorldMapServices.themeName = [](int32_t theme) { return theme == 5 ? "Misty LAKE of the Old Tower" : "x"; };
     EXPECT_EQ(Level_GetBuilderTheme(&l), 4);
-    l.builderSet = 2;
+    gSet = 2;
     EXPECT_EQ(Level_GetBuilderTheme(&l), -1) << "theme ids above 13 give no name";
-    l.builderSet = -1;
+    gSet = -1;
     EXPECT_EQ(Level_GetBuilderTheme(&l), -1);
     EXPECT_EQ(Level_GetBuilderTheme(nullptr), -1);
 }
