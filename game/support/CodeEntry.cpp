@@ -15,7 +15,6 @@
 
 #include <cmath>
 
-const char kCodeAlphabet[kCodeAlphabetSize + 1] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 const char kCutSkipCode[kCodeLength + 1] = "SKIPIT";
 
 CodeEntryState gCodeEntry;
@@ -117,8 +116,10 @@ int32_t CodeEntry_Check(const char* code, const char** result)
             *result = shown ? shown : name;
         return 1;
     }
+    // The hook always gets somewhere to write its message, wanted or not.
+    const char* ignored = nullptr;
     if (gRuleSlots.checkEnteredCode)
-        return gRuleSlots.checkEnteredCode(code, result);
+        return gRuleSlots.checkEnteredCode(code, result ? result : &ignored);
     return 0;
 }
 

@@ -10,6 +10,7 @@ struct MenuState;
 
 constexpr int32_t kCodeLength = 6;
 constexpr int32_t kCodeAlphabetSize = 36;
+// "A..Z0..9", shared with the shop's codes counter (defined with it).
 extern const char kCodeAlphabet[kCodeAlphabetSize + 1];
 // The built-in code that switches cutscene skipping on.
 extern const char kCutSkipCode[kCodeLength + 1];

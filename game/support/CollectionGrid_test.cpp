@@ -34,6 +34,7 @@ protected:
         gIcons.clear();
         gClock = 0.2f;
         gGridCursors = GridCursorState{};
+        gGridCursors.cell[1] = 99; // the other player is off the grid unless a test puts it on
     }
     void TearDown() override
     {
